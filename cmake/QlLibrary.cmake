@@ -1,0 +1,25 @@
+# ql_library(<name> [DEPENDS <lib>...])
+# One static library per layout folder, built from every source below it.
+# The include root is the source root, so headers are included as
+# "framework/Chaine.h", "platform/ErreursSysteme.h"...
+function(ql_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# ql_test(<name> [DEPENDS <lib>...]): one GoogleTest executable from every
+# source of the calling folder, registered with CTest.
+function(ql_test name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  # The fixtures folder reaches the tests through the environment, not the
+  # compile line, so that objects stay the same from any clone.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QL_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures")
+endfunction()

@@ -1,0 +1,27 @@
+// The system's text type and its conversions at the edges.
+//
+// Texts are UTF-16: lengths and positions count UTF-16 code units, as stored
+// files and the wire do. UTF-8 appears only where the outside world wants it
+// (file names, sockets, XML and crypto libraries, JSON).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ql {
+
+using String = std::u16string;
+using StringView = std::u16string_view;
+
+// UTF-8 to UTF-16. Ill-formed sequences become U+FFFD, one per maximal
+// ill-formed subpart, so that no input is silently dropped.
+String Utf8VersString(std::string_view AUtf8);
+
+// UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.
+std::string StringVersUtf8(StringView ATexte);
+
+// Plain ASCII/Latin-1 text (literals of the code, names from type
+// information) widened code unit by code unit.
+String Latin1VersString(std::string_view ATexte);
+
+}  // namespace ql

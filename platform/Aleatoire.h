@@ -1,0 +1,13 @@
+// Cryptographic random bytes, for identifiers and secrets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ql::platform {
+
+// Fills the buffer from the kernel's generator; raises ErreurPlateforme if the
+// kernel cannot give them.
+void RemplirAleatoire(uint8_t* ATampon, size_t ATaille);
+
+}  // namespace ql::platform

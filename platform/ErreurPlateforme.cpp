@@ -1,0 +1,127 @@
+#include "platform/ErreurPlateforme.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace ql::platform {
+
+namespace {
+
+struct TCorrespondanceErrno {
+  int Errno;
+  int32_t Code;
+};
+
+// errno → code. Where POSIX has two names for one errno (EAGAIN and
+// EWOULDBLOCK, ENOTSUP and EOPNOTSUPP) the first one listed wins.
+constexpr TCorrespondanceErrno kCorrespondances[] = {
+    {ENOENT, ERROR_FILE_NOT_FOUND},     {ENOTDIR, ERROR_PATH_NOT_FOUND},
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {EACCES, ERROR_ACCESS_DENIED},      {EPERM, ERROR_ACCESS_DENIED},
+    {EISDIR, ERROR_ACCESS_DENIED},      {EBADF, ERROR_INVALID_HANDLE},
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},  {EXDEV, ERROR_NOT_SAME_DEVICE},
+    {EROFS, ERROR_WRITE_PROTECT},       {EBUSY, ERROR_SHARING_VIOLATION},
+    {ENOSYS, ERROR_NOT_SUPPORTED},      {EOPNOTSUPP, ERROR_NOT_SUPPORTED},
+    {EINVAL, ERROR_INVALID_PARAMETER},  {EPIPE, ERROR_BROKEN_PIPE},
+    {ENOSPC, ERROR_DISK_FULL},          {EDQUOT, ERROR_DISK_FULL},
+    {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},   {EEXIST, ERROR_ALREADY_EXISTS},
+    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+    {ETIME, WAIT_TIMEOUT},              {ECANCELED, ERROR_OPERATION_ABORTED},
+    {EINPROGRESS, ERROR_IO_PENDING},    {EIO, ERROR_IO_DEVICE},
+    {EINTR, WSAEINTR},                  {EAGAIN, WSAEWOULDBLOCK},
+    {EALREADY, WSAEALREADY},            {ENOTSOCK, WSAENOTSOCK},
+    {EMSGSIZE, WSAEMSGSIZE},            {EAFNOSUPPORT, WSAEAFNOSUPPORT},
+    {EADDRINUSE, WSAEADDRINUSE},        {EADDRNOTAVAIL, WSAEADDRNOTAVAIL},
+    {ENETDOWN, WSAENETDOWN},            {ENETUNREACH, WSAENETUNREACH},
+    {ECONNABORTED, WSAECONNABORTED},    {ECONNRESET, WSAECONNRESET},
+    {ENOBUFS, WSAENOBUFS},              {EISCONN, WSAEISCONN},
+    {ENOTCONN, WSAENOTCONN},            {ESHUTDOWN, WSAESHUTDOWN},
+    {ETIMEDOUT, WSAETIMEDOUT},          {ECONNREFUSED, WSAECONNREFUSED},
+    {EHOSTUNREACH, WSAEHOSTUNREACH},
+};
+
+struct TMessageCode {
+  int32_t Code;
+  const char* Texte;
+};
+
+// The system texts of the codes, in French as the rest of the system speaks.
+constexpr TMessageCode kMessages[] = {
+    {ERROR_SUCCESS, "L'opération a réussi."},
+    {ERROR_FILE_NOT_FOUND, "Le fichier est introuvable."},
+    {ERROR_PATH_NOT_FOUND, "Le chemin d'accès est introuvable."},
+    {ERROR_TOO_MANY_OPEN_FILES, "Trop de fichiers sont ouverts."},
+    {ERROR_ACCESS_DENIED, "Accès refusé."},
+    {ERROR_INVALID_HANDLE, "Descripteur non valide."},
+    {ERROR_NOT_ENOUGH_MEMORY, "Mémoire insuffisante pour cette opération."},
+    {ERROR_NOT_SAME_DEVICE, "Le fichier ne peut pas être déplacé vers un autre volume."},
+    {ERROR_WRITE_PROTECT, "Le support est protégé en écriture."},
+    {ERROR_SHARING_VIOLATION, "Le fichier est utilisé par un autre processus."},
+    {ERROR_NOT_SUPPORTED, "Cette demande n'est pas prise en charge."},
+    {ERROR_INVALID_PARAMETER, "Paramètre incorrect."},
+    {ERROR_BROKEN_PIPE, "Le canal de communication a été fermé."},
+    {ERROR_DISK_FULL, "Espace insuffisant sur le disque."},
+    {ERROR_DIR_NOT_EMPTY, "Le répertoire n'est pas vide."},
+    {ERROR_ALREADY_EXISTS, "Impossible de créer un fichier déjà existant."},
+    {ERROR_FILENAME_EXCED_RANGE, "Le nom de fichier est trop long."},
+    {ERROR_PIPE_BUSY, "Toutes les instances du canal de communication sont occupées."},
+    {ERROR_NO_DATA, "Le canal de communication est en cours de fermeture."},
+    {ERROR_PIPE_NOT_CONNECTED, "Aucun processus n'est à l'autre extrémité du canal."},
+    {ERROR_MORE_DATA, "D'autres données sont disponibles."},
+    {WAIT_TIMEOUT, "Le délai d'attente a expiré."},
+    {ERROR_PIPE_CONNECTED, "Un processus est connecté à chaque extrémité du canal."},
+    {ERROR_OPERATION_ABORTED, "L'opération d'entrée/sortie a été abandonnée."},
+    {ERROR_IO_INCOMPLETE, "L'opération d'entrée/sortie n'est pas terminée."},
+    {ERROR_IO_PENDING, "Opération d'entrée/sortie en cours."},
+    {ERROR_IO_DEVICE, "Erreur de périphérique d'entrée/sortie."},
+    {WSAEINTR, "L'opération a été interrompue."},
+    {WSAEWOULDBLOCK, "L'opération non bloquante ne peut pas aboutir immédiatement."},
+    {WSAEALREADY, "Une opération est déjà en cours sur ce socket."},
+    {WSAENOTSOCK, "L'opération porte sur un objet qui n'est pas un socket."},
+    {WSAEMSGSIZE, "Le message est trop long."},
+    {WSAEAFNOSUPPORT, "Famille d'adresses non prise en charge."},
+    {WSAEADDRINUSE, "L'adresse de socket est déjà utilisée."},
+    {WSAEADDRNOTAVAIL, "L'adresse demandée n'est pas valide dans son contexte."},
+    {WSAENETDOWN, "Le réseau est inactif."},
+    {WSAENETUNREACH, "Le réseau est impossible à atteindre."},
+    {WSAECONNABORTED, "La connexion a été abandonnée par la machine locale."},
+    {WSAECONNRESET, "La connexion a été fermée par l'hôte distant."},
+    {WSAENOBUFS, "Mémoire tampon insuffisante pour l'opération sur le socket."},
+    {WSAEISCONN, "Le socket est déjà connecté."},
+    {WSAENOTCONN, "Le socket n'est pas connecté."},
+    {WSAESHUTDOWN, "Le socket a été fermé dans ce sens."},
+    {WSAETIMEDOUT, "La connexion n'a pas répondu dans le délai imparti."},
+    {WSAECONNREFUSED, "La connexion a été refusée par la machine distante."},
+    {WSAEHOSTUNREACH, "L'hôte est impossible à atteindre."},
+};
+
+}  // namespace
+
+int32_t CodeDepuisErrno(int AErrno) {
+  if (AErrno == 0) return ERROR_SUCCESS;
+  for (const auto& c : kCorrespondances) {
+    if (c.Errno == AErrno) return c.Code;
+  }
+  return CodeErrnoBrut(AErrno);
+}
+
+int32_t CodeDerniereErreur() { return CodeDepuisErrno(errno); }
+
+std::string MessageSysteme(int32_t ACode) {
+  for (const auto& m : kMessages) {
+    if (m.Code == ACode) return m.Texte;
+  }
+  if ((ACode & ~0xFFFF) == kDrapeauErrnoBrut) {
+    char tampon[256];
+    // GNU strerror_r returns the text, which may not live in the buffer.
+    return strerror_r(ACode & 0xFFFF, tampon, sizeof tampon);
+  }
+  return {};
+}
+
+ErreurPlateforme::ErreurPlateforme(std::string AOperation, int32_t ACode)
+    : std::runtime_error(AOperation + " : " + MessageSysteme(ACode)),
+      FOperation(std::move(AOperation)),
+      FCode(ACode) {}
+
+}  // namespace ql::platform

@@ -1,0 +1,93 @@
+// Error codes of the platform layers and their own small error type.
+//
+// The logic above the platform tests Windows error codes (997 for an
+// operation still pending, 109 for a closed pipe, 10054 for a reset
+// connection...). Every platform layer therefore reports failures with those
+// codes, mapped from errno by one table. An errno the table does not know is
+// kept as CodeErrnoBrut(errno), in the range of codes the system never uses
+// for its own.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace ql::platform {
+
+enum CodeErreur : int32_t {
+  ERROR_SUCCESS = 0,
+  ERROR_FILE_NOT_FOUND = 2,
+  ERROR_PATH_NOT_FOUND = 3,
+  ERROR_TOO_MANY_OPEN_FILES = 4,
+  ERROR_ACCESS_DENIED = 5,
+  ERROR_INVALID_HANDLE = 6,
+  ERROR_NOT_ENOUGH_MEMORY = 8,
+  ERROR_NOT_SAME_DEVICE = 17,
+  ERROR_WRITE_PROTECT = 19,
+  ERROR_SHARING_VIOLATION = 32,
+  ERROR_NOT_SUPPORTED = 50,
+  ERROR_INVALID_PARAMETER = 87,
+  ERROR_BROKEN_PIPE = 109,
+  ERROR_DISK_FULL = 112,
+  ERROR_DIR_NOT_EMPTY = 145,
+  ERROR_ALREADY_EXISTS = 183,
+  ERROR_FILENAME_EXCED_RANGE = 206,
+  ERROR_PIPE_BUSY = 231,
+  ERROR_NO_DATA = 232,
+  ERROR_PIPE_NOT_CONNECTED = 233,
+  ERROR_MORE_DATA = 234,
+  WAIT_TIMEOUT = 258,
+  ERROR_PIPE_CONNECTED = 535,
+  ERROR_OPERATION_ABORTED = 995,
+  ERROR_IO_INCOMPLETE = 996,
+  ERROR_IO_PENDING = 997,
+  ERROR_IO_DEVICE = 1117,
+  WSAEINTR = 10004,
+  WSAEWOULDBLOCK = 10035,
+  WSAEALREADY = 10037,
+  WSAENOTSOCK = 10038,
+  WSAEMSGSIZE = 10040,
+  WSAEAFNOSUPPORT = 10047,
+  WSAEADDRINUSE = 10048,
+  WSAEADDRNOTAVAIL = 10049,
+  WSAENETDOWN = 10050,
+  WSAENETUNREACH = 10051,
+  WSAECONNABORTED = 10053,
+  WSAECONNRESET = 10054,
+  WSAENOBUFS = 10055,
+  WSAEISCONN = 10056,
+  WSAENOTCONN = 10057,
+  WSAESHUTDOWN = 10058,
+  WSAETIMEDOUT = 10060,
+  WSAECONNREFUSED = 10061,
+  WSAEHOSTUNREACH = 10065,
+};
+
+// Flag of the codes that carry an errno the table does not map.
+constexpr int32_t kDrapeauErrnoBrut = 0x20000000;
+constexpr int32_t CodeErrnoBrut(int AErrno) { return kDrapeauErrnoBrut | AErrno; }
+
+// The code for an errno value (0 gives ERROR_SUCCESS).
+int32_t CodeDepuisErrno(int AErrno);
+
+// The code for the calling thread's errno, read at once.
+int32_t CodeDerniereErreur();
+
+// The system's text for a code, without guarantee of a final full stop;
+// empty for a code the platform does not know.
+std::string MessageSysteme(int32_t ACode);
+
+// A failed platform call: the operation's name and its code.
+class ErreurPlateforme : public std::runtime_error {
+ public:
+  ErreurPlateforme(std::string AOperation, int32_t ACode);
+
+  const std::string& Operation() const noexcept { return FOperation; }
+  int32_t Code() const noexcept { return FCode; }
+
+ private:
+  std::string FOperation;
+  int32_t FCode;
+};
+
+}  // namespace ql::platform
