@@ -20,7 +20,9 @@
 namespace ql {
 
 // One argument of Format, tagged by kind as the class library's variant
-// records are. Built implicitly from the usual C++ values.
+// records are. Built implicitly from the usual C++ values. It views the texts
+// it is given: keep those alive as long as the argument (a temporary in the
+// call's braces lives long enough).
 class TVarRec {
  public:
   enum class Genre : uint8_t { Integer, Int64, UInt64, Extended, Char, WideChar, UnicodeString, Utf8String, Pointer };
