@@ -23,3 +23,12 @@ function(ql_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QL_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()
+
+# ql_bench(<name> [DEPENDS <lib>...]): one Google Benchmark program from
+# <name>.cpp of the calling folder. Benchmarks are timed, so they are not
+# registered with CTest: run them by hand in a Release build.
+function(ql_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  add_executable(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
+endfunction()

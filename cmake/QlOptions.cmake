@@ -7,6 +7,14 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# g++ 12 warns wrongly about overlapping copies inside std::string's
+# assignment once optimising (GCC bugs 105329, 105651): keep the Release
+# build free of that false warning. AddressSanitizer catches real
+# overlapping copies in the test build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
+
 # Keep absolute source paths out of the objects so that ccache hits from a
 # clone in another folder (CCACHE_BASEDIR rewrites the command lines, this
 # rewrites what __FILE__ and the debug information carry).

@@ -1,4 +1,5 @@
 #include "framework/Format.h"
+#include "framework/TextesBibliotheque.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(Format_RS_FormatIncorrect, u"Format '%s' incorrect ou incompatible avec l'argument")
-QL_RESOURCESTRING(Format_RS_ArgumentManquant, u"Aucun argument pour le format '%s'")
 
 TFormatSettings TFormatSettings::Invariant() {
   TFormatSettings p;
@@ -256,11 +255,11 @@ class TFormateur {
 
  private:
   [[noreturn]] void Incorrect() const {
-    throw EConvertError(Format(ChargerChaineRessource(Format_RS_FormatIncorrect), {String(FPattern)},
+    throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_FormatIncorrect), {String(FPattern)},
                                TFormatSettings::Invariant()));
   }
   [[noreturn]] void Manquant() const {
-    throw EConvertError(Format(ChargerChaineRessource(Format_RS_ArgumentManquant), {String(FPattern)},
+    throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentManquant), {String(FPattern)},
                                TFormatSettings::Invariant()));
   }
 

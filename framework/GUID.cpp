@@ -1,4 +1,5 @@
 #include "framework/GUID.h"
+#include "framework/TextesBibliotheque.h"
 
 #include "framework/ChaineRessource.h"
 #include "framework/Exception.h"
@@ -7,7 +8,6 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(GUID_RS_GuidIncorrect, u"'%s' n'est pas une valeur GUID correcte")
 
 namespace {
 
@@ -46,7 +46,7 @@ String TGUID::EnTexte() const {
 
 TGUID TGUID::DepuisTexte(StringView ATexte) {
   auto refuser = [&]() -> TGUID {
-    throw EConvertError(Format(ChargerChaineRessource(GUID_RS_GuidIncorrect), {String(ATexte)}));
+    throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_GuidIncorrect), {String(ATexte)}));
   };
   if (ATexte.size() != 38 || ATexte[0] != u'{' || ATexte[37] != u'}' || ATexte[9] != u'-' ||
       ATexte[14] != u'-' || ATexte[19] != u'-' || ATexte[24] != u'-') {

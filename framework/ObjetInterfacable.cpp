@@ -41,15 +41,21 @@ int32_t TObjetInterfacable::_AddRef() {
 
 int32_t TObjetInterfacable::_Release() {
   int32_t resultat;
+  bool liberable = FLibererALaDerniereReference && FConstruit;
   // While aggregated, the container counts; it must outlive this call.
   IPtr<IInterface> conteneur;
   if (FConteneur != nullptr) {
     conteneur = FConteneur;
     resultat = FConteneur->_Release() - 1;
+    // An aggregated object lives as long as its container: a count of 0 frees
+    // it only from the container's own destruction. Earlier, the container is
+    // either about to go (and frees it then) or still being built.
+    const auto* objetConteneur = dynamic_cast<const TObjetInterfacable*>(FConteneur);
+    liberable = liberable && objetConteneur != nullptr && objetConteneur->FEnDestruction;
   } else {
     resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
   }
-  if (resultat == 0 && FLibererALaDerniereReference && FConstruit) Detruire();
+  if (resultat == 0 && liberable) Detruire();
   return resultat;
 }
 

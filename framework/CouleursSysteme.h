@@ -1,0 +1,54 @@
+// Colours as the system stores them, and the system colours.
+//
+// A colour is 0x00BBGGRR (red in the low byte). A negative colour names a
+// system colour: 0xFF000000 or'ed with the system colour's number.
+#pragma once
+
+#include <cstdint>
+
+namespace ql {
+
+using TColor = int32_t;
+
+constexpr TColor CouleurSystemeNumero(uint8_t ANumero) {
+  return static_cast<TColor>(0xFF000000u | ANumero);
+}
+
+inline constexpr TColor clScrollBar = CouleurSystemeNumero(0);
+inline constexpr TColor clBackground = CouleurSystemeNumero(1);
+inline constexpr TColor clActiveCaption = CouleurSystemeNumero(2);
+inline constexpr TColor clInactiveCaption = CouleurSystemeNumero(3);
+inline constexpr TColor clMenu = CouleurSystemeNumero(4);
+inline constexpr TColor clWindow = CouleurSystemeNumero(5);
+inline constexpr TColor clWindowFrame = CouleurSystemeNumero(6);
+inline constexpr TColor clMenuText = CouleurSystemeNumero(7);
+inline constexpr TColor clWindowText = CouleurSystemeNumero(8);
+inline constexpr TColor clCaptionText = CouleurSystemeNumero(9);
+inline constexpr TColor clActiveBorder = CouleurSystemeNumero(10);
+inline constexpr TColor clInactiveBorder = CouleurSystemeNumero(11);
+inline constexpr TColor clAppWorkSpace = CouleurSystemeNumero(12);
+inline constexpr TColor clHighlight = CouleurSystemeNumero(13);
+inline constexpr TColor clHighlightText = CouleurSystemeNumero(14);
+inline constexpr TColor clBtnFace = CouleurSystemeNumero(15);
+inline constexpr TColor clBtnShadow = CouleurSystemeNumero(16);
+inline constexpr TColor clGrayText = CouleurSystemeNumero(17);
+inline constexpr TColor clBtnText = CouleurSystemeNumero(18);
+inline constexpr TColor clInactiveCaptionText = CouleurSystemeNumero(19);
+inline constexpr TColor clBtnHighlight = CouleurSystemeNumero(20);
+inline constexpr TColor cl3DDkShadow = CouleurSystemeNumero(21);
+inline constexpr TColor cl3DLight = CouleurSystemeNumero(22);
+inline constexpr TColor clInfoText = CouleurSystemeNumero(23);
+inline constexpr TColor clInfoBk = CouleurSystemeNumero(24);
+// Number 25 names no colour.
+inline constexpr TColor clHotLight = CouleurSystemeNumero(26);
+inline constexpr TColor clGradientActiveCaption = CouleurSystemeNumero(27);
+inline constexpr TColor clGradientInactiveCaption = CouleurSystemeNumero(28);
+inline constexpr TColor clMenuHighlight = CouleurSystemeNumero(29);
+inline constexpr TColor clMenuBar = CouleurSystemeNumero(30);
+
+// The RGB value of a colour: a system colour (negative) gives its value in
+// the light desktop theme of the system (0 for a number beyond the last
+// system colour); any other colour is returned as it is.
+TColor CouleurEnRgb(TColor ACouleur);
+
+}  // namespace ql

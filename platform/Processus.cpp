@@ -1,0 +1,54 @@
+#include "platform/Processus.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/ErreurPlateforme.h"
+
+namespace ql::platform {
+
+std::string CheminExecutable() {
+  // readlink does not tell the length it needed: grow until the name fits.
+  std::vector<char> tampon(256);
+  for (;;) {
+    const ssize_t lu = readlink("/proc/self/exe", tampon.data(), tampon.size());
+    if (lu < 0) throw ErreurPlateforme("readlink", CodeDerniereErreur());
+    if (static_cast<size_t>(lu) < tampon.size()) return std::string(tampon.data(), static_cast<size_t>(lu));
+    tampon.resize(tampon.size() * 2);
+  }
+}
+
+std::string DossierCourant() {
+  std::vector<char> tampon(256);
+  for (;;) {
+    if (getcwd(tampon.data(), tampon.size()) != nullptr) return std::string(tampon.data());
+    if (errno != ERANGE) throw ErreurPlateforme("getcwd", CodeDerniereErreur());
+    tampon.resize(tampon.size() * 2);
+  }
+}
+
+std::optional<std::string> VariableEnvironnement(const std::string& ANom) {
+  if (ANom.empty() || ANom.find_first_of(std::string("=\0", 2)) != std::string::npos) return std::nullopt;
+  const char* valeur = std::getenv(ANom.c_str());
+  if (valeur == nullptr) return std::nullopt;
+  return std::string(valeur);
+}
+
+bool CheminExiste(const std::string& AChemin) {
+  // A null character would cut the name short and test another one.
+  if (AChemin.empty() || AChemin.find('\0') != std::string::npos) return false;
+  struct stat etat;
+  return stat(AChemin.c_str(), &etat) == 0;
+}
+
+std::string DossierTemporaire() {
+  const std::optional<std::string> tmpdir = VariableEnvironnement("TMPDIR");
+  if (tmpdir && !tmpdir->empty()) return *tmpdir;
+  return "/tmp";
+}
+
+}  // namespace ql::platform

@@ -1,0 +1,13 @@
+#include "platform/Thread.h"
+
+#include <unistd.h>
+
+namespace ql::platform {
+
+uint32_t IdentifiantThreadCourant() {
+  // The kernel's thread id is positive, so never the "no thread" value 0.
+  // Not cached: a forked child's thread gets a new one.
+  return static_cast<uint32_t>(gettid());
+}
+
+}  // namespace ql::platform

@@ -1,0 +1,33 @@
+# shellcheck shell=bash
+# Shared by the scripts (sourced, not run): the source root, the build
+# folders and the compiler cache.
+
+# The source root, symbolic links resolved, so that CMake and ccache see the
+# same path.
+QL_RACINE="$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)"
+
+# ccache rewrites absolute paths under the source root into relative ones, so
+# that a clone in another folder finds the same cache entries.
+export CCACHE_BASEDIR="$QL_RACINE"
+
+# The build folder of a configuration: build/<name> under the source root.
+ql_dossier_construction() {
+  echo "$QL_RACINE/build/$1"
+}
+
+ql_nombre_coeurs() {
+  nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2
+}
+
+# ql_configurer <configuration> <cmake option>...
+ql_configurer() {
+  local dossier
+  dossier="$(ql_dossier_construction "$1")"
+  shift
+  cmake -S "$QL_RACINE" -B "$dossier" -G Ninja "$@"
+}
+
+# ql_construire <configuration>: builds every target of the configuration.
+ql_construire() {
+  cmake --build "$(ql_dossier_construction "$1")" --parallel "$(ql_nombre_coeurs)"
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the test configuration (Debug with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build/test) with the tests and the
+# benchmarks, then runs the tests. Arguments are passed to ctest (-R <filter>).
+# The exit status is ctest's; finding no test is an error, and a test that
+# hangs fails after five minutes instead of holding the whole run.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=commun.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
+
+"$QL_RACINE/scripts/installer-dependances.sh"
+
+# Stop at the first error with its stack trace, and report leaks (ASan
+# prints its stack traces always). Set before the build too: the build runs
+# the test programs to list their tests. Options already in the environment
+# come last, so they win.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
+ql_configurer test -DCMAKE_BUILD_TYPE=Debug \
+  -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=ON
+ql_construire test
+
+exec ctest --test-dir "$(ql_dossier_construction test)" --output-on-failure \
+  --no-tests=error --timeout 300 \
+  --parallel "$(ql_nombre_coeurs)" "$@"
