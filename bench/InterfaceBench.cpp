@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "framework/Interface.h"
-#include "framework/ObjetInterfacable.h"
+#include "framework/objets/Interface.h"
+#include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
 namespace {

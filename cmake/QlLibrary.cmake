@@ -1,7 +1,7 @@
 # ql_library(<name> [DEPENDS <lib>...])
 # One static library per layout folder, built from every source below it.
 # The include root is the source root, so headers are included as
-# "framework/Chaine.h", "platform/ErreursSysteme.h"...
+# "framework/base/Chaine.h", "platform/ErreurPlateforme.h"...
 function(ql_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS

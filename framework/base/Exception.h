@@ -1,0 +1,42 @@
+// The base of every exception of the system, and the general exception
+// classes of the class library that the system raises as they are.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "framework/base/Chaine.h"
+
+namespace ql {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(String AMessage);
+
+  const String& Message() const noexcept { return FMessage; }
+  void SetMessage(String AMessage);
+
+  // The class name as messages and serialized exceptions show it ("EConvertError").
+  String ClassName() const;
+
+  // The message in UTF-8, for the C++ run time.
+  const char* what() const noexcept override { return FMessageUtf8.c_str(); }
+
+ private:
+  String FMessage;
+  std::string FMessageUtf8;
+};
+
+// Declares an exception class that adds nothing but its name.
+#define QL_DECLARER_EXCEPTION(AClasse, ABase) \
+  class AClasse : public ABase {              \
+   public:                                    \
+    using ABase::ABase;                       \
+  };
+
+QL_DECLARER_EXCEPTION(EConvertError, Exception)
+QL_DECLARER_EXCEPTION(EArgumentException, Exception)
+QL_DECLARER_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
+QL_DECLARER_EXCEPTION(EListError, Exception)
+
+}  // namespace ql

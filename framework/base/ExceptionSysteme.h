@@ -1,0 +1,37 @@
+// Failed system calls as exceptions: the one builder of their messages.
+//
+// A message pattern gets three arguments: 0 the error code (signed 32-bit, so
+// "0x%0:.8x" shows its eight hexadecimal digits), 1 the system's text for it,
+// 2 the context (the failed operation). The makers return the exception; the
+// failing site raises it. Codes are those of platform/ErreurPlateforme.h.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Exception.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(ExceptionSysteme_RS_ErreurInterne_DSS, u"Erreur interne (%2:s, 0x%0:.8x) : %1:s")
+
+String FormaterErreurWindows(StringView APattern, int32_t ACode, StringView AContexte);
+String FormaterErreurWindowsRes(const TResourceString& APattern, int32_t ACode, StringView AContexte);
+Exception CreerExceptionErreurWindows(StringView APattern, int32_t ACode, StringView AContexte);
+Exception CreerExceptionErreurWindowsRes(const TResourceString& APattern, int32_t ACode, StringView AContexte);
+
+// The calling thread's last error, as a code.
+int32_t DerniereErreurWindows();
+// 0 when the call succeeded, else the last error read at once.
+int32_t CodeErreurSiEchec(bool AResultat);
+
+String FormaterDerniereErreurWindows(StringView APattern, StringView AContexte);
+String FormaterDerniereErreurWindowsRes(const TResourceString& APattern, StringView AContexte);
+Exception CreerExceptionDerniereErreurWindows(StringView APattern, StringView AContexte);
+Exception CreerExceptionDerniereErreurWindowsRes(const TResourceString& APattern, StringView AContexte);
+
+// The system's text for a code without its trailing blanks and full stops;
+// empty for a code the system does not know.
+String MessageSystemeErreur(int32_t ACode);
+
+}  // namespace ql

@@ -1,0 +1,17 @@
+// The class library's French texts that the system raises as they are, shared
+// by every unit that raises the same error.
+#pragma once
+
+#include "framework/base/ChaineRessource.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(TextesBibliotheque_RS_FormatIncorrect, u"Format '%s' incorrect ou incompatible avec l'argument")
+QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentManquant, u"Aucun argument pour le format '%s'")
+QL_RESOURCESTRING(TextesBibliotheque_RS_EntierIncorrect, u"'%s' n'est pas une valeur entière correcte")
+QL_RESOURCESTRING(TextesBibliotheque_RS_DateHeureIncorrecte,
+                  u"'%s' ne correspond pas à une date et une heure correctes")
+QL_RESOURCESTRING(TextesBibliotheque_RS_GuidIncorrect, u"'%s' n'est pas une valeur GUID correcte")
+QL_RESOURCESTRING(TextesBibliotheque_RS_DoublonsNonAutorises, u"Doublons non autorisés")
+
+}  // namespace ql

@@ -1,0 +1,91 @@
+// Class-level holders of process-wide (or per-thread) objects, and the ordered
+// finalisation of what they hold.
+//
+// A holder is a class used only through its static members. It creates its
+// object on first use, registers itself at that moment, and frees the object
+// in its own static Finaliser:
+//
+//   class TSingletonHorloge : public TClasseFinalisable {
+//    public:
+//     static THorloge& Horloge() {
+//       if (!FHorloge) {
+//         FHorloge = std::make_unique<THorloge>();
+//         Recenser<TSingletonHorloge>(cfFinalisationPrecoce);
+//       }
+//       return *FHorloge;
+//     }
+//     static void Finaliser() { FHorloge.reset(); }
+//    private:
+//     static inline std::unique_ptr<THorloge> FHorloge;
+//   };
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <typeinfo>
+
+#include "framework/base/Chaine.h"
+
+namespace ql {
+
+// Base of the classes used only through static members: neither it nor its
+// descendants can be instantiated.
+class TClasseNonInstanciable {
+ public:
+  TClasseNonInstanciable() = delete;
+};
+
+enum TypeGenreClasseFinalisable : uint8_t {
+  cfFinalisationPrecoce,  // process-wide, at the application object's destruction
+  cfFinalisationTardive,  // process-wide, at the framework's finalisation
+  cfFinalisationThread,   // the calling thread's holders, before it ends
+};
+
+class TClasseFinalisable;
+
+// A finalisable class as a value: its static Finaliser, and its type for
+// diagnostics.
+struct TypeClasseFinalisable {
+  void (*Finaliser)() = nullptr;
+  const std::type_info* Classe = nullptr;
+
+  template <class TClasse>
+  static TypeClasseFinalisable De();
+
+  // The class name, as messages show it.
+  String Nom() const;
+};
+
+class TClasseFinalisable : public TClasseNonInstanciable {
+ public:
+  // Each descendant declares its own static Finaliser, which frees what the
+  // class holds and returns the class to its initial state. Deleted here so
+  // that registering a class that lacks one does not compile.
+  static void Finaliser() = delete;
+
+  // Appends AClasse to the list of AGenre (the per-thread kind: to the calling
+  // thread's list). No duplicate check: a class registered twice is finalised
+  // twice, so holders register only when they create their object.
+  static void Recenser(TypeClasseFinalisable AClasse, TypeGenreClasseFinalisable AGenre);
+  template <class TClasse>
+  static void Recenser(TypeGenreClasseFinalisable AGenre) {
+    Recenser(TypeClasseFinalisable::De<TClasse>(), AGenre);
+  }
+
+  // Finalises, last registered first:
+  //   cfFinalisationPrecoce: the early list, then the calling thread's list;
+  //   cfFinalisationTardive: the early list, the calling thread's, the late list;
+  //   cfFinalisationThread: the calling thread's list only.
+  // Exceptions raised by a Finaliser are discarded. A Finaliser may register
+  // classes again; after 101 such growths of one list its finalisation stops,
+  // leaving the rest unfinalised, rather than loop forever.
+  static void FinaliserTout(TypeGenreClasseFinalisable AGenre);
+};
+
+template <class TClasse>
+TypeClasseFinalisable TypeClasseFinalisable::De() {
+  static_assert(std::is_base_of_v<TClasseFinalisable, TClasse>, "not a finalisable class");
+  return TypeClasseFinalisable{&TClasse::Finaliser, &typeid(TClasse)};
+}
+
+}  // namespace ql

@@ -1,0 +1,112 @@
+#include "framework/objets/ObjetInterfacable.h"
+
+#include <typeinfo>
+
+#include "framework/base/Format.h"
+#include "platform/NomClasse.h"
+
+namespace ql {
+
+TObjetInterfacable::TObjetInterfacable(bool ALibererALaDerniereReference)
+    : FLibererALaDerniereReference(ALibererALaDerniereReference) {}
+
+TObjetInterfacable::~TObjetInterfacable() { FConteneur = nullptr; }
+
+HRESULT TObjetInterfacable::QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
+  if (FDeleguerQueryInterface && FConteneur != nullptr) {
+    return FConteneur->QueryInterface(AIID, AInterface);
+  }
+  IPtr<IInterface> trouve;
+  if (ObtenirInterface(AIID, trouve)) {
+    AInterface = std::move(trouve);
+    return S_OK;
+  }
+  AInterface = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool TObjetInterfacable::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
+  AInterface = nullptr;
+  if (AIID == IInterface::IID || AIID == IAvecConteneur::IID) {
+    AInterface = static_cast<IInterface*>(this);
+    return true;
+  }
+  return false;
+}
+
+int32_t TObjetInterfacable::_AddRef() {
+  if (FConteneur != nullptr) return FConteneur->_AddRef();
+  return FCompteurReferences.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+int32_t TObjetInterfacable::_Release() {
+  int32_t resultat;
+  bool liberable = FLibererALaDerniereReference && FConstruit;
+  // While aggregated, the container counts; it must outlive this call.
+  IPtr<IInterface> conteneur;
+  if (FConteneur != nullptr) {
+    conteneur = FConteneur;
+    resultat = FConteneur->_Release() - 1;
+    // An aggregated object lives as long as its container: a count of 0 frees
+    // it only from the container's own destruction. Earlier, the container is
+    // either about to go (and frees it then) or still being built.
+    const auto* objetConteneur = dynamic_cast<const TObjetInterfacable*>(FConteneur);
+    liberable = liberable && objetConteneur != nullptr && objetConteneur->FEnDestruction;
+  } else {
+    resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  }
+  if (resultat == 0 && liberable) Detruire();
+  return resultat;
+}
+
+IPtr<IInterface> TObjetInterfacable::GetConteneur() { return IPtr<IInterface>(FConteneur); }
+
+bool TObjetInterfacable::AffecterConteneur(IInterface* AConteneur, bool ADeleguerQueryInterface) {
+  if (FConteneur != nullptr || AConteneur == nullptr) return false;
+  FConteneur = AConteneur;
+  // The references already taken on the object now count on the container.
+  const int32_t deja = FCompteurReferences.exchange(0, std::memory_order_acq_rel);
+  for (int32_t i = 0; i < deja; ++i) FConteneur->_AddRef();
+  FDeleguerQueryInterface = ADeleguerQueryInterface;
+  return true;
+}
+
+void TObjetInterfacable::Liberer() {
+  if (FEnDestruction) return;
+  if (FConstruit && FConteneur == nullptr && CompteurReferences() == 0) {
+    Detruire();
+  } else {
+    FLibererALaDerniereReference = true;
+  }
+}
+
+void TObjetInterfacable::Free() { Detruire(); }
+
+void TObjetInterfacable::Detruire() {
+  if (FEnDestruction) {
+    throw Exception(Format(ChargerChaineRessource(ObjetInterfacable_RS_DoubleDestruction), {ClassName()}));
+  }
+  // Checked before the destructors run, so that a refused destruction leaves
+  // a whole object behind rather than a destroyed one.
+  if (CompteurReferences() != 0) {
+    throw Exception(
+        Format(ChargerChaineRessource(ObjetInterfacable_RS_DestructionObjetReference), {ClassName()}));
+  }
+  FEnDestruction = true;
+  // References taken and dropped by the destructors can no longer free it.
+  FLibererALaDerniereReference = false;
+  delete this;
+}
+
+String TObjetInterfacable::ClassName() const { return Latin1VersString(platform::NomClasse(typeid(*this))); }
+
+void TLibererObjet::operator()(TObjetInterfacable* AObjet) const noexcept {
+  try {
+    AObjet->Free();
+  } catch (...) {
+    // Still referenced: the object stays allocated rather than be freed under
+    // its references.
+  }
+}
+
+}  // namespace ql

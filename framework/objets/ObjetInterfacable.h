@@ -1,0 +1,144 @@
+// TObjetInterfacable: the reference-counted base of every object handed
+// around by interface.
+//
+// A class lists the interfaces it implements once, in its base:
+//
+//   class TVoiture : public TImplemente<TObjetInterfacable, IVoiture> {
+//    public:
+//     TVoiture() : TImplemente(true) {}
+//     int Vitesse() override;
+//   };
+//
+// and is created through the framework's helpers, never with a bare new:
+// Creer<TVoiture>() gives an interface reference (the object goes with its
+// last reference when it was created to), Nouveau<TVoiture>() a plain
+// pointer whose owner frees it with Free().
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Exception.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(ObjetInterfacable_RS_DoubleDestruction,
+                  u"Erreur interne : double destruction d'un objet de classe %s.")
+QL_RESOURCESTRING(ObjetInterfacable_RS_DestructionObjetReference,
+                  u"Erreur interne : tentative de destruction d'un objet de classe %s "
+                  u"référencé comme interface.")
+
+// An object that can be aggregated into another one, its container.
+struct IAvecConteneur : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{9F05F894-1D75-4419-9290-49726A62FAA8}");
+
+  // The container (a counted reference), nil when not aggregated.
+  virtual IPtr<IInterface> GetConteneur() = 0;
+  // Aggregates the object into AConteneur, once: false when it already has one.
+  virtual bool AffecterConteneur(IInterface* AConteneur, bool ADeleguerQueryInterface) = 0;
+};
+
+class TObjetInterfacable : public virtual IAvecConteneur {
+ public:
+  explicit TObjetInterfacable(bool ALibererALaDerniereReference);
+  TObjetInterfacable(const TObjetInterfacable&) = delete;
+  TObjetInterfacable& operator=(const TObjetInterfacable&) = delete;
+
+  HRESULT QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) final;
+  int32_t _AddRef() override;
+  int32_t _Release() override;
+
+  IPtr<IInterface> GetConteneur() override;
+  bool AffecterConteneur(IInterface* AConteneur, bool ADeleguerQueryInterface) override;
+
+  // Asks the object to go as soon as it may: at once when nothing references
+  // it, else at its last release; nothing while it is being destroyed.
+  void Liberer();
+
+  // Destroys the object now (its owner's explicit free). Raises the
+  // double-destruction error when destruction has begun, and the
+  // referenced-object error (leaving the object alive) while interface
+  // references are held on it.
+  void Free();
+
+  // Marks the end of construction: from now on the last release may free the
+  // object. The creation helpers call it; nothing else should.
+  void AfterConstruction() { FConstruit = true; }
+
+  // The class name, as messages show it.
+  String ClassName() const;
+
+  // The object's own count (0 while aggregated).
+  int32_t CompteurReferences() const { return FCompteurReferences.load(std::memory_order_relaxed); }
+
+ protected:
+  virtual ~TObjetInterfacable();
+
+  // Finds an interface of the object itself. The base answers IInterface and
+  // IAvecConteneur; TImplemente adds the interfaces a class lists.
+  virtual bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface);
+
+ private:
+  void Detruire();
+
+  std::atomic<int32_t> FCompteurReferences{0};
+  IInterface* FConteneur = nullptr;  // weak: never counted
+  bool FDeleguerQueryInterface = false;
+  bool FLibererALaDerniereReference;
+  bool FConstruit = false;
+  bool FEnDestruction = false;
+};
+
+// Derives from TBase and implements the interfaces listed: queries for their
+// identifiers are answered by the object, then by the base.
+template <class TBase, class... TInterfaces>
+class TImplemente : public TBase, public virtual TInterfaces... {
+ public:
+  using TBase::TBase;
+
+ protected:
+  bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override {
+    IInterface* trouve = nullptr;
+    ((AIID == TInterfaces::IID ? (trouve = static_cast<TInterfaces*>(this), true) : false) || ...);
+    if (trouve != nullptr) {
+      AInterface = trouve;
+      return true;
+    }
+    return TBase::ObtenirInterface(AIID, AInterface);
+  }
+};
+
+// Creates an object and ends its construction; its owner frees it with
+// Free() (or Liberer()) unless it was created to go with its last reference.
+template <class T, class... TArgs>
+T* Nouveau(TArgs&&... AArgs) {
+  T* objet = new T(std::forward<TArgs>(AArgs)...);
+  objet->AfterConstruction();
+  return objet;
+}
+
+// Creates an object that lives by its interface references.
+template <class T, class... TArgs>
+IPtr<T> Creer(TArgs&&... AArgs) {
+  return IPtr<T>(Nouveau<T>(std::forward<TArgs>(AArgs)...));
+}
+
+// Plain ownership of an object created with false: frees it with Free() when
+// it goes. A failure to free is an internal error of the program; it cannot
+// leave a destructor, so the object then stays allocated.
+struct TLibererObjet {
+  void operator()(TObjetInterfacable* AObjet) const noexcept;
+};
+template <class T>
+using TObjetPossede = std::unique_ptr<T, TLibererObjet>;
+
+template <class T, class... TArgs>
+TObjetPossede<T> CreerPossede(TArgs&&... AArgs) {
+  return TObjetPossede<T>(Nouveau<T>(std::forward<TArgs>(AArgs)...));
+}
+
+}  // namespace ql

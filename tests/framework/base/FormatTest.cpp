@@ -1,0 +1,106 @@
+#include "framework/base/Format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "framework/base/Exception.h"
+
+namespace ql {
+namespace {
+
+struct CasFormat {
+  const char16_t* Pattern;
+  std::vector<TVarRec> Arguments;
+  const char16_t* Attendu;
+};
+
+// Patterns as the system's messages use them, with the French conventions.
+TEST(Format, PatternsOfTheSystem) {
+  const String texte = u"OpenService";
+  const std::string utf8 = "h\xC3\xA9";
+  const CasFormat cas[] = {
+      {u"Extension non recensée %s", {u"{9F05F894-1D75-4419-9290-49726A62FAA8}"},
+       u"Extension non recensée {9F05F894-1D75-4419-9290-49726A62FAA8}"},
+      {u"Erreur interne (%2:s, 0x%0:.8x) : %1:s", {5, u"Accès refusé", texte},
+       u"Erreur interne (OpenService, 0x00000005) : Accès refusé"},
+      {u"Erreur interne (%2:s, 0x%0:.8x) : %1:s", {int32_t(0xC0000022), u"", u""},
+       u"Erreur interne (, 0xC0000022) : "},
+      {u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", {1601, 1, 1, 0, 0, 0, 7},
+       u"1601-01-01T00:00:00.007Z"},
+      {u"[ %5d ] %s", {42, u"ligne"}, u"[    42 ] ligne"},
+      {u"%-5d|%5s|%-3s|", {42, u"ab", u"c"}, u"42   |   ab|c  |"},
+      {u"%d%%", {100}, u"100%"},
+      {u"%.2f", {2.5}, u"2,50"},
+      {u"%.2f", {0.125}, u"0,13"},
+      {u"%.2f", {-1.005}, u"-1,00"},
+      {u"%.0f", {2.5}, u"3"},
+      {u"%.1f < X < %.1f", {0.25, 1.0}, u"0,3 < X < 1,0"},
+      {u"%f", {-1.5}, u"-1,50"},
+      {u"%n", {1234567.891}, u"1\u00A0234\u00A0567,89"},
+      {u"%.*f%s", {2, 1.5, u"Ko"}, u"1,50Ko"},
+      {u"%x", {255}, u"FF"},
+      {u"%X", {-1}, u"FFFFFFFF"},
+      {u"%.8x", {int64_t(0x1234)}, u"00001234"},
+      {u"%x", {int64_t(-1)}, u"FFFFFFFFFFFFFFFF"},
+      {u"%u", {-1}, u"4294967295"},
+      {u"%.3d", {-7}, u"-007"},
+      {u"%d", {int64_t(-9000000000)}, u"-9000000000"},
+      {u"%d", {uint64_t(18446744073709551615ull)}, u"18446744073709551615"},
+      {u"%.3s", {u"abcdef"}, u"abc"},
+      {u"%s et %s", {u'a', 'b'}, u"a et b"},
+      {u"%1:s %s %0:s", {u"a", u"b", u"c"}, u"b c a"},
+      {u"%*d", {4, 7}, u"   7"},
+      {u"%s", {utf8}, u"hé"},
+      {u"%e", {1234.5}, u"1,23450000000000E+003"},
+      {u"%.3e", {-0.000123}, u"-1,23E-004"},
+      {u"%g", {0.5}, u"0,5"},
+      {u"%g", {1e20}, u"1E20"},
+      {u"%g", {123456.0}, u"123456"},
+      {u"%m", {-1234.5}, u"-1\u00A0234,50 €"},
+      {u"%m", {3.0}, u"3,00 €"},
+      {u"%f", {std::numeric_limits<double>::infinity()}, u"INF"},
+      {u"%f", {std::nan("")}, u"NAN"},
+  };
+  for (const CasFormat& c : cas) {
+    EXPECT_EQ(Format(c.Pattern, c.Arguments), String(c.Attendu)) << StringVersUtf8(c.Pattern);
+  }
+}
+
+TEST(Format, InvariantSettingsUseAPoint) {
+  EXPECT_EQ(Format(u"%.2f|%n", {3.14159, 1234.5}, TFormatSettings::Invariant()), u"3.14|1234.50");
+}
+
+TEST(Format, PointerHasAllItsDigits) {
+  const void* p = reinterpret_cast<const void*>(uintptr_t(0xABC));
+  EXPECT_EQ(Format(u"%p", {p}), u"0000000000000ABC");
+}
+
+TEST(Format, BadPatternsAndArgumentsRaiseConversionErrors) {
+  struct Cas {
+    const char16_t* Pattern;
+    std::vector<TVarRec> Arguments;
+    const char16_t* Message;
+  };
+  const Cas cas[] = {
+      {u"%d", {u"texte"}, u"Format '%d' incorrect ou incompatible avec l'argument"},
+      {u"%s", {12}, u"Format '%s' incorrect ou incompatible avec l'argument"},
+      {u"%f", {12}, u"Format '%f' incorrect ou incompatible avec l'argument"},
+      {u"%k", {12}, u"Format '%k' incorrect ou incompatible avec l'argument"},
+      {u"abc %", {12}, u"Format 'abc %' incorrect ou incompatible avec l'argument"},
+      {u"%s %s", {u"a"}, u"Aucun argument pour le format '%s %s'"},
+      {u"%3:s", {u"a", u"b", u"c"}, u"Aucun argument pour le format '%3:s'"},
+  };
+  for (const Cas& c : cas) {
+    try {
+      Format(c.Pattern, c.Arguments);
+      ADD_FAILURE() << "accepted: " << StringVersUtf8(c.Pattern);
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), String(c.Message));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ql

@@ -1,0 +1,33 @@
+#include "framework/valeurs/CouleursSysteme.h"
+
+#include <gtest/gtest.h>
+
+namespace ql {
+namespace {
+
+TEST(CouleursSysteme, ConstantsCarryTheSystemNumbers) {
+  EXPECT_EQ(clScrollBar, static_cast<TColor>(0xFF000000));
+  EXPECT_EQ(clBtnFace, static_cast<TColor>(0xFF00000F));
+  EXPECT_EQ(clInfoBk, static_cast<TColor>(0xFF000018));
+  EXPECT_EQ(clHotLight, static_cast<TColor>(0xFF00001A));
+  EXPECT_EQ(clMenuBar, static_cast<TColor>(0xFF00001E));
+}
+
+TEST(CouleursSysteme, RgbColoursAreKept) {
+  for (const TColor couleur : {0x00000000, 0x00123456, 0x00FFFFFF, 0x7FFFFFFF}) EXPECT_EQ(CouleurEnRgb(couleur), couleur);
+}
+
+TEST(CouleursSysteme, SystemColoursResolveByTheirLowByte) {
+  EXPECT_EQ(CouleurEnRgb(clWindow), 0x00FFFFFF);
+  EXPECT_EQ(CouleurEnRgb(clWindowText), 0x00000000);
+  EXPECT_EQ(CouleurEnRgb(clBtnFace), 0x00F0F0F0);
+  EXPECT_EQ(CouleurEnRgb(static_cast<TColor>(0x80000005)), CouleurEnRgb(clWindow));
+  // Numbers past the last system colour give black.
+  EXPECT_EQ(CouleurEnRgb(static_cast<TColor>(0xFF00001F)), 0);
+  EXPECT_EQ(CouleurEnRgb(static_cast<TColor>(0xFF0000FF)), 0);
+  for (uint8_t numero = 0; numero <= 30; ++numero)
+    EXPECT_EQ(CouleurEnRgb(CouleurSystemeNumero(numero)) & 0xFF000000, 0) << int(numero);
+}
+
+}  // namespace
+}  // namespace ql
