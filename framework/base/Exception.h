@@ -38,5 +38,7 @@ QL_DECLARER_EXCEPTION(EConvertError, Exception)
 QL_DECLARER_EXCEPTION(EArgumentException, Exception)
 QL_DECLARER_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 QL_DECLARER_EXCEPTION(EListError, Exception)
+QL_DECLARER_EXCEPTION(ERangeError, Exception)
+QL_DECLARER_EXCEPTION(ENotSupportedException, Exception)
 
 }  // namespace ql
