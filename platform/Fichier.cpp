@@ -1,0 +1,148 @@
+#include "platform/Fichier.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Aleatoire.h"
+#include "platform/ErreurPlateforme.h"
+
+namespace ql::platform {
+
+namespace {
+
+[[noreturn]] void Echec(const char* AOperation) { throw ErreurPlateforme(AOperation, CodeDerniereErreur()); }
+
+int Drapeaux(TAccesFichier AAcces, TCreationFichier ACreation) {
+  int drapeaux = O_CLOEXEC;
+  switch (AAcces) {
+    case TAccesFichier::Lecture: drapeaux |= O_RDONLY; break;
+    case TAccesFichier::Ecriture: drapeaux |= O_WRONLY; break;
+    case TAccesFichier::LectureEcriture: drapeaux |= O_RDWR; break;
+  }
+  if (ACreation == TCreationFichier::CreerOuVider) drapeaux |= O_CREAT | O_TRUNC;
+  return drapeaux;
+}
+
+void EcrireTout(int ADescripteur, const void* ATampon, int64_t ACompte) {
+  const auto* octets = static_cast<const uint8_t*>(ATampon);
+  int64_t fait = 0;
+  while (fait < ACompte) {
+    const ssize_t n = ::write(ADescripteur, octets + fait, static_cast<size_t>(ACompte - fait));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Echec("write");
+    }
+    fait += n;
+  }
+}
+
+}  // namespace
+
+TFichier::TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFichier ACreation,
+                   TPartageFichier APartage) {
+  // A created file's content would be destroyed by O_TRUNC before the lock
+  // is checked: open without truncating, lock, then empty it.
+  int drapeaux = Drapeaux(AAcces, ACreation);
+  const bool vider = (drapeaux & O_TRUNC) != 0;
+  drapeaux &= ~O_TRUNC;
+  FDescripteur = ::open(AChemin.c_str(), drapeaux, 0600);
+  if (FDescripteur < 0) Echec("open");
+  if (APartage != TPartageFichier::Aucun) {
+    const int verrou = (APartage == TPartageFichier::Exclusif ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(FDescripteur, verrou) != 0) {
+      const int erreur = errno;
+      ::close(FDescripteur);
+      FDescripteur = -1;
+      throw ErreurPlateforme("flock", erreur == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : CodeDepuisErrno(erreur));
+    }
+  }
+  if (vider && ::ftruncate(FDescripteur, 0) != 0) {
+    const int erreur = errno;
+    ::close(FDescripteur);
+    FDescripteur = -1;
+    throw ErreurPlateforme("ftruncate", CodeDepuisErrno(erreur));
+  }
+}
+
+TFichier::~TFichier() {
+  if (FDescripteur >= 0) ::close(FDescripteur);
+}
+
+int64_t TFichier::Lire(void* ATampon, int64_t ACompte) {
+  auto* octets = static_cast<uint8_t*>(ATampon);
+  int64_t fait = 0;
+  while (fait < ACompte) {
+    const ssize_t n = ::read(FDescripteur, octets + fait, static_cast<size_t>(ACompte - fait));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Echec("read");
+    }
+    if (n == 0) break;
+    fait += n;
+  }
+  return fait;
+}
+
+int64_t TFichier::Ecrire(const void* ATampon, int64_t ACompte) {
+  EcrireTout(FDescripteur, ATampon, ACompte);
+  return ACompte;
+}
+
+int64_t TFichier::Deplacer(int64_t ADecalage, TOrigineDeplacement AOrigine) {
+  const int origine = AOrigine == TOrigineDeplacement::Debut     ? SEEK_SET
+                      : AOrigine == TOrigineDeplacement::Courant ? SEEK_CUR
+                                                                 : SEEK_END;
+  const off_t position = ::lseek(FDescripteur, ADecalage, origine);
+  if (position < 0) Echec("lseek");
+  return position;
+}
+
+int64_t TFichier::Taille() const {
+  struct stat etat {};
+  if (::fstat(FDescripteur, &etat) != 0) Echec("fstat");
+  return etat.st_size;
+}
+
+void TFichier::Tronquer(int64_t ATaille) {
+  if (::ftruncate(FDescripteur, ATaille) != 0) Echec("ftruncate");
+}
+
+void TFichier::Synchroniser() {
+  if (::fsync(FDescripteur) != 0) Echec("fsync");
+}
+
+void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille) {
+  uint8_t alea[8];
+  RemplirAleatoire(alea, sizeof alea);
+  std::string temporaire = AChemin + ".tmp";
+  for (uint8_t o : alea) temporaire += "0123456789abcdef"[o & 0xF];
+  {
+    TFichier fichier(temporaire, TAccesFichier::Ecriture, TCreationFichier::CreerOuVider, TPartageFichier::Aucun);
+    try {
+      fichier.Ecrire(ADonnees, ATaille);
+      fichier.Synchroniser();
+    } catch (...) {
+      ::unlink(temporaire.c_str());
+      throw;
+    }
+  }
+  if (::rename(temporaire.c_str(), AChemin.c_str()) != 0) {
+    const int erreur = errno;
+    ::unlink(temporaire.c_str());
+    throw ErreurPlateforme("rename", CodeDepuisErrno(erreur));
+  }
+  // The rename itself reaches the disk with its folder.
+  const size_t separateur = AChemin.rfind('/');
+  const std::string dossier = separateur == std::string::npos ? "." : separateur == 0 ? "/" : AChemin.substr(0, separateur);
+  const int descripteurDossier = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descripteurDossier >= 0) {
+    ::fsync(descripteurDossier);
+    ::close(descripteurDossier);
+  }
+}
+
+}  // namespace ql::platform

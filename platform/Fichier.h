@@ -1,0 +1,54 @@
+// Files opened by descriptor: the layer under the framework's file streams.
+// Paths are the system's native UTF-8 bytes. Failures raise ErreurPlateforme
+// with the operation's name and the mapped error code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ql::platform {
+
+enum class TAccesFichier : uint8_t { Lecture, Ecriture, LectureEcriture };
+
+// How a file is opened: an existing one, or created anew (emptied when it
+// exists).
+enum class TCreationFichier : uint8_t { OuvrirExistant, CreerOuVider };
+
+// What other openers may do meanwhile. Advisory, between the programs of the
+// system: Exclusif takes an exclusive lock, RefuserEcriture a shared one,
+// Aucun no lock. A lock held elsewhere makes the open fail at once with
+// ERROR_SHARING_VIOLATION.
+enum class TPartageFichier : uint8_t { Aucun, RefuserEcriture, Exclusif };
+
+enum class TOrigineDeplacement : uint8_t { Debut, Courant, Fin };
+
+// An open file; closed with its owner. Created files get mode 0600: data
+// files are the service user's own.
+class TFichier {
+ public:
+  TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFichier ACreation,
+           TPartageFichier APartage);
+  ~TFichier();
+  TFichier(const TFichier&) = delete;
+  TFichier& operator=(const TFichier&) = delete;
+
+  // Reads up to ACompte bytes; fewer only at the end of the file.
+  int64_t Lire(void* ATampon, int64_t ACompte);
+  // Writes all ACompte bytes.
+  int64_t Ecrire(const void* ATampon, int64_t ACompte);
+  int64_t Deplacer(int64_t ADecalage, TOrigineDeplacement AOrigine);
+  int64_t Taille() const;
+  void Tronquer(int64_t ATaille);
+  // Flushes the data to the disk.
+  void Synchroniser();
+
+ private:
+  int FDescripteur = -1;
+};
+
+// Replaces the file's content with ADonnees so that a crash leaves either the
+// old or the new content: a temporary file beside it is written, flushed and
+// renamed over it.
+void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille);
+
+}  // namespace ql::platform

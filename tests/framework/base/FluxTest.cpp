@@ -1,0 +1,112 @@
+#include "framework/base/Flux.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Fichier.h"
+#include "platform/ErreurPlateforme.h"
+
+namespace ql {
+namespace {
+
+TEST(Flux, MemoryStreamReadsWritesAndSeeks) {
+  TMemoryStream flux;
+  flux.WriteBuffer("abcdef", 6);
+  EXPECT_EQ(flux.GetSize(), 6);
+  EXPECT_EQ(flux.Capacite(), 8192);
+  flux.SetPosition(2);
+  char lu[8] = {};
+  EXPECT_EQ(flux.Read(lu, 8), 4);
+  EXPECT_STREQ(lu, "cdef");
+  EXPECT_EQ(flux.Read(lu, 1), 0);
+
+  // Writing past the end leaves zeros in the gap, even over older bytes.
+  flux.SetSize(2);
+  flux.Seek(2, soEnd);
+  flux.WriteBuffer("z", 1);
+  EXPECT_EQ(flux.Bytes(), (std::vector<uint8_t>{'a', 'b', 0, 0, 'z'}));
+
+  flux.SetPosition(0);
+  EXPECT_THROW(flux.ReadBuffer(lu, 6), EReadError);
+}
+
+TEST(Flux, AjusterCapaciteReservesInOneStep) {
+  TMemoryStream flux;
+  flux.AjusterCapacite(10000);
+  EXPECT_EQ(flux.Capacite(), 16384);
+  EXPECT_EQ(flux.GetSize(), 0);
+  TBytesStream octets({1, 2, 3});
+  EXPECT_EQ(octets.GetSize(), 3);
+  TMemoryStream copie;
+  EXPECT_EQ(copie.CopyFrom(octets, 0), 3);
+  EXPECT_EQ(copie.Bytes(), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+class FluxFichier : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDossier = std::filesystem::temp_directory_path() /
+               ("flux-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(FDossier);
+  }
+  void TearDown() override { std::filesystem::remove_all(FDossier); }
+  String Chemin(const char* ANom) const { return Utf8VersString((FDossier / ANom).string()); }
+
+  std::filesystem::path FDossier;
+};
+
+TEST_F(FluxFichier, CreatesWritesAndReadsBack) {
+  const String nom = Chemin("données.bin");
+  {
+    TFileStream flux(nom, fmCreate);
+    flux.WriteBuffer("bonjour", 7);
+  }
+  EXPECT_EQ(std::filesystem::status(StringVersUtf8(nom)).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  TFileStream flux(nom, fmOpenRead | fmShareDenyWrite);
+  EXPECT_EQ(flux.GetSize(), 7);
+  char lu[8] = {};
+  flux.ReadBuffer(lu, 7);
+  EXPECT_STREQ(lu, "bonjour");
+  EXPECT_THROW(flux.ReadBuffer(lu, 1), EReadError);
+}
+
+TEST_F(FluxFichier, OpenFailuresNameTheFileAndTheCause) {
+  const String nom = Chemin("absent.bin");
+  try {
+    TFileStream flux(nom, fmOpenRead);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), u"Impossible d'ouvrir le fichier \"" + nom + u"\". Le fichier est introuvable");
+  }
+  EXPECT_THROW(TFileStream(Chemin("absent/x.bin"), fmCreate), EFCreateError);
+}
+
+TEST_F(FluxFichier, ExclusiveShareRefusesASecondOpener) {
+  const String nom = Chemin("verrou.bin");
+  TFileStream premier(nom, fmCreate | fmShareExclusive);
+  premier.WriteBuffer("x", 1);
+  EXPECT_THROW(TFileStream(nom, fmOpenRead | fmShareDenyWrite), EFOpenError);
+  // A refused creation must not have emptied the file.
+  EXPECT_THROW(TFileStream(nom, fmCreate | fmShareExclusive), EFCreateError);
+  EXPECT_EQ(premier.GetSize(), 1);
+  TFileStream sansPartage(nom, fmOpenRead | fmShareDenyNone);
+  EXPECT_EQ(sansPartage.GetSize(), 1);
+}
+
+TEST_F(FluxFichier, ReplacingAFileLeavesOnlyTheNewContent) {
+  const std::string nom = StringVersUtf8(Chemin("config.xcfg"));
+  platform::RemplacerFichier(nom, "ancien", 6);
+  platform::RemplacerFichier(nom, "nouveau", 7);
+  std::ifstream lu(nom);
+  std::string contenu((std::istreambuf_iterator<char>(lu)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(contenu, "nouveau");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDossier), std::filesystem::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace ql
