@@ -17,6 +17,7 @@ PAQUETS=(
   libgmock-dev
   libbenchmark-dev
   zlib1g-dev
+  libicu-dev
   git
 )
 

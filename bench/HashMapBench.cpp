@@ -1,0 +1,120 @@
+// THashMap against std::unordered_map: filling a map with n distinct keys
+// (with and without reserving room first) and finding every key of a filled
+// map, for int keys and String keys, n from 10^3 to 10^6. Both maps use the
+// same keys in the same order; the standard map hashes with std::hash.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/base/Chaine.h"
+#include "framework/containers/Generics.HashMap.h"
+
+namespace ql {
+namespace {
+
+// n distinct keys in a scattered order (an odd multiplier is a bijection of
+// 32-bit words), so that neither map gets sequential keys.
+std::vector<int> ClesEntieres(int64_t n) {
+  std::vector<int> cles;
+  cles.reserve(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) cles.push_back(static_cast<int>(static_cast<uint32_t>(i) * 2654435761u));
+  return cles;
+}
+
+// n distinct texts of 12 to 14 characters, too long for the short-string buffer.
+std::vector<String> ClesTextes(int64_t n) {
+  std::vector<String> cles;
+  cles.reserve(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) {
+    const std::string texte = "article-" + std::to_string(static_cast<uint32_t>(i) * 2654435761u % 1000000007u);
+    cles.push_back(Latin1VersString(texte));
+  }
+  return cles;
+}
+
+template <class K>
+std::vector<K> Cles(int64_t n);
+template <>
+std::vector<int> Cles<int>(int64_t n) {
+  return ClesEntieres(n);
+}
+template <>
+std::vector<String> Cles<String>(int64_t n) {
+  return ClesTextes(n);
+}
+
+template <class K>
+struct TNotre {
+  using TMap = THashMap<K, int>;
+  static void Reserver(TMap& AMap, size_t n) { AMap.SetCapacity(static_cast<int32_t>(n + n / 3 + 1)); }
+  static void Ajouter(TMap& AMap, const K& ACle, int AValeur) { AMap.Add(ACle, AValeur); }
+  static bool Trouver(const TMap& AMap, const K& ACle, int& AValeur) { return AMap.TryGetValue(ACle, AValeur); }
+};
+
+template <class K>
+struct TStandard {
+  using TMap = std::unordered_map<K, int>;
+  static void Reserver(TMap& AMap, size_t n) { AMap.reserve(n); }
+  static void Ajouter(TMap& AMap, const K& ACle, int AValeur) { AMap.emplace(ACle, AValeur); }
+  static bool Trouver(const TMap& AMap, const K& ACle, int& AValeur) {
+    const auto trouve = AMap.find(ACle);
+    if (trouve == AMap.end()) return false;
+    AValeur = trouve->second;
+    return true;
+  }
+};
+
+template <template <class> class TGenre, class K, bool NReserver>
+void Insertion(benchmark::State& AEtat) {
+  using G = TGenre<K>;
+  const std::vector<K> cles = Cles<K>(AEtat.range(0));
+  for (auto _ : AEtat) {
+    typename G::TMap map;
+    if constexpr (NReserver) G::Reserver(map, cles.size());
+    int valeur = 0;
+    for (const K& cle : cles) G::Ajouter(map, cle, ++valeur);
+    benchmark::DoNotOptimize(map);
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
+}
+
+template <template <class> class TGenre, class K>
+void Recherche(benchmark::State& AEtat) {
+  using G = TGenre<K>;
+  const std::vector<K> cles = Cles<K>(AEtat.range(0));
+  typename G::TMap map;
+  int valeur = 0;
+  for (const K& cle : cles) G::Ajouter(map, cle, ++valeur);
+  for (auto _ : AEtat) {
+    int64_t somme = 0;
+    for (const K& cle : cles) {
+      int trouvee = 0;
+      G::Trouver(map, cle, trouvee);
+      somme += trouvee;
+    }
+    benchmark::DoNotOptimize(somme);
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
+}
+
+#define QL_TAILLES RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond)
+
+BENCHMARK(Insertion<TNotre, int, false>)->QL_TAILLES;
+BENCHMARK(Insertion<TStandard, int, false>)->QL_TAILLES;
+BENCHMARK(Insertion<TNotre, int, true>)->QL_TAILLES;
+BENCHMARK(Insertion<TStandard, int, true>)->QL_TAILLES;
+BENCHMARK(Recherche<TNotre, int>)->QL_TAILLES;
+BENCHMARK(Recherche<TStandard, int>)->QL_TAILLES;
+
+BENCHMARK(Insertion<TNotre, String, false>)->QL_TAILLES;
+BENCHMARK(Insertion<TStandard, String, false>)->QL_TAILLES;
+BENCHMARK(Insertion<TNotre, String, true>)->QL_TAILLES;
+BENCHMARK(Insertion<TStandard, String, true>)->QL_TAILLES;
+BENCHMARK(Recherche<TNotre, String>)->QL_TAILLES;
+BENCHMARK(Recherche<TStandard, String>)->QL_TAILLES;
+
+}  // namespace
+}  // namespace ql
