@@ -25,11 +25,11 @@ function(ql_test name)
 endfunction()
 
 # ql_bench(<name> [DEPENDS <lib>...]): one Google Benchmark program from
-# <name>.cpp of the calling folder, with the shared main of PrincipalBench.cpp
+# <name>.cpp of the calling folder, with the shared main of Principal.cpp
 # (the programs' memory settings). Benchmarks are timed, so they are not
 # registered with CTest: run them by hand in a Release build.
 function(ql_bench name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  add_executable(${name} ${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/PrincipalBench.cpp)
+  add_executable(${name} ${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Principal.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
 endfunction()
