@@ -11,13 +11,23 @@ function(ql_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
+# ql_lier_unites(<executable> <lib>...): links the project's libraries whole,
+# so that every unit's initialisation (declarations of classes, metadata and
+# services made by static objects) runs even when nothing refers to the unit.
+function(ql_lier_unites cible)
+  foreach(bibliotheque ${ARGN})
+    target_link_libraries(${cible} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${bibliotheque}>")
+  endforeach()
+endfunction()
+
 # ql_test(<name> [DEPENDS <lib>...]): one GoogleTest executable from every
 # source of the calling folder, registered with CTest.
 function(ql_test name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  ql_lier_unites(${name} ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
   # The fixtures folder reaches the tests through the environment, not the
   # compile line, so that objects stay the same from any clone.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
@@ -31,5 +41,6 @@ endfunction()
 function(ql_bench name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   add_executable(${name} ${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Principal.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+  ql_lier_unites(${name} ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark)
 endfunction()

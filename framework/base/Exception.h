@@ -6,10 +6,13 @@
 #include <string>
 
 #include "framework/base/Chaine.h"
+#include "framework/base/Classe.h"
 
 namespace ql {
 
-class Exception : public std::exception {
+class Exception : public std::exception, public TObject {
+  QL_CLASSE(Exception, TObject)
+
  public:
   explicit Exception(String AMessage);
 
@@ -30,6 +33,8 @@ class Exception : public std::exception {
 // Declares an exception class that adds nothing but its name.
 #define QL_DECLARER_EXCEPTION(AClasse, ABase) \
   class AClasse : public ABase {              \
+    QL_CLASSE(AClasse, ABase)                 \
+                                              \
    public:                                    \
     using ABase::ABase;                       \
   };

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/Classe.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/Interface.h"
 
@@ -42,7 +43,9 @@ struct IAvecConteneur : virtual IInterface {
   virtual bool AffecterConteneur(IInterface* AConteneur, bool ADeleguerQueryInterface) = 0;
 };
 
-class TObjetInterfacable : public virtual IAvecConteneur {
+class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
+  QL_CLASSE(TObjetInterfacable, TObject)
+
  public:
   explicit TObjetInterfacable(bool ALibererALaDerniereReference);
   TObjetInterfacable(const TObjetInterfacable&) = delete;
