@@ -1,46 +1,55 @@
 #include "platform/CollationIcu.h"
 
+#include <unicode/uclean.h>
 #include <unicode/ucol.h>
+#include <unicode/uloc.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <limits>
-#include <memory>
+#include <string_view>
 
 namespace ql::platform {
 
-namespace {
+ErreurIcu::ErreurIcu(std::string AFonction, int32_t AStatut)
+    : std::runtime_error(AFonction + ": " + u_errorName(static_cast<UErrorCode>(AStatut))),
+      FFonction(std::move(AFonction)),
+      FStatut(AStatut) {}
 
-struct TFermetureCollateur {
-  void operator()(UCollator* ACollateur) const noexcept { ucol_close(ACollateur); }
-};
-
-// Opened once, on first use. Comparing through one collator from several
-// threads is safe as long as nobody changes its attributes.
-const UCollator* Collateur() {
-  static const std::unique_ptr<UCollator, TFermetureCollateur> collateur = [] {
-    UErrorCode erreur = U_ZERO_ERROR;
-    std::unique_ptr<UCollator, TFermetureCollateur> ouvert(ucol_open("", &erreur));
-    if (U_FAILURE(erreur)) return std::unique_ptr<UCollator, TFermetureCollateur>();
-    ucol_setStrength(ouvert.get(), UCOL_TERTIARY);
-    return ouvert;
-  }();
-  return collateur.get();
+void InitialiserIcu() {
+  UErrorCode statut = U_ZERO_ERROR;
+  u_init(&statut);
+  if (U_FAILURE(statut)) throw ErreurIcu("u_init", statut);
 }
 
-int ComparerCodes(std::u16string_view A, std::u16string_view B) {
-  const int ordre = A.compare(B);
-  return (ordre > 0) - (ordre < 0);
+std::string NomLocaleIcu(std::string_view ANomLocale) {
+  // Platform names separate their parts with "-", ICU's with "_".
+  std::string nom(ANomLocale);
+  std::replace(nom.begin(), nom.end(), '-', '_');
+  return nom;
 }
 
-}  // namespace
+TCollateurIcu::TCollateurIcu(const std::string& ALocaleIcu, int32_t AForce) {
+  UErrorCode statut = U_ZERO_ERROR;
+  FCollateur = ucol_open(ALocaleIcu.c_str(), &statut);
+  if (U_FAILURE(statut)) throw ErreurIcu("ucol_open", statut);
+  statut = U_ZERO_ERROR;
+  ucol_setAttribute(FCollateur, UCOL_STRENGTH, static_cast<UColAttributeValue>(AForce), &statut);
+  if (U_FAILURE(statut)) {
+    ucol_close(FCollateur);
+    throw ErreurIcu("ucol_setAttribute", statut);
+  }
+}
 
-int ComparerCollationIcu(std::u16string_view A, std::u16string_view B) {
+TCollateurIcu::~TCollateurIcu() { ucol_close(FCollateur); }
+
+int TCollateurIcu::Comparer(const char16_t* A, std::size_t ALongueurA, const char16_t* B,
+                            std::size_t ALongueurB) const {
   constexpr std::size_t kLongueurMax = std::numeric_limits<int32_t>::max();
-  const UCollator* collateur = Collateur();
-  // ICU counts lengths in 32 bits: longer texts keep a consistent order.
-  if (!collateur || A.size() > kLongueurMax || B.size() > kLongueurMax) return ComparerCodes(A, B);
-  switch (ucol_strcoll(collateur, A.data(), static_cast<int32_t>(A.size()), B.data(),
-                       static_cast<int32_t>(B.size()))) {
+  if (ALongueurA > kLongueurMax || ALongueurB > kLongueurMax) {
+    const int ordre = std::u16string_view(A, ALongueurA).compare(std::u16string_view(B, ALongueurB));
+    return (ordre > 0) - (ordre < 0);
+  }
+  switch (ucol_strcoll(FCollateur, A, static_cast<int32_t>(ALongueurA), B, static_cast<int32_t>(ALongueurB))) {
     case UCOL_LESS:
       return -1;
     case UCOL_GREATER:

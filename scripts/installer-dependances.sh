@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project builds, tests and runs with.
-# Does nothing when they are all installed already; otherwise installs the
-# missing ones with apt-get, as root or through sudo.
+# Installs the Debian 12 packages the project builds, tests and runs with,
+# and generates the locales it compares texts in. Does nothing when all are
+# there already; otherwise installs the missing packages with apt-get and
+# generates the missing locales with localedef, as root or through sudo.
 set -euo pipefail
 
 # Every package the project needs: add new ones here.
@@ -18,6 +19,8 @@ PAQUETS=(
   libbenchmark-dev
   zlib1g-dev
   libicu-dev
+  locales
+  libpcre2-dev
   git
 )
 
@@ -33,12 +36,31 @@ erreur() {
 command -v dpkg-query >/dev/null 2>&1 ||
   erreur "dpkg-query not found: this script installs Debian 12 packages."
 
+# Locales the native string comparison uses (the user's locale is French
+# whatever LANG says), as localedef names them: <source>.<charmap>.
+LOCALES=(
+  fr_FR.UTF-8
+)
+
+# locale -a lists "fr_FR.utf8" for "fr_FR.UTF-8".
+locale_presente() {
+  local nom="${1%%.*}.utf8"
+  locale -a 2>/dev/null | grep -qixF "$nom"
+}
+
 manquants=()
 for paquet in "${PAQUETS[@]}"; do
   est_installe "$paquet" || manquants+=("$paquet")
 done
 
-if ((${#manquants[@]} == 0)); then
+locales_manquantes() {
+  local nom
+  for nom in "${LOCALES[@]}"; do
+    locale_presente "$nom" || echo "$nom"
+  done
+}
+
+if ((${#manquants[@]} == 0)) && [[ -z "$(locales_manquantes)" ]]; then
   exit 0
 fi
 
@@ -47,11 +69,19 @@ if ((EUID == 0)); then
 elif command -v sudo >/dev/null 2>&1; then
   en_root=(sudo)
 else
-  erreur "missing packages: ${manquants[*]}. Run this script as root, or install sudo."
+  erreur "missing: ${manquants[*]} $(locales_manquantes | tr '\n' ' ')." \
+    "Run this script as root, or install sudo."
 fi
 
-echo "installer-dependances.sh: installing ${manquants[*]}"
-# sudo does not pass the environment on, hence env after it.
-"${en_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${en_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y --no-install-recommends "${manquants[@]}"
+if ((${#manquants[@]} > 0)); then
+  echo "installer-dependances.sh: installing ${manquants[*]}"
+  # sudo does not pass the environment on, hence env after it.
+  "${en_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${en_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${manquants[@]}"
+fi
+
+for nom in $(locales_manquantes); do
+  echo "installer-dependances.sh: generating the locale $nom"
+  "${en_root[@]}" localedef -i "${nom%%.*}" -c -f "${nom#*.}" "$nom"
+done

@@ -1,22 +1,69 @@
-// The linguistic comparison of strings in the user's locale, case-sensitive,
-// as the string containers order their elements.
+// The run-time library's string-comparison call, which the framework can
+// redirect: every locale-aware comparison of the process goes through it
+// (the string containers' order, ComparerChaines, ComparerTexte...).
 //
-// It goes through one redirectable function: by default the collation of the
-// process's default locale; a later unit may install another (and nullptr
-// puts the default back). Install at start-up, before other threads compare.
+// Without an interceptor it is the platform's locale comparison (the C
+// library's collation, platform/ComparaisonNative.h). The ICU collation
+// manager installs its interceptor at start-up and removes it at shutdown;
+// install and remove while no other thread compares.
 #pragma once
 
+#include <cstdint>
+
 #include "framework/base/Chaine.h"
+#include "framework/objets/Interface.h"
+#include "platform/ComparaisonNative.h"
+#include "platform/IdentifiantsLocales.h"
 
 namespace ql {
 
-// -1, 0 or 1 as A sorts before, with or after B. The same string data (one
-// view of the same characters) compares equal at once.
-int ComparerChainesLocale(StringView A, StringView B);
+// Flags, results and locale identifiers as the platform numbers them.
+using platform::CSTR_EQUAL;
+using platform::CSTR_GREATER_THAN;
+using platform::CSTR_LESS_THAN;
+using platform::LOCALE_INVARIANT;
+using platform::LOCALE_SYSTEM_DEFAULT;
+using platform::LOCALE_USER_DEFAULT;
+using platform::NORM_IGNORECASE;
+using platform::NORM_IGNORENONSPACE;
+using platform::SORT_STRINGSORT;
 
-// A comparison to install: any negative number, 0 or any positive number.
-using TFonctionComparaisonLocale = int (*)(StringView A, StringView B);
+// Takes the place of the platform's comparison. Both operations answer 1
+// (less), 2 (equal) or 3 (greater); a negative length means up to the
+// terminating zero, and a nil string is empty.
+struct IIntercepteurCompareString : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{236458AE-F0C9-41F0-B0FF-8ABF9ED6B0E2}");
 
-void InstallerComparaisonLocale(TFonctionComparaisonLocale AFonction);
+  // By locale identifier (LOCALE_INVARIANT, LOCALE_USER_DEFAULT, 0x040C...).
+  virtual int32_t CompareString(uint32_t ALocale, uint32_t AOptions, const char16_t* AChaine1, int32_t ALongueur1,
+                                const char16_t* AChaine2, int32_t ALongueur2) = 0;
+  // By locale name: nullptr for the user's locale, "" for the invariant one.
+  virtual int32_t CompareStringEx(const char16_t* ANomLocale, uint32_t AOptions, const char16_t* AChaine1,
+                                  int32_t ALongueur1, const char16_t* AChaine2, int32_t ALongueur2) = 0;
+};
+
+// The comparison call: the installed interceptor's answer, else the
+// platform's (1, 2 or 3; 0 for a locale identifier the platform does not
+// know, as the platform answers a failure).
+int32_t CompareStringRtl(uint32_t ALocale, uint32_t AOptions, const char16_t* AChaine1, int32_t ALongueur1,
+                         const char16_t* AChaine2, int32_t ALongueur2);
+int32_t CompareStringExRtl(const char16_t* ANomLocale, uint32_t AOptions, const char16_t* AChaine1,
+                           int32_t ALongueur1, const char16_t* AChaine2, int32_t ALongueur2);
+
+// Installs AIntercepteur (kept by a counted reference); nil removes it.
+void InstallerIntercepteurCompareString(const IPtr<IIntercepteurCompareString>& AIntercepteur);
+// The installed interceptor, nil when none.
+IPtr<IIntercepteurCompareString> IntercepteurCompareString();
+
+// CompareStringRtl of two views in a locale identifier: -1, 0 or 1 (0 too
+// for an unknown identifier). The same characters (one view of the same
+// data) compare equal at once.
+int ComparerChainesLocale(uint32_t ALocale, uint32_t AOptions, StringView A, StringView B);
+
+// The linguistic order of the user's locale, case-sensitive, as the string
+// containers order their elements: -1, 0 or 1.
+inline int ComparerChainesLocale(StringView A, StringView B) {
+  return ComparerChainesLocale(LOCALE_USER_DEFAULT, 0, A, B);
+}
 
 }  // namespace ql

@@ -18,5 +18,15 @@ QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentNonValide, u"Argument non valide
 QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentHorsLimites, u"Argument hors limites")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurEcritureFlux, u"Erreur d'écriture dans le flux")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurLectureFlux, u"Erreur de lecture du flux")
+QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurExpressionReguliere,
+                  u"Erreur dans l'expression régulière à la position %d : %s")
+QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurCorrespondanceExpression,
+                  u"Erreur de correspondance de l'expression régulière : %s")
+QL_RESOURCESTRING(TextesBibliotheque_RS_NomGroupeNonValide, u"Nom de groupe non valide (%s)")
+QL_RESOURCESTRING(TextesBibliotheque_RS_IndexHorsLimites, u"Index hors limites (%d)")
+QL_RESOURCESTRING(TextesBibliotheque_RS_PageCodesNonValide, u"Page de codes non valide")
+QL_RESOURCESTRING(TextesBibliotheque_RS_IndexListeHorsLimites, u"Index de liste hors limites (%d)")
+QL_RESOURCESTRING(TextesBibliotheque_RS_ListeChainesSansDoublons, u"Liste de chaînes n'autorise pas les doublons")
+QL_RESOURCESTRING(TextesBibliotheque_RS_OperationListeTriee, u"Opération non autorisée sur une liste triée")
 
 }  // namespace ql

@@ -1,0 +1,184 @@
+#include "framework/texte/Chaine.h"
+
+#include <algorithm>
+
+#include "framework/base/Exception.h"
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/base/TextesBibliotheque.h"
+
+namespace ql {
+
+namespace {
+
+constexpr StringView kChiffres = u"0123456789";
+
+int32_t Position(std::size_t AIndice) { return static_cast<int32_t>(AIndice + 1); }
+
+bool EstBlanc(char16_t C) { return C <= u' '; }
+
+StringView Rogner(StringView S) {
+  while (!S.empty() && EstBlanc(S.front())) S.remove_prefix(1);
+  while (!S.empty() && EstBlanc(S.back())) S.remove_suffix(1);
+  return S;
+}
+
+void VerifierSeparateurEtEchappement(char16_t ASeparateur, char16_t AEchappement) {
+  if (ASeparateur == AEchappement) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+}
+
+}  // namespace
+
+int32_t DernierePositionCaractere(char16_t C, StringView S, int32_t ADepuis) {
+  if (ADepuis > 0 && static_cast<std::size_t>(ADepuis) < S.size()) S = S.substr(0, static_cast<std::size_t>(ADepuis));
+  const std::size_t indice = S.rfind(C);
+  return indice == StringView::npos ? 0 : Position(indice);
+}
+
+int32_t DernierePositionChaine(StringView ASous, StringView S, int32_t ADepuis) {
+  if (ASous.empty() || ASous.size() > S.size()) return 0;
+  std::size_t debutMax = S.size() - ASous.size();  // 0-based
+  if (ADepuis > 0) debutMax = std::min(debutMax, static_cast<std::size_t>(ADepuis - 1));
+  const std::size_t indice = S.rfind(ASous, debutMax);
+  return indice == StringView::npos ? 0 : Position(indice);
+}
+
+void SupprimerCaracteres(String& S, StringView ACaracteres) {
+  std::erase_if(S, [&](char16_t C) { return ACaracteres.find(C) != StringView::npos; });
+}
+
+void GarderChiffres(String& S) {
+  std::erase_if(S, [](char16_t C) { return !EstChiffre(C); });
+}
+
+void ExtrairePremierElement(String& APartie, String& S, char16_t C) {
+  ExtrairePremierElementChaine(APartie, S, StringView(&C, 1));
+}
+
+void ExtrairePremierElementChaine(String& APartie, String& S, StringView ASeparateur) {
+  const std::size_t indice = ASeparateur.empty() ? String::npos : S.find(ASeparateur);
+  if (indice == String::npos) {
+    String partie = std::move(S);
+    S.clear();
+    APartie = std::move(partie);
+    return;
+  }
+  String partie = S.substr(0, indice);
+  S.erase(0, indice + ASeparateur.size());
+  APartie = std::move(partie);
+}
+
+bool EstChiffre(char16_t C) { return kChiffres.find(C) != StringView::npos; }
+
+bool CaractereDansChaine(char16_t C, StringView S) { return S.find(C) != StringView::npos; }
+
+int32_t CompterCaractere(char16_t C, StringView S) { return static_cast<int32_t>(std::count(S.begin(), S.end(), C)); }
+
+void AjouterAvecSeparateur(String& S, StringView AAjout, StringView ASeparateur) {
+  if (!S.empty()) S += ASeparateur;
+  S += AAjout;
+}
+
+void AjouterLigne(String& S, StringView AAjout) { AjouterAvecSeparateur(S, AAjout, u"\r\n"); }
+
+std::vector<String> DecouperChaine(StringView S, StringView ASeparateur, int32_t ANbMax, bool ARogner) {
+  std::vector<String> parties;
+  if (ANbMax == 0 || (S.empty() && ASeparateur.empty())) return parties;
+  std::size_t debut = 0;
+  for (;;) {
+    const std::size_t indice =
+        ANbMax == 1 || ASeparateur.empty() ? StringView::npos : S.find(ASeparateur, debut);
+    const StringView partie = S.substr(debut, indice == StringView::npos ? StringView::npos : indice - debut);
+    parties.emplace_back(ARogner ? Rogner(partie) : partie);
+    if (indice == StringView::npos) return parties;
+    debut = indice + ASeparateur.size();
+    if (ANbMax > 0) --ANbMax;  // a negative count never comes down to 1
+  }
+}
+
+String PrefixeCommun(StringView S1, StringView S2, bool ASensibleCasse) {
+  const std::size_t longueurMax = std::min(S1.size(), S2.size());
+  std::size_t longueur = 0;
+  while (longueur < longueurMax) {
+    const char16_t c1 = S1[longueur];
+    const char16_t c2 = S2[longueur];
+    if (c1 != c2 && (ASensibleCasse || platform::MinusculeCaractere(c1) != platform::MinusculeCaractere(c2))) break;
+    ++longueur;
+  }
+  return String(S1.substr(0, longueur));
+}
+
+String ReplierChaine(StringView S, uint32_t AOptions) {
+  if (S.empty()) return String();
+  String resultat;
+  if (const int32_t erreur = platform::ReplierTexte(S, AOptions, resultat))
+    throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, erreur, u"FoldString");
+  return resultat;
+}
+
+String SupprimerAccents(StringView S) {
+  String decompose = ReplierChaine(S, MAP_COMPOSITE);
+  std::erase_if(decompose, [](char16_t C) { return C >= u'\u0300' && C <= u'\u036F'; });
+  return ReplierChaine(decompose, MAP_PRECOMPOSED);
+}
+
+String DevelopperLigatures(StringView S) { return ReplierChaine(S, MAP_EXPAND_LIGATURES); }
+
+String RemplacerITurcs(StringView S) {
+  String resultat(S);
+  for (char16_t& c : resultat) {
+    if (c == u'\u0131') {
+      c = u'i';
+    } else if (c == u'\u0130') {
+      c = u'I';
+    }
+  }
+  return resultat;
+}
+
+String NormaliserPourComparaison(StringView S, TCompareOptions AOptions, bool AITurcs) {
+  String resultat(S);
+  if (!AOptions.EstVide() && AITurcs) resultat = RemplacerITurcs(resultat);
+  if (AOptions.Contient(coIgnoreNonSpace)) resultat = SupprimerAccents(resultat);
+  if (AOptions.Contient(coIgnoreCase)) {
+    String minuscules;
+    if (const int32_t erreur = platform::MinusculesInvariantes(resultat, minuscules))
+      throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, erreur, u"LCMapStringW");
+    resultat = std::move(minuscules);
+  }
+  return resultat;
+}
+
+String ConcatenerAvecEchappement(std::span<const String> ATextes, char16_t ASeparateur, char16_t AEchappement) {
+  VerifierSeparateurEtEchappement(ASeparateur, AEchappement);
+  String resultat;
+  for (const String& texte : ATextes) {
+    for (char16_t c : texte) {
+      if (c == ASeparateur || c == AEchappement) resultat += AEchappement;
+      resultat += c;
+    }
+    resultat += ASeparateur;
+  }
+  return resultat;
+}
+
+std::vector<String> DecouperAvecEchappement(StringView S, char16_t ASeparateur, char16_t AEchappement) {
+  VerifierSeparateurEtEchappement(ASeparateur, AEchappement);
+  std::vector<String> parties;
+  String partie;
+  for (std::size_t i = 0; i < S.size(); ++i) {
+    const char16_t c = S[i];
+    if (c == AEchappement) {
+      if (++i == S.size()) throw Exception(ChargerChaineRessource(Chaine_RS_ChaineTronquee));
+      partie += S[i];
+    } else if (c == ASeparateur) {
+      parties.push_back(std::move(partie));
+      partie.clear();
+    } else {
+      partie += c;
+    }
+  }
+  if (!partie.empty()) throw Exception(ChargerChaineRessource(Chaine_RS_ChaineTronquee));
+  return parties;
+}
+
+}  // namespace ql
