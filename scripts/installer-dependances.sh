@@ -3,6 +3,9 @@
 # and generates the locales it compares texts in. Does nothing when all are
 # there already; otherwise installs the missing packages with apt-get and
 # generates the missing locales with localedef, as root or through sudo.
+# Packages given as arguments are installed too, the same way: the tools of
+# one script only (scripts/fuzz.sh), which the project's build and CI do not
+# need.
 set -euo pipefail
 
 # Every package the project needs: add new ones here.
@@ -22,7 +25,9 @@ PAQUETS=(
   locales
   libpcre2-dev
   git
+  libboost1.81-dev
 )
+PAQUETS+=("$@")
 
 est_installe() {
   dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx 'install ok installed'

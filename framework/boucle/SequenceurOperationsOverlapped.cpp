@@ -1,0 +1,167 @@
+#include "framework/boucle/SequenceurOperationsOverlapped.h"
+
+#include <exception>
+#include <utility>
+
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/valeurs/HorlogeTicks.h"
+#include "platform/ErreurPlateforme.h"
+
+namespace ql {
+
+namespace {
+
+constexpr StringView cOperationCreationPort = u"CreateIoCompletionPort";
+constexpr StringView cOperationAttentePort = u"GetQueuedCompletionStatus";
+
+std::unique_ptr<platform::TBoucleEvenements> CreerPortTerminaison() {
+  try {
+    return std::make_unique<platform::TBoucleEvenements>();
+  } catch (const platform::ErreurPlateforme& e) {
+    throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, e.Code(), cOperationCreationPort);
+  } catch (const std::exception&) {
+    throw CreerExceptionDerniereErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, cOperationCreationPort);
+  }
+}
+
+}  // namespace
+
+TSequenceurOperationsOverlapped::TSequenceurOperationsOverlapped() : FPortTerminaison(CreerPortTerminaison()) {}
+
+TSequenceurOperationsOverlapped::~TSequenceurOperationsOverlapped() {
+  // The port goes first, with the completions still queued in it: nothing
+  // can reach the operations any more when they are freed.
+  FPortTerminaison.reset();
+  FDicParamOperations.clear();
+}
+
+void TSequenceurOperationsOverlapped::AjouterParamOperation(std::unique_ptr<TParamOperationOverlapped> AParam) {
+  TOverlapped* cle = AParam->PtrOverlapped();
+  if (FDicParamOperations.contains(cle)) {
+    // The same object: the table keeps owning it.
+    (void)AParam.release();
+    throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
+  }
+  const bool termineeAuDebut = AParam->CodeDebut() != platform::ERROR_IO_PENDING;
+  FDicParamOperations.emplace(cle, std::move(AParam));
+  if (termineeAuDebut) FTermineesAuDebut.push_back(cle);
+}
+
+std::unique_ptr<TParamOperationOverlapped> TSequenceurOperationsOverlapped::EnleverParamOperation(
+    const TParamOperationOverlapped* AParam) {
+  if (AParam == nullptr) return nullptr;
+  auto trouve = FDicParamOperations.find(AParam->PtrOverlapped());
+  if (trouve == FDicParamOperations.end() || trouve->second.get() != AParam) return nullptr;
+  std::unique_ptr<TParamOperationOverlapped> param = std::move(trouve->second);
+  FDicParamOperations.erase(trouve);
+  return param;
+}
+
+bool TSequenceurOperationsOverlapped::ContientParamOperation(const TParamOperationOverlapped* AParam) const {
+  if (AParam == nullptr) return false;
+  auto trouve = FDicParamOperations.find(AParam->PtrOverlapped());
+  return trouve != FDicParamOperations.end() && trouve->second.get() == AParam;
+}
+
+void TSequenceurOperationsOverlapped::SignalerTerminaison(TOverlapped* APtrOverlapped, int32_t ACode,
+                                                          uint32_t ANbOctets) {
+  FPortTerminaison->Poster([this, terminaison = TTerminaison{APtrOverlapped, ACode, ANbOctets}] {
+    FTerminaisons.push_back(terminaison);
+  });
+}
+
+void TSequenceurOperationsOverlapped::SignalerPtrOverlapped(TOverlapped* APtrOverlapped) {
+  SignalerTerminaison(APtrOverlapped, platform::ERROR_SUCCESS, 0);
+}
+
+void TSequenceurOperationsOverlapped::SignalerParamOperation(const TParamOperationOverlapped& AParam) {
+  SignalerPtrOverlapped(AParam.PtrOverlapped());
+}
+
+void TSequenceurOperationsOverlapped::SignalerCommandes() {
+  if (TOverlapped* cle = FPtrCommandes.load(std::memory_order_acquire)) SignalerPtrOverlapped(cle);
+}
+
+void TSequenceurOperationsOverlapped::SetParamCommandes(std::unique_ptr<TParamOperationOverlapped> AParam) {
+  FPtrCommandes.store(AParam ? AParam->PtrOverlapped() : nullptr, std::memory_order_release);
+  FParamCommandes = std::move(AParam);
+}
+
+void TSequenceurOperationsOverlapped::DetruireParamCommandes() { SetParamCommandes(nullptr); }
+
+void TSequenceurOperationsOverlapped::TraiterPtrOverlappedInconnu(TOverlapped*, int32_t, uint32_t) {}
+
+void TSequenceurOperationsOverlapped::TerminerOperation(TParamOperationOverlapped* AParam, int32_t ACode,
+                                                        uint32_t ANbOctets) {
+  std::unique_ptr<TParamOperationOverlapped> param = EnleverParamOperation(AParam);
+  if (!param) return;
+  if (!param->OperationAnnulee()) param->Terminer(ACode, ANbOctets);
+}
+
+TParamOperationOverlapped* TSequenceurOperationsOverlapped::OperationTermineeAuDebut() {
+  while (!FTermineesAuDebut.empty()) {
+    auto trouve = FDicParamOperations.find(FTermineesAuDebut.front());
+    if (trouve != FDicParamOperations.end() && trouve->second->CodeDebut() != platform::ERROR_IO_PENDING)
+      return trouve->second.get();
+    FTermineesAuDebut.pop_front();
+  }
+  return nullptr;
+}
+
+bool TSequenceurOperationsOverlapped::AttendreTerminaison(int64_t ADelaiMs, TTerminaison& ATerminaison) {
+  if (FTerminaisons.empty()) {
+    if (ADelaiMs == 0) {
+      FPortTerminaison->ExecuterPrets();
+    } else if (ADelaiMs < 0) {
+      while (FTerminaisons.empty()) FPortTerminaison->ExecuterPendant(-1);
+    } else {
+      // Handlers that are not completions (I/O objects, wake-ups) may run
+      // meanwhile: the wait goes on until the deadline.
+      const IPtr<IHorlogeTicks> horloge = HorlogeTicksSysteme();
+      const int64_t echeance = horloge->GetTickCountMs() + ADelaiMs;
+      for (int64_t reste = ADelaiMs; FTerminaisons.empty() && reste > 0;
+           reste = echeance - horloge->GetTickCountMs())
+        FPortTerminaison->ExecuterPendant(reste);
+    }
+  }
+  if (FTerminaisons.empty()) return false;
+  ATerminaison = FTerminaisons.front();
+  FTerminaisons.pop_front();
+  return true;
+}
+
+void TSequenceurOperationsOverlapped::TraiterTerminaison(const TTerminaison& ATerminaison) {
+  auto trouve = FDicParamOperations.find(ATerminaison.PtrOverlapped);
+  if (trouve != FDicParamOperations.end())
+    TerminerOperation(trouve->second.get(), ATerminaison.Code, ATerminaison.NbOctets);
+  else if (FParamCommandes && ATerminaison.PtrOverlapped == FParamCommandes->PtrOverlapped())
+    FParamCommandes->Terminer(ATerminaison.Code, ATerminaison.NbOctets);
+  else
+    TraiterPtrOverlappedInconnu(ATerminaison.PtrOverlapped, ATerminaison.Code, ATerminaison.NbOctets);
+}
+
+void TSequenceurOperationsOverlapped::Boucler() {
+  while (!FDicParamOperations.empty()) {
+    const bool termineeAuDebut = OperationTermineeAuDebut() != nullptr;
+    const int64_t attente = termineeAuDebut ? 0 : FAttenteMax > 0 ? FAttenteMax : -1;
+
+    TTerminaison terminaison{};
+    const bool recue = AttendreTerminaison(attente, terminaison);
+    if (recue && terminaison.PtrOverlapped != nullptr) {
+      TraiterTerminaison(terminaison);
+      continue;
+    }
+    // A completion without key counts as a failed wait.
+    const int32_t code = recue ? terminaison.Code : platform::WAIT_TIMEOUT;
+    if (code != platform::WAIT_TIMEOUT)
+      throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, code, cOperationAttentePort);
+    // Found again: the handlers run by the wait may have removed it.
+    if (TParamOperationOverlapped* param = OperationTermineeAuDebut())
+      TerminerOperation(param, param->CodeDebut(), param->NbOctetsDebut());
+    else if (FParamCommandes)
+      FParamCommandes->Terminer(platform::WAIT_TIMEOUT, 0);
+  }
+}
+
+}  // namespace ql

@@ -1,0 +1,163 @@
+// The loop of a thread that runs overlapped operations (pipe, socket and HTTP
+// server input and output): it keeps the operations in progress keyed by their
+// overlapped block, waits for their completions and hands each one to its
+// operation object.
+//
+// The completion port is an event loop: a completion is work posted to it
+// (from any thread, or from the handlers of the I/O objects that run on it),
+// carrying the key of the operation, a result code and a byte count. Boucler
+// takes the completions one at a time, in the order they were posted.
+//
+// Boucler, every Terminer and the table of operations belong to the thread
+// that runs the loop; other threads only post completions (the Signaler...
+// functions and SignalerTerminaison).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "framework/base/Classe.h"
+#include "platform/BoucleEvenements.h"
+
+namespace ql {
+
+// The overlapped block of an operation. Nothing reads its content: its
+// address is the operation's key on the completion port.
+struct TOverlapped {
+  uint64_t Reserve = 0;
+};
+
+// One operation in progress. Its owner records how the start went, registers
+// it with the sequencer, which frees it at its completion.
+class TParamOperationOverlapped : public TObject {
+  QL_CLASSE(TParamOperationOverlapped, TObject)
+
+ public:
+  TParamOperationOverlapped() : FPtrOverlapped(&FOverlapped) {}
+  TParamOperationOverlapped(const TParamOperationOverlapped&) = delete;
+  TParamOperationOverlapped& operator=(const TParamOperationOverlapped&) = delete;
+
+  // Runs on the sequencer's thread when the operation completes: ACode is 0
+  // on success, else the failure's code (the operation decides what to do).
+  virtual void Terminer(int32_t ACode, uint32_t ANbOctets) = 0;
+
+  // The key of the operation: the address of its overlapped block.
+  TOverlapped* PtrOverlapped() const { return FPtrOverlapped; }
+
+  // What the start of the operation answered: ERROR_IO_PENDING while it runs,
+  // any other code when it completed or failed at once (then handled at the
+  // next round of the loop without waiting).
+  int32_t CodeDebut() const { return FCodeDebut; }
+  uint32_t NbOctetsDebut() const { return FNbOctetsDebut; }
+  void SetResultatDebut(int32_t ACode, uint32_t ANbOctets) {
+    FCodeDebut = ACode;
+    FNbOctetsDebut = ANbOctets;
+  }
+
+  // A cancelled operation is freed at its completion without being told.
+  bool OperationAnnulee() const { return FOperationAnnulee; }
+  void SetOperationAnnulee(bool AAnnulee) { FOperationAnnulee = AAnnulee; }
+
+ private:
+  TOverlapped FOverlapped;
+  int32_t FCodeDebut = 997;  // ERROR_IO_PENDING
+  uint32_t FNbOctetsDebut = 0;
+  bool FOperationAnnulee = false;
+  TOverlapped* const FPtrOverlapped;
+};
+
+class TSequenceurOperationsOverlapped : public TObject {
+  QL_CLASSE(TSequenceurOperationsOverlapped, TObject)
+
+ public:
+  // Creates the completion port; a failure raises "Erreur interne
+  // (CreateIoCompletionPort, 0x...) : ...".
+  TSequenceurOperationsOverlapped();
+  ~TSequenceurOperationsOverlapped() override;
+  TSequenceurOperationsOverlapped(const TSequenceurOperationsOverlapped&) = delete;
+  TSequenceurOperationsOverlapped& operator=(const TSequenceurOperationsOverlapped&) = delete;
+
+  // The longest wait for a completion, in milliseconds; 0 or less: no limit.
+  int64_t GetAttenteMax() const { return FAttenteMax; }
+  void SetAttenteMax(int64_t AAttenteMax) { FAttenteMax = AAttenteMax; }
+
+  // The completion port. The I/O objects of the operations are created on it,
+  // so that their handlers run on the sequencer's thread; each completion
+  // ends with SignalerTerminaison.
+  platform::TBoucleEvenements& PortTerminaison() { return *FPortTerminaison; }
+
+  // Takes AParam over, keyed by its overlapped block. A key already
+  // registered raises EListError ("Doublons non autorisés") and nothing is
+  // added: the key being the object's own address, AParam is then the
+  // operation already registered, which stays so.
+  void AjouterParamOperation(std::unique_ptr<TParamOperationOverlapped> AParam);
+  // Gives a registered operation back to the caller; nil when it is not
+  // registered.
+  std::unique_ptr<TParamOperationOverlapped> EnleverParamOperation(const TParamOperationOverlapped* AParam);
+  // Whether AParam is registered, and how many operations are.
+  bool ContientParamOperation(const TParamOperationOverlapped* AParam) const;
+  size_t NombreParamOperations() const { return FDicParamOperations.size(); }
+
+  // From any thread: posts a completion of APtrOverlapped with ACode and
+  // ANbOctets.
+  void SignalerTerminaison(TOverlapped* APtrOverlapped, int32_t ACode, uint32_t ANbOctets);
+  // From any thread: posts a successful completion of 0 bytes.
+  void SignalerPtrOverlapped(TOverlapped* APtrOverlapped);
+  void SignalerParamOperation(const TParamOperationOverlapped& AParam);
+  // Wakes the loop through the command block; nothing when there is none.
+  void SignalerCommandes();
+
+  // Runs the loop until no operation remains registered (the command block
+  // alone does not keep it running). Exceptions raised by the operations and
+  // the command block leave it.
+  void Boucler();
+
+  TParamOperationOverlapped* ParamCommandes() const { return FParamCommandes.get(); }
+  // Frees the command block.
+  void DetruireParamCommandes();
+
+ protected:
+  // Installs the command block, which gets the completions posted by
+  // SignalerCommandes and, when a wait times out with nothing to do,
+  // Terminer(WAIT_TIMEOUT, 0) as a periodic tick. Before Boucler.
+  void SetParamCommandes(std::unique_ptr<TParamOperationOverlapped> AParam);
+
+  // A completion whose key is neither a registered operation nor the command
+  // block. Does nothing here.
+  virtual void TraiterPtrOverlappedInconnu(TOverlapped* APtrOverlapped, int32_t ACode, uint32_t ANbOctets);
+
+  // Unregisters AParam, tells it of its completion unless it was cancelled,
+  // and frees it (also when Terminer raises).
+  void TerminerOperation(TParamOperationOverlapped* AParam, int32_t ACode, uint32_t ANbOctets);
+
+ private:
+  struct TTerminaison {
+    TOverlapped* PtrOverlapped;
+    int32_t Code;
+    uint32_t NbOctets;
+  };
+
+  // A registered operation that completed when it started, or nil.
+  TParamOperationOverlapped* OperationTermineeAuDebut();
+  // Waits at most ADelaiMs (negative: no limit) for a completion; false when
+  // none came in time.
+  bool AttendreTerminaison(int64_t ADelaiMs, TTerminaison& ATerminaison);
+  void TraiterTerminaison(const TTerminaison& ATerminaison);
+
+  std::unique_ptr<platform::TBoucleEvenements> FPortTerminaison;
+  std::unique_ptr<TParamOperationOverlapped> FParamCommandes;
+  // The command block's key, for the threads that post to it.
+  std::atomic<TOverlapped*> FPtrCommandes{nullptr};
+  int64_t FAttenteMax = 0;
+  std::unordered_map<TOverlapped*, std::unique_ptr<TParamOperationOverlapped>> FDicParamOperations;
+  // Keys of operations registered as completed at their start, oldest first;
+  // an entry whose operation went meanwhile is skipped.
+  std::deque<TOverlapped*> FTermineesAuDebut;
+  // Completions taken from the port and not handled yet, in posting order.
+  std::deque<TTerminaison> FTerminaisons;
+};
+
+}  // namespace ql

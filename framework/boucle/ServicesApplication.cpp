@@ -1,0 +1,228 @@
+#include "framework/boucle/ServicesApplication.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "framework/boucle/BouclePrincipale.h"
+
+namespace ql {
+
+namespace {
+
+constexpr size_t kNombreDeclenchements = 2;
+constexpr size_t kNombrePriorites = 3;
+
+using TListeServices = std::vector<IPtr<IServiceQuorlane>>;
+using TListesDeclenchement = std::array<TListeServices, kNombrePriorites>;
+using TListes = std::array<TListesDeclenchement, kNombreDeclenchements>;
+
+// Created together on first use; nil before.
+std::unique_ptr<TListes> GListes;
+std::array<bool, kNombreDeclenchements> GArretEnCours{};
+std::atomic<bool> GBouclePrincipaleActive{false};
+std::atomic<bool> GFinBoucleDemandee{false};
+
+TListes& Listes() {
+  if (!GListes) {
+    GListes = std::make_unique<TListes>();
+    TClasseFinalisable::Recenser<TServicesApplication>(cfFinalisationPrecoce);
+  }
+  return *GListes;
+}
+
+}  // namespace
+
+bool TServiceQuorlaneNonReentrant::Entrer() {
+  if (FCompteurExecution != 0) return false;
+  FCompteurExecution = 1;
+  return true;
+}
+
+void TServiceQuorlaneNonReentrant::Sortir() {
+  --FCompteurExecution;
+}
+
+TypeDeclenchementServiceQuorlane TServicesApplication::DeclenchementEffectif(
+    TypeDeclenchementServiceQuorlane ADeclenchement) {
+  if (ADeclenchement == dsiBouclePrincApp && !GetBouclePrincipaleActive()) return dsiIdle;
+  return ADeclenchement;
+}
+
+bool TServicesApplication::Ajouter(const IPtr<IServiceQuorlane>& AService,
+                                   TypeDeclenchementServiceQuorlane ADeclenchement,
+                                   TypePrioriteServiceQuorlane APriorite, bool AActiverService) {
+  if (GArretEnCours[ADeclenchement]) throw Exception(ChargerChaineRessource(Attente_RS_ArretApplicationEnCours));
+  const TypeDeclenchementServiceQuorlane declenchement = DeclenchementEffectif(ADeclenchement);
+  TListes& listes = Listes();
+  const bool dejaInscrit = Enlever(AService);
+  listes[declenchement][APriorite].push_back(AService);
+  if (AActiverService) AService->SetActif(true);
+  return !dejaInscrit;
+}
+
+bool TServicesApplication::Enlever(const IPtr<IServiceQuorlane>& AService) {
+  if (!GListes) return false;
+  bool trouve = false;
+  for (TListesDeclenchement& listesDeclenchement : *GListes) {
+    for (TListeServices& liste : listesDeclenchement) {
+      auto position = std::find(liste.begin(), liste.end(), AService);
+      if (position != liste.end()) {
+        liste.erase(position);
+        trouve = true;
+        break;  // the first list of this trigger that holds it
+      }
+    }
+  }
+  return trouve;
+}
+
+bool TServicesApplication::Invoquer(TypeDeclenchementServiceQuorlane ADeclenchement) {
+  if (!GListes) return true;
+  const TypeDeclenchementServiceQuorlane declenchement = DeclenchementEffectif(ADeclenchement);
+  bool toutFait = true;
+  for (size_t priorite = 0; priorite < kNombrePriorites; ++priorite) {
+    // A copy: services added or removed during the round do not disturb it
+    // (and the lists may even be freed by a service).
+    const TListeServices copie = (*GListes)[declenchement][priorite];
+    for (const IPtr<IServiceQuorlane>& service : copie) {
+      if (!service->GetActif() || !service->Entrer()) continue;
+      try {
+        if (!service->Executer()) toutFait = false;
+      } catch (const Exception&) {
+        // A failing service counts as neither done nor pending.
+      } catch (...) {
+        service->Sortir();
+        throw;
+      }
+      service->Sortir();
+      if (!GListes) return toutFait;
+    }
+    if (!GListes) return toutFait;
+  }
+  return toutFait;
+}
+
+void TServicesApplication::Arreter(TypeDeclenchementServiceQuorlane ADeclenchement) {
+  GArretEnCours[ADeclenchement] = true;
+  if (!GListes) return;
+  for (TListeServices& liste : (*GListes)[ADeclenchement]) {
+    // Taken out first: SetActif may come back here.
+    const TListeServices services = std::move(liste);
+    liste.clear();
+    for (const IPtr<IServiceQuorlane>& service : services) service->SetActif(false);
+  }
+}
+
+bool TServicesApplication::GetArretEnCours(TypeDeclenchementServiceQuorlane ADeclenchement) {
+  return GArretEnCours[ADeclenchement];
+}
+
+bool TServicesApplication::GetBouclePrincipaleActive() {
+  return GBouclePrincipaleActive.load();
+}
+
+void TServicesApplication::SetBouclePrincipaleActive(bool AActive) {
+  GBouclePrincipaleActive.store(AActive);
+}
+
+void TServicesApplication::Finaliser() {
+  // Moved out first: releasing a service may reach the lists again.
+  std::unique_ptr<TListes> listes = std::move(GListes);
+  listes.reset();
+  GArretEnCours = {};
+}
+
+bool TConditionAttenteBouclePrincipale::EstAtteinte(bool, bool AApresTraitement) {
+  if (!AApresTraitement) return false;
+  return !TServicesApplication::Invoquer(dsiBouclePrincApp);
+}
+
+IPtr<IConditionFinDAttente> CreerConditionAttenteBouclePrincipale() {
+  return Creer<TConditionAttenteBouclePrincipale>();
+}
+
+TAttenteApplicationConsole::TAttenteApplicationConsole() {
+  TBouclePrincipale::InstallerGestionReveil([this](TQLThread* AThread) { Reveiller(AThread); });
+}
+
+TAttenteApplicationConsole::~TAttenteApplicationConsole() {
+  try {
+    TServicesApplication::Arreter(dsiIdle);
+  } catch (...) {
+    // A service failing to deactivate must not stop the handler's removal.
+  }
+  TBouclePrincipale::RetirerGestionReveil();
+}
+
+void TAttenteApplicationConsole::EtatInactivite(bool& AAttendre, bool& AVerifierApresTraitement) {
+  const bool toutFait = TServicesApplication::Invoquer(dsiIdle);
+  AAttendre = toutFait;
+  AVerifierApresTraitement = toutFait;
+}
+
+bool TAttenteApplicationConsole::DoitForcerConditions() {
+  return FinBoucleApplicationDemandee();
+}
+
+void DemanderFinBoucleApplication() {
+  GFinBoucleDemandee.store(true);
+  TBouclePrincipale::Reveiller();
+}
+
+bool FinBoucleApplicationDemandee() {
+  return GFinBoucleDemandee.load();
+}
+
+namespace {
+
+// Signals, the running flag and the end request for the time of a loop.
+class TSessionBoucle {
+ public:
+  explicit TSessionBoucle(bool ABouclePrincipale) : FBouclePrincipale(ABouclePrincipale) {
+    TBouclePrincipale::InstallerArretSurSignaux([](int) { DemanderFinBoucleApplication(); });
+    if (FBouclePrincipale) TServicesApplication::SetBouclePrincipaleActive(true);
+  }
+  ~TSessionBoucle() {
+    if (FBouclePrincipale) TServicesApplication::SetBouclePrincipaleActive(false);
+    TBouclePrincipale::RetirerArretSurSignaux();
+    GFinBoucleDemandee.store(false);
+  }
+  TSessionBoucle(const TSessionBoucle&) = delete;
+  TSessionBoucle& operator=(const TSessionBoucle&) = delete;
+
+ private:
+  bool FBouclePrincipale;
+};
+
+// Reached once the end of the application's loop is asked.
+class TConditionFinBoucle : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+ public:
+  TConditionFinBoucle() : TImplemente(true) {}
+  bool EstAtteinte(bool, bool) override { return FinBoucleApplicationDemandee(); }
+};
+
+}  // namespace
+
+void ExecuterBoucleApplication() {
+  {
+    TSessionBoucle session(true);
+    const IPtr<IConditionFinDAttente> condition = CreerConditionAttenteBouclePrincipale();
+    while (!FinBoucleApplicationDemandee()) {
+      TBouclePrincipale::ExecuterTravauxPrets();
+      if (FinBoucleApplicationDemandee()) break;
+      // Reached: a main-loop service has more to do, so no sleep.
+      if (!condition->EstAtteinte(false, true)) TBouclePrincipale::ExecuterTour(-1);
+    }
+  }
+  TServicesApplication::Arreter(dsiBouclePrincApp);
+}
+
+void ExecuterApplicationConsole() {
+  TSessionBoucle session(false);
+  const IPtr<IAttente> attente = Creer<TAttenteApplicationConsole>();
+  attente->Attendre(Creer<TConditionFinBoucle>(), 0);
+}
+
+}  // namespace ql

@@ -1,0 +1,268 @@
+#include "framework/serialisation/BinaryFormatter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+
+namespace ql {
+
+// The values are written from their memory: the wire form is little-endian.
+static_assert(std::endian::native == std::endian::little, "the binary form is the little-endian memory layout");
+
+namespace {
+
+constexpr int64_t kTailleTamponCopie = 1048576;  // 1 MiB
+
+bool ParNom(TOptionsFormateur AOptions) { return (AOptions & ofParNom) != 0; }
+bool Tolerant(TOptionsFormateur AOptions) { return (AOptions & ofLectureTolerante) != 0; }
+
+// The bytes of a set from Min div 8 to Max div 8, and the masks of the bits
+// outside Min..Max in the first and last of them.
+struct TOctetsEnsemble {
+  int64_t Taille;
+  uint8_t MasqueBas;
+  uint8_t MasqueHaut;
+};
+
+TOctetsEnsemble OctetsEnsemble(const TTypeInfo* AInfo) {
+  const TTypeInfo* element = AInfo->ElementType;
+  const int64_t min = element->MinValue;
+  const int64_t max = element->MaxValue;
+  return TOctetsEnsemble{(max - (min - min % 8)) / 8 + 1, static_cast<uint8_t>((1u << (min % 8)) - 1),
+                         static_cast<uint8_t>(~((2u << (max % 8)) - 1))};
+}
+
+// The fewest bytes one value of the type takes in the binary form, so that
+// a count read from the data can be checked against the bytes left.
+int64_t TailleMinimale(const TTypeInfo* AInfo, TOptionsFormateur AOptions) {
+  switch (AInfo->Kind) {
+    case TTypeKind::tkInteger: return TailleOrdType(AInfo->OrdType);
+    case TTypeKind::tkEnumeration: return 4;  // an ordinal, or a name's byte count
+    case TTypeKind::tkFloat: return AInfo->FloatType == TFloatType::ftSingle ? 4 : 8;
+    case TTypeKind::tkSet: return ParNom(AOptions) ? 4 : OctetsEnsemble(AInfo).Taille;
+    case TTypeKind::tkInt64: return 8;
+    case TTypeKind::tkUString:
+    case TTypeKind::tkDynArray:
+    case TTypeKind::tkClassRef: return 4;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+// ---- Raw bytes ----
+
+void TBinaryFormatter::EcrireOctets(const void* AOctets, int64_t ATaille) {
+  if (ATaille <= 0) return;
+  if (GetFlux()->Write(AOctets, ATaille) != ATaille) LeverErreurEcriture();
+}
+
+void TBinaryFormatter::LireOctets(void* AOctets, int64_t ATaille) {
+  if (ATaille <= 0) return;
+  if (GetFlux()->Read(AOctets, ATaille) != ATaille) LeverErreurLecture();
+}
+
+const TEncoding& TBinaryFormatter::Encodage() {
+  const TEncoding* encodage = GetEncodage();
+  return encodage != nullptr ? *encodage : *TEncoding::UTF8();
+}
+
+void TBinaryFormatter::VerifierNombreLisible(int64_t ANombre, int64_t ATailleMinElement) {
+  const int64_t taille = std::max<int64_t>(ATailleMinElement, 1);
+  if (ANombre < 0 || ANombre > OctetsRestants() / taille) LeverErreurLecture();
+}
+
+// ---- Primitives ----
+
+void TBinaryFormatter::EcrireBooleen(bool AValeur, TOptionsFormateur, const TTypeInfo*) {
+  EcrireScalaire<uint8_t>(AValeur ? 1 : 0);
+}
+bool TBinaryFormatter::LireBooleen(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint8_t>() != 0; }
+
+void TBinaryFormatter::EcrireShortInt(int8_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+int8_t TBinaryFormatter::LireShortInt(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<int8_t>(); }
+void TBinaryFormatter::EcrireSmallInt(int16_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+int16_t TBinaryFormatter::LireSmallInt(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<int16_t>(); }
+void TBinaryFormatter::EcrireLongInt(int32_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+int32_t TBinaryFormatter::LireLongInt(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<int32_t>(); }
+void TBinaryFormatter::EcrireInt64(int64_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+int64_t TBinaryFormatter::LireInt64(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<int64_t>(); }
+void TBinaryFormatter::EcrireByte(uint8_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+uint8_t TBinaryFormatter::LireByte(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint8_t>(); }
+void TBinaryFormatter::EcrireWord(uint16_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+uint16_t TBinaryFormatter::LireWord(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint16_t>(); }
+void TBinaryFormatter::EcrireLongWord(uint32_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+uint32_t TBinaryFormatter::LireLongWord(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint32_t>(); }
+void TBinaryFormatter::EcrireUInt64(uint64_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+uint64_t TBinaryFormatter::LireUInt64(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint64_t>(); }
+void TBinaryFormatter::EcrireSingle(float AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+float TBinaryFormatter::LireSingle(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<float>(); }
+void TBinaryFormatter::EcrireDouble(double AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+double TBinaryFormatter::LireDouble(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<double>(); }
+void TBinaryFormatter::EcrireDateTime(TDateTime AValeur, bool, TOptionsFormateur, const TTypeInfo*) {
+  EcrireScalaire(AValeur);
+}
+TDateTime TBinaryFormatter::LireDateTime(bool, TOptionsFormateur, const TTypeInfo*) { return LireScalaire<double>(); }
+void TBinaryFormatter::EcrireChar(char16_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
+char16_t TBinaryFormatter::LireChar(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<char16_t>(); }
+
+void TBinaryFormatter::EcrireGUID(const TGUID& AValeur, TOptionsFormateur, const TTypeInfo*) {
+  const auto octets = AValeur.EnOctets();
+  EcrireOctets(octets.data(), static_cast<int64_t>(octets.size()));
+}
+
+TGUID TBinaryFormatter::LireGUID(TOptionsFormateur, const TTypeInfo*) {
+  std::array<uint8_t, 16> octets{};
+  LireOctets(octets.data(), static_cast<int64_t>(octets.size()));
+  return TGUID::DepuisOctets(octets);
+}
+
+void TBinaryFormatter::EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur, const TTypeInfo*) {
+  VerifierNombreEcrit(AValeur.size());
+  EcrireScalaire(static_cast<int32_t>(AValeur.size()));
+  EcrireOctets(AValeur.data(), static_cast<int64_t>(AValeur.size()));
+}
+
+std::vector<uint8_t> TBinaryFormatter::LireBytes(TOptionsFormateur, const TTypeInfo*) {
+  const int32_t taille = LireScalaire<int32_t>();
+  VerifierNombreLisible(taille, 1);
+  std::vector<uint8_t> octets(static_cast<size_t>(taille));
+  LireOctets(octets.data(), taille);
+  return octets;
+}
+
+void TBinaryFormatter::EcrireString(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+  EcrireBytes(Encodage().GetBytes(AValeur), AOptions, AInfo);
+}
+
+String TBinaryFormatter::LireString(TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+  return Encodage().GetString(LireBytes(AOptions, AInfo));
+}
+
+void TBinaryFormatter::EcrireBuffer(const void* AAdresse, int64_t ATaille) { EcrireOctets(AAdresse, ATaille); }
+
+void TBinaryFormatter::LireBuffer(void* AAdresse, int64_t ATaille) { LireOctets(AAdresse, ATaille); }
+
+// ---- Nested streams and expected values ----
+
+void TBinaryFormatter::EcrireFlux(TStream& ASource) {
+  const int64_t taille = ASource.GetSize();
+  if (taille > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
+    throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_ElementsTropGrands_D), {4}));
+  EcrireScalaire(static_cast<uint32_t>(taille));
+  ASource.SetPosition(0);
+  std::vector<uint8_t> tampon(static_cast<size_t>(std::min(taille, kTailleTamponCopie)));
+  for (int64_t reste = taille; reste > 0;) {
+    const int64_t morceau = std::min(reste, kTailleTamponCopie);
+    if (ASource.Read(tampon.data(), morceau) != morceau) LeverErreurEcriture();
+    EcrireOctets(tampon.data(), morceau);
+    reste -= morceau;
+  }
+}
+
+void TBinaryFormatter::LireFlux(TStream& ACible) {
+  const uint32_t taille = LireScalaire<uint32_t>();
+  VerifierNombreLisible(taille, 1);
+  std::vector<uint8_t> tampon(static_cast<size_t>(std::min<int64_t>(taille, kTailleTamponCopie)));
+  for (int64_t reste = taille; reste > 0;) {
+    const int64_t morceau = std::min(reste, kTailleTamponCopie);
+    LireOctets(tampon.data(), morceau);
+    ACible.WriteBuffer(tampon.data(), morceau);
+    reste -= morceau;
+  }
+}
+
+bool TBinaryFormatter::LireOctetsAttendus(const std::vector<uint8_t>& AOctets) {
+  TStream& flux = *GetFlux();
+  const int64_t position = flux.GetPosition();
+  int32_t taille = 0;
+  bool egal = flux.Read(&taille, sizeof taille) == sizeof taille && taille >= 0 &&
+              static_cast<size_t>(taille) == AOctets.size() && taille <= OctetsRestants();
+  if (egal && taille > 0) {
+    std::vector<uint8_t> lus(AOctets.size());
+    egal = flux.Read(lus.data(), taille) == taille && lus == AOctets;
+  }
+  if (!egal) flux.SetPosition(position);
+  return egal;
+}
+
+bool TBinaryFormatter::LireStringAttendue(StringView ATexte) { return LireOctetsAttendus(Encodage().GetBytes(ATexte)); }
+
+bool TBinaryFormatter::LireIntegerAttendu(int32_t AValeur) {
+  TStream& flux = *GetFlux();
+  const int64_t position = flux.GetPosition();
+  int32_t valeur = 0;
+  const bool egal = flux.Read(&valeur, sizeof valeur) == sizeof valeur && valeur == AValeur;
+  if (!egal) flux.SetPosition(position);
+  return egal;
+}
+
+// ---- Generic walk ----
+
+void TBinaryFormatter::VerifierTypeElements(const TTypeInfo* AInfo) {
+  if (AInfo->ElementType == nullptr)
+    throw Exception(Format(ChargerChaineRessource(BinaryFormatter_RS_TableauSansTypeInfo_S),
+                           {Latin1VersString(AInfo->Name)}));
+}
+
+void TBinaryFormatter::EcrireValeur(const void* AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+  if (AInfo != nullptr && AInfo->Kind == TTypeKind::tkEnumeration && !ParNom(AOptions)) {
+    const int64_t ordinal = LireOrdinal(AValeur, AInfo->OrdType);
+    if (ordinal < AInfo->MinValue || ordinal > AInfo->MaxValue)
+      throw ERangeError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurEcritureFlux));
+    EcrireInteger(static_cast<int32_t>(ordinal), AOptions, AInfo);
+  } else if (AInfo != nullptr && AInfo->Kind == TTypeKind::tkSet && !ParNom(AOptions)) {
+    const TOctetsEnsemble ensemble = OctetsEnsemble(AInfo);
+    const auto* octets = static_cast<const uint8_t*>(AValeur);
+    if ((octets[0] & ensemble.MasqueBas) != 0 || (octets[ensemble.Taille - 1] & ensemble.MasqueHaut) != 0)
+      throw ERangeError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurEcritureFlux));
+    EcrireBuffer(octets, ensemble.Taille);
+  } else if (AInfo != nullptr && AInfo->Kind == TTypeKind::tkDynArray) {
+    VerifierTypeElements(AInfo);
+    auto* tableau = const_cast<void*>(AValeur);  // elements are only read
+    const int64_t nombre = AInfo->NombreElements(tableau);
+    VerifierNombreEcrit(static_cast<uint64_t>(nombre));
+    EcrireInteger(static_cast<int32_t>(nombre), AOptions, AInfo);
+    for (int64_t i = 0; i < nombre; ++i) EcrireValeur(AInfo->Element(tableau, i), AOptions, AInfo->ElementType);
+  } else {
+    TCustomFormateur::EcrireValeur(AValeur, AOptions, AInfo);
+  }
+}
+
+void TBinaryFormatter::LireValeur(void* ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+  if (AInfo != nullptr && AInfo->Kind == TTypeKind::tkEnumeration && !ParNom(AOptions)) {
+    int64_t ordinal = LireInteger(AOptions, AInfo);
+    if (ordinal < AInfo->MinValue || ordinal > AInfo->MaxValue) {
+      if (!Tolerant(AOptions)) throw ERangeError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+      ordinal = AInfo->MinValue;
+    }
+    EcrireOrdinal(ADestination, AInfo->OrdType, ordinal);
+  } else if (AInfo != nullptr && AInfo->Kind == TTypeKind::tkSet && !ParNom(AOptions)) {
+    const TOctetsEnsemble ensemble = OctetsEnsemble(AInfo);
+    auto* octets = static_cast<uint8_t*>(ADestination);
+    LireBuffer(octets, ensemble.Taille);
+    if (AInfo->TailleStockage > ensemble.Taille)
+      std::memset(octets + ensemble.Taille, 0, static_cast<size_t>(AInfo->TailleStockage - ensemble.Taille));
+    uint8_t& premier = octets[0];
+    uint8_t& dernier = octets[ensemble.Taille - 1];
+    if ((premier & ensemble.MasqueBas) != 0 || (dernier & ensemble.MasqueHaut) != 0) {
+      if (!Tolerant(AOptions)) throw ERangeError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+      premier &= static_cast<uint8_t>(~ensemble.MasqueBas);
+      dernier &= static_cast<uint8_t>(~ensemble.MasqueHaut);
+    }
+  } else if (AInfo != nullptr && AInfo->Kind == TTypeKind::tkDynArray) {
+    VerifierTypeElements(AInfo);
+    const int32_t nombre = LireInteger(AOptions, AInfo);
+    VerifierNombreLisible(nombre, TailleMinimale(AInfo->ElementType, AOptions));
+    AInfo->Redimensionner(ADestination, nombre);
+    for (int32_t i = 0; i < nombre; ++i) LireValeur(AInfo->Element(ADestination, i), AOptions, AInfo->ElementType);
+  } else {
+    TCustomFormateur::LireValeur(ADestination, AOptions, AInfo);
+  }
+}
+
+}  // namespace ql

@@ -1,0 +1,144 @@
+// The base of every formatter: owns (or borrows) the stream, keeps the text
+// encoding and the serialization context, walks a value by its run-time type
+// information, and frames objects and metadata names. Each concrete
+// formatter supplies the primitive writes and reads, and so the bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Flux.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/I_MetaInfo.h"
+#include "framework/serialisation/Serialisation.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(CustomFormateur_RS_EcritureTypeNonPrisEnCharge_SS,
+                  u"%s.Write () ne sait pas écrire une donnée de type %s")
+QL_RESOURCESTRING(CustomFormateur_RS_LectureTypeNonPrisEnCharge_SS,
+                  u"%s.Read () ne sait pas lire une donnée de type %s")
+QL_RESOURCESTRING(CustomFormateur_RS_PasUneClasse_S, u"Le type %s n'est pas une classe")
+QL_RESOURCESTRING(CustomFormateur_RS_InterfaceSansMetaInfoClasse, u"L'interface ne supporte pas IAvecMetaInfoClasse")
+QL_RESOURCESTRING(CustomFormateur_RS_PasDInstanciateur_S, u"Pas d'instanciateur pour les méta-informations de nom %s")
+QL_RESOURCESTRING(CustomFormateur_RS_ObjetsInterfacablesSeulement,
+                  u"On ne sait desérialiser que des objets interfaçables")
+QL_RESOURCESTRING(CustomFormateur_RS_ClasseSansIInterface_S, u"La classe %s n'implémente pas IInterface")
+QL_RESOURCESTRING(CustomFormateur_RS_ElementsTropGrands_D, u"Les éléments de plus de %d Go ne sont pas gérés.")
+QL_RESOURCESTRING(CustomFormateur_RS_ClasseInattendue_SS,
+                  u"Les méta-informations de nom %s ne désignent pas une classe %s attendue")
+QL_RESOURCESTRING(CustomFormateur_RS_InterfaceInattendue_SS, u"La classe %s n'implémente pas l'interface attendue %s")
+
+class TCustomFormateur;
+
+// Hands the formatter's generic walk to typed code.
+class TMethodesParametreesCustomFormateur : public TMethodesParametreesFormateur {
+  QL_CLASSE(TMethodesParametreesCustomFormateur, TMethodesParametreesFormateur)
+
+ public:
+  explicit TMethodesParametreesCustomFormateur(TCustomFormateur* AFormateur) : FFormateur(AFormateur) {}
+
+  void Ecrire(const void* AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+  void Lire(void* ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+
+ private:
+  TCustomFormateur* FFormateur;  // not owned
+};
+
+class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
+  QL_CLASSE(TCustomFormateur, TObjetInterfacable)
+
+ public:
+  // AFlux nil: the formatter writes into an empty in-memory stream of its
+  // own, whatever ALibererFlux says. The encoding is not owned. Lives by its
+  // interface references.
+  TCustomFormateur(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux);
+
+  // Writes (reads) any value by its type kind.
+  virtual void EcrireValeur(const void* AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo);
+  virtual void LireValeur(void* ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo);
+  // A metadata entry's name in a "NomMetaInfo" section; nil as "NIL".
+  virtual void EcrireMetaInfo(const IPtr<IMetaInfo>& AMetaInfo);
+  // The entry of the name read; nil for "NIL". An unknown or ambiguous name
+  // raises "Les méta-informations de nom "%s" sont incomplètes ou manquantes.".
+  virtual IPtr<IMetaInfo> LireMetaInfo();
+
+  TStream* GetFlux() override { return FFlux; }
+  TMethodesParametreesFormateur* GetMethodesParametrees() override { return FMethodesParametrees.get(); }
+  const TEncoding* GetEncodage() override { return FEncodage; }
+  void SetEncodage(const TEncoding* AEncodage) override { FEncodage = AEncodage; }
+  IPtr<IContexteSerialisation> GetContexteSerialisation() override { return FContexte; }
+  void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) override { FContexte = AContexte; }
+
+  void EcrireInteger(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
+    EcrireLongInt(AValeur, AOptions, AInfo);
+  }
+  int32_t LireInteger(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
+    return LireLongInt(AOptions, AInfo);
+  }
+  void EcrireCardinal(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
+    EcrireLongWord(AValeur, AOptions, AInfo);
+  }
+  uint32_t LireCardinal(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
+    return LireLongWord(AOptions, AInfo);
+  }
+
+  void EcrireMetaInfoClasse(TClasse AClasse) override;
+  TClasse LireMetaInfoClasse() override;
+
+  void EcrireTableauIntegers(const std::vector<int32_t>& AValeur) override;
+  std::vector<int32_t> LireTableauIntegers() override;
+  void EcrireTableauCardinals(const std::vector<uint32_t>& AValeur) override;
+  std::vector<uint32_t> LireTableauCardinals() override;
+
+  void EcrireObjet(const IPtr<IInterface>& AObjet, TypeClasseFormatSerialisation AFormat) override;
+  // The instance read lives by its interface references.
+  IPtr<IInterface> LireObjet(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
+                             const TGUID& AInterfaceAttendue = TGUID{}) override;
+  void EcrireObjetClasse(TObject* AObjet, TypeClasseFormatSerialisation AFormat) override;
+  // For objects their owner frees (created with false): the instance is
+  // freed again when reading fails.
+  TObject* LireObjetClasse(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
+                           const TGUID& AInterfaceAttendue = TGUID{}) override;
+
+  void ReserverCapacite(int64_t ATaille) override;
+
+ protected:
+  ~TCustomFormateur() override;
+
+  // Bytes left between the position and the end of the stream.
+  int64_t OctetsRestants();
+  // Refuses, with the stream-read error and before anything is allocated,
+  // a count read from the stream that is negative or that the data left
+  // cannot hold (each element taking at least ATailleMinElement bytes in
+  // this formatter's form; the base counts one).
+  virtual void VerifierNombreLisible(int64_t ANombre, int64_t ATailleMinElement);
+  // Refuses a count of 2^31 elements or more on writing.
+  static void VerifierNombreEcrit(uint64_t ANombre);
+
+  [[noreturn]] void LeverTypeNonPrisEnCharge(const TResourceString& ATexte, const TTypeInfo* AInfo);
+  [[noreturn]] static void LeverErreurLecture();
+  [[noreturn]] static void LeverErreurEcriture();
+
+ private:
+  // Reads a metadata name and makes the instance it names (nil for "NIL"),
+  // inside the registry's critical section.
+  TObject* InstancierDepuisFlux(TClasse AClasseAttendue);
+  // Reads the content of a new instance; on failure the instance is freed.
+  IPtr<IInterface> RemplirInstance(TObject* AInstance, TypeClasseFormatSerialisation AFormat,
+                                   const TGUID& AInterfaceAttendue);
+
+  std::unique_ptr<TMethodesParametreesCustomFormateur> FMethodesParametrees;
+  bool FLibererFlux;
+  TStream* FFlux;
+  const TEncoding* FEncodage;
+  IPtr<IContexteSerialisation> FContexte;
+};
+
+// Ordinal storage at an address, by the width of AOrdType.
+int64_t LireOrdinal(const void* AAdresse, TOrdType AOrdType);
+void EcrireOrdinal(void* AAdresse, TOrdType AOrdType, int64_t AValeur);
+
+}  // namespace ql

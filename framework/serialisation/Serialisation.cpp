@@ -1,0 +1,101 @@
+#include "framework/serialisation/Serialisation.h"
+
+#include "framework/serialisation/MetaInfo.h"
+
+namespace ql {
+
+namespace {
+
+// Calls AMethode of the object's interface I when it has it.
+template <class I, class FMethode>
+bool AppelerSiSupporte(const IPtr<IInterface>& AObjet, FMethode&& AMethode) {
+  IPtr<I> interface;
+  if (!Supports<I>(AObjet, interface)) return false;
+  AMethode(*interface);
+  return true;
+}
+
+#define QL_FORMAT_PROPRE(AFormat, AInterface)                                                          \
+  bool AFormat::SerialiserPropre(const IPtr<IInterface>& AObjet, IFormatter& AFormateur,                \
+                                 TypeClasseFormatSerialisation AFormatDemande) const {                  \
+    return AppelerSiSupporte<AInterface>(AObjet,                                                        \
+                                         [&](AInterface& i) { i.Serialiser(AFormateur, AFormatDemande); }); \
+  }
+
+#define QL_FORMAT_PROPRE_LECTURE(AFormat, AInterface)                                                     \
+  bool AFormat::DeserialiserPropre(const IPtr<IInterface>& AObjet, IFormatter& AFormateur,                 \
+                                   TypeClasseFormatSerialisation AFormatDemande) const {                   \
+    return AppelerSiSupporte<AInterface>(AObjet,                                                           \
+                                         [&](AInterface& i) { i.Deserialiser(AFormateur, AFormatDemande); }); \
+  }
+
+}  // namespace
+
+void TCustomFormatSerialisation::Serialiser(const IPtr<IInterface>& AObjet, IFormatter& AFormateur) const {
+  for (TypeClasseFormatSerialisation format = this; format != nullptr; format = format->Repli())
+    if (format->SerialiserPropre(AObjet, AFormateur, this)) return;
+}
+
+void TCustomFormatSerialisation::Deserialiser(const IPtr<IInterface>& AObjet, IFormatter& AFormateur) const {
+  for (TypeClasseFormatSerialisation format = this; format != nullptr; format = format->Repli())
+    if (format->DeserialiserPropre(AObjet, AFormateur, this)) return;
+}
+
+void SerialiserObjetAvecFormat(TypeClasseFormatSerialisation AFormat, TObject* AObjet, IFormatter& AFormateur) {
+  if (auto* interface = dynamic_cast<IInterface*>(AObjet)) AFormat->Serialiser(IPtr<IInterface>(interface), AFormateur);
+}
+
+void DeserialiserObjetAvecFormat(TypeClasseFormatSerialisation AFormat, TObject* AObjet, IFormatter& AFormateur) {
+  if (auto* interface = dynamic_cast<IInterface*>(AObjet))
+    AFormat->Deserialiser(IPtr<IInterface>(interface), AFormateur);
+}
+
+TypeClasseFormatSerialisation TFSTout::Classe() {
+  static const TFSTout format;
+  return &format;
+}
+QL_FORMAT_PROPRE(TFSTout, IFSTout)
+QL_FORMAT_PROPRE_LECTURE(TFSTout, IFSTout)
+
+TypeClasseFormatSerialisation TFSPourTrace::Classe() {
+  static const TFSPourTrace format;
+  return &format;
+}
+QL_FORMAT_PROPRE(TFSPourTrace, IFSPourTrace)
+
+TypeClasseFormatSerialisation TFSSerialisationGeneriqueV1::Classe() {
+  static const TFSSerialisationGeneriqueV1 format;
+  return &format;
+}
+QL_FORMAT_PROPRE(TFSSerialisationGeneriqueV1, IFSSerialisationGeneriqueV1)
+QL_FORMAT_PROPRE_LECTURE(TFSSerialisationGeneriqueV1, IFSSerialisationGeneriqueV1)
+
+TypeClasseFormatSerialisation TFSSerialisationGeneriqueV1SousParametre::Classe() {
+  static const TFSSerialisationGeneriqueV1SousParametre format;
+  return &format;
+}
+QL_FORMAT_PROPRE(TFSSerialisationGeneriqueV1SousParametre, IFSSerialisationGeneriqueV1SousParametre)
+QL_FORMAT_PROPRE_LECTURE(TFSSerialisationGeneriqueV1SousParametre, IFSSerialisationGeneriqueV1SousParametre)
+
+TypeClasseFormatSerialisation TFSElements::Classe() {
+  static const TFSElements format;
+  return &format;
+}
+QL_FORMAT_PROPRE(TFSElements, IFSElements)
+QL_FORMAT_PROPRE_LECTURE(TFSElements, IFSElements)
+
+namespace {
+
+struct TInitialisationSerialisation {
+  TInitialisationSerialisation() {
+    QL_DECLARER_META_INFO_INTERFACE(IFSTout);
+    QL_DECLARER_META_INFO_INTERFACE(IFSPourTrace);
+    QL_DECLARER_META_INFO_INTERFACE(IFSSerialisationGeneriqueV1);
+    QL_DECLARER_META_INFO_INTERFACE(IFSSerialisationGeneriqueV1SousParametre);
+    QL_DECLARER_META_INFO_INTERFACE(IFSElements);
+  }
+} const InitialisationSerialisation;
+
+}  // namespace
+
+}  // namespace ql

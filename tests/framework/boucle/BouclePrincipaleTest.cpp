@@ -1,0 +1,82 @@
+#include "framework/boucle/BouclePrincipale.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "framework/base/Exception.h"
+
+namespace ql {
+namespace {
+
+TEST(BouclePrincipale, LeThreadDesTestsEstLeThreadPrincipal) {
+  EXPECT_TRUE(TBouclePrincipale::EstThreadPrincipal());
+  bool ailleurs = true;
+  std::thread([&] { ailleurs = TBouclePrincipale::EstThreadPrincipal(); }).join();
+  EXPECT_FALSE(ailleurs);
+}
+
+// Work posted by 8 threads at once runs on the main thread, each item once,
+// in posting order per thread. The received items are touched by the main
+// thread only.
+TEST(BouclePrincipale, TravailPosteDeHuitThreadsSurLeThreadPrincipal) {
+  constexpr int kThreads = 8;
+  constexpr int kParThread = 1000;
+  std::vector<std::vector<int>> recus(kThreads);
+  int total = 0;
+  std::atomic<int> horsThreadPrincipal{0};
+
+  std::vector<std::thread> posteurs;
+  for (int t = 0; t < kThreads; ++t) {
+    posteurs.emplace_back([&, t] {
+      for (int i = 0; i < kParThread; ++i) {
+        TBouclePrincipale::Poster([&, t, i] {
+          if (!TBouclePrincipale::EstThreadPrincipal()) ++horsThreadPrincipal;
+          recus[t].push_back(i);
+          ++total;
+        });
+      }
+    });
+  }
+  for (int tour = 0; tour < 100000 && total < kThreads * kParThread; ++tour) TBouclePrincipale::ExecuterTour(10);
+  for (auto& posteur : posteurs) posteur.join();
+
+  EXPECT_EQ(horsThreadPrincipal.load(), 0);
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(recus[t].size(), size_t{kParThread}) << "thread " << t;
+    for (int i = 0; i < kParThread; ++i) ASSERT_EQ(recus[t][i], i) << "thread " << t;
+  }
+}
+
+TEST(BouclePrincipale, SynchroniserRendLExceptionAuThreadAppelant) {
+  std::atomic<bool> fini{false};
+  String message;
+  std::thread appelant([&] {
+    try {
+      TBouclePrincipale::Synchroniser([] { throw EConvertError(u"refusé"); });
+    } catch (const EConvertError& e) {
+      message = e.Message();
+    }
+    fini = true;
+  });
+  while (!fini) TBouclePrincipale::ExecuterTour(10);
+  appelant.join();
+  EXPECT_EQ(message, u"refusé");
+}
+
+TEST(BouclePrincipale, MinuterieAnnuleeNeSExecutePas) {
+  bool annuleeExecutee = false;
+  bool temoin = false;
+  const auto id = TBouclePrincipale::ProgrammerMinuterie(1, [&] { annuleeExecutee = true; });
+  TBouclePrincipale::ProgrammerMinuterie(5, [&] { temoin = true; });
+  EXPECT_TRUE(TBouclePrincipale::AnnulerMinuterie(id));
+  for (int tour = 0; tour < 1000 && !temoin; ++tour) TBouclePrincipale::ExecuterTour(10);
+  EXPECT_TRUE(temoin);
+  EXPECT_FALSE(annuleeExecutee);
+}
+
+}  // namespace
+}  // namespace ql

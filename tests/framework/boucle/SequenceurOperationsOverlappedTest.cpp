@@ -1,0 +1,260 @@
+#include "framework/boucle/SequenceurOperationsOverlapped.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/base/Exception.h"
+#include "platform/ErreurPlateforme.h"
+
+namespace ql {
+namespace {
+
+using Liste = std::vector<std::string>;
+
+// An operation (or command block) that writes "<name> <code> <bytes>" to a
+// journal when it is told of its completion, "~<name>" when it is freed, then
+// runs its optional action.
+class TOperation : public TParamOperationOverlapped {
+ public:
+  TOperation(std::string ANom, Liste& AJournal) : FNom(std::move(ANom)), FJournal(AJournal) {}
+  ~TOperation() override { FJournal.push_back("~" + FNom); }
+
+  void Terminer(int32_t ACode, uint32_t ANbOctets) override {
+    FJournal.push_back(FNom + " " + std::to_string(ACode) + " " + std::to_string(ANbOctets));
+    if (FAction) FAction();
+  }
+
+  std::function<void()> FAction;
+
+ private:
+  std::string FNom;
+  Liste& FJournal;
+};
+
+class TSequenceur : public TSequenceurOperationsOverlapped {
+ public:
+  explicit TSequenceur(Liste& AJournal) : FJournal(AJournal) {}
+
+  using TSequenceurOperationsOverlapped::SetParamCommandes;
+
+  TOperation* InstallerCommandes() {
+    auto commandes = std::make_unique<TOperation>("commandes", FJournal);
+    TOperation* resultat = commandes.get();
+    SetParamCommandes(std::move(commandes));
+    return resultat;
+  }
+
+  // Registers a new operation, pending unless ACodeDebut says otherwise.
+  TOperation* Ajouter(std::string ANom, int32_t ACodeDebut = platform::ERROR_IO_PENDING, uint32_t ANbOctets = 0) {
+    auto operation = std::make_unique<TOperation>(std::move(ANom), FJournal);
+    operation->SetResultatDebut(ACodeDebut, ANbOctets);
+    TOperation* resultat = operation.get();
+    AjouterParamOperation(std::move(operation));
+    return resultat;
+  }
+
+ protected:
+  void TraiterPtrOverlappedInconnu(TOverlapped* APtrOverlapped, int32_t ACode, uint32_t ANbOctets) override {
+    FInconnus.push_back(APtrOverlapped);
+    FJournal.push_back("inconnu " + std::to_string(ACode) + " " + std::to_string(ANbOctets));
+  }
+
+ public:
+  std::vector<TOverlapped*> FInconnus;
+
+ private:
+  Liste& FJournal;
+};
+
+class SequenceurOperationsOverlapped : public ::testing::Test {
+ protected:
+  Liste Journal;
+  TSequenceur Sequenceur{Journal};
+};
+
+TEST_F(SequenceurOperationsOverlapped, OperationsCompletedAtStartRunWithoutWaitingWithTheirStartResult) {
+  // No limit on the wait: the loop would hang if it waited for them.
+  Sequenceur.SetAttenteMax(0);
+  Sequenceur.Ajouter("a", platform::ERROR_SUCCESS, 12);
+  Sequenceur.Ajouter("b", platform::ERROR_BROKEN_PIPE, 0);
+  Sequenceur.Boucler();
+  EXPECT_EQ(Journal, (Liste{"a 0 12", "~a", "b 109 0", "~b"}));
+  EXPECT_EQ(Sequenceur.NombreParamOperations(), 0u);
+}
+
+TEST_F(SequenceurOperationsOverlapped, CompletionsArePassedOnInPostingOrderOnePerRound) {
+  TOperation* a = Sequenceur.Ajouter("a");
+  TOperation* b = Sequenceur.Ajouter("b");
+  TOperation* c = Sequenceur.Ajouter("c");
+  Sequenceur.SignalerTerminaison(c->PtrOverlapped(), platform::ERROR_MORE_DATA, 512);
+  Sequenceur.SignalerParamOperation(*a);
+  // The operation completed at start waits for the completions already there.
+  Sequenceur.Ajouter("debut", platform::ERROR_SUCCESS, 3);
+  Sequenceur.SignalerPtrOverlapped(b->PtrOverlapped());
+  Sequenceur.Boucler();
+  EXPECT_EQ(Journal, (Liste{"c 234 512", "~c", "a 0 0", "~a", "b 0 0", "~b", "debut 0 3", "~debut"}));
+}
+
+TEST_F(SequenceurOperationsOverlapped, CompletionsPostedByAnotherThreadWakeTheLoop) {
+  TOperation* a = Sequenceur.Ajouter("a");
+  TOperation* b = Sequenceur.Ajouter("b");
+  std::thread autre([&] {
+    Sequenceur.SignalerParamOperation(*a);
+    Sequenceur.SignalerTerminaison(b->PtrOverlapped(), platform::WSAECONNRESET, 0);
+  });
+  Sequenceur.Boucler();
+  autre.join();
+  EXPECT_EQ(Journal, (Liste{"a 0 0", "~a", "b 10054 0", "~b"}));
+}
+
+// With no limit (0 or negative), the command block never gets a time-out
+// tick while the loop waits for a completion that comes late.
+TEST_F(SequenceurOperationsOverlapped, NoLimitWaitsWithoutTicks) {
+  Sequenceur.InstallerCommandes();
+  for (int64_t attente : {int64_t{0}, int64_t{-5}}) {
+    Journal.clear();
+    Sequenceur.SetAttenteMax(attente);
+    TOperation* a = Sequenceur.Ajouter("a");
+    std::thread autre([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      Sequenceur.SignalerParamOperation(*a);
+    });
+    Sequenceur.Boucler();
+    autre.join();
+    EXPECT_EQ(Journal, (Liste{"a 0 0", "~a"})) << "AttenteMax " << attente;
+  }
+}
+
+TEST_F(SequenceurOperationsOverlapped, TimeOutsTickTheCommandBlockWhichStays) {
+  TOperation* commandes = Sequenceur.InstallerCommandes();
+  Sequenceur.SetAttenteMax(1);
+  TOperation* a = Sequenceur.Ajouter("a");
+  int ticks = 0;
+  commandes->FAction = [&] {
+    if (++ticks == 2) Sequenceur.SignalerParamOperation(*a);
+  };
+  Sequenceur.Boucler();
+  EXPECT_EQ(Journal, (Liste{"commandes 258 0", "commandes 258 0", "a 0 0", "~a"}));
+  EXPECT_EQ(Sequenceur.ParamCommandes(), commandes);
+}
+
+TEST_F(SequenceurOperationsOverlapped, CommandsReachTheCommandBlock) {
+  TOperation* commandes = Sequenceur.InstallerCommandes();
+  TOperation* a = Sequenceur.Ajouter("a");
+  commandes->FAction = [&] { Sequenceur.SignalerParamOperation(*a); };
+  std::thread autre([&] { Sequenceur.SignalerCommandes(); });
+  Sequenceur.Boucler();
+  autre.join();
+  EXPECT_EQ(Journal, (Liste{"commandes 0 0", "a 0 0", "~a"}));
+
+  // Once freed, the block's completions still queued are unknown ones, and
+  // SignalerCommandes posts nothing.
+  Journal.clear();
+  TOverlapped* cle = commandes->PtrOverlapped();
+  Sequenceur.SignalerCommandes();
+  Sequenceur.DetruireParamCommandes();
+  Sequenceur.SignalerCommandes();
+  EXPECT_EQ(Sequenceur.ParamCommandes(), nullptr);
+  TOperation* b = Sequenceur.Ajouter("b");
+  Sequenceur.SignalerParamOperation(*b);
+  Sequenceur.Boucler();
+  EXPECT_EQ(Journal, (Liste{"~commandes", "inconnu 0 0", "b 0 0", "~b"}));
+  EXPECT_EQ(Sequenceur.FInconnus, (std::vector<TOverlapped*>{cle}));
+}
+
+TEST_F(SequenceurOperationsOverlapped, UnknownPointersGoToTheirHandlerAndChangeNothingElse) {
+  TOverlapped etranger;
+  TOperation* a = Sequenceur.Ajouter("a");
+  Sequenceur.SignalerTerminaison(&etranger, platform::ERROR_OPERATION_ABORTED, 7);
+  Sequenceur.SignalerParamOperation(*a);
+  Sequenceur.Boucler();
+  EXPECT_EQ(Journal, (Liste{"inconnu 995 7", "a 0 0", "~a"}));
+  EXPECT_EQ(Sequenceur.FInconnus, (std::vector<TOverlapped*>{&etranger}));
+}
+
+TEST_F(SequenceurOperationsOverlapped, CancelledOperationsAreFreedUntold) {
+  TOperation* a = Sequenceur.Ajouter("a");
+  Sequenceur.Ajouter("b", platform::ERROR_SUCCESS, 1)->SetOperationAnnulee(true);
+  a->SetOperationAnnulee(true);
+  Sequenceur.SignalerParamOperation(*a);
+  Sequenceur.Boucler();
+  EXPECT_EQ(Journal, (Liste{"~a", "~b"}));
+}
+
+TEST_F(SequenceurOperationsOverlapped, AnOperationThatRaisesIsFreedAndStopsTheLoop) {
+  TOperation* a = Sequenceur.Ajouter("a", platform::ERROR_SUCCESS, 0);
+  a->FAction = [] { throw EListError(u"échec"); };
+  Sequenceur.Ajouter("b");
+  EXPECT_THROW(Sequenceur.Boucler(), EListError);
+  EXPECT_EQ(Journal, (Liste{"a 0 0", "~a"}));
+  EXPECT_EQ(Sequenceur.NombreParamOperations(), 1u);
+}
+
+TEST_F(SequenceurOperationsOverlapped, OperationsStartedByACompletionKeepTheLoopGoing) {
+  TOperation* a = Sequenceur.Ajouter("a", platform::ERROR_SUCCESS, 0);
+  a->FAction = [&] {
+    TOperation* suite = Sequenceur.Ajouter("suite");
+    Sequenceur.SignalerTerminaison(suite->PtrOverlapped(), platform::ERROR_SUCCESS, 4);
+  };
+  Sequenceur.Boucler();
+  EXPECT_EQ(Journal, (Liste{"a 0 0", "~a", "suite 0 4", "~suite"}));
+}
+
+TEST_F(SequenceurOperationsOverlapped, RegistrationAndRemoval) {
+  auto operation = std::make_unique<TOperation>("a", Journal);
+  TOperation* a = operation.get();
+  Sequenceur.AjouterParamOperation(std::move(operation));
+  EXPECT_TRUE(Sequenceur.ContientParamOperation(a));
+
+  // Registered again: refused, nothing added, the operation stays registered.
+  try {
+    Sequenceur.AjouterParamOperation(std::unique_ptr<TOperation>(a));
+    FAIL() << "duplicate accepted";
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.Message(), u"Doublons non autorisés");
+  }
+  EXPECT_TRUE(Sequenceur.ContientParamOperation(a));
+  EXPECT_EQ(Sequenceur.NombreParamOperations(), 1u);
+
+  std::unique_ptr<TParamOperationOverlapped> rendue = Sequenceur.EnleverParamOperation(a);
+  EXPECT_EQ(rendue.get(), a);
+  EXPECT_EQ(Sequenceur.EnleverParamOperation(a), nullptr);
+  EXPECT_EQ(Sequenceur.NombreParamOperations(), 0u);
+  EXPECT_TRUE(Journal.empty());
+
+  // The command block alone does not keep the loop running.
+  Sequenceur.InstallerCommandes();
+  Sequenceur.Boucler();
+  EXPECT_TRUE(Journal.empty());
+}
+
+TEST_F(SequenceurOperationsOverlapped, ACompletionWithoutKeyIsAFailedWait) {
+  Sequenceur.Ajouter("a");
+  Sequenceur.SignalerTerminaison(nullptr, platform::ERROR_INVALID_HANDLE, 0);
+  try {
+    Sequenceur.Boucler();
+    FAIL() << "no failure";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().rfind(u"Erreur interne (GetQueuedCompletionStatus, 0x00000006) : ", 0), 0u)
+        << StringVersUtf8(e.Message());
+  }
+}
+
+TEST(SequenceurOperationsOverlappedDestruction, FreesTheOperationsStillRegistered) {
+  Liste journal;
+  {
+    TSequenceur sequenceur(journal);
+    TOperation* a = sequenceur.Ajouter("a");
+    sequenceur.SignalerParamOperation(*a);
+  }
+  EXPECT_EQ(journal, (Liste{"~a"})) << "freed untold, the queued completion dropped";
+}
+
+}  // namespace
+}  // namespace ql

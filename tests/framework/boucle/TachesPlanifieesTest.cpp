@@ -1,0 +1,156 @@
+#include "framework/boucle/TachesPlanifiees.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ql {
+namespace {
+
+// A task that writes its name to a journal each time it runs, then runs its
+// optional action.
+class TTache : public TImplemente<TObjetInterfacable, ITachePlanifieeMin> {
+ public:
+  TTache(std::string ANom, std::vector<std::string>& AJournal, bool* ADetruite = nullptr)
+      : TImplemente(true), FNom(std::move(ANom)), FJournal(AJournal), FDetruite(ADetruite) {}
+
+  void Executer() override {
+    FJournal.push_back(FNom);
+    if (FAction) FAction();
+  }
+
+  std::function<void()> FAction;
+
+ protected:
+  ~TTache() override {
+    if (FDetruite) *FDetruite = true;
+  }
+
+ private:
+  std::string FNom;
+  std::vector<std::string>& FJournal;
+  bool* FDetruite;
+};
+
+using Liste = std::vector<std::string>;
+
+class TachesPlanifiees : public ::testing::Test {
+ protected:
+  // With the main loop marked active, the two triggers keep separate lists.
+  void SetUp() override { TServicesApplication::SetBouclePrincipaleActive(true); }
+  void TearDown() override {
+    TSingletonTachesPlanifiees::Finaliser();
+    TServicesApplication::Finaliser();
+    TServicesApplication::SetBouclePrincipaleActive(false);
+  }
+
+  Liste Tour(TypeDeclenchementServiceQuorlane ADeclenchement) {
+    Journal.clear();
+    EXPECT_TRUE(TServicesApplication::Invoquer(ADeclenchement)) << "the tasks never keep the loop awake";
+    return Journal;
+  }
+
+  IPtr<TTache> NouvelleTache(std::string ANom, bool* ADetruite = nullptr) {
+    return Creer<TTache>(std::move(ANom), Journal, ADetruite);
+  }
+
+  std::vector<std::string> Journal;
+};
+
+TEST_F(TachesPlanifiees, EachTriggerRunsItsOwnTasksInRegistrationOrder) {
+  auto a = NouvelleTache("a"), b = NouvelleTache("b"), c = NouvelleTache("c");
+  TSingletonTachesPlanifiees::Ajouter(a, dsiBouclePrincApp);
+  TSingletonTachesPlanifiees::Ajouter(b, dsiIdle);
+  TSingletonTachesPlanifiees::Ajouter(c, dsiBouclePrincApp);
+  EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"a", "c"}));
+  EXPECT_EQ(Tour(dsiIdle), (Liste{"b"}));
+  EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"a", "c"}));
+
+  // Removal from the other trigger's list changes nothing.
+  TSingletonTachesPlanifiees::Enlever(a, dsiIdle);
+  EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"a", "c"}));
+  TSingletonTachesPlanifiees::Enlever(a, dsiBouclePrincApp);
+  EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"c"}));
+}
+
+TEST_F(TachesPlanifiees, ARaisingTaskDoesNotStopTheOthers) {
+  auto a = NouvelleTache("a"), b = NouvelleTache("b"), c = NouvelleTache("c");
+  a->FAction = [] { throw std::runtime_error("échec"); };
+  b->FAction = [] { throw Exception(u"échec"); };
+  for (const auto& t : {a, b, c}) TSingletonTachesPlanifiees::Ajouter(t, dsiIdle);
+  EXPECT_EQ(Tour(dsiIdle), (Liste{"a", "b", "c"}));
+}
+
+TEST_F(TachesPlanifiees, ChangesMadeByATaskApplyFromTheNextTurn) {
+  auto a = NouvelleTache("a"), b = NouvelleTache("b"), nouvelle = NouvelleTache("nouvelle");
+  a->FAction = [&] {
+    TSingletonTachesPlanifiees::Enlever(a, dsiBouclePrincApp);
+    TSingletonTachesPlanifiees::Enlever(b, dsiBouclePrincApp);
+    TSingletonTachesPlanifiees::Ajouter(nouvelle, dsiBouclePrincApp);
+  };
+  TSingletonTachesPlanifiees::Ajouter(a, dsiBouclePrincApp);
+  TSingletonTachesPlanifiees::Ajouter(b, dsiBouclePrincApp);
+  EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"a", "b"}));
+  EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"nouvelle"}));
+}
+
+TEST_F(TachesPlanifiees, ATaskAddedTwiceRunsTwiceUntilRemovedTwice) {
+  auto a = NouvelleTache("a");
+  TSingletonTachesPlanifiees::Ajouter(a, dsiIdle);
+  TSingletonTachesPlanifiees::Ajouter(a, dsiIdle);
+  EXPECT_EQ(Tour(dsiIdle), (Liste{"a", "a"}));
+  TSingletonTachesPlanifiees::Enlever(a, dsiIdle);
+  EXPECT_EQ(Tour(dsiIdle), (Liste{"a"}));
+  TSingletonTachesPlanifiees::Enlever(a, dsiIdle);
+  EXPECT_TRUE(Tour(dsiIdle).empty());
+}
+
+TEST_F(TachesPlanifiees, ATaskThatRunsTheTurnAgainIsNotReentered) {
+  auto a = NouvelleTache("a");
+  a->FAction = [] { TServicesApplication::Invoquer(dsiIdle); };
+  TSingletonTachesPlanifiees::Ajouter(a, dsiIdle);
+  EXPECT_EQ(Tour(dsiIdle), (Liste{"a"}));
+}
+
+TEST_F(TachesPlanifiees, RemovalBeforeAnyRegistrationDoesNothing) {
+  auto a = NouvelleTache("a");
+  TSingletonTachesPlanifiees::Enlever(a, dsiBouclePrincApp);
+  EXPECT_TRUE(Tour(dsiBouclePrincApp).empty());
+  EXPECT_EQ(a->CompteurReferences(), 1) << "no reference kept";
+}
+
+TEST_F(TachesPlanifiees, FinalisationRemovesTheServicesAndReleasesTheTasks) {
+  bool detruite = false;
+  TSingletonTachesPlanifiees::Ajouter(NouvelleTache("a", &detruite), dsiBouclePrincApp);
+  EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"a"}));
+  TSingletonTachesPlanifiees::Finaliser();
+  EXPECT_TRUE(detruite);
+  EXPECT_TRUE(Tour(dsiBouclePrincApp).empty());
+  EXPECT_TRUE(Tour(dsiIdle).empty());
+
+  // Created again at the next registration.
+  TSingletonTachesPlanifiees::Ajouter(NouvelleTache("b"), dsiIdle);
+  EXPECT_EQ(Tour(dsiIdle), (Liste{"b"}));
+}
+
+TEST_F(TachesPlanifiees, RegistrationRefusedOnceTheApplicationStops) {
+  TServicesApplication::Arreter(dsiIdle);
+  bool detruite = false;
+  try {
+    TSingletonTachesPlanifiees::Ajouter(NouvelleTache("a", &detruite), dsiBouclePrincApp);
+    FAIL() << "registration accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Arrêt de l'application en cours...");
+  }
+  EXPECT_TRUE(detruite) << "the task is not kept";
+  EXPECT_TRUE(Tour(dsiBouclePrincApp).empty());
+  TServicesApplication::Finaliser();
+  TSingletonTachesPlanifiees::Ajouter(NouvelleTache("b"), dsiBouclePrincApp);
+  EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"b"}));
+}
+
+}  // namespace
+}  // namespace ql
