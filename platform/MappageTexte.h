@@ -24,6 +24,11 @@ int32_t ReplierTexte(std::u16string_view ATexte, uint32_t AOptions, std::u16stri
 // 0, or the error code.
 int32_t MinusculesInvariantes(std::u16string_view ATexte, std::u16string& AResultat);
 
+// ATexte upper-cased with the invariant locale's full case mapping ("ß"
+// gives "SS"): the keys of name registries that ignore case. Ill-formed text
+// is mapped code unit by code unit.
+std::u16string MajusculesInvariantes(std::u16string_view ATexte);
+
 // The simple lower case of one code unit (itself when it has none).
 char16_t MinusculeCaractere(char16_t ACaractere);
 

@@ -45,5 +45,7 @@ QL_DECLARER_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 QL_DECLARER_EXCEPTION(EListError, Exception)
 QL_DECLARER_EXCEPTION(ERangeError, Exception)
 QL_DECLARER_EXCEPTION(ENotSupportedException, Exception)
+// A silent abort: error reporting ignores it.
+QL_DECLARER_EXCEPTION(EAbort, Exception)
 
 }  // namespace ql

@@ -10,6 +10,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
+#include "platform/ErreurPlateforme.h"
 
 namespace ql {
 
@@ -33,5 +34,17 @@ Exception CreerExceptionDerniereErreurWindowsRes(const TResourceString& APattern
 // The system's text for a code without its trailing blanks and full stops;
 // empty for a code the system does not know.
 String MessageSystemeErreur(int32_t ACode);
+
+// Runs a platform call, turning its failure into the exception of a failed
+// system call (the generic pattern, the operation as context).
+template <typename TAppel>
+auto AppelerPlateforme(TAppel AAppel) {
+  try {
+    return AAppel();
+  } catch (const platform::ErreurPlateforme& erreur) {
+    throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, erreur.Code(),
+                                         Latin1VersString(erreur.Operation()));
+  }
+}
 
 }  // namespace ql

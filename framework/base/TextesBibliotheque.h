@@ -13,6 +13,7 @@ QL_RESOURCESTRING(TextesBibliotheque_RS_DateHeureIncorrecte,
                   u"'%s' ne correspond pas à une date et une heure correctes")
 QL_RESOURCESTRING(TextesBibliotheque_RS_GuidIncorrect, u"'%s' n'est pas une valeur GUID correcte")
 QL_RESOURCESTRING(TextesBibliotheque_RS_DoublonsNonAutorises, u"Doublons non autorisés")
+QL_RESOURCESTRING(TextesBibliotheque_RS_ElementIntrouvable, u"Élément introuvable")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurVerificationEtendue, u"Erreur de vérification d'étendue")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentNonValide, u"Argument non valide")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentHorsLimites, u"Argument hors limites")

@@ -21,9 +21,6 @@ namespace ql {
 
 QL_RESOURCESTRING(Attente_RS_ArretApplicationEnCours, u"Arrêt de l'application en cours...")
 
-// The silent abort: error reporting ignores it.
-QL_DECLARER_EXCEPTION(EAbort, Exception)
-
 // A new EAbort "Arrêt de l'application en cours...", raised by waits and long
 // operations when the application is stopping.
 EAbort CreerExceptionArretApplication();

@@ -67,4 +67,8 @@ void InstallerGestionArret(IPtr<IGestionArretApp> AGestionArret) {
   }
 }
 
+IPtr<IGestionSignauxArretApp> GestionSignauxArretInstallee() {
+  return GestionSignauxInstallee();
+}
+
 }  // namespace ql

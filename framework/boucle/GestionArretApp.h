@@ -66,7 +66,13 @@ class TGestionSignauxArretApp : public TImplemente<TObjetInterfacable, IGestionS
 // Main thread only. With a manager: from now on SIGINT and SIGTERM ask it to
 // stop (on the main thread, when the main loop runs) instead of ending the
 // process. With nil: forgets the manager and gives the signals their default
-// action back.
+// action back. This is the one owner of the stop signals: the application's
+// loops (ExecuterBoucleApplication, ExecuterApplicationConsole) keep a manager
+// installed before them and install a TGestionArretAppGraphique only when
+// there is none.
 void InstallerGestionArret(IPtr<IGestionArretApp> AGestionArret);
+
+// Main thread only: the installed handler of the stop signals, nil when none.
+IPtr<IGestionSignauxArretApp> GestionSignauxArretInstallee();
 
 }  // namespace ql

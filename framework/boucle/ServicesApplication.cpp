@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/GestionArretApp.h"
 
 namespace ql {
 
@@ -177,16 +178,25 @@ bool FinBoucleApplicationDemandee() {
 
 namespace {
 
-// Signals, the running flag and the end request for the time of a loop.
+// Stop signals, the running flag and the end request for the time of a loop.
+// The stop signals belong to the stop manager: a manager installed before the
+// loop keeps them; without one, the loop installs the default manager (which
+// asks the end of the loop) and removes it afterwards, unless it was replaced
+// meanwhile.
 class TSessionBoucle {
  public:
   explicit TSessionBoucle(bool ABouclePrincipale) : FBouclePrincipale(ABouclePrincipale) {
-    TBouclePrincipale::InstallerArretSurSignaux([](int) { DemanderFinBoucleApplication(); });
+    if (!GestionSignauxArretInstallee()) {
+      InstallerGestionArret(Creer<TGestionArretAppGraphique>());
+      FGestionSignauxParDefaut = GestionSignauxArretInstallee();
+    }
     if (FBouclePrincipale) TServicesApplication::SetBouclePrincipaleActive(true);
   }
   ~TSessionBoucle() {
     if (FBouclePrincipale) TServicesApplication::SetBouclePrincipaleActive(false);
-    TBouclePrincipale::RetirerArretSurSignaux();
+    if (FGestionSignauxParDefaut && GestionSignauxArretInstallee() == FGestionSignauxParDefaut) {
+      InstallerGestionArret(nullptr);
+    }
     GFinBoucleDemandee.store(false);
   }
   TSessionBoucle(const TSessionBoucle&) = delete;
@@ -194,6 +204,8 @@ class TSessionBoucle {
 
  private:
   bool FBouclePrincipale;
+  // What this session installed; nil when a manager was already there.
+  IPtr<IGestionSignauxArretApp> FGestionSignauxParDefaut;
 };
 
 // Reached once the end of the application's loop is asked.

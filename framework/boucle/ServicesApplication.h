@@ -132,16 +132,20 @@ bool FinBoucleApplicationDemandee();
 // DemanderFinBoucleApplication, as a program with a message loop does:
 // BouclePrincipaleActive is true meanwhile; after each batch of work, the
 // main-loop condition runs the main-loop services, and the loop sleeps only
-// when none has more to do; SIGINT and SIGTERM ask the end. Afterwards the
-// signals get their default action back, the end request is cleared and the
-// main-loop services are stopped (Arreter(dsiBouclePrincApp)). An exception
-// raised by work of the loop leaves it: the signals, the flag and the request
-// are restored, the services are not stopped.
+// when none has more to do. SIGINT and SIGTERM go to the installed stop
+// manager (InstallerGestionArret); when none is installed, the loop installs a
+// TGestionArretAppGraphique for its own time, so that they ask the end.
+// Afterwards that default manager is removed (the signals get their default
+// action back; a manager installed before the loop stays), the end request is
+// cleared and the main-loop services are stopped (Arreter(dsiBouclePrincApp)).
+// An exception raised by work of the loop leaves it: the signals, the flag and
+// the request are restored, the services are not stopped.
 void ExecuterBoucleApplication();
 
 // The same for a program without message loop: waits on a
 // TAttenteApplicationConsole (the idle services run meanwhile) until
-// DemanderFinBoucleApplication or a stop signal, then clears the request.
+// DemanderFinBoucleApplication or a stop signal (handled as above), then
+// clears the request.
 void ExecuterApplicationConsole();
 
 }  // namespace ql

@@ -74,4 +74,20 @@ void TClasseFinalisable::FinaliserTout(TypeGenreClasseFinalisable AGenre) {
   if (AGenre == cfFinalisationTardive) FinaliserListe(ListeTardive());
 }
 
+TListesFinalisationIsolees::TListesFinalisationIsolees()
+    : FPrecoce(std::move(ListePrecoce())), FTardive(std::move(ListeTardive())), FThread(std::move(ListeThread())) {
+  // A moved-from vector is valid but unspecified: make the new lists empty.
+  ListePrecoce().clear();
+  ListeTardive().clear();
+  ListeThread().clear();
+}
+
+TListesFinalisationIsolees::~TListesFinalisationIsolees() {
+  TClasseFinalisable::FinaliserTout(cfFinalisationTardive);
+  // The few left by a Finaliser that kept registering are dropped.
+  ListePrecoce() = std::move(FPrecoce);
+  ListeTardive() = std::move(FTardive);
+  ListeThread() = std::move(FThread);
+}
+
 }  // namespace ql

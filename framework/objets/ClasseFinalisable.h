@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "framework/base/Chaine.h"
 
@@ -80,6 +81,25 @@ class TClasseFinalisable : public TClasseNonInstanciable {
   // classes again; after 101 such growths of one list its finalisation stops,
   // leaving the rest unfinalised, rather than loop forever.
   static void FinaliserTout(TypeGenreClasseFinalisable AGenre);
+};
+
+// Main thread only, for code that tests finalisation itself: while it lives,
+// the process-wide lists and the calling thread's list are set aside and
+// replaced by empty ones, so that FinaliserTout reaches only what was
+// registered meanwhile, never the holders the rest of the process set up (the
+// class metadata declared at start-up, for one). Its end finalises what is
+// still registered meanwhile, then puts the lists back.
+class TListesFinalisationIsolees {
+ public:
+  TListesFinalisationIsolees();
+  ~TListesFinalisationIsolees();
+  TListesFinalisationIsolees(const TListesFinalisationIsolees&) = delete;
+  TListesFinalisationIsolees& operator=(const TListesFinalisationIsolees&) = delete;
+
+ private:
+  std::vector<TypeClasseFinalisable> FPrecoce;
+  std::vector<TypeClasseFinalisable> FTardive;
+  std::vector<TypeClasseFinalisable> FThread;
 };
 
 template <class TClasse>

@@ -106,7 +106,7 @@ class TImplemente : public TBase, public virtual TInterfaces... {
  protected:
   bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override {
     IInterface* trouve = nullptr;
-    ((AIID == TInterfaces::IID ? (trouve = static_cast<TInterfaces*>(this), true) : false) || ...);
+    (void)((AIID == TInterfaces::IID ? (trouve = static_cast<TInterfaces*>(this), true) : false) || ...);
     if (trouve != nullptr) {
       AInterface = trouve;
       return true;

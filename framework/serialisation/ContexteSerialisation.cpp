@@ -7,7 +7,7 @@ TContexteSerialisation::TContexteSerialisation(IPtr<IContexteSerialisation> APar
 
 TObject* TContexteSerialisation::GetObjet(const String& ANom) {
   TObject* objet = nullptr;
-  if (!TryGetObjet(ANom, objet)) throw Exception(ChargerChaineRessource(ContexteSerialisation_RS_ElementIntrouvable));
+  if (!TryGetObjet(ANom, objet)) throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ElementIntrouvable));
   return objet;
 }
 
@@ -21,7 +21,7 @@ void TContexteSerialisation::SetObjet(const String& ANom, TObject* AObjet) {
 IPtr<IInterface> TContexteSerialisation::GetInterface(const String& ANom) {
   IPtr<IInterface> interface;
   if (!TryGetInterface(ANom, interface))
-    throw Exception(ChargerChaineRessource(ContexteSerialisation_RS_ElementIntrouvable));
+    throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ElementIntrouvable));
   return interface;
 }
 

@@ -5,12 +5,12 @@
 #include <unordered_map>
 
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/TextesBibliotheque.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
 
 namespace ql {
 
-QL_RESOURCESTRING(ContexteSerialisation_RS_ElementIntrouvable, u"Élément introuvable")
 
 class TContexteSerialisation : public TImplemente<TObjetInterfacable, IContexteSerialisation> {
   QL_CLASSE(TContexteSerialisation, TObjetInterfacable)

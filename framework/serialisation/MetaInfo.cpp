@@ -1,6 +1,6 @@
 #include "framework/serialisation/MetaInfo.h"
 
-#include "platform/MajusculesTexte.h"
+#include "platform/MappageTexte.h"
 
 namespace ql {
 

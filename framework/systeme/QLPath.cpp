@@ -39,18 +39,6 @@ StringView NomDe(StringView AChemin) {
   return separateur == StringView::npos ? AChemin : AChemin.substr(separateur + 1);
 }
 
-// Runs a platform call, turning its failure into the system's exception for a
-// failed system call.
-template <typename Appel>
-auto AppelerPlateforme(Appel AAppel) {
-  try {
-    return AAppel();
-  } catch (const platform::ErreurPlateforme& erreur) {
-    throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, erreur.Code(),
-                                         Latin1VersString(erreur.Operation()));
-  }
-}
-
 // An absolute path with "." and ".." removed and repeated '/' merged, by the
 // names alone. ".." at the root stays at the root; a final '/' is kept unless
 // the path ends with "." or "..".

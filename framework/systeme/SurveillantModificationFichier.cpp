@@ -12,18 +12,6 @@ namespace ql {
 
 namespace {
 
-// Runs a platform call, turning its failure into the system's exception for a
-// failed system call.
-template <typename Appel>
-auto AppelerPlateforme(Appel AAppel) {
-  try {
-    return AAppel();
-  } catch (const platform::ErreurPlateforme& erreur) {
-    throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, erreur.Code(),
-                                         Latin1VersString(erreur.Operation()));
-  }
-}
-
 // The folder of a file: its path up to the last separator ("/" for a file
 // at the root; empty, so never watchable, without separator).
 std::string DossierDe(const std::string& AChemin) {

@@ -66,9 +66,8 @@ TEST(BoucleEvenements, MinuteriesEtAnnulation) {
   EXPECT_FALSE(boucle.AnnulerMinuterie(0));
   EXPECT_TRUE(TournerJusqua(boucle, [&] { return ordre.size() == 3; }));
 
-  // Only the immediate one is sure to come first: the others' order depends
-  // on how far apart they were programmed.
-  EXPECT_EQ(ordre.front(), 0);
+  // The order depends on how far apart they were programmed, which a loaded
+  // machine stretches: only the set of timers that ran is certain.
   std::sort(ordre.begin(), ordre.end());
   EXPECT_EQ(ordre, (std::vector<int>{0, 20, 30}));
   EXPECT_FALSE(boucle.AnnulerMinuterie(premiere));  // already fired

@@ -2,24 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "framework/base/EntiteHtml.h"
+#include "tests/commun/DossierFixtures.h"
 
 namespace ql {
 namespace {
 
 // The reference list of HTML 4.01 entities, "name code point" a line.
 std::map<std::string, uint32_t> EntitesHtmlDeReference() {
-  const char* dossier = std::getenv("QL_FIXTURES_DIR");
-  EXPECT_NE(dossier, nullptr) << "QL_FIXTURES_DIR is not set";
+  const std::filesystem::path dossier = DossierFixtures();
+  EXPECT_FALSE(dossier.empty()) << "fixtures folder not found (QL_FIXTURES_DIR)";
   std::map<std::string, uint32_t> entites;
-  if (dossier == nullptr) return entites;
-  std::ifstream fichier(std::string(dossier) + "/entites-html401.txt");
+  if (dossier.empty()) return entites;
+  std::ifstream fichier(dossier / "entites-html401.txt");
   EXPECT_TRUE(fichier.is_open());
   std::string ligne;
   while (std::getline(fichier, ligne)) {

@@ -22,6 +22,15 @@ class TGestionArretTest : public TImplemente<TObjetInterfacable, IGestionArretAp
   bool SurThreadPrincipal = true;
 };
 
+// A program's own manager: records the signal and ends the application loop.
+class TGestionArretFinBoucle : public TGestionArretTest {
+ public:
+  void DemanderArret(uint32_t ASignal) override {
+    TGestionArretTest::DemanderArret(ASignal);
+    DemanderFinBoucleApplication();
+  }
+};
+
 TEST(GestionSignauxArretApp, EventsThatEndAProgramAskTheManagerToStop) {
   const struct {
     uint32_t Signal;
@@ -70,6 +79,31 @@ TEST(GestionArretApp, CtrlCWithGraphicalManagerEndsTheApplicationLoop) {
   EXPECT_FALSE(FinBoucleApplicationDemandee());
   TServicesApplication::Finaliser();
   EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
+}
+
+// The loops leave the stop signals to a manager installed before them: it
+// receives the signal raised during the loop, and stays installed afterwards.
+TEST(GestionArretApp, ManagerInstalledBeforeTheLoopReceivesItsSignals) {
+  for (const bool bouclePrincipale : {true, false}) {
+    SCOPED_TRACE(bouclePrincipale);
+    const auto arret = Creer<TGestionArretFinBoucle>();
+    InstallerGestionArret(arret);
+    IPtr<IGestionSignauxArretApp> installee = GestionSignauxArretInstallee();
+    TBouclePrincipale::ProgrammerMinuterie(5, [] { std::raise(SIGTERM); });
+    if (bouclePrincipale) {
+      ExecuterBoucleApplication();
+    } else {
+      ExecuterApplicationConsole();
+    }
+    EXPECT_EQ(arret->Signaux, std::vector<uint32_t>{CTRL_SHUTDOWN_EVENT});
+    EXPECT_TRUE(arret->SurThreadPrincipal);
+    EXPECT_EQ(GestionSignauxArretInstallee(), installee);
+
+    installee = nullptr;
+    InstallerGestionArret(nullptr);
+    TServicesApplication::Finaliser();
+    EXPECT_EQ(arret->CompteurReferences(), 1);
+  }
 }
 
 }  // namespace

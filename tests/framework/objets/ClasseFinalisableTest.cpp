@@ -57,6 +57,10 @@ class ClasseFinalisable : public ::testing::Test {
     TClasseFinalisable::FinaliserTout(cfFinalisationTardive);
     Journal.clear();
   }
+
+ private:
+  // The holders of the rest of the process are set aside for the test.
+  TListesFinalisationIsolees FIsolement;
 };
 
 TEST_F(ClasseFinalisable, LastRegisteredIsFinalisedFirst) {

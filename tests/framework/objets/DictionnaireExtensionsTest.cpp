@@ -175,6 +175,10 @@ TEST(DictionnaireExtensions, ObjectGoingMayRemoveAnother) {
 }
 
 TEST(SingletonDictionnaireExtensions, ReachedFromOneThreadOnlyAndFreedEarly) {
+  // The early finalisation below must reach only the dictionary: the rest of
+  // the process keeps its holders.
+  TSingletonDictionnaireExtensions::Finaliser();
+  TListesFinalisationIsolees isolement;
   int destructions = 0;
   TSingletonDictionnaireExtensions::AjouterExtensions({IJournal::IID}, Creer<TService>(&destructions));
   TDictionnaireExtensions& dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();

@@ -1,4 +1,4 @@
-#include "platform/MajusculesTexte.h"
+#include "platform/MappageTexte.h"
 
 #include <gtest/gtest.h>
 
