@@ -122,4 +122,37 @@ struct TComparaisonConteneurs<String> {
   static const IComparer<String>& Comparateur();
 };
 
+// The class-level comparer of one container type (TConteneur) for its
+// elements T: the starting order until DefinirComparateur installs another,
+// once. Lists and sets of the same T keep theirs apart.
+template <class TConteneur, class T>
+class TComparateurDeConteneur {
+ public:
+  static void Definir(std::unique_ptr<IComparer<T>> AComparateur) {
+    if (FComparateurRemplace) LeverReaffectationDoubleNonAutorisee();
+    FComparateur = AComparateur.release();  // class-level: lives as long as the program
+    FComparateurRemplace = true;
+  }
+  static const IComparer<T>& Comparateur() {
+    return FComparateur ? *FComparateur : TComparaisonConteneurs<T>::Comparateur();
+  }
+  static int Comparer(const T& A, const T& B) {
+    if (const IComparer<T>* comparateur = FComparateur) [[unlikely]] return ComparerPar<T>(*comparateur, A, B);
+    return TComparaisonConteneurs<T>::Comparer(A, B);
+  }
+  // Runs AFaire with the comparison of T as a callable: inline when no
+  // comparer was installed, through the installed one otherwise.
+  template <class FFaire>
+  static decltype(auto) AvecComparaison(FFaire&& AFaire) {
+    if (const IComparer<T>* comparateur = FComparateur) {
+      return AFaire([comparateur](const T& A, const T& B) { return comparateur->Compare(A, B); });
+    }
+    return AFaire([](const T& A, const T& B) { return TComparaisonConteneurs<T>::Comparer(A, B); });
+  }
+
+ private:
+  static inline const IComparer<T>* FComparateur = nullptr;
+  static inline bool FComparateurRemplace = false;
+};
+
 }  // namespace ql

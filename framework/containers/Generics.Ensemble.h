@@ -55,17 +55,10 @@ class TypeEnsemble {
 
   // Installs the comparer of T for every set of T. Allowed once.
   static void DefinirComparateur(std::unique_ptr<IComparer<T>> AComparateur) {
-    if (FComparateurRemplace) LeverReaffectationDoubleNonAutorisee();
-    FComparateur = AComparateur.release();  // class-level: lives as long as the program
-    FComparateurRemplace = true;
+    TComparateurClasse::Definir(std::move(AComparateur));
   }
-  static const IComparer<T>& Comparateur() {
-    return FComparateur ? *FComparateur : TComparaisonConteneurs<T>::Comparateur();
-  }
-  static int Comparer(const T& A, const T& B) {
-    if (const IComparer<T>* comparateur = FComparateur) [[unlikely]] return ComparerPar<T>(*comparateur, A, B);
-    return TComparaisonConteneurs<T>::Comparer(A, B);
-  }
+  static const IComparer<T>& Comparateur() { return TComparateurClasse::Comparateur(); }
+  static int Comparer(const T& A, const T& B) { return TComparateurClasse::Comparer(A, B); }
 
   // --- Content ----------------------------------------------------------------
 
@@ -252,10 +245,7 @@ class TypeEnsemble {
 
   template <class FFaire>
   static decltype(auto) AvecComparaison(FFaire&& AFaire) {
-    if (const IComparer<T>* comparateur = FComparateur) {
-      return AFaire([comparateur](const T& A, const T& B) { return comparateur->Compare(A, B); });
-    }
-    return AFaire([](const T& A, const T& B) { return TComparaisonConteneurs<T>::Comparer(A, B); });
+    return TComparateurClasse::AvecComparaison(std::forward<FFaire>(AFaire));
   }
 
   // The binary search of Dichotomy over ANombre ascending elements.
@@ -385,8 +375,7 @@ class TypeEnsemble {
 
   // Class-level state of T. No comparer installed: the containers' initial
   // comparison of T, called inline.
-  static inline const IComparer<T>* FComparateur = nullptr;
-  static inline bool FComparateurRemplace = false;
+  using TComparateurClasse = TComparateurDeConteneur<TypeEnsemble, T>;
 };
 
 }  // namespace ql
