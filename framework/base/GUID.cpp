@@ -2,6 +2,7 @@
 #include "framework/base/TextesBibliotheque.h"
 
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/ConversionChaine.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "platform/Aleatoire.h"
@@ -15,13 +16,6 @@ constexpr char16_t kChiffres[] = u"0123456789ABCDEF";
 
 void AjouterHexa(String& ATexte, uint32_t AValeur, int ANbChiffres) {
   for (int i = ANbChiffres - 1; i >= 0; --i) ATexte.push_back(kChiffres[(AValeur >> (4 * i)) & 0xF]);
-}
-
-int ValeurChiffre(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -55,9 +49,9 @@ TGUID TGUID::DepuisTexte(StringView ATexte) {
   auto lire = [&](size_t APosition, int ANbChiffres, uint32_t& AValeur) {
     AValeur = 0;
     for (int i = 0; i < ANbChiffres; ++i) {
-      const int v = ValeurChiffre(ATexte[APosition + i]);
-      if (v < 0) return false;
-      AValeur = (AValeur << 4) | static_cast<uint32_t>(v);
+      uint8_t chiffre = 0;
+      if (!ChiffreHexa(ATexte[APosition + i], chiffre)) return false;
+      AValeur = (AValeur << 4) | chiffre;
     }
     return true;
   };
