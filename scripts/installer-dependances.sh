@@ -26,6 +26,10 @@ PAQUETS=(
   libpcre2-dev
   git
   libboost1.81-dev
+  libxml2-dev
+  libxml2-utils
+  libsystemd-dev
+  nlohmann-json3-dev
 )
 PAQUETS+=("$@")
 
