@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of bench/fuzz with clang (libFuzzer,
-# AddressSanitizer, UndefinedBehaviorSanitizer) in build/fuzz, then runs the
-# binary reader's target for a bounded time and reports how long it ran and
-# whether it found a crash. Not part of the tests or of CI.
+# AddressSanitizer, UndefinedBehaviorSanitizer) in build/fuzz, then runs one
+# target (the binary reader's by default) for a bounded time and reports how
+# long it ran and whether it found a crash. Not part of the tests or of CI.
 #
-#   scripts/fuzz.sh [seconds] [libFuzzer option...]   (300 seconds by default)
+#   scripts/fuzz.sh [target] [seconds] [libFuzzer option...]
+#
+# target: LecteurBinaire (the default) or LecteurTexte, with or without the
+# "Fuzz" suffix; 300 seconds by default.
 #
 # The exit status is 0 when no crash was found, 1 when one was (its input is
 # kept under build/fuzz/artefacts/), another value when the build failed.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
+
+cible=LecteurBinaire
+if [[ $# -gt 0 && "$1" =~ ^[A-Za-z] ]]; then
+  cible="${1%Fuzz}"
+  shift
+fi
+case "$cible" in
+  LecteurBinaire | LecteurTexte) ;;
+  *) echo "fuzz.sh: unknown target \"$cible\" (LecteurBinaire, LecteurTexte)" >&2; exit 2 ;;
+esac
+programme="${cible}Fuzz"
 
 duree="${1:-300}"
 shift || true
@@ -25,19 +39,34 @@ dossier="$(ql_dossier_construction fuzz)"
 CC=clang CXX=clang++ cmake -S "$QL_RACINE/bench/fuzz" -B "$dossier" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DQL_SANITIZERS=ON \
   -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=fuzzer-no-link"
-cmake --build "$dossier" --target LecteurBinaireFuzz --parallel "$(ql_nombre_coeurs)"
+cmake --build "$dossier" --target "$programme" --parallel "$(ql_nombre_coeurs)"
 
-# Seeds: a few well-formed payloads, each after the byte that picks its read.
-corpus="$dossier/corpus/LecteurBinaire"
-artefacts="$dossier/artefacts"
+corpus="$dossier/corpus/$cible"
+artefacts="$dossier/artefacts/$cible"
 mkdir -p "$corpus" "$artefacts"
 graine() { printf '%b' "$2" >"$corpus/graine-$1"; }
-graine parametre '\x00\x11\x00\x00\x00TPARAMETREINTEGER\x01\x00\x00\x00X\x01\x05\x00\x00\x00'
-graine nil '\x00\x03\x00\x00\x00NIL'
-graine chaine '\x03\x03\x00\x00\x00abc\x04\x00\x00\x00\x00'
-graine tableaux '\x05\x02\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00\x10\x01\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00a'
-graine flux '\x08\x08\x00\x00\x00\x03\x00\x00\x00NIL\x09\x07\x00\x00\x00VERSION'
-graine ensemble '\x0f\x09\x02\x2f\x01\x00\x00\x00\x03\x00\x00\x00fd9'
+case "$cible" in
+  LecteurBinaire)
+    # A few well-formed payloads, each after the byte that picks its read.
+    graine parametre '\x00\x11\x00\x00\x00TPARAMETREINTEGER\x01\x00\x00\x00X\x01\x05\x00\x00\x00'
+    graine nil '\x00\x03\x00\x00\x00NIL'
+    graine chaine '\x03\x03\x00\x00\x00abc\x04\x00\x00\x00\x00'
+    graine tableaux '\x05\x02\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00\x10\x01\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00a'
+    graine flux '\x08\x08\x00\x00\x00\x03\x00\x00\x00NIL\x09\x07\x00\x00\x00VERSION'
+    graine ensemble '\x0f\x09\x02\x2f\x01\x00\x00\x00\x03\x00\x00\x00fd9'
+    ;;
+  LecteurTexte)
+    # A count of reads, the bytes that pick them, then a document.
+    entete='\xef\xbb\xbf<?xml version="1.0" encoding="UTF-8"?>'
+    graine parametre "\\x01\\x00${entete}<Objet><NomMetaInfo>TPARAMETRESTRING</NomMetaInfo>X<!---->false<!---->abc</Objet>"
+    graine trace "\\x01\\x01${entete}<Objet><NomMetaInfo>TPARAMETREINTEGER</NomMetaInfo><Nom>X</Nom><LibererValeur>false</LibererValeur><Valeur>5</Valeur></Objet>"
+    graine objet "\\x01\\x02${entete}<Objet><NomMetaInfo>TOBJETFUZZTEXTE</NomMetaInfo><Nom>a&amp;b</Nom><Donnees>YWJj</Donnees><Objet><NomMetaInfo>NIL</NomMetaInfo></Objet></Objet>"
+    graine valeurs "\\x0b\\x43\\x64\\x09\\x06\\x84\\x0d\\x06\\xa4\\x2f\\x06\\x06${entete}<ROOT><A>true</A><Nom>1.5E-7</Nom><Valeur>2025-01-01T10:00:00.000+01:00</Valeur></ROOT>"
+    graine tableau "\\x04\\x43\\x14\\x18\\x06<ROOT>3<!---->1<!---->2<!---->-3<!---->1<!---->ft9</ROOT>"
+    graine indente "\\x04\\x43\\x64\\x08\\x06<?xml version=\"1.0\"?>\n<ROOT>\n  <A><![CDATA[<x>]]></A>\n</ROOT>\n"
+    graine dtd "\\x01\\x43<!DOCTYPE ROOT [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><ROOT>&e;</ROOT>"
+    ;;
+esac
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
@@ -45,14 +74,14 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN
 # An allocation above 64 MiB from inputs of at most 4 KiB is a fault too.
 debut=$SECONDS
 statut=0
-"$dossier/LecteurBinaireFuzz" -max_total_time="$duree" -max_len=4096 -malloc_limit_mb=64 \
+"$dossier/$programme" -max_total_time="$duree" -max_len=4096 -malloc_limit_mb=64 \
   -rss_limit_mb=2048 -artifact_prefix="$artefacts/" -print_final_stats=1 "$@" "$corpus" || statut=$?
 ecoule=$((SECONDS - debut))
 
 if ((statut == 0)); then
-  echo "fuzz.sh: LecteurBinaireFuzz ran ${ecoule} s: no crash found."
+  echo "fuzz.sh: $programme ran ${ecoule} s: no crash found."
 else
-  echo "fuzz.sh: LecteurBinaireFuzz ran ${ecoule} s: crash found (status $statut), inputs in $artefacts/:"
+  echo "fuzz.sh: $programme ran ${ecoule} s: crash found (status $statut), inputs in $artefacts/:"
   ls -1 "$artefacts" >&2 || true
   exit 1
 fi

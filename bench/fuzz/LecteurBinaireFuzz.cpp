@@ -13,7 +13,7 @@
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ObjetSerialisable.h"
-#include "framework/serialisation/ParametreInteger.h"
+#include "framework/serialisation/parametres/ParametreInteger.h"
 
 namespace ql {
 

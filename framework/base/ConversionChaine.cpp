@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/base/Base64.h"
 #include "framework/base/Exception.h"
 #include "framework/texte/Chaine.h"
 
@@ -12,29 +13,9 @@ namespace {
 
 constexpr char16_t kChiffresMajuscules[] = u"0123456789ABCDEF";
 constexpr char16_t kChiffresMinuscules[] = u"0123456789abcdef";
-constexpr char16_t kAlphabetBase64[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 [[noreturn]] void LeverValeurHexaIncorrecte() {
   throw EConvertError(ChargerChaineRessource(ConversionChaine_RS_ValeurHexaIncorrecte));
-}
-
-String EncoderBase64(const std::vector<uint8_t>& AOctets) {
-  String texte;
-  texte.reserve((AOctets.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= AOctets.size(); i += 3) {
-    const uint32_t bloc = (AOctets[i] << 16) | (AOctets[i + 1] << 8) | AOctets[i + 2];
-    for (int decalage = 18; decalage >= 0; decalage -= 6) texte.push_back(kAlphabetBase64[(bloc >> decalage) & 0x3F]);
-  }
-  const size_t reste = AOctets.size() - i;
-  if (reste > 0) {
-    const uint32_t bloc = (AOctets[i] << 16) | (reste == 2 ? AOctets[i + 1] << 8 : 0);
-    texte.push_back(kAlphabetBase64[(bloc >> 18) & 0x3F]);
-    texte.push_back(kAlphabetBase64[(bloc >> 12) & 0x3F]);
-    texte.push_back(reste == 2 ? kAlphabetBase64[(bloc >> 6) & 0x3F] : u'=');
-    texte.push_back(u'=');
-  }
-  return texte;
 }
 
 }  // namespace
@@ -104,7 +85,7 @@ std::vector<uint8_t> HexaUtf8EnTableauOctets(const std::vector<uint8_t>& AHexaUt
       Utf8VersString(std::string_view(reinterpret_cast<const char*>(AHexaUtf8.data()), AHexaUtf8.size())));
 }
 
-String ChaineEnBase64Ansi(StringView ATexte) { return EncoderBase64(TEncoding::ANSI()->GetBytes(ATexte)); }
+String ChaineEnBase64Ansi(StringView ATexte) { return TableauOctetsEnBase64(TEncoding::ANSI()->GetBytes(ATexte)); }
 
 void LibererEncodage(const TEncoding*& AEncodage) {
   if (AEncodage && !TEncoding::IsStandardEncoding(AEncodage)) delete AEncodage;

@@ -45,6 +45,8 @@ QL_DECLARER_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 QL_DECLARER_EXCEPTION(EListError, Exception)
 QL_DECLARER_EXCEPTION(ERangeError, Exception)
 QL_DECLARER_EXCEPTION(ENotSupportedException, Exception)
+// A cast to a class or an interface that the object does not have.
+QL_DECLARER_EXCEPTION(EInvalidCast, Exception)
 // A silent abort: error reporting ignores it.
 QL_DECLARER_EXCEPTION(EAbort, Exception)
 

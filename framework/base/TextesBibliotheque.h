@@ -9,6 +9,8 @@ namespace ql {
 QL_RESOURCESTRING(TextesBibliotheque_RS_FormatIncorrect, u"Format '%s' incorrect ou incompatible avec l'argument")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentManquant, u"Aucun argument pour le format '%s'")
 QL_RESOURCESTRING(TextesBibliotheque_RS_EntierIncorrect, u"'%s' n'est pas une valeur entière correcte")
+QL_RESOURCESTRING(TextesBibliotheque_RS_ReelIncorrect, u"'%s' n'est pas une valeur en virgule flottante correcte")
+QL_RESOURCESTRING(TextesBibliotheque_RS_DebordementEntier, u"Débordement d'entier")
 QL_RESOURCESTRING(TextesBibliotheque_RS_DateHeureIncorrecte,
                   u"'%s' ne correspond pas à une date et une heure correctes")
 QL_RESOURCESTRING(TextesBibliotheque_RS_GuidIncorrect, u"'%s' n'est pas une valeur GUID correcte")
@@ -17,6 +19,7 @@ QL_RESOURCESTRING(TextesBibliotheque_RS_ElementIntrouvable, u"Élément introuva
 QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurVerificationEtendue, u"Erreur de vérification d'étendue")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentNonValide, u"Argument non valide")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentHorsLimites, u"Argument hors limites")
+QL_RESOURCESTRING(TextesBibliotheque_RS_TranstypageIncorrect, u"Transtypage de classe incorrect")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurEcritureFlux, u"Erreur d'écriture dans le flux")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurLectureFlux, u"Erreur de lecture du flux")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ErreurExpressionReguliere,
@@ -29,5 +32,6 @@ QL_RESOURCESTRING(TextesBibliotheque_RS_PageCodesNonValide, u"Page de codes non 
 QL_RESOURCESTRING(TextesBibliotheque_RS_IndexListeHorsLimites, u"Index de liste hors limites (%d)")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ListeChainesSansDoublons, u"Liste de chaînes n'autorise pas les doublons")
 QL_RESOURCESTRING(TextesBibliotheque_RS_OperationListeTriee, u"Opération non autorisée sur une liste triée")
+QL_RESOURCESTRING(TextesBibliotheque_RS_InterfaceNonSupportee, u"Interface non supportée")
 
 }  // namespace ql

@@ -78,6 +78,9 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
   // The object's own count (0 while aggregated).
   int32_t CompteurReferences() const { return FCompteurReferences.load(std::memory_order_relaxed); }
 
+  // True when the last release frees the object; false when its owner frees it.
+  bool LibereALaDerniereReference() const { return FLibererALaDerniereReference; }
+
  protected:
   virtual ~TObjetInterfacable();
 

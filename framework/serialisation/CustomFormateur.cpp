@@ -215,7 +215,7 @@ void TCustomFormateur::LireValeur(void* ADestination, TOptionsFormateur AOptions
       const TBornesEnsemble bornes = BornesEnsemble(AInfo);
       auto* octets = static_cast<uint8_t*>(ADestination);
       const int32_t nombre = LireInteger(AOptions, AInfo);
-      if (nombre < 0) LeverErreurLecture();
+      VerifierNombreLisible(nombre, 1);
       std::memset(octets, 0, static_cast<size_t>(AInfo->TailleStockage > 0 ? AInfo->TailleStockage : bornes.Taille));
       for (int32_t i = 0; i < nombre; ++i) {
         int64_t element = 0;
@@ -379,6 +379,13 @@ IPtr<IInterface> TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AForm
   TObject* instance = InstancierDepuisFlux(AClasseAttendue);
   IPtr<IInterface> resultat;
   if (instance != nullptr) {
+    // Only counted objects can be handed out by interface: anything else
+    // would have no owner to free it.
+    if (dynamic_cast<TObjetInterfacable*>(instance) == nullptr) {
+      IPtr<IInterface> aucune;
+      LibererInstance(instance, aucune);
+      throw Exception(ChargerChaineRessource(CustomFormateur_RS_ObjetsInterfacablesSeulement));
+    }
     resultat = RemplirInstance(instance, AFormat, AInterfaceAttendue);
     // Only the interface is handed out: the instance goes with its last
     // reference, whichever way its class creates it.
@@ -404,7 +411,18 @@ TObject* TCustomFormateur::LireObjetClasse(TypeClasseFormatSerialisation AFormat
                                            const TGUID& AInterfaceAttendue) {
   LireDebutSection(kSectionObjet);
   TObject* instance = InstancierDepuisFlux(AClasseAttendue);
-  if (instance != nullptr) RemplirInstance(instance, AFormat, AInterfaceAttendue);
+  if (instance != nullptr) {
+    // An object that goes with its last reference would be gone before the
+    // caller got it: such classes are read with LireObjet.
+    auto* objet = dynamic_cast<TObjetInterfacable*>(instance);
+    if (objet != nullptr && objet->LibereALaDerniereReference()) {
+      const String nomClasse = instance->ClassType()->ClassName();
+      IPtr<IInterface> aucune;
+      LibererInstance(instance, aucune);
+      throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_LireParInterface_S), {nomClasse}));
+    }
+    RemplirInstance(instance, AFormat, AInterfaceAttendue);
+  }
   try {
     LireFinSection();
   } catch (...) {

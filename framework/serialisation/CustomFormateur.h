@@ -25,6 +25,8 @@ QL_RESOURCESTRING(CustomFormateur_RS_InterfaceSansMetaInfoClasse, u"L'interface 
 QL_RESOURCESTRING(CustomFormateur_RS_PasDInstanciateur_S, u"Pas d'instanciateur pour les méta-informations de nom %s")
 QL_RESOURCESTRING(CustomFormateur_RS_ObjetsInterfacablesSeulement,
                   u"On ne sait desérialiser que des objets interfaçables")
+QL_RESOURCESTRING(CustomFormateur_RS_LireParInterface_S,
+                  u"La classe %s se libère à sa dernière référence : elle se lit par interface")
 QL_RESOURCESTRING(CustomFormateur_RS_ClasseSansIInterface_S, u"La classe %s n'implémente pas IInterface")
 QL_RESOURCESTRING(CustomFormateur_RS_ElementsTropGrands_D, u"Les éléments de plus de %d Go ne sont pas gérés.")
 QL_RESOURCESTRING(CustomFormateur_RS_ClasseInattendue_SS,

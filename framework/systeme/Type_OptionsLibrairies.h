@@ -15,6 +15,8 @@ QL_RESOURCESTRING(Type_OptionsLibrairies_RS_ComparaisonsParIcu,
 struct TypeOptionsLibrairies {
   // String comparisons go through ICU collation; read at start-up only.
   bool ComparaisonsParIcu = true;
+  // Developer inspection of what the libraries draw and build.
+  bool EspionStructureQuorlane = false;
 };
 
 inline constexpr TypeOptionsLibrairies kOptionsLibrairiesDefaut{};

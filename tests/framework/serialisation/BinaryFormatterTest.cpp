@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "framework/serialisation/ParametreInteger.h"
+#include "framework/serialisation/parametres/ParametreInteger.h"
 
 namespace ql {
 
@@ -78,9 +78,9 @@ TEST_F(BinaryFormatter, IntegerParameterIsThirtyOneBytes) {
     IPtr<IInterface> lu = Lecteur(attendu)->LireObjet(format, TParametreInteger::ClassInfo());
     auto* relu = dynamic_cast<TParametreInteger*>(lu.Get());
     ASSERT_NE(relu, nullptr);
-    EXPECT_EQ(relu->Nom(), u"X");
-    EXPECT_TRUE(relu->LibererValeur());
-    EXPECT_EQ(relu->Valeur(), 5);
+    EXPECT_EQ(relu->GetNom(), u"X");
+    EXPECT_TRUE(relu->GetLibererValeur());
+    EXPECT_EQ(relu->GetValeur(), 5);
   }
 }
 

@@ -1,0 +1,16 @@
+#include "framework/serialisation/parametres/ParametreByte.h"
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationParametreByte {
+  TInitialisationParametreByte() {
+    QL_DECLARER_META_INFO_CLASSE(TParametreByte);
+    QL_DECLARER_META_INFO_INTERFACE(IParametreByte);
+  }
+} const InitialisationParametreByte;
+
+}  // namespace
+
+}  // namespace ql

@@ -1,0 +1,16 @@
+#include "framework/serialisation/parametres/ParametreBytes.h"
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationParametreBytes {
+  TInitialisationParametreBytes() {
+    QL_DECLARER_META_INFO_CLASSE(TParametreBytes);
+    QL_DECLARER_META_INFO_INTERFACE(IParametreBytes);
+  }
+} const InitialisationParametreBytes;
+
+}  // namespace
+
+}  // namespace ql

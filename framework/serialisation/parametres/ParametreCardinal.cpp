@@ -1,0 +1,16 @@
+#include "framework/serialisation/parametres/ParametreCardinal.h"
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationParametreCardinal {
+  TInitialisationParametreCardinal() {
+    QL_DECLARER_META_INFO_CLASSE(TParametreCardinal);
+    QL_DECLARER_META_INFO_INTERFACE(IParametreCardinal);
+  }
+} const InitialisationParametreCardinal;
+
+}  // namespace
+
+}  // namespace ql

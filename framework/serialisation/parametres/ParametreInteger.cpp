@@ -1,0 +1,16 @@
+#include "framework/serialisation/parametres/ParametreInteger.h"
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationParametreInteger {
+  TInitialisationParametreInteger() {
+    QL_DECLARER_META_INFO_CLASSE(TParametreInteger);
+    QL_DECLARER_META_INFO_INTERFACE(IParametreInteger);
+  }
+} const InitialisationParametreInteger;
+
+}  // namespace
+
+}  // namespace ql

@@ -1,0 +1,16 @@
+#include "framework/serialisation/parametres/ParametreString.h"
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationParametreString {
+  TInitialisationParametreString() {
+    QL_DECLARER_META_INFO_CLASSE(TParametreString);
+    QL_DECLARER_META_INFO_INTERFACE(IParametreString);
+  }
+} const InitialisationParametreString;
+
+}  // namespace
+
+}  // namespace ql

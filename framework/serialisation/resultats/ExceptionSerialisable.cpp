@@ -1,0 +1,169 @@
+#include "framework/serialisation/resultats/ExceptionSerialisable.h"
+
+#include <typeinfo>
+
+#include "framework/base/Encodage.h"
+#include "framework/base/Flux.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "platform/NomClasse.h"
+
+namespace ql {
+
+// ---- TInstanciateurExceptionSerialisable ----
+
+TInstanciateurExceptionSerialisable::TInstanciateurExceptionSerialisable(TClasse AClasse,
+                                                                         TFabriqueExceptionSerialisable AFabrique)
+    : TCustomInstanciateur(AClasse), FFabrique(AFabrique) {}
+
+TObject* TInstanciateurExceptionSerialisable::Instancier() { return FFabrique(); }
+
+// ---- EExceptionSerialisable ----
+
+EExceptionSerialisable::EExceptionSerialisable(String AMessage) : Exception(std::move(AMessage)) {}
+
+HRESULT EExceptionSerialisable::QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
+  IPtr<IInterface> trouve;
+  if (ObtenirInterface(AIID, trouve)) {
+    AInterface = std::move(trouve);
+    return S_OK;
+  }
+  AInterface = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool EExceptionSerialisable::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
+  IInterface* trouve = nullptr;
+  if (AIID == IInterface::IID || AIID == IFSTout::IID)
+    trouve = static_cast<IFSTout*>(this);
+  else if (AIID == IAvecMetaInfoClasse::IID)
+    trouve = static_cast<IAvecMetaInfoClasse*>(this);
+  AInterface = trouve;
+  return trouve != nullptr;
+}
+
+void EExceptionSerialisable::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  AFormateur.EcrireString(Message());
+}
+
+void EExceptionSerialisable::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  SetMessage(AFormateur.LireString());
+}
+
+IPtr<IMetaInfoClasse> EExceptionSerialisable::GetMetaInfoClasse() {
+  TSectionMetaInfo section;
+  return TSingletonMetaInfo::GetMetaInfoClasse(ClassType());
+}
+
+void EExceptionSerialisable::AttacherInstanciateur(const IPtr<IMetaInfoClasse>& AMetaInfo,
+                                                   const IPtr<TCustomInstanciateur>& AInstanciateur) {
+  // The temporary reference moves onto the entry once attached; a refused
+  // attachment frees the instantiator with it.
+  AMetaInfo->AttacherExtension(IInstanciateur::IID, AInstanciateur.Get());
+}
+
+IPtr<IMetaInfoClasse> EExceptionSerialisable::DeclarerMetaInfoClasse(TClasse AClasse, TDeclarerExtensions ADeclarer) {
+  TSectionMetaInfo section;
+  IPtr<IMetaInfoClasse> entree = TSingletonMetaInfo::GetMetaInfoClasse(AClasse);
+  if (entree && !Supports<IInstanciateur>(entree)) ADeclarer(entree);
+  return entree;
+}
+
+// ---- EExceptionSerialisableAvecTitre ----
+
+EExceptionSerialisableAvecTitre::EExceptionSerialisableAvecTitre(String AMessage, String ATitre)
+    : EExceptionSerialisable(std::move(AMessage)), FTitre(std::move(ATitre)) {}
+
+void EExceptionSerialisableAvecTitre::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  EExceptionSerialisable::Serialiser(AFormateur, AFormat);
+  AFormateur.EcrireString(FTitre);
+}
+
+void EExceptionSerialisableAvecTitre::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  EExceptionSerialisable::Deserialiser(AFormateur, AFormat);
+  FTitre = AFormateur.LireString();
+}
+
+// ---- EExceptionRendueSerialisable ----
+
+EExceptionRendueSerialisable::EExceptionRendueSerialisable(String AMessage, String ANomClasseExceptionOrigine)
+    : EExceptionSerialisable(std::move(AMessage)), FNomClasseExceptionOrigine(std::move(ANomClasseExceptionOrigine)) {}
+
+void EExceptionRendueSerialisable::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  EExceptionSerialisable::Serialiser(AFormateur, AFormat);
+  AFormateur.EcrireString(FNomClasseExceptionOrigine);
+}
+
+void EExceptionRendueSerialisable::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  EExceptionSerialisable::Deserialiser(AFormateur, AFormat);
+  FNomClasseExceptionOrigine = AFormateur.LireString();
+}
+
+// ---- Crossing a remote call ----
+
+namespace {
+
+IPtr<IBinaryFormatter> FormateurBinaire(TStream* AFlux, const IPtr<IContexteSerialisation>& AContexte) {
+  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), AFlux, false);
+  formateur->SetContexteSerialisation(AContexte);
+  return formateur;
+}
+
+[[noreturn]] void LeverTranstypageIncorrect() {
+  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
+}
+
+}  // namespace
+
+std::vector<uint8_t> ExceptionEnOctets(const std::exception& AException,
+                                       const IPtr<IContexteSerialisation>& AContexte) {
+  TBytesStream flux;
+  IPtr<IBinaryFormatter> formateur = FormateurBinaire(&flux, AContexte);
+  if (const auto* serialisable = dynamic_cast<const EExceptionSerialisable*>(&AException)) {
+    // Writing reads the exception only; the formatter's contract takes it as
+    // a plain object.
+    formateur->EcrireObjetClasse(const_cast<EExceptionSerialisable*>(serialisable), TFSTout::Classe());
+  } else {
+    const auto* exception = dynamic_cast<const Exception*>(&AException);
+    EExceptionRendueSerialisable rendue(
+        exception != nullptr ? exception->Message() : Utf8VersString(AException.what()),
+        exception != nullptr ? exception->ClassName() : Latin1VersString(platform::NomClasse(typeid(AException))));
+    formateur->EcrireObjetClasse(&rendue, TFSTout::Classe());
+  }
+  return flux.Bytes();
+}
+
+std::unique_ptr<Exception> ExceptionDepuisOctets(const std::vector<uint8_t>& AOctets,
+                                                 const IPtr<IContexteSerialisation>& AContexte) {
+  TBytesStream flux(AOctets);
+  IPtr<IBinaryFormatter> formateur = FormateurBinaire(&flux, AContexte);
+  // In the binary form an object begins with its class's metadata name: the
+  // class is checked from it before anything is created.
+  const TClasse classe = formateur->LireMetaInfoClasse();
+  if (classe == nullptr || !classe->InheritsFrom(Exception::ClassInfo())) LeverTranstypageIncorrect();
+  flux.SetPosition(0);
+  std::unique_ptr<TObject> objet(formateur->LireObjetClasse(TFSTout::Classe(), Exception::ClassInfo()));
+  auto* exception = dynamic_cast<Exception*>(objet.get());
+  if (exception == nullptr) LeverTranstypageIncorrect();
+  (void)objet.release();
+  return std::unique_ptr<Exception>(exception);
+}
+
+void LeverException(const Exception& AException) {
+  if (const auto* serialisable = dynamic_cast<const EExceptionSerialisable*>(&AException)) serialisable->Lever();
+  throw AException;
+}
+
+namespace {
+
+struct TInitialisationExceptionSerialisable {
+  TInitialisationExceptionSerialisable() {
+    QL_DECLARER_META_INFO_CLASSE(EExceptionSerialisable);
+    QL_DECLARER_META_INFO_CLASSE(EExceptionSerialisableAvecTitre);
+    QL_DECLARER_META_INFO_CLASSE(EExceptionRendueSerialisable);
+  }
+} const InitialisationExceptionSerialisable;
+
+}  // namespace
+
+}  // namespace ql

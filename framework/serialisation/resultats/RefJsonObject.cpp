@@ -1,0 +1,68 @@
+#include "framework/serialisation/resultats/RefJsonObject.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "framework/base/Exception.h"
+#include "framework/base/TextesBibliotheque.h"
+
+namespace ql {
+
+namespace {
+
+[[noreturn]] void LeverTranstypageIncorrect() {
+  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
+}
+
+// The compact JSON text in UTF-8. Text that is not valid UTF-8 (put in the
+// object by its user) is written with replacement characters rather than
+// refused.
+std::string TexteJson(const IPtr<IRefJsonObject>& ARef) {
+  return ARef->GetJsonObject()->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+TRefJsonObject::TRefJsonObject(nlohmann::json* AJsonObject, bool APossede)
+    : TImplemente(true), FJsonObject(AJsonObject), FPossede(APossede) {}
+
+TRefJsonObject::~TRefJsonObject() {
+  if (FPossede) delete FJsonObject;
+}
+
+IPtr<IRefJsonObject> CreerRefJsonObject(nlohmann::json* AJsonObject, bool APossede) {
+  if (AJsonObject == nullptr) return Creer<TRefJsonObject>(new nlohmann::json(nlohmann::json::object()), true);
+  if (!AJsonObject->is_object()) {
+    if (APossede) delete AJsonObject;
+    LeverTranstypageIncorrect();
+  }
+  return Creer<TRefJsonObject>(AJsonObject, APossede);
+}
+
+IPtr<IRefJsonObject> RefJsonObjectDepuisOctets(const std::vector<uint8_t>& AOctets) {
+  if (AOctets.empty()) return nullptr;
+  // Malformed data parses as "discarded" rather than raising.
+  auto valeur = std::make_unique<nlohmann::json>(nlohmann::json::parse(AOctets.begin(), AOctets.end(), nullptr, false));
+  if (valeur->is_discarded()) return CreerRefJsonObject(nullptr, true);
+  if (!valeur->is_object()) LeverTranstypageIncorrect();
+  return Creer<TRefJsonObject>(valeur.release(), true);
+}
+
+IPtr<IRefJsonObject> RefJsonObjectDepuisChaine(StringView ATexte) {
+  const std::string utf8 = StringVersUtf8(ATexte);
+  return RefJsonObjectDepuisOctets(std::vector<uint8_t>(utf8.begin(), utf8.end()));
+}
+
+std::vector<uint8_t> RefJsonObjectEnOctets(const IPtr<IRefJsonObject>& ARef) {
+  if (!ARef) return {};
+  const std::string texte = TexteJson(ARef);
+  return std::vector<uint8_t>(texte.begin(), texte.end());
+}
+
+String RefJsonObjectEnChaine(const IPtr<IRefJsonObject>& ARef) {
+  if (!ARef) return String();
+  return Utf8VersString(TexteJson(ARef));
+}
+
+}  // namespace ql

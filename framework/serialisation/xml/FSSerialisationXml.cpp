@@ -1,0 +1,89 @@
+#include "framework/serialisation/xml/FSSerialisationXml.h"
+
+#include <string_view>
+
+#include "framework/base/Exception.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/MetaInfo.h"
+
+namespace ql {
+
+namespace {
+
+constexpr std::string_view kAttributMetaInfo = "metainfo";
+
+[[noreturn]] void LeverInterfaceNonSupportee() {
+  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
+}
+
+template <class I>
+IPtr<I> InterfaceExigee(const IPtr<IInterface>& AObjet) {
+  IPtr<I> interface;
+  if (!Supports<I>(AObjet, interface)) LeverInterfaceNonSupportee();
+  return interface;
+}
+
+// A failed DOM call, raised as the system's exceptions are.
+template <class F>
+auto AppelerDom(F AAppel) {
+  try {
+    return AAppel();
+  } catch (const platform::ErreurXml& e) {
+    throw Exception(Utf8VersString(e.what()));
+  }
+}
+
+// A new instance of the entry's class, handed out by interface only: it goes
+// with its last reference whichever way its class creates it.
+IPtr<IInterface> Instancier(const IPtr<IMetaInfo>& AMetaInfo) {
+  IPtr<IInstanciateur> instanciateur = InterfaceExigee<IInstanciateur>(IPtr<IInterface>(AMetaInfo));
+  TObject* instance = instanciateur->Instancier();
+  auto* interface = dynamic_cast<IInterface*>(instance);
+  if (interface == nullptr) {
+    delete instance;
+    LeverInterfaceNonSupportee();
+  }
+  IPtr<IInterface> reference(interface);
+  if (auto* objet = dynamic_cast<TObjetInterfacable*>(instance)) objet->Liberer();
+  return reference;
+}
+
+}  // namespace
+
+void TFSSerialisationXml::SerialiserDansXml(platform::TNoeudXml ANoeudPere, const IPtr<IInterface>& AInterface) {
+  if (!AInterface) return;
+  {
+    TSectionMetaInfo section;
+    IPtr<IMetaInfoClasse> metaInfo = InterfaceExigee<IAvecMetaInfoClasse>(AInterface)->GetMetaInfoClasse();
+    const std::string nom = StringVersUtf8(metaInfo ? metaInfo->GetNom() : String());
+    AppelerDom([&] { ANoeudPere.SetAttribut(kAttributMetaInfo, nom); });
+  }
+  IPtr<IFSSerialisableXml> serialisable = InterfaceExigee<IFSSerialisableXml>(AInterface);
+  AppelerDom([&] { serialisable->EcrireDansXml(ANoeudPere); });
+}
+
+IPtr<IInterface> TFSSerialisationXml::DeserialiserDepuisXml(platform::TNoeudXml ANoeudPere) {
+  const String nom = Utf8VersString(AppelerDom([&] { return ANoeudPere.Attribut(kAttributMetaInfo); }));
+  if (nom.empty()) return nullptr;
+  IPtr<IInterface> objet;
+  {
+    TSectionMetaInfo section;
+    IPtr<IMetaInfo> metaInfo = TSingletonMetaInfo::GetMetaInfoParNom(nom);
+    if (!metaInfo) throw Exception(ChargerChaineRessource(FSSerialisationXml_RS_MetaInfoInconnue) + nom);
+    objet = Instancier(metaInfo);
+  }
+  IPtr<IFSSerialisableXml> serialisable = InterfaceExigee<IFSSerialisableXml>(objet);
+  AppelerDom([&] { serialisable->LireDepuisXml(ANoeudPere); });
+  return objet;
+}
+
+namespace {
+
+struct TInitialisationFSSerialisationXml {
+  TInitialisationFSSerialisationXml() { QL_DECLARER_META_INFO_INTERFACE(IFSSerialisableXml); }
+} const InitialisationFSSerialisationXml;
+
+}  // namespace
+
+}  // namespace ql

@@ -1,0 +1,65 @@
+// The text journals: writing lines (ICustomJournal) and the administration
+// of a journal's files (IAdministrationJournal).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "framework/base/Chaine.h"
+#include "framework/base/Format.h"
+#include "framework/objets/Interface.h"
+#include "framework/valeurs/Type_DateTime.h"
+
+namespace ql {
+
+// One file of a journal, as its listing gives it.
+struct TypeInfosFichier {
+  String Nom;          // the file name, without folder
+  TDateTime Date = 0;  // last write, local time
+  int64_t Taille = 0;  // bytes
+};
+
+struct ICustomJournal : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{8FB86B1A-D94E-4598-9E4F-1F4998BAE4AF}");
+
+  // Writes a line when the journal is active.
+  virtual void Ecrire(StringView ATexte) = 0;
+  // Writes the JSON text of AJson as a line when active; the journal takes
+  // the value in every case.
+  virtual void EcrireJson(nlohmann::json AJson) = 0;
+  // Formats (only when active), then writes as Ecrire.
+  virtual void EcrireFormat(StringView AFormat, std::initializer_list<TVarRec> aArgs) = 0;
+  // Indentation + 2 spaces; Desindenter: − 2 when above 1.
+  virtual void Indenter() = 0;
+  virtual void Desindenter() = 0;
+  virtual bool GetActif() = 0;
+  virtual void SetActif(bool AValeur) = 0;
+  // The header written at the top of each new file.
+  virtual void SetEntete(StringView ATexte) = 0;
+};
+
+struct IAdministrationJournal : virtual ICustomJournal {
+  static constexpr TGUID IID = QL_GUID("{3D3B7DF5-EEE6-4505-8581-F4B51070238A}");
+
+  virtual String GetNom() = 0;
+  // The content type the journal's files are served as ("text/plain").
+  virtual String GetTypeMime() = 0;
+  // The journal's files, sorted by name or by date as the journal was made.
+  virtual std::vector<TypeInfosFichier> ListerFichiers() = 0;
+  // The full path of one of the journal's files (its name without folder
+  // and without extension).
+  virtual String NomFichierComplet(StringView ANom) = 0;
+  // The current file's full path.
+  virtual String GetNomFichier() = 0;
+  // Deletes one of the journal's files; failures are swallowed.
+  virtual void SupprimerFichier(StringView ANom) = 0;
+  // The size limit of the journal's files, in MiB (0: none).
+  virtual void SetTailleMaxMo(int32_t ATailleMaxMo) = 0;
+  // The journal's third creation setting, as given.
+  virtual int32_t GetDureeConservation() = 0;
+};
+
+}  // namespace ql

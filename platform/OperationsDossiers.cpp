@@ -1,0 +1,91 @@
+#include "platform/OperationsDossiers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/ErreurPlateforme.h"
+
+namespace ql::platform {
+
+namespace {
+
+// From the Unix epoch to the file-time origin, in 100 ns intervals.
+constexpr uint64_t kFileTimeDe1601A1970 = 116444736000000000ULL;
+
+bool NomValide(const std::string& AChemin) {
+  // A null character would cut the name short and act on another one.
+  return !AChemin.empty() && AChemin.find('\0') == std::string::npos;
+}
+
+uint64_t FileTimeDe(const struct timespec& ATemps) {
+  if (ATemps.tv_sec < 0) return 0;
+  return kFileTimeDe1601A1970 + static_cast<uint64_t>(ATemps.tv_sec) * 10000000ULL +
+         static_cast<uint64_t>(ATemps.tv_nsec) / 100;
+}
+
+}  // namespace
+
+void CreerDossierEtParents(const std::string& AChemin) {
+  if (!NomValide(AChemin)) throw ErreurPlateforme("CreateDirectory", ERROR_INVALID_PARAMETER);
+  // Each prefix that ends before a '/' is a parent; the whole path comes last.
+  for (size_t fin = AChemin.find('/', 1);; fin = AChemin.find('/', fin + 1)) {
+    const std::string partie = AChemin.substr(0, fin);
+    if (partie.back() != '/' && ::mkdir(partie.c_str(), 0700) != 0) {
+      const int erreur = errno;
+      if (erreur != EEXIST || !EstDossier(partie)) {
+        throw ErreurPlateforme("CreateDirectory", erreur == EEXIST ? ERROR_ALREADY_EXISTS : CodeDepuisErrno(erreur));
+      }
+    }
+    if (fin == std::string::npos) return;
+  }
+}
+
+bool EstDossier(const std::string& AChemin) {
+  struct stat etat;
+  return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && S_ISDIR(etat.st_mode);
+}
+
+std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
+  if (!NomValide(ADossier)) throw ErreurPlateforme("FindFirstFile", ERROR_INVALID_PARAMETER);
+  std::unique_ptr<DIR, int (*)(DIR*)> dossier(::opendir(ADossier.c_str()), &::closedir);
+  if (!dossier) throw ErreurPlateforme("FindFirstFile", CodeDerniereErreur());
+  std::vector<TEntreeDossier> entrees;
+  const int descripteur = ::dirfd(dossier.get());
+  for (;;) {
+    errno = 0;
+    const struct dirent* entree = ::readdir(dossier.get());
+    if (entree == nullptr) {
+      if (errno != 0) throw ErreurPlateforme("FindNextFile", CodeDerniereErreur());
+      break;
+    }
+    std::string nom = entree->d_name;
+    if (nom == "." || nom == "..") continue;
+    struct stat etat;
+    if (::fstatat(descripteur, nom.c_str(), &etat, 0) != 0) continue;  // gone meanwhile, or a dangling link
+    TEntreeDossier resultat;
+    resultat.Nom = std::move(nom);
+    resultat.EstDossier = S_ISDIR(etat.st_mode);
+    resultat.Taille = resultat.EstDossier ? 0 : static_cast<int64_t>(etat.st_size);
+    resultat.DerniereEcriture = FileTimeDe(etat.st_mtim);
+    entrees.push_back(std::move(resultat));
+  }
+  return entrees;
+}
+
+void SupprimerFichier(const std::string& AChemin) {
+  if (!NomValide(AChemin)) throw ErreurPlateforme("DeleteFile", ERROR_INVALID_PARAMETER);
+  if (::unlink(AChemin.c_str()) != 0) throw ErreurPlateforme("DeleteFile", CodeDerniereErreur());
+}
+
+std::optional<TIdentiteFichier> IdentiteFichier(const std::string& AChemin) {
+  struct stat etat;
+  if (!NomValide(AChemin) || ::stat(AChemin.c_str(), &etat) != 0) return std::nullopt;
+  return TIdentiteFichier{static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino)};
+}
+
+}  // namespace ql::platform

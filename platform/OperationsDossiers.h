@@ -1,0 +1,52 @@
+// Folders and file entries: creating a folder with its parents, listing a
+// folder, deleting a file, and telling whether a path still names the same
+// file. Paths are the system's native UTF-8 bytes. Failures raise
+// ErreurPlateforme with the operation's name and the mapped error code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ql::platform {
+
+// Creates the folder and every missing parent. Folders created here get mode
+// 0700 (the service user's own); existing ones are left as they are. An
+// existing folder is success; a name that exists as something else, or a
+// parent that cannot be made, raises ErreurPlateforme("CreateDirectory").
+void CreerDossierEtParents(const std::string& AChemin);
+
+// True when the path names an existing folder (links followed).
+bool EstDossier(const std::string& AChemin);
+
+// One entry of a folder, as a listing gives it.
+struct TEntreeDossier {
+  std::string Nom;                // the name alone, without the folder
+  bool EstDossier = false;        // links followed
+  int64_t Taille = 0;             // bytes (0 for a folder)
+  uint64_t DerniereEcriture = 0;  // file time: 100 ns intervals since 1601-01-01 UTC
+};
+
+// The entries of a folder, "." and ".." left out, in the system's order. An
+// entry that vanishes while being read is skipped. A folder that cannot be
+// read raises ErreurPlateforme("FindFirstFile").
+std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier);
+
+// Deletes a file (not a folder); raises ErreurPlateforme("DeleteFile").
+void SupprimerFichier(const std::string& AChemin);
+
+// What makes a file itself, whatever its name: its device and inode.
+struct TIdentiteFichier {
+  uint64_t Peripherique = 0;
+  uint64_t Inode = 0;
+
+  friend bool operator==(const TIdentiteFichier&, const TIdentiteFichier&) = default;
+};
+
+// The identity of the file a path names now (links followed); nothing when
+// the path names nothing. Lets a writer that keeps a file open see that it was
+// removed or replaced under it.
+std::optional<TIdentiteFichier> IdentiteFichier(const std::string& AChemin);
+
+}  // namespace ql::platform

@@ -1,0 +1,30 @@
+// What kind of drive holds a path: a fixed local disk, a network share, a
+// removable medium. Told from the file system's type (statfs), refined for
+// FUSE mounts by their sub-type in the mount table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ql::platform {
+
+enum class GenreLecteur : uint8_t {
+  Fixe,      // a local file system (disk, memory, overlay...)
+  Distant,   // a network file system (NFS, SMB/CIFS, sshfs, 9p, AFS, Ceph...)
+  Amovible,  // a removable medium's file system (CD, DVD)
+  Inconnu,   // the path cannot be examined (missing, no access)
+};
+
+// The kind of drive of the file system that holds AChemin (links followed).
+GenreLecteur GenreLecteurDuChemin(const std::string& AChemin);
+
+// The kind of drive of a file system type (statfs's f_type); for a FUSE
+// mount, ASousTypeFuse is the part after "fuse." of its type in the mount
+// table ("sshfs"), empty when unknown.
+GenreLecteur GenreLecteurDuType(uint64_t ATypeSystemeFichiers, std::string_view ASousTypeFuse);
+
+// statfs's f_type of FUSE mounts, whose kind depends on their sub-type.
+inline constexpr uint64_t kTypeSystemeFichiersFuse = 0x65735546;
+
+}  // namespace ql::platform

@@ -1,0 +1,103 @@
+#include "framework/base/TypeInfoArticle.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/serialisation/AttributsRTTI.h"
+
+namespace ql {
+namespace {
+
+QL_ENUMERATION(TypeSaison, tsPrintemps, tsEte, tsAutomne, tsHiver)
+
+struct TCoin {
+  int16_t X;
+  int64_t Y;
+};
+QL_ARTICLE(TCoin, X, Y)
+
+struct TCadre {
+  uint8_t Marque;
+  TCoin Coin;
+  TTableauStatique<int32_t, 3> Tab;
+  TTableauIndexe<TypeSaison, double, tsAutomne> Moyennes;
+  void* Inconnu;
+  double Date;
+  std::vector<TCadre> Enfants;  // a record may hold an array of itself
+};
+QL_ARTICLE(TCadre, Marque, Coin, Tab, Moyennes, Inconnu, (Date, ::ql::TypeInfoDateTime), Enfants)
+
+TEST(TypeInfoArticle, UnRecordListeSesChampsDansLOrdreAvecOffsetsTaillesEtTypes) {
+  const TTypeInfo* info = TypeInfo<TCadre>();
+  ASSERT_EQ(info->Kind, TTypeKind::tkRecord);
+  EXPECT_STREQ(info->Name, "TCadre");
+  const TDonneesArticle* article = DonneesArticle(info);
+  ASSERT_NE(article, nullptr);
+  EXPECT_EQ(article->Taille, sizeof(TCadre));
+
+  struct TAttendu {
+    std::string_view Nom;
+    size_t Offset;
+    size_t Taille;
+    const TTypeInfo* Type;
+  };
+  const TAttendu attendus[] = {
+      {"Marque", offsetof(TCadre, Marque), 1, TypeInfo<uint8_t>()},
+      {"Coin", offsetof(TCadre, Coin), sizeof(TCoin), TypeInfo<TCoin>()},
+      {"Tab", offsetof(TCadre, Tab), 12, TypeInfo<TTableauStatique<int32_t, 3>>()},
+      {"Moyennes", offsetof(TCadre, Moyennes), 24, TypeInfo<TTableauIndexe<TypeSaison, double, tsAutomne>>()},
+      {"Inconnu", offsetof(TCadre, Inconnu), sizeof(void*), nullptr},
+      {"Date", offsetof(TCadre, Date), 8, TypeInfoDateTime()},
+      {"Enfants", offsetof(TCadre, Enfants), sizeof(std::vector<TCadre>), TypeInfo<std::vector<TCadre>>()},
+  };
+  ASSERT_EQ(article->Champs.size(), std::size(attendus));
+  for (size_t i = 0; i < std::size(attendus); ++i) {
+    SCOPED_TRACE(attendus[i].Nom);
+    EXPECT_EQ(article->Champs[i].Nom, attendus[i].Nom);
+    EXPECT_EQ(article->Champs[i].Offset, static_cast<int32_t>(attendus[i].Offset));
+    EXPECT_EQ(article->Champs[i].Taille, attendus[i].Taille);
+    EXPECT_EQ(article->Champs[i].TypeInfo(), attendus[i].Type);
+  }
+  EXPECT_EQ(TypeInfo<std::vector<TCadre>>()->ElementType, info);
+}
+
+TEST(TypeInfoArticle, LesTableauxStatiquesDonnentLeursDimensions) {
+  const TDonneesTableauStatique* tab = DonneesTableauStatique(TypeInfo<TTableauStatique<int32_t, 3>>());
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->NombreElements, 3);
+  EXPECT_EQ(tab->TailleElement, 4u);
+  EXPECT_EQ(tab->Taille, 12u);
+  EXPECT_EQ(tab->TypeElement, TypeInfo<int32_t>());
+  ASSERT_EQ(tab->Dimensions.size(), 1u);
+  EXPECT_EQ(tab->Dimensions[0]->Kind, TTypeKind::tkInteger);
+  EXPECT_EQ(tab->Dimensions[0]->MinValue, 0);
+  EXPECT_EQ(tab->Dimensions[0]->MaxValue, 2);
+
+  // Indexed by the first three seasons only.
+  const TDonneesTableauStatique* moyennes =
+      DonneesTableauStatique(TypeInfo<TTableauIndexe<TypeSaison, double, tsAutomne>>());
+  ASSERT_NE(moyennes, nullptr);
+  EXPECT_EQ(moyennes->NombreElements, 3);
+  const TTypeInfo* dimension = moyennes->Dimensions[0];
+  EXPECT_EQ(dimension->Kind, TTypeKind::tkEnumeration);
+  EXPECT_EQ(dimension->MaxValue, 2);
+  EXPECT_EQ(dimension->NomValeur(2), u"tsAutomne");
+  EXPECT_EQ(dimension->NomValeur(3), u"");
+
+  TTableauIndexe<TypeSaison, double, tsAutomne> valeurs{};
+  valeurs[tsEte] = 2.5;
+  EXPECT_EQ(valeurs[1], 2.5);
+}
+
+TEST(TypeInfoArticle, SeulsLesTypesDeclaresOntDesDonnees) {
+  EXPECT_EQ(DonneesArticle(nullptr), nullptr);
+  EXPECT_EQ(DonneesArticle(TypeInfo<TGUID>()), nullptr);  // a record, but no declared fields
+  EXPECT_EQ(DonneesArticle(TypeInfo<int32_t>()), nullptr);
+  EXPECT_EQ(DonneesTableauStatique(TypeInfo<TCadre>()), nullptr);
+  EXPECT_EQ(DonneesTableauStatique(TypeInfo<std::vector<int32_t>>()), nullptr);
+  EXPECT_EQ(TypeInfoSiDeclaree<void*>(), nullptr);
+}
+
+}  // namespace
+}  // namespace ql

@@ -1,0 +1,21 @@
+#include "framework/systeme/QLPartition.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ql {
+namespace {
+
+TEST(QLPartition, UnDossierLocalNEstPasDistant) {
+  EXPECT_FALSE(TQLPartition::EstDisqueDistant(Utf8VersString(std::filesystem::temp_directory_path().string())));
+  EXPECT_FALSE(TQLPartition::EstDisqueDistant(u"/proc/self/"));
+}
+
+TEST(QLPartition, UnTexteVideNEstPasDistantUnCheminIntrouvableOui) {
+  EXPECT_FALSE(TQLPartition::EstDisqueDistant(u""));
+  EXPECT_TRUE(TQLPartition::EstDisqueDistant(u"/nexiste/pas/"));
+}
+
+}  // namespace
+}  // namespace ql
