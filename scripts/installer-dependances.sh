@@ -30,6 +30,7 @@ PAQUETS=(
   libxml2-utils
   libsystemd-dev
   nlohmann-json3-dev
+  libssl-dev
 )
 PAQUETS+=("$@")
 

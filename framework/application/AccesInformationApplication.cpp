@@ -1,0 +1,11 @@
+#include "framework/application/AccesInformationApplication.h"
+
+#include "framework/objets/DictionnaireExtensions.h"
+
+namespace ql {
+
+IPtr<IInformationApplication> GetInformationApplication(bool AAccepterNil) {
+  return TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Get<IInformationApplication>(AAccepterNil);
+}
+
+}  // namespace ql

@@ -1,0 +1,15 @@
+// The application information of the process, as registered in the
+// process-wide extension dictionary.
+#pragma once
+
+#include "framework/application/I_InformationApplication.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+// The IInformationApplication registered in the process-wide extension
+// dictionary. When none is registered: nil if AAccepterNil, else raises
+// EExtensionNonSupportee_GraveNePasIgnorer (what every caller asks).
+IPtr<IInformationApplication> GetInformationApplication(bool AAccepterNil = false);
+
+}  // namespace ql

@@ -1,0 +1,80 @@
+#include "framework/application/GestionInstancesApplication.h"
+
+#include "framework/base/Format.h"
+#include "platform/Md5.h"
+#include "platform/VerrouFichier.h"
+
+namespace ql {
+
+namespace {
+
+// The lock file of a place: the place's name may hold any character and be
+// long, so the file is named after its digest.
+std::unique_ptr<platform::TVerrouFichier> OuvrirVerrouPlace(const String& ANomPlace) {
+  const std::string fichier = "instance-" + platform::EmpreinteMd5Hexa(StringVersUtf8(ANomPlace)) + ".verrou";
+  return std::make_unique<platform::TVerrouFichier>(platform::CheminVerrou(fichier));
+}
+
+// A number standing for the name, in the range of registered messages
+// (0xC000 to 0xFFFF), the same in every process.
+uint32_t NumeroMessage(const String& ANom) {
+  uint32_t empreinte = 2166136261u;  // FNV-1a over the UTF-16 code units
+  for (char16_t c : ANom) {
+    empreinte ^= c;
+    empreinte *= 16777619u;
+  }
+  return 0xC000u + (empreinte % 0x4000u);
+}
+
+}  // namespace
+
+TGestionInstancesApplication::TGestionInstancesApplication(IInformationApplication& AInformation, bool AGlobal,
+                                                           int32_t ANombreParties, StringView ASuffixe)
+    : TImplemente(true) {
+  const String version = TypeVersion::Create(AInformation.GetVersion(), ANombreParties, true).EnChaine(u".");
+  const String application =
+      AInformation.GetTitre() + version + CodePaysDistribution(AInformation.GetPaysDistribution());
+  FNom = Format(u"%s\\%s%s", {AGlobal ? u"Global" : u"Local", application, ASuffixe});
+  FMessage = NumeroMessage(FNom);
+}
+
+TGestionInstancesApplication::~TGestionInstancesApplication() = default;
+
+String TGestionInstancesApplication::NomPlace(int32_t APlace) const {
+  return APlace > 1 ? FNom + Format(u"%d", {APlace}) : FNom;
+}
+
+bool TGestionInstancesApplication::PrendrePlace(int32_t AMaximum) {
+  if (FVerrou) return true;  // a place is already ours
+  for (int32_t place = 1; place <= AMaximum; ++place) {
+    std::unique_ptr<platform::TVerrouFichier> verrou = OuvrirVerrouPlace(NomPlace(place));
+    if (verrou->EssayerAcquerir()) {
+      FVerrou = std::move(verrou);
+      FPlacePrise = place;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TGestionInstancesApplication::VerifierInstances(int32_t AMaximum, String& AMessage, bool ADiffuser) {
+  AMessage.clear();
+  if (PrendrePlace(AMaximum)) return true;
+  AMessage = AMaximum == 1 ? ChargerChaineRessource(GestionInstancesApplication_RS_UneSeuleFois)
+                           : Format(ChargerChaineRessource(GestionInstancesApplication_RS_PlusieursFois), {AMaximum});
+  // Telling the running copies to come to the front needs a desktop message
+  // bus; without one the copies are not told, and ADiffuser changes nothing.
+  (void)ADiffuser;
+  return false;
+}
+
+bool TGestionInstancesApplication::AutreInstanceLancee(int32_t AMaximum) {
+  for (int32_t place = 1; place <= AMaximum; ++place) {
+    std::unique_ptr<platform::TVerrouFichier> verrou = OuvrirVerrouPlace(NomPlace(place));
+    if (!verrou->EssayerAcquerir()) return true;
+    verrou->Liberer();
+  }
+  return false;
+}
+
+}  // namespace ql

@@ -1,0 +1,120 @@
+#include "framework/application/InformationApplicationCommuneQuorlane.h"
+
+#include <vector>
+
+#include "framework/base/Exception.h"
+#include "framework/base/Flux.h"
+#include "platform/MappageTexte.h"
+#include "platform/Processus.h"
+
+namespace ql {
+
+namespace {
+
+// A distribution file holds one short line: anything longer names no country.
+constexpr int64_t kTailleMaxFichierDistribution = 4096;
+
+TypeVersion& VersionExecutable() {
+  static TypeVersion version;
+  return version;
+}
+
+StringView Rogner(StringView S) {
+  while (!S.empty() && S.front() <= u' ') S.remove_prefix(1);
+  while (!S.empty() && S.back() <= u' ') S.remove_suffix(1);
+  return S;
+}
+
+String LireTexteUtf8(StringView AFichier) {
+  TFileStream flux{String(AFichier), static_cast<uint16_t>(fmOpenRead | fmShareDenyWrite)};
+  const int64_t taille = flux.GetSize();
+  if (taille > kTailleMaxFichierDistribution) return String();
+  std::string octets(static_cast<size_t>(taille), '\0');
+  flux.ReadBuffer(octets.data(), taille);
+  if (octets.starts_with("\xEF\xBB\xBF")) octets.erase(0, 3);
+  return Utf8VersString(octets);
+}
+
+}  // namespace
+
+TypeVersion InfosVersionExecutable() { return VersionExecutable(); }
+
+void DefinirVersionExecutable(const TypeVersion& AVersion) { VersionExecutable() = AVersion; }
+
+String CheminFichierDistribution() {
+  String chemin = Utf8VersString(platform::CheminExecutable());
+  const size_t point = chemin.find_last_of(u"./");
+  if (point != String::npos && chemin[point] == u'.') chemin.erase(point);
+  return chemin + u".distrib";
+}
+
+bool LirePaysDistributionFichier(StringView AFichier, TypePaysDistribution& APays) {
+  String contenu;
+  try {
+    contenu = platform::MajusculesInvariantes(Rogner(LireTexteUtf8(AFichier)));
+  } catch (const Exception&) {
+    return false;  // absent or unreadable: the caller's default
+  }
+  for (int pays = FRANCE; pays <= kDernierPaysDistribution; ++pays) {
+    const auto valeur = static_cast<TypePaysDistribution>(pays);
+    if (contenu == u"PAYSDISTRIBUTION=" + NomValeurPaysDistribution(valeur)) {
+      APays = valeur;
+      return true;
+    }
+  }
+  return false;
+}
+
+TInformationApplicationCommuneQuorlane::TInformationApplicationCommuneQuorlane(TypeProduitQuorlane AProduit,
+                                                                               TypeGenreApplicationQuorlane AGenre,
+                                                                               TypeVersion AVersion, uint8_t AOctet1,
+                                                                               uint8_t AOctet2)
+    : TInformationApplication(NomProduitQuorlane(AProduit), AProduit, AGenre, std::move(AVersion), AOctet1, AOctet2, 0) {}
+
+TInformationApplicationCommuneQuorlane::TInformationApplicationCommuneQuorlane(TypeProduitQuorlane AProduit,
+                                                                               TypeGenreApplicationQuorlane AGenre,
+                                                                               TypeVersion AVersion,
+                                                                               TypePaysDistribution APays,
+                                                                               bool APaysParDefaut,
+                                                                               uint8_t ADernierOctet)
+    : TInformationApplication(NomProduitQuorlane(AProduit), AProduit, AGenre, std::move(AVersion), 0, APays,
+                              ADernierOctet, APaysParDefaut) {}
+
+IPtr<IInformationApplication> TInformationApplicationCommuneQuorlane::CreateAvecFichierDistribution(
+    TypeProduitQuorlane AProduit, TypeGenreApplicationQuorlane AGenre, StringView AFichierDistribution,
+    TypePaysDistribution APaysDefaut, uint8_t ADernierOctet) {
+  TypePaysDistribution pays = APaysDefaut;
+  const bool parDefaut = AFichierDistribution.empty() || !LirePaysDistributionFichier(AFichierDistribution, pays);
+  if (parDefaut) pays = APaysDefaut;
+  return Creer<TInformationApplicationCommuneQuorlane>(AProduit, AGenre, InfosVersionExecutable(), pays, parDefaut,
+                                                       ADernierOctet);
+}
+
+IPtr<IInformationApplication> TInformationApplicationCommuneQuorlane::CreateAvecDistribution(
+    TypeProduitQuorlane AProduit, TypeGenreApplicationQuorlane AGenre, bool ALireFichierDistribution,
+    TypePaysDistribution APaysDefaut, uint8_t ADernierOctet) {
+  if (!ALireFichierDistribution)
+    return Creer<TInformationApplicationCommuneQuorlane>(AProduit, AGenre, InfosVersionExecutable(), APaysDefaut,
+                                                         false, ADernierOctet);
+  return CreateAvecFichierDistribution(AProduit, AGenre, CheminFichierDistribution(), APaysDefaut, ADernierOctet);
+}
+
+TypePaysDistribution LirePaysDistribution(TypePaysDistribution APaysDefaut) {
+  TypePaysDistribution pays = APaysDefaut;
+  return LirePaysDistributionFichier(CheminFichierDistribution(), pays) ? pays : APaysDefaut;
+}
+
+IPtr<IInformationApplication> InformationApplicationConsole() {
+  return TInformationApplicationCommuneQuorlane::CreateAvecDistribution(kProduitPlanning, KAP_AdminControleur, true,
+                                                                        FRANCE);
+}
+
+bool EstMemeApplication(IInformationApplication& AInfo1, IInformationApplication& AInfo2, int32_t ANombreParties) {
+  return AInfo1.GetNom() == AInfo2.GetNom() && AInfo1.GetProduit() == AInfo2.GetProduit() &&
+         AInfo1.GetGenre() == AInfo2.GetGenre() &&
+         TypeVersion::Create(AInfo1.GetVersion(), ANombreParties, true) ==
+             TypeVersion::Create(AInfo2.GetVersion(), ANombreParties, true) &&
+         AInfo1.GetPaysDistribution() == AInfo2.GetPaysDistribution();
+}
+
+}  // namespace ql

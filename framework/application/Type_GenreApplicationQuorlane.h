@@ -1,0 +1,34 @@
+// The kinds of application of the product range (one byte).
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/Chaine.h"
+
+namespace ql {
+
+enum TypeGenreApplicationQuorlane : uint8_t {
+  KAP_Monoposte,
+  KAP_Client,
+  KAP_ServeurDonnees,
+  KAP_Relais,
+  KAP_ServeurHttp,
+  KAP_Controleur,
+  KAP_ServiceWeb,
+  KAP_AdminServeurDonnees,
+  KAP_AdminRelais,
+  KAP_AdminServeurHttp,
+  KAP_AdminControleur,
+  KAP_AdminServiceWeb,
+  KAP_Penwick,
+  KAP_Indefini,
+  KAP_Surveillant,
+  KAP_AdminClientEchangeData,
+  KAP_ClientEchangeData,
+};
+
+// The label of a kind, as the application's title shows it ("Client",
+// "Administration Contrôleur"...). Empty for a value outside the list.
+String LibelleGenreApplication(TypeGenreApplicationQuorlane AGenre);
+
+}  // namespace ql

@@ -1,0 +1,413 @@
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "framework/base/Exception.h"
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "framework/systeme/QLFile.h"
+#include "framework/systeme/QLPath.h"
+#include "framework/texte/Chaine.h"
+#include "framework/traces/HeureLocale.h"
+#include "platform/ErreurPlateforme.h"
+#include "platform/Fichier.h"
+#include "platform/MappageTexte.h"
+#include "platform/OperationsDossiers.h"
+#include "platform/Processus.h"
+
+namespace ql {
+
+namespace {
+
+constexpr char kMarqueOrdreOctets[] = "\xEF\xBB\xBF";
+
+size_t PositionNomFichier(StringView AChemin) {
+  const size_t separateur = AChemin.rfind(u'/');
+  return separateur == StringView::npos ? 0 : separateur + 1;
+}
+
+// The position of the extension's dot in the file-name part; npos when none.
+size_t PositionExtension(StringView AChemin) {
+  const size_t point = AChemin.rfind(u'.');
+  if (point == StringView::npos || point < PositionNomFichier(AChemin)) return StringView::npos;
+  return point;
+}
+
+String ChangerExtension(StringView AChemin, StringView AExtension) {
+  const size_t point = PositionExtension(AChemin);
+  return String(AChemin.substr(0, point)) + String(AExtension);
+}
+
+String Extension(StringView AChemin) {
+  const size_t point = PositionExtension(AChemin);
+  return point == StringView::npos ? String() : String(AChemin.substr(point));
+}
+
+std::filesystem::path CheminNatif(StringView AChemin) { return std::filesystem::path(StringVersUtf8(AChemin)); }
+
+bool FichierExiste(StringView AChemin) {
+  std::error_code erreur;
+  return std::filesystem::is_regular_file(CheminNatif(AChemin), erreur);
+}
+
+// A decimal integer with an optional sign, within 32 bits.
+bool TryEntier(StringView ATexte, int32_t& AValeur) {
+  size_t position = 0;
+  bool negatif = false;
+  if (position < ATexte.size() && (ATexte[position] == u'-' || ATexte[position] == u'+')) {
+    negatif = ATexte[position] == u'-';
+    ++position;
+  }
+  if (position == ATexte.size()) return false;
+  int64_t valeur = 0;
+  for (; position < ATexte.size(); ++position) {
+    if (!EstChiffre(ATexte[position])) return false;
+    valeur = valeur * 10 + (ATexte[position] - u'0');
+    if (valeur > int64_t(INT32_MAX) + 1) return false;
+  }
+  if (negatif) valeur = -valeur;
+  if (valeur > INT32_MAX || valeur < INT32_MIN) return false;
+  AValeur = static_cast<int32_t>(valeur);
+  return true;
+}
+
+String FichierExecutableAvecExtension() {
+  return ChangerExtension(Utf8VersString(platform::CheminExecutable()), TPersistanceParametresApplicatif::kExtension);
+}
+
+String NomFichierSansExtension(StringView AChemin) {
+  const size_t debut = PositionNomFichier(AChemin);
+  const size_t point = PositionExtension(AChemin);
+  return String(AChemin.substr(debut, point == StringView::npos ? StringView::npos : point - debut));
+}
+
+String DossierDuFichier(StringView AChemin) {
+  const size_t debut = PositionNomFichier(AChemin);
+  return debut == 0 ? String() : String(AChemin.substr(0, debut));
+}
+
+}  // namespace
+
+// ---- Construction ----
+
+TPersistanceParametresApplicatif::TPersistanceParametresApplicatif(StringView AFichier,
+                                                                   IPtr<IRecuperateurConfiguration> AModele,
+                                                                   StringView AVersion,
+                                                                   TypeNiveauDossierSpecial ANiveau)
+    : TImplemente(true), FNiveau(ANiveau), FVersion(AVersion) {
+  if (AFichier.empty()) {
+    FNomFichier = FichierExecutableAvecExtension();
+  } else if (PositionNomFichier(AFichier) == AFichier.size()) {
+    const String executable = FichierExecutableAvecExtension();
+    FNomFichier = TPath::Make(AFichier, StringView(executable).substr(PositionNomFichier(executable)));
+  } else {
+    FNomFichier = String(AFichier);
+  }
+  FVerrou = std::make_unique<platform::TVerrouFichier>(platform::CheminVerrou(NomVerrou(FNomFichier)));
+  FRecuperateurConfiguration = std::move(AModele);
+  LireFichier();
+}
+
+IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateFichier(
+    const IPtr<IInformationApplication>& AInformation, StringView AFichier, IPtr<IRecuperateurConfiguration> AModele) {
+  return Creer<TPersistanceParametresApplicatif>(AFichier, std::move(AModele),
+                                                 AInformation->GetVersion().EnChaine(u".", 0));
+}
+
+IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateConfig(
+    const IPtr<IInformationApplication>& AInformation, const IPtr<IDossierSpecial>& ADossierSpecial,
+    TypeNiveauDossierSpecial ANiveau, StringView ASousChemin, IPtr<IRecuperateurConfiguration> AModele) {
+  const String dossier = ADossierSpecial->GetDossierSpecial(kBaseDonneesMachine, ANiveau,
+                                                            kOptionCreerDossier | kOptionSousDossierPays, ASousChemin);
+  return Creer<TPersistanceParametresApplicatif>(TPath::Make(dossier, u"config.xcfg"), std::move(AModele),
+                                                 AInformation->GetVersion().EnChaine(u".", 0), ANiveau);
+}
+
+IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateConfigApplication(
+    const IPtr<IInformationApplication>& AInformation, const IPtr<IDossierSpecial>& ADossierSpecial,
+    IPtr<IRecuperateurConfiguration> AModele) {
+  String nom = NomFichierSansExtension(Utf8VersString(platform::CheminExecutable()));
+  String suffixe;
+  if (TLigneDeCommande::ValeurParam(kOptionForcerSuffixeXFCGApp, suffixe)) nom += u"_" + suffixe;
+  nom += kExtension;
+  return Creer<TPersistanceParametresApplicatif>(TPath::Make(ADossierSpecial->GetDossierDonneesApplication(), nom),
+                                                 std::move(AModele), AInformation->GetVersion().EnChaine(u".", 0),
+                                                 NDS_Application);
+}
+
+TPersistanceParametresApplicatif::~TPersistanceParametresApplicatif() {
+  SetAvecServiceQuorlaneSurveillance(false);
+  FVerrou.reset();
+}
+
+// ---- Names ----
+
+String TPersistanceParametresApplicatif::NomFichierCorrompu(StringView AFichier) {
+  return ChangerExtension(AFichier, u".corrompu" + Extension(AFichier));
+}
+
+String TPersistanceParametresApplicatif::NomFichierErreurCorruption(StringView AFichier) {
+  const String corrompu = NomFichierCorrompu(AFichier);
+  return ChangerExtension(corrompu, Extension(AFichier) + u".txt");
+}
+
+String TPersistanceParametresApplicatif::NomFichierSauvegarde(StringView AFichier, const TypeSystemTime& AHeureLocale) {
+  return DossierDuFichier(AFichier) + NomFichierSansExtension(AFichier) + u"_" +
+         Format(u"%.4d_%.2d_%.2d_%.2d_%.2d", {int32_t(AHeureLocale.wYear), int32_t(AHeureLocale.wMonth),
+                                              int32_t(AHeureLocale.wDay), int32_t(AHeureLocale.wHour),
+                                              int32_t(AHeureLocale.wMinute)}) +
+         Extension(AFichier);
+}
+
+std::string TPersistanceParametresApplicatif::NomVerrou(StringView AFichier) {
+  String minuscules;
+  // Invariant rules, so that every process of the machine agrees whatever
+  // its locale; ill-formed text is kept as it is.
+  if (platform::MinusculesInvariantes(AFichier, minuscules) != 0) minuscules = String(AFichier);
+  return platform::EmpreinteMd5Hexa(StringVersUtf8(minuscules));
+}
+
+// ---- Reading ----
+
+void TPersistanceParametresApplicatif::InitialiserDocument(const TDocumentDOM& ADocument) {
+  // The declaration (version 1.0, UTF-8) is written with the document.
+  ADocument->SetElementRacine(ADocument->CreerElement(StringVersUtf8(kRacine)));
+}
+
+void TPersistanceParametresApplicatif::LireFichier() {
+  FDocument = TXMLUtils::NouveauDocument();
+  platform::TPriseVerrouFichier prise(*FVerrou);
+  LireSousVerrou();
+}
+
+void TPersistanceParametresApplicatif::LireSousVerrou() {
+  FCorrompu = FichierExiste(NomFichierCorrompu(FNomFichier));
+  if (!FichierExiste(FNomFichier)) {
+    FEtatFichier = TEtatFichier{};
+    InitialiserDocument(FDocument);
+    return;
+  }
+  try {
+    const std::string contenu = LireContenu();
+    if (!FDocument->ChargerOctets(contenu.data(), contenu.size()))
+      throw Exception(ChargerChaineRessource(PersistanceParametresApplicatif_RS_ErreurLectureXml));
+    NoterEtatFichier(&contenu);
+    const TNoeudDOM racine = FDocument->ElementRacine();
+    if (platform::MajusculesInvariantes(Utf8VersString(racine.Nom())) != kRacine)
+      throw Exception(ChargerChaineRessource(PersistanceParametresApplicatif_RS_RootInvalide));
+  } catch (const Exception& e) {
+    MettreDeCoteFichierEndommage(e.Message());
+  }
+}
+
+std::string TPersistanceParametresApplicatif::LireContenu() {
+  std::unique_ptr<TFileStream> flux;
+  for (int tentative = 1;; ++tentative) {
+    try {
+      flux = std::make_unique<TFileStream>(FNomFichier, fmOpenRead | fmShareDenyWrite);
+      break;
+    } catch (const Exception&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kAttenteOuvertureMs));
+      if (tentative == kTentativesOuverture) throw;
+    }
+  }
+  std::string contenu(static_cast<size_t>(flux->GetSize()), '\0');
+  flux->ReadBuffer(contenu.data(), static_cast<int64_t>(contenu.size()));
+  return contenu;
+}
+
+void TPersistanceParametresApplicatif::MettreDeCoteFichierEndommage(const String& AMessage) {
+  const String corrompu = NomFichierCorrompu(FNomFichier);
+  std::error_code erreur;
+  std::filesystem::remove(CheminNatif(corrompu), erreur);
+  // A file that cannot be moved stays in place: it is read again next time.
+  std::filesystem::rename(CheminNatif(FNomFichier), CheminNatif(corrompu), erreur);
+  try {
+    const std::string texte = kMarqueOrdreOctets + StringVersUtf8(AMessage);
+    platform::RemplacerFichier(StringVersUtf8(NomFichierErreurCorruption(FNomFichier)), texte.data(),
+                               static_cast<int64_t>(texte.size()));
+  } catch (...) {
+    // The error text is a help only.
+  }
+  FDocument = TXMLUtils::NouveauDocument();
+  InitialiserDocument(FDocument);
+  FCorrompu = true;
+}
+
+// ---- Change detection ----
+
+void TPersistanceParametresApplicatif::NoterEtatFichier(const std::string* AContenu) {
+  FEtatFichier.Date = TFile::LastWriteTime(FNomFichier);
+  FEtatFichier.EmpreinteConnue = AContenu != nullptr;
+  if (AContenu != nullptr) FEtatFichier.Empreinte = platform::EmpreinteMd5(*AContenu);
+}
+
+bool TPersistanceParametresApplicatif::FichierModifie() {
+  TEtatFichier etat;
+  etat.Date = FichierExiste(FNomFichier) ? TFile::LastWriteTime(FNomFichier) : TDateTime(0);
+  if (etat.Date != 0) {
+    // Two writes within one tick of the file system's clock keep the same
+    // date: the content tells them apart.
+    try {
+      TFileStream flux(FNomFichier, fmOpenRead | fmShareDenyNone);
+      std::string contenu(static_cast<size_t>(flux.GetSize()), '\0');
+      flux.ReadBuffer(contenu.data(), static_cast<int64_t>(contenu.size()));
+      etat.Empreinte = platform::EmpreinteMd5(contenu);
+      etat.EmpreinteConnue = true;
+    } catch (const Exception&) {
+      // Unreadable now: the date alone decides.
+    }
+  }
+  const bool modifie = etat.Date != FEtatFichier.Date ||
+                       (etat.EmpreinteConnue && FEtatFichier.EmpreinteConnue && etat.Empreinte != FEtatFichier.Empreinte);
+  if (modifie) FEtatFichier = etat;
+  return modifie;
+}
+
+void TPersistanceParametresApplicatif::VerifierModifExterne() {
+  if (FTraitement && FichierModifie()) FTraitement->SurModificationExterne(this, false);
+}
+
+// ---- Writing ----
+
+bool TPersistanceParametresApplicatif::EcrireFichier() {
+  TXMLUtils::AffecterAttribut(GetNodeRoot(), kAttributVersion, FVersion);
+  bool refuse = false;
+  {
+    platform::TPriseVerrouFichier prise(*FVerrou);
+    if (FTraitement && FichierModifie()) {
+      refuse = true;
+    } else {
+      const String dossier = DossierDuFichier(FNomFichier);
+      if (!dossier.empty()) {
+        try {
+          platform::CreerDossierEtParents(StringVersUtf8(dossier));
+        } catch (const platform::ErreurPlateforme& e) {
+          throw EFCreateError(Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible),
+                                     {FNomFichier, MessageSystemeErreur(e.Code())}));
+        }
+      }
+      TXMLUtils::SauverDocument(FDocument, FNomFichier);
+      // The file as written, read back: its digest is what a later change
+      // is compared with.
+      std::string contenu;
+      try {
+        contenu = LireContenu();
+      } catch (const Exception&) {
+        contenu.clear();
+      }
+      NoterEtatFichier(contenu.empty() ? nullptr : &contenu);
+      if (FRecuperateurConfiguration) FRecuperateurConfiguration->EnregistrerModele(FDocument);
+    }
+  }
+  if (refuse) {
+    if (FTraitement) FTraitement->SurModificationExterne(this, true);
+    return false;
+  }
+  return true;
+}
+
+void TPersistanceParametresApplicatif::ReInitialiserDocument(bool AConserverAncienFichier) {
+  if (AConserverAncienFichier) {
+    std::error_code erreur;
+    std::filesystem::copy_file(CheminNatif(FNomFichier),
+                               CheminNatif(NomFichierSauvegarde(FNomFichier, HeureLocaleCourante())),
+                               std::filesystem::copy_options::none, erreur);
+  }
+  FDocument = TXMLUtils::NouveauDocument();
+  InitialiserDocument(FDocument);
+  EcrireFichier();
+}
+
+void TPersistanceParametresApplicatif::EffacerCorruption() {
+  std::error_code erreur;
+  std::filesystem::remove(CheminNatif(NomFichierCorrompu(FNomFichier)), erreur);
+  FCorrompu = false;
+}
+
+// ---- Nodes ----
+
+TNoeudDOM TPersistanceParametresApplicatif::GetNodeRoot() {
+  return FDocument ? FDocument->ElementRacine() : TNoeudDOM();
+}
+
+int32_t TPersistanceParametresApplicatif::VersionNoeud(const TNoeudDOM& ANoeud) {
+  int32_t version = 1;
+  if (!TryEntier(TXMLUtils::ValeurAttribut(ANoeud, kAttributVersion), version)) version = 1;
+  return version;
+}
+
+bool TPersistanceParametresApplicatif::AtteindreNoeud(StringView aNom, TNoeudDOM& aNoeud, bool& aModele,
+                                                      int32_t& aVersion) {
+  aNoeud = {};
+  aModele = false;
+  aNoeud = TXMLUtils::SelectionnerNoeud(GetNodeRoot(), aNom);
+  if (aNoeud) {
+    aVersion = VersionNoeud(aNoeud);
+    return true;
+  }
+  if (!FDocumentModele && FRecuperateurConfiguration) FDocumentModele = FRecuperateurConfiguration->RecupererModele();
+  if (!FDocumentModele) return false;
+  aNoeud = TXMLUtils::SelectionnerNoeud(FDocumentModele->ElementRacine(), aNom);
+  if (!aNoeud) return false;
+  aModele = true;
+  aVersion = VersionNoeud(aNoeud);
+  return true;
+}
+
+TNoeudDOM TPersistanceParametresApplicatif::AjouterNoeud(StringView aNom, int32_t aVersion, bool aRecreer) {
+  const TNoeudDOM racine = GetNodeRoot();
+  TNoeudDOM noeud = TXMLUtils::SelectionnerNoeud(racine, aNom);
+  if (aRecreer && noeud) {
+    TXMLUtils::SupprimerNoeud(noeud);
+    noeud = {};
+  }
+  if (!noeud) noeud = TXMLUtils::AjouterNoeudFils(racine, aNom);
+  if (aVersion != 0) TXMLUtils::AffecterAttribut(noeud, kAttributVersion, Format(u"%d", {aVersion}));
+  return noeud;
+}
+
+TypeVersion TPersistanceParametresApplicatif::GetVersion() {
+  const String texte = TXMLUtils::ValeurAttribut(GetNodeRoot(), kAttributVersion);
+  TypeVersion version;
+  if (texte.empty()) return version;
+  for (const String& partie : DecouperChaine(texte, u".")) {
+    int32_t numero = 0;
+    if (!TryEntier(partie, numero) || numero < 0)
+      throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect), {partie}));
+    version.Numeros.push_back(static_cast<uint32_t>(numero));
+  }
+  return version;
+}
+
+// ---- Watching ----
+
+void TPersistanceParametresApplicatif::SetAvecServiceQuorlaneSurveillance(bool AAvecServiceQuorlane) {
+  if (AAvecServiceQuorlane == (FServiceSurveillance != nullptr)) return;
+  if (AAvecServiceQuorlane) {
+    IPtr<ITraitementSurModificationFichier> traitement = Creer<TTraitementModifExternePersistanceApplicatif>(this);
+    FServiceSurveillance = Creer<TSurveillantModificationFichier>(FNomFichier, traitement,
+                                                                  platform::FILE_NOTIFY_CHANGE_LAST_WRITE);
+    TServicesApplication::Ajouter(FServiceSurveillance, dsiIdle, psiIndifferent, true);
+  } else {
+    FServiceSurveillance->SetActif(false);
+    IPtr<IServiceQuorlaneSurveillantModificationFichier> surveillant;
+    // The handler's back pointer must not outlive this object.
+    if (Supports<IServiceQuorlaneSurveillantModificationFichier>(FServiceSurveillance, surveillant))
+      surveillant->DetacherTraitement();
+    TServicesApplication::Enlever(FServiceSurveillance);
+    FServiceSurveillance = nullptr;
+  }
+}
+
+void TTraitementModifExternePersistanceApplicatif::SurModification(const String&) {
+  if (FPersistance != nullptr) FPersistance->VerifierModifExterne();
+}
+
+}  // namespace ql

@@ -1,0 +1,220 @@
+// The declaration of an invocable service interface: written once, next to
+// the interface, one line per method with the names of its parameters.
+//
+//   struct ICalcul : virtual IInterface {
+//     static constexpr TGUID IID = QL_GUID("{...}");
+//     virtual int32_t Calculer(int32_t A, double B, String& C) = 0;
+//     virtual void Lire(const TPoint& APoint, String& ATexte) = 0;
+//     virtual void Arreter() = 0;
+//   };
+//   QL_SERVICE_INVOCABLE(ICalcul,
+//     (Calculer, "A, B, C"),
+//     (Lire, "APoint, out ATexte"),
+//     (Arreter))
+//
+// The passing of each parameter comes from its C++ type: T by value, const T&
+// (const), T& (var, or out when its name is preceded by "out"), TClasse* (an
+// object whose content may come back), std::span<const T> (an open array).
+// Parameter types need type information (TypeInfo.h, TypeInfoArticle.h);
+// IPtr<I> and object pointers get theirs here. A result is never
+// floating-point: only the integer result register comes back.
+//
+// From the declaration come QlDeclarationService(I*) (names, passing and
+// types, read by TInfoServiceInvocableAuto to build the service description)
+// and TMethodesService<I> (a std::tuple of TMethodeService<&I::Methode>, the
+// member-function pointers and C++ signatures, in the same order). The method
+// at position i of both is slot i + 3 on the wire.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+#include "framework/base/Classe.h"
+#include "framework/base/GUID.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/base/TypeInfoArticle.h"
+#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+// ---- Type information of references ----
+
+// An object pointer: tkClass.
+template <class T>
+  requires std::is_base_of_v<TObject, T>
+const TTypeInfo* QlTypeInfo(T* const*) {
+  return TypeInfoObjet<T>();
+}
+
+// An interface reference: tkInterface with the interface's GUID.
+template <class I>
+const TTypeInfo* QlTypeInfo(const IPtr<I>*) {
+  return TypeInfoInterface<I>();
+}
+
+// ---- Declarations ----
+
+enum class TypePassageParametre : uint8_t {
+  ppValeur,   // T
+  ppConst,    // const T&
+  ppVar,      // T&
+  ppOut,      // T&, named "out ..."
+  ppAdresse,  // TClasse*: the object's content may come back
+};
+
+// What a parameter's C++ type tells.
+struct TDeclarationTypeParametre {
+  TypePassageParametre Passage = TypePassageParametre::ppValeur;
+  const TTypeInfo* (*FonctionTypeInfo)() = nullptr;
+  // Open arrays (std::span<const T>): the elements' type; nil otherwise.
+  const TTypeInfo* (*FonctionTypeElement)() = nullptr;
+};
+
+struct TDeclarationMethode {
+  std::string_view Nom;
+  std::string_view NomsParametres;                   // "A, B, out C"
+  const TTypeInfo* (*FonctionTypeResultat)() = nullptr;  // nil for a procedure
+  std::span<const TDeclarationTypeParametre> TypesParametres;
+};
+
+struct TDeclarationServiceInvocable {
+  TGUID Guid{};
+  std::string_view Nom;
+  std::span<const TDeclarationMethode> Methodes;  // in declaration order
+};
+
+namespace detail {
+
+template <class T>
+struct EstSpan : std::false_type {};
+template <class T, size_t N>
+struct EstSpan<std::span<T, N>> : std::true_type {};
+
+template <class A>
+consteval TDeclarationTypeParametre DeclarerTypeParametre() {
+  static_assert(!std::is_rvalue_reference_v<A>, "a service parameter is passed by value, const T&, T& or pointer");
+  using T = std::remove_cvref_t<A>;
+  if constexpr (EstSpan<T>::value) {
+    using E = std::remove_cv_t<typename T::element_type>;
+    return {TypePassageParametre::ppConst, nullptr, &TypeInfo<E>};
+  } else if constexpr (std::is_pointer_v<T>) {
+    static_assert(std::is_base_of_v<TObject, std::remove_pointer_t<T>>, "only object pointers are service parameters");
+    return {TypePassageParametre::ppAdresse, &TypeInfo<T>, nullptr};
+  } else if constexpr (std::is_lvalue_reference_v<A>) {
+    constexpr bool constante = std::is_const_v<std::remove_reference_t<A>>;
+    return {constante ? TypePassageParametre::ppConst : TypePassageParametre::ppVar, &TypeInfo<T>, nullptr};
+  } else {
+    return {TypePassageParametre::ppValeur, &TypeInfo<T>, nullptr};
+  }
+}
+
+}  // namespace detail
+
+// The C++ signature of a service method.
+template <class TPointeur>
+struct TSignatureMethode;
+template <class R, class I, class... A>
+struct TSignatureMethode<R (I::*)(A...)> {
+  static_assert(!std::is_floating_point_v<R>, "a service method never returns a floating-point value");
+  using Resultat = R;
+  using Interface = I;
+  using Parametres = std::tuple<A...>;
+  static constexpr size_t NombreParametres = sizeof...(A);
+  static constexpr std::array<TDeclarationTypeParametre, sizeof...(A)> TypesParametres{
+      {detail::DeclarerTypeParametre<A>()...}};
+  static constexpr const TTypeInfo* (*FonctionTypeResultat)() = [] {
+    if constexpr (std::is_void_v<R>)
+      return static_cast<const TTypeInfo* (*)()>(nullptr);
+    else
+      return &TypeInfo<std::remove_cvref_t<R>>;
+  }();
+};
+
+// One declared method, for generated code: its member-function pointer and
+// signature.
+template <auto AMethode>
+struct TMethodeService {
+  static constexpr auto Pointeur = AMethode;
+  using Signature = TSignatureMethode<decltype(AMethode)>;
+};
+
+// The declared methods of I, in order: std::tuple<TMethodeService<&I::M>...>.
+template <class I>
+using TMethodesService = decltype(QlMethodesService(static_cast<const I*>(nullptr)));
+
+// The declaration of I.
+template <class I>
+const TDeclarationServiceInvocable& DeclarationService() {
+  return QlDeclarationService(static_cast<const I*>(nullptr));
+}
+
+// The parameter at APosition of a list of names ("A, out B"): its name, and
+// whether it was marked "out". Empty past the last name.
+struct TNomParametreDeclare {
+  std::string_view Nom;
+  bool Sortie = false;
+};
+constexpr TNomParametreDeclare NomParametreDeclare(std::string_view ANoms, size_t APosition) {
+  auto espace = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  size_t debut = 0;
+  for (size_t n = 0; n < APosition; ++n) {
+    debut = ANoms.find(',', debut);
+    if (debut == std::string_view::npos) return {};
+    ++debut;
+  }
+  size_t fin = ANoms.find(',', debut);
+  std::string_view nom = ANoms.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut);
+  while (!nom.empty() && espace(nom.front())) nom.remove_prefix(1);
+  while (!nom.empty() && espace(nom.back())) nom.remove_suffix(1);
+  TNomParametreDeclare resultat;
+  if (nom.size() > 4 && nom.substr(0, 3) == "out" && espace(nom[3])) {
+    resultat.Sortie = true;
+    nom.remove_prefix(4);
+    while (!nom.empty() && espace(nom.front())) nom.remove_prefix(1);
+  }
+  resultat.Nom = nom;
+  return resultat;
+}
+
+// One method of the declaration; checked at compile time: one name per
+// parameter, "out" only on a T& parameter.
+template <auto AMethode>
+consteval TDeclarationMethode DeclarerMethode(std::string_view ANom, std::string_view ANomsParametres) {
+  using S = TSignatureMethode<decltype(AMethode)>;
+  size_t nombre = 0;
+  while (!NomParametreDeclare(ANomsParametres, nombre).Nom.empty()) ++nombre;
+  if (nombre != S::NombreParametres || NomParametreDeclare(ANomsParametres, nombre).Sortie)
+    throw "the parameter names do not match the method's parameters";
+  for (size_t i = 0; i < nombre; ++i)
+    if (NomParametreDeclare(ANomsParametres, i).Sortie && S::TypesParametres[i].Passage != TypePassageParametre::ppVar)
+      throw "only a T& parameter can be out";
+  return {ANom, ANomsParametres, S::FonctionTypeResultat, S::TypesParametres};
+}
+
+}  // namespace ql
+
+// QL_SERVICE_INVOCABLE(Interface, (Methode, "Param1, out Param2"), (Autre), ...)
+// At namespace scope, in the interface's namespace, after its definition.
+#define QL_SERVICE_INVOCABLE(AInterface, ...)                                                             \
+  inline const ::ql::TDeclarationServiceInvocable& QlDeclarationService(const AInterface*) {              \
+    using QlServiceDeclare_ = AInterface;                                                                 \
+    static constexpr ::ql::TDeclarationMethode methodes[] = {                                             \
+        QL_POUR_CHAQUE(QL_DETAIL_METHODE_SERVICE, __VA_ARGS__)};                                          \
+    static constexpr ::ql::TDeclarationServiceInvocable service{AInterface::IID, #AInterface, methodes};  \
+    return service;                                                                                       \
+  }                                                                                                       \
+  inline auto QlMethodesService(const AInterface*) {                                                      \
+    using QlServiceDeclare_ = AInterface;                                                                 \
+    return ::std::tuple{QL_POUR_CHAQUE(QL_DETAIL_POINTEUR_METHODE_SERVICE, __VA_ARGS__)};                 \
+  }
+
+#define QL_DETAIL_METHODE_SERVICE(AMethode) QL_DETAIL_METHODE_SERVICE_ AMethode
+#define QL_DETAIL_METHODE_SERVICE_(ANom, ...) \
+  ::ql::DeclarerMethode<&QlServiceDeclare_::ANom>(#ANom, "" __VA_ARGS__),
+#define QL_DETAIL_POINTEUR_METHODE_SERVICE(AMethode) QL_DETAIL_POINTEUR_METHODE_SERVICE_ AMethode
+#define QL_DETAIL_POINTEUR_METHODE_SERVICE_(ANom, ...) ::ql::TMethodeService<&QlServiceDeclare_::ANom>{},

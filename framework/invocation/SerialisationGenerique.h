@@ -1,0 +1,266 @@
+// The description of a remotely invocable service: enough to marshal any of
+// its calls generically.
+//
+// A service (TInfoServiceInvocable) has one method description per slot of
+// its interface; a method (TInfoMethodeServiceInvocable) lists its
+// parameters in declaration order and the layout of its call frame; a
+// parameter (TInfoParametreServiceInvocable) has a name, a frame offset,
+// modes and the serializer that copies, writes and reads its value. The
+// descriptions are serializable objects: a server sends them to its clients,
+// which build generic proxies from them.
+//
+// Call frame (CalculerPile): bytes 0-7 hold the value returned in the
+// register, the interface pointer lies at OffsetInterface (24), the
+// parameters follow from offset 32 in 8-byte slots; the frame buffer is
+// TaillePile + 24 bytes long.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "framework/base/Chaine.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Classe.h"
+#include "framework/base/GUID.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/invocation/I_InfoServiceInvocable.h"
+#include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
+#include "framework/objets/Interface.h"
+#include "framework/serialisation/ObjetSerialisable.h"
+#include "framework/serialisation/Serialisation.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(SerialisationGenerique_RS_SerialisateursIncompatibles,
+                  u"Les types sérialisateurs de paramètres sont incompatibles.")
+QL_RESOURCESTRING(SerialisationGenerique_RS_CheminParametreInconnu_S, u"Aucun paramètre ne répond au chemin « %s ».")
+
+// How a parameter travels.
+QL_ENUMERATION(TypeModeParametre,
+               mpEntrant,        // the value goes to the callee
+               mpSortant,        // the value comes back to the caller
+               mpParReference,   // the frame holds a pointer to the value
+               mpRegles32En64)   // decide by value or by reference by the 32-bit rule
+
+// A set of modes: one byte, bit n for value n (the wire form).
+struct TypeModesParametre {
+  uint8_t Bits = 0;
+
+  constexpr TypeModesParametre() = default;
+  constexpr TypeModesParametre(std::initializer_list<TypeModeParametre> AModes) {
+    for (TypeModeParametre m : AModes) Bits = static_cast<uint8_t>(Bits | (1u << m));
+  }
+  static constexpr TypeModesParametre DeOctet(uint8_t AOctet) {
+    TypeModesParametre modes;
+    modes.Bits = AOctet;
+    return modes;
+  }
+  constexpr bool Contient(TypeModeParametre AMode) const { return (Bits >> AMode) & 1u; }
+  constexpr TypeModesParametre Sans(TypeModeParametre AMode) const {
+    return DeOctet(static_cast<uint8_t>(Bits & ~(1u << AMode)));
+  }
+  constexpr TypeModesParametre Avec(TypeModeParametre AMode) const {
+    return DeOctet(static_cast<uint8_t>(Bits | (1u << AMode)));
+  }
+  friend constexpr bool operator==(TypeModesParametre, TypeModesParametre) = default;
+};
+
+// The holder of one parameter value while a call is marshalled. Created by
+// the parameter's serializer (CreerConteneur), which also frees it and the
+// sub-containers it made (LibererConteneur); the container frees neither.
+class TConteneurParametre : public TObject {
+  QL_CLASSE(TConteneurParametre, TObject)
+
+ public:
+  explicit TConteneurParametre(StringView ANom) : FNom(ANom) {}
+
+  const String& GetNom() const { return FNom; }
+  // The storage of the value (held by the subclass).
+  void* GetAdresseValeur() const { return FAdresseValeur; }
+
+  // Fields of a record, element and position of an array.
+  int32_t NombreSousConteneurs() const { return static_cast<int32_t>(FSousConteneurs.size()); }
+  void SetNombreSousConteneurs(int32_t ANombre) { FSousConteneurs.resize(static_cast<size_t>(ANombre)); }
+  TConteneurParametre* GetSousConteneurs(int32_t AIndice) const { return FSousConteneurs.at(static_cast<size_t>(AIndice)); }
+  void SetSousConteneurs(int32_t AIndice, TConteneurParametre* AConteneur) {
+    FSousConteneurs.at(static_cast<size_t>(AIndice)) = AConteneur;
+  }
+
+  // The containers whose values this one's serializer reads while it writes.
+  void CouplerAvec(TConteneurParametre* AConteneur) { FConteneursCouples.push_back(AConteneur); }
+  int32_t NombreConteneursCouples() const { return static_cast<int32_t>(FConteneursCouples.size()); }
+  TConteneurParametre* GetConteneursCouples(int32_t AIndice) const {
+    return FConteneursCouples.at(static_cast<size_t>(AIndice));
+  }
+
+ protected:
+  String FNom;
+  void* FAdresseValeur = nullptr;
+  std::vector<TConteneurParametre*> FSousConteneurs;
+  std::vector<TConteneurParametre*> FConteneursCouples;
+};
+
+class TInfoParametreServiceInvocable;
+
+// The parameters of a method (or the fields of a record): owns them.
+struct TypeListeInfoParametresServiceInvocable {
+  std::vector<IPtr<TInfoParametreServiceInvocable>> Parametres;
+
+  int32_t Nombre() const { return static_cast<int32_t>(Parametres.size()); }
+  TInfoParametreServiceInvocable* Get(int32_t AIndice) const { return Parametres.at(static_cast<size_t>(AIndice)).Get(); }
+  // Plain pointers to the descriptions, in order (still owned by the list).
+  std::vector<TInfoParametreServiceInvocable*> EnTableau() const;
+
+  // Appends ANombreParametres empty descriptions; the position of the first.
+  int32_t CreerInfoParametres(int32_t ANombreParametres);
+  void Vider();
+  // The count, then each description's content in AFormat.
+  void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) const;
+  void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat);
+  // One section "Parametre" per description.
+  void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) const;
+
+  // The positions named by a dotted path ("Tableau.Elements.@Indice"); a
+  // name that matches nothing gives -1 and ends the path.
+  std::vector<int32_t> GetCheminParametre(StringView AStrChemin) const;
+  // The descriptions crossed along a path of positions (stops before a
+  // position that names nothing).
+  std::vector<TInfoParametreServiceInvocable*> GetTabInfoParametresTraverses(const std::vector<int32_t>& AChemin) const;
+};
+
+// One coupling: while it writes, the serializer of the container at
+// CheminParamUtilisateur reads the value of the container at
+// CheminParamUtilise.
+struct TypeInfoCouplageParametresServiceInvocable {
+  std::vector<int32_t> CheminParamUtilisateur;
+  std::vector<int32_t> CheminParamUtilise;
+
+  static TypeInfoCouplageParametresServiceInvocable Create(std::vector<int32_t> ACheminParamUtilisateur,
+                                                           std::vector<int32_t> ACheminParamUtilise);
+  void SerialiserTout(IFormatter& AFormateur) const;
+  void DeserialiserTout(IFormatter& AFormateur);
+  void SerialiserPourTrace(IFormatter& AFormateur) const;
+  // Couples the containers of one call (one per parameter, in order).
+  void CouplerConteneurs(const std::vector<TConteneurParametre*>& AConteneurs) const;
+};
+using TypeInfoCouplagesParametresServiceInvocable = std::vector<TypeInfoCouplageParametresServiceInvocable>;
+
+class TInfoParametreServiceInvocable
+    : public TImplemente<TObjetSerialisable, IFSPourTrace, IFSSerialisationGeneriqueV1SousParametre,
+                         IFSSerialisationGeneriqueV1> {
+  QL_CLASSE(TInfoParametreServiceInvocable, TObjetSerialisable)
+
+ public:
+  explicit TInfoParametreServiceInvocable(bool ALibererALaDerniereReference);
+
+  String Nom;
+  int32_t Offset = 0;                // in the call frame; 0 for a result in the register
+  TypeModesParametre ModesAPriori;   // as declared
+  TypeModesParametre Modes;          // after CalculerPile, never mpRegles32En64
+  IPtr<ISerialisateurParametre> Serialisateur;
+  bool NePasLibererLaValeur = false;
+  bool PlusieursParametres = false;  // "Elements" and "Elements.@Indice" of arrays
+
+  // Replaces the serializer; refuses one incompatible with the current one.
+  void DefinirSerialisateur(const IPtr<ISerialisateurParametre>& ASerialisateur);
+
+  // The serializer's operations; the release flags passed on are masked by
+  // NePasLibererLaValeur.
+  TConteneurParametre* CreerConteneur();
+  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer);
+  void LibererValeur(void* AAdresse, bool ALiberer);
+  void LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer);
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+              bool AContenuSeul);
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+            bool AContenuSeul);
+  int32_t Taille() const;
+  int32_t Alignement() const;
+  bool EstGere() const;
+  int32_t NombreRegistres() const;
+
+  bool EstFlottantEnRegistre() const;
+  int32_t TailleDansPile() const;
+  bool TaillePassableParValeur() const;
+  bool TailleCourte() const;
+  bool RenduDansRegistre() const;
+  // The value's address in a frame (following the pointer when by reference).
+  void* AdresseDansPile(uint8_t* ATrame) const;
+  void PlacerAdresseDansPile(uint8_t* ATrame, void* APointeur) const;
+  bool EstEntreeSortieParValeur() const;
+
+  // IFSTout, the two generic forms and the trace form, chosen by AFormat.
+  void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+};
+
+class TInfoMethodeServiceInvocable
+    : public TImplemente<TObjetSerialisable, IFSPourTrace, IFSSerialisationGeneriqueV1> {
+  QL_CLASSE(TInfoMethodeServiceInvocable, TObjetSerialisable)
+
+ public:
+  explicit TInfoMethodeServiceInvocable(bool ALibererALaDerniereReference);
+
+  String Nom;
+  int32_t TaillePile = 0;
+  bool AvecValeurRetour = false;  // parameter 0 is "Result"
+  uint32_t AutorisationsSpeciales = 0;
+  int32_t OffsetInterface = 0;
+  uint8_t MasqueSse = 0;          // bit n: register slot n carries a floating-point value
+  TypeListeInfoParametresServiceInvocable Parametres;
+  TypeInfoCouplagesParametresServiceInvocable InfoCouplages;
+
+  int32_t NombreParametres() const { return Parametres.Nombre(); }
+  TInfoParametreServiceInvocable* GetParametre(int32_t AIndice) const { return Parametres.Get(AIndice); }
+  int32_t AjouterParametres(int32_t ANombre) { return Parametres.CreerInfoParametres(ANombre); }
+  bool ResultatDansRegistre() const;
+
+  // The description reached by a dotted path; nil when the path names none.
+  TInfoParametreServiceInvocable* ParametreDeChemin(StringView AChemin) const;
+  // Sets the serializer of the description at AChemin (which must exist).
+  void DeclarerSerialisateurParametre(StringView AChemin, const IPtr<ISerialisateurParametre>& ASerialisateur);
+  // Appends a coupling; both paths must name parameters.
+  void CouplerParametres(StringView ACheminUtilisateur, StringView ACheminUtilise);
+
+  // Modes, offsets, frame size and register mask from the a-priori modes.
+  void CalculerPile();
+
+  void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+};
+
+class TInfoServiceInvocable
+    : public TImplemente<TObjetSerialisable, IFSPourTrace, IFSSerialisationGeneriqueV1, IInfoServiceInvocable> {
+  QL_CLASSE(TInfoServiceInvocable, TObjetSerialisable)
+
+ public:
+  // The service authorisation word assumed for a description read in the
+  // older generic form, which does not carry it.
+  static constexpr uint32_t kAutorisationsSpecialesFormeV1 = 256;
+
+  explicit TInfoServiceInvocable(bool ALibererALaDerniereReference);
+  ~TInfoServiceInvocable() override;
+
+  TGUID GuidService{};
+  std::vector<IPtr<TInfoMethodeServiceInvocable>> Methodes;  // position = slot
+  String NomService;
+  uint32_t AutorisationsSpeciales = 0;
+
+  // Frees the descriptions from position N, creates empty ones up to N.
+  void DimensionnerMethodes(int32_t ANombre);
+
+  TGUID GetGuidService() override { return GuidService; }
+  TInfoMethodeServiceInvocable* GetMethode(int32_t AIndice) override;
+  TInfoMethodeServiceInvocable* MethodeParNom(StringView ANom) override;
+  int32_t NombreMethodes() override { return static_cast<int32_t>(Methodes.size()); }
+  String GetNomService() override { return NomService; }
+  uint32_t GetAutorisationsSpeciales() override { return AutorisationsSpeciales; }
+  void SetAutorisationsSpeciales(uint32_t AValeur) override { AutorisationsSpeciales = AValeur; }
+  bool EstSansSortie(bool AStrict) override;
+
+  void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+};
+
+}  // namespace ql

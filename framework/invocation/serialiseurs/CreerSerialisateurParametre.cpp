@@ -1,0 +1,164 @@
+#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+
+#include <algorithm>
+
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/base/TypeInfoArticle.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauTailleFixe.h"
+
+namespace ql {
+
+namespace {
+
+IPtr<ISerialisateurParametre> Raw(int32_t ATailleUtile, int32_t AAlignement) {
+  return Creer<TSerialisateurParametreRaw>(ATailleUtile, AAlignement);
+}
+
+// The alignment of bytes whose type is unknown: the largest power of two
+// (up to 8) dividing their size.
+int32_t AlignementPresume(uint32_t ATaille) {
+  int32_t alignement = 1;
+  while (alignement < 8 && ATaille % static_cast<uint32_t>(alignement * 2) == 0) alignement *= 2;
+  return alignement;
+}
+
+String NomType(const TTypeInfo* ATypeInfo) { return Latin1VersString(ATypeInfo->Name); }
+
+IPtr<ISerialisateurParametre> SerialisateurChamp(const TDeclarationChamp& AChamp,
+                                                 const std::vector<const TTypeInfo*>& AEnglobants) {
+  const TTypeInfo* type = AChamp.TypeInfo();
+  if (type == nullptr) return Raw(static_cast<int32_t>(AChamp.Taille), AlignementPresume(AChamp.Taille));
+  return CreerSerialisateurParametre(type, AEnglobants);
+}
+
+IPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* ATypeInfo, const TDonneesArticle& AArticle,
+                                                          const std::vector<const TTypeInfo*>& AEnglobants) {
+  std::vector<IPtr<ISerialisateurParametre>> serialisateurs;
+  for (const TDeclarationChamp& champ : AArticle.Champs)
+    serialisateurs.push_back(SerialisateurChamp(champ, AEnglobants));
+
+  // Two fields or more with the last one at offset 0: a variant record,
+  // carried as its bytes.
+  if (AArticle.Champs.size() >= 2 && AArticle.Champs.back().Offset == 0) {
+    int32_t alignement = 1;
+    for (const auto& serialisateur : serialisateurs) alignement = std::max(alignement, serialisateur->Alignement());
+    return Raw(static_cast<int32_t>(AArticle.Taille), alignement);
+  }
+
+  IPtr<TSerialisateurParametreRecord> enregistrement = Creer<TSerialisateurParametreRecord>(true);
+  for (size_t i = 0; i < AArticle.Champs.size(); ++i) {
+    TInfoParametreServiceInvocable* champ = enregistrement->GetChamp(enregistrement->AjouterChamps(1));
+    champ->Nom = Utf8VersString(AArticle.Champs[i].Nom);
+    champ->DefinirSerialisateur(serialisateurs[i]);
+  }
+  enregistrement->CalculerDisposition();
+  if (enregistrement->Taille() != static_cast<int32_t>(AArticle.Taille)) {
+    enregistrement->SetEstCompacte(true);
+    enregistrement->CalculerDisposition();
+  }
+  if (enregistrement->Taille() != static_cast<int32_t>(AArticle.Taille))
+    throw Exception(Format(ChargerChaineRessource(CreerSerialisateurParametre_RS_TailleEnregistrement_S),
+                           {NomType(ATypeInfo)}));
+  for (size_t i = 0; i < AArticle.Champs.size(); ++i)
+    if (enregistrement->GetChamp(static_cast<int32_t>(i))->Offset != AArticle.Champs[i].Offset)
+      throw Exception(Format(ChargerChaineRessource(CreerSerialisateurParametre_RS_DecalageChamp_SS),
+                             {NomType(ATypeInfo), Utf8VersString(AArticle.Champs[i].Nom)}));
+  return enregistrement;
+}
+
+IPtr<ISerialisateurParametre> SerialisateurTableauStatique(const TDonneesTableauStatique& ATableau,
+                                                           const std::vector<const TTypeInfo*>& AEnglobants) {
+  if (ATableau.TypeElement == nullptr)
+    return Raw(static_cast<int32_t>(ATableau.Taille), AlignementPresume(ATableau.TailleElement));
+  IPtr<TSerialisateurParametreTableauTailleFixe> tableau =
+      Creer<TSerialisateurParametreTableauTailleFixe>(static_cast<int32_t>(ATableau.NombreElements));
+  tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATableau.TypeElement, AEnglobants));
+  if (tableau->Taille() != static_cast<int32_t>(ATableau.Taille))
+    throw Exception(ChargerChaineRessource(CreerSerialisateurParametre_RS_TailleTableauFixe));
+  return tableau;
+}
+
+IPtr<ISerialisateurParametre> SerialisateurTableauDynamique(const TTypeInfo* ATypeInfo,
+                                                            const std::vector<const TTypeInfo*>& AEnglobants) {
+  if (ATypeInfo->ElementType == nullptr)
+    throw EArgumentException(
+        Format(ChargerChaineRessource(CreerSerialisateurParametre_RS_TypeNonGere_S), {NomType(ATypeInfo)}));
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = Creer<TSerialisateurParametreTableauDynamique>(true);
+  tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATypeInfo->ElementType, AEnglobants));
+  return tableau;
+}
+
+IPtr<ISerialisateurParametre> SerialisateurFlottant(const TTypeInfo* ATypeInfo) {
+  switch (ATypeInfo->FloatType) {
+    case TFloatType::ftSingle:
+      return Creer<TSerialisateurParametreFlottant>(4, 4);
+    case TFloatType::ftDouble:
+      return Creer<TSerialisateurParametreFlottant>(8, 8);
+    default:
+      return Raw(8, 8);
+  }
+}
+
+}  // namespace
+
+IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* ATypeInfo,
+                                                          const std::vector<const TTypeInfo*>& ATypesEnglobants) {
+  if (ATypeInfo == nullptr)
+    throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+  if (std::find(ATypesEnglobants.begin(), ATypesEnglobants.end(), ATypeInfo) != ATypesEnglobants.end())
+    throw Exception(ChargerChaineRessource(CreerSerialisateurParametre_RS_TypeInterdit));
+  std::vector<const TTypeInfo*> englobants = ATypesEnglobants;
+  englobants.push_back(ATypeInfo);
+
+  switch (ATypeInfo->Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+    case TTypeKind::tkEnumeration: {
+      const int32_t taille = TailleOrdType(ATypeInfo->OrdType);
+      return Raw(taille, taille);
+    }
+    case TTypeKind::tkFloat:
+      return SerialisateurFlottant(ATypeInfo);
+    case TTypeKind::tkInt64:
+      return Raw(8, 8);
+    case TTypeKind::tkSet:
+      return Raw(ATypeInfo->TailleStockage, 1);
+    case TTypeKind::tkClass:
+      return Creer<TSerialisateurParametreObject>(ATypeInfo->Classe);
+    case TTypeKind::tkInterface:
+      return Creer<TSerialisateurParametreInterface>(ATypeInfo->Guid);
+    case TTypeKind::tkString:
+    case TTypeKind::tkLString:
+    case TTypeKind::tkWString:
+    case TTypeKind::tkUString:
+      return Creer<TSerialisateurParametreString>(true);
+    case TTypeKind::tkArray:
+      if (const TDonneesTableauStatique* tableau = DonneesTableauStatique(ATypeInfo))
+        return SerialisateurTableauStatique(*tableau, englobants);
+      break;
+    case TTypeKind::tkDynArray:
+      return SerialisateurTableauDynamique(ATypeInfo, englobants);
+    case TTypeKind::tkRecord:
+    case TTypeKind::tkMRecord:
+      if (ATypeInfo == TypeInfo<TGUID>()) return Raw(16, 4);
+      if (const TDonneesArticle* article = DonneesArticle(ATypeInfo))
+        return SerialisateurEnregistrement(ATypeInfo, *article, englobants);
+      break;
+    default:
+      break;
+  }
+  throw EArgumentException(
+      Format(ChargerChaineRessource(CreerSerialisateurParametre_RS_TypeNonGere_S), {NomType(ATypeInfo)}));
+}
+
+}  // namespace ql

@@ -1,0 +1,63 @@
+// The serializer of a parameter type, chosen by the type's kind from its
+// run-time type information (framework/base/TypeInfo.h, records declared with
+// QL_ARTICLE, static arrays TTableauStatique):
+//   integers, characters, enumerations -> Raw of their ordinal size;
+//   Single, Double -> Flottant; other floats and 64-bit integers -> Raw 8;
+//   sets -> Raw of the set's byte size, alignment 1; TGUID -> Raw 16, align 4;
+//   classes -> Object; interfaces -> Interface; texts -> String;
+//   static arrays -> TableauTailleFixe; dynamic arrays -> TableauDynamique;
+//   records -> Record over their fields, or Raw when their last field lies
+//   at offset 0 (a variant part).
+// A record whose computed layout does not match its declaration is refused.
+#pragma once
+
+#include <vector>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TailleTableauFixe,
+                  u"Erreur dans le calcul de la taille d'un tableau de taille fixe")
+QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TailleEnregistrement_S,
+                  u"La taille du type enregisrement %s n'a pas la valeur attendue.")
+QL_RESOURCESTRING(CreerSerialisateurParametre_RS_DecalageChamp_SS,
+                  u"Le décalage du champ %s.%s n'a pas la valeur attendue.")
+QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TypeInterdit, u"Type interdit dans une structure de ce genre")
+QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TypeNonGere_S,
+                  u"Aucun sérialisateur de paramètre pour le type %s")
+
+// ATypesEnglobants: the types being built around this one (a record's own
+// type while its fields are built); meeting one again is refused.
+IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* ATypeInfo,
+                                                          const std::vector<const TTypeInfo*>& ATypesEnglobants = {});
+
+// Type information of an interface reference IPtr<I> and of an object
+// reference T*, for parameter declarations.
+template <class I>
+const TTypeInfo* TypeInfoInterface() {
+  static const TTypeInfo info = [] {
+    TTypeInfo i;
+    i.Kind = TTypeKind::tkInterface;
+    i.Name = "IInterface";
+    i.Guid = I::IID;
+    return i;
+  }();
+  return &info;
+}
+
+template <class T>
+const TTypeInfo* TypeInfoObjet() {
+  static const TTypeInfo info = [] {
+    TTypeInfo i;
+    i.Kind = TTypeKind::tkClass;
+    i.Name = T::ClassInfo()->Nom;
+    i.Classe = T::ClassInfo();
+    return i;
+  }();
+  return &info;
+}
+
+}  // namespace ql

@@ -1,0 +1,105 @@
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+
+#include <cstring>
+
+#include "framework/base/TextesBibliotheque.h"
+
+namespace ql {
+
+namespace {
+
+// A size read from a peer: a negative or huge one would make a container of
+// absurd size.
+int32_t VerifierTailleLue(int32_t ATaille) {
+  if (ATaille < 0 || ATaille > kTailleMaxValeurLue) throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  return ATaille;
+}
+
+struct TInitialisationSerialisateurParametreRaw {
+  TInitialisationSerialisateurParametreRaw() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRaw); }
+} const InitialisationSerialisateurParametreRaw;
+
+}  // namespace
+
+TConteneurParametreRaw::TConteneurParametreRaw(StringView ANom, int32_t ATaille)
+    : TConteneurParametre(ANom), FValeur(static_cast<size_t>(ATaille), 0) {
+  FAdresseValeur = FValeur.data();
+}
+
+TSerialisateurParametreRaw::TSerialisateurParametreRaw(bool ALibererALaDerniereReference)
+    : TSerialisateurParametre(ALibererALaDerniereReference) {}
+
+TSerialisateurParametreRaw::TSerialisateurParametreRaw(int32_t ATailleUtile, int32_t AAlignement)
+    : TSerialisateurParametre(true) {
+  Dimensionner(ATailleUtile, AAlignement);
+}
+
+int32_t TSerialisateurParametreRaw::TailleDeTailleUtile(int32_t ATailleUtile) {
+  if (ATailleUtile > 7) return ATailleUtile;
+  int32_t taille = 1;
+  while (taille < ATailleUtile) taille *= 2;
+  return taille;
+}
+
+void TSerialisateurParametreRaw::Dimensionner(int32_t ATailleUtile, int32_t AAlignement) {
+  FTailleUtile = ATailleUtile;
+  FTaille = TailleDeTailleUtile(ATailleUtile);
+  FAlignement = AAlignement == -1 ? ATailleUtile : AAlignement;
+}
+
+TConteneurParametre* TSerialisateurParametreRaw::CreerConteneur(StringView ANom) {
+  return new TConteneurParametreRaw(ANom, FTaille);
+}
+
+void TSerialisateurParametreRaw::CopierValeur(const void* ASource, void* ADestination, bool /*ALiberer*/) {
+  if (ASource != ADestination) std::memmove(ADestination, ASource, static_cast<size_t>(FTaille));
+}
+
+void TSerialisateurParametreRaw::LibererValeur(void* AAdresse, bool /*ALiberer*/) {
+  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
+}
+
+void TSerialisateurParametreRaw::InitialiserValeur(void* AAdresse) {
+  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
+}
+
+void TSerialisateurParametreRaw::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                        TypeClasseFormatSerialisation, bool) {
+  AFormateur.EcrireBuffer(AConteneur->GetAdresseValeur(), FTailleUtile);
+}
+
+void TSerialisateurParametreRaw::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                      TypeClasseFormatSerialisation, bool) {
+  auto* octets = static_cast<uint8_t*>(AConteneur->GetAdresseValeur());
+  AFormateur.LireBuffer(octets, FTailleUtile);
+  std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
+}
+
+void TSerialisateurParametreRaw::SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  AFormateur.EcrireInteger(FTailleUtile);
+  AFormateur.EcrireInteger(FAlignement);
+}
+
+void TSerialisateurParametreRaw::DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  const int32_t tailleUtile = VerifierTailleLue(AFormateur.LireInteger());
+  const int32_t alignement = AFormateur.LireInteger();
+  Dimensionner(tailleUtile, alignement);
+}
+
+void TSerialisateurParametreRaw::SerialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  AFormateur.EcrireInteger(FTailleUtile);
+}
+
+// The V1 form carries no alignment: the value is aligned on its own size.
+void TSerialisateurParametreRaw::DeserialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  const int32_t tailleUtile = VerifierTailleLue(AFormateur.LireInteger());
+  Dimensionner(tailleUtile, TailleDeTailleUtile(tailleUtile));
+}
+
+void TSerialisateurParametreRaw::SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  EcrireSection(AFormateur, u"TailleUtile", [&] { AFormateur.EcrireInteger(FTailleUtile); });
+  EcrireSection(AFormateur, u"Taille", [&] { AFormateur.EcrireInteger(FTaille); });
+  EcrireSection(AFormateur, u"Alignement", [&] { AFormateur.EcrireInteger(FAlignement); });
+}
+
+}  // namespace ql

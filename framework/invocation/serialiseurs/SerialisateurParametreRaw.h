@@ -1,0 +1,64 @@
+// Values carried as their bytes: integers, characters, enumerations, sets,
+// GUIDs and records without managed fields. Only the useful bytes travel;
+// the value may be wider in memory (3 useful bytes lie in 4).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametre.h"
+
+namespace ql {
+
+// Holds Taille bytes.
+class TConteneurParametreRaw : public TConteneurParametre {
+ public:
+  TConteneurParametreRaw(StringView ANom, int32_t ATaille);
+
+  std::vector<uint8_t> FValeur;
+};
+
+class TSerialisateurParametreRaw : public TSerialisateurParametre {
+  QL_CLASSE(TSerialisateurParametreRaw, TSerialisateurParametre)
+
+ public:
+  // The virtual constructor, for reading (sizes come from the stream).
+  explicit TSerialisateurParametreRaw(bool ALibererALaDerniereReference);
+  // ATailleUtile bytes that travel; AAlignement -1 aligns on ATailleUtile.
+  TSerialisateurParametreRaw(int32_t ATailleUtile, int32_t AAlignement);
+
+  TConteneurParametre* CreerConteneur(StringView ANom) override;
+  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
+  void LibererValeur(void* AAdresse, bool ALiberer) override;
+  void InitialiserValeur(void* AAdresse) override;
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+              bool AContenuSeul) override;
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+            bool AContenuSeul) override;
+  int32_t Taille() override { return FTaille; }
+  int32_t Alignement() override { return FAlignement; }
+
+  int32_t TailleUtile() const { return FTailleUtile; }
+
+  // The memory size of ATailleUtile useful bytes: itself above 7, else the
+  // smallest power of two not below it.
+  static int32_t TailleDeTailleUtile(int32_t ATailleUtile);
+
+ protected:
+  bool AFormeGeneriqueV1() const override { return true; }
+  void SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void SerialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void DeserialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+
+ private:
+  void Dimensionner(int32_t ATailleUtile, int32_t AAlignement);
+
+  int32_t FTailleUtile = 0;
+  int32_t FTaille = 0;
+  int32_t FAlignement = 1;
+};
+
+}  // namespace ql

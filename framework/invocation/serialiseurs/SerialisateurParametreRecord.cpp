@@ -1,0 +1,153 @@
+#include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationSerialisateurParametreRecord {
+  TInitialisationSerialisateurParametreRecord() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRecord); }
+} const InitialisationSerialisateurParametreRecord;
+
+int32_t ArrondirAuMultiple(int32_t AValeur, int32_t AMultiple) {
+  return AMultiple <= 1 ? AValeur : (AValeur + AMultiple - 1) / AMultiple * AMultiple;
+}
+
+}  // namespace
+
+TConteneurParametreRecord::TConteneurParametreRecord(StringView ANom, int32_t ATaille)
+    : TConteneurParametre(ANom), FValeur(static_cast<size_t>(ATaille), 0) {
+  FAdresseValeur = FValeur.data();
+}
+
+TSerialisateurParametreRecord::TSerialisateurParametreRecord(bool ALibererALaDerniereReference)
+    : TImplemente(ALibererALaDerniereReference) {}
+
+int32_t TSerialisateurParametreRecord::AjouterChamps(int32_t ANombre) { return FChamps.CreerInfoParametres(ANombre); }
+
+void TSerialisateurParametreRecord::CalculerDisposition() {
+  int32_t taille = 0;
+  int32_t alignement = 1;
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
+    if (!FEstCompacte) {
+      const int32_t alignementChamp = std::max(champ->Alignement(), 1);
+      taille = ArrondirAuMultiple(taille, alignementChamp);
+      alignement = std::max(alignement, alignementChamp);
+    }
+    champ->Offset = taille;
+    taille += champ->Taille();
+  }
+  FAlignement = FEstCompacte ? 1 : alignement;
+  FTaille = ArrondirAuMultiple(taille, FAlignement);
+}
+
+bool TSerialisateurParametreRecord::EstGere() {
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i)
+    if (FChamps.Get(i)->EstGere()) return true;
+  return false;
+}
+
+TConteneurParametre* TSerialisateurParametreRecord::CreerConteneur(StringView ANom) {
+  auto* conteneur = new TConteneurParametreRecord(ANom, FTaille);
+  InitialiserValeur(conteneur->GetAdresseValeur());
+  conteneur->SetNombreSousConteneurs(FChamps.Nombre());
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) conteneur->SetSousConteneurs(i, FChamps.Get(i)->CreerConteneur());
+  return conteneur;
+}
+
+// The fields' sub-containers hold copies only: freed without releasing; the
+// record storage owns the values.
+void TSerialisateurParametreRecord::LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) {
+  if (AConteneur == nullptr) return;
+  for (int32_t i = 0; i < AConteneur->NombreSousConteneurs() && i < FChamps.Nombre(); ++i)
+    FChamps.Get(i)->LibererConteneur(AConteneur->GetSousConteneurs(i), false);
+  AConteneur->SetNombreSousConteneurs(0);
+  TSerialisateurParametre::LibererConteneur(AConteneur, ALiberer);
+}
+
+void TSerialisateurParametreRecord::CopierValeur(const void* ASource, void* ADestination, bool ALiberer) {
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
+    champ->CopierValeur(static_cast<const uint8_t*>(ASource) + champ->Offset,
+                        static_cast<uint8_t*>(ADestination) + champ->Offset, ALiberer);
+  }
+}
+
+void TSerialisateurParametreRecord::LibererValeur(void* AAdresse, bool ALiberer) {
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
+    champ->LibererValeur(static_cast<uint8_t*>(AAdresse) + champ->Offset, ALiberer);
+  }
+}
+
+void TSerialisateurParametreRecord::InitialiserValeur(void* AAdresse) {
+  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
+    champ->Serialisateur->InitialiserValeur(static_cast<uint8_t*>(AAdresse) + champ->Offset);
+  }
+}
+
+// Every field is copied out before any is written, so that a coupled field
+// is seen with the value of this same record.
+void TSerialisateurParametreRecord::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                           TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  auto* stockage = static_cast<const uint8_t*>(AConteneur->GetAdresseValeur());
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
+    champ->Serialisateur->CopierValeur(stockage + champ->Offset, AConteneur->GetSousConteneurs(i)->GetAdresseValeur(),
+                                       false);
+  }
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i)
+    FChamps.Get(i)->Ecrire(AConteneur->GetSousConteneurs(i), AFormateur, AFormat, AContenuSeul);
+}
+
+void TSerialisateurParametreRecord::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                         TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  auto* stockage = static_cast<uint8_t*>(AConteneur->GetAdresseValeur());
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
+    TConteneurParametre* sousConteneur = AConteneur->GetSousConteneurs(i);
+    if (AContenuSeul)
+      champ->Serialisateur->CopierValeur(stockage + champ->Offset, sousConteneur->GetAdresseValeur(), false);
+    champ->Lire(sousConteneur, AFormateur, AFormat, AContenuSeul);
+    champ->Serialisateur->CopierValeur(sousConteneur->GetAdresseValeur(), stockage + champ->Offset, false);
+  }
+}
+
+void TSerialisateurParametreRecord::SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  AFormateur.EcrireBooleen(FEstCompacte);
+  FChamps.Serialiser(AFormateur, AFormat);
+}
+
+void TSerialisateurParametreRecord::DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  FEstCompacte = AFormateur.LireBooleen();
+  FChamps.Vider();
+  FChamps.Deserialiser(AFormateur, AFormat);
+  CalculerDisposition();
+}
+
+void TSerialisateurParametreRecord::SerialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  AFormateur.EcrireInteger(FTaille);
+  FChamps.Serialiser(AFormateur, TFSSerialisationGeneriqueV1SousParametre::Classe());
+}
+
+// The size read is recomputed from the fields; the older form knows no
+// compact records.
+void TSerialisateurParametreRecord::DeserialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
+  (void)AFormateur.LireInteger();
+  FEstCompacte = false;
+  FChamps.Vider();
+  FChamps.Deserialiser(AFormateur, TFSSerialisationGeneriqueV1SousParametre::Classe());
+  CalculerDisposition();
+}
+
+void TSerialisateurParametreRecord::SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  EcrireSection(AFormateur, u"Taille", [&] { AFormateur.EcrireInteger(FTaille); });
+  EcrireSection(AFormateur, u"InfoChamps", [&] { FChamps.SerialiserPourTrace(AFormateur, AFormat); });
+}
+
+}  // namespace ql

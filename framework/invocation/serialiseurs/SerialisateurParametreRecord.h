@@ -1,0 +1,71 @@
+// Records: fields described as sub-parameters, each at its Offset in the
+// record's storage. The layout follows the C++ rules (each field aligned on
+// its own alignment, the record on the largest), or packs the fields one
+// after another when EstCompacte.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametre.h"
+
+namespace ql {
+
+// Holds the Taille bytes of the record; one sub-container per field.
+class TConteneurParametreRecord : public TConteneurParametre {
+ public:
+  TConteneurParametreRecord(StringView ANom, int32_t ATaille);
+
+  std::vector<uint8_t> FValeur;
+};
+
+class TSerialisateurParametreRecord
+    : public TImplemente<TSerialisateurParametre, ISerialisateurAvecSousParametres> {
+  QL_CLASSE(TSerialisateurParametreRecord, TSerialisateurParametre)
+
+ public:
+  // An empty field list: add the fields, name them, give them serializers,
+  // then CalculerDisposition.
+  explicit TSerialisateurParametreRecord(bool ALibererALaDerniereReference = true);
+
+  // Appends ANombre empty field descriptions; the position of the first.
+  int32_t AjouterChamps(int32_t ANombre);
+  TInfoParametreServiceInvocable* GetChamp(int32_t AIndice) const { return FChamps.Get(AIndice); }
+  int32_t NombreChamps() const { return FChamps.Nombre(); }
+  bool EstCompacte() const { return FEstCompacte; }
+  void SetEstCompacte(bool AValeur) { FEstCompacte = AValeur; }
+  // Sets each field's Offset, then Taille and Alignement.
+  void CalculerDisposition();
+
+  std::vector<TInfoParametreServiceInvocable*> GetSousParametres() override { return FChamps.EnTableau(); }
+
+  TConteneurParametre* CreerConteneur(StringView ANom) override;
+  void LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) override;
+  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
+  void LibererValeur(void* AAdresse, bool ALiberer) override;
+  void InitialiserValeur(void* AAdresse) override;
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+              bool AContenuSeul) override;
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+            bool AContenuSeul) override;
+  int32_t Taille() override { return FTaille; }
+  int32_t Alignement() override { return FAlignement; }
+  bool EstGere() override;
+
+ protected:
+  void SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  bool AFormeGeneriqueV1() const override { return true; }
+  void SerialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void DeserialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+
+ private:
+  bool FEstCompacte = false;
+  TypeListeInfoParametresServiceInvocable FChamps;
+  int32_t FTaille = 0;
+  int32_t FAlignement = 1;
+};
+
+}  // namespace ql

@@ -1,0 +1,64 @@
+// The base of the array serializers. An array has two sub-parameters:
+// "Elements" (the serializer of one element) and "Elements.@Indice" (a
+// 4-byte position), and its container two sub-containers made by them, in
+// that order. Each element travels through the element sub-container while
+// the position sub-container holds its position, so that couplings reading
+// "Elements.@Indice" see the element in progress.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametre.h"
+
+namespace ql {
+
+class TSerialisateurParametreTableau
+    : public TImplemente<TSerialisateurParametre, ISerialisateurAvecSousParametres> {
+  QL_CLASSE(TSerialisateurParametreTableau, TSerialisateurParametre)
+
+ public:
+  explicit TSerialisateurParametreTableau(bool ALibererALaDerniereReference);
+
+  TInfoParametreServiceInvocable* Elements() const { return FSousParametres.Get(0); }
+  TInfoParametreServiceInvocable* Indices() const { return FSousParametres.Get(1); }
+  // Sets the element serializer (a later change must stay compatible).
+  void DefinirSerialisateurElements(const IPtr<ISerialisateurParametre>& ASerialisateur);
+
+  std::vector<TInfoParametreServiceInvocable*> GetSousParametres() override { return FSousParametres.EnTableau(); }
+
+  // Frees the position, then the element sub-container (neither owns its
+  // value), then does the common release.
+  void LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) override;
+
+ protected:
+  // Attaches the element and position sub-containers to AConteneur.
+  void CreerSousConteneurs(TConteneurParametre* AConteneur);
+  // Writes (reads) ANombre elements from (to) AAdresse through the
+  // sub-containers.
+  void EcrireElements(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                      bool AContenuSeul, const uint8_t* AAdresse, int64_t ANombre);
+  void LireElements(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                    bool AContenuSeul, uint8_t* AAdresse, int64_t ANombre);
+  // Element-wise operations over ANombre elements.
+  void InitialiserElements(uint8_t* AAdresse, int64_t ANombre);
+  void LibererElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer);
+  int32_t TailleElement() const;
+  // A count read from a peer: ANombre elements must fit in four times the
+  // size of the stream being read (the product in 64 bits), else "Erreur de
+  // lecture du flux", before anything is allocated.
+  void VerifierNombreLu(IFormatter& AFormateur, int64_t ANombre) const;
+
+  void SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  bool AFormeGeneriqueV1() const override { return true; }
+  void SerialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void DeserialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+
+ private:
+  TypeListeInfoParametresServiceInvocable FSousParametres;
+};
+
+}  // namespace ql

@@ -1,0 +1,112 @@
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationSerialisateurParametreTableauDynamique {
+  TInitialisationSerialisateurParametreTableauDynamique() {
+    QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreTableauDynamique);
+  }
+} const InitialisationSerialisateurParametreTableauDynamique;
+
+void*& TableauA(void* AAdresse) { return *static_cast<void**>(AAdresse); }
+
+}  // namespace
+
+TypeEnTeteTableauDynamique* EnTeteTableauDynamique(void* AValeur) {
+  return reinterpret_cast<TypeEnTeteTableauDynamique*>(static_cast<uint8_t*>(AValeur) -
+                                                       sizeof(TypeEnTeteTableauDynamique));
+}
+
+int64_t NombreElementsTableauDynamique(const void* AValeur) {
+  return AValeur == nullptr ? 0 : EnTeteTableauDynamique(const_cast<void*>(AValeur))->NombreElements;
+}
+
+TConteneurParametreTableauDynamique::TConteneurParametreTableauDynamique(StringView ANom)
+    : TConteneurParametre(ANom) {
+  FAdresseValeur = &FValeur;
+}
+
+TConteneurParametre* TSerialisateurParametreTableauDynamique::CreerConteneur(StringView ANom) {
+  auto* conteneur = new TConteneurParametreTableauDynamique(ANom);
+  CreerSousConteneurs(conteneur);
+  return conteneur;
+}
+
+void* TSerialisateurParametreTableauDynamique::AllouerTableau(int64_t ANombre) {
+  if (ANombre <= 0) return nullptr;
+  const size_t taille =
+      sizeof(TypeEnTeteTableauDynamique) + static_cast<size_t>(ANombre) * static_cast<size_t>(TailleElement());
+  void* bloc = std::calloc(1, taille);
+  if (bloc == nullptr) throw std::bad_alloc();
+  auto* enTete = static_cast<TypeEnTeteTableauDynamique*>(bloc);
+  enTete->CompteurReferences = 1;
+  enTete->NombreElements = ANombre;
+  void* valeur = enTete + 1;
+  InitialiserElements(static_cast<uint8_t*>(valeur), ANombre);
+  return valeur;
+}
+
+void TSerialisateurParametreTableauDynamique::ChangerCompteur(void* AValeur, int32_t ADelta, bool ALiberer) {
+  if (AValeur == nullptr) return;
+  TypeEnTeteTableauDynamique* enTete = EnTeteTableauDynamique(AValeur);
+  if (enTete->CompteurReferences < 0) return;
+  const int32_t compteur = enTete->CompteurReferences + ADelta;
+  if (compteur >= 1) {
+    enTete->CompteurReferences = compteur;
+    return;
+  }
+  LibererElements(static_cast<uint8_t*>(AValeur), enTete->NombreElements, ALiberer);
+  std::free(enTete);
+}
+
+void TSerialisateurParametreTableauDynamique::CopierValeur(const void* ASource, void* ADestination, bool ALiberer) {
+  void* source = *static_cast<void* const*>(ASource);
+  void*& destination = TableauA(ADestination);
+  ChangerCompteur(source, +1, false);
+  ChangerCompteur(destination, -1, ALiberer);
+  destination = source;
+}
+
+void TSerialisateurParametreTableauDynamique::LibererValeur(void* AAdresse, bool ALiberer) {
+  void*& valeur = TableauA(AAdresse);
+  void* ancien = valeur;
+  valeur = nullptr;
+  ChangerCompteur(ancien, -1, ALiberer);
+}
+
+void TSerialisateurParametreTableauDynamique::InitialiserValeur(void* AAdresse) { TableauA(AAdresse) = nullptr; }
+
+void TSerialisateurParametreTableauDynamique::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                                     TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  void* valeur = TableauA(AConteneur->GetAdresseValeur());
+  const int64_t nombre = NombreElementsTableauDynamique(valeur);
+  AFormateur.EcrireInteger(static_cast<int32_t>(nombre));
+  EcrireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<const uint8_t*>(valeur), nombre);
+}
+
+void TSerialisateurParametreTableauDynamique::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                                   TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  void*& valeur = TableauA(AConteneur->GetAdresseValeur());
+  void* ancien = valeur;
+  valeur = nullptr;
+  ChangerCompteur(ancien, -1, false);
+  const int64_t nombre = AFormateur.LireInteger();
+  VerifierNombreLu(AFormateur, nombre);
+  void* nouveau = AllouerTableau(nombre);
+  try {
+    LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<uint8_t*>(nouveau), nombre);
+  } catch (...) {
+    // The elements read so far belong to no one else.
+    ChangerCompteur(nouveau, -1, true);
+    throw;
+  }
+  valeur = nouveau;
+}
+
+}  // namespace ql

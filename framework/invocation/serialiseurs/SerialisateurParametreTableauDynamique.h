@@ -1,0 +1,59 @@
+// Dynamic arrays, as counted blocks: a 16-byte header (4 reserved bytes, a
+// 32-bit reference count, a 64-bit element count) followed by the elements.
+// The value is the address of the first element, nil for an empty array. A
+// block whose count is negative is a constant: never counted nor freed.
+// Counts change with plain arithmetic: a block handed to a call is not shared
+// with another thread meanwhile.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableau.h"
+
+namespace ql {
+
+struct TypeEnTeteTableauDynamique {
+  int32_t Reserve = 0;
+  int32_t CompteurReferences = 0;
+  int64_t NombreElements = 0;
+};
+static_assert(sizeof(TypeEnTeteTableauDynamique) == 16);
+
+// The header of the block whose first element is at AValeur (not nil).
+TypeEnTeteTableauDynamique* EnTeteTableauDynamique(void* AValeur);
+// The element count of a block value (0 for nil).
+int64_t NombreElementsTableauDynamique(const void* AValeur);
+
+class TConteneurParametreTableauDynamique : public TConteneurParametre {
+ public:
+  explicit TConteneurParametreTableauDynamique(StringView ANom);
+
+  void* FValeur = nullptr;
+};
+
+class TSerialisateurParametreTableauDynamique : public TSerialisateurParametreTableau {
+  QL_CLASSE(TSerialisateurParametreTableauDynamique, TSerialisateurParametreTableau)
+
+ public:
+  using TSerialisateurParametreTableau::TSerialisateurParametreTableau;
+
+  TConteneurParametre* CreerConteneur(StringView ANom) override;
+  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
+  void LibererValeur(void* AAdresse, bool ALiberer) override;
+  void InitialiserValeur(void* AAdresse) override;
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+              bool AContenuSeul) override;
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+            bool AContenuSeul) override;
+  int32_t Taille() override { return sizeof(void*); }
+  int32_t Alignement() override { return alignof(void*); }
+  bool EstGere() override { return true; }
+
+  // A new block of ANombre empty elements, counted once (nil for 0).
+  void* AllouerTableau(int64_t ANombre);
+  // Adds (+1) or drops (-1) one reference on the block AValeur; at the last
+  // one its elements are released (with ALiberer) and the block freed.
+  void ChangerCompteur(void* AValeur, int32_t ADelta, bool ALiberer);
+};
+
+}  // namespace ql

@@ -1,0 +1,90 @@
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauTailleFixe.h"
+
+#include "framework/base/TextesBibliotheque.h"
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationSerialisateurParametreTableauTailleFixe {
+  TInitialisationSerialisateurParametreTableauTailleFixe() {
+    QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreTableauTailleFixe);
+  }
+} const InitialisationSerialisateurParametreTableauTailleFixe;
+
+}  // namespace
+
+TConteneurParametreTableauTailleFixe::TConteneurParametreTableauTailleFixe(StringView ANom, int32_t ATaille)
+    : TConteneurParametre(ANom), FValeur(static_cast<size_t>(ATaille), 0) {
+  FAdresseValeur = FValeur.data();
+}
+
+TSerialisateurParametreTableauTailleFixe::TSerialisateurParametreTableauTailleFixe(bool ALibererALaDerniereReference)
+    : TSerialisateurParametreTableau(ALibererALaDerniereReference) {}
+
+TSerialisateurParametreTableauTailleFixe::TSerialisateurParametreTableauTailleFixe(int32_t ANombreElements)
+    : TSerialisateurParametreTableau(true), FNombreElements(ANombreElements) {}
+
+int32_t TSerialisateurParametreTableauTailleFixe::Taille() { return FNombreElements * TailleElement(); }
+int32_t TSerialisateurParametreTableauTailleFixe::Alignement() { return Elements()->Alignement(); }
+bool TSerialisateurParametreTableauTailleFixe::EstGere() { return Elements()->EstGere(); }
+
+TConteneurParametre* TSerialisateurParametreTableauTailleFixe::CreerConteneur(StringView ANom) {
+  auto* conteneur = new TConteneurParametreTableauTailleFixe(ANom, Taille());
+  InitialiserValeur(conteneur->GetAdresseValeur());
+  CreerSousConteneurs(conteneur);
+  return conteneur;
+}
+
+void TSerialisateurParametreTableauTailleFixe::CopierValeur(const void* ASource, void* ADestination, bool ALiberer) {
+  const int32_t taille = TailleElement();
+  auto* source = static_cast<const uint8_t*>(ASource);
+  auto* destination = static_cast<uint8_t*>(ADestination);
+  for (int32_t i = 0; i < FNombreElements; ++i, source += taille, destination += taille)
+    Elements()->CopierValeur(source, destination, ALiberer);
+}
+
+void TSerialisateurParametreTableauTailleFixe::LibererValeur(void* AAdresse, bool ALiberer) {
+  LibererElements(static_cast<uint8_t*>(AAdresse), FNombreElements, ALiberer);
+}
+
+void TSerialisateurParametreTableauTailleFixe::InitialiserValeur(void* AAdresse) {
+  InitialiserElements(static_cast<uint8_t*>(AAdresse), FNombreElements);
+}
+
+void TSerialisateurParametreTableauTailleFixe::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                                      TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  EcrireElements(AConteneur, AFormateur, AFormat, AContenuSeul,
+                 static_cast<const uint8_t*>(AConteneur->GetAdresseValeur()), FNombreElements);
+}
+
+void TSerialisateurParametreTableauTailleFixe::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                                    TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<uint8_t*>(AConteneur->GetAdresseValeur()),
+               FNombreElements);
+}
+
+void TSerialisateurParametreTableauTailleFixe::SerialiserTout(IFormatter& AFormateur,
+                                                              TypeClasseFormatSerialisation AFormat) {
+  TSerialisateurParametreTableau::SerialiserTout(AFormateur, AFormat);
+  AFormateur.EcrireInteger(FNombreElements);
+}
+
+// A count read from a peer sizes the containers made later: a negative one,
+// or one whose elements would pass the size limit, is refused.
+void TSerialisateurParametreTableauTailleFixe::DeserialiserTout(IFormatter& AFormateur,
+                                                                TypeClasseFormatSerialisation AFormat) {
+  TSerialisateurParametreTableau::DeserialiserTout(AFormateur, AFormat);
+  const int32_t nombre = AFormateur.LireInteger();
+  if (nombre < 0 || static_cast<int64_t>(TailleElement()) * nombre > kTailleMaxValeurLue)
+    throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  FNombreElements = nombre;
+}
+
+void TSerialisateurParametreTableauTailleFixe::SerialiserPourTrace(IFormatter& AFormateur,
+                                                                   TypeClasseFormatSerialisation AFormat) {
+  TSerialisateurParametreTableau::SerialiserPourTrace(AFormateur, AFormat);
+  EcrireSection(AFormateur, u"NombreElements", [&] { AFormateur.EcrireInteger(FNombreElements); });
+}
+
+}  // namespace ql

@@ -1,0 +1,50 @@
+// The wrappers of the product range's shared developer options.
+#pragma once
+
+#include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/options/OptionsWrapperRTTI.h"
+
+namespace ql {
+
+// The process's own options; read from their options files at start-up.
+class TOptionsWrapperCommunProduits : public TOptionsWrapperRTTI<TypeOptionsCommunProduits> {
+  QL_CLASSE(TOptionsWrapperCommunProduits, TOptionsWrapperRTTI<TypeOptionsCommunProduits>)
+
+ public:
+  TOptionsWrapperCommunProduits();
+};
+
+class TOptionsWrapperCommunProduitsFichiersInternet
+    : public TOptionsWrapperRTTI<TypeOptionsCommunProduitsFichiersInternet> {
+  QL_CLASSE(TOptionsWrapperCommunProduitsFichiersInternet,
+            TOptionsWrapperRTTI<TypeOptionsCommunProduitsFichiersInternet>)
+
+ public:
+  TOptionsWrapperCommunProduitsFichiersInternet();
+};
+
+// The options of a controller seen from the console, on records of the
+// wrappers' own.
+class TOptionsWrapperCommunProduitsAS : public TOptionsWrapperRTTI<TypeOptionsCommunProduits> {
+  QL_CLASSE(TOptionsWrapperCommunProduitsAS, TOptionsWrapperRTTI<TypeOptionsCommunProduits>)
+
+ public:
+  TOptionsWrapperCommunProduitsAS();
+
+ private:
+  TypeOptionsCommunProduits FOptions{};
+};
+
+class TOptionsWrapperCommunProduitsFichiersInternetAS
+    : public TOptionsWrapperRTTI<TypeOptionsCommunProduitsFichiersInternet> {
+  QL_CLASSE(TOptionsWrapperCommunProduitsFichiersInternetAS,
+            TOptionsWrapperRTTI<TypeOptionsCommunProduitsFichiersInternet>)
+
+ public:
+  TOptionsWrapperCommunProduitsFichiersInternetAS();
+
+ private:
+  TypeOptionsCommunProduitsFichiersInternet FOptions{};
+};
+
+}  // namespace ql

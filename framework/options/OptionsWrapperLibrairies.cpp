@@ -1,0 +1,16 @@
+#include "framework/options/OptionsWrapperLibrairies.h"
+
+namespace ql {
+
+namespace {
+// The options file is read when the application initialises.
+[[maybe_unused]] const bool kEnregistre = (EnregistrerOptionsWrapper<TOptionsWrapperLibrairies>(), true);
+}  // namespace
+
+TOptionsWrapperLibrairies::TOptionsWrapperLibrairies()
+    : TOptionsWrapperRTTI(OptionsLibrairies(), kOptionsLibrairiesDefaut) {}
+
+TOptionsWrapperLibrairiesAS::TOptionsWrapperLibrairiesAS()
+    : TOptionsWrapperRTTI(&FOptions, kOptionsLibrairiesDefaut) {}
+
+}  // namespace ql

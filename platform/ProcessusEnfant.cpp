@@ -1,0 +1,109 @@
+#include "platform/ProcessusEnfant.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/ErreurPlateforme.h"
+
+namespace ql::platform {
+
+namespace {
+
+void Fermer(int& ADescripteur) {
+  if (ADescripteur >= 0) ::close(ADescripteur);
+  ADescripteur = -1;
+}
+
+}  // namespace
+
+TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments) {
+  int entree[2];
+  int sortie[2];
+  if (::pipe2(entree, O_CLOEXEC) != 0) throw ErreurPlateforme("CreateProcess", CodeDerniereErreur());
+  if (::pipe2(sortie, O_CLOEXEC) != 0) {
+    const int32_t code = CodeDerniereErreur();
+    ::close(entree[0]);
+    ::close(entree[1]);
+    throw ErreurPlateforme("CreateProcess", code);
+  }
+  // The argument vector is built before fork: the child only calls
+  // async-signal-safe functions.
+  std::vector<char*> arguments;
+  for (const std::string& argument : AArguments) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(entree[0], STDIN_FILENO);
+    ::dup2(sortie[1], STDOUT_FILENO);
+    ::execv(AProgramme.c_str(), arguments.data());
+    ::_exit(127);
+  }
+  const int32_t code = pid < 0 ? CodeDerniereErreur() : 0;
+  ::close(entree[0]);
+  ::close(sortie[1]);
+  FEntree = entree[1];
+  FSortie = sortie[0];
+  if (pid < 0) {
+    Fermer(FEntree);
+    Fermer(FSortie);
+    throw ErreurPlateforme("CreateProcess", code);
+  }
+  FIdentifiant = pid;
+  // A child that ends without reading its input must not end the parent.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+TProcessusEnfant::~TProcessusEnfant() {
+  Fermer(FEntree);
+  if (!FStatut) Tuer();
+  Fermer(FSortie);
+}
+
+std::optional<std::string> TProcessusEnfant::LireLigne() {
+  for (;;) {
+    const size_t fin = FTampon.find('\n');
+    if (fin != std::string::npos) {
+      std::string ligne = FTampon.substr(0, fin);
+      FTampon.erase(0, fin + 1);
+      return ligne;
+    }
+    if (FSortie < 0) break;
+    char bloc[512];
+    const ssize_t lus = ::read(FSortie, bloc, sizeof bloc);
+    if (lus < 0 && errno == EINTR) continue;
+    if (lus <= 0) {
+      Fermer(FSortie);
+      break;
+    }
+    FTampon.append(bloc, static_cast<size_t>(lus));
+  }
+  if (FTampon.empty()) return std::nullopt;
+  std::string reste;
+  reste.swap(FTampon);
+  return reste;
+}
+
+void TProcessusEnfant::FermerEntree() { Fermer(FEntree); }
+
+void TProcessusEnfant::Tuer() {
+  if (FStatut) return;
+  ::kill(FIdentifiant, SIGKILL);
+  Attendre();
+}
+
+int TProcessusEnfant::Attendre() {
+  if (FStatut) return *FStatut;
+  int statut = 0;
+  while (::waitpid(FIdentifiant, &statut, 0) < 0) {
+    if (errno != EINTR) throw ErreurPlateforme("WaitForSingleObject", CodeDerniereErreur());
+  }
+  FStatut = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+  return *FStatut;
+}
+
+}  // namespace ql::platform

@@ -1,0 +1,45 @@
+// A child process started from a program file, with its standard input and
+// output joined to the parent by pipes. Lets a program run copies of itself
+// (instance limits, locks held across processes) and follow what they say.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ql::platform {
+
+class TProcessusEnfant {
+ public:
+  // Starts AProgramme with AArguments (the first is the child's argv[0]);
+  // the child inherits the environment. Raises ErreurPlateforme
+  // ("CreateProcess") when the pipes or the process cannot be made; a
+  // program that cannot be run makes the child exit with status 127.
+  TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments);
+  // Closes the child's input, kills it when still running, and waits for it.
+  ~TProcessusEnfant();
+  TProcessusEnfant(const TProcessusEnfant&) = delete;
+  TProcessusEnfant& operator=(const TProcessusEnfant&) = delete;
+
+  // The next line the child writes on its standard output, without its end
+  // of line; nothing once the output is closed.
+  std::optional<std::string> LireLigne();
+  // Closes the child's standard input: it reads the end of its input.
+  void FermerEntree();
+  // Ends the child at once (SIGKILL) and waits for it.
+  void Tuer();
+  // Waits for the child to end: its exit status, or 128 + the signal number
+  // that ended it. Later calls answer the same.
+  int Attendre();
+
+  int Identifiant() const { return FIdentifiant; }
+
+ private:
+  int FIdentifiant = -1;
+  int FEntree = -1;  // the write end of the child's input
+  int FSortie = -1;  // the read end of the child's output
+  std::string FTampon;
+  std::optional<int> FStatut;
+};
+
+}  // namespace ql::platform

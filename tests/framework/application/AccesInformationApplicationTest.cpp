@@ -1,0 +1,25 @@
+#include "framework/application/AccesInformationApplication.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/application/InformationApplication.h"
+#include "framework/objets/DictionnaireExtensions.h"
+
+namespace ql {
+namespace {
+
+TEST(GetInformationApplication, AnswersTheRegisteredServiceElseFails) {
+  TDictionnaireExtensions& dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  ASSERT_FALSE(dictionnaire.Connait(IInformationApplication::IID));
+  EXPECT_EQ(GetInformationApplication(true), nullptr);
+  EXPECT_THROW(GetInformationApplication(), EExtensionNonSupportee_GraveNePasIgnorer);
+
+  IPtr<IInformationApplication> information = Creer<TInformationApplication>(
+      u"Velmora", kProduitPlanning, KAP_Client, TypeVersion::Create({1, 2}), 0, FRANCE, 0);
+  dictionnaire.AjouterExtension(IInformationApplication::IID, information);
+  EXPECT_EQ(GetInformationApplication().Get(), information.Get());
+  dictionnaire.SupprimerExtension(IInformationApplication::IID);
+}
+
+}  // namespace
+}  // namespace ql

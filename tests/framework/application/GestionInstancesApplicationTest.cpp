@@ -1,0 +1,144 @@
+#include "framework/application/GestionInstancesApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "framework/application/InformationApplication.h"
+#include "platform/ProcessusEnfant.h"
+#include "platform/Processus.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+
+namespace ql {
+namespace {
+
+constexpr char kVariableEnfant[] = "QL_TEST_INSTANCE_ENFANT";
+constexpr char kTestEnfant[] = "GestionInstancesEnfant.DISABLED_TientUnePlace";
+
+IPtr<IInformationApplication> InformationEssai(TypePaysDistribution APays = FRANCE) {
+  return Creer<TInformationApplication>(u"Velmora", kProduitPlanning, KAP_Client, TypeVersion::Create({3, 2, 0, 17}), 0,
+                                        APays, 0);
+}
+
+IPtr<TGestionInstancesApplication> Gestion() {
+  return Creer<TGestionInstancesApplication>(*InformationEssai(), false, 4, u"ESSAI");
+}
+
+// The lock files go to a runtime folder of the test's own.
+class GestionInstancesTest : public ::testing::Test {
+ protected:
+  TDossierTemporaireTest FDossier;
+  TVariableEnvironnementTemporaire FExecution{"XDG_RUNTIME_DIR", FDossier.Chemin().c_str()};
+};
+
+TEST_F(GestionInstancesTest, NameTellsScopeTitleVersionCountryAndSuffix) {
+  const IPtr<IInformationApplication> information = InformationEssai(BELGIQUE);
+  auto local = Creer<TGestionInstancesApplication>(*information, false, 4, u"DISTANT");
+  EXPECT_EQ(local->GetNom(), u"Local\\Velmora Client3.2.0.17BEDISTANT");
+  EXPECT_EQ(local->NomPlace(1), local->GetNom());
+  EXPECT_EQ(local->NomPlace(3), u"Local\\Velmora Client3.2.0.17BEDISTANT3");
+  auto global = Creer<TGestionInstancesApplication>(*information, true, 6, u"");
+  EXPECT_EQ(global->GetNom(), u"Global\\Velmora Client3.2.0.17.0.0BE");
+  EXPECT_GE(local->GetMessage(), 0xC000u);
+  EXPECT_EQ(local->GetMessage(), Creer<TGestionInstancesApplication>(*information, false, 4, u"DISTANT")->GetMessage());
+}
+
+TEST_F(GestionInstancesTest, PlacesAreTakenInOrderAndFreedWithTheirHolder) {
+  auto premiere = Gestion();
+  EXPECT_FALSE(premiere->AutreInstanceLancee(2));
+  ASSERT_TRUE(premiere->PrendrePlace(2));
+  EXPECT_EQ(premiere->PlacePrise(), 1);
+  EXPECT_TRUE(premiere->PrendrePlace(2));  // already holds one
+  EXPECT_EQ(premiere->PlacePrise(), 1);
+
+  auto seconde = Gestion();
+  EXPECT_TRUE(seconde->AutreInstanceLancee(2));
+  String message;
+  ASSERT_TRUE(seconde->VerifierInstances(2, message, true));
+  EXPECT_EQ(seconde->PlacePrise(), 2);
+  EXPECT_EQ(message, u"");
+
+  auto troisieme = Gestion();
+  EXPECT_FALSE(troisieme->VerifierInstances(2, message, true));
+  EXPECT_EQ(message, u"Cette application ne peut être lancée que 2 fois sur ce poste.");
+  EXPECT_FALSE(troisieme->VerifierInstances(1, message, false));
+  EXPECT_EQ(message, u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
+  EXPECT_EQ(troisieme->PlacePrise(), 0);
+
+  premiere = nullptr;  // its place goes with it
+  EXPECT_TRUE(troisieme->PrendrePlace(2));
+  EXPECT_EQ(troisieme->PlacePrise(), 1);
+}
+
+TEST_F(GestionInstancesTest, AnotherApplicationHasItsOwnPlaces) {
+  auto client = Gestion();
+  ASSERT_TRUE(client->PrendrePlace(1));
+  auto autre = Creer<TGestionInstancesApplication>(*InformationEssai(USA), false, 4, u"ESSAI");
+  EXPECT_FALSE(autre->AutreInstanceLancee(1));
+  EXPECT_TRUE(autre->PrendrePlace(1));
+}
+
+// A copy of the application: run by the test below in a child process of
+// this test program. Takes one of three places, says which (0 when refused)
+// and keeps it until its input ends.
+TEST(GestionInstancesEnfant, DISABLED_TientUnePlace) {
+  if (getenv(kVariableEnfant) == nullptr) GTEST_SKIP() << "run by GestionInstancesTest only";
+  auto gestion = Gestion();
+  String message;
+  const bool prise = gestion->VerifierInstances(3, message, false);
+  std::cout << "PLACE=" << (prise ? gestion->PlacePrise() : 0) << std::endl;
+  std::string ligne;
+  std::getline(std::cin, ligne);
+}
+
+// A running copy in a child process.
+struct TCopie {
+  std::unique_ptr<platform::TProcessusEnfant> Processus;
+  int Place = -1;
+};
+
+TCopie LancerCopie() {
+  const std::string programme = platform::CheminExecutable();
+  TCopie copie;
+  copie.Processus = std::make_unique<platform::TProcessusEnfant>(
+      programme, std::vector<std::string>{programme, std::string("--gtest_filter=") + kTestEnfant,
+                                          "--gtest_also_run_disabled_tests"});
+  while (const std::optional<std::string> ligne = copie.Processus->LireLigne()) {
+    if (ligne->starts_with("PLACE=")) {
+      copie.Place = std::stoi(ligne->substr(6));
+      break;
+    }
+  }
+  return copie;
+}
+
+TEST_F(GestionInstancesTest, ThreeCopiesRunAFourthIsRefusedAKilledOnesPlaceIsFree) {
+  TVariableEnvironnementTemporaire enfant(kVariableEnfant, "1");
+  TCopie copies[3] = {LancerCopie(), LancerCopie(), LancerCopie()};
+  EXPECT_EQ(copies[0].Place, 1);
+  EXPECT_EQ(copies[1].Place, 2);
+  EXPECT_EQ(copies[2].Place, 3);
+  EXPECT_TRUE(Gestion()->AutreInstanceLancee(3));
+
+  TCopie quatrieme = LancerCopie();
+  EXPECT_EQ(quatrieme.Place, 0);
+  quatrieme.Processus->FermerEntree();
+  EXPECT_EQ(quatrieme.Processus->Attendre(), 0);
+
+  // A copy that dies without any cleanup leaves its place free.
+  copies[1].Processus->Tuer();
+  TCopie remplacante = LancerCopie();
+  EXPECT_EQ(remplacante.Place, 2);
+
+  // A copy that ends normally frees its place too.
+  copies[0].Processus->FermerEntree();
+  EXPECT_EQ(copies[0].Processus->Attendre(), 0);
+  auto ici = Gestion();
+  EXPECT_TRUE(ici->PrendrePlace(3));
+  EXPECT_EQ(ici->PlacePrise(), 1);
+}
+
+}  // namespace
+}  // namespace ql

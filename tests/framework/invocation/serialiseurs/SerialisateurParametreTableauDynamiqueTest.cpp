@@ -1,0 +1,108 @@
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
+
+namespace ql {
+namespace {
+
+using test::Int32LE;
+using test::LireOctets;
+using test::OctetsEcrits;
+using test::TConteneurTenu;
+
+IPtr<TSerialisateurParametreTableauDynamique> TableauDe(const IPtr<ISerialisateurParametre>& AElement) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = Creer<TSerialisateurParametreTableauDynamique>(true);
+  tableau->DefinirSerialisateurElements(AElement);
+  return tableau;
+}
+
+std::vector<uint8_t> Concatener(std::initializer_list<std::vector<uint8_t>> AParties) {
+  std::vector<uint8_t> octets;
+  for (const auto& partie : AParties) octets.insert(octets.end(), partie.begin(), partie.end());
+  return octets;
+}
+
+TEST(SerialisateurParametreTableauDynamique, WritesTheCountThenTheElementsAndReadsThemBack) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
+  void* valeur = tableau->AllouerTableau(3);
+  for (int32_t i = 0; i < 3; ++i) static_cast<int32_t*>(valeur)[i] = 10 * (i + 1);
+  const std::vector<uint8_t> octets = OctetsEcrits(tableau, &valeur);
+  EXPECT_EQ(octets, Concatener({Int32LE(3), Int32LE(10), Int32LE(20), Int32LE(30)}));
+  tableau->LibererValeur(&valeur, true);
+  EXPECT_EQ(valeur, nullptr);
+
+  TConteneurTenu conteneur(tableau);
+  LireOctets(tableau, conteneur.Get(), octets);
+  void* lu = conteneur.Comme<void*>();
+  ASSERT_EQ(NombreElementsTableauDynamique(lu), 3);
+  EXPECT_EQ(EnTeteTableauDynamique(lu)->CompteurReferences, 1);
+  EXPECT_EQ(static_cast<int32_t*>(lu)[2], 30);
+}
+
+TEST(SerialisateurParametreTableauDynamique, AnEmptyArrayTravelsAsCountZeroAndReadsAsNil) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
+  void* vide = nullptr;
+  EXPECT_EQ(OctetsEcrits(tableau, &vide), Int32LE(0));
+  TConteneurTenu conteneur(tableau);
+  LireOctets(tableau, conteneur.Get(), Int32LE(0));
+  EXPECT_EQ(conteneur.Comme<void*>(), nullptr);
+}
+
+TEST(SerialisateurParametreTableauDynamique, ImpossibleCountsAreRefusedBeforeAllocation) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
+  // Negative; beyond four times the stream; and 0x40000001 * 4, which a
+  // 32-bit product would wrap to 4.
+  for (int32_t nombre : {-1, 9, 0x40000001, 0x7FFFFFFF}) {
+    TConteneurTenu conteneur(tableau);
+    try {
+      LireOctets(tableau, conteneur.Get(), Concatener({Int32LE(nombre), Int32LE(1)}));
+      ADD_FAILURE() << nombre;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux)) << nombre;
+    }
+    EXPECT_EQ(conteneur.Comme<void*>(), nullptr);
+  }
+  // Four elements of 4 bytes fit in four times an 8-byte stream... but only
+  // one element is there to read.
+  TConteneurTenu conteneur(tableau);
+  EXPECT_ANY_THROW(LireOctets(tableau, conteneur.Get(), Concatener({Int32LE(4), Int32LE(1)})));
+  EXPECT_EQ(conteneur.Comme<void*>(), nullptr);
+}
+
+TEST(SerialisateurParametreTableauDynamique, BlocksAreCountedAndFreedAtTheLastReference) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreString>(true));
+  void* source = tableau->AllouerTableau(2);
+  static_cast<String*>(source)[1] = u"un texte assez long pour être alloué sur le tas";
+  void* copie = nullptr;
+  tableau->CopierValeur(&source, &copie, false);
+  EXPECT_EQ(copie, source);
+  EXPECT_EQ(EnTeteTableauDynamique(source)->CompteurReferences, 2);
+  tableau->LibererValeur(&source, false);
+  EXPECT_EQ(EnTeteTableauDynamique(copie)->CompteurReferences, 1);
+  // The last reference frees the block and its texts (the sanitizer checks).
+  tableau->LibererValeur(&copie, false);
+  EXPECT_EQ(copie, nullptr);
+}
+
+TEST(SerialisateurParametreTableauDynamique, ConstantBlocksAreNeverCountedNorFreed) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
+  struct {
+    TypeEnTeteTableauDynamique EnTete{0, -1, 1};
+    int32_t Element = 5;
+  } constante;
+  void* valeur = &constante.Element;
+  void* copie = nullptr;
+  tableau->CopierValeur(&valeur, &copie, true);
+  tableau->LibererValeur(&copie, true);
+  EXPECT_EQ(constante.EnTete.CompteurReferences, -1);
+  EXPECT_EQ(OctetsEcrits(tableau, &valeur), Concatener({Int32LE(1), Int32LE(5)}));
+}
+
+}  // namespace
+}  // namespace ql

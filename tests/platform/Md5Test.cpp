@@ -1,0 +1,33 @@
+#include "platform/Md5.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ql::platform {
+namespace {
+
+// The test suite of RFC 1321, and lengths around the 55/56/64-byte padding
+// limits.
+TEST(Md5, VecteursDeReference) {
+  const struct {
+    std::string Texte;
+    const char* Attendu;
+  } cas[] = {
+      {"", "D41D8CD98F00B204E9800998ECF8427E"},
+      {"a", "0CC175B9C0F1B6A831C399E269772661"},
+      {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+      {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+      {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57EDF4A22BE3C955AC49DA2E2107B67A"},
+      {std::string(55, 'a'), "EF1772B6DFF9A122358552954AD0DF65"},
+      {std::string(56, 'a'), "3B0C8AC703F828B04C6C197006D17218"},
+      {std::string(64, 'a'), "014842D480B571495A4A0363793F7367"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(EmpreinteMd5Hexa(c.Texte), c.Attendu) << c.Texte.size();
+}
+
+}  // namespace
+}  // namespace ql::platform
