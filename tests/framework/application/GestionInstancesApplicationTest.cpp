@@ -8,13 +8,13 @@
 
 #include "framework/application/InformationApplication.h"
 #include "platform/ProcessusEnfant.h"
+#include "tests/commun/RoleEnfant.h"
 #include "platform/Processus.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql {
 namespace {
 
-constexpr char kVariableEnfant[] = "QL_TEST_INSTANCE_ENFANT";
 constexpr char kTestEnfant[] = "GestionInstancesEnfant.DISABLED_TientUnePlace";
 
 IPtr<IInformationApplication> InformationEssai(TypePaysDistribution APays = FRANCE) {
@@ -84,11 +84,10 @@ TEST_F(GestionInstancesTest, AnotherApplicationHasItsOwnPlaces) {
 // this test program. Takes one of three places, says which (0 when refused)
 // and keeps it until its input ends.
 TEST(GestionInstancesEnfant, DISABLED_TientUnePlace) {
-  if (getenv(kVariableEnfant) == nullptr) GTEST_SKIP() << "run by GestionInstancesTest only";
   auto gestion = Gestion();
   String message;
   const bool prise = gestion->VerifierInstances(3, message, false);
-  std::cout << "PLACE=" << (prise ? gestion->PlacePrise() : 0) << std::endl;
+  test::SignalerAuParent("PLACE=" + std::to_string(prise ? gestion->PlacePrise() : 0));
   std::string ligne;
   std::getline(std::cin, ligne);
 }
@@ -100,22 +99,15 @@ struct TCopie {
 };
 
 TCopie LancerCopie() {
-  const std::string programme = platform::CheminExecutable();
   TCopie copie;
-  copie.Processus = std::make_unique<platform::TProcessusEnfant>(
-      programme, std::vector<std::string>{programme, std::string("--gtest_filter=") + kTestEnfant,
-                                          "--gtest_also_run_disabled_tests"});
-  while (const std::optional<std::string> ligne = copie.Processus->LireLigne()) {
-    if (ligne->starts_with("PLACE=")) {
-      copie.Place = std::stoi(ligne->substr(6));
-      break;
-    }
-  }
+  copie.Processus = test::LancerRoleEnfant(kTestEnfant);
+  if (const std::optional<std::string> ligne = test::LigneRoleEnfant(*copie.Processus);
+      ligne && ligne->starts_with("PLACE="))
+    copie.Place = std::stoi(ligne->substr(6));
   return copie;
 }
 
 TEST_F(GestionInstancesTest, ThreeCopiesRunAFourthIsRefusedAKilledOnesPlaceIsFree) {
-  TVariableEnvironnementTemporaire enfant(kVariableEnfant, "1");
   TCopie copies[3] = {LancerCopie(), LancerCopie(), LancerCopie()};
   EXPECT_EQ(copies[0].Place, 1);
   EXPECT_EQ(copies[1].Place, 2);

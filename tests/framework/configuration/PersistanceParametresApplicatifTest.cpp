@@ -16,6 +16,7 @@
 #include "platform/Md5.h"
 #include "platform/Processus.h"
 #include "platform/ProcessusEnfant.h"
+#include "tests/commun/RoleEnfant.h"
 
 namespace ql {
 namespace {
@@ -415,27 +416,12 @@ TEST_F(PersistanceParametres, ConstructeursDeLApplication) {
 
 // ---- Several processes ----
 //
-// The test program runs copies of itself, each on the test below with a
-// "-Role" switch; without the switch that test does nothing.
+// The test program runs copies of itself on the role below (a disabled
+// test), with a "-Role" switch.
 
-constexpr char kPrefixeEnfant[] = "@@";
-
-std::unique_ptr<platform::TProcessusEnfant> LancerEnfant(std::vector<std::string> AArguments) {
-  const std::string programme = platform::CheminExecutable();
-  std::vector<std::string> arguments = {programme, "--gtest_filter=PersistanceEnfant.Role"};
-  arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-  return std::make_unique<platform::TProcessusEnfant>(programme, arguments);
+std::unique_ptr<platform::TProcessusEnfant> LancerEnfant(const std::vector<std::string>& AArguments) {
+  return test::LancerRoleEnfant("PersistanceEnfant.DISABLED_Role", AArguments);
 }
-
-// The next line the child wrote for the parent (gtest's own lines skipped).
-std::optional<std::string> LigneEnfant(platform::TProcessusEnfant& AEnfant) {
-  while (std::optional<std::string> ligne = AEnfant.LireLigne()) {
-    if (ligne->rfind(kPrefixeEnfant, 0) == 0) return ligne->substr(2);
-  }
-  return std::nullopt;
-}
-
-void Signaler(const std::string& ATexte) { std::cout << kPrefixeEnfant << ATexte << std::endl; }
 
 String Parametre(StringView ANom) {
   String valeur;
@@ -455,7 +441,7 @@ int32_t Compteur(TPersistance& APersistance, StringView ANom) {
 void RoleVerrou(const String& AChemin) {
   platform::TVerrouFichier verrou(platform::CheminVerrou(TPersistance::NomVerrou(AChemin)));
   verrou.Acquerir();
-  Signaler("TENU");
+  test::SignalerAuParent("TENU");
   std::string ligne;
   while (std::getline(std::cin, ligne)) {
   }
@@ -469,7 +455,7 @@ void RoleEcrivain(const String& AChemin) {
     for (int32_t i = 0; i < 400; ++i)
       TXMLUtils::AffecterAttribut(TXMLUtils::AjouterNoeudFils(bloc, u"Element"), u"tour", Format(u"%d", {tour % 2}));
     ASSERT_TRUE(p->EcrireFichier());
-    Signaler(std::to_string(tour));
+    test::SignalerAuParent(std::to_string(tour));
   }
 }
 
@@ -487,12 +473,11 @@ void RoleConcurrent(const String& AChemin, const String& ANom, int32_t ACompte) 
       p->LireFichier();
     }
   }
-  Signaler("FIN");
+  test::SignalerAuParent("FIN");
 }
 
-TEST(PersistanceEnfant, Role) {
+TEST(PersistanceEnfant, DISABLED_Role) {
   const String role = Parametre(u"Role");
-  if (role.empty()) GTEST_SKIP() << "run by the tests that start other processes";
   const String chemin = Parametre(u"Chemin");
   if (role == u"verrou") RoleVerrou(chemin);
   if (role == u"ecrivain") RoleEcrivain(chemin);
@@ -502,7 +487,7 @@ TEST(PersistanceEnfant, Role) {
 TEST_F(PersistanceParametres, DeuxProcessusPartagentLeVerrouQuelleQueSoitLaCasse) {
   const fs::path fichier = Chemin("Settings.XCFG");
   auto enfant = LancerEnfant({"-Role", "verrou", "-Chemin", fichier.string()});
-  ASSERT_EQ(LigneEnfant(*enfant), "TENU");
+  ASSERT_EQ(test::LigneRoleEnfant(*enfant), "TENU");
   String minuscules;
   ASSERT_EQ(platform::MinusculesInvariantes(EnString(fichier), minuscules), 0);
   platform::TVerrouFichier verrou(platform::CheminVerrou(TPersistance::NomVerrou(minuscules)));
@@ -518,7 +503,7 @@ TEST_F(PersistanceParametres, EcrivainTueLaisseUnFichierEntier) {
   for (int tour = 0; tour < 3; ++tour) {
     SCOPED_TRACE(tour);
     auto enfant = LancerEnfant({"-Role", "ecrivain", "-Chemin", fichier.string()});
-    for (int i = 0; i < 3 + tour; ++i) ASSERT_TRUE(LigneEnfant(*enfant).has_value());
+    for (int i = 0; i < 3 + tour; ++i) ASSERT_TRUE(test::LigneRoleEnfant(*enfant).has_value());
     enfant->Tuer();
 
     IPtr<TPersistance> p = Ouvrir(fichier);
@@ -538,8 +523,8 @@ TEST_F(PersistanceParametres, DeuxEcrivainsNePerdentAucuneMiseAJour) {
                                std::to_string(kCompte)});
   auto second = LancerEnfant({"-Role", "concurrent", "-Chemin", fichier.string(), "-Nom", "Second", "-Compte",
                               std::to_string(kCompte)});
-  EXPECT_EQ(LigneEnfant(*premier), "FIN");
-  EXPECT_EQ(LigneEnfant(*second), "FIN");
+  EXPECT_EQ(test::LigneRoleEnfant(*premier), "FIN");
+  EXPECT_EQ(test::LigneRoleEnfant(*second), "FIN");
   EXPECT_EQ(premier->Attendre(), 0);
   EXPECT_EQ(second->Attendre(), 0);
 
