@@ -1,5 +1,5 @@
-// Base64 of bytes (RFC 4648 alphabet, with padding), in lines or in one
-// piece, and its decoding. Stateless; any thread.
+// Base64 of bytes (RFC 4648 alphabet, with padding), in lines or as one
+// block, and its decoding. Stateless; any thread.
 #pragma once
 
 #include <cstddef>

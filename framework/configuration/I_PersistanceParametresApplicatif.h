@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/application/Type_NiveauDossierSpecial.h"
+#include "framework/application/Type_NiveauDossier.h"
 #include "framework/application/Type_Version.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"

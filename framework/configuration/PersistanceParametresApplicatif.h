@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/application/I_DossierSpecial.h"
+#include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/ServicesApplication.h"

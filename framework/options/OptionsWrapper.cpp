@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/application/DossierSpecial.h"
+#include "framework/application/DossiersApplication.h"
 #include "framework/application/EncodageSetOf.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"

@@ -1,4 +1,4 @@
-#include "framework/application/DossierSpecial.h"
+#include "framework/application/DossiersApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // maker's folder.
 #pragma once
 
-#include "framework/application/I_DossierSpecial.h"
+#include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Classe.h"
 #include "framework/objets/ObjetInterfacable.h"
