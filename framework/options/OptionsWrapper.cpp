@@ -133,36 +133,34 @@ const TAutreInfo* TOptionsWrapper::Info(StringView APath) const {
 
 // ---- Declaration calls ----
 
-void TOptionsWrapper::LierInteger(StringView APath, int32_t& AValeur, const int32_t& ADefaut,
-                                  StringView ADescription, bool ARelierSeulement) {
-  if (ARelierSeulement) return FValeurs->Lier(APath, AValeur, TProprietes::sLire);
-  FValeurs->Ajouter(APath, TypeValeurProp(AValeur));
-  FDefauts->Ajouter(APath, TypeValeurProp(ADefaut));
-  AjouterInfo(APath, ADescription, nullptr);
-}
-
-void TOptionsWrapper::LierCardinal(StringView APath, uint32_t& AValeur, const uint32_t& ADefaut,
-                                   StringView ADescription, bool ARelierSeulement) {
-  if (ARelierSeulement) return FValeurs->Lier(APath, AValeur, TProprietes::sLire);
-  FValeurs->Ajouter(APath, TypeValeurProp(AValeur));
-  FDefauts->Ajouter(APath, TypeValeurProp(ADefaut));
-  AjouterInfo(APath, ADescription, nullptr);
-}
-
-void TOptionsWrapper::LierInt64(StringView APath, int64_t& AValeur, const int64_t& ADefaut, StringView ADescription,
-                                bool ARelierSeulement) {
-  if (ARelierSeulement) return FValeurs->Lier(APath, AValeur, TProprietes::sLire);
-  FValeurs->Ajouter(APath, TypeValeurProp(AValeur));
-  FDefauts->Ajouter(APath, TypeValeurProp(ADefaut));
-  AjouterInfo(APath, ADescription, nullptr);
-}
-
-void TOptionsWrapper::LierDouble(StringView APath, double& AValeur, const double& ADefaut, StringView ADescription,
+// The simple kinds: the value bound to the tree, or added with its default.
+template <typename T>
+void TOptionsWrapper::LierValeur(StringView APath, T& AValeur, const T& ADefaut, StringView ADescription,
                                  bool ARelierSeulement) {
   if (ARelierSeulement) return FValeurs->Lier(APath, AValeur, TProprietes::sLire);
   FValeurs->Ajouter(APath, TypeValeurProp(AValeur));
   FDefauts->Ajouter(APath, TypeValeurProp(ADefaut));
   AjouterInfo(APath, ADescription, nullptr);
+}
+
+void TOptionsWrapper::LierInteger(StringView APath, int32_t& AValeur, const int32_t& ADefaut, StringView ADescription,
+                              bool ARelierSeulement) {
+  LierValeur(APath, AValeur, ADefaut, ADescription, ARelierSeulement);
+}
+
+void TOptionsWrapper::LierCardinal(StringView APath, uint32_t& AValeur, const uint32_t& ADefaut, StringView ADescription,
+                              bool ARelierSeulement) {
+  LierValeur(APath, AValeur, ADefaut, ADescription, ARelierSeulement);
+}
+
+void TOptionsWrapper::LierInt64(StringView APath, int64_t& AValeur, const int64_t& ADefaut, StringView ADescription,
+                              bool ARelierSeulement) {
+  LierValeur(APath, AValeur, ADefaut, ADescription, ARelierSeulement);
+}
+
+void TOptionsWrapper::LierDouble(StringView APath, double& AValeur, const double& ADefaut, StringView ADescription,
+                              bool ARelierSeulement) {
+  LierValeur(APath, AValeur, ADefaut, ADescription, ARelierSeulement);
 }
 
 void TOptionsWrapper::LierDateTime(StringView APath, TDateTime& AValeur, const TDateTime& ADefaut,
@@ -174,19 +172,13 @@ void TOptionsWrapper::LierDateTime(StringView APath, TDateTime& AValeur, const T
 }
 
 void TOptionsWrapper::LierString(StringView APath, String& AValeur, const String& ADefaut, StringView ADescription,
-                                 bool ARelierSeulement) {
-  if (ARelierSeulement) return FValeurs->Lier(APath, AValeur, TProprietes::sLire);
-  FValeurs->Ajouter(APath, TypeValeurProp(AValeur));
-  FDefauts->Ajouter(APath, TypeValeurProp(ADefaut));
-  AjouterInfo(APath, ADescription, nullptr);
+                              bool ARelierSeulement) {
+  LierValeur(APath, AValeur, ADefaut, ADescription, ARelierSeulement);
 }
 
 void TOptionsWrapper::LierBoolean(StringView APath, bool& AValeur, const bool& ADefaut, StringView ADescription,
-                                  bool ARelierSeulement) {
-  if (ARelierSeulement) return FValeurs->Lier(APath, AValeur, TProprietes::sLire);
-  FValeurs->Ajouter(APath, TypeValeurProp(AValeur));
-  FDefauts->Ajouter(APath, TypeValeurProp(ADefaut));
-  AjouterInfo(APath, ADescription, nullptr);
+                              bool ARelierSeulement) {
+  LierValeur(APath, AValeur, ADefaut, ADescription, ARelierSeulement);
 }
 
 void TOptionsWrapper::LierEnum(StringView APath, void* AValeur, const void* ADefaut, const TTypeInfo* AType,

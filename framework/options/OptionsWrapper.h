@@ -162,6 +162,8 @@ class TOptionsWrapper : public TObject {
 
  private:
   void AjouterInfo(StringView APath, StringView ADescription, const TTypeInfo* ATypeNomme);
+  template <typename T>
+  void LierValeur(StringView APath, T& AValeur, const T& ADefaut, StringView ADescription, bool ARelierSeulement);
   const TAutreInfo* Info(StringView APath) const;
   // The leaf at that position of the walk; false past the end.
   bool OptionA(int32_t APosition, TProprietes::TypeCoupleEnumere& ACouple) const;
