@@ -14,9 +14,13 @@ endfunction()
 # ql_lier_unites(<executable> <lib>...): links the project's libraries whole,
 # so that every unit's initialisation (declarations of classes, metadata and
 # services made by static objects) runs even when nothing refers to the unit.
+# List them lowest first: the last one is linked and brings the others along
+# (a library may appear only once on the line); each one listed is kept whole.
 function(ql_lier_unites cible)
+  list(GET ARGN -1 plus_haute)
+  target_link_libraries(${cible} PRIVATE ${plus_haute})
   foreach(bibliotheque ${ARGN})
-    target_link_libraries(${cible} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${bibliotheque}>")
+    set_property(TARGET ${cible} PROPERTY LINK_LIBRARY_OVERRIDE_${bibliotheque} WHOLE_ARCHIVE)
   endforeach()
 endfunction()
 

@@ -23,7 +23,10 @@
 // types, read by TInfoServiceInvocableAuto to build the service description)
 // and TMethodesService<I> (a std::tuple of TMethodeService<&I::Methode>, the
 // member-function pointers and C++ signatures, in the same order). The method
-// at position i of both is slot i + 3 on the wire.
+// at position i of both is slot i + 3 on the wire. The declaration also
+// generates the interface's implementation over a concentrator and its
+// serving-side call, registered by GUID (InterfaceGeneree.h); so AInterface
+// is a plain name and every method of the interface is declared.
 #pragma once
 
 #include <array>
@@ -211,10 +214,14 @@ consteval TDeclarationMethode DeclarerMethode(std::string_view ANom, std::string
   inline auto QlMethodesService(const AInterface*) {                                                      \
     using QlServiceDeclare_ = AInterface;                                                                 \
     return ::std::tuple{QL_POUR_CHAQUE(QL_DETAIL_POINTEUR_METHODE_SERVICE, __VA_ARGS__)};                 \
-  }
+  }                                                                                                       \
+  QL_DETAIL_INTERFACE_GENEREE(AInterface, __VA_ARGS__)
 
 #define QL_DETAIL_METHODE_SERVICE(AMethode) QL_DETAIL_METHODE_SERVICE_ AMethode
 #define QL_DETAIL_METHODE_SERVICE_(ANom, ...) \
   ::ql::DeclarerMethode<&QlServiceDeclare_::ANom>(#ANom, "" __VA_ARGS__),
 #define QL_DETAIL_POINTEUR_METHODE_SERVICE(AMethode) QL_DETAIL_POINTEUR_METHODE_SERVICE_ AMethode
 #define QL_DETAIL_POINTEUR_METHODE_SERVICE_(ANom, ...) ::ql::TMethodeService<&QlServiceDeclare_::ANom>{},
+
+// The generated code, after everything above that it uses.
+#include "framework/invocation/InterfaceGeneree.h"

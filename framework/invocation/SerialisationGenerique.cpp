@@ -23,16 +23,6 @@ TypeForme FormeDe(TypeClasseFormatSerialisation AFormat) {
   return TypeForme::Tout;
 }
 
-// A count read from a peer: each counted item takes at least one byte, so a
-// count beyond what the stream still holds is refused before anything is
-// allocated.
-int32_t VerifierNombreLu(IFormatter& AFormateur, int32_t ANombre) {
-  TStream* flux = AFormateur.GetFlux();
-  const bool tropGrand = flux != nullptr && ANombre > flux->GetSize() - flux->GetPosition();
-  if (ANombre < 0 || tropGrand) throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
-  return ANombre;
-}
-
 void EcrireSection(IFormatter& AFormateur, StringView ANom, auto AEcrireContenu) {
   AFormateur.EcrireDebutSection(ANom);
   AEcrireContenu();
@@ -138,7 +128,7 @@ void TypeListeInfoParametresServiceInvocable::Serialiser(IFormatter& AFormateur,
 
 void TypeListeInfoParametresServiceInvocable::Deserialiser(IFormatter& AFormateur,
                                                            TypeClasseFormatSerialisation AFormat) {
-  const int32_t nombre = VerifierNombreLu(AFormateur, AFormateur.LireInteger());
+  const int32_t nombre = LireNombreElements(AFormateur);
   Vider();
   CreerInfoParametres(nombre);
   for (const auto& parametre : Parametres) AFormat->Deserialiser(IPtr<IInterface>(parametre), AFormateur);
@@ -465,7 +455,7 @@ void TInfoMethodeServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClas
       AutorisationsSpeciales = static_cast<uint32_t>(AFormateur.LireInteger());
       Parametres.Deserialiser(AFormateur, AFormat);
       CalculerPile();
-      const int32_t nombre = VerifierNombreLu(AFormateur, AFormateur.LireInteger());
+      const int32_t nombre = LireNombreElements(AFormateur);
       InfoCouplages.assign(static_cast<size_t>(nombre), {});
       for (auto& couplage : InfoCouplages) couplage.DeserialiserTout(AFormateur);
       return;
@@ -542,7 +532,7 @@ void TInfoServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseForma
   NomService = AFormateur.LireString();
   AutorisationsSpeciales = forme == TypeForme::Tout ? static_cast<uint32_t>(AFormateur.LireInteger())
                                                     : kAutorisationsSpecialesFormeV1;
-  DimensionnerMethodes(VerifierNombreLu(AFormateur, AFormateur.LireInteger()));
+  DimensionnerMethodes(LireNombreElements(AFormateur));
   for (const auto& methode : Methodes) AFormat->Deserialiser(IPtr<IInterface>(methode), AFormateur);
 }
 

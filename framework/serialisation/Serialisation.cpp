@@ -1,5 +1,6 @@
 #include "framework/serialisation/Serialisation.h"
 
+#include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
@@ -97,5 +98,13 @@ struct TInitialisationSerialisation {
 } const InitialisationSerialisation;
 
 }  // namespace
+
+int32_t LireNombreElements(IFormatter& AFormateur) {
+  const int32_t nombre = AFormateur.LireInteger();
+  TStream* flux = AFormateur.GetFlux();
+  const bool tropGrand = flux != nullptr && nombre > flux->GetSize() - flux->GetPosition();
+  if (nombre < 0 || tropGrand) throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  return nombre;
+}
 
 }  // namespace ql

@@ -279,4 +279,9 @@ class TFSElements : public TFSTout {
                           TypeClasseFormatSerialisation AFormat) const override;
 };
 
+// Reads a count of elements written with EcrireInteger by a peer. Each
+// element takes at least one byte, so a count that is negative or beyond what
+// the stream still holds raises EReadError before anything is allocated.
+int32_t LireNombreElements(IFormatter& AFormateur);
+
 }  // namespace ql

@@ -1,0 +1,55 @@
+#include "comm/ImplServiceGestionProxies.h"
+
+#include <utility>
+
+#include "framework/base/Format.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+
+namespace ql {
+
+TServiceGestionProxies::TServiceGestionProxies(TListeProxiesServicesInvocables* AServices,
+                                               IPtr<IGestionDonneesAnnexes> AGestion,
+                                               TypeClasseFormatSerialisation AFormat)
+    : TImplemente(AServices), FGestion(std::move(AGestion)), FFormat(AFormat) {}
+
+void TServiceGestionProxies::DeclarerProxies() { DeclarerProxy(CreerProxyServiceGestionProxies(FFormat)); }
+
+// No notification manager exists on this end point: the notification
+// proxies are always an empty array.
+void TServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
+                                              IPtr<IGestionDonneesAnnexes>& AGestion,
+                                              TypeTableauProxies& ATableauProxiesNotif) {
+  ATableauProxies = ListeProxies->TableauProxies(ATypeDeClient);
+  AGestion = FGestion;
+  ATableauProxiesNotif.clear();
+}
+
+IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasseFormatSerialisation AFormat) {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceGestionProxies>();
+  info->SetAutorisationsSpeciales(kAutorisationsServiceGestionProxies);
+  return TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTypesClientsServiceGestionProxies, false,
+                                                                  AFormat);
+}
+
+IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
+                                                    const IPtr<IInvocateurService>& AInvocateur,
+                                                    TypeClasseFormatSerialisation AFormat) {
+  IPtr<TProxyGeneriqueServiceInvocable> proxy = CreerProxyServiceGestionProxies(AFormat);
+  proxy->SetInvocateur(AInvocateur);
+  IPtr<IServiceGestionProxies> service;
+  if (!Supports<IServiceGestionProxies>(IPtr<IProxyServiceInvocable>(proxy), service))
+    throw EProxyNonRecense_GraveNePasIgnorer(Format(ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceNonRecense_S),
+                                                    {IServiceGestionProxies::IID.EnTexte()}));
+  TypeTableauProxies proxies;
+  TypeTableauProxies proxiesNotif;
+  IPtr<IGestionDonneesAnnexes> gestion;
+  service->RecupererProxies(AInvocateur->GetTypeClient(), proxies, gestion, proxiesNotif);
+  for (const IPtr<IProxyServiceInvocable>& recu : proxies) {
+    if (!recu) continue;
+    recu->SetInvocateur(AInvocateur);
+    AListe.AjouterProxy(recu);
+  }
+  return gestion;
+}
+
+}  // namespace ql

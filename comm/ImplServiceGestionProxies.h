@@ -1,0 +1,55 @@
+// The proxy-management service of an end point, and the loading of a peer's
+// proxies through it.
+#pragma once
+
+#include <cstdint>
+
+#include "comm/ServiceGestionProxies.h"
+#include "framework/invocation/I_InvocateurService.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/invocation/ServiceInvocable.h"
+#include "framework/serialisation/Serialisation.h"
+
+namespace ql {
+
+// The service's own authorisation word and client-kind mask: no client
+// kind in use has bit 31, so it is never handed out, only called.
+inline constexpr uint32_t kAutorisationsServiceGestionProxies = 0x8100;
+inline constexpr uint32_t kTypesClientsServiceGestionProxies = 0x80000000u;
+
+class TServiceGestionProxies : public TImplemente<TServiceInvocable, IServiceGestionProxies> {
+  QL_CLASSE(TServiceGestionProxies, TServiceInvocable)
+
+ public:
+  // AServices: the end point's proxy list (not owned), where the service
+  // also registers; AGestion: the end point's annex-data manager, sent to
+  // each client; AFormat: the format of object contents in its calls (nil:
+  // TFSTout).
+  TServiceGestionProxies(TListeProxiesServicesInvocables* AServices, IPtr<IGestionDonneesAnnexes> AGestion,
+                         TypeClasseFormatSerialisation AFormat = nullptr);
+
+  void RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
+                        IPtr<IGestionDonneesAnnexes>& AGestion, TypeTableauProxies& ATableauProxiesNotif) override;
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IGestionDonneesAnnexes> FGestion;
+  TypeClasseFormatSerialisation FFormat;
+};
+
+// The generic proxy of the proxy-management service, built the same way on
+// both sides.
+IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasseFormatSerialisation AFormat = nullptr);
+
+// Client side: asks the peer reached by AInvocateur for the proxies offered
+// to the invoker's kind of client, gives each the invoker and adds it to
+// AListe. Answers the peer's annex-data manager, which the connection keeps
+// as its own.
+IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
+                                                    const IPtr<IInvocateurService>& AInvocateur,
+                                                    TypeClasseFormatSerialisation AFormat = nullptr);
+
+}  // namespace ql

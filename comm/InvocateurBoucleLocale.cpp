@@ -1,0 +1,403 @@
+#include "comm/InvocateurBoucleLocale.h"
+
+#include <memory>
+#include <utility>
+
+#include "comm/ImplServiceGestionProxies.h"
+#include "comm/ServiceGestionProxies.h"
+#include "framework/base/Encodage.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/boucle/Attente.h"
+#include "framework/invocation/GestionSessionCourante.h"
+#include "framework/invocation/GestionnaireReponsesServicesInvocables.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+#include "framework/serialisation/resultats/ExceptionSerialisable.h"
+
+namespace ql {
+
+namespace {
+
+// The context of one side's calls: names the side "Interlocuteur" without
+// holding it (the side owns the context), until the side goes.
+class TContexteCoteBoucleLocale : public TContexteSerialisation {
+  QL_CLASSE(TContexteCoteBoucleLocale, TContexteSerialisation)
+
+ public:
+  explicit TContexteCoteBoucleLocale(TCoteBoucleLocale& ACote) : FCote(&ACote) {}
+
+  bool TryGetInterface(const String& ANom, IPtr<IInterface>& AInterface) override {
+    if (FCote != nullptr && ANom == kNomInterlocuteurContexte) {
+      AInterface = static_cast<IInterlocuteur*>(FCote);
+      return true;
+    }
+    return TContexteSerialisation::TryGetInterface(ANom, AInterface);
+  }
+  void Detacher() { FCote = nullptr; }
+
+ private:
+  TCoteBoucleLocale* FCote;
+};
+
+// Waits for the answer of one call: the end-of-wait condition of the
+// invoker's wait, which delivers the messages in transit at each check.
+class TAbonneSynchrone
+    : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable, IConditionFinDAttente> {
+  QL_CLASSE(TAbonneSynchrone, TObjetInterfacable)
+
+ public:
+  TAbonneSynchrone(TConnexionBoucleLocale& AConnexion, uint32_t AAutorisations)
+      : TImplemente(true), FConnexion(AConnexion), FAutorisations(AAutorisations) {}
+
+  void SurReponse(int32_t AStatut, int64_t, const std::vector<uint8_t>& AReponse, uint32_t,
+                  const IPtr<IContexteSerialisation>&) override {
+    if (AStatut == TGestionnaireReponsesServicesInvocables::kStatutReponseComplete) {
+      FReponse = AReponse;
+      FRecue = true;
+    } else {
+      // A part of the answer: the parts make the answer, in order.
+      FReponse.insert(FReponse.end(), AReponse.begin(), AReponse.end());
+    }
+  }
+  void SurException(std::unique_ptr<Exception> AException) override { FException = std::move(AException); }
+  void SurFin(bool AEchec, StringView AMessage) override {
+    FTerminee = true;
+    if (AEchec) FMessageEchec = String(AMessage);
+  }
+
+  bool EstAtteinte(bool AForcer, bool) override {
+    if (!FTerminee) FConnexion.TraiterMessagesEnAttente();
+    if (FTerminee) return true;
+    if (AForcer && (FAutorisations & kAutorisationAttenteNonInterrompue) == 0) {
+      FInterrompue = true;
+      return true;
+    }
+    // Every message is delivered on this thread: with nothing left in
+    // transit, no answer can come any more (a request the other side does
+    // not answer).
+    if (FConnexion.AucunMessageEnAttente()) {
+      FInterrompue = true;
+      return true;
+    }
+    return false;
+  }
+
+  // The answer, or raises what ended the call otherwise.
+  std::vector<uint8_t> Resultat() {
+    if (FException) LeverException(*FException);
+    if (FRecue) return std::move(FReponse);
+    if (!FInterrompue && !FMessageEchec.empty()) throw EAbort(FMessageEchec);
+    throw EAbort(ChargerChaineRessource(InvocateurBoucleLocale_RS_AttenteInterrompue));
+  }
+  bool EstTerminee() const { return FTerminee; }
+
+ private:
+  TConnexionBoucleLocale& FConnexion;
+  uint32_t FAutorisations;
+  std::vector<uint8_t> FReponse;
+  std::unique_ptr<Exception> FException;
+  String FMessageEchec;
+  bool FRecue = false;
+  bool FTerminee = false;
+  bool FInterrompue = false;
+};
+
+// Sends the calls of a callback proxy back to the side that lent the
+// callback, under the number it was lent with. Ends the subscription there
+// when the proxy goes.
+class TInvocateurCallbackBoucleLocale : public TImplemente<TObjetInterfacable, IInvocateurService> {
+  QL_CLASSE(TInvocateurCallbackBoucleLocale, TObjetInterfacable)
+
+ public:
+  TInvocateurCallbackBoucleLocale(TCoteBoucleLocale& ACote, int32_t ANumero)
+      : TImplemente(true), FCote(&ACote), FReferenceCote(static_cast<IInterlocuteur*>(&ACote)), FNumero(ANumero) {}
+
+  uint32_t GetTypeClient() override { return FCote->GetConnexion().GetTypeClient(); }
+  uint32_t GetValeurConnexion() override { return 0; }
+  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override {
+    AContexte = FCote->GetContexteSerialisation();
+  }
+  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations, bool) override {
+    AReponse.clear();
+    FCote->GetConnexion().Envoyer(FCote->GetPair(), Message(AGuidService, AIndiceMethode, AParametres, AAutorisations));
+  }
+
+ protected:
+  ~TInvocateurCallbackBoucleLocale() override {
+    if (FCote->GetConnexion().EstFermee()) return;
+    FCote->GetConnexion().Poster(FCote->GetPair(), Message(TGUID{}, kIndiceFinAbonnementCallback, {}, 0));
+  }
+
+ private:
+  TMessageBoucleLocale Message(const TGUID& AGuidService, int32_t AIndiceMethode, std::vector<uint8_t> ACharge,
+                               uint32_t AAutorisations) const {
+    TMessageBoucleLocale message;
+    message.Numero = FNumero;
+    message.Autorisations = AAutorisations | kAutorisationAppelCallback;
+    message.GuidService = AGuidService;
+    message.IndiceMethode = AIndiceMethode;
+    message.Charge = std::move(ACharge);
+    return message;
+  }
+
+  TCoteBoucleLocale* FCote;
+  IPtr<IInterface> FReferenceCote;
+  int32_t FNumero;
+};
+
+std::unique_ptr<Exception> CopieException(const Exception& AException) {
+  return std::make_unique<Exception>(AException.Message());
+}
+
+}  // namespace
+
+// ---- TCoteBoucleLocale ----
+
+TCoteBoucleLocale::TCoteBoucleLocale(TConnexionBoucleLocale& AConnexion)
+    : TImplemente(false),
+      FConnexion(AConnexion),
+      FGestionnaireReponses(Creer<TGestionnaireReponsesServicesInvocables>()),
+      FContexte(Creer<TContexteCoteBoucleLocale>(*this)) {}
+
+TCoteBoucleLocale::~TCoteBoucleLocale() {
+  dynamic_cast<TContexteCoteBoucleLocale&>(*FContexte).Detacher();
+}
+
+TCoteBoucleLocale& TCoteBoucleLocale::GetPair() const {
+  return this == &FConnexion.CoteAppelant() ? FConnexion.CoteServeur() : FConnexion.CoteAppelant();
+}
+
+IPtr<IInvocateurService> TCoteBoucleLocale::CreerInvocateurCallback(int32_t ANumero) {
+  return Creer<TInvocateurCallbackBoucleLocale>(*this, ANumero);
+}
+
+void TCoteBoucleLocale::SetSession(const IPtr<IAccesseurLectureEcritureSessionCourante>& AGestionSessionCourante,
+                                   const IPtr<ISessionUtilisateur>& ASession) {
+  FGestionSessionCourante = AGestionSessionCourante;
+  FSession = ASession;
+}
+
+std::vector<uint8_t> TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations) {
+  if (!FGestionDonneesAnnexes) return {};
+  TBytesStream flux;
+  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+  formateur->SetContexteSerialisation(FContexte);
+  FGestionDonneesAnnexes->Ecrire(*formateur, AAutorisations);
+  formateur = nullptr;
+  return flux.Bytes();
+}
+
+void TCoteBoucleLocale::Recevoir(TMessageBoucleLocale& AMessage) {
+  switch (AMessage.Genre) {
+    case TypeMessageBoucleLocale::tmbRequete:
+      if ((AMessage.Autorisations & kAutorisationAppelCallback) != 0)
+        RecevoirAppelCallback(AMessage);
+      else
+        RecevoirRequete(AMessage);
+      break;
+    case TypeMessageBoucleLocale::tmbReponse:
+      FGestionnaireReponses->RecevoirReponse(AMessage.Numero,
+                                             TGestionnaireReponsesServicesInvocables::kStatutReponseComplete, 0,
+                                             AMessage.Charge, 0, FContexte);
+      break;
+    case TypeMessageBoucleLocale::tmbException:
+      RecevoirException(AMessage);
+      break;
+  }
+}
+
+// A callback call goes to the subscriber lent under its number; it is never
+// answered, so what the callback raises stays here.
+void TCoteBoucleLocale::RecevoirAppelCallback(const TMessageBoucleLocale& AMessage) {
+  try {
+    if (AMessage.IndiceMethode == kIndiceFinAbonnementCallback)
+      FGestionnaireReponses->Terminer(AMessage.Numero, false, StringView());
+    else
+      FGestionnaireReponses->RecevoirReponse(AMessage.Numero, AMessage.IndiceMethode, 0, AMessage.Charge,
+                                             AMessage.Autorisations, FContexte);
+  } catch (const std::exception&) {
+  }
+}
+
+void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
+  const bool repondre = AMessage.Numero != 0 && (AMessage.Autorisations & kAutorisationSansReponse) == 0;
+  TMessageBoucleLocale reponse;
+  reponse.Numero = AMessage.Numero;
+  try {
+    reponse.Charge = Servir(AMessage);
+    reponse.Genre = TypeMessageBoucleLocale::tmbReponse;
+  } catch (const std::exception& e) {
+    reponse.Charge = ExceptionEnOctets(e, FContexte);
+    reponse.Genre = TypeMessageBoucleLocale::tmbException;
+  }
+  if (repondre) FConnexion.Envoyer(GetPair(), std::move(reponse));
+}
+
+// Dispatches one request to the service it names, refusing a service that
+// is not offered to the client at the other end: holding a service's GUID
+// (or a description of it) is not enough to reach it.
+std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMessage) {
+  const bool gestionProxies = AMessage.GuidService == IServiceGestionProxies::IID;
+  if (FListeProxies == nullptr ||
+      (!gestionProxies && !FListeProxies->ServiceOffertA(AMessage.GuidService, FTypeClientDistant)))
+    throw EProxyNonRecense_GraveNePasIgnorer(Format(ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceNonRecense_S),
+                                                    {AMessage.GuidService.EnTexte()}));
+  TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
+  return FListeProxies->InvoquerService(AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
+                                        AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
+                                        AMessage.Autorisations);
+}
+
+void TCoteBoucleLocale::RecevoirException(const TMessageBoucleLocale& AMessage) {
+  std::unique_ptr<Exception> exception;
+  try {
+    exception = ExceptionDepuisOctets(AMessage.Charge, FContexte);
+  } catch (const Exception& e) {
+    // An exception that cannot be read back still ends the call.
+    exception = CopieException(e);
+  }
+  FGestionnaireReponses->RecevoirException(AMessage.Numero, std::move(exception));
+}
+
+// ---- TConnexionBoucleLocale ----
+
+TConnexionBoucleLocale::TConnexionBoucleLocale(uint32_t ATypeClient, TListeProxiesServicesInvocables* AServicesServeur,
+                                               IPtr<IGestionDonneesAnnexes> AGestionServeur)
+    : TObjetInterfacable(true),
+      FTypeClient(ATypeClient),
+      FCoteAppelant(CreerPossede<TCoteBoucleLocale>(*this)),
+      FCoteServeur(CreerPossede<TCoteBoucleLocale>(*this)),
+      FAttente(Creer<TAttenteBloquante>()) {
+  FCoteAppelant->AffecterConteneur(this, false);
+  FCoteServeur->AffecterConteneur(this, false);
+  FCoteServeur->SetListeProxies(AServicesServeur);
+  FCoteServeur->SetTypeClientDistant(ATypeClient);
+  FCoteServeur->SetGestionDonneesAnnexes(AGestionServeur);
+}
+
+TConnexionBoucleLocale::~TConnexionBoucleLocale() {
+  try {
+    Fermer(StringView());
+  } catch (...) {
+    // A callback that raises while told of the end cannot stop the
+    // connection from going.
+  }
+}
+
+IPtr<IInvocateurService> TConnexionBoucleLocale::GetInvocateur() {
+  return Creer<TInvocateurBoucleLocale>(*FCoteAppelant);
+}
+
+void TConnexionBoucleLocale::ChargerProxies(TListeProxiesServicesInvocables& AListe) {
+  FCoteAppelant->SetGestionDonneesAnnexes(ChargerProxiesDistants(AListe, GetInvocateur()));
+}
+
+void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) {
+  if (FFermee) throw Exception(ChargerChaineRessource(InvocateurBoucleLocale_RS_ConnexionFermee));
+  if (FObservateur) FObservateur(ADestinataire, AMessage);
+  {
+    std::lock_guard verrou(FVerrou);
+    FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
+  }
+  if (FProfondeurTraitement == 0) TraiterMessagesEnAttente();
+}
+
+void TConnexionBoucleLocale::Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept {
+  if (FFermee) return;
+  try {
+    if (FObservateur) FObservateur(ADestinataire, AMessage);
+    std::lock_guard verrou(FVerrou);
+    FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
+  } catch (...) {
+    // Out of memory: the end of a subscription is lost, the connection's
+    // own end will still tell it.
+  }
+}
+
+bool TConnexionBoucleLocale::AucunMessageEnAttente() {
+  std::lock_guard verrou(FVerrou);
+  return FEnTransit.empty();
+}
+
+bool TConnexionBoucleLocale::TraiterUnMessage() {
+  TMessageEnTransit enTransit;
+  {
+    std::lock_guard verrou(FVerrou);
+    if (FEnTransit.empty()) return false;
+    enTransit = std::move(FEnTransit.front());
+    FEnTransit.pop_front();
+  }
+  struct TProfondeur {
+    int32_t& Valeur;
+    explicit TProfondeur(int32_t& AValeur) : Valeur(AValeur) { ++Valeur; }
+    ~TProfondeur() { --Valeur; }
+  } profondeur(FProfondeurTraitement);
+  enTransit.Destinataire->Recevoir(enTransit.Message);
+  return true;
+}
+
+void TConnexionBoucleLocale::TraiterMessagesEnAttente() {
+  // Held while delivering: a message may drop the last outside reference.
+  IPtr<IInterface> garde(static_cast<IAvecConteneur*>(this));
+  while (!FFermee && TraiterUnMessage()) {
+  }
+}
+
+void TConnexionBoucleLocale::Fermer(StringView AMessage) {
+  if (FFermee) return;
+  FFermee = true;
+  {
+    std::lock_guard verrou(FVerrou);
+    FEnTransit.clear();
+  }
+  FCoteAppelant->GetGestionnaireReponses()->Terminer(0, true, AMessage);
+  FCoteServeur->GetGestionnaireReponses()->Terminer(0, true, AMessage);
+}
+
+// ---- TInvocateurBoucleLocale ----
+
+TInvocateurBoucleLocale::TInvocateurBoucleLocale(TCoteBoucleLocale& ACote)
+    : TImplemente(true), FCote(&ACote), FConnexion(static_cast<IInterlocuteur*>(&ACote)) {}
+
+uint32_t TInvocateurBoucleLocale::GetTypeClient() { return FCote->GetConnexion().GetTypeClient(); }
+
+void TInvocateurBoucleLocale::GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) {
+  AContexte = FCote->GetContexteSerialisation();
+}
+
+void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
+                                       int32_t AIndiceMethode, const std::vector<uint8_t>& AParametres,
+                                       uint32_t AAutorisations, bool AAsynchronePossible) {
+  TConnexionBoucleLocale& connexion = FCote->GetConnexion();
+  TMessageBoucleLocale requete;
+  requete.Autorisations = AAutorisations;
+  requete.GuidService = AGuidService;
+  requete.IndiceMethode = AIndiceMethode;
+  requete.Charge = AParametres;
+  requete.DonneesAnnexes = FCote->EcrireDonneesAnnexes(AAutorisations);
+  AReponse.clear();
+  if (AAsynchronePossible) {
+    connexion.Envoyer(FCote->GetPair(), std::move(requete));
+    return;
+  }
+
+  IPtr<IGestionnaireReponsesServicesInvocables> gestionnaire = FCote->GetGestionnaireReponses();
+  IPtr<TAbonneSynchrone> abonne = Creer<TAbonneSynchrone>(connexion, AAutorisations);
+  requete.Numero = gestionnaire->Abonner(abonne);
+  const int32_t numero = requete.Numero;
+  try {
+    connexion.Envoyer(FCote->GetPair(), std::move(requete));
+    IPtr<IAttente> attente = connexion.GetAttente();
+    attente->Attendre(abonne, 0);
+  } catch (...) {
+    gestionnaire->Terminer(numero, true, StringView());
+    throw;
+  }
+  // A wait cut short leaves the subscription behind: end it.
+  if (!abonne->EstTerminee()) gestionnaire->Terminer(numero, true, StringView());
+  AReponse = abonne->Resultat();
+}
+
+}  // namespace ql

@@ -1,0 +1,212 @@
+// An in-process connection: calls travel as bytes between a calling side and
+// a serving side, exactly as they would over a channel (payload, annex data,
+// call number, authorisation word; answers or serialized exceptions back),
+// but every message is delivered on the thread that sends or waits.
+//
+//   TListeProxiesServicesInvocables services;           // the server's
+//   CreerService<TServiceGestionProxies>(&services, gestionAnnexes);
+//   CreerService<TMonService>(&services);
+//   IPtr<TConnexionBoucleLocale> connexion =
+//       Creer<TConnexionBoucleLocale>(typeClient, &services, gestionAnnexes);
+//   TListeProxiesServicesInvocables proxies;             // the client's
+//   connexion->ChargerProxies(proxies);
+//   proxies.GetService<IMonService>()->Faire(...);
+//
+// Messages wait in one queue, in the order they were sent. Sending delivers
+// the queue at once unless a delivery is already running on this thread (a
+// service calling a callback, an answer being sent): the message then goes
+// after the current one. Waits for an answer deliver the queue too, so a
+// call made from inside a delivery still gets its answer. Since nothing is
+// delivered elsewhere, a wait that finds nothing left in transit ends: the
+// call then raises EAbort, as a wait cut short does. A connection is used by
+// one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "comm/I_Interlocuteur.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/GUID.h"
+#include "framework/boucle/I_Attente.h"
+#include "framework/invocation/I_GestionDonneesAnnexes.h"
+#include "framework/invocation/I_GestionnaireReponsesServicesInvocables.h"
+#include "framework/invocation/I_InvocateurService.h"
+#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/I_ContexteSerialisation.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(InvocateurBoucleLocale_RS_AttenteInterrompue,
+                  u"L'attente a été interrompue avant d'obtenir une réponse.")
+QL_RESOURCESTRING(InvocateurBoucleLocale_RS_ConnexionFermee, u"La connexion est fermée.")
+
+// Authorisation bits read by the connection.
+inline constexpr uint32_t kAutorisationSansReponse = 0x80000;
+inline constexpr uint32_t kAutorisationAttenteNonInterrompue = 0x40000000;
+
+enum class TypeMessageBoucleLocale : uint8_t {
+  tmbRequete,    // a call (or a callback call)
+  tmbReponse,    // the answer payload of a call
+  tmbException,  // the serialized exception that ended a call
+};
+
+// One message in transit.
+struct TMessageBoucleLocale {
+  TypeMessageBoucleLocale Genre = TypeMessageBoucleLocale::tmbRequete;
+  int32_t Numero = 0;  // call number; 0: no answer awaited
+  uint32_t Autorisations = 0;
+  TGUID GuidService{};
+  int32_t IndiceMethode = 0;
+  std::vector<uint8_t> Charge;          // payload, answer or exception
+  std::vector<uint8_t> DonneesAnnexes;  // requests only
+};
+
+class TConnexionBoucleLocale;
+
+// One end of the connection: what it serves, what it awaits, and its
+// serialization context (where it is named "Interlocuteur"). Aggregated into
+// its connection: references to it keep the connection alive.
+class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur> {
+  QL_CLASSE(TCoteBoucleLocale, TObjetInterfacable)
+
+ public:
+  explicit TCoteBoucleLocale(TConnexionBoucleLocale& AConnexion);
+
+  IPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return FGestionnaireReponses; }
+  IPtr<IInvocateurService> CreerInvocateurCallback(int32_t ANumero) override;
+  IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return FGestionDonneesAnnexes; }
+
+  void SetGestionDonneesAnnexes(const IPtr<IGestionDonneesAnnexes>& AGestion) { FGestionDonneesAnnexes = AGestion; }
+  IPtr<IContexteSerialisation> GetContexteSerialisation() const { return FContexte; }
+  TConnexionBoucleLocale& GetConnexion() const { return FConnexion; }
+  TCoteBoucleLocale& GetPair() const;
+
+  // The proxies of the services this side serves (not owned; nil: none).
+  void SetListeProxies(TListeProxiesServicesInvocables* AListe) { FListeProxies = AListe; }
+  // The kind of client at the other end: a request reaches only the services
+  // offered to it (and the proxy-management service).
+  void SetTypeClientDistant(uint32_t ATypeClient) { FTypeClientDistant = ATypeClient; }
+  // The session the requests served here run under, made current in
+  // AGestionSessionCourante for each of them.
+  void SetSession(const IPtr<IAccesseurLectureEcritureSessionCourante>& AGestionSessionCourante,
+                  const IPtr<ISessionUtilisateur>& ASession);
+
+  // The annex data of a call, written by this side's manager (empty when it
+  // has none).
+  std::vector<uint8_t> EcrireDonneesAnnexes(uint32_t AAutorisations);
+
+ protected:
+  ~TCoteBoucleLocale() override;
+
+ private:
+  friend class TConnexionBoucleLocale;
+
+  // Routes one message received from the other end.
+  void Recevoir(TMessageBoucleLocale& AMessage);
+  void RecevoirRequete(TMessageBoucleLocale& AMessage);
+  void RecevoirAppelCallback(const TMessageBoucleLocale& AMessage);
+  void RecevoirException(const TMessageBoucleLocale& AMessage);
+  std::vector<uint8_t> Servir(const TMessageBoucleLocale& AMessage);
+
+  TConnexionBoucleLocale& FConnexion;
+  IPtr<IGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
+  IPtr<IGestionDonneesAnnexes> FGestionDonneesAnnexes;
+  IPtr<IContexteSerialisation> FContexte;
+  TListeProxiesServicesInvocables* FListeProxies = nullptr;
+  uint32_t FTypeClientDistant = 0;
+  IPtr<IAccesseurLectureEcritureSessionCourante> FGestionSessionCourante;
+  IPtr<ISessionUtilisateur> FSession;
+};
+
+class TConnexionBoucleLocale : public TObjetInterfacable {
+  QL_CLASSE(TConnexionBoucleLocale, TObjetInterfacable)
+
+ public:
+  // ATypeClient: the kind of client the calling side presents. The serving
+  // side serves AServicesServeur (not owned: it must outlive the calls) with
+  // AGestionServeur as its annex-data manager.
+  TConnexionBoucleLocale(uint32_t ATypeClient, TListeProxiesServicesInvocables* AServicesServeur = nullptr,
+                         IPtr<IGestionDonneesAnnexes> AGestionServeur = nullptr);
+
+  TCoteBoucleLocale& CoteAppelant() const { return *FCoteAppelant; }
+  TCoteBoucleLocale& CoteServeur() const { return *FCoteServeur; }
+  uint32_t GetTypeClient() const { return FTypeClient; }
+
+  // A new invoker of the calling side's calls, for the proxies of the
+  // client; it keeps the connection alive.
+  IPtr<IInvocateurService> GetInvocateur();
+
+  // Asks the serving side's proxy-management service for the proxies offered
+  // to this client, adds them to AListe with this connection's invoker, and
+  // keeps the annex-data manager received as the calling side's.
+  void ChargerProxies(TListeProxiesServicesInvocables& AListe);
+
+  // How a call waits for its answer (default: a TAttenteBloquante).
+  IPtr<IAttente> GetAttente() const { return FAttente; }
+  void SetAttente(const IPtr<IAttente>& AAttente) { FAttente = AAttente; }
+
+  // Sees every message as it is sent, before delivery (traces, tests).
+  using TObservateur = std::function<void(const TCoteBoucleLocale& ADestinataire, const TMessageBoucleLocale&)>;
+  void SetObservateur(TObservateur AObservateur) { FObservateur = std::move(AObservateur); }
+
+  // Sends AMessage to ADestinataire; delivers the queue unless a delivery is
+  // already running. Raises "La connexion est fermée." once closed.
+  void Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage);
+  // Queues AMessage without delivering (from destructors); dropped once
+  // closed.
+  void Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept;
+  // Delivers the messages in transit, in order (re-entrant).
+  void TraiterMessagesEnAttente();
+  bool AucunMessageEnAttente();
+
+  // Ends the connection: drops the messages in transit and ends, failed with
+  // AMessage, every call awaited and every callback lent on both sides.
+  void Fermer(StringView AMessage);
+  bool EstFermee() const { return FFermee; }
+
+ protected:
+  ~TConnexionBoucleLocale() override;
+
+ private:
+  struct TMessageEnTransit {
+    TCoteBoucleLocale* Destinataire;
+    TMessageBoucleLocale Message;
+  };
+  bool TraiterUnMessage();
+
+  uint32_t FTypeClient;
+  TObjetPossede<TCoteBoucleLocale> FCoteAppelant;
+  TObjetPossede<TCoteBoucleLocale> FCoteServeur;
+  IPtr<IAttente> FAttente;
+  TObservateur FObservateur;
+  std::mutex FVerrou;
+  std::deque<TMessageEnTransit> FEnTransit;
+  int32_t FProfondeurTraitement = 0;
+  bool FFermee = false;
+};
+
+// The invoker of one side's calls to the other side.
+class TInvocateurBoucleLocale : public TImplemente<TObjetInterfacable, IInvocateurService> {
+  QL_CLASSE(TInvocateurBoucleLocale, TObjetInterfacable)
+
+ public:
+  explicit TInvocateurBoucleLocale(TCoteBoucleLocale& ACote);
+
+  uint32_t GetTypeClient() override;
+  uint32_t GetValeurConnexion() override { return 0; }
+  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override;
+  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override;
+
+ private:
+  TCoteBoucleLocale* FCote;
+  IPtr<IInterface> FConnexion;  // keeps the side alive
+};
+
+}  // namespace ql

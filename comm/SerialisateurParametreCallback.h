@@ -1,0 +1,82 @@
+// Callback parameters of remote calls (the ACallback of asynchronous
+// services). A callback never travels as an object: the calling side lends it
+// to its connection's response manager under a call number and sends the
+// number; the serving side gets a generic proxy of the callback interface
+// whose calls go back over the connection under that number, where the
+// subscriber hands them to the real callback.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/I_CallbackStatutOperation.h"
+#include "framework/invocation/I_GestionnaireReponsesServicesInvocables.h"
+#include "framework/invocation/I_ProxyServiceInvocable.h"
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(SerialisateurParametreCallback_RS_SansInterlocuteur_S,
+                  u"Le rappel %s ne peut pas être transmis en dehors d'une connexion")
+QL_RESOURCESTRING(SerialisateurParametreCallback_RS_InterfaceNonGeneree_S,
+                  u"L'interface de rappel %s n'est pas connue de ce programme")
+
+// The client-kind mask of callback proxies: they are never handed out.
+inline constexpr uint32_t kTypesClientsProxyCallback = 0x80000000u;
+
+class TSerialisateurParametreCallback : public TSerialisateurParametreInterface {
+  QL_CLASSE(TSerialisateurParametreCallback, TSerialisateurParametreInterface)
+
+ public:
+  // Read back by deserialization.
+  explicit TSerialisateurParametreCallback(bool ALibererALaDerniereReference);
+  // AInfoCallback: the description of the callback interface.
+  explicit TSerialisateurParametreCallback(const IPtr<TInfoServiceInvocable>& AInfoCallback);
+
+  IPtr<TInfoServiceInvocable> GetInfoCallback() const { return FInfoCallback; }
+
+  // Calling side: lends the callback to the connection's response manager
+  // and writes its call number (0 for none); nothing with AContenuSeul.
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+              bool AContenuSeul) override;
+  // Serving side: a number other than 0 gives a proxy of the callback
+  // interface whose calls go back under that number; 0 gives nil.
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+            bool AContenuSeul) override;
+
+ protected:
+  // The inherited form, then the callback interface's description.
+  void SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+
+ private:
+  IPtr<TInfoServiceInvocable> FInfoCallback;
+};
+
+// The subscriber that stands, in the calling side's response manager, for a
+// callback lent to the serving side.
+class TAbonneReponseCallback : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
+  QL_CLASSE(TAbonneReponseCallback, TObjetInterfacable)
+
+ public:
+  // AProxy: a generic proxy of the callback interface whose service is the
+  // callback.
+  explicit TAbonneReponseCallback(IPtr<IProxyServiceInvocable> AProxy);
+
+  // One call of the callback: AStatut is the method slot, AReponse the
+  // payload, AInfo the authorisation word.
+  void SurReponse(int32_t AStatut, int64_t AValeur, const std::vector<uint8_t>& AReponse, uint32_t AInfo,
+                  const IPtr<IContexteSerialisation>& AContexte) override;
+  // Ignored: a callback call has no answer.
+  void SurException(std::unique_ptr<Exception> AException) override;
+  // Tells the callback, when it can hear it, that its operation was cut
+  // short, then drops it.
+  void SurFin(bool AEchec, StringView AMessage) override;
+
+ private:
+  IPtr<IProxyServiceInvocable> FProxy;
+};
+
+}  // namespace ql

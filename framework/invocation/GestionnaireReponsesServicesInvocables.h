@@ -1,0 +1,51 @@
+// The response manager of a connection: call numbers and the subscribers
+// that wait for the answers.
+//
+// Subscribers are always told after they have left the dictionary, so one
+// may call the manager back from its own notification (subscribe a new call
+// from SurFin, end another one...).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/invocation/I_GestionnaireReponsesServicesInvocables.h"
+#include "framework/objets/ObjetInterfacable.h"
+
+namespace ql {
+
+class TGestionnaireReponsesServicesInvocables
+    : public TImplemente<TObjetInterfacable, IGestionnaireReponsesServicesInvocables> {
+  QL_CLASSE(TGestionnaireReponsesServicesInvocables, TObjetInterfacable)
+
+ public:
+  TGestionnaireReponsesServicesInvocables() : TImplemente(true) {}
+
+  int32_t Abonner(const IPtr<IAbonneReponseServiceInvocable>& AAbonne) override;
+  void OublierAbonnementsRecents() override;
+  void TerminerAbonnementsRecents(StringView AMessage) override;
+  void RecevoirReponse(int32_t ANumero, int32_t AStatut, int64_t AValeur, const std::vector<uint8_t>& AReponse,
+                       uint32_t AInfo, const IPtr<IContexteSerialisation>& AContexte) override;
+  void RecevoirException(int32_t ANumero, std::unique_ptr<Exception> AException) override;
+  void Terminer(int32_t ANumero, bool AEchec, StringView AMessage) override;
+  bool AucunAbonne() override { return FAbonnes.empty(); }
+
+  // The status of the last part of an answer: the subscription ends with it.
+  static constexpr int32_t kStatutReponseComplete = -1;
+
+ protected:
+  // The last number given (0 at creation); a derived class may resume a
+  // numbering from it.
+  int32_t FDernierNumero = 0;
+
+ private:
+  // Removes the subscriber of ANumero from the dictionary; nil when none.
+  IPtr<IAbonneReponseServiceInvocable> Retirer(int32_t ANumero);
+
+  std::map<int32_t, IPtr<IAbonneReponseServiceInvocable>> FAbonnes;
+  std::vector<int32_t> FNumerosRecents;
+};
+
+}  // namespace ql

@@ -1,0 +1,137 @@
+#include "framework/invocation/InterfaceGeneree.h"
+
+#include <cstring>
+
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
+
+namespace ql {
+
+namespace generee {
+
+TBlocAppel::TBlocAppel(int32_t ATaille) {
+  if (ATaille < 0) LeverBlocAppelIncorrect();
+  const size_t taille = static_cast<size_t>(ATaille);
+  if (taille <= sizeof FLocal) {
+    FDonnees = FLocal;
+  } else {
+    FTas.reset(new uint8_t[taille]);
+    FDonnees = FTas.get();
+  }
+  std::memset(FDonnees, 0, taille);
+}
+
+ISerialisateurParametre* SerialisateurElements(ISerialisateurParametre& ATableau) {
+  auto* tableau = dynamic_cast<TSerialisateurParametreTableau*>(&ATableau);
+  if (tableau == nullptr || tableau->Elements() == nullptr) return nullptr;
+  return tableau->Elements()->Serialisateur.Get();
+}
+
+TSerialisateurParametreTableauDynamique* CommeTableauDynamique(ISerialisateurParametre& ASerialisateur) {
+  return dynamic_cast<TSerialisateurParametreTableauDynamique*>(&ASerialisateur);
+}
+
+TSerialisateurParametreTableauOuvert* CommeTableauOuvert(ISerialisateurParametre& ASerialisateur) {
+  return dynamic_cast<TSerialisateurParametreTableauOuvert*>(&ASerialisateur);
+}
+
+bool EstSerialisateurObjet(ISerialisateurParametre& ASerialisateur) {
+  return dynamic_cast<TSerialisateurParametreObject*>(&ASerialisateur) != nullptr;
+}
+
+bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TGUID& AGuid) {
+  auto* interface = dynamic_cast<ISerialisateurParametreInterface*>(&ASerialisateur);
+  return interface != nullptr && interface->GetGuid() == AGuid;
+}
+
+void LeverTranstypageIncorrect() {
+  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
+}
+
+void LeverBlocAppelIncorrect() {
+  throw EArgumentException(ChargerChaineRessource(ConcentrateurDInterface_RS_BlocAppelIncorrect));
+}
+
+void LeverInterfaceNonSupportee() {
+  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
+}
+
+void LeverMethodeHorsLimites(int32_t ANumeroMethode) {
+  throw EArgumentOutOfRangeException(
+      Format(ChargerChaineRessource(TextesBibliotheque_RS_IndexHorsLimites), {ANumeroMethode}));
+}
+
+void LeverDescriptionIncompatible(const TDeclarationServiceInvocable& ADeclaration, size_t AMethode) {
+  const String methode =
+      AMethode < ADeclaration.Methodes.size() ? Latin1VersString(ADeclaration.Methodes[AMethode].Nom) : String();
+  throw Exception(Format(ChargerChaineRessource(ConcentrateurDInterface_RS_DescriptionIncompatible_SS),
+                         {Latin1VersString(ADeclaration.Nom), methode}));
+}
+
+void LeverNombreMethodesIncompatible(const TDeclarationServiceInvocable& ADeclaration, int32_t ANombreDecrit) {
+  throw Exception(Format(
+      ChargerChaineRessource(ConcentrateurDInterface_RS_NombreMethodesIncompatible_SDD),
+      {Latin1VersString(ADeclaration.Nom), ANombreDecrit, static_cast<int32_t>(ADeclaration.Methodes.size()) + 3}));
+}
+
+namespace {
+
+bool SerialisateursSemblables(ISerialisateurParametre* ARecu, ISerialisateurParametre* ACompile);
+
+// Sub-parameters (record fields, array elements) at the same places with
+// serializers of the same kind.
+bool SousParametresSemblables(ISerialisateurParametre& ARecu, ISerialisateurParametre& ACompile) {
+  auto* recu = dynamic_cast<ISerialisateurAvecSousParametres*>(&ARecu);
+  auto* compile = dynamic_cast<ISerialisateurAvecSousParametres*>(&ACompile);
+  if (recu == nullptr || compile == nullptr) return recu == compile;
+  const std::vector<TInfoParametreServiceInvocable*> sousRecus = recu->GetSousParametres();
+  const std::vector<TInfoParametreServiceInvocable*> sousCompiles = compile->GetSousParametres();
+  if (sousRecus.size() != sousCompiles.size()) return false;
+  for (size_t i = 0; i < sousRecus.size(); ++i) {
+    if (sousRecus[i]->Offset != sousCompiles[i]->Offset) return false;
+    if (!SerialisateursSemblables(sousRecus[i]->Serialisateur.Get(), sousCompiles[i]->Serialisateur.Get()))
+      return false;
+  }
+  return true;
+}
+
+bool SerialisateursSemblables(ISerialisateurParametre* ARecu, ISerialisateurParametre* ACompile) {
+  if (ARecu == nullptr || ACompile == nullptr) return ARecu == ACompile;
+  // Of the compiled serializer's class or of a class derived from it (such
+  // as the callback serializer over the interface one): the same value form.
+  const auto* objetRecu = dynamic_cast<const TObject*>(ARecu);
+  const auto* objetCompile = dynamic_cast<const TObject*>(ACompile);
+  if (objetRecu == nullptr || objetCompile == nullptr ||
+      !objetRecu->ClassType()->InheritsFrom(objetCompile->ClassType()))
+    return false;
+  if (ARecu->Taille() != ACompile->Taille() || ARecu->Alignement() != ACompile->Alignement()) return false;
+  auto* interfaceRecue = dynamic_cast<ISerialisateurParametreInterface*>(ARecu);
+  auto* interfaceCompilee = dynamic_cast<ISerialisateurParametreInterface*>(ACompile);
+  if ((interfaceRecue == nullptr) != (interfaceCompilee == nullptr)) return false;
+  if (interfaceRecue != nullptr && interfaceRecue->GetGuid() != interfaceCompilee->GetGuid()) return false;
+  return SousParametresSemblables(*ARecu, *ACompile);
+}
+
+}  // namespace
+
+void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
+                                    const TDeclarationServiceInvocable& ADeclaration) {
+  const IPtr<TInfoServiceInvocable> compilee = TInfoServiceInvocableAuto::Create(ADeclaration);
+  for (size_t m = 0; m < ADeclaration.Methodes.size(); ++m) {
+    const int32_t numero = static_cast<int32_t>(m) + 3;
+    const TInfoMethodeServiceInvocable& recue = *ADescription.GetMethode(numero);
+    const TInfoMethodeServiceInvocable& attendue = *compilee->GetMethode(numero);
+    if (recue.NombreParametres() != attendue.NombreParametres()) LeverDescriptionIncompatible(ADeclaration, m);
+    for (int32_t p = 0; p < recue.NombreParametres(); ++p)
+      if (!SerialisateursSemblables(recue.GetParametre(p)->Serialisateur.Get(),
+                                    attendue.GetParametre(p)->Serialisateur.Get()))
+        LeverDescriptionIncompatible(ADeclaration, m);
+  }
+}
+
+}  // namespace generee
+
+}  // namespace ql

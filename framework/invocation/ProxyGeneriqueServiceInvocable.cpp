@@ -1,0 +1,268 @@
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+
+#include <cstring>
+
+#include "framework/base/Encodage.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/serialisation/BinaryFormatter.h"
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationProxyGeneriqueServiceInvocable {
+  TInitialisationProxyGeneriqueServiceInvocable() { QL_DECLARER_META_INFO_CLASSE(TProxyGeneriqueServiceInvocable); }
+} const InitialisationProxyGeneriqueServiceInvocable;
+
+bool EstFormatTrace(TypeClasseFormatSerialisation AFormat) {
+  return dynamic_cast<const TFSPourTrace*>(AFormat) != nullptr;
+}
+
+// A binary formatter (UTF-8 texts) over AFlux, which it does not own, with
+// the connection's context.
+IPtr<IBinaryFormatter> FormateurBinaire(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte) {
+  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &AFlux, false);
+  formateur->SetContexteSerialisation(AContexte);
+  return formateur;
+}
+
+// The containers of one call, one per parameter of the method, with its
+// couplings. They are freed in reverse declaration order when the call
+// ends, normally or not: releasing their values on the serving side (what
+// was read from the request goes with the call), not on the calling side
+// (what was received belongs to the caller).
+class TConteneursAppel {
+ public:
+  TConteneursAppel(TInfoMethodeServiceInvocable& AMethode, bool ALibererValeurs)
+      : FMethode(AMethode), FLibererValeurs(ALibererValeurs) {
+    FConteneurs.reserve(static_cast<size_t>(AMethode.NombreParametres()));
+  }
+  ~TConteneursAppel() {
+    for (size_t i = FConteneurs.size(); i-- > 0;)
+      FMethode.GetParametre(static_cast<int32_t>(i))->LibererConteneur(FConteneurs[i], FLibererValeurs);
+  }
+  TConteneursAppel(const TConteneursAppel&) = delete;
+  TConteneursAppel& operator=(const TConteneursAppel&) = delete;
+
+  // Creates the containers, then applies the method's couplings. Those
+  // already made are freed by the destructor if one fails.
+  void Creer() {
+    for (int32_t i = 0; i < FMethode.NombreParametres(); ++i)
+      FConteneurs.push_back(FMethode.GetParametre(i)->CreerConteneur());
+    for (const auto& couplage : FMethode.InfoCouplages) couplage.CouplerConteneurs(FConteneurs);
+  }
+
+  TConteneurParametre* operator[](int32_t AIndice) const { return FConteneurs[static_cast<size_t>(AIndice)]; }
+
+ private:
+  TInfoMethodeServiceInvocable& FMethode;
+  bool FLibererValeurs;
+  std::vector<TConteneurParametre*> FConteneurs;
+};
+
+}  // namespace
+
+// ---- TConcentrateurServiceInvocable ----
+
+TConcentrateurServiceInvocable::TConcentrateurServiceInvocable(TProxyGeneriqueServiceInvocable& AProxy)
+    : FProxy(AProxy) {}
+
+int32_t TConcentrateurServiceInvocable::TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) {
+  if (ANumeroMethode <= 2) return TConcentrateurDInterface::TraiterAppel(ANumeroMethode, AAppel);
+  // The caller may drop its last reference to the interface while its call
+  // is in progress.
+  const IPtr<IInterface> garde(static_cast<IInterface*>(&FProxy));
+  FProxy.AppelerMethode(ANumeroMethode, AAppel);
+  return GetDescription()->GetMethode(ANumeroMethode)->TaillePile;
+}
+
+// ---- TProxyGeneriqueServiceInvocable ----
+
+TProxyGeneriqueServiceInvocable::TProxyGeneriqueServiceInvocable(bool ALibererALaDerniereReference)
+    : TImplemente(ALibererALaDerniereReference),
+      Concentrateur(Nouveau<TConcentrateurServiceInvocable>(*this)),
+      Format(TFSTout::Classe()) {
+  // References taken on the generated interface count on the proxy, and
+  // queries on it are answered by the proxy.
+  Concentrateur->AffecterConteneur(static_cast<IInterface*>(this), true);
+}
+
+TProxyGeneriqueServiceInvocable::~TProxyGeneriqueServiceInvocable() = default;
+
+IPtr<TProxyGeneriqueServiceInvocable> TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+    const IPtr<IInfoServiceInvocable>& AInfoService, uint32_t ATypesClients, bool AAsynchronePossible,
+    TypeClasseFormatSerialisation AFormat) {
+  IPtr<TProxyGeneriqueServiceInvocable> proxy = Creer<TProxyGeneriqueServiceInvocable>(true);
+  proxy->GuidService = AInfoService->GetGuidService();
+  proxy->TypesClients = ATypesClients;
+  proxy->AsynchronePossible = AAsynchronePossible;
+  proxy->SetInfoService(AInfoService);
+  proxy->Format = AFormat != nullptr ? AFormat : TFSTout::Classe();
+  return proxy;
+}
+
+void TProxyGeneriqueServiceInvocable::SetInfoService(const IPtr<IInfoServiceInvocable>& AInfo) {
+  if (AInfo == InfoService) return;
+  Concentrateur->Initialiser(AInfo);
+  InfoService = AInfo;
+}
+
+bool TProxyGeneriqueServiceInvocable::EstSansSortie() { return !InfoService || InfoService->EstSansSortie(true); }
+
+String TProxyGeneriqueServiceInvocable::NomPourMessages() const {
+  if (InfoService && !InfoService->GetNomService().empty()) return InfoService->GetNomService();
+  return GuidService.EnTexte();
+}
+
+bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
+  if (TImplemente::ObtenirInterface(AIID, AInterface)) return true;
+  // The generated interface is the one of the description: it stands for
+  // GuidService only when both name the same interface.
+  if (AIID != GuidService || !InfoService || InfoService->GetGuidService() != GuidService) return false;
+  AInterface = Concentrateur->GetInterfaceGeneree();
+  return static_cast<bool>(AInterface);
+}
+
+// ---- Calling side ----
+
+void TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel) {
+  const IPtr<IInvocateurService> invocateur = Invocateur;
+  if (!invocateur)
+    throw Exception(
+        ::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S), {NomPourMessages()}));
+  TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
+  const int32_t nombre = methode.NombreParametres();
+  IPtr<IContexteSerialisation> contexte;
+  invocateur->GetContexteSerialisation(contexte);
+
+  TConteneursAppel conteneurs(methode, false);
+  conteneurs.Creer();
+
+  std::vector<uint8_t> requete;
+  {
+    TBytesStream flux;
+    const IPtr<IBinaryFormatter> formateur = FormateurBinaire(flux, contexte);
+    for (int32_t i = 0; i < nombre; ++i) {
+      TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
+      if (parametre.Modes.Contient(mpEntrant))
+        parametre.CopierValeur(parametre.AdresseDansPile(AAppel), conteneurs[i]->GetAdresseValeur(), false);
+    }
+    for (int32_t i = 0; i < nombre; ++i) {
+      TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
+      if (parametre.Modes.Contient(mpEntrant)) parametre.Ecrire(conteneurs[i], *formateur, Format, false);
+    }
+    requete = flux.Bytes();
+  }
+
+  const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
+  std::vector<uint8_t> reponse;
+  invocateur->Invoquer(reponse, GuidService, ANumeroMethode, requete, autorisations, AsynchronePossible);
+  requete.clear();
+
+  TBytesStream flux(std::move(reponse));
+  const IPtr<IBinaryFormatter> formateur = FormateurBinaire(flux, contexte);
+  // Last parameter first: the result (parameter 0) comes last. A result
+  // returned in the register lands in bytes 0-7 of the block.
+  for (int32_t i = nombre - 1; i >= 0; --i) {
+    TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
+    if (!parametre.Modes.Contient(mpSortant)) continue;
+    parametre.Lire(conteneurs[i], *formateur, Format, parametre.EstEntreeSortieParValeur());
+    parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
+  }
+}
+
+// ---- Serving side ----
+
+std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
+    int32_t AIndiceMethode, const IPtr<IContexteSerialisation>& AContexteSerialisation,
+    const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
+    const IPtr<IJournalInvocationsServices>& AJournal) {
+  // Without the compiled interface no call block can reach the object:
+  // refused before anything is read.
+  if (!InfoService || !Concentrateur->EstGeneree())
+    throw ENotSupportedException(
+        ::ql::Format(ChargerChaineRessource(ConcentrateurDInterface_RS_InterfaceNonCompilee_S), {NomPourMessages()}));
+  const IPtr<IInterface> service = Service;
+  IPtr<IInterface> implementation;
+  if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
+    throw Exception(::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S),
+                                 {NomPourMessages()}));
+  // The slot comes from the peer: only the service's own methods.
+  if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
+    throw Exception(::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS),
+                                 {AIndiceMethode, NomPourMessages()}));
+  TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
+  const int32_t nombre = methode.NombreParametres();
+
+  if (AJournal) AJournal->TracerInvocation(InfoService->GetNomService(), methode.Nom);
+
+  const uint32_t attendu = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
+  if ((AAutorisations & ~kAutorisationsTransport) != (attendu & ~kAutorisationsTransport))
+    throw Exception(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_AccesRefuse));
+
+  std::vector<uint8_t> appel(static_cast<size_t>(methode.TaillePile) + 24, 0);
+  TConteneursAppel conteneurs(methode, true);
+  conteneurs.Creer();
+  {
+    TBytesStream flux(AParametres);
+    const IPtr<IBinaryFormatter> formateur = FormateurBinaire(flux, AContexteSerialisation);
+    for (int32_t i = 0; i < nombre; ++i) {
+      TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
+      if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], *formateur, Format, false);
+      void* valeur = conteneurs[i]->GetAdresseValeur();
+      if (parametre.Modes.Contient(mpParReference))
+        parametre.PlacerAdresseDansPile(appel.data(), valeur);
+      else
+        std::memcpy(appel.data() + parametre.Offset, valeur, static_cast<size_t>(parametre.Taille()));
+    }
+  }
+
+  const int64_t registre = Concentrateur->Transmettre(implementation.Get(), AIndiceMethode, appel.data());
+  if (methode.ResultatDansRegistre())
+    std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
+
+  TMemoryStream flux;
+  const IPtr<IBinaryFormatter> formateur = FormateurBinaire(flux, AContexteSerialisation);
+  for (int32_t i = nombre - 1; i >= 0; --i) {
+    TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
+    if (parametre.Modes.Contient(mpSortant))
+      parametre.Ecrire(conteneurs[i], *formateur, Format, parametre.EstEntreeSortieParValeur());
+  }
+  return flux.Bytes();
+}
+
+// ---- Serialized form ----
+
+void TProxyGeneriqueServiceInvocable::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TProxyServiceInvocable::Serialiser(AFormateur, AFormat);
+  if (EstFormatTrace(AFormat)) {
+    AFormateur.EcrireDebutSection(u"InfoService");
+    if (InfoService) TFSPourTrace::Classe()->Serialiser(InfoService, AFormateur);
+    AFormateur.EcrireFinSection();
+    return;
+  }
+  // A proxy read back always gets a description: an empty one stands for
+  // none.
+  const IPtr<IInterface> info =
+      InfoService ? IPtr<IInterface>(InfoService) : IPtr<IInterface>(Creer<TInfoServiceInvocable>(true));
+  AFormat->Serialiser(info, AFormateur);
+}
+
+void TProxyGeneriqueServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TProxyServiceInvocable::Deserialiser(AFormateur, AFormat);
+  if (EstFormatTrace(AFormat)) return;
+  IPtr<TInfoServiceInvocable> info = Creer<TInfoServiceInvocable>(true);
+  AFormat->Deserialiser(IPtr<IInterface>(info), AFormateur);
+  // The interface handed out for GuidService is generated from the
+  // description: a peer may not pair one service's GUID with another's.
+  if (info->GuidService != GuidService && info->GuidService != TGUID{})
+    throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  SetInfoService(info);
+  Format = AFormat;
+}
+
+}  // namespace ql

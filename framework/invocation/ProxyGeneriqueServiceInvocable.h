@@ -1,0 +1,120 @@
+// The generic proxy: implements any invocable service interface from its
+// description, and marshals its calls both ways.
+//
+// Calling side: the proxy answers the service's GUID with the interface its
+// concentrator implements; each call of it reaches AppelerMethode with the
+// call block, whose inputs are written in declaration order, sent by the
+// proxy's invoker, and whose outputs are read back from the answer (last
+// parameter first, the result last).
+//
+// Serving side: the proxy is registered with the implementing object as its
+// service; Invoquer reads the inputs from the request, lays out a call block,
+// calls the object through the concentrator and writes the outputs.
+//
+//   IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+//       TInfoServiceInvocableAuto::Create<ICalcul>(), kTousTypesClients, false);
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/invocation/ConcentrateurDInterface.h"
+#include "framework/invocation/I_InfoServiceInvocable.h"
+#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/Serialisation.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(ProxyGeneriqueServiceInvocable_RS_AccesRefuse,
+                  u"Accès refusé, les options de sécurité de communication n'ont pas les valeurs attendues.")
+QL_RESOURCESTRING(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S,
+                  u"Le proxy du service %s n'a pas d'invocateur : l'appel ne peut pas être transmis.")
+QL_RESOURCESTRING(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, u"Méthode %d inconnue du service %s.")
+QL_RESOURCESTRING(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, u"Aucun objet n'implémente le service %s.")
+
+// Bits of the authorisation word that the inter-process layer sets for its
+// own needs ($100000 callback, $80000 no answer, $1000 silent routing
+// failures, $80, $10 multiple invokers): left out of the serving side's check.
+inline constexpr uint32_t kAutorisationsTransport = 0x181090;
+
+class TProxyGeneriqueServiceInvocable;
+
+// The concentrator of a generic proxy: hands every call of the service's own
+// methods to the proxy's calling-side marshalling.
+class TConcentrateurServiceInvocable : public TConcentrateurDInterface {
+  QL_CLASSE(TConcentrateurServiceInvocable, TConcentrateurDInterface)
+
+ public:
+  explicit TConcentrateurServiceInvocable(TProxyGeneriqueServiceInvocable& AProxy);
+
+  // Slots 0-2 go to the base; the others are marshalled by the proxy, which
+  // is kept alive for the length of the call. Answers the method's
+  // TaillePile.
+  int32_t TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) override;
+
+ protected:
+  ~TConcentrateurServiceInvocable() override = default;
+
+ private:
+  TProxyGeneriqueServiceInvocable& FProxy;  // not owned: the proxy owns this object
+};
+
+class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocable, IAvecInfoServiceInvocable> {
+  QL_CLASSE(TProxyGeneriqueServiceInvocable, TProxyServiceInvocable)
+
+ public:
+  // Also the constructor of deserialization: every kind of client, no
+  // description yet.
+  explicit TProxyGeneriqueServiceInvocable(bool ALibererALaDerniereReference);
+
+  // A proxy of the described service; AFormat (TFSTout when nil) is the
+  // format of object contents in parameters.
+  static IPtr<TProxyGeneriqueServiceInvocable> CreateDepuisInfoService(const IPtr<IInfoServiceInvocable>& AInfoService,
+                                                                       uint32_t ATypesClients, bool AAsynchronePossible,
+                                                                       TypeClasseFormatSerialisation AFormat = nullptr);
+
+  // Sets the description and generates the interface from it (when the
+  // interface is compiled in). Once: the concentrator refuses another
+  // description afterwards, since the interface handed out follows the first.
+  void SetInfoService(const IPtr<IInfoServiceInvocable>& AInfo);
+  IPtr<IInfoServiceInvocable> GetInfoService() override { return InfoService; }
+  TypeClasseFormatSerialisation GetFormat() const { return Format; }
+
+  // True when no method of the service brings anything back.
+  bool EstSansSortie() override;
+
+  // Serving side: one call of method AIndiceMethode with its serialized
+  // inputs; answers its serialized outputs. Refuses a word that differs from
+  // the expected one outside the transport bits.
+  std::vector<uint8_t> Invoquer(int32_t AIndiceMethode, const IPtr<IContexteSerialisation>& AContexteSerialisation,
+                                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
+                                const IPtr<IJournalInvocationsServices>& AJournal) override;
+
+  // Calling side: sends the call laid out in AAppel (method ANumeroMethode,
+  // 3 and up) through the invoker and copies the outputs back into it.
+  // Values received belong to the caller.
+  void AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel);
+
+  // IFSTout: the base form, then the description's content in AFormat;
+  // reading sets the description and makes AFormat the parameters' format.
+  // Trace form: the base sections, then "InfoService".
+  void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+
+ protected:
+  ~TProxyGeneriqueServiceInvocable() override;
+
+  // Also answers the service's GUID with the generated interface.
+  bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override;
+
+ private:
+  String NomPourMessages() const;
+
+  IPtr<IInfoServiceInvocable> InfoService;
+  TObjetPossede<TConcentrateurServiceInvocable> Concentrateur;
+  TypeClasseFormatSerialisation Format;
+};
+
+}  // namespace ql

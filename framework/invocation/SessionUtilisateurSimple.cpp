@@ -1,0 +1,7 @@
+#include "framework/invocation/SessionUtilisateurSimple.h"
+
+namespace ql {
+
+TSessionUtilisateurSimple::TSessionUtilisateurSimple() : TImplemente(true) {}
+
+}  // namespace ql

@@ -1,0 +1,471 @@
+// End-to-end calls over the in-process connection: a client loads its
+// proxies through the proxy-management service and calls a served service
+// through the interface its generic proxy implements.
+#include "comm/InvocateurBoucleLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "comm/ImplServiceGestionProxies.h"
+#include "comm/SerialisateurParametreCallback.h"
+#include "framework/base/Encodage.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/invocation/CallbackAvecAttente.h"
+#include "framework/invocation/GestionSessionCourante.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/ServiceInvocableAvecSession.h"
+#include "framework/invocation/SessionUtilisateurSimple.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/resultats/ExceptionSerialisable.h"
+
+namespace ql {
+namespace {
+
+constexpr uint32_t kTypeClientEssai = 0x4;
+
+// ---- What travels ----
+
+class TObjetEchange : public TObjetSerialisable {
+  QL_CLASSE(TObjetEchange, TObjetSerialisable)
+
+ public:
+  using TObjetSerialisable::TObjetSerialisable;
+
+  String Nom;
+  int32_t Valeur = 0;
+
+  void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override {
+    TObjetSerialisable::Serialiser(AFormateur, AFormat);
+    AFormateur.EcrireString(Nom);
+    AFormateur.EcrireInteger(Valeur);
+  }
+  void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override {
+    TObjetSerialisable::Deserialiser(AFormateur, AFormat);
+    Nom = AFormateur.LireString();
+    Valeur = AFormateur.LireInteger();
+  }
+};
+
+// A serializable class unrelated to TObjetEchange: counts its instances.
+int32_t GInstancesIntrus = 0;
+class TObjetIntrus : public TObjetSerialisable {
+  QL_CLASSE(TObjetIntrus, TObjetSerialisable)
+
+ public:
+  explicit TObjetIntrus(bool ALiberer) : TObjetSerialisable(ALiberer) { ++GInstancesIntrus; }
+};
+
+QL_DECLARER_EXCEPTION_SERIALISABLE(EEssaiSerialisable, EExceptionSerialisable)
+
+// Annex data: the server's manager goes to the client, which then writes its
+// token beside every call; the server reads it into a transaction that makes
+// it current while the method runs.
+String GJetonCourant;
+int32_t GTransactionsTerminees = 0;
+
+class TTransactionEssai : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
+ public:
+  explicit TTransactionEssai(String AJeton) : TImplemente(true), FJeton(std::move(AJeton)) {}
+  int32_t Commencer(const IPtr<IJournalInvocationsServices>&) override {
+    GJetonCourant = FJeton;
+    return 1;
+  }
+  void Terminer(bool) override {
+    GJetonCourant.clear();
+    ++GTransactionsTerminees;
+  }
+
+ private:
+  String FJeton;
+};
+
+class TGestionAnnexesEssai : public TImplemente<TObjetSerialisable, IGestionDonneesAnnexes> {
+  QL_CLASSE(TGestionAnnexesEssai, TObjetSerialisable)
+
+ public:
+  using TImplemente::TImplemente;
+
+  String Jeton;
+
+  void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override {
+    TObjetSerialisable::Serialiser(AFormateur, AFormat);
+    AFormateur.EcrireString(Jeton);
+  }
+  void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override {
+    TObjetSerialisable::Deserialiser(AFormateur, AFormat);
+    Jeton = AFormateur.LireString();
+  }
+  void Ecrire(IFormatter& AFormateur, uint32_t) override { AFormateur.EcrireString(Jeton); }
+  IPtr<ITransactionBackendServices> Lire(IFormatter& AFormateur, uint32_t) override {
+    return Creer<TTransactionEssai>(AFormateur.LireString());
+  }
+};
+
+struct TInitialisationEssais {
+  TInitialisationEssais() {
+    QL_DECLARER_META_INFO_CLASSE(TObjetEchange);
+    QL_DECLARER_META_INFO_CLASSE(TObjetIntrus);
+    QL_DECLARER_META_INFO_CLASSE(TGestionAnnexesEssai);
+    QL_DECLARER_META_INFO_CLASSE(EEssaiSerialisable);
+  }
+} const InitialisationEssais;
+
+// ---- The services ----
+
+struct IServiceEssai : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{6A1D3F84-2C57-4E90-B1A8-97E4C05D2F13}");
+  virtual String Concatener(int32_t A, String& B) = 0;
+  virtual int32_t Echanger(int32_t AEntier, const String& ATexte, String& ASortie, std::vector<int32_t>& AValeurs,
+                           TObjetEchange* AObjet) = 0;
+  virtual void Lancer(int32_t ACode, const IPtr<ICallbackStatutOperation>& ACallback) = 0;
+  virtual void Echouer(int32_t AGenre) = 0;
+  virtual String LireJetonAnnexe() = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceEssai,
+                     (Concatener, "A, B"),
+                     (Echanger, "AEntier, ATexte, out ASortie, AValeurs, AObjet"),
+                     (Lancer, "ACode, ACallback"),
+                     (Echouer, "AGenre"),
+                     (LireJetonAnnexe))
+constexpr int32_t kSlotEchanger = 4;
+constexpr int32_t kSlotLireJetonAnnexe = 7;
+
+// Lancer's codes: 0 success at once, > 0 failure with that code, -1 drops
+// the callback without a word, -2 keeps it, -3 reports success on the kept
+// one.
+class TServiceEssai : public TImplemente<TServiceInvocable, IServiceEssai> {
+ public:
+  using TImplemente::TImplemente;
+
+  String Concatener(int32_t A, String& B) override {
+    B += u"d";
+    return A == 5 ? String(u"ok") : String(u"?");
+  }
+  int32_t Echanger(int32_t AEntier, const String& ATexte, String& ASortie, std::vector<int32_t>& AValeurs,
+                   TObjetEchange* AObjet) override {
+    ASortie = ATexte + u" reçu";
+    int32_t somme = 0;
+    for (int32_t v : AValeurs) somme += v;
+    AValeurs.push_back(somme);
+    AObjet->Nom += u"+";
+    AObjet->Valeur *= 2;
+    return AEntier + 1;
+  }
+  void Lancer(int32_t ACode, const IPtr<ICallbackStatutOperation>& ACallback) override {
+    if (ACode == 0)
+      ACallback->SignalerSucces();
+    else if (ACode > 0)
+      ACallback->SignalerEchecCode(ACode, Format(u"Échec %d", {ACode}));
+    else if (ACode == -2)
+      FCallbackGarde = ACallback;
+    else if (ACode == -3 && FCallbackGarde) {
+      FCallbackGarde->SignalerSucces();
+      FCallbackGarde = nullptr;
+    }
+  }
+  void Echouer(int32_t AGenre) override {
+    if (AGenre == 1) throw EEssaiSerialisable(u"Quota dépassé");
+    throw std::runtime_error("panne");
+  }
+  String LireJetonAnnexe() override { return GJetonCourant; }
+
+ protected:
+  void DeclarerProxies() override {
+    IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceEssai>();
+    info->MethodeParNom(u"Lancer")->DeclarerSerialisateurParametre(
+        u"ACallback", Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Create<ICallbackStatutOperation>()));
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false));
+  }
+
+ private:
+  IPtr<ICallbackStatutOperation> FCallbackGarde;
+};
+
+// Offered to another kind of client only.
+struct IServiceReserve : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{C4E28B17-90A3-4D6F-8E15-3B7A2D96F0C8}");
+  virtual int32_t Compter() = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceReserve, (Compter))
+
+class TServiceReserve : public TImplemente<TServiceInvocable, IServiceReserve> {
+ public:
+  using TImplemente::TImplemente;
+  int32_t Compter() override { return ++FAppels; }
+  int32_t FAppels = 0;
+
+ protected:
+  void DeclarerProxies() override {
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<IServiceReserve>(), 0x80, false));
+  }
+};
+
+// A right, held as an extension of the caller's session.
+struct IDroitAdministration : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{1F7B5E92-6D04-4A3C-B8E1-0C59A7D3E246}");
+};
+class TDroitAdministration : public TImplemente<TObjetInterfacable, IDroitAdministration> {
+ public:
+  TDroitAdministration() : TImplemente(true) {}
+};
+
+struct IServiceAdministration : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{93D0A6C5-1E48-4B72-A5F9-6E2C8B14D70A}");
+  virtual String Administrer() = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceAdministration, (Administrer))
+
+class TServiceAdministration : public TImplemente<TServiceInvocableAvecSession, IServiceAdministration> {
+ public:
+  using TImplemente::TImplemente;
+  String Administrer() override {
+    (void)GetExtensionSession<IDroitAdministration>();
+    return u"fait";
+  }
+
+ protected:
+  void DeclarerProxies() override {
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<IServiceAdministration>(), kTousTypesClients, false));
+  }
+};
+
+// ---- The connection ----
+
+class BoucleLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gestionAnnexes->Jeton = u"jeton-serveur";
+    CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>(gestionAnnexes));
+    CreerService<TServiceEssai>(&services);
+    reserve = CreerService<TServiceReserve>(&services);
+    CreerService<TServiceAdministration>(&services, IPtr<IAccesseurLectureSessionCourante>(sessionCourante));
+    connexion = Creer<TConnexionBoucleLocale>(kTypeClientEssai, &services, gestionAnnexes);
+    connexion->CoteServeur().SetSession(sessionCourante, session);
+    connexion->ChargerProxies(proxies);
+    essai = proxies.GetService<IServiceEssai>();
+  }
+  void TearDown() override {
+    essai = nullptr;
+    proxies.Vider();
+  }
+
+  // A call sent as it is, through the connection's invoker.
+  std::vector<uint8_t> Envoyer(const TGUID& AGuid, int32_t ASlot, const std::vector<uint8_t>& ACharge,
+                               uint32_t AAutorisations) {
+    std::vector<uint8_t> reponse;
+    connexion->GetInvocateur()->Invoquer(reponse, AGuid, ASlot, ACharge, AAutorisations, false);
+    return reponse;
+  }
+
+  TListeProxiesServicesInvocables services;  // the server's: outlives the rest
+  IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
+  IPtr<TSessionUtilisateurSimple> session = Creer<TSessionUtilisateurSimple>();
+  IPtr<TGestionAnnexesEssai> gestionAnnexes = Creer<TGestionAnnexesEssai>(true);
+  IPtr<TServiceReserve> reserve;
+  IPtr<TConnexionBoucleLocale> connexion;
+  TListeProxiesServicesInvocables proxies;  // the client's
+  IPtr<IServiceEssai> essai;
+};
+
+template <class E, class F>
+E Attraper(F AAppel) {
+  try {
+    AAppel();
+  } catch (const E& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no exception of the expected class";
+  return E(String());
+}
+
+TEST_F(BoucleLocale, TheClientReceivesTheProxiesOfferedToItsKind) {
+  EXPECT_TRUE(proxies.ProxyRecense(IServiceEssai::IID));
+  EXPECT_TRUE(proxies.ProxyRecense(IServiceAdministration::IID));
+  EXPECT_FALSE(proxies.ProxyRecense(IServiceReserve::IID));
+  EXPECT_FALSE(proxies.ProxyRecense(IServiceGestionProxies::IID));
+  // The server's annex-data manager came with them, as a copy.
+  auto* gestion = dynamic_cast<TGestionAnnexesEssai*>(connexion->CoteAppelant().GetGestionDonneesAnnexes().Get());
+  ASSERT_NE(gestion, nullptr);
+  EXPECT_NE(gestion, gestionAnnexes.Get());
+  EXPECT_EQ(gestion->Jeton, u"jeton-serveur");
+}
+
+TEST_F(BoucleLocale, EveryKindOfParameterArrivesAndComesBack) {
+  IPtr<TObjetEchange> objet = Creer<TObjetEchange>(true);
+  objet->Nom = u"boîte";
+  objet->Valeur = 21;
+  String sortie = u"ignorée";
+  std::vector<int32_t> valeurs{1, 2, 3};
+  EXPECT_EQ(essai->Echanger(41, u"été", sortie, valeurs, objet.Get()), 42);
+  EXPECT_EQ(sortie, u"été reçu");
+  EXPECT_EQ(valeurs, (std::vector<int32_t>{1, 2, 3, 6}));
+  // The caller's own object receives the content that came back.
+  EXPECT_EQ(objet->Nom, u"boîte+");
+  EXPECT_EQ(objet->Valeur, 42);
+
+  std::vector<int32_t> vide;
+  EXPECT_EQ(essai->Echanger(-1, String(), sortie, vide, objet.Get()), 0);
+  EXPECT_EQ(sortie, u" reçu");
+  EXPECT_EQ(vide, (std::vector<int32_t>{0}));
+}
+
+TEST_F(BoucleLocale, TheWorkedExampleTravelsAsItsBytes) {
+  std::vector<std::vector<uint8_t>> requetes, reponses;
+  connexion->SetObservateur([&](const TCoteBoucleLocale& ADestinataire, const TMessageBoucleLocale& AMessage) {
+    if (AMessage.Genre == TypeMessageBoucleLocale::tmbRequete) {
+      EXPECT_EQ(&ADestinataire, &connexion->CoteServeur());
+      EXPECT_EQ(AMessage.IndiceMethode, 3);
+      EXPECT_NE(AMessage.Numero, 0);
+      requetes.push_back(AMessage.Charge);
+    } else {
+      EXPECT_EQ(&ADestinataire, &connexion->CoteAppelant());
+      reponses.push_back(AMessage.Charge);
+    }
+  });
+  String b = u"abc";
+  EXPECT_EQ(essai->Concatener(5, b), u"ok");
+  EXPECT_EQ(b, u"abcd");
+  ASSERT_EQ(requetes.size(), 1u);
+  ASSERT_EQ(reponses.size(), 1u);
+  EXPECT_EQ(requetes[0], (std::vector<uint8_t>{0x05, 0, 0, 0, 0x03, 0, 0, 0, 0x61, 0x62, 0x63}));
+  EXPECT_EQ(reponses[0], (std::vector<uint8_t>{0x04, 0, 0, 0, 0x61, 0x62, 0x63, 0x64, 0x02, 0, 0, 0, 0x6F, 0x6B}));
+  connexion->SetObservateur(nullptr);
+}
+
+TEST_F(BoucleLocale, AnnexDataFrameEachCall) {
+  const int32_t terminees = GTransactionsTerminees;
+  EXPECT_EQ(essai->LireJetonAnnexe(), u"jeton-serveur");
+  EXPECT_EQ(GTransactionsTerminees, terminees + 1);
+  EXPECT_TRUE(GJetonCourant.empty());
+}
+
+TEST_F(BoucleLocale, ExceptionsComeBackWithTheirClassAndMessage) {
+  EXPECT_EQ(Attraper<EEssaiSerialisable>([&] { essai->Echouer(1); }).Message(), u"Quota dépassé");
+  const EExceptionRendueSerialisable rendue = Attraper<EExceptionRendueSerialisable>([&] { essai->Echouer(2); });
+  EXPECT_EQ(rendue.Message(), u"panne");
+  EXPECT_EQ(rendue.NomClasseExceptionOrigine(), u"runtime_error");
+  // The connection stays usable and keeps no subscription behind.
+  String b = u"x";
+  EXPECT_EQ(essai->Concatener(5, b), u"ok");
+  EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
+}
+
+TEST_F(BoucleLocale, AServiceNotOfferedToTheClientIsRefusedAtDispatch) {
+  // The client builds the proxy itself from the interface it knows.
+  IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceReserve>(), kTousTypesClients, false);
+  proxy->SetInvocateur(connexion->GetInvocateur());
+  IPtr<IServiceReserve> direct = Interroger<IServiceReserve>(IPtr<IProxyServiceInvocable>(proxy));
+  ASSERT_TRUE(direct);
+  // The refusal is not a serializable class: it comes back as one.
+  const auto refus = Attraper<EExceptionRendueSerialisable>([&] { direct->Compter(); });
+  EXPECT_EQ(refus.Message(), u"Service non recensé " + IServiceReserve::IID.EnTexte());
+  EXPECT_EQ(refus.NomClasseExceptionOrigine(), u"EProxyNonRecense_GraveNePasIgnorer");
+  EXPECT_EQ(reserve->FAppels, 0);
+
+  // Offered to the client's kind, the same call goes through.
+  TListeProxiesServicesInvocables autres;
+  IPtr<TConnexionBoucleLocale> autre = Creer<TConnexionBoucleLocale>(0x80, &services, gestionAnnexes);
+  autre->ChargerProxies(autres);
+  EXPECT_EQ(autres.GetService<IServiceReserve>()->Compter(), 1);
+  autres.Vider();
+}
+
+TEST_F(BoucleLocale, AnObjectOfAnUnrelatedClassIsRefusedBeforeItIsMade) {
+  TBytesStream flux;
+  {
+    IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+    formateur->EcrireInteger(1);        // AEntier
+    formateur->EcrireString(u"texte");  // ATexte
+    formateur->EcrireInteger(0);        // AValeurs: empty
+    IPtr<TObjetIntrus> intrus = Creer<TObjetIntrus>(true);
+    formateur->EcrireObjetClasse(intrus.Get(), TFSTout::Classe());  // AObjet
+  }
+  const int32_t instances = GInstancesIntrus;
+  EXPECT_THROW(Envoyer(IServiceEssai::IID, kSlotEchanger, flux.Bytes(), 0), Exception);
+  EXPECT_EQ(GInstancesIntrus, instances);
+}
+
+TEST_F(BoucleLocale, TheAuthorisationWordIsCheckedOutsideTransportBits) {
+  const struct {
+    uint32_t Mot;
+    bool Accepte;
+  } cas[] = {{0, true}, {0x1000, true}, {0x100, false}, {0x8100, false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Mot);
+    if (c.Accepte) {
+      EXPECT_EQ(Envoyer(IServiceEssai::IID, kSlotLireJetonAnnexe, {}, c.Mot).size(), 4u + 13u);
+    } else {
+      EXPECT_EQ(Attraper<Exception>([&] { Envoyer(IServiceEssai::IID, kSlotLireJetonAnnexe, {}, c.Mot); }).Message(),
+                u"Accès refusé, les options de sécurité de communication n'ont pas les valeurs attendues.");
+    }
+  }
+}
+
+TEST_F(BoucleLocale, RightsComeFromTheConnectionsSession) {
+  IPtr<IServiceAdministration> administration = proxies.GetService<IServiceAdministration>();
+  const auto refus = Attraper<EExceptionDroitsInsuffisants>([&] { administration->Administrer(); });
+  EXPECT_EQ(refus.Message(), u"Droits insuffisants");
+
+  session->GetExtensions().AjouterExtension(IDroitAdministration::IID, Creer<TDroitAdministration>());
+  EXPECT_EQ(administration->Administrer(), u"fait");
+  // The session is current only while a request is served.
+  IPtr<ISessionUtilisateur> courante;
+  sessionCourante->GetSessionCourante(courante);
+  EXPECT_FALSE(courante);
+}
+
+TEST_F(BoucleLocale, CallbacksReportTheirOutcomeThroughTheConnection) {
+  IPtr<IAttente> attente = connexion->GetAttente();
+
+  IPtr<TCallbackAvecAttente> succes = Creer<TCallbackAvecAttente>();
+  essai->Lancer(0, succes);
+  succes->Attendre(attente, nullptr, 5000);
+  EXPECT_TRUE(succes->GetSucces());
+
+  IPtr<TCallbackAvecAttente> echec = Creer<TCallbackAvecAttente>();
+  essai->Lancer(7, echec);
+  EXPECT_EQ(Attraper<Exception>([&] { echec->Attendre(attente, nullptr, 5000); }).Message(), u"Échec 7");
+  EXPECT_EQ(echec->GetCodeErreur(), 7);
+
+  // Kept by the service and reported by a later call.
+  IPtr<TCallbackAvecAttente> garde = Creer<TCallbackAvecAttente>();
+  essai->Lancer(-2, garde);
+  EXPECT_FALSE(garde->GetTermine());
+  essai->Lancer(-3, nullptr);
+  EXPECT_TRUE(garde->GetSucces());
+
+  // Dropped by the service without a word: the end of its subscription
+  // interrupts the wait.
+  IPtr<TCallbackAvecAttente> abandon = Creer<TCallbackAvecAttente>();
+  essai->Lancer(-1, abandon);
+  EXPECT_THROW(abandon->Attendre(attente, nullptr, 5000), Exception);
+  EXPECT_EQ(abandon->GetCodeErreur(), kCodeErreurServiceInterrompu);
+
+  EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
+}
+
+TEST_F(BoucleLocale, ARequestLeftUnansweredEndsTheWaitWithAnAbort) {
+  const auto abandon = Attraper<EAbort>([&] { Envoyer(IServiceEssai::IID, kSlotLireJetonAnnexe, {}, 0x80000); });
+  EXPECT_EQ(abandon.Message(), u"L'attente a été interrompue avant d'obtenir une réponse.");
+  EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
+}
+
+TEST_F(BoucleLocale, AClosedConnectionEndsLentCallbacksAndRefusesCalls) {
+  IPtr<TCallbackAvecAttente> garde = Creer<TCallbackAvecAttente>();
+  essai->Lancer(-2, garde);
+  connexion->Fermer(u"Connexion perdue");
+  EXPECT_EQ(garde->GetCodeErreur(), kCodeErreurServiceInterrompu);
+  EXPECT_EQ(garde->GetMessageErreur(), u"Connexion perdue");
+  String b = u"abc";
+  EXPECT_EQ(Attraper<Exception>([&] { essai->Concatener(5, b); }).Message(), u"La connexion est fermée.");
+}
+
+}  // namespace
+}  // namespace ql

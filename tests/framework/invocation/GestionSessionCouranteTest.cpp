@@ -1,0 +1,46 @@
+#include "framework/invocation/GestionSessionCourante.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "framework/invocation/SessionUtilisateurSimple.h"
+
+namespace ql {
+namespace {
+
+TEST(GestionSessionCourante, AnswersBothAccessorInterfacesOnOneSlot) {
+  IPtr<IAccesseurLectureEcritureSessionCourante> ecriture = Creer<TGestionSessionCourante>();
+  IPtr<IAccesseurLectureSessionCourante> lecture;
+  ASSERT_TRUE(Supports<IAccesseurLectureSessionCourante>(ecriture, lecture));
+
+  IPtr<ISessionUtilisateur> session = Creer<TSessionUtilisateurSimple>();
+  ecriture->SetSessionCourante(session);
+  IPtr<ISessionUtilisateur> lue;
+  lecture->GetSessionCourante(lue);
+  EXPECT_EQ(lue, session);
+}
+
+TEST(GestionSessionCourante, TheTemporarySessionIsRestoredWhenTheRequestRaises) {
+  IPtr<TGestionSessionCourante> gestion = Creer<TGestionSessionCourante>();
+  IPtr<ISessionUtilisateur> precedente = Creer<TSessionUtilisateurSimple>();
+  IPtr<ISessionUtilisateur> requete = Creer<TSessionUtilisateurSimple>();
+  gestion->SetSessionCourante(precedente);
+  try {
+    TSessionCouranteTemporaire courante(gestion, requete);
+    IPtr<ISessionUtilisateur> lue;
+    gestion->GetSessionCourante(lue);
+    EXPECT_EQ(lue, requete);
+    throw std::runtime_error("échec de la requête");
+  } catch (const std::runtime_error&) {
+  }
+  IPtr<ISessionUtilisateur> lue;
+  gestion->GetSessionCourante(lue);
+  EXPECT_EQ(lue, precedente);
+
+  // Without a manager, nothing happens.
+  EXPECT_NO_THROW(TSessionCouranteTemporaire(nullptr, requete));
+}
+
+}  // namespace
+}  // namespace ql
