@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "framework/boucle/BouclePrincipale.h"
@@ -121,7 +122,10 @@ TEST_F(SurveillantModificationFichier, ModificationsAreReportedOnTheMainThread) 
   AttendreDebutSurveillance();
   std::ofstream(FFichier) << "[b]";
   EXPECT_TRUE(AttendreQue([&] { return FTraitement->Modifications() == 2; }));
-  // Two quick writes: reported once or twice, never missed.
+  // Two quick writes: reported once or twice, never missed. File times come
+  // from the kernel's coarse clock (a few milliseconds a step), and the watcher
+  // compares last write times: the writes must fall after the step of [b].
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::ofstream(FFichier) << "[c]";
   std::ofstream(FFichier) << "[d]";
   EXPECT_TRUE(AttendreQue([&] { return FTraitement->Modifications() >= 3; }));
