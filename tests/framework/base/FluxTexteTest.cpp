@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "framework/base/EntiteHtml.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
 
 using TOctets = std::vector<uint8_t>;
-
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(no exception)";
-}
 
 TEST(FluxTexte, ReadingTakesTheEncodingFromTheByteOrderMark) {
   struct TCas {
@@ -149,10 +141,10 @@ TEST(TexteHtml, DecodingEntitiesProducesAmpersandsLast) {
 
 TEST(TexteHtml, DecodingEntitiesRefusesBadText) {
   const TEntitesHtml& html = TEntitesHtmlParDefaut::GetEntitesHtml();
-  EXPECT_EQ(MessageDe([&] { DecoderEntitesSgml(u"Dupont & fils", html, false); }),
+  EXPECT_EQ(MessageLeve([&] { DecoderEntitesSgml(u"Dupont & fils", html, false); }),
             u"Une entité n'est pas terminée dans la chaîne \"Dupont & fils\".");
-  EXPECT_EQ(MessageDe([&] { DecoderEntitesSgml(u"&eacute; &zz;", html, true); }), u"L'entité 'zz' est inconnue");
-  EXPECT_EQ(MessageDe([&] { DecoderEntitesSgml(u"l&apos;été", html, false); }), u"L'entité 'apos' est inconnue");
+  EXPECT_EQ(MessageLeve([&] { DecoderEntitesSgml(u"&eacute; &zz;", html, true); }), u"L'entité 'zz' est inconnue");
+  EXPECT_EQ(MessageLeve([&] { DecoderEntitesSgml(u"l&apos;été", html, false); }), u"L'entité 'apos' est inconnue");
 }
 
 TEST(TexteHtml, EntitiesForCharactersTheEncodingCannotHold) {

@@ -1,4 +1,5 @@
 #include "framework/base/RegEx.h"
+#include "tests/commun/MessageLeve.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@ std::vector<String> Valeurs(const TMatchCollection& ACorrespondances) {
   std::vector<String> valeurs;
   for (const TMatch& m : ACorrespondances) valeurs.push_back(m.Value());
   return valeurs;
-}
-
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const ERegularExpressionError& e) {
-    return e.Message();
-  }
-  return u"(no exception)";
 }
 
 TEST(RegEx, UnicodeLettersAndCharacters) {
@@ -68,8 +60,9 @@ TEST(RegEx, GroupsByNumberAndName) {
   TGroup groupe;
   EXPECT_TRUE(premier.Groups().TryGetNamedGroup(u"cle", groupe));
   EXPECT_FALSE(premier.Groups().TryGetNamedGroup(u"valeur", groupe));
-  EXPECT_EQ(MessageDe([&] { (void)premier.Groups()[u"valeur"]; }), u"Nom de groupe non valide (valeur)");
-  EXPECT_EQ(MessageDe([&] { (void)premier.Groups()[3]; }), u"Index hors limites (3)");
+  EXPECT_EQ(MessageLeve<ERegularExpressionError>([&] { (void)premier.Groups()[u"valeur"]; }),
+            u"Nom de groupe non valide (valeur)");
+  EXPECT_EQ(MessageLeve<ERegularExpressionError>([&] { (void)premier.Groups()[3]; }), u"Index hors limites (3)");
   EXPECT_EQ(TRegEx(u"(a)(?<n>b)", roExplicitCapture).Match(u"ab").Groups().Count(), 2);
 }
 
@@ -89,7 +82,7 @@ TEST(RegEx, OptionsAndEmptyMatches) {
   EXPECT_EQ(TRegEx(u"(?<=a)b").Match(u"abab", 3).Index(), 4);
   EXPECT_FALSE(TRegEx(u"a").IsMatch(u"ab", 3));
   EXPECT_FALSE(TRegEx(u"a").IsMatch(u"ab", 10));
-  EXPECT_EQ(MessageDe([] { TRegEx(u"a").IsMatch(u"ab", 0); }), u"Index hors limites (0)");
+  EXPECT_EQ(MessageLeve<ERegularExpressionError>([] { TRegEx(u"a").IsMatch(u"ab", 0); }), u"Index hors limites (0)");
 }
 
 TEST(RegEx, ReplaceWithTextOrFunction) {
@@ -121,16 +114,16 @@ TEST(RegEx, ReplaceWithTextOrFunction) {
 }
 
 TEST(RegEx, EngineErrorsRaise) {
-  EXPECT_EQ(MessageDe([] { TRegEx(u"a(b"); }),
+  EXPECT_EQ(MessageLeve<ERegularExpressionError>([] { TRegEx(u"a(b"); }),
             u"Erreur dans l'expression régulière à la position 3 : missing closing parenthesis");
-  EXPECT_EQ(MessageDe([] { TRegEx(u"[z-a]"); }),
+  EXPECT_EQ(MessageLeve<ERegularExpressionError>([] { TRegEx(u"[z-a]"); }),
             u"Erreur dans l'expression régulière à la position 3 : range out of order in character class");
   // \C could cut a character in two: refused.
   EXPECT_THROW(TRegEx(u"a\\Cb"), ERegularExpressionError);
 
   // A search the engine gives up is an error, not a missing match.
   const TRegEx catastrophique(u"(*LIMIT_MATCH=1000)^(\\w+\\s?)*$");
-  EXPECT_EQ(MessageDe([&] { catastrophique.IsMatch(u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!"); }),
+  EXPECT_EQ(MessageLeve<ERegularExpressionError>([&] { catastrophique.IsMatch(u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!"); }),
             u"Erreur de correspondance de l'expression régulière : match limit exceeded");
 }
 

@@ -11,6 +11,7 @@
 
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -39,15 +40,6 @@ TThreadPossede<TThreadEssai> Demarrer(std::function<void(TThreadEssai&)> ACorps,
   return thread;
 }
 
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien)";
-}
-
 TEST(QLThread, EchecDeDemarrageRemonteASonCreateur) {
   auto thread = Demarrer([](TThreadEssai&) { throw EConvertError(u"port déjà pris"); });
   EXPECT_THROW(
@@ -62,7 +54,7 @@ TEST(QLThread, EchecDeDemarrageRemonteASonCreateur) {
 
 TEST(QLThread, FinSansSignalNiExceptionDonneAucunMessage) {
   auto thread = Demarrer([](TThreadEssai&) {});
-  EXPECT_EQ(MessageDe([&] { thread->AttendreFinInitialisation(); }), u"Aucun message");
+  EXPECT_EQ(MessageLeve([&] { thread->AttendreFinInitialisation(); }), u"Aucun message");
   // AttendreArret never makes that exception up.
   EXPECT_NO_THROW(thread->AttendreArret());
 }
@@ -86,7 +78,7 @@ TEST(QLThread, GetExceptionNonGereeSansOuAvecPropriete) {
   EXPECT_NE(thread->GetExceptionNonGeree(false, false), nullptr);
   EXPECT_NE(thread->GetExceptionNonGeree(true, false), nullptr);
   EXPECT_EQ(thread->GetExceptionNonGeree(false, false), nullptr);
-  EXPECT_EQ(MessageDe([&] { std::rethrow_exception(thread->GetExceptionNonGeree(true, true)); }), u"Aucun message");
+  EXPECT_EQ(MessageLeve([&] { std::rethrow_exception(thread->GetExceptionNonGeree(true, true)); }), u"Aucun message");
 }
 
 TEST(QLThread, AttenteDeDemarrageRefuseeSansPoigneeDeMainOuAvantStart) {

@@ -10,20 +10,10 @@
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
-
-template <typename TException, typename TAction>
-String MessageLeve(TAction AAction) {
-  try {
-    AAction();
-  } catch (const TException& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "nothing raised";
-  return {};
-}
 
 // Keys whose hash is chosen by the test: each kind of key has its own
 // class-level comparer, installed once for the whole test program.

@@ -5,20 +5,10 @@
 #include <vector>
 
 #include "framework/base/Exception.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
-
-template <typename TException, typename TAction>
-String MessageLeve(TAction AAction) {
-  try {
-    AAction();
-  } catch (const TException& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "nothing raised";
-  return {};
-}
 
 TEST(HashSet, CreateDropsDuplicatesAndSizesForHalfAsManyMore) {
   struct TCas {

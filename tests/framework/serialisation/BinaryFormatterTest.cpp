@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/serialisation/parametres/ParametreInteger.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 
@@ -31,15 +32,6 @@ class BinaryFormatter : public ::testing::Test {
   }
   static TMethodesParametreesFormateur& Valeurs(const IPtr<IBinaryFormatter>& AFormateur) {
     return *AFormateur->GetMethodesParametrees();
-  }
-  template <class F>
-  static String Message(F&& AAction) {
-    try {
-      AAction();
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return u"(rien)";
   }
 };
 
@@ -129,7 +121,7 @@ TEST_F(BinaryFormatter, PrimitivesAreLittleEndianWithoutPadding) {
 TEST_F(BinaryFormatter, ReadingPastTheEndFails) {
   IPtr<IBinaryFormatter> l = Lecteur({1, 2, 3});
   EXPECT_EQ(l->LireWord(), 0x0201);
-  EXPECT_EQ(Message([&] { l->LireWord(); }), u"Erreur de lecture du flux");
+  EXPECT_EQ(MessageLeve([&] { l->LireWord(); }), u"Erreur de lecture du flux");
   EXPECT_THROW(Lecteur({1, 2, 3})->LireInteger(), EReadError);
 }
 
@@ -174,7 +166,7 @@ TEST_F(BinaryFormatter, SetsAsTheirRawBytes) {
   EXPECT_EQ(lu, ensemble);
 
   // Bits 10..15 are outside the element type.
-  EXPECT_EQ(Message([&] { Valeurs(Lecteur({0x01, 0xFE})).Lire(&lu, 0, TypeInfo<TEnsemble>()); }),
+  EXPECT_EQ(MessageLeve([&] { Valeurs(Lecteur({0x01, 0xFE})).Lire(&lu, 0, TypeInfo<TEnsemble>()); }),
             u"Erreur de lecture du flux");
   Valeurs(Lecteur({0x01, 0xFE})).Lire(&lu, ofLectureTolerante, TypeInfo<TEnsemble>());
   EXPECT_EQ(lu, (TEnsemble{dv0, dv9}));
@@ -201,8 +193,8 @@ TEST_F(BinaryFormatter, DynamicArraysAsCountAndElements) {
   sansTypeElements.ElementType = nullptr;
   sansTypeElements.Name = "TTableauOpaque";
   const String message = u"Les éléments d'un tableau de type TTableauOpaque n'ont pas d'informations de type à l'exécution";
-  EXPECT_EQ(Message([&] { Valeurs(f).Ecrire(&entiers, 0, &sansTypeElements); }), message);
-  EXPECT_EQ(Message([&] { Valeurs(Lecteur(attendu)).Lire(&entiersLus, 0, &sansTypeElements); }), message);
+  EXPECT_EQ(MessageLeve([&] { Valeurs(f).Ecrire(&entiers, 0, &sansTypeElements); }), message);
+  EXPECT_EQ(MessageLeve([&] { Valeurs(Lecteur(attendu)).Lire(&entiersLus, 0, &sansTypeElements); }), message);
 }
 
 TEST_F(BinaryFormatter, ExpectedValuesLeaveThePositionOnAMismatch) {
@@ -256,13 +248,13 @@ TEST_F(BinaryFormatter, ObjectReadingErrors) {
     o.insert(o.end(), ANom.begin(), ANom.end());
     return o;
   };
-  EXPECT_EQ(Message([&] { Lecteur(nom("TPARAMETREINCONNU"))->LireObjet(TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(nom("TPARAMETREINCONNU"))->LireObjet(TFSTout::Classe()); }),
             u"Les méta-informations de nom \"TPARAMETREINCONNU\" sont incomplètes ou manquantes.");
   // The parameter's ancestor has an entry but was never declared itself.
-  EXPECT_EQ(Message([&] { Lecteur(nom("tobjetserialisable"))->LireObjet(TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(nom("tobjetserialisable"))->LireObjet(TFSTout::Classe()); }),
             u"Pas d'instanciateur pour les méta-informations de nom TOBJETSERIALISABLE");
   // An entry that is not a class's has no instantiator either.
-  EXPECT_EQ(Message([&] { Lecteur(nom("IFSTout"))->LireObjet(TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(nom("IFSTout"))->LireObjet(TFSTout::Classe()); }),
             u"Pas d'instanciateur pour les méta-informations de nom IFSTout");
 }
 
@@ -283,7 +275,7 @@ TEST_F(BinaryFormatter, NegativeOrOversizedLengthsAreRefusedBeforeAllocation) {
   }
   // The flux size is unsigned: 0xFFFFFFFF is 4 GiB announced for 1 byte.
   TMemoryStream cible;
-  EXPECT_EQ(Message([&] { Lecteur(negative)->LireFlux(cible); }), u"Erreur de lecture du flux");
+  EXPECT_EQ(MessageLeve([&] { Lecteur(negative)->LireFlux(cible); }), u"Erreur de lecture du flux");
   EXPECT_EQ(cible.GetSize(), 0);
   // A count the data could hold as bytes, but not as 4-byte elements.
   EXPECT_THROW(Lecteur({2, 0, 0, 0, 1, 2, 3, 4, 5})->LireTableauIntegers(), EReadError);
@@ -293,7 +285,7 @@ TEST_F(BinaryFormatter, ExpectedClassRefusesAnotherClassBeforeCreatingIt) {
   IPtr<IBinaryFormatter> f = Ecrivain();
   IPtr<TParametreInteger> parametre = Creer<TParametreInteger>(u"X", 5, true);
   f->EcrireObjet(IPtr<IInterface>(static_cast<IFSTout*>(parametre.Get())), TFSTout::Classe());
-  EXPECT_EQ(Message([&] { Lecteur(Octets(f))->LireObjet(TFSTout::Classe(), TBinaryFormatter::ClassInfo()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Octets(f))->LireObjet(TFSTout::Classe(), TBinaryFormatter::ClassInfo()); }),
             u"Les méta-informations de nom TPARAMETREINTEGER ne désignent pas une classe TBinaryFormatter attendue");
 }
 
@@ -309,7 +301,7 @@ TEST_F(BinaryFormatter, ShortWritesFail) {
   TFluxPlein flux;
   IPtr<IBinaryFormatter> f = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
   f->EcrireWord(1);
-  EXPECT_EQ(Message([&] { f->EcrireInteger(1); }), u"Erreur d'écriture dans le flux");
+  EXPECT_EQ(MessageLeve([&] { f->EcrireInteger(1); }), u"Erreur d'écriture dans le flux");
   EXPECT_THROW(f->EcrireString(u"abc"), EWriteError);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/ObjetSerialisable.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 
@@ -115,15 +116,6 @@ class CustomFormateur : public ::testing::Test {
   static TOctets Octets(const IPtr<TFormateurJournal>& AFormateur) {
     return static_cast<TMemoryStream*>(AFormateur->GetFlux())->Bytes();
   }
-  template <class F>
-  static String Message(F&& AAction) {
-    try {
-      AAction();
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return u"(rien)";
-  }
 };
 
 TEST_F(CustomFormateur, NoObjectIsFramedAsNil) {
@@ -141,7 +133,8 @@ TEST_F(CustomFormateur, NoObjectIsFramedAsNil) {
 TEST_F(CustomFormateur, ObjectSectionIsClosedWhenWritingFails) {
   IPtr<TFormateurJournal> ecrivain = Ecrivain();
   IPtr<TEchec> objet = Creer<TEchec>(true);
-  EXPECT_EQ(Message([&] { ecrivain->EcrireObjet(IPtr<IInterface>(static_cast<IFSTout*>(objet.Get())), TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { ecrivain->EcrireObjet(IPtr<IInterface>(static_cast<IFSTout*>(objet.Get())), TFSTout::Classe()); }),
+            
             u"écriture refusée");
   EXPECT_EQ(ecrivain->FJournal, (std::vector<String>{u"+Objet", u"+NomMetaInfo", u"-", u"-"}));
 }
@@ -167,48 +160,50 @@ TEST_F(CustomFormateur, ObjectsRoundTripAndFailedReadsFreeTheInstance) {
   EXPECT_EQ(TPossede::FVivants, 0);
 
   // Content cut short: the instance made is freed again.
-  EXPECT_EQ(Message([&] { Lecteur(Chaine("TPOSSEDE") + TOctets({42}))->LireObjetClasse(TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Chaine("TPOSSEDE") + TOctets({42}))->LireObjetClasse(TFSTout::Classe()); }),
             u"Erreur de lecture du flux");
-  EXPECT_EQ(Message([&] { Lecteur(Chaine("TPOSSEDE"))->LireObjet(TFSTout::Classe()); }), u"Erreur de lecture du flux");
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Chaine("TPOSSEDE"))->LireObjet(TFSTout::Classe()); }),
+            u"Erreur de lecture du flux");
   EXPECT_EQ(TPossede::FVivants, 0);
-  EXPECT_EQ(Message([&] { Lecteur(Chaine("TECHEC"))->LireObjetClasse(TFSTout::Classe()); }), u"lecture refusée");
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Chaine("TECHEC"))->LireObjetClasse(TFSTout::Classe()); }), u"lecture refusée");
   EXPECT_EQ(TEchec::FVivants, 0);
 }
 
 TEST_F(CustomFormateur, ReadingErrorsNameTheMetadata) {
-  EXPECT_EQ(Message([&] { Lecteur(Chaine("INCONNU"))->LireObjet(TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Chaine("INCONNU"))->LireObjet(TFSTout::Classe()); }),
             u"Les méta-informations de nom \"INCONNU\" sont incomplètes ou manquantes.");
   // An ancestor gets an entry when its descendant is declared, but no instantiator.
-  EXPECT_EQ(Message([&] { Lecteur(Chaine("TANCETRESANSINSTANCIATEUR"))->LireObjet(TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Chaine("TANCETRESANSINSTANCIATEUR"))->LireObjet(TFSTout::Classe()); }),
             u"Pas d'instanciateur pour les méta-informations de nom TANCETRESANSINSTANCIATEUR");
-  EXPECT_EQ(Message([&] { Lecteur(Chaine("TSIMPLE"))->LireObjet(TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Chaine("TSIMPLE"))->LireObjet(TFSTout::Classe()); }),
             u"On ne sait desérialiser que des objets interfaçables");
-  EXPECT_EQ(Message([&] { Lecteur(Chaine("IFSTout"))->LireMetaInfoClasse(); }), u"Le type IFSTout n'est pas une classe");
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Chaine("IFSTout"))->LireMetaInfoClasse(); }),
+            u"Le type IFSTout n'est pas une classe");
 }
 
 TEST_F(CustomFormateur, WritingErrorsNameTheObject) {
   IPtr<TFormateurJournal> ecrivain = Ecrivain();
   IPtr<IInterface> sansMetaInfo(static_cast<IInterface*>(static_cast<IContexteSerialisation*>(Creer<TContexteSerialisation>().Get())));
-  EXPECT_EQ(Message([&] { ecrivain->EcrireObjet(sansMetaInfo, TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { ecrivain->EcrireObjet(sansMetaInfo, TFSTout::Classe()); }),
             u"L'interface ne supporte pas IAvecMetaInfoClasse");
   TSimple simple;
-  EXPECT_EQ(Message([&] { ecrivain->EcrireObjetClasse(&simple, TFSTout::Classe()); }),
+  EXPECT_EQ(MessageLeve([&] { ecrivain->EcrireObjetClasse(&simple, TFSTout::Classe()); }),
             u"La classe TSimple n'implémente pas IInterface");
 }
 
 TEST_F(CustomFormateur, ExpectedClassIsCheckedBeforeAnythingIsCreated) {
   const TOctets octets = Chaine("TPOSSEDE") + TOctets({7, 0, 0, 0});
   const int crees = TPossede::FCrees;
-  EXPECT_EQ(Message([&] { Lecteur(octets)->LireObjet(TFSTout::Classe(), TEchec::ClassInfo()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(octets)->LireObjet(TFSTout::Classe(), TEchec::ClassInfo()); }),
             u"Les méta-informations de nom TPOSSEDE ne désignent pas une classe TEchec attendue");
-  EXPECT_EQ(Message([&] { Lecteur(Chaine("IFSTout"))->LireObjetClasse(TFSTout::Classe(), TEchec::ClassInfo()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(Chaine("IFSTout"))->LireObjetClasse(TFSTout::Classe(), TEchec::ClassInfo()); }),
             u"Les méta-informations de nom IFSTout ne désignent pas une classe TEchec attendue");
   EXPECT_EQ(TPossede::FCrees, crees);
 
   // An ancestor, or the class itself, is accepted.
   EXPECT_TRUE(Lecteur(octets)->LireObjet(TFSTout::Classe(), TObjetSerialisable::ClassInfo()));
   // An interface the class lacks: refused before the content is read, the instance freed.
-  EXPECT_EQ(Message([&] { Lecteur(octets)->LireObjet(TFSTout::Classe(), nullptr, IFSElements::IID); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur(octets)->LireObjet(TFSTout::Classe(), nullptr, IFSElements::IID); }),
             u"La classe TPossede n'implémente pas l'interface attendue " + IFSElements::IID.EnTexte());
   EXPECT_TRUE(Lecteur(octets)->LireObjet(TFSTout::Classe(), nullptr, IFSTout::IID));
   EXPECT_EQ(TPossede::FVivants, 0);
@@ -260,11 +255,11 @@ TEST_F(CustomFormateur, KindsWithoutGenericEncodingAreRefused) {
   IPtr<TFormateurJournal> ecrivain = Ecrivain();
   TGUID guid{};
   char16_t caractere = u'x';
-  EXPECT_EQ(Message([&] { ecrivain->EcrireValeur(&guid, 0, TypeInfo<TGUID>()); }),
+  EXPECT_EQ(MessageLeve([&] { ecrivain->EcrireValeur(&guid, 0, TypeInfo<TGUID>()); }),
             u"TBinaryFormatter.Write () ne sait pas écrire une donnée de type tkRecord");
-  EXPECT_EQ(Message([&] { ecrivain->EcrireValeur(&caractere, 0, TypeInfo<char16_t>()); }),
+  EXPECT_EQ(MessageLeve([&] { ecrivain->EcrireValeur(&caractere, 0, TypeInfo<char16_t>()); }),
             u"TBinaryFormatter.Write () ne sait pas écrire une donnée de type tkWChar");
-  EXPECT_EQ(Message([&] { Lecteur({})->LireValeur(&guid, 0, TypeInfo<TGUID>()); }),
+  EXPECT_EQ(MessageLeve([&] { Lecteur({})->LireValeur(&guid, 0, TypeInfo<TGUID>()); }),
             u"TBinaryFormatter.Read () ne sait pas lire une donnée de type tkRecord");
 }
 

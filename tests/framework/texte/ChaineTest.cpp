@@ -7,21 +7,12 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "platform/ErreurPlateforme.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
 
 using Parties = std::vector<String>;
-
-template <class E>
-String MessageLeve(const std::function<void()>& AAction) {
-  try {
-    AAction();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"(rien levé)";
-}
 
 TEST(ChaineRecherche, LastPositionsAreOneBasedAndBounded) {
   EXPECT_EQ(DernierePositionCaractere(u'a', u"banana"), 6);

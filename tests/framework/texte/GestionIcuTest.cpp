@@ -6,20 +6,12 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/ErreurPlateforme.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
 
 int Signe(int AOrdre) { return (AOrdre > 0) - (AOrdre < 0); }
-
-String MessageLeve(const std::function<void()>& AAction) {
-  try {
-    AAction();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien levé)";
-}
 
 // A manager for the test; it goes, and its interceptor with it, at the end.
 class GestionIcu : public ::testing::Test {

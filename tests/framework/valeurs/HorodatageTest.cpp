@@ -6,23 +6,13 @@
 #include <limits>
 
 #include "framework/base/Exception.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
 
 constexpr int64_t kMsParJour = 86400000;
 constexpr int64_t kHorodatage1970 = 11644473600000;
-
-template <typename TException, typename TAction>
-String MessageLeve(TAction AAction) {
-  try {
-    AAction();
-  } catch (const TException& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "nothing raised";
-  return {};
-}
 
 const String kRefusFileTime = u"Erreur interne (FileTimeToSystemTime, 0x00000057) : Paramètre incorrect";
 const String kRefusSystemTime = u"Erreur interne (SystemTimeToFileTime, 0x00000057) : Paramètre incorrect";
@@ -71,7 +61,8 @@ TEST(Horodatage, ImpossibleDatesAreRefusedByTheRecordConversion) {
                              u"2024-13-01T00:00:00.000Z", u"2024-00-10T00:00:00.000Z", u"2024-01-00T00:00:00.000Z",
                              u"2024-04-31T00:00:00.000Z", u"2024-01-01T24:00:00.000Z", u"2024-01-01T00:60:00.000Z",
                              u"2024-01-01T00:00:60.000Z", u"1600-12-31T23:59:59.999Z"}) {
-    EXPECT_EQ(MessageLeve<Exception>([&] { Iso8601EnHorodatageUtcMs(texte); }), kRefusSystemTime) << StringVersUtf8(texte);
+    EXPECT_EQ(MessageLeve<Exception>([&] { Iso8601EnHorodatageUtcMs(texte); }),
+              kRefusSystemTime) << StringVersUtf8(texte);
   }
   EXPECT_EQ(Iso8601EnHorodatageUtcMs(u"2000-02-29T00:00:00.000Z"), kHorodatage1970 + 951782400000);
   EXPECT_EQ(MessageLeve<Exception>([] { SystemTimeEnHorodatageUtcMs(TypeSystemTime{30828, 1, 0, 1, 0, 0, 0, 0}); }),

@@ -10,6 +10,7 @@
 #include "framework/base/Exception.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/FuseauHoraire.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -47,15 +48,6 @@ IPtr<TFormateurJetons> Lecteur(std::initializer_list<const char16_t*> AJetons) {
   IPtr<TFormateurJetons> f = Formateur();
   for (const char16_t* jeton : AJetons) f->ALire.emplace_back(jeton);
   return f;
-}
-
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien)";
 }
 
 std::vector<uint8_t> Octets(const IPtr<TFormateurJetons>& AFormateur) {
@@ -135,7 +127,7 @@ TEST(CustomFormateurTexte, ErreursDeConversionALaLecture) {
   };
   for (const auto& c : cas) {
     IPtr<TFormateurJetons> l = Lecteur({c.Jeton});
-    EXPECT_EQ(MessageDe([&] { c.Lecture(*l); }), c.Message) << StringVersUtf8(c.Jeton);
+    EXPECT_EQ(MessageLeve([&] { c.Lecture(*l); }), c.Message) << StringVersUtf8(c.Jeton);
   }
   IPtr<TFormateurJetons> l = Lecteur({u"255", u"+7"});
   EXPECT_EQ(l->LireByte(), 255);
@@ -223,7 +215,7 @@ TEST(CustomFormateurTexte, OctetsEnBase64) {
   char tampon[3] = {};
   Lecteur({u"YWJj"})->LireBuffer(tampon, 3);
   EXPECT_EQ(std::string(tampon, 3), "abc");
-  EXPECT_EQ(MessageDe([] {
+  EXPECT_EQ(MessageLeve([] {
               char petit[2];
               Lecteur({u"YWJj"})->LireBuffer(petit, 2);
             }),
@@ -258,7 +250,7 @@ class TFluxPlein : public TMemoryStream {
 
 TEST(CustomFormateurTexte, EcritureCourteRefusee) {
   IPtr<TFormateurJetons> f = Creer<TFormateurJetons>(TEncoding::UTF8(), new TFluxPlein, true, u"");
-  EXPECT_EQ(MessageDe([&] { f->EcrireString(u"abc"); }), u"Erreur d'écriture dans le flux");
+  EXPECT_EQ(MessageLeve([&] { f->EcrireString(u"abc"); }), u"Erreur d'écriture dans le flux");
 }
 
 // The base reads no token: every read sees an empty text.

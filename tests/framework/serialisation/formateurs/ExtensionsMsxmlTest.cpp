@@ -6,6 +6,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/serialisation/formateurs/FormateurXml.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -30,15 +31,6 @@ constexpr std::string_view kSchemaEspace = R"(<xs:schema xmlns:xs="http://www.w3
 
 TBytesStream* Flux(std::string_view ATexte) {
   return new TBytesStream(std::vector<uint8_t>(ATexte.begin(), ATexte.end()));
-}
-
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien)";
 }
 
 // What the XML formatter writes for a record, loaded into a document.
@@ -85,7 +77,7 @@ TEST(ExtensionsMsxml, SchemaInvalide) {
                                                   "<xs:element name='e' type='inconnu'/></xs:schema>"),
                                  std::string_view("<!DOCTYPE s [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><s/>")}) {
     std::unique_ptr<TStream> flux(Flux(texte));
-    EXPECT_EQ(MessageDe([&] { TExtensionsMsxml::ConstruireListeSchemas({flux.get()}); }), u"Schéma XML invalide.")
+    EXPECT_EQ(MessageLeve([&] { TExtensionsMsxml::ConstruireListeSchemas({flux.get()}); }), u"Schéma XML invalide.")
         << texte;
   }
   EXPECT_TRUE(TExtensionsMsxml::ConstruireListeSchemas({})->EspacesNoms().empty());

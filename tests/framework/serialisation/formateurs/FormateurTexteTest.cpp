@@ -6,6 +6,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/serialisation/parametres/ParametreString.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -17,15 +18,6 @@ IPtr<TFormateurTexte> Formateur(StringView AEntete = u"") {
 std::string Texte(const IPtr<TFormateurTexte>& AFormateur) {
   const std::vector<uint8_t> octets = static_cast<TMemoryStream*>(AFormateur->GetFlux())->Bytes();
   return std::string(octets.begin(), octets.end());
-}
-
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien)";
 }
 
 // A string parameter named X holding abc, in the trace format: nine lines.
@@ -66,8 +58,8 @@ TEST(FormateurTexte, LectureVide) {
   f->LireDebutSection(u"A");
   EXPECT_EQ(f->Indentation(), u"  ");
   EXPECT_EQ(f->LireString(), u"");
-  EXPECT_EQ(MessageDe([&] { f->LireBooleen(); }), u"'' n'est pas une valeur booléenne");
-  EXPECT_EQ(MessageDe([&] { f->LireInteger(); }), u"'' n'est pas une valeur entière correcte");
+  EXPECT_EQ(MessageLeve([&] { f->LireBooleen(); }), u"'' n'est pas une valeur booléenne");
+  EXPECT_EQ(MessageLeve([&] { f->LireInteger(); }), u"'' n'est pas une valeur entière correcte");
   f->LireFinSection();
   EXPECT_EQ(f->Indentation(), u"");
   EXPECT_EQ(f->GetFlux()->GetPosition(), 0);

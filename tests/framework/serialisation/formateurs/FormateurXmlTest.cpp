@@ -12,6 +12,7 @@
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "framework/serialisation/parametres/ParametreString.h"
 #include "framework/valeurs/Horodatage.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -99,15 +100,6 @@ IPtr<TFormateurXml> Lecteur(std::string_view ATexte) {
 std::string Texte(const IPtr<TFormateurXml>& AFormateur) {
   const std::vector<uint8_t> octets = static_cast<TMemoryStream*>(AFormateur->GetFlux())->Bytes();
   return std::string(octets.begin(), octets.end());
-}
-
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien)";
 }
 
 // xmllint's verdict on a text: 0 when well-formed.
@@ -206,7 +198,7 @@ TEST(FormateurXml, ChaineEchappeeEtSectionsSuivantes) {
   f->EcrireFinSection();
   f->EcrireFinSection();
   EXPECT_EQ(Texte(f), std::string(kDebut) + "<ROOT><A>x&lt;y</A><E></E><B>7</B></ROOT>");
-  EXPECT_EQ(MessageDe([&] { f->EcrireFinSection(); }), u"Des balises XML ouvrantes et fermantes ne concordent pas.");
+  EXPECT_EQ(MessageLeve([&] { f->EcrireFinSection(); }), u"Des balises XML ouvrantes et fermantes ne concordent pas.");
 
   IPtr<TFormateurXml> l = Lecteur(Texte(f));
   l->LireDebutSection(u"ROOT");
@@ -221,19 +213,19 @@ TEST(FormateurXml, ChaineEchappeeEtSectionsSuivantes) {
   l->LireFinSection();
   l->LireFinSection();
   // No node left.
-  EXPECT_EQ(MessageDe([&] { l->LireDebutSection(u"C"); }), u"Type de noeud inattendu");
+  EXPECT_EQ(MessageLeve([&] { l->LireDebutSection(u"C"); }), u"Type de noeud inattendu");
 }
 
 TEST(FormateurXml, NoeudInattendu) {
   const std::string texte = std::string(kDebut) + "<A><B>1</B></A>";
   IPtr<TFormateurXml> l = Lecteur(texte);
-  EXPECT_EQ(MessageDe([&] { l->LireDebutSection(u"B"); }), u"Type de noeud inattendu");
+  EXPECT_EQ(MessageLeve([&] { l->LireDebutSection(u"B"); }), u"Type de noeud inattendu");
   IPtr<TFormateurXml> m = Lecteur(texte);
   m->LireDebutSection(u"A");
   EXPECT_EQ(m->LireString(), u"");  // the next node is an element
-  EXPECT_EQ(MessageDe([&] { m->LireDebutSection(u"b"); }), u"Type de noeud inattendu");
+  EXPECT_EQ(MessageLeve([&] { m->LireDebutSection(u"b"); }), u"Type de noeud inattendu");
   m->LireDebutSection(u"B");
-  EXPECT_EQ(MessageDe([&] { m->LireDebutSection(u"C"); }), u"Type de noeud inattendu");  // a text node
+  EXPECT_EQ(MessageLeve([&] { m->LireDebutSection(u"C"); }), u"Type de noeud inattendu");  // a text node
 }
 
 TEST(FormateurXml, XmlMalForme) {
@@ -246,7 +238,7 @@ TEST(FormateurXml, XmlMalForme) {
   EXPECT_NE(VerdictXmllint(Texte(f)), 0);
   for (const std::string& texte : {Texte(f), std::string(), std::string("<A>"), std::string(kDebut) + "<A>&e;</A>"}) {
     IPtr<TFormateurXml> l = Lecteur(texte);
-    EXPECT_EQ(MessageDe([&] { l->LireDebutSection(u"A"); }), u"XML mal formé") << texte;
+    EXPECT_EQ(MessageLeve([&] { l->LireDebutSection(u"A"); }), u"XML mal formé") << texte;
   }
 }
 
@@ -256,7 +248,7 @@ TEST(FormateurXml, DtdEtEntitesExternesRefusees) {
        {"<?xml version=\"1.0\"?><!DOCTYPE A [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><A>&e;</A>",
         "<!DOCTYPE A [<!ENTITY e \"interne\">]><A>&e;</A>", "<!DOCTYPE A SYSTEM \"file:///etc/passwd\"><A>x</A>"}) {
     IPtr<TFormateurXml> l = Lecteur(texte);
-    EXPECT_EQ(MessageDe([&] { l->LireDebutSection(u"A"); }), u"XML mal formé") << texte;
+    EXPECT_EQ(MessageLeve([&] { l->LireDebutSection(u"A"); }), u"XML mal formé") << texte;
   }
 }
 
@@ -283,7 +275,7 @@ TEST(FormateurXml, EcrituresRefusees) {
   for (const String& texte : {String(u"a\x01"), String(1, u'\0'), String(1, char16_t(0xD800)),
                               String(1, char16_t(0xDC00)) + u"x", String(1, char16_t(0xFFFE))})
     EXPECT_THROW(f->EcrireString(texte), EConvertError);
-  EXPECT_EQ(MessageDe([&] { f->EcrireChar(u'\x1F'); }), u"Le caractère U+001F ne peut pas être écrit en XML");
+  EXPECT_EQ(MessageLeve([&] { f->EcrireChar(u'\x1F'); }), u"Le caractère U+001F ne peut pas être écrit en XML");
   for (const char16_t* nom : {u"a b", u"", u"<x", u"1a", u"a>b"})
     EXPECT_THROW(f->EcrireDebutSection(nom), Exception) << StringVersUtf8(nom);
   f->EcrireFinSection();
@@ -294,7 +286,7 @@ TEST(FormateurXml, EcrituresRefusees) {
 TEST(FormateurXml, NombreLuVerifie) {
   IPtr<TFormateurXml> l = Lecteur(std::string(kDebut) + "<T>2000000000<!---->1</T>");
   l->LireDebutSection(u"T");
-  EXPECT_EQ(MessageDe([&] { l->LireTableauIntegers(); }), u"Erreur de lecture du flux");
+  EXPECT_EQ(MessageLeve([&] { l->LireTableauIntegers(); }), u"Erreur de lecture du flux");
 }
 
 }  // namespace

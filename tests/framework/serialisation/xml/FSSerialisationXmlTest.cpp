@@ -11,6 +11,7 @@
 #include "framework/base/GUID.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -77,16 +78,6 @@ class FSSerialisationXmlTest : public ::testing::Test {
     return ADocument.ElementRacine();
   }
 
-  template <class E>
-  static String MessageDe(const std::function<void()>& AAction) {
-    try {
-      AAction();
-    } catch (const E& e) {
-      return e.Message();
-    }
-    return u"(pas d'exception)";
-  }
-
   TDocumentXml Document;
   TNoeudXml Element;
 };
@@ -129,22 +120,22 @@ TEST_F(FSSerialisationXmlTest, SansObjetRienNEstEcritNiLu) {
 
 TEST_F(FSSerialisationXmlTest, LesElementsInconnusOuIncompletsSontRefuses) {
   TDocumentXml document;
-  EXPECT_EQ(MessageDe<Exception>([&] {
+  EXPECT_EQ(MessageLeve<Exception>([&] {
               TFSSerialisationXml::DeserialiserDepuisXml(Charger(document, "<EVENT metainfo=\"TINCONNU\"/>"));
             }),
             u"Meta info inconnue TINCONNU");
   // The object's own reading fails: the new object goes.
-  EXPECT_EQ(MessageDe<EConvertError>([&] {
+  EXPECT_EQ(MessageLeve<EConvertError>([&] {
               TFSSerialisationXml::DeserialiserDepuisXml(
                   Charger(document, "<EVENT metainfo=\"tevenementessai\" Nombre=\"1\"/>"));
             }),
             u"Version absente");
   // A class without XML form, an interface entry without instantiator.
-  EXPECT_EQ(MessageDe<EInvalidCast>([&] {
+  EXPECT_EQ(MessageLeve<EInvalidCast>([&] {
               TFSSerialisationXml::DeserialiserDepuisXml(Charger(document, "<EVENT metainfo=\"TSANSXML\"/>"));
             }),
             u"Interface non supportée");
-  EXPECT_EQ(MessageDe<EInvalidCast>([&] {
+  EXPECT_EQ(MessageLeve<EInvalidCast>([&] {
               TFSSerialisationXml::DeserialiserDepuisXml(Charger(document, "<EVENT metainfo=\"IFSTout\"/>"));
             }),
             u"Interface non supportée");
