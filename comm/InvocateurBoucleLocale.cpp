@@ -182,8 +182,7 @@ void TCoteBoucleLocale::SetSession(const IPtr<IAccesseurLectureEcritureSessionCo
 std::vector<uint8_t> TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations) {
   if (!FGestionDonneesAnnexes) return {};
   TBytesStream flux;
-  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
-  formateur->SetContexteSerialisation(FContexte);
+  IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, FContexte);
   FGestionDonneesAnnexes->Ecrire(*formateur, AAutorisations);
   formateur = nullptr;
   return flux.Bytes();

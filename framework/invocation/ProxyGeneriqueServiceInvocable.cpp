@@ -18,18 +18,6 @@ struct TInitialisationProxyGeneriqueServiceInvocable {
   TInitialisationProxyGeneriqueServiceInvocable() { QL_DECLARER_META_INFO_CLASSE(TProxyGeneriqueServiceInvocable); }
 } const InitialisationProxyGeneriqueServiceInvocable;
 
-bool EstFormatTrace(TypeClasseFormatSerialisation AFormat) {
-  return dynamic_cast<const TFSPourTrace*>(AFormat) != nullptr;
-}
-
-// A binary formatter (UTF-8 texts) over AFlux, which it does not own, with
-// the connection's context.
-IPtr<IBinaryFormatter> FormateurBinaire(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte) {
-  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &AFlux, false);
-  formateur->SetContexteSerialisation(AContexte);
-  return formateur;
-}
-
 // The containers of one call, one per parameter of the method, with its
 // couplings. They are freed in reverse declaration order when the call
 // ends, normally or not: releasing their values on the serving side (what
@@ -145,7 +133,7 @@ void TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uin
   std::vector<uint8_t> requete;
   {
     TBytesStream flux;
-    const IPtr<IBinaryFormatter> formateur = FormateurBinaire(flux, contexte);
+    const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, contexte);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant))
@@ -164,7 +152,7 @@ void TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uin
   requete.clear();
 
   TBytesStream flux(std::move(reponse));
-  const IPtr<IBinaryFormatter> formateur = FormateurBinaire(flux, contexte);
+  const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, contexte);
   // Last parameter first: the result (parameter 0) comes last. A result
   // returned in the register lands in bytes 0-7 of the block.
   for (int32_t i = nombre - 1; i >= 0; --i) {
@@ -209,7 +197,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   conteneurs.Creer();
   {
     TBytesStream flux(AParametres);
-    const IPtr<IBinaryFormatter> formateur = FormateurBinaire(flux, AContexteSerialisation);
+    const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexteSerialisation);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], *formateur, Format, false);
@@ -226,7 +214,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
   TMemoryStream flux;
-  const IPtr<IBinaryFormatter> formateur = FormateurBinaire(flux, AContexteSerialisation);
+  const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
     if (parametre.Modes.Contient(mpSortant))

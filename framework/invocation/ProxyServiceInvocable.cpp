@@ -14,16 +14,6 @@ namespace ql {
 
 namespace {
 
-bool EstFormatTrace(TypeClasseFormatSerialisation AFormat) {
-  return dynamic_cast<const TFSPourTrace*>(AFormat) != nullptr;
-}
-
-void EcrireSection(IFormatter& AFormateur, StringView ANom, auto AEcrireContenu) {
-  AFormateur.EcrireDebutSection(ANom);
-  AEcrireContenu();
-  AFormateur.EcrireFinSection();
-}
-
 [[noreturn]] void LeverProxyNonRecense(const TGUID& AGuidService) {
   throw EProxyNonRecense_GraveNePasIgnorer(
       Format(ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceNonRecense_S), {AGuidService.EnTexte()}));
@@ -234,8 +224,7 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerService(
   IPtr<ITransactionBackendServices> transaction;
   if (AGestionDonneesAnnexes && (AAutorisations & kAutorisationSansDonneesAnnexes) == 0) {
     TBytesStream flux(ADonneesAnnexes);
-    IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
-    formateur->SetContexteSerialisation(AContexteSerialisation);
+    IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexteSerialisation);
     transaction = AGestionDonneesAnnexes->Lire(*formateur, AAutorisations);
   }
 

@@ -23,12 +23,6 @@ TypeForme FormeDe(TypeClasseFormatSerialisation AFormat) {
   return TypeForme::Tout;
 }
 
-void EcrireSection(IFormatter& AFormateur, StringView ANom, auto AEcrireContenu) {
-  AFormateur.EcrireDebutSection(ANom);
-  AEcrireContenu();
-  AFormateur.EcrireFinSection();
-}
-
 void EcrireTraceObjet(IFormatter& AFormateur, const IPtr<IInterface>& AObjet) {
   if (AObjet) TFSPourTrace::Classe()->Serialiser(AObjet, AFormateur);
 }

@@ -265,4 +265,10 @@ void TBinaryFormatter::LireValeur(void* ADestination, TOptionsFormateur AOptions
   }
 }
 
+IPtr<IBinaryFormatter> CreerFormateurBinaire(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte) {
+  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &AFlux, false);
+  formateur->SetContexteSerialisation(AContexte);
+  return formateur;
+}
+
 }  // namespace ql

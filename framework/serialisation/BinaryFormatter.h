@@ -104,4 +104,9 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   void VerifierTypeElements(const TTypeInfo* AInfo);
 };
 
+// A binary formatter with UTF-8 texts over AFlux (not owned), carrying the
+// serialization context AContexte: how calls and their answers are read and
+// written.
+IPtr<IBinaryFormatter> CreerFormateurBinaire(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte);
+
 }  // namespace ql

@@ -99,6 +99,10 @@ struct TInitialisationSerialisation {
 
 }  // namespace
 
+bool EstFormatTrace(TypeClasseFormatSerialisation AFormat) {
+  return dynamic_cast<const TFSPourTrace*>(AFormat) != nullptr;
+}
+
 int32_t LireNombreElements(IFormatter& AFormateur) {
   const int32_t nombre = AFormateur.LireInteger();
   TStream* flux = AFormateur.GetFlux();

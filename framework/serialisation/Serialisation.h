@@ -279,6 +279,17 @@ class TFSElements : public TFSTout {
                           TypeClasseFormatSerialisation AFormat) const override;
 };
 
+// True when AFormat is the trace form (or derives from it).
+bool EstFormatTrace(TypeClasseFormatSerialisation AFormat);
+
+// Writes, inside a section named ANom, what AEcrireContenu writes.
+template <class FEcrire>
+void EcrireSection(IFormatter& AFormateur, StringView ANom, FEcrire&& AEcrireContenu) {
+  AFormateur.EcrireDebutSection(ANom);
+  AEcrireContenu();
+  AFormateur.EcrireFinSection();
+}
+
 // Reads a count of elements written with EcrireInteger by a peer. Each
 // element takes at least one byte, so a count that is negative or beyond what
 // the stream still holds raises EReadError before anything is allocated.

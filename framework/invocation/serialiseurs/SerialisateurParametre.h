@@ -46,14 +46,6 @@ class TSerialisateurParametre
   virtual void DeserialiserGeneriqueV1(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat);
   // The trace sections after "Classe".
   virtual void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat);
-
-  // Writes one value in a section of its own (trace form).
-  template <class FEcrire>
-  static void EcrireSection(IFormatter& AFormateur, StringView ANom, FEcrire&& AEcrire) {
-    AFormateur.EcrireDebutSection(ANom);
-    AEcrire();
-    AFormateur.EcrireFinSection();
-  }
 };
 
 // The object behind a class reference read from a parameter is freed this

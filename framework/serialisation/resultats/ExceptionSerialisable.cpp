@@ -103,12 +103,6 @@ void EExceptionRendueSerialisable::Deserialiser(IFormatter& AFormateur, TypeClas
 
 namespace {
 
-IPtr<IBinaryFormatter> FormateurBinaire(TStream* AFlux, const IPtr<IContexteSerialisation>& AContexte) {
-  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), AFlux, false);
-  formateur->SetContexteSerialisation(AContexte);
-  return formateur;
-}
-
 [[noreturn]] void LeverTranstypageIncorrect() {
   throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
 }
@@ -118,7 +112,7 @@ IPtr<IBinaryFormatter> FormateurBinaire(TStream* AFlux, const IPtr<IContexteSeri
 std::vector<uint8_t> ExceptionEnOctets(const std::exception& AException,
                                        const IPtr<IContexteSerialisation>& AContexte) {
   TBytesStream flux;
-  IPtr<IBinaryFormatter> formateur = FormateurBinaire(&flux, AContexte);
+  IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexte);
   if (const auto* serialisable = dynamic_cast<const EExceptionSerialisable*>(&AException)) {
     // Writing reads the exception only; the formatter's contract takes it as
     // a plain object.
@@ -136,7 +130,7 @@ std::vector<uint8_t> ExceptionEnOctets(const std::exception& AException,
 std::unique_ptr<Exception> ExceptionDepuisOctets(const std::vector<uint8_t>& AOctets,
                                                  const IPtr<IContexteSerialisation>& AContexte) {
   TBytesStream flux(AOctets);
-  IPtr<IBinaryFormatter> formateur = FormateurBinaire(&flux, AContexte);
+  IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexte);
   // In the binary form an object begins with its class's metadata name: the
   // class is checked from it before anything is created.
   const TClasse classe = formateur->LireMetaInfoClasse();

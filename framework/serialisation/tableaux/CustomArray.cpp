@@ -24,18 +24,6 @@ constexpr StringView kSectionParamComparaison = u"ParamComparaison";
 constexpr StringView kSectionElements = u"Elements";
 constexpr StringView kPrefixeSectionElement = u"Element ";
 
-bool EstFormatTrace(TypeClasseFormatSerialisation AFormat) {
-  return dynamic_cast<const TFSPourTrace*>(AFormat) != nullptr;
-}
-
-// One value in a section of its own.
-template <class FEcrire>
-void EcrireSection(IFormatter& AFormateur, StringView ANom, FEcrire&& AEcrire) {
-  AFormateur.EcrireDebutSection(ANom);
-  AEcrire();
-  AFormateur.EcrireFinSection();
-}
-
 }  // namespace
 
 // ---- Metadata extensions ----
