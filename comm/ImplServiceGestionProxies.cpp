@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "framework/base/Format.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 
 namespace ql {
@@ -38,8 +37,7 @@ IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocab
   proxy->SetInvocateur(AInvocateur);
   IPtr<IServiceGestionProxies> service;
   if (!Supports<IServiceGestionProxies>(IPtr<IProxyServiceInvocable>(proxy), service))
-    throw EProxyNonRecense_GraveNePasIgnorer(Format(ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceNonRecense_S),
-                                                    {IServiceGestionProxies::IID.EnTexte()}));
+    LeverProxyNonRecense(IServiceGestionProxies::IID);
   TypeTableauProxies proxies;
   TypeTableauProxies proxiesNotif;
   IPtr<IGestionDonneesAnnexes> gestion;

@@ -7,7 +7,6 @@
 #include "comm/ServiceGestionProxies.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
-#include "framework/base/Format.h"
 #include "framework/boucle/Attente.h"
 #include "framework/invocation/GestionSessionCourante.h"
 #include "framework/invocation/GestionnaireReponsesServicesInvocables.h"
@@ -151,6 +150,25 @@ std::unique_ptr<Exception> CopieException(const Exception& AException) {
   return std::make_unique<Exception>(AException.Message());
 }
 
+// Hands a request to the connection. Once sent, the subscriptions made for
+// it (its call number, the callbacks lent in its parameters) are no longer
+// recent. A request that cannot be sent ends them as failed, since no answer
+// or callback call can come for them; the failure to send is what the caller
+// learns, not what a subscriber raises when told.
+void EnvoyerRequete(TConnexionBoucleLocale& AConnexion, TCoteBoucleLocale& ADestinataire,
+                    IGestionnaireReponsesServicesInvocables& AGestionnaire, TMessageBoucleLocale ARequete) {
+  try {
+    AConnexion.Envoyer(ADestinataire, std::move(ARequete));
+  } catch (...) {
+    try {
+      AGestionnaire.TerminerAbonnementsRecents(StringView());
+    } catch (...) {
+    }
+    throw;
+  }
+  AGestionnaire.OublierAbonnementsRecents();
+}
+
 }  // namespace
 
 // ---- TCoteBoucleLocale ----
@@ -185,7 +203,7 @@ std::vector<uint8_t> TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisat
   IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, FContexte);
   FGestionDonneesAnnexes->Ecrire(*formateur, AAutorisations);
   formateur = nullptr;
-  return flux.Bytes();
+  return flux.ExtraireBytes();
 }
 
 void TCoteBoucleLocale::Recevoir(TMessageBoucleLocale& AMessage) {
@@ -241,8 +259,7 @@ std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMess
   const bool gestionProxies = AMessage.GuidService == IServiceGestionProxies::IID;
   if (FListeProxies == nullptr ||
       (!gestionProxies && !FListeProxies->ServiceOffertA(AMessage.GuidService, FTypeClientDistant)))
-    throw EProxyNonRecense_GraveNePasIgnorer(Format(ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceNonRecense_S),
-                                                    {AMessage.GuidService.EnTexte()}));
+    LeverProxyNonRecense(AMessage.GuidService);
   TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
   return FListeProxies->InvoquerService(AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
                                         AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
@@ -377,17 +394,17 @@ void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGU
   requete.Charge = AParametres;
   requete.DonneesAnnexes = FCote->EcrireDonneesAnnexes(AAutorisations);
   AReponse.clear();
+  IPtr<IGestionnaireReponsesServicesInvocables> gestionnaire = FCote->GetGestionnaireReponses();
   if (AAsynchronePossible) {
-    connexion.Envoyer(FCote->GetPair(), std::move(requete));
+    EnvoyerRequete(connexion, FCote->GetPair(), *gestionnaire, std::move(requete));
     return;
   }
 
-  IPtr<IGestionnaireReponsesServicesInvocables> gestionnaire = FCote->GetGestionnaireReponses();
   IPtr<TAbonneSynchrone> abonne = Creer<TAbonneSynchrone>(connexion, AAutorisations);
   requete.Numero = gestionnaire->Abonner(abonne);
   const int32_t numero = requete.Numero;
   try {
-    connexion.Envoyer(FCote->GetPair(), std::move(requete));
+    EnvoyerRequete(connexion, FCote->GetPair(), *gestionnaire, std::move(requete));
     IPtr<IAttente> attente = connexion.GetAttente();
     attente->Attendre(abonne, 0);
   } catch (...) {

@@ -23,7 +23,11 @@ int Drapeaux(TAccesFichier AAcces, TCreationFichier ACreation) {
     case TAccesFichier::Ecriture: drapeaux |= O_WRONLY; break;
     case TAccesFichier::LectureEcriture: drapeaux |= O_RDWR; break;
   }
-  if (ACreation == TCreationFichier::CreerOuVider) drapeaux |= O_CREAT | O_TRUNC;
+  switch (ACreation) {
+    case TCreationFichier::OuvrirExistant: break;
+    case TCreationFichier::CreerOuVider: drapeaux |= O_CREAT | O_TRUNC; break;
+    case TCreationFichier::OuvrirOuCreer: drapeaux |= O_CREAT; break;
+  }
   return drapeaux;
 }
 

@@ -10,9 +10,9 @@ namespace ql::platform {
 
 enum class TAccesFichier : uint8_t { Lecture, Ecriture, LectureEcriture };
 
-// How a file is opened: an existing one, or created anew (emptied when it
-// exists).
-enum class TCreationFichier : uint8_t { OuvrirExistant, CreerOuVider };
+// How a file is opened: an existing one, created anew (emptied when it
+// exists), or the existing one kept as it is and created when missing.
+enum class TCreationFichier : uint8_t { OuvrirExistant, CreerOuVider, OuvrirOuCreer };
 
 // What other openers may do meanwhile. Advisory, between the programs of the
 // system: Exclusif takes an exclusive lock, RefuserEcriture a shared one,

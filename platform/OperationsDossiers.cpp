@@ -9,23 +9,15 @@
 #include <memory>
 
 #include "platform/ErreurPlateforme.h"
+#include "platform/TempsFichier.h"
 
 namespace ql::platform {
 
 namespace {
 
-// From the Unix epoch to the file-time origin, in 100 ns intervals.
-constexpr uint64_t kFileTimeDe1601A1970 = 116444736000000000ULL;
-
 bool NomValide(const std::string& AChemin) {
   // A null character would cut the name short and act on another one.
   return !AChemin.empty() && AChemin.find('\0') == std::string::npos;
-}
-
-uint64_t FileTimeDe(const struct timespec& ATemps) {
-  if (ATemps.tv_sec < 0) return 0;
-  return kFileTimeDe1601A1970 + static_cast<uint64_t>(ATemps.tv_sec) * 10000000ULL +
-         static_cast<uint64_t>(ATemps.tv_nsec) / 100;
 }
 
 }  // namespace

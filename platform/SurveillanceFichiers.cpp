@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/ErreurPlateforme.h"
+#include "platform/TempsFichier.h"
 
 namespace ql::platform {
 
@@ -32,9 +33,6 @@ uint32_t MasqueInotify(uint32_t AFiltre) {
   if (AFiltre & FILE_NOTIFY_CHANGE_CREATION) masque |= IN_CREATE;
   return masque;
 }
-
-// Seconds between 1601-01-01 and 1970-01-01.
-constexpr int64_t kSecondesAvantEpoqueUnix = 11644473600;
 
 }  // namespace
 
@@ -127,9 +125,7 @@ void TNotificationChangementDossier::Rearmer() {
 std::optional<uint64_t> DateDerniereEcritureFichier(const std::string& AChemin) {
   struct stat etat {};
   if (::stat(AChemin.c_str(), &etat) != 0) return std::nullopt;
-  const int64_t secondes = static_cast<int64_t>(etat.st_mtim.tv_sec) + kSecondesAvantEpoqueUnix;
-  if (secondes < 0) return uint64_t{0};
-  return static_cast<uint64_t>(secondes) * 10000000u + static_cast<uint64_t>(etat.st_mtim.tv_nsec) / 100u;
+  return FileTimeDe(etat.st_mtim);
 }
 
 }  // namespace ql::platform

@@ -76,8 +76,19 @@ std::string NomQualifie(const xmlChar* APrefixe, const xmlChar* ANom) {
   return TexteXml(APrefixe) + ":" + TexteXml(ANom);
 }
 
+// The namespace of an element or attribute; null for the other nodes, whose
+// structures may have no namespace field at all.
+const xmlNs* EspaceDe(xmlNodePtr ANoeud) {
+  switch (ANoeud->type) {
+    case XML_ATTRIBUTE_NODE: return reinterpret_cast<xmlAttrPtr>(ANoeud)->ns;
+    case XML_ELEMENT_NODE: return ANoeud->ns;
+    default: return nullptr;
+  }
+}
+
+// The qualified name of an element or attribute.
 std::string NomQualifie(xmlNodePtr ANoeud) {
-  const xmlNs* ns = ANoeud->type == XML_ATTRIBUTE_NODE ? reinterpret_cast<xmlAttrPtr>(ANoeud)->ns : ANoeud->ns;
+  const xmlNs* ns = EspaceDe(ANoeud);
   return NomQualifie(ns != nullptr ? ns->prefix : nullptr, ANoeud->name);
 }
 
@@ -100,6 +111,15 @@ void VerifierNomQualifie(std::string_view ANom) {
 }
 
 bool EstDeclarationEspace(std::string_view ANom) { return ANom == "xmlns" || ANom.starts_with("xmlns:"); }
+
+// The prefix a declaration attribute ("xmlns" or "xmlns:p") declares: empty
+// for the default namespace.
+std::string PrefixeDeclare(std::string_view ADeclaration) {
+  return ADeclaration == "xmlns" ? std::string() : std::string(ADeclaration.substr(6));
+}
+
+// A prefix as libxml2 keys declarations: null for the default namespace.
+const xmlChar* ClePrefixe(const std::string& APrefixe) { return APrefixe.empty() ? nullptr : Xc(APrefixe); }
 
 // The declaration of a prefix (null for the default namespace) made on the
 // element itself.
@@ -349,18 +369,12 @@ std::string TNoeudXml::NomLocal() const {
 }
 
 std::string TNoeudXml::Prefixe() const {
-  const xmlElementType type = Verifie(FNoeud)->type;
-  const xmlNs* ns = type == XML_ATTRIBUTE_NODE  ? reinterpret_cast<xmlAttrPtr>(FNoeud)->ns
-                    : type == XML_ELEMENT_NODE ? FNoeud->ns
-                                               : nullptr;
+  const xmlNs* ns = EspaceDe(Verifie(FNoeud));
   return ns != nullptr ? TexteXml(ns->prefix) : std::string();
 }
 
 std::string TNoeudXml::EspaceNoms() const {
-  const xmlElementType type = Verifie(FNoeud)->type;
-  const xmlNs* ns = type == XML_ATTRIBUTE_NODE  ? reinterpret_cast<xmlAttrPtr>(FNoeud)->ns
-                    : type == XML_ELEMENT_NODE ? FNoeud->ns
-                                               : nullptr;
+  const xmlNs* ns = EspaceDe(Verifie(FNoeud));
   return ns != nullptr ? TexteXml(ns->href) : std::string();
 }
 
@@ -436,8 +450,8 @@ int64_t TNoeudXml::Ligne() const {
 bool TNoeudXml::AAttribut(std::string_view ANom) const {
   if (!EstElement(Verifie(FNoeud))) return false;
   if (EstDeclarationEspace(ANom)) {
-    const std::string prefixe = ANom == "xmlns" ? std::string() : std::string(ANom.substr(6));
-    return DeclarationLocale(FNoeud, prefixe.empty() ? nullptr : Xc(prefixe)) != nullptr;
+    const std::string prefixe = PrefixeDeclare(ANom);
+    return DeclarationLocale(FNoeud, ClePrefixe(prefixe)) != nullptr;
   }
   return TrouverAttribut(FNoeud, ANom) != nullptr;
 }
@@ -445,8 +459,8 @@ bool TNoeudXml::AAttribut(std::string_view ANom) const {
 std::string TNoeudXml::Attribut(std::string_view ANom) const {
   if (!EstElement(Verifie(FNoeud))) return std::string();
   if (EstDeclarationEspace(ANom)) {
-    const std::string prefixe = ANom == "xmlns" ? std::string() : std::string(ANom.substr(6));
-    const xmlNs* ns = DeclarationLocale(FNoeud, prefixe.empty() ? nullptr : Xc(prefixe));
+    const std::string prefixe = PrefixeDeclare(ANom);
+    const xmlNs* ns = DeclarationLocale(FNoeud, ClePrefixe(prefixe));
     return ns != nullptr ? TexteXml(ns->href) : std::string();
   }
   const xmlAttrPtr attribut = TrouverAttribut(FNoeud, ANom);
@@ -464,8 +478,8 @@ void TNoeudXml::SetAttribut(std::string_view ANom, std::string_view AValeur) {
   VerifierTexteXml(AValeur);
   const std::string valeur(AValeur);
   if (EstDeclarationEspace(ANom)) {
-    const std::string prefixe = ANom == "xmlns" ? std::string() : std::string(ANom.substr(6));
-    const xmlChar* cle = prefixe.empty() ? nullptr : Xc(prefixe);
+    const std::string prefixe = PrefixeDeclare(ANom);
+    const xmlChar* cle = ClePrefixe(prefixe);
     if (xmlNsPtr ns = DeclarationLocale(FNoeud, cle)) {
       xmlFree(const_cast<xmlChar*>(ns->href));
       ns->href = xmlStrdup(Xc(valeur));

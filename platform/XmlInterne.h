@@ -71,8 +71,7 @@ inline std::string TexteXml(const xmlChar* ATexte) {
   return ATexte != nullptr ? std::string(reinterpret_cast<const char*>(ATexte)) : std::string();
 }
 
-// A NUL-terminated copy of a view, for libxml2's C strings.
-inline std::string TexteC(std::string_view ATexte) { return std::string(ATexte); }
+// A std::string as libxml2's C string.
 inline const xmlChar* Xc(const std::string& ATexte) { return reinterpret_cast<const xmlChar*>(ATexte.c_str()); }
 
 // Raises ErreurXml unless ATexte is valid UTF-8 made only of characters XML

@@ -6,8 +6,8 @@
 #
 #   scripts/fuzz.sh [target] [seconds] [libFuzzer option...]
 #
-# target: LecteurBinaire (the default) or LecteurTexte, with or without the
-# "Fuzz" suffix; 300 seconds by default.
+# target: LecteurBinaire (the default), LecteurTexte or LecteurTLV, with or
+# without the "Fuzz" suffix; 300 seconds by default.
 #
 # The exit status is 0 when no crash was found, 1 when one was (its input is
 # kept under build/fuzz/artefacts/), another value when the build failed.
@@ -21,8 +21,8 @@ if [[ $# -gt 0 && "$1" =~ ^[A-Za-z] ]]; then
   shift
 fi
 case "$cible" in
-  LecteurBinaire | LecteurTexte) ;;
-  *) echo "fuzz.sh: unknown target \"$cible\" (LecteurBinaire, LecteurTexte)" >&2; exit 2 ;;
+  LecteurBinaire | LecteurTexte | LecteurTLV) ;;
+  *) echo "fuzz.sh: unknown target \"$cible\" (LecteurBinaire, LecteurTexte, LecteurTLV)" >&2; exit 2 ;;
 esac
 programme="${cible}Fuzz"
 
@@ -65,6 +65,12 @@ case "$cible" in
     graine tableau "\\x04\\x43\\x14\\x18\\x06<ROOT>3<!---->1<!---->2<!---->-3<!---->1<!---->ft9</ROOT>"
     graine indente "\\x04\\x43\\x64\\x08\\x06<?xml version=\"1.0\"?>\n<ROOT>\n  <A><![CDATA[<x>]]></A>\n</ROOT>\n"
     graine dtd "\\x01\\x43<!DOCTYPE ROOT [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><ROOT>&e;</ROOT>"
+    ;;
+  LecteurTLV)
+    # An empty tree, one integer entry, and a sub-tree holding one.
+    graine vide 'TLVtlv\x00\x00\x00\x00'
+    graine entier 'TLVtlv\x01\x00\x00\x00\x01\x00\x00\x00A\x00\x04\x00\x00\x00\x01\x00\x00\x00'
+    graine sousarbre 'TLVtlv\x01\x00\x00\x00\x01\x00\x00\x00S\x06TLVtlv\x01\x00\x00\x00\x01\x00\x00\x00X\x00\x04\x00\x00\x00\x02\x00\x00\x00'
     ;;
 esac
 

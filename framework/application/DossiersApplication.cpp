@@ -97,9 +97,7 @@ String RepertoireInterneApplicationPour(StringView ACheminExecutable) {
   String base = Variable(kVariableSurchargeRepertoires);
   if (base.empty()) base = DossierDonneesMachine();
   // The executable's path without its extension, made into one folder name.
-  String executable(ACheminExecutable);
-  const size_t point = executable.find_last_of(u"./");
-  if (point != String::npos && executable[point] == u'.') executable.erase(point);
+  const String executable = TPath::ChangerExtension(ACheminExecutable, u"");
   String nom;
   for (char16_t c : executable) {
     if (c == u':') continue;

@@ -1,20 +1,11 @@
 #include "framework/application/EncodageSetOf.h"
 
-#include <limits>
-
 #include "framework/base/Format.h"
+#include "framework/texte/Chaine.h"
 
 namespace ql {
 
 namespace {
-
-bool EstBlanc(char16_t C) { return C <= u' '; }
-
-StringView Rogner(StringView S) {
-  while (!S.empty() && EstBlanc(S.front())) S.remove_prefix(1);
-  while (!S.empty() && EstBlanc(S.back())) S.remove_suffix(1);
-  return S;
-}
 
 // The parts of S cut at ASeparateur: the remaining text is trimmed before
 // each part, and a separator at the very end gives no empty part.
@@ -30,28 +21,10 @@ std::vector<StringView> Decouper(StringView S, StringView ASeparateur) {
   return parties;
 }
 
-// A 32-bit integer in decimal, with an optional sign, nothing else.
-bool LireEntier(StringView S, int32_t& AValeur) {
-  size_t i = 0;
-  const bool negatif = !S.empty() && S[0] == u'-';
-  if (!S.empty() && (S[0] == u'-' || S[0] == u'+')) i = 1;
-  if (i == S.size()) return false;
-  int64_t valeur = 0;
-  for (; i < S.size(); ++i) {
-    if (S[i] < u'0' || S[i] > u'9') return false;
-    valeur = valeur * 10 + (S[i] - u'0');
-    if (valeur > int64_t{std::numeric_limits<int32_t>::max()} + 1) return false;
-  }
-  if (negatif) valeur = -valeur;
-  if (valeur > std::numeric_limits<int32_t>::max()) return false;
-  AValeur = static_cast<int32_t>(valeur);
-  return true;
-}
-
 // The member a number stands for: its low 8 bits.
 bool LireMembre(StringView S, uint8_t& AMembre) {
   int32_t valeur = 0;
-  if (!LireEntier(S, valeur)) return false;
+  if (!TryChaineEnEntier(S, valeur)) return false;
   AMembre = static_cast<uint8_t>(static_cast<uint32_t>(valeur) & 0xFFu);
   return true;
 }

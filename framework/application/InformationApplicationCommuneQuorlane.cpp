@@ -4,6 +4,8 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
+#include "framework/systeme/QLPath.h"
+#include "framework/texte/Chaine.h"
 #include "platform/MappageTexte.h"
 #include "platform/Processus.h"
 
@@ -17,12 +19,6 @@ constexpr int64_t kTailleMaxFichierDistribution = 4096;
 TypeVersion& VersionExecutable() {
   static TypeVersion version;
   return version;
-}
-
-StringView Rogner(StringView S) {
-  while (!S.empty() && S.front() <= u' ') S.remove_prefix(1);
-  while (!S.empty() && S.back() <= u' ') S.remove_suffix(1);
-  return S;
 }
 
 String LireTexteUtf8(StringView AFichier) {
@@ -42,10 +38,7 @@ TypeVersion InfosVersionExecutable() { return VersionExecutable(); }
 void DefinirVersionExecutable(const TypeVersion& AVersion) { VersionExecutable() = AVersion; }
 
 String CheminFichierDistribution() {
-  String chemin = Utf8VersString(platform::CheminExecutable());
-  const size_t point = chemin.find_last_of(u"./");
-  if (point != String::npos && chemin[point] == u'.') chemin.erase(point);
-  return chemin + u".distrib";
+  return TPath::ChangerExtension(Utf8VersString(platform::CheminExecutable()), u".distrib");
 }
 
 bool LirePaysDistributionFichier(StringView AFichier, TypePaysDistribution& APays) {

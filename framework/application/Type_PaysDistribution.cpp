@@ -9,28 +9,31 @@ namespace {
 
 struct TDescriptionPays {
   const char16_t* Code;
-  const char16_t* NomValeur;
   const TResourceString* Nom;
 };
 
 // In the order of the enumeration.
 constexpr TDescriptionPays kPays[] = {
-    {u"FR", u"FRANCE", &Type_PaysDistribution_RS_France},
-    {u"IT", u"ITALIE", &Type_PaysDistribution_RS_Italie},
-    {u"BE", u"BELGIQUE", &Type_PaysDistribution_RS_Belgique},
-    {u"CH", u"SUISSE", &Type_PaysDistribution_RS_Suisse},
-    {u"NL", u"PAYSBAS", &Type_PaysDistribution_RS_PaysBas},
-    {u"DE", u"ALLEMAGNE", &Type_PaysDistribution_RS_Allemagne},
-    {u"GB", u"ANGLETERRE", &Type_PaysDistribution_RS_Angleterre},
-    {u"MA", u"MAROC", &Type_PaysDistribution_RS_Maroc},
-    {u"CA", u"CANADA", &Type_PaysDistribution_RS_Canada},
-    {u"US", u"USA", &Type_PaysDistribution_RS_Usa},
+    {u"FR", &Type_PaysDistribution_RS_France},
+    {u"IT", &Type_PaysDistribution_RS_Italie},
+    {u"BE", &Type_PaysDistribution_RS_Belgique},
+    {u"CH", &Type_PaysDistribution_RS_Suisse},
+    {u"NL", &Type_PaysDistribution_RS_PaysBas},
+    {u"DE", &Type_PaysDistribution_RS_Allemagne},
+    {u"GB", &Type_PaysDistribution_RS_Angleterre},
+    {u"MA", &Type_PaysDistribution_RS_Maroc},
+    {u"CA", &Type_PaysDistribution_RS_Canada},
+    {u"US", &Type_PaysDistribution_RS_Usa},
 };
 static_assert(std::size(kPays) == kDernierPaysDistribution + 1);
 
-const TDescriptionPays& Description(TypePaysDistribution APays) {
+void VerifierPays(TypePaysDistribution APays) {
   if (!EstPaysDistributionValide(APays))
     throw ERangeError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurVerificationEtendue));
+}
+
+const TDescriptionPays& Description(TypePaysDistribution APays) {
+  VerifierPays(APays);
   return kPays[APays];
 }
 
@@ -40,7 +43,10 @@ bool EstPaysDistributionValide(TypePaysDistribution APays) { return APays <= kDe
 
 String CodePaysDistribution(TypePaysDistribution APays) { return Description(APays).Code; }
 
-String NomValeurPaysDistribution(TypePaysDistribution APays) { return Description(APays).NomValeur; }
+String NomValeurPaysDistribution(TypePaysDistribution APays) {
+  VerifierPays(APays);
+  return TypeInfo<TypePaysDistribution>()->NomValeur(APays);
+}
 
 String NomPaysDistribution(TypePaysDistribution APays) { return ChargerChaineRessource(*Description(APays).Nom); }
 

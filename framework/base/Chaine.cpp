@@ -1,5 +1,7 @@
 #include "framework/base/Chaine.h"
 
+#include <algorithm>
+
 namespace ql {
 
 namespace {
@@ -18,7 +20,7 @@ void AjouterPointDeCode(String& ASortie, char32_t ACode) {
   }
 }
 
-void AjouterUtf8(std::string& ASortie, char32_t ACode) {
+void AjouterPointDeCodeUtf8(std::string& ASortie, char32_t ACode) {
   if (ACode < 0x80) {
     ASortie.push_back(static_cast<char>(ACode));
   } else if (ACode < 0x800) {
@@ -91,9 +93,11 @@ String Utf8VersString(std::string_view AUtf8) {
   return resultat;
 }
 
-std::string StringVersUtf8(StringView ATexte) {
-  std::string resultat;
-  resultat.reserve(ATexte.size());
+void AjouterUtf8(std::string& ASortie, StringView ATexte) {
+  // At least one byte per code unit; the room doubles so that repeated
+  // appends stay linear.
+  if (ASortie.capacity() - ASortie.size() < ATexte.size())
+    ASortie.reserve(std::max(ASortie.size() + ATexte.size(), 2 * ASortie.capacity()));
   const size_t n = ATexte.size();
   for (size_t i = 0; i < n; ++i) {
     const char16_t c = ATexte[i];
@@ -101,14 +105,19 @@ std::string StringVersUtf8(StringView ATexte) {
         ATexte[i + 1] <= 0xDFFF) {
       const char32_t code =
           0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(ATexte[i + 1]) - 0xDC00);
-      AjouterUtf8(resultat, code);
+      AjouterPointDeCodeUtf8(ASortie, code);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      AjouterUtf8(resultat, kRemplacement);
+      AjouterPointDeCodeUtf8(ASortie, kRemplacement);
     } else {
-      AjouterUtf8(resultat, c);
+      AjouterPointDeCodeUtf8(ASortie, c);
     }
   }
+}
+
+std::string StringVersUtf8(StringView ATexte) {
+  std::string resultat;
+  AjouterUtf8(resultat, ATexte);
   return resultat;
 }
 

@@ -19,6 +19,8 @@ String Utf8VersString(std::string_view AUtf8);
 
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.
 std::string StringVersUtf8(StringView ATexte);
+// The same, appended to ASortie (no intermediate string).
+void AjouterUtf8(std::string& ASortie, StringView ATexte);
 
 // Plain ASCII/Latin-1 text (literals of the code, names from type
 // information) widened code unit by code unit.

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "framework/base/TextesBibliotheque.h"
 #include "platform/NomClasse.h"
 
 namespace ql {
@@ -16,6 +17,19 @@ void Exception::SetMessage(String AMessage) {
 
 String Exception::ClassName() const {
   return Latin1VersString(platform::NomClasse(typeid(*this)));
+}
+
+void LeverErreurInterfaceNonSupportee() {
+  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
+}
+
+void LeverErreurTranstypage() {
+  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
+}
+
+String MessageException(const std::exception& AException) {
+  if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->Message();
+  return Utf8VersString(AException.what());
 }
 
 }  // namespace ql

@@ -50,4 +50,15 @@ QL_DECLARER_EXCEPTION(EInvalidCast, Exception)
 // A silent abort: error reporting ignores it.
 QL_DECLARER_EXCEPTION(EAbort, Exception)
 
+// The failed casts of the class library, raised as EInvalidCast: an object
+// without the interface asked ("Interface non supportée"), an object or a
+// class of another class than the one asked ("Transtypage de classe
+// incorrect").
+[[noreturn]] void LeverErreurInterfaceNonSupportee();
+[[noreturn]] void LeverErreurTranstypage();
+
+// The message of any exception: ours give their Message(), another one its
+// what() text read as UTF-8.
+String MessageException(const std::exception& AException);
+
 }  // namespace ql

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
+#include "platform/OperationsDossiers.h"
 
 namespace ql {
 
@@ -110,6 +112,14 @@ std::vector<uint8_t> TMemoryStream::Bytes() const {
   return std::vector<uint8_t>(FDonnees.begin(), FDonnees.begin() + FTaille);
 }
 
+std::vector<uint8_t> TMemoryStream::ExtraireBytes() {
+  // The block keeps its capacity: shrinking it would copy the bytes.
+  FDonnees.resize(static_cast<size_t>(FTaille));
+  FTaille = 0;
+  FPosition = 0;
+  return std::exchange(FDonnees, {});
+}
+
 void TMemoryStream::Clear() {
   FDonnees.clear();
   FDonnees.shrink_to_fit();
@@ -152,6 +162,17 @@ platform::TAccesFichier Acces(uint16_t AMode) {
   throw EStreamError(ChargerChaineRessource(ATexte) + u" (" + MessageSystemeErreur(AErreur.Code()) + u")");
 }
 
+// A file that could not be made (ACreation) or opened, with its name and the
+// system's text.
+[[noreturn]] void LeverErreurOuverture(const String& AFileName, const platform::ErreurPlateforme& AErreur,
+                                       bool ACreation) {
+  const String cause = MessageSystemeErreur(AErreur.Code());
+  if (ACreation) {
+    throw EFCreateError(Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible), {AFileName, cause}));
+  }
+  throw EFOpenError(Format(ChargerChaineRessource(Flux_RS_OuvertureFichierImpossible), {AFileName, cause}));
+}
+
 }  // namespace
 
 TFileStream::TFileStream(const String& AFileName, uint16_t AMode) : FNomFichier(AFileName) {
@@ -162,12 +183,26 @@ TFileStream::TFileStream(const String& AFileName, uint16_t AMode) : FNomFichier(
         creer ? platform::TCreationFichier::CreerOuVider : platform::TCreationFichier::OuvrirExistant,
         Partage(AMode));
   } catch (const platform::ErreurPlateforme& e) {
-    const String cause = MessageSystemeErreur(e.Code());
-    if (creer) {
-      throw EFCreateError(Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible), {AFileName, cause}));
-    }
-    throw EFOpenError(Format(ChargerChaineRessource(Flux_RS_OuvertureFichierImpossible), {AFileName, cause}));
+    LeverErreurOuverture(AFileName, e, creer);
   }
+}
+
+TFileStream::TFileStream(const String& AFileName, std::unique_ptr<platform::TFichier> AFichier)
+    : FNomFichier(AFileName), FFichier(std::move(AFichier)) {}
+
+std::unique_ptr<TFileStream> TFileStream::OuvrirEnAjout(const String& AFileName, uint16_t APartage) {
+  const std::string chemin = StringVersUtf8(AFileName);
+  std::unique_ptr<platform::TFichier> fichier;
+  try {
+    fichier = std::make_unique<platform::TFichier>(chemin, platform::TAccesFichier::Ecriture,
+                                                   platform::TCreationFichier::OuvrirOuCreer, Partage(APartage));
+  } catch (const platform::ErreurPlateforme& e) {
+    // Worded after what failed: making the missing file, or opening it.
+    LeverErreurOuverture(AFileName, e, !platform::IdentiteFichier(chemin).has_value());
+  }
+  std::unique_ptr<TFileStream> flux(new TFileStream(AFileName, std::move(fichier)));
+  flux->Seek(0, soEnd);
+  return flux;
 }
 
 TFileStream::~TFileStream() = default;

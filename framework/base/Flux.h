@@ -81,6 +81,9 @@ class TMemoryStream : public TStream {
   int64_t Capacite() const { return static_cast<int64_t>(FDonnees.size()); }
   // A copy of the stream's content.
   std::vector<uint8_t> Bytes() const;
+  // The stream's content, moved out without a copy: the stream is left
+  // empty.
+  std::vector<uint8_t> ExtraireBytes();
   void Clear();
 
  protected:
@@ -120,6 +123,12 @@ class TFileStream : public TStream {
   TFileStream(const String& AFileName, uint16_t AMode);
   ~TFileStream() override;
 
+  // Opens a file for writing at its end, creating it when missing, in one
+  // open: a file another writer has just made is never emptied. APartage is
+  // an fmShare mode. A missing file that cannot be made raises
+  // EFCreateError; an existing one that cannot be opened, EFOpenError.
+  static std::unique_ptr<TFileStream> OuvrirEnAjout(const String& AFileName, uint16_t APartage);
+
   int64_t Read(void* ABuffer, int64_t ACount) override;
   int64_t Write(const void* ABuffer, int64_t ACount) override;
   int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
@@ -129,6 +138,8 @@ class TFileStream : public TStream {
   const String& FileName() const { return FNomFichier; }
 
  private:
+  TFileStream(const String& AFileName, std::unique_ptr<platform::TFichier> AFichier);
+
   String FNomFichier;
   std::unique_ptr<platform::TFichier> FFichier;
 };

@@ -1,5 +1,6 @@
 #include "framework/base/TypeInfo.h"
 
+#include <cstring>
 #include <limits>
 
 namespace ql {
@@ -27,9 +28,46 @@ TTypeInfo Entier(const char* ANom, TOrdType AOrdType) {
   return Ordinal(TTypeKind::tkInteger, ANom, AOrdType, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
+// A value of type T at an address that may not be aligned for it.
+template <class T>
+T LireA(const void* AAdresse) {
+  T valeur;
+  std::memcpy(&valeur, AAdresse, sizeof(T));
+  return valeur;
+}
+
+template <class T>
+void EcrireA(void* AAdresse, int64_t AValeur) {
+  const T valeur = static_cast<T>(AValeur);
+  std::memcpy(AAdresse, &valeur, sizeof(T));
+}
+
 char MinusculeAscii(char16_t c) { return static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c); }
 
 }  // namespace
+
+int64_t LireOrdinal(const void* AAdresse, TOrdType AOrdType) {
+  switch (AOrdType) {
+    case TOrdType::otSByte: return LireA<int8_t>(AAdresse);
+    case TOrdType::otUByte: return LireA<uint8_t>(AAdresse);
+    case TOrdType::otSWord: return LireA<int16_t>(AAdresse);
+    case TOrdType::otUWord: return LireA<uint16_t>(AAdresse);
+    case TOrdType::otSLong: return LireA<int32_t>(AAdresse);
+    case TOrdType::otULong: return LireA<uint32_t>(AAdresse);
+  }
+  return 0;
+}
+
+void EcrireOrdinal(void* AAdresse, TOrdType AOrdType, int64_t AValeur) {
+  switch (AOrdType) {
+    case TOrdType::otSByte: EcrireA<int8_t>(AAdresse, AValeur); break;
+    case TOrdType::otUByte: EcrireA<uint8_t>(AAdresse, AValeur); break;
+    case TOrdType::otSWord: EcrireA<int16_t>(AAdresse, AValeur); break;
+    case TOrdType::otUWord: EcrireA<uint16_t>(AAdresse, AValeur); break;
+    case TOrdType::otSLong: EcrireA<int32_t>(AAdresse, AValeur); break;
+    case TOrdType::otULong: EcrireA<uint32_t>(AAdresse, AValeur); break;
+  }
+}
 
 String NomTypeKind(TTypeKind AKind) {
   const auto indice = static_cast<size_t>(AKind);

@@ -38,6 +38,12 @@ constexpr int TailleOrdType(TOrdType AOrdType) {
   return AOrdType <= TOrdType::otUByte ? 1 : AOrdType <= TOrdType::otUWord ? 2 : 4;
 }
 
+// The ordinal stored at an address with AOrdType's width and sign (the
+// address need not be aligned).
+int64_t LireOrdinal(const void* AAdresse, TOrdType AOrdType);
+// Stores AValeur at an address with AOrdType's width (its low bytes).
+void EcrireOrdinal(void* AAdresse, TOrdType AOrdType, int64_t AValeur);
+
 struct TTypeInfo {
   TTypeKind Kind = TTypeKind::tkUnknown;
   const char* Name = "";

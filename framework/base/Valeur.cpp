@@ -20,18 +20,6 @@ T Lire(const void* AAdresse) {
   return valeur;
 }
 
-int64_t LireOrdinal(const void* AAdresse, TOrdType AOrdType) {
-  switch (AOrdType) {
-    case TOrdType::otSByte: return Lire<int8_t>(AAdresse);
-    case TOrdType::otUByte: return Lire<uint8_t>(AAdresse);
-    case TOrdType::otSWord: return Lire<int16_t>(AAdresse);
-    case TOrdType::otUWord: return Lire<uint16_t>(AAdresse);
-    case TOrdType::otSLong: return Lire<int32_t>(AAdresse);
-    case TOrdType::otULong: return Lire<uint32_t>(AAdresse);
-  }
-  return 0;
-}
-
 double LireReel(const void* AAdresse, TFloatType AFloatType) {
   switch (AFloatType) {
     case TFloatType::ftSingle: return Lire<float>(AAdresse);
@@ -46,10 +34,6 @@ double LireReel(const void* AAdresse, TFloatType AFloatType) {
 // UInt64 keeps its bounds as the signed numbers 0 and -1.
 bool EstNonSigne64(const TTypeInfo& AInfo) {
   return AInfo.Kind == TTypeKind::tkInt64 && AInfo.MinValue > AInfo.MaxValue;
-}
-
-[[noreturn]] void LeverTranstypage() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
 }
 
 String TexteEnsemble(const TTypeInfo& AInfo, const std::vector<uint8_t>& AOctets) {
@@ -142,7 +126,7 @@ bool TValue::TryAsOrdinal(int64_t& AOrdinal) const {
 
 int64_t TValue::AsOrdinal() const {
   int64_t ordinal = 0;
-  if (!TryAsOrdinal(ordinal)) LeverTranstypage();
+  if (!TryAsOrdinal(ordinal)) LeverErreurTranstypage();
   return ordinal;
 }
 
@@ -153,7 +137,7 @@ double TValue::AsExtended() const {
     return EstNonSigne64(*FTypeInfo) ? static_cast<double>(static_cast<uint64_t>(ordinal))
                                      : static_cast<double>(ordinal);
   }
-  LeverTranstypage();
+  LeverErreurTranstypage();
 }
 
 String TValue::AsString() const {
@@ -161,7 +145,7 @@ String TValue::AsString() const {
     case TTypeKind::tkUString: return std::get<String>(FDonnees);
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar: return String(1, static_cast<char16_t>(std::get<int64_t>(FDonnees)));
-    default: LeverTranstypage();
+    default: LeverErreurTranstypage();
   }
 }
 

@@ -1,6 +1,6 @@
 #include "framework/champs/ComparateurChamps.h"
 
-#include "framework/base/ComparaisonLocale.h"
+#include "framework/base/Comparaisons.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 
@@ -10,8 +10,7 @@ namespace {
 
 // Two string fields without regard to case and accents, in the user's locale.
 int32_t ComparerTexteSansCasseNiAccents(const void* AGauche, const void* ADroite) {
-  return ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNORENONSPACE,
-                               *static_cast<const String*>(AGauche), *static_cast<const String*>(ADroite));
+  return ComparerSansCasseNiAccents(*static_cast<const String*>(AGauche), *static_cast<const String*>(ADroite));
 }
 
 bool EstChampTexte(const TInfoChamp& AChamp) {

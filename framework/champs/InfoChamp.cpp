@@ -25,6 +25,12 @@ String TexteTableau(const TValue& ATableau) {
   return texte + u"]";
 }
 
+// An array's elements, else the value's own text.
+String TexteValeur(const TValue& AValeur) {
+  if (AValeur.Kind() == TTypeKind::tkArray || AValeur.Kind() == TTypeKind::tkDynArray) return TexteTableau(AValeur);
+  return AValeur.ToString();
+}
+
 }  // namespace
 
 TInfoChamp::TInfoChamp(const TInfoChamp* AParent, String ANom, int32_t AOffset, uint32_t ASize,
@@ -37,16 +43,24 @@ TInfoChamp::TInfoChamp(const TInfoChamp* AParent, String ANom, int32_t AOffset, 
       FTypeKind(ATypeInfo ? ATypeInfo->Kind : TTypeKind::tkUnknown),
       FComparateur(TInfosGlobalesComparateurs::GetComparateur(ATypeInfo, static_cast<int32_t>(ASize))),
       FSerialiseur(TInfosGlobalesSerialiseurs::GetSerialiseur(ATypeInfo, static_cast<int32_t>(ASize))),
-      FStringRepr(TInfosGlobalesStringRepr::GetStringRepr(ATypeInfo, static_cast<int32_t>(ASize))) {}
+      FStringRepr(TInfosGlobalesStringRepr::GetStringRepr(ATypeInfo, static_cast<int32_t>(ASize))) {
+  // A record shows through its sub-fields; one that lists none (TGUID) shows
+  // itself rather than vanish from the view.
+  FPasseFiltreStd = !Parent_Has_Repr() && (FStringRepr != nullptr || FTypeKind != TTypeKind::tkRecord ||
+                                          DonneesArticle(FTypeInfo) == nullptr);
+}
 
 TValue TInfoChamp::GetValue(const void* AData) const { return TValue::Make(Adresse(AData, FOffset), FTypeInfo); }
 
-String TInfoChamp::StrContenuChamp(const void* AData) const {
+String TInfoChamp::StrContenuChamp(const void* AData) const { return Contenu(AData, nullptr); }
+
+String TInfoChamp::StrContenuChamp(const void* AData, const TValue& AValeur) const { return Contenu(AData, &AValeur); }
+
+String TInfoChamp::Contenu(const void* AData, const TValue* AValeur) const {
   try {
     if (FStringRepr != nullptr) return FStringRepr->ToStringRepr(Adresse(AData, FOffset));
-    const TValue valeur = GetValue(AData);
-    if (valeur.Kind() == TTypeKind::tkArray || valeur.Kind() == TTypeKind::tkDynArray) return TexteTableau(valeur);
-    return valeur.ToString();
+    if (AValeur == nullptr) return TexteValeur(GetValue(AData));
+    return TexteValeur(*AValeur);
   } catch (...) {
     return ChargerChaineRessource(InfoChamp_RS_ContenuInvalide);
   }
@@ -83,15 +97,6 @@ bool TInfoChamp::Parent_Has_Repr() const {
   for (const TInfoChamp* parent = FParent; parent != nullptr; parent = parent->FParent)
     if (parent->FStringRepr != nullptr) return true;
   return false;
-}
-
-bool TInfoChamp::PasseFiltre(TypeModeFiltreChamps AFiltre) const {
-  if (AFiltre == mfRaw) return true;
-  if (Parent_Has_Repr()) return false;
-  if (FStringRepr != nullptr) return true;
-  // A record shows through its sub-fields; one that lists none (TGUID) shows
-  // itself rather than vanish from the view.
-  return FTypeKind != TTypeKind::tkRecord || DonneesArticle(FTypeInfo) == nullptr;
 }
 
 String TInfoChamp::ToString() const {

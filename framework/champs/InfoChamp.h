@@ -61,6 +61,9 @@ class TInfoChamp : public TObject {
   // "[e1,e2]"; otherwise the value's text. Never raises: a failure gives
   // "<Invalide, exception dans TInfoChamp.StrContenuChamp>".
   String StrContenuChamp(const void* AData) const;
+  // The same from the field's value already built (GetValue(AData)), for a
+  // caller that needs both.
+  String StrContenuChamp(const void* AData, const TValue& AValeur) const;
   // False for an enumeration field holding a value outside its type's
   // bounds; true for any other field.
   bool CheckValue(const void* AData) const;
@@ -74,13 +77,16 @@ class TInfoChamp : public TObject {
   // True when an enclosing field, at any level, has a text form.
   bool Parent_Has_Repr() const;
   // True when the description is shown with AFiltre.
-  bool PasseFiltre(TypeModeFiltreChamps AFiltre) const;
+  bool PasseFiltre(TypeModeFiltreChamps AFiltre) const { return AFiltre == mfRaw || FPasseFiltreStd; }
 
   // "Numero @0 : tkInteger".
   String ToString() const;
 
  private:
   friend class TInfosChamps;
+
+  // StrContenuChamp with the value built (AValeur) or to build (nil).
+  String Contenu(const void* AData, const TValue* AValeur) const;
 
   const TInfoChamp* FParent;
   String FNomChamp;
@@ -92,6 +98,9 @@ class TInfoChamp : public TObject {
   TSerialiseur_ FSerialiseur;
   TClassStringReprDecl FStringRepr;
   std::vector<String> FValeursEnum;
+  // What mfStd answers, worked out once: the enclosing fields and the type
+  // do not change after construction.
+  bool FPasseFiltreStd = false;
 };
 
 }  // namespace ql

@@ -99,7 +99,9 @@ std::vector<String> TInfosChamps::StrContenuSimple(const void* AData, TypeModeFi
 std::vector<TValueAffichable> TInfosChamps::GetValuesAffichables(const void* AData,
                                                                  TypeModeFiltreChamps AFiltre) const {
   return Filtrer(AFiltre, [AData](const TInfoChamp& AChamp) {
-    return TValueAffichable{AChamp.StrContenuChamp(AData), AChamp.GetValue(AData)};
+    TValue valeur = AChamp.GetValue(AData);
+    String texte = AChamp.StrContenuChamp(AData, valeur);
+    return TValueAffichable{std::move(texte), std::move(valeur)};
   });
 }
 

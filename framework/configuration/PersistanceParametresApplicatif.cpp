@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "framework/base/Exception.h"
-#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
@@ -15,10 +14,8 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
 #include "framework/traces/HeureLocale.h"
-#include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
 #include "platform/MappageTexte.h"
-#include "platform/OperationsDossiers.h"
 #include "platform/Processus.h"
 
 namespace ql {
@@ -27,28 +24,6 @@ namespace {
 
 constexpr char kMarqueOrdreOctets[] = "\xEF\xBB\xBF";
 
-size_t PositionNomFichier(StringView AChemin) {
-  const size_t separateur = AChemin.rfind(u'/');
-  return separateur == StringView::npos ? 0 : separateur + 1;
-}
-
-// The position of the extension's dot in the file-name part; npos when none.
-size_t PositionExtension(StringView AChemin) {
-  const size_t point = AChemin.rfind(u'.');
-  if (point == StringView::npos || point < PositionNomFichier(AChemin)) return StringView::npos;
-  return point;
-}
-
-String ChangerExtension(StringView AChemin, StringView AExtension) {
-  const size_t point = PositionExtension(AChemin);
-  return String(AChemin.substr(0, point)) + String(AExtension);
-}
-
-String Extension(StringView AChemin) {
-  const size_t point = PositionExtension(AChemin);
-  return point == StringView::npos ? String() : String(AChemin.substr(point));
-}
-
 std::filesystem::path CheminNatif(StringView AChemin) { return std::filesystem::path(StringVersUtf8(AChemin)); }
 
 bool FichierExiste(StringView AChemin) {
@@ -56,40 +31,9 @@ bool FichierExiste(StringView AChemin) {
   return std::filesystem::is_regular_file(CheminNatif(AChemin), erreur);
 }
 
-// A decimal integer with an optional sign, within 32 bits.
-bool TryEntier(StringView ATexte, int32_t& AValeur) {
-  size_t position = 0;
-  bool negatif = false;
-  if (position < ATexte.size() && (ATexte[position] == u'-' || ATexte[position] == u'+')) {
-    negatif = ATexte[position] == u'-';
-    ++position;
-  }
-  if (position == ATexte.size()) return false;
-  int64_t valeur = 0;
-  for (; position < ATexte.size(); ++position) {
-    if (!EstChiffre(ATexte[position])) return false;
-    valeur = valeur * 10 + (ATexte[position] - u'0');
-    if (valeur > int64_t(INT32_MAX) + 1) return false;
-  }
-  if (negatif) valeur = -valeur;
-  if (valeur > INT32_MAX || valeur < INT32_MIN) return false;
-  AValeur = static_cast<int32_t>(valeur);
-  return true;
-}
-
 String FichierExecutableAvecExtension() {
-  return ChangerExtension(Utf8VersString(platform::CheminExecutable()), TPersistanceParametresApplicatif::kExtension);
-}
-
-String NomFichierSansExtension(StringView AChemin) {
-  const size_t debut = PositionNomFichier(AChemin);
-  const size_t point = PositionExtension(AChemin);
-  return String(AChemin.substr(debut, point == StringView::npos ? StringView::npos : point - debut));
-}
-
-String DossierDuFichier(StringView AChemin) {
-  const size_t debut = PositionNomFichier(AChemin);
-  return debut == 0 ? String() : String(AChemin.substr(0, debut));
+  return TPath::ChangerExtension(Utf8VersString(platform::CheminExecutable()),
+                                 TPersistanceParametresApplicatif::kExtension);
 }
 
 }  // namespace
@@ -103,9 +47,8 @@ TPersistanceParametresApplicatif::TPersistanceParametresApplicatif(StringView AF
     : TImplemente(true), FNiveau(ANiveau), FVersion(AVersion) {
   if (AFichier.empty()) {
     FNomFichier = FichierExecutableAvecExtension();
-  } else if (PositionNomFichier(AFichier) == AFichier.size()) {
-    const String executable = FichierExecutableAvecExtension();
-    FNomFichier = TPath::Make(AFichier, StringView(executable).substr(PositionNomFichier(executable)));
+  } else if (TPath::NomDe(AFichier).empty()) {
+    FNomFichier = TPath::Make(AFichier, TPath::NomDe(FichierExecutableAvecExtension()));
   } else {
     FNomFichier = String(AFichier);
   }
@@ -132,7 +75,7 @@ IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateC
 IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateConfigApplication(
     const IPtr<IInformationApplication>& AInformation, const IPtr<IDossierSpecial>& ADossierSpecial,
     IPtr<IRecuperateurConfiguration> AModele) {
-  String nom = NomFichierSansExtension(Utf8VersString(platform::CheminExecutable()));
+  String nom = TPath::NomDe(TPath::ChangerExtension(Utf8VersString(platform::CheminExecutable()), u""));
   String suffixe;
   if (TLigneDeCommande::ValeurParam(kOptionForcerSuffixeXFCGApp, suffixe)) nom += u"_" + suffixe;
   nom += kExtension;
@@ -149,20 +92,20 @@ TPersistanceParametresApplicatif::~TPersistanceParametresApplicatif() {
 // ---- Names ----
 
 String TPersistanceParametresApplicatif::NomFichierCorrompu(StringView AFichier) {
-  return ChangerExtension(AFichier, u".corrompu" + Extension(AFichier));
+  return TPath::ChangerExtension(AFichier, u".corrompu" + TPath::ExtensionDe(AFichier));
 }
 
 String TPersistanceParametresApplicatif::NomFichierErreurCorruption(StringView AFichier) {
   const String corrompu = NomFichierCorrompu(AFichier);
-  return ChangerExtension(corrompu, Extension(AFichier) + u".txt");
+  return TPath::ChangerExtension(corrompu, TPath::ExtensionDe(AFichier) + u".txt");
 }
 
 String TPersistanceParametresApplicatif::NomFichierSauvegarde(StringView AFichier, const TypeSystemTime& AHeureLocale) {
-  return DossierDuFichier(AFichier) + NomFichierSansExtension(AFichier) + u"_" +
+  return TPath::ChangerExtension(AFichier, u"") + u"_" +
          Format(u"%.4d_%.2d_%.2d_%.2d_%.2d", {int32_t(AHeureLocale.wYear), int32_t(AHeureLocale.wMonth),
                                               int32_t(AHeureLocale.wDay), int32_t(AHeureLocale.wHour),
                                               int32_t(AHeureLocale.wMinute)}) +
-         Extension(AFichier);
+         TPath::ExtensionDe(AFichier);
 }
 
 std::string TPersistanceParametresApplicatif::NomVerrou(StringView AFichier) {
@@ -284,25 +227,9 @@ bool TPersistanceParametresApplicatif::EcrireFichier() {
     if (FTraitement && FichierModifie()) {
       refuse = true;
     } else {
-      const String dossier = DossierDuFichier(FNomFichier);
-      if (!dossier.empty()) {
-        try {
-          platform::CreerDossierEtParents(StringVersUtf8(dossier));
-        } catch (const platform::ErreurPlateforme& e) {
-          throw EFCreateError(Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible),
-                                     {FNomFichier, MessageSystemeErreur(e.Code())}));
-        }
-      }
-      TXMLUtils::SauverDocument(FDocument, FNomFichier);
-      // The file as written, read back: its digest is what a later change
-      // is compared with.
-      std::string contenu;
-      try {
-        contenu = LireContenu();
-      } catch (const Exception&) {
-        contenu.clear();
-      }
-      NoterEtatFichier(contenu.empty() ? nullptr : &contenu);
+      // The digest of the bytes written is what a later change is compared with.
+      const std::string contenu = TXMLUtils::SauverDocument(FDocument, FNomFichier, true);
+      NoterEtatFichier(&contenu);
       if (FRecuperateurConfiguration) FRecuperateurConfiguration->EnregistrerModele(FDocument);
     }
   }
@@ -339,7 +266,7 @@ TNoeudDOM TPersistanceParametresApplicatif::GetNodeRoot() {
 
 int32_t TPersistanceParametresApplicatif::VersionNoeud(const TNoeudDOM& ANoeud) {
   int32_t version = 1;
-  if (!TryEntier(TXMLUtils::ValeurAttribut(ANoeud, kAttributVersion), version)) version = 1;
+  if (!TryChaineEnEntier(TXMLUtils::ValeurAttribut(ANoeud, kAttributVersion), version)) version = 1;
   return version;
 }
 
@@ -379,7 +306,7 @@ TypeVersion TPersistanceParametresApplicatif::GetVersion() {
   if (texte.empty()) return version;
   for (const String& partie : DecouperChaine(texte, u".")) {
     int32_t numero = 0;
-    if (!TryEntier(partie, numero) || numero < 0)
+    if (!TryChaineEnEntier(partie, numero) || numero < 0)
       throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect), {partie}));
     version.Numeros.push_back(static_cast<uint32_t>(numero));
   }

@@ -5,8 +5,10 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
+#include "framework/systeme/QLPath.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
+#include "platform/OperationsDossiers.h"
 
 namespace ql {
 
@@ -18,16 +20,19 @@ TDocumentDOM TXMLUtils::NouveauDocumentAvecRacine(StringView ARacine) {
   return document;
 }
 
-void TXMLUtils::SauverDocument(const TDocumentDOM& ADocument, StringView AChemin) {
+std::string TXMLUtils::SauverDocument(const TDocumentDOM& ADocument, StringView AChemin, bool ACreerDossier) {
   static constexpr char kMarqueOrdreOctets[] = "\xEF\xBB\xBF";
   // EnTexte writes the declaration <?xml version="1.0" encoding="UTF-8"?>.
-  const std::string texte = kMarqueOrdreOctets + ADocument->EnTexte(true);
+  std::string texte = kMarqueOrdreOctets + ADocument->EnTexte(true);
   try {
+    const String dossier = TPath::DossierDe(AChemin);
+    if (ACreerDossier && !dossier.empty()) platform::CreerDossierEtParents(StringVersUtf8(dossier));
     platform::RemplacerFichier(StringVersUtf8(AChemin), texte.data(), static_cast<int64_t>(texte.size()));
   } catch (const platform::ErreurPlateforme& e) {
     throw EFCreateError(
         Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible), {String(AChemin), MessageSystemeErreur(e.Code())}));
   }
+  return texte;
 }
 
 TNoeudDOM TXMLUtils::SelectionnerNoeud(const TNoeudDOM& ANoeud, StringView AXPath,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/base/Chaine.h"
 #include "framework/objets/ClasseFinalisable.h"
@@ -30,8 +31,11 @@ class TXMLUtils : public TClasseNonInstanciable {
   // Writes the document as indented UTF-8 text, beginning with the
   // byte-order mark and the declaration, into AChemin: the file is replaced
   // whole and safely (temporary file, flush, rename), so a crash leaves the
-  // old or the new content. Raises on failure (the folder must exist).
-  static void SauverDocument(const TDocumentDOM& ADocument, StringView AChemin);
+  // old or the new content. The folder must exist, unless ACreerDossier asks
+  // to create it with its parents. Answers the bytes written, so that a
+  // caller may note them without reading the file back. Raises EFCreateError
+  // on failure.
+  static std::string SauverDocument(const TDocumentDOM& ADocument, StringView AChemin, bool ACreerDossier = false);
   // The first node that AXPath selects from ANoeud (absent when none, or
   // when ANoeud is absent).
   static TNoeudDOM SelectionnerNoeud(const TNoeudDOM& ANoeud, StringView AXPath,

@@ -1,6 +1,8 @@
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "framework/base/Flux.h"
@@ -18,13 +20,15 @@ std::vector<IPtr<I>> ElementsAssignes(const std::vector<IPtr<I>>& AElements) {
   return assignes;
 }
 
-// Nil, the one assigned element, or a composite over the assigned ones.
+// Nil, the one assigned element, or a composite over the assigned ones (the
+// composite leaves out the nil ones itself).
 template <class TComposite, class I>
 IPtr<I> Composer(const std::vector<IPtr<I>>& AElements) {
-  std::vector<IPtr<I>> assignes = ElementsAssignes(AElements);
-  if (assignes.empty()) return nullptr;
-  if (assignes.size() == 1) return assignes.front();
-  return IPtr<I>(Creer<TComposite>(assignes));
+  const auto assigne = [](const IPtr<I>& AElement) { return static_cast<bool>(AElement); };
+  const auto premier = std::find_if(AElements.begin(), AElements.end(), assigne);
+  if (premier == AElements.end()) return nullptr;
+  if (std::find_if(std::next(premier), AElements.end(), assigne) == AElements.end()) return *premier;
+  return IPtr<I>(Creer<TComposite>(AElements));
 }
 
 struct TInitialisationGestionDonneesAnnexesComposee {

@@ -16,10 +16,15 @@ int32_t TGestionnaireReponsesServicesInvocables::Abonner(const IPtr<IAbonneRepon
   if (FDernierNumero == std::numeric_limits<int32_t>::max()) FDernierNumero = 0;
   const int32_t numero = ++FDernierNumero;
   // A call still awaited since the previous turn keeps its number.
-  if (FAbonnes.contains(numero)) throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
-  FNumerosRecents.reserve(FNumerosRecents.size() + 1);
-  FAbonnes.emplace(numero, AAbonne);
-  FNumerosRecents.push_back(numero);
+  const auto [position, ajoute] = FAbonnes.try_emplace(numero, AAbonne);
+  if (!ajoute) throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
+  try {
+    FNumerosRecents.push_back(numero);
+  } catch (...) {
+    // Nothing is added when the number cannot be kept among the recent ones.
+    FAbonnes.erase(position);
+    throw;
+  }
   return numero;
 }
 

@@ -47,16 +47,8 @@ bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TG
   return interface != nullptr && interface->GetGuid() == AGuid;
 }
 
-void LeverTranstypageIncorrect() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
-}
-
 void LeverBlocAppelIncorrect() {
   throw EArgumentException(ChargerChaineRessource(ConcentrateurDInterface_RS_BlocAppelIncorrect));
-}
-
-void LeverInterfaceNonSupportee() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
 }
 
 void LeverMethodeHorsLimites(int32_t ANumeroMethode) {
@@ -117,13 +109,18 @@ bool SerialisateursSemblables(ISerialisateurParametre* ARecu, ISerialisateurPara
 
 }  // namespace
 
+TInfoServiceInvocable* CreerDescriptionCompileePermanente(const TDeclarationServiceInvocable& ADeclaration) {
+  // The reference taken here is never given back.
+  return TInfoServiceInvocableAuto::Create(ADeclaration).Detacher();
+}
+
 void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
-                                    const TDeclarationServiceInvocable& ADeclaration) {
-  const IPtr<TInfoServiceInvocable> compilee = TInfoServiceInvocableAuto::Create(ADeclaration);
+                                    const TDeclarationServiceInvocable& ADeclaration,
+                                    TInfoServiceInvocable& ACompilee) {
   for (size_t m = 0; m < ADeclaration.Methodes.size(); ++m) {
     const int32_t numero = static_cast<int32_t>(m) + 3;
     const TInfoMethodeServiceInvocable& recue = *ADescription.GetMethode(numero);
-    const TInfoMethodeServiceInvocable& attendue = *compilee->GetMethode(numero);
+    const TInfoMethodeServiceInvocable& attendue = *ACompilee.GetMethode(numero);
     if (recue.NombreParametres() != attendue.NombreParametres()) LeverDescriptionIncompatible(ADeclaration, m);
     for (int32_t p = 0; p < recue.NombreParametres(); ++p)
       if (!SerialisateursSemblables(recue.GetParametre(p)->Serialisateur.Get(),

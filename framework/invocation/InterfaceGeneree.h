@@ -60,17 +60,21 @@ TSerialisateurParametreTableauOuvert* CommeTableauOuvert(ISerialisateurParametre
 bool EstSerialisateurObjet(ISerialisateurParametre& ASerialisateur);
 bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TGUID& AGuid);
 // Raised by the generated code.
-[[noreturn]] void LeverTranstypageIncorrect();
 [[noreturn]] void LeverBlocAppelIncorrect();
-[[noreturn]] void LeverInterfaceNonSupportee();
 [[noreturn]] void LeverMethodeHorsLimites(int32_t ANumeroMethode);
 [[noreturn]] void LeverDescriptionIncompatible(const TDeclarationServiceInvocable& ADeclaration, size_t AMethode);
 [[noreturn]] void LeverNombreMethodesIncompatible(const TDeclarationServiceInvocable& ADeclaration,
                                                   int32_t ANombreDecrit);
 // The checks that do not depend on C++ types: each serializer of ADescription
-// is of the same kind, size and layout as the one the declaration gives.
+// is of the same kind, size and layout as the one ACompilee (the description
+// built from ADeclaration) has.
 void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
-                                    const TDeclarationServiceInvocable& ADeclaration);
+                                    const TDeclarationServiceInvocable& ADeclaration,
+                                    TInfoServiceInvocable& ACompilee);
+// The description built from ADeclaration, kept for the program's life: it
+// is never released, so nothing of it is freed during static destruction.
+// Only read once built, so that any thread may check against it.
+TInfoServiceInvocable* CreerDescriptionCompileePermanente(const TDeclarationServiceInvocable& ADeclaration);
 
 // The zero-filled memory of one call block (TaillePile + 24 bytes).
 class TBlocAppel {
@@ -161,7 +165,7 @@ struct TFormeTrame<C*> {
       return;
     }
     C* objet = dynamic_cast<C*>(AForme);
-    if (objet == nullptr) LeverTranstypageIncorrect();
+    if (objet == nullptr) LeverErreurTranstypage();
     AValeur = objet;
   }
   static void Liberer(Forme&, ISerialisateurParametre&) {}
@@ -333,7 +337,10 @@ void VerifierDescription(IInfoServiceInvocable& ADescription) {
   if (ADescription.NombreMethodes() != static_cast<int32_t>(nombre) + 3)
     LeverNombreMethodesIncompatible(DeclarationService<I>(), ADescription.NombreMethodes());
   VerifierMethodes<I>(ADescription, std::make_index_sequence<nombre>{});
-  VerifierSerialisateursDeclares(ADescription, DeclarationService<I>());
+  // Built once per interface: every proxy (one per call for callback
+  // parameters) checks its description against the same one.
+  static TInfoServiceInvocable* const compilee = CreerDescriptionCompileePermanente(DeclarationService<I>());
+  VerifierSerialisateursDeclares(ADescription, DeclarationService<I>(), *compilee);
 }
 
 // ---- Calling side ----
@@ -670,7 +677,7 @@ int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t
   I* objet = dynamic_cast<I*>(AInterface);
   if (objet == nullptr) {
     if (AInterface->QueryInterface(I::IID, interroge) == S_OK) objet = dynamic_cast<I*>(interroge.Get());
-    if (objet == nullptr) LeverInterfaceNonSupportee();
+    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
   }
   return AppelerSelonNumero<I>(*objet, ANumeroMethode, AAppel, *ADescription.GetMethode(ANumeroMethode),
                                std::make_index_sequence<nombre>{});

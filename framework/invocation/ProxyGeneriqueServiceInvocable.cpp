@@ -7,6 +7,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
@@ -64,8 +65,7 @@ int32_t TConcentrateurServiceInvocable::TraiterAppel(int32_t ANumeroMethode, uin
   // The caller may drop its last reference to the interface while its call
   // is in progress.
   const IPtr<IInterface> garde(static_cast<IInterface*>(&FProxy));
-  FProxy.AppelerMethode(ANumeroMethode, AAppel);
-  return GetDescription()->GetMethode(ANumeroMethode)->TaillePile;
+  return FProxy.AppelerMethode(ANumeroMethode, AAppel);
 }
 
 // ---- TProxyGeneriqueServiceInvocable ----
@@ -117,7 +117,7 @@ bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, IPtr<I
 
 // ---- Calling side ----
 
-void TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel) {
+int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel) {
   const IPtr<IInvocateurService> invocateur = Invocateur;
   if (!invocateur)
     throw Exception(
@@ -143,13 +143,12 @@ void TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uin
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Ecrire(conteneurs[i], *formateur, Format, false);
     }
-    requete = flux.Bytes();
+    requete = flux.ExtraireBytes();
   }
 
   const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
   std::vector<uint8_t> reponse;
   invocateur->Invoquer(reponse, GuidService, ANumeroMethode, requete, autorisations, AsynchronePossible);
-  requete.clear();
 
   TBytesStream flux(std::move(reponse));
   const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, contexte);
@@ -161,6 +160,7 @@ void TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uin
     parametre.Lire(conteneurs[i], *formateur, Format, parametre.EstEntreeSortieParValeur());
     parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
   }
+  return methode.TaillePile;
 }
 
 // ---- Serving side ----
@@ -192,7 +192,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if ((AAutorisations & ~kAutorisationsTransport) != (attendu & ~kAutorisationsTransport))
     throw Exception(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_AccesRefuse));
 
-  std::vector<uint8_t> appel(static_cast<size_t>(methode.TaillePile) + 24, 0);
+  generee::TBlocAppel appel(methode.TaillePile + 24);
   TConteneursAppel conteneurs(methode, true);
   conteneurs.Creer();
   {
@@ -203,13 +203,13 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
       if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], *formateur, Format, false);
       void* valeur = conteneurs[i]->GetAdresseValeur();
       if (parametre.Modes.Contient(mpParReference))
-        parametre.PlacerAdresseDansPile(appel.data(), valeur);
+        parametre.PlacerAdresseDansPile(appel.Donnees(), valeur);
       else
-        std::memcpy(appel.data() + parametre.Offset, valeur, static_cast<size_t>(parametre.Taille()));
+        std::memcpy(appel.Donnees() + parametre.Offset, valeur, static_cast<size_t>(parametre.Taille()));
     }
   }
 
-  const int64_t registre = Concentrateur->Transmettre(implementation.Get(), AIndiceMethode, appel.data());
+  const int64_t registre = Concentrateur->Transmettre(implementation.Get(), AIndiceMethode, appel.Donnees());
   if (methode.ResultatDansRegistre())
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
@@ -220,7 +220,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     if (parametre.Modes.Contient(mpSortant))
       parametre.Ecrire(conteneurs[i], *formateur, Format, parametre.EstEntreeSortieParValeur());
   }
-  return flux.Bytes();
+  return flux.ExtraireBytes();
 }
 
 // ---- Serialized form ----

@@ -94,8 +94,8 @@ class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocabl
 
   // Calling side: sends the call laid out in AAppel (method ANumeroMethode,
   // 3 and up) through the invoker and copies the outputs back into it.
-  // Values received belong to the caller.
-  void AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel);
+  // Values received belong to the caller. Answers the method's TaillePile.
+  int32_t AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel);
 
   // IFSTout: the base form, then the description's content in AFormat;
   // reading sets the description and makes AFormat the parameters' format.

@@ -12,23 +12,18 @@
 
 namespace ql {
 
-namespace {
-
-[[noreturn]] void LeverProxyNonRecense(const TGUID& AGuidService) {
+void LeverProxyNonRecense(const TGUID& AGuidService) {
   throw EProxyNonRecense_GraveNePasIgnorer(
       Format(ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceNonRecense_S), {AGuidService.EnTexte()}));
 }
+
+namespace {
 
 // The class name and the message of any exception: ours carry both; for
 // another one, its C++ class name and its what() text.
 String NomClasseException(const std::exception& AException) {
   if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->ClassName();
   return Latin1VersString(platform::NomClasse(typeid(AException)));
-}
-
-String MessageException(const std::exception& AException) {
-  if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->Message();
-  return Utf8VersString(AException.what());
 }
 
 // Ends a transaction after the method failed. The method's failure is what

@@ -37,6 +37,10 @@ QL_RESOURCESTRING(ProxyServiceInvocable_RS_InformationComplementaire, u"Informat
 // No proxy is registered for a service GUID. Callers must not swallow it.
 QL_DECLARER_EXCEPTION(EProxyNonRecense_GraveNePasIgnorer, Exception)
 
+// Raises EProxyNonRecense_GraveNePasIgnorer "Service non recensé %s" for
+// AGuidService.
+[[noreturn]] void LeverProxyNonRecense(const TGUID& AGuidService);
+
 // Authorisation bit: the call's annex data are not read and no backend
 // transaction frames it.
 inline constexpr uint32_t kAutorisationSansDonneesAnnexes = 0x8000;

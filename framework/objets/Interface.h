@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
 
 namespace ql {
@@ -137,6 +138,15 @@ template <class I, class U>
 IPtr<I> Interroger(const IPtr<U>& AObjet) {
   IPtr<I> resultat;
   Supports<I>(AObjet, resultat);
+  return resultat;
+}
+
+// The interface I of AObjet, which must have it: EInvalidCast "Interface non
+// supportée" otherwise (and for nil).
+template <class I, class U>
+IPtr<I> InterfaceExigee(const IPtr<U>& AObjet) {
+  IPtr<I> resultat;
+  if (!Supports<I>(AObjet, resultat)) LeverErreurInterfaceNonSupportee();
   return resultat;
 }
 

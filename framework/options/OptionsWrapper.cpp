@@ -1,7 +1,6 @@
 #include "framework/options/OptionsWrapper.h"
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "framework/application/DossiersApplication.h"
@@ -28,30 +27,6 @@ constexpr std::array<const char16_t*, 10> kNomsTypes = {u"Integer", u"Cardinal",
                                                         u"STRING",  u"Boolean",  u"Proprietes", u"Set",
                                                         u"Blob",    u"TDateTime"};
 
-// The ordinal of an enumeration field of AType's width.
-int32_t LireOrdinal(const void* AValeur, const TTypeInfo* AType) {
-  switch (AType->OrdType) {
-    case TOrdType::otSByte: return *static_cast<const int8_t*>(AValeur);
-    case TOrdType::otUByte: return *static_cast<const uint8_t*>(AValeur);
-    case TOrdType::otSWord: return *static_cast<const int16_t*>(AValeur);
-    case TOrdType::otUWord: return *static_cast<const uint16_t*>(AValeur);
-    default: {
-      int32_t v = 0;
-      std::memcpy(&v, AValeur, sizeof(v));
-      return v;
-    }
-  }
-}
-
-// Writes the ordinal into a field of AType's width (its low bytes).
-void EcrireOrdinal(void* AValeur, int32_t AOrdinal, const TTypeInfo* AType) {
-  switch (TailleOrdType(AType->OrdType)) {
-    case 1: *static_cast<uint8_t*>(AValeur) = static_cast<uint8_t>(AOrdinal); break;
-    case 2: *static_cast<uint16_t*>(AValeur) = static_cast<uint16_t>(AOrdinal); break;
-    default: std::memcpy(AValeur, &AOrdinal, sizeof(AOrdinal)); break;
-  }
-}
-
 // The local date-time as the run-time library shows it: "dd/mm/yyyy" and,
 // unless it is midnight, " hh:nn:ss".
 String DateHeureEnTexte(TDateTime AValeur) {
@@ -60,12 +35,6 @@ String DateHeureEnTexte(TDateTime AValeur) {
   if (st.wHour != 0 || st.wMinute != 0 || st.wSecond != 0)
     texte += Format(u" %.2d:%.2d:%.2d", {st.wHour, st.wMinute, st.wSecond});
   return texte;
-}
-
-// The folder part of a file path (without the final separator).
-String DossierDe(StringView AChemin) {
-  const size_t position = AChemin.find_last_of(u"/\\");
-  return position == StringView::npos ? String() : String(AChemin.substr(0, position));
 }
 
 const String*& RepertoireSimule() {
@@ -189,11 +158,12 @@ void TOptionsWrapper::LierEnum(StringView APath, void* AValeur, const void* ADef
     if (ordinal < AType->MinValue || ordinal > AType->MaxValue)
       throw EExceptionPropriete(Format(ChargerChaineRessource(OptionsWrapper_RS_HorsEnumeration_DSS),
                                        {ordinal, Latin1VersString(AType->Name), APath}));
-    EcrireOrdinal(AValeur, ordinal, AType);
+    EcrireOrdinal(AValeur, AType->OrdType, ordinal);
     return;
   }
-  FValeurs->Ajouter(APath, TypeValeurProp(LireOrdinal(AValeur, AType)));
-  FDefauts->Ajouter(APath, TypeValeurProp(LireOrdinal(ADefaut, AType)));
+  // Enumerations are kept as 32-bit integer properties.
+  FValeurs->Ajouter(APath, TypeValeurProp(static_cast<int32_t>(LireOrdinal(AValeur, AType->OrdType))));
+  FDefauts->Ajouter(APath, TypeValeurProp(static_cast<int32_t>(LireOrdinal(ADefaut, AType->OrdType))));
   AjouterInfo(APath, ADescription, AType);
 }
 
@@ -383,9 +353,7 @@ void TOptionsWrapper::EcrireFichier() {
     const TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(u"Options");
     TSauvegardeurXML::EcrireXML(FValeurs.get(), document->ElementRacine());
     const String nomFichier = NomFichierOptions();
-    const String dossier = DossierDe(nomFichier);
-    if (!dossier.empty()) platform::CreerDossierEtParents(StringVersUtf8(dossier));
-    TXMLUtils::SauverDocument(document, nomFichier);
+    TXMLUtils::SauverDocument(document, nomFichier, true);
   } catch (...) {
     // Keeping the options is a convenience: a failure leaves the old file.
   }

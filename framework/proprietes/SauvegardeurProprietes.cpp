@@ -324,34 +324,31 @@ void TProprietes::AjouterBlob(StringView APathProp, const void* ABuffer, int32_t
   SetValeur(APathProp, TValeurProp::CreateBlob(ABuffer, ATaille), false);
 }
 
-bool TProprietes::Chercher(StringView AChemin, StringView ACheminComplet, bool ATolererFeuille,
-                           TypeValeurProp& AValeur) const {
+const TProprietes::TypeValeurProp* TProprietes::Chercher(StringView AChemin, StringView ACheminComplet,
+                                                         bool ATolererFeuille) const {
   StringView tete, reste;
   Decouper(AChemin, ACheminComplet, tete, reste);
   int indice = 0;
-  if (!FProps.Find(tete, indice)) return false;
+  if (!FProps.Find(tete, indice)) return nullptr;
   const TypeValeurProp& valeur = Detenteur(indice)->Valeur();
-  if (reste.empty()) {
-    AValeur = valeur;
-    return true;
-  }
+  if (reste.empty()) return &valeur;
   if (valeur.TypeProp != tvProprietes) {
-    if (ATolererFeuille) return false;
+    if (ATolererFeuille) return nullptr;
     throw EExceptionProprietePathInvalide(
         Format(ChargerChaineRessource(SauvegardeurProprietes_RS_PathInvalideLecture_DD),
                {static_cast<int>(valeur.TypeProp), static_cast<int>(tvProprietes)}));
   }
-  return valeur.VProprietes->Chercher(reste, ACheminComplet, ATolererFeuille, AValeur);
+  return valeur.VProprietes->Chercher(reste, ACheminComplet, ATolererFeuille);
 }
 
 int32_t TProprietes::Get(StringView APathProp, int32_t ADefault) const {
-  TypeValeurProp valeur;
-  return Chercher(APathProp, APathProp, false, valeur) ? static_cast<int32_t>(valeur) : ADefault;
+  const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false);
+  return valeur != nullptr ? static_cast<int32_t>(*valeur) : ADefault;
 }
 
 String TProprietes::Get(StringView APathProp, const String& ADefault) const {
-  TypeValeurProp valeur;
-  return Chercher(APathProp, APathProp, false, valeur) ? static_cast<String>(valeur) : ADefault;
+  const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false);
+  return valeur != nullptr ? static_cast<String>(*valeur) : ADefault;
 }
 
 String TProprietes::Get(StringView APathProp, const char16_t* ADefault) const {
@@ -359,39 +356,36 @@ String TProprietes::Get(StringView APathProp, const char16_t* ADefault) const {
 }
 
 bool TProprietes::Get(StringView APathProp, bool ADefault) const {
-  TypeValeurProp valeur;
-  return Chercher(APathProp, APathProp, false, valeur) ? static_cast<bool>(valeur) : ADefault;
+  const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false);
+  return valeur != nullptr ? static_cast<bool>(*valeur) : ADefault;
 }
 
 bool TProprietes::GetSet(StringView APathProp, void* ASet, int32_t ATaille) const {
   VerifierTailleSet(ATaille);
-  TypeValeurProp valeur;
-  if (!Chercher(APathProp, APathProp, false, valeur)) return false;
-  const TypeByteSet octets = valeur;
+  const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false);
+  if (valeur == nullptr) return false;
+  const TypeByteSet octets = *valeur;
   if (ATaille > 0) std::memcpy(ASet, octets.data(), ATaille);
   return true;
 }
 
 std::vector<uint8_t> TProprietes::GetBlob(StringView APathProp) const {
-  TypeValeurProp valeur;
-  if (!Chercher(APathProp, APathProp, false, valeur)) return {};
-  if (valeur.TypeProp != tvBlob)
-    throw EExceptionProprieteTypeMismatch(Format(ChargerChaineRessource(SauvegardeurProprietes_RS_TypeMismatch_DD),
-                                                 {static_cast<int>(tvBlob), static_cast<int>(valeur.TypeProp)}));
-  return std::vector<uint8_t>(valeur.VBuffer, valeur.VBuffer + valeur.VTaille);
+  const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false);
+  if (valeur == nullptr) return {};
+  valeur->VerifierType(tvBlob);
+  return std::vector<uint8_t>(valeur->VBuffer, valeur->VBuffer + valeur->VTaille);
 }
 
 TypeValeurProp TProprietes::GetAvecException(StringView APathProp) const {
-  TypeValeurProp valeur;
-  if (!Chercher(APathProp, APathProp, false, valeur))
+  const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false);
+  if (valeur == nullptr)
     throw EExceptionProprieteInexistante(
         Format(ChargerChaineRessource(SauvegardeurProprietes_RS_ProprieteNonTrouvee_S), {APathProp}));
-  return valeur;
+  return *valeur;
 }
 
 bool TProprietes::ProprieteExiste(StringView APathProp) const {
-  TypeValeurProp valeur;
-  return Chercher(APathProp, APathProp, true, valeur);
+  return Chercher(APathProp, APathProp, true) != nullptr;
 }
 
 int32_t TProprietes::NbProprietes() const { return FProps.Count(); }
@@ -412,8 +406,7 @@ void TProprietes::LierValeur(StringView APathProp, T& AVariable, TypeSensLiaison
     Ajouter(APathProp, TypeValeurProp(AVariable));
     return;
   }
-  TypeValeurProp valeur;
-  if (Chercher(APathProp, APathProp, false, valeur)) AVariable = static_cast<T>(valeur);
+  if (const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false)) AVariable = static_cast<T>(*valeur);
 }
 
 void TProprietes::Lier(StringView APathProp, int32_t& AVariable, TypeSensLiaison AMode) {
@@ -445,8 +438,7 @@ void TProprietes::LierDateTime(StringView APathProp, TDateTime& AVariable, TypeS
     Ajouter(APathProp, TypeValeurProp::DepuisDateTime(AVariable));
     return;
   }
-  TypeValeurProp valeur;
-  if (Chercher(APathProp, APathProp, false, valeur)) AVariable = valeur.EnDateTime();
+  if (const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false)) AVariable = valeur->EnDateTime();
 }
 
 void TProprietes::LierOctet(StringView APathProp, uint8_t& AVariable, TypeSensLiaison AMode) {
@@ -454,11 +446,11 @@ void TProprietes::LierOctet(StringView APathProp, uint8_t& AVariable, TypeSensLi
     Ajouter(APathProp, TypeValeurProp(static_cast<int32_t>(AVariable)));
     return;
   }
-  TypeValeurProp valeur;
-  if (!Chercher(APathProp, APathProp, false, valeur)) return;
+  const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false);
+  if (valeur == nullptr) return;
   // The low byte of the first 32 bits, whatever the kind.
   uint32_t bits = 0;
-  std::memcpy(&bits, &valeur.VInteger, sizeof bits);
+  std::memcpy(&bits, &valeur->VInteger, sizeof bits);
   AVariable = static_cast<uint8_t>(bits);
 }
 

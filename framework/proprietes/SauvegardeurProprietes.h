@@ -120,7 +120,7 @@ class TProprietes : public TObject {
     // finalised (it is consumed).
     friend bool operator==(TypeValeurProp A, TypeValeurProp B);
 
-   private:
+    // Raises EExceptionProprieteTypeMismatch when the kind is not AAttendu.
     void VerifierType(TypeTypeProp AAttendu) const;
   };
 
@@ -261,10 +261,10 @@ class TProprietes : public TObject {
  private:
   TValeurProp* Detenteur(int32_t AIndice) const;
   void Stocker(StringView AChemin, std::unique_ptr<TValeurProp> AValeur, bool AModifiable);
-  // True and the value (owned by the tree) when the path holds one. An inner
-  // name holding no sub-tree raises EExceptionProprietePathInvalide unless
-  // ATolererFeuille, which answers false.
-  bool Chercher(StringView AChemin, StringView ACheminComplet, bool ATolererFeuille, TypeValeurProp& AValeur) const;
+  // The value at the path, owned by the tree; nil when there is none. An
+  // inner name holding no sub-tree raises EExceptionProprietePathInvalide
+  // unless ATolererFeuille, which answers nil.
+  const TypeValeurProp* Chercher(StringView AChemin, StringView ACheminComplet, bool ATolererFeuille) const;
   bool SupprimerChemin(StringView AChemin, StringView ACheminComplet, bool ASupprimerPropsVide);
   template <class T>
   void LierValeur(StringView APathProp, T& AVariable, TypeSensLiaison AMode);

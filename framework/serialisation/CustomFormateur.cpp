@@ -50,31 +50,6 @@ bool ContientElement(const uint8_t* AOctets, const TBornesEnsemble& ABornes, int
 
 }  // namespace
 
-// ---- Ordinal storage ----
-
-int64_t LireOrdinal(const void* AAdresse, TOrdType AOrdType) {
-  switch (AOrdType) {
-    case TOrdType::otSByte: return *static_cast<const int8_t*>(AAdresse);
-    case TOrdType::otUByte: return *static_cast<const uint8_t*>(AAdresse);
-    case TOrdType::otSWord: return *static_cast<const int16_t*>(AAdresse);
-    case TOrdType::otUWord: return *static_cast<const uint16_t*>(AAdresse);
-    case TOrdType::otSLong: return *static_cast<const int32_t*>(AAdresse);
-    case TOrdType::otULong: return *static_cast<const uint32_t*>(AAdresse);
-  }
-  return 0;
-}
-
-void EcrireOrdinal(void* AAdresse, TOrdType AOrdType, int64_t AValeur) {
-  switch (AOrdType) {
-    case TOrdType::otSByte: *static_cast<int8_t*>(AAdresse) = static_cast<int8_t>(AValeur); break;
-    case TOrdType::otUByte: *static_cast<uint8_t*>(AAdresse) = static_cast<uint8_t>(AValeur); break;
-    case TOrdType::otSWord: *static_cast<int16_t*>(AAdresse) = static_cast<int16_t>(AValeur); break;
-    case TOrdType::otUWord: *static_cast<uint16_t*>(AAdresse) = static_cast<uint16_t>(AValeur); break;
-    case TOrdType::otSLong: *static_cast<int32_t*>(AAdresse) = static_cast<int32_t>(AValeur); break;
-    case TOrdType::otULong: *static_cast<uint32_t*>(AAdresse) = static_cast<uint32_t>(AValeur); break;
-  }
-}
-
 // ---- TMethodesParametreesCustomFormateur ----
 
 void TMethodesParametreesCustomFormateur::Ecrire(const void* AValeur, TOptionsFormateur AOptions,
@@ -104,6 +79,12 @@ int64_t TCustomFormateur::OctetsRestants() { return FFlux->GetSize() - FFlux->Ge
 
 void TCustomFormateur::VerifierNombreLisible(int64_t ANombre, int64_t /*ATailleMinElement*/) {
   if (ANombre < 0 || ANombre > OctetsRestants()) LeverErreurLecture();
+}
+
+int32_t TCustomFormateur::LireNombreElements(int64_t ATailleMinElement) {
+  const int32_t nombre = LireInteger();
+  VerifierNombreLisible(nombre, ATailleMinElement);
+  return nombre;
 }
 
 void TCustomFormateur::VerifierNombreEcrit(uint64_t ANombre) {
@@ -287,8 +268,7 @@ void TCustomFormateur::EcrireTableauIntegers(const std::vector<int32_t>& AValeur
 }
 
 std::vector<int32_t> TCustomFormateur::LireTableauIntegers() {
-  const int32_t nombre = LireInteger();
-  VerifierNombreLisible(nombre, sizeof(int32_t));
+  const int32_t nombre = LireNombreElements(sizeof(int32_t));
   std::vector<int32_t> resultat(static_cast<size_t>(nombre));
   for (int32_t& v : resultat) v = LireInteger();
   return resultat;
@@ -301,8 +281,7 @@ void TCustomFormateur::EcrireTableauCardinals(const std::vector<uint32_t>& AVale
 }
 
 std::vector<uint32_t> TCustomFormateur::LireTableauCardinals() {
-  const int32_t nombre = LireInteger();
-  VerifierNombreLisible(nombre, sizeof(uint32_t));
+  const int32_t nombre = LireNombreElements(sizeof(uint32_t));
   std::vector<uint32_t> resultat(static_cast<size_t>(nombre));
   for (uint32_t& v : resultat) v = LireCardinal();
   return resultat;
@@ -381,7 +360,8 @@ IPtr<IInterface> TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AForm
   if (instance != nullptr) {
     // Only counted objects can be handed out by interface: anything else
     // would have no owner to free it.
-    if (dynamic_cast<TObjetInterfacable*>(instance) == nullptr) {
+    auto* objet = dynamic_cast<TObjetInterfacable*>(instance);
+    if (objet == nullptr) {
       IPtr<IInterface> aucune;
       LibererInstance(instance, aucune);
       throw Exception(ChargerChaineRessource(CustomFormateur_RS_ObjetsInterfacablesSeulement));
@@ -389,7 +369,7 @@ IPtr<IInterface> TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AForm
     resultat = RemplirInstance(instance, AFormat, AInterfaceAttendue);
     // Only the interface is handed out: the instance goes with its last
     // reference, whichever way its class creates it.
-    if (auto* objet = dynamic_cast<TObjetInterfacable*>(instance)) objet->Liberer();
+    objet->Liberer();
   }
   LireFinSection();
   return resultat;

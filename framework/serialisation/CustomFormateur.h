@@ -106,6 +106,8 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
                            const TGUID& AInterfaceAttendue = TGUID{}) override;
 
   void ReserverCapacite(int64_t ATaille) override;
+  // Reads the count and has VerifierNombreLisible check it.
+  int32_t LireNombreElements(int64_t ATailleMinElement) final;
 
  protected:
   ~TCustomFormateur() override;
@@ -138,9 +140,5 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   const TEncoding* FEncodage;
   IPtr<IContexteSerialisation> FContexte;
 };
-
-// Ordinal storage at an address, by the width of AOrdType.
-int64_t LireOrdinal(const void* AAdresse, TOrdType AOrdType);
-void EcrireOrdinal(void* AAdresse, TOrdType AOrdType, int64_t AValeur);
 
 }  // namespace ql

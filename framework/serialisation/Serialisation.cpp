@@ -1,6 +1,5 @@
 #include "framework/serialisation/Serialisation.h"
 
-#include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
@@ -103,12 +102,6 @@ bool EstFormatTrace(TypeClasseFormatSerialisation AFormat) {
   return dynamic_cast<const TFSPourTrace*>(AFormat) != nullptr;
 }
 
-int32_t LireNombreElements(IFormatter& AFormateur) {
-  const int32_t nombre = AFormateur.LireInteger();
-  TStream* flux = AFormateur.GetFlux();
-  const bool tropGrand = flux != nullptr && nombre > flux->GetSize() - flux->GetPosition();
-  if (nombre < 0 || tropGrand) throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
-  return nombre;
-}
+int32_t LireNombreElements(IFormatter& AFormateur) { return AFormateur.LireNombreElements(1); }
 
 }  // namespace ql

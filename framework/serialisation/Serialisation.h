@@ -133,6 +133,12 @@ struct IFormatter : virtual IInterface {
 
   // Makes room in an in-memory stream for ATaille more bytes in one step.
   virtual void ReserverCapacite(int64_t ATaille) = 0;
+
+  // Reads a count of elements written with EcrireInteger by a peer, each
+  // element taking at least ATailleMinElement bytes in the formatter's form.
+  // A count that is negative or beyond what the formatter still has to read
+  // raises EReadError before anything is allocated.
+  virtual int32_t LireNombreElements(int64_t ATailleMinElement) = 0;
 };
 
 // ---- Serialization formats ----
@@ -290,9 +296,9 @@ void EcrireSection(IFormatter& AFormateur, StringView ANom, FEcrire&& AEcrireCon
   AFormateur.EcrireFinSection();
 }
 
-// Reads a count of elements written with EcrireInteger by a peer. Each
-// element takes at least one byte, so a count that is negative or beyond what
-// the stream still holds raises EReadError before anything is allocated.
+// Reads a count of elements written with EcrireInteger by a peer, each
+// element taking at least one byte: the formatter refuses, with EReadError, a
+// count that is negative or beyond what it still has to read.
 int32_t LireNombreElements(IFormatter& AFormateur);
 
 }  // namespace ql

@@ -25,6 +25,13 @@ const std::vector<String>& Parametres() {
   return GParametresSimules != nullptr ? *GParametresSimules : ParametresProcessus();
 }
 
+// The parameter at a position, or null past the ends.
+const String* ParametreA(int32_t APosition) {
+  const std::vector<String>& parametres = Parametres();
+  if (APosition < 0 || static_cast<size_t>(APosition) >= parametres.size()) return nullptr;
+  return &parametres[static_cast<size_t>(APosition)];
+}
+
 // The parameters before the first "--" of a simulated list.
 std::vector<String> CouperAuSeparateur(std::vector<String> AParametres) {
   for (size_t i = 0; i < AParametres.size(); ++i) {
@@ -44,15 +51,15 @@ int32_t TLigneDeCommande::ParamCount() {
 }
 
 String TLigneDeCommande::ParamStr(int32_t APosition) {
-  const std::vector<String>& parametres = Parametres();
-  if (APosition < 0 || static_cast<size_t>(APosition) >= parametres.size()) return String();
-  return parametres[static_cast<size_t>(APosition)];
+  const String* parametre = ParametreA(APosition);
+  return parametre != nullptr ? *parametre : String();
 }
 
 bool TLigneDeCommande::IemeParametreEst(int32_t APosition, StringView ANom) {
-  const String parametre = ParamStr(APosition);
-  if (parametre.size() != ANom.size() + 1) return false;
-  return (parametre[0] == u'-' || parametre[0] == u'/') && StringView(parametre).substr(1) == ANom;
+  const String* parametre = ParametreA(APosition);
+  if (parametre == nullptr || parametre->size() != ANom.size() + 1) return false;
+  const char16_t marque = parametre->front();
+  return (marque == u'-' || marque == u'/') && StringView(*parametre).substr(1) == ANom;
 }
 
 bool TLigneDeCommande::ParametrePresent(StringView ANom) {

@@ -27,16 +27,16 @@ String AvecSeparateurFinal(StringView AChemin) {
   return resultat;
 }
 
-// The folder part of a path, up to and with its last '/'; empty when it has none.
-StringView DossierDe(StringView AChemin) {
+// The position where the last name of a path begins, after its last '/'.
+size_t DebutNom(StringView AChemin) {
   const size_t separateur = AChemin.rfind(kSeparateur);
-  return separateur == StringView::npos ? StringView() : AChemin.substr(0, separateur + 1);
+  return separateur == StringView::npos ? 0 : separateur + 1;
 }
 
-// The last name of a path, after its last '/'.
-StringView NomDe(StringView AChemin) {
-  const size_t separateur = AChemin.rfind(kSeparateur);
-  return separateur == StringView::npos ? AChemin : AChemin.substr(separateur + 1);
+// The position of the extension's '.' in the last name; npos when none.
+size_t PositionExtension(StringView AChemin) {
+  const size_t point = AChemin.rfind(u'.');
+  return point == StringView::npos || point < DebutNom(AChemin) ? StringView::npos : point;
 }
 
 // An absolute path with "." and ".." removed and repeated '/' merged, by the
@@ -115,6 +115,21 @@ String TPath::Combine(const std::vector<String>& AChemins) {
   return resultat;
 }
 
+String TPath::DossierDe(StringView APath) { return String(APath.substr(0, DebutNom(APath))); }
+
+String TPath::NomDe(StringView APath) { return String(APath.substr(DebutNom(APath))); }
+
+String TPath::ExtensionDe(StringView APath) {
+  const size_t point = PositionExtension(APath);
+  return point == StringView::npos ? String() : String(APath.substr(point));
+}
+
+String TPath::ChangerExtension(StringView APath, StringView AExtension) {
+  String resultat(APath.substr(0, PositionExtension(APath)));
+  resultat += AExtension;
+  return resultat;
+}
+
 bool TPath::Exists(StringView APath) {
   return !APath.empty() && platform::CheminExiste(StringVersUtf8(APath));
 }
@@ -154,7 +169,7 @@ String TPath::SubstituerVariablesDEnvironnement(StringView APath) {
 void TypeNomEtPlateformeDossierBin::Init(bool /*AExePrincipal*/) {
   if (!Nom.empty()) return;
   const String executable = Utf8VersString(AppelerPlateforme([] { return platform::CheminExecutable(); }));
-  InitDepuisDossier(DossierDe(executable));
+  InitDepuisDossier(TPath::DossierDe(executable));
 }
 
 void TypeNomEtPlateformeDossierBin::InitDepuisDossier(StringView ADossier) {
@@ -165,8 +180,8 @@ void TypeNomEtPlateformeDossierBin::InitDepuisDossier(StringView ADossier) {
   const String suffixe = String(1, kSeparateur) + kPlateformeDeveloppement + kSeparateur;
   if (Nom.size() < suffixe.size() || StringView(Nom).substr(Nom.size() - suffixe.size()) != suffixe) return;
   const StringView raccourci = StringView(Nom).substr(0, Nom.size() - suffixe.size());
-  const StringView parent = DossierDe(raccourci);
-  const StringView configuration = NomDe(raccourci);
+  const String parent = TPath::DossierDe(raccourci);
+  const String configuration = TPath::NomDe(raccourci);
   if (configuration.empty() || !parent.ends_with(u"/bin/")) return;
   Configuration = configuration;
   Plateforme = kPlateformeDeveloppement;

@@ -40,6 +40,22 @@ class TPath : public TClasseNonInstanciable {
   // two relative paths with different first names).
   static String RepertoireCommun(StringView APath1, StringView APath2);
 
+  // The folder part of APath, up to and with its last '/'; empty when it has
+  // none ("a/b.txt" gives "a/", "/b" gives "/", "b" gives "").
+  static String DossierDe(StringView APath);
+
+  // The last name of APath, after its last '/' (all of APath when it has none).
+  static String NomDe(StringView APath);
+
+  // The extension of APath's last name, from its last '.' and with it; empty
+  // when that name has no '.' ("a.b/c" has none, ".profil" is all extension).
+  static String ExtensionDe(StringView APath);
+
+  // APath with the extension ExtensionDe gives replaced by AExtension (written
+  // with its '.'); AExtension is appended when there is none, and an empty
+  // AExtension removes the extension.
+  static String ChangerExtension(StringView APath, StringView AExtension);
+
   // APath with every %NAME% replaced by the value of the environment variable
   // NAME. An undefined variable, "%%" and a lone '%' stay as written.
   static String SubstituerVariablesDEnvironnement(StringView APath);

@@ -16,12 +16,6 @@ int32_t Position(std::size_t AIndice) { return static_cast<int32_t>(AIndice + 1)
 
 bool EstBlanc(char16_t C) { return C <= u' '; }
 
-StringView Rogner(StringView S) {
-  while (!S.empty() && EstBlanc(S.front())) S.remove_prefix(1);
-  while (!S.empty() && EstBlanc(S.back())) S.remove_suffix(1);
-  return S;
-}
-
 void VerifierSeparateurEtEchappement(char16_t ASeparateur, char16_t AEchappement) {
   if (ASeparateur == AEchappement) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
 }
@@ -65,6 +59,31 @@ void ExtrairePremierElementChaine(String& APartie, String& S, StringView ASepara
   String partie = S.substr(0, indice);
   S.erase(0, indice + ASeparateur.size());
   APartie = std::move(partie);
+}
+
+StringView Rogner(StringView S) {
+  while (!S.empty() && EstBlanc(S.front())) S.remove_prefix(1);
+  while (!S.empty() && EstBlanc(S.back())) S.remove_suffix(1);
+  return S;
+}
+
+bool TryChaineEnEntier(StringView S, int32_t& AValeur) {
+  std::size_t position = 0;
+  const bool negatif = !S.empty() && S[0] == u'-';
+  if (!S.empty() && (S[0] == u'-' || S[0] == u'+')) position = 1;
+  if (position == S.size()) return false;
+  // Accumulated on 64 bits: one more than the largest int32_t is the
+  // magnitude of the smallest, and anything beyond stops the reading.
+  int64_t valeur = 0;
+  for (; position < S.size(); ++position) {
+    if (!EstChiffre(S[position])) return false;
+    valeur = valeur * 10 + (S[position] - u'0');
+    if (valeur > int64_t{INT32_MAX} + 1) return false;
+  }
+  if (negatif) valeur = -valeur;
+  if (valeur > INT32_MAX) return false;
+  AValeur = static_cast<int32_t>(valeur);
+  return true;
 }
 
 bool EstChiffre(char16_t C) { return kChiffres.find(C) != StringView::npos; }

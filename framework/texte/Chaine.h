@@ -59,6 +59,13 @@ void ExtrairePremierElement(String& APartie, String& S, char16_t C);
 // The same with a separator text (an empty one is never found).
 void ExtrairePremierElementChaine(String& APartie, String& S, StringView ASeparateur);
 
+// S without the characters of code 32 or less at both ends.
+StringView Rogner(StringView S);
+
+// A decimal 32-bit integer: an optional sign then digits only, nothing
+// around them; false (AValeur untouched) for anything else or out of range.
+bool TryChaineEnEntier(StringView S, int32_t& AValeur);
+
 bool EstChiffre(char16_t C);
 bool CaractereDansChaine(char16_t C, StringView S);
 int32_t CompterCaractere(char16_t C, StringView S);

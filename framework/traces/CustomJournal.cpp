@@ -9,6 +9,7 @@
 #include "framework/serialisation/formateurs/CacheFormateurFichierTexte.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/traces/GestionPeriodiciteJournal.h"
+#include "framework/traces/NiveauIndentation.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/OperationsDossiers.h"
 
@@ -18,19 +19,6 @@ namespace {
 
 constexpr int64_t kOctetsParMo = 1048576;
 
-// The folder of a path, with its trailing '/'; empty for a bare name.
-String DossierDe(StringView AChemin) {
-  const size_t separateur = AChemin.rfind(u'/');
-  return separateur == StringView::npos ? String() : String(AChemin.substr(0, separateur + 1));
-}
-
-// The extension of a path's file name, with its dot; empty when it has none.
-String ExtensionDe(StringView AChemin) {
-  const StringView nom = AChemin.substr(DossierDe(AChemin).size());
-  const size_t point = nom.rfind(u'.');
-  return point == StringView::npos ? String() : String(nom.substr(point));
-}
-
 }  // namespace
 
 TCustomJournal::TCustomJournal(String ANom, String ANomFichier, TypeTriFichiersJournal ATri,
@@ -39,8 +27,8 @@ TCustomJournal::TCustomJournal(String ANom, String ANomFichier, TypeTriFichiersJ
     : TImplemente(ALibererALaDerniereReference),
       FNom(std::move(ANom)),
       FNomFichier(std::move(ANomFichier)),
-      FDossier(DossierDe(FNomFichier)),
-      FExtension(ExtensionDe(FNomFichier)),
+      FDossier(TPath::DossierDe(FNomFichier)),
+      FExtension(TPath::ExtensionDe(FNomFichier)),
       FActif(AActif),
       FTailleMaxMo(ATailleMaxMo),
       FDureeConservation(ADureeConservation),
@@ -68,9 +56,7 @@ void TCustomJournal::Indenter() {
 }
 
 void TCustomJournal::Desindenter() {
-  int32_t actuel = FIndentation.load(std::memory_order_relaxed);
-  while (actuel > 1 && !FIndentation.compare_exchange_weak(actuel, actuel - 2, std::memory_order_relaxed)) {
-  }
+  RetirerNiveauIndentation(FIndentation);
 }
 
 void TCustomJournal::SetActif(bool AValeur) {
@@ -104,7 +90,7 @@ void TCustomJournal::EcrireTexte(StringView ATexte) {
     }
     const String nom = GetNomFichier();
     if (nom != FDernierFichier) {
-      const String dossier = DossierDe(nom);
+      const String dossier = TPath::DossierDe(nom);
       try {
         if (!dossier.empty()) platform::CreerDossierEtParents(StringVersUtf8(dossier));
       } catch (...) {
@@ -165,25 +151,16 @@ void TCustomJournal::SupprimerFichier(StringView ANom) {
 bool TCustomJournal::Purger() {
   const int64_t limite = static_cast<int64_t>(FTailleMaxMo.load(std::memory_order_relaxed)) * kOctetsParMo;
   if (limite <= 0) return false;
-  bool supprime = false;
   try {
-    const std::vector<TypeInfosFichier> fichiers = ListerFichiers();
-    std::vector<int64_t> tailles;
-    tailles.reserve(fichiers.size());
-    for (const TypeInfosFichier& fichier : fichiers) tailles.push_back(fichier.Taille);
-    const size_t nombre = NombreFichiersAPurger(tailles, limite);
-    for (size_t i = 0; i < nombre; ++i) {
-      try {
-        platform::SupprimerFichier(StringVersUtf8(FDossier + fichiers[i].Nom));
-        supprime = true;
-      } catch (...) {
-        // The file stays.
-      }
+    std::vector<TFichierAPurger> fichiers;
+    for (const TypeInfosFichier& fichier : ListerFichiers()) {
+      fichiers.push_back({FDossier + fichier.Nom, fichier.Taille});
     }
+    return PurgerFichiers(fichiers, limite);
   } catch (...) {
     // A folder that cannot be listed is not purged.
+    return false;
   }
-  return supprime;
 }
 
 }  // namespace ql

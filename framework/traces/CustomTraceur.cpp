@@ -2,27 +2,19 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
-#include "framework/systeme/QLPath.h"
+#include "framework/base/Encodage.h"
 #include "framework/traces/HeureLocale.h"
 
 namespace ql {
 
 namespace {
 
-constexpr uint8_t kBomUtf8[] = {0xEF, 0xBB, 0xBF};
-
 std::unique_ptr<TStream> OuvrirFlux(const String& ANomFichier) {
   if (!ANomFichier.empty()) {
     try {
-      std::unique_ptr<TStream> flux;
-      if (TPath::Exists(ANomFichier)) {
-        flux = std::make_unique<TFileStream>(ANomFichier, fmOpenWrite | fmShareDenyWrite);
-        flux->Seek(0, soEnd);
-      } else {
-        flux = std::make_unique<TFileStream>(ANomFichier, fmCreate | fmShareDenyWrite);
-      }
-      return flux;
+      return TFileStream::OuvrirEnAjout(ANomFichier, fmShareDenyWrite);
     } catch (const EStreamError&) {
       // The lines go to memory instead.
     }
@@ -73,7 +65,10 @@ String TCustomTraceur::ComposerLigne(StringView AChaine) const {
 void TCustomTraceur::EcrireDansFlux(const String& ALigne) {
   const std::string octets = StringVersUtf8(ALigne);
   try {
-    if (FStream->GetPosition() == 0) FStream->Write(kBomUtf8, sizeof kBomUtf8);
+    if (FStream->GetPosition() == 0) {
+      const std::vector<uint8_t> marque = TEncoding::UTF8()->GetPreamble();
+      FStream->Write(marque.data(), static_cast<int64_t>(marque.size()));
+    }
     FStream->Write(octets.data(), static_cast<int64_t>(octets.size()));
   } catch (const EStreamError&) {
     // A refused write loses the line; the event below still sees it.

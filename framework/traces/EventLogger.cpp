@@ -2,20 +2,12 @@
 
 #include <string>
 
+#include "framework/systeme/QLPath.h"
 #include "platform/JournalSysteme.h"
 
 namespace ql {
 
 namespace {
-
-// "/opt/castellan/bin/castellan.bin" → "castellan".
-String NomSansDossierNiExtension(StringView ANomExecutable) {
-  const size_t separateur = ANomExecutable.find_last_of(u'/');
-  StringView nom = separateur == StringView::npos ? ANomExecutable : ANomExecutable.substr(separateur + 1);
-  const size_t point = nom.find_last_of(u'.');
-  if (point != StringView::npos) nom = nom.substr(0, point);
-  return String(nom);
-}
 
 // The journal has priorities where the event log has types. Audit entries
 // keep their kind through the authpriv facility and the type field.
@@ -38,8 +30,10 @@ constexpr char kFacilitePriveeSecurite[] = "10";
 
 }  // namespace
 
+// The source is the program's name without folder or extension:
+// "/opt/castellan/bin/castellan.bin" gives "castellan <millésime>".
 TEventLogger::TEventLogger(StringView ANomExecutable, StringView AMillesime)
-    : FNomSource(NomSansDossierNiExtension(ANomExecutable) + u" " + String(AMillesime)) {}
+    : FNomSource(TPath::ChangerExtension(TPath::NomDe(ANomExecutable), u"") + u" " + String(AMillesime)) {}
 
 TEventLogger::~TEventLogger() = default;
 

@@ -15,24 +15,34 @@ size_t NombreFichiersAPurger(std::span<const int64_t> ATaillesDuPlusAncien, int6
   return 0;
 }
 
+bool PurgerFichiers(std::span<const TFichierAPurger> AFichiersDuPlusAncien, int64_t ALimite) {
+  std::vector<int64_t> tailles;
+  tailles.reserve(AFichiersDuPlusAncien.size());
+  for (const TFichierAPurger& fichier : AFichiersDuPlusAncien) tailles.push_back(fichier.Taille);
+  const size_t nombre = NombreFichiersAPurger(tailles, ALimite);
+  bool supprime = false;
+  for (size_t i = 0; i < nombre; ++i) {
+    try {
+      platform::SupprimerFichier(StringVersUtf8(AFichiersDuPlusAncien[i].Chemin));
+      supprime = true;
+    } catch (...) {
+      // The file stays.
+    }
+  }
+  return supprime;
+}
+
 TGestionPeriodiciteJournal::TGestionPeriodiciteJournal(int64_t ATailleMaxKo)
     : TImplemente(true), FTailleMax(ATailleMaxKo * 1024) {}
 
 void TGestionPeriodiciteJournal::Purger(const IPtr<IGestionDossierJournal>& AGestionDossier) {
   if (FTailleMax <= 0 || !AGestionDossier) return;
   try {
-    const std::vector<TypeInfosFichierDossier> fichiers = AGestionDossier->GetFichiers();
-    std::vector<int64_t> tailles;
-    tailles.reserve(fichiers.size());
-    for (const TypeInfosFichierDossier& fichier : fichiers) tailles.push_back(fichier.Taille);
-    const size_t nombre = NombreFichiersAPurger(tailles, FTailleMax);
-    for (size_t i = 0; i < nombre; ++i) {
-      try {
-        platform::SupprimerFichier(StringVersUtf8(fichiers[i].NomComplet));
-      } catch (...) {
-        // The file stays.
-      }
+    std::vector<TFichierAPurger> fichiers;
+    for (TypeInfosFichierDossier& fichier : AGestionDossier->GetFichiers()) {
+      fichiers.push_back({std::move(fichier.NomComplet), fichier.Taille});
     }
+    PurgerFichiers(fichiers, FTailleMax);
   } catch (...) {
     // A folder that cannot be listed is not purged.
   }

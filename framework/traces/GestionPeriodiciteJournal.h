@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "framework/base/Chaine.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_GestionPeriodiciteJournal.h"
 
@@ -17,6 +19,17 @@ namespace ql {
 // the total exceed the limit goes with every older one, even when the newest
 // alone exceeds it. A limit of 0 or less purges nothing.
 size_t NombreFichiersAPurger(std::span<const int64_t> ATaillesDuPlusAncien, int64_t ALimite);
+
+// A file of a journal's folder, as the purge sees it.
+struct TFichierAPurger {
+  String Chemin;  // the full path
+  int64_t Taille = 0;
+};
+
+// Deletes, of files listed oldest first, those NombreFichiersAPurger gives
+// for ALimite. A file that cannot be deleted stays. True when at least one
+// file was deleted.
+bool PurgerFichiers(std::span<const TFichierAPurger> AFichiersDuPlusAncien, int64_t ALimite);
 
 class TGestionPeriodiciteJournal : public TImplemente<TObjetInterfacable, IGestionPeriodiciteJournal> {
   QL_CLASSE(TGestionPeriodiciteJournal, TObjetInterfacable)

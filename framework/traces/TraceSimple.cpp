@@ -10,6 +10,7 @@
 #include "framework/objets/ClasseFinalisable.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/traces/HeureLocale.h"
+#include "framework/traces/NiveauIndentation.h"
 #include "platform/OperationsDossiers.h"
 
 namespace ql {
@@ -56,12 +57,6 @@ class TListeTracesSimples : public TClasseFinalisable {
   static inline std::vector<TTraceSimple*> FTraces;
   static inline bool FRecensee = false;
 };
-
-// The folder part of a path, without its final '/'; empty for a bare name.
-std::string DossierDe(const std::string& AChemin) {
-  const size_t separateur = AChemin.rfind('/');
-  return separateur == std::string::npos ? std::string() : AChemin.substr(0, separateur);
-}
 
 // "dd/mm/yyyy hh:nn:ss:zzz" of the local time now.
 String HorodatageLigne() {
@@ -140,16 +135,13 @@ void TTraceSimple::Indenter() {
 }
 
 void TTraceSimple::Desindenter() {
-  int32_t actuel = FNiveauIndentation.load(std::memory_order_relaxed);
-  while (actuel > 1 && !FNiveauIndentation.compare_exchange_weak(actuel, actuel - 2, std::memory_order_relaxed)) {
-  }
+  RetirerNiveauIndentation(FNiveauIndentation);
 }
 
 void TTraceSimple::Effacer() {
   std::lock_guard verrou(FVerrouEcriture);
   try {
-    const std::string chemin = StringVersUtf8(GetNomFichier());
-    if (platform::IdentiteFichier(chemin)) platform::SupprimerFichier(chemin);
+    platform::SupprimerFichier(StringVersUtf8(GetNomFichier()));
   } catch (...) {
   }
 }
@@ -164,14 +156,15 @@ void TTraceSimple::EcrireLigne(StringView aTexte) {
 
     std::lock_guard verrou(FVerrouEcriture);
     std::unique_ptr<TFileStream> flux;
-    if (TPath::Exists(nomFichier)) {
-      flux = std::make_unique<TFileStream>(nomFichier, fmOpenReadWrite | fmShareDenyWrite);
-    } else {
-      const std::string dossier = DossierDe(StringVersUtf8(nomFichier));
-      if (!dossier.empty()) platform::CreerDossierEtParents(dossier);
-      flux = std::make_unique<TFileStream>(nomFichier, fmCreate | fmShareDenyWrite);
+    try {
+      flux = TFileStream::OuvrirEnAjout(nomFichier, fmShareDenyWrite);
+    } catch (const EFCreateError&) {
+      // A missing file's folder may be missing too: made, then tried again.
+      const String dossier = TPath::DossierDe(nomFichier);
+      if (dossier.empty()) throw;
+      platform::CreerDossierEtParents(StringVersUtf8(dossier));
+      flux = TFileStream::OuvrirEnAjout(nomFichier, fmShareDenyWrite);
     }
-    flux->Seek(0, soEnd);
     flux->WriteBuffer(octets.data(), static_cast<int64_t>(octets.size()));
   } catch (...) {
     // A trace never fails its caller: the line is lost.

@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "framework/base/Encodage.h"
+#include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
-#include "framework/systeme/QLPath.h"
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/Processus.h"
@@ -20,7 +21,6 @@ constexpr auto kDelaiReveil = std::chrono::milliseconds(10000);
 // A queue this long wakes the writer before its delay: batches stay small
 // and the queue far from its capacity under a steady flow.
 constexpr size_t kSeuilReveil = 4096;
-constexpr char kBomUtf8[] = "\xEF\xBB\xBF";
 constexpr char16_t kExtensionTraces[] = u".log";
 
 bool MemeJour(const TypeSystemTime& A, const TypeSystemTime& B) {
@@ -52,13 +52,8 @@ void AjouterHeure(std::string& ATampon, const TypeSystemTime& AHeure) {
 
 void AjouterLigne(std::string& ATampon, const TypeSystemTime& AHeure, StringView ATexte) {
   AjouterHeure(ATampon, AHeure);
-  ATampon += StringVersUtf8(ATexte);
+  AjouterUtf8(ATampon, ATexte);
   ATampon += "\r\n";
-}
-
-String TexteErreur(const std::exception& AErreur) {
-  if (const auto* exception = dynamic_cast<const Exception*>(&AErreur)) return exception->Message();
-  return Utf8VersString(AErreur.what());
 }
 
 // The event log of a tracer created without one: named after the program.
@@ -217,7 +212,7 @@ void TThreadTraceurAsync::Execute() {
       AppelerPlateforme([this] { platform::CreerDossierEtParents(StringVersUtf8(FNomDossier)); });
     } catch (const std::exception& erreur) {
       // Tried again before each file is opened.
-      SignalerErreur(TexteErreur(erreur));
+      SignalerErreur(MessageException(erreur));
     }
     for (;;) {
       bool arret = false;
@@ -312,7 +307,7 @@ bool TThreadTraceurAsync::EcrireEnAttente() {
     EcrireTampon();
   } catch (const std::exception& erreur) {
     FermerFichier();
-    SignalerErreur(TexteErreur(erreur));
+    SignalerErreur(MessageException(erreur));
     return false;
   }
   SignalerReprise();
@@ -348,12 +343,13 @@ void TThreadTraceurAsync::OuvrirFichier(const TypeSystemTime& ADate) {
   // The folder may have been removed since the start, or never made.
   AppelerPlateforme([this] { platform::CreerDossierEtParents(StringVersUtf8(FNomDossier)); });
   Purger(nom);
-  std::unique_ptr<TFileStream> fichier =
-      TPath::Exists(nom) ? std::make_unique<TFileStream>(nom, fmOpenWrite | fmShareDenyWrite)
-                         : std::make_unique<TFileStream>(nom, fmCreate | fmShareDenyWrite);
+  std::unique_ptr<TFileStream> fichier = TFileStream::OuvrirEnAjout(nom, fmShareDenyWrite);
   // A new file (or one left empty by a failed first write) starts with the
   // byte-order mark; a file reopened later in the day gets none.
-  if (fichier->Seek(0, soEnd) == 0) fichier->WriteBuffer(kBomUtf8, 3);
+  if (fichier->GetPosition() == 0) {
+    const std::vector<uint8_t> marque = TEncoding::UTF8()->GetPreamble();
+    fichier->WriteBuffer(marque.data(), static_cast<int64_t>(marque.size()));
+  }
   FFichier = std::move(fichier);
   FNomFichierOuvert = nom;
   FIdentiteFichier = platform::IdentiteFichier(nomUtf8);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -465,6 +466,63 @@ TEST_F(BoucleLocale, AClosedConnectionEndsLentCallbacksAndRefusesCalls) {
   EXPECT_EQ(garde->GetMessageErreur(), u"Connexion perdue");
   String b = u"abc";
   EXPECT_EQ(Attraper<Exception>([&] { essai->Concatener(5, b); }).Message(), u"La connexion est fermée.");
+}
+
+// Stands for a subscription made while a request is written (as a lent
+// callback's is): records how it ends.
+class TAbonneTemoin : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
+ public:
+  TAbonneTemoin() : TImplemente(true) {}
+  void SurReponse(int32_t, int64_t, const std::vector<uint8_t>&, uint32_t,
+                  const IPtr<IContexteSerialisation>&) override {}
+  void SurException(std::unique_ptr<Exception>) override {}
+  void SurFin(bool AEchec, StringView) override {
+    Terminee = true;
+    Echec = AEchec;
+  }
+  bool Terminee = false;
+  bool Echec = false;
+};
+
+void ObservateurEnPanne(const TCoteBoucleLocale&, const TMessageBoucleLocale&) { throw Exception(u"canal plein"); }
+
+TEST_F(BoucleLocale, SubscriptionsMadeForARequestEndOnlyWhenItCannotBeSent) {
+  IPtr<IGestionnaireReponsesServicesInvocables> gestionnaire = connexion->CoteAppelant().GetGestionnaireReponses();
+  for (const bool asynchrone : {false, true}) {
+    SCOPED_TRACE(asynchrone ? "asynchronous" : "waiting");
+    std::vector<uint8_t> reponse;
+
+    // Sent: no longer recent, so ending the recent ones leaves it.
+    IPtr<TAbonneTemoin> envoye = Creer<TAbonneTemoin>();
+    const int32_t numeroEnvoye = gestionnaire->Abonner(envoye);
+    connexion->GetInvocateur()->Invoquer(reponse, IServiceEssai::IID, kSlotLireJetonAnnexe, {}, 0, asynchrone);
+    gestionnaire->TerminerAbonnementsRecents(u"trop tard");
+    EXPECT_FALSE(envoye->Terminee);
+
+    // Not sent: ended as failed, and the caller learns why it was not sent.
+    connexion->SetObservateur(&ObservateurEnPanne);
+    IPtr<TAbonneTemoin> perdu = Creer<TAbonneTemoin>();
+    gestionnaire->Abonner(perdu);
+    EXPECT_EQ(Attraper<Exception>([&] {
+                connexion->GetInvocateur()->Invoquer(reponse, IServiceEssai::IID, kSlotLireJetonAnnexe, {}, 0,
+                                                     asynchrone);
+              }).Message(),
+              u"canal plein");
+    EXPECT_TRUE(perdu->Terminee);
+    EXPECT_TRUE(perdu->Echec);
+    connexion->SetObservateur(nullptr);
+
+    gestionnaire->Terminer(numeroEnvoye, false, StringView());
+    EXPECT_TRUE(gestionnaire->AucunAbonne());
+  }
+}
+
+TEST_F(BoucleLocale, ACallbackLentWithARequestThatCannotBeSentIsEnded) {
+  connexion->SetObservateur(&ObservateurEnPanne);
+  IPtr<TCallbackAvecAttente> rappel = Creer<TCallbackAvecAttente>();
+  EXPECT_EQ(Attraper<Exception>([&] { essai->Lancer(-2, rappel); }).Message(), u"canal plein");
+  EXPECT_EQ(rappel->GetCodeErreur(), kCodeErreurServiceInterrompu);
+  EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
 }
 
 }  // namespace

@@ -188,8 +188,9 @@ TCustomFormateurTexte::TCustomFormateurTexte(const TEncoding* AEncodage, TStream
 void TCustomFormateurTexte::EcrireTexte(StringView AJeton) {
   if (AJeton.empty()) return;
   TStream* flux = GetFlux();
-  const std::vector<uint8_t> octets =
-      GetEncodage()->GetBytes(flux->GetPosition() == 0 ? FEntete + String(AJeton) : String(AJeton));
+  // The header goes before the first token only.
+  const std::vector<uint8_t> octets = flux->GetPosition() == 0 ? GetEncodage()->GetBytes(String(FEntete).append(AJeton))
+                                                               : GetEncodage()->GetBytes(AJeton);
   const auto taille = static_cast<int64_t>(octets.size());
   if (flux->Write(octets.data(), taille) != taille) LeverErreurEcriture();
 }

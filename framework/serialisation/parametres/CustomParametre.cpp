@@ -48,10 +48,6 @@ void TCustomParametre::Assigner(const IPtr<ICustomParametre>& ASource) {
   FLibererValeur = ASource->GetLibererValeur();
 }
 
-void TCustomParametre::ErreurTranstypage() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
-}
-
 void TCustomParametre::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   if (EstFormat<TFSElements>(AFormat)) {
     SerialiserValeur(AFormateur, AFormat);

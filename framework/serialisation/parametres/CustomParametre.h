@@ -160,11 +160,6 @@ class TCustomParametre : public TImplemente<TObjetSerialisable, ICustomParametre
   static void LierMetaInfoTypeDonnee(const IPtr<IMetaInfoClasse>& AEntree,
                                      TFonctionMetaInfoTypeDonnee AMetaInfoTypeDonnee);
 
- protected:
-  // The error of an assignment from a parameter of another kind: the
-  // failed interface cast (EInvalidCast, "Interface non supportée").
-  [[noreturn]] static void ErreurTranstypage();
-
  private:
   void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat);
 
@@ -201,9 +196,7 @@ class TParametreValeur : public TImplemente<TCustomParametre, IParametre> {
 
   void Assigner(const IPtr<ICustomParametre>& ASource) override {
     TCustomParametre::Assigner(ASource);
-    IPtr<IParametre> source;
-    if (!Supports<IParametre>(ASource, source)) TCustomParametre::ErreurTranstypage();
-    SetValeur(TValeur(source->GetValeur()));
+    SetValeur(TValeur(InterfaceExigee<IParametre>(ASource)->GetValeur()));
   }
 
   void SerialiserValeur(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override {

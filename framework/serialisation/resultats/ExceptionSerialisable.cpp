@@ -4,7 +4,6 @@
 
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
-#include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "platform/NomClasse.h"
 
@@ -101,14 +100,6 @@ void EExceptionRendueSerialisable::Deserialiser(IFormatter& AFormateur, TypeClas
 
 // ---- Crossing a remote call ----
 
-namespace {
-
-[[noreturn]] void LeverTranstypageIncorrect() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
-}
-
-}  // namespace
-
 std::vector<uint8_t> ExceptionEnOctets(const std::exception& AException,
                                        const IPtr<IContexteSerialisation>& AContexte) {
   TBytesStream flux;
@@ -120,11 +111,11 @@ std::vector<uint8_t> ExceptionEnOctets(const std::exception& AException,
   } else {
     const auto* exception = dynamic_cast<const Exception*>(&AException);
     EExceptionRendueSerialisable rendue(
-        exception != nullptr ? exception->Message() : Utf8VersString(AException.what()),
+        MessageException(AException),
         exception != nullptr ? exception->ClassName() : Latin1VersString(platform::NomClasse(typeid(AException))));
     formateur->EcrireObjetClasse(&rendue, TFSTout::Classe());
   }
-  return flux.Bytes();
+  return flux.ExtraireBytes();
 }
 
 std::unique_ptr<Exception> ExceptionDepuisOctets(const std::vector<uint8_t>& AOctets,
@@ -134,11 +125,11 @@ std::unique_ptr<Exception> ExceptionDepuisOctets(const std::vector<uint8_t>& AOc
   // In the binary form an object begins with its class's metadata name: the
   // class is checked from it before anything is created.
   const TClasse classe = formateur->LireMetaInfoClasse();
-  if (classe == nullptr || !classe->InheritsFrom(Exception::ClassInfo())) LeverTranstypageIncorrect();
+  if (classe == nullptr || !classe->InheritsFrom(Exception::ClassInfo())) LeverErreurTranstypage();
   flux.SetPosition(0);
   std::unique_ptr<TObject> objet(formateur->LireObjetClasse(TFSTout::Classe(), Exception::ClassInfo()));
   auto* exception = dynamic_cast<Exception*>(objet.get());
-  if (exception == nullptr) LeverTranstypageIncorrect();
+  if (exception == nullptr) LeverErreurTranstypage();
   (void)objet.release();
   return std::unique_ptr<Exception>(exception);
 }

@@ -5,15 +5,10 @@
 #include <string>
 
 #include "framework/base/Exception.h"
-#include "framework/base/TextesBibliotheque.h"
 
 namespace ql {
 
 namespace {
-
-[[noreturn]] void LeverTranstypageIncorrect() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
-}
 
 // The compact JSON text in UTF-8. Text that is not valid UTF-8 (put in the
 // object by its user) is written with replacement characters rather than
@@ -35,7 +30,7 @@ IPtr<IRefJsonObject> CreerRefJsonObject(nlohmann::json* AJsonObject, bool APosse
   if (AJsonObject == nullptr) return Creer<TRefJsonObject>(new nlohmann::json(nlohmann::json::object()), true);
   if (!AJsonObject->is_object()) {
     if (APossede) delete AJsonObject;
-    LeverTranstypageIncorrect();
+    LeverErreurTranstypage();
   }
   return Creer<TRefJsonObject>(AJsonObject, APossede);
 }
@@ -45,7 +40,7 @@ IPtr<IRefJsonObject> RefJsonObjectDepuisOctets(const std::vector<uint8_t>& AOcte
   // Malformed data parses as "discarded" rather than raising.
   auto valeur = std::make_unique<nlohmann::json>(nlohmann::json::parse(AOctets.begin(), AOctets.end(), nullptr, false));
   if (valeur->is_discarded()) return CreerRefJsonObject(nullptr, true);
-  if (!valeur->is_object()) LeverTranstypageIncorrect();
+  if (!valeur->is_object()) LeverErreurTranstypage();
   return Creer<TRefJsonObject>(valeur.release(), true);
 }
 

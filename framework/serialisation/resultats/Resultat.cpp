@@ -1,7 +1,5 @@
 #include "framework/serialisation/resultats/Resultat.h"
 
-#include <algorithm>
-
 #include "framework/base/Flux.h"
 #include "framework/base/TextesBibliotheque.h"
 
@@ -34,6 +32,15 @@ IPtr<IResultat> LireResultat(IFormatter& AFormateur, TypeClasseFormatSerialisati
 
 bool MemeObjet(IInterface* A, IInterface* B) { return A == B; }
 
+// True when AObjet is AResultat or one of its descendants, the walk stopping
+// at the first match.
+bool EstDansArbre(const IPtr<IResultat>& AResultat, IInterface* AObjet) {
+  if (MemeObjet(AResultat.Get(), AObjet)) return true;
+  for (const IPtr<IResultat>& sousResultat : AResultat->GetSousResultats())
+    if (EstDansArbre(sousResultat, AObjet)) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---- TResultat ----
@@ -58,11 +65,8 @@ std::unique_ptr<EResultat> TResultat::CreerException() {
 
 void TResultat::Ajouter(const IPtr<IResultat>& AResultat) {
   if (!AResultat) return;
-  IInterface* moi = static_cast<IResultat*>(this);
-  const TableauResultats descendants = AResultat->GetTousLesSousResultats();
-  if (MemeObjet(AResultat.Get(), moi) ||
-      std::any_of(descendants.begin(), descendants.end(),
-                  [moi](const IPtr<IResultat>& d) { return MemeObjet(d.Get(), moi); }))
+  // This result inside what is added would make a cycle.
+  if (EstDansArbre(AResultat, static_cast<IResultat*>(this)))
     throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   FSousResultats.push_back(AResultat);
 }
@@ -122,10 +126,7 @@ void AjouterDansCollecte(const IPtr<IResultat>& AResultat, IPtr<IResultat>& AErr
 // The interface as a result; nil stays nil.
 IPtr<IResultat> CommeResultat(const IPtr<IInterface>& AInterface) {
   if (!AInterface) return nullptr;
-  IPtr<IResultat> resultat;
-  if (!Supports<IResultat>(AInterface, resultat))
-    throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
-  return resultat;
+  return InterfaceExigee<IResultat>(AInterface);
 }
 
 }  // namespace

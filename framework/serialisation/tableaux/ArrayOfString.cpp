@@ -28,12 +28,6 @@ TArrayOfString::~TArrayOfString() { Vider(); }
 
 IPtr<IMetaInfo> TArrayOfString::GetMetaInfoTypeElements() { return TMethodesString::DeclarerMetaInfo(); }
 
-IPtr<IParametreString> TArrayOfString::ParametreString(const IPtr<ICustomParametre>& AParametre) {
-  IPtr<IParametreString> parametre;
-  if (!Supports<IParametreString>(AParametre, parametre)) ErreurInterfaceNonSupportee();
-  return parametre;
-}
-
 // ---- Count and storage ----
 
 void TArrayOfString::SetNombreElements(int32_t ANombre) {
@@ -94,7 +88,9 @@ int32_t TArrayOfString::Ajouter(String AValeur) {
 int32_t TArrayOfString::Supprimer(StringView AValeur, int32_t ANombre) {
   int32_t supprimes = 0;
   int32_t position = 0;
-  for (int32_t reste = ANombre; reste != 0 && Trouver(AValeur, position, 0, true); --reste) {
+  // The elements before a removed one were searched already: the search goes
+  // on from its position.
+  for (int32_t reste = ANombre; reste != 0 && Trouver(AValeur, position, position, true); --reste) {
     SupprimerIndice(position);
     ++supprimes;
   }
@@ -193,24 +189,25 @@ void TArrayOfString::Assigner(const TCustomArray& ASource) {
   if (&ASource == this) return;
   TCustomArray::Assigner(ASource);
   const auto* source = dynamic_cast<const TArrayOfString*>(&ASource);
-  if (source == nullptr) ErreurTranstypage();
+  if (source == nullptr) LeverErreurTranstypage();
   FElements = source->FElements;
   FTaille = GetNombreElements();
 }
 
 void TArrayOfString::AjouterTableau(const TCustomArray& ASource) {
   const auto* source = dynamic_cast<const TArrayOfString*>(&ASource);
-  if (source == nullptr) ErreurTranstypage();
-  // A copy, so that adding an array to itself walks the elements it had.
-  const std::vector<String> elements = source->FElements;
-  for (const String& element : elements) Ajouter(element);
+  if (source == nullptr) LeverErreurTranstypage();
+  // Adding an array to itself walks the elements it had: a copy then.
+  const std::vector<String> copie = source == this ? FElements : std::vector<String>();
+  for (const String& element : source == this ? copie : source->FElements) Ajouter(element);
 }
 
 void TArrayOfString::SupprimerTableau(const TCustomArray& ASource) {
   const auto* source = dynamic_cast<const TArrayOfString*>(&ASource);
-  if (source == nullptr) ErreurTranstypage();
-  const std::vector<String> elements = source->FElements;
-  for (const String& element : elements) SupprimerTout(element);
+  if (source == nullptr) LeverErreurTranstypage();
+  // Removing an array from itself walks the elements it had: a copy then.
+  const std::vector<String> copie = source == this ? FElements : std::vector<String>();
+  for (const String& element : source == this ? copie : source->FElements) SupprimerTout(element);
 }
 
 void TArrayOfString::Deplacer(int32_t AOrigine, int32_t ADestination) {
@@ -225,29 +222,30 @@ void TArrayOfString::Deplacer(int32_t AOrigine, int32_t ADestination) {
 }
 
 void TArrayOfString::GetElementDansParametre(int32_t APosition, const IPtr<ICustomParametre>& AParametre) const {
-  ParametreString(AParametre)->SetValeur(GetElement(APosition));
+  InterfaceExigee<IParametreString>(AParametre)->SetValeur(GetElement(APosition));
 }
 
 void TArrayOfString::SetElementDepuisParametre(int32_t APosition, const IPtr<ICustomParametre>& AParametre) {
-  SetElement(APosition, ParametreString(AParametre)->GetValeur());
+  SetElement(APosition, InterfaceExigee<IParametreString>(AParametre)->GetValeur());
 }
 
 bool TArrayOfString::InsererParametre(const IPtr<ICustomParametre>& AParametre, int32_t APosition) {
-  return Inserer(ParametreString(AParametre)->GetValeur(), APosition);
+  return Inserer(InterfaceExigee<IParametreString>(AParametre)->GetValeur(), APosition);
 }
 
 int32_t TArrayOfString::AjouterParametre(const IPtr<ICustomParametre>& AParametre) {
-  return Ajouter(ParametreString(AParametre)->GetValeur());
+  return Ajouter(InterfaceExigee<IParametreString>(AParametre)->GetValeur());
 }
 
 int32_t TArrayOfString::SupprimerParametre(const IPtr<ICustomParametre>& AParametre, int32_t ANombre) {
-  return Supprimer(ParametreString(AParametre)->GetValeur(), ANombre);
+  return Supprimer(InterfaceExigee<IParametreString>(AParametre)->GetValeur(), ANombre);
 }
 
 bool TArrayOfString::RechercherParametre(const IPtr<ICustomParametre>& AParametre, uint32_t AMode,
                                          const IPtr<IInterface>& AParamComparaison, int32_t& APosition,
                                          int32_t ADebut, bool AEnAvant) const {
-  return Rechercher(ParametreString(AParametre)->GetValeur(), AMode, AParamComparaison, APosition, ADebut, AEnAvant);
+  return Rechercher(InterfaceExigee<IParametreString>(AParametre)->GetValeur(), AMode, AParamComparaison, APosition,
+                    ADebut, AEnAvant);
 }
 
 }  // namespace ql

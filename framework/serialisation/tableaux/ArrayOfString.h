@@ -99,7 +99,8 @@ class TArrayOfString : public TCustomArray {
   void SupprimerTableau(const TCustomArray& ASource) override;
   void Deplacer(int32_t AOrigine, int32_t ADestination) override;
 
-  // The parameters are IParametreString.
+  // The parameters are IParametreString (EInvalidCast "Interface non
+  // supportée" for another kind).
   void GetElementDansParametre(int32_t APosition, const IPtr<ICustomParametre>& AParametre) const override;
   void SetElementDepuisParametre(int32_t APosition, const IPtr<ICustomParametre>& AParametre) override;
   bool InsererParametre(const IPtr<ICustomParametre>& AParametre, int32_t APosition) override;
@@ -121,8 +122,6 @@ class TArrayOfString : public TCustomArray {
   // Inserts at a position known to lie in 0..count, the storage growing by
   // IncrementTaille slots (one at least) when full.
   void InsererA(String AValeur, int32_t APosition);
-  // The parameter as a string parameter; EInvalidCast for another kind.
-  static IPtr<IParametreString> ParametreString(const IPtr<ICustomParametre>& AParametre);
 
   // The elements, as many as the count. The storage size is kept as a
   // number: memory is taken only for elements actually held, so that a

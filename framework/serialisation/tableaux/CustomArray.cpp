@@ -93,14 +93,6 @@ void TCustomArray::VerifierPosition(int32_t APosition) const {
     throw EListError(Format(ChargerChaineRessource(TextesBibliotheque_RS_IndexListeHorsLimites), {APosition}));
 }
 
-void TCustomArray::ErreurTranstypage() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_TranstypageIncorrect));
-}
-
-void TCustomArray::ErreurInterfaceNonSupportee() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
-}
-
 void TCustomArray::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   if (EstFormatTrace(AFormat)) {
     SerialiserPourTrace(AFormateur, AFormat);

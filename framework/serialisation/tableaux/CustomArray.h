@@ -265,12 +265,6 @@ class TCustomArray : public TImplemente<TObjetSerialisable, IFSPourTrace> {
   // Raises EListError "Index de liste hors limites (n)" for a position
   // outside the count.
   void VerifierPosition(int32_t APosition) const;
-  // The error of an assignment from an array of another class (EInvalidCast
-  // "Transtypage de classe incorrect").
-  [[noreturn]] static void ErreurTranstypage();
-  // The error of a parameter of another kind (EInvalidCast "Interface non
-  // supportée").
-  [[noreturn]] static void ErreurInterfaceNonSupportee();
 
  private:
   template <class T>

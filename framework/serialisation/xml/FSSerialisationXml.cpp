@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "framework/base/Exception.h"
-#include "framework/base/TextesBibliotheque.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -12,17 +11,6 @@ namespace ql {
 namespace {
 
 constexpr std::string_view kAttributMetaInfo = "metainfo";
-
-[[noreturn]] void LeverInterfaceNonSupportee() {
-  throw EInvalidCast(ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
-}
-
-template <class I>
-IPtr<I> InterfaceExigee(const IPtr<IInterface>& AObjet) {
-  IPtr<I> interface;
-  if (!Supports<I>(AObjet, interface)) LeverInterfaceNonSupportee();
-  return interface;
-}
 
 // A failed DOM call, raised as the system's exceptions are.
 template <class F>
@@ -37,12 +25,12 @@ auto AppelerDom(F AAppel) {
 // A new instance of the entry's class, handed out by interface only: it goes
 // with its last reference whichever way its class creates it.
 IPtr<IInterface> Instancier(const IPtr<IMetaInfo>& AMetaInfo) {
-  IPtr<IInstanciateur> instanciateur = InterfaceExigee<IInstanciateur>(IPtr<IInterface>(AMetaInfo));
+  IPtr<IInstanciateur> instanciateur = InterfaceExigee<IInstanciateur>(AMetaInfo);
   TObject* instance = instanciateur->Instancier();
   auto* interface = dynamic_cast<IInterface*>(instance);
   if (interface == nullptr) {
     delete instance;
-    LeverInterfaceNonSupportee();
+    LeverErreurInterfaceNonSupportee();
   }
   IPtr<IInterface> reference(interface);
   if (auto* objet = dynamic_cast<TObjetInterfacable*>(instance)) objet->Liberer();

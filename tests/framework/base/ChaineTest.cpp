@@ -27,5 +27,15 @@ TEST(Chaine, IllFormedInputBecomesReplacementCharacters) {
   EXPECT_EQ(StringVersUtf8(String(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
+TEST(Chaine, AjouterUtf8AppendsAfterWhatIsThere) {
+  std::string sortie = "x=";
+  AjouterUtf8(sortie, u"é\U0001F600");
+  AjouterUtf8(sortie, u"");
+  // A surrogate pair cut between two appends: each half alone is replaced.
+  AjouterUtf8(sortie, String(1, char16_t(0xD83D)));
+  AjouterUtf8(sortie, String(1, char16_t(0xDE00)));
+  EXPECT_EQ(sortie, "x=\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace ql

@@ -45,6 +45,19 @@ TEST(Flux, AjusterCapaciteReservesInOneStep) {
   EXPECT_EQ(copie.Bytes(), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+TEST(Flux, ExtraireBytesTakesTheContentAndLeavesTheStreamEmpty) {
+  TMemoryStream flux;
+  flux.WriteBuffer("abcdef", 6);
+  flux.SetSize(4);  // only the size counts, not the capacity
+  EXPECT_EQ(flux.ExtraireBytes(), (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
+  EXPECT_EQ(flux.GetSize(), 0);
+  EXPECT_EQ(flux.GetPosition(), 0);
+  EXPECT_TRUE(flux.Bytes().empty());
+  // Still usable afterwards.
+  flux.WriteBuffer("z", 1);
+  EXPECT_EQ(flux.Bytes(), (std::vector<uint8_t>{'z'}));
+}
+
 class FluxFichier : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,6 +109,32 @@ TEST_F(FluxFichier, ExclusiveShareRefusesASecondOpener) {
   EXPECT_EQ(premier.GetSize(), 1);
   TFileStream sansPartage(nom, fmOpenRead | fmShareDenyNone);
   EXPECT_EQ(sansPartage.GetSize(), 1);
+}
+
+TEST_F(FluxFichier, OuvrirEnAjoutCreatesOrAppends) {
+  const String nom = Chemin("ajout.log");
+  TFileStream::OuvrirEnAjout(nom, fmShareDenyWrite)->WriteBuffer("un", 2);
+  {
+    const auto flux = TFileStream::OuvrirEnAjout(nom, fmShareDenyWrite);
+    EXPECT_EQ(flux->GetPosition(), 2);
+    flux->WriteBuffer("deux", 4);
+    EXPECT_THROW(TFileStream(nom, fmOpenWrite | fmShareExclusive), EFOpenError);
+  }
+  {
+    // An existing file held by another: an open error, the file untouched.
+    TFileStream exclusif(nom, fmOpenRead | fmShareExclusive);
+    EXPECT_THROW(TFileStream::OuvrirEnAjout(nom, fmShareDenyWrite), EFOpenError);
+  }
+  TFileStream lu(nom, fmOpenRead);
+  char octets[8] = {};
+  lu.ReadBuffer(octets, 6);
+  EXPECT_STREQ(octets, "undeux");
+  try {
+    TFileStream::OuvrirEnAjout(Chemin("absent/x.log"), fmShareDenyWrite);
+    FAIL();
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message().rfind(u"Impossible de créer le fichier \"" + Chemin("absent/x.log") + u"\". ", 0), 0u);
+  }
 }
 
 TEST_F(FluxFichier, ReplacingAFileLeavesOnlyTheNewContent) {

@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include "framework/base/Flux.h"
+
 namespace ql {
 namespace {
 
@@ -72,6 +74,12 @@ TEST(XMLUtils, SauverDocumentEnUtf8AvecMarqueEtDeclaration) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), std::filesystem::directory_iterator()), 1);
 
   EXPECT_ANY_THROW(TXMLUtils::SauverDocument(document, Utf8VersString((dossier / "absent" / "x.xml").string())));
+  // Asked to, a missing folder is created with its parents; the bytes written are answered.
+  const std::filesystem::path profond = dossier / "absent" / "sous" / "x.xml";
+  const std::string ecrit = TXMLUtils::SauverDocument(document, Utf8VersString(profond.string()), true);
+  EXPECT_EQ(ecrit, LireOctets(profond));
+  // A folder that cannot be created (a file holds its name) fails the save.
+  EXPECT_THROW(TXMLUtils::SauverDocument(document, Utf8VersString((fichier / "x.xml").string()), true), EFCreateError);
   std::filesystem::remove_all(dossier);
 }
 

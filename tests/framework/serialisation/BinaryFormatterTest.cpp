@@ -279,6 +279,10 @@ TEST_F(BinaryFormatter, NegativeOrOversizedLengthsAreRefusedBeforeAllocation) {
   EXPECT_EQ(cible.GetSize(), 0);
   // A count the data could hold as bytes, but not as 4-byte elements.
   EXPECT_THROW(Lecteur({2, 0, 0, 0, 1, 2, 3, 4, 5})->LireTableauIntegers(), EReadError);
+  // A count of elements of one byte at least: up to the bytes left.
+  EXPECT_EQ(LireNombreElements(*Lecteur({3, 0, 0, 0, 1, 2, 3})), 3);
+  for (const TOctets& octets : {negative, enorme, troisManquants})
+    EXPECT_THROW(LireNombreElements(*Lecteur(octets)), EReadError);
 }
 
 TEST_F(BinaryFormatter, ExpectedClassRefusesAnotherClassBeforeCreatingIt) {

@@ -1,42 +1,18 @@
 #include "framework/systeme/QLPath.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "framework/base/Exception.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the life of the object, then puts back
-// what was there.
-class VariableTemporaire {
- public:
-  VariableTemporaire(const char* ANom, const char* AValeur) : FNom(ANom) {
-    if (const char* avant = getenv(ANom)) FAvant = avant;
-    if (AValeur)
-      setenv(ANom, AValeur, 1);
-    else
-      unsetenv(ANom);
-  }
-  ~VariableTemporaire() {
-    if (FAvant)
-      setenv(FNom.c_str(), FAvant->c_str(), 1);
-    else
-      unsetenv(FNom.c_str());
-  }
-
- private:
-  std::string FNom;
-  std::optional<std::string> FAvant;
-};
 
 String Natif(const fs::path& AChemin) { return Utf8VersString(AChemin.string()); }
 
@@ -140,8 +116,8 @@ TEST(TPath, RepertoireCommunGivesTheDeepestSharedFolder) {
 }
 
 TEST(TPath, SubstituerVariablesDEnvironnementReplacesDefinedNamesOnly) {
-  const VariableTemporaire variable("QL_TEST_QLPATH_RACINE", "/opt/données");
-  const VariableTemporaire absente("QL_TEST_QLPATH_ABSENTE", nullptr);
+  const TVariableEnvironnementTemporaire variable("QL_TEST_QLPATH_RACINE", "/opt/données");
+  const TVariableEnvironnementTemporaire absente("QL_TEST_QLPATH_ABSENTE", nullptr);
   struct Cas {
     String Entree, Attendu;
   };
@@ -159,6 +135,31 @@ TEST(TPath, SubstituerVariablesDEnvironnementReplacesDefinedNamesOnly) {
   };
   for (const Cas& c : cas)
     EXPECT_EQ(TPath::SubstituerVariablesDEnvironnement(c.Entree), c.Attendu) << StringVersUtf8(c.Entree);
+}
+
+TEST(TPath, PartsOfAPath) {
+  struct Cas {
+    String Chemin, Dossier, Nom, Extension, SansExtension;
+  };
+  const Cas cas[] = {
+      {u"/a/b.txt", u"/a/", u"b.txt", u".txt", u"/a/b"},
+      {u"/a/b.tar.gz", u"/a/", u"b.tar.gz", u".gz", u"/a/b.tar"},
+      {u"b.txt", u"", u"b.txt", u".txt", u"b"},
+      {u"/a.d/b", u"/a.d/", u"b", u"", u"/a.d/b"},  // a dot in a folder is no extension
+      {u"a/.profil", u"a/", u".profil", u".profil", u"a/"},
+      {u"/a/", u"/a/", u"", u"", u"/a/"},
+      {u"/b", u"/", u"b", u"", u"/b"},
+      {u"b.", u"", u"b.", u".", u"b"},
+      {u"", u"", u"", u"", u""},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(StringVersUtf8(c.Chemin));
+    EXPECT_EQ(TPath::DossierDe(c.Chemin), c.Dossier);
+    EXPECT_EQ(TPath::NomDe(c.Chemin), c.Nom);
+    EXPECT_EQ(TPath::ExtensionDe(c.Chemin), c.Extension);
+    EXPECT_EQ(TPath::ChangerExtension(c.Chemin, u""), c.SansExtension);
+    EXPECT_EQ(TPath::ChangerExtension(c.Chemin, u".ini"), c.SansExtension + u".ini");
+  }
 }
 
 class TPathSurDisque : public ::testing::Test {
@@ -237,15 +238,15 @@ TEST(DossierBinaire, RecordsGiveTheExecutablesFolder) {
 
 TEST(CheminTemporaireWindows, TmpdirElseTmpWithTrailingSeparator) {
   {
-    const VariableTemporaire tmpdir("TMPDIR", "/var/tmp/ql");
+    const TVariableEnvironnementTemporaire tmpdir("TMPDIR", "/var/tmp/ql");
     EXPECT_EQ(CheminTemporaireWindows(), u"/var/tmp/ql/");
   }
   {
-    const VariableTemporaire tmpdir("TMPDIR", "/var/tmp/ql/");
+    const TVariableEnvironnementTemporaire tmpdir("TMPDIR", "/var/tmp/ql/");
     EXPECT_EQ(CheminTemporaireWindows(), u"/var/tmp/ql/");
   }
   for (const char* valeur : {static_cast<const char*>(nullptr), ""}) {
-    const VariableTemporaire tmpdir("TMPDIR", valeur);
+    const TVariableEnvironnementTemporaire tmpdir("TMPDIR", valeur);
     EXPECT_EQ(CheminTemporaireWindows(), u"/tmp/");
   }
 }

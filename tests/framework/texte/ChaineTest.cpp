@@ -90,6 +90,35 @@ TEST(DecouperChaine, PartsLimitsAndTrimming) {
   }
 }
 
+TEST(ChaineLecture, RognerDropsControlCharactersAndSpacesAtBothEnds) {
+  EXPECT_EQ(Rogner(u" \t\r\n\x01 a b \x1F "), u"a b");
+  EXPECT_EQ(Rogner(u"\u00A0a"), u"\u00A0a");  // only codes 32 or less
+  EXPECT_EQ(Rogner(u" \t "), u"");
+}
+
+TEST(ChaineLecture, TryChaineEnEntierReadsSigned32BitDecimalsOnly) {
+  struct Cas {
+    const char16_t* Texte;
+    bool Lu;
+    int32_t Valeur;
+  };
+  const Cas cas[] = {
+      // Signs, leading zeros and the two bounds.
+      {u"0", true, 0}, {u"+17", true, 17}, {u"-17", true, -17}, {u"007", true, 7},
+      {u"2147483647", true, INT32_MAX}, {u"-2147483648", true, INT32_MIN},
+      // Out of range, however long.
+      {u"2147483648", false, 0}, {u"-2147483649", false, 0}, {u"99999999999999999999", false, 0},
+      // Anything but one sign and ASCII digits.
+      {u"", false, 0}, {u"-", false, 0}, {u"+", false, 0}, {u" 1", false, 0}, {u"1 ", false, 0},
+      {u"1.0", false, 0}, {u"--1", false, 0}, {u"0x10", false, 0}, {u"\u0661", false, 0},
+  };
+  for (const Cas& c : cas) {
+    int32_t valeur = 12345;
+    EXPECT_EQ(TryChaineEnEntier(c.Texte, valeur), c.Lu) << StringVersUtf8(c.Texte);
+    EXPECT_EQ(valeur, c.Lu ? c.Valeur : 12345) << StringVersUtf8(c.Texte);  // untouched on failure
+  }
+}
+
 TEST(ChaineEchappement, RoundTripOfAwkwardTexts) {
   const Parties textes = {u"a;b", u"c", u"", u"\\", u";;", u"fin\\;"};
   const String code = ConcatenerAvecEchappement(textes, u';', u'\\');

@@ -287,6 +287,14 @@ TEST(FormateurXml, NombreLuVerifie) {
   IPtr<TFormateurXml> l = Lecteur(std::string(kDebut) + "<T>2000000000<!---->1</T>");
   l->LireDebutSection(u"T");
   EXPECT_EQ(MessageLeve([&] { l->LireTableauIntegers(); }), u"Erreur de lecture du flux");
+  // A generic count is checked against the nodes too, not against the
+  // stream (read whole at the first access).
+  IPtr<TFormateurXml> deux = Lecteur(std::string(kDebut) + "<T>2<!---->a<!---->b</T>");
+  deux->LireDebutSection(u"T");
+  EXPECT_EQ(LireNombreElements(*deux), 2);
+  IPtr<TFormateurXml> trop = Lecteur(std::string(kDebut) + "<T>9<!---->a</T>");
+  trop->LireDebutSection(u"T");
+  EXPECT_THROW(LireNombreElements(*trop), EReadError);
 }
 
 }  // namespace

@@ -266,6 +266,9 @@ TEST(ArrayOfString, AddAndRemoveArrays) {
   EXPECT_EQ(tableau->GetNombreElements(), 8);
   tableau->SupprimerTableau(*Tableau({u"b", u"c"}));
   EXPECT_EQ(Elements(*tableau), (std::vector<String>{u"a", u"a"}));
+  // An array removed from itself: every element it had goes.
+  tableau->SupprimerTableau(*tableau);
+  EXPECT_EQ(tableau->GetNombreElements(), 0);
 }
 
 TEST(ArrayOfString, ParameterOperations) {
