@@ -15,15 +15,15 @@ String FormaterErreurWindows(StringView APattern, int32_t ACode, StringView ACon
   return Format(APattern, {ACode, MessageSystemeErreur(ACode), AContexte});
 }
 
-String FormaterErreurWindowsRes(const TResourceString& APattern, int32_t ACode, StringView AContexte) {
-  return FormaterErreurWindows(ChargerChaineRessource(APattern), ACode, AContexte);
+String FormaterErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, StringView AContexte) {
+  return Format(APattern, ACode, MessageSystemeErreur(ACode), AContexte);
 }
 
 Exception CreerExceptionErreurWindows(StringView APattern, int32_t ACode, StringView AContexte) {
   return Exception(FormaterErreurWindows(APattern, ACode, AContexte));
 }
 
-Exception CreerExceptionErreurWindowsRes(const TResourceString& APattern, int32_t ACode, StringView AContexte) {
+Exception CreerExceptionErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, StringView AContexte) {
   return Exception(FormaterErreurWindowsRes(APattern, ACode, AContexte));
 }
 
@@ -36,7 +36,7 @@ String FormaterDerniereErreurWindows(StringView APattern, StringView AContexte) 
   return FormaterErreurWindows(APattern, code, AContexte);
 }
 
-String FormaterDerniereErreurWindowsRes(const TResourceString& APattern, StringView AContexte) {
+String FormaterDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte) {
   const int32_t code = DerniereErreurWindows();
   return FormaterErreurWindowsRes(APattern, code, AContexte);
 }
@@ -46,7 +46,7 @@ Exception CreerExceptionDerniereErreurWindows(StringView APattern, StringView AC
   return CreerExceptionErreurWindows(APattern, code, AContexte);
 }
 
-Exception CreerExceptionDerniereErreurWindowsRes(const TResourceString& APattern, StringView AContexte) {
+Exception CreerExceptionDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte) {
   const int32_t code = DerniereErreurWindows();
   return CreerExceptionErreurWindowsRes(APattern, code, AContexte);
 }

@@ -10,16 +10,20 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
+#include "framework/base/Format.h"
 #include "platform/ErreurPlateforme.h"
 
 namespace ql {
 
 QL_RESOURCESTRING(ExceptionSysteme_RS_ErreurInterne_DSS, u"Erreur interne (%2:s, 0x%0:.8x) : %1:s")
 
+// A resource pattern of these three arguments, checked when compiling.
+using TPatternErreurSysteme = TPatternVerifie<int32_t, String, StringView>;
+
 String FormaterErreurWindows(StringView APattern, int32_t ACode, StringView AContexte);
-String FormaterErreurWindowsRes(const TResourceString& APattern, int32_t ACode, StringView AContexte);
+String FormaterErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, StringView AContexte);
 Exception CreerExceptionErreurWindows(StringView APattern, int32_t ACode, StringView AContexte);
-Exception CreerExceptionErreurWindowsRes(const TResourceString& APattern, int32_t ACode, StringView AContexte);
+Exception CreerExceptionErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, StringView AContexte);
 
 // The calling thread's last error, as a code.
 int32_t DerniereErreurWindows();
@@ -27,9 +31,9 @@ int32_t DerniereErreurWindows();
 int32_t CodeErreurSiEchec(bool AResultat);
 
 String FormaterDerniereErreurWindows(StringView APattern, StringView AContexte);
-String FormaterDerniereErreurWindowsRes(const TResourceString& APattern, StringView AContexte);
+String FormaterDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte);
 Exception CreerExceptionDerniereErreurWindows(StringView APattern, StringView AContexte);
-Exception CreerExceptionDerniereErreurWindowsRes(const TResourceString& APattern, StringView AContexte);
+Exception CreerExceptionDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte);
 
 // The system's text for a code without its trailing blanks and full stops;
 // empty for a code the system does not know.

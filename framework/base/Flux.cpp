@@ -168,9 +168,9 @@ platform::TAccesFichier Acces(uint16_t AMode) {
                                        bool ACreation) {
   const String cause = MessageSystemeErreur(AErreur.Code());
   if (ACreation) {
-    throw EFCreateError(Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible), {AFileName, cause}));
+    throw EFCreateError(Format(Flux_RS_CreationFichierImpossible, AFileName, cause));
   }
-  throw EFOpenError(Format(ChargerChaineRessource(Flux_RS_OuvertureFichierImpossible), {AFileName, cause}));
+  throw EFOpenError(Format(Flux_RS_OuvertureFichierImpossible, AFileName, cause));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct TMatch::TEtat {
 namespace {
 
 [[noreturn]] void LeverIndexHorsLimites(int32_t AIndex) {
-  throw ERegularExpressionError(Format(ChargerChaineRessource(TextesBibliotheque_RS_IndexHorsLimites), {AIndex}));
+  throw ERegularExpressionError(Format(TextesBibliotheque_RS_IndexHorsLimites, AIndex));
 }
 
 // Runs an engine call, turning its failure into the class library's error.
@@ -37,11 +37,10 @@ auto AppelerMoteur(TAppel&& AAppel) {
     return AAppel();
   } catch (const platform::ErreurExpressionReguliere& e) {
     if (e.EnCompilation()) {
-      throw ERegularExpressionError(Format(ChargerChaineRessource(TextesBibliotheque_RS_ErreurExpressionReguliere),
-                                           {e.Position(), e.what()}));
+      throw ERegularExpressionError(Format(TextesBibliotheque_RS_ErreurExpressionReguliere, e.Position(), e.what()));
     }
     throw ERegularExpressionError(
-        Format(ChargerChaineRessource(TextesBibliotheque_RS_ErreurCorrespondanceExpression), {e.what()}));
+        Format(TextesBibliotheque_RS_ErreurCorrespondanceExpression, e.what()));
   }
 }
 
@@ -125,7 +124,7 @@ const TGroup& TGroupCollection::operator[](StringView AName) const {
   const int32_t numero = FExpression ? FExpression->NumeroGroupe(AName) : -1;
   if (numero < 0 || numero >= Count()) {
     throw ERegularExpressionError(
-        Format(ChargerChaineRessource(TextesBibliotheque_RS_NomGroupeNonValide), {AName}));
+        Format(TextesBibliotheque_RS_NomGroupeNonValide, AName));
   }
   return FGroups[static_cast<size_t>(numero)];
 }

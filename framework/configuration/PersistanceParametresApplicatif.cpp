@@ -102,9 +102,8 @@ String TPersistanceParametresApplicatif::NomFichierErreurCorruption(StringView A
 
 String TPersistanceParametresApplicatif::NomFichierSauvegarde(StringView AFichier, const TypeSystemTime& AHeureLocale) {
   return TPath::ChangerExtension(AFichier, u"") + u"_" +
-         Format(u"%.4d_%.2d_%.2d_%.2d_%.2d", {int32_t(AHeureLocale.wYear), int32_t(AHeureLocale.wMonth),
-                                              int32_t(AHeureLocale.wDay), int32_t(AHeureLocale.wHour),
-                                              int32_t(AHeureLocale.wMinute)}) +
+         Format(u"%.4d_%.2d_%.2d_%.2d_%.2d", int32_t(AHeureLocale.wYear), int32_t(AHeureLocale.wMonth),
+                int32_t(AHeureLocale.wDay), int32_t(AHeureLocale.wHour), int32_t(AHeureLocale.wMinute)) +
          TPath::ExtensionDe(AFichier);
 }
 
@@ -296,7 +295,7 @@ TNoeudDOM TPersistanceParametresApplicatif::AjouterNoeud(StringView aNom, int32_
     noeud = {};
   }
   if (!noeud) noeud = TXMLUtils::AjouterNoeudFils(racine, aNom);
-  if (aVersion != 0) TXMLUtils::AffecterAttribut(noeud, kAttributVersion, Format(u"%d", {aVersion}));
+  if (aVersion != 0) TXMLUtils::AffecterAttribut(noeud, kAttributVersion, Format(u"%d", aVersion));
   return noeud;
 }
 
@@ -307,7 +306,7 @@ TypeVersion TPersistanceParametresApplicatif::GetVersion() {
   for (const String& partie : DecouperChaine(texte, u".")) {
     int32_t numero = 0;
     if (!TryChaineEnEntier(partie, numero) || numero < 0)
-      throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect), {partie}));
+      throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, partie));
     version.Numeros.push_back(static_cast<uint32_t>(numero));
   }
   return version;

@@ -39,8 +39,7 @@ bool TDictionnaireObjetParClasse::TryGet_(const std::type_info& AClassType, void
 void* TDictionnaireObjetParClasse::Get_(const std::type_info& AClassType, bool AGetPermissif) const {
   void* objet = nullptr;
   if (!TryGet_(AClassType, objet) && !FGetPermissif && !AGetPermissif) {
-    throw Exception(Format(ChargerChaineRessource(DictionnaireObjetParClasse_RS_ClasseNonRecensee),
-                           {platform::NomClasse(AClassType)}));
+    throw Exception(Format(DictionnaireObjetParClasse_RS_ClasseNonRecensee, platform::NomClasse(AClassType)));
   }
   return objet;
 }

@@ -53,20 +53,19 @@ void LeverBlocAppelIncorrect() {
 
 void LeverMethodeHorsLimites(int32_t ANumeroMethode) {
   throw EArgumentOutOfRangeException(
-      Format(ChargerChaineRessource(TextesBibliotheque_RS_IndexHorsLimites), {ANumeroMethode}));
+      Format(TextesBibliotheque_RS_IndexHorsLimites, ANumeroMethode));
 }
 
 void LeverDescriptionIncompatible(const TDeclarationServiceInvocable& ADeclaration, size_t AMethode) {
   const String methode =
       AMethode < ADeclaration.Methodes.size() ? Latin1VersString(ADeclaration.Methodes[AMethode].Nom) : String();
-  throw Exception(Format(ChargerChaineRessource(ConcentrateurDInterface_RS_DescriptionIncompatible_SS),
-                         {Latin1VersString(ADeclaration.Nom), methode}));
+  throw Exception(
+      Format(ConcentrateurDInterface_RS_DescriptionIncompatible_SS, Latin1VersString(ADeclaration.Nom), methode));
 }
 
 void LeverNombreMethodesIncompatible(const TDeclarationServiceInvocable& ADeclaration, int32_t ANombreDecrit) {
-  throw Exception(Format(
-      ChargerChaineRessource(ConcentrateurDInterface_RS_NombreMethodesIncompatible_SDD),
-      {Latin1VersString(ADeclaration.Nom), ANombreDecrit, static_cast<int32_t>(ADeclaration.Methodes.size()) + 3}));
+  throw Exception(Format(ConcentrateurDInterface_RS_NombreMethodesIncompatible_SDD, Latin1VersString(ADeclaration.Nom),
+                         ANombreDecrit, static_cast<int32_t>(ADeclaration.Methodes.size()) + 3));
 }
 
 namespace {

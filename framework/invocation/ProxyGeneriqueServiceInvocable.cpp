@@ -121,7 +121,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   const IPtr<IInvocateurService> invocateur = Invocateur;
   if (!invocateur)
     throw Exception(
-        ::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S), {NomPourMessages()}));
+        ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
   const int32_t nombre = methode.NombreParametres();
   IPtr<IContexteSerialisation> contexte;
@@ -173,16 +173,15 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   // refused before anything is read.
   if (!InfoService || !Concentrateur->EstGeneree())
     throw ENotSupportedException(
-        ::ql::Format(ChargerChaineRessource(ConcentrateurDInterface_RS_InterfaceNonCompilee_S), {NomPourMessages()}));
+        ::ql::Format(ConcentrateurDInterface_RS_InterfaceNonCompilee_S, NomPourMessages()));
   const IPtr<IInterface> service = Service;
   IPtr<IInterface> implementation;
   if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
-    throw Exception(::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S),
-                                 {NomPourMessages()}));
+    throw Exception(::ql::Format(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, NomPourMessages()));
   // The slot comes from the peer: only the service's own methods.
   if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
-    throw Exception(::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS),
-                                 {AIndiceMethode, NomPourMessages()}));
+    throw Exception(
+        ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
   const int32_t nombre = methode.NombreParametres();
 

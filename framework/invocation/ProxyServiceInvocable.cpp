@@ -14,7 +14,7 @@ namespace ql {
 
 void LeverProxyNonRecense(const TGUID& AGuidService) {
   throw EProxyNonRecense_GraveNePasIgnorer(
-      Format(ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceNonRecense_S), {AGuidService.EnTexte()}));
+      Format(ProxyServiceInvocable_RS_ServiceNonRecense_S, AGuidService.EnTexte()));
 }
 
 namespace {
@@ -103,9 +103,8 @@ void TJournalInvocationsServices::TracerInvocation(StringView ANomService, Strin
 void TJournalInvocationsServices::TracerException(const std::exception& AException, const TGUID& AGuidService,
                                                   int32_t AIndiceMethode, uint32_t AAutorisations) {
   if (!FTraceur) return;
-  Tracer(Format(ChargerChaineRessource(ProxyServiceInvocable_RS_FormatException),
-                {NomClasseException(AException), MessageException(AException), AGuidService.EnTexte(),
-                 AIndiceMethode, AAutorisations}));
+  Tracer(Format(ProxyServiceInvocable_RS_FormatException, NomClasseException(AException), MessageException(AException),
+                AGuidService.EnTexte(), AIndiceMethode, AAutorisations));
 }
 
 void TJournalInvocationsServices::TracerInformation(StringView AInformation) {

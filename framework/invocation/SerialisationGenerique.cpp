@@ -84,7 +84,7 @@ bool CheminComplet(const std::vector<int32_t>& AChemin) {
 
 [[noreturn]] void LeverCheminInconnu(StringView AChemin) {
   throw EArgumentException(
-      Format(ChargerChaineRessource(SerialisationGenerique_RS_CheminParametreInconnu_S), {String(AChemin)}));
+      Format(SerialisationGenerique_RS_CheminParametreInconnu_S, String(AChemin)));
 }
 
 struct TInitialisationSerialisationGenerique {

@@ -84,13 +84,13 @@ void TObjetInterfacable::Free() { Detruire(); }
 
 void TObjetInterfacable::Detruire() {
   if (FEnDestruction) {
-    throw Exception(Format(ChargerChaineRessource(ObjetInterfacable_RS_DoubleDestruction), {ClassName()}));
+    throw Exception(Format(ObjetInterfacable_RS_DoubleDestruction, ClassName()));
   }
   // Checked before the destructors run, so that a refused destruction leaves
   // a whole object behind rather than a destroyed one.
   if (CompteurReferences() != 0) {
     throw Exception(
-        Format(ChargerChaineRessource(ObjetInterfacable_RS_DestructionObjetReference), {ClassName()}));
+        Format(ObjetInterfacable_RS_DestructionObjetReference, ClassName()));
   }
   FEnDestruction = true;
   // References taken and dropped by the destructors can no longer free it.

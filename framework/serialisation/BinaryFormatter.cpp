@@ -152,7 +152,7 @@ void TBinaryFormatter::LireBuffer(void* AAdresse, int64_t ATaille) { LireOctets(
 void TBinaryFormatter::EcrireFlux(TStream& ASource) {
   const int64_t taille = ASource.GetSize();
   if (taille > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
-    throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_ElementsTropGrands_D), {4}));
+    throw Exception(Format(CustomFormateur_RS_ElementsTropGrands_D, 4));
   EcrireScalaire(static_cast<uint32_t>(taille));
   ASource.SetPosition(0);
   std::vector<uint8_t> tampon(static_cast<size_t>(std::min(taille, kTailleTamponCopie)));
@@ -205,8 +205,7 @@ bool TBinaryFormatter::LireIntegerAttendu(int32_t AValeur) {
 
 void TBinaryFormatter::VerifierTypeElements(const TTypeInfo* AInfo) {
   if (AInfo->ElementType == nullptr)
-    throw Exception(Format(ChargerChaineRessource(BinaryFormatter_RS_TableauSansTypeInfo_S),
-                           {Latin1VersString(AInfo->Name)}));
+    throw Exception(Format(BinaryFormatter_RS_TableauSansTypeInfo_S, Latin1VersString(AInfo->Name)));
 }
 
 void TBinaryFormatter::EcrireValeur(const void* AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {

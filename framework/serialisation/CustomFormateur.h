@@ -10,6 +10,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_MetaInfo.h"
 #include "framework/serialisation/Serialisation.h"
@@ -122,7 +123,8 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   // Refuses a count of 2^31 elements or more on writing.
   static void VerifierNombreEcrit(uint64_t ANombre);
 
-  [[noreturn]] void LeverTypeNonPrisEnCharge(const TResourceString& ATexte, const TTypeInfo* AInfo);
+  // ATexte takes the formatter's class name and the kind of the type.
+  [[noreturn]] void LeverTypeNonPrisEnCharge(TPatternVerifie<String, String> ATexte, const TTypeInfo* AInfo);
   [[noreturn]] static void LeverErreurLecture();
   [[noreturn]] static void LeverErreurEcriture();
 

@@ -13,8 +13,7 @@ namespace ql {
 namespace {
 
 [[noreturn]] void LeverErreurIcu(const platform::ErreurIcu& AErreur) {
-  throw Exception(Format(ChargerChaineRessource(GestionIcu_RS_ErreurComposantIcu),
-                         {AErreur.Statut(), AErreur.Fonction()}));
+  throw Exception(Format(GestionIcu_RS_ErreurComposantIcu, AErreur.Statut(), AErreur.Fonction()));
 }
 
 int Signe(std::size_t A, std::size_t B) { return (A > B) - (A < B); }

@@ -229,8 +229,7 @@ void TThreadTraceurAsync::Execute() {
     }
     if (!FEnAttente.EstVide()) {
       FJournalEvenements->EcrireMessageErreur(
-          Format(ChargerChaineRessource(TraceurAsync_RS_TracesNonEcrites),
-                 {static_cast<int64_t>(FEnAttente.Nombre()), FNomDossier}));
+          Format(TraceurAsync_RS_TracesNonEcrites, static_cast<int64_t>(FEnAttente.Nombre()), FNomDossier));
     }
   } catch (...) {
     FermerFichier();
@@ -298,7 +297,7 @@ bool TThreadTraceurAsync::EcrireEnAttente() {
       }
       if (FTampon.empty() && FPerduesAEcrire > 0) {
         // The dropped traces were the oldest: their count goes first.
-        AjouterLigne(FTampon, date, Format(ChargerChaineRessource(TraceurAsync_RS_TracesPerdues), {FPerduesAEcrire}));
+        AjouterLigne(FTampon, date, Format(TraceurAsync_RS_TracesPerdues, FPerduesAEcrire));
         FPerduesDansTampon = FPerduesAEcrire;
       }
       AjouterLigne(FTampon, date, FEnAttente.Texte(FNbDansTampon));
@@ -337,7 +336,7 @@ void TThreadTraceurAsync::EcrireTampon() {
 
 void TThreadTraceurAsync::OuvrirFichier(const TypeSystemTime& ADate) {
   FermerFichier();
-  const String nom = FNomDossier + Format(u"%.4d-%.2d-%.2d", {ADate.wYear, ADate.wMonth, ADate.wDay}) +
+  const String nom = FNomDossier + Format(u"%.4d-%.2d-%.2d", ADate.wYear, ADate.wMonth, ADate.wDay) +
                      kExtensionTraces;
   const std::string nomUtf8 = StringVersUtf8(nom);
   // The folder may have been removed since the start, or never made.
@@ -400,7 +399,7 @@ void TThreadTraceurAsync::SignalerErreur(const String& ACause) {
     FEnErreur = true;
   }
   FJournalEvenements->EcrireMessageErreur(
-      Format(ChargerChaineRessource(TraceurAsync_RS_EcritureImpossible), {FNomDossier, ACause}));
+      Format(TraceurAsync_RS_EcritureImpossible, FNomDossier, ACause));
 }
 
 void TThreadTraceurAsync::SignalerReprise() {
@@ -410,7 +409,7 @@ void TThreadTraceurAsync::SignalerReprise() {
     FEnErreur = false;
   }
   FJournalEvenements->EcrireMessageInformation(
-      Format(ChargerChaineRessource(TraceurAsync_RS_EcritureReprise), {FNomDossier}));
+      Format(TraceurAsync_RS_EcritureReprise, FNomDossier));
 }
 
 // ---------------------------------------------------------------------------

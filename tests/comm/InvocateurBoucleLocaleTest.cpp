@@ -160,7 +160,7 @@ class TServiceEssai : public TImplemente<TServiceInvocable, IServiceEssai> {
     if (ACode == 0)
       ACallback->SignalerSucces();
     else if (ACode > 0)
-      ACallback->SignalerEchecCode(ACode, Format(u"Échec %d", {ACode}));
+      ACallback->SignalerEchecCode(ACode, Format(u"Échec %d", ACode));
     else if (ACode == -2)
       FCallbackGarde = ACallback;
     else if (ACode == -3 && FCallbackGarde) {

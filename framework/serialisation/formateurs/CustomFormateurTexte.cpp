@@ -21,7 +21,7 @@ constexpr double kToleranceZero = 1e-12;
 constexpr int64_t kMsParMinute = 60 * 1000;
 
 [[noreturn]] void LeverEntierIncorrect(StringView AJeton) {
-  throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect), {AJeton}));
+  throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, AJeton));
 }
 
 [[noreturn]] void LeverDebordement() {
@@ -29,7 +29,7 @@ constexpr int64_t kMsParMinute = 60 * 1000;
 }
 
 [[noreturn]] void LeverDateIncorrecte(StringView AJeton) {
-  throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_DateHeureIncorrecte), {AJeton}));
+  throw EConvertError(Format(TextesBibliotheque_RS_DateHeureIncorrecte, AJeton));
 }
 
 // The decimal digits of a token after an optional sign; false when there
@@ -96,10 +96,10 @@ bool TexteEnDouble(StringView AJeton, double& AValeur) {
 // The general form with at most 15 significant digits, or 17 when 15 would
 // read back as another value.
 String DoubleEnTexte(double AValeur, const TFormatSettings& AParametres) {
-  const String general = Format(u"%g", {AValeur}, AParametres);
+  const String general = Format(AParametres, u"%g", AValeur);
   double relu = 0;
   if (!std::isfinite(AValeur) || (TexteEnDouble(general, relu) && relu == AValeur)) return general;
-  return Format(u"%.17g", {AValeur}, AParametres);
+  return Format(AParametres, u"%.17g", AValeur);
 }
 
 // Fixed-width decimal field of an ISO 8601 text.
@@ -237,7 +237,7 @@ bool TCustomFormateurTexte::LireBooleen(TOptionsFormateur, const TTypeInfo*) {
   const String jeton = JetonSuivant();
   if (jeton == u"true") return true;
   if (jeton == u"false") return false;
-  throw EConvertError(Format(ChargerChaineRessource(CustomFormateurTexte_RS_BooleenIncorrect_S), {jeton}));
+  throw EConvertError(Format(CustomFormateurTexte_RS_BooleenIncorrect_S, jeton));
 }
 
 void TCustomFormateurTexte::EcrireShortInt(int8_t AValeur, TOptionsFormateur, const TTypeInfo*) {
@@ -289,7 +289,7 @@ uint64_t TCustomFormateurTexte::LireUInt64(TOptionsFormateur, const TTypeInfo*) 
 
 // 15 digits always give the Single back.
 void TCustomFormateurTexte::EcrireSingle(float AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(Format(u"%g", {static_cast<double>(AValeur)}, FFormatSettings));
+  EcrireTexte(Format(FFormatSettings, u"%g", static_cast<double>(AValeur)));
 }
 
 float TCustomFormateurTexte::LireSingle(TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
@@ -304,7 +304,7 @@ double TCustomFormateurTexte::LireDouble(TOptionsFormateur, const TTypeInfo*) {
   const String jeton = JetonSuivant();
   double valeur = 0;
   if (!TexteEnDouble(jeton, valeur))
-    throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_ReelIncorrect), {jeton}));
+    throw EConvertError(Format(TextesBibliotheque_RS_ReelIncorrect, jeton));
   return valeur;
 }
 
@@ -321,7 +321,7 @@ void TCustomFormateurTexte::EcrireDateTime(TDateTime AValeur, bool AUtc, TOption
     const int64_t minutes = (decalage < 0 ? -decalage : decalage) / kMsParMinute;
     if (minutes != 0) {
       texte.pop_back();
-      texte += Format(u"%s%.2d:%.2d", {String(decalage < 0 ? u"-" : u"+"), minutes / 60, minutes % 60});
+      texte += Format(u"%s%.2d:%.2d", String(decalage < 0 ? u"-" : u"+"), minutes / 60, minutes % 60);
     }
   }
   EcrireTexte(texte);
@@ -350,7 +350,7 @@ char16_t TCustomFormateurTexte::LireChar(TOptionsFormateur, const TTypeInfo*) {
   const String jeton = JetonSuivant();
   if (jeton.size() != 1)
     throw EConvertError(
-        Format(ChargerChaineRessource(CustomFormateurTexte_RS_NombreCaracteresInattendu_S), {jeton}));
+        Format(CustomFormateurTexte_RS_NombreCaracteresInattendu_S, jeton));
   return jeton[0];
 }
 

@@ -36,7 +36,7 @@ String Echapper(StringView ATexte) {
       permis = false;
     }
     if (!permis)
-      throw EConvertError(Format(ChargerChaineRessource(FormateurXml_RS_CaractereNonXml_D), {int32_t{c}}));
+      throw EConvertError(Format(FormateurXml_RS_CaractereNonXml_D, int32_t{c}));
     switch (c) {
       case u'&': resultat += u"&amp;"; break;
       case u'<': resultat += u"&lt;"; break;
@@ -105,7 +105,7 @@ void TFormateurXml::EcrireChar(char16_t AValeur, TOptionsFormateur, const TTypeI
 
 void TFormateurXml::EcrireDebutSection(StringView ANom) {
   if (!platform::EstNomXmlValide(StringVersUtf8(ANom)))
-    throw Exception(Format(ChargerChaineRessource(FormateurXml_RS_NomBaliseIncorrect_S), {ANom}));
+    throw Exception(Format(FormateurXml_RS_NomBaliseIncorrect_S, ANom));
   EcrireBalise(u"<" + String(ANom) + u">");
   FBalisesOuvertes.emplace_back(ANom);
 }

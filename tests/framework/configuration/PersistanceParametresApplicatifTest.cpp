@@ -453,7 +453,7 @@ void RoleEcrivain(const String& AChemin) {
   for (int32_t tour = 0; tour < 100000; ++tour) {
     TNoeudDOM bloc = p->AjouterNoeud(u"Bloc", 1, true);
     for (int32_t i = 0; i < 400; ++i)
-      TXMLUtils::AffecterAttribut(TXMLUtils::AjouterNoeudFils(bloc, u"Element"), u"tour", Format(u"%d", {tour % 2}));
+      TXMLUtils::AffecterAttribut(TXMLUtils::AjouterNoeudFils(bloc, u"Element"), u"tour", Format(u"%d", tour % 2));
     ASSERT_TRUE(p->EcrireFichier());
     test::SignalerAuParent(std::to_string(tour));
   }
@@ -468,7 +468,7 @@ void RoleConcurrent(const String& AChemin, const String& ANom, int32_t ACompte) 
     ASSERT_EQ(Compteur(*p, ANom), valeur - 1) << "mise à jour perdue";
     for (int32_t tentative = 0;; ++tentative) {
       ASSERT_LT(tentative, 100000);
-      TXMLUtils::AffecterAttribut(p->AjouterNoeud(ANom, 1, false), u"compteur", Format(u"%d", {valeur}));
+      TXMLUtils::AffecterAttribut(p->AjouterNoeud(ANom, 1, false), u"compteur", Format(u"%d", valeur));
       if (p->EcrireFichier()) break;
       p->LireFichier();
     }

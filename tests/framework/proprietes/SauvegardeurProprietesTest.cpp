@@ -173,7 +173,7 @@ TEST(TProprietes, MissingValuesAndNumbersBeyondTheCountRaiseInexistante) {
   TypeValeurProp valeur;
   for (int32_t numero : {3, -1}) {
     AttendreErreur<EExceptionProprieteInexistante>([&] { props.GetPropNumero(numero, nom, valeur); },
-                                                   Format(u"Index propriété hors limites (%d)", {numero}));
+                                                   Format(u"Index propriété hors limites (%d)", numero));
   }
   // Numbers follow the names' order.
   std::vector<String> noms;

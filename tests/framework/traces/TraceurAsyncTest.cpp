@@ -131,7 +131,7 @@ TEST_F(TraceurAsync, KeepsAtMostTheGivenNumberOfFiles) {
   std::vector<std::string> anciens;
   for (int jour = 0; jour < 35; ++jour) {
     const TypeSystemTime date = HorodatageUtcMsEnSystemTime(Horodatage(2025, 7, 1, 0, 0, 0, 0) + jour * 86400000LL);
-    anciens.push_back(StringVersUtf8(Format(u"%.4d-%.2d-%.2d.log", {date.wYear, date.wMonth, date.wDay})));
+    anciens.push_back(StringVersUtf8(Format(u"%.4d-%.2d-%.2d.log", date.wYear, date.wMonth, date.wDay)));
     Ecrire(FDossier / anciens.back(), "x");
   }
   Ecrire(FDossier / "notes.txt", "gardé");
@@ -170,7 +170,7 @@ TEST_F(TraceurAsync, TimesAreUtcWhateverTheTimeZone) {
   const TypeSystemTime jourApres = HorodatageUtcMsEnSystemTime(apres);
   if (jourAvant.wDay != jourApres.wDay) GTEST_SKIP() << "midnight passed during the test";
   const std::string contenu = Lire(StringVersUtf8(
-      Format(u"%.4d-%.2d-%.2d.log", {jourAvant.wYear, jourAvant.wMonth, jourAvant.wDay})));
+      Format(u"%.4d-%.2d-%.2d.log", jourAvant.wYear, jourAvant.wMonth, jourAvant.wDay)));
   ASSERT_EQ(contenu.size(), 3 + 14 + 7 + 2u) << contenu;
   int heure = 0, minute = 0, seconde = 0, milli = 0;
   ASSERT_EQ(std::sscanf(contenu.c_str() + 3, "%2d:%2d:%2d.%3dZ", &heure, &minute, &seconde, &milli), 4);
@@ -238,7 +238,7 @@ TEST_F(TraceurAsync, RecreatesAFileRemovedUnderIt) {
 TEST_F(TraceurAsync, DropsTheOldestBeyondCapacityAndSaysSo) {
   Ecrire(FDossier / "bloque", "x");
   auto traceur = Creer(30, 3, FDossier / "bloque");
-  for (int i = 1; i <= 5; ++i) traceur->Tracer(Format(u"ligne %d", {i}));
+  for (int i = 1; i <= 5; ++i) traceur->Tracer(Format(u"ligne %d", i));
   traceur->AttendreEcriture();
   EXPECT_EQ(traceur->NbTracesPerdues(), 2);
 
@@ -256,7 +256,7 @@ TEST_F(TraceurAsync, DropsTheOldestBeyondCapacityAndSaysSo) {
 TEST_F(TraceurAsync, KeepsTheNewestTracesInOrderUnderAFlood) {
   Ecrire(FDossier / "bloque", "x");
   auto traceur = Creer(30, 100, FDossier / "bloque");
-  for (int i = 1; i <= 1000; ++i) traceur->Tracer(Format(u"ligne %d", {i}));
+  for (int i = 1; i <= 1000; ++i) traceur->Tracer(Format(u"ligne %d", i));
   // Every trace has met the blocked folder before the way is cleared, so the
   // writer cannot slip an early batch through while the flood is trimmed.
   EXPECT_FALSE(traceur->AttendreEcriture());
@@ -276,7 +276,7 @@ TEST(LotTraces, ForgetsTheOldestAndKeepsTheRestIntact) {
   TypeSystemTime date;
   for (uint16_t i = 0; i < 200; ++i) {
     date.wMilliseconds = i;
-    lot.Ajouter(date, Format(u"texte %d", {i}));
+    lot.Ajouter(date, Format(u"texte %d", i));
   }
   lot.RetirerPremiers(150);  // compacts
   ASSERT_EQ(lot.Nombre(), 50u);
@@ -315,7 +315,7 @@ class Producteur : public TQLThread {
 
  protected:
   void Execute() override {
-    for (int i = 0; i < FNombre; ++i) FTraceur.Tracer(Format(u"t%d %d", {FIndice, i}));
+    for (int i = 0; i < FNombre; ++i) FTraceur.Tracer(Format(u"t%d %d", FIndice, i));
   }
 
  private:
