@@ -12,6 +12,9 @@ namespace ql {
 
 namespace generee {
 
+// The heap's blocks come aligned on 16 bytes, as the local one.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
+
 TBlocAppel::TBlocAppel(int32_t ATaille) {
   if (ATaille < 0) LeverBlocAppelIncorrect();
   const size_t taille = static_cast<size_t>(ATaille);
@@ -22,6 +25,23 @@ TBlocAppel::TBlocAppel(int32_t ATaille) {
     FDonnees = FTas.get();
   }
   std::memset(FDonnees, 0, taille);
+}
+
+TBlocAppel::~TBlocAppel() {
+  for (size_t i = FPlaces.size(); i-- > 0;) FPlaces[i]->DetruireValeur(FDonnees + FPlaces[i]->Offset, false);
+}
+
+// Made empty first, so that the slot holds a value to end even when the copy
+// fails.
+void TBlocAppel::PlacerParametre(TInfoParametreServiceInvocable& AParametre, void* AValeur) {
+  if (ParReference(AParametre)) {
+    AParametre.PlacerAdresseDansPile(FDonnees, AValeur);
+    return;
+  }
+  uint8_t* emplacement = FDonnees + AParametre.Offset;
+  FPlaces.emplace_back(&AParametre);
+  AParametre.Serialisateur->InitialiserValeur(emplacement);
+  AParametre.CopierValeur(AValeur, emplacement, false);
 }
 
 ISerialisateurParametre* SerialisateurElements(ISerialisateurParametre& ATableau) {

@@ -191,20 +191,19 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if ((AAutorisations & ~kAutorisationsTransport) != (attendu & ~kAutorisationsTransport))
     throw Exception(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_AccesRefuse));
 
-  generee::TBlocAppel appel(methode.TaillePile + 24);
+  // The block's copies go before the containers they were made from.
   TConteneursAppel conteneurs(methode, true);
   conteneurs.Creer();
+  generee::TBlocAppel appel(methode.TaillePile + 24);
   {
     TBytesStream flux(AParametres);
     const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexteSerialisation);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], *formateur, Format, false);
-      void* valeur = conteneurs[i]->GetAdresseValeur();
-      if (parametre.Modes.Contient(mpParReference))
-        parametre.PlacerAdresseDansPile(appel.Donnees(), valeur);
-      else
-        std::memcpy(appel.Donnees() + parametre.Offset, valeur, static_cast<size_t>(parametre.Taille()));
+      // A result returned in the register has no place in the block.
+      if (i == 0 && methode.ResultatDansRegistre()) continue;
+      appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
     }
   }
 

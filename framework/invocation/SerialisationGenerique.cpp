@@ -215,6 +215,10 @@ void TInfoParametreServiceInvocable::LibererValeur(void* AAdresse, bool ALiberer
   Serialisateur->LibererValeur(AAdresse, ALiberer && !NePasLibererLaValeur);
 }
 
+void TInfoParametreServiceInvocable::DetruireValeur(void* AAdresse, bool ALiberer) {
+  Serialisateur->DetruireValeur(AAdresse, ALiberer && !NePasLibererLaValeur);
+}
+
 void TInfoParametreServiceInvocable::LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) {
   Serialisateur->LibererConteneur(AConteneur, ALiberer && !NePasLibererLaValeur);
 }
