@@ -111,6 +111,12 @@ int64_t TFichier::Taille() const {
   return etat.st_size;
 }
 
+TIdentiteFichier TFichier::Identite() const {
+  struct stat etat {};
+  if (::fstat(FDescripteur, &etat) != 0) Echec("fstat");
+  return TIdentiteFichier{static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino)};
+}
+
 void TFichier::Tronquer(int64_t ATaille) {
   if (::ftruncate(FDescripteur, ATaille) != 0) Echec("ftruncate");
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/OperationsDossiers.h"
+
 namespace ql::platform {
 
 enum class TAccesFichier : uint8_t { Lecture, Ecriture, LectureEcriture };
@@ -38,6 +40,8 @@ class TFichier {
   int64_t Ecrire(const void* ATampon, int64_t ACompte);
   int64_t Deplacer(int64_t ADecalage, TOrigineDeplacement AOrigine);
   int64_t Taille() const;
+  // The identity of the open file itself, whatever its path names now.
+  TIdentiteFichier Identite() const;
   void Tronquer(int64_t ATaille);
   // Flushes the data to the disk.
   void Synchroniser();
