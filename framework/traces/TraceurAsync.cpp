@@ -10,6 +10,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
+#include "framework/traces/EchappementJournal.h"
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/Processus.h"
@@ -55,7 +56,10 @@ void AjouterHeure(std::string& ATampon, const TypeSystemTime& AHeure) {
 
 void AjouterLigne(std::string& ATampon, const TypeSystemTime& AHeure, StringView ATexte) {
   AjouterHeure(ATampon, AHeure);
-  AjouterUtf8(ATampon, ATexte);
+  // A line break inside a trace would start a line of its own, which outside
+  // text could forge: the trace is escaped to stay one line.
+  String echappe;
+  AjouterUtf8(ATampon, EchapperSurUneLigne(ATexte, echappe) ? StringView(echappe) : ATexte);
   ATampon += "\r\n";
 }
 

@@ -1,7 +1,9 @@
 // The asynchronous trace writer: traces produced from any thread at a high
 // rate are queued in memory with their UTC time and written by one writer
 // thread per trace folder, one UTF-8 file per UTC day ("yyyy-mm-dd.log",
-// lines "hh:nn:ss.zzzZ text"), keeping a bounded number of files.
+// lines "hh:nn:ss.zzzZ text"), keeping a bounded number of files. Each trace
+// is one line: its line breaks and backslashes are escaped
+// (EchapperSurUneLigne), and DesechapperDeJournal reads the text back.
 //
 // Callers never wait for the disk: Tracer appends to a list under a short
 // lock. The writer wakes every 10 s, when the list has grown long, on a

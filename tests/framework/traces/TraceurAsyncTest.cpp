@@ -14,6 +14,7 @@
 
 #include "framework/base/Format.h"
 #include "framework/boucle/QLThread.h"
+#include "framework/traces/EchappementJournal.h"
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/JournalSysteme.h"
@@ -250,6 +251,16 @@ TEST_F(TraceurAsync, NeverWritesIntoAFileRemovedRightAfterItsOpening) {
   EXPECT_TRUE(traceur->AttendreEcriture());
   EXPECT_EQ(Lire("2025-08-09.log"), std::string(kBom) + "10:20:30.045Z un\r\n10:20:30.045Z deux\r\n");
   EXPECT_EQ(ouvertures, 2);
+}
+
+// A line break inside a trace cannot make a line of its own.
+TEST_F(TraceurAsync, EachTraceStaysOneLine) {
+  auto traceur = Creer();
+  traceur->Tracer(u"appel\r\n10:20:30.045Z faux \\ fin");
+  traceur.reset();
+  const std::string attendu = "10:20:30.045Z appel\\r\\n10:20:30.045Z faux \\\\ fin";
+  EXPECT_EQ(Lire("2025-08-09.log"), std::string(kBom) + attendu + "\r\n");
+  EXPECT_EQ(DesechapperDeJournal(Utf8VersString(attendu)), u"10:20:30.045Z appel\r\n10:20:30.045Z faux \\ fin");
 }
 
 // Beyond its capacity the queue drops the oldest traces, and the file tells
