@@ -55,4 +55,11 @@ class TFichier {
 // renamed over it.
 void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille);
 
+// Removes the temporary files that RemplacerFichier leaves beside AChemin
+// when its process is killed mid-write. Only under the lock that every
+// writer of AChemin holds while it replaces the file: without it, the
+// temporary file of a writer at work would go too. A file that cannot be
+// removed stays, for the next call.
+void SupprimerTemporairesAbandonnes(const std::string& AChemin);
+
 }  // namespace ql::platform
