@@ -244,6 +244,14 @@ int64_t TFileStream::GetSize() {
   }
 }
 
+platform::TIdentiteFichier TFileStream::Identite() const {
+  try {
+    return FFichier->Identite();
+  } catch (const platform::ErreurPlateforme& e) {
+    LeverErreurFlux(e, TextesBibliotheque_RS_ErreurLectureFlux);
+  }
+}
+
 void TFileStream::SetSize(int64_t ANewSize) {
   try {
     FFichier->Tronquer(ANewSize);

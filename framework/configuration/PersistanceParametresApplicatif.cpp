@@ -31,6 +31,16 @@ bool FichierExiste(StringView AChemin) {
   return std::filesystem::is_regular_file(CheminNatif(AChemin), erreur);
 }
 
+// A writer killed while it replaced the settings file, or the text of its
+// corruption, leaves its temporary file beside it. Removed under the
+// settings lock only, which every writer of these files holds: no temporary
+// file of a writer at work is there then.
+void NettoyerTemporaires(StringView AFichier) {
+  platform::SupprimerTemporairesAbandonnes(StringVersUtf8(AFichier));
+  platform::SupprimerTemporairesAbandonnes(
+      StringVersUtf8(TPersistanceParametresApplicatif::NomFichierErreurCorruption(AFichier)));
+}
+
 String FichierExecutableAvecExtension() {
   return TPath::ChangerExtension(Utf8VersString(platform::CheminExecutable()),
                                  TPersistanceParametresApplicatif::kExtension);
@@ -129,6 +139,7 @@ void TPersistanceParametresApplicatif::LireFichier() {
 }
 
 void TPersistanceParametresApplicatif::LireSousVerrou() {
+  NettoyerTemporaires(FNomFichier);
   FCorrompu = FichierExiste(NomFichierCorrompu(FNomFichier));
   if (!FichierExiste(FNomFichier)) {
     FEtatFichier = TEtatFichier{};
@@ -228,6 +239,7 @@ bool TPersistanceParametresApplicatif::EcrireFichier() {
     } else {
       // The digest of the bytes written is what a later change is compared with.
       const std::string contenu = TXMLUtils::SauverDocument(FDocument, FNomFichier, true);
+      NettoyerTemporaires(FNomFichier);
       NoterEtatFichier(&contenu);
       if (FRecuperateurConfiguration) FRecuperateurConfiguration->EnregistrerModele(FDocument);
     }

@@ -414,6 +414,38 @@ TEST_F(PersistanceParametres, ConstructeursDeLApplication) {
   EXPECT_EQ(app->NomFichier(), EnString(FDossier) + u"/" + executable + u".xcfg");
 }
 
+// The temporary files a killed writer leaves beside the settings file and its
+// corruption text go at the next reading or writing; other files stay.
+TEST_F(PersistanceParametres, TemporairesAbandonnesSupprimesALaLectureEtALEcriture) {
+  const fs::path fichier = Chemin("settings.xcfg");
+  const std::string erreur =
+      fs::path(StringVersUtf8(TPersistance::NomFichierErreurCorruption(EnString(fichier)))).filename().string();
+  const std::vector<std::string> abandonnes = {"settings.xcfg.tmp0123abcd", "settings.xcfg.tmpffffffff",
+                                               erreur + ".tmp9a8b7c6d"};
+  const std::vector<std::string> autres = {"settings.xcfg.tmp0123abc", "settings.xcfg.tmp0123abcde",
+                                           "settings.xcfg.tmpABCDEF12", "autre.xcfg.tmp0123abcd",
+                                           "settings.xcfg.bak"};
+  const auto creer = [&](const std::vector<std::string>& ANoms) {
+    for (const std::string& nom : ANoms) EcrireOctets(Chemin(nom), "<Config/>");
+  };
+  const auto restants = [&](const std::vector<std::string>& ANoms) {
+    std::vector<std::string> trouves;
+    for (const std::string& nom : ANoms)
+      if (fs::exists(Chemin(nom))) trouves.push_back(nom);
+    return trouves;
+  };
+  creer(abandonnes);
+  creer(autres);
+  IPtr<TPersistance> p = Ouvrir(fichier);
+  EXPECT_EQ(restants(abandonnes), std::vector<std::string>{});
+  EXPECT_EQ(restants(autres), autres);
+
+  creer(abandonnes);
+  ASSERT_TRUE(p->EcrireFichier());
+  EXPECT_EQ(restants(abandonnes), std::vector<std::string>{});
+  EXPECT_EQ(restants(autres), autres);
+}
+
 // ---- Several processes ----
 //
 // The test program runs copies of itself on the role below (a disabled
@@ -508,6 +540,8 @@ TEST_F(PersistanceParametres, EcrivainTueLaisseUnFichierEntier) {
 
     IPtr<TPersistance> p = Ouvrir(fichier);
     EXPECT_FALSE(p->GetCorrompu());
+    for (const fs::directory_entry& entree : fs::directory_iterator(FDossier))
+      EXPECT_EQ(entree.path().filename(), "settings.xcfg") << "left beside the settings";
     const std::vector<TNoeudDOM> elements = p->GetNodeRoot().SelectionnerNoeuds("Bloc/Element");
     ASSERT_EQ(elements.size(), 400u);
     const std::string valeur = elements.front().Attribut("tour");

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "framework/base/Format.h"
 #include "framework/boucle/QLThread.h"
+#include "framework/traces/EchappementJournal.h"
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/JournalSysteme.h"
@@ -83,8 +85,10 @@ class TraceurAsync : public DossierTemporaireTraces {
  protected:
   // A tracer of the test's folder whose clock the test sets.
   TObjetPossede<TTraceurAsync> Creer(int32_t ANbFichiersMax = 30, size_t ACapacite = 1000,
-                                     const std::filesystem::path& ADossier = {}) {
+                                     const std::filesystem::path& ADossier = {},
+                                     std::function<void(const String&)> ASurFichierOuvert = {}) {
     TOptionsTraceurAsync options;
+    options.SurFichierOuvert = std::move(ASurFichierOuvert);
     options.Horloge = [this] { return FMaintenant.load(); };
     options.CapaciteFile = ACapacite;
     options.JournalEvenements = std::make_shared<TEventLogger>(u"/opt/castellan/castellan", u"2025");
@@ -231,6 +235,32 @@ TEST_F(TraceurAsync, RecreatesAFileRemovedUnderIt) {
   traceur->Tracer(u"deux");
   traceur.reset();
   EXPECT_EQ(Lire("2025-08-09.log"), std::string(kBom) + "10:20:30.045Z deux\r\n");
+}
+
+// The folder goes in the instant between the opening of the day's file and
+// the first write: the writer opens a new file rather than write into the
+// removed one, now and later.
+TEST_F(TraceurAsync, NeverWritesIntoAFileRemovedRightAfterItsOpening) {
+  int ouvertures = 0;
+  auto traceur = Creer(30, 1000, {}, [&](const String&) {
+    if (ouvertures++ == 0) std::filesystem::remove_all(FDossier);
+  });
+  traceur->Tracer(u"un");
+  EXPECT_TRUE(traceur->AttendreEcriture());
+  traceur->Tracer(u"deux");
+  EXPECT_TRUE(traceur->AttendreEcriture());
+  EXPECT_EQ(Lire("2025-08-09.log"), std::string(kBom) + "10:20:30.045Z un\r\n10:20:30.045Z deux\r\n");
+  EXPECT_EQ(ouvertures, 2);
+}
+
+// A line break inside a trace cannot make a line of its own.
+TEST_F(TraceurAsync, EachTraceStaysOneLine) {
+  auto traceur = Creer();
+  traceur->Tracer(u"appel\r\n10:20:30.045Z faux \\ fin");
+  traceur.reset();
+  const std::string attendu = "10:20:30.045Z appel\\r\\n10:20:30.045Z faux \\\\ fin";
+  EXPECT_EQ(Lire("2025-08-09.log"), std::string(kBom) + attendu + "\r\n");
+  EXPECT_EQ(DesechapperDeJournal(Utf8VersString(attendu)), u"10:20:30.045Z appel\r\n10:20:30.045Z faux \\ fin");
 }
 
 // Beyond its capacity the queue drops the oldest traces, and the file tells
