@@ -214,7 +214,7 @@ class TServiceValeurs : public TImplemente<TServiceInvocable, IServiceValeurs> {
   using TImplemente::TImplemente;
 
   String Assembler(String ATexte, TFicheEssai AFiche, std::vector<String> ALignes) override {
-    String resultat = ATexte + u"/" + AFiche.Nom + u"/" + Format(u"%d", {AFiche.Numero});
+    String resultat = ATexte + u"/" + AFiche.Nom + u"/" + Format(u"%d", AFiche.Numero);
     for (const String& ligne : ALignes) resultat += u"/" + ligne;
     ATexte += u" changé par l'appelé";
     AFiche.Nom.clear();
