@@ -5,7 +5,6 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/NomClasse.h"
 
 namespace ql {
 
@@ -40,7 +39,7 @@ void* TDictionnaireObjetParClasse::Get_(const std::type_info& AClassType, bool A
   void* objet = nullptr;
   if (!TryGet_(AClassType, objet) && !FGetPermissif && !AGetPermissif) {
     throw Exception(Format(ChargerChaineRessource(DictionnaireObjetParClasse_RS_ClasseNonRecensee),
-                           {platform::NomClasse(AClassType)}));
+                           {NomClasse(AClassType)}));
   }
   return objet;
 }
