@@ -1,6 +1,5 @@
 #include "framework/invocation/ProxyServiceInvocable.h"
 
-#include <typeinfo>
 #include <utility>
 
 #include "framework/base/Encodage.h"
@@ -8,7 +7,6 @@
 #include "framework/base/Format.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/NomClasse.h"
 
 namespace ql {
 
@@ -18,13 +16,6 @@ void LeverProxyNonRecense(const TGUID& AGuidService) {
 }
 
 namespace {
-
-// The class name and the message of any exception: ours carry both; for
-// another one, its C++ class name and its what() text.
-String NomClasseException(const std::exception& AException) {
-  if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->ClassName();
-  return Latin1VersString(platform::NomClasse(typeid(AException)));
-}
 
 // Ends a transaction after the method failed. The method's failure is what
 // the caller must see: a failure to end the transaction is journalled, not

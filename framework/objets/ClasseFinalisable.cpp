@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/NomClasse.h"
+#include "framework/base/Classe.h"
 
 namespace ql {
 
@@ -61,7 +61,7 @@ void FinaliserListe(TListeClasses& AListe) {
 }  // namespace
 
 String TypeClasseFinalisable::Nom() const {
-  return Classe == nullptr ? String() : Latin1VersString(platform::NomClasse(*Classe));
+  return Classe == nullptr ? String() : NomClasse(*Classe);
 }
 
 void TClasseFinalisable::Recenser(TypeClasseFinalisable AClasse, TypeGenreClasseFinalisable AGenre) {

@@ -1,9 +1,6 @@
 #include "framework/objets/ObjetInterfacable.h"
 
-#include <typeinfo>
-
 #include "framework/base/Format.h"
-#include "platform/NomClasse.h"
 
 namespace ql {
 
@@ -97,8 +94,6 @@ void TObjetInterfacable::Detruire() {
   FLibererALaDerniereReference = false;
   delete this;
 }
-
-String TObjetInterfacable::ClassName() const { return Latin1VersString(platform::NomClasse(typeid(*this))); }
 
 void TLibererObjet::operator()(TObjetInterfacable* AObjet) const noexcept {
   try {
