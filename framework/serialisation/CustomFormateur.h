@@ -74,19 +74,6 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   IPtr<IContexteSerialisation> GetContexteSerialisation() override { return FContexte; }
   void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) override { FContexte = AContexte; }
 
-  void EcrireInteger(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
-    EcrireLongInt(AValeur, AOptions, AInfo);
-  }
-  int32_t LireInteger(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
-    return LireLongInt(AOptions, AInfo);
-  }
-  void EcrireCardinal(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
-    EcrireLongWord(AValeur, AOptions, AInfo);
-  }
-  uint32_t LireCardinal(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
-    return LireLongWord(AOptions, AInfo);
-  }
-
   void EcrireMetaInfoClasse(TClasse AClasse) override;
   TClasse LireMetaInfoClasse() override;
 
@@ -96,14 +83,7 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   std::vector<uint32_t> LireTableauCardinals() override;
 
   void EcrireObjet(const IPtr<IInterface>& AObjet, TypeClasseFormatSerialisation AFormat) override;
-  // The instance read lives by its interface references.
-  IPtr<IInterface> LireObjet(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
-                             const TGUID& AInterfaceAttendue = TGUID{}) override;
   void EcrireObjetClasse(TObject* AObjet, TypeClasseFormatSerialisation AFormat) override;
-  // For objects their owner frees (created with false): the instance is
-  // freed again when reading fails.
-  TObject* LireObjetClasse(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
-                           const TGUID& AInterfaceAttendue = TGUID{}) override;
 
   void ReserverCapacite(int64_t ATaille) override;
   // Reads the count and has VerifierNombreLisible check it.
@@ -111,6 +91,14 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
 
  protected:
   ~TCustomFormateur() override;
+
+  // LireObjet: the instance read lives by its interface references.
+  IPtr<IInterface> LireObjetAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                    const TGUID& AInterfaceAttendue) override;
+  // LireObjetClasse, for objects their owner frees (created with false): the
+  // instance is freed again when reading fails.
+  TObject* LireObjetClasseAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                  const TGUID& AInterfaceAttendue) override;
 
   // Bytes left between the position and the end of the stream.
   int64_t OctetsRestants();
