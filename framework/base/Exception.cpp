@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "platform/NomClasse.h"
 
@@ -29,6 +30,7 @@ void LeverErreurTranstypage() {
 
 String MessageException(const std::exception& AException) {
   if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->Message();
+  if (std::optional<String> message = MessageErreurPlateforme(AException)) return std::move(*message);
   return Utf8VersString(AException.what());
 }
 
