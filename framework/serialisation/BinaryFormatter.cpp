@@ -54,7 +54,7 @@ int64_t TailleMinimale(const TTypeInfo* AInfo, TOptionsFormateur AOptions) {
 }
 
 // The bytes of a fixed-size value: those of its memory type.
-int64_t TailleScalaire(TGenreScalaire AGenre) {
+constexpr int64_t TailleScalaire(TGenreScalaire AGenre) {
   switch (AGenre) {
     case TGenreScalaire::gsBooleen:
     case TGenreScalaire::gsShortInt:
@@ -74,6 +74,15 @@ int64_t TailleScalaire(TGenreScalaire AGenre) {
   }
   return 0;
 }
+
+// The same as a table indexed by the kind, read without a range check on
+// the hot path.
+constexpr auto kTaillesScalaires = [] {
+  std::array<int64_t, static_cast<size_t>(TGenreScalaire::gsGUID) + 1> tailles{};
+  for (size_t genre = 0; genre < tailles.size(); ++genre)
+    tailles[genre] = TailleScalaire(static_cast<TGenreScalaire>(genre));
+  return tailles;
+}();
 
 }  // namespace
 
@@ -101,25 +110,28 @@ void TBinaryFormatter::VerifierNombreLisible(int64_t ANombre, int64_t ATailleMin
 
 // ---- Primitives ----
 
+// The remote-call path's hottest code: one table read, then the stream.
 void TBinaryFormatter::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur,
                                       const TTypeInfo*) {
-  if (AGenre == TGenreScalaire::gsGUID) {
+  if (AGenre == TGenreScalaire::gsGUID) [[unlikely]] {
     const auto octets = static_cast<const TGUID*>(AValeur)->EnOctets();
     EcrireOctets(octets.data(), static_cast<int64_t>(octets.size()));
     return;
   }
-  EcrireOctets(AValeur, TailleScalaire(AGenre));
+  const int64_t taille = kTaillesScalaires[static_cast<size_t>(AGenre)];
+  if (GetFlux()->Write(AValeur, taille) != taille) LeverErreurEcriture();
 }
 
 void TBinaryFormatter::LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur,
                                     const TTypeInfo*) {
-  if (AGenre == TGenreScalaire::gsGUID) {
+  if (AGenre == TGenreScalaire::gsGUID) [[unlikely]] {
     std::array<uint8_t, 16> octets{};
     LireOctets(octets.data(), static_cast<int64_t>(octets.size()));
     *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(octets);
     return;
   }
-  LireOctets(ADestination, TailleScalaire(AGenre));
+  const int64_t taille = kTaillesScalaires[static_cast<size_t>(AGenre)];
+  if (GetFlux()->Read(ADestination, taille) != taille) LeverErreurLecture();
 }
 
 void TBinaryFormatter::EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur,

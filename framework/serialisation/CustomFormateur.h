@@ -67,7 +67,9 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   // raises "Les méta-informations de nom "%s" sont incomplètes ou manquantes.".
   virtual IPtr<IMetaInfo> LireMetaInfo();
 
-  TStream* GetFlux() override { return FFlux; }
+  // Final: the formatters' own reads and writes reach the stream without a
+  // virtual call.
+  TStream* GetFlux() final { return FFlux; }
   TMethodesParametreesFormateur* GetMethodesParametrees() override { return FMethodesParametrees.get(); }
   const TEncoding* GetEncodage() override { return FEncodage; }
   void SetEncodage(const TEncoding* AEncodage) override { FEncodage = AEncodage; }
