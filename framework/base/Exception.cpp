@@ -1,5 +1,8 @@
 #include "framework/base/Exception.h"
 
+#include <typeinfo>
+
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/TextesBibliotheque.h"
 
 namespace ql {
@@ -22,6 +25,7 @@ void LeverErreurTranstypage() {
 
 String MessageException(const std::exception& AException) {
   if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->Message();
+  if (std::optional<String> message = MessageErreurPlateforme(AException)) return std::move(*message);
   return Utf8VersString(AException.what());
 }
 

@@ -54,8 +54,9 @@ QL_DECLARER_EXCEPTION(EAbort, Exception)
 [[noreturn]] void LeverErreurInterfaceNonSupportee();
 [[noreturn]] void LeverErreurTranstypage();
 
-// The message of any exception: ours give their Message(), another one its
-// what() text read as UTF-8.
+// The message of any exception: ours give their Message(), an error of the
+// platform layers its French message (MessageErreurPlateforme), another one
+// its what() text read as UTF-8.
 String MessageException(const std::exception& AException);
 // The class name of any exception: ours give their ClassName(), another one
 // its C++ class name (NomClasse).

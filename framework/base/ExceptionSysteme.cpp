@@ -1,7 +1,11 @@
 #include "framework/base/ExceptionSysteme.h"
 
 #include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "platform/CollationIcu.h"
 #include "platform/ErreurPlateforme.h"
+#include "platform/ExpressionReguliere.h"
+#include "platform/XmlErreur.h"
 
 namespace ql {
 
@@ -49,6 +53,27 @@ Exception CreerExceptionDerniereErreurWindows(StringView APattern, StringView AC
 Exception CreerExceptionDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte) {
   const int32_t code = DerniereErreurWindows();
   return CreerExceptionErreurWindowsRes(APattern, code, AContexte);
+}
+
+std::optional<String> MessageErreurPlateforme(const std::exception& AErreur) {
+  if (const auto* appel = dynamic_cast<const platform::ErreurPlateforme*>(&AErreur))
+    return FormaterErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, appel->Code(),
+                                    Latin1VersString(appel->Operation()));
+  if (const auto* xml = dynamic_cast<const platform::ErreurXml*>(&AErreur)) {
+    const String detail = Utf8VersString(xml->Erreur().Message);
+    if (xml->Ligne() > 0)
+      return Format(ExceptionSysteme_RS_ErreurXmlLigne_DS, xml->Ligne(), detail);
+    return Format(ExceptionSysteme_RS_ErreurXml_S, detail);
+  }
+  if (const auto* icu = dynamic_cast<const platform::ErreurIcu*>(&AErreur))
+    return Format(ExceptionSysteme_RS_ErreurComposantIcu_DS, icu->Statut(), icu->Fonction());
+  if (const auto* expression = dynamic_cast<const platform::ErreurExpressionReguliere*>(&AErreur)) {
+    const String detail = Utf8VersString(expression->what());
+    if (expression->EnCompilation())
+      return Format(TextesBibliotheque_RS_ErreurExpressionReguliere, expression->Position(), detail);
+    return Format(TextesBibliotheque_RS_ErreurCorrespondanceExpression, detail);
+  }
+  return std::nullopt;
 }
 
 }  // namespace ql

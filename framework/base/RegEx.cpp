@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "platform/ExpressionReguliere.h"
@@ -36,11 +37,7 @@ auto AppelerMoteur(TAppel&& AAppel) {
   try {
     return AAppel();
   } catch (const platform::ErreurExpressionReguliere& e) {
-    if (e.EnCompilation()) {
-      throw ERegularExpressionError(Format(TextesBibliotheque_RS_ErreurExpressionReguliere, e.Position(), e.what()));
-    }
-    throw ERegularExpressionError(
-        Format(TextesBibliotheque_RS_ErreurCorrespondanceExpression, e.what()));
+    throw ERegularExpressionError(*MessageErreurPlateforme(e));
   }
 }
 

@@ -350,8 +350,8 @@ IPtr<IInterface> TCustomFormateur::RemplirInstance(TObject* AInstance, TypeClass
   return interface;
 }
 
-IPtr<IInterface> TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
-                                             const TGUID& AInterfaceAttendue) {
+IPtr<IInterface> TCustomFormateur::LireObjetAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                                    const TGUID& AInterfaceAttendue) {
   LireDebutSection(kSectionObjet);
   TObject* instance = InstancierDepuisFlux(AClasseAttendue);
   IPtr<IInterface> resultat;
@@ -385,8 +385,8 @@ void TCustomFormateur::EcrireObjetClasse(TObject* AObjet, TypeClasseFormatSerial
   EcrireObjet(IPtr<IInterface>(interface), AFormat);
 }
 
-TObject* TCustomFormateur::LireObjetClasse(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
-                                           const TGUID& AInterfaceAttendue) {
+TObject* TCustomFormateur::LireObjetClasseAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                                  const TGUID& AInterfaceAttendue) {
   LireDebutSection(kSectionObjet);
   TObject* instance = InstancierDepuisFlux(AClasseAttendue);
   if (instance != nullptr) {

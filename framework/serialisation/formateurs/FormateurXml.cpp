@@ -95,12 +95,16 @@ void TFormateurXml::EcrireTexte(StringView AJeton) {
   FApresValeur = true;
 }
 
-void TFormateurXml::EcrireString(StringView AValeur, TOptionsFormateur, const TTypeInfo*) {
+void TFormateurXml::EcrireChaine(StringView AValeur, TOptionsFormateur, const TTypeInfo*) {
   EcrireTexte(Echapper(AValeur));
 }
 
-void TFormateurXml::EcrireChar(char16_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(Echapper(StringView(&AValeur, 1)));
+void TFormateurXml::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
+                                   const TTypeInfo* AInfo) {
+  if (AGenre == TGenreScalaire::gsChar)
+    EcrireTexte(Echapper(StringView(static_cast<const char16_t*>(AValeur), 1)));
+  else
+    TCustomFormateurTexte::EcrireScalaire(AGenre, AValeur, AOptions, AInfo);
 }
 
 void TFormateurXml::EcrireDebutSection(StringView ANom) {
