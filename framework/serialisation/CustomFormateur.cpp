@@ -29,6 +29,27 @@ void LibererInstance(TObject* AInstance, IPtr<IInterface>& AReference) {
   }
 }
 
+[[noreturn]] void LeverErreurLectureFlux() {
+  throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+}
+
+// Depth of the object reads in progress on this thread: the stack they use
+// is this thread's, whichever formatter reads.
+thread_local int32_t ProfondeurObjetsLus = 0;
+
+// One level of object read; refuses a level beyond kProfondeurMaxObjetsLus
+// with the stream-read error before anything is read or created.
+class TNiveauObjetLu {
+ public:
+  TNiveauObjetLu() {
+    if (ProfondeurObjetsLus >= kProfondeurMaxObjetsLus) LeverErreurLectureFlux();
+    ++ProfondeurObjetsLus;
+  }
+  ~TNiveauObjetLu() { --ProfondeurObjetsLus; }
+  TNiveauObjetLu(const TNiveauObjetLu&) = delete;
+  TNiveauObjetLu& operator=(const TNiveauObjetLu&) = delete;
+};
+
 // The bit range of a set's storage given by its element type.
 struct TBornesEnsemble {
   int64_t Min;
@@ -96,9 +117,7 @@ void TCustomFormateur::LeverTypeNonPrisEnCharge(TPatternVerifie<String, String> 
   throw Exception(Format(ATexte, ClassType()->ClassName(), NomTypeKind(AInfo ? AInfo->Kind : TTypeKind::tkUnknown)));
 }
 
-void TCustomFormateur::LeverErreurLecture() {
-  throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
-}
+void TCustomFormateur::LeverErreurLecture() { LeverErreurLectureFlux(); }
 
 void TCustomFormateur::LeverErreurEcriture() {
   throw EWriteError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurEcritureFlux));
@@ -352,6 +371,7 @@ IPtr<IInterface> TCustomFormateur::RemplirInstance(TObject* AInstance, TypeClass
 
 IPtr<IInterface> TCustomFormateur::LireObjetAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
                                                     const TGUID& AInterfaceAttendue) {
+  const TNiveauObjetLu niveau;
   LireDebutSection(kSectionObjet);
   TObject* instance = InstancierDepuisFlux(AClasseAttendue);
   IPtr<IInterface> resultat;
@@ -387,6 +407,7 @@ void TCustomFormateur::EcrireObjetClasse(TObject* AObjet, TypeClasseFormatSerial
 
 TObject* TCustomFormateur::LireObjetClasseAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
                                                   const TGUID& AInterfaceAttendue) {
+  const TNiveauObjetLu niveau;
   LireDebutSection(kSectionObjet);
   TObject* instance = InstancierDepuisFlux(AClasseAttendue);
   if (instance != nullptr) {

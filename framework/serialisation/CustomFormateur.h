@@ -36,6 +36,14 @@ QL_RESOURCESTRING(CustomFormateur_RS_InterfaceInattendue_SS, u"La classe %s n'im
 
 class TCustomFormateur;
 
+// How deep objects may nest inside objects in data read, the outermost
+// counting one, on one thread whatever the formatters. Each level is a
+// nested call (LireObjet, the class's Deserialiser, LireObjet again), so
+// data from outside would otherwise choose how deep the stack goes. Real
+// data nests a few levels; 100 levels take well under a megabyte of stack
+// even in the sanitized build, far within a secondary thread's stack.
+inline constexpr int32_t kProfondeurMaxObjetsLus = 100;
+
 // Hands the formatter's generic walk to typed code.
 class TMethodesParametreesCustomFormateur : public TMethodesParametreesFormateur {
   QL_CLASSE(TMethodesParametreesCustomFormateur, TMethodesParametreesFormateur)

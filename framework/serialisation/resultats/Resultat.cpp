@@ -7,27 +7,11 @@ namespace ql {
 
 namespace {
 
-// Sub-results nest in the data as deep as the data says, and each level is
-// read by a nested call: data from outside may not nest deeper than this.
-constexpr int kProfondeurMaxLecture = 256;
-thread_local int ProfondeurLecture = 0;
-
-class TNiveauLecture {
- public:
-  TNiveauLecture() {
-    if (ProfondeurLecture >= kProfondeurMaxLecture)
-      throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
-    ++ProfondeurLecture;
-  }
-  ~TNiveauLecture() { --ProfondeurLecture; }
-  TNiveauLecture(const TNiveauLecture&) = delete;
-  TNiveauLecture& operator=(const TNiveauLecture&) = delete;
-};
-
-// Reads one object that must live by its interface references: only such an
-// object can be dropped, when it is no result, without being lost in memory.
+// Reads one result, an object that lives by its interface references: a
+// class without IResultat is refused before its content is read. How deep
+// sub-results nest is bounded by the formatter, as for every object read.
 IPtr<IResultat> LireResultat(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
-  return Interroger<IResultat>(AFormateur.LireObjet(AFormat, TObjetInterfacable::ClassInfo()));
+  return Interroger<IResultat>(AFormateur.LireObjet(AFormat, TObjetInterfacable::ClassInfo(), IResultat::IID));
 }
 
 bool MemeObjet(IInterface* A, IInterface* B) { return A == B; }
@@ -83,7 +67,6 @@ void TResultat::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation
 
 void TResultat::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   TObjetSerialisable::Deserialiser(AFormateur, AFormat);
-  TNiveauLecture niveau;
   // Nothing is reserved from the count: the objects read are appended one
   // by one, and data that claims more ends with a read error.
   const int32_t nombre = AFormateur.LireInteger();

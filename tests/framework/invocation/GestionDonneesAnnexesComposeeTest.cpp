@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/CustomFormateur.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
 namespace ql {
 namespace {
@@ -171,6 +175,49 @@ TEST_F(GestionDonneesAnnexes, LectureRefuseUnObjetEtrangerOuUnNombreImpossible) 
   // A refused read leaves the managers as they were.
   ASSERT_EQ(composee->Gestions().size(), 1u);
   EXPECT_EQ(dynamic_cast<TGestionAnnexesEssai&>(*composee->Gestions()[0]).Nom, u"x");
+}
+
+}  // namespace
+}  // namespace ql
+
+namespace ql {
+namespace {
+
+using tests::Chaine;
+using tests::Entier;
+using tests::Lecteur;
+using tests::TOctets;
+using tests::operator+;
+
+// AProfondeur composites, each holding the next, the innermost empty.
+TOctets CompositesImbriques(int32_t AProfondeur) {
+  const TOctets niveau = Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1);
+  TOctets octets;
+  octets.reserve(niveau.size() * static_cast<size_t>(AProfondeur) + 4);
+  for (int32_t i = 1; i < AProfondeur; ++i) octets.insert(octets.end(), niveau.begin(), niveau.end());
+  return octets + Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(0);
+}
+
+IPtr<IInterface> LireGestion(const TOctets& AOctets) {
+  return Lecteur(AOctets)->LireObjet(TFSTout::Classe(), nullptr, IGestionDonneesAnnexes::IID);
+}
+
+TEST(GestionDonneesAnnexesImbriquees, NestingIsRefusedBeyondTheFormattersDepthOnEveryThread) {
+  EXPECT_TRUE(LireGestion(CompositesImbriques(kProfondeurMaxObjetsLus)));
+  EXPECT_EQ(MessageLeve<EReadError>([] { LireGestion(CompositesImbriques(kProfondeurMaxObjetsLus + 1)); }),
+            u"Erreur de lecture du flux");
+  // Deep enough to overflow any stack if each level were read.
+  EXPECT_EQ(MessageLeve<EReadError>([] { LireGestion(CompositesImbriques(100000)); }), u"Erreur de lecture du flux");
+  // The depth counts nesting, not objects read one after another.
+  EXPECT_TRUE(LireGestion(CompositesImbriques(kProfondeurMaxObjetsLus)));
+
+  // A secondary thread has the same bound, and its own count.
+  String message;
+  std::thread([&] {
+    EXPECT_TRUE(LireGestion(CompositesImbriques(kProfondeurMaxObjetsLus)));
+    message = MessageLeve<EReadError>([] { LireGestion(CompositesImbriques(100000)); });
+  }).join();
+  EXPECT_EQ(message, u"Erreur de lecture du flux");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/serialisation/CustomFormateur.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
 namespace ql {
@@ -164,13 +165,15 @@ TEST(Resultat, ErrorBytesWithoutAndWithSubResult) {
   EXPECT_EQ(Textes(relu->GetTousLesSousResultats()), (std::vector<String>{u"é", u""}));
 }
 
-TEST(Resultat, ReadingDropsObjectsThatAreNoResults) {
-  const TOctets octets = kTErreur + Entier(3) + Chaine("NIL") + Chaine("TOBJETNONRESULTAT") +
-                         (kTErreur + Entier(0) + Chaine("x")) + Chaine("abc");
-  IPtr<IResultat> relu = Lire(octets);
+TEST(Resultat, ReadingDropsNilAndRefusesObjectsThatAreNoResults) {
+  IPtr<IResultat> relu = Lire(kTErreur + Entier(2) + Chaine("NIL") + (kTErreur + Entier(0) + Chaine("x")) + Chaine("abc"));
   ASSERT_TRUE(relu);
   EXPECT_EQ(relu->GetTexte(), u"abc");
   EXPECT_EQ(Textes(relu->GetSousResultats()), (std::vector<String>{u"x"}));
+
+  // A class without IResultat is refused before its content is read: its
+  // content, whatever it nests, never stands for a sub-result.
+  EXPECT_THROW(Lire(kTErreur + Entier(1) + Chaine("TOBJETNONRESULTAT") + Chaine("abc")), Exception);
 }
 
 TEST(Resultat, ReadingRefusesWhatCannotBeDroppedSafely) {
@@ -194,12 +197,12 @@ TEST(Resultat, NestingDepthOfReadDataIsBounded) {
     for (int i = 1; i < AProfondeur; ++i) octets = kTResultat + Entier(1) + octets;
     return octets;
   };
-  IPtr<IResultat> profond = Lire(imbrique(256));
+  IPtr<IResultat> profond = Lire(imbrique(kProfondeurMaxObjetsLus));
   ASSERT_TRUE(profond);
-  EXPECT_EQ(profond->GetTousLesSousResultats().size(), 255u);
-  EXPECT_THROW(Lire(imbrique(257)), EReadError);
+  EXPECT_EQ(profond->GetTousLesSousResultats().size(), static_cast<size_t>(kProfondeurMaxObjetsLus - 1));
+  EXPECT_THROW(Lire(imbrique(kProfondeurMaxObjetsLus + 1)), EReadError);
   // The bound counts nesting, not results read one after another.
-  EXPECT_TRUE(Lire(imbrique(256)));
+  EXPECT_TRUE(Lire(imbrique(kProfondeurMaxObjetsLus)));
 }
 
 TEST(Resultat, CollectingErrorIsCreatedOnceWithTheFirstMessage) {
@@ -282,16 +285,15 @@ TEST(EResultat, FortyTwoBytesAndTheResultTextWinsOnReading) {
   ASSERT_TRUE(resultat->GetResultat());
   EXPECT_TRUE(resultat->GetResultat()->EstErreur());
 
-  // No result, or an object that is none: the result is cleared and the
-  // message read kept.
-  for (const TOctets& sansResultat : {Chaine("ERESULTATANNULATION") + Chaine("m") + Chaine("NIL"),
-                                      Chaine("ERESULTATANNULATION") + Chaine("m") + Chaine("TOBJETNONRESULTAT")}) {
-    std::unique_ptr<Exception> lue = ExceptionDepuisOctets(sansResultat);
-    auto* annulation = dynamic_cast<EResultatAnnulation*>(lue.get());
-    ASSERT_NE(annulation, nullptr);
-    EXPECT_EQ(annulation->Message(), u"m");
-    EXPECT_FALSE(annulation->GetResultat());
-  }
+  // No result: the result is cleared and the message read kept.
+  std::unique_ptr<Exception> lue = ExceptionDepuisOctets(Chaine("ERESULTATANNULATION") + Chaine("m") + Chaine("NIL"));
+  auto* annulation = dynamic_cast<EResultatAnnulation*>(lue.get());
+  ASSERT_NE(annulation, nullptr);
+  EXPECT_EQ(annulation->Message(), u"m");
+  EXPECT_FALSE(annulation->GetResultat());
+  // An object that is no result is refused before its content is read.
+  EXPECT_THROW(ExceptionDepuisOctets(Chaine("ERESULTATANNULATION") + Chaine("m") + Chaine("TOBJETNONRESULTAT")),
+               Exception);
 }
 
 TEST(EResultat, AnswersItsResultInterface) {
