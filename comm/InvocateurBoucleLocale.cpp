@@ -269,6 +269,9 @@ std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMess
 }
 
 void TCoteBoucleLocale::RecevoirException(const TMessageBoucleLocale& AMessage) {
+  // The number first: an exception nobody waits for is dropped unread, so
+  // that a peer cannot make this side decode what it never asked for.
+  if (!FGestionnaireReponses->EstAbonne(AMessage.Numero)) return;
   std::unique_ptr<Exception> exception;
   try {
     exception = ExceptionDepuisOctets(AMessage.Charge, FContexte);

@@ -30,6 +30,7 @@ class TGestionnaireReponsesServicesInvocables
                        uint32_t AInfo, const IPtr<IContexteSerialisation>& AContexte) override;
   void RecevoirException(int32_t ANumero, std::unique_ptr<Exception> AException) override;
   void Terminer(int32_t ANumero, bool AEchec, StringView AMessage) override;
+  bool EstAbonne(int32_t ANumero) override { return FAbonnes.contains(ANumero); }
   bool AucunAbonne() override { return FAbonnes.empty(); }
 
   // The status of the last part of an answer: the subscription ends with it.

@@ -52,6 +52,9 @@ struct IGestionnaireReponsesServicesInvocables : virtual IInterface {
   virtual void RecevoirException(int32_t ANumero, std::unique_ptr<Exception> AException) = 0;
   // Ends the subscription of ANumero (0: of every subscriber).
   virtual void Terminer(int32_t ANumero, bool AEchec, StringView AMessage) = 0;
+  // True while ANumero has a subscriber: what arrives for another number is
+  // dropped, and need not even be decoded.
+  virtual bool EstAbonne(int32_t ANumero) = 0;
   virtual bool AucunAbonne() = 0;
 };
 

@@ -53,6 +53,13 @@ class TConteneursAppel {
   std::vector<TConteneurParametre*> FConteneurs;
 };
 
+// A request or an answer is exactly what its method's parameters make: bytes
+// left after them are refused, not ignored.
+void VerifierToutLu(TStream& AFlux) {
+  if (AFlux.GetPosition() != AFlux.GetSize())
+    throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+}
+
 }  // namespace
 
 // ---- TConcentrateurServiceInvocable ----
@@ -160,6 +167,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     parametre.Lire(conteneurs[i], *formateur, Format, parametre.EstEntreeSortieParValeur());
     parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
   }
+  VerifierToutLu(flux);
   return methode.TaillePile;
 }
 
@@ -205,6 +213,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
       if (i == 0 && methode.ResultatDansRegistre()) continue;
       appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
     }
+    VerifierToutLu(flux);
   }
 
   const int64_t registre = Concentrateur->Transmettre(implementation.Get(), AIndiceMethode, appel.Donnees());

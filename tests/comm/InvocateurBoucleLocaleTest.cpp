@@ -22,6 +22,7 @@
 #include "framework/invocation/SessionUtilisateurSimple.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -61,6 +62,19 @@ class TObjetIntrus : public TObjetSerialisable {
 };
 
 QL_DECLARER_EXCEPTION_SERIALISABLE(EEssaiSerialisable, EExceptionSerialisable)
+
+// Counts how many times an exception of its class is read back.
+int32_t GExceptionsLues = 0;
+class EEssaiCompte : public EExceptionSerialisable {
+  QL_CLASSE_EXCEPTION_SERIALISABLE(EEssaiCompte, EExceptionSerialisable)
+
+ public:
+  using EExceptionSerialisable::EExceptionSerialisable;
+  void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override {
+    ++GExceptionsLues;
+    EExceptionSerialisable::Deserialiser(AFormateur, AFormat);
+  }
+};
 
 // Annex data: the server's manager goes to the client, which then writes its
 // token beside every call; the server reads it into a transaction that makes
@@ -112,6 +126,7 @@ struct TInitialisationEssais {
     QL_DECLARER_META_INFO_CLASSE(TObjetIntrus);
     QL_DECLARER_META_INFO_CLASSE(TGestionAnnexesEssai);
     QL_DECLARER_META_INFO_CLASSE(EEssaiSerialisable);
+    QL_DECLARER_META_INFO_CLASSE(EEssaiCompte);
   }
 } const InitialisationEssais;
 
@@ -495,6 +510,33 @@ TEST_F(BoucleLocale, AnObjectOfAnUnrelatedClassIsRefusedBeforeItIsMade) {
   const int32_t instances = GInstancesIntrus;
   EXPECT_THROW(Envoyer(IServiceEssai::IID, kSlotEchanger, flux.Bytes(), 0), Exception);
   EXPECT_EQ(GInstancesIntrus, instances);
+}
+
+TEST_F(BoucleLocale, AnExceptionNobodyWaitsForIsDroppedUnread) {
+  // Sent to either side under a number that side never gave, or under 0.
+  TMessageBoucleLocale message;
+  message.Genre = TypeMessageBoucleLocale::tmbException;
+  message.Charge = ExceptionEnOctets(EEssaiCompte(u"non sollicitée"));
+  const int32_t lues = GExceptionsLues;
+  for (TCoteBoucleLocale* cote : {&connexion->CoteServeur(), &connexion->CoteAppelant()}) {
+    for (int32_t numero : {0, 77}) {
+      message.Numero = numero;
+      EXPECT_NO_THROW(connexion->Envoyer(*cote, message));
+    }
+  }
+  EXPECT_EQ(GExceptionsLues, lues);
+  // The connection goes on serving.
+  String b = u"x";
+  EXPECT_EQ(essai->Concatener(5, b), u"ok");
+}
+
+TEST_F(BoucleLocale, ARequestFollowedByMoreBytesIsRefusedNotServed) {
+  const std::vector<uint8_t> requete = {0x05, 0, 0, 0, 0x01, 0, 0, 0, 0x61};
+  EXPECT_EQ(Envoyer(IServiceEssai::IID, 3, requete, 0),
+            (std::vector<uint8_t>{0x02, 0, 0, 0, 0x61, 0x64, 0x02, 0, 0, 0, 0x6F, 0x6B}));
+  std::vector<uint8_t> allongee = requete;
+  allongee.resize(requete.size() + 1000, 0x41);
+  EXPECT_EQ(MessageLeve([&] { Envoyer(IServiceEssai::IID, 3, allongee, 0); }), u"Erreur de lecture du flux");
 }
 
 TEST_F(BoucleLocale, TheAuthorisationWordIsCheckedOutsideTransportBits) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/commun/MessageLeve.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -348,6 +350,19 @@ TEST_F(ProxyGeneriqueServiceInvocable, CallingSideKeepsWhatItReceivedWhenALaterR
   String b = u"abc";
   EXPECT_THROW(InterfaceClient()->F(5, b), EReadError);
   EXPECT_EQ(b, u"abcd");
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, BytesAfterARequestOrAnAnswerAreRefused) {
+  const TOctets requete = {0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'};
+  EXPECT_EQ(MessageLeve<EReadError>([&] { Servir(kF, Concatener({requete, TOctets(1000, 0)})); }),
+            u"Erreur de lecture du flux");
+  EXPECT_EQ(Service->Appels, 0);
+  EXPECT_THROW(Servir(kArreter, {0}), EReadError);
+  EXPECT_EQ(Service->Appels, 0);
+
+  Invocateur->Reponse = {0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k', 0};
+  String b = u"abc";
+  EXPECT_EQ(MessageLeve<EReadError>([&] { InterfaceClient()->F(5, b); }), u"Erreur de lecture du flux");
 }
 
 TEST_F(ProxyGeneriqueServiceInvocable, ProxyWithoutInvokerRaises) {
