@@ -58,8 +58,11 @@ TSerialisateurParametreTableauOuvert* CommeTableauOuvert(ISerialisateurParametre
   return dynamic_cast<TSerialisateurParametreTableauOuvert*>(&ASerialisateur);
 }
 
-bool EstSerialisateurObjet(ISerialisateurParametre& ASerialisateur) {
-  return dynamic_cast<TSerialisateurParametreObject*>(&ASerialisateur) != nullptr;
+bool EstSerialisateurObjetDeClasse(ISerialisateurParametre& ASerialisateur, TClasse AClasse) {
+  auto* objet = dynamic_cast<TSerialisateurParametreObject*>(&ASerialisateur);
+  if (objet == nullptr) return false;
+  if (objet->ClasseDeclaree() == nullptr) objet->SetClasseDeclaree(AClasse);
+  return objet->ClasseDeclaree() == AClasse;
 }
 
 bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TGUID& AGuid) {

@@ -62,7 +62,10 @@ ISerialisateurParametre* SerialisateurElements(ISerialisateurParametre& ATableau
 // ATableau as the dynamic-array (open-array) serializer, nil when it is not one.
 TSerialisateurParametreTableauDynamique* CommeTableauDynamique(ISerialisateurParametre& ASerialisateur);
 TSerialisateurParametreTableauOuvert* CommeTableauOuvert(ISerialisateurParametre& ASerialisateur);
-bool EstSerialisateurObjet(ISerialisateurParametre& ASerialisateur);
+// An object serializer of class AClasse: one that declares another class is
+// refused, one that declares none (received from a peer) takes AClasse, so
+// that a description can never widen the class the compiled code expects.
+bool EstSerialisateurObjetDeClasse(ISerialisateurParametre& ASerialisateur, TClasse AClasse);
 bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TGUID& AGuid);
 // Raised by the generated code.
 [[noreturn]] void LeverBlocAppelIncorrect();
@@ -170,7 +173,8 @@ struct TFormeTrame<C*> {
   static constexpr bool Partielle = false;
   static int32_t TailleTrame() { return static_cast<int32_t>(sizeof(Forme)); }
   static bool Verifier(ISerialisateurParametre& ASerialisateur) {
-    return ASerialisateur.Taille() == static_cast<int32_t>(sizeof(Forme)) && EstSerialisateurObjet(ASerialisateur);
+    return ASerialisateur.Taille() == static_cast<int32_t>(sizeof(Forme)) &&
+           EstSerialisateurObjetDeClasse(ASerialisateur, C::ClassInfo());
   }
   static void VersTrame(C* AValeur, Forme& AForme, ISerialisateurParametre&) { AForme = AValeur; }
   static void DepuisTrame(Forme AForme, C*& AValeur, ISerialisateurParametre&) {

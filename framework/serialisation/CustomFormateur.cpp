@@ -338,7 +338,7 @@ TObject* TCustomFormateur::InstancierDepuisFlux(TClasse AClasseAttendue) {
   if (AClasseAttendue != nullptr) {
     IPtr<IMetaInfoClasse> classe;
     if (!Supports<IMetaInfoClasse>(entree, classe) || !classe->GetClasse()->InheritsFrom(AClasseAttendue))
-      throw Exception(Format(CustomFormateur_RS_ClasseInattendue_SS, entree->GetNom(), AClasseAttendue->ClassName()));
+      throw EInvalidCast(Format(CustomFormateur_RS_ClasseInattendue_SS, entree->GetNom(), AClasseAttendue->ClassName()));
   }
   IPtr<IInstanciateur> instanciateur;
   if (!Supports<IInstanciateur>(entree, instanciateur))

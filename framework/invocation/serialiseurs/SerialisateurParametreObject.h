@@ -24,6 +24,9 @@ class TSerialisateurParametreObject : public TSerialisateurParametreDe<TObject*>
             bool AContenuSeul) override;
 
   TClasse ClasseDeclaree() const { return FClasse; }
+  // A description received from a peer takes the class of the compiled
+  // interface it is checked against (it carries none of its own).
+  void SetClasseDeclaree(TClasse AClasse) { FClasse = AClasse; }
 
  private:
   // Known where the serializer was built from the type; a serializer read

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/commun/MessageLeve.h"
+#include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace ql {
 namespace {
 
 using test::Int32LE;
+using test::TObjetTestAutre;
 using test::TObjetTestBase;
 using TOctets = std::vector<uint8_t>;
 
@@ -158,6 +160,15 @@ TOctets ObjetEnOctets(int32_t AValeur) {
   TBytesStream flux;
   IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
   formateur->EcrireObjetClasse(objet.get(), TFSTout::Classe());
+  return flux.Bytes();
+}
+
+// The client's proxy of IServiceExemple as it travels.
+TOctets ProxyExempleEnOctets() {
+  auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceExemple>(), kTousTypesClients, false);
+  TBytesStream flux;
+  Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false)->EcrireObjet(IPtr<IInterface>(proxy), TFSTout::Classe());
   return flux.Bytes();
 }
 
@@ -505,14 +516,36 @@ TEST_F(ProxyGeneriqueServiceInvocable, ProxyReadBackWorksAsAClientProxy) {
   EXPECT_EQ(Invocateur->Requete, (TOctets{0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'}));
 }
 
+TEST_F(ProxyGeneriqueServiceInvocable, AReceivedDescriptionKeepsTheCompiledClassOfObjects) {
+  // The client's proxy made from a description that travelled: it carries
+  // no class for Fabriquer's result.
+  IPtr<IProxyServiceInvocable> lu =
+      Interroger<IProxyServiceInvocable>(tests::Lecteur(ProxyExempleEnOctets())->LireObjet(TFSTout::Classe()));
+  ASSERT_TRUE(lu);
+  lu->SetInvocateur(Invocateur);
+  IPtr<IServiceExemple> service = Interroger<IServiceExemple>(lu);
+  ASSERT_TRUE(service);
+
+  // An answer naming a class outside TObjetTestBase's family is refused
+  // before anything is made.
+  TObjetPossede<TObjetTestAutre> autre(Nouveau<TObjetTestAutre>(false));
+  TBytesStream octetsAutre;
+  Creer<TBinaryFormatter>(TEncoding::UTF8(), &octetsAutre, false)->EcrireObjetClasse(autre.get(), TFSTout::Classe());
+  Invocateur->Reponse = octetsAutre.Bytes();
+  const int autres = TObjetTestAutre::FVivants;
+  EXPECT_THROW(service->Fabriquer(1), EInvalidCast);
+  EXPECT_EQ(TObjetTestAutre::FVivants, autres);
+
+  // The compiled class and its descendants still arrive.
+  Invocateur->Reponse = ObjetEnOctets(7);
+  TObjetPossede<TObjetTestBase> recu(service->Fabriquer(7));
+  ASSERT_NE(recu, nullptr);
+  EXPECT_EQ(recu->FValeur, 7);
+}
+
 TEST_F(ProxyGeneriqueServiceInvocable, ProxyNamingAnotherServicesDescriptionIsRefused) {
-  auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceExemple>(), kTousTypesClients, false);
-  TBytesStream flux;
-  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
-  formateur->EcrireObjet(IPtr<IInterface>(proxy), TFSTout::Classe());
   // The base form's GUID, the first copy of it in the bytes, replaced.
-  TOctets octets = flux.Bytes();
+  TOctets octets = ProxyExempleEnOctets();
   const TOctets guid = GuidEnOctets(IServiceExemple::IID);
   const auto position = std::search(octets.begin(), octets.end(), guid.begin(), guid.end());
   ASSERT_NE(position, octets.end());
