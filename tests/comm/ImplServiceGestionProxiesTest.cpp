@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "comm/InvocateurBoucleLocale.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
 namespace ql {
 namespace {
@@ -112,6 +118,56 @@ TEST(ServiceGestionProxies, LoadedProxiesCallThroughTheConnection) {
   EXPECT_TRUE(proxies.GetProxy(IServicePublic::IID)->GetInvocateur());
   EXPECT_FALSE(proxies.GetProxy(IServicePublic::IID)->GetService());
   EXPECT_EQ(proxies.GetService<IServicePublic>()->Valeur(), 12);
+  proxies.Vider();
+}
+
+// Hands the calls to AReel and alters the answers it gets, as a hostile
+// server would.
+class TInvocateurAltere : public TImplemente<TObjetInterfacable, IInvocateurService> {
+ public:
+  using TAlteration = std::function<void(std::vector<uint8_t>&)>;
+  TInvocateurAltere(IPtr<IInvocateurService> AReel, TAlteration AAlteration)
+      : TImplemente(true), FReel(std::move(AReel)), FAlteration(std::move(AAlteration)) {}
+
+  uint32_t GetTypeClient() override { return FReel->GetTypeClient(); }
+  uint32_t GetValeurConnexion() override { return FReel->GetValeurConnexion(); }
+  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override {
+    FReel->GetContexteSerialisation(AContexte);
+  }
+  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override {
+    FReel->Invoquer(AReponse, AGuidService, AIndiceMethode, AParametres, AAutorisations, AAsynchronePossible);
+    FAlteration(AReponse);
+  }
+
+ private:
+  IPtr<IInvocateurService> FReel;
+  TAlteration FAlteration;
+};
+
+TEST(ServiceGestionProxies, AnAnswerNestingObjectsWithoutEndIsRefused) {
+  // The server's annex-data manager, an empty composite, becomes 100000
+  // composites each holding the next in the answer.
+  TListeProxiesServicesInvocables services;
+  CreerService<TServiceGestionProxies>(
+      &services, Creer<TGestionDonneesAnnexesComposee>(std::vector<IPtr<IGestionDonneesAnnexes>>{}));
+  CreerService<TServicePublic>(&services);
+  IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(0x4, &services);
+  bool altere = false;
+  IPtr<IInvocateurService> invocateur =
+      Creer<TInvocateurAltere>(connexion->GetInvocateur(), [&](std::vector<uint8_t>& AReponse) {
+        const tests::TOctets vide = tests::ObjetsImbriques("TGESTIONDONNEESANNEXESCOMPOSEE", 1);
+        const auto position = std::search(AReponse.begin(), AReponse.end(), vide.begin(), vide.end());
+        if (position == AReponse.end()) return;
+        const tests::TOctets profond = tests::ObjetsImbriques("TGESTIONDONNEESANNEXESCOMPOSEE", 100000);
+        const auto debut = AReponse.erase(position, position + static_cast<std::ptrdiff_t>(vide.size()));
+        AReponse.insert(debut, profond.begin(), profond.end());
+        altere = true;
+      });
+  TListeProxiesServicesInvocables proxies;
+  EXPECT_EQ(MessageLeve<EReadError>([&] { ChargerProxiesDistants(proxies, invocateur); }),
+            u"Erreur de lecture du flux");
+  EXPECT_TRUE(altere);
   proxies.Vider();
 }
 

@@ -183,19 +183,12 @@ TEST_F(GestionDonneesAnnexes, LectureRefuseUnObjetEtrangerOuUnNombreImpossible) 
 namespace ql {
 namespace {
 
-using tests::Chaine;
-using tests::Entier;
 using tests::Lecteur;
 using tests::TOctets;
 using tests::operator+;
 
-// AProfondeur composites, each holding the next, the innermost empty.
 TOctets CompositesImbriques(int32_t AProfondeur) {
-  const TOctets niveau = Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1);
-  TOctets octets;
-  octets.reserve(niveau.size() * static_cast<size_t>(AProfondeur) + 4);
-  for (int32_t i = 1; i < AProfondeur; ++i) octets.insert(octets.end(), niveau.begin(), niveau.end());
-  return octets + Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(0);
+  return tests::ObjetsImbriques("TGESTIONDONNEESANNEXESCOMPOSEE", AProfondeur);
 }
 
 IPtr<IInterface> LireGestion(const TOctets& AOctets) {

@@ -28,6 +28,17 @@ inline TOctets Chaine(std::string_view AUtf8) {
   return Entier(static_cast<int32_t>(AUtf8.size())) + TOctets(AUtf8.begin(), AUtf8.end());
 }
 
+// AProfondeur objects of class AClasse, each holding the next, for classes
+// whose content is a count of objects: each level is its name and a count
+// of 1, the innermost has a count of 0.
+inline TOctets ObjetsImbriques(std::string_view AClasse, int32_t AProfondeur) {
+  const TOctets niveau = Chaine(AClasse) + Entier(1);
+  TOctets octets;
+  octets.reserve(niveau.size() * static_cast<size_t>(AProfondeur) + 4);
+  for (int32_t i = 1; i < AProfondeur; ++i) octets.insert(octets.end(), niveau.begin(), niveau.end());
+  return octets + Chaine(AClasse) + Entier(0);
+}
+
 inline IPtr<IBinaryFormatter> Ecrivain() { return Creer<TBinaryFormatter>(TEncoding::UTF8(), nullptr, true); }
 
 inline IPtr<IBinaryFormatter> Lecteur(const TOctets& AOctets) {
