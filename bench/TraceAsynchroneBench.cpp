@@ -38,7 +38,7 @@ const std::vector<String>& Lignes() {
   static const std::vector<String> lignes = [] {
     std::vector<String> resultat;
     for (int i = 0; i < kLignesParLot; ++i) {
-      resultat.push_back(Format(u"Appel du service Utilisateurs.Lire (id=%d) : réponse en %d ms", {i, i % 97}));
+      resultat.push_back(Format(u"Appel du service Utilisateurs.Lire (id=%d) : réponse en %d ms", i, i % 97));
     }
     return resultat;
   }();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "comm/TypeClientAppelant.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 
 namespace ql {
@@ -13,12 +14,15 @@ TServiceGestionProxies::TServiceGestionProxies(TListeProxiesServicesInvocables* 
 
 void TServiceGestionProxies::DeclarerProxies() { DeclarerProxy(CreerProxyServiceGestionProxies(FFormat)); }
 
-// No notification manager exists on this end point: the notification
-// proxies are always an empty array.
+// The kind asked for is the caller's word: only what the connection's own
+// kind of client shares with it is answered, so that no client learns the
+// services offered to other kinds. A legitimate client asks for its own kind
+// and gets everything offered to it. No notification manager exists on this
+// end point: the notification proxies are always an empty array.
 void TServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
                                               IPtr<IGestionDonneesAnnexes>& AGestion,
                                               TypeTableauProxies& ATableauProxiesNotif) {
-  ATableauProxies = ListeProxies->TableauProxies(ATypeDeClient);
+  ATableauProxies = ListeProxies->TableauProxies(ATypeDeClient & TypeClientAppelantCourant());
   AGestion = FGestion;
   ATableauProxiesNotif.clear();
 }

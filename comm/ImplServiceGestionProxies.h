@@ -29,6 +29,9 @@ class TServiceGestionProxies : public TImplemente<TServiceInvocable, IServiceGes
   TServiceGestionProxies(TListeProxiesServicesInvocables* AServices, IPtr<IGestionDonneesAnnexes> AGestion,
                          TypeClasseFormatSerialisation AFormat = nullptr);
 
+  // The proxies offered to the kinds of client that ATypeDeClient shares with
+  // the kind of the connection serving the call (TypeClientAppelantCourant):
+  // nothing outside a served request.
   void RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
                         IPtr<IGestionDonneesAnnexes>& AGestion, TypeTableauProxies& ATableauProxiesNotif) override;
 

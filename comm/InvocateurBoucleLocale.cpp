@@ -5,6 +5,7 @@
 
 #include "comm/ImplServiceGestionProxies.h"
 #include "comm/ServiceGestionProxies.h"
+#include "comm/TypeClientAppelant.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/boucle/Attente.h"
@@ -261,6 +262,7 @@ std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMess
       (!gestionProxies && !FListeProxies->ServiceOffertA(AMessage.GuidService, FTypeClientDistant)))
     LeverProxyNonRecense(AMessage.GuidService);
   TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
+  TTypeClientAppelantTemporaire typeClient(FTypeClientDistant);
   return FListeProxies->InvoquerService(AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
                                         AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
                                         AMessage.Autorisations);

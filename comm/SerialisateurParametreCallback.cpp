@@ -30,8 +30,7 @@ namespace {
 IPtr<IInterlocuteur> InterlocuteurDuFormateur(IFormatter& AFormateur, const TInfoServiceInvocable& AInfo) {
   IPtr<IInterlocuteur> interlocuteur = InterlocuteurDuContexte(AFormateur.GetContexteSerialisation());
   if (!interlocuteur)
-    throw Exception(Format(ChargerChaineRessource(SerialisateurParametreCallback_RS_SansInterlocuteur_S),
-                           {AInfo.NomService}));
+    throw Exception(Format(SerialisateurParametreCallback_RS_SansInterlocuteur_S, AInfo.NomService));
   return interlocuteur;
 }
 
@@ -70,8 +69,7 @@ void TSerialisateurParametreCallback::Lire(TConteneurParametre* AConteneur, IFor
   // The interface the proxy implements for the callback's own GUID.
   IPtr<IInterface> callback;
   if (proxy->QueryInterface(FInfoCallback->GuidService, callback) != S_OK || !callback)
-    throw Exception(Format(ChargerChaineRessource(SerialisateurParametreCallback_RS_InterfaceNonGeneree_S),
-                           {FInfoCallback->NomService}));
+    throw Exception(Format(SerialisateurParametreCallback_RS_InterfaceNonGeneree_S, FInfoCallback->NomService));
   valeur = callback;
 }
 

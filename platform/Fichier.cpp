@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/Aleatoire.h"
 #include "platform/ErreurPlateforme.h"
@@ -15,6 +16,18 @@ namespace ql::platform {
 namespace {
 
 [[noreturn]] void Echec(const char* AOperation) { throw ErreurPlateforme(AOperation, CodeDerniereErreur()); }
+
+// The temporary file of RemplacerFichier: the file's name, this suffix, then
+// as many random lower-case hexadecimal digits.
+constexpr char kSuffixeTemporaire[] = ".tmp";
+constexpr size_t kChiffresTemporaire = 8;
+constexpr char kChiffresHexa[] = "0123456789abcdef";
+
+// The folder of a path ("." for a bare name).
+std::string DossierDe(const std::string& AChemin) {
+  const size_t separateur = AChemin.rfind('/');
+  return separateur == std::string::npos ? "." : separateur == 0 ? "/" : AChemin.substr(0, separateur);
+}
 
 int Drapeaux(TAccesFichier AAcces, TCreationFichier ACreation) {
   int drapeaux = O_CLOEXEC;
@@ -111,6 +124,12 @@ int64_t TFichier::Taille() const {
   return etat.st_size;
 }
 
+TIdentiteFichier TFichier::Identite() const {
+  struct stat etat {};
+  if (::fstat(FDescripteur, &etat) != 0) Echec("fstat");
+  return TIdentiteFichier{static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino)};
+}
+
 void TFichier::Tronquer(int64_t ATaille) {
   if (::ftruncate(FDescripteur, ATaille) != 0) Echec("ftruncate");
 }
@@ -120,10 +139,10 @@ void TFichier::Synchroniser() {
 }
 
 void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille) {
-  uint8_t alea[8];
+  uint8_t alea[kChiffresTemporaire];
   RemplirAleatoire(alea, sizeof alea);
-  std::string temporaire = AChemin + ".tmp";
-  for (uint8_t o : alea) temporaire += "0123456789abcdef"[o & 0xF];
+  std::string temporaire = AChemin + kSuffixeTemporaire;
+  for (uint8_t o : alea) temporaire += kChiffresHexa[o & 0xF];
   {
     TFichier fichier(temporaire, TAccesFichier::Ecriture, TCreationFichier::CreerOuVider, TPartageFichier::Aucun);
     try {
@@ -140,12 +159,30 @@ void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t 
     throw ErreurPlateforme("rename", CodeDepuisErrno(erreur));
   }
   // The rename itself reaches the disk with its folder.
-  const size_t separateur = AChemin.rfind('/');
-  const std::string dossier = separateur == std::string::npos ? "." : separateur == 0 ? "/" : AChemin.substr(0, separateur);
-  const int descripteurDossier = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int descripteurDossier = ::open(DossierDe(AChemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descripteurDossier >= 0) {
     ::fsync(descripteurDossier);
     ::close(descripteurDossier);
+  }
+}
+
+void SupprimerTemporairesAbandonnes(const std::string& AChemin) {
+  const size_t separateur = AChemin.rfind('/');
+  const std::string prefixe =
+      (separateur == std::string::npos ? AChemin : AChemin.substr(separateur + 1)) + kSuffixeTemporaire;
+  const std::string dossier = DossierDe(AChemin);
+  std::vector<TEntreeDossier> entrees;
+  try {
+    entrees = ListerDossier(dossier);
+  } catch (const ErreurPlateforme&) {
+    return;  // a folder that cannot be listed has nothing removed
+  }
+  for (const TEntreeDossier& entree : entrees) {
+    const std::string& nom = entree.Nom;
+    if (entree.EstDossier || nom.size() != prefixe.size() + kChiffresTemporaire || !nom.starts_with(prefixe) ||
+        nom.find_first_not_of(kChiffresHexa, prefixe.size()) != std::string::npos)
+      continue;
+    ::unlink((dossier + "/" + nom).c_str());
   }
 }
 

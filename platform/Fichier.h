@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/OperationsDossiers.h"
+
 namespace ql::platform {
 
 enum class TAccesFichier : uint8_t { Lecture, Ecriture, LectureEcriture };
@@ -38,6 +40,8 @@ class TFichier {
   int64_t Ecrire(const void* ATampon, int64_t ACompte);
   int64_t Deplacer(int64_t ADecalage, TOrigineDeplacement AOrigine);
   int64_t Taille() const;
+  // The identity of the open file itself, whatever its path names now.
+  TIdentiteFichier Identite() const;
   void Tronquer(int64_t ATaille);
   // Flushes the data to the disk.
   void Synchroniser();
@@ -50,5 +54,12 @@ class TFichier {
 // old or the new content: a temporary file beside it is written, flushed and
 // renamed over it.
 void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille);
+
+// Removes the temporary files that RemplacerFichier leaves beside AChemin
+// when its process is killed mid-write. Only under the lock that every
+// writer of AChemin holds while it replaces the file: without it, the
+// temporary file of a writer at work would go too. A file that cannot be
+// removed stays, for the next call.
+void SupprimerTemporairesAbandonnes(const std::string& AChemin);
 
 }  // namespace ql::platform

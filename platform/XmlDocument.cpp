@@ -11,6 +11,7 @@
 
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
+#include "platform/XmlEntree.h"
 #include "platform/XmlInterne.h"
 #include "platform/XmlSchema.h"
 
@@ -674,12 +675,20 @@ TDocumentXml& TDocumentXml::operator=(TDocumentXml&& AAutre) noexcept {
 
 namespace {
 
-// Parses ATaille bytes; null with AErreur set on failure.
-xmlDocPtr Analyser(const char* AOctets, size_t ATaille, const char* AEncodage, bool APreserverEspaces,
-                   TErreurXml& AErreur) {
+// Parses a document: AOctets is UTF-8 text already when AEnUtf8 (its
+// declaration's encoding then ignored), else bytes decoded first. Null with
+// AErreur set on failure.
+xmlDocPtr Analyser(std::string_view AOctets, bool AEnUtf8, bool APreserverEspaces, TErreurXml& AErreur) {
   TCaptureErreursXml capture;
-  if (ATaille > static_cast<size_t>(INT_MAX)) {
-    AErreur = TErreurXml{"the document is too large", 0, 0};
+  std::string decode;
+  std::string_view texte;
+  try {
+    // libxml2 always reads UTF-8: what is checked here is what it parses.
+    texte = AEnUtf8 ? AOctets : TexteUtf8Document(AOctets, decode);
+    if (texte.size() > static_cast<size_t>(INT_MAX)) throw ErreurXml("the document is too large");
+    VerifierAttributsParElement(texte);
+  } catch (const ErreurXml& e) {
+    AErreur = e.Erreur();
     return nullptr;
   }
   xmlParserCtxtPtr contexte = xmlNewParserCtxt();
@@ -688,9 +697,13 @@ xmlDocPtr Analyser(const char* AOctets, size_t ATaille, const char* AEncodage, b
   TRefusDoctype refus;
   tRefusDoctype = &refus;
   xmlDocPtr doc =
-      xmlCtxtReadMemory(contexte, AOctets, static_cast<int>(ATaille), nullptr, AEncodage, kOptionsAnalyseXml);
+      xmlCtxtReadMemory(contexte, texte.data(), static_cast<int>(texte.size()), nullptr, "UTF-8", kOptionsAnalyseXml);
   tRefusDoctype = nullptr;
   const bool espacesCorrects = contexte->nsWellFormed != 0;
+  // libxml2 takes a null character for the end of the text: what follows it
+  // (another element...) would be dropped without a word.
+  const long consommes = xmlByteConsumed(contexte);
+  const int64_t ligneFin = contexte->input != nullptr ? contexte->input->line : 0;
   xmlFreeParserCtxt(contexte);
   if (refus.Refuse || (doc != nullptr && (doc->intSubset != nullptr || doc->extSubset != nullptr))) {
     if (doc != nullptr) xmlFreeDoc(doc);
@@ -700,6 +713,11 @@ xmlDocPtr Analyser(const char* AOctets, size_t ATaille, const char* AEncodage, b
   if (doc == nullptr || !espacesCorrects || ElementRacine(doc) == nullptr) {
     if (doc != nullptr) xmlFreeDoc(doc);
     AErreur = capture.Premiere("the document is not well-formed");
+    return nullptr;
+  }
+  if (consommes < 0 || static_cast<size_t>(consommes) < texte.size()) {
+    xmlFreeDoc(doc);
+    AErreur = TErreurXml{"content after the end of the document is not allowed", ligneFin, 0};
     return nullptr;
   }
   CorrigerUrisEspaces(ElementRacine(doc));
@@ -713,9 +731,9 @@ xmlDocPtr Analyser(const char* AOctets, size_t ATaille, const char* AEncodage, b
 namespace {
 
 // Replaces the document's tree by the one parsed (an empty one on failure).
-bool Charger(TEtat& AEtat, const void* AOctets, size_t ATaille, const char* AEncodage) {
+bool Charger(TEtat& AEtat, std::string_view AOctets, bool AEnUtf8) {
   TErreurXml erreur;
-  xmlDocPtr doc = Analyser(static_cast<const char*>(AOctets), ATaille, AEncodage, AEtat.PreserverEspaces, erreur);
+  xmlDocPtr doc = Analyser(AOctets, AEnUtf8, AEtat.PreserverEspaces, erreur);
   const bool reussi = doc != nullptr;
   if (!reussi) doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
   if (doc == nullptr) throw std::bad_alloc();
@@ -727,10 +745,10 @@ bool Charger(TEtat& AEtat, const void* AOctets, size_t ATaille, const char* AEnc
 }  // namespace
 
 // The text is UTF-8 already, whatever its declaration says.
-bool TDocumentXml::ChargerTexte(std::string_view AXml) { return Charger(*FEtat, AXml.data(), AXml.size(), "UTF-8"); }
+bool TDocumentXml::ChargerTexte(std::string_view AXml) { return Charger(*FEtat, AXml, true); }
 
 bool TDocumentXml::ChargerOctets(const void* AOctets, size_t ATaille) {
-  return Charger(*FEtat, AOctets, ATaille, nullptr);
+  return Charger(*FEtat, std::string_view(static_cast<const char*>(AOctets), ATaille), false);
 }
 
 bool TDocumentXml::ChargerFichier(const std::string& AChemin) {

@@ -5,7 +5,10 @@
 // Safety: documents are read with network access off, no external DTD or
 // entity loaded and no XInclude. A document type declaration (<!DOCTYPE ...>)
 // is refused outright, as MSXML 6 does by default: no entity of a DTD is
-// ever expanded, internal or external.
+// ever expanded, internal or external. Content after the root element (a
+// null character and what follows it included) is an error, and so is an
+// element with more than 256 attributes (kAttributsMaxParElement), on which
+// the parse time would grow with the square of their number.
 //
 // Ownership: TDocumentXml owns the whole tree. A TNoeudXml is a light handle
 // (one pointer) that stays valid as long as its document lives, even after
@@ -162,12 +165,14 @@ class TDocumentXml {
   TDocumentXml& operator=(const TDocumentXml&) = delete;
 
   // ---- Loading (replaces the whole content, as loadXML / load) ----
-  // False when the text is not a well-formed document (or has a DOCTYPE):
-  // the document is then empty and ErreurAnalyse tells where and why.
-  // ChargerTexte takes UTF-8 text and ignores the encoding named by its
-  // declaration (the text is already decoded); ChargerOctets and
-  // ChargerFichier take the encoding from the byte-order mark or the
-  // declaration, UTF-8 by default.
+  // False when the text is not a well-formed document (or has a DOCTYPE,
+  // content after its root element or an element with too many
+  // attributes): the document is then empty and ErreurAnalyse tells where
+  // and why. ChargerTexte takes UTF-8 text and ignores the encoding named by
+  // its declaration (the text is already decoded); ChargerOctets and
+  // ChargerFichier take the encoding from the byte-order mark or the first
+  // bytes, else the declaration, UTF-8 by default, and refuse one the XML
+  // library does not know.
   bool ChargerTexte(std::string_view AXml);
   bool ChargerOctets(const void* AOctets, size_t ATaille);
   bool ChargerFichier(const std::string& AChemin);

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the test configuration (Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build/test) with the tests and the
-# benchmarks, then runs the tests. Arguments are passed to ctest (-R <filter>).
-# The exit status is ctest's; finding no test is an error, and a test that
-# hangs fails after five minutes instead of holding the whole run.
+# benchmarks and runs the tests; then builds the test programs alone in
+# Release (build/release-tests) and runs the tests again there: faults that
+# the sanitizers' allocator hides (an address freed and handed out again at
+# once, which its quarantine never does) show in the Release run. Arguments
+# are passed to both ctest runs (-R <filter>). The exit status is 0 when both
+# runs pass; finding no test is an error, and a test that hangs fails after
+# five minutes instead of holding the whole run.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
@@ -17,10 +21,27 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
+# ql_lancer_tests <configuration> <ctest argument>...
+ql_lancer_tests() {
+  local configuration="$1"
+  shift
+  echo "== Tests: $configuration"
+  ctest --test-dir "$(ql_dossier_construction "$configuration")" --output-on-failure \
+    --no-tests=error --timeout 300 \
+    --parallel "$(ql_nombre_coeurs)" "$@"
+}
+
+statut=0
+
 ql_configurer test -DCMAKE_BUILD_TYPE=Debug \
   -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=ON
 ql_construire test
+ql_lancer_tests test "$@" || statut=$?
 
-exec ctest --test-dir "$(ql_dossier_construction test)" --output-on-failure \
-  --no-tests=error --timeout 300 \
-  --parallel "$(ql_nombre_coeurs)" "$@"
+# Run even when the sanitized run failed: each run tells its own faults.
+ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release \
+  -DQL_SANITIZERS=OFF -DQL_TESTS=ON -DQL_BENCH=OFF
+ql_construire release-tests
+ql_lancer_tests release-tests "$@" || statut=$?
+
+exit "$statut"

@@ -32,7 +32,7 @@ String DossierPersonnel() {
 // never a path that climbs or leaves the folder.
 const String& VerifierNomDossier(const String& ANom) {
   if (ANom == u"." || ANom == u".." || ANom.find(u'/') != String::npos || ANom.find(u'\0') != String::npos)
-    throw EArgumentException(Format(ChargerChaineRessource(DossierSpecial_RS_NomDossierIncorrect), {ANom}));
+    throw EArgumentException(Format(DossierSpecial_RS_NomDossierIncorrect, ANom));
   return ANom;
 }
 
@@ -76,7 +76,7 @@ String TDossierSpecial::GetDossierSpecial(int32_t ABase, TypeNiveauDossierSpecia
   if (ANiveau >= NDS_Application) parties.push_back(FInformation->GetTitre());
   if (ANiveau == NDS_ApplicationCommun) parties.push_back(ChargerChaineRessource(DossierSpecial_RS_ToutesVersions));
   if (ANiveau == NDS_AppliVersionnee)
-    parties.push_back(Format(ChargerChaineRessource(DossierSpecial_RS_Version), {FInformation->GetVersion().EnChaine()}));
+    parties.push_back(Format(DossierSpecial_RS_Version, FInformation->GetVersion().EnChaine()));
   if (AOptions & kOptionSousDossierPays) parties.push_back(CodePaysDistribution(FInformation->GetPaysDistribution()));
   if (!ANom.empty()) parties.emplace_back(ANom);
   String instance;

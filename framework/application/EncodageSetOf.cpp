@@ -44,7 +44,7 @@ bool TEncodageSetOf::EncoderSetOfEnCHaine(String& AChaine, const TypeOctetsSetOf
     if (!present && debut >= 0) {
       if (!interieur.empty()) interieur += u',';
       const int dernier = membre - 1;
-      interieur += dernier == debut ? Format(u"%d", {debut}) : Format(u"%d..%d", {debut, dernier});
+      interieur += dernier == debut ? Format(u"%d", debut) : Format(u"%d..%d", debut, dernier);
       debut = -1;
     }
   }

@@ -34,14 +34,14 @@ TGestionInstancesApplication::TGestionInstancesApplication(IInformationApplicati
   const String version = TypeVersion::Create(AInformation.GetVersion(), ANombreParties, true).EnChaine(u".");
   const String application =
       AInformation.GetTitre() + version + CodePaysDistribution(AInformation.GetPaysDistribution());
-  FNom = Format(u"%s\\%s%s", {AGlobal ? u"Global" : u"Local", application, ASuffixe});
+  FNom = Format(u"%s\\%s%s", AGlobal ? u"Global" : u"Local", application, ASuffixe);
   FMessage = NumeroMessage(FNom);
 }
 
 TGestionInstancesApplication::~TGestionInstancesApplication() = default;
 
 String TGestionInstancesApplication::NomPlace(int32_t APlace) const {
-  return APlace > 1 ? FNom + Format(u"%d", {APlace}) : FNom;
+  return APlace > 1 ? FNom + Format(u"%d", APlace) : FNom;
 }
 
 bool TGestionInstancesApplication::PrendrePlace(int32_t AMaximum) {
@@ -61,7 +61,7 @@ bool TGestionInstancesApplication::VerifierInstances(int32_t AMaximum, String& A
   AMessage.clear();
   if (PrendrePlace(AMaximum)) return true;
   AMessage = AMaximum == 1 ? ChargerChaineRessource(GestionInstancesApplication_RS_UneSeuleFois)
-                           : Format(ChargerChaineRessource(GestionInstancesApplication_RS_PlusieursFois), {AMaximum});
+                           : Format(GestionInstancesApplication_RS_PlusieursFois, AMaximum);
   // Telling the running copies to come to the front needs a desktop message
   // bus; without one the copies are not told, and ADiffuser changes nothing.
   (void)ADiffuser;

@@ -24,7 +24,7 @@ String TypeVersion::EnChaine(StringView ASeparateur, int32_t APremier) const {
   const size_t premier = static_cast<size_t>(std::max(APremier, 0));
   for (size_t i = premier; i < Numeros.size(); ++i) {
     if (i > premier) texte += ASeparateur;
-    texte += Format(u"%d", {Numeros[i]});
+    texte += Format(u"%d", Numeros[i]);
   }
   return texte;
 }

@@ -146,7 +146,7 @@ String TEncoding::GetString(const std::vector<uint8_t>& AOctets, size_t AIndex, 
 
 std::vector<uint8_t> TEncoding::GetPreamble() const { return {}; }
 
-String TEncoding::EncodingName() const { return Format(u"%u  (%s)", {FCodePage, Nom()}); }
+String TEncoding::EncodingName() const { return Format(u"%u  (%s)", FCodePage, Nom()); }
 
 const TEncoding* TEncoding::ASCII() {
   static const std::unique_ptr<TEncoding> encodage = CreerEncodageIcu(kPageCodesAscii);

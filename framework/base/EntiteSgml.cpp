@@ -107,7 +107,7 @@ bool TEntitesSgml::TryChercherEntiteParNom(const String& ANom, IPtr<IEntiteSgml>
 IPtr<IEntiteSgml> TEntitesSgml::ChercherEntiteParNom(const String& ANom) const {
   IPtr<IEntiteSgml> entite;
   if (!TryChercherEntiteParNom(ANom, entite)) {
-    throw Exception(Format(ChargerChaineRessource(EntiteSgml_RS_EntiteInconnue), {ANom}));
+    throw Exception(Format(EntiteSgml_RS_EntiteInconnue, ANom));
   }
   return entite;
 }

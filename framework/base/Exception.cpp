@@ -2,8 +2,8 @@
 
 #include <typeinfo>
 
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/NomClasse.h"
 
 namespace ql {
 
@@ -13,10 +13,6 @@ Exception::Exception(String AMessage)
 void Exception::SetMessage(String AMessage) {
   FMessage = std::move(AMessage);
   FMessageUtf8 = StringVersUtf8(FMessage);
-}
-
-String Exception::ClassName() const {
-  return Latin1VersString(platform::NomClasse(typeid(*this)));
 }
 
 void LeverErreurInterfaceNonSupportee() {
@@ -29,7 +25,13 @@ void LeverErreurTranstypage() {
 
 String MessageException(const std::exception& AException) {
   if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->Message();
+  if (std::optional<String> message = MessageErreurPlateforme(AException)) return std::move(*message);
   return Utf8VersString(AException.what());
+}
+
+String NomClasseException(const std::exception& AException) {
+  if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->ClassName();
+  return NomClasse(typeid(AException));
 }
 
 }  // namespace ql

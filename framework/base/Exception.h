@@ -19,9 +19,6 @@ class Exception : public std::exception, public TObject {
   const String& Message() const noexcept { return FMessage; }
   void SetMessage(String AMessage);
 
-  // The class name as messages and serialized exceptions show it ("EConvertError").
-  String ClassName() const;
-
   // The message in UTF-8, for the C++ run time.
   const char* what() const noexcept override { return FMessageUtf8.c_str(); }
 
@@ -57,8 +54,12 @@ QL_DECLARER_EXCEPTION(EAbort, Exception)
 [[noreturn]] void LeverErreurInterfaceNonSupportee();
 [[noreturn]] void LeverErreurTranstypage();
 
-// The message of any exception: ours give their Message(), another one its
-// what() text read as UTF-8.
+// The message of any exception: ours give their Message(), an error of the
+// platform layers its French message (MessageErreurPlateforme), another one
+// its what() text read as UTF-8.
 String MessageException(const std::exception& AException);
+// The class name of any exception: ours give their ClassName(), another one
+// its C++ class name (NomClasse).
+String NomClasseException(const std::exception& AException);
 
 }  // namespace ql

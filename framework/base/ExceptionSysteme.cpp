@@ -1,7 +1,11 @@
 #include "framework/base/ExceptionSysteme.h"
 
 #include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "platform/CollationIcu.h"
 #include "platform/ErreurPlateforme.h"
+#include "platform/ExpressionReguliere.h"
+#include "platform/XmlErreur.h"
 
 namespace ql {
 
@@ -15,15 +19,15 @@ String FormaterErreurWindows(StringView APattern, int32_t ACode, StringView ACon
   return Format(APattern, {ACode, MessageSystemeErreur(ACode), AContexte});
 }
 
-String FormaterErreurWindowsRes(const TResourceString& APattern, int32_t ACode, StringView AContexte) {
-  return FormaterErreurWindows(ChargerChaineRessource(APattern), ACode, AContexte);
+String FormaterErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, StringView AContexte) {
+  return Format(APattern, ACode, MessageSystemeErreur(ACode), AContexte);
 }
 
 Exception CreerExceptionErreurWindows(StringView APattern, int32_t ACode, StringView AContexte) {
   return Exception(FormaterErreurWindows(APattern, ACode, AContexte));
 }
 
-Exception CreerExceptionErreurWindowsRes(const TResourceString& APattern, int32_t ACode, StringView AContexte) {
+Exception CreerExceptionErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, StringView AContexte) {
   return Exception(FormaterErreurWindowsRes(APattern, ACode, AContexte));
 }
 
@@ -36,7 +40,7 @@ String FormaterDerniereErreurWindows(StringView APattern, StringView AContexte) 
   return FormaterErreurWindows(APattern, code, AContexte);
 }
 
-String FormaterDerniereErreurWindowsRes(const TResourceString& APattern, StringView AContexte) {
+String FormaterDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte) {
   const int32_t code = DerniereErreurWindows();
   return FormaterErreurWindowsRes(APattern, code, AContexte);
 }
@@ -46,9 +50,30 @@ Exception CreerExceptionDerniereErreurWindows(StringView APattern, StringView AC
   return CreerExceptionErreurWindows(APattern, code, AContexte);
 }
 
-Exception CreerExceptionDerniereErreurWindowsRes(const TResourceString& APattern, StringView AContexte) {
+Exception CreerExceptionDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte) {
   const int32_t code = DerniereErreurWindows();
   return CreerExceptionErreurWindowsRes(APattern, code, AContexte);
+}
+
+std::optional<String> MessageErreurPlateforme(const std::exception& AErreur) {
+  if (const auto* appel = dynamic_cast<const platform::ErreurPlateforme*>(&AErreur))
+    return FormaterErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, appel->Code(),
+                                    Latin1VersString(appel->Operation()));
+  if (const auto* xml = dynamic_cast<const platform::ErreurXml*>(&AErreur)) {
+    const String detail = Utf8VersString(xml->Erreur().Message);
+    if (xml->Ligne() > 0)
+      return Format(ExceptionSysteme_RS_ErreurXmlLigne_DS, xml->Ligne(), detail);
+    return Format(ExceptionSysteme_RS_ErreurXml_S, detail);
+  }
+  if (const auto* icu = dynamic_cast<const platform::ErreurIcu*>(&AErreur))
+    return Format(ExceptionSysteme_RS_ErreurComposantIcu_DS, icu->Statut(), icu->Fonction());
+  if (const auto* expression = dynamic_cast<const platform::ErreurExpressionReguliere*>(&AErreur)) {
+    const String detail = Utf8VersString(expression->what());
+    if (expression->EnCompilation())
+      return Format(TextesBibliotheque_RS_ErreurExpressionReguliere, expression->Position(), detail);
+    return Format(TextesBibliotheque_RS_ErreurCorrespondanceExpression, detail);
+  }
+  return std::nullopt;
 }
 
 }  // namespace ql

@@ -168,9 +168,9 @@ platform::TAccesFichier Acces(uint16_t AMode) {
                                        bool ACreation) {
   const String cause = MessageSystemeErreur(AErreur.Code());
   if (ACreation) {
-    throw EFCreateError(Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible), {AFileName, cause}));
+    throw EFCreateError(Format(Flux_RS_CreationFichierImpossible, AFileName, cause));
   }
-  throw EFOpenError(Format(ChargerChaineRessource(Flux_RS_OuvertureFichierImpossible), {AFileName, cause}));
+  throw EFOpenError(Format(Flux_RS_OuvertureFichierImpossible, AFileName, cause));
 }
 
 }  // namespace
@@ -239,6 +239,14 @@ int64_t TFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
 int64_t TFileStream::GetSize() {
   try {
     return FFichier->Taille();
+  } catch (const platform::ErreurPlateforme& e) {
+    LeverErreurFlux(e, TextesBibliotheque_RS_ErreurLectureFlux);
+  }
+}
+
+platform::TIdentiteFichier TFileStream::Identite() const {
+  try {
+    return FFichier->Identite();
   } catch (const platform::ErreurPlateforme& e) {
     LeverErreurFlux(e, TextesBibliotheque_RS_ErreurLectureFlux);
   }

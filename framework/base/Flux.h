@@ -14,6 +14,7 @@ namespace ql {
 
 namespace platform {
 class TFichier;
+struct TIdentiteFichier;
 }
 
 QL_DECLARER_EXCEPTION(EStreamError, Exception)
@@ -136,6 +137,9 @@ class TFileStream : public TStream {
   void SetSize(int64_t ANewSize) override;
 
   const String& FileName() const { return FNomFichier; }
+  // The identity of the open file, to tell whether its name still leads to
+  // it (platform::IdentiteFichier of the name).
+  platform::TIdentiteFichier Identite() const;
 
  private:
   TFileStream(const String& AFileName, std::unique_ptr<platform::TFichier> AFichier);

@@ -131,7 +131,7 @@ String DecoderEntitesSgml(const String& ATexte, const TEntitesSgml& ATable, bool
   std::unordered_set<String> vues;
   for (size_t debut = ATexte.find(u'&'); debut != String::npos;) {
     const size_t fin = ATexte.find(u';', debut + 1);
-    if (fin == String::npos) throw Exception(Format(ChargerChaineRessource(FluxTexte_RS_EntiteNonTerminee), {ATexte}));
+    if (fin == String::npos) throw Exception(Format(FluxTexte_RS_EntiteNonTerminee, ATexte));
     String nom = ATexte.substr(debut + 1, fin - debut - 1);
     if (vues.insert(nom).second) {
       IPtr<IEntiteSgml> entite = ATable.ChercherEntiteParNom(nom);

@@ -255,12 +255,10 @@ class TFormateur {
 
  private:
   [[noreturn]] void Incorrect() const {
-    throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_FormatIncorrect), {String(FPattern)},
-                               TFormatSettings::Invariant()));
+    throw EConvertError(Format(TFormatSettings::Invariant(), TextesBibliotheque_RS_FormatIncorrect, String(FPattern)));
   }
   [[noreturn]] void Manquant() const {
-    throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentManquant), {String(FPattern)},
-                               TFormatSettings::Invariant()));
+    throw EConvertError(Format(TFormatSettings::Invariant(), TextesBibliotheque_RS_ArgumentManquant, String(FPattern)));
   }
 
   const TVarRec& Suivant() {
@@ -418,6 +416,14 @@ String Format(StringView APattern, std::initializer_list<TVarRec> AArguments,
 
 String Format(StringView APattern, const std::vector<TVarRec>& AArguments, const TFormatSettings& AParametres) {
   return TFormateur(APattern, AArguments.data(), AArguments.size(), AParametres).Executer();
+}
+
+String FormatPatternVerifie(const TResourceString* ARessource, StringView ALitteral,
+                            std::initializer_list<TVarRec> AArguments, const TFormatSettings& AParametres) {
+  if (ARessource == nullptr)
+    return TFormateur(ALitteral, AArguments.begin(), AArguments.size(), AParametres).Executer();
+  const String pattern = ChargerChaineRessource(*ARessource);
+  return TFormateur(pattern, AArguments.begin(), AArguments.size(), AParametres).Executer();
 }
 
 }  // namespace ql

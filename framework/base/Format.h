@@ -9,13 +9,17 @@
 // Do not use printf or std::format for the system's texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/base/ChaineRessource.h"
 
 namespace ql {
 
@@ -27,34 +31,35 @@ class TVarRec {
  public:
   enum class Genre : uint8_t { Integer, Int64, UInt64, Extended, Char, WideChar, UnicodeString, Utf8String, Pointer };
 
-  TVarRec(signed char v) : FGenre(Genre::Integer), FEntier(v) {}
-  TVarRec(unsigned char v) : FGenre(Genre::Integer), FEntier(v) {}
-  TVarRec(short v) : FGenre(Genre::Integer), FEntier(v) {}
-  TVarRec(unsigned short v) : FGenre(Genre::Integer), FEntier(v) {}
-  TVarRec(int v) : FGenre(Genre::Integer), FEntier(v) {}
-  TVarRec(unsigned int v) : FGenre(Genre::Int64), FEntier(v) {}
-  TVarRec(long v) : FGenre(Genre::Int64), FEntier(v) {}
-  TVarRec(long long v) : FGenre(Genre::Int64), FEntier(v) {}
-  TVarRec(unsigned long v) : FGenre(Genre::UInt64), FEntier(static_cast<int64_t>(v)) {}
-  TVarRec(unsigned long long v) : FGenre(Genre::UInt64), FEntier(static_cast<int64_t>(v)) {}
-  TVarRec(float v) : FGenre(Genre::Extended), FReel(v) {}
-  TVarRec(double v) : FGenre(Genre::Extended), FReel(v) {}
-  TVarRec(long double v) : FGenre(Genre::Extended), FReel(static_cast<double>(v)) {}
-  TVarRec(char v) : FGenre(Genre::Char), FEntier(static_cast<unsigned char>(v)) {}
-  TVarRec(char16_t v) : FGenre(Genre::WideChar), FEntier(v) {}
-  TVarRec(const String& v) : FGenre(Genre::UnicodeString), FTexte(v) {}
-  TVarRec(StringView v) : FGenre(Genre::UnicodeString), FTexte(v) {}
-  TVarRec(const char16_t* v) : FGenre(Genre::UnicodeString), FTexte(v ? StringView(v) : StringView()) {}
+  constexpr TVarRec(signed char v) : FGenre(Genre::Integer), FEntier(v) {}
+  constexpr TVarRec(unsigned char v) : FGenre(Genre::Integer), FEntier(v) {}
+  constexpr TVarRec(short v) : FGenre(Genre::Integer), FEntier(v) {}
+  constexpr TVarRec(unsigned short v) : FGenre(Genre::Integer), FEntier(v) {}
+  constexpr TVarRec(int v) : FGenre(Genre::Integer), FEntier(v) {}
+  constexpr TVarRec(unsigned int v) : FGenre(Genre::Int64), FEntier(v) {}
+  constexpr TVarRec(long v) : FGenre(Genre::Int64), FEntier(v) {}
+  constexpr TVarRec(long long v) : FGenre(Genre::Int64), FEntier(v) {}
+  constexpr TVarRec(unsigned long v) : FGenre(Genre::UInt64), FEntier(static_cast<int64_t>(v)) {}
+  constexpr TVarRec(unsigned long long v) : FGenre(Genre::UInt64), FEntier(static_cast<int64_t>(v)) {}
+  constexpr TVarRec(float v) : FGenre(Genre::Extended), FReel(v) {}
+  constexpr TVarRec(double v) : FGenre(Genre::Extended), FReel(v) {}
+  constexpr TVarRec(long double v) : FGenre(Genre::Extended), FReel(static_cast<double>(v)) {}
+  constexpr TVarRec(char v) : FGenre(Genre::Char), FEntier(static_cast<unsigned char>(v)) {}
+  constexpr TVarRec(char16_t v) : FGenre(Genre::WideChar), FEntier(v) {}
+  constexpr TVarRec(const String& v) : FGenre(Genre::UnicodeString), FTexte(v) {}
+  constexpr TVarRec(StringView v) : FGenre(Genre::UnicodeString), FTexte(v) {}
+  constexpr TVarRec(const char16_t* v) : FGenre(Genre::UnicodeString), FTexte(v ? StringView(v) : StringView()) {}
   // UTF-8 text (names from the platform, libraries' messages).
-  TVarRec(const std::string& v) : FGenre(Genre::Utf8String), FTexteUtf8(v) {}
-  TVarRec(std::string_view v) : FGenre(Genre::Utf8String), FTexteUtf8(v) {}
-  TVarRec(const char* v) : FGenre(Genre::Utf8String), FTexteUtf8(v ? std::string_view(v) : std::string_view()) {}
-  TVarRec(const void* v) : FGenre(Genre::Pointer), FPointeur(v) {}
-  TVarRec(std::nullptr_t) : FGenre(Genre::Pointer), FPointeur(nullptr) {}
+  constexpr TVarRec(const std::string& v) : FGenre(Genre::Utf8String), FTexteUtf8(v) {}
+  constexpr TVarRec(std::string_view v) : FGenre(Genre::Utf8String), FTexteUtf8(v) {}
+  constexpr TVarRec(const char* v)
+      : FGenre(Genre::Utf8String), FTexteUtf8(v ? std::string_view(v) : std::string_view()) {}
+  constexpr TVarRec(const void* v) : FGenre(Genre::Pointer), FPointeur(v) {}
+  constexpr TVarRec(std::nullptr_t) : FGenre(Genre::Pointer), FPointeur(nullptr) {}
   // A Boolean is no Format argument: refuse it instead of printing 0 or 1.
   TVarRec(bool) = delete;
 
-  Genre GetGenre() const { return FGenre; }
+  constexpr Genre GetGenre() const { return FGenre; }
   int64_t Entier() const { return FEntier; }
   double Reel() const { return FReel; }
   StringView Texte() const { return FTexte; }
@@ -93,5 +98,192 @@ String Format(StringView APattern, std::initializer_list<TVarRec> AArguments,
               const TFormatSettings& AParametres);
 String Format(StringView APattern, const std::vector<TVarRec>& AArguments,
               const TFormatSettings& AParametres = FormatSettingsGlobales());
+
+// Checked form: the pattern is a resource string or a literal, and its
+// conversions are checked against the C++ types of the arguments when the
+// call is compiled, accepting exactly what the forms above accept at run
+// time. A mismatch fails the build where the call is written instead of
+// raising EConvertError on the error path that builds the message:
+//
+//   throw Exception(Format(Unit_RS_IndexHorsLimites_D, AIndex));
+//   texte += Format(u"%.2d:%.2d", heures, minutes);
+//
+// The check reads the built-in French text; at run time the text comes from
+// ChargerChaineRessource, so a translation that does not fit its arguments
+// raises EConvertError as before. Patterns read at run time take the forms
+// above.
+
+namespace detail {
+
+// The refusals, as calls to functions that cannot run while compiling: the
+// compiler names the one reached, in the expansion of the checked pattern.
+inline void FormatVerifie_ArgumentManquant() {}
+inline void FormatVerifie_EtoileSansEntier() {}
+inline void FormatVerifie_ArgumentIncompatible() {}
+inline void FormatVerifie_PatternIncorrect() {}
+
+// The genre TVarRec gives to an argument of type T, by building one from a
+// value of T, so that its own constructors choose. Only called while
+// compiling (constexpr rather than consteval: g++ 12 rejects a consteval one
+// that builds a String).
+template <class T>
+constexpr TVarRec::Genre GenreArgument() {
+  const T valeur{};
+  return TVarRec(valeur).GetGenre();
+}
+
+// Walks APattern as Format does and checks each conversion against the genre
+// of the argument it reads.
+class TVerificateurPattern {
+ public:
+  using Genre = TVarRec::Genre;
+
+  consteval TVerificateurPattern(StringView APattern, const Genre* AGenres, size_t ANombre)
+      : FPattern(APattern), FGenres(AGenres), FNombre(ANombre) {}
+
+  consteval void Verifier() {
+    while (FPosition < FPattern.size()) {
+      if (FPattern[FPosition++] != u'%') continue;
+      if (FPosition < FPattern.size() && FPattern[FPosition] == u'%') {
+        ++FPosition;
+        continue;
+      }
+      // An index taken from an argument: the arguments read from here on are
+      // known only at run time, which checks them.
+      if (!Conversion()) return;
+    }
+  }
+
+ private:
+  consteval Genre Suivant() {
+    if (FIndex >= FNombre) FormatVerifie_ArgumentManquant();
+    return FGenres[FIndex++];
+  }
+
+  consteval bool Chiffre() const {
+    return FPosition < FPattern.size() && FPattern[FPosition] >= u'0' && FPattern[FPosition] <= u'9';
+  }
+
+  // A number or "*" (the next argument, an integer); -1 when absent.
+  consteval int64_t LireNombre() {
+    if (FPosition < FPattern.size() && FPattern[FPosition] == u'*') {
+      ++FPosition;
+      if (Suivant() != Genre::Integer) FormatVerifie_EtoileSansEntier();
+      return 0;
+    }
+    if (!Chiffre()) return -1;
+    int64_t n = 0;
+    while (Chiffre()) {
+      n = n * 10 + (FPattern[FPosition++] - u'0');
+      if (n > 0x7FFFFFF) FormatVerifie_PatternIncorrect();
+    }
+    return n;
+  }
+
+  consteval bool Suit(char16_t c) const { return FPosition < FPattern.size() && FPattern[FPosition] == c; }
+
+  // One conversion after its "%"; false once an index came from an argument.
+  consteval bool Conversion() {
+    const size_t debut = FPosition;
+    const bool etoile = Suit(u'*');
+    const int64_t index = LireNombre();
+    if (index >= 0 && Suit(u':')) {
+      if (etoile) return false;
+      FIndex = static_cast<size_t>(index);
+      ++FPosition;
+    } else {
+      // Not an index: read again as the width. A "*" read an argument.
+      if (etoile) --FIndex;
+      FPosition = debut;
+    }
+    if (Suit(u'-')) ++FPosition;
+    LireNombre();
+    if (Suit(u'.')) {
+      ++FPosition;
+      LireNombre();
+    }
+    if (FPosition >= FPattern.size()) FormatVerifie_PatternIncorrect();
+    const char16_t c = FPattern[FPosition++];
+    VerifierType(c >= u'a' && c <= u'z' ? c - 32 : c, Suivant());
+    return true;
+  }
+
+  // What Format accepts for each type of conversion.
+  static consteval void VerifierType(char16_t AType, Genre g) {
+    const bool entier = g == Genre::Integer || g == Genre::Int64 || g == Genre::UInt64;
+    const bool texte = g == Genre::UnicodeString || g == Genre::Utf8String || g == Genre::Char || g == Genre::WideChar;
+    switch (AType) {
+      case u'D': case u'U': case u'X':
+        if (!entier) FormatVerifie_ArgumentIncompatible();
+        return;
+      case u'P':
+        if (g != Genre::Pointer) FormatVerifie_ArgumentIncompatible();
+        return;
+      case u'S':
+        if (!texte) FormatVerifie_ArgumentIncompatible();
+        return;
+      case u'E': case u'F': case u'G': case u'N': case u'M':
+        if (g != Genre::Extended) FormatVerifie_ArgumentIncompatible();
+        return;
+      default:
+        FormatVerifie_PatternIncorrect();
+    }
+  }
+
+  StringView FPattern;
+  const Genre* FGenres;
+  size_t FNombre;
+  size_t FPosition = 0;
+  size_t FIndex = 0;
+};
+
+}  // namespace detail
+
+// A pattern known when compiling, checked against arguments of types A...
+// (decayed). Built only from a resource string or a literal, in a constant
+// expression.
+template <class... A>
+class TPatternVerifie {
+ public:
+  consteval TPatternVerifie(const TResourceString& ARessource)
+      : FRessource(&ARessource), FTexte(ARessource.Texte) {
+    Verifier();
+  }
+  consteval TPatternVerifie(const char16_t* ALitteral) : FTexte(ALitteral) { Verifier(); }
+
+  // The resource string, or nullptr for a literal.
+  const TResourceString* Ressource() const { return FRessource; }
+  // The built-in text: the resource's French text, or the literal.
+  StringView Texte() const { return FTexte; }
+
+ private:
+  consteval void Verifier() const {
+    const TVarRec::Genre genres[sizeof...(A) + 1] = {detail::GenreArgument<A>()..., TVarRec::Genre::Integer};
+    detail::TVerificateurPattern(FTexte, genres, sizeof...(A)).Verifier();
+  }
+
+  const TResourceString* FRessource = nullptr;
+  StringView FTexte;
+};
+
+// Formats with the run-time text of a checked pattern: the resource through
+// ChargerChaineRessource (translated when a language module offers it), or
+// the literal.
+String FormatPatternVerifie(const TResourceString* ARessource, StringView ALitteral,
+                            std::initializer_list<TVarRec> AArguments, const TFormatSettings& AParametres);
+
+template <class... A>
+  requires(std::is_constructible_v<TVarRec, A &&> && ...)
+String Format(const TFormatSettings& AParametres, TPatternVerifie<std::decay_t<A>...> APattern,
+              A&&... AArguments) {
+  return FormatPatternVerifie(APattern.Ressource(), APattern.Texte(), {std::forward<A>(AArguments)...},
+                              AParametres);
+}
+
+template <class... A>
+  requires(std::is_constructible_v<TVarRec, A &&> && ...)
+String Format(TPatternVerifie<std::decay_t<A>...> APattern, A&&... AArguments) {
+  return Format(FormatSettingsGlobales(), APattern, std::forward<A>(AArguments)...);
+}
 
 }  // namespace ql

@@ -40,7 +40,7 @@ String TGUID::EnTexte() const {
 
 TGUID TGUID::DepuisTexte(StringView ATexte) {
   auto refuser = [&]() -> TGUID {
-    throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_GuidIncorrect), {String(ATexte)}));
+    throw EConvertError(Format(TextesBibliotheque_RS_GuidIncorrect, String(ATexte)));
   };
   if (ATexte.size() != 38 || ATexte[0] != u'{' || ATexte[37] != u'}' || ATexte[9] != u'-' ||
       ATexte[14] != u'-' || ATexte[19] != u'-' || ATexte[24] != u'-') {

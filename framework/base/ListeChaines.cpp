@@ -89,7 +89,7 @@ void TStringList::TEncodageTenu::Affecter(const TEncoding* AEncodage) {
 // Errors
 
 void TStringList::ErreurIndex(int AIndex) {
-  throw EStringListError(Format(ChargerChaineRessource(TextesBibliotheque_RS_IndexListeHorsLimites), {AIndex}));
+  throw EStringListError(Format(TextesBibliotheque_RS_IndexListeHorsLimites, AIndex));
 }
 
 void TStringList::ErreurListeTriee() {
@@ -505,7 +505,7 @@ void TStringList::SaveToFile(const String& AFileName, const TEncoding* AEncoding
     platform::RemplacerFichier(StringVersUtf8(AFileName), contenu.Memory(), contenu.GetSize());
   } catch (const platform::ErreurPlateforme& e) {
     throw EFCreateError(
-        Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible), {AFileName, MessageSystemeErreur(e.Code())}));
+        Format(Flux_RS_CreationFichierImpossible, AFileName, MessageSystemeErreur(e.Code())));
   }
 }
 

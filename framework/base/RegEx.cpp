@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "platform/ExpressionReguliere.h"
@@ -27,7 +28,7 @@ struct TMatch::TEtat {
 namespace {
 
 [[noreturn]] void LeverIndexHorsLimites(int32_t AIndex) {
-  throw ERegularExpressionError(Format(ChargerChaineRessource(TextesBibliotheque_RS_IndexHorsLimites), {AIndex}));
+  throw ERegularExpressionError(Format(TextesBibliotheque_RS_IndexHorsLimites, AIndex));
 }
 
 // Runs an engine call, turning its failure into the class library's error.
@@ -36,12 +37,7 @@ auto AppelerMoteur(TAppel&& AAppel) {
   try {
     return AAppel();
   } catch (const platform::ErreurExpressionReguliere& e) {
-    if (e.EnCompilation()) {
-      throw ERegularExpressionError(Format(ChargerChaineRessource(TextesBibliotheque_RS_ErreurExpressionReguliere),
-                                           {e.Position(), e.what()}));
-    }
-    throw ERegularExpressionError(
-        Format(ChargerChaineRessource(TextesBibliotheque_RS_ErreurCorrespondanceExpression), {e.what()}));
+    throw ERegularExpressionError(*MessageErreurPlateforme(e));
   }
 }
 
@@ -125,7 +121,7 @@ const TGroup& TGroupCollection::operator[](StringView AName) const {
   const int32_t numero = FExpression ? FExpression->NumeroGroupe(AName) : -1;
   if (numero < 0 || numero >= Count()) {
     throw ERegularExpressionError(
-        Format(ChargerChaineRessource(TextesBibliotheque_RS_NomGroupeNonValide), {AName}));
+        Format(TextesBibliotheque_RS_NomGroupeNonValide, AName));
   }
   return FGroups[static_cast<size_t>(numero)];
 }

@@ -147,18 +147,46 @@ constexpr size_t CompterNoms(std::string_view ATexte) {
   return n;
 }
 
+// True when no enumerator of the list is given an explicit value ("a = 2").
+constexpr bool SansValeurExplicite(std::string_view ATexte) {
+  return ATexte.find('=') == std::string_view::npos;
+}
+// True when the values listed are 0, 1, 2... in order, one for each of the
+// ANombreNoms names found in their text.
+template <class E, size_t N>
+constexpr bool ValeursDepuisZero(const std::array<E, N>& AValeurs, size_t ANombreNoms) {
+  if (N != ANombreNoms) return false;
+  for (size_t k = 0; k < N; ++k) {
+    if (static_cast<size_t>(AValeurs[k]) != k) return false;
+  }
+  return true;
+}
+
 // Declares an enumeration (values from 0, in order) with its type
 // information. Usable at namespace scope; inside a class, declare the enum
 // there and QL_TYPEINFO_ENUMERATION(Classe::Type, values...) after it.
+//
+// The type information names the values MinValue..MaxValue in order, and
+// sets store them from bit 0, as the class library's enumerations with type
+// information: explicit values ("a = 2") and lists that are not the
+// enumeration's values 0, 1, 2... in order do not compile.
 #define QL_ENUMERATION(ANom, ...)                  \
   enum ANom : uint8_t { __VA_ARGS__ };             \
   QL_TYPEINFO_ENUMERATION(ANom, __VA_ARGS__)
 
-#define QL_TYPEINFO_ENUMERATION(ANom, ...)                                                          \
-  inline const ::ql::TTypeInfo* QlTypeInfo(const ANom*) {                                           \
-    static constexpr auto noms = ::ql::DecouperNoms<::ql::CompterNoms(#__VA_ARGS__)>(#__VA_ARGS__);  \
-    static const ::ql::TTypeInfo info = ::ql::CreerTypeInfoEnumeration(#ANom, noms);                \
-    return &info;                                                                                   \
+#define QL_TYPEINFO_ENUMERATION(ANom, ...)                                                                        \
+  static_assert(::ql::SansValeurExplicite(#__VA_ARGS__),                                                          \
+                "QL_ENUMERATION(" #ANom ", ...): explicit values are refused, values run from 0 in order");       \
+  inline const ::ql::TTypeInfo* QlTypeInfo(const ANom*) {                                                         \
+    static_assert(sizeof(ANom) == 1, "QL_TYPEINFO_ENUMERATION(" #ANom ", ...): store it on uint8_t");             \
+    {                                                                                                             \
+      using enum ANom;                                                                                            \
+      static_assert(::ql::ValeursDepuisZero(std::to_array<ANom>({__VA_ARGS__}), ::ql::CompterNoms(#__VA_ARGS__)), \
+                    "QL_TYPEINFO_ENUMERATION(" #ANom ", ...): name the values 0, 1, 2... in order, once each");   \
+    }                                                                                                             \
+    static constexpr auto noms = ::ql::DecouperNoms<::ql::CompterNoms(#__VA_ARGS__)>(#__VA_ARGS__);               \
+    static const ::ql::TTypeInfo info = ::ql::CreerTypeInfoEnumeration(#ANom, noms);                              \
+    return &info;                                                                                                 \
   }
 
 // A set of an enumeration, stored as the class library stores it: bit

@@ -47,7 +47,7 @@ String TexteEnsemble(const TTypeInfo& AInfo, const std::vector<uint8_t>& AOctets
       if (!premier) texte += u',';
       premier = false;
       const String nom = element->NomValeur(e);
-      texte += nom.empty() ? Format(u"%d", {e}) : nom;
+      texte += nom.empty() ? Format(u"%d", e) : nom;
     }
   }
   return texte + u"]";
@@ -175,19 +175,19 @@ String TValue::ToString() const {
   if (IsEmpty()) return u"(empty)";
   const TTypeInfo& info = *FTypeInfo;
   switch (info.Kind) {
-    case TTypeKind::tkInteger: return Format(u"%d", {std::get<int64_t>(FDonnees)});
+    case TTypeKind::tkInteger: return Format(u"%d", std::get<int64_t>(FDonnees));
     case TTypeKind::tkInt64:
-      if (EstNonSigne64(info)) return Format(u"%u", {static_cast<uint64_t>(std::get<int64_t>(FDonnees))});
-      return Format(u"%d", {std::get<int64_t>(FDonnees)});
+      if (EstNonSigne64(info)) return Format(u"%u", static_cast<uint64_t>(std::get<int64_t>(FDonnees)));
+      return Format(u"%d", std::get<int64_t>(FDonnees));
     case TTypeKind::tkEnumeration: {
       const int64_t ordinal = std::get<int64_t>(FDonnees);
       const String nom = info.NomValeur(ordinal);
-      return nom.empty() ? Format(u"%d", {ordinal}) : nom;
+      return nom.empty() ? Format(u"%d", ordinal) : nom;
     }
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
     case TTypeKind::tkUString: return AsString();
-    case TTypeKind::tkFloat: return Format(u"%g", {std::get<double>(FDonnees)});
+    case TTypeKind::tkFloat: return Format(u"%g", std::get<double>(FDonnees));
     case TTypeKind::tkSet: return TexteEnsemble(info, std::get<std::vector<uint8_t>>(FDonnees));
     case TTypeKind::tkRecord:
       if (const TGUID* guid = std::get_if<TGUID>(&FDonnees)) return guid->EnTexte();
@@ -197,13 +197,13 @@ String TValue::ToString() const {
     case TTypeKind::tkClass: {
       const auto* objet = static_cast<const TObject*>(std::get<const void*>(FDonnees));
       if (objet == nullptr) return u"nil";
-      return Format(u"(%s @ %p)", {objet->ClassType()->ClassName(), static_cast<const void*>(objet)});
+      return Format(u"(%s @ %p)", objet->ClassType()->ClassName(), static_cast<const void*>(objet));
     }
     case TTypeKind::tkClassRef: {
       const auto classe = static_cast<TClasse>(std::get<const void*>(FDonnees));
       return classe ? classe->ClassName() : String(u"nil");
     }
-    default: return Format(u"(%s)", {info.Name});
+    default: return Format(u"(%s)", info.Name);
   }
 }
 

@@ -22,14 +22,24 @@ std::thread::id IdThreadPrincipal() {
 const std::thread::id GIdThreadPrincipalRetenu = IdThreadPrincipal();
 
 // Function-local so that other units may post during their own static
-// initialisation; it lives until the end of the process.
+// initialisation. Never destroyed: threads owned by process-wide objects may
+// end during static destruction, in whatever order it runs, and every thread
+// wakes the loop as it ends (TQLThread), so the loop must outlive them all.
 platform::TBoucleEvenements& BouclePrincipaleProcessus() {
-  static platform::TBoucleEvenements boucle;
-  return boucle;
+  static platform::TBoucleEvenements* const boucle = new platform::TBoucleEvenements;
+  return *boucle;
 }
 
-std::mutex GVerrouGestionReveil;
-TBouclePrincipale::TGestionReveil GGestionReveil;
+// The wake-the-main-thread handler, under its lock; never destroyed either,
+// as threads may call it until the process ends.
+struct TGestionReveilProcessus {
+  std::mutex Verrou;
+  TBouclePrincipale::TGestionReveil Gestion;
+};
+TGestionReveilProcessus& GestionReveilProcessus() {
+  static TGestionReveilProcessus* const gestion = new TGestionReveilProcessus;
+  return *gestion;
+}
 
 // One call of Synchroniser: the caller waits until the main thread has run
 // the work, then raises its exception if it raised one.
@@ -98,21 +108,24 @@ void TBouclePrincipale::Reveiller() {
 }
 
 void TBouclePrincipale::InstallerGestionReveil(TGestionReveil AGestion) {
-  std::lock_guard verrou(GVerrouGestionReveil);
-  GGestionReveil = std::move(AGestion);
+  TGestionReveilProcessus& gestion = GestionReveilProcessus();
+  std::lock_guard verrou(gestion.Verrou);
+  gestion.Gestion = std::move(AGestion);
 }
 
 void TBouclePrincipale::RetirerGestionReveil() {
-  std::lock_guard verrou(GVerrouGestionReveil);
-  GGestionReveil = nullptr;
+  TGestionReveilProcessus& gestion = GestionReveilProcessus();
+  std::lock_guard verrou(gestion.Verrou);
+  gestion.Gestion = nullptr;
 }
 
 void TBouclePrincipale::ReveillerThreadPrincipal(TQLThread* AThread) {
   // Called under the lock, so that the wait object that installed the
   // handler cannot go while the handler runs. The handler only wakes the
   // loop: it takes no other lock.
-  std::lock_guard verrou(GVerrouGestionReveil);
-  if (GGestionReveil) GGestionReveil(AThread);
+  TGestionReveilProcessus& gestion = GestionReveilProcessus();
+  std::lock_guard verrou(gestion.Verrou);
+  if (gestion.Gestion) gestion.Gestion(AThread);
 }
 
 void TBouclePrincipale::InstallerArretSurSignaux(std::function<void(int ASignal)> AArret) {

@@ -1,5 +1,6 @@
 #include "framework/boucle/SequenceurOperationsOverlapped.h"
 
+#include <atomic>
 #include <exception>
 #include <utility>
 
@@ -25,7 +26,12 @@ std::unique_ptr<platform::TBoucleEvenements> CreerPortTerminaison() {
   }
 }
 
+// Numbers of overlapped blocks, from 1 (0 is no block); 64 bits never wrap.
+std::atomic<uint64_t> GDernierNumeroOverlapped{0};
+
 }  // namespace
+
+TOverlapped::TOverlapped() : Numero(GDernierNumeroOverlapped.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 TSequenceurOperationsOverlapped::TSequenceurOperationsOverlapped() : FPortTerminaison(CreerPortTerminaison()) {}
 
@@ -37,7 +43,7 @@ TSequenceurOperationsOverlapped::~TSequenceurOperationsOverlapped() {
 }
 
 void TSequenceurOperationsOverlapped::AjouterParamOperation(std::unique_ptr<TParamOperationOverlapped> AParam) {
-  TOverlapped* cle = AParam->PtrOverlapped();
+  const uint64_t cle = AParam->PtrOverlapped()->Numero;
   if (FDicParamOperations.contains(cle)) {
     // The same object: the table keeps owning it.
     (void)AParam.release();
@@ -51,7 +57,7 @@ void TSequenceurOperationsOverlapped::AjouterParamOperation(std::unique_ptr<TPar
 std::unique_ptr<TParamOperationOverlapped> TSequenceurOperationsOverlapped::EnleverParamOperation(
     const TParamOperationOverlapped* AParam) {
   if (AParam == nullptr) return nullptr;
-  auto trouve = FDicParamOperations.find(AParam->PtrOverlapped());
+  auto trouve = FDicParamOperations.find(AParam->PtrOverlapped()->Numero);
   if (trouve == FDicParamOperations.end() || trouve->second.get() != AParam) return nullptr;
   std::unique_ptr<TParamOperationOverlapped> param = std::move(trouve->second);
   FDicParamOperations.erase(trouve);
@@ -60,15 +66,21 @@ std::unique_ptr<TParamOperationOverlapped> TSequenceurOperationsOverlapped::Enle
 
 bool TSequenceurOperationsOverlapped::ContientParamOperation(const TParamOperationOverlapped* AParam) const {
   if (AParam == nullptr) return false;
-  auto trouve = FDicParamOperations.find(AParam->PtrOverlapped());
+  auto trouve = FDicParamOperations.find(AParam->PtrOverlapped()->Numero);
   return trouve != FDicParamOperations.end() && trouve->second.get() == AParam;
+}
+
+TSequenceurOperationsOverlapped::TCle TSequenceurOperationsOverlapped::CleDe(TOverlapped* APtrOverlapped) {
+  return TCle{APtrOverlapped, APtrOverlapped != nullptr ? APtrOverlapped->Numero : 0};
+}
+
+void TSequenceurOperationsOverlapped::PosterTerminaison(const TTerminaison& ATerminaison) {
+  FPortTerminaison->Poster([this, ATerminaison] { FTerminaisons.push_back(ATerminaison); });
 }
 
 void TSequenceurOperationsOverlapped::SignalerTerminaison(TOverlapped* APtrOverlapped, int32_t ACode,
                                                           uint32_t ANbOctets) {
-  FPortTerminaison->Poster([this, terminaison = TTerminaison{APtrOverlapped, ACode, ANbOctets}] {
-    FTerminaisons.push_back(terminaison);
-  });
+  PosterTerminaison(TTerminaison{CleDe(APtrOverlapped), ACode, ANbOctets});
 }
 
 void TSequenceurOperationsOverlapped::SignalerPtrOverlapped(TOverlapped* APtrOverlapped) {
@@ -80,11 +92,20 @@ void TSequenceurOperationsOverlapped::SignalerParamOperation(const TParamOperati
 }
 
 void TSequenceurOperationsOverlapped::SignalerCommandes() {
-  if (TOverlapped* cle = FPtrCommandes.load(std::memory_order_acquire)) SignalerPtrOverlapped(cle);
+  TCle cle;
+  {
+    std::lock_guard verrou(FVerrouCleCommandes);
+    cle = FCleCommandes;
+  }
+  if (cle.PtrOverlapped != nullptr) PosterTerminaison(TTerminaison{cle, platform::ERROR_SUCCESS, 0});
 }
 
 void TSequenceurOperationsOverlapped::SetParamCommandes(std::unique_ptr<TParamOperationOverlapped> AParam) {
-  FPtrCommandes.store(AParam ? AParam->PtrOverlapped() : nullptr, std::memory_order_release);
+  {
+    std::lock_guard verrou(FVerrouCleCommandes);
+    FCleCommandes = CleDe(AParam ? AParam->PtrOverlapped() : nullptr);
+  }
+  // The previous block goes once no thread can post to it any more.
   FParamCommandes = std::move(AParam);
 }
 
@@ -132,13 +153,15 @@ bool TSequenceurOperationsOverlapped::AttendreTerminaison(int64_t ADelaiMs, TTer
 }
 
 void TSequenceurOperationsOverlapped::TraiterTerminaison(const TTerminaison& ATerminaison) {
-  auto trouve = FDicParamOperations.find(ATerminaison.PtrOverlapped);
+  // By number, not by address: a completion queued for a block since freed
+  // must not reach a new block that got its address.
+  auto trouve = FDicParamOperations.find(ATerminaison.Cle.Numero);
   if (trouve != FDicParamOperations.end())
     TerminerOperation(trouve->second.get(), ATerminaison.Code, ATerminaison.NbOctets);
-  else if (FParamCommandes && ATerminaison.PtrOverlapped == FParamCommandes->PtrOverlapped())
+  else if (FParamCommandes && ATerminaison.Cle.Numero == FParamCommandes->PtrOverlapped()->Numero)
     FParamCommandes->Terminer(ATerminaison.Code, ATerminaison.NbOctets);
   else
-    TraiterPtrOverlappedInconnu(ATerminaison.PtrOverlapped, ATerminaison.Code, ATerminaison.NbOctets);
+    TraiterPtrOverlappedInconnu(ATerminaison.Cle.PtrOverlapped, ATerminaison.Code, ATerminaison.NbOctets);
 }
 
 void TSequenceurOperationsOverlapped::Boucler() {
@@ -148,7 +171,7 @@ void TSequenceurOperationsOverlapped::Boucler() {
 
     TTerminaison terminaison{};
     const bool recue = AttendreTerminaison(attente, terminaison);
-    if (recue && terminaison.PtrOverlapped != nullptr) {
+    if (recue && terminaison.Cle.PtrOverlapped != nullptr) {
       TraiterTerminaison(terminaison);
       continue;
     }

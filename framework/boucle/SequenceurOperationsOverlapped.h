@@ -13,10 +13,10 @@
 // functions and SignalerTerminaison).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "framework/base/Classe.h"
@@ -24,10 +24,17 @@
 
 namespace ql {
 
-// The overlapped block of an operation. Nothing reads its content: its
-// address is the operation's key on the completion port.
+// The overlapped block of an operation: its address is the operation's key on
+// the completion port. Once a block is freed, its address may be given to the
+// next one while completions posted for the old block are still queued; the
+// block's number, given at its creation and never given again in the process,
+// tells such a stale completion from one for the new block.
 struct TOverlapped {
-  uint64_t Reserve = 0;
+  TOverlapped();
+  TOverlapped(const TOverlapped&) = delete;
+  TOverlapped& operator=(const TOverlapped&) = delete;
+
+  const uint64_t Numero;
 };
 
 // One operation in progress. Its owner records how the start went, registers
@@ -91,7 +98,7 @@ class TSequenceurOperationsOverlapped : public TObject {
 
   // Takes AParam over, keyed by its overlapped block. A key already
   // registered raises EListError ("Doublons non autorisés") and nothing is
-  // added: the key being the object's own address, AParam is then the
+  // added: the key being the object's own block, AParam is then the
   // operation already registered, which stays so.
   void AjouterParamOperation(std::unique_ptr<TParamOperationOverlapped> AParam);
   // Gives a registered operation back to the caller; nil when it is not
@@ -102,7 +109,8 @@ class TSequenceurOperationsOverlapped : public TObject {
   size_t NombreParamOperations() const { return FDicParamOperations.size(); }
 
   // From any thread: posts a completion of APtrOverlapped with ACode and
-  // ANbOctets.
+  // ANbOctets. The block must be alive when posted (its number is read then);
+  // the completion reaches it only if it is still alive when handled.
   void SignalerTerminaison(TOverlapped* APtrOverlapped, int32_t ACode, uint32_t ANbOctets);
   // From any thread: posts a successful completion of 0 bytes.
   void SignalerPtrOverlapped(TOverlapped* APtrOverlapped);
@@ -134,8 +142,14 @@ class TSequenceurOperationsOverlapped : public TObject {
   void TerminerOperation(TParamOperationOverlapped* AParam, int32_t ACode, uint32_t ANbOctets);
 
  private:
+  // Which block a completion is for: its address, for the handler of unknown
+  // completions, and its number, which the lookups compare.
+  struct TCle {
+    TOverlapped* PtrOverlapped = nullptr;
+    uint64_t Numero = 0;
+  };
   struct TTerminaison {
-    TOverlapped* PtrOverlapped;
+    TCle Cle;
     int32_t Code;
     uint32_t NbOctets;
   };
@@ -146,16 +160,23 @@ class TSequenceurOperationsOverlapped : public TObject {
   // none came in time.
   bool AttendreTerminaison(int64_t ADelaiMs, TTerminaison& ATerminaison);
   void TraiterTerminaison(const TTerminaison& ATerminaison);
+  // Nil gives the key of no block (a completion without key is a failed wait).
+  static TCle CleDe(TOverlapped* APtrOverlapped);
+  void PosterTerminaison(const TTerminaison& ATerminaison);
 
   std::unique_ptr<platform::TBoucleEvenements> FPortTerminaison;
   std::unique_ptr<TParamOperationOverlapped> FParamCommandes;
-  // The command block's key, for the threads that post to it.
-  std::atomic<TOverlapped*> FPtrCommandes{nullptr};
+  // The command block's key, for the threads that post to it: they read it
+  // under the lock and never touch the block itself, which the loop's thread
+  // may free meanwhile.
+  std::mutex FVerrouCleCommandes;
+  TCle FCleCommandes;
   int64_t FAttenteMax = 0;
-  std::unordered_map<TOverlapped*, std::unique_ptr<TParamOperationOverlapped>> FDicParamOperations;
-  // Keys of operations registered as completed at their start, oldest first;
-  // an entry whose operation went meanwhile is skipped.
-  std::deque<TOverlapped*> FTermineesAuDebut;
+  // The operations by the number of their overlapped block.
+  std::unordered_map<uint64_t, std::unique_ptr<TParamOperationOverlapped>> FDicParamOperations;
+  // Numbers of operations registered as completed at their start, oldest
+  // first; an entry whose operation went meanwhile is skipped.
+  std::deque<uint64_t> FTermineesAuDebut;
   // Completions taken from the port and not handled yet, in posting order.
   std::deque<TTerminaison> FTerminaisons;
 };

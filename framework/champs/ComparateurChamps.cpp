@@ -17,8 +17,8 @@ bool EstChampTexte(const TInfoChamp& AChamp) {
   return AChamp.TypeKind() == TTypeKind::tkUString || AChamp.TypeKind() == TTypeKind::tkString;
 }
 
-[[noreturn]] void LeverErreurIndex(const TResourceString& AMessage, StringView ANom) {
-  throw EExceptionErreurCreationIndex(Format(ChargerChaineRessource(AMessage), {ANom}));
+[[noreturn]] void LeverErreurIndex(TPatternVerifie<StringView> AMessage, StringView ANom) {
+  throw EExceptionErreurCreationIndex(Format(AMessage, ANom));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ bool TInfoChamp::Parent_Has_Repr() const {
 }
 
 String TInfoChamp::ToString() const {
-  return Format(u"%s @%d : %s", {FNomChamp, FOffset, NomTypeKind(FTypeKind)});
+  return Format(u"%s @%d : %s", FNomChamp, FOffset, NomTypeKind(FTypeKind));
 }
 
 }  // namespace ql

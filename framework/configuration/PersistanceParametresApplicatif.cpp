@@ -31,6 +31,16 @@ bool FichierExiste(StringView AChemin) {
   return std::filesystem::is_regular_file(CheminNatif(AChemin), erreur);
 }
 
+// A writer killed while it replaced the settings file, or the text of its
+// corruption, leaves its temporary file beside it. Removed under the
+// settings lock only, which every writer of these files holds: no temporary
+// file of a writer at work is there then.
+void NettoyerTemporaires(StringView AFichier) {
+  platform::SupprimerTemporairesAbandonnes(StringVersUtf8(AFichier));
+  platform::SupprimerTemporairesAbandonnes(
+      StringVersUtf8(TPersistanceParametresApplicatif::NomFichierErreurCorruption(AFichier)));
+}
+
 String FichierExecutableAvecExtension() {
   return TPath::ChangerExtension(Utf8VersString(platform::CheminExecutable()),
                                  TPersistanceParametresApplicatif::kExtension);
@@ -102,9 +112,8 @@ String TPersistanceParametresApplicatif::NomFichierErreurCorruption(StringView A
 
 String TPersistanceParametresApplicatif::NomFichierSauvegarde(StringView AFichier, const TypeSystemTime& AHeureLocale) {
   return TPath::ChangerExtension(AFichier, u"") + u"_" +
-         Format(u"%.4d_%.2d_%.2d_%.2d_%.2d", {int32_t(AHeureLocale.wYear), int32_t(AHeureLocale.wMonth),
-                                              int32_t(AHeureLocale.wDay), int32_t(AHeureLocale.wHour),
-                                              int32_t(AHeureLocale.wMinute)}) +
+         Format(u"%.4d_%.2d_%.2d_%.2d_%.2d", int32_t(AHeureLocale.wYear), int32_t(AHeureLocale.wMonth),
+                int32_t(AHeureLocale.wDay), int32_t(AHeureLocale.wHour), int32_t(AHeureLocale.wMinute)) +
          TPath::ExtensionDe(AFichier);
 }
 
@@ -130,6 +139,7 @@ void TPersistanceParametresApplicatif::LireFichier() {
 }
 
 void TPersistanceParametresApplicatif::LireSousVerrou() {
+  NettoyerTemporaires(FNomFichier);
   FCorrompu = FichierExiste(NomFichierCorrompu(FNomFichier));
   if (!FichierExiste(FNomFichier)) {
     FEtatFichier = TEtatFichier{};
@@ -229,6 +239,7 @@ bool TPersistanceParametresApplicatif::EcrireFichier() {
     } else {
       // The digest of the bytes written is what a later change is compared with.
       const std::string contenu = TXMLUtils::SauverDocument(FDocument, FNomFichier, true);
+      NettoyerTemporaires(FNomFichier);
       NoterEtatFichier(&contenu);
       if (FRecuperateurConfiguration) FRecuperateurConfiguration->EnregistrerModele(FDocument);
     }
@@ -296,7 +307,7 @@ TNoeudDOM TPersistanceParametresApplicatif::AjouterNoeud(StringView aNom, int32_
     noeud = {};
   }
   if (!noeud) noeud = TXMLUtils::AjouterNoeudFils(racine, aNom);
-  if (aVersion != 0) TXMLUtils::AffecterAttribut(noeud, kAttributVersion, Format(u"%d", {aVersion}));
+  if (aVersion != 0) TXMLUtils::AffecterAttribut(noeud, kAttributVersion, Format(u"%d", aVersion));
   return noeud;
 }
 
@@ -307,7 +318,7 @@ TypeVersion TPersistanceParametresApplicatif::GetVersion() {
   for (const String& partie : DecouperChaine(texte, u".")) {
     int32_t numero = 0;
     if (!TryChaineEnEntier(partie, numero) || numero < 0)
-      throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect), {partie}));
+      throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, partie));
     version.Numeros.push_back(static_cast<uint32_t>(numero));
   }
   return version;

@@ -30,7 +30,7 @@ std::string TXMLUtils::SauverDocument(const TDocumentDOM& ADocument, StringView 
     platform::RemplacerFichier(StringVersUtf8(AChemin), texte.data(), static_cast<int64_t>(texte.size()));
   } catch (const platform::ErreurPlateforme& e) {
     throw EFCreateError(
-        Format(ChargerChaineRessource(Flux_RS_CreationFichierImpossible), {String(AChemin), MessageSystemeErreur(e.Code())}));
+        Format(Flux_RS_CreationFichierImpossible, String(AChemin), MessageSystemeErreur(e.Code())));
   }
   return texte;
 }

@@ -5,7 +5,6 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/NomClasse.h"
 
 namespace ql {
 
@@ -39,8 +38,7 @@ bool TDictionnaireObjetParClasse::TryGet_(const std::type_info& AClassType, void
 void* TDictionnaireObjetParClasse::Get_(const std::type_info& AClassType, bool AGetPermissif) const {
   void* objet = nullptr;
   if (!TryGet_(AClassType, objet) && !FGetPermissif && !AGetPermissif) {
-    throw Exception(Format(ChargerChaineRessource(DictionnaireObjetParClasse_RS_ClasseNonRecensee),
-                           {platform::NomClasse(AClassType)}));
+    throw Exception(Format(DictionnaireObjetParClasse_RS_ClasseNonRecensee, NomClasse(AClassType)));
   }
   return objet;
 }

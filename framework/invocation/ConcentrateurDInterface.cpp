@@ -122,7 +122,7 @@ int64_t TConcentrateurDInterface::Transmettre(IInterface* AInterface, int32_t AN
   if (FDescripteur == nullptr || !FDescription) {
     const String nom = FDescription ? FDescription->GetNomService() : String();
     throw ENotSupportedException(
-        Format(ChargerChaineRessource(ConcentrateurDInterface_RS_InterfaceNonCompilee_S), {nom}));
+        Format(ConcentrateurDInterface_RS_InterfaceNonCompilee_S, nom));
   }
   if (AAppel == nullptr) generee::LeverBlocAppelIncorrect();
   std::memcpy(AAppel + 24, &AInterface, sizeof AInterface);

@@ -12,6 +12,9 @@ namespace ql {
 
 namespace generee {
 
+// The heap's blocks come aligned on 16 bytes, as the local one.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
+
 TBlocAppel::TBlocAppel(int32_t ATaille) {
   if (ATaille < 0) LeverBlocAppelIncorrect();
   const size_t taille = static_cast<size_t>(ATaille);
@@ -22,6 +25,23 @@ TBlocAppel::TBlocAppel(int32_t ATaille) {
     FDonnees = FTas.get();
   }
   std::memset(FDonnees, 0, taille);
+}
+
+TBlocAppel::~TBlocAppel() {
+  for (size_t i = FPlaces.size(); i-- > 0;) FPlaces[i]->DetruireValeur(FDonnees + FPlaces[i]->Offset, false);
+}
+
+// Made empty first, so that the slot holds a value to end even when the copy
+// fails.
+void TBlocAppel::PlacerParametre(TInfoParametreServiceInvocable& AParametre, void* AValeur) {
+  if (ParReference(AParametre)) {
+    AParametre.PlacerAdresseDansPile(FDonnees, AValeur);
+    return;
+  }
+  uint8_t* emplacement = FDonnees + AParametre.Offset;
+  FPlaces.emplace_back(&AParametre);
+  AParametre.Serialisateur->InitialiserValeur(emplacement);
+  AParametre.CopierValeur(AValeur, emplacement, false);
 }
 
 ISerialisateurParametre* SerialisateurElements(ISerialisateurParametre& ATableau) {
@@ -53,20 +73,19 @@ void LeverBlocAppelIncorrect() {
 
 void LeverMethodeHorsLimites(int32_t ANumeroMethode) {
   throw EArgumentOutOfRangeException(
-      Format(ChargerChaineRessource(TextesBibliotheque_RS_IndexHorsLimites), {ANumeroMethode}));
+      Format(TextesBibliotheque_RS_IndexHorsLimites, ANumeroMethode));
 }
 
 void LeverDescriptionIncompatible(const TDeclarationServiceInvocable& ADeclaration, size_t AMethode) {
   const String methode =
       AMethode < ADeclaration.Methodes.size() ? Latin1VersString(ADeclaration.Methodes[AMethode].Nom) : String();
-  throw Exception(Format(ChargerChaineRessource(ConcentrateurDInterface_RS_DescriptionIncompatible_SS),
-                         {Latin1VersString(ADeclaration.Nom), methode}));
+  throw Exception(
+      Format(ConcentrateurDInterface_RS_DescriptionIncompatible_SS, Latin1VersString(ADeclaration.Nom), methode));
 }
 
 void LeverNombreMethodesIncompatible(const TDeclarationServiceInvocable& ADeclaration, int32_t ANombreDecrit) {
-  throw Exception(Format(
-      ChargerChaineRessource(ConcentrateurDInterface_RS_NombreMethodesIncompatible_SDD),
-      {Latin1VersString(ADeclaration.Nom), ANombreDecrit, static_cast<int32_t>(ADeclaration.Methodes.size()) + 3}));
+  throw Exception(Format(ConcentrateurDInterface_RS_NombreMethodesIncompatible_SDD, Latin1VersString(ADeclaration.Nom),
+                         ANombreDecrit, static_cast<int32_t>(ADeclaration.Methodes.size()) + 3));
 }
 
 namespace {

@@ -22,9 +22,14 @@
 // counted block of IPtr<IInterface>). Temporaries made for a call are released
 // when the call ends, also when it raises.
 //
-// A parameter passed by value in the frame (no mpParReference) lies there as
-// the bytes of its frame form, read in place by the receiver while the sender
-// keeps the value alive.
+// A parameter passed by value in the frame (no mpParReference) lies in its
+// slot as its frame form, read in place by the receiver. A form that is not
+// trivially copyable (texts, references, records holding them) is an object
+// made in the slot by whoever lays the block out, and destroyed by it once
+// the call is over: the generated calling side constructs it from the
+// caller's value (TArgumentAppelant), the serving side has the parameter's
+// serializer copy it there (TBlocAppel::PlacerParametre). Trivially
+// copyable forms are copied as bytes.
 #pragma once
 
 #include <array>
@@ -76,18 +81,27 @@ void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
 // Only read once built, so that any thread may check against it.
 TInfoServiceInvocable* CreerDescriptionCompileePermanente(const TDeclarationServiceInvocable& ADeclaration);
 
-// The zero-filled memory of one call block (TaillePile + 24 bytes).
+// The zero-filled memory of one call block (TaillePile + 24 bytes), aligned
+// on 16 bytes: every 8-byte slot suits any parameter value.
 class TBlocAppel {
  public:
   explicit TBlocAppel(int32_t ATaille);
+  // Ends the values placed by PlacerParametre, the last placed first.
+  ~TBlocAppel();
   TBlocAppel(const TBlocAppel&) = delete;
   TBlocAppel& operator=(const TBlocAppel&) = delete;
   uint8_t* Donnees() { return FDonnees; }
+
+  // Lays out AParametre from the value at AValeur (in its serializer's
+  // form): the value's address when it is passed by reference, else a copy
+  // that its serializer makes in its slot and that the block owns.
+  void PlacerParametre(TInfoParametreServiceInvocable& AParametre, void* AValeur);
 
  private:
   alignas(16) uint8_t FLocal[256];
   std::unique_ptr<uint8_t[]> FTas;
   uint8_t* FDonnees;
+  std::vector<IPtr<TInfoParametreServiceInvocable>> FPlaces;
 };
 
 // ---- Frame forms ----
@@ -345,8 +359,14 @@ void VerifierDescription(IInfoServiceInvocable& ADescription) {
 
 // ---- Calling side ----
 
-// Puts a value of ATaille bytes at AAdresse in the block: its address, or
-// its bytes, as the parameter's modes say.
+// A value of this form lies in a slot as an object made there, not as bytes.
+template <class Forme>
+constexpr bool FormeObjet() {
+  return !std::is_trivially_copyable_v<Forme>;
+}
+
+// Puts the value of ATaille bytes at AAdresse in the block: its address, or a
+// copy of its bytes, as the parameter's modes say.
 inline void PlacerDansBloc(TInfoParametreServiceInvocable& AParametre, uint8_t* ABloc, const void* AAdresse,
                            size_t ATaille) {
   if (ParReference(AParametre))
@@ -362,6 +382,7 @@ class TArgumentAppelant {
   using T = std::remove_cvref_t<A>;
   using Trame = TFormeTrame<T>;
   using Forme = typename Trame::Forme;
+  static_assert(alignof(Forme) <= 8, "a frame slot is aligned on 8 bytes");
 
  public:
   using Reference = std::remove_reference_t<A>&;
@@ -370,21 +391,25 @@ class TArgumentAppelant {
   TArgumentAppelant(const TArgumentAppelant&) = delete;
   TArgumentAppelant& operator=(const TArgumentAppelant&) = delete;
   ~TArgumentAppelant() {
+    if constexpr (FormeObjet<Forme>())
+      if (FDansBloc != nullptr) std::destroy_at(FDansBloc);
     if constexpr (Trame::Convertie)
       if (FSerialisateur != nullptr) Trame::Liberer(FForme, *FSerialisateur);
   }
 
   void Preparer(Reference AValeur, TInfoParametreServiceInvocable& AParametre, uint8_t* ABloc) {
     FParametre = &AParametre;
-    const void* adresse;
     if constexpr (Trame::Convertie) {
       FSerialisateur = AParametre.Serialisateur.Get();
       if (AParametre.Modes.Contient(mpEntrant)) Trame::VersTrame(AValeur, FForme, *FSerialisateur);
-      adresse = &FForme;
-    } else {
-      adresse = std::addressof(AValeur);
     }
-    PlacerDansBloc(AParametre, ABloc, adresse, static_cast<size_t>(Trame::TailleTrame()));
+    if constexpr (FormeObjet<Forme>()) {
+      if (!ParReference(AParametre)) {
+        FDansBloc = std::construct_at(reinterpret_cast<Forme*>(ABloc + AParametre.Offset), SourceDuBloc(AValeur));
+        return;
+      }
+    }
+    PlacerDansBloc(AParametre, ABloc, AdresseForme(AValeur), static_cast<size_t>(Trame::TailleTrame()));
   }
 
   // After the call: a changed value converted back into the caller's.
@@ -394,9 +419,28 @@ class TArgumentAppelant {
   }
 
  private:
+  const void* AdresseForme(Reference AValeur) const {
+    if constexpr (Trame::Convertie)
+      return &FForme;
+    else
+      return std::addressof(AValeur);
+  }
+  // What the slot's object is made from: the converted form and a value
+  // passed by value are this call's own and move there; a caller's
+  // reference is copied.
+  decltype(auto) SourceDuBloc(Reference AValeur) {
+    if constexpr (Trame::Convertie)
+      return std::move(FForme);
+    else if constexpr (!std::is_reference_v<A>)
+      return std::move(AValeur);
+    else
+      return static_cast<const T&>(AValeur);
+  }
+
   TInfoParametreServiceInvocable* FParametre = nullptr;
   ISerialisateurParametre* FSerialisateur = nullptr;
   Forme FForme{};
+  Forme* FDansBloc = nullptr;
 };
 
 template <class E>
@@ -540,7 +584,8 @@ class TArgumentServi {
       FOrigine = adresse;
       FForme = &FCopie;
     } else {
-      FForme = static_cast<Forme*>(adresse);
+      // The object that the block's owner made there.
+      FForme = std::launder(static_cast<Forme*>(adresse));
     }
     if constexpr (Trame::Convertie) Trame::DepuisTrame(*FForme, FValeur, *AParametre.Serialisateur);
   }

@@ -121,7 +121,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   const IPtr<IInvocateurService> invocateur = Invocateur;
   if (!invocateur)
     throw Exception(
-        ::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S), {NomPourMessages()}));
+        ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
   const int32_t nombre = methode.NombreParametres();
   IPtr<IContexteSerialisation> contexte;
@@ -173,16 +173,15 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   // refused before anything is read.
   if (!InfoService || !Concentrateur->EstGeneree())
     throw ENotSupportedException(
-        ::ql::Format(ChargerChaineRessource(ConcentrateurDInterface_RS_InterfaceNonCompilee_S), {NomPourMessages()}));
+        ::ql::Format(ConcentrateurDInterface_RS_InterfaceNonCompilee_S, NomPourMessages()));
   const IPtr<IInterface> service = Service;
   IPtr<IInterface> implementation;
   if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
-    throw Exception(::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S),
-                                 {NomPourMessages()}));
+    throw Exception(::ql::Format(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, NomPourMessages()));
   // The slot comes from the peer: only the service's own methods.
   if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
-    throw Exception(::ql::Format(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS),
-                                 {AIndiceMethode, NomPourMessages()}));
+    throw Exception(
+        ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
   const int32_t nombre = methode.NombreParametres();
 
@@ -192,20 +191,19 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if ((AAutorisations & ~kAutorisationsTransport) != (attendu & ~kAutorisationsTransport))
     throw Exception(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_AccesRefuse));
 
-  generee::TBlocAppel appel(methode.TaillePile + 24);
+  // The block's copies go before the containers they were made from.
   TConteneursAppel conteneurs(methode, true);
   conteneurs.Creer();
+  generee::TBlocAppel appel(methode.TaillePile + 24);
   {
     TBytesStream flux(AParametres);
     const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexteSerialisation);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], *formateur, Format, false);
-      void* valeur = conteneurs[i]->GetAdresseValeur();
-      if (parametre.Modes.Contient(mpParReference))
-        parametre.PlacerAdresseDansPile(appel.Donnees(), valeur);
-      else
-        std::memcpy(appel.Donnees() + parametre.Offset, valeur, static_cast<size_t>(parametre.Taille()));
+      // A result returned in the register has no place in the block.
+      if (i == 0 && methode.ResultatDansRegistre()) continue;
+      appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
     }
   }
 

@@ -1,6 +1,5 @@
 #include "framework/invocation/ProxyServiceInvocable.h"
 
-#include <typeinfo>
 #include <utility>
 
 #include "framework/base/Encodage.h"
@@ -8,23 +7,15 @@
 #include "framework/base/Format.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/NomClasse.h"
 
 namespace ql {
 
 void LeverProxyNonRecense(const TGUID& AGuidService) {
   throw EProxyNonRecense_GraveNePasIgnorer(
-      Format(ChargerChaineRessource(ProxyServiceInvocable_RS_ServiceNonRecense_S), {AGuidService.EnTexte()}));
+      Format(ProxyServiceInvocable_RS_ServiceNonRecense_S, AGuidService.EnTexte()));
 }
 
 namespace {
-
-// The class name and the message of any exception: ours carry both; for
-// another one, its C++ class name and its what() text.
-String NomClasseException(const std::exception& AException) {
-  if (const auto* exception = dynamic_cast<const Exception*>(&AException)) return exception->ClassName();
-  return Latin1VersString(platform::NomClasse(typeid(AException)));
-}
 
 // Ends a transaction after the method failed. The method's failure is what
 // the caller must see: a failure to end the transaction is journalled, not
@@ -103,9 +94,8 @@ void TJournalInvocationsServices::TracerInvocation(StringView ANomService, Strin
 void TJournalInvocationsServices::TracerException(const std::exception& AException, const TGUID& AGuidService,
                                                   int32_t AIndiceMethode, uint32_t AAutorisations) {
   if (!FTraceur) return;
-  Tracer(Format(ChargerChaineRessource(ProxyServiceInvocable_RS_FormatException),
-                {NomClasseException(AException), MessageException(AException), AGuidService.EnTexte(),
-                 AIndiceMethode, AAutorisations}));
+  Tracer(Format(ProxyServiceInvocable_RS_FormatException, NomClasseException(AException), MessageException(AException),
+                AGuidService.EnTexte(), AIndiceMethode, AAutorisations));
 }
 
 void TJournalInvocationsServices::TracerInformation(StringView AInformation) {

@@ -84,7 +84,7 @@ bool CheminComplet(const std::vector<int32_t>& AChemin) {
 
 [[noreturn]] void LeverCheminInconnu(StringView AChemin) {
   throw EArgumentException(
-      Format(ChargerChaineRessource(SerialisationGenerique_RS_CheminParametreInconnu_S), {String(AChemin)}));
+      Format(SerialisationGenerique_RS_CheminParametreInconnu_S, String(AChemin)));
 }
 
 struct TInitialisationSerialisationGenerique {
@@ -213,6 +213,10 @@ void TInfoParametreServiceInvocable::CopierValeur(const void* ASource, void* ADe
 
 void TInfoParametreServiceInvocable::LibererValeur(void* AAdresse, bool ALiberer) {
   Serialisateur->LibererValeur(AAdresse, ALiberer && !NePasLibererLaValeur);
+}
+
+void TInfoParametreServiceInvocable::DetruireValeur(void* AAdresse, bool ALiberer) {
+  Serialisateur->DetruireValeur(AAdresse, ALiberer && !NePasLibererLaValeur);
 }
 
 void TInfoParametreServiceInvocable::LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) {

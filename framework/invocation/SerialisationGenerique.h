@@ -170,6 +170,7 @@ class TInfoParametreServiceInvocable
   TConteneurParametre* CreerConteneur();
   void CopierValeur(const void* ASource, void* ADestination, bool ALiberer);
   void LibererValeur(void* AAdresse, bool ALiberer);
+  void DetruireValeur(void* AAdresse, bool ALiberer);
   void LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer);
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/NomClasse.h"
+#include "framework/base/Classe.h"
 
 namespace ql {
 
@@ -94,7 +94,7 @@ void FinaliserListe(TypeGenreClasseFinalisable AGenre) {
 }  // namespace
 
 String TypeClasseFinalisable::Nom() const {
-  return Classe == nullptr ? String() : Latin1VersString(platform::NomClasse(*Classe));
+  return Classe == nullptr ? String() : NomClasse(*Classe);
 }
 
 void TClasseFinalisable::Recenser(TypeClasseFinalisable AClasse, TypeGenreClasseFinalisable AGenre) {

@@ -74,7 +74,7 @@ IPtr<IInterface> TDictionnaireExtensions::GetNonType(const TGUID& AGuid, bool AA
 
 void TDictionnaireExtensions::LeverExtensionNonRecensee(const TGUID& AGuid) {
   throw EExtensionNonSupportee_GraveNePasIgnorer(
-      Format(ChargerChaineRessource(DictionnaireExtensions_RS_ExtensionNonRecensee), {AGuid.EnTexte()}));
+      Format(DictionnaireExtensions_RS_ExtensionNonRecensee, AGuid.EnTexte()));
 }
 
 void TSingletonDictionnaireExtensions::VerifierThread() {

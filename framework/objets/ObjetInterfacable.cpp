@@ -1,9 +1,6 @@
 #include "framework/objets/ObjetInterfacable.h"
 
-#include <typeinfo>
-
 #include "framework/base/Format.h"
-#include "platform/NomClasse.h"
 
 namespace ql {
 
@@ -84,21 +81,19 @@ void TObjetInterfacable::Free() { Detruire(); }
 
 void TObjetInterfacable::Detruire() {
   if (FEnDestruction) {
-    throw Exception(Format(ChargerChaineRessource(ObjetInterfacable_RS_DoubleDestruction), {ClassName()}));
+    throw Exception(Format(ObjetInterfacable_RS_DoubleDestruction, ClassName()));
   }
   // Checked before the destructors run, so that a refused destruction leaves
   // a whole object behind rather than a destroyed one.
   if (CompteurReferences() != 0) {
     throw Exception(
-        Format(ChargerChaineRessource(ObjetInterfacable_RS_DestructionObjetReference), {ClassName()}));
+        Format(ObjetInterfacable_RS_DestructionObjetReference, ClassName()));
   }
   FEnDestruction = true;
   // References taken and dropped by the destructors can no longer free it.
   FLibererALaDerniereReference = false;
   delete this;
 }
-
-String TObjetInterfacable::ClassName() const { return Latin1VersString(platform::NomClasse(typeid(*this))); }
 
 void TLibererObjet::operator()(TObjetInterfacable* AObjet) const noexcept {
   try {

@@ -72,9 +72,6 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
   // object. The creation helpers call it; nothing else should.
   void AfterConstruction() { FConstruit = true; }
 
-  // The class name, as messages show it.
-  String ClassName() const;
-
   // The object's own count (0 while aggregated).
   int32_t CompteurReferences() const { return FCompteurReferences.load(std::memory_order_relaxed); }
 
@@ -122,6 +119,8 @@ class TImplemente : public TBase, public virtual TInterfaces... {
 // Free() (or Liberer()) unless it was created to go with its last reference.
 template <class T, class... TArgs>
 T* Nouveau(TArgs&&... AArgs) {
+  static_assert(!ClasseEcriteSousSonNom<T> || DeclareSaClasse<T>,
+                "an object written under its class's name, of a class without QL_CLASSE: it would travel as its parent");
   T* objet = new T(std::forward<TArgs>(AArgs)...);
   objet->AfterConstruction();
   return objet;

@@ -32,9 +32,9 @@ constexpr std::array<const char16_t*, 10> kNomsTypes = {u"Integer", u"Cardinal",
 // unless it is midnight, " hh:nn:ss".
 String DateHeureEnTexte(TDateTime AValeur) {
   const TypeSystemTime st = HorodatageUtcMsEnSystemTime(DateTimeEnHorodatageUtcMs(AValeur, true));
-  String texte = Format(u"%.2d/%.2d/%.4d", {st.wDay, st.wMonth, st.wYear});
+  String texte = Format(u"%.2d/%.2d/%.4d", st.wDay, st.wMonth, st.wYear);
   if (st.wHour != 0 || st.wMinute != 0 || st.wSecond != 0)
-    texte += Format(u" %.2d:%.2d:%.2d", {st.wHour, st.wMinute, st.wSecond});
+    texte += Format(u" %.2d:%.2d:%.2d", st.wHour, st.wMinute, st.wSecond);
   return texte;
 }
 
@@ -164,8 +164,8 @@ void TOptionsWrapper::LierEnum(StringView APath, void* AValeur, const void* ADef
     if (!FValeurs->ProprieteExiste(APath)) return;
     const int32_t ordinal = FValeurs->GetAvecException(APath);  // kind checked
     if (ordinal < AType->MinValue || ordinal > AType->MaxValue)
-      throw EExceptionPropriete(Format(ChargerChaineRessource(OptionsWrapper_RS_HorsEnumeration_DSS),
-                                       {ordinal, Latin1VersString(AType->Name), APath}));
+      throw EExceptionPropriete(
+          Format(OptionsWrapper_RS_HorsEnumeration_DSS, ordinal, Latin1VersString(AType->Name), APath));
     EcrireOrdinal(AValeur, AType->OrdType, ordinal);
     return;
   }
@@ -214,7 +214,7 @@ bool TOptionsWrapper::OptionA(int32_t APosition, TProprietes::TypeCoupleEnumere&
 TProprietes::TypeCoupleEnumere TOptionsWrapper::OptionExistante(int32_t APosition) const {
   TProprietes::TypeCoupleEnumere couple;
   if (!OptionA(APosition, couple))
-    throw EExceptionPropriete(Format(ChargerChaineRessource(SauvegardeurProprietes_RS_IndexHorsLimites_D), {APosition}));
+    throw EExceptionPropriete(Format(SauvegardeurProprietes_RS_IndexHorsLimites_D, APosition));
   return couple;
 }
 
@@ -252,13 +252,13 @@ String TOptionsWrapper::ValeurOptionEnChaine(int32_t APosition) const {
   const auto nomOrdinal = [&](int64_t AOrdinal) -> String {
     const int64_t rang = AOrdinal - minimum;
     if (rang >= 0 && rang < static_cast<int64_t>(noms.size())) return noms[static_cast<size_t>(rang)];
-    return Format(u"%d", {rang});
+    return Format(u"%d", rang);
   };
   switch (valeur.TypeProp) {
     case TProprietes::tvInteger: return nomOrdinal(valeur.VInteger);
-    case TProprietes::tvCardinal: return Format(u"%u", {valeur.VCardinal});
-    case TProprietes::tvInt64: return Format(u"%d", {valeur.VInt64});
-    case TProprietes::tvDouble: return Format(u"%g", {valeur.VDouble});
+    case TProprietes::tvCardinal: return Format(u"%u", valeur.VCardinal);
+    case TProprietes::tvInt64: return Format(u"%d", valeur.VInt64);
+    case TProprietes::tvDouble: return Format(u"%g", valeur.VDouble);
     case TProprietes::tvTDateTime: return DateHeureEnTexte(valeur.VTDateTime);
     case TProprietes::tvString: return Utf8VersString(valeur.VString);
     case TProprietes::tvBoolean: return valeur.VBoolean ? u"TRUE" : u"FALSE";
@@ -277,7 +277,7 @@ String TOptionsWrapper::ValeurOptionEnChaine(int32_t APosition) const {
         if (!texte.empty()) texte += u", ";
         const int64_t rang = ordinal - minimum;
         texte += rang >= 0 && rang < static_cast<int64_t>(noms.size()) ? noms[static_cast<size_t>(rang)]
-                                                                        : Format(u"%d", {ordinal});
+                                                                        : Format(u"%d", ordinal);
       }
       return u"[" + texte + u"]";
     }
@@ -310,7 +310,7 @@ void TOptionsWrapper::ModifierOption(int32_t APosition, TObject* AFormulaire) {
   const TAutreInfo* info = Info(couple.PathProp);
   const std::vector<String> aucunNom;
   const String legende =
-      Format(ChargerChaineRessource(OptionsWrapper_RS_ModificationDe_SS), {couple.PathProp, TypeOption(APosition)});
+      Format(OptionsWrapper_RS_ModificationDe_SS, couple.PathProp, TypeOption(APosition));
   if (FEditeur->SaisirValeur(copie, legende, AFormulaire, info ? info->NomsValeurs : aucunNom,
                              info ? info->Minimum : 0))
     FValeurs->Affecter(couple.PathProp, copie);
@@ -328,7 +328,7 @@ bool TOptionsWrapper::LireFichier(StringView ANomFichier) {
   if (TLigneDeCommande::ParamCount() == 0) {
     const TQuestionOuiNon& question = QuestionLectureOptions();
     const String message =
-        Format(ChargerChaineRessource(OptionsWrapper_RS_LireEnModeRelease_S), {ClassType()->ClassName()});
+        Format(OptionsWrapper_RS_LireEnModeRelease_S, ClassType()->ClassName());
     if (!question || !question(message)) return false;
   }
 

@@ -9,7 +9,7 @@ namespace ql {
 // The console's options (OptionsAdminServeur); read from its options file at
 // start-up.
 class TOptionsWrapperAdminServeur : public TOptionsWrapperRTTI<TypeOptionsAdminServeur> {
-  QL_CLASSE(TOptionsWrapperAdminServeur, TOptionsWrapperRTTI<TypeOptionsAdminServeur>)
+  QL_CLASSE(TOptionsWrapperAdminServeur, TOptionsWrapperArticle)
 
  public:
   TOptionsWrapperAdminServeur();

@@ -8,7 +8,7 @@ namespace ql {
 
 // The process's own options; read from their options files at start-up.
 class TOptionsWrapperCommunProduits : public TOptionsWrapperRTTI<TypeOptionsCommunProduits> {
-  QL_CLASSE(TOptionsWrapperCommunProduits, TOptionsWrapperRTTI<TypeOptionsCommunProduits>)
+  QL_CLASSE(TOptionsWrapperCommunProduits, TOptionsWrapperArticle)
 
  public:
   TOptionsWrapperCommunProduits();
@@ -16,8 +16,7 @@ class TOptionsWrapperCommunProduits : public TOptionsWrapperRTTI<TypeOptionsComm
 
 class TOptionsWrapperCommunProduitsFichiersInternet
     : public TOptionsWrapperRTTI<TypeOptionsCommunProduitsFichiersInternet> {
-  QL_CLASSE(TOptionsWrapperCommunProduitsFichiersInternet,
-            TOptionsWrapperRTTI<TypeOptionsCommunProduitsFichiersInternet>)
+  QL_CLASSE(TOptionsWrapperCommunProduitsFichiersInternet, TOptionsWrapperArticle)
 
  public:
   TOptionsWrapperCommunProduitsFichiersInternet();
@@ -26,7 +25,7 @@ class TOptionsWrapperCommunProduitsFichiersInternet
 // The options of a controller seen from the console, on records of the
 // wrappers' own.
 class TOptionsWrapperCommunProduitsAS : public TOptionsWrapperRTTI<TypeOptionsCommunProduits> {
-  QL_CLASSE(TOptionsWrapperCommunProduitsAS, TOptionsWrapperRTTI<TypeOptionsCommunProduits>)
+  QL_CLASSE(TOptionsWrapperCommunProduitsAS, TOptionsWrapperArticle)
 
  public:
   TOptionsWrapperCommunProduitsAS();
@@ -37,8 +36,7 @@ class TOptionsWrapperCommunProduitsAS : public TOptionsWrapperRTTI<TypeOptionsCo
 
 class TOptionsWrapperCommunProduitsFichiersInternetAS
     : public TOptionsWrapperRTTI<TypeOptionsCommunProduitsFichiersInternet> {
-  QL_CLASSE(TOptionsWrapperCommunProduitsFichiersInternetAS,
-            TOptionsWrapperRTTI<TypeOptionsCommunProduitsFichiersInternet>)
+  QL_CLASSE(TOptionsWrapperCommunProduitsFichiersInternetAS, TOptionsWrapperArticle)
 
  public:
   TOptionsWrapperCommunProduitsFichiersInternetAS();

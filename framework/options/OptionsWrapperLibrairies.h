@@ -10,7 +10,7 @@ namespace ql {
 // The process's own options (OptionsLibrairies); read from its options file
 // at start-up.
 class TOptionsWrapperLibrairies : public TOptionsWrapperRTTI<TypeOptionsLibrairies> {
-  QL_CLASSE(TOptionsWrapperLibrairies, TOptionsWrapperRTTI<TypeOptionsLibrairies>)
+  QL_CLASSE(TOptionsWrapperLibrairies, TOptionsWrapperArticle)
 
  public:
   TOptionsWrapperLibrairies();
@@ -20,7 +20,7 @@ class TOptionsWrapperLibrairies : public TOptionsWrapperRTTI<TypeOptionsLibrairi
 // wrapper's own, filled from and written to the XML exchanged with the
 // controller, never the console's globals.
 class TOptionsWrapperLibrairiesAS : public TOptionsWrapperRTTI<TypeOptionsLibrairies> {
-  QL_CLASSE(TOptionsWrapperLibrairiesAS, TOptionsWrapperRTTI<TypeOptionsLibrairies>)
+  QL_CLASSE(TOptionsWrapperLibrairiesAS, TOptionsWrapperArticle)
 
  public:
   TOptionsWrapperLibrairiesAS();

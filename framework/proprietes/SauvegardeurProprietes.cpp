@@ -26,8 +26,8 @@ void Decouper(StringView AChemin, StringView ACheminComplet, StringView& ATete, 
   const size_t position = AChemin.find(kSeparateur);
   if (position == 0) {
     const char16_t separateur[] = {kSeparateur, 0};
-    throw EExceptionProprietePathInvalide(Format(
-        ChargerChaineRessource(SauvegardeurProprietes_RS_SeparateurMalPlace_SS), {separateur, ACheminComplet}));
+    throw EExceptionProprietePathInvalide(
+        Format(SauvegardeurProprietes_RS_SeparateurMalPlace_SS, separateur, ACheminComplet));
   }
   if (position == StringView::npos) {
     ATete = AChemin;
@@ -111,8 +111,8 @@ TypeValeurProp TypeValeurProp::DepuisDateTime(TDateTime AValeur) {
 
 void TypeValeurProp::VerifierType(TypeTypeProp AAttendu) const {
   if (TypeProp != AAttendu)
-    throw EExceptionProprieteTypeMismatch(Format(ChargerChaineRessource(SauvegardeurProprietes_RS_TypeMismatch_DD),
-                                                 {static_cast<int>(AAttendu), static_cast<int>(TypeProp)}));
+    throw EExceptionProprieteTypeMismatch(
+        Format(SauvegardeurProprietes_RS_TypeMismatch_DD, static_cast<int>(AAttendu), static_cast<int>(TypeProp)));
 }
 
 TypeValeurProp::operator int32_t() const {
@@ -295,9 +295,8 @@ void TProprietes::Stocker(StringView AChemin, std::unique_ptr<TValeurProp> AVale
   if (existe) {
     const TypeValeurProp& valeur = Detenteur(indice)->Valeur();
     if (valeur.TypeProp != tvProprietes)
-      throw EExceptionProprietePathInvalide(
-          Format(ChargerChaineRessource(SauvegardeurProprietes_RS_PathInvalideEcriture_DD),
-                 {static_cast<int>(valeur.TypeProp), static_cast<int>(tvProprietes)}));
+      throw EExceptionProprietePathInvalide(Format(SauvegardeurProprietes_RS_PathInvalideEcriture_DD,
+                                                   static_cast<int>(valeur.TypeProp), static_cast<int>(tvProprietes)));
     sousArbre = valeur.VProprietes;
   } else {
     auto nouveau = std::make_unique<TProprietes>();
@@ -334,9 +333,8 @@ const TProprietes::TypeValeurProp* TProprietes::Chercher(StringView AChemin, Str
   if (reste.empty()) return &valeur;
   if (valeur.TypeProp != tvProprietes) {
     if (ATolererFeuille) return nullptr;
-    throw EExceptionProprietePathInvalide(
-        Format(ChargerChaineRessource(SauvegardeurProprietes_RS_PathInvalideLecture_DD),
-               {static_cast<int>(valeur.TypeProp), static_cast<int>(tvProprietes)}));
+    throw EExceptionProprietePathInvalide(Format(SauvegardeurProprietes_RS_PathInvalideLecture_DD,
+                                                 static_cast<int>(valeur.TypeProp), static_cast<int>(tvProprietes)));
   }
   return valeur.VProprietes->Chercher(reste, ACheminComplet, ATolererFeuille);
 }
@@ -380,7 +378,7 @@ TypeValeurProp TProprietes::GetAvecException(StringView APathProp) const {
   const TypeValeurProp* valeur = Chercher(APathProp, APathProp, false);
   if (valeur == nullptr)
     throw EExceptionProprieteInexistante(
-        Format(ChargerChaineRessource(SauvegardeurProprietes_RS_ProprieteNonTrouvee_S), {APathProp}));
+        Format(SauvegardeurProprietes_RS_ProprieteNonTrouvee_S, APathProp));
   return *valeur;
 }
 
@@ -393,7 +391,7 @@ int32_t TProprietes::NbProprietes() const { return FProps.Count(); }
 void TProprietes::GetPropNumero(int32_t ANumero, String& ANom, TypeValeurProp& AValeur) const {
   if (ANumero < 0 || ANumero >= NbProprietes())
     throw EExceptionProprieteInexistante(
-        Format(ChargerChaineRessource(SauvegardeurProprietes_RS_IndexHorsLimites_D), {ANumero}));
+        Format(SauvegardeurProprietes_RS_IndexHorsLimites_D, ANumero));
   ANom = FProps.Strings(ANumero);
   AValeur = Detenteur(ANumero)->Valeur();
 }

@@ -42,8 +42,9 @@ int32_t TailleFixe(uint8_t ATag) {
   throw EExceptionSauvegardeurTLV(ChargerChaineRessource(ATexte));
 }
 
-[[noreturn]] void LeverErreur(const TResourceString& ATexte, std::initializer_list<TVarRec> AArguments) {
-  throw EExceptionSauvegardeurTLV(Format(ChargerChaineRessource(ATexte), AArguments));
+template <class... A>
+[[noreturn]] void LeverErreur(TPatternVerifie<std::decay_t<A>...> ATexte, A&&... AArguments) {
+  throw EExceptionSauvegardeurTLV(Format(ATexte, std::forward<A>(AArguments)...));
 }
 
 template <class T>
@@ -73,7 +74,7 @@ void TSauvegardeurTLV::Rewind() { FStream->SetPosition(0); }
 
 void TSauvegardeurTLV::VerifierRestant(int32_t ALongueur) {
   const int64_t restant = FStream->GetSize() - FStream->GetPosition();
-  if (ALongueur > restant) LeverErreur(SauvegardeurTLV_RS_TailleAuDelaDeLaFin_DD, {ALongueur, restant});
+  if (ALongueur > restant) LeverErreur(SauvegardeurTLV_RS_TailleAuDelaDeLaFin_DD, ALongueur, restant);
 }
 
 int32_t TSauvegardeurTLV::LireEntier32() {
@@ -113,7 +114,7 @@ void TSauvegardeurTLV::Ecrire(const TProprietes* AProps) {
 }
 
 void TSauvegardeurTLV::EcrireImage(const TProprietes& AProps, int32_t AProfondeur) {
-  if (AProfondeur > kProfondeurMaxTLV) LeverErreur(SauvegardeurTLV_RS_ImbricationTropProfonde_D, {kProfondeurMaxTLV});
+  if (AProfondeur > kProfondeurMaxTLV) LeverErreur(SauvegardeurTLV_RS_ImbricationTropProfonde_D, kProfondeurMaxTLV);
   FStream->WriteBuffer(kEntete, kTailleEntete);
   EcrireEntier32(AProps.NbProprietes());
   String nom;
@@ -159,7 +160,7 @@ void TSauvegardeurTLV::EcrireValeur(const TypeValeurProp& AValeur, int32_t AProf
       EcrireOctets(AValeur.VBuffer, AValeur.VTaille);
       break;
     case TProprietes::tvProprietes: EcrireImage(*AValeur.VProprietes, AProfondeur + 1); break;
-    default: LeverErreur(SauvegardeurTLV_RS_TagInconnuEcriture_D, {static_cast<int>(AValeur.TypeProp)});
+    default: LeverErreur(SauvegardeurTLV_RS_TagInconnuEcriture_D, static_cast<int>(AValeur.TypeProp));
   }
 }
 
@@ -169,17 +170,17 @@ int32_t TSauvegardeurTLV::Lire(TProprietes& AProps) { return LireImage(AProps, 0
 
 int32_t TSauvegardeurTLV::LireImage(TProprietes& AProps, int32_t AProfondeur) {
   AProps.Vider();
-  if (AProfondeur > kProfondeurMaxTLV) LeverErreur(SauvegardeurTLV_RS_ImbricationTropProfonde_D, {kProfondeurMaxTLV});
+  if (AProfondeur > kProfondeurMaxTLV) LeverErreur(SauvegardeurTLV_RS_ImbricationTropProfonde_D, kProfondeurMaxTLV);
   char entete[kTailleEntete];
   FStream->ReadBuffer(entete, kTailleEntete);
   if (std::memcmp(entete, kEntete, kTailleEntete) != 0) {
     const String attendu = Latin1VersString(std::string_view(kEntete, kTailleEntete));
-    LeverErreur(SauvegardeurTLV_RS_HeaderNonRespecte_SS, {attendu, OctetsEnHexa(entete, kTailleEntete, true)});
+    LeverErreur(SauvegardeurTLV_RS_HeaderNonRespecte_SS, attendu, OctetsEnHexa(entete, kTailleEntete, true));
   }
   // A count the remaining bytes cannot hold is refused before the loop.
   const int32_t nombre = LireEntier32();
   const int64_t restant = FStream->GetSize() - FStream->GetPosition();
-  if (nombre < 0 || nombre > restant / kTailleMinEntree) LeverErreur(SauvegardeurTLV_RS_NombreProprietes_D, {nombre});
+  if (nombre < 0 || nombre > restant / kTailleMinEntree) LeverErreur(SauvegardeurTLV_RS_NombreProprietes_D, nombre);
   int32_t ignorees = 0;
   for (int32_t i = 0; i < nombre; ++i) ignorees += LireEntree(AProps, AProfondeur);
   return ignorees;
@@ -190,7 +191,7 @@ int32_t TSauvegardeurTLV::LireEntree(TProprietes& AProps, int32_t AProfondeur) {
   if (tailleNom <= 0) LeverErreur(SauvegardeurTLV_RS_NomVide);
   const String nom = Utf8VersString(LireOctets(tailleNom));
   // A name is one level: a separator would make it a path.
-  if (nom.find(u'.') != String::npos) LeverErreur(SauvegardeurTLV_RS_SeparateurDansNom_S, {nom});
+  if (nom.find(u'.') != String::npos) LeverErreur(SauvegardeurTLV_RS_SeparateurDansNom_S, nom);
   const uint8_t tag = LireOctet();
 
   if (tag == TProprietes::tvProprietes) {

@@ -103,7 +103,7 @@ String TexteContenu(const TNoeudXml& AElement) {
 
 [[noreturn]] void LeverValeurIncorrecte(const String& ANom, StringView ATexte) {
   throw EExceptionSauvegardeurXML(
-      Format(ChargerChaineRessource(SauvegardeurXML_RS_ValeurIncorrecte_SS), {ANom, ATexte}));
+      Format(SauvegardeurXML_RS_ValeurIncorrecte_SS, ANom, ATexte));
 }
 
 // The kind named by an element, or -1.
@@ -205,14 +205,14 @@ int32_t TSauvegardeurXML::Lire(TProprietes& AProps) {
     const int32_t type = TypeDuTag(tag);
     if (type < 0)
       throw EExceptionSauvegardeurXML(
-          Format(ChargerChaineRessource(SauvegardeurXML_RS_TagInconnu_S), {Utf8VersString(tag)}));
+          Format(SauvegardeurXML_RS_TagInconnu_S, Utf8VersString(tag)));
 
     // A name is one level: a separator would make it a path.
     const String nom = Utf8VersString(enfant.Attribut("nom"));
     if (nom.empty() || nom.find(u'.') != String::npos)
-      throw EExceptionSauvegardeurXML(Format(ChargerChaineRessource(SauvegardeurXML_RS_NomIncorrect_S), {nom}));
+      throw EExceptionSauvegardeurXML(Format(SauvegardeurXML_RS_NomIncorrect_S, nom));
     if (AProps.ProprieteExiste(nom))
-      throw EExceptionSauvegardeurXML(Format(ChargerChaineRessource(SauvegardeurXML_RS_NomEnDouble_S), {nom}));
+      throw EExceptionSauvegardeurXML(Format(SauvegardeurXML_RS_NomEnDouble_S, nom));
 
     std::unique_ptr<TValeurProp> valeur;
     switch (type) {

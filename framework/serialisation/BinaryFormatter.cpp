@@ -1,6 +1,7 @@
 #include "framework/serialisation/BinaryFormatter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -52,6 +53,37 @@ int64_t TailleMinimale(const TTypeInfo* AInfo, TOptionsFormateur AOptions) {
   }
 }
 
+// The bytes of a fixed-size value: those of its memory type.
+constexpr int64_t TailleScalaire(TGenreScalaire AGenre) {
+  switch (AGenre) {
+    case TGenreScalaire::gsBooleen:
+    case TGenreScalaire::gsShortInt:
+    case TGenreScalaire::gsByte: return 1;
+    case TGenreScalaire::gsSmallInt:
+    case TGenreScalaire::gsWord:
+    case TGenreScalaire::gsChar: return 2;
+    case TGenreScalaire::gsLongInt:
+    case TGenreScalaire::gsLongWord:
+    case TGenreScalaire::gsSingle: return 4;
+    case TGenreScalaire::gsInt64:
+    case TGenreScalaire::gsUInt64:
+    case TGenreScalaire::gsDouble:
+    case TGenreScalaire::gsDateTime:
+    case TGenreScalaire::gsDateTimeUtc: return 8;
+    case TGenreScalaire::gsGUID: return 16;
+  }
+  return 0;
+}
+
+// The same as a table indexed by the kind, read without a range check on
+// the hot path.
+constexpr auto kTaillesScalaires = [] {
+  std::array<int64_t, static_cast<size_t>(TGenreScalaire::gsGUID) + 1> tailles{};
+  for (size_t genre = 0; genre < tailles.size(); ++genre)
+    tailles[genre] = TailleScalaire(static_cast<TGenreScalaire>(genre));
+  return tailles;
+}();
+
 }  // namespace
 
 // ---- Raw bytes ----
@@ -78,69 +110,51 @@ void TBinaryFormatter::VerifierNombreLisible(int64_t ANombre, int64_t ATailleMin
 
 // ---- Primitives ----
 
-void TBinaryFormatter::EcrireBooleen(bool AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireScalaire<uint8_t>(AValeur ? 1 : 0);
-}
-bool TBinaryFormatter::LireBooleen(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint8_t>() != 0; }
-
-void TBinaryFormatter::EcrireShortInt(int8_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-int8_t TBinaryFormatter::LireShortInt(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<int8_t>(); }
-void TBinaryFormatter::EcrireSmallInt(int16_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-int16_t TBinaryFormatter::LireSmallInt(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<int16_t>(); }
-void TBinaryFormatter::EcrireLongInt(int32_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-int32_t TBinaryFormatter::LireLongInt(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<int32_t>(); }
-void TBinaryFormatter::EcrireInt64(int64_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-int64_t TBinaryFormatter::LireInt64(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<int64_t>(); }
-void TBinaryFormatter::EcrireByte(uint8_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-uint8_t TBinaryFormatter::LireByte(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint8_t>(); }
-void TBinaryFormatter::EcrireWord(uint16_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-uint16_t TBinaryFormatter::LireWord(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint16_t>(); }
-void TBinaryFormatter::EcrireLongWord(uint32_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-uint32_t TBinaryFormatter::LireLongWord(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint32_t>(); }
-void TBinaryFormatter::EcrireUInt64(uint64_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-uint64_t TBinaryFormatter::LireUInt64(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<uint64_t>(); }
-void TBinaryFormatter::EcrireSingle(float AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-float TBinaryFormatter::LireSingle(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<float>(); }
-void TBinaryFormatter::EcrireDouble(double AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-double TBinaryFormatter::LireDouble(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<double>(); }
-void TBinaryFormatter::EcrireDateTime(TDateTime AValeur, bool, TOptionsFormateur, const TTypeInfo*) {
-  EcrireScalaire(AValeur);
-}
-TDateTime TBinaryFormatter::LireDateTime(bool, TOptionsFormateur, const TTypeInfo*) { return LireScalaire<double>(); }
-void TBinaryFormatter::EcrireChar(char16_t AValeur, TOptionsFormateur, const TTypeInfo*) { EcrireScalaire(AValeur); }
-char16_t TBinaryFormatter::LireChar(TOptionsFormateur, const TTypeInfo*) { return LireScalaire<char16_t>(); }
-
-void TBinaryFormatter::EcrireGUID(const TGUID& AValeur, TOptionsFormateur, const TTypeInfo*) {
-  const auto octets = AValeur.EnOctets();
-  EcrireOctets(octets.data(), static_cast<int64_t>(octets.size()));
+// The remote-call path's hottest code: one table read, then the stream.
+void TBinaryFormatter::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur,
+                                      const TTypeInfo*) {
+  if (AGenre == TGenreScalaire::gsGUID) [[unlikely]] {
+    const auto octets = static_cast<const TGUID*>(AValeur)->EnOctets();
+    EcrireOctets(octets.data(), static_cast<int64_t>(octets.size()));
+    return;
+  }
+  const int64_t taille = kTaillesScalaires[static_cast<size_t>(AGenre)];
+  if (GetFlux()->Write(AValeur, taille) != taille) LeverErreurEcriture();
 }
 
-TGUID TBinaryFormatter::LireGUID(TOptionsFormateur, const TTypeInfo*) {
-  std::array<uint8_t, 16> octets{};
-  LireOctets(octets.data(), static_cast<int64_t>(octets.size()));
-  return TGUID::DepuisOctets(octets);
+void TBinaryFormatter::LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur,
+                                    const TTypeInfo*) {
+  if (AGenre == TGenreScalaire::gsGUID) [[unlikely]] {
+    std::array<uint8_t, 16> octets{};
+    LireOctets(octets.data(), static_cast<int64_t>(octets.size()));
+    *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(octets);
+    return;
+  }
+  const int64_t taille = kTaillesScalaires[static_cast<size_t>(AGenre)];
+  if (GetFlux()->Read(ADestination, taille) != taille) LeverErreurLecture();
 }
 
-void TBinaryFormatter::EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur, const TTypeInfo*) {
+void TBinaryFormatter::EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur,
+                                           const TTypeInfo*) {
   VerifierNombreEcrit(AValeur.size());
-  EcrireScalaire(static_cast<int32_t>(AValeur.size()));
+  EcrireBrut(static_cast<int32_t>(AValeur.size()));
   EcrireOctets(AValeur.data(), static_cast<int64_t>(AValeur.size()));
 }
 
-std::vector<uint8_t> TBinaryFormatter::LireBytes(TOptionsFormateur, const TTypeInfo*) {
-  const int32_t taille = LireScalaire<int32_t>();
+std::vector<uint8_t> TBinaryFormatter::LireTableauOctets(TOptionsFormateur, const TTypeInfo*) {
+  const int32_t taille = LireBrut<int32_t>();
   VerifierNombreLisible(taille, 1);
   std::vector<uint8_t> octets(static_cast<size_t>(taille));
   LireOctets(octets.data(), taille);
   return octets;
 }
 
-void TBinaryFormatter::EcrireString(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
-  EcrireBytes(Encodage().GetBytes(AValeur), AOptions, AInfo);
+void TBinaryFormatter::EcrireChaine(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+  EcrireTableauOctets(Encodage().GetBytes(AValeur), AOptions, AInfo);
 }
 
-String TBinaryFormatter::LireString(TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
-  return Encodage().GetString(LireBytes(AOptions, AInfo));
+String TBinaryFormatter::LireChaine(TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+  return Encodage().GetString(LireTableauOctets(AOptions, AInfo));
 }
 
 void TBinaryFormatter::EcrireBuffer(const void* AAdresse, int64_t ATaille) { EcrireOctets(AAdresse, ATaille); }
@@ -152,8 +166,8 @@ void TBinaryFormatter::LireBuffer(void* AAdresse, int64_t ATaille) { LireOctets(
 void TBinaryFormatter::EcrireFlux(TStream& ASource) {
   const int64_t taille = ASource.GetSize();
   if (taille > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
-    throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_ElementsTropGrands_D), {4}));
-  EcrireScalaire(static_cast<uint32_t>(taille));
+    throw Exception(Format(CustomFormateur_RS_ElementsTropGrands_D, 4));
+  EcrireBrut(static_cast<uint32_t>(taille));
   ASource.SetPosition(0);
   std::vector<uint8_t> tampon(static_cast<size_t>(std::min(taille, kTailleTamponCopie)));
   for (int64_t reste = taille; reste > 0;) {
@@ -165,7 +179,7 @@ void TBinaryFormatter::EcrireFlux(TStream& ASource) {
 }
 
 void TBinaryFormatter::LireFlux(TStream& ACible) {
-  const uint32_t taille = LireScalaire<uint32_t>();
+  const uint32_t taille = LireBrut<uint32_t>();
   VerifierNombreLisible(taille, 1);
   std::vector<uint8_t> tampon(static_cast<size_t>(std::min<int64_t>(taille, kTailleTamponCopie)));
   for (int64_t reste = taille; reste > 0;) {
@@ -205,8 +219,7 @@ bool TBinaryFormatter::LireIntegerAttendu(int32_t AValeur) {
 
 void TBinaryFormatter::VerifierTypeElements(const TTypeInfo* AInfo) {
   if (AInfo->ElementType == nullptr)
-    throw Exception(Format(ChargerChaineRessource(BinaryFormatter_RS_TableauSansTypeInfo_S),
-                           {Latin1VersString(AInfo->Name)}));
+    throw Exception(Format(BinaryFormatter_RS_TableauSansTypeInfo_S, Latin1VersString(AInfo->Name)));
 }
 
 void TBinaryFormatter::EcrireValeur(const void* AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {

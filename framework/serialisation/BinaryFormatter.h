@@ -32,41 +32,6 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   void EcrireValeur(const void* AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
   void LireValeur(void* ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
 
-  void EcrireBooleen(bool AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  bool LireBooleen(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireShortInt(int8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  int8_t LireShortInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireSmallInt(int16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  int16_t LireSmallInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireLongInt(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  int32_t LireLongInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireInt64(int64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  int64_t LireInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireByte(uint8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  uint8_t LireByte(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireWord(uint16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  uint16_t LireWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireLongWord(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  uint32_t LireLongWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireUInt64(uint64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  uint64_t LireUInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireSingle(float AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  float LireSingle(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireDouble(double AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  double LireDouble(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  // The UTC flag is ignored: the value's 8 bytes as they are.
-  void EcrireDateTime(TDateTime AValeur, bool AUtc, TOptionsFormateur AOptions = 0,
-                      const TTypeInfo* AInfo = nullptr) override;
-  TDateTime LireDateTime(bool AUtc, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireChar(char16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  char16_t LireChar(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireString(StringView AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  String LireString(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireGUID(const TGUID& AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  TGUID LireGUID(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions = 0,
-                   const TTypeInfo* AInfo = nullptr) override;
-  std::vector<uint8_t> LireBytes(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
   void EcrireBuffer(const void* AAdresse, int64_t ATaille) override;
   void LireBuffer(void* AAdresse, int64_t ATaille) override;
 
@@ -83,6 +48,19 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   bool LireIntegerAttendu(int32_t AValeur) override;
 
  protected:
+  // Fixed-size values as their memory (a boolean one byte, 0 or 1; a
+  // date-time its 8 bytes whatever its zone; a GUID its 16 bytes in the
+  // class library's order). Strings as the bytes of their encoding.
+  void EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
+                      const TTypeInfo* AInfo) override;
+  void LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur AOptions,
+                    const TTypeInfo* AInfo) override;
+  void EcrireChaine(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+  String LireChaine(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+  void EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions,
+                           const TTypeInfo* AInfo) override;
+  std::vector<uint8_t> LireTableauOctets(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+
   // Each element takes at least ATailleMinElement bytes here.
   void VerifierNombreLisible(int64_t ANombre, int64_t ATailleMinElement) override;
 
@@ -91,11 +69,11 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   void EcrireOctets(const void* AOctets, int64_t ATaille);
   void LireOctets(void* AOctets, int64_t ATaille);
   template <class T>
-  void EcrireScalaire(T AValeur) {
+  void EcrireBrut(T AValeur) {
     EcrireOctets(&AValeur, sizeof(T));
   }
   template <class T>
-  T LireScalaire() {
+  T LireBrut() {
     T valeur{};
     LireOctets(&valeur, sizeof(T));
     return valeur;

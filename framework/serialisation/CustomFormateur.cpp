@@ -89,12 +89,11 @@ int32_t TCustomFormateur::LireNombreElements(int64_t ATailleMinElement) {
 
 void TCustomFormateur::VerifierNombreEcrit(uint64_t ANombre) {
   if (ANombre > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-    throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_ElementsTropGrands_D), {2}));
+    throw Exception(Format(CustomFormateur_RS_ElementsTropGrands_D, 2));
 }
 
-void TCustomFormateur::LeverTypeNonPrisEnCharge(const TResourceString& ATexte, const TTypeInfo* AInfo) {
-  throw Exception(Format(ChargerChaineRessource(ATexte),
-                         {ClassType()->ClassName(), NomTypeKind(AInfo ? AInfo->Kind : TTypeKind::tkUnknown)}));
+void TCustomFormateur::LeverTypeNonPrisEnCharge(TPatternVerifie<String, String> ATexte, const TTypeInfo* AInfo) {
+  throw Exception(Format(ATexte, ClassType()->ClassName(), NomTypeKind(AInfo ? AInfo->Kind : TTypeKind::tkUnknown)));
 }
 
 void TCustomFormateur::LeverErreurLecture() {
@@ -240,7 +239,7 @@ IPtr<IMetaInfo> TCustomFormateur::LireMetaInfo() {
   LireFinSection();
   if (nom == kNomNil) return nullptr;
   IPtr<IMetaInfo> entree = TSingletonMetaInfo::GetMetaInfoParNom(nom);
-  if (!entree) throw Exception(Format(ChargerChaineRessource(MetaInfo_RS_MetaInfoIncomplete_S), {nom}));
+  if (!entree) throw Exception(Format(MetaInfo_RS_MetaInfoIncomplete_S, nom));
   return entree;
 }
 
@@ -255,7 +254,7 @@ TClasse TCustomFormateur::LireMetaInfoClasse() {
   if (!entree) return nullptr;
   IPtr<IMetaInfoClasse> classe;
   if (!Supports<IMetaInfoClasse>(entree, classe))
-    throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_PasUneClasse_S), {entree->GetNom()}));
+    throw Exception(Format(CustomFormateur_RS_PasUneClasse_S, entree->GetNom()));
   return classe->GetClasse();
 }
 
@@ -320,12 +319,11 @@ TObject* TCustomFormateur::InstancierDepuisFlux(TClasse AClasseAttendue) {
   if (AClasseAttendue != nullptr) {
     IPtr<IMetaInfoClasse> classe;
     if (!Supports<IMetaInfoClasse>(entree, classe) || !classe->GetClasse()->InheritsFrom(AClasseAttendue))
-      throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_ClasseInattendue_SS),
-                             {entree->GetNom(), AClasseAttendue->ClassName()}));
+      throw Exception(Format(CustomFormateur_RS_ClasseInattendue_SS, entree->GetNom(), AClasseAttendue->ClassName()));
   }
   IPtr<IInstanciateur> instanciateur;
   if (!Supports<IInstanciateur>(entree, instanciateur))
-    throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_PasDInstanciateur_S), {entree->GetNom()}));
+    throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, entree->GetNom()));
   TObject* instance = instanciateur->Instancier();
   if (instance == nullptr) throw Exception(ChargerChaineRessource(CustomFormateur_RS_ObjetsInterfacablesSeulement));
   return instance;
@@ -341,8 +339,8 @@ IPtr<IInterface> TCustomFormateur::RemplirInstance(TObject* AInstance, TypeClass
     if (!AInterfaceAttendue.EstNul()) {
       IPtr<IInterface> attendue;
       if (interface->QueryInterface(AInterfaceAttendue, attendue) != S_OK)
-        throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_InterfaceInattendue_SS),
-                               {AInstance->ClassType()->ClassName(), AInterfaceAttendue.EnTexte()}));
+        throw Exception(Format(CustomFormateur_RS_InterfaceInattendue_SS, AInstance->ClassType()->ClassName(),
+                               AInterfaceAttendue.EnTexte()));
     }
     AFormat->Deserialiser(interface, *this);
   } catch (...) {
@@ -352,8 +350,8 @@ IPtr<IInterface> TCustomFormateur::RemplirInstance(TObject* AInstance, TypeClass
   return interface;
 }
 
-IPtr<IInterface> TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
-                                             const TGUID& AInterfaceAttendue) {
+IPtr<IInterface> TCustomFormateur::LireObjetAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                                    const TGUID& AInterfaceAttendue) {
   LireDebutSection(kSectionObjet);
   TObject* instance = InstancierDepuisFlux(AClasseAttendue);
   IPtr<IInterface> resultat;
@@ -383,12 +381,12 @@ void TCustomFormateur::EcrireObjetClasse(TObject* AObjet, TypeClasseFormatSerial
   auto* interface = dynamic_cast<IInterface*>(AObjet);
   if (interface == nullptr)
     throw Exception(
-        Format(ChargerChaineRessource(CustomFormateur_RS_ClasseSansIInterface_S), {AObjet->ClassType()->ClassName()}));
+        Format(CustomFormateur_RS_ClasseSansIInterface_S, AObjet->ClassType()->ClassName()));
   EcrireObjet(IPtr<IInterface>(interface), AFormat);
 }
 
-TObject* TCustomFormateur::LireObjetClasse(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
-                                           const TGUID& AInterfaceAttendue) {
+TObject* TCustomFormateur::LireObjetClasseAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                                  const TGUID& AInterfaceAttendue) {
   LireDebutSection(kSectionObjet);
   TObject* instance = InstancierDepuisFlux(AClasseAttendue);
   if (instance != nullptr) {
@@ -399,7 +397,7 @@ TObject* TCustomFormateur::LireObjetClasse(TypeClasseFormatSerialisation AFormat
       const String nomClasse = instance->ClassType()->ClassName();
       IPtr<IInterface> aucune;
       LibererInstance(instance, aucune);
-      throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_LireParInterface_S), {nomClasse}));
+      throw Exception(Format(CustomFormateur_RS_LireParInterface_S, nomClasse));
     }
     RemplirInstance(instance, AFormat, AInterfaceAttendue);
   }

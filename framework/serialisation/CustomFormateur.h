@@ -10,6 +10,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_MetaInfo.h"
 #include "framework/serialisation/Serialisation.h"
@@ -67,25 +68,14 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   // raises "Les méta-informations de nom "%s" sont incomplètes ou manquantes.".
   virtual IPtr<IMetaInfo> LireMetaInfo();
 
-  TStream* GetFlux() override { return FFlux; }
+  // Final: the formatters' own reads and writes reach the stream without a
+  // virtual call.
+  TStream* GetFlux() final { return FFlux; }
   TMethodesParametreesFormateur* GetMethodesParametrees() override { return FMethodesParametrees.get(); }
   const TEncoding* GetEncodage() override { return FEncodage; }
   void SetEncodage(const TEncoding* AEncodage) override { FEncodage = AEncodage; }
   IPtr<IContexteSerialisation> GetContexteSerialisation() override { return FContexte; }
   void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) override { FContexte = AContexte; }
-
-  void EcrireInteger(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
-    EcrireLongInt(AValeur, AOptions, AInfo);
-  }
-  int32_t LireInteger(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
-    return LireLongInt(AOptions, AInfo);
-  }
-  void EcrireCardinal(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
-    EcrireLongWord(AValeur, AOptions, AInfo);
-  }
-  uint32_t LireCardinal(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override {
-    return LireLongWord(AOptions, AInfo);
-  }
 
   void EcrireMetaInfoClasse(TClasse AClasse) override;
   TClasse LireMetaInfoClasse() override;
@@ -96,14 +86,7 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   std::vector<uint32_t> LireTableauCardinals() override;
 
   void EcrireObjet(const IPtr<IInterface>& AObjet, TypeClasseFormatSerialisation AFormat) override;
-  // The instance read lives by its interface references.
-  IPtr<IInterface> LireObjet(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
-                             const TGUID& AInterfaceAttendue = TGUID{}) override;
   void EcrireObjetClasse(TObject* AObjet, TypeClasseFormatSerialisation AFormat) override;
-  // For objects their owner frees (created with false): the instance is
-  // freed again when reading fails.
-  TObject* LireObjetClasse(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
-                           const TGUID& AInterfaceAttendue = TGUID{}) override;
 
   void ReserverCapacite(int64_t ATaille) override;
   // Reads the count and has VerifierNombreLisible check it.
@@ -111,6 +94,14 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
 
  protected:
   ~TCustomFormateur() override;
+
+  // LireObjet: the instance read lives by its interface references.
+  IPtr<IInterface> LireObjetAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                    const TGUID& AInterfaceAttendue) override;
+  // LireObjetClasse, for objects their owner frees (created with false): the
+  // instance is freed again when reading fails.
+  TObject* LireObjetClasseAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                  const TGUID& AInterfaceAttendue) override;
 
   // Bytes left between the position and the end of the stream.
   int64_t OctetsRestants();
@@ -122,7 +113,8 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   // Refuses a count of 2^31 elements or more on writing.
   static void VerifierNombreEcrit(uint64_t ANombre);
 
-  [[noreturn]] void LeverTypeNonPrisEnCharge(const TResourceString& ATexte, const TTypeInfo* AInfo);
+  // ATexte takes the formatter's class name and the kind of the type.
+  [[noreturn]] void LeverTypeNonPrisEnCharge(TPatternVerifie<String, String> ATexte, const TTypeInfo* AInfo);
   [[noreturn]] static void LeverErreurLecture();
   [[noreturn]] static void LeverErreurEcriture();
 

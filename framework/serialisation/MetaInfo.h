@@ -188,5 +188,7 @@ int ArrondirTailleEnsemble(int ATaille);
 #define QL_DECLARER_META_INFO_INTERFACE(AInterface) \
   ::ql::TSingletonMetaInfo::GetMetaInfo(AInterface::IID, u"" #AInterface)
 // Declares a class: its entry (and its ancestors'), and the instantiator of
-// its family, which the class's DeclarerMetaInfoClasse<T>() attaches.
-#define QL_DECLARER_META_INFO_CLASSE(AClasse) (void)AClasse::DeclarerMetaInfoClasse<AClasse>()
+// its family, which the class's DeclarerMetaInfoClasse<T>() attaches. A class
+// that does not declare itself with QL_CLASSE does not compile.
+#define QL_DECLARER_META_INFO_CLASSE(AClasse) \
+  (void)::ql::ClasseInfoDeclaree<AClasse>(), (void)AClasse::DeclarerMetaInfoClasse<AClasse>()

@@ -31,6 +31,9 @@ class TObjetSerialisable : public TImplemente<TObjetInterfacable, IFSTout, IAvec
   QL_CLASSE(TObjetSerialisable, TObjetInterfacable)
 
  public:
+  // Written under its class's name: each class declares itself (Nouveau).
+  using TEcriteSousSonNom = void;
+
   explicit TObjetSerialisable(bool ALibererALaDerniereReference);
 
   // Writes (reads) the object's members; empty here. Also the object's
@@ -48,7 +51,7 @@ class TObjetSerialisable : public TImplemente<TObjetInterfacable, IFSTout, IAvec
   template <class T>
   static IPtr<IMetaInfoClasse> DeclarerMetaInfoClasse() {
     static_assert(std::is_base_of_v<TObjetSerialisable, T>, "not a serializable class");
-    return DeclarerMetaInfoClasse(T::ClassInfo(), &Fabriquer<T>);
+    return DeclarerMetaInfoClasse(ClasseInfoDeclaree<T>(), &Fabriquer<T>);
   }
 
   // The entry of the object's class. A class never declared gets its entry

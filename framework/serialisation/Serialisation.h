@@ -46,8 +46,32 @@ class TMethodesParametreesFormateur : public TObject {
   virtual void Lire(void* ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo) = 0;
 };
 
-// The interface of every formatter. Direct callers may leave the options
-// and type information out.
+// The kinds of fixed-size values, each with the one memory type its typed
+// operations hand to the formatter's core.
+enum class TGenreScalaire : uint8_t {
+  gsBooleen,      // uint8_t: written 0 or 1, read as true unless 0
+  gsShortInt,     // int8_t
+  gsSmallInt,     // int16_t
+  gsLongInt,      // int32_t (also Integer)
+  gsInt64,        // int64_t
+  gsByte,         // uint8_t
+  gsWord,         // uint16_t
+  gsLongWord,     // uint32_t (also Cardinal)
+  gsUInt64,       // uint64_t
+  gsSingle,       // float
+  gsDouble,       // double
+  gsDateTime,     // TDateTime, a local time
+  gsDateTimeUtc,  // TDateTime, a UTC time
+  gsChar,         // char16_t
+  gsGUID,         // TGUID
+};
+
+// The interface of every formatter.
+//
+// Typed values go through a non-virtual front (EcrireLongInt, LireString...)
+// whose options and type information callers may leave out; each operation
+// is one call of the small virtual core below, which is all a formatter
+// implements for them. Virtual operations take no default arguments.
 struct IFormatter : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C69B3581-A8CD-40B4-A22A-2E1B4DFB30B3}");
 
@@ -58,50 +82,126 @@ struct IFormatter : virtual IInterface {
   virtual IPtr<IContexteSerialisation> GetContexteSerialisation() = 0;
   virtual void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) = 0;
 
-  virtual void EcrireBooleen(bool AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual bool LireBooleen(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireShortInt(int8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual int8_t LireShortInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireSmallInt(int16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual int16_t LireSmallInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireLongInt(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual int32_t LireLongInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireInt64(int64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual int64_t LireInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireInteger(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual int32_t LireInteger(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireByte(uint8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual uint8_t LireByte(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireWord(uint16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual uint16_t LireWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireLongWord(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual uint32_t LireLongWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireUInt64(uint64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual uint64_t LireUInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireCardinal(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual uint32_t LireCardinal(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireSingle(float AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual float LireSingle(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireDouble(double AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual double LireDouble(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
+  // ---- Typed values ----
+
+  void EcrireBooleen(bool AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    const uint8_t valeur = AValeur ? 1 : 0;
+    EcrireScalaire(TGenreScalaire::gsBooleen, &valeur, AOptions, AInfo);
+  }
+  bool LireBooleen(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<uint8_t>(TGenreScalaire::gsBooleen, AOptions, AInfo) != 0;
+  }
+  void EcrireShortInt(int8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsShortInt, &AValeur, AOptions, AInfo);
+  }
+  int8_t LireShortInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<int8_t>(TGenreScalaire::gsShortInt, AOptions, AInfo);
+  }
+  void EcrireSmallInt(int16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsSmallInt, &AValeur, AOptions, AInfo);
+  }
+  int16_t LireSmallInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<int16_t>(TGenreScalaire::gsSmallInt, AOptions, AInfo);
+  }
+  void EcrireLongInt(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsLongInt, &AValeur, AOptions, AInfo);
+  }
+  int32_t LireLongInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<int32_t>(TGenreScalaire::gsLongInt, AOptions, AInfo);
+  }
+  void EcrireInt64(int64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsInt64, &AValeur, AOptions, AInfo);
+  }
+  int64_t LireInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<int64_t>(TGenreScalaire::gsInt64, AOptions, AInfo);
+  }
+  // Integer is LongInt.
+  void EcrireInteger(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsLongInt, &AValeur, AOptions, AInfo);
+  }
+  int32_t LireInteger(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<int32_t>(TGenreScalaire::gsLongInt, AOptions, AInfo);
+  }
+  void EcrireByte(uint8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsByte, &AValeur, AOptions, AInfo);
+  }
+  uint8_t LireByte(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<uint8_t>(TGenreScalaire::gsByte, AOptions, AInfo);
+  }
+  void EcrireWord(uint16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsWord, &AValeur, AOptions, AInfo);
+  }
+  uint16_t LireWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<uint16_t>(TGenreScalaire::gsWord, AOptions, AInfo);
+  }
+  void EcrireLongWord(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsLongWord, &AValeur, AOptions, AInfo);
+  }
+  uint32_t LireLongWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<uint32_t>(TGenreScalaire::gsLongWord, AOptions, AInfo);
+  }
+  void EcrireUInt64(uint64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsUInt64, &AValeur, AOptions, AInfo);
+  }
+  uint64_t LireUInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<uint64_t>(TGenreScalaire::gsUInt64, AOptions, AInfo);
+  }
+  // Cardinal is LongWord.
+  void EcrireCardinal(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsLongWord, &AValeur, AOptions, AInfo);
+  }
+  uint32_t LireCardinal(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<uint32_t>(TGenreScalaire::gsLongWord, AOptions, AInfo);
+  }
+  void EcrireSingle(float AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsSingle, &AValeur, AOptions, AInfo);
+  }
+  float LireSingle(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<float>(TGenreScalaire::gsSingle, AOptions, AInfo);
+  }
+  void EcrireDouble(double AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsDouble, &AValeur, AOptions, AInfo);
+  }
+  double LireDouble(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<double>(TGenreScalaire::gsDouble, AOptions, AInfo);
+  }
   // AUtc: the value is (or is to be answered as) a UTC time.
-  virtual void EcrireDateTime(TDateTime AValeur, bool AUtc, TOptionsFormateur AOptions = 0,
-                              const TTypeInfo* AInfo = nullptr) = 0;
-  virtual TDateTime LireDateTime(bool AUtc, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireChar(char16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual char16_t LireChar(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireString(StringView AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual String LireString(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
+  void EcrireDateTime(TDateTime AValeur, bool AUtc, TOptionsFormateur AOptions = 0,
+                      const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(GenreDateTime(AUtc), &AValeur, AOptions, AInfo);
+  }
+  TDateTime LireDateTime(bool AUtc, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<TDateTime>(GenreDateTime(AUtc), AOptions, AInfo);
+  }
+  void EcrireChar(char16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsChar, &AValeur, AOptions, AInfo);
+  }
+  char16_t LireChar(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<char16_t>(TGenreScalaire::gsChar, AOptions, AInfo);
+  }
+  void EcrireGUID(const TGUID& AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireScalaire(TGenreScalaire::gsGUID, &AValeur, AOptions, AInfo);
+  }
+  TGUID LireGUID(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireScalaireDe<TGUID>(TGenreScalaire::gsGUID, AOptions, AInfo);
+  }
+  void EcrireString(StringView AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    EcrireChaine(AValeur, AOptions, AInfo);
+  }
+  String LireString(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireChaine(AOptions, AInfo);
+  }
+  void EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions = 0,
+                   const TTypeInfo* AInfo = nullptr) {
+    EcrireTableauOctets(AValeur, AOptions, AInfo);
+  }
+  std::vector<uint8_t> LireBytes(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    return LireTableauOctets(AOptions, AInfo);
+  }
 
   // A class reference by its metadata name; nil as "NIL".
   virtual void EcrireMetaInfoClasse(TClasse AClasse) = 0;
   virtual TClasse LireMetaInfoClasse() = 0;
-
-  virtual void EcrireGUID(const TGUID& AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual TGUID LireGUID(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
-  virtual void EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions = 0,
-                           const TTypeInfo* AInfo = nullptr) = 0;
-  virtual std::vector<uint8_t> LireBytes(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) = 0;
 
   virtual void EcrireTableauIntegers(const std::vector<int32_t>& AValeur) = 0;
   virtual std::vector<int32_t> LireTableauIntegers() = 0;
@@ -124,12 +224,16 @@ struct IFormatter : virtual IInterface {
   // does not derive from it is refused before anything is created; with
   // AInterfaceAttendue (not the empty GUID), an instance that lacks that
   // interface is refused before its content is read.
-  virtual IPtr<IInterface> LireObjet(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
-                                     const TGUID& AInterfaceAttendue = TGUID{}) = 0;
+  IPtr<IInterface> LireObjet(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
+                             const TGUID& AInterfaceAttendue = TGUID{}) {
+    return LireObjetAttendu(AFormat, AClasseAttendue, AInterfaceAttendue);
+  }
   virtual void EcrireObjetClasse(TObject* AObjet, TypeClasseFormatSerialisation AFormat) = 0;
   // The instance, owned by the caller (nil for "NIL").
-  virtual TObject* LireObjetClasse(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
-                                   const TGUID& AInterfaceAttendue = TGUID{}) = 0;
+  TObject* LireObjetClasse(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue = nullptr,
+                           const TGUID& AInterfaceAttendue = TGUID{}) {
+    return LireObjetClasseAttendu(AFormat, AClasseAttendue, AInterfaceAttendue);
+  }
 
   // Makes room in an in-memory stream for ATaille more bytes in one step.
   virtual void ReserverCapacite(int64_t ATaille) = 0;
@@ -139,6 +243,36 @@ struct IFormatter : virtual IInterface {
   // A count that is negative or beyond what the formatter still has to read
   // raises EReadError before anything is allocated.
   virtual int32_t LireNombreElements(int64_t ATailleMinElement) = 0;
+
+ protected:
+  // ---- The core behind the typed values ----
+
+  // A fixed-size value: AValeur (ADestination) holds the memory type of
+  // AGenre. Reading fills it or raises.
+  virtual void EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
+                              const TTypeInfo* AInfo) = 0;
+  virtual void LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur AOptions,
+                            const TTypeInfo* AInfo) = 0;
+  virtual void EcrireChaine(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) = 0;
+  virtual String LireChaine(TOptionsFormateur AOptions, const TTypeInfo* AInfo) = 0;
+  virtual void EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions,
+                                   const TTypeInfo* AInfo) = 0;
+  virtual std::vector<uint8_t> LireTableauOctets(TOptionsFormateur AOptions, const TTypeInfo* AInfo) = 0;
+  virtual IPtr<IInterface> LireObjetAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                            const TGUID& AInterfaceAttendue) = 0;
+  virtual TObject* LireObjetClasseAttendu(TypeClasseFormatSerialisation AFormat, TClasse AClasseAttendue,
+                                         const TGUID& AInterfaceAttendue) = 0;
+
+ private:
+  static constexpr TGenreScalaire GenreDateTime(bool AUtc) {
+    return AUtc ? TGenreScalaire::gsDateTimeUtc : TGenreScalaire::gsDateTime;
+  }
+  template <class T>
+  T LireScalaireDe(TGenreScalaire AGenre, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+    T valeur{};
+    LireScalaire(AGenre, &valeur, AOptions, AInfo);
+    return valeur;
+  }
 };
 
 // ---- Serialization formats ----

@@ -95,7 +95,7 @@ String TPath::Combine(const std::vector<String>& AChemins) {
     const String& partie = AChemins[i];
     if (partie.empty()) continue;
     if (partie.find_first_of(kCaracteresInterdits) != String::npos)
-      throw EArgumentException(Format(ChargerChaineRessource(QLPath_RS_CaracteresInterdits), {partie}));
+      throw EArgumentException(Format(QLPath_RS_CaracteresInterdits, partie));
     if (EstAbsolu(partie)) {
       depart = i;
       longueur = partie.size();

@@ -126,7 +126,7 @@ void TSurveillantModificationFichier::SignalerErreur(const std::exception_ptr& A
   } catch (const Exception& erreur) {
     FTraitement->SurErreur(FNomFichier, erreur);
   } catch (const std::exception& erreur) {
-    FTraitement->SurErreur(FNomFichier, Exception(Utf8VersString(erreur.what())));
+    FTraitement->SurErreur(FNomFichier, Exception(MessageException(erreur)));
   } catch (...) {
     FTraitement->SurErreur(FNomFichier, Exception(ChargerChaineRessource(QLThread_RS_AucunMessage)));
   }

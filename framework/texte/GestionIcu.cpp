@@ -2,7 +2,6 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
-#include "framework/base/Format.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/ComparaisonNative.h"
 #include "platform/ErreurPlateforme.h"
@@ -12,11 +11,6 @@ namespace ql {
 
 namespace {
 
-[[noreturn]] void LeverErreurIcu(const platform::ErreurIcu& AErreur) {
-  throw Exception(Format(ChargerChaineRessource(GestionIcu_RS_ErreurComposantIcu),
-                         {AErreur.Statut(), AErreur.Fonction()}));
-}
-
 int Signe(std::size_t A, std::size_t B) { return (A > B) - (A < B); }
 
 std::size_t Longueur(const char16_t* AChaine, int32_t ALongueur) {
@@ -25,11 +19,8 @@ std::size_t Longueur(const char16_t* AChaine, int32_t ALongueur) {
 }
 
 platform::TCollateurIcu OuvrirCollateur(int32_t AForce, StringView ANomLocale) {
-  try {
-    return platform::TCollateurIcu(platform::NomLocaleIcu(StringVersUtf8(ANomLocale)), AForce);
-  } catch (const platform::ErreurIcu& erreur) {
-    LeverErreurIcu(erreur);
-  }
+  return AppelerPlateforme(
+      [&] { return platform::TCollateurIcu(platform::NomLocaleIcu(StringVersUtf8(ANomLocale)), AForce); });
 }
 
 }  // namespace
@@ -130,11 +121,7 @@ TGestionIcu::TGestionIcu() : TGestionIcu(OptionsLibrairies().ComparaisonsParIcu)
 
 TGestionIcu::TGestionIcu(bool AComparaisonsParIcu) : TImplemente(true) {
   if (!AComparaisonsParIcu) return;
-  try {
-    platform::InitialiserIcu();
-  } catch (const platform::ErreurIcu& erreur) {
-    LeverErreurIcu(erreur);
-  }
+  AppelerPlateforme([] { platform::InitialiserIcu(); });
   FIntercepteur = Creer<TIntercepteurCompareStringIcu>();
   InstallerIntercepteurCompareString(FIntercepteur);
   FIcuCharge = true;

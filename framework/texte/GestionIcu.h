@@ -20,8 +20,6 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(GestionIcu_RS_ErreurComposantIcu, u"Erreur dans le composant ICU (%1:s, code %0:d)")
-
 // What both comparers share: strings compare as their ranges.
 class TComparateurChaines : public TImplemente<TObjetInterfacable, IComparateurChaines> {
  public:

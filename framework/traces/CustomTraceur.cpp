@@ -38,11 +38,11 @@ void TCustomTraceur::SetTailleIndent(int32_t AValeur) {
 
 String TCustomTraceur::ComposerLigne(StringView AChaine) const {
   String ligne;
-  if (FAvecNumerosDeLigne) ligne += Format(u"[ %5d ] ", {FLigneCourante});
+  if (FAvecNumerosDeLigne) ligne += Format(u"[ %5d ] ", FLigneCourante);
   if (FAvecDateEtHeure) {
     const TypeSystemTime t = HeureLocaleCourante();
-    ligne += Format(u"%.2d/%.2d/%.2d %.2d:%.2d:%.2d | ",
-                    {t.wDay, t.wMonth, t.wYear % 100, t.wHour, t.wMinute, t.wSecond});
+    ligne +=
+        Format(u"%.2d/%.2d/%.2d %.2d:%.2d:%.2d | ", t.wDay, t.wMonth, t.wYear % 100, t.wHour, t.wMinute, t.wSecond);
   }
   if (FIndentation > 0) {
     const String espaces(static_cast<size_t>(FIndentation) * static_cast<size_t>(FTailleIndent), u' ');

@@ -50,7 +50,7 @@ void TGestionPeriodiciteJournal::Purger(const IPtr<IGestionDossierJournal>& AGes
 
 String TGestionPeriodiciteJournalQuotidien::GetNomFichier(const TypeSystemTime& ADate, StringView APrefixe,
                                                           StringView ASuffixe) {
-  return Format(u"%s%.4d-%.2d-%.2d%s", {APrefixe, ADate.wYear, ADate.wMonth, ADate.wDay, ASuffixe});
+  return Format(u"%s%.4d-%.2d-%.2d%s", APrefixe, ADate.wYear, ADate.wMonth, ADate.wDay, ASuffixe);
 }
 
 }  // namespace ql

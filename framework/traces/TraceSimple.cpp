@@ -61,8 +61,8 @@ class TListeTracesSimples : public TClasseFinalisable {
 // "dd/mm/yyyy hh:nn:ss:zzz" of the local time now.
 String HorodatageLigne() {
   const TypeSystemTime t = HeureLocaleCourante();
-  return Format(u"%.2d/%.2d/%.4d %.2d:%.2d:%.2d:%.3d",
-                {t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds});
+  return Format(u"%.2d/%.2d/%.4d %.2d:%.2d:%.2d:%.3d", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute, t.wSecond,
+                t.wMilliseconds);
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ void TTraceSimple::ChangementActivation(int32_t /*aAncienNiveau*/, int32_t aNouv
   if (aNouveauNiveau <= 0) {
     EcrireLigne(ChargerChaineRessource(TraceSimple_RS_TraceDesactivee));
   } else {
-    EcrireLigne(Format(ChargerChaineRessource(TraceSimple_RS_TraceActivee), {aNouveauNiveau}));
+    EcrireLigne(Format(TraceSimple_RS_TraceActivee, aNouveauNiveau));
   }
 }
 
@@ -150,8 +150,8 @@ void TTraceSimple::EcrireLigne(StringView aTexte) {
   try {
     const String nomFichier = GetNomFichier();
     const String indentation(static_cast<size_t>(std::max(NiveauIndentation(), 0)), u' ');
-    const String ligne = FTraceDatee ? Format(u"%s : %s%s\r\n", {HorodatageLigne(), indentation, aTexte})
-                                     : Format(u"%s%s\r\n", {indentation, aTexte});
+    const String ligne = FTraceDatee ? Format(u"%s : %s%s\r\n", HorodatageLigne(), indentation, aTexte)
+                                     : Format(u"%s%s\r\n", indentation, aTexte);
     const std::string octets = StringVersUtf8(ligne);
 
     std::lock_guard verrou(FVerrouEcriture);

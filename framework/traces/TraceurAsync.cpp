@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
+#include "framework/traces/EchappementJournal.h"
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/Processus.h"
@@ -22,6 +24,8 @@ constexpr auto kDelaiReveil = std::chrono::milliseconds(10000);
 // and the queue far from its capacity under a steady flow.
 constexpr size_t kSeuilReveil = 4096;
 constexpr char16_t kExtensionTraces[] = u".log";
+// Openings of the day's file tried for one write when it vanishes each time.
+constexpr int32_t kOuverturesParEcriture = 3;
 
 bool MemeJour(const TypeSystemTime& A, const TypeSystemTime& B) {
   return A.wYear == B.wYear && A.wMonth == B.wMonth && A.wDay == B.wDay;
@@ -52,7 +56,10 @@ void AjouterHeure(std::string& ATampon, const TypeSystemTime& AHeure) {
 
 void AjouterLigne(std::string& ATampon, const TypeSystemTime& AHeure, StringView ATexte) {
   AjouterHeure(ATampon, AHeure);
-  AjouterUtf8(ATampon, ATexte);
+  // A line break inside a trace would start a line of its own, which outside
+  // text could forge: the trace is escaped to stay one line.
+  String echappe;
+  AjouterUtf8(ATampon, EchapperSurUneLigne(ATexte, echappe) ? StringView(echappe) : ATexte);
   ATampon += "\r\n";
 }
 
@@ -133,12 +140,14 @@ void TLotTraces::Echanger(TLotTraces& AAutre) noexcept {
 // TThreadTraceurAsync
 
 TThreadTraceurAsync::TThreadTraceurAsync(String ANomDossier, int32_t ANbFichiersMax, size_t ACapaciteFile,
-                                         std::shared_ptr<TEventLogger> AJournalEvenements)
+                                         std::shared_ptr<TEventLogger> AJournalEvenements,
+                                         std::function<void(const String&)> ASurFichierOuvert)
     : TQLThread(nullptr, false),
       FNomDossier(AvecSeparateurFinal(std::move(ANomDossier))),
       FNbFichiersMax(std::max(ANbFichiersMax, 1)),
       FCapaciteFile(std::max<size_t>(ACapaciteFile, 1)),
-      FJournalEvenements(AJournalEvenements ? std::move(AJournalEvenements) : JournalEvenementsParDefaut()) {}
+      FJournalEvenements(AJournalEvenements ? std::move(AJournalEvenements) : JournalEvenementsParDefaut()),
+      FSurFichierOuvert(std::move(ASurFichierOuvert)) {}
 
 TThreadTraceurAsync::~TThreadTraceurAsync() {
   // Execute uses the members below: the thread ends before they go.
@@ -229,8 +238,7 @@ void TThreadTraceurAsync::Execute() {
     }
     if (!FEnAttente.EstVide()) {
       FJournalEvenements->EcrireMessageErreur(
-          Format(ChargerChaineRessource(TraceurAsync_RS_TracesNonEcrites),
-                 {static_cast<int64_t>(FEnAttente.Nombre()), FNomDossier}));
+          Format(TraceurAsync_RS_TracesNonEcrites, static_cast<int64_t>(FEnAttente.Nombre()), FNomDossier));
     }
   } catch (...) {
     FermerFichier();
@@ -285,20 +293,16 @@ void TThreadTraceurAsync::PrendreLot(bool& AArret, uint64_t& ADemande) {
 
 bool TThreadTraceurAsync::EcrireEnAttente() {
   try {
-    // A file removed or replaced under the writer would swallow the lines:
-    // the day's file is opened again (and created when missing).
-    if (FFichier && platform::IdentiteFichier(StringVersUtf8(FNomFichierOuvert)) != FIdentiteFichier) {
-      FermerFichier();
-    }
     while (FNbDansTampon < FEnAttente.Nombre()) {
       const TypeSystemTime date = FEnAttente.Date(FNbDansTampon);
       if (!FFichier || !MemeJour(date, FDateFichier)) {
         EcrireTampon();
+        FermerFichier();
         OuvrirFichier(date);
       }
       if (FTampon.empty() && FPerduesAEcrire > 0) {
         // The dropped traces were the oldest: their count goes first.
-        AjouterLigne(FTampon, date, Format(ChargerChaineRessource(TraceurAsync_RS_TracesPerdues), {FPerduesAEcrire}));
+        AjouterLigne(FTampon, date, Format(TraceurAsync_RS_TracesPerdues, FPerduesAEcrire));
         FPerduesDansTampon = FPerduesAEcrire;
       }
       AjouterLigne(FTampon, date, FEnAttente.Texte(FNbDansTampon));
@@ -316,6 +320,16 @@ bool TThreadTraceurAsync::EcrireEnAttente() {
 
 void TThreadTraceurAsync::EcrireTampon() {
   if (FTampon.empty()) return;
+  // A file removed or replaced under the writer (its folder deleted, even
+  // right after it was opened) would swallow the lines: the day's file is
+  // opened again, created when missing. One that vanishes at each opening is
+  // a failure: the lines stay kept and the failure is reported.
+  for (int32_t ouverture = 0; !FichierEnPlace(); ++ouverture) {
+    if (ouverture == kOuverturesParEcriture)
+      throw EFileStreamError(Format(TraceurAsync_RS_FichierDisparu, FNomFichierOuvert));
+    FFichier.reset();
+    OuvrirFichier(FDateFichier);
+  }
   const int64_t taille = FFichier->Seek(0, soEnd);
   try {
     FFichier->WriteBuffer(FTampon.data(), static_cast<int64_t>(FTampon.size()));
@@ -336,10 +350,8 @@ void TThreadTraceurAsync::EcrireTampon() {
 }
 
 void TThreadTraceurAsync::OuvrirFichier(const TypeSystemTime& ADate) {
-  FermerFichier();
-  const String nom = FNomDossier + Format(u"%.4d-%.2d-%.2d", {ADate.wYear, ADate.wMonth, ADate.wDay}) +
+  const String nom = FNomDossier + Format(u"%.4d-%.2d-%.2d", ADate.wYear, ADate.wMonth, ADate.wDay) +
                      kExtensionTraces;
-  const std::string nomUtf8 = StringVersUtf8(nom);
   // The folder may have been removed since the start, or never made.
   AppelerPlateforme([this] { platform::CreerDossierEtParents(StringVersUtf8(FNomDossier)); });
   Purger(nom);
@@ -350,16 +362,25 @@ void TThreadTraceurAsync::OuvrirFichier(const TypeSystemTime& ADate) {
     const std::vector<uint8_t> marque = TEncoding::UTF8()->GetPreamble();
     fichier->WriteBuffer(marque.data(), static_cast<int64_t>(marque.size()));
   }
+  if (FSurFichierOuvert) FSurFichierOuvert(nom);
+  // The identity of the file opened, not of whatever the name leads to by
+  // now: a file removed right after its opening is seen as gone.
+  FIdentiteFichier = fichier->Identite();
   FFichier = std::move(fichier);
   FNomFichierOuvert = nom;
-  FIdentiteFichier = platform::IdentiteFichier(nomUtf8);
   FDateFichier = ADate;
+}
+
+bool TThreadTraceurAsync::FichierEnPlace() const {
+  if (!FFichier) return false;
+  const std::optional<platform::TIdentiteFichier> surDisque =
+      platform::IdentiteFichier(StringVersUtf8(FNomFichierOuvert));
+  return surDisque.has_value() && *surDisque == FIdentiteFichier;
 }
 
 void TThreadTraceurAsync::FermerFichier() {
   FFichier.reset();
   FNomFichierOuvert.clear();
-  FIdentiteFichier.reset();
   FTampon.clear();
   FNbDansTampon = 0;
   FPerduesDansTampon = 0;
@@ -400,7 +421,7 @@ void TThreadTraceurAsync::SignalerErreur(const String& ACause) {
     FEnErreur = true;
   }
   FJournalEvenements->EcrireMessageErreur(
-      Format(ChargerChaineRessource(TraceurAsync_RS_EcritureImpossible), {FNomDossier, ACause}));
+      Format(TraceurAsync_RS_EcritureImpossible, FNomDossier, ACause));
 }
 
 void TThreadTraceurAsync::SignalerReprise() {
@@ -410,7 +431,7 @@ void TThreadTraceurAsync::SignalerReprise() {
     FEnErreur = false;
   }
   FJournalEvenements->EcrireMessageInformation(
-      Format(ChargerChaineRessource(TraceurAsync_RS_EcritureReprise), {FNomDossier}));
+      Format(TraceurAsync_RS_EcritureReprise, FNomDossier));
 }
 
 // ---------------------------------------------------------------------------
@@ -420,7 +441,7 @@ TTraceurAsync::TTraceurAsync(String ANomDossier, int32_t ANbFichiersMax, TOption
     : TObjetInterfacable(false),
       FHorloge(AOptions.Horloge ? std::move(AOptions.Horloge) : THorlogeUtc(&GetHorodatageUtcMs)),
       FThread(new TThreadTraceurAsync(std::move(ANomDossier), ANbFichiersMax, AOptions.CapaciteFile,
-                                      std::move(AOptions.JournalEvenements))) {
+                                      std::move(AOptions.JournalEvenements), std::move(AOptions.SurFichierOuvert))) {
   FThread->Start();
 }
 

@@ -1,7 +1,9 @@
 // The asynchronous trace writer: traces produced from any thread at a high
 // rate are queued in memory with their UTC time and written by one writer
 // thread per trace folder, one UTF-8 file per UTC day ("yyyy-mm-dd.log",
-// lines "hh:nn:ss.zzzZ text"), keeping a bounded number of files.
+// lines "hh:nn:ss.zzzZ text"), keeping a bounded number of files. Each trace
+// is one line: its line breaks and backslashes are escaped
+// (EchapperSurUneLigne), and DesechapperDeJournal reads the text back.
 //
 // Callers never wait for the disk: Tracer appends to a list under a short
 // lock. The writer wakes every 10 s, when the list has grown long, on a
@@ -22,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class TEventLogger;
 QL_RESOURCESTRING(TraceurAsync_RS_EcritureImpossible,
                   u"Écriture des traces impossible dans le dossier \"%s\" : %s Les traces sont gardées en "
                   u"mémoire jusqu'à ce que l'écriture reprenne.")
+QL_RESOURCESTRING(TraceurAsync_RS_FichierDisparu, u"Le fichier \"%s\" disparaît dès son ouverture.")
 QL_RESOURCESTRING(TraceurAsync_RS_EcritureReprise, u"Écriture des traces reprise dans le dossier \"%s\".")
 QL_RESOURCESTRING(TraceurAsync_RS_TracesPerdues,
                   u"%d trace(s) perdue(s) : la file d'attente des traces était pleine.")
@@ -62,6 +64,9 @@ struct TOptionsTraceurAsync {
   // Where failures and recoveries are reported. Nil: a logger of the tracer's
   // own named after the executable; programs pass theirs.
   std::shared_ptr<TEventLogger> JournalEvenements;
+  // Nil: nothing. Called on the writer thread each time a day file has just
+  // been opened, with its name: tests remove the file there.
+  std::function<void(const String& ANomFichier)> SurFichierOuvert;
 };
 
 // Traces waiting to be written: their times and their texts packed one
@@ -106,7 +111,8 @@ class TThreadTraceurAsync : public TQLThread {
   // ANbFichiersMax (at least 1) counts the daily files kept, the current one
   // included.
   TThreadTraceurAsync(String ANomDossier, int32_t ANbFichiersMax, size_t ACapaciteFile,
-                      std::shared_ptr<TEventLogger> AJournalEvenements);
+                      std::shared_ptr<TEventLogger> AJournalEvenements,
+                      std::function<void(const String&)> ASurFichierOuvert = {});
   ~TThreadTraceurAsync() override;
 
   // Queues one trace; from any thread, never waits for the writer. When the
@@ -141,6 +147,7 @@ class TThreadTraceurAsync : public TQLThread {
   void PrendreLot(bool& AArret, uint64_t& ADemande);
   bool EcrireEnAttente();
   void OuvrirFichier(const TypeSystemTime& ADate);
+  bool FichierEnPlace() const;
   void FermerFichier();
   void EcrireTampon();
   void Purger(const String& ANomFichier);
@@ -152,6 +159,7 @@ class TThreadTraceurAsync : public TQLThread {
   const int32_t FNbFichiersMax;
   const size_t FCapaciteFile;
   std::shared_ptr<TEventLogger> FJournalEvenements;
+  const std::function<void(const String&)> FSurFichierOuvert;
 
   // Shared state, under FSectionCritique.
   std::mutex FSectionCritique;
@@ -176,7 +184,7 @@ class TThreadTraceurAsync : public TQLThread {
   int64_t FPerduesAEcrire = 0;             // the count the next line written tells
   std::unique_ptr<TFileStream> FFichier;
   String FNomFichierOuvert;
-  std::optional<platform::TIdentiteFichier> FIdentiteFichier;
+  platform::TIdentiteFichier FIdentiteFichier;  // of the open file
   TypeSystemTime FDateFichier;  // the day of the open file
   std::string FTampon;          // the lines gathered for the open file (UTF-8)
   size_t FNbDansTampon = 0;     // traces of FEnAttente that the buffer holds

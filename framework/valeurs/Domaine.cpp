@@ -116,7 +116,7 @@ String TypeDomaine::ToString() const {
     int fin = cycle;
     while (fin < CDernierCycle && Contient(fin + 1)) ++fin;
     if (texte.size() > 1) texte += u',';
-    texte += fin == cycle ? Format(u"%d", {cycle}) : Format(u"%d..%d", {cycle, fin});
+    texte += fin == cycle ? Format(u"%d", cycle) : Format(u"%d..%d", cycle, fin);
     cycle = fin + 1;
   }
   texte += u']';
@@ -146,7 +146,7 @@ bool TypeDomaine::TryFromString(StringView ATexte, TypeDomaine& ADomaine) {
 TypeDomaine TypeDomaine::FromString(StringView ATexte) {
   TypeDomaine domaine;
   if (!TryFromString(ATexte, domaine))
-    throw EConvertError(Format(ChargerChaineRessource(Domaine_RS_DomaineIncorrect_S), {ATexte}));
+    throw EConvertError(Format(Domaine_RS_DomaineIncorrect_S, ATexte));
   return domaine;
 }
 

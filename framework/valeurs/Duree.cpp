@@ -13,7 +13,7 @@ namespace {
 void VerifierUnitesParJour(int32_t AUnitesParJour) {
   if (AUnitesParJour < 1)
     throw EArgumentOutOfRangeException(
-        Format(ChargerChaineRessource(Duree_RS_UnitesParJourIncorrectes), {AUnitesParJour}));
+        Format(Duree_RS_UnitesParJourIncorrectes, AUnitesParJour));
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ int32_t DureeEnUnites(TDateTime ADuree, int32_t AUnitesParJour) {
   VerifierUnitesParJour(AUnitesParJour);
   const int64_t nombre = ArrondirEntier(ADuree * AUnitesParJour, rmNearest);
   if (nombre < std::numeric_limits<int32_t>::min() || nombre > std::numeric_limits<int32_t>::max())
-    throw EArgumentOutOfRangeException(Format(ChargerChaineRessource(Duree_RS_DureeHorsLimites), {ADuree}));
+    throw EArgumentOutOfRangeException(Format(Duree_RS_DureeHorsLimites, ADuree));
   return static_cast<int32_t>(nombre);
 }
 

@@ -84,7 +84,7 @@ int LireChampIso8601(StringView ATexte, size_t APosition, size_t ALongueur) {
   int valeur = 0;
   for (const char16_t c : champ) {
     if (c < u'0' || c > u'9')
-      throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect), {champ}));
+      throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, champ));
     valeur = valeur * 10 + (c - u'0');
   }
   return valeur;
@@ -201,13 +201,13 @@ int64_t SystemTimeEnHorodatageUtcMs(const TypeSystemTime& ASystemTime) {
 
 String HorodatageUtcMsEnIso8601(int64_t AHorodatage) {
   const TypeSystemTime st = HorodatageUtcMsEnSystemTime(AHorodatage);
-  return Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ",
-                {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds});
+  return Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond,
+                st.wMilliseconds);
 }
 
 int64_t Iso8601EnHorodatageUtcMs(StringView ATexte) {
   if (!FormeIso8601Correcte(ATexte))
-    throw Exception(Format(ChargerChaineRessource(TextesBibliotheque_RS_DateHeureIncorrecte), {ATexte}));
+    throw Exception(Format(TextesBibliotheque_RS_DateHeureIncorrecte, ATexte));
   TypeSystemTime st;
   st.wYear = static_cast<uint16_t>(LireChampIso8601(ATexte, 0, 4));
   st.wMonth = static_cast<uint16_t>(LireChampIso8601(ATexte, 5, 2));

@@ -84,7 +84,7 @@ int64_t ArrondirSelonMode(double x, TFPURoundingMode AMode) {
   // [-2^63, 2^63): both bounds are exact doubles; a not-a-number fails both.
   constexpr double kLimite = 9223372036854775808.0;
   if (!(arrondi >= -kLimite && arrondi < kLimite))
-    throw EArgumentOutOfRangeException(Format(ChargerChaineRessource(Mathematique_RS_ArrondiHorsLimites), {x}));
+    throw EArgumentOutOfRangeException(Format(Mathematique_RS_ArrondiHorsLimites, x));
   return static_cast<int64_t>(arrondi);
 }
 

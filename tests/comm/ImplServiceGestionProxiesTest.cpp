@@ -14,50 +14,91 @@ struct IServicePublic : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServicePublic, (Valeur))
 
-class TServicePublic : public TImplemente<TServiceInvocable, IServicePublic> {
+struct IServiceReserve : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{6B1F3A27-94C5-4E08-B2D9-3C7E8A15F460}");
+  virtual int32_t Valeur() = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceReserve, (Valeur))
+
+// Serves I to the kinds of client of AMasque.
+template <class I, uint32_t AMasque>
+class TServiceOffert : public TImplemente<TServiceInvocable, I> {
  public:
-  using TImplemente::TImplemente;
+  using TImplemente<TServiceInvocable, I>::TImplemente;
   int32_t Valeur() override { return 12; }
 
  protected:
   void DeclarerProxies() override {
-    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-        TInfoServiceInvocableAuto::Create<IServicePublic>(), kTousTypesClients, false));
+    this->DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<I>(), AMasque, false));
   }
 };
+using TServicePublic = TServiceOffert<IServicePublic, kTousTypesClients>;
+using TServiceReserve = TServiceOffert<IServiceReserve, 0x8>;
 
-TEST(ServiceGestionProxies, ItsOwnProxyGoesOnlyToAKindWithBit31) {
+// What RecupererProxies answers, asked for AAsked over a connection whose
+// client is of kind AConnexion.
+std::vector<TGUID> ProxiesRecus(TListeProxiesServicesInvocables& AServices, uint32_t AConnexion, uint32_t AAsked) {
+  IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(AConnexion, &AServices);
+  IPtr<TProxyGeneriqueServiceInvocable> proxy = CreerProxyServiceGestionProxies();
+  proxy->SetInvocateur(connexion->GetInvocateur());
+  IPtr<IServiceGestionProxies> gestionProxies = Interroger<IServiceGestionProxies>(IPtr<IProxyServiceInvocable>(proxy));
+  EXPECT_TRUE(gestionProxies);
+  if (!gestionProxies) return {};
+  TypeTableauProxies proxies{nullptr};
+  TypeTableauProxies notifications{nullptr};
+  IPtr<IGestionDonneesAnnexes> gestion;
+  gestionProxies->RecupererProxies(AAsked, proxies, gestion, notifications);
+  EXPECT_TRUE(notifications.empty());
+  EXPECT_FALSE(gestion);
+  std::vector<TGUID> recus;
+  for (const auto& recu : proxies) recus.push_back(recu->GetGuidService());
+  return recus;
+}
+
+TEST(ServiceGestionProxies, AnswersOnlyWhatTheConnectionsOwnKindIsOffered) {
   TListeProxiesServicesInvocables services;
   CreerService<TServiceGestionProxies>(&services, nullptr);
   CreerService<TServicePublic>(&services);
-  IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(0x4, &services);
+  CreerService<TServiceReserve>(&services);
   IPtr<TProxyGeneriqueServiceInvocable> proxy = CreerProxyServiceGestionProxies();
-  proxy->SetInvocateur(connexion->GetInvocateur());
   EXPECT_EQ(proxy->GetInfoService()->GetAutorisationsSpeciales(), 0x8100u);
   EXPECT_EQ(proxy->GetTypesClients(), 0x80000000u);
-  IPtr<IServiceGestionProxies> gestionProxies = Interroger<IServiceGestionProxies>(IPtr<IProxyServiceInvocable>(proxy));
-  ASSERT_TRUE(gestionProxies);
 
+  const TGUID gestion = IServiceGestionProxies::IID;
+  const TGUID publicGuid = IServicePublic::IID;
+  const TGUID reserve = IServiceReserve::IID;
   const struct {
-    uint32_t TypeClient;
+    uint32_t Connexion;
+    uint32_t Demande;
     std::vector<TGUID> Attendus;
   } cas[] = {
-      {0x4, {IServicePublic::IID}},
-      {0x80000004u, {IServiceGestionProxies::IID, IServicePublic::IID}},
-      {0, {}},
+      // Legitimate clients ask for their own kind.
+      {0x4, 0x4, {publicGuid}},
+      {0xC, 0xC, {publicGuid, reserve}},
+      {0x80000004u, 0x80000004u, {gestion, publicGuid}},
+      // A kind-4 client claiming every kind learns nothing offered to others.
+      {0x4, 0xFFFFFFFFu, {publicGuid}},
+      {0x4, 0x80000008u, {}},
+      // Asking for less than its own kind narrows the answer.
+      {0x80000004u, 0x4, {publicGuid}},
+      {0x4, 0, {}},
   };
   for (const auto& c : cas) {
-    SCOPED_TRACE(c.TypeClient);
-    TypeTableauProxies proxies{nullptr};
-    TypeTableauProxies notifications{nullptr};
-    IPtr<IGestionDonneesAnnexes> gestion;
-    gestionProxies->RecupererProxies(c.TypeClient, proxies, gestion, notifications);
-    std::vector<TGUID> recus;
-    for (const auto& recu : proxies) recus.push_back(recu->GetGuidService());
-    EXPECT_EQ(recus, c.Attendus);
-    EXPECT_TRUE(notifications.empty());
-    EXPECT_FALSE(gestion);
+    SCOPED_TRACE(testing::Message() << std::hex << c.Connexion << " " << c.Demande);
+    EXPECT_EQ(ProxiesRecus(services, c.Connexion, c.Demande), c.Attendus);
   }
+}
+
+TEST(ServiceGestionProxies, ACallNotServedForAConnectionIsOfferedNothing) {
+  TListeProxiesServicesInvocables services;
+  IPtr<TServiceGestionProxies> service = CreerService<TServiceGestionProxies>(&services, nullptr);
+  CreerService<TServicePublic>(&services);
+  TypeTableauProxies proxies{nullptr};
+  TypeTableauProxies notifications;
+  IPtr<IGestionDonneesAnnexes> gestion;
+  service->RecupererProxies(0xFFFFFFFFu, proxies, gestion, notifications);
+  EXPECT_TRUE(proxies.empty());
 }
 
 TEST(ServiceGestionProxies, LoadedProxiesCallThroughTheConnection) {

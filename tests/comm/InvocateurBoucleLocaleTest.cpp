@@ -161,7 +161,7 @@ class TServiceEssai : public TImplemente<TServiceInvocable, IServiceEssai> {
     if (ACode == 0)
       ACallback->SignalerSucces();
     else if (ACode > 0)
-      ACallback->SignalerEchecCode(ACode, Format(u"Échec %d", {ACode}));
+      ACallback->SignalerEchecCode(ACode, Format(u"Échec %d", ACode));
     else if (ACode == -2)
       FCallbackGarde = ACallback;
     else if (ACode == -3 && FCallbackGarde) {
@@ -185,6 +185,62 @@ class TServiceEssai : public TImplemente<TServiceInvocable, IServiceEssai> {
 
  private:
   IPtr<ICallbackStatutOperation> FCallbackGarde;
+};
+
+// Values passed by value, results and var parameters holding texts long
+// enough to live on the heap: a shallow copy in a call block, or a value
+// destroyed twice, shows under the address sanitizer.
+struct TFicheEssai {
+  int32_t Numero;
+  String Nom;
+};
+QL_ARTICLE(TFicheEssai, Numero, Nom)
+
+struct IServiceValeurs : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{5B0E7C21-3D94-4F6A-9E28-C1A7B3D5E960}");
+  virtual String Assembler(String ATexte, TFicheEssai AFiche, std::vector<String> ALignes) = 0;
+  virtual TFicheEssai Renommer(TFicheEssai AFiche, String ANom) = 0;
+  virtual std::vector<TFicheEssai> Repeter(TFicheEssai AFiche, int32_t ANombre) = 0;
+  virtual void Completer(TFicheEssai& AFiche, std::vector<TFicheEssai>& AFiches, String& ATexte) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceValeurs,
+                     (Assembler, "ATexte, AFiche, ALignes"),
+                     (Renommer, "AFiche, ANom"),
+                     (Repeter, "AFiche, ANombre"),
+                     (Completer, "AFiche, AFiches, ATexte"))
+
+// The callee changes its own copies too: nothing of it may reach the caller.
+class TServiceValeurs : public TImplemente<TServiceInvocable, IServiceValeurs> {
+ public:
+  using TImplemente::TImplemente;
+
+  String Assembler(String ATexte, TFicheEssai AFiche, std::vector<String> ALignes) override {
+    String resultat = ATexte + u"/" + AFiche.Nom + u"/" + Format(u"%d", AFiche.Numero);
+    for (const String& ligne : ALignes) resultat += u"/" + ligne;
+    ATexte += u" changé par l'appelé";
+    AFiche.Nom.clear();
+    ALignes.assign(3, ATexte);
+    return resultat;
+  }
+  TFicheEssai Renommer(TFicheEssai AFiche, String ANom) override {
+    AFiche.Numero += 1;
+    AFiche.Nom = std::move(ANom);
+    return AFiche;
+  }
+  std::vector<TFicheEssai> Repeter(TFicheEssai AFiche, int32_t ANombre) override {
+    return std::vector<TFicheEssai>(static_cast<size_t>(ANombre), AFiche);
+  }
+  void Completer(TFicheEssai& AFiche, std::vector<TFicheEssai>& AFiches, String& ATexte) override {
+    AFiches.push_back(AFiche);
+    AFiche.Nom += ATexte;
+    ATexte = AFiches.front().Nom + u" en retour";
+  }
+
+ protected:
+  void DeclarerProxies() override {
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<IServiceValeurs>(), kTousTypesClients, false));
+  }
 };
 
 // Offered to another kind of client only.
@@ -245,6 +301,7 @@ class BoucleLocale : public ::testing::Test {
     gestionAnnexes->Jeton = u"jeton-serveur";
     CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>(gestionAnnexes));
     CreerService<TServiceEssai>(&services);
+    CreerService<TServiceValeurs>(&services);
     reserve = CreerService<TServiceReserve>(&services);
     CreerService<TServiceAdministration>(&services, IPtr<IAccesseurLectureSessionCourante>(sessionCourante));
     connexion = Creer<TConnexionBoucleLocale>(kTypeClientEssai, &services, gestionAnnexes);
@@ -315,6 +372,53 @@ TEST_F(BoucleLocale, EveryKindOfParameterArrivesAndComesBack) {
   EXPECT_EQ(essai->Echanger(-1, String(), sortie, vide, objet.Get()), 0);
   EXPECT_EQ(sortie, u" reçu");
   EXPECT_EQ(vide, (std::vector<int32_t>{0}));
+}
+
+// Beyond the small-string buffer.
+String Longue(StringView ADebut) { return String(ADebut) + u" — une valeur assez longue pour être sur le tas"; }
+
+TEST_F(BoucleLocale, ValuesByValueArriveAsCopiesAndResultsComeBack) {
+  IPtr<IServiceValeurs> service = proxies.GetService<IServiceValeurs>();
+  ASSERT_TRUE(service);
+  // Passed by value in the frame, not by address.
+  const IPtr<TInfoServiceInvocable> description = TInfoServiceInvocableAuto::Create<IServiceValeurs>();
+  for (int32_t i = 1; i <= 2; ++i)
+    EXPECT_FALSE(description->MethodeParNom(u"Assembler")->GetParametre(i)->Modes.Contient(mpParReference));
+
+  const String texte = Longue(u"texte");
+  const TFicheEssai fiche{7, Longue(u"fiche")};
+  const std::vector<String> lignes{Longue(u"a"), Longue(u"b")};
+  for (int32_t fois = 0; fois < 2; ++fois) {
+    EXPECT_EQ(service->Assembler(texte, fiche, lignes),
+              texte + u"/" + fiche.Nom + u"/7/" + lignes[0] + u"/" + lignes[1]);
+  }
+  EXPECT_EQ(service->Assembler(String(), TFicheEssai{}, {}), u"//0");
+  EXPECT_EQ(texte, Longue(u"texte"));
+  EXPECT_EQ(fiche.Nom, Longue(u"fiche"));
+  EXPECT_EQ(lignes, (std::vector<String>{Longue(u"a"), Longue(u"b")}));
+
+  const TFicheEssai renommee = service->Renommer(fiche, Longue(u"nouveau"));
+  EXPECT_EQ(renommee.Numero, 8);
+  EXPECT_EQ(renommee.Nom, Longue(u"nouveau"));
+  EXPECT_EQ(fiche.Nom, Longue(u"fiche"));
+
+  const std::vector<TFicheEssai> repetees = service->Repeter(fiche, 3);
+  ASSERT_EQ(repetees.size(), 3u);
+  for (const TFicheEssai& f : repetees) {
+    EXPECT_EQ(f.Numero, 7);
+    EXPECT_EQ(f.Nom, fiche.Nom);
+  }
+  EXPECT_TRUE(service->Repeter(fiche, 0).empty());
+
+  TFicheEssai modifiee{1, Longue(u"var")};
+  std::vector<TFicheEssai> fiches{{2, Longue(u"première")}};
+  String retour = Longue(u"ajout");
+  service->Completer(modifiee, fiches, retour);
+  EXPECT_EQ(modifiee.Nom, Longue(u"var") + Longue(u"ajout"));
+  ASSERT_EQ(fiches.size(), 2u);
+  EXPECT_EQ(fiches[1].Numero, 1);
+  EXPECT_EQ(fiches[1].Nom, Longue(u"var"));
+  EXPECT_EQ(retour, Longue(u"première") + u" en retour");
 }
 
 TEST_F(BoucleLocale, TheWorkedExampleTravelsAsItsBytes) {

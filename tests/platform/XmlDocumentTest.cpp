@@ -284,6 +284,92 @@ TEST(XmlDocument, DoctypeEtEntitesRefuses) {
   EXPECT_EQ(inclusion.ElementRacine().Texte(), "");
 }
 
+// The same text in UTF-16LE, with its byte-order mark.
+std::string EnUtf16(const std::string& AAscii) {
+  std::string octets = "\xFF\xFE";
+  for (const char c : AAscii) {
+    octets += c;
+    octets += '\0';
+  }
+  return octets;
+}
+
+// Loading AOctets both as text and as bytes; false when either accepts it.
+// The error is the one of the load as bytes.
+bool RefuseDeuxFois(const std::string& AOctets, TErreurXml& AErreur) {
+  TDocumentXml document;
+  const bool texte = document.ChargerTexte(AOctets);
+  const bool octets = document.ChargerOctets(AOctets.data(), AOctets.size());
+  AErreur = document.ErreurAnalyse();
+  return !texte && !octets && document.ElementRacine().EstNul();
+}
+
+// What follows the root element is markup or white space, or an error: a null
+// character does not end the document silently.
+TEST(XmlDocument, RienNeSuitLaRacineEnSilence) {
+  using namespace std::string_literals;
+  for (const std::string& texte : {"<r/>\0<s/>"s, "<r/>\0"s, "<r/>\n\n\0<!-- x -->"s, "<r>é</r>\0\0\0\0"s}) {
+    TErreurXml erreur;
+    EXPECT_TRUE(RefuseDeuxFois(texte, erreur)) << texte;
+    EXPECT_NE(erreur.Message.find("after the end"), std::string::npos) << erreur.Message;
+  }
+  TDocumentXml document;
+  const std::string utf16 = EnUtf16("<r a='x'/>"s + "\0<s/>"s);
+  EXPECT_FALSE(document.ChargerOctets(utf16.data(), utf16.size()));
+  for (const std::string& texte : {"<r/> \n\t"s, "<r/><!-- fin --><?pi x?>\n"s}) {
+    EXPECT_TRUE(document.ChargerTexte(texte)) << document.ErreurAnalyse().Message;
+    EXPECT_TRUE(document.ChargerOctets(texte.data(), texte.size())) << document.ErreurAnalyse().Message;
+  }
+}
+
+// An element with ANombre attributes, APrefixe before each and '>' in each
+// value.
+std::string ElementAvecAttributs(size_t ANombre, const std::string& APrefixe = "<r") {
+  std::string texte = APrefixe;
+  for (size_t i = 0; i < ANombre; ++i) texte += " a" + std::to_string(i) + "='>'";
+  return texte + "/>";
+}
+
+TEST(XmlDocument, AuPlus256AttributsParElement) {
+  TDocumentXml document;
+  const std::string permis = ElementAvecAttributs(255, "<r xmlns:p='urn:p'");
+  ASSERT_TRUE(document.ChargerTexte(permis)) << document.ErreurAnalyse().Message;
+  EXPECT_EQ(document.ElementRacine().Attributs().size(), 255u);
+  const std::string enUtf16 = EnUtf16(permis);
+  EXPECT_TRUE(document.ChargerOctets(enUtf16.data(), enUtf16.size())) << document.ErreurAnalyse().Message;
+
+  // Beyond, however the attributes are hidden from a reader of the markup
+  // that would follow quotes or skip what it takes for comments.
+  const std::string trop[] = {
+      ElementAvecAttributs(257),
+      ElementAvecAttributs(256, "<r xmlns:p='urn:p'"),
+      "<r>\n<a>" + ElementAvecAttributs(300, "<b") + "</a></r>",
+      "<r><a \">" + ElementAvecAttributs(300, "<b") + "</r>",
+      "<r><a x=\"" + ElementAvecAttributs(300, "<b") + "\"/></r>",
+      "<r><?pi \x01 " + ElementAvecAttributs(300, "<b") + "?></r>",
+      "<r><!x " + ElementAvecAttributs(300, "<b") + "</r>",
+      "<!-- x " + ElementAvecAttributs(300, "<b") + " -->",
+  };
+  for (const std::string& texte : trop) {
+    TErreurXml erreur;
+    EXPECT_TRUE(RefuseDeuxFois(texte, erreur)) << texte.substr(0, 40);
+    EXPECT_NE(erreur.Message.find("more than 256 attributes"), std::string::npos) << erreur.Message;
+  }
+  TErreurXml erreur;
+  EXPECT_TRUE(RefuseDeuxFois("<r>\n\n" + ElementAvecAttributs(400, "<b") + "</r>", erreur));
+  EXPECT_EQ(erreur.Ligne, 3);
+
+  // The check reads what the parser reads: the decoded text.
+  const std::string utf16 = EnUtf16(ElementAvecAttributs(300));
+  EXPECT_FALSE(document.ChargerOctets(utf16.data(), utf16.size()));
+  EXPECT_NE(document.ErreurAnalyse().Message.find("more than 256"), std::string::npos);
+  std::string utf7 = "<?xml version='1.0' encoding='UTF-7'?><r";
+  for (int i = 0; i < 300; ++i) utf7 += " a" + std::to_string(i) + "+AD0-''";
+  utf7 += "/>";
+  EXPECT_FALSE(document.ChargerOctets(utf7.data(), utf7.size()));
+  EXPECT_NE(document.ErreurAnalyse().Message.find("more than 256"), std::string::npos);
+}
+
 TEST(XmlDocument, EspacesBlancsSelonLOption) {
   const std::string texte = "<r>\n  <a> </a>\n  <b xml:space='preserve'> <c/> </b>\n</r>";
   TDocumentXml sans = Charge(texte);
@@ -309,6 +395,17 @@ TEST(XmlDocument, EncodagesALaLecture) {
   EXPECT_EQ(octets.ElementRacine().Texte(), "é");
   ASSERT_TRUE(octets.ChargerTexte(bom));
   EXPECT_EQ(octets.ElementRacine().Texte(), "é");
+  const std::string utf7 = "<?xml version='1.0' encoding='UTF-7'?><r a='+AGI-'/>";
+  ASSERT_TRUE(octets.ChargerOctets(utf7.data(), utf7.size()));
+  EXPECT_EQ(octets.ElementRacine().Attribut("a"), "b");
+  const std::string utf16 = EnUtf16("<?xml version='1.0' encoding='UTF-16'?><r>x</r>");
+  ASSERT_TRUE(octets.ChargerOctets(utf16.data(), utf16.size())) << octets.ErreurAnalyse().Message;
+  EXPECT_EQ(octets.ElementRacine().Texte(), "x");
+  for (const std::string& refuse : {std::string("<?xml version='1.0' encoding='X-INCONNU'?><r/>"),
+                                    std::string("<?xml version='1.0' encoding='UTF-16'?><r/>")}) {
+    EXPECT_FALSE(octets.ChargerOctets(refuse.data(), refuse.size())) << refuse;
+    EXPECT_NE(octets.ErreurAnalyse().Message.find("encod"), std::string::npos) << octets.ErreurAnalyse().Message;
+  }
 }
 
 TEST(XmlDocument, FichierEnregistreEtRelu) {

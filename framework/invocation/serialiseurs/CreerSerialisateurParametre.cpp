@@ -66,12 +66,11 @@ IPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* AType
     enregistrement->CalculerDisposition();
   }
   if (enregistrement->Taille() != static_cast<int32_t>(AArticle.Taille))
-    throw Exception(Format(ChargerChaineRessource(CreerSerialisateurParametre_RS_TailleEnregistrement_S),
-                           {NomType(ATypeInfo)}));
+    throw Exception(Format(CreerSerialisateurParametre_RS_TailleEnregistrement_S, NomType(ATypeInfo)));
   for (size_t i = 0; i < AArticle.Champs.size(); ++i)
     if (enregistrement->GetChamp(static_cast<int32_t>(i))->Offset != AArticle.Champs[i].Offset)
-      throw Exception(Format(ChargerChaineRessource(CreerSerialisateurParametre_RS_DecalageChamp_SS),
-                             {NomType(ATypeInfo), Utf8VersString(AArticle.Champs[i].Nom)}));
+      throw Exception(Format(CreerSerialisateurParametre_RS_DecalageChamp_SS, NomType(ATypeInfo),
+                             Utf8VersString(AArticle.Champs[i].Nom)));
   return enregistrement;
 }
 
@@ -91,7 +90,7 @@ IPtr<ISerialisateurParametre> SerialisateurTableauDynamique(const TTypeInfo* ATy
                                                             const std::vector<const TTypeInfo*>& AEnglobants) {
   if (ATypeInfo->ElementType == nullptr)
     throw EArgumentException(
-        Format(ChargerChaineRessource(CreerSerialisateurParametre_RS_TypeNonGere_S), {NomType(ATypeInfo)}));
+        Format(CreerSerialisateurParametre_RS_TypeNonGere_S, NomType(ATypeInfo)));
   IPtr<TSerialisateurParametreTableauDynamique> tableau = Creer<TSerialisateurParametreTableauDynamique>(true);
   tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATypeInfo->ElementType, AEnglobants));
   return tableau;
@@ -158,7 +157,7 @@ IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType
       break;
   }
   throw EArgumentException(
-      Format(ChargerChaineRessource(CreerSerialisateurParametre_RS_TypeNonGere_S), {NomType(ATypeInfo)}));
+      Format(CreerSerialisateurParametre_RS_TypeNonGere_S, NomType(ATypeInfo)));
 }
 
 }  // namespace ql

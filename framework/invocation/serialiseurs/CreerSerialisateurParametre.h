@@ -53,8 +53,8 @@ const TTypeInfo* TypeInfoObjet() {
   static const TTypeInfo info = [] {
     TTypeInfo i;
     i.Kind = TTypeKind::tkClass;
-    i.Name = T::ClassInfo()->Nom;
-    i.Classe = T::ClassInfo();
+    i.Classe = ClasseInfoDeclaree<T>();
+    i.Name = i.Classe->Nom;
     return i;
   }();
   return &info;

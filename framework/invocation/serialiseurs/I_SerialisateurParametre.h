@@ -9,7 +9,7 @@
 //   Interface: an IPtr<IInterface>;
 //   Object: a TObject* (owned as the release flags say);
 //   TableauDynamique: a pointer to the first element of a counted block
-//     (TypeBlocTableauDynamique.h), nil for an empty array;
+//     (SerialisateurParametreTableauDynamique.h), nil for an empty array;
 //   TableauOuvert: TypeTableauOuvert (data pointer, high bound);
 //   TableauTailleFixe, Record: their elements / fields laid out in place.
 // Taille() is the size of that C++ form, so that declared records line up.
@@ -36,8 +36,8 @@ struct ISerialisateurParametre : virtual IInterface {
   // A new container named ANom, its value address pointing at its own
   // storage; serializers with sub-parameters also create the sub-containers.
   virtual TConteneurParametre* CreerConteneur(StringView ANom) = 0;
-  // Frees the sub-containers created, releases the held value
-  // (LibererValeur with ALiberer), then frees the container.
+  // Frees the sub-containers created, ends the held value (DetruireValeur
+  // with ALiberer), then frees the container.
   virtual void LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) = 0;
   // Copies the value at ASource over the one at ADestination. Counted values
   // gain a reference and the destination's former one is dropped; ALiberer
@@ -67,10 +67,14 @@ struct ISerialisateurParametre : virtual IInterface {
   // True when AAutre has the same size and alignment (and, for interfaces,
   // the same interface GUID).
   virtual bool EstCompatibleAvec(const IPtr<ISerialisateurParametre>& AAutre) = 0;
-  // Makes an empty value in Taille() bytes of raw storage (C++ texts and
-  // references must be constructed before use; zero bytes are not a text).
-  // Storage so prepared and emptied by LibererValeur may be freed as bytes.
+  // Makes an empty value in Taille() bytes of raw storage aligned on
+  // Alignement() (C++ texts and references are constructed there: zero bytes
+  // are not a text). Never raises.
   virtual void InitialiserValeur(void* AAdresse) = 0;
+  // Ends the value that InitialiserValeur made at AAdresse: releases it as
+  // LibererValeur(AAdresse, ALiberer) does, then destroys it, leaving raw
+  // storage. Once per InitialiserValeur.
+  virtual void DetruireValeur(void* AAdresse, bool ALiberer) = 0;
 };
 
 // Serializers whose values have parts described as sub-parameters (records,

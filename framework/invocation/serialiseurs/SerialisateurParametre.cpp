@@ -1,6 +1,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
-#include "framework/invocation/SerialisationGenerique.h"
+#include <algorithm>
+#include <cstring>
 
 namespace ql {
 
@@ -23,12 +24,49 @@ void LibererObjetParametre(TObject* AObjet) {
     delete AObjet;
 }
 
+// At least one byte, so that even an empty value has an address of its own.
+TConteneurParametreValeur::TConteneurParametreValeur(StringView ANom, int32_t ATaille)
+    : TConteneurParametre(ANom), FStockage(new std::byte[static_cast<size_t>(std::max(ATaille, 1))]) {
+  FAdresseValeur = FStockage.get();
+}
+
 TSerialisateurParametre::TSerialisateurParametre(bool /*ALibererALaDerniereReference*/) : TImplemente(true) {}
+
+TConteneurParametre* TSerialisateurParametre::CreerConteneur(StringView ANom) {
+  return PreparerConteneur(new TConteneurParametreValeur(ANom, Taille()));
+}
+
+TConteneurParametre* TSerialisateurParametre::PreparerConteneur(TConteneurParametre* AConteneur) {
+  InitialiserValeur(AConteneur->GetAdresseValeur());
+  try {
+    CreerSousConteneurs(*AConteneur);
+  } catch (...) {
+    LibererConteneur(AConteneur, false);
+    throw;
+  }
+  return AConteneur;
+}
 
 void TSerialisateurParametre::LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) {
   if (AConteneur == nullptr) return;
-  LibererValeur(AConteneur->GetAdresseValeur(), ALiberer);
+  LibererSousConteneurs(*AConteneur);
+  DetruireValeur(AConteneur->GetAdresseValeur(), ALiberer);
   delete AConteneur;
+}
+
+void TSerialisateurParametre::CreerSousConteneurs(TConteneurParametre&) {}
+void TSerialisateurParametre::LibererSousConteneurs(TConteneurParametre&) {}
+
+void TSerialisateurParametre::CopierValeur(const void* ASource, void* ADestination, bool /*ALiberer*/) {
+  if (ASource != ADestination) std::memmove(ADestination, ASource, static_cast<size_t>(Taille()));
+}
+
+void TSerialisateurParametre::LibererValeur(void* AAdresse, bool /*ALiberer*/) {
+  std::memset(AAdresse, 0, static_cast<size_t>(Taille()));
+}
+
+void TSerialisateurParametre::InitialiserValeur(void* AAdresse) {
+  std::memset(AAdresse, 0, static_cast<size_t>(Taille()));
 }
 
 bool TSerialisateurParametre::EstCompatibleAvec(const IPtr<ISerialisateurParametre>& AAutre) {

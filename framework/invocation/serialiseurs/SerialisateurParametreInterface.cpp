@@ -1,7 +1,5 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
 
-#include <new>
-
 namespace ql {
 
 namespace {
@@ -12,13 +10,7 @@ struct TInitialisationSerialisateurParametreInterface {
   }
 } const InitialisationSerialisateurParametreInterface;
 
-IPtr<IInterface>& ValeurA(void* AAdresse) { return *static_cast<IPtr<IInterface>*>(AAdresse); }
-
 }  // namespace
-
-TConteneurParametreInterface::TConteneurParametreInterface(StringView ANom) : TConteneurParametre(ANom) {
-  FAdresseValeur = &FValeur;
-}
 
 TSerialisateurParametreInterface::TSerialisateurParametreInterface(bool ALibererALaDerniereReference)
     : TImplemente(ALibererALaDerniereReference) {}
@@ -26,21 +18,9 @@ TSerialisateurParametreInterface::TSerialisateurParametreInterface(bool ALiberer
 TSerialisateurParametreInterface::TSerialisateurParametreInterface(const TGUID& AGuid)
     : TImplemente(true), FGuid(AGuid) {}
 
-TConteneurParametre* TSerialisateurParametreInterface::CreerConteneur(StringView ANom) {
-  return new TConteneurParametreInterface(ANom);
-}
-
-void TSerialisateurParametreInterface::CopierValeur(const void* ASource, void* ADestination, bool) {
-  ValeurA(ADestination) = *static_cast<const IPtr<IInterface>*>(ASource);
-}
-
-void TSerialisateurParametreInterface::LibererValeur(void* AAdresse, bool) { ValeurA(AAdresse) = nullptr; }
-
-void TSerialisateurParametreInterface::InitialiserValeur(void* AAdresse) { new (AAdresse) IPtr<IInterface>(); }
-
 void TSerialisateurParametreInterface::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                               TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  const IPtr<IInterface>& valeur = ValeurA(AConteneur->GetAdresseValeur());
+  const IPtr<IInterface>& valeur = ValeurDe(AConteneur);
   if (!AContenuSeul)
     AFormateur.EcrireObjet(valeur, AFormat);
   else if (valeur)
@@ -51,7 +31,7 @@ void TSerialisateurParametreInterface::Ecrire(TConteneurParametre* AConteneur, I
 // the declared interface: a peer cannot have any other class filled here.
 void TSerialisateurParametreInterface::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                             TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  IPtr<IInterface>& valeur = ValeurA(AConteneur->GetAdresseValeur());
+  IPtr<IInterface>& valeur = ValeurDe(AConteneur);
   if (AContenuSeul) {
     if (valeur) AFormat->Deserialiser(valeur, AFormateur);
     return;

@@ -3,37 +3,22 @@
 // the declared interface.
 #pragma once
 
-#include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
 
-class TConteneurParametreInterface : public TConteneurParametre {
- public:
-  explicit TConteneurParametreInterface(StringView ANom);
-
-  IPtr<IInterface> FValeur;
-};
-
 class TSerialisateurParametreInterface
-    : public TImplemente<TSerialisateurParametre, ISerialisateurParametreInterface> {
+    : public TImplemente<TSerialisateurParametreDe<IPtr<IInterface>>, ISerialisateurParametreInterface> {
   QL_CLASSE(TSerialisateurParametreInterface, TSerialisateurParametre)
 
  public:
   explicit TSerialisateurParametreInterface(bool ALibererALaDerniereReference);
   explicit TSerialisateurParametreInterface(const TGUID& AGuid);
 
-  TConteneurParametre* CreerConteneur(StringView ANom) override;
-  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
-  void LibererValeur(void* AAdresse, bool ALiberer) override;
-  void InitialiserValeur(void* AAdresse) override;
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
             bool AContenuSeul) override;
-  int32_t Taille() override { return sizeof(IPtr<IInterface>); }
-  int32_t Alignement() override { return alignof(IPtr<IInterface>); }
-  bool EstGere() override { return true; }
   bool EstCompatibleAvec(const IPtr<ISerialisateurParametre>& AAutre) override;
 
   TGUID GetGuid() override { return FGuid; }

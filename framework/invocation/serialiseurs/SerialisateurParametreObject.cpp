@@ -8,43 +8,31 @@ struct TInitialisationSerialisateurParametreObject {
   TInitialisationSerialisateurParametreObject() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreObject); }
 } const InitialisationSerialisateurParametreObject;
 
-TObject*& ObjetA(void* AAdresse) { return *static_cast<TObject**>(AAdresse); }
-
 }  // namespace
 
-TConteneurParametreObjet::TConteneurParametreObjet(StringView ANom) : TConteneurParametre(ANom) {
-  FAdresseValeur = &FValeur;
-}
-
 TSerialisateurParametreObject::TSerialisateurParametreObject(bool ALibererALaDerniereReference)
-    : TSerialisateurParametre(ALibererALaDerniereReference) {}
+    : TSerialisateurParametreDe(ALibererALaDerniereReference) {}
 
 TSerialisateurParametreObject::TSerialisateurParametreObject(TClasse AClasse)
-    : TSerialisateurParametre(true), FClasse(AClasse) {}
-
-TConteneurParametre* TSerialisateurParametreObject::CreerConteneur(StringView ANom) {
-  return new TConteneurParametreObjet(ANom);
-}
+    : TSerialisateurParametreDe(true), FClasse(AClasse) {}
 
 void TSerialisateurParametreObject::CopierValeur(const void* ASource, void* ADestination, bool ALiberer) {
-  TObject* source = *static_cast<TObject* const*>(ASource);
-  TObject*& destination = ObjetA(ADestination);
+  TObject* source = ValeurTypee(ASource);
+  TObject*& destination = ValeurTypee(ADestination);
   if (source == destination) return;
   if (ALiberer) LibererObjetParametre(destination);
   destination = source;
 }
 
 void TSerialisateurParametreObject::LibererValeur(void* AAdresse, bool ALiberer) {
-  TObject*& objet = ObjetA(AAdresse);
+  TObject*& objet = ValeurTypee(AAdresse);
   if (ALiberer) LibererObjetParametre(objet);
   objet = nullptr;
 }
 
-void TSerialisateurParametreObject::InitialiserValeur(void* AAdresse) { ObjetA(AAdresse) = nullptr; }
-
 void TSerialisateurParametreObject::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                            TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  TObject* objet = ObjetA(AConteneur->GetAdresseValeur());
+  TObject* objet = ValeurDe(AConteneur);
   if (!AContenuSeul)
     AFormateur.EcrireObjetClasse(objet, AFormat);
   else if (objet != nullptr)
@@ -55,7 +43,7 @@ void TSerialisateurParametreObject::Ecrire(TConteneurParametre* AConteneur, IFor
 // family before it creates anything.
 void TSerialisateurParametreObject::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                          TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  TObject*& objet = ObjetA(AConteneur->GetAdresseValeur());
+  TObject*& objet = ValeurDe(AConteneur);
   if (AContenuSeul) {
     if (objet != nullptr) DeserialiserObjetAvecFormat(AFormat, objet, AFormateur);
     return;

@@ -3,19 +3,11 @@
 // class or of a class derived from it.
 #pragma once
 
-#include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
 
-class TConteneurParametreObjet : public TConteneurParametre {
- public:
-  explicit TConteneurParametreObjet(StringView ANom);
-
-  TObject* FValeur = nullptr;
-};
-
-class TSerialisateurParametreObject : public TSerialisateurParametre {
+class TSerialisateurParametreObject : public TSerialisateurParametreDe<TObject*> {
   QL_CLASSE(TSerialisateurParametreObject, TSerialisateurParametre)
 
  public:
@@ -23,16 +15,13 @@ class TSerialisateurParametreObject : public TSerialisateurParametre {
   // AClasse: the declared class of the parameter; nil accepts any class.
   explicit TSerialisateurParametreObject(TClasse AClasse);
 
-  TConteneurParametre* CreerConteneur(StringView ANom) override;
+  // With ALiberer, the object the destination held is freed.
   void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
   void LibererValeur(void* AAdresse, bool ALiberer) override;
-  void InitialiserValeur(void* AAdresse) override;
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
             bool AContenuSeul) override;
-  int32_t Taille() override { return sizeof(TObject*); }
-  int32_t Alignement() override { return alignof(TObject*); }
 
   TClasse ClasseDeclaree() const { return FClasse; }
 

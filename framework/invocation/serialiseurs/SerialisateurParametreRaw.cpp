@@ -21,11 +21,6 @@ struct TInitialisationSerialisateurParametreRaw {
 
 }  // namespace
 
-TConteneurParametreRaw::TConteneurParametreRaw(StringView ANom, int32_t ATaille)
-    : TConteneurParametre(ANom), FValeur(static_cast<size_t>(ATaille), 0) {
-  FAdresseValeur = FValeur.data();
-}
-
 TSerialisateurParametreRaw::TSerialisateurParametreRaw(bool ALibererALaDerniereReference)
     : TSerialisateurParametre(ALibererALaDerniereReference) {}
 
@@ -45,22 +40,6 @@ void TSerialisateurParametreRaw::Dimensionner(int32_t ATailleUtile, int32_t AAli
   FTailleUtile = ATailleUtile;
   FTaille = TailleDeTailleUtile(ATailleUtile);
   FAlignement = AAlignement == -1 ? ATailleUtile : AAlignement;
-}
-
-TConteneurParametre* TSerialisateurParametreRaw::CreerConteneur(StringView ANom) {
-  return new TConteneurParametreRaw(ANom, FTaille);
-}
-
-void TSerialisateurParametreRaw::CopierValeur(const void* ASource, void* ADestination, bool /*ALiberer*/) {
-  if (ASource != ADestination) std::memmove(ADestination, ASource, static_cast<size_t>(FTaille));
-}
-
-void TSerialisateurParametreRaw::LibererValeur(void* AAdresse, bool /*ALiberer*/) {
-  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
-}
-
-void TSerialisateurParametreRaw::InitialiserValeur(void* AAdresse) {
-  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
 }
 
 void TSerialisateurParametreRaw::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,

@@ -4,20 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
-
-// Holds Taille bytes.
-class TConteneurParametreRaw : public TConteneurParametre {
- public:
-  TConteneurParametreRaw(StringView ANom, int32_t ATaille);
-
-  std::vector<uint8_t> FValeur;
-};
 
 class TSerialisateurParametreRaw : public TSerialisateurParametre {
   QL_CLASSE(TSerialisateurParametreRaw, TSerialisateurParametre)
@@ -28,10 +18,6 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   // ATailleUtile bytes that travel; AAlignement -1 aligns on ATailleUtile.
   TSerialisateurParametreRaw(int32_t ATailleUtile, int32_t AAlignement);
 
-  TConteneurParametre* CreerConteneur(StringView ANom) override;
-  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
-  void LibererValeur(void* AAdresse, bool ALiberer) override;
-  void InitialiserValeur(void* AAdresse) override;
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,

@@ -1,7 +1,6 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace ql {
 
@@ -17,13 +16,8 @@ int32_t ArrondirAuMultiple(int32_t AValeur, int32_t AMultiple) {
 
 }  // namespace
 
-TConteneurParametreRecord::TConteneurParametreRecord(StringView ANom, int32_t ATaille)
-    : TConteneurParametre(ANom), FValeur(static_cast<size_t>(ATaille), 0) {
-  FAdresseValeur = FValeur.data();
-}
-
 TSerialisateurParametreRecord::TSerialisateurParametreRecord(bool ALibererALaDerniereReference)
-    : TImplemente(ALibererALaDerniereReference) {}
+    : TSerialisateurParametreEnParties(ALibererALaDerniereReference) {}
 
 int32_t TSerialisateurParametreRecord::AjouterChamps(int32_t ANombre) { return FChamps.CreerInfoParametres(ANombre); }
 
@@ -50,45 +44,21 @@ bool TSerialisateurParametreRecord::EstGere() {
   return false;
 }
 
-TConteneurParametre* TSerialisateurParametreRecord::CreerConteneur(StringView ANom) {
-  auto* conteneur = new TConteneurParametreRecord(ANom, FTaille);
-  InitialiserValeur(conteneur->GetAdresseValeur());
-  conteneur->SetNombreSousConteneurs(FChamps.Nombre());
-  for (int32_t i = 0; i < FChamps.Nombre(); ++i) conteneur->SetSousConteneurs(i, FChamps.Get(i)->CreerConteneur());
-  return conteneur;
+void TSerialisateurParametreRecord::CreerSousConteneurs(TConteneurParametre& AConteneur) {
+  AConteneur.SetNombreSousConteneurs(FChamps.Nombre());
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) AConteneur.SetSousConteneurs(i, FChamps.Get(i)->CreerConteneur());
 }
 
-// The fields' sub-containers hold copies only: freed without releasing; the
-// record storage owns the values.
-void TSerialisateurParametreRecord::LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) {
-  if (AConteneur == nullptr) return;
-  for (int32_t i = 0; i < AConteneur->NombreSousConteneurs() && i < FChamps.Nombre(); ++i)
-    FChamps.Get(i)->LibererConteneur(AConteneur->GetSousConteneurs(i), false);
-  AConteneur->SetNombreSousConteneurs(0);
-  TSerialisateurParametre::LibererConteneur(AConteneur, ALiberer);
+void TSerialisateurParametreRecord::LibererSousConteneurs(TConteneurParametre& AConteneur) {
+  for (int32_t i = 0; i < AConteneur.NombreSousConteneurs() && i < FChamps.Nombre(); ++i)
+    FChamps.Get(i)->LibererConteneur(AConteneur.GetSousConteneurs(i), false);
+  AConteneur.SetNombreSousConteneurs(0);
 }
 
-void TSerialisateurParametreRecord::CopierValeur(const void* ASource, void* ADestination, bool ALiberer) {
-  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
-    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
-    champ->CopierValeur(static_cast<const uint8_t*>(ASource) + champ->Offset,
-                        static_cast<uint8_t*>(ADestination) + champ->Offset, ALiberer);
-  }
-}
-
-void TSerialisateurParametreRecord::LibererValeur(void* AAdresse, bool ALiberer) {
-  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
-    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
-    champ->LibererValeur(static_cast<uint8_t*>(AAdresse) + champ->Offset, ALiberer);
-  }
-}
-
-void TSerialisateurParametreRecord::InitialiserValeur(void* AAdresse) {
-  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
-  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
-    TInfoParametreServiceInvocable* champ = FChamps.Get(i);
-    champ->Serialisateur->InitialiserValeur(static_cast<uint8_t*>(AAdresse) + champ->Offset);
-  }
+TInfoParametreServiceInvocable& TSerialisateurParametreRecord::Partie(int32_t AIndice, int32_t& ADecalage) {
+  TInfoParametreServiceInvocable& champ = *FChamps.Get(AIndice);
+  ADecalage = champ.Offset;
+  return champ;
 }
 
 // Every field is copied out before any is written, so that a coupled field

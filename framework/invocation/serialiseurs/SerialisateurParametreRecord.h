@@ -7,21 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
 
-// Holds the Taille bytes of the record; one sub-container per field.
-class TConteneurParametreRecord : public TConteneurParametre {
- public:
-  TConteneurParametreRecord(StringView ANom, int32_t ATaille);
-
-  std::vector<uint8_t> FValeur;
-};
-
 class TSerialisateurParametreRecord
-    : public TImplemente<TSerialisateurParametre, ISerialisateurAvecSousParametres> {
+    : public TSerialisateurParametreEnParties<TImplemente<TSerialisateurParametre, ISerialisateurAvecSousParametres>> {
   QL_CLASSE(TSerialisateurParametreRecord, TSerialisateurParametre)
 
  public:
@@ -40,11 +31,6 @@ class TSerialisateurParametreRecord
 
   std::vector<TInfoParametreServiceInvocable*> GetSousParametres() override { return FChamps.EnTableau(); }
 
-  TConteneurParametre* CreerConteneur(StringView ANom) override;
-  void LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) override;
-  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
-  void LibererValeur(void* AAdresse, bool ALiberer) override;
-  void InitialiserValeur(void* AAdresse) override;
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
@@ -54,6 +40,12 @@ class TSerialisateurParametreRecord
   bool EstGere() override;
 
  protected:
+  // The parts of the value are the fields.
+  int32_t NombreParties() override { return FChamps.Nombre(); }
+  TInfoParametreServiceInvocable& Partie(int32_t AIndice, int32_t& ADecalage) override;
+  // One sub-container per field.
+  void CreerSousConteneurs(TConteneurParametre& AConteneur) override;
+  void LibererSousConteneurs(TConteneurParametre& AConteneur) override;
   void SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
   void DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
   bool AFormeGeneriqueV1() const override { return true; }

@@ -28,20 +28,17 @@ void TSerialisateurParametreTableau::DefinirSerialisateurElements(const IPtr<ISe
 
 int32_t TSerialisateurParametreTableau::TailleElement() const { return Elements()->Taille(); }
 
-void TSerialisateurParametreTableau::CreerSousConteneurs(TConteneurParametre* AConteneur) {
-  AConteneur->SetNombreSousConteneurs(2);
-  AConteneur->SetSousConteneurs(kSousConteneurElements, Elements()->CreerConteneur());
-  AConteneur->SetSousConteneurs(kSousConteneurIndices, Indices()->CreerConteneur());
+void TSerialisateurParametreTableau::CreerSousConteneurs(TConteneurParametre& AConteneur) {
+  AConteneur.SetNombreSousConteneurs(2);
+  AConteneur.SetSousConteneurs(kSousConteneurElements, Elements()->CreerConteneur());
+  AConteneur.SetSousConteneurs(kSousConteneurIndices, Indices()->CreerConteneur());
 }
 
-void TSerialisateurParametreTableau::LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) {
-  if (AConteneur == nullptr) return;
-  if (AConteneur->NombreSousConteneurs() == 2) {
-    Indices()->LibererConteneur(AConteneur->GetSousConteneurs(kSousConteneurIndices), false);
-    Elements()->LibererConteneur(AConteneur->GetSousConteneurs(kSousConteneurElements), false);
-    AConteneur->SetNombreSousConteneurs(0);
-  }
-  TSerialisateurParametre::LibererConteneur(AConteneur, ALiberer);
+void TSerialisateurParametreTableau::LibererSousConteneurs(TConteneurParametre& AConteneur) {
+  if (AConteneur.NombreSousConteneurs() != 2) return;
+  Indices()->LibererConteneur(AConteneur.GetSousConteneurs(kSousConteneurIndices), false);
+  Elements()->LibererConteneur(AConteneur.GetSousConteneurs(kSousConteneurElements), false);
+  AConteneur.SetNombreSousConteneurs(0);
 }
 
 void TSerialisateurParametreTableau::EcrireElements(TConteneurParametre* AConteneur, IFormatter& AFormateur,
@@ -88,6 +85,11 @@ void TSerialisateurParametreTableau::InitialiserElements(uint8_t* AAdresse, int6
 void TSerialisateurParametreTableau::LibererElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer) {
   const int32_t taille = TailleElement();
   for (int64_t i = 0; i < ANombre; ++i, AAdresse += taille) Elements()->LibererValeur(AAdresse, ALiberer);
+}
+
+void TSerialisateurParametreTableau::DetruireElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer) {
+  const int32_t taille = TailleElement();
+  for (int64_t i = 0; i < ANombre; ++i, AAdresse += taille) Elements()->DetruireValeur(AAdresse, ALiberer);
 }
 
 void TSerialisateurParametreTableau::VerifierNombreLu(IFormatter& AFormateur, int64_t ANombre) const {

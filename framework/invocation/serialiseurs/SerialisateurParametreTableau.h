@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
@@ -28,13 +27,10 @@ class TSerialisateurParametreTableau
 
   std::vector<TInfoParametreServiceInvocable*> GetSousParametres() override { return FSousParametres.EnTableau(); }
 
-  // Frees the position, then the element sub-container (neither owns its
-  // value), then does the common release.
-  void LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) override;
-
  protected:
-  // Attaches the element and position sub-containers to AConteneur.
-  void CreerSousConteneurs(TConteneurParametre* AConteneur);
+  // The element and position sub-containers; freed position first.
+  void CreerSousConteneurs(TConteneurParametre& AConteneur) override;
+  void LibererSousConteneurs(TConteneurParametre& AConteneur) override;
   // Writes (reads) ANombre elements from (to) AAdresse through the
   // sub-containers.
   void EcrireElements(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
@@ -44,6 +40,7 @@ class TSerialisateurParametreTableau
   // Element-wise operations over ANombre elements.
   void InitialiserElements(uint8_t* AAdresse, int64_t ANombre);
   void LibererElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer);
+  void DetruireElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer);
   int32_t TailleElement() const;
   // A count read from a peer: ANombre elements must fit in four times the
   // size of the stream being read (the product in 64 bits), else "Erreur de

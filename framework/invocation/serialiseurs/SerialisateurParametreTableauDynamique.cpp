@@ -1,7 +1,6 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace ql {
@@ -14,8 +13,6 @@ struct TInitialisationSerialisateurParametreTableauDynamique {
   }
 } const InitialisationSerialisateurParametreTableauDynamique;
 
-void*& TableauA(void* AAdresse) { return *static_cast<void**>(AAdresse); }
-
 }  // namespace
 
 TypeEnTeteTableauDynamique* EnTeteTableauDynamique(void* AValeur) {
@@ -25,17 +22,6 @@ TypeEnTeteTableauDynamique* EnTeteTableauDynamique(void* AValeur) {
 
 int64_t NombreElementsTableauDynamique(const void* AValeur) {
   return AValeur == nullptr ? 0 : EnTeteTableauDynamique(const_cast<void*>(AValeur))->NombreElements;
-}
-
-TConteneurParametreTableauDynamique::TConteneurParametreTableauDynamique(StringView ANom)
-    : TConteneurParametre(ANom) {
-  FAdresseValeur = &FValeur;
-}
-
-TConteneurParametre* TSerialisateurParametreTableauDynamique::CreerConteneur(StringView ANom) {
-  auto* conteneur = new TConteneurParametreTableauDynamique(ANom);
-  CreerSousConteneurs(conteneur);
-  return conteneur;
 }
 
 void* TSerialisateurParametreTableauDynamique::AllouerTableau(int64_t ANombre) {
@@ -61,30 +47,28 @@ void TSerialisateurParametreTableauDynamique::ChangerCompteur(void* AValeur, int
     enTete->CompteurReferences = compteur;
     return;
   }
-  LibererElements(static_cast<uint8_t*>(AValeur), enTete->NombreElements, ALiberer);
+  DetruireElements(static_cast<uint8_t*>(AValeur), enTete->NombreElements, ALiberer);
   std::free(enTete);
 }
 
 void TSerialisateurParametreTableauDynamique::CopierValeur(const void* ASource, void* ADestination, bool ALiberer) {
-  void* source = *static_cast<void* const*>(ASource);
-  void*& destination = TableauA(ADestination);
+  void* source = ValeurTypee(ASource);
+  void*& destination = ValeurTypee(ADestination);
   ChangerCompteur(source, +1, false);
   ChangerCompteur(destination, -1, ALiberer);
   destination = source;
 }
 
 void TSerialisateurParametreTableauDynamique::LibererValeur(void* AAdresse, bool ALiberer) {
-  void*& valeur = TableauA(AAdresse);
+  void*& valeur = ValeurTypee(AAdresse);
   void* ancien = valeur;
   valeur = nullptr;
   ChangerCompteur(ancien, -1, ALiberer);
 }
 
-void TSerialisateurParametreTableauDynamique::InitialiserValeur(void* AAdresse) { TableauA(AAdresse) = nullptr; }
-
 void TSerialisateurParametreTableauDynamique::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                                      TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  void* valeur = TableauA(AConteneur->GetAdresseValeur());
+  void* valeur = ValeurDe(AConteneur);
   const int64_t nombre = NombreElementsTableauDynamique(valeur);
   AFormateur.EcrireInteger(static_cast<int32_t>(nombre));
   EcrireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<const uint8_t*>(valeur), nombre);
@@ -92,7 +76,7 @@ void TSerialisateurParametreTableauDynamique::Ecrire(TConteneurParametre* AConte
 
 void TSerialisateurParametreTableauDynamique::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                                    TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  void*& valeur = TableauA(AConteneur->GetAdresseValeur());
+  void*& valeur = ValeurDe(AConteneur);
   void* ancien = valeur;
   valeur = nullptr;
   ChangerCompteur(ancien, -1, false);

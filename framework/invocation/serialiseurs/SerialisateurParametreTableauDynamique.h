@@ -24,35 +24,27 @@ TypeEnTeteTableauDynamique* EnTeteTableauDynamique(void* AValeur);
 // The element count of a block value (0 for nil).
 int64_t NombreElementsTableauDynamique(const void* AValeur);
 
-class TConteneurParametreTableauDynamique : public TConteneurParametre {
- public:
-  explicit TConteneurParametreTableauDynamique(StringView ANom);
-
-  void* FValeur = nullptr;
-};
-
-class TSerialisateurParametreTableauDynamique : public TSerialisateurParametreTableau {
+class TSerialisateurParametreTableauDynamique
+    : public TSerialisateurParametreDe<void*, TSerialisateurParametreTableau> {
   QL_CLASSE(TSerialisateurParametreTableauDynamique, TSerialisateurParametreTableau)
 
  public:
-  using TSerialisateurParametreTableau::TSerialisateurParametreTableau;
+  using TSerialisateurParametreDe::TSerialisateurParametreDe;
 
-  TConteneurParametre* CreerConteneur(StringView ANom) override;
+  // The destination counts the source's block; its former block loses one
+  // reference (its elements released with ALiberer at the last).
   void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
   void LibererValeur(void* AAdresse, bool ALiberer) override;
-  void InitialiserValeur(void* AAdresse) override;
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
             bool AContenuSeul) override;
-  int32_t Taille() override { return sizeof(void*); }
-  int32_t Alignement() override { return alignof(void*); }
   bool EstGere() override { return true; }
 
   // A new block of ANombre empty elements, counted once (nil for 0).
   void* AllouerTableau(int64_t ANombre);
   // Adds (+1) or drops (-1) one reference on the block AValeur; at the last
-  // one its elements are released (with ALiberer) and the block freed.
+  // one its elements are ended (released with ALiberer) and the block freed.
   void ChangerCompteur(void* AValeur, int32_t ADelta, bool ALiberer);
 };
 

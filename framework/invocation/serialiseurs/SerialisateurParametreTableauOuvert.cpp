@@ -1,5 +1,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauOuvert.h"
 
+#include <utility>
+
 #include "framework/base/TextesBibliotheque.h"
 
 namespace ql {
@@ -12,47 +14,34 @@ struct TInitialisationSerialisateurParametreTableauOuvert {
   }
 } const InitialisationSerialisateurParametreTableauOuvert;
 
-TypeTableauOuvert& TableauA(void* AAdresse) { return *static_cast<TypeTableauOuvert*>(AAdresse); }
-
 }  // namespace
 
-TConteneurParametreTableauOuvert::TConteneurParametreTableauOuvert(StringView ANom) : TConteneurParametre(ANom) {
-  FAdresseValeur = &FValeur;
-}
+TConteneurParametreTableauOuvert::TConteneurParametreTableauOuvert(StringView ANom)
+    : TConteneurParametreValeur(ANom, sizeof(TypeTableauOuvert)) {}
 
 TConteneurParametre* TSerialisateurParametreTableauOuvert::CreerConteneur(StringView ANom) {
-  auto* conteneur = new TConteneurParametreTableauOuvert(ANom);
-  CreerSousConteneurs(conteneur);
-  return conteneur;
+  return PreparerConteneur(new TConteneurParametreTableauOuvert(ANom));
 }
 
-// The storage's elements are released with the value (when asked); those
-// still constructed in it are emptied before the bytes go.
+// The value may point to the elements held: it is released first.
 void TSerialisateurParametreTableauOuvert::LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) {
   auto* conteneur = static_cast<TConteneurParametreTableauOuvert*>(AConteneur);
-  if (conteneur != nullptr && !ALiberer && !conteneur->FStockage.empty())
-    LibererElements(conteneur->FStockage.data(), static_cast<int64_t>(conteneur->FStockage.size()) / TailleElement(),
-                    false);
-  TSerialisateurParametreTableau::LibererConteneur(AConteneur, ALiberer);
-}
-
-void TSerialisateurParametreTableauOuvert::CopierValeur(const void* ASource, void* ADestination, bool) {
-  TableauA(ADestination) = *static_cast<const TypeTableauOuvert*>(ASource);
+  if (conteneur == nullptr) return;
+  std::vector<uint8_t> elements = std::move(conteneur->FElements);
+  const int64_t nombre = conteneur->FNombreElements;
+  TSerialisateurParametreDe::LibererConteneur(AConteneur, ALiberer);
+  DetruireElements(elements.data(), nombre, false);
 }
 
 void TSerialisateurParametreTableauOuvert::LibererValeur(void* AAdresse, bool ALiberer) {
-  if (!ALiberer) return;
-  TypeTableauOuvert& tableau = TableauA(AAdresse);
-  LibererElements(static_cast<uint8_t*>(tableau.Donnees), tableau.Haut + 1, true);
-}
-
-void TSerialisateurParametreTableauOuvert::InitialiserValeur(void* AAdresse) {
-  TableauA(AAdresse) = TypeTableauOuvert{};
+  TypeTableauOuvert& tableau = ValeurTypee(AAdresse);
+  if (ALiberer) LibererElements(static_cast<uint8_t*>(tableau.Donnees), tableau.Haut + 1, true);
+  tableau = TypeTableauOuvert{};
 }
 
 void TSerialisateurParametreTableauOuvert::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                                   TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
-  const TypeTableauOuvert& tableau = TableauA(AConteneur->GetAdresseValeur());
+  const TypeTableauOuvert& tableau = ValeurDe(AConteneur);
   AFormateur.EcrireInteger(static_cast<int32_t>(tableau.Haut));
   EcrireElements(AConteneur, AFormateur, AFormat, AContenuSeul, static_cast<const uint8_t*>(tableau.Donnees),
                  tableau.Haut + 1);
@@ -64,13 +53,15 @@ void TSerialisateurParametreTableauOuvert::Lire(TConteneurParametre* AConteneur,
   auto* conteneur = static_cast<TConteneurParametreTableauOuvert*>(AConteneur);
   const int64_t haut = AFormateur.LireInteger();
   VerifierNombreLu(AFormateur, haut + 1);
-  if (!conteneur->FStockage.empty())
-    LibererElements(conteneur->FStockage.data(), static_cast<int64_t>(conteneur->FStockage.size()) / TailleElement(),
-                    false);
-  conteneur->FStockage.assign(static_cast<size_t>(TailleElement() * (haut + 1)), 0);
-  InitialiserElements(conteneur->FStockage.data(), haut + 1);
-  conteneur->FValeur = TypeTableauOuvert{conteneur->FStockage.data(), haut};
-  LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, conteneur->FStockage.data(), haut + 1);
+  TypeTableauOuvert& tableau = ValeurDe(AConteneur);
+  tableau = TypeTableauOuvert{};
+  DetruireElements(conteneur->FElements.data(), conteneur->FNombreElements, false);
+  conteneur->FNombreElements = 0;
+  conteneur->FElements.assign(static_cast<size_t>(TailleElement() * (haut + 1)), 0);
+  InitialiserElements(conteneur->FElements.data(), haut + 1);
+  conteneur->FNombreElements = haut + 1;
+  tableau = TypeTableauOuvert{conteneur->FElements.data(), haut};
+  LireElements(AConteneur, AFormateur, AFormat, AContenuSeul, conteneur->FElements.data(), haut + 1);
 }
 
 }  // namespace ql

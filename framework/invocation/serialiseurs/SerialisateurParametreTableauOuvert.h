@@ -16,31 +16,31 @@ struct TypeTableauOuvert {
 };
 static_assert(sizeof(TypeTableauOuvert) == 16);
 
-class TConteneurParametreTableauOuvert : public TConteneurParametre {
+// Also holds the elements read from a peer, which its value then points to.
+class TConteneurParametreTableauOuvert : public TConteneurParametreValeur {
  public:
   explicit TConteneurParametreTableauOuvert(StringView ANom);
 
-  TypeTableauOuvert FValeur;
-  std::vector<uint8_t> FStockage;
+  std::vector<uint8_t> FElements;
+  int64_t FNombreElements = 0;
 };
 
-class TSerialisateurParametreTableauOuvert : public TSerialisateurParametreTableau {
+class TSerialisateurParametreTableauOuvert
+    : public TSerialisateurParametreDe<TypeTableauOuvert, TSerialisateurParametreTableau> {
   QL_CLASSE(TSerialisateurParametreTableauOuvert, TSerialisateurParametreTableau)
 
  public:
-  using TSerialisateurParametreTableau::TSerialisateurParametreTableau;
+  using TSerialisateurParametreDe::TSerialisateurParametreDe;
 
   TConteneurParametre* CreerConteneur(StringView ANom) override;
+  // The elements held are ended after the value.
   void LibererConteneur(TConteneurParametre* AConteneur, bool ALiberer) override;
-  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
+  // The array does not own its elements: with ALiberer they are released.
   void LibererValeur(void* AAdresse, bool ALiberer) override;
-  void InitialiserValeur(void* AAdresse) override;
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
             bool AContenuSeul) override;
-  int32_t Taille() override { return sizeof(TypeTableauOuvert); }
-  int32_t Alignement() override { return 8; }
   int32_t NombreRegistres() override { return 2; }
 };
 

@@ -14,42 +14,19 @@ struct TInitialisationSerialisateurParametreTableauTailleFixe {
 
 }  // namespace
 
-TConteneurParametreTableauTailleFixe::TConteneurParametreTableauTailleFixe(StringView ANom, int32_t ATaille)
-    : TConteneurParametre(ANom), FValeur(static_cast<size_t>(ATaille), 0) {
-  FAdresseValeur = FValeur.data();
-}
-
 TSerialisateurParametreTableauTailleFixe::TSerialisateurParametreTableauTailleFixe(bool ALibererALaDerniereReference)
-    : TSerialisateurParametreTableau(ALibererALaDerniereReference) {}
+    : TSerialisateurParametreEnParties(ALibererALaDerniereReference) {}
 
 TSerialisateurParametreTableauTailleFixe::TSerialisateurParametreTableauTailleFixe(int32_t ANombreElements)
-    : TSerialisateurParametreTableau(true), FNombreElements(ANombreElements) {}
+    : TSerialisateurParametreEnParties(true), FNombreElements(ANombreElements) {}
 
 int32_t TSerialisateurParametreTableauTailleFixe::Taille() { return FNombreElements * TailleElement(); }
 int32_t TSerialisateurParametreTableauTailleFixe::Alignement() { return Elements()->Alignement(); }
 bool TSerialisateurParametreTableauTailleFixe::EstGere() { return Elements()->EstGere(); }
 
-TConteneurParametre* TSerialisateurParametreTableauTailleFixe::CreerConteneur(StringView ANom) {
-  auto* conteneur = new TConteneurParametreTableauTailleFixe(ANom, Taille());
-  InitialiserValeur(conteneur->GetAdresseValeur());
-  CreerSousConteneurs(conteneur);
-  return conteneur;
-}
-
-void TSerialisateurParametreTableauTailleFixe::CopierValeur(const void* ASource, void* ADestination, bool ALiberer) {
-  const int32_t taille = TailleElement();
-  auto* source = static_cast<const uint8_t*>(ASource);
-  auto* destination = static_cast<uint8_t*>(ADestination);
-  for (int32_t i = 0; i < FNombreElements; ++i, source += taille, destination += taille)
-    Elements()->CopierValeur(source, destination, ALiberer);
-}
-
-void TSerialisateurParametreTableauTailleFixe::LibererValeur(void* AAdresse, bool ALiberer) {
-  LibererElements(static_cast<uint8_t*>(AAdresse), FNombreElements, ALiberer);
-}
-
-void TSerialisateurParametreTableauTailleFixe::InitialiserValeur(void* AAdresse) {
-  InitialiserElements(static_cast<uint8_t*>(AAdresse), FNombreElements);
+TInfoParametreServiceInvocable& TSerialisateurParametreTableauTailleFixe::Partie(int32_t AIndice, int32_t& ADecalage) {
+  ADecalage = AIndice * TailleElement();
+  return *Elements();
 }
 
 void TSerialisateurParametreTableauTailleFixe::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,

@@ -2,31 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableau.h"
 
 namespace ql {
 
-// Holds the Taille bytes of the array.
-class TConteneurParametreTableauTailleFixe : public TConteneurParametre {
- public:
-  TConteneurParametreTableauTailleFixe(StringView ANom, int32_t ATaille);
-
-  std::vector<uint8_t> FValeur;
-};
-
-class TSerialisateurParametreTableauTailleFixe : public TSerialisateurParametreTableau {
+class TSerialisateurParametreTableauTailleFixe
+    : public TSerialisateurParametreEnParties<TSerialisateurParametreTableau> {
   QL_CLASSE(TSerialisateurParametreTableauTailleFixe, TSerialisateurParametreTableau)
 
  public:
   explicit TSerialisateurParametreTableauTailleFixe(bool ALibererALaDerniereReference);
   explicit TSerialisateurParametreTableauTailleFixe(int32_t ANombreElements);
 
-  TConteneurParametre* CreerConteneur(StringView ANom) override;
-  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
-  void LibererValeur(void* AAdresse, bool ALiberer) override;
-  void InitialiserValeur(void* AAdresse) override;
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
@@ -38,6 +26,9 @@ class TSerialisateurParametreTableauTailleFixe : public TSerialisateurParametreT
   int32_t NombreElements() const { return FNombreElements; }
 
  protected:
+  // The parts of the value are its elements.
+  int32_t NombreParties() override { return FNombreElements; }
+  TInfoParametreServiceInvocable& Partie(int32_t AIndice, int32_t& ADecalage) override;
   void SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
   void DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
   void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;

@@ -21,7 +21,7 @@ constexpr double kToleranceZero = 1e-12;
 constexpr int64_t kMsParMinute = 60 * 1000;
 
 [[noreturn]] void LeverEntierIncorrect(StringView AJeton) {
-  throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect), {AJeton}));
+  throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, AJeton));
 }
 
 [[noreturn]] void LeverDebordement() {
@@ -29,7 +29,7 @@ constexpr int64_t kMsParMinute = 60 * 1000;
 }
 
 [[noreturn]] void LeverDateIncorrecte(StringView AJeton) {
-  throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_DateHeureIncorrecte), {AJeton}));
+  throw EConvertError(Format(TextesBibliotheque_RS_DateHeureIncorrecte, AJeton));
 }
 
 // The decimal digits of a token after an optional sign; false when there
@@ -96,10 +96,10 @@ bool TexteEnDouble(StringView AJeton, double& AValeur) {
 // The general form with at most 15 significant digits, or 17 when 15 would
 // read back as another value.
 String DoubleEnTexte(double AValeur, const TFormatSettings& AParametres) {
-  const String general = Format(u"%g", {AValeur}, AParametres);
+  const String general = Format(AParametres, u"%g", AValeur);
   double relu = 0;
   if (!std::isfinite(AValeur) || (TexteEnDouble(general, relu) && relu == AValeur)) return general;
-  return Format(u"%.17g", {AValeur}, AParametres);
+  return Format(AParametres, u"%.17g", AValeur);
 }
 
 // Fixed-width decimal field of an ISO 8601 text.
@@ -174,6 +174,18 @@ bool AnalyserIso8601(StringView ATexte, TypeSystemTime& AChamps, int64_t& ADecal
   return true;
 }
 
+// The value of type T at AValeur, as the typed operations hand it over.
+template <class T>
+const T& Valeur(const void* AValeur) {
+  return *static_cast<const T*>(AValeur);
+}
+
+// Stores AValeur at ADestination as a T: the caller has checked its range.
+template <class T, class V>
+void Ranger(void* ADestination, V AValeur) {
+  *static_cast<T*>(ADestination) = static_cast<T>(AValeur);
+}
+
 }  // namespace
 
 TCustomFormateurTexte::TCustomFormateurTexte(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux,
@@ -229,90 +241,68 @@ uint64_t TCustomFormateurTexte::LireNaturel(uint64_t AMax) {
 
 // ---- Typed values ----
 
-void TCustomFormateurTexte::EcrireBooleen(bool AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(AValeur ? u"true" : u"false");
+void TCustomFormateurTexte::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur,
+                                           const TTypeInfo*) {
+  switch (AGenre) {
+    case TGenreScalaire::gsBooleen: EcrireTexte(Valeur<uint8_t>(AValeur) != 0 ? u"true" : u"false"); return;
+    case TGenreScalaire::gsShortInt: EcrireTexte(EnDecimal(int64_t{Valeur<int8_t>(AValeur)})); return;
+    case TGenreScalaire::gsSmallInt: EcrireTexte(EnDecimal(int64_t{Valeur<int16_t>(AValeur)})); return;
+    case TGenreScalaire::gsLongInt: EcrireTexte(EnDecimal(int64_t{Valeur<int32_t>(AValeur)})); return;
+    case TGenreScalaire::gsInt64: EcrireTexte(EnDecimal(Valeur<int64_t>(AValeur))); return;
+    case TGenreScalaire::gsByte: EcrireTexte(EnDecimal(uint64_t{Valeur<uint8_t>(AValeur)})); return;
+    case TGenreScalaire::gsWord: EcrireTexte(EnDecimal(uint64_t{Valeur<uint16_t>(AValeur)})); return;
+    case TGenreScalaire::gsLongWord: EcrireTexte(EnDecimal(uint64_t{Valeur<uint32_t>(AValeur)})); return;
+    case TGenreScalaire::gsUInt64: EcrireTexte(EnDecimal(Valeur<uint64_t>(AValeur))); return;
+    // 15 digits always give the Single back.
+    case TGenreScalaire::gsSingle:
+      EcrireTexte(Format(FFormatSettings, u"%g", static_cast<double>(Valeur<float>(AValeur))));
+      return;
+    case TGenreScalaire::gsDouble: EcrireTexte(DoubleEnTexte(Valeur<double>(AValeur), FFormatSettings)); return;
+    case TGenreScalaire::gsDateTime: EcrireTexte(DateHeureEnTexte(Valeur<TDateTime>(AValeur), false)); return;
+    case TGenreScalaire::gsDateTimeUtc: EcrireTexte(DateHeureEnTexte(Valeur<TDateTime>(AValeur), true)); return;
+    case TGenreScalaire::gsChar: EcrireTexte(StringView(&Valeur<char16_t>(AValeur), 1)); return;
+    case TGenreScalaire::gsGUID: EcrireTexte(Valeur<TGUID>(AValeur).EnTexte()); return;
+  }
 }
 
-bool TCustomFormateurTexte::LireBooleen(TOptionsFormateur, const TTypeInfo*) {
+void TCustomFormateurTexte::LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur,
+                                         const TTypeInfo*) {
+  switch (AGenre) {
+    case TGenreScalaire::gsBooleen: Ranger<uint8_t>(ADestination, LireBooleenTexte()); return;
+    case TGenreScalaire::gsShortInt: Ranger<int8_t>(ADestination, LireEntier(INT8_MIN, INT8_MAX)); return;
+    case TGenreScalaire::gsSmallInt: Ranger<int16_t>(ADestination, LireEntier(INT16_MIN, INT16_MAX)); return;
+    case TGenreScalaire::gsLongInt: Ranger<int32_t>(ADestination, LireEntier(INT32_MIN, INT32_MAX)); return;
+    case TGenreScalaire::gsInt64: Ranger<int64_t>(ADestination, LireEntier(INT64_MIN, INT64_MAX)); return;
+    case TGenreScalaire::gsByte: Ranger<uint8_t>(ADestination, LireNaturel(UINT8_MAX)); return;
+    case TGenreScalaire::gsWord: Ranger<uint16_t>(ADestination, LireNaturel(UINT16_MAX)); return;
+    case TGenreScalaire::gsLongWord: Ranger<uint32_t>(ADestination, LireNaturel(UINT32_MAX)); return;
+    case TGenreScalaire::gsUInt64: Ranger<uint64_t>(ADestination, LireNaturel(UINT64_MAX)); return;
+    case TGenreScalaire::gsSingle: Ranger<float>(ADestination, LireReel()); return;
+    case TGenreScalaire::gsDouble: Ranger<double>(ADestination, LireReel()); return;
+    case TGenreScalaire::gsDateTime: Ranger<TDateTime>(ADestination, LireDateHeure(false)); return;
+    case TGenreScalaire::gsDateTimeUtc: Ranger<TDateTime>(ADestination, LireDateHeure(true)); return;
+    case TGenreScalaire::gsChar: Ranger<char16_t>(ADestination, LireCaractere()); return;
+    case TGenreScalaire::gsGUID: Ranger<TGUID>(ADestination, TGUID::DepuisTexte(JetonSuivant())); return;
+  }
+}
+
+bool TCustomFormateurTexte::LireBooleenTexte() {
   const String jeton = JetonSuivant();
   if (jeton == u"true") return true;
   if (jeton == u"false") return false;
-  throw EConvertError(Format(ChargerChaineRessource(CustomFormateurTexte_RS_BooleenIncorrect_S), {jeton}));
+  throw EConvertError(Format(CustomFormateurTexte_RS_BooleenIncorrect_S, jeton));
 }
 
-void TCustomFormateurTexte::EcrireShortInt(int8_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(EnDecimal(int64_t{AValeur}));
-}
-int8_t TCustomFormateurTexte::LireShortInt(TOptionsFormateur, const TTypeInfo*) {
-  return static_cast<int8_t>(LireEntier(INT8_MIN, INT8_MAX));
-}
-void TCustomFormateurTexte::EcrireSmallInt(int16_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(EnDecimal(int64_t{AValeur}));
-}
-int16_t TCustomFormateurTexte::LireSmallInt(TOptionsFormateur, const TTypeInfo*) {
-  return static_cast<int16_t>(LireEntier(INT16_MIN, INT16_MAX));
-}
-void TCustomFormateurTexte::EcrireLongInt(int32_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(EnDecimal(int64_t{AValeur}));
-}
-int32_t TCustomFormateurTexte::LireLongInt(TOptionsFormateur, const TTypeInfo*) {
-  return static_cast<int32_t>(LireEntier(INT32_MIN, INT32_MAX));
-}
-void TCustomFormateurTexte::EcrireInt64(int64_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(EnDecimal(AValeur));
-}
-int64_t TCustomFormateurTexte::LireInt64(TOptionsFormateur, const TTypeInfo*) {
-  return LireEntier(INT64_MIN, INT64_MAX);
-}
-void TCustomFormateurTexte::EcrireByte(uint8_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(EnDecimal(uint64_t{AValeur}));
-}
-uint8_t TCustomFormateurTexte::LireByte(TOptionsFormateur, const TTypeInfo*) {
-  return static_cast<uint8_t>(LireNaturel(UINT8_MAX));
-}
-void TCustomFormateurTexte::EcrireWord(uint16_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(EnDecimal(uint64_t{AValeur}));
-}
-uint16_t TCustomFormateurTexte::LireWord(TOptionsFormateur, const TTypeInfo*) {
-  return static_cast<uint16_t>(LireNaturel(UINT16_MAX));
-}
-void TCustomFormateurTexte::EcrireLongWord(uint32_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(EnDecimal(uint64_t{AValeur}));
-}
-uint32_t TCustomFormateurTexte::LireLongWord(TOptionsFormateur, const TTypeInfo*) {
-  return static_cast<uint32_t>(LireNaturel(UINT32_MAX));
-}
-void TCustomFormateurTexte::EcrireUInt64(uint64_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(EnDecimal(AValeur));
-}
-uint64_t TCustomFormateurTexte::LireUInt64(TOptionsFormateur, const TTypeInfo*) { return LireNaturel(UINT64_MAX); }
-
-// 15 digits always give the Single back.
-void TCustomFormateurTexte::EcrireSingle(float AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(Format(u"%g", {static_cast<double>(AValeur)}, FFormatSettings));
-}
-
-float TCustomFormateurTexte::LireSingle(TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
-  return static_cast<float>(LireDouble(AOptions, AInfo));
-}
-
-void TCustomFormateurTexte::EcrireDouble(double AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(DoubleEnTexte(AValeur, FFormatSettings));
-}
-
-double TCustomFormateurTexte::LireDouble(TOptionsFormateur, const TTypeInfo*) {
+double TCustomFormateurTexte::LireReel() {
   const String jeton = JetonSuivant();
   double valeur = 0;
   if (!TexteEnDouble(jeton, valeur))
-    throw EConvertError(Format(ChargerChaineRessource(TextesBibliotheque_RS_ReelIncorrect), {jeton}));
+    throw EConvertError(Format(TextesBibliotheque_RS_ReelIncorrect, jeton));
   return valeur;
 }
 
-void TCustomFormateurTexte::EcrireDateTime(TDateTime AValeur, bool AUtc, TOptionsFormateur, const TTypeInfo*) {
-  if (std::fabs(AValeur) <= kToleranceZero) {
-    EcrireTexte(u"0");
-    return;
-  }
+String TCustomFormateurTexte::DateHeureEnTexte(TDateTime AValeur, bool AUtc) const {
+  if (std::fabs(AValeur) <= kToleranceZero) return u"0";
   // The fields of the value as it stands, then its zone.
   const int64_t commeUtc = DateTimeEnHorodatageUtcMs(AValeur, true);
   String texte = HorodatageUtcMsEnIso8601(commeUtc);  // "...Z"
@@ -321,13 +311,13 @@ void TCustomFormateurTexte::EcrireDateTime(TDateTime AValeur, bool AUtc, TOption
     const int64_t minutes = (decalage < 0 ? -decalage : decalage) / kMsParMinute;
     if (minutes != 0) {
       texte.pop_back();
-      texte += Format(u"%s%.2d:%.2d", {String(decalage < 0 ? u"-" : u"+"), minutes / 60, minutes % 60});
+      texte += Format(u"%s%.2d:%.2d", String(decalage < 0 ? u"-" : u"+"), minutes / 60, minutes % 60);
     }
   }
-  EcrireTexte(texte);
+  return texte;
 }
 
-TDateTime TCustomFormateurTexte::LireDateTime(bool AUtc, TOptionsFormateur, const TTypeInfo*) {
+TDateTime TCustomFormateurTexte::LireDateHeure(bool AUtc) {
   const String jeton = JetonSuivant();
   if (jeton == u"0") return 0;
   TypeSystemTime champs;
@@ -342,37 +332,26 @@ TDateTime TCustomFormateurTexte::LireDateTime(bool AUtc, TOptionsFormateur, cons
   return HorodatageUtcMsEnDateTime(ecrit - decalage, AUtc);
 }
 
-void TCustomFormateurTexte::EcrireChar(char16_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(StringView(&AValeur, 1));
-}
-
-char16_t TCustomFormateurTexte::LireChar(TOptionsFormateur, const TTypeInfo*) {
+char16_t TCustomFormateurTexte::LireCaractere() {
   const String jeton = JetonSuivant();
   if (jeton.size() != 1)
     throw EConvertError(
-        Format(ChargerChaineRessource(CustomFormateurTexte_RS_NombreCaracteresInattendu_S), {jeton}));
+        Format(CustomFormateurTexte_RS_NombreCaracteresInattendu_S, jeton));
   return jeton[0];
 }
 
-void TCustomFormateurTexte::EcrireString(StringView AValeur, TOptionsFormateur, const TTypeInfo*) {
+void TCustomFormateurTexte::EcrireChaine(StringView AValeur, TOptionsFormateur, const TTypeInfo*) {
   EcrireTexte(AValeur);
 }
 
-String TCustomFormateurTexte::LireString(TOptionsFormateur, const TTypeInfo*) { return JetonSuivant(); }
+String TCustomFormateurTexte::LireChaine(TOptionsFormateur, const TTypeInfo*) { return JetonSuivant(); }
 
-void TCustomFormateurTexte::EcrireGUID(const TGUID& AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(AValeur.EnTexte());
-}
-
-TGUID TCustomFormateurTexte::LireGUID(TOptionsFormateur, const TTypeInfo*) {
-  return TGUID::DepuisTexte(JetonSuivant());
-}
-
-void TCustomFormateurTexte::EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur, const TTypeInfo*) {
+void TCustomFormateurTexte::EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur,
+                                                const TTypeInfo*) {
   EcrireTexte(TableauOctetsEnBase64(AValeur, kLongueurLigneBase64));
 }
 
-std::vector<uint8_t> TCustomFormateurTexte::LireBytes(TOptionsFormateur, const TTypeInfo*) {
+std::vector<uint8_t> TCustomFormateurTexte::LireTableauOctets(TOptionsFormateur, const TTypeInfo*) {
   return Base64EnOctets(JetonSuivant());
 }
 

@@ -30,46 +30,6 @@ class TCustomFormateurTexte : public TCustomFormateur {
   // is at its beginning (position 0).
   TCustomFormateurTexte(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux, StringView AEntete);
 
-  void EcrireBooleen(bool AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  bool LireBooleen(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireShortInt(int8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  int8_t LireShortInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireSmallInt(int16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  int16_t LireSmallInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireLongInt(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  int32_t LireLongInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireInt64(int64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  int64_t LireInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireByte(uint8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  uint8_t LireByte(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireWord(uint16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  uint16_t LireWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireLongWord(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  uint32_t LireLongWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireUInt64(uint64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  uint64_t LireUInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  // A Single travels as the Double of the same value (15 digits).
-  void EcrireSingle(float AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  float LireSingle(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireDouble(double AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  double LireDouble(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  // "0" for the zero date; otherwise "YYYY-MM-DDThh:mm:ss.zzz" followed by
-  // "Z" for a UTC value, or for a local one by the local zone's offset at
-  // that date ("+01:00"; "Z" where it is zero). Reading takes "Z", an
-  // offset, or no zone (the time as it stands), and answers UTC when AUtc,
-  // local time otherwise.
-  void EcrireDateTime(TDateTime AValeur, bool AUtc, TOptionsFormateur AOptions = 0,
-                      const TTypeInfo* AInfo = nullptr) override;
-  TDateTime LireDateTime(bool AUtc, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireChar(char16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  char16_t LireChar(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireString(StringView AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  String LireString(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireGUID(const TGUID& AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  TGUID LireGUID(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions = 0,
-                   const TTypeInfo* AInfo = nullptr) override;
-  std::vector<uint8_t> LireBytes(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
   void EcrireBuffer(const void* AAdresse, int64_t ATaille) override;
   // A decoded length other than ATaille raises "Erreur de lecture du flux".
   void LireBuffer(void* AAdresse, int64_t ATaille) override;
@@ -85,6 +45,23 @@ class TCustomFormateurTexte : public TCustomFormateur {
   const String& Entete() const { return FEntete; }
 
  protected:
+  // Each value is one token, as the head of this file says. A Single travels
+  // as the Double of the same value (15 digits). A date-time is "0" for the
+  // zero date; otherwise "YYYY-MM-DDThh:mm:ss.zzz" followed by "Z" for a UTC
+  // value, or for a local one by the local zone's offset at that date
+  // ("+01:00"; "Z" where it is zero). Reading takes "Z", an offset, or no
+  // zone (the time as it stands), and answers UTC for gsDateTimeUtc, local
+  // time otherwise.
+  void EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
+                      const TTypeInfo* AInfo) override;
+  void LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur AOptions,
+                    const TTypeInfo* AInfo) override;
+  void EcrireChaine(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+  String LireChaine(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+  void EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions,
+                           const TTypeInfo* AInfo) override;
+  std::vector<uint8_t> LireTableauOctets(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+
   // The next token, read by LireTexte.
   String JetonSuivant();
 
@@ -93,6 +70,11 @@ class TCustomFormateurTexte : public TCustomFormateur {
   // outside it.
   int64_t LireEntier(int64_t AMin, int64_t AMax);
   uint64_t LireNaturel(uint64_t AMax);
+  bool LireBooleenTexte();
+  double LireReel();
+  TDateTime LireDateHeure(bool AUtc);
+  char16_t LireCaractere();
+  String DateHeureEnTexte(TDateTime AValeur, bool AUtc) const;
 
   String FEntete;
   TFormatSettings FFormatSettings;

@@ -1,6 +1,7 @@
 #include "framework/serialisation/formateurs/ExtensionsMsxml.h"
 
 #include "framework/base/Exception.h"
+#include "framework/base/ExceptionSysteme.h"
 
 namespace ql {
 
@@ -19,11 +20,7 @@ std::vector<uint8_t> LireReste(TStream& AFlux) {
 }  // namespace
 
 void TExtensionsMsxml::SetSelectionNamespaces(platform::TDocumentXml& ADocument, StringView AValeur) {
-  try {
-    ADocument.EspacesNomsSelection().Analyser(StringVersUtf8(AValeur));
-  } catch (const platform::ErreurXml& e) {
-    throw Exception(Utf8VersString(e.what()));
-  }
+  AppelerPlateforme([&] { ADocument.EspacesNomsSelection().Analyser(StringVersUtf8(AValeur)); });
 }
 
 void TExtensionsMsxml::SetAllowDocumentFunction(platform::TDocumentXml& ADocument, bool AValeur) {

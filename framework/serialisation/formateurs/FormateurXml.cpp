@@ -36,7 +36,7 @@ String Echapper(StringView ATexte) {
       permis = false;
     }
     if (!permis)
-      throw EConvertError(Format(ChargerChaineRessource(FormateurXml_RS_CaractereNonXml_D), {int32_t{c}}));
+      throw EConvertError(Format(FormateurXml_RS_CaractereNonXml_D, int32_t{c}));
     switch (c) {
       case u'&': resultat += u"&amp;"; break;
       case u'<': resultat += u"&lt;"; break;
@@ -95,17 +95,21 @@ void TFormateurXml::EcrireTexte(StringView AJeton) {
   FApresValeur = true;
 }
 
-void TFormateurXml::EcrireString(StringView AValeur, TOptionsFormateur, const TTypeInfo*) {
+void TFormateurXml::EcrireChaine(StringView AValeur, TOptionsFormateur, const TTypeInfo*) {
   EcrireTexte(Echapper(AValeur));
 }
 
-void TFormateurXml::EcrireChar(char16_t AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(Echapper(StringView(&AValeur, 1)));
+void TFormateurXml::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
+                                   const TTypeInfo* AInfo) {
+  if (AGenre == TGenreScalaire::gsChar)
+    EcrireTexte(Echapper(StringView(static_cast<const char16_t*>(AValeur), 1)));
+  else
+    TCustomFormateurTexte::EcrireScalaire(AGenre, AValeur, AOptions, AInfo);
 }
 
 void TFormateurXml::EcrireDebutSection(StringView ANom) {
   if (!platform::EstNomXmlValide(StringVersUtf8(ANom)))
-    throw Exception(Format(ChargerChaineRessource(FormateurXml_RS_NomBaliseIncorrect_S), {ANom}));
+    throw Exception(Format(FormateurXml_RS_NomBaliseIncorrect_S, ANom));
   EcrireBalise(u"<" + String(ANom) + u">");
   FBalisesOuvertes.emplace_back(ANom);
 }

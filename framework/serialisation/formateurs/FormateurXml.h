@@ -43,10 +43,6 @@ class TFormateurXml : public TCustomFormateurTexte {
   // Without a stream, the formatter writes into an in-memory stream of its own.
   explicit TFormateurXml(TStream* AFlux = nullptr, bool ALibererFlux = false);
 
-  // The text with "&", "<", ">" and carriage returns escaped.
-  void EcrireString(StringView AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-  void EcrireChar(char16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) override;
-
   // "<name>"; a name that is not a valid XML name is refused.
   void EcrireDebutSection(StringView ANom) override;
   // The next element must be named ANom, else "Type de noeud inattendu"
@@ -64,6 +60,12 @@ class TFormateurXml : public TCustomFormateurTexte {
   void LireTexte(String& AJeton) override;
 
  protected:
+  // Strings and characters: the text with "&", "<", ">" and carriage returns
+  // escaped.
+  void EcrireChaine(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+  void EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
+                      const TTypeInfo* AInfo) override;
+
   // A count read must not pass the nodes left to read.
   void VerifierNombreLisible(int64_t ANombre, int64_t ATailleMinElement) override;
 

@@ -1,11 +1,8 @@
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 
-#include <typeinfo>
-
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
-#include "platform/NomClasse.h"
 
 namespace ql {
 
@@ -109,10 +106,7 @@ std::vector<uint8_t> ExceptionEnOctets(const std::exception& AException,
     // a plain object.
     formateur->EcrireObjetClasse(const_cast<EExceptionSerialisable*>(serialisable), TFSTout::Classe());
   } else {
-    const auto* exception = dynamic_cast<const Exception*>(&AException);
-    EExceptionRendueSerialisable rendue(
-        MessageException(AException),
-        exception != nullptr ? exception->ClassName() : Latin1VersString(platform::NomClasse(typeid(AException))));
+    EExceptionRendueSerialisable rendue(MessageException(AException), NomClasseException(AException));
     formateur->EcrireObjetClasse(&rendue, TFSTout::Classe());
   }
   return flux.ExtraireBytes();

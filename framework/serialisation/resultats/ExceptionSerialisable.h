@@ -85,8 +85,9 @@ class EExceptionSerialisable : public Exception, public virtual IFSTout, public 
   // family that is made otherwise hides it (see EResultat).
   template <class T>
   static void DeclarerExtensionsMetaInfo(const IPtr<IMetaInfoClasse>& AMetaInfo) {
-    AttacherInstanciateur(AMetaInfo, Creer<TInstanciateurExceptionSerialisable>(
-                                         T::ClassInfo(), []() -> EExceptionSerialisable* { return new T(String()); }));
+    AttacherInstanciateur(AMetaInfo,
+                          Creer<TInstanciateurExceptionSerialisable>(
+                              ClasseInfoDeclaree<T>(), []() -> EExceptionSerialisable* { return new T(String()); }));
   }
 
   // The class's entry, its instantiator attached the first time only.
@@ -95,7 +96,7 @@ class EExceptionSerialisable : public Exception, public virtual IFSTout, public 
     static_assert(std::is_base_of_v<EExceptionSerialisable, T>, "not a serializable exception class");
     static_assert(std::is_same_v<decltype(&T::Lever), void (T::*)() const>,
                   "declare the class with QL_CLASSE_EXCEPTION_SERIALISABLE, so that it is raised as itself");
-    return DeclarerMetaInfoClasse(T::ClassInfo(), &T::template DeclarerExtensionsMetaInfo<T>);
+    return DeclarerMetaInfoClasse(ClasseInfoDeclaree<T>(), &T::template DeclarerExtensionsMetaInfo<T>);
   }
 
  protected:

@@ -57,7 +57,7 @@ class TResultat : public TImplemente<TObjetSerialisable, IResultat> {
   template <class T>
   static IPtr<IMetaInfoClasse> DeclarerMetaInfoClasse() {
     static_assert(std::is_base_of_v<TResultat, T>, "not a result class");
-    return TObjetSerialisable::DeclarerMetaInfoClasse(T::ClassInfo(),
+    return TObjetSerialisable::DeclarerMetaInfoClasse(ClasseInfoDeclaree<T>(),
                                                       [](bool) -> TObjetSerialisable* { return Nouveau<T>(); });
   }
 
@@ -157,9 +157,10 @@ class EResultat : public TImplemente<EExceptionSerialisable, IExceptionAvecResul
 
   template <class T>
   static void DeclarerExtensionsMetaInfo(const IPtr<IMetaInfoClasse>& AMetaInfo) {
-    AttacherInstanciateur(AMetaInfo, Creer<TInstanciateurEResultat>(T::ClassInfo(), []() -> EExceptionSerialisable* {
-                            return new T(IPtr<IResultat>());
-                          }));
+    AttacherInstanciateur(AMetaInfo, Creer<TInstanciateurEResultat>(ClasseInfoDeclaree<T>(),
+                                                                    []() -> EExceptionSerialisable* {
+                                                                      return new T(IPtr<IResultat>());
+                                                                    }));
   }
 
  private:

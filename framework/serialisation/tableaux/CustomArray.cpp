@@ -81,7 +81,7 @@ TCustomArray* TCustomArray::Cloner() {
   {
     TSectionMetaInfo section;
     if (!Supports<IInstanciateurArray>(GetMetaInfoClasse(), instanciateur))
-      throw Exception(Format(ChargerChaineRessource(CustomFormateur_RS_PasDInstanciateur_S), {ClassName()}));
+      throw Exception(Format(CustomFormateur_RS_PasDInstanciateur_S, ClassName()));
   }
   TObjetPossede<TCustomArray> clone(instanciateur->InstancierArray(0, CIncrementTailleParDefaut));
   clone->Assigner(*this);
@@ -90,7 +90,7 @@ TCustomArray* TCustomArray::Cloner() {
 
 void TCustomArray::VerifierPosition(int32_t APosition) const {
   if (APosition < 0 || APosition >= GetNombreElements())
-    throw EListError(Format(ChargerChaineRessource(TextesBibliotheque_RS_IndexListeHorsLimites), {APosition}));
+    throw EListError(Format(TextesBibliotheque_RS_IndexListeHorsLimites, APosition));
 }
 
 void TCustomArray::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
@@ -148,7 +148,7 @@ void TCustomArray::SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatS
   EcrireSection(AFormateur, kSectionParamComparaison, [&] { AFormateur.EcrireObjet(FParamComparaison, AFormat); });
   EcrireSection(AFormateur, kSectionElements, [&] {
     for (int32_t i = 0; i < nombre; ++i)
-      EcrireSection(AFormateur, String(kPrefixeSectionElement) + Format(u"%d", {i}),
+      EcrireSection(AFormateur, String(kPrefixeSectionElement) + Format(u"%d", i),
                     [&] { SerialiserElement(i, AFormateur, AFormat); });
   });
 }

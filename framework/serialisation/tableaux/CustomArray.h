@@ -237,9 +237,9 @@ class TCustomArray : public TImplemente<TObjetSerialisable, IFSPourTrace> {
   static IPtr<IMetaInfoClasse> DeclarerMetaInfoClasse() {
     static_assert(std::is_base_of_v<TCustomArray, T>, "not an array class");
     TSectionMetaInfo section;
-    IPtr<IMetaInfoClasse> entree = TSingletonMetaInfo::GetMetaInfoClasse(T::ClassInfo());
-    if (entree && !Supports<IInstanciateurArray>(entree))
-      DeclarerExtensionsMetaInfo(entree, T::ClassInfo(), &Fabriquer<T>);
+    const TClasse classe = ClasseInfoDeclaree<T>();
+    IPtr<IMetaInfoClasse> entree = TSingletonMetaInfo::GetMetaInfoClasse(classe);
+    if (entree && !Supports<IInstanciateurArray>(entree)) DeclarerExtensionsMetaInfo(entree, classe, &Fabriquer<T>);
     LierMetaInfoTypeElements(entree, &T::GetMetaInfoTypeElements);
     return entree;
   }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "framework/base/Exception.h"
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -11,16 +12,6 @@ namespace ql {
 namespace {
 
 constexpr std::string_view kAttributMetaInfo = "metainfo";
-
-// A failed DOM call, raised as the system's exceptions are.
-template <class F>
-auto AppelerDom(F AAppel) {
-  try {
-    return AAppel();
-  } catch (const platform::ErreurXml& e) {
-    throw Exception(Utf8VersString(e.what()));
-  }
-}
 
 // A new instance of the entry's class, handed out by interface only: it goes
 // with its last reference whichever way its class creates it.
@@ -45,14 +36,14 @@ void TFSSerialisationXml::SerialiserDansXml(platform::TNoeudXml ANoeudPere, cons
     TSectionMetaInfo section;
     IPtr<IMetaInfoClasse> metaInfo = InterfaceExigee<IAvecMetaInfoClasse>(AInterface)->GetMetaInfoClasse();
     const std::string nom = StringVersUtf8(metaInfo ? metaInfo->GetNom() : String());
-    AppelerDom([&] { ANoeudPere.SetAttribut(kAttributMetaInfo, nom); });
+    AppelerPlateforme([&] { ANoeudPere.SetAttribut(kAttributMetaInfo, nom); });
   }
   IPtr<IFSSerialisableXml> serialisable = InterfaceExigee<IFSSerialisableXml>(AInterface);
-  AppelerDom([&] { serialisable->EcrireDansXml(ANoeudPere); });
+  AppelerPlateforme([&] { serialisable->EcrireDansXml(ANoeudPere); });
 }
 
 IPtr<IInterface> TFSSerialisationXml::DeserialiserDepuisXml(platform::TNoeudXml ANoeudPere) {
-  const String nom = Utf8VersString(AppelerDom([&] { return ANoeudPere.Attribut(kAttributMetaInfo); }));
+  const String nom = Utf8VersString(AppelerPlateforme([&] { return ANoeudPere.Attribut(kAttributMetaInfo); }));
   if (nom.empty()) return nullptr;
   IPtr<IInterface> objet;
   {
@@ -62,7 +53,7 @@ IPtr<IInterface> TFSSerialisationXml::DeserialiserDepuisXml(platform::TNoeudXml 
     objet = Instancier(metaInfo);
   }
   IPtr<IFSSerialisableXml> serialisable = InterfaceExigee<IFSSerialisableXml>(objet);
-  AppelerDom([&] { serialisable->LireDepuisXml(ANoeudPere); });
+  AppelerPlateforme([&] { serialisable->LireDepuisXml(ANoeudPere); });
   return objet;
 }
 

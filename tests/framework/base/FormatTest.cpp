@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -100,6 +103,64 @@ TEST(Format, BadPatternsAndArgumentsRaiseConversionErrors) {
       EXPECT_EQ(e.Message(), String(c.Message));
     }
   }
+}
+
+
+QL_RESOURCESTRING(FormatTest_RS_ErreurInterne_DSS, u"Erreur interne (%2:s, 0x%0:.8x) : %1:s")
+QL_RESOURCESTRING(FormatTest_RS_Taille_DS, u"%d %s")
+
+// The checked form gives what the run-time form gives, for resource strings
+// and literals, with every kind of argument and the "*" forms.
+TEST(Format, CheckedFormFormatsAsTheRunTimeForm) {
+  const String texte = u"OpenService";
+  EXPECT_EQ(Format(FormatTest_RS_ErreurInterne_DSS, 5, u"Accès refusé", texte),
+            u"Erreur interne (OpenService, 0x00000005) : Accès refusé");
+  EXPECT_EQ(Format(u"%.*f%s|%-*d|", 2, 1.5, u"Ko", 4, 7), u"1,50Ko|7   |");
+  EXPECT_EQ(Format(u"%s %s %s %s %u %x", std::string("h\xC3\xA9"), StringView(u"v"), 'c', u'w', 3u, uint64_t(255)),
+            u"hé v c w 3 FF");
+  EXPECT_EQ(Format(u"%p", nullptr), u"0000000000000000");
+  EXPECT_EQ(Format(TFormatSettings::Invariant(), u"%.2f|%n", 3.14159, 1234.5), u"3.14|1234.50");
+  EXPECT_EQ(Format(u"%d%%", 100), u"100%");
+  // An index read from an argument leaves the rest to the run-time check.
+  EXPECT_EQ(Format(u"%*:s|%0:d", 2, u"x", u"y"), u"y|2");
+}
+
+// A language module whose one text the test sets.
+class TTraducteurUnTexte : public ITraducteurRessources {
+ public:
+  TTraducteurUnTexte(const char* ACle, String ATexte) : FCle(ACle), FTexte(std::move(ATexte)) {
+    InstallerTraducteurRessources(this);
+  }
+  ~TTraducteurUnTexte() override { InstallerTraducteurRessources(nullptr); }
+  bool Traduire(const char* ACle, String& ATexte) const override {
+    if (std::string_view(ACle) != FCle) return false;
+    ATexte = FTexte;
+    return true;
+  }
+
+ private:
+  std::string_view FCle;
+  String FTexte;
+};
+
+// The check reads the built-in text; the call formats the translation, and a
+// translation that does not fit the arguments fails as a run-time pattern does.
+TEST(Format, CheckedResourceFormatsItsTranslationAtRunTime) {
+  {
+    const TTraducteurUnTexte traducteur("FormatTest_RS_Taille_DS", u"%1:s : %0:d");
+    EXPECT_EQ(Format(FormatTest_RS_Taille_DS, 3, u"Ko"), u"Ko : 3");
+  }
+  {
+    const TTraducteurUnTexte traducteur("FormatTest_RS_Taille_DS", u"%s (%d)");
+    EXPECT_EQ(MessageLeve<EConvertError>([] { Format(FormatTest_RS_Taille_DS, 3, u"Ko"); }),
+              u"Format '%s (%d)' incorrect ou incompatible avec l'argument");
+  }
+  {
+    const TTraducteurUnTexte traducteur("FormatTest_RS_Taille_DS", u"%d %s %s");
+    EXPECT_EQ(MessageLeve<EConvertError>([] { Format(FormatTest_RS_Taille_DS, 3, u"Ko"); }),
+              u"Aucun argument pour le format '%d %s %s'");
+  }
+  EXPECT_EQ(Format(FormatTest_RS_Taille_DS, 3, u"Ko"), u"3 Ko");
 }
 
 }  // namespace

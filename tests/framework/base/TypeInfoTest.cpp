@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "framework/base/Exception.h"
+
 namespace ql {
 namespace {
 
@@ -71,6 +75,23 @@ TEST(Classe, ReferencesNameAndWalkTheAncestry) {
   // An undeclared class answers its nearest declared ancestor.
   TNonDeclaree autre;
   EXPECT_EQ(static_cast<const TObject&>(autre).ClassType(), TVoitureTest::ClassInfo());
+}
+
+TEST(Classe, OneNameForEachClass) {
+  // A declared class goes by its declaration; one that declares none by its
+  // C++ name, never by the ancestor whose reference it answers.
+  TVoitureTest voiture;
+  TNonDeclaree autre;
+  EXPECT_EQ(static_cast<const TObject&>(voiture).ClassName(), u"TVoitureTest");
+  EXPECT_EQ(static_cast<const TObject&>(autre).ClassName(), u"TNonDeclaree");
+  EXPECT_EQ(NomClasse<TVoitureTest>(), u"TVoitureTest");
+  EXPECT_EQ(NomClasse<TNonDeclaree>(), u"TNonDeclaree");
+  EXPECT_TRUE(DeclareSaClasse<TVoitureTest>);
+  EXPECT_FALSE(DeclareSaClasse<TNonDeclaree>);
+  EXPECT_FALSE(DeclareSaClasse<std::runtime_error>);
+  // Exceptions: ours by their class, the others by their C++ name.
+  EXPECT_EQ(NomClasseException(EArgumentOutOfRangeException(u"x")), u"EArgumentOutOfRangeException");
+  EXPECT_EQ(NomClasseException(std::runtime_error("x")), u"runtime_error");
 }
 
 }  // namespace

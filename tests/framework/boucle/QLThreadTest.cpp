@@ -4,14 +4,22 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "framework/traces/TraceurAsync.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql {
 namespace {
@@ -166,6 +174,39 @@ TEST(QLThread, AttendreArretSurLeThreadPrincipalServantSynchroniser) {
       false);
   thread->AttendreArret();
   EXPECT_TRUE(surThreadPrincipal);
+}
+
+// ---- A thread still running when the process ends ----
+//
+// A process-wide object that owns a thread goes with the other statics, its
+// thread ending then and waking the main loop as every thread does. The role
+// creates an asynchronous trace writer held by a static before the main
+// loop's first use, so that the loop's own static, the younger, goes first;
+// it queues a trace and returns with the writer still running.
+
+constexpr char kRoleEcrivainALaSortie[] = "QLThreadEnfant.DISABLED_EcrivainVivantALaSortie";
+constexpr char16_t kDerniereTrace[] = u"trace en file à la sortie";
+
+TEST(QLThreadEnfant, DISABLED_EcrivainVivantALaSortie) {
+  String dossier;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Dossier", dossier));
+  static const TObjetPossede<TTraceurAsync> traceur = CreerPossede<TTraceurAsync>(dossier, 2);
+  // The loop's first use in this process: nothing before the role uses it.
+  TBouclePrincipale::Reveiller();
+  traceur->Tracer(kDerniereTrace);
+}
+
+TEST(QLThread, UnEcrivainVivantALaSortieDuProcessusSArreteSansErreur) {
+  const TDossierTemporaireTest dossier;
+  auto enfant = test::LancerRoleEnfant(kRoleEcrivainALaSortie, {"-Dossier", dossier.Chemin().string()});
+  EXPECT_EQ(enfant->Attendre(), 0);
+  // The writer still wrote what was queued when the process ended.
+  std::string traces;
+  for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin())) {
+    std::ifstream fichier(entree.path(), std::ios::binary);
+    traces.append(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(traces.find(StringVersUtf8(kDerniereTrace)), std::string::npos) << traces;
 }
 
 }  // namespace

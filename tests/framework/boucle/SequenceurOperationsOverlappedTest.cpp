@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Exception.h"
@@ -17,6 +19,20 @@ namespace {
 
 using Liste = std::vector<std::string>;
 
+// The memory of the operations freed, handed back to the next ones created,
+// the last freed first, as a release allocator hands a freed block of the
+// same size back at once: a completion still queued for a freed block then
+// meets a new block at the same address whatever the allocator (the
+// sanitizers' quarantine never gives an address back soon). Operations are
+// created and freed on the test's thread.
+struct TBlocsRecycles {
+  std::vector<void*> Blocs;
+  ~TBlocsRecycles() {
+    for (void* bloc : Blocs) ::operator delete(bloc);
+  }
+};
+TBlocsRecycles GBlocsRecycles;
+
 // An operation (or command block) that writes "<name> <code> <bytes>" to a
 // journal when it is told of its completion, "~<name>" when it is freed, then
 // runs its optional action.
@@ -24,6 +40,20 @@ class TOperation : public TParamOperationOverlapped {
  public:
   TOperation(std::string ANom, Liste& AJournal) : FNom(std::move(ANom)), FJournal(AJournal) {}
   ~TOperation() override { FJournal.push_back("~" + FNom); }
+
+  static void* operator new(std::size_t ATaille) {
+    if (GBlocsRecycles.Blocs.empty()) return ::operator new(ATaille);
+    void* bloc = GBlocsRecycles.Blocs.back();
+    GBlocsRecycles.Blocs.pop_back();
+    return bloc;
+  }
+  static void operator delete(void* ABloc) noexcept {
+    try {
+      GBlocsRecycles.Blocs.push_back(ABloc);
+    } catch (...) {
+      ::operator delete(ABloc);
+    }
+  }
 
   void Terminer(int32_t ACode, uint32_t ANbOctets) override {
     FJournal.push_back(FNom + " " + std::to_string(ACode) + " " + std::to_string(ANbOctets));
@@ -162,10 +192,71 @@ TEST_F(SequenceurOperationsOverlapped, CommandsReachTheCommandBlock) {
   Sequenceur.SignalerCommandes();
   EXPECT_EQ(Sequenceur.ParamCommandes(), nullptr);
   TOperation* b = Sequenceur.Ajouter("b");
+  ASSERT_EQ(b->PtrOverlapped(), cle) << "the new operation got the freed block's address";
   Sequenceur.SignalerParamOperation(*b);
   Sequenceur.Boucler();
   EXPECT_EQ(Journal, (Liste{"~commandes", "inconnu 0 0", "b 0 0", "~b"}));
   EXPECT_EQ(Sequenceur.FInconnus, (std::vector<TOverlapped*>{cle}));
+}
+
+// A completion still queued for an operation freed meanwhile is an unknown
+// one, also when a new operation got the freed block's address.
+TEST_F(SequenceurOperationsOverlapped, StaleCompletionsDoNotReachANewOperationAtTheSameAddress) {
+  struct TCas {
+    const char* Nom;
+    // Registers "a", posts a completion for it that stays queued, frees it;
+    // returns the address of its block.
+    std::function<TOverlapped*(TSequenceur&)> LaisserTerminaisonPerimee;
+    Liste JournalAvant;
+  };
+  const TCas cas[] = {
+      {"completed twice",
+       [](TSequenceur& ASequenceur) {
+         TOperation* a = ASequenceur.Ajouter("a");
+         TOverlapped* cle = a->PtrOverlapped();
+         ASequenceur.SignalerParamOperation(*a);
+         ASequenceur.SignalerParamOperation(*a);
+         ASequenceur.Boucler();  // ends with a, the second completion queued
+         return cle;
+       },
+       {"a 0 0", "~a"}},
+      {"taken back by its owner",
+       [](TSequenceur& ASequenceur) {
+         TOperation* a = ASequenceur.Ajouter("a");
+         TOverlapped* cle = a->PtrOverlapped();
+         ASequenceur.SignalerParamOperation(*a);
+         ASequenceur.EnleverParamOperation(a).reset();
+         return cle;
+       },
+       {"~a"}},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Liste journal;
+    TSequenceur sequenceur(journal);
+    TOverlapped* cle = c.LaisserTerminaisonPerimee(sequenceur);
+    EXPECT_EQ(journal, c.JournalAvant);
+    journal.clear();
+    TOperation* b = sequenceur.Ajouter("b");
+    ASSERT_EQ(b->PtrOverlapped(), cle) << "the new operation got the freed block's address";
+    sequenceur.SignalerParamOperation(*b);
+    sequenceur.Boucler();
+    EXPECT_EQ(journal, (Liste{"inconnu 0 0", "b 0 0", "~b"}));
+    EXPECT_EQ(sequenceur.FInconnus, (std::vector<TOverlapped*>{cle}));
+  }
+}
+
+// Operations completed at their start run in their registration order, also
+// when one got the block of an operation freed before the loop ran.
+TEST_F(SequenceurOperationsOverlapped, CompletedAtStartKeepTheirOrderAtAReusedAddress) {
+  TOperation* a = Sequenceur.Ajouter("a", platform::ERROR_SUCCESS, 1);
+  Sequenceur.Ajouter("x", platform::ERROR_SUCCESS, 2);
+  TOverlapped* cle = a->PtrOverlapped();
+  Sequenceur.EnleverParamOperation(a).reset();
+  TOperation* b = Sequenceur.Ajouter("b", platform::ERROR_SUCCESS, 3);
+  ASSERT_EQ(b->PtrOverlapped(), cle);
+  Sequenceur.Boucler();
+  EXPECT_EQ(Journal, (Liste{"~a", "x 0 2", "~x", "b 0 3", "~b"}));
 }
 
 TEST_F(SequenceurOperationsOverlapped, UnknownPointersGoToTheirHandlerAndChangeNothingElse) {

@@ -38,7 +38,7 @@ class TReprPoint : public TStringReprDecl {
   }
   String ToStringRepr(const void* AValeur) const override {
     const auto& point = *static_cast<const TPointAffiche*>(AValeur);
-    return Format(u"(%d;%d)", {point.X, point.Y});
+    return Format(u"(%d;%d)", point.X, point.Y);
   }
 
  private:
@@ -258,8 +258,8 @@ TEST_F(InfosChampsTest, TexteDesChamps) {
 
 TEST_F(InfosChampsTest, TexteDesDescriptions) {
   EXPECT_EQ(Champ(u"Numero").ToString(), u"Numero @0 : tkInteger");
-  EXPECT_EQ(Champ(u"Nom").ToString(), Format(u"Nom @%d : tkUString", {Offset(offsetof(TFiche, Nom))}));
-  EXPECT_EQ(Champ(u"Inconnu").ToString(), Format(u"Inconnu @%d : tkUnknown", {Offset(offsetof(TFiche, Inconnu))}));
+  EXPECT_EQ(Champ(u"Nom").ToString(), Format(u"Nom @%d : tkUString", Offset(offsetof(TFiche, Nom))));
+  EXPECT_EQ(Champ(u"Inconnu").ToString(), Format(u"Inconnu @%d : tkUnknown", Offset(offsetof(TFiche, Inconnu))));
   const String texte = Infos->ToString();
   EXPECT_EQ(texte.substr(0, 23), u"Numero @0 : tkInteger; ");
   EXPECT_TRUE(texte.ends_with(Champ(u"Inconnu").ToString() + u"; "));

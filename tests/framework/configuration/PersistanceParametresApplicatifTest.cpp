@@ -414,6 +414,38 @@ TEST_F(PersistanceParametres, ConstructeursDeLApplication) {
   EXPECT_EQ(app->NomFichier(), EnString(FDossier) + u"/" + executable + u".xcfg");
 }
 
+// The temporary files a killed writer leaves beside the settings file and its
+// corruption text go at the next reading or writing; other files stay.
+TEST_F(PersistanceParametres, TemporairesAbandonnesSupprimesALaLectureEtALEcriture) {
+  const fs::path fichier = Chemin("settings.xcfg");
+  const std::string erreur =
+      fs::path(StringVersUtf8(TPersistance::NomFichierErreurCorruption(EnString(fichier)))).filename().string();
+  const std::vector<std::string> abandonnes = {"settings.xcfg.tmp0123abcd", "settings.xcfg.tmpffffffff",
+                                               erreur + ".tmp9a8b7c6d"};
+  const std::vector<std::string> autres = {"settings.xcfg.tmp0123abc", "settings.xcfg.tmp0123abcde",
+                                           "settings.xcfg.tmpABCDEF12", "autre.xcfg.tmp0123abcd",
+                                           "settings.xcfg.bak"};
+  const auto creer = [&](const std::vector<std::string>& ANoms) {
+    for (const std::string& nom : ANoms) EcrireOctets(Chemin(nom), "<Config/>");
+  };
+  const auto restants = [&](const std::vector<std::string>& ANoms) {
+    std::vector<std::string> trouves;
+    for (const std::string& nom : ANoms)
+      if (fs::exists(Chemin(nom))) trouves.push_back(nom);
+    return trouves;
+  };
+  creer(abandonnes);
+  creer(autres);
+  IPtr<TPersistance> p = Ouvrir(fichier);
+  EXPECT_EQ(restants(abandonnes), std::vector<std::string>{});
+  EXPECT_EQ(restants(autres), autres);
+
+  creer(abandonnes);
+  ASSERT_TRUE(p->EcrireFichier());
+  EXPECT_EQ(restants(abandonnes), std::vector<std::string>{});
+  EXPECT_EQ(restants(autres), autres);
+}
+
 // ---- Several processes ----
 //
 // The test program runs copies of itself on the role below (a disabled
@@ -453,7 +485,7 @@ void RoleEcrivain(const String& AChemin) {
   for (int32_t tour = 0; tour < 100000; ++tour) {
     TNoeudDOM bloc = p->AjouterNoeud(u"Bloc", 1, true);
     for (int32_t i = 0; i < 400; ++i)
-      TXMLUtils::AffecterAttribut(TXMLUtils::AjouterNoeudFils(bloc, u"Element"), u"tour", Format(u"%d", {tour % 2}));
+      TXMLUtils::AffecterAttribut(TXMLUtils::AjouterNoeudFils(bloc, u"Element"), u"tour", Format(u"%d", tour % 2));
     ASSERT_TRUE(p->EcrireFichier());
     test::SignalerAuParent(std::to_string(tour));
   }
@@ -468,7 +500,7 @@ void RoleConcurrent(const String& AChemin, const String& ANom, int32_t ACompte) 
     ASSERT_EQ(Compteur(*p, ANom), valeur - 1) << "mise à jour perdue";
     for (int32_t tentative = 0;; ++tentative) {
       ASSERT_LT(tentative, 100000);
-      TXMLUtils::AffecterAttribut(p->AjouterNoeud(ANom, 1, false), u"compteur", Format(u"%d", {valeur}));
+      TXMLUtils::AffecterAttribut(p->AjouterNoeud(ANom, 1, false), u"compteur", Format(u"%d", valeur));
       if (p->EcrireFichier()) break;
       p->LireFichier();
     }
@@ -508,6 +540,8 @@ TEST_F(PersistanceParametres, EcrivainTueLaisseUnFichierEntier) {
 
     IPtr<TPersistance> p = Ouvrir(fichier);
     EXPECT_FALSE(p->GetCorrompu());
+    for (const fs::directory_entry& entree : fs::directory_iterator(FDossier))
+      EXPECT_EQ(entree.path().filename(), "settings.xcfg") << "left beside the settings";
     const std::vector<TNoeudDOM> elements = p->GetNodeRoot().SelectionnerNoeuds("Bloc/Element");
     ASSERT_EQ(elements.size(), 400u);
     const std::string valeur = elements.front().Attribut("tour");

@@ -8,19 +8,10 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
-
-template <class TErreur, class FAction>
-void AttendreErreur(FAction&& AAction, const char16_t* AMessage) {
-  try {
-    AAction();
-    ADD_FAILURE() << "no exception";
-  } catch (const TErreur& erreur) {
-    EXPECT_EQ(erreur.Message(), String(AMessage));
-  }
-}
 
 using Ensemble = TypeEnsemble<int>;
 
@@ -104,7 +95,8 @@ TEST(TypeEnsemble, DichotomyGivesThePositionOrTheInsertionPoint) {
   EXPECT_FALSE(ensemble.Dichotomy(35, position, 4));  // from the end: nothing left to search
   EXPECT_EQ(position, 4);
   for (int borne : {-1, 5}) {
-    AttendreErreur<ERangeError>([&] { ensemble.Dichotomy(35, position, borne); }, u"Erreur de vérification d'étendue");
+    EXPECT_EQ(MessageLeve<ERangeError>([&] { ensemble.Dichotomy(35, position, borne); }),
+              u"Erreur de vérification d'étendue");
   }
 }
 
@@ -161,10 +153,10 @@ TEST(TypeEnsemble, PositionsAndTheirErrors) {
   EXPECT_EQ(ensemble.GetVal(0), 1);
   EXPECT_EQ(ensemble.GetVal(-1), 5);
   for (int position : {3, -4}) {
-    AttendreErreur<ERangeError>([&] { (void)ensemble.GetVal(position); }, u"Erreur de vérification d'étendue");
-    AttendreErreur<ERangeError>([&] { ensemble.Delete(position); }, u"Erreur de vérification d'étendue");
+    EXPECT_EQ(MessageLeve<ERangeError>([&] { (void)ensemble.GetVal(position); }), u"Erreur de vérification d'étendue");
+    EXPECT_EQ(MessageLeve<ERangeError>([&] { ensemble.Delete(position); }), u"Erreur de vérification d'étendue");
   }
-  AttendreErreur<EArgumentException>([&] { ensemble.Grow(-1); }, u"Argument non valide");
+  EXPECT_EQ(MessageLeve<EArgumentException>([&] { ensemble.Grow(-1); }), u"Argument non valide");
   EXPECT_EQ(ensemble.Delete(-2), 3);
   EXPECT_EQ(Contenu(ensemble), (std::vector<int>{1, 5}));
   ensemble.Grow(50);
@@ -221,9 +213,10 @@ struct Modulo10 {
 TEST(TypeEnsemble, TheComparerIsInstalledOnceAndDecidesEquality) {
   TypeEnsemble<Modulo10>::DefinirComparateur(CreerComparateur<Modulo10>(
       [](const Modulo10& A, const Modulo10& B) { return (A.Valeur % 10) - (B.Valeur % 10); }));
-  AttendreErreur<ENotSupportedException>(
-      [] { TypeEnsemble<Modulo10>::DefinirComparateur(CreerComparateur<Modulo10>([](auto&, auto&) { return 0; })); },
-      u"Réaffectation double non autorisée");
+  EXPECT_EQ(MessageLeve<ENotSupportedException>([] {
+              TypeEnsemble<Modulo10>::DefinirComparateur(CreerComparateur<Modulo10>([](auto&, auto&) { return 0; }));
+            }),
+            u"Réaffectation double non autorisée");
 
   TypeEnsemble<Modulo10> ensemble{{13}, {3}, {21}};
   EXPECT_EQ(ensemble.Nombre(), 2);

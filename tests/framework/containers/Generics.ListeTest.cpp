@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "framework/base/Exception.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
-
-template <class TErreur, class FAction>
-void AttendreErreur(FAction&& AAction, const char16_t* AMessage) {
-  try {
-    AAction();
-    ADD_FAILURE() << "no exception";
-  } catch (const TErreur& erreur) {
-    EXPECT_EQ(erreur.Message(), String(AMessage));
-  }
-}
 
 std::vector<int> Contenu(const TypeListe<int>& AListe) { return AListe.CopieElements(); }
 
@@ -36,15 +27,15 @@ TEST(TypeListe, NegativePositionsCountFromTheEndAndOthersRaiseRangeError) {
   EXPECT_EQ(liste[-3], 10);
   for (int position : {3, -4, 1000, INT32_MIN}) {
     SCOPED_TRACE(position);
-    AttendreErreur<ERangeError>([&] { (void)liste.GetElement(position); }, u"Erreur de vérification d'étendue");
-    AttendreErreur<ERangeError>([&] { liste.SetElement(position, 0); }, u"Erreur de vérification d'étendue");
-    AttendreErreur<ERangeError>([&] { liste.Extraire(position); }, u"Erreur de vérification d'étendue");
-    AttendreErreur<ERangeError>([&] { liste.Deplacer(0, position); }, u"Erreur de vérification d'étendue");
-    AttendreErreur<ERangeError>([&] { liste.Deplacer(position, 0); }, u"Erreur de vérification d'étendue");
+    EXPECT_EQ(MessageLeve<ERangeError>([&] { (void)liste.GetElement(position); }), u"Erreur de vérification d'étendue");
+    EXPECT_EQ(MessageLeve<ERangeError>([&] { liste.SetElement(position, 0); }), u"Erreur de vérification d'étendue");
+    EXPECT_EQ(MessageLeve<ERangeError>([&] { liste.Extraire(position); }), u"Erreur de vérification d'étendue");
+    EXPECT_EQ(MessageLeve<ERangeError>([&] { liste.Deplacer(0, position); }), u"Erreur de vérification d'étendue");
+    EXPECT_EQ(MessageLeve<ERangeError>([&] { liste.Deplacer(position, 0); }), u"Erreur de vérification d'étendue");
   }
   // Inserting accepts the count itself (append) but nothing beyond.
-  AttendreErreur<ERangeError>([&] { liste.Inserer(4, 0); }, u"Erreur de vérification d'étendue");
-  AttendreErreur<ERangeError>([&] { liste.Inserer(-4, 0); }, u"Erreur de vérification d'étendue");
+  EXPECT_EQ(MessageLeve<ERangeError>([&] { liste.Inserer(4, 0); }), u"Erreur de vérification d'étendue");
+  EXPECT_EQ(MessageLeve<ERangeError>([&] { liste.Inserer(-4, 0); }), u"Erreur de vérification d'étendue");
   EXPECT_EQ(Contenu(liste), (std::vector<int>{10, 20, 30}));  // failed operations changed nothing
   liste.Inserer(3, 40);
   liste.Inserer(-1, 35);  // before the last one
@@ -54,8 +45,8 @@ TEST(TypeListe, NegativePositionsCountFromTheEndAndOthersRaiseRangeError) {
 
 TEST(TypeListe, NegativeCountOrCapacityIsAnInvalidArgument) {
   TypeListe<int> liste{1, 2};
-  AttendreErreur<EArgumentException>([&] { liste.SetNombre(-1); }, u"Argument non valide");
-  AttendreErreur<EArgumentException>([&] { liste.SetCapacite(-1); }, u"Argument non valide");
+  EXPECT_EQ(MessageLeve<EArgumentException>([&] { liste.SetNombre(-1); }), u"Argument non valide");
+  EXPECT_EQ(MessageLeve<EArgumentException>([&] { liste.SetCapacite(-1); }), u"Argument non valide");
   EXPECT_EQ(Contenu(liste), (std::vector<int>{1, 2}));
 }
 
@@ -397,9 +388,10 @@ struct Inverse {
 TEST(TypeListe, TheComparerIsInstalledOncePerElementType) {
   TypeListe<Inverse>::DefinirComparateur(
       CreerComparateur<Inverse>([](const Inverse& A, const Inverse& B) { return B.Valeur - A.Valeur; }));
-  AttendreErreur<ENotSupportedException>(
-      [] { TypeListe<Inverse>::DefinirComparateur(CreerComparateur<Inverse>([](auto&, auto&) { return 0; })); },
-      u"Réaffectation double non autorisée");
+  EXPECT_EQ(MessageLeve<ENotSupportedException>([] {
+              TypeListe<Inverse>::DefinirComparateur(CreerComparateur<Inverse>([](auto&, auto&) { return 0; }));
+            }),
+            u"Réaffectation double non autorisée");
 
   TypeListe<Inverse> liste;
   for (int valeur : {3, 2, 1}) liste.Ajouter({valeur});

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -71,6 +72,19 @@ struct IServiceDerive : virtual IRappelGenere {
   virtual TSetOf<TypeCouleurGeneree> Completer(TSetOf<TypeCouleurGeneree>& AEnsemble) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceDerive, (Valeur), (Melanger, "A, AAutres, AGuid, out ACopie"), (Completer, "AEnsemble"))
+
+// Values passed by value that are objects: a text and a record holding one.
+struct TFicheGeneree {
+  int32_t Numero;
+  String Nom;
+};
+QL_ARTICLE(TFicheGeneree, Numero, Nom)
+
+struct IServiceValeursGenere : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{4D2A6B81-0C3E-4F57-9A1B-E6C8D0F2A314}");
+  virtual String Joindre(String ATexte, TFicheGeneree AFiche) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceValeursGenere, (Joindre, "ATexte, AFiche"))
 
 constexpr int32_t kAdditionner = 3, kDecrire = 4, kEchanger = 5, kSommer = 6, kLister = 7, kFabriquer = 8, kJoindre = 9,
                   kSignaler = 10;
@@ -382,6 +396,50 @@ TEST_F(ConcentrateurDInterface, ServingSideFromABlockLaidOutByTheDescription) {
   // An object that does not implement the interface.
   auto rappel = Rappel(1);
   EXPECT_THROW(Concentrateur->Transmettre(rappel.Get(), kAdditionner, bloc.data()), EInvalidCast);
+}
+
+TEST(ConcentrateurDInterfaceValeurs, ValuesByValueAreObjectsOfTheirOwnInTheBlock) {
+  class TServiceValeurs : public TImplemente<TObjetInterfacable, IServiceValeursGenere> {
+   public:
+    TServiceValeurs() : TImplemente(true) {}
+    String Joindre(String ATexte, TFicheGeneree AFiche) override {
+      return ATexte + u"/" + Utf8VersString(std::to_string(AFiche.Numero)) + u"/" + AFiche.Nom;
+    }
+  };
+  // Changes the values in the block before forwarding it: they are the
+  // block's own objects, so the caller's values and the generated method's
+  // arguments stay as they were, and each text is freed once.
+  class TConcentrateurValeurs : public TConcentrateurDInterface {
+   public:
+    IPtr<IServiceValeursGenere> Reel = Creer<TServiceValeurs>();
+    int32_t TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) override {
+      if (ANumeroMethode <= 2) return TConcentrateurDInterface::TraiterAppel(ANumeroMethode, AAppel);
+      const TInfoMethodeServiceInvocable& methode = *GetDescription()->GetMethode(ANumeroMethode);
+      EXPECT_FALSE(methode.GetParametre(1)->Modes.Contient(mpParReference));
+      EXPECT_FALSE(methode.GetParametre(2)->Modes.Contient(mpParReference));
+      auto* texte = std::launder(reinterpret_cast<String*>(AAppel + methode.GetParametre(1)->Offset));
+      auto* fiche = std::launder(reinterpret_cast<TFicheGeneree*>(AAppel + methode.GetParametre(2)->Offset));
+      *texte += u", prolongé assez pour changer de mémoire";
+      fiche->Nom += u", prolongé assez pour changer de mémoire";
+      fiche->Numero += 1;
+      Transmettre(static_cast<IInterface*>(Reel.Get()), ANumeroMethode, AAppel);
+      return methode.TaillePile;
+    }
+  };
+  auto concentrateur = CreerPossede<TConcentrateurValeurs>();
+  concentrateur->Initialiser(TInfoServiceInvocableAuto::Create<IServiceValeursGenere>());
+  {
+    IPtr<IServiceValeursGenere> service = Interroger<IServiceValeursGenere>(concentrateur->GetInterfaceGeneree());
+    ASSERT_TRUE(service);
+    const String texte = u"un texte bien plus long que le tampon d'une petite chaîne";
+    const TFicheGeneree fiche{4, u"une fiche dont le nom dépasse lui aussi ce tampon"};
+    EXPECT_EQ(service->Joindre(texte, fiche), texte + u", prolongé assez pour changer de mémoire/5/" + fiche.Nom +
+                                                  u", prolongé assez pour changer de mémoire");
+    EXPECT_EQ(texte, u"un texte bien plus long que le tampon d'une petite chaîne");
+    EXPECT_EQ(fiche.Numero, 4);
+    EXPECT_EQ(fiche.Nom, u"une fiche dont le nom dépasse lui aussi ce tampon");
+  }
+  concentrateur->Reel = nullptr;
 }
 
 TEST(ConcentrateurDInterfaceDerive, InheritedMethodsEnumerationsSetsAndGuids) {

@@ -6,21 +6,12 @@
 #include <vector>
 
 #include "framework/base/Format.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
 
 using TypeValeurProp = TProprietes::TypeValeurProp;
-
-template <class TErreur, class FAction>
-void AttendreErreur(FAction&& AAction, const String& AMessage) {
-  try {
-    AAction();
-    ADD_FAILURE() << "no exception";
-  } catch (const TErreur& erreur) {
-    EXPECT_EQ(erreur.Message(), AMessage);
-  }
-}
 
 std::vector<String> Chemins(const TProprietes& AProps) {
   std::vector<String> chemins;
@@ -45,8 +36,8 @@ TEST(TProprietes, AffecterCreatesTheMissingSubTreesOnTheWay) {
 TEST(TProprietes, AjouterRefusesAnExistingNameAndAffecterReplacesIt) {
   TProprietes props;
   props.Ajouter(u"Largeur", 10);
-  AttendreErreur<EStringListError>([&] { props.Ajouter(u"LARGEUR", 20); },
-                                   u"Liste de chaînes n'autorise pas les doublons");
+  EXPECT_EQ(MessageLeve<EStringListError>([&] { props.Ajouter(u"LARGEUR", 20); }),
+            u"Liste de chaînes n'autorise pas les doublons");
   EXPECT_EQ(props.Get(u"Largeur", 0), 10);
   props.Affecter(u"largeur", u"vingt");
   EXPECT_EQ(props.NbProprietes(), 1);
@@ -87,19 +78,19 @@ TEST(TProprietes, ConversionsCheckTheKindWithItsNumbersInTheMessage) {
   props.Affecter(u"Texte", u"abc");
   props.Affecter(u"Reel", 1.5);
   props.Affecter(u"Entier", 3);
-  AttendreErreur<EExceptionProprieteTypeMismatch>([&] { props.Get(u"Texte", 0); },
-                                                  u"Type mismatch : 0 attendu 4 trouvé");
-  AttendreErreur<EExceptionProprieteTypeMismatch>([&] { props.Get(u"Entier", u""); },
-                                                  u"Type mismatch : 4 attendu 0 trouvé");
-  AttendreErreur<EExceptionProprieteTypeMismatch>([&] { props.Get(u"Entier", false); },
-                                                  u"Type mismatch : 5 attendu 0 trouvé");
-  AttendreErreur<EExceptionProprieteTypeMismatch>([&] { (void)props.GetAvecException(u"Reel").EnDateTime(); },
-                                                  u"Type mismatch : 9 attendu 3 trouvé");
-  AttendreErreur<EExceptionProprieteTypeMismatch>([&] { (void)props.GetBlob(u"Entier"); },
-                                                  u"Type mismatch : 8 attendu 0 trouvé");
+  EXPECT_EQ(MessageLeve<EExceptionProprieteTypeMismatch>([&] { props.Get(u"Texte", 0); }),
+            u"Type mismatch : 0 attendu 4 trouvé");
+  EXPECT_EQ(MessageLeve<EExceptionProprieteTypeMismatch>([&] { props.Get(u"Entier", u""); }),
+            u"Type mismatch : 4 attendu 0 trouvé");
+  EXPECT_EQ(MessageLeve<EExceptionProprieteTypeMismatch>([&] { props.Get(u"Entier", false); }),
+            u"Type mismatch : 5 attendu 0 trouvé");
+  EXPECT_EQ(MessageLeve<EExceptionProprieteTypeMismatch>([&] { (void)props.GetAvecException(u"Reel").EnDateTime(); }),
+            u"Type mismatch : 9 attendu 3 trouvé");
+  EXPECT_EQ(MessageLeve<EExceptionProprieteTypeMismatch>([&] { (void)props.GetBlob(u"Entier"); }),
+            u"Type mismatch : 8 attendu 0 trouvé");
   TProprietes::TypeByteSet ensemble{};
-  AttendreErreur<EExceptionProprieteTypeMismatch>([&] { props.GetSet(u"Entier", ensemble.data(), 4); },
-                                                  u"Type mismatch : 7 attendu 0 trouvé");
+  EXPECT_EQ(MessageLeve<EExceptionProprieteTypeMismatch>([&] { props.GetSet(u"Entier", ensemble.data(), 4); }),
+            u"Type mismatch : 7 attendu 0 trouvé");
   const TypeValeurProp valeur = props.GetAvecException(u"Entier");
   EXPECT_THROW((void)static_cast<uint32_t>(valeur), EExceptionProprieteTypeMismatch);
   EXPECT_THROW((void)static_cast<int64_t>(valeur), EExceptionProprieteTypeMismatch);
@@ -138,10 +129,10 @@ TEST(TProprietes, EveryKindIsStoredAndReadBack) {
 TEST(TProprietes, AValueThatIsNoSubTreeInsideAPathIsAnInvalidPath) {
   TProprietes props;
   props.Affecter(u"A", 1);
-  AttendreErreur<EExceptionProprietePathInvalide>(
-      [&] { props.Get(u"A.B", 0); }, u"Path invalide : sous-propriété de type 0 et non 6 (tvProprietes)");
-  AttendreErreur<EExceptionProprietePathInvalide>([&] { props.Affecter(u"a.B", 2); },
-                                                  u"Path invalide : sous-propriete de type 0 et non 6 (tvProprietes)");
+  EXPECT_EQ(MessageLeve<EExceptionProprietePathInvalide>([&] { props.Get(u"A.B", 0); }),
+            u"Path invalide : sous-propriété de type 0 et non 6 (tvProprietes)");
+  EXPECT_EQ(MessageLeve<EExceptionProprietePathInvalide>([&] { props.Affecter(u"a.B", 2); }),
+            u"Path invalide : sous-propriete de type 0 et non 6 (tvProprietes)");
   EXPECT_FALSE(props.ProprieteExiste(u"A.B"));
   EXPECT_FALSE(props.Supprimer(u"A.B", true));
   EXPECT_EQ(props.Get(u"A", 0), 1);
@@ -153,12 +144,12 @@ TEST(TProprietes, AMisplacedSeparatorNamesTheWholePath) {
   for (const String chemin : {u".A", u"A..B", u"A..", u"."}) {
     SCOPED_TRACE(StringVersUtf8(chemin));
     const String message = u"Séparateur \".\" mal placé dans \"" + chemin + u"\"";
-    AttendreErreur<EExceptionProprietePathInvalide>([&] { props.Affecter(chemin, 2); }, message);
-    AttendreErreur<EExceptionProprietePathInvalide>([&] { props.ProprieteExiste(chemin); }, message);
+    EXPECT_EQ(MessageLeve<EExceptionProprietePathInvalide>([&] { props.Affecter(chemin, 2); }), message);
+    EXPECT_EQ(MessageLeve<EExceptionProprietePathInvalide>([&] { props.ProprieteExiste(chemin); }), message);
   }
   // A path refused on writing leaves no sub-tree behind.
-  AttendreErreur<EExceptionProprietePathInvalide>([&] { props.Affecter(u"Nouveau..B", 2); },
-                                                  u"Séparateur \".\" mal placé dans \"Nouveau..B\"");
+  EXPECT_EQ(MessageLeve<EExceptionProprietePathInvalide>([&] { props.Affecter(u"Nouveau..B", 2); }),
+            u"Séparateur \".\" mal placé dans \"Nouveau..B\"");
   EXPECT_EQ(Chemins(props), std::vector<String>{u"A.X"});
 }
 
@@ -167,13 +158,13 @@ TEST(TProprietes, MissingValuesAndNumbersBeyondTheCountRaiseInexistante) {
   props.Affecter(u"b", 2);
   props.Affecter(u"A", 1);
   props.Affecter(u"c", 3);
-  AttendreErreur<EExceptionProprieteInexistante>([&] { props.GetAvecException(u"Z.Y"); },
-                                                 u"Propriété non trouvée : Z.Y");
+  EXPECT_EQ(MessageLeve<EExceptionProprieteInexistante>([&] { props.GetAvecException(u"Z.Y"); }),
+            u"Propriété non trouvée : Z.Y");
   String nom;
   TypeValeurProp valeur;
   for (int32_t numero : {3, -1}) {
-    AttendreErreur<EExceptionProprieteInexistante>([&] { props.GetPropNumero(numero, nom, valeur); },
-                                                   Format(u"Index propriété hors limites (%d)", {numero}));
+    EXPECT_EQ(MessageLeve<EExceptionProprieteInexistante>([&] { props.GetPropNumero(numero, nom, valeur); }),
+              Format(u"Index propriété hors limites (%d)", numero));
   }
   // Numbers follow the names' order.
   std::vector<String> noms;
@@ -281,9 +272,8 @@ TEST(TProprietes, SubTreesPassToTheirHolderAndCannotSitUnderTwoPaths) {
   EXPECT_EQ(props.Get(u"Colonnes.Largeur", 0), 120);
   EXPECT_EQ(static_cast<TProprietes*>(props.GetAvecException(u"Colonnes")), colonnes);
 
-  AttendreErreur<EExceptionPropriete>(
-      [&] { props.Affecter(u"Autre", props.GetAvecException(u"Colonnes")); },
-      u"Sous-arbre de propriétés déjà rangé dans un arbre : il ne peut l'être sous un second chemin");
+  EXPECT_EQ(MessageLeve<EExceptionPropriete>([&] { props.Affecter(u"Autre", props.GetAvecException(u"Colonnes")); }),
+            u"Sous-arbre de propriétés déjà rangé dans un arbre : il ne peut l'être sous un second chemin");
   // A transient sub-tree that cannot be stored is freed with its holder.
   EXPECT_THROW(props.Ajouter(u"Colonnes", new TProprietes()), EStringListError);
   EXPECT_EQ(props.NbProprietes(), 1);

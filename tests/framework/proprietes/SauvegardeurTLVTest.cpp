@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/base/Flux.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql {
 namespace {
@@ -56,15 +57,11 @@ int32_t Lire(TProprietes& AProps, const TOctets& AOctets) {
   return TSauvegardeurTLV::LireTLV(AProps, flux);
 }
 
+// The message of the TErreur that reading AOctets raises.
 template <class TErreur>
-void AttendreErreurLecture(const TOctets& AOctets, const String& AMessage) {
+String MessageLecture(const TOctets& AOctets) {
   TProprietes props;
-  try {
-    Lire(props, AOctets);
-    ADD_FAILURE() << "no exception";
-  } catch (const TErreur& erreur) {
-    EXPECT_EQ(erreur.Message(), AMessage);
-  }
+  return MessageLeve<TErreur>([&] { Lire(props, AOctets); });
 }
 
 TEST(TSauvegardeurTLV, AnEmptyTreeIsTheHeaderAndACountOfZero) {
@@ -172,12 +169,12 @@ TEST(TSauvegardeurTLV, EntriesOfAnUnknownTagOrAnUnexpectedLengthAreSkipped) {
 }
 
 TEST(TSauvegardeurTLV, AWrongHeaderShowsTheBytesFoundInHexadecimal) {
-  AttendreErreurLecture<EExceptionSauvegardeurTLV>(TImage().Texte("TLVtlx").Entier(0).Octets(),
-                                                   u"Header \"TLVtlv\" non respecté, trouvé $544C56746C78");
+  EXPECT_EQ(MessageLecture<EExceptionSauvegardeurTLV>(TImage().Texte("TLVtlx").Entier(0).Octets()),
+            u"Header \"TLVtlv\" non respecté, trouvé $544C56746C78");
   // The same inside a sub-tree.
-  AttendreErreurLecture<EExceptionSauvegardeurTLV>(
-      TImage().Entete(1).Nom("S", 6).Texte("\x01\x02\x03\x04\xFE\xFF").Octets(),
-      u"Header \"TLVtlv\" non respecté, trouvé $01020304FEFF");
+  EXPECT_EQ(MessageLecture<EExceptionSauvegardeurTLV>(
+                TImage().Entete(1).Nom("S", 6).Texte("\x01\x02\x03\x04\xFE\xFF").Octets()),
+            u"Header \"TLVtlv\" non respecté, trouvé $01020304FEFF");
 }
 
 TEST(TSauvegardeurTLV, CorruptImagesRaiseTheStoreError) {
@@ -212,7 +209,7 @@ TEST(TSauvegardeurTLV, CorruptImagesRaiseTheStoreError) {
   };
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
-    AttendreErreurLecture<EExceptionSauvegardeurTLV>(c.Octets, c.Message);
+    EXPECT_EQ(MessageLecture<EExceptionSauvegardeurTLV>(c.Octets), c.Message);
   }
 }
 
@@ -232,14 +229,9 @@ TEST(TSauvegardeurTLV, NestingIsBoundedOnBothSides) {
   EXPECT_EQ(Ecrire(props), imbrication(kProfondeurMaxTLV));
 
   const String message = u"Sous-propriétés imbriquées sur plus de 64 niveaux";
-  AttendreErreurLecture<EExceptionSauvegardeurTLV>(imbrication(kProfondeurMaxTLV + 1), message);
+  EXPECT_EQ(MessageLecture<EExceptionSauvegardeurTLV>(imbrication(kProfondeurMaxTLV + 1)), message);
   props.Affecter(u"S." + chemin + u"X", 1);
-  try {
-    Ecrire(props);
-    ADD_FAILURE() << "no exception";
-  } catch (const EExceptionSauvegardeurTLV& erreur) {
-    EXPECT_EQ(erreur.Message(), message);
-  }
+  EXPECT_EQ(MessageLeve<EExceptionSauvegardeurTLV>([&] { Ecrire(props); }), message);
 }
 
 TEST(TSauvegardeurTLV, EveryTruncatedImageIsRefused) {
@@ -262,8 +254,8 @@ TEST(TSauvegardeurTLV, EveryTruncatedImageIsRefused) {
     } catch (const EExceptionSauvegardeurTLV&) {
     }
   }
-  AttendreErreurLecture<EReadError>(TImage().Entete(1).Nom("S", 6).Texte("TLVtlv").Octet(0).Octet(0).Octets(),
-                                    u"Erreur de lecture du flux");
+  EXPECT_EQ(MessageLecture<EReadError>(TImage().Entete(1).Nom("S", 6).Texte("TLVtlv").Octet(0).Octet(0).Octets()),
+            u"Erreur de lecture du flux");
 }
 
 TEST(TSauvegardeurTLV, ADuplicateNameRaisesAndKeepsTheEntriesReadSoFar) {

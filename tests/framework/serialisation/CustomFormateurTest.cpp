@@ -319,5 +319,96 @@ TEST_F(CustomFormateur, StreamOwnershipAndCapacity) {
   EXPECT_EQ(formateur->GetEncodage(), TEncoding::UTF8());
 }
 
+// A binary formatter that records what its core is asked for fixed-size
+// values: the kind, the options and the type information.
+class TFormateurNoyau : public TBinaryFormatter {
+ public:
+  using TBinaryFormatter::TBinaryFormatter;
+  struct TAppel {
+    TGenreScalaire Genre;
+    TOptionsFormateur Options;
+    const TTypeInfo* Info;
+    bool operator==(const TAppel&) const = default;
+  };
+  std::vector<TAppel> Appels;
+
+ protected:
+  void EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
+                      const TTypeInfo* AInfo) override {
+    Appels.push_back({AGenre, AOptions, AInfo});
+    TBinaryFormatter::EcrireScalaire(AGenre, AValeur, AOptions, AInfo);
+  }
+  void LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur AOptions,
+                    const TTypeInfo* AInfo) override {
+    Appels.push_back({AGenre, AOptions, AInfo});
+    TBinaryFormatter::LireScalaire(AGenre, ADestination, AOptions, AInfo);
+  }
+};
+
+void PrintTo(const TFormateurNoyau::TAppel& AAppel, std::ostream* ASortie) {
+  *ASortie << "{genre " << static_cast<int>(AAppel.Genre) << ", options " << AAppel.Options << ", info "
+           << AAppel.Info << "}";
+}
+
+// Each typed operation is one call of the core, with the options and type
+// information given (0 and nil when left out), and the value gets there and
+// back unchanged.
+TEST(FormateurNoyau, EachTypedOperationIsOneCoreCallOfItsKind) {
+  const TTypeInfo* info = TypeInfo<int32_t>();
+  constexpr TOptionsFormateur kOptions = ofParNom | ofLectureTolerante;
+  const TGUID guid = QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}");
+  using G = TGenreScalaire;
+  const std::vector<G> genres = {G::gsBooleen,  G::gsShortInt, G::gsSmallInt, G::gsLongInt,      G::gsInt64,
+                                 G::gsLongInt,  G::gsByte,     G::gsWord,     G::gsLongWord,     G::gsUInt64,
+                                 G::gsLongWord, G::gsSingle,   G::gsDouble,   G::gsDateTimeUtc,  G::gsDateTime,
+                                 G::gsChar,     G::gsGUID};
+  IPtr<TFormateurNoyau> ecrivain = Creer<TFormateurNoyau>(TEncoding::UTF8(), nullptr, true);
+  IFormatter& e = *ecrivain;
+  e.EcrireBooleen(true, kOptions, info);
+  e.EcrireShortInt(-8, kOptions, info);
+  e.EcrireSmallInt(-16, kOptions, info);
+  e.EcrireLongInt(-32, kOptions, info);
+  e.EcrireInt64(-64, kOptions, info);
+  e.EcrireInteger(-33, kOptions, info);
+  e.EcrireByte(8, kOptions, info);
+  e.EcrireWord(16, kOptions, info);
+  e.EcrireLongWord(32, kOptions, info);
+  e.EcrireUInt64(64, kOptions, info);
+  e.EcrireCardinal(33, kOptions, info);
+  e.EcrireSingle(0.5f, kOptions, info);
+  e.EcrireDouble(0.25, kOptions, info);
+  e.EcrireDateTime(2.5, true, kOptions, info);
+  e.EcrireDateTime(3.5, false, kOptions, info);
+  e.EcrireChar(u'é', kOptions, info);
+  e.EcrireGUID(guid, kOptions, info);
+  std::vector<TFormateurNoyau::TAppel> attendus;
+  for (G genre : genres) attendus.push_back({genre, kOptions, info});
+  EXPECT_EQ(ecrivain->Appels, attendus);
+
+  IPtr<TFormateurNoyau> lecteur = Creer<TFormateurNoyau>(
+      TEncoding::UTF8(), new TBytesStream(static_cast<TMemoryStream*>(ecrivain->GetFlux())->Bytes()), true);
+  IFormatter& l = *lecteur;
+  EXPECT_TRUE(l.LireBooleen());
+  EXPECT_EQ(l.LireShortInt(), -8);
+  EXPECT_EQ(l.LireSmallInt(), -16);
+  EXPECT_EQ(l.LireLongInt(), -32);
+  EXPECT_EQ(l.LireInt64(), -64);
+  EXPECT_EQ(l.LireInteger(), -33);
+  EXPECT_EQ(l.LireByte(), 8);
+  EXPECT_EQ(l.LireWord(), 16);
+  EXPECT_EQ(l.LireLongWord(), 32u);
+  EXPECT_EQ(l.LireUInt64(), 64u);
+  EXPECT_EQ(l.LireCardinal(), 33u);
+  EXPECT_EQ(l.LireSingle(), 0.5f);
+  EXPECT_EQ(l.LireDouble(), 0.25);
+  EXPECT_EQ(l.LireDateTime(true), 2.5);
+  EXPECT_EQ(l.LireDateTime(false), 3.5);
+  EXPECT_EQ(l.LireChar(), u'é');
+  EXPECT_EQ(l.LireGUID(), guid);
+  attendus.clear();
+  for (G genre : genres) attendus.push_back({genre, 0, nullptr});
+  EXPECT_EQ(lecteur->Appels, attendus);
+}
+
 }  // namespace
 }  // namespace ql

@@ -37,6 +37,31 @@ TEST(EchappementJournal, LaLectureDefaitLEchappement) {
 
 TEST(EchappementJournal, LaLectureLaisseLesSequencesInconnuesTellesQuelles) {
   EXPECT_EQ(DesechapperDeJournal(u"a\\tb\\"), u"a\\tb\\");
+  EXPECT_EQ(DesechapperDeJournal(u"\\u20 \\uZZZZ \\u12"), u"\\u20 \\uZZZZ \\u12");
+}
+
+// A trace stays one line whatever reads it, keeps its quotes, and reads back.
+TEST(EchappementJournal, SurUneLigneChaqueFinDeLigneEstEchappee) {
+  const struct {
+    String Texte;
+    String Attendu;
+  } cas[] = {
+      {u"a\r\n10:20:30.045Z faux", u"a\\r\\n10:20:30.045Z faux"},
+      {u"C:\\d \"x\"", u"C:\\\\d \"x\""},
+      {u"\v\f\x1C\x1D\x1E\u0085\u2028\u2029",
+       u"\\u000B\\u000C\\u001C\\u001D\\u001E\\u0085\\u2028\\u2029"},
+      {u"\\u2028", u"\\\\u2028"},
+      {u"é\r€\n𝄞\\", u"é\\r€\\n𝄞\\\\"},
+  };
+  for (const auto& c : cas) {
+    String echappe;
+    ASSERT_TRUE(EchapperSurUneLigne(c.Texte, echappe)) << StringVersUtf8(c.Texte);
+    EXPECT_EQ(echappe, c.Attendu);
+    EXPECT_EQ(DesechapperDeJournal(echappe), c.Texte) << StringVersUtf8(echappe);
+  }
+  String inchange = u"avant";
+  EXPECT_FALSE(EchapperSurUneLigne(u"Tâche \"12\" : fin\t.", inchange));
+  EXPECT_EQ(inchange, u"avant");
 }
 
 }  // namespace

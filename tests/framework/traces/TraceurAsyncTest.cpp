@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "framework/base/Format.h"
 #include "framework/boucle/QLThread.h"
+#include "framework/traces/EchappementJournal.h"
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/JournalSysteme.h"
@@ -83,8 +85,10 @@ class TraceurAsync : public DossierTemporaireTraces {
  protected:
   // A tracer of the test's folder whose clock the test sets.
   TObjetPossede<TTraceurAsync> Creer(int32_t ANbFichiersMax = 30, size_t ACapacite = 1000,
-                                     const std::filesystem::path& ADossier = {}) {
+                                     const std::filesystem::path& ADossier = {},
+                                     std::function<void(const String&)> ASurFichierOuvert = {}) {
     TOptionsTraceurAsync options;
+    options.SurFichierOuvert = std::move(ASurFichierOuvert);
     options.Horloge = [this] { return FMaintenant.load(); };
     options.CapaciteFile = ACapacite;
     options.JournalEvenements = std::make_shared<TEventLogger>(u"/opt/castellan/castellan", u"2025");
@@ -131,7 +135,7 @@ TEST_F(TraceurAsync, KeepsAtMostTheGivenNumberOfFiles) {
   std::vector<std::string> anciens;
   for (int jour = 0; jour < 35; ++jour) {
     const TypeSystemTime date = HorodatageUtcMsEnSystemTime(Horodatage(2025, 7, 1, 0, 0, 0, 0) + jour * 86400000LL);
-    anciens.push_back(StringVersUtf8(Format(u"%.4d-%.2d-%.2d.log", {date.wYear, date.wMonth, date.wDay})));
+    anciens.push_back(StringVersUtf8(Format(u"%.4d-%.2d-%.2d.log", date.wYear, date.wMonth, date.wDay)));
     Ecrire(FDossier / anciens.back(), "x");
   }
   Ecrire(FDossier / "notes.txt", "gardé");
@@ -170,7 +174,7 @@ TEST_F(TraceurAsync, TimesAreUtcWhateverTheTimeZone) {
   const TypeSystemTime jourApres = HorodatageUtcMsEnSystemTime(apres);
   if (jourAvant.wDay != jourApres.wDay) GTEST_SKIP() << "midnight passed during the test";
   const std::string contenu = Lire(StringVersUtf8(
-      Format(u"%.4d-%.2d-%.2d.log", {jourAvant.wYear, jourAvant.wMonth, jourAvant.wDay})));
+      Format(u"%.4d-%.2d-%.2d.log", jourAvant.wYear, jourAvant.wMonth, jourAvant.wDay)));
   ASSERT_EQ(contenu.size(), 3 + 14 + 7 + 2u) << contenu;
   int heure = 0, minute = 0, seconde = 0, milli = 0;
   ASSERT_EQ(std::sscanf(contenu.c_str() + 3, "%2d:%2d:%2d.%3dZ", &heure, &minute, &seconde, &milli), 4);
@@ -233,12 +237,38 @@ TEST_F(TraceurAsync, RecreatesAFileRemovedUnderIt) {
   EXPECT_EQ(Lire("2025-08-09.log"), std::string(kBom) + "10:20:30.045Z deux\r\n");
 }
 
+// The folder goes in the instant between the opening of the day's file and
+// the first write: the writer opens a new file rather than write into the
+// removed one, now and later.
+TEST_F(TraceurAsync, NeverWritesIntoAFileRemovedRightAfterItsOpening) {
+  int ouvertures = 0;
+  auto traceur = Creer(30, 1000, {}, [&](const String&) {
+    if (ouvertures++ == 0) std::filesystem::remove_all(FDossier);
+  });
+  traceur->Tracer(u"un");
+  EXPECT_TRUE(traceur->AttendreEcriture());
+  traceur->Tracer(u"deux");
+  EXPECT_TRUE(traceur->AttendreEcriture());
+  EXPECT_EQ(Lire("2025-08-09.log"), std::string(kBom) + "10:20:30.045Z un\r\n10:20:30.045Z deux\r\n");
+  EXPECT_EQ(ouvertures, 2);
+}
+
+// A line break inside a trace cannot make a line of its own.
+TEST_F(TraceurAsync, EachTraceStaysOneLine) {
+  auto traceur = Creer();
+  traceur->Tracer(u"appel\r\n10:20:30.045Z faux \\ fin");
+  traceur.reset();
+  const std::string attendu = "10:20:30.045Z appel\\r\\n10:20:30.045Z faux \\\\ fin";
+  EXPECT_EQ(Lire("2025-08-09.log"), std::string(kBom) + attendu + "\r\n");
+  EXPECT_EQ(DesechapperDeJournal(Utf8VersString(attendu)), u"10:20:30.045Z appel\r\n10:20:30.045Z faux \\ fin");
+}
+
 // Beyond its capacity the queue drops the oldest traces, and the file tells
 // how many were lost where they would have been.
 TEST_F(TraceurAsync, DropsTheOldestBeyondCapacityAndSaysSo) {
   Ecrire(FDossier / "bloque", "x");
   auto traceur = Creer(30, 3, FDossier / "bloque");
-  for (int i = 1; i <= 5; ++i) traceur->Tracer(Format(u"ligne %d", {i}));
+  for (int i = 1; i <= 5; ++i) traceur->Tracer(Format(u"ligne %d", i));
   traceur->AttendreEcriture();
   EXPECT_EQ(traceur->NbTracesPerdues(), 2);
 
@@ -256,7 +286,7 @@ TEST_F(TraceurAsync, DropsTheOldestBeyondCapacityAndSaysSo) {
 TEST_F(TraceurAsync, KeepsTheNewestTracesInOrderUnderAFlood) {
   Ecrire(FDossier / "bloque", "x");
   auto traceur = Creer(30, 100, FDossier / "bloque");
-  for (int i = 1; i <= 1000; ++i) traceur->Tracer(Format(u"ligne %d", {i}));
+  for (int i = 1; i <= 1000; ++i) traceur->Tracer(Format(u"ligne %d", i));
   // Every trace has met the blocked folder before the way is cleared, so the
   // writer cannot slip an early batch through while the flood is trimmed.
   EXPECT_FALSE(traceur->AttendreEcriture());
@@ -276,7 +306,7 @@ TEST(LotTraces, ForgetsTheOldestAndKeepsTheRestIntact) {
   TypeSystemTime date;
   for (uint16_t i = 0; i < 200; ++i) {
     date.wMilliseconds = i;
-    lot.Ajouter(date, Format(u"texte %d", {i}));
+    lot.Ajouter(date, Format(u"texte %d", i));
   }
   lot.RetirerPremiers(150);  // compacts
   ASSERT_EQ(lot.Nombre(), 50u);
@@ -315,7 +345,7 @@ class Producteur : public TQLThread {
 
  protected:
   void Execute() override {
-    for (int i = 0; i < FNombre; ++i) FTraceur.Tracer(Format(u"t%d %d", {FIndice, i}));
+    for (int i = 0; i < FNombre; ++i) FTraceur.Tracer(Format(u"t%d %d", FIndice, i));
   }
 
  private:

@@ -11,6 +11,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauTailleFixe.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -136,21 +137,14 @@ TEST(CreerSerialisateurParametre, AVariantRecordIsCarriedAsItsBytes) {
   EXPECT_EQ(s->Alignement(), 4);
 }
 
-void AttendreErreur(const TTypeInfo* AInfo, const String& AMessage) {
-  try {
-    CreerSerialisateurParametre(AInfo);
-    ADD_FAILURE() << StringVersUtf8(AMessage);
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), AMessage);
-  }
-}
-
 TEST(CreerSerialisateurParametre, RefusesWhatItCannotLayOut) {
-  AttendreErreur(TypeInfo<TNoeudEssai>(), u"Type interdit dans une structure de ce genre");
+  EXPECT_EQ(MessageLeve([&] { CreerSerialisateurParametre(TypeInfo<TNoeudEssai>()); }),
+            u"Type interdit dans une structure de ce genre");
   // The elements' serializer (a set's useful bytes) does not span the
   // declared elements.
-  AttendreErreur(TypeInfo<TTableauStatique<TSetOf<TypeCouleurEssai>, 2>>(),
-                 u"Erreur dans le calcul de la taille d'un tableau de taille fixe");
+  EXPECT_EQ(
+      MessageLeve([&] { CreerSerialisateurParametre(TypeInfo<TTableauStatique<TSetOf<TypeCouleurEssai>, 2>>()); }),
+      u"Erreur dans le calcul de la taille d'un tableau de taille fixe");
 }
 
 }  // namespace

@@ -179,8 +179,8 @@ TEST(CustomFormateurTexte, DatesIso8601) {
   // date (Z where it is zero).
   const int64_t decalage = platform::DecalageHeureLocaleSecondes(1735725600) / 60;
   const String zone = decalage == 0 ? String(u"Z")
-                                    : Format(u"%s%.2d:%.2d", {String(decalage < 0 ? u"-" : u"+"),
-                                                                std::abs(decalage) / 60, std::abs(decalage) % 60});
+                                    : Format(u"%s%.2d:%.2d", String(decalage < 0 ? u"-" : u"+"),
+                                             std::abs(decalage) / 60, std::abs(decalage) % 60);
   EXPECT_EQ(f->Ecrits[3], u"2025-01-01T10:00:00.000" + zone);
 
   EXPECT_EQ(Lecteur({u"0"})->LireDateTime(true), 0);

@@ -143,9 +143,11 @@ TEST_F(FSSerialisationXmlTest, LesElementsInconnusOuIncompletsSontRefuses) {
 
 TEST_F(FSSerialisationXmlTest, UnObjetSansFormeXmlEstRefuseALEcriture) {
   EXPECT_THROW(TFSSerialisationXml::SerialiserDansXml(Element, IPtr<IInterface>(Creer<TSansXml>())), EInvalidCast);
-  // The DOM's own failures come out as the system's exceptions.
-  EXPECT_THROW(TFSSerialisationXml::SerialiserDansXml(TNoeudXml(), Evenement(u"1", 1)), Exception);
-  EXPECT_THROW(TFSSerialisationXml::SerialiserDansXml(Document.CreerTexte("t"), Evenement(u"1", 1)), Exception);
+  // The DOM's own failures come out as the system's exceptions, in French.
+  for (TNoeudXml noeud : {TNoeudXml(), Document.CreerTexte("t")}) {
+    const String message = MessageLeve([&] { TFSSerialisationXml::SerialiserDansXml(noeud, Evenement(u"1", 1)); });
+    EXPECT_TRUE(message.starts_with(u"Erreur XML : ")) << StringVersUtf8(message);
+  }
 }
 
 TEST_F(FSSerialisationXmlTest, LInterfaceEstConnueParSonNom) {
