@@ -122,6 +122,21 @@ class TPorteeBudgetLecture {
   TBudgetLecture FBudget{};
 };
 
+// Reads a count, then the elements into AElements, each created only when its
+// bytes come to be read and charged to the description's budget.
+template <class T>
+void LireElementsDescription(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                             std::vector<IPtr<T>>& AElements) {
+  TPorteeBudgetLecture budget(AFormateur);
+  const int32_t nombre = LireNombreElements(AFormateur);
+  AElements.clear();
+  for (int32_t i = 0; i < nombre; ++i) {
+    budget.Consommer();
+    AElements.push_back(Creer<T>(true));
+    AFormat->Deserialiser(IPtr<IInterface>(AElements.back()), AFormateur);
+  }
+}
+
 struct TInitialisationSerialisationGenerique {
   TInitialisationSerialisationGenerique() {
     QL_DECLARER_META_INFO_CLASSE(TInfoParametreServiceInvocable);
@@ -157,13 +172,7 @@ void TypeListeInfoParametresServiceInvocable::Serialiser(IFormatter& AFormateur,
 
 void TypeListeInfoParametresServiceInvocable::Deserialiser(IFormatter& AFormateur,
                                                            TypeClasseFormatSerialisation AFormat) {
-  TPorteeBudgetLecture budget(AFormateur);
-  const int32_t nombre = LireNombreElements(AFormateur);
-  Vider();
-  for (int32_t i = 0; i < nombre; ++i) {
-    budget.Consommer();
-    AFormat->Deserialiser(IPtr<IInterface>(Parametres[static_cast<size_t>(CreerInfoParametres(1))]), AFormateur);
-  }
+  LireElementsDescription(AFormateur, AFormat, Parametres);
 }
 
 void TypeListeInfoParametresServiceInvocable::SerialiserPourTrace(IFormatter& AFormateur,
@@ -569,14 +578,7 @@ void TInfoServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseForma
   NomService = AFormateur.LireString();
   AutorisationsSpeciales = forme == TypeForme::Tout ? static_cast<uint32_t>(AFormateur.LireInteger())
                                                     : kAutorisationsSpecialesFormeV1;
-  TPorteeBudgetLecture budget(AFormateur);
-  const int32_t nombre = LireNombreElements(AFormateur);
-  DimensionnerMethodes(0);
-  for (int32_t i = 0; i < nombre; ++i) {
-    budget.Consommer();
-    Methodes.push_back(Creer<TInfoMethodeServiceInvocable>(true));
-    AFormat->Deserialiser(IPtr<IInterface>(Methodes.back()), AFormateur);
-  }
+  LireElementsDescription(AFormateur, AFormat, Methodes);
 }
 
 }  // namespace ql
