@@ -25,6 +25,8 @@ namespace ql {
 namespace {
 
 using THorloge = std::chrono::steady_clock;
+// The loops' own kind of work item (move-only), posted to all three.
+using TTravail = platform::TBoucleEvenements::TTravail;
 
 int64_t MaintenantNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(THorloge::now().time_since_epoch()).count();
@@ -32,7 +34,7 @@ int64_t MaintenantNs() {
 
 // APoster posts a work item from the poster thread; AExecuter runs the loop
 // on the benchmark's thread until at least one item ran.
-void MesurerLatence(benchmark::State& AEtat, const std::function<void(std::function<void()>)>& APoster,
+void MesurerLatence(benchmark::State& AEtat, const std::function<void(TTravail)>& APoster,
                     const std::function<void()>& AExecuter) {
   std::vector<int64_t> latences;
   latences.reserve(1 << 20);
@@ -70,7 +72,7 @@ void MesurerLatence(benchmark::State& AEtat, const std::function<void(std::funct
 
 void BM_BouclePrincipale(benchmark::State& AEtat) {
   MesurerLatence(
-      AEtat, [](std::function<void()> ATravail) { TBouclePrincipale::Poster(std::move(ATravail)); },
+      AEtat, [](TTravail ATravail) { TBouclePrincipale::Poster(std::move(ATravail)); },
       [] { TBouclePrincipale::ExecuterTour(-1); });
 }
 BENCHMARK(BM_BouclePrincipale)->UseRealTime();
@@ -78,7 +80,7 @@ BENCHMARK(BM_BouclePrincipale)->UseRealTime();
 void BM_BoucleEvenements(benchmark::State& AEtat) {
   platform::TBoucleEvenements boucle;
   MesurerLatence(
-      AEtat, [&](std::function<void()> ATravail) { boucle.Poster(std::move(ATravail)); },
+      AEtat, [&](TTravail ATravail) { boucle.Poster(std::move(ATravail)); },
       [&] { boucle.ExecuterPendant(-1); });
 }
 BENCHMARK(BM_BoucleEvenements)->UseRealTime();
@@ -87,7 +89,7 @@ void BM_AsioNu(benchmark::State& AEtat) {
   boost::asio::io_context contexte{1};
   auto garde = boost::asio::make_work_guard(contexte);
   MesurerLatence(
-      AEtat, [&](std::function<void()> ATravail) { boost::asio::post(contexte, std::move(ATravail)); },
+      AEtat, [&](TTravail ATravail) { boost::asio::post(contexte, std::move(ATravail)); },
       [&] { contexte.run_one(); });
 }
 BENCHMARK(BM_AsioNu)->UseRealTime();

@@ -27,3 +27,7 @@ if(QL_SANITIZERS)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Thread affinity checks (platform/VerificateurSequence.h): in every build but
+# the run build.
+add_compile_definitions($<$<NOT:$<CONFIG:Release>>:QL_VERIFICATION_THREADS>)

@@ -299,6 +299,8 @@ TConnexionBoucleLocale::TConnexionBoucleLocale(uint32_t ATypeClient, TListeProxi
 }
 
 TConnexionBoucleLocale::~TConnexionBoucleLocale() {
+  // The last reference may go on another thread: it is that thread's now.
+  QL_DETACHER_SEQUENCE(FSequence);
   try {
     Fermer(StringView());
   } catch (...) {
@@ -312,10 +314,12 @@ IPtr<IInvocateurService> TConnexionBoucleLocale::GetInvocateur() {
 }
 
 void TConnexionBoucleLocale::ChargerProxies(TListeProxiesServicesInvocables& AListe) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FCoteAppelant->SetGestionDonneesAnnexes(ChargerProxiesDistants(AListe, GetInvocateur()));
 }
 
 void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FFermee) throw Exception(ChargerChaineRessource(InvocateurBoucleLocale_RS_ConnexionFermee));
   if (FObservateur) FObservateur(ADestinataire, AMessage);
   {
@@ -360,6 +364,7 @@ bool TConnexionBoucleLocale::TraiterUnMessage() {
 }
 
 void TConnexionBoucleLocale::TraiterMessagesEnAttente() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   // Held while delivering: a message may drop the last outside reference.
   IPtr<IInterface> garde(static_cast<IAvecConteneur*>(this));
   while (!FFermee && TraiterUnMessage()) {
@@ -367,6 +372,7 @@ void TConnexionBoucleLocale::TraiterMessagesEnAttente() {
 }
 
 void TConnexionBoucleLocale::Fermer(StringView AMessage) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FFermee) return;
   FFermee = true;
   {

@@ -18,8 +18,10 @@
 // after the current one. Waits for an answer deliver the queue too, so a
 // call made from inside a delivery still gets its answer. Since nothing is
 // delivered elsewhere, a wait that finds nothing left in transit ends: the
-// call then raises EAbort, as a wait cut short does. A connection is used by
-// one thread at a time.
+// call then raises EAbort, as a wait cut short does. A connection belongs to
+// the first thread that sends, delivers or closes on it (checked in the
+// builds with checks) until DetacherThread hands it over; Poster and
+// AucunMessageEnAttente are for any thread.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,7 @@
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
+#include "platform/VerificateurSequence.h"
 
 namespace ql {
 
@@ -170,6 +173,10 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   void Fermer(StringView AMessage);
   bool EstFermee() const { return FFermee; }
 
+  // The connection is handed over to another thread: the next one that
+  // sends, delivers or closes on it becomes its thread.
+  void DetacherThread() { QL_DETACHER_SEQUENCE(FSequence); }
+
  protected:
   ~TConnexionBoucleLocale() override;
 
@@ -189,6 +196,7 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   std::deque<TMessageEnTransit> FEnTransit;
   int32_t FProfondeurTraitement = 0;
   bool FFermee = false;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The invoker of one side's calls to the other side.

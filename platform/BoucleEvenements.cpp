@@ -12,6 +12,8 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "platform/VerificateurSequence.h"
+
 namespace ql::platform {
 
 namespace asio = boost::asio;
@@ -28,6 +30,10 @@ struct TBoucleEvenements::TEtat {
   std::optional<asio::signal_set> Signaux;
   TGestionSignal GestionSignal;
 
+  // The loop's thread: bound by the first run or timer, not by the
+  // construction, since an owner may build the loop for a thread it starts.
+  QL_VERIFICATEUR_SEQUENCE(Sequence);
+
   void AttendreSignal() {
     Signaux->async_wait([this](const boost::system::error_code& AErreur, int ASignal) {
       if (AErreur) return;  // removed or replaced
@@ -37,12 +43,24 @@ struct TBoucleEvenements::TEtat {
       if (gestion) gestion(ASignal);
     });
   }
+
+  void RetirerSignaux() {
+    if (!Signaux) return;
+    // Removing the last registration of a signal gives it back SIG_DFL.
+    boost::system::error_code ignoree;
+    Signaux->clear(ignoree);
+    Signaux->cancel(ignoree);
+    Signaux.reset();
+    GestionSignal = nullptr;
+  }
 };
 
 TBoucleEvenements::TBoucleEvenements() : FEtat(std::make_unique<TEtat>()) {}
 
+// Not checked: the last owner may free the loop on another thread once the
+// loop's thread has ended.
 TBoucleEvenements::~TBoucleEvenements() {
-  RetirerGestionSignaux();
+  FEtat->RetirerSignaux();
   FEtat->Minuteries.clear();
 }
 
@@ -51,10 +69,12 @@ void TBoucleEvenements::Poster(TTravail ATravail) {
 }
 
 size_t TBoucleEvenements::ExecuterPrets() {
+  QL_VERIFIER_SEQUENCE(FEtat->Sequence);
   return FEtat->Contexte.poll();
 }
 
 size_t TBoucleEvenements::ExecuterPendant(int64_t ADelaiMaxMs) {
+  QL_VERIFIER_SEQUENCE(FEtat->Sequence);
   size_t executes = FEtat->Contexte.poll();
   if (executes > 0) return executes;
   if (ADelaiMaxMs < 0) {
@@ -73,10 +93,11 @@ void TBoucleEvenements::Reveiller() {
 
 TBoucleEvenements::TIdMinuterie TBoucleEvenements::ProgrammerMinuterie(int64_t ADelaiMs,
                                                                        TTravail ATravail) {
+  QL_VERIFIER_SEQUENCE(FEtat->Sequence);
   const TIdMinuterie id = ++FEtat->DernierIdMinuterie;
   auto minuterie = std::make_unique<asio::steady_timer>(FEtat->Contexte);
   minuterie->expires_after(std::chrono::milliseconds(ADelaiMs > 0 ? ADelaiMs : 0));
-  minuterie->async_wait([this, id, travail = std::move(ATravail)](const boost::system::error_code& AErreur) {
+  minuterie->async_wait([this, id, travail = std::move(ATravail)](const boost::system::error_code& AErreur) mutable {
     // A timer cancelled after its expiry was queued has left the table: its
     // work must not run then either.
     if (AErreur || FEtat->Minuteries.erase(id) == 0) return;
@@ -87,6 +108,7 @@ TBoucleEvenements::TIdMinuterie TBoucleEvenements::ProgrammerMinuterie(int64_t A
 }
 
 bool TBoucleEvenements::AnnulerMinuterie(TIdMinuterie AId) {
+  QL_VERIFIER_SEQUENCE(FEtat->Sequence);
   auto trouvee = FEtat->Minuteries.find(AId);
   if (trouvee == FEtat->Minuteries.end()) return false;
   // The timer object goes with its entry: asio completes its wait with
@@ -96,11 +118,13 @@ bool TBoucleEvenements::AnnulerMinuterie(TIdMinuterie AId) {
 }
 
 size_t TBoucleEvenements::NombreMinuteriesEnCours() const {
+  QL_VERIFIER_SEQUENCE(FEtat->Sequence);
   return FEtat->Minuteries.size();
 }
 
 void TBoucleEvenements::InstallerGestionSignaux(TGestionSignal AGestion, std::initializer_list<int> ASignaux) {
-  RetirerGestionSignaux();
+  QL_VERIFIER_SEQUENCE(FEtat->Sequence);
+  FEtat->RetirerSignaux();
   FEtat->GestionSignal = std::move(AGestion);
   FEtat->Signaux.emplace(FEtat->Contexte);
   for (int signal : ASignaux) FEtat->Signaux->add(signal);
@@ -112,13 +136,8 @@ void TBoucleEvenements::InstallerGestionSignaux(TGestionSignal AGestion) {
 }
 
 void TBoucleEvenements::RetirerGestionSignaux() {
-  if (!FEtat->Signaux) return;
-  // Removing the last registration of a signal gives it back SIG_DFL.
-  boost::system::error_code ignoree;
-  FEtat->Signaux->clear(ignoree);
-  FEtat->Signaux->cancel(ignoree);
-  FEtat->Signaux.reset();
-  FEtat->GestionSignal = nullptr;
+  QL_VERIFIER_SEQUENCE(FEtat->Sequence);
+  FEtat->RetirerSignaux();
 }
 
 }  // namespace ql::platform

@@ -5,6 +5,10 @@
 // ExecuterPendant again and again (the main loop of the program, or a wait
 // inside it). Those calls may nest: a handler may run the loop again, and the
 // inner run serves the same queue, timers and signals.
+//
+// The loop belongs to the first thread that runs it or programs a timer or
+// the signals on it (platform/VerificateurSequence.h: checked in the builds
+// with checks); posting and waking are for any thread.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +17,14 @@
 #include <initializer_list>
 #include <memory>
 
+#include "platform/FonctionDeplacable.h"
+
 namespace ql::platform {
 
 class TBoucleEvenements {
  public:
-  using TTravail = std::function<void()>;
+  // Move-only: a piece of work runs once and may own what it carries.
+  using TTravail = TFonctionDeplacable<void()>;
   // Identifies a programmed timer; 0 is never given.
   using TIdMinuterie = uint64_t;
   // Receives the number of the signal delivered.
@@ -56,7 +63,8 @@ class TBoucleEvenements {
   // cancelled or never existed.
   bool AnnulerMinuterie(TIdMinuterie AId);
 
-  // The number of timers programmed and neither fired nor cancelled.
+  // On the loop's thread: the number of timers programmed and neither fired
+  // nor cancelled.
   size_t NombreMinuteriesEnCours() const;
 
   // On the loop's thread: delivers the signals listed (SIGINT and SIGTERM by
@@ -65,8 +73,8 @@ class TBoucleEvenements {
   void InstallerGestionSignaux(TGestionSignal AGestion, std::initializer_list<int> ASignaux);
   void InstallerGestionSignaux(TGestionSignal AGestion);
 
-  // Gives the signals back their default disposition. Also done when the loop
-  // goes.
+  // On the loop's thread: gives the signals back their default disposition.
+  // Also done when the loop goes.
   void RetirerGestionSignaux();
 
  private:

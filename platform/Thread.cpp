@@ -10,4 +10,10 @@ uint32_t IdentifiantThreadCourant() {
   return static_cast<uint32_t>(gettid());
 }
 
+bool TAffiniteThread::Lier() noexcept {
+  const uint32_t courant = IdentifiantThreadCourant();
+  uint32_t lie = 0;
+  return FThread.compare_exchange_strong(lie, courant, std::memory_order_acq_rel) || lie == courant;
+}
+
 }  // namespace ql::platform

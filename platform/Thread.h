@@ -1,6 +1,8 @@
-// Identification of the threads of the process.
+// Identification of the threads of the process, and the binding of an object
+// to one of them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace ql::platform {
@@ -9,5 +11,29 @@ namespace ql::platform {
 // threads alive in the process (an identifier may be reused once its thread
 // has ended).
 uint32_t IdentifiantThreadCourant();
+
+// The thread an object belongs to: none at first, then the first thread that
+// asks (Lier), until Detacher hands the object over to the next one that
+// asks. Any thread may ask at any time: two threads arriving first together
+// cannot both be bound.
+class TAffiniteThread {
+ public:
+  constexpr TAffiniteThread() noexcept = default;
+  TAffiniteThread(const TAffiniteThread&) = delete;
+  TAffiniteThread& operator=(const TAffiniteThread&) = delete;
+
+  // True when the calling thread is the bound one, binding it when no
+  // thread is bound yet; false when another thread is.
+  bool Lier() noexcept;
+
+  // The bound thread's identifier, 0 when none.
+  uint32_t ThreadLie() const noexcept { return FThread.load(std::memory_order_acquire); }
+
+  // Binds no thread any more.
+  void Detacher() noexcept { FThread.store(0, std::memory_order_release); }
+
+ private:
+  std::atomic<uint32_t> FThread{0};
+};
 
 }  // namespace ql::platform

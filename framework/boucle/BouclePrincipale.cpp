@@ -66,7 +66,7 @@ void TBouclePrincipale::Synchroniser(TTravail ATravail) {
     return;
   }
   auto appel = std::make_shared<TAppelSynchronise>();
-  Poster([appel, travail = std::move(ATravail)] {
+  Poster([appel, travail = std::move(ATravail)]() mutable {
     std::exception_ptr exception;
     try {
       travail();
@@ -84,18 +84,22 @@ void TBouclePrincipale::Synchroniser(TTravail ATravail) {
 }
 
 TBouclePrincipale::TIdMinuterie TBouclePrincipale::ProgrammerMinuterie(int64_t ADelaiMs, TTravail ATravail) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   return BouclePrincipaleProcessus().ProgrammerMinuterie(ADelaiMs, std::move(ATravail));
 }
 
 bool TBouclePrincipale::AnnulerMinuterie(TIdMinuterie AId) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   return BouclePrincipaleProcessus().AnnulerMinuterie(AId);
 }
 
 size_t TBouclePrincipale::ExecuterTravauxPrets() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   return BouclePrincipaleProcessus().ExecuterPrets();
 }
 
 size_t TBouclePrincipale::ExecuterTour(int64_t ADelaiMaxMs) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   return BouclePrincipaleProcessus().ExecuterPendant(ADelaiMaxMs);
 }
 
@@ -125,14 +129,17 @@ void TBouclePrincipale::ReveillerThreadPrincipal(TQLThread* AThread) {
 }
 
 void TBouclePrincipale::InstallerArretSurSignaux(std::function<void(int ASignal)> AArret) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   BouclePrincipaleProcessus().InstallerGestionSignaux(std::move(AArret));
 }
 
 void TBouclePrincipale::RetirerArretSurSignaux() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   BouclePrincipaleProcessus().RetirerGestionSignaux();
 }
 
 platform::TBoucleEvenements& TBouclePrincipale::Boucle() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   return BouclePrincipaleProcessus();
 }
 

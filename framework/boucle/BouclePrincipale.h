@@ -6,6 +6,9 @@
 // main thread runs the loop, programs timers and cancels them. Waits (IAttente)
 // run this same loop while they wait, so a wait opened from a handler keeps
 // the timers and the posted work of the outer loop running.
+//
+// The main-thread-only operations check their thread in the builds with
+// checks (QL_VERIFIER_THREAD_PRINCIPAL).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,7 @@
 
 #include "framework/objets/ClasseFinalisable.h"
 #include "platform/BoucleEvenements.h"
+#include "platform/VerificateurSequence.h"
 
 namespace ql {
 
@@ -21,7 +25,8 @@ class TQLThread;
 
 class TBouclePrincipale : public TClasseNonInstanciable {
  public:
-  using TTravail = std::function<void()>;
+  // Move-only: posted work runs once and may own what it carries.
+  using TTravail = platform::TBoucleEvenements::TTravail;
   using TIdMinuterie = platform::TBoucleEvenements::TIdMinuterie;
   // The wake-the-main-thread handler: told that AThread (nil when unknown)
   // has something for the main thread.
@@ -78,3 +83,9 @@ class TBouclePrincipale : public TClasseNonInstanciable {
 };
 
 }  // namespace ql
+
+// In the builds with checks, stops the process with a message when the
+// calling thread is not the main thread; nothing in the run build. For the
+// objects that belong to the main thread.
+#define QL_VERIFIER_THREAD_PRINCIPAL() \
+  QL_VERIFIER_THREAD(::ql::TBouclePrincipale::EstThreadPrincipal(), "the main thread")

@@ -58,6 +58,7 @@ bool TGestionSignauxArretApp::TraiterSignal(uint32_t ASignal) {
 }
 
 void InstallerGestionArret(IPtr<IGestionArretApp> AGestionArret) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   if (AGestionArret) {
     GestionSignauxInstallee() = Creer<TGestionSignauxArretApp>(std::move(AGestionArret));
     TBouclePrincipale::InstallerArretSurSignaux(GestionnaireControleConsole);
@@ -68,6 +69,7 @@ void InstallerGestionArret(IPtr<IGestionArretApp> AGestionArret) {
 }
 
 IPtr<IGestionSignauxArretApp> GestionSignauxArretInstallee() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   return GestionSignauxInstallee();
 }
 

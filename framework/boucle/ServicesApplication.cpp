@@ -54,6 +54,7 @@ TypeDeclenchementServiceQuorlane TServicesApplication::DeclenchementEffectif(
 bool TServicesApplication::Ajouter(const IPtr<IServiceQuorlane>& AService,
                                    TypeDeclenchementServiceQuorlane ADeclenchement,
                                    TypePrioriteServiceQuorlane APriorite, bool AActiverService) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   if (GArretEnCours[ADeclenchement]) throw Exception(ChargerChaineRessource(Attente_RS_ArretApplicationEnCours));
   const TypeDeclenchementServiceQuorlane declenchement = DeclenchementEffectif(ADeclenchement);
   TListes& listes = Listes();
@@ -64,6 +65,7 @@ bool TServicesApplication::Ajouter(const IPtr<IServiceQuorlane>& AService,
 }
 
 bool TServicesApplication::Enlever(const IPtr<IServiceQuorlane>& AService) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   if (!GListes) return false;
   bool trouve = false;
   for (TListesDeclenchement& listesDeclenchement : *GListes) {
@@ -80,6 +82,7 @@ bool TServicesApplication::Enlever(const IPtr<IServiceQuorlane>& AService) {
 }
 
 bool TServicesApplication::Invoquer(TypeDeclenchementServiceQuorlane ADeclenchement) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   if (!GListes) return true;
   const TypeDeclenchementServiceQuorlane declenchement = DeclenchementEffectif(ADeclenchement);
   bool toutFait = true;
@@ -106,6 +109,7 @@ bool TServicesApplication::Invoquer(TypeDeclenchementServiceQuorlane ADeclenchem
 }
 
 void TServicesApplication::Arreter(TypeDeclenchementServiceQuorlane ADeclenchement) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   GArretEnCours[ADeclenchement] = true;
   if (!GListes) return;
   for (TListeServices& liste : (*GListes)[ADeclenchement]) {

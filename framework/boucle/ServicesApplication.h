@@ -6,7 +6,8 @@
 // the main-loop services each time the loop becomes idle
 // (TConditionAttenteBouclePrincipale, ExecuterBoucleApplication); a program
 // without one runs the idle services from its wait (TAttenteApplicationConsole).
-// Everything here runs on the main thread, except DemanderFinBoucleApplication.
+// Everything here runs on the main thread, except DemanderFinBoucleApplication
+// (the lists of services are checked in the builds with checks).
 #pragma once
 
 #include <atomic>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/boucle/BouclePrincipale.h"
+
 namespace ql {
 
 // ---------------------------------------------------------------------------
@@ -67,6 +69,7 @@ void TServicesTachesPlanifiees::Enlever(const IPtr<ITachePlanifieeMin>& ATache,
 
 void TSingletonTachesPlanifiees::Ajouter(const IPtr<ITachePlanifieeMin>& ATache,
                                          TypeDeclenchementServiceQuorlane ADeclenchement) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   if (!FServices) {
     FServices = std::make_unique<TServicesTachesPlanifiees>();
     // After the application services registered themselves: finalised first,
@@ -78,6 +81,7 @@ void TSingletonTachesPlanifiees::Ajouter(const IPtr<ITachePlanifieeMin>& ATache,
 
 void TSingletonTachesPlanifiees::Enlever(const IPtr<ITachePlanifieeMin>& ATache,
                                          TypeDeclenchementServiceQuorlane ADeclenchement) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   if (FServices) FServices->Enlever(ATache, ADeclenchement);
 }
 

@@ -70,7 +70,8 @@ class TServicesTachesPlanifiees : public TObject {
 };
 
 // The process-wide tasks, created at the first registration and freed when
-// the class is finalised.
+// the class is finalised. Main thread only, as the application services it
+// feeds (checked in the builds with checks).
 class TSingletonTachesPlanifiees : public TClasseFinalisable {
  public:
   static void Ajouter(const IPtr<ITachePlanifieeMin>& ATache, TypeDeclenchementServiceQuorlane ADeclenchement);

@@ -2,6 +2,7 @@
 // comparers of their element types.
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstring>
 #include <functional>
@@ -124,35 +125,38 @@ struct TComparaisonConteneurs<String> {
 
 // The class-level comparer of one container type (TConteneur) for its
 // elements T: the starting order until DefinirComparateur installs another,
-// once. Lists and sets of the same T keep theirs apart.
+// once. Lists and sets of the same T keep theirs apart. Any thread may read
+// it while another installs it.
 template <class TConteneur, class T>
 class TComparateurDeConteneur {
  public:
   static void Definir(std::unique_ptr<IComparer<T>> AComparateur) {
-    if (FComparateurRemplace) LeverReaffectationDoubleNonAutorisee();
-    FComparateur = AComparateur.release();  // class-level: lives as long as the program
-    FComparateurRemplace = true;
+    if (FComparateurRemplace.exchange(true, std::memory_order_acq_rel)) LeverReaffectationDoubleNonAutorisee();
+    // Class-level: lives as long as the program.
+    FComparateur.store(AComparateur.release(), std::memory_order_release);
   }
   static const IComparer<T>& Comparateur() {
-    return FComparateur ? *FComparateur : TComparaisonConteneurs<T>::Comparateur();
+    const IComparer<T>* comparateur = FComparateur.load(std::memory_order_acquire);
+    return comparateur ? *comparateur : TComparaisonConteneurs<T>::Comparateur();
   }
   static int Comparer(const T& A, const T& B) {
-    if (const IComparer<T>* comparateur = FComparateur) [[unlikely]] return ComparerPar<T>(*comparateur, A, B);
+    if (const IComparer<T>* comparateur = FComparateur.load(std::memory_order_acquire)) [[unlikely]]
+      return ComparerPar<T>(*comparateur, A, B);
     return TComparaisonConteneurs<T>::Comparer(A, B);
   }
   // Runs AFaire with the comparison of T as a callable: inline when no
   // comparer was installed, through the installed one otherwise.
   template <class FFaire>
   static decltype(auto) AvecComparaison(FFaire&& AFaire) {
-    if (const IComparer<T>* comparateur = FComparateur) {
+    if (const IComparer<T>* comparateur = FComparateur.load(std::memory_order_acquire)) {
       return AFaire([comparateur](const T& A, const T& B) { return comparateur->Compare(A, B); });
     }
     return AFaire([](const T& A, const T& B) { return TComparaisonConteneurs<T>::Comparer(A, B); });
   }
 
  private:
-  static inline const IComparer<T>* FComparateur = nullptr;
-  static inline bool FComparateurRemplace = false;
+  static inline std::atomic<const IComparer<T>*> FComparateur{nullptr};
+  static inline std::atomic<bool> FComparateurRemplace{false};
 };
 
 }  // namespace ql

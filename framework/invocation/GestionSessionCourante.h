@@ -4,11 +4,13 @@
 
 #include "framework/invocation/I_SessionUtilisateur.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/VerificateurSequence.h"
 
 namespace ql {
 
 // One plain slot, not one per thread: requests are dispatched one at a time
-// on the thread that serves the end point.
+// on the thread that serves the end point, the first thread that reads or
+// sets the slot (checked in the builds with checks).
 class TGestionSessionCourante
     : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante, IAccesseurLectureEcritureSessionCourante> {
   QL_CLASSE(TGestionSessionCourante, TObjetInterfacable)
@@ -16,11 +18,22 @@ class TGestionSessionCourante
  public:
   TGestionSessionCourante() : TImplemente(true) {}
 
-  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override { ASession = FSession; }
-  void SetSessionCourante(const IPtr<ISessionUtilisateur>& ASession) override { FSession = ASession; }
+  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    ASession = FSession;
+  }
+  void SetSessionCourante(const IPtr<ISessionUtilisateur>& ASession) override {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    FSession = ASession;
+  }
+
+  // The end point is served by another thread from now on: the next one
+  // that reads or sets the slot becomes its thread.
+  void DetacherThread() { QL_DETACHER_SEQUENCE(FSequence); }
 
  private:
   IPtr<ISessionUtilisateur> FSession;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // Makes a session current for the time of one dispatched request and puts

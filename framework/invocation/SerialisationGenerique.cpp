@@ -87,6 +87,56 @@ bool CheminComplet(const std::vector<int32_t>& AChemin) {
       Format(SerialisationGenerique_RS_CheminParametreInconnu_S, String(AChemin)));
 }
 
+// The descriptions read from one stream in one call (a service with its
+// methods, parameters and record fields, recursively) share one budget of
+// elements: each element costs far more memory than its bytes on the wire, so
+// their number is bounded as a whole, and each is created only when its bytes
+// come to be read.
+struct TBudgetLecture {
+  const IFormatter* Formateur;
+  int32_t Restant;
+};
+thread_local TBudgetLecture* BudgetCourant = nullptr;
+
+// Opens the budget of a reading on AFormateur unless one is open for it
+// already; the nested readings on the same stream draw from the outermost.
+class TPorteeBudgetLecture {
+ public:
+  explicit TPorteeBudgetLecture(const IFormatter& AFormateur) : FPrecedent(BudgetCourant) {
+    if (FPrecedent == nullptr || FPrecedent->Formateur != &AFormateur) {
+      FBudget = {&AFormateur, kNombreMaxElementsDescriptionLue};
+      BudgetCourant = &FBudget;
+    }
+  }
+  ~TPorteeBudgetLecture() { BudgetCourant = FPrecedent; }
+  TPorteeBudgetLecture(const TPorteeBudgetLecture&) = delete;
+  TPorteeBudgetLecture& operator=(const TPorteeBudgetLecture&) = delete;
+
+  // One more element: refused, as unreadable data, past the budget.
+  void Consommer() {
+    if (--BudgetCourant->Restant < 0) throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  }
+
+ private:
+  TBudgetLecture* FPrecedent;
+  TBudgetLecture FBudget{};
+};
+
+// Reads a count, then the elements into AElements, each created only when its
+// bytes come to be read and charged to the description's budget.
+template <class T>
+void LireElementsDescription(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+                             std::vector<IPtr<T>>& AElements) {
+  TPorteeBudgetLecture budget(AFormateur);
+  const int32_t nombre = LireNombreElements(AFormateur);
+  AElements.clear();
+  for (int32_t i = 0; i < nombre; ++i) {
+    budget.Consommer();
+    AElements.push_back(Creer<T>(true));
+    AFormat->Deserialiser(IPtr<IInterface>(AElements.back()), AFormateur);
+  }
+}
+
 struct TInitialisationSerialisationGenerique {
   TInitialisationSerialisationGenerique() {
     QL_DECLARER_META_INFO_CLASSE(TInfoParametreServiceInvocable);
@@ -122,10 +172,7 @@ void TypeListeInfoParametresServiceInvocable::Serialiser(IFormatter& AFormateur,
 
 void TypeListeInfoParametresServiceInvocable::Deserialiser(IFormatter& AFormateur,
                                                            TypeClasseFormatSerialisation AFormat) {
-  const int32_t nombre = LireNombreElements(AFormateur);
-  Vider();
-  CreerInfoParametres(nombre);
-  for (const auto& parametre : Parametres) AFormat->Deserialiser(IPtr<IInterface>(parametre), AFormateur);
+  LireElementsDescription(AFormateur, AFormat, Parametres);
 }
 
 void TypeListeInfoParametresServiceInvocable::SerialiserPourTrace(IFormatter& AFormateur,
@@ -453,7 +500,8 @@ void TInfoMethodeServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClas
       AutorisationsSpeciales = static_cast<uint32_t>(AFormateur.LireInteger());
       Parametres.Deserialiser(AFormateur, AFormat);
       CalculerPile();
-      const int32_t nombre = LireNombreElements(AFormateur);
+      // Each coupling takes at least its two path lengths.
+      const int32_t nombre = AFormateur.LireNombreElements(2 * sizeof(int32_t));
       InfoCouplages.assign(static_cast<size_t>(nombre), {});
       for (auto& couplage : InfoCouplages) couplage.DeserialiserTout(AFormateur);
       return;
@@ -530,8 +578,7 @@ void TInfoServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseForma
   NomService = AFormateur.LireString();
   AutorisationsSpeciales = forme == TypeForme::Tout ? static_cast<uint32_t>(AFormateur.LireInteger())
                                                     : kAutorisationsSpecialesFormeV1;
-  DimensionnerMethodes(LireNombreElements(AFormateur));
-  for (const auto& methode : Methodes) AFormat->Deserialiser(IPtr<IInterface>(methode), AFormateur);
+  LireElementsDescription(AFormateur, AFormat, Methodes);
 }
 
 }  // namespace ql

@@ -36,6 +36,10 @@ QL_RESOURCESTRING(SerialisationGenerique_RS_SerialisateursIncompatibles,
                   u"Les types sérialisateurs de paramètres sont incompatibles.")
 QL_RESOURCESTRING(SerialisationGenerique_RS_CheminParametreInconnu_S, u"Aucun paramètre ne répond au chemin « %s ».")
 
+// The most elements (methods, parameters and record fields together) one
+// description read from a peer may hold.
+inline constexpr int32_t kNombreMaxElementsDescriptionLue = 16384;
+
 // How a parameter travels.
 QL_ENUMERATION(TypeModeParametre,
                mpEntrant,        // the value goes to the callee

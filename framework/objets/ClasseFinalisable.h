@@ -3,21 +3,33 @@
 //
 // A holder is a class used only through its static members. It creates its
 // object on first use, registers itself at that moment, and frees the object
-// in its own static Finaliser:
+// in its own static Finaliser. A holder reached from several threads guards
+// the creation with a lock of its own (a main-thread holder checks its
+// thread instead, QL_VERIFIER_THREAD_PRINCIPAL), and frees the object outside
+// the lock, since its destruction may reach the holder again:
 //
 //   class TSingletonHorloge : public TClasseFinalisable {
 //    public:
 //     static THorloge& Horloge() {
+//       std::lock_guard verrou(FVerrou);
 //       if (!FHorloge) {
 //         FHorloge = std::make_unique<THorloge>();
 //         Recenser<TSingletonHorloge>(cfFinalisationPrecoce);
 //       }
 //       return *FHorloge;
 //     }
-//     static void Finaliser() { FHorloge.reset(); }
+//     static void Finaliser() {
+//       std::unique_ptr<THorloge> horloge;  // freed after the lock is released
+//       std::lock_guard verrou(FVerrou);
+//       horloge.swap(FHorloge);
+//     }
 //    private:
+//     static inline std::mutex FVerrou;
 //     static inline std::unique_ptr<THorloge> FHorloge;
 //   };
+//
+// The lists are guarded by their own lock, held around the lists only: any
+// thread may register, a Finaliser runs with no lock of the lists held.
 #pragma once
 
 #include <cstdint>

@@ -2,15 +2,19 @@
 #include "framework/base/TextesBibliotheque.h"
 
 #include "framework/base/Format.h"
-#include "platform/Thread.h"
 
 namespace ql {
 
 TDictionnaireExtensions::TDictionnaireExtensions(bool /*AOrdreStrictSuppressions*/) {}
 
-TDictionnaireExtensions::~TDictionnaireExtensions() { Vider(); }
+TDictionnaireExtensions::~TDictionnaireExtensions() {
+  // The last owner may free it on another thread: it is that thread's now.
+  QL_DETACHER_SEQUENCE(FSequence);
+  Vider();
+}
 
 void TDictionnaireExtensions::SupprimerExtensionPartout(IInterface* AExtension) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   // The references are dropped once the map is consistent again, since an
   // object going may call back into the dictionary.
   std::vector<IPtr<IInterface>> retirees;
@@ -25,6 +29,7 @@ void TDictionnaireExtensions::SupprimerExtensionPartout(IInterface* AExtension) 
 }
 
 void TDictionnaireExtensions::AjouterExtension(const TGUID& AGuid, const IPtr<IInterface>& AExtension) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!AExtension) return;
   if (!FExtensions.try_emplace(AGuid, AExtension).second) {
     throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
@@ -37,6 +42,7 @@ void TDictionnaireExtensions::AjouterExtensions(const std::vector<TGUID>& AGuids
 }
 
 void TDictionnaireExtensions::SupprimerExtension(const TGUID& AGuid) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   auto it = FExtensions.find(AGuid);
   if (it == FExtensions.end()) return;
   // Held here: the entry that references it is about to go.
@@ -45,12 +51,14 @@ void TDictionnaireExtensions::SupprimerExtension(const TGUID& AGuid) {
 }
 
 void TDictionnaireExtensions::Vider() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   // Emptied before the objects are released, as in SupprimerExtensionPartout.
   std::unordered_map<TGUID, IPtr<IInterface>> anciennes;
   anciennes.swap(FExtensions);
 }
 
 bool TDictionnaireExtensions::TryGetNonType(const TGUID& AGuid, IPtr<IInterface>& AExtension) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   AExtension = nullptr;
   auto it = FExtensions.find(AGuid);
   if (it == FExtensions.end()) return false;
@@ -70,11 +78,7 @@ void TDictionnaireExtensions::LeverExtensionNonRecensee(const TGUID& AGuid) {
 }
 
 void TSingletonDictionnaireExtensions::VerifierThread() {
-  const uint32_t courant = platform::IdentifiantThreadCourant();
-  uint32_t enregistre = 0;
-  if (!FIdentifiantThread.compare_exchange_strong(enregistre, courant) && enregistre != courant) {
-    throw Exception(ChargerChaineRessource(DictionnaireExtensions_RS_AccesPlusieursThreads));
-  }
+  if (!FAffinite.Lier()) throw Exception(ChargerChaineRessource(DictionnaireExtensions_RS_AccesPlusieursThreads));
 }
 
 TDictionnaireExtensions& TSingletonDictionnaireExtensions::GetDictionnaireExtensions(

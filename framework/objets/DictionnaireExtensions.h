@@ -3,8 +3,6 @@
 // Components find each other through it rather than through globals.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +12,8 @@
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
 #include "framework/objets/Interface.h"
+#include "platform/Thread.h"
+#include "platform/VerificateurSequence.h"
 
 namespace ql {
 
@@ -25,7 +25,9 @@ QL_RESOURCESTRING(DictionnaireExtensions_RS_AccesPlusieursThreads,
 QL_DECLARER_EXCEPTION(EExtensionNonSupportee_GraveNePasIgnorer, Exception)
 
 // Owned by its owner as a plain object. Each registered object is kept alive
-// by the dictionary until its entry goes. No lock: one thread uses it.
+// by the dictionary until its entry goes. No lock: it belongs to the first
+// thread that uses it (checked in the builds with checks); its destruction
+// may happen elsewhere.
 class TDictionnaireExtensions {
  public:
   // The flag is accepted for the callers' sake; it changes nothing.
@@ -46,9 +48,15 @@ class TDictionnaireExtensions {
   // Removes the object registered under AGuid, under all its identifiers.
   virtual void SupprimerExtension(const TGUID& AGuid);
 
-  bool EstVide() const { return FExtensions.empty(); }
+  bool EstVide() const {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    return FExtensions.empty();
+  }
   void Vider();
-  bool Connait(const TGUID& AGuid) const { return FExtensions.contains(AGuid); }
+  bool Connait(const TGUID& AGuid) const {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    return FExtensions.contains(AGuid);
+  }
 
   // Asks the object registered under AGuid for the interface AGuid (a query,
   // not a cast): an object registered under an identifier it does not
@@ -79,6 +87,7 @@ class TDictionnaireExtensions {
   [[noreturn]] static void LeverExtensionNonRecensee(const TGUID& AGuid);
 
   std::unordered_map<TGUID, IPtr<IInterface>> FExtensions;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The process-wide dictionary, created on first use and freed at the early
@@ -98,9 +107,9 @@ class TSingletonDictionnaireExtensions : public TClasseFinalisable {
   static void VerifierThread();
 
   static inline std::unique_ptr<TDictionnaireExtensions> FDictionnaire;
-  // The first thread that reached the dictionary, 0 until then. Atomic so
-  // that two threads arriving first together cannot both be recorded.
-  static inline std::atomic<uint32_t> FIdentifiantThread{0};
+  // The first thread that reached the dictionary. Checked in every build:
+  // this refusal is the dictionary's own behaviour, not a debugging aid.
+  static inline platform::TAffiniteThread FAffinite;
 };
 
 }  // namespace ql

@@ -1,6 +1,7 @@
 #include "framework/options/OptionsWrapper.h"
 
 #include <array>
+#include <mutex>
 #include <vector>
 
 #include "framework/application/DossiersApplication.h"
@@ -47,8 +48,15 @@ TQuestionOuiNon& QuestionLectureOptions() {
   return question;
 }
 
-std::vector<TFabriqueOptionsWrapper>& ClassesEnregistrees() {
-  static std::vector<TFabriqueOptionsWrapper> classes;
+// The classes registered, guarded by their lock: units register during
+// their static initialisation, and any thread may.
+struct TClassesEnregistrees {
+  std::mutex Verrou;
+  std::vector<TFabriqueOptionsWrapper> Fabriques;
+};
+
+TClassesEnregistrees& ClassesEnregistrees() {
+  static TClassesEnregistrees classes;
   return classes;
 }
 
@@ -388,12 +396,21 @@ TSimulationRepertoireOptions::~TSimulationRepertoireOptions() { RepertoireSimule
 
 // ---- Start-up loading ----
 
-void EnregistrerOptionsWrapper(TFabriqueOptionsWrapper AFabrique) { ClassesEnregistrees().push_back(AFabrique); }
+void EnregistrerOptionsWrapper(TFabriqueOptionsWrapper AFabrique) {
+  TClassesEnregistrees& classes = ClassesEnregistrees();
+  std::lock_guard verrou(classes.Verrou);
+  classes.Fabriques.push_back(AFabrique);
+}
 
 void ChargerOptionsEnregistrees() {
-  std::vector<TFabriqueOptionsWrapper> classes;
-  classes.swap(ClassesEnregistrees());
-  for (TFabriqueOptionsWrapper fabrique : classes) fabrique()->LireFichier();
+  std::vector<TFabriqueOptionsWrapper> fabriques;
+  {
+    TClassesEnregistrees& classes = ClassesEnregistrees();
+    std::lock_guard verrou(classes.Verrou);
+    fabriques.swap(classes.Fabriques);
+  }
+  // Read without the lock: a wrapper may register classes in turn.
+  for (TFabriqueOptionsWrapper fabrique : fabriques) fabrique()->LireFichier();
 }
 
 TQuestionOuiNon DefinirQuestionLectureOptions(TQuestionOuiNon AQuestion) {

@@ -16,8 +16,8 @@ class TInfosGlobalesComparateurs : public TClasseNonInstanciable {
  public:
   // The comparer of the type: the one kept for it, else the comparer its
   // DefaultComparer attribute names, else the rule of its kind; nil when
-  // there is none (absent type information included). Each type is computed
-  // once, an absent answer kept too.
+  // there is none (absent type information included). Each type's answer is
+  // kept once given, an absent answer too; any thread may ask.
   //
   // Rules by kind, ATaille being the size of a value:
   //   integer: 4 bytes ComparerInteger (signed); 2 bytes ComparerWord and

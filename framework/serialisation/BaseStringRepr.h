@@ -15,8 +15,9 @@ class TInfosGlobalesStringRepr : public TClasseNonInstanciable {
  public:
   // The declaration kept for the type, else the one its first
   // DefaultStringRepr attribute names; nil when none (absent type
-  // information included). Each type is computed once. ATaille is not used:
-  // it keeps the shape of the other registries.
+  // information included). Each type's answer is kept once given; any
+  // thread may ask. ATaille is not used: it keeps the shape of the other
+  // registries.
   static TClassStringReprDecl GetStringRepr(const TTypeInfo* AInfo, int32_t ATaille);
 };
 

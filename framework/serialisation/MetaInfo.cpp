@@ -15,6 +15,16 @@ IPtr<IMetaInfoClasse> TMetaInfo::GetMetaInfoClasse() {
   return TSingletonMetaInfo::GetMetaInfoClasse(ClassType());
 }
 
+bool TMetaInfo::AttacherExtension(const TGUID& AGuid, IAvecConteneur* AExtension) {
+  TSectionMetaInfo section;
+  return TImplemente::AttacherExtension(AGuid, AExtension);
+}
+
+bool TMetaInfo::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
+  TSectionMetaInfo section;
+  return TImplemente::ObtenirInterface(AIID, AInterface);
+}
+
 // ---- TMetaInfoClasse ----
 
 TMetaInfoClasse::TMetaInfoClasse(TClasse AClasse, IPtr<IMetaInfoClasse> AParente)
@@ -28,6 +38,7 @@ void TListeMetaInfo::AjouterSousNom(StringView ANom, const IPtr<IMetaInfo>& AMet
 
 IPtr<IMetaInfo> TListeMetaInfo::GetMetaInfo(const TGUID& AGuid, StringView ANom,
                                             const std::vector<String>& AAutresNoms) {
+  std::lock_guard verrou(FVerrou);
   if (auto it = FAssocGuidInterface.find(AGuid); it != FAssocGuidInterface.end()) return it->second;
   IPtr<IMetaInfo> entree(Nouveau<TMetaInfo>(AGuid, 1, String(ANom)));
   FAssocGuidInterface.emplace(AGuid, entree);
@@ -37,32 +48,40 @@ IPtr<IMetaInfo> TListeMetaInfo::GetMetaInfo(const TGUID& AGuid, StringView ANom,
 }
 
 IPtr<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(TClasse AClasse) {
+  std::lock_guard verrou(FVerrou);
+  return MetaInfoClasse(AClasse);
+}
+
+IPtr<IMetaInfoClasse> TListeMetaInfo::MetaInfoClasse(TClasse AClasse) {
   if (AClasse == nullptr) return nullptr;
-  const String nom = CleNomMetaInfo(AClasse->ClassName());
-  if (auto it = FAssocStringInterface.find(nom); it != FAssocStringInterface.end()) {
-    for (const IPtr<IMetaInfo>& entree : it->second) {
-      IPtr<IMetaInfoClasse> classe;
-      if (Supports<IMetaInfoClasse>(entree, classe) && classe->GetClasse() == AClasse) return classe;
-    }
-  }
+  if (auto it = FParClasse.find(AClasse); it != FParClasse.end()) return it->second;
   // The parent first, so that the whole ancestry gets its entries.
-  IPtr<IMetaInfoClasse> parente = GetMetaInfoClasse(AClasse->Parent);
+  IPtr<IMetaInfoClasse> parente = MetaInfoClasse(AClasse->Parent);
   IPtr<IMetaInfoClasse> entree(Nouveau<TMetaInfoClasse>(AClasse, std::move(parente)));
-  FAssocStringInterface[nom].push_back(IPtr<IMetaInfo>(entree));
+  FAssocStringInterface[CleNomMetaInfo(AClasse->ClassName())].push_back(IPtr<IMetaInfo>(entree));
+  FParClasse.emplace(AClasse, entree);
   return entree;
 }
 
 IPtr<IMetaInfo> TListeMetaInfo::GetMetaInfoParNom(StringView ANom) const {
-  auto it = FAssocStringInterface.find(CleNomMetaInfo(ANom));
+  const String cle = CleNomMetaInfo(ANom);
+  std::lock_guard verrou(FVerrou);
+  auto it = FAssocStringInterface.find(cle);
   if (it == FAssocStringInterface.end() || it->second.size() != 1) return nullptr;
   return it->second.front();
 }
 
 // ---- TSingletonMetaInfo ----
 
+std::recursive_mutex& TSingletonMetaInfo::Section() {
+  // Never destroyed: entries may still be queried while the process exits.
+  static std::recursive_mutex& section = *new std::recursive_mutex;
+  return section;
+}
+
 TListeMetaInfo& TSingletonMetaInfo::Liste() {
+  std::lock_guard verrou(Section());
   if (!FListe) {
-    FSection = std::make_unique<std::recursive_mutex>();
     FListe = std::make_unique<TListeMetaInfo>();
     Recenser<TSingletonMetaInfo>(cfFinalisationPrecoce);
   }
@@ -80,20 +99,18 @@ IPtr<IMetaInfoClasse> TSingletonMetaInfo::GetMetaInfoClasse(TClasse AClasse) {
 
 IPtr<IMetaInfo> TSingletonMetaInfo::GetMetaInfoParNom(StringView ANom) { return Liste().GetMetaInfoParNom(ANom); }
 
-// Entering before any declaration creates the registry, so that the section
-// exists; the system always declares first.
-void TSingletonMetaInfo::EntrerSectionCritique() {
-  Liste();
-  FSection->lock();
-}
+void TSingletonMetaInfo::EntrerSectionCritique() { Section().lock(); }
 
-void TSingletonMetaInfo::SortirSectionCritique() {
-  if (FSection) FSection->unlock();
-}
+void TSingletonMetaInfo::SortirSectionCritique() { Section().unlock(); }
 
 void TSingletonMetaInfo::Finaliser() {
-  FSection.reset();
-  FListe.reset();
+  std::unique_ptr<TListeMetaInfo> liste;
+  {
+    std::lock_guard verrou(Section());
+    liste = std::move(FListe);
+  }
+  // Freed outside the section: entries going free their instantiators and
+  // extensions, whose code may look the registry up again.
 }
 
 // ---- TCustomInstanciateur ----

@@ -53,6 +53,13 @@ class TMetaInfo : public TImplemente<TObjetInterfacableExtensible, ICacheGuid, I
   // The entry of this object's own class.
   IPtr<IMetaInfoClasse> GetMetaInfoClasse() override;
 
+  // Under the registry's critical section: any thread may attach to an entry
+  // (declaring a class's instantiators) while others query it.
+  bool AttacherExtension(const TGUID& AGuid, IAvecConteneur* AExtension) override;
+
+ protected:
+  bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override;
+
  private:
   TGUID FGuid;
   int32_t FMarque;
@@ -73,7 +80,8 @@ class TMetaInfoClasse : public TImplemente<TMetaInfo, IMetaInfoClasse> {
   IPtr<IMetaInfoClasse> FParente;
 };
 
-// The registry itself. No lock of its own: see TSingletonMetaInfo.
+// The registry itself. Each operation holds the registry's lock around its
+// own tables only, so any thread may declare and look up at any time.
 class TListeMetaInfo : public TObject {
   QL_CLASSE(TListeMetaInfo, TObject)
 
@@ -88,34 +96,46 @@ class TListeMetaInfo : public TObject {
   IPtr<IMetaInfo> GetMetaInfoParNom(StringView ANom) const;
 
  private:
+  // Under FVerrou.
+  IPtr<IMetaInfoClasse> MetaInfoClasse(TClasse AClasse);
   void AjouterSousNom(StringView ANom, const IPtr<IMetaInfo>& AMetaInfo);
+
+  mutable std::mutex FVerrou;
 
   // Upper-case name → entries sharing it, in declaration order.
   std::unordered_map<String, std::vector<IPtr<IMetaInfo>>> FAssocStringInterface;
   std::unordered_map<TGUID, IPtr<IMetaInfo>> FAssocGuidInterface;
+  // The class entries again, by class: found without querying entries,
+  // which takes the critical section (never under FVerrou).
+  std::unordered_map<TClasse, IPtr<IMetaInfoClasse>> FParClasse;
 };
 
-// The one registry of the process and its critical section, created together
-// on first use and freed at the early finalisation.
+// The one registry of the process, created on first use and freed at the
+// early finalisation, and its critical section, which lives as long as the
+// process so that no thread ever reaches a freed lock. The registry locks
+// its own operations; the section is for code that needs a lookup and what
+// it does with the answer (an instantiation) to happen as one step.
 class TSingletonMetaInfo : public TClasseFinalisable {
  public:
   static IPtr<IMetaInfo> GetMetaInfo(const TGUID& AGuid, StringView ANom, const std::vector<String>& AAutresNoms = {});
   static IPtr<IMetaInfoClasse> GetMetaInfoClasse(TClasse AClasse);
   static IPtr<IMetaInfo> GetMetaInfoParNom(StringView ANom);
 
-  // Bracket the lookups and instantiations of code that may run on several
-  // threads. The section is re-entrant.
+  // Bracket a lookup and the instantiation that follows, for code that may
+  // run on several threads. The section is re-entrant; the registry is
+  // created and freed under it.
   static void EntrerSectionCritique();
   static void SortirSectionCritique();
 
-  // Frees the section, then the registry.
+  // Frees the registry; a later use creates a new one.
   static void Finaliser();
 
  private:
+  static std::recursive_mutex& Section();
   static TListeMetaInfo& Liste();
 
+  // Under Section().
   static inline std::unique_ptr<TListeMetaInfo> FListe;
-  static inline std::unique_ptr<std::recursive_mutex> FSection;
 };
 
 // Holds the registry's critical section for a scope.

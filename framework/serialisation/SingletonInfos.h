@@ -1,7 +1,7 @@
 // A process-wide dictionary from type information to one answer about the
 // type (its comparer, its serializer...): the answer is computed on the first
 // question about a type and kept, an absent answer (the default value of T)
-// as well, so that no type is ever computed twice.
+// as well, so that a type's answer never changes once given.
 #pragma once
 
 #include <cstdint>
@@ -20,16 +20,19 @@ class TSingletonInfosGlobales {
   using TCalcul = T (*)(const TTypeInfo* AInfo, int32_t ATaille);
 
   // The answer kept for AInfo; otherwise ACalcul's answer, kept. Absent type
-  // information answers absent. Several threads may ask at once: computing
-  // happens under the dictionary's lock, so a computation must not ask this
-  // dictionary again.
+  // information answers absent. Several threads may ask at once: the lock
+  // guards the dictionary only, so a computation runs without it and may ask
+  // this dictionary again. Threads that ask about the same new type together
+  // may each compute it; the first answer kept is the one every caller gets.
   T Chercher(const TTypeInfo* AInfo, int32_t ATaille, TCalcul ACalcul) {
     if (AInfo == nullptr) return T{};
-    std::lock_guard verrou(FSection);
-    if (auto it = FDictionnaire.find(AInfo); it != FDictionnaire.end()) return it->second;
+    {
+      std::lock_guard verrou(FSection);
+      if (auto it = FDictionnaire.find(AInfo); it != FDictionnaire.end()) return it->second;
+    }
     T reponse = ACalcul(AInfo, ATaille);
-    FDictionnaire.emplace(AInfo, reponse);
-    return reponse;
+    std::lock_guard verrou(FSection);
+    return FDictionnaire.try_emplace(AInfo, std::move(reponse)).first->second;
   }
 
   // Sets the answer for AInfo (replacing any kept one).

@@ -5,6 +5,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "framework/containers/Generics.HashMap.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 
@@ -85,6 +86,7 @@ std::map<TDebugType, TypeEnsemble<String>>& TDebuggerListeImage::Dictionnaire() 
 }
 
 void TDebuggerListeImage::Tracer(TDebugType AType, StringView ATexte) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   if (!EstActif() || ATexte.empty()) return;
   Dictionnaire()[AType].Add(String(ATexte));
 }
@@ -93,9 +95,13 @@ void TDebuggerListeImage::TraceImgRessource(StringView AImgRes) { Tracer(dtPng, 
 void TDebuggerListeImage::TraceTexteBrut(StringView ATexte) { Tracer(dtTextBrut, ATexte); }
 void TDebuggerListeImage::TraceTabulaFontChar(StringView AChars) { Tracer(dtTabulaChar, AChars); }
 
-void TDebuggerListeImage::Reset() { Dictionnaire().clear(); }
+void TDebuggerListeImage::Reset() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  Dictionnaire().clear();
+}
 
 TypeEnsemble<String> TDebuggerListeImage::Liste(TDebugType AType) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   const auto entree = Dictionnaire().find(AType);
   return entree == Dictionnaire().end() ? TypeEnsemble<String>() : entree->second;
 }

@@ -49,7 +49,8 @@ class TTamponEvaluationsDebogueur : public TClasseFinalisable {
 // The kinds of drawn names, in this order.
 enum TDebugType : uint8_t { dtTabulaChar, dtPng, dtTextBrut };
 
-// Class-level record of what the user interface draws. Main thread only.
+// Class-level record of what the user interface draws. Main thread only
+// (checked in the builds with checks).
 class TDebuggerListeImage : public TClasseNonInstanciable {
  public:
   // Each adds the text to the set of its kind (dtPng, dtTextBrut,

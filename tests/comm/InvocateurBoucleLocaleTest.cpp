@@ -23,6 +23,7 @@
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/ThreadsDeTest.h"
 
 namespace ql {
 namespace {
@@ -602,6 +603,24 @@ TEST_F(BoucleLocale, ARequestLeftUnansweredEndsTheWaitWithAnAbort) {
   const auto abandon = Attraper<EAbort>([&] { Envoyer(IServiceEssai::IID, kSlotLireJetonAnnexe, {}, 0x80000); });
   EXPECT_EQ(abandon.Message(), u"L'attente a été interrompue avant d'obtenir une réponse.");
   EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
+}
+
+// The connection and the current session of its serving side belong to the
+// thread that uses them, until they are handed over together.
+TEST_F(BoucleLocale, TheConnectionBelongsToOneThreadUntilHandedOver) {
+  String b = u"abc";
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { essai->Concatener(5, b); }), "thread [0-9]+\\.");
+
+  connexion->DetacherThread();
+  sessionCourante->DetacherThread();
+  String recu;
+  test::SurUnAutreThread([&] {
+    String c = u"abc";
+    essai->Concatener(5, c);
+    recu = c;
+  });
+  EXPECT_EQ(recu, u"abcd");
+  QL_EXPECT_MAUVAIS_THREAD(essai->Concatener(5, b), "thread [0-9]+\\.");
 }
 
 TEST_F(BoucleLocale, AClosedConnectionEndsLentCallbacksAndRefusesCalls) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -125,6 +126,32 @@ TEST(BoucleEvenements, ExceptionDUnTravailQuitteLExecution) {
   EXPECT_THROW(boucle.ExecuterPrets(), std::runtime_error);
   boucle.ExecuterPrets();
   EXPECT_TRUE(suivant);
+}
+
+// Work is move-only: it may own what it carries, runs once, and what it
+// owns goes with it (or with the loop, for work that never ran).
+TEST(BoucleEvenements, TravailEtMinuterieQuiPossedentUnUniquePtr) {
+  TBoucleEvenements boucle;
+  std::vector<int> recus;
+  std::thread posteur([&] {
+    auto valeur = std::make_unique<int>(7);
+    boucle.Poster([&recus, valeur = std::move(valeur)] { recus.push_back(*valeur); });
+  });
+  posteur.join();
+  boucle.ProgrammerMinuterie(0, [&recus, valeur = std::make_unique<int>(8)] { recus.push_back(*valeur); });
+  EXPECT_TRUE(TournerJusqua(boucle, [&] { return recus.size() == 2; }));
+  boucle.ExecuterPrets();
+  std::sort(recus.begin(), recus.end());
+  EXPECT_EQ(recus, (std::vector<int>{7, 8}));
+
+  auto temoin = std::make_shared<int>(0);
+  {
+    TBoucleEvenements autre;
+    autre.Poster([garde = std::make_unique<std::shared_ptr<int>>(temoin)] {});
+    autre.ProgrammerMinuterie(60'000, [garde = std::make_unique<std::shared_ptr<int>>(temoin)] {});
+    EXPECT_EQ(temoin.use_count(), 3);
+  }
+  EXPECT_EQ(temoin.use_count(), 1);
 }
 
 class BoucleEvenementsSignaux : public ::testing::TestWithParam<int> {};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/base/TextesBibliotheque.h"
+
 namespace ql {
 
 namespace {
@@ -15,6 +17,12 @@ bool EstFormat(TypeClasseFormatSerialisation AFormat) {
 }
 
 }  // namespace
+
+int64_t VerifierTailleValeurLue(int64_t ATaille) {
+  if (ATaille < 0 || ATaille > kTailleMaxValeurLue)
+    throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  return ATaille;
+}
 
 void LibererObjetParametre(TObject* AObjet) {
   if (AObjet == nullptr) return;

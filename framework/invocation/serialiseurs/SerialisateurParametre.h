@@ -27,6 +27,10 @@ namespace ql {
 // the wire is refused beyond it before anything is allocated.
 inline constexpr int64_t kTailleMaxValeurLue = 64 * 1024 * 1024;
 
+// Refuses, as unreadable data, a value size from a peer that is negative or
+// past kTailleMaxValeurLue; returns it otherwise.
+int64_t VerifierTailleValeurLue(int64_t ATaille);
+
 // The container of one value, made by its serializer in the container's own
 // storage (InitialiserValeur) and ended there when the container goes
 // (DetruireValeur).

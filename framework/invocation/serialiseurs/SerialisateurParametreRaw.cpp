@@ -2,18 +2,13 @@
 
 #include <cstring>
 
-#include "framework/base/TextesBibliotheque.h"
-
 namespace ql {
 
 namespace {
 
 // A size read from a peer: a negative or huge one would make a container of
 // absurd size.
-int32_t VerifierTailleLue(int32_t ATaille) {
-  if (ATaille < 0 || ATaille > kTailleMaxValeurLue) throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
-  return ATaille;
-}
+int32_t VerifierTailleLue(int32_t ATaille) { return static_cast<int32_t>(VerifierTailleValeurLue(ATaille)); }
 
 struct TInitialisationSerialisateurParametreRaw {
   TInitialisationSerialisateurParametreRaw() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRaw); }

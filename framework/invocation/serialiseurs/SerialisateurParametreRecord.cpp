@@ -10,7 +10,7 @@ struct TInitialisationSerialisateurParametreRecord {
   TInitialisationSerialisateurParametreRecord() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRecord); }
 } const InitialisationSerialisateurParametreRecord;
 
-int32_t ArrondirAuMultiple(int32_t AValeur, int32_t AMultiple) {
+int64_t ArrondirAuMultiple(int64_t AValeur, int64_t AMultiple) {
   return AMultiple <= 1 ? AValeur : (AValeur + AMultiple - 1) / AMultiple * AMultiple;
 }
 
@@ -21,8 +21,10 @@ TSerialisateurParametreRecord::TSerialisateurParametreRecord(bool ALibererALaDer
 
 int32_t TSerialisateurParametreRecord::AjouterChamps(int32_t ANombre) { return FChamps.CreerInfoParametres(ANombre); }
 
+// The fields may come from a peer: their sizes add up in 64 bits, and a
+// record larger than a value may be is refused before anything is laid out.
 void TSerialisateurParametreRecord::CalculerDisposition() {
-  int32_t taille = 0;
+  int64_t taille = 0;
   int32_t alignement = 1;
   for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
     TInfoParametreServiceInvocable* champ = FChamps.Get(i);
@@ -31,11 +33,15 @@ void TSerialisateurParametreRecord::CalculerDisposition() {
       taille = ArrondirAuMultiple(taille, alignementChamp);
       alignement = std::max(alignement, alignementChamp);
     }
-    champ->Offset = taille;
+    VerifierTailleValeurLue(taille);
+    champ->Offset = static_cast<int32_t>(taille);
     taille += champ->Taille();
   }
-  FAlignement = FEstCompacte ? 1 : alignement;
-  FTaille = ArrondirAuMultiple(taille, FAlignement);
+  const int32_t alignementRecord = FEstCompacte ? 1 : alignement;
+  taille = ArrondirAuMultiple(taille, alignementRecord);
+  VerifierTailleValeurLue(taille);
+  FAlignement = alignementRecord;
+  FTaille = static_cast<int32_t>(taille);
 }
 
 bool TSerialisateurParametreRecord::EstGere() {

@@ -1,7 +1,5 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauTailleFixe.h"
 
-#include "framework/base/TextesBibliotheque.h"
-
 namespace ql {
 
 namespace {
@@ -53,8 +51,8 @@ void TSerialisateurParametreTableauTailleFixe::DeserialiserTout(IFormatter& AFor
                                                                 TypeClasseFormatSerialisation AFormat) {
   TSerialisateurParametreTableau::DeserialiserTout(AFormateur, AFormat);
   const int32_t nombre = AFormateur.LireInteger();
-  if (nombre < 0 || static_cast<int64_t>(TailleElement()) * nombre > kTailleMaxValeurLue)
-    throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  VerifierTailleValeurLue(nombre);
+  VerifierTailleValeurLue(static_cast<int64_t>(TailleElement()) * nombre);
   FNombreElements = nombre;
 }
 

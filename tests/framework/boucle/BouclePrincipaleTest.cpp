@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "framework/base/Exception.h"
+#include "tests/commun/ThreadsDeTest.h"
 
 namespace ql {
 namespace {
@@ -76,6 +78,38 @@ TEST(BouclePrincipale, MinuterieAnnuleeNeSExecutePas) {
   for (int tour = 0; tour < 1000 && !temoin; ++tour) TBouclePrincipale::ExecuterTour(10);
   EXPECT_TRUE(temoin);
   EXPECT_FALSE(annuleeExecutee);
+}
+
+// Posted work may own what it carries: a std::unique_ptr crosses from the
+// posting thread to the main thread with the work, as Synchroniser's does.
+TEST(BouclePrincipale, TravailPosteQuiPossedeUnUniquePtr) {
+  int recu = 0;
+  std::atomic<bool> poste{false};
+  std::unique_ptr<int> rendu;
+  std::thread posteur([&] {
+    TBouclePrincipale::Poster([&recu, valeur = std::make_unique<int>(5)] { recu = *valeur; });
+    poste = true;
+    TBouclePrincipale::Synchroniser([&rendu, valeur = std::make_unique<int>(6)]() mutable { rendu = std::move(valeur); });
+  });
+  for (int tour = 0; tour < 100000 && !(poste && rendu); ++tour) TBouclePrincipale::ExecuterTour(10);
+  posteur.join();
+  EXPECT_EQ(recu, 5);
+  ASSERT_TRUE(rendu);
+  EXPECT_EQ(*rendu, 6);
+}
+
+// Timers and runs of the loop belong to the main thread; posting and waking
+// do not.
+TEST(BouclePrincipale, LesMinuteriesEtLesToursSontAuThreadPrincipal) {
+  test::SurUnAutreThread([] {
+    TBouclePrincipale::Poster([] {});
+    TBouclePrincipale::Reveiller();
+  });
+  TBouclePrincipale::ExecuterTravauxPrets();
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([] { TBouclePrincipale::ProgrammerMinuterie(0, [] {}); }),
+                           "the main thread\\.");
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([] { TBouclePrincipale::ExecuterTour(0); }),
+                           "the main thread\\.");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "framework/invocation/SessionUtilisateurSimple.h"
+#include "tests/commun/ThreadsDeTest.h"
 
 namespace ql {
 namespace {
@@ -40,6 +41,16 @@ TEST(GestionSessionCourante, TheTemporarySessionIsRestoredWhenTheRequestRaises) 
 
   // Without a manager, nothing happens.
   EXPECT_NO_THROW(TSessionCouranteTemporaire(nullptr, requete));
+}
+
+// The slot belongs to the thread that serves the end point: the first one
+// that reads or sets it.
+TEST(GestionSessionCourante, BelongsToTheThreadThatServesTheEndPoint) {
+  IPtr<TGestionSessionCourante> gestion = Creer<TGestionSessionCourante>();
+  IPtr<ISessionUtilisateur> session = Creer<TSessionUtilisateurSimple>();
+  test::SurUnAutreThread([&] { gestion->SetSessionCourante(session); });
+  IPtr<ISessionUtilisateur> lue;
+  QL_EXPECT_MAUVAIS_THREAD(gestion->GetSessionCourante(lue), "thread [0-9]+\\.");
 }
 
 }  // namespace

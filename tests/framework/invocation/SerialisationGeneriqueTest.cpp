@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
@@ -10,6 +14,9 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "tests/commun/PicMemoire.h"
+#include "tests/commun/RoleEnfant.h"
 
 namespace ql {
 namespace {
@@ -341,6 +348,90 @@ TEST(SerialisationGenerique, ImpossibleCountIsRefusedBeforeAllocation) {
   auto service = Creer<TInfoServiceInvocable>(true);
   EXPECT_THROW(service->Deserialiser(*lecteur, TFSTout::Classe()), EReadError);
   EXPECT_EQ(service->NombreMethodes(), 0);
+}
+
+// Descriptions a hostile peer may send, each of kTailleDescriptionHostile
+// bytes: counts as large as the bytes left allow, over zeros that read as
+// empty elements.
+constexpr int32_t kTailleDescriptionHostile = 1024 * 1024;
+constexpr char kRoleDescriptionHostile[] = "SerialisationGeneriqueEnfant.DISABLED_LitUneDescriptionHostile";
+
+std::vector<uint8_t> OctetsDeService(const IPtr<TInfoServiceInvocable>& AService) {
+  IPtr<IBinaryFormatter> ecrivain = Creer<TBinaryFormatter>(TEncoding::UTF8(), nullptr, true);
+  TFSTout::Classe()->Serialiser(IPtr<IInterface>(AService), *ecrivain);
+  return static_cast<TMemoryStream*>(ecrivain->GetFlux())->Bytes();
+}
+
+void EcrireEntier(std::vector<uint8_t>& AOctets, size_t APosition, int32_t AValeur) {
+  for (size_t i = 0; i < 4; ++i) AOctets[APosition + i] = static_cast<uint8_t>(static_cast<uint32_t>(AValeur) >> (8 * i));
+}
+
+// "Methodes": a service announcing a method per byte, the zeros reading as
+// empty methods. "Champs": records nested four deep, each announcing half
+// the description's size in fields though only the first is there.
+std::vector<uint8_t> DescriptionHostile(StringView AForme) {
+  constexpr int32_t kNombreAnnonce = kTailleDescriptionHostile / 2;
+  std::vector<uint8_t> octets;
+  if (AForme == u"Methodes") {
+    auto service = Creer<TInfoServiceInvocable>(true);
+    service->DimensionnerMethodes(1);
+    octets = OctetsDeService(service);
+    // The method count is the integer just before the one method (17 zero-length bytes).
+    EcrireEntier(octets, octets.size() - 17 - 4, kNombreAnnonce);
+  } else {
+    IPtr<ISerialisateurParametre> serialisateur = Raw(4);
+    for (int niveau = 0; niveau < 4; ++niveau) {
+      auto record = Creer<TSerialisateurParametreRecord>(true);
+      TInfoParametreServiceInvocable* champ = record->GetChamp(record->AjouterChamps(1));
+      champ->Nom = u"Z";
+      champ->DefinirSerialisateur(serialisateur);
+      record->CalculerDisposition();
+      serialisateur = IPtr<ISerialisateurParametre>(record);
+    }
+    auto service = Creer<TInfoServiceInvocable>(true);
+    service->Methodes.push_back(Methode(u"M", {{u"P", M{mpEntrant}, serialisateur}}));
+    octets = OctetsDeService(service);
+    // Each record's field count comes just before its field named "Z".
+    const std::vector<uint8_t> champZ = {1, 0, 0, 0, 1, 0, 0, 0, 'Z'};
+    for (auto i = octets.begin(); (i = std::search(i, octets.end(), champZ.begin(), champZ.end())) != octets.end(); ++i)
+      EcrireEntier(octets, static_cast<size_t>(i - octets.begin()), kNombreAnnonce);
+  }
+  octets.resize(kTailleDescriptionHostile);
+  return octets;
+}
+
+// The role reads one hostile description and reports whether it was refused
+// and how much the peak memory grew while reading it.
+TEST(SerialisationGeneriqueEnfant, DISABLED_LitUneDescriptionHostile) {
+  String forme;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Forme", forme));
+  IPtr<IBinaryFormatter> lecteur =
+      Creer<TBinaryFormatter>(TEncoding::UTF8(), new TBytesStream(DescriptionHostile(forme)), true);
+  const int64_t avant = test::PicMemoireResidente();
+  bool refusee = false;
+  try {
+    Creer<TInfoServiceInvocable>(true)->Deserialiser(*lecteur, TFSTout::Classe());
+  } catch (const Exception&) {
+    refusee = true;
+  }
+  test::SignalerAuParent(std::to_string(refusee) + " " + std::to_string(test::PicMemoireResidente() - avant));
+}
+
+TEST(SerialisationGenerique, HostileDescriptionIsRefusedWithinASmallMultipleOfItsSize) {
+  for (const char* forme : {"Methodes", "Champs"}) {
+    SCOPED_TRACE(forme);
+    auto enfant = test::LancerRoleEnfant(kRoleDescriptionHostile, {"-Forme", forme});
+    const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
+    EXPECT_EQ(enfant->Attendre(), 0);
+    ASSERT_TRUE(ligne);
+    std::istringstream resultat(*ligne);
+    int refusee = 0;
+    int64_t croissance = -1;
+    resultat >> refusee >> croissance;
+    EXPECT_EQ(refusee, 1);
+    EXPECT_GE(croissance, 0);
+    EXPECT_LE(croissance, 8 * static_cast<int64_t>(kTailleDescriptionHostile));
+  }
 }
 
 TEST(SerialisationGenerique, EstSansSortie) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "tests/commun/ThreadsDeTest.h"
 
 namespace ql {
 namespace {
@@ -136,6 +139,31 @@ TEST_F(ClasseFinalisable, FinaliserRegisteringAgainStopsAfter101Growths) {
   TClasseFinalisable::FinaliserTout(cfFinalisationThread);
   EXPECT_EQ(TRecidiviste::FAppels, 102);
   EXPECT_EQ(Journal, (std::vector<std::string>{"A"}));
+}
+
+// Counts its finalisations, from any thread.
+class TCompte : public TClasseFinalisable {
+ public:
+  static void Finaliser() { ++FAppels; }
+  static inline std::atomic<int> FAppels{0};
+};
+
+// The process-wide lists are shared by every thread: registrations from 8
+// threads at once, while one of them finalises the early list again and
+// again, are each finalised exactly once.
+TEST_F(ClasseFinalisable, EightThreadsRegisterWhileTheEarlyListIsFinalised) {
+  constexpr int kThreads = 8;
+  constexpr int kParThread = 200;
+  TCompte::FAppels = 0;
+  test::EnMemeTemps(kThreads, [](int AThread) {
+    for (int i = 0; i < kParThread; ++i) {
+      TClasseFinalisable::Recenser<TCompte>(cfFinalisationPrecoce);
+      TClasseFinalisable::Recenser<TCompte>(cfFinalisationTardive);
+      if (AThread == 0 && i % 10 == 0) TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
+    }
+  });
+  TClasseFinalisable::FinaliserTout(cfFinalisationTardive);
+  EXPECT_EQ(TCompte::FAppels.load(), 2 * kThreads * kParThread);
 }
 
 }  // namespace

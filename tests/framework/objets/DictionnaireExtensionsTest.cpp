@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "framework/objets/ObjetInterfacable.h"
+#include "tests/commun/ThreadsDeTest.h"
 
 namespace ql {
 namespace {
@@ -172,6 +174,20 @@ TEST(DictionnaireExtensions, ObjectGoingMayRemoveAnother) {
   dictionnaire.SupprimerExtension(IJournal::IID);
   EXPECT_EQ(destructions, 2);
   EXPECT_TRUE(dictionnaire.Connait(IAbsent::IID));
+}
+
+// A dictionary belongs to the first thread that uses it; the last owner may
+// free it anywhere.
+TEST(DictionnaireExtensions, BelongsToTheThreadThatUsesItFirst) {
+  int destructions = 0;
+  auto dictionnaire = std::make_unique<TDictionnaireExtensions>();
+  dictionnaire->AjouterExtension(IJournal::IID, Creer<TService>(&destructions));
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { dictionnaire->Connait(IJournal::IID); }),
+                           "thread [0-9]+\\.");
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { dictionnaire->SupprimerExtension(IJournal::IID); }),
+                           "thread [0-9]+\\.");
+  test::SurUnAutreThread([&] { dictionnaire.reset(); });
+  EXPECT_EQ(destructions, 1);
 }
 
 TEST(SingletonDictionnaireExtensions, ReachedFromOneThreadOnlyAndFreedEarly) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "framework/base/Format.h"
 #include "framework/serialisation/ObjetSerialisable.h"
+#include "tests/commun/ThreadsDeTest.h"
 
 namespace ql {
 
@@ -132,6 +136,50 @@ TEST(SingletonMetaInfo, AnEntryDescribesItsOwnClass) {
   EXPECT_EQ(avec->GetMetaInfoClasse()->GetNom(), u"TMETAINFO");
   EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(u"decrit"), entree);
   EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(u"décrit"), entree);
+}
+
+class TClasseDeclareeEnParallele : public TObjetSerialisable {
+  QL_CLASSE(TClasseDeclareeEnParallele, TObjetSerialisable)
+
+ public:
+  using TObjetSerialisable::TObjetSerialisable;
+};
+
+// 8 threads declare the same entries and entries of their own, declare a
+// class with its instantiators and look all of it up, at once: each
+// identifier has one entry, which every thread gets, and the class has one
+// instantiator.
+TEST(SingletonMetaInfo, EightThreadsDeclareAndLookUpAtOnce) {
+  constexpr int kThreads = 8;
+  constexpr int kPartagees = 32;
+  constexpr int kPropres = 16;
+  std::vector<TGUID> partagees(kPartagees);
+  for (TGUID& guid : partagees) guid = CreerGUID();
+  std::vector<std::vector<IPtr<IMetaInfo>>> vues(kThreads);
+  std::vector<IPtr<IInstanciateur>> instanciateurs(kThreads);
+
+  test::EnMemeTemps(kThreads, [&](int AThread) {
+    for (int i = 0; i < kPartagees; ++i) {
+      const String nom = Format(u"PARTAGEE_PARALLELE_%d", {i});
+      vues[AThread].push_back(QL_DECLARER_META_INFO(partagees[i], nom));
+      EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(nom), vues[AThread].back());
+    }
+    for (int i = 0; i < kPropres; ++i) {
+      const String nom = Format(u"propre_parallele_%d_%d", {AThread, i});
+      IPtr<IMetaInfo> propre = QL_DECLARER_META_INFO(CreerGUID(), nom);
+      EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(nom), propre);
+    }
+    IPtr<IMetaInfoClasse> classe = TObjetSerialisable::DeclarerMetaInfoClasse<TClasseDeclareeEnParallele>();
+    EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(u"TClasseDeclareeEnParallele"), IPtr<IMetaInfo>(classe));
+    EXPECT_EQ(classe->GetMetaInfoClasseParente(), TSingletonMetaInfo::GetMetaInfoClasse(TObjetSerialisable::ClassInfo()));
+    instanciateurs[AThread] = Interroger<IInstanciateur>(classe);
+  });
+
+  for (int thread = 0; thread < kThreads; ++thread) {
+    EXPECT_EQ(vues[thread], vues[0]) << "thread " << thread;
+    ASSERT_TRUE(instanciateurs[thread]);
+    EXPECT_EQ(instanciateurs[thread], instanciateurs[0]);
+  }
 }
 
 TEST(TailleEnsemble, SizeFromTheElementBoundsAndItsRounding) {

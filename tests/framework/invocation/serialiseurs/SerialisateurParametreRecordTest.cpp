@@ -63,6 +63,28 @@ TEST_F(SerialisateurParametreRecord, LaysFieldsOutAsTheCompilerDoes) {
   EXPECT_EQ(FRecord->Alignement(), 1);
 }
 
+// Sizes add up past 32 bits: refused against the bound of a value read.
+TEST(SerialisateurParametreRecordTaille, RecordLargerThanAValueMayBeIsRefused) {
+  struct {
+    int32_t NombreChamps;
+    bool Refuse;
+  } const cas[] = {{1, false}, {2, true}, {40, true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.NombreChamps);
+    auto record = Creer<TSerialisateurParametreRecord>(true);
+    record->AjouterChamps(c.NombreChamps);
+    for (int32_t i = 0; i < c.NombreChamps; ++i)
+      record->GetChamp(i)->DefinirSerialisateur(
+          Creer<TSerialisateurParametreRaw>(static_cast<int32_t>(kTailleMaxValeurLue), 1));
+    if (c.Refuse) {
+      EXPECT_THROW(record->CalculerDisposition(), Exception);
+    } else {
+      record->CalculerDisposition();
+      EXPECT_EQ(record->Taille(), kTailleMaxValeurLue);
+    }
+  }
+}
+
 TEST_F(SerialisateurParametreRecord, WritesAndReadsFieldByField) {
   TObjetTestBase* objet = Nouveau<TObjetTestBase>(false);
   objet->FValeur = 9;
