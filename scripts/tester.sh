@@ -31,17 +31,34 @@ ql_lancer_tests() {
     --parallel "$(ql_nombre_coeurs)" "$@"
 }
 
+# ql_chronometrer <phase> <command>...: runs the command and prints how long
+# it took ("== Time: <phase>: <seconds> s", read by scripts/mesurer-ci.sh).
+ql_chronometrer() {
+  local phase="$1" debut=$SECONDS resultat=0
+  shift
+  "$@" || resultat=$?
+  echo "== Time: $phase: $((SECONDS - debut)) s"
+  return "$resultat"
+}
+
+# The two configurations: (set -e does not hold inside a function called
+# from a condition, hence the &&.)
+construire_test() {
+  ql_configurer test -DCMAKE_BUILD_TYPE=Debug \
+    -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=ON && ql_construire test
+}
+construire_release_tests() {
+  ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release \
+    -DQL_SANITIZERS=OFF -DQL_TESTS=ON -DQL_BENCH=OFF && ql_construire release-tests
+}
+
 statut=0
 
-ql_configurer test -DCMAKE_BUILD_TYPE=Debug \
-  -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=ON
-ql_construire test
-ql_lancer_tests test "$@" || statut=$?
+ql_chronometrer "build test" construire_test
+ql_chronometrer "tests test" ql_lancer_tests test "$@" || statut=$?
 
 # Run even when the sanitized run failed: each run tells its own faults.
-ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release \
-  -DQL_SANITIZERS=OFF -DQL_TESTS=ON -DQL_BENCH=OFF
-ql_construire release-tests
-ql_lancer_tests release-tests "$@" || statut=$?
+ql_chronometrer "build release-tests" construire_release_tests
+ql_chronometrer "tests release-tests" ql_lancer_tests release-tests "$@" || statut=$?
 
 exit "$statut"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Measures what CI costs: clones the project (its committed state, HEAD or
+# the commit given) into a fresh folder, and runs scripts/tester.sh there
+# with an empty compiler cache on two cores only (taskset), as a small CI
+# machine would. Prints the time of each phase (cold builds and test runs),
+# the total, and the number of tests.
+#
+#   scripts/mesurer-ci.sh [commit] [cores]
+#
+# cores: the CPU list given to taskset, "0,1" by default. The clone is made
+# under $TMPDIR and removed at the end (kept when QL_GARDER_CLONE=1).
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=commun.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
+
+commit="${1:-HEAD}"
+coeurs="${2:-0,1}"
+revision="$(git -C "$QL_RACINE" rev-parse --verify "$commit^{commit}")"
+
+"$QL_RACINE/scripts/installer-dependances.sh"
+
+dossier="$(mktemp -d "${TMPDIR:-/tmp}/mesurer-ci.XXXXXX")"
+if [[ "${QL_GARDER_CLONE:-0}" != 1 ]]; then
+  trap 'rm -rf -- "$dossier"' EXIT
+fi
+git clone --quiet --no-local "$QL_RACINE" "$dossier/clone"
+git -C "$dossier/clone" checkout --quiet --detach "$revision"
+
+journal="$dossier/tester.log"
+echo "mesurer-ci.sh: $revision on cores $coeurs, log in $journal"
+debut=$SECONDS
+statut=0
+CCACHE_DIR="$dossier/ccache" taskset -c "$coeurs" "$dossier/clone/scripts/tester.sh" >"$journal" 2>&1 || statut=$?
+total=$((SECONDS - debut))
+
+# The number of GoogleTest tests, whatever way CTest runs them, and CTest's
+# own entries (test programs or their shards, compile-refusal checks).
+tests_google=0
+while IFS= read -r programme; do
+  n=$("$programme" --gtest_list_tests | grep -c '^  ' || true)
+  tests_google=$((tests_google + n))
+done < <(find "$dossier/clone/build/test/tests" -type f -name 'tests_*' -perm -u+x)
+entrees_ctest=$(ctest --test-dir "$dossier/clone/build/test" -N | sed -n 's/^Total Tests: //p')
+
+echo "mesurer-ci.sh: $(git -C "$QL_RACINE" log -1 --format='%h %s' "$revision")"
+echo "  cores: $(taskset -c "$coeurs" nproc) ($coeurs), compiler cache empty"
+grep '^== Time: ' "$journal" | sed 's/^== Time: /  /'
+echo "  total: $total s ($((total / 60)) min $((total % 60)) s)"
+echo "  GoogleTest tests: $tests_google; CTest entries: $entrees_ctest"
+if ((statut != 0)); then
+  echo "mesurer-ci.sh: tester.sh failed (status $statut); its log:" >&2
+  tail -50 "$journal" >&2
+  exit "$statut"
+fi
