@@ -10,6 +10,7 @@
 #include "comm/InvocateurBoucleLocale.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ServiceInvocable.h"
 #include "framework/serialisation/ObjetSerialisable.h"
@@ -22,6 +23,7 @@ struct IServiceMesure : virtual IInterface {
   virtual int32_t Calculer(int32_t A, const String& B) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceMesure, (Calculer, "A, B"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceMesure)
 
 class TServiceMesure : public TImplemente<TServiceInvocable, IServiceMesure> {
  public:

@@ -10,9 +10,9 @@
 // value, or the address of its value for a parameter passed by reference).
 //
 // The code of each interface comes from its declaration
-// (QL_SERVICE_INVOCABLE, the templates of InterfaceGeneree.h), which
-// registers it by GUID in TRegistreInterfacesGenerees. No machine code is
-// written at run time.
+// (QL_SERVICE_INVOCABLE) and from QL_SERVICE_INVOCABLE_IMPLEMENTATION in its
+// .cpp (the templates of InterfaceGeneree.h), which registers it by GUID in
+// TRegistreInterfacesGenerees. No machine code is written at run time.
 #pragma once
 
 #include <cstdint>
@@ -62,13 +62,13 @@ struct TDescripteurInterfaceGeneree {
 };
 
 // The compiled interfaces by GUID. Filled while the program starts (one entry
-// per declaration), read afterwards.
+// per declaration included in the program, whose implementation the program
+// must then link), read afterwards.
 class TRegistreInterfacesGenerees {
  public:
   TRegistreInterfacesGenerees() = delete;
 
-  // A second entry for the same GUID is ignored (several translation units
-  // see the same declaration).
+  // A second entry for the same GUID is ignored: the first one stays.
   static bool Enregistrer(const TDescripteurInterfaceGeneree& ADescripteur);
   // Nil when no declaration of that GUID was compiled in.
   static const TDescripteurInterfaceGeneree* Trouver(const TGUID& AGuid);

@@ -1,5 +1,7 @@
-// The declaration of an invocable service interface: written once, next to
-// the interface, one line per method with the names of its parameters.
+// The declaration of an invocable service interface, in two places.
+//
+// In the interface's header, right after it, one line per method with the
+// names of its parameters:
 //
 //   struct ICalcul : virtual IInterface {
 //     static constexpr TGUID IID = QL_GUID("{...}");
@@ -12,6 +14,11 @@
 //     (Lire, "APoint, out ATexte"),
 //     (Arreter))
 //
+// In one .cpp of the interface's own, once, after including its header and
+// InterfaceGeneree.h (which no other file includes):
+//
+//   QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICalcul)
+//
 // The passing of each parameter comes from its C++ type: T by value, const T&
 // (const), T& (var, or out when its name is preceded by "out"), TClasse* (an
 // object whose content may come back), std::span<const T> (an open array).
@@ -23,13 +30,17 @@
 // types, read by TInfoServiceInvocableAuto to build the service description)
 // and TMethodesService<I> (a std::tuple of TMethodeService<&I::Methode>, the
 // member-function pointers and C++ signatures, in the same order). The method
-// at position i of both is slot i + 3 on the wire. The declaration also
-// generates the interface's implementation over a concentrator and its
-// serving-side call, registered by GUID (InterfaceGeneree.h); so AInterface
-// is a plain name and every method of the interface is declared.
+// at position i of both is slot i + 3 on the wire. Its mistakes are compile
+// errors wherever the header is included. The header holds nothing else that
+// costs: the generated implementation's links are templates instantiated only
+// by QL_SERVICE_INVOCABLE_IMPLEMENTATION, which generates the interface's
+// implementation over a concentrator and its serving-side call and registers
+// them by GUID (InterfaceGeneree.h); a method of the interface missing from
+// the declaration is a compile error there. AInterface is a plain name.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -40,7 +51,6 @@
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
-#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -51,13 +61,27 @@ namespace ql {
 template <class T>
   requires std::is_base_of_v<TObject, T>
 const TTypeInfo* QlTypeInfo(T* const*) {
-  return TypeInfoObjet<T>();
+  static const TTypeInfo info = [] {
+    TTypeInfo i;
+    i.Kind = TTypeKind::tkClass;
+    i.Classe = ClasseInfoDeclaree<T>();
+    i.Name = i.Classe->Nom;
+    return i;
+  }();
+  return &info;
 }
 
 // An interface reference: tkInterface with the interface's GUID.
 template <class I>
 const TTypeInfo* QlTypeInfo(const IPtr<I>*) {
-  return TypeInfoInterface<I>();
+  static const TTypeInfo info = [] {
+    TTypeInfo i;
+    i.Kind = TTypeKind::tkInterface;
+    i.Name = "IInterface";
+    i.Guid = I::IID;
+    return i;
+  }();
+  return &info;
 }
 
 // ---- Declarations ----
@@ -146,9 +170,40 @@ struct TMethodeService {
   using Signature = TSignatureMethode<decltype(AMethode)>;
 };
 
+// What the generation of I's implementation reads from its declaration (the
+// struct that QL_SERVICE_INVOCABLE writes, found by ADL).
+template <class I>
+using TPartiesGenerees = decltype(QlPartiesGenerees(static_cast<const I*>(nullptr)));
+
 // The declared methods of I, in order: std::tuple<TMethodeService<&I::M>...>.
 template <class I>
-using TMethodesService = decltype(QlMethodesService(static_cast<const I*>(nullptr)));
+using TMethodesService = typename TPartiesGenerees<I>::Methodes;
+
+namespace generee {
+
+// The list of declared methods of I: std::tuple<TMethodeService<M>...>. The
+// tuple is named here, never instantiated, so that a declaration stays cheap.
+// I comes first in both lists so that the macro writes each element after a
+// comma.
+template <class I, auto... AMethodes>
+struct TListeMethodes {
+  using Type = std::tuple<TMethodeService<AMethodes>...>;
+};
+
+// The links of the generated implementation of I, one per declared method
+// (InterfaceGeneree.h stacks them).
+template <class I, template <class> class... ALiens>
+struct TListeLiens {};
+
+// X<Base, R, A...> for a member-function pointer type R (I::*)(A...).
+template <template <class, class, class...> class X, class Base, class Pointeur>
+struct TAppliquerSignature;
+template <template <class, class, class...> class X, class Base, class R, class C, class... A>
+struct TAppliquerSignature<X, Base, R (C::*)(A...)> {
+  using Type = X<Base, R, A...>;
+};
+
+}  // namespace generee
 
 // The declaration of I.
 template <class I>
@@ -202,7 +257,14 @@ consteval TDeclarationMethode DeclarerMethode(std::string_view ANom, std::string
 }  // namespace ql
 
 // QL_SERVICE_INVOCABLE(Interface, (Methode, "Param1, out Param2"), (Autre), ...)
-// At namespace scope, in the interface's namespace, after its definition.
+// At namespace scope, in the interface's namespace, after its definition, in
+// the interface's header. Writes the declaration (names, passing, types),
+// the method list and the generated implementation's links as templates that
+// only QL_SERVICE_INVOCABLE_IMPLEMENTATION instantiates, and the registration
+// by GUID of that implementation, made when the program starts. The
+// registration refers to QlEnregistrerInterfaceGeneree(const Interface*),
+// which only QL_SERVICE_INVOCABLE_IMPLEMENTATION defines: a program that
+// includes the declaration without linking its implementation does not link.
 #define QL_SERVICE_INVOCABLE(AInterface, ...)                                                             \
   inline const ::ql::TDeclarationServiceInvocable& QlDeclarationService(const AInterface*) {              \
     using QlServiceDeclare_ = AInterface;                                                                 \
@@ -211,17 +273,43 @@ consteval TDeclarationMethode DeclarerMethode(std::string_view ANom, std::string
     static constexpr ::ql::TDeclarationServiceInvocable service{AInterface::IID, #AInterface, methodes};  \
     return service;                                                                                       \
   }                                                                                                       \
-  inline auto QlMethodesService(const AInterface*) {                                                      \
+  struct QL_DETAIL_CONCATENER(QlPartiesGenerees_, AInterface) {                                           \
     using QlServiceDeclare_ = AInterface;                                                                 \
-    return ::std::tuple{QL_POUR_CHAQUE(QL_DETAIL_POINTEUR_METHODE_SERVICE, __VA_ARGS__)};                 \
+    using Methodes = ::ql::generee::TListeMethodes<AInterface QL_POUR_CHAQUE(                             \
+        QL_DETAIL_POINTEUR_METHODE_SERVICE, __VA_ARGS__)>::Type;                                          \
+    QL_POUR_CHAQUE(QL_DETAIL_LIEN_GENERE, __VA_ARGS__)                                                    \
+    using Liens = ::ql::generee::TListeLiens<AInterface QL_POUR_CHAQUE(QL_DETAIL_NOM_LIEN_GENERE,          \
+                                                                       __VA_ARGS__)>;                     \
+  };                                                                                                      \
+  inline QL_DETAIL_CONCATENER(QlPartiesGenerees_, AInterface) QlPartiesGenerees(const AInterface*) {     \
+    return {};                                                                                            \
   }                                                                                                       \
-  QL_DETAIL_INTERFACE_GENEREE(AInterface, __VA_ARGS__)
+  bool QlEnregistrerInterfaceGeneree(const AInterface*);                                                  \
+  [[maybe_unused]] inline const bool QL_DETAIL_CONCATENER(QlInterfaceGenereeEnregistree_, AInterface) =   \
+      QlEnregistrerInterfaceGeneree(static_cast<const AInterface*>(nullptr));
 
 #define QL_DETAIL_METHODE_SERVICE(AMethode) QL_DETAIL_METHODE_SERVICE_ AMethode
 #define QL_DETAIL_METHODE_SERVICE_(ANom, ...) \
   ::ql::DeclarerMethode<&QlServiceDeclare_::ANom>(#ANom, "" __VA_ARGS__),
 #define QL_DETAIL_POINTEUR_METHODE_SERVICE(AMethode) QL_DETAIL_POINTEUR_METHODE_SERVICE_ AMethode
-#define QL_DETAIL_POINTEUR_METHODE_SERVICE_(ANom, ...) ::ql::TMethodeService<&QlServiceDeclare_::ANom>{},
+#define QL_DETAIL_POINTEUR_METHODE_SERVICE_(ANom, ...) , &QlServiceDeclare_::ANom
 
-// The generated code, after everything above that it uses.
-#include "framework/invocation/InterfaceGeneree.h"
+// One link of the generated implementation per declared method: a template
+// that overrides the method with the C++ signature taken from its
+// member-function pointer and hands the call to Relayer. The links stack in
+// declaration order (TChaineGeneree), so that each knows its position.
+#define QL_DETAIL_LIEN_GENERE(AMethode) QL_DETAIL_LIEN_GENERE_ AMethode
+#define QL_DETAIL_LIEN_GENERE_(ANom, ...)                                          \
+  template <class QlBase_, class QlResultat_, class... QlArguments_>               \
+  struct QlLien_##ANom : QlBase_ {                                                 \
+    using QlBase_::QlBase_;                                                        \
+    static constexpr ::std::size_t QlIndiceSuivant = QlBase_::QlIndiceSuivant + 1; \
+    QlResultat_ ANom(QlArguments_... AArguments) override {                        \
+      return this->template Relayer<QlBase_::QlIndiceSuivant>(AArguments...);      \
+    }                                                                              \
+  };                                                                               \
+  template <class QlBase_>                                                         \
+  using QlAppliquer_##ANom =                                                       \
+      typename ::ql::generee::TAppliquerSignature<QlLien_##ANom, QlBase_, decltype(&QlServiceDeclare_::ANom)>::Type;
+#define QL_DETAIL_NOM_LIEN_GENERE(AMethode) QL_DETAIL_NOM_LIEN_GENERE_ AMethode
+#define QL_DETAIL_NOM_LIEN_GENERE_(ANom, ...) , QlAppliquer_##ANom

@@ -1,6 +1,8 @@
 // The code generated at compile time for each interface declared with
-// QL_SERVICE_INVOCABLE (DeclarationServiceInvocable.h), used by the interface
-// concentrator (ConcentrateurDInterface.h):
+// QL_SERVICE_INVOCABLE (DeclarationServiceInvocable.h), instantiated once per
+// interface by QL_SERVICE_INVOCABLE_IMPLEMENTATION in the interface's .cpp
+// (this header is included there only), used by the interface concentrator
+// (ConcentrateurDInterface.h):
 //
 // - on the calling side, an implementation of the interface whose every method
 //   lays out a call block as the concentrator's description says, hands it to
@@ -736,8 +738,8 @@ int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t
 
 // The base of the generated implementation of I: the three methods of
 // IInterface go to the concentrator's TraiterAppel (slots 0 to 2), the
-// declared ones (added by QL_SERVICE_INVOCABLE above this base) go through
-// Relayer.
+// declared ones (overridden by the declaration's links, stacked above this
+// base) go through Relayer.
 template <class I>
 class TInterfaceGenereeBase : public TImplementationGeneree, public I {
  public:
@@ -787,27 +789,29 @@ class TInterfaceGenereeBase : public TImplementationGeneree, public I {
   TConcentrateurDInterface& FConcentrateur;
 };
 
-// X<Base, R, A...> for a member-function pointer type R (I::*)(A...).
-template <template <class, class, class...> class X, class Base, class Pointeur>
-struct TAppliquerSignature;
-template <template <class, class, class...> class X, class Base, class R, class C, class... A>
-struct TAppliquerSignature<X, Base, R (C::*)(A...)> {
-  using Type = X<Base, R, A...>;
-};
-
-// Base wrapped by each link in turn (the first link innermost).
-template <class Base, template <class> class... Liens>
-struct TChaineGeneree {
+// Base wrapped by each link of the list in turn (the first link innermost).
+template <class Base, class Liens>
+struct TChaineGeneree;
+template <class Base, class I>
+struct TChaineGeneree<Base, TListeLiens<I>> {
   using Type = Base;
 };
-template <class Base, template <class> class Premier, template <class> class... Liens>
-struct TChaineGeneree<Base, Premier, Liens...> {
-  using Type = typename TChaineGeneree<Premier<Base>, Liens...>::Type;
+template <class Base, class I, template <class> class Premier, template <class> class... Liens>
+struct TChaineGeneree<Base, TListeLiens<I, Premier, Liens...>> {
+  using Type = typename TChaineGeneree<Premier<Base>, TListeLiens<I, Liens...>>::Type;
 };
 
-template <class I, class TImplementation>
+// The generated implementation of I: its base under the links of its
+// declaration.
+template <class I>
+using TInterfaceGeneree = typename TChaineGeneree<TInterfaceGenereeBase<I>, typename TPartiesGenerees<I>::Liens>::Type;
+
+// QlEnregistrerInterfaceGeneree of I (QL_SERVICE_INVOCABLE_IMPLEMENTATION).
+template <class I>
 bool EnregistrerInterface() {
-  static_assert(std::is_base_of_v<TInterfaceGenereeBase<I>, TImplementation>);
+  using TImplementation = TInterfaceGeneree<I>;
+  static_assert(!std::is_abstract_v<TImplementation>,
+                "every method of the interface must be declared in its QL_SERVICE_INVOCABLE");
   TDescripteurInterfaceGeneree descripteur;
   descripteur.Guid = I::IID;
   descripteur.Nom = DeclarationService<I>().Nom.data();
@@ -823,32 +827,13 @@ bool EnregistrerInterface() {
 
 }  // namespace ql
 
-// The generated implementation of AInterface and its registration, written
-// by QL_SERVICE_INVOCABLE. One link per declared method overrides it with the
-// C++ signature taken from the member-function pointer; the links stack in
-// declaration order, so that each knows its position.
-#define QL_DETAIL_INTERFACE_GENEREE(AInterface, ...)                                                            \
-  struct QL_DETAIL_CONCATENER(QlInterfaceGeneree_, AInterface) {                                                \
-    using QlServiceDeclare_ = AInterface;                                                                       \
-    QL_POUR_CHAQUE(QL_DETAIL_LIEN_GENERE, __VA_ARGS__)                                                          \
-    using Type = ::ql::generee::TChaineGeneree<::ql::generee::TInterfaceGenereeBase<AInterface>                 \
-                                               QL_POUR_CHAQUE(QL_DETAIL_NOM_LIEN_GENERE, __VA_ARGS__)>::Type;   \
-  };                                                                                                            \
-  [[maybe_unused]] inline const bool QL_DETAIL_CONCATENER(QlInterfaceGenereeEnregistree_, AInterface) =         \
-      ::ql::generee::EnregistrerInterface<AInterface, QL_DETAIL_CONCATENER(QlInterfaceGeneree_, AInterface)::Type>();
-
-#define QL_DETAIL_LIEN_GENERE(AMethode) QL_DETAIL_LIEN_GENERE_ AMethode
-#define QL_DETAIL_LIEN_GENERE_(ANom, ...)                                          \
-  template <class QlBase_, class QlResultat_, class... QlArguments_>               \
-  struct QlLien_##ANom : QlBase_ {                                                 \
-    using QlBase_::QlBase_;                                                        \
-    static constexpr ::std::size_t QlIndiceSuivant = QlBase_::QlIndiceSuivant + 1; \
-    QlResultat_ ANom(QlArguments_... AArguments) override {                        \
-      return this->template Relayer<QlBase_::QlIndiceSuivant>(AArguments...);      \
-    }                                                                              \
-  };                                                                               \
-  template <class QlBase_>                                                         \
-  using QlAppliquer_##ANom =                                                       \
-      typename ::ql::generee::TAppliquerSignature<QlLien_##ANom, QlBase_, decltype(&QlServiceDeclare_::ANom)>::Type;
-#define QL_DETAIL_NOM_LIEN_GENERE(AMethode) QL_DETAIL_NOM_LIEN_GENERE_ AMethode
-#define QL_DETAIL_NOM_LIEN_GENERE_(ANom, ...) , QlAppliquer_##ANom
+// QL_SERVICE_INVOCABLE_IMPLEMENTATION(Interface): the implementation of a
+// service declared with QL_SERVICE_INVOCABLE (DeclarationServiceInvocable.h)
+// over a concentrator, its serving-side call and their registration by GUID.
+// Written once per interface, in one .cpp (the interface's own, next to its
+// header), at namespace scope in the interface's namespace. A method of the
+// interface missing from the declaration is a compile error here.
+#define QL_SERVICE_INVOCABLE_IMPLEMENTATION(AInterface)     \
+  bool QlEnregistrerInterfaceGeneree(const AInterface*) {   \
+    return ::ql::generee::EnregistrerInterface<AInterface>(); \
+  }

@@ -8,6 +8,7 @@
 #include "comm/InvocateurBoucleLocale.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
@@ -19,12 +20,14 @@ struct IServicePublic : virtual IInterface {
   virtual int32_t Valeur() = 0;
 };
 QL_SERVICE_INVOCABLE(IServicePublic, (Valeur))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServicePublic)
 
 struct IServiceReserve : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{6B1F3A27-94C5-4E08-B2D9-3C7E8A15F460}");
   virtual int32_t Valeur() = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceReserve, (Valeur))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceReserve)
 
 // Serves I to the kinds of client of AMasque.
 template <class I, uint32_t AMasque>

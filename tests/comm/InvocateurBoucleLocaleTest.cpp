@@ -17,6 +17,7 @@
 #include "framework/invocation/CallbackAvecAttente.h"
 #include "framework/invocation/GestionSessionCourante.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ServiceInvocableAvecSession.h"
 #include "framework/invocation/SessionUtilisateurSimple.h"
@@ -148,6 +149,7 @@ QL_SERVICE_INVOCABLE(IServiceEssai,
                      (Lancer, "ACode, ACallback"),
                      (Echouer, "AGenre"),
                      (LireJetonAnnexe))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceEssai)
 constexpr int32_t kSlotEchanger = 4;
 constexpr int32_t kSlotLireJetonAnnexe = 7;
 
@@ -223,6 +225,7 @@ QL_SERVICE_INVOCABLE(IServiceValeurs,
                      (Renommer, "AFiche, ANom"),
                      (Repeter, "AFiche, ANombre"),
                      (Completer, "AFiche, AFiches, ATexte"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceValeurs)
 
 // The callee changes its own copies too: nothing of it may reach the caller.
 class TServiceValeurs : public TImplemente<TServiceInvocable, IServiceValeurs> {
@@ -264,6 +267,7 @@ struct IServiceReserve : virtual IInterface {
   virtual int32_t Compter() = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceReserve, (Compter))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceReserve)
 
 class TServiceReserve : public TImplemente<TServiceInvocable, IServiceReserve> {
  public:
@@ -292,6 +296,7 @@ struct IServiceAdministration : virtual IInterface {
   virtual String Administrer() = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceAdministration, (Administrer))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceAdministration)
 
 class TServiceAdministration : public TImplemente<TServiceInvocableAvecSession, IServiceAdministration> {
  public:

@@ -33,31 +33,4 @@ QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TypeNonGere_S,
 // type while its fields are built); meeting one again is refused.
 IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* ATypeInfo,
                                                           const std::vector<const TTypeInfo*>& ATypesEnglobants = {});
-
-// Type information of an interface reference IPtr<I> and of an object
-// reference T*, for parameter declarations.
-template <class I>
-const TTypeInfo* TypeInfoInterface() {
-  static const TTypeInfo info = [] {
-    TTypeInfo i;
-    i.Kind = TTypeKind::tkInterface;
-    i.Name = "IInterface";
-    i.Guid = I::IID;
-    return i;
-  }();
-  return &info;
-}
-
-template <class T>
-const TTypeInfo* TypeInfoObjet() {
-  static const TTypeInfo info = [] {
-    TTypeInfo i;
-    i.Kind = TTypeKind::tkClass;
-    i.Classe = ClasseInfoDeclaree<T>();
-    i.Name = i.Classe->Nom;
-    return i;
-  }();
-  return &info;
-}
-
 }  // namespace ql

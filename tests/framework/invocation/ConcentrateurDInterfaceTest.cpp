@@ -11,6 +11,7 @@
 #include "framework/base/Flux.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -46,6 +47,7 @@ struct IRappelGenere : virtual IInterface {
   virtual int32_t Valeur() = 0;
 };
 QL_SERVICE_INVOCABLE(IRappelGenere, (Valeur))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IRappelGenere)
 
 struct IServiceGenere : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{2B4D6F80-9A1C-4E3B-A5D7-C9E1F3A5B702}");
@@ -61,6 +63,7 @@ struct IServiceGenere : virtual IInterface {
 QL_SERVICE_INVOCABLE(IServiceGenere, (Additionner, "A, B, C"), (Decrire, "ATexte, APoint, AObjet"),
                      (Echanger, "ARappel, AValeurs"), (Sommer, "AValeurs, ARappels"), (Lister, "ANombre, out ARappels"),
                      (Fabriquer, "AValeur"), (Joindre, "ALignes, out ATexte"), (Signaler, "ARappel"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGenere)
 
 QL_ENUMERATION(TypeCouleurGeneree, cgRouge, cgVert, cgBleu)
 
@@ -72,6 +75,7 @@ struct IServiceDerive : virtual IRappelGenere {
   virtual TSetOf<TypeCouleurGeneree> Completer(TSetOf<TypeCouleurGeneree>& AEnsemble) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceDerive, (Valeur), (Melanger, "A, AAutres, AGuid, out ACopie"), (Completer, "AEnsemble"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDerive)
 
 // Values passed by value that are objects: a text and a record holding one.
 struct TFicheGeneree {
@@ -85,6 +89,7 @@ struct IServiceValeursGenere : virtual IInterface {
   virtual String Joindre(String ATexte, TFicheGeneree AFiche) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceValeursGenere, (Joindre, "ATexte, AFiche"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceValeursGenere)
 
 constexpr int32_t kAdditionner = 3, kDecrire = 4, kEchanger = 5, kSommer = 6, kLister = 7, kFabriquer = 8, kJoindre = 9,
                   kSignaler = 10;

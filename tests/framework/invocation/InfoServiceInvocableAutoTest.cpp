@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
@@ -43,6 +44,7 @@ QL_SERVICE_INVOCABLE(IServiceTest,
                      (Decrire, "ACouleurs, AObjet"),
                      (Sommer, "AValeurs, out ATotal"),
                      (CalculerAsync, "A, ACallback"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceTest)
 
 using M = TypeModesParametre;
 

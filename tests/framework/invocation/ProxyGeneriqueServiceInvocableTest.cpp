@@ -11,6 +11,7 @@
 #include "framework/base/Flux.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
@@ -44,6 +45,7 @@ struct IServiceExemple : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceExemple, (Arreter), (Contient, "AGuid"), (F, "A, B"), (Mesurer, "AZone, out ATexte"),
                      (Garder, "AObjet"), (Fabriquer, "AValeur"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceExemple)
 
 // Nothing ever comes back from it.
 struct INotificationExemple : virtual IInterface {
@@ -52,6 +54,7 @@ struct INotificationExemple : virtual IInterface {
   virtual void Terminer() = 0;
 };
 QL_SERVICE_INVOCABLE(INotificationExemple, (Noter, "ACode, ATexte"), (Terminer))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotificationExemple)
 
 constexpr int32_t kArreter = 3, kContient = 4, kF = 5, kMesurer = 6, kGarder = 7, kFabriquer = 8;
 

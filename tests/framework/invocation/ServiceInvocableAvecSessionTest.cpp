@@ -7,6 +7,7 @@
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/GestionSessionCourante.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/SessionUtilisateurSimple.h"
 
@@ -136,6 +137,7 @@ struct IServiceSupervision : virtual IInterface {
   virtual int32_t Niveau() = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceSupervision, (Niveau))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceSupervision)
 
 // A remotely callable service, declared as every service is, whose method
 // needs the right to administer.

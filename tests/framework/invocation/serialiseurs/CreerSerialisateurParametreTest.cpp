@@ -92,7 +92,7 @@ TEST(CreerSerialisateurParametre, ReferencesTextsAndArrays) {
   ASSERT_NE(objet, nullptr);
   EXPECT_EQ(objet->ClasseDeclaree(), test::TObjetTestBase::ClassInfo());
 
-  IPtr<ISerialisateurParametre> interface = CreerSerialisateurParametre(TypeInfoInterface<test::ITestValeur>());
+  IPtr<ISerialisateurParametre> interface = CreerSerialisateurParametre(TypeInfo<IPtr<test::ITestValeur>>());
   ASSERT_NE(Comme<TSerialisateurParametreInterface>(interface), nullptr);
   EXPECT_EQ(Comme<TSerialisateurParametreInterface>(interface)->GetGuid(), test::ITestValeur::IID);
 

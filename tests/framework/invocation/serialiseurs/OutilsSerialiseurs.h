@@ -7,6 +7,7 @@
 
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
+#include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
@@ -133,7 +134,7 @@ inline void DeclarerObjetsTest() {
   QL_DECLARER_META_INFO_CLASSE(TObjetTestAutre);
 }
 
-inline const TTypeInfo* TypeInfoObjetTest() { return TypeInfoObjet<TObjetTestBase>(); }
+inline const TTypeInfo* TypeInfoObjetTest() { return TypeInfo<TObjetTestBase*>(); }
 
 inline std::vector<uint8_t> Int32LE(int32_t AValeur) {
   const auto v = static_cast<uint32_t>(AValeur);
