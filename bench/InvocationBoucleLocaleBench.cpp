@@ -3,8 +3,18 @@
 // and dispatches it to the served object, and the answer comes back and is
 // read into the result. Measured without annex data, then with a manager
 // whose annex data (one short text) travel beside each call and frame it in
-// a backend transaction on the serving side.
+// a backend transaction on the serving side. Beside it, the peers: the same
+// exchange (encode the request, decode it, compute, encode the answer,
+// decode it) with protobuf and with Cap'n Proto, their code generated for
+// this bench only.
 #include <benchmark/benchmark.h>
+#include <capnp/message.h>
+#include <capnp/serialize.h>
+
+#include <string>
+
+#include "pairs/AppelMesure.capnp.h"
+#include "pairs/AppelMesure.pb.h"
 
 #include "comm/ImplServiceGestionProxies.h"
 #include "comm/InvocateurBoucleLocale.h"
@@ -86,8 +96,53 @@ void MesurerAllerRetour(benchmark::State& AEtat, bool AAvecDonneesAnnexes) {
 void BM_AllerRetourSimple(benchmark::State& AEtat) { MesurerAllerRetour(AEtat, false); }
 void BM_AllerRetourAvecDonneesAnnexes(benchmark::State& AEtat) { MesurerAllerRetour(AEtat, true); }
 
+void BM_AllerRetourProtobuf(benchmark::State& AEtat) {
+  const std::string texte = "bonjour";
+  std::string octetsRequete;
+  std::string octetsReponse;
+  int32_t total = 0;
+  for (auto _ : AEtat) {
+    bench::Requete requete;
+    requete.set_a(total & 0xFF);
+    requete.set_b(texte);
+    requete.SerializeToString(&octetsRequete);
+    bench::Requete recue;
+    recue.ParseFromString(octetsRequete);
+    bench::Reponse reponse;
+    reponse.set_resultat(recue.a() + static_cast<int32_t>(recue.b().size()));
+    reponse.SerializeToString(&octetsReponse);
+    bench::Reponse lue;
+    lue.ParseFromString(octetsReponse);
+    total += lue.resultat();
+    benchmark::DoNotOptimize(total);
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+void BM_AllerRetourCapnProto(benchmark::State& AEtat) {
+  int32_t total = 0;
+  for (auto _ : AEtat) {
+    capnp::MallocMessageBuilder requete;
+    RequeteCapnp::Builder champsRequete = requete.initRoot<RequeteCapnp>();
+    champsRequete.setA(total & 0xFF);
+    champsRequete.setB("bonjour");
+    const kj::Array<capnp::word> octetsRequete = capnp::messageToFlatArray(requete);
+    capnp::FlatArrayMessageReader lecteurRequete(octetsRequete.asPtr());
+    const RequeteCapnp::Reader recue = lecteurRequete.getRoot<RequeteCapnp>();
+    capnp::MallocMessageBuilder reponse;
+    reponse.initRoot<ReponseCapnp>().setResultat(recue.getA() + static_cast<int32_t>(recue.getB().size()));
+    const kj::Array<capnp::word> octetsReponse = capnp::messageToFlatArray(reponse);
+    capnp::FlatArrayMessageReader lecteurReponse(octetsReponse.asPtr());
+    total += lecteurReponse.getRoot<ReponseCapnp>().getResultat();
+    benchmark::DoNotOptimize(total);
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
 BENCHMARK(BM_AllerRetourSimple);
 BENCHMARK(BM_AllerRetourAvecDonneesAnnexes);
+BENCHMARK(BM_AllerRetourProtobuf);
+BENCHMARK(BM_AllerRetourCapnProto);
 
 }  // namespace
 }  // namespace ql

@@ -31,6 +31,12 @@ PAQUETS=(
   libsystemd-dev
   nlohmann-json3-dev
   libssl-dev
+  # bench-only: the peers of bench/InvocationBoucleLocaleBench.cpp; code is
+  # generated for that bench alone and never linked into the libraries.
+  libprotobuf-dev
+  protobuf-compiler
+  libcapnp-dev
+  capnproto
 )
 PAQUETS+=("$@")
 

@@ -1,7 +1,10 @@
 #include "framework/base/Flux.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 
 #include "framework/base/ExceptionSysteme.h"
@@ -15,10 +18,9 @@ namespace ql {
 
 namespace {
 
-// Memory streams grow by whole blocks of this size, as the class library's do.
-constexpr int64_t kBlocMemoire = 8192;
-
-int64_t ArrondirAuBloc(int64_t ATaille) { return (ATaille + (kBlocMemoire - 1)) & ~(kBlocMemoire - 1); }
+// The first block of a memory stream holds the first write, and no less than
+// this: small messages take one small block.
+constexpr int64_t kBlocMemoireMin = 64;
 
 }  // namespace
 
@@ -61,29 +63,42 @@ int64_t TStream::CopyFrom(TStream& ASource, int64_t ACount) {
 
 // TMemoryStream
 
+TMemoryStream::~TMemoryStream() { LibererBloc(); }
+
+void TMemoryStream::LibererBloc() {
+  std::free(FBloc);
+  FBloc = nullptr;
+  FCapacite = 0;
+}
+
 int64_t TMemoryStream::Read(void* ABuffer, int64_t ACount) {
-  if (ACount <= 0 || FPosition >= FTaille) return 0;
+  if (ACount <= 0 || FPosition < 0 || FPosition >= FTaille) return 0;
   const int64_t lus = std::min(ACount, FTaille - FPosition);
-  std::memcpy(ABuffer, FDonnees.data() + FPosition, static_cast<size_t>(lus));
+  std::memcpy(ABuffer, FDonnees + FPosition, static_cast<size_t>(lus));
   FPosition += lus;
   return lus;
 }
 
 int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount) {
   if (ACount <= 0 || FPosition < 0) return 0;
-  const int64_t fin = FPosition + ACount;
-  if (fin > FTaille) {
-    if (fin > Capacite()) {
-      // Geometric growth keeps a long run of small writes linear.
-      SetCapacite(std::max(fin, Capacite() + Capacite() / 2));
-    }
-    // A write beyond the end leaves zeros in the gap, not older bytes.
-    if (FPosition > FTaille) std::fill(FDonnees.begin() + FTaille, FDonnees.begin() + FPosition, 0);
-    FTaille = fin;
-  }
-  std::memcpy(FDonnees.data() + FPosition, ABuffer, static_cast<size_t>(ACount));
-  FPosition = fin;
+  std::memcpy(EcrireEnPlace(ACount), ABuffer, static_cast<size_t>(ACount));
   return ACount;
+}
+
+uint8_t* TMemoryStream::EcrireEnPlaceApresCroissance(int64_t ACount) {
+  const int64_t position = FPosition;
+  if (position < 0 || ACount > std::numeric_limits<int64_t>::max() - position)
+    throw EWriteError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurEcritureFlux));
+  const int64_t fin = position + ACount;
+  if (fin > FCapacite || FBloc == nullptr) {
+    // Geometric growth keeps a long run of small writes linear.
+    SetCapacite(std::max({fin, FCapacite + FCapacite / 2, kBlocMemoireMin}));
+  }
+  // A write beyond the end leaves zeros in the gap, not older bytes.
+  if (position > FTaille) std::memset(FBloc + FTaille, 0, static_cast<size_t>(position - FTaille));
+  FTaille = std::max(FTaille, fin);
+  FPosition = fin;
+  return FBloc + position;
 }
 
 int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
@@ -97,44 +112,60 @@ int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
 
 void TMemoryStream::SetSize(int64_t ANewSize) {
   if (ANewSize < 0) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
-  const int64_t ancienne = FTaille;
-  SetCapacite(ANewSize);
+  if (ANewSize > FCapacite || (FBloc == nullptr && ANewSize > 0)) SetCapacite(ANewSize);
+  if (FTaille < ANewSize) std::memset(FBloc + FTaille, 0, static_cast<size_t>(ANewSize - FTaille));
   FTaille = ANewSize;
-  if (ancienne < ANewSize) std::fill(FDonnees.begin() + ancienne, FDonnees.begin() + ANewSize, 0);
   if (FPosition > ANewSize) FPosition = ANewSize;
 }
 
 void TMemoryStream::AjusterCapacite(int64_t ATailleMin) {
-  if (ATailleMin > Capacite()) SetCapacite(ATailleMin);
+  if (ATailleMin > FCapacite) SetCapacite(ATailleMin);
 }
 
-std::vector<uint8_t> TMemoryStream::Bytes() const {
-  return std::vector<uint8_t>(FDonnees.begin(), FDonnees.begin() + FTaille);
-}
+std::vector<uint8_t> TMemoryStream::Bytes() const { return std::vector<uint8_t>(FDonnees, FDonnees + FTaille); }
 
 std::vector<uint8_t> TMemoryStream::ExtraireBytes() {
-  // The block keeps its capacity: shrinking it would copy the bytes.
-  FDonnees.resize(static_cast<size_t>(FTaille));
+  std::vector<uint8_t> octets = Bytes();
   FTaille = 0;
   FPosition = 0;
-  return std::exchange(FDonnees, {});
+  return octets;
 }
 
 void TMemoryStream::Clear() {
-  FDonnees.clear();
-  FDonnees.shrink_to_fit();
+  LibererBloc();
+  FDonnees = nullptr;
   FTaille = 0;
+  FPosition = 0;
+}
+
+void TMemoryStream::EmprunterOctets(const uint8_t* AOctets, int64_t ACount) {
+  LibererBloc();
+  FDonnees = AOctets;
+  FTaille = ACount;
   FPosition = 0;
 }
 
 void TMemoryStream::SetCapacite(int64_t ACapacite) {
-  const int64_t arrondie = ACapacite > 0 ? ArrondirAuBloc(ACapacite) : 0;
-  if (arrondie != Capacite()) FDonnees.resize(static_cast<size_t>(arrondie));
+  if (FBloc == nullptr && FTaille > 0) {
+    // Borrowed bytes: the stream takes a copy of its own before changing them.
+    auto* bloc = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max(ACapacite, FTaille))));
+    if (bloc == nullptr) throw std::bad_alloc();
+    std::memcpy(bloc, FDonnees, static_cast<size_t>(FTaille));
+    FBloc = bloc;
+    FCapacite = std::max(ACapacite, FTaille);
+  } else {
+    // realloc moves a large block by remapping its pages, not by copying them.
+    auto* bloc = static_cast<uint8_t*>(std::realloc(FBloc, static_cast<size_t>(std::max<int64_t>(ACapacite, 1))));
+    if (bloc == nullptr) throw std::bad_alloc();
+    FBloc = bloc;
+    FCapacite = ACapacite;
+  }
+  FDonnees = FBloc;
 }
 
-TBytesStream::TBytesStream(std::vector<uint8_t> AOctets) {
-  FTaille = static_cast<int64_t>(AOctets.size());
-  FDonnees = std::move(AOctets);
+TBytesStream::TBytesStream(const std::vector<uint8_t>& AOctets) {
+  if (!AOctets.empty()) Write(AOctets.data(), static_cast<int64_t>(AOctets.size()));
+  Seek(0, soBeginning);
 }
 
 // TFileStream

@@ -48,6 +48,10 @@ class TStream {
   // (in-memory streams); a plain stream does nothing.
   virtual void AjusterCapacite(int64_t ATailleMin);
 
+  // The stream as a memory stream, whose bytes may be read and written in
+  // place; nullptr for any other stream.
+  virtual class TMemoryStream* EnMemoire() { return nullptr; }
+
   int64_t GetPosition() { return Seek(0, soCurrent); }
   void SetPosition(int64_t APosition) { Seek(APosition, soBeginning); }
 
@@ -64,33 +68,74 @@ class TStream {
   TStream() = default;
 };
 
-// A stream over a growable block of memory.
+// A stream over a growable block of memory. The block starts at the size of
+// the first write and grows by half again each time it is full, without
+// clearing the bytes it gains: only a gap left by writing past the end is
+// zero-filled. Reading, writing and seeking are final, so that formatters
+// may read and write in place in the block (EcrireEnPlace, LireEnPlace).
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
+  ~TMemoryStream() override;
+  TMemoryStream(const TMemoryStream&) = delete;
+  TMemoryStream& operator=(const TMemoryStream&) = delete;
 
-  int64_t Read(void* ABuffer, int64_t ACount) override;
-  int64_t Write(const void* ABuffer, int64_t ACount) override;
-  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
-  int64_t GetSize() override { return FTaille; }
-  void SetSize(int64_t ANewSize) override;
-  void AjusterCapacite(int64_t ATailleMin) override;
+  int64_t Read(void* ABuffer, int64_t ACount) final;
+  int64_t Write(const void* ABuffer, int64_t ACount) final;
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) final;
+  int64_t GetSize() final { return FTaille; }
+  void SetSize(int64_t ANewSize) final;
+  void AjusterCapacite(int64_t ATailleMin) final;
+  TMemoryStream* EnMemoire() final { return this; }
 
-  // The bytes, valid until the next change of size.
-  const uint8_t* Memory() const { return FDonnees.data(); }
-  uint8_t* Memory() { return FDonnees.data(); }
-  int64_t Capacite() const { return static_cast<int64_t>(FDonnees.size()); }
+  // The bytes, valid until the next write or change of size.
+  const uint8_t* Memory() const { return FDonnees; }
+  int64_t Capacite() const { return FCapacite; }
   // A copy of the stream's content.
   std::vector<uint8_t> Bytes() const;
-  // The stream's content, moved out without a copy: the stream is left
-  // empty.
+  // The stream's content; the stream is left empty (its block kept for the
+  // next writes).
   std::vector<uint8_t> ExtraireBytes();
   void Clear();
 
+  // Room for ACount (> 0) bytes at the position, to be filled by the caller:
+  // the stream is extended over them and the position moved past them.
+  uint8_t* EcrireEnPlace(int64_t ACount) {
+    const int64_t position = FPosition;
+    if (position >= 0 && position <= FTaille && ACount <= FCapacite - position) [[likely]] {
+      FPosition = position + ACount;
+      if (FPosition > FTaille) FTaille = FPosition;
+      return FBloc + position;
+    }
+    return EcrireEnPlaceApresCroissance(ACount);
+  }
+  // The ACount (> 0) bytes at the position, the position moved past them;
+  // nullptr, the position unchanged, when fewer are left.
+  const uint8_t* LireEnPlace(int64_t ACount) {
+    const int64_t position = FPosition;
+    if (position < 0 || position > FTaille || ACount > FTaille - position) [[unlikely]] return nullptr;
+    FPosition = position + ACount;
+    return FDonnees + position;
+  }
+  // Bytes between the position and the end (0 past the end).
+  int64_t Restants() const { return FPosition >= 0 && FPosition < FTaille ? FTaille - FPosition : 0; }
+
  protected:
+  // Reads ACount bytes it does not own (they outlive the stream, or the
+  // first write): no copy until a write, which first copies them into a
+  // block of the stream's own.
+  void EmprunterOctets(const uint8_t* AOctets, int64_t ACount);
+  // Gives the block at least ACapacite bytes (and the borrowed bytes a
+  // block of their own), keeping the content.
   void SetCapacite(int64_t ACapacite);
 
-  std::vector<uint8_t> FDonnees;  // its size is the capacity
+ private:
+  uint8_t* EcrireEnPlaceApresCroissance(int64_t ACount);
+  void LibererBloc();
+
+  uint8_t* FBloc = nullptr;           // owned, from malloc; nullptr while empty or borrowing
+  const uint8_t* FDonnees = nullptr;  // the bytes read: FBloc, or the borrowed bytes
+  int64_t FCapacite = 0;              // writable bytes of FBloc
   int64_t FTaille = 0;
   int64_t FPosition = 0;
 };
@@ -98,7 +143,17 @@ class TMemoryStream : public TStream {
 // A memory stream that starts with given bytes.
 class TBytesStream : public TMemoryStream {
  public:
-  explicit TBytesStream(std::vector<uint8_t> AOctets = {});
+  explicit TBytesStream(const std::vector<uint8_t>& AOctets = {});
+};
+
+// A memory stream that reads bytes in place without owning them: they must
+// stay as they are while the stream reads them. A write first copies them.
+class TFluxLectureOctets : public TMemoryStream {
+ public:
+  TFluxLectureOctets(const uint8_t* AOctets, int64_t ACount) { EmprunterOctets(AOctets, ACount); }
+  explicit TFluxLectureOctets(const std::vector<uint8_t>& AOctets)
+      : TFluxLectureOctets(AOctets.data(), static_cast<int64_t>(AOctets.size())) {}
+  explicit TFluxLectureOctets(std::vector<uint8_t>&&) = delete;  // would outlive its bytes
 };
 
 // Open modes of file streams, as the class library numbers them.

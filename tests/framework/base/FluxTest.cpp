@@ -16,7 +16,7 @@ TEST(Flux, MemoryStreamReadsWritesAndSeeks) {
   TMemoryStream flux;
   flux.WriteBuffer("abcdef", 6);
   EXPECT_EQ(flux.GetSize(), 6);
-  EXPECT_EQ(flux.Capacite(), 8192);
+  EXPECT_EQ(flux.Capacite(), 64);  // a small stream takes a small block
   flux.SetPosition(2);
   char lu[8] = {};
   EXPECT_EQ(flux.Read(lu, 8), 4);
@@ -36,7 +36,7 @@ TEST(Flux, MemoryStreamReadsWritesAndSeeks) {
 TEST(Flux, AjusterCapaciteReservesInOneStep) {
   TMemoryStream flux;
   flux.AjusterCapacite(10000);
-  EXPECT_EQ(flux.Capacite(), 16384);
+  EXPECT_EQ(flux.Capacite(), 10000);
   EXPECT_EQ(flux.GetSize(), 0);
   TBytesStream octets({1, 2, 3});
   EXPECT_EQ(octets.GetSize(), 3);
@@ -56,6 +56,45 @@ TEST(Flux, ExtraireBytesTakesTheContentAndLeavesTheStreamEmpty) {
   // Still usable afterwards.
   flux.WriteBuffer("z", 1);
   EXPECT_EQ(flux.Bytes(), (std::vector<uint8_t>{'z'}));
+}
+
+// Growth by half again each time the block is full; a write in place gives
+// the room and moves the position, a read in place refuses a short read.
+TEST(Flux, GrowsByAFactorAndReadsAndWritesInPlace) {
+  TMemoryStream flux;
+  std::vector<int64_t> capacites;
+  for (int i = 0; i < 200; ++i) {
+    *flux.EcrireEnPlace(1) = static_cast<uint8_t>(i);
+    if (capacites.empty() || capacites.back() != flux.Capacite()) capacites.push_back(flux.Capacite());
+  }
+  EXPECT_EQ(capacites, (std::vector<int64_t>{64, 96, 144, 216}));
+  EXPECT_EQ(flux.GetSize(), 200);
+  flux.SetPosition(198);
+  ASSERT_NE(flux.LireEnPlace(2), nullptr);
+  EXPECT_EQ(flux.LireEnPlace(1), nullptr);
+  EXPECT_EQ(flux.GetPosition(), 200);
+  flux.SetPosition(250);
+  EXPECT_EQ(flux.LireEnPlace(1), nullptr);
+  flux.EcrireEnPlace(1)[0] = 'z';  // past the end: the gap is zeros
+  EXPECT_EQ(flux.GetSize(), 251);
+  EXPECT_EQ(flux.Memory()[249], 0);
+  EXPECT_EQ(flux.Memory()[250], 'z');
+}
+
+// Borrowed bytes are read where they are; a write copies them first.
+TEST(Flux, LectureOctetsReadsInPlaceAndCopiesOnWrite) {
+  const std::vector<uint8_t> octets{1, 2, 3, 4};
+  TFluxLectureOctets flux(octets);
+  EXPECT_EQ(flux.Memory(), octets.data());
+  EXPECT_EQ(flux.GetSize(), 4);
+  flux.SetPosition(1);
+  flux.WriteBuffer("\x09", 1);
+  EXPECT_NE(flux.Memory(), octets.data());
+  EXPECT_EQ(flux.Bytes(), (std::vector<uint8_t>{1, 9, 3, 4}));
+  EXPECT_EQ(octets, (std::vector<uint8_t>{1, 2, 3, 4}));
+  TFluxLectureOctets tronque(octets);
+  tronque.SetSize(2);
+  EXPECT_EQ(tronque.Bytes(), (std::vector<uint8_t>{1, 2}));
 }
 
 class FluxFichier : public ::testing::Test {

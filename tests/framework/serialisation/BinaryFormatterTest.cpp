@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/serialisation/parametres/ParametreInteger.h"
+#include "tests/commun/FluxPlein.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql {
@@ -53,6 +54,47 @@ TEST_F(BinaryFormatter, StringsAndNoObject) {
   EXPECT_EQ(l->LireString(), u"é");
   EXPECT_TRUE(l->LireBytes().empty());
   EXPECT_EQ(l->GetFlux()->GetPosition(), static_cast<int64_t>(attendu.size()));
+}
+
+// Over a memory stream values go in place in its block; over any other
+// stream through its Read and Write: the same bytes either way, and a short
+// read fails either way.
+TEST_F(BinaryFormatter, SameBytesInPlaceAndThroughAnyStream) {
+  const auto ecrire = [](IFormatter& AFormateur) {
+    AFormateur.EcrireInteger(-2);
+    AFormateur.EcrireBooleen(true);
+    AFormateur.EcrireString(u"été \U0001F600");
+    AFormateur.EcrireDouble(0.5);
+    AFormateur.EcrireGUID(QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}"));
+    AFormateur.EcrireBuffer("xy", 2);
+  };
+  TMemoryStream memoire;
+  TFluxPlein autre(1 << 20);
+  ecrire(*Creer<TBinaryFormatter>(TEncoding::UTF8(), &memoire, false));
+  ecrire(*Creer<TBinaryFormatter>(TEncoding::UTF8(), &autre, false));
+  const TOctets octets = memoire.Bytes();
+  EXPECT_EQ(octets, TOctets({0xFE, 0xFF, 0xFF, 0xFF, 1, 10, 0, 0, 0, 0xC3, 0xA9, 't', 0xC3, 0xA9, ' ', 0xF0, 0x9F,
+                             0x98, 0x80, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 4, 3, 2, 1, 6, 5, 8, 7, 9, 10, 11, 12, 13, 14,
+                             15, 16, 'x', 'y'}));
+  TOctets lus(octets.size());
+  autre.SetPosition(0);
+  autre.ReadBuffer(lus.data(), static_cast<int64_t>(lus.size()));
+  EXPECT_EQ(lus, octets);
+
+  for (TStream* flux : {static_cast<TStream*>(&memoire), static_cast<TStream*>(&autre)}) {
+    flux->SetPosition(0);
+    IPtr<IBinaryFormatter> l = Creer<TBinaryFormatter>(TEncoding::UTF8(), flux, false);
+    EXPECT_EQ(l->LireInteger(), -2);
+    EXPECT_TRUE(l->LireBooleen());
+    EXPECT_EQ(l->LireString(), u"été \U0001F600");
+    EXPECT_EQ(l->LireDouble(), 0.5);
+    EXPECT_EQ(l->LireGUID(), QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}"));
+    char xy[2];
+    l->LireBuffer(xy, 2);
+    EXPECT_THROW(l->LireByte(), EReadError);
+    flux->SetPosition(static_cast<int64_t>(octets.size()) - 1);
+    EXPECT_THROW(l->LireWord(), EReadError);
+  }
 }
 
 TEST_F(BinaryFormatter, IntegerParameterIsThirtyOneBytes) {
@@ -293,16 +335,8 @@ TEST_F(BinaryFormatter, ExpectedClassRefusesAnotherClassBeforeCreatingIt) {
             u"Les méta-informations de nom TPARAMETREINTEGER ne désignent pas une classe TBinaryFormatter attendue");
 }
 
-// A stream that accepts only part of what it is given.
-class TFluxPlein : public TMemoryStream {
- public:
-  int64_t Write(const void* ABuffer, int64_t ACount) override {
-    return TMemoryStream::Write(ABuffer, std::min<int64_t>(ACount, 2));
-  }
-};
-
 TEST_F(BinaryFormatter, ShortWritesFail) {
-  TFluxPlein flux;
+  TFluxPlein flux(2);
   IPtr<IBinaryFormatter> f = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
   f->EcrireWord(1);
   EXPECT_EQ(MessageLeve([&] { f->EcrireInteger(1); }), u"Erreur d'écriture dans le flux");

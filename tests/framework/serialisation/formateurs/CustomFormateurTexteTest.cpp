@@ -10,6 +10,7 @@
 #include "framework/base/Exception.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/FuseauHoraire.h"
+#include "tests/commun/FluxPlein.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql {
@@ -240,16 +241,8 @@ TEST(CustomFormateurTexte, EnteteALaPositionZeroSeulement) {
   EXPECT_EQ(flux->Bytes(), (std::vector<uint8_t>{'x', 'y'}));
 }
 
-// A stream that takes fewer bytes than given.
-class TFluxPlein : public TMemoryStream {
- public:
-  int64_t Write(const void* ABuffer, int64_t ACount) override {
-    return TMemoryStream::Write(ABuffer, ACount > 1 ? 1 : ACount);
-  }
-};
-
 TEST(CustomFormateurTexte, EcritureCourteRefusee) {
-  IPtr<TFormateurJetons> f = Creer<TFormateurJetons>(TEncoding::UTF8(), new TFluxPlein, true, u"");
+  IPtr<TFormateurJetons> f = Creer<TFormateurJetons>(TEncoding::UTF8(), new TFluxPlein(1), true, u"");
   EXPECT_EQ(MessageLeve([&] { f->EcrireString(u"abc"); }), u"Erreur d'écriture dans le flux");
 }
 
