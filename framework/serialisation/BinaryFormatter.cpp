@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
@@ -17,6 +19,8 @@ static_assert(std::endian::native == std::endian::little, "the binary form is th
 namespace {
 
 constexpr int64_t kTailleTamponCopie = 1048576;  // 1 MiB
+// The most a thread's buffer of UTF-8 bytes keeps between texts.
+constexpr size_t kTailleTamponTexteGarde = 65536;
 
 bool ParNom(TOptionsFormateur AOptions) { return (AOptions & ofParNom) != 0; }
 bool Tolerant(TOptionsFormateur AOptions) { return (AOptions & ofLectureTolerante) != 0; }
@@ -86,21 +90,40 @@ constexpr auto kTaillesScalaires = [] {
 
 }  // namespace
 
+TBinaryFormatter::TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux)
+    : TImplemente(AEncodage, AFlux, ALibererFlux), FMemoire(GetFlux()->EnMemoire()) {
+  FScalairesEnPlace = FMemoire;
+}
+
 // ---- Raw bytes ----
 
 void TBinaryFormatter::EcrireOctets(const void* AOctets, int64_t ATaille) {
   if (ATaille <= 0) return;
+  if (FMemoire != nullptr) {
+    std::memcpy(FMemoire->EcrireEnPlace(ATaille), AOctets, static_cast<size_t>(ATaille));
+    return;
+  }
   if (GetFlux()->Write(AOctets, ATaille) != ATaille) LeverErreurEcriture();
 }
 
 void TBinaryFormatter::LireOctets(void* AOctets, int64_t ATaille) {
   if (ATaille <= 0) return;
+  if (FMemoire != nullptr) {
+    const uint8_t* octets = FMemoire->LireEnPlace(ATaille);
+    if (octets == nullptr) LeverErreurLecture();
+    std::memcpy(AOctets, octets, static_cast<size_t>(ATaille));
+    return;
+  }
   if (GetFlux()->Read(AOctets, ATaille) != ATaille) LeverErreurLecture();
 }
 
 const TEncoding& TBinaryFormatter::Encodage() {
   const TEncoding* encodage = GetEncodage();
   return encodage != nullptr ? *encodage : *TEncoding::UTF8();
+}
+
+TMemoryStream* TBinaryFormatter::MemoireTextes() {
+  return FMemoire != nullptr && Encodage().CodePage() == TEncoding::UTF8()->CodePage() ? FMemoire : nullptr;
 }
 
 void TBinaryFormatter::VerifierNombreLisible(int64_t ANombre, int64_t ATailleMinElement) {
@@ -110,7 +133,8 @@ void TBinaryFormatter::VerifierNombreLisible(int64_t ANombre, int64_t ATailleMin
 
 // ---- Primitives ----
 
-// The remote-call path's hottest code: one table read, then the stream.
+// Other streams than memory ones, and the generic walk: one table read, then
+// the stream.
 void TBinaryFormatter::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur,
                                       const TTypeInfo*) {
   if (AGenre == TGenreScalaire::gsGUID) [[unlikely]] {
@@ -118,8 +142,7 @@ void TBinaryFormatter::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur
     EcrireOctets(octets.data(), static_cast<int64_t>(octets.size()));
     return;
   }
-  const int64_t taille = kTaillesScalaires[static_cast<size_t>(AGenre)];
-  if (GetFlux()->Write(AValeur, taille) != taille) LeverErreurEcriture();
+  EcrireOctets(AValeur, kTaillesScalaires[static_cast<size_t>(AGenre)]);
 }
 
 void TBinaryFormatter::LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur,
@@ -130,8 +153,7 @@ void TBinaryFormatter::LireScalaire(TGenreScalaire AGenre, void* ADestination, T
     *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(octets);
     return;
   }
-  const int64_t taille = kTaillesScalaires[static_cast<size_t>(AGenre)];
-  if (GetFlux()->Read(ADestination, taille) != taille) LeverErreurLecture();
+  LireOctets(ADestination, kTaillesScalaires[static_cast<size_t>(AGenre)]);
 }
 
 void TBinaryFormatter::EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur,
@@ -150,11 +172,33 @@ std::vector<uint8_t> TBinaryFormatter::LireTableauOctets(TOptionsFormateur, cons
 }
 
 void TBinaryFormatter::EcrireChaine(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
-  EcrireTableauOctets(Encodage().GetBytes(AValeur), AOptions, AInfo);
+  TMemoryStream* memoire = MemoireTextes();
+  if (memoire == nullptr) {
+    EcrireTableauOctets(Encodage().GetBytes(AValeur), AOptions, AInfo);
+    return;
+  }
+  // The text's UTF-8 bytes in a buffer this thread reuses, then the count
+  // and the bytes in one place of the stream.
+  thread_local std::string utf8;
+  utf8.clear();
+  AjouterUtf8(utf8, AValeur);
+  VerifierNombreEcrit(utf8.size());
+  const int32_t taille = static_cast<int32_t>(utf8.size());
+  uint8_t* place = memoire->EcrireEnPlace(static_cast<int64_t>(sizeof taille) + taille);
+  std::memcpy(place, &taille, sizeof taille);
+  std::memcpy(place + sizeof taille, utf8.data(), utf8.size());
+  // A long text does not keep its buffer for the thread's life.
+  if (utf8.capacity() > kTailleTamponTexteGarde) std::string().swap(utf8);
 }
 
 String TBinaryFormatter::LireChaine(TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
-  return Encodage().GetString(LireTableauOctets(AOptions, AInfo));
+  TMemoryStream* memoire = MemoireTextes();
+  if (memoire == nullptr) return Encodage().GetString(LireTableauOctets(AOptions, AInfo));
+  const int32_t taille = LireBrut<int32_t>();
+  VerifierNombreLisible(taille, 1);
+  const uint8_t* octets = taille > 0 ? memoire->LireEnPlace(taille) : nullptr;
+  if (taille > 0 && octets == nullptr) LeverErreurLecture();
+  return Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets), static_cast<size_t>(taille)));
 }
 
 void TBinaryFormatter::EcrireBuffer(const void* AAdresse, int64_t ATaille) { EcrireOctets(AAdresse, ATaille); }

@@ -24,7 +24,9 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   QL_CLASSE(TBinaryFormatter, TCustomFormateur)
 
  public:
-  using TImplemente::TImplemente;
+  // Over a memory stream, fixed-size values and UTF-8 texts are written and
+  // read in place in its block.
+  TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux);
 
   // Enumerations as 4-byte ordinals, sets as their raw bytes and dynamic
   // arrays as a count and their elements, unless options bit 1 asks for
@@ -50,7 +52,10 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
  protected:
   // Fixed-size values as their memory (a boolean one byte, 0 or 1; a
   // date-time its 8 bytes whatever its zone; a GUID its 16 bytes in the
-  // class library's order). Strings as the bytes of their encoding.
+  // class library's order). Strings as the bytes of their encoding. Over a
+  // memory stream the typed front writes and reads all but GUIDs in place
+  // without calling these: a subclass that overrides them calls
+  // ScalairesParLeNoyau in its constructor.
   void EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
                       const TTypeInfo* AInfo) override;
   void LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur AOptions,
@@ -60,6 +65,9 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   void EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions,
                            const TTypeInfo* AInfo) override;
   std::vector<uint8_t> LireTableauOctets(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+
+  // Every fixed-size value goes through EcrireScalaire / LireScalaire.
+  void ScalairesParLeNoyau() { FScalairesEnPlace = nullptr; }
 
   // Each element takes at least ATailleMinElement bytes here.
   void VerifierNombreLisible(int64_t ANombre, int64_t ATailleMinElement) override;
@@ -79,6 +87,11 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
     return valeur;
   }
   const TEncoding& Encodage();
+  // The stream when it is a memory stream: raw bytes go in place there.
+  TMemoryStream* const FMemoire;
+  // The memory stream texts are written and read in place in, when the
+  // encoding is UTF-8; else nullptr.
+  TMemoryStream* MemoireTextes();
   void VerifierTypeElements(const TTypeInfo* AInfo);
 };
 

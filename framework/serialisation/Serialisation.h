@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -86,81 +87,81 @@ struct IFormatter : virtual IInterface {
 
   void EcrireBooleen(bool AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     const uint8_t valeur = AValeur ? 1 : 0;
-    EcrireScalaire(TGenreScalaire::gsBooleen, &valeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsBooleen, valeur, AOptions, AInfo);
   }
   bool LireBooleen(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<uint8_t>(TGenreScalaire::gsBooleen, AOptions, AInfo) != 0;
   }
   void EcrireShortInt(int8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsShortInt, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsShortInt, AValeur, AOptions, AInfo);
   }
   int8_t LireShortInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<int8_t>(TGenreScalaire::gsShortInt, AOptions, AInfo);
   }
   void EcrireSmallInt(int16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsSmallInt, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsSmallInt, AValeur, AOptions, AInfo);
   }
   int16_t LireSmallInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<int16_t>(TGenreScalaire::gsSmallInt, AOptions, AInfo);
   }
   void EcrireLongInt(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsLongInt, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsLongInt, AValeur, AOptions, AInfo);
   }
   int32_t LireLongInt(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<int32_t>(TGenreScalaire::gsLongInt, AOptions, AInfo);
   }
   void EcrireInt64(int64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsInt64, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsInt64, AValeur, AOptions, AInfo);
   }
   int64_t LireInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<int64_t>(TGenreScalaire::gsInt64, AOptions, AInfo);
   }
   // Integer is LongInt.
   void EcrireInteger(int32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsLongInt, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsLongInt, AValeur, AOptions, AInfo);
   }
   int32_t LireInteger(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<int32_t>(TGenreScalaire::gsLongInt, AOptions, AInfo);
   }
   void EcrireByte(uint8_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsByte, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsByte, AValeur, AOptions, AInfo);
   }
   uint8_t LireByte(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<uint8_t>(TGenreScalaire::gsByte, AOptions, AInfo);
   }
   void EcrireWord(uint16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsWord, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsWord, AValeur, AOptions, AInfo);
   }
   uint16_t LireWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<uint16_t>(TGenreScalaire::gsWord, AOptions, AInfo);
   }
   void EcrireLongWord(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsLongWord, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsLongWord, AValeur, AOptions, AInfo);
   }
   uint32_t LireLongWord(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<uint32_t>(TGenreScalaire::gsLongWord, AOptions, AInfo);
   }
   void EcrireUInt64(uint64_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsUInt64, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsUInt64, AValeur, AOptions, AInfo);
   }
   uint64_t LireUInt64(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<uint64_t>(TGenreScalaire::gsUInt64, AOptions, AInfo);
   }
   // Cardinal is LongWord.
   void EcrireCardinal(uint32_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsLongWord, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsLongWord, AValeur, AOptions, AInfo);
   }
   uint32_t LireCardinal(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<uint32_t>(TGenreScalaire::gsLongWord, AOptions, AInfo);
   }
   void EcrireSingle(float AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsSingle, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsSingle, AValeur, AOptions, AInfo);
   }
   float LireSingle(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<float>(TGenreScalaire::gsSingle, AOptions, AInfo);
   }
   void EcrireDouble(double AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsDouble, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsDouble, AValeur, AOptions, AInfo);
   }
   double LireDouble(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<double>(TGenreScalaire::gsDouble, AOptions, AInfo);
@@ -168,13 +169,13 @@ struct IFormatter : virtual IInterface {
   // AUtc: the value is (or is to be answered as) a UTC time.
   void EcrireDateTime(TDateTime AValeur, bool AUtc, TOptionsFormateur AOptions = 0,
                       const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(GenreDateTime(AUtc), &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(GenreDateTime(AUtc), AValeur, AOptions, AInfo);
   }
   TDateTime LireDateTime(bool AUtc, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<TDateTime>(GenreDateTime(AUtc), AOptions, AInfo);
   }
   void EcrireChar(char16_t AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    EcrireScalaire(TGenreScalaire::gsChar, &AValeur, AOptions, AInfo);
+    EcrireScalaireDe(TGenreScalaire::gsChar, AValeur, AOptions, AInfo);
   }
   char16_t LireChar(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireScalaireDe<char16_t>(TGenreScalaire::gsChar, AOptions, AInfo);
@@ -183,7 +184,9 @@ struct IFormatter : virtual IInterface {
     EcrireScalaire(TGenreScalaire::gsGUID, &AValeur, AOptions, AInfo);
   }
   TGUID LireGUID(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
-    return LireScalaireDe<TGUID>(TGenreScalaire::gsGUID, AOptions, AInfo);
+    TGUID valeur{};  // the core's order, never in place
+    LireScalaire(TGenreScalaire::gsGUID, &valeur, AOptions, AInfo);
+    return valeur;
   }
   void EcrireString(StringView AValeur, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     EcrireChaine(AValeur, AOptions, AInfo);
@@ -267,12 +270,36 @@ struct IFormatter : virtual IInterface {
   static constexpr TGenreScalaire GenreDateTime(bool AUtc) {
     return AUtc ? TGenreScalaire::gsDateTimeUtc : TGenreScalaire::gsDateTime;
   }
+  // Fixed-size values go in place into FScalairesEnPlace when the formatter
+  // set it, else through the core; a short read takes the core, which
+  // raises.
+  template <class T>
+  void EcrireScalaireDe(TGenreScalaire AGenre, const T& AValeur, TOptionsFormateur AOptions,
+                        const TTypeInfo* AInfo) {
+    if (FScalairesEnPlace != nullptr) [[likely]] {
+      std::memcpy(FScalairesEnPlace->EcrireEnPlace(sizeof(T)), &AValeur, sizeof(T));
+      return;
+    }
+    EcrireScalaire(AGenre, &AValeur, AOptions, AInfo);
+  }
   template <class T>
   T LireScalaireDe(TGenreScalaire AGenre, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
     T valeur{};
+    if (FScalairesEnPlace != nullptr) [[likely]] {
+      if (const uint8_t* octets = FScalairesEnPlace->LireEnPlace(sizeof(T))) [[likely]] {
+        std::memcpy(&valeur, octets, sizeof(T));
+        return valeur;
+      }
+    }
     LireScalaire(AGenre, &valeur, AOptions, AInfo);
     return valeur;
   }
+
+ protected:
+  // Set by a formatter whose fixed-size values (all but GUIDs) are their
+  // memory bytes, over a memory stream: the typed front then writes and
+  // reads them in the stream's block, without a virtual call.
+  TMemoryStream* FScalairesEnPlace = nullptr;
 };
 
 // ---- Serialization formats ----

@@ -323,7 +323,10 @@ TEST_F(CustomFormateur, StreamOwnershipAndCapacity) {
 // values: the kind, the options and the type information.
 class TFormateurNoyau : public TBinaryFormatter {
  public:
-  using TBinaryFormatter::TBinaryFormatter;
+  TFormateurNoyau(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux)
+      : TBinaryFormatter(AEncodage, AFlux, ALibererFlux) {
+    ScalairesParLeNoyau();
+  }
   struct TAppel {
     TGenreScalaire Genre;
     TOptionsFormateur Options;
