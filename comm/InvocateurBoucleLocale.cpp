@@ -200,10 +200,11 @@ void TCoteBoucleLocale::SetSession(const IPtr<IAccesseurLectureEcritureSessionCo
 
 std::vector<uint8_t> TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations) {
   if (!FGestionDonneesAnnexes) return {};
-  TBytesStream flux;
-  IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, FContexte);
-  FGestionDonneesAnnexes->Ecrire(*formateur, AAutorisations);
-  formateur = nullptr;
+  TMemoryStream flux;
+  {
+    TFormateurBinaireLocal formateur(flux, FContexte);
+    FGestionDonneesAnnexes->Ecrire(formateur, AAutorisations);
+  }
   return flux.ExtraireBytes();
 }
 

@@ -139,8 +139,8 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
 
   std::vector<uint8_t> requete;
   {
-    TBytesStream flux;
-    const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, contexte);
+    TMemoryStream flux;
+    TFormateurBinaireLocal formateur(flux, contexte);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant))
@@ -148,7 +148,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     }
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
-      if (parametre.Modes.Contient(mpEntrant)) parametre.Ecrire(conteneurs[i], *formateur, Format, false);
+      if (parametre.Modes.Contient(mpEntrant)) parametre.Ecrire(conteneurs[i], formateur, Format, false);
     }
     requete = flux.ExtraireBytes();
   }
@@ -157,14 +157,14 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   std::vector<uint8_t> reponse;
   invocateur->Invoquer(reponse, GuidService, ANumeroMethode, requete, autorisations, AsynchronePossible);
 
-  TBytesStream flux(std::move(reponse));
-  const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, contexte);
+  TFluxLectureOctets flux(reponse);
+  TFormateurBinaireLocal formateur(flux, contexte);
   // Last parameter first: the result (parameter 0) comes last. A result
   // returned in the register lands in bytes 0-7 of the block.
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
     if (!parametre.Modes.Contient(mpSortant)) continue;
-    parametre.Lire(conteneurs[i], *formateur, Format, parametre.EstEntreeSortieParValeur());
+    parametre.Lire(conteneurs[i], formateur, Format, parametre.EstEntreeSortieParValeur());
     parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
   }
   VerifierToutLu(flux);
@@ -204,11 +204,11 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   conteneurs.Creer();
   generee::TBlocAppel appel(methode.TaillePile + 24);
   {
-    TBytesStream flux(AParametres);
-    const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexteSerialisation);
+    TFluxLectureOctets flux(AParametres);
+    TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
-      if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], *formateur, Format, false);
+      if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], formateur, Format, false);
       // A result returned in the register has no place in the block.
       if (i == 0 && methode.ResultatDansRegistre()) continue;
       appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
@@ -221,11 +221,11 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
   TMemoryStream flux;
-  const IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexteSerialisation);
+  TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
     if (parametre.Modes.Contient(mpSortant))
-      parametre.Ecrire(conteneurs[i], *formateur, Format, parametre.EstEntreeSortieParValeur());
+      parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EstEntreeSortieParValeur());
   }
   return flux.ExtraireBytes();
 }

@@ -208,9 +208,9 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerService(
 
   IPtr<ITransactionBackendServices> transaction;
   if (AGestionDonneesAnnexes && (AAutorisations & kAutorisationSansDonneesAnnexes) == 0) {
-    TBytesStream flux(ADonneesAnnexes);
-    IPtr<IBinaryFormatter> formateur = CreerFormateurBinaire(flux, AContexteSerialisation);
-    transaction = AGestionDonneesAnnexes->Lire(*formateur, AAutorisations);
+    TFluxLectureOctets flux(ADonneesAnnexes);
+    TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
+    transaction = AGestionDonneesAnnexes->Lire(formateur, AAutorisations);
   }
 
   if (transaction) {

@@ -90,8 +90,9 @@ constexpr auto kTaillesScalaires = [] {
 
 }  // namespace
 
-TBinaryFormatter::TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux)
-    : TImplemente(AEncodage, AFlux, ALibererFlux), FMemoire(GetFlux()->EnMemoire()) {
+TBinaryFormatter::TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux,
+                                   bool ALibererALaDerniereReference)
+    : TImplemente(AEncodage, AFlux, ALibererFlux, ALibererALaDerniereReference), FMemoire(GetFlux()->EnMemoire()) {
   FScalairesEnPlace = FMemoire;
 }
 
@@ -326,6 +327,11 @@ IPtr<IBinaryFormatter> CreerFormateurBinaire(TStream& AFlux, const IPtr<IContext
   IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &AFlux, false);
   formateur->SetContexteSerialisation(AContexte);
   return formateur;
+}
+
+TFormateurBinaireLocal::TFormateurBinaireLocal(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte)
+    : TBinaryFormatter(TEncoding::UTF8(), &AFlux, false, false) {
+  SetContexteSerialisation(AContexte);
 }
 
 }  // namespace ql

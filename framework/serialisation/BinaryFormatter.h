@@ -25,8 +25,9 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
 
  public:
   // Over a memory stream, fixed-size values and UTF-8 texts are written and
-  // read in place in its block.
-  TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux);
+  // read in place in its block. See TCustomFormateur for the rest.
+  TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux,
+                   bool ALibererALaDerniereReference = true);
 
   // Enumerations as 4-byte ordinals, sets as their raw bytes and dynamic
   // arrays as a count and their elements, unless options bit 1 asks for
@@ -99,5 +100,12 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
 // serialization context AContexte: how calls and their answers are read and
 // written.
 IPtr<IBinaryFormatter> CreerFormateurBinaire(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte);
+
+// The same, living in its scope (on the stack, no heap block): no reference
+// taken on it may outlive it.
+class TFormateurBinaireLocal : public TBinaryFormatter {
+ public:
+  TFormateurBinaireLocal(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte);
+};
 
 }  // namespace ql

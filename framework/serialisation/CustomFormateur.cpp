@@ -85,9 +85,9 @@ void TMethodesParametreesCustomFormateur::Lire(void* ADestination, TOptionsForma
 
 // ---- TCustomFormateur ----
 
-TCustomFormateur::TCustomFormateur(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux)
-    : TImplemente(true),
-      FMethodesParametrees(std::make_unique<TMethodesParametreesCustomFormateur>(this)),
+TCustomFormateur::TCustomFormateur(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux,
+                                   bool ALibererALaDerniereReference)
+    : TImplemente(ALibererALaDerniereReference),
       FLibererFlux(AFlux == nullptr || ALibererFlux),
       FFlux(AFlux != nullptr ? AFlux : new TBytesStream()),
       FEncodage(AEncodage) {}

@@ -64,8 +64,10 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
  public:
   // AFlux nil: the formatter writes into an empty in-memory stream of its
   // own, whatever ALibererFlux says. The encoding is not owned. Lives by its
-  // interface references.
-  TCustomFormateur(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux);
+  // interface references; with ALibererALaDerniereReference false, in its
+  // scope instead (on the stack), and no reference may outlive it.
+  TCustomFormateur(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux,
+                   bool ALibererALaDerniereReference = true);
 
   // Writes (reads) any value by its type kind.
   virtual void EcrireValeur(const void* AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo);
@@ -79,7 +81,7 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   // Final: the formatters' own reads and writes reach the stream without a
   // virtual call.
   TStream* GetFlux() final { return FFlux; }
-  TMethodesParametreesFormateur* GetMethodesParametrees() override { return FMethodesParametrees.get(); }
+  TMethodesParametreesFormateur* GetMethodesParametrees() override { return &FMethodesParametrees; }
   const TEncoding* GetEncodage() override { return FEncodage; }
   void SetEncodage(const TEncoding* AEncodage) override { FEncodage = AEncodage; }
   IPtr<IContexteSerialisation> GetContexteSerialisation() override { return FContexte; }
@@ -134,7 +136,7 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   IPtr<IInterface> RemplirInstance(TObject* AInstance, TypeClasseFormatSerialisation AFormat,
                                    const TGUID& AInterfaceAttendue);
 
-  std::unique_ptr<TMethodesParametreesCustomFormateur> FMethodesParametrees;
+  TMethodesParametreesCustomFormateur FMethodesParametrees{this};
   bool FLibererFlux;
   TStream* FFlux;
   const TEncoding* FEncodage;
