@@ -331,7 +331,7 @@ IPtr<IBinaryFormatter> CreerFormateurBinaire(TStream& AFlux, const IPtr<IContext
 
 TFormateurBinaireLocal::TFormateurBinaireLocal(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte)
     : TBinaryFormatter(TEncoding::UTF8(), &AFlux, false, false) {
-  SetContexteSerialisation(AContexte);
+  EmprunterContexte(AContexte.Get());
 }
 
 }  // namespace ql

@@ -101,8 +101,9 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
 // written.
 IPtr<IBinaryFormatter> CreerFormateurBinaire(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte);
 
-// The same, living in its scope (on the stack, no heap block): no reference
-// taken on it may outlive it.
+// The same, living in its scope (on the stack, no heap block), the context
+// held by the caller not counted: no reference taken on it may outlive it,
+// and the context outlives it.
 class TFormateurBinaireLocal : public TBinaryFormatter {
  public:
   TFormateurBinaireLocal(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte);

@@ -84,8 +84,11 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   TMethodesParametreesFormateur* GetMethodesParametrees() override { return &FMethodesParametrees; }
   const TEncoding* GetEncodage() override { return FEncodage; }
   void SetEncodage(const TEncoding* AEncodage) override { FEncodage = AEncodage; }
-  IPtr<IContexteSerialisation> GetContexteSerialisation() override { return FContexte; }
-  void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) override { FContexte = AContexte; }
+  IPtr<IContexteSerialisation> GetContexteSerialisation() override { return IPtr<IContexteSerialisation>(FContexte); }
+  void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) override {
+    FContexteDetenu = AContexte;
+    FContexte = AContexte.Get();
+  }
 
   void EcrireMetaInfoClasse(TClasse AClasse) override;
   TClasse LireMetaInfoClasse() override;
@@ -128,6 +131,13 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   [[noreturn]] static void LeverErreurLecture();
   [[noreturn]] static void LeverErreurEcriture();
 
+  // The context, held by the caller for the formatter's whole life: not
+  // counted.
+  void EmprunterContexte(IContexteSerialisation* AContexte) {
+    FContexteDetenu = nullptr;
+    FContexte = AContexte;
+  }
+
  private:
   // Reads a metadata name and makes the instance it names (nil for "NIL"),
   // inside the registry's critical section.
@@ -140,7 +150,8 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   bool FLibererFlux;
   TStream* FFlux;
   const TEncoding* FEncodage;
-  IPtr<IContexteSerialisation> FContexte;
+  IPtr<IContexteSerialisation> FContexteDetenu;  // nil while borrowed
+  IContexteSerialisation* FContexte = nullptr;
 };
 
 }  // namespace ql
