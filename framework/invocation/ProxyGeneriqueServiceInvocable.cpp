@@ -60,6 +60,38 @@ void VerifierToutLu(TStream& AFlux) {
     throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
 }
 
+// The memory stream a request or an answer is written into before its bytes
+// are taken: one per thread, reused from call to call so that its block is
+// not allocated again each time. A nested use while it is taken (a call made
+// while writing) gets a stream of its own; a block grown past
+// kTailleFluxMessageGarde is given back after use.
+class TFluxMessage {
+ public:
+  TFluxMessage() : FFlux(FluxThreadPris ? FPropre : FluxThread) {
+    if (&FFlux == &FluxThread) FluxThreadPris = true;
+  }
+  ~TFluxMessage() {
+    if (&FFlux != &FluxThread) return;
+    if (FFlux.Capacite() > kTailleFluxMessageGarde) FFlux.Clear();
+    FFlux.SetSize(0);
+    FluxThreadPris = false;
+  }
+  TFluxMessage(const TFluxMessage&) = delete;
+  TFluxMessage& operator=(const TFluxMessage&) = delete;
+
+  TMemoryStream& Flux() { return FFlux; }
+
+ private:
+  static constexpr int64_t kTailleFluxMessageGarde = 65536;
+  static thread_local TMemoryStream FluxThread;
+  static thread_local bool FluxThreadPris;
+  TMemoryStream FPropre;
+  TMemoryStream& FFlux;
+};
+
+thread_local TMemoryStream TFluxMessage::FluxThread;
+thread_local bool TFluxMessage::FluxThreadPris = false;
+
 }  // namespace
 
 // ---- TConcentrateurServiceInvocable ----
@@ -139,7 +171,8 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
 
   std::vector<uint8_t> requete;
   {
-    TMemoryStream flux;
+    TFluxMessage message;
+    TMemoryStream& flux = message.Flux();
     TFormateurBinaireLocal formateur(flux, contexte);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
@@ -220,7 +253,8 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if (methode.ResultatDansRegistre())
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
-  TMemoryStream flux;
+  TFluxMessage message;
+  TMemoryStream& flux = message.Flux();
   TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
