@@ -41,10 +41,11 @@ duree="${1:-300}"
 shift || true
 [[ "$duree" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: the duration is a number of seconds, not \"$duree\"" >&2; exit 2; }
 
-# clang and its libFuzzer and sanitizer run-times: this script's tools only.
+# clang, its libFuzzer and sanitizer run-times and its symbolizer: this
+# script's tools only.
 # clang 16: clang 14 builds neither std::source_location nor a constant
 # std::u16string over libstdc++ 12.
-"$QL_RACINE/scripts/installer-dependances.sh" clang-16 libclang-rt-16-dev
+"$QL_RACINE/scripts/installer-dependances.sh" clang-16 libclang-rt-16-dev llvm-16
 
 dossier="$(ql_dossier_construction fuzz)"
 # The libraries are instrumented for coverage; only the targets link
@@ -88,6 +89,9 @@ case "$cible" in
   *) ;;  # the target writes its own seeds
 esac
 
+# Reports name functions and lines: the symbolizer of clang's own version.
+ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}"
+export ASAN_SYMBOLIZER_PATH
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
