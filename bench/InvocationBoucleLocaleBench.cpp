@@ -12,6 +12,7 @@
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ServiceInvocable.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 
 namespace ql {

@@ -65,20 +65,4 @@ class TObjetSerialisable : public TImplemente<TObjetInterfacable, IFSTout, IAvec
   }
 };
 
-class TInstanciateurObjetSerialisable
-    : public TImplemente<TCustomInstanciateur, IInstanciateurObjetSerialisable> {
-  QL_CLASSE(TInstanciateurObjetSerialisable, TCustomInstanciateur)
-
- public:
-  TInstanciateurObjetSerialisable(TClasse AClasse, TFabriqueObjetSerialisable AFabrique);
-
-  // A new object created with false: its owner frees it (classes that always
-  // pass true to their base go at their last release all the same).
-  TObject* Instancier() override;
-  TObjetSerialisable* InstancierObjet(bool ALibererALaDerniereReference) override;
-
- private:
-  TFabriqueObjetSerialisable FFabrique;
-};
-
 }  // namespace ql
