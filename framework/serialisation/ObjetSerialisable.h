@@ -10,7 +10,6 @@
 
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_MetaInfo.h"
-#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/Serialisation.h"
 
 namespace ql {
