@@ -31,6 +31,7 @@ PAQUETS=(
   libsystemd-dev
   nlohmann-json3-dev
   libssl-dev
+  python3
 )
 PAQUETS+=("$@")
 
