@@ -31,6 +31,10 @@ PAQUETS=(
   libsystemd-dev
   nlohmann-json3-dev
   libssl-dev
+  # bench-only: the peers some programs of bench/ measure against; no
+  # library links them.
+  libfmt-dev
+  libabsl-dev
 )
 PAQUETS+=("$@")
 
