@@ -32,6 +32,10 @@ PAQUETS=(
   nlohmann-json3-dev
   libssl-dev
   python3
+  # bench-only: the peers some programs of bench/ measure against; no
+  # library links them.
+  libfmt-dev
+  libabsl-dev
 )
 PAQUETS+=("$@")
 
