@@ -23,6 +23,7 @@
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ServiceInvocable.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 
 namespace ql {

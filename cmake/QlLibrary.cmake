@@ -24,27 +24,60 @@ function(ql_lier_unites cible)
   endforeach()
 endfunction()
 
-# ql_test(<name> [DEPENDS <lib>...]): one GoogleTest executable from every
-# source of the calling folder, registered with CTest.
+# ql_test(<name> [DEPENDS <lib>...] [ISOLES <pattern>...]): one GoogleTest
+# executable from every source of the calling folder, registered with CTest
+# in shards of at most QL_TESTS_PAR_TRANCHE tests, one process per shard
+# (cmake/QlTranchesTests.cmake writes the entries after each link). Tests
+# matching an ISOLES pattern ("Suite.Test" or "Suite.*") run each in a
+# process of its own: those that change what the process holds for good, or
+# that fail beside other tests.
+set(QL_TESTS_PAR_TRANCHE 100 CACHE STRING "Most tests of one program that CTest runs in one process")
 function(ql_test name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;ISOLES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
-  # The fixtures folder reaches the tests through the environment, not the
-  # compile line, so that objects stay the same from any clone.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QL_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # A position-dependent program: a sanitized PIE carries millions of
+  # relative relocations (the sanitizers' static data), which the loader
+  # applies, page by page, at every start of the program.
+  target_link_options(${name} PRIVATE -no-pie)
+  # The fixtures folder reaches the tests through the environment
+  # (ENVIRONNEMENT), not the compile line, so that objects stay the same
+  # from any clone.
+  set(entrees ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  list(JOIN ARG_ISOLES ":" isoles)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAMME=$<TARGET_FILE:${name}> -D NOM=${name}
+            -D SORTIE=${entrees} "-DISOLES=${isoles}"
+            -D TESTS_PAR_TRANCHE=${QL_TESTS_PAR_TRANCHE} -D DUREE_TRANCHE=300 -D DUREE_ISOLE=120
+            -D ENVIRONNEMENT=QL_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures
+            -P ${PROJECT_SOURCE_DIR}/cmake/QlTranchesTests.cmake
+    BYPRODUCTS ${entrees}
+    VERBATIM)
+  # Read by CTest; before the first link, one entry that fails and says so.
+  set(inclusion ${CMAKE_CURRENT_BINARY_DIR}/${name}_inclusion.cmake)
+  file(WRITE ${inclusion}
+    "if(EXISTS [==[${entrees}]==])\n"
+    "  include([==[${entrees}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${inclusion})
 endfunction()
 
 # ql_bench(<name> [DEPENDS <lib>...]): one Google Benchmark program from
 # <name>.cpp of the calling folder, with the shared main of Principal.cpp
-# (the programs' memory settings). Benchmarks are timed, so they are not
-# registered with CTest: run them by hand in a Release build.
+# (the programs' memory settings), compiled once for all. Benchmarks are
+# timed, so they are not registered with CTest: run them by hand in a Release
+# build.
 function(ql_bench name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  add_executable(${name} ${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Principal.cpp)
+  if(NOT TARGET ql_bench_principal)
+    add_library(ql_bench_principal OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/Principal.cpp)
+    target_link_libraries(ql_bench_principal PRIVATE platform benchmark::benchmark)
+  endif()
+  add_executable(${name} ${name}.cpp)
   ql_lier_unites(${name} ${ARG_DEPENDS})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ql_bench_principal benchmark::benchmark)
 endfunction()

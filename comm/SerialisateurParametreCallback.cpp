@@ -4,6 +4,7 @@
 #include "framework/base/Format.h"
 #include "framework/invocation/I_CallbackServiceAsynchrone.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of bench/fuzz with clang (libFuzzer,
+# Builds the fuzz targets of bench/fuzz with clang 16 (libFuzzer,
 # AddressSanitizer, UndefinedBehaviorSanitizer) in build/fuzz, then runs one
 # target (the binary reader's by default) for a bounded time and reports how
-# long it ran and whether it found a crash. Not part of the tests or of CI.
+# long it ran and whether it found a fault. Not part of the tests or of CI.
 #
 #   scripts/fuzz.sh [target] [seconds] [libFuzzer option...]
 #
-# target: LecteurBinaire (the default), LecteurTexte or LecteurTLV, with or
-# without the "Fuzz" suffix; 300 seconds by default.
+# target: the name of one bench/fuzz/<Name>Fuzz.cpp, with or without the
+# "Fuzz" suffix (LecteurBinaire by default); 300 seconds by default. The
+# corpus is kept in build/fuzz/corpus/<Name>/ (out of git) from one run to the
+# next; its seeds are written below for the older targets, and by the target
+# itself at start (LLVMFuzzerInitialize) for the others.
 #
-# The exit status is 0 when no crash was found, 1 when one was (its input is
+# Inputs go up to 1 MiB; an allocation above 64 MiB or a resident size above
+# 2 GiB is a fault too. QL_FUZZ_COEURS bounds the build's parallel jobs.
+#
+# The exit status is 0 when no fault was found, 1 when one was (its input is
 # kept under build/fuzz/artefacts/), another value when the build failed.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
@@ -20,26 +26,34 @@ if [[ $# -gt 0 && "$1" =~ ^[A-Za-z] ]]; then
   cible="${1%Fuzz}"
   shift
 fi
-case "$cible" in
-  LecteurBinaire | LecteurTexte | LecteurTLV) ;;
-  *) echo "fuzz.sh: unknown target \"$cible\" (LecteurBinaire, LecteurTexte, LecteurTLV)" >&2; exit 2 ;;
-esac
+cibles=()
+for source in "$QL_RACINE"/bench/fuzz/*Fuzz.cpp; do
+  nom="${source##*/}"
+  cibles+=("${nom%Fuzz.cpp}")
+done
+if [[ " ${cibles[*]} " != *" $cible "* ]]; then
+  echo "fuzz.sh: unknown target \"$cible\" (${cibles[*]})" >&2
+  exit 2
+fi
 programme="${cible}Fuzz"
 
 duree="${1:-300}"
 shift || true
 [[ "$duree" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: the duration is a number of seconds, not \"$duree\"" >&2; exit 2; }
 
-# clang and its libFuzzer and sanitizer run-times: this script's tools only.
-"$QL_RACINE/scripts/installer-dependances.sh" clang libclang-rt-14-dev
+# clang, its libFuzzer and sanitizer run-times and its symbolizer: this
+# script's tools only.
+# clang 16: clang 14 builds neither std::source_location nor a constant
+# std::u16string over libstdc++ 12.
+"$QL_RACINE/scripts/installer-dependances.sh" clang-16 libclang-rt-16-dev llvm-16
 
 dossier="$(ql_dossier_construction fuzz)"
 # The libraries are instrumented for coverage; only the targets link
 # libFuzzer's main. QL_SANITIZERS adds AddressSanitizer and UBSan.
-CC=clang CXX=clang++ cmake -S "$QL_RACINE/bench/fuzz" -B "$dossier" -G Ninja \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DQL_SANITIZERS=ON \
+CC=clang-16 CXX=clang++-16 cmake -S "$QL_RACINE/bench/fuzz" -B "$dossier" -G Ninja \
+  -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE= -DQL_SANITIZERS=ON \
   -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=fuzzer-no-link"
-cmake --build "$dossier" --target "$programme" --parallel "$(ql_nombre_coeurs)"
+cmake --build "$dossier" --target "$programme" --parallel "${QL_FUZZ_COEURS:-$(ql_nombre_coeurs)}"
 
 corpus="$dossier/corpus/$cible"
 artefacts="$dossier/artefacts/$cible"
@@ -72,22 +86,27 @@ case "$cible" in
     graine entier 'TLVtlv\x01\x00\x00\x00\x01\x00\x00\x00A\x00\x04\x00\x00\x00\x01\x00\x00\x00'
     graine sousarbre 'TLVtlv\x01\x00\x00\x00\x01\x00\x00\x00S\x06TLVtlv\x01\x00\x00\x00\x01\x00\x00\x00X\x00\x04\x00\x00\x00\x02\x00\x00\x00'
     ;;
+  *) ;;  # the target writes its own seeds
 esac
 
+# Reports name functions and lines: the symbolizer of clang's own version.
+ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}"
+export ASAN_SYMBOLIZER_PATH
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
-# An allocation above 64 MiB from inputs of at most 4 KiB is a fault too.
+# Memory stays within a small multiple of the bytes received: an allocation
+# above 64 MiB from inputs of at most 1 MiB is a fault.
 debut=$SECONDS
 statut=0
-"$dossier/$programme" -max_total_time="$duree" -max_len=4096 -malloc_limit_mb=64 \
+"$dossier/$programme" -max_total_time="$duree" -max_len=1048576 -malloc_limit_mb=64 \
   -rss_limit_mb=2048 -artifact_prefix="$artefacts/" -print_final_stats=1 "$@" "$corpus" || statut=$?
 ecoule=$((SECONDS - debut))
 
 if ((statut == 0)); then
-  echo "fuzz.sh: $programme ran ${ecoule} s: no crash found."
+  echo "fuzz.sh: $programme ran ${ecoule} s: no fault found."
 else
-  echo "fuzz.sh: $programme ran ${ecoule} s: crash found (status $statut), inputs in $artefacts/:"
+  echo "fuzz.sh: $programme ran ${ecoule} s: fault found (status $statut), inputs in $artefacts/:"
   ls -1 "$artefacts" >&2 || true
   exit 1
 fi

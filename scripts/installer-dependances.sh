@@ -31,8 +31,11 @@ PAQUETS=(
   libsystemd-dev
   nlohmann-json3-dev
   libssl-dev
-  # bench-only: the peers of bench/InvocationBoucleLocaleBench.cpp; code is
-  # generated for that bench alone and never linked into the libraries.
+  python3
+  # bench-only: the peers some programs of bench/ measure against (code is
+  # generated for the bench that needs it); no library links them.
+  libfmt-dev
+  libabsl-dev
   libprotobuf-dev
   protobuf-compiler
   libcapnp-dev

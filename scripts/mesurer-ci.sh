@@ -3,7 +3,8 @@
 # the commit given) into a fresh folder, and runs scripts/tester.sh there
 # with an empty compiler cache on two cores only (taskset), as a small CI
 # machine would. Prints the time of each phase (cold builds and test runs),
-# the total, and the number of tests.
+# wall and CPU (user + system, which a loaded machine inflates less), the
+# totals, and the number of tests.
 #
 #   scripts/mesurer-ci.sh [commit] [cores]
 #
@@ -45,7 +46,8 @@ entrees_ctest=$(ctest --test-dir "$dossier/clone/build/test" -N | sed -n 's/^Tot
 echo "mesurer-ci.sh: $(git -C "$QL_RACINE" log -1 --format='%h %s' "$revision")"
 echo "  cores: $(taskset -c "$coeurs" nproc) ($coeurs), compiler cache empty"
 grep '^== Time: ' "$journal" | sed 's/^== Time: /  /'
-echo "  total: $total s ($((total / 60)) min $((total % 60)) s)"
+cpu=$(sed -n 's/^== Time: .*(CPU \([0-9]*\) s)$/\1/p' "$journal" | awk '{ s += $1 } END { print s + 0 }')
+echo "  total: $total s ($((total / 60)) min $((total % 60)) s), CPU $cpu s"
 echo "  GoogleTest tests: $tests_google; CTest entries: $entrees_ctest"
 if ((statut != 0)); then
   echo "mesurer-ci.sh: tester.sh failed (status $statut); its log:" >&2

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the test configuration (Debug with AddressSanitizer and
-# UndefinedBehaviorSanitizer, in build/test) with the tests and the
-# benchmarks and runs the tests; then builds the test programs alone in
-# Release (build/release-tests) and runs the tests again there: faults that
-# the sanitizers' allocator hides (an address freed and handed out again at
-# once, which its quarantine never does) show in the Release run. Arguments
-# are passed to both ctest runs (-R <filter>). The exit status is 0 when both
-# runs pass; finding no test is an error, and a test that hangs fails after
-# five minutes instead of holding the whole run.
+# UndefinedBehaviorSanitizer, in build/test) with the tests and runs them;
+# then builds the test programs and the benchmarks in Release
+# (build/release-tests) and runs the tests again there: faults that the
+# sanitizers' allocator hides (an address freed and handed out again at
+# once, which its quarantine never does) show in the Release run. The
+# benchmarks are only built, so that they keep compiling. Each test program
+# runs in a few processes, each on a shard of its tests (see ql_test in
+# cmake/QlLibrary.cmake). Arguments are passed to both ctest runs (-R
+# <filter>, matching the names of shards and of tests run alone). The exit
+# status is 0 when both runs pass; finding no test is an error, and an entry
+# that hangs fails after five minutes instead of holding the whole run.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
@@ -31,25 +34,44 @@ ql_lancer_tests() {
     --parallel "$(ql_nombre_coeurs)" "$@"
 }
 
+# ql_temps_cpu: the CPU seconds (user + system) used so far by the processes
+# this shell waited for, and theirs in turn.
+ql_temps_cpu() {
+  local -a champs
+  read -r -a champs </proc/$$/stat
+  # After the name in parentheses, cutime and cstime are the 14th and 15th
+  # fields.
+  local reste="${champs[*]}"
+  reste="${reste##*) }"
+  read -r -a champs <<<"$reste"
+  echo $(((champs[13] + champs[14]) / QL_TOPS_PAR_SECONDE))
+}
+QL_TOPS_PAR_SECONDE="$(getconf CLK_TCK)"
+
 # ql_chronometrer <phase> <command>...: runs the command and prints how long
-# it took ("== Time: <phase>: <seconds> s", read by scripts/mesurer-ci.sh).
+# it took and the CPU time it used ("== Time: <phase>: <seconds> s (CPU
+# <seconds> s)", read by scripts/mesurer-ci.sh).
 ql_chronometrer() {
-  local phase="$1" debut=$SECONDS resultat=0
+  local phase="$1" debut=$SECONDS cpu_debut resultat=0
+  cpu_debut="$(ql_temps_cpu)"
   shift
   "$@" || resultat=$?
-  echo "== Time: $phase: $((SECONDS - debut)) s"
+  echo "== Time: $phase: $((SECONDS - debut)) s (CPU $(($(ql_temps_cpu) - cpu_debut)) s)"
   return "$resultat"
 }
 
-# The two configurations: (set -e does not hold inside a function called
-# from a condition, hence the &&.)
+# The two configurations (set -e does not hold inside a function called
+# from a condition, hence the &&); the benchmarks are built in Release, the
+# build they are meant to run in. The sanitized build keeps line tables only
+# (-g1): the sanitizers' stack traces still give file and line, and the
+# compiler and linker handle a fraction of the debug information.
 construire_test() {
-  ql_configurer test -DCMAKE_BUILD_TYPE=Debug \
-    -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=ON && ql_construire test
+  ql_configurer test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=OFF && ql_construire test
 }
 construire_release_tests() {
   ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release \
-    -DQL_SANITIZERS=OFF -DQL_TESTS=ON -DQL_BENCH=OFF && ql_construire release-tests
+    -DQL_SANITIZERS=OFF -DQL_TESTS=ON -DQL_BENCH=ON && ql_construire release-tests
 }
 
 statut=0

@@ -12,6 +12,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "framework/serialisation/parametres/ParametreInteger.h"
 

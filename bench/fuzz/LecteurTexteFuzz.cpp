@@ -14,6 +14,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "framework/serialisation/formateurs/FormateurXml.h"
 #include "framework/serialisation/parametres/ParametreInteger.h"

@@ -1,5 +1,6 @@
 #include "framework/application/AccesInformationApplication.h"
 
+#include "framework/application/I_InformationApplication.h"
 #include "framework/objets/DictionnaireExtensions.h"
 
 namespace ql {

@@ -2,10 +2,11 @@
 // process-wide extension dictionary.
 #pragma once
 
-#include "framework/application/I_InformationApplication.h"
-#include "framework/objets/Interface.h"
+#include "framework/objets/DeclarationsObjets.h"
 
 namespace ql {
+
+struct IInformationApplication;  // framework/application/I_InformationApplication.h
 
 // The IInformationApplication registered in the process-wide extension
 // dictionary. When none is registered: nil if AAccepterNil, else raises

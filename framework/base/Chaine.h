@@ -26,4 +26,13 @@ void AjouterUtf8(std::string& ASortie, StringView ATexte);
 // information) widened code unit by code unit.
 String Latin1VersString(std::string_view ATexte);
 
+// The value 0 to 15 of a hexadecimal digit ("0"-"9", "A"-"F", "a"-"f");
+// -1 for any other character.
+constexpr int ValeurChiffreHexa(char16_t ACaractere) {
+  if (ACaractere >= u'0' && ACaractere <= u'9') return ACaractere - u'0';
+  if (ACaractere >= u'A' && ACaractere <= u'F') return ACaractere - u'A' + 10;
+  if (ACaractere >= u'a' && ACaractere <= u'f') return ACaractere - u'a' + 10;
+  return -1;
+}
+
 }  // namespace ql

@@ -8,8 +8,8 @@ namespace ql {
 
 namespace {
 
-// The installed interceptor, holding one counted reference.
-std::atomic<IIntercepteurCompareString*> GIntercepteur{nullptr};
+// The installed replacement, owned here.
+std::atomic<TRemplacantCompareString*> GRemplacant{nullptr};
 
 StringView Vue(const char16_t* AChaine, int32_t ALongueur) {
   if (AChaine == nullptr) return {};
@@ -26,8 +26,8 @@ int32_t ComparerNatif(const char* ANomLocale, uint32_t AOptions, const char16_t*
 
 int32_t CompareStringRtl(uint32_t ALocale, uint32_t AOptions, const char16_t* AChaine1, int32_t ALongueur1,
                          const char16_t* AChaine2, int32_t ALongueur2) {
-  if (IIntercepteurCompareString* intercepteur = GIntercepteur.load(std::memory_order_acquire))
-    return intercepteur->CompareString(ALocale, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
+  if (TRemplacantCompareString* remplacant = GRemplacant.load(std::memory_order_acquire))
+    return remplacant->CompareString(ALocale, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
   if (ALocale == LOCALE_USER_DEFAULT)  // the usual case, without a name
     return ComparerNatif(nullptr, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
   std::string nom;
@@ -37,22 +37,18 @@ int32_t CompareStringRtl(uint32_t ALocale, uint32_t AOptions, const char16_t* AC
 
 int32_t CompareStringExRtl(const char16_t* ANomLocale, uint32_t AOptions, const char16_t* AChaine1,
                            int32_t ALongueur1, const char16_t* AChaine2, int32_t ALongueur2) {
-  if (IIntercepteurCompareString* intercepteur = GIntercepteur.load(std::memory_order_acquire))
-    return intercepteur->CompareStringEx(ANomLocale, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
+  if (TRemplacantCompareString* remplacant = GRemplacant.load(std::memory_order_acquire))
+    return remplacant->CompareStringEx(ANomLocale, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
   if (ANomLocale == nullptr) return ComparerNatif(nullptr, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
   const std::string nom = StringVersUtf8(ANomLocale);
   return ComparerNatif(nom.c_str(), AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
 }
 
-void InstallerIntercepteurCompareString(const IPtr<IIntercepteurCompareString>& AIntercepteur) {
-  IPtr<IIntercepteurCompareString> reference = AIntercepteur;
-  IIntercepteurCompareString* ancien = GIntercepteur.exchange(reference.Detacher(), std::memory_order_acq_rel);
-  if (ancien) ancien->_Release();
+TRemplacantCompareString* RemplacerCompareString(TRemplacantCompareString* ARemplacant) {
+  return GRemplacant.exchange(ARemplacant, std::memory_order_acq_rel);
 }
 
-IPtr<IIntercepteurCompareString> IntercepteurCompareString() {
-  return IPtr<IIntercepteurCompareString>(GIntercepteur.load(std::memory_order_acquire));
-}
+TRemplacantCompareString* RemplacantCompareString() { return GRemplacant.load(std::memory_order_acquire); }
 
 int ComparerChainesLocale(uint32_t ALocale, uint32_t AOptions, StringView A, StringView B) {
   if (A.data() == B.data() && A.size() == B.size()) return 0;

@@ -2,16 +2,16 @@
 // redirect: every locale-aware comparison of the process goes through it
 // (the string containers' order, ComparerChaines, ComparerTexte...).
 //
-// Without an interceptor it is the platform's locale comparison (the C
+// Without a replacement it is the platform's locale comparison (the C
 // library's collation, platform/ComparaisonNative.h). The ICU collation
-// manager installs its interceptor at start-up and removes it at shutdown;
-// install and remove while no other thread compares.
+// manager installs its interceptor (framework/texte/IntercepteurCompareString.h)
+// at start-up and removes it at shutdown; install and remove while no other
+// thread compares.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/base/Chaine.h"
-#include "framework/objets/Interface.h"
 #include "platform/ComparaisonNative.h"
 #include "platform/IdentifiantsLocales.h"
 
@@ -31,9 +31,9 @@ using platform::SORT_STRINGSORT;
 // Takes the place of the platform's comparison. Both operations answer 1
 // (less), 2 (equal) or 3 (greater); a negative length means up to the
 // terminating zero, and a nil string is empty.
-struct IIntercepteurCompareString : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{236458AE-F0C9-41F0-B0FF-8ABF9ED6B0E2}");
-
+class TRemplacantCompareString {
+ public:
+  virtual ~TRemplacantCompareString() = default;
   // By locale identifier (LOCALE_INVARIANT, LOCALE_USER_DEFAULT, 0x040C...).
   virtual int32_t CompareString(uint32_t ALocale, uint32_t AOptions, const char16_t* AChaine1, int32_t ALongueur1,
                                 const char16_t* AChaine2, int32_t ALongueur2) = 0;
@@ -42,7 +42,7 @@ struct IIntercepteurCompareString : virtual IInterface {
                                   int32_t ALongueur1, const char16_t* AChaine2, int32_t ALongueur2) = 0;
 };
 
-// The comparison call: the installed interceptor's answer, else the
+// The comparison call: the installed replacement's answer, else the
 // platform's (1, 2 or 3; 0 for a locale identifier the platform does not
 // know, as the platform answers a failure).
 int32_t CompareStringRtl(uint32_t ALocale, uint32_t AOptions, const char16_t* AChaine1, int32_t ALongueur1,
@@ -50,10 +50,12 @@ int32_t CompareStringRtl(uint32_t ALocale, uint32_t AOptions, const char16_t* AC
 int32_t CompareStringExRtl(const char16_t* ANomLocale, uint32_t AOptions, const char16_t* AChaine1,
                            int32_t ALongueur1, const char16_t* AChaine2, int32_t ALongueur2);
 
-// Installs AIntercepteur (kept by a counted reference); nil removes it.
-void InstallerIntercepteurCompareString(const IPtr<IIntercepteurCompareString>& AIntercepteur);
-// The installed interceptor, nil when none.
-IPtr<IIntercepteurCompareString> IntercepteurCompareString();
+// Installs ARemplacant (nullptr: the platform's comparison again), which
+// stays installed until replaced; answers the one it replaces, which the
+// caller then owns (nullptr when none).
+TRemplacantCompareString* RemplacerCompareString(TRemplacantCompareString* ARemplacant);
+// The installed replacement, nullptr when none.
+TRemplacantCompareString* RemplacantCompareString();
 
 // CompareStringRtl of two views in a locale identifier: -1, 0 or 1 (0 too
 // for an unknown identifier). The same characters (one view of the same

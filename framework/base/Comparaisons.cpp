@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "framework/base/ComparaisonLocale.h"
-#include "framework/valeurs/OrdreDouble.h"
+#include "framework/base/OrdreDouble.h"
 
 namespace ql {
 

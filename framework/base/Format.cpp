@@ -2,9 +2,10 @@
 #include "framework/base/TextesBibliotheque.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <iterator>
+#include <memory>
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
@@ -29,12 +30,66 @@ TFormatSettings& FormatSettingsGlobales() {
 
 namespace {
 
+// The text being formatted: in a buffer on the stack while it fits, so that
+// a message costs one allocation at most, for the String it ends in.
+class TTampon {
+ public:
+  TTampon() = default;
+  TTampon(const TTampon&) = delete;
+  TTampon& operator=(const TTampon&) = delete;
+
+  size_t Taille() const { return FTaille; }
+
+  void Ajouter(char16_t c) {
+    Reserver(1);
+    FDebut[FTaille++] = c;
+  }
+  void Ajouter(StringView ATexte) {
+    Reserver(ATexte.size());
+    std::copy(ATexte.begin(), ATexte.end(), FDebut + FTaille);
+    FTaille += ATexte.size();
+  }
+  void Ajouter(size_t ANombre, char16_t c) {
+    Reserver(ANombre);
+    std::fill_n(FDebut + FTaille, ANombre, c);
+    FTaille += ANombre;
+  }
+  // ANombre times c at APosition, what follows moved after them.
+  void Inserer(size_t APosition, size_t ANombre, char16_t c) {
+    Reserver(ANombre);
+    std::copy_backward(FDebut + APosition, FDebut + FTaille, FDebut + FTaille + ANombre);
+    std::fill_n(FDebut + APosition, ANombre, c);
+    FTaille += ANombre;
+  }
+
+  StringView Vue() const { return StringView(FDebut, FTaille); }
+
+ private:
+  void Reserver(size_t ANombre) {
+    if (ANombre <= FCapacite - FTaille) return;
+    const size_t capacite = std::max(FTaille + ANombre, 2 * FCapacite);
+    std::unique_ptr<char16_t[]> tas(new char16_t[capacite]);
+    std::copy(FDebut, FDebut + FTaille, tas.get());
+    FTas = std::move(tas);
+    FDebut = FTas.get();
+    FCapacite = capacite;
+  }
+
+  char16_t FLocal[256];
+  std::unique_ptr<char16_t[]> FTas;
+  char16_t* FDebut = FLocal;
+  size_t FTaille = 0;
+  size_t FCapacite = std::size(FLocal);
+};
+
 // The decimal digits of a finite double: Chiffres holds the significant
 // digits (no leading zero unless the value is 0), the value being
 // 0.Chiffres × 10^Exposant.
 struct TDecimal {
   bool Negatif = false;
-  std::string Chiffres;
+  // 17 digits at most, 18 once rounding up carried into a new first digit.
+  char Chiffres[20];
+  int Nombre = 0;
   int Exposant = 0;
 };
 
@@ -46,18 +101,24 @@ TDecimal VersDecimal(double AValeur) {
   d.Negatif = std::signbit(AValeur);
   const double absolue = std::fabs(AValeur);
   if (absolue == 0) {
-    d.Chiffres = "0";
+    d.Chiffres[0] = '0';
+    d.Nombre = 1;
     d.Exposant = 1;
     return d;
   }
+  // "d.dddddddddddddddde±xx": the 17 digits correctly rounded, as printf's
+  // "%.16e" writes them.
   char tampon[40];
-  std::snprintf(tampon, sizeof tampon, "%.16e", absolue);
-  // tampon = "d.dddddddddddddddde±xx"
-  d.Chiffres.push_back(tampon[0]);
-  char* p = tampon + 2;
-  while (*p != 'e') d.Chiffres.push_back(*p++);
-  d.Exposant = std::atoi(p + 1) + 1;
-  while (d.Chiffres.size() > 1 && d.Chiffres.back() == '0') d.Chiffres.pop_back();
+  const char* const fin =
+      std::to_chars(tampon, tampon + sizeof tampon, absolue, std::chars_format::scientific, 16).ptr;
+  d.Chiffres[d.Nombre++] = tampon[0];
+  const char* p = tampon + 2;
+  while (*p != 'e') d.Chiffres[d.Nombre++] = *p++;
+  const bool exposantNegatif = p[1] == '-';
+  int exposant = 0;
+  for (p += 2; p != fin; ++p) exposant = exposant * 10 + (*p - '0');
+  d.Exposant = (exposantNegatif ? -exposant : exposant) + 1;
+  while (d.Nombre > 1 && d.Chiffres[d.Nombre - 1] == '0') --d.Nombre;
   return d;
 }
 
@@ -65,9 +126,9 @@ TDecimal VersDecimal(double AValeur) {
 // one unit of the next place), rounding halves away from zero.
 void ArrondirChiffres(TDecimal& d, int ANbChiffres) {
   if (ANbChiffres < 0) ANbChiffres = -1;
-  if (ANbChiffres >= 0 && static_cast<int>(d.Chiffres.size()) <= ANbChiffres) return;
+  if (ANbChiffres >= 0 && d.Nombre <= ANbChiffres) return;
   const bool hausse = ANbChiffres >= 0 && d.Chiffres[ANbChiffres] >= '5';
-  d.Chiffres.resize(std::max(ANbChiffres, 0));
+  d.Nombre = std::max(ANbChiffres, 0);
   if (hausse) {
     int i = ANbChiffres - 1;
     while (i >= 0 && d.Chiffres[i] == '9') {
@@ -77,113 +138,136 @@ void ArrondirChiffres(TDecimal& d, int ANbChiffres) {
     if (i >= 0) {
       ++d.Chiffres[i];
     } else {
-      d.Chiffres.insert(d.Chiffres.begin(), '1');
+      std::copy_backward(d.Chiffres, d.Chiffres + d.Nombre, d.Chiffres + d.Nombre + 1);
+      d.Chiffres[0] = '1';
+      ++d.Nombre;
       ++d.Exposant;
     }
   }
-  while (!d.Chiffres.empty() && d.Chiffres.back() == '0') d.Chiffres.pop_back();
-  if (d.Chiffres.empty()) {
-    d.Chiffres = "0";
+  while (d.Nombre > 0 && d.Chiffres[d.Nombre - 1] == '0') --d.Nombre;
+  if (d.Nombre == 0) {
+    d.Chiffres[0] = '0';
+    d.Nombre = 1;
     d.Exposant = 1;
   }
 }
 
-char ChiffreA(const TDecimal& d, int APosition) {
-  return (APosition >= 0 && APosition < static_cast<int>(d.Chiffres.size())) ? d.Chiffres[APosition]
-                                                                               : '0';
+char16_t ChiffreA(const TDecimal& d, int APosition) {
+  return (APosition >= 0 && APosition < d.Nombre) ? d.Chiffres[APosition] : u'0';
 }
 
-bool EstZero(const TDecimal& d) { return d.Chiffres == "0"; }
+bool EstZero(const TDecimal& d) { return d.Nombre == 1 && d.Chiffres[0] == '0'; }
 
 // Rounds to ADecimales digits after the point.
 void ArrondirDecimales(TDecimal& d, int ADecimales) { ArrondirChiffres(d, d.Exposant + ADecimales); }
 
-String NonNombre(double AValeur) {
-  if (std::isnan(AValeur)) return u"NAN";
-  return AValeur < 0 ? u"-INF" : u"INF";
+void NonNombre(TTampon& ASortie, double AValeur) {
+  if (std::isnan(AValeur)) return ASortie.Ajouter(u"NAN");
+  ASortie.Ajouter(AValeur < 0 ? u"-INF" : u"INF");
 }
 
 // Fixed notation with ADecimales decimals, thousands grouped when asked.
-String Fixe(double AValeur, int ADecimales, bool AGrouper, const TFormatSettings& AParametres) {
+void Fixe(TTampon& ASortie, double AValeur, int ADecimales, bool AGrouper, const TFormatSettings& AParametres) {
   TDecimal d = VersDecimal(AValeur);
   ArrondirDecimales(d, ADecimales);
-  String partieEntiere;
+  if (d.Negatif && !EstZero(d)) ASortie.Ajouter(u'-');
   if (d.Exposant <= 0) {
-    partieEntiere = u"0";
+    ASortie.Ajouter(u'0');
   } else {
     for (int i = 0; i < d.Exposant; ++i) {
       if (AGrouper && AParametres.ThousandSeparator != 0 && i > 0 && (d.Exposant - i) % 3 == 0)
-        partieEntiere.push_back(AParametres.ThousandSeparator);
-      partieEntiere.push_back(static_cast<char16_t>(ChiffreA(d, i)));
+        ASortie.Ajouter(AParametres.ThousandSeparator);
+      ASortie.Ajouter(ChiffreA(d, i));
     }
   }
-  String resultat;
-  if (d.Negatif && !EstZero(d)) resultat.push_back(u'-');
-  resultat += partieEntiere;
   if (ADecimales > 0) {
-    resultat.push_back(AParametres.DecimalSeparator);
-    for (int i = 0; i < ADecimales; ++i)
-      resultat.push_back(static_cast<char16_t>(ChiffreA(d, d.Exposant + i)));
+    ASortie.Ajouter(AParametres.DecimalSeparator);
+    for (int i = 0; i < ADecimales; ++i) ASortie.Ajouter(ChiffreA(d, d.Exposant + i));
   }
-  return resultat;
+}
+
+// AChiffres, after the zeros that make them AChiffresMinimum digits.
+void AjouterChiffres(TTampon& ASortie, StringView AChiffres, int AChiffresMinimum) {
+  if (AChiffresMinimum > static_cast<int>(AChiffres.size())) ASortie.Ajouter(AChiffresMinimum - AChiffres.size(), u'0');
+  ASortie.Ajouter(AChiffres);
+}
+
+// The decimal digits of AValeur, at least AChiffresMinimum (zeros before),
+// written two at a time from the end.
+void Decimal(TTampon& ASortie, uint64_t AValeur, int AChiffresMinimum) {
+  static constexpr char kPaires[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char16_t chiffres[20];
+  char16_t* debut = std::end(chiffres);
+  while (AValeur >= 100) {
+    const char* paire = kPaires + 2 * (AValeur % 100);
+    AValeur /= 100;
+    *--debut = static_cast<char16_t>(paire[1]);
+    *--debut = static_cast<char16_t>(paire[0]);
+  }
+  if (AValeur >= 10) {
+    *--debut = static_cast<char16_t>(kPaires[2 * AValeur + 1]);
+    *--debut = static_cast<char16_t>(kPaires[2 * AValeur]);
+  } else {
+    *--debut = static_cast<char16_t>(u'0' + AValeur);
+  }
+  AjouterChiffres(ASortie, StringView(debut, static_cast<size_t>(std::end(chiffres) - debut)), AChiffresMinimum);
 }
 
 // "-d.ddddE+ddd": APrecision significant digits, exponent signed, at least
 // AChiffresExposant digits.
-String Scientifique(double AValeur, int APrecision, const TFormatSettings& AParametres,
-                    bool ASupprimerZeros, bool ASigneExposantPositif, int AChiffresExposant) {
+void Scientifique(TTampon& ASortie, double AValeur, int APrecision, const TFormatSettings& AParametres,
+                  bool ASupprimerZeros, bool ASigneExposantPositif, int AChiffresExposant) {
   TDecimal d = VersDecimal(AValeur);
   ArrondirChiffres(d, APrecision);
-  String resultat;
-  if (d.Negatif && !EstZero(d)) resultat.push_back(u'-');
-  resultat.push_back(static_cast<char16_t>(ChiffreA(d, 0)));
+  if (d.Negatif && !EstZero(d)) ASortie.Ajouter(u'-');
+  ASortie.Ajouter(ChiffreA(d, 0));
   int nbDecimales = APrecision - 1;
-  if (ASupprimerZeros) nbDecimales = static_cast<int>(d.Chiffres.size()) - 1;
+  if (ASupprimerZeros) nbDecimales = d.Nombre - 1;
   if (nbDecimales > 0) {
-    resultat.push_back(AParametres.DecimalSeparator);
-    for (int i = 1; i <= nbDecimales; ++i) resultat.push_back(static_cast<char16_t>(ChiffreA(d, i)));
+    ASortie.Ajouter(AParametres.DecimalSeparator);
+    for (int i = 1; i <= nbDecimales; ++i) ASortie.Ajouter(ChiffreA(d, i));
   }
   const int exposant = EstZero(d) ? 0 : d.Exposant - 1;
-  resultat.push_back(u'E');
+  ASortie.Ajouter(u'E');
   if (exposant < 0) {
-    resultat.push_back(u'-');
+    ASortie.Ajouter(u'-');
   } else if (ASigneExposantPositif) {
-    resultat.push_back(u'+');
+    ASortie.Ajouter(u'+');
   }
-  String chiffres = Latin1VersString(std::to_string(std::abs(exposant)));
-  while (static_cast<int>(chiffres.size()) < AChiffresExposant) chiffres.insert(chiffres.begin(), u'0');
-  return resultat + chiffres;
+  Decimal(ASortie, static_cast<uint64_t>(std::abs(exposant)), AChiffresExposant);
 }
 
 // The shortest text with at most APrecision significant digits: fixed while
 // the integer part fits the precision and the value is not below 0.00001.
-String General(double AValeur, int APrecision, const TFormatSettings& AParametres) {
+void General(TTampon& ASortie, double AValeur, int APrecision, const TFormatSettings& AParametres) {
   if (APrecision <= 0 || APrecision > 18) APrecision = 15;
   TDecimal d = VersDecimal(AValeur);
   ArrondirChiffres(d, APrecision);
-  if (EstZero(d)) return u"0";
+  if (EstZero(d)) return ASortie.Ajouter(u'0');
   const double absolue = std::fabs(AValeur);
   if (d.Exposant > APrecision || absolue < 0.00001) {
-    return Scientifique(AValeur, APrecision, AParametres, true, false, 0);
+    return Scientifique(ASortie, AValeur, APrecision, AParametres, true, false, 0);
   }
-  String resultat;
-  if (d.Negatif) resultat.push_back(u'-');
+  if (d.Negatif) ASortie.Ajouter(u'-');
   if (d.Exposant <= 0) {
-    resultat.push_back(u'0');
+    ASortie.Ajouter(u'0');
   } else {
-    for (int i = 0; i < d.Exposant; ++i) resultat.push_back(static_cast<char16_t>(ChiffreA(d, i)));
+    for (int i = 0; i < d.Exposant; ++i) ASortie.Ajouter(ChiffreA(d, i));
   }
-  const int nbDecimales = static_cast<int>(d.Chiffres.size()) - d.Exposant;
+  const int nbDecimales = d.Nombre - d.Exposant;
   if (nbDecimales > 0) {
-    resultat.push_back(AParametres.DecimalSeparator);
-    for (int i = 0; i < nbDecimales; ++i)
-      resultat.push_back(static_cast<char16_t>(ChiffreA(d, d.Exposant + i)));
+    ASortie.Ajouter(AParametres.DecimalSeparator);
+    for (int i = 0; i < nbDecimales; ++i) ASortie.Ajouter(ChiffreA(d, d.Exposant + i));
   }
-  return resultat;
 }
 
 String Monnaie(double AValeur, int ADecimales, const TFormatSettings& AParametres) {
-  const String nombre = Fixe(std::fabs(AValeur), ADecimales, true, AParametres);
+  TTampon tampon;
+  Fixe(tampon, std::fabs(AValeur), ADecimales, true, AParametres);
+  const String nombre(tampon.Vue());
   const String& s = AParametres.CurrencyString;
   const bool negatif = AValeur < 0 && nombre.find_first_not_of(u"0,.\u00A0 ") != String::npos;
   if (!negatif) {
@@ -214,14 +298,16 @@ String Monnaie(double AValeur, int ADecimales, const TFormatSettings& AParametre
   }
 }
 
-String Hexadecimal(uint64_t AValeur) {
+// Upper-case hexadecimal digits, at least AChiffresMinimum (zeros before).
+void Hexadecimal(TTampon& ASortie, uint64_t AValeur, int AChiffresMinimum) {
   static constexpr char16_t kChiffres[] = u"0123456789ABCDEF";
-  String t;
+  char16_t chiffres[16];
+  char16_t* debut = std::end(chiffres);
   do {
-    t.insert(t.begin(), kChiffres[AValeur & 0xF]);
+    *--debut = kChiffres[AValeur & 0xF];
     AValeur >>= 4;
   } while (AValeur != 0);
-  return t;
+  AjouterChiffres(ASortie, StringView(debut, static_cast<size_t>(std::end(chiffres) - debut)), AChiffresMinimum);
 }
 
 // Reads one conversion after its "%" and writes it.
@@ -232,25 +318,23 @@ class TFormateur {
       : FPattern(APattern), FArguments(AArguments), FNbArguments(ANbArguments), FParametres(AParametres) {}
 
   String Executer() {
-    String resultat;
-    resultat.reserve(FPattern.size() + 16);
+    TTampon resultat;
     size_t i = 0;
     while (i < FPattern.size()) {
-      const char16_t c = FPattern[i];
-      if (c != u'%') {
-        resultat.push_back(c);
-        ++i;
-        continue;
-      }
+      // The text up to the next "%" at once.
+      const size_t pourcent = std::min(FPattern.find(u'%', i), FPattern.size());
+      if (pourcent > i) resultat.Ajouter(FPattern.substr(i, pourcent - i));
+      i = pourcent;
+      if (i == FPattern.size()) break;
       ++i;
       if (i < FPattern.size() && FPattern[i] == u'%') {
-        resultat.push_back(u'%');
+        resultat.Ajouter(u'%');
         ++i;
         continue;
       }
       i = Conversion(i, resultat);
     }
-    return resultat;
+    return String(resultat.Vue());
   }
 
  private:
@@ -284,7 +368,7 @@ class TFormateur {
     return static_cast<int>(n);
   }
 
-  size_t Conversion(size_t i, String& resultat) {
+  size_t Conversion(size_t i, TTampon& resultat) {
     // [index ":"]
     const size_t debut = i;
     int nombre = LireNombre(i);
@@ -311,83 +395,81 @@ class TFormateur {
     if (i >= FPattern.size()) Incorrect();
     const char16_t type = FPattern[i] >= u'a' && FPattern[i] <= u'z' ? FPattern[i] - 32 : FPattern[i];
     ++i;
-    String texte = Convertir(type, precision, Suivant());
-    if (largeur > 0 && static_cast<int>(texte.size()) < largeur) {
-      const String espaces(largeur - texte.size(), u' ');
-      texte = aGauche ? texte + espaces : espaces + texte;
+    const size_t avant = resultat.Taille();
+    Convertir(resultat, type, precision, Suivant());
+    const size_t ecrits = resultat.Taille() - avant;
+    if (largeur > 0 && ecrits < static_cast<size_t>(largeur)) {
+      if (aGauche) {
+        resultat.Ajouter(largeur - ecrits, u' ');
+      } else {
+        resultat.Inserer(avant, largeur - ecrits, u' ');
+      }
     }
-    resultat += texte;
     return i;
   }
 
-  static String Entier(int64_t AValeur, bool ANonSigne64, int APrecision) {
-    String chiffres;
-    bool negatif = false;
-    if (ANonSigne64) {
-      chiffres = Latin1VersString(std::to_string(static_cast<uint64_t>(AValeur)));
-    } else {
-      negatif = AValeur < 0;
-      chiffres = Latin1VersString(std::to_string(AValeur));
-      if (negatif) chiffres.erase(0, 1);
-    }
-    if (APrecision > static_cast<int>(chiffres.size()))
-      chiffres.insert(0, APrecision - chiffres.size(), u'0');
-    return negatif ? u"-" + chiffres : chiffres;
+  static void Entier(TTampon& ASortie, int64_t AValeur, bool ANonSigne64, int APrecision) {
+    const bool negatif = !ANonSigne64 && AValeur < 0;
+    if (negatif) ASortie.Ajouter(u'-');
+    // The magnitude, INT64_MIN included.
+    const uint64_t valeur = negatif ? 0 - static_cast<uint64_t>(AValeur) : static_cast<uint64_t>(AValeur);
+    Decimal(ASortie, valeur, APrecision);
   }
 
-  String Convertir(char16_t AType, int APrecision, const TVarRec& a) {
+  void Convertir(TTampon& ASortie, char16_t AType, int APrecision, const TVarRec& a) {
     using G = TVarRec::Genre;
     const G g = a.GetGenre();
     const bool entier = g == G::Integer || g == G::Int64 || g == G::UInt64;
     switch (AType) {
       case u'D':
         if (!entier) Incorrect();
-        return Entier(a.Entier(), g == G::UInt64, APrecision);
+        return Entier(ASortie, a.Entier(), g == G::UInt64, APrecision);
       case u'U': {
         if (!entier) Incorrect();
         const int64_t v = g == G::Integer ? static_cast<int64_t>(static_cast<uint32_t>(a.Entier())) : a.Entier();
-        return Entier(v, g != G::Integer, APrecision);
+        return Entier(ASortie, v, g != G::Integer, APrecision);
       }
       case u'X': {
         if (!entier) Incorrect();
         const uint64_t v = g == G::Integer ? static_cast<uint32_t>(a.Entier()) : static_cast<uint64_t>(a.Entier());
-        String t = Hexadecimal(v);
-        if (APrecision > static_cast<int>(t.size())) t.insert(0, APrecision - t.size(), u'0');
-        return t;
+        return Hexadecimal(ASortie, v, APrecision);
       }
-      case u'P': {
+      case u'P':
         if (g != G::Pointer) Incorrect();
-        String t = Hexadecimal(reinterpret_cast<uintptr_t>(a.Pointeur()));
-        t.insert(0, 2 * sizeof(void*) - t.size(), u'0');
-        return t;
-      }
+        return Hexadecimal(ASortie, reinterpret_cast<uintptr_t>(a.Pointeur()), 2 * sizeof(void*));
       case u'S': {
-        String t;
+        String utf16;
+        char16_t unite;
+        StringView t;
         switch (g) {
-          case G::UnicodeString: t = String(a.Texte()); break;
-          case G::Utf8String: t = Utf8VersString(a.TexteUtf8()); break;
-          case G::Char: t = String(1, static_cast<char16_t>(a.Entier())); break;
-          case G::WideChar: t = String(1, static_cast<char16_t>(a.Entier())); break;
+          case G::UnicodeString: t = a.Texte(); break;
+          case G::Utf8String: utf16 = Utf8VersString(a.TexteUtf8()); t = utf16; break;
+          case G::Char:
+          case G::WideChar:
+            unite = static_cast<char16_t>(a.Entier());
+            t = StringView(&unite, 1);
+            break;
           default: Incorrect();
         }
-        if (APrecision >= 0 && APrecision < static_cast<int>(t.size())) t.resize(APrecision);
-        return t;
+        if (APrecision >= 0 && APrecision < static_cast<int>(t.size())) t = t.substr(0, APrecision);
+        return ASortie.Ajouter(t);
       }
       case u'E': case u'F': case u'G': case u'N': case u'M': {
         if (g != G::Extended) Incorrect();
         const double v = a.Reel();
-        if (!std::isfinite(v)) return NonNombre(v);
+        if (!std::isfinite(v)) return NonNombre(ASortie, v);
         switch (AType) {
           case u'E':
-            return Scientifique(v, APrecision < 0 || APrecision > 18 ? 15 : std::max(APrecision, 1),
+            return Scientifique(ASortie, v, APrecision < 0 || APrecision > 18 ? 15 : std::max(APrecision, 1),
                                 FParametres, false, true, 3);
-          case u'G': return General(v, APrecision, FParametres);
-          case u'M': return Monnaie(v, APrecision < 0 ? FParametres.CurrencyDecimals : APrecision, FParametres);
+          case u'G': return General(ASortie, v, APrecision, FParametres);
+          case u'M':
+            return ASortie.Ajouter(Monnaie(v, APrecision < 0 ? FParametres.CurrencyDecimals : APrecision, FParametres));
           default: {
             const int decimales = APrecision < 0 ? 2 : std::min(APrecision, 18);
             // Beyond 18 integer digits the fixed forms switch to scientific.
-            if (std::fabs(v) >= 1e18) return Scientifique(v, 15, FParametres, false, true, 3);
-            return Fixe(v, decimales, AType == u'N', FParametres);
+            if (std::fabs(v) >= 1e18) return Scientifique(ASortie, v, 15, FParametres, false, true, 3);
+            return Fixe(ASortie, v, decimales, AType == u'N', FParametres);
           }
         }
       }

@@ -125,11 +125,19 @@ inline void FormatVerifie_PatternIncorrect() {}
 // The genre TVarRec gives to an argument of type T, by building one from a
 // value of T, so that its own constructors choose. Only called while
 // compiling (constexpr rather than consteval: g++ 12 rejects a consteval one
-// that builds a String).
+// that builds a String). An owning text stands as its view, which has the
+// same genre: clang before 17 cannot build a libstdc++ string while
+// compiling (the fuzz build's compiler).
 template <class T>
 constexpr TVarRec::Genre GenreArgument() {
-  const T valeur{};
-  return TVarRec(valeur).GetGenre();
+  if constexpr (std::is_same_v<T, String>) {
+    return TVarRec(StringView()).GetGenre();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return TVarRec(std::string_view()).GetGenre();
+  } else {
+    const T valeur{};
+    return TVarRec(valeur).GetGenre();
+  }
 }
 
 // Walks APattern as Format does and checks each conversion against the genre

@@ -2,7 +2,6 @@
 #include "framework/base/TextesBibliotheque.h"
 
 #include "framework/base/ChaineRessource.h"
-#include "framework/base/ConversionChaine.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "platform/Aleatoire.h"
@@ -49,9 +48,9 @@ TGUID TGUID::DepuisTexte(StringView ATexte) {
   auto lire = [&](size_t APosition, int ANbChiffres, uint32_t& AValeur) {
     AValeur = 0;
     for (int i = 0; i < ANbChiffres; ++i) {
-      uint8_t chiffre = 0;
-      if (!ChiffreHexa(ATexte[APosition + i], chiffre)) return false;
-      AValeur = (AValeur << 4) | chiffre;
+      const int chiffre = ValeurChiffreHexa(ATexte[APosition + i]);
+      if (chiffre < 0) return false;
+      AValeur = (AValeur << 4) | static_cast<uint32_t>(chiffre);
     }
     return true;
   };

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "framework/base/Chaine.h"
 
@@ -40,10 +39,9 @@ struct TGUID {
 
 namespace detail {
 consteval uint32_t ChiffreHexa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  throw "invalid hexadecimal digit in a GUID literal";
+  const int valeur = ValeurChiffreHexa(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  if (valeur < 0) throw "invalid hexadecimal digit in a GUID literal";
+  return static_cast<uint32_t>(valeur);
 }
 consteval uint32_t LireHexa(const char* p, int nb) {
   uint32_t v = 0;
@@ -75,13 +73,3 @@ consteval TGUID TGUID::Litteral(const char (&ATexte)[N]) {
 TGUID CreerGUID();
 
 }  // namespace ql
-
-template <>
-struct std::hash<ql::TGUID> {
-  size_t operator()(const ql::TGUID& g) const noexcept {
-    uint64_t a = (uint64_t(g.D1) << 32) | (uint64_t(g.D2) << 16) | g.D3;
-    uint64_t b = 0;
-    for (uint8_t o : g.D4) b = (b << 8) | o;
-    return std::hash<uint64_t>{}(a * 0x9E3779B97F4A7C15ull ^ b);
-  }
-};

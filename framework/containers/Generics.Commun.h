@@ -13,7 +13,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/ComparaisonLocale.h"
-#include "framework/valeurs/OrdreDouble.h"
+#include "framework/base/OrdreDouble.h"
 
 namespace ql {
 

@@ -2,7 +2,8 @@
 // and a hash code, one comparer per key type, held at class level.
 //
 // By default a key type uses operator== and std::hash (String hashes as
-// std::u16string, TGUID has its own std::hash). A unit may install another
+// std::u16string, TGUID by framework/base/HachageGUID.h, included here so
+// that every unit sees it). A unit may install another
 // comparer once, at its initialisation, before its maps and sets are filled:
 // hash codes already stored by the previous comparer would no longer match.
 #pragma once
@@ -13,6 +14,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "framework/base/HachageGUID.h"
 #include "framework/containers/Generics.Commun.h"
 
 namespace ql {

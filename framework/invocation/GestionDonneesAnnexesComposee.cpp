@@ -7,6 +7,7 @@
 
 #include "framework/base/Flux.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 

@@ -9,7 +9,7 @@
 #include "framework/base/GUID.h"
 #include "framework/invocation/I_JournalInvocationsServices.h"
 #include "framework/objets/Interface.h"
-#include "framework/serialisation/Serialisation.h"
+#include "framework/serialisation/DeclarationsSerialisation.h"
 
 namespace ql {
 

@@ -1,5 +1,7 @@
 #include "framework/invocation/I_SessionUtilisateur.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 namespace ql {
 
 namespace {

@@ -10,6 +10,7 @@
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 
@@ -192,12 +193,22 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
 
   TFluxLectureOctets flux(reponse);
   TFormateurBinaireLocal formateur(flux, contexte);
-  // Last parameter first: the result (parameter 0) comes last. A result
-  // returned in the register lands in bytes 0-7 of the block.
+  // Last parameter first: the result (parameter 0) comes last, and the
+  // answer is checked whole before it is handed over. A result returned in
+  // the register lands in bytes 0-7 of the block.
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
     if (!parametre.Modes.Contient(mpSortant)) continue;
-    parametre.Lire(conteneurs[i], formateur, Format, parametre.EstEntreeSortieParValeur());
+    try {
+      parametre.Lire(conteneurs[i], formateur, Format, parametre.EstEntreeSortieParValeur());
+      if (i == 0) VerifierToutLu(flux);
+    } catch (...) {
+      // An out-only value (the result) is the caller's only once copied
+      // out: refused before, what was made for it (an object) is freed
+      // here. The other containers hold the caller's own values.
+      if (!parametre.Modes.Contient(mpEntrant)) parametre.LibererValeur(conteneurs[i]->GetAdresseValeur(), true);
+      throw;
+    }
     parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
   }
   VerifierToutLu(flux);

@@ -17,6 +17,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
+#include "framework/base/HachageGUID.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
 #include "framework/invocation/I_JournalInvocationsServices.h"
 #include "framework/invocation/I_ProxyServiceInvocable.h"

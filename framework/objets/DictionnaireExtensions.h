@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
-#include "framework/objets/ClasseFinalisable.h"
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
+#include "framework/base/HachageGUID.h"
+#include "framework/objets/ClasseFinalisable.h"
 #include "framework/objets/Interface.h"
 #include "platform/Thread.h"
 #include "platform/VerificateurSequence.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/base/ConversionChaine.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
+#include "framework/texte/ConversionChaine.h"
 
 namespace ql {
 

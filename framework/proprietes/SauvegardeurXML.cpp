@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "framework/base/ConversionChaine.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/texte/ConversionChaine.h"
 #include "framework/texte/FinsDeLigne.h"
 
 namespace ql {

@@ -5,7 +5,8 @@
 #include <unordered_map>
 
 #include "framework/base/Comparaisons.h"
-#include "framework/valeurs/OrdreDouble.h"
+#include "framework/base/OrdreDouble.h"
+#include "framework/serialisation/Serialisation.h"
 
 namespace ql {
 

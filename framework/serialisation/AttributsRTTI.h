@@ -26,7 +26,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/objets/ClasseFinalisable.h"
 #include "framework/objets/ObjetInterfacable.h"
-#include "framework/serialisation/Serialisation.h"
+#include "framework/serialisation/DeclarationsSerialisation.h"
 
 namespace ql {
 

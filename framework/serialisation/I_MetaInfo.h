@@ -7,8 +7,8 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/Classe.h"
 #include "framework/base/GUID.h"
+#include "framework/objets/I_InterfaceExtensible.h"
 #include "framework/objets/Interface.h"
-#include "framework/objets/ObjetInterfacableExtensible.h"
 
 namespace ql {
 

@@ -21,6 +21,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
 #include "framework/base/GUID.h"
+#include "framework/base/HachageGUID.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/objets/ClasseFinalisable.h"
 #include "framework/objets/ObjetInterfacable.h"

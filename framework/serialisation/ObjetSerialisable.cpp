@@ -1,6 +1,25 @@
 #include "framework/serialisation/ObjetSerialisable.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 namespace ql {
+
+// The instantiator attached to the registry entry of a serializable class.
+class TInstanciateurObjetSerialisable
+    : public TImplemente<TCustomInstanciateur, IInstanciateurObjetSerialisable> {
+  QL_CLASSE(TInstanciateurObjetSerialisable, TCustomInstanciateur)
+
+ public:
+  TInstanciateurObjetSerialisable(TClasse AClasse, TFabriqueObjetSerialisable AFabrique);
+
+  // A new object created with false: its owner frees it (classes that always
+  // pass true to their base go at their last release all the same).
+  TObject* Instancier() override;
+  TObjetSerialisable* InstancierObjet(bool ALibererALaDerniereReference) override;
+
+ private:
+  TFabriqueObjetSerialisable FFabrique;
+};
 
 TObjetSerialisable::TObjetSerialisable(bool ALibererALaDerniereReference) : TImplemente(ALibererALaDerniereReference) {}
 

@@ -10,7 +10,6 @@
 
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_MetaInfo.h"
-#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/Serialisation.h"
 
 namespace ql {
@@ -63,22 +62,6 @@ class TObjetSerialisable : public TImplemente<TObjetInterfacable, IFSTout, IAvec
   static TObjetSerialisable* Fabriquer(bool ALibererALaDerniereReference) {
     return Nouveau<T>(ALibererALaDerniereReference);
   }
-};
-
-class TInstanciateurObjetSerialisable
-    : public TImplemente<TCustomInstanciateur, IInstanciateurObjetSerialisable> {
-  QL_CLASSE(TInstanciateurObjetSerialisable, TCustomInstanciateur)
-
- public:
-  TInstanciateurObjetSerialisable(TClasse AClasse, TFabriqueObjetSerialisable AFabrique);
-
-  // A new object created with false: its owner frees it (classes that always
-  // pass true to their base go at their last release all the same).
-  TObject* Instancier() override;
-  TObjetSerialisable* InstancierObjet(bool ALibererALaDerniereReference) override;
-
- private:
-  TFabriqueObjetSerialisable FFabrique;
 };
 
 }  // namespace ql

@@ -16,6 +16,7 @@
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/I_GestionIcu.h"
+#include "framework/texte/IntercepteurCompareString.h"
 #include "platform/CollationIcu.h"
 
 namespace ql {

@@ -1,11 +1,11 @@
 #include "framework/traces/CustomJournal.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/base/ValeurJson.h"
 #include "framework/serialisation/formateurs/CacheFormateurFichierTexte.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/traces/GestionPeriodiciteJournal.h"
@@ -40,7 +40,7 @@ void TCustomJournal::Ecrire(StringView ATexte) {
   if (GetActif()) EcrireLigne(ATexte);
 }
 
-void TCustomJournal::EcrireJson(nlohmann::json AJson) {
+void TCustomJournal::EcrireJson(TValeurJson AJson) {
   if (!GetActif()) return;
   // Texts that are not valid UTF-8 are written with U+FFFD rather than
   // failing the line.

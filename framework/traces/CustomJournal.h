@@ -42,7 +42,7 @@ class TCustomJournal : public TImplemente<TObjetInterfacable, IAdministrationJou
   // ICustomJournal. A failure to open, create or write the current file
   // reaches the caller as the stream's error; the next write tries again.
   void Ecrire(StringView ATexte) override;
-  void EcrireJson(nlohmann::json AJson) override;
+  void EcrireJson(TValeurJson AJson) override;
   void EcrireFormat(StringView AFormat, std::initializer_list<TVarRec> aArgs) override;
   void Indenter() override;
   void Desindenter() override;

@@ -6,14 +6,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "framework/base/Chaine.h"
 #include "framework/base/Format.h"
 #include "framework/objets/Interface.h"
 #include "framework/valeurs/Type_DateTime.h"
 
 namespace ql {
+
+class TValeurJson;  // framework/base/ValeurJson.h
 
 // One file of a journal, as its listing gives it.
 struct TypeInfosFichier {
@@ -29,7 +29,7 @@ struct ICustomJournal : virtual IInterface {
   virtual void Ecrire(StringView ATexte) = 0;
   // Writes the JSON text of AJson as a line when active; the journal takes
   // the value in every case.
-  virtual void EcrireJson(nlohmann::json AJson) = 0;
+  virtual void EcrireJson(TValeurJson AJson) = 0;
   // Formats (only when active), then writes as Ecrire.
   virtual void EcrireFormat(StringView AFormat, std::initializer_list<TVarRec> aArgs) = 0;
   // Indentation + 2 spaces; Desindenter: − 2 when above 1.

@@ -22,6 +22,7 @@
 #include "framework/invocation/ServiceInvocableAvecSession.h"
 #include "framework/invocation/SessionUtilisateurSimple.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/ThreadsDeTest.h"

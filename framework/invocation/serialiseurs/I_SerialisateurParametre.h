@@ -21,7 +21,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/objets/Interface.h"
-#include "framework/serialisation/Serialisation.h"
+#include "framework/serialisation/DeclarationsSerialisation.h"
 
 namespace ql {
 

@@ -1,5 +1,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 namespace ql {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 #include <cstring>
 
 namespace ql {

@@ -1,5 +1,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 #include <algorithm>
 
 namespace ql {

@@ -1,5 +1,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 namespace ql {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 #include <cstdlib>
 #include <new>
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 

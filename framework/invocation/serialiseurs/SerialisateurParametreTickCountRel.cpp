@@ -1,5 +1,6 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreTickCountRel.h"
 
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/valeurs/Horodatage.h"
 
 namespace ql {

@@ -21,8 +21,8 @@
 #include "framework/base/GUID.h"
 #include "framework/objets/ClasseFinalisable.h"
 #include "framework/objets/Interface.h"
+#include "framework/serialisation/DeclarationsSerialisation.h"
 #include "framework/serialisation/I_MetaInfo.h"
-#include "framework/serialisation/Serialisation.h"
 
 namespace ql {
 

@@ -2,6 +2,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 

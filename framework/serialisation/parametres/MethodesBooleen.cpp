@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesBooleen.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesBooleen::Vider(TValeur& AValeur, bool /*ALiberer*/) { AValeur = TValeur{}; }

@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesByte.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesByte::Vider(TValeur& AValeur, bool /*ALiberer*/) { AValeur = TValeur{}; }

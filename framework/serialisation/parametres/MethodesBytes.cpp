@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesBytes.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesBytes::Vider(TValeur& AValeur, bool /*ALiberer*/) {

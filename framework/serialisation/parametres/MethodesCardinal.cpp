@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesCardinal.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesCardinal::Vider(TValeur& AValeur, bool /*ALiberer*/) { AValeur = TValeur{}; }

@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesDateTime.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesDateTime::Vider(TValeur& AValeur, bool /*ALiberer*/) { AValeur = TValeur{}; }

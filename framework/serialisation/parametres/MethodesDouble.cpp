@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesDouble.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesDouble::Vider(TValeur& AValeur, bool /*ALiberer*/) { AValeur = TValeur{}; }

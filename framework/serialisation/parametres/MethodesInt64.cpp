@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesInt64.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesInt64::Vider(TValeur& AValeur, bool /*ALiberer*/) { AValeur = TValeur{}; }

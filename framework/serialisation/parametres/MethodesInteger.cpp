@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesInteger.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesInteger::Vider(TValeur& AValeur, bool /*ALiberer*/) { AValeur = TValeur{}; }

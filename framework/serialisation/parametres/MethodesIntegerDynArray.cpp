@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/MethodesIntegerDynArray.h"
 
+#include "framework/serialisation/Serialisation.h"
+
 namespace ql {
 
 void TMethodesIntegerDynArray::Vider(TValeur& AValeur, bool /*ALiberer*/) {

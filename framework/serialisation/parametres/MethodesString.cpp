@@ -1,6 +1,7 @@
 #include "framework/serialisation/parametres/MethodesString.h"
 
 #include "framework/base/Comparaisons.h"
+#include "framework/serialisation/Serialisation.h"
 
 namespace ql {
 

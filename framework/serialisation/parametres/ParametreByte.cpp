@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/ParametreByte.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 namespace ql {
 
 namespace {

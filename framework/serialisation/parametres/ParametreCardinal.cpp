@@ -1,5 +1,7 @@
 #include "framework/serialisation/parametres/ParametreCardinal.h"
 
+#include "framework/serialisation/MetaInfo.h"
+
 namespace ql {
 
 namespace {

@@ -3,6 +3,7 @@
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 

@@ -1,10 +1,10 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "framework/base/Exception.h"
+#include "framework/base/ValeurJson.h"
 
 namespace ql {
 
@@ -19,15 +19,15 @@ std::string TexteJson(const IPtr<IRefJsonObject>& ARef) {
 
 }  // namespace
 
-TRefJsonObject::TRefJsonObject(nlohmann::json* AJsonObject, bool APossede)
+TRefJsonObject::TRefJsonObject(TValeurJson* AJsonObject, bool APossede)
     : TImplemente(true), FJsonObject(AJsonObject), FPossede(APossede) {}
 
 TRefJsonObject::~TRefJsonObject() {
   if (FPossede) delete FJsonObject;
 }
 
-IPtr<IRefJsonObject> CreerRefJsonObject(nlohmann::json* AJsonObject, bool APossede) {
-  if (AJsonObject == nullptr) return Creer<TRefJsonObject>(new nlohmann::json(nlohmann::json::object()), true);
+IPtr<IRefJsonObject> CreerRefJsonObject(TValeurJson* AJsonObject, bool APossede) {
+  if (AJsonObject == nullptr) return Creer<TRefJsonObject>(new TValeurJson(nlohmann::json::object()), true);
   if (!AJsonObject->is_object()) {
     if (APossede) delete AJsonObject;
     LeverErreurTranstypage();
@@ -38,7 +38,7 @@ IPtr<IRefJsonObject> CreerRefJsonObject(nlohmann::json* AJsonObject, bool APosse
 IPtr<IRefJsonObject> RefJsonObjectDepuisOctets(const std::vector<uint8_t>& AOctets) {
   if (AOctets.empty()) return nullptr;
   // Malformed data parses as "discarded" rather than raising.
-  auto valeur = std::make_unique<nlohmann::json>(nlohmann::json::parse(AOctets.begin(), AOctets.end(), nullptr, false));
+  auto valeur = std::make_unique<TValeurJson>(nlohmann::json::parse(AOctets.begin(), AOctets.end(), nullptr, false));
   if (valeur->is_discarded()) return CreerRefJsonObject(nullptr, true);
   if (!valeur->is_object()) LeverErreurTranstypage();
   return Creer<TRefJsonObject>(valeur.release(), true);

@@ -18,22 +18,22 @@ class TRefJsonObject : public TImplemente<TObjetInterfacable, IRefJsonObject> {
 
  public:
   // AJsonObject must be a JSON object, not nil.
-  TRefJsonObject(nlohmann::json* AJsonObject, bool APossede);
+  TRefJsonObject(TValeurJson* AJsonObject, bool APossede);
 
-  nlohmann::json* GetJsonObject() override { return FJsonObject; }
+  TValeurJson* GetJsonObject() override { return FJsonObject; }
 
  protected:
   ~TRefJsonObject() override;
 
  private:
-  nlohmann::json* FJsonObject;
+  TValeurJson* FJsonObject;
   bool FPossede;
 };
 
 // A new reference to AJsonObject, which it frees when APossede. A nil
 // object gives a new empty object, owned. A value that is not a JSON object
 // raises EInvalidCast (freed first when it was handed over).
-IPtr<IRefJsonObject> CreerRefJsonObject(nlohmann::json* AJsonObject, bool APossede);
+IPtr<IRefJsonObject> CreerRefJsonObject(TValeurJson* AJsonObject, bool APossede);
 
 // Nil for no bytes. Otherwise the bytes as UTF-8 JSON: a JSON object is held
 // and owned; data that does not parse gives a new empty object; a JSON value

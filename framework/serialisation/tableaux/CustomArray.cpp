@@ -5,6 +5,7 @@
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/CustomFormateur.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 

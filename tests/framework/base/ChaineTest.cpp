@@ -22,9 +22,47 @@ TEST(Chaine, IllFormedInputBecomesReplacementCharacters) {
       {"\xC0\xAF", u"\uFFFD\uFFFD"},        // overlong slash
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
       {"\xE2\x82" "A", u"\uFFFDA"},         // cut sequence then ASCII
+      {"\x80\xBF", u"\uFFFD\uFFFD"},        // continuation bytes alone
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xF5\x80", u"\uFFFD\uFFFD"},        // lead byte never valid
+      {"\xF0\x9F\x98", u"\uFFFD"},          // four-byte sequence cut at the end
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},  // the same, whole
   };
   for (const Cas& c : cas) EXPECT_EQ(Utf8VersString(c.Entree), c.Attendu);
   EXPECT_EQ(StringVersUtf8(String(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(StringVersUtf8(u"x" + String(1, char16_t(0xDC00)) + String(1, char16_t(0xD800))),
+            "x\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Runs of ASCII are converted by blocks: a character or an ill-formed part
+// at every place before, inside and after a block, with the pair or the
+// sequence cut by the end of a block.
+TEST(Chaine, EveryPlaceAroundAsciiBlocks) {
+  struct Cas {
+    std::string Utf8;
+    String Utf16;
+    std::string Utf8Relu;  // StringVersUtf8(Utf16)
+  };
+  const Cas cas[] = {
+      {"\xC3\xA9", u"é", "\xC3\xA9"},
+      {"\xE2\x82\xAC", u"€", "\xE2\x82\xAC"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {"\xFF", u"\uFFFD", "\xEF\xBF\xBD"},
+      {"\xE2\x82", u"\uFFFD", "\xEF\xBF\xBD"},
+      {"\xED\xB0\x80", u"\uFFFD\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Cas& c : cas) {
+    for (size_t avant = 0; avant <= 17; ++avant) {
+      for (size_t apres : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}}) {
+        const std::string a(avant, 'a'), b(apres, 'b');
+        const String a16(avant, u'a'), b16(apres, u'b');
+        EXPECT_EQ(Utf8VersString(a + c.Utf8 + b), a16 + c.Utf16 + b16) << avant << " " << apres;
+        EXPECT_EQ(StringVersUtf8(a16 + c.Utf16 + b16), a + c.Utf8Relu + b) << avant << " " << apres;
+      }
+    }
+  }
+  // A high surrogate closing the text, after a block.
+  EXPECT_EQ(StringVersUtf8(String(8, u'a') + String(1, char16_t(0xD83D))), std::string(8, 'a') + "\xEF\xBF\xBD");
 }
 
 TEST(Chaine, AjouterUtf8AppendsAfterWhatIsThere) {

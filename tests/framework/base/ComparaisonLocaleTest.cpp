@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/texte/IntercepteurCompareString.h"
 #include "platform/ComparaisonNative.h"
 
 namespace ql {

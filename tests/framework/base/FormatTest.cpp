@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "framework/base/ChaineRessource.h"
@@ -73,6 +78,42 @@ TEST(Format, PatternsOfTheSystem) {
 
 TEST(Format, InvariantSettingsUseAPoint) {
   EXPECT_EQ(Format(u"%.2f|%n", {3.14159, 1234.5}, TFormatSettings::Invariant()), u"3.14|1234.50");
+}
+
+// The digits of a real are its 17 significant digits correctly rounded, as
+// printf's "%.16e" writes them, over doubles of every magnitude (random bit
+// patterns, subnormals included) and decimal fractions.
+TEST(Format, RealsKeepTheirSeventeenCorrectlyRoundedDigits) {
+  std::mt19937_64 generateur(20261214);
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    if (i % 2 == 0) {
+      const uint64_t bits = generateur();
+      std::memcpy(&v, &bits, sizeof v);
+      if (!std::isfinite(v)) continue;
+    } else {
+      v = static_cast<double>(static_cast<int64_t>(generateur() % 2000001) - 1000000) / 1000.0;
+    }
+    char reference[40];
+    std::snprintf(reference, sizeof reference, "%.16e", v);
+    // "-d.ddddddddddddddddde-xx" as Format writes it: "-d,ddddddddddddddddE-0xx".
+    std::string attendu(reference, std::strchr(reference, 'e'));
+    std::replace(attendu.begin(), attendu.end(), '.', ',');
+    const int exposant = std::atoi(std::strchr(reference, 'e') + 1);
+    char exposantTexte[16];
+    std::snprintf(exposantTexte, sizeof exposantTexte, "E%c%03d", exposant < 0 ? '-' : '+', std::abs(exposant));
+    attendu += exposantTexte;
+    if (v == 0) attendu = "0,0000000000000000E+000";  // no sign for a zero
+    EXPECT_EQ(StringVersUtf8(Format(u"%.17e", {v})), attendu) << reference;
+  }
+}
+
+// Texts longer than the formatter's first buffer, widths padding on both sides.
+TEST(Format, LongTextsAndWidths) {
+  const String long300(300, u'x');
+  EXPECT_EQ(Format(u"%s|%400s|%-5d|", {long300, u"ab", 7}),
+            long300 + u"|" + String(398, u' ') + u"ab|7    |");
+  EXPECT_EQ(Format(String(250, u'a') + u"%10d", {42}), String(250, u'a') + String(8, u' ') + u"42");
 }
 
 TEST(Format, PointerHasAllItsDigits) {

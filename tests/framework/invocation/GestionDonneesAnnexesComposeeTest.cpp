@@ -10,6 +10,7 @@
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/CustomFormateur.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 

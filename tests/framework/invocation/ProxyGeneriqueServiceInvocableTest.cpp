@@ -366,6 +366,17 @@ TEST_F(ProxyGeneriqueServiceInvocable, CallingSideKeepsWhatItReceivedWhenALaterR
   EXPECT_EQ(b, u"abcd");
 }
 
+// The answer is refused whole: the object read for the result is not handed
+// over, and freed.
+TEST_F(ProxyGeneriqueServiceInvocable, CallingSideFreesAResultObjectOfARefusedAnswer) {
+  const int vivants = TObjetTestBase::FVivants;
+  for (const TOctets& reponse : {Concatener({ObjetEnOctets(42), TOctets{0}}), Concatener({ObjetEnOctets(42), Int32LE(7)})}) {
+    Invocateur->Reponse = reponse;
+    EXPECT_EQ(MessageLeve<EReadError>([&] { InterfaceClient()->Fabriquer(42); }), u"Erreur de lecture du flux");
+    EXPECT_EQ(TObjetTestBase::FVivants, vivants);
+  }
+}
+
 TEST_F(ProxyGeneriqueServiceInvocable, BytesAfterARequestOrAnAnswerAreRefused) {
   const TOctets requete = {0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'};
   EXPECT_EQ(MessageLeve<EReadError>([&] { Servir(kF, Concatener({requete, TOctets(1000, 0)})); }),

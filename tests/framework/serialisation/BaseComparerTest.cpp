@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "framework/valeurs/Domaine.h"
+#include "framework/champs/Domaine.h"
 
 namespace ql {
 

@@ -4,8 +4,8 @@
 
 #include <deque>
 
+#include "framework/champs/Domaine.h"
 #include "framework/serialisation/BinaryFormatter.h"
-#include "framework/valeurs/Domaine.h"
 
 namespace ql {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/valeurs/Domaine.h"
+#include "framework/champs/Domaine.h"
 
 namespace ql {
 

@@ -6,6 +6,7 @@
 
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "tests/commun/MessageLeve.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 
 namespace ql {

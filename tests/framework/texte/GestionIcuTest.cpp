@@ -5,6 +5,7 @@
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/texte/IntercepteurCompareString.h"
 #include "platform/ErreurPlateforme.h"
 #include "tests/commun/MessageLeve.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <nlohmann/json.hpp>
 
 #include "framework/base/Flux.h"
+#include "framework/base/ValeurJson.h"
 #include "framework/traces/GestionPeriodiciteJournal.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 

@@ -12,6 +12,7 @@
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 
 namespace ql::test {

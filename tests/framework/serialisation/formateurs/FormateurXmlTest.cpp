@@ -9,6 +9,7 @@
 #include <random>
 
 #include "framework/base/Exception.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "framework/serialisation/parametres/ParametreString.h"
 #include "framework/valeurs/Horodatage.h"

@@ -4,6 +4,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/parametres/CustomParametre.h"
 #include "framework/serialisation/parametres/ParametreBooleen.h"
 #include "framework/serialisation/parametres/ParametreByte.h"

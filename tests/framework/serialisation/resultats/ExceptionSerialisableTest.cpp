@@ -9,6 +9,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/ContexteSerialisation.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"

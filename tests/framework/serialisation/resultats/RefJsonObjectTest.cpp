@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 
 #include "framework/base/Exception.h"
+#include "framework/base/ValeurJson.h"
 
 namespace ql {
 
@@ -50,7 +50,7 @@ TEST(RefJsonObject, OwnershipOfTheObjectHandedOver) {
   EXPECT_TRUE(neuf->GetJsonObject()->is_object());
 
   // Not owned: the object outlives the reference and shares its changes.
-  nlohmann::json local = nlohmann::json::object();
+  TValeurJson local = nlohmann::json::object();
   {
     IPtr<IRefJsonObject> emprunt = CreerRefJsonObject(&local, false);
     (*emprunt->GetJsonObject())["a"] = 1;
@@ -58,12 +58,12 @@ TEST(RefJsonObject, OwnershipOfTheObjectHandedOver) {
   EXPECT_EQ(local.dump(), "{\"a\":1}");
 
   // Owned: freed with the reference (the sanitizer tells a leak).
-  IPtr<IRefJsonObject> possede = CreerRefJsonObject(new nlohmann::json({{"b", "é"}}), true);
+  IPtr<IRefJsonObject> possede = CreerRefJsonObject(new TValeurJson({{"b", "é"}}), true);
   EXPECT_EQ(RefJsonObjectEnChaine(possede), u"{\"b\":\"é\"}");
 
   // A value that is no object is refused, and freed when it was handed over.
-  EXPECT_THROW(CreerRefJsonObject(new nlohmann::json(nlohmann::json::array()), true), EInvalidCast);
-  nlohmann::json nombre = 3;
+  EXPECT_THROW(CreerRefJsonObject(new TValeurJson(nlohmann::json::array()), true), EInvalidCast);
+  TValeurJson nombre = 3;
   EXPECT_THROW(CreerRefJsonObject(&nombre, false), EInvalidCast);
 }
 

@@ -6,6 +6,7 @@
 
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/CustomFormateur.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
 namespace ql {

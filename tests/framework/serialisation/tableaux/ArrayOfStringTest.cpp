@@ -6,6 +6,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/parametres/ParametreInteger.h"
 #include "framework/serialisation/parametres/ParametreString.h"
 

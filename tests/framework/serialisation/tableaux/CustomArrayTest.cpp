@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/parametres/MethodesString.h"
 #include "framework/serialisation/tableaux/ArrayOfString.h"
 

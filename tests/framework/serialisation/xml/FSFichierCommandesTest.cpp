@@ -6,6 +6,7 @@
 
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 
 namespace ql {

@@ -1,4 +1,4 @@
-#include "framework/base/ConversionChaine.h"
+#include "framework/texte/ConversionChaine.h"
 
 #include <algorithm>
 #include <utility>
@@ -36,15 +36,9 @@ String TableauOctetsEnHexa(const std::vector<uint8_t>& AOctets, bool AMajuscules
 }
 
 bool ChiffreHexa(char16_t ACaractere, uint8_t& AValeur) {
-  if (ACaractere >= u'0' && ACaractere <= u'9') {
-    AValeur = static_cast<uint8_t>(ACaractere - u'0');
-  } else if (ACaractere >= u'A' && ACaractere <= u'F') {
-    AValeur = static_cast<uint8_t>(ACaractere - u'A' + 10);
-  } else if (ACaractere >= u'a' && ACaractere <= u'f') {
-    AValeur = static_cast<uint8_t>(ACaractere - u'a' + 10);
-  } else {
-    return false;
-  }
+  const int valeur = ValeurChiffreHexa(ACaractere);
+  if (valeur < 0) return false;
+  AValeur = static_cast<uint8_t>(valeur);
   return true;
 }
 

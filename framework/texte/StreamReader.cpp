@@ -1,8 +1,8 @@
-#include "framework/base/StreamReader.h"
+#include "framework/texte/StreamReader.h"
 
 #include <utility>
 
-#include "framework/base/FluxTexte.h"
+#include "framework/texte/FluxTexte.h"
 
 namespace ql {
 

@@ -1,4 +1,4 @@
-#include "framework/base/ConversionChaine.h"
+#include "framework/texte/ConversionChaine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/valeurs/Type_CardinalDomaine.h"
+#include "framework/champs/Type_CardinalDomaine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/valeurs/OrdreDouble.h"
+#include "framework/base/OrdreDouble.h"
 
 #include <bit>
 

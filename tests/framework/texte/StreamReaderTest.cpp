@@ -1,4 +1,4 @@
-#include "framework/base/StreamReader.h"
+#include "framework/texte/StreamReader.h"
 
 #include <gtest/gtest.h>
 

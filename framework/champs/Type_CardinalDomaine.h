@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "framework/champs/Domaine.h"
 #include "framework/containers/Generics.Commun.h"
-#include "framework/valeurs/Domaine.h"
 
 namespace ql {
 

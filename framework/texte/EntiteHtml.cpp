@@ -1,4 +1,4 @@
-#include "framework/base/EntiteHtml.h"
+#include "framework/texte/EntiteHtml.h"
 
 #include <cstdint>
 

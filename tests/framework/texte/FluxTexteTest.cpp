@@ -1,4 +1,4 @@
-#include "framework/base/FluxTexte.h"
+#include "framework/texte/FluxTexte.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/EntiteHtml.h"
+#include "framework/texte/EntiteHtml.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql {

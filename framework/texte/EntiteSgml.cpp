@@ -1,4 +1,4 @@
-#include "framework/base/EntiteSgml.h"
+#include "framework/texte/EntiteSgml.h"
 
 #include <string>
 

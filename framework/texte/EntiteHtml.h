@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 
-#include "framework/base/EntiteSgml.h"
 #include "framework/objets/ClasseFinalisable.h"
+#include "framework/texte/EntiteSgml.h"
 
 namespace ql {
 

@@ -1,4 +1,4 @@
-#include "framework/base/EntiteSgml.h"
+#include "framework/texte/EntiteSgml.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "framework/base/EntiteHtml.h"
+#include "framework/texte/EntiteHtml.h"
 #include "tests/commun/DossierFixtures.h"
 
 namespace ql {

@@ -1,4 +1,4 @@
-#include "framework/valeurs/Domaine.h"
+#include "framework/champs/Domaine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/valeurs/Domaine.h"
+#include "framework/champs/Domaine.h"
 
 #include <bit>
 #include <optional>
@@ -6,6 +6,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/serialisation/Serialisation.h"
 
 namespace ql {
 

@@ -1,4 +1,4 @@
-#include "framework/base/FragmentSgml.h"
+#include "framework/texte/FragmentSgml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "framework/base/FluxTexte.h"
+#include "framework/texte/FluxTexte.h"
 
 #include <algorithm>
 #include <unordered_set>
 #include <utility>
 
-#include "framework/base/ConversionChaine.h"
-#include "framework/base/EntiteSgml.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/texte/ConversionChaine.h"
+#include "framework/texte/EntiteSgml.h"
 
 namespace ql {
 
