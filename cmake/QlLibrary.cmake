@@ -30,12 +30,21 @@ endfunction()
 # (cmake/QlTranchesTests.cmake writes the entries after each link). Tests
 # matching an ISOLES pattern ("Suite.Test" or "Suite.*") run each in a
 # process of its own: those that change what the process holds for good, or
-# that fail beside other tests.
+# that fail beside other tests. The sources are compiled in unity batches of
+# QL_TESTS_PAR_UNITE files: one batch parses GoogleTest and the framework's
+# headers once for all its files, most of a test unit's cost. Each test file
+# therefore keeps its local helpers in a namespace named after the file (see
+# "Tests" in HACKING.md); a file that cannot share a unit is marked
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt, with the reason.
 set(QL_TESTS_PAR_TRANCHE 100 CACHE STRING "Most tests of one program that CTest runs in one process")
+set(QL_TESTS_PAR_UNITE 8 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
 function(ql_test name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;ISOLES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
+  if(QL_TESTS_PAR_UNITE GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QL_TESTS_PAR_UNITE})
+  endif()
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
   # A position-dependent program: a sanitized PIE carries millions of

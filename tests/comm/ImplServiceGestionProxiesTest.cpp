@@ -12,7 +12,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
-namespace ql {
+namespace ql::test_ImplServiceGestionProxies {
 namespace {
 
 struct IServicePublic : virtual IInterface {
@@ -175,4 +175,4 @@ TEST(ServiceGestionProxies, AnAnswerNestingObjectsWithoutEndIsRefused) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ImplServiceGestionProxies

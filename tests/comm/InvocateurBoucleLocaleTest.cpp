@@ -27,7 +27,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/ThreadsDeTest.h"
 
-namespace ql {
+namespace ql::test_InvocateurBoucleLocale {
 namespace {
 
 constexpr uint32_t kTypeClientEssai = 0x4;
@@ -697,4 +697,4 @@ TEST_F(BoucleLocale, ACallbackLentWithARequestThatCannotBeSentIsEnded) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_InvocateurBoucleLocale

@@ -13,7 +13,7 @@
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreCallback {
 namespace {
 
 // The callback parameter as each side of a connection writes and reads it.
@@ -128,4 +128,4 @@ TEST_F(SerialisateurParametreCallback, TheSerializerTravelsWithTheCallbacksDescr
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreCallback

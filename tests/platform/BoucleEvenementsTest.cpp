@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace ql::platform {
+namespace ql::platform::test_BoucleEvenements {
 namespace {
 
 // Runs the loop until APret, with a generous bound so that a fault fails the
@@ -179,4 +179,4 @@ TEST_P(BoucleEvenementsSignaux, SignalLivreALaBouclePuisDispositionParDefautRend
 INSTANTIATE_TEST_SUITE_P(ArretProcessus, BoucleEvenementsSignaux, ::testing::Values(SIGINT, SIGTERM));
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_BoucleEvenements

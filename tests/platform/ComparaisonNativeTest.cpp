@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ql::platform {
+namespace ql::platform::test_ComparaisonNative {
 namespace {
 
 using namespace std::string_view_literals;
@@ -68,4 +68,4 @@ TEST(ComparaisonNative, UserLocaleIsFrenchWhateverTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_ComparaisonNative

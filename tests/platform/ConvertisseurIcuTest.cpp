@@ -4,7 +4,7 @@
 
 #include "platform/ErreurPlateforme.h"
 
-namespace ql::platform {
+namespace ql::platform::test_ConvertisseurIcu {
 namespace {
 
 TEST(ConvertisseurIcu, EveryCodePageOfTheTableOpens) {
@@ -50,4 +50,4 @@ TEST(ConvertisseurIcu, LongTextsCrossChunksWhole) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_ConvertisseurIcu

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace ql::platform {
+namespace ql::platform::test_ErreurPlateforme {
 namespace {
 
 TEST(ErreurPlateforme, MapsErrnoToTheCodesTheLogicTests) {
@@ -36,4 +36,4 @@ TEST(ErreurPlateforme, CarriesOperationAndCode) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_ErreurPlateforme

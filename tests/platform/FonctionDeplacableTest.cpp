@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace ql::platform {
+namespace ql::platform::test_FonctionDeplacable {
 namespace {
 
 // Counts its destructions that end a live object (moved-from ones do not).
@@ -71,4 +71,4 @@ TEST(FonctionDeplacable, AMutableCallableKeepsItsStateAndAnyResultIsDroppedForVo
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_FonctionDeplacable

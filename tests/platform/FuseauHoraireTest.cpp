@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace ql::platform {
+namespace ql::platform::test_FuseauHoraire {
 namespace {
 
 // Runs each test in the Paris time zone and gives the process its own zone back.
@@ -69,4 +69,4 @@ TEST_F(FuseauHoraireTest, MissingWallTimeKeepsTheOffsetBeforeTheChange) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_FuseauHoraire

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace ql::platform {
+namespace ql::platform::test_JournalSysteme {
 namespace {
 
 class FabriqueVide final : public FabriqueJournal {
@@ -35,4 +35,4 @@ TEST(JournalSysteme, JournaldNOuvreUnCanalQueSiSonSocketExiste) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_JournalSysteme

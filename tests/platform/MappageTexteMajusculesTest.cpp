@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql::platform {
+namespace ql::platform::test_MappageTexteMajuscules {
 namespace {
 
 TEST(MajusculesInvariantes, FullCaseMappingWithoutLocaleRules) {
@@ -15,4 +15,4 @@ TEST(MajusculesInvariantes, FullCaseMappingWithoutLocaleRules) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_MappageTexteMajuscules

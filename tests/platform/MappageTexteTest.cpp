@@ -4,7 +4,7 @@
 
 #include "platform/ErreurPlateforme.h"
 
-namespace ql::platform {
+namespace ql::platform::test_MappageTexte {
 namespace {
 
 std::u16string Replier(std::u16string_view ATexte, uint32_t AOptions) {
@@ -43,4 +43,4 @@ TEST(MappageTexte, CaseAndMarks) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_MappageTexte

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ql::platform {
+namespace ql::platform::test_Md5 {
 namespace {
 
 // The test suite of RFC 1321, and lengths around the 55/56/64-byte padding
@@ -30,4 +30,4 @@ TEST(Md5, VecteursDeReference) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_Md5

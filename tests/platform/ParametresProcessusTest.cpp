@@ -6,7 +6,7 @@
 
 #include "platform/Processus.h"
 
-namespace ql::platform {
+namespace ql::platform::test_ParametresProcessus {
 namespace {
 
 TEST(ParametresProcessus, LePremierEstLeProgramme) {
@@ -16,4 +16,4 @@ TEST(ParametresProcessus, LePremierEstLeProgramme) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_ParametresProcessus

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql::platform {
+namespace ql::platform::test_ProcessusEnfant {
 namespace {
 
 TEST(TProcessusEnfant, ExchangesLinesThroughItsPipes) {
@@ -29,4 +29,4 @@ TEST(TProcessusEnfant, StatusOfAKilledChildAndOfAMissingProgram) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_ProcessusEnfant

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace ql::platform {
+namespace ql::platform::test_Processus {
 namespace {
 
 TEST(Processus, CheminExecutableNamesThisProgram) {
@@ -32,4 +32,4 @@ TEST(Processus, VariableEnvironnementDefinedOnlyForWholeNames) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_Processus

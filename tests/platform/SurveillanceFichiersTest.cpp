@@ -13,7 +13,7 @@
 
 #include "platform/ErreurPlateforme.h"
 
-namespace ql::platform {
+namespace ql::platform::test_SurveillanceFichiers {
 namespace {
 
 namespace fs = std::filesystem;
@@ -167,4 +167,4 @@ TEST_F(SurveillanceFichiers, LastWriteTimeIsAFileTime) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_SurveillanceFichiers

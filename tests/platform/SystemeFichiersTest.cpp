@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace ql::platform {
+namespace ql::platform::test_SystemeFichiers {
 namespace {
 
 TEST(SystemeFichiers, LeTypeDuSystemeDeFichiersDonneLeGenreDeLecteur) {
@@ -46,4 +46,4 @@ TEST(SystemeFichiers, UnCheminLocalEstFixeEtUnCheminAbsentInconnu) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_SystemeFichiers

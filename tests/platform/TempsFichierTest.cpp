@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql::platform {
+namespace ql::platform::test_TempsFichier {
 namespace {
 
 TEST(TempsFichier, CountsFrom1601) {
@@ -31,4 +31,4 @@ TEST(TempsFichier, CountsFrom1601) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_TempsFichier

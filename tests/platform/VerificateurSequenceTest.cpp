@@ -5,7 +5,7 @@
 #include "platform/BoucleEvenements.h"
 #include "tests/commun/ThreadsDeTest.h"
 
-namespace ql::platform {
+namespace ql::platform::test_VerificateurSequence {
 namespace {
 
 using test::SurUnAutreThread;
@@ -74,4 +74,4 @@ TEST(VerificateurSequence, TheEventLoopBelongsToTheThreadThatRunsIt) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_VerificateurSequence

@@ -6,7 +6,7 @@
 
 #include "platform/ErreurPlateforme.h"
 
-namespace ql::platform {
+namespace ql::platform::test_VerrouFichier {
 namespace {
 
 TEST(VerrouFichier, DossierPriveAuxSeulsUtilisateur) {
@@ -39,4 +39,4 @@ TEST(VerrouFichier, ExclusionEntreDeuxOuvertures) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_VerrouFichier

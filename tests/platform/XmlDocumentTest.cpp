@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-namespace ql::platform {
+namespace ql::platform::test_XmlDocument {
 namespace {
 
 namespace fs = std::filesystem;
@@ -439,4 +439,4 @@ TEST(XmlDocument, DeplacementDuDocumentGardeLesNoeuds) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_XmlDocument

@@ -6,7 +6,7 @@
 
 #include "platform/XmlDocument.h"
 
-namespace ql::platform {
+namespace ql::platform::test_XmlSchema {
 namespace {
 
 constexpr const char* kSchemaCommande = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"
@@ -119,4 +119,4 @@ TEST(XmlSchema, SchemasRefuses) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_XmlSchema

@@ -4,7 +4,7 @@
 
 #include "platform/XmlDocument.h"
 
-namespace ql::platform {
+namespace ql::platform::test_XmlXPath {
 namespace {
 
 constexpr const char* kReglages =
@@ -102,4 +102,4 @@ TEST(XmlXPath, DeclarationsDesPrefixes) {
 }
 
 }  // namespace
-}  // namespace ql::platform
+}  // namespace ql::platform::test_XmlXPath

@@ -5,7 +5,7 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/objets/DictionnaireExtensions.h"
 
-namespace ql {
+namespace ql::test_AccesInformationApplication {
 namespace {
 
 TEST(GetInformationApplication, AnswersTheRegisteredServiceElseFails) {
@@ -22,4 +22,4 @@ TEST(GetInformationApplication, AnswersTheRegisteredServiceElseFails) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_AccesInformationApplication

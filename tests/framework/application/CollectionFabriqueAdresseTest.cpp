@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ql {
+namespace ql::test_CollectionFabriqueAdresse {
 namespace {
 
 std::vector<String> Parties(StringView AAdresse) {
@@ -25,4 +25,4 @@ TEST(TFabriqueurAdresseCollection, SplitAdresseCutsAtEachDotKeepingEmptyParts) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CollectionFabriqueAdresse

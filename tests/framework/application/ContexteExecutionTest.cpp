@@ -5,7 +5,7 @@
 #include "framework/base/Exception.h"
 #include "framework/systeme/LigneDeCommande.h"
 
-namespace ql {
+namespace ql::test_ContexteExecution {
 namespace {
 
 TEST(CreerContexteExecution, IdentifierFromArgumentSwitchOrDefault) {
@@ -41,4 +41,4 @@ TEST(IdentifiantContexteParDefaut, DigestOfTheUpperCasePath) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ContexteExecution

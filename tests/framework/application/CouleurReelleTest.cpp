@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_CouleurReelle {
 namespace {
 
 TEST(CouleurReelle, RgbUnchangedSystemColourResolved) {
@@ -13,4 +13,4 @@ TEST(CouleurReelle, RgbUnchangedSystemColourResolved) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CouleurReelle

@@ -5,7 +5,7 @@
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/TypeInfoArticle.h"
 
-namespace ql {
+namespace ql::test_DeclOption {
 namespace {
 
 QL_RESOURCESTRING(DeclOptionTest_RS_Nom, u"Options Essai")
@@ -56,4 +56,4 @@ TEST(DeclOption, TheProcessWideOptionRecordsAreDeclared) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_DeclOption

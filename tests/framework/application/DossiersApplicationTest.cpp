@@ -10,7 +10,7 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::test_DossiersApplication {
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,4 +123,4 @@ TEST_F(DossierSpecialTest, InternalFolderOfTheExecutable) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_DossiersApplication

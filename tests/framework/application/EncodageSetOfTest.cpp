@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ql {
+namespace ql::test_EncodageSetOf {
 namespace {
 
 TypeOctetsSetOf Ensemble(const std::vector<int>& AMembres) {
@@ -117,4 +117,4 @@ TEST(TEncodageSetOf, WorksOnSetsOfAnEnumeration) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_EncodageSetOf

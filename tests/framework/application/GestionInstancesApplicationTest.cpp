@@ -12,7 +12,7 @@
 #include "platform/Processus.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::test_GestionInstancesApplication {
 namespace {
 
 constexpr char kTestEnfant[] = "GestionInstancesEnfant.DISABLED_TientUnePlace";
@@ -133,4 +133,4 @@ TEST_F(GestionInstancesTest, ThreeCopiesRunAFourthIsRefusedAKilledOnesPlaceIsFre
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GestionInstancesApplication

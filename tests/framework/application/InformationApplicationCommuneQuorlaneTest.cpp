@@ -6,7 +6,7 @@
 
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::test_InformationApplicationCommuneQuorlane {
 namespace {
 
 class FichierDistributionTest : public ::testing::Test {
@@ -95,4 +95,4 @@ TEST(EstMemeApplication, ComparesNameProductKindCutVersionAndCountry) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_InformationApplicationCommuneQuorlane

@@ -4,7 +4,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_Type_PaysDistribution {
 namespace {
 
 TEST(TypePaysDistribution, CodesNamesAndFlags) {
@@ -43,4 +43,4 @@ TEST(TypePaysDistribution, SetOfCountries) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Type_PaysDistribution

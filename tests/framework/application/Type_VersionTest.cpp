@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_Type_Version {
 namespace {
 
 TEST(TypeVersion, EnChaineJoinsTheNumbersFromAPosition) {
@@ -48,4 +48,4 @@ TEST(TypeVersion, VersionPrincipaleShiftsTheSecondNumber) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Type_Version

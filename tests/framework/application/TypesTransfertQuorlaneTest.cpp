@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_TypesTransfertQuorlane {
 namespace {
 
 TEST(TypesTransfertQuorlane, SelectionRequests) {
@@ -30,4 +30,4 @@ TEST(TypesTransfertQuorlane, EventRunsTheMethodOnItsObject) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_TypesTransfertQuorlane

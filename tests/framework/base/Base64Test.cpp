@@ -4,7 +4,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_Base64 {
 namespace {
 
 std::vector<uint8_t> Octets(std::string_view ATexte) { return std::vector<uint8_t>(ATexte.begin(), ATexte.end()); }
@@ -44,4 +44,4 @@ TEST(Base64, TextesRefuses) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Base64

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_ChaineRessource {
 namespace {
 
 QL_RESOURCESTRING(ChaineRessourceTest_RS_Bonjour, u"Bonjour")
@@ -28,4 +28,4 @@ TEST(ChaineRessource, TranslatorReplacesKnownKeysOnly) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ChaineRessource

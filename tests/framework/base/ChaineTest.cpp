@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_Chaine {
 namespace {
 
 TEST(Chaine, Utf8RoundTripKeepsEveryPlane) {
@@ -76,4 +76,4 @@ TEST(Chaine, AjouterUtf8AppendsAfterWhatIsThere) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Chaine

@@ -8,7 +8,7 @@
 #include "framework/texte/IntercepteurCompareString.h"
 #include "platform/ComparaisonNative.h"
 
-namespace ql {
+namespace ql::test_ComparaisonLocale {
 namespace {
 
 // Records what reaches it and answers by the lengths it gets.
@@ -119,4 +119,4 @@ TEST(ComparaisonLocale, UserLocaleOrderIsLinguisticAndKeepsCase) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ComparaisonLocale

@@ -8,7 +8,7 @@
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/texte/GestionIcu.h"
 
-namespace ql {
+namespace ql::test_Comparaisons {
 namespace {
 
 struct Resultat {
@@ -111,4 +111,4 @@ TEST(Comparaisons, TextsFollowTheUsersLocale) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Comparaisons

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_Encodage {
 namespace {
 
 using Octets = std::vector<uint8_t>;
@@ -132,4 +132,4 @@ TEST(Encodage, GetBufferEncodingFindsTheByteOrderMark) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Encodage

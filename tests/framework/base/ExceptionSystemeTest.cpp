@@ -12,7 +12,7 @@
 #include "platform/XmlErreur.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_ExceptionSysteme {
 namespace {
 
 TEST(ExceptionSysteme, GenericPatternShowsContextCodeAndSystemText) {
@@ -77,4 +77,4 @@ TEST(ExceptionSysteme, OtherExceptionsPassThroughAppelerPlateforme) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ExceptionSysteme

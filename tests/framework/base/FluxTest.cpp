@@ -9,7 +9,7 @@
 #include "platform/Fichier.h"
 #include "platform/ErreurPlateforme.h"
 
-namespace ql {
+namespace ql::test_Flux {
 namespace {
 
 TEST(Flux, MemoryStreamReadsWritesAndSeeks) {
@@ -187,4 +187,4 @@ TEST_F(FluxFichier, ReplacingAFileLeavesOnlyTheNewContent) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Flux

@@ -15,7 +15,7 @@
 #include "framework/base/Exception.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_Format {
 namespace {
 
 struct CasFormat {
@@ -205,4 +205,4 @@ TEST(Format, CheckedResourceFormatsItsTranslationAtRunTime) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Format

@@ -4,7 +4,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_GUID {
 namespace {
 
 constexpr TGUID kAvecConteneur = QL_GUID("{9F05F894-1D75-4419-9290-49726A62FAA8}");
@@ -42,4 +42,4 @@ TEST(GUID, CreatedIdentifiersAreVersion4AndDistinct) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GUID

@@ -10,7 +10,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/QLStringList.h"
 
-namespace ql {
+namespace ql::test_ListeChaines {
 namespace {
 
 using Octets = std::vector<uint8_t>;
@@ -373,4 +373,4 @@ TEST_F(ListeChainesFichier, QLStringListSavesInUtf8WithItsMark) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ListeChaines

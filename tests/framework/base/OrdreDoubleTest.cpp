@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace ql {
+namespace ql::test_OrdreDouble {
 namespace {
 
 TEST(OrdreDouble, ClassesOfBitPatterns) {
@@ -73,4 +73,4 @@ TEST(OrdreDouble, BitsAreReinterpreted) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_OrdreDouble

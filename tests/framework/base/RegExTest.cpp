@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace ql {
+namespace ql::test_RegEx {
 namespace {
 
 std::vector<String> Valeurs(const TMatchCollection& ACorrespondances) {
@@ -148,4 +148,4 @@ TEST(RegEx, CopiesShareTheCompiledPattern) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_RegEx

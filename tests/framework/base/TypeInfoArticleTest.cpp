@@ -6,7 +6,7 @@
 
 #include "framework/serialisation/AttributsRTTI.h"
 
-namespace ql {
+namespace ql::test_TypeInfoArticle {
 namespace {
 
 QL_ENUMERATION(TypeSaison, tsPrintemps, tsEte, tsAutomne, tsHiver)
@@ -100,4 +100,4 @@ TEST(TypeInfoArticle, SeulsLesTypesDeclaresOntDesDonnees) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_TypeInfoArticle

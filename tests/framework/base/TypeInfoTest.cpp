@@ -6,7 +6,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_TypeInfo {
 namespace {
 
 QL_ENUMERATION(TypeCouleurTest, ctRouge, ctVert, ctBleu)
@@ -95,4 +95,4 @@ TEST(Classe, OneNameForEachClass) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_TypeInfo

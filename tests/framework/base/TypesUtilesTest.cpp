@@ -5,7 +5,7 @@
 #include "framework/objets/GUIDInterface.h"
 #include "framework/objets/ObjetInterfacable.h"
 
-namespace ql {
+namespace ql::test_TypesUtiles {
 namespace {
 
 TEST(TypesUtiles, BuildingJoiningAndCopyingArrays) {
@@ -33,4 +33,4 @@ TEST(TypesUtiles, GUIDOfAnInterfaceType) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_TypesUtiles

@@ -8,7 +8,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/TypeInfoArticle.h"
 
-namespace ql {
+namespace ql::test_Valeur {
 namespace {
 
 QL_ENUMERATION(TypeFruit, tfPomme, tfPoire, tfPeche)
@@ -92,4 +92,4 @@ TEST(Valeur, LesLecturesDUnAutreGenreSontRefusees) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Valeur

@@ -10,7 +10,7 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/valeurs/Horodatage.h"
 
-namespace ql {
+namespace ql::test_Attente {
 namespace {
 
 // A condition given by the test, which records the arguments it was asked
@@ -165,4 +165,4 @@ TEST_F(Attente, BaseNeVerifiePasApresTraitement) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Attente

@@ -11,7 +11,7 @@
 #include "framework/base/Exception.h"
 #include "tests/commun/ThreadsDeTest.h"
 
-namespace ql {
+namespace ql::test_BouclePrincipale {
 namespace {
 
 TEST(BouclePrincipale, LeThreadDesTestsEstLeThreadPrincipal) {
@@ -113,4 +113,4 @@ TEST(BouclePrincipale, LesMinuteriesEtLesToursSontAuThreadPrincipal) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_BouclePrincipale

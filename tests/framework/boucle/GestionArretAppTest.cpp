@@ -8,7 +8,7 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/boucle/ServicesApplication.h"
 
-namespace ql {
+namespace ql::test_GestionArretApp {
 namespace {
 
 class TGestionArretTest : public TImplemente<TObjetInterfacable, IGestionArretApp> {
@@ -107,4 +107,4 @@ TEST(GestionArretApp, ManagerInstalledBeforeTheLoopReceivesItsSignals) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GestionArretApp

@@ -21,7 +21,7 @@
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::test_QLThread {
 namespace {
 
 // A thread whose Execute is given by the test.
@@ -210,4 +210,4 @@ TEST(QLThread, UnEcrivainVivantALaSortieDuProcessusSArreteSansErreur) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_QLThread

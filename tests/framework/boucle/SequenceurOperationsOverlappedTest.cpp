@@ -14,7 +14,7 @@
 #include "framework/base/Exception.h"
 #include "platform/ErreurPlateforme.h"
 
-namespace ql {
+namespace ql::test_SequenceurOperationsOverlapped {
 namespace {
 
 using Liste = std::vector<std::string>;
@@ -348,4 +348,4 @@ TEST(SequenceurOperationsOverlappedDestruction, FreesTheOperationsStillRegistere
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SequenceurOperationsOverlapped

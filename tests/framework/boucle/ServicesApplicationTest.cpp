@@ -12,7 +12,7 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/boucle/QLThread.h"
 
-namespace ql {
+namespace ql::test_ServicesApplication {
 namespace {
 
 std::vector<std::string> Journal;
@@ -293,4 +293,4 @@ INSTANTIATE_TEST_SUITE_P(Arret, ServicesApplicationSignaux,
                          ::testing::Combine(::testing::Values(SIGINT, SIGTERM), ::testing::Bool()));
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ServicesApplication

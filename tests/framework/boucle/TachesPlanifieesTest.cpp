@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ql {
+namespace ql::test_TachesPlanifiees {
 namespace {
 
 // A task that writes its name to a journal each time it runs, then runs its
@@ -153,4 +153,4 @@ TEST_F(TachesPlanifiees, RegistrationRefusedOnceTheApplicationStops) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_TachesPlanifiees

@@ -8,7 +8,7 @@
 
 #include "framework/base/TypeInfoArticle.h"
 
-namespace ql {
+namespace ql::test_ComparateurChamps {
 namespace {
 
 using ::testing::ElementsAre;
@@ -140,4 +140,4 @@ TEST_F(ComparateurChampsTest, ErreursDeCreationDeLIndex) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ComparateurChamps

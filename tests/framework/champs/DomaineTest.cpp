@@ -5,7 +5,7 @@
 #include "framework/containers/Generics.Liste.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
-namespace ql {
+namespace ql::test_Domaine {
 
 namespace {
 
@@ -156,4 +156,4 @@ TEST(Domaine, SerializedAsItsWord) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_Domaine

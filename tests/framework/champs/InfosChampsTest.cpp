@@ -10,7 +10,7 @@
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/serialisation/AttributsRTTI.h"
 
-namespace ql {
+namespace ql::test_InfosChamps {
 namespace {
 
 using ::testing::ElementsAre;
@@ -317,4 +317,4 @@ TEST(InfosChamps, DeuxNomsEgauxAuxMajusculesPresSontRefuses) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_InfosChamps

@@ -5,7 +5,7 @@
 #include "framework/containers/Generics.Ensemble.h"
 #include "framework/containers/Generics.Liste.h"
 
-namespace ql {
+namespace ql::test_Type_CardinalDomaine {
 
 namespace {
 
@@ -41,4 +41,4 @@ TEST(TypeCardinalDomaine, ListsAndSetsKeepThatOrder) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_Type_CardinalDomaine

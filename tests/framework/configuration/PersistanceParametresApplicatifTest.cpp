@@ -18,7 +18,7 @@
 #include "platform/ProcessusEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 
-namespace ql {
+namespace ql::test_PersistanceParametresApplicatif {
 namespace {
 
 namespace fs = std::filesystem;
@@ -568,4 +568,4 @@ TEST_F(PersistanceParametres, DeuxEcrivainsNePerdentAucuneMiseAJour) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_PersistanceParametresApplicatif

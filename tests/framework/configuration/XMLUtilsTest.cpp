@@ -9,7 +9,7 @@
 
 #include "framework/base/Flux.h"
 
-namespace ql {
+namespace ql::test_XMLUtils {
 namespace {
 
 std::string LireOctets(const std::filesystem::path& AChemin) {
@@ -84,4 +84,4 @@ TEST(XMLUtils, SauverDocumentEnUtf8AvecMarqueEtDeclaration) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_XMLUtils

@@ -9,7 +9,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_AllocateurParBloc {
 namespace {
 
 bool EstAligne(const void* AAdresse, std::size_t AAlignement) {
@@ -207,4 +207,4 @@ TEST_F(AllocateurRawObjects, FailedConstructionGivesTheElementBack) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_AllocateurParBloc

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace ql {
+namespace ql::test_AssociationCardinalCardinal {
 namespace {
 
 using TAssociation = TObjetPossede<TAssociationCardinalCardinal>;
@@ -170,4 +170,4 @@ TEST(AssociationCardinalCardinal, MatchesAModelThroughRandomChangesAndGrowth) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_AssociationCardinalCardinal

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ql {
+namespace ql::test_AssociationStringCardinal {
 namespace {
 
 std::vector<String> Cles(TAssociationStringCardinal& AAssociation) {
@@ -35,4 +35,4 @@ TEST(AssociationStringCardinal, KeysAreCaseSensitiveInCodeUnitOrder) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_AssociationStringCardinal

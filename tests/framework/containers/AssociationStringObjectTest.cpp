@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-namespace ql {
+namespace ql::test_AssociationStringObject {
 namespace {
 
 // Counts how many times each object was destroyed.
@@ -194,4 +194,4 @@ TEST(AssociationStringObjectValeurs, AGivenLiberateurFreesTheObjects) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_AssociationStringObject

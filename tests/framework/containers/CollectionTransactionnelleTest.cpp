@@ -10,7 +10,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_CollectionTransactionnelle {
 namespace {
 
 using TValeurs = std::vector<uint32_t>;
@@ -349,4 +349,4 @@ TEST(EnsembleTransactionnel, ChangesAreUndoneAndNoOpsRecordNothing) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CollectionTransactionnelle

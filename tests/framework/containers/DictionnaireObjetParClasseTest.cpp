@@ -8,7 +8,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_DictionnaireObjetParClasse {
 namespace {
 
 // Records its name in a log when destroyed.
@@ -172,4 +172,4 @@ TEST_F(DictionnaireObjetParClasse, OwnedInterfacedObjectIsFreedThroughItsBase) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_DictionnaireObjetParClasse

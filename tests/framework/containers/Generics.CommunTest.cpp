@@ -7,7 +7,7 @@
 
 #include "framework/base/GUID.h"
 
-namespace ql {
+namespace ql::test_Generics_Commun {
 namespace {
 
 template <class T>
@@ -53,4 +53,4 @@ TEST(TComparaisonConteneurs, StringsOfTheContainersFollowTheLocale) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Generics_Commun

@@ -10,7 +10,7 @@
 #include "framework/base/GUID.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_Generics_Ensemble {
 namespace {
 
 using Ensemble = TypeEnsemble<int>;
@@ -225,4 +225,4 @@ TEST(TypeEnsemble, TheComparerIsInstalledOnceAndDecidesEquality) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Generics_Ensemble

@@ -12,7 +12,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_Generics_HashMap {
 namespace {
 
 // Keys whose hash is chosen by the test: each kind of key has its own
@@ -336,4 +336,4 @@ TEST(HashMap, SecondComparerForAKeyTypeIsRefused) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Generics_HashMap

@@ -7,7 +7,7 @@
 #include "framework/base/Exception.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_Generics_HashSet {
 namespace {
 
 TEST(HashSet, CreateDropsDuplicatesAndSizesForHalfAsManyMore) {
@@ -78,4 +78,4 @@ TEST(HashSet, ValueTypeWithoutComparerRaises) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Generics_HashSet

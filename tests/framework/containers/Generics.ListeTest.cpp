@@ -8,7 +8,7 @@
 #include "framework/base/Exception.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_Generics_Liste {
 namespace {
 
 std::vector<int> Contenu(const TypeListe<int>& AListe) { return AListe.CopieElements(); }
@@ -413,4 +413,4 @@ TEST(TypeListe, StringsFollowTheLocaleAndKeepCase) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Generics_Liste

@@ -7,7 +7,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_JournalRollback {
 namespace {
 
 // Gives the current transaction a full backup, as a journal of whole
@@ -112,4 +112,4 @@ TEST(JournalRollback, DataAreaTooSmallForTwoIntegersIsRefused) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_JournalRollback

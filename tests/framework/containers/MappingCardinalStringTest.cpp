@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ql {
+namespace ql::test_MappingCardinalString {
 namespace {
 
 template <class TIterateur>
@@ -158,4 +158,4 @@ TEST(MappingCardinalString, GrowsPastItsStep) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_MappingCardinalString

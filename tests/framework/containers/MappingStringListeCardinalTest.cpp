@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ql {
+namespace ql::test_MappingStringListeCardinal {
 namespace {
 
 std::vector<uint32_t> Elements(const TypeListe<uint32_t>& AListe) { return AListe.CopieElements(); }
@@ -86,4 +86,4 @@ TEST(MappingStringListeCardinal, EqualListsAreAdjacentInValueOrderSmallerKeyFirs
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_MappingStringListeCardinal

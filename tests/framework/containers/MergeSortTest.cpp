@@ -12,7 +12,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_MergeSort {
 namespace {
 
 // A record sorted by key; its initial position tells equal keys apart.
@@ -323,4 +323,4 @@ TEST(MergeSort, ThrowingComparisonLeavesEveryElementInTheRange) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_MergeSort

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace ql {
+namespace ql::test_ObjetEmpilable {
 namespace {
 
 // Records its number in a log when destroyed.
@@ -120,4 +120,4 @@ TEST(PileObjetsEmpilables, TransfererDepuisAppendsTheWholeChain) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ObjetEmpilable

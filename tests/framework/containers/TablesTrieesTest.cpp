@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ql {
+namespace ql::test_TablesTriees {
 namespace {
 
 struct CasOrdinal {
@@ -118,4 +118,4 @@ TEST(TablesTriees, ArraysGrowByTheirStep) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_TablesTriees

@@ -10,7 +10,7 @@
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/BouclePrincipale.h"
 
-namespace ql {
+namespace ql::test_CallbackAvecAttente {
 namespace {
 
 // A clock the test moves.
@@ -241,4 +241,4 @@ TEST_F(CallbackAvecAttente, CompteRenduDUnAutreThreadReveilleLAttente) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CallbackAvecAttente

@@ -17,7 +17,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
-namespace ql {
+namespace ql::test_ConcentrateurDInterface {
 namespace {
 
 struct TPointGenere {
@@ -688,4 +688,4 @@ TEST(ConcentrateurDInterfaceDescription, RefusesDescriptionsThatDoNotFit) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ConcentrateurDInterface

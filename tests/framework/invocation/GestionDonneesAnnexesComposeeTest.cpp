@@ -14,7 +14,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
-namespace ql {
+namespace ql::test_GestionDonneesAnnexesComposee {
 namespace {
 
 using TJournal = std::vector<std::string>;
@@ -179,9 +179,9 @@ TEST_F(GestionDonneesAnnexes, LectureRefuseUnObjetEtrangerOuUnNombreImpossible) 
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GestionDonneesAnnexesComposee
 
-namespace ql {
+namespace ql::test_GestionDonneesAnnexesComposee {
 namespace {
 
 using tests::Lecteur;
@@ -215,4 +215,4 @@ TEST(GestionDonneesAnnexesImbriquees, NestingIsRefusedBeyondTheFormattersDepthOn
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GestionDonneesAnnexesComposee

@@ -7,7 +7,7 @@
 #include "framework/invocation/SessionUtilisateurSimple.h"
 #include "tests/commun/ThreadsDeTest.h"
 
-namespace ql {
+namespace ql::test_GestionSessionCourante {
 namespace {
 
 TEST(GestionSessionCourante, AnswersBothAccessorInterfacesOnOneSlot) {
@@ -54,4 +54,4 @@ TEST(GestionSessionCourante, BelongsToTheThreadThatServesTheEndPoint) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GestionSessionCourante

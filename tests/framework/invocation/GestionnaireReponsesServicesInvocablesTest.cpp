@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ql {
+namespace ql::test_GestionnaireReponsesServicesInvocables {
 namespace {
 
 using TJournal = std::vector<std::string>;
@@ -146,4 +146,4 @@ TEST_F(GestionnaireReponses, UnAbonneQuiEchoueNEmpechePasLesAutresDEtreTermines)
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GestionnaireReponsesServicesInvocables

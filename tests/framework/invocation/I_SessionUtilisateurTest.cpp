@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_I_SessionUtilisateur {
 namespace {
 
 TEST(SessionUtilisateur, TheRightsExceptionComesBackAsItself) {
@@ -14,4 +14,4 @@ TEST(SessionUtilisateur, TheRightsExceptionComesBackAsItself) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_I_SessionUtilisateur

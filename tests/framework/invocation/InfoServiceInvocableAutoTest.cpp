@@ -6,7 +6,7 @@
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/objets/ObjetInterfacable.h"
 
-namespace ql {
+namespace ql::test_InfoServiceInvocableAuto {
 namespace {
 
 struct TZoneTest {
@@ -150,4 +150,4 @@ TEST(InfoServiceInvocableAuto, APrioriModesOfEachPassing) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_InfoServiceInvocableAuto

@@ -18,7 +18,7 @@
 #include "framework/serialisation/formateurs/FormateurTexte.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_ProxyGeneriqueServiceInvocable {
 namespace {
 
 using test::Int32LE;
@@ -571,4 +571,4 @@ TEST_F(ProxyGeneriqueServiceInvocable, ProxyNamingAnotherServicesDescriptionIsRe
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ProxyGeneriqueServiceInvocable

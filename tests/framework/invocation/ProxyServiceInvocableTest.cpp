@@ -20,7 +20,7 @@
 #include "framework/valeurs/Horodatage.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::test_ProxyServiceInvocable {
 namespace {
 
 constexpr TGUID kGuidA = QL_GUID("{0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D}");
@@ -428,4 +428,4 @@ TEST(JournalInvocationsServicesSansTraceur, WritesNothing) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ProxyServiceInvocable

@@ -18,7 +18,7 @@
 #include "tests/commun/PicMemoire.h"
 #include "tests/commun/RoleEnfant.h"
 
-namespace ql {
+namespace ql::test_SerialisationGenerique {
 namespace {
 
 using M = TypeModesParametre;
@@ -459,4 +459,4 @@ TEST(SerialisationGenerique, TraceFormNamesSectionsAndModes) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisationGenerique

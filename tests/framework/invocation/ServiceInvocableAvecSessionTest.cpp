@@ -11,7 +11,7 @@
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/SessionUtilisateurSimple.h"
 
-namespace ql {
+namespace ql::test_ServiceInvocableAvecSession {
 namespace {
 
 struct IDroitAdministrer : virtual IInterface {
@@ -176,4 +176,4 @@ TEST_F(ServiceInvocableAvecSession, VerifierDroitRaisesOnlyForAMissingRight) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ServiceInvocableAvecSession

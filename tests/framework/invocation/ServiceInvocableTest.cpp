@@ -6,7 +6,7 @@
 
 #include "framework/invocation/ProxyServiceInvocable.h"
 
-namespace ql {
+namespace ql::test_ServiceInvocable {
 namespace {
 
 struct IServiceCompteur : virtual IInterface {
@@ -145,4 +145,4 @@ TEST(ServiceInvocable, RefusesANilProxy) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ServiceInvocable

@@ -9,7 +9,7 @@
 
 #include "framework/boucle/BouclePrincipale.h"
 
-namespace ql {
+namespace ql::test_ServiceQuorlaneGestionThreadSecondaire {
 namespace {
 
 // A treatment that waits for the test's go, then runs its work.
@@ -182,4 +182,4 @@ TEST_F(ServiceTraitementLongBloquant, DestructionWaitsForTheThread) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ServiceQuorlaneGestionThreadSecondaire

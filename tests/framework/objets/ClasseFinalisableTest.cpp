@@ -11,7 +11,7 @@
 
 #include "tests/commun/ThreadsDeTest.h"
 
-namespace ql {
+namespace ql::test_ClasseFinalisable {
 namespace {
 
 static_assert(!std::is_default_constructible_v<TClasseNonInstanciable>);
@@ -167,4 +167,4 @@ TEST_F(ClasseFinalisable, EightThreadsRegisterWhileTheEarlyListIsFinalised) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ClasseFinalisable

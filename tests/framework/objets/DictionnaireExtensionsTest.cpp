@@ -9,7 +9,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "tests/commun/ThreadsDeTest.h"
 
-namespace ql {
+namespace ql::test_DictionnaireExtensions {
 namespace {
 
 struct IJournal : virtual IInterface {
@@ -223,4 +223,4 @@ TEST(SingletonDictionnaireExtensions, ReachedFromOneThreadOnlyAndFreedEarly) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_DictionnaireExtensions

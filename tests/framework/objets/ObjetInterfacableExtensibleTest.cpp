@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_ObjetInterfacableExtensible {
 namespace {
 
 struct IMaison : virtual IInterface {
@@ -167,4 +167,4 @@ TEST_F(ObjetInterfacableExtensible, ContainerWithoutExtensions) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ObjetInterfacableExtensible

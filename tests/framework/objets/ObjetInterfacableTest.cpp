@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_ObjetInterfacable {
 namespace {
 
 struct IVoiture : virtual IInterface {
@@ -238,4 +238,4 @@ TEST(ObjetInterfacable, OwnedObjectIsFreedWithItsOwner) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ObjetInterfacable

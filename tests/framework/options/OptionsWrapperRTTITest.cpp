@@ -15,7 +15,7 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::test_OptionsWrapperRTTI {
 
 QL_ENUMERATION(TypeCouleurOptionEssai, coeRouge, coeVert, coeBleu)
 
@@ -214,4 +214,4 @@ TEST(OptionsWrapperRTTI, StartUpLoadingReadsTheRegisteredFiles) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_OptionsWrapperRTTI

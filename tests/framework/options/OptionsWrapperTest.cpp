@@ -15,7 +15,7 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::test_OptionsWrapper {
 namespace {
 
 using TypeValeurProp = TProprietes::TypeValeurProp;
@@ -356,4 +356,4 @@ TEST_F(OptionsWrapper, MissingFolderIsCreated) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_OptionsWrapper

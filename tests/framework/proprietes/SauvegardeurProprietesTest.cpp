@@ -8,7 +8,7 @@
 #include "framework/base/Format.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_SauvegardeurProprietes {
 namespace {
 
 using TypeValeurProp = TProprietes::TypeValeurProp;
@@ -404,4 +404,4 @@ TEST(TProprietes, ViderFreesEverything) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SauvegardeurProprietes

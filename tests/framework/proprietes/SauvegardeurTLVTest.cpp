@@ -12,7 +12,7 @@
 #include "framework/base/Flux.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_SauvegardeurTLV {
 namespace {
 
 using TypeValeurProp = TProprietes::TypeValeurProp;
@@ -301,4 +301,4 @@ TEST(TSauvegardeurTLV, TheStoreWorksAtTheStreamsPositionAndLeavesTheRest) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SauvegardeurTLV

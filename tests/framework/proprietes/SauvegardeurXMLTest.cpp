@@ -10,7 +10,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_SauvegardeurXML {
 namespace {
 
 using TypeValeurProp = TProprietes::TypeValeurProp;
@@ -174,4 +174,4 @@ TEST(SauvegardeurXML, ErrorsAreOfThePropertyFamily) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SauvegardeurXML

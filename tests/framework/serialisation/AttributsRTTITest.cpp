@@ -7,7 +7,7 @@
 
 #include "framework/serialisation/BinaryFormatter.h"
 
-namespace ql {
+namespace ql::test_AttributsRTTI {
 
 namespace {
 
@@ -214,4 +214,4 @@ TEST(ContexteRtti, BaseDeclarationsAnswerNothing) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_AttributsRTTI

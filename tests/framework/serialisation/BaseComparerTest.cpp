@@ -6,7 +6,7 @@
 
 #include "framework/champs/Domaine.h"
 
-namespace ql {
+namespace ql::test_BaseComparer {
 
 QL_ENUMERATION(TypeCouleurRegistre, crRouge, crVert, crBleu)
 
@@ -129,4 +129,4 @@ TEST(InfosGlobalesComparateurs, AttributeComesBeforeTheKind) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_BaseComparer

@@ -7,7 +7,7 @@
 #include "framework/champs/Domaine.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
-namespace ql {
+namespace ql::test_BaseSerializer {
 
 namespace {
 
@@ -89,4 +89,4 @@ TEST(InfosGlobalesSerialiseurs, DomainByItsAttribute) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_BaseSerializer

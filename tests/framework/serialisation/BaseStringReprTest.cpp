@@ -4,7 +4,7 @@
 
 #include "framework/champs/Domaine.h"
 
-namespace ql {
+namespace ql::test_BaseStringRepr {
 
 namespace {
 
@@ -27,4 +27,4 @@ TEST(InfosGlobalesStringRepr, OnlyTypesThatNameOne) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_BaseStringRepr

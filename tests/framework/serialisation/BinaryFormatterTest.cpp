@@ -8,7 +8,7 @@
 #include "tests/commun/FluxPlein.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_BinaryFormatter {
 
 QL_ENUMERATION(TypeTroisValeurs, tvPremiere, tvDeuxieme, tvTroisieme)
 QL_ENUMERATION(TypeDixValeurs, dv0, dv1, dv2, dv3, dv4, dv5, dv6, dv7, dv8, dv9)
@@ -344,4 +344,4 @@ TEST_F(BinaryFormatter, ShortWritesFail) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_BinaryFormatter

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_ContexteSerialisation {
 namespace {
 
 class ContexteSerialisation : public ::testing::Test {
@@ -57,4 +57,4 @@ TEST_F(ContexteSerialisation, InterfacesAreHeldUntilRemoved) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ContexteSerialisation

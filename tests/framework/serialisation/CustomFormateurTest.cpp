@@ -10,7 +10,7 @@
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_CustomFormateur {
 
 QL_ENUMERATION(TypeCouleurFormateur, cfRouge, cfVert, cfBleu, cfNoir)
 
@@ -415,4 +415,4 @@ TEST(FormateurNoyau, EachTypedOperationIsOneCoreCallOfItsKind) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CustomFormateur

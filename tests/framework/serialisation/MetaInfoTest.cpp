@@ -8,7 +8,7 @@
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "tests/commun/ThreadsDeTest.h"
 
-namespace ql {
+namespace ql::test_MetaInfo {
 
 namespace homonymes_a {
 class THomonyme : public TObject {
@@ -208,4 +208,4 @@ TEST(QLFactoryGUID, NewIdentifiersInTheLibraryTextForm) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_MetaInfo

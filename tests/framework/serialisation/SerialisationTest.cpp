@@ -6,7 +6,7 @@
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 
-namespace ql {
+namespace ql::test_Serialisation {
 namespace {
 
 // What a format asked of an object: which interface, with which format.
@@ -155,4 +155,4 @@ TEST(ObjetSerialisable, AnObjectDescribesItsClass) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Serialisation

@@ -9,7 +9,7 @@
 #include "framework/serialisation/BaseStringRepr.h"
 #include "tests/commun/ThreadsDeTest.h"
 
-namespace ql {
+namespace ql::test_SingletonInfos {
 
 namespace {
 
@@ -103,4 +103,4 @@ TEST(SingletonInfosGlobales, EightThreadsAskingAtOnceAllGetTheAnswerKeptFirst) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_SingletonInfos

@@ -9,7 +9,7 @@
 #include "framework/base/Exception.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 
-namespace ql {
+namespace ql::test_AidesDebogage {
 namespace {
 
 using Tampon = TTamponEvaluationsDebogueur;
@@ -117,4 +117,4 @@ TEST_F(DebuggerListeImage, InspectionAllumeeChaqueNomVaAuJeuDeSonGenreUneFois) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_AidesDebogage

@@ -4,7 +4,7 @@
 
 #include "framework/systeme/LigneDeCommande.h"
 
-namespace ql {
+namespace ql::test_LancementADistance {
 namespace {
 
 TEST(LancementADistance, LeSwitchDeSimulationFaitCroireAUnDisqueDistant) {
@@ -58,4 +58,4 @@ TEST(SingletonLancementADistance, LInstanceDuProcessusViveJusquALaFinalisationPr
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_LancementADistance

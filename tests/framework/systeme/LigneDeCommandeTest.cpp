@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_LigneDeCommande {
 namespace {
 
 TEST(LigneDeCommande, LesSwitchsSontCherchesAvantLeSeparateur) {
@@ -55,4 +55,4 @@ TEST(LigneDeCommande, SansSimulationCeSontLesParametresDuProcessus) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_LigneDeCommande

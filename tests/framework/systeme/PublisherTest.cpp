@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ql {
+namespace ql::test_Publisher {
 namespace {
 
 // A subscriber that writes each call to a shared journal as
@@ -258,4 +258,4 @@ TEST(PublisherStd, OperationNamesAndCounters) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Publisher

@@ -9,7 +9,7 @@
 
 #include "framework/valeurs/Horodatage.h"
 
-namespace ql {
+namespace ql::test_QLFile {
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,4 +47,4 @@ TEST_F(QLFile, UnDossierADateEtUnCheminAbsentDonneZeroSansErreur) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_QLFile

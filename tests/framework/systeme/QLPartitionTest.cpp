@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace ql {
+namespace ql::test_QLPartition {
 namespace {
 
 TEST(QLPartition, UnDossierLocalNEstPasDistant) {
@@ -18,4 +18,4 @@ TEST(QLPartition, UnTexteVideNEstPasDistantUnCheminIntrouvableOui) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_QLPartition

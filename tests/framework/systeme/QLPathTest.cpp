@@ -9,7 +9,7 @@
 #include "framework/base/Exception.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
-namespace ql {
+namespace ql::test_QLPath {
 namespace {
 
 namespace fs = std::filesystem;
@@ -252,4 +252,4 @@ TEST(CheminTemporaireWindows, TmpdirElseTmpWithTrailingSeparator) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_QLPath

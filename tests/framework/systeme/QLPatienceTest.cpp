@@ -9,7 +9,7 @@
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
 
-namespace ql {
+namespace ql::test_QLPatience {
 namespace {
 
 class THorlogeTest : public TImplemente<TObjetInterfacable, IHorlogeTicks> {
@@ -211,4 +211,4 @@ TEST(QLPatienceOptions, OneBitPerOptionInOneByte) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_QLPatience

@@ -15,7 +15,7 @@
 #include "framework/valeurs/Horodatage.h"
 #include "platform/SurveillanceFichiers.h"
 
-namespace ql {
+namespace ql::test_SurveillantModificationFichier {
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,4 +200,4 @@ TEST_F(SurveillantModificationFichier, UnwatchableFolderIsReportedAsFailure) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SurveillantModificationFichier

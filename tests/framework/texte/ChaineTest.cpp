@@ -9,7 +9,7 @@
 #include "platform/ErreurPlateforme.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_Chaine {
 namespace {
 
 using Parties = std::vector<String>;
@@ -173,4 +173,4 @@ TEST(ChaineRepliement, NormalisationForComparisonRunsItsStepsInOrder) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Chaine

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_ConversionChaine {
 namespace {
 
 using Octets = std::vector<uint8_t>;
@@ -129,4 +129,4 @@ TEST(ConversionChaine, DecodeTexteCutsAtTheFirstSeparator) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ConversionChaine

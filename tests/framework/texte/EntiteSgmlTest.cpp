@@ -11,7 +11,7 @@
 #include "framework/texte/EntiteHtml.h"
 #include "tests/commun/DossierFixtures.h"
 
-namespace ql {
+namespace ql::test_EntiteSgml {
 namespace {
 
 // The reference list of HTML 4.01 entities, "name code point" a line.
@@ -136,4 +136,4 @@ TEST(EntiteSgml, DuplicatesAreRefused) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_EntiteSgml

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_FinsDeLigne {
 namespace {
 
 TEST(FinsDeLigne, EveryKindOfBreakTakesTheStyle) {
@@ -36,4 +36,4 @@ TEST(CouperLignes, WrapsAfterTheLastSpaceOrAtTheWidth) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_FinsDeLigne

@@ -12,7 +12,7 @@
 #include "framework/texte/EntiteHtml.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_FluxTexte {
 namespace {
 
 using TOctets = std::vector<uint8_t>;
@@ -161,4 +161,4 @@ TEST(TexteHtml, EntitiesForCharactersTheEncodingCannotHold) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_FluxTexte

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_FragmentSgml {
 namespace {
 
 TEST(FragmentSgml, TagsBecomeSpaces) {
@@ -32,4 +32,4 @@ TEST(FragmentSgml, TagsBecomeSpaces) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_FragmentSgml

@@ -9,7 +9,7 @@
 #include "platform/ErreurPlateforme.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_GestionIcu {
 namespace {
 
 int Signe(int AOrdre) { return (AOrdre > 0) - (AOrdre < 0); }
@@ -155,4 +155,4 @@ TEST_F(IntercepteurIcu, LengthsEmptyTextsAndSameAddress) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GestionIcu

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ql {
+namespace ql::test_StreamReader {
 namespace {
 
 std::vector<String> LireTout(TTextStreamReader& ALecteur) {
@@ -51,4 +51,4 @@ TEST(StreamReader, ByteOrderMarkWinsOverTheDefaultEncoding) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_StreamReader

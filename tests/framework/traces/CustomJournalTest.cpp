@@ -9,7 +9,7 @@
 #include "framework/traces/GestionPeriodiciteJournal.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
-namespace ql {
+namespace ql::test_CustomJournal {
 namespace {
 
 constexpr int64_t kKo = 1024;
@@ -143,4 +143,4 @@ TEST_F(CustomJournal, AFileThatCannotBeOpenedReachesTheCallerAndIsRetried) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CustomJournal

@@ -7,7 +7,7 @@
 
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
-namespace ql {
+namespace ql::test_CustomTraceur {
 namespace {
 
 using CustomTraceur = DossierTemporaireTraces;
@@ -104,4 +104,4 @@ TEST_F(CustomTraceur, FallsBackToMemoryWhenTheFileCannotBeMade) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CustomTraceur

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_EchappementJournal {
 namespace {
 
 TEST(EchappementJournal, CheminSautDeLigneEtGuillemetsSontEchappes) {
@@ -65,4 +65,4 @@ TEST(EchappementJournal, SurUneLigneChaqueFinDeLigneEstEchappee) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_EchappementJournal

@@ -6,7 +6,7 @@
 
 #include "platform/JournalSysteme.h"
 
-namespace ql {
+namespace ql::test_EventLogger {
 namespace {
 
 using platform::CanalJournal;
@@ -142,4 +142,4 @@ TEST_F(EventLogger, UnEnvoiRefuseFermeLeCanalQuiSeRouvreAuMessageSuivant) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_EventLogger

@@ -6,7 +6,7 @@
 
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
-namespace ql {
+namespace ql::test_GestionPeriodiciteJournal {
 namespace {
 
 constexpr int64_t kKo = 1024;
@@ -82,4 +82,4 @@ TEST_F(PurgeDossierJournal, DeletesTheOldestFilesBeyondTheLimit) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_GestionPeriodiciteJournal

@@ -7,7 +7,7 @@
 
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
-namespace ql {
+namespace ql::test_TraceSimple {
 namespace {
 
 class TraceSimple : public DossierTemporaireTraces {
@@ -125,4 +125,4 @@ TEST_F(TraceSimple, ExchangeFormatTraceIsDatedWithTwoLevelsAndControl) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_TraceSimple

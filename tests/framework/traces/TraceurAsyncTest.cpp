@@ -20,7 +20,7 @@
 #include "platform/JournalSysteme.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
-namespace ql {
+namespace ql::test_TraceurAsync {
 namespace {
 
 // The entries the tracer leaves in the event log.
@@ -382,4 +382,4 @@ TEST_F(TraceurAsync, EveryLineOfSeveralThreadsArrivesOnceAndInOrder) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_TraceurAsync

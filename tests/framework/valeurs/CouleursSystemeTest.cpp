@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ql {
+namespace ql::test_CouleursSysteme {
 namespace {
 
 TEST(CouleursSysteme, ConstantsCarryTheSystemNumbers) {
@@ -30,4 +30,4 @@ TEST(CouleursSysteme, SystemColoursResolveByTheirLowByte) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CouleursSysteme

@@ -4,7 +4,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_Duree {
 namespace {
 
 TEST(Duree, EnUnitesRoundsToTheNearestHalfUp) {
@@ -34,4 +34,4 @@ TEST(Duree, RefusesWhatHasNoCount) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Duree

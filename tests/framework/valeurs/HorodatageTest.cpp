@@ -8,7 +8,7 @@
 #include "framework/base/Exception.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_Horodatage {
 namespace {
 
 constexpr int64_t kMsParJour = 86400000;
@@ -176,4 +176,4 @@ TEST(Horodatage, DelaiAttenteWindows) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Horodatage

@@ -10,7 +10,7 @@
 
 #include "framework/base/Exception.h"
 
-namespace ql {
+namespace ql::test_Mathematique {
 namespace {
 
 TEST(Crc16, IsArcWithItsTable) {
@@ -110,4 +110,4 @@ TEST(Arrondir, EntierRoundsHalvesUp) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_Mathematique

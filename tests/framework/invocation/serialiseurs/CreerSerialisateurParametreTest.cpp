@@ -16,7 +16,7 @@
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-namespace ql {
+namespace ql::test_CreerSerialisateurParametre {
 
 QL_ENUMERATION(TypeCouleurEssai, tceRouge, tceVert, tceBleu)
 
@@ -148,4 +148,4 @@ TEST(CreerSerialisateurParametre, RefusesWhatItCannotLayOut) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CreerSerialisateurParametre

@@ -4,7 +4,7 @@
 
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreInterface {
 namespace {
 
 using test::DeclarerObjetsTest;
@@ -77,4 +77,4 @@ TEST_F(SerialisateurParametreInterface, CompatibleOnlyWithTheSameInterface) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreInterface

@@ -4,7 +4,7 @@
 
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreObject {
 namespace {
 
 using test::DeclarerObjetsTest;
@@ -106,4 +106,4 @@ TEST_F(SerialisateurParametreObject, ContentOnlyFillsTheObjectAlreadyHeld) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreObject

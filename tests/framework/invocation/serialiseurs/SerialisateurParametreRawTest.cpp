@@ -7,7 +7,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreRaw {
 namespace {
 
 using test::CopieParFlux;
@@ -90,4 +90,4 @@ TEST(SerialisateurParametreFlottant, TravelsAsItsBytesInAFloatingPointRegister) 
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreRaw

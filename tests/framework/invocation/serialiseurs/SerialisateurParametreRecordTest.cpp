@@ -13,7 +13,7 @@
 // compiler as offsetof reports.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreRecord {
 namespace {
 
 using test::LireOctets;
@@ -127,4 +127,4 @@ TEST_F(SerialisateurParametreRecord, OwnFormKeepsTheFields) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreRecord

@@ -4,7 +4,7 @@
 
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreString {
 namespace {
 
 using test::LireOctets;
@@ -43,4 +43,4 @@ TEST(SerialisateurParametreString, InitialisesRawStorage) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreString

@@ -8,7 +8,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreTableauDynamique {
 namespace {
 
 using test::Int32LE;
@@ -105,4 +105,4 @@ TEST(SerialisateurParametreTableauDynamique, ConstantBlocksAreNeverCountedNorFre
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreTableauDynamique

@@ -6,7 +6,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreTableauOuvert {
 namespace {
 
 using test::Int32LE;
@@ -54,4 +54,4 @@ TEST(SerialisateurParametreTableauOuvert, ImpossibleBoundsLeaveTheContainerUncha
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreTableauOuvert

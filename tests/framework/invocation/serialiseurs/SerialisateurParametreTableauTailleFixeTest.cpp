@@ -8,7 +8,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreTableauTailleFixe {
 namespace {
 
 using test::LireOctets;
@@ -65,4 +65,4 @@ TEST(SerialisateurParametreTableauTailleFixe, OwnFormKeepsTheCountAndTheElements
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreTableauTailleFixe

@@ -7,7 +7,7 @@
 #include "framework/valeurs/Horodatage.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
-namespace ql {
+namespace ql::test_SerialisateurParametreTickCountRel {
 namespace {
 
 using test::CopieParFlux;
@@ -77,4 +77,4 @@ TEST(SerialisateurParametreTickCountRel, OwnFormKeepsKindAndPrecision) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_SerialisateurParametreTickCountRel

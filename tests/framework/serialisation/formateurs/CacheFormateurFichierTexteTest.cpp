@@ -8,7 +8,7 @@
 
 #include "framework/base/Flux.h"
 
-namespace ql {
+namespace ql::test_CacheFormateurFichierTexte {
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,4 +75,4 @@ TEST_F(CacheFormateurFichierTexte, EchecPuisNouvelEssai) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CacheFormateurFichierTexte

@@ -13,7 +13,7 @@
 #include "tests/commun/FluxPlein.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_CustomFormateurTexte {
 namespace {
 
 // The base alone: the tokens written are kept (and written to the stream),
@@ -255,4 +255,4 @@ TEST(CustomFormateurTexte, LaBaseNeLitRien) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CustomFormateurTexte

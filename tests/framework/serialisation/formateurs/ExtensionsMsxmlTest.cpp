@@ -8,7 +8,7 @@
 #include "framework/serialisation/formateurs/FormateurXml.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_ExtensionsMsxml {
 namespace {
 
 // The shape of the documents the XML formatter writes for a record.
@@ -96,4 +96,4 @@ TEST(ExtensionsMsxml, ProprietesDuDocument) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_ExtensionsMsxml

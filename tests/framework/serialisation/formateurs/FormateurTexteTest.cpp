@@ -8,7 +8,7 @@
 #include "framework/serialisation/parametres/ParametreString.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_FormateurTexte {
 namespace {
 
 IPtr<TFormateurTexte> Formateur(StringView AEntete = u"") {
@@ -66,4 +66,4 @@ TEST(FormateurTexte, LectureVide) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_FormateurTexte

@@ -15,7 +15,7 @@
 #include "framework/valeurs/Horodatage.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_FormateurXml {
 namespace {
 
 namespace fs = std::filesystem;
@@ -299,4 +299,4 @@ TEST(FormateurXml, NombreLuVerifie) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_FormateurXml

@@ -16,7 +16,7 @@
 #include "framework/serialisation/parametres/MethodesIntegerDynArray.h"
 #include "framework/serialisation/parametres/MethodesString.h"
 
-namespace ql {
+namespace ql::test_CustomMethodes {
 namespace {
 
 using TOctets = std::vector<uint8_t>;
@@ -167,4 +167,4 @@ TEST(MethodesValeurByte, IntegerNamesStayUnambiguous) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CustomMethodes

@@ -17,7 +17,7 @@
 #include "framework/serialisation/parametres/ParametreIntegerDynArray.h"
 #include "framework/serialisation/parametres/ParametreString.h"
 
-namespace ql {
+namespace ql::test_CustomParametre {
 namespace {
 
 // ---- Probes ----
@@ -377,4 +377,4 @@ TEST(CustomParametre, FirstClassDeclaredForAValueTypeStaysItsClass) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_CustomParametre

@@ -2,7 +2,7 @@
 
 #include "framework/serialisation/parametres/MethodesString.h"
 
-namespace ql {
+namespace ql::test_MethodesString {
 namespace {
 
 int Signe(int32_t AValeur) { return (AValeur > 0) - (AValeur < 0); }
@@ -30,4 +30,4 @@ TEST(MethodesString, OnlyTheEmptyStringIsNull) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_MethodesString

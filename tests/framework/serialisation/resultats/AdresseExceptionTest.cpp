@@ -9,7 +9,7 @@
 #include "framework/base/Exception.h"
 #include "platform/Processus.h"
 
-namespace ql {
+namespace ql::test_AdresseException {
 
 namespace {
 
@@ -66,4 +66,4 @@ TEST(AdresseException, ExceptionAddressIsUnknown) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_AdresseException

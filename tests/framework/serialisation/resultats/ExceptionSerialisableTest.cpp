@@ -14,7 +14,7 @@
 #include "framework/serialisation/resultats/Resultat.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
-namespace ql {
+namespace ql::test_ExceptionSerialisable {
 
 namespace {
 
@@ -247,4 +247,4 @@ TEST(ExceptionSerialisable, DeclaringTwiceAttachesOneInstantiator) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_ExceptionSerialisable

@@ -6,7 +6,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ValeurJson.h"
 
-namespace ql {
+namespace ql::test_RefJsonObject {
 
 namespace {
 
@@ -75,4 +75,4 @@ TEST(RefJsonObject, InvalidTextPutByTheUserIsWrittenWithReplacement) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_RefJsonObject

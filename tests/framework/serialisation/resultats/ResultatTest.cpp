@@ -9,7 +9,7 @@
 #include "framework/serialisation/MetaInfo.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
-namespace ql {
+namespace ql::test_Resultat {
 
 namespace {
 
@@ -309,4 +309,4 @@ TEST(EResultat, AnswersItsResultInterface) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_Resultat

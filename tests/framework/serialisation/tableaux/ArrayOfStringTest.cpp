@@ -10,7 +10,7 @@
 #include "framework/serialisation/parametres/ParametreInteger.h"
 #include "framework/serialisation/parametres/ParametreString.h"
 
-namespace ql {
+namespace ql::test_ArrayOfString {
 
 namespace {
 
@@ -439,4 +439,4 @@ TEST(ArrayOfStringTrace, SectionsOfTheTraceForm) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_ArrayOfString

@@ -6,7 +6,7 @@
 #include "framework/serialisation/parametres/MethodesString.h"
 #include "framework/serialisation/tableaux/ArrayOfString.h"
 
-namespace ql {
+namespace ql::test_CustomArray {
 
 namespace {
 
@@ -71,4 +71,4 @@ TEST(CustomArrayMetaInfo, LinkIsClearedWhenTheClassEntryGoes) {
 
 }  // namespace
 
-}  // namespace ql
+}  // namespace ql::test_CustomArray

@@ -9,7 +9,7 @@
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 
-namespace ql {
+namespace ql::test_FSFichierCommandes {
 namespace {
 
 // A journalled command: its command form is shorter than its whole form.
@@ -164,4 +164,4 @@ TEST(FSFichierCommandes, LInterfaceEstConnueParSonNom) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_FSFichierCommandes

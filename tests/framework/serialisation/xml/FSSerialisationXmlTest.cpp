@@ -13,7 +13,7 @@
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "tests/commun/MessageLeve.h"
 
-namespace ql {
+namespace ql::test_FSSerialisationXml {
 namespace {
 
 using platform::TDocumentXml;
@@ -157,4 +157,4 @@ TEST_F(FSSerialisationXmlTest, LInterfaceEstConnueParSonNom) {
 }
 
 }  // namespace
-}  // namespace ql
+}  // namespace ql::test_FSSerialisationXml
