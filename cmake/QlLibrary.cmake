@@ -37,7 +37,7 @@ endfunction()
 # "Tests" in HACKING.md); a file that cannot share a unit is marked
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt, with the reason.
 set(QL_TESTS_PAR_TRANCHE 100 CACHE STRING "Most tests of one program that CTest runs in one process")
-set(QL_TESTS_PAR_UNITE 8 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
+set(QL_TESTS_PAR_UNITE 16 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
 function(ql_test name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;ISOLES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
