@@ -2,11 +2,20 @@
 # One static library per layout folder, built from every source below it.
 # The include root is the source root, so headers are included as
 # "framework/base/Chaine.h", "platform/ErreurPlateforme.h"...
+# The sources are compiled in unity batches of QL_SOURCES_PAR_UNITE files:
+# a batch parses the shared headers once for all its files. What a file keeps
+# to itself therefore reaches the next files of its batch; the CTest
+# UnitesGroupees (scripts/verifier-unites-groupees.py) keeps that harmless
+# (see "Libraries" in HACKING.md).
+set(QL_SOURCES_PAR_UNITE 16 CACHE STRING "Library sources compiled together in one unit (0: each alone)")
 function(ql_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
+  if(QL_SOURCES_PAR_UNITE GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QL_SOURCES_PAR_UNITE})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()

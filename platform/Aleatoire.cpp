@@ -14,7 +14,7 @@ void RemplirAleatoire(uint8_t* ATampon, size_t ATaille) {
     const ssize_t lu = getrandom(ATampon + fait, ATaille - fait, 0);
     if (lu < 0) {
       if (errno == EINTR) continue;
-      throw ErreurPlateforme("getrandom", CodeDerniereErreur());
+      LeverDerniereErreur("getrandom");
     }
     fait += static_cast<size_t>(lu);
   }

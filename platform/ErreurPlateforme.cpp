@@ -107,6 +107,8 @@ int32_t CodeDepuisErrno(int AErrno) {
 
 int32_t CodeDerniereErreur() { return CodeDepuisErrno(errno); }
 
+void LeverDerniereErreur(const char* AOperation) { throw ErreurPlateforme(AOperation, CodeDerniereErreur()); }
+
 std::string MessageSysteme(int32_t ACode) {
   for (const auto& m : kMessages) {
     if (m.Code == ACode) return m.Texte;

@@ -90,4 +90,8 @@ class ErreurPlateforme : public std::runtime_error {
   int32_t FCode;
 };
 
+// Throws the ErreurPlateforme of AOperation with the calling thread's errno,
+// read at once (before anything else can change it).
+[[noreturn]] void LeverDerniereErreur(const char* AOperation);
+
 }  // namespace ql::platform

@@ -150,3 +150,5 @@ bool TExpressionReguliere::ChercherSuivante(std::u16string_view ATexte, TPlagesC
 }
 
 }  // namespace ql::platform
+
+#undef PCRE2_CODE_UNIT_WIDTH

@@ -15,8 +15,6 @@ namespace ql::platform {
 
 namespace {
 
-[[noreturn]] void Echec(const char* AOperation) { throw ErreurPlateforme(AOperation, CodeDerniereErreur()); }
-
 // The temporary file of RemplacerFichier: the file's name, this suffix, then
 // as many random lower-case hexadecimal digits.
 constexpr char kSuffixeTemporaire[] = ".tmp";
@@ -51,7 +49,7 @@ void EcrireTout(int ADescripteur, const void* ATampon, int64_t ACompte) {
     const ssize_t n = ::write(ADescripteur, octets + fait, static_cast<size_t>(ACompte - fait));
     if (n < 0) {
       if (errno == EINTR) continue;
-      Echec("write");
+      LeverDerniereErreur("write");
     }
     fait += n;
   }
@@ -67,7 +65,7 @@ TFichier::TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFi
   const bool vider = (drapeaux & O_TRUNC) != 0;
   drapeaux &= ~O_TRUNC;
   FDescripteur = ::open(AChemin.c_str(), drapeaux, 0600);
-  if (FDescripteur < 0) Echec("open");
+  if (FDescripteur < 0) LeverDerniereErreur("open");
   if (APartage != TPartageFichier::Aucun) {
     const int verrou = (APartage == TPartageFichier::Exclusif ? LOCK_EX : LOCK_SH) | LOCK_NB;
     if (::flock(FDescripteur, verrou) != 0) {
@@ -96,7 +94,7 @@ int64_t TFichier::Lire(void* ATampon, int64_t ACompte) {
     const ssize_t n = ::read(FDescripteur, octets + fait, static_cast<size_t>(ACompte - fait));
     if (n < 0) {
       if (errno == EINTR) continue;
-      Echec("read");
+      LeverDerniereErreur("read");
     }
     if (n == 0) break;
     fait += n;
@@ -114,28 +112,28 @@ int64_t TFichier::Deplacer(int64_t ADecalage, TOrigineDeplacement AOrigine) {
                       : AOrigine == TOrigineDeplacement::Courant ? SEEK_CUR
                                                                  : SEEK_END;
   const off_t position = ::lseek(FDescripteur, ADecalage, origine);
-  if (position < 0) Echec("lseek");
+  if (position < 0) LeverDerniereErreur("lseek");
   return position;
 }
 
 int64_t TFichier::Taille() const {
   struct stat etat {};
-  if (::fstat(FDescripteur, &etat) != 0) Echec("fstat");
+  if (::fstat(FDescripteur, &etat) != 0) LeverDerniereErreur("fstat");
   return etat.st_size;
 }
 
 TIdentiteFichier TFichier::Identite() const {
   struct stat etat {};
-  if (::fstat(FDescripteur, &etat) != 0) Echec("fstat");
+  if (::fstat(FDescripteur, &etat) != 0) LeverDerniereErreur("fstat");
   return TIdentiteFichier{static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino)};
 }
 
 void TFichier::Tronquer(int64_t ATaille) {
-  if (::ftruncate(FDescripteur, ATaille) != 0) Echec("ftruncate");
+  if (::ftruncate(FDescripteur, ATaille) != 0) LeverDerniereErreur("ftruncate");
 }
 
 void TFichier::Synchroniser() {
-  if (::fsync(FDescripteur) != 0) Echec("fsync");
+  if (::fsync(FDescripteur) != 0) LeverDerniereErreur("fsync");
 }
 
 void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille) {

@@ -45,14 +45,14 @@ bool EstDossier(const std::string& AChemin) {
 std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
   if (!NomValide(ADossier)) throw ErreurPlateforme("FindFirstFile", ERROR_INVALID_PARAMETER);
   std::unique_ptr<DIR, int (*)(DIR*)> dossier(::opendir(ADossier.c_str()), &::closedir);
-  if (!dossier) throw ErreurPlateforme("FindFirstFile", CodeDerniereErreur());
+  if (!dossier) LeverDerniereErreur("FindFirstFile");
   std::vector<TEntreeDossier> entrees;
   const int descripteur = ::dirfd(dossier.get());
   for (;;) {
     errno = 0;
     const struct dirent* entree = ::readdir(dossier.get());
     if (entree == nullptr) {
-      if (errno != 0) throw ErreurPlateforme("FindNextFile", CodeDerniereErreur());
+      if (errno != 0) LeverDerniereErreur("FindNextFile");
       break;
     }
     std::string nom = entree->d_name;
@@ -71,7 +71,7 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
 
 void SupprimerFichier(const std::string& AChemin) {
   if (!NomValide(AChemin)) throw ErreurPlateforme("DeleteFile", ERROR_INVALID_PARAMETER);
-  if (::unlink(AChemin.c_str()) != 0) throw ErreurPlateforme("DeleteFile", CodeDerniereErreur());
+  if (::unlink(AChemin.c_str()) != 0) LeverDerniereErreur("DeleteFile");
 }
 
 std::optional<TIdentiteFichier> IdentiteFichier(const std::string& AChemin) {

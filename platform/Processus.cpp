@@ -16,7 +16,7 @@ std::string CheminExecutable() {
   std::vector<char> tampon(256);
   for (;;) {
     const ssize_t lu = readlink("/proc/self/exe", tampon.data(), tampon.size());
-    if (lu < 0) throw ErreurPlateforme("readlink", CodeDerniereErreur());
+    if (lu < 0) LeverDerniereErreur("readlink");
     if (static_cast<size_t>(lu) < tampon.size()) return std::string(tampon.data(), static_cast<size_t>(lu));
     tampon.resize(tampon.size() * 2);
   }
@@ -26,7 +26,7 @@ std::string DossierCourant() {
   std::vector<char> tampon(256);
   for (;;) {
     if (getcwd(tampon.data(), tampon.size()) != nullptr) return std::string(tampon.data());
-    if (errno != ERANGE) throw ErreurPlateforme("getcwd", CodeDerniereErreur());
+    if (errno != ERANGE) LeverDerniereErreur("getcwd");
     tampon.resize(tampon.size() * 2);
   }
 }

@@ -23,7 +23,7 @@ void Fermer(int& ADescripteur) {
 TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments) {
   int entree[2];
   int sortie[2];
-  if (::pipe2(entree, O_CLOEXEC) != 0) throw ErreurPlateforme("CreateProcess", CodeDerniereErreur());
+  if (::pipe2(entree, O_CLOEXEC) != 0) LeverDerniereErreur("CreateProcess");
   if (::pipe2(sortie, O_CLOEXEC) != 0) {
     const int32_t code = CodeDerniereErreur();
     ::close(entree[0]);
@@ -100,7 +100,7 @@ int TProcessusEnfant::Attendre() {
   if (FStatut) return *FStatut;
   int statut = 0;
   while (::waitpid(FIdentifiant, &statut, 0) < 0) {
-    if (errno != EINTR) throw ErreurPlateforme("WaitForSingleObject", CodeDerniereErreur());
+    if (errno != EINTR) LeverDerniereErreur("WaitForSingleObject");
   }
   FStatut = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
   return *FStatut;

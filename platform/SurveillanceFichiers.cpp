@@ -16,8 +16,6 @@ namespace ql::platform {
 
 namespace {
 
-[[noreturn]] void Echec(const char* AOperation) { throw ErreurPlateforme(AOperation, CodeDerniereErreur()); }
-
 // The inotify events that stand for each flag. A file replaced by renaming a
 // new one over it (the safe way data files are rewritten) is never written
 // under its own name, so a last-write watch also wakes on names moved into
@@ -38,7 +36,7 @@ uint32_t MasqueInotify(uint32_t AFiltre) {
 
 TEvenementSurveillance::TEvenementSurveillance() {
   FDescripteur = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (FDescripteur < 0) Echec("CreateEvent");
+  if (FDescripteur < 0) LeverDerniereErreur("CreateEvent");
 }
 
 TEvenementSurveillance::~TEvenementSurveillance() { ::close(FDescripteur); }
@@ -53,7 +51,7 @@ void TEvenementSurveillance::Signaler() {
 
 TNotificationChangementDossier::TNotificationChangementDossier(const std::string& ADossier, uint32_t AFiltre) {
   FDescripteur = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (FDescripteur < 0) Echec("FindFirstChangeNotification");
+  if (FDescripteur < 0) LeverDerniereErreur("FindFirstChangeNotification");
   const uint32_t masque = MasqueInotify(AFiltre);
   if (masque == 0) {
     ::close(FDescripteur);
@@ -75,13 +73,13 @@ TFinAttenteNotification TNotificationChangementDossier::Attendre(TEvenementSurve
     // Already signalled: only looks whether the stop event is too.
     if (::poll(attentes, 2, FSignalee ? 0 : -1) < 0) {
       if (errno == EINTR) continue;
-      Echec("WaitForMultipleObjects");
+      LeverDerniereErreur("WaitForMultipleObjects");
     }
     if (attentes[0].revents & POLLIN) {
       uint64_t compteur = 0;
       // Reading empties the counter: the event resets itself.
       if (::read(AArret.FDescripteur, &compteur, sizeof compteur) < 0 && errno != EAGAIN) {
-        Echec("WaitForMultipleObjects");
+        LeverDerniereErreur("WaitForMultipleObjects");
       }
       return TFinAttenteNotification::Arret;
     }
@@ -103,7 +101,7 @@ void TNotificationChangementDossier::LireEvenements() {
     if (lu < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) return;
-      Echec("WaitForMultipleObjects");
+      LeverDerniereErreur("WaitForMultipleObjects");
     }
     if (lu == 0) return;
     for (ssize_t position = 0; position < lu;) {

@@ -18,9 +18,9 @@ namespace {
 // folder of ours that no one else may enter.
 void VerifierOuCreerDossierPrive(const std::string& ADossier) {
   if (::mkdir(ADossier.c_str(), 0700) != 0 && errno != EEXIST)
-    throw ErreurPlateforme("CreateDirectory", CodeDerniereErreur());
+    LeverDerniereErreur("CreateDirectory");
   struct stat etat {};
-  if (::lstat(ADossier.c_str(), &etat) != 0) throw ErreurPlateforme("CreateDirectory", CodeDerniereErreur());
+  if (::lstat(ADossier.c_str(), &etat) != 0) LeverDerniereErreur("CreateDirectory");
   if (!S_ISDIR(etat.st_mode) || etat.st_uid != ::geteuid() || (etat.st_mode & 0077) != 0)
     throw ErreurPlateforme("CreateDirectory", ERROR_ACCESS_DENIED);
 }
@@ -50,7 +50,7 @@ std::string CheminVerrou(const std::string& ANom) {
 
 TVerrouFichier::TVerrouFichier(const std::string& ACheminFichierVerrou) : FChemin(ACheminFichierVerrou) {
   FDescripteur = ::open(FChemin.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (FDescripteur < 0) throw ErreurPlateforme("CreateMutex", CodeDerniereErreur());
+  if (FDescripteur < 0) LeverDerniereErreur("CreateMutex");
 }
 
 TVerrouFichier::~TVerrouFichier() {
@@ -60,7 +60,7 @@ TVerrouFichier::~TVerrouFichier() {
 
 void TVerrouFichier::Acquerir() {
   while (::flock(FDescripteur, LOCK_EX) != 0) {
-    if (errno != EINTR) throw ErreurPlateforme("WaitForSingleObject", CodeDerniereErreur());
+    if (errno != EINTR) LeverDerniereErreur("WaitForSingleObject");
   }
   FAcquis = true;
 }
@@ -68,7 +68,7 @@ void TVerrouFichier::Acquerir() {
 bool TVerrouFichier::EssayerAcquerir() {
   while (::flock(FDescripteur, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return false;
-    if (errno != EINTR) throw ErreurPlateforme("WaitForSingleObject", CodeDerniereErreur());
+    if (errno != EINTR) LeverDerniereErreur("WaitForSingleObject");
   }
   FAcquis = true;
   return true;

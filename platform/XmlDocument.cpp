@@ -56,19 +56,19 @@ namespace {
 
 using TEtat = TDocumentXml::TEtat;
 
-[[noreturn]] void Echec(const std::string& AMessage) { throw ErreurXml(AMessage); }
+[[noreturn]] void EchecXml(const std::string& AMessage) { throw ErreurXml(AMessage); }
 
 TEtat& EtatDe(xmlNodePtr ANoeud) { return *static_cast<TEtat*>(ANoeud->doc->_private); }
 
 xmlNodePtr Verifie(xmlNodePtr ANoeud) {
-  if (ANoeud == nullptr) Echec("the node is absent");
+  if (ANoeud == nullptr) EchecXml("the node is absent");
   return ANoeud;
 }
 
 bool EstElement(xmlNodePtr ANoeud) { return ANoeud != nullptr && ANoeud->type == XML_ELEMENT_NODE; }
 
 xmlNodePtr Element(xmlNodePtr ANoeud) {
-  if (!EstElement(Verifie(ANoeud))) Echec("the node is not an element");
+  if (!EstElement(Verifie(ANoeud))) EchecXml("the node is not an element");
   return ANoeud;
 }
 
@@ -108,7 +108,7 @@ std::pair<std::string, std::string> Decouper(std::string_view ANomQualifie) {
 }
 
 void VerifierNomQualifie(std::string_view ANom) {
-  if (!EstNomXmlValide(ANom)) Echec("'" + std::string(ANom) + "' is not a valid XML name");
+  if (!EstNomXmlValide(ANom)) EchecXml("'" + std::string(ANom) + "' is not a valid XML name");
 }
 
 bool EstDeclarationEspace(std::string_view ANom) { return ANom == "xmlns" || ANom.starts_with("xmlns:"); }
@@ -214,9 +214,9 @@ xmlNodePtr ElementRacine(xmlDocPtr ADoc) { return xmlDocGetRootElement(ADoc); }
 void VerifierInsertion(xmlNodePtr AParent, xmlNodePtr ANoeud, xmlNodePtr AIgnore) {
   Verifie(AParent);
   Verifie(ANoeud);
-  if (ANoeud->doc != AParent->doc) Echec("the node belongs to another document");
+  if (ANoeud->doc != AParent->doc) EchecXml("the node belongs to another document");
   if (AParent->type != XML_ELEMENT_NODE && AParent->type != XML_DOCUMENT_NODE)
-    Echec("this node cannot have children");
+    EchecXml("this node cannot have children");
   switch (ANoeud->type) {
     case XML_ELEMENT_NODE:
     case XML_COMMENT_NODE:
@@ -224,15 +224,15 @@ void VerifierInsertion(xmlNodePtr AParent, xmlNodePtr ANoeud, xmlNodePtr AIgnore
       break;
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
-      if (AParent->type == XML_DOCUMENT_NODE) Echec("a document cannot hold text outside its root element");
+      if (AParent->type == XML_DOCUMENT_NODE) EchecXml("a document cannot hold text outside its root element");
       break;
     default:
-      Echec("this node cannot be a child");
+      EchecXml("this node cannot be a child");
   }
-  if (EstAncetreOuSoi(ANoeud, AParent)) Echec("a node cannot be added under itself");
+  if (EstAncetreOuSoi(ANoeud, AParent)) EchecXml("a node cannot be added under itself");
   if (AParent->type == XML_DOCUMENT_NODE && ANoeud->type == XML_ELEMENT_NODE) {
     const xmlNodePtr racine = ElementRacine(reinterpret_cast<xmlDocPtr>(AParent));
-    if (racine != nullptr && racine != ANoeud && racine != AIgnore) Echec("a document has only one root element");
+    if (racine != nullptr && racine != ANoeud && racine != AIgnore) EchecXml("a document has only one root element");
   }
 }
 
@@ -416,14 +416,14 @@ void TNoeudXml::SetTexte(std::string_view ATexte) {
     }
     case XML_COMMENT_NODE:
       if (ATexte.find("--") != std::string_view::npos || ATexte.ends_with('-'))
-        Echec("a comment cannot hold \"--\" or end with \"-\"");
+        EchecXml("a comment cannot hold \"--\" or end with \"-\"");
       [[fallthrough]];
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_PI_NODE:
       xmlNodeSetContentLen(FNoeud, reinterpret_cast<const xmlChar*>(ATexte.data()), static_cast<int>(ATexte.size()));
       return;
-    default: Echec("the text of this node cannot be set");
+    default: EchecXml("the text of this node cannot be set");
   }
 }
 
@@ -485,7 +485,7 @@ void TNoeudXml::SetAttribut(std::string_view ANom, std::string_view AValeur) {
       xmlFree(const_cast<xmlChar*>(ns->href));
       ns->href = xmlStrdup(Xc(valeur));
     } else if (xmlNewNs(FNoeud, Xc(valeur), cle) == nullptr) {
-      Echec("the namespace declaration '" + std::string(ANom) + "' cannot be made");
+      EchecXml("the namespace declaration '" + std::string(ANom) + "' cannot be made");
     }
     return;
   }
@@ -497,7 +497,7 @@ void TNoeudXml::SetAttribut(std::string_view ANom, std::string_view AValeur) {
   xmlNsPtr ns = nullptr;
   if (!prefixe.empty()) {
     ns = xmlSearchNs(FNoeud->doc, FNoeud, Xc(prefixe));
-    if (ns == nullptr) Echec("the prefix '" + prefixe + "' is not declared");
+    if (ns == nullptr) EchecXml("the prefix '" + prefixe + "' is not declared");
   }
   xmlSetNsProp(FNoeud, ns, Xc(local), Xc(valeur));
 }
@@ -523,15 +523,15 @@ void TNoeudXml::SetAttributNS(std::string_view AEspaceNoms, std::string_view ANo
   const std::string uri(AEspaceNoms), valeur(AValeur);
   xmlNsPtr ns = nullptr;
   if (uri.empty()) {
-    if (!prefixe.empty()) Echec("an attribute without namespace has no prefix");
+    if (!prefixe.empty()) EchecXml("an attribute without namespace has no prefix");
   } else {
-    if (prefixe.empty()) Echec("an attribute in a namespace needs a prefix");
+    if (prefixe.empty()) EchecXml("an attribute in a namespace needs a prefix");
     ns = xmlSearchNs(FNoeud->doc, FNoeud, Xc(prefixe));
     if (ns == nullptr || !xmlStrEqual(ns->href, Xc(uri))) {
       if (DeclarationLocale(FNoeud, Xc(prefixe)) != nullptr)
-        Echec("the prefix '" + prefixe + "' is already bound to another namespace here");
+        EchecXml("the prefix '" + prefixe + "' is already bound to another namespace here");
       ns = xmlNewNs(FNoeud, Xc(uri), Xc(prefixe));
-      if (ns == nullptr) Echec("the prefix '" + prefixe + "' cannot be declared");
+      if (ns == nullptr) EchecXml("the prefix '" + prefixe + "' cannot be declared");
     }
   }
   xmlSetNsProp(FNoeud, ns, Xc(local), Xc(valeur));
@@ -598,7 +598,7 @@ TNoeudXml TNoeudXml::InsererAvant(TNoeudXml ANouveau, TNoeudXml AReference) {
   if (AReference.EstNul()) return AjouterEnfant(ANouveau);
   VerifierInsertion(FNoeud, ANouveau.FNoeud, nullptr);
   if (AReference.FNoeud->parent != FNoeud || AReference.FNoeud->type == XML_ATTRIBUTE_NODE)
-    Echec("the reference node is not a child of this node");
+    EchecXml("the reference node is not a child of this node");
   Placer(FNoeud, ANouveau.FNoeud, AReference.FNoeud);
   return ANouveau;
 }
@@ -607,7 +607,7 @@ TNoeudXml TNoeudXml::SupprimerEnfant(TNoeudXml AEnfant) {
   Verifie(FNoeud);
   Verifie(AEnfant.FNoeud);
   if (AEnfant.FNoeud->parent != FNoeud || AEnfant.FNoeud->type == XML_ATTRIBUTE_NODE)
-    Echec("the node is not a child of this node");
+    EchecXml("the node is not a child of this node");
   Detacher(AEnfant.FNoeud);
   return AEnfant;
 }
@@ -616,7 +616,7 @@ TNoeudXml TNoeudXml::RemplacerEnfant(TNoeudXml ANouveau, TNoeudXml AAncien) {
   VerifierInsertion(FNoeud, ANouveau.FNoeud, AAncien.FNoeud);
   Verifie(AAncien.FNoeud);
   if (AAncien.FNoeud->parent != FNoeud || AAncien.FNoeud->type == XML_ATTRIBUTE_NODE)
-    Echec("the node replaced is not a child of this node");
+    EchecXml("the node replaced is not a child of this node");
   if (ANouveau == AAncien) return AAncien;
   xmlNodePtr reference = AAncien.FNoeud->next;
   if (reference == ANouveau.FNoeud) reference = reference->next;
@@ -627,9 +627,9 @@ TNoeudXml TNoeudXml::RemplacerEnfant(TNoeudXml ANouveau, TNoeudXml AAncien) {
 
 TNoeudXml TNoeudXml::Cloner(bool AProfond) const {
   Verifie(FNoeud);
-  if (FNoeud->type == XML_DOCUMENT_NODE) Echec("a document node cannot be copied into itself");
+  if (FNoeud->type == XML_DOCUMENT_NODE) EchecXml("a document node cannot be copied into itself");
   xmlNodePtr copie = xmlDocCopyNode(FNoeud, FNoeud->doc, AProfond ? 1 : 2);
-  if (copie == nullptr) Echec("the node cannot be copied");
+  if (copie == nullptr) EchecXml("the node cannot be copied");
   EtatDe(FNoeud).Detaches.insert(copie);
   return TNoeudXml(copie);
 }
@@ -639,7 +639,7 @@ TDocumentXml& TNoeudXml::Document() const { return *EtatDe(Verifie(FNoeud)).Prop
 std::string TNoeudXml::Xml() const {
   Verifie(FNoeud);
   xmlBufferPtr tampon = xmlBufferCreate();
-  if (tampon == nullptr) Echec("out of memory");
+  if (tampon == nullptr) EchecXml("out of memory");
   {
     const TUrisEspacesEchappees echappees(FNoeud->type == XML_DOCUMENT_NODE ? ElementRacine(FNoeud->doc) : FNoeud);
     xmlNodeDump(tampon, FNoeud->doc, FNoeud, 0, 0);
@@ -777,7 +777,7 @@ std::string TDocumentXml::EnTexte(bool AIndenter) const {
     const TUrisEspacesEchappees echappees(xmlDocGetRootElement(FEtat->Doc));
     xmlDocDumpFormatMemoryEnc(FEtat->Doc, &memoire, &taille, "UTF-8", AIndenter ? 1 : 0);
   }
-  if (memoire == nullptr) Echec("the document cannot be written");
+  if (memoire == nullptr) EchecXml("the document cannot be written");
   std::string texte(reinterpret_cast<const char*>(memoire), static_cast<size_t>(taille));
   xmlFree(memoire);
   return texte;
@@ -793,7 +793,7 @@ TNoeudXml TDocumentXml::Noeud() const { return TAccesNoeudXml::Noeud(reinterpret
 TNoeudXml TDocumentXml::ElementRacine() const { return TAccesNoeudXml::Noeud(xmlDocGetRootElement(FEtat->Doc)); }
 
 void TDocumentXml::SetElementRacine(TNoeudXml AElement) {
-  if (AElement.EstNul() || AElement.Type() != TTypeNoeudXml::Element) Echec("the root must be an element");
+  if (AElement.EstNul() || AElement.Type() != TTypeNoeudXml::Element) EchecXml("the root must be an element");
   const TNoeudXml ancienne = ElementRacine();
   if (ancienne.EstNul())
     Noeud().AjouterEnfant(AElement);
@@ -805,13 +805,13 @@ TNoeudXml TDocumentXml::CreerElement(std::string_view ANom, std::string_view AEs
   VerifierNomQualifie(ANom);
   const auto [prefixe, local] = Decouper(ANom);
   const std::string uri(AEspaceNoms);
-  if (uri.empty() && !prefixe.empty()) Echec("the prefix '" + prefixe + "' has no namespace");
+  if (uri.empty() && !prefixe.empty()) EchecXml("the prefix '" + prefixe + "' has no namespace");
   xmlNodePtr element = xmlNewDocNode(FEtat->Doc, nullptr, Xc(local), nullptr);
   if (element == nullptr) throw std::bad_alloc();
   FEtat->Detaches.insert(element);
   if (!uri.empty()) {
     xmlNsPtr ns = xmlNewNs(element, Xc(uri), prefixe.empty() ? nullptr : Xc(prefixe));
-    if (ns == nullptr) Echec("the namespace '" + uri + "' cannot be declared");
+    if (ns == nullptr) EchecXml("the namespace '" + uri + "' cannot be declared");
     xmlSetNs(element, ns);
   }
   return TAccesNoeudXml::Noeud(element);
@@ -837,7 +837,7 @@ TNoeudXml TDocumentXml::CreerCommentaire(std::string_view ATexte) {
 
 TNoeudXml TDocumentXml::CreerSectionCData(std::string_view ATexte) {
   VerifierTexteXml(ATexte);
-  if (ATexte.find("]]>") != std::string_view::npos) Echec("a CDATA section cannot hold \"]]>\"");
+  if (ATexte.find("]]>") != std::string_view::npos) EchecXml("a CDATA section cannot hold \"]]>\"");
   xmlNodePtr section = xmlNewCDataBlock(FEtat->Doc, reinterpret_cast<const xmlChar*>(ATexte.data()),
                                         static_cast<int>(ATexte.size()));
   if (section == nullptr) throw std::bad_alloc();
@@ -868,7 +868,7 @@ std::shared_ptr<TCacheSchemasXml> TDocumentXml::SetSchemas(std::shared_ptr<TCach
 }
 
 std::vector<TErreurXml> TDocumentXml::Valider() const {
-  if (!FEtat->Schemas) Echec("no schema collection is attached to the document");
+  if (!FEtat->Schemas) EchecXml("no schema collection is attached to the document");
   return FEtat->Schemas->Valider(*this);
 }
 

@@ -32,6 +32,7 @@ PAQUETS=(
   nlohmann-json3-dev
   libssl-dev
   python3
+  universal-ctags
   # bench-only: the peers some programs of bench/ measure against (code is
   # generated for the bench that needs it); no library links them.
   libfmt-dev

@@ -9,7 +9,7 @@ namespace {
 
 // The parts of S cut at ASeparateur: the remaining text is trimmed before
 // each part, and a separator at the very end gives no empty part.
-std::vector<StringView> Decouper(StringView S, StringView ASeparateur) {
+std::vector<StringView> DecouperElements(StringView S, StringView ASeparateur) {
   std::vector<StringView> parties;
   StringView reste = Rogner(S);
   while (!reste.empty()) {
@@ -57,12 +57,12 @@ bool TEncodageSetOf::DecoderChaineEnSetOf(StringView AChaine, TypeOctetsSetOf& A
   const StringView texte = Rogner(AChaine);
   if (texte.size() < 2 || texte.front() != u'[' || texte.back() != u']') return false;
   const StringView interieur = texte.substr(1, texte.size() - 2);
-  for (StringView element : Decouper(interieur, u",")) {
+  for (StringView element : DecouperElements(interieur, u",")) {
     if (element.empty()) return false;
     // "3.." (nothing after the "..") is refused, as "..5" is.
     const StringView rogne = Rogner(element);
     if (rogne.size() >= 2 && rogne.substr(rogne.size() - 2) == u"..") return false;
-    const std::vector<StringView> parties = Decouper(element, u"..");
+    const std::vector<StringView> parties = DecouperElements(element, u"..");
     uint8_t premier = 0;
     uint8_t dernier = 0;
     if (parties.size() == 1) {

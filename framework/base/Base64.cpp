@@ -18,7 +18,7 @@ int ValeurBase64(char16_t C) {
   return -1;
 }
 
-bool EstBlanc(char16_t C) { return C == u'\r' || C == u'\n' || C == u'\t' || C == u' '; }
+bool EstBlancBase64(char16_t C) { return C == u'\r' || C == u'\n' || C == u'\t' || C == u' '; }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ bool TryBase64EnOctets(StringView ATexte, std::vector<uint8_t>& AOctets) {
   int dansLeBloc = 0;  // characters of the current group of 4
   int remplissage = 0;
   for (const char16_t c : ATexte) {
-    if (EstBlanc(c)) continue;
+    if (EstBlancBase64(c)) continue;
     if (c == u'=') {
       // Padding: at most two, closing a group of which two characters at
       // least were data.

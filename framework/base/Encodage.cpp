@@ -21,7 +21,7 @@ constexpr uint32_t kPageCodesAscii = 20127;
 constexpr uint32_t kPageCodesOem = 850;
 constexpr uint32_t kPageCodesMac = 10000;
 
-constexpr char16_t kRemplacement = u'\uFFFD';
+constexpr char16_t kCaractereRemplacement = u'\uFFFD';
 
 class TEncodageUtf8 final : public TEncoding {
  public:
@@ -70,7 +70,7 @@ class TEncodageUtf16 final : public TEncoding {
       texte[i] = static_cast<char16_t>((AOctets[2 * i + fort] << 8) | AOctets[2 * i + 1 - fort]);
     }
     // A text cut after an odd byte: the lone byte is no character.
-    if (ATaille % 2 != 0) texte.push_back(kRemplacement);
+    if (ATaille % 2 != 0) texte.push_back(kCaractereRemplacement);
     return texte;
   }
   String Nom() const override { return FGrosBoutiste ? u"Unicode (Big-Endian)" : u"Unicode"; }

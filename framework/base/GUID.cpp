@@ -11,10 +11,10 @@ namespace ql {
 
 namespace {
 
-constexpr char16_t kChiffres[] = u"0123456789ABCDEF";
+constexpr char16_t kChiffresGuid[] = u"0123456789ABCDEF";
 
 void AjouterHexa(String& ATexte, uint32_t AValeur, int ANbChiffres) {
-  for (int i = ANbChiffres - 1; i >= 0; --i) ATexte.push_back(kChiffres[(AValeur >> (4 * i)) & 0xF]);
+  for (int i = ANbChiffres - 1; i >= 0; --i) ATexte.push_back(kChiffresGuid[(AValeur >> (4 * i)) & 0xF]);
 }
 
 }  // namespace

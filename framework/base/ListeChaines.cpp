@@ -18,7 +18,7 @@ constexpr StringView kSautLigne = u"\r\n";
 
 // Blanks and control characters, which a delimited text that is not strict
 // splits at and trims.
-bool EstBlanc(char16_t c) { return c <= u' '; }
+bool EstBlancOuControle(char16_t c) { return c <= u' '; }
 
 // S between quote characters, inner ones doubled.
 void AjouterEntreGuillemets(String& ASortie, StringView S, char16_t AGuillemet) {
@@ -348,7 +348,7 @@ String TStringList::TexteDelimite(char16_t ADelimiteur, char16_t AGuillemet, boo
     const String& ligne = FLignes[n].Texte;
     bool aProteger = false;
     for (char16_t c : ligne) {
-      if (c == AGuillemet || c == ADelimiteur || (!AStrict && EstBlanc(c))) {
+      if (c == AGuillemet || c == ADelimiteur || (!AStrict && EstBlancOuControle(c))) {
         aProteger = true;
         break;
       }
@@ -370,7 +370,7 @@ void TStringList::AffecterTexteDelimite(StringView AValue, char16_t ADelimiteur,
     size_t p = 0;
     auto sauterBlancs = [&] {
       if (!AStrict) {
-        while (p < fin && EstBlanc(texte[p])) ++p;
+        while (p < fin && EstBlancOuControle(texte[p])) ++p;
       }
     };
     sauterBlancs();
@@ -379,7 +379,7 @@ void TStringList::AffecterTexteDelimite(StringView AValue, char16_t ADelimiteur,
         Add(ExtraireEntreGuillemets(texte, p, AGuillemet));
       } else {
         const size_t debut = p;
-        while (p < fin && texte[p] != ADelimiteur && (AStrict || !EstBlanc(texte[p]))) ++p;
+        while (p < fin && texte[p] != ADelimiteur && (AStrict || !EstBlancOuControle(texte[p]))) ++p;
         Add(texte.substr(debut, p - debut));
       }
       sauterBlancs();

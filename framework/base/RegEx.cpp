@@ -47,7 +47,7 @@ TGroup GroupeDe(const String& ATexte, const platform::TPlageGroupe& APlage) {
                 ATexte.substr(static_cast<size_t>(APlage.Debut), static_cast<size_t>(APlage.Longueur())), true);
 }
 
-bool EstChiffre(char16_t ACaractere) { return ACaractere >= u'0' && ACaractere <= u'9'; }
+bool EstChiffreAscii(char16_t ACaractere) { return ACaractere >= u'0' && ACaractere <= u'9'; }
 
 // The number written in ATexte (digits only), or -1 when it is too large to
 // be a group.
@@ -84,11 +84,11 @@ String DevelopperRemplacement(StringView ARemplacement, const TMatch& AMatch,
     } else if (suivant == u'&') {
       ajouterGroupe(0);
       i += 2;
-    } else if (EstChiffre(suivant)) {
+    } else if (EstChiffreAscii(suivant)) {
       // A second digit joins the first only when the pattern has that group.
       int32_t numero = suivant - u'0';
       i += 2;
-      if (i < longueur && EstChiffre(ARemplacement[i]) && numero * 10 + (ARemplacement[i] - u'0') < groupes.Count()) {
+      if (i < longueur && EstChiffreAscii(ARemplacement[i]) && numero * 10 + (ARemplacement[i] - u'0') < groupes.Count()) {
         numero = numero * 10 + (ARemplacement[i] - u'0');
         ++i;
       }
@@ -97,7 +97,7 @@ String DevelopperRemplacement(StringView ARemplacement, const TMatch& AMatch,
       const size_t fin = ARemplacement.find(u'}', i + 2);
       const StringView reference = ARemplacement.substr(i + 2, fin - i - 2);
       bool numerique = !reference.empty();
-      for (const char16_t c : reference) numerique = numerique && EstChiffre(c);
+      for (const char16_t c : reference) numerique = numerique && EstChiffreAscii(c);
       ajouterGroupe(numerique ? NumeroEcrit(reference) : AExpression.NumeroGroupe(reference));
       i = fin + 1;
     } else {

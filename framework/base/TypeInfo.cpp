@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "framework/base/AccesNonAligne.h"
+
 namespace ql {
 
 namespace {
@@ -28,14 +30,6 @@ TTypeInfo Entier(const char* ANom, TOrdType AOrdType) {
   return Ordinal(TTypeKind::tkInteger, ANom, AOrdType, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
-// A value of type T at an address that may not be aligned for it.
-template <class T>
-T LireA(const void* AAdresse) {
-  T valeur;
-  std::memcpy(&valeur, AAdresse, sizeof(T));
-  return valeur;
-}
-
 template <class T>
 void EcrireA(void* AAdresse, int64_t AValeur) {
   const T valeur = static_cast<T>(AValeur);
@@ -48,12 +42,12 @@ char MinusculeAscii(char16_t c) { return static_cast<char>(c >= u'A' && c <= u'Z
 
 int64_t LireOrdinal(const void* AAdresse, TOrdType AOrdType) {
   switch (AOrdType) {
-    case TOrdType::otSByte: return LireA<int8_t>(AAdresse);
-    case TOrdType::otUByte: return LireA<uint8_t>(AAdresse);
-    case TOrdType::otSWord: return LireA<int16_t>(AAdresse);
-    case TOrdType::otUWord: return LireA<uint16_t>(AAdresse);
-    case TOrdType::otSLong: return LireA<int32_t>(AAdresse);
-    case TOrdType::otULong: return LireA<uint32_t>(AAdresse);
+    case TOrdType::otSByte: return LireNonAligne<int8_t>(AAdresse);
+    case TOrdType::otUByte: return LireNonAligne<uint8_t>(AAdresse);
+    case TOrdType::otSWord: return LireNonAligne<int16_t>(AAdresse);
+    case TOrdType::otUWord: return LireNonAligne<uint16_t>(AAdresse);
+    case TOrdType::otSLong: return LireNonAligne<int32_t>(AAdresse);
+    case TOrdType::otULong: return LireNonAligne<uint32_t>(AAdresse);
   }
   return 0;
 }

@@ -50,7 +50,7 @@ class TRegistreTypesEtendus {
   std::unordered_map<const TTypeInfo*, const TTypeInfoEtendue*> FParInfo;
 };
 
-TRegistreTypesEtendus& Registre() {
+TRegistreTypesEtendus& RegistreTypesEtendus() {
   static TRegistreTypesEtendus registre;
   return registre;
 }
@@ -59,13 +59,13 @@ TRegistreTypesEtendus& Registre() {
 
 const TDonneesArticle* DonneesArticle(const TTypeInfo* ATypeInfo) {
   if (ATypeInfo == nullptr || ATypeInfo->Kind != TTypeKind::tkRecord) return nullptr;
-  const TTypeInfoEtendue* type = Registre().Chercher(ATypeInfo);
+  const TTypeInfoEtendue* type = RegistreTypesEtendus().Chercher(ATypeInfo);
   return type ? &type->Article : nullptr;
 }
 
 const TDonneesTableauStatique* DonneesTableauStatique(const TTypeInfo* ATypeInfo) {
   if (ATypeInfo == nullptr || ATypeInfo->Kind != TTypeKind::tkArray) return nullptr;
-  const TTypeInfoEtendue* type = Registre().Chercher(ATypeInfo);
+  const TTypeInfoEtendue* type = RegistreTypesEtendus().Chercher(ATypeInfo);
   return type ? &type->Tableau : nullptr;
 }
 
@@ -75,7 +75,7 @@ const TTypeInfo* DeclarerArticle(const char* ANom, uint32_t ATaille, std::span<c
   type->Info.Name = ANom;
   type->Article.Taille = ATaille;
   type->Article.Champs = AChamps;
-  return Registre().Ajouter(std::move(type));
+  return RegistreTypesEtendus().Ajouter(std::move(type));
 }
 
 const TTypeInfo* DeclarerTableauStatique(const char* ANom, uint32_t ATailleElement, const TTypeInfo* ATypeElement,
@@ -92,21 +92,21 @@ const TTypeInfo* DeclarerTableauStatique(const char* ANom, uint32_t ATailleEleme
   type->Tableau.Taille = static_cast<uint32_t>(nombre * ATailleElement);
   type->Tableau.TypeElement = ATypeElement;
   type->Tableau.Dimensions = type->Dimensions;
-  return Registre().Ajouter(std::move(type));
+  return RegistreTypesEtendus().Ajouter(std::move(type));
 }
 
 const TTypeInfo* CreerDimensionPositions(int64_t ANombre) {
   TTypeInfo dimension = *TypeInfo<int32_t>();
   dimension.MinValue = 0;
   dimension.MaxValue = ANombre - 1;
-  return Registre().AjouterDimension(dimension);
+  return RegistreTypesEtendus().AjouterDimension(dimension);
 }
 
 const TTypeInfo* CreerDimensionEnumeration(const TTypeInfo* AEnumeration, int64_t ANombre) {
   TTypeInfo dimension = *AEnumeration;
   dimension.MaxValue = dimension.MinValue + ANombre - 1;
   dimension.Noms = dimension.Noms.first(std::min(dimension.Noms.size(), static_cast<size_t>(ANombre)));
-  return Registre().AjouterDimension(dimension);
+  return RegistreTypesEtendus().AjouterDimension(dimension);
 }
 
 }  // namespace ql

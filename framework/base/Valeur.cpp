@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/base/AccesNonAligne.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
@@ -13,20 +14,13 @@ namespace {
 
 const uint8_t* Octets(const void* AAdresse) { return static_cast<const uint8_t*>(AAdresse); }
 
-template <class T>
-T Lire(const void* AAdresse) {
-  T valeur;
-  std::memcpy(&valeur, AAdresse, sizeof(T));
-  return valeur;
-}
-
 double LireReel(const void* AAdresse, TFloatType AFloatType) {
   switch (AFloatType) {
-    case TFloatType::ftSingle: return Lire<float>(AAdresse);
-    case TFloatType::ftComp: return static_cast<double>(Lire<int64_t>(AAdresse));
-    case TFloatType::ftCurr: return static_cast<double>(Lire<int64_t>(AAdresse)) / 10000.0;
+    case TFloatType::ftSingle: return LireNonAligne<float>(AAdresse);
+    case TFloatType::ftComp: return static_cast<double>(LireNonAligne<int64_t>(AAdresse));
+    case TFloatType::ftCurr: return static_cast<double>(LireNonAligne<int64_t>(AAdresse)) / 10000.0;
     case TFloatType::ftDouble:
-    case TFloatType::ftExtended: return Lire<double>(AAdresse);
+    case TFloatType::ftExtended: return LireNonAligne<double>(AAdresse);
   }
   return 0;
 }
@@ -65,7 +59,7 @@ TValue TValue::Make(const void* AAdresse, const TTypeInfo* ATypeInfo) {
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
     case TTypeKind::tkEnumeration: valeur.FDonnees = LireOrdinal(AAdresse, info.OrdType); break;
-    case TTypeKind::tkInt64: valeur.FDonnees = Lire<int64_t>(AAdresse); break;
+    case TTypeKind::tkInt64: valeur.FDonnees = LireNonAligne<int64_t>(AAdresse); break;
     case TTypeKind::tkFloat: valeur.FDonnees = LireReel(AAdresse, info.FloatType); break;
     case TTypeKind::tkUString: valeur.FDonnees = *static_cast<const String*>(AAdresse); break;
     case TTypeKind::tkSet:
@@ -91,7 +85,7 @@ TValue TValue::Make(const void* AAdresse, const TTypeInfo* ATypeInfo) {
       break;
     case TTypeKind::tkRecord:
       if (ATypeInfo == ql::TypeInfo<TGUID>()) {
-        valeur.FDonnees = Lire<TGUID>(AAdresse);
+        valeur.FDonnees = LireNonAligne<TGUID>(AAdresse);
       } else if (const TDonneesArticle* article = DonneesArticle(ATypeInfo)) {
         std::vector<TValue> champs;
         champs.reserve(article->Champs.size());
@@ -101,7 +95,7 @@ TValue TValue::Make(const void* AAdresse, const TTypeInfo* ATypeInfo) {
       }
       break;
     case TTypeKind::tkClass:
-    case TTypeKind::tkClassRef: valeur.FDonnees = Lire<const void*>(AAdresse); break;
+    case TTypeKind::tkClassRef: valeur.FDonnees = LireNonAligne<const void*>(AAdresse); break;
     default: break;
   }
   return valeur;

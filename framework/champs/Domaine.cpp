@@ -20,17 +20,17 @@ uint64_t BitCycle(int64_t ACycle) {
   return uint64_t{1} << ACycle;
 }
 
-bool EstBlanc(char16_t C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n'; }
+bool EstBlancDomaine(char16_t C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n'; }
 
-StringView Rogner(StringView ATexte) {
-  while (!ATexte.empty() && EstBlanc(ATexte.front())) ATexte.remove_prefix(1);
-  while (!ATexte.empty() && EstBlanc(ATexte.back())) ATexte.remove_suffix(1);
+StringView RognerBlancsDomaine(StringView ATexte) {
+  while (!ATexte.empty() && EstBlancDomaine(ATexte.front())) ATexte.remove_prefix(1);
+  while (!ATexte.empty() && EstBlancDomaine(ATexte.back())) ATexte.remove_suffix(1);
   return ATexte;
 }
 
 // A cycle number alone (spaces around allowed); nothing for anything else.
 std::optional<TypeNumeroCycle> LireNumero(StringView ATexte) {
-  ATexte = Rogner(ATexte);
+  ATexte = RognerBlancsDomaine(ATexte);
   // Two digits are enough for 62; more could only be leading zeros.
   if (ATexte.empty() || ATexte.size() > 2) return std::nullopt;
   int valeur = 0;
@@ -125,11 +125,11 @@ String TypeDomaine::ToString() const {
 }
 
 bool TypeDomaine::TryFromString(StringView ATexte, TypeDomaine& ADomaine) {
-  const StringView texte = Rogner(ATexte);
+  const StringView texte = RognerBlancsDomaine(ATexte);
   if (texte.size() < 2 || texte.front() != u'[' || texte.back() != u']') return false;
   StringView reste = texte.substr(1, texte.size() - 2);
   uint64_t bits = 0;
-  if (!Rogner(reste).empty()) {
+  if (!RognerBlancsDomaine(reste).empty()) {
     // Each part up to the next ",", the last one up to the end.
     while (true) {
       const size_t virgule = reste.find(u',');

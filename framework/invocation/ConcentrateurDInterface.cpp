@@ -21,7 +21,7 @@ struct TRegistre {
   std::map<TGUID, TDescripteurInterfaceGeneree> Descripteurs;
 };
 
-TRegistre& Registre() {
+TRegistre& RegistreConcentrateurs() {
   static TRegistre registre;
   return registre;
 }
@@ -29,13 +29,13 @@ TRegistre& Registre() {
 }  // namespace
 
 bool TRegistreInterfacesGenerees::Enregistrer(const TDescripteurInterfaceGeneree& ADescripteur) {
-  TRegistre& registre = Registre();
+  TRegistre& registre = RegistreConcentrateurs();
   std::lock_guard verrou(registre.Verrou);
   return registre.Descripteurs.emplace(ADescripteur.Guid, ADescripteur).second;
 }
 
 const TDescripteurInterfaceGeneree* TRegistreInterfacesGenerees::Trouver(const TGUID& AGuid) {
-  TRegistre& registre = Registre();
+  TRegistre& registre = RegistreConcentrateurs();
   std::lock_guard verrou(registre.Verrou);
   auto trouve = registre.Descripteurs.find(AGuid);
   // Entries are never removed: the address stays valid.

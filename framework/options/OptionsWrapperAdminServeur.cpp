@@ -4,7 +4,7 @@ namespace ql {
 
 namespace {
 // The options file is read when the application initialises.
-[[maybe_unused]] const bool kEnregistre = (EnregistrerOptionsWrapper<TOptionsWrapperAdminServeur>(), true);
+[[maybe_unused]] const bool kEnregistreAdminServeur = (EnregistrerOptionsWrapper<TOptionsWrapperAdminServeur>(), true);
 }  // namespace
 
 TOptionsWrapperAdminServeur::TOptionsWrapperAdminServeur()

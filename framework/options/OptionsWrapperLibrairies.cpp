@@ -4,7 +4,7 @@ namespace ql {
 
 namespace {
 // The options file is read when the application initialises.
-[[maybe_unused]] const bool kEnregistre = (EnregistrerOptionsWrapper<TOptionsWrapperLibrairies>(), true);
+[[maybe_unused]] const bool kEnregistreLibrairies = (EnregistrerOptionsWrapper<TOptionsWrapperLibrairies>(), true);
 }  // namespace
 
 TOptionsWrapperLibrairies::TOptionsWrapperLibrairies()

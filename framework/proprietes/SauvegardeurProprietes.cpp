@@ -16,16 +16,16 @@ using TypeTypeProp = TProprietes::TypeTypeProp;
 using TypeValeurProp = TProprietes::TypeValeurProp;
 using TValeurProp = TProprietes::TValeurProp;
 
-constexpr char16_t kSeparateur = u'.';
+constexpr char16_t kSeparateurPropriete = u'.';
 constexpr int32_t kTailleSet = static_cast<int32_t>(sizeof(TProprietes::TypeByteSet));
 
 // The head name of a path and the rest after its first separator (empty when
 // there is none). A path that starts with the separator (an empty name
 // before it) raises EExceptionProprietePathInvalide, naming the whole path.
-void Decouper(StringView AChemin, StringView ACheminComplet, StringView& ATete, StringView& AReste) {
-  const size_t position = AChemin.find(kSeparateur);
+void DecouperChemin(StringView AChemin, StringView ACheminComplet, StringView& ATete, StringView& AReste) {
+  const size_t position = AChemin.find(kSeparateurPropriete);
   if (position == 0) {
-    const char16_t separateur[] = {kSeparateur, 0};
+    const char16_t separateur[] = {kSeparateurPropriete, 0};
     throw EExceptionProprietePathInvalide(
         Format(SauvegardeurProprietes_RS_SeparateurMalPlace_SS, separateur, ACheminComplet));
   }
@@ -42,7 +42,7 @@ void Decouper(StringView AChemin, StringView ACheminComplet, StringView& ATete, 
 // tree changes.
 void VerifierChemin(StringView AChemin) {
   StringView tete;
-  for (StringView reste = AChemin; !reste.empty();) Decouper(reste, AChemin, tete, reste);
+  for (StringView reste = AChemin; !reste.empty();) DecouperChemin(reste, AChemin, tete, reste);
 }
 
 void VerifierTailleSet(int32_t ATaille) {
@@ -51,7 +51,7 @@ void VerifierTailleSet(int32_t ATaille) {
 }
 
 // Two doubles equal within a relative margin of 1e-12 (absolute near 0).
-bool DoublesEgaux(double A, double B) {
+bool DoublesProches(double A, double B) {
   const double marge = std::max(std::min(std::fabs(A), std::fabs(B)) * 1e-12, 1e-12);
   return std::fabs(A - B) <= marge;
 }
@@ -61,7 +61,7 @@ bool ContenusEgaux(const TypeValeurProp& A, const TypeValeurProp& B) {
     case TProprietes::tvInteger: return A.VInteger == B.VInteger;
     case TProprietes::tvCardinal: return A.VCardinal == B.VCardinal;
     case TProprietes::tvInt64: return A.VInt64 == B.VInt64;
-    case TProprietes::tvDouble: return DoublesEgaux(A.VDouble, B.VDouble);
+    case TProprietes::tvDouble: return DoublesProches(A.VDouble, B.VDouble);
     case TProprietes::tvString:
       return ComparerChainesLocale(Utf8VersString(A.VString), Utf8VersString(B.VString)) == 0;
     case TProprietes::tvBoolean: return A.VBoolean == B.VBoolean;
@@ -84,7 +84,7 @@ const void* MemoirePossedee(const TypeValeurProp& AValeur) {
 }
 
 String Chemin(const String& APrefixe, const String& ANom) {
-  return APrefixe.empty() ? ANom : APrefixe + kSeparateur + ANom;
+  return APrefixe.empty() ? ANom : APrefixe + kSeparateurPropriete + ANom;
 }
 
 }  // namespace
@@ -276,7 +276,7 @@ void TProprietes::SetValeur(StringView APathProp, std::unique_ptr<TValeurProp> A
 
 void TProprietes::Stocker(StringView AChemin, std::unique_ptr<TValeurProp> AValeur, bool AModifiable) {
   StringView tete, reste;
-  Decouper(AChemin, AChemin, tete, reste);
+  DecouperChemin(AChemin, AChemin, tete, reste);
   int indice = 0;
   const bool existe = FProps.Find(tete, indice);
   if (reste.empty()) {
@@ -326,7 +326,7 @@ void TProprietes::AjouterBlob(StringView APathProp, const void* ABuffer, int32_t
 const TProprietes::TypeValeurProp* TProprietes::Chercher(StringView AChemin, StringView ACheminComplet,
                                                          bool ATolererFeuille) const {
   StringView tete, reste;
-  Decouper(AChemin, ACheminComplet, tete, reste);
+  DecouperChemin(AChemin, ACheminComplet, tete, reste);
   int indice = 0;
   if (!FProps.Find(tete, indice)) return nullptr;
   const TypeValeurProp& valeur = Detenteur(indice)->Valeur();
@@ -465,7 +465,7 @@ bool TProprietes::Supprimer(StringView APathProp, bool ASupprimerPropsVide) {
 
 bool TProprietes::SupprimerChemin(StringView AChemin, StringView ACheminComplet, bool ASupprimerPropsVide) {
   StringView tete, reste;
-  Decouper(AChemin, ACheminComplet, tete, reste);
+  DecouperChemin(AChemin, ACheminComplet, tete, reste);
   int indice = 0;
   if (!FProps.Find(tete, indice)) return false;
   TValeurProp* detenteur = Detenteur(indice);

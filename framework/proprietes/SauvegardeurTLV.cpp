@@ -19,8 +19,8 @@ namespace {
 using TypeValeurProp = TProprietes::TypeValeurProp;
 using TValeurProp = TProprietes::TValeurProp;
 
-constexpr char kEntete[] = {'T', 'L', 'V', 't', 'l', 'v'};
-constexpr int32_t kTailleEntete = sizeof kEntete;
+constexpr char kEnteteTLV[] = {'T', 'L', 'V', 't', 'l', 'v'};
+constexpr int32_t kTailleEntete = sizeof kEnteteTLV;
 // The smallest entry: name length, a one-byte name, tag, value length.
 constexpr int64_t kTailleMinEntree = 4 + 1 + 1 + 4;
 
@@ -48,7 +48,7 @@ template <class... A>
 }
 
 template <class T>
-T Valeur(const std::string& AOctets) {
+T ValeurTLV(const std::string& AOctets) {
   T valeur;
   std::memcpy(&valeur, AOctets.data(), sizeof valeur);
   return valeur;
@@ -115,7 +115,7 @@ void TSauvegardeurTLV::Ecrire(const TProprietes* AProps) {
 
 void TSauvegardeurTLV::EcrireImage(const TProprietes& AProps, int32_t AProfondeur) {
   if (AProfondeur > kProfondeurMaxTLV) LeverErreur(SauvegardeurTLV_RS_ImbricationTropProfonde_D, kProfondeurMaxTLV);
-  FStream->WriteBuffer(kEntete, kTailleEntete);
+  FStream->WriteBuffer(kEnteteTLV, kTailleEntete);
   EcrireEntier32(AProps.NbProprietes());
   String nom;
   TypeValeurProp valeur;
@@ -173,8 +173,8 @@ int32_t TSauvegardeurTLV::LireImage(TProprietes& AProps, int32_t AProfondeur) {
   if (AProfondeur > kProfondeurMaxTLV) LeverErreur(SauvegardeurTLV_RS_ImbricationTropProfonde_D, kProfondeurMaxTLV);
   char entete[kTailleEntete];
   FStream->ReadBuffer(entete, kTailleEntete);
-  if (std::memcmp(entete, kEntete, kTailleEntete) != 0) {
-    const String attendu = Latin1VersString(std::string_view(kEntete, kTailleEntete));
+  if (std::memcmp(entete, kEnteteTLV, kTailleEntete) != 0) {
+    const String attendu = Latin1VersString(std::string_view(kEnteteTLV, kTailleEntete));
     LeverErreur(SauvegardeurTLV_RS_HeaderNonRespecte_SS, attendu, OctetsEnHexa(entete, kTailleEntete, true));
   }
   // A count the remaining bytes cannot hold is refused before the loop.
@@ -220,12 +220,12 @@ int32_t TSauvegardeurTLV::LireEntree(TProprietes& AProps, int32_t AProfondeur) {
   const std::string octets = LireOctets(taille);
   std::unique_ptr<TValeurProp> valeur;
   switch (tag) {
-    case TProprietes::tvInteger: valeur = std::make_unique<TValeurProp>(Valeur<int32_t>(octets)); break;
-    case TProprietes::tvCardinal: valeur = std::make_unique<TValeurProp>(Valeur<uint32_t>(octets)); break;
-    case TProprietes::tvInt64: valeur = std::make_unique<TValeurProp>(Valeur<int64_t>(octets)); break;
-    case TProprietes::tvDouble: valeur = std::make_unique<TValeurProp>(Valeur<double>(octets)); break;
+    case TProprietes::tvInteger: valeur = std::make_unique<TValeurProp>(ValeurTLV<int32_t>(octets)); break;
+    case TProprietes::tvCardinal: valeur = std::make_unique<TValeurProp>(ValeurTLV<uint32_t>(octets)); break;
+    case TProprietes::tvInt64: valeur = std::make_unique<TValeurProp>(ValeurTLV<int64_t>(octets)); break;
+    case TProprietes::tvDouble: valeur = std::make_unique<TValeurProp>(ValeurTLV<double>(octets)); break;
     case TProprietes::tvTDateTime:
-      valeur = std::make_unique<TValeurProp>(TypeValeurProp::DepuisDateTime(Valeur<double>(octets)));
+      valeur = std::make_unique<TValeurProp>(TypeValeurProp::DepuisDateTime(ValeurTLV<double>(octets)));
       break;
     case TProprietes::tvBoolean: valeur = std::make_unique<TValeurProp>(octets[0] != 0); break;
     case TProprietes::tvSet: valeur = TValeurProp::CreateSet(taille, octets.data()); break;

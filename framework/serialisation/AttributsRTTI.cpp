@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "framework/base/AccesNonAligne.h"
 #include "framework/base/Comparaisons.h"
 #include "framework/base/OrdreDouble.h"
 #include "framework/serialisation/Serialisation.h"
@@ -12,22 +13,14 @@ namespace ql {
 
 namespace {
 
-// Reads a value of type T at an address that need not be aligned for T.
 template <class T>
-T Lire(const void* AAdresse) {
-  T valeur;
-  std::memcpy(&valeur, AAdresse, sizeof(T));
-  return valeur;
-}
-
-template <class T>
-int32_t Ordonner(T A, T B) {
+int32_t OrdreDe(T A, T B) {
   return A < B ? -1 : (B < A ? 1 : 0);
 }
 
 template <class T>
 int32_t ComparerValeurs(const void* AGauche, const void* ADroite) {
-  return Ordonner(Lire<T>(AGauche), Lire<T>(ADroite));
+  return OrdreDe(LireNonAligne<T>(AGauche), LireNonAligne<T>(ADroite));
 }
 
 int32_t ComparerOctetParOctet(const void* AGauche, const void* ADroite, size_t ATaille) {
@@ -50,7 +43,7 @@ void EchangerValeur(bool AMode, void* AContenu, T (IFormatter::*ALire)(TOptionsF
     const T valeur = (AFormateur.*ALire)(0, nullptr);
     std::memcpy(AContenu, &valeur, sizeof(T));
   } else {
-    (AFormateur.*AEcrire)(Lire<T>(AContenu), 0, nullptr);
+    (AFormateur.*AEcrire)(LireNonAligne<T>(AContenu), 0, nullptr);
   }
 }
 
@@ -115,12 +108,12 @@ int32_t TBaseComparer::ComparerDate(const void* A, const void* B) {
 }
 
 int32_t TBaseComparer::ComparerDouble(const void* A, const void* B) {
-  return ComparerDoubleOrdreTotal(Lire<double>(A), Lire<double>(B));
+  return ComparerDoubleOrdreTotal(LireNonAligne<double>(A), LireNonAligne<double>(B));
 }
 
 int32_t TBaseComparer::ComparerSingle(const void* A, const void* B) {
   // Widening keeps the sign, the class and the order of every float.
-  return ComparerDoubleOrdreTotal(Lire<float>(A), Lire<float>(B));
+  return ComparerDoubleOrdreTotal(LireNonAligne<float>(A), LireNonAligne<float>(B));
 }
 
 int32_t TBaseComparer::ComparerTexte(const void* A, const void* B) {
@@ -130,8 +123,8 @@ int32_t TBaseComparer::ComparerTexte(const void* A, const void* B) {
 }
 
 int32_t TBaseComparer::ComparerTObject(const void* A, const void* B) {
-  return Ordonner(reinterpret_cast<uintptr_t>(Lire<const TObject*>(A)),
-                  reinterpret_cast<uintptr_t>(Lire<const TObject*>(B)));
+  return OrdreDe(reinterpret_cast<uintptr_t>(LireNonAligne<const TObject*>(A)),
+                  reinterpret_cast<uintptr_t>(LireNonAligne<const TObject*>(B)));
 }
 
 int32_t TBaseComparer::ComparerTGUID(const void* A, const void* B) { return ComparerEnsemble<sizeof(TGUID)>(A, B); }
@@ -159,7 +152,7 @@ void TBaseSerialiseur::SerialiserBool(bool AMode, void* AContenu, IFormatter& AF
     const uint8_t valeur = AFormateur.LireBooleen() ? 1 : 0;
     std::memcpy(AContenu, &valeur, 1);
   } else {
-    AFormateur.EcrireBooleen(Lire<uint8_t>(AContenu) != 0);
+    AFormateur.EcrireBooleen(LireNonAligne<uint8_t>(AContenu) != 0);
   }
 }
 
@@ -188,7 +181,7 @@ void TBaseSerialiseur::SerialiserTDateTime(bool AMode, void* AContenu, IFormatte
     const TDateTime valeur = AFormateur.LireDateTime(false);
     std::memcpy(AContenu, &valeur, sizeof valeur);
   } else {
-    AFormateur.EcrireDateTime(Lire<TDateTime>(AContenu), false);
+    AFormateur.EcrireDateTime(LireNonAligne<TDateTime>(AContenu), false);
   }
 }
 

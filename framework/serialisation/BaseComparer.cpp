@@ -55,7 +55,7 @@ IPtr<IComparateurNonType> CalculerComparateur(const TTypeInfo* AInfo, int32_t AT
   }
 }
 
-void Preremplir(TInfosComparateurs& AInfos) {
+void PreremplirComparateurs(TInfosComparateurs& AInfos) {
   AInfos.Definir(TypeInfo<uint32_t>(), Comparateur(&TBaseComparer::ComparerCardinal));
   AInfos.Definir(TypeInfoDateTime(), Comparateur(&TBaseComparer::ComparerDate));
   AInfos.Definir(TypeInfo<bool>(), Comparateur(&TBaseComparer::ComparerBoolean));
@@ -70,9 +70,9 @@ void Preremplir(TInfosComparateurs& AInfos) {
 
 // Created on first use (the unit's initialisation asks), with the comparers
 // of the built-in types already in.
-TInfosComparateurs& Infos() {
+TInfosComparateurs& InfosComparateurs() {
   static TInfosComparateurs infos;
-  static const bool preremplie = (Preremplir(infos), true);
+  static const bool preremplie = (PreremplirComparateurs(infos), true);
   (void)preremplie;
   return infos;
 }
@@ -80,13 +80,13 @@ TInfosComparateurs& Infos() {
 }  // namespace
 
 IPtr<IComparateurNonType> TInfosGlobalesComparateurs::GetComparateur(const TTypeInfo* AInfo, int32_t ATaille) {
-  return Infos().Chercher(AInfo, ATaille, &CalculerComparateur);
+  return InfosComparateurs().Chercher(AInfo, ATaille, &CalculerComparateur);
 }
 
 namespace {
 
 struct TInitialisationBaseComparer {
-  TInitialisationBaseComparer() { Infos(); }
+  TInitialisationBaseComparer() { InfosComparateurs(); }
 } const InitialisationBaseComparer;
 
 }  // namespace

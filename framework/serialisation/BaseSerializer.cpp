@@ -36,7 +36,7 @@ TSerialiseur_ CalculerSerialiseur(const TTypeInfo* AInfo, int32_t ATaille) {
   }
 }
 
-void Preremplir(TInfosSerialiseurs& AInfos) {
+void PreremplirSerialiseurs(TInfosSerialiseurs& AInfos) {
   AInfos.Definir(TypeInfo<uint32_t>(), &TBaseSerialiseur::SerialiserCardinal);
   AInfos.Definir(TypeInfoDateTime(), &TBaseSerialiseur::SerialiserTDateTime);
   AInfos.Definir(TypeInfo<bool>(), &TBaseSerialiseur::SerialiserBool);
@@ -49,21 +49,21 @@ void Preremplir(TInfosSerialiseurs& AInfos) {
 
 // Created on first use (the unit's initialisation asks), with the routines
 // of the built-in types already in.
-TInfosSerialiseurs& Infos() {
+TInfosSerialiseurs& InfosSerialiseurs() {
   static TInfosSerialiseurs infos;
-  static const bool preremplie = (Preremplir(infos), true);
+  static const bool preremplie = (PreremplirSerialiseurs(infos), true);
   (void)preremplie;
   return infos;
 }
 
 struct TInitialisationBaseSerializer {
-  TInitialisationBaseSerializer() { Infos(); }
+  TInitialisationBaseSerializer() { InfosSerialiseurs(); }
 } const InitialisationBaseSerializer;
 
 }  // namespace
 
 TSerialiseur_ TInfosGlobalesSerialiseurs::GetSerialiseur(const TTypeInfo* AInfo, int32_t ATaille) {
-  return Infos().Chercher(AInfo, ATaille, &CalculerSerialiseur);
+  return InfosSerialiseurs().Chercher(AInfo, ATaille, &CalculerSerialiseur);
 }
 
 }  // namespace ql

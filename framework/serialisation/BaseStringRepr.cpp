@@ -14,19 +14,19 @@ TClassStringReprDecl CalculerStringRepr(const TTypeInfo* AInfo, int32_t /*ATaill
 }
 
 // Created on first use; the unit's initialisation asks.
-TInfosStringRepr& Infos() {
+TInfosStringRepr& InfosStringRepr() {
   static TInfosStringRepr infos;
   return infos;
 }
 
 struct TInitialisationBaseStringRepr {
-  TInitialisationBaseStringRepr() { Infos(); }
+  TInitialisationBaseStringRepr() { InfosStringRepr(); }
 } const InitialisationBaseStringRepr;
 
 }  // namespace
 
 TClassStringReprDecl TInfosGlobalesStringRepr::GetStringRepr(const TTypeInfo* AInfo, int32_t ATaille) {
-  return Infos().Chercher(AInfo, ATaille, &CalculerStringRepr);
+  return InfosStringRepr().Chercher(AInfo, ATaille, &CalculerStringRepr);
 }
 
 }  // namespace ql

@@ -84,6 +84,9 @@ TypeClasseFormatSerialisation TFSElements::Classe() {
 QL_FORMAT_PROPRE(TFSElements, IFSElements)
 QL_FORMAT_PROPRE_LECTURE(TFSElements, IFSElements)
 
+#undef QL_FORMAT_PROPRE
+#undef QL_FORMAT_PROPRE_LECTURE
+
 namespace {
 
 struct TInitialisationSerialisation {

@@ -1,5 +1,7 @@
 #include "framework/texte/FragmentSgml.h"
 
+#include "framework/texte/Chaine.h"
+
 namespace ql {
 
 namespace {
@@ -16,15 +18,6 @@ String CompacterEspaces(const String& ATexte) {
   return resultat;
 }
 
-// Without the blanks and control characters (up to U+0020) at both ends.
-String Rogner(const String& ATexte) {
-  size_t debut = 0;
-  size_t fin = ATexte.size();
-  while (debut < fin && ATexte[debut] <= u' ') ++debut;
-  while (fin > debut && ATexte[fin - 1] <= u' ') --fin;
-  return ATexte.substr(debut, fin - debut);
-}
-
 }  // namespace
 
 TRegEx TOptimInitRegEx::RegEx() {
@@ -34,7 +27,7 @@ TRegEx TOptimInitRegEx::RegEx() {
 
 String SupprimerBalisesHtml(const String& ATexte, bool ACompacter) {
   String resultat = TOptimInitRegEx::RegEx().Replace(ATexte, u" ");
-  if (ACompacter) resultat = Rogner(CompacterEspaces(resultat));
+  if (ACompacter) resultat = String(Rogner(CompacterEspaces(resultat)));
   return resultat;
 }
 

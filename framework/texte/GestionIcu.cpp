@@ -11,7 +11,7 @@ namespace ql {
 
 namespace {
 
-int Signe(std::size_t A, std::size_t B) { return (A > B) - (A < B); }
+int SigneDifference(std::size_t A, std::size_t B) { return (A > B) - (A < B); }
 
 std::size_t Longueur(const char16_t* AChaine, int32_t ALongueur) {
   if (AChaine == nullptr) return 0;
@@ -57,7 +57,7 @@ TComparateurChainesIcu::TComparateurChainesIcu(int32_t AForce, StringView ANomLo
 
 int TComparateurChainesIcu::ComparerPlages(const char16_t* A, std::size_t ALongueurA, const char16_t* B,
                                            std::size_t ALongueurB) const {
-  if (ALongueurA == 0 || ALongueurB == 0 || A == B) return Signe(ALongueurA, ALongueurB);
+  if (ALongueurA == 0 || ALongueurB == 0 || A == B) return SigneDifference(ALongueurA, ALongueurB);
   if (const int ordre = FCollationneur.Comparer(A, ALongueurA, B, ALongueurB)) return ordre;
   if (FComparateurNatif && ALongueurA != ALongueurB)
     return FComparateurNatif->ComparerPlages(A, ALongueurA, B, ALongueurB);
@@ -81,7 +81,7 @@ int32_t ComparerAvecJeu(const TJeuComparateursChaines& AJeu, uint32_t AOptions, 
                         int32_t ALongueur1, const char16_t* AChaine2, int32_t ALongueur2) {
   const std::size_t longueur1 = Longueur(AChaine1, ALongueur1);
   const std::size_t longueur2 = Longueur(AChaine2, ALongueur2);
-  if (longueur1 == 0 || longueur2 == 0 || AChaine1 == AChaine2) return Signe(longueur1, longueur2) + CSTR_EQUAL;
+  if (longueur1 == 0 || longueur2 == 0 || AChaine1 == AChaine2) return SigneDifference(longueur1, longueur2) + CSTR_EQUAL;
   const int ordre = AJeu.GetComparateur(AOptions).ComparerPlages(AChaine1, longueur1, AChaine2, longueur2);
   return (ordre > 0) - (ordre < 0) + CSTR_EQUAL;
 }

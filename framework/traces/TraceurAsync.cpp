@@ -31,7 +31,7 @@ bool MemeJour(const TypeSystemTime& A, const TypeSystemTime& B) {
   return A.wYear == B.wYear && A.wMonth == B.wMonth && A.wDay == B.wDay;
 }
 
-String AvecSeparateurFinal(String ADossier) {
+String AvecBarreFinaleDossier(String ADossier) {
   if (ADossier.empty() || ADossier.back() != u'/') ADossier += u'/';
   return ADossier;
 }
@@ -54,7 +54,7 @@ void AjouterHeure(std::string& ATampon, const TypeSystemTime& AHeure) {
   ATampon += "Z ";
 }
 
-void AjouterLigne(std::string& ATampon, const TypeSystemTime& AHeure, StringView ATexte) {
+void AjouterLigneTrace(std::string& ATampon, const TypeSystemTime& AHeure, StringView ATexte) {
   AjouterHeure(ATampon, AHeure);
   // A line break inside a trace would start a line of its own, which outside
   // text could forge: the trace is escaped to stay one line.
@@ -143,7 +143,7 @@ TThreadTraceurAsync::TThreadTraceurAsync(String ANomDossier, int32_t ANbFichiers
                                          std::shared_ptr<TEventLogger> AJournalEvenements,
                                          std::function<void(const String&)> ASurFichierOuvert)
     : TQLThread(nullptr, false),
-      FNomDossier(AvecSeparateurFinal(std::move(ANomDossier))),
+      FNomDossier(AvecBarreFinaleDossier(std::move(ANomDossier))),
       FNbFichiersMax(std::max(ANbFichiersMax, 1)),
       FCapaciteFile(std::max<size_t>(ACapaciteFile, 1)),
       FJournalEvenements(AJournalEvenements ? std::move(AJournalEvenements) : JournalEvenementsParDefaut()),
@@ -302,10 +302,10 @@ bool TThreadTraceurAsync::EcrireEnAttente() {
       }
       if (FTampon.empty() && FPerduesAEcrire > 0) {
         // The dropped traces were the oldest: their count goes first.
-        AjouterLigne(FTampon, date, Format(TraceurAsync_RS_TracesPerdues, FPerduesAEcrire));
+        AjouterLigneTrace(FTampon, date, Format(TraceurAsync_RS_TracesPerdues, FPerduesAEcrire));
         FPerduesDansTampon = FPerduesAEcrire;
       }
-      AjouterLigne(FTampon, date, FEnAttente.Texte(FNbDansTampon));
+      AjouterLigneTrace(FTampon, date, FEnAttente.Texte(FNbDansTampon));
       ++FNbDansTampon;
     }
     EcrireTampon();

@@ -9,10 +9,10 @@ namespace ql {
 
 namespace {
 
-constexpr StringView kSectionClasse = u"Classe";
+constexpr StringView kSectionClasseParametre = u"Classe";
 
 template <class TFormat>
-bool EstFormat(TypeClasseFormatSerialisation AFormat) {
+bool EstFormatSerialisateur(TypeClasseFormatSerialisation AFormat) {
   return dynamic_cast<const TFormat*>(AFormat) != nullptr;
 }
 
@@ -82,10 +82,10 @@ bool TSerialisateurParametre::EstCompatibleAvec(const IPtr<ISerialisateurParamet
 }
 
 void TSerialisateurParametre::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
-  if (EstFormat<TFSPourTrace>(AFormat)) {
-    EcrireSection(AFormateur, kSectionClasse, [&] { AFormateur.EcrireString(ClassName()); });
+  if (EstFormatSerialisateur<TFSPourTrace>(AFormat)) {
+    EcrireSection(AFormateur, kSectionClasseParametre, [&] { AFormateur.EcrireString(ClassName()); });
     SerialiserPourTrace(AFormateur, AFormat);
-  } else if (AFormeGeneriqueV1() && EstFormat<TFSSerialisationGeneriqueV1>(AFormat)) {
+  } else if (AFormeGeneriqueV1() && EstFormatSerialisateur<TFSSerialisationGeneriqueV1>(AFormat)) {
     SerialiserGeneriqueV1(AFormateur, AFormat);
   } else {
     TObjetSerialisable::Serialiser(AFormateur, AFormat);
@@ -94,8 +94,8 @@ void TSerialisateurParametre::Serialiser(IFormatter& AFormateur, TypeClasseForma
 }
 
 void TSerialisateurParametre::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
-  if (EstFormat<TFSPourTrace>(AFormat)) return;
-  if (AFormeGeneriqueV1() && EstFormat<TFSSerialisationGeneriqueV1>(AFormat)) {
+  if (EstFormatSerialisateur<TFSPourTrace>(AFormat)) return;
+  if (AFormeGeneriqueV1() && EstFormatSerialisateur<TFSSerialisationGeneriqueV1>(AFormat)) {
     DeserialiserGeneriqueV1(AFormateur, AFormat);
   } else {
     TObjetSerialisable::Deserialiser(AFormateur, AFormat);

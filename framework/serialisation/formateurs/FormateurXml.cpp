@@ -7,7 +7,7 @@ namespace ql {
 namespace {
 
 // The byte-order mark, then the declaration, with no line break after it.
-constexpr StringView kEntete = u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr StringView kEnteteXml = u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 // Keeps two values of one element apart in the text; the DOM makes them
 // two text nodes, and an element's text does not show it.
 constexpr StringView kSeparateurValeurs = u"<!---->";
@@ -19,7 +19,7 @@ constexpr StringView kSeparateurValeurs = u"<!---->";
 // The escaped text, or a refusal for a character XML 1.0 cannot hold. A
 // carriage return is written as a reference: a raw one would be read back
 // as a line feed.
-String Echapper(StringView ATexte) {
+String EchapperXml(StringView ATexte) {
   String resultat;
   resultat.reserve(ATexte.size());
   for (size_t i = 0; i < ATexte.size(); ++i) {
@@ -48,7 +48,7 @@ String Echapper(StringView ATexte) {
   return resultat;
 }
 
-bool EstBlanc(const std::string& ATexte) { return ATexte.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool EstTexteBlanc(const std::string& ATexte) { return ATexte.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 bool EstTexteOuElement(platform::TTypeNoeudXml AType) {
   return AType == platform::TTypeNoeudXml::Element || AType == platform::TTypeNoeudXml::Texte ||
@@ -79,7 +79,7 @@ std::vector<platform::TNoeudXml> ElementsEtTextes(const platform::TDocumentXml& 
 }  // namespace
 
 TFormateurXml::TFormateurXml(TStream* AFlux, bool ALibererFlux)
-    : TCustomFormateurTexte(TEncoding::UTF8(), AFlux, ALibererFlux, kEntete) {}
+    : TCustomFormateurTexte(TEncoding::UTF8(), AFlux, ALibererFlux, kEnteteXml) {}
 
 // ---- Writing ----
 
@@ -96,13 +96,13 @@ void TFormateurXml::EcrireTexte(StringView AJeton) {
 }
 
 void TFormateurXml::EcrireChaine(StringView AValeur, TOptionsFormateur, const TTypeInfo*) {
-  EcrireTexte(Echapper(AValeur));
+  EcrireTexte(EchapperXml(AValeur));
 }
 
 void TFormateurXml::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur, TOptionsFormateur AOptions,
                                    const TTypeInfo* AInfo) {
   if (AGenre == TGenreScalaire::gsChar)
-    EcrireTexte(Echapper(StringView(static_cast<const char16_t*>(AValeur), 1)));
+    EcrireTexte(EchapperXml(StringView(static_cast<const char16_t*>(AValeur), 1)));
   else
     TCustomFormateurTexte::EcrireScalaire(AGenre, AValeur, AOptions, AInfo);
 }
@@ -148,7 +148,7 @@ bool TFormateurXml::EstTexte(size_t ARang) const {
 void TFormateurXml::LireDebutSection(StringView ANom) {
   ChargerSiDebut();
   // Blanks between elements (an indented document) are no values.
-  while (FCurseur < FNoeuds.size() && EstTexte(FCurseur) && EstBlanc(FNoeuds[FCurseur].Valeur())) ++FCurseur;
+  while (FCurseur < FNoeuds.size() && EstTexte(FCurseur) && EstTexteBlanc(FNoeuds[FCurseur].Valeur())) ++FCurseur;
   if (FCurseur >= FNoeuds.size()) LeverTypeNoeudInattendu();
   const platform::TNoeudXml noeud = FNoeuds[FCurseur];
   if (noeud.Type() != platform::TTypeNoeudXml::Element || noeud.Nom() != StringVersUtf8(ANom))
