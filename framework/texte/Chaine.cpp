@@ -154,16 +154,18 @@ String RemplacerITurcs(StringView S) {
   return resultat;
 }
 
+String EnMinuscules(StringView S) {
+  String minuscules;
+  if (const int32_t erreur = platform::MinusculesInvariantes(S, minuscules))
+    throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, erreur, u"LCMapStringW");
+  return minuscules;
+}
+
 String NormaliserPourComparaison(StringView S, TCompareOptions AOptions, bool AITurcs) {
   String resultat(S);
   if (!AOptions.EstVide() && AITurcs) resultat = RemplacerITurcs(resultat);
   if (AOptions.Contient(coIgnoreNonSpace)) resultat = SupprimerAccents(resultat);
-  if (AOptions.Contient(coIgnoreCase)) {
-    String minuscules;
-    if (const int32_t erreur = platform::MinusculesInvariantes(resultat, minuscules))
-      throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, erreur, u"LCMapStringW");
-    resultat = std::move(minuscules);
-  }
+  if (AOptions.Contient(coIgnoreCase)) resultat = EnMinuscules(resultat);
   return resultat;
 }
 

@@ -96,6 +96,11 @@ String SupprimerAccents(StringView S);
 String DevelopperLigatures(StringView S);
 // The Turkish dotless i and dotted capital I as the Latin i and I.
 String RemplacerITurcs(StringView S);
+// S lower-cased with full case mapping ("ÉTÉ" → "été"). The invariant rules
+// are also the user's: the process's locale is French, which has no case
+// rule of its own. Raises the system failure "LCMapStringW" when the
+// platform cannot map the text.
+String EnMinuscules(StringView S);
 // S prepared for a comparison with AOptions: Turkish i's replaced (when
 // AITurcs and AOptions is not empty), then accents removed
 // (coIgnoreNonSpace), then lower-cased in the invariant locale
