@@ -10,6 +10,13 @@
 
 namespace ql::platform {
 
+// Outside the anonymous namespace: TCacheSchemasXml::TEtat, a class with
+// linkage, holds one.
+struct TLibererSchema {
+  void operator()(xmlSchemaPtr ASchema) const { xmlSchemaFree(ASchema); }
+};
+using TSchemaCompile = std::unique_ptr<xmlSchema, TLibererSchema>;
+
 namespace {
 
 constexpr std::string_view kEspaceNomsXsd = "http://www.w3.org/2001/XMLSchema";
@@ -64,11 +71,6 @@ std::string SchemaPrincipal(const TSchemas& ASchemas) {
   }
   return document.EnTexte(false);
 }
-
-struct TLibererSchema {
-  void operator()(xmlSchemaPtr ASchema) const { xmlSchemaFree(ASchema); }
-};
-using TSchemaCompile = std::unique_ptr<xmlSchema, TLibererSchema>;
 
 TSchemaCompile Compiler(const TSchemas& ASchemas) {
   TSchemas sources;

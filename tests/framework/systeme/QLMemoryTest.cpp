@@ -3,18 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
+
+#include "tests/commun/RoleEnfant.h"
 
 namespace ql::test_QLMemory {
 namespace {
 
-TEST(Memory, ProcessMemoryGrowsByATouchedPrivateAllocation) {
+constexpr char kRoleMesure[] = "MemoryEnfant.DISABLED_MesureUneAllocationTouchee";
+
+// Measured in a fresh copy of the program: in a process that has already
+// freed much memory, the sanitizers' allocator hands freed blocks back to the
+// system while the new one is touched, which hides part of the growth.
+TEST(MemoryEnfant, DISABLED_MesureUneAllocationTouchee) {
   constexpr size_t kTaille = size_t{32} << 20;
   const uint64_t avant = TMemory::ProcessMemory();
   const std::vector<char> bloc(kTaille, 'x');  // every page written
   const uint64_t apres = TMemory::ProcessMemory();
-  EXPECT_EQ(bloc[kTaille - 1], 'x');
-  EXPECT_GE(apres, avant + kTaille);
+  test::SignalerAuParent(std::to_string(bloc[kTaille - 1] == 'x' && apres >= avant + kTaille ? 1 : 0) + " " +
+                         std::to_string(avant) + " " + std::to_string(apres));
+}
+
+TEST(Memory, ProcessMemoryGrowsByATouchedPrivateAllocation) {
+  auto enfant = test::LancerRoleEnfant(kRoleMesure);
+  const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
+  ASSERT_TRUE(ligne.has_value());
+  EXPECT_EQ(ligne->substr(0, 2), "1 ") << "before and after: " << *ligne;
+  EXPECT_EQ(enfant->Attendre(), 0);
 }
 
 }  // namespace
