@@ -182,7 +182,8 @@ TypeParametresUrl& TypeParametresUrl::Ajouter(const String& AURL) {
   if (AURL.size() > static_cast<std::size_t>(kLongueurMaxUrlParametres))
     throw EArgumentOutOfRangeException(
         Format(CodageUrl_RS_UrlTropLongue_DD, static_cast<int64_t>(AURL.size()), kLongueurMaxUrlParametres));
-  static const TRegEx parametre(u"(\\?|\\&)([^=]+)\\=([^&]+)");
+  // Compiled to machine code: reading the parameters of request URLs is a hot path.
+  static const TRegEx parametre(u"(\\?|\\&)([^=]+)\\=([^&]+)", roCompiled);
   for (TMatch m = parametre.Match(AURL); m.Success(); m = m.NextMatch()) {
     const TGroupCollection& groupes = m.Groups();
     auto existant = Liste.rbegin();
