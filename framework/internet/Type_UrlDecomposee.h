@@ -33,8 +33,9 @@ struct TypeUrlDecomposee {
   // scheme://[user[:password]@]host[:port][/path][?|#extra]: the host may be
   // a name, "+", "*" or a bracketed IPv6 address; the port a decimal number
   // up to 65535. Fails with ERROR_WINHTTP_UNRECOGNIZED_SCHEME for a scheme
-  // other than http and https, ERROR_WINHTTP_INVALID_URL for anything else
-  // (no "//", an empty host, a bad port).
+  // holding other characters than letters and digits (or none at all),
+  // ERROR_WINHTTP_INVALID_URL for anything else (no "//", an empty host, a
+  // bad port).
   bool TrySetUrlComplete(StringView AUrl);
   // The same; a failure raises EExceptionWinhttp with its code and
   // "WinHttpCrackUrl".
