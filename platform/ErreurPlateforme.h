@@ -61,6 +61,8 @@ enum CodeErreur : int32_t {
   WSAETIMEDOUT = 10060,
   WSAECONNREFUSED = 10061,
   WSAEHOSTUNREACH = 10065,
+  ERROR_WINHTTP_INVALID_URL = 12005,
+  ERROR_WINHTTP_UNRECOGNIZED_SCHEME = 12006,
 };
 
 // Flag of the codes that carry an errno the table does not map.

@@ -170,6 +170,8 @@ char16_t MinusculeCaractere(char16_t ACaractere) {
   return U_IS_BMP(minuscule) ? static_cast<char16_t>(minuscule) : ACaractere;
 }
 
+bool EstLettreOuChiffre(char32_t ACaractere) { return u_isalnum(static_cast<UChar32>(ACaractere)) != 0; }
+
 std::u16string SansMarquesNonEspacantes(std::u16string_view ATexte) {
   std::u16string decompose;
   if (Normaliser(&unorm2_getNFDInstance, ATexte, decompose) != 0) decompose.assign(ATexte);

@@ -1,5 +1,6 @@
 // Text mappings the platform offers (string folding, lower-casing in the
-// invariant locale), over ICU's normalisation and case mapping.
+// invariant locale) and character categories, over ICU's normalisation, case
+// mapping and character properties.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,10 @@ std::u16string MajusculesInvariantes(std::u16string_view ATexte);
 
 // The simple lower case of one code unit (itself when it has none).
 char16_t MinusculeCaractere(char16_t ACaractere);
+
+// True for a letter (Unicode categories Lu, Ll, Lt, Lm, Lo) or a decimal
+// digit (Nd).
+bool EstLettreOuChiffre(char32_t ACaractere);
 
 // ATexte decomposed (canonical decomposition) without its non-spacing marks:
 // the letters that accents sit on. Ill-formed text is kept as it is.

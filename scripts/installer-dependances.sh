@@ -41,6 +41,7 @@ PAQUETS=(
   protobuf-compiler
   libcapnp-dev
   capnproto
+  libcurl4-openssl-dev
 )
 PAQUETS+=("$@")
 

@@ -56,6 +56,19 @@ bool ComparerTexte(StringView A, StringView B, int32_t& AResultat) {
   return Resultat(ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A, B), AResultat);
 }
 
+bool MemeTexte(StringView A, StringView B) {
+  // Printable ASCII texts (names, keys, extensions, URL schemes: the common
+  // case) are equal under the locale exactly when their letters match in
+  // either case, since each of those characters has a weight of its own:
+  // settled here without the locale.
+  const auto imprimable = [](char16_t c) { return c >= 0x20 && c <= 0x7E; };
+  const auto minuscule = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; };
+  if (std::all_of(A.begin(), A.end(), imprimable) && std::all_of(B.begin(), B.end(), imprimable))
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),
+                                              [&](char16_t a, char16_t b) { return minuscule(a) == minuscule(b); });
+  return ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A, B) == 0;
+}
+
 bool ComparerTableauxCardinaux(std::span<const uint32_t> A, std::span<const uint32_t> B, int32_t& AResultat) {
   const std::size_t communs = std::min(A.size(), B.size());
   for (std::size_t i = 0; i < communs; ++i) {

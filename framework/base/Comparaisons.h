@@ -36,6 +36,9 @@ bool ComparerMemoire(const void* A, const void* B, std::size_t ALongueur, int32_
 bool ComparerChaines(StringView A, StringView B, int32_t& AResultat);
 // The same, ignoring case.
 bool ComparerTexte(StringView A, StringView B, int32_t& AResultat);
+// True when ComparerTexte finds A and B equal: the framework's
+// case-insensitive equality.
+bool MemeTexte(StringView A, StringView B);
 
 // Element by element (ComparerCardinaux); when one is a prefix of the other,
 // the shorter first.

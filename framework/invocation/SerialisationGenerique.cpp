@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/base/ComparaisonLocale.h"
+#include "framework/base/Comparaisons.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
@@ -38,10 +38,6 @@ void EcrireTraceModes(IFormatter& AFormateur, StringView ANom, TypeModesParametr
   });
 }
 
-bool MemeNom(StringView A, StringView B) {
-  return ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A, B) == 0;
-}
-
 // The sub-parameters of a description's serializer (none without one).
 std::vector<TInfoParametreServiceInvocable*> SousParametresDe(const TInfoParametreServiceInvocable* AParametre) {
   IPtr<ISerialisateurAvecSousParametres> avecSousParametres;
@@ -64,7 +60,7 @@ void ResoudreChemin(const std::vector<TInfoParametreServiceInvocable*>& AParamet
   const StringView tete = AChemin.substr(0, point);
   int32_t position = -1;
   for (size_t i = 0; i < AParametres.size(); ++i)
-    if (MemeNom(AParametres[i]->Nom, tete)) {
+    if (MemeTexte(AParametres[i]->Nom, tete)) {
       position = static_cast<int32_t>(i);
       break;
     }
@@ -541,7 +537,7 @@ TInfoMethodeServiceInvocable* TInfoServiceInvocable::GetMethode(int32_t AIndice)
 
 TInfoMethodeServiceInvocable* TInfoServiceInvocable::MethodeParNom(StringView ANom) {
   for (const auto& methode : Methodes)
-    if (MemeNom(methode->Nom, ANom)) return methode.Get();
+    if (MemeTexte(methode->Nom, ANom)) return methode.Get();
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/texte/GestionIcu.h"
@@ -108,6 +109,24 @@ TEST(Comparaisons, TextsFollowTheUsersLocale) {
   EXPECT_EQ(Comparer(ComparerTexte, StringView(u"ete"), StringView(u"\u00E9t\u00E9")), kMoins);
   EXPECT_EQ(ComparerSansCasseNiAccents(u"\u00C9T\u00C9", u"ete"), 0);
   EXPECT_LT(ComparerSansCasseNiAccents(u"\u00E9t\u00E9", u"f"), 0);
+}
+
+// MemeTexte settles printable ASCII without the locale: the locale agrees,
+// with ICU collation and with the C library's.
+TEST(Comparaisons, SameTextAgreesWithTheLocaleOnPrintableAscii) {
+  std::vector<String> textes = {u"a-b", u"ab", u"a b", u"AB", u"a_b", u"A-B", u"http:", u"HTTP:", u"http;"};
+  for (char16_t c = 0x20; c <= 0x7E; ++c) textes.push_back(String(1, c));
+  const auto verifier = [&] {
+    for (const String& a : textes)
+      for (const String& b : textes)
+        ASSERT_EQ(MemeTexte(a, b), ComparerChainesLocale(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, b) == 0)
+            << StringVersUtf8(a) << " / " << StringVersUtf8(b);
+  };
+  verifier();
+  const IPtr<IGestionIcu> gestion = Creer<TGestionIcu>(true);
+  verifier();
+  EXPECT_TRUE(MemeTexte(u"\u00C9t\u00E9", u"\u00E9T\u00C9"));
+  EXPECT_FALSE(MemeTexte(u"\u00E9t\u00E9", u"ete"));
 }
 
 }  // namespace
