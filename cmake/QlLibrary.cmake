@@ -7,7 +7,7 @@
 # to itself therefore reaches the next files of its batch; the CTest
 # UnitesGroupees (scripts/verifier-unites-groupees.py) keeps that harmless
 # (see "Libraries" in HACKING.md).
-set(QL_SOURCES_PAR_UNITE 16 CACHE STRING "Library sources compiled together in one unit (0: each alone)")
+set(QL_SOURCES_PAR_UNITE 32 CACHE STRING "Library sources compiled together in one unit (0: each alone)")
 function(ql_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -46,7 +46,7 @@ endfunction()
 # "Tests" in HACKING.md); a file that cannot share a unit is marked
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt, with the reason.
 set(QL_TESTS_PAR_TRANCHE 100 CACHE STRING "Most tests of one program that CTest runs in one process")
-set(QL_TESTS_PAR_UNITE 16 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
+set(QL_TESTS_PAR_UNITE 32 CACHE STRING "Test sources compiled together in one unit (0: each alone)")
 function(ql_test name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;ISOLES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -16,7 +16,7 @@ namespace {
 constexpr uint16_t kPortHttpParDefaut = 80;
 constexpr uint16_t kPortHttpsParDefaut = 443;
 
-constexpr char16_t MinusculeAscii(char16_t C) { return C >= u'A' && C <= u'Z' ? C + (u'a' - u'A') : C; }
+constexpr char16_t MinusculeAsciiUrl(char16_t C) { return C >= u'A' && C <= u'Z' ? C + (u'a' - u'A') : C; }
 
 // AUrl begins with APrefixe without regard to case, by the framework's
 // comparison.
@@ -25,14 +25,14 @@ bool CommenceParSchemaUrl(StringView AUrl, StringView APrefixe) {
 }
 
 bool EstLettreOuChiffreUrl(char16_t C) {
-  if (C < 0x80) return (C >= u'0' && C <= u'9') || (MinusculeAscii(C) >= u'a' && MinusculeAscii(C) <= u'z');
+  if (C < 0x80) return (C >= u'0' && C <= u'9') || (MinusculeAsciiUrl(C) >= u'a' && MinusculeAsciiUrl(C) <= u'z');
   return platform::EstLettreOuChiffre(C);
 }
 
 bool SchemaEgalAscii(StringView ASchema, StringView ANom) {
   if (ASchema.size() != ANom.size()) return false;
   for (std::size_t i = 0; i < ASchema.size(); ++i)
-    if (MinusculeAscii(ASchema[i]) != ANom[i]) return false;
+    if (MinusculeAsciiUrl(ASchema[i]) != ANom[i]) return false;
   return true;
 }
 
