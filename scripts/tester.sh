@@ -11,6 +11,11 @@
 # <filter>, matching the names of shards and of tests run alone). The exit
 # status is 0 when both runs pass; finding no test is an error, and an entry
 # that hangs fails after five minutes instead of holding the whole run.
+#
+# QL_TESTS_RELEASE=0 in the environment leaves the test programs out of the
+# Release build (its libraries and benchmarks are still built): the lever
+# that keeps CI within its budget once the code has grown several-fold (the
+# figures are in HACKING.md, "Build and CI time").
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
@@ -69,9 +74,12 @@ construire_test() {
   ql_configurer test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=OFF && ql_construire test
 }
+QL_TESTS_RELEASE="${QL_TESTS_RELEASE:-1}"
 construire_release_tests() {
+  local tests=ON
+  [[ "$QL_TESTS_RELEASE" == 0 ]] && tests=OFF
   ql_configurer release-tests -DCMAKE_BUILD_TYPE=Release \
-    -DQL_SANITIZERS=OFF -DQL_TESTS=ON -DQL_BENCH=ON && ql_construire release-tests
+    -DQL_SANITIZERS=OFF -DQL_TESTS="$tests" -DQL_BENCH=ON && ql_construire release-tests
 }
 
 statut=0
@@ -81,6 +89,8 @@ ql_chronometrer "tests test" ql_lancer_tests test "$@" || statut=$?
 
 # Run even when the sanitized run failed: each run tells its own faults.
 ql_chronometrer "build release-tests" construire_release_tests
-ql_chronometrer "tests release-tests" ql_lancer_tests release-tests "$@" || statut=$?
+if [[ "$QL_TESTS_RELEASE" != 0 ]]; then
+  ql_chronometrer "tests release-tests" ql_lancer_tests release-tests "$@" || statut=$?
+fi
 
 exit "$statut"
