@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -113,9 +114,20 @@ class TMemoryStream : public TStream {
   // nullptr, the position unchanged, when fewer are left.
   const uint8_t* LireEnPlace(int64_t ACount) {
     const int64_t position = FPosition;
-    if (position < 0 || position > FTaille || ACount > FTaille - position) [[unlikely]] return nullptr;
+    if (!PeutLire(position, ACount)) [[unlikely]] return nullptr;
     FPosition = position + ACount;
     return FDonnees + position;
+  }
+  // Reads a fixed-size value in place, as LireEnPlace(sizeof(T)) and a copy;
+  // false, the position unchanged and AValeur untouched, when fewer bytes are
+  // left.
+  template <class T>
+  bool LireValeurEnPlace(T& AValeur) {
+    const int64_t position = FPosition;
+    if (!PeutLire(position, sizeof(T))) [[unlikely]] return false;
+    FPosition = position + static_cast<int64_t>(sizeof(T));
+    std::memcpy(&AValeur, FDonnees + position, sizeof(T));
+    return true;
   }
   // Bytes between the position and the end (0 past the end).
   int64_t Restants() const { return FPosition >= 0 && FPosition < FTaille ? FTaille - FPosition : 0; }
@@ -130,6 +142,12 @@ class TMemoryStream : public TStream {
   void SetCapacite(int64_t ACapacite);
 
  private:
+  // Whether ACount bytes are left from APosition: 0 <= APosition <= size
+  // (one unsigned comparison, a negative position being huge) and ACount no
+  // more than the bytes after it.
+  bool PeutLire(int64_t APosition, int64_t ACount) const {
+    return static_cast<uint64_t>(APosition) <= static_cast<uint64_t>(FTaille) && ACount <= FTaille - APosition;
+  }
   uint8_t* EcrireEnPlaceApresCroissance(int64_t ACount);
   void LibererBloc();
 

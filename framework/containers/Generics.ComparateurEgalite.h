@@ -71,6 +71,9 @@ class TEgaliteCle {
     FInstalle.store(FProprietaire.get(), std::memory_order_release);
   }
 
+  // True when no comparer is installed: the default equality applies.
+  bool ParDefaut() const noexcept { return FRemplacant == nullptr; }
+
   bool Egaux(const T& AGauche, const T& ADroite) const {
     if constexpr (HachableParDefaut<T>) {
       if (FRemplacant == nullptr) return TEgaliteParDefaut<T>::Egaux(AGauche, ADroite);

@@ -120,13 +120,13 @@ class THashMap {
   // The value of the key, or V's default (nil, empty, 0) when it is absent.
   V GetValue(const K& AKey) const {
     const auto recherche = FTable.Chercher(AKey);
-    return recherche.Trouvee ? Element(recherche.Position).Value : V{};
+    return recherche.Trouvee ? recherche.Element->Value : V{};
   }
 
   // True and the value when the key is present; false and V's default when not.
   bool TryGetValue(const K& AKey, V& AValue) const {
     const auto recherche = FTable.Chercher(AKey);
-    AValue = recherche.Trouvee ? Element(recherche.Position).Value : V{};
+    AValue = recherche.Trouvee ? recherche.Element->Value : V{};
     return recherche.Trouvee;
   }
 
@@ -151,8 +151,6 @@ class THashMap {
   TKeyCollection Keys() const { return TKeyCollection(FTable.Stockage(), FTable.Count()); }
 
  private:
-  const TItem& Element(int32_t APosition) const { return FTable.Stockage().Elements()[APosition]; }
-
   TTable FTable;
 };
 

@@ -1,11 +1,16 @@
 // The open-addressing table under THashMap and THashSet: slots searched by
 // linear probing, each holding the stored hash code of its key (-1: empty),
-// in a storage shared between copies until one of them changes.
+// in a storage shared between copies until one of them changes. Beside the
+// slots, one tag byte per slot (empty, or 7 bits drawn from the code) lets a
+// search scan 8 slots at a time in a small array and read a slot only when
+// its tag matches: an absent key is mostly answered from the tags alone.
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -21,15 +26,24 @@ namespace detail::hachage {
 [[noreturn]] void LeverCapaciteHorsLimites();
 }  // namespace detail::hachage
 
-// An array of slots with a shared, atomically counted owner: copying it shares
-// the slots, the last copy frees them. Counting is atomic because copies of one
-// container may live on different threads.
+// The tag bytes of the slots: kEtiquetteVide for an empty slot, else 7 bits of
+// the slot's code (high bit clear). After the last slot's tag come copies of
+// the first ones (kMiroirEtiquettes bytes, repeating the tags cyclically when
+// there are fewer slots), so that 8 tags read from any slot wrap around.
+inline constexpr uint8_t kEtiquetteVide = 0x80;
+inline constexpr int32_t kLargeurFenetreEtiquettes = 8;
+inline constexpr int32_t kMiroirEtiquettes = kLargeurFenetreEtiquettes - 1;
+
+// An array of slots and their tags with a shared, atomically counted owner:
+// copying it shares them, the last copy frees them. Counting is atomic because
+// copies of one container may live on different threads.
 template <class TItem>
 class TCasesPartagees {
  public:
   TCasesPartagees() noexcept = default;
 
-  // ALongueur (> 0) value-initialised slots, owned by this array alone.
+  // ALongueur (> 0) value-initialised slots, all tagged empty, owned by this
+  // array alone.
   explicit TCasesPartagees(int32_t ALongueur) : FBloc(Allouer(ALongueur)) {
     try {
       std::uninitialized_value_construct_n(Elements(), ALongueur);
@@ -37,6 +51,7 @@ class TCasesPartagees {
       Desallouer(FBloc);
       throw;
     }
+    std::memset(Etiquettes(), kEtiquetteVide, TailleEtiquettes(ALongueur));
   }
 
   TCasesPartagees(const TCasesPartagees& AAutre) noexcept : FBloc(AAutre.FBloc) {
@@ -56,11 +71,38 @@ class TCasesPartagees {
     return FBloc != nullptr && FBloc->References.load(std::memory_order_acquire) > 1;
   }
 
-  // The slots; nullptr when there are none.
+  // The slots, after the tags; nullptr when there are none.
   TItem* Elements() noexcept {
-    return FBloc == nullptr ? nullptr : reinterpret_cast<TItem*>(reinterpret_cast<std::byte*>(FBloc) + kDecalage);
+    if (FBloc == nullptr) return nullptr;
+    return reinterpret_cast<TItem*>(reinterpret_cast<std::byte*>(FBloc) + DecalageElements(FBloc->Longueur));
   }
   const TItem* Elements() const noexcept { return const_cast<TCasesPartagees*>(this)->Elements(); }
+
+  // The tags, right after the header, where a search reads them first (there
+  // are slots).
+  uint8_t* Etiquettes() noexcept { return reinterpret_cast<uint8_t*>(FBloc) + sizeof(TBloc); }
+  const uint8_t* Etiquettes() const noexcept { return const_cast<TCasesPartagees*>(this)->Etiquettes(); }
+
+  // Tags slot APosition with AEtiquette, and its copies after the last slot.
+  void Etiqueter(int32_t APosition, uint8_t AEtiquette) noexcept {
+    Etiqueter(Etiquettes(), FBloc->Longueur, APosition, AEtiquette);
+  }
+  // Copies the first tags of the ALongueur slots after the last one.
+  static void RecopierMiroir(uint8_t* AEtiquettes, int32_t ALongueur) noexcept {
+    for (int32_t copie = 0; copie < kMiroirEtiquettes; ++copie)
+      AEtiquettes[ALongueur + copie] = AEtiquettes[copie % ALongueur];
+  }
+  // The same on the tags AEtiquettes of ALongueur slots.
+  static void Etiqueter(uint8_t* AEtiquettes, int32_t ALongueur, int32_t APosition, uint8_t AEtiquette) noexcept {
+    AEtiquettes[APosition] = AEtiquette;
+    if (ALongueur >= kMiroirEtiquettes) [[likely]] {
+      // Without a branch: a tag that has no copy is written twice in place.
+      AEtiquettes[APosition < kMiroirEtiquettes ? APosition + ALongueur : APosition] = AEtiquette;
+      return;
+    }
+    for (int32_t copie = APosition + ALongueur; copie < ALongueur + kMiroirEtiquettes; copie += ALongueur)
+      AEtiquettes[copie] = AEtiquette;
+  }
 
   // A copy of the slots that this array alone owns.
   TCasesPartagees Dupliquer() const {
@@ -73,6 +115,7 @@ class TCasesPartagees {
       Desallouer(std::exchange(copie.FBloc, nullptr));
       throw;
     }
+    std::memcpy(copie.Etiquettes(), Etiquettes(), TailleEtiquettes(FBloc->Longueur));
     return copie;
   }
 
@@ -82,10 +125,14 @@ class TCasesPartagees {
     int32_t Longueur;
   };
   static_assert(alignof(TItem) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  static constexpr size_t kDecalage = (sizeof(TBloc) + alignof(TItem) - 1) / alignof(TItem) * alignof(TItem);
+
+  static size_t TailleEtiquettes(int32_t ALongueur) { return static_cast<size_t>(ALongueur) + kMiroirEtiquettes; }
+  static size_t DecalageElements(int32_t ALongueur) {
+    return (sizeof(TBloc) + TailleEtiquettes(ALongueur) + alignof(TItem) - 1) / alignof(TItem) * alignof(TItem);
+  }
 
   static TBloc* Allouer(int32_t ALongueur) {
-    void* memoire = ::operator new(kDecalage + sizeof(TItem) * static_cast<size_t>(ALongueur));
+    void* memoire = ::operator new(DecalageElements(ALongueur) + sizeof(TItem) * static_cast<size_t>(ALongueur));
     return new (memoire) TBloc{{1}, ALongueur};
   }
   static void Desallouer(TBloc* ABloc) noexcept {
@@ -116,10 +163,12 @@ class TTableHachage {
   // A table moved from is left empty.
   TTableHachage(TTableHachage&& AAutre) noexcept
       : FElements(std::move(AAutre.FElements)),
+        FAcces(std::exchange(AAutre.FAcces, TAcces{})),
         FNombre(std::exchange(AAutre.FNombre, 0)),
         FSeuil(std::exchange(AAutre.FSeuil, 0)) {}
   TTableHachage& operator=(TTableHachage&& AAutre) noexcept {
     FElements = std::move(AAutre.FElements);
+    FAcces = std::exchange(AAutre.FAcces, TAcces{});
     FNombre = std::exchange(AAutre.FNombre, 0);
     FSeuil = std::exchange(AAutre.FSeuil, 0);
     return *this;
@@ -135,16 +184,19 @@ class TTableHachage {
     int32_t Position;
     int32_t Code;
     bool Trouvee;
+    const TItem* Element;  // the key's slot when found, else nullptr
   };
 
   // Checks the table and the key type, hashes the key once and searches it.
   // Raises EListError "Initialisation manquante" when entries are counted but
   // there is no storage, or when the key type has no comparer.
   TRecherche Chercher(const K& ACleCherchee) const {
-    VerifierInitialisation();
+    if (FAcces.Cases == nullptr) [[unlikely]] {
+      VerifierInitialisation();
+      return {-1, TEgaliteCle<K>::Courante().CodeStocke(ACleCherchee), false, nullptr};
+    }
     const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
-    const int32_t code = egalite.CodeStocke(ACleCherchee);
-    return Sonder(ACleCherchee, code, egalite);
+    return SonderAvec(ACleCherchee, egalite.CodeStocke(ACleCherchee), egalite);
   }
 
   // Adds the key when absent: grows first when the threshold is reached, then
@@ -156,7 +208,7 @@ class TTableHachage {
     const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
     const int32_t code = egalite.CodeStocke(ACleAjoutee);
     if (FNombre >= FSeuil) Croitre();
-    const TRecherche recherche = Sonder(ACleAjoutee, code, egalite);
+    const TRecherche recherche = SonderAvec<true>(ACleAjoutee, code, egalite);
     if (recherche.Trouvee) return false;
     Occuper(recherche, std::forward<FEcrire>(AEcrire));
     return true;
@@ -169,7 +221,7 @@ class TTableHachage {
   void Inserer(const K& ACleAjoutee, TRecherche ARecherche, FEcrire&& AEcrire) {
     if (FNombre >= FSeuil) {
       Croitre();
-      ARecherche = Sonder(ACleAjoutee, ARecherche.Code, TEgaliteCle<K>::Courante());
+      ARecherche = SonderAvec(ACleAjoutee, ARecherche.Code, TEgaliteCle<K>::Courante());
     }
     Occuper(ARecherche, std::forward<FEcrire>(AEcrire));
   }
@@ -178,7 +230,7 @@ class TTableHachage {
   // shared slots.
   TItem& Modifiable(int32_t APosition) {
     RendrePropre();
-    return FElements.Elements()[APosition];
+    return FAcces.Cases[APosition];
   }
 
   // Empties the occupied slot at APosition and moves back the later slots of
@@ -187,6 +239,7 @@ class TTableHachage {
   void Retirer(int32_t APosition) {
     RendrePropre();
     TItem* elements = FElements.Elements();
+    const uint8_t* etiquettes = FElements.Etiquettes();
     const int32_t masque = Capacity() - 1;
     int32_t trou = APosition;
     for (int32_t suivant = (trou + 1) & masque; elements[suivant].HashCode != -1; suivant = (suivant + 1) & masque) {
@@ -196,9 +249,11 @@ class TTableHachage {
           trou <= suivant ? (trou < origine && origine <= suivant) : (trou < origine || origine <= suivant);
       if (resteEnPlace) continue;
       elements[trou] = std::move(elements[suivant]);
+      FElements.Etiqueter(trou, etiquettes[suivant]);
       trou = suivant;
     }
     elements[trou] = TItem{};  // releases what the key and value held
+    FElements.Etiqueter(trou, kEtiquetteVide);
     --FNombre;
   }
 
@@ -217,7 +272,7 @@ class TTableHachage {
   }
 
   void Clear() noexcept {
-    FElements = TCasesPartagees<TItem>();
+    Attacher(TCasesPartagees<TItem>());
     FNombre = 0;
     FSeuil = 0;
   }
@@ -236,16 +291,94 @@ class TTableHachage {
     if (FNombre != 0 && !FElements.Existe()) LeverInitialisationManquante();
   }
 
-  // Linear probing from slot (code and (capacity - 1)); stored codes are
-  // compared before the comparer is called.
-  TRecherche Sonder(const K& ACleCherchee, int32_t ACode, const TEgaliteCle<K>& AEgalite) const {
-    if (!FElements.Existe()) return {-1, ACode, false};
-    const TItem* elements = FElements.Elements();
-    const int32_t masque = Capacity() - 1;
+  static_assert(std::endian::native == std::endian::little, "the first tag read is the low byte of the word");
+  static constexpr uint64_t kOctetsUn = 0x0101010101010101ull;
+  static constexpr uint64_t kOctetsHaut = kOctetsUn * 0x80;
+  static constexpr uint64_t kPremierOctetHaut = 0x80;
+
+  // The tag of a stored code: its 7 high bits, apart from the low bits that
+  // choose the slot (a comparer whose codes leave them at 0 gets no sorting
+  // by tag: every slot is then checked by its code, as without tags).
+  static uint8_t Etiquette(int32_t ACode) { return static_cast<uint8_t>(static_cast<uint32_t>(ACode) >> 24); }
+
+  // The 8 tags from slot APosition on, the first in the low byte.
+  static uint64_t LireFenetre(const uint8_t* AEtiquettes, int32_t APosition) {
+    uint64_t fenetre;
+    std::memcpy(&fenetre, AEtiquettes + APosition, sizeof fenetre);
+    return fenetre;
+  }
+  // The high bit of each byte of the window that holds AMotif's tag, and of
+  // no empty slot's; a byte just after a matching one may be marked too (the
+  // borrow of the subtraction), which the check of the slot's code turns down.
+  static uint64_t OctetsEgaux(uint64_t AFenetre, uint64_t AMotif) {
+    const uint64_t difference = AFenetre ^ AMotif;
+    return (difference - kOctetsUn) & ~difference & kOctetsHaut;
+  }
+  static int32_t RangOctet(uint64_t ABits) { return std::countr_zero(ABits) / 8; }
+
+  // Searches the slots (there are some) with the comparer of the moment; the
+  // default equality of K is passed as its own type, so that the search
+  // compares keys inline.
+  template <bool NParLesCases = false>
+  TRecherche SonderAvec(const K& ACleCherchee, int32_t ACode, const TEgaliteCle<K>& AEgalite) const {
+    if constexpr (HachableParDefaut<K>) {
+      if (AEgalite.ParDefaut()) {
+        if constexpr (NParLesCases) return SonderLesCases(ACleCherchee, ACode, TEgaliteParDefaut<K>{});
+        return Sonder(ACleCherchee, ACode, TEgaliteParDefaut<K>{});
+      }
+    }
+    if constexpr (NParLesCases) return SonderLesCases(ACleCherchee, ACode, AEgalite);
+    return Sonder(ACleCherchee, ACode, AEgalite);
+  }
+
+  // The same search slot by slot, by the stored codes alone: for an insertion,
+  // which writes the slot it ends on, reading the slots costs no more than
+  // reading the tags.
+  template <class TEgalite>
+  TRecherche SonderLesCases(const K& ACleCherchee, int32_t ACode, const TEgalite& AEgalite) const {
+    const TItem* elements = FAcces.Cases;
+    const int32_t masque = FAcces.Masque;
     for (int32_t position = ACode & masque;; position = (position + 1) & masque) {
       const int32_t code = elements[position].HashCode;
-      if (code == -1) return {position, ACode, false};
-      if (code == ACode && AEgalite.Egaux(elements[position].*ACle, ACleCherchee)) return {position, ACode, true};
+      if (code == -1) return {position, ACode, false, nullptr};
+      if (code == ACode && AEgalite.Egaux(elements[position].*ACle, ACleCherchee))
+        return {position, ACode, true, elements + position};
+    }
+  }
+
+  // Linear probing from slot (code and (capacity - 1)), 8 tags at a time: the
+  // slots whose tag matches are checked in order by their stored code and then
+  // by the comparer, until a window holds an empty slot. A slot past the first
+  // empty one never holds the key (every key is reached from its own slot
+  // without meeting an empty one), so checking it too changes no answer. The
+  // key's own slot is checked on its own first: its address does not wait for
+  // the tags, so when the branch is foreseen its slot is read alongside them.
+  template <class TEgalite>
+  TRecherche Sonder(const K& ACleCherchee, int32_t ACode, const TEgalite& AEgalite) const {
+    const TItem* elements = FAcces.Cases;
+    const uint8_t* etiquettes = FAcces.Etiquettes;
+    const int32_t masque = FAcces.Masque;
+    const uint64_t motif = kOctetsUn * Etiquette(ACode);
+    const auto trouvee = [&](int32_t APosition) {
+      return elements[APosition].HashCode == ACode && AEgalite.Egaux(elements[APosition].*ACle, ACleCherchee);
+    };
+    int32_t debut = ACode & masque;
+    uint64_t fenetre = LireFenetre(etiquettes, debut);
+    uint64_t candidats = OctetsEgaux(fenetre, motif);
+    if ((candidats & kPremierOctetHaut) != 0) {
+      if (trouvee(debut)) return {debut, ACode, true, elements + debut};
+      candidats &= ~kPremierOctetHaut;
+    }
+    for (;;) {
+      for (; candidats != 0; candidats &= candidats - 1) {
+        const int32_t position = (debut + RangOctet(candidats)) & masque;
+        if (trouvee(position)) return {position, ACode, true, elements + position};
+      }
+      const uint64_t vides = fenetre & kOctetsHaut;
+      if (vides != 0) return {(debut + RangOctet(vides)) & masque, ACode, false, nullptr};
+      debut = (debut + kLargeurFenetreEtiquettes) & masque;
+      fenetre = LireFenetre(etiquettes, debut);
+      candidats = OctetsEgaux(fenetre, motif);
     }
   }
 
@@ -254,11 +387,13 @@ class TTableHachage {
     TItem& element = Modifiable(ARecherche.Position);
     AEcrire(element);
     element.HashCode = ARecherche.Code;
+    TCasesPartagees<TItem>::Etiqueter(FAcces.Etiquettes, FAcces.Masque + 1, ARecherche.Position,
+                                      Etiquette(ARecherche.Code));
     ++FNombre;
   }
 
   void RendrePropre() {
-    if (FElements.EstPartage()) FElements = FElements.Dupliquer();
+    if (FElements.EstPartage()) Attacher(FElements.Dupliquer());
   }
 
   void Croitre() { Rehacher(Capacity() == 0 ? 4 : Doubler(Capacity())); }
@@ -271,22 +406,51 @@ class TTableHachage {
     TCasesPartagees<TItem> nouveaux = ACapacite == 0 ? TCasesPartagees<TItem>() : TCasesPartagees<TItem>(ACapacite);
     const bool deplacer = std::is_nothrow_move_assignable_v<TItem> && !FElements.EstPartage();
     TItem* anciens = FElements.Elements();
+    TItem* cases = nouveaux.Elements();
+    uint8_t* etiquettes = ACapacite == 0 ? nullptr : nouveaux.Etiquettes();
     const int32_t masque = ACapacite - 1;
+    // Entries are placed by their stored codes (the slot probed is the one
+    // written), then the tags are set in one pass over the new slots, which
+    // costs less than a tag written at random per entry.
     for (int32_t i = 0, n = Capacity(); i < n; ++i) {
-      if (anciens[i].HashCode == -1) continue;
-      int32_t position = anciens[i].HashCode & masque;
-      while (nouveaux.Elements()[position].HashCode != -1) position = (position + 1) & masque;
+      const int32_t code = anciens[i].HashCode;
+      if (code == -1) continue;
+      int32_t position = code & masque;
+      while (cases[position].HashCode != -1) position = (position + 1) & masque;
       if (deplacer) {
-        nouveaux.Elements()[position] = std::move(anciens[i]);
+        cases[position] = std::move(anciens[i]);
       } else {
-        nouveaux.Elements()[position] = anciens[i];
+        cases[position] = anciens[i];
       }
     }
-    FElements = std::move(nouveaux);
+    if (FNombre != 0) {
+      for (int32_t i = 0; i < ACapacite; ++i) {
+        const int32_t code = cases[i].HashCode;
+        etiquettes[i] = code == -1 ? kEtiquetteVide : Etiquette(code);
+      }
+      TCasesPartagees<TItem>::RecopierMiroir(etiquettes, ACapacite);
+    }
+    Attacher(std::move(nouveaux));
     FSeuil = Seuil(ACapacite);
   }
 
+  // Makes AElements the table's slots.
+  void Attacher(TCasesPartagees<TItem> AElements) noexcept {
+    FElements = std::move(AElements);
+    FAcces = FElements.Existe() ? TAcces{FElements.Elements(), FElements.Etiquettes(), FElements.Longueur() - 1}
+                                : TAcces{};
+  }
+
+  // What a search reads, kept beside the slots' owner so that it takes no
+  // trip through their header; copies share the slots, and so these too.
+  struct TAcces {
+    TItem* Cases = nullptr;  // nullptr: no slots
+    uint8_t* Etiquettes = nullptr;
+    int32_t Masque = -1;
+  };
+
   TCasesPartagees<TItem> FElements;
+  TAcces FAcces;
   int32_t FNombre = 0;
   int32_t FSeuil = 0;
 };

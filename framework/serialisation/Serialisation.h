@@ -284,13 +284,12 @@ struct IFormatter : virtual IInterface {
   }
   template <class T>
   T LireScalaireDe(TGenreScalaire AGenre, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
-    T valeur{};
     if (FScalairesEnPlace != nullptr) [[likely]] {
-      if (const uint8_t* octets = FScalairesEnPlace->LireEnPlace(sizeof(T))) [[likely]] {
-        std::memcpy(&valeur, octets, sizeof(T));
-        return valeur;
-      }
+      T valeur;
+      if (FScalairesEnPlace->LireValeurEnPlace(valeur)) [[likely]] return valeur;
     }
+    // Only this path keeps the value in memory, for the core to fill.
+    T valeur{};
     LireScalaire(AGenre, &valeur, AOptions, AInfo);
     return valeur;
   }

@@ -73,6 +73,9 @@ TEST(Flux, GrowsByAFactorAndReadsAndWritesInPlace) {
   ASSERT_NE(flux.LireEnPlace(2), nullptr);
   EXPECT_EQ(flux.LireEnPlace(1), nullptr);
   EXPECT_EQ(flux.GetPosition(), 200);
+  flux.SetPosition(-1);
+  EXPECT_EQ(flux.LireEnPlace(1), nullptr);
+  EXPECT_EQ(flux.GetPosition(), -1);
   flux.SetPosition(250);
   EXPECT_EQ(flux.LireEnPlace(1), nullptr);
   flux.EcrireEnPlace(1)[0] = 'z';  // past the end: the gap is zeros

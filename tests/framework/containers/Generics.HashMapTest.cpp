@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Exception.h"
@@ -304,6 +305,38 @@ TEST(HashMap, RandomAddsAndRemovesMatchTheStandardMap) {
         const auto trouve = reference.find(c);
         ASSERT_EQ(map.GetValue({c}), trouve == reference.end() ? 0 : trouve->second) << c << " at " << tour;
       }
+    }
+  }
+}
+
+// Default int keys have codes spread over all bits, so each slot's tag differs
+// from most others: a tag left stale by a removal, a growth or a copy would
+// hide a key or let a removed one be found.
+TEST(HashMap, SpreadCodesStayFoundThroughAddsRemovesGrowthAndCopies) {
+  std::mt19937 alea(54321);
+  std::uniform_int_distribution<int> cles(-3000, 3000);
+  THashMap<int, int> map;
+  std::unordered_map<int, int> reference;
+  THashMap<int, int> copie;
+  std::unordered_map<int, int> referenceCopie;
+  for (int tour = 0; tour < 20000; ++tour) {
+    const int cle = cles(alea) * 7919;
+    if (alea() % 3 == 0) {
+      ASSERT_EQ(map.Remove(cle), reference.erase(cle) == 1);
+    } else {
+      map.AddOrSetValue(cle, tour);
+      reference[cle] = tour;
+    }
+    if (tour % 4000 == 0) {
+      copie = map;  // shares the slots until one of the two changes
+      referenceCopie = reference;
+    }
+  }
+  for (const auto& [carte, attendue] : {std::pair{&map, &reference}, std::pair{&copie, &referenceCopie}}) {
+    ASSERT_EQ(carte->Count(), static_cast<int32_t>(attendue->size()));
+    for (int c = -3000; c <= 3000; ++c) {
+      const auto trouve = attendue->find(c * 7919);
+      ASSERT_EQ(carte->GetValue(c * 7919), trouve == attendue->end() ? 0 : trouve->second) << c;
     }
   }
 }
