@@ -41,11 +41,9 @@ duree="${1:-300}"
 shift || true
 [[ "$duree" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: the duration is a number of seconds, not \"$duree\"" >&2; exit 2; }
 
-# clang, its libFuzzer and sanitizer run-times and its symbolizer: this
-# script's tools only.
-# clang 16: clang 14 builds neither std::source_location nor a constant
-# std::u16string over libstdc++ 12.
-"$QL_RACINE/scripts/installer-dependances.sh" clang-16 libclang-rt-16-dev llvm-16
+# clang 16, its libFuzzer and sanitizer run-times and its symbolizer are in
+# the project's package list.
+"$QL_RACINE/scripts/installer-dependances.sh"
 
 dossier="$(ql_dossier_construction fuzz)"
 # The libraries are instrumented for coverage; only the targets link

@@ -33,6 +33,12 @@ PAQUETS=(
   libssl-dev
   python3
   universal-ctags
+  # clang 16 compiles the sanitized test build and the fuzz targets (clang 14
+  # builds neither std::source_location nor a constant std::u16string over
+  # libstdc++ 12); its sanitizer run-times and symbolizer.
+  clang-16
+  libclang-rt-16-dev
+  llvm-16
   # bench-only: the peers some programs of bench/ measure against (code is
   # generated for the bench that needs it); no library links them.
   libfmt-dev

@@ -28,6 +28,9 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
 # come last, so they win.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+# Stack traces name functions and lines through clang's own symbolizer.
+ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}"
+export ASAN_SYMBOLIZER_PATH
 
 # ql_lancer_tests <configuration> <ctest argument>...
 ql_lancer_tests() {
@@ -69,9 +72,13 @@ ql_chronometrer() {
 # from a condition, hence the &&); the benchmarks are built in Release, the
 # build they are meant to run in. The sanitized build keeps line tables only
 # (-g1): the sanitizers' stack traces still give file and line, and the
-# compiler and linker handle a fraction of the debug information.
+# compiler and linker handle a fraction of the debug information. It is
+# compiled by clang 16, the Release build by g++: clang compiles the
+# sanitized build in about two thirds of g++'s time, its AddressSanitizer
+# finds uses of a stack variable after its scope, and two compilers check
+# the code.
 construire_test() {
-  ql_configurer test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  ql_configurer test -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DQL_SANITIZERS=ON -DQL_TESTS=ON -DQL_BENCH=OFF && ql_construire test
 }
 QL_TESTS_RELEASE="${QL_TESTS_RELEASE:-1}"

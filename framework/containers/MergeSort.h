@@ -351,7 +351,8 @@ class TEtatTriFusion {
     It dest = FTableau + ABase1;      // [dest, dest + longueur1) is the hole
     int32_t longueur1 = ALongueur1;
     int32_t longueur2 = ALongueur2;
-    const TRestitution restitution(tmp, ALongueur1, [&] { std::move(curseur1, curseur1 + longueur1, dest); });
+    const auto restituer = [&] { std::move(curseur1, curseur1 + longueur1, dest); };
+    const TRestitution<decltype(restituer)> restitution(tmp, ALongueur1, restituer);
 
     *dest++ = std::move(*curseur2++);
     if (--longueur2 == 0) return;
@@ -431,7 +432,8 @@ class TEtatTriFusion {
     It dest = FTableau + ABase2 + ALongueur2;     // [dest - longueur2, dest) is the hole
     int32_t longueur1 = ALongueur1;
     int32_t longueur2 = ALongueur2;
-    const TRestitution restitution(tmp, ALongueur2, [&] { std::move(tmp, tmp + longueur2, dest - longueur2); });
+    const auto restituer = [&] { std::move(tmp, tmp + longueur2, dest - longueur2); };
+    const TRestitution<decltype(restituer)> restitution(tmp, ALongueur2, restituer);
 
     *--dest = std::move(*--curseur1);
     if (--longueur1 == 0) return;

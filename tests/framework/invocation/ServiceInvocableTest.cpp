@@ -62,8 +62,8 @@ class TServiceProxyDonne : public TServiceInvocable {
 };
 
 TEST(ServiceInvocable, CreationDeclaresTheProxiesThatTheListFindsByGuid) {
+  bool detruit = false;  // outlives the list, whose proxies may free the service last
   TListeProxiesServicesInvocables liste;
-  bool detruit = false;
   IPtr<TServiceEssai> service = CreerService<TServiceEssai>(&liste, &detruit);
 
   ASSERT_TRUE(liste.ProxyRecense(IServiceCompteur::IID));
@@ -87,8 +87,8 @@ TEST(ServiceInvocable, CreationDeclaresTheProxiesThatTheListFindsByGuid) {
 
 TEST(ServiceInvocable, LivesByItsProxiesAndGoesWithThem) {
   {
+    bool detruit = false;  // outlives the list, whose proxies may free the service last
     TListeProxiesServicesInvocables liste;
-    bool detruit = false;
     CreerService<TServiceEssai>(&liste, &detruit);  // nobody keeps it but its proxies
     EXPECT_FALSE(detruit);
     liste.SetProxy(IServiceCompteur::IID, nullptr);
@@ -97,8 +97,8 @@ TEST(ServiceInvocable, LivesByItsProxiesAndGoesWithThem) {
     EXPECT_TRUE(detruit);
   }
   {
+    bool detruit = false;  // outlives the list, whose proxies may free the service last
     TListeProxiesServicesInvocables liste;
-    bool detruit = false;
     CreerService<TServiceEssai>(&liste, &detruit);
     liste.Vider();
     EXPECT_TRUE(detruit);
@@ -114,8 +114,8 @@ TEST(ServiceInvocable, LivesByItsProxiesAndGoesWithThem) {
 }
 
 TEST(ServiceInvocable, RetirerProxiesLeavesTheProxyOfAnotherServiceInPlace) {
+  bool detruit = false;  // outlives the list, whose proxies may free the service last
   TListeProxiesServicesInvocables liste;
-  bool detruit = false;
   IPtr<TServiceEssai> service = CreerService<TServiceEssai>(&liste, &detruit);
   // Another service takes over IServiceNom.
   IPtr<IProxyServiceInvocable> autreProxy = Creer<TProxyServiceLocal>(IServiceNom::IID);
@@ -131,8 +131,8 @@ TEST(ServiceInvocable, RetirerProxiesLeavesTheProxyOfAnotherServiceInPlace) {
 }
 
 TEST(ServiceInvocable, AFailedDeclarationWithdrawsItsProxiesAndFreesTheService) {
+  bool detruit = false;  // outlives the list, whose proxies may free the service last
   TListeProxiesServicesInvocables liste;
-  bool detruit = false;
   EXPECT_THROW(CreerService<TServiceEssai>(&liste, &detruit, true), std::runtime_error);
   EXPECT_FALSE(liste.ProxyRecense(IServiceCompteur::IID));
   EXPECT_TRUE(detruit);

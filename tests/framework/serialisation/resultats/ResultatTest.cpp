@@ -129,7 +129,8 @@ TEST(Resultat, KindsTextsAndTheirExceptions) {
     EXPECT_EQ(c.Resultat->EstAnnulation(), c.Annulation);
 
     std::unique_ptr<EResultat> exception = c.Resultat->CreerException();
-    EXPECT_EQ(typeid(*exception), c.ClasseException);
+    const EResultat& levee = *exception;
+    EXPECT_EQ(typeid(levee), c.ClasseException);
     EXPECT_EQ(exception->Message(), c.Texte);
     EXPECT_EQ(exception->GetResultat(), c.Resultat);
     // Raised, it keeps its own class.
@@ -281,7 +282,8 @@ TEST(EResultat, FortyTwoBytesAndTheResultTextWinsOnReading) {
   std::unique_ptr<Exception> relue = ExceptionDepuisOctets(autreMessage);
   auto* resultat = dynamic_cast<EResultat*>(relue.get());
   ASSERT_NE(resultat, nullptr);
-  EXPECT_EQ(typeid(*relue), typeid(EResultat));
+  const auto& objetRelu = *relue;
+  EXPECT_EQ(typeid(objetRelu), typeid(EResultat));
   EXPECT_EQ(resultat->Message(), u"abc");
   ASSERT_TRUE(resultat->GetResultat());
   EXPECT_TRUE(resultat->GetResultat()->EstErreur());
