@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/ConcentrateurDInterface.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/SerialisationGenerique.h"
@@ -106,7 +107,9 @@ class TBlocAppel {
   alignas(16) uint8_t FLocal[256];
   std::unique_ptr<uint8_t[]> FTas;
   uint8_t* FDonnees;
-  std::vector<IPtr<TInfoParametreServiceInvocable>> FPlaces;
+  // The parameters whose copies the block holds (their method's description,
+  // held for the call, keeps them).
+  TVecteurLocal<TInfoParametreServiceInvocable*, 8> FPlaces;
 };
 
 // ---- Frame forms ----

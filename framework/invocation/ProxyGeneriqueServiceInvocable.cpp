@@ -7,6 +7,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/serialisation/BinaryFormatter.h"
@@ -28,9 +29,7 @@ struct TInitialisationProxyGeneriqueServiceInvocable {
 class TConteneursAppel {
  public:
   TConteneursAppel(TInfoMethodeServiceInvocable& AMethode, bool ALibererValeurs)
-      : FMethode(AMethode), FLibererValeurs(ALibererValeurs) {
-    FConteneurs.reserve(static_cast<size_t>(AMethode.NombreParametres()));
-  }
+      : FMethode(AMethode), FLibererValeurs(ALibererValeurs) {}
   ~TConteneursAppel() {
     for (size_t i = FConteneurs.size(); i-- > 0;)
       FMethode.GetParametre(static_cast<int32_t>(i))->LibererConteneur(FConteneurs[i], FLibererValeurs);
@@ -43,7 +42,7 @@ class TConteneursAppel {
   void Creer() {
     for (int32_t i = 0; i < FMethode.NombreParametres(); ++i)
       FConteneurs.push_back(FMethode.GetParametre(i)->CreerConteneur());
-    for (const auto& couplage : FMethode.InfoCouplages) couplage.CouplerConteneurs(FConteneurs);
+    for (const auto& couplage : FMethode.InfoCouplages) couplage.CouplerConteneurs(FConteneurs.Elements());
   }
 
   TConteneurParametre* operator[](int32_t AIndice) const { return FConteneurs[static_cast<size_t>(AIndice)]; }
@@ -51,7 +50,7 @@ class TConteneursAppel {
  private:
   TInfoMethodeServiceInvocable& FMethode;
   bool FLibererValeurs;
-  std::vector<TConteneurParametre*> FConteneurs;
+  TVecteurLocal<TConteneurParametre*, 8> FConteneurs;
 };
 
 // A request or an answer is exactly what its method's parameters make: bytes
