@@ -28,6 +28,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "comm/I_Interlocuteur.h"
@@ -86,7 +87,9 @@ class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur>
   IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return FGestionDonneesAnnexes; }
 
   void SetGestionDonneesAnnexes(const IPtr<IGestionDonneesAnnexes>& AGestion) { FGestionDonneesAnnexes = AGestion; }
-  IPtr<IContexteSerialisation> GetContexteSerialisation() const { return FContexte; }
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() const { return FContexte; }
+  // The response manager, held as long as the side lives.
+  IGestionnaireReponsesServicesInvocables& GestionnaireReponses() const { return *FGestionnaireReponses; }
   TConnexionBoucleLocale& GetConnexion() const { return FConnexion; }
   TCoteBoucleLocale& GetPair() const;
 
@@ -100,9 +103,9 @@ class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur>
   void SetSession(const IPtr<IAccesseurLectureEcritureSessionCourante>& AGestionSessionCourante,
                   const IPtr<ISessionUtilisateur>& ASession);
 
-  // The annex data of a call, written by this side's manager (empty when it
-  // has none).
-  std::vector<uint8_t> EcrireDonneesAnnexes(uint32_t AAutorisations);
+  // The annex data of a call, written by this side's manager into AOctets
+  // (left empty when it has none).
+  void EcrireDonneesAnnexes(uint32_t AAutorisations, std::vector<uint8_t>& AOctets);
 
  protected:
   ~TCoteBoucleLocale() override;
@@ -166,6 +169,9 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   void Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept;
   // Delivers the messages in transit, in order (re-entrant).
   void TraiterMessagesEnAttente();
+  // An empty block for the bytes of a message to send: one that a delivered
+  // message gave back (its capacity kept), or a new one.
+  std::vector<uint8_t> PrendreTampon();
   bool AucunMessageEnAttente();
 
   // Ends the connection: drops the messages in transit and ends, failed with
@@ -186,6 +192,7 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
     TMessageBoucleLocale Message;
   };
   bool TraiterUnMessage();
+  void RendreTampon(std::vector<uint8_t>&& ATampon);
 
   uint32_t FTypeClient;
   TObjetPossede<TCoteBoucleLocale> FCoteAppelant;
@@ -196,8 +203,11 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   std::deque<TMessageEnTransit> FEnTransit;
   int32_t FProfondeurTraitement = 0;
   bool FFermee = false;
+  std::vector<std::vector<uint8_t>> FTamponsLibres;  // the connection's thread only
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
+
+class TAbonneSynchroneBoucleLocale;
 
 // The invoker of one side's calls to the other side.
 class TInvocateurBoucleLocale : public TImplemente<TObjetInterfacable, IInvocateurService> {
@@ -208,13 +218,20 @@ class TInvocateurBoucleLocale : public TImplemente<TObjetInterfacable, IInvocate
 
   uint32_t GetTypeClient() override;
   uint32_t GetValeurConnexion() override { return 0; }
-  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override;
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override;
   void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
-                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override;
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override;
 
  private:
+  void AttendreReponse(std::vector<uint8_t>& AReponse, TMessageBoucleLocale&& ARequete,
+                       TAbonneSynchroneBoucleLocale& AAbonne, const IPtr<IAbonneReponseServiceInvocable>& AReference);
+
   TCoteBoucleLocale* FCote;
   IPtr<IInterface> FConnexion;  // keeps the side alive
+  // The subscriber of synchronous calls, made once and reused by each call
+  // that finds it free (a call made while another waits gets its own).
+  IPtr<IAbonneReponseServiceInvocable> FAbonne;
+  TAbonneSynchroneBoucleLocale* FAbonneLibre = nullptr;  // FAbonne's object while no call uses it
 };
 
 }  // namespace ql

@@ -10,6 +10,7 @@
 #include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/TamponsMessage.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -59,38 +60,6 @@ void VerifierToutLu(TStream& AFlux) {
   if (AFlux.GetPosition() != AFlux.GetSize())
     throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
 }
-
-// The memory stream a request or an answer is written into before its bytes
-// are taken: one per thread, reused from call to call so that its block is
-// not allocated again each time. A nested use while it is taken (a call made
-// while writing) gets a stream of its own; a block grown past
-// kTailleFluxMessageGarde is given back after use.
-class TFluxMessage {
- public:
-  TFluxMessage() : FFlux(FluxThreadPris ? FPropre : FluxThread) {
-    if (&FFlux == &FluxThread) FluxThreadPris = true;
-  }
-  ~TFluxMessage() {
-    if (&FFlux != &FluxThread) return;
-    if (FFlux.Capacite() > kTailleFluxMessageGarde) FFlux.Clear();
-    FFlux.SetSize(0);
-    FluxThreadPris = false;
-  }
-  TFluxMessage(const TFluxMessage&) = delete;
-  TFluxMessage& operator=(const TFluxMessage&) = delete;
-
-  TMemoryStream& Flux() { return FFlux; }
-
- private:
-  static constexpr int64_t kTailleFluxMessageGarde = 65536;
-  static thread_local TMemoryStream FluxThread;
-  static thread_local bool FluxThreadPris;
-  TMemoryStream FPropre;
-  TMemoryStream& FFlux;
-};
-
-thread_local TMemoryStream TFluxMessage::FluxThread;
-thread_local bool TFluxMessage::FluxThreadPris = false;
 
 }  // namespace
 
@@ -163,17 +132,17 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
   const int32_t nombre = methode.NombreParametres();
-  IPtr<IContexteSerialisation> contexte;
-  invocateur->GetContexteSerialisation(contexte);
+  const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
 
   TConteneursAppel conteneurs(methode, false);
   conteneurs.Creer();
 
-  std::vector<uint8_t> requete;
+  // The request is written, and the answer received, into this thread's
+  // buffers.
+  TTamponsMessage tampons;
+  TMemoryStream& requete = tampons.Flux();
   {
-    TFluxMessage message;
-    TMemoryStream& flux = message.Flux();
-    TFormateurBinaireLocal formateur(flux, contexte);
+    TFormateurBinaireLocal formateur(requete, contexte);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant))
@@ -183,12 +152,13 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Ecrire(conteneurs[i], formateur, Format, false);
     }
-    requete = flux.ExtraireBytes();
   }
 
   const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
-  std::vector<uint8_t> reponse;
-  invocateur->Invoquer(reponse, GuidService, ANumeroMethode, requete, autorisations, AsynchronePossible);
+  std::vector<uint8_t>& reponse = tampons.Octets();
+  invocateur->Invoquer(reponse, GuidService, ANumeroMethode,
+                       std::span<const uint8_t>(requete.Memory(), static_cast<size_t>(requete.GetSize())),
+                       autorisations, AsynchronePossible);
 
   TFluxLectureOctets flux(reponse);
   TFormateurBinaireLocal formateur(flux, contexte);
@@ -263,8 +233,8 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if (methode.ResultatDansRegistre())
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
-  TFluxMessage message;
-  TMemoryStream& flux = message.Flux();
+  TTamponsMessage tampons;
+  TMemoryStream& flux = tampons.Flux();
   TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);

@@ -106,16 +106,16 @@ class TInvocateurFactice : public TImplemente<TObjetInterfacable, IInvocateurSer
 
   uint32_t GetTypeClient() override { return 1; }
   uint32_t GetValeurConnexion() override { return 0; }
-  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override { AContexte = Contexte; }
-  void Invoquer(TOctets& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode, const TOctets& AParametres,
-                uint32_t AAutorisations, bool AAsynchronePossible) override {
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override { return Contexte; }
+  void Invoquer(TOctets& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override {
     ++Appels;
     Guid = AGuidService;
     Slot = AIndiceMethode;
-    Requete = AParametres;
+    Requete.assign(AParametres.begin(), AParametres.end());
     Autorisations = AAutorisations;
     Asynchrone = AAsynchronePossible;
-    AReponse = Serveur ? Serveur->Invoquer(AIndiceMethode, Contexte, AParametres, AAutorisations, nullptr) : Reponse;
+    AReponse = Serveur ? Serveur->Invoquer(AIndiceMethode, Contexte, Requete, AAutorisations, nullptr) : Reponse;
   }
 
   IPtr<IContexteSerialisation> Contexte = Creer<TContexteSerialisation>();

@@ -1,0 +1,39 @@
+// The buffers a remote call writes its messages into and reads its answer
+// from: one set per thread and per level of nesting, reused from call to
+// call so that their blocks are not allocated again each time. The calling
+// side holds a level while it sends and reads the answer; a call served
+// meanwhile on the same thread (the in-process connection) takes the next
+// one. Past a few levels a use gets buffers of its own; a block grown past
+// 64 KiB is given back after use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/base/Flux.h"
+
+namespace ql {
+
+class TTamponsMessage {
+ public:
+  TTamponsMessage();
+  ~TTamponsMessage();
+  TTamponsMessage(const TTamponsMessage&) = delete;
+  TTamponsMessage& operator=(const TTamponsMessage&) = delete;
+
+  // Empty when taken.
+  TMemoryStream& Flux() { return FTampons->Flux; }
+  std::vector<uint8_t>& Octets() { return FTampons->Octets; }
+
+  struct TTampons {
+    TMemoryStream Flux;
+    std::vector<uint8_t> Octets;
+  };
+
+ private:
+  TTampons* FTampons;
+  std::unique_ptr<TTampons> FPropres;  // past the levels kept per thread
+};
+
+}  // namespace ql
