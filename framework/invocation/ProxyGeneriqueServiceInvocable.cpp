@@ -70,9 +70,7 @@ TConcentrateurServiceInvocable::TConcentrateurServiceInvocable(TProxyGeneriqueSe
 
 int32_t TConcentrateurServiceInvocable::TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) {
   if (ANumeroMethode <= 2) return TConcentrateurDInterface::TraiterAppel(ANumeroMethode, AAppel);
-  // The caller may drop its last reference to the interface while its call
-  // is in progress.
-  const IPtr<IInterface> garde(static_cast<IInterface*>(&FProxy));
+  // The generated caller holds this object, and so the proxy, for the call.
   return FProxy.AppelerMethode(ANumeroMethode, AAppel);
 }
 
@@ -105,6 +103,30 @@ void TProxyGeneriqueServiceInvocable::SetInfoService(const IPtr<IInfoServiceInvo
   if (AInfo == InfoService) return;
   Concentrateur->Initialiser(AInfo);
   InfoService = AInfo;
+  ResoudreImplementation();
+}
+
+void TProxyGeneriqueServiceInvocable::SetService(const IPtr<IInterface>& AService) {
+  TImplemente::SetService(AService);
+  ResoudreImplementation();
+}
+
+void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
+  FServiceResolu = nullptr;
+  FObjetImplementation = nullptr;
+  FImplementation = nullptr;
+  FReferenceImplementation = nullptr;
+  if (!Service || !InfoService || !Concentrateur->EstGeneree()) return;
+  IPtr<IInterface> implementation;
+  if (Service->QueryInterface(GuidService, implementation) != S_OK || !implementation) return;
+  IPtr<IInterface> reference;
+  void* objet = Concentrateur->Convertir(implementation.Get(), reference);
+  if (objet == nullptr) return;
+  FImplementation = std::move(implementation);
+  FReferenceImplementation = std::move(reference);
+  FObjetImplementation = objet;
+  FServiceResolu = Service.Get();
+  FGuidResolu = GuidService;
 }
 
 bool TProxyGeneriqueServiceInvocable::EstSansSortie() { return !InfoService || InfoService->EstSansSortie(true); }
@@ -195,16 +217,29 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if (!InfoService || !Concentrateur->EstGeneree())
     throw ENotSupportedException(
         ::ql::Format(ConcentrateurDInterface_RS_InterfaceNonCompilee_S, NomPourMessages()));
-  const IPtr<IInterface> service = Service;
+  // Held for the call: the service may be replaced meanwhile. The
+  // implementation found beforehand while the service and the GUID are still
+  // those it was found for, else queried now.
   IPtr<IInterface> implementation;
-  if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
-    throw Exception(::ql::Format(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, NomPourMessages()));
+  IPtr<IInterface> reference;
+  void* objet = nullptr;
+  if (FObjetImplementation != nullptr && Service.Get() == FServiceResolu && GuidService == FGuidResolu) {
+    implementation = FImplementation;
+    reference = FReferenceImplementation;
+    objet = FObjetImplementation;
+  } else {
+    const IPtr<IInterface> service = Service;
+    if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
+      throw Exception(::ql::Format(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, NomPourMessages()));
+    objet = Concentrateur->Convertir(implementation.Get(), reference);
+  }
   // The slot comes from the peer: only the service's own methods.
   if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
   const int32_t nombre = methode.NombreParametres();
+  const bool resultatDansRegistre = methode.ResultatDansRegistre();
 
   if (AJournal) AJournal->TracerInvocation(InfoService->GetNomService(), methode.Nom);
 
@@ -223,14 +258,16 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], formateur, Format, false);
       // A result returned in the register has no place in the block.
-      if (i == 0 && methode.ResultatDansRegistre()) continue;
+      if (i == 0 && resultatDansRegistre) continue;
       appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
     }
     VerifierToutLu(flux);
   }
 
-  const int64_t registre = Concentrateur->Transmettre(implementation.Get(), AIndiceMethode, appel.Donnees());
-  if (methode.ResultatDansRegistre())
+  if (objet == nullptr) LeverErreurInterfaceNonSupportee();
+  const int64_t registre =
+      Concentrateur->TransmettreConverti(implementation.Get(), objet, AIndiceMethode, appel.Donnees());
+  if (resultatDansRegistre)
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
   TTamponsMessage tampons;

@@ -419,6 +419,20 @@ TEST_F(ProxyGeneriqueServiceInvocable, ServingSideRefusesWhatItCannotRun) {
   EXPECT_EQ(Service->Appels, 0);
 }
 
+// The implementation reached follows the service set last.
+TEST_F(ProxyGeneriqueServiceInvocable, ServingSideCallsTheServiceSetLast) {
+  auto serveur = Serveur();
+  const TOctets requete{0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'};
+  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  auto autre = Creer<TServiceExemple>();
+  serveur->SetService(IPtr<IInterface>(autre));
+  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  serveur->SetService(IPtr<IInterface>(Service));
+  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  EXPECT_EQ(Service->Appels, 2);
+  EXPECT_EQ(autre->Appels, 1);
+}
+
 TEST_F(ProxyGeneriqueServiceInvocable, InterfaceNotCompiledInIsNeitherOfferedNorServed) {
   auto info = Creer<TInfoServiceInvocable>(true);
   info->GuidService = QL_GUID("{0E6B2F91-5C3A-4D87-B1E4-7A9C0D2F3B65}");
