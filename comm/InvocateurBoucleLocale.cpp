@@ -349,7 +349,7 @@ void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageB
     std::lock_guard verrou(FVerrou);
     FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
   }
-  if (FProfondeurTraitement == 0) TraiterMessagesEnAttente();
+  if (FProfondeurTraitement == 0) LivrerMessages();
 }
 
 void TConnexionBoucleLocale::Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept {
@@ -412,6 +412,10 @@ void TConnexionBoucleLocale::TraiterMessagesEnAttente() {
   QL_VERIFIER_SEQUENCE(FSequence);
   // Held while delivering: a message may drop the last outside reference.
   IPtr<IInterface> garde(static_cast<IAvecConteneur*>(this));
+  LivrerMessages();
+}
+
+void TConnexionBoucleLocale::LivrerMessages() {
   while (!FFermee && TraiterUnMessage()) {
   }
 }

@@ -162,7 +162,9 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   void SetObservateur(TObservateur AObservateur) { FObservateur = std::move(AObservateur); }
 
   // Sends AMessage to ADestinataire; delivers the queue unless a delivery is
-  // already running. Raises "La connexion est fermée." once closed.
+  // already running. Raises "La connexion est fermée." once closed. The
+  // caller holds a reference to the connection while it sends (an invoker
+  // holds its side), which keeps it alive through the delivery.
   void Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage);
   // Queues AMessage without delivering (from destructors); dropped once
   // closed.
@@ -192,6 +194,7 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
     TMessageBoucleLocale Message;
   };
   bool TraiterUnMessage();
+  void LivrerMessages();
   void RendreTampon(std::vector<uint8_t>&& ATampon);
 
   uint32_t FTypeClient;
