@@ -280,15 +280,18 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
 // is not offered to the client at the other end: holding a service's GUID
 // (or a description of it) is not enough to reach it.
 std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMessage) {
-  const bool gestionProxies = AMessage.GuidService == IServiceGestionProxies::IID;
-  if (FListeProxies == nullptr ||
-      (!gestionProxies && !FListeProxies->ServiceOffertA(AMessage.GuidService, FTypeClientDistant)))
-    LeverProxyNonRecense(AMessage.GuidService);
+  if (FListeProxies == nullptr) LeverProxyNonRecense(AMessage.GuidService);
+  // Held for the call: the service may withdraw its proxy meanwhile.
+  const IPtr<IProxyServiceInvocable> proxy =
+      AMessage.GuidService == IServiceGestionProxies::IID
+          ? FListeProxies->GetProxy(AMessage.GuidService)
+          : IPtr<IProxyServiceInvocable>(FListeProxies->ProxyOffertA(AMessage.GuidService, FTypeClientDistant));
+  if (!proxy) LeverProxyNonRecense(AMessage.GuidService);
   TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
   TTypeClientAppelantTemporaire typeClient(FTypeClientDistant);
-  return FListeProxies->InvoquerService(AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
-                                        AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
-                                        AMessage.Autorisations);
+  return FListeProxies->InvoquerProxy(proxy, AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
+                                      AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
+                                      AMessage.Autorisations);
 }
 
 void TCoteBoucleLocale::RecevoirException(const TMessageBoucleLocale& AMessage) {
@@ -366,16 +369,21 @@ void TConnexionBoucleLocale::Poster(TCoteBoucleLocale& ADestinataire, TMessageBo
 
 bool TConnexionBoucleLocale::AucunMessageEnAttente() {
   std::lock_guard verrou(FVerrou);
-  return FEnTransit.empty();
+  return FTeteEnTransit == FEnTransit.size();
 }
 
 bool TConnexionBoucleLocale::TraiterUnMessage() {
   TMessageEnTransit enTransit;
   {
     std::lock_guard verrou(FVerrou);
-    if (FEnTransit.empty()) return false;
-    enTransit = std::move(FEnTransit.front());
-    FEnTransit.pop_front();
+    if (FTeteEnTransit == FEnTransit.size()) return false;
+    enTransit = std::move(FEnTransit[FTeteEnTransit++]);
+    // Emptied, the queue starts again at the front of its block; a queue
+    // that never empties drops its delivered front now and then.
+    if (FTeteEnTransit == FEnTransit.size() || (FTeteEnTransit >= 64 && FTeteEnTransit * 2 >= FEnTransit.size())) {
+      FEnTransit.erase(FEnTransit.begin(), FEnTransit.begin() + static_cast<std::ptrdiff_t>(FTeteEnTransit));
+      FTeteEnTransit = 0;
+    }
   }
   struct TProfondeur {
     int32_t& Valeur;
@@ -427,6 +435,7 @@ void TConnexionBoucleLocale::Fermer(StringView AMessage) {
   {
     std::lock_guard verrou(FVerrou);
     FEnTransit.clear();
+    FTeteEnTransit = 0;
   }
   FCoteAppelant->GetGestionnaireReponses()->Terminer(0, true, AMessage);
   FCoteServeur->GetGestionnaireReponses()->Terminer(0, true, AMessage);

@@ -25,7 +25,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -203,7 +202,10 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   IPtr<IAttente> FAttente;
   TObservateur FObservateur;
   std::mutex FVerrou;
-  std::deque<TMessageEnTransit> FEnTransit;
+  // In order from FTeteEnTransit; the block is kept from one message to the
+  // next (the queue is empty between calls).
+  std::vector<TMessageEnTransit> FEnTransit;
+  size_t FTeteEnTransit = 0;
   int32_t FProfondeurTraitement = 0;
   bool FFermee = false;
   std::vector<std::vector<uint8_t>> FTamponsLibres;  // the connection's thread only
