@@ -137,7 +137,7 @@ class TInvocateurCallbackBoucleLocale : public TImplemente<TObjetInterfacable, I
   void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
                 std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool) override {
     AReponse.clear();
-    std::vector<uint8_t> charge = FCote->GetConnexion().PrendreTampon();
+    std::vector<uint8_t> charge = PrendreTamponOctets();
     charge.assign(AParametres.begin(), AParametres.end());
     FCote->GetConnexion().Envoyer(FCote->GetPair(),
                                   Message(AGuidService, AIndiceMethode, std::move(charge), AAutorisations));
@@ -226,7 +226,7 @@ void TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations, std::vecto
     TFormateurBinaireLocal formateur(flux, FContexte);
     FGestionDonneesAnnexes->Ecrire(formateur, AAutorisations);
   }
-  if (AOctets.capacity() == 0) AOctets = FConnexion.PrendreTampon();
+  if (AOctets.capacity() == 0) AOctets = PrendreTamponOctets();
   AOctets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
 }
 
@@ -391,29 +391,9 @@ bool TConnexionBoucleLocale::TraiterUnMessage() {
     ~TProfondeur() { --Valeur; }
   } profondeur(FProfondeurTraitement);
   enTransit.Destinataire->Recevoir(enTransit.Message);
-  RendreTampon(std::move(enTransit.Message.Charge));
-  RendreTampon(std::move(enTransit.Message.DonneesAnnexes));
+  RendreTamponOctets(std::move(enTransit.Message.Charge));
+  RendreTamponOctets(std::move(enTransit.Message.DonneesAnnexes));
   return true;
-}
-
-std::vector<uint8_t> TConnexionBoucleLocale::PrendreTampon() {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  if (FTamponsLibres.empty()) return {};
-  std::vector<uint8_t> tampon = std::move(FTamponsLibres.back());
-  FTamponsLibres.pop_back();
-  return tampon;
-}
-
-// A few blocks are kept, none past 64 KiB: enough for the calls nested on
-// the connection's thread.
-void TConnexionBoucleLocale::RendreTampon(std::vector<uint8_t>&& ATampon) {
-  constexpr size_t kNombreTamponsGardes = 8;
-  constexpr size_t kTailleTamponGarde = 65536;
-  if (ATampon.capacity() == 0 || ATampon.capacity() > kTailleTamponGarde ||
-      FTamponsLibres.size() >= kNombreTamponsGardes)
-    return;
-  ATampon.clear();
-  FTamponsLibres.push_back(std::move(ATampon));
 }
 
 void TConnexionBoucleLocale::TraiterMessagesEnAttente() {
@@ -460,7 +440,7 @@ void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGU
   requete.Autorisations = AAutorisations;
   requete.GuidService = AGuidService;
   requete.IndiceMethode = AIndiceMethode;
-  requete.Charge = connexion.PrendreTampon();
+  requete.Charge = PrendreTamponOctets();
   requete.Charge.assign(AParametres.begin(), AParametres.end());
   FCote->EcrireDonneesAnnexes(AAutorisations, requete.DonneesAnnexes);
   AReponse.clear();

@@ -168,11 +168,9 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   // Queues AMessage without delivering (from destructors); dropped once
   // closed.
   void Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept;
-  // Delivers the messages in transit, in order (re-entrant).
+  // Delivers the messages in transit, in order (re-entrant); their payload
+  // blocks are then given back for the next messages (RendreTamponOctets).
   void TraiterMessagesEnAttente();
-  // An empty block for the bytes of a message to send: one that a delivered
-  // message gave back (its capacity kept), or a new one.
-  std::vector<uint8_t> PrendreTampon();
   bool AucunMessageEnAttente();
 
   // Ends the connection: drops the messages in transit and ends, failed with
@@ -194,7 +192,6 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   };
   bool TraiterUnMessage();
   void LivrerMessages();
-  void RendreTampon(std::vector<uint8_t>&& ATampon);
 
   uint32_t FTypeClient;
   TObjetPossede<TCoteBoucleLocale> FCoteAppelant;
@@ -208,7 +205,6 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   size_t FTeteEnTransit = 0;
   int32_t FProfondeurTraitement = 0;
   bool FFermee = false;
-  std::vector<std::vector<uint8_t>> FTamponsLibres;  // the connection's thread only
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

@@ -278,7 +278,9 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     if (parametre.Modes.Contient(mpSortant))
       parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EstEntreeSortieParValeur());
   }
-  return flux.ExtraireBytes();
+  std::vector<uint8_t> reponse = PrendreTamponOctets();
+  reponse.assign(flux.Memory(), flux.Memory() + flux.GetSize());
+  return reponse;
 }
 
 // ---- Serialized form ----

@@ -13,6 +13,9 @@ struct TTamponsMessageThread {
 };
 thread_local TTamponsMessageThread TamponsMessageThread;
 
+constexpr size_t kNombreTamponsOctetsGardes = 8;
+thread_local std::vector<std::vector<uint8_t>> TamponsOctetsLibres;
+
 }  // namespace
 
 TTamponsMessage::TTamponsMessage() {
@@ -35,6 +38,23 @@ TTamponsMessage::~TTamponsMessage() {
     std::vector<uint8_t>().swap(FTampons->Octets);
   FTampons->Octets.clear();
   --TamponsMessageThread.NombrePris;
+}
+
+std::vector<uint8_t> PrendreTamponOctets() {
+  std::vector<std::vector<uint8_t>>& libres = TamponsOctetsLibres;
+  if (libres.empty()) return {};
+  std::vector<uint8_t> tampon = std::move(libres.back());
+  libres.pop_back();
+  return tampon;
+}
+
+void RendreTamponOctets(std::vector<uint8_t>&& ATampon) {
+  std::vector<std::vector<uint8_t>>& libres = TamponsOctetsLibres;
+  if (ATampon.capacity() == 0 || ATampon.capacity() > static_cast<size_t>(kTailleTamponMessageGarde) ||
+      libres.size() >= kNombreTamponsOctetsGardes)
+    return;
+  ATampon.clear();
+  libres.push_back(std::move(ATampon));
 }
 
 }  // namespace ql

@@ -36,4 +36,12 @@ class TTamponsMessage {
   std::unique_ptr<TTampons> FPropres;  // past the levels kept per thread
 };
 
+// Blocks for the bytes of a message handed from its writer to its reader (a
+// request or an answer in transit): a block given back once its message is
+// delivered is handed out again on the same thread, empty, its capacity
+// kept, so that a call's messages allocate nothing from one call to the
+// next. A few are kept per thread, none past 64 KiB.
+std::vector<uint8_t> PrendreTamponOctets();
+void RendreTamponOctets(std::vector<uint8_t>&& ATampon);
+
 }  // namespace ql

@@ -46,5 +46,21 @@ TEST(TamponsMessage, NestedUsesGetDistinctEmptyBuffersThatComeBackEmpty) {
   EXPECT_LE(tampons.Octets().capacity(), 65536u);
 }
 
+// A payload block given back comes out again on this thread, empty, with its
+// capacity; a large one is not kept.
+TEST(TamponsMessage, PayloadBlocksGivenBackAreHandedOutAgainEmpty) {
+  std::vector<uint8_t> tampon = PrendreTamponOctets();
+  tampon.assign(100, 7);
+  const uint8_t* bloc = tampon.data();
+  RendreTamponOctets(std::move(tampon));
+  std::vector<uint8_t> repris = PrendreTamponOctets();
+  EXPECT_TRUE(repris.empty());
+  EXPECT_EQ(repris.data(), bloc);
+  EXPECT_GE(repris.capacity(), 100u);
+
+  RendreTamponOctets(std::vector<uint8_t>(100000, 1));
+  EXPECT_LT(PrendreTamponOctets().capacity(), 100000u);
+}
+
 }  // namespace
 }  // namespace ql::test_TamponsMessage
