@@ -11,53 +11,46 @@
 #include "framework/boucle/Attente.h"
 #include "framework/invocation/GestionSessionCourante.h"
 #include "framework/invocation/GestionnaireReponsesServicesInvocables.h"
+#include "framework/invocation/TamponsMessage.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 
 namespace ql {
 
-namespace {
-
-// The context of one side's calls: names the side "Interlocuteur" without
-// holding it (the side owns the context), until the side goes.
-class TContexteCoteBoucleLocale : public TContexteSerialisation {
-  QL_CLASSE(TContexteCoteBoucleLocale, TContexteSerialisation)
-
- public:
-  explicit TContexteCoteBoucleLocale(TCoteBoucleLocale& ACote) : FCote(&ACote) {}
-
-  bool TryGetInterface(const String& ANom, IPtr<IInterface>& AInterface) override {
-    if (FCote != nullptr && ANom == kNomInterlocuteurContexte) {
-      AInterface = static_cast<IInterlocuteur*>(FCote);
-      return true;
-    }
-    return TContexteSerialisation::TryGetInterface(ANom, AInterface);
-  }
-  void Detacher() { FCote = nullptr; }
-
- private:
-  TCoteBoucleLocale* FCote;
-};
-
 // Waits for the answer of one call: the end-of-wait condition of the
-// invoker's wait, which delivers the messages in transit at each check.
-class TAbonneSynchrone
+// invoker's wait, which delivers the messages in transit at each check. The
+// answer goes straight into the caller's buffer.
+class TAbonneSynchroneBoucleLocale
     : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable, IConditionFinDAttente> {
-  QL_CLASSE(TAbonneSynchrone, TObjetInterfacable)
+  QL_CLASSE(TAbonneSynchroneBoucleLocale, TObjetInterfacable)
 
  public:
-  TAbonneSynchrone(TConnexionBoucleLocale& AConnexion, uint32_t AAutorisations)
-      : TImplemente(true), FConnexion(AConnexion), FAutorisations(AAutorisations) {}
+  explicit TAbonneSynchroneBoucleLocale(TConnexionBoucleLocale& AConnexion)
+      : TImplemente(true), FConnexion(AConnexion) {}
+
+  // Ready for a new call, whose answer goes into AReponse.
+  void Preparer(uint32_t AAutorisations, std::vector<uint8_t>& AReponse) {
+    FAutorisations = AAutorisations;
+    FReponse = &AReponse;
+    FException.reset();
+    FMessageEchec.clear();
+    FRecue = false;
+    FTerminee = false;
+    FInterrompue = false;
+  }
+  // The call is over: nothing more goes into the caller's buffer.
+  void Detacher() { FReponse = nullptr; }
 
   void SurReponse(int32_t AStatut, int64_t, const std::vector<uint8_t>& AReponse, uint32_t,
                   const IPtr<IContexteSerialisation>&) override {
+    if (FReponse == nullptr) return;
     if (AStatut == TGestionnaireReponsesServicesInvocables::kStatutReponseComplete) {
-      FReponse = AReponse;
+      FReponse->assign(AReponse.begin(), AReponse.end());
       FRecue = true;
     } else {
       // A part of the answer: the parts make the answer, in order.
-      FReponse.insert(FReponse.end(), AReponse.begin(), AReponse.end());
+      FReponse->insert(FReponse->end(), AReponse.begin(), AReponse.end());
     }
   }
   void SurException(std::unique_ptr<Exception> AException) override { FException = std::move(AException); }
@@ -83,10 +76,12 @@ class TAbonneSynchrone
     return false;
   }
 
-  // The answer, or raises what ended the call otherwise.
-  std::vector<uint8_t> Resultat() {
+  // Raises what ended the call when it did not end with its answer (the
+  // caller's buffer is then left empty).
+  void VerifierReponse() {
+    if (FRecue && !FException) return;
+    if (FReponse != nullptr) FReponse->clear();
     if (FException) LeverException(*FException);
-    if (FRecue) return std::move(FReponse);
     if (!FInterrompue && !FMessageEchec.empty()) throw EAbort(FMessageEchec);
     throw EAbort(ChargerChaineRessource(InvocateurBoucleLocale_RS_AttenteInterrompue));
   }
@@ -94,13 +89,36 @@ class TAbonneSynchrone
 
  private:
   TConnexionBoucleLocale& FConnexion;
-  uint32_t FAutorisations;
-  std::vector<uint8_t> FReponse;
+  uint32_t FAutorisations = 0;
+  std::vector<uint8_t>* FReponse = nullptr;
   std::unique_ptr<Exception> FException;
   String FMessageEchec;
   bool FRecue = false;
   bool FTerminee = false;
   bool FInterrompue = false;
+};
+
+namespace {
+
+// The context of one side's calls: names the side "Interlocuteur" without
+// holding it (the side owns the context), until the side goes.
+class TContexteCoteBoucleLocale : public TContexteSerialisation {
+  QL_CLASSE(TContexteCoteBoucleLocale, TContexteSerialisation)
+
+ public:
+  explicit TContexteCoteBoucleLocale(TCoteBoucleLocale& ACote) : FCote(&ACote) {}
+
+  bool TryGetInterface(const String& ANom, IPtr<IInterface>& AInterface) override {
+    if (FCote != nullptr && ANom == kNomInterlocuteurContexte) {
+      AInterface = static_cast<IInterlocuteur*>(FCote);
+      return true;
+    }
+    return TContexteSerialisation::TryGetInterface(ANom, AInterface);
+  }
+  void Detacher() { FCote = nullptr; }
+
+ private:
+  TCoteBoucleLocale* FCote;
 };
 
 // Sends the calls of a callback proxy back to the side that lent the
@@ -115,13 +133,14 @@ class TInvocateurCallbackBoucleLocale : public TImplemente<TObjetInterfacable, I
 
   uint32_t GetTypeClient() override { return FCote->GetConnexion().GetTypeClient(); }
   uint32_t GetValeurConnexion() override { return 0; }
-  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override {
-    AContexte = FCote->GetContexteSerialisation();
-  }
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override { return FCote->GetContexteSerialisation(); }
   void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
-                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations, bool) override {
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool) override {
     AReponse.clear();
-    FCote->GetConnexion().Envoyer(FCote->GetPair(), Message(AGuidService, AIndiceMethode, AParametres, AAutorisations));
+    std::vector<uint8_t> charge = PrendreTamponOctets();
+    charge.assign(AParametres.begin(), AParametres.end());
+    FCote->GetConnexion().Envoyer(FCote->GetPair(),
+                                  Message(AGuidService, AIndiceMethode, std::move(charge), AAutorisations));
   }
 
  protected:
@@ -198,14 +217,17 @@ void TCoteBoucleLocale::SetSession(const IPtr<IAccesseurLectureEcritureSessionCo
   FSession = ASession;
 }
 
-std::vector<uint8_t> TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations) {
-  if (!FGestionDonneesAnnexes) return {};
-  TMemoryStream flux;
+void TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations, std::vector<uint8_t>& AOctets) {
+  AOctets.clear();
+  if (!FGestionDonneesAnnexes) return;
+  TTamponsMessage tampons;
+  TMemoryStream& flux = tampons.Flux();
   {
     TFormateurBinaireLocal formateur(flux, FContexte);
     FGestionDonneesAnnexes->Ecrire(formateur, AAutorisations);
   }
-  return flux.ExtraireBytes();
+  if (AOctets.capacity() == 0) AOctets = PrendreTamponOctets();
+  AOctets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
 }
 
 void TCoteBoucleLocale::Recevoir(TMessageBoucleLocale& AMessage) {
@@ -258,15 +280,18 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
 // is not offered to the client at the other end: holding a service's GUID
 // (or a description of it) is not enough to reach it.
 std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMessage) {
-  const bool gestionProxies = AMessage.GuidService == IServiceGestionProxies::IID;
-  if (FListeProxies == nullptr ||
-      (!gestionProxies && !FListeProxies->ServiceOffertA(AMessage.GuidService, FTypeClientDistant)))
-    LeverProxyNonRecense(AMessage.GuidService);
+  if (FListeProxies == nullptr) LeverProxyNonRecense(AMessage.GuidService);
+  // Held for the call: the service may withdraw its proxy meanwhile.
+  const IPtr<IProxyServiceInvocable> proxy =
+      AMessage.GuidService == IServiceGestionProxies::IID
+          ? FListeProxies->GetProxy(AMessage.GuidService)
+          : IPtr<IProxyServiceInvocable>(FListeProxies->ProxyOffertA(AMessage.GuidService, FTypeClientDistant));
+  if (!proxy) LeverProxyNonRecense(AMessage.GuidService);
   TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
   TTypeClientAppelantTemporaire typeClient(FTypeClientDistant);
-  return FListeProxies->InvoquerService(AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
-                                        AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
-                                        AMessage.Autorisations);
+  return FListeProxies->InvoquerProxy(proxy, AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
+                                      AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
+                                      AMessage.Autorisations);
 }
 
 void TCoteBoucleLocale::RecevoirException(const TMessageBoucleLocale& AMessage) {
@@ -327,7 +352,7 @@ void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageB
     std::lock_guard verrou(FVerrou);
     FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
   }
-  if (FProfondeurTraitement == 0) TraiterMessagesEnAttente();
+  if (FProfondeurTraitement == 0) LivrerMessages();
 }
 
 void TConnexionBoucleLocale::Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept {
@@ -344,16 +369,21 @@ void TConnexionBoucleLocale::Poster(TCoteBoucleLocale& ADestinataire, TMessageBo
 
 bool TConnexionBoucleLocale::AucunMessageEnAttente() {
   std::lock_guard verrou(FVerrou);
-  return FEnTransit.empty();
+  return FTeteEnTransit == FEnTransit.size();
 }
 
 bool TConnexionBoucleLocale::TraiterUnMessage() {
   TMessageEnTransit enTransit;
   {
     std::lock_guard verrou(FVerrou);
-    if (FEnTransit.empty()) return false;
-    enTransit = std::move(FEnTransit.front());
-    FEnTransit.pop_front();
+    if (FTeteEnTransit == FEnTransit.size()) return false;
+    enTransit = std::move(FEnTransit[FTeteEnTransit++]);
+    // Emptied, the queue starts again at the front of its block; a queue
+    // that never empties drops its delivered front now and then.
+    if (FTeteEnTransit == FEnTransit.size() || (FTeteEnTransit >= 64 && FTeteEnTransit * 2 >= FEnTransit.size())) {
+      FEnTransit.erase(FEnTransit.begin(), FEnTransit.begin() + static_cast<std::ptrdiff_t>(FTeteEnTransit));
+      FTeteEnTransit = 0;
+    }
   }
   struct TProfondeur {
     int32_t& Valeur;
@@ -361,6 +391,8 @@ bool TConnexionBoucleLocale::TraiterUnMessage() {
     ~TProfondeur() { --Valeur; }
   } profondeur(FProfondeurTraitement);
   enTransit.Destinataire->Recevoir(enTransit.Message);
+  RendreTamponOctets(std::move(enTransit.Message.Charge));
+  RendreTamponOctets(std::move(enTransit.Message.DonneesAnnexes));
   return true;
 }
 
@@ -368,6 +400,10 @@ void TConnexionBoucleLocale::TraiterMessagesEnAttente() {
   QL_VERIFIER_SEQUENCE(FSequence);
   // Held while delivering: a message may drop the last outside reference.
   IPtr<IInterface> garde(static_cast<IAvecConteneur*>(this));
+  LivrerMessages();
+}
+
+void TConnexionBoucleLocale::LivrerMessages() {
   while (!FFermee && TraiterUnMessage()) {
   }
 }
@@ -379,6 +415,7 @@ void TConnexionBoucleLocale::Fermer(StringView AMessage) {
   {
     std::lock_guard verrou(FVerrou);
     FEnTransit.clear();
+    FTeteEnTransit = 0;
   }
   FCoteAppelant->GetGestionnaireReponses()->Terminer(0, true, AMessage);
   FCoteServeur->GetGestionnaireReponses()->Terminer(0, true, AMessage);
@@ -391,41 +428,70 @@ TInvocateurBoucleLocale::TInvocateurBoucleLocale(TCoteBoucleLocale& ACote)
 
 uint32_t TInvocateurBoucleLocale::GetTypeClient() { return FCote->GetConnexion().GetTypeClient(); }
 
-void TInvocateurBoucleLocale::GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) {
-  AContexte = FCote->GetContexteSerialisation();
+const IPtr<IContexteSerialisation>& TInvocateurBoucleLocale::GetContexteSerialisation() {
+  return FCote->GetContexteSerialisation();
 }
 
 void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
-                                       int32_t AIndiceMethode, const std::vector<uint8_t>& AParametres,
+                                       int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
                                        uint32_t AAutorisations, bool AAsynchronePossible) {
   TConnexionBoucleLocale& connexion = FCote->GetConnexion();
   TMessageBoucleLocale requete;
   requete.Autorisations = AAutorisations;
   requete.GuidService = AGuidService;
   requete.IndiceMethode = AIndiceMethode;
-  requete.Charge = AParametres;
-  requete.DonneesAnnexes = FCote->EcrireDonneesAnnexes(AAutorisations);
+  requete.Charge = PrendreTamponOctets();
+  requete.Charge.assign(AParametres.begin(), AParametres.end());
+  FCote->EcrireDonneesAnnexes(AAutorisations, requete.DonneesAnnexes);
   AReponse.clear();
-  IPtr<IGestionnaireReponsesServicesInvocables> gestionnaire = FCote->GetGestionnaireReponses();
   if (AAsynchronePossible) {
-    EnvoyerRequete(connexion, FCote->GetPair(), *gestionnaire, std::move(requete));
+    EnvoyerRequete(connexion, FCote->GetPair(), FCote->GestionnaireReponses(), std::move(requete));
     return;
   }
 
-  IPtr<TAbonneSynchrone> abonne = Creer<TAbonneSynchrone>(connexion, AAutorisations);
-  requete.Numero = gestionnaire->Abonner(abonne);
-  const int32_t numero = requete.Numero;
+  // The reusable subscriber when no call uses it, else one for this call.
+  IPtr<IAbonneReponseServiceInvocable> propre;
+  TAbonneSynchroneBoucleLocale* abonne = std::exchange(FAbonneLibre, nullptr);
+  if (abonne == nullptr) {
+    IPtr<TAbonneSynchroneBoucleLocale> nouveau = Creer<TAbonneSynchroneBoucleLocale>(connexion);
+    abonne = nouveau.Get();
+    if (FAbonne)
+      propre = std::move(nouveau);
+    else
+      FAbonne = std::move(nouveau);
+  }
+  struct TFinAppel {
+    TInvocateurBoucleLocale& Invocateur;
+    TAbonneSynchroneBoucleLocale& Abonne;
+    bool Reutilisable;
+    ~TFinAppel() {
+      Abonne.Detacher();
+      if (Reutilisable) Invocateur.FAbonneLibre = &Abonne;
+    }
+  } fin{*this, *abonne, !propre};
+  AttendreReponse(AReponse, std::move(requete), *abonne, propre ? propre : FAbonne);
+}
+
+void TInvocateurBoucleLocale::AttendreReponse(std::vector<uint8_t>& AReponse, TMessageBoucleLocale&& ARequete,
+                                              TAbonneSynchroneBoucleLocale& AAbonne,
+                                              const IPtr<IAbonneReponseServiceInvocable>& AReference) {
+  TConnexionBoucleLocale& connexion = FCote->GetConnexion();
+  IGestionnaireReponsesServicesInvocables& gestionnaire = FCote->GestionnaireReponses();
+  AAbonne.Preparer(ARequete.Autorisations, AReponse);
+  ARequete.Numero = gestionnaire.Abonner(AReference);
+  const int32_t numero = ARequete.Numero;
   try {
-    EnvoyerRequete(connexion, FCote->GetPair(), *gestionnaire, std::move(requete));
-    IPtr<IAttente> attente = connexion.GetAttente();
-    attente->Attendre(abonne, 0);
+    EnvoyerRequete(connexion, FCote->GetPair(), gestionnaire, std::move(ARequete));
+    // Sending delivers at once unless a delivery was already running: the
+    // answer may be there already, with nothing left to wait for.
+    if (!AAbonne.EstTerminee()) connexion.GetAttente()->Attendre(IPtr<IConditionFinDAttente>(&AAbonne), 0);
   } catch (...) {
-    gestionnaire->Terminer(numero, true, StringView());
+    gestionnaire.Terminer(numero, true, StringView());
     throw;
   }
   // A wait cut short leaves the subscription behind: end it.
-  if (!abonne->EstTerminee()) gestionnaire->Terminer(numero, true, StringView());
-  AReponse = abonne->Resultat();
+  if (!AAbonne.EstTerminee()) gestionnaire.Terminer(numero, true, StringView());
+  AAbonne.VerifierReponse();
 }
 
 }  // namespace ql

@@ -25,9 +25,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "comm/I_Interlocuteur.h"
@@ -86,7 +86,9 @@ class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur>
   IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return FGestionDonneesAnnexes; }
 
   void SetGestionDonneesAnnexes(const IPtr<IGestionDonneesAnnexes>& AGestion) { FGestionDonneesAnnexes = AGestion; }
-  IPtr<IContexteSerialisation> GetContexteSerialisation() const { return FContexte; }
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() const { return FContexte; }
+  // The response manager, held as long as the side lives.
+  IGestionnaireReponsesServicesInvocables& GestionnaireReponses() const { return *FGestionnaireReponses; }
   TConnexionBoucleLocale& GetConnexion() const { return FConnexion; }
   TCoteBoucleLocale& GetPair() const;
 
@@ -100,9 +102,9 @@ class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur>
   void SetSession(const IPtr<IAccesseurLectureEcritureSessionCourante>& AGestionSessionCourante,
                   const IPtr<ISessionUtilisateur>& ASession);
 
-  // The annex data of a call, written by this side's manager (empty when it
-  // has none).
-  std::vector<uint8_t> EcrireDonneesAnnexes(uint32_t AAutorisations);
+  // The annex data of a call, written by this side's manager into AOctets
+  // (left empty when it has none).
+  void EcrireDonneesAnnexes(uint32_t AAutorisations, std::vector<uint8_t>& AOctets);
 
  protected:
   ~TCoteBoucleLocale() override;
@@ -159,12 +161,15 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   void SetObservateur(TObservateur AObservateur) { FObservateur = std::move(AObservateur); }
 
   // Sends AMessage to ADestinataire; delivers the queue unless a delivery is
-  // already running. Raises "La connexion est fermée." once closed.
+  // already running. Raises "La connexion est fermée." once closed. The
+  // caller holds a reference to the connection while it sends (an invoker
+  // holds its side), which keeps it alive through the delivery.
   void Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage);
   // Queues AMessage without delivering (from destructors); dropped once
   // closed.
   void Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept;
-  // Delivers the messages in transit, in order (re-entrant).
+  // Delivers the messages in transit, in order (re-entrant); their payload
+  // blocks are then given back for the next messages (RendreTamponOctets).
   void TraiterMessagesEnAttente();
   bool AucunMessageEnAttente();
 
@@ -186,6 +191,7 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
     TMessageBoucleLocale Message;
   };
   bool TraiterUnMessage();
+  void LivrerMessages();
 
   uint32_t FTypeClient;
   TObjetPossede<TCoteBoucleLocale> FCoteAppelant;
@@ -193,11 +199,16 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   IPtr<IAttente> FAttente;
   TObservateur FObservateur;
   std::mutex FVerrou;
-  std::deque<TMessageEnTransit> FEnTransit;
+  // In order from FTeteEnTransit; the block is kept from one message to the
+  // next (the queue is empty between calls).
+  std::vector<TMessageEnTransit> FEnTransit;
+  size_t FTeteEnTransit = 0;
   int32_t FProfondeurTraitement = 0;
   bool FFermee = false;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
+
+class TAbonneSynchroneBoucleLocale;
 
 // The invoker of one side's calls to the other side.
 class TInvocateurBoucleLocale : public TImplemente<TObjetInterfacable, IInvocateurService> {
@@ -208,13 +219,20 @@ class TInvocateurBoucleLocale : public TImplemente<TObjetInterfacable, IInvocate
 
   uint32_t GetTypeClient() override;
   uint32_t GetValeurConnexion() override { return 0; }
-  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override;
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override;
   void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
-                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override;
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override;
 
  private:
+  void AttendreReponse(std::vector<uint8_t>& AReponse, TMessageBoucleLocale&& ARequete,
+                       TAbonneSynchroneBoucleLocale& AAbonne, const IPtr<IAbonneReponseServiceInvocable>& AReference);
+
   TCoteBoucleLocale* FCote;
   IPtr<IInterface> FConnexion;  // keeps the side alive
+  // The subscriber of synchronous calls, made once and reused by each call
+  // that finds it free (a call made while another waits gets its own).
+  IPtr<IAbonneReponseServiceInvocable> FAbonne;
+  TAbonneSynchroneBoucleLocale* FAbonneLibre = nullptr;  // FAbonne's object while no call uses it
 };
 
 }  // namespace ql

@@ -89,8 +89,8 @@ class TInvocateurFuzz : public TImplemente<TObjetInterfacable, IInvocateurServic
 
   uint32_t GetTypeClient() override { return 1; }
   uint32_t GetValeurConnexion() override { return 0; }
-  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override { AContexte = Contexte; }
-  void Invoquer(TOctets& AReponse, const TGUID&, int32_t AIndiceMethode, const TOctets& AParametres,
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override { return Contexte; }
+  void Invoquer(TOctets& AReponse, const TGUID&, int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
                 uint32_t AAutorisations, bool) override {
     if (Serveur == nullptr) {
       AReponse = Reponse;
@@ -99,8 +99,8 @@ class TInvocateurFuzz : public TImplemente<TObjetInterfacable, IInvocateurServic
     TBytesStream flux;
     CreerGestionAnnexesFuzz()->Ecrire(*CreerFormateurBinaire(flux, Contexte), AAutorisations);
     Annexes = flux.ExtraireBytes();
-    Requete = AParametres;
-    Reponse = Serveur->Servir(AIndiceMethode, AParametres, Annexes, true);
+    Requete.assign(AParametres.begin(), AParametres.end());
+    Reponse = Serveur->Servir(AIndiceMethode, Requete, Annexes, true);
     AReponse = Reponse;
   }
 

@@ -129,4 +129,18 @@ int64_t TConcentrateurDInterface::Transmettre(IInterface* AInterface, int32_t AN
   return FDescripteur->Appeler(AInterface, ANumeroMethode, AAppel, *FDescription);
 }
 
+void* TConcentrateurDInterface::Convertir(IInterface* AInterface, IPtr<IInterface>& AReference) const {
+  AReference = nullptr;
+  if (FDescripteur == nullptr || AInterface == nullptr) return nullptr;
+  return FDescripteur->Convertir(AInterface, AReference);
+}
+
+int64_t TConcentrateurDInterface::TransmettreConverti(IInterface* AInterface, void* AObjet, int32_t ANumeroMethode,
+                                                      uint8_t* AAppel) {
+  if (FDescripteur == nullptr || !FDescription || AObjet == nullptr || AAppel == nullptr)
+    generee::LeverBlocAppelIncorrect();
+  std::memcpy(AAppel + 24, &AInterface, sizeof AInterface);
+  return FDescripteur->AppelerConverti(AObjet, ANumeroMethode, AAppel, *FDescription);
+}
+
 }  // namespace ql

@@ -59,6 +59,13 @@ struct TDescripteurInterfaceGeneree {
   // the method returns nothing there).
   int64_t (*Appeler)(IInterface* AInterface, int32_t ANumeroMethode, uint8_t* AAppel,
                      IInfoServiceInvocable& ADescription) = nullptr;
+  // AInterface as the interface's own pointer (an I*), nil when it does not
+  // implement it; AReference receives what must be held meanwhile (an object
+  // answered by a query), nil when AInterface itself is enough.
+  void* (*Convertir)(IInterface* AInterface, IPtr<IInterface>& AReference) = nullptr;
+  // Appeler for an object already converted (AObjet, from Convertir).
+  int64_t (*AppelerConverti)(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel,
+                             IInfoServiceInvocable& ADescription) = nullptr;
 };
 
 // The compiled interfaces by GUID. Filled while the program starts (one entry
@@ -85,7 +92,8 @@ class TConcentrateurDInterface : public TObjetInterfacable {
   // in, generates its implementation (after checking that the description
   // fits it). Once.
   void Initialiser(const IPtr<IInfoServiceInvocable>& ADescription);
-  IPtr<IInfoServiceInvocable> GetDescription() const { return FDescription; }
+  // Set once, kept as long as the concentrator lives.
+  const IPtr<IInfoServiceInvocable>& GetDescription() const { return FDescription; }
   // True when the interface is implemented (its declaration is known).
   bool EstGeneree() const { return FImplementation != nullptr; }
   // The generated interface, counted (on the container when aggregated);
@@ -105,6 +113,13 @@ class TConcentrateurDInterface : public TObjetInterfacable {
   // (a result not returned there is assigned through the block). Raises when
   // the interface is not generated or the method number is out of range.
   int64_t Transmettre(IInterface* AInterface, int32_t ANumeroMethode, uint8_t* AAppel);
+
+  // The conversion done once for calls made again and again on the same
+  // implementation: AInterface as the described interface's own pointer (see
+  // TDescripteurInterfaceGeneree::Convertir), nil when it does not implement
+  // it or the interface is not generated; then Transmettre with it.
+  void* Convertir(IInterface* AInterface, IPtr<IInterface>& AReference) const;
+  int64_t TransmettreConverti(IInterface* AInterface, void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel);
 
  protected:
   ~TConcentrateurDInterface() override;

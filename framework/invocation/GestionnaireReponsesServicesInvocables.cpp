@@ -1,5 +1,6 @@
 #include "framework/invocation/GestionnaireReponsesServicesInvocables.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -16,8 +17,10 @@ int32_t TGestionnaireReponsesServicesInvocables::Abonner(const IPtr<IAbonneRepon
   if (FDernierNumero == std::numeric_limits<int32_t>::max()) FDernierNumero = 0;
   const int32_t numero = ++FDernierNumero;
   // A call still awaited since the previous turn keeps its number.
-  const auto [position, ajoute] = FAbonnes.try_emplace(numero, AAbonne);
-  if (!ajoute) throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
+  auto position = PositionDe(numero);
+  if (position != FAbonnes.end() && position->first == numero)
+    throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
+  position = FAbonnes.emplace(position, numero, AAbonne);
   try {
     FNumerosRecents.push_back(numero);
   } catch (...) {
@@ -47,8 +50,20 @@ void TGestionnaireReponsesServicesInvocables::TerminerAbonnementsRecents(StringV
   if (premiereErreur) std::rethrow_exception(premiereErreur);
 }
 
+TGestionnaireReponsesServicesInvocables::TAbonnes::iterator TGestionnaireReponsesServicesInvocables::PositionDe(
+    int32_t ANumero) {
+  return std::lower_bound(FAbonnes.begin(), FAbonnes.end(), ANumero,
+                          [](const auto& AEntree, int32_t ANumero) { return AEntree.first < ANumero; });
+}
+
+TGestionnaireReponsesServicesInvocables::TAbonnes::iterator TGestionnaireReponsesServicesInvocables::Trouver(
+    int32_t ANumero) {
+  const auto position = PositionDe(ANumero);
+  return position != FAbonnes.end() && position->first == ANumero ? position : FAbonnes.end();
+}
+
 IPtr<IAbonneReponseServiceInvocable> TGestionnaireReponsesServicesInvocables::Retirer(int32_t ANumero) {
-  auto position = FAbonnes.find(ANumero);
+  auto position = Trouver(ANumero);
   if (position == FAbonnes.end()) return nullptr;
   IPtr<IAbonneReponseServiceInvocable> abonne = std::move(position->second);
   FAbonnes.erase(position);
@@ -60,7 +75,7 @@ void TGestionnaireReponsesServicesInvocables::RecevoirReponse(int32_t ANumero, i
                                                               const IPtr<IContexteSerialisation>& AContexte) {
   if (AStatut != kStatutReponseComplete) {
     // A part of the answer, or one call of a callback: the subscription goes on.
-    auto position = FAbonnes.find(ANumero);
+    auto position = Trouver(ANumero);
     if (position == FAbonnes.end()) return;
     const IPtr<IAbonneReponseServiceInvocable> abonne = position->second;
     abonne->SurReponse(AStatut, AValeur, AReponse, AInfo, AContexte);

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -30,7 +30,7 @@ class TGestionnaireReponsesServicesInvocables
                        uint32_t AInfo, const IPtr<IContexteSerialisation>& AContexte) override;
   void RecevoirException(int32_t ANumero, std::unique_ptr<Exception> AException) override;
   void Terminer(int32_t ANumero, bool AEchec, StringView AMessage) override;
-  bool EstAbonne(int32_t ANumero) override { return FAbonnes.contains(ANumero); }
+  bool EstAbonne(int32_t ANumero) override { return Trouver(ANumero) != FAbonnes.end(); }
   bool AucunAbonne() override { return FAbonnes.empty(); }
 
   // The status of the last part of an answer: the subscription ends with it.
@@ -42,10 +42,18 @@ class TGestionnaireReponsesServicesInvocables
   int32_t FDernierNumero = 0;
 
  private:
+  using TAbonnes = std::vector<std::pair<int32_t, IPtr<IAbonneReponseServiceInvocable>>>;
+
+  // The first entry whose number is not below ANumero.
+  TAbonnes::iterator PositionDe(int32_t ANumero);
+  // The entry of ANumero, or the end.
+  TAbonnes::iterator Trouver(int32_t ANumero);
   // Removes the subscriber of ANumero from the dictionary; nil when none.
   IPtr<IAbonneReponseServiceInvocable> Retirer(int32_t ANumero);
 
-  std::map<int32_t, IPtr<IAbonneReponseServiceInvocable>> FAbonnes;
+  // Sorted by number: a call subscribes and leaves each time, so the entries
+  // are kept in place rather than in nodes of their own.
+  TAbonnes FAbonnes;
   std::vector<int32_t> FNumerosRecents;
 };
 

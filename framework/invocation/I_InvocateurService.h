@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "framework/base/GUID.h"
@@ -20,16 +21,17 @@ struct IInvocateurService : virtual IInterface {
   // A further value of the connection; the proxies do not use it.
   virtual uint32_t GetValeurConnexion() = 0;
   // The serialization context of the connection, given to the formatters of
-  // each call.
-  virtual void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) = 0;
+  // each call; the invoker holds it as long as it lives.
+  virtual const IPtr<IContexteSerialisation>& GetContexteSerialisation() = 0;
   // Sends one call: the annex data are written with the connection's
   // annex-data manager beside the payload. With AAsynchronePossible the call
   // goes with call number 0 and AReponse comes back empty; otherwise the call
   // waits for its answer: AReponse receives the answer payload, or the
   // exception that came back is raised, or EAbort "L'attente a été
   // interrompue avant d'obtenir une réponse." when the wait was cut short.
+  // The bytes of AParametres are copied where they must outlive the call.
   virtual void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
-                        const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
+                        std::span<const uint8_t> AParametres, uint32_t AAutorisations,
                         bool AAsynchronePossible) = 0;
 };
 

@@ -39,7 +39,7 @@ void TBlocAppel::PlacerParametre(TInfoParametreServiceInvocable& AParametre, voi
     return;
   }
   uint8_t* emplacement = FDonnees + AParametre.Offset;
-  FPlaces.emplace_back(&AParametre);
+  FPlaces.push_back(&AParametre);
   AParametre.Serialisateur->InitialiserValeur(emplacement);
   AParametre.CopierValeur(AValeur, emplacement, false);
 }

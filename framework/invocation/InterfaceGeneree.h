@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/ConcentrateurDInterface.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/SerialisationGenerique.h"
@@ -106,7 +107,9 @@ class TBlocAppel {
   alignas(16) uint8_t FLocal[256];
   std::unique_ptr<uint8_t[]> FTas;
   uint8_t* FDonnees;
-  std::vector<IPtr<TInfoParametreServiceInvocable>> FPlaces;
+  // The parameters whose copies the block holds (their method's description,
+  // held for the call, keeps them).
+  TVecteurLocal<TInfoParametreServiceInvocable*, 8> FPlaces;
 };
 
 // ---- Frame forms ----
@@ -543,10 +546,11 @@ typename Sig::Resultat AppelerConcentrateur(
     std::remove_reference_t<std::tuple_element_t<N, typename Sig::Parametres>>&... AArguments) {
   using R = typename Sig::Resultat;
   constexpr int32_t premier = std::is_void_v<R> ? 0 : 1;
-  // Held for the call: the method's description stays whatever happens to
-  // the concentrator meanwhile.
-  const IPtr<IInfoServiceInvocable> description = AConcentrateur.GetDescription();
-  TInfoMethodeServiceInvocable& methode = *description->GetMethode(ANumeroMethode);
+  // The caller may drop its last reference to the interface while its call
+  // is in progress: the concentrator (its container when aggregated) is held
+  // until the call is over, and with it the description it keeps.
+  const IPtr<IInterface> garde(static_cast<IInterface*>(&AConcentrateur));
+  TInfoMethodeServiceInvocable& methode = *AConcentrateur.GetDescription()->GetMethode(ANumeroMethode);
   TBlocAppel bloc(methode.TaillePile + 24);
   std::memcpy(bloc.Donnees() + 24, &AInterface, sizeof AInterface);
 
@@ -715,23 +719,49 @@ int64_t AppelerSelonNumero(I& AObjet, int32_t ANumeroMethode, uint8_t* ABloc, TI
   return fonctions[ANumeroMethode - 3](AObjet, ABloc, AMethode);
 }
 
-// TDescripteurInterfaceGeneree::Appeler of I.
+// TDescripteurInterfaceGeneree::Convertir of I.
 template <class I>
-int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t* AAppel,
-                         IInfoServiceInvocable& ADescription) {
+void* ConvertirInterface(IInterface* AInterface, IPtr<IInterface>& AReference) {
+  AReference = nullptr;
+  if (AInterface == nullptr) return nullptr;
+  if (I* objet = dynamic_cast<I*>(AInterface)) return objet;
+  IPtr<IInterface> interroge;
+  if (AInterface->QueryInterface(I::IID, interroge) != S_OK) return nullptr;
+  I* objet = dynamic_cast<I*>(interroge.Get());
+  if (objet != nullptr) AReference = std::move(interroge);
+  return objet;
+}
+
+// Refuses a method number outside the interface or its description.
+template <class I>
+void VerifierNumeroMethode(int32_t ANumeroMethode, IInfoServiceInvocable& ADescription) {
   constexpr size_t nombre = std::tuple_size_v<TMethodesService<I>>;
   if (ANumeroMethode < 3 || ANumeroMethode >= static_cast<int32_t>(nombre) + 3 ||
       ANumeroMethode >= ADescription.NombreMethodes())
     LeverMethodeHorsLimites(ANumeroMethode);
+}
+
+// TDescripteurInterfaceGeneree::AppelerConverti of I.
+template <class I>
+int64_t AppelerObjetConverti(void* AObjet, int32_t ANumeroMethode, uint8_t* AAppel,
+                             IInfoServiceInvocable& ADescription) {
+  constexpr size_t nombre = std::tuple_size_v<TMethodesService<I>>;
+  VerifierNumeroMethode<I>(ANumeroMethode, ADescription);
+  if (AObjet == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
+  return AppelerSelonNumero<I>(*static_cast<I*>(AObjet), ANumeroMethode, AAppel,
+                               *ADescription.GetMethode(ANumeroMethode), std::make_index_sequence<nombre>{});
+}
+
+// TDescripteurInterfaceGeneree::Appeler of I.
+template <class I>
+int64_t AppelerInterface(IInterface* AInterface, int32_t ANumeroMethode, uint8_t* AAppel,
+                         IInfoServiceInvocable& ADescription) {
+  VerifierNumeroMethode<I>(ANumeroMethode, ADescription);
   if (AInterface == nullptr || AAppel == nullptr) LeverBlocAppelIncorrect();
-  IPtr<IInterface> interroge;
-  I* objet = dynamic_cast<I*>(AInterface);
-  if (objet == nullptr) {
-    if (AInterface->QueryInterface(I::IID, interroge) == S_OK) objet = dynamic_cast<I*>(interroge.Get());
-    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
-  }
-  return AppelerSelonNumero<I>(*objet, ANumeroMethode, AAppel, *ADescription.GetMethode(ANumeroMethode),
-                               std::make_index_sequence<nombre>{});
+  IPtr<IInterface> reference;
+  void* objet = ConvertirInterface<I>(AInterface, reference);
+  if (objet == nullptr) LeverErreurInterfaceNonSupportee();
+  return AppelerObjetConverti<I>(objet, ANumeroMethode, AAppel, ADescription);
 }
 
 // ---- The generated implementation ----
@@ -820,6 +850,8 @@ bool EnregistrerInterface() {
     return std::make_unique<TImplementation>(AConcentrateur);
   };
   descripteur.Appeler = &AppelerInterface<I>;
+  descripteur.Convertir = &ConvertirInterface<I>;
+  descripteur.AppelerConverti = &AppelerObjetConverti<I>;
   return TRegistreInterfacesGenerees::Enregistrer(descripteur);
 }
 

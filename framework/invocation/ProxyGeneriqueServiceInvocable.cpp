@@ -7,8 +7,10 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/TamponsMessage.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -28,9 +30,7 @@ struct TInitialisationProxyGeneriqueServiceInvocable {
 class TConteneursAppel {
  public:
   TConteneursAppel(TInfoMethodeServiceInvocable& AMethode, bool ALibererValeurs)
-      : FMethode(AMethode), FLibererValeurs(ALibererValeurs) {
-    FConteneurs.reserve(static_cast<size_t>(AMethode.NombreParametres()));
-  }
+      : FMethode(AMethode), FLibererValeurs(ALibererValeurs) {}
   ~TConteneursAppel() {
     for (size_t i = FConteneurs.size(); i-- > 0;)
       FMethode.GetParametre(static_cast<int32_t>(i))->LibererConteneur(FConteneurs[i], FLibererValeurs);
@@ -43,7 +43,7 @@ class TConteneursAppel {
   void Creer() {
     for (int32_t i = 0; i < FMethode.NombreParametres(); ++i)
       FConteneurs.push_back(FMethode.GetParametre(i)->CreerConteneur());
-    for (const auto& couplage : FMethode.InfoCouplages) couplage.CouplerConteneurs(FConteneurs);
+    for (const auto& couplage : FMethode.InfoCouplages) couplage.CouplerConteneurs(FConteneurs.Elements());
   }
 
   TConteneurParametre* operator[](int32_t AIndice) const { return FConteneurs[static_cast<size_t>(AIndice)]; }
@@ -51,7 +51,7 @@ class TConteneursAppel {
  private:
   TInfoMethodeServiceInvocable& FMethode;
   bool FLibererValeurs;
-  std::vector<TConteneurParametre*> FConteneurs;
+  TVecteurLocal<TConteneurParametre*, 8> FConteneurs;
 };
 
 // A request or an answer is exactly what its method's parameters make: bytes
@@ -60,38 +60,6 @@ void VerifierToutLu(TStream& AFlux) {
   if (AFlux.GetPosition() != AFlux.GetSize())
     throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
 }
-
-// The memory stream a request or an answer is written into before its bytes
-// are taken: one per thread, reused from call to call so that its block is
-// not allocated again each time. A nested use while it is taken (a call made
-// while writing) gets a stream of its own; a block grown past
-// kTailleFluxMessageGarde is given back after use.
-class TFluxMessage {
- public:
-  TFluxMessage() : FFlux(FluxThreadPris ? FPropre : FluxThread) {
-    if (&FFlux == &FluxThread) FluxThreadPris = true;
-  }
-  ~TFluxMessage() {
-    if (&FFlux != &FluxThread) return;
-    if (FFlux.Capacite() > kTailleFluxMessageGarde) FFlux.Clear();
-    FFlux.SetSize(0);
-    FluxThreadPris = false;
-  }
-  TFluxMessage(const TFluxMessage&) = delete;
-  TFluxMessage& operator=(const TFluxMessage&) = delete;
-
-  TMemoryStream& Flux() { return FFlux; }
-
- private:
-  static constexpr int64_t kTailleFluxMessageGarde = 65536;
-  static thread_local TMemoryStream FluxThread;
-  static thread_local bool FluxThreadPris;
-  TMemoryStream FPropre;
-  TMemoryStream& FFlux;
-};
-
-thread_local TMemoryStream TFluxMessage::FluxThread;
-thread_local bool TFluxMessage::FluxThreadPris = false;
 
 }  // namespace
 
@@ -102,9 +70,7 @@ TConcentrateurServiceInvocable::TConcentrateurServiceInvocable(TProxyGeneriqueSe
 
 int32_t TConcentrateurServiceInvocable::TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) {
   if (ANumeroMethode <= 2) return TConcentrateurDInterface::TraiterAppel(ANumeroMethode, AAppel);
-  // The caller may drop its last reference to the interface while its call
-  // is in progress.
-  const IPtr<IInterface> garde(static_cast<IInterface*>(&FProxy));
+  // The generated caller holds this object, and so the proxy, for the call.
   return FProxy.AppelerMethode(ANumeroMethode, AAppel);
 }
 
@@ -137,6 +103,30 @@ void TProxyGeneriqueServiceInvocable::SetInfoService(const IPtr<IInfoServiceInvo
   if (AInfo == InfoService) return;
   Concentrateur->Initialiser(AInfo);
   InfoService = AInfo;
+  ResoudreImplementation();
+}
+
+void TProxyGeneriqueServiceInvocable::SetService(const IPtr<IInterface>& AService) {
+  TImplemente::SetService(AService);
+  ResoudreImplementation();
+}
+
+void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
+  FServiceResolu = nullptr;
+  FObjetImplementation = nullptr;
+  FImplementation = nullptr;
+  FReferenceImplementation = nullptr;
+  if (!Service || !InfoService || !Concentrateur->EstGeneree()) return;
+  IPtr<IInterface> implementation;
+  if (Service->QueryInterface(GuidService, implementation) != S_OK || !implementation) return;
+  IPtr<IInterface> reference;
+  void* objet = Concentrateur->Convertir(implementation.Get(), reference);
+  if (objet == nullptr) return;
+  FImplementation = std::move(implementation);
+  FReferenceImplementation = std::move(reference);
+  FObjetImplementation = objet;
+  FServiceResolu = Service.Get();
+  FGuidResolu = GuidService;
 }
 
 bool TProxyGeneriqueServiceInvocable::EstSansSortie() { return !InfoService || InfoService->EstSansSortie(true); }
@@ -164,17 +154,17 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
   const int32_t nombre = methode.NombreParametres();
-  IPtr<IContexteSerialisation> contexte;
-  invocateur->GetContexteSerialisation(contexte);
+  const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
 
   TConteneursAppel conteneurs(methode, false);
   conteneurs.Creer();
 
-  std::vector<uint8_t> requete;
+  // The request is written, and the answer received, into this thread's
+  // buffers.
+  TTamponsMessage tampons;
+  TMemoryStream& requete = tampons.Flux();
   {
-    TFluxMessage message;
-    TMemoryStream& flux = message.Flux();
-    TFormateurBinaireLocal formateur(flux, contexte);
+    TFormateurBinaireLocal formateur(requete, contexte);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant))
@@ -184,12 +174,13 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Ecrire(conteneurs[i], formateur, Format, false);
     }
-    requete = flux.ExtraireBytes();
   }
 
   const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
-  std::vector<uint8_t> reponse;
-  invocateur->Invoquer(reponse, GuidService, ANumeroMethode, requete, autorisations, AsynchronePossible);
+  std::vector<uint8_t>& reponse = tampons.Octets();
+  invocateur->Invoquer(reponse, GuidService, ANumeroMethode,
+                       std::span<const uint8_t>(requete.Memory(), static_cast<size_t>(requete.GetSize())),
+                       autorisations, AsynchronePossible);
 
   TFluxLectureOctets flux(reponse);
   TFormateurBinaireLocal formateur(flux, contexte);
@@ -226,16 +217,29 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if (!InfoService || !Concentrateur->EstGeneree())
     throw ENotSupportedException(
         ::ql::Format(ConcentrateurDInterface_RS_InterfaceNonCompilee_S, NomPourMessages()));
-  const IPtr<IInterface> service = Service;
+  // Held for the call: the service may be replaced meanwhile. The
+  // implementation found beforehand while the service and the GUID are still
+  // those it was found for, else queried now.
   IPtr<IInterface> implementation;
-  if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
-    throw Exception(::ql::Format(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, NomPourMessages()));
+  IPtr<IInterface> reference;
+  void* objet = nullptr;
+  if (FObjetImplementation != nullptr && Service.Get() == FServiceResolu && GuidService == FGuidResolu) {
+    implementation = FImplementation;
+    reference = FReferenceImplementation;
+    objet = FObjetImplementation;
+  } else {
+    const IPtr<IInterface> service = Service;
+    if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
+      throw Exception(::ql::Format(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, NomPourMessages()));
+    objet = Concentrateur->Convertir(implementation.Get(), reference);
+  }
   // The slot comes from the peer: only the service's own methods.
   if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
   const int32_t nombre = methode.NombreParametres();
+  const bool resultatDansRegistre = methode.ResultatDansRegistre();
 
   if (AJournal) AJournal->TracerInvocation(InfoService->GetNomService(), methode.Nom);
 
@@ -254,25 +258,29 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], formateur, Format, false);
       // A result returned in the register has no place in the block.
-      if (i == 0 && methode.ResultatDansRegistre()) continue;
+      if (i == 0 && resultatDansRegistre) continue;
       appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
     }
     VerifierToutLu(flux);
   }
 
-  const int64_t registre = Concentrateur->Transmettre(implementation.Get(), AIndiceMethode, appel.Donnees());
-  if (methode.ResultatDansRegistre())
+  if (objet == nullptr) LeverErreurInterfaceNonSupportee();
+  const int64_t registre =
+      Concentrateur->TransmettreConverti(implementation.Get(), objet, AIndiceMethode, appel.Donnees());
+  if (resultatDansRegistre)
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
-  TFluxMessage message;
-  TMemoryStream& flux = message.Flux();
+  TTamponsMessage tampons;
+  TMemoryStream& flux = tampons.Flux();
   TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
     if (parametre.Modes.Contient(mpSortant))
       parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EstEntreeSortieParValeur());
   }
-  return flux.ExtraireBytes();
+  std::vector<uint8_t> reponse = PrendreTamponOctets();
+  reponse.assign(flux.Memory(), flux.Memory() + flux.GetSize());
+  return reponse;
 }
 
 // ---- Serialized form ----

@@ -50,8 +50,8 @@ class TConcentrateurServiceInvocable : public TConcentrateurDInterface {
   explicit TConcentrateurServiceInvocable(TProxyGeneriqueServiceInvocable& AProxy);
 
   // Slots 0-2 go to the base; the others are marshalled by the proxy, which
-  // is kept alive for the length of the call. Answers the method's
-  // TaillePile.
+  // the generated caller keeps alive for the length of the call (it holds
+  // this object). Answers the method's TaillePile.
   int32_t TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) override;
 
  protected:
@@ -85,6 +85,10 @@ class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocabl
   // True when no method of the service brings anything back.
   bool EstSansSortie() override;
 
+  // Also finds, once, the implementation of the service's interface that
+  // the calls served will reach.
+  void SetService(const IPtr<IInterface>& AService) override;
+
   // Serving side: one call of method AIndiceMethode with its serialized
   // inputs; answers its serialized outputs. Refuses a word that differs from
   // the expected one outside the transport bits.
@@ -111,8 +115,17 @@ class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocabl
 
  private:
   String NomPourMessages() const;
+  // The implementation of GuidService by Service, queried and converted to
+  // the generated interface once (when the service or the description
+  // changes) rather than at each call served.
+  void ResoudreImplementation();
 
   IPtr<IInfoServiceInvocable> InfoService;
+  IInterface* FServiceResolu = nullptr;  // the Service it was found for
+  TGUID FGuidResolu{};
+  IPtr<IInterface> FImplementation;
+  IPtr<IInterface> FReferenceImplementation;  // what the conversion needs held
+  void* FObjetImplementation = nullptr;       // nil: not resolved
   TObjetPossede<TConcentrateurServiceInvocable> Concentrateur;
   TypeClasseFormatSerialisation Format;
 };

@@ -190,15 +190,30 @@ std::vector<IPtr<IProxyServiceInvocable>> TListeProxiesServicesInvocables::Table
 }
 
 bool TListeProxiesServicesInvocables::ServiceOffertA(const TGUID& AGuidService, uint32_t ATypeDeClient) const {
+  return ProxyOffertA(AGuidService, ATypeDeClient) != nullptr;
+}
+
+IProxyServiceInvocable* TListeProxiesServicesInvocables::ProxyOffertA(const TGUID& AGuidService,
+                                                                      uint32_t ATypeDeClient) const {
   const auto position = FPositions.find(AGuidService);
-  return position != FPositions.end() && (FProxies[position->second]->GetTypesClients() & ATypeDeClient) != 0;
+  if (position == FPositions.end()) return nullptr;
+  IProxyServiceInvocable* proxy = FProxies[position->second].Get();
+  return (proxy->GetTypesClients() & ATypeDeClient) != 0 ? proxy : nullptr;
 }
 
 std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerService(
     const TGUID& AGuidService, int32_t AIndiceMethode, const std::vector<uint8_t>& AParametres,
     const std::vector<uint8_t>& ADonneesAnnexes, const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
     const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations) {
-  const IPtr<IProxyServiceInvocable> proxy = GetProxy(AGuidService);
+  return InvoquerProxy(GetProxy(AGuidService), AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
+                       AGestionDonneesAnnexes, AContexteSerialisation, AAutorisations);
+}
+
+std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerProxy(
+    const IPtr<IProxyServiceInvocable>& AProxy, const TGUID& AGuidService, int32_t AIndiceMethode,
+    const std::vector<uint8_t>& AParametres, const std::vector<uint8_t>& ADonneesAnnexes,
+    const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
+    const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations) {
   // The journal as it is now: switching it off during the call changes
   // nothing for this call.
   const IPtr<IJournalInvocationsServices> journal = FJournalInvocations;
@@ -225,7 +240,7 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerService(
 
   std::vector<uint8_t> reponse;
   try {
-    reponse = proxy->Invoquer(AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, journal);
+    reponse = AProxy->Invoquer(AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, journal);
   } catch (const std::exception& e) {
     journaliser(e);
     TerminerEnEchec(transaction, journaliser);

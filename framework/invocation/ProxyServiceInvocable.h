@@ -174,6 +174,9 @@ class TListeProxiesServicesInvocables {
   // (ATypeDeClient): the connection checks it before dispatching a request,
   // so that a client reaches only the services offered to its kind.
   bool ServiceOffertA(const TGUID& AGuidService, uint32_t ATypeDeClient) const;
+  // The proxy of AGuidService when it is among TableauProxies
+  // (ATypeDeClient), else nil; the list keeps holding it.
+  IProxyServiceInvocable* ProxyOffertA(const TGUID& AGuidService, uint32_t ATypeDeClient) const;
 
   // Serving side: one incoming request. Reads the annex data (unless the
   // word has kAutorisationSansDonneesAnnexes or there is no manager), frames
@@ -185,6 +188,14 @@ class TListeProxiesServicesInvocables {
                                        const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
                                        const IPtr<IContexteSerialisation>& AContexteSerialisation,
                                        uint32_t AAutorisations);
+  // The same with the proxy of AGuidService already found (and held by the
+  // caller for the call).
+  std::vector<uint8_t> InvoquerProxy(const IPtr<IProxyServiceInvocable>& AProxy, const TGUID& AGuidService,
+                                     int32_t AIndiceMethode, const std::vector<uint8_t>& AParametres,
+                                     const std::vector<uint8_t>& ADonneesAnnexes,
+                                     const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
+                                     const IPtr<IContexteSerialisation>& AContexteSerialisation,
+                                     uint32_t AAutorisations);
 
   // The invocation journal; nil (the default) writes nothing. Set and
   // cleared between requests (by the debugging service, itself a request).

@@ -220,7 +220,7 @@ void TypeInfoCouplageParametresServiceInvocable::SerialiserPourTrace(IFormatter&
 }
 
 void TypeInfoCouplageParametresServiceInvocable::CouplerConteneurs(
-    const std::vector<TConteneurParametre*>& AConteneurs) const {
+    std::span<TConteneurParametre* const> AConteneurs) const {
   // A path read from a peer may name nothing: refused rather than followed.
   auto conteneurA = [&](const std::vector<int32_t>& AChemin) {
     if (AChemin.empty() || AChemin[0] < 0 || AChemin[0] >= static_cast<int32_t>(AConteneurs.size()))

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -79,7 +80,9 @@ class TConteneurParametre : public TObject {
  public:
   explicit TConteneurParametre(StringView ANom) : FNom(ANom) {}
 
-  const String& GetNom() const { return FNom; }
+  // The name of the description the container was made for, which outlives
+  // it.
+  StringView GetNom() const { return FNom; }
   // The storage of the value (held by the subclass).
   void* GetAdresseValeur() const { return FAdresseValeur; }
 
@@ -99,7 +102,7 @@ class TConteneurParametre : public TObject {
   }
 
  protected:
-  String FNom;
+  StringView FNom;
   void* FAdresseValeur = nullptr;
   std::vector<TConteneurParametre*> FSousConteneurs;
   std::vector<TConteneurParametre*> FConteneursCouples;
@@ -146,7 +149,7 @@ struct TypeInfoCouplageParametresServiceInvocable {
   void DeserialiserTout(IFormatter& AFormateur);
   void SerialiserPourTrace(IFormatter& AFormateur) const;
   // Couples the containers of one call (one per parameter, in order).
-  void CouplerConteneurs(const std::vector<TConteneurParametre*>& AConteneurs) const;
+  void CouplerConteneurs(std::span<TConteneurParametre* const> AConteneurs) const;
 };
 using TypeInfoCouplagesParametresServiceInvocable = std::vector<TypeInfoCouplageParametresServiceInvocable>;
 

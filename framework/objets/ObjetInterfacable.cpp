@@ -7,7 +7,10 @@ namespace ql {
 TObjetInterfacable::TObjetInterfacable(bool ALibererALaDerniereReference)
     : FLibererALaDerniereReference(ALibererALaDerniereReference) {}
 
-TObjetInterfacable::~TObjetInterfacable() { FConteneur = nullptr; }
+TObjetInterfacable::~TObjetInterfacable() {
+  FConteneur = nullptr;
+  FObjetConteneur = nullptr;
+}
 
 HRESULT TObjetInterfacable::QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
   if (FDeleguerQueryInterface && FConteneur != nullptr) {
@@ -37,21 +40,21 @@ int32_t TObjetInterfacable::_AddRef() {
 }
 
 int32_t TObjetInterfacable::_Release() {
-  int32_t resultat;
-  bool liberable = FLibererALaDerniereReference && FConstruit;
-  // While aggregated, the container counts; it must outlive this call.
-  IPtr<IInterface> conteneur;
   if (FConteneur != nullptr) {
-    conteneur = FConteneur;
-    resultat = FConteneur->_Release() - 1;
-    // An aggregated object lives as long as its container: a count of 0 frees
-    // it only from the container's own destruction. Earlier, the container is
-    // either about to go (and frees it then) or still being built.
-    const auto* objetConteneur = dynamic_cast<const TObjetInterfacable*>(FConteneur);
-    liberable = liberable && objetConteneur != nullptr && objetConteneur->FEnDestruction;
-  } else {
-    resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    // While aggregated, the container counts. An aggregated object lives as
+    // long as its container: a count of 0 frees it only from the container's
+    // own destruction. Earlier, the container is either about to go (and
+    // frees it then) or still being built. Whether it is being destroyed is
+    // read before the release, which may free the container and this object
+    // with it: nothing of either is touched afterwards unless it is.
+    const bool liberable = FLibererALaDerniereReference && FConstruit && FObjetConteneur != nullptr &&
+                           FObjetConteneur->FEnDestruction;
+    const int32_t resultat = FConteneur->_Release();
+    if (resultat == 0 && liberable) Detruire();
+    return resultat;
   }
+  const bool liberable = FLibererALaDerniereReference && FConstruit;
+  const int32_t resultat = FCompteurReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (resultat == 0 && liberable) Detruire();
   return resultat;
 }
@@ -61,6 +64,8 @@ IPtr<IInterface> TObjetInterfacable::GetConteneur() { return IPtr<IInterface>(FC
 bool TObjetInterfacable::AffecterConteneur(IInterface* AConteneur, bool ADeleguerQueryInterface) {
   if (FConteneur != nullptr || AConteneur == nullptr) return false;
   FConteneur = AConteneur;
+  // Cast once here rather than at each release.
+  FObjetConteneur = dynamic_cast<const TObjetInterfacable*>(AConteneur);
   // The references already taken on the object now count on the container.
   const int32_t deja = FCompteurReferences.exchange(0, std::memory_order_acq_rel);
   for (int32_t i = 0; i < deja; ++i) FConteneur->_AddRef();

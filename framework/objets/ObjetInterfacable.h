@@ -90,6 +90,9 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
 
   std::atomic<int32_t> FCompteurReferences{0};
   IInterface* FConteneur = nullptr;  // weak: never counted
+  // The container as an interfaced object (nil when it is not one), whose
+  // destruction a release checks.
+  const TObjetInterfacable* FObjetConteneur = nullptr;
   bool FDeleguerQueryInterface = false;
   bool FLibererALaDerniereReference;
   bool FConstruit = false;

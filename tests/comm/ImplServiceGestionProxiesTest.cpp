@@ -134,11 +134,9 @@ class TInvocateurAltere : public TImplemente<TObjetInterfacable, IInvocateurServ
 
   uint32_t GetTypeClient() override { return FReel->GetTypeClient(); }
   uint32_t GetValeurConnexion() override { return FReel->GetValeurConnexion(); }
-  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override {
-    FReel->GetContexteSerialisation(AContexte);
-  }
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override { return FReel->GetContexteSerialisation(); }
   void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
-                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override {
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override {
     FReel->Invoquer(AReponse, AGuidService, AIndiceMethode, AParametres, AAutorisations, AAsynchronePossible);
     FAlteration(AReponse);
   }

@@ -11,6 +11,32 @@ namespace {
 
 constexpr StringView kSectionClasseParametre = u"Classe";
 
+// The blocks of parameter containers given back on this thread, handed out
+// again first. Once the thread's reserve is gone (the thread ends), blocks
+// go straight to the heap.
+class TReserveConteneursParametre {
+ public:
+  ~TReserveConteneursParametre() {
+    ReserveConteneursParametreFermee = true;
+    while (FNombre > 0) ::operator delete(FBlocs[--FNombre]);
+  }
+  void* Prendre() { return FNombre > 0 ? FBlocs[--FNombre] : nullptr; }
+  bool Rendre(void* ABloc) {
+    if (FNombre == kNombreMax) return false;
+    FBlocs[FNombre++] = ABloc;
+    return true;
+  }
+
+  static thread_local bool ReserveConteneursParametreFermee;
+
+ private:
+  static constexpr size_t kNombreMax = 32;
+  void* FBlocs[kNombreMax];
+  size_t FNombre = 0;
+};
+thread_local bool TReserveConteneursParametre::ReserveConteneursParametreFermee = false;
+thread_local TReserveConteneursParametre ReserveConteneursParametre;
+
 template <class TFormat>
 bool EstFormatSerialisateur(TypeClasseFormatSerialisation AFormat) {
   return dynamic_cast<const TFormat*>(AFormat) != nullptr;
@@ -32,10 +58,28 @@ void LibererObjetParametre(TObject* AObjet) {
     delete AObjet;
 }
 
-// At least one byte, so that even an empty value has an address of its own.
-TConteneurParametreValeur::TConteneurParametreValeur(StringView ANom, int32_t ATaille)
-    : TConteneurParametre(ANom), FStockage(new std::byte[static_cast<size_t>(std::max(ATaille, 1))]) {
-  FAdresseValeur = FStockage.get();
+TConteneurParametreValeur::TConteneurParametreValeur(StringView ANom, int32_t ATaille) : TConteneurParametre(ANom) {
+  if (ATaille > static_cast<int32_t>(kTailleValeurEnPlace)) {
+    FStockage.reset(new std::byte[static_cast<size_t>(ATaille)]);
+    FAdresseValeur = FStockage.get();
+  } else {
+    FAdresseValeur = FEnPlace;
+  }
+}
+
+// Only blocks of this very class go to the reserve: a derived container has
+// a size of its own.
+void* TConteneurParametreValeur::operator new(size_t ATaille) {
+  if (ATaille == sizeof(TConteneurParametreValeur) && !TReserveConteneursParametre::ReserveConteneursParametreFermee)
+    if (void* bloc = ReserveConteneursParametre.Prendre()) return bloc;
+  return ::operator new(ATaille);
+}
+
+void TConteneurParametreValeur::operator delete(void* ABloc, size_t ATaille) noexcept {
+  if (ATaille == sizeof(TConteneurParametreValeur) && !TReserveConteneursParametre::ReserveConteneursParametreFermee &&
+      ReserveConteneursParametre.Rendre(ABloc))
+    return;
+  ::operator delete(ABloc, ATaille);
 }
 
 TSerialisateurParametre::TSerialisateurParametre(bool /*ALibererALaDerniereReference*/) : TImplemente(true) {}

@@ -38,8 +38,17 @@ class TConteneurParametreValeur : public TConteneurParametre {
  public:
   TConteneurParametreValeur(StringView ANom, int32_t ATaille);
 
+  // Every call makes and frees one container per parameter: their blocks
+  // come from a small reserve that each thread keeps of those given back.
+  static void* operator new(size_t ATaille);
+  static void operator delete(void* ABloc, size_t ATaille) noexcept;
+
  private:
-  // Aligned for any value (the allocation's own alignment, 16 bytes).
+  // Values up to this size (texts, references, open arrays) lie in the
+  // container itself, larger ones in a block of their own; both aligned for
+  // any value (16 bytes).
+  static constexpr size_t kTailleValeurEnPlace = 32;
+  alignas(16) std::byte FEnPlace[kTailleValeurEnPlace];
   std::unique_ptr<std::byte[]> FStockage;
 };
 

@@ -39,6 +39,18 @@ void TSerialisateurParametreRaw::Dimensionner(int32_t ATailleUtile, int32_t AAli
   FAlignement = AAlignement == -1 ? ATailleUtile : AAlignement;
 }
 
+void TSerialisateurParametreRaw::CopierValeur(const void* ASource, void* ADestination, bool) {
+  if (ASource != ADestination) std::memmove(ADestination, ASource, static_cast<size_t>(FTaille));
+}
+
+void TSerialisateurParametreRaw::LibererValeur(void* AAdresse, bool) {
+  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
+}
+
+void TSerialisateurParametreRaw::InitialiserValeur(void* AAdresse) {
+  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
+}
+
 void TSerialisateurParametreRaw::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                         TypeClasseFormatSerialisation, bool) {
   AFormateur.EcrireBuffer(AConteneur->GetAdresseValeur(), FTailleUtile);

@@ -24,6 +24,12 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
             bool AContenuSeul) override;
   int32_t Taille() override { return FTaille; }
   int32_t Alignement() override { return FAlignement; }
+  // The base's byte operations on the size held here, without a virtual
+  // call to Taille() for each (a call copies and clears its values several
+  // times).
+  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
+  void LibererValeur(void* AAdresse, bool ALiberer) override;
+  void InitialiserValeur(void* AAdresse) override;
 
   int32_t TailleUtile() const { return FTailleUtile; }
 

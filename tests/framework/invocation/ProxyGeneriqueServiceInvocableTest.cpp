@@ -106,16 +106,16 @@ class TInvocateurFactice : public TImplemente<TObjetInterfacable, IInvocateurSer
 
   uint32_t GetTypeClient() override { return 1; }
   uint32_t GetValeurConnexion() override { return 0; }
-  void GetContexteSerialisation(IPtr<IContexteSerialisation>& AContexte) override { AContexte = Contexte; }
-  void Invoquer(TOctets& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode, const TOctets& AParametres,
-                uint32_t AAutorisations, bool AAsynchronePossible) override {
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override { return Contexte; }
+  void Invoquer(TOctets& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override {
     ++Appels;
     Guid = AGuidService;
     Slot = AIndiceMethode;
-    Requete = AParametres;
+    Requete.assign(AParametres.begin(), AParametres.end());
     Autorisations = AAutorisations;
     Asynchrone = AAsynchronePossible;
-    AReponse = Serveur ? Serveur->Invoquer(AIndiceMethode, Contexte, AParametres, AAutorisations, nullptr) : Reponse;
+    AReponse = Serveur ? Serveur->Invoquer(AIndiceMethode, Contexte, Requete, AAutorisations, nullptr) : Reponse;
   }
 
   IPtr<IContexteSerialisation> Contexte = Creer<TContexteSerialisation>();
@@ -417,6 +417,20 @@ TEST_F(ProxyGeneriqueServiceInvocable, ServingSideRefusesWhatItCannotRun) {
   serveur->SetService(IPtr<IInterface>(Creer<TJournalFactice>()));
   EXPECT_THROW(serveur->Invoquer(kArreter, nullptr, {}, 0, nullptr), Exception);
   EXPECT_EQ(Service->Appels, 0);
+}
+
+// The implementation reached follows the service set last.
+TEST_F(ProxyGeneriqueServiceInvocable, ServingSideCallsTheServiceSetLast) {
+  auto serveur = Serveur();
+  const TOctets requete{0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'};
+  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  auto autre = Creer<TServiceExemple>();
+  serveur->SetService(IPtr<IInterface>(autre));
+  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  serveur->SetService(IPtr<IInterface>(Service));
+  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  EXPECT_EQ(Service->Appels, 2);
+  EXPECT_EQ(autre->Appels, 1);
 }
 
 TEST_F(ProxyGeneriqueServiceInvocable, InterfaceNotCompiledInIsNeitherOfferedNorServed) {

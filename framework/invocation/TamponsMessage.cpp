@@ -1,0 +1,60 @@
+#include "framework/invocation/TamponsMessage.h"
+
+namespace ql {
+
+namespace {
+
+constexpr int32_t kNiveauxTamponsMessage = 4;
+constexpr int64_t kTailleTamponMessageGarde = 65536;
+
+struct TTamponsMessageThread {
+  TTamponsMessage::TTampons Niveaux[kNiveauxTamponsMessage];
+  int32_t NombrePris = 0;
+};
+thread_local TTamponsMessageThread TamponsMessageThread;
+
+constexpr size_t kNombreTamponsOctetsGardes = 8;
+thread_local std::vector<std::vector<uint8_t>> TamponsOctetsLibres;
+
+}  // namespace
+
+TTamponsMessage::TTamponsMessage() {
+  TTamponsMessageThread& thread = TamponsMessageThread;
+  if (thread.NombrePris < kNiveauxTamponsMessage) {
+    FTampons = &thread.Niveaux[thread.NombrePris++];
+  } else {
+    FPropres = std::make_unique<TTampons>();
+    FTampons = FPropres.get();
+  }
+}
+
+// The levels of a thread are taken and given back in the order of the
+// scopes that hold them.
+TTamponsMessage::~TTamponsMessage() {
+  if (FPropres) return;
+  if (FTampons->Flux.Capacite() > kTailleTamponMessageGarde) FTampons->Flux.Clear();
+  FTampons->Flux.SetSize(0);
+  if (FTampons->Octets.capacity() > static_cast<size_t>(kTailleTamponMessageGarde))
+    std::vector<uint8_t>().swap(FTampons->Octets);
+  FTampons->Octets.clear();
+  --TamponsMessageThread.NombrePris;
+}
+
+std::vector<uint8_t> PrendreTamponOctets() {
+  std::vector<std::vector<uint8_t>>& libres = TamponsOctetsLibres;
+  if (libres.empty()) return {};
+  std::vector<uint8_t> tampon = std::move(libres.back());
+  libres.pop_back();
+  return tampon;
+}
+
+void RendreTamponOctets(std::vector<uint8_t>&& ATampon) {
+  std::vector<std::vector<uint8_t>>& libres = TamponsOctetsLibres;
+  if (ATampon.capacity() == 0 || ATampon.capacity() > static_cast<size_t>(kTailleTamponMessageGarde) ||
+      libres.size() >= kNombreTamponsOctetsGardes)
+    return;
+  ATampon.clear();
+  libres.push_back(std::move(ATampon));
+}
+
+}  // namespace ql

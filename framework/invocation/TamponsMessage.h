@@ -1,0 +1,47 @@
+// The buffers a remote call writes its messages into and reads its answer
+// from: one set per thread and per level of nesting, reused from call to
+// call so that their blocks are not allocated again each time. The calling
+// side holds a level while it sends and reads the answer; a call served
+// meanwhile on the same thread (the in-process connection) takes the next
+// one. Past a few levels a use gets buffers of its own; a block grown past
+// 64 KiB is given back after use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/base/Flux.h"
+
+namespace ql {
+
+class TTamponsMessage {
+ public:
+  TTamponsMessage();
+  ~TTamponsMessage();
+  TTamponsMessage(const TTamponsMessage&) = delete;
+  TTamponsMessage& operator=(const TTamponsMessage&) = delete;
+
+  // Empty when taken.
+  TMemoryStream& Flux() { return FTampons->Flux; }
+  std::vector<uint8_t>& Octets() { return FTampons->Octets; }
+
+  struct TTampons {
+    TMemoryStream Flux;
+    std::vector<uint8_t> Octets;
+  };
+
+ private:
+  TTampons* FTampons;
+  std::unique_ptr<TTampons> FPropres;  // past the levels kept per thread
+};
+
+// Blocks for the bytes of a message handed from its writer to its reader (a
+// request or an answer in transit): a block given back once its message is
+// delivered is handed out again on the same thread, empty, its capacity
+// kept, so that a call's messages allocate nothing from one call to the
+// next. A few are kept per thread, none past 64 KiB.
+std::vector<uint8_t> PrendreTamponOctets();
+void RendreTamponOctets(std::vector<uint8_t>&& ATampon);
+
+}  // namespace ql
