@@ -20,10 +20,22 @@ ql_nombre_coeurs() {
 }
 
 # ql_configurer <configuration> <cmake option>...
+# A folder configured for another compiler than the -DCMAKE_CXX_COMPILER
+# given is emptied first: CMake would otherwise delete its cache and configure
+# again without the other options given.
 ql_configurer() {
-  local dossier
+  local dossier option compilateur="" actuel
   dossier="$(ql_dossier_construction "$1")"
   shift
+  for option in "$@"; do
+    [[ "$option" == -DCMAKE_CXX_COMPILER=* ]] && compilateur="${option#-DCMAKE_CXX_COMPILER=}"
+  done
+  if [[ -n "$compilateur" && -f "$dossier/CMakeCache.txt" ]]; then
+    actuel="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dossier/CMakeCache.txt")"
+    if [[ "$(command -v "$compilateur" || echo "$compilateur")" != "$(command -v "$actuel" || echo "$actuel")" ]]; then
+      rm -rf "$dossier"
+    fi
+  fi
   cmake -S "$QL_RACINE" -B "$dossier" -G Ninja "$@"
 }
 

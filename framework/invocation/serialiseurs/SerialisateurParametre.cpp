@@ -79,7 +79,7 @@ void TConteneurParametreValeur::operator delete(void* ABloc, size_t ATaille) noe
   if (ATaille == sizeof(TConteneurParametreValeur) && !TReserveConteneursParametre::ReserveConteneursParametreFermee &&
       ReserveConteneursParametre.Rendre(ABloc))
     return;
-  ::operator delete(ABloc, ATaille);
+  ::operator delete(ABloc);
 }
 
 TSerialisateurParametre::TSerialisateurParametre(bool /*ALibererALaDerniereReference*/) : TImplemente(true) {}
