@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/serialisation/BinaryFormatter.h"
@@ -20,8 +21,11 @@ using TOctets = std::vector<uint8_t>;
 
 // A string as the binary formatter writes it (ASCII text).
 TOctets Chaine(std::string_view ATexte) {
-  TOctets o{static_cast<uint8_t>(ATexte.size()), 0, 0, 0};
-  o.insert(o.end(), ATexte.begin(), ATexte.end());
+  // Sized at once: g++ 12 warns wrongly (-Warray-bounds) on an insert
+  // after a list-initialised vector.
+  TOctets o(4 + ATexte.size());
+  o[0] = static_cast<uint8_t>(ATexte.size());
+  std::copy(ATexte.begin(), ATexte.end(), o.begin() + 4);
   return o;
 }
 TOctets operator+(TOctets a, const TOctets& b) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/base/Exception.h"
@@ -331,8 +332,12 @@ class ArrayOfStringSerialise : public ::testing::Test {
             static_cast<uint8_t>(AValeur >> 24)};
   }
   static TOctets Texte(std::string_view ATexte) {
-    TOctets octets = Entier(static_cast<int32_t>(ATexte.size()));
-    octets.insert(octets.end(), ATexte.begin(), ATexte.end());
+    // Sized at once: g++ 12 warns wrongly (-Warray-bounds) on an insert
+    // after a list-initialised vector.
+    TOctets octets(4 + ATexte.size());
+    const TOctets taille = Entier(static_cast<int32_t>(ATexte.size()));
+    std::copy(taille.begin(), taille.end(), octets.begin());
+    std::copy(ATexte.begin(), ATexte.end(), octets.begin() + 4);
     return octets;
   }
 };

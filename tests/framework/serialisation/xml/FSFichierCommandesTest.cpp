@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/base/Flux.h"
@@ -98,8 +99,11 @@ IPtr<IInterface> Lire(const std::vector<uint8_t>& AOctets) {
 
 std::vector<uint8_t> Chaine(const char* ATexte) {
   const std::string texte(ATexte);
-  std::vector<uint8_t> octets{static_cast<uint8_t>(texte.size()), 0, 0, 0};
-  octets.insert(octets.end(), texte.begin(), texte.end());
+  // Sized at once: g++ 12 warns wrongly (-Warray-bounds) on an insert
+  // after a list-initialised vector.
+  std::vector<uint8_t> octets(4 + texte.size());
+  octets[0] = static_cast<uint8_t>(texte.size());
+  std::copy(texte.begin(), texte.end(), octets.begin() + 4);
   return octets;
 }
 
