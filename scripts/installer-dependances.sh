@@ -32,6 +32,8 @@ PAQUETS=(
   nlohmann-json3-dev
   libssl-dev
   python3
+  unzip
+  zip
   universal-ctags
   # bench-only: the peers some programs of bench/ measure against (code is
   # generated for the bench that needs it); no library links them.
