@@ -88,10 +88,12 @@ std::unique_ptr<TMemoryStream> TQLZipFile::RecupererFluxCompresse(int APosition)
   bloc += entete.FileName;
   bloc += entete.ExtraField;
   bloc += entete.FileComment;
+  // The entry's data is checked to lie in the archive before room is made.
+  const int64_t debutDonnees = DebutDonnees(APosition);
   auto flux = std::make_unique<TMemoryStream>();
   flux->AjusterCapacite(static_cast<int64_t>(bloc.size()) + entete.CompressedSize);
   flux->WriteBuffer(bloc.data(), static_cast<int64_t>(bloc.size()));
-  Flux().SetPosition(DebutDonnees(APosition));
+  Flux().SetPosition(debutDonnees);
   CopierOctets(Flux(), *flux, entete.CompressedSize);
   flux->SetPosition(0);
   return flux;
@@ -125,7 +127,9 @@ void TQLZipFile::AjouterFluxCompresse(const String& ANouveauNom, TStream& ABloc)
   if (UTF8Support) entete.Flag |= kZipDrapeauUtf8;
   if (!ANouveauNom.empty()) entete.FileName = EncoderNom(ANouveauNom, entete);
   if (!TesterExtraFields(entete)) entete.ExtraField = SansCheminUnicode(entete.ExtraField);
-  if (FEndFileData + kZipTailleEnTeteLocale + static_cast<int64_t>(entete.FileName.size() + entete.ExtraField.size()) +
+  // 0xFFFFFFFF in a size is ZIP64's mark.
+  if (entete.CompressedSize == 0xFFFFFFFFu || entete.UncompressedSize == 0xFFFFFFFFu ||
+      FEndFileData + kZipTailleEnTeteLocale + static_cast<int64_t>(entete.FileName.size() + entete.ExtraField.size()) +
           entete.CompressedSize >=
       static_cast<int64_t>(0xFFFFFFFFu))
     throw EZipException(ChargerChaineRessource(Zip_RS_Zip64));

@@ -61,8 +61,9 @@ class TQLZipFile : public TZipFile {
  protected:
   void EntreeRepertoireAjoutee(int APosition, bool AChangement) override;
   void RepertoireVide() override;
-  // Unchanged, the archive is left as it was read.
-  bool RepertoireAEcrire() const override { return FIsDirty; }
+  // An archive opened on existing data and left unchanged is not written
+  // back; a new one (zmWrite) always gets its directory, even empty.
+  bool RepertoireAEcrire() const override { return FIsDirty || Mode() == zmWrite; }
 
  private:
   static int SeauDe(StringView ANom);

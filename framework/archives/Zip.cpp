@@ -431,7 +431,8 @@ void TZipFile::AjouterDepuisFlux(TStream& AData, const String& AArchiveFileName,
   int64_t ecrits = 0;
   auto ecrireSortie = [&](const uint8_t* AOctets, size_t ATaille) {
     ecrits += static_cast<int64_t>(ATaille);
-    if (ecrits > static_cast<int64_t>(kZipMax32)) LeverZip(Zip_RS_Zip64);
+    // 0xFFFFFFFF itself is ZIP64's mark.
+    if (ecrits >= static_cast<int64_t>(kZipMax32)) LeverZip(Zip_RS_Zip64);
     EcrireExactement(AOctets, static_cast<int64_t>(ATaille));
   };
   SignalerProgression(index, 0);
@@ -440,7 +441,7 @@ void TZipFile::AjouterDepuisFlux(TStream& AData, const String& AArchiveFileName,
     const bool finir = n <= 0;
     if (!finir) {
       lus += n;
-      if (lus > static_cast<int64_t>(kZipMax32)) LeverZip(Zip_RS_Zip64);
+      if (lus >= static_cast<int64_t>(kZipMax32)) LeverZip(Zip_RS_Zip64);
       crc = TMethodesMathematique::Crc32(entree.data(), static_cast<uint64_t>(n), crc);
     }
     if (!deflation) {

@@ -207,6 +207,25 @@ TEST(QLZipFile, ShortOrLyingTransferBlocksAreReadErrors) {
     EXPECT_EQ(MessageLeve<EZipException>([&] { zip.AjouterFluxCompresse(u"", lecture); }),
               u"Erreur de lecture du fichier zip");
   }
+  // ZIP64's mark as a size is refused: the archive would not read back.
+  std::vector<uint8_t> marque = bon;
+  for (int k = 24; k < 28; ++k) marque[k] = 0xFF;
+  TFluxLectureOctets lecture(marque);
+  EXPECT_EQ(MessageLeve<EZipException>([&] { zip.AjouterFluxCompresse(u"", lecture); }),
+            ChargerChaineRessource(Zip_RS_Zip64));
+  EXPECT_EQ(zip.FileCount(), 0);
+}
+
+TEST(QLZipFile, ANewArchiveWithoutEntriesIsStillAnArchive) {
+  TMemoryStream flux;
+  {
+    TQLZipFile zip;
+    zip.Open(flux, zmWrite);
+  }
+  EXPECT_EQ(flux.GetSize(), kZipTailleFinRepertoire);
+  flux.SetPosition(0);
+  TQLZipFile zip;
+  zip.Open(flux, zmRead);
   EXPECT_EQ(zip.FileCount(), 0);
 }
 
