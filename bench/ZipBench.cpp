@@ -123,6 +123,7 @@ void Extraire_ZlibBrut(benchmark::State& AEtat) {
       size_t n = 0;
       while (inflation.Produire(tampon.data(), tampon.size(), n) == platform::TEtatInflation::Encore || n > 0)
         sortie.insert(sortie.end(), tampon.begin(), tampon.begin() + static_cast<ptrdiff_t>(n));
+      if (sortie.size() != taille) AEtat.SkipWithError("inflated size differs");
       benchmark::DoNotOptimize(sortie);
     }
   }
