@@ -276,6 +276,18 @@ TEST(Zip, InflationStopsAtTheDeclaredSizeAndChecksTheCrc) {
     EXPECT_EQ(MessageLeve<EZipException>([&] { zip.Read(0, sortie); }), message) << decalage << " " << valeur;
     EXPECT_LE(sortie.GetSize(), 100000);
   }
+
+  // A failed extraction leaves the file it would replace as it was, and no
+  // temporary file beside it.
+  const TDossierTemporaireTest dossier;
+  EcrireFichier(dossier.Chemin() / "bombe.txt", Octets("ancien"));
+  const std::vector<uint8_t> octets = ArchiveFalsifiee(14, 1);
+  TFluxLectureOctets flux(octets);
+  TZipFile zip;
+  zip.Open(flux, zmRead);
+  EXPECT_THROW(zip.Extract(0, Nom(dossier.Chemin())), EZipException);
+  EXPECT_EQ(LireFichier(dossier.Chemin() / "bombe.txt"), Octets("ancien"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.Chemin()), {}), 1);
 }
 
 TEST(Zip, ModesAreChecked) {
