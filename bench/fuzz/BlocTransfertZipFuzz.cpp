@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "FluxNeutreFuzz.h"
 #include "GrainesFuzz.h"
 #include "framework/archives/QLZipFile.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
+#include "tests/commun/FluxCompteur.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   if (relu.FileCount() != 2 || relu.IndexOf(u"NOUVEAU\\NOM.TXT") != 1) __builtin_trap();
   for (int i = 0; i < relu.FileCount(); ++i) {
     try {
-      fuzz::TFluxNeutre sortie;
+      TFluxCompteur sortie;
       relu.Read(i, sortie);
     } catch (const Exception&) {
     }

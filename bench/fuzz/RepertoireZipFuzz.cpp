@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "FluxNeutreFuzz.h"
 #include "GrainesFuzz.h"
 #include "framework/archives/QLZipFile.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
+#include "tests/commun/FluxCompteur.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
     if (trouve < 0 || trouve >= zip.FileCount()) __builtin_trap();
     TQLZipFile::TesterExtraFields(zip.FileInfo(i));
     try {
-      fuzz::TFluxNeutre sortie;
+      TFluxCompteur sortie;
       zip.Read(i, sortie);
       if (sortie.GetSize() != zip.FileInfo(i).UncompressedSize) __builtin_trap();
     } catch (const Exception&) {

@@ -5,13 +5,18 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "framework/archives/OctetsZip.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/valeurs/Mathematique.h"
+#include "platform/CompressionZlib.h"
+#include "tests/commun/FluxCompteur.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/PicMemoire.h"
+#include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/framework/archives/OutilsZipTest.h"
 
@@ -288,6 +293,96 @@ TEST(Zip, InflationStopsAtTheDeclaredSizeAndChecksTheCrc) {
   EXPECT_THROW(zip.Extract(0, Nom(dossier.Chemin())), EZipException);
   EXPECT_EQ(LireFichier(dossier.Chemin() / "bombe.txt"), Octets("ancien"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.Chemin()), {}), 1);
+}
+
+constexpr char kRoleBombe[] = "ZipEnfant.DISABLED_LitUneBombe";
+constexpr int64_t kTailleBombe = 200 << 20;
+
+// An entry announcing almost 4 GiB whose 200 MiB of zeros come from about
+// 200 KB of deflate: the reader's memory must follow its buffers, not the
+// sizes the entry announces.
+std::vector<uint8_t> ArchiveBombe() {
+  platform::TDeflationBrute deflation(9);
+  const std::vector<uint8_t> zeros(1 << 20, 0);
+  std::string donnees;
+  std::vector<uint8_t> tampon(1 << 16);
+  bool termine = false;
+  for (int64_t fait = 0; !termine;) {
+    const bool finir = fait == kTailleBombe;
+    if (!finir) {
+      deflation.Fournir(zeros.data(), zeros.size());
+      fait += static_cast<int64_t>(zeros.size());
+    }
+    size_t n = 0;
+    do {
+      n = deflation.Produire(tampon.data(), tampon.size(), finir, termine);
+      donnees.append(reinterpret_cast<const char*>(tampon.data()), n);
+    } while (finir ? !termine : (deflation.EntreeRestante() > 0 || n == tampon.size()));
+  }
+  TZipHeader entete;
+  entete.RequiredVersion = 20;
+  entete.CompressionMethod = zcDeflate;
+  entete.CompressedSize = static_cast<uint32_t>(donnees.size());
+  entete.UncompressedSize = 0xFFFFFFF0u;
+  entete.FileName = "bombe";
+  std::string octets;
+  AjouterZip32(octets, kZipSignatureEnTeteLocale);
+  AjouterZip16(octets, entete.RequiredVersion);
+  AjouterZip16(octets, 0);
+  AjouterZip16(octets, entete.CompressionMethod);
+  AjouterZip32(octets, 0);
+  AjouterZip32(octets, 0);
+  AjouterZip32(octets, entete.CompressedSize);
+  AjouterZip32(octets, entete.UncompressedSize);
+  AjouterZip16(octets, 5);
+  AjouterZip16(octets, 0);
+  octets += entete.FileName + donnees;
+  const auto debutRepertoire = static_cast<uint32_t>(octets.size());
+  AjouterZip32(octets, kZipSignatureRepertoire);
+  AjouterChampsRepertoireZip(octets, entete);
+  AjouterZip32(octets, 0);
+  octets += entete.FileName;
+  const std::vector<uint8_t> fin =
+      FinRepertoire(1, static_cast<uint32_t>(octets.size()) - debutRepertoire, debutRepertoire);
+  octets.append(fin.begin(), fin.end());
+  return {octets.begin(), octets.end()};
+}
+
+// The role inflates the bomb and reports whether it was refused, how much it
+// produced and how much the peak memory grew meanwhile.
+TEST(ZipEnfant, DISABLED_LitUneBombe) {
+  const std::vector<uint8_t> archive = ArchiveBombe();
+  TFluxLectureOctets flux(archive);
+  TZipFile zip;
+  zip.Open(flux, zmRead);
+  TFluxCompteur sortie;
+  const int64_t avant = test::PicMemoireResidente();
+  bool refusee = false;
+  try {
+    zip.Read(0, sortie);
+  } catch (const EZipException&) {
+    refusee = true;
+  }
+  test::SignalerAuParent(std::to_string(refusee) + " " + std::to_string(sortie.GetSize()) + " " +
+                         std::to_string(test::PicMemoireResidente() - avant));
+}
+
+TEST(Zip, AnEntryAnnouncingGigabytesInflatesThroughSmallBuffers) {
+  auto enfant = test::LancerRoleEnfant(kRoleBombe);
+  const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
+  EXPECT_EQ(enfant->Attendre(), 0);
+  ASSERT_TRUE(ligne);
+  std::istringstream resultat(*ligne);
+  int refusee = 0;
+  int64_t produits = -1;
+  int64_t croissance = -1;
+  resultat >> refusee >> produits >> croissance;
+  // Every byte came out, then the size that differs from the announced one
+  // was refused; the memory grew by the buffers (1 MiB each) at most.
+  EXPECT_EQ(refusee, 1);
+  EXPECT_EQ(produits, kTailleBombe);
+  EXPECT_GE(croissance, 0);
+  EXPECT_LE(croissance, 16 << 20);
 }
 
 TEST(Zip, ModesAreChecked) {

@@ -1,15 +1,15 @@
 // A stream that keeps nothing of what is written to it, only its count: the
-// destination of entries inflated by the zip targets, which may announce up
-// to 4 GiB of output.
+// destination of readers that may produce far more than a test should hold
+// (zip entries announcing gigabytes). Used by the tests and the fuzz targets.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/base/Flux.h"
 
-namespace ql::fuzz {
+namespace ql {
 
-class TFluxNeutre : public TStream {
+class TFluxCompteur : public TStream {
  public:
   int64_t Read(void*, int64_t) override { return 0; }
   int64_t Write(const void*, int64_t ACount) override {
@@ -24,4 +24,4 @@ class TFluxNeutre : public TStream {
   int64_t FTaille = 0;
 };
 
-}  // namespace ql::fuzz
+}  // namespace ql
