@@ -47,6 +47,14 @@ std::string SansCheminUnicode(const std::string& AExtra) {
 
 TQLZipFile::TQLZipFile() { FSeaux.fill(-1); }
 
+TQLZipFile::~TQLZipFile() {
+  try {
+    Close();
+  } catch (const std::exception&) {
+    // A destructor does not raise; Close called by the owner reports it.
+  }
+}
+
 int TQLZipFile::SeauDe(StringView ANom) {
   const String majuscules = platform::MajusculesInvariantes(NomZipNormalise(ANom));
   uint32_t h = 0;

@@ -28,6 +28,8 @@ class TQLZipFile : public TZipFile {
   static constexpr int kNombreSeaux = 1021;
 
   TQLZipFile();
+  // Closes here, while the directory's state is still this class's.
+  ~TQLZipFile() override;
 
   // The position of the entry of that name, or -1: "\" and "/" are the same
   // and the case of ASCII letters is ignored (other letters compare exactly).

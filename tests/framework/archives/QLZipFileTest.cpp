@@ -58,11 +58,19 @@ TEST(QLZipFile, OpeningForWritingAndClosingLeavesTheFileAsItWas) {
     zipper->AjouterDonnees(OctetsDe("contenu"), u"a.txt");
     zipper->Fermer();
   }
+  // Bytes after the end record, which a rewritten directory would drop.
+  std::ofstream(chemin, std::ios::binary | std::ios::app) << "fin";
   const std::vector<uint8_t> avant = ContenuFichier(chemin);
   IPtr<IZipper> zipper = Creer<TQLZipper>();
   zipper->Ouvrir(NomDe(chemin));
   EXPECT_EQ(zipper->NombreFichiers(), 1);
   zipper->Fermer();
+  EXPECT_EQ(ContenuFichier(chemin), avant);
+  // Nor does freeing it open.
+  {
+    IPtr<IZipper> libere = Creer<TQLZipper>();
+    libere->Ouvrir(NomDe(chemin));
+  }
   EXPECT_EQ(ContenuFichier(chemin), avant);
 
   // A changed date is written back, and read by python3.
