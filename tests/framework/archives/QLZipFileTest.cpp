@@ -8,6 +8,7 @@
 #include "framework/archives/OctetsZip.h"
 #include "framework/archives/QLZipper.h"
 #include "framework/base/Flux.h"
+#include "framework/systeme/QLFile.h"
 #include "framework/valeurs/Mathematique.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -222,6 +223,25 @@ TEST(QLZipFile, ShortOrLyingTransferBlocksAreReadErrors) {
   EXPECT_EQ(MessageLeve<EZipException>([&] { zip.AjouterFluxCompresse(u"", lecture); }),
             ChargerChaineRessource(Zip_RS_Zip64));
   EXPECT_EQ(zip.FileCount(), 0);
+}
+
+TEST(QLZipFile, AnAddedFileKeepsItsDate) {
+  const TDossierTemporaireTest dossier;
+  const auto fichier = dossier.Chemin() / "date.txt";
+  std::ofstream(fichier) << "date";
+  const uint32_t dateDos = (static_cast<uint32_t>(2015 - 1980) << 25) | (7u << 21) | (14u << 16) | (9u << 11) |
+                           (30u << 5) | 10u;
+  TFile::SetLastWriteTime(NomDe(fichier), DateHeureDosEnDateTime(dateDos));
+  TMemoryStream flux;
+  IPtr<IZipper> zipper = Creer<TQLZipper>();
+  zipper->OuvrirFlux(flux);
+  zipper->AjouterFichier(NomDe(fichier), u"d/date.txt");
+  zipper->Fermer();
+  flux.SetPosition(0);
+  TQLZipFile zip;
+  zip.Open(flux, zmRead);
+  EXPECT_EQ(zip.FileInfo(0).ModifiedDateTime, dateDos);
+  EXPECT_EQ(zip.Read(0), OctetsDe("date"));
 }
 
 TEST(QLZipFile, ANewArchiveWithoutEntriesIsStillAnArchive) {
