@@ -136,32 +136,42 @@ void TFichier::Synchroniser() {
   if (::fsync(FDescripteur) != 0) LeverDerniereErreur("fsync");
 }
 
-void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille) {
+TRemplacementFichier::TRemplacementFichier(const std::string& AChemin) : FChemin(AChemin) {
   uint8_t alea[kChiffresTemporaire];
   RemplirAleatoire(alea, sizeof alea);
-  std::string temporaire = AChemin + kSuffixeTemporaire;
-  for (uint8_t o : alea) temporaire += kChiffresHexa[o & 0xF];
-  {
-    TFichier fichier(temporaire, TAccesFichier::Ecriture, TCreationFichier::CreerOuVider, TPartageFichier::Aucun);
-    try {
-      fichier.Ecrire(ADonnees, ATaille);
-      fichier.Synchroniser();
-    } catch (...) {
-      ::unlink(temporaire.c_str());
-      throw;
-    }
+  FTemporaire = AChemin + kSuffixeTemporaire;
+  for (uint8_t o : alea) FTemporaire += kChiffresHexa[o & 0xF];
+  FFichier = std::make_unique<TFichier>(FTemporaire, TAccesFichier::Ecriture, TCreationFichier::CreerOuVider,
+                                        TPartageFichier::Aucun);
+}
+
+TRemplacementFichier::~TRemplacementFichier() {
+  if (FFichier) {
+    FFichier.reset();
+    ::unlink(FTemporaire.c_str());
   }
-  if (::rename(temporaire.c_str(), AChemin.c_str()) != 0) {
+}
+
+void TRemplacementFichier::Valider() {
+  FFichier->Synchroniser();
+  FFichier.reset();
+  if (::rename(FTemporaire.c_str(), FChemin.c_str()) != 0) {
     const int erreur = errno;
-    ::unlink(temporaire.c_str());
+    ::unlink(FTemporaire.c_str());
     throw ErreurPlateforme("rename", CodeDepuisErrno(erreur));
   }
   // The rename itself reaches the disk with its folder.
-  const int descripteurDossier = ::open(DossierDe(AChemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int descripteurDossier = ::open(DossierDe(FChemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descripteurDossier >= 0) {
     ::fsync(descripteurDossier);
     ::close(descripteurDossier);
   }
+}
+
+void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille) {
+  TRemplacementFichier remplacement(AChemin);
+  remplacement.Fichier().Ecrire(ADonnees, ATaille);
+  remplacement.Valider();
 }
 
 void SupprimerTemporairesAbandonnes(const std::string& AChemin) {

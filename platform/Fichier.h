@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/OperationsDossiers.h"
@@ -50,9 +51,29 @@ class TFichier {
   int FDescripteur = -1;
 };
 
+// A new content for a file, written to a temporary file beside it and put in
+// its place by Valider (flushed, renamed over it, the folder flushed), so that
+// a crash leaves either the old or the new content. Destroyed without Valider,
+// or when Valider fails, the temporary file is removed and the file kept.
+class TRemplacementFichier {
+ public:
+  explicit TRemplacementFichier(const std::string& AChemin);
+  ~TRemplacementFichier();
+  TRemplacementFichier(const TRemplacementFichier&) = delete;
+  TRemplacementFichier& operator=(const TRemplacementFichier&) = delete;
+
+  // The temporary file, open for writing.
+  TFichier& Fichier() { return *FFichier; }
+  void Valider();
+
+ private:
+  std::string FChemin;
+  std::string FTemporaire;
+  std::unique_ptr<TFichier> FFichier;
+};
+
 // Replaces the file's content with ADonnees so that a crash leaves either the
-// old or the new content: a temporary file beside it is written, flushed and
-// renamed over it.
+// old or the new content (TRemplacementFichier).
 void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille);
 
 // Removes the temporary files that RemplacerFichier leaves beside AChemin

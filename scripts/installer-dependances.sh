@@ -32,6 +32,8 @@ PAQUETS=(
   nlohmann-json3-dev
   libssl-dev
   python3
+  unzip
+  zip
   universal-ctags
   # clang 16 compiles the sanitized test build and the fuzz targets (clang 14
   # builds neither std::source_location nor a constant std::u16string over

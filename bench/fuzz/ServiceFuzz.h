@@ -16,6 +16,7 @@
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 
 namespace ql::fuzz {

@@ -209,17 +209,21 @@ platform::TAccesFichier Acces(uint16_t AMode) {
 TFileStream::TFileStream(const String& AFileName, uint16_t AMode) : FNomFichier(AFileName) {
   const bool creer = (AMode & 0xFF00) == fmCreate;
   try {
-    FFichier = std::make_unique<platform::TFichier>(
+    FFichierPossede = std::make_unique<platform::TFichier>(
         StringVersUtf8(AFileName), creer ? platform::TAccesFichier::LectureEcriture : Acces(AMode),
         creer ? platform::TCreationFichier::CreerOuVider : platform::TCreationFichier::OuvrirExistant,
         Partage(AMode));
   } catch (const platform::ErreurPlateforme& e) {
     LeverErreurOuverture(AFileName, e, creer);
   }
+  FFichier = FFichierPossede.get();
 }
 
 TFileStream::TFileStream(const String& AFileName, std::unique_ptr<platform::TFichier> AFichier)
-    : FNomFichier(AFileName), FFichier(std::move(AFichier)) {}
+    : FNomFichier(AFileName), FFichierPossede(std::move(AFichier)), FFichier(FFichierPossede.get()) {}
+
+TFileStream::TFileStream(const String& AFileName, platform::TFichier& AFichier)
+    : FNomFichier(AFileName), FFichier(&AFichier) {}
 
 std::unique_ptr<TFileStream> TFileStream::OuvrirEnAjout(const String& AFileName, uint16_t APartage) {
   const std::string chemin = StringVersUtf8(AFileName);
@@ -289,6 +293,35 @@ void TFileStream::SetSize(int64_t ANewSize) {
     if (FFichier->Deplacer(0, platform::TOrigineDeplacement::Courant) > ANewSize) {
       FFichier->Deplacer(ANewSize, platform::TOrigineDeplacement::Debut);
     }
+  } catch (const platform::ErreurPlateforme& e) {
+    LeverErreurFlux(e, TextesBibliotheque_RS_ErreurEcritureFlux);
+  }
+}
+
+namespace {
+
+std::unique_ptr<platform::TRemplacementFichier> CreerRemplacementFichier(const String& AFileName) {
+  try {
+    return std::make_unique<platform::TRemplacementFichier>(StringVersUtf8(AFileName));
+  } catch (const platform::ErreurPlateforme& e) {
+    LeverErreurOuverture(AFileName, e, true);
+  }
+}
+
+}  // namespace
+
+TFluxRemplacementFichier::TFluxRemplacementFichier(const String& AFileName)
+    : TFluxRemplacementFichier(AFileName, CreerRemplacementFichier(AFileName)) {}
+
+TFluxRemplacementFichier::TFluxRemplacementFichier(const String& AFileName,
+                                                   std::unique_ptr<platform::TRemplacementFichier> ARemplacement)
+    : TFileStream(AFileName, ARemplacement->Fichier()), FRemplacement(std::move(ARemplacement)) {}
+
+TFluxRemplacementFichier::~TFluxRemplacementFichier() = default;
+
+void TFluxRemplacementFichier::Valider() {
+  try {
+    FRemplacement->Valider();
   } catch (const platform::ErreurPlateforme& e) {
     LeverErreurFlux(e, TextesBibliotheque_RS_ErreurEcritureFlux);
   }

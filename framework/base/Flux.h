@@ -15,6 +15,7 @@ namespace ql {
 
 namespace platform {
 class TFichier;
+class TRemplacementFichier;
 struct TIdentiteFichier;
 }
 
@@ -214,11 +215,34 @@ class TFileStream : public TStream {
   // it (platform::IdentiteFichier of the name).
   platform::TIdentiteFichier Identite() const;
 
+ protected:
+  // A stream over a file its caller keeps open while the stream lives.
+  TFileStream(const String& AFileName, platform::TFichier& AFichier);
+
  private:
   TFileStream(const String& AFileName, std::unique_ptr<platform::TFichier> AFichier);
 
   String FNomFichier;
-  std::unique_ptr<platform::TFichier> FFichier;
+  std::unique_ptr<platform::TFichier> FFichierPossede;
+  platform::TFichier* FFichier = nullptr;  // FFichierPossede's, or the caller's
+};
+
+// A new content for a file, written through the stream to a temporary file
+// beside it and put in its place by Valider (flushed, then renamed over it:
+// platform::TRemplacementFichier). Freed without Valider, the file stays as
+// it was. A temporary file that cannot be made raises EFCreateError.
+class TFluxRemplacementFichier : public TFileStream {
+ public:
+  explicit TFluxRemplacementFichier(const String& AFileName);
+  ~TFluxRemplacementFichier() override;
+
+  // Puts the content in place; the stream is not used afterwards.
+  void Valider();
+
+ private:
+  TFluxRemplacementFichier(const String& AFileName, std::unique_ptr<platform::TRemplacementFichier> ARemplacement);
+
+  std::unique_ptr<platform::TRemplacementFichier> FRemplacement;
 };
 
 }  // namespace ql

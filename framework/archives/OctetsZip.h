@@ -1,0 +1,39 @@
+// Little-endian fields of the zip structures, read from and appended to
+// byte buffers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ql {
+
+inline uint16_t LireZip16(const uint8_t* AOctets) {
+  return static_cast<uint16_t>(AOctets[0] | (AOctets[1] << 8));
+}
+
+inline uint32_t LireZip32(const uint8_t* AOctets) {
+  return static_cast<uint32_t>(AOctets[0]) | (static_cast<uint32_t>(AOctets[1]) << 8) |
+         (static_cast<uint32_t>(AOctets[2]) << 16) | (static_cast<uint32_t>(AOctets[3]) << 24);
+}
+
+inline void AjouterZip16(std::string& ASortie, uint16_t AValeur) {
+  ASortie += static_cast<char>(AValeur & 0xFF);
+  ASortie += static_cast<char>(AValeur >> 8);
+}
+
+inline void AjouterZip32(std::string& ASortie, uint32_t AValeur) {
+  AjouterZip16(ASortie, static_cast<uint16_t>(AValeur & 0xFFFF));
+  AjouterZip16(ASortie, static_cast<uint16_t>(AValeur >> 16));
+}
+
+inline constexpr uint32_t kZipSignatureEnTeteLocale = 0x04034B50;
+inline constexpr uint32_t kZipSignatureRepertoire = 0x02014B50;
+inline constexpr uint32_t kZipSignatureFinRepertoire = 0x06054B50;
+inline constexpr uint32_t kZipSignatureLocalisateurZip64 = 0x07064B50;
+inline constexpr int64_t kZipTailleEnTeteLocale = 30;
+inline constexpr int64_t kZipTailleEntreeRepertoire = 46;
+inline constexpr int64_t kZipTailleFinRepertoire = 22;
+// Buffers of copies and (de)compression.
+inline constexpr int64_t kZipTailleTampon = 1 << 20;
+
+}  // namespace ql
