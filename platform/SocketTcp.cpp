@@ -1,0 +1,161 @@
+#include "platform/SocketTcp.h"
+
+#include <utility>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/socket_base.hpp>
+
+#include "platform/ErreurPlateforme.h"
+
+namespace ql::platform {
+
+namespace asio = boost::asio;
+using boost::asio::ip::tcp;
+
+namespace {
+
+// The sockets here only make non-blocking calls, which never run a context:
+// one context, never run, serves them all.
+asio::io_context& ContexteSocketsTcp() {
+  static asio::io_context contexte{1};
+  return contexte;
+}
+
+[[noreturn]] void LeverErreurAsio(const char* AOperation, const boost::system::error_code& AErreur) {
+  const int32_t code = AErreur.category() == boost::system::system_category()
+                           ? CodeDepuisErrno(AErreur.value())
+                           : CodeErrnoBrut(AErreur.value());
+  throw ErreurPlateforme(AOperation, code);
+}
+
+tcp::endpoint PointTcp(const char* AOperation, const std::string& AAdresseIp, uint16_t APort) {
+  boost::system::error_code erreur;
+  const asio::ip::address adresse = asio::ip::make_address(AAdresseIp, erreur);
+  if (erreur) throw ErreurPlateforme(AOperation, WSAEADDRNOTAVAIL);
+  return tcp::endpoint(adresse, APort);
+}
+
+}  // namespace
+
+struct TSocketTcp::TEtat {
+  tcp::socket Socket{ContexteSocketsTcp()};
+  bool FinAtteinte = false;
+
+  void RendreNonBloquant() {
+    boost::system::error_code erreur;
+    Socket.non_blocking(true, erreur);
+    if (erreur) LeverErreurAsio("fcntl", erreur);
+  }
+};
+
+TSocketTcp::TSocketTcp() = default;
+TSocketTcp::TSocketTcp(std::unique_ptr<TEtat> AEtat) : FEtat(std::move(AEtat)) {}
+TSocketTcp::~TSocketTcp() = default;
+TSocketTcp::TSocketTcp(TSocketTcp&&) noexcept = default;
+TSocketTcp& TSocketTcp::operator=(TSocketTcp&&) noexcept = default;
+
+TSocketTcp TSocketTcp::Connecter(const std::string& AAdresseIp, uint16_t APort) {
+  auto etat = std::make_unique<TEtat>();
+  boost::system::error_code erreur;
+  etat->Socket.connect(PointTcp("connect", AAdresseIp, APort), erreur);
+  if (erreur) LeverErreurAsio("connect", erreur);
+  etat->RendreNonBloquant();
+  return TSocketTcp(std::move(etat));
+}
+
+bool TSocketTcp::EstOuvert() const { return FEtat && FEtat->Socket.is_open(); }
+
+size_t TSocketTcp::Disponible() const {
+  if (!EstOuvert()) throw ErreurPlateforme("ioctl", WSAENOTSOCK);
+  boost::system::error_code erreur;
+  const size_t disponible = FEtat->Socket.available(erreur);
+  if (erreur) LeverErreurAsio("ioctl", erreur);
+  return disponible;
+}
+
+size_t TSocketTcp::LireUnePartie(void* ATampon, size_t ATaille) {
+  if (!EstOuvert()) throw ErreurPlateforme("recv", WSAENOTSOCK);
+  if (ATaille == 0) return 0;
+  boost::system::error_code erreur;
+  const size_t lus = FEtat->Socket.read_some(asio::buffer(ATampon, ATaille), erreur);
+  if (erreur == asio::error::eof) {
+    FEtat->FinAtteinte = true;
+    return 0;
+  }
+  if (erreur == asio::error::would_block || erreur == asio::error::try_again) return 0;
+  if (erreur) LeverErreurAsio("recv", erreur);
+  return lus;
+}
+
+bool TSocketTcp::FinDeFlux() const { return FEtat && FEtat->FinAtteinte; }
+
+size_t TSocketTcp::EcrireUnePartie(const void* ATampon, size_t ATaille) {
+  if (!EstOuvert()) throw ErreurPlateforme("send", WSAENOTSOCK);
+  if (ATaille == 0) return 0;
+  boost::system::error_code erreur;
+  // asio sends with MSG_NOSIGNAL: a closed peer is an error, not SIGPIPE.
+  const size_t ecrits = FEtat->Socket.write_some(asio::buffer(ATampon, ATaille), erreur);
+  if (erreur == asio::error::would_block || erreur == asio::error::try_again) return 0;
+  if (erreur) LeverErreurAsio("send", erreur);
+  return ecrits;
+}
+
+void TSocketTcp::DefinirTailleTamponEmission(int32_t ATaille) {
+  if (!EstOuvert()) throw ErreurPlateforme("setsockopt", WSAENOTSOCK);
+  boost::system::error_code erreur;
+  FEtat->Socket.set_option(asio::socket_base::send_buffer_size(ATaille), erreur);
+  if (erreur) LeverErreurAsio("setsockopt", erreur);
+}
+
+void TSocketTcp::DefinirTailleTamponReception(int32_t ATaille) {
+  if (!EstOuvert()) throw ErreurPlateforme("setsockopt", WSAENOTSOCK);
+  boost::system::error_code erreur;
+  FEtat->Socket.set_option(asio::socket_base::receive_buffer_size(ATaille), erreur);
+  if (erreur) LeverErreurAsio("setsockopt", erreur);
+}
+
+void TSocketTcp::Fermer() {
+  if (!FEtat) return;
+  boost::system::error_code ignoree;
+  FEtat->Socket.close(ignoree);
+}
+
+struct TEcouteurTcp::TEtat {
+  tcp::acceptor Accepteur{ContexteSocketsTcp()};
+};
+
+TEcouteurTcp::TEcouteurTcp(const std::string& AAdresseIp, uint16_t APort)
+    : FEtat(std::make_unique<TEtat>()) {
+  const tcp::endpoint point = PointTcp("bind", AAdresseIp, APort);
+  boost::system::error_code erreur;
+  FEtat->Accepteur.open(point.protocol(), erreur);
+  if (erreur) LeverErreurAsio("socket", erreur);
+  FEtat->Accepteur.set_option(asio::socket_base::reuse_address(true), erreur);
+  if (erreur) LeverErreurAsio("setsockopt", erreur);
+  FEtat->Accepteur.bind(point, erreur);
+  if (erreur) LeverErreurAsio("bind", erreur);
+  FEtat->Accepteur.listen(asio::socket_base::max_listen_connections, erreur);
+  if (erreur) LeverErreurAsio("listen", erreur);
+}
+
+TEcouteurTcp::~TEcouteurTcp() = default;
+
+uint16_t TEcouteurTcp::Port() const {
+  boost::system::error_code erreur;
+  const tcp::endpoint point = FEtat->Accepteur.local_endpoint(erreur);
+  if (erreur) LeverErreurAsio("getsockname", erreur);
+  return point.port();
+}
+
+TSocketTcp TEcouteurTcp::Accepter() {
+  auto etat = std::make_unique<TSocketTcp::TEtat>();
+  boost::system::error_code erreur;
+  FEtat->Accepteur.accept(etat->Socket, erreur);
+  if (erreur) LeverErreurAsio("accept", erreur);
+  etat->RendreNonBloquant();
+  return TSocketTcp(std::move(etat));
+}
+
+}  // namespace ql::platform

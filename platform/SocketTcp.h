@@ -1,0 +1,81 @@
+// A connected TCP socket in non-blocking mode, and the listener that accepts
+// such sockets.
+//
+// The socket never waits for data: Disponible says how many bytes wait to be
+// read, LireUnePartie takes what is there and EcrireUnePartie gives the
+// system what it accepts now. Whoever services the socket calls them when
+// readiness says so. Failures raise ErreurPlateforme with the code of
+// platform/ErreurPlateforme.h (WSAECONNRESET for a reset connection...).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ql::platform {
+
+class TSocketTcp {
+ public:
+  // A socket connected to nothing (EstOuvert is false).
+  TSocketTcp();
+  ~TSocketTcp();
+  TSocketTcp(TSocketTcp&&) noexcept;
+  TSocketTcp& operator=(TSocketTcp&&) noexcept;
+  TSocketTcp(const TSocketTcp&) = delete;
+  TSocketTcp& operator=(const TSocketTcp&) = delete;
+
+  // Connects to an IPv4 or IPv6 address given as digits, waiting for the
+  // connection; the socket is non-blocking from then on.
+  static TSocketTcp Connecter(const std::string& AAdresseIp, uint16_t APort);
+
+  bool EstOuvert() const;
+
+  // The number of bytes received and not yet read.
+  size_t Disponible() const;
+
+  // Reads at most ATaille bytes among those already received; 0 when none
+  // waits, or when the peer has closed its side (then FinDeFlux is true).
+  size_t LireUnePartie(void* ATampon, size_t ATaille);
+  bool FinDeFlux() const;
+
+  // Hands the system as many of ATaille bytes as it accepts now; 0 when its
+  // send buffer is full.
+  size_t EcrireUnePartie(const void* ATampon, size_t ATaille);
+
+  // The system's send and receive buffer sizes, in bytes (it may round
+  // them).
+  void DefinirTailleTamponEmission(int32_t ATaille);
+  void DefinirTailleTamponReception(int32_t ATaille);
+
+  // Closes the connection; the socket is no longer open.
+  void Fermer();
+
+ private:
+  struct TEtat;
+  explicit TSocketTcp(std::unique_ptr<TEtat> AEtat);
+  friend class TEcouteurTcp;
+
+  std::unique_ptr<TEtat> FEtat;
+};
+
+class TEcouteurTcp {
+ public:
+  // Listens on an IPv4 or IPv6 address given as digits; port 0 lets the
+  // system choose one (Port gives it).
+  TEcouteurTcp(const std::string& AAdresseIp, uint16_t APort);
+  ~TEcouteurTcp();
+  TEcouteurTcp(const TEcouteurTcp&) = delete;
+  TEcouteurTcp& operator=(const TEcouteurTcp&) = delete;
+
+  uint16_t Port() const;
+
+  // Waits for the next connection and gives it as a non-blocking socket.
+  TSocketTcp Accepter();
+
+ private:
+  struct TEtat;
+  std::unique_ptr<TEtat> FEtat;
+};
+
+}  // namespace ql::platform

@@ -1,0 +1,96 @@
+#include "platform/SocketTcp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "platform/ErreurPlateforme.h"
+
+namespace ql::platform::test_SocketTcp {
+namespace {
+
+// Polls until APret, bounded so that a fault fails instead of hanging.
+template <class TPret>
+bool AttendreQue(TPret APret) {
+  for (int i = 0; i < 5000 && !APret(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return APret();
+}
+
+TEST(SocketTcp, EchangeNonBloquantEtFinDeFlux) {
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  ASSERT_NE(ecouteur.Port(), 0);
+  TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", ecouteur.Port());
+  TSocketTcp serveur = ecouteur.Accepter();
+  ASSERT_TRUE(client.EstOuvert() && serveur.EstOuvert());
+
+  uint8_t lu[8] = {};
+  EXPECT_EQ(serveur.Disponible(), 0u);
+  EXPECT_EQ(serveur.LireUnePartie(lu, sizeof lu), 0u) << "nothing waits: no wait either";
+  EXPECT_FALSE(serveur.FinDeFlux());
+
+  const uint8_t envoi[5] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(client.EcrireUnePartie(envoi, sizeof envoi), 5u);
+  ASSERT_TRUE(AttendreQue([&] { return serveur.Disponible() == 5; }));
+  EXPECT_EQ(serveur.LireUnePartie(lu, 3), 3u);
+  EXPECT_EQ(serveur.Disponible(), 2u);
+  EXPECT_EQ(serveur.LireUnePartie(lu + 3, sizeof lu - 3), 2u);
+  EXPECT_EQ(std::vector<uint8_t>(lu, lu + 5), std::vector<uint8_t>(envoi, envoi + 5));
+
+  client.Fermer();
+  EXPECT_FALSE(client.EstOuvert());
+  ASSERT_TRUE(AttendreQue([&] { return serveur.LireUnePartie(lu, sizeof lu) == 0 && serveur.FinDeFlux(); }));
+}
+
+TEST(SocketTcp, TamponPleinPuisErreurs) {
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", ecouteur.Port());
+  TSocketTcp serveur = ecouteur.Accepter();
+  client.DefinirTailleTamponEmission(4096);
+  serveur.DefinirTailleTamponReception(4096);
+
+  // Nobody reads: the system takes bytes until its buffers are full, then 0.
+  const std::vector<uint8_t> bloc(64 * 1024, 0x5A);
+  size_t total = 0;
+  size_t ecrits = 0;
+  for (int i = 0; i < 1000 && (ecrits = client.EcrireUnePartie(bloc.data(), bloc.size())) > 0; ++i) total += ecrits;
+  EXPECT_EQ(ecrits, 0u);
+  EXPECT_GT(total, 0u);
+
+  // A peer gone: writing fails with the code of a reset or closed connection.
+  serveur.Fermer();
+  try {
+    for (int i = 0; i < 1000; ++i) {
+      client.EcrireUnePartie(bloc.data(), bloc.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "writing to a closed peer never failed";
+  } catch (const ErreurPlateforme& e) {
+    EXPECT_TRUE(e.Code() == WSAECONNRESET || e.Code() == ERROR_BROKEN_PIPE) << e.what();
+  }
+
+  TSocketTcp ferme;
+  EXPECT_FALSE(ferme.EstOuvert());
+  EXPECT_THROW(ferme.Disponible(), ErreurPlateforme);
+  EXPECT_THROW(TSocketTcp::Connecter("pas une adresse", 1), ErreurPlateforme);
+}
+
+TEST(SocketTcp, ConnexionRefusee) {
+  uint16_t port;
+  {
+    TEcouteurTcp ecouteur("127.0.0.1", 0);
+    port = ecouteur.Port();
+  }
+  try {
+    TSocketTcp::Connecter("127.0.0.1", port);
+    ADD_FAILURE() << "connected to a closed port";
+  } catch (const ErreurPlateforme& e) {
+    EXPECT_EQ(e.Code(), WSAECONNREFUSED);
+    EXPECT_EQ(e.Operation(), "connect");
+  }
+}
+
+}  // namespace
+}  // namespace ql::platform::test_SocketTcp
