@@ -73,6 +73,7 @@ constexpr TMessageCode kMessages[] = {
     {ERROR_OPERATION_ABORTED, "L'opération d'entrée/sortie a été abandonnée."},
     {ERROR_IO_INCOMPLETE, "L'opération d'entrée/sortie n'est pas terminée."},
     {ERROR_IO_PENDING, "Opération d'entrée/sortie en cours."},
+    {ERROR_BADDB, "La base de données du Registre de configuration est endommagée."},
     {ERROR_IO_DEVICE, "Erreur de périphérique d'entrée/sortie."},
     {WSAEINTR, "L'opération a été interrompue."},
     {WSAEWOULDBLOCK, "L'opération non bloquante ne peut pas aboutir immédiatement."},

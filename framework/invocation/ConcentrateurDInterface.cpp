@@ -16,26 +16,26 @@ namespace ql {
 
 namespace {
 
-struct TRegistre {
+struct TRegistreConcentrateurs {
   std::mutex Verrou;
   std::map<TGUID, TDescripteurInterfaceGeneree> Descripteurs;
 };
 
-TRegistre& RegistreConcentrateurs() {
-  static TRegistre registre;
+TRegistreConcentrateurs& RegistreConcentrateurs() {
+  static TRegistreConcentrateurs registre;
   return registre;
 }
 
 }  // namespace
 
 bool TRegistreInterfacesGenerees::Enregistrer(const TDescripteurInterfaceGeneree& ADescripteur) {
-  TRegistre& registre = RegistreConcentrateurs();
+  TRegistreConcentrateurs& registre = RegistreConcentrateurs();
   std::lock_guard verrou(registre.Verrou);
   return registre.Descripteurs.emplace(ADescripteur.Guid, ADescripteur).second;
 }
 
 const TDescripteurInterfaceGeneree* TRegistreInterfacesGenerees::Trouver(const TGUID& AGuid) {
-  TRegistre& registre = RegistreConcentrateurs();
+  TRegistreConcentrateurs& registre = RegistreConcentrateurs();
   std::lock_guard verrou(registre.Verrou);
   auto trouve = registre.Descripteurs.find(AGuid);
   // Entries are never removed: the address stays valid.

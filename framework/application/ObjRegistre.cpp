@@ -1,0 +1,92 @@
+#include "framework/application/ObjRegistre.h"
+
+#include "framework/application/DossiersApplication.h"
+#include "framework/base/Format.h"
+#include "framework/systeme/QLPath.h"
+#include "platform/ErreurPlateforme.h"
+#include "platform/MagasinRegistre.h"
+
+namespace ql {
+
+String DossierRegistreMachine() { return TPath::Combine({DossierDonneesMachine(), kNomDossierSociete}); }
+
+String DossierRegistreUtilisateur() {
+  return TPath::Combine({Utf8VersString(platform::DossierConfigurationUtilisateur()), kNomDossierSociete});
+}
+
+TRegistre::TRegistre() : TRegistre(DossierRegistreMachine(), DossierRegistreUtilisateur()) {}
+
+TRegistre::TRegistre(String ADossierMachine, String ADossierUtilisateur)
+    : FDossierMachine(std::move(ADossierMachine)), FDossierUtilisateur(std::move(ADossierUtilisateur)) {}
+
+void TRegistre::Echouer(String AMessage) {
+  FWasError = true;
+  FErrorMessage = std::move(AMessage);
+}
+
+String TRegistre::Lire(const String& ADossier, StringView APath, StringView AKey) {
+  FWasError = false;
+  const platform::TMagasinRegistre magasin(StringVersUtf8(ADossier));
+  try {
+    if (APath.size() > kLongueurMaxTexteRegistre) throw platform::ErreurPlateforme("RegOpenKey", platform::ERROR_INVALID_PARAMETER);
+    magasin.VerifierClef(StringVersUtf8(APath));
+  } catch (const platform::ErreurPlateforme&) {
+    Echouer(Format(u"OpenKey failed for path \"%s\"", APath));
+    return {};
+  }
+  platform::TValeurRegistre valeur;
+  bool lue = AKey.size() <= kLongueurMaxTexteRegistre;
+  if (lue) {
+    try {
+      valeur = magasin.LireValeur(StringVersUtf8(APath), StringVersUtf8(AKey));
+    } catch (const platform::ErreurPlateforme&) {
+      lue = false;
+    }
+  }
+  // Data beyond the room the reader gives fails as a missing value does.
+  if (!lue || valeur.Donnees.size() > kTailleMaxValeurLueRegistre) {
+    Echouer(Format(u"Key \"%s\" not found in path \"%s\"", AKey, APath));
+    return {};
+  }
+  // Whatever the value's type, its bytes read as UTF-16 up to the first
+  // null character; an odd last byte pairs with a zero.
+  String texte;
+  for (std::size_t i = 0; i < valeur.Donnees.size(); i += 2) {
+    const uint8_t fort = i + 1 < valeur.Donnees.size() ? valeur.Donnees[i + 1] : 0;
+    const char16_t c = static_cast<char16_t>(valeur.Donnees[i] | fort << 8);
+    if (c == 0) break;
+    texte += c;
+  }
+  return texte;
+}
+
+String TRegistre::LireClef(StringView APath, StringView AKey) { return Lire(FDossierMachine, APath, AKey); }
+
+String TRegistre::LireUserClef(StringView APath, StringView AKey) { return Lire(FDossierUtilisateur, APath, AKey); }
+
+void TRegistre::EcrireUserClef(StringView APath, StringView AKey, StringView AValue) {
+  FWasError = false;
+  platform::TMagasinRegistre magasin(StringVersUtf8(FDossierUtilisateur));
+  try {
+    if (APath.size() > kLongueurMaxTexteRegistre) throw platform::ErreurPlateforme("RegCreateKey", platform::ERROR_INVALID_PARAMETER);
+    magasin.CreerClef(StringVersUtf8(APath));
+  } catch (const platform::ErreurPlateforme&) {
+    Echouer(Format(u"CreateKey failed for path \"%s\"", APath));
+    return;
+  }
+  try {
+    if (AKey.size() > kLongueurMaxTexteRegistre || AValue.size() > kLongueurMaxTexteRegistre)
+      throw platform::ErreurPlateforme("RegSetValue", platform::ERROR_INVALID_PARAMETER);
+    platform::TValeurRegistre valeur{platform::REG_SZ, {}};
+    valeur.Donnees.reserve(AValue.size() * 2);
+    for (char16_t c : AValue) {
+      valeur.Donnees.push_back(static_cast<uint8_t>(c & 0xFF));
+      valeur.Donnees.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    magasin.EcrireValeur(StringVersUtf8(APath), StringVersUtf8(AKey), valeur);
+  } catch (const platform::ErreurPlateforme&) {
+    Echouer(Format(u"RegSetValueEx failed for path \"%s\" key \"%s\"", APath, AKey));
+  }
+}
+
+}  // namespace ql

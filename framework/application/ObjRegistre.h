@@ -1,0 +1,51 @@
+// Text values of the registry's stand-in (platform/MagasinRegistre): read
+// from the machine store or the user's, written to the user's. TRegistre
+// never raises for a store failure: each call clears WasError, and a failure
+// sets it with an English message (kept until the next failure replaces it).
+#pragma once
+
+#include "framework/base/Chaine.h"
+
+namespace ql {
+
+// Paths, value names and values written are at most this many characters;
+// a longer one fails (it is never cut).
+inline constexpr std::size_t kLongueurMaxTexteRegistre = 16384;
+// A value read holds at most this many bytes.
+inline constexpr std::size_t kTailleMaxValeurLueRegistre = 16383;
+
+// The folders of the two stores: the maker's folder under the machine's data
+// root (DossierDonneesMachine), and under the user's configuration folder.
+String DossierRegistreMachine();
+String DossierRegistreUtilisateur();
+
+class TRegistre {
+ public:
+  // The stores of DossierRegistreMachine and DossierRegistreUtilisateur.
+  TRegistre();
+  // The stores of two given folders.
+  TRegistre(String ADossierMachine, String ADossierUtilisateur);
+
+  // The text of value AKey under key APath of the machine store; empty on
+  // failure.
+  String LireClef(StringView APath, StringView AKey);
+  // The same in the user store.
+  String LireUserClef(StringView APath, StringView AKey);
+  // Creates key APath of the user store when missing and sets its value
+  // AKey to AValue (REG_SZ, UTF-16 without a final null).
+  void EcrireUserClef(StringView APath, StringView AKey, StringView AValue);
+
+  bool WasError() const { return FWasError; }
+  const String& ErrorMessage() const { return FErrorMessage; }
+
+ private:
+  String Lire(const String& ADossier, StringView APath, StringView AKey);
+  void Echouer(String AMessage);
+
+  String FDossierMachine;
+  String FDossierUtilisateur;
+  bool FWasError = false;
+  String FErrorMessage;
+};
+
+}  // namespace ql
