@@ -224,6 +224,20 @@ TClefMagasin* ClefDuMagasin(TContenuMagasin& AContenu, const std::string& AClef)
   return &AContenu.Clefs.back();
 }
 
+// True when AClef lies below the key of folded path ARepliParent (the root
+// key's is empty): any depth, or only one level down with AEnfantSeul.
+bool EstSousClefMagasin(const TClefMagasin& AClef, const std::u16string& ARepliParent, bool AEnfantSeul) {
+  if (AClef.Repli.empty()) return false;
+  std::size_t debut = 0;
+  if (!ARepliParent.empty()) {
+    if (!AClef.Repli.starts_with(ARepliParent) || AClef.Repli.size() <= ARepliParent.size() ||
+        AClef.Repli[ARepliParent.size()] != u'\\')
+      return false;
+    debut = ARepliParent.size() + 1;
+  }
+  return !AEnfantSeul || AClef.Repli.find(u'\\', debut) == std::u16string::npos;
+}
+
 TClefMagasin& ClefExistante(TContenuMagasin& AContenu, const std::string& AClef, const char* AOperation) {
   TClefMagasin* clef = ClefDuMagasin(AContenu, AClef);
   if (!clef) throw ErreurPlateforme(AOperation, ERROR_FILE_NOT_FOUND);
@@ -281,6 +295,16 @@ std::vector<std::string> TMagasinRegistre::NomsValeurs(const std::string& AClef)
   return noms;
 }
 
+std::vector<std::string> TMagasinRegistre::NomsSousClefs(const std::string& AClef) const {
+  TContenuMagasin contenu = LireMagasinRegistre(FChemin);
+  const std::u16string repli = ClefExistante(contenu, AClef, "RegOpenKey").Repli;
+  std::vector<std::string> noms;
+  for (const TClefMagasin& clef : contenu.Clefs) {
+    if (EstSousClefMagasin(clef, repli, true)) noms.push_back(clef.Chemin.substr(clef.Chemin.rfind('\\') + 1));
+  }
+  return noms;
+}
+
 void TMagasinRegistre::CreerClef(const std::string& AClef) {
   const std::vector<std::string> noms = NomsCheminClef(AClef);
   ModifierMagasinRegistre(FDossier, FChemin, [&](TContenuMagasin& AContenu) {
@@ -318,6 +342,16 @@ void TMagasinRegistre::SupprimerValeur(const std::string& AClef, const std::stri
     const TValeurMagasin* valeur = TrouverValeurMagasin(clef, repli);
     if (!valeur) throw ErreurPlateforme("RegDeleteValue", ERROR_FILE_NOT_FOUND);
     clef.Valeurs.erase(clef.Valeurs.begin() + (valeur - clef.Valeurs.data()));
+  });
+}
+
+void TMagasinRegistre::SupprimerClef(const std::string& AClef) {
+  if (NomsCheminClef(AClef).empty()) throw ErreurPlateforme("RegDeleteKey", ERROR_ACCESS_DENIED);
+  ModifierMagasinRegistre(FDossier, FChemin, [&](TContenuMagasin& AContenu) {
+    const std::u16string repli = ClefExistante(AContenu, AClef, "RegDeleteKey").Repli;
+    std::erase_if(AContenu.Clefs, [&](const TClefMagasin& AAutre) {
+      return AAutre.Repli == repli || EstSousClefMagasin(AAutre, repli, false);
+    });
   });
 }
 

@@ -65,6 +65,9 @@ class TMagasinRegistre {
   TValeurRegistre LireValeur(const std::string& AClef, const std::string& ANom) const;
   // The names of the key's values, with their case, in creation order.
   std::vector<std::string> NomsValeurs(const std::string& AClef) const;
+  // The names of the key's direct subkeys, with their case, in creation
+  // order.
+  std::vector<std::string> NomsSousClefs(const std::string& AClef) const;
 
   // Creates the key and its missing parents; an existing one is kept.
   void CreerClef(const std::string& AClef);
@@ -73,6 +76,9 @@ class TMagasinRegistre {
   void EcrireValeur(const std::string& AClef, const std::string& ANom, const TValeurRegistre& AValeur);
   // Removes a value (ERROR_FILE_NOT_FOUND when missing).
   void SupprimerValeur(const std::string& AClef, const std::string& ANom);
+  // Removes the key with its subkeys and their values (ERROR_FILE_NOT_FOUND
+  // when missing); the root key stays (ERROR_ACCESS_DENIED).
+  void SupprimerClef(const std::string& AClef);
 
  private:
   std::string FDossier;

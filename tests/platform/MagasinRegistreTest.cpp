@@ -98,6 +98,23 @@ TEST_F(MagasinRegistre, ClefsEtValeursAbsentesEtCheminsIncorrects) {
             ERROR_INVALID_PARAMETER);
 }
 
+TEST_F(MagasinRegistre, SousClefsListeesEtSupprimeesAvecLeurDescendance) {
+  FMagasin.CreerClef("Software\\Quorlane\\Placements\\Fenetre");
+  FMagasin.CreerClef("software\\quorlane\\Sessions");
+  FMagasin.CreerClef("Software\\QuorlaneBis");
+  FMagasin.EcrireValeur("Software\\Quorlane\\Placements\\Fenetre", "x", ValeurTexte("1"));
+  EXPECT_EQ(FMagasin.NomsSousClefs(""), std::vector<std::string>{"Software"});
+  EXPECT_EQ(FMagasin.NomsSousClefs("SOFTWARE"), (std::vector<std::string>{"Quorlane", "QuorlaneBis"}));
+  EXPECT_EQ(FMagasin.NomsSousClefs("software\\quorlane"), (std::vector<std::string>{"Placements", "Sessions"}));
+  FMagasin.SupprimerClef("SOFTWARE\\QUORLANE\\placements");
+  EXPECT_FALSE(FMagasin.ClefExiste("Software\\Quorlane\\Placements\\Fenetre"));
+  EXPECT_EQ(FMagasin.NomsSousClefs("Software\\Quorlane"), std::vector<std::string>{"Sessions"});
+  EXPECT_TRUE(FMagasin.ClefExiste("Software\\QuorlaneBis"));
+  EXPECT_EQ(CodeLeve([&] { FMagasin.SupprimerClef("Software\\Quorlane\\Placements"); }), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(CodeLeve([&] { FMagasin.SupprimerClef("\\"); }), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(CodeLeve([&] { FMagasin.NomsSousClefs("Absente"); }), ERROR_FILE_NOT_FOUND);
+}
+
 // A store file that is not a well-formed store raises ERROR_BADDB, for a
 // read as for a change, and a change leaves it as it was.
 TEST_F(MagasinRegistre, MagasinEndommageRefuseSansEtreRemplace) {
