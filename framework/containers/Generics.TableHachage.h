@@ -92,14 +92,11 @@ class TCasesPartagees {
     for (int32_t copie = 0; copie < kMiroirEtiquettes; ++copie)
       AEtiquettes[ALongueur + copie] = AEtiquettes[copie % ALongueur];
   }
-  // The same on the tags AEtiquettes of ALongueur slots.
+  // The same on the tags AEtiquettes of ALongueur slots. Only the first
+  // slots' tags have copies: any other tag costs one store.
   static void Etiqueter(uint8_t* AEtiquettes, int32_t ALongueur, int32_t APosition, uint8_t AEtiquette) noexcept {
     AEtiquettes[APosition] = AEtiquette;
-    if (ALongueur >= kMiroirEtiquettes) [[likely]] {
-      // Without a branch: a tag that has no copy is written twice in place.
-      AEtiquettes[APosition < kMiroirEtiquettes ? APosition + ALongueur : APosition] = AEtiquette;
-      return;
-    }
+    if (APosition >= kMiroirEtiquettes) [[likely]] return;
     for (int32_t copie = APosition + ALongueur; copie < ALongueur + kMiroirEtiquettes; copie += ALongueur)
       AEtiquettes[copie] = AEtiquette;
   }
@@ -204,7 +201,7 @@ class TTableHachage {
   // the key is present (nothing written; the table may have grown).
   template <class FEcrire>
   bool AjouterSiAbsent(const K& ACleAjoutee, FEcrire&& AEcrire) {
-    VerifierInitialisation();
+    if (FAcces.Cases == nullptr) [[unlikely]] VerifierInitialisation();
     const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
     const int32_t code = egalite.CodeStocke(ACleAjoutee);
     if (FNombre >= FSeuil) Croitre();
@@ -410,8 +407,10 @@ class TTableHachage {
     uint8_t* etiquettes = ACapacite == 0 ? nullptr : nouveaux.Etiquettes();
     const int32_t masque = ACapacite - 1;
     // Entries are placed by their stored codes (the slot probed is the one
-    // written), then the tags are set in one pass over the new slots, which
-    // costs less than a tag written at random per entry.
+    // written) and tagged as they go: taken in the order of the old slots,
+    // they land in two nearly sequential runs of the new slots (the low and
+    // the high half), so their tags are written in two runs too, without a
+    // second pass over the slots. The copies after the last tag come last.
     for (int32_t i = 0, n = Capacity(); i < n; ++i) {
       const int32_t code = anciens[i].HashCode;
       if (code == -1) continue;
@@ -422,14 +421,9 @@ class TTableHachage {
       } else {
         cases[position] = anciens[i];
       }
+      etiquettes[position] = Etiquette(code);
     }
-    if (FNombre != 0) {
-      for (int32_t i = 0; i < ACapacite; ++i) {
-        const int32_t code = cases[i].HashCode;
-        etiquettes[i] = code == -1 ? kEtiquetteVide : Etiquette(code);
-      }
-      TCasesPartagees<TItem>::RecopierMiroir(etiquettes, ACapacite);
-    }
+    if (FNombre != 0) TCasesPartagees<TItem>::RecopierMiroir(etiquettes, ACapacite);
     Attacher(std::move(nouveaux));
     FSeuil = Seuil(ACapacite);
   }
