@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/commun/CatalogueMsgfmt.h"
+#include "framework/base/Exception.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_VersionFichier {
@@ -34,8 +35,8 @@ TEST(VersionFichier, ReadsTheCatalogueHeaderVersion) {
   };
   int numero = 0;
   for (const TCas& c : cas) {
-    const std::filesystem::path chemin = CompilerCatalogueMsgfmt(
-        dossier.Chemin(), "v" + std::to_string(numero++), EnTetePo(c.ProjectIdVersion) + "msgid \"A_RS_B\"\nmsgstr \"b\"\n");
+    const std::string po = EnTetePo(c.ProjectIdVersion) + "msgid \"A_RS_B\"\nmsgstr \"b\"\n";
+    const std::filesystem::path chemin = CompilerCatalogueMsgfmt(dossier.Chemin(), "v" + std::to_string(numero++), po);
     ASSERT_FALSE(chemin.empty()) << c.ProjectIdVersion;
     EXPECT_EQ(VersionDuFichier(Utf8VersString(chemin.string())), c.Attendue) << c.ProjectIdVersion;
   }

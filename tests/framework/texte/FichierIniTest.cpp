@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "framework/base/Exception.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_FichierIni {
