@@ -32,6 +32,7 @@ PAQUETS=(
   nlohmann-json3-dev
   libssl-dev
   python3
+  gettext
   unzip
   zip
   universal-ctags

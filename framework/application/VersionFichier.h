@@ -1,0 +1,23 @@
+// The version of a file. Language modules are gettext catalogues: their
+// version is the one their header states in "Project-Id-Version".
+#pragma once
+
+#include "framework/application/Type_Version.h"
+#include "framework/base/Chaine.h"
+
+namespace ql {
+
+class TCatalogueMO;
+
+// The version in ACatalogue's "Project-Id-Version" header field: its last
+// word, one to four decimal numbers joined by "." ("Quorlane 3.2.0.17" or
+// "3.2.0.17"), each within 32 bits. Empty when the field is absent or not of
+// that form.
+TypeVersion VersionCatalogue(const TCatalogueMO& ACatalogue);
+
+// The version of the file AChemin, as VersionCatalogue reads it; empty for a
+// file that is not a catalogue. A file that cannot be read raises the
+// system-error exception.
+TypeVersion VersionDuFichier(const String& AChemin);
+
+}  // namespace ql

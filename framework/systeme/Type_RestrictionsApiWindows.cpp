@@ -1,0 +1,10 @@
+#include "framework/systeme/Type_RestrictionsApiWindows.h"
+
+namespace ql {
+
+TypeRestrictionsApiWindows& RestrictionsApiWindows() {
+  static TypeRestrictionsApiWindows restrictions;
+  return restrictions;
+}
+
+}  // namespace ql
