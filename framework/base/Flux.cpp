@@ -104,6 +104,8 @@ uint8_t* TMemoryStream::EcrireEnPlaceApresCroissance(int64_t ACount) {
 
 int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
   int64_t position = Position();
+  // Asking for the position (GetPosition) changes nothing.
+  if (AOrigin == soCurrent && AOffset == 0) return position;
   switch (AOrigin) {
     case soBeginning: position = AOffset; break;
     case soCurrent: position += AOffset; break;
