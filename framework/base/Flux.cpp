@@ -72,21 +72,22 @@ void TMemoryStream::LibererBloc() {
 }
 
 int64_t TMemoryStream::Read(void* ABuffer, int64_t ACount) {
-  if (ACount <= 0 || FPosition < 0 || FPosition >= FTaille) return 0;
-  const int64_t lus = std::min(ACount, FTaille - FPosition);
-  std::memcpy(ABuffer, FDonnees + FPosition, static_cast<size_t>(lus));
-  FPosition += lus;
+  if (ACount <= 0) return 0;
+  const int64_t lus = std::min(ACount, Restants());
+  if (lus <= 0) return 0;
+  std::memcpy(ABuffer, FCurseur, static_cast<size_t>(lus));
+  FCurseur += lus;
   return lus;
 }
 
 int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount) {
-  if (ACount <= 0 || FPosition < 0) return 0;
+  if (ACount <= 0 || Position() < 0) return 0;
   std::memcpy(EcrireEnPlace(ACount), ABuffer, static_cast<size_t>(ACount));
   return ACount;
 }
 
 uint8_t* TMemoryStream::EcrireEnPlaceApresCroissance(int64_t ACount) {
-  const int64_t position = FPosition;
+  const int64_t position = Position();
   if (position < 0 || ACount > std::numeric_limits<int64_t>::max() - position)
     throw EWriteError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurEcritureFlux));
   const int64_t fin = position + ACount;
@@ -95,64 +96,67 @@ uint8_t* TMemoryStream::EcrireEnPlaceApresCroissance(int64_t ACount) {
     SetCapacite(std::max({fin, FCapacite + FCapacite / 2, kBlocMemoireMin}));
   }
   // A write beyond the end leaves zeros in the gap, not older bytes.
-  if (position > FTaille) std::memset(FBloc + FTaille, 0, static_cast<size_t>(position - FTaille));
-  FTaille = std::max(FTaille, fin);
-  FPosition = fin;
+  const int64_t taille = GetSize();
+  if (position > taille) std::memset(FBloc + taille, 0, static_cast<size_t>(position - taille));
+  Etablir(std::max(taille, fin), fin);
   return FBloc + position;
 }
 
 int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
+  int64_t position = Position();
+  // Asking for the position (GetPosition) changes nothing.
+  if (AOrigin == soCurrent && AOffset == 0) return position;
   switch (AOrigin) {
-    case soBeginning: FPosition = AOffset; break;
-    case soCurrent: FPosition += AOffset; break;
-    case soEnd: FPosition = FTaille + AOffset; break;
+    case soBeginning: position = AOffset; break;
+    case soCurrent: position += AOffset; break;
+    case soEnd: position = GetSize() + AOffset; break;
   }
-  return FPosition;
+  Etablir(GetSize(), position);
+  return position;
 }
 
 void TMemoryStream::SetSize(int64_t ANewSize) {
   if (ANewSize < 0) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   if (ANewSize > FCapacite || (FBloc == nullptr && ANewSize > 0)) SetCapacite(ANewSize);
-  if (FTaille < ANewSize) std::memset(FBloc + FTaille, 0, static_cast<size_t>(ANewSize - FTaille));
-  FTaille = ANewSize;
-  if (FPosition > ANewSize) FPosition = ANewSize;
+  const int64_t taille = GetSize();
+  if (taille < ANewSize) std::memset(FBloc + taille, 0, static_cast<size_t>(ANewSize - taille));
+  Etablir(ANewSize, std::min(Position(), ANewSize));
 }
 
 void TMemoryStream::AjusterCapacite(int64_t ATailleMin) {
   if (ATailleMin > FCapacite) SetCapacite(ATailleMin);
 }
 
-std::vector<uint8_t> TMemoryStream::Bytes() const { return std::vector<uint8_t>(FDonnees, FDonnees + FTaille); }
+std::vector<uint8_t> TMemoryStream::Bytes() const { return std::vector<uint8_t>(FDonnees, FFin); }
 
 std::vector<uint8_t> TMemoryStream::ExtraireBytes() {
   std::vector<uint8_t> octets = Bytes();
-  FTaille = 0;
-  FPosition = 0;
+  Etablir(0, 0);
   return octets;
 }
 
 void TMemoryStream::Clear() {
   LibererBloc();
   FDonnees = nullptr;
-  FTaille = 0;
-  FPosition = 0;
+  Etablir(0, 0);
 }
 
 void TMemoryStream::EmprunterOctets(const uint8_t* AOctets, int64_t ACount) {
   LibererBloc();
   FDonnees = AOctets;
-  FTaille = ACount;
-  FPosition = 0;
+  Etablir(ACount, 0);
 }
 
 void TMemoryStream::SetCapacite(int64_t ACapacite) {
-  if (FBloc == nullptr && FTaille > 0) {
+  const int64_t taille = GetSize();
+  const int64_t position = Position();
+  if (FBloc == nullptr && taille > 0) {
     // Borrowed bytes: the stream takes a copy of its own before changing them.
-    auto* bloc = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max(ACapacite, FTaille))));
+    auto* bloc = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max(ACapacite, taille))));
     if (bloc == nullptr) throw std::bad_alloc();
-    std::memcpy(bloc, FDonnees, static_cast<size_t>(FTaille));
+    std::memcpy(bloc, FDonnees, static_cast<size_t>(taille));
     FBloc = bloc;
-    FCapacite = std::max(ACapacite, FTaille);
+    FCapacite = std::max(ACapacite, taille);
   } else {
     // realloc moves a large block by remapping its pages, not by copying them.
     auto* bloc = static_cast<uint8_t*>(std::realloc(FBloc, static_cast<size_t>(std::max<int64_t>(ACapacite, 1))));
@@ -161,6 +165,20 @@ void TMemoryStream::SetCapacite(int64_t ACapacite) {
     FCapacite = ACapacite;
   }
   FDonnees = FBloc;
+  Etablir(taille, position);
+}
+
+void TMemoryStream::Etablir(int64_t ATaille, int64_t APosition) {
+  FFin = FDonnees + ATaille;
+  FHorsContenu = APosition < 0 || APosition > ATaille;
+  if (FHorsContenu) {
+    FPositionHorsContenu = APosition;
+    FCurseur = FFin;
+    FLimiteEcriture = FDonnees;
+  } else {
+    FCurseur = FDonnees + APosition;
+    FLimiteEcriture = FBloc != nullptr ? FBloc + FCapacite : FDonnees;
+  }
 }
 
 TBytesStream::TBytesStream(const std::vector<uint8_t>& AOctets) {

@@ -2,6 +2,7 @@
 // and write through, with the in-memory and file streams.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -85,7 +86,7 @@ class TMemoryStream : public TStream {
   int64_t Read(void* ABuffer, int64_t ACount) final;
   int64_t Write(const void* ABuffer, int64_t ACount) final;
   int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) final;
-  int64_t GetSize() final { return FTaille; }
+  int64_t GetSize() final { return FFin - FDonnees; }
   void SetSize(int64_t ANewSize) final;
   void AjusterCapacite(int64_t ATailleMin) final;
   TMemoryStream* EnMemoire() final { return this; }
@@ -103,35 +104,38 @@ class TMemoryStream : public TStream {
   // Room for ACount (> 0) bytes at the position, to be filled by the caller:
   // the stream is extended over them and the position moved past them.
   uint8_t* EcrireEnPlace(int64_t ACount) {
-    const int64_t position = FPosition;
-    if (position >= 0 && position <= FTaille && ACount <= FCapacite - position) [[likely]] {
-      FPosition = position + ACount;
-      if (FPosition > FTaille) FTaille = FPosition;
-      return FBloc + position;
-    }
+    if (PeutEcrireSansCroissance(ACount)) [[likely]] return AvancerEcriture(ACount);
     return EcrireEnPlaceApresCroissance(ACount);
+  }
+  // Writes a fixed-size value in place, as EcrireEnPlace(sizeof(T)) and a
+  // copy, when the block already has the room and the position is within the
+  // content; else false, the stream unchanged.
+  template <class T>
+  bool EcrireValeurEnPlace(const T& AValeur) {
+    if (!PeutEcrireSansCroissance(sizeof(T))) [[unlikely]] return false;
+    std::memcpy(AvancerEcriture(sizeof(T)), &AValeur, sizeof(T));
+    return true;
   }
   // The ACount (> 0) bytes at the position, the position moved past them;
   // nullptr, the position unchanged, when fewer are left.
   const uint8_t* LireEnPlace(int64_t ACount) {
-    const int64_t position = FPosition;
-    if (!PeutLire(position, ACount)) [[unlikely]] return nullptr;
-    FPosition = position + ACount;
-    return FDonnees + position;
+    if (ACount > FFin - FCurseur) [[unlikely]] return nullptr;
+    const uint8_t* octets = FCurseur;
+    FCurseur += ACount;
+    return octets;
   }
   // Reads a fixed-size value in place, as LireEnPlace(sizeof(T)) and a copy;
   // false, the position unchanged and AValeur untouched, when fewer bytes are
   // left.
   template <class T>
   bool LireValeurEnPlace(T& AValeur) {
-    const int64_t position = FPosition;
-    if (!PeutLire(position, sizeof(T))) [[unlikely]] return false;
-    FPosition = position + static_cast<int64_t>(sizeof(T));
-    std::memcpy(&AValeur, FDonnees + position, sizeof(T));
+    if (static_cast<ptrdiff_t>(sizeof(T)) > FFin - FCurseur) [[unlikely]] return false;
+    std::memcpy(&AValeur, FCurseur, sizeof(T));
+    FCurseur += sizeof(T);
     return true;
   }
   // Bytes between the position and the end (0 past the end).
-  int64_t Restants() const { return FPosition >= 0 && FPosition < FTaille ? FTaille - FPosition : 0; }
+  int64_t Restants() const { return FFin - FCurseur; }
 
  protected:
   // Reads ACount bytes it does not own (they outlive the stream, or the
@@ -143,20 +147,37 @@ class TMemoryStream : public TStream {
   void SetCapacite(int64_t ACapacite);
 
  private:
-  // Whether ACount bytes are left from APosition: 0 <= APosition <= size
-  // (one unsigned comparison, a negative position being huge) and ACount no
-  // more than the bytes after it.
-  bool PeutLire(int64_t APosition, int64_t ACount) const {
-    return static_cast<uint64_t>(APosition) <= static_cast<uint64_t>(FTaille) && ACount <= FTaille - APosition;
+  int64_t Position() const { return FHorsContenu ? FPositionHorsContenu : FCurseur - FDonnees; }
+  bool PeutEcrireSansCroissance(int64_t ACount) const { return ACount <= FLimiteEcriture - FCurseur; }
+  // Moves the cursor past ACount bytes that PeutEcrireSansCroissance
+  // allowed, extending the content over them; answers where they go (in the
+  // stream's own block: see Etablir).
+  uint8_t* AvancerEcriture(int64_t ACount) {
+    auto* place = const_cast<uint8_t*>(FCurseur);
+    FCurseur += ACount;
+    if (FCurseur > FFin) FFin = FCurseur;
+    return place;
   }
+  // Sets the size and the position over FDonnees, and the bounds the inline
+  // reads and writes check.
+  void Etablir(int64_t ATaille, int64_t APosition);
   uint8_t* EcrireEnPlaceApresCroissance(int64_t ACount);
   void LibererBloc();
 
   uint8_t* FBloc = nullptr;           // owned, from malloc; nullptr while empty or borrowing
   const uint8_t* FDonnees = nullptr;  // the bytes read: FBloc, or the borrowed bytes
   int64_t FCapacite = 0;              // writable bytes of FBloc
-  int64_t FTaille = 0;
-  int64_t FPosition = 0;
+  // The content is [FDonnees, FFin). A position within it (its end included)
+  // is FCurseur; any other (negative, or past the end) is
+  // FPositionHorsContenu, FCurseur then at FFin so that no byte is left to
+  // read in place. Inline writes go up to FLimiteEcriture: the block's end,
+  // or FDonnees (no room at all) while the bytes are borrowed or the
+  // position is outside the content.
+  const uint8_t* FCurseur = nullptr;
+  const uint8_t* FFin = nullptr;
+  const uint8_t* FLimiteEcriture = nullptr;
+  int64_t FPositionHorsContenu = 0;
+  bool FHorsContenu = false;
 };
 
 // A memory stream that starts with given bytes.

@@ -93,7 +93,7 @@ constexpr auto kTaillesScalaires = [] {
 TBinaryFormatter::TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, bool ALibererFlux,
                                    bool ALibererALaDerniereReference)
     : TImplemente(AEncodage, AFlux, ALibererFlux, ALibererALaDerniereReference), FMemoire(GetFlux()->EnMemoire()) {
-  FScalairesEnPlace = FMemoire;
+  if (FMemoire != nullptr) FScalairesEnPlace = FMemoire;
 }
 
 // ---- Raw bytes ----

@@ -68,7 +68,7 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   std::vector<uint8_t> LireTableauOctets(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
 
   // Every fixed-size value goes through EcrireScalaire / LireScalaire.
-  void ScalairesParLeNoyau() { FScalairesEnPlace = nullptr; }
+  void ScalairesParLeNoyau() { FScalairesEnPlace = SansScalairesEnPlace(); }
 
   // Each element takes at least ATailleMinElement bytes here.
   void VerifierNombreLisible(int64_t ANombre, int64_t ATailleMinElement) override;

@@ -4,6 +4,11 @@
 
 namespace ql {
 
+TMemoryStream* IFormatter::SansScalairesEnPlace() {
+  static TMemoryStream vide;
+  return &vide;
+}
+
 namespace {
 
 // Calls AMethode of the object's interface I when it has it.

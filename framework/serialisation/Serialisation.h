@@ -270,35 +270,44 @@ struct IFormatter : virtual IInterface {
   static constexpr TGenreScalaire GenreDateTime(bool AUtc) {
     return AUtc ? TGenreScalaire::gsDateTimeUtc : TGenreScalaire::gsDateTime;
   }
-  // Fixed-size values go in place into FScalairesEnPlace when the formatter
-  // set it, else through the core; a short read takes the core, which
-  // raises.
+  // Fixed-size values go in place into FScalairesEnPlace while its block has
+  // the room or the bytes, else through the core, which grows the block or
+  // raises on a short read. One inline check: a formatter without in-place
+  // scalars points at an empty stream, where neither ever fits.
   template <class T>
   void EcrireScalaireDe(TGenreScalaire AGenre, const T& AValeur, TOptionsFormateur AOptions,
                         const TTypeInfo* AInfo) {
-    if (FScalairesEnPlace != nullptr) [[likely]] {
-      std::memcpy(FScalairesEnPlace->EcrireEnPlace(sizeof(T)), &AValeur, sizeof(T));
-      return;
-    }
+    if (FScalairesEnPlace->EcrireValeurEnPlace(AValeur)) [[likely]] return;
+    EcrireScalaireParLeNoyau(AGenre, AValeur, AOptions, AInfo);
+  }
+  // Takes the value by copy, so that the inline path keeps it in a register.
+  template <class T>
+  void EcrireScalaireParLeNoyau(TGenreScalaire AGenre, T AValeur, TOptionsFormateur AOptions,
+                                const TTypeInfo* AInfo) {
     EcrireScalaire(AGenre, &AValeur, AOptions, AInfo);
   }
   template <class T>
   T LireScalaireDe(TGenreScalaire AGenre, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
-    if (FScalairesEnPlace != nullptr) [[likely]] {
-      T valeur;
-      if (FScalairesEnPlace->LireValeurEnPlace(valeur)) [[likely]] return valeur;
-    }
-    // Only this path keeps the value in memory, for the core to fill.
+    T valeur;
+    if (FScalairesEnPlace->LireValeurEnPlace(valeur)) [[likely]] return valeur;
+    return LireScalaireParLeNoyau<T>(AGenre, AOptions, AInfo);
+  }
+  // Only this path keeps the value in memory, for the core to fill.
+  template <class T>
+  T LireScalaireParLeNoyau(TGenreScalaire AGenre, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
     T valeur{};
     LireScalaire(AGenre, &valeur, AOptions, AInfo);
     return valeur;
   }
 
  protected:
+  // The empty stream of formatters whose fixed-size values all go through
+  // the core. Never written: nothing fits in it.
+  static TMemoryStream* SansScalairesEnPlace();
   // Set by a formatter whose fixed-size values (all but GUIDs) are their
   // memory bytes, over a memory stream: the typed front then writes and
   // reads them in the stream's block, without a virtual call.
-  TMemoryStream* FScalairesEnPlace = nullptr;
+  TMemoryStream* FScalairesEnPlace = SansScalairesEnPlace();
 };
 
 // ---- Serialization formats ----

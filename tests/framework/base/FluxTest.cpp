@@ -84,6 +84,67 @@ TEST(Flux, GrowsByAFactorAndReadsAndWritesInPlace) {
   EXPECT_EQ(flux.Memory()[250], 'z');
 }
 
+// A position before the start or past the end is kept as it is, refuses
+// reads and writes in place, and moves relatively from where it is; a change
+// of size that brings it back into the content reads there again.
+TEST(Flux, PositionsOutsideTheContentAreKept) {
+  for (const int64_t position : {int64_t{-5}, int64_t{-1}, int64_t{7}, int64_t{100}}) {
+    SCOPED_TRACE(position);
+    TMemoryStream flux;
+    flux.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(flux.Seek(position, soBeginning), position);
+    EXPECT_EQ(flux.GetPosition(), position);
+    EXPECT_EQ(flux.Restants(), 0);
+    EXPECT_EQ(flux.LireEnPlace(1), nullptr);
+    EXPECT_FALSE(flux.EcrireValeurEnPlace(uint8_t{1}));
+    char lu = 0;
+    EXPECT_EQ(flux.Read(&lu, 1), 0);
+    EXPECT_EQ(flux.Seek(1, soCurrent), position + 1);
+    EXPECT_EQ(flux.Seek(-1, soCurrent), position);
+    EXPECT_EQ(flux.GetSize(), 6);
+    if (position < 0) {
+      EXPECT_EQ(flux.Write("z", 1), 0);
+      EXPECT_EQ(flux.GetSize(), 6);
+    } else {
+      flux.SetSize(position + 2);
+      EXPECT_EQ(flux.GetPosition(), position);
+      EXPECT_EQ(flux.Restants(), 2);
+      const uint8_t* octets = flux.LireEnPlace(2);
+      ASSERT_NE(octets, nullptr);
+      EXPECT_EQ(octets[0] | octets[1], 0);  // the bytes gained are zeros
+    }
+  }
+  // Shrinking pulls the position back to the new end.
+  TMemoryStream flux;
+  flux.WriteBuffer("abcdef", 6);
+  flux.SetSize(3);
+  EXPECT_EQ(flux.GetPosition(), 3);
+  EXPECT_EQ(flux.Seek(-1, soCurrent), 2);
+  EXPECT_EQ(*flux.LireEnPlace(1), 'c');
+}
+
+// A value written in place without growth fits only in the stream's own
+// block, from a position within the content.
+TEST(Flux, EcrireValeurEnPlaceOnlyInItsOwnRoom) {
+  TMemoryStream flux;
+  EXPECT_FALSE(flux.EcrireValeurEnPlace(uint8_t{'a'}));  // no block yet
+  flux.AjusterCapacite(4);
+  flux.WriteBuffer("ab", 2);
+  EXPECT_TRUE(flux.EcrireValeurEnPlace(uint16_t{0x6463}));  // "cd", little-endian
+  EXPECT_FALSE(flux.EcrireValeurEnPlace(uint8_t{'e'}));     // the block is full
+  EXPECT_EQ(flux.GetSize(), 4);
+  flux.SetPosition(1);
+  EXPECT_TRUE(flux.EcrireValeurEnPlace(uint8_t{'B'}));  // within the content: the size stays
+  EXPECT_EQ(flux.GetPosition(), 2);
+  EXPECT_EQ(flux.Bytes(), (std::vector<uint8_t>{'a', 'B', 'c', 'd'}));
+
+  const std::vector<uint8_t> octets{1, 2, 3, 4};
+  TFluxLectureOctets emprunte(octets);
+  EXPECT_FALSE(emprunte.EcrireValeurEnPlace(uint8_t{9}));  // borrowed bytes are never written
+  EXPECT_EQ(emprunte.Restants(), 4);
+  EXPECT_EQ(octets, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
 // Borrowed bytes are read where they are; a write copies them first.
 TEST(Flux, LectureOctetsReadsInPlaceAndCopiesOnWrite) {
   const std::vector<uint8_t> octets{1, 2, 3, 4};
