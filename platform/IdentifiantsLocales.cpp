@@ -17,6 +17,19 @@ constexpr TLocaleConnue kLocalesConnues[] = {
     {0x0409, "en-US"}, {0x0809, "en-GB"}, {0x1009, "en-CA"}, {0x0C0A, "es-ES"}, {0x0816, "pt-PT"},
 };
 
+// Same letters without regard to case, the separators "-" and "_" alike.
+bool MemeNomLocale(std::string_view ANom, std::string_view ANomTable) {
+  if (ANom.size() != ANomTable.size()) return false;
+  for (size_t i = 0; i < ANom.size(); ++i) {
+    char a = ANom[i] == '_' ? '-' : ANom[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    char b = ANomTable[i];
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool NomLocaleDepuisIdentifiant(uint32_t AIdentifiant, std::string& ANom) {
@@ -39,6 +52,17 @@ bool NomLocaleDepuisIdentifiant(uint32_t AIdentifiant, std::string& ANom) {
     }
   }
   ANom.clear();
+  return false;
+}
+
+bool IdentifiantDepuisNomLocale(std::string_view ANom, uint32_t& AIdentifiant) {
+  for (const TLocaleConnue& locale : kLocalesConnues) {
+    if (MemeNomLocale(ANom, locale.Nom)) {
+      AIdentifiant = locale.Identifiant;
+      return true;
+    }
+  }
+  AIdentifiant = 0;
   return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ql::platform {
 
@@ -24,5 +25,10 @@ inline constexpr const char* kNomLocaleUtilisateur = "fr-FR";
 // locale, the user's locale for the default identifiers. False for an
 // identifier the platform does not know.
 bool NomLocaleDepuisIdentifiant(uint32_t AIdentifiant, std::string& ANom);
+
+// The identifier of a locale name of the same table (LocaleNameToLCID),
+// compared without regard to case, "-" and "_" alike. False for a name the
+// table lacks.
+bool IdentifiantDepuisNomLocale(std::string_view ANom, uint32_t& AIdentifiant);
 
 }  // namespace ql::platform

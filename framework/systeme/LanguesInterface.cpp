@@ -1,0 +1,72 @@
+#include "framework/systeme/LanguesInterface.h"
+
+#include <mutex>
+
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/systeme/Type_RestrictionsApiWindows.h"
+#include "platform/LanguesInterface.h"
+
+namespace ql {
+
+namespace {
+
+// The list remembered when the process cannot hold one, each identifier
+// followed by its primary language; kept for the life of the process.
+std::mutex gVerrouLanguesForcees;
+TListeLanguesInterface gLanguesForceesEtendues;
+
+TListeLanguesInterface SansLanguesNeutres(const TListeLanguesInterface& ALangues) {
+  TListeLanguesInterface langues;
+  for (uint16_t langue : ALangues)
+    if (LangueNeutre(langue) != 0) langues.push_back(langue);
+  return langues;
+}
+
+}  // namespace
+
+void DefinirLanguesInterfacePreferees(const TListeLanguesInterface& ALangues) {
+  if (!RestrictionsApiWindows().SansPreferencesLinguistiquesProcessus) {
+    AppelerPlateforme([&] { platform::DefinirLanguesInterfaceProcessus(ALangues); });
+    return;
+  }
+  TListeLanguesInterface etendues;
+  for (uint16_t langue : ALangues) {
+    etendues.push_back(langue);
+    etendues.push_back(LangueNeutre(langue));
+  }
+  {
+    std::lock_guard<std::mutex> verrou(gVerrouLanguesForcees);
+    gLanguesForceesEtendues = std::move(etendues);
+  }
+  DefinirLanguesInterfaceThread(ALangues);
+}
+
+TListeLanguesInterface LanguesInterfacePreferees() {
+  TListeLanguesInterface langues = SansLanguesNeutres(platform::LanguesInterfaceRepli());
+  if (langues.empty()) {
+    uint16_t utilisateur = platform::LangueInterfaceUtilisateur();
+    if (LangueNeutre(utilisateur) != 0) langues = {utilisateur, LangueNeutre(utilisateur)};
+  }
+  if (RestrictionsApiWindows().SansPreferencesLinguistiquesProcessus) {
+    std::lock_guard<std::mutex> verrou(gVerrouLanguesForcees);
+    langues.insert(langues.begin(), gLanguesForceesEtendues.begin(), gLanguesForceesEtendues.end());
+  }
+  return langues;
+}
+
+TListeLanguesInterface LanguesInterfaceThread() {
+  return SansLanguesNeutres(platform::LanguesInterfaceThreadCourant());
+}
+
+void DefinirLanguesInterfaceThread(const TListeLanguesInterface& ALangues) {
+  AppelerPlateforme([&] { platform::DefinirLanguesInterfaceThreadCourant(ALangues); });
+}
+
+std::vector<String> NomsLanguesInterfacePreferees() {
+  std::vector<String> noms;
+  for (const std::string& nom : platform::NomsLanguesInterfaceRepli())
+    if (!nom.empty()) noms.push_back(Utf8VersString(nom));
+  return noms;
+}
+
+}  // namespace ql
