@@ -43,24 +43,33 @@ TEST_F(ObjRegistre, ValeurLueCommeTexteUtf16JusquAuPremierZero) {
   std::vector<uint8_t> limite(16382, 'a');
   limite.push_back('b');
   std::vector<uint8_t> tropLongue(16384, 'a');
+  const std::vector<uint8_t> dwordBA = {0x42, 0, 0x41, 0}, dwordPremierNul = {0, 0x41, 0, 0}, dwordZero = {0, 0, 0x41, 0},
+                             binaire = {'H', 0, 'i', 0, 0, 0, '!', 0}, binaireImpair = {'H', 0, 'i'},
+                             texteNulFinal = {0xC9, 0, 't', 0, 0xE9, 0, 0, 0}, vide;
+  // The values are written by the loop from type and bytes: g++ 12 warns
+  // wrongly (-Wmaybe-uninitialized) on a table of records holding vectors.
   const struct {
     const char* Cas;
-    TValeurRegistre Valeur;
+    uint32_t Type;
+    const std::vector<uint8_t>* Octets;
     String Attendu;
     bool Echec;
   } cas[] = {
-      {"REG_DWORD", {platform::REG_DWORD, {0x42, 0, 0x41, 0}}, u"BA", false},
-      {"REG_DWORD premier octet nul", {platform::REG_DWORD, {0, 0x41, 0, 0}}, u"\u4100", false},
-      {"REG_DWORD zero", {platform::REG_DWORD, {0, 0, 0x41, 0}}, u"", false},
-      {"REG_BINARY", {platform::REG_BINARY, {'H', 0, 'i', 0, 0, 0, '!', 0}}, u"Hi", false},
-      {"REG_BINARY impair", {platform::REG_BINARY, {'H', 0, 'i'}}, u"Hi", false},
-      {"REG_SZ avec nul final", {platform::REG_SZ, {0xC9, 0, 't', 0, 0xE9, 0, 0, 0}}, u"Été", false},
-      {"vide", {platform::REG_SZ, {}}, u"", false},
-      {"16383 octets", {platform::REG_BINARY, limite}, String(8191, u'\u6161') + u"b", false},
-      {"16384 octets", {platform::REG_BINARY, tropLongue}, u"", true},
+      {"REG_DWORD", platform::REG_DWORD, &dwordBA, u"BA", false},
+      {"REG_DWORD premier octet nul", platform::REG_DWORD, &dwordPremierNul, u"\u4100", false},
+      {"REG_DWORD zero", platform::REG_DWORD, &dwordZero, u"", false},
+      {"REG_BINARY", platform::REG_BINARY, &binaire, u"Hi", false},
+      {"REG_BINARY impair", platform::REG_BINARY, &binaireImpair, u"Hi", false},
+      {"REG_SZ avec nul final", platform::REG_SZ, &texteNulFinal, u"Été", false},
+      {"vide", platform::REG_SZ, &vide, u"", false},
+      {"16383 octets", platform::REG_BINARY, &limite, String(8191, u'\u6161') + u"b", false},
+      {"16384 octets", platform::REG_BINARY, &tropLongue, u"", true},
   };
   for (const auto& c : cas) {
-    FMachine.EcrireValeur("Software\\Test", "V", c.Valeur);
+    TValeurRegistre valeur;
+    valeur.Type = c.Type;
+    valeur.Donnees = *c.Octets;
+    FMachine.EcrireValeur("Software\\Test", "V", valeur);
     EXPECT_EQ(FRegistre.LireClef(u"\\SOFTWARE\\test", u"v"), c.Attendu) << c.Cas;
     EXPECT_EQ(FRegistre.WasError(), c.Echec) << c.Cas;
   }
