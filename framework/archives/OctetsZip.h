@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/base/AccesNonAligne.h"
+
 namespace ql {
 
-inline uint16_t LireZip16(const uint8_t* AOctets) {
-  return static_cast<uint16_t>(AOctets[0] | (AOctets[1] << 8));
-}
+inline uint16_t LireZip16(const uint8_t* AOctets) { return LirePetitBoutiste16(AOctets); }
 
-inline uint32_t LireZip32(const uint8_t* AOctets) {
-  return static_cast<uint32_t>(AOctets[0]) | (static_cast<uint32_t>(AOctets[1]) << 8) |
-         (static_cast<uint32_t>(AOctets[2]) << 16) | (static_cast<uint32_t>(AOctets[3]) << 24);
-}
+inline uint32_t LireZip32(const uint8_t* AOctets) { return LirePetitBoutiste32(AOctets); }
 
 inline void AjouterZip16(std::string& ASortie, uint16_t AValeur) {
   ASortie += static_cast<char>(AValeur & 0xFF);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 namespace ql {
@@ -11,6 +12,21 @@ T LireNonAligne(const void* AAdresse) {
   T valeur;
   std::memcpy(&valeur, AAdresse, sizeof(T));
   return valeur;
+}
+
+// Unsigned integers stored with their least (petit boutiste) or most (grand
+// boutiste) significant byte first, whatever the machine's own order: the
+// fields of file formats.
+inline uint16_t LirePetitBoutiste16(const uint8_t* AOctets) {
+  return static_cast<uint16_t>(AOctets[0] | (AOctets[1] << 8));
+}
+
+inline uint32_t LirePetitBoutiste32(const uint8_t* AOctets) {
+  return uint32_t{AOctets[3]} << 24 | uint32_t{AOctets[2]} << 16 | uint32_t{AOctets[1]} << 8 | AOctets[0];
+}
+
+inline uint32_t LireGrandBoutiste32(const uint8_t* AOctets) {
+  return uint32_t{AOctets[0]} << 24 | uint32_t{AOctets[1]} << 16 | uint32_t{AOctets[2]} << 8 | AOctets[3];
 }
 
 }  // namespace ql

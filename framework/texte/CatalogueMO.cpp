@@ -1,5 +1,6 @@
 #include "framework/texte/CatalogueMO.h"
 
+#include "framework/base/AccesNonAligne.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/texte/Chaine.h"
@@ -39,9 +40,7 @@ TCatalogueMO::~TCatalogueMO() = default;
 uint32_t TCatalogueMO::LireMot(uint64_t APosition) const {
   if (APosition > FOctets.size() || FOctets.size() - APosition < 4) LeverCatalogueInvalide();
   const uint8_t* octets = FOctets.data() + APosition;
-  if (FGrosBoutiste)
-    return uint32_t{octets[0]} << 24 | uint32_t{octets[1]} << 16 | uint32_t{octets[2]} << 8 | octets[3];
-  return uint32_t{octets[3]} << 24 | uint32_t{octets[2]} << 16 | uint32_t{octets[1]} << 8 | octets[0];
+  return FGrosBoutiste ? LireGrandBoutiste32(octets) : LirePetitBoutiste32(octets);
 }
 
 TCatalogueMO::TChaineMO TCatalogueMO::LireDescripteur(uint32_t ATable, uint32_t AIndex) const {
