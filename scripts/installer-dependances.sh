@@ -31,6 +31,7 @@ PAQUETS=(
   libsystemd-dev
   nlohmann-json3-dev
   libssl-dev
+  libcurl4-openssl-dev
   python3
   gettext
   unzip
@@ -50,7 +51,6 @@ PAQUETS=(
   protobuf-compiler
   libcapnp-dev
   capnproto
-  libcurl4-openssl-dev
 )
 PAQUETS+=("$@")
 
