@@ -85,7 +85,8 @@ int32_t CodeErreurCurl(CURLcode AResultat, CURL* ACurl, bool ADepasse) {
 TransfertHttp::TransfertHttp(RequeteHttp ARequete, std::function<void()> AFin)
     : FRequete(std::move(ARequete)), FFin(std::move(AFin)) {
   if (!CommencePar(FRequete.Url, "http://") && !CommencePar(FRequete.Url, "https://"))
-    throw ErreurPlateforme(kOperationGetHttp, ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
+    // Refused as the URL cracker refuses it: nothing reaches the transfer.
+    throw ErreurPlateforme("WinHttpCrackUrl", ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
   InitialiserCurlUneFois();
   FThread = std::thread([this] { Executer(); });
 }

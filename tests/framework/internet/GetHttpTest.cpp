@@ -52,7 +52,7 @@ TEST_F(GetHttp, EchecsLevesAvecLeMessageDeLaPlateforme) {
   ASSERT_NE(FServeur.Port(), 0);
   FServeur.EcrireFichier("gros.bin", std::string(5000, 'x'));
   VerifierEchec(FServeur.Url("gros.bin"), 4999, u"D'autres données sont disponibles");
-  VerifierEchec("ftp://127.0.0.1/gros.bin", 1 << 20, u"curl_easy_perform");
+  VerifierEchec("ftp://127.0.0.1/gros.bin", 1 << 20, u"WinHttpCrackUrl");
   FServeur.Arreter();
   VerifierEchec(FServeur.Url("gros.bin"), 1 << 20, u"La connexion a été refusée");
 }
