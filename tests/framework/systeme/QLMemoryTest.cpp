@@ -18,6 +18,10 @@ constexpr char kRoleMesure[] = "MemoryEnfant.DISABLED_MesureUneAllocationTouchee
 // system while the new one is touched, which hides part of the growth.
 TEST(MemoryEnfant, DISABLED_MesureUneAllocationTouchee) {
   constexpr size_t kTaille = size_t{32} << 20;
+  // A first reading, so that the reading's own buffers are in place when the
+  // figure before is taken (freed after it, they could be trimmed from the
+  // heap during the measurement).
+  TMemory::ProcessMemory();
   const uint64_t avant = TMemory::ProcessMemory();
   const std::vector<char> bloc(kTaille, 'x');  // every page written
   const uint64_t apres = TMemory::ProcessMemory();
