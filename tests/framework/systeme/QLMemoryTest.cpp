@@ -25,7 +25,12 @@ TEST(MemoryEnfant, DISABLED_MesureUneAllocationTouchee) {
   const uint64_t avant = TMemory::ProcessMemory();
   const std::vector<char> bloc(kTaille, 'x');  // every page written
   const uint64_t apres = TMemory::ProcessMemory();
-  test::SignalerAuParent(std::to_string(bloc[kTaille - 1] == 'x' && apres >= avant + kTaille ? 1 : 0) + " " +
+  // The private clean pages of the program's mapped files count too, and the
+  // system may reclaim some of them meanwhile (a few KiB seen under load):
+  // the growth is the block's within that margin.
+  constexpr uint64_t kMargeRecuperee = uint64_t{1} << 20;
+  const bool grandi = apres + kMargeRecuperee >= avant + kTaille;
+  test::SignalerAuParent(std::to_string(bloc[kTaille - 1] == 'x' && grandi ? 1 : 0) + " " +
                          std::to_string(avant) + " " + std::to_string(apres));
 }
 
