@@ -69,4 +69,9 @@ std::vector<String> NomsLanguesInterfacePreferees() {
   return noms;
 }
 
+String NomLangue(uint16_t AIdLangue, TypeInfoNomLangue AInfo) {
+  return Utf8VersString(
+      AppelerPlateforme([&] { return platform::NomLangueNatif(AIdLangue, AInfo == LOCALE_SNATIVEDISPLAYNAME); }));
+}
+
 }  // namespace ql

@@ -33,4 +33,16 @@ void DefinirLanguesInterfaceThread(const TListeLanguesInterface& ALangues);
 // The languages texts are looked for in, as BCP 47 tags ("fr-FR").
 std::vector<String> NomsLanguesInterfacePreferees();
 
+// The language names NomLangue answers, numbered as the system's locale
+// information.
+enum TypeInfoNomLangue : uint32_t {
+  LOCALE_SNATIVELANGNAME = 0x04,      // the language alone, in that language
+  LOCALE_SNATIVEDISPLAYNAME = 0x73,   // with its country, in that language
+};
+
+// A language's name, first letter in upper case ("Français (Belgique)").
+// An identifier the system does not know raises the failure of
+// "GetLocaleInfo".
+String NomLangue(uint16_t AIdLangue, TypeInfoNomLangue AInfo);
+
 }  // namespace ql

@@ -40,9 +40,13 @@ class TServeurHttpLocal {
   std::string Url(const std::string& AChemin) const {
     return "http://127.0.0.1:" + std::to_string(FPort) + "/" + AChemin;
   }
+  // ANom may hold folders, created as needed.
   void EcrireFichier(const std::string& ANom, const std::string& AOctets) const {
+    std::filesystem::create_directories((FDossier.Chemin() / ANom).parent_path());
     std::ofstream(FDossier.Chemin() / ANom, std::ios::binary) << AOctets;
   }
+  // The server then answers 404 for it.
+  void SupprimerFichier(const std::string& ANom) const { std::filesystem::remove(FDossier.Chemin() / ANom); }
   // Stops the server: its port then refuses connections.
   void Arreter() { FServeur.Tuer(); }
 

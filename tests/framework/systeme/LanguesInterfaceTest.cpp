@@ -106,5 +106,13 @@ TEST_F(LanguesInterface, IdentifiantInconnuLeveLeNomDeLAppel) {
             String::npos);
 }
 
+TEST(NomLangue, NomNatifSeulOuAvecLePays) {
+  EXPECT_EQ(NomLangue(0x040C, LOCALE_SNATIVELANGNAME), u"Français");
+  EXPECT_EQ(NomLangue(0x080C, LOCALE_SNATIVEDISPLAYNAME), u"Français (Belgique)");
+  EXPECT_EQ(NomLangue(0x0409, LOCALE_SNATIVELANGNAME), u"English");
+  EXPECT_EQ(NomLangue(0x0C0A, LOCALE_SNATIVEDISPLAYNAME), u"Español (España)");
+  EXPECT_NE(MessageLeve([] { NomLangue(0x0001, LOCALE_SNATIVELANGNAME); }).find(u"GetLocaleInfo"), String::npos);
+}
+
 }  // namespace
 }  // namespace ql::test_LanguesInterface
