@@ -116,8 +116,8 @@ class TModuleDeRessources {
   // digest nothing is downloaded; otherwise the module is downloaded and
   // replaces the file when it reads as a catalogue no larger than
   // kTailleMaxModuleDeRessources. True when the file is up to date or was
-  // replaced. Failures are traced, never raised (except the stop of the
-  // application during the wait).
+  // replaced. Failures (a stop of the application during the wait included)
+  // are traced, never raised.
   bool MettreAJour(StringView AAdresseMiseAJour);
 
  private:

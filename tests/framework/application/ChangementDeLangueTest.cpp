@@ -311,7 +311,8 @@ TEST_F(ChangementDeLangue, VerificationDeVersion) {
     const std::vector<String> lignes = Charger(changement, charge);
     EXPECT_EQ(charge, c.Charge) << c.Version;
     EXPECT_EQ(Traduit(), c.Charge) << c.Version;
-    if (c.Trace) EXPECT_EQ(lignes, std::vector<String>({String(c.Trace) + u"\r\n"})) << c.Version;
+    const String attendue = c.Trace ? String(c.Trace) : u"Chargement de " + changement.NomFichierDll();
+    EXPECT_EQ(lignes, std::vector<String>({attendue + u"\r\n"})) << c.Version;
   }
 }
 
