@@ -342,6 +342,7 @@ IPtr<IInvocateurService> TConnexionBoucleLocale::GetInvocateur() {
 void TConnexionBoucleLocale::ChargerProxies(TListeProxiesServicesInvocables& AListe) {
   QL_VERIFIER_SEQUENCE(FSequence);
   FCoteAppelant->SetGestionDonneesAnnexes(ChargerProxiesDistants(AListe, GetInvocateur()));
+  FCoteAppelant->SetListeProxies(&AListe);
 }
 
 void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) {

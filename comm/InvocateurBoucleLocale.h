@@ -30,7 +30,7 @@
 #include <span>
 #include <vector>
 
-#include "comm/I_Interlocuteur.h"
+#include "framework/invocation/I_Interlocuteur.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
 #include "framework/boucle/I_Attente.h"
@@ -84,6 +84,9 @@ class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur>
   IPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return FGestionnaireReponses; }
   IPtr<IInvocateurService> CreerInvocateurCallback(int32_t ANumero) override;
   IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return FGestionDonneesAnnexes; }
+  // The list set by SetListeProxies: on the serving side the services it
+  // serves, on the calling side the proxies ChargerProxies loaded.
+  TListeProxiesServicesInvocables* GetServices() override { return FListeProxies; }
 
   void SetGestionDonneesAnnexes(const IPtr<IGestionDonneesAnnexes>& AGestion) { FGestionDonneesAnnexes = AGestion; }
   const IPtr<IContexteSerialisation>& GetContexteSerialisation() const { return FContexte; }
@@ -92,7 +95,10 @@ class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur>
   TConnexionBoucleLocale& GetConnexion() const { return FConnexion; }
   TCoteBoucleLocale& GetPair() const;
 
-  // The proxies of the services this side serves (not owned; nil: none).
+  // The proxies of this side's services list (not owned; nil: none). A
+  // request is served only by the proxies offered to the kind of client at
+  // the other end: the calling side, whose other end is of no kind, serves
+  // none of the proxies it loaded.
   void SetListeProxies(TListeProxiesServicesInvocables* AListe) { FListeProxies = AListe; }
   // The kind of client at the other end: a request reaches only the services
   // offered to it (and the proxy-management service).
@@ -149,7 +155,9 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
 
   // Asks the serving side's proxy-management service for the proxies offered
   // to this client, adds them to AListe with this connection's invoker, and
-  // keeps the annex-data manager received as the calling side's.
+  // keeps the annex-data manager received as the calling side's. AListe
+  // becomes the calling side's services list (GetServices): it must outlive
+  // the connection's use.
   void ChargerProxies(TListeProxiesServicesInvocables& AListe);
 
   // How a call waits for its answer (default: a TAttenteBloquante).

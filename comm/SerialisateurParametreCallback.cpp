@@ -1,6 +1,6 @@
 #include "comm/SerialisateurParametreCallback.h"
 
-#include "comm/I_Interlocuteur.h"
+#include "framework/invocation/I_Interlocuteur.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/I_CallbackServiceAsynchrone.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"

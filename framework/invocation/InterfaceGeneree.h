@@ -246,6 +246,51 @@ struct TFormeTrame<std::vector<E>> {
   }
 };
 
+// Static arrays whose elements take another form in a frame (interface
+// references, object pointers, dynamic arrays): each element in its own
+// form. The others lie in a frame as they are.
+template <class E, size_t N>
+struct TFormeTrame<TTableauStatique<E, N>> {
+  using Element = TFormeTrame<E>;
+  static_assert(!Element::Partielle, "no static array of sets in a frame");
+  using Forme = std::conditional_t<Element::Convertie, TTableauStatique<typename Element::Forme, N>,
+                                   TTableauStatique<E, N>>;
+  static constexpr bool Convertie = Element::Convertie;
+  static constexpr bool Partielle = false;
+  static int32_t TailleTrame() { return static_cast<int32_t>(sizeof(Forme)); }
+  static bool Verifier(ISerialisateurParametre& ASerialisateur) {
+    if (ASerialisateur.Taille() != TailleTrame()) return false;
+    if constexpr (!Convertie) {
+      return true;
+    } else {
+      ISerialisateurParametre* elements = SerialisateurElements(ASerialisateur);
+      return elements != nullptr && Element::Verifier(*elements);
+    }
+  }
+  static void VersTrame(const TTableauStatique<E, N>& AValeur, Forme& AForme, ISerialisateurParametre& ASerialisateur) {
+    if constexpr (!Convertie) {
+      AForme = AValeur;
+    } else {
+      ISerialisateurParametre& elements = *SerialisateurElements(ASerialisateur);
+      for (size_t i = 0; i < N; ++i) Element::VersTrame(AValeur[i], AForme[i], elements);
+    }
+  }
+  static void DepuisTrame(const Forme& AForme, TTableauStatique<E, N>& AValeur, ISerialisateurParametre& ASerialisateur) {
+    if constexpr (!Convertie) {
+      AValeur = AForme;
+    } else {
+      ISerialisateurParametre& elements = *SerialisateurElements(ASerialisateur);
+      for (size_t i = 0; i < N; ++i) Element::DepuisTrame(AForme[i], AValeur[i], elements);
+    }
+  }
+  static void Liberer(Forme& AForme, ISerialisateurParametre& ASerialisateur) {
+    if constexpr (Convertie) {
+      ISerialisateurParametre& elements = *SerialisateurElements(ASerialisateur);
+      for (size_t i = 0; i < N; ++i) Element::Liberer(AForme[i], elements);
+    }
+  }
+};
+
 template <class T>
 struct EstSpanConst : std::false_type {};
 template <class E>

@@ -73,8 +73,11 @@ struct IServiceDerive : virtual IRappelGenere {
   virtual TypeCouleurGeneree Melanger(TypeCouleurGeneree A, TSetOf<TypeCouleurGeneree> AAutres, const TGUID& AGuid,
                                       TGUID& ACopie) = 0;
   virtual TSetOf<TypeCouleurGeneree> Completer(TSetOf<TypeCouleurGeneree>& AEnsemble) = 0;
+  virtual int32_t Permuter(TTableauStatique<IPtr<IRappelGenere>, 2>& ARappels,
+                           TTableauStatique<int32_t, 2> ANombres) = 0;
 };
-QL_SERVICE_INVOCABLE(IServiceDerive, (Valeur), (Melanger, "A, AAutres, AGuid, out ACopie"), (Completer, "AEnsemble"))
+QL_SERVICE_INVOCABLE(IServiceDerive, (Valeur), (Melanger, "A, AAutres, AGuid, out ACopie"), (Completer, "AEnsemble"),
+                     (Permuter, "ARappels, ANombres"))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDerive)
 
 // Values passed by value that are objects: a text and a record holding one.
@@ -163,6 +166,10 @@ class TServiceDerive : public TImplemente<TObjetInterfacable, IServiceDerive> {
     const TSetOf<TypeCouleurGeneree> avant = AEnsemble;
     AEnsemble.Inclure(cgBleu);
     return avant;
+  }
+  int32_t Permuter(TTableauStatique<IPtr<IRappelGenere>, 2>& ARappels, TTableauStatique<int32_t, 2> ANombres) override {
+    std::swap(ARappels[0], ARappels[1]);
+    return ARappels[0]->Valeur() * 1000 + ARappels[1]->Valeur() * 100 + ANombres[0] + ANombres[1];
   }
 };
 
@@ -473,6 +480,13 @@ TEST(ConcentrateurDInterfaceDerive, InheritedMethodsEnumerationsSetsAndGuids) {
     TSetOf<TypeCouleurGeneree> ensemble{cgRouge};
     EXPECT_EQ(service->Completer(ensemble), (TSetOf<TypeCouleurGeneree>{cgRouge}));
     EXPECT_EQ(ensemble, (TSetOf<TypeCouleurGeneree>{cgRouge, cgBleu}));
+    // Static arrays: interface references converted one by one both ways,
+    // integers as they are.
+    TTableauStatique<IPtr<IRappelGenere>, 2> rappels{{Rappel(3), Rappel(5)}};
+    EXPECT_EQ(service->Permuter(rappels, {{10, 20}}), 5330);
+    EXPECT_EQ(rappels[0]->Valeur(), 5);
+    EXPECT_EQ(rappels[1]->Valeur(), 3);
+    for (const auto& rappel : rappels) EXPECT_EQ(CompteurDe(rappel.Get()), 1);
   }
   concentrateur->Reel = nullptr;
 }

@@ -1,6 +1,8 @@
-// The least of a connection that the callback parameters need: found in the
-// serialization context of every call it carries, under the name
-// "Interlocuteur".
+// A connection to a peer (an interlocutor), as far as the framework uses it:
+// the callback parameters find it in the serialization context of every
+// call it carries, under the name "Interlocuteur", and clients of remote
+// services take the proxies of the peer's services from it. Also the
+// provider that hands out the connection to a server by its roles.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include "framework/serialisation/I_ContexteSerialisation.h"
 
 namespace ql {
+
+class TListeProxiesServicesInvocables;
 
 // The name of the connection in the serialization context of its calls.
 inline constexpr char16_t kNomInterlocuteurContexte[] = u"Interlocuteur";
@@ -37,6 +41,20 @@ struct IInterlocuteur : virtual IInterface {
   virtual IPtr<IInvocateurService> CreerInvocateurCallback(int32_t ANumero) = 0;
   // The annex-data manager of this side (nil when none).
   virtual IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() = 0;
+  // The services list of this side (nil when it has none): on a client's
+  // connection, the proxies of the services the peer offers it, found by
+  // GUID with GetServiceDeGuid. Valid while the connection is held.
+  virtual TListeProxiesServicesInvocables* GetServices() = 0;
+};
+
+// Hands out the connection to a server by the roles it plays (bits of a
+// mask; 8: the controller's end point that serves the user base).
+struct IFournisseurInterlocuteur : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{48DF68E5-E303-4B21-900A-6DE96FD2D6BE}");
+
+  // A connection to a server that plays one of the roles of ARoles; raises
+  // when there is none.
+  virtual IPtr<IInterlocuteur> GetInterlocuteur(uint32_t ARoles) = 0;
 };
 
 // The connection named in AContexte; nil when there is none.

@@ -1,0 +1,78 @@
+// The client of the machine's update service: a low-level client that
+// speaks the service's protocol, the client the program uses above it, and
+// the interface of the secondary flavours of that client.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/application/I_InformationApplication.h"
+#include "framework/application/Type_ParamClientSvcMaj.h"
+#include "framework/application/Type_Version.h"
+#include "framework/base/Chaine.h"
+#include "framework/base/GUID.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+// The low-level client over the update service's link. The operations that
+// reach the update service raise when the link is not ready or the service
+// fails.
+struct IClientBasNiveauSvcMaj : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{04ACE108-3DF2-4D02-9BFC-D3BAC006B3F0}");
+
+  virtual IPtr<IInformationApplication> GetInformationApplication() = 0;
+  virtual TypeParamClientSvcMaj GetParam() = 0;
+  virtual void SetParam(const TypeParamClientSvcMaj& AParam) = 0;
+  virtual bool EstConnecte() = 0;
+  // True when the program was started with the switch "maj".
+  virtual bool EstLanceEnModeMaj() = 0;
+  virtual TypeVersion GetMeilleureVersion() = 0;
+  // Kept only when it differs from the best version known.
+  virtual void SetMeilleureVersion(const TypeVersion& AVersion) = 0;
+  // The planning of the next scheduled update.
+  virtual bool GetNotificationMajProgrammee() = 0;
+  virtual void SetNotificationMajProgrammee(bool AActive) = 0;
+  // True once the update service has accepted to stop the program for an
+  // update.
+  virtual bool GetArretPourMajDemande() = 0;
+  virtual TypeVersion ChercherDerniereVersion(bool AForcerInterrogation) = 0;
+  // Whether AVersion is already downloaded.
+  virtual bool VersionDisponible(const TypeVersion& AVersion) = 0;
+  virtual void TelechargerVersion(const TypeVersion& AVersion) = 0;
+  virtual void InstallerVersion(const TypeVersion& AVersion) = 0;
+  // Whether an installation of AVersion failed within the last AIntervalle
+  // (the update service gives the interval its unit).
+  virtual bool InstallerVersionAEchoue(const TypeVersion& AVersion, int32_t AIntervalle) = 0;
+  // Whether the program may be stopped for the update; ARaison tells why not.
+  virtual bool ArretPossiblePourMaj(String& ARaison) = 0;
+};
+
+// The update-service client the program uses.
+struct IClientSvcMaj : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{58DA1C67-183D-4814-A268-A8C518F3A919}");
+
+  virtual bool EstConnecte() = 0;
+  virtual TypeParamClientSvcMaj GetParam() = 0;
+  virtual void SetParam(const TypeParamClientSvcMaj& AParam) = 0;
+  virtual IPtr<IInformationApplication> GetInformationApplication() = 0;
+  virtual TypeVersion GetMeilleureVersion() = 0;
+  virtual void SetMeilleureVersion(const TypeVersion& AVersion) = 0;
+  virtual IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() = 0;
+};
+
+// The client of a program that is not the main one of its machine: the
+// update service announces scheduled updates to it.
+struct IClientSvcMajSecondaire : virtual IClientSvcMaj {
+  static constexpr TGUID IID = QL_GUID("{C082FC95-59FE-437C-8CD9-1DE78707117F}");
+
+  // Decides on the scheduled update to AVersion (see
+  // TClientSvcMaj::MettreAJourProgrammee); answers whether the program is
+  // now stopping for the update.
+  virtual bool MettreAJourVersionProgrammee(const TypeVersion& AVersion, bool ADisponibleSeulement,
+                                            bool AAutomatique) = 0;
+  // The window through which a graphical flavour asks the user; nil when
+  // there is none.
+  virtual IPtr<IInterface> GetFenetreMaj() = 0;
+};
+
+}  // namespace ql

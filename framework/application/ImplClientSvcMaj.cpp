@@ -1,0 +1,36 @@
+#include "framework/application/ImplClientSvcMaj.h"
+
+#include <utility>
+
+namespace ql {
+
+TClientSvcMaj::TClientSvcMaj(IPtr<IClientBasNiveauSvcMaj> AClientBasNiveau)
+    : TImplemente(true), FClientBasNiveau(std::move(AClientBasNiveau)) {}
+
+bool TClientSvcMaj::EstConnecte() { return FClientBasNiveau->EstConnecte(); }
+
+TypeParamClientSvcMaj TClientSvcMaj::GetParam() { return FClientBasNiveau->GetParam(); }
+
+void TClientSvcMaj::SetParam(const TypeParamClientSvcMaj& AParam) { FClientBasNiveau->SetParam(AParam); }
+
+IPtr<IInformationApplication> TClientSvcMaj::GetInformationApplication() {
+  return FClientBasNiveau->GetInformationApplication();
+}
+
+TypeVersion TClientSvcMaj::GetMeilleureVersion() { return FClientBasNiveau->GetMeilleureVersion(); }
+
+void TClientSvcMaj::SetMeilleureVersion(const TypeVersion& AVersion) { FClientBasNiveau->SetMeilleureVersion(AVersion); }
+
+TypeVersion TClientSvcMaj::ResoudreVersion(const TypeVersion& AVersion, bool AAutomatique) {
+  TypeVersion cible = AVersion;
+  if (!AVersion.EstVersionSpeciale()) {
+    constexpr int32_t kNumerosComparesVersion = 3;
+    cible = TypeVersion::Create(AVersion, kNumerosComparesVersion, true);
+    TypeVersion derniere = FClientBasNiveau->ChercherDerniereVersion(!AAutomatique);
+    if (TypeVersion::Create(derniere, kNumerosComparesVersion, true) == cible) cible = std::move(derniere);
+  }
+  FClientBasNiveau->SetMeilleureVersion(cible);
+  return cible;
+}
+
+}  // namespace ql

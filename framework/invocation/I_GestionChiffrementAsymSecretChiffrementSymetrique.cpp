@@ -1,0 +1,9 @@
+#include "framework/invocation/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IGestionChiffrementAsymSecretChiffrementSymetrique)
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceChiffrementAsymSecretChiffrementSymetrique)
+
+}  // namespace ql
