@@ -43,8 +43,8 @@ inline constexpr char kVariableDossierExecutionProduit[] = "QL_EXECUTION";
 
 // The number of a name, the same in every process (RegisterWindowMessage),
 // and the name noted as registered by this process. 0 for a name that cannot
-// be registered: empty, longer than kLongueurMaxNomMessage, or ill-formed.
-// Any thread.
+// be registered: empty, or longer than kLongueurMaxNomMessage before or after
+// lower-casing. Any thread.
 uint32_t EnregistrerMessageFenetre(std::u16string_view ANom);
 // The number EnregistrerMessageFenetre gives ANom, without registering it.
 uint32_t NumeroMessageFenetre(std::u16string_view ANom);
