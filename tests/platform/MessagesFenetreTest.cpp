@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,26 @@ TEST_F(MessagesFenetre, SeulsLesNomsEnregistresPassentEtLesAutresUtilisateursSur
   ViderBoucle();
 
   EXPECT_EQ(FRecus, (std::vector<TRecu>{{arret, 1, -1}, {arret, 4, -1}}));
+}
+
+// A window may close on the message it receives: what was posted to it after
+// is dropped.
+TEST_F(MessagesFenetre, RienNEstRemisApresLaFinDuRecepteur) {
+  const uint32_t arret = EnregistrerMessageFenetre(u"Arret#Fermeture");
+  std::unique_ptr<TRecepteurMessagesFenetre> recepteur;
+  int remis = 0;
+  recepteur = std::make_unique<TRecepteurMessagesFenetre>(FBoucle, [&](uint32_t, uint64_t, int64_t) {
+    ++remis;
+    recepteur.reset();
+  });
+  const std::string chemin = recepteur->Chemin();
+  const std::string octets = *EncoderMessageFenetre({u"arret#fermeture", arret, 0, 0});
+  for (int i = 0; i < 2; ++i)
+    recepteur->TraiterDatagramme(octets.data(), octets.size(), TEmetteurMessageFenetre::CeProcessus());
+  ViderBoucle();
+  EXPECT_EQ(remis, 1);
+  EXPECT_FALSE(recepteur);
+  EXPECT_FALSE(std::filesystem::exists(chemin));
 }
 
 // Sends, as the user nobody, the name of $QL_TEST_MESSAGES_FENETRE_NOM to
