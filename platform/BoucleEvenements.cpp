@@ -12,6 +12,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "platform/BoucleEvenementsAsio.h"
 #include "platform/VerificateurSequence.h"
 
 namespace ql::platform {
@@ -134,6 +135,8 @@ void TBoucleEvenements::InstallerGestionSignaux(TGestionSignal AGestion, std::in
 void TBoucleEvenements::InstallerGestionSignaux(TGestionSignal AGestion) {
   InstallerGestionSignaux(std::move(AGestion), {SIGINT, SIGTERM});
 }
+
+asio::io_context& ContexteAsio(TBoucleEvenements& ABoucle) { return ABoucle.FEtat->Contexte; }
 
 void TBoucleEvenements::RetirerGestionSignaux() {
   QL_VERIFIER_SEQUENCE(FEtat->Sequence);

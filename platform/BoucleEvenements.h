@@ -19,6 +19,10 @@
 
 #include "platform/FonctionDeplacable.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace ql::platform {
 
 class TBoucleEvenements {
@@ -78,6 +82,10 @@ class TBoucleEvenements {
   void RetirerGestionSignaux();
 
  private:
+  // The platform layers built on Boost.Asio run their own handlers on the
+  // loop through it (platform/BoucleEvenementsAsio.h).
+  friend boost::asio::io_context& ContexteAsio(TBoucleEvenements& ABoucle);
+
   struct TEtat;
   std::unique_ptr<TEtat> FEtat;
 };

@@ -1,5 +1,8 @@
-// MD5 digest (RFC 1321, computed by OpenSSL). Used as a checksum to derive short fixed names
-// (lock files) and to tell two file contents apart; not for security.
+// Message digests computed by OpenSSL's EVP layer.
+// - MD5 (RFC 1321): a checksum to derive short fixed names (lock files) and
+//   to tell two file contents apart; not for security.
+// - SHA-256 (FIPS 180-4): control values that a peer checks with a shared
+//   secret.
 #pragma once
 
 #include <array>
@@ -11,11 +14,20 @@
 namespace ql::platform {
 
 using TEmpreinteMd5 = std::array<uint8_t, 16>;
+using TEmpreinteSha256 = std::array<uint8_t, 32>;
 
 TEmpreinteMd5 EmpreinteMd5(const void* ADonnees, size_t ATaille);
 inline TEmpreinteMd5 EmpreinteMd5(std::string_view AOctets) { return EmpreinteMd5(AOctets.data(), AOctets.size()); }
 
 // The digest as 32 upper-case hexadecimal digits.
 std::string EmpreinteMd5Hexa(std::string_view AOctets);
+
+TEmpreinteSha256 EmpreinteSha256(const void* ADonnees, size_t ATaille);
+inline TEmpreinteSha256 EmpreinteSha256(std::string_view AOctets) {
+  return EmpreinteSha256(AOctets.data(), AOctets.size());
+}
+
+// The digest as 64 upper-case hexadecimal digits.
+std::string EmpreinteSha256Hexa(std::string_view AOctets);
 
 }  // namespace ql::platform

@@ -1,5 +1,6 @@
 #include "platform/Processus.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,5 +51,32 @@ std::string DossierTemporaire() {
   if (tmpdir && !tmpdir->empty()) return *tmpdir;
   return "/tmp";
 }
+
+uint32_t LireNumeroSession(const std::string& AFichier) {
+  static constexpr char kOperation[] = "ProcessIdToSessionId";
+  const int descripteur = ::open(AFichier.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descripteur < 0) LeverDerniereErreur(kOperation);
+  // Ten digits and a line end at most; one byte more tells a longer content.
+  char tampon[12];
+  ssize_t lu;
+  do {
+    lu = ::read(descripteur, tampon, sizeof tampon);
+  } while (lu < 0 && errno == EINTR);
+  const int erreurLecture = errno;
+  ::close(descripteur);
+  if (lu < 0) throw ErreurPlateforme(kOperation, CodeDepuisErrno(erreurLecture));
+  size_t taille = static_cast<size_t>(lu);
+  if (taille > 0 && tampon[taille - 1] == '\n') --taille;
+  if (taille == 0 || taille > 10) throw ErreurPlateforme(kOperation, ERROR_INVALID_PARAMETER);
+  uint64_t numero = 0;
+  for (size_t i = 0; i < taille; ++i) {
+    if (tampon[i] < '0' || tampon[i] > '9') throw ErreurPlateforme(kOperation, ERROR_INVALID_PARAMETER);
+    numero = numero * 10 + static_cast<uint64_t>(tampon[i] - '0');
+  }
+  if (numero > UINT32_MAX) throw ErreurPlateforme(kOperation, ERROR_INVALID_PARAMETER);
+  return static_cast<uint32_t>(numero);
+}
+
+uint32_t NumeroSessionProcessus() { return LireNumeroSession("/proc/self/sessionid"); }
 
 }  // namespace ql::platform

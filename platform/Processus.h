@@ -3,6 +3,7 @@
 // whether a name exists on disk. Paths are the system's native UTF-8 bytes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,5 +28,16 @@ bool CheminExiste(const std::string& AChemin);
 // The folder for temporary files: $TMPDIR when set and not empty, else
 // "/tmp"; returned as written, with no check that it exists.
 std::string DossierTemporaire();
+
+// The login session of the process, as the kernel numbers it
+// (/proc/self/sessionid; 4294967295 for a process outside any login
+// session). Raises ErreurPlateforme ("ProcessIdToSessionId") when it cannot
+// be read.
+uint32_t NumeroSessionProcessus();
+// The session number read from AFichier, a file in the kernel's form (a
+// decimal number, with or without a line end); NumeroSessionProcessus reads
+// the kernel's own. Raises as NumeroSessionProcessus, with
+// ERROR_INVALID_PARAMETER for a content of another form.
+uint32_t LireNumeroSession(const std::string& AFichier);
 
 }  // namespace ql::platform

@@ -27,16 +27,16 @@ void VerifierOuCreerDossierPrive(const std::string& ADossier) {
 
 }  // namespace
 
-std::string DossierVerrous() {
-  std::string base;
+std::string DossierExecutionUtilisateur() {
   const char* execution = std::getenv("XDG_RUNTIME_DIR");
-  if (execution != nullptr && execution[0] == '/') {
-    base = execution;
-  } else {
-    base = "/tmp/ql-" + std::to_string(::geteuid());
-    VerifierOuCreerDossierPrive(base);
-  }
-  const std::string dossier = base + "/ql-verrous";
+  if (execution != nullptr && execution[0] == '/') return execution;
+  const std::string dossier = "/tmp/ql-" + std::to_string(::geteuid());
+  VerifierOuCreerDossierPrive(dossier);
+  return dossier;
+}
+
+std::string DossierVerrous() {
+  const std::string dossier = DossierExecutionUtilisateur() + "/ql-verrous";
   VerifierOuCreerDossierPrive(dossier);
   return dossier;
 }

@@ -10,6 +10,11 @@
 
 namespace ql::platform {
 
+// The user's runtime folder: $XDG_RUNTIME_DIR when set to an absolute path,
+// else /tmp/ql-<uid> (created when missing). Raises ErreurPlateforme when
+// the latter cannot be made or is not safe to use.
+std::string DossierExecutionUtilisateur();
+
 // The folder of the lock files (created when missing). Raises
 // ErreurPlateforme when it cannot be made or is not safe to use.
 std::string DossierVerrous();

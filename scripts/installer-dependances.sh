@@ -31,6 +31,8 @@ PAQUETS=(
   libsystemd-dev
   nlohmann-json3-dev
   libssl-dev
+  # the reference digests of the tests (openssl dgst)
+  openssl
   libcurl4-openssl-dev
   python3
   gettext

@@ -1,6 +1,8 @@
 #include "framework/application/GestionInstancesApplication.h"
 
+#include "framework/application/MessagesInterProcessus.h"
 #include "framework/base/Format.h"
+#include "platform/MessagesFenetre.h"
 #include "platform/Md5.h"
 #include "platform/VerrouFichier.h"
 
@@ -15,17 +17,6 @@ std::unique_ptr<platform::TVerrouFichier> OuvrirVerrouPlace(const String& ANomPl
   return std::make_unique<platform::TVerrouFichier>(platform::CheminVerrou(fichier));
 }
 
-// A number standing for the name, in the range of registered messages
-// (0xC000 to 0xFFFF), the same in every process.
-uint32_t NumeroMessage(const String& ANom) {
-  uint32_t empreinte = 2166136261u;  // FNV-1a over the UTF-16 code units
-  for (char16_t c : ANom) {
-    empreinte ^= c;
-    empreinte *= 16777619u;
-  }
-  return 0xC000u + (empreinte % 0x4000u);
-}
-
 }  // namespace
 
 TGestionInstancesApplication::TGestionInstancesApplication(IInformationApplication& AInformation, bool AGlobal,
@@ -35,7 +26,7 @@ TGestionInstancesApplication::TGestionInstancesApplication(IInformationApplicati
   const String application =
       AInformation.GetTitre() + version + CodePaysDistribution(AInformation.GetPaysDistribution());
   FNom = Format(u"%s\\%s%s", AGlobal ? u"Global" : u"Local", application, ASuffixe);
-  FMessage = NumeroMessage(FNom);
+  FMessage = platform::EnregistrerMessageFenetre(FNom);
 }
 
 TGestionInstancesApplication::~TGestionInstancesApplication() = default;
@@ -62,9 +53,8 @@ bool TGestionInstancesApplication::VerifierInstances(int32_t AMaximum, String& A
   if (PrendrePlace(AMaximum)) return true;
   AMessage = AMaximum == 1 ? ChargerChaineRessource(GestionInstancesApplication_RS_UneSeuleFois)
                            : Format(GestionInstancesApplication_RS_PlusieursFois, AMaximum);
-  // Telling the running copies to come to the front needs a desktop message
-  // bus; without one the copies are not told, and ADiffuser changes nothing.
-  (void)ADiffuser;
+  // The running copies are told, so that one of them comes to the front.
+  if (ADiffuser && FMessage != 0) DiffuserMessageInterProcessus(FMessage, true);
   return false;
 }
 

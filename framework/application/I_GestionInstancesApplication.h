@@ -14,12 +14,14 @@ struct IGestionInstancesApplication : virtual IInterface {
 
   // The base name of the instance places.
   virtual String GetNom() = 0;
-  // The number of the message that tells the running copies (never 0).
+  // The number of the message registered under the base name, which tells
+  // the running copies; 0 when the name is too long to register.
   virtual uint32_t GetMessage() = 0;
   // Takes the first free place among AMaximum; false when all are taken.
   virtual bool PrendrePlace(int32_t AMaximum) = 0;
-  // PrendrePlace; on failure AMessage tells the user why (and, with
-  // ADiffuser, the running copies are told: see the implementation).
+  // PrendrePlace; on failure AMessage tells the user why and, with
+  // ADiffuser, the message is broadcast to the running copies with this
+  // process's session number as wParam.
   virtual bool VerifierInstances(int32_t AMaximum, String& AMessage, bool ADiffuser) = 0;
   // True when one of the AMaximum places is taken (by another copy or by
   // this one); takes none.

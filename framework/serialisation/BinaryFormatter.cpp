@@ -18,6 +18,13 @@ static_assert(std::endian::native == std::endian::little, "the binary form is th
 
 namespace {
 
+// Out of line: inlined into a typed read of a smaller kind, which never
+// reaches it, the GUID's store would look to the compiler like a write past
+// that smaller value.
+[[gnu::noinline]] void AffecterGuidLuBinaire(void* ADestination, const std::array<uint8_t, 16>& AOctets) {
+  *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(AOctets);
+}
+
 constexpr int64_t kTailleTamponCopie = 1048576;  // 1 MiB
 // The most a thread's buffer of UTF-8 bytes keeps between texts.
 constexpr size_t kTailleTamponTexteGarde = 65536;
@@ -151,7 +158,7 @@ void TBinaryFormatter::LireScalaire(TGenreScalaire AGenre, void* ADestination, T
   if (AGenre == TGenreScalaire::gsGUID) [[unlikely]] {
     std::array<uint8_t, 16> octets{};
     LireOctets(octets.data(), static_cast<int64_t>(octets.size()));
-    *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(octets);
+    AffecterGuidLuBinaire(ADestination, octets);
     return;
   }
   LireOctets(ADestination, kTaillesScalaires[static_cast<size_t>(AGenre)]);

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/application/InformationApplication.h"
+#include "framework/application/MessagesInterProcessus.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "platform/MessagesFenetre.h"
 #include "platform/ProcessusEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 #include "platform/Processus.h"
@@ -130,6 +135,37 @@ TEST_F(GestionInstancesTest, ThreeCopiesRunAFourthIsRefusedAKilledOnesPlaceIsFre
   auto ici = Gestion();
   EXPECT_TRUE(ici->PrendrePlace(3));
   EXPECT_EQ(ici->PlacePrise(), 1);
+}
+
+// The running copy: holds the only place, opens a window, says it is ready,
+// then says the first message its window receives.
+TEST(GestionInstancesEnfant, DISABLED_CopieEnCours) {
+  auto gestion = Gestion();
+  String message;
+  ASSERT_TRUE(gestion->VerifierInstances(1, message, false));
+  std::optional<std::string> recu;
+  TFenetreMessagesInterProcessus fenetre([&](uint32_t AMessage, uint64_t AWParam, int64_t) {
+    recu = std::to_string(AMessage) + "," + std::to_string(AWParam);
+  });
+  test::SignalerAuParent("PRET");
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!recu && std::chrono::steady_clock::now() < limite) TBouclePrincipale::ExecuterTour(100);
+  test::SignalerAuParent("RECU=" + recu.value_or("rien"));
+}
+
+TEST_F(GestionInstancesTest, UneCopieRefuseeAvecDiffusionPrevientLaCopieEnCours) {
+  const TVariableEnvironnementTemporaire execution(platform::kVariableDossierExecutionProduit,
+                                                   (FDossier.Chemin() / "execution").c_str());
+  auto enCours = test::LancerRoleEnfant("GestionInstancesEnfant.DISABLED_CopieEnCours");
+  ASSERT_EQ(test::LigneRoleEnfant(*enCours), "PRET");
+
+  auto refusee = Gestion();
+  String message;
+  EXPECT_FALSE(refusee->VerifierInstances(1, message, true));
+  EXPECT_EQ(message, u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
+  EXPECT_EQ(test::LigneRoleEnfant(*enCours), "RECU=" + std::to_string(refusee->GetMessage()) + "," +
+                                                 std::to_string(platform::NumeroSessionProcessus()));
+  EXPECT_EQ(enCours->Attendre(), 0);
 }
 
 }  // namespace
