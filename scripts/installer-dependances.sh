@@ -32,6 +32,8 @@ PAQUETS=(
   nlohmann-json3-dev
   libssl-dev
   libcurl4-openssl-dev
+  libhunspell-dev
+  hunspell
   python3
   gettext
   unzip
