@@ -52,8 +52,10 @@ const TDonneesOrthographeBench& Donnees() {
     for (const char* a : kSyllabes)
       for (const char* b : kSyllabes)
         for (const char* c : kSyllabes)
-          if (d.MotsDictionnaire.size() < 4000 && std::string(a) != b) d.MotsDictionnaire.push_back(std::string(a) + b + c);
-    std::ofstream(d.Dossier / "fr_FR.aff") << "SET UTF-8\nTRY esianrtolcdugmphbyfvkwzé\n\nSFX S Y 1\nSFX S 0 s [^sxz]\n";
+          if (d.MotsDictionnaire.size() < 4000 && std::string(a) != b)
+            d.MotsDictionnaire.push_back(std::string(a) + b + c);
+    std::ofstream(d.Dossier / "fr_FR.aff")
+        << "SET UTF-8\nTRY esianrtolcdugmphbyfvkwzé\n\nSFX S Y 1\nSFX S 0 s [^sxz]\n";
     std::ofstream dic(d.Dossier / "fr_FR.dic");
     dic << d.MotsDictionnaire.size() << "\n";
     for (const std::string& mot : d.MotsDictionnaire) dic << mot << "/S\n";

@@ -21,7 +21,8 @@ namespace {
 // The language's display name in the UI language, trimmed; empty for a tag
 // the system does not know.
 String NomAfficheLangueOrthographe(const String& ALangue, const String& ALangueAffichage) {
-  return String(Rogner(Utf8VersString(platform::NomAfficheLangue(StringVersUtf8(ALangue), StringVersUtf8(ALangueAffichage)))));
+  const std::string nom = platform::NomAfficheLangue(StringVersUtf8(ALangue), StringVersUtf8(ALangueAffichage));
+  return String(Rogner(Utf8VersString(nom)));
 }
 
 TFileDicObj* DictionnaireDeLangue(TListeFileDicObj& ADictionnaires, const String& ALangueMajuscules) {

@@ -146,12 +146,23 @@ void TBinaryFormatter::EcrireScalaire(TGenreScalaire AGenre, const void* AValeur
   EcrireOctets(AValeur, kTaillesScalaires[static_cast<size_t>(AGenre)]);
 }
 
+namespace {
+
+// Out of line: inlined into the typed front of a smaller type, the store
+// would look to g++ like a TGUID written into that type's slot (a branch
+// never taken for it) and raise -Warray-bounds.
+[[gnu::noinline]] void StockerGUIDLuBinaire(void* ADestination, const std::array<uint8_t, 16>& AOctets) {
+  *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(AOctets);
+}
+
+}  // namespace
+
 void TBinaryFormatter::LireScalaire(TGenreScalaire AGenre, void* ADestination, TOptionsFormateur,
                                     const TTypeInfo*) {
   if (AGenre == TGenreScalaire::gsGUID) [[unlikely]] {
     std::array<uint8_t, 16> octets{};
     LireOctets(octets.data(), static_cast<int64_t>(octets.size()));
-    *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(octets);
+    StockerGUIDLuBinaire(ADestination, octets);
     return;
   }
   LireOctets(ADestination, kTaillesScalaires[static_cast<size_t>(AGenre)]);
