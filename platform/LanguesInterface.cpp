@@ -85,6 +85,45 @@ std::vector<std::string> NomsLanguesInterfaceRepli() {
   return noms;
 }
 
+namespace {
+
+// The name as the system shows it: first letter in upper case, in UTF-8.
+std::string NomLangueMajusculeInitiale(icu::UnicodeString AAffiche) {
+  if (!AAffiche.isEmpty()) {
+    UChar32 premier = AAffiche.char32At(0);
+    AAffiche.replace(0, U16_LENGTH(premier), icu::UnicodeString(u_toupper(premier)));
+  }
+  std::string nom;
+  AAffiche.toUTF8String(nom);
+  return nom;
+}
+
+// ICU's locale of a tag; bogus when the tag is not well formed.
+icu::Locale LocaleDeBalise(std::string_view ABalise) {
+  std::string balise(ABalise);
+  std::replace(balise.begin(), balise.end(), '_', '-');
+  UErrorCode statut = U_ZERO_ERROR;
+  icu::Locale locale = icu::Locale::forLanguageTag(balise, statut);
+  if (U_FAILURE(statut)) locale.setToBogus();
+  return locale;
+}
+
+}  // namespace
+
+std::string NomAfficheLangue(std::string_view ALangue, std::string_view ALangueAffichage) {
+  const icu::Locale locale = LocaleDeBalise(ALangue);
+  if (locale.isBogus() || !*locale.getLanguage()) return {};
+  icu::Locale affichage = LocaleDeBalise(ALangueAffichage);
+  if (affichage.isBogus()) affichage = icu::Locale::getRoot();
+  // ICU names a language it does not know by its code.
+  icu::UnicodeString langue;
+  locale.getDisplayLanguage(affichage, langue);
+  if (langue.caseCompare(icu::UnicodeString(locale.getLanguage(), -1, US_INV), U_FOLD_CASE_DEFAULT) == 0) return {};
+  icu::UnicodeString affiche;
+  locale.getDisplayName(affichage, affiche);
+  return NomLangueMajusculeInitiale(affiche);
+}
+
 std::string NomLangueNatif(uint16_t AIdLangue, bool AAvecPays) {
   std::string nomLocale;
   if (!NomLocaleDepuisIdentifiant(AIdLangue, nomLocale) || nomLocale.empty())
@@ -97,13 +136,7 @@ std::string NomLangueNatif(uint16_t AIdLangue, bool AAvecPays) {
     locale.getDisplayName(locale, affiche);
   else
     locale.getDisplayLanguage(locale, affiche);
-  if (!affiche.isEmpty()) {
-    UChar32 premier = affiche.char32At(0);
-    affiche.replace(0, U16_LENGTH(premier), icu::UnicodeString(u_toupper(premier)));
-  }
-  std::string nom;
-  affiche.toUTF8String(nom);
-  return nom;
+  return NomLangueMajusculeInitiale(affiche);
 }
 
 }  // namespace ql::platform

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ql::platform {
@@ -42,5 +43,12 @@ std::vector<std::string> NomsLanguesInterfaceRepli();
 // the language alone, or with its country (AvecPays). ERROR_INVALID_PARAMETER
 // for an identifier the table lacks.
 std::string NomLangueNatif(uint16_t AIdLangue, bool AAvecPays);
+
+// The display name of a language tag ("fr-FR", "_" taken as "-") in the
+// language of ALangueAffichage (a tag too), with its country when the tag
+// has one, first letter in upper case, in UTF-8 (GetLocaleInfoEx's localized
+// language name): "Français (France)". Empty for a tag that is not well
+// formed or whose language ICU does not know.
+std::string NomAfficheLangue(std::string_view ALangue, std::string_view ALangueAffichage);
 
 }  // namespace ql::platform

@@ -34,6 +34,8 @@ PAQUETS=(
   # the reference digests of the tests (openssl dgst)
   openssl
   libcurl4-openssl-dev
+  libhunspell-dev
+  hunspell
   python3
   gettext
   unzip

@@ -138,5 +138,21 @@ TEST(LanguesInterface, NomLangueNatif) {
   }
 }
 
+// Names in the display language, first letter up; empty for what ICU does
+// not know or cannot parse.
+TEST(LanguesInterface, NomAfficheLangue) {
+  const struct {
+    const char* Langue;
+    const char* Affichage;
+    const char* Attendu;
+  } cas[] = {
+      {"fr-FR", "FR-FR", "Français (France)"}, {"fr_FR", "fr-FR", "Français (France)"},
+      {"en-US", "fr-FR", "Anglais (États-Unis)"}, {"de", "en-US", "German"},
+      {"zz-ZZ", "fr-FR", ""},                    {"pas une langue", "fr-FR", ""},
+      {"", "fr-FR", ""},
+  };
+  for (const auto& c : cas) EXPECT_EQ(NomAfficheLangue(c.Langue, c.Affichage), c.Attendu) << c.Langue;
+}
+
 }  // namespace
 }  // namespace ql::platform::test_LanguesInterface
