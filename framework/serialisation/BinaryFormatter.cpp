@@ -25,6 +25,13 @@ constexpr size_t kTailleTamponTexteGarde = 65536;
 bool ParNom(TOptionsFormateur AOptions) { return (AOptions & ofParNom) != 0; }
 bool Tolerant(TOptionsFormateur AOptions) { return (AOptions & ofLectureTolerante) != 0; }
 
+// Out of line: once LireScalaire is inlined into a reader of a smaller value,
+// g++ checks this store against that value's size (-Warray-bounds), though
+// the GUID kind never reaches it there.
+[[gnu::noinline]] void StockerGuidLu(void* ADestination, const std::array<uint8_t, 16>& AOctets) {
+  *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(AOctets);
+}
+
 // The bytes of a set from Min div 8 to Max div 8, and the masks of the bits
 // outside Min..Max in the first and last of them.
 struct TOctetsEnsemble {
@@ -151,7 +158,7 @@ void TBinaryFormatter::LireScalaire(TGenreScalaire AGenre, void* ADestination, T
   if (AGenre == TGenreScalaire::gsGUID) [[unlikely]] {
     std::array<uint8_t, 16> octets{};
     LireOctets(octets.data(), static_cast<int64_t>(octets.size()));
-    *static_cast<TGUID*>(ADestination) = TGUID::DepuisOctets(octets);
+    StockerGuidLu(ADestination, octets);
     return;
   }
   LireOctets(ADestination, kTaillesScalaires[static_cast<size_t>(AGenre)]);
