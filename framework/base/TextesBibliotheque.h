@@ -10,6 +10,7 @@ QL_RESOURCESTRING(TextesBibliotheque_RS_FormatIncorrect, u"Format '%s' incorrect
 QL_RESOURCESTRING(TextesBibliotheque_RS_ArgumentManquant, u"Aucun argument pour le format '%s'")
 QL_RESOURCESTRING(TextesBibliotheque_RS_EntierIncorrect, u"'%s' n'est pas une valeur entière correcte")
 QL_RESOURCESTRING(TextesBibliotheque_RS_ReelIncorrect, u"'%s' n'est pas une valeur en virgule flottante correcte")
+QL_RESOURCESTRING(TextesBibliotheque_RS_BooleenIncorrect, u"'%s' n'est pas une valeur booléenne correcte")
 QL_RESOURCESTRING(TextesBibliotheque_RS_DebordementEntier, u"Débordement d'entier")
 QL_RESOURCESTRING(TextesBibliotheque_RS_DateHeureIncorrecte,
                   u"'%s' ne correspond pas à une date et une heure correctes")

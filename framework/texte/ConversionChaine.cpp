@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "framework/base/Base64.h"
+#include "framework/base/Comparaisons.h"
 #include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
 #include "framework/texte/Chaine.h"
 
 namespace ql {
@@ -103,6 +106,31 @@ String NomFichierCompatible(StringView ATexte) {
   std::replace(nom.begin(), nom.end(), u' ', u'_');
   SupprimerCaracteres(nom, u"?*,\"~/\\<>:|");
   return nom;
+}
+
+String BooleenEnChaine(bool AValeur) { return AValeur ? String(u"-1") : String(u"0"); }
+
+bool TryChaineEnBooleen(StringView ATexte, bool& AValeur) {
+  int32_t nombre = 0;
+  if (TryChaineEnEntier(ATexte, nombre)) {
+    AValeur = nombre != 0;
+    return true;
+  }
+  if (MemeTexte(ATexte, u"True")) {
+    AValeur = true;
+    return true;
+  }
+  if (MemeTexte(ATexte, u"False")) {
+    AValeur = false;
+    return true;
+  }
+  return false;
+}
+
+bool ChaineEnBooleen(StringView ATexte) {
+  bool valeur = false;
+  if (!TryChaineEnBooleen(ATexte, valeur)) throw EConvertError(Format(TextesBibliotheque_RS_BooleenIncorrect, ATexte));
+  return valeur;
 }
 
 String OctetsEnChaine(const std::vector<uint8_t>& AOctets) { return String(AOctets.begin(), AOctets.end()); }

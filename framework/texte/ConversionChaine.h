@@ -73,6 +73,16 @@ String ConvertirParEncodage(StringView ATexte, const TEncoding& AEncodage);
 // the conversion with them).
 String NomFichierCompatible(StringView ATexte);
 
+// The class library's Boolean texts: "-1" for true, "0" for false.
+String BooleenEnChaine(bool AValeur);
+// The class library's reading of a Boolean: a decimal integer (true unless
+// 0) or "True"/"False" in any case; false (AValeur untouched) for anything
+// else.
+bool TryChaineEnBooleen(StringView ATexte, bool& AValeur);
+// The same; false raises EConvertError "'<text>' n'est pas une valeur
+// booléenne correcte".
+bool ChaineEnBooleen(StringView ATexte);
+
 // A text of the same length, each character's code being the byte (the
 // ISO 8859-1 reading), and back: each byte the low 8 bits of the character.
 String OctetsEnChaine(const std::vector<uint8_t>& AOctets);

@@ -128,5 +128,24 @@ TEST(ConversionChaine, DecodeTexteCutsAtTheFirstSeparator) {
   }
 }
 
+TEST(ConversionChaine, BooleansAsTheClassLibraryWritesAndReadsThem) {
+  EXPECT_EQ(BooleenEnChaine(true), u"-1");
+  EXPECT_EQ(BooleenEnChaine(false), u"0");
+  const std::pair<const char16_t*, bool> lus[] = {{u"-1", true},   {u"0", false},     {u"1", true},    {u"+7", true},
+                                                  {u"True", true}, {u"FALSE", false}, {u"true", true}, {u"-0", false}};
+  for (const auto& [texte, attendu] : lus) EXPECT_EQ(ChaineEnBooleen(texte), attendu) << StringVersUtf8(texte);
+  for (const char16_t* incorrect : {u"", u"oui", u"Vrai", u" 1", u"1 ", u"Truex", u"-"}) {
+    bool valeur = true;
+    EXPECT_FALSE(TryChaineEnBooleen(incorrect, valeur)) << StringVersUtf8(incorrect);
+    EXPECT_TRUE(valeur);
+  }
+  try {
+    ChaineEnBooleen(u"oui");
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'oui' n'est pas une valeur booléenne correcte");
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_ConversionChaine
