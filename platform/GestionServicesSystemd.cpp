@@ -160,9 +160,13 @@ bool EstFichierRegulier(const std::string& AChemin) {
 }
 
 // A unit file holds no secret and is read by the tools of every user.
-void EcrireFichierUnite(const std::string& AChemin, const std::string& ATexte) {
-  RemplacerFichier(AChemin, ATexte.data(), static_cast<int64_t>(ATexte.size()));
-  if (::chmod(AChemin.c_str(), 0644) != 0) LeverDerniereErreur("CreateService");
+void EcrireFichierUnite(const std::string& AChemin, const std::string& ATexte, const char* AOperation) {
+  try {
+    RemplacerFichier(AChemin, ATexte.data(), static_cast<int64_t>(ATexte.size()));
+  } catch (const ErreurPlateforme& erreur) {
+    throw ErreurPlateforme(AOperation, erreur.Code());
+  }
+  if (::chmod(AChemin.c_str(), 0644) != 0) LeverDerniereErreur(AOperation);
 }
 
 // The code that systemctl's message stands for.
@@ -309,8 +313,8 @@ void TGestionnaireServicesSystemd::CreerServiceNomme(const TDefinitionService& A
   const std::string service = CheminUnite(ADefinition.Identifiant, ".service");
   const std::string minuterie = CheminUnite(ADefinition.Identifiant, ".timer");
   try {
-    if (ADefinition.DebutDiffere) EcrireFichierUnite(minuterie, TexteUniteMinuterie(ADefinition));
-    EcrireFichierUnite(service, texteService);
+    if (ADefinition.DebutDiffere) EcrireFichierUnite(minuterie, TexteUniteMinuterie(ADefinition), "CreateService");
+    EcrireFichierUnite(service, texteService, "CreateService");
     Systemctl("CreateService", {"daemon-reload"});
     Systemctl("CreateService",
               {"enable", "--", ADefinition.Identifiant + (ADefinition.DebutDiffere ? ".timer" : ".service")});
@@ -416,8 +420,9 @@ void TGestionnaireServicesSystemd::ChangerDescriptionNommee(const std::string& A
   } catch (const ErreurPlateforme& erreur) {
     throw ErreurPlateforme("ChangeServiceConfig2", erreur.Code());
   }
-  EcrireFichierUnite(service, RemplacerValeurUnite(TexteFichierUnite(service), "X-Description", ADescription,
-                                                   "Description"));
+  EcrireFichierUnite(service,
+                     RemplacerValeurUnite(TexteFichierUnite(service), "X-Description", ADescription, "Description"),
+                     "ChangeServiceConfig2");
 }
 
 }  // namespace ql::platform
