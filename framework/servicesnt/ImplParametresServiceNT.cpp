@@ -49,9 +49,11 @@ TParametresServicesNTMonoServeur::TParametresServicesNTMonoServeur(
     IInformationApplication& AInformation, IPtr<IGestionArretApp> AGestionArret, StringView APrefixeIdentifiant,
     StringView APrefixeTitre, String ADescription, String AExecutable, std::vector<String> ADependances,
     TypeLoginOffusque ALogin, TypeMotDePasseOffusque AMotDePasse)
+    // AExecutable is copied, not moved: the arguments are evaluated in no set
+    // order, and Noms reads it.
     : TParametresServicesNTMonoServeur(std::move(AGestionArret),
                                        Noms(AInformation, APrefixeIdentifiant, APrefixeTitre, AExecutable),
-                                       std::move(ADescription), std::move(AExecutable), std::move(ADependances),
+                                       std::move(ADescription), AExecutable, std::move(ADependances),
                                        std::move(ALogin), std::move(AMotDePasse)) {}
 
 TParametresServicesNTMonoServeur::TParametresServicesNTMonoServeur(IPtr<IGestionArretApp> AGestionArret, TNoms ANoms,

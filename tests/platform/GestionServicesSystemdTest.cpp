@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -307,6 +307,20 @@ TEST(GestionServicesSystemd, IntegrationWithTheRealSystemd) {
     return false;
   };
   const THandleService gestionnaire = gestion.OuvrirGestionnaire(TAccesServices::Total);
+  // Whatever fails below, the machine keeps no test service.
+  struct TNettoyage {
+    std::function<void()> Action;
+    ~TNettoyage() { Action(); }
+  } nettoyage{[&] {
+    try {
+      const THandleService reste = gestion.OuvrirService(gestionnaire, definition.Identifiant, TAccesServices::Total);
+      gestion.Arreter(reste);
+      gestion.SupprimerService(reste);
+      gestion.FermerHandle(reste);
+    } catch (const ErreurPlateforme&) {
+    }
+    gestion.FermerHandle(gestionnaire);
+  }};
   const THandleService service = gestion.CreerService(gestionnaire, definition);
   EXPECT_EQ(gestion.LireConfiguration(service).ModeDemarrage, SERVICE_AUTO_START);
   gestion.Demarrer(service);
@@ -316,7 +330,6 @@ TEST(GestionServicesSystemd, IntegrationWithTheRealSystemd) {
   gestion.SupprimerService(service);
   gestion.FermerHandle(service);
   EXPECT_THROW(gestion.OuvrirService(gestionnaire, definition.Identifiant, TAccesServices::Lecture), ErreurPlateforme);
-  gestion.FermerHandle(gestionnaire);
 }
 
 }  // namespace
