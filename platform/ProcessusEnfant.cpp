@@ -20,7 +20,8 @@ void Fermer(int& ADescripteur) {
 
 }  // namespace
 
-TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments) {
+TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments,
+                                   bool AJoindreErreurs) {
   int entree[2];
   int sortie[2];
   if (::pipe2(entree, O_CLOEXEC) != 0) LeverDerniereErreur("CreateProcess");
@@ -40,6 +41,7 @@ TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vec
   if (pid == 0) {
     ::dup2(entree[0], STDIN_FILENO);
     ::dup2(sortie[1], STDOUT_FILENO);
+    if (AJoindreErreurs) ::dup2(sortie[1], STDERR_FILENO);
     ::execv(AProgramme.c_str(), arguments.data());
     ::_exit(127);
   }

@@ -14,8 +14,11 @@ class TProcessusEnfant {
   // Starts AProgramme with AArguments (the first is the child's argv[0]);
   // the child inherits the environment. Raises ErreurPlateforme
   // ("CreateProcess") when the pipes or the process cannot be made; a
-  // program that cannot be run makes the child exit with status 127.
-  TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments);
+  // program that cannot be run makes the child exit with status 127. With
+  // AJoindreErreurs the child's standard error goes to the same pipe as its
+  // output (to read a tool's refusals), else it is the parent's.
+  TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments,
+                   bool AJoindreErreurs = false);
   // Closes the child's input, kills it when still running, and waits for it.
   ~TProcessusEnfant();
   TProcessusEnfant(const TProcessusEnfant&) = delete;

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/texte/CatalogueMO.h"
+#include "platform/NoteVersionElf.h"
 
 namespace ql {
 
@@ -43,6 +45,11 @@ TypeVersion VersionCatalogue(const TCatalogueMO& ACatalogue) {
 }
 
 TypeVersion VersionDuFichier(const String& AChemin) {
+  const std::string chemin = StringVersUtf8(AChemin);
+  const auto note = AppelerPlateforme([&] { return platform::LireNoteVersionElf(chemin); });
+  if (note) return TypeVersion::Create(std::vector<uint32_t>(note->begin(), note->end()));
+  // A program without the note is no catalogue either: it gives an empty
+  // version below.
   try {
     const TCatalogueMO catalogue(AChemin);
     return VersionCatalogue(catalogue);

@@ -1,5 +1,7 @@
-// The version of a file. Language modules are gettext catalogues: their
-// version is the one their header states in "Project-Id-Version".
+// The version of a file. Our programs carry theirs in an ELF note written at
+// build time (cmake/QlNoteVersion.cmake); language modules are gettext
+// catalogues, whose version is the one their header states in
+// "Project-Id-Version".
 #pragma once
 
 #include "framework/application/Type_Version.h"
@@ -15,9 +17,10 @@ class TCatalogueMO;
 // that form.
 TypeVersion VersionCatalogue(const TCatalogueMO& ACatalogue);
 
-// The version of the file AChemin, as VersionCatalogue reads it; empty for a
-// file that is not a catalogue. A file that cannot be read raises the
-// system-error exception.
+// The version of the file AChemin: the four numbers of a program's version
+// note, else the version of a catalogue as VersionCatalogue reads it; empty
+// for a file that is neither (a program without the note included). A file
+// that cannot be read raises the system-error exception.
 TypeVersion VersionDuFichier(const String& AChemin);
 
 }  // namespace ql

@@ -15,8 +15,8 @@ namespace {
 constexpr size_t kNombreDeclenchements = 2;
 constexpr size_t kNombrePriorites = 3;
 
-using TListeServices = std::vector<IPtr<IServiceQuorlane>>;
-using TListesDeclenchement = std::array<TListeServices, kNombrePriorites>;
+using TListeServicesApplication = std::vector<IPtr<IServiceQuorlane>>;
+using TListesDeclenchement = std::array<TListeServicesApplication, kNombrePriorites>;
 using TListes = std::array<TListesDeclenchement, kNombreDeclenchements>;
 
 // Created together on first use; nil before.
@@ -69,7 +69,7 @@ bool TServicesApplication::Enlever(const IPtr<IServiceQuorlane>& AService) {
   if (!GListes) return false;
   bool trouve = false;
   for (TListesDeclenchement& listesDeclenchement : *GListes) {
-    for (TListeServices& liste : listesDeclenchement) {
+    for (TListeServicesApplication& liste : listesDeclenchement) {
       auto position = std::find(liste.begin(), liste.end(), AService);
       if (position != liste.end()) {
         liste.erase(position);
@@ -89,7 +89,7 @@ bool TServicesApplication::Invoquer(TypeDeclenchementServiceQuorlane ADeclenchem
   for (size_t priorite = 0; priorite < kNombrePriorites; ++priorite) {
     // A copy: services added or removed during the round do not disturb it
     // (and the lists may even be freed by a service).
-    const TListeServices copie = (*GListes)[declenchement][priorite];
+    const TListeServicesApplication copie = (*GListes)[declenchement][priorite];
     for (const IPtr<IServiceQuorlane>& service : copie) {
       if (!service->GetActif() || !service->Entrer()) continue;
       try {
@@ -112,9 +112,9 @@ void TServicesApplication::Arreter(TypeDeclenchementServiceQuorlane ADeclencheme
   QL_VERIFIER_THREAD_PRINCIPAL();
   GArretEnCours[ADeclenchement] = true;
   if (!GListes) return;
-  for (TListeServices& liste : (*GListes)[ADeclenchement]) {
+  for (TListeServicesApplication& liste : (*GListes)[ADeclenchement]) {
     // Taken out first: SetActif may come back here.
-    const TListeServices services = std::move(liste);
+    const TListeServicesApplication services = std::move(liste);
     liste.clear();
     for (const IPtr<IServiceQuorlane>& service : services) service->SetActif(false);
   }

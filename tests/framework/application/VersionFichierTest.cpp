@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/NoteVersionElf.h"
+#include "platform/Processus.h"
 #include "tests/commun/CatalogueMsgfmt.h"
 #include "framework/base/Exception.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -52,6 +54,17 @@ TEST(VersionFichier, FileWithoutVersionOrUnreadable) {
   std::ofstream(texte) << "Project-Id-Version: 1.2.3.4\n";
   EXPECT_TRUE(VersionDuFichier(Utf8VersString(texte.string())).EstVide());
   EXPECT_THROW(VersionDuFichier(Utf8VersString((dossier.Chemin() / "absent.mo").string())), Exception);
+}
+
+TEST(VersionFichier, ReadsTheVersionNoteOfAProgram) {
+  // The test program carries the note its build wrote (tests/framework/CMakeLists.txt).
+  const TypeVersion attendue = TypeVersion::Create({7, 512, 3, 41});
+  EXPECT_EQ(TypeVersion::Create(std::vector<uint32_t>(std::begin(platform::kVersionProgramme),
+                                                      std::end(platform::kVersionProgramme))),
+            attendue);
+  EXPECT_EQ(VersionDuFichier(Utf8VersString(platform::CheminExecutable())), attendue);
+  // A program without the note has no version.
+  EXPECT_TRUE(VersionDuFichier(u"/bin/sh").EstVide());
 }
 
 }  // namespace

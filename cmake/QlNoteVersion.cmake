@@ -1,0 +1,54 @@
+# ql_note_version(<target> <version>): writes the four-number version
+# ("3.2.0.17"; missing numbers are 0) into the executable <target> as an ELF
+# note of ours (name "Quorlane", type 1, four 32-bit numbers), which
+# VersionDuFichier (framework/application/VersionFichier.h) reads back, and
+# defines the same numbers as platform::kVersionProgramme
+# (platform/NoteVersionElf.h), for the program to pass to
+# DefinirVersionExecutable. Each program's target calls it with the version
+# the build passes.
+function(ql_note_version cible version)
+  string(REPLACE "." ";" numeros "${version}")
+  list(LENGTH numeros nombre)
+  if(nombre GREATER 4 OR nombre EQUAL 0)
+    message(FATAL_ERROR "ql_note_version(${cible}): \"${version}\" is not a version of one to four numbers")
+  endif()
+  foreach(numero IN LISTS numeros)
+    if(NOT numero MATCHES "^[0-9]+$" OR numero GREATER 4294967295)
+      message(FATAL_ERROR "ql_note_version(${cible}): \"${version}\" is not a version of one to four numbers")
+    endif()
+  endforeach()
+  while(nombre LESS 4)
+    list(APPEND numeros 0)
+    math(EXPR nombre "${nombre} + 1")
+  endwhile()
+  list(JOIN numeros "u, " liste)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${cible}_note_version.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT [=[
+// Written by ql_note_version (cmake/QlNoteVersion.cmake): the version note of
+// the program, read by VersionDuFichier.
+#include <cstdint>
+
+namespace {
+
+struct TNoteVersionProgramme {
+  uint32_t TailleNom;
+  uint32_t TailleDescription;
+  uint32_t Type;
+  char Nom[12];
+  uint32_t Numeros[4];
+};
+
+[[gnu::used, gnu::section(".note.quorlane.version")]] alignas(4) const TNoteVersionProgramme
+    kNoteVersionProgramme = {9, 16, 1, "Quorlane", {@liste@u}};
+
+}  // namespace
+
+namespace ql::platform {
+extern const uint32_t kVersionProgramme[4];
+const uint32_t kVersionProgramme[4] = {@liste@u};
+}  // namespace ql::platform
+]=] @ONLY)
+  target_sources(${cible} PRIVATE ${source})
+  # Alone: the note must not share a unit with the program's own sources.
+  set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
