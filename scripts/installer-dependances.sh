@@ -29,6 +29,8 @@ PAQUETS=(
   libxml2-dev
   libxml2-utils
   libsystemd-dev
+  # systemd-analyze verifies the unit files the service tests write
+  systemd
   nlohmann-json3-dev
   libssl-dev
   # the reference digests of the tests (openssl dgst)
