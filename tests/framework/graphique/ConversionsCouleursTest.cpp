@@ -54,7 +54,8 @@ TEST(ConversionsCouleurs, TriplesOffTheScaleAreBroughtOntoIt) {
   EXPECT_EQ(TslVersRgb({250, 120, 240}), TslVersRgb({10, 120, 240}));
   for (uint16_t l = 0; l <= 300; l += 20) {
     for (uint16_t s = 0; s <= 300; s += 20) {
-      for (uint16_t h = 0; h <= 500; h += 25) EXPECT_EQ(TslVersRgb({h, l, s}) & 0xFF000000, 0) << h << ' ' << l << ' ' << s;
+      for (uint16_t h = 0; h <= 500; h += 25)
+        EXPECT_EQ(TslVersRgb({h, l, s}) & 0xFF000000, 0) << h << ' ' << l << ' ' << s;
     }
   }
 }
@@ -82,7 +83,8 @@ TEST(ConversionsCouleurs, NearGreyColours) {
 }
 
 TEST(ConversionsCouleurs, PastelOfGreyStaysGreyAndLight) {
-  for (const TColor gris : {Rgb(0, 0, 0), Rgb(30, 30, 30), Rgb(100, 100, 100), Rgb(140, 145, 138), Rgb(220, 220, 225)}) {
+  for (const TColor gris :
+       {Rgb(0, 0, 0), Rgb(30, 30, 30), Rgb(100, 100, 100), Rgb(140, 145, 138), Rgb(220, 220, 225)}) {
     const TColor pastel = CouleurPastel(gris);
     uint8_t r = 0, g = 0, b = 0;
     EXPECT_TRUE(EstCouleurGrisatre(pastel, r, g, b)) << std::hex << pastel;
