@@ -10,6 +10,13 @@ namespace ql {
 
 using TColor = int32_t;
 
+// Colours of the class library that are not system colours: clNone (no
+// colour: a control draws nothing, or takes its own colour) is positive and
+// resolves to itself.
+inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clBlack = 0x00000000;
+inline constexpr TColor clWhite = 0x00FFFFFF;
+
 constexpr TColor CouleurSystemeNumero(uint8_t ANumero) {
   return static_cast<TColor>(0xFF000000u | ANumero);
 }

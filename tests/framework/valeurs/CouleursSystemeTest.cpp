@@ -15,6 +15,8 @@ TEST(CouleursSysteme, ConstantsCarryTheSystemNumbers) {
 
 TEST(CouleursSysteme, RgbColoursAreKept) {
   for (const TColor couleur : {0x00000000, 0x00123456, 0x00FFFFFF, 0x7FFFFFFF}) EXPECT_EQ(CouleurEnRgb(couleur), couleur);
+  // clNone is no system colour: it stays as it is.
+  EXPECT_EQ(CouleurEnRgb(clNone), clNone);
 }
 
 TEST(CouleursSysteme, SystemColoursResolveByTheirLowByte) {
