@@ -46,6 +46,11 @@ inline constexpr TColor clGradientInactiveCaption = CouleurSystemeNumero(28);
 inline constexpr TColor clMenuHighlight = CouleurSystemeNumero(29);
 inline constexpr TColor clMenuBar = CouleurSystemeNumero(30);
 
+// Values that name no colour: no colour at all (nothing is painted, or the
+// owner's colour applies), and the default colour of the control.
+inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clDefault = 0x20000000;
+
 // The RGB value of a colour: a system colour (negative) gives its value in
 // the light desktop theme of the system (0 for a number beyond the last
 // system colour); any other colour is returned as it is.
