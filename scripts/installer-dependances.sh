@@ -43,6 +43,10 @@ PAQUETS=(
   unzip
   zip
   universal-ctags
+  # the icon font is built from Font Awesome 4.7's glyphs; the glyph table's
+  # check reads that font with fontTools.
+  fonts-font-awesome
+  python3-fonttools
   # clang 16 compiles the sanitized test build and the fuzz targets (clang 14
   # builds neither std::source_location nor a constant std::u16string over
   # libstdc++ 12); its sanitizer run-times and symbolizer.

@@ -12,8 +12,9 @@ using TColor = int32_t;
 
 // Colours of the class library that are not system colours: clNone (no
 // colour: a control draws nothing, or takes its own colour) is positive and
-// resolves to itself.
+// resolves to itself; clDefault is the control's default colour.
 inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clDefault = 0x20000000;
 inline constexpr TColor clBlack = 0x00000000;
 inline constexpr TColor clWhite = 0x00FFFFFF;
 
@@ -52,6 +53,7 @@ inline constexpr TColor clGradientActiveCaption = CouleurSystemeNumero(27);
 inline constexpr TColor clGradientInactiveCaption = CouleurSystemeNumero(28);
 inline constexpr TColor clMenuHighlight = CouleurSystemeNumero(29);
 inline constexpr TColor clMenuBar = CouleurSystemeNumero(30);
+
 
 // The RGB value of a colour: a system colour (negative) gives its value in
 // the light desktop theme of the system (0 for a number beyond the last
