@@ -70,6 +70,7 @@ constexpr TMessageCode kMessages[] = {
     {ERROR_PIPE_NOT_CONNECTED, "Aucun processus n'est à l'autre extrémité du canal."},
     {ERROR_MORE_DATA, "D'autres données sont disponibles."},
     {WAIT_TIMEOUT, "Le délai d'attente a expiré."},
+    {ERROR_NO_MORE_ITEMS, "Il n'y a plus de données."},
     {ERROR_PIPE_CONNECTED, "Un processus est connecté à chaque extrémité du canal."},
     {ERROR_OPERATION_ABORTED, "L'opération d'entrée/sortie a été abandonnée."},
     {ERROR_IO_INCOMPLETE, "L'opération d'entrée/sortie n'est pas terminée."},

@@ -2,17 +2,14 @@
 
 #include <unicode/unistr.h>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <optional>
 
+#include "platform/DocumentJson.h"
+#include "platform/DocumentVerrouille.h"
 #include "platform/ErreurPlateforme.h"
-#include "platform/Fichier.h"
 #include "platform/MappageTexte.h"
-#include "platform/OperationsDossiers.h"
 #include "platform/Processus.h"
-#include "platform/VerrouFichier.h"
 
 namespace ql::platform {
 
@@ -72,59 +69,25 @@ std::string JoindreCheminClef(const std::vector<std::string>& ANoms, std::size_t
   return chemin;
 }
 
-constexpr char kChiffresHexaRegistre[] = "0123456789abcdef";
-
-std::string OctetsEnHexaRegistre(const std::vector<uint8_t>& AOctets) {
-  std::string hexa;
-  hexa.reserve(AOctets.size() * 2);
-  for (uint8_t o : AOctets) {
-    hexa += kChiffresHexaRegistre[o >> 4];
-    hexa += kChiffresHexaRegistre[o & 15];
-  }
-  return hexa;
-}
-
-int ValeurChiffreHexaRegistre(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  LeverMagasinEndommage();
-}
-
 std::vector<uint8_t> HexaEnOctetsRegistre(const std::string& AHexa) {
-  if (AHexa.size() % 2 != 0 || AHexa.size() / 2 > kTailleMaxDonneesRegistre) LeverMagasinEndommage();
-  std::vector<uint8_t> octets(AHexa.size() / 2);
-  for (std::size_t i = 0; i < octets.size(); ++i)
-    octets[i] = static_cast<uint8_t>(ValeurChiffreHexaRegistre(AHexa[2 * i]) << 4 | ValeurChiffreHexaRegistre(AHexa[2 * i + 1]));
-  return octets;
+  std::optional<std::vector<uint8_t>> octets = HexaEnOctetsDocument(AHexa, kTailleMaxDonneesRegistre);
+  if (!octets) LeverMagasinEndommage();
+  return std::move(*octets);
 }
+
+constexpr char kOperationMagasinRegistre[] = "RegistreMagasin";
 
 const nlohmann::json& ChampMagasin(const nlohmann::json& AObjet, const char* ANom) {
-  const auto it = AObjet.find(ANom);
-  if (it == AObjet.end()) LeverMagasinEndommage();
-  return *it;
+  return ChampDocumentJson(AObjet, ANom, kOperationMagasinRegistre);
 }
 
 const std::string& TexteMagasin(const nlohmann::json& AObjet, const char* ANom) {
-  const nlohmann::json& champ = ChampMagasin(AObjet, ANom);
-  if (!champ.is_string()) LeverMagasinEndommage();
-  return champ.get_ref<const std::string&>();
+  return TexteDocumentJson(AObjet, ANom, kOperationMagasinRegistre);
 }
 
 TContenuMagasin DecoderMagasinRegistre(const std::string& ATexte) {
-  const auto limiterProfondeur = [](int AProfondeur, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (static_cast<std::size_t>(AProfondeur) > kProfondeurMaxMagasinRegistre) LeverMagasinEndommage();
-    return true;
-  };
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(ATexte, limiterProfondeur);
-  } catch (const nlohmann::json::exception&) {
-    LeverMagasinEndommage();
-  }
-  if (!document.is_object()) LeverMagasinEndommage();
-  const nlohmann::json& format = ChampMagasin(document, "Format");
-  if (!format.is_number_integer() || format.get<int64_t>() != kFormatMagasinRegistre) LeverMagasinEndommage();
+  const nlohmann::json document = LireDocumentJson(ATexte, static_cast<int>(kProfondeurMaxMagasinRegistre),
+                                                   kFormatMagasinRegistre, kOperationMagasinRegistre);
   const nlohmann::json& clefs = ChampMagasin(document, "Clefs");
   if (!clefs.is_array()) LeverMagasinEndommage();
   TContenuMagasin contenu;
@@ -170,7 +133,7 @@ std::string EncoderMagasinRegistre(const TContenuMagasin& AContenu) {
   for (const TClefMagasin& clef : AContenu.Clefs) {
     nlohmann::json valeurs = nlohmann::json::array();
     for (const TValeurMagasin& v : clef.Valeurs)
-      valeurs.push_back({{"Nom", v.Nom}, {"Type", v.Valeur.Type}, {"Donnees", OctetsEnHexaRegistre(v.Valeur.Donnees)}});
+      valeurs.push_back({{"Nom", v.Nom}, {"Type", v.Valeur.Type}, {"Donnees", OctetsEnHexaDocument(v.Valeur.Donnees.data(), v.Valeur.Donnees.size())}});
     clefs.push_back({{"Chemin", clef.Chemin}, {"Valeurs", std::move(valeurs)}});
   }
   const nlohmann::json document = {{"Format", kFormatMagasinRegistre}, {"Clefs", std::move(clefs)}};
@@ -184,19 +147,8 @@ std::string EncoderMagasinRegistre(const TContenuMagasin& AContenu) {
 
 // The store's content; an empty store when its file does not exist yet.
 TContenuMagasin LireMagasinRegistre(const std::string& AChemin) {
-  std::unique_ptr<TFichier> fichier;
-  try {
-    fichier = std::make_unique<TFichier>(AChemin, TAccesFichier::Lecture, TCreationFichier::OuvrirExistant,
-                                         TPartageFichier::Aucun);
-  } catch (const ErreurPlateforme& e) {
-    if (e.Code() == ERROR_FILE_NOT_FOUND || e.Code() == ERROR_PATH_NOT_FOUND) return {};
-    throw;
-  }
-  const int64_t taille = fichier->Taille();
-  if (taille > kTailleMaxMagasinRegistre) LeverMagasinEndommage();
-  std::string texte(static_cast<std::size_t>(taille), '\0');
-  if (fichier->Lire(texte.data(), taille) != taille) LeverMagasinEndommage();
-  return DecoderMagasinRegistre(texte);
+  const std::optional<std::string> texte = LireDocumentBorne(AChemin, kTailleMaxMagasinRegistre, "RegistreMagasin");
+  return texte ? DecoderMagasinRegistre(*texte) : TContenuMagasin();
 }
 
 TClefMagasin* TrouverClefMagasin(TContenuMagasin& AContenu, const std::u16string& ARepli) {
@@ -248,16 +200,12 @@ TClefMagasin& ClefExistante(TContenuMagasin& AContenu, const std::string& AClef,
 // replaces the store with the result.
 template <typename F>
 void ModifierMagasinRegistre(const std::string& ADossier, const std::string& AChemin, F&& AModification) {
-  CreerDossierEtParents(ADossier);
-  TVerrouFichier verrou(AChemin + ".verrou");
-  TPriseVerrouFichier prise(verrou);
-  SupprimerTemporairesAbandonnes(AChemin);
-  TContenuMagasin contenu = LireMagasinRegistre(AChemin);
-  AModification(contenu);
-  const std::string texte = EncoderMagasinRegistre(contenu);
-  if (static_cast<int64_t>(texte.size()) > kTailleMaxMagasinRegistre)
-    throw ErreurPlateforme("RegistreMagasin", ERROR_DISK_FULL);
-  RemplacerFichier(AChemin, texte.data(), static_cast<int64_t>(texte.size()));
+  ModifierDocumentVerrouille(ADossier, AChemin, kTailleMaxMagasinRegistre, "RegistreMagasin",
+                             [&](const std::optional<std::string>& ATexte) -> std::optional<std::string> {
+                               TContenuMagasin contenu = ATexte ? DecoderMagasinRegistre(*ATexte) : TContenuMagasin();
+                               AModification(contenu);
+                               return EncoderMagasinRegistre(contenu);
+                             });
 }
 
 }  // namespace

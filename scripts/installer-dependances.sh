@@ -33,8 +33,13 @@ PAQUETS=(
   systemd
   nlohmann-json3-dev
   libssl-dev
-  # the reference digests of the tests (openssl dgst)
+  # the reference digests of the tests (openssl dgst); the certificates of
+  # the HTTPS binding tests (openssl req)
   openssl
+  # the machine's addresses the local-address tests compare with (ip -j addr)
+  iproute2
+  # /etc/services, the service names of TCP port input
+  netbase
   libcurl4-openssl-dev
   libhunspell-dev
   hunspell

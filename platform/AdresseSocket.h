@@ -1,0 +1,64 @@
+// Socket addresses and the machine's network identity: the stand-in for the
+// address helpers of Winsock and the IP Helper. A socket address is kept in
+// the system's own layout (a sockaddr_storage of 128 bytes), so that records
+// above the platform hold it as plain bytes. Address texts are digits only:
+// nothing here asks a name server.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ql::platform {
+
+// The address families of this system (AF_INET, AF_INET6).
+inline constexpr uint16_t kFamilleIPv4 = 2;
+inline constexpr uint16_t kFamilleIPv6 = 10;
+
+// A socket address as the system lays it out.
+struct TAdresseSocket {
+  alignas(8) std::array<uint8_t, 128> Octets{};
+
+  friend bool operator==(const TAdresseSocket&, const TAdresseSocket&) = default;
+};
+
+uint16_t FamilleAdresse(const TAdresseSocket& AAdresse);
+// The port of an IPv4 or IPv6 address (host order); 0 for another family.
+uint16_t PortAdresse(const TAdresseSocket& AAdresse);
+// Sets the port of an IPv4 or IPv6 address; another family is left as it is.
+void DefinirPortAdresse(TAdresseSocket& AAdresse, uint16_t APort);
+// The address bytes: 4 for IPv4, 16 for IPv6, none for another family.
+std::vector<uint8_t> OctetsAdresse(const TAdresseSocket& AAdresse);
+// The socket address of 4 (IPv4) or 16 (IPv6) address bytes and a port;
+// another length raises ErreurPlateforme(ERROR_INVALID_PARAMETER).
+TAdresseSocket AdresseDepuisOctets(const std::vector<uint8_t>& AOctets, uint16_t APort);
+
+// The text of an address as the system writes it: "10.0.0.1", "::1"; with
+// its port when not 0: "10.0.0.1:443", "[::1]:443". Another family raises
+// ErreurPlateforme("WSAAddressToString", WSAEAFNOSUPPORT).
+std::string AdresseEnTexte(const TAdresseSocket& AAdresse);
+// The bytes (4 or 16) of an IPv4 or IPv6 address written in digits; nothing
+// for any other text.
+std::optional<std::vector<uint8_t>> OctetsAdresseIp(const std::string& ATexte);
+
+// True when the system gives stream sockets of the family.
+bool FamilleDisponible(uint16_t AFamille);
+
+// The unicast addresses of every interface of this machine in the family
+// (getifaddrs). Raises ErreurPlateforme("GetAdaptersAddresses") on failure.
+std::vector<std::vector<uint8_t>> AdressesInterfaces(uint16_t AFamille);
+
+// The machine's host name; raises ErreurPlateforme("gethostname").
+std::string NomMachine();
+
+// The IPv4 addresses the machine's host name resolves to, as dotted texts
+// without repeats; empty when the name or its addresses cannot be read.
+std::vector<std::string> AdressesIPv4NomMachine();
+
+// The port (host order) of a service name for a protocol (the system's
+// services database); nothing when unknown.
+std::optional<uint16_t> PortService(const std::string& ANom, const std::string& AProtocole);
+
+}  // namespace ql::platform
