@@ -41,6 +41,8 @@ PAQUETS=(
   unzip
   zip
   universal-ctags
+  # xdg-open: the desktop's opener of documents and links
+  xdg-utils
   # clang 16 compiles the sanitized test build and the fuzz targets (clang 14
   # builds neither std::source_location nor a constant std::u16string over
   # libstdc++ 12); its sanitizer run-times and symbolizer.
