@@ -52,6 +52,8 @@ PAQUETS=(
   # check reads that font with fontTools.
   fonts-font-awesome
   python3-fonttools
+  # xdg-open: the desktop's opener of documents and links
+  xdg-utils
   # clang 16 compiles the sanitized test build and the fuzz targets (clang 14
   # builds neither std::source_location nor a constant std::u16string over
   # libstdc++ 12); its sanitizer run-times and symbolizer.

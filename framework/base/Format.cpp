@@ -9,6 +9,9 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
+#include "platform/CollationIcu.h"
+#include "platform/ConventionsLocale.h"
+#include "platform/IdentifiantsLocales.h"
 
 namespace ql {
 
@@ -20,11 +23,64 @@ TFormatSettings TFormatSettings::Invariant() {
   p.CurrencyString = u"¤";
   p.CurrencyFormat = 0;
   p.NegCurrFormat = 1;
+  p.ShortDateFormat = u"MM/dd/yyyy";
+  p.ShortDayNames = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+  p.LongDayNames = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"};
+  p.ShortMonthNames = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                       u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+  p.LongMonthNames = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                      u"July",    u"August",   u"September", u"October", u"November", u"December"};
   return p;
 }
 
+const TFormatSettings& TFormatSettings::InvariantPartage() {
+  static const TFormatSettings parametres = Invariant();
+  return parametres;
+}
+
+namespace {
+
+void AppliquerConventionsDate(TFormatSettings& AParametres, const platform::TConventionsLocale& AConventions) {
+  AParametres.DateSeparator = AConventions.SeparateurDate;
+  AParametres.TimeSeparator = AConventions.SeparateurHeure;
+  AParametres.ShortDateFormat = AConventions.FormatDateCourte;
+  AParametres.ShortDayNames = AConventions.NomsJoursCourts;
+  AParametres.LongDayNames = AConventions.NomsJoursLongs;
+  AParametres.ShortMonthNames = AConventions.NomsMoisCourts;
+  AParametres.LongMonthNames = AConventions.NomsMoisLongs;
+}
+
+// The number conventions stay the built French ones (a no-break space
+// between thousands) so that every number text of the process keeps one
+// form; the dates follow the pinned locale. Without ICU's answer the
+// defaults, French too, stay.
+TFormatSettings ParametresFormatProcessus() {
+  TFormatSettings parametres;
+  try {
+    AppliquerConventionsDate(parametres, platform::ConventionsLocale(platform::kNomLocaleUtilisateur));
+  } catch (const platform::ErreurIcu&) {
+  }
+  return parametres;
+}
+
+}  // namespace
+
+TFormatSettings TFormatSettings::DepuisLocale(std::string_view ANomLocale) {
+  platform::TConventionsLocale conventions;
+  try {
+    conventions = platform::ConventionsLocale(ANomLocale);
+  } catch (const platform::ErreurIcu& e) {
+    throw EConvertError(Utf8VersString(e.what()));
+  }
+  TFormatSettings parametres;
+  parametres.DecimalSeparator = conventions.SeparateurDecimal;
+  parametres.ThousandSeparator = conventions.SeparateurMilliers;
+  AppliquerConventionsDate(parametres, conventions);
+  return parametres;
+}
+
 TFormatSettings& FormatSettingsGlobales() {
-  static TFormatSettings parametres;
+  static TFormatSettings parametres = ParametresFormatProcessus();
   return parametres;
 }
 

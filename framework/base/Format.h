@@ -9,6 +9,7 @@
 // Do not use printf or std::format for the system's texts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -75,7 +76,9 @@ class TVarRec {
   const void* FPointeur = nullptr;
 };
 
-// Number and currency conventions of Format.
+// Number, currency and date conventions of Format and of the date and number
+// texts (framework/valeurs/FormatDateHeure.h, FormatNombre.h). A default
+// value holds the French (France) conventions.
 struct TFormatSettings {
   char16_t DecimalSeparator = u',';
   char16_t ThousandSeparator = u'\u00A0';
@@ -84,13 +87,37 @@ struct TFormatSettings {
   uint8_t NegCurrFormat = 8;    // the class library's 16 negative forms; 8 is "-1 €"
   uint8_t CurrencyDecimals = 2;
 
+  // Dates: "/" and ":" in a date-time pattern stand for these separators.
+  char16_t DateSeparator = u'/';
+  char16_t TimeSeparator = u':';
+  // The short date pattern, in the class library's letters.
+  String ShortDateFormat = u"dd/MM/yyyy";
+  // Sunday first.
+  std::array<String, 7> ShortDayNames = {u"dim.", u"lun.", u"mar.", u"mer.", u"jeu.", u"ven.", u"sam."};
+  std::array<String, 7> LongDayNames = {u"dimanche", u"lundi", u"mardi", u"mercredi",
+                                        u"jeudi",    u"vendredi", u"samedi"};
+  std::array<String, 12> ShortMonthNames = {u"janv.", u"févr.", u"mars", u"avr.", u"mai",  u"juin",
+                                            u"juil.", u"août",  u"sept.", u"oct.", u"nov.", u"déc."};
+  std::array<String, 12> LongMonthNames = {u"janvier", u"février", u"mars",      u"avril",   u"mai",      u"juin",
+                                           u"juillet", u"août",    u"septembre", u"octobre", u"novembre", u"décembre"};
+
   // "." as decimal separator and no thousands separator: for stored and
-  // exchanged numbers, whatever the user's conventions.
+  // exchanged numbers, whatever the user's conventions. Dates as the class
+  // library's invariant settings write them ("MM/dd/yyyy", English names).
   static TFormatSettings Invariant();
+  // The same, built once: for the calls that use it often.
+  static const TFormatSettings& InvariantPartage();
+
+  // The conventions of a locale named as the platform names it ("de-DE"),
+  // numbers and dates derived through ICU; the currency fields keep their
+  // defaults. Raises EConvertError when ICU cannot answer.
+  static TFormatSettings DepuisLocale(std::string_view ANomLocale);
 };
 
-// The process's conventions, French until the language settings derive
-// others. Changed on the main thread at start-up only.
+// The process's conventions: the French number conventions above, and the
+// date conventions derived once, on first use, from the process's pinned
+// user locale (platform/IdentifiantsLocales.h), whatever LANG says. Changed
+// on the main thread at start-up only.
 TFormatSettings& FormatSettingsGlobales();
 
 String Format(StringView APattern, std::initializer_list<TVarRec> AArguments);

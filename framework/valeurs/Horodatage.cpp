@@ -7,6 +7,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
+#include "framework/valeurs/Calendrier.h"
 #include "framework/valeurs/Mathematique.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/FuseauHoraire.h"
@@ -28,44 +29,7 @@ constexpr int64_t kMsDe1601A1970 = 11644473600000;
 constexpr double kDateTime1601 = -109205.0;
 constexpr double kDateTime1970 = 25569.0;
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar
-// (Howard Hinnant's days_from_civil).
-constexpr int64_t JoursDepuisCivil(int64_t AAnnee, unsigned AMois, unsigned AJour) {
-  AAnnee -= AMois <= 2;
-  const int64_t ere = (AAnnee >= 0 ? AAnnee : AAnnee - 399) / 400;
-  const auto anneeDeLEre = static_cast<unsigned>(AAnnee - ere * 400);
-  const unsigned jourDeLAnnee = (153 * (AMois > 2 ? AMois - 3 : AMois + 9) + 2) / 5 + AJour - 1;
-  const unsigned jourDeLEre = anneeDeLEre * 365 + anneeDeLEre / 4 - anneeDeLEre / 100 + jourDeLAnnee;
-  return ere * 146097 + static_cast<int64_t>(jourDeLEre) - 719468;
-}
-
-struct TDateCivile {
-  int64_t Annee;
-  unsigned Mois;
-  unsigned Jour;
-};
-
-// The inverse of JoursDepuisCivil.
-TDateCivile CivilDepuisJours(int64_t AJours) {
-  AJours += 719468;
-  const int64_t ere = (AJours >= 0 ? AJours : AJours - 146096) / 146097;
-  const auto jourDeLEre = static_cast<unsigned>(AJours - ere * 146097);
-  const unsigned anneeDeLEre = (jourDeLEre - jourDeLEre / 1460 + jourDeLEre / 36524 - jourDeLEre / 146096) / 365;
-  const unsigned jourDeLAnnee = jourDeLEre - (365 * anneeDeLEre + anneeDeLEre / 4 - anneeDeLEre / 100);
-  const unsigned moisDecale = (5 * jourDeLAnnee + 2) / 153;
-  const unsigned jour = jourDeLAnnee - (153 * moisDecale + 2) / 5 + 1;
-  const unsigned mois = moisDecale < 10 ? moisDecale + 3 : moisDecale - 9;
-  return {static_cast<int64_t>(anneeDeLEre) + ere * 400 + (mois <= 2), mois, jour};
-}
-
 constexpr int64_t kJours1601 = JoursDepuisCivil(kPremiereAnnee, 1, 1);
-
-bool EstBissextile(unsigned AAnnee) { return AAnnee % 4 == 0 && (AAnnee % 100 != 0 || AAnnee % 400 == 0); }
-
-unsigned JoursDuMois(unsigned AAnnee, unsigned AMois) {
-  constexpr unsigned kJours[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return AMois == 2 && EstBissextile(AAnnee) ? 29 : kJours[AMois - 1];
-}
 
 [[noreturn]] void LeverRefusConversion(StringView AConversion) {
   throw CreerExceptionErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, platform::ERROR_INVALID_PARAMETER,
@@ -110,19 +74,17 @@ bool FileTimeEnSystemTime(TFileTime AFileTime, TypeSystemTime& ASystemTime) {
   if (AFileTime >= kFileTimeLimite) return false;
   const auto ms = static_cast<int64_t>(AFileTime / kIntervallesFileTimeParMs);
   const int64_t jours = ms / kMsParJour;
-  int64_t msDuJour = ms % kMsParJour;
   const TDateCivile date = CivilDepuisJours(kJours1601 + jours);
+  const THeureDuJour heure = HeureDepuisMillisecondes(ms % kMsParJour);
   TypeSystemTime resultat;
   resultat.wYear = static_cast<uint16_t>(date.Annee);
   resultat.wMonth = static_cast<uint16_t>(date.Mois);
   resultat.wDay = static_cast<uint16_t>(date.Jour);
-  resultat.wDayOfWeek = static_cast<uint16_t>((jours + 1) % 7);  // 1601-01-01 was a Monday
-  resultat.wMilliseconds = static_cast<uint16_t>(msDuJour % 1000);
-  msDuJour /= 1000;
-  resultat.wSecond = static_cast<uint16_t>(msDuJour % 60);
-  msDuJour /= 60;
-  resultat.wMinute = static_cast<uint16_t>(msDuJour % 60);
-  resultat.wHour = static_cast<uint16_t>(msDuJour / 60);
+  resultat.wDayOfWeek = static_cast<uint16_t>(JourSemaineDepuisJours(kJours1601 + jours));
+  resultat.wMilliseconds = heure.Milliseconde;
+  resultat.wSecond = heure.Seconde;
+  resultat.wMinute = heure.Minute;
+  resultat.wHour = heure.Heure;
   ASystemTime = resultat;
   return true;
 }

@@ -80,6 +80,31 @@ TEST(Format, InvariantSettingsUseAPoint) {
   EXPECT_EQ(Format(u"%.2f|%n", {3.14159, 1234.5}, TFormatSettings::Invariant()), u"3.14|1234.50");
 }
 
+// The process's dates follow its pinned French locale, whatever LANG says;
+// its numbers keep the French conventions above. Other locales are derived
+// on request.
+TEST(Format, SettingsOfTheProcessAndOfOtherLocales) {
+  const TFormatSettings& processus = FormatSettingsGlobales();
+  EXPECT_EQ(processus.ShortDateFormat, u"dd/MM/yyyy");
+  EXPECT_EQ(processus.DateSeparator, u'/');
+  EXPECT_EQ(processus.TimeSeparator, u':');
+  EXPECT_EQ(processus.LongDayNames[0], u"dimanche");
+  EXPECT_EQ(processus.ShortMonthNames[1], u"févr.");
+  EXPECT_EQ(processus.DecimalSeparator, u',');
+  EXPECT_EQ(processus.ThousandSeparator, u'\u00A0');
+
+  const TFormatSettings allemand = TFormatSettings::DepuisLocale("de-DE");
+  EXPECT_EQ(allemand.ShortDateFormat, u"dd.MM.yyyy");
+  EXPECT_EQ(allemand.DateSeparator, u'.');
+  EXPECT_EQ(allemand.DecimalSeparator, u',');
+  EXPECT_EQ(allemand.ThousandSeparator, u'.');
+  EXPECT_EQ(allemand.LongDayNames[1], u"Montag");
+  const TFormatSettings americain = TFormatSettings::DepuisLocale("en-US");
+  EXPECT_EQ(americain.ShortDateFormat, u"M/d/yyyy");
+  EXPECT_EQ(Format(u"%.1n", {1234.5}, americain), u"1,234.5");
+  EXPECT_EQ(TFormatSettings::DepuisLocale("ja_JP").ShortDateFormat, u"yyyy/MM/dd");
+}
+
 // The digits of a real are its 17 significant digits correctly rounded, as
 // printf's "%.16e" writes them, over doubles of every magnitude (random bit
 // patterns, subnormals included) and decimal fractions.
