@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "framework/application/DeclOption.h"
+#include "framework/application/Type_PaysDistribution.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/TypeInfoArticle.h"
@@ -87,6 +88,25 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairies,
 QL_RESOURCESTRING(Type_OptionsCommunProduits_RS_NomOptions, u"Options CommunProduits")
 QL_RESOURCESTRING(Type_OptionsCommunProduits_RS_NomOptionsFichiersInternet, u"Options CommunProduits Fichiers Internet")
 
+// The enumerations of the product range's options, with the one value each
+// that the options take by default.
+QL_ENUMERATION(TypeServeurApiMaileva, osm_Production)
+QL_ENUMERATION(TypeNiveauTraceApi, ont_Mini)
+QL_ENUMERATION(TypeSimulationAccidentCloud, cAccidentCloudAucun)
+QL_ENUMERATION(TypeServeurApiCPRO, urlcpro_Production)
+
+// A test address and its switch.
+struct TypeOptionsCommunProduitsUrlTest {
+  bool urltestactive = false;
+  String urltest;
+};
+
+// A test address and its switch.
+struct TypeOptionsCommunProduitsUrlActive {
+  bool urlactive = false;
+  String url;
+};
+
 struct TypeOptionsCommunProduitsTraceTacheAuto {
   bool compactagebase = false;
   int32_t niveauarchivagebase = 1;
@@ -108,6 +128,59 @@ struct TypeOptionsCommunProduitsSMS {
   bool RappelsParSMSSansVerifDate = false;
 };
 
+struct TypeOptionsCommunProduitsServeurHttp {
+  bool TracesThreadEcoute = false;
+  bool SddlListeReservationsUrl = false;
+};
+
+struct TypeOptionsCommunProduitsSauvegardeServeur {
+  bool autorisermodenormalcontextesavbaseclient = false;
+  bool enminutes = false;
+};
+
+struct TypeOptionsCommunProduitsTestsCharge {
+  int32_t SeuilValidationME = 0;
+};
+
+struct TypeOptionsCommunProduitsApiMaileva {
+  TypeServeurApiMaileva serveurAPIMaileva = osm_Production;
+  String urltest;
+  bool Archivage = false;
+  bool AfficherFonctionnalite = true;
+  bool EnvoyerAMaileva = true;
+  TypeNiveauTraceApi NiveauTrace = ont_Mini;
+};
+
+struct TypeOptionsCommunProduitsImpression {
+  bool TraceCadre = false;
+  bool TraceRectCanvas = false;
+  bool ExportMdPDebug = false;
+  bool ImportONDECorrection = false;
+  bool ImportExportTest = false;
+  int32_t NbMaxEMails = 50;
+};
+
+struct TypeOptionsCommunProduitsSiteWebStatistiquesHeberges {
+  String url;
+  String urlServiceClientCAS;
+};
+
+struct TypeOptionsCommunProduitsKiosquesRessourcesNumeriques {
+  String RepertoirePersistanceXMLCatalogueClient;
+};
+
+struct TypeOptionsCommunProduitsCourrierAssistance {
+  bool urltestactive = false;
+  String urltest;
+  String emaildestinataire;
+};
+
+struct TypeOptionsCommunProduitsDemandeAcces {
+  bool actif = true;
+  bool urlactive = false;
+  String url;
+};
+
 struct TypeOptionsCommunProduitsServeurCAS {
   int32_t DureeVieTicketService = 30;
 };
@@ -116,6 +189,63 @@ struct TypeOptionsCommunProduitsClientCASTest {
   bool declarationactive = false;
   String urlservice;
   String nompartenaire = u"ClientCASTest";
+};
+
+struct TypeOptionsCommunProduitsGestionAppelAideEnLigne {
+  bool urldevactive = false;
+  String urldev;
+};
+
+struct TypeOptionsCommunProduitsServiceActifUrlTest {
+  bool active = true;
+  bool urltestactive = false;
+  String urltest;
+};
+
+struct TypeOptionsCommunProduitsApiNotifMail {
+  bool urlunsubtestactive = false;
+  String urlunsubtest;
+};
+
+struct TypeOptionsCommunProduitsNotifPushMobile {
+  bool envoiRapide = false;
+  int32_t frequence = 1;
+};
+
+struct TypeOptionsCommunProduitsRecuperationDonneesARD {
+  bool Activer = true;
+  bool UtiliserPartenaireTest = false;
+};
+
+struct TypeOptionsCommunProduitsConsulationEmailEnvoye {
+  bool UtiliseHtmlViewerPourVisuEmailEnvoye = false;
+  bool UtiliseFauxStatutsPourVisuEmailEnvoye = false;
+  bool AfficheBoutonListeDestUniquementSiNecessaire = true;
+  bool AfficheColonnePieceJointe = true;
+};
+
+struct TypeOptionsCommunProduitsCloud {
+  bool TraceDetailleeApi = false;
+  TypeSimulationAccidentCloud SimulerAccident = cAccidentCloudAucun;
+};
+
+struct TypeOptionsCommunProduitsPersonnalisationBasesExemples {
+  String MesBasesExemples;
+  bool IgnorerBasesOfficielles = false;
+  String LRepertoireSaveAs;
+};
+
+struct TypeOptionsCommunProduitsHubDelegationAuthentification {
+  bool serveurProduction = true;
+  bool urltestactive = false;
+  String urltestconfiance;
+};
+
+struct TypeOptionsCommunProduitsAideContextuelleDyn {
+  TSetOf<TypePaysDistribution> PaysDistributionActifs;
+  bool urltestactive = false;
+  String Url;
+  String ApiKey;
 };
 
 // A test video-conference server. No shared secret is built in: Cle is empty
@@ -127,36 +257,83 @@ struct TypeOptionsCommunProduitsVisioBigBlueButton {
   bool TraceBasNiveauActive = false;
 };
 
+struct TypeOptionsCommunProduitsApiCPRO {
+  TypeServeurApiCPRO urlApiCPRO = urlcpro_Production;
+  bool TracerEchangeCPROJournauxRest = false;
+};
+
+struct TypeOptionsCommunProduitsApiTest {
+  bool Active = false;
+  String UrlAPI;
+};
+
 // The options shared by the products of the range: mostly switches of test
-// endpoints, all off, with no test address built in.
+// endpoints, all off, with no address of the maker's services, no mailbox and
+// no secret built in.
 struct TypeOptionsCommunProduits {
   bool debug = false;
   bool autoriserlancementserveursansservicent = false;
+  TypeOptionsCommunProduitsTraceTacheAuto tracetacheauto;
+  TypeOptionsCommunProduitsUrlTest demandeexportsts;
+  TypeOptionsCommunProduitsUrlTest demandeexportent;
+  TypeOptionsCommunProduitsUrlTest demandeAutorisationCommunication;
+  TypeOptionsCommunProduitsUrlTest demandeactivationnotification;
+  TypeOptionsCommunProduitsUrlTest infosdynserviceweb;
+  TypeOptionsCommunProduitsUrlActive EspaceClientTest;
+  TypeOptionsCommunProduitsUrlActive DemandeRappelTelephoniqueTest;
+  TypeOptionsCommunProduitsUrlActive DemandeAccesSecurisePageProfil;
+  TypeOptionsCommunProduitsUrlActive PropositionAmeliorationTest;
+  TypeOptionsCommunProduitsUrlActive RapportErreurTest;
+  TypeOptionsCommunProduitsSMS SMS;
   bool VerifRegistreMenuQuorlane = true;
+  TypeOptionsCommunProduitsServeurHttp serveurhttp;
+  TypeOptionsCommunProduitsSauvegardeServeur sauvegardeserveur;
   bool CandidateRelease = false;
   String UrlExportAutoHebergement;
   bool BackupAutoActif = true;
   bool ControlerPays = true;
   bool MontrerErreurCalculMoyenne = false;
+  TypeOptionsCommunProduitsTestsCharge TestsCharge;
+  TypeOptionsCommunProduitsApiMaileva ApiMaileva;
+  TypeOptionsCommunProduitsImpression Impression;
+  TypeOptionsCommunProduitsSiteWebStatistiquesHeberges SiteWebStatistiquesHeberges;
   bool ModeDemoServeurHTTP = false;
   bool ActiverDelegationsAuthentificationItalien = false;
+  TypeOptionsCommunProduitsKiosquesRessourcesNumeriques KiosquesRessourcesNumeriques;
   bool CreerUneCopieDesParamsUsrAuFormatXML = false;
+  TypeOptionsCommunProduitsCourrierAssistance CourrierAssistance;
+  TypeOptionsCommunProduitsDemandeAcces DemandeAccesETS;
+  TypeOptionsCommunProduitsDemandeAcces DemandeAccesForum;
+  TypeOptionsCommunProduitsServeurCAS ServeurCAS;
+  TypeOptionsCommunProduitsClientCASTest ClientCASTest;
+  TypeOptionsCommunProduitsGestionAppelAideEnLigne GestionAppelAideEnLigne;
+  TypeOptionsCommunProduitsServiceActifUrlTest NotifAdressesServeursConstatees;
+  TypeOptionsCommunProduitsServiceActifUrlTest RechercheAdressesServeurs;
+  TypeOptionsCommunProduitsApiNotifMail ApiNotifMail;
+  TypeOptionsCommunProduitsNotifPushMobile NotifPushMobile;
+  TypeOptionsCommunProduitsUrlTest WebServiceRGPD;
   bool PublicationPhotoNonAutorise_Forcer = false;
+  TypeOptionsCommunProduitsRecuperationDonneesARD RecuperationDonneesARD;
   int32_t TemporisationCourrierSmtpARetenter = 15;
+  TypeOptionsCommunProduitsConsulationEmailEnvoye ConsulationEmailEnvoye;
   bool SimulerMajDisponible = false;
   bool ActiverTraceBlacklistage = false;
   int32_t IdentUtilisateurSimuleConsoleHebergement = 0;
   bool NotificationsTest = false;
   bool AideEnLigneTest = false;
+  TypeOptionsCommunProduitsCloud Cloud;
+  TypeOptionsCommunProduitsPersonnalisationBasesExemples PersonnalisationBasesExemples;
   bool TracesSessionsUtilisateurs = false;
   bool TracesJetonWsFed = false;
-  bool ToujoursAutoriserSuppressionArchSauvPourVMFormation = false;
-  bool DesactiverCacheBase = false;
-  TypeOptionsCommunProduitsTraceTacheAuto tracetacheauto;
-  TypeOptionsCommunProduitsSMS SMS;
-  TypeOptionsCommunProduitsServeurCAS ServeurCAS;
-  TypeOptionsCommunProduitsClientCASTest ClientCASTest;
+  TypeOptionsCommunProduitsHubDelegationAuthentification HubDelegationAuthentification;
+  String UrlPasserelleNavigateur;
+  TypeOptionsCommunProduitsAideContextuelleDyn AideContextuelleDyn;
   TypeOptionsCommunProduitsVisioBigBlueButton VisioBigBlueButton;
+  TypeOptionsCommunProduitsApiCPRO ApiCPRO;
+  bool ToujoursAutoriserSuppressionArchSauvPourVMFormation = false;
+  TypeOptionsCommunProduitsApiTest ApiDemandeAutorisationAssitanceTest;
+  bool DesactiverCacheBase = false;
+  TypeNiveauTraceApi ApiEmargement = ont_Mini;
 };
 
 struct TypeOptionsCommunProduitsFichiersInternetOffuscateur {
@@ -192,6 +369,9 @@ struct TypeOptionsCommunProduitsFichiersInternet {
   TypeOptionsCommunProduitsFichiersInternetTelechargementRessources TelechargementRessources;
 };
 
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsUrlTest, (DeclOptionsChamps({{"urltestactive"}, {"urltest"}})),
+                     urltestactive, urltest)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsUrlActive, (DeclOptionsChamps({{"urlactive"}, {"url"}})), urlactive, url)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsTraceTacheAuto,
                      (DeclOptionsChamps({{"compactagebase"}, {"niveauarchivagebase"}, {"niveausauvegardebase"}})),
                      compactagebase, niveauarchivagebase, niveausauvegardebase)
@@ -209,14 +389,80 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsSMS,
                                          {"RappelsParSMSSansVerifDate"}})),
                      EnvoiServeur, Envoyer, TracerEnvoi, TracerReponse, ModeTest, NomServeurTest, PortServeurTest,
                      RacineServeurTest, NbSMSEnvoyesParPaquet, NbSMSIDEnvoyesParPaquet, RappelsParSMSSansVerifDate)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsServeurHttp,
+                     (DeclOptionsChamps({{"TracesThreadEcoute"}, {"SddlListeReservationsUrl"}})), TracesThreadEcoute,
+                     SddlListeReservationsUrl)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsSauvegardeServeur,
+                     (DeclOptionsChamps({{"autorisermodenormalcontextesavbaseclient"}, {"enminutes"}})),
+                     autorisermodenormalcontextesavbaseclient, enminutes)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsTestsCharge, (DeclOptionsChamps({{"SeuilValidationME"}})),
+                     SeuilValidationME)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsApiMaileva,
+                     (DeclOptionsChamps({{"serveurAPIMaileva"},
+                                         {"urltest"},
+                                         {"Archivage"},
+                                         {"AfficherFonctionnalite"},
+                                         {"EnvoyerAMaileva"},
+                                         {"NiveauTrace"}})),
+                     serveurAPIMaileva, urltest, Archivage, AfficherFonctionnalite, EnvoyerAMaileva, NiveauTrace)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsImpression,
+                     (DeclOptionsChamps({{"TraceCadre"},
+                                         {"TraceRectCanvas"},
+                                         {"ExportMdPDebug"},
+                                         {"ImportONDECorrection"},
+                                         {"ImportExportTest"},
+                                         {"NbMaxEMails"}})),
+                     TraceCadre, TraceRectCanvas, ExportMdPDebug, ImportONDECorrection, ImportExportTest, NbMaxEMails)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsSiteWebStatistiquesHeberges,
+                     (DeclOptionsChamps({{"url"}, {"urlServiceClientCAS"}})), url, urlServiceClientCAS)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsKiosquesRessourcesNumeriques,
+                     (DeclOptionsChamps({{"RepertoirePersistanceXMLCatalogueClient"}})),
+                     RepertoirePersistanceXMLCatalogueClient)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsCourrierAssistance,
+                     (DeclOptionsChamps({{"urltestactive"}, {"urltest"}, {"emaildestinataire"}})), urltestactive,
+                     urltest, emaildestinataire)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsDemandeAcces, (DeclOptionsChamps({{"actif"}, {"urlactive"}, {"url"}})),
+                     actif, urlactive, url)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsServeurCAS, (DeclOptionsChamps({{"DureeVieTicketService"}})),
                      DureeVieTicketService)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsClientCASTest,
                      (DeclOptionsChamps({{"declarationactive"}, {"urlservice"}, {"nompartenaire"}})), declarationactive,
                      urlservice, nompartenaire)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsGestionAppelAideEnLigne,
+                     (DeclOptionsChamps({{"urldevactive"}, {"urldev"}})), urldevactive, urldev)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsServiceActifUrlTest,
+                     (DeclOptionsChamps({{"active"}, {"urltestactive"}, {"urltest"}})), active, urltestactive, urltest)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsApiNotifMail,
+                     (DeclOptionsChamps({{"urlunsubtestactive"}, {"urlunsubtest"}})), urlunsubtestactive, urlunsubtest)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsNotifPushMobile, (DeclOptionsChamps({{"envoiRapide"}, {"frequence"}})),
+                     envoiRapide, frequence)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsRecuperationDonneesARD,
+                     (DeclOptionsChamps({{"Activer"}, {"UtiliserPartenaireTest"}})), Activer, UtiliserPartenaireTest)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsConsulationEmailEnvoye,
+                     (DeclOptionsChamps({{"UtiliseHtmlViewerPourVisuEmailEnvoye"},
+                                         {"UtiliseFauxStatutsPourVisuEmailEnvoye"},
+                                         {"AfficheBoutonListeDestUniquementSiNecessaire"},
+                                         {"AfficheColonnePieceJointe"}})),
+                     UtiliseHtmlViewerPourVisuEmailEnvoye, UtiliseFauxStatutsPourVisuEmailEnvoye,
+                     AfficheBoutonListeDestUniquementSiNecessaire, AfficheColonnePieceJointe)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsCloud, (DeclOptionsChamps({{"TraceDetailleeApi"}, {"SimulerAccident"}})),
+                     TraceDetailleeApi, SimulerAccident)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsPersonnalisationBasesExemples,
+                     (DeclOptionsChamps({{"MesBasesExemples"}, {"IgnorerBasesOfficielles"}, {"LRepertoireSaveAs"}})),
+                     MesBasesExemples, IgnorerBasesOfficielles, LRepertoireSaveAs)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsHubDelegationAuthentification,
+                     (DeclOptionsChamps({{"serveurProduction"}, {"urltestactive"}, {"urltestconfiance"}})),
+                     serveurProduction, urltestactive, urltestconfiance)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsAideContextuelleDyn,
+                     (DeclOptionsChamps({{"PaysDistributionActifs"}, {"urltestactive"}, {"Url"}, {"ApiKey"}})),
+                     PaysDistributionActifs, urltestactive, Url, ApiKey)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsVisioBigBlueButton,
                      (DeclOptionsChamps({{"Active"}, {"UrlAPI"}, {"Cle"}, {"TraceBasNiveauActive"}})), Active, UrlAPI,
                      Cle, TraceBasNiveauActive)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsApiCPRO,
+                     (DeclOptionsChamps({{"urlApiCPRO"}, {"TracerEchangeCPROJournauxRest"}})), urlApiCPRO,
+                     TracerEchangeCPROJournauxRest)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsApiTest, (DeclOptionsChamps({{"Active"}, {"UrlAPI"}})), Active, UrlAPI)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      (DeclNomOptions(Type_OptionsCommunProduits_RS_NomOptions),
                       DeclOptionsChamps({{"debug"},
@@ -239,16 +485,27 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"AideEnLigneTest"},
                                          {"TracesSessionsUtilisateurs"},
                                          {"TracesJetonWsFed"},
+                                         {"UrlPasserelleNavigateur"},
                                          {"ToujoursAutoriserSuppressionArchSauvPourVMFormation"},
-                                         {"DesactiverCacheBase"}})),
-                     debug, autoriserlancementserveursansservicent, VerifRegistreMenuQuorlane, CandidateRelease,
-                     UrlExportAutoHebergement, BackupAutoActif, ControlerPays, MontrerErreurCalculMoyenne,
-                     ModeDemoServeurHTTP, ActiverDelegationsAuthentificationItalien,
-                     CreerUneCopieDesParamsUsrAuFormatXML, PublicationPhotoNonAutorise_Forcer,
-                     TemporisationCourrierSmtpARetenter, SimulerMajDisponible, ActiverTraceBlacklistage,
-                     IdentUtilisateurSimuleConsoleHebergement, NotificationsTest, AideEnLigneTest,
-                     TracesSessionsUtilisateurs, TracesJetonWsFed, ToujoursAutoriserSuppressionArchSauvPourVMFormation,
-                     DesactiverCacheBase, tracetacheauto, SMS, ServeurCAS, ClientCASTest, VisioBigBlueButton)
+                                         {"DesactiverCacheBase"},
+                                         {"ApiEmargement"}})),
+                     debug, autoriserlancementserveursansservicent, tracetacheauto, demandeexportsts, demandeexportent,
+                     demandeAutorisationCommunication, demandeactivationnotification, infosdynserviceweb,
+                     EspaceClientTest, DemandeRappelTelephoniqueTest, DemandeAccesSecurisePageProfil,
+                     PropositionAmeliorationTest, RapportErreurTest, SMS, VerifRegistreMenuQuorlane, serveurhttp,
+                     sauvegardeserveur, CandidateRelease, UrlExportAutoHebergement, BackupAutoActif, ControlerPays,
+                     MontrerErreurCalculMoyenne, TestsCharge, ApiMaileva, Impression, SiteWebStatistiquesHeberges,
+                     ModeDemoServeurHTTP, ActiverDelegationsAuthentificationItalien, KiosquesRessourcesNumeriques,
+                     CreerUneCopieDesParamsUsrAuFormatXML, CourrierAssistance, DemandeAccesETS, DemandeAccesForum,
+                     ServeurCAS, ClientCASTest, GestionAppelAideEnLigne, NotifAdressesServeursConstatees,
+                     RechercheAdressesServeurs, ApiNotifMail, NotifPushMobile, WebServiceRGPD,
+                     PublicationPhotoNonAutorise_Forcer, RecuperationDonneesARD, TemporisationCourrierSmtpARetenter,
+                     ConsulationEmailEnvoye, SimulerMajDisponible, ActiverTraceBlacklistage,
+                     IdentUtilisateurSimuleConsoleHebergement, NotificationsTest, AideEnLigneTest, Cloud,
+                     PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,
+                     HubDelegationAuthentification, UrlPasserelleNavigateur, AideContextuelleDyn, VisioBigBlueButton,
+                     ApiCPRO, ToujoursAutoriserSuppressionArchSauvPourVMFormation, ApiDemandeAutorisationAssitanceTest,
+                     DesactiverCacheBase, ApiEmargement)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduitsFichiersInternetOffuscateur,
                      (DeclOptionsChamps({{"ActiverOffuscateurJs"},
                                          {"ActiverOffuscateurCss"},

@@ -54,6 +54,13 @@ TEST(Type_OptionsCommunProduits, DefaultsReadThroughTheWrappers) {
       {&communs, u"TemporisationCourrierSmtpARetenter", u"15"},
       {&communs, u"autoriserlancementserveursansservicent", u"FALSE"},
       {&communs, u"VisioBigBlueButton.Cle", u""},
+      {&communs, u"demandeexportsts.urltestactive", u"FALSE"},
+      {&communs, u"RapportErreurTest.url", u""},
+      {&communs, u"ApiMaileva.NiveauTrace", u"ont_Mini"},
+      {&communs, u"DemandeAccesForum.actif", u"TRUE"},
+      {&communs, u"Impression.NbMaxEMails", u"50"},
+      {&communs, u"ApiEmargement", u"ont_Mini"},
+      {&communs, u"AideContextuelleDyn.PaysDistributionActifs", u"[]"},
       {&fichiers, u"DureeVieMaxPolling", u"120"},
       {&fichiers, u"TelechargementRessources.RepertoireImagesServeurLocal", u"images"},
       {&fichiers, u"Offuscateur.SupprimerAssert", u"FALSE"},
@@ -72,6 +79,10 @@ TEST(Type_OptionsCommunProduits, NoBuiltInSecretNorTestAddress) {
   EXPECT_TRUE(o.VisioBigBlueButton.UrlAPI.empty());
   EXPECT_TRUE(o.SMS.NomServeurTest.empty());
   EXPECT_TRUE(o.ClientCASTest.urlservice.empty());
+  EXPECT_TRUE(o.CourrierAssistance.emaildestinataire.empty());
+  EXPECT_TRUE(o.SiteWebStatistiquesHeberges.url.empty());
+  EXPECT_TRUE(o.UrlPasserelleNavigateur.empty());
+  EXPECT_TRUE(o.AideContextuelleDyn.ApiKey.empty());
 }
 
 // The role: the libraries' debug option set before the debug options are
