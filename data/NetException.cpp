@@ -44,6 +44,10 @@ void EExceptionAbandonLecture::Deserialiser(IFormatter& AFormateur, TypeClasseFo
   if (cause > ErreurInconnue) throw EReadError(Format(u"TypeCauseAbandonLecture: %d", static_cast<int>(cause)));
   FCause = static_cast<TypeCauseAbandonLecture>(cause);
   FTitre = AFormateur.LireString();
+  // Reading the carried result put back its text as the message: a message
+  // that the cause gives is given again.
+  if (FCause != ResterSilencieux && FCause != CausePreRenseignee)
+    EExceptionAbandonLecture::DeterminerMessageEtTitreSelonCause();
 }
 
 EExceptionAbandonLectureVersionUlterieure::EExceptionAbandonLectureVersionUlterieure(IPtr<IResultat> AErreur)
@@ -91,6 +95,7 @@ void EExceptionAbandonLectureVersionUlterieure::Deserialiser(IFormatter& AFormat
   FEnConsult = AFormateur.LireBooleen();
   FNomProduit = AFormateur.LireString();
   FVersionLue = AFormateur.LireString();
+  DeterminerMessageEtTitreSelonCause();
 }
 
 EExceptionAbandonPourRecuperationBackup::EExceptionAbandonPourRecuperationBackup(IPtr<IResultat> AErreur)

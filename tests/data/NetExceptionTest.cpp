@@ -157,6 +157,17 @@ TEST(NetException, ReadAbandonFieldsRoundTripInOrder) {
   EXPECT_THROW(ExceptionDepuisOctets(a), Exception);
 }
 
+TEST(NetException, MessageOfTheCauseSurvivesACarriedResult) {
+  const EExceptionAbandonLecture abandon(Creer<TErreur>(u"détail"), BaseClientNonConsultable);
+  std::unique_ptr<Exception> lu = Transmise(abandon);
+  EXPECT_EQ(lu->Message(), abandon.Message());
+  const EExceptionAbandonLecture preRenseignee(Creer<TErreur>(u"détail"), CausePreRenseignee);
+  EXPECT_EQ(Transmise(preRenseignee)->Message(), u"détail");
+  const EExceptionAbandonLectureVersionUlterieure version(Creer<TErreur>(u"détail"), u"https://example.org", true,
+                                                          false, u"Castellan", u"9.1");
+  EXPECT_EQ(Transmise(version)->Message(), version.Message());
+}
+
 TEST(NetException, BackupNameStaysOnTheRaisingSide) {
   const EExceptionAbandonPourRecuperationBackup e(u"Profs.bak", Creer<TErreur>(u"restaurer"));
   EXPECT_EQ(e.NomFichierBackup(), u"Profs.bak");
