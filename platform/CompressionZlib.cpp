@@ -5,13 +5,23 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 namespace ql::platform {
 
 namespace {
 
-// Raw deflate: negative window bits, the full 32 KiB window.
-constexpr int kBitsFenetreBrute = -MAX_WBITS;
+// The full 32 KiB window: negative for raw deflate, +16 for gzip, +32 for
+// zlib or gzip told by the header.
+int BitsFenetreZlib(TFormatFluxZlib AFormat) {
+  switch (AFormat) {
+    case TFormatFluxZlib::Brut: return -MAX_WBITS;
+    case TFormatFluxZlib::Zlib: return MAX_WBITS;
+    case TFormatFluxZlib::GZip: return MAX_WBITS + 16;
+    case TFormatFluxZlib::DetectionAuto: return MAX_WBITS + 32;
+  }
+  throw std::invalid_argument("TFormatFluxZlib");
+}
 // zlib counts in uInt: feed and take larger buffers in slices it can take.
 constexpr size_t kTrancheZlib = std::numeric_limits<uInt>::max();
 
@@ -22,8 +32,15 @@ struct TDeflationBrute::TEtat {
   bool Termine = false;
 };
 
-TDeflationBrute::TDeflationBrute(int ANiveau) : FEtat(std::make_unique<TEtat>()) {
-  if (deflateInit2(&FEtat->Flux, ANiveau, Z_DEFLATED, kBitsFenetreBrute, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+TDeflationBrute::TDeflationBrute(int ANiveau, TFormatFluxZlib AFormat, int ANiveauMemoire)
+    : FEtat(std::make_unique<TEtat>()) {
+  // Detection is for reading only; zlib takes the other bad values as a
+  // stream error, told apart from a lack of memory here.
+  if (AFormat == TFormatFluxZlib::DetectionAuto || ANiveau < -1 || ANiveau > 9 || ANiveauMemoire < 1 ||
+      ANiveauMemoire > MAX_MEM_LEVEL)
+    throw std::invalid_argument("TDeflationBrute");
+  if (deflateInit2(&FEtat->Flux, ANiveau, Z_DEFLATED, BitsFenetreZlib(AFormat), ANiveauMemoire,
+                   Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::bad_alloc();
 }
 
@@ -35,6 +52,11 @@ void TDeflationBrute::Fournir(const uint8_t* AEntree, size_t ATaille) {
 }
 
 size_t TDeflationBrute::EntreeRestante() const { return FEtat->Flux.avail_in; }
+
+size_t TDeflationBrute::Borne(size_t ATailleEntree) {
+  // deflateBound counts in uLong, as wide as size_t here.
+  return deflateBound(&FEtat->Flux, static_cast<uLong>(ATailleEntree));
+}
 
 size_t TDeflationBrute::Produire(uint8_t* ASortie, size_t ACapacite, bool AFinir, bool& ATermine) {
   z_stream& flux = FEtat->Flux;
@@ -57,9 +79,10 @@ struct TInflationBrute::TEtat {
   bool Termine = false;
 };
 
-TInflationBrute::TInflationBrute(uint64_t ALimiteSortie) : FEtat(std::make_unique<TEtat>()) {
+TInflationBrute::TInflationBrute(uint64_t ALimiteSortie, TFormatFluxZlib AFormat)
+    : FEtat(std::make_unique<TEtat>()) {
   FEtat->Limite = ALimiteSortie;
-  if (inflateInit2(&FEtat->Flux, kBitsFenetreBrute) != Z_OK) throw std::bad_alloc();
+  if (inflateInit2(&FEtat->Flux, BitsFenetreZlib(AFormat)) != Z_OK) throw std::bad_alloc();
 }
 
 TInflationBrute::~TInflationBrute() { inflateEnd(&FEtat->Flux); }
@@ -72,6 +95,8 @@ void TInflationBrute::Fournir(const uint8_t* AEntree, size_t ATaille) {
 size_t TInflationBrute::EntreeRestante() const { return FEtat->Flux.avail_in; }
 
 uint64_t TInflationBrute::TotalProduit() const { return FEtat->Total; }
+
+bool TInflationBrute::OctetsApresFin() const { return FEtat->Termine && FEtat->Flux.avail_in > 0; }
 
 TEtatInflation TInflationBrute::Produire(uint8_t* ASortie, size_t ACapacite, size_t& AProduits) {
   AProduits = 0;

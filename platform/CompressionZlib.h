@@ -1,7 +1,7 @@
-// zlib's raw deflate streams (no zlib or gzip wrapper: the form zip entries
-// and byte-array compression store), for the layers that may not include
-// zlib.h. Both sides are streaming: input is handed over in pieces and output
-// is taken into the caller's buffers.
+// zlib's deflate streams, for the layers that may not include zlib.h: raw
+// (no wrapper: the form zip entries store) by default, or wrapped in zlib's
+// or gzip's header and trailer. Both sides are streaming: input is handed over
+// in pieces and output is taken into the caller's buffers.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +10,22 @@
 
 namespace ql::platform {
 
+// The wrapper around the deflate data (zlib's window bits -15, 15, 31, 47).
+enum class TFormatFluxZlib : uint8_t {
+  Brut,           // no header nor trailer
+  Zlib,           // zlib header and Adler-32 trailer
+  GZip,           // gzip header and CRC-32 trailer
+  DetectionAuto,  // zlib or gzip, told by the header (inflation only)
+};
+
 // Compresses a stream of bytes.
 class TDeflationBrute {
  public:
-  // ANiveau: 0 (stored blocks) to 9; -1 is zlib's default (6).
-  explicit TDeflationBrute(int ANiveau = -1);
+  // ANiveau: 0 (stored blocks) to 9; -1 is zlib's default (6). ANiveauMemoire:
+  // 1 to 9, zlib's memory level (8 by default). AFormat DetectionAuto, or
+  // values out of range, raise std::invalid_argument.
+  explicit TDeflationBrute(int ANiveau = -1, TFormatFluxZlib AFormat = TFormatFluxZlib::Brut,
+                           int ANiveauMemoire = 8);
   ~TDeflationBrute();
   TDeflationBrute(const TDeflationBrute&) = delete;
   TDeflationBrute& operator=(const TDeflationBrute&) = delete;
@@ -27,6 +38,9 @@ class TDeflationBrute {
   // buffer came back full; with AFinir (no more input will come), call again
   // until ATermine.
   size_t Produire(uint8_t* ASortie, size_t ACapacite, bool AFinir, bool& ATermine);
+  // The most bytes that compressing ATailleEntree bytes whole can produce
+  // with this stream's settings (zlib's deflateBound).
+  size_t Borne(size_t ATailleEntree);
 
  private:
   struct TEtat;
@@ -43,7 +57,7 @@ enum class TEtatInflation : uint8_t {
 // Decompresses a stream of bytes, never producing more than a cap.
 class TInflationBrute {
  public:
-  explicit TInflationBrute(uint64_t ALimiteSortie);
+  explicit TInflationBrute(uint64_t ALimiteSortie, TFormatFluxZlib AFormat = TFormatFluxZlib::Brut);
   ~TInflationBrute();
   TInflationBrute(const TInflationBrute&) = delete;
   TInflationBrute& operator=(const TInflationBrute&) = delete;
@@ -57,6 +71,8 @@ class TInflationBrute {
   // byte answers LimiteDepassee.
   TEtatInflation Produire(uint8_t* ASortie, size_t ACapacite, size_t& AProduits);
   uint64_t TotalProduit() const;
+  // After Fin: whether input was left after the end of the compressed stream.
+  bool OctetsApresFin() const;
 
  private:
   struct TEtat;

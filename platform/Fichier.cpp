@@ -38,6 +38,7 @@ int Drapeaux(TAccesFichier AAcces, TCreationFichier ACreation) {
     case TCreationFichier::OuvrirExistant: break;
     case TCreationFichier::CreerOuVider: drapeaux |= O_CREAT | O_TRUNC; break;
     case TCreationFichier::OuvrirOuCreer: drapeaux |= O_CREAT; break;
+    case TCreationFichier::CreerExclusif: drapeaux |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
   return drapeaux;
 }
@@ -65,7 +66,10 @@ TFichier::TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFi
   const bool vider = (drapeaux & O_TRUNC) != 0;
   drapeaux &= ~O_TRUNC;
   FDescripteur = ::open(AChemin.c_str(), drapeaux, 0600);
-  if (FDescripteur < 0) LeverDerniereErreur("open");
+  if (FDescripteur < 0) {
+    const int erreur = errno;
+    throw ErreurPlateforme("open", erreur == EEXIST ? ERROR_ALREADY_EXISTS : CodeDepuisErrno(erreur));
+  }
   if (APartage != TPartageFichier::Aucun) {
     const int verrou = (APartage == TPartageFichier::Exclusif ? LOCK_EX : LOCK_SH) | LOCK_NB;
     if (::flock(FDescripteur, verrou) != 0) {

@@ -14,8 +14,10 @@ namespace ql::platform {
 enum class TAccesFichier : uint8_t { Lecture, Ecriture, LectureEcriture };
 
 // How a file is opened: an existing one, created anew (emptied when it
-// exists), or the existing one kept as it is and created when missing.
-enum class TCreationFichier : uint8_t { OuvrirExistant, CreerOuVider, OuvrirOuCreer };
+// exists), the existing one kept as it is and created when missing, or
+// created only when nothing at all has the name (O_EXCL: a file or a link
+// planted under the name is never opened; ERROR_ALREADY_EXISTS otherwise).
+enum class TCreationFichier : uint8_t { OuvrirExistant, CreerOuVider, OuvrirOuCreer, CreerExclusif };
 
 // What other openers may do meanwhile. Advisory, between the programs of the
 // system: Exclusif takes an exclusive lock, RefuserEcriture a shared one,

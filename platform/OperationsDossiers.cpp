@@ -62,6 +62,9 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
     TEntreeDossier resultat;
     resultat.Nom = std::move(nom);
     resultat.EstDossier = S_ISDIR(etat.st_mode);
+    struct stat lien;
+    resultat.EstLien = ::fstatat(descripteur, resultat.Nom.c_str(), &lien, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISLNK(lien.st_mode);
     resultat.Taille = resultat.EstDossier ? 0 : static_cast<int64_t>(etat.st_size);
     resultat.DerniereEcriture = FileTimeDe(etat.st_mtim);
     entrees.push_back(std::move(resultat));
@@ -72,6 +75,25 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
 void SupprimerFichier(const std::string& AChemin) {
   if (!NomValide(AChemin)) throw ErreurPlateforme("DeleteFile", ERROR_INVALID_PARAMETER);
   if (::unlink(AChemin.c_str()) != 0) LeverDerniereErreur("DeleteFile");
+}
+
+void SupprimerDossierVide(const std::string& AChemin) {
+  if (!NomValide(AChemin)) throw ErreurPlateforme("RemoveDirectory", ERROR_INVALID_PARAMETER);
+  if (::rmdir(AChemin.c_str()) != 0) {
+    const int erreur = errno;
+    throw ErreurPlateforme("RemoveDirectory", erreur == ENOTEMPTY || erreur == EEXIST ? ERROR_DIR_NOT_EMPTY
+                                                                                     : CodeDepuisErrno(erreur));
+  }
+}
+
+void RendreModifiable(const std::string& AChemin) {
+  if (!NomValide(AChemin)) throw ErreurPlateforme("SetFileAttributes", ERROR_INVALID_PARAMETER);
+  struct stat etat;
+  if (::lstat(AChemin.c_str(), &etat) != 0) LeverDerniereErreur("SetFileAttributes");
+  if (S_ISLNK(etat.st_mode)) return;
+  const mode_t droits = S_IRUSR | S_IWUSR | (S_ISDIR(etat.st_mode) ? S_IXUSR : 0);
+  if ((etat.st_mode & droits) == droits) return;
+  if (::chmod(AChemin.c_str(), (etat.st_mode & 07777) | droits) != 0) LeverDerniereErreur("SetFileAttributes");
 }
 
 std::optional<TIdentiteFichier> IdentiteFichier(const std::string& AChemin) {

@@ -24,6 +24,7 @@ bool EstDossier(const std::string& AChemin);
 struct TEntreeDossier {
   std::string Nom;                // the name alone, without the folder
   bool EstDossier = false;        // links followed
+  bool EstLien = false;           // the entry itself is a symbolic link
   int64_t Taille = 0;             // bytes (0 for a folder)
   uint64_t DerniereEcriture = 0;  // file time: 100 ns intervals since 1601-01-01 UTC
 };
@@ -35,6 +36,14 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier);
 
 // Deletes a file (not a folder); raises ErreurPlateforme("DeleteFile").
 void SupprimerFichier(const std::string& AChemin);
+
+// Removes an empty folder; raises ErreurPlateforme("RemoveDirectory").
+void SupprimerDossierVide(const std::string& AChemin);
+
+// Gives the owner back the right to read and write the file (and to list a
+// folder), as clearing a read-only attribute does; a link is left as it is.
+// Raises ErreurPlateforme("SetFileAttributes").
+void RendreModifiable(const std::string& AChemin);
 
 // What makes a file itself, whatever its name: its device and inode.
 struct TIdentiteFichier {

@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +101,35 @@ GenreLecteur GenreLecteurDuChemin(const std::string& AChemin) {
     if (::stat(AChemin.c_str(), &etat) == 0) sousType = SousTypeFuse(etat.st_dev);
   }
   return GenreLecteurDuType(type, sousType);
+}
+
+}  // namespace ql::platform
+
+namespace ql::platform {
+
+std::optional<uint32_t> NumeroSerieVolume(const std::string& AChemin) {
+  struct statfs etat;
+  if (AChemin.empty() || ::statfs(AChemin.c_str(), &etat) != 0) return std::nullopt;
+  int identifiant[2];
+  static_assert(sizeof identifiant == sizeof etat.f_fsid);
+  std::memcpy(identifiant, &etat.f_fsid, sizeof identifiant);
+  return static_cast<uint32_t>(identifiant[0]) ^ static_cast<uint32_t>(identifiant[1]);
+}
+
+std::string PointDeMontage(const std::string& AChemin) {
+  struct stat etat;
+  if (AChemin.empty() || ::stat(AChemin.c_str(), &etat) != 0) return AChemin;
+  std::string actuel = AChemin;
+  while (actuel.size() > 1 && actuel.back() == '/') actuel.pop_back();
+  for (;;) {
+    const size_t separateur = actuel.rfind('/');
+    if (separateur == std::string::npos) return actuel;  // a relative name with no folder part left
+    const std::string parent = separateur == 0 ? "/" : actuel.substr(0, separateur);
+    struct stat etatParent;
+    if (parent == actuel || ::stat(parent.c_str(), &etatParent) != 0 || etatParent.st_dev != etat.st_dev)
+      return actuel;
+    actuel = parent;
+  }
 }
 
 }  // namespace ql::platform

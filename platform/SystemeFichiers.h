@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ GenreLecteur GenreLecteurDuChemin(const std::string& AChemin);
 // mount, ASousTypeFuse is the part after "fuse." of its type in the mount
 // table ("sshfs"), empty when unknown.
 GenreLecteur GenreLecteurDuType(uint64_t ATypeSystemeFichiers, std::string_view ASousTypeFuse);
+
+// The serial number of the file system that holds AChemin (the low 32 bits
+// of its statfs identifier); nothing when the path cannot be examined.
+std::optional<uint32_t> NumeroSerieVolume(const std::string& AChemin);
+
+// The mount point of the file system that holds AChemin (links followed):
+// the highest folder above it on the same device. The path itself when it
+// cannot be examined.
+std::string PointDeMontage(const std::string& AChemin);
 
 // statfs's f_type of FUSE mounts, whose kind depends on their sub-type.
 inline constexpr uint64_t kTypeSystemeFichiersFuse = 0x65735546;

@@ -29,7 +29,7 @@ import subprocess
 import sys
 
 # Lowest first: a library sees the names of those before it.
-BIBLIOTHEQUES = ["platform", "framework", "comm"]
+BIBLIOTHEQUES = ["platform", "framework", "data", "comm"]
 GENRES_NOMMES = {"function", "prototype", "variable", "class", "struct",
                  "union", "enum", "typedef"}
 STATIQUE = re.compile(r"\bstatic\b")

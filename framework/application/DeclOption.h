@@ -4,7 +4,8 @@
 //
 // An option record declares its fields with QL_ARTICLE_ATTRIBUTS, giving its
 // set name and the description of each field that is an option (a nested
-// record field with a description is a group):
+// record field is a group; {"Champ"} alone makes an option without
+// description):
 //
 //   QL_ARTICLE_ATTRIBUTS(TypeOptionsX,
 //       (DeclNomOptions(TypeOptionsX_RS_Nom),
@@ -29,6 +30,9 @@ class DeclOption : public TCustomAttribute {
   QL_CLASSE(DeclOption, TCustomAttribute)
 
  public:
+  // An option whose description is empty (the record lists it as an option
+  // without a text to show).
+  DeclOption() = default;
   DeclOption(const TResourceString& ADescription) : FRessource(&ADescription) {}  // NOLINT: implicit on purpose
   explicit DeclOption(String ADescription) : FTexte(std::move(ADescription)) {}
 
@@ -49,6 +53,9 @@ class DeclNomOptions : public DeclOption {
 
 // One field of an option record with its description.
 struct TDeclOptionChamp {
+  TDeclOptionChamp(std::string_view AChamp, DeclOption AOption = DeclOption())  // NOLINT: implicit on purpose
+      : Champ(AChamp), Option(std::move(AOption)) {}
+
   std::string_view Champ;  // the field's name, as QL_ARTICLE lists it
   DeclOption Option;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/base/ExceptionSysteme.h"
+#include "framework/base/Jokers.h"
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
 #include "platform/MappageTexte.h"
@@ -14,35 +15,10 @@ namespace {
 
 constexpr uint32_t kZipAttributDossier = 0x10;
 
-// Wildcard matching over code units: "*" any run, "?" one unit. Greedy with
-// one back-track point, linear in practice.
-bool CorrespondJokersZip(StringView AMasque, StringView ANom) {
-  size_t m = 0;
-  size_t n = 0;
-  size_t etoile = StringView::npos;
-  size_t reprise = 0;
-  while (n < ANom.size()) {
-    if (m < AMasque.size() && (AMasque[m] == u'?' || (AMasque[m] != u'*' && AMasque[m] == ANom[n]))) {
-      ++m;
-      ++n;
-    } else if (m < AMasque.size() && AMasque[m] == u'*') {
-      etoile = m++;
-      reprise = n;
-    } else if (etoile != StringView::npos) {
-      m = etoile + 1;
-      n = ++reprise;
-    } else {
-      return false;
-    }
-  }
-  while (m < AMasque.size() && AMasque[m] == u'*') ++m;
-  return m == AMasque.size();
-}
-
 bool CorrespondPartieZip(StringView AMasque, StringView ANom) {
   if (ANom.empty()) return AMasque.empty();
   if (AMasque == u"*" || AMasque == u"*.*") return true;
-  return CorrespondJokersZip(AMasque, ANom);
+  return CorrespondJokers(AMasque, ANom);
 }
 
 // The mask without its drive ("C:\") or server ("\\server\share\") head.

@@ -1,10 +1,14 @@
 #include "framework/options/OptionsWrapperLibrairies.h"
 
+#include "framework/options/OptionsWrapperDebug.h"
+
 namespace ql {
 
 namespace {
-// The options file is read when the application initialises.
-[[maybe_unused]] const bool kEnregistreLibrairies = (EnregistrerOptionsWrapper<TOptionsWrapperLibrairies>(), true);
+// The options file is read when the application initialises; the debug
+// options after the libraries' ones, whose debug flag picks their constant.
+[[maybe_unused]] const bool kEnregistreLibrairies =
+    (EnregistrerOptionsWrapper<TOptionsWrapperLibrairies>(), EnregistrerOptionsWrapper<TOptionsWrapperDebug>(), true);
 }  // namespace
 
 TOptionsWrapperLibrairies::TOptionsWrapperLibrairies()

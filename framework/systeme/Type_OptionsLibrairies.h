@@ -1,9 +1,14 @@
 // The developer options of the shared libraries: a process-wide record,
 // copied at start-up from its default value. The options layer fills it from
-// the options file; the libraries read it.
+// the options file; the libraries read it. A nested record is a group of
+// options, listed under its field's name.
 #pragma once
 
+#include <cstdint>
+
+#include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/TypeInfo.h"
 
 namespace ql {
 
@@ -12,14 +17,129 @@ QL_RESOURCESTRING(Type_OptionsLibrairies_RS_ComparaisonsParIcu,
                   u"Passe par la dll ICU pour les comparaisons de chaînes (valeur prise en compte au démarrage "
                   u"uniquement)")
 
+// How the numbers of new articles are shifted (a developer's check that no
+// code relies on consecutive numbers).
+QL_ENUMERATION(TypeOptionDecalage, cDecalageAucun, cDecalageAleatoire, cDecalageFixe)
+// What a failed assertion does.
+QL_ENUMERATION(TypeOptionAssert, cAssertStd, cAssertAsmInt3, cAssertDialogue)
+
+struct TypeOptionsLibrairiesTrace {
+  bool actif = false;
+  int32_t tracerblocs = 0;
+};
+
+struct TypeOptionsLibrairiesXi {
+  bool debugxi = false;
+  TypeOptionDecalage decalagenumeros = cDecalageAucun;
+  bool verifximodifie = false;
+  bool verifindexes = false;
+  bool IgnoreCheckCurrent = true;
+  bool autoriseZeroDansMasqueRecherche = true;
+  int32_t SeuilSuppressionMultiple = 20;
+};
+
+struct TypeOptionsLibrairiesAssertions {
+  TypeOptionAssert OptionAssertThreadPrincipal = cAssertStd;
+  TypeOptionAssert OptionAssertAutreThread = cAssertStd;
+};
+
+struct TypeOptionsLibrairiesNetBase {
+  bool affichageTrace = false;
+  bool verificationpostlecture = false;
+  bool boitechecktransactionclient = false;
+  bool NouvelleBaseCommeExemple = false;
+  bool VerifierDechiffrementALaLecture = false;
+};
+
+struct TypeOptionsLibrairiesDatabase {
+  bool coutVerificateurs = false;
+};
+
+struct TypeOptionsLibrairiesResultatBase {
+  bool tracer = false;
+  bool tracerpileappel = false;
+  int32_t profondeurpileappels = -1;
+};
+
+struct TypeOptionsLibrairiesServeurHttp {
+  bool ActiverKeepAlive = true;
+};
+
+struct TypeOptionsLibrairiesReseau {
+  int32_t TaillePaquetsFlux = 64;
+  int32_t TraceChargementBase = 0;
+  int32_t TraceFormatEchangeServeur = 0;
+  int32_t TraceFormatEchangeClient = 0;
+};
+
+struct TypeOptionsLibrairiesInterlocuteur {
+  int32_t DelaiAttenteMax = 300000;
+};
+
+struct TypeOptionsLibrairiesGestionTransfertFlux {
+  bool CalculEmpreinteFluxComplet = false;
+  bool OptimisationCacheActivee = true;
+  bool TraceCalculFluxMinimal = false;
+};
+
+struct TypeOptionsLibrairiesGuiQuorlane {
+  int32_t DelaiEditabiliteDoubleClicMultilignes = 160;
+  bool CheckCtrlOngletsEtAffichagesActivate = false;
+};
+
+struct TypeOptionsLibrairiesServiceWeb {
+  bool ValiderRequetes = false;
+  bool ValiderReponses = false;
+};
+
+struct TypeOptionsLibrairiesGestionThemesVCL {
+  bool themeactif = true;
+  bool chargementdepuisfichier = false;
+  String fichier;  // a developer's skin file; none by default
+  bool ModeSombre = false;
+};
+
+struct TypeOptionsLibrairiesSuggestionSaisieFormatRNVP {
+  bool Afficher = true;
+};
+
+struct TypeOptionsLibrairiesGestionDeconnexions {
+  bool ActiverTraces = false;
+};
+
 struct TypeOptionsLibrairies {
+  bool debug = false;
+  TypeOptionsLibrairiesTrace trace;
+  TypeOptionsLibrairiesXi xi;
+  TypeOptionsLibrairiesAssertions assertions;
+  TypeOptionsLibrairiesNetBase netbase;
+  TypeOptionsLibrairiesDatabase database;
+  TypeOptionsLibrairiesResultatBase resultatbase;
+  TypeOptionsLibrairiesServeurHttp serveurhttp;
+  TypeOptionsLibrairiesReseau reseau;
+  TypeOptionsLibrairiesInterlocuteur Interlocuteur;
+  TypeOptionsLibrairiesGestionTransfertFlux GestionTransfertFlux;
+  TypeOptionsLibrairiesGuiQuorlane GuiQuorlane;
+  TypeOptionsLibrairiesServiceWeb ServiceWeb;
   // String comparisons go through ICU collation; read at start-up only.
   bool ComparaisonsParIcu = true;
-  // Developer inspection of what the libraries draw and build.
+  bool TolererInenxistenceJetonLogin = false;
+  bool AffichagesToujoursVisibles = false;
+  bool EspionStructureIndex = false;
+  int32_t TempsRalentissementArretServiceWindows = 0;
+  bool ControlerDureeValiditeCodeTemporel = true;
+  TypeOptionsLibrairiesGestionThemesVCL GestionThemesVCL;
+  TypeOptionsLibrairiesSuggestionSaisieFormatRNVP SuggestionSaisieFormatRNVP;
+  bool AutoriserParseurListeAutomatique = true;
+  bool ForcerParseurListeAutomatique = false;
+  TypeOptionsLibrairiesGestionDeconnexions GestionDeconnexions;
+  bool DemarrerSurPlusPetitEcran = false;
+  // Developer inspection of what the libraries draw and build (not an option
+  // of the options file).
   bool EspionStructureQuorlane = false;
 };
 
-inline constexpr TypeOptionsLibrairies kOptionsLibrairiesDefaut{};
+inline const TypeOptionsLibrairies kOptionsLibrairiesDefaut{};
 
 // The process's options: changed on the main thread while the application
 // starts, read afterwards.

@@ -51,7 +51,8 @@ TEST(DeclOption, TheProcessWideOptionRecordsAreDeclared) {
   EXPECT_EQ(NomOptions(TypeInfo<TypeOptionsCommunProduits>())->Description(), u"Options CommunProduits");
   EXPECT_EQ(NomOptions(TypeInfo<TypeOptionsCommunProduitsFichiersInternet>())->Description(),
             u"Options CommunProduits Fichiers Internet");
-  EXPECT_EQ(DonneesArticle(TypeInfo<TypeOptionsCommunProduits>())->Champs.size(), 0u);
+  // A group's fields carry their own declarations.
+  EXPECT_NE(OptionDuChamp(TypeInfo<TypeOptionsCommunProduitsSMS>(), "PortServeurTest"), nullptr);
   EXPECT_EQ(&OptionsCommunProduits(), &OptionsCommunProduits());
 }
 
