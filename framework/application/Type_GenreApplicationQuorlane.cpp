@@ -32,9 +32,42 @@ constexpr const char16_t* kCodesGenres[] = {
 };
 static_assert(std::size(kCodesGenres) == KAP_ClientEchangeData + 1);
 
-String GenreAvantProduit(const TResourceString& AGenre, StringView AProduit) {
-  return ChargerChaineRessource(AGenre) + u" " + String(AProduit);
-}
+// How a kind's name is made of its text T and the product name P.
+enum class TFormeNomGenre : uint8_t {
+  TexteEspaceProduit,  // "T P"
+  ProduitEspaceTexte,  // "P T"
+  ProduitTexte,        // "PT"
+  AdminProduitTexte,   // "Administration %s%s" with P and T
+  AdminTexteProduit,   // "Administration %s %s" with T and P
+};
+
+struct TNomGenre {
+  TFormeNomGenre Forme;
+  const TResourceString* Texte;
+};
+
+// In the order of the enumeration.
+constexpr TNomGenre kNomsGenres[] = {
+    {TFormeNomGenre::ProduitEspaceTexte, &Type_GenreApplicationQuorlane_RS_Monoposte},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_Client},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_Serveur},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_Relais},
+    {TFormeNomGenre::ProduitTexte, &Type_GenreApplicationQuorlane_RS_PointNet},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_Controleur},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_ServiceWeb},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_AdminServeur},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_AdminRelais},
+    {TFormeNomGenre::AdminProduitTexte, &Type_GenreApplicationQuorlane_RS_PointNet},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_AdminControleur},
+    {TFormeNomGenre::AdminTexteProduit, &Type_GenreApplicationQuorlane_RS_ServiceWeb},
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_Application},  // KAP_Penwick
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_Application},  // KAP_Indefini
+    {TFormeNomGenre::TexteEspaceProduit, &Type_GenreApplicationQuorlane_RS_Surveillant},
+    {TFormeNomGenre::AdminProduitTexte, &Type_GenreApplicationQuorlane_RS_PointData},
+    {TFormeNomGenre::ProduitTexte, &Type_GenreApplicationQuorlane_RS_PointData},
+};
+static_assert(std::size(kNomsGenres) == KAP_ClientEchangeData + 1);
+
 }  // namespace
 
 String CodeGenreApplicationQuorlane(TypeGenreApplicationQuorlane AGenre) {
@@ -43,43 +76,20 @@ String CodeGenreApplicationQuorlane(TypeGenreApplicationQuorlane AGenre) {
 
 String NomGenreApplication(StringView ANomProduit, TypeGenreApplicationQuorlane AGenre) {
   const String produit(ANomProduit);
-  switch (AGenre) {
-    case KAP_Monoposte:
-      return produit + u" " + ChargerChaineRessource(Type_GenreApplicationQuorlane_RS_Monoposte);
-    case KAP_Client:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_Client, produit);
-    case KAP_ServeurDonnees:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_Serveur, produit);
-    case KAP_Relais:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_Relais, produit);
-    case KAP_ServeurHttp:
-      return produit + ChargerChaineRessource(Type_GenreApplicationQuorlane_RS_PointNet);
-    case KAP_Controleur:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_Controleur, produit);
-    case KAP_ServiceWeb:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_ServiceWeb, produit);
-    case KAP_AdminServeurDonnees:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_AdminServeur, produit);
-    case KAP_AdminRelais:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_AdminRelais, produit);
-    case KAP_AdminServeurHttp:
-      return Format(Type_GenreApplicationQuorlane_RS_Administration_SS, produit,
-                    ChargerChaineRessource(Type_GenreApplicationQuorlane_RS_PointNet));
-    case KAP_AdminControleur:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_AdminControleur, produit);
-    case KAP_AdminServiceWeb:
-      return Format(Type_GenreApplicationQuorlane_RS_AdministrationEspace_SS,
-                    ChargerChaineRessource(Type_GenreApplicationQuorlane_RS_ServiceWeb), produit);
-    case KAP_Penwick:
-    case KAP_Indefini:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_Application, produit);
-    case KAP_Surveillant:
-      return GenreAvantProduit(Type_GenreApplicationQuorlane_RS_Surveillant, produit);
-    case KAP_AdminClientEchangeData:
-      return Format(Type_GenreApplicationQuorlane_RS_Administration_SS, produit,
-                    ChargerChaineRessource(Type_GenreApplicationQuorlane_RS_PointData));
-    case KAP_ClientEchangeData:
-      return produit + ChargerChaineRessource(Type_GenreApplicationQuorlane_RS_PointData);
+  if (AGenre >= std::size(kNomsGenres)) return produit;
+  const TNomGenre& nom = kNomsGenres[AGenre];
+  const String texte = ChargerChaineRessource(*nom.Texte);
+  switch (nom.Forme) {
+    case TFormeNomGenre::TexteEspaceProduit:
+      return texte + u" " + produit;
+    case TFormeNomGenre::ProduitEspaceTexte:
+      return produit + u" " + texte;
+    case TFormeNomGenre::ProduitTexte:
+      return produit + texte;
+    case TFormeNomGenre::AdminProduitTexte:
+      return Format(Type_GenreApplicationQuorlane_RS_Administration_SS, produit, texte);
+    case TFormeNomGenre::AdminTexteProduit:
+      return Format(Type_GenreApplicationQuorlane_RS_AdministrationEspace_SS, texte, produit);
   }
   return produit;
 }
