@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "framework/application/ObjRegistre.h"
 #include "platform/Processus.h"
@@ -174,14 +175,22 @@ TEST_F(EnvironnementRegistreTest, ReadsAndWritesTheValueOfTheExecutablePath) {
   EXPECT_EQ(Information(KAP_Controleur, {}, seRegistre)->Environnement(), edProduction);
 }
 
-TEST_F(EnvironnementRegistreTest, AReadOnlyStoreRefusesTheWriteButReadsProduction) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes in a read-only folder";
-  std::filesystem::permissions(FDossier.Chemin(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+TEST_F(EnvironnementRegistreTest, AStoreThatCannotBeWrittenRefusesTheWriteButReadsProduction) {
+  // The user store's folder is a plain file: neither root nor anyone can
+  // create the store in it.
+  std::ofstream(FDossier.Chemin() / "Quorlane") << "pas un dossier";
   const IPtr<IInformationApplication> information = Information(KAP_Controleur, {}, seRegistre);
   EXPECT_EQ(information->Environnement(), edProduction);
   EXPECT_THROW(information->SetEnvironnement(edStaging), Exception);
   EXPECT_EQ(information->Environnement(), edProduction);
-  std::filesystem::permissions(FDossier.Chemin(), std::filesystem::perms::owner_all);
+  if (::geteuid() != 0) {
+    // A read-only folder, for a user other than root.
+    std::filesystem::remove(FDossier.Chemin() / "Quorlane");
+    std::filesystem::permissions(FDossier.Chemin(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_THROW(information->SetEnvironnement(edStaging), Exception);
+    std::filesystem::permissions(FDossier.Chemin(), std::filesystem::perms::owner_all);
+  }
 }
 
 }  // namespace
