@@ -1,7 +1,7 @@
 # ql_note_version(<target> <version>): writes the four-number version
 # ("3.2.0.17"; missing numbers are 0) into the executable <target> as an ELF
 # note of ours (name "Quorlane", type 1, four 32-bit numbers), which
-# VersionDuFichier (framework/application/VersionFichier.h) reads back, and
+# VersionFichier (framework/application/VersionFichier.h) reads back, and
 # defines the same numbers as platform::kVersionProgramme
 # (platform/NoteVersionElf.h), for the program to pass to
 # DefinirVersionExecutable. Each program's target calls it with the version
@@ -22,26 +22,23 @@ function(ql_note_version cible version)
     math(EXPR nombre "${nombre} + 1")
   endwhile()
   list(JOIN numeros "u, " liste)
+  list(JOIN numeros ", " liste_asm)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${cible}_note_version.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT [=[
 // Written by ql_note_version (cmake/QlNoteVersion.cmake): the version note of
-// the program, read by VersionDuFichier.
+// the program, read by VersionFichier.
 #include <cstdint>
 
-namespace {
-
-struct TNoteVersionProgramme {
-  uint32_t TailleNom;
-  uint32_t TailleDescription;
-  uint32_t Type;
-  char Nom[12];
-  uint32_t Numeros[4];
-};
-
-[[gnu::used, gnu::section(".note.quorlane.version")]] alignas(4) const TNoteVersionProgramme
-    kNoteVersionProgramme = {9, 16, 1, "Quorlane", {@liste@u}};
-
-}  // namespace
+// Written in assembly, so that no compiler option (AddressSanitizer's red
+// zones and alignment of globals) changes the note's bytes: readelf and
+// VersionFichier read exactly the note and nothing after it.
+asm(".pushsection .note.quorlane.version,\"a\",@note\n"
+    ".balign 4\n"
+    ".long 9, 16, 1\n"
+    ".asciz \"Quorlane\"\n"
+    ".balign 4\n"
+    ".long @liste_asm@\n"
+    ".popsection\n");
 
 namespace ql::platform {
 extern const uint32_t kVersionProgramme[4];

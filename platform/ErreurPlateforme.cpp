@@ -23,6 +23,7 @@ constexpr TCorrespondanceErrno kCorrespondances[] = {
     {EROFS, ERROR_WRITE_PROTECT},       {EBUSY, ERROR_SHARING_VIOLATION},
     {ENOSYS, ERROR_NOT_SUPPORTED},      {EOPNOTSUPP, ERROR_NOT_SUPPORTED},
     {EINVAL, ERROR_INVALID_PARAMETER},  {EPIPE, ERROR_BROKEN_PIPE},
+    {ESRCH, ERROR_INVALID_PARAMETER},  // no such process, as opening one answers
     {ENOSPC, ERROR_DISK_FULL},          {EDQUOT, ERROR_DISK_FULL},
     {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},   {EEXIST, ERROR_ALREADY_EXISTS},
     {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
@@ -87,6 +88,7 @@ constexpr TMessageCode kMessages[] = {
     {ERROR_SERVICE_MARKED_FOR_DELETE, "Le service spécifié a été marqué pour suppression."},
     {ERROR_SERVICE_EXISTS, "Le service spécifié existe déjà."},
     {ERROR_IO_DEVICE, "Erreur de périphérique d'entrée/sortie."},
+    {ERROR_RESOURCE_TYPE_NOT_FOUND, "Le type de ressource spécifié est introuvable dans le fichier image."},
     {WSAEINTR, "L'opération a été interrompue."},
     {WSAEWOULDBLOCK, "L'opération non bloquante ne peut pas aboutir immédiatement."},
     {WSAEALREADY, "Une opération est déjà en cours sur ce socket."},

@@ -1,11 +1,18 @@
 #include "platform/Processus.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <vector>
 
 #include "platform/ErreurPlateforme.h"
@@ -78,5 +85,79 @@ uint32_t LireNumeroSession(const std::string& AFichier) {
 }
 
 uint32_t NumeroSessionProcessus() { return LireNumeroSession("/proc/self/sessionid"); }
+
+uint32_t IdentifiantProcessusCourant() { return static_cast<uint32_t>(::getpid()); }
+
+bool ProcessusSignalable(uint32_t APid) {
+  // kill reads 0 and negative numbers as process groups: never pass them.
+  if (APid == 0 || APid > static_cast<uint32_t>(INT_MAX)) throw ErreurPlateforme("kill", ERROR_INVALID_PARAMETER);
+  if (::kill(static_cast<pid_t>(APid), 0) == 0) return true;
+  if (errno == ESRCH) return false;
+  LeverDerniereErreur("kill");
+}
+
+std::vector<uint32_t> IdentifiantsProcessus() {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dossier(::opendir("/proc"), &::closedir);
+  if (!dossier) LeverDerniereErreur("opendir");
+  std::vector<uint32_t> identifiants;
+  while (const dirent* entree = ::readdir(dossier.get())) {
+    const std::string nom = entree->d_name;
+    if (nom.empty() || nom.size() > 10 || nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    const uint64_t numero = std::stoull(nom);
+    if (numero <= UINT32_MAX) identifiants.push_back(static_cast<uint32_t>(numero));
+  }
+  return identifiants;
+}
+
+std::string NomConnexion() {
+  long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> tampon(taille > 0 ? static_cast<size_t>(taille) : 4096);
+  for (;;) {
+    passwd entree;
+    passwd* resultat = nullptr;
+    const int erreur = ::getpwuid_r(::geteuid(), &entree, tampon.data(), tampon.size(), &resultat);
+    if (erreur == ERANGE && tampon.size() < 1024 * 1024) {
+      tampon.resize(tampon.size() * 2);
+      continue;
+    }
+    if (erreur != 0) throw ErreurPlateforme("getpwuid_r", CodeDepuisErrno(erreur));
+    if (resultat == nullptr) throw ErreurPlateforme("getpwuid_r", ERROR_FILE_NOT_FOUND);
+    return entree.pw_name;
+  }
+}
+
+std::string NomHote() {
+  char nom[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(nom, sizeof nom - 1) != 0) LeverDerniereErreur("gethostname");
+  return nom;
+}
+
+TInfosNoyau InfosNoyau() {
+  utsname noyau;
+  if (::uname(&noyau) != 0) LeverDerniereErreur("uname");
+  return {noyau.sysname, noyau.release, noyau.machine};
+}
+
+std::optional<std::string> ChampOsRelease(const std::string& AChamp, const std::string& AFichier) {
+  constexpr std::streamsize kTailleMaxOsRelease = 64 * 1024;
+  std::ifstream fichier(AFichier, std::ios::binary);
+  if (!fichier) return std::nullopt;
+  std::string contenu(static_cast<size_t>(kTailleMaxOsRelease), '\0');
+  fichier.read(contenu.data(), kTailleMaxOsRelease);
+  contenu.resize(static_cast<size_t>(fichier.gcount()));
+  size_t debut = 0;
+  while (debut < contenu.size()) {
+    size_t fin = contenu.find('\n', debut);
+    if (fin == std::string::npos) fin = contenu.size();
+    const std::string_view ligne(contenu.data() + debut, fin - debut);
+    debut = fin + 1;
+    if (!ligne.starts_with(AChamp) || ligne.size() <= AChamp.size() || ligne[AChamp.size()] != '=') continue;
+    std::string_view valeur = ligne.substr(AChamp.size() + 1);
+    if (valeur.size() >= 2 && (valeur.front() == '"' || valeur.front() == '\'') && valeur.back() == valeur.front())
+      valeur = valeur.substr(1, valeur.size() - 2);
+    return std::string(valeur);
+  }
+  return std::nullopt;
+}
 
 }  // namespace ql::platform

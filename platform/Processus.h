@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ql::platform {
 
@@ -39,5 +40,39 @@ uint32_t NumeroSessionProcessus();
 // the kernel's own. Raises as NumeroSessionProcessus, with
 // ERROR_INVALID_PARAMETER for a content of another form.
 uint32_t LireNumeroSession(const std::string& AFichier);
+
+// The identifier of the running process.
+uint32_t IdentifiantProcessusCourant();
+
+// Whether process APid can be signalled (kill with signal 0): true when it
+// can, false when no such process exists, else raises ErreurPlateforme
+// ("kill"; ERROR_ACCESS_DENIED for a process of another user). An
+// identifier of 0 or above the largest process number, which kill would
+// read as a process group, raises ERROR_INVALID_PARAMETER without signalling.
+bool ProcessusSignalable(uint32_t APid);
+
+// The identifiers of the running processes (the numbered entries of /proc;
+// threads are not listed). Raises ErreurPlateforme when /proc cannot be read.
+std::vector<uint32_t> IdentifiantsProcessus();
+
+// The login name of the process's effective user; raises ErreurPlateforme
+// ("getpwuid_r") when the user database does not know it.
+std::string NomConnexion();
+// The machine's host name; raises ErreurPlateforme ("gethostname").
+std::string NomHote();
+
+// The running kernel: its name ("Linux"), release ("6.1.0-18-amd64") and
+// machine ("x86_64"). Raises ErreurPlateforme ("uname").
+struct TInfosNoyau {
+  std::string Systeme;
+  std::string Version;
+  std::string Machine;
+};
+TInfosNoyau InfosNoyau();
+
+// The value of field AChamp of an os-release file (AFichier, by default
+// /etc/os-release), its quotes removed; nothing when the file or the field
+// is missing. Only the file's first 64 KiB are read.
+std::optional<std::string> ChampOsRelease(const std::string& AChamp, const std::string& AFichier = "/etc/os-release");
 
 }  // namespace ql::platform

@@ -76,11 +76,6 @@ bool FichierModuleExiste(const String& AChemin) {
   return TPath::Exists(AChemin) && !platform::EstDossier(StringVersUtf8(AChemin));
 }
 
-TypeVersion SansNumerosNulsFinaux(TypeVersion AVersion) {
-  while (!AVersion.Numeros.empty() && AVersion.Numeros.back() == 0) AVersion.Numeros.pop_back();
-  return AVersion;
-}
-
 bool MettreAJourDllFaux() {
   String valeur;
   return TLigneDeCommande::ValeurParam(kParametreMettreAJourDll, valeur) && valeur == kValeurMettreAJourDllFaux;
@@ -313,12 +308,12 @@ bool TChangementDeLangue::ChargerModuleDeRessources(TCustomTraceur* ATraceur) {
   } else {
     TypeVersion versionModule;
     try {
-      versionModule = SansNumerosNulsFinaux(VersionDuFichier(FNomFichierDll));
+      versionModule = VersionFichier(FNomFichierDll);
     } catch (const Exception&) {
       // An unreadable file has no version, and is refused below.
     }
     if (versionModule != TypeVersion::Create({1})) {
-      const TypeVersion versionProgramme = InfosVersionExecutable();
+      const TypeVersion versionProgramme = VersionExecutable();
       // A module without version never matches, whatever the program's.
       const bool memeVersion = !versionModule.EstVide() && TypeVersion::Create(versionModule, 3, true) ==
                                                                TypeVersion::Create(versionProgramme, 3, true);

@@ -72,12 +72,12 @@ String TDossierSpecial::GetDossierSpecial(int32_t ABase, TypeNiveauDossierSpecia
     default: throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   }
   parties.emplace_back(kNomDossierSociete);
-  if (ANiveau >= NDS_Produit) parties.push_back(NomProduitQuorlane(FInformation->GetProduit()));
-  if (ANiveau >= NDS_Application) parties.push_back(FInformation->GetTitre());
+  if (ANiveau >= NDS_Produit) parties.push_back(NomProduitQuorlane(FInformation->Produit()));
+  if (ANiveau >= NDS_Application) parties.push_back(FInformation->Titre());
   if (ANiveau == NDS_ApplicationCommun) parties.push_back(ChargerChaineRessource(DossierSpecial_RS_ToutesVersions));
   if (ANiveau == NDS_AppliVersionnee)
     parties.push_back(Format(DossierSpecial_RS_Version, FInformation->GetVersion().EnChaine()));
-  if (AOptions & kOptionSousDossierPays) parties.push_back(CodePaysDistribution(FInformation->GetPaysDistribution()));
+  if (AOptions & kOptionSousDossierPays) parties.push_back(CodePaysDistribution(FInformation->Pays()));
   if (!ANom.empty()) parties.emplace_back(ANom);
   String instance;
   if (TLigneDeCommande::ValeurParam(kParametreInstance, instance) && !instance.empty())

@@ -24,7 +24,7 @@ TGestionInstancesApplication::TGestionInstancesApplication(IInformationApplicati
     : TImplemente(true) {
   const String version = TypeVersion::Create(AInformation.GetVersion(), ANombreParties, true).EnChaine(u".");
   const String application =
-      AInformation.GetTitre() + version + CodePaysDistribution(AInformation.GetPaysDistribution());
+      AInformation.Titre() + version + CodePaysDistribution(AInformation.Pays());
   FNom = Format(u"%s\\%s%s", AGlobal ? u"Global" : u"Local", application, ASuffixe);
   FMessage = platform::EnregistrerMessageFenetre(FNom);
 }

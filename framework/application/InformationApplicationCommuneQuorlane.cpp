@@ -1,5 +1,6 @@
 #include "framework/application/InformationApplicationCommuneQuorlane.h"
 
+#include "framework/application/VersionFichier.h"
 #include <vector>
 
 #include "framework/base/Exception.h"
@@ -16,11 +17,6 @@ namespace {
 // A distribution file holds one short line: anything longer names no country.
 constexpr int64_t kTailleMaxFichierDistribution = 4096;
 
-TypeVersion& VersionExecutable() {
-  static TypeVersion version;
-  return version;
-}
-
 String LireTexteUtf8(StringView AFichier) {
   TFileStream flux{String(AFichier), static_cast<uint16_t>(fmOpenRead | fmShareDenyWrite)};
   const int64_t taille = flux.GetSize();
@@ -32,10 +28,6 @@ String LireTexteUtf8(StringView AFichier) {
 }
 
 }  // namespace
-
-TypeVersion InfosVersionExecutable() { return VersionExecutable(); }
-
-void DefinirVersionExecutable(const TypeVersion& AVersion) { VersionExecutable() = AVersion; }
 
 String CheminFichierDistribution() {
   return TPath::ChangerExtension(Utf8VersString(platform::CheminExecutable()), u".distrib");
@@ -62,34 +54,37 @@ TInformationApplicationCommuneQuorlane::TInformationApplicationCommuneQuorlane(T
                                                                                TypeGenreApplicationQuorlane AGenre,
                                                                                TypeVersion AVersion, uint8_t AOctet1,
                                                                                uint8_t AOctet2)
-    : TInformationApplication(NomProduitQuorlane(AProduit), AProduit, AGenre, std::move(AVersion), AOctet1, AOctet2, 0) {}
+    : TInformationApplication(CodeProduitQuorlane(AProduit), AProduit, AGenre, std::move(AVersion),
+                              PlateformeExecutable(), static_cast<TypePaysDistribution>(AOctet2), seAucune, AOctet1) {}
 
 TInformationApplicationCommuneQuorlane::TInformationApplicationCommuneQuorlane(TypeProduitQuorlane AProduit,
                                                                                TypeGenreApplicationQuorlane AGenre,
                                                                                TypeVersion AVersion,
                                                                                TypePaysDistribution APays,
                                                                                bool APaysParDefaut,
-                                                                               uint8_t ADernierOctet)
-    : TInformationApplication(NomProduitQuorlane(AProduit), AProduit, AGenre, std::move(AVersion), 0, APays,
-                              ADernierOctet, APaysParDefaut) {}
+                                                                               uint8_t ADernierOctet,
+                                                                               TypeSourceEnvironnement ASource)
+    : TInformationApplication(CodeProduitQuorlane(AProduit), AProduit, AGenre, std::move(AVersion),
+                              PlateformeExecutable(), APays, ASource, 0, ADernierOctet, APaysParDefaut) {}
 
 IPtr<IInformationApplication> TInformationApplicationCommuneQuorlane::CreateAvecFichierDistribution(
     TypeProduitQuorlane AProduit, TypeGenreApplicationQuorlane AGenre, StringView AFichierDistribution,
-    TypePaysDistribution APaysDefaut, uint8_t ADernierOctet) {
+    TypePaysDistribution APaysDefaut, uint8_t ADernierOctet, TypeSourceEnvironnement ASource) {
   TypePaysDistribution pays = APaysDefaut;
   const bool parDefaut = AFichierDistribution.empty() || !LirePaysDistributionFichier(AFichierDistribution, pays);
   if (parDefaut) pays = APaysDefaut;
-  return Creer<TInformationApplicationCommuneQuorlane>(AProduit, AGenre, InfosVersionExecutable(), pays, parDefaut,
-                                                       ADernierOctet);
+  return Creer<TInformationApplicationCommuneQuorlane>(AProduit, AGenre, VersionExecutable(), pays, parDefaut,
+                                                       ADernierOctet, ASource);
 }
 
 IPtr<IInformationApplication> TInformationApplicationCommuneQuorlane::CreateAvecDistribution(
     TypeProduitQuorlane AProduit, TypeGenreApplicationQuorlane AGenre, bool ALireFichierDistribution,
-    TypePaysDistribution APaysDefaut, uint8_t ADernierOctet) {
+    TypePaysDistribution APaysDefaut, uint8_t ADernierOctet, TypeSourceEnvironnement ASource) {
   if (!ALireFichierDistribution)
-    return Creer<TInformationApplicationCommuneQuorlane>(AProduit, AGenre, InfosVersionExecutable(), APaysDefaut,
-                                                         false, ADernierOctet);
-  return CreateAvecFichierDistribution(AProduit, AGenre, CheminFichierDistribution(), APaysDefaut, ADernierOctet);
+    return Creer<TInformationApplicationCommuneQuorlane>(AProduit, AGenre, VersionExecutable(), APaysDefaut, false,
+                                                         ADernierOctet, ASource);
+  return CreateAvecFichierDistribution(AProduit, AGenre, CheminFichierDistribution(), APaysDefaut, ADernierOctet,
+                                       ASource);
 }
 
 TypePaysDistribution LirePaysDistribution(TypePaysDistribution APaysDefaut) {
@@ -98,16 +93,20 @@ TypePaysDistribution LirePaysDistribution(TypePaysDistribution APaysDefaut) {
 }
 
 IPtr<IInformationApplication> InformationApplicationConsole() {
-  return TInformationApplicationCommuneQuorlane::CreateAvecDistribution(kProduitPlanning, KAP_AdminControleur, true,
-                                                                        FRANCE);
+  return TInformationApplicationCommuneQuorlane::CreateAvecDistribution(PQL_KX, KAP_AdminControleur, true, FRANCE);
+}
+
+IPtr<IInformationApplication> InformationApplicationControleur() {
+  return TInformationApplicationCommuneQuorlane::CreateAvecDistribution(PQL_KX, KAP_Controleur, true, FRANCE, 0,
+                                                                        seVariableEnvironnement);
 }
 
 bool EstMemeApplication(IInformationApplication& AInfo1, IInformationApplication& AInfo2, int32_t ANombreParties) {
-  return AInfo1.GetNom() == AInfo2.GetNom() && AInfo1.GetProduit() == AInfo2.GetProduit() &&
-         AInfo1.GetGenre() == AInfo2.GetGenre() &&
+  return AInfo1.IdProduit() == AInfo2.IdProduit() && AInfo1.Produit() == AInfo2.Produit() &&
+         AInfo1.GenreApplication() == AInfo2.GenreApplication() &&
          TypeVersion::Create(AInfo1.GetVersion(), ANombreParties, true) ==
              TypeVersion::Create(AInfo2.GetVersion(), ANombreParties, true) &&
-         AInfo1.GetPaysDistribution() == AInfo2.GetPaysDistribution();
+         AInfo1.Pays() == AInfo2.Pays();
 }
 
 }  // namespace ql

@@ -5,7 +5,7 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/texte/Chaine.h"
 #include "platform/MessagesFenetre.h"
-#include "platform/Processus.h"
+#include "framework/systeme/InformationsSysteme.h"
 
 namespace ql {
 
@@ -16,10 +16,8 @@ uint32_t MessageInterProcessus(StringView ANom, TypeOperationInterProcessus AOpe
 }
 
 void DiffuserMessageInterProcessus(uint32_t AMessage, bool AAvecSession) {
-  AppelerPlateforme([&] {
-    const uint64_t session = AAvecSession ? platform::NumeroSessionProcessus() : 0;
-    return platform::DiffuserMessageFenetre(AMessage, session, 0);
-  });
+  const uint64_t session = AAvecSession ? GetIdSessionProcessus() : 0;
+  AppelerPlateforme([&] { return platform::DiffuserMessageFenetre(AMessage, session, 0); });
 }
 
 TFenetreMessagesInterProcessus::TFenetreMessagesInterProcessus(TGestion AGestion) {

@@ -27,8 +27,13 @@ enum TypeGenreApplicationQuorlane : uint8_t {
   KAP_ClientEchangeData,
 };
 
-// The label of a kind, as the application's title shows it ("Client",
-// "Administration Contrôleur"...). Empty for a value outside the list.
-String LibelleGenreApplication(TypeGenreApplicationQuorlane AGenre);
+// The upper-case code of a kind ("CONTROLEUR", "ADMINCONTROLEUR"...); empty
+// for a value outside the list.
+String CodeGenreApplicationQuorlane(TypeGenreApplicationQuorlane AGenre);
+
+// The name of kind AGenre of product ANomProduit, translated: "Contrôleur P",
+// "P.net", "Administration P.data"...; ANomProduit alone for a value
+// outside the list.
+String NomGenreApplication(StringView ANomProduit, TypeGenreApplicationQuorlane AGenre);
 
 }  // namespace ql

@@ -65,7 +65,7 @@ TypeVersion VersionExecutableService(StringView ALigneDeCommande) {
   const String executable = ExecutableDeLigneDeCommande(ALigneDeCommande);
   if (executable.empty()) return {};
   try {
-    return VersionDuFichier(executable);
+    return VersionFichier(executable);
   } catch (const std::exception&) {
     return {};
   }

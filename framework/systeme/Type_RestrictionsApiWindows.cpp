@@ -2,8 +2,18 @@
 
 namespace ql {
 
+TypeRestrictionsApiWindows RestrictionsDeCeSysteme() {
+  TypeRestrictionsApiWindows restrictions;
+  restrictions.Definies = true;
+  restrictions.SansThemeZoneNCFenetres = true;
+  restrictions.SansSupportITaskBarList234 = true;
+  restrictions.ServicesSansConsole = true;
+  restrictions.SansMasterkeyDPAPI = true;
+  return restrictions;
+}
+
 TypeRestrictionsApiWindows& RestrictionsApiWindows() {
-  static TypeRestrictionsApiWindows restrictions;
+  static TypeRestrictionsApiWindows restrictions = RestrictionsDeCeSysteme();
   return restrictions;
 }
 

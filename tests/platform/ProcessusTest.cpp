@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,6 +75,39 @@ TEST(Processus, NumeroSessionIllisibleLeveProcessIdToSessionId) {
     EXPECT_EQ(erreur.Operation(), "ProcessIdToSessionId");
     EXPECT_EQ(erreur.Code(), ERROR_FILE_NOT_FOUND);
   }
+}
+
+TEST(Processus, ChampOsReleaseReadsOneFieldWithoutQuotes) {
+  const TDossierTemporaireTest dossier;
+  const std::string chemin = (dossier.Chemin() / "os-release").string();
+  std::ofstream(chemin, std::ios::binary) << "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME_X=non\nPRETTY_NAME='Debian 12'\n"
+                                             "VERSION_ID=12\nID=\"\n";
+  EXPECT_EQ(ChampOsRelease("PRETTY_NAME", chemin), "Debian 12");
+  EXPECT_EQ(ChampOsRelease("NAME", chemin), "Debian GNU/Linux");
+  EXPECT_EQ(ChampOsRelease("VERSION_ID", chemin), "12");
+  EXPECT_EQ(ChampOsRelease("ID", chemin), "\"");  // a lone quote is kept
+  EXPECT_EQ(ChampOsRelease("VERSION", chemin), std::nullopt);
+  EXPECT_EQ(ChampOsRelease("NAME", chemin + ".absent"), std::nullopt);
+}
+
+TEST(Processus, SignalAndListOfProcesses) {
+  const uint32_t courant = IdentifiantProcessusCourant();
+  EXPECT_TRUE(ProcessusSignalable(courant));
+  const std::vector<uint32_t> identifiants = IdentifiantsProcessus();
+  EXPECT_NE(std::find(identifiants.begin(), identifiants.end(), courant), identifiants.end());
+  for (const uint32_t pid : {0u, 0x80000000u}) {
+    try {
+      ProcessusSignalable(pid);
+      ADD_FAILURE() << pid;
+    } catch (const ErreurPlateforme& erreur) {
+      EXPECT_EQ(erreur.Code(), ERROR_INVALID_PARAMETER);
+    }
+  }
+  EXPECT_FALSE(NomConnexion().empty());
+  EXPECT_FALSE(NomHote().empty());
+  const TInfosNoyau noyau = InfosNoyau();
+  EXPECT_EQ(noyau.Systeme, "Linux");
+  EXPECT_FALSE(noyau.Version.empty());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(GetInformationApplication, AnswersTheRegisteredServiceElseFails) {
   EXPECT_THROW(GetInformationApplication(), EExtensionNonSupportee_GraveNePasIgnorer);
 
   IPtr<IInformationApplication> information = Creer<TInformationApplication>(
-      u"Velmora", kProduitPlanning, KAP_Client, TypeVersion::Create({1, 2}), 0, FRANCE, 0);
+      u"VELMORA", PQL_KX, KAP_Client, TypeVersion::Create({1, 2}), win64, FRANCE, seAucune);
   dictionnaire.AjouterExtension(IInformationApplication::IID, information);
   EXPECT_EQ(GetInformationApplication().Get(), information.Get());
   dictionnaire.SupprimerExtension(IInformationApplication::IID);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/application/VersionFichier.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,7 +92,7 @@ class ChangementDeLangue : public ::testing::Test {
     return ChargerChaineRessource(ChangementDeLangue_RS_ModuleIntrouvable) == Utf8VersString(kTraduction);
   }
 
-  const TypeVersion FVersionAvant = InfosVersionExecutable();
+  const TypeVersion FVersionAvant = VersionExecutable();
   TDossierTemporaireTest FDossier;
   const fs::path FBinaires = FDossier.Chemin() / "bin";
   TVariableEnvironnementTemporaire FDonnees{kVariableDonnees, (FDossier.Chemin() / "donnees").c_str()};

@@ -31,14 +31,14 @@ class DossierSpecialTest : public ::testing::Test {
   TSimulationLigneDeCommande FLigne{{u"/opt/velmora/bailiwick"}};
 
   IPtr<IDossierSpecial> FDossiers = Creer<TDossierSpecial>(Creer<TInformationApplication>(
-      u"Velmora", kProduitPlanning, KAP_AdminControleur, TypeVersion::Create({3, 2, 0, 17}), 0, ITALIE, 0));
+      u"VELMORA", PQL_KX, KAP_AdminControleur, TypeVersion::Create({3, 2, 0, 17}), win64, ITALIE, seAucune));
 
   String Racine() const { return Natif(FDossier.Chemin() / ".local/share/Quorlane"); }
 };
 
 TEST_F(DossierSpecialTest, EachLevelAddsItsFolder) {
-  const String produit = Racine() + u"/Velmora";
-  const String application = produit + u"/Velmora Administration Contrôleur";
+  const String produit = Racine() + u"/VELMORA";
+  const String application = produit + u"/Administration Contrôleur VELMORA";
   struct Cas {
     TypeNiveauDossierSpecial Niveau;
     String Attendu;
@@ -57,7 +57,7 @@ TEST_F(DossierSpecialTest, EachLevelAddsItsFolder) {
 
 TEST_F(DossierSpecialTest, CountryNameAndInstanceFollowTheLevel) {
   EXPECT_EQ(FDossiers->GetDossierSpecial(kBaseDonneesMachine, NDS_Produit, kOptionSousDossierPays, u"Journaux"),
-            Racine() + u"/Velmora/IT/Journaux");
+            Racine() + u"/VELMORA/IT/Journaux");
   TSimulationLigneDeCommande ligne({u"/opt/velmora/bailiwick", u"-instance", u"essai"});
   EXPECT_EQ(FDossiers->GetDossierSpecial(kBaseDonneesMachine, NDS_Societe, kOptionSousDossierPays, u"Journaux"),
             Racine() + u"/IT/Journaux/essai");
@@ -107,7 +107,7 @@ TEST_F(DossierSpecialTest, OptionOneCreatesThePrivateFolder) {
 
 TEST_F(DossierSpecialTest, ApplicationDataFolderIsComputedOnceAndCreated) {
   const String dossier = FDossiers->GetDossierDonneesApplication();
-  EXPECT_EQ(dossier, Racine() + u"/Velmora/Velmora Administration Contrôleur");
+  EXPECT_EQ(dossier, Racine() + u"/VELMORA/Administration Contrôleur VELMORA");
   EXPECT_TRUE(fs::is_directory(StringVersUtf8(dossier)));
   TVariableEnvironnementTemporaire donnees(kVariableDonnees, "/srv/ailleurs");
   EXPECT_EQ(FDossiers->GetDossierDonneesApplication(), dossier);

@@ -23,8 +23,8 @@ namespace {
 constexpr char kTestEnfant[] = "GestionInstancesEnfant.DISABLED_TientUnePlace";
 
 IPtr<IInformationApplication> InformationEssai(TypePaysDistribution APays = FRANCE) {
-  return Creer<TInformationApplication>(u"Velmora", kProduitPlanning, KAP_Client, TypeVersion::Create({3, 2, 0, 17}), 0,
-                                        APays, 0);
+  return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Client, TypeVersion::Create({3, 2, 0, 17}), win64,
+                                        APays, seAucune);
 }
 
 IPtr<TGestionInstancesApplication> Gestion() {
@@ -41,11 +41,11 @@ class GestionInstancesTest : public ::testing::Test {
 TEST_F(GestionInstancesTest, NameTellsScopeTitleVersionCountryAndSuffix) {
   const IPtr<IInformationApplication> information = InformationEssai(BELGIQUE);
   auto local = Creer<TGestionInstancesApplication>(*information, false, 4, u"DISTANT");
-  EXPECT_EQ(local->GetNom(), u"Local\\Velmora Client3.2.0.17BEDISTANT");
+  EXPECT_EQ(local->GetNom(), u"Local\\Client VELMORA3.2.0.17BEDISTANT");
   EXPECT_EQ(local->NomPlace(1), local->GetNom());
-  EXPECT_EQ(local->NomPlace(3), u"Local\\Velmora Client3.2.0.17BEDISTANT3");
+  EXPECT_EQ(local->NomPlace(3), u"Local\\Client VELMORA3.2.0.17BEDISTANT3");
   auto global = Creer<TGestionInstancesApplication>(*information, true, 6, u"");
-  EXPECT_EQ(global->GetNom(), u"Global\\Velmora Client3.2.0.17.0.0BE");
+  EXPECT_EQ(global->GetNom(), u"Global\\Client VELMORA3.2.0.17.0.0BE");
   EXPECT_GE(local->GetMessage(), 0xC000u);
   EXPECT_EQ(local->GetMessage(), Creer<TGestionInstancesApplication>(*information, false, 4, u"DISTANT")->GetMessage());
 }

@@ -42,7 +42,7 @@ class TClientBasNiveauScripte : public TImplemente<TObjetInterfacable, IClientBa
   std::vector<bool> ForcesInterrogation;
 
   IPtr<IInformationApplication> GetInformationApplication() override {
-    return Creer<TInformationApplication>(u"Velmora", kProduitPlanning, KAP_Client, Courante, 0, 0, 0);
+    return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Client, Courante, win64, FRANCE, seAucune);
   }
   TypeParamClientSvcMaj GetParam() override { return Param; }
   void SetParam(const TypeParamClientSvcMaj& AParam) override { Param = AParam; }

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "framework/application/InformationApplication.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/RecuperateurConfiguration.h"
 #include "framework/systeme/LigneDeCommande.h"
@@ -64,20 +65,6 @@ class TModeleEnMemoire : public TImplemente<TObjetInterfacable, IRecuperateurCon
   int Demandes = 0;
   int Enregistrements = 0;
   std::string DernierEnregistre;
-};
-
-class TInformationApplicationTest : public TImplemente<TObjetInterfacable, IInformationApplication> {
- public:
-  TInformationApplicationTest() : TImplemente(true) {}
-  TypeVersion GetVersion() override { return TypeVersion::Create({3, 2, 0, 17}); }
-  String GetTitre() override { return u"Titre"; }
-  String GetNom() override { return u"Nom"; }
-  TypeProduitQuorlane GetProduit() override { return kProduitPlanning; }
-  TypeGenreApplicationQuorlane GetGenre() override { return KAP_Controleur; }
-  TypePaysDistribution GetPaysDistribution() override { return FRANCE; }
-  uint8_t GetEdition() override { return 0; }
-  uint8_t GetDrapeau() override { return 0; }
-  bool GetPaysParDefaut() override { return false; }
 };
 
 class TDossierSpecialTest : public TImplemente<TObjetInterfacable, IDossierSpecial> {
@@ -386,7 +373,8 @@ TEST_F(PersistanceParametres, SurveillanceActiveeEtCoupee) {
 }
 
 TEST_F(PersistanceParametres, ConstructeursDeLApplication) {
-  IPtr<IInformationApplication> information = Creer<TInformationApplicationTest>();
+  IPtr<IInformationApplication> information = Creer<TInformationApplication>(
+      u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({3, 2, 0, 17}), win64, FRANCE, seAucune);
   IPtr<TDossierSpecialTest> dossiers = Creer<TDossierSpecialTest>(EnString(FDossier));
   const String executable = Utf8VersString(fs::path(platform::CheminExecutable()).stem().string());
 

@@ -20,7 +20,7 @@ class TGestionArretNotee : public TImplemente<TObjetInterfacable, IGestionArretA
 IPtr<IParametresServicesNT> ParametresControleur(const TypeVersion& AVersion, const String& AExecutable,
                                                  IPtr<IGestionArretApp> AGestionArret = nullptr) {
   const IPtr<IInformationApplication> information =
-      Creer<TInformationApplicationCommuneQuorlane>(kProduitPlanning, KAP_AdminControleur, AVersion, 0, 0);
+      Creer<TInformationApplicationCommuneQuorlane>(PQL_KX, KAP_AdminControleur, AVersion, 0, 0);
   return Creer<TParametresServicesNTMonoServeur>(*information, std::move(AGestionArret),
                                                  kPrefixeIdentifiantServiceControleur, kPrefixeTitreServiceControleur,
                                                  u"Le contrôleur", AExecutable, std::vector<String>{},
