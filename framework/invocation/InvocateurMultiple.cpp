@@ -54,27 +54,27 @@ namespace {
 // called again on the subscriber from the caller's block.
 class TInvocationMultipleInterface : public TInvocationMultiple {
  public:
-  TInvocationMultipleInterface(std::shared_ptr<TAppelInvocationMultiple> AAppel,
-                               TConcentrateurDInterface& AConcentrateur,
+  TInvocationMultipleInterface(TAppelInvocationMultiple::TReference AAppel, TConcentrateurDInterface& AConcentrateur,
                                const TObjInvocateurMultipleInterface::TAbonne& AAbonne, int32_t AIndiceMethode)
       : TInvocationMultiple(std::move(AAppel)),
         FConcentrateur(AConcentrateur),
-        FAbonne(AAbonne),
+        FAbonne(&AAbonne),
         FIndiceMethode(AIndiceMethode) {}
 
   void Traiter() noexcept override {
     // The concentrator is only reached while the call is in progress, when
     // the generated caller holds its invoker.
     FAppel->Executer([this] {
-      FConcentrateur.TransmettreConverti(FAbonne.Abonne.Get(), FAbonne.Objet, FIndiceMethode,
+      FConcentrateur.TransmettreConverti(FAbonne->Abonne.Get(), FAbonne->Objet, FIndiceMethode,
                                          static_cast<uint8_t*>(FAppel->Arguments()));
     });
   }
 
  private:
   TConcentrateurDInterface& FConcentrateur;
-  // Held: a subscriber removed during the call still receives it.
-  TObjInvocateurMultipleInterface::TAbonne FAbonne;
+  // In the list the call holds: a subscriber removed during the call still
+  // receives it.
+  const TObjInvocateurMultipleInterface::TAbonne* FAbonne;
   int32_t FIndiceMethode;
 };
 
@@ -109,28 +109,39 @@ IPtr<IInterface> TObjInvocateurMultipleInterface::Invocateur() { return FConcent
 
 bool TObjInvocateurMultipleInterface::AjouterAbonne(const IPtr<IInterface>& AAbonne, bool AEnTete) {
   if (!AAbonne) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
-  return AjouterDansListe(
-      FAbonnes, AEnTete, [&](const TAbonne& AAutre) { return AAutre.Abonne == AAbonne; },
-      [&](auto APosition) {
-        // Converted once here rather than at each call.
-        TAbonne abonne{AAbonne, nullptr, nullptr};
-        abonne.Objet = FConcentrateur->Convertir(AAbonne.Get(), abonne.Reference);
-        if (abonne.Objet == nullptr) LeverErreurInterfaceNonSupportee();
-        FAbonnes.insert(APosition, std::move(abonne));
-      });
+  if (PositionAbonne(*FAbonnes, [&](const TAbonne& AAutre) { return AAutre.Abonne == AAbonne; }) >= 0) return false;
+  // Converted once here rather than at each call.
+  TAbonne abonne{AAbonne, nullptr, nullptr};
+  abonne.Objet = FConcentrateur->Convertir(AAbonne.Get(), abonne.Reference);
+  if (abonne.Objet == nullptr) LeverErreurInterfaceNonSupportee();
+  std::vector<TAbonne>& abonnes = AbonnesModifiables();
+  abonnes.insert(AEnTete ? abonnes.begin() : abonnes.end(), std::move(abonne));
+  return true;
 }
 
 bool TObjInvocateurMultipleInterface::RetirerAbonne(const IPtr<IInterface>& AAbonne) {
-  return RetirerDeListe(FAbonnes, [&](const TAbonne& AAutre) { return AAutre.Abonne == AAbonne; });
+  const std::ptrdiff_t position =
+      PositionAbonne(*FAbonnes, [&](const TAbonne& AAutre) { return AAutre.Abonne == AAbonne; });
+  if (position < 0) return false;
+  std::vector<TAbonne>& abonnes = AbonnesModifiables();
+  abonnes.erase(abonnes.begin() + position);
+  return true;
+}
+
+std::vector<TObjInvocateurMultipleInterface::TAbonne>& TObjInvocateurMultipleInterface::AbonnesModifiables() {
+  if (FAbonnes.use_count() > 1) FAbonnes = std::make_shared<std::vector<TAbonne>>(*FAbonnes);
+  return *FAbonnes;
 }
 
 int32_t TObjInvocateurMultipleInterface::DiffuserAppel(int32_t ANumeroMethode, uint8_t* AAppel) {
   // Only the generated interface calls here, with a number its checked
   // description holds.
-  Diffuser(AAppel, FAbonnes.size(), [this, ANumeroMethode](const std::shared_ptr<TAppelInvocationMultiple>& AAppel,
-                                                           size_t AIndice) {
-    return std::make_unique<TInvocationMultipleInterface>(AAppel, *FConcentrateur, FAbonnes[AIndice], ANumeroMethode);
-  });
+  const std::vector<TAbonne>& abonnes = *FAbonnes;
+  Diffuser(AAppel, abonnes.size(), FAbonnes,
+           [&](const TAppelInvocationMultiple::TReference& AAppelEnCours, size_t AIndice) {
+             return std::make_unique<TInvocationMultipleInterface>(AAppelEnCours, *FConcentrateur, abonnes[AIndice],
+                                                                   ANumeroMethode);
+           });
   return FDescription->GetMethode(ANumeroMethode)->TaillePile;
 }
 

@@ -101,10 +101,38 @@ using TTypeInvocateurMultiple =
 // its arguments lie, whether it is still in progress, and its exception slot.
 class TAppelInvocationMultiple {
  public:
+  // A counted reference to a call. Not atomic: a call, its queue and its
+  // invocations stay on one thread.
+  class TReference {
+   public:
+    TReference() = default;
+    TReference(const TReference& AAutre) noexcept : FAppel(AAutre.FAppel) {
+      if (FAppel != nullptr) ++FAppel->FReferences;
+    }
+    TReference(TReference&& AAutre) noexcept : FAppel(std::exchange(AAutre.FAppel, nullptr)) {}
+    TReference& operator=(TReference AAutre) noexcept {
+      std::swap(FAppel, AAutre.FAppel);
+      return *this;
+    }
+    ~TReference() {
+      if (FAppel != nullptr && --FAppel->FReferences == 0) delete FAppel;
+    }
+    TAppelInvocationMultiple* operator->() const noexcept { return FAppel; }
+    TAppelInvocationMultiple& operator*() const noexcept { return *FAppel; }
+
+   private:
+    friend class TAppelInvocationMultiple;
+    explicit TReference(TAppelInvocationMultiple* AAppel) noexcept : FAppel(AAppel) { ++FAppel->FReferences; }
+    TAppelInvocationMultiple* FAppel = nullptr;
+  };
+
   // AAvecException: the call keeps the first exception of its subscribers
-  // and skips the others after it (geiAbandonner).
-  TAppelInvocationMultiple(bool AAvecException, void* AArguments)
-      : FArguments(AArguments), FAvecException(AAvecException) {}
+  // and skips the others after it (geiAbandonner). ARetenu: what the
+  // invocations read besides the arguments (the subscribers as they were at
+  // the call), held as long as the call.
+  static TReference Creer(bool AAvecException, void* AArguments, std::shared_ptr<const void> ARetenu = nullptr) {
+    return TReference(new TAppelInvocationMultiple(AAvecException, AArguments, std::move(ARetenu)));
+  }
   TAppelInvocationMultiple(const TAppelInvocationMultiple&) = delete;
   TAppelInvocationMultiple& operator=(const TAppelInvocationMultiple&) = delete;
 
@@ -133,21 +161,27 @@ class TAppelInvocationMultiple {
   }
 
  private:
+  TAppelInvocationMultiple(bool AAvecException, void* AArguments, std::shared_ptr<const void> ARetenu)
+      : FArguments(AArguments), FAvecException(AAvecException), FRetenu(std::move(ARetenu)) {}
+  ~TAppelInvocationMultiple() = default;
+
+  int32_t FReferences = 0;
   void* FArguments;
   bool FAvecException;
   std::exception_ptr FException;
+  std::shared_ptr<const void> FRetenu;
 };
 
 // An element of the queue: one subscriber's share of one call.
 class TInvocationMultiple : public TObjetEmpilable {
  public:
-  explicit TInvocationMultiple(std::shared_ptr<TAppelInvocationMultiple> AAppel) : FAppel(std::move(AAppel)) {}
+  explicit TInvocationMultiple(TAppelInvocationMultiple::TReference AAppel) : FAppel(std::move(AAppel)) {}
   // Calls the subscriber through FAppel (TAppelInvocationMultiple::Executer):
   // never raises.
   virtual void Traiter() noexcept = 0;
 
  protected:
-  std::shared_ptr<TAppelInvocationMultiple> FAppel;
+  TAppelInvocationMultiple::TReference FAppel;
 };
 
 // The first-in first-out queue of invocations, shared by the invokers that
@@ -196,11 +230,13 @@ class TInvocateurMultipleCommun : public TObjetInterfacable {
   // One call: nothing while suspended; otherwise queues ACreer(appel, i) for
   // each of ANombreAbonnes subscribers (i in list order), runs the queue and
   // raises the exception the call kept. AArguments is where the call's
-  // arguments lie, read by the invocations while the call is in progress.
+  // arguments lie, read by the invocations while the call is in progress;
+  // ARetenu is held with the call (TAppelInvocationMultiple::Creer).
   template <class FCreer>
-  void Diffuser(void* AArguments, size_t ANombreAbonnes, FCreer&& ACreer) {
+  void Diffuser(void* AArguments, size_t ANombreAbonnes, std::shared_ptr<const void> ARetenu, FCreer&& ACreer) {
     if (FSuspension != 0 || ANombreAbonnes == 0) return;
-    const auto appel = std::make_shared<TAppelInvocationMultiple>(FGestionException == geiAbandonner, AArguments);
+    const TAppelInvocationMultiple::TReference appel =
+        TAppelInvocationMultiple::Creer(FGestionException == geiAbandonner, AArguments, std::move(ARetenu));
     // However the call leaves, an invocation still queued afterwards finds
     // it over and does not read its arguments.
     const TFinAppel fin{*appel};
@@ -209,23 +245,12 @@ class TInvocateurMultipleCommun : public TObjetInterfacable {
     appel->LeverException();
   }
 
-  // Finds AAbonne in AAbonnes (by AEgal), and inserts it there (AInserer)
-  // when absent: the list rules common to both kinds.
-  template <class TListe, class TEgal, class TInserer>
-  static bool AjouterDansListe(TListe& AAbonnes, bool AEnTete, TEgal&& AEgal, TInserer&& AInserer) {
-    for (const auto& abonne : AAbonnes)
-      if (AEgal(abonne)) return false;
-    AInserer(AEnTete ? AAbonnes.begin() : AAbonnes.end());
-    return true;
-  }
+  // The position in AAbonnes of the subscriber AEgal accepts, -1 when none.
   template <class TListe, class TEgal>
-  static bool RetirerDeListe(TListe& AAbonnes, TEgal&& AEgal) {
-    for (auto it = AAbonnes.begin(); it != AAbonnes.end(); ++it)
-      if (AEgal(*it)) {
-        AAbonnes.erase(it);
-        return true;
-      }
-    return false;
+  static std::ptrdiff_t PositionAbonne(const TListe& AAbonnes, TEgal&& AEgal) {
+    for (size_t i = 0; i < AAbonnes.size(); ++i)
+      if (AEgal(AAbonnes[i])) return static_cast<std::ptrdiff_t>(i);
+    return -1;
   }
 
  private:
@@ -275,10 +300,10 @@ class TObjInvocateurMultipleInterface
                                                      std::shared_ptr<TPileInvocationsMultiples> APile = nullptr);
 
   IPtr<IInterface> Invocateur() override;
-  int32_t NombreAbonnes() override { return static_cast<int32_t>(FAbonnes.size()); }
+  int32_t NombreAbonnes() override { return static_cast<int32_t>(FAbonnes->size()); }
   bool AjouterAbonne(const IPtr<IInterface>& AAbonne, bool AEnTete = false) override;
   bool RetirerAbonne(const IPtr<IInterface>& AAbonne) override;
-  void ViderAbonnes() override { FAbonnes.clear(); }
+  void ViderAbonnes() override { AbonnesModifiables().clear(); }
   void Suspendre() override { SuspendreAppels(); }
   void Reprendre() override { ReprendreAppels(); }
 
@@ -304,9 +329,14 @@ class TObjInvocateurMultipleInterface
 
   // The multicast of method ANumeroMethode (3 and up) laid out in AAppel.
   int32_t DiffuserAppel(int32_t ANumeroMethode, uint8_t* AAppel);
+  // The list to change: a copy of its own when a call in progress holds it.
+  std::vector<TAbonne>& AbonnesModifiables();
 
   IPtr<IInfoServiceInvocable> FDescription;
-  std::vector<TAbonne> FAbonnes;
+  // Shared with the calls in progress, which hold the list as it was when
+  // they began (and so its subscribers), rather than one reference per
+  // subscriber and call.
+  std::shared_ptr<std::vector<TAbonne>> FAbonnes = std::make_shared<std::vector<TAbonne>>();
   TObjetPossede<TConcentrateurInvocateurMultiple> FConcentrateur;
 };
 
@@ -329,12 +359,15 @@ class TObjInvocateurMultiplePtrMethode<T, std::tuple<A...>> : public TInvocateur
   T Invocateur() override { return T::DeCode(this, &DiffuserDepuis); }
   int32_t NombreAbonnes() override { return static_cast<int32_t>(FAbonnes.size()); }
   bool AjouterAbonne(const T& AAbonne, bool AEnTete = false) override {
-    return AjouterDansListe(
-        FAbonnes, AEnTete, [&](const T& AAutre) { return AAutre == AAbonne; },
-        [&](auto APosition) { FAbonnes.insert(APosition, AAbonne); });
+    if (PositionAbonne(FAbonnes, [&](const T& AAutre) { return AAutre == AAbonne; }) >= 0) return false;
+    FAbonnes.insert(AEnTete ? FAbonnes.begin() : FAbonnes.end(), AAbonne);
+    return true;
   }
   bool RetirerAbonne(const T& AAbonne) override {
-    return RetirerDeListe(FAbonnes, [&](const T& AAutre) { return AAutre == AAbonne; });
+    const std::ptrdiff_t position = PositionAbonne(FAbonnes, [&](const T& AAutre) { return AAutre == AAbonne; });
+    if (position < 0) return false;
+    FAbonnes.erase(FAbonnes.begin() + position);
+    return true;
   }
   void ViderAbonnes() override { FAbonnes.clear(); }
   void Suspendre() override { SuspendreAppels(); }
@@ -350,7 +383,7 @@ class TObjInvocateurMultiplePtrMethode<T, std::tuple<A...>> : public TInvocateur
   // (each argument passed by value is copied for it).
   class TInvocation : public TInvocationMultiple {
    public:
-    TInvocation(std::shared_ptr<TAppelInvocationMultiple> AAppel, const T& AAbonne)
+    TInvocation(TAppelInvocationMultiple::TReference AAppel, const T& AAbonne)
         : TInvocationMultiple(std::move(AAppel)), FAbonne(AAbonne) {}
     void Traiter() noexcept override {
       FAppel->Executer([this] {
@@ -368,8 +401,8 @@ class TObjInvocateurMultiplePtrMethode<T, std::tuple<A...>> : public TInvocateur
     // The caller may drop the invoker from inside a subscriber.
     const IPtr<IInterface> garde(static_cast<IInterface*>(invocateur));
     TArgumentsAppel arguments(AArguments...);
-    invocateur->Diffuser(&arguments, invocateur->FAbonnes.size(),
-                         [invocateur](const std::shared_ptr<TAppelInvocationMultiple>& AAppel, size_t AIndice) {
+    invocateur->Diffuser(&arguments, invocateur->FAbonnes.size(), nullptr,
+                         [invocateur](const TAppelInvocationMultiple::TReference& AAppel, size_t AIndice) {
                            return std::make_unique<TInvocation>(AAppel, invocateur->FAbonnes[AIndice]);
                          });
   }

@@ -49,6 +49,9 @@ class TAbonneEssai : public TImplemente<TObjetInterfacable, IAbonneEssai> {
   // Shows when the subscriber goes.
   void SurEvenementEvent(int32_t ACode, String& ATexte) { SurEvenement(ACode, ATexte); }
   void SurEvenementMaj(int32_t, String& ATexte) { ATexte += FNom; }
+  // Two member functions the optimiser may find identical.
+  void SurRienA(int32_t, String&) {}
+  void SurRienB(int32_t, String&) {}
 
   std::function<void()> Action;
 
@@ -168,9 +171,9 @@ TEST(InvocateurMultiple, SharedQueueDeliversNestedNotificationsAfterwards) {
 
   EXPECT_EQ(MessageLeve<EEchecAbonneEssai>([&] { Cible(x)->SurEvenement(1, u""); }), u"C");
   // X's other subscribers run before Y's; B, removed meanwhile, still
-  // receives the call and goes once its invocation is freed; P's exception
-  // stops Q and goes to Y's caller (A), C's to X's caller.
-  EXPECT_EQ(journal, (TJournal{u"A:1", u"B:1", u"~B", u"C:1", u"P:2"}));
+  // receives the call and goes once the call is over; P's exception stops Q
+  // and goes to Y's caller (A), C's to X's caller.
+  EXPECT_EQ(journal, (TJournal{u"A:1", u"B:1", u"C:1", u"P:2", u"~B"}));
   EXPECT_EQ(recuParA, u"P");
   EXPECT_TRUE(pile->EstVide());
 }
@@ -184,6 +187,7 @@ TEST(InvocateurMultiple, MethodPointerEvents) {
   EXPECT_EQ(surA, TNotifEssai::De<&TAbonneEssai::SurEvenementEvent>(a.Get()));
   EXPECT_FALSE(surA == TNotifEssai::De<&TAbonneEssai::SurEvenementEvent>(b.Get()));
   EXPECT_FALSE(surA == TNotifEssai::De<&TAbonneEssai::SurEvenementMaj>(a.Get()));
+  EXPECT_FALSE(TNotifEssai::De<&TAbonneEssai::SurRienA>(a.Get()) == TNotifEssai::De<&TAbonneEssai::SurRienB>(a.Get()));
 
   auto invocateur = TInvocateurMultiple::CreerInvocateur<TNotifEssai>(geiAbandonner);
   EXPECT_TRUE(invocateur->AjouterAbonne(surA));
