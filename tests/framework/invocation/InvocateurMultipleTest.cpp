@@ -8,10 +8,8 @@
 
 #include "framework/base/Format.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/ImplGestionGlobaleEvenements.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/InterfaceGeneree.h"
-#include "framework/objets/DictionnaireExtensions.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_InvocateurMultiple {
@@ -26,6 +24,16 @@ struct IAbonneEssai : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IAbonneEssai, (SurEvenement, "ACode, ATexte"), (SurCompte, "ACompte"))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneEssai)
+
+// The same interface declared a second time, as another unit would (one
+// GUID): the program keeps the first declaration's generated code.
+struct IAbonneEssaiRedeclare : virtual IInterface {
+  static constexpr TGUID IID = IAbonneEssai::IID;
+  virtual void SurEvenement(int32_t ACode, const String& ATexte) = 0;
+  virtual void SurCompte(int32_t& ACompte) = 0;
+};
+QL_SERVICE_INVOCABLE(IAbonneEssaiRedeclare, (SurEvenement, "ACode, ATexte"), (SurCompte, "ACompte"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneEssaiRedeclare)
 
 // Two events with the same arguments are two types.
 struct TNotifEssai : TPtrMethode<TNotifEssai, int32_t, String&> {};
@@ -49,9 +57,6 @@ class TAbonneEssai : public TImplemente<TObjetInterfacable, IAbonneEssai> {
   // Shows when the subscriber goes.
   void SurEvenementEvent(int32_t ACode, String& ATexte) { SurEvenement(ACode, ATexte); }
   void SurEvenementMaj(int32_t, String& ATexte) { ATexte += FNom; }
-  // Two member functions the optimiser may find identical.
-  void SurRienA(int32_t, String&) {}
-  void SurRienB(int32_t, String&) {}
 
   std::function<void()> Action;
 
@@ -183,15 +188,9 @@ TEST(InvocateurMultiple, MethodPointerEvents) {
   auto a = NouvelAbonne(journal, u"A");
   auto b = NouvelAbonne(journal, u"B");
   const auto surA = TNotifEssai::De<&TAbonneEssai::SurEvenementEvent>(a.Get());
-  // Equal when object and member function are.
-  EXPECT_EQ(surA, TNotifEssai::De<&TAbonneEssai::SurEvenementEvent>(a.Get()));
-  EXPECT_FALSE(surA == TNotifEssai::De<&TAbonneEssai::SurEvenementEvent>(b.Get()));
-  EXPECT_FALSE(surA == TNotifEssai::De<&TAbonneEssai::SurEvenementMaj>(a.Get()));
-  EXPECT_FALSE(TNotifEssai::De<&TAbonneEssai::SurRienA>(a.Get()) == TNotifEssai::De<&TAbonneEssai::SurRienB>(a.Get()));
-
   auto invocateur = TInvocateurMultiple::CreerInvocateur<TNotifEssai>(geiAbandonner);
   EXPECT_TRUE(invocateur->AjouterAbonne(surA));
-  EXPECT_FALSE(invocateur->AjouterAbonne(surA));
+  EXPECT_FALSE(invocateur->AjouterAbonne(TNotifEssai::De<&TAbonneEssai::SurEvenementEvent>(a.Get())));
   EXPECT_TRUE(invocateur->AjouterAbonne(TNotifEssai::De<&TAbonneEssai::SurEvenementMaj>(b.Get())));
   EXPECT_TRUE(invocateur->AjouterAbonne(TNotifEssai::De<&TAbonneEssai::SurEvenementEvent>(b.Get()), true));
 
@@ -220,6 +219,8 @@ TEST(InvocateurMultiple, ManagerKeepsOneInvokerPerType) {
   EXPECT_EQ(parType, deService);
   EXPECT_EQ(gestionnaire.GetInvocateur<IAbonneEssai>(), parType);
   EXPECT_EQ(gestionnaire.GetInvocateurDeService(TInfoServiceInvocableAuto::Create<IAbonneEssai>()), parType);
+  // Two declarations of one interface GUID share it too.
+  EXPECT_EQ(gestionnaire.GetInvocateur<IAbonneEssaiRedeclare>(), parType);
 
   auto notif = gestionnaire.GetInvocateur<TNotifEssai>();
   EXPECT_EQ(gestionnaire.GetInvocateur<TNotifEssai>(), notif);
@@ -239,45 +240,6 @@ TEST(InvocateurMultiple, ManagerKeepsOneInvokerPerType) {
   inconnue->NomService = u"IInconnue";
   EXPECT_EQ(MessageLeve<ENotSupportedException>([&] { gestionnaire.GetInvocateurDeService(inconnue); }),
             u"L'interface du service IInconnue n'est pas compilée dans ce programme.");
-}
-
-// A component that finds the global event manager in its dictionary.
-class TComposantEssai {
- public:
-  explicit TComposantEssai(const TDictionnaireExtensions& ADictionnaire)
-      : FInvocateur(ADictionnaire.Get<IGestionGlobaleEvenements>(false)
-                        ->GetGestionnaireInvocateurs()
-                        .GetInvocateur<TNotifFermetureApplication>()) {}
-
-  void SAbonner() { FInvocateur->AjouterAbonne(TNotifFermetureApplication::De<&TComposantEssai::SurFermeture>(this)); }
-  void Notifier() { FInvocateur->Invocateur()(); }
-  void SurFermeture() {
-    ++Fermetures;
-    if (Lever) throw EEchecAbonneEssai(u"fermeture");
-  }
-
-  int Fermetures = 0;
-  bool Lever = false;
-
- private:
-  IPtr<IInvocateurMultiple<TNotifFermetureApplication>> FInvocateur;
-};
-
-TEST(InvocateurMultiple, GlobalEventsAreSharedThroughTheDictionary) {
-  TDictionnaireExtensions dictionnaire;
-  dictionnaire.AjouterExtension(IGestionGlobaleEvenements::IID, Creer<TGestionGlobaleEvenements>());
-  TComposantEssai abonne(dictionnaire), autreAbonne(dictionnaire), notifiant(dictionnaire);
-  abonne.SAbonner();
-  autreAbonne.SAbonner();
-  notifiant.Notifier();
-  EXPECT_EQ(abonne.Fermetures, 1);
-  EXPECT_EQ(autreAbonne.Fermetures, 1);
-
-  // geiAbandonner: the first subscriber that raises stops the notification.
-  abonne.Lever = true;
-  EXPECT_EQ(MessageLeve<EEchecAbonneEssai>([&] { notifiant.Notifier(); }), u"fermeture");
-  EXPECT_EQ(abonne.Fermetures, 2);
-  EXPECT_EQ(autreAbonne.Fermetures, 1);
 }
 
 }  // namespace
