@@ -183,6 +183,35 @@ TEST(InvocateurMultiple, SharedQueueDeliversNestedNotificationsAfterwards) {
   EXPECT_TRUE(pile->EstVide());
 }
 
+// Counts the times it reaches its subscriber.
+class TInvocationComptee : public TInvocationMultiple {
+ public:
+  TInvocationComptee(TAppelInvocationMultiple::TReference AAppel, int& AAppels)
+      : TInvocationMultiple(std::move(AAppel)), FAppels(AAppels) {}
+  void Traiter() noexcept override {
+    FAppel->Executer([this] { ++FAppels; });
+  }
+
+ private:
+  int& FAppels;
+};
+
+TEST(InvocateurMultiple, AnInvocationLeftQueuedAfterItsCallDoesNotRun) {
+  // A call that leaves before running its queue (an allocation that fails
+  // while it queues) leaves invocations that point at its arguments.
+  TPileInvocationsMultiples pile;
+  int appels = 0;
+  int arguments = 0;
+  {
+    const TAppelInvocationMultiple::TReference appel = TAppelInvocationMultiple::Creer(true, &arguments);
+    pile.Ajouter(std::make_unique<TInvocationComptee>(appel, appels));
+    appel->Terminer();
+  }
+  pile.Traiter();
+  EXPECT_EQ(appels, 0);
+  EXPECT_TRUE(pile.EstVide());
+}
+
 TEST(InvocateurMultiple, MethodPointerEvents) {
   TJournal journal;
   auto a = NouvelAbonne(journal, u"A");
