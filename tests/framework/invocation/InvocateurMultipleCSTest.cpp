@@ -155,6 +155,16 @@ TEST(InvocateurMultipleCS, ProxiesAreSubscribedOnceAndFollowOtherManagers) {
   invocateur->InvocateurDe<INotifMessageEssai>()->SurMessage(1, u"un");
   EXPECT_EQ(enregistreur->Appels.size(), 1u);
 
+  // A proxy of the same service replaces it in the list and as subscriber.
+  auto remplacant = ProxyDe(TInfoServiceInvocableAuto::Create<INotifMessageEssai>(), kTousTypesClients);
+  remplacant->SetInvocateur(enregistreur);
+  proprietaire.AjouterProxy(remplacant, apiInvocateurDelencheProxy);
+  EXPECT_EQ(invocateur->NombreAbonnes(), 1);
+  proprietaire.AjouterProxy(proxy, apiInvocateurDelencheProxy);
+  EXPECT_EQ(invocateur->NombreAbonnes(), 1);
+  ASSERT_EQ(proprietaire.TableauProxies(-1).size(), 1u);
+  EXPECT_EQ(proprietaire.TableauProxies(-1)[0], IPtr<IProxyServiceInvocable>(proxy));
+
   // Another manager (another interlocutor) subscribes the same proxies to
   // its own invokers, and withdraws them.
   TGestionnaireInvocateursMultiplesCS autre;
