@@ -137,7 +137,30 @@ TEST(CreerSerialisateurParametre, AVariantRecordIsCarriedAsItsBytes) {
   EXPECT_EQ(s->Alignement(), 4);
 }
 
+TEST(CreerSerialisateurParametre, AStaticArrayOfRecordsIsDescribedElementByElement) {
+  using TPoints = TTableauStatique<TPointEssai, 3>;
+  IPtr<ISerialisateurParametre> s = CreerSerialisateurParametre(TypeInfo<TPoints>());
+  auto* tableau = Comme<TSerialisateurParametreTableauTailleFixe>(s);
+  ASSERT_NE(tableau, nullptr);
+  EXPECT_EQ(s->Taille(), static_cast<int32_t>(sizeof(TPoints)));
+  auto* element = Comme<TSerialisateurParametreRecord>(tableau->Elements()->Serialisateur);
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->NombreChamps(), 3);
+
+  TPoints points{};
+  points[2] = {4, -7, 2.25};
+  test::TConteneurTenu conteneur(s);
+  test::LireOctets(s, conteneur.Get(), test::OctetsEcrits(s, &points));
+  const auto& lus = conteneur.Comme<TPoints>();
+  EXPECT_EQ(lus[2].Genre, 4);
+  EXPECT_EQ(lus[2].X, -7);
+  EXPECT_EQ(lus[2].Y, 2.25);
+}
+
 TEST(CreerSerialisateurParametre, RefusesWhatItCannotLayOut) {
+  // A field of a type the caller forbids (texts, here).
+  EXPECT_EQ(MessageLeve([&] { CreerSerialisateurParametre(TypeInfo<TFicheEssai>(), {TypeInfo<String>()}); }),
+            u"Type interdit dans une structure de ce genre");
   EXPECT_EQ(MessageLeve([&] { CreerSerialisateurParametre(TypeInfo<TNoeudEssai>()); }),
             u"Type interdit dans une structure de ce genre");
   // The elements' serializer (a set's useful bytes) does not span the
