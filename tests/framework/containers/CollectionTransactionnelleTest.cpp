@@ -181,6 +181,23 @@ TEST(CollectionTransactionnelle, BackupsOfNestedTransactionsMove) {
   EXPECT_EQ(Contenu(liste), (TValeurs{1, 2}));
 }
 
+TEST(CollectionTransactionnelle, ReferencesAreJournalledWhole) {
+  // 64-bit values: a reference's high half must come back with its low half.
+  const auto grande = [](uint64_t ABas) { return reinterpret_cast<void*>(0x7FFF'0000'0000'0000ull | ABas); };
+  TCollection_Transactionnelle<void*> liste;
+  liste.Inserer(0, grande(1));
+  liste.Inserer(1, grande(2));
+  liste.DemarrerTransaction();
+  liste.ModifierElement(0, nullptr);
+  liste.Supprimer(1);
+  liste.Inserer(0, grande(3));
+  liste.Deplacer(0, 1);
+  liste.AnnulerTransaction();
+  ASSERT_EQ(liste.Nombre(), 2);
+  EXPECT_EQ(liste.Element(0), grande(1));
+  EXPECT_EQ(liste.Element(1), grande(2));
+}
+
 TEST(CollectionTransactionnelle, CapacityStartsAtTwentyAndGrowsByHalfPlusOne) {
   TListeCardinaux liste;
   EXPECT_EQ(liste.Capacite(), 0);
