@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "framework/base/Format.h"
 #include "framework/base/TirageAleatoire.h"
+#include "framework/champs/InfoChamp.h"
+#include "framework/champs/InfosChamps.h"
+#include "framework/systeme/AidesDebogage.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 
 namespace ql {
@@ -44,6 +48,20 @@ bool THookXi::RendreCleUnique(void*) { return false; }
 
 EExceptionArticleInexistant::EExceptionArticleInexistant(const TCustomXi* AXi, uint32_t ANumero)
     : Exception(MessageArticleInexistantXi(AXi)), FXi(AXi), FNumero(ANumero) {}
+
+TypeModeIndexation TAuxDeclIndex::DeclIndexUnique(const void*, const void*) { return modeUnique; }
+TypeModeIndexation TAuxDeclIndex::DeclIndexNonUnique(const void*, const void*) { return modeNonUnique; }
+
+TypeModeIndexation TFiltreChampBool::Filtrer(const void* AContenu) const {
+  return FChamp->GetBoolean(AContenu) != FInverse ? FModeSiVrai : modeNonIndexe;
+}
+
+TProcModeIndex_ TFiltreChampBool::Procedure() const {
+  return {[](const void* AObjet, const void* AContenu) {
+            return static_cast<const TFiltreChampBool*>(AObjet)->Filtrer(AContenu);
+          },
+          this};
+}
 
 // ---- creation index
 
@@ -518,6 +536,74 @@ void TCustomXi::LibererBufferContenu(void* ABuffer, bool AFinaliser) {
   if (AFinaliser) FDescription.Effacer(ABuffer);
   FDescription.Detruire(ABuffer);
   FAllocateurBuffers.Liberer(ABuffer);
+}
+
+const TInfosChamps* TCustomXi::GetInfosChamps() const {
+  if (!FInfosChamps) FInfosChamps = CreerInfosChamps(FDescription.TypeInformation);
+  return FInfosChamps.get();
+}
+
+TFiltreIndexXi TCustomXi::CreerFiltreChampBool(StringView ANomChamp, bool AUnique) const {
+  if (ANomChamp.empty()) return {TAuxDeclIndex::Fixe(AUnique), nullptr};
+  const bool inverse = ANomChamp.front() == u'!';
+  if (inverse) ANomChamp.remove_prefix(1);
+  const TInfoChamp* champ = GetInfosChamps()->GetInfoChamp(ANomChamp);
+  if (champ == nullptr || champ->GetTypeInfo() != TypeInfo<bool>()) LeverArgumentNonValide();
+  auto filtre = std::make_unique<TFiltreChampBool>(champ, AUnique ? modeUnique : modeNonUnique, inverse);
+  const TProcModeIndex_ procedure = filtre->Procedure();
+  return {procedure, std::move(filtre)};
+}
+
+// ---- debugger texts
+
+String TDbgXi::TexteEvaluation(const std::vector<String>& AParties) {
+  String texte;
+  for (const String& partie : AParties) {
+    for (const char16_t c : partie) {
+      if (c == u';' || c == u'\\') texte += u'\\';
+      texte += c;
+    }
+    texte += u';';
+  }
+  return texte;
+}
+
+uint32_t TDbgXi::NomsChamps(const TCustomXi* AXi) {
+  if (AXi == nullptr) return 0;
+  return TTamponEvaluationsDebogueur::AjouterEvaluation(TexteEvaluation(AXi->GetInfosChamps()->GetNomChamps()));
+}
+
+uint32_t TDbgXi::Articles(const TCustomXi* AXi, int32_t APremierOrdre, int32_t ANombre) {
+  if (AXi == nullptr || ANombre <= 0) return 0;
+  const TInfosChamps* champs = AXi->GetInfosChamps();
+  std::vector<String> parties;
+  for (int32_t ordre = APremierOrdre; ordre < APremierOrdre + ANombre; ++ordre) {
+    const uint32_t numero = AXi->GetIndexCreation().NumeroDeRang(ordre);
+    const void* contenu = AXi->GetContenuArticle(numero);
+    const std::vector<String> valeurs =
+        contenu != nullptr ? champs->StrContenuSimple(contenu, mfStd) : champs->ContenuInexistant(mfStd);
+    String partie = Format(u"%u", numero);
+    for (const String& valeur : valeurs) partie += u" " + valeur;
+    parties.push_back(std::move(partie));
+  }
+  return TTamponEvaluationsDebogueur::AjouterEvaluation(TexteEvaluation(parties));
+}
+
+std::vector<String> TDbgXi::NomsChampsAffichables(const TCustomXi* AXi) {
+  if (AXi == nullptr) return {};
+  std::vector<String> noms = {u"Numero @0 : tkInteger"};
+  for (const TInfoChamp* champ : AXi->GetInfosChamps()->GetListeChamps()) noms.push_back(champ->ToString());
+  return noms;
+}
+
+std::vector<String> TDbgXi::ValeursAffichables(const TCustomXi* AXi, uint32_t ANumero) {
+  if (AXi == nullptr) return {};
+  std::vector<String> valeurs = {Format(u"%u", ANumero)};
+  const void* contenu = AXi->GetContenuArticle(ANumero);
+  const std::vector<String> champs = contenu != nullptr ? AXi->GetInfosChamps()->StrContenuSimple(contenu, mfStd)
+                                                        : AXi->GetInfosChamps()->ContenuInexistant(mfStd);
+  valeurs.insert(valeurs.end(), champs.begin(), champs.end());
+  return valeurs;
 }
 
 bool TypeParcoursNumerosXi::Suivant() {

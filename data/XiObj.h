@@ -24,6 +24,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
+#include "framework/base/TypeInfo.h"
 #include "framework/containers/AllocateurParBloc.h"
 #include "framework/containers/CollectionTransactionnelle.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -33,6 +34,51 @@ namespace ql {
 QL_RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant")
 
 class TCustomXi;
+class TInfosChamps;
+class TInfoChamp;
+
+// Which articles an index holds, and how.
+QL_ENUMERATION(TypeModeIndexation, modeNonIndexe, modeUnique, modeNonUnique)
+
+// An index-mode procedure: a function over a content, with the object it
+// belongs to (none for the fixed procedures).
+struct TProcModeIndex_ {
+  TypeModeIndexation (*Code)(const void* AObjet, const void* AContenu) = nullptr;
+  const void* Objet = nullptr;
+
+  TypeModeIndexation operator()(const void* AContenu) const { return Code(Objet, AContenu); }
+};
+
+// The two fixed procedures: every content unique, or every content placed
+// without a uniqueness test.
+struct TAuxDeclIndex {
+  static TypeModeIndexation DeclIndexUnique(const void* AObjet, const void* AContenu);
+  static TypeModeIndexation DeclIndexNonUnique(const void* AObjet, const void* AContenu);
+  static TProcModeIndex_ Fixe(bool AUnique) { return {AUnique ? &DeclIndexUnique : &DeclIndexNonUnique, nullptr}; }
+};
+
+// A partial index's filter on a Boolean field: false leaves the article out,
+// true places it (the answers swap for a field name given with "!").
+class TFiltreChampBool {
+ public:
+  TFiltreChampBool(const TInfoChamp* AChamp, TypeModeIndexation AModeSiVrai, bool AInverse)
+      : FChamp(AChamp), FModeSiVrai(AModeSiVrai), FInverse(AInverse) {}
+
+  TypeModeIndexation Filtrer(const void* AContenu) const;
+  TProcModeIndex_ Procedure() const;
+
+ private:
+  const TInfoChamp* FChamp;
+  TypeModeIndexation FModeSiVrai;
+  bool FInverse;
+};
+
+// What CreerFiltreChampBool gives: the procedure, and the filter behind it
+// (owned by the caller; none for a fixed procedure).
+struct TFiltreIndexXi {
+  TProcModeIndex_ Procedure;
+  std::unique_ptr<TFiltreChampBool> Filtre;
+};
 
 // The header in front of every article's content.
 struct TArticleXi_ {
@@ -58,6 +104,7 @@ static_assert(sizeof(TArticleXi_) == 16);
 // clearing assigns a value-initialised record, giving an article back
 // destroys its content (so strings are finalised exactly once).
 struct TypeDescriptionArticle {
+  const TTypeInfo* TypeInformation = nullptr;  // of the record, for its field descriptions
   bool Gere = false;  // the record holds fields that need finalisation
   bool DestructeurNecessaire = false;
   int32_t OffsetContenu = sizeof(TArticleXi_);
@@ -76,6 +123,7 @@ struct TArticle : TArticleXi_ {
   static TypeDescriptionArticle Decrire() {
     static_assert(alignof(T) <= 8, "contents sit 16 bytes into an 8-aligned element");
     TypeDescriptionArticle description;
+    description.TypeInformation = TypeInfo<T>();
     description.Gere = !std::is_trivially_copyable_v<T>;
     description.TailleContenu = static_cast<int32_t>(sizeof(T));
     description.Construire = [](void* AContenu) { ::new (AContenu) T(); };
@@ -270,6 +318,13 @@ class TCustomXi : public TObjetInterfacable {
   void FinaliserContenu(void* AContenu) const { FDescription.Effacer(AContenu); }
   void PreparerNouvelArticle(void* AContenu) { InitialiserNouvelArticle(AContenu); }
 
+  // The record's field descriptions, built at the first call.
+  const TInfosChamps* GetInfosChamps() const;
+  // Without a name: the fixed procedure and no filter. With the name of a
+  // Boolean field (preceded by "!" to swap the answers): its filter. A name
+  // the record lacks raises EArgumentException.
+  TFiltreIndexXi CreerFiltreChampBool(StringView ANomChamp, bool AUnique) const;
+
   const TypeDescriptionArticle& GetDescription() const { return FDescription; }
   const TIndexCreation_& GetIndexCreation() const { return FIndexCreation; }
   uint32_t GetBaseNumeros() const { return FBaseNumeros; }
@@ -327,6 +382,7 @@ class TCustomXi : public TObjetInterfacable {
   THookXi* FHookRefus = nullptr;
   int32_t FNbDebutsEnAttente = 0;
   int32_t FCodeResultat = 0;
+  mutable std::unique_ptr<TInfosChamps> FInfosChamps;
   // Levels closed earlier, kept with their lists' capacity for the next ones.
   std::vector<std::unique_ptr<TInfosTransaction>> FInfosLibres;
 };
@@ -356,6 +412,24 @@ struct TypeParcoursNumerosXi {
   }
   bool Suivant();
   TypeParcoursNumerosXi Copier() const { return *this; }
+};
+
+// Texts about a table for a debugger, handed to TTamponEvaluationsDebogueur:
+// the answer is the number under which it keeps them (0 without a table or
+// with nothing to show). A text joins its parts, each followed by ";", with
+// ";" and "\" inside a part preceded by "\".
+class TDbgXi {
+ public:
+  static String TexteEvaluation(const std::vector<String>& AParties);
+  // The field names.
+  static uint32_t NomsChamps(const TCustomXi* AXi);
+  // Articles of consecutive orders of the creation index: each one's number
+  // and its fields as simple text (the missing ones' text for a missing one).
+  static uint32_t Articles(const TCustomXi* AXi, int32_t APremierOrdre, int32_t ANombre);
+  // For display: "Numero @0 : tkInteger", then each field's description.
+  static std::vector<String> NomsChampsAffichables(const TCustomXi* AXi);
+  // For display: the article's number, then its fields' displayable values.
+  static std::vector<String> ValeursAffichables(const TCustomXi* AXi, uint32_t ANumero);
 };
 
 // One level opened by Debut, closed by Valider or Annuler.

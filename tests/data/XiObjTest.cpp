@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/TypeInfoArticle.h"
+#include "framework/systeme/AidesDebogage.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
@@ -36,8 +38,10 @@ namespace {
 struct TFiche {
   int32_t Valeur = 0;
   String Nom;
+  bool Actif = false;
   bool operator==(const TFiche&) const = default;
 };
+QL_ARTICLE(TFiche, Valeur, Nom, Actif)
 
 using TTable = TXi<TFiche>;
 
@@ -267,6 +271,46 @@ TEST(XiObj, CreationIndexBisectionAgreesWithTheLinearWalk) {
     EXPECT_EQ(table->GetIndexCreation().NumeroDeRang(ordre), numeros[ordre - 1]);
     EXPECT_EQ(table->GetIndexCreation().RangDeNumero(numeros[ordre - 1]), ordre);
   }
+}
+
+TEST(XiObj, BooleanFieldFilter) {
+  IPtr<TTable> table = Creer<TTable>();
+  const TFiche vrai{1, u"", true};
+  const TFiche faux{1, u"", false};
+  struct TCas {
+    const char16_t* Nom;
+    bool Unique;
+    TypeModeIndexation SiVrai, SiFaux;
+  };
+  const TCas cas[] = {
+      {u"Actif", true, modeUnique, modeNonIndexe},
+      {u"Actif", false, modeNonUnique, modeNonIndexe},
+      {u"!Actif", true, modeNonIndexe, modeUnique},
+      {u"", false, modeNonUnique, modeNonUnique},
+      {u"", true, modeUnique, modeUnique},
+  };
+  for (const TCas& c : cas) {
+    TFiltreIndexXi filtre = table->CreerFiltreChampBool(c.Nom, c.Unique);
+    EXPECT_EQ(filtre.Filtre == nullptr, String(c.Nom).empty());
+    EXPECT_EQ(filtre.Procedure(&vrai), c.SiVrai);
+    EXPECT_EQ(filtre.Procedure(&faux), c.SiFaux);
+  }
+  EXPECT_THROW(table->CreerFiltreChampBool(u"Absent", true), EArgumentException);
+  EXPECT_THROW(table->CreerFiltreChampBool(u"Nom", true), EArgumentException);
+}
+
+TEST(XiObj, DebuggerTexts) {
+  EXPECT_EQ(TDbgXi::TexteEvaluation({u"a;b", u"c\\d", u""}), u"a\\;b;c\\\\d;;");
+  IPtr<TTable> table = Creer<TTable>();
+  table->Ajouter(TFiche{7, u"x;y", true});
+  EXPECT_EQ(TDbgXi::NomsChamps(nullptr), 0u);
+  EXPECT_EQ(TDbgXi::Articles(table.Get(), 1, 0), 0u);
+  EXPECT_EQ(TTamponEvaluationsDebogueur::GetEvaluation(TDbgXi::NomsChamps(table.Get())), u"Valeur;Nom;Actif;");
+  const String articles = TTamponEvaluationsDebogueur::GetEvaluation(TDbgXi::Articles(table.Get(), 1, 1));
+  EXPECT_EQ(articles.substr(0, 2), u"1 ");
+  EXPECT_NE(articles.find(u"x\\;y"), String::npos) << StringVersUtf8(articles);
+  EXPECT_EQ(TDbgXi::NomsChampsAffichables(table.Get()).front(), u"Numero @0 : tkInteger");
+  EXPECT_EQ(TDbgXi::ValeursAffichables(table.Get(), 1).front(), u"1");
 }
 
 // ---- transactions
