@@ -66,12 +66,12 @@ TProcModeIndex_ TFiltreChampBool::Procedure() const {
 // ---- creation index
 
 uint32_t TIndexCreation_::NumeroDeRang(int32_t AOrdre) const {
-  if (AOrdre <= 0 || AOrdre > FXi->GetNbArticles()) return 0;
-  const TEnsemble_Transactionnel& libres = FXi->GetPositionsLibres();
+  if (AOrdre <= 0 || AOrdre > GetXi()->GetNbArticles()) return 0;
+  const TEnsemble_Transactionnel& libres = GetXi()->GetPositionsLibres();
   const int32_t nbLibres = libres.Nombre();
   const auto ordre = static_cast<uint32_t>(AOrdre);
-  if (nbLibres == 0) return FXi->GetBaseNumeros() + ordre;
-  if (ordre >= libres.Element(nbLibres - 1)) return FXi->GetBaseNumeros() + ordre + static_cast<uint32_t>(nbLibres);
+  if (nbLibres == 0) return GetXi()->GetBaseNumeros() + ordre;
+  if (ordre >= libres.Element(nbLibres - 1)) return GetXi()->GetBaseNumeros() + ordre + static_cast<uint32_t>(nbLibres);
   uint32_t candidat = ordre;
   if (nbLibres <= 7) {
     for (int32_t i = 0; i < nbLibres && libres.Element(i) <= candidat; ++i) ++candidat;
@@ -86,30 +86,30 @@ uint32_t TIndexCreation_::NumeroDeRang(int32_t AOrdre) const {
       candidat = suivant;
     }
   }
-  return FXi->GetBaseNumeros() + candidat;
+  return GetXi()->GetBaseNumeros() + candidat;
 }
 
 int32_t TIndexCreation_::RangDeNumero(uint32_t ANumero) const {
-  if (!FXi->ArticleExiste(ANumero)) return 0;
-  const auto position = static_cast<int32_t>(ANumero - FXi->GetBaseNumeros());
+  if (!GetXi()->ArticleExiste(ANumero)) return 0;
+  const auto position = static_cast<int32_t>(ANumero - GetXi()->GetBaseNumeros());
   int32_t rang = 0;
-  FXi->GetPositionsLibres().Chercher(static_cast<uint32_t>(position), rang);
+  GetXi()->GetPositionsLibres().Chercher(static_cast<uint32_t>(position), rang);
   return position - rang;
 }
 
-uint32_t TIndexCreation_::PremierNumero(int32_t& APosition) const {
-  APosition = 1;
+uint32_t TIndexCreation_::PremierNumero(TypePositionIndexXi& APosition) const {
+  APosition = TypePositionIndexXi{1, nullptr, -1};
   return NumeroDeRang(1);
 }
 
-uint32_t TIndexCreation_::NumeroSuivant(int32_t& APosition) const {
-  ++APosition;
-  return NumeroDeRang(APosition);
+uint32_t TIndexCreation_::NumeroSuivant(TypePositionIndexXi& APosition) const {
+  ++APosition.Position;
+  return NumeroDeRang(APosition.Position);
 }
 
-std::vector<uint32_t> TIndexCreation_::GetNumeros() const { return FXi->GetNumerosArticles(); }
+std::vector<uint32_t> TIndexCreation_::GetNumeros() const { return GetXi()->GetNumerosArticles(); }
 
-int32_t TIndexCreation_::GetNbNumeros() const { return FXi->GetNbArticles(); }
+int32_t TIndexCreation_::GetNbNumeros() const { return GetXi()->GetNbArticles(); }
 
 // ---- transaction levels
 
@@ -604,6 +604,47 @@ std::vector<String> TDbgXi::ValeursAffichables(const TCustomXi* AXi, uint32_t AN
                                                         : AXi->GetInfosChamps()->ContenuInexistant(mfStd);
   valeurs.insert(valeurs.end(), champs.begin(), champs.end());
   return valeurs;
+}
+
+bool TCustomXi::VerifierValeursChamps(const void* AContenu, std::span<const TInfoChamp* const> AChamps,
+                                      int32_t AMaximum) {
+  std::size_t nombre = AChamps.size();
+  if (AMaximum > 0 && static_cast<std::size_t>(AMaximum) < nombre) nombre = static_cast<std::size_t>(AMaximum);
+  for (std::size_t i = 0; i < nombre; ++i) {
+    if (!AChamps[i]->CheckValue(AContenu)) return false;
+  }
+  return true;
+}
+
+void TypeParcoursXi::Initialiser(const TIndexXi* AIndex) {
+  Index = AIndex;
+  Xi = AIndex->GetXi();
+  Numero = AIndex->PremierNumero(Position);
+  Etat = epPositionne;
+}
+
+bool TypeParcoursXi::Suivant() {
+  switch (Etat) {
+    case epPositionne:
+      Etat = epEnCours;
+      if (Numero != 0 && Xi->ArticleExiste(Numero)) return true;
+      Etat = epTermine;
+      return false;
+    case epEnCours:
+      Numero = Index->NumeroSuivant(Position);
+      if (Numero != 0) return true;
+      Etat = epTermine;
+      return false;
+    case epTermine:
+      break;
+  }
+  return false;
+}
+
+bool TypeParcoursXi::SuivantAvecContenu(void* ADestination) {
+  if (!Suivant()) return false;
+  Xi->LireArticle(Numero, ADestination);
+  return true;
 }
 
 bool TypeParcoursNumerosXi::Suivant() {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -181,25 +182,50 @@ class THookXi {
   TCustomXi* FXi;
 };
 
+// Where a walk along an index stands: its position (order from 1), the
+// index's place for it and the index's change counter when it looked.
+struct TypePositionIndexXi {
+  int32_t Position = 0;
+  const void* Feuille = nullptr;
+  int64_t Compteur = -1;
+};
+
+// The base of indexes: a hook that gives the table's numbers an order.
+class TIndexXi : public THookXi {
+ public:
+  using THookXi::THookXi;
+
+  // Starts a walk at position 1: the first number, 0 when the index is empty.
+  virtual uint32_t PremierNumero(TypePositionIndexXi& APosition) const = 0;
+  // The number at the next position, 0 at the end.
+  virtual uint32_t NumeroSuivant(TypePositionIndexXi& APosition) const = 0;
+  // The number of an order (from 1); 0 outside 1 .. count.
+  virtual uint32_t NumeroDeRang(int32_t AOrdre) const = 0;
+  // The order of a number (from 1); 0 when the index does not hold it.
+  virtual int32_t RangDeNumero(uint32_t ANumero) const = 0;
+  virtual std::vector<uint32_t> GetNumeros() const = 0;
+  virtual int32_t GetNbNumeros() const = 0;
+
+  // An index keeps no state of its own for a level by default.
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
+  void AnnulationTransaction(TEtatHookXi*) override {}
+  void ValidationTransaction(TEtatHookXi*) override {}
+};
+
 // The table's numbers in ascending order. It keeps nothing of its own: every
 // answer comes from the table's number base, article count and free
-// positions.
-class TIndexCreation_ {
+// positions. It is not among the table's hooks.
+class TIndexCreation_ : public TIndexXi {
  public:
-  explicit TIndexCreation_(const TCustomXi* AXi) : FXi(AXi) {}
+  using TIndexXi::TIndexXi;
 
-  // The number of order AOrdre (from 1); 0 outside 1 .. count.
-  uint32_t NumeroDeRang(int32_t AOrdre) const;
-  // The order of a number (from 1); 0 when it designates no live article.
-  int32_t RangDeNumero(uint32_t ANumero) const;
-  // A walk: position 1 and its number (0 when empty), then each next.
-  uint32_t PremierNumero(int32_t& APosition) const;
-  uint32_t NumeroSuivant(int32_t& APosition) const;
-  std::vector<uint32_t> GetNumeros() const;
-  int32_t GetNbNumeros() const;
-
- private:
-  const TCustomXi* FXi;
+  uint32_t PremierNumero(TypePositionIndexXi& APosition) const override;
+  uint32_t NumeroSuivant(TypePositionIndexXi& APosition) const override;
+  uint32_t NumeroDeRang(int32_t AOrdre) const override;
+  // 0 as well for a number that designates no live article.
+  int32_t RangDeNumero(uint32_t ANumero) const override;
+  std::vector<uint32_t> GetNumeros() const override;
+  int32_t GetNbNumeros() const override;
 };
 
 // The records of one transaction level.
@@ -317,6 +343,25 @@ class TCustomXi : public TObjetInterfacable {
   void CopierContenu(const void* ASource, void* ADestination) const { FDescription.Copier(ASource, ADestination); }
   void FinaliserContenu(void* AContenu) const { FDescription.Effacer(AContenu); }
   void PreparerNouvelArticle(void* AContenu) { InitialiserNouvelArticle(AContenu); }
+  // Field accessors on a content, at the places field descriptions give.
+  static uint8_t LireOctet(const void* AContenu, int32_t APlace) {
+    return static_cast<const uint8_t*>(AContenu)[APlace];
+  }
+  static void EcrireOctet(void* AContenu, int32_t APlace, uint8_t AValeur) {
+    static_cast<uint8_t*>(AContenu)[APlace] = AValeur;
+  }
+  static int32_t LireEntier(const void* AContenu, int32_t APlace) {
+    int32_t valeur;
+    std::memcpy(&valeur, static_cast<const std::byte*>(AContenu) + APlace, sizeof(valeur));
+    return valeur;
+  }
+  static void EcrireEntier(void* AContenu, int32_t APlace, int32_t AValeur) {
+    std::memcpy(static_cast<std::byte*>(AContenu) + APlace, &AValeur, sizeof(AValeur));
+  }
+  // Checks the first AMaximum fields (all when 0 or less) of AChamps with
+  // their CheckValue; false at the first failure.
+  virtual bool VerifierValeursChamps(const void* AContenu, std::span<const TInfoChamp* const> AChamps,
+                                     int32_t AMaximum);
 
   // The record's field descriptions, built at the first call.
   const TInfosChamps* GetInfosChamps() const;
@@ -430,6 +475,26 @@ class TDbgXi {
   static std::vector<String> NomsChampsAffichables(const TCustomXi* AXi);
   // For display: the article's number, then its fields' displayable values.
   static std::vector<String> ValeursAffichables(const TCustomXi* AXi, uint32_t ANumero);
+};
+
+// Walks along an index in its order. The table and the index outlive the
+// walk.
+struct TypeParcoursXi {
+  enum TypeEtat : uint8_t { epPositionne, epEnCours, epTermine };
+
+  TypeEtat Etat = epTermine;
+  TypePositionIndexXi Position;
+  uint32_t Numero = 0;
+  const TIndexXi* Index = nullptr;
+  const TCustomXi* Xi = nullptr;
+
+  // Positions on the index's first number.
+  void Initialiser(const TIndexXi* AIndex);
+  // The positioned number on the first call (false when it designates no
+  // live article any more), then the index's next number on each call.
+  bool Suivant();
+  // The same, copying the reached content.
+  bool SuivantAvecContenu(void* ADestination);
 };
 
 // One level opened by Debut, closed by Valider or Annuler.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/champs/InfoChamp.h"
+#include "framework/champs/InfosChamps.h"
 #include "framework/systeme/AidesDebogage.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/MessageLeve.h"
@@ -241,9 +243,22 @@ TEST(XiObj, WalksAndCreationIndex) {
   EXPECT_EQ(index.RangDeNumero(4), 3);
   EXPECT_EQ(index.RangDeNumero(5), 0);
   std::vector<uint32_t> parIndex;
-  int32_t position = 0;
-  for (uint32_t n = index.PremierNumero(position); n != 0; n = index.NumeroSuivant(position)) parIndex.push_back(n);
+  std::vector<int32_t> valeurs;
+  TypeParcoursXi parcoursIndex;
+  parcoursIndex.Initialiser(&index);
+  TFiche fiche;
+  while (parcoursIndex.SuivantAvecContenu(&fiche)) {
+    parIndex.push_back(parcoursIndex.Numero);
+    valeurs.push_back(fiche.Valeur);
+  }
   EXPECT_EQ(parIndex, (std::vector<uint32_t>{1, 3, 4, 6}));
+  EXPECT_EQ(valeurs, (std::vector<int32_t>{10, 30, 40, 60}));
+  EXPECT_FALSE(parcoursIndex.Suivant());
+  // A walk whose positioned number was deleted before its first step ends.
+  parcoursIndex.Initialiser(&index);
+  table->SupprimerArticle(1);
+  EXPECT_FALSE(parcoursIndex.Suivant());
+  table->Ajouter(TFiche{10, u"n"});
 
   // The walk by number sees an article added beyond its position.
   TypeParcoursNumerosXi parcours;
@@ -297,6 +312,26 @@ TEST(XiObj, BooleanFieldFilter) {
   }
   EXPECT_THROW(table->CreerFiltreChampBool(u"Absent", true), EArgumentException);
   EXPECT_THROW(table->CreerFiltreChampBool(u"Nom", true), EArgumentException);
+}
+
+struct TFicheMode {
+  int32_t X = 0;
+  TypeModeIndexation Mode = modeNonIndexe;
+};
+QL_ARTICLE(TFicheMode, X, Mode)
+
+TEST(XiObj, FieldValuesAreCheckedUpToTheMaximum) {
+  IPtr<TXi<TFicheMode>> table = Creer<TXi<TFicheMode>>();
+  const std::vector<const TInfoChamp*> champs = table->GetInfosChamps()->GetListeChamps();
+  TFicheMode fiche;
+  TCustomXi::EcrireOctet(&fiche, champs[1]->Offset(), 3);  // out of the enumeration's range
+  EXPECT_FALSE(table->VerifierValeursChamps(&fiche, champs, 0));
+  EXPECT_TRUE(table->VerifierValeursChamps(&fiche, champs, 1));
+  TCustomXi::EcrireEntier(&fiche, champs[0]->Offset(), -5);
+  EXPECT_EQ(fiche.X, -5);
+  EXPECT_EQ(TCustomXi::LireEntier(&fiche, champs[0]->Offset()), -5);
+  fiche.Mode = modeNonUnique;
+  EXPECT_TRUE(table->VerifierValeursChamps(&fiche, champs, 0));
 }
 
 TEST(XiObj, DebuggerTexts) {
