@@ -6,6 +6,8 @@
 #include "framework/base/TirageAleatoire.h"
 #include "framework/champs/InfoChamp.h"
 #include "framework/champs/InfosChamps.h"
+#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
 #include "framework/systeme/AidesDebogage.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 
@@ -541,6 +543,11 @@ void TCustomXi::LibererBufferContenu(void* ABuffer, bool AFinaliser) {
 const TInfosChamps* TCustomXi::GetInfosChamps() const {
   if (!FInfosChamps) FInfosChamps = CreerInfosChamps(FDescription.TypeInformation);
   return FInfosChamps.get();
+}
+
+IPtr<ISerialisateurParametre> TCustomXi::GetSerialiseurContenu() const {
+  if (!FSerialiseurContenu) FSerialiseurContenu = CreerSerialisateurParametre(FDescription.TypeInformation);
+  return FSerialiseurContenu;
 }
 
 TFiltreIndexXi TCustomXi::CreerFiltreChampBool(StringView ANomChamp, bool AUnique) const {

@@ -37,6 +37,7 @@ QL_RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant")
 class TCustomXi;
 class TInfosChamps;
 class TInfoChamp;
+struct ISerialisateurParametre;
 
 // Which articles an index holds, and how.
 QL_ENUMERATION(TypeModeIndexation, modeNonIndexe, modeUnique, modeNonUnique)
@@ -365,6 +366,8 @@ class TCustomXi : public TObjetInterfacable {
 
   // The record's field descriptions, built at the first call.
   const TInfosChamps* GetInfosChamps() const;
+  // The parameter serializer of the record, built at the first call.
+  IPtr<ISerialisateurParametre> GetSerialiseurContenu() const;
   // Without a name: the fixed procedure and no filter. With the name of a
   // Boolean field (preceded by "!" to swap the answers): its filter. A name
   // the record lacks raises EArgumentException.
@@ -428,6 +431,7 @@ class TCustomXi : public TObjetInterfacable {
   int32_t FNbDebutsEnAttente = 0;
   int32_t FCodeResultat = 0;
   mutable std::unique_ptr<TInfosChamps> FInfosChamps;
+  mutable IPtr<ISerialisateurParametre> FSerialiseurContenu;
   // Levels closed earlier, kept with their lists' capacity for the next ones.
   std::vector<std::unique_ptr<TInfosTransaction>> FInfosLibres;
 };

@@ -15,6 +15,7 @@
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/champs/InfoChamp.h"
 #include "framework/champs/InfosChamps.h"
+#include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
 #include "framework/systeme/AidesDebogage.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/MessageLeve.h"
@@ -332,6 +333,15 @@ TEST(XiObj, FieldValuesAreCheckedUpToTheMaximum) {
   EXPECT_EQ(TCustomXi::LireEntier(&fiche, champs[0]->Offset()), -5);
   fiche.Mode = modeNonUnique;
   EXPECT_TRUE(table->VerifierValeursChamps(&fiche, champs, 0));
+}
+
+TEST(XiObj, ContentSerializerIsBuiltOnceFromTheRecord) {
+  IPtr<TTable> table = Creer<TTable>();
+  IPtr<ISerialisateurParametre> serialiseur = table->GetSerialiseurContenu();
+  ASSERT_TRUE(serialiseur);
+  EXPECT_EQ(serialiseur->Taille(), static_cast<int32_t>(sizeof(TFiche)));
+  EXPECT_TRUE(serialiseur->EstGere());
+  EXPECT_EQ(table->GetSerialiseurContenu().Get(), serialiseur.Get());
 }
 
 TEST(XiObj, DebuggerTexts) {
