@@ -137,6 +137,8 @@ TCustomXi::TCustomXi(const TypeDescriptionArticle& ADescription, bool ALibererAL
       FAllocateurArticles(ADescription.OffsetContenu + ADescription.TailleContenu, 10),
       FAllocateurBuffers(std::max(ADescription.TailleContenu, 1), 1),
       FIndexCreation(this) {
+  FSlots.ConserverJournal();
+  FPositionsLibres.ConserverJournal();
   FArticleDefaut = NouvelArticle();
 }
 

@@ -59,6 +59,17 @@ void TJournalRollbackCollection::AddRestore(int32_t& ACount, int32_t& ACapacity,
   }
 }
 
+void TJournalRollbackCollection::ValiderTransactionExterieure() {
+  if (FTransactionCourante == nullptr) LeverAucuneTransaction();
+  FTransactionCourante->FullBackup = nullptr;  // released below with its entry
+  while (FOp != nullptr) {
+    const TOpRollback op = FOp;
+    FOp = op->Next;
+    ReleaseOp(op);
+  }
+  LibererTransactionCourante();
+}
+
 void TJournalRollbackCollection::ValiderTransactionImbriquee() {
   TTransaction* transaction = FTransactionCourante;
   if (transaction == nullptr) LeverAucuneTransaction();

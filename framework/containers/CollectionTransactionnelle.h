@@ -60,6 +60,11 @@ class TJournalRollbackCollection : public TJournalRollback {
   // when no transaction is open.
   void AddRestore(int32_t& ACount, int32_t& ACapacity, void*& AData, int32_t AItemSize);
 
+  // Commit of the outermost transaction by a collection that keeps its
+  // journal: every entry is given back (releasing saved storage) and the
+  // transaction closed; the blocks stay for the next transactions.
+  void ValiderTransactionExterieure();
+
   // Commit of a nested transaction: its full backup goes to the enclosing
   // transaction when that one has none, else is released; then the
   // transaction is closed and its entries belong to the enclosing one.
@@ -111,7 +116,7 @@ class TCollection_Transactionnelle {
   void Inserer(int32_t APosition, T AValeur) {
     VerifierPosition(APosition, FNombre + 1);
     PreparerPlace();
-    if (FJournal) FJournal->AjouterOperationCollection(opDel, APosition, EnEntier(AValeur));
+    if (Journalise()) FJournal->AjouterOperationCollection(opDel, APosition, EnEntier(AValeur));
     std::memmove(FElements + APosition + 1, FElements + APosition, sizeof(T) * (FNombre - APosition));
     FElements[APosition] = AValeur;
     ++FNombre;
@@ -120,7 +125,7 @@ class TCollection_Transactionnelle {
   T Supprimer(int32_t APosition) {
     VerifierPosition(APosition, FNombre);
     const T valeur = FElements[APosition];
-    if (FJournal) FJournal->AjouterOperationCollection(opInsert, APosition, EnEntier(valeur));
+    if (Journalise()) FJournal->AjouterOperationCollection(opInsert, APosition, EnEntier(valeur));
     std::memmove(FElements + APosition, FElements + APosition + 1, sizeof(T) * (FNombre - APosition - 1));
     --FNombre;
     return valeur;
@@ -130,7 +135,7 @@ class TCollection_Transactionnelle {
     VerifierPosition(AOrigine, FNombre);
     VerifierPosition(ADestination, FNombre);
     if (AOrigine == ADestination) return;
-    if (FJournal) FJournal->AjouterOperationCollection(opMove, ADestination, AOrigine);
+    if (Journalise()) FJournal->AjouterOperationCollection(opMove, ADestination, AOrigine);
     const T valeur = FElements[AOrigine];
     if (AOrigine < ADestination) {
       std::memmove(FElements + AOrigine, FElements + AOrigine + 1, sizeof(T) * (ADestination - AOrigine));
@@ -142,14 +147,14 @@ class TCollection_Transactionnelle {
   // Replaces the element at APosition.
   void ModifierElement(int32_t APosition, T AValeur) {
     VerifierPosition(APosition, FNombre);
-    if (FJournal) FJournal->AjouterOperationCollection(opSet, APosition, EnEntier(FElements[APosition]));
+    if (Journalise()) FJournal->AjouterOperationCollection(opSet, APosition, EnEntier(FElements[APosition]));
     FElements[APosition] = AValeur;
   }
   // Empties the collection. In a transaction the storage goes to the journal
   // as it is (one entry, whatever follows) and the collection is left without
   // storage; outside, the storage is kept for later insertions.
   void Vider() {
-    if (FJournal) {
+    if (Journalise()) {
       void* stockage = FElements;
       FJournal->AddRestore(FNombre, FCapacite, stockage, 0);
       FElements = static_cast<T*>(stockage);
@@ -171,22 +176,27 @@ class TCollection_Transactionnelle {
   // Keeps the changes of the current transaction. The outermost commit drops
   // the journal; a nested one hands its changes to the enclosing transaction.
   void ValiderTransaction() {
-    if (!FJournal) LeverAucuneTransaction();
+    if (!Journalise()) LeverAucuneTransaction();
     if (FJournal->NbTrans() == 1) {
-      FJournal.reset();
+      if (FConserverJournal) {
+        FJournal->ValiderTransactionExterieure();
+      } else {
+        FJournal.reset();
+      }
     } else {
       FJournal->ValiderTransactionImbriquee();
     }
   }
   // Undoes every change of the current transaction and closes it.
   void AnnulerTransaction() {
-    if (!FJournal) LeverAucuneTransaction();
+    if (!Journalise()) LeverAucuneTransaction();
     // Detached while undoing, so that the undo operations are not recorded.
     std::unique_ptr<TJournalRollbackCollection> journal = std::move(FJournal);
     journal->DefaireTransactionCourante(
         [this](TypeGenreRollback AGenre, const void* AData) { AppliquerOperation(AGenre, AData); },
         [this](int32_t ANombre, void* AStockage) { AdopterStockage(ANombre, AStockage); });
-    if (journal->NbTrans() == 1) return;  // the outermost: the journal goes
+    // The outermost: the journal goes, unless it is kept.
+    if (journal->NbTrans() == 1 && !FConserverJournal) return;
     journal->LibererTransactionCourante();
     FJournal = std::move(journal);
   }
@@ -194,7 +204,10 @@ class TCollection_Transactionnelle {
   // Open transactions (0 outside any).
   int32_t NiveauTransaction() const { return FJournal ? FJournal->NbTrans() : 0; }
   // The journal, present only while a transaction is open.
-  const TJournalRollbackCollection* Journal() const { return FJournal.get(); }
+  const TJournalRollbackCollection* Journal() const { return Journalise() ? FJournal.get() : nullptr; }
+  // From now on the journal, once created, is kept between transactions with
+  // its blocks, so that transactions in the steady state allocate nothing.
+  void ConserverJournal() { FConserverJournal = true; }
 
   // Iteration by position: each step reads the count again, as the
   // collection is now.
@@ -255,6 +268,9 @@ class TCollection_Transactionnelle {
   int32_t FCapacite = 0;
   T* FElements = nullptr;
   std::unique_ptr<TJournalRollbackCollection> FJournal;
+  bool FConserverJournal = false;
+
+  bool Journalise() const { return FJournal && FJournal->NbTrans() > 0; }
 
  private:
   static void VerifierPosition(int32_t APosition, int32_t ALimite) {

@@ -635,7 +635,9 @@ TEST(XiObj, RandomOperationsAgreeWithTheModel) {
 TEST(XiObj, SteadyStateAllocatesNothing) {
   IPtr<TTable> table = TableRemplie(50);
   // ANombre additions, replacements and deletions, in a level or not.
-  auto cycle = [&](bool ATransaction, int32_t ANombre) {
+  // Levels are rolled back or, with AValider, committed: the deletions
+  // then give the added articles back for good.
+  auto cycle = [&](bool ATransaction, int32_t ANombre, bool AValider = false) {
     if (ATransaction) table->DebutTransaction();
     for (int32_t i = 0; i < ANombre; ++i) {
       const uint32_t numero = table->Ajouter(TFiche{1, u"court"});
@@ -643,20 +645,19 @@ TEST(XiObj, SteadyStateAllocatesNothing) {
       table->Remplacer(7 + static_cast<uint32_t>(i), TFiche{3, u"c"});
       table->SupprimerArticle(numero);
     }
-    if (ATransaction) table->AnnulerTransaction();
+    if (ATransaction && AValider) table->ValiderTransaction();
+    if (ATransaction && !AValider) table->AnnulerTransaction();
   };
   auto allocations = [&](bool ATransaction, int32_t ANombre) {
     const int64_t avant = GNbAllocationsTasXi.load();
-    for (int32_t i = 0; i < 100; ++i) cycle(ATransaction, ANombre);
+    for (int32_t i = 0; i < 100; ++i) cycle(ATransaction, ANombre, i % 2 == 0);
     return GNbAllocationsTasXi.load() - avant;
   };
   cycle(false, 20);
-  cycle(true, 20);
+  cycle(true, 20, true);
+  cycle(true, 20, false);
   EXPECT_EQ(allocations(false, 10), 0);
-  // In a level, only the slots' and free positions' journals are allocated,
-  // once per outermost level (the transactional collections drop their
-  // journal at the outermost end): nothing per change.
-  EXPECT_EQ(allocations(true, 1), allocations(true, 20));
+  EXPECT_EQ(allocations(true, 10), 0);
 }
 
 }  // namespace

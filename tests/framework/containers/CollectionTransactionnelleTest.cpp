@@ -198,6 +198,32 @@ TEST(CollectionTransactionnelle, ReferencesAreJournalledWhole) {
   EXPECT_EQ(liste.Element(1), grande(2));
 }
 
+TEST(CollectionTransactionnelle, AKeptJournalServesTheNextTransactions) {
+  TListeCardinaux liste;
+  liste.ConserverJournal();
+  Ajouter(liste, {10, 20});
+  for (int32_t tour = 0; tour < 3; ++tour) {
+    liste.DemarrerTransaction();
+    liste.Inserer(0, 5);
+    liste.DemarrerTransaction();
+    liste.Vider();
+    liste.ValiderTransaction();
+    if (tour == 1) {
+      liste.ValiderTransaction();
+      EXPECT_EQ(Contenu(liste), TValeurs{});
+      Ajouter(liste, {10, 20});
+    } else {
+      liste.AnnulerTransaction();
+      EXPECT_EQ(Contenu(liste), (TValeurs{10, 20}));
+    }
+    EXPECT_EQ(liste.Journal(), nullptr);
+    EXPECT_EQ(liste.NiveauTransaction(), 0);
+    liste.Inserer(2, 30);  // outside a transaction: recorded nowhere
+    liste.Supprimer(2);
+  }
+  EXPECT_THROW(liste.AnnulerTransaction(), EListError);
+}
+
 TEST(CollectionTransactionnelle, CapacityStartsAtTwentyAndGrowsByHalfPlusOne) {
   TListeCardinaux liste;
   EXPECT_EQ(liste.Capacite(), 0);
