@@ -20,6 +20,13 @@ void LeverAucuneTransaction() {
 TJournalRollbackCollection::TJournalRollbackCollection(int32_t ATailleMaxAuxData)
     : TJournalRollback(TailleDonneesVerifiee(ATailleMaxAuxData)) {}
 
+void TJournalRollbackCollection::AjouterOperationCollection(TypeGenreRollback AGenre, int32_t APosition,
+                                                            int64_t AValeur) {
+  if (FTransactionCourante != nullptr && FTransactionCourante->FullBackup != nullptr) return;
+  TOpRollback op = NouvelleOp(AGenre);
+  *static_cast<TypeDonneesOpCollection*>(op->PData()) = TypeDonneesOpCollection{APosition, 0, AValeur};
+}
+
 void TJournalRollbackCollection::AddRestore(int32_t& ACount, int32_t& ACapacity, void*& AData, int32_t AItemSize) {
   if (FTransactionCourante == nullptr) LeverAucuneTransaction();
   if (FTransactionCourante->FullBackup == nullptr) {
@@ -52,6 +59,17 @@ void TJournalRollbackCollection::AddRestore(int32_t& ACount, int32_t& ACapacity,
   }
 }
 
+void TJournalRollbackCollection::ValiderTransactionExterieure() {
+  if (FTransactionCourante == nullptr) LeverAucuneTransaction();
+  FTransactionCourante->FullBackup = nullptr;  // released below with its entry
+  while (FOp != nullptr) {
+    const TOpRollback op = FOp;
+    FOp = op->Next;
+    ReleaseOp(op);
+  }
+  LibererTransactionCourante();
+}
+
 void TJournalRollbackCollection::ValiderTransactionImbriquee() {
   TTransaction* transaction = FTransactionCourante;
   if (transaction == nullptr) LeverAucuneTransaction();
@@ -64,26 +82,6 @@ void TJournalRollbackCollection::ValiderTransactionImbriquee() {
     transaction->FullBackup = nullptr;
   }
   LibererTransactionCourante();
-}
-
-void TCollection_Transactionnelle_Cardinal::AppliquerOperation(TypeGenreRollback AGenre, const void* AData) {
-  const auto* donnees = static_cast<const TypeDonneesOpRollback*>(AData);
-  switch (AGenre) {
-    case opInsert:
-      Inserer(donnees->Premier, DepuisEntier(donnees->Second));
-      break;
-    case opDel:
-      Supprimer(donnees->Premier);
-      break;
-    case opMove:
-      Deplacer(donnees->Premier, donnees->Second);
-      break;
-    case opSet:
-      ModifierElement(donnees->Premier, DepuisEntier(donnees->Second));
-      break;
-    case opRestore:
-      break;
-  }
 }
 
 bool TEnsemble_Transactionnel::Chercher(uint32_t AValeur, int32_t& APosition) const {

@@ -30,6 +30,15 @@ namespace ql {
 
 QL_RESOURCESTRING(CollectionTransactionnelle_RS_AucuneTransaction, u"Aucune transaction en cours")
 
+// The data of a collection's journal entry: a position and a 64-bit value
+// (or, for a move, the second position).
+struct TypeDonneesOpCollection {
+  int32_t Position;
+  int32_t Reserve;
+  int64_t Valeur;
+};
+static_assert(sizeof(TypeDonneesOpCollection) == 16);
+
 // The journal of the collections: entries with 16 bytes of data, and the full
 // backups of a collection's storage.
 class TJournalRollbackCollection : public TJournalRollback {
@@ -37,6 +46,10 @@ class TJournalRollbackCollection : public TJournalRollback {
   // ATailleMaxAuxData below 16 (an opRestore entry's data) raises
   // EArgumentException "Argument non valide".
   explicit TJournalRollbackCollection(int32_t ATailleMaxAuxData = 16);
+
+  // Records an entry of kind AGenre holding a position and a 64-bit value;
+  // nothing when the current transaction has a full backup already.
+  void AjouterOperationCollection(TypeGenreRollback AGenre, int32_t APosition, int64_t AValeur);
 
   // Saves a collection's storage as the current transaction's full backup,
   // unless it has one already (which holds an older state). AItemSize 0: the
@@ -46,6 +59,11 @@ class TJournalRollbackCollection : public TJournalRollback {
   // collection is unchanged. Raises EListError "Aucune transaction en cours"
   // when no transaction is open.
   void AddRestore(int32_t& ACount, int32_t& ACapacity, void*& AData, int32_t AItemSize);
+
+  // Commit of the outermost transaction by a collection that keeps its
+  // journal: every entry is given back (releasing saved storage) and the
+  // transaction closed; the blocks stay for the next transactions.
+  void ValiderTransactionExterieure();
 
   // Commit of a nested transaction: its full backup goes to the enclosing
   // transaction when that one has none, else is released; then the
@@ -65,12 +83,13 @@ class TJournalRollbackCollection : public TJournalRollback {
 [[noreturn]] void LeverAucuneTransaction();
 
 // The storage, transactions and journalled changes shared by every
-// instantiation. Values are journalled as 32-bit integers, so T is a plain
-// value of at most 4 bytes, kept in raw memory of the memory manager.
+// instantiation. Values are journalled as 64-bit integers, so T is a plain
+// value of at most 8 bytes (a number or a reference), kept in raw memory of
+// the memory manager.
 template <class T>
 class TCollection_Transactionnelle {
-  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(int32_t),
-                "the journal holds the values as 32-bit integers");
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(int64_t),
+                "the journal holds the values as 64-bit integers");
 
  public:
   // The size of a new collection's first storage.
@@ -97,7 +116,7 @@ class TCollection_Transactionnelle {
   void Inserer(int32_t APosition, T AValeur) {
     VerifierPosition(APosition, FNombre + 1);
     PreparerPlace();
-    if (FJournal) FJournal->AjouterOperation(opDel, APosition, EnEntier(AValeur));
+    if (Journalise()) FJournal->AjouterOperationCollection(opDel, APosition, EnEntier(AValeur));
     std::memmove(FElements + APosition + 1, FElements + APosition, sizeof(T) * (FNombre - APosition));
     FElements[APosition] = AValeur;
     ++FNombre;
@@ -106,7 +125,7 @@ class TCollection_Transactionnelle {
   T Supprimer(int32_t APosition) {
     VerifierPosition(APosition, FNombre);
     const T valeur = FElements[APosition];
-    if (FJournal) FJournal->AjouterOperation(opInsert, APosition, EnEntier(valeur));
+    if (Journalise()) FJournal->AjouterOperationCollection(opInsert, APosition, EnEntier(valeur));
     std::memmove(FElements + APosition, FElements + APosition + 1, sizeof(T) * (FNombre - APosition - 1));
     --FNombre;
     return valeur;
@@ -116,7 +135,7 @@ class TCollection_Transactionnelle {
     VerifierPosition(AOrigine, FNombre);
     VerifierPosition(ADestination, FNombre);
     if (AOrigine == ADestination) return;
-    if (FJournal) FJournal->AjouterOperation(opMove, ADestination, AOrigine);
+    if (Journalise()) FJournal->AjouterOperationCollection(opMove, ADestination, AOrigine);
     const T valeur = FElements[AOrigine];
     if (AOrigine < ADestination) {
       std::memmove(FElements + AOrigine, FElements + AOrigine + 1, sizeof(T) * (ADestination - AOrigine));
@@ -128,14 +147,14 @@ class TCollection_Transactionnelle {
   // Replaces the element at APosition.
   void ModifierElement(int32_t APosition, T AValeur) {
     VerifierPosition(APosition, FNombre);
-    if (FJournal) FJournal->AjouterOperation(opSet, APosition, EnEntier(FElements[APosition]));
+    if (Journalise()) FJournal->AjouterOperationCollection(opSet, APosition, EnEntier(FElements[APosition]));
     FElements[APosition] = AValeur;
   }
   // Empties the collection. In a transaction the storage goes to the journal
   // as it is (one entry, whatever follows) and the collection is left without
   // storage; outside, the storage is kept for later insertions.
   void Vider() {
-    if (FJournal) {
+    if (Journalise()) {
       void* stockage = FElements;
       FJournal->AddRestore(FNombre, FCapacite, stockage, 0);
       FElements = static_cast<T*>(stockage);
@@ -157,22 +176,27 @@ class TCollection_Transactionnelle {
   // Keeps the changes of the current transaction. The outermost commit drops
   // the journal; a nested one hands its changes to the enclosing transaction.
   void ValiderTransaction() {
-    if (!FJournal) LeverAucuneTransaction();
+    if (!Journalise()) LeverAucuneTransaction();
     if (FJournal->NbTrans() == 1) {
-      FJournal.reset();
+      if (FConserverJournal) {
+        FJournal->ValiderTransactionExterieure();
+      } else {
+        FJournal.reset();
+      }
     } else {
       FJournal->ValiderTransactionImbriquee();
     }
   }
   // Undoes every change of the current transaction and closes it.
   void AnnulerTransaction() {
-    if (!FJournal) LeverAucuneTransaction();
+    if (!Journalise()) LeverAucuneTransaction();
     // Detached while undoing, so that the undo operations are not recorded.
     std::unique_ptr<TJournalRollbackCollection> journal = std::move(FJournal);
     journal->DefaireTransactionCourante(
         [this](TypeGenreRollback AGenre, const void* AData) { AppliquerOperation(AGenre, AData); },
         [this](int32_t ANombre, void* AStockage) { AdopterStockage(ANombre, AStockage); });
-    if (journal->NbTrans() == 1) return;  // the outermost: the journal goes
+    // The outermost: the journal goes, unless it is kept.
+    if (journal->NbTrans() == 1 && !FConserverJournal) return;
     journal->LibererTransactionCourante();
     FJournal = std::move(journal);
   }
@@ -180,7 +204,10 @@ class TCollection_Transactionnelle {
   // Open transactions (0 outside any).
   int32_t NiveauTransaction() const { return FJournal ? FJournal->NbTrans() : 0; }
   // The journal, present only while a transaction is open.
-  const TJournalRollbackCollection* Journal() const { return FJournal.get(); }
+  const TJournalRollbackCollection* Journal() const { return Journalise() ? FJournal.get() : nullptr; }
+  // From now on the journal, once created, is kept between transactions with
+  // its blocks, so that transactions in the steady state allocate nothing.
+  void ConserverJournal() { FConserverJournal = true; }
 
   // Iteration by position: each step reads the count again, as the
   // collection is now.
@@ -203,16 +230,35 @@ class TCollection_Transactionnelle {
   TIterateur end() const { return TIterateur(this, 0); }
 
  protected:
-  // Applies the undo operation of an entry (kind, and its data: two 32-bit
-  // integers) without recording it.
-  virtual void AppliquerOperation(TypeGenreRollback AGenre, const void* AData) = 0;
+  // Applies the undo operation of an entry (kind, and its data:
+  // TypeDonneesOpCollection) without recording it (the journal is detached
+  // while undoing).
+  virtual void AppliquerOperation(TypeGenreRollback AGenre, const void* AData) {
+    const auto* donnees = static_cast<const TypeDonneesOpCollection*>(AData);
+    switch (AGenre) {
+      case opInsert:
+        Inserer(donnees->Position, DepuisEntier(donnees->Valeur));
+        break;
+      case opDel:
+        Supprimer(donnees->Position);
+        break;
+      case opMove:
+        Deplacer(donnees->Position, static_cast<int32_t>(donnees->Valeur));
+        break;
+      case opSet:
+        ModifierElement(donnees->Position, DepuisEntier(donnees->Valeur));
+        break;
+      case opRestore:
+        break;
+    }
+  }
 
-  static int32_t EnEntier(T AValeur) {
-    int32_t entier = 0;
+  static int64_t EnEntier(T AValeur) {
+    int64_t entier = 0;
     std::memcpy(&entier, &AValeur, sizeof(T));
     return entier;
   }
-  static T DepuisEntier(int32_t AEntier) {
+  static T DepuisEntier(int64_t AEntier) {
     T valeur;
     std::memcpy(&valeur, &AEntier, sizeof(T));
     return valeur;
@@ -222,6 +268,9 @@ class TCollection_Transactionnelle {
   int32_t FCapacite = 0;
   T* FElements = nullptr;
   std::unique_ptr<TJournalRollbackCollection> FJournal;
+  bool FConserverJournal = false;
+
+  bool Journalise() const { return FJournal && FJournal->NbTrans() > 0; }
 
  private:
   static void VerifierPosition(int32_t APosition, int32_t ALimite) {
@@ -259,9 +308,6 @@ class TCollection_Transactionnelle_Cardinal : public TCollection_Transactionnell
  public:
   // Removes the value; true when it was there.
   virtual bool Enlever(uint32_t AValeur) = 0;
-
- protected:
-  void AppliquerOperation(TypeGenreRollback AGenre, const void* AData) override;
 };
 
 // A set of 32-bit unsigned numbers kept strictly ascending.

@@ -38,10 +38,20 @@ TJournalRollback::TJournalRollback(int32_t ATailleMaxAuxData)
 
 TJournalRollback::~TJournalRollback() {
   while (FTransactionCourante != nullptr) LibererTransactionCourante();
+  while (TTransaction* libre = FTransactionsLibres) {
+    FTransactionsLibres = libre->Next;
+    delete libre;
+  }
 }
 
 void TJournalRollback::InitNewTrans() {
-  FTransactionCourante = new TTransaction{FTransactionCourante, FOp};
+  if (TTransaction* libre = FTransactionsLibres) {
+    FTransactionsLibres = libre->Next;
+    *libre = TTransaction{FTransactionCourante, FOp};
+    FTransactionCourante = libre;
+  } else {
+    FTransactionCourante = new TTransaction{FTransactionCourante, FOp};
+  }
   ++FNbTrans;
 }
 
@@ -68,7 +78,8 @@ void TJournalRollback::LibererTransactionCourante() {
   LibererBackup(transaction->FullBackup);
   FTransactionCourante = transaction->Next;
   --FNbTrans;
-  delete transaction;
+  transaction->Next = FTransactionsLibres;
+  FTransactionsLibres = transaction;
 }
 
 void TJournalRollback::AbandonnerOperationsApresBackup() {

@@ -117,6 +117,11 @@ class TJournalRollback : protected TAllocateurParBloc {
   TTransaction* FTransactionCourante = nullptr;
   int32_t FNbTrans = 0;
   TMemFree FBackupMemFree;
+
+ private:
+  // Closed transaction frames, chained through Next, reused by InitNewTrans
+  // so that a journal kept open allocates nothing per transaction.
+  TTransaction* FTransactionsLibres = nullptr;
 };
 
 }  // namespace ql

@@ -181,6 +181,49 @@ TEST(CollectionTransactionnelle, BackupsOfNestedTransactionsMove) {
   EXPECT_EQ(Contenu(liste), (TValeurs{1, 2}));
 }
 
+TEST(CollectionTransactionnelle, ReferencesAreJournalledWhole) {
+  // 64-bit values: a reference's high half must come back with its low half.
+  const auto grande = [](uint64_t ABas) { return reinterpret_cast<void*>(0x7FFF'0000'0000'0000ull | ABas); };
+  TCollection_Transactionnelle<void*> liste;
+  liste.Inserer(0, grande(1));
+  liste.Inserer(1, grande(2));
+  liste.DemarrerTransaction();
+  liste.ModifierElement(0, nullptr);
+  liste.Supprimer(1);
+  liste.Inserer(0, grande(3));
+  liste.Deplacer(0, 1);
+  liste.AnnulerTransaction();
+  ASSERT_EQ(liste.Nombre(), 2);
+  EXPECT_EQ(liste.Element(0), grande(1));
+  EXPECT_EQ(liste.Element(1), grande(2));
+}
+
+TEST(CollectionTransactionnelle, AKeptJournalServesTheNextTransactions) {
+  TListeCardinaux liste;
+  liste.ConserverJournal();
+  Ajouter(liste, {10, 20});
+  for (int32_t tour = 0; tour < 3; ++tour) {
+    liste.DemarrerTransaction();
+    liste.Inserer(0, 5);
+    liste.DemarrerTransaction();
+    liste.Vider();
+    liste.ValiderTransaction();
+    if (tour == 1) {
+      liste.ValiderTransaction();
+      EXPECT_EQ(Contenu(liste), TValeurs{});
+      Ajouter(liste, {10, 20});
+    } else {
+      liste.AnnulerTransaction();
+      EXPECT_EQ(Contenu(liste), (TValeurs{10, 20}));
+    }
+    EXPECT_EQ(liste.Journal(), nullptr);
+    EXPECT_EQ(liste.NiveauTransaction(), 0);
+    liste.Inserer(2, 30);  // outside a transaction: recorded nowhere
+    liste.Supprimer(2);
+  }
+  EXPECT_THROW(liste.AnnulerTransaction(), EListError);
+}
+
 TEST(CollectionTransactionnelle, CapacityStartsAtTwentyAndGrowsByHalfPlusOne) {
   TListeCardinaux liste;
   EXPECT_EQ(liste.Capacite(), 0);

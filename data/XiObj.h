@@ -1,0 +1,519 @@
+// The in-memory table every table of both programs is made of: articles of
+// one record type, numbered locally, with hooks that may veto each change and
+// are told of each accepted one, and nested transactions with exact rollback.
+//
+//   auto table = Creer<TXi<TPersonne>>();
+//   const uint32_t numero = table->Ajouter(personne);   // 1, or 0 when a hook refused
+//   table->DebutTransaction();
+//   table->SupprimerArticle(numero);
+//   table->AnnulerTransaction();                      // the article is back
+//
+// Articles, backups and content buffers come from block allocators, so that
+// adding and deleting allocate nothing once the blocks exist. A table belongs
+// to one thread at a time; it has no lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "framework/base/Chaine.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Exception.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/containers/AllocateurParBloc.h"
+#include "framework/containers/CollectionTransactionnelle.h"
+#include "framework/objets/ObjetInterfacable.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant")
+
+class TCustomXi;
+class TInfosChamps;
+class TInfoChamp;
+struct ISerialisateurParametre;
+
+// Which articles an index holds, and how.
+QL_ENUMERATION(TypeModeIndexation, modeNonIndexe, modeUnique, modeNonUnique)
+
+// An index-mode procedure: a function over a content, with the object it
+// belongs to (none for the fixed procedures).
+struct TProcModeIndex_ {
+  TypeModeIndexation (*Code)(const void* AObjet, const void* AContenu) = nullptr;
+  const void* Objet = nullptr;
+
+  TypeModeIndexation operator()(const void* AContenu) const { return Code(Objet, AContenu); }
+};
+
+// The two fixed procedures: every content unique, or every content placed
+// without a uniqueness test.
+struct TAuxDeclIndex {
+  static TypeModeIndexation DeclIndexUnique(const void* AObjet, const void* AContenu);
+  static TypeModeIndexation DeclIndexNonUnique(const void* AObjet, const void* AContenu);
+  static TProcModeIndex_ Fixe(bool AUnique) { return {AUnique ? &DeclIndexUnique : &DeclIndexNonUnique, nullptr}; }
+};
+
+// A partial index's filter on a Boolean field: false leaves the article out,
+// true places it (the answers swap for a field name given with "!").
+class TFiltreChampBool {
+ public:
+  TFiltreChampBool(const TInfoChamp* AChamp, TypeModeIndexation AModeSiVrai, bool AInverse)
+      : FChamp(AChamp), FModeSiVrai(AModeSiVrai), FInverse(AInverse) {}
+
+  TypeModeIndexation Filtrer(const void* AContenu) const;
+  TProcModeIndex_ Procedure() const;
+
+ private:
+  const TInfoChamp* FChamp;
+  TypeModeIndexation FModeSiVrai;
+  bool FInverse;
+};
+
+// What CreerFiltreChampBool gives: the procedure, and the filter behind it
+// (owned by the caller; none for a fixed procedure).
+struct TFiltreIndexXi {
+  TProcModeIndex_ Procedure;
+  std::unique_ptr<TFiltreChampBool> Filtre;
+};
+
+// The header in front of every article's content.
+struct TArticleXi_ {
+  // 0 never touched in a transaction; stamp + 1 created, stamp + 2 saved by
+  // the level of that stamp; -2 created in a level committed at the
+  // outermost; -1 given back.
+  int32_t MarqueTransaction;
+  uint32_t Numero;  // 0 for the default article
+  // Set only in a backup: the article whose content it saves.
+  TArticleXi_* ArticleSauve;
+
+  void* Contenu() { return reinterpret_cast<std::byte*>(this) + sizeof(TArticleXi_); }
+  const void* Contenu() const { return reinterpret_cast<const std::byte*>(this) + sizeof(TArticleXi_); }
+  static TArticleXi_* DepuisContenu(const void* AContenu) {
+    return reinterpret_cast<TArticleXi_*>(const_cast<std::byte*>(static_cast<const std::byte*>(AContenu)) -
+                                          sizeof(TArticleXi_));
+  }
+};
+static_assert(sizeof(TArticleXi_) == 16);
+
+// How a table handles its contents without knowing their type. A content is
+// always a constructed record: a new article's content is value-initialised,
+// clearing assigns a value-initialised record, giving an article back
+// destroys its content (so strings are finalised exactly once).
+struct TypeDescriptionArticle {
+  const TTypeInfo* TypeInformation = nullptr;  // of the record, for its field descriptions
+  bool Gere = false;  // the record holds fields that need finalisation
+  bool DestructeurNecessaire = false;
+  int32_t OffsetContenu = sizeof(TArticleXi_);
+  int32_t TailleContenu = 0;
+  void (*Construire)(void* AContenu) = nullptr;
+  void (*Detruire)(void* AContenu) = nullptr;
+  void (*Copier)(const void* ASource, void* ADestination) = nullptr;
+  void (*Effacer)(void* AContenu) = nullptr;
+};
+
+// The article class of T: the header, then the content.
+template <class T>
+struct TArticle : TArticleXi_ {
+  T Contenu;
+
+  static TypeDescriptionArticle Decrire() {
+    static_assert(alignof(T) <= 8, "contents sit 16 bytes into an 8-aligned element");
+    TypeDescriptionArticle description;
+    description.TypeInformation = TypeInfo<T>();
+    description.Gere = !std::is_trivially_copyable_v<T>;
+    description.TailleContenu = static_cast<int32_t>(sizeof(T));
+    description.Construire = [](void* AContenu) { ::new (AContenu) T(); };
+    description.Detruire = [](void* AContenu) { static_cast<T*>(AContenu)->~T(); };
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      // A trivially copyable record is copied and cleared as bytes.
+      description.Copier = [](const void* ASource, void* ADestination) {
+        if (ASource != ADestination) std::memcpy(ADestination, ASource, sizeof(T));
+      };
+      description.Effacer = [](void* AContenu) { std::memset(AContenu, 0, sizeof(T)); };
+    } else {
+      description.Copier = [](const void* ASource, void* ADestination) {
+        *static_cast<T*>(ADestination) = *static_cast<const T*>(ASource);
+      };
+      description.Effacer = [](void* AContenu) { *static_cast<T*>(AContenu) = T(); };
+    }
+    return description;
+  }
+};
+
+// What a hook gives back when a transaction level opens, and receives again
+// when the level is committed or rolled back.
+class TEtatHookXi {
+ public:
+  virtual ~TEtatHookXi() = default;
+};
+
+// The base of every hook. The table owns its hooks: it frees those still
+// registered when it is destroyed; a hook freed earlier is removed first
+// with RetirerHook.
+class THookXi {
+ public:
+  explicit THookXi(TCustomXi* AXi) : FXi(AXi) {}
+  virtual ~THookXi() = default;
+  THookXi(const THookXi&) = delete;
+  THookXi& operator=(const THookXi&) = delete;
+
+  TCustomXi* GetXi() const { return FXi; }
+
+  virtual bool AutoriserAjout(uint32_t ANumero, const void* AContenu);
+  virtual void SurAjout(uint32_t ANumero);
+  virtual bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu);
+  virtual void SurModification(uint32_t ANumero);
+  virtual bool AutoriserSuppression(std::span<const uint32_t> ANumeros);
+  virtual void AvantSuppression(std::span<const uint32_t> ANumeros);
+  virtual void SurSuppression(std::span<const uint32_t> ANumeros);
+  virtual void SurVidage();
+  virtual std::unique_ptr<TEtatHookXi> OuvertureTransaction() = 0;
+  virtual void AnnulationTransaction(TEtatHookXi* AEtat) = 0;
+  virtual void ValidationTransaction(TEtatHookXi* AEtat) = 0;
+  // Alters a refused content so that it is accepted; false here.
+  virtual bool RendreCleUnique(void* AContenu);
+
+ private:
+  TCustomXi* FXi;
+};
+
+// Where a walk along an index stands: its position (order from 1), the
+// index's place for it and the index's change counter when it looked.
+struct TypePositionIndexXi {
+  int32_t Position = 0;
+  const void* Feuille = nullptr;
+  int64_t Compteur = -1;
+};
+
+// The base of indexes: a hook that gives the table's numbers an order.
+class TIndexXi : public THookXi {
+ public:
+  using THookXi::THookXi;
+
+  // Starts a walk at position 1: the first number, 0 when the index is empty.
+  virtual uint32_t PremierNumero(TypePositionIndexXi& APosition) const = 0;
+  // The number at the next position, 0 at the end.
+  virtual uint32_t NumeroSuivant(TypePositionIndexXi& APosition) const = 0;
+  // The number of an order (from 1); 0 outside 1 .. count.
+  virtual uint32_t NumeroDeRang(int32_t AOrdre) const = 0;
+  // The order of a number (from 1); 0 when the index does not hold it.
+  virtual int32_t RangDeNumero(uint32_t ANumero) const = 0;
+  virtual std::vector<uint32_t> GetNumeros() const = 0;
+  virtual int32_t GetNbNumeros() const = 0;
+
+  // An index keeps no state of its own for a level by default.
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
+  void AnnulationTransaction(TEtatHookXi*) override {}
+  void ValidationTransaction(TEtatHookXi*) override {}
+};
+
+// The table's numbers in ascending order. It keeps nothing of its own: every
+// answer comes from the table's number base, article count and free
+// positions. It is not among the table's hooks.
+class TIndexCreation_ : public TIndexXi {
+ public:
+  using TIndexXi::TIndexXi;
+
+  uint32_t PremierNumero(TypePositionIndexXi& APosition) const override;
+  uint32_t NumeroSuivant(TypePositionIndexXi& APosition) const override;
+  uint32_t NumeroDeRang(int32_t AOrdre) const override;
+  // 0 as well for a number that designates no live article.
+  int32_t RangDeNumero(uint32_t ANumero) const override;
+  std::vector<uint32_t> GetNumeros() const override;
+  int32_t GetNbNumeros() const override;
+};
+
+// The records of one transaction level.
+class TInfosTransaction {
+ public:
+  // The table's state when the level was materialised.
+  struct TInstantane {
+    TInfosTransaction* Transaction = nullptr;  // the enclosing level
+    int32_t NbDebutsEnAttente = 0;
+    int32_t NbArticles = 0;
+    uint32_t BaseNumeros = 0;
+  };
+
+  void MarquerCree(TArticleXi_* AArticle);
+  void Sauvegarder(TArticleXi_* AArticle, TArticleXi_* ABackup);
+  bool EstTouche(const TArticleXi_* AArticle) const {
+    return AArticle->MarqueTransaction == Estampille + 1 || AArticle->MarqueTransaction == Estampille + 2;
+  }
+  bool EstCree(const TArticleXi_* AArticle) const { return AArticle->MarqueTransaction == Estampille + 1; }
+
+  TInstantane Instantane;
+  // For each hook, at its place, what its OuvertureTransaction gave.
+  std::vector<std::unique_ptr<TEtatHookXi>> EtatsHooks;
+  int32_t Estampille = 0;  // 4 for the outermost level, +4 per level
+  std::vector<TArticleXi_*> Backups;
+  std::vector<TArticleXi_*> Crees;
+  std::vector<TArticleXi_*> Supprimes;
+};
+
+// Raised for a number that designates no article.
+class EExceptionArticleInexistant : public Exception {
+  QL_CLASSE(EExceptionArticleInexistant, Exception)
+
+ public:
+  // The message is "Article inexistant", preceded by the table's class name
+  // and a blank when the library option debug is on and a table is given.
+  EExceptionArticleInexistant(const TCustomXi* AXi, uint32_t ANumero);
+
+  const TCustomXi* Xi() const { return FXi; }
+  uint32_t Numero() const { return FNumero; }
+
+ private:
+  const TCustomXi* FXi;
+  uint32_t FNumero;
+};
+
+// What GetObjetArticle does for a number that designates no article.
+enum TypeModeAbsenceArticle : uint8_t {
+  absRien = 0,        // answers none
+  absException = 1,   // raises EExceptionArticleInexistant
+  absDefaut = 2,      // answers the default article (number 0)
+  absDefautBis = 3,   // the same
+};
+
+class TCustomXi : public TObjetInterfacable {
+  QL_CLASSE(TCustomXi, TObjetInterfacable)
+
+ public:
+  // Result codes of the last addition, change or deletion.
+  static constexpr int32_t kAjoute = 1;
+  static constexpr int32_t kFait = 0;
+  static constexpr int32_t kAjoutRefuse = -2;
+  static constexpr int32_t kSuppressionArticleInexistant = -3;
+  static constexpr int32_t kModificationArticleInexistant = -4;
+  static constexpr int32_t kModificationRefusee = -5;
+
+  explicit TCustomXi(const TypeDescriptionArticle& ADescription, bool ALibererALaDerniereReference = true);
+  // Rolls back every open level, then frees the hooks (last registered
+  // first) and the articles.
+  ~TCustomXi() override;
+
+  // Transactions.
+  virtual TCustomXi* DebutTransaction();
+  virtual TCustomXi* ValiderTransaction();
+  virtual TCustomXi* AnnulerTransaction();
+  bool EnTransaction() const { return FNbDebutsEnAttente > 0 || FTransactionCourante != nullptr; }
+
+  // Changes.
+  // The number given, or 0 when a hook refused (code -2).
+  virtual uint32_t AjouterArticle(const void* AContenu);
+  virtual bool RemplacerArticle(uint32_t ANumero, const void* AContenu);
+  virtual bool SupprimerArticles(std::span<const uint32_t> ANumeros);
+  bool SupprimerArticle(uint32_t ANumero) { return SupprimerArticles(std::span<const uint32_t>(&ANumero, 1)); }
+  virtual void ViderTable();
+  virtual void InitialiserNouvelArticle(void* AContenu);
+  virtual bool ArticleModifiable(uint32_t ANumero);
+  virtual bool ArticleSupprimable(uint32_t ANumero);
+  virtual bool AutorisationTable();
+
+  // Hooks, owned by the table.
+  void AjouterHook(THookXi* AHook);
+  // Removes the last occurrence, keeping the order of the others.
+  void RetirerHook(THookXi* AHook);
+  THookXi* GetHookRefus() const { return FHookRefus; }
+  int32_t GetCodeResultat() const { return FCodeResultat; }
+
+  // Reading.
+  int32_t GetNbArticles() const { return FNbArticles; }
+  bool ArticleExiste(uint32_t ANumero) const;
+  TArticleXi_* GetObjetArticle(uint32_t ANumero, TypeModeAbsenceArticle AModeAbsence) const;
+  const void* GetContenuArticle(uint32_t ANumero) const;
+  // Copies the content, or a cleared one when the article does not exist;
+  // true only for a non-zero number of a live article.
+  bool LireArticle(uint32_t ANumero, void* ADestination) const;
+  std::vector<uint32_t> GetNumerosArticles() const;
+  std::vector<uint32_t> NumerosExistants(std::span<const uint32_t> ANumeros) const;
+  // Raises EExceptionArticleInexistant for a number of no live article (0
+  // passes when AZeroAccepte).
+  void VerifierArticleExiste(uint32_t ANumero, bool AZeroAccepte) const;
+  static uint32_t NumeroDeContenu(const void* AContenu) { return TArticleXi_::DepuisContenu(AContenu)->Numero; }
+
+  // Content buffers from the table's allocator.
+  void* AllouerBufferContenu(bool AZero);
+  void LibererBufferContenu(void* ABuffer, bool AFinaliser);
+  void CopierContenu(const void* ASource, void* ADestination) const { FDescription.Copier(ASource, ADestination); }
+  void FinaliserContenu(void* AContenu) const { FDescription.Effacer(AContenu); }
+  void PreparerNouvelArticle(void* AContenu) { InitialiserNouvelArticle(AContenu); }
+  // Field accessors on a content, at the places field descriptions give.
+  static uint8_t LireOctet(const void* AContenu, int32_t APlace) {
+    return static_cast<const uint8_t*>(AContenu)[APlace];
+  }
+  static void EcrireOctet(void* AContenu, int32_t APlace, uint8_t AValeur) {
+    static_cast<uint8_t*>(AContenu)[APlace] = AValeur;
+  }
+  static int32_t LireEntier(const void* AContenu, int32_t APlace) {
+    int32_t valeur;
+    std::memcpy(&valeur, static_cast<const std::byte*>(AContenu) + APlace, sizeof(valeur));
+    return valeur;
+  }
+  static void EcrireEntier(void* AContenu, int32_t APlace, int32_t AValeur) {
+    std::memcpy(static_cast<std::byte*>(AContenu) + APlace, &AValeur, sizeof(AValeur));
+  }
+  // Checks the first AMaximum fields (all when 0 or less) of AChamps with
+  // their CheckValue; false at the first failure.
+  virtual bool VerifierValeursChamps(const void* AContenu, std::span<const TInfoChamp* const> AChamps,
+                                     int32_t AMaximum);
+
+  // The record's field descriptions, built at the first call.
+  const TInfosChamps* GetInfosChamps() const;
+  // The parameter serializer of the record, built at the first call.
+  IPtr<ISerialisateurParametre> GetSerialiseurContenu() const;
+  // Without a name: the fixed procedure and no filter. With the name of a
+  // Boolean field (preceded by "!" to swap the answers): its filter. A name
+  // the record lacks raises EArgumentException.
+  TFiltreIndexXi CreerFiltreChampBool(StringView ANomChamp, bool AUnique) const;
+
+  const TypeDescriptionArticle& GetDescription() const { return FDescription; }
+  const TIndexCreation_& GetIndexCreation() const { return FIndexCreation; }
+  uint32_t GetBaseNumeros() const { return FBaseNumeros; }
+  // Sorted positions (number - base) of the empty slots.
+  const TEnsemble_Transactionnel& GetPositionsLibres() const { return FPositionsLibres; }
+  // Article objects and backups handed out by the table's allocators (the
+  // default article counts among the former).
+  int32_t GetNbObjetsArticles() const { return FAllocateurArticles.Count(); }
+  int32_t GetNbObjetsBackups() const { return FAllocateurBackups.Count(); }
+  // The logical slot count: articles + free positions.
+  int32_t NbPositions() const { return FNbArticles + FPositionsLibres.Nombre(); }
+  // The number the next addition gives.
+  uint32_t ProchainNumero() const;
+  // The slot of a position (from 1), none for an empty one.
+  TArticleXi_* ArticleEnPosition(int32_t APosition) const {
+    return APosition >= 1 && APosition <= FSlots.Nombre() ? FSlots.Element(APosition - 1) : nullptr;
+  }
+
+ protected:
+  // Copies the fields a transaction level saves.
+  void CopierEtat(const TInfosTransaction::TInstantane& ASource);
+  TInfosTransaction::TInstantane EtatCourant() const;
+
+ private:
+  template <class TFaire>
+  bool DemanderAuxHooks(TFaire&& AFaire);
+  template <class TFaire>
+  void InformerLesHooks(TFaire&& AFaire);
+
+  void MaterialiserTransaction();
+  TArticleXi_* NouvelArticle();
+  void LibererArticle(TArticleXi_* AArticle);
+  TArticleXi_* NouveauBackup();
+  void LibererBackup(TArticleXi_* ABackup);
+  // An article leaving its slot: freed, or kept by the level ATransaction.
+  void RendreArticle(TArticleXi_* AArticle, TInfosTransaction* ATransaction);
+  void ValiderListes(TInfosTransaction* AInfos, TInfosTransaction* AEnglobante);
+  void DefaireListes(TInfosTransaction* AInfos);
+  TInfosTransaction* PrendreInfosTransaction();
+  void RendreInfosTransaction(TInfosTransaction* AInfos);
+  void MettreEnPosition(int32_t APosition, TArticleXi_* AArticle);
+
+  uint32_t FBaseNumeros = 0;
+  TInfosTransaction* FTransactionCourante = nullptr;
+  TypeDescriptionArticle FDescription;
+  TAllocateurParBloc FAllocateurBackups;
+  TAllocateurParBloc FAllocateurArticles;
+  TAllocateurParBloc FAllocateurBuffers;
+  int32_t FNbArticles = 0;
+  std::vector<THookXi*> FHooks;
+  TCollection_Transactionnelle<TArticleXi_*> FSlots;  // slot p at index p - 1
+  TArticleXi_* FArticleDefaut = nullptr;
+  TEnsemble_Transactionnel FPositionsLibres;
+  TIndexCreation_ FIndexCreation;
+  THookXi* FHookRefus = nullptr;
+  int32_t FNbDebutsEnAttente = 0;
+  int32_t FCodeResultat = 0;
+  mutable std::unique_ptr<TInfosChamps> FInfosChamps;
+  mutable IPtr<ISerialisateurParametre> FSerialiseurContenu;
+  // Levels closed earlier, kept with their lists' capacity for the next ones.
+  std::vector<std::unique_ptr<TInfosTransaction>> FInfosLibres;
+};
+
+// The typed table of the record type T.
+template <class T>
+class TXi : public TCustomXi {
+ public:
+  explicit TXi(bool ALibererALaDerniereReference = true)
+      : TCustomXi(TArticle<T>::Decrire(), ALibererALaDerniereReference) {}
+
+  uint32_t Ajouter(const T& AContenu) { return AjouterArticle(&AContenu); }
+  bool Remplacer(uint32_t ANumero, const T& AContenu) { return RemplacerArticle(ANumero, &AContenu); }
+  bool Lire(uint32_t ANumero, T& ADestination) const { return LireArticle(ANumero, &ADestination); }
+  const T* Contenu(uint32_t ANumero) const { return static_cast<const T*>(GetContenuArticle(ANumero)); }
+};
+
+// Walks the live numbers in ascending order; articles added beyond the
+// current position during the walk are seen. The table outlives the walk.
+struct TypeParcoursNumerosXi {
+  const TCustomXi* Xi = nullptr;
+  uint32_t Courant = 0;
+
+  void Debut(const TCustomXi* AXi) {
+    Xi = AXi;
+    Courant = AXi->GetBaseNumeros();
+  }
+  bool Suivant();
+  TypeParcoursNumerosXi Copier() const { return *this; }
+};
+
+// Texts about a table for a debugger, handed to TTamponEvaluationsDebogueur:
+// the answer is the number under which it keeps them (0 without a table or
+// with nothing to show). A text joins its parts, each followed by ";", with
+// ";" and "\" inside a part preceded by "\".
+class TDbgXi {
+ public:
+  static String TexteEvaluation(const std::vector<String>& AParties);
+  // The field names.
+  static uint32_t NomsChamps(const TCustomXi* AXi);
+  // Articles of consecutive orders of the creation index: each one's number
+  // and its fields as simple text (the missing ones' text for a missing one).
+  static uint32_t Articles(const TCustomXi* AXi, int32_t APremierOrdre, int32_t ANombre);
+  // For display: "Numero @0 : tkInteger", then each field's description.
+  static std::vector<String> NomsChampsAffichables(const TCustomXi* AXi);
+  // For display: the article's number, then its fields' displayable values.
+  static std::vector<String> ValeursAffichables(const TCustomXi* AXi, uint32_t ANumero);
+};
+
+// Walks along an index in its order. The table and the index outlive the
+// walk.
+struct TypeParcoursXi {
+  enum TypeEtat : uint8_t { epPositionne, epEnCours, epTermine };
+
+  TypeEtat Etat = epTermine;
+  TypePositionIndexXi Position;
+  uint32_t Numero = 0;
+  const TIndexXi* Index = nullptr;
+  const TCustomXi* Xi = nullptr;
+
+  // Positions on the index's first number.
+  void Initialiser(const TIndexXi* AIndex);
+  // The positioned number on the first call (false when it designates no
+  // live article any more), then the index's next number on each call.
+  bool Suivant();
+  // The same, copying the reached content.
+  bool SuivantAvecContenu(void* ADestination);
+};
+
+// One level opened by Debut, closed by Valider or Annuler.
+struct TypeTransactionXi {
+  TCustomXi* Xi = nullptr;
+
+  void Debut(TCustomXi* AXi) { Xi = AXi->DebutTransaction(); }
+  void Valider() {
+    Xi->ValiderTransaction();
+    Xi = nullptr;
+  }
+  void Annuler() {
+    Xi->AnnulerTransaction();
+    Xi = nullptr;
+  }
+};
+
+}  // namespace ql
