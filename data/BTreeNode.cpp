@@ -155,7 +155,8 @@ int32_t Node::FillItems(uint32_t* ADestination, int32_t ARoom) const {
   int32_t copies = 0;
   // The subtree's leaves are the size values that follow its leftmost leaf.
   for (const Node* feuille = const_cast<Node*>(this)->LeftmostLeaf(); copies < size; feuille = feuille->pRight) {
-    std::memcpy(ADestination + copies, feuille->keys(), sizeof(uint32_t) * static_cast<std::size_t>(feuille->keysCount));
+    const auto nombre = static_cast<std::size_t>(feuille->keysCount);
+    std::memcpy(ADestination + copies, feuille->keys(), sizeof(uint32_t) * nombre);
     copies += feuille->keysCount;
   }
   return copies;

@@ -36,13 +36,17 @@ int VerifierSousArbre(const BTreeSet& AEnsemble, const Node* ANoeud, std::vector
   const bool racine = ANoeud == AEnsemble.Root();
   EXPECT_EQ(racine, ANoeud->pParent == nullptr);
   EXPECT_LE(ANoeud->keysCount, params.maxkeys);
-  if (!racine) EXPECT_GE(ANoeud->keysCount, params.minkeys);
+  if (!racine) {
+    EXPECT_GE(ANoeud->keysCount, params.minkeys);
+  }
   if (ANoeud->isLeaf()) {
     EXPECT_EQ(ANoeud->size, ANoeud->keysCount);
     AFeuilles.push_back(ANoeud);
     return 1;
   }
-  if (racine) EXPECT_GE(ANoeud->keysCount, 1);
+  if (racine) {
+    EXPECT_GE(ANoeud->keysCount, 1);
+  }
   int32_t somme = 0;
   int hauteur = -1;
   for (int32_t i = 0; i <= ANoeud->keysCount; ++i) {
@@ -50,9 +54,13 @@ int VerifierSousArbre(const BTreeSet& AEnsemble, const Node* ANoeud, std::vector
     EXPECT_EQ(enfant->pParent, ANoeud);
     somme += enfant->size;
     // Every separator is the smallest value of the subtree on its right.
-    if (i > 0) EXPECT_EQ(ANoeud->keys()[i - 1], enfant->GetMin()) << "separator " << i - 1;
+    if (i > 0) {
+      EXPECT_EQ(ANoeud->keys()[i - 1], enfant->GetMin()) << "separator " << i - 1;
+    }
     const int h = VerifierSousArbre(AEnsemble, enfant, AFeuilles, ANiveaux, AProfondeur + 1);
-    if (hauteur >= 0) EXPECT_EQ(h, hauteur) << "leaves at different depths";
+    if (hauteur >= 0) {
+      EXPECT_EQ(h, hauteur) << "leaves at different depths";
+    }
     hauteur = h;
   }
   EXPECT_EQ(ANoeud->size, somme);
@@ -117,8 +125,10 @@ TEST(BTreeSet, RemovingALeafsSmallestValueUpdatesTheNearestAncestorWhereItIsNotL
   ASSERT_TRUE(ensemble.Remove(minimum));
   EXPECT_EQ(racine->keys()[0], suivant);
   int32_t position = -1;
-  EXPECT_TRUE(racine->Search([suivant](uint32_t AStocke) { return static_cast<int32_t>(AStocke > suivant) - (AStocke < suivant); },
-                             position));
+  const auto chercheur = [suivant](uint32_t AStocke) {
+    return static_cast<int32_t>(AStocke > suivant) - (AStocke < suivant);
+  };
+  EXPECT_TRUE(racine->Search(chercheur, position));
   EXPECT_EQ(position, 0);
   EXPECT_TRUE(ensemble.Contains(suivant));
   EXPECT_FALSE(ensemble.Contains(minimum));
@@ -326,7 +336,8 @@ void EprouverContreModele(int32_t ADegre, uint32_t AGraine, uint32_t AValeurMax,
     ASSERT_FALSE(::testing::Test::HasFailure()) << "step " << etape;
     hauteurMax = std::max(hauteurMax, hauteur);
     const int32_t rang = static_cast<int32_t>(alea() % (modele.size() + 2));
-    const auto it = rang >= 1 && rang <= static_cast<int32_t>(modele.size()) ? std::next(modele.begin(), rang - 1) : modele.end();
+    const bool dansLEnsemble = rang >= 1 && rang <= static_cast<int32_t>(modele.size());
+    const auto it = dansLEnsemble ? std::next(modele.begin(), rang - 1) : modele.end();
     ASSERT_EQ(ensemble.FindNThElement(rang), it == modele.end() ? 0u : *it);
     ASSERT_EQ(ensemble.FindNodeRef(v).GetOrder(ensemble.Len()),
               static_cast<int32_t>(std::distance(modele.begin(), modele.lower_bound(v))) + 1);
@@ -348,9 +359,9 @@ TEST(BTreeSet, RandomChangesUnderNestedTransactionsKeepEveryInvariant) {
     uint32_t unClearSur;  // among the steps that change nothing else
     int hauteur;
   };
-  // Large sets for four levels, and a small one cleared often inside nested levels.
+  // Large sets for four levels, a small one cleared often inside nested levels, and the degree the indexes use.
   for (const Cas cas : {Cas{2, 300, 6000, 10, 4}, Cas{3, 800, 6000, 15, 4}, Cas{4, 2000, 5000, 40, 4},
-                        Cas{3, 80, 6000, 3, 3}}) {
+                        Cas{3, 80, 6000, 3, 3}, Cas{32, 4000, 3000, 20, 2}}) {
     SCOPED_TRACE(cas.degre);
     EprouverContreModele(cas.degre, 1000u + cas.valeurMax, cas.valeurMax, cas.etapes, cas.unClearSur, cas.hauteur);
   }
