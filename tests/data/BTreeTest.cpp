@@ -174,6 +174,34 @@ TEST(BTreeSet, PositionsOutsideTheSetAndTheEndPosition) {
   EXPECT_EQ(ref.index, -1);
 }
 
+TEST(BTreeSet, InsertionPlacesAndEndOfLeafPositions) {
+  BTreeSet ensemble(2, nullptr);
+  AjouterTout(ensemble, Suite(1, 40));
+  Node* racine = ensemble.Root();
+  // Just after the 10th value, in its leaf: inserting there gives order 11.
+  const LeafNodeRef apres = racine->FindNThRefForInsert(11, true);
+  EXPECT_FALSE(apres.found);
+  EXPECT_EQ(apres.GetOrder(ensemble.Len()), 11);
+  EXPECT_EQ(apres.node->keys()[apres.index - 1], 10u);
+  EXPECT_TRUE(racine->FindNThRefForInsert(11, false).SameRef(racine->FindNThRef(11)));
+  EXPECT_TRUE(racine->FindLastRefForInsert().IsMaxElem());
+  EXPECT_EQ(racine->FindLastRefForInsert().GetOrder(ensemble.Len()), 41);
+  EXPECT_EQ(racine->GetMin(), 1u);
+  EXPECT_EQ(racine->GetMax(), 40u);
+  uint32_t tropPetit[39];
+  EXPECT_EQ(racine->FillItems(tropPetit, 39), -1);
+
+  // An end-of-leaf position inside the set moves on to the next leaf's first value.
+  LeafNodeRef finDeFeuille = ensemble.FindNodeRef(1);
+  finDeFeuille.index = finDeFeuille.node->keysCount;
+  EXPECT_TRUE(finDeFeuille.AfterLastElemFromInnerNode());
+  EXPECT_FALSE(finDeFeuille.IsMaxElem());
+  const uint32_t suivante = finDeFeuille.node->pRight->keys()[0];
+  finDeFeuille.NextRealRef();
+  EXPECT_EQ(finDeFeuille.Value(), suivante);
+  EXPECT_EQ(finDeFeuille.GetOrder(ensemble.Len()), static_cast<int32_t>(suivante));
+}
+
 TEST(BTreeSet, AddOfAPresentValueChangesAndJournalsNothing) {
   BTreeSet ensemble(32, nullptr);
   AjouterTout(ensemble, Suite(1, 200));
