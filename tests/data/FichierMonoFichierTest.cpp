@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "data/SystemeFichiersVirtuel.h"
+#include "framework/base/Format.h"
+#include "platform/ProcessusEnfant.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -255,6 +260,119 @@ TEST_F(FichierMonoFichier, PurgeDesArchivesParAge) {
   TFichierMonoFichier fichier(Principal());
   fichier.PurgerFichiersRecup(2160);
   EXPECT_EQ(Noms(), (std::vector<std::string>{"autre.rec_1", "base.mft.rec", "base.mft.rec_3"}));
+}
+
+// A file system whose contents live in a map, committed whole to a main file.
+class TSfvVersFichier : public TSystemeFichiersVirtuel {
+ public:
+  TSfvVersFichier() : TSystemeFichiersVirtuel(1) {}
+  TBytesSfv LireContenu(int32_t AIdent, int32_t) override {
+    auto it = Contenus.find(AIdent);
+    return it == Contenus.end() ? TBytesSfv{} : it->second;
+  }
+  void EcrireContenu(int32_t AIdent, int32_t, std::span<const uint8_t> AContenu) override {
+    if (AContenu.empty())
+      Contenus.erase(AIdent);
+    else
+      Contenus[AIdent] = TBytesSfv(AContenu.begin(), AContenu.end());
+    ++Revisions[AIdent];
+  }
+  int32_t GetRevision(int32_t AIdent, int32_t) override { return Revisions[AIdent]; }
+  int32_t NouvelIdent(int32_t) override { return ++DernierIdent; }
+
+  std::map<int32_t, TBytesSfv> Contenus;
+  std::map<int32_t, int32_t> Revisions;
+  int32_t DernierIdent = 1;
+};
+
+// A file system reading the contents of a main file.
+class TSfvSurFichier : public TSystemeFichiersVirtuel {
+ public:
+  explicit TSfvSurFichier(TFichierMonoFichier& AFichier) : TSystemeFichiersVirtuel(1), FFichier(AFichier) {}
+  TBytesSfv LireContenu(int32_t AIdent, int32_t) override { return FFichier.LireContenu(AIdent); }
+  void EcrireContenu(int32_t, int32_t, std::span<const uint8_t>) override { FAIL() << "read only"; }
+  int32_t GetRevision(int32_t, int32_t) override { return FFichier.Revision(); }
+  int32_t NouvelIdent(int32_t) override { return 0; }
+
+ private:
+  TFichierMonoFichier& FFichier;
+};
+
+std::string HexaSfv(const TBytesSfv& AOctets) {
+  std::string texte;
+  for (uint8_t octet : AOctets) texte += StringVersUtf8(Format(u"%.2x", int32_t{octet}));
+  return texte;
+}
+
+std::string TexteValeurSfv(TSystemeFichiersVirtuel& ASfv, const String& AChemin, int32_t AGenre) {
+  switch (AGenre) {
+    case kGenreSfvString:
+      return "2 " + StringVersUtf8(ASfv.LireValeur<String>(AChemin, false));
+    case kGenreSfvInteger:
+      return "3 " + std::to_string(ASfv.LireValeur<int32_t>(AChemin, false));
+    case kGenreSfvBoolean:
+      return std::string("5 ") + (ASfv.LireValeur<bool>(AChemin, false) ? "1" : "0");
+    case kGenreSfvDouble: {
+      const double valeur = ASfv.LireValeur<double>(AChemin, false);
+      TBytesSfv octets(8);
+      std::memcpy(octets.data(), &valeur, 8);
+      return "4 " + HexaSfv(octets);
+    }
+    default:
+      return "1 " + HexaSfv(ASfv.LireValeur<TBytesSfv>(AChemin, false));
+  }
+}
+
+// The tree as the file system itself shows it, in the reader's form.
+void ListerSfv(TSystemeFichiersVirtuel& ASfv, const String& AChemin, std::vector<std::string>& ALignes) {
+  TypeInfoFichierSfv info;
+  if (!ASfv.TryGetInfoFichier(AChemin, info, false)) return;
+  const std::string chemin = StringVersUtf8(AChemin);
+  ALignes.push_back("F " + chemin);
+  if (info.InfoValeur.Genre != kGenreSfvAucun)
+    ALignes.push_back("V " + chemin + " " + TexteValeurSfv(ASfv, AChemin, info.InfoValeur.Genre));
+  for (const auto& attribut : info.InfoAttributs)
+    ALignes.push_back("V " + chemin + "/@" + StringVersUtf8(attribut.Nom) + " " +
+                      TexteValeurSfv(ASfv, AChemin + u"/@" + attribut.Nom, attribut.InfoValeur.Genre));
+  for (const auto& nom : info.NomsElements) ListerSfv(ASfv, AChemin + u"/" + nom, ALignes);
+}
+
+std::vector<std::string> ListerParLecteurPython(const std::vector<std::string>& AFichiers) {
+  std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "lecteur_monofichier.py").string()};
+  arguments.insert(arguments.end(), AFichiers.begin(), AFichiers.end());
+  platform::TProcessusEnfant processus("/usr/bin/env", arguments);
+  std::vector<std::string> lignes;
+  while (std::optional<std::string> ligne = processus.LireLigne()) lignes.push_back(*ligne);
+  EXPECT_EQ(processus.Attendre(), 0);
+  return lignes;
+}
+
+TEST_F(FichierMonoFichier, LecteurIndependantLitLeMemeArbre) {
+  TSfvVersFichier sfv;
+  sfv.EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 12, true);
+  sfv.EcrireValeur<String>(u"/BaseRelationnelle/Tables/@Nom", u"Envoyés ü", true);
+  sfv.EcrireValeur<double>(u"/BaseRelationnelle/Tables/Ligne", 0.1, true);
+  sfv.EcrireValeur<bool>(u"/@Ouvert", true, true);
+  sfv.EcrireValeur<TBytesSfv>(u"/Gros/@Blob", TBytesSfv(9000, 0xAB), true);
+  TFichierMonoFichier fichier(Principal());
+  fichier.OuvrirEtChargerFichier();
+  Valider(fichier, sfv.Contenus, 1);
+  fichier.EcrireGroupesEnAttente();
+  // A second commit waits in the recovery file.
+  sfv.EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 13, true);
+  sfv.SupprimerFichier(u"/Gros");
+  Valider(fichier, sfv.Contenus, 2);
+  const std::vector<std::string> lues = ListerParLecteurPython({Principal(), Recup()});
+  fichier.Fermer();
+
+  TFichierMonoFichier rouvert(Principal());
+  rouvert.OuvrirEtChargerFichier();  // applies the waiting commit
+  TSfvSurFichier surFichier(rouvert);
+  std::vector<std::string> attendues;
+  ListerSfv(surFichier, u"", attendues);
+  EXPECT_EQ(lues, attendues);
+  EXPECT_EQ(attendues.size(), 8u);
+  EXPECT_EQ(ListerParLecteurPython({Principal()}), attendues);
 }
 
 }  // namespace
