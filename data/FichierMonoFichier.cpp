@@ -349,6 +349,22 @@ void TFichierMonoFichier::EcrireGroupesEnAttente() {
   if (FichierExisteMft(FNomFichierRecup)) RenommerFichierRecup(FRevision_m0, false);
 }
 
+void TFichierMonoFichier::RouvrirFichier() {
+  int64_t taille = 0;
+  AppelerPlateforme([&] {
+    FFichier = std::make_unique<platform::TFichier>(FNomFichier, platform::TAccesFichier::LectureEcriture,
+                                                    platform::TCreationFichier::OuvrirExistant,
+                                                    platform::TPartageFichier::Exclusif);
+    taille = FFichier->Taille();
+  });
+  if (taille != int64_t{FNbBlocs_m1} * kTailleBlocMft &&
+      taille != static_cast<int64_t>(FInfoBlocs_m0.size()) * kTailleBlocMft) {
+    Fermer();
+    throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
+  }
+  EcrireGroupesEnAttente();
+}
+
 std::string TFichierMonoFichier::RenommerFichierRecup(int32_t ARevision, bool ACnp) {
   std::string nom = NomArchiveRecupMft(FNomFichierRecup, ARevision, ACnp);
   AppelerPlateforme([&] { platform::RenommerFichier(FNomFichierRecup, nom); });

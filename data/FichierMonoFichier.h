@@ -128,6 +128,10 @@ class TFichierMonoFichier {
   // file under the new revision.
   void EcrireGroupesEnAttente();
   std::string RenommerFichierRecup(int32_t ARevision, bool ACnp);
+  // Opens the main file again after it was closed and applies what waits.
+  // A size that is neither the waiting commit's nor the loaded one's raises
+  // "Le fichier est altéré." and leaves the file closed.
+  void RouvrirFichier();
 
   // The number of blocks whose checksum differs from their entry's.
   int32_t VerifierEmpreintes();

@@ -181,6 +181,23 @@ TEST_F(FichierMonoFichier, RecupAppliqueAvantLEnteteApresUnArret) {
   EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_1"}));
 }
 
+TEST_F(FichierMonoFichier, RouvrirAppliqueCeQuiAttend) {
+  TFichierMonoFichier fichier(Principal());
+  fichier.OuvrirEtChargerFichier();
+  Valider(fichier, {{1, TOctets(100, 7)}}, 1);
+  fichier.Fermer();
+  fichier.RouvrirFichier();
+  EXPECT_EQ(fichier.Revision(), 1);
+  EXPECT_EQ(fichier.LireContenu(1), TOctets(100, 7));
+  Valider(fichier, {{1, TOctets(100, 8)}}, 2);
+  fichier.Fermer();
+  fs::resize_file(Principal(), 5 * 4096);
+  EXPECT_EQ(MessageLeve([&] { fichier.RouvrirFichier(); }), u"Le fichier est altéré.");
+  fs::resize_file(Principal(), 2 * 4096);
+  fichier.RouvrirFichier();
+  EXPECT_EQ(fichier.LireContenu(1), TOctets(100, 8));
+}
+
 TEST_F(FichierMonoFichier, Alterations) {
   {
     TFichierMonoFichier fichier(Principal());
