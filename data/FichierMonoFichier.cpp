@@ -232,14 +232,16 @@ void TFichierMonoFichier::CreerFichier() {
   AppelerPlateforme([&] { FFichier->Synchroniser(); });
 }
 
-void TFichierMonoFichier::OuvrirEtChargerFichier() {
-  int64_t taille = 0;
-  AppelerPlateforme([&] {
-    FFichier = std::make_unique<platform::TFichier>(FNomFichier, platform::TAccesFichier::LectureEcriture,
-                                                    platform::TCreationFichier::OuvrirOuCreer,
+int64_t TFichierMonoFichier::OuvrirFichierPrincipal(platform::TCreationFichier ACreation) {
+  return AppelerPlateforme([&] {
+    FFichier = std::make_unique<platform::TFichier>(FNomFichier, platform::TAccesFichier::LectureEcriture, ACreation,
                                                     platform::TPartageFichier::Exclusif);
-    taille = FFichier->Taille();
+    return FFichier->Taille();
   });
+}
+
+void TFichierMonoFichier::OuvrirEtChargerFichier() {
+  int64_t taille = OuvrirFichierPrincipal(platform::TCreationFichier::OuvrirOuCreer);
   if (taille > kTailleMaxFichierMft) throw ExceptionMft(FichierMonoFichier_RS_DepassementCapacite);
   if (taille == 0) {
     CreerFichier();
@@ -350,13 +352,7 @@ void TFichierMonoFichier::EcrireGroupesEnAttente() {
 }
 
 void TFichierMonoFichier::RouvrirFichier() {
-  int64_t taille = 0;
-  AppelerPlateforme([&] {
-    FFichier = std::make_unique<platform::TFichier>(FNomFichier, platform::TAccesFichier::LectureEcriture,
-                                                    platform::TCreationFichier::OuvrirExistant,
-                                                    platform::TPartageFichier::Exclusif);
-    taille = FFichier->Taille();
-  });
+  const int64_t taille = OuvrirFichierPrincipal(platform::TCreationFichier::OuvrirExistant);
   if (taille != int64_t{FNbBlocs_m1} * kTailleBlocMft &&
       taille != static_cast<int64_t>(FInfoBlocs_m0.size()) * kTailleBlocMft) {
     Fermer();

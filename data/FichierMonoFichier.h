@@ -22,6 +22,7 @@ namespace ql {
 
 namespace platform {
 class TFichier;
+enum class TCreationFichier : uint8_t;
 }
 
 QL_RESOURCESTRING(FichierMonoFichier_RS_SignatureIncorrecte, u"Signature incorrecte.")
@@ -141,6 +142,8 @@ class TFichierMonoFichier {
   void Sauvegarder(const std::string& ANomFichierSauvegarde);
 
  private:
+  // Opens the main file for this process alone; answers its size.
+  int64_t OuvrirFichierPrincipal(platform::TCreationFichier ACreation);
   void CreerFichier();
   void ChargerEntete(int32_t ANbBlocs);
   void EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc);
