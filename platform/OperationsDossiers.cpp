@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "platform/ErreurPlateforme.h"
@@ -75,6 +76,11 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
 void SupprimerFichier(const std::string& AChemin) {
   if (!NomValide(AChemin)) throw ErreurPlateforme("DeleteFile", ERROR_INVALID_PARAMETER);
   if (::unlink(AChemin.c_str()) != 0) LeverDerniereErreur("DeleteFile");
+}
+
+void RenommerFichier(const std::string& AAncien, const std::string& ANouveau) {
+  if (!NomValide(AAncien) || !NomValide(ANouveau)) throw ErreurPlateforme("MoveFile", ERROR_INVALID_PARAMETER);
+  if (::rename(AAncien.c_str(), ANouveau.c_str()) != 0) LeverDerniereErreur("MoveFile");
 }
 
 void SupprimerDossierVide(const std::string& AChemin) {

@@ -37,6 +37,10 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier);
 // Deletes a file (not a folder); raises ErreurPlateforme("DeleteFile").
 void SupprimerFichier(const std::string& AChemin);
 
+// Gives a file another name, replacing a file that has it; raises
+// ErreurPlateforme("MoveFile").
+void RenommerFichier(const std::string& AAncien, const std::string& ANouveau);
+
 // Removes an empty folder; raises ErreurPlateforme("RemoveDirectory").
 void SupprimerDossierVide(const std::string& AChemin);
 

@@ -1,0 +1,165 @@
+// The bytes of the transactional single-file store: the main file of
+// 4096-byte blocks with its header of block entries, and the recovery file
+// that carries a committed revision until it is applied to the main file.
+//
+// A commit is durable once its complete recovery file is on disk; applying it
+// writes every block it carries at a fixed position, so applying it again
+// after a crash gives the same main file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/TypeInfo.h"
+
+namespace ql {
+
+namespace platform {
+class TFichier;
+enum class TCreationFichier : uint8_t;
+}
+
+QL_RESOURCESTRING(FichierMonoFichier_RS_SignatureIncorrecte, u"Signature incorrecte.")
+QL_RESOURCESTRING(FichierMonoFichier_RS_VersionNonGeree, u"Version non gérée.")
+QL_RESOURCESTRING(FichierMonoFichier_RS_FichierAltere, u"Le fichier est altéré.")
+QL_RESOURCESTRING(FichierMonoFichier_RS_FichierRecupAltere, u"Le fichier de récupération est altéré.")
+QL_RESOURCESTRING(FichierMonoFichier_RS_DepassementCapacite, u"Dépassement de la capacité du fichier.")
+QL_RESOURCESTRING(FichierMonoFichier_RS_OperationInterditeMode,
+                  u"Opération interdite dans ce mode, les modifications validées sont persistées à part.")
+
+inline constexpr int32_t kTailleBlocMft = 4096;
+inline constexpr int32_t kBlocsParSectionMft = 128;
+inline constexpr int32_t kTailleEnteteFixeMft = 24;
+inline constexpr int32_t kTailleInfoBlocMft = 20;
+inline constexpr int32_t kTailleEnteteRecupMft = 28;
+inline constexpr int64_t kTailleMaxFichierMft = 219902324736;  // 53687091 blocks
+// Where entry 0's checksum lies in block 0, left out of block 0's checksum.
+inline constexpr int32_t kPositionEmpreinteBloc0Mft = 40;
+
+using TypeBlocMft = std::array<uint8_t, kTailleBlocMft>;
+
+struct TypeInfoBlocMft {
+  int32_t Ident = 0;             // 0 for header blocks
+  int32_t PosBlocSuivant = 0;    // 0 for the last block of a chain
+  int32_t PosBlocPrecedent = 0;  // 0 for the first
+  int32_t Revision = 0;
+  uint32_t Empreinte = 0;
+  bool operator==(const TypeInfoBlocMft&) const = default;
+};
+
+QL_ENUMERATION(TypeGenreGroupeBlocsMft, ggbAjout, ggbEntete, ggbGenant)
+
+// Blocks of one content (or of the header) with their checksums and their
+// positions in the main file.
+struct TypeGroupeBlocsMft {
+  int32_t Ident = 0;
+  int32_t Revision = 0;
+  TypeGenreGroupeBlocsMft Genre = ggbAjout;
+  std::vector<TypeBlocMft> Blocs;  // chain order; none: the content is deleted
+  std::vector<uint32_t> Empreintes;
+  std::vector<int32_t> Positions;
+  bool operator==(const TypeGroupeBlocsMft&) const = default;
+};
+
+struct TypeFichierRecupMft {
+  int32_t Revision = 0;  // of the main file once applied
+  int32_t NbBlocs = 0;   // of the main file once applied
+  std::vector<TypeGroupeBlocsMft> Groupes;
+};
+
+// zlib's CRC-32 started at 0xFFFFFFFF over the block; for position 0 over a
+// copy whose bytes 40 to 43 are zero.
+uint32_t CalculerEmpreinte(const TypeBlocMft& ABloc, int32_t APosition);
+// ceil((24 + 20 × ANbBlocs) / 4096).
+int32_t NbBlocsEnteteMft(int32_t ANbBlocs);
+// The header blocks of a main file whose entries are AInfoBlocs (one per
+// position), the header entries' checksums filled in (AInfoBlocs updated).
+std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs);
+// The stored form of a content: its size in 7-bit groups, then its bytes, in
+// zero-padded blocks.
+std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu);
+
+std::vector<uint8_t> EncoderFichierRecupMft(const TypeFichierRecupMft& AFichier);
+// Raises "Signature incorrecte.", "Version non gérée.", "Erreur d'encodage."
+// for a file cut short, bytes left over or a count larger than what remains,
+// and "Le fichier de récupération est altéré." for a block whose checksum
+// differs.
+TypeFichierRecupMft DecoderFichierRecupMft(std::span<const uint8_t> AOctets);
+
+// "<recovery>_<revision>", and ".cnp" added for a superseded one.
+std::string NomArchiveRecupMft(const std::string& ANomRecup, int32_t ARevision, bool ACnp);
+
+// The main file and its recovery file ("<main>.rec"), as the persistence
+// thread of the store holds them.
+class TFichierMonoFichier {
+ public:
+  explicit TFichierMonoFichier(std::string ANomFichier);
+  ~TFichierMonoFichier();
+  TFichierMonoFichier(const TFichierMonoFichier&) = delete;
+  TFichierMonoFichier& operator=(const TFichierMonoFichier&) = delete;
+
+  // Opens the main file, creating a one-block file when it is empty. A valid
+  // recovery file found there is applied first, so that a crash in the middle
+  // of applying one never leaves a store that refuses to open; then the header
+  // is loaded and checked.
+  void OuvrirEtChargerFichier();
+  void Fermer();
+
+  const std::string& NomFichier() const { return FNomFichier; }
+  const std::string& NomFichierRecup() const { return FNomFichierRecup; }
+  int32_t Revision() const { return FRevision_m0; }
+  int32_t GetNbBlocs() const;
+  const std::vector<TypeInfoBlocMft>& InfoBlocs() const { return FInfoBlocs_m0; }
+  // The content stored for AIdent; empty when it has none.
+  std::vector<uint8_t> LireContenu(int32_t AIdent);
+  void LireBloc(int32_t APosition, TypeBlocMft& ABloc);
+
+  // Writes the recovery file of a commit (the current one kept as its
+  // ".cnp" archive first), which then waits to be applied.
+  void EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs, std::vector<TypeGroupeBlocsMft> AGroupes);
+  void LireFichierRecup(const std::string& ANom);
+  bool GroupesEnAttente() const { return !FGroupesBlocsAEcrire_m1.empty(); }
+  // Applies the waiting commit to the main file, then archives the recovery
+  // file under the new revision.
+  void EcrireGroupesEnAttente();
+  std::string RenommerFichierRecup(int32_t ARevision, bool ACnp);
+  // Opens the main file again after it was closed and applies what waits.
+  // A size that is neither the waiting commit's nor the loaded one's raises
+  // "Le fichier est altéré." and leaves the file closed.
+  void RouvrirFichier();
+
+  // The number of blocks whose checksum differs from their entry's.
+  int32_t VerifierEmpreintes();
+  // Deletes the archives of the recovery file older than AAgeMax minutes.
+  void PurgerFichiersRecup(int32_t AAgeMax);
+  // A byte-for-byte copy of the main file, replacing any file of that name.
+  void Sauvegarder(const std::string& ANomFichierSauvegarde);
+
+ private:
+  // Opens the main file for this process alone; answers its size.
+  int64_t OuvrirFichierPrincipal(platform::TCreationFichier ACreation);
+  void CreerFichier();
+  void ChargerEntete(int32_t ANbBlocs);
+  void EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc);
+
+  std::string FNomFichier;
+  std::string FNomFichierRecup;
+  std::unique_ptr<platform::TFichier> FFichier;
+  std::vector<TypeInfoBlocMft> FInfoBlocs_m0;
+  int32_t FRevision_m0 = 0;
+  // Identifier -> position of its chain's first block. A map rather than an
+  // array indexed by identifier: identifiers read from the file are not
+  // bounded by its size, the number of chains is.
+  std::unordered_map<int32_t, int32_t> FIndexParIdent_m0;
+  int32_t FRevision_m1 = 0;
+  int32_t FNbBlocs_m1 = 0;
+  std::vector<TypeGroupeBlocsMft> FGroupesBlocsAEcrire_m1;
+};
+
+}  // namespace ql
