@@ -116,11 +116,6 @@ String DossierProgrammeSansSeparateur() {
   return dossier;
 }
 
-String AvecSeparateurFinal(String ADossier) {
-  if (ADossier.empty() || ADossier.back() != u'/') ADossier += u'/';
-  return ADossier;
-}
-
 }  // namespace
 
 String DossierDonneesCommunes() {
