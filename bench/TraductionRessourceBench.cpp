@@ -61,5 +61,3 @@ BENCHMARK(Chargement_UnorderedMap);
 
 }  // namespace
 }  // namespace ql
-
-BENCHMARK_MAIN();
