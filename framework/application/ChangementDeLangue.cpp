@@ -4,6 +4,7 @@
 #include <exception>
 #include <span>
 
+#include "framework/application/DictionnaireTraductions.h"
 #include "framework/application/InformationApplicationCommuneQuorlane.h"
 #include "framework/application/ObjRegistre.h"
 #include "framework/application/VersionFichier.h"
@@ -81,34 +82,6 @@ bool MettreAJourDllFaux() {
   return TLigneDeCommande::ValeurParam(kParametreMettreAJourDll, valeur) && valeur == kValeurMettreAJourDllFaux;
 }
 
-// The translator installed from a language module; it keeps the catalogue
-// mapped while it is installed.
-class TTraducteurModuleDeRessources final : public ITraducteurRessources {
- public:
-  explicit TTraducteurModuleDeRessources(THandleModuleDeRessources ACatalogue) : FCatalogue(std::move(ACatalogue)) {}
-
-  bool Traduire(const char* ACle, String& ATexte) const override { return FCatalogue->Chercher(ACle, ATexte); }
-
- private:
-  THandleModuleDeRessources FCatalogue;
-};
-
-// The installed module's translator. At the end of the process it is
-// uninstalled before it is freed, so a resource string read later gets its
-// built-in text.
-struct TTraducteurModuleInstalle {
-  std::unique_ptr<TTraducteurModuleDeRessources> Traducteur;
-
-  ~TTraducteurModuleInstalle() {
-    if (Traducteur) InstallerTraducteurRessources(nullptr);
-  }
-};
-
-TTraducteurModuleInstalle& TraducteurModuleInstalle() {
-  static TTraducteurModuleInstalle installe;
-  return installe;
-}
-
 }  // namespace
 
 // ---- TypeDefinitionLangue ----
@@ -182,10 +155,9 @@ void TModuleDeRessources::AttacherATousLesModules() {
   Tracer(Format(ChangementDeLangue_RS_Chargement, FNomFichier));
   THandleModuleDeRessources catalogue = Handle(true);
   if (!catalogue) return;
-  auto traducteur = std::make_unique<TTraducteurModuleDeRessources>(std::move(catalogue));
-  InstallerTraducteurRessources(traducteur.get());
-  // The one it replaces is no longer read once the new one is installed.
-  TraducteurModuleInstalle().Traducteur = std::move(traducteur);
+  // The translation dictionary is built from it on the next text asked for
+  // on the main thread.
+  AttacherCatalogueTraductions(std::move(catalogue));
 }
 
 bool TModuleDeRessources::MettreAJour(StringView AAdresseMiseAJour) {

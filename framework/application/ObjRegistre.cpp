@@ -10,6 +10,16 @@ namespace ql {
 
 String DossierRegistreMachine() { return TPath::Combine({DossierDonneesMachine(), kNomDossierSociete}); }
 
+std::vector<uint8_t> OctetsTexteRegistre(StringView ATexte) {
+  std::vector<uint8_t> octets;
+  octets.reserve(ATexte.size() * 2);
+  for (const char16_t c : ATexte) {
+    octets.push_back(static_cast<uint8_t>(c & 0xFF));
+    octets.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return octets;
+}
+
 String DossierRegistreUtilisateur() {
   return TPath::Combine({Utf8VersString(platform::DossierConfigurationUtilisateur()), kNomDossierSociete});
 }
@@ -77,12 +87,7 @@ void TRegistre::EcrireUserClef(StringView APath, StringView AKey, StringView AVa
   try {
     if (AKey.size() > kLongueurMaxTexteRegistre || AValue.size() > kLongueurMaxTexteRegistre)
       throw platform::ErreurPlateforme("RegSetValue", platform::ERROR_INVALID_PARAMETER);
-    platform::TValeurRegistre valeur{platform::REG_SZ, {}};
-    valeur.Donnees.reserve(AValue.size() * 2);
-    for (char16_t c : AValue) {
-      valeur.Donnees.push_back(static_cast<uint8_t>(c & 0xFF));
-      valeur.Donnees.push_back(static_cast<uint8_t>(c >> 8));
-    }
+    const platform::TValeurRegistre valeur{platform::REG_SZ, OctetsTexteRegistre(AValue)};
     magasin.EcrireValeur(StringVersUtf8(APath), StringVersUtf8(AKey), valeur);
   } catch (const platform::ErreurPlateforme&) {
     Echouer(Format(u"RegSetValueEx failed for path \"%s\" key \"%s\"", APath, AKey));

@@ -4,6 +4,9 @@
 // sets it with an English message (kept until the next failure replaces it).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "framework/base/Chaine.h"
 
 namespace ql {
@@ -18,6 +21,9 @@ inline constexpr std::size_t kTailleMaxValeurLueRegistre = 16383;
 // root (DossierDonneesMachine), and under the user's configuration folder.
 String DossierRegistreMachine();
 String DossierRegistreUtilisateur();
+
+// The bytes of a text value (REG_SZ): UTF-16 little-endian, no final null.
+std::vector<uint8_t> OctetsTexteRegistre(StringView ATexte);
 
 class TRegistre {
  public:

@@ -5,6 +5,9 @@
 // of use, so that a language module installed later replaces them.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "framework/base/Chaine.h"
 
 namespace ql {
@@ -14,9 +17,33 @@ struct TResourceString {
   const char16_t* Texte;    // the built-in French text
 };
 
-// Declares a resource string named after its own key.
-#define QL_RESOURCESTRING(ACle, ATexte) \
-  inline constexpr ::ql::TResourceString ACle{#ACle, ATexte};
+// Declares a resource string named after its own key, and registers it with
+// its identifier when the program initialises (the program's resource-string
+// map, which the translation dictionary reads).
+#define QL_RESOURCESTRING(ACle, ATexte)                         \
+  inline constexpr ::ql::TResourceString ACle{#ACle, ATexte}; \
+  inline const uint32_t ACle##_IdRessource = ::ql::EnregistrerChaineRessource(ACle);
+
+// One declared resource string: its key, its five-digit identifier and its
+// built-in French text.
+struct TChaineRessourceDeclaree {
+  const char* Cle;
+  uint32_t IdRessource;
+  const char16_t* Texte;
+};
+
+// The identifiers of the declared strings: five decimal digits.
+inline constexpr uint32_t kIdRessourceMin = 10000;
+inline constexpr uint32_t kIdRessourceMax = 99999;
+
+// Registers a declared string (QL_RESOURCESTRING does it) and gives its
+// identifier: a hash of the key folded into the five-digit range, the next
+// free one when another key already holds it. The same key registered again
+// keeps its identifier. Thread-safe.
+uint32_t EnregistrerChaineRessource(const TResourceString& ARessource);
+
+// Every registered string, in registration order.
+std::vector<TChaineRessourceDeclaree> ChainesRessourceDeclarees();
 
 // What a language module offers: the translated text of a key, when it has one.
 class ITraducteurRessources {

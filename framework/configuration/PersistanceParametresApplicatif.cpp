@@ -76,8 +76,8 @@ IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateF
 IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateConfig(
     const IPtr<IInformationApplication>& AInformation, const IPtr<IDossierSpecial>& ADossierSpecial,
     TypeNiveauDossierSpecial ANiveau, StringView ASousChemin, IPtr<IRecuperateurConfiguration> AModele) {
-  const String dossier = ADossierSpecial->GetDossierSpecial(kBaseDonneesMachine, ANiveau,
-                                                            kOptionCreerDossier | kOptionSousDossierPays, ASousChemin);
+  const String dossier = ADossierSpecial->GetDossier(kBaseDonneesMachine, ANiveau,
+                                                     kOptionCreerDossier | kOptionSousDossierPays, ASousChemin);
   return Creer<TPersistanceParametresApplicatif>(TPath::Make(dossier, u"config.xcfg"), std::move(AModele),
                                                  AInformation->GetVersion().EnChaine(u".", 0), ANiveau);
 }
@@ -89,7 +89,7 @@ IPtr<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateC
   String suffixe;
   if (TLigneDeCommande::ValeurParam(kOptionForcerSuffixeXFCGApp, suffixe)) nom += u"_" + suffixe;
   nom += kExtension;
-  return Creer<TPersistanceParametresApplicatif>(TPath::Make(ADossierSpecial->GetDossierDonneesApplication(), nom),
+  return Creer<TPersistanceParametresApplicatif>(TPath::Make(ADossierSpecial->GetDossierDonnees(), nom),
                                                  std::move(AModele), AInformation->GetVersion().EnChaine(u".", 0),
                                                  NDS_Application);
 }

@@ -383,7 +383,7 @@ void TOptionsWrapper::SupprimerFichier() const {
 
 String RepertoireOptions() {
   if (const String* simule = RepertoireSimule()) return *simule;
-  static const String dossier = RepertoireInterneApplication();
+  static const String dossier = DossierInterneApplication();
   return dossier;
 }
 

@@ -181,7 +181,7 @@ class TOptionsWrapper : public TObject {
 
 // ---- The folder of the options files ----
 
-// The application's internal folder (RepertoireInterneApplication), with a
+// The application's internal folder (DossierInterneApplication), with a
 // final separator; computed once per process and kept.
 String RepertoireOptions();
 

@@ -19,14 +19,6 @@ bool EstAbsolu(StringView AChemin) { return !AChemin.empty() && AChemin.front() 
 
 bool FinitParSeparateur(StringView AChemin) { return !AChemin.empty() && AChemin.back() == kSeparateur; }
 
-// The path with a '/' at its end; an empty path stays empty rather than
-// becoming the root.
-String AvecSeparateurFinal(StringView AChemin) {
-  String resultat(AChemin);
-  if (!resultat.empty() && !FinitParSeparateur(resultat)) resultat += kSeparateur;
-  return resultat;
-}
-
 // The position where the last name of a path begins, after its last '/'.
 size_t DebutNom(StringView AChemin) {
   const size_t separateur = AChemin.rfind(kSeparateur);
@@ -75,6 +67,12 @@ String Developper(StringView AChemin) {
 }
 
 }  // namespace
+
+String AvecSeparateurFinal(StringView AChemin) {
+  String resultat(AChemin);
+  if (!resultat.empty() && !FinitParSeparateur(resultat)) resultat += kSeparateur;
+  return resultat;
+}
 
 String TPath::Make(StringView ADirectory, StringView AFileName, bool AExpand) {
   String resultat;

@@ -96,6 +96,10 @@ TypeNomEtPlateformeDossierBin InfosDossierBinaire(bool AExePrincipal);
 // That record's Nom.
 String DossierBinaire(bool AExePrincipal);
 
+// The path with a '/' at its end; an empty path stays empty rather than
+// becoming the root.
+String AvecSeparateurFinal(StringView AChemin);
+
 // The folder of the binaries of a component installed next to the program
 // (see TypeNomEtPlateformeDossierBin::DossierComposant).
 String DossierBinaireComposant(StringView AComposant, bool AExePrincipal);

@@ -109,6 +109,20 @@ std::optional<std::string_view> TCatalogueMO::TraductionBrute(std::string_view A
   return std::nullopt;
 }
 
+TCatalogueMO::TMessageMO TCatalogueMO::Message(uint32_t AIndex) const {
+  if (AIndex >= FNombre) LeverCatalogueInvalide();
+  TMessageMO message;
+  message.Cle = Cle(AIndex);
+  // gettext writes a context before the key, separated by the byte 4.
+  if (const size_t separateur = message.Cle.find('\x04'); separateur != std::string_view::npos) {
+    message.Contexte = message.Cle.substr(0, separateur);
+    message.Cle = message.Cle.substr(separateur + 1);
+  }
+  const std::string_view traduction = Texte(LireDescripteur(FTableTraductions, AIndex));
+  message.Traduction = traduction.substr(0, traduction.find('\0'));
+  return message;
+}
+
 bool TCatalogueMO::Chercher(std::string_view ACle, String& ATexte) const {
   const std::optional<std::string_view> traduction = TraductionBrute(ACle);
   if (!traduction) return false;

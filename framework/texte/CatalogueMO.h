@@ -49,6 +49,17 @@ class TCatalogueMO {
   // plural message. False when the catalogue lacks it.
   bool Chercher(std::string_view ACle, String& ATexte) const;
 
+  // One message as the file holds it, in UTF-8: its context (empty when it
+  // has none), its key, and its translation (the first form of a plural).
+  struct TMessageMO {
+    std::string_view Contexte;
+    std::string_view Cle;
+    std::string_view Traduction;
+  };
+  // The message at AIndex, 0 <= AIndex < Nombre() (the keys' order); they
+  // stay valid while the catalogue lives.
+  TMessageMO Message(uint32_t AIndex) const;
+
   // The value of the field ANom ("Project-Id-Version") of the header entry
   // (the translation of the empty key, one "Name: value" a line), without
   // the spaces around it; none when the header or the field is absent.

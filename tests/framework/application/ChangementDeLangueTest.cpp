@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/application/DictionnaireTraductions.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/InformationApplicationCommuneQuorlane.h"
 #include "framework/application/ObjRegistre.h"
@@ -57,7 +58,7 @@ class ChangementDeLangue : public ::testing::Test {
     ViderLangues();
   }
   ~ChangementDeLangue() override {
-    InstallerTraducteurRessources(nullptr);
+    DetacherCataloguesTraductions();
     ViderLangues();
     DefinirVersionExecutable(FVersionAvant);
     while (TBouclePrincipale::ExecuterTravauxPrets() > 0) {
@@ -303,7 +304,7 @@ TEST_F(ChangementDeLangue, VerificationDeVersion) {
   };
   EcrireLng("[Module_A]\nFichier=admin.mo\n");
   for (const auto& c : cas) {
-    InstallerTraducteurRessources(nullptr);
+    DetacherCataloguesTraductions();
     EcrireModule("admin", c.Version);
     std::vector<String> parametres{u"admin"};
     if (c.Faux) parametres.insert(parametres.end(), {u"-MettreAJourDll", u"faux"});
@@ -466,7 +467,7 @@ TEST_F(MiseAJourModule, EchecsLaissentLAncienModule) {
       FServeur.SupprimerFichier("langues/admin.mo");
     else
       Servir("admin.mo", c.Module);
-    InstallerTraducteurRessources(nullptr);
+    DetacherCataloguesTraductions();
     TChangementDeLangue changement(Emplacement());
     bool charge = false;
     const std::vector<String> lignes = Charger(changement, charge);
@@ -484,7 +485,7 @@ TEST_F(MiseAJourModule, ServeurArreteOuAdresseRefusee) {
   for (const std::string& adresse : {FServeur.Url("langues/"), std::string("ftp://127.0.0.1/langues/"),
                                      std::string("file:///etc/")}) {
     EcrireLng("[Configuration]\nCheminMiseAJour=" + adresse + "\n[Module_A]\nFichier=admin.mo\n");
-    InstallerTraducteurRessources(nullptr);
+    DetacherCataloguesTraductions();
     TChangementDeLangue changement(Emplacement());
     bool charge = false;
     const std::vector<String> lignes = Charger(changement, charge);

@@ -70,15 +70,20 @@ class TModeleEnMemoire : public TImplemente<TObjetInterfacable, IRecuperateurCon
 class TDossierSpecialTest : public TImplemente<TObjetInterfacable, IDossierSpecial> {
  public:
   explicit TDossierSpecialTest(String ADossier) : TImplemente(true), FDossier(std::move(ADossier)) {}
-  String GetDossierSpecial(int32_t ABase, TypeNiveauDossierSpecial ANiveau, uint32_t AOptions,
-                           StringView ANom) override {
+  String GetDossier(int32_t ABase, TypeNiveauDossierSpecial ANiveau, uint32_t AOptions, StringView ANom) override {
     Base = ABase;
     Niveau = ANiveau;
     Options = AOptions;
     Nom = String(ANom);
     return FDossier;
   }
-  String GetDossierDonneesApplication() override { return FDossier; }
+  String GetDossierPourBase(StringView, int32_t ABase, TypeNiveauDossierSpecial ANiveau, uint32_t AOptions,
+                            StringView ANom) override {
+    return GetDossier(ABase, ANiveau, AOptions, ANom);
+  }
+  String GetDossierDonneesContexte(IContexteExecution&) override { return FDossier; }
+  bool SetDossierDonnees(StringView) override { return false; }
+  String GetDossierDonnees() override { return FDossier; }
   int32_t Base = -1;
   int Niveau = -1;
   uint32_t Options = 0;
