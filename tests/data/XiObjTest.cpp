@@ -32,8 +32,16 @@ void* operator new(std::size_t ATaille) {
   if (void* bloc = std::malloc(ATaille == 0 ? 1 : ATaille)) return bloc;
   throw std::bad_alloc();
 }
+// The nothrow forms too (std::stable_sort's temporary buffer uses them):
+// left to the sanitizer's allocator, their blocks would come back through the
+// free() above.
+void* operator new(std::size_t ATaille, const std::nothrow_t&) noexcept {
+  ql::test_XiObj::GNbAllocationsTasXi.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(ATaille == 0 ? 1 : ATaille);
+}
 void operator delete(void* ABloc) noexcept { std::free(ABloc); }
 void operator delete(void* ABloc, std::size_t) noexcept { std::free(ABloc); }
+void operator delete(void* ABloc, const std::nothrow_t&) noexcept { std::free(ABloc); }
 
 namespace ql::test_XiObj {
 namespace {
