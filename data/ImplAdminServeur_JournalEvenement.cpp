@@ -145,18 +145,51 @@ void TAdminServeurJournalEvenement::Enregistrer() {
 
 void TAdminServeurJournalEvenement::AjouterEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau,
                                                      StringView AMessage) {
-  EcrireEvenement(ACategories, ANiveau, AMessage);
+  EcrireEvenement(ACategories, ANiveau, AMessage, nullptr);
+}
+
+void TAdminServeurJournalEvenement::AjouterEvenementObjet(const TCategoriesJournal& ACategories, int32_t ANiveau,
+                                                          const IPtr<IEvenementJournal>& AEvenement) {
+  try {
+    EcrireEvenement(ACategories, ANiveau, AEvenement ? AEvenement->GetTexte() : String(), AEvenement);
+  } catch (...) {
+    // The event's own text failed: journalling never fails its caller.
+  }
+}
+
+void TAdminServeurJournalEvenement::SetOffuscateur(const IPtr<IOffuscateur>& AOffuscateur) {
+  FOffuscateur = AOffuscateur;
+}
+
+void TAdminServeurJournalEvenement::SetExtracteur(const IPtr<IExtracteurJournalEvenement>& AExtracteur) {
+  FExtracteur = AExtracteur;
+}
+
+String TAdminServeurJournalEvenement::GetExtraction(const TDescripteurExtraction& ADescripteur) {
+  return FExtracteur ? FExtracteur->Extraire(Utf8VersString(FNomFichier), ADescripteur) : String();
+}
+
+TDocumentDOM TAdminServeurJournalEvenement::GetDocumentExtraction(const TDescripteurExtraction& ADescripteur) {
+  TDocumentDOM LDocument = TXMLUtils::NouveauDocument();
+  LDocument->ChargerTexte(StringVersUtf8(GetExtraction(ADescripteur)));
+  return LDocument;
 }
 
 void TAdminServeurJournalEvenement::EcrireEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau,
-                                                    StringView AMessage) {
+                                                    StringView AMessage, const IPtr<IEvenementJournal>& AEvenement) {
   try {
     if (!FDocument) ChargerJournal();
     TNoeudDOM LEvent = FDocument->CreerElement(kNoeudEvent);
+    if (AEvenement) TFSSerialisationXml::SerialiserDansXml(LEvent, AEvenement);
+    String LMessage(AMessage);
+    if (FOffuscateur) {
+      FOffuscateur->OffusquerDocument(LEvent);
+      FOffuscateur->OffusquerChaine(LMessage);
+    }
     for (const String& LCategorie : ACategories)
       TXMLUtils::AjouterNoeudFils(LEvent, Utf8VersString(kNoeudCategorie)).SetTexte(StringVersUtf8(LCategorie));
     TXMLUtils::AjouterNoeudFils(LEvent, u"STATUT").SetTexte(std::to_string(ANiveau));
-    TXMLUtils::AjouterNoeudFils(LEvent, u"MESSAGE").SetTexte(StringVersUtf8(AMessage));
+    TXMLUtils::AjouterNoeudFils(LEvent, u"MESSAGE").SetTexte(StringVersUtf8(LMessage));
     TXMLUtils::AjouterNoeudFils(LEvent, u"DATE").SetTexte(StringVersUtf8(FormaterDateJournal(FDependances.Horloge())));
     FEvents.AjouterEnfant(LEvent);
     VerifierRotation();

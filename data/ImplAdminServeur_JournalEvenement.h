@@ -48,6 +48,11 @@ class TAdminServeurJournalEvenement
 
   // IAdminJournalEvenement
   void AjouterEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau, StringView AMessage) override;
+  void AjouterEvenementObjet(const TCategoriesJournal& ACategories, int32_t ANiveau,
+                             const IPtr<IEvenementJournal>& AEvenement) override;
+  void SetOffuscateur(const IPtr<IOffuscateur>& AOffuscateur) override;
+  void SetExtracteur(const IPtr<IExtracteurJournalEvenement>& AExtracteur) override;
+  String GetExtraction(const TDescripteurExtraction& ADescripteur) override;
   String GetNomFichier() override;
   String GetJournalXml(const TCategoriesJournal& ACategories, int32_t APage) override;
   TNoeudDOM GetNoeudJournal(const TCategoriesJournal& ACategories, int32_t APage) override;
@@ -55,6 +60,7 @@ class TAdminServeurJournalEvenement
 
   // ISourceJournalEvenements
   TDocumentDOM GetDocumentJournal(const TCategoriesJournal& ACategories, int32_t APage) override;
+  TDocumentDOM GetDocumentExtraction(const TDescripteurExtraction& ADescripteur) override;
 
   // The DATE text of a moment in the local time zone:
   // "yyyy-mm-ddThh:nn:ss.zzz" then "+hh:mm", "-hh:mm" or "Z".
@@ -67,7 +73,8 @@ class TAdminServeurJournalEvenement
   void Initialiser(StringView ADossierJournaux);
   void ChargerJournal();
   void Enregistrer();
-  void EcrireEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau, StringView AMessage);
+  void EcrireEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau, StringView AMessage,
+                       const IPtr<IEvenementJournal>& AEvenement);
   void VerifierRotation();
   bool PurgerJournauxPrecedents(int32_t ANombre);
   // The path of page APage (0: the journal itself), empty when there is none.
@@ -81,6 +88,8 @@ class TAdminServeurJournalEvenement
   std::string FNomFichier;
   std::string FDossierJournal;
   TDocumentDOM FDocumentPage;
+  IPtr<IOffuscateur> FOffuscateur;
+  IPtr<IExtracteurJournalEvenement> FExtracteur;
 };
 
 }  // namespace ql

@@ -17,6 +17,8 @@
 
 #include "framework/application/DossiersApplication.h"
 #include "framework/base/Chaine.h"
+#include "framework/serialisation/MetaInfo.h"
+#include "framework/serialisation/ObjetSerialisable.h"
 #include "framework/valeurs/Horodatage.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -76,6 +78,57 @@ std::string ListePrecedents(int AIndiceMax, const std::vector<std::string>& AEnt
 
 std::string NomPrecedent(int ANumero) { return "JournalOperations_" + std::to_string(ANumero) + ".xml"; }
 
+// An event object that writes a path into an element of its own.
+class TEvenementJournalEssai : public TImplemente<TObjetSerialisable, IFSSerialisableXml, IEvenementJournal> {
+  QL_CLASSE(TEvenementJournalEssai, TObjetSerialisable)
+
+ public:
+  explicit TEvenementJournalEssai(bool ALiberer = true) : TImplemente(ALiberer) {}
+
+  void EcrireDansXml(platform::TNoeudXml AElement) override {
+    AElement.AjouterEnfant(AElement.Document().CreerElement("FICHIER")).SetTexte("/srv/donnees/a.txt");
+  }
+  void LireDepuisXml(platform::TNoeudXml) override {}
+  String GetTexte() override { return u"Copie de /srv/donnees/a.txt"; }
+};
+
+struct TDeclarationsJournal {
+  TDeclarationsJournal() { QL_DECLARER_META_INFO_CLASSE(TEvenementJournalEssai); }
+} const DeclarationsJournal;
+
+// Replaces "/srv/donnees" by "%DONNEES%" in texts.
+class TOffuscateurEssai : public TImplemente<TObjetInterfacable, IOffuscateur> {
+  QL_CLASSE(TOffuscateurEssai, TObjetInterfacable)
+
+ public:
+  TOffuscateurEssai() : TImplemente(true) {}
+
+  void OffusquerDocument(TNoeudDOM ANoeud) override {
+    for (TNoeudDOM texte : ANoeud.SelectionnerNoeuds("*//text()")) {
+      String valeur = Utf8VersString(texte.Valeur());
+      OffusquerChaine(valeur);
+      texte.SetTexte(StringVersUtf8(valeur));
+    }
+  }
+  void OffusquerChaine(String& AChaine) override {
+    const String chemin = u"/srv/donnees";
+    for (size_t position; (position = AChaine.find(chemin)) != String::npos;)
+      AChaine.replace(position, chemin.size(), u"%DONNEES%");
+  }
+};
+
+class TExtracteurEssai : public TImplemente<TObjetInterfacable, IExtracteurJournalEvenement> {
+  QL_CLASSE(TExtracteurEssai, TObjetInterfacable)
+
+ public:
+  TExtracteurEssai() : TImplemente(true) {}
+
+  String Extraire(StringView ACheminJournal, const TDescripteurExtraction& ADescripteur) override {
+    return u"<EXTRACTION champs=\"" + Utf8VersString(std::to_string(ADescripteur.size())) + u"\">" +
+           String(ACheminJournal) + u"</EXTRACTION>";
+  }
+};
+
 class JournalOperations : public ::testing::Test {
  protected:
   fs::path DossierJournal() const { return FDossier.Chemin() / "JournalOperations"; }
@@ -127,6 +180,33 @@ TEST_F(JournalOperations, EventIsWrittenWithCategoriesLevelMessageAndDate) {
   EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT/MESSAGE)"), "Échec & <mot de passe>");
   EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT/DATE)"), "2025-08-09T12:03:05.123Z");
   EXPECT_EQ(XPath(Fichier(), "name(/ROOT/EVENTS/EVENT/*[4])"), "MESSAGE");
+}
+
+TEST_F(JournalOperations, EventObjectWritesItselfAndTheObfuscatorHidesPaths) {
+  auto journal = Ouvrir();
+  journal->AjouterEvenementObjet({u"HIST"}, 0, Creer<TEvenementJournalEssai>());
+  EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT/@metainfo)"), "TEVENEMENTJOURNALESSAI");
+  EXPECT_EQ(XPath(Fichier(), "name(/ROOT/EVENTS/EVENT/*[1])"), "FICHIER");
+  EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT/MESSAGE)"), "Copie de /srv/donnees/a.txt");
+
+  journal->SetOffuscateur(Creer<TOffuscateurEssai>());
+  journal->AjouterEvenementObjet({u"HIST"}, 0, Creer<TEvenementJournalEssai>());
+  EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT[2]/FICHIER)"), "%DONNEES%/a.txt");
+  EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT[2]/MESSAGE)"), "Copie de %DONNEES%/a.txt");
+  EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT[2]/CATEGORIE)"), "HIST");
+  journal->SetOffuscateur(nullptr);
+  journal->AjouterEvenement({u"HIST"}, 0, u"/srv/donnees");
+  EXPECT_EQ(XPath(Fichier(), "string(/ROOT/EVENTS/EVENT[3]/MESSAGE)"), "/srv/donnees");
+}
+
+TEST_F(JournalOperations, ExtractionComesFromTheExtractor) {
+  auto journal = Ouvrir();
+  EXPECT_EQ(journal->GetExtraction({nullptr, nullptr}), u"");
+  EXPECT_FALSE(journal->GetDocumentExtraction({})->ElementRacine());
+  journal->SetExtracteur(Creer<TExtracteurEssai>());
+  EXPECT_EQ(journal->GetExtraction({nullptr, nullptr}),
+            u"<EXTRACTION champs=\"2\">" + journal->GetNomFichier() + u"</EXTRACTION>");
+  EXPECT_EQ(journal->GetDocumentExtraction({})->ElementRacine().Nom(), "EXTRACTION");
 }
 
 TEST(JournalOperationsDate, LocalOffsetOrZ) {
