@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/boucle/BouclePrincipale.h"
@@ -221,15 +222,31 @@ class TConditionFinBoucle : public TImplemente<TObjetInterfacable, IConditionFin
 
 }  // namespace
 
+TGestionnaireExceptionBoucle& GestionnaireExceptionBoucle() {
+  static TGestionnaireExceptionBoucle gestionnaire;
+  return gestionnaire;
+}
+
+TGestionnaireExceptionBoucle SetGestionnaireExceptionBoucle(TGestionnaireExceptionBoucle AGestionnaire) {
+  return std::exchange(GestionnaireExceptionBoucle(), std::move(AGestionnaire));
+}
+
 void ExecuterBoucleApplication() {
   {
     TSessionBoucle session(true);
     const IPtr<IConditionFinDAttente> condition = CreerConditionAttenteBouclePrincipale();
     while (!FinBoucleApplicationDemandee()) {
-      TBouclePrincipale::ExecuterTravauxPrets();
-      if (FinBoucleApplicationDemandee()) break;
-      // Reached: a main-loop service has more to do, so no sleep.
-      if (!condition->EstAtteinte(false, true)) TBouclePrincipale::ExecuterTour(-1);
+      try {
+        TBouclePrincipale::ExecuterTravauxPrets();
+        if (FinBoucleApplicationDemandee()) break;
+        // Reached: a main-loop service has more to do, so no sleep.
+        if (!condition->EstAtteinte(false, true)) TBouclePrincipale::ExecuterTour(-1);
+      } catch (...) {
+        // A copy: the handler may replace itself while it runs.
+        const TGestionnaireExceptionBoucle gestionnaire = GestionnaireExceptionBoucle();
+        if (!gestionnaire) throw;
+        gestionnaire(std::current_exception());
+      }
     }
   }
   TServicesApplication::Arreter(dsiBouclePrincApp);

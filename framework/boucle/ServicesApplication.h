@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 
 #include "framework/boucle/Attente.h"
 #include "framework/objets/ClasseFinalisable.h"
@@ -139,9 +141,17 @@ bool FinBoucleApplicationDemandee();
 // Afterwards that default manager is removed (the signals get their default
 // action back; a manager installed before the loop stays), the end request is
 // cleared and the main-loop services are stopped (Arreter(dsiBouclePrincApp)).
-// An exception raised by work of the loop leaves it: the signals, the flag and
-// the request are restored, the services are not stopped.
+// An exception raised by work of the loop leaves it (the signals, the flag and
+// the request are restored, the services are not stopped), unless an
+// exception handler is set (SetGestionnaireExceptionBoucle): the loop then
+// hands it the exception and goes on with the next work.
 void ExecuterBoucleApplication();
+
+// The application's handler of an exception that escapes one item of the
+// loop's work. Main thread only. An exception the handler raises leaves the
+// loop. Answers the handler set before (empty: none).
+using TGestionnaireExceptionBoucle = std::function<void(std::exception_ptr)>;
+TGestionnaireExceptionBoucle SetGestionnaireExceptionBoucle(TGestionnaireExceptionBoucle AGestionnaire);
 
 // The same for a program without message loop: waits on a
 // TAttenteApplicationConsole (the idle services run meanwhile) until

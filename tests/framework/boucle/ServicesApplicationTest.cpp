@@ -270,6 +270,29 @@ TEST_F(ServicesApplication, BoucleApplicationJusquALaDemandeDeFin) {
   EXPECT_FALSE(FinBoucleApplicationDemandee());  // cleared for the next loop
 }
 
+TEST_F(ServicesApplication, ExceptionHandlerKeepsTheLoopGoing) {
+  std::vector<std::string> recues;
+  const TGestionnaireExceptionBoucle avant = SetGestionnaireExceptionBoucle([&](std::exception_ptr AException) {
+    try {
+      std::rethrow_exception(AException);
+    } catch (const std::exception& e) {
+      recues.push_back(e.what());
+    }
+  });
+  EXPECT_FALSE(avant);
+  TBouclePrincipale::ProgrammerMinuterie(1, [] { throw std::runtime_error("premier"); });
+  TBouclePrincipale::ProgrammerMinuterie(5, [] { throw std::runtime_error("second"); });
+  TBouclePrincipale::ProgrammerMinuterie(10, [] { DemanderFinBoucleApplication(); });
+  ExecuterBoucleApplication();
+  EXPECT_EQ(recues, (std::vector<std::string>{"premier", "second"}));
+  EXPECT_TRUE(SetGestionnaireExceptionBoucle({}));
+
+  // Without a handler the exception leaves the loop.
+  TBouclePrincipale::ProgrammerMinuterie(1, [] { throw std::runtime_error("sans"); });
+  EXPECT_THROW(ExecuterBoucleApplication(), std::runtime_error);
+  EXPECT_FALSE(FinBoucleApplicationDemandee());
+}
+
 // SIGINT and SIGTERM end either loop through its stop path, and get their
 // default disposition back afterwards.
 class ServicesApplicationSignaux : public ServicesApplication,
