@@ -27,7 +27,9 @@ namespace ql::test_XiObj {
 std::atomic<int64_t> GNbAllocationsTasXi{0};
 }  // namespace ql::test_XiObj
 
-void* operator new(std::size_t ATaille) {
+// Out of line: inlined into a caller of the same unity unit, the free() of a
+// block from operator new makes g++ warn of a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t ATaille) {
   ql::test_XiObj::GNbAllocationsTasXi.fetch_add(1, std::memory_order_relaxed);
   if (void* bloc = std::malloc(ATaille == 0 ? 1 : ATaille)) return bloc;
   throw std::bad_alloc();
@@ -35,13 +37,13 @@ void* operator new(std::size_t ATaille) {
 // The nothrow forms too (std::stable_sort's temporary buffer uses them):
 // left to the sanitizer's allocator, their blocks would come back through the
 // free() above.
-void* operator new(std::size_t ATaille, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void* operator new(std::size_t ATaille, const std::nothrow_t&) noexcept {
   ql::test_XiObj::GNbAllocationsTasXi.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(ATaille == 0 ? 1 : ATaille);
 }
-void operator delete(void* ABloc) noexcept { std::free(ABloc); }
-void operator delete(void* ABloc, std::size_t) noexcept { std::free(ABloc); }
-void operator delete(void* ABloc, const std::nothrow_t&) noexcept { std::free(ABloc); }
+[[gnu::noinline]] void operator delete(void* ABloc) noexcept { std::free(ABloc); }
+[[gnu::noinline]] void operator delete(void* ABloc, std::size_t) noexcept { std::free(ABloc); }
+[[gnu::noinline]] void operator delete(void* ABloc, const std::nothrow_t&) noexcept { std::free(ABloc); }
 
 namespace ql::test_XiObj {
 namespace {
