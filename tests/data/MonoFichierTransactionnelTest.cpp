@@ -10,6 +10,7 @@
 
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/data/ListageSfv.h"
 
 namespace ql::test_MonoFichierTransactionnel {
 namespace {
@@ -245,6 +246,26 @@ TEST_F(MonoFichierTransactionnel, OperationsDEcritureRefuseesHorsDuThreadEcrivai
     EXPECT_EQ(MessageLeve([&] { store->LireContenu(2, 0); }), attendu);
   }).join();
   EXPECT_EQ(MessageLeve([&] { store->EcrireContenu(2, 1, Contenu(3, 1)); }), attendu);
+}
+
+// The store's own commits, applied and waiting, read by the independent
+// Python reader of store files as the store reads them.
+TEST_F(MonoFichierTransactionnel, LecteurIndependantLitLesCommits) {
+  auto store = Ouvrir();
+  store->EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 12, true);
+  store->EcrireValeur<String>(u"/BaseRelationnelle/Tables/@Nom", u"Envoyés ü", true);
+  store->EcrireValeur<TBytesSfv>(u"/Gros/@Blob", TBytesSfv(900000, 0xAB), true);
+  ValiderEtAppliquer(*store);
+  store->EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 13, true);
+  store->SupprimerFichier(u"/Gros");
+  store->EcrireValeur<bool>(u"/@Ouvert", true, true);
+  store->Commit();
+  std::vector<std::string> attendues;
+  ListerSfv(*store, u"", attendues);
+  EXPECT_EQ(attendues.size(), 6u);
+  EXPECT_EQ(ListerParLecteurPython({Principal(), Recup()}), attendues);
+  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(ListerParLecteurPython({Principal()}), attendues);
 }
 
 // Random transactions against a model: every content reads back at both
