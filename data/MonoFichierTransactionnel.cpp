@@ -1,6 +1,7 @@
 #include "data/MonoFichierTransactionnel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/base/Exception.h"
 #include "platform/Thread.h"
@@ -320,10 +321,72 @@ void TMonoFichierTransactionnel::Rollback() {
 bool TMonoFichierTransactionnel::AppliquerCommitEnAttente() {
   VerifierThreadEcrivain();
   if (FInitialise_m2 && FRevision_m2 != FFichier->RevisionEnAttente()) return false;
+  if (!TryInterdireLecture()) return false;
+  struct TLectureRetablieMft {
+    TMonoFichierTransactionnel& Store;
+    ~TLectureRetablieMft() { Store.AutoriserLecture(); }
+  } lectureRetablie{*this};
   std::lock_guard verrou(FSectionCritique2);
   FFichier->EcrireGroupesEnAttente();
   AbandonnerVueEcrivain();
   return true;
+}
+
+bool TMonoFichierTransactionnel::InterdireEcriture(bool AAttendre) {
+  const uint32_t thread = platform::IdentifiantThreadCourant();
+  std::unique_lock verrou(FAccesInfoPartage);
+  while (FLectureInterdite) {
+    FLectureDemandee = true;
+    if (!AAttendre) return false;
+    FEvtAutoriserLecture.wait(verrou);
+  }
+  auto entree = std::find_if(FInterdictionsEcriture.begin(), FInterdictionsEcriture.end(),
+                             [&](const TypeInterdictionsThreadMft& AEntree) { return AEntree.IdThread == thread; });
+  if (entree == FInterdictionsEcriture.end())
+    FInterdictionsEcriture.push_back({thread, 1});
+  else
+    ++entree->NbInterdictions;
+  return true;
+}
+
+void TMonoFichierTransactionnel::AutoriserEcriture() {
+  const uint32_t thread = platform::IdentifiantThreadCourant();
+  std::lock_guard verrou(FAccesInfoPartage);
+  auto entree = std::find_if(FInterdictionsEcriture.begin(), FInterdictionsEcriture.end(),
+                             [&](const TypeInterdictionsThreadMft& AEntree) { return AEntree.IdThread == thread; });
+  if (entree != FInterdictionsEcriture.end() && --entree->NbInterdictions <= 0) FInterdictionsEcriture.erase(entree);
+}
+
+bool TMonoFichierTransactionnel::GetEcritureInterdite() {
+  std::lock_guard verrou(FAccesInfoPartage);
+  return !FInterdictionsEcriture.empty();
+}
+
+bool TMonoFichierTransactionnel::TryInterdireLecture() {
+  std::lock_guard verrou(FAccesInfoPartage);
+  if (!FInterdictionsEcriture.empty()) return false;
+  FLectureInterdite = true;
+  return true;
+}
+
+void TMonoFichierTransactionnel::AutoriserLecture() {
+  {
+    std::lock_guard verrou(FAccesInfoPartage);
+    if (!FLectureInterdite) return;
+    FLectureInterdite = false;
+  }
+  FEvtAutoriserLecture.notify_all();
+}
+
+void TMonoFichierTransactionnel::PurgerInterdictionsThreadsMorts() {
+  std::lock_guard verrou(FAccesInfoPartage);
+  std::erase_if(FInterdictionsEcriture,
+                [](const TypeInterdictionsThreadMft& AEntree) { return !platform::ThreadVivant(AEntree.IdThread, false); });
+}
+
+bool TMonoFichierTransactionnel::ConsommerLectureDemandee() {
+  std::lock_guard verrou(FAccesInfoPartage);
+  return std::exchange(FLectureDemandee, false);
 }
 
 int32_t TMonoFichierTransactionnel::GetNbBlocs() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,12 @@ QL_RESOURCESTRING(MonoFichierTransactionnel_RS_OperationInterditeThread, u"Opér
 QL_RESOURCESTRING(MonoFichierTransactionnel_RS_ModeNonDisponible, u"Mode de partage non disponible.")
 
 QL_ENUMERATION(TypeModeMft, mftAutonome, mftServeur, mftClient, mftCommitsAPart)
+
+// One thread and the write prohibitions it holds (at least 1).
+struct TypeInterdictionsThreadMft {
+  uint32_t IdThread = 0;
+  int32_t NbInterdictions = 0;
+};
 
 class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
  public:
@@ -45,8 +52,23 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   void Rollback();
   // Applies the waiting commit to the main file. Writer thread only, between
   // transactions: answers false, applying nothing, while the transaction in
-  // progress holds changes.
+  // progress holds changes or any thread holds a write prohibition.
   bool AppliquerCommitEnAttente();
+
+  // Write prohibitions, counted per thread and nestable: while any is held
+  // the main file is not written. Taking one waits while reading is
+  // forbidden; with AAttendre false it answers false at once then, leaving a
+  // request for the file.
+  bool InterdireEcriture(bool AAttendre);
+  void AutoriserEcriture();
+  bool GetEcritureInterdite();
+  // Forbids reading when no thread holds a write prohibition.
+  bool TryInterdireLecture();
+  void AutoriserLecture();
+  // Drops the prohibitions of threads that ended while holding them.
+  void PurgerInterdictionsThreadsMorts();
+  // Whether a reader asked for the file since the last call.
+  bool ConsommerLectureDemandee();
 
   int32_t GetNbBlocs();
   int32_t VerifierEmpreintes();
@@ -71,6 +93,12 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   // identifiers read from the file are not bounded by its size.
   std::unordered_map<int32_t, int32_t> FIndexParIdent_m2;
   std::vector<TypeGroupeBlocsMft> FGroupesBlocsAEcrire_m2;  // ggbAjout, sorted by Ident
+  // The sharing information, under FAccesInfoPartage.
+  std::mutex FAccesInfoPartage;
+  std::condition_variable FEvtAutoriserLecture;
+  std::vector<TypeInterdictionsThreadMft> FInterdictionsEcriture;
+  bool FLectureInterdite = false;
+  bool FLectureDemandee = false;
 };
 
 }  // namespace ql

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/Thread.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/ListageSfv.h"
@@ -266,6 +267,59 @@ TEST_F(MonoFichierTransactionnel, LecteurIndependantLitLesCommits) {
   EXPECT_EQ(ListerParLecteurPython({Principal(), Recup()}), attendues);
   ASSERT_TRUE(store->AppliquerCommitEnAttente());
   EXPECT_EQ(ListerParLecteurPython({Principal()}), attendues);
+}
+
+TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
+  auto store = Ouvrir();
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  std::thread([&] {
+    ASSERT_TRUE(store->InterdireEcriture(false));
+    store->AutoriserEcriture();
+  }).join();
+  EXPECT_FALSE(store->AppliquerCommitEnAttente());
+  store->AutoriserEcriture();
+  EXPECT_TRUE(store->GetEcritureInterdite());
+  EXPECT_FALSE(store->AppliquerCommitEnAttente());
+  store->AutoriserEcriture();
+  EXPECT_FALSE(store->GetEcritureInterdite());
+  EXPECT_TRUE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+}
+
+TEST_F(MonoFichierTransactionnel, LectureInterditeRefuseOuFaitAttendre) {
+  auto store = Ouvrir();
+  ASSERT_TRUE(store->TryInterdireLecture());
+  EXPECT_FALSE(store->ConsommerLectureDemandee());
+  std::thread([&] { EXPECT_FALSE(store->InterdireEcriture(false)); }).join();
+  EXPECT_TRUE(store->ConsommerLectureDemandee());
+  EXPECT_FALSE(store->GetEcritureInterdite());
+  bool obtenue = false;
+  std::thread lecteur([&] {
+    obtenue = store->InterdireEcriture(true);
+    store->AutoriserEcriture();
+  });
+  while (!store->ConsommerLectureDemandee()) std::this_thread::yield();
+  store->AutoriserLecture();
+  lecteur.join();
+  EXPECT_TRUE(obtenue);
+  // A prohibition held keeps reading from being forbidden.
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  EXPECT_FALSE(store->TryInterdireLecture());
+  store->AutoriserEcriture();
+}
+
+TEST_F(MonoFichierTransactionnel, InterdictionDUnThreadTermineLeveeParLaPurge) {
+  auto store = Ouvrir();
+  std::thread([&] { ASSERT_TRUE(store->InterdireEcriture(true)); }).join();
+  EXPECT_TRUE(store->GetEcritureInterdite());
+  store->PurgerInterdictionsThreadsMorts();
+  EXPECT_FALSE(store->GetEcritureInterdite());
+  EXPECT_TRUE(platform::ThreadVivant(platform::IdentifiantThreadCourant(), false));
+  EXPECT_TRUE(platform::ThreadVivant(0, true));
+  EXPECT_FALSE(platform::ThreadVivant(0, false));
 }
 
 // Random transactions against a model: every content reads back at both
