@@ -128,6 +128,17 @@ std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {
   return blocs;
 }
 
+std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs) {
+  if (ABlocs.empty()) return {};
+  std::vector<uint8_t> octets;
+  octets.reserve(ABlocs.size() * kTailleBlocMft);
+  for (const auto& bloc : ABlocs) octets.insert(octets.end(), bloc.begin(), bloc.end());
+  TEncodeurDecodeurSfv encodeur;
+  const uint8_t* ptr = octets.data();
+  int64_t reste = static_cast<int64_t>(octets.size());
+  return encodeur.LireBytes(ptr, reste);
+}
+
 std::vector<uint8_t> EncoderFichierRecupMft(const TypeFichierRecupMft& AFichier) {
   TEncodeurDecodeurSfv encodeur;
   int64_t taille = kTailleEnteteRecupMft + encodeur.GetTailleEncodageTaille(static_cast<int64_t>(AFichier.Groupes.size()));
@@ -292,21 +303,15 @@ std::vector<uint8_t> TFichierMonoFichier::LireContenu(int32_t AIdent) {
   const auto premier = FIndexParIdent_m0.find(AIdent);
   if (AIdent <= 0 || premier == FIndexParIdent_m0.end()) return {};
   int32_t position = premier->second;
-  std::vector<uint8_t> octets;
+  std::vector<TypeBlocMft> blocs;
   // A chain has at most one block per position: a longer walk is a loop.
   for (size_t pas = 0; position != 0; ++pas) {
     if (pas >= FInfoBlocs_m0.size() || position < 0 || static_cast<size_t>(position) >= FInfoBlocs_m0.size())
       throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
-    TypeBlocMft bloc;
-    LireBloc(position, bloc);
-    octets.insert(octets.end(), bloc.begin(), bloc.end());
+    LireBloc(position, blocs.emplace_back());
     position = FInfoBlocs_m0[static_cast<size_t>(position)].PosBlocSuivant;
   }
-  if (octets.empty()) return {};
-  TEncodeurDecodeurSfv encodeur;
-  const uint8_t* ptr = octets.data();
-  int64_t reste = static_cast<int64_t>(octets.size());
-  return encodeur.LireBytes(ptr, reste);
+  return AssemblerContenuMft(blocs);
 }
 
 void TFichierMonoFichier::LireFichierRecup(const std::string& ANom) {

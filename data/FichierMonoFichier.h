@@ -84,6 +84,8 @@ std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfo
 // The stored form of a content: its size in 7-bit groups, then its bytes, in
 // zero-padded blocks.
 std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu);
+// The content stored in a chain's blocks, in chain order; none: empty.
+std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs);
 
 std::vector<uint8_t> EncoderFichierRecupMft(const TypeFichierRecupMft& AFichier);
 // Raises "Signature incorrecte.", "Version non gérée.", "Erreur d'encodage."
@@ -116,6 +118,11 @@ class TFichierMonoFichier {
   int32_t Revision() const { return FRevision_m0; }
   int32_t GetNbBlocs() const;
   const std::vector<TypeInfoBlocMft>& InfoBlocs() const { return FInfoBlocs_m0; }
+  // Identifier -> position of its chain's first block, in the main file.
+  const std::unordered_map<int32_t, int32_t>& IndexParIdent() const { return FIndexParIdent_m0; }
+  // The waiting commit's revision (the main file's when none waits) and groups.
+  int32_t RevisionEnAttente() const { return FRevision_m1; }
+  const std::vector<TypeGroupeBlocsMft>& GroupesBlocsEnAttente() const { return FGroupesBlocsAEcrire_m1; }
   // The content stored for AIdent; empty when it has none.
   std::vector<uint8_t> LireContenu(int32_t AIdent);
   void LireBloc(int32_t APosition, TypeBlocMft& ABloc);

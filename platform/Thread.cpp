@@ -1,6 +1,9 @@
 #include "platform/Thread.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace ql::platform {
 
@@ -8,6 +11,14 @@ uint32_t IdentifiantThreadCourant() {
   // The kernel's thread id is positive, so never the "no thread" value 0.
   // Not cached: a forked child's thread gets a new one.
   return static_cast<uint32_t>(gettid());
+}
+
+bool ThreadVivant(uint32_t AIdentifiant, bool AReponsePourZero) {
+  if (AIdentifiant == 0) return AReponsePourZero;
+  if (AIdentifiant == IdentifiantThreadCourant()) return true;
+  // Every thread of the system has its entry under /proc, listed or not.
+  struct stat etat {};
+  return stat(("/proc/" + std::to_string(AIdentifiant)).c_str(), &etat) == 0;
 }
 
 bool TAffiniteThread::Lier() noexcept {

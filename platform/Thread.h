@@ -11,6 +11,9 @@ namespace ql::platform {
 // threads alive in the process (an identifier may be reused once its thread
 // has ended).
 uint32_t IdentifiantThreadCourant();
+// Whether a thread of that system-wide identifier exists, in any process.
+// 0 answers AReponsePourZero.
+bool ThreadVivant(uint32_t AIdentifiant, bool AReponsePourZero);
 
 // The thread an object belongs to: none at first, then the first thread that
 // asks (Lier), until Detacher hands the object over to the next one that

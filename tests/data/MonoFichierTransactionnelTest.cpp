@@ -1,0 +1,375 @@
+#include "data/MonoFichierTransactionnel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "platform/Thread.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/data/ListageSfv.h"
+
+namespace ql::test_MonoFichierTransactionnel {
+namespace {
+
+using TOctets = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+TOctets Contenu(size_t ATaille, uint8_t AGraine) {
+  TOctets octets(ATaille);
+  for (size_t i = 0; i < ATaille; ++i) octets[i] = static_cast<uint8_t>(AGraine + i * 7);
+  return octets;
+}
+
+// Encoded sizes: a content of ANbBlocs blocks, less room for its size prefix.
+size_t TaillePourBlocs(int32_t ANbBlocs) { return static_cast<size_t>(ANbBlocs) * kTailleBlocMft - 8; }
+
+class MonoFichierTransactionnel : public ::testing::Test {
+ protected:
+  std::string Principal() const { return (FDossier.Chemin() / "base.mft").string(); }
+  std::string Recup() const { return Principal() + ".rec"; }
+  std::unique_ptr<TMonoFichierTransactionnel> Ouvrir() {
+    return std::make_unique<TMonoFichierTransactionnel>(mftAutonome, "", Principal(), 0);
+  }
+  TypeFichierRecupMft LireRecup() const {
+    std::ifstream flux(Recup(), std::ios::binary);
+    const TOctets octets{std::istreambuf_iterator<char>(flux), {}};
+    return DecoderFichierRecupMft(octets);
+  }
+  // The main file's entries, read once the store is closed.
+  std::vector<TypeInfoBlocMft> EntreesFichier() const {
+    TFichierMonoFichier fichier(Principal());
+    fichier.OuvrirEtChargerFichier();
+    return fichier.InfoBlocs();
+  }
+  static void Ecrire(TMonoFichierTransactionnel& AStore, int32_t AIdent, const TOctets& AContenu) {
+    AStore.EcrireContenu(AIdent, 0, AContenu);
+  }
+  static void ValiderEtAppliquer(TMonoFichierTransactionnel& AStore) {
+    AStore.Commit();
+    ASSERT_TRUE(AStore.AppliquerCommitEnAttente());
+  }
+  TDossierTemporaireTest FDossier;
+};
+
+TEST_F(MonoFichierTransactionnel, NouveauStoreEtCommitSansEcriture) {
+  auto store = Ouvrir();
+  EXPECT_EQ(store->GetNbBlocs(), 1);
+  EXPECT_EQ(store->GetNiveauIsolation(), 0);
+  EXPECT_EQ(store->NouvelIdent(0), 2);
+  EXPECT_TRUE(store->LireContenu(2, 0).empty());
+  EXPECT_EQ(store->GetRevision(2, 0), 0);
+  store->Commit();
+  EXPECT_FALSE(fs::exists(Recup()));
+  EXPECT_EQ(store->GetNbBlocs(), 1);
+}
+
+TEST_F(MonoFichierTransactionnel, NouvelIdentReutiliseUnIdentSupprime) {
+  auto store = Ouvrir();
+  Ecrire(*store, 2, Contenu(10, 1));
+  EXPECT_EQ(store->NouvelIdent(0), 3);
+  ValiderEtAppliquer(*store);
+  EXPECT_EQ(store->NouvelIdent(0), 3);
+  Ecrire(*store, 2, {});
+  EXPECT_EQ(store->NouvelIdent(0), 2);
+  EXPECT_TRUE(store->LireContenu(2, 0).empty());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+}
+
+TEST_F(MonoFichierTransactionnel, EcrireLireDansLaTransactionEtApresCommit) {
+  auto store = Ouvrir();
+  Ecrire(*store, 2, Contenu(5000, 3));
+  EXPECT_EQ(store->LireContenu(2, 0), Contenu(5000, 3));
+  EXPECT_EQ(store->GetRevision(2, 0), 1);
+  EXPECT_TRUE(store->LireContenu(2, 1).empty());
+  store->Commit();
+  EXPECT_EQ(store->GetNbBlocs(), 3);
+  EXPECT_EQ(store->LireContenu(2, 0), Contenu(5000, 3));
+  EXPECT_TRUE(store->LireContenu(2, 1).empty());
+  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(5000, 3));
+  EXPECT_EQ(store->GetRevision(2, 1), 1);
+  EXPECT_EQ(store->VerifierEmpreintes(), 0);
+}
+
+TEST_F(MonoFichierTransactionnel, RollbackAbandonneLesEcritures) {
+  auto store = Ouvrir();
+  Ecrire(*store, 2, Contenu(10, 1));
+  ValiderEtAppliquer(*store);
+  Ecrire(*store, 2, Contenu(20, 2));
+  Ecrire(*store, 3, Contenu(20, 3));
+  EXPECT_FALSE(store->AppliquerCommitEnAttente());  // changes in progress
+  store->Rollback();
+  EXPECT_EQ(store->LireContenu(2, 0), Contenu(10, 1));
+  EXPECT_TRUE(store->LireContenu(3, 0).empty());
+  EXPECT_EQ(store->NouvelIdent(0), 3);
+  store->Commit();
+  EXPECT_EQ(store->GetNbBlocs(), 2);
+}
+
+TEST_F(MonoFichierTransactionnel, EcrirePuisSupprimerReutiliseLesPositions) {
+  {
+    auto store = Ouvrir();
+    Ecrire(*store, 2, Contenu(10, 1));
+    ValiderEtAppliquer(*store);
+    Ecrire(*store, 3, Contenu(10, 2));
+    ValiderEtAppliquer(*store);
+    Ecrire(*store, 2, Contenu(30, 9));
+    Ecrire(*store, 2, {});
+    Ecrire(*store, 4, Contenu(10, 4));
+    store->Commit();
+    const TypeFichierRecupMft recup = LireRecup();
+    const auto suppression = std::find_if(recup.Groupes.begin(), recup.Groupes.end(),
+                                          [](const TypeGroupeBlocsMft& g) { return g.Ident == 2; });
+    ASSERT_NE(suppression, recup.Groupes.end());
+    EXPECT_TRUE(suppression->Blocs.empty());
+    EXPECT_EQ(recup.NbBlocs, 3);
+  }
+  // Closed with the commit waiting: the next opening applies it.
+  const std::vector<TypeInfoBlocMft> entrees = EntreesFichier();
+  ASSERT_EQ(entrees.size(), 3u);
+  EXPECT_EQ(entrees[1].Ident, 4);
+  EXPECT_EQ(entrees[2].Ident, 3);
+  auto store = Ouvrir();
+  EXPECT_TRUE(store->LireContenu(2, 1).empty());
+  EXPECT_EQ(store->LireContenu(3, 1), Contenu(10, 2));
+  EXPECT_EQ(store->LireContenu(4, 1), Contenu(10, 4));
+}
+
+// A second header block is needed past 203 blocks: the chain at position 1
+// moves whole, unless the same commit replaces it.
+TEST_F(MonoFichierTransactionnel, CroissanceEnteteDeplaceLaChaineGenante) {
+  for (const bool remplacer : {false, true}) {
+    SCOPED_TRACE(remplacer);
+    fs::remove_all(FDossier.Chemin() / "base.mft");
+    fs::remove(Recup());
+    auto store = Ouvrir();
+    Ecrire(*store, 2, Contenu(10, 1));
+    ValiderEtAppliquer(*store);
+    Ecrire(*store, 3, Contenu(TaillePourBlocs(203), 5));
+    if (remplacer) Ecrire(*store, 2, Contenu(12, 2));
+    store->Commit();
+    EXPECT_EQ(store->GetNbBlocs(), 206);
+    const TypeFichierRecupMft recup = LireRecup();
+    ASSERT_FALSE(recup.Groupes.empty());
+    EXPECT_EQ(recup.Groupes[0].Genre, ggbEntete);
+    EXPECT_EQ(recup.Groupes[0].Positions, (std::vector<int32_t>{0, 1}));
+    const bool genant = std::any_of(recup.Groupes.begin(), recup.Groupes.end(), [](const TypeGroupeBlocsMft& g) {
+      return g.Genre == ggbGenant && g.Ident == 2;
+    });
+    EXPECT_EQ(genant, !remplacer);
+    ASSERT_TRUE(store->AppliquerCommitEnAttente());
+    EXPECT_EQ(store->LireContenu(2, 1), remplacer ? Contenu(12, 2) : Contenu(10, 1));
+    EXPECT_EQ(store->LireContenu(3, 1), Contenu(TaillePourBlocs(203), 5));
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    // And back to one header block when the large content goes.
+    Ecrire(*store, 3, {});
+    ValiderEtAppliquer(*store);
+    EXPECT_EQ(store->GetNbBlocs(), 2);
+    EXPECT_EQ(store->LireContenu(2, 1), remplacer ? Contenu(12, 2) : Contenu(10, 1));
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+  }
+}
+
+TEST_F(MonoFichierTransactionnel, SuppressionEnFinRetrecitEtRapprocheLesChaines) {
+  {
+    auto store = Ouvrir();
+    Ecrire(*store, 2, Contenu(10, 1));
+    Ecrire(*store, 3, Contenu(TaillePourBlocs(3), 3));
+    ValiderEtAppliquer(*store);
+    Ecrire(*store, 4, Contenu(10, 4));
+    ValiderEtAppliquer(*store);
+    EXPECT_EQ(store->GetNbBlocs(), 6);
+    Ecrire(*store, 3, {});
+    ValiderEtAppliquer(*store);
+    EXPECT_EQ(store->GetNbBlocs(), 3);
+    EXPECT_EQ(store->LireContenu(4, 1), Contenu(10, 4));
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    Ecrire(*store, 4, {});
+    ValiderEtAppliquer(*store);
+    EXPECT_EQ(store->GetNbBlocs(), 2);
+  }
+  EXPECT_EQ(fs::file_size(Principal()), 2u * kTailleBlocMft);
+}
+
+TEST_F(MonoFichierTransactionnel, DeuxCommitsAvantApplicationUnSeulRecup) {
+  auto store = Ouvrir();
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  Ecrire(*store, 3, Contenu(10, 2));
+  store->Commit();
+  const TypeFichierRecupMft recup = LireRecup();
+  EXPECT_EQ(recup.Revision, 2);
+  std::vector<int32_t> ajouts;
+  for (const auto& groupe : recup.Groupes)
+    if (groupe.Genre == ggbAjout) ajouts.push_back(groupe.Ident);
+  EXPECT_EQ(ajouts, (std::vector<int32_t>{2, 3}));
+  EXPECT_TRUE(fs::exists(Recup() + "_1.cnp"));
+  EXPECT_EQ(store->LireContenu(2, 0), Contenu(10, 1));
+  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+  EXPECT_EQ(store->LireContenu(3, 1), Contenu(10, 2));
+}
+
+TEST_F(MonoFichierTransactionnel, LecteurNiveau1VoitLAncienneValeurJusquALApplication) {
+  auto store = Ouvrir();
+  store->EcrireValeur<String>(u"/a", u"ancien", true);
+  ValiderEtAppliquer(*store);
+  store->EcrireValeur<String>(u"/a", u"nouveau", true);
+  store->Commit();
+  auto lireAilleurs = [&] {
+    String valeur;
+    std::thread([&] {
+      EXPECT_EQ(store->GetNiveauIsolation(), 1);
+      valeur = store->LireValeur<String>(u"/a", true);
+    }).join();
+    return valeur;
+  };
+  EXPECT_EQ(lireAilleurs(), u"ancien");
+  EXPECT_EQ(store->LireValeur<String>(u"/a", true), u"nouveau");
+  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(lireAilleurs(), u"nouveau");
+}
+
+TEST_F(MonoFichierTransactionnel, OperationsDEcritureRefuseesHorsDuThreadEcrivain) {
+  auto store = Ouvrir();
+  const String attendu = u"Opération interdite depuis ce thread.";
+  std::thread([&] {
+    EXPECT_EQ(MessageLeve([&] { store->EcrireContenu(2, 1, Contenu(3, 1)); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->EcrireContenu(2, 0, Contenu(3, 1)); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->Commit(); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->Rollback(); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->NouvelIdent(1); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->LireContenu(2, 0); }), attendu);
+  }).join();
+  EXPECT_EQ(MessageLeve([&] { store->EcrireContenu(2, 1, Contenu(3, 1)); }), attendu);
+}
+
+// The store's own commits, applied and waiting, read by the independent
+// Python reader of store files as the store reads them.
+TEST_F(MonoFichierTransactionnel, LecteurIndependantLitLesCommits) {
+  auto store = Ouvrir();
+  store->EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 12, true);
+  store->EcrireValeur<String>(u"/BaseRelationnelle/Tables/@Nom", u"Envoyés ü", true);
+  store->EcrireValeur<TBytesSfv>(u"/Gros/@Blob", TBytesSfv(900000, 0xAB), true);
+  ValiderEtAppliquer(*store);
+  store->EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 13, true);
+  store->SupprimerFichier(u"/Gros");
+  store->EcrireValeur<bool>(u"/@Ouvert", true, true);
+  store->Commit();
+  std::vector<std::string> attendues;
+  ListerSfv(*store, u"", attendues);
+  EXPECT_EQ(attendues.size(), 6u);
+  EXPECT_EQ(ListerParLecteurPython({Principal(), Recup()}), attendues);
+  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(ListerParLecteurPython({Principal()}), attendues);
+}
+
+TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
+  auto store = Ouvrir();
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  std::thread([&] {
+    ASSERT_TRUE(store->InterdireEcriture(false));
+    store->AutoriserEcriture();
+  }).join();
+  EXPECT_FALSE(store->AppliquerCommitEnAttente());
+  store->AutoriserEcriture();
+  EXPECT_TRUE(store->GetEcritureInterdite());
+  EXPECT_FALSE(store->AppliquerCommitEnAttente());
+  store->AutoriserEcriture();
+  EXPECT_FALSE(store->GetEcritureInterdite());
+  EXPECT_TRUE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+}
+
+TEST_F(MonoFichierTransactionnel, LectureInterditeRefuseOuFaitAttendre) {
+  auto store = Ouvrir();
+  ASSERT_TRUE(store->TryInterdireLecture());
+  EXPECT_FALSE(store->ConsommerLectureDemandee());
+  std::thread([&] { EXPECT_FALSE(store->InterdireEcriture(false)); }).join();
+  EXPECT_TRUE(store->ConsommerLectureDemandee());
+  EXPECT_FALSE(store->GetEcritureInterdite());
+  bool obtenue = false;
+  std::thread lecteur([&] {
+    obtenue = store->InterdireEcriture(true);
+    store->AutoriserEcriture();
+  });
+  while (!store->ConsommerLectureDemandee()) std::this_thread::yield();
+  store->AutoriserLecture();
+  lecteur.join();
+  EXPECT_TRUE(obtenue);
+  // A prohibition held keeps reading from being forbidden.
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  EXPECT_FALSE(store->TryInterdireLecture());
+  store->AutoriserEcriture();
+}
+
+TEST_F(MonoFichierTransactionnel, InterdictionDUnThreadTermineLeveeParLaPurge) {
+  auto store = Ouvrir();
+  std::thread([&] { ASSERT_TRUE(store->InterdireEcriture(true)); }).join();
+  EXPECT_TRUE(store->GetEcritureInterdite());
+  store->PurgerInterdictionsThreadsMorts();
+  EXPECT_FALSE(store->GetEcritureInterdite());
+  EXPECT_TRUE(platform::ThreadVivant(platform::IdentifiantThreadCourant(), false));
+  EXPECT_TRUE(platform::ThreadVivant(0, true));
+  EXPECT_FALSE(platform::ThreadVivant(0, false));
+}
+
+// Random transactions against a model: every content reads back at both
+// levels, checksums hold, and the file is exactly header plus contents.
+TEST_F(MonoFichierTransactionnel, TransactionsAleatoiresConformesAuModele) {
+  std::mt19937 alea(12345);
+  std::map<int32_t, TOctets> modele;
+  auto store = Ouvrir();
+  for (int transaction = 0; transaction < 60; ++transaction) {
+    const int nbEcritures = 1 + static_cast<int>(alea() % 4);
+    std::map<int32_t, TOctets> changes;
+    for (int e = 0; e < nbEcritures; ++e) {
+      const int32_t ident = 2 + static_cast<int32_t>(alea() % 12);
+      const uint32_t tirage = alea() % 10;
+      TOctets contenu;
+      if (tirage >= 2) contenu = Contenu(tirage == 9 ? 40000 + alea() % 900000 : alea() % 9000, static_cast<uint8_t>(alea()));
+      Ecrire(*store, ident, contenu);
+      changes[ident] = contenu;
+    }
+    if (alea() % 5 == 0) {
+      store->Rollback();
+      continue;
+    }
+    store->Commit();
+    for (auto& [ident, contenu] : changes) {
+      if (contenu.empty())
+        modele.erase(ident);
+      else
+        modele[ident] = contenu;
+    }
+    if (alea() % 3 != 0) ASSERT_TRUE(store->AppliquerCommitEnAttente());
+    for (int32_t ident = 2; ident < 14; ++ident) {
+      const auto attendu = modele.find(ident);
+      ASSERT_EQ(store->LireContenu(ident, 0), attendu == modele.end() ? TOctets{} : attendu->second)
+          << "transaction " << transaction << " ident " << ident;
+    }
+  }
+  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  int64_t nbContenu = 0;
+  for (int32_t ident = 2; ident < 14; ++ident) {
+    const auto attendu = modele.find(ident);
+    ASSERT_EQ(store->LireContenu(ident, 1), attendu == modele.end() ? TOctets{} : attendu->second);
+    if (attendu != modele.end()) nbContenu += static_cast<int64_t>(DecouperContenuMft(attendu->second).size());
+  }
+  EXPECT_EQ(store->GetNbBlocs(), nbContenu + NbBlocsEnteteMft(store->GetNbBlocs()));
+  EXPECT_EQ(store->VerifierEmpreintes(), 0);
+  store.reset();
+  store = Ouvrir();
+  for (const auto& [ident, contenu] : modele) EXPECT_EQ(store->LireContenu(ident, 1), contenu);
+}
+
+}  // namespace
+}  // namespace ql::test_MonoFichierTransactionnel
