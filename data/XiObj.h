@@ -188,7 +188,9 @@ class THookXi {
 struct TypePositionIndexXi {
   int32_t Position = 0;
   const void* Feuille = nullptr;
+  int32_t IndiceFeuille = -1;
   int64_t Compteur = -1;
+  uint32_t Numero = 0;  // the number at the position, for a walk to find it again
 };
 
 // The base of indexes: a hook that gives the table's numbers an order.
@@ -321,6 +323,8 @@ class TCustomXi : public TObjetInterfacable {
   // Removes the last occurrence, keeping the order of the others.
   void RetirerHook(THookXi* AHook);
   THookXi* GetHookRefus() const { return FHookRefus; }
+  // The registered hooks, in registration order.
+  std::span<THookXi* const> GetHooks() const { return FHooks; }
   int32_t GetCodeResultat() const { return FCodeResultat; }
 
   // Reading.
