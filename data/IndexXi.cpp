@@ -310,6 +310,19 @@ uint32_t TIndexComparaison_::PremierNumero(TypePositionIndexXi& APosition) const
   return APosition.Numero;
 }
 
+uint32_t TIndexComparaison_::PositionnerSurCle(const void* AContenu, int32_t ANiveau,
+                                               TypePositionIndexXi& APosition) const {
+  LeafNodeRef ref;
+  APosition = TypePositionIndexXi{};
+  if (!ChercherPremier(AContenu, ANiveau, ref)) return 0;
+  APosition.Position = ref.GetOrder(FListe->Len());
+  APosition.Feuille = ref.node;
+  APosition.IndiceFeuille = ref.index;
+  APosition.Compteur = FListe->Compteur();
+  APosition.Numero = ref.Value();
+  return APosition.Numero;
+}
+
 uint32_t TIndexComparaison_::NumeroSuivant(TypePositionIndexXi& APosition) const {
   PlacerEnAttente();
   if (APosition.Numero == 0) return 0;
@@ -436,17 +449,18 @@ std::vector<uint32_t> TIndexComparaison_::TrierNumeros(std::span<const uint32_t>
   return numeros;
 }
 
-std::vector<uint32_t> TrierNumerosXi(const TCustomXi* AXi, std::span<const uint32_t> ANumeros,
-                                     TComparateurContenu_ AComparateur, TFiltreNumeroXi AFiltre,
-                                     const void* AObjetFiltre, bool ASansDoublons) {
+std::vector<uint32_t> TCustomXi::TrierNumeros(std::span<const uint32_t> ANumeros, TComparateurContenu_ AComparateur,
+                                              TFiltreNumeroXi AFiltre, const void* AObjetFiltre,
+                                              bool ASansDoublons) const {
+  const TCustomXi* xi = this;
   std::vector<uint32_t> numeros;
   for (const uint32_t numero : ANumeros) {
-    if (numero == 0 || !AXi->ArticleExiste(numero)) continue;
-    if (AFiltre != nullptr && !AFiltre(AObjetFiltre, numero, AXi->GetContenuArticle(numero))) continue;
+    if (numero == 0 || !xi->ArticleExiste(numero)) continue;
+    if (AFiltre != nullptr && !AFiltre(AObjetFiltre, numero, xi->GetContenuArticle(numero))) continue;
     numeros.push_back(numero);
   }
   TMergeSort<uint32_t>::Sort(numeros, 0, static_cast<int32_t>(numeros.size()), [&](uint32_t A, uint32_t B) {
-    const int32_t cle = AComparateur(AXi->GetContenuArticle(A), AXi->GetContenuArticle(B), 0);
+    const int32_t cle = AComparateur(xi->GetContenuArticle(A), xi->GetContenuArticle(B), 0);
     if (cle != 0) return cle;
     return A < B ? -1 : (A > B ? 1 : 0);
   });
@@ -454,13 +468,13 @@ std::vector<uint32_t> TrierNumerosXi(const TCustomXi* AXi, std::span<const uint3
   return numeros;
 }
 
-TIndexComparaisonInterne_* CreerIndexInterne(TCustomXi* AXi, std::unique_ptr<TComparateurChamps> AComparateur) {
-  return TIndexComparaisonInterne_::Creer(AXi, std::move(AComparateur));
+TIndexComparaisonInterne_* TCustomXi::CreerIndexInterne(std::unique_ptr<TComparateurChamps> AComparateur) {
+  return TIndexComparaisonInterne_::Creer(this, std::move(AComparateur));
 }
 
-TIndexComparaison_* ChercherIndexSurChamps(const TCustomXi* AXi, std::span<const TInfoChamp* const> AChamps) {
+TIndexComparaison_* TCustomXi::ChercherIndexSurChamps(std::span<const TInfoChamp* const> AChamps) const {
   TIndexComparaison_* choisi = nullptr;
-  for (THookXi* hook : AXi->GetHooks()) {
+  for (THookXi* hook : GetHooks()) {
     auto* index = dynamic_cast<TIndexComparaison_*>(hook);
     if (index == nullptr || !index->EstModeFixe()) continue;
     const auto& champs = index->GetChamps();
@@ -474,6 +488,20 @@ TIndexComparaison_* ChercherIndexSurChamps(const TCustomXi* AXi, std::span<const
     if (index->EstModeUnique()) return index;
   }
   return choisi;
+}
+
+void TypeParcoursXi::InitialiserSurCle(const TIndexComparaison_* AIndex, const void* AContenu, int32_t ANiveau) {
+  Index = AIndex;
+  Xi = AIndex->GetXi();
+  Numero = AIndex->PositionnerSurCle(AContenu, ANiveau, Position);
+  Etat = Numero != 0 ? epPositionne : epTermine;
+}
+
+bool TypeParcoursXi::MemeCle(const void* AContenu, int32_t ANiveau) const {
+  const auto* index = dynamic_cast<const TIndexComparaison_*>(Index);
+  if (index == nullptr || Etat == epTermine || Numero == 0) return false;
+  const void* courant = Xi->GetContenuArticle(Numero);
+  return courant != nullptr && index->ComparerContenus(courant, AContenu, ANiveau) == 0;
 }
 
 void TIndexComparaison_::VerifierSiOption() const {

@@ -29,17 +29,6 @@ QL_RESOURCESTRING(IndexXi_RS_ErreurTriMode, u"Erreur de tri (mode indexation) !"
 QL_RESOURCESTRING(IndexXi_RS_ErreurTriDoublon, u"Erreur de tri (doublon) !")
 QL_RESOURCESTRING(IndexXi_RS_ErreurTriNumeros, u"Erreur de tri (numéros articles sur tri non unique)")
 
-// Compares two contents on their first ANiveau key fields (all when 0 or
-// less), with the object the comparer belongs to.
-struct TComparateurContenu_ {
-  int32_t (*Code)(const void* AObjet, const void* AContenu1, const void* AContenu2, int32_t ANiveau) = nullptr;
-  const void* Objet = nullptr;
-
-  int32_t operator()(const void* AContenu1, const void* AContenu2, int32_t ANiveau) const {
-    return Code(Objet, AContenu1, AContenu2, ANiveau);
-  }
-};
-
 class TIndexComparaison_ : public TIndexXi {
  public:
   // The sorted list: a set that counts its changes, so that walks and caches
@@ -90,6 +79,9 @@ class TIndexComparaison_ : public TIndexXi {
   bool EstModeFixe() const;
   bool EstModeUnique() const { return FProcMode.Code == &TAuxDeclIndex::DeclIndexUnique; }
   const std::vector<const TInfoChamp*>& GetChamps() const { return FChamps; }
+  // Positions a walk on the first entry whose key equals AContenu's on the
+  // first ANiveau fields: its number, 0 when none.
+  uint32_t PositionnerSurCle(const void* AContenu, int32_t ANiveau, TypePositionIndexXi& APosition) const;
   // Compares two contents as the index does at level ANiveau.
   int32_t ComparerContenus(const void* A, const void* B, int32_t ANiveau) const { return FComparateur(A, B, ANiveau); }
   // Raises the sorting errors when the order is broken (the option
@@ -169,17 +161,34 @@ class TIndexComparaisonInterne_ : public TIndexComparaison_ {
   using TIndexComparaison_::TIndexComparaison_;
 };
 
-// The same sort over a table without an index: the live numbers among
-// ANumeros that AFiltre (when given) accepts, by AComparateur at level 0 then
-// number; without repeats when ASansDoublons.
-using TFiltreNumeroXi = bool (*)(const void* AObjet, uint32_t ANumero, const void* AContenu);
-std::vector<uint32_t> TrierNumerosXi(const TCustomXi* AXi, std::span<const uint32_t> ANumeros,
-                                     TComparateurContenu_ AComparateur, TFiltreNumeroXi AFiltre,
-                                     const void* AObjetFiltre, bool ASansDoublons);
-// An index over an explicit comparer, non-unique, without mode object.
-TIndexComparaisonInterne_* CreerIndexInterne(TCustomXi* AXi, std::unique_ptr<TComparateurChamps> AComparateur);
-// Among the table's comparison indexes with a fixed mode, the first whose
-// first k key fields hold the k requested ones; a unique one replaces it.
-TIndexComparaison_* ChercherIndexSurChamps(const TCustomXi* AXi, std::span<const TInfoChamp* const> AChamps);
+// A comparison index over a generic table's typed comparer and typed mode
+// procedure, adapted to the untyped forms (contents passed by address). A
+// null AMode gives the fixed procedure that AUnique names. The table owns the
+// index.
+template <class T>
+TIndexComparaison_* CreerIndexType(TXi<T>* AXi, std::vector<const TInfoChamp*> AChamps,
+                                   int32_t (*AComparer)(const T&, const T&, int32_t ANiveau),
+                                   TypeModeIndexation (*AMode)(const T&), bool AUnique) {
+  struct TProceduresTypees {
+    int32_t (*Comparer)(const T&, const T&, int32_t);
+    TypeModeIndexation (*Mode)(const T&);
+  };
+  auto procedures = std::make_shared<const TProceduresTypees>(TProceduresTypees{AComparer, AMode});
+  const TComparateurContenu_ comparateur{
+      [](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
+        return static_cast<const TProceduresTypees*>(AObjet)->Comparer(*static_cast<const T*>(A),
+                                                                      *static_cast<const T*>(B), ANiveau);
+      },
+      procedures.get()};
+  TProcModeIndex_ mode = TAuxDeclIndex::Fixe(AUnique);
+  if (AMode != nullptr) {
+    mode = {[](const void* AObjet, const void* AContenu) {
+              return static_cast<const TProceduresTypees*>(AObjet)->Mode(*static_cast<const T*>(AContenu));
+            },
+            procedures.get()};
+  }
+  return TIndexComparaison_::CreerChampsEtComparateur(AXi, std::move(AChamps), comparateur, std::move(procedures),
+                                                      mode, nullptr);
+}
 
 }  // namespace ql

@@ -275,13 +275,43 @@ TEST(IndexXi, SearchesAndSorts) {
                                       return static_cast<const TComparateurChamps*>(O)->ComparerArticles(X, Y, N);
                                     },
                                     comparateur.get()};
-  EXPECT_EQ(TrierNumerosXi(table.Get(), numeros, parCle, nullptr, nullptr, true),
+  EXPECT_EQ(table->TrierNumeros(numeros, parCle, nullptr, nullptr, true),
             (std::vector<uint32_t>{b, c, d, a}));
   const TFiltreNumeroXi groupe1Seul = [](const void*, uint32_t, const void* AContenu) {
     return static_cast<const TClient*>(AContenu)->Groupe == 1;
   };
-  EXPECT_EQ(TrierNumerosXi(table.Get(), numeros, parCle, groupe1Seul, nullptr, false),
+  EXPECT_EQ(table->TrierNumeros(numeros, parCle, groupe1Seul, nullptr, false),
             (std::vector<uint32_t>{b, d, a, a}));
+}
+
+TEST(IndexXi, WalkOnAKeyAndTypedComparers) {
+  IPtr<TTable> table = Creer<TTable>();
+  // Descending by Groupe, then by Cle, through typed procedures; articles
+  // of Groupe 0 are left out.
+  TIndexComparaison_* index = CreerIndexType<TClient>(
+      table.Get(), {},
+      [](const TClient& A, const TClient& B, int32_t ANiveau) {
+        if (A.Groupe != B.Groupe) return A.Groupe > B.Groupe ? -1 : 1;
+        if (ANiveau == 1) return 0;
+        return A.Cle < B.Cle ? -1 : (A.Cle > B.Cle ? 1 : 0);
+      },
+      [](const TClient& A) { return A.Groupe == 0 ? modeNonIndexe : modeNonUnique; }, false);
+  const uint32_t a = table->Ajouter({1, 1, u"", false});
+  const uint32_t b = table->Ajouter({2, 2, u"", false});
+  const uint32_t c = table->Ajouter({3, 1, u"", false});
+  table->Ajouter({4, 0, u"", false});
+  const uint32_t e = table->Ajouter({0, 1, u"", false});
+  EXPECT_EQ(index->GetNumeros(), (std::vector<uint32_t>{b, e, a, c}));
+  const TClient groupe1{0, 1, u"", false};
+  TypeParcoursXi parcours;
+  parcours.InitialiserSurCle(index, &groupe1, 1);
+  std::vector<uint32_t> run;
+  while (parcours.Suivant() && parcours.MemeCle(&groupe1, 1)) run.push_back(parcours.Numero);
+  EXPECT_EQ(run, (std::vector<uint32_t>{e, a, c}));
+  const TClient groupe7{0, 7, u"", false};
+  parcours.InitialiserSurCle(index, &groupe7, 1);
+  EXPECT_FALSE(parcours.Suivant());
+  EXPECT_FALSE(parcours.MemeCle(&groupe7, 1));
 }
 
 TEST(IndexXi, IndexOnFieldsPrefersTheFirstThenAUniqueOne) {
@@ -292,14 +322,14 @@ TEST(IndexXi, IndexOnFieldsPrefersTheFirstThenAUniqueOne) {
   TIndexComparaison_* parCle = CreerIndex(*table, {u"Cle", u"Groupe"}, false);
   TIndexComparaison_* uniqueCle = CreerIndex(*table, {u"Cle"}, true);
   TIndexComparaisonInterne_* interne =
-      CreerIndexInterne(table.Get(), TComparateurChamps::CreerDepuisChamps({u"Nom"}, infos));
+      table->CreerIndexInterne(TComparateurChamps::CreerDepuisChamps({u"Nom"}, infos));
   const TInfoChamp* cle = parCle->GetChamps()[0];
   const TInfoChamp* groupe = parGroupe->GetChamps()[0];
   const TInfoChamp* nom = interne->GetChamps()[0];
-  EXPECT_EQ(ChercherIndexSurChamps(table.Get(), std::vector<const TInfoChamp*>{cle}), uniqueCle);
-  EXPECT_EQ(ChercherIndexSurChamps(table.Get(), std::vector<const TInfoChamp*>{groupe}), parGroupe);
-  EXPECT_EQ(ChercherIndexSurChamps(table.Get(), std::vector<const TInfoChamp*>{cle, groupe}), parGroupe);
-  EXPECT_EQ(ChercherIndexSurChamps(table.Get(), std::vector<const TInfoChamp*>{nom}), interne);
+  EXPECT_EQ(table->ChercherIndexSurChamps(std::vector<const TInfoChamp*>{cle}), uniqueCle);
+  EXPECT_EQ(table->ChercherIndexSurChamps(std::vector<const TInfoChamp*>{groupe}), parGroupe);
+  EXPECT_EQ(table->ChercherIndexSurChamps(std::vector<const TInfoChamp*>{cle, groupe}), parGroupe);
+  EXPECT_EQ(table->ChercherIndexSurChamps(std::vector<const TInfoChamp*>{nom}), interne);
   EXPECT_FALSE(interne->EstModeUnique());
   (void)partiel;
 }
