@@ -196,6 +196,8 @@ bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* ACo
       (ancienMode == modeNonIndexe || FComparateur(AContenuCourant, ANouveauContenu, 0) == 0)) {
     return true;
   }
+  // Placed first, so that the old place noted below stays true.
+  if (FNouveauMode == modeUnique) PlacerEnAttente();
   switch (ancienMode) {
     case modeNonIndexe:
       FAnciennePlace = apNonIndexee;
@@ -212,8 +214,6 @@ bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* ACo
       break;
   }
   if (FNouveauMode != modeUnique) return true;
-  PlacerEnAttente();
-  if (FAnciennePlace == apDansListe) FAncienOrdre = RangDeNumero(ANumero);
   const TPlacement placement = ChercherPlace(ANouveauContenu, FNouveauMode, ANumero);
   if (placement.Doublon) {
     FAnciennePlace = apInchangee;

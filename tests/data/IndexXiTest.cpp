@@ -22,11 +22,17 @@ struct TClient {
   int32_t Groupe = 0;
   String Nom;
   bool Actif = false;
+  int32_t Code = 0;
   bool operator==(const TClient&) const = default;
 };
-QL_ARTICLE(TClient, Cle, Groupe, Nom, Actif)
+QL_ARTICLE(TClient, Cle, Groupe, Nom, Actif, Code)
 
 using TTable = TXi<TClient>;
+
+// A mode by the article's Actif field: unique when true, non-unique else.
+TypeModeIndexation ModeSelonActif(const void*, const void* AContenu) {
+  return static_cast<const TClient*>(AContenu)->Actif ? modeUnique : modeNonUnique;
+}
 
 TIndexComparaison_* CreerIndex(TTable& ATable, std::initializer_list<String> AChamps, bool AUnique,
                                StringView AFiltre = u"") {
@@ -53,6 +59,14 @@ struct TModele {
     return std::none_of(Articles.begin(), Articles.end(),
                         [&](const auto& AArticle) { return AArticle.first != ASauf && AArticle.second.Cle == ACle; });
   }
+  // Accepted by the unique index on Cle and by the mixed one on Code (unique
+  // among the Actif articles).
+  bool Accepte(const TClient& AClient, uint32_t ASauf) const {
+    return CleLibre(AClient.Cle, ASauf) &&
+           (!AClient.Actif || std::none_of(Articles.begin(), Articles.end(), [&](const auto& AArticle) {
+             return AArticle.first != ASauf && AArticle.second.Actif && AArticle.second.Code == AClient.Code;
+           }));
+  }
   // The order of an index on one int field: key, mode (unique first), number.
   template <class TCle>
   std::vector<uint32_t> Ordre(TCle&& ACle, bool APartiel) const {
@@ -64,6 +78,16 @@ struct TModele {
     std::sort(entrees.begin(), entrees.end());
     std::vector<uint32_t> numeros;
     for (const auto& entree : entrees) numeros.push_back(std::get<1>(entree));
+    return numeros;
+  }
+  // The mixed index on Code: key, then unique (Actif) before non-unique,
+  // then number.
+  std::vector<uint32_t> OrdreMixte() const {
+    std::vector<std::tuple<int32_t, int32_t, uint32_t>> entrees;
+    for (const auto& [numero, article] : Articles) entrees.emplace_back(article.Code, article.Actif ? 1 : 2, numero);
+    std::sort(entrees.begin(), entrees.end());
+    std::vector<uint32_t> numeros;
+    for (const auto& entree : entrees) numeros.push_back(std::get<2>(entree));
     return numeros;
   }
 };
@@ -80,44 +104,59 @@ void VerifierIndex(const TIndexComparaison_* AIndex, const std::vector<uint32_t>
   ASSERT_EQ(AIndex->NumeroDeRang(static_cast<int32_t>(AAttendus.size() + 1)), 0u);
 }
 
+// Sets the option verifindexes for a scope.
+class TOptionVerifIndexes {
+ public:
+  explicit TOptionVerifIndexes(bool AValeur) : FAncienne(OptionsLibrairies().xi.verifindexes) {
+    OptionsLibrairies().xi.verifindexes = AValeur;
+  }
+  ~TOptionVerifIndexes() { OptionsLibrairies().xi.verifindexes = FAncienne; }
+
+ private:
+  bool FAncienne;
+};
+
 TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
   for (const bool verifier : {false, true}) {
-    const bool ancienneOption = OptionsLibrairies().xi.verifindexes;
-    OptionsLibrairies().xi.verifindexes = verifier;
+    const TOptionVerifIndexes option(verifier);
     IPtr<TTable> table = Creer<TTable>();
     TModele modele;
     // Articles present before the indexes are placed at their creation.
     for (int32_t i = 0; i < 20; ++i) {
-      const TClient client{i * 3, i % 4, u"", i % 2 == 0};
+      const TClient client{i * 3, i % 4, u"", i % 2 == 0, i};
       modele.Articles[table->Ajouter(client)] = client;
     }
     TIndexComparaison_* unique = CreerIndex(*table, {u"Cle"}, true);
     TIndexComparaison_* groupe = CreerIndex(*table, {u"Groupe"}, false);
     TIndexComparaison_* partiel = CreerIndex(*table, {u"Groupe"}, false, u"Actif");
+    TIndexComparaison_* mixte = TIndexComparaison_::Creer(
+        table.Get(), TComparateurChamps::CreerDepuisChamps({u"Code"}, *table->GetInfosChamps()),
+        TProcModeIndex_{&ModeSelonActif, nullptr}, nullptr);
     std::mt19937 alea(verifier ? 7 : 42);
     const int32_t nbEtapes = verifier ? 600 : 3000;
     for (int32_t etape = 0; etape < nbEtapes; ++etape) {
       const int32_t choix = static_cast<int32_t>(alea() % 100);
       const TClient client{static_cast<int32_t>(alea() % 1500), static_cast<int32_t>(alea() % 6), u"",
-                           alea() % 3 != 0};
+                           alea() % 3 != 0, static_cast<int32_t>(alea() % 300)};
       std::vector<uint32_t> vivants;
       for (const auto& article : modele.Articles) vivants.push_back(article.first);
       const uint32_t auHasard = vivants.empty() ? 0 : vivants[alea() % vivants.size()];
       if (choix < 35) {
-        const bool accepte = modele.CleLibre(client.Cle, 0);
+        const bool accepte = modele.Accepte(client, 0);
         const uint32_t numero = table->Ajouter(client);
         ASSERT_EQ(numero != 0, accepte) << etape;
         if (accepte) {
           modele.Articles[numero] = client;
         } else {
           ASSERT_EQ(table->GetCodeResultat(), TCustomXi::kAjoutRefuse);
-          ASSERT_EQ(table->GetHookRefus(), unique);
+          ASSERT_TRUE(table->GetHookRefus() == unique || table->GetHookRefus() == mixte);
         }
       } else if (choix < 65 && auHasard != 0) {
         // Key changes, and changes that keep the key.
         TClient nouveau = client;
         if (alea() % 3 == 0) nouveau.Cle = modele.Articles[auHasard].Cle;
-        const bool accepte = modele.CleLibre(nouveau.Cle, auHasard);
+        if (alea() % 3 == 0) nouveau.Code = modele.Articles[auHasard].Code;
+        const bool accepte = modele.Accepte(nouveau, auHasard);
         ASSERT_EQ(table->Remplacer(auHasard, nouveau), accepte) << etape;
         if (accepte) modele.Articles[auHasard] = nouveau;
       } else if (choix < 80 && auHasard != 0) {
@@ -149,6 +188,7 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
         ASSERT_NO_FATAL_FAILURE(
             VerifierIndex(partiel, modele.Ordre([](const TClient& A) { return A.Groupe; }, true)))
             << etape;
+        ASSERT_NO_FATAL_FAILURE(VerifierIndex(mixte, modele.OrdreMixte())) << etape;
       }
     }
     while (!modele.Niveaux.empty()) {
@@ -159,13 +199,8 @@ TEST(IndexXi, RandomChangesUnderTransactionsKeepEveryIndexInStepWithTheModel) {
     }
     VerifierIndex(unique, modele.Ordre([](const TClient& A) { return A.Cle; }, false));
     VerifierIndex(partiel, modele.Ordre([](const TClient& A) { return A.Groupe; }, true));
-    OptionsLibrairies().xi.verifindexes = ancienneOption;
+    VerifierIndex(mixte, modele.OrdreMixte());
   }
-}
-
-// A mode by the article's Actif field: unique when true, non-unique else.
-TypeModeIndexation ModeSelonActif(const void*, const void* AContenu) {
-  return static_cast<const TClient*>(AContenu)->Actif ? modeUnique : modeNonUnique;
 }
 
 TEST(IndexXi, UniquenessAndModes) {
