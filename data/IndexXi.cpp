@@ -211,6 +211,7 @@ bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* ACo
     case modeUnique:
       FAnciennePlace = apDansListe;
       FAncienOrdre = RangDeNumero(ANumero);
+      FCompteurModification = FListe->Compteur();
       break;
   }
   if (FNouveauMode != modeUnique) return true;
@@ -220,6 +221,7 @@ bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* ACo
     return false;
   }
   FNouvelOrdre = placement.Ordre;
+  FCompteurModification = FListe->Compteur();
   FNouvelApresDernier = placement.Ref.IsMaxElem();
   return true;
 }
@@ -233,10 +235,21 @@ void TIndexComparaison_::SurModification(uint32_t ANumero) {
     case apNonIndexee:
       break;
     case apEnAttente:
-      if (FNouveauMode == modeNonUnique) return;
-      FEnAttente->Remove(ANumero);
+      if (FEnAttente->Contains(ANumero)) {
+        if (FNouveauMode == modeNonUnique) return;
+        FEnAttente->Remove(ANumero);
+        break;
+      }
+      // Placed by a read since: it stands in the list now.
+      RetirerParNumero(ANumero);
       break;
     case apDansListe: {
+      if (FCompteurModification != FListe->Compteur()) {
+        // The list changed since the places were noted (a read placed the
+        // pending numbers): they no longer hold.
+        RetirerParNumero(ANumero);
+        break;
+      }
       // The entry is found by its order: its content has changed already.
       const int32_t ancienOrdre = FAncienOrdre;
       if (ancienOrdre > 0) {
@@ -258,6 +271,15 @@ void TIndexComparaison_::SurModification(uint32_t ANumero) {
   } else if (FNouveauMode == modeNonUnique) {
     FEnAttente->Add(ANumero);
   }
+}
+
+void TIndexComparaison_::RetirerParNumero(uint32_t ANumero) {
+  // The content has changed already, so the entry cannot be searched by it.
+  const std::vector<uint32_t> numeros = FListe->GetItems();
+  const auto place = std::find(numeros.begin(), numeros.end(), ANumero);
+  if (place == numeros.end()) return;
+  const auto ordre = static_cast<int32_t>(place - numeros.begin()) + 1;
+  FListe->RemoveAtRef(ANumero, FListe->FindNThElementNodeRef(ordre));
 }
 
 void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> ANumeros) {

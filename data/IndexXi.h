@@ -128,6 +128,9 @@ class TIndexComparaison_ : public TIndexXi {
   TPlacement ChercherPlace(const void* AContenu, TypeModeIndexation AMode, uint32_t ANumero) const;
   bool EstDoublon(uint32_t AStocke, const void* AContenu, TypeModeIndexation AMode, uint32_t ANumero) const;
   void VerifierSiOption() const;
+  // Removes ANumero's entry found by a walk of the list (linear): for a
+  // change whose noted places no longer hold.
+  void RetirerParNumero(uint32_t ANumero);
 
   std::vector<const TInfoChamp*> FChamps;
   TComparateurContenu_ FComparateur;
@@ -148,6 +151,7 @@ class TIndexComparaison_ : public TIndexXi {
   int64_t FCompteurAjout = -1;
   // Where AutoriserModification found the old and new places.
   int32_t FAncienOrdre = 0;
+  int64_t FCompteurModification = -1;
   int32_t FNouvelOrdre = 0;
   bool FNouvelApresDernier = false;
 };

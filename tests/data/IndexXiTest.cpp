@@ -236,6 +236,46 @@ TEST(IndexXi, UniquenessAndModes) {
             (std::vector<uint32_t>{uniqueA, nonUnique1, nonUnique2}));
 }
 
+// A hook that reads an index while a change is being authorised, which
+// places the index's pending numbers between its two calls for that change.
+class THookLecteur : public THookXi {
+ public:
+  THookLecteur(TCustomXi* AXi, const TIndexXi* AIndex) : THookXi(AXi), FIndex(AIndex) {}
+  bool AutoriserModification(uint32_t, const void*, const void*) override {
+    FIndex->GetNbNumeros();
+    return true;
+  }
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
+  void AnnulationTransaction(TEtatHookXi*) override {}
+  void ValidationTransaction(TEtatHookXi*) override {}
+
+ private:
+  const TIndexXi* FIndex;
+};
+
+TEST(IndexXi, ChangeStaysRightWhenAnotherHookReadsTheIndexMeanwhile) {
+  IPtr<TTable> table = Creer<TTable>();
+  TIndexComparaison_* index = TIndexComparaison_::Creer(
+      table.Get(), TComparateurChamps::CreerDepuisChamps({u"Code"}, *table->GetInfosChamps()),
+      TProcModeIndex_{&ModeSelonActif, nullptr}, nullptr);
+  table->AjouterHook(new THookLecteur(table.Get(), index));
+  const uint32_t a = table->Ajouter({1, 0, u"", false, 10});
+  const uint32_t b = table->Ajouter({2, 0, u"", false, 20});
+  ASSERT_EQ(index->GetNbNumeros(), 2);
+  // c waits among the pending numbers; the reading hook places it between
+  // the index's two calls for each change below.
+  const uint32_t c = table->Ajouter({3, 0, u"", false, 5});
+  EXPECT_TRUE(table->Remplacer(b, {2, 0, u"", true, 1}));  // from the list, to unique
+  const uint32_t d = table->Ajouter({4, 0, u"", false, 7});
+  EXPECT_TRUE(table->Remplacer(d, {4, 0, u"", true, 30}));  // pending, to unique
+  EXPECT_TRUE(table->Remplacer(a, {1, 0, u"", false, 0}));  // from the list, non-unique
+  // e is pending when the index notes its old place, and placed by the
+  // reading hook before the change lands.
+  const uint32_t e = table->Ajouter({5, 0, u"", false, 8});
+  EXPECT_TRUE(table->Remplacer(e, {5, 0, u"", false, 2}));
+  EXPECT_EQ(index->GetNumeros(), (std::vector<uint32_t>{a, b, e, c, d}));
+}
+
 TEST(IndexXi, PartialIndexDropsAndTakesBackAnArticle) {
   IPtr<TTable> table = Creer<TTable>();
   TIndexComparaison_* partiel = CreerIndex(*table, {u"Cle"}, true, u"Actif");
