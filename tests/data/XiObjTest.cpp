@@ -27,13 +27,15 @@ namespace ql::test_XiObj {
 std::atomic<int64_t> GNbAllocationsTasXi{0};
 }  // namespace ql::test_XiObj
 
-void* operator new(std::size_t ATaille) {
+// Kept out of line: inlined into the files of the same unity batch, g++
+// would pair their news with this free and warn of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t ATaille) {
   ql::test_XiObj::GNbAllocationsTasXi.fetch_add(1, std::memory_order_relaxed);
   if (void* bloc = std::malloc(ATaille == 0 ? 1 : ATaille)) return bloc;
   throw std::bad_alloc();
 }
-void operator delete(void* ABloc) noexcept { std::free(ABloc); }
-void operator delete(void* ABloc, std::size_t) noexcept { std::free(ABloc); }
+[[gnu::noinline]] void operator delete(void* ABloc) noexcept { std::free(ABloc); }
+[[gnu::noinline]] void operator delete(void* ABloc, std::size_t) noexcept { std::free(ABloc); }
 
 namespace ql::test_XiObj {
 namespace {
