@@ -35,6 +35,9 @@ namespace ql {
 QL_RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant")
 
 class TCustomXi;
+class TComparateurChamps;
+class TIndexComparaison_;
+class TIndexComparaisonInterne_;
 class TInfosChamps;
 class TInfoChamp;
 struct ISerialisateurParametre;
@@ -50,6 +53,20 @@ struct TProcModeIndex_ {
 
   TypeModeIndexation operator()(const void* AContenu) const { return Code(Objet, AContenu); }
 };
+
+// Compares two contents on their first ANiveau key fields (all when 0 or
+// less), with the object the comparer belongs to.
+struct TComparateurContenu_ {
+  int32_t (*Code)(const void* AObjet, const void* AContenu1, const void* AContenu2, int32_t ANiveau) = nullptr;
+  const void* Objet = nullptr;
+
+  int32_t operator()(const void* AContenu1, const void* AContenu2, int32_t ANiveau) const {
+    return Code(Objet, AContenu1, AContenu2, ANiveau);
+  }
+};
+
+// A filter of numbers and their contents, with its object.
+using TFiltreNumeroXi = bool (*)(const void* AObjet, uint32_t ANumero, const void* AContenu);
 
 // The two fixed procedures: every content unique, or every content placed
 // without a uniqueness test.
@@ -188,7 +205,9 @@ class THookXi {
 struct TypePositionIndexXi {
   int32_t Position = 0;
   const void* Feuille = nullptr;
+  int32_t IndiceFeuille = -1;
   int64_t Compteur = -1;
+  uint32_t Numero = 0;  // the number at the position, for a walk to find it again
 };
 
 // The base of indexes: a hook that gives the table's numbers an order.
@@ -321,6 +340,8 @@ class TCustomXi : public TObjetInterfacable {
   // Removes the last occurrence, keeping the order of the others.
   void RetirerHook(THookXi* AHook);
   THookXi* GetHookRefus() const { return FHookRefus; }
+  // The registered hooks, in registration order.
+  std::span<THookXi* const> GetHooks() const { return FHooks; }
   int32_t GetCodeResultat() const { return FCodeResultat; }
 
   // Reading.
@@ -372,6 +393,19 @@ class TCustomXi : public TObjetInterfacable {
   // Boolean field (preceded by "!" to swap the answers): its filter. A name
   // the record lacks raises EArgumentException.
   TFiltreIndexXi CreerFiltreChampBool(StringView ANomChamp, bool AUnique) const;
+
+  // The live numbers among ANumeros that AFiltre (when given) accepts,
+  // sorted by AComparateur at level 0 then by number; without repeats when
+  // ASansDoublons.
+  std::vector<uint32_t> TrierNumeros(std::span<const uint32_t> ANumeros, TComparateurContenu_ AComparateur,
+                                     TFiltreNumeroXi AFiltre, const void* AObjetFiltre, bool ASansDoublons) const;
+  // A non-unique index over AComparateur's fields, without mode object; the
+  // table owns it.
+  TIndexComparaisonInterne_* CreerIndexInterne(std::unique_ptr<TComparateurChamps> AComparateur);
+  // Among the comparison indexes with a fixed mode, in registration order,
+  // the first whose first k key fields hold the k requested ones; after it
+  // only a unique one replaces it, and the first unique one ends the search.
+  TIndexComparaison_* ChercherIndexSurChamps(std::span<const TInfoChamp* const> AChamps) const;
 
   const TypeDescriptionArticle& GetDescription() const { return FDescription; }
   const TIndexCreation_& GetIndexCreation() const { return FIndexCreation; }
@@ -494,6 +528,12 @@ struct TypeParcoursXi {
 
   // Positions on the index's first number.
   void Initialiser(const TIndexXi* AIndex);
+  // Positions on the first number whose key equals AContenu's on the first
+  // ANiveau fields (all for 0 or less); ended when there is none.
+  void InitialiserSurCle(const TIndexComparaison_* AIndex, const void* AContenu, int32_t ANiveau);
+  // The current article's key equals AContenu's on the first ANiveau fields
+  // (false off a comparison index or without a current article).
+  bool MemeCle(const void* AContenu, int32_t ANiveau) const;
   // The positioned number on the first call (false when it designates no
   // live article any more), then the index's next number on each call.
   bool Suivant();

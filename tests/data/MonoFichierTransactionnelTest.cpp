@@ -350,7 +350,9 @@ TEST_F(MonoFichierTransactionnel, TransactionsAleatoiresConformesAuModele) {
       else
         modele[ident] = contenu;
     }
-    if (alea() % 3 != 0) ASSERT_TRUE(store->AppliquerCommitEnAttente());
+    if (alea() % 3 != 0) {
+      ASSERT_TRUE(store->AppliquerCommitEnAttente());
+    }
     for (int32_t ident = 2; ident < 14; ++ident) {
       const auto attendu = modele.find(ident);
       ASSERT_EQ(store->LireContenu(ident, 0), attendu == modele.end() ? TOctets{} : attendu->second)
