@@ -59,9 +59,12 @@ TIndexComparaison_* TIndexComparaison_::Creer(TCustomXi* AXi, std::unique_ptr<TC
                                               std::unique_ptr<TFiltreChampBool> AObjetMode) {
   std::vector<const TInfoChamp*> champs = AComparateur->GetChamps();
   const TComparateurContenu_ comparateur = ComparateurDeChamps(AComparateur.get());
+  String texte = AComparateur->ToString();
   std::shared_ptr<const void> objet(std::move(AComparateur));
-  return CreerChampsEtComparateur(AXi, std::move(champs), comparateur, std::move(objet), AProcMode,
-                                  std::move(AObjetMode));
+  TIndexComparaison_* index = CreerChampsEtComparateur(AXi, std::move(champs), comparateur, std::move(objet),
+                                                       AProcMode, std::move(AObjetMode));
+  index->FTexteComparateur = std::move(texte);
+  return index;
 }
 
 TIndexComparaison_* TIndexComparaison_::CreerChampsEtComparateur(
@@ -76,10 +79,16 @@ TIndexComparaisonInterne_* TIndexComparaisonInterne_::Creer(TCustomXi* AXi,
                                                             std::unique_ptr<TComparateurChamps> AComparateur) {
   std::vector<const TInfoChamp*> champs = AComparateur->GetChamps();
   const TComparateurContenu_ comparateur = ComparateurDeChamps(AComparateur.get());
+  String texte = AComparateur->ToString();
   std::shared_ptr<const void> objet(std::move(AComparateur));
   auto index = std::unique_ptr<TIndexComparaisonInterne_>(new TIndexComparaisonInterne_(
       AXi, std::move(champs), comparateur, std::move(objet), TAuxDeclIndex::Fixe(false), nullptr));
+  index->FTexteComparateur = std::move(texte);
   return static_cast<TIndexComparaisonInterne_*>(Installer(std::move(index)));
+}
+
+String TIndexComparaisonInterne_::ToString() const {
+  return u"IndexReferencement : " + TIndexComparaison_::ToString();
 }
 
 bool TIndexComparaison_::EstModeFixe() const {

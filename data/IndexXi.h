@@ -104,6 +104,9 @@ class TIndexComparaison_ : public TIndexXi {
   TListeTrieeParNumeros& ListeTriee() { return *FListe; }
 
  protected:
+  String NomClasseIndex() const override { return u"TIndexComparaison_"; }
+  String TexteObjetComparateur() const override { return FTexteComparateur; }
+
   TIndexComparaison_(TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps, TComparateurContenu_ AComparateur,
                      std::shared_ptr<const void> AObjetComparateur, TProcModeIndex_ AProcMode,
                      std::unique_ptr<TFiltreChampBool> AObjetMode);
@@ -111,6 +114,8 @@ class TIndexComparaison_ : public TIndexXi {
   static TIndexComparaison_* Installer(std::unique_ptr<TIndexComparaison_> AIndex);
 
  private:
+  friend class TIndexComparaisonInterne_;  // sets the comparer's text at its creation
+
   // Where an old entry stands between AutoriserModification and SurModification.
   enum TypeAnciennePlace : uint8_t { apInchangee, apNonIndexee, apEnAttente, apDansListe };
   // The result of the placing search.
@@ -135,6 +140,8 @@ class TIndexComparaison_ : public TIndexXi {
   std::vector<const TInfoChamp*> FChamps;
   TComparateurContenu_ FComparateur;
   std::shared_ptr<const void> FObjetComparateur;
+  // The text of the comparer object when it is a field comparer.
+  String FTexteComparateur;
   TProcModeIndex_ FProcMode;
   std::unique_ptr<TFiltreChampBool> FObjetMode;
   mutable std::unique_ptr<TListeTrieeParNumeros> FListe;
@@ -160,6 +167,12 @@ class TIndexComparaison_ : public TIndexXi {
 class TIndexComparaisonInterne_ : public TIndexComparaison_ {
  public:
   static TIndexComparaisonInterne_* Creer(TCustomXi* AXi, std::unique_ptr<TComparateurChamps> AComparateur);
+
+  // "IndexReferencement : " followed by the index's text.
+  String ToString() const override;
+
+ protected:
+  String NomClasseIndex() const override { return u"TIndexComparaisonInterne_"; }
 
  private:
   using TIndexComparaison_::TIndexComparaison_;

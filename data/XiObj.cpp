@@ -99,6 +99,11 @@ int32_t TIndexCreation_::RangDeNumero(uint32_t ANumero) const {
   return position - rang;
 }
 
+String TIndexXi::ToString() const {
+  const String texteComparateur = TexteObjetComparateur();
+  return texteComparateur.empty() ? NomClasseIndex() : NomClasseIndex() + u" " + texteComparateur;
+}
+
 uint32_t TIndexCreation_::PremierNumero(TypePositionIndexXi& APosition) const {
   APosition = TypePositionIndexXi{1, nullptr, -1};
   return NumeroDeRang(1);

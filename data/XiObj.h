@@ -226,10 +226,19 @@ class TIndexXi : public THookXi {
   virtual std::vector<uint32_t> GetNumeros() const = 0;
   virtual int32_t GetNbNumeros() const = 0;
 
+  // The text form: the class name, then a blank and the comparer object's
+  // text when there is one.
+  virtual String ToString() const;
+
   // An index keeps no state of its own for a level by default.
   std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
   void AnnulationTransaction(TEtatHookXi*) override {}
   void ValidationTransaction(TEtatHookXi*) override {}
+
+ protected:
+  virtual String NomClasseIndex() const = 0;
+  // The comparer object's text; empty when the index has none.
+  virtual String TexteObjetComparateur() const { return String(); }
 };
 
 // The table's numbers in ascending order. It keeps nothing of its own: every
@@ -246,6 +255,9 @@ class TIndexCreation_ : public TIndexXi {
   int32_t RangDeNumero(uint32_t ANumero) const override;
   std::vector<uint32_t> GetNumeros() const override;
   int32_t GetNbNumeros() const override;
+
+ protected:
+  String NomClasseIndex() const override { return u"TIndexCreation_"; }
 };
 
 // The records of one transaction level.

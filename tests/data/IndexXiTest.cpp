@@ -409,6 +409,16 @@ TEST(IndexXi, IndexOnFieldsPrefersTheFirstThenAUniqueOne) {
   (void)partiel;
 }
 
+TEST(IndexXi, TextFormsNameTheClassAndTheComparer) {
+  IPtr<TTable> table = Creer<TTable>();
+  TIndexComparaison_* index = CreerIndex(*table, {u"Groupe", u"Cle"}, false);
+  TIndexComparaisonInterne_* interne =
+      table->CreerIndexInterne(TComparateurChamps::CreerDepuisChamps({u"Nom"}, *table->GetInfosChamps()));
+  EXPECT_EQ(index->ToString(), u"TIndexComparaison_ [Groupe, Cle]");
+  EXPECT_EQ(interne->ToString(), u"IndexReferencement : TIndexComparaisonInterne_ [Nom]");
+  EXPECT_EQ(table->GetIndexCreation().ToString(), u"TIndexCreation_");
+}
+
 TEST(IndexXi, RendreCleUniqueAddsTheSuffixBeforeTheExtension) {
   IPtr<TTable> table = Creer<TTable>();
   TIndexComparaison_* index = CreerIndex(*table, {u"Nom"}, true);
