@@ -47,21 +47,12 @@ auto ChercherParNomSfv(std::vector<E>& AElements, StringView ANom, bool& ATrouve
   return it;
 }
 
-// Stable: equal names keep their order. Sorted through indices rather than
-// std::stable_sort, whose temporary buffer the sanitized clang build frees
-// with a mismatched deallocation.
+// Sorts by name in the file system's order, keeping the stored order of
+// equal names.
 template <class E>
 void TrierParNomSfv(std::vector<E>& AElements) {
-  std::vector<size_t> ordre(AElements.size());
-  for (size_t i = 0; i < ordre.size(); ++i) ordre[i] = i;
-  std::sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) {
-    const int comparaison = ComparerNomsSfv(AElements[a].Nom, AElements[b].Nom);
-    return comparaison != 0 ? comparaison < 0 : a < b;
-  });
-  std::vector<E> tries;
-  tries.reserve(AElements.size());
-  for (size_t i : ordre) tries.push_back(std::move(AElements[i]));
-  AElements = std::move(tries);
+  std::stable_sort(AElements.begin(), AElements.end(),
+                   [](const E& A, const E& B) { return ComparerNomsSfv(A.Nom, B.Nom) < 0; });
 }
 
 TypeValeurSfv ValeurFixeSfv(int32_t AGenre, const void* AOctets, size_t ATaille) {
