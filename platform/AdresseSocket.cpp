@@ -129,6 +129,25 @@ std::string NomMachine() {
   return nom;
 }
 
+std::string DomaineDnsMachine() {
+  const std::string nom = NomMachine();
+  addrinfo indications{};
+  indications.ai_family = AF_UNSPEC;
+  indications.ai_flags = AI_CANONNAME;
+  addrinfo* reponses = nullptr;
+  if (getaddrinfo(nom.c_str(), nullptr, &indications, &reponses) != 0) return {};
+  std::string domaine;
+  if (reponses && reponses->ai_canonname) {
+    const std::string canonique = reponses->ai_canonname;
+    // A host name that already holds its domain, or a canonical name of
+    // another form ("localhost"), leaves the part after the first dot.
+    const size_t point = canonique.find('.');
+    if (point != std::string::npos && point + 1 < canonique.size()) domaine = canonique.substr(point + 1);
+  }
+  freeaddrinfo(reponses);
+  return domaine;
+}
+
 std::vector<std::string> AdressesIPv4NomMachine() {
   std::string nom;
   try {

@@ -53,6 +53,11 @@ std::vector<std::vector<uint8_t>> AdressesInterfaces(uint16_t AFamille);
 // The machine's host name; raises ErreurPlateforme("gethostname").
 std::string NomMachine();
 
+// The DNS domain of the machine: what follows the host name in the
+// canonical name the resolver gives for it ("" when the name resolves to no
+// dotted name, or does not resolve). Raises as NomMachine.
+std::string DomaineDnsMachine();
+
 // The IPv4 addresses the machine's host name resolves to, as dotted texts
 // without repeats; empty when the name or its addresses cannot be read.
 std::vector<std::string> AdressesIPv4NomMachine();

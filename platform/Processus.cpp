@@ -88,6 +88,8 @@ uint32_t NumeroSessionProcessus() { return LireNumeroSession("/proc/self/session
 
 uint32_t IdentifiantProcessusCourant() { return static_cast<uint32_t>(::getpid()); }
 
+bool ProcessusSuperUtilisateur() { return ::geteuid() == 0; }
+
 bool ProcessusSignalable(uint32_t APid) {
   // kill reads 0 and negative numbers as process groups: never pass them.
   if (APid == 0 || APid > static_cast<uint32_t>(INT_MAX)) throw ErreurPlateforme("kill", ERROR_INVALID_PARAMETER);

@@ -44,6 +44,10 @@ uint32_t LireNumeroSession(const std::string& AFichier);
 // The identifier of the running process.
 uint32_t IdentifiantProcessusCourant();
 
+// True when the process runs with the effective user 0, which holds the
+// machine's administrative rights.
+bool ProcessusSuperUtilisateur();
+
 // Whether process APid can be signalled (kill with signal 0): true when it
 // can, false when no such process exists, else raises ErreurPlateforme
 // ("kill"; ERROR_ACCESS_DENIED for a process of another user). An
