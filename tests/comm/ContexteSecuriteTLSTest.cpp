@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <functional>
 #include <set>
 #include <thread>
@@ -212,6 +214,201 @@ TEST_F(ContexteSecuriteTLS, EchecsDuMoteur) {
   EXPECT_TRUE(MessageLeve([&] {
                 CreerInfoIdentificationTLSServeur(CertificatTLSDeTest("serveur.exemple.crt"), false, kExigencesServeur);
               }).starts_with(u"Impossible de sécuriser l'échange avec TLS (0x8009030E - "));
+}
+
+// openssl s_server or s_client on 127.0.0.1, ended after 30 s at most.
+class TPairOpenssl {
+ public:
+  explicit TPairOpenssl(std::vector<std::string> AArguments) {
+    std::vector<std::string> commande = {"/bin/sh", "-c", "cd \"$0\" && exec timeout 30 openssl \"$@\"",
+                                         DossierPkiTLS().string()};
+    commande.insert(commande.end(), AArguments.begin(), AArguments.end());
+    FProcessus.emplace("/bin/sh", commande, true);
+  }
+
+  // Reads its output up to the first line that holds AMarque; the lines
+  // read, or nothing when it ends first.
+  std::optional<std::vector<std::string>> LireJusqua(std::string_view AMarque) {
+    std::vector<std::string> lignes;
+    while (std::optional<std::string> ligne = FProcessus->LireLigne()) {
+      lignes.push_back(*ligne);
+      if (ligne->find(AMarque) != std::string::npos) return lignes;
+    }
+    ADD_FAILURE() << "openssl ended before \"" << AMarque << "\"";
+    return std::nullopt;
+  }
+  void Ecrire(const std::string& ATexte) { EXPECT_TRUE(FProcessus->EcrireEntree(ATexte)); }
+
+ private:
+  std::optional<platform::TProcessusEnfant> FProcessus;
+};
+
+// Carries bytes between a context and its peer's socket.
+class TLiaisonSocket {
+ public:
+  TLiaisonSocket(platform::TSocketTcp ASocket, IContexteSecuriteTLS& AContexte)
+      : FSocket(std::move(ASocket)), FContexte(AContexte) {}
+
+  // Pumps until ACondition holds (false after 10 s or when the peer closes
+  // first); every state the context goes through is noted in Etats.
+  bool PomperJusqua(const std::function<bool()>& ACondition) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limite) {
+      std::vector<uint8_t> aEnvoyer = FContexte.ExtraireDonneesAEnvoyer();
+      for (std::size_t envoyes = 0; envoyes < aEnvoyer.size();) {
+        const std::size_t n = FSocket.EcrireUnePartie(aEnvoyer.data() + envoyes, aEnvoyer.size() - envoyes);
+        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        envoyes += n;
+      }
+      if (ACondition()) return true;
+      uint8_t tampon[65536];
+      const std::size_t lus = FSocket.LireUnePartie(tampon, sizeof tampon);
+      if (lus > 0) {
+        FContexte.AjouterDonneesRecues({tampon, tampon + lus});
+        Etats.insert(FContexte.GetEtat());
+        continue;
+      }
+      if (FSocket.FinDeFlux()) return ACondition();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  std::set<uint8_t> Etats;
+
+ private:
+  platform::TSocketTcp FSocket;
+  IContexteSecuriteTLS& FContexte;
+};
+
+uint16_t PortLibre() { return platform::TEcouteurTcp("127.0.0.1", 0).Port(); }
+
+class ContexteSecuriteTLSOpenssl : public ContexteSecuriteTLS {
+ protected:
+  // Our client on an s_server started with AOptions.
+  std::unique_ptr<TLiaisonSocket> ConnecterAServeur(const std::vector<std::string>& AOptions) {
+    const std::string port = std::to_string(PortLibre());
+    std::vector<std::string> arguments = {"s_server", "-accept", "127.0.0.1:" + port, "-cert", "serveur.exemple.crt",
+                                          "-key", "serveur.exemple.key", "-cert_chain", "inter.crt"};
+    arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
+    FPair.emplace(arguments);
+    if (!FPair->LireJusqua("ACCEPT")) return nullptr;
+    auto liaison = std::make_unique<TLiaisonSocket>(
+        platform::TSocketTcp::Connecter("127.0.0.1", static_cast<uint16_t>(std::stoi(port))), *FClient);
+    FClient->Demarrer();
+    return liaison;
+  }
+  // Our server for an s_client started with AOptions.
+  std::unique_ptr<TLiaisonSocket> AccepterClient(const std::vector<std::string>& AOptions) {
+    platform::TEcouteurTcp ecouteur("127.0.0.1", 0);
+    std::vector<std::string> arguments = {"s_client", "-connect", "127.0.0.1:" + std::to_string(ecouteur.Port()),
+                                          "-servername", "serveur.exemple", "-CAfile", "racine.crt",
+                                          "-verify_return_error"};
+    arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
+    FPair.emplace(arguments);
+    auto liaison = std::make_unique<TLiaisonSocket>(ecouteur.Accepter(), *FServeur);
+    FServeur->Demarrer();
+    return liaison;
+  }
+  std::function<bool()> Etat(IContexteSecuriteTLS& AContexte, uint8_t AEtat) {
+    return [&AContexte, AEtat] { return AContexte.GetEtat() == AEtat; };
+  }
+  std::function<bool()> Recu(IContexteSecuriteTLS& AContexte, const std::string& ATexte) {
+    return [&AContexte, ATexte, recu = std::make_shared<std::string>()] {
+      *recu += Texte(AContexte.ExtraireDonneesDechiffrees());
+      return *recu == ATexte;
+    };
+  }
+
+  std::optional<TPairOpenssl> FPair;
+};
+
+TEST_F(ContexteSecuriteTLSOpenssl, NotreClientEtSServer) {
+  auto liaison = ConnecterAServeur({"-tls1_2"});
+  ASSERT_TRUE(liaison);
+  ASSERT_TRUE(liaison->PomperJusqua(Etat(*FClient, kEtatTLSEtabli)));
+  bool obsolete = true;
+  const String description = FClient->GetDescriptionProtocole(obsolete);
+  EXPECT_EQ(description, u"TLS 1.2, TLS_ECDHE_ECDSA_WITH_AES_256_GCM_SHA384 (0xC02C)");
+  EXPECT_FALSE(obsolete);
+
+  FClient->Chiffrer(Octets("bonjour du client\n"));
+  ASSERT_TRUE(liaison->PomperJusqua([] { return true; }));
+  EXPECT_TRUE(FPair->LireJusqua("bonjour du client"));
+  FPair->Ecrire("bonjour du serveur\n");
+  EXPECT_TRUE(liaison->PomperJusqua(Recu(*FClient, "bonjour du serveur\n")));
+
+  // The server asks a new handshake.
+  liaison->Etats.clear();
+  FPair->Ecrire("r\n");
+  EXPECT_TRUE(liaison->PomperJusqua([&] { return liaison->Etats.contains(kEtatTLSNegociation) &&
+                                                 FClient->GetEtat() == kEtatTLSEtabli; }));
+  FPair->Ecrire("apres\n");
+  EXPECT_TRUE(liaison->PomperJusqua(Recu(*FClient, "apres\n")));
+
+  FClient->Terminer();
+  EXPECT_TRUE(liaison->PomperJusqua(Etat(*FClient, kEtatTLSFerme)));
+}
+
+TEST_F(ContexteSecuriteTLSOpenssl, NotreServeurEtSClient) {
+  auto liaison = AccepterClient({"-tls1_2"});
+  ASSERT_TRUE(liaison->PomperJusqua(Etat(*FServeur, kEtatTLSEtabli)));
+  ASSERT_TRUE(FPair->LireJusqua("Verify return code: 0 (ok)"));
+  FPair->Ecrire("bonjour du client\n");
+  EXPECT_TRUE(liaison->PomperJusqua(Recu(*FServeur, "bonjour du client\n")));
+  FServeur->Chiffrer(Octets("bonjour du serveur\n"));
+  ASSERT_TRUE(liaison->PomperJusqua([] { return true; }));
+  EXPECT_TRUE(FPair->LireJusqua("bonjour du serveur"));
+
+  // The client asks a new handshake.
+  liaison->Etats.clear();
+  FPair->Ecrire("R\n");
+  EXPECT_TRUE(liaison->PomperJusqua([&] { return liaison->Etats.contains(kEtatTLSNegociation) &&
+                                                 FServeur->GetEtat() == kEtatTLSEtabli; }));
+  FPair->Ecrire("apres\n");
+  EXPECT_TRUE(liaison->PomperJusqua(Recu(*FServeur, "apres\n")));
+
+  FServeur->Terminer();
+  EXPECT_TRUE(liaison->PomperJusqua(Etat(*FServeur, kEtatTLSFerme)));
+}
+
+TEST_F(ContexteSecuriteTLSOpenssl, Tls10SeulementSiLesAnciennesVersionsSontPermises) {
+  const std::vector<std::string> tls10 = {"-tls1", "-cipher", "DEFAULT:@SECLEVEL=0"};
+  auto refuse = AccepterClient(tls10);
+  EXPECT_TRUE(MessageLeve([&] { refuse->PomperJusqua(Etat(*FServeur, kEtatTLSEtabli)); })
+                  .starts_with(u"Impossible de sécuriser l'échange avec TLS (0x80090331 - "));
+  EXPECT_EQ(FServeur->GetEtat(), kEtatTLSAbandonne);
+
+  FServeur = Serveur(true);
+  auto permis = AccepterClient(tls10);
+  ASSERT_TRUE(permis->PomperJusqua(Etat(*FServeur, kEtatTLSEtabli)));
+  bool obsolete = false;
+  EXPECT_TRUE(FServeur->GetDescriptionProtocole(obsolete).starts_with(u"TLS 1.0, TLS_ECDHE_ECDSA_WITH_"));
+  EXPECT_TRUE(obsolete);
+}
+
+TEST_F(ContexteSecuriteTLSOpenssl, CertificatClientChercheDansMY) {
+  // "MY" holds no certificate of the server's authorities: the handshake
+  // goes on without one.
+  FMagasins.Installer(u"MY", false, "autosigne.pem");
+  auto sans = ConnecterAServeur({"-verify", "1", "-CAfile", "racine.crt"});
+  ASSERT_TRUE(sans);
+  EXPECT_TRUE(sans->PomperJusqua(Etat(*FClient, kEtatTLSEtabli)));
+  const auto lignesSans = FPair->LireJusqua("CIPHER is");
+  ASSERT_TRUE(lignesSans);
+  EXPECT_TRUE(std::none_of(lignesSans->begin(), lignesSans->end(),
+                           [](const std::string& L) { return L.find("CN = client") != std::string::npos; }));
+
+  // The root's client certificate is found and presented.
+  FMagasins.Installer(u"MY", false, "client.pem");
+  FClient = Client();
+  auto avec = ConnecterAServeur({"-verify", "1", "-CAfile", "racine.crt"});
+  ASSERT_TRUE(avec);
+  EXPECT_TRUE(avec->PomperJusqua(Etat(*FClient, kEtatTLSEtabli)));
+  const auto lignesAvec = FPair->LireJusqua("CIPHER is");
+  ASSERT_TRUE(lignesAvec);
+  EXPECT_TRUE(std::any_of(lignesAvec->begin(), lignesAvec->end(),
+                          [](const std::string& L) { return L.find("CN = client") != std::string::npos; }));
 }
 
 }  // namespace
