@@ -15,22 +15,13 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/CertificatX509Interne.h"
 #include "platform/DocumentVerrouille.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
 #include "platform/OperationsDossiers.h"
 
 namespace ql::platform {
-
-struct TCertificatX509::TEtat {
-  X509* Certificat = nullptr;
-  EVP_PKEY* Cle = nullptr;
-
-  ~TEtat() {
-    X509_free(Certificat);
-    EVP_PKEY_free(Cle);
-  }
-};
 
 namespace {
 
@@ -83,6 +74,8 @@ std::unique_ptr<TCertificatX509::TEtat> DecoderCertificat(const std::string& AOc
   return etat;
 }
 
+}  // namespace
+
 std::string NomX509EnTexte(const X509_NAME* ANom, bool AAvecTypes) {
   std::string texte;
   for (int i = X509_NAME_entry_count(ANom) - 1; i >= 0; --i) {
@@ -101,6 +94,8 @@ std::string NomX509EnTexte(const X509_NAME* ANom, bool AAvecTypes) {
   }
   return texte;
 }
+
+namespace {
 
 int64_t DateAsn1EnSecondes(const ASN1_TIME* ADate) {
   std::tm date{};
@@ -211,31 +206,122 @@ std::shared_ptr<const TCertificatX509> TMagasinCertificatsFichiers::ParEmpreinte
   return nullptr;
 }
 
-std::shared_ptr<const TCertificatX509> TMagasinCertificatsFichiers::AjouterFichier(const std::string& AChemin) {
-  const std::optional<std::string> octets = LireFichierCertificat(AChemin);
-  if (!octets) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_FILE_NOT_FOUND);
-  std::unique_ptr<TCertificatX509::TEtat> etat = DecoderCertificat(*octets);
-  if (!etat) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_INVALID_PARAMETER);
+namespace {
+
+// The PEM text of a certificate, then of its key when it has one.
+std::string CertificatEnPem(const TCertificatX509::TEtat& AEtat) {
   std::string pem;
   BIO* ecriture = BIO_new(BIO_s_mem());
   if (!ecriture) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_NOT_ENOUGH_MEMORY);
-  const bool ecrit = PEM_write_bio_X509(ecriture, etat->Certificat) == 1 &&
-                     (!etat->Cle || PEM_write_bio_PrivateKey(ecriture, etat->Cle, nullptr, nullptr, 0, nullptr, nullptr) == 1);
+  const bool ecrit = PEM_write_bio_X509(ecriture, AEtat.Certificat) == 1 &&
+                     (!AEtat.Cle || PEM_write_bio_PrivateKey(ecriture, AEtat.Cle, nullptr, nullptr, 0, nullptr, nullptr) == 1);
   char* donnees = nullptr;
   const long taille = BIO_get_mem_data(ecriture, &donnees);
   if (ecrit && taille > 0) pem.assign(donnees, static_cast<std::size_t>(taille));
   BIO_free(ecriture);
   ERR_clear_error();
   if (pem.empty()) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_NOT_ENOUGH_MEMORY);
-  auto certificat = std::make_shared<const TCertificatX509>(std::move(etat));
-  const std::string nom = EmpreinteEnNomFichier(certificat->Empreinte(TAlgorithmeEmpreinte::Sha1));
-  RemplacerFichier(FDossier + "/" + nom + ".pem", pem.data(), static_cast<int64_t>(pem.size()));
+  return pem;
+}
+
+// Writes the store file of a certificate and removes its PKCS#12 copy.
+void EcrireFichierMagasin(const std::string& ADossier, const TCertificatX509& ACertificat) {
+  const std::string pem = CertificatEnPem(ACertificat.Etat());
+  const std::string nom = EmpreinteEnNomFichier(ACertificat.Empreinte(TAlgorithmeEmpreinte::Sha1));
+  RemplacerFichier(ADossier + "/" + nom + ".pem", pem.data(), static_cast<int64_t>(pem.size()));
   try {
-    SupprimerFichier(FDossier + "/" + nom + ".p12");
+    SupprimerFichier(ADossier + "/" + nom + ".p12");
   } catch (const ErreurPlateforme&) {
     // There was no PKCS#12 copy.
   }
+}
+
+int32_t CodePolitiqueChaine(int AErreurX509) {
+  switch (AErreurX509) {
+    case X509_V_OK: return 0;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID: return CERT_E_EXPIRED;
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED: return CERT_E_UNTRUSTEDROOT;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return CERT_E_CHAINING;
+    case X509_V_ERR_INVALID_PURPOSE: return CERT_E_WRONG_USAGE;
+    default: return TRUST_E_FAIL;
+  }
+}
+
+// A store of the certificates, for OpenSSL's chain building.
+X509_STORE* MagasinX509(const std::vector<std::shared_ptr<const TCertificatX509>>& ACertificats) {
+  X509_STORE* magasin = X509_STORE_new();
+  if (!magasin) return nullptr;
+  for (const auto& certificat : ACertificats) X509_STORE_add_cert(magasin, certificat->Etat().Certificat);
+  ERR_clear_error();  // a certificate given twice
+  return magasin;
+}
+
+}  // namespace
+
+std::shared_ptr<const TCertificatX509> TMagasinCertificatsFichiers::AjouterFichier(const std::string& AChemin) {
+  const std::optional<std::string> octets = LireFichierCertificat(AChemin);
+  if (!octets) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_FILE_NOT_FOUND);
+  std::unique_ptr<TCertificatX509::TEtat> etat = DecoderCertificat(*octets);
+  if (!etat) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_INVALID_PARAMETER);
+  auto certificat = std::make_shared<const TCertificatX509>(std::move(etat));
+  EcrireFichierMagasin(FDossier, *certificat);
   return certificat;
+}
+
+void TMagasinCertificatsFichiers::Ajouter(const TCertificatX509& ACertificat) {
+  EcrireFichierMagasin(FDossier, ACertificat);
+}
+
+X509* X509DuCertificat(const TCertificatX509& ACertificat) { return ACertificat.Etat().Certificat; }
+
+EVP_PKEY* CleDuCertificat(const TCertificatX509& ACertificat) { return ACertificat.Etat().Cle; }
+
+std::shared_ptr<const TCertificatX509> CertificatDepuisX509(X509* ACertificat) {
+  auto etat = std::make_unique<TCertificatX509::TEtat>();
+  X509_up_ref(ACertificat);
+  etat->Certificat = ACertificat;
+  return std::make_shared<const TCertificatX509>(std::move(etat));
+}
+
+TVerdictChaine VerifierChaineServeurTLS(const TCertificatX509& ACertificat,
+                                         const std::vector<std::shared_ptr<const TCertificatX509>>& ARacines,
+                                         const std::vector<std::shared_ptr<const TCertificatX509>>& AIntermediaires) {
+  X509_STORE* racines = MagasinX509(ARacines);
+  STACK_OF(X509)* intermediaires = sk_X509_new_null();
+  X509_STORE_CTX* contexte = X509_STORE_CTX_new();
+  const auto liberer = [&] {
+    X509_STORE_CTX_free(contexte);
+    sk_X509_free(intermediaires);
+    X509_STORE_free(racines);
+  };
+  if (!racines || !intermediaires || !contexte) {
+    liberer();
+    throw ErreurPlateforme("CertGetCertificateChain", ERROR_NOT_ENOUGH_MEMORY);
+  }
+  for (const auto& certificat : AIntermediaires) sk_X509_push(intermediaires, certificat->Etat().Certificat);
+  TVerdictChaine verdict;
+  if (X509_STORE_CTX_init(contexte, racines, ACertificat.Etat().Certificat, intermediaires) != 1 ||
+      X509_STORE_CTX_set_purpose(contexte, X509_PURPOSE_SSL_SERVER) != 1) {
+    liberer();
+    ERR_clear_error();
+    throw ErreurPlateforme("CertGetCertificateChain", ERROR_NOT_ENOUGH_MEMORY);
+  }
+  const bool valide = X509_verify_cert(contexte) == 1;
+  const int erreur = valide ? X509_V_OK : X509_STORE_CTX_get_error(contexte);
+  verdict.Code = CodePolitiqueChaine(erreur);
+  if (!valide) verdict.Texte = X509_verify_cert_error_string(erreur);
+  if (STACK_OF(X509)* chaine = X509_STORE_CTX_get0_chain(contexte)) {
+    for (int i = 0; i < sk_X509_num(chaine); ++i) verdict.Elements.push_back(CertificatDepuisX509(sk_X509_value(chaine, i)));
+  }
+  if (verdict.Elements.empty()) verdict.Elements.push_back(CertificatDepuisX509(ACertificat.Etat().Certificat));
+  liberer();
+  ERR_clear_error();
+  return verdict;
 }
 
 }  // namespace ql::platform

@@ -49,6 +49,8 @@ class TCertificatX509 {
 
   struct TEtat;
   explicit TCertificatX509(std::unique_ptr<TEtat> AEtat);
+  // For the platform's OpenSSL layers (platform/CertificatX509Interne.h).
+  const TEtat& Etat() const { return *FEtat; }
 
  private:
   std::unique_ptr<TEtat> FEtat;
@@ -73,9 +75,38 @@ class TMagasinCertificatsFichiers {
   // ErreurPlateforme(ERROR_INVALID_PARAMETER) when the file holds no
   // certificate or a key that is not the certificate's.
   std::shared_ptr<const TCertificatX509> AjouterFichier(const std::string& AChemin);
+  // Adds a certificate (with its private key when it has one); replaces the
+  // store's copy.
+  void Ajouter(const TCertificatX509& ACertificat);
 
  private:
   std::string FDossier;
 };
+
+// The verdict of the TLS server policy on a certificate's chain.
+struct TVerdictChaine {
+  // 0 when the policy accepts the chain, else the policy's error:
+  // CERT_E_EXPIRED, CERT_E_UNTRUSTEDROOT, CERT_E_CHAINING, CERT_E_WRONG_USAGE
+  // or TRUST_E_FAIL.
+  int32_t Code = 0;
+  std::string Texte;  // OpenSSL's text of the error
+  // The chain as far as it could be built, the end certificate first.
+  std::vector<std::shared_ptr<const TCertificatX509>> Elements;
+};
+
+inline constexpr int32_t CERT_E_EXPIRED = static_cast<int32_t>(0x800B0101);
+inline constexpr int32_t CERT_E_UNTRUSTEDROOT = static_cast<int32_t>(0x800B0109);
+inline constexpr int32_t CERT_E_CHAINING = static_cast<int32_t>(0x800B010A);
+inline constexpr int32_t TRUST_E_FAIL = static_cast<int32_t>(0x800B010B);
+inline constexpr int32_t CERT_E_WRONG_USAGE = static_cast<int32_t>(0x800B0110);
+
+// Builds the chain of ACertificat from AIntermediaires up to one of
+// ARacines (the trust anchors) and checks it as a TLS server's: signatures,
+// dates and server-authentication usage of every element. Raises
+// ErreurPlateforme("CertGetCertificateChain", ERROR_NOT_ENOUGH_MEMORY) when
+// the chain cannot be built at all.
+TVerdictChaine VerifierChaineServeurTLS(const TCertificatX509& ACertificat,
+                                         const std::vector<std::shared_ptr<const TCertificatX509>>& ARacines,
+                                         const std::vector<std::shared_ptr<const TCertificatX509>>& AIntermediaires);
 
 }  // namespace ql::platform

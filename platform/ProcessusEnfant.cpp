@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -88,6 +89,28 @@ std::optional<std::string> TProcessusEnfant::LireLigne() {
   std::string reste;
   reste.swap(FTampon);
   return reste;
+}
+
+bool TProcessusEnfant::EcrireEntree(const std::string& AOctets) {
+  std::size_t ecrits = 0;
+  while (FEntree >= 0 && ecrits < AOctets.size()) {
+    // MSG_NOSIGNAL does not apply to pipes: a child gone would raise SIGPIPE.
+    sigset_t bloques, avant;
+    sigemptyset(&bloques);
+    sigaddset(&bloques, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &bloques, &avant);
+    const ssize_t n = ::write(FEntree, AOctets.data() + ecrits, AOctets.size() - ecrits);
+    const int erreur = errno;
+    if (n < 0 && erreur == EPIPE) {
+      const timespec aucuneAttente{};
+      sigtimedwait(&bloques, nullptr, &aucuneAttente);
+    }
+    pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+    if (n < 0 && erreur == EINTR) continue;
+    if (n <= 0) return false;
+    ecrits += static_cast<std::size_t>(n);
+  }
+  return ecrits == AOctets.size();
 }
 
 void TProcessusEnfant::FermerEntree() { Fermer(FEntree); }

@@ -27,6 +27,9 @@ class TProcessusEnfant {
   // The next line the child writes on its standard output, without its end
   // of line; nothing once the output is closed.
   std::optional<std::string> LireLigne();
+  // Writes AOctets to the child's standard input; false when the child no
+  // longer reads it.
+  bool EcrireEntree(const std::string& AOctets);
   // Closes the child's standard input: it reads the end of its input.
   void FermerEntree();
   // Ends the child at once (SIGKILL) and waits for it.

@@ -34,7 +34,8 @@ PAQUETS=(
   nlohmann-json3-dev
   libssl-dev
   # the reference digests of the tests (openssl dgst); the certificates of
-  # the HTTPS binding tests (openssl req)
+  # the HTTPS binding and TLS tests (openssl req, x509, ca), and the TLS
+  # tests' peers (openssl s_server, s_client)
   openssl
   # the machine's addresses the local-address tests compare with (ip -j addr)
   iproute2

@@ -5,11 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/Interface.h"
+
+namespace ql::platform {
+class TCertificatX509;
+}  // namespace ql::platform
 
 namespace ql {
 
@@ -54,6 +59,8 @@ struct ICertificat : virtual IInterface {
   virtual bool VerifierValidite() = 0;
   // Raises Certificat_RS_ClePriveeInaccessible without a private key.
   virtual void VerifierClePrivee() = 0;
+  // The system's certificate, for the TLS engine and chain building.
+  virtual std::shared_ptr<const platform::TCertificatX509> Contexte() = 0;
 };
 
 struct IMagasinCertificats : virtual IInterface {
@@ -63,6 +70,9 @@ struct IMagasinCertificats : virtual IInterface {
   // By a thumbprint of 16 (MD5), 20 (SHA-1) or 32 (SHA-256) bytes; nil when
   // absent. Another length raises Certificat_RS_TailleHachageIncorrecte.
   virtual IPtr<ICertificat> ParEmpreinte(const std::vector<uint8_t>& AEmpreinte) = 0;
+  // Adds the certificate (with its private key when it has one), replacing
+  // the store's copy.
+  virtual void Ajouter(const IPtr<ICertificat>& ACertificat) = 0;
 };
 
 }  // namespace ql

@@ -6,7 +6,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
-#include "framework/chiffrement/VerificationCertificatTLS.h"
+#include "framework/configuration/VerificationCertificatTLS.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
 #include "framework/reseau/AdressesIp.h"
 #include "framework/systeme/QLPath.h"

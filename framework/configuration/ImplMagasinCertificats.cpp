@@ -72,6 +72,26 @@ IPtr<IMagasinCertificats> OuvrirMagasinCertificats(StringView ANom, bool AMachin
   }
 }
 
+std::vector<std::shared_ptr<const platform::TCertificatX509>> ContextesDesMagasins(StringView ANom) {
+  std::vector<std::shared_ptr<const platform::TCertificatX509>> contextes;
+  for (const bool machine : {true, false}) {
+    try {
+      for (const IPtr<ICertificat>& certificat : OuvrirMagasinCertificats(ANom, machine)->Certificats())
+        contextes.push_back(certificat->Contexte());
+    } catch (const Exception&) {
+      // A store that cannot be read adds nothing.
+    }
+  }
+  return contextes;
+}
+
+IPtr<ICertificat> CertificatDepuisContexte(std::shared_ptr<const platform::TCertificatX509> AContexte,
+                                          uint32_t /*AProprietaire*/) {
+  // The certificate is shared: it always outlives what it came from.
+  if (!AContexte) return nullptr;
+  return Creer<TCertificat>(std::move(AContexte));
+}
+
 TCertificat::TCertificat(std::shared_ptr<const platform::TCertificatX509> ACertificat)
     : TImplemente(true), FCertificat(std::move(ACertificat)) {}
 
@@ -121,6 +141,8 @@ void TCertificat::VerifierClePrivee() {
   if (!PossedeClePrivee()) throw Exception(ChargerChaineRessource(Certificat_RS_ClePriveeInaccessible));
 }
 
+std::shared_ptr<const platform::TCertificatX509> TCertificat::Contexte() { return FCertificat; }
+
 TMagasinCertificats::TMagasinCertificats(std::unique_ptr<platform::TMagasinCertificatsFichiers> AMagasin)
     : TImplemente(true), FMagasin(std::move(AMagasin)) {}
 
@@ -139,6 +161,10 @@ IPtr<ICertificat> TMagasinCertificats::ParEmpreinte(const std::vector<uint8_t>& 
   auto certificat = AppelerPlateforme([&] { return FMagasin->ParEmpreinte(AEmpreinte); });
   if (!certificat) return nullptr;
   return Creer<TCertificat>(std::move(certificat));
+}
+
+void TMagasinCertificats::Ajouter(const IPtr<ICertificat>& ACertificat) {
+  AppelerPlateforme([&] { FMagasin->Ajouter(*ACertificat->Contexte()); });
 }
 
 }  // namespace ql

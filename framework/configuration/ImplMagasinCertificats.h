@@ -32,6 +32,17 @@ String DossierMagasinCertificats(StringView ANom, bool AMachineLocale);
 // and "-" included).
 IPtr<IMagasinCertificats> OuvrirMagasinCertificats(StringView ANom, bool AMachineLocale);
 
+// The system certificates of the store ANom of the local machine, then of
+// the current user (trust anchors and intermediates for chains and TLS); a
+// store that cannot be opened gives none.
+std::vector<std::shared_ptr<const platform::TCertificatX509>> ContextesDesMagasins(StringView ANom);
+
+// A certificate over the system's one. AProprietaire 1 (the only value the
+// callers pass) keeps the certificate alive with the interface, whatever
+// becomes of the chain or store it came from.
+IPtr<ICertificat> CertificatDepuisContexte(std::shared_ptr<const platform::TCertificatX509> AContexte,
+                                          uint32_t AProprietaire);
+
 class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
   QL_CLASSE(TCertificat, TObjetInterfacable)
 
@@ -49,6 +60,7 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
   bool EstValideLe(int64_t AMoment) override;
   bool VerifierValidite() override;
   void VerifierClePrivee() override;
+  std::shared_ptr<const platform::TCertificatX509> Contexte() override;
 
  private:
   std::shared_ptr<const platform::TCertificatX509> FCertificat;
@@ -63,6 +75,7 @@ class TMagasinCertificats : public TImplemente<TObjetInterfacable, IMagasinCerti
 
   std::vector<IPtr<ICertificat>> Certificats() override;
   IPtr<ICertificat> ParEmpreinte(const std::vector<uint8_t>& AEmpreinte) override;
+  void Ajouter(const IPtr<ICertificat>& ACertificat) override;
 
  private:
   std::unique_ptr<platform::TMagasinCertificatsFichiers> FMagasin;

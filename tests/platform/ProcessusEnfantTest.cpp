@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace ql::platform::test_ProcessusEnfant {
 namespace {
 
@@ -15,6 +17,17 @@ TEST(TProcessusEnfant, ExchangesLinesThroughItsPipes) {
   EXPECT_EQ(enfant.LireLigne(), std::nullopt);
   EXPECT_EQ(enfant.Attendre(), 0);
   EXPECT_EQ(enfant.Attendre(), 0);
+}
+
+TEST(TProcessusEnfant, WritesToItsInputUntilTheChildEnds) {
+  TProcessusEnfant enfant("/bin/sh", {"sh", "-c", "read a; echo \"lu $a\""});
+  EXPECT_TRUE(enfant.EcrireEntree("bonjour\n"));
+  EXPECT_EQ(enfant.LireLigne(), "lu bonjour");
+  EXPECT_EQ(enfant.Attendre(), 0);
+  // The child reads no more: false, and no SIGPIPE ends the program.
+  EXPECT_FALSE(enfant.EcrireEntree(std::string(1 << 20, 'x')));
+  enfant.FermerEntree();
+  EXPECT_FALSE(enfant.EcrireEntree("x"));
 }
 
 TEST(TProcessusEnfant, StatusOfAKilledChildAndOfAMissingProgram) {

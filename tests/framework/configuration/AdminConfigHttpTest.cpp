@@ -244,6 +244,9 @@ TEST_F(AdminConfigHttp, LiaisonsListeesEtVerifieesParPort) {
   TypeLiaisonCertificat sni = Liaison(Adresse("0.0.0.0", 4443), AjouterAuMagasin("serveur.exemple.pem"));
   sni.Hote = u"serveur.exemple";
   FAdmin.CreerLiaisonCertificat(sni);
+  // Self-signed: trusted once in the machine's roots.
+  platform::TMagasinCertificatsFichiers(StringVersUtf8(DossierMagasinCertificats(u"ROOT", true)), true)
+      .AjouterFichier((FCertificats->Chemin() / "serveur.exemple.crt").string());
   FAdmin.VerifierLiaisonsCertificatsAveclePort(4443);
   EXPECT_EQ(MessageLeve([&] { FAdmin.VerifierLiaisonsCertificatsAveclePort(4444); }),
             u"Aucune liaison avec un certificat n'a été définie pour le port 4444.");
@@ -258,17 +261,18 @@ TEST_F(AdminConfigHttp, LiaisonsListeesEtVerifieesParPort) {
   const TCas cas[] = {
       {"client.exemple.pem", 5001,
        u"La liaison pour Hôte par défaut pour IP v4:5001 est invalide : "
-       u"Le certificat ne permet pas l'authentification d'un serveur."},
+       u"Le certificat ne convient pas car il n'a pas pour rôle de garantir l'identité d'un serveur distant."},
       {"expire.exemple.pem", 5002,
        u"La liaison pour Hôte par défaut pour IP v4:5002 est invalide : "
-       u"Le certificat ne peut pas être utilisé hors de sa période de validité."},
+       u"Le certificat n'est valide que du "},
       {"sanscle.exemple.crt", 5003,
        u"La liaison pour Hôte par défaut pour IP v4:5003 est invalide : "
-       u"Impossible d'accéder à la clé privée du certificat."},
+       u"Le certificat ne convient pas car il n'y a pas de clé privée associée."},
   };
   for (const TCas& c : cas) {
     FAdmin.CreerLiaisonCertificat(Liaison(Adresse("0.0.0.0", c.Port), AjouterAuMagasin(c.Fichier)));
-    EXPECT_EQ(MessageLeve([&] { FAdmin.VerifierLiaisonsCertificatsAveclePort(c.Port); }), c.Message) << c.Fichier;
+    const String message = MessageLeve([&] { FAdmin.VerifierLiaisonsCertificatsAveclePort(c.Port); });
+    EXPECT_TRUE(message.starts_with(c.Message)) << c.Fichier << ": " << StringVersUtf8(message);
   }
   // A port with a good and a bad binding fails.
   FAdmin.CreerLiaisonCertificat(Liaison(Adresse("10.0.0.1", 4443), AjouterAuMagasin("expire.exemple.pem")));

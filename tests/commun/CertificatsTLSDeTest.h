@@ -1,0 +1,61 @@
+// Test helpers for TLS: the certificates that tests/fixtures/pki-tls.sh
+// makes (once per test program, in a temporary folder), and fresh
+// certificate stores of the machine and of the user for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/base/Chaine.h"
+#include "framework/configuration/ImplMagasinCertificats.h"
+#include "platform/MagasinCertificats.h"
+#include "platform/ProcessusEnfant.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+
+namespace ql {
+
+// The folder of the certificates (see tests/fixtures/pki-tls.sh for names).
+inline const std::filesystem::path& DossierPkiTLS() {
+  static const TDossierTemporaireTest dossier;
+  static const bool fait = [] {
+    platform::TProcessusEnfant script("/bin/sh", {"sh", (DossierFixtures() / "pki-tls.sh").string(),
+                                                  dossier.Chemin().string()});
+    while (script.LireLigne()) {
+    }
+    EXPECT_EQ(script.Attendre(), 0) << "tests/fixtures/pki-tls.sh";
+    return true;
+  }();
+  (void)fait;
+  return dossier.Chemin();
+}
+
+// The certificate of a file of DossierPkiTLS ("serveur.exemple.pem"...).
+inline IPtr<ICertificat> CertificatTLSDeTest(const std::string& AFichier) {
+  platform::TMagasinCertificatsFichiers lecture((DossierPkiTLS() / "lecture").string(), true);
+  return CertificatDepuisContexte(lecture.AjouterFichier((DossierPkiTLS() / AFichier).string()), 1);
+}
+
+// Empty stores of the machine and of the user while it lives.
+class TMagasinsCertificatsDeTest {
+ public:
+  // Adds the certificate of a file of DossierPkiTLS to a store.
+  void Installer(StringView AMagasin, bool AMachineLocale, const std::string& AFichier) {
+    OuvrirMagasinCertificats(AMagasin, AMachineLocale)->Ajouter(CertificatTLSDeTest(AFichier));
+  }
+  // The root in the machine's "ROOT", the intermediate in its "CA".
+  void InstallerAutorites() {
+    Installer(u"ROOT", true, "racine.crt");
+    Installer(u"CA", true, "inter.crt");
+  }
+
+ private:
+  TDossierTemporaireTest FMachine;
+  TDossierTemporaireTest FUtilisateur;
+  TVariableEnvironnementTemporaire FVariableMachine{"QL_DONNEES", FMachine.Chemin().c_str()};
+  TVariableEnvironnementTemporaire FVariableUtilisateur{"XDG_CONFIG_HOME", FUtilisateur.Chemin().c_str()};
+};
+
+}  // namespace ql
