@@ -438,6 +438,12 @@ class TCustomXi : public TObjetInterfacable {
   }
 
  protected:
+  // The record's field descriptions, for a table that gives some of them a
+  // comparer of its own.
+  TInfosChamps* InfosChampsModifiables() {
+    GetInfosChamps();
+    return FInfosChamps.get();
+  }
   // Copies the fields a transaction level saves.
   void CopierEtat(const TInfosTransaction::TInstantane& ASource);
   TInfosTransaction::TInstantane EtatCourant() const;
