@@ -15,22 +15,6 @@ namespace ql {
 
 namespace {
 
-// A content of a table's record type from its buffer allocator, given back
-// when it goes.
-class TBufferContenuXiCS {
- public:
-  explicit TBufferContenuXiCS(TCustomXi& AXi) : FXi(AXi), FContenu(AXi.AllouerBufferContenu(true)) {}
-  ~TBufferContenuXiCS() { FXi.LibererBufferContenu(FContenu, true); }
-  TBufferContenuXiCS(const TBufferContenuXiCS&) = delete;
-  TBufferContenuXiCS& operator=(const TBufferContenuXiCS&) = delete;
-
-  void* Contenu() const { return FContenu; }
-
- private:
-  TCustomXi& FXi;
-  void* FContenu;
-};
-
 String NomTableOuNilXiCS(const TCustomXi* AXi) { return AXi != nullptr ? AXi->ClassName() : String(u"NIL"); }
 
 struct TInitialisationXiCS {
@@ -86,15 +70,37 @@ bool TImplReferencement::EstValide(const void* AContenu) const {
 
 uint32_t TImplReferencement::GetNumeroReference(const void* AContenu) const { return FChamp->GetCardinal(AContenu); }
 
-void TImplReferencement::AjouterReferencants(const void* ACle, std::vector<uint32_t>& ANumeros) const {
-  const std::vector<uint32_t> trouves = FIndexRecherche_->ChercherNumeros(ACle, FNbChamps);
-  ANumeros.insert(ANumeros.end(), trouves.begin(), trouves.end());
+std::vector<uint32_t> TImplReferencement::ListeNumerosReferencant(const TXiClientServeur_* ATableDest,
+                                                                  uint32_t ANumero,
+                                                                  bool AIgnorerAutoreference) const {
+  std::vector<uint32_t> numeros;
+  if (ATableDest == nullptr) return numeros;
+  TBufferContenuXi cle(*FOwner, true);
+  int32_t genre = 0;
+  while (CleSuivante(ATableDest, ANumero, genre, cle.Contenu())) {
+    const std::vector<uint32_t> trouves = FIndexRecherche_->ChercherNumeros(cle.Contenu(), FNbChamps);
+    numeros.insert(numeros.end(), trouves.begin(), trouves.end());
+  }
+  if (AIgnorerAutoreference && ATableDest == FOwner)
+    numeros.erase(std::remove(numeros.begin(), numeros.end(), ANumero), numeros.end());
+  return numeros;
 }
 
-void TImplReferencement::OterAutoReference(const TXiClientServeur_* ATableDest, uint32_t ANumero,
-                                           bool AIgnorerAutoreference, std::vector<uint32_t>& ANumeros) const {
-  if (!AIgnorerAutoreference || ATableDest != FOwner) return;
-  ANumeros.erase(std::remove(ANumeros.begin(), ANumeros.end(), ANumero), ANumeros.end());
+bool TImplReferencement::EstDesigne(const TXiClientServeur_* ATableDest, uint32_t ANumero,
+                                    bool AIgnorerAutoreference) const {
+  if (ATableDest == nullptr) return false;
+  // No article has number 0: excluding it excludes nothing.
+  const uint32_t exclu = AIgnorerAutoreference && ATableDest == FOwner ? ANumero : 0;
+  TBufferContenuXi cle(*FOwner, true);
+  int32_t genre = 0;
+  while (CleSuivante(ATableDest, ANumero, genre, cle.Contenu())) {
+    TypeParcoursXi parcours;
+    parcours.InitialiserSurCle(FIndexRecherche_, cle.Contenu(), FNbChamps);
+    while (parcours.Suivant() && parcours.MemeCle(cle.Contenu(), FNbChamps)) {
+      if (parcours.Numero != exclu) return true;
+    }
+  }
+  return false;
 }
 
 TReferencementSimple::TReferencementSimple(const TInfoChamp* AChamp, TXiClientServeur_* AOwner,
@@ -111,16 +117,12 @@ bool TReferencementSimple::MemeReference(const void* AContenu1, const void* ACon
   return FChamp->GetCardinal(AContenu1) == FChamp->GetCardinal(AContenu2);
 }
 
-std::vector<uint32_t> TReferencementSimple::ListeNumerosReferencant(const TXiClientServeur_* ATableDest,
-                                                                    uint32_t ANumero,
-                                                                    bool AIgnorerAutoreference) const {
-  std::vector<uint32_t> numeros;
-  if (ATableDest == nullptr || ATableDest != FTableDest) return numeros;
-  TBufferContenuXiCS cle(*FOwner);
-  FChamp->SetCardinal(cle.Contenu(), ANumero);
-  AjouterReferencants(cle.Contenu(), numeros);
-  OterAutoReference(ATableDest, ANumero, AIgnorerAutoreference, numeros);
-  return numeros;
+bool TReferencementSimple::CleSuivante(const TXiClientServeur_* ATableDest, uint32_t ANumero, int32_t& AGenre,
+                                       void* ACle) const {
+  if (AGenre > 0 || ATableDest != FTableDest) return false;
+  FChamp->SetCardinal(ACle, ANumero);
+  AGenre = 1;
+  return true;
 }
 
 String TReferencementSimple::DescriptionDest() const { return NomTableOuNilXiCS(FTableDest); }
@@ -160,20 +162,16 @@ bool TReferencementParGenre::MemeReference(const void* AContenu1, const void* AC
          LirePremierOctet(AContenu1, *FChampGenre) == LirePremierOctet(AContenu2, *FChampGenre);
 }
 
-std::vector<uint32_t> TReferencementParGenre::ListeNumerosReferencant(const TXiClientServeur_* ATableDest,
-                                                                      uint32_t ANumero,
-                                                                      bool AIgnorerAutoreference) const {
-  std::vector<uint32_t> numeros;
-  if (ATableDest == nullptr) return numeros;
-  for (int32_t genre = 0; genre < FMaxValGenre; ++genre) {
-    if (FTables[static_cast<std::size_t>(genre)] != ATableDest) continue;
-    TBufferContenuXiCS cle(*FOwner);
-    TCustomXi::EcrireOctet(cle.Contenu(), FChampGenre->Offset(), static_cast<uint8_t>(genre));
-    FChamp->SetCardinal(cle.Contenu(), ANumero);
-    AjouterReferencants(cle.Contenu(), numeros);
+bool TReferencementParGenre::CleSuivante(const TXiClientServeur_* ATableDest, uint32_t ANumero, int32_t& AGenre,
+                                         void* ACle) const {
+  for (; AGenre < FMaxValGenre; ++AGenre) {
+    if (FTables[static_cast<std::size_t>(AGenre)] != ATableDest) continue;
+    TCustomXi::EcrireOctet(ACle, FChampGenre->Offset(), static_cast<uint8_t>(AGenre));
+    FChamp->SetCardinal(ACle, ANumero);
+    ++AGenre;
+    return true;
   }
-  OterAutoReference(ATableDest, ANumero, AIgnorerAutoreference, numeros);
-  return numeros;
+  return false;
 }
 
 String TReferencementParGenre::DescriptionDest() const {
@@ -248,7 +246,7 @@ TIndexComparaison_* TXiClientServeur_::CreerIndexIdentParChamp(bool AUnique) {
 
 uint32_t TXiClientServeur_::ChercherNumeroParIdent(uint32_t AIdent) const {
   if (FIndexIdent == nullptr) return 0;
-  TBufferContenuXiCS cle(*const_cast<TXiClientServeur_*>(this));
+  TBufferContenuXi cle(*const_cast<TXiClientServeur_*>(this), true);
   SetIdentContenu(cle.Contenu(), AIdent);
   return FIndexIdent->ChercherNumero(cle.Contenu(), 1);
 }
@@ -291,7 +289,7 @@ uint32_t TXiClientServeur_::CreerArticle(const void* AContenu) {
   if (FPersistance) return FPersistance->CreerArticle(AContenu);
   uint32_t numero = 0;
   if (FIndexIdent != nullptr) {
-    TBufferContenuXiCS contenu(*this);
+    TBufferContenuXi contenu(*this, true);
     CopierContenu(AContenu, contenu.Contenu());
     const uint32_t compteur = FCompteurIdent;
     SetIdentContenu(contenu.Contenu(), NouvelIdent());
@@ -466,7 +464,7 @@ String TXiClientServeur_::TexteReferencements(std::span<const TReferencement* co
 bool TXiClientServeur_::EstReference(uint32_t ANumero) const {
   return std::any_of(FReferencementsEntrants.begin(), FReferencementsEntrants.end(),
                      [&](const TReferencement* AReferencement) {
-                       return !AReferencement->ListeNumerosReferencant(this, ANumero, true).empty();
+                       return AReferencement->EstDesigne(this, ANumero, true);
                      });
 }
 

@@ -74,6 +74,10 @@ class TReferencement {
   // AIgnorerAutoreference and ATableDest is the owner.
   virtual std::vector<uint32_t> ListeNumerosReferencant(const TXiClientServeur_* ATableDest, uint32_t ANumero,
                                                         bool AIgnorerAutoreference) const = 0;
+  // Whether ListeNumerosReferencant would give any number, found without
+  // listing them.
+  virtual bool EstDesigne(const TXiClientServeur_* ATableDest, uint32_t ANumero,
+                          bool AIgnorerAutoreference) const = 0;
   // Names the destination.
   virtual String DescriptionDest() const = 0;
 
@@ -99,18 +103,20 @@ class TImplReferencement : public TReferencement {
   uint32_t GetNumeroReference(const void* AContenu) const override;
   bool GetNullAutorise() const override { return FNullAutorise; }
   const TIndexComparaison_* GetIndexRecherche() const { return FIndexRecherche_; }
+  std::vector<uint32_t> ListeNumerosReferencant(const TXiClientServeur_* ATableDest, uint32_t ANumero,
+                                                bool AIgnorerAutoreference) const override;
+  bool EstDesigne(const TXiClientServeur_* ATableDest, uint32_t ANumero, bool AIgnorerAutoreference) const override;
 
  protected:
   // Reuses or creates the owner's index over AChampsIndex.
   TImplReferencement(const TInfoChamp* AChamp, TXiClientServeur_* AOwner, bool ANullAutorise,
                      std::vector<const TInfoChamp*> AChampsIndex);
 
-  // Appends the numbers of the owner's articles whose index fields equal
-  // those of ACle (a content of the owner table).
-  void AjouterReferencants(const void* ACle, std::vector<uint32_t>& ANumeros) const;
-  // Leaves ANumero out when asked and the destination is the owner.
-  void OterAutoReference(const TXiClientServeur_* ATableDest, uint32_t ANumero, bool AIgnorerAutoreference,
-                         std::vector<uint32_t>& ANumeros) const;
+  // Writes into ACle (a content of the owner table) the search key of the
+  // next designation of article ANumero of ATableDest, from the kind value
+  // AGenre on, and moves AGenre past it; false when none is left.
+  virtual bool CleSuivante(const TXiClientServeur_* ATableDest, uint32_t ANumero, int32_t& AGenre,
+                           void* ACle) const = 0;
 
   bool FNullAutorise;
   TIndexComparaison_* FIndexRecherche_;
@@ -128,9 +134,11 @@ class TReferencementSimple : public TImplReferencement {
   void Attacher() override;
   bool MemeReference(const void* AContenu1, const void* AContenu2) const override;
   std::vector<TXiClientServeur_*> GetTablesDest() const override { return {FTableDest}; }
-  std::vector<uint32_t> ListeNumerosReferencant(const TXiClientServeur_* ATableDest, uint32_t ANumero,
-                                                bool AIgnorerAutoreference) const override;
   String DescriptionDest() const override;
+
+ protected:
+  bool CleSuivante(const TXiClientServeur_* ATableDest, uint32_t ANumero, int32_t& AGenre,
+                   void* ACle) const override;
 
  private:
   TXiClientServeur_* FTableDest;
@@ -151,11 +159,13 @@ class TReferencementParGenre : public TImplReferencement {
   void Attacher() override;
   bool MemeReference(const void* AContenu1, const void* AContenu2) const override;
   std::vector<TXiClientServeur_*> GetTablesDest() const override { return FTables; }
-  std::vector<uint32_t> ListeNumerosReferencant(const TXiClientServeur_* ATableDest, uint32_t ANumero,
-                                                bool AIgnorerAutoreference) const override;
   String DescriptionDest() const override;
   const TTypeInfo* GetTypeInfoChampGenre() const { return FTypeInfoChampGenre; }
   const TInfoChamp* GetChampGenre() const { return FChampGenre; }
+
+ protected:
+  bool CleSuivante(const TXiClientServeur_* ATableDest, uint32_t ANumero, int32_t& AGenre,
+                   void* ACle) const override;
 
  private:
   int32_t FMaxValGenre;
