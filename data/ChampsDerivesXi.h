@@ -144,7 +144,7 @@ class TWrapperCollection : public THookXi {
 class TEnsembleNumerosArticles : public TEnsemble_Transactionnel {
  public:
   explicit TEnsembleNumerosArticles(TCustomXi* AXi);
-  ~TEnsembleNumerosArticles();
+  ~TEnsembleNumerosArticles() override;
   TEnsembleNumerosArticles(const TEnsembleNumerosArticles&) = delete;
   TEnsembleNumerosArticles& operator=(const TEnsembleNumerosArticles&) = delete;
 

@@ -180,13 +180,24 @@ TEST(ChampsDerivesXi, ComputedBooleanReplacesOnlyChangesParentsFirst) {
   EXPECT_FALSE(table->Contenu(x)->Marque);
 }
 
+// A set that counts the sets destroyed.
+class TEnsembleCompte : public TEnsembleNumerosArticles {
+ public:
+  TEnsembleCompte(TCustomXi* AXi, int& ADetruits) : TEnsembleNumerosArticles(AXi), FDetruits(ADetruits) {}
+  ~TEnsembleCompte() override { ++FDetruits; }
+
+ private:
+  int& FDetruits;
+};
+
 TEST(ChampsDerivesXi, NumberSetsFollowDeletionsAndTransactions) {
   IPtr<TTable> table = Creer<TTable>();
   const uint32_t a = table->Ajouter({});
   const uint32_t b = table->Ajouter({});
   const uint32_t c = table->Ajouter({});
-  auto* selection = new TEnsembleNumerosArticles(table.Get());
-  auto* marques = new TEnsembleNumerosArticles(table.Get());
+  int detruits = 0;
+  auto* selection = new TEnsembleCompte(table.Get(), detruits);
+  auto* marques = new TEnsembleCompte(table.Get(), detruits);
   EXPECT_EQ(selection->GetXi(), table.Get());
   for (const uint32_t n : {a, b, c}) selection->Ajouter(n);
   marques->Ajouter(b);
@@ -207,11 +218,13 @@ TEST(ChampsDerivesXi, NumberSetsFollowDeletionsAndTransactions) {
   EXPECT_EQ(selection->Nombre(), 0);
 
   // Freeing a set first takes its hook off the table; the other one goes
-  // with the table (the leak check sees it freed).
+  // with the table.
   const std::size_t hooks = table->GetHooks().size();
   delete marques;
+  EXPECT_EQ(detruits, 1);
   EXPECT_EQ(table->GetHooks().size(), hooks - 1);
   table = nullptr;
+  EXPECT_EQ(detruits, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -302,6 +303,22 @@ TEST(XiCS, DeletionsOfDesignatedArticles) {
   EXPECT_EQ(base.Groupes->GetNbArticles(), 2);
   EXPECT_TRUE(base.Groupes->SupprimerArticle(g1));
   EXPECT_TRUE(base.Groupes->SupprimerArticles({}));
+}
+
+TEST(XiCS, RefusalsCrossARemoteCallAsTheirClass) {
+  const EExceptionReferencementInvalide invalide(u"Erreur de référencement");
+  const std::unique_ptr<Exception> lue = ExceptionDepuisOctets(ExceptionEnOctets(invalide));
+  ASSERT_NE(dynamic_cast<EExceptionReferencementInvalide*>(lue.get()), nullptr);
+  EXPECT_NE(dynamic_cast<EOperationImpossibleCS*>(lue.get()), nullptr);
+  EXPECT_EQ(lue->Message(), u"Erreur de référencement");
+  for (const Exception* exception : std::initializer_list<const Exception*>{
+           new EExceptionReferencementArticleSurSuppression(u"a"), new EExceptionModificationImpossible(u"b"),
+           new EExceptionCreationImpossible(u"c")}) {
+    const std::unique_ptr<const Exception> original(exception);
+    const std::unique_ptr<Exception> relue = ExceptionDepuisOctets(ExceptionEnOctets(*original));
+    EXPECT_EQ(relue->ClassName(), original->ClassName());
+    EXPECT_EQ(relue->Message(), original->Message());
+  }
 }
 
 TEST(XiCS, MessagesAndTexts) {
