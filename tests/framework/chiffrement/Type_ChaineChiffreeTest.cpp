@@ -4,7 +4,6 @@
 
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/champs/InfosChamps.h"
-#include "framework/chiffrement/ComparateurChaineChiffree.h"
 #include "tests/commun/ChiffreurDeTest.h"
 #include "tests/commun/MessageLeve.h"
 
@@ -120,17 +119,6 @@ struct TFicheChiffree {
 };
 QL_ARTICLE(TFicheChiffree, Numero, Nom, Pin)
 
-class TComparateurFixe : public TComparateurChaineChiffree {
-  QL_CLASSE(TComparateurFixe, TComparateurChaineChiffree)
-
- public:
-  explicit TComparateurFixe(IPtr<IChiffreur> AChiffreur) : FChiffreur(std::move(AChiffreur)) {}
-  IPtr<IChiffreur> GetChiffreur() override { return FChiffreur; }
-
- private:
-  IPtr<IChiffreur> FChiffreur;
-};
-
 // Record fields without a comparer of their own, until their holder gives
 // them one.
 TEST_F(ChaineChiffree, FieldsOfARecordTakeTheirHoldersComparer) {
@@ -140,7 +128,7 @@ TEST_F(ChaineChiffree, FieldsOfARecordTakeTheirHoldersComparer) {
   EXPECT_EQ(infos->GetNomChamps(), (std::vector<String>{u"Numero", u"Nom", u"Pin"}));
   const TInfoChamp* nom = infos->GetInfoChamp(u"Nom");
   EXPECT_FALSE(nom->Comparateur());
-  infos->SetComparateurChamp(nom, Creer<TComparateurFixe>(FNormal));
+  infos->SetComparateurChamp(nom, Creer<TComparateurChaineChiffreeDeTest>(FNormal));
   const TFicheChiffree a{1, ChiffrerChaine(u"Dupont", *FFournisseur), {}};
   const TFicheChiffree b{2, ChiffrerChaine(u"dupont", *FFournisseur), {}};
   EXPECT_EQ(nom->Comparateur()->Comparer(&a.Nom, &b.Nom), 0);
