@@ -162,147 +162,167 @@ class THookRefusCreation : public THookXi {
   void ValidationTransaction(TEtatHookXi*) override {}
 };
 
-TEST(XiCS, IdentifiersCases) {
-  // Without an Ident, or with one that is not Cardinal: no identifiers.
-  IPtr<TXiSansIdent> sansIdent = Creer<TXiSansIdent>();
-  IPtr<TXiIdentEntier> identEntier = Creer<TXiIdentEntier>();
-  const uint32_t a = sansIdent->CreerArticle(TSansIdent{5, 0});
-  const uint32_t b = identEntier->CreerArticle(TIdentEntier{77});
-  EXPECT_EQ(sansIdent->GetIdent(a), 0u);
-  EXPECT_EQ(sansIdent->ChercherNumeroParIdent(1), 0u);
-  EXPECT_EQ(identEntier->GetIdent(b), 0u);
-  EXPECT_EQ(identEntier->ChercherNumeroParIdent(77), 0u);
-  EXPECT_EQ(identEntier->Contenu(b)->Ident, 77);
-  EXPECT_EQ(identEntier->GetCompteurIdent(), 0u);
-  EXPECT_EQ(identEntier->GetIndexIdent(), nullptr);
-  EXPECT_TRUE(identEntier->ListerNumerosParIdent().empty());
+// The cases of identifiers, changes and deletions, each on a base of its own.
+struct TCasXiCS {
+  const char* Nom;
+  void (*Verifier)(TBaseDeTest& ABase);
+};
 
-  // The first article gets 1 whatever the caller put there.
-  IPtr<TXiGroupe> groupes = Creer<TXiGroupe>();
-  groupes->AjouterHook(new THookRefusCreation(groupes.Get()));
-  const uint32_t g1 = groupes->CreerArticle(TGroupe{55, 10});
-  const uint32_t g2 = groupes->CreerArticle(TGroupe{0, 20});
-  EXPECT_EQ(groupes->GetIdent(g1), 1u);
-  EXPECT_EQ(groupes->GetIdent(g2), 2u);
-  EXPECT_EQ(groupes->ChercherNumeroParIdent(2), g2);
-  EXPECT_EQ(groupes->ChercherNumeroParIdent(9), 0u);
-  EXPECT_EQ(groupes->GetNumeroParIdentOuErreur(0), 0u);
-  EXPECT_EQ(groupes->GetNumeroParIdentOuErreur(1), g1);
-  EXPECT_THROW(groupes->GetNumeroParIdentOuErreur(9), EExceptionArticleInexistant);
-  EXPECT_EQ(groupes->GetIdentOuErreur(0), 0u);
-  EXPECT_THROW(groupes->GetIdentOuErreur(g2 + 5), EExceptionArticleInexistant);
+const TCasXiCS kCasXiCS[] = {
+    {"without Ident, or with an Ident that is not Cardinal, no identifiers",
+     [](TBaseDeTest&) {
+       IPtr<TXiSansIdent> sansIdent = Creer<TXiSansIdent>();
+       IPtr<TXiIdentEntier> identEntier = Creer<TXiIdentEntier>();
+       const uint32_t a = sansIdent->CreerArticle(TSansIdent{5, 0});
+       const uint32_t b = identEntier->CreerArticle(TIdentEntier{77});
+       EXPECT_EQ(sansIdent->GetIdent(a), 0u);
+       EXPECT_EQ(sansIdent->ChercherNumeroParIdent(1), 0u);
+       EXPECT_EQ(identEntier->GetIdent(b), 0u);
+       EXPECT_EQ(identEntier->ChercherNumeroParIdent(77), 0u);
+       EXPECT_EQ(identEntier->Contenu(b)->Ident, 77);
+       EXPECT_EQ(identEntier->GetCompteurIdent(), 0u);
+       EXPECT_EQ(identEntier->GetIndexIdent(), nullptr);
+       EXPECT_TRUE(identEntier->ListerNumerosParIdent().empty());
+     }},
+    {"the first article gets Ident 1 whatever the caller put there",
+     [](TBaseDeTest& ABase) {
+       const uint32_t g1 = ABase.Groupes->CreerArticle(TGroupe{55, 10});
+       const uint32_t g2 = ABase.Groupes->CreerArticle(TGroupe{0, 20});
+       EXPECT_EQ(ABase.Groupes->GetIdent(g1), 1u);
+       EXPECT_EQ(ABase.Groupes->GetIdent(g2), 2u);
+       EXPECT_EQ(ABase.Groupes->ChercherNumeroParIdent(2), g2);
+       EXPECT_EQ(ABase.Groupes->ChercherNumeroParIdent(9), 0u);
+       EXPECT_EQ(ABase.Groupes->GetNumeroParIdentOuErreur(0), 0u);
+       EXPECT_EQ(ABase.Groupes->GetNumeroParIdentOuErreur(1), g1);
+       EXPECT_THROW(ABase.Groupes->GetNumeroParIdentOuErreur(9), EExceptionArticleInexistant);
+       EXPECT_EQ(ABase.Groupes->GetIdentOuErreur(0), 0u);
+       EXPECT_THROW(ABase.Groupes->GetIdentOuErreur(g2 + 5), EExceptionArticleInexistant);
+       // Ident order, whatever the numbers.
+       ABase.Groupes->SetCompteurIdent(0);
+       ABase.Groupes->SupprimerArticle(g1);
+       const uint32_t g3 = ABase.Groupes->CreerArticle(TGroupe{0, 40});
+       EXPECT_EQ(g3, g1);
+       EXPECT_EQ(ABase.Groupes->ListerNumerosParIdent(), (std::vector<uint32_t>{g3, g2}));
+     }},
+    {"a creation refused by a hook, or a hook that raises, leaves the Ident to the next one",
+     [](TBaseDeTest& ABase) {
+       ABase.Groupes->AjouterHook(new THookRefusCreation(ABase.Groupes.Get()));
+       ABase.Groupes->CreerArticle(TGroupe{0, 10});
+       EXPECT_THROW(ABase.Groupes->CreerArticle(TGroupe{0, -1}), EExceptionCreationImpossible);
+       EXPECT_THROW(ABase.Groupes->CreerArticle(TGroupe{0, -2}), std::runtime_error);
+       const uint32_t suivant = ABase.Groupes->CreerArticle(TGroupe{0, 30});
+       EXPECT_EQ(ABase.Groupes->GetIdent(suivant), 2u);
+       EXPECT_EQ(ABase.Groupes->GetNbArticles(), 2);
+     }},
+    {"a change keeping a reference become invalid passes; one to a missing article is refused",
+     [](TBaseDeTest& ABase) {
+       const uint32_t g1 = ABase.Groupes->CreerArticle(TGroupe{0, 1});
+       const uint32_t g2 = ABase.Groupes->CreerArticle(TGroupe{0, 2});
+       const uint32_t m = ABase.Modeles->CreerArticle(TModele{0, g1});
+       const TModele modele = ABase.Modeles->GetArticle(m);
+       // g1 goes behind the checks' back.
+       ASSERT_TRUE(ABase.Groupes->TCustomXi::SupprimerArticles(std::vector<uint32_t>{g1}));
+       EXPECT_TRUE(ABase.Modeles->ModifierArticle(m, modele));
+       TModele versAbsent = modele;
+       versAbsent.NumeroGroupe = 999;
+       EXPECT_THROW(ABase.Modeles->ModifierArticle(m, versAbsent), EExceptionReferencementInvalide);
+       EXPECT_THROW(ABase.Modeles->CreerArticle(versAbsent), EExceptionReferencementInvalide);
+       EXPECT_THROW(ABase.Modeles->ModifierArticle(m + 50, versAbsent), EExceptionArticleInexistant);
+       // Through RemplacerArticle no reference may change; with option 1 a
+       // valid one may.
+       TModele versG2 = modele;
+       versG2.NumeroGroupe = g2;
+       EXPECT_FALSE(ABase.Modeles->RemplacerArticle(m, &versG2));
+       EXPECT_FALSE(ABase.Modeles->ModificationAutorisee(m, &versG2, 0));
+       EXPECT_TRUE(ABase.Modeles->ModificationAutorisee(m, &versG2, kModifReferenceSiValide));
+       EXPECT_FALSE(ABase.Modeles->ModificationAutorisee(m, &versAbsent, kModifReferenceSiValide));
+       EXPECT_TRUE(ABase.Modeles->ModifierArticle(m, versG2));
+       EXPECT_EQ(ABase.Modeles->GetArticle(m).NumeroGroupe, g2);
+     }},
+    {"a changed Ident raises through ModifierArticle, answers false through RemplacerArticle",
+     [](TBaseDeTest& ABase) {
+       const uint32_t g = ABase.Groupes->CreerArticle(TGroupe{});
+       TGroupe autreIdent = ABase.Groupes->GetArticle(g);
+       autreIdent.Ident = 42;
+       EXPECT_EQ(MessageLeve<EExceptionModificationIdent>([&] { ABase.Groupes->ModifierArticle(g, autreIdent); }),
+                 u"Tentative de modification d'un champ protégé (ident)");
+       EXPECT_FALSE(ABase.Groupes->RemplacerArticle(g, &autreIdent));
+       EXPECT_EQ(ABase.Groupes->GetIdent(g), 1u);
+       EXPECT_TRUE(ABase.Groupes->ModifierAvecControle(g, &autreIdent, kModifIdent));
+       EXPECT_EQ(ABase.Groupes->ChercherNumeroParIdent(42), g);
+     }},
+    {"an article designating itself only is deleted; two designating each other only together",
+     [](TBaseDeTest& ABase) {
+       const uint32_t seul = ABase.Noeuds->CreerArticle(TNoeud{});
+       TNoeud lui = ABase.Noeuds->GetArticle(seul);
+       lui.Parent = seul;
+       ASSERT_TRUE(ABase.Noeuds->ModifierArticle(seul, lui));
+       const uint32_t a = ABase.Noeuds->CreerArticle(TNoeud{});
+       const uint32_t b = ABase.Noeuds->CreerArticle(TNoeud{0, a, 0});
+       TNoeud versB = ABase.Noeuds->GetArticle(a);
+       versB.Voisin = b;
+       ASSERT_TRUE(ABase.Noeuds->ModifierArticle(a, versB));
+       EXPECT_EQ(ABase.Noeuds->NbReferences(a), 1);
+       EXPECT_EQ(ABase.Noeuds->NbReferences(seul), 0);
+       EXPECT_FALSE(ABase.Noeuds->EstReference(seul));
+       EXPECT_TRUE(ABase.Noeuds->SupprimerArticle(seul));
+       EXPECT_THROW(ABase.Noeuds->SupprimerArticle(a), EExceptionReferencementArticleSurSuppression);
+       EXPECT_THROW(ABase.Noeuds->SupprimerArticle(b), EExceptionReferencementArticleSurSuppression);
+       const uint32_t paire[] = {a, b};
+       EXPECT_TRUE(ABase.Noeuds->SupprimerArticles(paire));
+       EXPECT_EQ(ABase.Noeuds->GetNbArticles(), 0);
+     }},
+    {"a designation from another table blocks even a group",
+     [](TBaseDeTest& ABase) {
+       const uint32_t g1 = ABase.Groupes->CreerArticle(TGroupe{});
+       const uint32_t g2 = ABase.Groupes->CreerArticle(TGroupe{});
+       ABase.Liens->CreerArticle(TLien{0, glGroupe, g2});
+       const uint32_t groupe[] = {g1, g2};
+       EXPECT_THROW(ABase.Groupes->SupprimerArticles(groupe), EExceptionReferencementArticleSurSuppression);
+       EXPECT_EQ(ABase.Groupes->GetNbArticles(), 2);
+       EXPECT_TRUE(ABase.Groupes->SupprimerArticle(g1));
+       EXPECT_TRUE(ABase.Groupes->SupprimerArticles({}));
+     }},
+    {"0 is valid only where declared so; a kind without a table whatever the number",
+     [](TBaseDeTest& ABase) {
+       const uint32_t m = ABase.Modeles->CreerArticle(TModele{0, ABase.Groupes->CreerArticle(TGroupe{})});
+       EXPECT_THROW(ABase.Modeles->CreerArticle(TModele{0, 0}), EExceptionReferencementInvalide);
+       EXPECT_NE(ABase.Noeuds->CreerArticle(TNoeud{0, 0, 0}), 0u);
+       EXPECT_NE(ABase.Liens->CreerArticle(TLien{0, glAucun, 12345}), 0u);
+       EXPECT_NE(ABase.Liens->CreerArticle(TLien{0, glGroupe, 0}), 0u);
+       EXPECT_THROW(ABase.Liens->CreerArticle(TLien{0, glModele, 12345}), EExceptionReferencementInvalide);
+       EXPECT_NE(ABase.Liens->CreerArticle(TLien{0, glModele, m}), 0u);
+     }},
+    {"the check of field values holds the references among the fields checked",
+     [](TBaseDeTest& ABase) {
+       const TModele valide{0, ABase.Groupes->CreerArticle(TGroupe{})};
+       const TModele absent{0, 999};
+       const TModele zero{0, 0};
+       const TInfoChamp* champs[] = {ABase.Modeles->GetInfosChamps()->GetInfoChamp(u"NumeroGroupe")};
+       EXPECT_TRUE(ABase.Modeles->VerifierValeursChamps(&valide, champs, 0));
+       EXPECT_FALSE(ABase.Modeles->VerifierValeursChamps(&absent, champs, 0));
+       EXPECT_TRUE(ABase.Modeles->VerifierValeursChamps(&absent, {}, 0));
+       // 0 passes while the option autoriseZeroDansMasqueRecherche is on.
+       EXPECT_TRUE(ABase.Modeles->VerifierValeursChamps(&zero, champs, 0));
+       OptionsLibrairies().xi.autoriseZeroDansMasqueRecherche = false;
+       EXPECT_FALSE(ABase.Modeles->VerifierValeursChamps(&zero, champs, 0));
+       OptionsLibrairies().xi.autoriseZeroDansMasqueRecherche = true;
+     }},
+    {"local identifiers lie above 4,294,767,295",
+     [](TBaseDeTest&) {
+       EXPECT_FALSE(TXiClientServeur_::EstIdentLocal(0));
+       EXPECT_FALSE(TXiClientServeur_::EstIdentLocal(4294767295u));
+       EXPECT_TRUE(TXiClientServeur_::EstIdentLocal(4294767296u));
+       EXPECT_TRUE(TXiClientServeur_::EstIdentLocal(4294967295u));
+     }},
+};
 
-  // A refusal, or a hook that raises, leaves the counter as it was.
-  EXPECT_THROW(groupes->CreerArticle(TGroupe{0, -1}), EExceptionCreationImpossible);
-  EXPECT_THROW(groupes->CreerArticle(TGroupe{0, -2}), std::runtime_error);
-  const uint32_t g3 = groupes->CreerArticle(TGroupe{0, 30});
-  EXPECT_EQ(groupes->GetIdent(g3), 3u);
-  EXPECT_EQ(groupes->GetNbArticles(), 3);
-
-  // Ident order, whatever the numbers.
-  groupes->SetCompteurIdent(0);
-  groupes->SupprimerArticle(g1);
-  const uint32_t g4 = groupes->CreerArticle(TGroupe{0, 40});
-  EXPECT_EQ(g4, g1);
-  EXPECT_EQ(groupes->ListerNumerosParIdent(), (std::vector<uint32_t>{g4, g2, g3}));
-
-  EXPECT_FALSE(TXiClientServeur_::EstIdentLocal(4294767295u));
-  EXPECT_TRUE(TXiClientServeur_::EstIdentLocal(4294767296u));
-  EXPECT_FALSE(TXiClientServeur_::EstIdentLocal(0));
-}
-
-TEST(XiCS, ChangesCheckChangedReferencesAndTheIdent) {
-  TBaseDeTest base;
-  const uint32_t g1 = base.Groupes->CreerArticle(TGroupe{0, 1});
-  const uint32_t g2 = base.Groupes->CreerArticle(TGroupe{0, 2});
-  const uint32_t m = base.Modeles->CreerArticle(TModele{0, g1});
-  TModele modele = base.Modeles->GetArticle(m);
-
-  // g1 goes behind the checks' back: keeping the reference still passes.
-  ASSERT_TRUE(base.Groupes->TCustomXi::SupprimerArticles(std::vector<uint32_t>{g1}));
-  EXPECT_TRUE(base.Modeles->ModifierArticle(m, modele));
-  // Setting it to a missing article does not.
-  modele.NumeroGroupe = g1;
-  TModele versAbsent = modele;
-  versAbsent.NumeroGroupe = 999;
-  EXPECT_THROW(base.Modeles->ModifierArticle(m, versAbsent), EExceptionReferencementInvalide);
-  EXPECT_THROW(base.Modeles->CreerArticle(versAbsent), EExceptionReferencementInvalide);
-
-  // The Ident: an exception through ModifierArticle, false through
-  // RemplacerArticle; a changed reference too through RemplacerArticle,
-  // accepted with option 1 when it is valid.
-  TModele autreIdent = modele;
-  autreIdent.Ident = 42;
-  EXPECT_EQ(MessageLeve<EExceptionModificationIdent>([&] { base.Modeles->ModifierArticle(m, autreIdent); }),
-            u"Tentative de modification d'un champ protégé (ident)");
-  EXPECT_FALSE(base.Modeles->RemplacerArticle(m, &autreIdent));
-  EXPECT_TRUE(base.Modeles->ModifierAvecControle(m, &autreIdent, kModifIdent));
-  EXPECT_EQ(base.Modeles->GetIdent(m), 42u);
-  TModele versG2 = base.Modeles->GetArticle(m);
-  versG2.NumeroGroupe = g2;
-  EXPECT_FALSE(base.Modeles->RemplacerArticle(m, &versG2));
-  EXPECT_FALSE(base.Modeles->ModificationAutorisee(m, &versG2, 0));
-  EXPECT_TRUE(base.Modeles->ModificationAutorisee(m, &versG2, kModifReferenceSiValide));
-  EXPECT_TRUE(base.Modeles->ModifierArticle(m, versG2));
-  EXPECT_EQ(base.Modeles->GetArticle(m).NumeroGroupe, g2);
-  EXPECT_THROW(base.Modeles->ModifierArticle(m + 50, versG2), EExceptionArticleInexistant);
-
-  // 0 is valid only where declared so; a kind without a table whatever the
-  // number.
-  EXPECT_THROW(base.Modeles->CreerArticle(TModele{0, 0}), EExceptionReferencementInvalide);
-  EXPECT_NE(base.Noeuds->CreerArticle(TNoeud{0, 0, 0}), 0u);
-  EXPECT_NE(base.Liens->CreerArticle(TLien{0, glAucun, 12345}), 0u);
-  EXPECT_NE(base.Liens->CreerArticle(TLien{0, glGroupe, 0}), 0u);
-  EXPECT_THROW(base.Liens->CreerArticle(TLien{0, glModele, 12345}), EExceptionReferencementInvalide);
-  EXPECT_NE(base.Liens->CreerArticle(TLien{0, glModele, m}), 0u);
-
-  // The check of field values: a reference among the fields checked, 0
-  // passing while the option autoriseZeroDansMasqueRecherche is on.
-  const TInfoChamp* champ = base.Modeles->GetInfosChamps()->GetInfoChamp(u"NumeroGroupe");
-  const TInfoChamp* champs[] = {champ};
-  EXPECT_TRUE(base.Modeles->VerifierValeursChamps(&versG2, champs, 0));
-  EXPECT_FALSE(base.Modeles->VerifierValeursChamps(&versAbsent, champs, 0));
-  const TModele zero{0, 0};
-  EXPECT_TRUE(base.Modeles->VerifierValeursChamps(&zero, champs, 0));
-  OptionsLibrairies().xi.autoriseZeroDansMasqueRecherche = false;
-  EXPECT_FALSE(base.Modeles->VerifierValeursChamps(&zero, champs, 0));
-  OptionsLibrairies().xi.autoriseZeroDansMasqueRecherche = true;
-  EXPECT_TRUE(base.Modeles->VerifierValeursChamps(&versAbsent, {}, 0));
-}
-
-TEST(XiCS, DeletionsOfDesignatedArticles) {
-  TBaseDeTest base;
-  const uint32_t seul = base.Noeuds->CreerArticle(TNoeud{});
-  TNoeud lui = base.Noeuds->GetArticle(seul);
-  lui.Parent = seul;
-  ASSERT_TRUE(base.Noeuds->ModifierArticle(seul, lui));
-  const uint32_t a = base.Noeuds->CreerArticle(TNoeud{});
-  const uint32_t b = base.Noeuds->CreerArticle(TNoeud{0, a, 0});
-  TNoeud versB = base.Noeuds->GetArticle(a);
-  versB.Voisin = b;
-  ASSERT_TRUE(base.Noeuds->ModifierArticle(a, versB));
-  EXPECT_EQ(base.Noeuds->NbReferences(a), 1);
-  EXPECT_EQ(base.Noeuds->NbReferences(seul), 0);
-  EXPECT_FALSE(base.Noeuds->EstReference(seul));
-
-  // Designating itself only: passes.
-  EXPECT_TRUE(base.Noeuds->SupprimerArticle(seul));
-  // Designating each other: either alone is refused, both at once pass.
-  EXPECT_THROW(base.Noeuds->SupprimerArticle(a), EExceptionReferencementArticleSurSuppression);
-  EXPECT_THROW(base.Noeuds->SupprimerArticle(b), EExceptionReferencementArticleSurSuppression);
-  const uint32_t paire[] = {a, b};
-  EXPECT_TRUE(base.Noeuds->SupprimerArticles(paire));
-  EXPECT_EQ(base.Noeuds->GetNbArticles(), 0);
-
-  // A designation from another table always blocks, even in a group.
-  const uint32_t g1 = base.Groupes->CreerArticle(TGroupe{});
-  const uint32_t g2 = base.Groupes->CreerArticle(TGroupe{});
-  base.Liens->CreerArticle(TLien{0, glGroupe, g2});
-  const uint32_t groupe[] = {g1, g2};
-  EXPECT_THROW(base.Groupes->SupprimerArticles(groupe), EExceptionReferencementArticleSurSuppression);
-  EXPECT_EQ(base.Groupes->GetNbArticles(), 2);
-  EXPECT_TRUE(base.Groupes->SupprimerArticle(g1));
-  EXPECT_TRUE(base.Groupes->SupprimerArticles({}));
+TEST(XiCS, IdentifiersChangesAndDeletions) {
+  for (const TCasXiCS& cas : kCasXiCS) {
+    SCOPED_TRACE(cas.Nom);
+    TBaseDeTest base;
+    cas.Verifier(base);
+  }
 }
 
 TEST(XiCS, RefusalsCrossARemoteCallAsTheirClass) {
@@ -430,6 +450,11 @@ TEST(XiCS, PersistenceDelegateAfterTheChecks) {
   TModele versAbsent = base.Modeles->GetArticle(m);
   versAbsent.NumeroGroupe = 999;
   EXPECT_THROW(base.Modeles->ModifierArticle(m, versAbsent), EExceptionReferencementInvalide);
+  // The delegate deleted nothing in memory: m still designates g, whose
+  // deletion is refused before its table's delegate hears of it.
+  base.Groupes->SetPersistance(persistance);
+  EXPECT_THROW(base.Groupes->SupprimerArticle(g), EExceptionReferencementArticleSurSuppression);
+  base.Groupes->SetPersistance(nullptr);
   EXPECT_EQ(persistance->Journal, (std::vector<String>{Format(u"C %u", g), Format(u"M %u", m), Format(u"S %u", m)}));
   EXPECT_EQ(base.Modeles->GetNbArticles(), 1);
   // Its exception passes through unchanged.
