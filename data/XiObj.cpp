@@ -152,8 +152,13 @@ TCustomXi::~TCustomXi() {
     FNbDebutsEnAttente = 0;
     AnnulerTransaction();
   }
-  for (auto hook = FHooks.rbegin(); hook != FHooks.rend(); ++hook) delete *hook;
-  FHooks.clear();
+  // Each hook leaves the list before it is freed, so that one that removes
+  // itself (RetirerHook) finds nothing left to remove.
+  while (!FHooks.empty()) {
+    THookXi* hook = FHooks.back();
+    FHooks.pop_back();
+    delete hook;
+  }
   for (int32_t i = 0; i < FSlots.Nombre(); ++i) {
     if (TArticleXi_* article = FSlots.Element(i)) LibererArticle(article);
   }

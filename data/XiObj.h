@@ -40,6 +40,8 @@ class TIndexComparaison_;
 class TIndexComparaisonInterne_;
 class TInfosChamps;
 class TInfoChamp;
+struct IChampTri;
+struct IMajChampBool;
 struct ISerialisateurParametre;
 
 // Which articles an index holds, and how.
@@ -419,6 +421,21 @@ class TCustomXi : public TObjetInterfacable {
   // only a unique one replaces it, and the first unique one ends the search.
   TIndexComparaison_* ChercherIndexSurChamps(std::span<const TInfoChamp* const> AChamps) const;
 
+  // Derived fields (ChampsDerivesXi.h). A rank field (32-bit integer) kept
+  // in the order of AComparateur, ties by number.
+  static IPtr<IChampTri> CreerChampTri(TCustomXi* AXi, StringView AChampRang, TComparateurContenu_ AComparateur);
+  // The same in a tree by the parent field (an article number, 0 for a
+  // root): parents before their children, siblings by AComparateur.
+  static IPtr<IChampTri> CreerChampTriAvecParente(TCustomXi* AXi, StringView AChampRang, StringView AChampParent,
+                                                   TComparateurContenu_ AComparateur);
+  // A Boolean field that AFonction computes from (number, content).
+  static IPtr<IMajChampBool> CreerCalculChampBool(TCustomXi* AXi, StringView AChampBool, TFiltreNumeroXi AFonction,
+                                                  const void* AObjetFonction);
+  // The same, a parent computed before its children.
+  static IPtr<IMajChampBool> CreerCalculChampBoolAvecParente(TCustomXi* AXi, StringView AChampBool,
+                                                             StringView AChampParent, TFiltreNumeroXi AFonction,
+                                                             const void* AObjetFonction);
+
   const TypeDescriptionArticle& GetDescription() const { return FDescription; }
   const TIndexCreation_& GetIndexCreation() const { return FIndexCreation; }
   uint32_t GetBaseNumeros() const { return FBaseNumeros; }
@@ -438,6 +455,12 @@ class TCustomXi : public TObjetInterfacable {
   }
 
  protected:
+  // The record's field descriptions, for a table that gives some of them a
+  // comparer of its own.
+  TInfosChamps* InfosChampsModifiables() {
+    GetInfosChamps();
+    return FInfosChamps.get();
+  }
   // Copies the fields a transaction level saves.
   void CopierEtat(const TInfosTransaction::TInstantane& ASource);
   TInfosTransaction::TInstantane EtatCourant() const;
@@ -493,6 +516,22 @@ class TXi : public TCustomXi {
   bool Remplacer(uint32_t ANumero, const T& AContenu) { return RemplacerArticle(ANumero, &AContenu); }
   bool Lire(uint32_t ANumero, T& ADestination) const { return LireArticle(ANumero, &ADestination); }
   const T* Contenu(uint32_t ANumero) const { return static_cast<const T*>(GetContenuArticle(ANumero)); }
+};
+
+// A content buffer from a table's allocator, finalised and given back when
+// it goes.
+class TBufferContenuXi {
+ public:
+  TBufferContenuXi(TCustomXi& AXi, bool AZero) : FXi(AXi), FContenu(AXi.AllouerBufferContenu(AZero)) {}
+  ~TBufferContenuXi() { FXi.LibererBufferContenu(FContenu, true); }
+  TBufferContenuXi(const TBufferContenuXi&) = delete;
+  TBufferContenuXi& operator=(const TBufferContenuXi&) = delete;
+
+  void* Contenu() const { return FContenu; }
+
+ private:
+  TCustomXi& FXi;
+  void* FContenu;
 };
 
 // Walks the live numbers in ascending order; articles added beyond the

@@ -1,6 +1,7 @@
 #include "framework/champs/InfosChamps.h"
 
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/containers/Generics.Commun.h"
 #include "framework/serialisation/BaseComparer.h"
 #include "framework/texte/Chaine.h"
 
@@ -146,6 +147,16 @@ void TInfosChamps::AjouterChampsArticle(const TInfoChamp* AParent, const TTypeIn
       AjouterPositions(champ);
     }
   }
+}
+
+void TInfosChamps::SetComparateurChamp(const TInfoChamp* AChamp, IPtr<IComparateurNonType> AComparateur) {
+  for (const std::unique_ptr<TInfoChamp>& champ : FChamps) {
+    if (champ.get() == AChamp) {
+      champ->FComparateur = std::move(AComparateur);
+      return;
+    }
+  }
+  LeverArgumentNonValide();
 }
 
 void TInfosChamps::AjouterPositions(TInfoChamp& ATableau) {

@@ -63,6 +63,11 @@ class TInfosChamps : public TObject {
   // The ToString of every description, each followed by "; ".
   String ToString() const;
 
+  // Gives one of these descriptions the comparer its owner chose (a table
+  // compares its enciphered fields with its own cipher); comparers built
+  // from the description afterwards use it.
+  void SetComparateurChamp(const TInfoChamp* AChamp, IPtr<IComparateurNonType> AComparateur);
+
  private:
   friend std::unique_ptr<TInfosChamps> CreerInfosChamps(const TTypeInfo* ATypeInfo);
 

@@ -7,6 +7,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/serialisation/AttributsRTTI.h"
 #include "framework/texte/Chaine.h"
 #include "platform/Aleatoire.h"
 
@@ -81,6 +82,16 @@ int32_t ComparerChainesDeSensibilite(const TValeur& A, const TValeur& B, IFourni
 }
 
 }  // namespace
+
+const TTypeInfo* QlTypeInfo(const TypeChaineChiffree*) {
+  static const TTypeInfo info = CreerTypeInfoEnregistrement("TypeChaineChiffree");
+  return &info;
+}
+
+const TTypeInfo* QlTypeInfo(const TypeChaineChiffreeSensible*) {
+  static const TTypeInfo info = CreerTypeInfoEnregistrement("TypeChaineChiffreeSensible");
+  return &info;
+}
 
 TypeChaineChiffree ChiffrerChaine(StringView ATexte, IFournisseurChiffreurs& AFournisseur, bool AStocke) {
   return ChiffrerChaineDeSensibilite<TypeChaineChiffree>(ATexte, AFournisseur, AStocke);

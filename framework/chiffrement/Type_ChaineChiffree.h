@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/base/TypeInfo.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/chiffrement/I_FournisseurChiffreurs.h"
 
@@ -72,6 +73,13 @@ class TChaineChiffreeDe {
 
 using TypeChaineChiffree = TChaineChiffreeDe<SD_Normale>;
 using TypeChaineChiffreeSensible = TChaineChiffreeDe<SD_Sensible>;
+
+// Record kind, named "TypeChaineChiffree" and "TypeChaineChiffreeSensible",
+// so that a record declared with QL_ARTICLE holds them as fields. They carry
+// no comparer: the table that holds them gives its fields one that deciphers
+// with its own provider.
+const TTypeInfo* QlTypeInfo(const TypeChaineChiffree*);
+const TTypeInfo* QlTypeInfo(const TypeChaineChiffreeSensible*);
 
 // A field comparer (ComparateurChaineChiffree.h) reads a value's bytes at
 // the value's own address.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/base/Exception.h"
+#include "framework/chiffrement/ComparateurChaineChiffree.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/chiffrement/I_FournisseurChiffreurs.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -94,6 +95,18 @@ class TFournisseurChiffreursDeTest : public TImplemente<TObjetInterfacable, IFou
  private:
   IPtr<IChiffreur> FNormal;
   IPtr<IChiffreur> FSensible;
+};
+
+// A comparer of encrypted texts that decrypts with the cipher it was given.
+class TComparateurChaineChiffreeDeTest : public TComparateurChaineChiffree {
+  QL_CLASSE(TComparateurChaineChiffreeDeTest, TComparateurChaineChiffree)
+
+ public:
+  explicit TComparateurChaineChiffreeDeTest(IPtr<IChiffreur> AChiffreur) : FChiffreur(std::move(AChiffreur)) {}
+  IPtr<IChiffreur> GetChiffreur() override { return FChiffreur; }
+
+ private:
+  IPtr<IChiffreur> FChiffreur;
 };
 
 }  // namespace ql

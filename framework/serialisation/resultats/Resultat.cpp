@@ -170,6 +170,7 @@ struct TInitialisationResultat {
     QL_DECLARER_META_INFO_CLASSE(TErreurAnnulation);
     QL_DECLARER_META_INFO_CLASSE(EResultat);
     QL_DECLARER_META_INFO_CLASSE(EResultatAnnulation);
+    QL_DECLARER_META_INFO_CLASSE(EOperationImpossibleCS);
   }
 } const InitialisationResultat;
 

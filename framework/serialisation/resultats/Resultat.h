@@ -170,4 +170,8 @@ class EResultat : public TImplemente<EExceptionSerialisable, IExceptionAvecResul
 // Raised for results that are cancellations.
 QL_DECLARER_EXCEPTION_SERIALISABLE(EResultatAnnulation, EResultat)
 
+// The base of the exceptions of operations that a client-server table
+// refuses (a dangling reference, a refused creation or change).
+QL_DECLARER_EXCEPTION_SERIALISABLE(EOperationImpossibleCS, EExceptionSerialisable)
+
 }  // namespace ql

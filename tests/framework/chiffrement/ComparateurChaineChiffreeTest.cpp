@@ -9,20 +9,9 @@
 namespace ql::test_ComparateurChaineChiffree {
 namespace {
 
-class TComparateurDeTest : public TComparateurChaineChiffree {
-  QL_CLASSE(TComparateurDeTest, TComparateurChaineChiffree)
-
- public:
-  explicit TComparateurDeTest(IPtr<IChiffreur> AChiffreur) : FChiffreur(std::move(AChiffreur)) {}
-  IPtr<IChiffreur> GetChiffreur() override { return FChiffreur; }
-
- private:
-  IPtr<IChiffreur> FChiffreur;
-};
-
 TEST(ComparateurChaineChiffree, DecryptsWithItsCipher) {
   const IPtr<TFournisseurChiffreursDeTest> fournisseur = Creer<TFournisseurChiffreursDeTest>(0x11, 0x22);
-  const IPtr<IComparateurNonType> normal = Creer<TComparateurDeTest>(fournisseur->GetChiffreurNormal(false));
+  const IPtr<IComparateurNonType> normal = Creer<TComparateurChaineChiffreeDeTest>(fournisseur->GetChiffreurNormal(false));
   const TypeChaineChiffree a = ChiffrerChaine(u"Dupont", *fournisseur);
   const TypeChaineChiffree b = ChiffrerChaine(u"DUPONT ", *fournisseur);
   const TypeChaineChiffree c = ChiffrerChaine(u"Durand", *fournisseur);
@@ -30,13 +19,13 @@ TEST(ComparateurChaineChiffree, DecryptsWithItsCipher) {
   EXPECT_EQ(normal->Comparer(&a, &c), -1);
   EXPECT_EQ(normal->Comparer(&c, &a), 1);
 
-  const IPtr<IComparateurNonType> sensible = Creer<TComparateurDeTest>(fournisseur->GetChiffreurSensible(false));
+  const IPtr<IComparateurNonType> sensible = Creer<TComparateurChaineChiffreeDeTest>(fournisseur->GetChiffreurSensible(false));
   const TypeChaineChiffreeSensible d = ChiffrerChaineSensible(u"b@exemple.fr", *fournisseur);
   const TypeChaineChiffreeSensible e = ChiffrerChaineSensible(u"A@exemple.fr", *fournisseur);
   EXPECT_EQ(sensible->Comparer(&d, &e), 1);
   EXPECT_EQ(sensible->Comparer(&d, &d), 0);
 
-  const IPtr<IComparateurNonType> sansChiffreur = Creer<TComparateurDeTest>(nullptr);
+  const IPtr<IComparateurNonType> sansChiffreur = Creer<TComparateurChaineChiffreeDeTest>(nullptr);
   EXPECT_EQ(MessageLeve<EArgumentException>([&] { sansChiffreur->Comparer(&a, &c); }), u"Argument non valide");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/base/TypeInfoArticle.h"
+#include "framework/champs/InfosChamps.h"
 #include "tests/commun/ChiffreurDeTest.h"
 #include "tests/commun/MessageLeve.h"
 
@@ -108,6 +110,31 @@ TEST(ChaineChiffreeSansChiffreur, AProviderWithoutCipherIsRefused) {
   const IPtr<IFournisseurChiffreurs> vide = Creer<TFournisseurVide>();
   EXPECT_EQ(MessageLeve<EArgumentException>([&] { ChiffrerChaine(u"x", *vide); }), u"Argument non valide");
   EXPECT_EQ(MessageLeve<EArgumentException>([&] { DechiffrerChaineSensible({}, *vide); }), u"Argument non valide");
+}
+
+struct TFicheChiffree {
+  int32_t Numero = 0;
+  TypeChaineChiffree Nom;
+  TypeChaineChiffreeSensible Pin;
+};
+QL_ARTICLE(TFicheChiffree, Numero, Nom, Pin)
+
+// Record fields without a comparer of their own, until their holder gives
+// them one.
+TEST_F(ChaineChiffree, FieldsOfARecordTakeTheirHoldersComparer) {
+  EXPECT_EQ(TypeInfo<TypeChaineChiffree>()->Kind, TTypeKind::tkRecord);
+  EXPECT_STREQ(TypeInfo<TypeChaineChiffreeSensible>()->Name, "TypeChaineChiffreeSensible");
+  std::unique_ptr<TInfosChamps> infos = CreerInfosChamps(TypeInfo<TFicheChiffree>());
+  EXPECT_EQ(infos->GetNomChamps(), (std::vector<String>{u"Numero", u"Nom", u"Pin"}));
+  const TInfoChamp* nom = infos->GetInfoChamp(u"Nom");
+  EXPECT_FALSE(nom->Comparateur());
+  infos->SetComparateurChamp(nom, Creer<TComparateurChaineChiffreeDeTest>(FNormal));
+  const TFicheChiffree a{1, ChiffrerChaine(u"Dupont", *FFournisseur), {}};
+  const TFicheChiffree b{2, ChiffrerChaine(u"dupont", *FFournisseur), {}};
+  EXPECT_EQ(nom->Comparateur()->Comparer(&a.Nom, &b.Nom), 0);
+  // A description of other descriptions is refused.
+  std::unique_ptr<TInfosChamps> autres = CreerInfosChamps(TypeInfo<TFicheChiffree>());
+  EXPECT_THROW(infos->SetComparateurChamp(autres->GetInfoChamp(u"Pin"), nullptr), EArgumentException);
 }
 
 }  // namespace
