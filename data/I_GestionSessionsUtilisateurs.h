@@ -140,4 +140,8 @@ struct IGestionSessionsUtilisateurs : virtual IInterface {
   virtual void ReinitialiserSessions() = 0;
 };
 
+// The manager registered in the process's extension dictionary. When none
+// is: nil if AAutoriserNil, else raises EExtensionNonSupportee_GraveNePasIgnorer.
+IPtr<IGestionSessionsUtilisateurs> GetGestionSessionsUtilisateurs(bool AAutoriserNil = false);
+
 }  // namespace ql

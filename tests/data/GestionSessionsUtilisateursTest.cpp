@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/GestionSessionsUtilisateurs.h"
+#include "data/ContexteSerialisationSessionUtilisateur.h"
 #include "data/ImplGestionDeconnexions.h"
 #include "data/ImplTraceurSessionsUtilisateurs.h"
 #include "data/InformationsSession.h"
@@ -536,6 +537,19 @@ TEST_F(GestionSessionsUtilisateurs, ClosingTheCurrentClientSessionGoesBackToTheA
   Gestion->FermerSessionCourante();
   EXPECT_EQ(Courante(), Application());
   EXPECT_TRUE(client->EstInvalide());
+}
+
+TEST_F(GestionSessionsUtilisateurs, TheSerializationContextAndTheDictionaryCarryTheManager) {
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisationSessionUtilisateur>(Gestion);
+  EXPECT_EQ(contexte->GetInterface(u"GestionSessionsUtilisateurs").Get(),
+            IPtr<IInterface>(IPtr<IGestionSessionsUtilisateurs>(Gestion)).Get());
+
+  EXPECT_FALSE(GetGestionSessionsUtilisateurs(true));
+  EXPECT_THROW(GetGestionSessionsUtilisateurs(), EExtensionNonSupportee_GraveNePasIgnorer);
+  TDictionnaireExtensions& dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  dictionnaire.AjouterExtension(IGestionSessionsUtilisateurs::IID, IPtr<IGestionSessionsUtilisateurs>(Gestion));
+  EXPECT_EQ(GetGestionSessionsUtilisateurs().Get(), IPtr<IGestionSessionsUtilisateurs>(Gestion).Get());
+  dictionnaire.SupprimerExtension(IGestionSessionsUtilisateurs::IID);
 }
 
 }  // namespace
