@@ -337,6 +337,11 @@ TEST_F(GestionSessionsUtilisateurs, TheSectionAsTheApplicationPushesTheSessionLe
 
 TEST_F(GestionSessionsUtilisateurs, TheMessagesOfMissingSessionsAndCreators) {
   EXPECT_EQ(MessageLeve([&] { Gestion->BasculerSurLaSessionApplicative(); }), u"Erreur. Session applicative invalide");
+  EXPECT_EQ(MessageLeve([&] {
+              TypeContexteImpersonnalisation contexte;
+              Gestion->EntrerSectionImpersonnalisationEnTantQueApp(contexte);
+            }),
+            u"Erreur. Session applicative invalide");
   EXPECT_EQ(MessageLeve([&] { Gestion->ActiverSession(kSession1, true); }),
             u"Erreur. Session utilisateur {5E551011-0000-0000-0000-0000000000A1} invalide");
   EXPECT_FALSE(Gestion->ActiverSession(kSession1, false));
