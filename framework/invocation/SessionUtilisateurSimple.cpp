@@ -2,6 +2,6 @@
 
 namespace ql {
 
-TSessionUtilisateurSimple::TSessionUtilisateurSimple() : TImplemente(true) {}
+TSessionUtilisateurSimple::TSessionUtilisateurSimple() : TSessionUtilisateur(TCreationSessionUtilisateur{}) {}
 
 }  // namespace ql

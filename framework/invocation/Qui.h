@@ -1,0 +1,52 @@
+// Who a session stands for: the who-object a session owns, and the
+// administrator of the controller itself.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/Chaine.h"
+#include "framework/base/Classe.h"
+
+namespace ql {
+
+// The person kind of a caller that is not a user of the user base.
+inline constexpr uint8_t kGenreIndividuHorsBase = 255;
+// The form of the identity text shown in the session display rows.
+inline constexpr int32_t kFormeIdentiteAffichage = 3;
+
+// Owned by its session and freed with it.
+class TQui : public TObject {
+  QL_CLASSE(TQui, TObject)
+
+ public:
+  TQui() = default;
+  virtual ~TQui() = default;
+  TQui(const TQui&) = delete;
+  TQui& operator=(const TQui&) = delete;
+
+  virtual uint32_t GetIdentUtilisateur() = 0;
+  virtual uint8_t GetGenreIndividu() = 0;
+  // The caller's identity in the requested form (kFormeIdentiteAffichage
+  // for the display rows).
+  virtual String GetIdentite(int32_t AForme) = 0;
+  // Forgets what it looked up (a user-base who-object reads again).
+  virtual void ReinitialiserCaches() {}
+};
+
+// The administrator of the controller itself: the given identifier, kind
+// kGenreIndividuHorsBase, identity "Admin".
+class TQuiAdminServeur : public TQui {
+  QL_CLASSE(TQuiAdminServeur, TQui)
+
+ public:
+  explicit TQuiAdminServeur(uint32_t AIdentUtilisateur) : FIdentUtilisateur(AIdentUtilisateur) {}
+
+  uint32_t GetIdentUtilisateur() override { return FIdentUtilisateur; }
+  uint8_t GetGenreIndividu() override { return kGenreIndividuHorsBase; }
+  String GetIdentite(int32_t) override { return u"Admin"; }
+
+ private:
+  uint32_t FIdentUtilisateur;
+};
+
+}  // namespace ql
