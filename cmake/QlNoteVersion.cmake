@@ -5,7 +5,8 @@
 # defines the same numbers as platform::kVersionProgramme
 # (platform/NoteVersionElf.h), for the program to pass to
 # DefinirVersionExecutable. Each program's target calls it with the version
-# the build passes.
+# the build passes. The target keeps the version in its property QL_VERSION
+# (its French catalogue carries it: cmake/QlCatalogueFrancais.cmake).
 function(ql_note_version cible version)
   string(REPLACE "." ";" numeros "${version}")
   list(LENGTH numeros nombre)
@@ -21,6 +22,7 @@ function(ql_note_version cible version)
     list(APPEND numeros 0)
     math(EXPR nombre "${nombre} + 1")
   endwhile()
+  set_property(TARGET ${cible} PROPERTY QL_VERSION "${version}")
   list(JOIN numeros "u, " liste)
   list(JOIN numeros ", " liste_asm)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${cible}_note_version.cpp)

@@ -45,6 +45,7 @@ PAQUETS=(
   libhunspell-dev
   hunspell
   python3
+  # msgfmt compiles the programs' French catalogue at build time
   gettext
   unzip
   zip
