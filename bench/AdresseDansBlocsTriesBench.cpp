@@ -104,4 +104,3 @@ BENCHMARK(Recherche_LowerBound128);
 }  // namespace
 }  // namespace ql
 
-BENCHMARK_MAIN();
