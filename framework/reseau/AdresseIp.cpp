@@ -379,7 +379,9 @@ void AjouterPlageIp(std::vector<TypePlageIp>& APlages, const TypePlageIp& APlage
   auto it = std::find_if(APlages.begin(), APlages.end(), [&](const TypePlageIp& APlageListe) {
     return CompareAdresseIp(APlageListe.Debut, APlage.Debut) >= 0;
   });
-  size_t position = static_cast<size_t>(APlages.insert(it, APlage) - APlages.begin());
+  // begin() read after the insertion, which may move the elements.
+  const auto insere = APlages.insert(it, APlage);
+  size_t position = static_cast<size_t>(insere - APlages.begin());
   if (position > 0 && FusionnerPlagesIp(APlages[position - 1], APlages[position])) {
     APlages.erase(APlages.begin() + static_cast<std::ptrdiff_t>(position));
     --position;
@@ -390,8 +392,10 @@ void AjouterPlageIp(std::vector<TypePlageIp>& APlages, const TypePlageIp& APlage
 
 void SupprimerPlageIp(std::vector<TypePlageIp>& APlages, const TypePlageIp& APlage) {
   if (!EstPlageIpValide(APlage)) return;
-  const TAdresseIp& debutR = APlage.Debut;
-  const TAdresseIp& finR = APlage.Fin;
+  // A copy: the range may be one of the list's own, which the list changes.
+  const TypePlageIp retrait = APlage;
+  const TAdresseIp& debutR = retrait.Debut;
+  const TAdresseIp& finR = retrait.Fin;
   size_t position = 0;
   while (position < APlages.size() && CompareAdresseIp(finR, APlages[position].Debut) >= 0) {
     TypePlageIp& c = APlages[position];

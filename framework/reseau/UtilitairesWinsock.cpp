@@ -11,7 +11,8 @@ namespace ql {
 
 EActivationImpossible::EActivationImpossible(int32_t APortNum)
     : EExceptionReseau(String()), FPortNum(APortNum) {
-  const String application = GetNomApplicationPortTcp(static_cast<uint16_t>(APortNum));
+  const String application =
+      APortNum > 0 && APortNum <= 65535 ? GetNomApplicationPortTcp(static_cast<uint16_t>(APortNum)) : String();
   SetMessage(application.empty() ? Format(UtilitairesWinsock_RS_PortPeutEtreUtilise_SD, u"TCP", APortNum)
                                  : Format(UtilitairesWinsock_RS_PortUtiliseParApplication_SDS, u"TCP", APortNum,
                                           application));

@@ -73,10 +73,12 @@ TEST(AdresseIp, TextesLusEtRefuses) {
     TAdresseIp adresse{9};
     const bool lu = TryChaineEnAdresseIp(c.Texte, adresse);
     EXPECT_EQ(lu, c.Compresse != nullptr) << StringVersUtf8(c.Texte);
-    if (lu && c.Compresse) EXPECT_EQ(AdresseIpEnChaine(adresse, kFormatIPv6Compresse), c.Compresse);
-    if (!c.Compresse)
+    if (lu && c.Compresse) {
+      EXPECT_EQ(AdresseIpEnChaine(adresse, kFormatIPv6Compresse), c.Compresse);
+    } else if (!c.Compresse) {
       EXPECT_EQ(MessageLeve<EConvertError>([&] { ChaineEnAdresseIp(c.Texte); }),
                 u"\"" + String(c.Texte) + u"\" n'est pas une adresse IP valide.");
+    }
   }
   TAdresseIp vide{1, 2};
   EXPECT_TRUE(TryChaineEnAdresseIp(u"", vide));
@@ -329,7 +331,9 @@ TEST(AdresseIp, AccordAvecLeModuleIpaddress) {
       ASSERT_EQ(lu, champs[2] != "!") << *ligne;
       if (!lu) continue;
       EXPECT_EQ(StringVersUtf8(AdresseIpEnChaine(adresse, kFormatIPv6Compresse)), champs[2]) << *ligne;
-      if (champs[3] != "-") EXPECT_EQ(StringVersUtf8(AdresseIpEnChaine(adresse, kFormatIPv6Complet)), champs[3]);
+      if (champs[3] != "-") {
+        EXPECT_EQ(StringVersUtf8(AdresseIpEnChaine(adresse, kFormatIPv6Complet)), champs[3]);
+      }
     } else {
       ASSERT_EQ(champs.size(), 4u) << *ligne;
       ++plages;
