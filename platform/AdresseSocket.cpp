@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/ErreurPlateforme.h"
 
@@ -93,6 +96,65 @@ std::string AdresseEnTexte(const TAdresseSocket& AAdresse) {
   return std::string(texte) + ":" + std::to_string(port);
 }
 
+std::vector<uint8_t> OctetsPlaceIPv4(const TAdresseSocket& AAdresse) {
+  const auto* octets = reinterpret_cast<const uint8_t*>(&CommeIPv4(AAdresse)->sin_addr);
+  return {octets, octets + 4};
+}
+
+std::vector<uint8_t> OctetsPlaceIPv6(const TAdresseSocket& AAdresse) {
+  const auto* octets = CommeIPv6(AAdresse)->sin6_addr.s6_addr;
+  return {octets, octets + 16};
+}
+
+namespace {
+
+// A port written in 1 to 5 decimal digits, at most 65535.
+std::optional<uint16_t> PortDepuisTexte(const std::string& ATexte) {
+  if (ATexte.empty() || ATexte.size() > 5) return std::nullopt;
+  uint32_t port = 0;
+  for (char c : ATexte) {
+    if (c < '0' || c > '9') return std::nullopt;
+    port = port * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (port > 65535) return std::nullopt;
+  return static_cast<uint16_t>(port);
+}
+
+}  // namespace
+
+std::optional<TAdresseSocket> AdresseSocketDepuisTexte(uint16_t AFamille, const std::string& ATexte) {
+  if (ATexte.size() > 64) return std::nullopt;
+  std::string hote = ATexte;
+  uint16_t port = 0;
+  if (AFamille == AF_INET) {
+    const size_t deuxPoints = ATexte.find(':');
+    if (deuxPoints != std::string::npos) {
+      const std::optional<uint16_t> lu = PortDepuisTexte(ATexte.substr(deuxPoints + 1));
+      if (!lu) return std::nullopt;
+      port = *lu;
+      hote.resize(deuxPoints);
+    }
+  } else if (AFamille == AF_INET6) {
+    if (!ATexte.empty() && ATexte.front() == '[') {
+      const size_t crochet = ATexte.find(']');
+      if (crochet == std::string::npos) return std::nullopt;
+      const std::string reste = ATexte.substr(crochet + 1);
+      if (!reste.empty()) {
+        if (reste.front() != ':') return std::nullopt;
+        const std::optional<uint16_t> lu = PortDepuisTexte(reste.substr(1));
+        if (!lu) return std::nullopt;
+        port = *lu;
+      }
+      hote = ATexte.substr(1, crochet - 1);
+    }
+  } else {
+    return std::nullopt;
+  }
+  uint8_t octets[16];
+  if (inet_pton(AFamille, hote.c_str(), octets) != 1) return std::nullopt;
+  return AdresseDepuisOctets(std::vector<uint8_t>(octets, octets + (AFamille == AF_INET ? 4 : 16)), port);
+}
+
 std::optional<std::vector<uint8_t>> OctetsAdresseIp(const std::string& ATexte) {
   if (ATexte.size() >= INET6_ADDRSTRLEN) return std::nullopt;
   uint8_t octets[16];
@@ -121,6 +183,111 @@ std::vector<std::vector<uint8_t>> AdressesInterfaces(uint16_t AFamille) {
   }
   freeifaddrs(liste);
   return adresses;
+}
+
+namespace {
+
+int32_t CodeErreurResolution(int AErreur) {
+  switch (AErreur) {
+    case EAI_NONAME: return WSAHOST_NOT_FOUND;
+    case EAI_AGAIN: return WSATRY_AGAIN;
+    case EAI_FAIL: return WSANO_RECOVERY;
+    case EAI_NODATA:
+    case EAI_ADDRFAMILY: return WSANO_DATA;
+    case EAI_FAMILY: return WSAEAFNOSUPPORT;
+    case EAI_MEMORY: return ERROR_NOT_ENOUGH_MEMORY;
+    case EAI_SERVICE: return WSATYPE_NOT_FOUND;
+    case EAI_SOCKTYPE: return WSAESOCKTNOSUPPORT;
+    case EAI_BADFLAGS: return WSAEINVAL;
+    case EAI_SYSTEM: return CodeDerniereErreur();
+    default: return WSANO_RECOVERY;
+  }
+}
+
+}  // namespace
+
+std::vector<TAdresseSocket> ResoudreNom(const std::string& ANom, const std::string& AService, int32_t AIndicateurs,
+                                        int32_t AFamille, int32_t ATypeSocket, int32_t AProtocole) {
+  addrinfo indications{};
+  indications.ai_flags = AIndicateurs;
+  indications.ai_family = AFamille;
+  indications.ai_socktype = ATypeSocket;
+  indications.ai_protocol = AProtocole;
+  addrinfo* reponses = nullptr;
+  const int erreur = getaddrinfo(ANom.empty() ? nullptr : ANom.c_str(), AService.empty() ? nullptr : AService.c_str(),
+                                 &indications, &reponses);
+  if (erreur != 0) throw ErreurPlateforme("GetAddrInfoW", CodeErreurResolution(erreur));
+  std::vector<TAdresseSocket> adresses;
+  for (const addrinfo* reponse = reponses; reponse; reponse = reponse->ai_next) {
+    TAdresseSocket adresse;
+    if (reponse->ai_addr)
+      std::memcpy(adresse.Octets.data(), reponse->ai_addr, std::min<size_t>(reponse->ai_addrlen, adresse.Octets.size()));
+    adresses.push_back(adresse);
+  }
+  freeaddrinfo(reponses);
+  return adresses;
+}
+
+namespace {
+
+// The inode of the socket of the first end point of /proc/net/<table> on
+// the local port; 0 when there is none.
+uint64_t InodePremierPointLocal(TypeTablePorts ATable, uint16_t APort) {
+  static constexpr const char* kTables[] = {"/proc/net/tcp", "/proc/net/tcp6", "/proc/net/udp", "/proc/net/udp6"};
+  std::ifstream table(kTables[static_cast<size_t>(ATable)]);
+  std::string ligne;
+  std::getline(table, ligne);  // the column titles
+  while (std::getline(table, ligne)) {
+    // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...
+    std::istringstream champs(ligne);
+    std::string numero, local, distant, etat, files, minuterie, reemissions, uid, delai;
+    uint64_t inode = 0;
+    if (!(champs >> numero >> local >> distant >> etat >> files >> minuterie >> reemissions >> uid >> delai >> inode))
+      continue;
+    const size_t deuxPoints = local.rfind(':');
+    if (deuxPoints == std::string::npos) continue;
+    unsigned long port = 0;
+    try {
+      port = std::stoul(local.substr(deuxPoints + 1), nullptr, 16);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (port == APort) return inode;
+  }
+  return 0;
+}
+
+// The program name of a process that has the socket of the inode among its
+// descriptors; empty when none of the processes this one may inspect has.
+std::string NomProgrammeDuSocket(uint64_t AInode) {
+  const std::string cible = "socket:[" + std::to_string(AInode) + "]";
+  std::error_code erreur;
+  std::filesystem::directory_iterator listeProcessus("/proc", erreur);
+  for (const auto& processus : listeProcessus) {
+    const std::string pid = processus.path().filename().string();
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    // A process may end while its descriptors are listed: it owns nothing.
+    try {
+      std::error_code erreurFd;
+      for (const auto& descripteur : std::filesystem::directory_iterator(processus.path() / "fd", erreurFd)) {
+        std::error_code erreurLien;
+        if (std::filesystem::read_symlink(descripteur.path(), erreurLien).string() != cible) continue;
+        std::ifstream fichierNom(processus.path() / "comm");
+        std::string nom;
+        std::getline(fichierNom, nom);
+        return nom;
+      }
+    } catch (const std::filesystem::filesystem_error&) {
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string NomProgrammePort(TypeTablePorts ATable, uint16_t APort) {
+  const uint64_t inode = InodePremierPointLocal(ATable, APort);
+  return inode == 0 ? std::string() : NomProgrammeDuSocket(inode);
 }
 
 std::string NomMachine() {

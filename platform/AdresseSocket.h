@@ -2,7 +2,8 @@
 // address helpers of Winsock and the IP Helper. A socket address is kept in
 // the system's own layout (a sockaddr_storage of 128 bytes), so that records
 // above the platform hold it as plain bytes. Address texts are digits only:
-// nothing here asks a name server.
+// only ResoudreNom and the machine's own names ask the resolver. The owners
+// of local ports are read from /proc.
 #pragma once
 
 #include <array>
@@ -39,6 +40,16 @@ TAdresseSocket AdresseDepuisOctets(const std::vector<uint8_t>& AOctets, uint16_t
 // its port when not 0: "10.0.0.1:443", "[::1]:443". Another family raises
 // ErreurPlateforme("WSAAddressToString", WSAEAFNOSUPPORT).
 std::string AdresseEnTexte(const TAdresseSocket& AAdresse);
+// The 4 address bytes at the place an IPv4 socket address holds them, resp.
+// the 16 bytes of an IPv6 one, whatever the family says.
+std::vector<uint8_t> OctetsPlaceIPv4(const TAdresseSocket& AAdresse);
+std::vector<uint8_t> OctetsPlaceIPv6(const TAdresseSocket& AAdresse);
+
+// The socket address of a text in the family, as the system's address
+// parser reads it: "10.1.2.3" or "10.1.2.3:80" for IPv4; "::1", "[::1]" or
+// "[::1]:80" for IPv6 (digits only, no zone). Nothing for any other text.
+std::optional<TAdresseSocket> AdresseSocketDepuisTexte(uint16_t AFamille, const std::string& ATexte);
+
 // The bytes (4 or 16) of an IPv4 or IPv6 address written in digits; nothing
 // for any other text.
 std::optional<std::vector<uint8_t>> OctetsAdresseIp(const std::string& ATexte);
@@ -49,6 +60,24 @@ bool FamilleDisponible(uint16_t AFamille);
 // The unicast addresses of every interface of this machine in the family
 // (getifaddrs). Raises ErreurPlateforme("GetAdaptersAddresses") on failure.
 std::vector<std::vector<uint8_t>> AdressesInterfaces(uint16_t AFamille);
+
+// The socket addresses of a name, in the resolver's order, each in a zeroed
+// 128-byte structure with only its own length copied. AIndicateurs,
+// AFamille, ATypeSocket and AProtocole fill the hints (AI_..., AF_...,
+// SOCK_..., IPPROTO_... values of this system; 0 for any). Raises
+// ErreurPlateforme("GetAddrInfoW") with WSAHOST_NOT_FOUND, WSATRY_AGAIN,
+// WSANO_RECOVERY, WSANO_DATA, WSAEAFNOSUPPORT...
+std::vector<TAdresseSocket> ResoudreNom(const std::string& ANom, const std::string& AService, int32_t AIndicateurs,
+                                        int32_t AFamille, int32_t ATypeSocket, int32_t AProtocole);
+
+// The tables of local end points whose owners NomProgrammePort looks up.
+enum class TypeTablePorts : uint8_t { TcpIPv4, TcpIPv6, UdpIPv4, UdpIPv6 };
+
+// The name of the program (as it was started, /proc/<pid>/comm) of the
+// process that holds the first end point of the table on the local port;
+// empty when none does, when no process of this system can be named for it,
+// or when this process may not look into the owner's descriptors.
+std::string NomProgrammePort(TypeTablePorts ATable, uint16_t APort);
 
 // The machine's host name; raises ErreurPlateforme("gethostname").
 std::string NomMachine();

@@ -108,6 +108,13 @@ constexpr TMessageCode kMessages[] = {
     {WSAETIMEDOUT, "La connexion n'a pas répondu dans le délai imparti."},
     {WSAECONNREFUSED, "La connexion a été refusée par la machine distante."},
     {WSAEHOSTUNREACH, "L'hôte est impossible à atteindre."},
+    {WSAEINVAL, "Un argument non valide a été fourni."},
+    {WSAESOCKTNOSUPPORT, "Le type de socket n'est pas pris en charge dans cette famille d'adresses."},
+    {WSATYPE_NOT_FOUND, "Le type de classe est introuvable."},
+    {WSAHOST_NOT_FOUND, "Hôte inconnu."},
+    {WSATRY_AGAIN, "Le nom de l'hôte est introuvable pour l'instant, réessayez plus tard."},
+    {WSANO_RECOVERY, "Une erreur irrécupérable s'est produite lors de la recherche dans la base de données."},
+    {WSANO_DATA, "Le nom demandé est valide, mais aucune donnée du type requis n'a été trouvée."},
 };
 
 }  // namespace

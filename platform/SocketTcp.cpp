@@ -1,10 +1,13 @@
 #include "platform/SocketTcp.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/socket_base.hpp>
 
 #include "platform/ErreurPlateforme.h"
@@ -109,6 +112,40 @@ void TSocketTcp::DefinirTailleTamponEmission(int32_t ATaille) {
   if (erreur) LeverErreurAsio("setsockopt", erreur);
 }
 
+namespace {
+
+// The value of a buffer-size option of an open socket.
+template <class TOption>
+int32_t LireOptionTailleTampon(tcp::socket& ASocket) {
+  boost::system::error_code erreur;
+  TOption taille;
+  ASocket.get_option(taille, erreur);
+  if (erreur) LeverErreurAsio("getsockopt", erreur);
+  return taille.value();
+}
+
+}  // namespace
+
+int32_t TSocketTcp::TailleTamponEmission() const {
+  if (!EstOuvert()) throw ErreurPlateforme("getsockopt", WSAENOTSOCK);
+  return LireOptionTailleTampon<asio::socket_base::send_buffer_size>(FEtat->Socket);
+}
+
+int32_t TSocketTcp::TailleTamponReception() const {
+  if (!EstOuvert()) throw ErreurPlateforme("getsockopt", WSAENOTSOCK);
+  return LireOptionTailleTampon<asio::socket_base::receive_buffer_size>(FEtat->Socket);
+}
+
+TAdresseSocket TSocketTcp::AdresseDistante() const {
+  if (!EstOuvert()) throw ErreurPlateforme("getpeername", WSAENOTSOCK);
+  boost::system::error_code erreur;
+  const tcp::endpoint point = FEtat->Socket.remote_endpoint(erreur);
+  if (erreur) LeverErreurAsio("getpeername", erreur);
+  TAdresseSocket adresse;
+  std::memcpy(adresse.Octets.data(), point.data(), std::min<size_t>(point.size(), adresse.Octets.size()));
+  return adresse;
+}
+
 void TSocketTcp::DefinirTailleTamponReception(int32_t ATaille) {
   if (!EstOuvert()) throw ErreurPlateforme("setsockopt", WSAENOTSOCK);
   boost::system::error_code erreur;
@@ -126,7 +163,7 @@ struct TEcouteurTcp::TEtat {
   tcp::acceptor Accepteur{ContexteSocketsTcp()};
 };
 
-TEcouteurTcp::TEcouteurTcp(const std::string& AAdresseIp, uint16_t APort)
+TEcouteurTcp::TEcouteurTcp(const std::string& AAdresseIp, uint16_t APort, bool ADoublePile)
     : FEtat(std::make_unique<TEtat>()) {
   const tcp::endpoint point = PointTcp("bind", AAdresseIp, APort);
   boost::system::error_code erreur;
@@ -134,6 +171,10 @@ TEcouteurTcp::TEcouteurTcp(const std::string& AAdresseIp, uint16_t APort)
   if (erreur) LeverErreurAsio("socket", erreur);
   FEtat->Accepteur.set_option(asio::socket_base::reuse_address(true), erreur);
   if (erreur) LeverErreurAsio("setsockopt", erreur);
+  if (point.address().is_v6()) {
+    FEtat->Accepteur.set_option(asio::ip::v6_only(!ADoublePile), erreur);
+    if (erreur) LeverErreurAsio("setsockopt", erreur);
+  }
   FEtat->Accepteur.bind(point, erreur);
   if (erreur) LeverErreurAsio("bind", erreur);
   FEtat->Accepteur.listen(asio::socket_base::max_listen_connections, erreur);

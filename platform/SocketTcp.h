@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/AdresseSocket.h"
+
 namespace ql::platform {
 
 class TSocketTcp {
@@ -47,6 +49,11 @@ class TSocketTcp {
   // them).
   void DefinirTailleTamponEmission(int32_t ATaille);
   void DefinirTailleTamponReception(int32_t ATaille);
+  int32_t TailleTamponEmission() const;
+  int32_t TailleTamponReception() const;
+
+  // The peer's address.
+  TAdresseSocket AdresseDistante() const;
 
   // Closes the connection; the socket is no longer open.
   void Fermer();
@@ -62,8 +69,10 @@ class TSocketTcp {
 class TEcouteurTcp {
  public:
   // Listens on an IPv4 or IPv6 address given as digits; port 0 lets the
-  // system choose one (Port gives it).
-  TEcouteurTcp(const std::string& AAdresseIp, uint16_t APort);
+  // system choose one (Port gives it). An IPv6 listener takes IPv6
+  // connections only unless ADoublePile, with which it takes IPv4 ones too
+  // (their peers then show as IPv4-mapped IPv6 addresses).
+  TEcouteurTcp(const std::string& AAdresseIp, uint16_t APort, bool ADoublePile = false);
   ~TEcouteurTcp();
   TEcouteurTcp(const TEcouteurTcp&) = delete;
   TEcouteurTcp& operator=(const TEcouteurTcp&) = delete;

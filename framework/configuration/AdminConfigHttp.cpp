@@ -8,7 +8,7 @@
 #include "framework/base/Format.h"
 #include "framework/configuration/VerificationCertificatTLS.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
-#include "framework/reseau/AdressesIp.h"
+#include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
 #include "framework/texte/Chaine.h"

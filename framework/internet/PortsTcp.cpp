@@ -4,7 +4,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/reseau/AdressesIp.h"
+#include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/texte/Chaine.h"
 #include "platform/ErreurPlateforme.h"
 
@@ -71,26 +71,6 @@ bool VerifierSaisiePortTcp(StringView ATexte, bool ASansAvertissement, std::span
       return false;
     default: return VerifierPortTcp(APort, ASansAvertissement, APortsInterdits, AMessage);
   }
-}
-
-bool EstAdresseDeCetteMachine(StringView AAdresse, bool ASiBoucleLocale) {
-  std::vector<uint8_t> octets;
-  if (!TryChaineEnAdresseIp(AAdresse, octets)) return false;
-  if (EstAdresseBoucleLocale(octets)) return ASiBoucleLocale;
-  try {
-    const auto adresses =
-        platform::AdressesInterfaces(octets.size() == 4 ? platform::kFamilleIPv4 : platform::kFamilleIPv6);
-    return std::find(adresses.begin(), adresses.end(), octets) != adresses.end();
-  } catch (const platform::ErreurPlateforme&) {
-    return false;
-  }
-}
-
-String AdressesIPv4LocalesEnTexte() {
-  String texte;
-  for (const std::string& adresse : platform::AdressesIPv4NomMachine())
-    AjouterAvecSeparateur(texte, Utf8VersString(adresse), u", ");
-  return texte;
 }
 
 }  // namespace ql

@@ -1,6 +1,5 @@
 // TCP ports as a user types them (a number or a service name): categories,
-// checks with their French messages, and whether an address is this
-// machine's.
+// checks with their French messages.
 #pragma once
 
 #include <cstdint>
@@ -45,11 +44,5 @@ bool VerifierPortTcp(uint16_t APort, bool ASansAvertissement, std::span<const ui
 // The same from typed text, with the port read.
 bool VerifierSaisiePortTcp(StringView ATexte, bool ASansAvertissement, std::span<const uint16_t> APortsInterdits,
                            uint16_t& APort, String& AMessage);
-
-// True when the text is one of this machine's unicast addresses; a loopback
-// address answers ASiBoucleLocale; a text that is no address, false.
-bool EstAdresseDeCetteMachine(StringView AAdresse, bool ASiBoucleLocale);
-// The IPv4 addresses of this machine's host name, joined by ", ".
-String AdressesIPv4LocalesEnTexte();
 
 }  // namespace ql

@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "framework/base/Exception.h"
-#include "framework/reseau/AdressesIp.h"
 #include "framework/texte/Chaine.h"
-#include "platform/Processus.h"
-#include "platform/ProcessusEnfant.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_PortsTcp {
 namespace {
-
-constexpr char kIp[] = "/usr/sbin/ip";
 
 TEST(PortsTcp, CategoriesDesPortsEtDesTextes) {
   struct TCas {
@@ -75,52 +69,6 @@ TEST(PortsTcp, VerificationDeLaSaisie) {
         << StringVersUtf8(c.Texte);
     EXPECT_EQ(message, c.Message) << StringVersUtf8(c.Texte);
   }
-}
-
-// The addresses `ip -j addr` lists for this machine.
-std::vector<std::string> AdressesSelonIp() {
-  platform::TProcessusEnfant ip(kIp, {kIp, "-j", "addr"});
-  std::string json;
-  while (std::optional<std::string> ligne = ip.LireLigne()) json += *ligne;
-  EXPECT_EQ(ip.Attendre(), 0);
-  std::vector<std::string> adresses;
-  const std::regex local("\"local\":\"([^\"]+)\"");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), local); it != std::sregex_iterator(); ++it)
-    adresses.push_back((*it)[1]);
-  return adresses;
-}
-
-TEST(PortsTcp, AdressesDeCetteMachine) {
-  ASSERT_TRUE(platform::CheminExiste(kIp)) << "scripts/installer-dependances.sh installs iproute2";
-  const std::vector<std::string> adresses = AdressesSelonIp();
-  ASSERT_FALSE(adresses.empty());
-  for (const std::string& adresse : adresses) {
-    EXPECT_TRUE(EstAdresseDeCetteMachine(Utf8VersString(adresse), true)) << adresse;
-  }
-  for (const char16_t* boucle : {u"127.0.0.1", u"::1", u"127.1.2.3"}) {
-    EXPECT_TRUE(EstAdresseDeCetteMachine(boucle, true));
-    EXPECT_FALSE(EstAdresseDeCetteMachine(boucle, false));
-  }
-  for (const char16_t* autre : {u"192.0.2.1", u"2001:db8::1", u"pas une adresse", u"", u"10.0.0", u"localhost"})
-    EXPECT_FALSE(EstAdresseDeCetteMachine(autre, true)) << StringVersUtf8(autre);
-  for (const String& adresse : DecouperChaine(AdressesIPv4LocalesEnTexte(), u", ", -1, false)) {
-    std::vector<uint8_t> octets;
-    EXPECT_TRUE(TryChaineEnAdresseIp(adresse, octets) && octets.size() == 4) << StringVersUtf8(adresse);
-  }
-}
-
-TEST(PortsTcp, AdressesDeSockets) {
-  const platform::TAdresseSocket ipv4 = platform::AdresseDepuisOctets({10, 0, 0, 1}, 443);
-  EXPECT_EQ(SockAddrEnChaine(ipv4), u"10.0.0.1:443");
-  EXPECT_EQ(SockAddrEnChaine(platform::AdresseDepuisOctets(*platform::OctetsAdresseIp("::1"), 443)), u"[::1]:443");
-  EXPECT_EQ(SockAddrEnChaine(platform::AdresseDepuisOctets(*platform::OctetsAdresseIp("fe80::2"), 0)), u"fe80::2");
-  EXPECT_EQ(MessageLeve([] { SockAddrEnChaine(platform::TAdresseSocket{}); }),
-            u"Adresse invalide (WSAAddressToString, 10047) : Famille d'adresses non prise en charge");
-  EXPECT_EQ(&VerifierFamilleIPv4(ipv4), &ipv4);
-  EXPECT_EQ(MessageLeve([&] { VerifierFamilleIPv6(ipv4); }), u"L'adresse n'est pas une adresse valide pour ce protocole.");
-  EXPECT_EQ(SockAddrEnOctets(ipv4), (std::vector<uint8_t>{10, 0, 0, 1}));
-  EXPECT_EQ(MessageLeve([] { SockAddrEnOctets(platform::TAdresseSocket{}); }),
-            u"L'adresse n'est pas une adresse valide pour ce protocole.");
 }
 
 }  // namespace
