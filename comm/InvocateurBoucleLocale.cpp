@@ -223,8 +223,7 @@ void TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations, std::vecto
   TTamponsMessage tampons;
   TMemoryStream& flux = tampons.Flux();
   {
-    TFormateurBinaireLocal formateur(flux, FContexte);
-    FGestionDonneesAnnexes->Ecrire(formateur, AAutorisations);
+    FGestionDonneesAnnexes->Ecrire(tampons.Formateur(flux, FContexte), AAutorisations);
   }
   if (AOctets.capacity() == 0) AOctets = PrendreTamponOctets();
   AOctets.assign(flux.Memory(), flux.Memory() + flux.GetSize());

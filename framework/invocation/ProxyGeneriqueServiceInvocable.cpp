@@ -159,12 +159,12 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   TConteneursAppel conteneurs(methode, false);
   conteneurs.Creer();
 
-  // The request is written, and the answer received, into this thread's
-  // buffers.
+  // The request is written, and the answer received and read, with this
+  // thread's buffers and formatter.
   TTamponsMessage tampons;
   TMemoryStream& requete = tampons.Flux();
   {
-    TFormateurBinaireLocal formateur(requete, contexte);
+    TFormateurBinaireLocal& formateur = tampons.Formateur(requete, contexte);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant))
@@ -183,7 +183,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
                        autorisations, AsynchronePossible);
 
   TFluxLectureOctets flux(reponse);
-  TFormateurBinaireLocal formateur(flux, contexte);
+  TFormateurBinaireLocal& formateur = tampons.Formateur(flux, contexte);
   // Last parameter first: the result (parameter 0) comes last, and the
   // answer is checked whole before it is handed over. A result returned in
   // the register lands in bytes 0-7 of the block.
@@ -251,9 +251,12 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   TConteneursAppel conteneurs(methode, true);
   conteneurs.Creer();
   generee::TBlocAppel appel(methode.TaillePile + 24);
+  // The request is read, and the answer written, with this thread's buffers
+  // and formatter (a call the service makes meanwhile takes the next ones).
+  TTamponsMessage tampons;
   {
     TFluxLectureOctets flux(AParametres);
-    TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
+    TFormateurBinaireLocal& formateur = tampons.Formateur(flux, AContexteSerialisation);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], formateur, Format, false);
@@ -270,9 +273,8 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if (resultatDansRegistre)
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
-  TTamponsMessage tampons;
   TMemoryStream& flux = tampons.Flux();
-  TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
+  TFormateurBinaireLocal& formateur = tampons.Formateur(flux, AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
     if (parametre.Modes.Contient(mpSortant))

@@ -1,6 +1,7 @@
 // The buffers a remote call writes its messages into and reads its answer
-// from: one set per thread and per level of nesting, reused from call to
-// call so that their blocks are not allocated again each time. The calling
+// from, and the formatter it writes and reads them with: one set per thread
+// and per level of nesting, reused from call to call so that their blocks
+// are not allocated, nor the formatter made, again each time. The calling
 // side holds a level while it sends and reads the answer; a call served
 // meanwhile on the same thread (the in-process connection) takes the next
 // one. Past a few levels a use gets buffers of its own; a block grown past
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "framework/base/Flux.h"
+#include "framework/serialisation/BinaryFormatter.h"
 
 namespace ql {
 
@@ -25,10 +27,17 @@ class TTamponsMessage {
   // Empty when taken.
   TMemoryStream& Flux() { return FTampons->Flux; }
   std::vector<uint8_t>& Octets() { return FTampons->Octets; }
+  // The level's formatter over AFlux with AContexte (borrowed: both outlive
+  // its use), as a new TFormateurBinaireLocal would be; pointed at the
+  // request, then at the answer.
+  TFormateurBinaireLocal& Formateur(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte) {
+    return FTampons->Formateur.Cibler(AFlux, AContexte);
+  }
 
   struct TTampons {
     TMemoryStream Flux;
     std::vector<uint8_t> Octets;
+    TFormateurBinaireLocal Formateur{Flux, nullptr};
   };
 
  private:

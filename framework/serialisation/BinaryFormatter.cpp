@@ -103,6 +103,12 @@ TBinaryFormatter::TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, b
   if (FMemoire != nullptr) FScalairesEnPlace = FMemoire;
 }
 
+void TBinaryFormatter::ChangerFluxBinaire(TStream& AFlux) {
+  ChangerFlux(AFlux, TEncoding::UTF8());
+  FMemoire = AFlux.EnMemoire();
+  FScalairesEnPlace = FMemoire != nullptr ? FMemoire : SansScalairesEnPlace();
+}
+
 // ---- Raw bytes ----
 
 void TBinaryFormatter::EcrireOctets(const void* AOctets, int64_t ATaille) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/parametres/ParametreInteger.h"
 #include "tests/commun/FluxPlein.h"
 #include "tests/commun/MessageLeve.h"
@@ -333,6 +334,40 @@ TEST_F(BinaryFormatter, ExpectedClassRefusesAnotherClassBeforeCreatingIt) {
   f->EcrireObjet(IPtr<IInterface>(static_cast<IFSTout*>(parametre.Get())), TFSTout::Classe());
   EXPECT_EQ(MessageLeve([&] { Lecteur(Octets(f))->LireObjet(TFSTout::Classe(), TBinaryFormatter::ClassInfo()); }),
             u"Les méta-informations de nom TPARAMETREINTEGER ne désignent pas une classe TBinaryFormatter attendue");
+}
+
+// A local formatter pointed at one stream after another is each time the
+// formatter made for that stream: UTF-8 texts whatever encoding it was
+// given, in place over a memory stream or through any other stream, the
+// context of the moment.
+TEST_F(BinaryFormatter, RetargetedLocalFormatterIsAsNewForEachStream) {
+  const IPtr<IContexteSerialisation> premier = Creer<TContexteSerialisation>();
+  const IPtr<IContexteSerialisation> second = Creer<TContexteSerialisation>();
+  TMemoryStream memoire;
+  TFluxPlein autre(1 << 10);
+  TFormateurBinaireLocal formateur(memoire, premier);
+  formateur.SetEncodage(TEncoding::Unicode());
+  formateur.EcrireString(u"x");
+  for (TStream* flux : {static_cast<TStream*>(&autre), static_cast<TStream*>(&memoire), static_cast<TStream*>(&autre)}) {
+    flux->SetSize(0);
+    flux->SetPosition(0);
+    TFormateurBinaireLocal& f = formateur.Cibler(*flux, second);
+    EXPECT_EQ(f.GetFlux(), flux);
+    EXPECT_EQ(f.GetContexteSerialisation(), second);
+    EXPECT_EQ(f.GetEncodage(), TEncoding::UTF8());
+    f.EcrireInteger(7);
+    f.EcrireString(u"é");
+    TOctets octets(static_cast<size_t>(flux->GetSize()));
+    flux->SetPosition(0);
+    flux->ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+    EXPECT_EQ(octets, TOctets({7, 0, 0, 0, 2, 0, 0, 0, 0xC3, 0xA9}));
+    flux->SetPosition(0);
+    formateur.Cibler(*flux, nullptr);
+    EXPECT_FALSE(formateur.GetContexteSerialisation());
+    EXPECT_EQ(formateur.LireInteger(), 7);
+    EXPECT_EQ(formateur.LireString(), u"é");
+    EXPECT_THROW(formateur.LireByte(), EReadError);
+  }
 }
 
 TEST_F(BinaryFormatter, ShortWritesFail) {
