@@ -336,6 +336,31 @@ TEST_F(BinaryFormatter, ExpectedClassRefusesAnotherClassBeforeCreatingIt) {
             u"Les méta-informations de nom TPARAMETREINTEGER ne désignent pas une classe TBinaryFormatter attendue");
 }
 
+// Texts go into a memory stream at its end, past its end (zeros in the gap)
+// and over bytes already there, each as its count and exact UTF-8 bytes
+// (a pair as 4 bytes, a lone surrogate as U+FFFD), the stream's size and
+// position right after them.
+TEST_F(BinaryFormatter, TextsInPlaceAtTheEndPastItAndWithin) {
+  const String texte = u"a\U0001F600\xD800é";
+  const TOctets octetsTexte{10, 0, 0, 0, 'a', 0xF0, 0x9F, 0x98, 0x80, 0xEF, 0xBF, 0xBD, 0xC3, 0xA9};
+  TMemoryStream flux;
+  IPtr<IBinaryFormatter> f = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+  f->EcrireString(texte);
+  EXPECT_EQ(flux.Bytes(), octetsTexte);
+  EXPECT_EQ(flux.GetPosition(), 14);
+  flux.SetPosition(16);
+  f->EcrireString(texte);
+  EXPECT_EQ(flux.Bytes(), octetsTexte + TOctets({0, 0}) + octetsTexte);
+  EXPECT_EQ(flux.GetPosition(), 30);
+  f->EcrireInteger(-1);
+  flux.SetPosition(2);
+  f->EcrireString(u"é");
+  EXPECT_EQ(flux.GetSize(), 34);
+  EXPECT_EQ(flux.GetPosition(), 8);
+  EXPECT_EQ(flux.Bytes(), TOctets({10, 0, 2, 0, 0, 0, 0xC3, 0xA9, 0x80, 0xEF, 0xBF, 0xBD, 0xC3, 0xA9, 0, 0}) +
+                              octetsTexte + TOctets({0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
 // A local formatter pointed at one stream after another is each time the
 // formatter made for that stream: UTF-8 texts whatever encoding it was
 // given, in place over a memory stream or through any other stream, the
