@@ -29,6 +29,9 @@ namespace {
 constexpr int64_t kTailleTamponCopie = 1048576;  // 1 MiB
 // The most a thread's buffer of UTF-8 bytes keeps between texts.
 constexpr size_t kTailleTamponTexteGarde = 65536;
+// Up to this many code units, a text written in place takes room for the
+// most UTF-8 bytes it may need without counting them.
+constexpr size_t kUnitesTexteCourt = 256;
 
 bool ParNom(TOptionsFormateur AOptions) { return (AOptions & ofParNom) != 0; }
 bool Tolerant(TOptionsFormateur AOptions) { return (AOptions & ofLectureTolerante) != 0; }
@@ -196,8 +199,10 @@ void TBinaryFormatter::EcrireChaine(StringView AValeur, TOptionsFormateur AOptio
     return;
   }
   // At the end of the stream, the bytes are encoded in place after room for
-  // the count, in a place sized for the most they may take, then cut.
-  const size_t borne = OctetsUtf8AuPlus(AValeur);
+  // the count, in a place sized for the most they may take, then cut. A
+  // short text takes room for 3 bytes a unit rather than being counted
+  // first.
+  const size_t borne = AValeur.size() <= kUnitesTexteCourt ? 3 * AValeur.size() : OctetsUtf8AuPlus(AValeur);
   if (memoire->Restants() == 0 && borne <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     uint8_t* place = memoire->EcrireEnPlace(static_cast<int64_t>(sizeof(int32_t) + borne));
     const size_t ecrits = EcrireUtf8(reinterpret_cast<char*>(place + sizeof(int32_t)), AValeur);

@@ -359,6 +359,20 @@ TEST_F(BinaryFormatter, TextsInPlaceAtTheEndPastItAndWithin) {
   EXPECT_EQ(flux.GetPosition(), 8);
   EXPECT_EQ(flux.Bytes(), TOctets({10, 0, 2, 0, 0, 0, 0xC3, 0xA9, 0x80, 0xEF, 0xBF, 0xBD, 0xC3, 0xA9, 0, 0}) +
                               octetsTexte + TOctets({0xFF, 0xFF, 0xFF, 0xFF}));
+
+  // Short and long texts, counted or not before they are written.
+  for (const size_t unites : {size_t{255}, size_t{256}, size_t{257}, size_t{5000}}) {
+    String long_;
+    for (size_t i = 0; long_.size() < unites; ++i) long_ += i % 3 == 0 ? u'é' : i % 3 == 1 ? u'a' : u'€';
+    const std::string utf8 = StringVersUtf8(long_);
+    TMemoryStream autre;
+    Creer<TBinaryFormatter>(TEncoding::UTF8(), &autre, false)->EcrireString(long_);
+    const auto taille = static_cast<uint32_t>(utf8.size());
+    const TOctets compte{static_cast<uint8_t>(taille), static_cast<uint8_t>(taille >> 8),
+                         static_cast<uint8_t>(taille >> 16), static_cast<uint8_t>(taille >> 24)};
+    EXPECT_EQ(autre.Bytes(), compte + TOctets(utf8.begin(), utf8.end()));
+    EXPECT_EQ(autre.GetPosition(), autre.GetSize());
+  }
 }
 
 // A local formatter pointed at one stream after another is each time the
