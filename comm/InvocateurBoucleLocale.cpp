@@ -223,8 +223,7 @@ void TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations, std::vecto
   TTamponsMessage tampons;
   TMemoryStream& flux = tampons.Flux();
   {
-    TFormateurBinaireLocal formateur(flux, FContexte);
-    FGestionDonneesAnnexes->Ecrire(formateur, AAutorisations);
+    FGestionDonneesAnnexes->Ecrire(tampons.Formateur(flux, FContexte), AAutorisations);
   }
   if (AOctets.capacity() == 0) AOctets = PrendreTamponOctets();
   AOctets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
@@ -349,10 +348,18 @@ void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageB
   QL_VERIFIER_SEQUENCE(FSequence);
   if (FFermee) throw Exception(ChargerChaineRessource(InvocateurBoucleLocale_RS_ConnexionFermee));
   if (FObservateur) FObservateur(ADestinataire, AMessage);
+  // Outside any delivery, a message sent while none is in transit would be
+  // taken out of the queue at once: it is delivered without going in.
+  bool directement;
   {
     std::lock_guard verrou(FVerrou);
-    FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
+    directement = FProfondeurTraitement == 0 && FTeteEnTransit == FEnTransit.size();
+    if (!directement) {
+      FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
+      FNombreEnTransit.store(FEnTransit.size() - FTeteEnTransit, std::memory_order_release);
+    }
   }
+  if (directement) Livrer(ADestinataire, AMessage);
   if (FProfondeurTraitement == 0) LivrerMessages();
 }
 
@@ -362,6 +369,7 @@ void TConnexionBoucleLocale::Poster(TCoteBoucleLocale& ADestinataire, TMessageBo
     if (FObservateur) FObservateur(ADestinataire, AMessage);
     std::lock_guard verrou(FVerrou);
     FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
+    FNombreEnTransit.store(FEnTransit.size() - FTeteEnTransit, std::memory_order_release);
   } catch (...) {
     // Out of memory: the end of a subscription is lost, the connection's
     // own end will still tell it.
@@ -374,6 +382,10 @@ bool TConnexionBoucleLocale::AucunMessageEnAttente() {
 }
 
 bool TConnexionBoucleLocale::TraiterUnMessage() {
+  // The count read without the lock: a message another thread posts at this
+  // very moment is delivered at the next turn, as it would be had it come
+  // just after the check.
+  if (FNombreEnTransit.load(std::memory_order_acquire) == 0) return false;
   TMessageEnTransit enTransit;
   {
     std::lock_guard verrou(FVerrou);
@@ -385,16 +397,21 @@ bool TConnexionBoucleLocale::TraiterUnMessage() {
       FEnTransit.erase(FEnTransit.begin(), FEnTransit.begin() + static_cast<std::ptrdiff_t>(FTeteEnTransit));
       FTeteEnTransit = 0;
     }
+    FNombreEnTransit.store(FEnTransit.size() - FTeteEnTransit, std::memory_order_release);
   }
+  Livrer(*enTransit.Destinataire, enTransit.Message);
+  return true;
+}
+
+void TConnexionBoucleLocale::Livrer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale& AMessage) {
   struct TProfondeur {
     int32_t& Valeur;
     explicit TProfondeur(int32_t& AValeur) : Valeur(AValeur) { ++Valeur; }
     ~TProfondeur() { --Valeur; }
   } profondeur(FProfondeurTraitement);
-  enTransit.Destinataire->Recevoir(enTransit.Message);
-  RendreTamponOctets(std::move(enTransit.Message.Charge));
-  RendreTamponOctets(std::move(enTransit.Message.DonneesAnnexes));
-  return true;
+  ADestinataire.Recevoir(AMessage);
+  RendreTamponOctets(std::move(AMessage.Charge));
+  RendreTamponOctets(std::move(AMessage.DonneesAnnexes));
 }
 
 void TConnexionBoucleLocale::TraiterMessagesEnAttente() {
@@ -417,6 +434,7 @@ void TConnexionBoucleLocale::Fermer(StringView AMessage) {
     std::lock_guard verrou(FVerrou);
     FEnTransit.clear();
     FTeteEnTransit = 0;
+    FNombreEnTransit.store(0, std::memory_order_release);
   }
   FCoteAppelant->GetGestionnaireReponses()->Terminer(0, true, AMessage);
   FCoteServeur->GetGestionnaireReponses()->Terminer(0, true, AMessage);

@@ -24,6 +24,7 @@
 // AucunMessageEnAttente are for any thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -199,6 +200,8 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
     TMessageBoucleLocale Message;
   };
   bool TraiterUnMessage();
+  // Delivers one message taken out of the queue (or never put in it).
+  void Livrer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale& AMessage);
   void LivrerMessages();
 
   uint32_t FTypeClient;
@@ -211,6 +214,9 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   // next (the queue is empty between calls).
   std::vector<TMessageEnTransit> FEnTransit;
   size_t FTeteEnTransit = 0;
+  // The messages in transit, set under FVerrou, read without it by the
+  // delivery loop to end without taking the lock.
+  std::atomic<size_t> FNombreEnTransit{0};
   int32_t FProfondeurTraitement = 0;
   bool FFermee = false;
   QL_VERIFICATEUR_SEQUENCE(FSequence);

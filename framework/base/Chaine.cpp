@@ -55,14 +55,6 @@ char* EcrirePointDeCodeUtf8(char* ASortie, char32_t ACode) {
   return ASortie;
 }
 
-// The bytes of ATexte in UTF-8, counting 3 for each half of a surrogate pair
-// (the pair takes 4): a bound that is exact for text without pairs.
-size_t OctetsUtf8AuPlus(StringView ATexte) {
-  size_t octets = ATexte.size();
-  for (const char16_t c : ATexte) octets += static_cast<size_t>(c >= 0x80) + static_cast<size_t>(c >= 0x800);
-  return octets;
-}
-
 // Decodes the sequence at p[i] (i < n) to ASortie; returns the position
 // after what it read. Ill-formed input gives one U+FFFD per maximal
 // ill-formed subpart.
@@ -132,6 +124,14 @@ inline size_t EncoderUtf8(const char16_t* p, size_t i, size_t n, char*& ASortie)
 
 }  // namespace
 
+// The bytes of ATexte in UTF-8, counting 3 for each half of a surrogate pair
+// (the pair takes 4): a bound that is exact for text without pairs.
+size_t OctetsUtf8AuPlus(StringView ATexte) {
+  size_t octets = ATexte.size();
+  for (const char16_t c : ATexte) octets += static_cast<size_t>(c >= 0x80) + static_cast<size_t>(c >= 0x800);
+  return octets;
+}
+
 String Utf8VersString(std::string_view AUtf8) {
   // One code unit at most per byte: the output is written in place, then cut.
   String resultat(AUtf8.size(), u'\0');
@@ -155,14 +155,8 @@ String Utf8VersString(std::string_view AUtf8) {
   return resultat;
 }
 
-void AjouterUtf8(std::string& ASortie, StringView ATexte) {
-  // The output is written in place into room for the bound, then cut. The
-  // room doubles so that repeated appends stay linear.
-  const size_t avant = ASortie.size();
-  const size_t borne = OctetsUtf8AuPlus(ATexte);
-  if (ASortie.capacity() - avant < borne) ASortie.reserve(std::max(avant + borne, 2 * ASortie.capacity()));
-  ASortie.resize(avant + borne);
-  char* sortie = ASortie.data() + avant;
+size_t EcrireUtf8(char* ASortie, StringView ATexte) {
+  char* sortie = ASortie;
   const char16_t* p = ATexte.data();
   const size_t n = ATexte.size();
   size_t i = 0;
@@ -177,7 +171,17 @@ void AjouterUtf8(std::string& ASortie, StringView ATexte) {
     for (const size_t fin = i + 8; i < fin;) i = EncoderUtf8(p, i, n, sortie);
   }
   while (i < n) i = EncoderUtf8(p, i, n, sortie);
-  ASortie.resize(static_cast<size_t>(sortie - ASortie.data()));
+  return static_cast<size_t>(sortie - ASortie);
+}
+
+void AjouterUtf8(std::string& ASortie, StringView ATexte) {
+  // The output is written in place into room for the bound, then cut. The
+  // room doubles so that repeated appends stay linear.
+  const size_t avant = ASortie.size();
+  const size_t borne = OctetsUtf8AuPlus(ATexte);
+  if (ASortie.capacity() - avant < borne) ASortie.reserve(std::max(avant + borne, 2 * ASortie.capacity()));
+  ASortie.resize(avant + borne);
+  ASortie.resize(avant + EcrireUtf8(ASortie.data() + avant, ATexte));
 }
 
 std::string StringVersUtf8(StringView ATexte) {

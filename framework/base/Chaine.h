@@ -21,6 +21,12 @@ String Utf8VersString(std::string_view AUtf8);
 std::string StringVersUtf8(StringView ATexte);
 // The same, appended to ASortie (no intermediate string).
 void AjouterUtf8(std::string& ASortie, StringView ATexte);
+// The most bytes ATexte takes in UTF-8 (3 per code unit outside ASCII).
+size_t OctetsUtf8AuPlus(StringView ATexte);
+// Writes ATexte in UTF-8 at ASortie, which has room for
+// OctetsUtf8AuPlus(ATexte) bytes (3 a code unit always suffice); answers
+// the bytes written.
+size_t EcrireUtf8(char* ASortie, StringView ATexte);
 
 // Plain ASCII/Latin-1 text (literals of the code, names from type
 // information) widened code unit by code unit.

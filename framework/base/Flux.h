@@ -107,6 +107,13 @@ class TMemoryStream : public TStream {
     if (PeutEcrireSansCroissance(ACount)) [[likely]] return AvancerEcriture(ACount);
     return EcrireEnPlaceApresCroissance(ACount);
   }
+  // Gives back the last ACount bytes of a place EcrireEnPlace has just given
+  // at the end of the content (written from the end, or past it): the
+  // content and the position end before them.
+  void RetirerFin(int64_t ACount) {
+    FCurseur -= ACount;
+    FFin = FCurseur;
+  }
   // Writes a fixed-size value in place, as EcrireEnPlace(sizeof(T)) and a
   // copy, when the block already has the room and the position is within the
   // content; else false, the stream unchanged.

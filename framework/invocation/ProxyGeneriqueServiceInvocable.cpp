@@ -1,6 +1,7 @@
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "framework/base/Encodage.h"
 #include "framework/base/Exception.h"
@@ -11,6 +12,11 @@
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/TamponsMessage.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTickCountRel.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -23,34 +29,97 @@ struct TInitialisationProxyGeneriqueServiceInvocable {
 } const InitialisationProxyGeneriqueServiceInvocable;
 
 // The containers of one call, one per parameter of the method, with its
-// couplings. They are freed in reverse declaration order when the call
+// couplings. They are emptied in reverse declaration order when the call
 // ends, normally or not: releasing their values on the serving side (what
 // was read from the request goes with the call), not on the calling side
-// (what was received belongs to the caller).
+// (what was received belongs to the caller). Those of a method without
+// couplings whose values are alone are then kept at the call's level for
+// its next call of the same method; the others are freed.
 class TConteneursAppel {
  public:
-  TConteneursAppel(TInfoMethodeServiceInvocable& AMethode, bool ALibererValeurs)
-      : FMethode(AMethode), FLibererValeurs(ALibererValeurs) {}
+  TConteneursAppel(TInfoMethodeServiceInvocable& AMethode, bool ALibererValeurs, TConteneursGardes& AGardes)
+      : FMethode(AMethode), FLibererValeurs(ALibererValeurs), FGardes(AGardes) {}
   ~TConteneursAppel() {
+    if (FReutilisables) {
+      try {
+        for (size_t i = FConteneurs.size(); i-- > 0;)
+          FMethode.GetParametre(static_cast<int32_t>(i))->LibererValeur(FConteneurs[i]->GetAdresseValeur(),
+                                                                         FLibererValeurs);
+        if (!FRepris) Garder();
+        return;
+      } catch (...) {
+        // Freed below, as any other container.
+      }
+    }
+    if (FRepris) {
+      // The level keeps nothing of what is freed now.
+      for (auto& garde : FGardes.Elements) garde.Conteneur = nullptr;
+      FGardes.Vider();
+    }
     for (size_t i = FConteneurs.size(); i-- > 0;)
       FMethode.GetParametre(static_cast<int32_t>(i))->LibererConteneur(FConteneurs[i], FLibererValeurs);
   }
   TConteneursAppel(const TConteneursAppel&) = delete;
   TConteneursAppel& operator=(const TConteneursAppel&) = delete;
 
-  // Creates the containers, then applies the method's couplings. Those
-  // already made are freed by the destructor if one fails.
+  // Takes the containers kept for this method when its parameters still
+  // have the serializers that made them; else creates them, then applies
+  // the method's couplings. Those already made are freed by the destructor
+  // if one fails.
   void Creer() {
-    for (int32_t i = 0; i < FMethode.NombreParametres(); ++i)
-      FConteneurs.push_back(FMethode.GetParametre(i)->CreerConteneur());
+    if (Reprendre()) return;
+    const int32_t nombre = FMethode.NombreParametres();
+    for (int32_t i = 0; i < nombre; ++i) FConteneurs.push_back(FMethode.GetParametre(i)->CreerConteneur());
     for (const auto& couplage : FMethode.InfoCouplages) couplage.CouplerConteneurs(FConteneurs.Elements());
+    FReutilisables = FMethode.InfoCouplages.empty();
+    for (int32_t i = 0; i < nombre && FReutilisables; ++i)
+      FReutilisables = Reutilisable(*FConteneurs[static_cast<size_t>(i)], *FMethode.GetParametre(i)->Serialisateur);
   }
 
   TConteneurParametre* operator[](int32_t AIndice) const { return FConteneurs[static_cast<size_t>(AIndice)]; }
 
  private:
+  // The serializers whose emptied value (LibererValeur) is the value a new
+  // container starts with, and whose containers hold nothing else.
+  static bool Reutilisable(TConteneurParametre& AConteneur, ISerialisateurParametre& ASerialisateur) {
+    if (typeid(AConteneur) != typeid(TConteneurParametreValeur) || AConteneur.NombreSousConteneurs() != 0 ||
+        AConteneur.NombreConteneursCouples() != 0)
+      return false;
+    const std::type_info& type = typeid(ASerialisateur);
+    return type == typeid(TSerialisateurParametreRaw) || type == typeid(TSerialisateurParametreFlottant) ||
+           type == typeid(TSerialisateurParametreTickCountRel) || type == typeid(TSerialisateurParametreString) ||
+           type == typeid(TSerialisateurParametreObject) || type == typeid(TSerialisateurParametreInterface);
+  }
+
+  // Takes the level's containers when they were kept for this method and
+  // its parameters' serializers: they stay listed there, held by this call
+  // until it ends.
+  bool Reprendre() {
+    if (FGardes.Methode.Get() != &FMethode || FGardes.Elements.size() != static_cast<size_t>(FMethode.NombreParametres()))
+      return false;
+    for (size_t i = 0; i < FGardes.Elements.size(); ++i)
+      if (FGardes.Elements[i].Serialisateur.Get() != FMethode.GetParametre(static_cast<int32_t>(i))->Serialisateur.Get())
+        return false;
+    for (const auto& garde : FGardes.Elements) FConteneurs.push_back(garde.Conteneur);
+    FRepris = true;
+    FReutilisables = true;
+    return true;
+  }
+  // Hands the emptied containers to the level, with the serializers that
+  // made them, in place of what it kept.
+  void Garder() {
+    FGardes.Vider();
+    FGardes.Elements.reserve(FConteneurs.size());
+    for (size_t i = 0; i < FConteneurs.size(); ++i)
+      FGardes.Elements.push_back({FConteneurs[i], FMethode.GetParametre(static_cast<int32_t>(i))->Serialisateur});
+    FGardes.Methode = IPtr<TInfoMethodeServiceInvocable>(&FMethode);
+  }
+
   TInfoMethodeServiceInvocable& FMethode;
   bool FLibererValeurs;
+  TConteneursGardes& FGardes;
+  bool FReutilisables = false;  // emptied, they serve the next call
+  bool FRepris = false;         // taken from the level
   TVecteurLocal<TConteneurParametre*, 8> FConteneurs;
 };
 
@@ -156,15 +225,14 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   const int32_t nombre = methode.NombreParametres();
   const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
 
-  TConteneursAppel conteneurs(methode, false);
-  conteneurs.Creer();
-
-  // The request is written, and the answer received, into this thread's
-  // buffers.
+  // The request is written, and the answer received and read, with this
+  // thread's buffers, formatter and containers.
   TTamponsMessage tampons;
+  TConteneursAppel conteneurs(methode, false, tampons.Conteneurs());
+  conteneurs.Creer();
   TMemoryStream& requete = tampons.Flux();
   {
-    TFormateurBinaireLocal formateur(requete, contexte);
+    TFormateurBinaireLocal& formateur = tampons.Formateur(requete, contexte);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant))
@@ -183,7 +251,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
                        autorisations, AsynchronePossible);
 
   TFluxLectureOctets flux(reponse);
-  TFormateurBinaireLocal formateur(flux, contexte);
+  TFormateurBinaireLocal& formateur = tampons.Formateur(flux, contexte);
   // Last parameter first: the result (parameter 0) comes last, and the
   // answer is checked whole before it is handed over. A result returned in
   // the register lands in bytes 0-7 of the block.
@@ -247,13 +315,17 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if ((AAutorisations & ~kAutorisationsTransport) != (attendu & ~kAutorisationsTransport))
     throw Exception(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_AccesRefuse));
 
-  // The block's copies go before the containers they were made from.
-  TConteneursAppel conteneurs(methode, true);
+  // The request is read, and the answer written, with this thread's
+  // buffers, formatter and containers (a call the service makes meanwhile
+  // takes the next ones). The block's copies go before the containers they
+  // were made from.
+  TTamponsMessage tampons;
+  TConteneursAppel conteneurs(methode, true, tampons.Conteneurs());
   conteneurs.Creer();
   generee::TBlocAppel appel(methode.TaillePile + 24);
   {
     TFluxLectureOctets flux(AParametres);
-    TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
+    TFormateurBinaireLocal& formateur = tampons.Formateur(flux, AContexteSerialisation);
     for (int32_t i = 0; i < nombre; ++i) {
       TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
       if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], formateur, Format, false);
@@ -270,9 +342,8 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   if (resultatDansRegistre)
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
 
-  TTamponsMessage tampons;
   TMemoryStream& flux = tampons.Flux();
-  TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
+  TFormateurBinaireLocal& formateur = tampons.Formateur(flux, AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
     if (parametre.Modes.Contient(mpSortant))

@@ -40,6 +40,18 @@ TTamponsMessage::~TTamponsMessage() {
   --TamponsMessageThread.NombrePris;
 }
 
+void TConteneursGardes::Vider() noexcept {
+  for (size_t i = Elements.size(); i-- > 0;) {
+    try {
+      if (Elements[i].Conteneur != nullptr) Elements[i].Serialisateur->LibererConteneur(Elements[i].Conteneur, false);
+    } catch (...) {
+      // An emptied value has nothing left to release: nothing raises here.
+    }
+  }
+  Elements.clear();
+  Methode = nullptr;
+}
+
 std::vector<uint8_t> PrendreTamponOctets() {
   std::vector<std::vector<uint8_t>>& libres = TamponsOctetsLibres;
   if (libres.empty()) return {};

@@ -1,6 +1,8 @@
 // The buffers a remote call writes its messages into and reads its answer
-// from: one set per thread and per level of nesting, reused from call to
-// call so that their blocks are not allocated again each time. The calling
+// from, the formatter it writes and reads them with and its parameter
+// containers: one set per thread and per level of nesting, reused from call
+// to call so that their blocks are not allocated, nor the formatter and the
+// containers made, again each time. The calling
 // side holds a level while it sends and reads the answer; a call served
 // meanwhile on the same thread (the in-process connection) takes the next
 // one. Past a few levels a use gets buffers of its own; a block grown past
@@ -12,8 +14,32 @@
 #include <vector>
 
 #include "framework/base/Flux.h"
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
+#include "framework/serialisation/BinaryFormatter.h"
 
 namespace ql {
+
+// The parameter containers of the last call made at one level, kept for the
+// next call: only containers of a value alone (no parts, no couplings) of
+// the serializers whose emptied value is their new one, each with the
+// serializer that made it and frees it.
+struct TConteneursGardes {
+  struct TConteneurGarde {
+    TConteneurParametre* Conteneur;
+    IPtr<ISerialisateurParametre> Serialisateur;
+  };
+  IPtr<TInfoMethodeServiceInvocable> Methode;  // the description they were made for
+  std::vector<TConteneurGarde> Elements;
+
+  TConteneursGardes() = default;
+  ~TConteneursGardes() { Vider(); }
+  TConteneursGardes(const TConteneursGardes&) = delete;
+  TConteneursGardes& operator=(const TConteneursGardes&) = delete;
+
+  // Frees the containers kept, last first.
+  void Vider() noexcept;
+};
 
 class TTamponsMessage {
  public:
@@ -25,10 +51,21 @@ class TTamponsMessage {
   // Empty when taken.
   TMemoryStream& Flux() { return FTampons->Flux; }
   std::vector<uint8_t>& Octets() { return FTampons->Octets; }
+  // The level's formatter over AFlux with AContexte (borrowed: both outlive
+  // its use), as a new TFormateurBinaireLocal would be; pointed at the
+  // request, then at the answer.
+  TFormateurBinaireLocal& Formateur(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte) {
+    return FTampons->Formateur.Cibler(AFlux, AContexte);
+  }
+
+  // The level's containers kept from its last call.
+  TConteneursGardes& Conteneurs() { return FTampons->Conteneurs; }
 
   struct TTampons {
     TMemoryStream Flux;
     std::vector<uint8_t> Octets;
+    TFormateurBinaireLocal Formateur{Flux, nullptr};
+    TConteneursGardes Conteneurs;
   };
 
  private:

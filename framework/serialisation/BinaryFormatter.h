@@ -69,6 +69,9 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
 
   // Every fixed-size value goes through EcrireScalaire / LireScalaire.
   void ScalairesParLeNoyau() { FScalairesEnPlace = SansScalairesEnPlace(); }
+  // Points the formatter at another stream (not owned) with UTF-8 texts, as
+  // if made for it (only for a formatter whose scalars may go in place).
+  void ChangerFluxBinaire(TStream& AFlux);
 
   // Each element takes at least ATailleMinElement bytes here.
   void VerifierNombreLisible(int64_t ANombre, int64_t ATailleMinElement) override;
@@ -89,7 +92,7 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   }
   const TEncoding& Encodage();
   // The stream when it is a memory stream: raw bytes go in place there.
-  TMemoryStream* const FMemoire;
+  TMemoryStream* FMemoire;
   // The memory stream texts are written and read in place in, when the
   // encoding is UTF-8; else nullptr.
   TMemoryStream* MemoireTextes();
@@ -103,10 +106,20 @@ IPtr<IBinaryFormatter> CreerFormateurBinaire(TStream& AFlux, const IPtr<IContext
 
 // The same, living in its scope (on the stack, no heap block), the context
 // held by the caller not counted: no reference taken on it may outlive it,
-// and the context outlives it.
-class TFormateurBinaireLocal : public TBinaryFormatter {
+// and the context outlives it. A call path keeps one and points it at each
+// message in turn (Cibler) rather than making one per message.
+class TFormateurBinaireLocal final : public TBinaryFormatter {
  public:
   TFormateurBinaireLocal(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte);
+
+  // The formatter over AFlux with AContexte (borrowed, as in the
+  // constructor), as a new one would be: UTF-8 texts, nothing of its former
+  // stream or context kept.
+  TFormateurBinaireLocal& Cibler(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte) {
+    ChangerFluxBinaire(AFlux);
+    EmprunterContexte(AContexte.Get());
+    return *this;
+  }
 };
 
 }  // namespace ql

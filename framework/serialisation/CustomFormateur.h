@@ -137,6 +137,14 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
     FContexteDetenu = nullptr;
     FContexte = AContexte;
   }
+  // Points the formatter at another stream (not owned) and encoding, as if
+  // made for them; a stream it owned is freed.
+  void ChangerFlux(TStream& AFlux, const TEncoding* AEncodage) {
+    if (FLibererFlux && FFlux != &AFlux) delete FFlux;
+    FLibererFlux = false;
+    FFlux = &AFlux;
+    FEncodage = AEncodage;
+  }
 
  private:
   // Reads a metadata name and makes the instance it names (nil for "NIL"),

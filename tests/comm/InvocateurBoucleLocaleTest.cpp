@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "comm/ImplServiceGestionProxies.h"
@@ -609,6 +610,37 @@ TEST_F(BoucleLocale, ARequestLeftUnansweredEndsTheWaitWithAnAbort) {
   const auto abandon = Attraper<EAbort>([&] { Envoyer(IServiceEssai::IID, kSlotLireJetonAnnexe, {}, 0x80000); });
   EXPECT_EQ(abandon.Message(), u"L'attente a été interrompue avant d'obtenir une réponse.");
   EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
+}
+
+// Messages posted from other threads wait until the connection's thread
+// delivers the queue, or sends a message, which then goes after them.
+TEST_F(BoucleLocale, MessagesPostedFromOtherThreadsAreDeliveredByTheConnectionsThread) {
+  EXPECT_TRUE(connexion->AucunMessageEnAttente());
+  std::thread poste([&] {
+    for (int32_t numero = 1000; numero < 1003; ++numero) {
+      TMessageBoucleLocale message;
+      message.Genre = TypeMessageBoucleLocale::tmbReponse;
+      message.Numero = numero;  // awaited by nobody: dropped on delivery
+      connexion->Poster(connexion->CoteAppelant(), std::move(message));
+    }
+  });
+  poste.join();
+  EXPECT_FALSE(connexion->AucunMessageEnAttente());
+  connexion->TraiterMessagesEnAttente();
+  EXPECT_TRUE(connexion->AucunMessageEnAttente());
+
+  std::thread encore([&] {
+    TMessageBoucleLocale message;
+    message.Genre = TypeMessageBoucleLocale::tmbReponse;
+    message.Numero = 2000;
+    connexion->Poster(connexion->CoteAppelant(), std::move(message));
+  });
+  encore.join();
+  // The call is answered, and what waited before it delivered too.
+  String b = u"a";
+  EXPECT_EQ(essai->Concatener(5, b), u"ok");
+  EXPECT_EQ(b, u"ad");
+  EXPECT_TRUE(connexion->AucunMessageEnAttente());
 }
 
 // The connection and the current session of its serving side belong to the

@@ -16,6 +16,28 @@ struct TInitialisationSerialisateurParametreRaw {
   TInitialisationSerialisateurParametreRaw() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRaw); }
 } const InitialisationSerialisateurParametreRaw;
 
+// The sizes of scalars copied and cleared inline; other sizes through the
+// library.
+void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
+  switch (ATaille) {
+    case 1: std::memmove(ADestination, ASource, 1); return;
+    case 2: std::memmove(ADestination, ASource, 2); return;
+    case 4: std::memmove(ADestination, ASource, 4); return;
+    case 8: std::memmove(ADestination, ASource, 8); return;
+    default: std::memmove(ADestination, ASource, static_cast<size_t>(ATaille));
+  }
+}
+
+void EffacerOctetsRaw(void* AAdresse, int32_t ATaille) {
+  switch (ATaille) {
+    case 1: std::memset(AAdresse, 0, 1); return;
+    case 2: std::memset(AAdresse, 0, 2); return;
+    case 4: std::memset(AAdresse, 0, 4); return;
+    case 8: std::memset(AAdresse, 0, 8); return;
+    default: std::memset(AAdresse, 0, static_cast<size_t>(ATaille));
+  }
+}
+
 }  // namespace
 
 TSerialisateurParametreRaw::TSerialisateurParametreRaw(bool ALibererALaDerniereReference)
@@ -40,16 +62,12 @@ void TSerialisateurParametreRaw::Dimensionner(int32_t ATailleUtile, int32_t AAli
 }
 
 void TSerialisateurParametreRaw::CopierValeur(const void* ASource, void* ADestination, bool) {
-  if (ASource != ADestination) std::memmove(ADestination, ASource, static_cast<size_t>(FTaille));
+  if (ASource != ADestination) CopierOctetsRaw(ADestination, ASource, FTaille);
 }
 
-void TSerialisateurParametreRaw::LibererValeur(void* AAdresse, bool) {
-  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
-}
+void TSerialisateurParametreRaw::LibererValeur(void* AAdresse, bool) { EffacerOctetsRaw(AAdresse, FTaille); }
 
-void TSerialisateurParametreRaw::InitialiserValeur(void* AAdresse) {
-  std::memset(AAdresse, 0, static_cast<size_t>(FTaille));
-}
+void TSerialisateurParametreRaw::InitialiserValeur(void* AAdresse) { EffacerOctetsRaw(AAdresse, FTaille); }
 
 void TSerialisateurParametreRaw::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                         TypeClasseFormatSerialisation, bool) {
@@ -60,7 +78,7 @@ void TSerialisateurParametreRaw::Lire(TConteneurParametre* AConteneur, IFormatte
                                       TypeClasseFormatSerialisation, bool) {
   auto* octets = static_cast<uint8_t*>(AConteneur->GetAdresseValeur());
   AFormateur.LireBuffer(octets, FTailleUtile);
-  std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
+  if (FTaille > FTailleUtile) std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
 }
 
 void TSerialisateurParametreRaw::SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation) {

@@ -13,6 +13,7 @@
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/formateurs/FormateurTexte.h"
@@ -498,6 +499,44 @@ TEST_F(ProxyGeneriqueServiceInvocable, RoundTripThroughBothProxies) {
   }
   EXPECT_EQ(objet->FValeur, -1);
   EXPECT_EQ(TObjetTestBase::FVivants, vivants + 2);
+}
+
+// Calls after calls of the same methods, on both sides, longer texts, then
+// shorter, then none: each gets its own values only, objects read are freed
+// after each call, failed or not, and a serializer replaced between calls
+// is the one that serves the next.
+TEST_F(ProxyGeneriqueServiceInvocable, SuccessiveCallsKeepNothingOfThePreviousOne) {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  Invocateur->Serveur = Serveur(info);
+  IPtr<IServiceExemple> service = InterfaceClient();
+  const int vivants = TObjetTestBase::FVivants;
+  const String longue = u"une valeur assez longue pour ne pas tenir dans la chaîne elle-même";
+  for (const String& debut : {longue, String(u"ab"), String()}) {
+    String b = debut;
+    EXPECT_EQ(service->F(static_cast<int32_t>(debut.size()), b), u"ok");
+    EXPECT_EQ(b, debut + u"d");
+    EXPECT_EQ(Service->ARecu, static_cast<int32_t>(debut.size()));
+  }
+  TObjetPossede<TObjetTestBase> objet(Nouveau<TObjetTestBase>(false));
+  for (const int32_t valeur : {7, -1, 0, 5}) {
+    objet->FValeur = valeur;
+    if (valeur < 0)
+      EXPECT_THROW(service->Garder(objet.get()), Exception);
+    else
+      service->Garder(objet.get());
+    EXPECT_EQ(objet->FValeur, valeur < 0 ? valeur : 2 * valeur);
+    EXPECT_EQ(TObjetTestBase::FVivants, vivants + (valeur == 5 ? 2 : 1));
+    if (valeur == 0) {
+      info->GetMethode(kGarder)->GetParametre(0)->DefinirSerialisateur(
+          Creer<TSerialisateurParametreObject>(TObjetTestBase::ClassInfo()));
+      info->GetMethode(kGarder)->GetParametre(0)->NePasLibererLaValeur = true;
+    }
+  }
+  // The object the serving side must not free is the service's.
+  ASSERT_NE(Service->Garde, nullptr);
+  EXPECT_NE(Service->Garde, objet.get());
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants + 2);
+  Service->Garde->Free();
 }
 
 TEST_F(ProxyGeneriqueServiceInvocable, GeneratedInterfaceCountsOnTheProxy) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/parametres/ParametreInteger.h"
 #include "tests/commun/FluxPlein.h"
 #include "tests/commun/MessageLeve.h"
@@ -333,6 +334,79 @@ TEST_F(BinaryFormatter, ExpectedClassRefusesAnotherClassBeforeCreatingIt) {
   f->EcrireObjet(IPtr<IInterface>(static_cast<IFSTout*>(parametre.Get())), TFSTout::Classe());
   EXPECT_EQ(MessageLeve([&] { Lecteur(Octets(f))->LireObjet(TFSTout::Classe(), TBinaryFormatter::ClassInfo()); }),
             u"Les méta-informations de nom TPARAMETREINTEGER ne désignent pas une classe TBinaryFormatter attendue");
+}
+
+// Texts go into a memory stream at its end, past its end (zeros in the gap)
+// and over bytes already there, each as its count and exact UTF-8 bytes
+// (a pair as 4 bytes, a lone surrogate as U+FFFD), the stream's size and
+// position right after them.
+TEST_F(BinaryFormatter, TextsInPlaceAtTheEndPastItAndWithin) {
+  const String texte = u"a\U0001F600\xD800é";
+  const TOctets octetsTexte{10, 0, 0, 0, 'a', 0xF0, 0x9F, 0x98, 0x80, 0xEF, 0xBF, 0xBD, 0xC3, 0xA9};
+  TMemoryStream flux;
+  IPtr<IBinaryFormatter> f = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+  f->EcrireString(texte);
+  EXPECT_EQ(flux.Bytes(), octetsTexte);
+  EXPECT_EQ(flux.GetPosition(), 14);
+  flux.SetPosition(16);
+  f->EcrireString(texte);
+  EXPECT_EQ(flux.Bytes(), octetsTexte + TOctets({0, 0}) + octetsTexte);
+  EXPECT_EQ(flux.GetPosition(), 30);
+  f->EcrireInteger(-1);
+  flux.SetPosition(2);
+  f->EcrireString(u"é");
+  EXPECT_EQ(flux.GetSize(), 34);
+  EXPECT_EQ(flux.GetPosition(), 8);
+  EXPECT_EQ(flux.Bytes(), TOctets({10, 0, 2, 0, 0, 0, 0xC3, 0xA9, 0x80, 0xEF, 0xBF, 0xBD, 0xC3, 0xA9, 0, 0}) +
+                              octetsTexte + TOctets({0xFF, 0xFF, 0xFF, 0xFF}));
+
+  // Short and long texts, counted or not before they are written.
+  for (const size_t unites : {size_t{255}, size_t{256}, size_t{257}, size_t{5000}}) {
+    String long_;
+    for (size_t i = 0; long_.size() < unites; ++i) long_ += i % 3 == 0 ? u'é' : i % 3 == 1 ? u'a' : u'€';
+    const std::string utf8 = StringVersUtf8(long_);
+    TMemoryStream autre;
+    Creer<TBinaryFormatter>(TEncoding::UTF8(), &autre, false)->EcrireString(long_);
+    const auto taille = static_cast<uint32_t>(utf8.size());
+    const TOctets compte{static_cast<uint8_t>(taille), static_cast<uint8_t>(taille >> 8),
+                         static_cast<uint8_t>(taille >> 16), static_cast<uint8_t>(taille >> 24)};
+    EXPECT_EQ(autre.Bytes(), compte + TOctets(utf8.begin(), utf8.end()));
+    EXPECT_EQ(autre.GetPosition(), autre.GetSize());
+  }
+}
+
+// A local formatter pointed at one stream after another is each time the
+// formatter made for that stream: UTF-8 texts whatever encoding it was
+// given, in place over a memory stream or through any other stream, the
+// context of the moment.
+TEST_F(BinaryFormatter, RetargetedLocalFormatterIsAsNewForEachStream) {
+  const IPtr<IContexteSerialisation> premier = Creer<TContexteSerialisation>();
+  const IPtr<IContexteSerialisation> second = Creer<TContexteSerialisation>();
+  TMemoryStream memoire;
+  TFluxPlein autre(1 << 10);
+  TFormateurBinaireLocal formateur(memoire, premier);
+  formateur.SetEncodage(TEncoding::Unicode());
+  formateur.EcrireString(u"x");
+  for (TStream* flux : {static_cast<TStream*>(&autre), static_cast<TStream*>(&memoire), static_cast<TStream*>(&autre)}) {
+    flux->SetSize(0);
+    flux->SetPosition(0);
+    TFormateurBinaireLocal& f = formateur.Cibler(*flux, second);
+    EXPECT_EQ(f.GetFlux(), flux);
+    EXPECT_EQ(f.GetContexteSerialisation(), second);
+    EXPECT_EQ(f.GetEncodage(), TEncoding::UTF8());
+    f.EcrireInteger(7);
+    f.EcrireString(u"é");
+    TOctets octets(static_cast<size_t>(flux->GetSize()));
+    flux->SetPosition(0);
+    flux->ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+    EXPECT_EQ(octets, TOctets({7, 0, 0, 0, 2, 0, 0, 0, 0xC3, 0xA9}));
+    flux->SetPosition(0);
+    formateur.Cibler(*flux, nullptr);
+    EXPECT_FALSE(formateur.GetContexteSerialisation());
+    EXPECT_EQ(formateur.LireInteger(), 7);
+    EXPECT_EQ(formateur.LireString(), u"é");
+    EXPECT_THROW(formateur.LireByte(), EReadError);
+  }
 }
 
 TEST_F(BinaryFormatter, ShortWritesFail) {
