@@ -18,6 +18,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/data/Finalement.h"
 #include "tests/data/ListageSfv.h"
 
 namespace ql::test_MonoFichierPartage {
@@ -65,15 +66,6 @@ void TransactionNumerotee(TMonoFichierTransactionnel& AStore, int32_t ANumero) {
   AStore.AutoriserEcriture();
 }
 
-template <typename TCondition>
-bool Finalement(TCondition ACondition) {
-  for (int essai = 0; essai < 2000; ++essai) {
-    if (ACondition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return ACondition();
-}
-
 class MonoFichierPartage : public ::testing::Test {
  protected:
   ~MonoFichierPartage() override {
@@ -102,13 +94,13 @@ TEST_F(MonoFichierPartage, ClientLitLesRevisionsDuServeur) {
   auto client = Ouvrir(mftClient);
   EXPECT_EQ(client->GetEtatPersistance(), 0);
   TransactionNumerotee(*serveur, 1);
-  ASSERT_TRUE(Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
+  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
   ASSERT_TRUE(client->InterdireEcriture(true));
   EXPECT_EQ(client->GetEtatPersistance(), 1);
   EXPECT_EQ(NumeroCommun(*client), 1);
   client->AutoriserEcriture();
   TransactionNumerotee(*serveur, 2);
-  ASSERT_TRUE(Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
+  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
   ASSERT_TRUE(client->InterdireEcriture(true));
   EXPECT_EQ(NumeroCommun(*client), 2);
   client->AutoriserEcriture();
@@ -120,7 +112,7 @@ TEST_F(MonoFichierPartage, ClientLitLesRevisionsDuServeur) {
   EXPECT_TRUE(fs::exists(Principal() + ".rec"));
   EXPECT_EQ(NumeroCommun(*client), 2);
   client->AutoriserEcriture();
-  ASSERT_TRUE(Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
+  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
 }
 
 // The shared record holds 128 threads' prohibitions at most.
@@ -136,7 +128,7 @@ TEST_F(MonoFichierPartage, Limite128ThreadsEnModePartage) {
       while (!liberer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       serveur->AutoriserEcriture();
     });
-  ASSERT_TRUE(Finalement([&] { return prises == 128; }));
+  ASSERT_TRUE(test::Finalement([&] { return prises == 128; }));
   EXPECT_EQ(MessageLeve([&] { serveur->InterdireEcriture(true); }),
             u"La mémoire allouée pour les informations de partage de fichier est insuffisante.");
   liberer = true;
@@ -161,7 +153,7 @@ TEST_F(MonoFichierPartage, EchecDApplicationMarqueLErreurPuisReprise) {
   auto store = std::make_unique<TMonoFichierTransactionnel>(mftAutonome, "", Principal(), 0,
                                                             TOptionsMonoFichierMft{nullptr, 20, 50});
   TransactionNumerotee(*store, 1);
-  ASSERT_TRUE(Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
+  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
   const auto tailleAvant = static_cast<rlim_t>(fs::file_size(Principal()));
   rlimit avant {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &avant), 0);
@@ -176,12 +168,12 @@ TEST_F(MonoFichierPartage, EchecDApplicationMarqueLErreurPuisReprise) {
   limite.rlim_cur = tailleRecup;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
   store->AutoriserEcriture();
-  const bool enErreur = Finalement([&] { return store->GetEtatPersistance() == 254; });
+  const bool enErreur = test::Finalement([&] { return store->GetEtatPersistance() == 254; });
   ::setrlimit(RLIMIT_FSIZE, &avant);
   ::signal(SIGXFSZ, ancienSignal);
   ASSERT_TRUE(enErreur);
   EXPECT_EQ(MessageLeve([&] { store->InterdireEcriture(true); }), u"L'accès au fichier a échoué.");
-  ASSERT_TRUE(Finalement([&] { return store->GetEtatPersistance() == 0; }));
+  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 0; }));
   EXPECT_FALSE(fs::exists(Principal() + ".rec"));
   ASSERT_TRUE(store->InterdireEcriture(true));
   EXPECT_EQ(store->LireContenu(100, 1), TBytesSfv(50 * kTailleBlocMft, 1));

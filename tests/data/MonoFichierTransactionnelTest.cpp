@@ -13,6 +13,7 @@
 #include "platform/Thread.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/data/Finalement.h"
 #include "tests/data/ListageSfv.h"
 
 namespace ql::test_MonoFichierTransactionnel {
@@ -301,16 +302,6 @@ class THorlogeMobile : public TImplemente<TObjetInterfacable, IHorlogeTicks> {
   std::atomic<int64_t> Maintenant{1000000};
 };
 
-// Polls a condition that another thread brings about.
-template <typename TCondition>
-bool Finalement(TCondition ACondition) {
-  for (int essai = 0; essai < 2000; ++essai) {
-    if (ACondition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return ACondition();
-}
-
 TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
   auto store = Ouvrir();
   EXPECT_EQ(store->GetEtatPersistance(), 0);
@@ -344,15 +335,15 @@ TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDe
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(store->GetEtatPersistance(), 0);
   horloge->Maintenant += 1001;
-  ASSERT_TRUE(Finalement([&] { return store->GetEtatPersistance() == 3; }));
+  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 3; }));
   EXPECT_FALSE(store->InterdireEcriture(false));
-  ASSERT_TRUE(Finalement([&] { return store->GetEtatPersistance() == 0; }));
+  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 0; }));
   ASSERT_TRUE(store->InterdireEcriture(false));
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
   store->AutoriserEcriture();
   // Unloaded again (the pass that follows the release may move the deadline
   // after the clock moved), a waiting reader gets the file back before its answer.
-  ASSERT_TRUE(Finalement([&] {
+  ASSERT_TRUE(test::Finalement([&] {
     horloge->Maintenant += 60001;
     return store->GetEtatPersistance() == 3;
   }));
@@ -373,10 +364,10 @@ TEST_F(MonoFichierTransactionnel, SauvegardeAsynchroneAvantOuApresEcriture) {
     Ecrire(*store, 2, Contenu(10, 1));
     store->Commit();
     store->Sauvegarder(copie, true, apresEcriture);
-    if (!apresEcriture) ASSERT_TRUE(Finalement([&] { return fs::exists(copie); }));
+    if (!apresEcriture) ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
     store->AutoriserEcriture();
     AttendreApplication();
-    ASSERT_TRUE(Finalement([&] { return fs::exists(copie); }));
+    ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
     store.reset();
     TFichierMonoFichier sauvegarde(copie);
     sauvegarde.OuvrirEtChargerFichier();
