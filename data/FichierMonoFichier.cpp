@@ -66,6 +66,15 @@ std::vector<uint8_t> LireFichierEntierMft(const std::string& ANom) {
   return octets;
 }
 
+// The revision a recovery file carries (0 for one too short to say).
+int32_t RevisionFichierRecupMft(const std::string& ANom) {
+  platform::TFichier fichier(ANom, platform::TAccesFichier::Lecture, platform::TCreationFichier::OuvrirExistant,
+                             platform::TPartageFichier::Aucun);
+  uint8_t entete[kTailleEnteteRecupMft] = {};
+  if (fichier.Lire(entete, kTailleEnteteRecupMft) != kTailleEnteteRecupMft) return 0;
+  return static_cast<int32_t>(LireEntier32Mft(entete + 20));
+}
+
 bool FichierExisteMft(const std::string& ANom) { return platform::IdentiteFichier(ANom).has_value(); }
 
 // Now as a file time: 100 ns intervals since 1601-01-01 UTC.
@@ -338,13 +347,10 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
   AppelerPlateforme([&] {
     // The waiting commit stays on disk, under its archive name, until the
     // new recovery file that carries it too is complete.
-    if (FichierExisteMft(FNomFichierRecup)) {
-      const std::vector<uint8_t> ancien = LireFichierEntierMft(FNomFichierRecup);
-      const int32_t revisionAncien =
-          ancien.size() >= kTailleEnteteRecupMft ? static_cast<int32_t>(LireEntier32Mft(ancien.data() + 20)) : 0;
-      platform::RemplacerFichier(NomArchiveRecupMft(FNomFichierRecup, revisionAncien, true), ancien.data(),
-                                 static_cast<int64_t>(ancien.size()));
-    }
+    // A second name is enough: the recovery file is never changed in place,
+    // and the folder is flushed with the new one below.
+    if (FichierExisteMft(FNomFichierRecup))
+      platform::LierFichier(FNomFichierRecup, NomArchiveRecupMft(FNomFichierRecup, RevisionFichierRecupMft(FNomFichierRecup), true));
     platform::RemplacerFichier(FNomFichierRecup, octets.data(), static_cast<int64_t>(octets.size()));
   });
   FRevision_m1 = fichier.Revision;

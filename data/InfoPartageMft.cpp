@@ -103,7 +103,7 @@ void TInfoPartageServeurMft::InitialiserInfoPartage() {
   });
   FPtrRecInfoPartage = static_cast<TypeRecInfoPartageMft*>(FHInfoPartage->Adresse());
   if (cree) {
-    std::memset(FPtrRecInfoPartage, 0, sizeof(TypeRecInfoPartageMft));
+    std::memset(static_cast<void*>(FPtrRecInfoPartage), 0, sizeof(TypeRecInfoPartageMft));
     std::memcpy(Rec().Signature, kSignatureFichierMft.EnOctets().data(), 16);
     Rec().Version = kVersionInfoPartageMft;
   }

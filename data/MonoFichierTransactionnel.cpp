@@ -374,6 +374,11 @@ void TMonoFichierTransactionnel::ValiderSousVerrou() {
   groupes.insert(groupes.begin(), std::move(groupeEntete));
   // Replaced whole or not at all: a failure leaves the waiting commit as it was.
   FFichier->EcrireFichierRecup(revision, total, std::move(groupes));
+  FCommitEnAttente.store(true, std::memory_order_release);
+  // Committed outside any prohibition: nothing else would wake the
+  // persistence thread before its time-out.
+  TPriseAccesInfoPartage verrouInfo(*this);
+  if (!FInfoPartage->GetEcritureInterdite()) FEvtAutoriserEcriture->Signaler();
 }
 
 void TMonoFichierTransactionnel::Rollback() {
@@ -401,7 +406,15 @@ void TMonoFichierTransactionnel::RetirerInterdictionEcriture(uint32_t AThread) {
   if (entree == interdictions.end()) return;
   if (--entree->NbInterdictions <= 0) interdictions.erase(entree);
   FInfoPartage->SetInterdictionsEcriture(interdictions);
-  if (interdictions.empty()) FEvtAutoriserEcriture->Signaler();
+  if (interdictions.empty()) SignalerEcritureAutorisee();
+}
+
+void TMonoFichierTransactionnel::SignalerEcritureAutorisee() {
+  // In the process's own modes, the persistence thread has nothing to do
+  // when no commit waits: it is not woken then. Another process's commit
+  // cannot be known here, so a shared record always wakes it.
+  if (!FInfoPartage->GetNomFileMapping().empty() || FCommitEnAttente.load(std::memory_order_acquire))
+    FEvtAutoriserEcriture->Signaler();
 }
 
 void TMonoFichierTransactionnel::PurgerInterdictionsSousVerrou() {
@@ -411,7 +424,7 @@ void TMonoFichierTransactionnel::PurgerInterdictionsSousVerrou() {
                 [](const TypeInterdictionsThreadMft& AEntree) { return !platform::ThreadVivant(AEntree.IdThread, false); });
   if (interdictions.size() == avant) return;
   FInfoPartage->SetInterdictionsEcriture(interdictions);
-  if (interdictions.empty()) FEvtAutoriserEcriture->Signaler();
+  if (interdictions.empty()) SignalerEcritureAutorisee();
 }
 
 void TMonoFichierTransactionnel::AutoriserLectureSousVerrou() {
@@ -627,6 +640,7 @@ void TMonoFichierTransactionnel::AppliquerCommitEnAttente() {
     return;
   }
   FGenerationEtat.fetch_add(1, std::memory_order_acq_rel);
+  FCommitEnAttente.store(false, std::memory_order_release);
   TPriseAccesInfoPartage verrouInfo(*this);
   PublierEtatFichierSousVerrou();
 }
@@ -719,11 +733,14 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
     if (arreter && toutesFaites) break;
     bool relancerCommandes = false;
     if (evenement == 0) {
-      if (!FCommitsAPart && TryInterdireLecture(true)) {
+      // Every release of the last prohibition wakes this thread: reading is
+      // forbidden only when a commit waits, so that readers are not held up
+      // for nothing.
+      if (!FCommitsAPart && CommitEnAttente() && TryInterdireLecture(true)) {
         AppliquerCommitEnAttente();
         AutoriserLecture();
-        repousserDechargement();
       }
+      repousserDechargement();
       relancerCommandes = true;
     } else if (evenement == 1) {
       if (!fichierOuvert() && TryInterdireLecture(true)) {

@@ -161,6 +161,7 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   void AjouterInterdictionEcriture(uint32_t AThread);
   void RetirerInterdictionEcriture(uint32_t AThread);
   void PurgerInterdictionsSousVerrou();
+  void SignalerEcritureAutorisee();
   void AutoriserLectureSousVerrou();
   void PublierEtatFichierSousVerrou();
   // A read or write of the main file failed.
@@ -193,6 +194,8 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   // Counts the changes of the file state (applied commits): the writer's
   // view is rebuilt when it was made from an older one.
   std::atomic<uint64_t> FGenerationEtat{0};
+  // A commit waits to be applied (set by Commit, cleared once applied).
+  std::atomic<bool> FCommitEnAttente{false};
   // The writer's view.
   bool FInitialise_m2 = false;
   uint64_t FGenerationVue_m2 = 0;

@@ -68,6 +68,7 @@ PAQUETS=(
   protobuf-compiler
   libcapnp-dev
   capnproto
+  libsqlite3-dev
 )
 PAQUETS+=("$@")
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +14,7 @@
 
 #include "data/MonoFichierTransactionnel.h"
 #include "platform/ObjetsNommes.h"
+#include "platform/Processus.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -220,7 +220,7 @@ TEST_F(MonoFichierPartage, ClientDUnServeurDansUnAutreProcessus) {
     ASSERT_GE(numero, dernier) << "lecture " << lectures;
     dernier = numero;
   }
-  std::mt19937 alea(static_cast<uint32_t>(::getpid()));
+  std::mt19937 alea(static_cast<uint32_t>(platform::IdentifiantProcessusCourant()));
   std::this_thread::sleep_for(std::chrono::microseconds(alea() % 5000));
   enfant->Tuer();
   ASSERT_TRUE(client->InterdireEcriture(true));
@@ -238,7 +238,7 @@ TEST_F(MonoFichierPartage, ProcessusTueEnPleineEcriture) {
   TVariableEnvironnementTemporaire fichier(kVariableFichier, Principal().c_str());
   const char* endurance = std::getenv("QL_ENDURANCE_MONOFICHIER_SECONDES");
   const auto duree = std::chrono::seconds(endurance ? std::atoi(endurance) : 3);
-  std::mt19937 alea(static_cast<uint32_t>(::getpid()));
+  std::mt19937 alea(static_cast<uint32_t>(platform::IdentifiantProcessusCourant()));
   int32_t dernierSignale = 0;
   int tues = 0;
   for (const auto debut = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - debut < duree || tues < 3;

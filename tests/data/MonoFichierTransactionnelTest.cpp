@@ -100,6 +100,7 @@ TEST_F(MonoFichierTransactionnel, NouvelIdentReutiliseUnIdentSupprime) {
 
 TEST_F(MonoFichierTransactionnel, EcrireLireDansLaTransactionEtApresCommit) {
   auto store = Ouvrir();
+  ASSERT_TRUE(store->InterdireEcriture(true));
   Ecrire(*store, 2, Contenu(5000, 3));
   EXPECT_EQ(store->LireContenu(2, 0), Contenu(5000, 3));
   EXPECT_EQ(store->GetRevision(2, 0), 1);
@@ -108,7 +109,8 @@ TEST_F(MonoFichierTransactionnel, EcrireLireDansLaTransactionEtApresCommit) {
   EXPECT_EQ(store->GetNbBlocs(), 3);
   EXPECT_EQ(store->LireContenu(2, 0), Contenu(5000, 3));
   EXPECT_TRUE(store->LireContenu(2, 1).empty());
-  Appliquer(*store);
+  store->AutoriserEcriture();
+  AttendreApplication();
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(5000, 3));
   EXPECT_EQ(store->GetRevision(2, 1), 1);
   EXPECT_EQ(store->VerifierEmpreintes(), 0);
@@ -135,6 +137,8 @@ TEST_F(MonoFichierTransactionnel, EcrirePuisSupprimerReutiliseLesPositions) {
     ValiderEtAppliquer(*store);
     Ecrire(*store, 3, Contenu(10, 2));
     ValiderEtAppliquer(*store);
+    // Held until the store goes: the commit is left waiting.
+    ASSERT_TRUE(store->InterdireEcriture(true));
     Ecrire(*store, 2, Contenu(30, 9));
     Ecrire(*store, 2, {});
     Ecrire(*store, 4, Contenu(10, 4));
@@ -167,6 +171,7 @@ TEST_F(MonoFichierTransactionnel, CroissanceEnteteDeplaceLaChaineGenante) {
     auto store = Ouvrir();
     Ecrire(*store, 2, Contenu(10, 1));
     ValiderEtAppliquer(*store);
+    ASSERT_TRUE(store->InterdireEcriture(true));
     Ecrire(*store, 3, Contenu(TaillePourBlocs(203), 5));
     if (remplacer) Ecrire(*store, 2, Contenu(12, 2));
     store->Commit();
@@ -179,7 +184,8 @@ TEST_F(MonoFichierTransactionnel, CroissanceEnteteDeplaceLaChaineGenante) {
       return g.Genre == ggbGenant && g.Ident == 2;
     });
     EXPECT_EQ(genant, !remplacer);
-    Appliquer(*store);
+    store->AutoriserEcriture();
+    AttendreApplication();
     EXPECT_EQ(store->LireContenu(2, 1), remplacer ? Contenu(12, 2) : Contenu(10, 1));
     EXPECT_EQ(store->LireContenu(3, 1), Contenu(TaillePourBlocs(203), 5));
     EXPECT_EQ(store->VerifierEmpreintes(), 0);
@@ -379,13 +385,16 @@ TEST_F(MonoFichierTransactionnel, SauvegardeAsynchroneAvantOuApresEcriture) {
 }
 
 // A thread that ended holding a prohibition blocks the writing only until
-// the persistence thread's next purge.
+// the next purge (the persistence thread's at its time-outs, here called
+// at once), which lets the waiting commit be applied.
 TEST_F(MonoFichierTransactionnel, InterdictionDUnThreadTermineLeveeParLaPurge) {
-  auto store = Ouvrir(0, {nullptr, 10, 3000});
+  auto store = Ouvrir();
   std::thread([&] { ASSERT_TRUE(store->InterdireEcriture(true)); }).join();
   EXPECT_TRUE(store->GetEcritureInterdite());
   Ecrire(*store, 2, Contenu(10, 1));
   store->Commit();
+  EXPECT_TRUE(fs::exists(Recup()));
+  store->PurgerInterdictionsThreadsMorts();
   AttendreApplication();
   EXPECT_FALSE(store->GetEcritureInterdite());
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
