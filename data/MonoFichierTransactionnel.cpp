@@ -575,7 +575,8 @@ void TMonoFichierTransactionnel::PurgerFichiersRecup(int32_t AAgeMax) {
 void TMonoFichierTransactionnel::Sauvegarder(const std::string& ANomFichierSauvegarde, bool AAsynchrone,
                                              bool AApresEcriture) {
   if (FCommitsAPart) throw Exception(ChargerChaineRessource(FichierMonoFichier_RS_OperationInterditeMode));
-  if (AAsynchrone) {
+  // A client has no persistence thread to queue the copy for: it makes it at once.
+  if (AAsynchrone && FThreadPersistance) {
     AjouterCommande(Creer<TCommandeSauvegardeMft>(*this, ANomFichierSauvegarde, AApresEcriture));
     return;
   }

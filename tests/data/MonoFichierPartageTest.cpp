@@ -113,6 +113,11 @@ TEST_F(MonoFichierPartage, ClientLitLesRevisionsDuServeur) {
   EXPECT_EQ(NumeroCommun(*client), 2);
   client->AutoriserEcriture();
   ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
+  // A client's backup (it has no persistence thread) is made at once.
+  client->Sauvegarder(Principal() + ".copie", true, false);
+  ASSERT_TRUE(serveur->InterdireEcriture(true));
+  EXPECT_EQ(fs::file_size(Principal() + ".copie"), fs::file_size(Principal()));
+  serveur->AutoriserEcriture();
 }
 
 // The shared record holds 128 threads' prohibitions at most.
