@@ -224,6 +224,8 @@ TEST_F(MonoFichierPartage, ClientDUnServeurDansUnAutreProcessus) {
     client->AutoriserEcriture();
     ASSERT_GE(numero, dernier) << "lecture " << lectures;
     dernier = numero;
+    // Readers that never let go would keep the server's commits waiting.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   std::mt19937 alea(static_cast<uint32_t>(platform::IdentifiantProcessusCourant()));
   std::this_thread::sleep_for(std::chrono::microseconds(alea() % 5000));

@@ -370,7 +370,9 @@ TEST_F(MonoFichierTransactionnel, SauvegardeAsynchroneAvantOuApresEcriture) {
     Ecrire(*store, 2, Contenu(10, 1));
     store->Commit();
     store->Sauvegarder(copie, true, apresEcriture);
-    if (!apresEcriture) ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
+    if (!apresEcriture) {
+      ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
+    }
     store->AutoriserEcriture();
     AttendreApplication();
     ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
