@@ -358,6 +358,31 @@ TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDe
   store->AutoriserEcriture();
 }
 
+// The persistence thread purges archives of recovery files older than
+// 2160 minutes ten minutes after its start, never the current one.
+TEST_F(MonoFichierTransactionnel, PurgePeriodiqueDesArchivesDeRecuperation) {
+  auto horloge = Creer<THorlogeMobile>();
+  auto store = Ouvrir(0, {horloge, 10, 3000});
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  const auto ancien = fs::file_time_type::clock::now() - std::chrono::hours(2160 / 60 + 1);
+  for (const std::string& nom : {Recup() + "_7", Recup() + "_8.cnp", Recup()}) {
+    if (!fs::exists(nom)) std::ofstream(nom) << "x";
+    fs::last_write_time(nom, ancien);
+  }
+  std::ofstream(Recup() + "_9") << "recent";
+  horloge->Maintenant += 599000;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(fs::exists(Recup() + "_7"));
+  horloge->Maintenant += 1001;
+  EXPECT_TRUE(test::Finalement([&] { return !fs::exists(Recup() + "_7") && !fs::exists(Recup() + "_8.cnp"); }));
+  EXPECT_TRUE(fs::exists(Recup()));
+  EXPECT_TRUE(fs::exists(Recup() + "_9"));
+  store->AutoriserEcriture();
+  AttendreApplication();
+}
+
 // A backup queued to run after writing waits for the waiting commit; one
 // queued without waits for nothing and copies the file as it is.
 TEST_F(MonoFichierTransactionnel, SauvegardeAsynchroneAvantOuApresEcriture) {
