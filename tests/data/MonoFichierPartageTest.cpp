@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -118,6 +119,31 @@ TEST_F(MonoFichierPartage, ClientLitLesRevisionsDuServeur) {
   ASSERT_TRUE(serveur->InterdireEcriture(true));
   EXPECT_EQ(fs::file_size(Principal() + ".copie"), fs::file_size(Principal()));
   serveur->AutoriserEcriture();
+}
+
+// A client whose read of the file fails closes its view of the file as soon
+// as it holds no prohibition, and refuses new ones until then.
+TEST_F(MonoFichierPartage, EchecDeLectureDUnClientFermeSaVue) {
+  auto serveur = Ouvrir(mftServeur);
+  auto client = Ouvrir(mftClient);
+  TransactionNumerotee(*serveur, 1);
+  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
+  const auto taille = fs::file_size(Principal());
+  std::vector<char> octets(taille);
+  std::ifstream(Principal(), std::ios::binary).read(octets.data(), static_cast<std::streamsize>(taille));
+  ASSERT_TRUE(client->InterdireEcriture(true));
+  fs::resize_file(Principal(), kTailleBlocMft);
+  EXPECT_THROW(NumeroCommun(*client), Exception);
+  EXPECT_EQ(client->GetEtatPersistance(), 255);
+  EXPECT_EQ(MessageLeve([&] { client->InterdireEcriture(true); }), u"L'accès au fichier a échoué.");
+  client->AutoriserEcriture();
+  EXPECT_EQ(client->GetEtatPersistance(), 0);
+  std::ofstream(Principal(), std::ios::binary | std::ios::in).write(octets.data(), static_cast<std::streamsize>(taille));
+  ASSERT_TRUE(client->InterdireEcriture(true));
+  EXPECT_EQ(NumeroCommun(*client), 1);
+  client->AutoriserEcriture();
+  // The server, whose file is not in error, never was refused.
+  EXPECT_EQ(serveur->GetEtatPersistance(), 0);
 }
 
 // The shared record holds 128 threads' prohibitions at most.
