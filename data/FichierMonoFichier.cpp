@@ -16,7 +16,6 @@ namespace ql {
 
 namespace {
 
-constexpr TGUID kSignatureFichierMft = QL_GUID("{62DE2617-0926-484E-875E-E7891994A17D}");
 constexpr TGUID kSignatureRecupMft = QL_GUID("{36F75D73-7054-4FF4-9BCB-6508A214E961}");
 constexpr int32_t kVersionMft = 1;
 constexpr int32_t kNbBlocsMaxMft = static_cast<int32_t>(kTailleMaxFichierMft / kTailleBlocMft);
@@ -65,6 +64,15 @@ std::vector<uint8_t> LireFichierEntierMft(const std::string& ANom) {
   std::vector<uint8_t> octets(static_cast<size_t>(fichier.Taille()));
   octets.resize(static_cast<size_t>(fichier.Lire(octets.data(), static_cast<int64_t>(octets.size()))));
   return octets;
+}
+
+// The revision a recovery file carries (0 for one too short to say).
+int32_t RevisionFichierRecupMft(const std::string& ANom) {
+  platform::TFichier fichier(ANom, platform::TAccesFichier::Lecture, platform::TCreationFichier::OuvrirExistant,
+                             platform::TPartageFichier::Aucun);
+  uint8_t entete[kTailleEnteteRecupMft] = {};
+  if (fichier.Lire(entete, kTailleEnteteRecupMft) != kTailleEnteteRecupMft) return 0;
+  return static_cast<int32_t>(LireEntier32Mft(entete + 20));
 }
 
 bool FichierExisteMft(const std::string& ANom) { return platform::IdentiteFichier(ANom).has_value(); }
@@ -221,8 +229,19 @@ int32_t TFichierMonoFichier::GetNbBlocs() const {
   return GroupesEnAttente() ? FNbBlocs_m1 : static_cast<int32_t>(FInfoBlocs_m0.size());
 }
 
+template <typename TAcces>
+void TFichierMonoFichier::AccederFichier(TAcces AAcces) {
+  if (!FFichier) throw Exception(MessageErreurPlateforme(platform::ErreurPlateforme("MapViewOfFile", platform::ERROR_INVALID_HANDLE)).value());
+  try {
+    AppelerPlateforme(AAcces);
+  } catch (...) {
+    if (FSurErreurAcces) FSurErreurAcces();
+    throw;
+  }
+}
+
 void TFichierMonoFichier::LireBloc(int32_t APosition, TypeBlocMft& ABloc) {
-  AppelerPlateforme([&] {
+  AccederFichier([&] {
     FFichier->Deplacer(int64_t{APosition} * kTailleBlocMft, platform::TOrigineDeplacement::Debut);
     if (FFichier->Lire(ABloc.data(), kTailleBlocMft) != kTailleBlocMft)
       throw ExceptionMft(FichierMonoFichier_RS_DepassementCapacite);
@@ -230,7 +249,7 @@ void TFichierMonoFichier::LireBloc(int32_t APosition, TypeBlocMft& ABloc) {
 }
 
 void TFichierMonoFichier::EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc) {
-  AppelerPlateforme([&] {
+  AccederFichier([&] {
     FFichier->Deplacer(int64_t{APosition} * kTailleBlocMft, platform::TOrigineDeplacement::Debut);
     FFichier->Ecrire(ABloc.data(), kTailleBlocMft);
   });
@@ -328,13 +347,10 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
   AppelerPlateforme([&] {
     // The waiting commit stays on disk, under its archive name, until the
     // new recovery file that carries it too is complete.
-    if (FichierExisteMft(FNomFichierRecup)) {
-      const std::vector<uint8_t> ancien = LireFichierEntierMft(FNomFichierRecup);
-      const int32_t revisionAncien =
-          ancien.size() >= kTailleEnteteRecupMft ? static_cast<int32_t>(LireEntier32Mft(ancien.data() + 20)) : 0;
-      platform::RemplacerFichier(NomArchiveRecupMft(FNomFichierRecup, revisionAncien, true), ancien.data(),
-                                 static_cast<int64_t>(ancien.size()));
-    }
+    // A second name is enough: the recovery file is never changed in place,
+    // and the folder is flushed with the new one below.
+    if (FichierExisteMft(FNomFichierRecup))
+      platform::LierFichier(FNomFichierRecup, NomArchiveRecupMft(FNomFichierRecup, RevisionFichierRecupMft(FNomFichierRecup), true));
     platform::RemplacerFichier(FNomFichierRecup, octets.data(), static_cast<int64_t>(octets.size()));
   });
   FRevision_m1 = fichier.Revision;
@@ -356,14 +372,28 @@ void TFichierMonoFichier::EcrireGroupesEnAttente() {
   if (FichierExisteMft(FNomFichierRecup)) RenommerFichierRecup(FRevision_m0, false);
 }
 
-void TFichierMonoFichier::RouvrirFichier() {
-  const int64_t taille = OuvrirFichierPrincipal(platform::TCreationFichier::OuvrirExistant);
+bool TFichierMonoFichier::RouvrirFichier() {
+  int64_t taille = 0;
+  try {
+    taille = OuvrirFichierPrincipal(platform::TCreationFichier::OuvrirExistant);
+  } catch (const Exception&) {
+    Fermer();
+    return false;
+  }
   if (taille != int64_t{FNbBlocs_m1} * kTailleBlocMft &&
       taille != static_cast<int64_t>(FInfoBlocs_m0.size()) * kTailleBlocMft) {
     Fermer();
     throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
   }
-  EcrireGroupesEnAttente();
+  return true;
+}
+
+void TFichierMonoFichier::OuvrirLectureSeule(const std::string& AChemin) {
+  AppelerPlateforme([&] {
+    FFichier = std::make_unique<platform::TFichier>(AChemin, platform::TAccesFichier::Lecture,
+                                                    platform::TCreationFichier::OuvrirExistant,
+                                                    platform::TPartageFichier::Aucun);
+  });
 }
 
 std::string TFichierMonoFichier::RenommerFichierRecup(int32_t ARevision, bool ACnp) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/GUID.h"
 #include "framework/base/TypeInfo.h"
 
 namespace ql {
@@ -33,6 +35,8 @@ QL_RESOURCESTRING(FichierMonoFichier_RS_DepassementCapacite, u"Dépassement de l
 QL_RESOURCESTRING(FichierMonoFichier_RS_OperationInterditeMode,
                   u"Opération interdite dans ce mode, les modifications validées sont persistées à part.")
 
+// The main file's signature, also that of the shared record of its sharing information.
+inline constexpr TGUID kSignatureFichierMft = QL_GUID("{62DE2617-0926-484E-875E-E7891994A17D}");
 inline constexpr int32_t kTailleBlocMft = 4096;
 inline constexpr int32_t kBlocsParSectionMft = 128;
 inline constexpr int32_t kTailleEnteteFixeMft = 24;
@@ -111,7 +115,13 @@ class TFichierMonoFichier {
   // of applying one never leaves a store that refuses to open; then the header
   // is loaded and checked.
   void OuvrirEtChargerFichier();
+  // A client's opening of the file another process owns: read-only, through
+  // the path that process published; the header is loaded by ChargerEntete.
+  void OuvrirLectureSeule(const std::string& AChemin);
   void Fermer();
+  bool EstOuvert() const { return FFichier != nullptr; }
+  // Loads and checks the header of a main file of ANbBlocs blocks.
+  void ChargerEntete(int32_t ANbBlocs);
 
   const std::string& NomFichier() const { return FNomFichier; }
   const std::string& NomFichierRecup() const { return FNomFichierRecup; }
@@ -126,6 +136,9 @@ class TFichierMonoFichier {
   // The content stored for AIdent; empty when it has none.
   std::vector<uint8_t> LireContenu(int32_t AIdent);
   void LireBloc(int32_t APosition, TypeBlocMft& ABloc);
+  // Run when reading or writing a block of the open main file fails, before
+  // the failure propagates.
+  void SetSurErreurAcces(std::function<void()> ASurErreurAcces) { FSurErreurAcces = std::move(ASurErreurAcces); }
 
   // Writes the recovery file of a commit (the current one kept as its
   // ".cnp" archive first), which then waits to be applied.
@@ -136,10 +149,11 @@ class TFichierMonoFichier {
   // file under the new revision.
   void EcrireGroupesEnAttente();
   std::string RenommerFichierRecup(int32_t ARevision, bool ACnp);
-  // Opens the main file again after it was closed and applies what waits.
-  // A size that is neither the waiting commit's nor the loaded one's raises
-  // "Le fichier est altéré." and leaves the file closed.
-  void RouvrirFichier();
+  // Opens the main file again after it was closed: false when it cannot be
+  // opened. A size that is neither the waiting commit's nor the loaded one's
+  // raises "Le fichier est altéré." and leaves the file closed. The waiting
+  // commit is applied next (EcrireGroupesEnAttente).
+  bool RouvrirFichier();
 
   // The number of blocks whose checksum differs from their entry's.
   int32_t VerifierEmpreintes();
@@ -152,8 +166,10 @@ class TFichierMonoFichier {
   // Opens the main file for this process alone; answers its size.
   int64_t OuvrirFichierPrincipal(platform::TCreationFichier ACreation);
   void CreerFichier();
-  void ChargerEntete(int32_t ANbBlocs);
   void EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc);
+  // Runs an access to the open file, telling FSurErreurAcces of a failure.
+  template <typename TAcces>
+  void AccederFichier(TAcces AAcces);
 
   std::string FNomFichier;
   std::string FNomFichierRecup;
@@ -167,6 +183,7 @@ class TFichierMonoFichier {
   int32_t FRevision_m1 = 0;
   int32_t FNbBlocs_m1 = 0;
   std::vector<TypeGroupeBlocsMft> FGroupesBlocsAEcrire_m1;
+  std::function<void()> FSurErreurAcces;
 };
 
 }  // namespace ql

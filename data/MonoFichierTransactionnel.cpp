@@ -1,9 +1,11 @@
 #include "data/MonoFichierTransactionnel.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "framework/base/Exception.h"
+#include "platform/ObjetsNommes.h"
 #include "platform/Thread.h"
 
 namespace ql {
@@ -97,19 +99,63 @@ void AttribuerPositions(std::vector<TypeSectionLibreMft> ASections, std::vector<
 
 }  // namespace
 
+// The lock of the sharing information for a scope. A lock left by a process
+// that died holding it may guard a half-changed record: its counts are
+// brought back within bounds before use.
+class TMonoFichierTransactionnel::TPriseAccesInfoPartage {
+ public:
+  explicit TPriseAccesInfoPartage(TMonoFichierTransactionnel& AStore) : FStore(AStore) {
+    if (FStore.FAccesInfoPartage->Acquerir()) FStore.FInfoPartage->ReparerApresAbandon();
+  }
+  ~TPriseAccesInfoPartage() { FStore.FAccesInfoPartage->Liberer(); }
+  TPriseAccesInfoPartage(const TPriseAccesInfoPartage&) = delete;
+  TPriseAccesInfoPartage& operator=(const TPriseAccesInfoPartage&) = delete;
+
+ private:
+  TMonoFichierTransactionnel& FStore;
+};
+
 TMonoFichierTransactionnel::TMonoFichierTransactionnel(TypeModeMft AMode, const std::string& APrefixePartage,
-                                                       const std::string& ANomFichier, int32_t ADelaiDechargement)
-    : TSystemeFichiersVirtuel(1) {
-  (void)APrefixePartage;
-  (void)ADelaiDechargement;
-  if (AMode != mftAutonome) throw Exception(ChargerChaineRessource(MonoFichierTransactionnel_RS_ModeNonDisponible));
+                                                       const std::string& ANomFichier, int32_t ADelaiDechargement,
+                                                       TOptionsMonoFichierMft AOptions)
+    : TSystemeFichiersVirtuel(1), FOptions(std::move(AOptions)), FHorloge(HorlogeTicksOuSysteme(FOptions.Horloge)) {
+  switch (AMode) {
+    case mftServeur:
+      FInfoPartage = Creer<TInfoPartageServeurMft>(APrefixePartage, ANomFichier);
+      break;
+    case mftClient:
+      FInfoPartage = Creer<TInfoPartageClientMft>(APrefixePartage);
+      break;
+    default:
+      FInfoPartage = Creer<TInfoPartageAutonomeMft>(ANomFichier);
+      FCommitsAPart = AMode == mftCommitsAPart;
+      break;
+  }
+  FAccesInfoPartage = FInfoPartage->CreerAccesInfoPartage();
+  FEvtAutoriserEcriture = FInfoPartage->CreerEvtAutoriserEcriture();
+  FEvtAutoriserLecture = FInfoPartage->CreerEvtAutoriserLecture();
+  FEvtLectureDemandee = FInfoPartage->CreerEvtLectureDemandee();
+  {
+    TPriseAccesInfoPartage verrou(*this);
+    FInfoPartage->InitialiserInfoPartage();
+  }
   FFichier = std::make_unique<TFichierMonoFichier>(ANomFichier);
-  FFichier->OuvrirEtChargerFichier();
+  FFichier->SetSurErreurAcces([this] { SignalerErreurAcces(); });
+  if (AMode == mftClient) return;
   FIdThreadEcrivain = platform::IdentifiantThreadCourant();
+  FDelaiDechargement = ADelaiDechargement;
+  FEvtNouvelleCommande = platform::TEvenementPartage::CreerLocal(false);
+  FThreadPersistance.reset(new TThreadPersistanceMft(*this));
+  FThreadPersistance->Start();
+  FThreadPersistance->AttendreFinInitialisation();
 }
 
-// A waiting commit stays in its recovery file, which the next opening applies.
-TMonoFichierTransactionnel::~TMonoFichierTransactionnel() = default;
+TMonoFichierTransactionnel::~TMonoFichierTransactionnel() {
+  if (FThreadPersistance) {
+    AjouterCommande(Creer<TCommandeArretThreadPersistanceMft>());
+    FThreadPersistance.reset();
+  }
+}
 
 bool TMonoFichierTransactionnel::EstThreadEcrivain() const {
   return FIdThreadEcrivain != 0 && FIdThreadEcrivain == platform::IdentifiantThreadCourant();
@@ -122,16 +168,27 @@ void TMonoFichierTransactionnel::VerifierThreadEcrivain() const {
 int32_t TMonoFichierTransactionnel::GetNiveauIsolation() { return EstThreadEcrivain() ? 0 : 1; }
 
 void TMonoFichierTransactionnel::InitialiserVueEcrivain() {
-  if (FInitialise_m2) return;
+  if (FInitialise_m2 && FGenerationVue_m2 == FGenerationEtat.load(std::memory_order_acquire)) return;
   std::lock_guard verrou(FSectionCritique2);
-  FRevision_m2 = FFichier->RevisionEnAttente();
+  ActualiserVueEcrivain();
+}
+
+// Under FSectionCritique2. The view is the file state, then the writer's
+// groups: at first the waiting commit's, then the transaction's too. Once
+// the persistence thread has applied a commit, the table is rebuilt from the
+// new file state (chains may have moved) and the same groups.
+void TMonoFichierTransactionnel::ActualiserVueEcrivain() {
+  const uint64_t generation = FGenerationEtat.load(std::memory_order_acquire);
+  if (FInitialise_m2 && FGenerationVue_m2 == generation) return;
+  if (!FInitialise_m2) {
+    FRevision_m2 = FFichier->RevisionEnAttente();
+    FGroupesBlocsAEcrire_m2.clear();
+    for (const auto& groupe : FFichier->GroupesBlocsEnAttente())
+      if (groupe.Genre == ggbAjout) FGroupesBlocsAEcrire_m2.push_back(groupe);
+  }
   FIndexParIdent_m2 = FFichier->IndexParIdent();
-  FGroupesBlocsAEcrire_m2.clear();
-  for (const auto& groupe : FFichier->GroupesBlocsEnAttente())
-    if (groupe.Genre == ggbAjout) {
-      FGroupesBlocsAEcrire_m2.push_back(groupe);
-      FIndexParIdent_m2[groupe.Ident] = groupe.Blocs.empty() ? 0 : -1;
-    }
+  for (const auto& groupe : FGroupesBlocsAEcrire_m2) FIndexParIdent_m2[groupe.Ident] = groupe.Blocs.empty() ? 0 : -1;
+  FGenerationVue_m2 = generation;
   FInitialise_m2 = true;
 }
 
@@ -201,7 +258,8 @@ int32_t TMonoFichierTransactionnel::GetRevision(int32_t AIdent, int32_t ANiveauI
   }
   if (element <= 0) return 0;
   std::lock_guard verrou(FSectionCritique2);
-  return FFichier->InfoBlocs()[static_cast<size_t>(element)].Revision;
+  const int32_t premier = ElementIndexMft(FFichier->IndexParIdent(), AIdent);
+  return premier > 0 ? FFichier->InfoBlocs()[static_cast<size_t>(premier)].Revision : 0;
 }
 
 int32_t TMonoFichierTransactionnel::NouvelIdent(int32_t ANiveauIsolation) {
@@ -216,12 +274,17 @@ int32_t TMonoFichierTransactionnel::NouvelIdent(int32_t ANiveauIsolation) {
 void TMonoFichierTransactionnel::Commit() {
   VerifierThreadEcrivain();
   if (!FInitialise_m2 || FRevision_m2 == FFichier->RevisionEnAttente()) return;
+  std::lock_guard verrou(FSectionCritique2);
+  ActualiserVueEcrivain();
+  ValiderSousVerrou();
+}
+
+void TMonoFichierTransactionnel::ValiderSousVerrou() {
   std::unordered_map<int32_t, int32_t> index = std::move(FIndexParIdent_m2);
   std::vector<TypeGroupeBlocsMft> groupes = std::move(FGroupesBlocsAEcrire_m2);
   const int32_t revision = FRevision_m2;
   AbandonnerVueEcrivain();
 
-  std::lock_guard verrou(FSectionCritique2);
   const std::vector<TypeInfoBlocMft>& infos = FFichier->InfoBlocs();
   const std::unordered_map<int32_t, int32_t>& chaines = FFichier->IndexParIdent();
   const int32_t n = static_cast<int32_t>(infos.size());
@@ -311,6 +374,11 @@ void TMonoFichierTransactionnel::Commit() {
   groupes.insert(groupes.begin(), std::move(groupeEntete));
   // Replaced whole or not at all: a failure leaves the waiting commit as it was.
   FFichier->EcrireFichierRecup(revision, total, std::move(groupes));
+  FCommitEnAttente.store(true, std::memory_order_release);
+  // Committed outside any prohibition: nothing else would wake the
+  // persistence thread before its time-out.
+  TPriseAccesInfoPartage verrouInfo(*this);
+  if (!FInfoPartage->GetEcritureInterdite()) FEvtAutoriserEcriture->Signaler();
 }
 
 void TMonoFichierTransactionnel::Rollback() {
@@ -318,85 +386,446 @@ void TMonoFichierTransactionnel::Rollback() {
   if (FInitialise_m2 && FRevision_m2 != FFichier->RevisionEnAttente()) AbandonnerVueEcrivain();
 }
 
-bool TMonoFichierTransactionnel::AppliquerCommitEnAttente() {
-  VerifierThreadEcrivain();
-  if (FInitialise_m2 && FRevision_m2 != FFichier->RevisionEnAttente()) return false;
-  if (!TryInterdireLecture()) return false;
-  struct TLectureRetablieMft {
-    TMonoFichierTransactionnel& Store;
-    ~TLectureRetablieMft() { Store.AutoriserLecture(); }
-  } lectureRetablie{*this};
-  std::lock_guard verrou(FSectionCritique2);
-  FFichier->EcrireGroupesEnAttente();
-  AbandonnerVueEcrivain();
-  return true;
+// --- the sharing protocol ---
+
+void TMonoFichierTransactionnel::AjouterInterdictionEcriture(uint32_t AThread) {
+  std::vector<TypeInterdictionsThreadMft> interdictions = FInfoPartage->GetInterdictionsEcriture();
+  auto entree = std::find_if(interdictions.begin(), interdictions.end(),
+                             [&](const TypeInterdictionsThreadMft& AEntree) { return AEntree.IdThread == AThread; });
+  if (entree == interdictions.end())
+    interdictions.push_back({AThread, 1});
+  else
+    ++entree->NbInterdictions;
+  FInfoPartage->SetInterdictionsEcriture(interdictions);
+}
+
+void TMonoFichierTransactionnel::RetirerInterdictionEcriture(uint32_t AThread) {
+  std::vector<TypeInterdictionsThreadMft> interdictions = FInfoPartage->GetInterdictionsEcriture();
+  auto entree = std::find_if(interdictions.begin(), interdictions.end(),
+                             [&](const TypeInterdictionsThreadMft& AEntree) { return AEntree.IdThread == AThread; });
+  if (entree == interdictions.end()) return;
+  if (--entree->NbInterdictions <= 0) interdictions.erase(entree);
+  FInfoPartage->SetInterdictionsEcriture(interdictions);
+  if (interdictions.empty()) SignalerEcritureAutorisee();
+}
+
+void TMonoFichierTransactionnel::SignalerEcritureAutorisee() {
+  // In the process's own modes, the persistence thread has nothing to do
+  // when no commit waits: it is not woken then. Another process's commit
+  // cannot be known here, so a shared record always wakes it.
+  if (!FInfoPartage->GetNomFileMapping().empty() || FCommitEnAttente.load(std::memory_order_acquire))
+    FEvtAutoriserEcriture->Signaler();
+}
+
+void TMonoFichierTransactionnel::PurgerInterdictionsSousVerrou() {
+  std::vector<TypeInterdictionsThreadMft> interdictions = FInfoPartage->GetInterdictionsEcriture();
+  const size_t avant = interdictions.size();
+  std::erase_if(interdictions,
+                [](const TypeInterdictionsThreadMft& AEntree) { return !platform::ThreadVivant(AEntree.IdThread, false); });
+  if (interdictions.size() == avant) return;
+  FInfoPartage->SetInterdictionsEcriture(interdictions);
+  if (interdictions.empty()) SignalerEcritureAutorisee();
+}
+
+void TMonoFichierTransactionnel::AutoriserLectureSousVerrou() {
+  if (!FInfoPartage->GetLectureInterdite()) return;
+  FInfoPartage->SetLectureInterdite(false);
+  FEvtAutoriserLecture->Signaler();
+}
+
+void TMonoFichierTransactionnel::PublierEtatFichierSousVerrou() {
+  FInfoPartage->SetRevisionFichier(FFichier->Revision());
+  FInfoPartage->SetNbBlocsFichier(static_cast<int32_t>(FFichier->InfoBlocs().size()));
+}
+
+void TMonoFichierTransactionnel::SignalerErreurAcces() {
+  TPriseAccesInfoPartage verrou(*this);
+  if (FInfoPartage->PossedeFichier()) FInfoPartage->SetEnErreur(true);
+  FFermetureFileMappingEnAttente = true;
 }
 
 bool TMonoFichierTransactionnel::InterdireEcriture(bool AAttendre) {
   const uint32_t thread = platform::IdentifiantThreadCourant();
-  std::unique_lock verrou(FAccesInfoPartage);
-  while (FLectureInterdite) {
-    FLectureDemandee = true;
+  bool premierTour = true;
+  bool persistanceMorte = false;
+  int32_t revision = 0;
+  int32_t nbBlocs = 0;
+  for (;;) {
+    uint32_t idPersistance = 0;
+    {
+      TPriseAccesInfoPartage verrou(*this);
+      if (FFermetureFileMappingEnAttente || FInfoPartage->GetEnErreur())
+        throw Exception(ChargerChaineRessource(MonoFichierTransactionnel_RS_AccesFichierEchoue));
+      // A persistence thread that died (its process killed) while reading
+      // was forbidden must not block readers for ever.
+      if (FInfoPartage->GetIdThreadPersistance() == 0 || persistanceMorte) {
+        PurgerInterdictionsSousVerrou();
+        if (!platform::ThreadVivant(FInfoPartage->GetIdThreadPersistance(), false)) {
+          FInfoPartage->SetIdThreadPersistance(0);
+          AutoriserLectureSousVerrou();
+        }
+      }
+      if (!FInfoPartage->GetLectureInterdite()) {
+        AjouterInterdictionEcriture(thread);
+        revision = FInfoPartage->GetRevisionFichier();
+        nbBlocs = FInfoPartage->GetNbBlocsFichier();
+        break;
+      }
+      if (premierTour) FEvtLectureDemandee->Signaler();
+      premierTour = false;
+      idPersistance = FInfoPartage->GetIdThreadPersistance();
+    }
     if (!AAttendre) return false;
-    FEvtAutoriserLecture.wait(verrou);
+    if (!FEvtAutoriserLecture->Attendre(FOptions.AttenteLectureMs))
+      persistanceMorte = !platform::ThreadVivant(idPersistance, false);
   }
-  auto entree = std::find_if(FInterdictionsEcriture.begin(), FInterdictionsEcriture.end(),
-                             [&](const TypeInterdictionsThreadMft& AEntree) { return AEntree.IdThread == thread; });
-  if (entree == FInterdictionsEcriture.end())
-    FInterdictionsEcriture.push_back({thread, 1});
-  else
-    ++entree->NbInterdictions;
+  try {
+    std::lock_guard verrou(FSectionCritique2);
+    const bool premiere = FNbInterdictionsEcriture++ == 0;
+    if (!FInfoPartage->PossedeFichier()) {
+      // A client reads the server's file while it holds prohibitions, the
+      // header reloaded whenever the server published a new revision.
+      if (premiere) FFichier->OuvrirLectureSeule(FInfoPartage->CheminFichier());
+      if (FFichier->InfoBlocs().empty() || FFichier->Revision() != revision) {
+        FFichier->ChargerEntete(nbBlocs);
+        FGenerationEtat.fetch_add(1, std::memory_order_acq_rel);
+      }
+    }
+  } catch (...) {
+    AutoriserEcriture();
+    throw;
+  }
   return true;
 }
 
 void TMonoFichierTransactionnel::AutoriserEcriture() {
-  const uint32_t thread = platform::IdentifiantThreadCourant();
-  std::lock_guard verrou(FAccesInfoPartage);
-  auto entree = std::find_if(FInterdictionsEcriture.begin(), FInterdictionsEcriture.end(),
-                             [&](const TypeInterdictionsThreadMft& AEntree) { return AEntree.IdThread == thread; });
-  if (entree != FInterdictionsEcriture.end() && --entree->NbInterdictions <= 0) FInterdictionsEcriture.erase(entree);
+  bool fermeturePendante = false;
+  bool enErreur = false;
+  {
+    TPriseAccesInfoPartage verrou(*this);
+    fermeturePendante = FFermetureFileMappingEnAttente;
+    enErreur = FInfoPartage->GetEnErreur();
+  }
+  bool ferme = false;
+  {
+    std::lock_guard verrou(FSectionCritique2);
+    if (FNbInterdictionsEcriture > 0 && --FNbInterdictionsEcriture == 0 &&
+        (fermeturePendante || enErreur || !FInfoPartage->PossedeFichier()) && FFichier->EstOuvert()) {
+      FFichier->Fermer();
+      ferme = true;
+    }
+  }
+  TPriseAccesInfoPartage verrou(*this);
+  RetirerInterdictionEcriture(platform::IdentifiantThreadCourant());
+  if (ferme) FFermetureFileMappingEnAttente = false;
 }
 
 bool TMonoFichierTransactionnel::GetEcritureInterdite() {
-  std::lock_guard verrou(FAccesInfoPartage);
-  return !FInterdictionsEcriture.empty();
+  TPriseAccesInfoPartage verrou(*this);
+  return FInfoPartage->GetEcritureInterdite();
 }
 
-bool TMonoFichierTransactionnel::TryInterdireLecture() {
-  std::lock_guard verrou(FAccesInfoPartage);
-  if (!FInterdictionsEcriture.empty()) return false;
-  FLectureInterdite = true;
+int32_t TMonoFichierTransactionnel::GetEtatPersistance() {
+  std::lock_guard verrouFichier(FSectionCritique2);
+  TPriseAccesInfoPartage verrou(*this);
+  if (FInfoPartage->GetIdThreadPersistance() == 0) return 253;
+  if (FFermetureFileMappingEnAttente) return 255;
+  if (FInfoPartage->GetEnErreur()) return 254;
+  if (FInfoPartage->GetEcritureInterdite()) return 1;
+  if (!FInfoPartage->GetLectureInterdite()) return 0;
+  return FInfoPartage->PossedeFichier() && FFichier->EstOuvert() ? 2 : 3;
+}
+
+bool TMonoFichierTransactionnel::TryInterdireLecture(bool ASiPasEnErreur) {
+  TPriseAccesInfoPartage verrou(*this);
+  if ((ASiPasEnErreur && FInfoPartage->GetEnErreur()) || FInfoPartage->GetEcritureInterdite()) return false;
+  FInfoPartage->SetLectureInterdite(true);
+  FEvtAutoriserLecture->Reinitialiser();
   return true;
 }
 
 void TMonoFichierTransactionnel::AutoriserLecture() {
-  {
-    std::lock_guard verrou(FAccesInfoPartage);
-    if (!FLectureInterdite) return;
-    FLectureInterdite = false;
-  }
-  FEvtAutoriserLecture.notify_all();
+  TPriseAccesInfoPartage verrou(*this);
+  AutoriserLectureSousVerrou();
 }
 
 void TMonoFichierTransactionnel::PurgerInterdictionsThreadsMorts() {
-  std::lock_guard verrou(FAccesInfoPartage);
-  std::erase_if(FInterdictionsEcriture,
-                [](const TypeInterdictionsThreadMft& AEntree) { return !platform::ThreadVivant(AEntree.IdThread, false); });
+  TPriseAccesInfoPartage verrou(*this);
+  PurgerInterdictionsSousVerrou();
 }
 
-bool TMonoFichierTransactionnel::ConsommerLectureDemandee() {
-  std::lock_guard verrou(FAccesInfoPartage);
-  return std::exchange(FLectureDemandee, false);
-}
+// --- files ---
 
 int32_t TMonoFichierTransactionnel::GetNbBlocs() {
   std::lock_guard verrou(FSectionCritique2);
-  return FFichier->GetNbBlocs();
+  if (EstThreadEcrivain() && FFichier->GroupesEnAttente()) return FFichier->GetNbBlocs();
+  return static_cast<int32_t>(FFichier->InfoBlocs().size());
 }
 
 int32_t TMonoFichierTransactionnel::VerifierEmpreintes() {
   std::lock_guard verrou(FSectionCritique2);
   return FFichier->VerifierEmpreintes();
 }
+
+void TMonoFichierTransactionnel::PurgerFichiersRecup(int32_t AAgeMax) {
+  if (!FInfoPartage->PossedeFichier()) return;
+  FFichier->PurgerFichiersRecup(AAgeMax);
+}
+
+void TMonoFichierTransactionnel::Sauvegarder(const std::string& ANomFichierSauvegarde, bool AAsynchrone,
+                                             bool AApresEcriture) {
+  if (FCommitsAPart) throw Exception(ChargerChaineRessource(FichierMonoFichier_RS_OperationInterditeMode));
+  // A client has no persistence thread to queue the copy for: it makes it at once.
+  if (AAsynchrone && FThreadPersistance) {
+    AjouterCommande(Creer<TCommandeSauvegardeMft>(*this, ANomFichierSauvegarde, AApresEcriture));
+    return;
+  }
+  InterdireEcriture(true);
+  struct TEcritureAutoriseeMft {
+    TMonoFichierTransactionnel& Store;
+    ~TEcritureAutoriseeMft() { Store.AutoriserEcriture(); }
+  } ecritureAutorisee{*this};
+  std::lock_guard verrou(FSectionCritique2);
+  FFichier->Sauvegarder(ANomFichierSauvegarde);
+}
+
+// --- the persistence thread ---
+
+void TMonoFichierTransactionnel::AjouterCommande(IPtr<ICommandePersistanceMFT> ACommande) {
+  {
+    std::lock_guard verrou(FSectionCritiqueCommandes);
+    FCommandesPersistance.push_back(std::move(ACommande));
+  }
+  FEvtNouvelleCommande->Signaler();
+}
+
+bool TMonoFichierTransactionnel::ExecuterCommandes(bool& AArreter) {
+  std::vector<IPtr<ICommandePersistanceMFT>> commandes;
+  {
+    std::lock_guard verrou(FSectionCritiqueCommandes);
+    commandes.swap(FCommandesPersistance);
+  }
+  bool toutesFaites = true;
+  std::vector<IPtr<ICommandePersistanceMFT>> restantes;
+  for (auto& commande : commandes)
+    if (!commande->Executer(AArreter)) {
+      toutesFaites = false;
+      restantes.push_back(commande);
+    }
+  // Queued again ahead of newer ones, without waking the thread: they run
+  // at its next pass (after a commit is applied, or a time-out), not in a loop.
+  if (!restantes.empty()) {
+    std::lock_guard verrou(FSectionCritiqueCommandes);
+    FCommandesPersistance.insert(FCommandesPersistance.begin(), restantes.begin(), restantes.end());
+  }
+  return toutesFaites;
+}
+
+bool TMonoFichierTransactionnel::CommitEnAttente() {
+  std::lock_guard verrou(FSectionCritique2);
+  return FFichier->GroupesEnAttente();
+}
+
+// Applies the waiting commit, reading being forbidden. A failure does not
+// propagate: the owner is marked in error and the file closed; the recovery
+// file stays, and reopening the file applies it again.
+void TMonoFichierTransactionnel::AppliquerCommitEnAttente() {
+  std::lock_guard verrou(FSectionCritique2);
+  if (!FFichier->EstOuvert()) return;
+  try {
+    FFichier->EcrireGroupesEnAttente();
+  } catch (const std::exception&) {
+    FFichier->Fermer();
+    TPriseAccesInfoPartage verrouInfo(*this);
+    FInfoPartage->SetEnErreur(true);
+    return;
+  }
+  FGenerationEtat.fetch_add(1, std::memory_order_acq_rel);
+  FCommitEnAttente.store(false, std::memory_order_release);
+  TPriseAccesInfoPartage verrouInfo(*this);
+  PublierEtatFichierSousVerrou();
+}
+
+// Reading being forbidden: opens the closed main file again and applies what
+// waits. A file that cannot be opened marks the owner in error; one of an
+// unexpected size raises "Le fichier est altéré.", which ends the thread.
+void TMonoFichierTransactionnel::RouvrirFichierPrincipal() {
+  {
+    std::lock_guard verrou(FSectionCritique2);
+    if (!FFichier->EstOuvert()) {
+      const bool ouvert = FFichier->RouvrirFichier();
+      TPriseAccesInfoPartage verrouInfo(*this);
+      FInfoPartage->SetEnErreur(!ouvert);
+      if (!ouvert) return;
+      FFermetureFileMappingEnAttente = false;
+    }
+  }
+  AppliquerCommitEnAttente();
+}
+
+void TMonoFichierTransactionnel::SauvegarderDepuisThreadPersistance(const std::string& ANomFichierSauvegarde) {
+  // An unloaded file is reopened first: only this thread would allow reading again.
+  bool ferme = false;
+  {
+    std::lock_guard verrou(FSectionCritique2);
+    ferme = !FFichier->EstOuvert();
+  }
+  if (ferme && TryInterdireLecture(true)) {
+    RouvrirFichierPrincipal();
+    AutoriserLecture();
+  }
+  Sauvegarder(ANomFichierSauvegarde, false, false);
+}
+
+void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft& AThread) {
+  const uint32_t thread = platform::IdentifiantThreadCourant();
+  {
+    TPriseAccesInfoPartage verrou(*this);
+    if (platform::ThreadVivant(FInfoPartage->GetIdThreadPersistance(), false))
+      throw Exception(ChargerChaineRessource(MonoFichierTransactionnel_RS_AutreServeur));
+    FInfoPartage->SetIdThreadPersistance(thread);
+    FInfoPartage->SetLectureInterdite(true);
+    FInfoPartage->SetEnErreur(false);
+    FEvtAutoriserEcriture->Reinitialiser();
+    FEvtAutoriserLecture->Reinitialiser();
+    FEvtLectureDemandee->Reinitialiser();
+  }
+  struct TNettoyageThreadPersistanceMft {
+    TMonoFichierTransactionnel& Store;
+    ~TNettoyageThreadPersistanceMft() {
+      TPriseAccesInfoPartage verrou(Store);
+      Store.FInfoPartage->SetIdThreadPersistance(0);
+      Store.AutoriserLectureSousVerrou();
+    }
+  } nettoyage{*this};
+
+  {
+    std::lock_guard verrou(FSectionCritique2);
+    FFichier->OuvrirEtChargerFichier();
+    FGenerationEtat.fetch_add(1, std::memory_order_acq_rel);
+    TPriseAccesInfoPartage verrouInfo(*this);
+    PublierEtatFichierSousVerrou();
+  }
+  AutoriserLecture();
+  AThread.SignalerFinInitialisation();
+
+  constexpr int64_t kPremierePurgeMs = 600000;
+  constexpr int64_t kIntervallePurgeMs = 43200000;
+  constexpr int32_t kAgePurgeRecupMinutes = 2160;
+  constexpr int64_t kInactiviteCachesMs = 600000;
+  constexpr int64_t kJamais = INT64_MAX;
+  int64_t prochainePurge = Maintenant() + kPremierePurgeMs;
+  const int64_t delaiDechargement = int64_t{FDelaiDechargement} * 60000;
+  int64_t echeanceDechargement = delaiDechargement > 0 ? Maintenant() + delaiDechargement : kJamais;
+  auto repousserDechargement = [&] {
+    if (delaiDechargement > 0) echeanceDechargement = Maintenant() + delaiDechargement;
+  };
+  auto fichierOuvert = [&] {
+    std::lock_guard verrou(FSectionCritique2);
+    return FFichier->EstOuvert();
+  };
+
+  platform::TEvenementPartage* const evenements[] = {FEvtAutoriserEcriture.get(), FEvtLectureDemandee.get(),
+                                                     FEvtNouvelleCommande.get()};
+  bool arreter = false;
+  for (;;) {
+    const int evenement = platform::TEvenementPartage::AttendrePlusieurs(evenements, FOptions.AttentePersistanceMs);
+    bool toutesFaites = ExecuterCommandes(arreter);
+    if (arreter && toutesFaites) break;
+    bool relancerCommandes = false;
+    if (evenement == 0) {
+      // Every release of the last prohibition wakes this thread: reading is
+      // forbidden only when a commit waits, so that readers are not held up
+      // for nothing.
+      if (!FCommitsAPart && CommitEnAttente() && TryInterdireLecture(true)) {
+        AppliquerCommitEnAttente();
+        AutoriserLecture();
+      }
+      repousserDechargement();
+      relancerCommandes = true;
+    } else if (evenement == 1) {
+      if (!fichierOuvert() && TryInterdireLecture(true)) {
+        RouvrirFichierPrincipal();
+        if (fichierOuvert()) {
+          AutoriserLecture();
+          repousserDechargement();
+        }
+      }
+    } else if (evenement == -1) {
+      bool enErreur = false;
+      {
+        TPriseAccesInfoPartage verrou(*this);
+        PurgerInterdictionsSousVerrou();
+        enErreur = FInfoPartage->GetEnErreur();
+      }
+      if (!enErreur) {
+        if (Maintenant() >= prochainePurge) {
+          prochainePurge = Maintenant() + kIntervallePurgeMs;
+          try {
+            PurgerFichiersRecup(kAgePurgeRecupMinutes);
+          } catch (const std::exception&) {
+            // An archive that cannot go now goes at a later purge.
+          }
+        }
+        if (!fichierOuvert() || Maintenant() < echeanceDechargement) {
+          PurgerCaches(kInactiviteCachesMs);
+        } else if (TryInterdireLecture(true)) {
+          // Unloaded: reading stays forbidden until a reader asks for the file.
+          {
+            std::lock_guard verrou(FSectionCritique2);
+            FFichier->Fermer();
+          }
+          PurgerCaches(0);
+        } else {
+          PurgerCaches(kInactiviteCachesMs);
+        }
+      } else if (TryInterdireLecture(false)) {
+        RouvrirFichierPrincipal();
+        if (fichierOuvert()) {
+          AutoriserLecture();
+          repousserDechargement();
+        }
+      }
+      relancerCommandes = true;
+    }
+    if (relancerCommandes && !toutesFaites) {
+      toutesFaites = ExecuterCommandes(arreter);
+      if (arreter && toutesFaites) break;
+    }
+  }
+}
+
+// --- commands and thread ---
+
+bool TCommandeArretThreadPersistanceMft::Executer(bool& AArreter) {
+  AArreter = true;
+  return true;
+}
+
+TCommandeSauvegardeMft::TCommandeSauvegardeMft(TMonoFichierTransactionnel& AMonoFichier,
+                                               std::string ANomFichierSauvegarde, bool AApresEcriture)
+    : TImplemente(true),
+      FMonoFichier(AMonoFichier),
+      FNomFichierSauvegarde(std::move(ANomFichierSauvegarde)),
+      FApresEcriture(AApresEcriture) {}
+
+bool TCommandeSauvegardeMft::Executer(bool& AArreter) {
+  const bool faite = !(FApresEcriture && FMonoFichier.CommitEnAttente());
+  if (faite && !AArreter) {
+    try {
+      FMonoFichier.SauvegarderDepuisThreadPersistance(FNomFichierSauvegarde);
+    } catch (const std::exception&) {
+      // A failed backup is dropped: its caller asked for it asynchronously.
+    }
+  }
+  return faite;
+}
+
+TThreadPersistanceMft::TThreadPersistanceMft(TMonoFichierTransactionnel& AMonoFichier)
+    : TQLThread(nullptr, true), FMonoFichier(AMonoFichier) {}
+
+TThreadPersistanceMft::~TThreadPersistanceMft() { ArreterEtAttendre(); }
+
+void TThreadPersistanceMft::Execute() { FMonoFichier.ExecuterThreadPersistance(*this); }
 
 }  // namespace ql

@@ -83,6 +83,14 @@ void RenommerFichier(const std::string& AAncien, const std::string& ANouveau) {
   if (::rename(AAncien.c_str(), ANouveau.c_str()) != 0) LeverDerniereErreur("MoveFile");
 }
 
+void LierFichier(const std::string& AExistant, const std::string& ANouveau) {
+  if (!NomValide(AExistant) || !NomValide(ANouveau)) throw ErreurPlateforme("CreateHardLink", ERROR_INVALID_PARAMETER);
+  if (::link(AExistant.c_str(), ANouveau.c_str()) == 0) return;
+  if (errno != EEXIST) LeverDerniereErreur("CreateHardLink");
+  if (::unlink(ANouveau.c_str()) != 0 || ::link(AExistant.c_str(), ANouveau.c_str()) != 0)
+    LeverDerniereErreur("CreateHardLink");
+}
+
 void SupprimerDossierVide(const std::string& AChemin) {
   if (!NomValide(AChemin)) throw ErreurPlateforme("RemoveDirectory", ERROR_INVALID_PARAMETER);
   if (::rmdir(AChemin.c_str()) != 0) {

@@ -41,6 +41,10 @@ void SupprimerFichier(const std::string& AChemin);
 // ErreurPlateforme("MoveFile").
 void RenommerFichier(const std::string& AAncien, const std::string& ANouveau);
 
+// Gives a file a second name (a hard link), replacing a file that has it;
+// raises ErreurPlateforme("CreateHardLink").
+void LierFichier(const std::string& AExistant, const std::string& ANouveau);
+
 // Removes an empty folder; raises ErreurPlateforme("RemoveDirectory").
 void SupprimerDossierVide(const std::string& AChemin);
 

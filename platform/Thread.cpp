@@ -1,5 +1,6 @@
 #include "platform/Thread.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,10 +8,22 @@
 
 namespace ql::platform {
 
+namespace {
+
+// The calling thread's id, asked of the kernel once per thread; a forked
+// child's thread, which gets a new one, forgets it.
+thread_local uint32_t tIdentifiantThreadCourant = 0;
+
+void OublierIdentifiantThreadApresFork() { tIdentifiantThreadCourant = 0; }
+
+}  // namespace
+
 uint32_t IdentifiantThreadCourant() {
+  static const int kOubliApresFork = pthread_atfork(nullptr, nullptr, OublierIdentifiantThreadApresFork);
+  (void)kOubliApresFork;
   // The kernel's thread id is positive, so never the "no thread" value 0.
-  // Not cached: a forked child's thread gets a new one.
-  return static_cast<uint32_t>(gettid());
+  if (tIdentifiantThreadCourant == 0) tIdentifiantThreadCourant = static_cast<uint32_t>(gettid());
+  return tIdentifiantThreadCourant;
 }
 
 bool ThreadVivant(uint32_t AIdentifiant, bool AReponsePourZero) {

@@ -70,6 +70,7 @@ PAQUETS=(
   protobuf-compiler
   libcapnp-dev
   capnproto
+  libsqlite3-dev
 )
 PAQUETS+=("$@")
 

@@ -182,12 +182,17 @@ TEST_F(FichierMonoFichier, RecupAppliqueAvantLEnteteApresUnArret) {
   EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_1"}));
 }
 
-TEST_F(FichierMonoFichier, RouvrirAppliqueCeQuiAttend) {
+TEST_F(FichierMonoFichier, RouvrirPuisAppliquerCeQuiAttend) {
   TFichierMonoFichier fichier(Principal());
   fichier.OuvrirEtChargerFichier();
   Valider(fichier, {{1, TOctets(100, 7)}}, 1);
   fichier.Fermer();
-  fichier.RouvrirFichier();
+  fs::rename(Principal(), Principal().string() + ".ailleurs");
+  EXPECT_FALSE(fichier.RouvrirFichier());
+  EXPECT_FALSE(fichier.EstOuvert());
+  fs::rename(Principal().string() + ".ailleurs", Principal());
+  ASSERT_TRUE(fichier.RouvrirFichier());
+  fichier.EcrireGroupesEnAttente();
   EXPECT_EQ(fichier.Revision(), 1);
   EXPECT_EQ(fichier.LireContenu(1), TOctets(100, 7));
   Valider(fichier, {{1, TOctets(100, 8)}}, 2);
@@ -195,7 +200,8 @@ TEST_F(FichierMonoFichier, RouvrirAppliqueCeQuiAttend) {
   fs::resize_file(Principal(), 5 * 4096);
   EXPECT_EQ(MessageLeve([&] { fichier.RouvrirFichier(); }), u"Le fichier est altéré.");
   fs::resize_file(Principal(), 2 * 4096);
-  fichier.RouvrirFichier();
+  ASSERT_TRUE(fichier.RouvrirFichier());
+  fichier.EcrireGroupesEnAttente();
   EXPECT_EQ(fichier.LireContenu(1), TOctets(100, 8));
 }
 

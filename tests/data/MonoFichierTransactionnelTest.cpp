@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +13,7 @@
 #include "platform/Thread.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/data/Finalement.h"
 #include "tests/data/ListageSfv.h"
 
 namespace ql::test_MonoFichierTransactionnel {
@@ -32,8 +35,16 @@ class MonoFichierTransactionnel : public ::testing::Test {
  protected:
   std::string Principal() const { return (FDossier.Chemin() / "base.mft").string(); }
   std::string Recup() const { return Principal() + ".rec"; }
-  std::unique_ptr<TMonoFichierTransactionnel> Ouvrir() {
-    return std::make_unique<TMonoFichierTransactionnel>(mftAutonome, "", Principal(), 0);
+  std::unique_ptr<TMonoFichierTransactionnel> Ouvrir(int32_t ADelaiDechargement = 0, TOptionsMonoFichierMft AOptions = {}) {
+    return std::make_unique<TMonoFichierTransactionnel>(mftAutonome, "", Principal(), ADelaiDechargement,
+                                                        std::move(AOptions));
+  }
+  // The persistence thread has applied the waiting commit once the recovery
+  // file went to its archive name.
+  void AttendreApplication() const {
+    for (int essai = 0; essai < 2000 && fs::exists(Recup()); ++essai)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(fs::exists(Recup()));
   }
   TypeFichierRecupMft LireRecup() const {
     std::ifstream flux(Recup(), std::ios::binary);
@@ -49,9 +60,16 @@ class MonoFichierTransactionnel : public ::testing::Test {
   static void Ecrire(TMonoFichierTransactionnel& AStore, int32_t AIdent, const TOctets& AContenu) {
     AStore.EcrireContenu(AIdent, 0, AContenu);
   }
-  static void ValiderEtAppliquer(TMonoFichierTransactionnel& AStore) {
+  // Releasing the last write prohibition lets the persistence thread apply
+  // the waiting commit.
+  void Appliquer(TMonoFichierTransactionnel& AStore) const {
+    ASSERT_TRUE(AStore.InterdireEcriture(true));
+    AStore.AutoriserEcriture();
+    AttendreApplication();
+  }
+  void ValiderEtAppliquer(TMonoFichierTransactionnel& AStore) const {
     AStore.Commit();
-    ASSERT_TRUE(AStore.AppliquerCommitEnAttente());
+    Appliquer(AStore);
   }
   TDossierTemporaireTest FDossier;
 };
@@ -82,6 +100,7 @@ TEST_F(MonoFichierTransactionnel, NouvelIdentReutiliseUnIdentSupprime) {
 
 TEST_F(MonoFichierTransactionnel, EcrireLireDansLaTransactionEtApresCommit) {
   auto store = Ouvrir();
+  ASSERT_TRUE(store->InterdireEcriture(true));
   Ecrire(*store, 2, Contenu(5000, 3));
   EXPECT_EQ(store->LireContenu(2, 0), Contenu(5000, 3));
   EXPECT_EQ(store->GetRevision(2, 0), 1);
@@ -90,7 +109,8 @@ TEST_F(MonoFichierTransactionnel, EcrireLireDansLaTransactionEtApresCommit) {
   EXPECT_EQ(store->GetNbBlocs(), 3);
   EXPECT_EQ(store->LireContenu(2, 0), Contenu(5000, 3));
   EXPECT_TRUE(store->LireContenu(2, 1).empty());
-  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  store->AutoriserEcriture();
+  AttendreApplication();
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(5000, 3));
   EXPECT_EQ(store->GetRevision(2, 1), 1);
   EXPECT_EQ(store->VerifierEmpreintes(), 0);
@@ -102,7 +122,6 @@ TEST_F(MonoFichierTransactionnel, RollbackAbandonneLesEcritures) {
   ValiderEtAppliquer(*store);
   Ecrire(*store, 2, Contenu(20, 2));
   Ecrire(*store, 3, Contenu(20, 3));
-  EXPECT_FALSE(store->AppliquerCommitEnAttente());  // changes in progress
   store->Rollback();
   EXPECT_EQ(store->LireContenu(2, 0), Contenu(10, 1));
   EXPECT_TRUE(store->LireContenu(3, 0).empty());
@@ -118,6 +137,8 @@ TEST_F(MonoFichierTransactionnel, EcrirePuisSupprimerReutiliseLesPositions) {
     ValiderEtAppliquer(*store);
     Ecrire(*store, 3, Contenu(10, 2));
     ValiderEtAppliquer(*store);
+    // Held until the store goes: the commit is left waiting.
+    ASSERT_TRUE(store->InterdireEcriture(true));
     Ecrire(*store, 2, Contenu(30, 9));
     Ecrire(*store, 2, {});
     Ecrire(*store, 4, Contenu(10, 4));
@@ -150,6 +171,7 @@ TEST_F(MonoFichierTransactionnel, CroissanceEnteteDeplaceLaChaineGenante) {
     auto store = Ouvrir();
     Ecrire(*store, 2, Contenu(10, 1));
     ValiderEtAppliquer(*store);
+    ASSERT_TRUE(store->InterdireEcriture(true));
     Ecrire(*store, 3, Contenu(TaillePourBlocs(203), 5));
     if (remplacer) Ecrire(*store, 2, Contenu(12, 2));
     store->Commit();
@@ -162,7 +184,8 @@ TEST_F(MonoFichierTransactionnel, CroissanceEnteteDeplaceLaChaineGenante) {
       return g.Genre == ggbGenant && g.Ident == 2;
     });
     EXPECT_EQ(genant, !remplacer);
-    ASSERT_TRUE(store->AppliquerCommitEnAttente());
+    store->AutoriserEcriture();
+    AttendreApplication();
     EXPECT_EQ(store->LireContenu(2, 1), remplacer ? Contenu(12, 2) : Contenu(10, 1));
     EXPECT_EQ(store->LireContenu(3, 1), Contenu(TaillePourBlocs(203), 5));
     EXPECT_EQ(store->VerifierEmpreintes(), 0);
@@ -198,6 +221,7 @@ TEST_F(MonoFichierTransactionnel, SuppressionEnFinRetrecitEtRapprocheLesChaines)
 
 TEST_F(MonoFichierTransactionnel, DeuxCommitsAvantApplicationUnSeulRecup) {
   auto store = Ouvrir();
+  ASSERT_TRUE(store->InterdireEcriture(true));
   Ecrire(*store, 2, Contenu(10, 1));
   store->Commit();
   Ecrire(*store, 3, Contenu(10, 2));
@@ -210,15 +234,19 @@ TEST_F(MonoFichierTransactionnel, DeuxCommitsAvantApplicationUnSeulRecup) {
   EXPECT_EQ(ajouts, (std::vector<int32_t>{2, 3}));
   EXPECT_TRUE(fs::exists(Recup() + "_1.cnp"));
   EXPECT_EQ(store->LireContenu(2, 0), Contenu(10, 1));
-  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(store->GetEtatPersistance(), 1);
+  store->AutoriserEcriture();
+  AttendreApplication();
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
   EXPECT_EQ(store->LireContenu(3, 1), Contenu(10, 2));
+  EXPECT_EQ(store->GetEtatPersistance(), 0);
 }
 
 TEST_F(MonoFichierTransactionnel, LecteurNiveau1VoitLAncienneValeurJusquALApplication) {
   auto store = Ouvrir();
   store->EcrireValeur<String>(u"/a", u"ancien", true);
   ValiderEtAppliquer(*store);
+  ASSERT_TRUE(store->InterdireEcriture(true));
   store->EcrireValeur<String>(u"/a", u"nouveau", true);
   store->Commit();
   auto lireAilleurs = [&] {
@@ -231,7 +259,8 @@ TEST_F(MonoFichierTransactionnel, LecteurNiveau1VoitLAncienneValeurJusquALApplic
   };
   EXPECT_EQ(lireAilleurs(), u"ancien");
   EXPECT_EQ(store->LireValeur<String>(u"/a", true), u"nouveau");
-  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  store->AutoriserEcriture();
+  AttendreApplication();
   EXPECT_EQ(lireAilleurs(), u"nouveau");
 }
 
@@ -257,6 +286,7 @@ TEST_F(MonoFichierTransactionnel, LecteurIndependantLitLesCommits) {
   store->EcrireValeur<String>(u"/BaseRelationnelle/Tables/@Nom", u"Envoyés ü", true);
   store->EcrireValeur<TBytesSfv>(u"/Gros/@Blob", TBytesSfv(900000, 0xAB), true);
   ValiderEtAppliquer(*store);
+  ASSERT_TRUE(store->InterdireEcriture(true));
   store->EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 13, true);
   store->SupprimerFichier(u"/Gros");
   store->EcrireValeur<bool>(u"/@Ouvert", true, true);
@@ -265,12 +295,22 @@ TEST_F(MonoFichierTransactionnel, LecteurIndependantLitLesCommits) {
   ListerSfv(*store, u"", attendues);
   EXPECT_EQ(attendues.size(), 6u);
   EXPECT_EQ(ListerParLecteurPython({Principal(), Recup()}), attendues);
-  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  store->AutoriserEcriture();
+  AttendreApplication();
   EXPECT_EQ(ListerParLecteurPython({Principal()}), attendues);
 }
 
+// A tick clock the test moves while the persistence thread reads it.
+class THorlogeMobile : public TImplemente<TObjetInterfacable, IHorlogeTicks> {
+ public:
+  THorlogeMobile() : TImplemente(true) {}
+  int64_t GetTickCountMs() override { return Maintenant.load(); }
+  std::atomic<int64_t> Maintenant{1000000};
+};
+
 TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
   auto store = Ouvrir();
+  EXPECT_EQ(store->GetEtatPersistance(), 0);
   ASSERT_TRUE(store->InterdireEcriture(true));
   ASSERT_TRUE(store->InterdireEcriture(true));
   Ecrire(*store, 2, Contenu(10, 1));
@@ -279,44 +319,112 @@ TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
     ASSERT_TRUE(store->InterdireEcriture(false));
     store->AutoriserEcriture();
   }).join();
-  EXPECT_FALSE(store->AppliquerCommitEnAttente());
+  EXPECT_EQ(store->GetEtatPersistance(), 1);
   store->AutoriserEcriture();
   EXPECT_TRUE(store->GetEcritureInterdite());
-  EXPECT_FALSE(store->AppliquerCommitEnAttente());
+  EXPECT_TRUE(fs::exists(Recup()));
   store->AutoriserEcriture();
   EXPECT_FALSE(store->GetEcritureInterdite());
-  EXPECT_TRUE(store->AppliquerCommitEnAttente());
+  AttendreApplication();
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
 }
 
-TEST_F(MonoFichierTransactionnel, LectureInterditeRefuseOuFaitAttendre) {
-  auto store = Ouvrir();
-  ASSERT_TRUE(store->TryInterdireLecture());
-  EXPECT_FALSE(store->ConsommerLectureDemandee());
-  std::thread([&] { EXPECT_FALSE(store->InterdireEcriture(false)); }).join();
-  EXPECT_TRUE(store->ConsommerLectureDemandee());
-  EXPECT_FALSE(store->GetEcritureInterdite());
-  bool obtenue = false;
-  std::thread lecteur([&] {
-    obtenue = store->InterdireEcriture(true);
-    store->AutoriserEcriture();
-  });
-  while (!store->ConsommerLectureDemandee()) std::this_thread::yield();
-  store->AutoriserLecture();
-  lecteur.join();
-  EXPECT_TRUE(obtenue);
-  // A prohibition held keeps reading from being forbidden.
+// With an unloading delay, the idle main file is closed (reading forbidden
+// until asked for); a reader that does not wait is refused and leaves a
+// request, and the file is opened again for it.
+TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDemande) {
+  auto horloge = Creer<THorlogeMobile>();
+  auto store = Ouvrir(1, {horloge, 10, 3000});
+  Ecrire(*store, 2, Contenu(10, 1));
+  ValiderEtAppliquer(*store);
+  horloge->Maintenant += 59000;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(store->GetEtatPersistance(), 0);
+  horloge->Maintenant += 1001;
+  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 3; }));
+  EXPECT_FALSE(store->InterdireEcriture(false));
+  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 0; }));
+  ASSERT_TRUE(store->InterdireEcriture(false));
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+  store->AutoriserEcriture();
+  // Unloaded again (the pass that follows the release may move the deadline
+  // after the clock moved), a waiting reader gets the file back before its answer.
+  ASSERT_TRUE(test::Finalement([&] {
+    horloge->Maintenant += 60001;
+    return store->GetEtatPersistance() == 3;
+  }));
   ASSERT_TRUE(store->InterdireEcriture(true));
-  EXPECT_FALSE(store->TryInterdireLecture());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
   store->AutoriserEcriture();
 }
 
+// The persistence thread purges archives of recovery files older than
+// 2160 minutes ten minutes after its start, never the current one.
+TEST_F(MonoFichierTransactionnel, PurgePeriodiqueDesArchivesDeRecuperation) {
+  auto horloge = Creer<THorlogeMobile>();
+  auto store = Ouvrir(0, {horloge, 10, 3000});
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  const auto ancien = fs::file_time_type::clock::now() - std::chrono::hours(2160 / 60 + 1);
+  for (const std::string& nom : {Recup() + "_7", Recup() + "_8.cnp", Recup()}) {
+    if (!fs::exists(nom)) std::ofstream(nom) << "x";
+    fs::last_write_time(nom, ancien);
+  }
+  std::ofstream(Recup() + "_9") << "recent";
+  horloge->Maintenant += 599000;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(fs::exists(Recup() + "_7"));
+  horloge->Maintenant += 1001;
+  EXPECT_TRUE(test::Finalement([&] { return !fs::exists(Recup() + "_7") && !fs::exists(Recup() + "_8.cnp"); }));
+  EXPECT_TRUE(fs::exists(Recup()));
+  EXPECT_TRUE(fs::exists(Recup() + "_9"));
+  store->AutoriserEcriture();
+  AttendreApplication();
+}
+
+// A backup queued to run after writing waits for the waiting commit; one
+// queued without waits for nothing and copies the file as it is.
+TEST_F(MonoFichierTransactionnel, SauvegardeAsynchroneAvantOuApresEcriture) {
+  for (const bool apresEcriture : {false, true}) {
+    SCOPED_TRACE(apresEcriture);
+    fs::remove(Principal());
+    auto store = Ouvrir();
+    const std::string copie = Principal() + (apresEcriture ? ".apres" : ".avant");
+    ASSERT_TRUE(store->InterdireEcriture(true));
+    Ecrire(*store, 2, Contenu(10, 1));
+    store->Commit();
+    store->Sauvegarder(copie, true, apresEcriture);
+    if (!apresEcriture) {
+      ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
+    }
+    store->AutoriserEcriture();
+    AttendreApplication();
+    ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
+    store.reset();
+    TFichierMonoFichier sauvegarde(copie);
+    sauvegarde.OuvrirEtChargerFichier();
+    EXPECT_EQ(sauvegarde.LireContenu(2), apresEcriture ? Contenu(10, 1) : TOctets{});
+  }
+  auto store = std::make_unique<TMonoFichierTransactionnel>(mftCommitsAPart, "", Principal() + ".cap", 0);
+  EXPECT_EQ(MessageLeve([&] { store->Sauvegarder(Principal() + ".copie", false, false); }),
+            u"Opération interdite dans ce mode, les modifications validées sont persistées à part.");
+}
+
+// A thread that ended holding a prohibition blocks the writing only until
+// the next purge (the persistence thread's at its time-outs, here called
+// at once), which lets the waiting commit be applied.
 TEST_F(MonoFichierTransactionnel, InterdictionDUnThreadTermineLeveeParLaPurge) {
   auto store = Ouvrir();
   std::thread([&] { ASSERT_TRUE(store->InterdireEcriture(true)); }).join();
   EXPECT_TRUE(store->GetEcritureInterdite());
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  EXPECT_TRUE(fs::exists(Recup()));
   store->PurgerInterdictionsThreadsMorts();
+  AttendreApplication();
   EXPECT_FALSE(store->GetEcritureInterdite());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
   EXPECT_TRUE(platform::ThreadVivant(platform::IdentifiantThreadCourant(), false));
   EXPECT_TRUE(platform::ThreadVivant(0, true));
   EXPECT_FALSE(platform::ThreadVivant(0, false));
@@ -351,7 +459,7 @@ TEST_F(MonoFichierTransactionnel, TransactionsAleatoiresConformesAuModele) {
         modele[ident] = contenu;
     }
     if (alea() % 3 != 0) {
-      ASSERT_TRUE(store->AppliquerCommitEnAttente());
+      Appliquer(*store);
     }
     for (int32_t ident = 2; ident < 14; ++ident) {
       const auto attendu = modele.find(ident);
@@ -359,7 +467,7 @@ TEST_F(MonoFichierTransactionnel, TransactionsAleatoiresConformesAuModele) {
           << "transaction " << transaction << " ident " << ident;
     }
   }
-  ASSERT_TRUE(store->AppliquerCommitEnAttente());
+  Appliquer(*store);
   int64_t nbContenu = 0;
   for (int32_t ident = 2; ident < 14; ++ident) {
     const auto attendu = modele.find(ident);

@@ -77,5 +77,26 @@ TEST(Fichier, FolderOperationsForRecursiveDeletion) {
   EXPECT_FALSE(fs::exists(sous));
 }
 
+// A second name of the same file, replacing a file that had that name.
+TEST(Fichier, LienDurRemplaceLaCible) {
+  TDossierTemporaireTest dossier;
+  const std::string source = (dossier.Chemin() / "source").string();
+  const std::string lien = (dossier.Chemin() / "lien").string();
+  std::ofstream(source) << "contenu";
+  std::ofstream(lien) << "ancien";
+  platform::LierFichier(source, lien);
+  EXPECT_TRUE(fs::equivalent(source, lien));
+  fs::remove(source);
+  std::string lu;
+  std::ifstream(lien) >> lu;
+  EXPECT_EQ(lu, "contenu");
+  try {
+    platform::LierFichier(source, lien);
+    ADD_FAILURE() << "a missing file was linked";
+  } catch (const platform::ErreurPlateforme& e) {
+    EXPECT_EQ(e.Code(), platform::ERROR_FILE_NOT_FOUND);
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_Fichier
