@@ -41,7 +41,7 @@ TypeInfoProxyHttp GetConfigProxyParDefaut() {
       info.PasDeProxyPour = TexteDepuisOctetsRegistre(valeur.Donnees);
     return info;
   } catch (const platform::ErreurPlateforme& e) {
-    throw EExceptionWinhttp(static_cast<uint32_t>(e.Code()), u"WinHttpGetDefaultProxyConfiguration");
+    throw EExceptionWinhttp(static_cast<uint32_t>(e.Code()), ComplInfoAppelWinhttp(awGetDefaultProxyConfiguration));
   }
 }
 
@@ -57,7 +57,7 @@ void SetConfigProxyParDefaut(const TypeInfoProxyHttp& AInfoProxy) {
     magasin.EcrireValeur(clef, StringVersUtf8(kValeurPasDeProxyPour),
                          {platform::REG_SZ, OctetsTexteRegistre(AInfoProxy.PasDeProxyPour)});
   } catch (const platform::ErreurPlateforme& e) {
-    throw EExceptionWinhttp(static_cast<uint32_t>(e.Code()), u"WinHttpSetDefaultProxyConfiguration");
+    throw EExceptionWinhttp(static_cast<uint32_t>(e.Code()), ComplInfoAppelWinhttp(awSetDefaultProxyConfiguration));
   }
 }
 

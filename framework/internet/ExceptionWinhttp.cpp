@@ -1,5 +1,7 @@
 #include "framework/internet/ExceptionWinhttp.h"
 
+#include <iterator>
+
 #include "framework/base/Format.h"
 #include "framework/systeme/OutilsSysteme.h"
 
@@ -11,7 +13,25 @@ namespace {
 // the texts of those it reports.
 constexpr bool EstCodeClientHttp(uint32_t ACode) { return ACode > 12000 && ACode < 13000; }
 
+constexpr const char16_t* kNomsAppelsVerifiesWinhttp[] = {
+    u"WinHttpSetStatusCallback", u"WinHttpGetDefaultProxyConfiguration", u"WinHttpSetDefaultProxyConfiguration",
+    u"WinHttpOpen",              u"WinHttpCloseHandle",                  u"WinHttpConnect",
+    u"WinHttpReadData",          u"WinHttpWriteData",                    u"WinHttpQueryDataAvailable",
+    u"WinHttpSetOption",         u"WinHttpSetTimeouts",                  u"WinHttpOpenRequest",
+    u"WinHttpSendRequest",       u"WinHttpSetCredentials",               u"WinHttpReceiveResponse",
+};
+static_assert(std::size(kNomsAppelsVerifiesWinhttp) == awReceiveResponse + 1u);
+
 }  // namespace
+
+String ComplInfoAppelWinhttp(TypeAppelVerifieWinhttp AAppel, uint32_t AOption) {
+  const String nom = kNomsAppelsVerifiesWinhttp[AAppel];
+  return AAppel == awSetOption ? Format(u"%s, %d", nom, AOption) : nom;
+}
+
+void VerifierAppelWinhttp(TypeAppelVerifieWinhttp AAppel, uint32_t ACode, uint32_t AOption) {
+  if (ACode != 0) throw EExceptionWinhttp(ACode, ComplInfoAppelWinhttp(AAppel, AOption));
+}
 
 String TexteCodeWinhttp(uint32_t ACode) {
   if (EstCodeClientHttp(ACode)) {
@@ -59,7 +79,7 @@ void EnvoyerRequeteWinhttp(const std::function<uint32_t()>& AEnvoyer, const TLon
                                            u"dwOptionalLength=%1:d, dwTotalLength=%2:d",
                                            ALongueurs.Entetes, ALongueurs.Optionnel, ALongueurs.Total));
     if (code != platform::ERROR_WINHTTP_RESEND_REQUEST || renvois >= kNombreMaxRenvoisRequeteWinhttp)
-      throw EExceptionWinhttp(code, u"WinHttpSendRequest");
+      VerifierAppelWinhttp(awSendRequest, code);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
+#include "framework/base/TypeInfo.h"
 #include "platform/ErreurPlateforme.h"
 
 namespace ql {
@@ -58,6 +59,20 @@ class EExceptionWinhttp : public Exception {
   uint32_t FCode;
 };
 
+// The checked calls of the HTTP client: each failure raises EExceptionWinhttp
+// with the call's code and the call's name as extra text.
+QL_ENUMERATION(TypeAppelVerifieWinhttp, awSetStatusCallback, awGetDefaultProxyConfiguration,
+               awSetDefaultProxyConfiguration, awOpen, awCloseHandle, awConnect, awReadData, awWriteData,
+               awQueryDataAvailable, awSetOption, awSetTimeouts, awOpenRequest, awSendRequest, awSetCredentials,
+               awReceiveResponse)
+
+// The extra text of a failed call: its name ("WinHttpOpen"...), and for
+// awSetOption ", " and the option's number ("WinHttpSetOption, 31").
+String ComplInfoAppelWinhttp(TypeAppelVerifieWinhttp AAppel, uint32_t AOption = 0);
+// Raises EExceptionWinhttp(ACode, ComplInfoAppelWinhttp(AAppel, AOption))
+// unless ACode is 0.
+void VerifierAppelWinhttp(TypeAppelVerifieWinhttp AAppel, uint32_t ACode, uint32_t AOption = 0);
+
 // The lengths handed to a send, named in the message of a refused one.
 struct TLongueursEnvoiRequeteWinhttp {
   uint32_t Entetes = 0;
@@ -68,8 +83,8 @@ struct TLongueursEnvoiRequeteWinhttp {
 // Sends a request through AEnvoyer, which answers 0 when it went out or the
 // code it failed with. ERROR_WINHTTP_RESEND_REQUEST sends again (at most
 // kNombreMaxRenvoisRequeteWinhttp times); SEC_E_BUFFER_TOO_SMALL raises at
-// once with the three lengths in the extra text; any other code raises with
-// "WinHttpSendRequest".
+// once with the three lengths in the extra text; any other code raises as
+// the checked awSendRequest.
 void EnvoyerRequeteWinhttp(const std::function<uint32_t()>& AEnvoyer, const TLongueursEnvoiRequeteWinhttp& ALongueurs);
 
 }  // namespace ql

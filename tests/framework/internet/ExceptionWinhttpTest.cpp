@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "framework/base/Format.h"
@@ -48,6 +49,22 @@ TEST(ExceptionWinhttp, MessagesOfTheCodes) {
     const EExceptionWinhttp e(c.Code, c.ComplInfo);
     EXPECT_EQ(e.Message(), c.Attendu);
     EXPECT_EQ(e.Code(), c.Code);
+  }
+}
+
+TEST(ExceptionWinhttp, CheckedCallsNameThemselves) {
+  const std::pair<TypeAppelVerifieWinhttp, const char16_t*> cas[] = {
+      {awSetStatusCallback, u"WinHttpSetStatusCallback"},
+      {awGetDefaultProxyConfiguration, u"WinHttpGetDefaultProxyConfiguration"},
+      {awOpen, u"WinHttpOpen"},
+      {awSetOption, u"WinHttpSetOption, 31"},
+      {awReceiveResponse, u"WinHttpReceiveResponse"},
+  };
+  for (const auto& [appel, complInfo] : cas) {
+    EXPECT_EQ(ComplInfoAppelWinhttp(appel, 31), complInfo);
+    EXPECT_NO_THROW(VerifierAppelWinhttp(appel, 0, 31));
+    EXPECT_EQ(MessageLeve<EExceptionWinhttp>([&] { VerifierAppelWinhttp(appel, 12002, 31); }),
+              MessageErreurWinhttp(12002, complInfo));
   }
 }
 
