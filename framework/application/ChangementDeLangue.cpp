@@ -102,9 +102,8 @@ bool LireLangueRegistre(bool AParMachine, StringView ANomValeur, uint16_t& AIdLa
         StringVersUtf8(AParMachine ? DossierRegistreMachine() : DossierRegistreUtilisateur()));
     const platform::TValeurRegistre valeur =
         magasin.LireValeur(StringVersUtf8(kClefRegistreLangues), StringVersUtf8(ANomValeur));
-    if (valeur.Type != platform::REG_DWORD || valeur.Donnees.size() != 4) return false;
-    const uint32_t nombre = valeur.Donnees[0] | valeur.Donnees[1] << 8 | valeur.Donnees[2] << 16 |
-                            static_cast<uint32_t>(valeur.Donnees[3]) << 24;
+    uint32_t nombre = 0;
+    if (valeur.Type != platform::REG_DWORD || !DwordDepuisOctetsRegistre(valeur.Donnees, nombre)) return false;
     if (nombre > 0xFFFF) return false;
     AIdLangue = static_cast<uint16_t>(nombre);
     return true;
@@ -120,8 +119,7 @@ void EcrireLangueRegistre(bool AParMachine, StringView ANomValeur, uint16_t AIdL
     const std::string clef = StringVersUtf8(kClefRegistreLangues);
     magasin.CreerClef(clef);
     magasin.EcrireValeur(clef, StringVersUtf8(ANomValeur),
-                         {platform::REG_DWORD,
-                          {static_cast<uint8_t>(AIdLangue), static_cast<uint8_t>(AIdLangue >> 8), 0, 0}});
+                         {platform::REG_DWORD, OctetsDwordRegistre(AIdLangue)});
   });
 }
 

@@ -20,6 +20,28 @@ std::vector<uint8_t> OctetsTexteRegistre(StringView ATexte) {
   return octets;
 }
 
+String TexteDepuisOctetsRegistre(const std::vector<uint8_t>& AOctets) {
+  String texte;
+  for (std::size_t i = 0; i < AOctets.size(); i += 2) {
+    const uint8_t fort = i + 1 < AOctets.size() ? AOctets[i + 1] : 0;
+    const char16_t c = static_cast<char16_t>(AOctets[i] | fort << 8);
+    if (c == 0) break;
+    texte += c;
+  }
+  return texte;
+}
+
+std::vector<uint8_t> OctetsDwordRegistre(uint32_t AValeur) {
+  return {static_cast<uint8_t>(AValeur), static_cast<uint8_t>(AValeur >> 8), static_cast<uint8_t>(AValeur >> 16),
+          static_cast<uint8_t>(AValeur >> 24)};
+}
+
+bool DwordDepuisOctetsRegistre(const std::vector<uint8_t>& AOctets, uint32_t& AValeur) {
+  if (AOctets.size() != 4) return false;
+  AValeur = AOctets[0] | AOctets[1] << 8 | AOctets[2] << 16 | static_cast<uint32_t>(AOctets[3]) << 24;
+  return true;
+}
+
 String DossierRegistreUtilisateur() {
   return TPath::Combine({Utf8VersString(platform::DossierConfigurationUtilisateur()), kNomDossierSociete});
 }
@@ -58,16 +80,7 @@ String TRegistre::Lire(const String& ADossier, StringView APath, StringView AKey
     Echouer(Format(u"Key \"%s\" not found in path \"%s\"", AKey, APath));
     return {};
   }
-  // Whatever the value's type, its bytes read as UTF-16 up to the first
-  // null character; an odd last byte pairs with a zero.
-  String texte;
-  for (std::size_t i = 0; i < valeur.Donnees.size(); i += 2) {
-    const uint8_t fort = i + 1 < valeur.Donnees.size() ? valeur.Donnees[i + 1] : 0;
-    const char16_t c = static_cast<char16_t>(valeur.Donnees[i] | fort << 8);
-    if (c == 0) break;
-    texte += c;
-  }
-  return texte;
+  return TexteDepuisOctetsRegistre(valeur.Donnees);
 }
 
 String TRegistre::LireClef(StringView APath, StringView AKey) { return Lire(FDossierMachine, APath, AKey); }

@@ -24,6 +24,13 @@ String DossierRegistreUtilisateur();
 
 // The bytes of a text value (REG_SZ): UTF-16 little-endian, no final null.
 std::vector<uint8_t> OctetsTexteRegistre(StringView ATexte);
+// The text of a value's bytes, whatever its type: UTF-16 little-endian up to
+// the first null character; an odd last byte pairs with a zero.
+String TexteDepuisOctetsRegistre(const std::vector<uint8_t>& AOctets);
+// The bytes of a 32-bit value (REG_DWORD), little-endian; and back, false
+// unless there are exactly four bytes.
+std::vector<uint8_t> OctetsDwordRegistre(uint32_t AValeur);
+bool DwordDepuisOctetsRegistre(const std::vector<uint8_t>& AOctets, uint32_t& AValeur);
 
 class TRegistre {
  public:

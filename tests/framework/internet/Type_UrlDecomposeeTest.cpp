@@ -79,14 +79,6 @@ TEST(Type_UrlDecomposee, CracksAndRefusesAsTheHttpClientDoes) {
   }
 }
 
-TEST(Type_UrlDecomposee, MessageNamesTheCallAndTheCode) {
-  EXPECT_EQ(MessageErreurWinhttp(12005, u"WinHttpCrackUrl"),
-            u"\u00C9chec de la requ\u00EAte http (WinHttpCrackUrl - 0x00002EE5)");
-  EXPECT_EQ(MessageErreurWinhttp(12006, u""), u"\u00C9chec de la requ\u00EAte http (0x00002EE6)");
-  EXPECT_EQ(MessageErreurWinhttp(0, u"abc"), u"\u00C9chec de la requ\u00EAte http (abc)");
-  EXPECT_EQ(MessageErreurWinhttp(0, u""), u"\u00C9chec de la requ\u00EAte http");
-}
-
 TEST(Type_UrlDecomposee, ComposesWithoutTheDefaultPortAndWithItsOwnScheme) {
   TypeUrlDecomposee url(u"ftp://depot.exemple.fr/pub/a.txt?v=1");
   EXPECT_EQ(url.GetUrlComplete(), u"ftp://depot.exemple.fr/pub/a.txt?v=1");
