@@ -6,7 +6,7 @@
 
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfoArticle.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/InterlocuteurSansRoutage.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "tests/commun/MessageLeve.h"
@@ -449,11 +449,11 @@ TEST(BaseXi, PurgeDeletesOnlyUnreferencedArticlesAndGoesOnAfterARefusal) {
 
 // ---- Services
 
-class TInterlocuteurDeTest : public TImplemente<TObjetInterfacable, IInterlocuteur> {
-  QL_CLASSE(TInterlocuteurDeTest, TObjetInterfacable)
+class TInterlocuteurDeTest : public TInterlocuteurSansRoutage {
+  QL_CLASSE(TInterlocuteurDeTest, TInterlocuteurSansRoutage)
 
  public:
-  TInterlocuteurDeTest() : TImplemente(true) {}
+  TInterlocuteurDeTest() : TInterlocuteurSansRoutage(true) {}
   IPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return nullptr; }
   IPtr<IInvocateurService> CreerInvocateurCallback(int32_t) override { return nullptr; }
   IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return nullptr; }
