@@ -1,5 +1,6 @@
 #include "data/BaseXi.h"
 
+#include "data/ChiffreurBase.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
@@ -59,7 +60,9 @@ void TypeTransactionBaseXi::Reinitialiser() {
 TBaseXi::TBaseXi(int32_t AGenreBase)
     : FDictionnaireExtensions(std::make_unique<TDictionnaireExtensions>()),
       FGenreBase(AGenreBase),
-      FPublisher(std::make_unique<TPublisherBaseXi>(this)) {}
+      FPublisher(std::make_unique<TPublisherBaseXi>(this)) {
+  SetFournisseurChiffreurs(Creer<TChiffreurBase>());
+}
 
 TBaseXi::~TBaseXi() {
   FDictionnaireExtensions->Vider();

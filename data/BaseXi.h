@@ -144,7 +144,8 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   QL_CLASSE(TBaseXi, TObject)
 
  public:
-  // Creates the base's parts; the construction sequence runs in CreerBaseXi.
+  // Creates the base's parts and its cipher provider (TChiffreurBase); the
+  // construction sequence runs in CreerBaseXi.
   explicit TBaseXi(int32_t AGenreBase);
   ~TBaseXi() override;
   TBaseXi(const TBaseXi&) = delete;
