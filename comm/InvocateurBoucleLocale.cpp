@@ -106,7 +106,8 @@ class TContexteCoteBoucleLocale : public TContexteSerialisation {
   QL_CLASSE(TContexteCoteBoucleLocale, TContexteSerialisation)
 
  public:
-  explicit TContexteCoteBoucleLocale(TCoteBoucleLocale& ACote) : FCote(&ACote) {}
+  explicit TContexteCoteBoucleLocale(TCoteBoucleLocale& ACote, IPtr<IContexteSerialisation> AParent = nullptr)
+      : TContexteSerialisation(std::move(AParent)), FCote(&ACote) {}
 
   bool TryGetInterface(const String& ANom, IPtr<IInterface>& AInterface) override {
     if (FCote != nullptr && ANom == kNomInterlocuteurContexte) {
@@ -194,13 +195,18 @@ void EnvoyerRequete(TConnexionBoucleLocale& AConnexion, TCoteBoucleLocale& ADest
 // ---- TCoteBoucleLocale ----
 
 TCoteBoucleLocale::TCoteBoucleLocale(TConnexionBoucleLocale& AConnexion)
-    : TImplemente(false),
+    : TInterlocuteurSansRoutage(false),
       FConnexion(AConnexion),
       FGestionnaireReponses(Creer<TGestionnaireReponsesServicesInvocables>()),
       FContexte(Creer<TContexteCoteBoucleLocale>(*this)) {}
 
 TCoteBoucleLocale::~TCoteBoucleLocale() {
   dynamic_cast<TContexteCoteBoucleLocale&>(*FContexte).Detacher();
+}
+
+void TCoteBoucleLocale::SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) {
+  dynamic_cast<TContexteCoteBoucleLocale&>(*FContexte).Detacher();
+  FContexte = Creer<TContexteCoteBoucleLocale>(*this, AContexte);
 }
 
 TCoteBoucleLocale& TCoteBoucleLocale::GetPair() const {

@@ -38,6 +38,7 @@
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
 #include "framework/invocation/I_GestionnaireReponsesServicesInvocables.h"
 #include "framework/invocation/I_InvocateurService.h"
+#include "framework/invocation/InterlocuteurSansRoutage.h"
 #include "framework/invocation/I_SessionUtilisateur.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -76,8 +77,8 @@ class TConnexionBoucleLocale;
 // One end of the connection: what it serves, what it awaits, and its
 // serialization context (where it is named "Interlocuteur"). Aggregated into
 // its connection: references to it keep the connection alive.
-class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur> {
-  QL_CLASSE(TCoteBoucleLocale, TObjetInterfacable)
+class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
+  QL_CLASSE(TCoteBoucleLocale, TInterlocuteurSansRoutage)
 
  public:
   explicit TCoteBoucleLocale(TConnexionBoucleLocale& AConnexion);
@@ -91,6 +92,11 @@ class TCoteBoucleLocale : public TImplemente<TObjetInterfacable, IInterlocuteur>
 
   void SetGestionDonneesAnnexes(const IPtr<IGestionDonneesAnnexes>& AGestion) { FGestionDonneesAnnexes = AGestion; }
   const IPtr<IContexteSerialisation>& GetContexteSerialisation() const { return FContexte; }
+  // The side's own context, which names it "Interlocuteur".
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override { return FContexte; }
+  // A new context of the side's own over AContexte, which it consults for
+  // every other name.
+  void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) override;
   // The response manager, held as long as the side lives.
   IGestionnaireReponsesServicesInvocables& GestionnaireReponses() const { return *FGestionnaireReponses; }
   TConnexionBoucleLocale& GetConnexion() const { return FConnexion; }

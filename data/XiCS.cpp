@@ -476,29 +476,4 @@ int32_t TXiClientServeur_::NbReferences(uint32_t ANumero) const {
   return nombre;
 }
 
-IFournisseurChiffreurs& TXiClientServeur_::GetFournisseurChiffreurs() const {
-  if (!FFournisseur) LeverArgumentNonValide();
-  return *FFournisseur;
-}
-
-IPtr<IChiffreur> TXiClientServeur_::GetChiffreur(TypeSensibiliteDonnees ASensibilite) const {
-  return ChiffreurDeSensibilite(GetFournisseurChiffreurs(), ASensibilite, false);
-}
-
-TypeChaineChiffree TXiClientServeur_::ChiffrerChaine(StringView ATexte) const {
-  return ::ql::ChiffrerChaine(ATexte, GetFournisseurChiffreurs());
-}
-
-String TXiClientServeur_::DechiffrerChaine(const TypeChaineChiffree& AChaine) const {
-  return ::ql::DechiffrerChaine(AChaine, GetFournisseurChiffreurs());
-}
-
-TypeChaineChiffreeSensible TXiClientServeur_::ChiffrerChaineSensible(StringView ATexte) const {
-  return ::ql::ChiffrerChaineSensible(ATexte, GetFournisseurChiffreurs());
-}
-
-String TXiClientServeur_::DechiffrerChaineSensible(const TypeChaineChiffreeSensible& AChaine) const {
-  return ::ql::DechiffrerChaineSensible(AChaine, GetFournisseurChiffreurs());
-}
-
 }  // namespace ql

@@ -26,6 +26,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
 #include "framework/base/TypeInfo.h"
+#include "framework/chiffrement/AvecFournisseurChiffreurs.h"
 #include "framework/chiffrement/ComparateurChaineChiffree.h"
 #include "framework/chiffrement/I_FournisseurChiffreurs.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
@@ -261,7 +262,7 @@ QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionCreationImpossible, EOperationImpos
 inline constexpr int32_t kModifReferenceSiValide = 1;  // a reference may change to a valid one
 inline constexpr int32_t kModifIdent = 2;              // the Ident may change
 
-class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur> {
+class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, public TAvecFournisseurChiffreurs {
   QL_CLASSE(TXiClientServeur_, TCustomXi)
 
  public:
@@ -327,6 +328,7 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur> {
   TDictionnaireExtensions* GetDictionnaireExtensions() const { return FDictionnaireExtensions; }
   // The base's kind association, given before references are declared.
   void SetAssocGenres(const TAssocParGenreValeurEtTable* AAssoc) { FAssocGenres = AAssoc; }
+  const TAssocParGenreValeurEtTable* GetAssocGenres() const { return FAssocGenres; }
 
   // A reference to ATableDest from each field AChamps names ("[*]" for
   // every element of an array indexed by an enumeration); names the record
@@ -353,17 +355,9 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur> {
   bool EstReference(uint32_t ANumero) const;
   int32_t NbReferences(uint32_t ANumero) const;
 
-  // ---- Persistence and ciphers
+  // ---- Persistence (the ciphers come from TAvecFournisseurChiffreurs)
   IPtr<IPersistanceXi> GetPersistance() override { return FPersistance; }
   void SetPersistance(IPtr<IPersistanceXi> APersistance) override { FPersistance = std::move(APersistance); }
-  void SetFournisseurChiffreurs(IPtr<IFournisseurChiffreurs> AFournisseur) { FFournisseur = std::move(AFournisseur); }
-  // Raises EArgumentException when the table has none.
-  IFournisseurChiffreurs& GetFournisseurChiffreurs() const;
-  IPtr<IChiffreur> GetChiffreur(TypeSensibiliteDonnees ASensibilite) const;
-  TypeChaineChiffree ChiffrerChaine(StringView ATexte) const;
-  String DechiffrerChaine(const TypeChaineChiffree& AChaine) const;
-  TypeChaineChiffreeSensible ChiffrerChaineSensible(StringView ATexte) const;
-  String DechiffrerChaineSensible(const TypeChaineChiffreeSensible& AChaine) const;
 
  protected:
   // Creates the index of the Ident field (unique or not).
@@ -387,7 +381,6 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur> {
   std::vector<std::unique_ptr<TReferencement>> FReferencements;
   std::vector<TReferencement*> FReferencementsEntrants;
   TDictionnaireExtensions* FDictionnaireExtensions = nullptr;
-  IPtr<IFournisseurChiffreurs> FFournisseur;
   IPtr<IPersistanceXi> FPersistance;
   const TInfoChamp* FChampIdent = nullptr;
 };

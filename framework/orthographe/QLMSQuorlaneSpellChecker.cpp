@@ -10,6 +10,7 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
 #include "framework/texte/Chaine.h"
+#include "platform/ErreurPlateforme.h"
 #include "platform/LanguesInterface.h"
 #include "platform/MappageTexte.h"
 #include "platform/OperationsDossiers.h"

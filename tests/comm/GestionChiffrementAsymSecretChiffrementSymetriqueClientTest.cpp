@@ -228,6 +228,7 @@ class TFournisseurInterlocuteurEssai : public TImplemente<TObjetInterfacable, IF
     RolesDemandes.push_back(ARoles);
     return Interlocuteur;
   }
+  IPtr<IInterlocuteur> ChercherInterlocuteur(uint32_t ARoles) override { return GetInterlocuteur(ARoles); }
   IPtr<IInterlocuteur> Interlocuteur;
   std::vector<uint32_t> RolesDemandes;
 };

@@ -19,10 +19,12 @@
 #include "framework/invocation/GestionSessionCourante.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/Interlocuteurs.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ServiceInvocableAvecSession.h"
 #include "framework/invocation/SessionUtilisateurSimple.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 #include "tests/commun/MessageLeve.h"
@@ -190,6 +192,7 @@ class TServiceEssai : public TImplemente<TServiceInvocable, IServiceEssai> {
   }
   void Echouer(int32_t AGenre) override {
     if (AGenre == 1) throw EEssaiSerialisable(u"Quota dépassé");
+    if (AGenre == 3) throw EInterruptionAttenteReponse(u"Attente interrompue");
     throw std::runtime_error("panne");
   }
   String LireJetonAnnexe() override { return GJetonCourant; }
@@ -466,6 +469,18 @@ TEST_F(BoucleLocale, TheWorkedExampleTravelsAsItsBytes) {
   connexion->SetObservateur(nullptr);
 }
 
+TEST_F(BoucleLocale, ASideNamesItselfOverTheContextItIsGiven) {
+  TCoteBoucleLocale& cote = connexion->CoteServeur();
+  IPtr<IContexteSerialisation> donne = Creer<TContexteSerialisation>();
+  donne->SetInterface(u"Extra", Creer<TContexteSerialisation>());
+  cote.SetContexteSerialisation(donne);
+  IPtr<IInterface> trouve;
+  ASSERT_TRUE(cote.GetContexteSerialisation()->TryGetInterface(u"Extra", trouve));
+  EXPECT_EQ(InterlocuteurDuContexte(cote.GetContexteSerialisation()).Get(), static_cast<IInterlocuteur*>(&cote));
+  EXPECT_FALSE(cote.EstActif());
+  EXPECT_EQ(essai->LireJetonAnnexe(), u"jeton-serveur");  // calls still served
+}
+
 TEST_F(BoucleLocale, AnnexDataFrameEachCall) {
   const int32_t terminees = GTransactionsTerminees;
   EXPECT_EQ(essai->LireJetonAnnexe(), u"jeton-serveur");
@@ -475,6 +490,7 @@ TEST_F(BoucleLocale, AnnexDataFrameEachCall) {
 
 TEST_F(BoucleLocale, ExceptionsComeBackWithTheirClassAndMessage) {
   EXPECT_EQ(Attraper<EEssaiSerialisable>([&] { essai->Echouer(1); }).Message(), u"Quota dépassé");
+  EXPECT_EQ(Attraper<EInterruptionAttenteReponse>([&] { essai->Echouer(3); }).Message(), u"Attente interrompue");
   const EExceptionRendueSerialisable rendue = Attraper<EExceptionRendueSerialisable>([&] { essai->Echouer(2); });
   EXPECT_EQ(rendue.Message(), u"panne");
   EXPECT_EQ(rendue.NomClasseExceptionOrigine(), u"runtime_error");
