@@ -15,6 +15,7 @@
 #include "framework/base/Format.h"
 #include "framework/invocation/DroitsApi.h"
 #include "framework/invocation/GestionSessionCourante.h"
+#include "framework/invocation/InterlocuteurSansRoutage.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "tests/commun/MessageLeve.h"
 
@@ -97,9 +98,11 @@ class TTemoin : public TImplemente<TObjetInterfacable, IInterface> {
 };
 constexpr TGUID kGuidTemoin = QL_GUID("{11111111-2222-3333-4444-555555555555}");
 
-class TInterlocuteurEssai : public TImplemente<TObjetInterfacable, IInterlocuteur> {
+class TInterlocuteurEssai : public TInterlocuteurSansRoutage {
+  QL_CLASSE(TInterlocuteurEssai, TInterlocuteurSansRoutage)
+
  public:
-  TInterlocuteurEssai() : TImplemente(true) {}
+  TInterlocuteurEssai() : TInterlocuteurSansRoutage(true) {}
   IPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return nullptr; }
   IPtr<IInvocateurService> CreerInvocateurCallback(int32_t) override { return nullptr; }
   IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return nullptr; }
