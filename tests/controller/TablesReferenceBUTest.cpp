@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/texte/GestionIcu.h"
+#include "framework/texte/IntercepteurCompareString.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/BaseUtilisateursDeTest.h"
 
@@ -230,6 +232,28 @@ TEST(TablesReferenceBU, PaysRegionsVillesRefusentUnNomOuUneNationaliteDejaPris) 
   const uint32_t bretagne = base.Regions->CreerArticle(TypeRegionBU{0, u"Bretagne"});
   EXPECT_THROW(base.Regions->CreerArticle(TypeRegionBU{0, u"bretagne"}), EExceptionCreationImpossible);
   EXPECT_EQ(base.Regions->ChercherNumeroParNom(u"BRETAGNE"), bretagne);
+}
+
+// As the programs compare once their ICU collation (fr-FR) is installed:
+// case never makes a new key, accents do.
+TEST(TablesReferenceBU, ClesDeNomsSousLaCollationIcu) {
+  IPtr<IGestionIcu> gestion = Creer<TGestionIcu>(true);
+  ASSERT_TRUE(IntercepteurCompareString());
+  {
+    TBaseUtilisateursDeTest base;
+    const uint32_t evry = base.Villes->CreerArticle(TypeVilleBU{0, u"Évry"});
+    EXPECT_THROW(base.Villes->CreerArticle(TypeVilleBU{0, u"ÉVRY"}), EExceptionCreationImpossible);
+    const uint32_t sansAccent = base.Villes->CreerArticle(TypeVilleBU{0, u"Evry"});
+    EXPECT_EQ(base.Villes->ChercherNumeroParNom(u"évry"), evry);
+    EXPECT_EQ(base.Villes->ChercherNumeroParNom(u"EVRY"), sansAccent);
+
+    const uint32_t zones = base.CreerFamille(u"Zones", {GFBU_GroupeUtilisateurs}, 1);
+    const uint32_t equipes = base.CreerFamille(u"équipes", {GFBU_GroupeUtilisateurs}, 2);
+    const uint32_t etudes = base.CreerFamille(u"Études", {GFBU_GroupeUtilisateurs}, 3);
+    EXPECT_EQ(base.Familles->GetNumerosParGenre(GFBU_GroupeUtilisateurs), (TNumeros{equipes, etudes, zones}));
+  }
+  gestion = nullptr;
+  EXPECT_FALSE(IntercepteurCompareString());
 }
 
 TEST(TablesReferenceBU, ModelesAffectation) {
