@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/base/Chaine.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/reseau/AdresseIp.h"
 
 namespace ql {
@@ -22,5 +23,7 @@ struct TypeIPPosteConnecte {
 
   friend bool operator==(const TypeIPPosteConnecte&, const TypeIPPosteConnecte&) = default;
 };
+QL_ARTICLE(TypeIPPosteConnecte, IP, IdentifiantMachine, EnBlackListe, NombreSuspension, PointBlackList,
+           TickcountDernierEvenement)
 
 }  // namespace ql

@@ -1,5 +1,6 @@
 #include "framework/traces/HeureLocale.h"
 
+#include "framework/base/Format.h"
 #include "framework/valeurs/Horodatage.h"
 
 namespace ql {
@@ -13,6 +14,12 @@ TypeSystemTime SystemTimeLocal(int64_t AHorodatageUtcMs) {
 
 TypeSystemTime HeureLocaleCourante() {
   return SystemTimeLocal(GetHorodatageUtcMs());
+}
+
+String HorodatageLigneLocale() {
+  const TypeSystemTime t = HeureLocaleCourante();
+  return Format(u"%.2d/%.2d/%.4d %.2d:%.2d:%.2d:%.3d", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute, t.wSecond,
+                t.wMilliseconds);
 }
 
 }  // namespace ql

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/base/Chaine.h"
 #include "framework/valeurs/Type_SystemTime.h"
 
 namespace ql {
@@ -14,5 +15,9 @@ TypeSystemTime SystemTimeLocal(int64_t AHorodatageUtcMs);
 
 // The local date and time now.
 TypeSystemTime HeureLocaleCourante();
+
+// "dd/mm/yyyy hh:nn:ss:zzz" of the local time now, the time stamp of trace
+// and journal lines.
+String HorodatageLigneLocale();
 
 }  // namespace ql

@@ -58,13 +58,6 @@ class TListeTracesSimples : public TClasseFinalisable {
   static inline bool FRecensee = false;
 };
 
-// "dd/mm/yyyy hh:nn:ss:zzz" of the local time now.
-String HorodatageLigne() {
-  const TypeSystemTime t = HeureLocaleCourante();
-  return Format(u"%.2d/%.2d/%.4d %.2d:%.2d:%.2d:%.3d", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute, t.wSecond,
-                t.wMilliseconds);
-}
-
 }  // namespace
 
 TTraceSimple::TTraceSimple(String aNomTrace, String aNomFichier, bool aTraceDatee, int32_t aNbNiveaux,
@@ -150,7 +143,7 @@ void TTraceSimple::EcrireLigne(StringView aTexte) {
   try {
     const String nomFichier = GetNomFichier();
     const String indentation(static_cast<size_t>(std::max(NiveauIndentation(), 0)), u' ');
-    const String ligne = FTraceDatee ? Format(u"%s : %s%s\r\n", HorodatageLigne(), indentation, aTexte)
+    const String ligne = FTraceDatee ? Format(u"%s : %s%s\r\n", HorodatageLigneLocale(), indentation, aTexte)
                                      : Format(u"%s%s\r\n", indentation, aTexte);
     const std::string octets = StringVersUtf8(ligne);
 

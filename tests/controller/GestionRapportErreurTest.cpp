@@ -15,6 +15,7 @@
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "platform/Processus.h"
+#include "tests/commun/JournalOperationsDeTest.h"
 
 namespace ql::test_GestionRapportErreurTest {
 namespace {
@@ -23,31 +24,7 @@ QL_DECLARER_EXCEPTION(EErreurJournaliseeTest, Exception)
 QL_DECLARER_EXCEPTION(EErreurIgnoreeTest, Exception)
 QL_DECLARER_EXCEPTION(EErreurIgnoreeDeriveeTest, EErreurIgnoreeTest)
 
-struct TEntreeJournal {
-  TCategoriesJournal Categories;
-  int32_t Niveau;
-  String Message;
-};
-
-class TJournalOperationsTest : public TImplemente<TObjetInterfacable, IAdminJournalEvenement> {
- public:
-  TJournalOperationsTest() : TImplemente(true) {}
-  void AjouterEvenement(const TCategoriesJournal& ACategories, int32_t ANiveau, StringView AMessage) override {
-    if (Leve) throw Exception(u"journal plein");
-    Entrees.push_back({ACategories, ANiveau, String(AMessage)});
-  }
-  void AjouterEvenementObjet(const TCategoriesJournal&, int32_t, const IPtr<IEvenementJournal>&) override {}
-  void SetOffuscateur(const IPtr<IOffuscateur>&) override {}
-  void SetExtracteur(const IPtr<IExtracteurJournalEvenement>&) override {}
-  String GetNomFichier() override { return {}; }
-  String GetJournalXml(const TCategoriesJournal&, int32_t) override { return {}; }
-  TNoeudDOM GetNoeudJournal(const TCategoriesJournal&, int32_t) override { return {}; }
-  String GetExtraction(const TDescripteurExtraction&) override { return {}; }
-  String EncadrerTexte(StringView ATexte) override { return String(ATexte); }
-
-  std::vector<TEntreeJournal> Entrees;
-  bool Leve = false;
-};
+using TJournalOperationsTest = test::TJournalOperationsDeTest;
 
 class TJournalExceptionTest : public TImplemente<TObjetInterfacable, IJournalException> {
  public:

@@ -1,0 +1,45 @@
+#include "framework/traces/JournalHttpPeriodiqueSimple.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "framework/base/Format.h"
+#include "framework/valeurs/Horodatage.h"
+#include "tests/framework/traces/DossierTemporaireTraces.h"
+
+namespace ql::test_JournalHttpPeriodiqueSimple {
+namespace {
+
+class JournalHttpPeriodiqueSimple : public DossierTemporaireTraces {};
+
+TEST_F(JournalHttpPeriodiqueSimple, WritesDatedLinesToTheFileOfTheDayOnceActive) {
+  auto journal = Creer<TJournalHttpPeriodiqueSimple>(u"Essai", Chemin("Essai/.log"), hjLocal, 0);
+  journal->Ecrire(u"perdue");  // inactive at creation
+  EXPECT_FALSE(std::filesystem::exists(FDossier / "Essai"));
+
+  journal->SetActif(true);
+  journal->Ecrire(u"première");
+  journal->Indenter();
+  journal->EcrireFormat(u"%s n°%d", {u"ligne", 2});
+  const TypeSystemTime jour = HorodatageUtcMsEnSystemTime(GetHorodatageUtcMs());
+  const String attendu = Chemin("Essai/") + Format(u"%.4d-%.2d-%.2d.log", jour.wYear, jour.wMonth, jour.wDay);
+  EXPECT_EQ(journal->GetNomFichier(), attendu);
+  const std::regex lignes(
+      "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3} : première\r?\n"
+      "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3} :   ligne n°2\r?\n");
+  const std::string contenu = Lire(StringVersUtf8(attendu));
+  EXPECT_TRUE(std::regex_match(contenu, lignes)) << contenu;
+}
+
+TEST_F(JournalHttpPeriodiqueSimple, WithoutTimeStampALineIsTheIndentedText) {
+  auto journal = Creer<TJournalHttpPeriodiqueSimple>(u"Essai", Chemin(".log"), hjAucun, 0);
+  journal->SetActif(true);
+  journal->Indenter();
+  journal->Ecrire(u"seule");
+  const std::string contenu = Lire(StringVersUtf8(journal->GetNomFichier()));
+  EXPECT_TRUE(contenu == "  seule\r\n" || contenu == "  seule\n") << contenu;
+}
+
+}  // namespace
+}  // namespace ql::test_JournalHttpPeriodiqueSimple
