@@ -265,6 +265,16 @@ TEST_P(SequenceurCommunicationServeur, FinDuFluxFermeLeCanalSansErreurEtLArretTe
   EXPECT_EQ(FBanc->Erreur(), "");
 }
 
+TEST_P(SequenceurCommunicationServeur, UnSignalementInconnuEstTrace) {
+  TOverlapped inconnu;
+  FBanc->Executer([&](TSequenceurCommunication& ASequenceur) { ASequenceur.SignalerPtrOverlapped(&inconnu); });
+  FBanc->Executer([](TSequenceurCommunication&) {});
+  const auto traces = FBanc->Abonne->DeGenre(GenreNotification::Trace);
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0].Texte,
+            u"{\"Event\":\"Com_Erreur\",\"Message\":\"Signalement inattendu de fin d'opération overlapped\"}");
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SequenceurCommunicationServeur, ::testing::Values(Transport::Tube, Transport::Tcp),
                          [](const ::testing::TestParamInfo<Transport>& AInfo) {
                            return AInfo.param == Transport::Tube ? "Tube" : "Tcp";
