@@ -54,14 +54,13 @@ TEST(PointDAttacheSockets, UnRefusDuFiltreFermeLaConnexionSansAucuneNotification
   const std::optional<std::vector<uint8_t>> fin = refuse.Lire(16);
   ASSERT_TRUE(fin);
   EXPECT_TRUE(fin->empty());
-  EXPECT_EQ(refus->Appels, 1);
-  EXPECT_EQ(platform::PortAdresse(refus->Derniere), platform::PortAdresse([&] {
-              platform::TAdresseSocket locale;
-              platform::AdresseLocaleCanal(refuse.Boucle(), refuse.Canal(), locale);
-              return locale;
-            }()));
-  EXPECT_EQ(serveur.Banc.Abonne->Notifications().size(), 1u);  // the activation alone
+  // (Asked on the server's thread first: what the filter saw is read after.)
   EXPECT_EQ(serveur.Banc.NombreOuverturesEnCours(), 2u);
+  EXPECT_EQ(serveur.Banc.Abonne->Notifications().size(), 1u);  // the activation alone
+  EXPECT_EQ(refus->Appels, 1);
+  platform::TAdresseSocket locale;
+  ASSERT_EQ(platform::AdresseLocaleCanal(refuse.Boucle(), refuse.Canal(), locale), 0);
+  EXPECT_EQ(platform::PortAdresse(refus->Derniere), platform::PortAdresse(locale));
 
   // The filter replaced while the server runs: the next client is served.
   reference->Set(Creer<TFiltreFixe>(true));
