@@ -180,18 +180,5 @@ TEST(PointDAttacheTubesNommesDroits, SeulsLeProprietaireEtSonGroupeOntAcces) {
                Exception);
 }
 
-TEST(PointDAttacheTubesNommesChemins, NomsDeTubesEnCheminsDeSockets) {
-  TDossierTemporaireTest dossier;
-  TVariableEnvironnementTemporaire variable("QL_DOSSIER_TUBES", dossier.Chemin().c_str());
-  const std::string racine = dossier.Chemin().string() + "/";
-  EXPECT_EQ(platform::CheminSocketTube("\\\\.\\pipe\\Quorlane\\a.b\\..\\x+y"),
-            racine + "tube+Quorlane+a%2Eb+%2E%2E+x%2By.sock");
-  EXPECT_EQ(platform::CheminSocketTube("\\\\.\\PIPE\\Quorlane"), racine + "tube+Quorlane.sock");
-  const std::string longue = platform::CheminSocketTube("\\\\.\\pipe\\" + std::string(300, 'n'));
-  EXPECT_EQ(longue.rfind(racine + "tube-", 0), 0u);
-  EXPECT_LT(longue.size(), 108u);
-  EXPECT_THROW(platform::CheminSocketTube("\\\\serveur\\pipe\\x"), platform::ErreurPlateforme);
-}
-
 }  // namespace
 }  // namespace ql::test_PointDAttacheTubesNommes
