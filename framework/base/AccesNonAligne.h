@@ -25,6 +25,14 @@ inline uint32_t LirePetitBoutiste32(const uint8_t* AOctets) {
   return uint32_t{AOctets[3]} << 24 | uint32_t{AOctets[2]} << 16 | uint32_t{AOctets[1]} << 8 | AOctets[0];
 }
 
+inline uint64_t LirePetitBoutiste64(const uint8_t* AOctets) {
+  return uint64_t{LirePetitBoutiste32(AOctets + 4)} << 32 | LirePetitBoutiste32(AOctets);
+}
+
+inline void EcrirePetitBoutiste64(uint8_t* AOctets, uint64_t AValeur) {
+  for (int i = 0; i < 8; ++i) AOctets[i] = static_cast<uint8_t>(AValeur >> (8 * i));
+}
+
 inline uint32_t LireGrandBoutiste32(const uint8_t* AOctets) {
   return uint32_t{AOctets[0]} << 24 | uint32_t{AOctets[1]} << 16 | uint32_t{AOctets[2]} << 8 | AOctets[3];
 }

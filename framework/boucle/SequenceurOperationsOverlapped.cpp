@@ -70,6 +70,13 @@ bool TSequenceurOperationsOverlapped::ContientParamOperation(const TParamOperati
   return trouve != FDicParamOperations.end() && trouve->second.get() == AParam;
 }
 
+std::vector<TParamOperationOverlapped*> TSequenceurOperationsOverlapped::ListerParamOperations() const {
+  std::vector<TParamOperationOverlapped*> operations;
+  operations.reserve(FDicParamOperations.size());
+  for (const auto& [numero, param] : FDicParamOperations) operations.push_back(param.get());
+  return operations;
+}
+
 TSequenceurOperationsOverlapped::TCle TSequenceurOperationsOverlapped::CleDe(TOverlapped* APtrOverlapped) {
   return TCle{APtrOverlapped, APtrOverlapped != nullptr ? APtrOverlapped->Numero : 0};
 }

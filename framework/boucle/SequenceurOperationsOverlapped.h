@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/base/Classe.h"
 #include "platform/BoucleEvenements.h"
@@ -107,6 +108,8 @@ class TSequenceurOperationsOverlapped : public TObject {
   // Whether AParam is registered, and how many operations are.
   bool ContientParamOperation(const TParamOperationOverlapped* AParam) const;
   size_t NombreParamOperations() const { return FDicParamOperations.size(); }
+  // The registered operations, in no particular order.
+  std::vector<TParamOperationOverlapped*> ListerParamOperations() const;
 
   // From any thread: posts a completion of APtrOverlapped with ACode and
   // ANbOctets. The block must be alive when posted (its number is read then);
@@ -115,6 +118,13 @@ class TSequenceurOperationsOverlapped : public TObject {
   // From any thread: posts a successful completion of 0 bytes.
   void SignalerPtrOverlapped(TOverlapped* APtrOverlapped);
   void SignalerParamOperation(const TParamOperationOverlapped& AParam);
+  // The completion handler of an I/O object of the port: signals the end of
+  // APtrOverlapped's operation with its code and byte count.
+  platform::TFonctionDeplacable<void(int32_t, uint32_t)> TerminaisonDe(TOverlapped* APtrOverlapped) {
+    return [this, APtrOverlapped](int32_t ACode, uint32_t ANbOctets) {
+      SignalerTerminaison(APtrOverlapped, ACode, ANbOctets);
+    };
+  }
   // Wakes the loop through the command block; nothing when there is none.
   void SignalerCommandes();
 

@@ -20,6 +20,15 @@ constexpr uint64_t SignatureTrame(uint8_t ADrapeau) { return kSignatureTrameBase
 // network announcement).
 inline constexpr uint8_t kDrapeauTrameAvecCrc = 0x50;
 
+// The flag of the frames of the communication channels (pipes and TCP
+// attach points), and of the TCP order frames.
+inline constexpr uint8_t kDrapeauTrameCanal = 0xA0;
+inline constexpr uint8_t kDrapeauTrameOrdresTcp = 5;
+
+// A channel frame announces its payload length multiplied by this factor:
+// a reader takes only an exact multiple, so a stray head rarely passes.
+inline constexpr uint64_t kFacteurLongueurTrame = 47;
+
 // Mixed (exclusive-or) into the CRC-32 of a frame's payload to give its
 // check word, so that a stray CRC-32 of the same bytes does not pass.
 inline constexpr uint32_t kConstanteControleTrame = 0x5A3C9E71u;
