@@ -26,6 +26,7 @@
 
 #include "platform/BoucleEvenementsAsio.h"
 #include "platform/ErreurPlateforme.h"
+#include "platform/MessagesFenetre.h"
 #include "platform/Md5.h"
 #include "platform/VerrouFichier.h"
 
@@ -396,11 +397,7 @@ TServiceCanauxES& ServiceCanaux(TBoucleEvenements& ABoucle) {
 
 }  // namespace
 
-std::string DossierTubes() {
-  const char* dossier = std::getenv("QL_DOSSIER_TUBES");
-  if (dossier != nullptr && dossier[0] == '/') return dossier;
-  return DossierExecutionUtilisateur() + "/ql-tubes";
-}
+std::string DossierTubes() { return *DossierExecutionProduit(true) + "/tubes"; }
 
 std::string CheminSocketTube(const std::string& ANomTube) {
   if (!PrefixeTubeSansCasse(ANomTube) || ANomTube.find('\0') != std::string::npos)

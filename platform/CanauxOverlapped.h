@@ -36,9 +36,9 @@ using TTerminaisonCanal = TFonctionDeplacable<void(int32_t ACode, uint32_t ANbOc
 
 enum class ModeTube : uint8_t { Octets, Messages };
 
-// The pipe folder: $QL_DOSSIER_TUBES when set to an absolute path (the
-// service's runtime folder, shared with its group), else "ql-tubes" in the
-// user's runtime folder.
+// The pipe folder: "tubes" in the product's runtime folder
+// (DossierExecutionProduit, shared with the service's group), which is made
+// when missing.
 std::string DossierTubes();
 // The socket file of a pipe name (UTF-8); ERROR_INVALID_NAME for a name that
 // is not "\\.\pipe\..." (ErreurPlateforme).

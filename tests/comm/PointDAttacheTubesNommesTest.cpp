@@ -38,7 +38,7 @@ class PointDAttacheTubesNommes : public ::testing::Test {
 
   std::string FNom;
   TDossierTemporaireTest FDossier;
-  TVariableEnvironnementTemporaire FVariableTubes{"QL_DOSSIER_TUBES", (FDossier.Chemin() / "tubes").c_str()};
+  TVariableEnvironnementTemporaire FVariableTubes{"QL_EXECUTION", FDossier.Chemin().c_str()};
 };
 
 // The role: serves the pipe named by the environment until told to stop,

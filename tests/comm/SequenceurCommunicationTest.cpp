@@ -140,7 +140,7 @@ class SequenceurCommunicationServeur : public ::testing::TestWithParam<Transport
   std::unique_ptr<TBancSequenceur> FBanc;
   TPairBrut FPair;
   TDossierTemporaireTest FDossier;
-  TVariableEnvironnementTemporaire FVariableTubes{"QL_DOSSIER_TUBES", (FDossier.Chemin() / "tubes").c_str()};
+  TVariableEnvironnementTemporaire FVariableTubes{"QL_EXECUTION", FDossier.Chemin().c_str()};
 };
 
 TEST_P(SequenceurCommunicationServeur, TeteEnDeuxLecturesPuisChargeDonneUnSeulMessage) {

@@ -16,8 +16,8 @@ using namespace ql::platform;
 
 TEST(CanauxOverlapped, NomsDeTubesEnCheminsDeSockets) {
   TDossierTemporaireTest dossier;
-  TVariableEnvironnementTemporaire variable("QL_DOSSIER_TUBES", dossier.Chemin().c_str());
-  const std::string racine = dossier.Chemin().string() + "/";
+  TVariableEnvironnementTemporaire variable("QL_EXECUTION", dossier.Chemin().c_str());
+  const std::string racine = dossier.Chemin().string() + "/tubes/";
   EXPECT_EQ(CheminSocketTube("\\\\.\\pipe\\Quorlane\\a.b\\..\\x+y"),
             racine + "tube+Quorlane+a%2Eb+%2E%2E+x%2By.sock");
   EXPECT_EQ(CheminSocketTube("\\\\.\\PIPE\\Quorlane"), racine + "tube+Quorlane.sock");
@@ -29,7 +29,7 @@ TEST(CanauxOverlapped, NomsDeTubesEnCheminsDeSockets) {
 
 TEST(CanauxOverlapped, UnMessageLongEstRenduEnMorceauxSansRienPerdre) {
   TDossierTemporaireTest dossier;
-  TVariableEnvironnementTemporaire variable("QL_DOSSIER_TUBES", (dossier.Chemin() / "tubes").c_str());
+  TVariableEnvironnementTemporaire variable("QL_EXECUTION", dossier.Chemin().c_str());
   const std::string nom = "\\\\.\\pipe\\Morceaux\\" + std::to_string(::getpid());
   TBoucleEvenements boucle;
   THandleCanal ecoute = kAucunCanal;
