@@ -4,7 +4,7 @@
 //
 //   relations->CreerArticle(TypeRelationFamilleBU{0, GFBU_Utilisateur, utilisateur, famille, sousFamille});
 //   relations->GetSousFamillesElement(famille, utilisateur, GFBU_Utilisateur);   // ascending, each once
-//   requetes.GetNomsSousFamilles(numeros);                                       // "3e A, 3e B"
+//   requetes->GetNomsSousFamilles(numeros);                                       // "3e A, 3e B"
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "controller/TablesReferenceBU.h"
 #include "controller/TablesUtilisateursBU.h"
+#include "data/BaseXi.h"
 #include "data/XiCS.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
@@ -80,9 +81,12 @@ class TXiRelationFamilleBU : public TXiRelationFamilleBU_Base {
   TIndexComparaison_* FIndexSousFamille;
 };
 
-// The names of families and sub-families for display; reads the tables at
-// each call and never raises for a number that designates nothing.
-class TRequetesVisuFamilleBU {
+// The names of families and sub-families for display, among the user base's
+// queries; reads the tables at each call and never raises for a number that
+// designates nothing.
+class TRequetesVisuFamilleBU : public TRequetesXi {
+  QL_CLASSE(TRequetesVisuFamilleBU, TRequetesXi)
+
  public:
   // None of the tables is owned; they outlive the queries.
   TRequetesVisuFamilleBU(const TXiFamilleBU* ATableFamilles, const TXiSousFamilleBU* ATableSousFamilles,

@@ -406,7 +406,7 @@ void TGestionSessionsUtilisateurs::FermerSessionAvecInterlocuteur(const IPtr<ISe
   const TGUID id = ASession->GetIdSession();
   FermerSession(ASession);
   if (FGestionDeconnexions && AInterlocuteur)
-    FGestionDeconnexions->ArreterSurveillance(AIdInterlocuteur, AInterlocuteur,
+    FGestionDeconnexions->ArreterSurveillance(AIdInterlocuteur, AInterlocuteur->GetIdentifiant(),
                                               Format(GestionSessionsUtilisateurs_RS_RaisonFermeture, id.EnTexte()));
 }
 

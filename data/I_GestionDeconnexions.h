@@ -31,10 +31,9 @@ struct IGestionDeconnexions : virtual IInterface {
 
   // Remembers AIdImage under AInterlocuteur and follows its disconnection.
   virtual void Surveiller(const TGUID& AIdImage, const IPtr<IInterlocuteur>& AInterlocuteur, const String& ARaison) = 0;
-  // Forgets AIdImage under AInterlocuteur; stops following the interlocutor
-  // after its last image.
-  virtual void ArreterSurveillance(const TGUID& AIdImage, const IPtr<IInterlocuteur>& AInterlocuteur,
-                                   const String& ARaison) = 0;
+  // Forgets AIdImage under the interlocutor whose own identifier is
+  // AIdInterlocuteur; stops following that interlocutor after its last image.
+  virtual void ArreterSurveillance(const TGUID& AIdImage, const TGUID& AIdInterlocuteur, const String& ARaison) = 0;
   // The invoker of IAbonneDeconnexions.
   virtual IPtr<IInvocateurMultipleInterface> GetInvocateurAbonnes() = 0;
 };

@@ -13,11 +13,11 @@ void TGestionDeconnexions::Surveiller(const TGUID& AIdImage, const IPtr<IInterlo
   FSurveillances.push_back({AIdImage, AInterlocuteur});
 }
 
-void TGestionDeconnexions::ArreterSurveillance(const TGUID& AIdImage, const IPtr<IInterlocuteur>& AInterlocuteur,
+void TGestionDeconnexions::ArreterSurveillance(const TGUID& AIdImage, const TGUID& AIdInterlocuteur,
                                                const String& ARaison) {
   FRaisons.push_back(ARaison);
   const auto trouvee = std::find_if(FSurveillances.begin(), FSurveillances.end(), [&](const TSurveillance& s) {
-    return s.IdImage == AIdImage && s.Interlocuteur == AInterlocuteur;
+    return s.IdImage == AIdImage && s.Interlocuteur && s.Interlocuteur->GetIdentifiant() == AIdInterlocuteur;
   });
   if (trouvee != FSurveillances.end()) FSurveillances.erase(trouvee);
 }

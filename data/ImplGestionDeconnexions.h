@@ -23,8 +23,7 @@ class TGestionDeconnexions : public TImplemente<TObjetInterfacable, IGestionDeco
   TGestionDeconnexions();
 
   void Surveiller(const TGUID& AIdImage, const IPtr<IInterlocuteur>& AInterlocuteur, const String& ARaison) override;
-  void ArreterSurveillance(const TGUID& AIdImage, const IPtr<IInterlocuteur>& AInterlocuteur,
-                           const String& ARaison) override;
+  void ArreterSurveillance(const TGUID& AIdImage, const TGUID& AIdInterlocuteur, const String& ARaison) override;
   IPtr<IInvocateurMultipleInterface> GetInvocateurAbonnes() override { return FInvocateur; }
 
   // AInterlocuteur is gone: each image watched under it is forgotten and

@@ -1,11 +1,12 @@
-// Test helper: the user base's tables created in the order the user base
-// creates them, with its kind associations and its declared references, and
-// small builders of their records.
+// Test helper: the user base (TBaseXiUTI) with its tables at hand, and small
+// builders of their records.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "controller/BaseXiUTI.h"
 #include "controller/RelationFamilleBU.h"
 #include "controller/TablesReferenceBU.h"
 #include "controller/TablesUtilisateursBU.h"
@@ -15,29 +16,18 @@ namespace ql {
 
 struct TBaseUtilisateursDeTest {
   explicit TBaseUtilisateursDeTest(uint8_t AOptionsGroupes = 0)
-      : Familles(Creer<TXiFamilleBU>()),
-        Groupes(Creer<TXiGroupeUtilisateurs>(AOptionsGroupes)),
-        ModelesServeursDonnees(Creer<TXiModeleServeurDonnees>()),
-        Pays(Creer<TXiPaysBU>()),
-        Regions(Creer<TXiRegionBU>()),
-        SousFamilles(Creer<TXiSousFamilleBU>(Familles.Get())),
-        Villes(Creer<TXiVilleBU>()),
-        Utilisateurs(Creer<TXiUtilisateur>()),
-        Modeles(Creer<TXiModeleAffectationUtilisateur>(Groupes.Get(), ModelesServeursDonnees.Get(),
-                                                        Utilisateurs.Get())),
-        Relations(Creer<TXiRelationFamilleBU>(Familles.Get(), Groupes.Get(), SousFamilles.Get(), Utilisateurs.Get())),
-        Requetes(Familles.Get(), SousFamilles.Get(), Relations.Get()) {
-    Genres.Associer(GFBU_Utilisateur, Utilisateurs.Get());
-    Genres.Associer(GFBU_GroupeUtilisateurs, Groupes.Get());
-    for (TXiClientServeur_* table : Tables()) table->SetAssocGenres(&Genres);
-    for (TXiClientServeur_* table : Tables()) table->DeclarerReferencements();
-  }
-
-  std::vector<TXiClientServeur_*> Tables() const {
-    return {Familles.Get(),     Groupes.Get(),      ModelesServeursDonnees.Get(), Pays.Get(),
-            Regions.Get(),      SousFamilles.Get(), Villes.Get(),                 Utilisateurs.Get(),
-            Modeles.Get(),      Relations.Get()};
-  }
+      : Base(CreerBaseXi<TBaseXiUTI>(0, nullptr, nullptr, 0, AOptionsGroupes)),
+        Familles(Base->GetTable<TXiFamilleBU>()),
+        Groupes(Base->GetTable<TXiGroupeUtilisateurs>()),
+        ModelesServeursDonnees(Base->GetTable<TXiModeleServeurDonnees>()),
+        Pays(Base->GetTable<TXiPaysBU>()),
+        Regions(Base->GetTable<TXiRegionBU>()),
+        SousFamilles(Base->GetTable<TXiSousFamilleBU>()),
+        Villes(Base->GetTable<TXiVilleBU>()),
+        Utilisateurs(Base->GetTable<TXiUtilisateur>()),
+        Modeles(Base->GetTable<TXiModeleAffectationUtilisateur>()),
+        Relations(Base->GetTable<TXiRelationFamilleBU>()),
+        Requetes(Base->GetRequetesVisuFamilleBU()) {}
 
   uint32_t CreerFamille(String ANom, TypeGenresFamillesBU AGenres, uint32_t AGUID) {
     TypeFamilleBU famille;
@@ -74,18 +64,18 @@ struct TBaseUtilisateursDeTest {
     return Relations->CreerArticle(TypeRelationFamilleBU{0, AGenre, AElement, AFamille, ASousFamille});
   }
 
-  IPtr<TXiFamilleBU> Familles;
-  IPtr<TXiGroupeUtilisateurs> Groupes;
-  IPtr<TXiModeleServeurDonnees> ModelesServeursDonnees;
-  IPtr<TXiPaysBU> Pays;
-  IPtr<TXiRegionBU> Regions;
-  IPtr<TXiSousFamilleBU> SousFamilles;
-  IPtr<TXiVilleBU> Villes;
-  IPtr<TXiUtilisateur> Utilisateurs;
-  IPtr<TXiModeleAffectationUtilisateur> Modeles;
-  IPtr<TXiRelationFamilleBU> Relations;
-  TAssocParGenreValeurEtTable Genres;
-  TRequetesVisuFamilleBU Requetes;
+  std::unique_ptr<TBaseXiUTI> Base;
+  TXiFamilleBU* Familles;
+  TXiGroupeUtilisateurs* Groupes;
+  TXiModeleServeurDonnees* ModelesServeursDonnees;
+  TXiPaysBU* Pays;
+  TXiRegionBU* Regions;
+  TXiSousFamilleBU* SousFamilles;
+  TXiVilleBU* Villes;
+  TXiUtilisateur* Utilisateurs;
+  TXiModeleAffectationUtilisateur* Modeles;
+  TXiRelationFamilleBU* Relations;
+  TRequetesVisuFamilleBU& Requetes;
 };
 
 }  // namespace ql

@@ -374,6 +374,11 @@ TEST_F(GestionSessionsUtilisateurs, TheWatcherIsGivenTheReasonsWithTheSessionIde
                                  u"pour TGestionSessionsUtilisateurs suite à la fermeture de la session " + id}));
   ASSERT_EQ(Deconnexions->Surveillances().size(), 1u);
   EXPECT_EQ(Deconnexions->Surveillances()[0].IdImage, kInterlocuteurA);
+  // Stopping a watch names the interlocutor by its own identifier.
+  Deconnexions->ArreterSurveillance(kInterlocuteurA, autre->GetIdentifiant(), u"");
+  EXPECT_EQ(Deconnexions->Surveillances().size(), 1u);
+  Deconnexions->ArreterSurveillance(kInterlocuteurA, Interlocuteur->GetIdentifiant(), u"");
+  EXPECT_TRUE(Deconnexions->Surveillances().empty());
 }
 
 TEST_F(GestionSessionsUtilisateurs, ClosingAnInterlocutorsSessionsRunsItsActionsFirst) {
