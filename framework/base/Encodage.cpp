@@ -25,7 +25,7 @@ constexpr char16_t kCaractereRemplacement = u'\uFFFD';
 
 class TEncodageUtf8 final : public TEncoding {
  public:
-  TEncodageUtf8() : TEncoding(kPageCodesUtf8) {}
+  constexpr TEncodageUtf8() : TEncoding(kPageCodesUtf8) {}
 
   std::vector<uint8_t> GetPreamble() const override { return {0xEF, 0xBB, 0xBF}; }
   std::unique_ptr<TEncoding> Clone() const override { return std::make_unique<TEncodageUtf8>(); }
@@ -40,6 +40,16 @@ class TEncodageUtf8 final : public TEncoding {
   }
   String Nom() const override { return u"UTF-8"; }
 };
+
+// The shared UTF-8 encoding, asked for each time a binary formatter is
+// pointed at a stream: made when compiling and never destroyed, so that a
+// use needs no guard and none comes after its end at exit.
+union TEncodageUtf8Partage {
+  TEncodageUtf8 Valeur;
+  constexpr TEncodageUtf8Partage() : Valeur() {}
+  ~TEncodageUtf8Partage() {}
+};
+constinit const TEncodageUtf8Partage EncodageUtf8Partage;
 
 // UTF-16 copies the code units as they are, lone surrogates included, so
 // that every text comes back unchanged.
@@ -160,10 +170,7 @@ const TEncoding* TEncoding::ANSI() {
 
 const TEncoding* TEncoding::Default() { return ANSI(); }
 
-const TEncoding* TEncoding::UTF8() {
-  static const TEncodageUtf8 encodage;
-  return &encodage;
-}
+const TEncoding* TEncoding::UTF8() { return &EncodageUtf8Partage.Valeur; }
 
 const TEncoding* TEncoding::Unicode() {
   static const TEncodageUtf16 encodage(false);

@@ -81,7 +81,7 @@ class TEncoding {
                                const TEncoding* ADefaultEncoding = Default());
 
  protected:
-  explicit TEncoding(uint32_t ACodePage) : FCodePage(ACodePage) {}
+  constexpr explicit TEncoding(uint32_t ACodePage) : FCodePage(ACodePage) {}
 
   virtual std::vector<uint8_t> Encoder(StringView AChaine) const = 0;
   virtual String Decoder(const uint8_t* AOctets, size_t ATaille) const = 0;

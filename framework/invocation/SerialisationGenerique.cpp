@@ -371,7 +371,19 @@ void TInfoParametreServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeCl
 TInfoMethodeServiceInvocable::TInfoMethodeServiceInvocable(bool ALibererALaDerniereReference)
     : TImplemente(ALibererALaDerniereReference) {}
 
+// Asked by both sides of every call: the answer CalculerPile kept while the
+// result's description and serializer are still those it saw, without the
+// serializer's virtual calls.
 bool TInfoMethodeServiceInvocable::ResultatDansRegistre() const {
+  const TResultatDansRegistreCalcule& calcule = FResultatDansRegistre;
+  if (calcule.Parametre != nullptr && calcule.AvecValeurRetour == AvecValeurRetour && !Parametres.Parametres.empty() &&
+      Parametres.Parametres.front().Get() == calcule.Parametre &&
+      calcule.Parametre->Serialisateur.Get() == calcule.Serialisateur.Get())
+    return calcule.Valeur;
+  return CalculerResultatDansRegistre();
+}
+
+bool TInfoMethodeServiceInvocable::CalculerResultatDansRegistre() const {
   return AvecValeurRetour && NombreParametres() > 0 && GetParametre(0)->RenduDansRegistre();
 }
 
@@ -399,6 +411,7 @@ void TInfoMethodeServiceInvocable::CouplerParametres(StringView ACheminUtilisate
 
 void TInfoMethodeServiceInvocable::CalculerPile() {
   using M = TypeModesParametre;
+  FResultatDansRegistre = TResultatDansRegistreCalcule();
   // 1. Final modes from the a-priori ones, by size.
   for (const auto& p : Parametres.Parametres) {
     const M apriori = p->ModesAPriori;
@@ -447,6 +460,14 @@ void TInfoMethodeServiceInvocable::CalculerPile() {
     const TInfoParametreServiceInvocable& parametre = *GetParametre(i);
     if (parametre.EstFlottantEnRegistre()) MasqueSse = static_cast<uint8_t>(MasqueSse | bit);
     bit <<= parametre.NombreRegistres();
+  }
+
+  FResultatDansRegistre = TResultatDansRegistreCalcule();
+  if (NombreParametres() > 0) {
+    FResultatDansRegistre.Parametre = GetParametre(0);
+    FResultatDansRegistre.Serialisateur = GetParametre(0)->Serialisateur;
+    FResultatDansRegistre.AvecValeurRetour = AvecValeurRetour;
+    FResultatDansRegistre.Valeur = CalculerResultatDansRegistre();
   }
 }
 

@@ -236,6 +236,19 @@ class TInfoMethodeServiceInvocable
 
   void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
   void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+
+ private:
+  bool CalculerResultatDansRegistre() const;
+
+  // ResultatDansRegistre as CalculerPile found it, for the result
+  // description and serializer it saw (held, so that another cannot come
+  // back at the same address); asked again once either is replaced.
+  struct TResultatDansRegistreCalcule {
+    TInfoParametreServiceInvocable* Parametre = nullptr;
+    IPtr<ISerialisateurParametre> Serialisateur;
+    bool AvecValeurRetour = false;
+    bool Valeur = false;
+  } FResultatDansRegistre;
 };
 
 class TInfoServiceInvocable
