@@ -11,6 +11,7 @@
 #include "framework/invocation/GestionnaireReponsesServicesInvocables.h"
 #include "framework/invocation/Interlocuteurs.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/invocation/TamponsMessage.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
@@ -107,7 +108,8 @@ TInterlocuteur::TInterlocuteur(uint32_t ARoles, IPtr<IRefJsonObject> AInfoProtec
       FIdentifiant(CreerGUID()),
       FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))),
       FServices(std::make_unique<TListeProxiesServicesInvocables>()),
-      FGestionnaireReponses(Creer<TGestionnaireReponsesServicesInvocables>()) {
+      FGestionnaireReponses(Creer<TGestionnaireReponsesServicesInvocables>()),
+      FAbonnes(TInvocateurMultiple::CreerInvocateur<IAbonneInterlocuteur>(geiAbandonner)) {
   auto* descripteur = AInfoProtection ? new TValeurJson(*AInfoProtection->GetJsonObject())
                                       : new TValeurJson(TValeurJson::object());
   (*descripteur)["type"] = "endpoint";
@@ -400,6 +402,33 @@ void TInterlocuteur::InterrompreAttente(const TGUID& ASource, const TGUID& ACibl
                                         const String& AMessage) {
   RouterReponse(ASource, ACible, ANumero, AFlags | kMessageReponseRenvoyee, 1,
                 SerialiserException(EInterruptionAttenteReponse(AMessage)));
+}
+
+std::vector<uint8_t> TInterlocuteur::SerialiserDonneesAnnexes(uint32_t AAutorisations) {
+  std::vector<uint8_t> octets;
+  if (FGestionDonneesAnnexes) {
+    try {
+      TTamponsMessage tampons;
+      TMemoryStream& flux = tampons.Flux();
+      FGestionDonneesAnnexes->Ecrire(tampons.Formateur(flux, FContexteDonne), AAutorisations);
+      octets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
+    } catch (const std::exception& e) {
+      FGestionnaireReponses->TerminerAbonnementsRecents(MessageException(e));
+      throw;
+    }
+  }
+  FGestionnaireReponses->OublierAbonnementsRecents();
+  return octets;
+}
+
+bool TInterlocuteur::AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations) {
+  bool autoriser = true;
+  if ((AAutorisations & kMessageNotificationCiblee) != 0 && FIdCibleNotification != TGUID{})
+    autoriser = AIdCible == FIdCibleNotification;
+  if (autoriser)
+    FAbonnes->InvocateurDe<IAbonneInterlocuteur>()->SurEnvoiNotification(
+        IPtr<IInterlocuteur>(this), AIdCible, static_cast<int32_t>(AAutorisations), autoriser);
+  return autoriser;
 }
 
 namespace {

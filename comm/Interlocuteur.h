@@ -17,6 +17,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/HachageGUID.h"
 #include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 #include "framework/valeurs/HorlogeTicks.h"
@@ -167,6 +168,18 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
                           const String& AMessage);
   // Requests of AIdSource fail with ARaison for ADureeEnMinutes (0: always).
   void BloquerSource(const TGUID& AIdSource, int32_t ADureeEnMinutes, const String& ARaison);
+  // The annex data of a call made here, by the annex-data manager (empty
+  // without one). When the manager fails, the exchanges registered while the
+  // call's parameters were written end with its message.
+  std::vector<uint8_t> SerialiserDonneesAnnexes(uint32_t AAutorisations);
+  // Whether a notification may go to AIdCible: with kMessageNotificationCiblee
+  // only to the notification target (when one is set); then the subscribers
+  // may refuse.
+  bool AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations);
+  TGUID GetIdCibleNotification() const { return FIdCibleNotification; }
+  void SetIdCibleNotification(const TGUID& AId) { FIdCibleNotification = AId; }
+  // The subscribers of its events.
+  const IPtr<IInvocateurMultipleInterface>& GetAbonnes() const { return FAbonnes; }
   // Activer(false) and drops the annex-data manager.
   virtual void Fermer();
 
@@ -195,6 +208,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   IPtr<IContexteSerialisation> FContexteEffectif;
   std::unordered_map<TGUID, TypeRouteInterlocuteur> FRoutes;
   std::vector<TypeBlocageInterlocuteur> FBlocages;
+  IPtr<IInvocateurMultipleInterface> FAbonnes;
+  TGUID FIdCibleNotification{};
   TGUID FIdAppelant{};
   int32_t FNumeroEchangeCourant = 0;
 };

@@ -346,6 +346,100 @@ TEST_F(InterlocuteurTest, DescripteurDUnInterlocuteur) {
   interlocuteur->Fermer();
 }
 
+// While it runs, calls the callback its caller lent under Numero, then
+// releases it.
+class TProxyAppelantCallback : public TProxyEssai {
+  QL_CLASSE(TProxyAppelantCallback, TProxyEssai)
+
+ public:
+  int32_t Numero = 0;
+  std::vector<uint8_t> Invoquer(int32_t AIndice, const IPtr<IContexteSerialisation>& AContexte,
+                                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
+                                const IPtr<IJournalInvocationsServices>& AJournal) override {
+    std::vector<uint8_t> ignore;
+    IPtr<IInterlocuteur> ici = InterlocuteurDuContexte(AContexte);
+    ici->CreerInvocateurCallback(Numero)->Invoquer(ignore, kGuidService, 4, Octets({5}), 0, false);
+    ici->CreerInvocateurCallback(Numero)->Invoquer(ignore, kGuidService, kIndiceFinAbonnementCallback, {}, 0, false);
+    return TProxyEssai::Invoquer(AIndice, AContexte, AParametres, AAutorisations, AJournal);
+  }
+};
+
+// A callback lent by A is called by B while B runs A's request: the call goes
+// back through the channel to the subscriber A registered under its number.
+TEST_F(InterlocuteurTest, CallbackRevientALAbonneDeLAppelant) {
+  IPtr<TAbonneEssai> callback;
+  const int32_t numeroCallback = Attendre(callback);
+  auto proxy = Creer<TProxyAppelantCallback>();
+  proxy->Numero = numeroCallback;
+  B->GetServices()->AjouterProxy(proxy);
+  IPtr<TAbonneEssai> abonne;
+  Appeler(B->GetIdentifiant(), Attendre(abonne));
+  ASSERT_EQ(callback->Reponses.size(), 1u);
+  EXPECT_EQ(callback->Reponses[0], Octets({5}));
+  EXPECT_TRUE(callback->Fini);
+  EXPECT_FALSE(callback->Echec);
+  EXPECT_EQ(abonne->Reponses.size(), 1u);
+  const auto& appel = CanalAB->CoteB->Transmis.front();
+  EXPECT_EQ(appel.Flags, kMessageRequete | kAutorisationAppelCallback | kAutorisationSansReponse);
+}
+
+// Refuses every notification when asked to.
+class TAbonneInterlocuteurEssai : public TImplemente<TObjetInterfacable, IAbonneInterlocuteur> {
+ public:
+  TAbonneInterlocuteurEssai() : TImplemente(true) {}
+  void SurConnexion(const IPtr<IInterlocuteur>&) override {}
+  void SurDeconnexion(const IPtr<IInterlocuteur>&) override {}
+  void SurVerificationContraintesApplicatives(const TGUID&, Exception*&) override {}
+  void SurAjoutIdentifiantImage(const TGUID&) override {}
+  void SurSuppressionIdentifiantImage(const TGUID&) override {}
+  void SurTrace(const String&) override {}
+  void SurErreur(const IPtr<IInterlocuteur>&, const String&, bool) override {}
+  void SurEnvoiNotification(const IPtr<IInterlocuteur>&, const TGUID&, int32_t, bool& AAutoriserEnvoi) override {
+    ++Demandes;
+    if (Refuser) AAutoriserEnvoi = false;
+  }
+  void SurActivationConnecteur() override {}
+  void SurDesactivationConnecteur() override {}
+
+  bool Refuser = false;
+  int Demandes = 0;
+};
+
+TEST_F(InterlocuteurTest, NotificationCibleeEtRefusParLesAbonnes) {
+  auto abonne = Creer<TAbonneInterlocuteurEssai>();
+  A->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+  const TGUID autre = kGuidInconnu;
+  EXPECT_TRUE(A->AutoriserEnvoiNotification(autre, kMessageNotificationCiblee));  // no target set
+  A->SetIdCibleNotification(B->GetIdentifiant());
+  EXPECT_FALSE(A->AutoriserEnvoiNotification(autre, kMessageNotificationCiblee));
+  EXPECT_TRUE(A->AutoriserEnvoiNotification(B->GetIdentifiant(), kMessageNotificationCiblee));
+  EXPECT_TRUE(A->AutoriserEnvoiNotification(autre, 0));
+  EXPECT_EQ(abonne->Demandes, 3);
+  abonne->Refuser = true;
+  EXPECT_FALSE(A->AutoriserEnvoiNotification(B->GetIdentifiant(), 0));
+  A->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(abonne));
+}
+
+// An annex-data manager that fails while writing.
+class TDonneesAnnexesEnEchec : public TImplemente<TObjetInterfacable, IGestionDonneesAnnexes> {
+ public:
+  TDonneesAnnexesEnEchec() : TImplemente(true) {}
+  void Ecrire(IFormatter&, uint32_t) override { throw EArgumentException(u"annexes illisibles"); }
+  IPtr<ITransactionBackendServices> Lire(IFormatter&, uint32_t) override { return nullptr; }
+};
+
+TEST_F(InterlocuteurTest, EchecDesDonneesAnnexesTermineLesCallbacksDeLAppel) {
+  IPtr<TAbonneEssai> ancien, recent;
+  Attendre(ancien);
+  EXPECT_TRUE(A->SerialiserDonneesAnnexes(0).empty());  // no manager: nothing, and the list is reset
+  Attendre(recent);
+  A->SetGestionDonneesAnnexes(Creer<TDonneesAnnexesEnEchec>());
+  EXPECT_EQ(MessageLeve([&] { A->SerialiserDonneesAnnexes(0); }), u"annexes illisibles");
+  EXPECT_TRUE(recent->Fini);
+  EXPECT_EQ(recent->MessageFin, u"annexes illisibles");
+  EXPECT_FALSE(ancien->Fini);
+}
+
 // Counts its instances: a response must never make one.
 class TObjetCompteInterlocuteur : public TObjetSerialisable {
   QL_CLASSE(TObjetCompteInterlocuteur, TObjetSerialisable)
