@@ -310,8 +310,7 @@ void TInterlocuteur::RouterRequete(const TGUID& ASource, const TGUID& ACible, in
     resultat = SerialiserException(e);
     statut = 1;
   }
-  if (reponseAttendue && (AFlags & kMessageNotificationCS) == 0 && (AFlags & kAutorisationAppelCallback) == 0)
-    RouterReponse(ACible, ASource, ANumero, AFlags, statut, resultat);
+  if (reponseAttendue) RouterReponse(ACible, ASource, ANumero, AFlags, statut, resultat);
 }
 
 std::vector<uint8_t> TInterlocuteur::ExecuterRequete(const TGUID& ASource, int32_t ANumero, uint32_t AFlags,
@@ -329,6 +328,9 @@ std::vector<uint8_t> TInterlocuteur::ExecuterRequete(const TGUID& ASource, int32
   } precedent{*this, FIdAppelant, FNumeroEchangeCourant};
   FIdAppelant = ASource;
   FNumeroEchangeCourant = ANumero;
+  // Client-server notifications need the notification proxies, which this
+  // interlocutor does not hold yet: they are dropped.
+  if ((AFlags & kMessageNotificationCS) != 0) return {};
   if ((AFlags & kAutorisationAppelCallback) != 0) {
     if (AIndiceMethode == kIndiceFinAbonnementCallback)
       FGestionnaireReponses->Terminer(ANumero, false, StringView());
