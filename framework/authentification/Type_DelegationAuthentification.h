@@ -11,6 +11,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
+#include "framework/base/SetOfOctet.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -26,7 +27,8 @@ QL_RESOURCESTRING(Type_DelegationAuthentification_RS_SAML, u"SAML2")
 QL_ENUMERATION(TypeDelegationAuthentification, daAucune, daCAS, daWsFed, daEduConnect, daSAML)
 
 QL_ENUMERATION(TypeModeDeLogin, ML_ModeAdministratif, ML_ModeEnseignant, ML_VieScolaire)
-using TypeModesDeLogin = TSetOf<TypeModeDeLogin>;
+// One byte, as in the records the service carries.
+using TypeModesDeLogin = TSetOfOctet<TypeModeDeLogin>;
 
 // A space, 0 to 255; a set of them takes 32 bytes.
 using TypeOrdinalEspace = uint8_t;
