@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "controller/TablesReferenceBU.h"
 #include "framework/base/Format.h"
 #include "framework/texte/Chaine.h"
 
@@ -104,6 +105,16 @@ String NomColonneUtilisateur(TypeColonneUtilisateur AColonne) {
 
 String NomColonneFamilleUtilisateur(int32_t AIdentFamille) {
   return Format(u"%s/%d", String(kPrefixeColonneFamilleUtilisateur), AIdentFamille);
+}
+
+std::vector<TypeColonneFamilleUtilisateur> ColonnesFamillesUtilisateurs(const TXiFamilleBU_Base& AFamilles) {
+  std::vector<TypeColonneFamilleUtilisateur> colonnes;
+  int32_t colonne = kPremiereColonneFamilleUtilisateur;
+  for (const uint32_t numero : AFamilles.GetNumerosParGenre(GFBU_Utilisateur)) {
+    const auto ident = static_cast<int32_t>(AFamilles.GetArticle(numero).Ident);
+    colonnes.push_back({colonne++, ident, NomColonneFamilleUtilisateur(ident)});
+  }
+  return colonnes;
 }
 
 String TitreCourtColonneUtilisateur(TypeColonneUtilisateur AColonne) {

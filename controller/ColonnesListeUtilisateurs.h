@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/TypeInfo.h"
+
+namespace ql {
+class TXiFamilleBU_Base;
+}
 
 namespace ql {
 
@@ -71,6 +76,16 @@ inline constexpr int32_t kLargeurColonneFamilleUtilisateur = 200;
 String NomColonneUtilisateur(TypeColonneUtilisateur AColonne);
 // The key of the column of a family: "ColUtilisateurFamille/<Ident>".
 String NomColonneFamilleUtilisateur(int32_t AIdentFamille);
+// A family column of the user list.
+struct TypeColonneFamilleUtilisateur {
+  int32_t Colonne = 0;  // from kPremiereColonneFamilleUtilisateur up
+  int32_t IdentFamille = 0;
+  String Nom;           // NomColonneFamilleUtilisateur(IdentFamille)
+};
+// One column per family that classifies users, in the order of the family
+// names, numbered from 25 up.
+std::vector<TypeColonneFamilleUtilisateur> ColonnesFamillesUtilisateurs(const TXiFamilleBU_Base& AFamilles);
+
 // The short title (list header), the title (column choice) and the hint;
 // empty for a number without one.
 String TitreCourtColonneUtilisateur(TypeColonneUtilisateur AColonne);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "framework/base/Chaine.h"
+#include "tests/controller/BaseUtilisateursDeTest.h"
 
 namespace ql::test_ColonnesListeUtilisateurs {
 namespace {
@@ -104,6 +105,29 @@ TEST(ColonnesListeUtilisateurs, ColonneDepuisUnNomSauvegarde) {
   ColonneUtilisateurDepuisNom(NomColonneFamilleUtilisateur(345), colonne, ident);
   EXPECT_EQ(colonne, kColonneUtilisateurFamille);
   EXPECT_EQ(ident, 345);
+}
+
+TEST(ColonnesListeUtilisateurs, UneColonneParFamilleDUtilisateursEnOrdreDeNom) {
+  TBaseUtilisateursDeTest base;
+  const uint32_t zones = base.CreerFamille(u"Zones", {GFBU_Utilisateur, GFBU_GroupeUtilisateurs}, 1);
+  base.CreerFamille(u"Équipes", {GFBU_GroupeUtilisateurs}, 2);
+  const uint32_t classes = base.CreerFamille(u"Classes", {GFBU_Utilisateur}, 3);
+  const auto identZones = static_cast<int32_t>(base.Familles->GetArticle(zones).Ident);
+  const auto identClasses = static_cast<int32_t>(base.Familles->GetArticle(classes).Ident);
+
+  const auto colonnes = ColonnesFamillesUtilisateurs(*base.Familles);
+  ASSERT_EQ(colonnes.size(), 2u);
+  EXPECT_EQ(colonnes[0].Colonne, 25);
+  EXPECT_EQ(colonnes[0].IdentFamille, identClasses);
+  EXPECT_EQ(colonnes[1].Colonne, 26);
+  EXPECT_EQ(colonnes[1].IdentFamille, identZones);
+  for (const auto& c : colonnes) {
+    TypeColonneUtilisateur lue = 1;
+    int32_t ident = 0;
+    ColonneUtilisateurDepuisNom(c.Nom, lue, ident);
+    EXPECT_EQ(lue, kColonneUtilisateurFamille);
+    EXPECT_EQ(ident, c.IdentFamille);
+  }
 }
 
 TEST(ColonnesListeUtilisateurs, ColonnesDesSauvegardesEtArchives) {
