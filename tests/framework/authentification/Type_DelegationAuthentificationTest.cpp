@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
+#include "framework/authentification/I_FramesDelegationAuthentification.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
@@ -31,6 +33,10 @@ class TDelegationCasEssai : public TDelegationAuthentificationAS {
 struct TDeclarationsDelegationEssai {
   TDeclarationsDelegationEssai() { QL_DECLARER_META_INFO_CLASSE(TDelegationCasEssai); }
 } const DeclarationsDelegationEssai;
+
+// The console's frames implement these; only the contracts are shared.
+static_assert(std::is_abstract_v<IFrameASParametresDelegation>);
+static_assert(std::is_abstract_v<IGestionFrameConfigClientCas>);
 
 IPtr<IBinaryFormatter> EcrivainDelegation() { return Creer<TBinaryFormatter>(TEncoding::UTF8(), nullptr, true); }
 
