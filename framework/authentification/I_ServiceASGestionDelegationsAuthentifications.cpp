@@ -1,0 +1,9 @@
+#include "framework/authentification/I_ServiceASGestionDelegationsAuthentifications.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceASGestionDelegationsAuthentifications)
+
+}  // namespace ql
