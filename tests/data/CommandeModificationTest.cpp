@@ -77,7 +77,8 @@ class TListeNetDonneesEssai : public TImplemente<TObjetInterfacable, IListeNetDo
 
 TOctets Ecrire(TCommandeModification& ACommande) {
   TMemoryStream flux;
-  TFormateurBinaireLocal formateur(flux, Creer<TContexteSerialisation>());
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  TFormateurBinaireLocal formateur(flux, contexte);
   ACommande.EcrireCommande(formateur);
   return TOctets(flux.Memory(), flux.Memory() + flux.GetSize());
 }
@@ -372,7 +373,8 @@ TEST_F(AppliquerNotification, TheNotificationItemStoresNothingAndPlaysNotificati
   EXPECT_EQ(item->GetNom(), u"NOTIFICATIONS");
 
   TMemoryStream flux;
-  TFormateurBinaireLocal formateur(flux, Creer<TContexteSerialisation>());
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  TFormateurBinaireLocal formateur(flux, contexte);
   item->Serialiser(formateur, TFSTout::Classe());
   EXPECT_EQ(flux.GetSize(), 0);
   flux.SetPosition(0);

@@ -63,7 +63,8 @@ class TInfosNetBaseEssai : public TImplemente<TObjetInterfacable, IInfosNetBase>
 class CustomNetDonnee : public ::testing::Test {
  protected:
   TMemoryStream FFlux;
-  TFormateurBinaireLocal FFormateur{FFlux, Creer<TContexteSerialisation>()};
+  IPtr<IContexteSerialisation> FContexte = Creer<TContexteSerialisation>();
+  TFormateurBinaireLocal FFormateur{FFlux, FContexte};
   TObjetPossede<TNetDonneeEssai> FDonnee = CreerPossede<TNetDonneeEssai>(nullptr, u"Profs");
 };
 
