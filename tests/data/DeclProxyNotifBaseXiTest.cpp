@@ -11,6 +11,7 @@
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/data/BaseXiVide.h"
 
 namespace ql::test_DeclProxyNotifBaseXi {
 
@@ -39,15 +40,6 @@ class TInvocateurCompteur : public TImplemente<TObjetInterfacable, IInvocateurSe
   int Appels = 0;
 };
 
-class TBaseVide : public TBaseXi {
-  QL_CLASSE(TBaseVide, TBaseXi)
-
- public:
-  using TBaseXi::TBaseXi;
-
- protected:
-  void CreerTables() override {}
-};
 
 class TDeclProxiesBaseEssai : public TDeclProxyNotifBaseXi {
  public:
@@ -68,8 +60,8 @@ class TDeclProxiesBaseEssai : public TDeclProxyNotifBaseXi {
 TEST(DeclProxyNotifBaseXi, NotificationsReachOnlyTheProcessesSubscribedToThatBase) {
   TGestionnaireInvocateursMultiplesCS gestionnaireA;
   TGestionnaireInvocateursMultiplesCS gestionnaireB;
-  const std::unique_ptr<TBaseVide> baseA = CreerBaseXi<TBaseVide>(0);
-  const std::unique_ptr<TBaseVide> baseB = CreerBaseXi<TBaseVide>(1);
+  const std::unique_ptr<TBaseXiVide> baseA = CreerBaseXi<TBaseXiVide>(0);
+  const std::unique_ptr<TBaseXiVide> baseB = CreerBaseXi<TBaseXiVide>(1);
   TSetupBaseXi::SetFournisseurServices(*baseA, nullptr, &gestionnaireA);
   TSetupBaseXi::SetFournisseurServices(*baseB, nullptr, &gestionnaireB);
 
