@@ -54,8 +54,7 @@ TEST(PileActionsSequenceurCommunication, SeulUnEnvoiNumeroteAnnuleEstSignaleComm
 
 // The requests run against a real sequencer serving a TCP client.
 TEST(PileActionsSequenceurCommunication, LesRequetesExecuteesPilotentLeSequenceur) {
-  auto serveur = Creer<TPointDAttacheServeurSockets>(
-      *platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:0"), IPtr<IFiltreSockets>(), 2147483647);
+  auto serveur = test::ServeurTcpLocal();
   TBancSequenceur banc(serveur);
   ASSERT_TRUE(banc.Abonne->Attendre(GenreNotification::Activation));
   platform::TAdresseSocket adresse;

@@ -12,13 +12,9 @@ namespace ql::test_ThreadCommunication {
 namespace {
 
 using test::GenreNotification;
+using test::ServeurTcpLocal;
 using test::TAbonneEnregistreur;
 using test::TPairBrut;
-
-IPtr<TPointDAttacheServeurSockets> ServeurTcpLocal() {
-  return Creer<TPointDAttacheServeurSockets>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:0"),
-                                             IPtr<IFiltreSockets>(), 2147483647);
-}
 
 // Holds the communication thread inside the notification of the first open
 // channel until the test lets it go.
