@@ -61,7 +61,9 @@ class TConditionAttenteActivationServiceCommunication final
     if (FActiver) FFait = true;
   }
   void TraiterDesactivation() override {
-    if (FActiver && !FErreur) Terminer(ChargerChaineRessource(ServiceCommunication_RS_EchecOuvertureCanal));
+    // An activation already seen ended the wait: a later deactivation is no
+    // failure to open.
+    if (FActiver && !FFait) Terminer(ChargerChaineRessource(ServiceCommunication_RS_EchecOuvertureCanal));
     FFait = true;
     FFaitParEcheance = false;
   }

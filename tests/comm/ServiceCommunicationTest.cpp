@@ -220,5 +220,66 @@ TEST_F(ServiceCommunication, MessagesDansLesDeuxSensEntreServeurEtClientDansLOrd
   EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
 }
 
+// An attach point whose preparation raises: the communication thread dies.
+class TPointDAttacheEnPanne : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
+ public:
+  TPointDAttacheEnPanne() : TImplemente(true) {}
+  bool GetVerrouille() override { return FVerrouille; }
+  void SetVerrouille(bool AVerrouille) override { FVerrouille = AVerrouille; }
+  int32_t Initialiser(TSequenceurOperationsOverlapped&) override { throw Exception(u"panne du point d'attache"); }
+  int32_t Finaliser() override { return 0; }
+  int32_t OuvrirCanal(TSequenceurOperationsOverlapped&, TOverlapped*, std::vector<uint8_t>&, uint64_t&) override {
+    return 0;
+  }
+  bool DecrireCanal(uint64_t, String&) override { return false; }
+  int32_t FermerCanal(uint64_t) override { return 0; }
+  bool EstEnModeMessage() override { return false; }
+  bool EstErreurGrave(int32_t) override { return false; }
+
+ private:
+  bool FVerrouille = false;
+};
+
+TEST_F(ServiceCommunication, ExceptionNonGereeDuThreadSignaleeUneFoisSurLeCanalMoins1) {
+  auto service = NouveauService(Creer<TPointDAttacheEnPanne>());
+  EXPECT_EQ(MessageLeve([&] { service->SetActifCommunication(true); }), u"panne du point d'attache");
+  const auto erreurs = FAbonne->DeGenre(GenreNotification::Erreur);
+  ASSERT_EQ(erreurs.size(), 1u);
+  EXPECT_EQ(erreurs[0].Canal, kCanalAucun);
+  EXPECT_EQ(erreurs[0].Nombre, 0);
+  EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
+  EXPECT_FALSE(service->AvecThread());
+}
+
+// Moves half a second forward at each reading: a deadline passes without
+// the test waiting it out.
+class THorlogeQuiAvance : public TImplemente<TObjetInterfacable, IHorlogeTicks> {
+ public:
+  THorlogeQuiAvance() : TImplemente(true) {}
+  int64_t GetTickCountMs() override { return FMaintenant += 500; }
+
+ private:
+  int64_t FMaintenant = 1000000;
+};
+
+TEST_F(ServiceCommunication, ArretAvecEcritureEnCoursForceLaFermetureApresLeDelai) {
+  auto serveur = ServeurTcpLocal();
+  auto service = Creer<TServiceExpose>(serveur, FAttente, true, Creer<THorlogeQuiAvance>());
+  service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(FAbonne));
+  service->SetActifCommunication(true);
+  test::TPairBrut pair;  // never reads
+  ASSERT_EQ(pair.ConnecterTcp(serveur->AdresseEcoute()), platform::ERROR_SUCCESS);
+  ASSERT_TRUE(Pomper({service.Get()}, [&] { return !FAbonne->DeGenre(GenreNotification::Ouverture).empty(); }));
+  const uint64_t canal = FAbonne->DeGenre(GenreNotification::Ouverture)[0].Canal;
+  std::vector<uint8_t> gros(32 * 1024 * 1024, 0x5A);
+  service->DemanderEnvoiDonnees(canal, gros, service->NouvelIdEchange());
+
+  service->SetActifCommunication(false);
+  EXPECT_FALSE(service->GetActifCommunication());
+  EXPECT_FALSE(service->AvecThread());
+  EXPECT_TRUE(FAbonne->DeGenre(GenreNotification::Envoi).empty()) << "the write was cut short";
+  EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
+}
+
 }  // namespace
 }  // namespace ql::test_ServiceCommunication
