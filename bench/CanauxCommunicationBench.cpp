@@ -93,17 +93,35 @@ std::thread LancerSequenceur(TSequenceurDeTest& ASequenceur) {
   });
 }
 
+// The echo server of a pipe, on a sequencer thread of its own until the end
+// of the object.
+class TServeurEchoTube {
+ public:
+  explicit TServeurEchoTube(const String& ANom)
+      : FEcho(Creer<TAbonneEcho>()),
+        FSequenceur(Creer<TPointDAttacheServeurTubesNommes>(ANom, kPipeAccessDuplex | kFileFlagOverlapped, 0,
+                                                            kPipeUnlimitedInstances, 65536, 65536, 50, u""),
+                    FEcho, true) {
+    FEcho->Sequenceur = &FSequenceur;
+    FFil = LancerSequenceur(FSequenceur);
+    FSequenceur.Executer([](TSequenceurCommunication&) {});
+  }
+  ~TServeurEchoTube() {
+    FSequenceur.Executer([](TSequenceurCommunication& ASequenceur) { ASequenceur.DemanderArret(true); });
+    FFil.join();
+  }
+
+ private:
+  IPtr<TAbonneEcho> FEcho;
+  TSequenceurDeTest FSequenceur;
+  std::thread FFil;
+};
+
 void TrameesParTube(benchmark::State& AEtat) {
   const size_t taille = static_cast<size_t>(AEtat.range(0));
   const String nom = Utf8VersString("\\\\.\\pipe\\Quorlane\\Bench\\" + std::to_string(::getpid()));
 
-  auto echo = Creer<TAbonneEcho>();
-  TSequenceurDeTest serveur(Creer<TPointDAttacheServeurTubesNommes>(nom, kPipeAccessDuplex | kFileFlagOverlapped, 0,
-                                                                    kPipeUnlimitedInstances, 65536, 65536, 50, u""),
-                            echo, true);
-  echo->Sequenceur = &serveur;
-  std::thread filServeur = LancerSequenceur(serveur);
-  serveur.Executer([](TSequenceurCommunication&) {});
+  TServeurEchoTube serveurEcho(nom);
 
   auto abonne = Creer<TAbonneClient>();
   abonne->Message.assign(taille, 0x5A);
@@ -127,8 +145,6 @@ void TrameesParTube(benchmark::State& AEtat) {
   }
   client.Executer([](TSequenceurCommunication& ASequenceur) { ASequenceur.DemanderArret(true); });
   filClient.join();
-  serveur.Executer([](TSequenceurCommunication& ASequenceur) { ASequenceur.DemanderArret(true); });
-  filServeur.join();
   AEtat.SetItemsProcessed(AEtat.iterations() * kAllersRetoursParLot);
   AEtat.SetBytesProcessed(AEtat.iterations() * kAllersRetoursParLot * static_cast<int64_t>(taille) * 2);
 }
@@ -197,13 +213,7 @@ void ServiceParTube(benchmark::State& AEtat) {
   const size_t taille = static_cast<size_t>(AEtat.range(0));
   const String nom = Utf8VersString("\\\\.\\pipe\\Quorlane\\BenchService\\" + std::to_string(::getpid()));
 
-  auto echo = Creer<TAbonneEcho>();
-  TSequenceurDeTest serveur(Creer<TPointDAttacheServeurTubesNommes>(nom, kPipeAccessDuplex | kFileFlagOverlapped, 0,
-                                                                    kPipeUnlimitedInstances, 65536, 65536, 50, u""),
-                            echo, true);
-  echo->Sequenceur = &serveur;
-  std::thread filServeur = LancerSequenceur(serveur);
-  serveur.Executer([](TSequenceurCommunication&) {});
+  TServeurEchoTube serveurEcho(nom);
 
   auto abonne = Creer<TAbonneServiceClient>();
   auto service = Creer<TServiceCommPointDAttache>(Creer<TPointDAttacheClientTubeNomme>(nom, kGenericReadWrite, 0),
@@ -227,8 +237,6 @@ void ServiceParTube(benchmark::State& AEtat) {
     }
   }
   service->SetActifCommunication(false);
-  serveur.Executer([](TSequenceurCommunication& ASequenceur) { ASequenceur.DemanderArret(true); });
-  filServeur.join();
   AEtat.SetItemsProcessed(AEtat.iterations() * kAllersRetoursParLot);
   AEtat.SetBytesProcessed(AEtat.iterations() * kAllersRetoursParLot * static_cast<int64_t>(taille) * 2);
 }
