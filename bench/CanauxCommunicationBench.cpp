@@ -4,7 +4,11 @@
 // a bare Boost.Asio echo over a pair of local stream sockets: a server
 // thread echoes what it reads, the client writes a message and reads its
 // echo at the same time. Both report round trips a second and the bytes
-// moved (both ways); compare the two in the same run.
+// moved (both ways); compare the two in the same run. ServiceParTube runs the
+// same framed echo from the main thread through a communication service (the
+// main thread hands each message to the service's thread and gets the echo
+// back in a processing pass): its ratio to TrameesParTube is the cost of the
+// crossing between the threads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +25,9 @@
 
 #include "comm/PointDAttacheTubesNommes.h"
 #include "comm/SequenceurCommunication.h"
+#include "comm/ServiceCommunication.h"
+#include "framework/boucle/Attente.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "tests/comm/BancSequenceur.h"
 
 namespace ql {
@@ -86,17 +93,35 @@ std::thread LancerSequenceur(TSequenceurDeTest& ASequenceur) {
   });
 }
 
+// The echo server of a pipe, on a sequencer thread of its own until the end
+// of the object.
+class TServeurEchoTube {
+ public:
+  explicit TServeurEchoTube(const String& ANom)
+      : FEcho(Creer<TAbonneEcho>()),
+        FSequenceur(Creer<TPointDAttacheServeurTubesNommes>(ANom, kPipeAccessDuplex | kFileFlagOverlapped, 0,
+                                                            kPipeUnlimitedInstances, 65536, 65536, 50, u""),
+                    FEcho, true) {
+    FEcho->Sequenceur = &FSequenceur;
+    FFil = LancerSequenceur(FSequenceur);
+    FSequenceur.Executer([](TSequenceurCommunication&) {});
+  }
+  ~TServeurEchoTube() {
+    FSequenceur.Executer([](TSequenceurCommunication& ASequenceur) { ASequenceur.DemanderArret(true); });
+    FFil.join();
+  }
+
+ private:
+  IPtr<TAbonneEcho> FEcho;
+  TSequenceurDeTest FSequenceur;
+  std::thread FFil;
+};
+
 void TrameesParTube(benchmark::State& AEtat) {
   const size_t taille = static_cast<size_t>(AEtat.range(0));
   const String nom = Utf8VersString("\\\\.\\pipe\\Quorlane\\Bench\\" + std::to_string(::getpid()));
 
-  auto echo = Creer<TAbonneEcho>();
-  TSequenceurDeTest serveur(Creer<TPointDAttacheServeurTubesNommes>(nom, kPipeAccessDuplex | kFileFlagOverlapped, 0,
-                                                                    kPipeUnlimitedInstances, 65536, 65536, 50, u""),
-                            echo, true);
-  echo->Sequenceur = &serveur;
-  std::thread filServeur = LancerSequenceur(serveur);
-  serveur.Executer([](TSequenceurCommunication&) {});
+  TServeurEchoTube serveurEcho(nom);
 
   auto abonne = Creer<TAbonneClient>();
   abonne->Message.assign(taille, 0x5A);
@@ -120,8 +145,6 @@ void TrameesParTube(benchmark::State& AEtat) {
   }
   client.Executer([](TSequenceurCommunication& ASequenceur) { ASequenceur.DemanderArret(true); });
   filClient.join();
-  serveur.Executer([](TSequenceurCommunication& ASequenceur) { ASequenceur.DemanderArret(true); });
-  filServeur.join();
   AEtat.SetItemsProcessed(AEtat.iterations() * kAllersRetoursParLot);
   AEtat.SetBytesProcessed(AEtat.iterations() * kAllersRetoursParLot * static_cast<int64_t>(taille) * 2);
 }
@@ -167,8 +190,60 @@ void EchoAsioBrut(benchmark::State& AEtat) {
   AEtat.SetBytesProcessed(AEtat.iterations() * kAllersRetoursParLot * static_cast<int64_t>(taille) * 2);
 }
 
+// Counts the echoes the main thread receives.
+class TAbonneServiceClient : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
+ public:
+  TAbonneServiceClient() : TImplemente(true) {}
+  void TraiterActivation() override {}
+  void TraiterDesactivation() override {}
+  void TraiterOuvertureCanal(uint64_t ACanal, const String&) override { Canal = ACanal; }
+  void TraiterFermetureCanal(uint64_t) override {}
+  void TraiterEnvoiDonnees(uint64_t, int32_t) override {}
+  void TraiterReceptionDonnees(uint64_t, std::vector<uint8_t>& ADonnees) override {
+    ++Recus;
+    ADonnees.clear();
+  }
+  void TraiterErreur(uint64_t, const String&, int32_t) override {}
+  void TraiterTrace(const String&) override {}
+  uint64_t Canal = kCanalAucun;
+  int64_t Recus = 0;
+};
+
+void ServiceParTube(benchmark::State& AEtat) {
+  const size_t taille = static_cast<size_t>(AEtat.range(0));
+  const String nom = Utf8VersString("\\\\.\\pipe\\Quorlane\\BenchService\\" + std::to_string(::getpid()));
+
+  TServeurEchoTube serveurEcho(nom);
+
+  auto abonne = Creer<TAbonneServiceClient>();
+  auto service = Creer<TServiceCommPointDAttache>(Creer<TPointDAttacheClientTubeNomme>(nom, kGenericReadWrite, 0),
+                                                  Creer<TAttenteBloquante>(), true);
+  service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+  service->SetActifCommunication(true);
+  const auto attendre = [&](const auto& APret) {
+    while (!APret()) {
+      service->Executer();
+      if (!APret()) TBouclePrincipale::ExecuterTour(10);
+    }
+  };
+  attendre([&] { return abonne->Canal != kCanalAucun; });
+
+  for (auto _ : AEtat) {
+    for (int i = 0; i < kAllersRetoursParLot; ++i) {
+      const int64_t attendus = abonne->Recus + 1;
+      std::vector<uint8_t> message(taille, 0x5A);
+      service->DemanderEnvoiDonnees(abonne->Canal, message, 0);
+      attendre([&] { return abonne->Recus >= attendus; });
+    }
+  }
+  service->SetActifCommunication(false);
+  AEtat.SetItemsProcessed(AEtat.iterations() * kAllersRetoursParLot);
+  AEtat.SetBytesProcessed(AEtat.iterations() * kAllersRetoursParLot * static_cast<int64_t>(taille) * 2);
+}
+
 // Interleaved, so that both see the same machine state.
 BENCHMARK(TrameesParTube)->Arg(1024)->UseRealTime();
+BENCHMARK(ServiceParTube)->Arg(1024)->UseRealTime();
 BENCHMARK(EchoAsioBrut)->Arg(1024)->UseRealTime();
 BENCHMARK(TrameesParTube)->Arg(1024 * 1024)->UseRealTime();
 BENCHMARK(EchoAsioBrut)->Arg(1024 * 1024)->UseRealTime();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -31,5 +32,19 @@ struct IAbonneCommunication : virtual IInterface {
   // A trace line, JSON text.
   virtual void TraiterTrace(const String& ATrace) = 0;
 };
+QL_SERVICE_INVOCABLE(IAbonneCommunication, (TraiterActivation), (TraiterDesactivation),
+                     (TraiterOuvertureCanal, "ACanal, ANomCanal"), (TraiterFermetureCanal, "ACanal"),
+                     (TraiterEnvoiDonnees, "ACanal, AIdEchange"), (TraiterReceptionDonnees, "ACanal, ADonnees"),
+                     (TraiterErreur, "ACanal, AMessage, AGravite"), (TraiterTrace, "ATrace"))
+
+// Told, on the next processing pass of a service, of the deferred requests
+// signalled since: kind 0 before the pass handles the thread's events, kind 1
+// after them.
+struct IAbonneServiceAvecDemandesDifferees : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{74569DE7-83BA-4E5B-A56D-D52F9E3580A4}");
+
+  virtual void TraiterDemandeDifferee(uint8_t AGenre) = 0;
+};
+QL_SERVICE_INVOCABLE(IAbonneServiceAvecDemandesDifferees, (TraiterDemandeDifferee, "AGenre"))
 
 }  // namespace ql

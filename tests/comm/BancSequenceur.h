@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "comm/PointDAttacheSockets.h"
 #include "comm/SequenceurCommunication.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/BoucleEvenements.h"
@@ -138,6 +139,12 @@ class TSequenceurDeTest : public TSequenceurCommunication {
   std::mutex FVerrou;
   std::vector<std::function<void()>> FActions;
 };
+
+// A TCP server attach point on 127.0.0.1, on a port of the system's choice.
+inline IPtr<TPointDAttacheServeurSockets> ServeurTcpLocal() {
+  return Creer<TPointDAttacheServeurSockets>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:0"),
+                                             IPtr<IFiltreSockets>(), 2147483647);
+}
 
 // The sequencer of an attach point, running on its own thread from
 // construction to Arreter (or the end of the object).
