@@ -1,5 +1,6 @@
 #include "framework/authentification/I_ServiceASAuthentification.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/base/AccesNonAligne.h"
@@ -24,11 +25,13 @@ struct TInitialisationServiceASAuthentification {
 }  // namespace
 
 std::vector<uint8_t> EncoderReponseAuthentification(const TypeReponseAuthentificationASUtilisateur& AReponse) {
-  std::vector<uint8_t> octets(kTailleEnTeteReponseAuthentification);
+  // Sized once: the identifier (little-endian), the flag, then the secret.
+  std::vector<uint8_t> octets(kTailleEnTeteReponseAuthentification + AReponse.SecretChiffrement.size());
   const uint32_t ident = AReponse.IdentUtilisateur;
   for (size_t i = 0; i < 4; ++i) octets[i] = static_cast<uint8_t>(ident >> (8 * i));
   octets[4] = AReponse.NecessiteCreationSuperAdministrateur ? 1 : 0;
-  octets.insert(octets.end(), AReponse.SecretChiffrement.begin(), AReponse.SecretChiffrement.end());
+  std::copy(AReponse.SecretChiffrement.begin(), AReponse.SecretChiffrement.end(),
+            octets.begin() + kTailleEnTeteReponseAuthentification);
   return octets;
 }
 

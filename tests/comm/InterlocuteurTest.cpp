@@ -191,7 +191,9 @@ TEST_F(InterlocuteurTest, LongueursDesMessagesVerifiees) {
       leve = e.Message();
     }
     EXPECT_EQ(leve, c.Erreur);
-    if (c.Flags == kMessageRequete) EXPECT_EQ(Service->Appelants.size(), appels + (c.Erreur.empty() ? 1 : 0));
+    if (c.Flags == kMessageRequete) {
+      EXPECT_EQ(Service->Appelants.size(), appels + (c.Erreur.empty() ? 1 : 0));
+    }
   }
 }
 
