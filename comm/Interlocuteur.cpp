@@ -433,6 +433,12 @@ bool TInterlocuteur::AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t 
   return autoriser;
 }
 
+void TInterlocuteur::VerifierContraintesApplicatives() {
+  std::vector<uint8_t> exception;
+  FAbonnes->InvocateurDe<IAbonneInterlocuteur>()->SurVerificationContraintesApplicatives(FIdAppelant, exception);
+  if (!exception.empty()) LeverException(*DeserialiserException(exception));
+}
+
 namespace {
 struct TInitialisationInterlocuteur {
   TInitialisationInterlocuteur() {

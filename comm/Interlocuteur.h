@@ -176,6 +176,9 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   // only to the notification target (when one is set); then the subscribers
   // may refuse.
   bool AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations);
+  // Asks the subscribers whether the current caller may go on; raises the
+  // exception the first refusing one gave.
+  void VerifierContraintesApplicatives();
   TGUID GetIdCibleNotification() const { return FIdCibleNotification; }
   void SetIdCibleNotification(const TGUID& AId) { FIdCibleNotification = AId; }
   // The subscribers of its events.

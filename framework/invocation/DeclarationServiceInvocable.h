@@ -131,6 +131,10 @@ consteval TDeclarationTypeParametre DeclarerTypeParametre() {
     return {TypePassageParametre::ppConst, nullptr, &TypeInfo<E>};
   } else if constexpr (std::is_pointer_v<T>) {
     static_assert(std::is_base_of_v<TObject, std::remove_pointer_t<T>>, "only object pointers are service parameters");
+    // The call carries the pointer's value: a pointer set by the callee
+    // would never come back.
+    static_assert(!std::is_lvalue_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>,
+                  "an object pointer is never passed by T*&");
     return {TypePassageParametre::ppAdresse, &TypeInfo<T>, nullptr};
   } else if constexpr (std::is_lvalue_reference_v<A>) {
     constexpr bool constante = std::is_const_v<std::remove_reference_t<A>>;

@@ -198,8 +198,12 @@ struct IAbonneInterlocuteur : virtual IInterface {
 
   virtual void SurConnexion(const IPtr<IInterlocuteur>& AInterlocuteur) = 0;
   virtual void SurDeconnexion(const IPtr<IInterlocuteur>& AInterlocuteur) = 0;
-  // A subscriber refuses the image by setting AException.
-  virtual void SurVerificationContraintesApplicatives(const TGUID& AIdInterlocuteurImage, Exception*& AException) = 0;
+  // A subscriber refuses the caller AIdInterlocuteurImage by writing its
+  // exception into AException (ExceptionEnOctets), unless a subscriber before
+  // it already did; empty: accepted. Bytes, so that the refusal comes back
+  // through a multicast or remote call and nobody has to free it.
+  virtual void SurVerificationContraintesApplicatives(const TGUID& AIdInterlocuteurImage,
+                                                      std::vector<uint8_t>& AException) = 0;
   virtual void SurAjoutIdentifiantImage(const TGUID& AIdentifiant) = 0;
   virtual void SurSuppressionIdentifiantImage(const TGUID& AIdentifiant) = 0;
   virtual void SurTrace(const String& AMessage) = 0;

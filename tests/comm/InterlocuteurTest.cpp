@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "comm/InvocateurBoucleLocale.h"
 #include "framework/base/ValeurJson.h"
@@ -44,6 +46,7 @@ class TProxyEssai : public TProxyServiceInvocable {
     Appelants.push_back(interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
     Parametres = AParametres;
     Autorisations = AAutorisations;
+    if (VerifierContraintes && interlocuteur) interlocuteur->VerifierContraintesApplicatives();
     if (Echec) throw EArgumentException(*Echec);
     return {0xAB, 0xCD};
   }
@@ -52,6 +55,7 @@ class TProxyEssai : public TProxyServiceInvocable {
   std::vector<uint8_t> Parametres;
   uint32_t Autorisations = 0;
   std::optional<String> Echec;
+  bool VerifierContraintes = false;
 };
 
 // What a waiting caller received.
@@ -385,13 +389,19 @@ TEST_F(InterlocuteurTest, CallbackRevientALAbonneDeLAppelant) {
   EXPECT_EQ(appel.Flags, kMessageRequete | kAutorisationAppelCallback | kAutorisationSansReponse);
 }
 
-// Refuses every notification when asked to.
+// Refuses every notification when asked to, and the callers named in
+// Refuses.
 class TAbonneInterlocuteurEssai : public TImplemente<TObjetInterfacable, IAbonneInterlocuteur> {
  public:
   TAbonneInterlocuteurEssai() : TImplemente(true) {}
   void SurConnexion(const IPtr<IInterlocuteur>&) override {}
   void SurDeconnexion(const IPtr<IInterlocuteur>&) override {}
-  void SurVerificationContraintesApplicatives(const TGUID&, Exception*&) override {}
+  void SurVerificationContraintesApplicatives(const TGUID& AIdInterlocuteurImage,
+                                              std::vector<uint8_t>& AException) override {
+    Verifies.push_back(AIdInterlocuteurImage);
+    if (AException.empty() && std::find(Refuses.begin(), Refuses.end(), AIdInterlocuteurImage) != Refuses.end())
+      AException = ExceptionEnOctets(EExceptionSerialisable(u"contraintes non respectées"));
+  }
   void SurAjoutIdentifiantImage(const TGUID&) override {}
   void SurSuppressionIdentifiantImage(const TGUID&) override {}
   void SurTrace(const String&) override {}
@@ -405,6 +415,8 @@ class TAbonneInterlocuteurEssai : public TImplemente<TObjetInterfacable, IAbonne
 
   bool Refuser = false;
   int Demandes = 0;
+  std::vector<TGUID> Refuses;
+  std::vector<TGUID> Verifies;
 };
 
 TEST_F(InterlocuteurTest, NotificationCibleeEtRefusParLesAbonnes) {
@@ -420,6 +432,28 @@ TEST_F(InterlocuteurTest, NotificationCibleeEtRefusParLesAbonnes) {
   abonne->Refuser = true;
   EXPECT_FALSE(A->AutoriserEnvoiNotification(B->GetIdentifiant(), 0));
   A->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(abonne));
+}
+
+// A service checking the constraints fails for a refused caller: the refusal
+// goes back to it as the exchange's exception; other callers are served.
+TEST_F(InterlocuteurTest, ContraintesApplicativesVerifieesPourLAppelantCourant) {
+  auto accepte = Creer<TAbonneInterlocuteurEssai>();
+  auto refuse = Creer<TAbonneInterlocuteurEssai>();
+  refuse->Refuses = {A->GetIdentifiant()};
+  for (const auto& abonne : {accepte, refuse}) B->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+  Service->VerifierContraintes = true;
+
+  IPtr<TAbonneEssai> appelA;
+  Appeler(B->GetIdentifiant(), Attendre(appelA));
+  EXPECT_TRUE(appelA->Reponses.empty());
+  EXPECT_EQ(appelA->ClasseException, u"EExceptionSerialisable");
+  EXPECT_EQ(appelA->MessageException, u"contraintes non respectées");
+
+  // Outside a request the caller is null, and nobody refuses it.
+  EXPECT_NO_THROW(B->VerifierContraintesApplicatives());
+  EXPECT_EQ(refuse->Verifies, (std::vector<TGUID>{A->GetIdentifiant(), TGUID{}}));
+  EXPECT_EQ(accepte->Verifies, refuse->Verifies);
+  for (const auto& abonne : {accepte, refuse}) B->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(abonne));
 }
 
 // An annex-data manager that fails while writing.
