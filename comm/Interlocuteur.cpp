@@ -4,7 +4,6 @@
 #include <cstring>
 #include <span>
 
-#include "comm/InvocateurBoucleLocale.h"
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"

@@ -38,10 +38,9 @@ QL_DECLARER_EXCEPTION_SERIALISABLE(ERoutageImpossible, EExceptionSerialisable)
 QL_DECLARER_EXCEPTION_SERIALISABLE(ERoutageImpossibleSilencieux, ERoutageImpossible)
 
 // The bits of a message's flag word. The kind is the first of
-// kOrdreGenresMessage set; the other bits qualify it. The one-way bit
-// (kAutorisationSansReponse, 0x80000), the not-interruptible bit
-// (kAutorisationAttenteNonInterrompue, 0x40000000) and the callback bit
-// (kAutorisationAppelCallback, 0x100000) keep their existing definitions.
+// kOrdreGenresMessage set; the other bits qualify it. The one-way, the
+// not-interruptible and the callback bits are declared with the interlocutor
+// interface (framework/invocation/I_Interlocuteur.h).
 inline constexpr uint32_t kMessageAjoutsInterlocuteurs = 0x1;
 inline constexpr uint32_t kMessageRetraitsInterlocuteurs = 0x2;
 inline constexpr uint32_t kMessageRequete = 0x4;

@@ -51,10 +51,6 @@ QL_RESOURCESTRING(InvocateurBoucleLocale_RS_AttenteInterrompue,
                   u"L'attente a été interrompue avant d'obtenir une réponse.")
 QL_RESOURCESTRING(InvocateurBoucleLocale_RS_ConnexionFermee, u"La connexion est fermée.")
 
-// Authorisation bits read by the connection.
-inline constexpr uint32_t kAutorisationSansReponse = 0x80000;
-inline constexpr uint32_t kAutorisationAttenteNonInterrompue = 0x40000000;
-
 enum class TypeMessageBoucleLocale : uint8_t {
   tmbRequete,    // a call (or a callback call)
   tmbReponse,    // the answer payload of a call

@@ -34,6 +34,10 @@ inline constexpr char16_t kNomInterlocuteurContexte[] = u"Interlocuteur";
 // Authorisation bit of a request that is a call of a callback: the receiving
 // side hands it to its response manager under the request's call number.
 inline constexpr uint32_t kAutorisationAppelCallback = 0x100000;
+// Authorisation bit of a one-way request: no answer is sent.
+inline constexpr uint32_t kAutorisationSansReponse = 0x80000;
+// Authorisation bit of a call whose wait cannot be interrupted.
+inline constexpr uint32_t kAutorisationAttenteNonInterrompue = 0x40000000;
 
 // The slot of the callback call that ends the subscription of its number.
 inline constexpr int32_t kIndiceFinAbonnementCallback = -1;
