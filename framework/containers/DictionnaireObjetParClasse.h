@@ -79,6 +79,15 @@ class TDictionnaireObjetParClasse {
   // registered under, so only that class may cast it back.
   bool TryGet_(const std::type_info& AClassType, void*& AObjet) const;
   void* Get_(const std::type_info& AClassType, bool AGetPermissif) const;
+  // Registers under AClasse an object that stands for the class without
+  // being one of its instances (the list of its objects...), as
+  // EnregistrerObjet does. Only a subclass that never hands the dictionary's
+  // typed lookups out may do this, reading the object back with TryGet_ as
+  // what it is.
+  template <class TObjet>
+  void EnregistrerObjetPourClasse(const std::type_info& AClasse, TObjet* AObjet, bool ATenirObjet) {
+    EnregistrerEntree(AClasse, TypeEntree{AObjet, AObjet, &Detruire<TObjet>}, ATenirObjet);
+  }
 
  private:
   struct TypeEntree {
