@@ -11,7 +11,7 @@
 //       DeclarerPUMultiple(ClasseInfoDeclaree<TPUColonnes>(), {}, Creer<TInstanciateurColonnes>());
 //     }
 //   };
-//   auto registre = TPersonnalisationsUtilisateur_::Creer<TPersonnalisationsServeur>();
+//   auto registre = TPersonnalisationsUtilisateur_::CreerRegistre<TPersonnalisationsServeur>();
 //   auto* colonnes = registre->GetPUMultiple<TPUColonnes>({u"ListeUtilisateurs"}, false, true);
 //
 // One thread (the screens') uses a registry.
@@ -77,8 +77,8 @@ class TPersonnalisationUtilisateur : public TImplemente<TObjetInterfacable, INot
 // it keeps the list of that class's personalisations.
 class TPersonnalisationsUtilisateur_ : protected TDictionnaireObjetParClasse {
  protected:
-  // Only Creer makes the key every registry's constructor takes, so that a
-  // registry always runs its Declarer.
+  // Only CreerRegistre makes the key every registry's constructor takes,
+  // so that a registry always runs its Declarer.
   class TCleCreation {
     friend class TPersonnalisationsUtilisateur_;
     TCleCreation() = default;
@@ -93,7 +93,7 @@ class TPersonnalisationsUtilisateur_ : protected TDictionnaireObjetParClasse {
 
   // A registry of class T, constructed with AArguments, whose Declarer has run.
   template <class T, class... TArgs>
-  static std::unique_ptr<T> Creer(TArgs&&... AArguments) {
+  static std::unique_ptr<T> CreerRegistre(TArgs&&... AArguments) {
     static_assert(std::is_base_of_v<TPersonnalisationsUtilisateur_, T>, "T is not a registry of personalisations");
     auto registre = std::make_unique<T>(TCleCreation{}, std::forward<TArgs>(AArguments)...);
     static_cast<TPersonnalisationsUtilisateur_*>(registre.get())->Declarer();

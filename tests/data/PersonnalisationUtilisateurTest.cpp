@@ -73,8 +73,19 @@ class TRegistreTest : public TPersonnalisationsUtilisateurSimple {
   }
 };
 
+// The plainest registry: the inherited constructor.
+class TRegistreSimple : public TPersonnalisationsUtilisateurSimple {
+ public:
+  using TPersonnalisationsUtilisateurSimple::TPersonnalisationsUtilisateurSimple;
+
+ protected:
+  void Declarer() override {
+    DeclarerPUMultiple(ClasseInfoDeclaree<TPUColonnesTest>(), {}, Creer<TInstanciateurTest>());
+  }
+};
+
 std::unique_ptr<TRegistreTest> NouveauRegistre(bool AMauvaiseClasse = false) {
-  return TPersonnalisationsUtilisateur_::Creer<TRegistreTest>(Creer<TInstanciateurTest>(AMauvaiseClasse));
+  return TPersonnalisationsUtilisateur_::CreerRegistre<TRegistreTest>(Creer<TInstanciateurTest>(AMauvaiseClasse));
 }
 
 TEST(PersonnalisationUtilisateur, ANameIsTheClassNameUntilGivenAndChangesAreNotified) {
@@ -116,6 +127,12 @@ TEST(PersonnalisationUtilisateur, RequestsCreateOnePersonalisationPerNameOnce) {
   // Freed with the registry.
   registre.reset();
   EXPECT_EQ(*instanciateur->Detruits, 2);
+}
+
+TEST(PersonnalisationUtilisateur, ARegistryHasDeclaredItsClassesWhenCreated) {
+  const std::unique_ptr<TRegistreSimple> registre = TPersonnalisationsUtilisateur_::CreerRegistre<TRegistreSimple>();
+  EXPECT_NE(registre->GetInstanciateurPU(ClasseInfoDeclaree<TPUColonnesTest>()), nullptr);
+  EXPECT_NE(registre->GetPUMultiple<TPUColonnesTest>({u"ListeUtilisateurs"}, false, true), nullptr);
 }
 
 TEST(PersonnalisationUtilisateur, AbsentNamesAndUndeclaredClasses) {
