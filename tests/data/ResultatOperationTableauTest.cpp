@@ -17,6 +17,7 @@
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/data/NetDonneeSansDonnees.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
 namespace ql::test_ResultatOperationTableau {
@@ -69,18 +70,12 @@ class TPersistanceNommee : public TImplemente<TObjetInterfacable, IPersistanceXi
 
 // The body of a table in the reader's base: an item of that name giving
 // its table.
-class TCorpsTableEssai : public TImplemente<TCustomNetDonnee, IGetCustomXi> {
+class TCorpsTableEssai : public TImplemente<TNetDonneeSansDonnees<>, IGetCustomXi> {
   QL_CLASSE(TCorpsTableEssai, TCustomNetDonnee)
 
  public:
   TCorpsTableEssai(String ANom, TCustomXi* ATable) : TImplemente(nullptr, std::move(ANom)), FTable(ATable) {}
   TCustomXi* GetCustomXi() override { return FTable; }
-
- protected:
-  IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> DeserialiserDonnees(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> SerialiserDonnees(IFormatter&) override { return nullptr; }
 
  private:
   TCustomXi* FTable;
