@@ -124,7 +124,8 @@ void TLectureEcritureCommandesModifications::LireCommandes(const TBloc& AFluxCom
   }
 }
 
-void TLectureEcritureCommandesModifications::DeverrouillerMAJ(TGestionnaireInvocateursMultiples* AGestionnaireEvenement) {
+void TLectureEcritureCommandesModifications::DeverrouillerMAJ(
+    TGestionnaireInvocateursMultiples* AGestionnaireEvenement) {
   try {
     ArretClientSurEchec([&] { JouerListe(FBufferCommandes, AGestionnaireEvenement, true); });
   } catch (const EExceptionTraitementCommandeSousTransaction&) {

@@ -254,9 +254,9 @@ bool TResultatOperationTableauAvecIndices::AjouterResultat(const IPtr<IResultat>
 }
 
 IPtr<IResultat> TResultatOperationTableauAvecIndices::GetResultat(TypeOptionOperationTableau AOption) {
-  const bool enregistre = NombreSousResultats() > 0 || std::any_of(FEtats.begin(), FEtats.end(), [](TypeEtatOperation AEtat) {
-                            return AEtat == Echec || AEtat == Annulation;
-                          });
+  auto echecOuAnnulation = [](TypeEtatOperation AEtat) { return AEtat == Echec || AEtat == Annulation; };
+  const bool enregistre =
+      NombreSousResultats() > 0 || std::any_of(FEtats.begin(), FEtats.end(), echecOuAnnulation);
   if (AOption == OOT_ContinuerSiErreurRetourSucces || enregistre) return IPtr<IResultat>(static_cast<IResultat*>(this));
   return nullptr;
 }

@@ -39,7 +39,7 @@ class TNetDonneeJournal : public TNetDonneeSansDonnees<> {
     const int32_t operation = parametre != nullptr ? parametre->GetOperation() : kNotification;
     if (operation == kPanne) throw EArgumentException(u"panne");
     if (Transaction && operation == OperationSousTransaction)
-      throw EExceptionTraitementCommandeSousTransaction(u"Tentative de modification de la base pendant une transaction.");
+      throw EExceptionTraitementCommandeSousTransaction(u"transaction ouverte");
     FJournal.push_back(operation);
     return nullptr;
   }
@@ -84,8 +84,8 @@ class TAbonneExecution : public TImplemente<TObjetInterfacable, IAbonneExecution
 class LectureEcritureCommandesModifications : public ::testing::Test {
  protected:
   LectureEcritureCommandesModifications() {
-    FContexte->SetInterface(kNomContexteNetBase,
-                            Creer<TListeDonnees>(std::vector<TCustomNetDonnee*>{FParametres.get(), FNotifications.get()}));
+    const std::vector<TCustomNetDonnee*> donnees{FParametres.get(), FNotifications.get()};
+    FContexte->SetInterface(kNomContexteNetBase, Creer<TListeDonnees>(donnees));
     FGestionnaire.GetInvocateur<IAbonneExecutionCommandesSurClient>()->AjouterAbonne(FAbonne);
   }
 
