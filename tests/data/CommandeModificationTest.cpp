@@ -11,6 +11,7 @@
 #include "data/BaseXi.h"
 #include "data/CommandeNotification.h"
 #include "data/CustomNetDonnee.h"
+#include "data/I_NotifieurCSCommandesModifications.h"
 #include "data/NetDonneeNotification.h"
 #include "framework/base/Flux.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
@@ -30,7 +31,7 @@
 namespace ql::test_CommandeModification {
 
 struct INotifBaseEssai : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{CCBFE932-8EE8-4D2B-B508-1F3C99D3E8D7}");
+  static constexpr TGUID IID = QL_GUID("{23ECEC89-B03C-461B-86D2-DFAB75836F9A}");
   virtual void SurChangement() = 0;
 };
 QL_SERVICE_INVOCABLE(INotifBaseEssai, (SurChangement))
@@ -106,7 +107,8 @@ class CommandeModification : public ::testing::Test {
 };
 
 TEST_F(CommandeModification, NotificationCommandHasItsExactBytesAndReadsBackEqual) {
-  TCommandeNotification commande(FNotifications.get(), INotifBaseEssai::IID, 3, {}, {}, 0x10, {kDestinataire}, 0);
+  TCommandeNotification commande(FNotifications.get(), INotifieurCSCommandesModifications::IID, 3, {}, {}, 0x10,
+                                 {kDestinataire}, 0);
   EXPECT_EQ(commande.GetActions(), TypeActionsCommandeSerialisee{ACS_DiffusionClient});
   const TOctets attendu = {0x0D, 0x00, 0x00, 0x00, 'N',  'O',  'T',  'I',  'F',  'I',  'C',  'A',  'T',  'I',  'O',
                            'N',  'S',  0x32, 0xE9, 0xBF, 0xCC, 0xE8, 0x8E, 0x2B, 0x4D, 0xB5, 0x08, 0x1F, 0x3C, 0x99,
@@ -118,7 +120,7 @@ TEST_F(CommandeModification, NotificationCommandHasItsExactBytesAndReadsBackEqua
 
   const IPtr<TCommandeNotification> lue = Lire<TCommandeNotification>(attendu, FBase.Get());
   EXPECT_EQ(lue->GetNetDonnee(), FNotifications.get());
-  EXPECT_EQ(lue->GetService(), INotifBaseEssai::IID);
+  EXPECT_EQ(lue->GetService(), INotifieurCSCommandesModifications::IID);
   EXPECT_EQ(lue->GetIndiceMethode(), 3);
   EXPECT_TRUE(lue->GetParametres().empty());
   EXPECT_TRUE(lue->GetDonneesAnnexes().empty());
@@ -128,8 +130,8 @@ TEST_F(CommandeModification, NotificationCommandHasItsExactBytesAndReadsBackEqua
   EXPECT_EQ(Ecrire(*lue), attendu);
 
   // With data, answers carry their bytes and call number.
-  TCommandeNotification pleine(FNotifications.get(), INotifBaseEssai::IID, -1, {1, 2}, {3}, 0x100000,
-                               {kDestinataire, INotifBaseEssai::IID}, 77);
+  TCommandeNotification pleine(FNotifications.get(), INotifieurCSCommandesModifications::IID, -1, {1, 2}, {3},
+                               0x100000, {kDestinataire, INotifBaseEssai::IID}, 77);
   const IPtr<TCommandeNotification> relue = Lire<TCommandeNotification>(Ecrire(pleine), FBase.Get());
   EXPECT_EQ(relue->GetParametres(), (TOctets{1, 2}));
   EXPECT_EQ(relue->GetDonneesAnnexes(), TOctets{3});

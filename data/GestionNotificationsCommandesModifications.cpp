@@ -1,0 +1,62 @@
+#include "data/GestionNotificationsCommandesModifications.h"
+
+#include "data/BaseXi.h"
+#include "data/LectureEcritureCommandesModifications.h"
+#include "framework/invocation/InvocateurMultipleCS.h"
+
+namespace ql {
+
+// Forwards the notifications to the manager until it is detached: a call
+// already queued when the manager goes reaches no one.
+class TAbonnementNotificationsCommandes : public TImplemente<TObjetInterfacable, INotifieurCSCommandesModifications> {
+  QL_CLASSE(TAbonnementNotificationsCommandes, TObjetInterfacable)
+
+ public:
+  explicit TAbonnementNotificationsCommandes(INotifieurCSCommandesModifications* AGestion)
+      : TImplemente(true), FGestion(AGestion) {}
+  void SurNotificationCommandes(const std::vector<uint8_t>& AFluxCommandes, const TGUID& AIdProxiesSource) override {
+    if (FGestion != nullptr) FGestion->SurNotificationCommandes(AFluxCommandes, AIdProxiesSource);
+  }
+  void Detacher() { FGestion = nullptr; }
+
+ private:
+  INotifieurCSCommandesModifications* FGestion;
+};
+
+TGestionNotificationsCommandesModifications* TGestionNotificationsCommandesModifications::Installer(
+    ICommandesNetBase& ABaseDeDonnees) {
+  auto* gestion = Nouveau<TGestionNotificationsCommandesModifications>(ABaseDeDonnees);
+  try {
+    ABaseDeDonnees.GetBaseXi()->EnregistrerObjet<TGestionNotificationsCommandesModifications>(gestion, true);
+  } catch (...) {
+    gestion->Free();
+    throw;
+  }
+  if (TGestionnaireInvocateursMultiplesCS* gestionnaire = gestion->FBase->GetGestionnaireInvocateursMultiples()) {
+    gestion->FAbonnement = Creer<TAbonnementNotificationsCommandes>(gestion);
+    gestionnaire->GetInvocateur<INotifieurCSCommandesModifications>()->AjouterAbonne(gestion->FAbonnement);
+    gestion->FGestionnaireAbonnement = gestionnaire;
+  }
+  return gestion;
+}
+
+TGestionNotificationsCommandesModifications::TGestionNotificationsCommandesModifications(
+    ICommandesNetBase& ABaseDeDonnees)
+    : TImplemente(false), FBaseDeDonnees(ABaseDeDonnees), FBase(ABaseDeDonnees.GetBaseXi()) {}
+
+TGestionNotificationsCommandesModifications::~TGestionNotificationsCommandesModifications() {
+  if (FGestionnaireAbonnement == nullptr) return;
+  FAbonnement->Detacher();
+  FGestionnaireAbonnement->GetInvocateur<INotifieurCSCommandesModifications>()->RetirerAbonne(FAbonnement);
+}
+
+void TGestionNotificationsCommandesModifications::SurNotificationCommandes(const std::vector<uint8_t>& AFluxCommandes,
+                                                                           const TGUID& AIdProxiesSource) {
+  TLectureEcritureCommandesModifications* lecteur = FBaseDeDonnees.GetLectureEcritureCommandes();
+  if (lecteur == nullptr || AFluxCommandes.empty()) return;
+  TGUID idProxies{};
+  const bool estEmetteur = FBaseDeDonnees.TryGetIdProxies(idProxies) && idProxies == AIdProxiesSource;
+  lecteur->LireCommandes(AFluxCommandes, FBase->GetGestionnaireInvocateursMultiples(), estEmetteur);
+}
+
+}  // namespace ql
