@@ -22,6 +22,9 @@ void TBaseXiUTI::CreerTables() {
   AjouterTable(modelesServeursDonnees);
   AjouterTable(Creer<TXiPaysBU>());
   AjouterTable(Creer<TXiRegionBU>());
+  const IPtr<TXiServeurDonnees> serveursDonnees = Creer<TXiServeurDonnees>();
+  AjouterTable(serveursDonnees);
+  AjouterTable(Creer<TXiServeurSecondaire>(serveursDonnees.Get()));
   const IPtr<TXiSousFamilleBU> sousFamilles = Creer<TXiSousFamilleBU>(familles.Get());
   AjouterTable(sousFamilles);
   AjouterTable(Creer<TXiVilleBU>());

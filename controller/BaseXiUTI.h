@@ -37,8 +37,8 @@ class TBaseXiUTI : public TBaseXi {
 
  protected:
   // The tables built so far, in the user base's order: families, profiles,
-  // data-server models, countries, regions, sub-families, cities, users,
-  // assignment models, family relations.
+  // data-server models, countries, regions, data servers, secondary servers,
+  // sub-families, cities, users, assignment models, family relations.
   void CreerTables() override;
   // GFBU_Utilisateur designates the users, GFBU_GroupeUtilisateurs the profiles.
   void DeclarerGenres() override;

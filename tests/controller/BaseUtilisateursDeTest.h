@@ -53,7 +53,9 @@ struct TBaseUtilisateursDeTest {
     groupe.OrigineCreation = AOrigine;
     return Groupes->CreerArticle(groupe);
   }
-  uint32_t CreerUtilisateur(String ANom) { return Utilisateurs->CreerArticle(TypeUtilisateur{0, std::move(ANom)}); }
+  uint32_t CreerUtilisateur(String ANom, TypeFonctionsUtilisateur AFonctions = {}) {
+    return Utilisateurs->CreerArticle(TypeUtilisateur{0, std::move(ANom), {}, AFonctions});
+  }
   uint32_t CreerModeleServeurDonnees(String ANom) {
     return ModelesServeursDonnees->CreerArticle(TypeModeleServeurDonnees{0, std::move(ANom)});
   }

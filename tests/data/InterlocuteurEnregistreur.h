@@ -1,8 +1,8 @@
 // Test helper: an interlocutor double that writes what is asked of it into
 // a journal shared by several doubles ("A active", "A relie B", "A delie B",
 // "A contexte", "A sans contexte", "A abonne B", "A desabonne B"), with
-// roles and a list of connected interlocutors set by the test. It is active,
-// so that linking reaches it.
+// roles, a list of connected interlocutors, services and a notification
+// manager set by the test. It is active, so that linking reaches it.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/invocation/InterlocuteurSansRoutage.h"
+#include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
@@ -51,6 +52,7 @@ class TInterlocuteurEnregistreur : public TInterlocuteurSansRoutage {
     TInterlocuteurSansRoutage::SetContexteSerialisation(AContexte);
     Noter(AContexte ? "contexte" : "sans contexte");
   }
+  TGestionnaireInvocateursMultiplesCS* GetNotificationsCS() override { return &Notifications; }
   void AbonnerProxies(const IPtr<IInterlocuteur>& AAutre) override { Noter("abonne " + NomDe(AAutre)); }
   void DesabonnerProxies(const IPtr<IInterlocuteur>& AAutre) override { Noter("desabonne " + NomDe(AAutre)); }
 
@@ -67,6 +69,7 @@ class TInterlocuteurEnregistreur : public TInterlocuteurSansRoutage {
   std::shared_ptr<TJournalInterlocuteurs> Journal;
   std::vector<IPtr<IInterlocuteur>> Connectes;
   TListeProxiesServicesInvocables Services;
+  TGestionnaireInvocateursMultiplesCS Notifications;
 
  private:
   void Noter(const std::string& AQuoi) { Journal->push_back(Nom + " " + AQuoi); }
