@@ -13,6 +13,15 @@ TBaseXiUTI::TBaseXiUTI(int32_t AGenreBase, IPtr<IAccesseurLectureSessionCourante
       FOptions1(AOptions1),
       FOptions2(AOptions2) {}
 
+void TBaseXiUTI::SetOuverte(bool AOuverte) {
+  TBaseXi::SetOuverte(AOuverte);
+  if (AOuverte && FNotifieurEventImpactantSession) {
+    FNotifieurEventImpactantSession->GetInvocateur()
+        ->InvocateurDe<INotifImpactSessionsUtilisateur>()
+        ->SurEvenementImpactantSessions(EIS_ChargementBase);
+  }
+}
+
 void TBaseXiUTI::CreerTables() {
   const IPtr<TXiFamilleBU> familles = Creer<TXiFamilleBU>();
   AjouterTable(familles);

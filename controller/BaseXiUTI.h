@@ -32,6 +32,9 @@ class TBaseXiUTI : public TBaseXi {
   const IPtr<INotifieurEventImpactantSession>& GetNotifieurEventImpactantSession() const {
     return FNotifieurEventImpactantSession;
   }
+  // Opening tells the sessions (EIS_ChargementBase through the notifier),
+  // so that those waiting for the base receive their rights.
+  void SetOuverte(bool AOuverte) override;
   // The family names for display (declared among the base's queries).
   TRequetesVisuFamilleBU& GetRequetesVisuFamilleBU() const { return *FRequetesVisuFamilleBU; }
 
