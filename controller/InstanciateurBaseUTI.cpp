@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "controller/AbonneModificationEtatServeursUTI.h"
+#include "controller/GestionnairesArticlesInitiauxUTI.h"
 #include "data/I_ServiceSignalementNetBaseDistante.h"
 
 namespace ql {
@@ -53,6 +54,17 @@ void TInstanciateurBaseUTIClient::FermetureNetBase(TNetBase* ANetBase) {
     Interroger<IServiceSignalementNetBaseDistante>(service)->SignalerFermeture();
   }
   TInstanciateurBaseUTI::FermetureNetBase(ANetBase);
+}
+
+void TInstanciateurBaseUTIKXClient::InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) {
+  TInstanciateurBaseUTIClient::InstancierBase(AGenre, ABase, ANetBase);
+  auto* netBase = static_cast<TNetBaseUTI*>(ANetBase.Get());
+  TBaseXiUTI* base = netBase->GetBaseUTI();
+  netBase->DeclarerProduit(PQL_KX, TypeVersion::Create({10, 0, 0, 1}), {});
+  netBase->SetGestionnaireServeursDonnees(Creer<TGestionnaireServeursDonneesInitiauxMonoServeur>(base));
+  netBase->SetGestionnaireUtilisateurs(Creer<TGestionnaireUtilisateursInitiaux>(base, true));
+  netBase->SetGestionnaireGroupes(Creer<TGestionnaireGroupesUtilisateursInitiauxKX>(base));
+  netBase->SetGestionnairePolitiqueSecurite(Creer<TGestionnairePolitiqueSecuriteKX>(base));
 }
 
 }  // namespace ql

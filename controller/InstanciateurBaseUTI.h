@@ -78,4 +78,14 @@ class TInstanciateurBaseUTIClient : public TInstanciateurBaseUTI {
   TCallbackCreationBaseUTI FCallbackCreation;
 };
 
+// The product's client: the user base of format 10.0.0.1 of PQL_KX, with
+// its four initial-article managers (the supervisor created when missing).
+class TInstanciateurBaseUTIKXClient : public TInstanciateurBaseUTIClient {
+  QL_CLASSE(TInstanciateurBaseUTIKXClient, TInstanciateurBaseUTIClient)
+
+ public:
+  using TInstanciateurBaseUTIClient::TInstanciateurBaseUTIClient;
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
+};
+
 }  // namespace ql
