@@ -56,7 +56,7 @@ TAbonneModificationEtatServeursUTI* TAbonneModificationEtatServeursUTI::Creer(TB
   ABase.EnregistrerObjet<TAbonneModificationEtatServeursUTI>(abonne, true);
   if (TGestionnaireInvocateursMultiplesCS* gestionnaire = ABase.GetGestionnaireInvocateursMultiples()) {
     abonne->FInvocateur = gestionnaire->GetInvocateur<INotifieurCSModificationDonneesRAMUTI>();
-    abonne->FRelais = Creer<TRelaisAbonneEtatServeursUTI>(*abonne);
+    abonne->FRelais = ql::Creer<TRelaisAbonneEtatServeursUTI>(*abonne);
     abonne->FInvocateur->AjouterAbonne(abonne->FRelais);
   }
   return abonne;
