@@ -17,14 +17,14 @@ void TCustomInstanciateurBase::PublierBase(TNetBase* ANetBase, bool ARelier) {
   if (FBasePubliee && ANetBase) throw Exception(ChargerChaineRessource(InstanciateurBase_RS_PublicationDeuxBases));
   if (ARelier) {
     const IPtr<IInterlocuteur> publication = GetInterlocuteurPublication();
-    if (FBasePubliee) {
+    if (FBasePubliee && FBasePubliee->GetInterlocuteur()) {
       const IPtr<IInterlocuteur>& ancien = FBasePubliee->GetInterlocuteur();
       ancien->SetContexteSerialisation(nullptr);
       if (publication) DelierInterlocuteurs(publication, ancien);
     }
     if (ANetBase) {
       const IPtr<IInterlocuteur>& nouveau = ANetBase->GetInterlocuteur();
-      nouveau->SetContexteSerialisation(ANetBase->GetContexteSerialisation());
+      if (nouveau) nouveau->SetContexteSerialisation(ANetBase->GetContexteSerialisation());
       if (!publication) throw Exception(ChargerChaineRessource(Interlocuteurs_RS_InterlocuteurNonTrouve));
       RelierInterlocuteurs(publication, nouveau);
     }
