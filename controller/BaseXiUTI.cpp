@@ -13,6 +13,15 @@ TBaseXiUTI::TBaseXiUTI(int32_t AGenreBase, IPtr<IAccesseurLectureSessionCourante
       FOptions1(AOptions1),
       FOptions2(AOptions2) {}
 
+void TBaseXiUTI::SetOuverte(bool AOuverte) {
+  TBaseXi::SetOuverte(AOuverte);
+  if (AOuverte && FNotifieurEventImpactantSession) {
+    FNotifieurEventImpactantSession->GetInvocateur()
+        ->InvocateurDe<INotifImpactSessionsUtilisateur>()
+        ->SurEvenementImpactantSessions(EIS_ChargementBase);
+  }
+}
+
 void TBaseXiUTI::CreerTables() {
   const IPtr<TXiFamilleBU> familles = Creer<TXiFamilleBU>();
   AjouterTable(familles);
@@ -22,6 +31,9 @@ void TBaseXiUTI::CreerTables() {
   AjouterTable(modelesServeursDonnees);
   AjouterTable(Creer<TXiPaysBU>());
   AjouterTable(Creer<TXiRegionBU>());
+  const IPtr<TXiServeurDonnees> serveursDonnees = Creer<TXiServeurDonnees>();
+  AjouterTable(serveursDonnees);
+  AjouterTable(Creer<TXiServeurSecondaire>(serveursDonnees.Get()));
   const IPtr<TXiSousFamilleBU> sousFamilles = Creer<TXiSousFamilleBU>(familles.Get());
   AjouterTable(sousFamilles);
   AjouterTable(Creer<TXiVilleBU>());

@@ -32,13 +32,16 @@ class TBaseXiUTI : public TBaseXi {
   const IPtr<INotifieurEventImpactantSession>& GetNotifieurEventImpactantSession() const {
     return FNotifieurEventImpactantSession;
   }
+  // Opening tells the sessions (EIS_ChargementBase through the notifier),
+  // so that those waiting for the base receive their rights.
+  void SetOuverte(bool AOuverte) override;
   // The family names for display (declared among the base's queries).
   TRequetesVisuFamilleBU& GetRequetesVisuFamilleBU() const { return *FRequetesVisuFamilleBU; }
 
  protected:
   // The tables built so far, in the user base's order: families, profiles,
-  // data-server models, countries, regions, sub-families, cities, users,
-  // assignment models, family relations.
+  // data-server models, countries, regions, data servers, secondary servers,
+  // sub-families, cities, users, assignment models, family relations.
   void CreerTables() override;
   // GFBU_Utilisateur designates the users, GFBU_GroupeUtilisateurs the profiles.
   void DeclarerGenres() override;

@@ -1,5 +1,7 @@
 #include "controller/TablesUtilisateursBU.h"
 
+#include <algorithm>
+
 #include "controller/CreationIndexBU.h"
 
 namespace ql {
@@ -11,6 +13,56 @@ TXiSousFamilleBU::TXiSousFamilleBU(TXiFamilleBU* ATableFamilles)
 
 void TXiSousFamilleBU::DeclarerReferencements() {
   DeclarerReferencementSimple(u"NumeroFamille", FTableFamilles, false);
+}
+
+uint32_t TXiUtilisateur::ChercherPremierAvecFonction(TypeFonctionUtilisateur AFonction) const {
+  TypeParcoursNumerosXi parcours;
+  parcours.Debut(this);
+  TypeUtilisateur utilisateur;
+  while (parcours.Suivant()) {
+    if (LireArticle(parcours.Courant, utilisateur) && utilisateur.FonctionsUtilisateur.Contient(AFonction)) {
+      return parcours.Courant;
+    }
+  }
+  return 0;
+}
+
+bool TXiUtilisateur::EstSuperAdministrateur(uint32_t ANumero) const {
+  TypeUtilisateur utilisateur;
+  return LireArticle(ANumero, utilisateur) && utilisateur.FonctionsUtilisateur.Contient(FU_SuperAdministrateur);
+}
+
+void TXiUtilisateur::AjouterNumeroReserve(uint32_t ANumero) {
+  const auto place = std::lower_bound(FNumerosReserves.begin(), FNumerosReserves.end(), ANumero);
+  if (place == FNumerosReserves.end() || *place != ANumero) FNumerosReserves.insert(place, ANumero);
+}
+
+bool TXiUtilisateur::EstNumeroReserve(uint32_t ANumero) const {
+  return std::binary_search(FNumerosReserves.begin(), FNumerosReserves.end(), ANumero);
+}
+
+TXiServeurDonnees::TXiServeurDonnees() : FIndexNomSysteme(CreerIndex(this, true, {u"NomSysteme"})) {}
+
+uint32_t TXiServeurDonnees::ChercherNumeroParNomSysteme(StringView ANomSysteme) const {
+  TypeServeurDonnees cle;
+  cle.NomSysteme = String(ANomSysteme);
+  return FIndexNomSysteme->ChercherNumero(&cle, 0);
+}
+
+TXiServeurSecondaire::TXiServeurSecondaire(TXiServeurDonnees* ATableServeursDonnees)
+    : FTableServeursDonnees(ATableServeursDonnees),
+      FIndexServeurDonnees(CreerIndex(this, false, {u"NumeroServeurDonnees"})) {}
+
+void TXiServeurSecondaire::DeclarerReferencements() {
+  DeclarerReferencementSimple(u"NumeroServeurDonnees", FTableServeursDonnees, false);
+}
+
+std::vector<uint32_t> TXiServeurSecondaire::GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const {
+  TypeServeurSecondaire cle;
+  cle.NumeroServeurDonnees = ANumeroServeurDonnees;
+  std::vector<uint32_t> numeros = FIndexServeurDonnees->ChercherNumeros(&cle, 1);
+  std::sort(numeros.begin(), numeros.end());
+  return numeros;
 }
 
 }  // namespace ql

@@ -1,5 +1,6 @@
-// Test helper: the user base (TBaseXiUTI) with its tables at hand, and small
-// builders of their records.
+// Test helper: the user base (TBaseXiUTI) with its tables at hand, small
+// builders of their records, and an instantiator of user bases that are
+// never published.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "controller/BaseXiUTI.h"
+#include "controller/InstanciateurBaseUTI.h"
+#include "controller/NetBaseUTI.h"
 #include "controller/RelationFamilleBU.h"
 #include "controller/TablesReferenceBU.h"
 #include "controller/TablesUtilisateursBU.h"
@@ -53,7 +56,9 @@ struct TBaseUtilisateursDeTest {
     groupe.OrigineCreation = AOrigine;
     return Groupes->CreerArticle(groupe);
   }
-  uint32_t CreerUtilisateur(String ANom) { return Utilisateurs->CreerArticle(TypeUtilisateur{0, std::move(ANom)}); }
+  uint32_t CreerUtilisateur(String ANom, TypeFonctionsUtilisateur AFonctions = {}) {
+    return Utilisateurs->CreerArticle(TypeUtilisateur{0, std::move(ANom), {}, AFonctions});
+  }
   uint32_t CreerModeleServeurDonnees(String ANom) {
     return ModelesServeursDonnees->CreerArticle(TypeModeleServeurDonnees{0, std::move(ANom)});
   }
@@ -76,6 +81,29 @@ struct TBaseUtilisateursDeTest {
   TXiModeleAffectationUtilisateur* Modeles;
   TXiRelationFamilleBU* Relations;
   TRequetesVisuFamilleBU& Requetes;
+};
+
+// Creates a TBaseXiUTI (with the session manager's accessor, the events
+// notifier and the option bytes 2 and AOptions2) and its TNetBaseUTI in the
+// mode that forbids publication.
+class TInstanciateurBaseUTIDeTest : public TInstanciateurBaseUTI {
+ public:
+  TInstanciateurBaseUTIDeTest(IPtr<IGestionSessionsUtilisateurs> AGestionSessions,
+                              IPtr<INotifieurEventImpactantSession> ANotifieurEvents, uint8_t AOptions2 = 2)
+      : TInstanciateurBaseUTI(nullptr, nullptr, std::move(AGestionSessions), std::move(ANotifieurEvents), nullptr, 2),
+        FOptions2(AOptions2) {}
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
+    IPtr<IAccesseurLectureSessionCourante> accesseur;
+    if (GetGestionSessions()) accesseur = GetGestionSessions()->GetAccesseurSessionCourante();
+    ANetBase = CreerNetBase<TNetBaseUTI>(
+        AGenre, CreerBaseXi<TBaseXiUTI>(AGenre, accesseur, GetNotifieurEvents(), GetOptions(), FOptions2), true,
+        IPtr<IPersonnalisationNetBase>(this), nullptr);
+    ABase = ANetBase->GetBase();
+  }
+  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
+
+ private:
+  uint8_t FOptions2;
 };
 
 }  // namespace ql

@@ -15,7 +15,8 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
   for (int32_t i = 0; i < base.Base->GetNbTables(); ++i)
     classes.push_back(base.Base->GetTableParIndex(i)->ClassName());
   EXPECT_EQ(classes, (std::vector<String>{u"TXiFamilleBU", u"TXiGroupeUtilisateurs", u"TXiModeleServeurDonnees",
-                                          u"TXiPaysBU", u"TXiRegionBU", u"TXiSousFamilleBU", u"TXiVilleBU",
+                                          u"TXiPaysBU", u"TXiRegionBU", u"TXiServeurDonnees", u"TXiServeurSecondaire",
+                                          u"TXiSousFamilleBU", u"TXiVilleBU",
                                           u"TXiUtilisateur", u"TXiModeleAffectationUtilisateur",
                                           u"TXiRelationFamilleBU"}));
 

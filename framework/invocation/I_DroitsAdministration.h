@@ -1,0 +1,47 @@
+// The rights a console's session receives from its fillers: each is an
+// extension of the session under its interface's identifier. Security's
+// right objects implement them; their other operations are declared there.
+#pragma once
+
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+// The administration of the controller itself: five capabilities, bits of
+// one value.
+struct IDroitAdministrationServeur : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{25E3ADB4-351E-461F-A611-ECC3B2520674}");
+
+  // Bit 3: stopping the controller.
+  virtual bool PeutArreterServeur() = 0;
+  // Bit 0: configuring the sent-mail base.
+  virtual bool PeutConfigurerBaseCourriers() = 0;
+  // Bit 1.
+  virtual bool PeutAdministrerServeur() = 0;
+  // Bit 2: putting the user base into and out of service.
+  virtual bool PeutGererMiseEnService() = 0;
+  // Bit 4: creating the first super administrator.
+  virtual bool PeutCreerPremierSuperAdministrateur() = 0;
+};
+
+struct IDroitGestionServeur : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{5703DEC5-7F40-49E4-A69D-1D51D2933776}");
+};
+
+struct IDroitGestionSecuriteUTI : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{C1E4043C-15CC-4E09-AEE4-AC0EC6D9633C}");
+};
+
+struct IDroitAdministrationUtilisateurs : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{05186F99-023E-4DD9-9810-74E544722F51}");
+};
+
+struct IDroitsAdministrationMetier : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{C90C7ADC-436D-4B0C-B726-9BF0AE5FF4D4}");
+};
+
+struct IDroitHebergement : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{951B6418-A962-4C93-9981-A8329BE84D7D}");
+};
+
+}  // namespace ql
