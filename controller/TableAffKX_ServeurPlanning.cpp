@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controller/CreationIndexBU.h"
-#include "controller/XiServeurSecondaire.h"
+#include "controller/TablesUtilisateursBU.h"
 #include "data/ChampsDerivesXi.h"
 #include "data/GestionSelection.h"
 #include "data/IndexXi.h"

@@ -49,9 +49,9 @@ uint32_t TXiServeurDonnees::ChercherNumeroParNomSysteme(StringView ANomSysteme) 
   return FIndexNomSysteme->ChercherNumero(&cle, 0);
 }
 
-TXiServeurSecondaire::TXiServeurSecondaire(TXiServeurDonnees* ATableServeursDonnees)
+TXiServeurSecondaire::TXiServeurSecondaire(TXiClientServeur_* ATableServeursDonnees)
     : FTableServeursDonnees(ATableServeursDonnees),
-      FIndexServeurDonnees(CreerIndex(this, false, {u"NumeroServeurDonnees"})) {}
+      FIndexCle(CreerIndex(this, true, {u"NumeroServeurDonnees", u"Genre", u"NomPublie"})) {}
 
 void TXiServeurSecondaire::DeclarerReferencements() {
   DeclarerReferencementSimple(u"NumeroServeurDonnees", FTableServeursDonnees, false);
@@ -60,9 +60,7 @@ void TXiServeurSecondaire::DeclarerReferencements() {
 std::vector<uint32_t> TXiServeurSecondaire::GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const {
   TypeServeurSecondaire cle;
   cle.NumeroServeurDonnees = ANumeroServeurDonnees;
-  std::vector<uint32_t> numeros = FIndexServeurDonnees->ChercherNumeros(&cle, 1);
-  std::sort(numeros.begin(), numeros.end());
-  return numeros;
+  return FIndexCle->ChercherNumeros(&cle, 1);
 }
 
 }  // namespace ql

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/TablesReferenceBU.h"
+#include "controller/Types_BaseUtilisateurs.h"
 #include "data/XiCS.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
@@ -93,9 +94,6 @@ class TXiModeleServeurDonnees : public TXiClientServeur<TypeModeleServeurDonnees
 
 // ---- Data servers and secondary servers
 
-// The state of a server that the controller reports.
-QL_ENUMERATION(TypeEtatServeur, ES_Arrete, ES_Lance, ES_EnService)
-
 struct TypeServeurDonnees {
   uint32_t Ident = 0;
   String NomSysteme;
@@ -122,30 +120,34 @@ class TXiServeurDonnees : public TXiClientServeur<TypeServeurDonnees> {
   uint32_t FNumeroServeurUnique = 0;
 };
 
+// A web server, web-service server, relay or data-exchange client attached
+// to one data server.
 struct TypeServeurSecondaire {
   uint32_t Ident = 0;
   String NomPublie;
-  uint32_t NumeroServeurDonnees = 0;
+  TypeGenreServeurSecondaire Genre = GSS_ServeurHttp;
+  uint32_t NumeroServeurDonnees = 0;  // never 0 in the table
   TypeEtatServeur Etat = ES_Arrete;
   TGUID UtilisePar;
 };
-QL_ARTICLE(TypeServeurSecondaire, Ident, NomPublie, NumeroServeurDonnees, Etat, UtilisePar)
+QL_ARTICLE(TypeServeurSecondaire, Ident, NomPublie, Genre, NumeroServeurDonnees, Etat, UtilisePar)
 
 class TXiServeurSecondaire : public TXiClientServeur<TypeServeurSecondaire> {
   QL_CLASSE(TXiServeurSecondaire, TXiClientServeur_)
 
  public:
-  // The data-servers table is kept for the reference (not owned).
-  explicit TXiServeurSecondaire(TXiServeurDonnees* ATableServeursDonnees);
+  // A unique index on (NumeroServeurDonnees, Genre, NomPublie); the
+  // data-servers table is kept for the reference (not owned).
+  explicit TXiServeurSecondaire(TXiClientServeur_* ATableServeursDonnees);
 
   // Every secondary server is attached to a live data server.
   void DeclarerReferencements() override;
-  // The secondary servers attached to that data server, ascending.
+  // The secondary servers attached to that data server, in key order.
   std::vector<uint32_t> GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const;
 
  private:
-  TXiServeurDonnees* FTableServeursDonnees;
-  TIndexComparaison_* FIndexServeurDonnees;
+  TXiClientServeur_* FTableServeursDonnees;
+  TIndexComparaison_* FIndexCle;
 };
 
 }  // namespace ql

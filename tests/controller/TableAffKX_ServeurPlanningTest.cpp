@@ -4,47 +4,46 @@
 
 #include <vector>
 
-#include "controller/XiServeurSecondaire.h"
+#include "controller/BaseServeursPlanningUTI.h"
+#include "controller/TablesUtilisateursBU.h"
 #include "framework/base/Exception.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "tests/commun/MessageLeve.h"
-#include "tests/controller/ServeursDonneesDeTest.h"
+#include "tests/controller/BaseUtilisateursDeTest.h"
 
 namespace ql::test_TableAffKX_ServeurPlanning {
 namespace {
 
-// A user base with its two server tables, answered as the current base
-// while Presente; its reads of data servers raise while Panne.
+// The user base's view, answered as the current base while Presente; its
+// reads of data servers raise while Panne.
 class TBaseServeursDeTest : public TImplemente<TObjetInterfacable, IBaseServeursPlanning, IAccesBaseServeursPlanning> {
  public:
-  TBaseServeursDeTest() : TImplemente(true) { Secondaires->DeclarerReferencements(); }
+  TBaseServeursDeTest() : TImplemente(true) {}
 
-  std::vector<uint32_t> GetNumerosServeursDonnees() override { return ServeursDonnees->GetNumerosArticles(); }
+  std::vector<uint32_t> GetNumerosServeursDonnees() override { return Vue->GetNumerosServeursDonnees(); }
   bool LireServeurDonnees(uint32_t ANumero, String& ANomSysteme, TypeEtatServeur& AEtat) override {
     if (Panne) throw Exception(u"panne");
-    TypeServeurDonneesDeTest serveur;
-    const bool existe = ServeursDonnees->LireArticle(ANumero, serveur);
-    ANomSysteme = serveur.NomSysteme;
-    AEtat = serveur.Etat;
-    return existe;
+    return Vue->LireServeurDonnees(ANumero, ANomSysteme, AEtat);
   }
-  TXiServeurSecondaire& GetServeursSecondaires() override { return *Secondaires; }
+  TXiServeurSecondaire& GetServeursSecondaires() override { return Vue->GetServeursSecondaires(); }
   IPtr<IBaseServeursPlanning> GetBase() override { return Presente ? IPtr<IBaseServeursPlanning>(this) : nullptr; }
 
   uint32_t CreerServeur(String ANom, TypeEtatServeur AEtat) {
-    return ServeursDonnees->CreerArticle(TypeServeurDonneesDeTest{0, std::move(ANom), AEtat});
+    return ServeursDonnees->CreerArticle(TypeServeurDonnees{0, std::move(ANom), AEtat, {}});
   }
   uint32_t CreerSecondaire(uint32_t AServeur, TypeGenreServeurSecondaire AGenre, String ANom, TypeEtatServeur AEtat) {
-    return Secondaires->CreerArticle(TypeServeurSecondaire{0, std::move(ANom), AGenre, AServeur, AEtat});
+    return Secondaires->CreerArticle(TypeServeurSecondaire{0, std::move(ANom), AGenre, AServeur, AEtat, {}});
   }
   void ChangerEtat(uint32_t AServeur, TypeEtatServeur AEtat) {
-    TypeServeurDonneesDeTest serveur = ServeursDonnees->GetArticle(AServeur);
+    TypeServeurDonnees serveur = ServeursDonnees->GetArticle(AServeur);
     serveur.Etat = AEtat;
     ServeursDonnees->ModifierArticle(AServeur, serveur);
   }
 
-  IPtr<TXiServeurDonneesDeTest> ServeursDonnees = Creer<TXiServeurDonneesDeTest>();
-  IPtr<TXiServeurSecondaire> Secondaires = Creer<TXiServeurSecondaire>(ServeursDonnees.Get());
+  TBaseUtilisateursDeTest Utilisateurs;
+  IPtr<IBaseServeursPlanning> Vue = Creer<TBaseServeursPlanningUTI>(*Utilisateurs.Base);
+  TXiServeurDonnees* ServeursDonnees = Utilisateurs.Base->GetTable<TXiServeurDonnees>();
+  TXiServeurSecondaire* Secondaires = Utilisateurs.Base->GetTable<TXiServeurSecondaire>();
   bool Presente = true;
   bool Panne = false;
 };

@@ -1,10 +1,8 @@
-#include "controller/XiServeurSecondaire.h"
+#include "controller/TablesUtilisateursBU.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "tests/controller/ServeursDonneesDeTest.h"
 
 namespace ql::test_XiServeurSecondaire {
 namespace {
@@ -13,10 +11,10 @@ struct TTables {
   TTables() { Secondaires->DeclarerReferencements(); }
 
   uint32_t CreerSecondaire(uint32_t AServeur, TypeGenreServeurSecondaire AGenre, String ANom) {
-    return Secondaires->CreerArticle(TypeServeurSecondaire{0, std::move(ANom), AGenre, AServeur, ES_Arrete});
+    return Secondaires->CreerArticle(TypeServeurSecondaire{0, std::move(ANom), AGenre, AServeur, ES_Arrete, {}});
   }
 
-  IPtr<TXiServeurDonneesDeTest> ServeursDonnees = Creer<TXiServeurDonneesDeTest>();
+  IPtr<TXiServeurDonnees> ServeursDonnees = Creer<TXiServeurDonnees>();
   IPtr<TXiServeurSecondaire> Secondaires = Creer<TXiServeurSecondaire>(ServeursDonnees.Get());
 };
 
@@ -24,8 +22,8 @@ using TNumeros = std::vector<uint32_t>;
 
 TEST(XiServeurSecondaire, SecondaryServersByDataServerInKeyOrder) {
   TTables t;
-  const uint32_t a = t.ServeursDonnees->CreerArticle(TypeServeurDonneesDeTest{0, u"a", ES_Arrete});
-  const uint32_t b = t.ServeursDonnees->CreerArticle(TypeServeurDonneesDeTest{0, u"b", ES_Arrete});
+  const uint32_t a = t.ServeursDonnees->CreerArticle(TypeServeurDonnees{0, u"a", ES_Arrete, {}});
+  const uint32_t b = t.ServeursDonnees->CreerArticle(TypeServeurDonnees{0, u"b", ES_Arrete, {}});
   const uint32_t relais = t.CreerSecondaire(a, GSS_Relais, u"r");
   const uint32_t web2 = t.CreerSecondaire(a, GSS_ServeurHttp, u"w2");
   const uint32_t web1 = t.CreerSecondaire(a, GSS_ServeurHttp, u"w1");
@@ -33,7 +31,7 @@ TEST(XiServeurSecondaire, SecondaryServersByDataServerInKeyOrder) {
   const uint32_t webB = t.CreerSecondaire(b, GSS_ServeurHttp, u"w1");
   EXPECT_EQ(t.Secondaires->GetNumerosParServeurDonnees(a), (TNumeros{web1, web2, relais}));
   EXPECT_EQ(t.Secondaires->GetNumerosParServeurDonnees(b), TNumeros{webB});
-  const uint32_t c = t.ServeursDonnees->CreerArticle(TypeServeurDonneesDeTest{0, u"c", ES_Arrete});
+  const uint32_t c = t.ServeursDonnees->CreerArticle(TypeServeurDonnees{0, u"c", ES_Arrete, {}});
   EXPECT_EQ(t.Secondaires->GetNumerosParServeurDonnees(c), TNumeros{});
 
   // The key is unique; a secondary server belongs to a live data server,
