@@ -36,7 +36,8 @@ IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasse
 
 IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
                                                     const IPtr<IInvocateurService>& AInvocateur,
-                                                    TypeClasseFormatSerialisation AFormat) {
+                                                    TypeClasseFormatSerialisation AFormat,
+                                                    TGestionnaireInvocateursMultiplesCS* ANotifications) {
   IPtr<TProxyGeneriqueServiceInvocable> proxy = CreerProxyServiceGestionProxies(AFormat);
   proxy->SetInvocateur(AInvocateur);
   IPtr<IServiceGestionProxies> service;
@@ -51,6 +52,9 @@ IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocab
     recu->SetInvocateur(AInvocateur);
     AListe.AjouterProxy(recu);
   }
+  if (ANotifications)
+    for (const IPtr<IProxyServiceInvocable>& recu : proxiesNotif)
+      if (recu) ANotifications->AjouterProxy(recu, apiProxyDelencheInvocateur);
   return gestion;
 }
 

@@ -6,6 +6,7 @@
 
 #include "comm/ServiceGestionProxies.h"
 #include "framework/invocation/I_InvocateurService.h"
+#include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/invocation/ServiceInvocable.h"
@@ -49,10 +50,12 @@ IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasse
 
 // Client side: asks the peer reached by AInvocateur for the proxies offered
 // to the invoker's kind of client, gives each the invoker and adds it to
-// AListe. Answers the peer's annex-data manager, which the connection keeps
-// as its own.
+// AListe; the peer's notification proxies go to ANotifications when given,
+// where the notifications they receive reach its subscribers. Answers the
+// peer's annex-data manager, which the connection keeps as its own.
 IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
                                                     const IPtr<IInvocateurService>& AInvocateur,
-                                                    TypeClasseFormatSerialisation AFormat = nullptr);
+                                                    TypeClasseFormatSerialisation AFormat = nullptr,
+                                                    TGestionnaireInvocateursMultiplesCS* ANotifications = nullptr);
 
 }  // namespace ql
