@@ -26,9 +26,11 @@ class TServiceGestionProxies : public TImplemente<TServiceInvocable, IServiceGes
   // AServices: the end point's proxy list (not owned), where the service
   // also registers; AGestion: the end point's annex-data manager, sent to
   // each client; AFormat: the format of object contents in its calls (nil:
-  // TFSTout).
+  // TFSTout); ANotifications: the end point's notification proxies (not
+  // owned; nil: none).
   TServiceGestionProxies(TListeProxiesServicesInvocables* AServices, IPtr<IGestionDonneesAnnexes> AGestion,
-                         TypeClasseFormatSerialisation AFormat = nullptr);
+                         TypeClasseFormatSerialisation AFormat = nullptr,
+                         TGestionnaireInvocateursMultiplesCS* ANotifications = nullptr);
 
   // The proxies offered to the kinds of client that ATypeDeClient shares with
   // the kind of the connection serving the call (TypeClientAppelantCourant):
@@ -42,6 +44,7 @@ class TServiceGestionProxies : public TImplemente<TServiceInvocable, IServiceGes
  private:
   IPtr<IGestionDonneesAnnexes> FGestion;
   TypeClasseFormatSerialisation FFormat;
+  TGestionnaireInvocateursMultiplesCS* FNotifications;
 };
 
 // The generic proxy of the proxy-management service, built the same way on

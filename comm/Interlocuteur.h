@@ -249,9 +249,9 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   bool EstIsole() const { return FIsolation; }
   TGUID GetIdIsolation() const { return FIdIsolation; }
   TypeClasseFormatSerialisation GetClasseFormat() const { return FClasseFormat; }
-  // The connector it was made on (an image: its creator's); nil after
-  // Fermer.
-  const IPtr<IConnecteurInterlocuteur>& GetConnecteur() const { return FConnecteur; }
+  // The connector it was made on; nil for an image (which keeps its
+  // creator's for its invoker factory only) and after Fermer.
+  IPtr<IConnecteurInterlocuteur> GetConnecteur() const { return FEstImage ? nullptr : FConnecteur; }
   // Whether the connector says it is connected; false without one.
   bool ConnecteurConnecte();
   // Switches the connector on (then Activer(true)) or off.

@@ -8,9 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "comm/ImplServiceGestionProxies.h"
 #include "comm/InvocateurBoucleLocale.h"
+#include "comm/TypeClientAppelant.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/invocation/I_ProxyServiceInvocable.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/Interlocuteurs.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/serialisation/MetaInfo.h"
@@ -877,6 +881,239 @@ TEST_F(InterlocuteurTablesTest, ImagesRetraitsEtControle) {
   EXPECT_FALSE(image->EstActif());
   EXPECT_FALSE(CibleVers(A, autreId));
   EXPECT_TRUE(CibleVers(A, pair));
+}
+
+
+// ---- Channel data and signals
+
+// A — B — C: a key sent toward C for B is taken by B's channel end toward C;
+// for A, by A's own end; a signal closes the channel the same way.
+TEST_F(InterlocuteurTablesTest, DonneesEtSignauxDeCanal) {
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  IPtr<TInterlocuteur> B = Nouveau(0x2000);
+  IPtr<TInterlocuteur> C = Nouveau(0x100);
+  TCanalMemoire& canalAB = Joindre(A, B);
+  TCanalMemoire& canalBC = Joindre(B, C);
+  const std::vector<uint8_t> cle = Octets({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  A->ActiverChiffrement(A->GetIdentifiant(), C->GetIdentifiant(), B->GetIdentifiant(), cle);
+  EXPECT_EQ(canalBC.CoteA->Cles, std::vector<std::vector<uint8_t>>{cle});
+  EXPECT_TRUE(canalAB.CoteA->Cles.empty());
+  const auto& donnees = canalAB.CoteA->Transmis.back();
+  EXPECT_EQ(donnees.Flags, kMessageDonneesCanal);
+  EXPECT_EQ(donnees.Numero, 0);
+  EXPECT_EQ(donnees.Donnees.size(), 16u + 4u + cle.size());
+
+  A->RouterDonneesCanal(A->GetIdentifiant(), C->GetIdentifiant(), A->GetIdentifiant(), {});
+  EXPECT_EQ(canalAB.CoteA->Cles, std::vector<std::vector<uint8_t>>{{}});
+  A->RouterSignalCanal(A->GetIdentifiant(), C->GetIdentifiant(), B->GetIdentifiant());
+  EXPECT_EQ(canalBC.CoteA->Fermetures, 1);
+  EXPECT_EQ(canalAB.CoteA->Transmis.back().Flags, kMessageSignalCanal);
+  EXPECT_EQ(canalAB.CoteA->Transmis.back().Donnees.size(), 16u);
+  // Nowhere to go, or arrived: nothing, and no error.
+  EXPECT_NO_THROW(A->RouterSignalCanal(A->GetIdentifiant(), kGuidInconnu, B->GetIdentifiant()));
+  EXPECT_NO_THROW(A->RouterSignalCanal(C->GetIdentifiant(), A->GetIdentifiant(), A->GetIdentifiant()));
+  EXPECT_EQ(canalAB.CoteA->Fermetures + canalBC.CoteA->Fermetures, 1);
+
+  C->Activer(false);
+  EXPECT_EQ(MessageLeve([&] { C->ActiverChiffrement(C->GetIdentifiant(), A->GetIdentifiant(), B->GetIdentifiant(), cle); }),
+            u"Le canal de communication a été fermé.");
+}
+
+// ---- Connector and proxies of an image
+
+class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurInterlocuteur> {
+ public:
+  TConnecteurEssai() : TImplemente(true) {}
+  bool GetActif() override { return Actif; }
+  void SetActif(bool AActif) override { Actif = AActif; ++Bascules; }
+  IPtr<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs() override { return Fabrique; }
+
+  bool Actif = false;
+  int Bascules = 0;
+  IPtr<IFabriqueInvocateursInterlocuteurs> Fabrique;
+};
+
+// An invoker whose calls leave through an interlocutor toward one target.
+class TInvocateurVersInterlocuteurEssai : public TImplemente<TObjetInterfacable, IInvocateurService> {
+ public:
+  TInvocateurVersInterlocuteurEssai(IPtr<TInterlocuteur> AInterlocuteur, const TGUID& ACible)
+      : TImplemente(true), FInterlocuteur(std::move(AInterlocuteur)), FCible(ACible) {}
+  uint32_t GetTypeClient() override { return 8196; }
+  uint32_t GetValeurConnexion() override { return 0; }
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override {
+    return FInterlocuteur->ContexteSerialisationEffectif();
+  }
+
+ protected:
+  IPtr<TInterlocuteur> FInterlocuteur;
+  TGUID FCible;
+};
+
+// Calls and waits for the answer, which the in-memory channels bring back
+// before RouterRequete returns.
+class TInvocateurSynchroneEssai : public TInvocateurVersInterlocuteurEssai {
+ public:
+  using TInvocateurVersInterlocuteurEssai::TInvocateurVersInterlocuteurEssai;
+  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool) override {
+    auto abonne = Creer<TAbonneEssai>();
+    const int32_t numero = FInterlocuteur->GetGestionnaireReponses()->Abonner(abonne);
+    FInterlocuteur->RouterRequete(FInterlocuteur->GetIdentifiant(), FCible, numero, AAutorisations, AGuidService,
+                                  AIndiceMethode, std::vector<uint8_t>(AParametres.begin(), AParametres.end()),
+                                  FInterlocuteur->SerialiserDonneesAnnexes(AAutorisations));
+    if (!abonne->ClasseException.empty()) throw Exception(abonne->MessageException);
+    if (abonne->Reponses.empty()) throw Exception(u"pas de réponse");
+    AReponse = abonne->Reponses[0];
+  }
+};
+
+class TFabriqueEssai : public TImplemente<TObjetInterfacable, IFabriqueInvocateursInterlocuteurs> {
+ public:
+  TFabriqueEssai() : TImplemente(true) {}
+  IPtr<IInvocateurService> CreerInvocateur(const IPtr<IInterlocuteur>& AInterlocuteur, const TGUID& AIdCible, int32_t,
+                                           uint32_t) override {
+    return Creer<TInvocateurSynchroneEssai>(IPtr<TInterlocuteur>(dynamic_cast<TInterlocuteur*>(AInterlocuteur.Get())),
+                                            AIdCible);
+  }
+};
+
+// Sends each notification of a proxy to one interlocutor, as a one-way
+// client-server notification.
+class TInvocateurNotificationEssai : public TInvocateurVersInterlocuteurEssai {
+ public:
+  using TInvocateurVersInterlocuteurEssai::TInvocateurVersInterlocuteurEssai;
+  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool) override {
+    AReponse.clear();
+    FInterlocuteur->RouterRequete(FInterlocuteur->GetIdentifiant(), FCible, 0,
+                                  AAutorisations | kMessageNotificationCS | kAutorisationSansReponse, AGuidService,
+                                  AIndiceMethode, std::vector<uint8_t>(AParametres.begin(), AParametres.end()), {});
+  }
+};
+
+}  // namespace
+
+struct INotifInterlocuteurEssai : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{C6A4E1F2-3B57-4D89-A0E2-6F1B9C3D7A58}");
+  virtual void SurValeur(int32_t AValeur) = 0;
+};
+QL_SERVICE_INVOCABLE(INotifInterlocuteurEssai, (SurValeur, "AValeur"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifInterlocuteurEssai)
+
+namespace {
+
+class TAbonneValeurs : public TImplemente<TObjetInterfacable, INotifInterlocuteurEssai> {
+ public:
+  TAbonneValeurs() : TImplemente(true) {}
+  void SurValeur(int32_t AValeur) override { Recues.push_back(AValeur); }
+  std::vector<int32_t> Recues;
+};
+
+class InterlocuteurImagesTest : public InterlocuteurTablesTest {
+ protected:
+  void SetUp() override {
+    auto connecteur = Creer<TConnecteurEssai>();
+    connecteur->Fabrique = Creer<TFabriqueEssai>();
+    ConnecteurEssai = connecteur;
+    Connecteur = connecteur;
+    A = Nouveau(0x8);
+    B = Nouveau(0x2000);
+    Joindre(A, B);
+    ImageDeB = IPtr<TInterlocuteur>(dynamic_cast<TInterlocuteur*>(CibleVers(A, B->GetIdentifiant()).Get()));
+    ASSERT_TRUE(ImageDeB);
+    ASSERT_EQ(B->IdentifiantsImages(), std::vector<TGUID>{ImageDeB->GetIdentifiant()});
+  }
+  // B's notifications go to A's image of B.
+  void OffrirNotifications() {
+    auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<INotifInterlocuteurEssai>(), kTousTypesClients, true);
+    proxy->SetInvocateur(Creer<TInvocateurNotificationEssai>(B, ImageDeB->GetIdentifiant()));
+    B->GetNotificationsCS()->AjouterProxy(proxy, apiInvocateurDelencheProxy);
+  }
+  void Notifier(int32_t AValeur) {
+    B->GetNotificationsCS()->GetInvocateur<INotifInterlocuteurEssai>()->InvocateurDe<INotifInterlocuteurEssai>()->SurValeur(
+        AValeur);
+  }
+  void Charger(TGestionnaireInvocateursMultiplesCS* AGlobal) {
+    // The in-memory channel serves on this thread; a real connection sets
+    // the kind of its client around each request it serves.
+    TTypeClientAppelantTemporaire type(8196);
+    ImageDeB->ChargerProxies(AGlobal);
+  }
+
+  IPtr<TConnecteurEssai> ConnecteurEssai;
+  IPtr<TInterlocuteur> A, B, ImageDeB;
+};
+
+TEST_F(InterlocuteurImagesTest, NotificationsEnAttenteExecuteesApresChargement) {
+  CreerService<TServiceGestionProxies>(B->GetServices(), nullptr, nullptr, B->GetNotificationsCS());
+  OffrirNotifications();
+  TGestionnaireInvocateursMultiplesCS global;
+  auto abonne = Creer<TAbonneValeurs>();
+  global.GetInvocateur<INotifInterlocuteurEssai>()->AjouterAbonne(abonne);
+  Notifier(1);
+  Notifier(2);
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 2u);
+  EXPECT_TRUE(abonne->Recues.empty());
+
+  Charger(&global);
+  EXPECT_TRUE(ImageDeB->ProxiesCharges());
+  EXPECT_EQ(abonne->Recues, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 0u);
+  EXPECT_EQ(ImageDeB->GetNotificationsCS()->TableauProxies(-1).size(), 1u);
+  Notifier(3);
+  EXPECT_EQ(abonne->Recues, (std::vector<int32_t>{1, 2, 3}));
+  // Never answered.
+  EXPECT_TRUE(std::none_of(Canaux[0]->CoteA->Transmis.begin(), Canaux[0]->CoteA->Transmis.end(),
+                           [](const auto& m) { return (m.Flags & kMessageReponse) != 0; }));
+
+  // Unloaded: the proxies go, and notifications wait again.
+  ImageDeB->DechargerProxies(&global);
+  EXPECT_FALSE(ImageDeB->ProxiesCharges());
+  EXPECT_TRUE(ImageDeB->GetNotificationsCS()->TableauProxies(-1).empty());
+  Notifier(4);
+  EXPECT_EQ(abonne->Recues, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 1u);
+  ImageDeB->ViderNotificationsCSEnAttente();
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 0u);
+}
+
+TEST_F(InterlocuteurImagesTest, ChargementEnEchecLaisseLesListesVides) {
+  // B offers no proxy-management service.
+  OffrirNotifications();
+  Notifier(1);
+  EXPECT_FALSE(MessageLeve([&] { Charger(nullptr); }).empty());
+  EXPECT_FALSE(ImageDeB->ProxiesCharges());
+  EXPECT_TRUE(ImageDeB->GetNotificationsCS()->TableauProxies(-1).empty());
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 1u);
+  // Not an image, or no longer active: nothing to load.
+  EXPECT_NO_THROW(A->ChargerProxies(nullptr));
+  ImageDeB->Activer(false);
+  EXPECT_NO_THROW(Charger(nullptr));
+  EXPECT_FALSE(ImageDeB->ProxiesCharges());
+}
+
+TEST_F(InterlocuteurImagesTest, ConnecteurDeLInterlocuteurEtDeSesImages) {
+  EXPECT_FALSE(A->ConnecteurConnecte());
+  A->ActiverConnecteur(true);
+  EXPECT_TRUE(A->ConnecteurConnecte());
+  EXPECT_EQ(A->GetFabriqueInvocateurs(), ConnecteurEssai->Fabrique);
+  // The image uses its creator's connector for its invoker factory only.
+  EXPECT_FALSE(ImageDeB->ConnecteurConnecte());
+  EXPECT_FALSE(ImageDeB->GetConnecteur());
+  EXPECT_EQ(ImageDeB->GetFabriqueInvocateurs(), ConnecteurEssai->Fabrique);
+  const int bascules = ConnecteurEssai->Bascules;
+  ImageDeB->ActiverConnecteur(false);
+  EXPECT_EQ(ConnecteurEssai->Bascules, bascules);
+  EXPECT_TRUE(ConnecteurEssai->Actif);
+  // Deactivated, A switches its connector off; switched on, it is active again.
+  A->Activer(false);
+  EXPECT_FALSE(ConnecteurEssai->Actif);
+  A->ActiverConnecteur(true);
+  EXPECT_TRUE(A->EstActif());
+  A->Fermer();
+  EXPECT_FALSE(A->GetConnecteur());
+  EXPECT_FALSE(A->GetFabriqueInvocateurs());
 }
 
 }  // namespace
