@@ -662,6 +662,17 @@ TEST_F(InterlocuteurTablesTest, ListePortableHostileRefusee) {
               u"Les informations de routage ont un format incorrect");
   }
   EXPECT_NO_THROW(TypeInfoInterlocuteursConnectesPortableEtDeclarant::Deserialiser(enTete + Entier(1) + unRecord));
+
+  // Received from a channel, the refusal goes to the channel layer and the
+  // table stays as it was.
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  Canaux.push_back(std::make_unique<TCanalMemoire>(A.Get(), nullptr));
+  for (uint32_t flags : {kFlagsListeAjouts, kFlagsListeRetraits})
+    EXPECT_EQ(MessageLeve([&] {
+                Canaux.back()->CoteB->Injecter(GuidRepete(0x11), kIdVoisinInterlocuteurs, 0, flags, cas[0].Octets);
+              }),
+              u"Les informations de routage ont un format incorrect");
+  EXPECT_EQ(A->ListerInterlocuteursConnectes(nullptr, false).size(), 1u);
 }
 
 // A new channel: one list of additions, flags 0x521, exchange 0, to the
@@ -767,6 +778,37 @@ TEST_F(InterlocuteurTablesTest, TroisProcessusParUnIntermediaire) {
   EXPECT_FALSE(CibleVers(B, C->GetIdentifiant()));
   EXPECT_FALSE(CibleVers(A, C->GetIdentifiant()));
   EXPECT_TRUE(CibleVers(A, B->GetIdentifiant()));
+}
+
+// Two interlocutors of one process (a main one and a base's) linked in
+// process: a peer joined to the main one reaches the base's through it, and
+// learns of its departure.
+TEST_F(InterlocuteurTablesTest, InterlocuteursDUnMemeProcessus) {
+  IPtr<TInterlocuteur> principal = Nouveau(0xA000A8);
+  IPtr<TInterlocuteur> base = Nouveau(0x2000);
+  RelierInterlocuteurs(principal, base);
+  EXPECT_EQ(principal->GetInterlocuteursConnectes(), std::vector<IPtr<IInterlocuteur>>{base});
+  IPtr<TInterlocuteur> pair = Nouveau(0x4);
+  Joindre(pair, principal);
+  ASSERT_TRUE(CibleVers(pair, base->GetIdentifiant()));
+  // The base knows the peer too, through the main interlocutor.
+  ASSERT_TRUE(CibleVers(base, pair->GetIdentifiant()));
+  auto service = Creer<TProxyEssai>();
+  base->GetServices()->AjouterProxy(service);
+  auto abonne = Creer<TAbonneEssai>();
+  pair->RouterRequete(pair->GetIdentifiant(), base->GetIdentifiant(), pair->GetGestionnaireReponses()->Abonner(abonne),
+                      0, kGuidService, 3, {}, {});
+  ASSERT_EQ(abonne->Reponses.size(), 1u);
+  EXPECT_EQ(service->Appelants, std::vector<TGUID>{pair->GetIdentifiant()});
+  // Itinerary from the base: the peer, two channel ends, the main one.
+  const auto itineraire = base->ItineraireVers(pair->GetIdentifiant());
+  ASSERT_EQ(itineraire.size(), 4u);
+  EXPECT_EQ(itineraire[3].Interlocuteur, IPtr<IInterlocuteur>(principal));
+
+  base->Activer(false);
+  EXPECT_FALSE(CibleVers(principal, base->GetIdentifiant()));
+  EXPECT_FALSE(CibleVers(pair, base->GetIdentifiant()));
+  EXPECT_TRUE(CibleVers(pair, principal->GetIdentifiant()));
 }
 
 // Two peers of an isolated interlocutor never learn of each other; a record
