@@ -780,6 +780,30 @@ TEST_F(InterlocuteurTablesTest, TroisProcessusParUnIntermediaire) {
   EXPECT_TRUE(CibleVers(A, B->GetIdentifiant()));
 }
 
+// A descriptor nested deeper than any real one is not kept: passing the
+// record on must not recurse through it.
+TEST_F(InterlocuteurTablesTest, DescripteurTropProfondNonConserve) {
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  IPtr<TInterlocuteur> B = Nouveau(0x2000);
+  Joindre(A, B);
+  Canaux.push_back(std::make_unique<TCanalMemoire>(A.Get(), nullptr));
+  const TGUID pair = GuidRepete(0x70);
+  const size_t profondeur = 1000;
+  const std::string texte = "{\"a\":" + std::string(profondeur, '[') + std::string(profondeur, ']') + "}";
+  std::vector<uint8_t> liste = ListeAjouts(pair, {Info(pair, pair)});
+  // The descriptor's place in the record: after four GUIDs and the roles.
+  const size_t position = 4 + 16 + 4 + 16 * 4 + 4;
+  std::vector<uint8_t> avecDescripteur(liste.begin(), liste.begin() + static_cast<ptrdiff_t>(position));
+  const TOctets descripteur = Chaine(texte);
+  avecDescripteur.insert(avecDescripteur.end(), descripteur.begin(), descripteur.end());
+  avecDescripteur.insert(avecDescripteur.end(), liste.begin() + static_cast<ptrdiff_t>(position + 4), liste.end());
+  Canaux.back()->CoteB->Injecter(pair, kIdVoisinInterlocuteurs, 0, kFlagsListeAjouts, avecDescripteur);
+  ASSERT_TRUE(CibleVers(A, pair));
+  EXPECT_EQ(RefJsonObjectEnChaine(CibleVers(A, pair)->GetInfoProtection()), u"{}");
+  ASSERT_TRUE(CibleVers(B, pair));
+  EXPECT_EQ(RefJsonObjectEnChaine(CibleVers(B, pair)->GetInfoProtection()), u"{}");
+}
+
 // Two interlocutors of one process (a main one and a base's) linked in
 // process: a peer joined to the main one reaches the base's through it, and
 // learns of its departure.
