@@ -6,13 +6,14 @@
 // on the main thread only.
 //
 // Routing tables are filled by lists of connected interlocutors: when a
-// channel opens each side announces its table (AnnoncerInterlocuteursConnectes),
-// and every change is passed on to the other neighbours. A remote
-// interlocutor is represented here by an image, made when first announced.
+// channel opens each side announces its table, and every change is passed
+// on to the other neighbours. A remote interlocutor is represented here by
+// an image, made when first announced, whose services are loaded from the
+// peer on demand (ChargerProxies).
 //
 //   IPtr<TInterlocuteur> a = Creer<TInterlocuteur>(0x2000);   // active
-//   AnnoncerInterlocuteursConnectes(*a, canal);  // a's table to the peer
 //   a->GetServices()->AjouterProxy(proxy);
+//   a->AnnoncerInterlocuteursConnectes(canal);   // a channel to a peer opened
 #pragma once
 
 #include <cstdint>

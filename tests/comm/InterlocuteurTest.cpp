@@ -713,6 +713,8 @@ TEST_F(InterlocuteurTablesTest, AnnonceAUnNouveauCanalEtImages) {
   EXPECT_EQ(image->GetIdOrigine(), A->GetIdentifiant());
   EXPECT_EQ(image->GetIdDeclarant(), A->GetIdentifiant());
   EXPECT_EQ(image->GetRoles(), 0x8u);
+  // An image keeps the descriptor it was announced with.
+  EXPECT_EQ(RefJsonObjectEnChaine(image->GetInfoProtection()), RefJsonObjectEnChaine(A->GetInfoProtection()));
   EXPECT_FALSE(image->ProxiesCharges());
   EXPECT_EQ(B->GetInterlocuteursConnectes(), std::vector<IPtr<IInterlocuteur>>{imageDeA});
   // B told A of the image: A's subscribers hear of its new image identifier.
