@@ -782,6 +782,18 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TableauInfosInterlocut
   if (!EstActif()) return;
   IPtr<TInterlocuteur> garde(this);
   const TCarteSortante carte = CarteSortante(AIntermediaire);
+  // A record still reached through another hop refuses the whole list
+  // before anything of it is taken: that hop is asked whether it is still
+  // there, and the newcomer retries later.
+  for (const TypeInfoInterlocuteurConnecte& info : AInfos) {
+    const auto route = FRoutes.find(info.Identifiant);
+    if (!ARefuserCanalNonFerme || route == FRoutes.end() || route->second.InfoItineraireProvisoire ||
+        !route->second.Intermediaire || route->second.Intermediaire.Get() == AIntermediaire.Get())
+      continue;
+    const IPtr<IIntermediaire> ancien = route->second.Intermediaire;
+    ancien->Transmettre(IPtr<IIntermediaire>(this), FIdentifiant, info.Identifiant, 0, kFlagsSondeCanal, {});
+    throw ERoutageImpossibleSilencieux(ChargerChaineRessource(Interlocuteur_RS_CanalPrecedentNonFerme));
+  }
   TableauInfosInterlocuteursConnectes ajoutes;
   for (const TypeInfoInterlocuteurConnecte& info : AInfos) {
     const auto route = FRoutes.find(info.Identifiant);
@@ -795,13 +807,6 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TableauInfosInterlocut
       completee.InfoItineraire = info.InfoItineraire;
       completee.InfoItineraireProvisoire = info.InfoItineraireProvisoire;
       StockerRoute(info.Identifiant, std::move(completee));
-    } else if (ARefuserCanalNonFerme && route->second.Intermediaire &&
-               route->second.Intermediaire.Get() != AIntermediaire.Get()) {
-      // Still reached through another channel: that one is asked whether it
-      // is still there, and the newcomer retries later.
-      const IPtr<IIntermediaire> ancien = route->second.Intermediaire;
-      ancien->Transmettre(IPtr<IIntermediaire>(this), FIdentifiant, info.Identifiant, 0, kFlagsSondeCanal, {});
-      throw ERoutageImpossibleSilencieux(ChargerChaineRessource(Interlocuteur_RS_CanalPrecedentNonFerme));
     } else {
       continue;
     }

@@ -883,12 +883,17 @@ TEST_F(InterlocuteurTablesTest, SecondCanalRefuseTantQueLePremierEstOuvert) {
   EXPECT_EQ(A->GetInterlocuteursConnectes(), connectes);
   EXPECT_TRUE(second.CoteA->Transmis.empty());
 
-  // Asked directly, the refusal is raised.
-  TableauInfosInterlocuteursConnectes infos{TypeInfoInterlocuteurConnecte::Create(
-      B->GetIdentifiant(), CibleVers(A, B->GetIdentifiant()), {}, {}, false)};
+  // Asked directly, the refusal is raised, and nothing of the list is taken.
+  const TableauInfosInterlocuteursConnectes infos{
+      TypeInfoInterlocuteurConnecte::Create(nouveau, CibleVers(A, B->GetIdentifiant()), {}, {}, false),
+      TypeInfoInterlocuteurConnecte::Create(B->GetIdentifiant(), CibleVers(A, B->GetIdentifiant()), {}, {}, false)};
   EXPECT_EQ(MessageLeve([&] { A->AjouterInterlocuteursConnectes(infos, second.CoteA, true); }),
             u"Le canal de communication utilisé précédemment n'est pas encore fermé. Veuillez retenter de vous "
             u"connecter ultérieurement.");
+  EXPECT_FALSE(CibleVers(A, nouveau));
+  // Without the check, what is new is taken and the rest ignored.
+  A->AjouterInterlocuteursConnectes(infos, second.CoteA, false);
+  EXPECT_TRUE(CibleVers(A, nouveau));
 }
 
 // Records of one origin make one image; a record the receiver declared
