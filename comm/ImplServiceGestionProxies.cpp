@@ -9,22 +9,26 @@ namespace ql {
 
 TServiceGestionProxies::TServiceGestionProxies(TListeProxiesServicesInvocables* AServices,
                                                IPtr<IGestionDonneesAnnexes> AGestion,
-                                               TypeClasseFormatSerialisation AFormat)
-    : TImplemente(AServices), FGestion(std::move(AGestion)), FFormat(AFormat) {}
+                                               TypeClasseFormatSerialisation AFormat,
+                                               TGestionnaireInvocateursMultiplesCS* ANotifications)
+    : TImplemente(AServices), FGestion(std::move(AGestion)), FFormat(AFormat), FNotifications(ANotifications) {}
 
 void TServiceGestionProxies::DeclarerProxies() { DeclarerProxy(CreerProxyServiceGestionProxies(FFormat)); }
 
 // The kind asked for is the caller's word: only what the connection's own
 // kind of client shares with it is answered, so that no client learns the
 // services offered to other kinds. A legitimate client asks for its own kind
-// and gets everything offered to it. No notification manager exists on this
-// end point: the notification proxies are always an empty array.
+// and gets everything offered to it; the same holds for the notification
+// proxies (none without a notification manager).
 void TServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
                                               IPtr<IGestionDonneesAnnexes>& AGestion,
                                               TypeTableauProxies& ATableauProxiesNotif) {
   ATableauProxies = ListeProxies->TableauProxies(ATypeDeClient & TypeClientAppelantCourant());
   AGestion = FGestion;
   ATableauProxiesNotif.clear();
+  if (FNotifications)
+    ATableauProxiesNotif =
+        FNotifications->TableauProxies(static_cast<int32_t>(ATypeDeClient & TypeClientAppelantCourant()));
 }
 
 IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasseFormatSerialisation AFormat) {
@@ -36,7 +40,8 @@ IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasse
 
 IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
                                                     const IPtr<IInvocateurService>& AInvocateur,
-                                                    TypeClasseFormatSerialisation AFormat) {
+                                                    TypeClasseFormatSerialisation AFormat,
+                                                    TGestionnaireInvocateursMultiplesCS* ANotifications) {
   IPtr<TProxyGeneriqueServiceInvocable> proxy = CreerProxyServiceGestionProxies(AFormat);
   proxy->SetInvocateur(AInvocateur);
   IPtr<IServiceGestionProxies> service;
@@ -51,6 +56,9 @@ IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocab
     recu->SetInvocateur(AInvocateur);
     AListe.AjouterProxy(recu);
   }
+  if (ANotifications)
+    for (const IPtr<IProxyServiceInvocable>& recu : proxiesNotif)
+      if (recu) ANotifications->AjouterProxy(recu, apiProxyDelencheInvocateur);
   return gestion;
 }
 

@@ -6,6 +6,7 @@
 
 #include "comm/ServiceGestionProxies.h"
 #include "framework/invocation/I_InvocateurService.h"
+#include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/invocation/ServiceInvocable.h"
@@ -25,9 +26,11 @@ class TServiceGestionProxies : public TImplemente<TServiceInvocable, IServiceGes
   // AServices: the end point's proxy list (not owned), where the service
   // also registers; AGestion: the end point's annex-data manager, sent to
   // each client; AFormat: the format of object contents in its calls (nil:
-  // TFSTout).
+  // TFSTout); ANotifications: the end point's notification proxies (not
+  // owned; nil: none).
   TServiceGestionProxies(TListeProxiesServicesInvocables* AServices, IPtr<IGestionDonneesAnnexes> AGestion,
-                         TypeClasseFormatSerialisation AFormat = nullptr);
+                         TypeClasseFormatSerialisation AFormat = nullptr,
+                         TGestionnaireInvocateursMultiplesCS* ANotifications = nullptr);
 
   // The proxies offered to the kinds of client that ATypeDeClient shares with
   // the kind of the connection serving the call (TypeClientAppelantCourant):
@@ -41,6 +44,7 @@ class TServiceGestionProxies : public TImplemente<TServiceInvocable, IServiceGes
  private:
   IPtr<IGestionDonneesAnnexes> FGestion;
   TypeClasseFormatSerialisation FFormat;
+  TGestionnaireInvocateursMultiplesCS* FNotifications;
 };
 
 // The generic proxy of the proxy-management service, built the same way on
@@ -49,10 +53,12 @@ IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasse
 
 // Client side: asks the peer reached by AInvocateur for the proxies offered
 // to the invoker's kind of client, gives each the invoker and adds it to
-// AListe. Answers the peer's annex-data manager, which the connection keeps
-// as its own.
+// AListe; the peer's notification proxies go to ANotifications when given,
+// where the notifications they receive reach its subscribers. Answers the
+// peer's annex-data manager, which the connection keeps as its own.
 IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
                                                     const IPtr<IInvocateurService>& AInvocateur,
-                                                    TypeClasseFormatSerialisation AFormat = nullptr);
+                                                    TypeClasseFormatSerialisation AFormat = nullptr,
+                                                    TGestionnaireInvocateursMultiplesCS* ANotifications = nullptr);
 
 }  // namespace ql

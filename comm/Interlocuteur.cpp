@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
+#include <type_traits>
 
+#include "comm/ImplServiceGestionProxies.h"
 #include "framework/base/AccesNonAligne.h"
+#include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/invocation/GestionnaireReponsesServicesInvocables.h"
 #include "framework/invocation/Interlocuteurs.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/invocation/TamponsMessage.h"
+#include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
@@ -101,20 +106,55 @@ TypeBlocageInterlocuteur TypeBlocageInterlocuteur::Create(const TGUID& AIdSource
   return blocage;
 }
 
+TypeInfoRoutageInterlocuteur TypeInfoRoutageInterlocuteur::Create(IPtr<IInterlocuteur> ACible, const TGUID& AIdIsolation,
+                                                                  IPtr<IIntermediaire> AIntermediaire,
+                                                                  std::vector<TypeInfoEtapeItineraire> AInfoItineraire,
+                                                                  bool AInfoItineraireProvisoire) {
+  TypeInfoRoutageInterlocuteur route;
+  route.Cible = std::move(ACible);
+  route.IdIsolation = AIdIsolation;
+  route.Intermediaire = std::move(AIntermediaire);
+  route.InfoItineraire = std::move(AInfoItineraire);
+  route.InfoItineraireProvisoire = AInfoItineraireProvisoire;
+  return route;
+}
+
 TInterlocuteur::TInterlocuteur(uint32_t ARoles, IPtr<IRefJsonObject> AInfoProtection, IPtr<IHorlogeTicks> AHorloge)
+    : TInterlocuteur([&] {
+        TypeCreationInterlocuteur creation;
+        creation.Roles = ARoles;
+        creation.InfoProtection = std::move(AInfoProtection);
+        creation.Horloge = std::move(AHorloge);
+        return creation;
+      }()) {}
+
+TInterlocuteur::TInterlocuteur(const TypeCreationInterlocuteur& ACreation)
     : TImplemente(true),
-      FRoles(ARoles),
+      FRoles(ACreation.Roles),
+      FConnecteur(ACreation.Connecteur),
+      FEstImage(ACreation.EstImage),
+      FIsolation(ACreation.Isolation),
+      FIdIsolation(ACreation.IdIsolation),
+      FClasseFormat(ACreation.ClasseFormat),
       FIdentifiant(CreerGUID()),
-      FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))),
+      FIdOrigine(ACreation.IdOrigine == TGUID{} ? FIdentifiant : ACreation.IdOrigine),
+      FIdDeclarant(ACreation.IdDeclarant),
+      FHorloge(HorlogeTicksOuSysteme(ACreation.Horloge)),
       FServices(std::make_unique<TListeProxiesServicesInvocables>()),
+      FNotificationsCS(std::make_unique<TGestionnaireInvocateursMultiplesCS>()),
+      FEtatProxies(FEstImage ? kProxiesNonCharges : kProxiesCharges),
       FGestionnaireReponses(Creer<TGestionnaireReponsesServicesInvocables>()),
       FAbonnes(TInvocateurMultiple::CreerInvocateur<IAbonneInterlocuteur>(geiAbandonner)) {
-  auto* descripteur = AInfoProtection ? new TValeurJson(*AInfoProtection->GetJsonObject())
-                                      : new TValeurJson(TValeurJson::object());
-  (*descripteur)["type"] = "endpoint";
-  (*descripteur)["id"] = StringVersUtf8(FIdentifiant.EnTexte());
-  (*descripteur)["roles"] = FRoles;
-  FInfoProtection = CreerRefJsonObject(descripteur, true);
+  if (FEstImage) {
+    FInfoProtection = ACreation.InfoProtection;
+  } else {
+    auto* descripteur = ACreation.InfoProtection ? new TValeurJson(*ACreation.InfoProtection->GetJsonObject())
+                                                 : new TValeurJson(TValeurJson::object());
+    (*descripteur)["type"] = "endpoint";
+    (*descripteur)["id"] = StringVersUtf8(FIdentifiant.EnTexte());
+    (*descripteur)["roles"] = FRoles;
+    FInfoProtection = CreerRefJsonObject(descripteur, true);
+  }
   Activer(true);
 }
 
@@ -122,7 +162,30 @@ TInterlocuteur::~TInterlocuteur() { Fermer(); }
 
 void TInterlocuteur::Fermer() {
   Activer(false);
+  FConnecteur = nullptr;
   FGestionDonneesAnnexes = nullptr;
+}
+
+bool TInterlocuteur::ConnecteurConnecte() { return !FEstImage && FConnecteur && FConnecteur->GetActif(); }
+
+void TInterlocuteur::ActiverConnecteur(bool AActif) {
+  // An image holds its creator's connector for its invoker factory only.
+  if (!FEstImage && FConnecteur) FConnecteur->SetActif(AActif);
+  if (AActif) Activer(true);
+}
+
+IPtr<IFabriqueInvocateursInterlocuteurs> TInterlocuteur::GetFabriqueInvocateurs() {
+  return FConnecteur ? FConnecteur->GetFabriqueInvocateurs() : nullptr;
+}
+
+void TInterlocuteur::AbonnerProxies(const IPtr<IInterlocuteur>& AAutre) {
+  if (TGestionnaireInvocateursMultiplesCS* autre = AAutre ? AAutre->GetNotificationsCS() : nullptr)
+    FNotificationsCS->AbonnerProxies(*autre, apiProxyDelencheInvocateur);
+}
+
+void TInterlocuteur::DesabonnerProxies(const IPtr<IInterlocuteur>& AAutre) {
+  if (TGestionnaireInvocateursMultiplesCS* autre = AAutre ? AAutre->GetNotificationsCS() : nullptr)
+    FNotificationsCS->DesabonnerProxies(*autre);
 }
 
 IPtr<IGestionnaireReponsesServicesInvocables> TInterlocuteur::GetGestionnaireReponses() {
@@ -137,43 +200,50 @@ void TInterlocuteur::Activer(bool AActif) {
   if (AActif == EstActif()) return;
   if (AActif) {
     // Its own route: no intermediary, it runs what is addressed to it.
-    FRoutes[FIdentifiant] = TypeRouteInterlocuteur{nullptr, nullptr, {}};
+    StockerRoute(FIdentifiant, TypeInfoRoutageInterlocuteur::Create(nullptr, FIdIsolation, nullptr, {}, false));
     return;
   }
-  FServices->Vider();
+  ViderProxies();
+  if (FEstImage) FEtatProxies = kProxiesNonCharges;
   FContexteEffectif = nullptr;
+  // Every route goes, and those who reached something through it hear so.
+  RetirerInterlocuteursConnectes(ListerInterlocuteursConnectes(nullptr, false), nullptr);
+  FConnectes.clear();
+  FConnectesPrecedents.clear();
+  FIdsImages.clear();
+  FIdsImagesPrecedents.clear();
   // Released after the table is empty: a route's target may call back.
   auto routes = std::move(FRoutes);
   FRoutes.clear();
   routes.clear();
   if (!FGestionnaireReponses->AucunAbonne())
     FGestionnaireReponses->Terminer(0, true, ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
+  ActiverConnecteur(false);
 }
 
-std::vector<IPtr<IInterlocuteur>> TInterlocuteur::GetInterlocuteursConnectes() {
-  std::vector<IPtr<IInterlocuteur>> connectes;
-  for (const auto& [id, route] : FRoutes) {
-    IPtr<IInterlocuteur> local = Interroger<IInterlocuteur>(route.Intermediaire);
-    if (local && std::find(connectes.begin(), connectes.end(), local) == connectes.end()) connectes.push_back(local);
-  }
-  return connectes;
+TableauInfosInterlocuteursConnectes TInterlocuteur::GetInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>& APour,
+                                                                                    bool AAvecEtapePropre) {
+  return ListerInterlocuteursConnectes(APour, AAvecEtapePropre);
 }
 
-TableauInfosInterlocuteursConnectes TInterlocuteur::GetInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>&,
-                                                                                    bool) {
-  return {};
+void TInterlocuteur::AjouterInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>& ADe,
+                                                         const TableauInfosInterlocuteursConnectes& AInfos,
+                                                         bool AVerifierCanal) {
+  AjouterInterlocuteursConnectes(AInfos, ADe, AVerifierCanal);
 }
 
-void TInterlocuteur::AjouterInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>&,
-                                                         const TableauInfosInterlocuteursConnectes&, bool) {}
+void TInterlocuteur::SupprimerInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>& ADe,
+                                                           const TableauInfosInterlocuteursConnectes& AInfos) {
+  RetirerInterlocuteursConnectes(AInfos, ADe);
+}
 
-void TInterlocuteur::SupprimerInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>&,
-                                                           const TableauInfosInterlocuteursConnectes&) {}
+std::vector<TypeInfoEtapeItineraire> TInterlocuteur::GetItineraire(const TGUID& AIdentifiant) {
+  return ItineraireVers(AIdentifiant);
+}
 
-std::vector<TypeInfoEtapeItineraire> TInterlocuteur::GetItineraire(const TGUID&) { return {}; }
-
-void TInterlocuteur::ActiverChiffrement(const TGUID&, const TGUID&, const TGUID&, const std::vector<uint8_t>&) {
-  throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
+void TInterlocuteur::ActiverChiffrement(const TGUID& AIdPropre, const TGUID& AIdCible, const TGUID& AIdCanal,
+                                        const std::vector<uint8_t>& ACle) {
+  RouterDonneesCanal(AIdPropre, AIdCible, AIdCanal, ACle);
 }
 
 void TInterlocuteur::SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) {
@@ -192,12 +262,16 @@ const IPtr<IContexteSerialisation>& TInterlocuteur::ContexteSerialisationEffecti
 void TInterlocuteur::AjouterRoute(const TGUID& AIdentifiant, const IPtr<IIntermediaire>& AIntermediaire,
                                   const TGUID& AIdIsolation) {
   if (!EstActif()) throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
-  FRoutes[AIdentifiant] =
-      TypeRouteInterlocuteur{Interroger<IInterlocuteur>(AIntermediaire), AIntermediaire, AIdIsolation};
+  StockerRoute(AIdentifiant, TypeInfoRoutageInterlocuteur::Create(Interroger<IInterlocuteur>(AIntermediaire),
+                                                                  AIdIsolation, AIntermediaire, {}, false));
+  RecalculerEnsembles();
+  NotifierChangements();
 }
 
 void TInterlocuteur::RetirerRoute(const TGUID& AIdentifiant) {
-  if (AIdentifiant != FIdentifiant) FRoutes.erase(AIdentifiant);
+  if (AIdentifiant == FIdentifiant || FRoutes.erase(AIdentifiant) == 0) return;
+  RecalculerEnsembles();
+  NotifierChangements();
 }
 
 void TInterlocuteur::LeverRoutageImpossible(bool ASilencieux, const TResourceString& ATexte, const TGUID& AId) {
@@ -215,25 +289,85 @@ bool TInterlocuteur::SourceAdmiseDepuis(const IPtr<IIntermediaire>& AEmetteur, c
 void TInterlocuteur::Transmettre(const IPtr<IIntermediaire>& AEmetteur, const TGUID& ASource, const TGUID& ACible,
                                  int32_t ANumero, uint32_t AFlags, const std::vector<uint8_t>& ADonnees) {
   const uint32_t genre = GenreMessage(AFlags);
-  if (genre == kMessageRequete) return RecevoirRequete(AEmetteur, ASource, ACible, ANumero, AFlags, ADonnees);
-  if (genre == 0) throw EExceptionSerialisable(ChargerChaineRessource(Interlocuteur_RS_RequeteFormatIncorrect));
-  if (!SourceAdmiseDepuis(AEmetteur, ASource)) return;
   switch (genre) {
-    case kMessageReponse:
-      return RecevoirReponse(ASource, ACible, ANumero, AFlags, ADonnees);
-    case kMessageDonneesCanal:
-      if (ADonnees.size() < 20 || ADonnees.size() - 20 != LirePetitBoutiste32(ADonnees.data() + 16))
-        throw EExceptionSerialisable(ChargerChaineRessource(Interlocuteur_RS_ReponseFormatIncorrect));
-      break;
-    case kMessageSignalCanal:
-      if (ADonnees.size() != 16)
-        throw EExceptionSerialisable(ChargerChaineRessource(Interlocuteur_RS_ReponseFormatIncorrect));
-      break;
+    // Lists and control messages speak of the tables, whose own rules bound
+    // what a neighbour may change: it adds only what is new, removes only
+    // what it reaches.
+    case kMessageAjoutsInterlocuteurs:
+      return RecevoirAjouts(AEmetteur, ADonnees);
+    case kMessageRetraitsInterlocuteurs:
+      return RecevoirRetraits(AEmetteur, ADonnees);
+    case kMessageControle:
+      return RecevoirControle(AEmetteur, ASource, ACible, AFlags);
+    case kMessageRequete:
+      return RecevoirRequete(AEmetteur, ASource, ACible, ANumero, AFlags, ADonnees);
+    case 0:
+      throw EExceptionSerialisable(ChargerChaineRessource(Interlocuteur_RS_RequeteFormatIncorrect));
     default:
       break;
   }
-  // Lists, control messages and channel messages are not handled here yet:
-  // they are dropped.
+  if (!SourceAdmiseDepuis(AEmetteur, ASource)) return;
+  if (genre == kMessageReponse) return RecevoirReponse(ASource, ACible, ANumero, AFlags, ADonnees);
+  RecevoirMessageCanal(genre, ASource, ACible, ADonnees);
+}
+
+void TInterlocuteur::RecevoirMessageCanal(uint32_t AGenre, const TGUID& ASource, const TGUID& ACible,
+                                          const std::vector<uint8_t>& ADonnees) {
+  constexpr size_t kTailleGuid = 16;
+  constexpr size_t kTailleEnTeteDonnees = kTailleGuid + 4;
+  const bool valide = AGenre == kMessageSignalCanal
+                          ? ADonnees.size() == kTailleGuid
+                          : ADonnees.size() >= kTailleEnTeteDonnees &&
+                                ADonnees.size() - kTailleEnTeteDonnees ==
+                                    LirePetitBoutiste32(ADonnees.data() + kTailleGuid);
+  if (!valide) throw EExceptionSerialisable(ChargerChaineRessource(Interlocuteur_RS_ReponseFormatIncorrect));
+  const TGUID idInterlocuteur = LireGuidDuMessage(ADonnees.data());
+  if (AGenre == kMessageSignalCanal) return RouterSignalCanal(ASource, ACible, idInterlocuteur);
+  RouterDonneesCanal(ASource, ACible, idInterlocuteur,
+                     std::vector<uint8_t>(ADonnees.begin() + kTailleEnTeteDonnees, ADonnees.end()));
+}
+
+void TInterlocuteur::RouterDonneesCanal(const TGUID& ASource, const TGUID& ACible, const TGUID& AIdInterlocuteur,
+                                        const std::vector<uint8_t>& ADonnees) {
+  RouterVersCanal(kMessageDonneesCanal, ASource, ACible, AIdInterlocuteur, ADonnees);
+}
+
+void TInterlocuteur::RouterSignalCanal(const TGUID& ASource, const TGUID& ACible, const TGUID& AIdInterlocuteur) {
+  RouterVersCanal(kMessageSignalCanal, ASource, ACible, AIdInterlocuteur, {});
+}
+
+void TInterlocuteur::RouterVersCanal(uint32_t AGenre, const TGUID& ASource, const TGUID& ACible,
+                                     const TGUID& AIdInterlocuteur, const std::vector<uint8_t>& ADonnees) {
+  if (!EstActif()) throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
+  IPtr<TInterlocuteur> garde(this);
+  try {
+    const auto route = FRoutes.find(ACible);
+    if (route == FRoutes.end()) LeverRoutageImpossible(true, Interlocuteur_RS_RoutageImpossibleVers_S, ACible);
+    const IPtr<IIntermediaire> suivant = route->second.Intermediaire;
+    if (!suivant) return;  // it is here: no channel to act on
+    if (IPtr<TInterlocuteur> local = InterlocuteurDeCeProcessus(suivant))
+      return local->RouterVersCanal(AGenre, ASource, ACible, AIdInterlocuteur, ADonnees);
+    if (AIdInterlocuteur == FIdentifiant) {
+      // The message leaves here for the channel toward ACible: it is for
+      // that channel's end.
+      const IPtr<IIntermediaireCommunication> canal = Interroger<IIntermediaireCommunication>(suivant);
+      if (!canal) return;
+      if (AGenre == kMessageDonneesCanal)
+        canal->DefinirCleChiffrement(ADonnees);
+      else
+        canal->FermerCanal();
+      return;
+    }
+    std::vector<uint8_t> charge;
+    AjouterGuidAuMessage(charge, AIdInterlocuteur);
+    if (AGenre == kMessageDonneesCanal) {
+      AjouterEntierAuMessage(charge, static_cast<uint32_t>(ADonnees.size()));
+      charge.insert(charge.end(), ADonnees.begin(), ADonnees.end());
+    }
+    suivant->Transmettre(IPtr<IIntermediaire>(this), ASource, ACible, 0, AGenre, charge);
+  } catch (const std::exception&) {
+    // Lost on the way, as a response would be.
+  }
 }
 
 void TInterlocuteur::RecevoirRequete(const IPtr<IIntermediaire>& AEmetteur, const TGUID& ASource,
@@ -327,9 +461,15 @@ std::vector<uint8_t> TInterlocuteur::ExecuterRequete(const TGUID& ASource, int32
   } precedent{*this, FIdAppelant, FNumeroEchangeCourant};
   FIdAppelant = ASource;
   FNumeroEchangeCourant = ANumero;
-  // Client-server notifications need the notification proxies, which this
-  // interlocutor does not hold yet: they are dropped.
-  if ((AFlags & kMessageNotificationCS) != 0) return {};
+  if ((AFlags & kMessageNotificationCS) != 0) {
+    // An image runs them once it holds its peer's notification proxies.
+    if (FEtatProxies == kProxiesCharges)
+      FNotificationsCS->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
+                                        FGestionDonneesAnnexes, FContexteDonne, AFlags);
+    else
+      FNotificationsEnAttente.push_back({AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AFlags});
+    return {};
+  }
   if ((AFlags & kAutorisationAppelCallback) != 0) {
     if (AIndiceMethode == kIndiceFinAbonnementCallback)
       FGestionnaireReponses->Terminer(ANumero, false, StringView());
@@ -436,6 +576,526 @@ void TInterlocuteur::VerifierContraintesApplicatives() {
   std::vector<uint8_t> exception;
   FAbonnes->InvocateurDe<IAbonneInterlocuteur>()->SurVerificationContraintesApplicatives(FIdAppelant, exception);
   if (!exception.empty()) LeverException(*DeserialiserException(exception));
+}
+
+// ---- Connected-interlocutor tables
+
+namespace {
+
+// Smallest encodings: a portable record (four GUIDs, roles, an empty
+// descriptor, isolation, no step) and one step (empty descriptor, flag).
+constexpr int64_t kTailleMinInfoPortable = 16 * 4 + 4 + 4 + 16 + 4;
+constexpr int64_t kTailleMinEtapeItineraire = 4 + 1;
+
+}  // namespace
+
+TypeInfoInterlocuteurConnectePortable TypeInfoInterlocuteurConnectePortable::Create(
+    const TypeInfoInterlocuteurConnecte& AInfoConnecte) {
+  TypeInfoInterlocuteurConnectePortable portable;
+  portable.Identifiant = AInfoConnecte.Identifiant;
+  portable.IdCible = AInfoConnecte.Identifiant;
+  portable.IdInterlocuteurOrig = AInfoConnecte.Identifiant;
+  if (const IPtr<IInterlocuteur>& cible = AInfoConnecte.Cible) {
+    portable.IdCible = cible->GetIdentifiant();
+    portable.IdInterlocuteurOrig = cible->GetIdentifiantDistant();
+    if (const auto* interlocuteur = dynamic_cast<const TInterlocuteur*>(cible.Get()))
+      portable.IdInterlocuteurDeclarant = interlocuteur->GetIdDeclarant();
+    portable.Roles = cible->GetRoles();
+    portable.InfoProtection = cible->GetInfoProtection();
+  }
+  portable.IdIsolation = AInfoConnecte.IdIsolation;
+  if (!AInfoConnecte.InfoItineraireProvisoire) portable.InfoItineraire = AInfoConnecte.InfoItineraire;
+  return portable;
+}
+
+void TypeInfoInterlocuteurConnectePortable::SerialiserDans(IFormatter& AFormateur) const {
+  AFormateur.EcrireGUID(Identifiant);
+  AFormateur.EcrireGUID(IdCible);
+  AFormateur.EcrireGUID(IdInterlocuteurOrig);
+  AFormateur.EcrireGUID(IdInterlocuteurDeclarant);
+  AFormateur.EcrireInteger(static_cast<int32_t>(Roles));
+  AFormateur.EcrireBytes(RefJsonObjectEnOctets(InfoProtection));
+  AFormateur.EcrireGUID(IdIsolation);
+  AFormateur.EcrireInteger(static_cast<int32_t>(InfoItineraire.size()));
+  for (const TypeInfoEtapeItineraire& etape : InfoItineraire) etape.SerialiserDans(AFormateur);
+}
+
+void TypeInfoInterlocuteurConnectePortable::DeserialiserDepuis(IFormatter& AFormateur) {
+  Identifiant = AFormateur.LireGUID();
+  IdCible = AFormateur.LireGUID();
+  IdInterlocuteurOrig = AFormateur.LireGUID();
+  IdInterlocuteurDeclarant = AFormateur.LireGUID();
+  Roles = static_cast<uint32_t>(AFormateur.LireInteger());
+  InfoProtection = RefJsonObjectDepuisOctets(AFormateur.LireBytes());
+  IdIsolation = AFormateur.LireGUID();
+  const int32_t nombre = AFormateur.LireNombreElements(kTailleMinEtapeItineraire);
+  InfoItineraire.resize(static_cast<size_t>(nombre));
+  for (TypeInfoEtapeItineraire& etape : InfoItineraire) etape.DeserialiserDepuis(AFormateur);
+}
+
+TypeInfoInterlocuteursConnectesPortableEtDeclarant TypeInfoInterlocuteursConnectesPortableEtDeclarant::Create(
+    const TGUID& AIdInterlocuteurDeclarant, std::vector<TypeInfoInterlocuteurConnectePortable> AInfoConnectes) {
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant liste;
+  liste.IdInterlocuteurDeclarant = AIdInterlocuteurDeclarant;
+  liste.InfoConnectes = std::move(AInfoConnectes);
+  return liste;
+}
+
+std::vector<uint8_t> TypeInfoInterlocuteursConnectesPortableEtDeclarant::Serialiser() const {
+  TMemoryStream flux;
+  const IPtr<IContexteSerialisation> sansContexte;
+  TFormateurBinaireLocal formateur(flux, sansContexte);
+  formateur.EcrireInteger(kVersion);
+  formateur.EcrireGUID(IdInterlocuteurDeclarant);
+  formateur.EcrireInteger(static_cast<int32_t>(InfoConnectes.size()));
+  for (const TypeInfoInterlocuteurConnectePortable& info : InfoConnectes) info.SerialiserDans(formateur);
+  const auto* octets = static_cast<const uint8_t*>(flux.Memory());
+  return std::vector<uint8_t>(octets, octets + flux.GetSize());
+}
+
+TypeInfoInterlocuteursConnectesPortableEtDeclarant TypeInfoInterlocuteursConnectesPortableEtDeclarant::Deserialiser(
+    const std::vector<uint8_t>& ADonnees) {
+  const auto leverFormatIncorrect = [] {
+    throw Exception(ChargerChaineRessource(Interlocuteur_RS_InfosRoutageFormatIncorrect));
+  };
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant liste;
+  try {
+    TFluxLectureOctets flux(ADonnees);
+    const IPtr<IContexteSerialisation> sansContexte;
+    TFormateurBinaireLocal formateur(flux, sansContexte);
+    if (formateur.LireInteger() != kVersion) leverFormatIncorrect();
+    liste.IdInterlocuteurDeclarant = formateur.LireGUID();
+    // Checked against the bytes left before anything is made for the records.
+    const int32_t nombre = formateur.LireNombreElements(kTailleMinInfoPortable);
+    liste.InfoConnectes.resize(static_cast<size_t>(nombre));
+    for (TypeInfoInterlocuteurConnectePortable& info : liste.InfoConnectes) info.DeserialiserDepuis(formateur);
+    if (flux.GetPosition() != flux.GetSize()) leverFormatIncorrect();
+  } catch (const Exception&) {
+    leverFormatIncorrect();
+  }
+  return liste;
+}
+
+IPtr<IInterlocuteur> TInterlocuteur::CibleDe(const TypeInfoRoutageInterlocuteur& ARoute) {
+  if (ARoute.CiblePropre) return IPtr<IInterlocuteur>(this);
+  return ARoute.Cible;
+}
+
+void TInterlocuteur::StockerRoute(const TGUID& AIdentifiant, TypeInfoRoutageInterlocuteur ARoute) {
+  // The table never holds a reference to its own interlocutor: it would
+  // keep it alive.
+  const IInterlocuteur* soi = this;
+  if (!ARoute.Intermediaire || ARoute.Cible.Get() == soi) {
+    ARoute.Cible = nullptr;
+    ARoute.CiblePropre = true;
+  }
+  for (TypeInfoEtapeItineraire& etape : ARoute.InfoItineraire)
+    if (etape.Interlocuteur.Get() == soi) etape.Interlocuteur = nullptr;
+  const auto existante = FRoutes.find(AIdentifiant);
+  ARoute.Ordre = existante != FRoutes.end() ? existante->second.Ordre : ++FOrdreRoutes;
+  FRoutes[AIdentifiant] = std::move(ARoute);
+}
+
+std::vector<std::pair<TGUID, const TypeInfoRoutageInterlocuteur*>> TInterlocuteur::RoutesDansLOrdre() const {
+  std::vector<std::pair<TGUID, const TypeInfoRoutageInterlocuteur*>> routes;
+  routes.reserve(FRoutes.size());
+  for (const auto& [id, route] : FRoutes) routes.emplace_back(id, &route);
+  std::sort(routes.begin(), routes.end(), [](const auto& a, const auto& b) { return a.second->Ordre < b.second->Ordre; });
+  return routes;
+}
+
+TInterlocuteur::TCarteSortante TInterlocuteur::CarteSortante(const IPtr<IIntermediaire>& AExclu) const {
+  TCarteSortante carte;
+  for (const auto& [id, route] : RoutesDansLOrdre()) {
+    if (!route->Intermediaire || route->Intermediaire.Get() == AExclu.Get()) continue;
+    auto entree = std::find_if(carte.begin(), carte.end(),
+                               [&](const auto& e) { return e.first.Get() == route->Intermediaire.Get(); });
+    if (entree == carte.end()) entree = carte.insert(carte.end(), {route->Intermediaire, std::vector<TGUID>{}});
+    if (!FIsolation || route->IdIsolation == TGUID{})
+      entree->second.reset();
+    else if (entree->second && std::find(entree->second->begin(), entree->second->end(), route->IdIsolation) ==
+                                   entree->second->end())
+      entree->second->push_back(route->IdIsolation);
+  }
+  return carte;
+}
+
+bool TInterlocuteur::PasseFiltreIsolation(const TGUID& AIdIsolation,
+                                          const std::optional<std::vector<TGUID>>& AFiltre) const {
+  return !AFiltre || AIdIsolation == TGUID{} || AIdIsolation == FIdIsolation ||
+         std::find(AFiltre->begin(), AFiltre->end(), AIdIsolation) != AFiltre->end();
+}
+
+TableauInfosInterlocuteursConnectes TInterlocuteur::FiltrerIsolation(
+    const TableauInfosInterlocuteursConnectes& AInfos, const std::optional<std::vector<TGUID>>& AFiltre) const {
+  TableauInfosInterlocuteursConnectes passent;
+  for (const TypeInfoInterlocuteurConnecte& info : AInfos)
+    if (PasseFiltreIsolation(info.IdIsolation, AFiltre)) passent.push_back(info);
+  return passent;
+}
+
+void TInterlocuteur::EnvoyerListe(const IPtr<IIntermediaire>& AIntermediaire, uint32_t AFlags,
+                                  const TableauInfosInterlocuteursConnectes& AInfos) {
+  std::vector<TypeInfoInterlocuteurConnectePortable> portables;
+  portables.reserve(AInfos.size());
+  for (const TypeInfoInterlocuteurConnecte& info : AInfos)
+    portables.push_back(TypeInfoInterlocuteurConnectePortable::Create(info));
+  EnvoyerListePortable(AIntermediaire, AFlags, std::move(portables));
+}
+
+void TInterlocuteur::EnvoyerListePortable(const IPtr<IIntermediaire>& AIntermediaire, uint32_t AFlags,
+                                          std::vector<TypeInfoInterlocuteurConnectePortable> AInfos) {
+  const std::vector<uint8_t> charge =
+      TypeInfoInterlocuteursConnectesPortableEtDeclarant::Create(FIdentifiant, std::move(AInfos)).Serialiser();
+  AIntermediaire->Transmettre(IPtr<IIntermediaire>(this), FIdentifiant, kIdVoisinInterlocuteurs, 0, AFlags, charge);
+}
+
+TableauInfosInterlocuteursConnectes TInterlocuteur::ListerInterlocuteursConnectes(
+    const IPtr<IIntermediaire>& AIntermediaire, bool AAvecEtape) {
+  TableauInfosInterlocuteursConnectes infos;
+  for (const auto& [id, route] : RoutesDansLOrdre())
+    infos.push_back(TypeInfoInterlocuteurConnecte::Create(id, CibleDe(*route), route->IdIsolation,
+                                                          route->InfoItineraire, false));
+  if (FIsolation && AIntermediaire) {
+    // What the hop may see: the isolation identifiers of what lies beyond it.
+    std::optional<std::vector<TGUID>> filtre = std::vector<TGUID>{};
+    for (const auto& [id, route] : FRoutes) {
+      if (route.Intermediaire.Get() != AIntermediaire.Get()) continue;
+      if (route.IdIsolation == TGUID{}) {
+        filtre.reset();
+        break;
+      }
+      filtre->push_back(route.IdIsolation);
+    }
+    infos = FiltrerIsolation(infos, filtre);
+  }
+  if (AAvecEtape) {
+    const TypeInfoEtapeItineraire etape = TypeInfoEtapeItineraire::CreerPourInterlocuteur(IPtr<IInterlocuteur>(this));
+    for (TypeInfoInterlocuteurConnecte& info : infos) info.InfoItineraire.push_back(etape);
+  }
+  return infos;
+}
+
+void TInterlocuteur::AjouterInterlocuteursConnectes(const TableauInfosInterlocuteursConnectes& AInfos,
+                                                    const IPtr<IIntermediaire>& AIntermediaire,
+                                                    bool ARefuserCanalNonFerme) {
+  if (!EstActif()) return;
+  IPtr<TInterlocuteur> garde(this);
+  const TCarteSortante carte = CarteSortante(AIntermediaire);
+  // A record still reached through another hop refuses the whole list
+  // before anything of it is taken: that hop is asked whether it is still
+  // there, and the newcomer retries later.
+  for (const TypeInfoInterlocuteurConnecte& info : AInfos) {
+    const auto route = FRoutes.find(info.Identifiant);
+    if (!ARefuserCanalNonFerme || route == FRoutes.end() || route->second.InfoItineraireProvisoire ||
+        !route->second.Intermediaire || route->second.Intermediaire.Get() == AIntermediaire.Get())
+      continue;
+    const IPtr<IIntermediaire> ancien = route->second.Intermediaire;
+    ancien->Transmettre(IPtr<IIntermediaire>(this), FIdentifiant, info.Identifiant, 0, kFlagsSondeCanal, {});
+    throw ERoutageImpossibleSilencieux(ChargerChaineRessource(Interlocuteur_RS_CanalPrecedentNonFerme));
+  }
+  TableauInfosInterlocuteursConnectes ajoutes;
+  for (const TypeInfoInterlocuteurConnecte& info : AInfos) {
+    const auto route = FRoutes.find(info.Identifiant);
+    if (route == FRoutes.end()) {
+      StockerRoute(info.Identifiant,
+                   TypeInfoRoutageInterlocuteur::Create(info.Cible, info.IdIsolation, AIntermediaire,
+                                                        info.InfoItineraire, info.InfoItineraireProvisoire));
+    } else if (route->second.InfoItineraireProvisoire) {
+      // Completes the route; its target, isolation and hop stay.
+      TypeInfoRoutageInterlocuteur completee = route->second;
+      completee.InfoItineraire = info.InfoItineraire;
+      completee.InfoItineraireProvisoire = info.InfoItineraireProvisoire;
+      StockerRoute(info.Identifiant, std::move(completee));
+    } else {
+      continue;
+    }
+    ajoutes.push_back(info);
+  }
+  if (ajoutes.empty()) return;
+  try {
+    RecalculerEnsembles();
+    for (const auto& [intermediaire, filtre] : carte) {
+      TableauInfosInterlocuteursConnectes pour = FiltrerIsolation(ajoutes, filtre);
+      if (pour.empty()) continue;
+      const TypeInfoEtapeItineraire etape =
+          TypeInfoEtapeItineraire::CreerPourInterlocuteur(IPtr<IInterlocuteur>(this));
+      for (TypeInfoInterlocuteurConnecte& info : pour) info.InfoItineraire.push_back(etape);
+      if (const IPtr<IInterlocuteur> local = Interroger<IInterlocuteur>(intermediaire)) {
+        local->AjouterInfosInterlocuteursConnectes(IPtr<IInterlocuteur>(this), pour, false);
+      } else {
+        const TypeInfoEtapeItineraire etapeCanal = TypeInfoEtapeItineraire::CreerPourIntermediaire(intermediaire);
+        for (TypeInfoInterlocuteurConnecte& info : pour) info.InfoItineraire.push_back(etapeCanal);
+        EnvoyerListe(intermediaire, kFlagsListeAjouts, pour);
+      }
+    }
+    NotifierChangements();
+  } catch (...) {
+    RetirerInterlocuteursConnectes(ajoutes, AIntermediaire);
+    throw;
+  }
+}
+
+void TInterlocuteur::RetirerInterlocuteursConnectes(const TableauInfosInterlocuteursConnectes& AInfos,
+                                                    const IPtr<IIntermediaire>& AIntermediaire) {
+  const TCarteSortante carte = CarteSortante(AIntermediaire);
+  TableauInfosInterlocuteursConnectes retires;
+  for (const auto& [id, route] : RoutesDansLOrdre()) {
+    if (!route->Cible || route->Cible->EstActif()) continue;
+    retires.push_back(TypeInfoInterlocuteurConnecte::Create(id, route->Cible, route->IdIsolation, {}, false));
+  }
+  for (const TypeInfoInterlocuteurConnecte& info : retires) FRoutes.erase(info.Identifiant);
+  for (const TypeInfoInterlocuteurConnecte& info : AInfos) {
+    const auto route = FRoutes.find(info.Identifiant);
+    if (route == FRoutes.end() || (AIntermediaire && route->second.Intermediaire.Get() != AIntermediaire.Get()))
+      continue;
+    FRoutes.erase(route);
+    retires.push_back(info);
+  }
+  if (retires.empty()) return;
+  RecalculerEnsembles();
+  for (const auto& [intermediaire, filtre] : carte) {
+    TableauInfosInterlocuteursConnectes pour = FiltrerIsolation(retires, filtre);
+    if (pour.empty()) continue;
+    if (const IPtr<IInterlocuteur> local = Interroger<IInterlocuteur>(intermediaire)) {
+      local->SupprimerInfosInterlocuteursConnectes(IPtr<IInterlocuteur>(this), pour);
+    } else if (AIntermediaire) {
+      // Only a removal that came from a neighbour goes on across channels: a
+      // channel that closes tells its peer itself.
+      try {
+        EnvoyerListe(intermediaire, kFlagsListeRetraits, pour);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  // The interlocutor an image stands for is gone: so is the image.
+  if (EstActif() && !ARoute(FIdOrigine)) Activer(false);
+  ElaguerBlocages();
+  NotifierChangements();
+}
+
+void TInterlocuteur::ElaguerBlocages() {
+  const int64_t maintenant = FHorloge->GetTickCountMs();
+  std::erase_if(FBlocages, [&](const TypeBlocageInterlocuteur& blocage) {
+    return blocage.TickcountMax < maintenant || !ARoute(blocage.IdSource);
+  });
+}
+
+void TInterlocuteur::RecalculerEnsembles() {
+  FConnectes.clear();
+  FIdsImages.clear();
+  for (const auto& [id, route] : RoutesDansLOrdre()) {
+    if (route->CiblePropre) {
+      if (id != FIdentifiant) FIdsImages.push_back(id);
+    } else if (route->Cible && std::find(FConnectes.begin(), FConnectes.end(), route->Cible) == FConnectes.end()) {
+      FConnectes.push_back(route->Cible);
+    }
+  }
+}
+
+void TInterlocuteur::NotifierChangements() {
+  const auto difference = [](const auto& AGauche, const auto& ADroite) {
+    std::remove_cvref_t<decltype(AGauche)> reste;
+    for (const auto& element : AGauche)
+      if (std::find(ADroite.begin(), ADroite.end(), element) == ADroite.end()) reste.push_back(element);
+    return reste;
+  };
+  const auto partis = difference(FConnectesPrecedents, FConnectes);
+  const auto arrives = difference(FConnectes, FConnectesPrecedents);
+  FConnectesPrecedents = FConnectes;
+  const IPtr<IInterlocuteur> soi(this);
+  const auto abonnesDe = [](const IPtr<IInterlocuteur>& AInterlocuteur) -> IPtr<IAbonneInterlocuteur> {
+    auto* interlocuteur = dynamic_cast<TInterlocuteur*>(AInterlocuteur.Get());
+    return interlocuteur ? interlocuteur->GetAbonnes()->InvocateurDe<IAbonneInterlocuteur>() : nullptr;
+  };
+  for (const IPtr<IInterlocuteur>& parti : partis)
+    if (const IPtr<IAbonneInterlocuteur> abonnes = abonnesDe(parti)) abonnes->SurDeconnexion(soi);
+  for (const IPtr<IInterlocuteur>& arrive : arrives)
+    if (const IPtr<IAbonneInterlocuteur> abonnes = abonnesDe(arrive)) abonnes->SurConnexion(soi);
+
+  const auto idsPartis = difference(FIdsImagesPrecedents, FIdsImages);
+  const auto idsArrives = difference(FIdsImages, FIdsImagesPrecedents);
+  FIdsImagesPrecedents = FIdsImages;
+  const IPtr<IAbonneInterlocuteur> propres = FAbonnes->InvocateurDe<IAbonneInterlocuteur>();
+  for (const TGUID& id : idsPartis) propres->SurSuppressionIdentifiantImage(id);
+  for (const TGUID& id : idsArrives) propres->SurAjoutIdentifiantImage(id);
+}
+
+std::vector<TypeInfoEtapeItineraire> TInterlocuteur::ItineraireVers(const TGUID& AId) {
+  const auto route = FRoutes.find(AId);
+  if (route == FRoutes.end()) return {};
+  std::vector<TypeInfoEtapeItineraire> itineraire = route->second.InfoItineraire;
+  bool complete = false;
+  for (TypeInfoEtapeItineraire& etape : itineraire) {
+    if (!etape.EstInterlocuteur || etape.Interlocuteur) continue;
+    const auto routeEtape = FRoutes.find(etape.IDInterlocuteur);
+    if (routeEtape == FRoutes.end()) continue;
+    etape.Interlocuteur = CibleDe(routeEtape->second);
+    complete = complete || etape.Interlocuteur;
+  }
+  if (complete) {
+    TypeInfoRoutageInterlocuteur completee = route->second;
+    completee.InfoItineraire = itineraire;
+    StockerRoute(AId, std::move(completee));
+  }
+  return itineraire;
+}
+
+void TInterlocuteur::AnnoncerInterlocuteursConnectes(const IPtr<IIntermediaire>& AIntermediaire) {
+  TableauInfosInterlocuteursConnectes infos = ListerInterlocuteursConnectes(AIntermediaire, true);
+  const TypeInfoEtapeItineraire etape = TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire);
+  for (TypeInfoInterlocuteurConnecte& info : infos) info.InfoItineraire.push_back(etape);
+  EnvoyerListe(AIntermediaire, kFlagsListeAjouts, infos);
+}
+
+void TInterlocuteur::RecevoirAjouts(const IPtr<IIntermediaire>& AEmetteur, const std::vector<uint8_t>& ADonnees) {
+  const TypeInfoInterlocuteursConnectesPortableEtDeclarant liste =
+      TypeInfoInterlocuteursConnectesPortableEtDeclarant::Deserialiser(ADonnees);
+  if (!EstActif()) return;
+  IPtr<TInterlocuteur> garde(this);
+  const TGUID declarant = liste.IdInterlocuteurDeclarant;
+  TableauInfosInterlocuteursConnectes enProcessus;
+  std::vector<IPtr<TInterlocuteur>> images;
+  std::vector<TypeInfoInterlocuteurConnectePortable> inconnus;
+  for (const TypeInfoInterlocuteurConnectePortable& info : liste.InfoConnectes) {
+    const TGUID origine = info.IdInterlocuteurOrig;
+    TGUID isolation = info.IdIsolation;
+    if (FIsolation && isolation == TGUID{}) isolation = declarant;
+    IPtr<IInterlocuteur> cible;
+    if (origine == FIdOrigine) {
+      cible = IPtr<IInterlocuteur>(this);
+    } else {
+      for (const TGUID& id : {info.IdCible, origine}) {
+        const auto route = FRoutes.find(id);
+        if (route != FRoutes.end() && (cible = CibleDe(route->second))) break;
+      }
+      for (const IPtr<TInterlocuteur>& image : images)
+        if (!cible && image->GetIdOrigine() == origine) cible = image;
+    }
+    if (!cible) {
+      if (info.IdInterlocuteurDeclarant == FIdentifiant) {
+        // Declared here and gone: the peer is told to forget it.
+        TypeInfoInterlocuteurConnectePortable oubli = info;
+        oubli.Identifiant = origine;
+        oubli.IdCible = origine;
+        inconnus.push_back(std::move(oubli));
+        continue;
+      }
+      TypeCreationInterlocuteur creation;
+      creation.Roles = info.Roles;
+      creation.Connecteur = FConnecteur;
+      creation.InfoProtection = info.InfoProtection;
+      creation.IdIsolation = isolation;
+      creation.ClasseFormat = FClasseFormat;
+      creation.EstImage = true;
+      creation.IdOrigine = origine;
+      creation.IdDeclarant = declarant;
+      creation.Horloge = FHorloge;
+      IPtr<TInterlocuteur> image = Creer<TInterlocuteur>(creation);
+      images.push_back(image);
+      cible = image;
+    }
+    enProcessus.push_back(TypeInfoInterlocuteurConnecte::Create(info.Identifiant, cible, isolation,
+                                                                info.InfoItineraire, info.InfoItineraire.empty()));
+    enProcessus.push_back(TypeInfoInterlocuteurConnecte::Create(origine, cible, isolation, {}, true));
+  }
+  if (!inconnus.empty()) EnvoyerListePortable(AEmetteur, kFlagsListeRetraits, std::move(inconnus));
+  if (enProcessus.empty()) return;
+  try {
+    // Only the first list through a new channel may find a route still held
+    // through another one.
+    const bool refuser = std::none_of(FRoutes.begin(), FRoutes.end(), [&](const auto& route) {
+      return route.second.Intermediaire.Get() == AEmetteur.Get();
+    });
+    const TypeInfoEtapeItineraire etape = TypeInfoEtapeItineraire::CreerPourIntermediaire(AEmetteur);
+    for (TypeInfoInterlocuteurConnecte& info : enProcessus) info.InfoItineraire.push_back(etape);
+    AjouterInterlocuteursConnectes(enProcessus, AEmetteur, refuser);
+    for (const IPtr<TInterlocuteur>& image : images) {
+      const auto route = FRoutes.find(image->GetIdOrigine());
+      if (image->EstActif() && route != FRoutes.end() && CibleDe(route->second).Get() == image.Get())
+        RelierInterlocuteurs(image, IPtr<IInterlocuteur>(this));
+      else
+        image->Activer(false);
+    }
+  } catch (const std::exception&) {
+    // Refused: nothing of the list stays, and the message is consumed.
+    for (const IPtr<TInterlocuteur>& image : images) image->Activer(false);
+    RetirerInterlocuteursConnectes(enProcessus, AEmetteur);
+  }
+}
+
+void TInterlocuteur::RecevoirRetraits(const IPtr<IIntermediaire>& AEmetteur, const std::vector<uint8_t>& ADonnees) {
+  const TypeInfoInterlocuteursConnectesPortableEtDeclarant liste =
+      TypeInfoInterlocuteursConnectesPortableEtDeclarant::Deserialiser(ADonnees);
+  TableauInfosInterlocuteursConnectes trouves;
+  for (const TypeInfoInterlocuteurConnectePortable& info : liste.InfoConnectes) {
+    const auto route = FRoutes.find(info.Identifiant);
+    if (route != FRoutes.end())
+      trouves.push_back(TypeInfoInterlocuteurConnecte::Create(info.Identifiant, CibleDe(route->second),
+                                                              route->second.IdIsolation, {}, false));
+  }
+  if (!trouves.empty()) RetirerInterlocuteursConnectes(trouves, AEmetteur);
+}
+
+void TInterlocuteur::RecevoirControle(const IPtr<IIntermediaire>& AEmetteur, const TGUID& ASource,
+                                      const TGUID& ACible, uint32_t AFlags) {
+  const auto route = FRoutes.find(ACible);
+  if (route != FRoutes.end()) {
+    if (const IPtr<IIntermediaire> suivant = route->second.Intermediaire)
+      suivant->Transmettre(IPtr<IIntermediaire>(this), ASource, ACible, 0, AFlags, {});
+    return;
+  }
+  // Unknown here: whoever asked forgets it.
+  TypeInfoInterlocuteurConnectePortable oubli;
+  oubli.Identifiant = ACible;
+  oubli.IdCible = ACible;
+  EnvoyerListePortable(AEmetteur, kFlagsListeRetraits, {oubli});
+}
+
+// ---- Proxies of an image
+
+void TInterlocuteur::ViderProxies() {
+  FServices->Vider();
+  FNotificationsCS->ViderListeProxies();
+}
+
+void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestionnaireGlobal) {
+  if (!FEstImage || FEtatProxies != kProxiesNonCharges || !EstActif()) return;
+  IPtr<TInterlocuteur> garde(this);
+  FEtatProxies = kProxiesEnChargement;
+  try {
+    const IPtr<IFabriqueInvocateursInterlocuteurs> fabrique = GetFabriqueInvocateurs();
+    if (!fabrique) throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
+    const IPtr<IInvocateurService> invocateur = fabrique->CreerInvocateur(IPtr<IInterlocuteur>(this), FIdOrigine, 0, 0);
+    FGestionDonneesAnnexes = nullptr;
+    IPtr<IGestionDonneesAnnexes> gestion =
+        ChargerProxiesDistants(*FServices, invocateur, FClasseFormat, FNotificationsCS.get());
+    FGestionDonneesAnnexes = std::move(gestion);
+    if (FEtatProxies != kProxiesEnChargement) {
+      // Deactivated meanwhile.
+      ViderProxies();
+      return;
+    }
+    FEtatProxies = kProxiesCharges;
+    if (AGestionnaireGlobal) AGestionnaireGlobal->AbonnerProxies(*FNotificationsCS, apiProxyDelencheInvocateur);
+    const std::vector<TypeNotificationCSEnAttente> enAttente = std::move(FNotificationsEnAttente);
+    FNotificationsEnAttente.clear();
+    for (const TypeNotificationCSEnAttente& notification : enAttente)
+      FNotificationsCS->InvoquerService(notification.GuidService, notification.IndiceMethode, notification.Parametres,
+                                        notification.DonneesAnnexes, FGestionDonneesAnnexes, FContexteDonne,
+                                        notification.Autorisations);
+  } catch (...) {
+    FEtatProxies = kProxiesNonCharges;
+    ViderProxies();
+    throw;
+  }
+}
+
+void TInterlocuteur::DechargerProxies(TGestionnaireInvocateursMultiplesCS* AGestionnaireGlobal) {
+  if (!FEstImage) return;
+  if (AGestionnaireGlobal) AGestionnaireGlobal->DesabonnerProxies(*FNotificationsCS);
+  FEtatProxies = kProxiesNonCharges;
+  ViderProxies();
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // the channels of two processes. Each end is an intermediary: what an
 // interlocutor hands to its end is copied as bytes and handed, at once, to the
 // interlocutor at the other end, with that other end as the emitter. Each
-// end records what it carried.
+// end records what it carried, and the channel keys and close orders it was
+// given.
 //
 //   TCanalMemoire canal(a, b);          // a's end: canal.CoteA, b's: canal.CoteB
 //   a->AjouterRoute(b->GetIdentifiant(), canal.CoteA);
@@ -24,7 +25,7 @@ struct TMessageCanalMemoire {
   std::vector<uint8_t> Donnees;
 };
 
-class TBoutCanalMemoire : public TImplemente<TObjetInterfacable, IIntermediaire> {
+class TBoutCanalMemoire : public TImplemente<TObjetInterfacable, IIntermediaireCommunication> {
  public:
   explicit TBoutCanalMemoire(IIntermediaire* AInterlocuteur) : TImplemente(true), FInterlocuteur(AInterlocuteur) {}
 
@@ -42,7 +43,12 @@ class TBoutCanalMemoire : public TImplemente<TObjetInterfacable, IIntermediaire>
                 const std::vector<uint8_t>& ADonnees) {
     FPair->FInterlocuteur->Transmettre(IPtr<IIntermediaire>(FPair), ASource, ACible, ANumero, AFlags, ADonnees);
   }
+  // Channel keys and close orders it was given, as a channel end takes them.
+  void DefinirCleChiffrement(const std::vector<uint8_t>& ACle) override { Cles.push_back(ACle); }
+  void FermerCanal() override { ++Fermetures; }
   std::vector<TMessageCanalMemoire> Transmis;
+  std::vector<std::vector<uint8_t>> Cles;
+  int Fermetures = 0;
 
  private:
   friend class TCanalMemoire;

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "comm/ImplServiceGestionProxies.h"
 #include "comm/InvocateurBoucleLocale.h"
+#include "comm/TypeClientAppelant.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/invocation/I_ProxyServiceInvocable.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/Interlocuteurs.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/serialisation/MetaInfo.h"
@@ -500,6 +505,688 @@ TEST_F(InterlocuteurTest, ExceptionDUneClasseNonExceptionRefusee) {
   EXPECT_EQ(TObjetCompteInterlocuteur::Instances, 0);
   EXPECT_EQ(abonne->ClasseException, u"");
   EXPECT_FALSE(abonne->Fini);
+}
+
+
+// ---- Connected-interlocutor tables
+
+using tests::Chaine;
+using tests::Entier;
+using tests::TOctets;
+using tests::operator+;
+
+TOctets OctetsRepetes(uint8_t AOctet, size_t ANombre) { return TOctets(ANombre, AOctet); }
+
+TGUID GuidRepete(uint8_t AOctet) {
+  std::array<uint8_t, 16> octets;
+  octets.fill(AOctet);
+  return TGUID::DepuisOctets(octets);
+}
+
+// The records of a list a channel end carried.
+TypeInfoInterlocuteursConnectesPortableEtDeclarant ListeTransmise(const test::TMessageCanalMemoire& AMessage) {
+  return TypeInfoInterlocuteursConnectesPortableEtDeclarant::Deserialiser(AMessage.Donnees);
+}
+
+// Records the events of an interlocutor.
+class TAbonneEvenements : public TImplemente<TObjetInterfacable, IAbonneInterlocuteur> {
+ public:
+  TAbonneEvenements() : TImplemente(true) {}
+  void SurConnexion(const IPtr<IInterlocuteur>& A) override { Connexions.push_back(A->GetIdentifiantDistant()); }
+  void SurDeconnexion(const IPtr<IInterlocuteur>& A) override {
+    Deconnexions.push_back(A->GetIdentifiantDistant());
+  }
+  void SurVerificationContraintesApplicatives(const TGUID&, std::vector<uint8_t>&) override {}
+  void SurAjoutIdentifiantImage(const TGUID& A) override { ImagesAjoutees.push_back(A); }
+  void SurSuppressionIdentifiantImage(const TGUID& A) override { ImagesRetirees.push_back(A); }
+  void SurTrace(const String&) override {}
+  void SurErreur(const IPtr<IInterlocuteur>&, const String&, bool) override {}
+  void SurEnvoiNotification(const IPtr<IInterlocuteur>&, const TGUID&, int32_t, bool&) override {}
+  void SurActivationConnecteur() override {}
+  void SurDesactivationConnecteur() override {}
+
+  std::vector<TGUID> Connexions, Deconnexions, ImagesAjoutees, ImagesRetirees;
+};
+
+// Interlocutors of several "processes" joined by in-memory channels that
+// announce their tables as a channel opening does.
+class InterlocuteurTablesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (auto it = Interlocuteurs.rbegin(); it != Interlocuteurs.rend(); ++it) (*it)->Fermer();
+  }
+  IPtr<TInterlocuteur> Nouveau(uint32_t ARoles, bool AIsolation = false) {
+    TypeCreationInterlocuteur creation;
+    creation.Roles = ARoles;
+    creation.Isolation = AIsolation;
+    creation.Connecteur = Connecteur;
+    Interlocuteurs.push_back(Creer<TInterlocuteur>(creation));
+    return Interlocuteurs.back();
+  }
+  TCanalMemoire& Joindre(const IPtr<TInterlocuteur>& X, const IPtr<TInterlocuteur>& Y) {
+    Canaux.push_back(std::make_unique<TCanalMemoire>(X.Get(), Y.Get()));
+    TCanalMemoire& canal = *Canaux.back();
+    X->AnnoncerInterlocuteursConnectes(canal.CoteA);
+    Y->AnnoncerInterlocuteursConnectes(canal.CoteB);
+    return canal;
+  }
+  // The local object X's table gives for AId (nil without route).
+  static IPtr<IInterlocuteur> CibleVers(const IPtr<TInterlocuteur>& X, const TGUID& AId) {
+    for (const auto& info : X->ListerInterlocuteursConnectes(nullptr, false))
+      if (info.Identifiant == AId) return info.Cible;
+    return nullptr;
+  }
+  static TGUID IsolationVers(const IPtr<TInterlocuteur>& X, const TGUID& AId) {
+    for (const auto& info : X->ListerInterlocuteursConnectes(nullptr, false))
+      if (info.Identifiant == AId) return info.IdIsolation;
+    return {};
+  }
+  // A list of additions as a peer would send it.
+  static std::vector<uint8_t> ListeAjouts(const TGUID& ADeclarant,
+                                          std::vector<TypeInfoInterlocuteurConnectePortable> AInfos) {
+    return TypeInfoInterlocuteursConnectesPortableEtDeclarant::Create(ADeclarant, std::move(AInfos)).Serialiser();
+  }
+  static TypeInfoInterlocuteurConnectePortable Info(const TGUID& AId, const TGUID& AOrigine, uint32_t ARoles = 0x4) {
+    TypeInfoInterlocuteurConnectePortable info;
+    info.Identifiant = AId;
+    info.IdCible = AId;
+    info.IdInterlocuteurOrig = AOrigine;
+    info.Roles = ARoles;
+    // Announced by its own interlocutor through a channel.
+    TypeInfoEtapeItineraire etape;
+    etape.EstInterlocuteur = true;
+    etape.IDInterlocuteur = AId;
+    info.InfoItineraire = {etape, TypeInfoEtapeItineraire{}};
+    return info;
+  }
+
+  IPtr<IConnecteurInterlocuteur> Connecteur;
+  std::vector<IPtr<TInterlocuteur>> Interlocuteurs;
+  std::vector<std::unique_ptr<TCanalMemoire>> Canaux;
+};
+
+TEST_F(InterlocuteurTablesTest, ListePortableOctetsDeReference) {
+  TypeInfoInterlocuteurConnectePortable info;
+  info.Identifiant = GuidRepete(0x22);
+  info.IdCible = GuidRepete(0x33);
+  info.IdInterlocuteurOrig = GuidRepete(0x44);
+  info.IdInterlocuteurDeclarant = GuidRepete(0x55);
+  info.Roles = 0x2000;
+  info.InfoProtection = RefJsonObjectDepuisChaine(u"{\"a\":1}");
+  TypeInfoEtapeItineraire etapeInterlocuteur;
+  etapeInterlocuteur.EstInterlocuteur = true;
+  etapeInterlocuteur.IDInterlocuteur = GuidRepete(0x66);
+  info.InfoItineraire = {etapeInterlocuteur, TypeInfoEtapeItineraire{}};
+  const auto liste = TypeInfoInterlocuteursConnectesPortableEtDeclarant::Create(
+      QL_GUID("{00112233-4455-6677-8899-AABBCCDDEEFF}"), {info});
+  const TOctets attendu =
+      Entier(2) +
+      TOctets{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF} +
+      Entier(1) + OctetsRepetes(0x22, 16) + OctetsRepetes(0x33, 16) + OctetsRepetes(0x44, 16) +
+      OctetsRepetes(0x55, 16) + Entier(0x2000) + Chaine("{\"a\":1}") + OctetsRepetes(0, 16) + Entier(2) +
+      Entier(0) + TOctets{1} + OctetsRepetes(0x66, 16) + Entier(0) + TOctets{0};
+  ASSERT_EQ(liste.Serialiser(), attendu);
+  const auto relue = TypeInfoInterlocuteursConnectesPortableEtDeclarant::Deserialiser(attendu);
+  EXPECT_EQ(relue.IdInterlocuteurDeclarant, liste.IdInterlocuteurDeclarant);
+  ASSERT_EQ(relue.InfoConnectes.size(), 1u);
+  EXPECT_EQ(relue.InfoConnectes[0].IdInterlocuteurOrig, info.IdInterlocuteurOrig);
+  EXPECT_EQ(relue.InfoConnectes[0].Roles, 0x2000u);
+  ASSERT_EQ(relue.InfoConnectes[0].InfoItineraire.size(), 2u);
+  EXPECT_EQ(relue.InfoConnectes[0].InfoItineraire[0].IDInterlocuteur, GuidRepete(0x66));
+  EXPECT_FALSE(relue.InfoConnectes[0].InfoItineraire[1].EstInterlocuteur);
+}
+
+// Counts and versions a peer may lie about are refused before anything is
+// made for them (a count of 2^31 records would not fit under the sanitizer).
+TEST_F(InterlocuteurTablesTest, ListePortableHostileRefusee) {
+  const TOctets enTete = Entier(2) + OctetsRepetes(0x11, 16);
+  const TOctets unRecord =
+      OctetsRepetes(0x22, 64) + Entier(0) + Entier(0) + OctetsRepetes(0, 16) + Entier(0);
+  const struct {
+    const char* Cas;
+    TOctets Octets;
+  } cas[] = {
+      {"version 3", Entier(3) + OctetsRepetes(0x11, 16) + Entier(0)},
+      {"nombre énorme", enTete + Entier(0x7FFFFFFF)},
+      {"nombre négatif", enTete + Entier(-1)},
+      {"nombre au-delà des octets", enTete + Entier(2) + unRecord},
+      {"étapes au-delà des octets", enTete + Entier(1) + OctetsRepetes(0x22, 64) + Entier(0) + Entier(0) +
+                                        OctetsRepetes(0, 16) + Entier(0x7FFFFFFF)},
+      {"descripteur tronqué", enTete + Entier(1) + OctetsRepetes(0x22, 64) + Entier(0) + Entier(0x10000)},
+      {"octets en trop", enTete + Entier(1) + unRecord + TOctets{0}},
+      {"tronqué", TOctets{2, 0}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    EXPECT_EQ(MessageLeve([&] { TypeInfoInterlocuteursConnectesPortableEtDeclarant::Deserialiser(c.Octets); }),
+              u"Les informations de routage ont un format incorrect");
+  }
+  EXPECT_NO_THROW(TypeInfoInterlocuteursConnectesPortableEtDeclarant::Deserialiser(enTete + Entier(1) + unRecord));
+
+  // Received from a channel, the refusal goes to the channel layer and the
+  // table stays as it was.
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  Canaux.push_back(std::make_unique<TCanalMemoire>(A.Get(), nullptr));
+  for (uint32_t flags : {kFlagsListeAjouts, kFlagsListeRetraits})
+    EXPECT_EQ(MessageLeve([&] {
+                Canaux.back()->CoteB->Injecter(GuidRepete(0x11), kIdVoisinInterlocuteurs, 0, flags, cas[0].Octets);
+              }),
+              u"Les informations de routage ont un format incorrect");
+  EXPECT_EQ(A->ListerInterlocuteursConnectes(nullptr, false).size(), 1u);
+}
+
+// A new channel: one list of additions, flags 0x521, exchange 0, to the
+// neighbour address, each itinerary ending with the announcer and the
+// channel; the peer makes an image of what it learns and routes through it.
+TEST_F(InterlocuteurTablesTest, AnnonceAUnNouveauCanalEtImages) {
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  IPtr<TInterlocuteur> B = Nouveau(0x2000);
+  auto evenementsA = Creer<TAbonneEvenements>();
+  A->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(evenementsA));
+  Canaux.push_back(std::make_unique<TCanalMemoire>(A.Get(), B.Get()));
+  TCanalMemoire& canal = *Canaux.back();
+  A->AnnoncerInterlocuteursConnectes(canal.CoteA);
+  ASSERT_FALSE(canal.CoteA->Transmis.empty());
+  const auto& annonce = canal.CoteA->Transmis[0];
+  EXPECT_EQ(annonce.Flags, 0x521u);
+  EXPECT_EQ(annonce.Numero, 0);
+  EXPECT_EQ(annonce.Source, A->GetIdentifiant());
+  EXPECT_EQ(annonce.Cible, kIdVoisinInterlocuteurs);
+  const auto liste = ListeTransmise(annonce);
+  EXPECT_EQ(liste.IdInterlocuteurDeclarant, A->GetIdentifiant());
+  ASSERT_EQ(liste.InfoConnectes.size(), 1u);
+  const auto& propre = liste.InfoConnectes[0];
+  EXPECT_EQ(propre.Identifiant, A->GetIdentifiant());
+  EXPECT_EQ(propre.IdInterlocuteurOrig, A->GetIdentifiant());
+  EXPECT_EQ(propre.Roles, 0x8u);
+  ASSERT_EQ(propre.InfoItineraire.size(), 2u);
+  EXPECT_TRUE(propre.InfoItineraire[0].EstInterlocuteur);
+  EXPECT_EQ(propre.InfoItineraire[0].IDInterlocuteur, A->GetIdentifiant());
+  EXPECT_FALSE(propre.InfoItineraire[1].EstInterlocuteur);
+
+  // B stands for A by an image, linked to B.
+  const IPtr<IInterlocuteur> imageDeA = CibleVers(B, A->GetIdentifiant());
+  ASSERT_TRUE(imageDeA);
+  auto* image = dynamic_cast<TInterlocuteur*>(imageDeA.Get());
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->EstImage());
+  EXPECT_EQ(image->GetIdOrigine(), A->GetIdentifiant());
+  EXPECT_EQ(image->GetIdDeclarant(), A->GetIdentifiant());
+  EXPECT_EQ(image->GetRoles(), 0x8u);
+  // An image keeps the descriptor it was announced with.
+  EXPECT_EQ(RefJsonObjectEnChaine(image->GetInfoProtection()), RefJsonObjectEnChaine(A->GetInfoProtection()));
+  EXPECT_FALSE(image->ProxiesCharges());
+  EXPECT_EQ(B->GetInterlocuteursConnectes(), std::vector<IPtr<IInterlocuteur>>{imageDeA});
+  // B told A of the image: A's subscribers hear of its new image identifier.
+  EXPECT_EQ(evenementsA->ImagesAjoutees, std::vector<TGUID>{image->GetIdentifiant()});
+  EXPECT_EQ(A->IdentifiantsImages(), std::vector<TGUID>{image->GetIdentifiant()});
+
+  B->AnnoncerInterlocuteursConnectes(canal.CoteB);
+  const IPtr<IInterlocuteur> imageDeB = CibleVers(A, B->GetIdentifiant());
+  ASSERT_TRUE(imageDeB);
+  EXPECT_EQ(evenementsA->Connexions, std::vector<TGUID>{B->GetIdentifiant()});
+  // The itinerary to B: B, its channel end, then A's completed with its reference.
+  const auto itineraire = A->GetItineraire(B->GetIdentifiant());
+  ASSERT_GE(itineraire.size(), 3u);
+  EXPECT_EQ(itineraire[0].IDInterlocuteur, B->GetIdentifiant());
+  EXPECT_EQ(itineraire[0].Interlocuteur, imageDeB);
+  EXPECT_TRUE(A->GetItineraire(kGuidInconnu).empty());
+
+  // Requests go through the learnt routes, and the caller is named.
+  auto service = Creer<TProxyEssai>();
+  B->GetServices()->AjouterProxy(service);
+  auto abonne = Creer<TAbonneEssai>();
+  const int32_t numero = A->GetGestionnaireReponses()->Abonner(abonne);
+  A->RouterRequete(A->GetIdentifiant(), B->GetIdentifiant(), numero, 0, kGuidService, 3, {}, {});
+  ASSERT_EQ(abonne->Reponses.size(), 1u);
+  EXPECT_EQ(service->Appelants, std::vector<TGUID>{A->GetIdentifiant()});
+
+  // B goes: A's subscribers hear of it once the removal reaches A.
+  canal.CoteB->Injecter(B->GetIdentifiant(), kIdVoisinInterlocuteurs, 0, kFlagsListeRetraits,
+                        ListeAjouts(B->GetIdentifiant(), {Info(B->GetIdentifiant(), B->GetIdentifiant())}));
+  EXPECT_FALSE(imageDeB->EstActif());
+  EXPECT_FALSE(CibleVers(A, B->GetIdentifiant()));
+  EXPECT_EQ(evenementsA->Deconnexions, std::vector<TGUID>{B->GetIdentifiant()});
+  A->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(evenementsA));
+}
+
+// A — B — C: A reaches C through the middle process, and C's departure from
+// B reaches A.
+TEST_F(InterlocuteurTablesTest, TroisProcessusParUnIntermediaire) {
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  IPtr<TInterlocuteur> B = Nouveau(0x2000);
+  IPtr<TInterlocuteur> C = Nouveau(0x100);
+  Joindre(A, B);
+  TCanalMemoire& canalBC = Joindre(B, C);
+  ASSERT_TRUE(CibleVers(A, C->GetIdentifiant()));
+  ASSERT_TRUE(CibleVers(C, A->GetIdentifiant()));
+  auto service = Creer<TProxyEssai>();
+  C->GetServices()->AjouterProxy(service);
+  auto abonne = Creer<TAbonneEssai>();
+  const int32_t numero = A->GetGestionnaireReponses()->Abonner(abonne);
+  A->RouterRequete(A->GetIdentifiant(), C->GetIdentifiant(), numero, 0, kGuidService, 3, {}, {});
+  ASSERT_EQ(abonne->Reponses.size(), 1u);
+  EXPECT_EQ(service->Appelants, std::vector<TGUID>{A->GetIdentifiant()});
+  // C's itinerary seen from A: C, two channel ends, B, two channel ends.
+  const auto itineraire = A->GetItineraire(C->GetIdentifiant());
+  ASSERT_EQ(itineraire.size(), 6u);
+  EXPECT_EQ(itineraire[0].IDInterlocuteur, C->GetIdentifiant());
+  EXPECT_EQ(itineraire[3].IDInterlocuteur, B->GetIdentifiant());
+  EXPECT_FALSE(itineraire[4].EstInterlocuteur);
+
+  // The channel B — C closes: B removes what it reached through it, as the
+  // channel layer does.
+  B->RetirerInterlocuteursConnectes(B->ListerInterlocuteursConnectes(nullptr, false), canalBC.CoteA);
+  EXPECT_FALSE(CibleVers(B, C->GetIdentifiant()));
+  EXPECT_FALSE(CibleVers(A, C->GetIdentifiant()));
+  EXPECT_TRUE(CibleVers(A, B->GetIdentifiant()));
+}
+
+// A descriptor nested deeper than any real one is not kept: passing the
+// record on must not recurse through it.
+TEST_F(InterlocuteurTablesTest, DescripteurTropProfondNonConserve) {
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  IPtr<TInterlocuteur> B = Nouveau(0x2000);
+  Joindre(A, B);
+  Canaux.push_back(std::make_unique<TCanalMemoire>(A.Get(), nullptr));
+  const TGUID pair = GuidRepete(0x70);
+  const size_t profondeur = 1000;
+  const std::string texte = "{\"a\":" + std::string(profondeur, '[') + std::string(profondeur, ']') + "}";
+  std::vector<uint8_t> liste = ListeAjouts(pair, {Info(pair, pair)});
+  // The descriptor's place in the record: after four GUIDs and the roles.
+  const size_t position = 4 + 16 + 4 + 16 * 4 + 4;
+  std::vector<uint8_t> avecDescripteur(liste.begin(), liste.begin() + static_cast<ptrdiff_t>(position));
+  const TOctets descripteur = Chaine(texte);
+  avecDescripteur.insert(avecDescripteur.end(), descripteur.begin(), descripteur.end());
+  avecDescripteur.insert(avecDescripteur.end(), liste.begin() + static_cast<ptrdiff_t>(position + 4), liste.end());
+  Canaux.back()->CoteB->Injecter(pair, kIdVoisinInterlocuteurs, 0, kFlagsListeAjouts, avecDescripteur);
+  ASSERT_TRUE(CibleVers(A, pair));
+  EXPECT_EQ(RefJsonObjectEnChaine(CibleVers(A, pair)->GetInfoProtection()), u"{}");
+  ASSERT_TRUE(CibleVers(B, pair));
+  EXPECT_EQ(RefJsonObjectEnChaine(CibleVers(B, pair)->GetInfoProtection()), u"{}");
+}
+
+// Two interlocutors of one process (a main one and a base's) linked in
+// process: a peer joined to the main one reaches the base's through it, and
+// learns of its departure.
+TEST_F(InterlocuteurTablesTest, InterlocuteursDUnMemeProcessus) {
+  IPtr<TInterlocuteur> principal = Nouveau(0xA000A8);
+  IPtr<TInterlocuteur> base = Nouveau(0x2000);
+  RelierInterlocuteurs(principal, base);
+  EXPECT_EQ(principal->GetInterlocuteursConnectes(), std::vector<IPtr<IInterlocuteur>>{base});
+  IPtr<TInterlocuteur> pair = Nouveau(0x4);
+  Joindre(pair, principal);
+  ASSERT_TRUE(CibleVers(pair, base->GetIdentifiant()));
+  // The base knows the peer too, through the main interlocutor.
+  ASSERT_TRUE(CibleVers(base, pair->GetIdentifiant()));
+  auto service = Creer<TProxyEssai>();
+  base->GetServices()->AjouterProxy(service);
+  auto abonne = Creer<TAbonneEssai>();
+  pair->RouterRequete(pair->GetIdentifiant(), base->GetIdentifiant(), pair->GetGestionnaireReponses()->Abonner(abonne),
+                      0, kGuidService, 3, {}, {});
+  ASSERT_EQ(abonne->Reponses.size(), 1u);
+  EXPECT_EQ(service->Appelants, std::vector<TGUID>{pair->GetIdentifiant()});
+  // Itinerary from the base: the peer, two channel ends, the main one.
+  const auto itineraire = base->ItineraireVers(pair->GetIdentifiant());
+  ASSERT_EQ(itineraire.size(), 4u);
+  EXPECT_EQ(itineraire[3].Interlocuteur, IPtr<IInterlocuteur>(principal));
+
+  base->Activer(false);
+  EXPECT_FALSE(CibleVers(principal, base->GetIdentifiant()));
+  EXPECT_FALSE(CibleVers(pair, base->GetIdentifiant()));
+  EXPECT_TRUE(CibleVers(pair, principal->GetIdentifiant()));
+}
+
+// Two peers of an isolated interlocutor never learn of each other; a record
+// without isolation identifier takes its declarant's.
+TEST_F(InterlocuteurTablesTest, IsolationEntrePairs) {
+  IPtr<TInterlocuteur> X = Nouveau(0xA000A8, true);
+  IPtr<TInterlocuteur> P1 = Nouveau(0x4);
+  IPtr<TInterlocuteur> P2 = Nouveau(0x4);
+  Joindre(P1, X);
+  Joindre(P2, X);
+  EXPECT_TRUE(CibleVers(X, P1->GetIdentifiant()));
+  EXPECT_TRUE(CibleVers(X, P2->GetIdentifiant()));
+  EXPECT_EQ(IsolationVers(X, P1->GetIdentifiant()), P1->GetIdentifiant());
+  EXPECT_TRUE(CibleVers(P1, X->GetIdentifiant()));
+  EXPECT_TRUE(CibleVers(P2, X->GetIdentifiant()));
+  EXPECT_FALSE(CibleVers(P1, P2->GetIdentifiant()));
+  EXPECT_FALSE(CibleVers(P2, P1->GetIdentifiant()));
+  for (const auto& pair : {P1, P2})
+    for (const auto& info : pair->ListerInterlocuteursConnectes(nullptr, false))
+      if (auto* image = dynamic_cast<TInterlocuteur*>(info.Cible.Get()))
+        EXPECT_NE(image->GetIdOrigine(), (pair == P1 ? P2 : P1)->GetIdentifiant());
+}
+
+// A list through a second channel naming an interlocutor still reached
+// through the first is refused: the first is probed, what the list added is
+// undone and its images deactivated.
+TEST_F(InterlocuteurTablesTest, SecondCanalRefuseTantQueLePremierEstOuvert) {
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  IPtr<TInterlocuteur> B = Nouveau(0x2000);
+  TCanalMemoire& premier = Joindre(A, B);
+  const auto connectes = A->GetInterlocuteursConnectes();
+  Canaux.push_back(std::make_unique<TCanalMemoire>(A.Get(), B.Get()));
+  TCanalMemoire& second = *Canaux.back();
+  const TGUID nouveau = GuidRepete(0x77);
+  const size_t envois = premier.CoteA->Transmis.size();
+  EXPECT_NO_THROW(second.CoteB->Injecter(
+      B->GetIdentifiant(), kIdVoisinInterlocuteurs, 0, kFlagsListeAjouts,
+      ListeAjouts(B->GetIdentifiant(), {Info(nouveau, nouveau), Info(B->GetIdentifiant(), B->GetIdentifiant())})));
+  const auto sonde = std::find_if(premier.CoteA->Transmis.begin() + static_cast<ptrdiff_t>(envois),
+                                  premier.CoteA->Transmis.end(), [](const auto& m) { return m.Flags == 0x4100u; });
+  ASSERT_NE(sonde, premier.CoteA->Transmis.end());
+  EXPECT_EQ(sonde->Source, A->GetIdentifiant());
+  EXPECT_EQ(sonde->Cible, B->GetIdentifiant());
+  EXPECT_TRUE(sonde->Donnees.empty());
+  EXPECT_FALSE(CibleVers(A, nouveau));
+  EXPECT_EQ(A->GetInterlocuteursConnectes(), connectes);
+  EXPECT_TRUE(second.CoteA->Transmis.empty());
+
+  // Asked directly, the refusal is raised, and nothing of the list is taken.
+  const TableauInfosInterlocuteursConnectes infos{
+      TypeInfoInterlocuteurConnecte::Create(nouveau, CibleVers(A, B->GetIdentifiant()), {}, {}, false),
+      TypeInfoInterlocuteurConnecte::Create(B->GetIdentifiant(), CibleVers(A, B->GetIdentifiant()), {}, {}, false)};
+  EXPECT_EQ(MessageLeve([&] { A->AjouterInterlocuteursConnectes(infos, second.CoteA, true); }),
+            u"Le canal de communication utilisé précédemment n'est pas encore fermé. Veuillez retenter de vous "
+            u"connecter ultérieurement.");
+  EXPECT_FALSE(CibleVers(A, nouveau));
+  // Without the check, what is new is taken and the rest ignored.
+  A->AjouterInterlocuteursConnectes(infos, second.CoteA, false);
+  EXPECT_TRUE(CibleVers(A, nouveau));
+}
+
+// Records of one origin make one image; a record the receiver declared
+// itself and cannot resolve is answered with a removal naming its origin; a
+// control message for an unknown target is answered with a removal naming
+// it, one for a known target goes on to its next hop. The peer is a raw
+// channel end: what A sends it is recorded, not answered.
+TEST_F(InterlocuteurTablesTest, ImagesRetraitsEtControle) {
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  Canaux.push_back(std::make_unique<TCanalMemoire>(A.Get(), nullptr));
+  TCanalMemoire& canal = *Canaux.back();
+  const TGUID pair = GuidRepete(0x70);
+  const TGUID origine = GuidRepete(0x71);
+  const TGUID autreId = GuidRepete(0x72);
+  canal.CoteB->Injecter(pair, kIdVoisinInterlocuteurs, 0, kFlagsListeAjouts,
+                        ListeAjouts(pair, {Info(pair, pair), Info(origine, origine), Info(autreId, origine)}));
+  ASSERT_TRUE(CibleVers(A, origine));
+  EXPECT_EQ(CibleVers(A, origine), CibleVers(A, autreId));
+  EXPECT_EQ(A->GetInterlocuteursConnectes().size(), 2u);  // the images of the peer and of origine
+  const IPtr<IInterlocuteur> imageDOrigine = CibleVers(A, origine);
+  auto* image = dynamic_cast<TInterlocuteur*>(imageDOrigine.Get());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetIdOrigine(), origine);
+  EXPECT_EQ(image->GetIdDeclarant(), pair);
+
+  const TGUID disparu = GuidRepete(0x73);
+  TypeInfoInterlocuteurConnectePortable declareIci = Info(GuidRepete(0x74), disparu);
+  declareIci.IdInterlocuteurDeclarant = A->GetIdentifiant();
+  const size_t envois = canal.CoteA->Transmis.size();
+  canal.CoteB->Injecter(pair, kIdVoisinInterlocuteurs, 0, kFlagsListeAjouts, ListeAjouts(pair, {declareIci}));
+  EXPECT_FALSE(CibleVers(A, disparu));
+  ASSERT_EQ(canal.CoteA->Transmis.size(), envois + 1);
+  EXPECT_EQ(canal.CoteA->Transmis.back().Flags, 0x122u);
+  const auto oubli = ListeTransmise(canal.CoteA->Transmis.back());
+  EXPECT_EQ(oubli.IdInterlocuteurDeclarant, A->GetIdentifiant());
+  ASSERT_EQ(oubli.InfoConnectes.size(), 1u);
+  EXPECT_EQ(oubli.InfoConnectes[0].Identifiant, disparu);
+  EXPECT_EQ(oubli.InfoConnectes[0].IdCible, disparu);
+
+  const TGUID inconnu = GuidRepete(0x75);
+  canal.CoteB->Injecter(pair, inconnu, 0, kFlagsSondeCanal, {});
+  ASSERT_EQ(canal.CoteA->Transmis.size(), envois + 2);
+  const auto& reponse = canal.CoteA->Transmis.back();
+  EXPECT_EQ(reponse.Flags, 0x122u);
+  EXPECT_EQ(reponse.Cible, kIdVoisinInterlocuteurs);
+  EXPECT_EQ(ListeTransmise(reponse).InfoConnectes[0].Identifiant, inconnu);
+  // Known and reached through the channel: passed on.
+  canal.CoteB->Injecter(pair, origine, 0, kFlagsSondeCanal, {});
+  ASSERT_EQ(canal.CoteA->Transmis.size(), envois + 3);
+  EXPECT_EQ(canal.CoteA->Transmis.back().Cible, origine);
+  EXPECT_EQ(canal.CoteA->Transmis.back().Flags, kFlagsSondeCanal);
+  // Known here: nothing.
+  canal.CoteB->Injecter(pair, A->GetIdentifiant(), 0, kFlagsSondeCanal, {});
+  EXPECT_EQ(canal.CoteA->Transmis.size(), envois + 3);
+
+  // The removal of the origin takes the image with it.
+  canal.CoteB->Injecter(pair, kIdVoisinInterlocuteurs, 0, kFlagsListeRetraits, ListeAjouts(pair, {Info(origine, origine)}));
+  EXPECT_FALSE(image->EstActif());
+  EXPECT_FALSE(CibleVers(A, autreId));
+  EXPECT_TRUE(CibleVers(A, pair));
+}
+
+
+// ---- Channel data and signals
+
+// A — B — C: a key sent toward C for B is taken by B's channel end toward C;
+// for A, by A's own end; a signal closes the channel the same way.
+TEST_F(InterlocuteurTablesTest, DonneesEtSignauxDeCanal) {
+  IPtr<TInterlocuteur> A = Nouveau(0x8);
+  IPtr<TInterlocuteur> B = Nouveau(0x2000);
+  IPtr<TInterlocuteur> C = Nouveau(0x100);
+  TCanalMemoire& canalAB = Joindre(A, B);
+  TCanalMemoire& canalBC = Joindre(B, C);
+  const std::vector<uint8_t> cle = Octets({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  A->ActiverChiffrement(A->GetIdentifiant(), C->GetIdentifiant(), B->GetIdentifiant(), cle);
+  EXPECT_EQ(canalBC.CoteA->Cles, std::vector<std::vector<uint8_t>>{cle});
+  EXPECT_TRUE(canalAB.CoteA->Cles.empty());
+  const auto& donnees = canalAB.CoteA->Transmis.back();
+  EXPECT_EQ(donnees.Flags, kMessageDonneesCanal);
+  EXPECT_EQ(donnees.Numero, 0);
+  EXPECT_EQ(donnees.Donnees.size(), 16u + 4u + cle.size());
+
+  A->RouterDonneesCanal(A->GetIdentifiant(), C->GetIdentifiant(), A->GetIdentifiant(), {});
+  EXPECT_EQ(canalAB.CoteA->Cles, std::vector<std::vector<uint8_t>>{{}});
+  A->RouterSignalCanal(A->GetIdentifiant(), C->GetIdentifiant(), B->GetIdentifiant());
+  EXPECT_EQ(canalBC.CoteA->Fermetures, 1);
+  EXPECT_EQ(canalAB.CoteA->Transmis.back().Flags, kMessageSignalCanal);
+  EXPECT_EQ(canalAB.CoteA->Transmis.back().Donnees.size(), 16u);
+  // Nowhere to go, or arrived: nothing, and no error.
+  EXPECT_NO_THROW(A->RouterSignalCanal(A->GetIdentifiant(), kGuidInconnu, B->GetIdentifiant()));
+  EXPECT_NO_THROW(A->RouterSignalCanal(C->GetIdentifiant(), A->GetIdentifiant(), A->GetIdentifiant()));
+  EXPECT_EQ(canalAB.CoteA->Fermetures + canalBC.CoteA->Fermetures, 1);
+
+  C->Activer(false);
+  EXPECT_EQ(MessageLeve([&] { C->ActiverChiffrement(C->GetIdentifiant(), A->GetIdentifiant(), B->GetIdentifiant(), cle); }),
+            u"Le canal de communication a été fermé.");
+}
+
+// ---- Connector and proxies of an image
+
+class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurInterlocuteur> {
+ public:
+  TConnecteurEssai() : TImplemente(true) {}
+  bool GetActif() override { return Actif; }
+  void SetActif(bool AActif) override { Actif = AActif; ++Bascules; }
+  IPtr<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs() override { return Fabrique; }
+
+  bool Actif = false;
+  int Bascules = 0;
+  IPtr<IFabriqueInvocateursInterlocuteurs> Fabrique;
+};
+
+// An invoker whose calls leave through an interlocutor toward one target.
+class TInvocateurVersInterlocuteurEssai : public TImplemente<TObjetInterfacable, IInvocateurService> {
+ public:
+  TInvocateurVersInterlocuteurEssai(IPtr<TInterlocuteur> AInterlocuteur, const TGUID& ACible)
+      : TImplemente(true), FInterlocuteur(std::move(AInterlocuteur)), FCible(ACible) {}
+  uint32_t GetTypeClient() override { return 8196; }
+  uint32_t GetValeurConnexion() override { return 0; }
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override {
+    return FInterlocuteur->ContexteSerialisationEffectif();
+  }
+
+ protected:
+  IPtr<TInterlocuteur> FInterlocuteur;
+  TGUID FCible;
+};
+
+// Calls and waits for the answer, which the in-memory channels bring back
+// before RouterRequete returns.
+class TInvocateurSynchroneEssai : public TInvocateurVersInterlocuteurEssai {
+ public:
+  using TInvocateurVersInterlocuteurEssai::TInvocateurVersInterlocuteurEssai;
+  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool) override {
+    auto abonne = Creer<TAbonneEssai>();
+    const int32_t numero = FInterlocuteur->GetGestionnaireReponses()->Abonner(abonne);
+    FInterlocuteur->RouterRequete(FInterlocuteur->GetIdentifiant(), FCible, numero, AAutorisations, AGuidService,
+                                  AIndiceMethode, std::vector<uint8_t>(AParametres.begin(), AParametres.end()),
+                                  FInterlocuteur->SerialiserDonneesAnnexes(AAutorisations));
+    if (!abonne->ClasseException.empty()) throw Exception(abonne->MessageException);
+    if (abonne->Reponses.empty()) throw Exception(u"pas de réponse");
+    AReponse = abonne->Reponses[0];
+  }
+};
+
+class TFabriqueEssai : public TImplemente<TObjetInterfacable, IFabriqueInvocateursInterlocuteurs> {
+ public:
+  TFabriqueEssai() : TImplemente(true) {}
+  IPtr<IInvocateurService> CreerInvocateur(const IPtr<IInterlocuteur>& AInterlocuteur, const TGUID& AIdCible, int32_t,
+                                           uint32_t) override {
+    return Creer<TInvocateurSynchroneEssai>(IPtr<TInterlocuteur>(dynamic_cast<TInterlocuteur*>(AInterlocuteur.Get())),
+                                            AIdCible);
+  }
+};
+
+// Sends each notification of a proxy to one interlocutor, as a one-way
+// client-server notification.
+class TInvocateurNotificationEssai : public TInvocateurVersInterlocuteurEssai {
+ public:
+  using TInvocateurVersInterlocuteurEssai::TInvocateurVersInterlocuteurEssai;
+  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool) override {
+    AReponse.clear();
+    FInterlocuteur->RouterRequete(FInterlocuteur->GetIdentifiant(), FCible, 0,
+                                  AAutorisations | kMessageNotificationCS | kAutorisationSansReponse, AGuidService,
+                                  AIndiceMethode, std::vector<uint8_t>(AParametres.begin(), AParametres.end()), {});
+  }
+};
+
+}  // namespace
+
+struct INotifInterlocuteurEssai : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{C6A4E1F2-3B57-4D89-A0E2-6F1B9C3D7A58}");
+  virtual void SurValeur(int32_t AValeur) = 0;
+};
+QL_SERVICE_INVOCABLE(INotifInterlocuteurEssai, (SurValeur, "AValeur"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifInterlocuteurEssai)
+
+namespace {
+
+class TAbonneValeurs : public TImplemente<TObjetInterfacable, INotifInterlocuteurEssai> {
+ public:
+  TAbonneValeurs() : TImplemente(true) {}
+  void SurValeur(int32_t AValeur) override { Recues.push_back(AValeur); }
+  std::vector<int32_t> Recues;
+};
+
+class InterlocuteurImagesTest : public InterlocuteurTablesTest {
+ protected:
+  void SetUp() override {
+    auto connecteur = Creer<TConnecteurEssai>();
+    connecteur->Fabrique = Creer<TFabriqueEssai>();
+    ConnecteurEssai = connecteur;
+    Connecteur = connecteur;
+    A = Nouveau(0x8);
+    B = Nouveau(0x2000);
+    Joindre(A, B);
+    ImageDeB = IPtr<TInterlocuteur>(dynamic_cast<TInterlocuteur*>(CibleVers(A, B->GetIdentifiant()).Get()));
+    ASSERT_TRUE(ImageDeB);
+    ASSERT_EQ(B->IdentifiantsImages(), std::vector<TGUID>{ImageDeB->GetIdentifiant()});
+  }
+  // B's notifications go to A's image of B.
+  void OffrirNotifications() {
+    auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<INotifInterlocuteurEssai>(), kTousTypesClients, true);
+    proxy->SetInvocateur(Creer<TInvocateurNotificationEssai>(B, ImageDeB->GetIdentifiant()));
+    B->GetNotificationsCS()->AjouterProxy(proxy, apiInvocateurDelencheProxy);
+  }
+  void Notifier(int32_t AValeur) {
+    B->GetNotificationsCS()->GetInvocateur<INotifInterlocuteurEssai>()->InvocateurDe<INotifInterlocuteurEssai>()->SurValeur(
+        AValeur);
+  }
+  void Charger(TGestionnaireInvocateursMultiplesCS* AGlobal) {
+    // The in-memory channel serves on this thread; a real connection sets
+    // the kind of its client around each request it serves.
+    TTypeClientAppelantTemporaire type(8196);
+    ImageDeB->ChargerProxies(AGlobal);
+  }
+
+  IPtr<TConnecteurEssai> ConnecteurEssai;
+  IPtr<TInterlocuteur> A, B, ImageDeB;
+};
+
+TEST_F(InterlocuteurImagesTest, NotificationsEnAttenteExecuteesApresChargement) {
+  CreerService<TServiceGestionProxies>(B->GetServices(), nullptr, nullptr, B->GetNotificationsCS());
+  OffrirNotifications();
+  TGestionnaireInvocateursMultiplesCS global;
+  auto abonne = Creer<TAbonneValeurs>();
+  global.GetInvocateur<INotifInterlocuteurEssai>()->AjouterAbonne(abonne);
+  Notifier(1);
+  Notifier(2);
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 2u);
+  EXPECT_TRUE(abonne->Recues.empty());
+
+  Charger(&global);
+  EXPECT_TRUE(ImageDeB->ProxiesCharges());
+  EXPECT_EQ(abonne->Recues, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 0u);
+  EXPECT_EQ(ImageDeB->GetNotificationsCS()->TableauProxies(-1).size(), 1u);
+  Notifier(3);
+  EXPECT_EQ(abonne->Recues, (std::vector<int32_t>{1, 2, 3}));
+  // Never answered.
+  EXPECT_TRUE(std::none_of(Canaux[0]->CoteA->Transmis.begin(), Canaux[0]->CoteA->Transmis.end(),
+                           [](const auto& m) { return (m.Flags & kMessageReponse) != 0; }));
+
+  // Unloaded: the proxies go, and notifications wait again.
+  ImageDeB->DechargerProxies(&global);
+  EXPECT_FALSE(ImageDeB->ProxiesCharges());
+  EXPECT_TRUE(ImageDeB->GetNotificationsCS()->TableauProxies(-1).empty());
+  Notifier(4);
+  EXPECT_EQ(abonne->Recues, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 1u);
+  ImageDeB->ViderNotificationsCSEnAttente();
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 0u);
+}
+
+TEST_F(InterlocuteurImagesTest, ChargementEnEchecLaisseLesListesVides) {
+  // B offers no proxy-management service.
+  OffrirNotifications();
+  Notifier(1);
+  EXPECT_FALSE(MessageLeve([&] { Charger(nullptr); }).empty());
+  EXPECT_FALSE(ImageDeB->ProxiesCharges());
+  EXPECT_TRUE(ImageDeB->GetNotificationsCS()->TableauProxies(-1).empty());
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 1u);
+  // Not an image, or no longer active: nothing to load.
+  EXPECT_NO_THROW(A->ChargerProxies(nullptr));
+  ImageDeB->Activer(false);
+  EXPECT_NO_THROW(Charger(nullptr));
+  EXPECT_FALSE(ImageDeB->ProxiesCharges());
+}
+
+TEST_F(InterlocuteurImagesTest, ConnecteurDeLInterlocuteurEtDeSesImages) {
+  EXPECT_FALSE(A->ConnecteurConnecte());
+  A->ActiverConnecteur(true);
+  EXPECT_TRUE(A->ConnecteurConnecte());
+  EXPECT_EQ(A->GetFabriqueInvocateurs(), ConnecteurEssai->Fabrique);
+  // The image uses its creator's connector for its invoker factory only.
+  EXPECT_FALSE(ImageDeB->ConnecteurConnecte());
+  EXPECT_FALSE(ImageDeB->GetConnecteur());
+  EXPECT_EQ(ImageDeB->GetFabriqueInvocateurs(), ConnecteurEssai->Fabrique);
+  const int bascules = ConnecteurEssai->Bascules;
+  ImageDeB->ActiverConnecteur(false);
+  EXPECT_EQ(ConnecteurEssai->Bascules, bascules);
+  EXPECT_TRUE(ConnecteurEssai->Actif);
+  // Deactivated, A switches its connector off; switched on, it is active again.
+  A->Activer(false);
+  EXPECT_FALSE(ConnecteurEssai->Actif);
+  A->ActiverConnecteur(true);
+  EXPECT_TRUE(A->EstActif());
+  A->Fermer();
+  EXPECT_FALSE(A->GetConnecteur());
+  EXPECT_FALSE(A->GetFabriqueInvocateurs());
 }
 
 }  // namespace

@@ -37,9 +37,16 @@ IPtr<IRefJsonObject> CreerRefJsonObject(TValeurJson* AJsonObject, bool APossede)
 
 IPtr<IRefJsonObject> RefJsonObjectDepuisOctets(const std::vector<uint8_t>& AOctets) {
   if (AOctets.empty()) return nullptr;
-  // Malformed data parses as "discarded" rather than raising.
-  auto valeur = std::make_unique<TValeurJson>(nlohmann::json::parse(AOctets.begin(), AOctets.end(), nullptr, false));
-  if (valeur->is_discarded()) return CreerRefJsonObject(nullptr, true);
+  // Malformed data parses as "discarded" rather than raising; what lies too
+  // deep is not built at all.
+  bool tropProfond = false;
+  const auto limiterProfondeur = [&](int AProfondeur, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (AProfondeur >= kProfondeurMaxRefJson) tropProfond = true;
+    return !tropProfond;
+  };
+  auto valeur = std::make_unique<TValeurJson>(
+      nlohmann::json::parse(AOctets.begin(), AOctets.end(), limiterProfondeur, false));
+  if (tropProfond || valeur->is_discarded()) return CreerRefJsonObject(nullptr, true);
   if (!valeur->is_object()) LeverErreurTranstypage();
   return Creer<TRefJsonObject>(valeur.release(), true);
 }

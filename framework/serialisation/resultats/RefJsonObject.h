@@ -35,9 +35,15 @@ class TRefJsonObject : public TImplemente<TObjetInterfacable, IRefJsonObject> {
 // raises EInvalidCast (freed first when it was handed over).
 IPtr<IRefJsonObject> CreerRefJsonObject(TValeurJson* AJsonObject, bool APossede);
 
+// Levels of nesting (the outer object counts one) that a JSON text read from
+// outside data may have; a deeper one counts as not parsing: writing it back
+// recurses once per level.
+inline constexpr int kProfondeurMaxRefJson = 32;
+
 // Nil for no bytes. Otherwise the bytes as UTF-8 JSON: a JSON object is held
-// and owned; data that does not parse gives a new empty object; a JSON value
-// that is not an object raises EInvalidCast.
+// and owned; data that does not parse (or nests deeper than
+// kProfondeurMaxRefJson) gives a new empty object; a JSON value that is not
+// an object raises EInvalidCast.
 IPtr<IRefJsonObject> RefJsonObjectDepuisOctets(const std::vector<uint8_t>& AOctets);
 // The text in UTF-8, then as RefJsonObjectDepuisOctets.
 IPtr<IRefJsonObject> RefJsonObjectDepuisChaine(StringView ATexte);

@@ -39,6 +39,15 @@ TEST(RefJsonObject, WhatIsNotAJsonObject) {
     EXPECT_TRUE(vide->GetJsonObject()->empty());
     EXPECT_EQ(RefJsonObjectEnChaine(vide), u"{}");
   }
+  // Nested deeper than kProfondeurMaxRefJson: not kept, so that writing it
+  // back never recurses that deep.
+  const auto imbrique = [](size_t AProfondeur) {
+    const std::string texte = "{\"a\":" + std::string(AProfondeur, '[') + std::string(AProfondeur, ']') + "}";
+    return RefJsonObjectDepuisOctets(std::vector<uint8_t>(texte.begin(), texte.end()));
+  };
+  EXPECT_EQ(RefJsonObjectEnOctets(imbrique(kProfondeurMaxRefJson - 1)).size(), 6u + 2 * (kProfondeurMaxRefJson - 1));
+  EXPECT_EQ(RefJsonObjectEnChaine(imbrique(kProfondeurMaxRefJson)), u"{}");
+  EXPECT_EQ(RefJsonObjectEnChaine(imbrique(200000)), u"{}");
   // A JSON value of another kind is a cast error.
   for (StringView autre : {u"[1, 2]", u"42", u"null", u"\"texte\"", u"true"})
     EXPECT_THROW(RefJsonObjectDepuisChaine(autre), EInvalidCast) << StringVersUtf8(autre);
