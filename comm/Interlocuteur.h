@@ -216,4 +216,13 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   int32_t FNumeroEchangeCourant = 0;
 };
 
+// The routing interlocutor behind AInterlocuteur, for the invokers and
+// supervisors that call its routing operations; EInvalidCast for another
+// implementation of IInterlocuteur (nil included).
+inline TInterlocuteur& InterlocuteurRouteur(const IPtr<IInterlocuteur>& AInterlocuteur) {
+  auto* interlocuteur = dynamic_cast<TInterlocuteur*>(AInterlocuteur.Get());
+  if (interlocuteur == nullptr) LeverErreurTranstypage();
+  return *interlocuteur;
+}
+
 }  // namespace ql
