@@ -178,6 +178,9 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   // Asks the subscribers whether the current caller may go on; raises the
   // exception the first refusing one gave.
   void VerifierContraintesApplicatives();
+  // The identifiers of the images it holds, to which notifications go
+  // (none until images are built).
+  virtual std::vector<TGUID> IdentifiantsImages() { return {}; }
   TGUID GetIdCibleNotification() const { return FIdCibleNotification; }
   void SetIdCibleNotification(const TGUID& AId) { FIdCibleNotification = AId; }
   // The subscribers of its events.
