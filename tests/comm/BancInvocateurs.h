@@ -21,6 +21,7 @@
 #include "comm/SerialisateurParametreCallback.h"
 #include "framework/base/Format.h"
 #include "framework/boucle/I_Attente.h"
+#include "framework/invocation/DeclarationFabriqueProgressionAsync.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/I_CallbackStatutOperation.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
@@ -43,22 +44,30 @@ struct IServiceDistant : virtual IInterface {
   virtual void Rappeler(int32_t AFois, bool AGarder, const IPtr<ICallbackStatutOperation>& ACallback) = 0;
   virtual void Comparer(const IPtr<ICallbackStatutOperation>& APremier,
                         const IPtr<ICallbackStatutOperation>& ASecond) = 0;
+  // Shows a progress of AFabrique and sets its value.
+  virtual void Progresser(int32_t AValeur, const IPtr<IFabriqueProgression>& AFabrique) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceDistant, (Doubler, "A"), (Echouer, "AGenre"),
-                     (Rappeler, "AFois, AGarder, ACallback"), (Comparer, "APremier, ASecond"))
+                     (Rappeler, "AFois, AGarder, ACallback"), (Comparer, "APremier, ASecond"),
+                     (Progresser, "AValeur, AFabrique"))
 inline constexpr int32_t kSlotDoubler = 3;
 
 // The description both sides use: the callbacks and the progress factory
 // travel through their serializers.
 inline IPtr<TInfoServiceInvocable> InfoServiceDistant(
-    [[maybe_unused]] const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique = nullptr) {
+    const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique = nullptr) {
   IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceDistant>();
   auto callback = [&] {
-    return Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Create<ICallbackStatutOperation>());
+    return Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Create<ICallbackStatutOperation>(),
+                                                  AFabrique);
   };
   info->MethodeParNom(u"Rappeler")->DeclarerSerialisateurParametre(u"ACallback", callback());
   info->MethodeParNom(u"Comparer")->DeclarerSerialisateurParametre(u"APremier", callback());
   info->MethodeParNom(u"Comparer")->DeclarerSerialisateurParametre(u"ASecond", callback());
+  info->MethodeParNom(u"Progresser")
+      ->DeclarerSerialisateurParametre(
+          u"AFabrique", Creer<TSerialisateurFabriqueProgression>(
+                            TInfoServiceInvocableAuto::Create<IFabriqueProgressionAsync>(), AFabrique));
   return info;
 }
 
@@ -84,6 +93,11 @@ class TServiceDistant : public TImplemente<TServiceInvocable, IServiceDistant> {
                 const IPtr<ICallbackStatutOperation>& ASecond) override {
     APremier->SignalerEchec(u"premier");
     ASecond->SignalerEchec(u"second");
+  }
+  void Progresser(int32_t AValeur, const IPtr<IFabriqueProgression>& AFabrique) override {
+    IPtr<IProgression> progression = AFabrique->CreerProgression({}, u"Calcul");
+    progression->Afficher();
+    progression->SetValeur(AValeur);
   }
 
   int32_t Appels = 0;
