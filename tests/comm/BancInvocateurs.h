@@ -9,8 +9,6 @@
 //   banc.Relais->Retenir = true;   // the next responses wait for Liberer()
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
