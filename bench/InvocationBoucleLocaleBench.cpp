@@ -16,37 +16,22 @@
 #include "pairs/AppelMesure.capnp.h"
 #include "pairs/AppelMesure.pb.h"
 
+#include "bench/ServiceMesure.h"
 #include "comm/ImplServiceGestionProxies.h"
 #include "comm/InvocateurBoucleLocale.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/InterfaceGeneree.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/ServiceInvocable.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
+
+namespace ql::mesure {
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceMesure)
+}  // namespace ql::mesure
 
 namespace ql {
 namespace {
 
-struct IServiceMesure : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{8B2E46D1-3F90-4C57-A1E8-D40C7B592F63}");
-  virtual int32_t Calculer(int32_t A, const String& B) = 0;
-};
-QL_SERVICE_INVOCABLE(IServiceMesure, (Calculer, "A, B"))
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceMesure)
-
-class TServiceMesure : public TImplemente<TServiceInvocable, IServiceMesure> {
- public:
-  using TImplemente::TImplemente;
-  int32_t Calculer(int32_t A, const String& B) override { return A + static_cast<int32_t>(B.size()); }
-
- protected:
-  void DeclarerProxies() override {
-    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-        TInfoServiceInvocableAuto::Create<IServiceMesure>(), kTousTypesClients, false));
-  }
-};
+using mesure::IServiceMesure;
+using mesure::TServiceMesure;
 
 class TTransactionMesure : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
  public:

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "comm/ImplServiceGestionProxies.h"
+#include "comm/InvocateursInterlocuteur.h"
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
@@ -43,34 +44,6 @@ TGUID LireGuidDuMessage(const uint8_t* AOctets) {
   std::memcpy(octets.data(), AOctets, octets.size());
   return TGUID::DepuisOctets(octets);
 }
-
-// Calls of a callback lent by the current caller: each goes back to it as a
-// one-way request with the callback bit, under the number it lent.
-class TInvocateurCallbackInterlocuteur : public TImplemente<TObjetInterfacable, IInvocateurService> {
-  QL_CLASSE(TInvocateurCallbackInterlocuteur, TObjetInterfacable)
-
- public:
-  TInvocateurCallbackInterlocuteur(IPtr<TInterlocuteur> AInterlocuteur, const TGUID& ACible, int32_t ANumero)
-      : TImplemente(true), FInterlocuteur(std::move(AInterlocuteur)), FCible(ACible), FNumero(ANumero) {}
-
-  uint32_t GetTypeClient() override { return 0; }
-  uint32_t GetValeurConnexion() override { return 0; }
-  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override {
-    return FInterlocuteur->ContexteSerialisationEffectif();
-  }
-  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
-                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool) override {
-    AReponse.clear();
-    FInterlocuteur->RouterRequete(FInterlocuteur->GetIdentifiant(), FCible, FNumero,
-                                  AAutorisations | kAutorisationAppelCallback | kAutorisationSansReponse, AGuidService,
-                                  AIndiceMethode, std::vector<uint8_t>(AParametres.begin(), AParametres.end()), {});
-  }
-
- private:
-  IPtr<TInterlocuteur> FInterlocuteur;
-  TGUID FCible;
-  int32_t FNumero;
-};
 
 }  // namespace
 
@@ -193,7 +166,8 @@ IPtr<IGestionnaireReponsesServicesInvocables> TInterlocuteur::GetGestionnaireRep
 }
 
 IPtr<IInvocateurService> TInterlocuteur::CreerInvocateurCallback(int32_t ANumero) {
-  return Creer<TInvocateurCallbackInterlocuteur>(IPtr<TInterlocuteur>(this), FIdAppelant, ANumero);
+  return Creer<TInvocateurCallbackInterlocuteur>(IPtr<IInterlocuteur>(this), 0, FIdAppelant, ANumero,
+                                                 kAutorisationAppelCallback);
 }
 
 void TInterlocuteur::Activer(bool AActif) {

@@ -260,8 +260,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   // The connector's invoker factory; nil without connector.
   IPtr<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs();
   // Identifiers other than its own whose route leads to it: its images in
-  // other processes, as last recomputed.
-  const std::vector<TGUID>& IdentifiantsImages() const { return FIdsImages; }
+  // other processes, as last recomputed; notifications go to them.
+  virtual std::vector<TGUID> IdentifiantsImages() const { return FIdsImages; }
 
   // ---- Connected-interlocutor tables
   // One record per route; with isolation and AIntermediaire, only what that
@@ -421,5 +421,14 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   TGUID FIdAppelant{};
   int32_t FNumeroEchangeCourant = 0;
 };
+
+// The routing interlocutor behind AInterlocuteur, for the invokers and
+// supervisors that call its routing operations; EInvalidCast for another
+// implementation of IInterlocuteur (nil included).
+inline TInterlocuteur& InterlocuteurRouteur(const IPtr<IInterlocuteur>& AInterlocuteur) {
+  auto* interlocuteur = dynamic_cast<TInterlocuteur*>(AInterlocuteur.Get());
+  if (interlocuteur == nullptr) LeverErreurTranstypage();
+  return *interlocuteur;
+}
 
 }  // namespace ql

@@ -83,7 +83,7 @@ class TAbonneSynchroneBoucleLocale
     if (FReponse != nullptr) FReponse->clear();
     if (FException) LeverException(*FException);
     if (!FInterrompue && !FMessageEchec.empty()) throw EAbort(FMessageEchec);
-    throw EAbort(ChargerChaineRessource(InvocateurBoucleLocale_RS_AttenteInterrompue));
+    throw EAbort(ChargerChaineRessource(InvocateursInterlocuteur_RS_AttenteInterrompue));
   }
   bool EstTerminee() const { return FTerminee; }
 

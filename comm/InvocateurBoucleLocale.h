@@ -22,6 +22,11 @@
 // the first thread that sends, delivers or closes on it (checked in the
 // builds with checks) until DetacherThread hands it over; Poster and
 // AucunMessageEnAttente are for any thread.
+//
+// Programs join processes through interlocutors (comm/Interlocuteur) and
+// their invokers (comm/InvocateursInterlocuteur); this connection stays as
+// the small in-process path of tests and benchmarks, and raises the same
+// EAbort text as those invokers.
 #pragma once
 
 #include <atomic>
@@ -31,8 +36,9 @@
 #include <span>
 #include <vector>
 
-#include "framework/invocation/I_Interlocuteur.h"
+#include "comm/InvocateursInterlocuteur.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/invocation/I_Interlocuteur.h"
 #include "framework/base/GUID.h"
 #include "framework/boucle/I_Attente.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
@@ -47,8 +53,6 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(InvocateurBoucleLocale_RS_AttenteInterrompue,
-                  u"L'attente a été interrompue avant d'obtenir une réponse.")
 QL_RESOURCESTRING(InvocateurBoucleLocale_RS_ConnexionFermee, u"La connexion est fermée.")
 
 enum class TypeMessageBoucleLocale : uint8_t {

@@ -1,17 +1,22 @@
 #include "comm/SerialisateurParametreCallback.h"
 
-#include "framework/invocation/I_Interlocuteur.h"
+#include "comm/Interlocuteur.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/I_CallbackServiceAsynchrone.h"
+#include "framework/invocation/I_Interlocuteur.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/MetaInfo.h"
+#include "framework/systeme/QLPatience.h"
 
 namespace ql {
 
 namespace {
 
 struct TInitialisationSerialisateurParametreCallback {
-  TInitialisationSerialisateurParametreCallback() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreCallback); }
+  TInitialisationSerialisateurParametreCallback() {
+    QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreCallback);
+    QL_DECLARER_META_INFO_CLASSE(TSerialisateurFabriqueProgression);
+  }
 } const InitialisationSerialisateurParametreCallback;
 
 IPtr<IInterface>& ValeurA(TConteneurParametre* AConteneur) {
@@ -20,11 +25,48 @@ IPtr<IInterface>& ValeurA(TConteneurParametre* AConteneur) {
 
 }  // namespace
 
+// ---- TConvertisseurFabriqueProgression ----
+
+TGUID TConvertisseurFabriqueProgression::GetGuidInterfaceDeclaree() { return IFabriqueProgression::IID; }
+
+IPtr<IInterface> TConvertisseurFabriqueProgression::ConvertirSortant(const IPtr<IInterface>& AValeur) {
+  return IPtr<IInterface>(InterfaceExigee<IFabriqueProgression>(AValeur)->GetFabriqueAsync());
+}
+
+IPtr<IInterface> TConvertisseurFabriqueProgression::ConvertirEntrant(const IPtr<IInterface>& AProxy) {
+  return IPtr<IInterface>(CreerFabriqueProgression(InterfaceExigee<IFabriqueProgressionAsync>(AProxy)));
+}
+
+// ---- TSerialisateurParametreCallback ----
+
 TSerialisateurParametreCallback::TSerialisateurParametreCallback(bool ALibererALaDerniereReference)
     : TSerialisateurParametreInterface(ALibererALaDerniereReference) {}
 
-TSerialisateurParametreCallback::TSerialisateurParametreCallback(const IPtr<TInfoServiceInvocable>& AInfoCallback)
-    : TSerialisateurParametreInterface(AInfoCallback->GuidService), FInfoCallback(AInfoCallback) {}
+TSerialisateurParametreCallback::TSerialisateurParametreCallback(const IPtr<TInfoServiceInvocable>& AInfoCallback,
+                                                                 IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique)
+    : TSerialisateurParametreCallback(AInfoCallback, std::move(AFabrique), nullptr) {}
+
+TSerialisateurParametreCallback::TSerialisateurParametreCallback(bool ALibererALaDerniereReference,
+                                                                 IPtr<IConvertisseurInterfaceAsync> AConvertisseur)
+    : TSerialisateurParametreInterface(ALibererALaDerniereReference), FConvertisseur(std::move(AConvertisseur)) {}
+
+TSerialisateurParametreCallback::TSerialisateurParametreCallback(const IPtr<TInfoServiceInvocable>& AInfoCallback,
+                                                                 IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique,
+                                                                 IPtr<IConvertisseurInterfaceAsync> AConvertisseur)
+    : TSerialisateurParametreInterface(AConvertisseur ? AConvertisseur->GetGuidInterfaceDeclaree()
+                                                      : AInfoCallback->GuidService),
+      FInfoCallback(AInfoCallback),
+      FFabrique(std::move(AFabrique)),
+      FConvertisseur(std::move(AConvertisseur)) {}
+
+// ---- TSerialisateurFabriqueProgression ----
+
+TSerialisateurFabriqueProgression::TSerialisateurFabriqueProgression(bool ALibererALaDerniereReference)
+    : TSerialisateurParametreCallback(ALibererALaDerniereReference, Creer<TConvertisseurFabriqueProgression>()) {}
+
+TSerialisateurFabriqueProgression::TSerialisateurFabriqueProgression(
+    const IPtr<TInfoServiceInvocable>& AInfoCallback, IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique)
+    : TSerialisateurParametreCallback(AInfoCallback, std::move(AFabrique), Creer<TConvertisseurFabriqueProgression>()) {}
 
 namespace {
 
@@ -48,7 +90,7 @@ void TSerialisateurParametreCallback::Ecrire(TConteneurParametre* AConteneur, IF
   IPtr<IInterlocuteur> interlocuteur = InterlocuteurDuFormateur(AFormateur, *FInfoCallback);
   IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
       FInfoCallback, kTypesClientsProxyCallback, true);
-  proxy->SetService(callback);
+  proxy->SetService(FConvertisseur ? FConvertisseur->ConvertirSortant(callback) : callback);
   const int32_t numero = interlocuteur->GetGestionnaireReponses()->Abonner(
       Creer<TAbonneReponseCallback>(IPtr<IProxyServiceInvocable>(proxy)));
   AFormateur.EcrireInteger(numero);
@@ -66,12 +108,26 @@ void TSerialisateurParametreCallback::Lire(TConteneurParametre* AConteneur, IFor
   IPtr<IInterlocuteur> interlocuteur = InterlocuteurDuFormateur(AFormateur, *FInfoCallback);
   IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
       FInfoCallback, kTypesClientsProxyCallback, true);
-  proxy->SetInvocateur(interlocuteur->CreerInvocateurCallback(numero));
+  // The caller of the request being run lent the callback.
+  auto* routeur = dynamic_cast<TInterlocuteur*>(interlocuteur.Get());
+  if (FFabrique && routeur != nullptr)
+    proxy->SetInvocateur(FFabrique->CreerInvocateur(interlocuteur, routeur->GetIdAppelant(), numero,
+                                                    FInfoCallback->AutorisationsSpeciales | kAutorisationAppelCallback));
+  else
+    proxy->SetInvocateur(interlocuteur->CreerInvocateurCallback(numero));
   // The interface the proxy implements for the callback's own GUID.
   IPtr<IInterface> callback;
   if (proxy->QueryInterface(FInfoCallback->GuidService, callback) != S_OK || !callback)
     throw Exception(Format(SerialisateurParametreCallback_RS_InterfaceNonGeneree_S, FInfoCallback->NomService));
-  valeur = callback;
+  if (!FConvertisseur) {
+    valeur = callback;
+    return;
+  }
+  // The declared interface of the converted object.
+  IPtr<IInterface> converti;
+  if (FConvertisseur->ConvertirEntrant(callback)->QueryInterface(GetGuid(), converti) != S_OK || !converti)
+    LeverErreurInterfaceNonSupportee();
+  valeur = converti;
 }
 
 void TSerialisateurParametreCallback::SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
@@ -84,8 +140,10 @@ void TSerialisateurParametreCallback::DeserialiserTout(IFormatter& AFormateur,
   TSerialisateurParametreInterface::DeserialiserTout(AFormateur, AFormat);
   IPtr<TInfoServiceInvocable> info = Creer<TInfoServiceInvocable>(true);
   info->Deserialiser(AFormateur, AFormat);
-  // The description names the interface the serializer was declared with.
-  if (info->GuidService != GetGuid())
+  // The description names the interface the serializer was declared with
+  // (the converter's, for a class with a converter).
+  const TGUID declaree = FConvertisseur ? FConvertisseur->GetGuidInterfaceDeclaree() : info->GuidService;
+  if (declaree != GetGuid())
     throw EConvertError(ChargerChaineRessource(SerialisationGenerique_RS_SerialisateursIncompatibles));
   FInfoCallback = info;
 }

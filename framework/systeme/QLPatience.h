@@ -12,7 +12,8 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
-#include "framework/base/EnsembleEnumere.h"
+#include "framework/base/SetOfOctet.h"
+#include "framework/base/TypeInfo.h"
 #include "framework/base/GUID.h"
 #include "framework/objets/Interface.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -35,7 +36,11 @@ enum TQLPatienceOption : uint8_t {
   QLPOAfficherRestant,
   QLPOForcerProcessMessage,
 };
-using TQLPatienceOptions = TEnsembleEnumere<TQLPatienceOption>;
+QL_TYPEINFO_ENUMERATION(TQLPatienceOption, QLPOAvecInterruption, QLPOInfinie, QLPODecroissant, QLPOInfoSecondaire,
+                        QLPOPourcentageProgression, QLPOChiffreProgression, QLPOAfficherRestant,
+                        QLPOForcerProcessMessage)
+// One byte, so that the options travel in remote calls.
+using TQLPatienceOptions = TSetOfOctet<TQLPatienceOption>;
 
 // The options as one byte, bit n for option n, as they are stored and sent.
 uint8_t QLPatienceOptionsEnOctet(TQLPatienceOptions AOptions);

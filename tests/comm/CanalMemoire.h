@@ -32,7 +32,7 @@ class TBoutCanalMemoire : public TImplemente<TObjetInterfacable, IIntermediaireC
   IPtr<IRefJsonObject> GetInfoProtection() override { return nullptr; }
   void Transmettre(const IPtr<IIntermediaire>&, const TGUID& ASource, const TGUID& ACible, int32_t ANumero,
                    uint32_t AFlags, const std::vector<uint8_t>& ADonnees) override {
-    Transmis.push_back({ASource, ACible, ANumero, AFlags, ADonnees});
+    if (Enregistrer) Transmis.push_back({ASource, ACible, ANumero, AFlags, ADonnees});
     if (!FPair || !FPair->FInterlocuteur) return;  // closed: lost
     const std::vector<uint8_t> copie(ADonnees);
     FPair->FInterlocuteur->Transmettre(IPtr<IIntermediaire>(FPair), ASource, ACible, ANumero, AFlags, copie);
@@ -49,6 +49,8 @@ class TBoutCanalMemoire : public TImplemente<TObjetInterfacable, IIntermediaireC
   std::vector<TMessageCanalMemoire> Transmis;
   std::vector<std::vector<uint8_t>> Cles;
   int Fermetures = 0;
+  // Off: nothing is recorded (benchmarks).
+  bool Enregistrer = true;
 
  private:
   friend class TCanalMemoire;

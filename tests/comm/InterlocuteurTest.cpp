@@ -391,7 +391,8 @@ TEST_F(InterlocuteurTest, CallbackRevientALAbonneDeLAppelant) {
   EXPECT_FALSE(callback->Echec);
   EXPECT_EQ(abonne->Reponses.size(), 1u);
   const auto& appel = CanalAB->CoteB->Transmis.front();
-  EXPECT_EQ(appel.Flags, kMessageRequete | kAutorisationAppelCallback | kAutorisationSansReponse);
+  EXPECT_EQ(appel.Flags,
+            kMessageRequete | kAutorisationAppelCallback | kAutorisationSansReponse | kMessageVenuDUnCanal);
 }
 
 // Refuses every notification when asked to, and the callers named in

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/invocation/AbonneInterlocuteurSansEffet.h"
 #include "framework/invocation/InvocateurMultiple.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 
@@ -16,23 +17,14 @@ constexpr TGUID kIdImage = QL_GUID("{6C1D2E3F-4A5B-4C6D-8E7F-9A0B1C2D3E4F}");
 
 // Refuses every image with its message, unless a subscriber before it
 // already refused; records the image it was asked about.
-class TAbonneContraintes : public TImplemente<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneContraintes : public TAbonneInterlocuteurSansEffet {
  public:
-  explicit TAbonneContraintes(std::optional<String> ARefus) : TImplemente(true), FRefus(std::move(ARefus)) {}
-  void SurConnexion(const IPtr<IInterlocuteur>&) override {}
-  void SurDeconnexion(const IPtr<IInterlocuteur>&) override {}
+  explicit TAbonneContraintes(std::optional<String> ARefus) : FRefus(std::move(ARefus)) {}
   void SurVerificationContraintesApplicatives(const TGUID& AIdInterlocuteurImage,
                                               std::vector<uint8_t>& AException) override {
     Demandes.push_back(AIdInterlocuteurImage);
     if (FRefus && AException.empty()) AException = ExceptionEnOctets(EExceptionSerialisable(*FRefus));
   }
-  void SurAjoutIdentifiantImage(const TGUID&) override {}
-  void SurSuppressionIdentifiantImage(const TGUID&) override {}
-  void SurTrace(const String&) override {}
-  void SurErreur(const IPtr<IInterlocuteur>&, const String&, bool) override {}
-  void SurEnvoiNotification(const IPtr<IInterlocuteur>&, const TGUID&, int32_t, bool&) override {}
-  void SurActivationConnecteur() override {}
-  void SurDesactivationConnecteur() override {}
 
   std::vector<TGUID> Demandes;
 
