@@ -773,19 +773,20 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
     if (evenement == 0) {
       // Every release of the last prohibition wakes this thread: reading is
       // forbidden only when a commit waits, so that readers are not held up
-      // for nothing.
+      // for nothing. The unloading deadline moves before reading is allowed
+      // again (here and below): a reader let in after a pass finds it moved.
+      repousserDechargement();
       if (!FCommitsAPart && CommitEnAttente() && TryInterdireLecture(true)) {
         AppliquerCommitEnAttente();
         AutoriserLecture();
       }
-      repousserDechargement();
       relancerCommandes = true;
     } else if (evenement == 1) {
       if (!fichierOuvert() && TryInterdireLecture(true)) {
         RouvrirFichierPrincipal();
         if (fichierOuvert()) {
-          AutoriserLecture();
           repousserDechargement();
+          AutoriserLecture();
         }
       }
     } else if (evenement == -1) {
@@ -819,8 +820,8 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
       } else if (TryInterdireLecture(false)) {
         RouvrirFichierPrincipal();
         if (fichierOuvert()) {
-          AutoriserLecture();
           repousserDechargement();
+          AutoriserLecture();
         }
       }
       relancerCommandes = true;
