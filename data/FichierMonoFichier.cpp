@@ -318,6 +318,12 @@ void TFichierMonoFichier::ChargerEntete(int32_t ANbBlocs) {
       FIndexParIdent_m0[FInfoBlocs_m0[p].Ident] = static_cast<int32_t>(p);
 }
 
+void TFichierMonoFichier::OublierEntete() {
+  FInfoBlocs_m0.clear();
+  FRevision_m0 = 0;
+  FIndexParIdent_m0.clear();
+}
+
 std::vector<uint8_t> TFichierMonoFichier::LireContenu(int32_t AIdent) {
   const auto premier = FIndexParIdent_m0.find(AIdent);
   if (AIdent <= 0 || premier == FIndexParIdent_m0.end()) return {};

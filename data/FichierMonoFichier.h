@@ -122,6 +122,8 @@ class TFichierMonoFichier {
   bool EstOuvert() const { return FFichier != nullptr; }
   // Loads and checks the header of a main file of ANbBlocs blocks.
   void ChargerEntete(int32_t ANbBlocs);
+  // Drops the loaded header: no entry, revision 0.
+  void OublierEntete();
 
   const std::string& NomFichier() const { return FNomFichier; }
   const std::string& NomFichierRecup() const { return FNomFichierRecup; }

@@ -204,6 +204,13 @@ TypeGroupeBlocsMft* TMonoFichierTransactionnel::ChercherGroupe(int32_t AIdent) {
   return place != FGroupesBlocsAEcrire_m2.end() && place->Ident == AIdent ? &*place : nullptr;
 }
 
+// Under FSectionCritique2. A client without a header (before its first
+// prohibition, or its server died while changing the file) cannot read.
+void TMonoFichierTransactionnel::VerifierEnteteCharge() const {
+  if (FFichier->InfoBlocs().empty())
+    throw Exception(ChargerChaineRessource(MonoFichierTransactionnel_RS_AccesFichierEchoue));
+}
+
 int32_t TMonoFichierTransactionnel::ElementVue(int32_t AIdent) const {
   return ElementIndexMft(FIndexParIdent_m2, AIdent);
 }
@@ -211,6 +218,7 @@ int32_t TMonoFichierTransactionnel::ElementVue(int32_t AIdent) const {
 TBytesSfv TMonoFichierTransactionnel::LireContenu(int32_t AIdent, int32_t ANiveauIsolation) {
   if (ANiveauIsolation != 0) {
     std::lock_guard verrou(FSectionCritique2);
+    VerifierEnteteCharge();
     return FFichier->LireContenu(AIdent);
   }
   VerifierThreadEcrivain();
@@ -246,6 +254,7 @@ void TMonoFichierTransactionnel::EcrireContenu(int32_t AIdent, int32_t ANiveauIs
 int32_t TMonoFichierTransactionnel::GetRevision(int32_t AIdent, int32_t ANiveauIsolation) {
   if (ANiveauIsolation != 0) {
     std::lock_guard verrou(FSectionCritique2);
+    VerifierEnteteCharge();
     const int32_t premier = ElementIndexMft(FFichier->IndexParIdent(), AIdent);
     return premier > 0 ? FFichier->InfoBlocs()[static_cast<size_t>(premier)].Revision : 0;
   }
@@ -438,6 +447,12 @@ void TMonoFichierTransactionnel::PublierEtatFichierSousVerrou() {
   FInfoPartage->SetNbBlocsFichier(static_cast<int32_t>(FFichier->InfoBlocs().size()));
 }
 
+// While the owner changes the main file, no state is published (0 blocks, a
+// count no main file has): should its process die before publishing the new
+// state, a reader that then finds reading forbidden by a dead thread must not
+// take the old state for the file's.
+void TMonoFichierTransactionnel::RetirerEtatFichierSousVerrou() { FInfoPartage->SetNbBlocsFichier(0); }
+
 void TMonoFichierTransactionnel::SignalerErreurAcces() {
   TPriseAccesInfoPartage verrou(*this);
   if (FInfoPartage->PossedeFichier()) FInfoPartage->SetEnErreur(true);
@@ -486,7 +501,13 @@ bool TMonoFichierTransactionnel::InterdireEcriture(bool AAttendre) {
       // A client reads the server's file while it holds prohibitions, the
       // header reloaded whenever the server published a new revision.
       if (premiere) FFichier->OuvrirLectureSeule(FInfoPartage->CheminFichier());
-      if (FFichier->InfoBlocs().empty() || FFichier->Revision() != revision) {
+      if (nbBlocs == 0) {
+        // No state published while reading is allowed: the server died while
+        // it changed the file. What the file holds is known again once a
+        // server has loaded it; until then the header is dropped and reads fail.
+        FFichier->OublierEntete();
+        FGenerationEtat.fetch_add(1, std::memory_order_acq_rel);
+      } else if (FFichier->InfoBlocs().empty() || FFichier->Revision() != revision) {
         FFichier->ChargerEntete(nbBlocs);
         FGenerationEtat.fetch_add(1, std::memory_order_acq_rel);
       }
@@ -564,6 +585,7 @@ int32_t TMonoFichierTransactionnel::GetNbBlocs() {
 
 int32_t TMonoFichierTransactionnel::VerifierEmpreintes() {
   std::lock_guard verrou(FSectionCritique2);
+  VerifierEnteteCharge();
   return FFichier->VerifierEmpreintes();
 }
 
@@ -586,6 +608,7 @@ void TMonoFichierTransactionnel::Sauvegarder(const std::string& ANomFichierSauve
     ~TEcritureAutoriseeMft() { Store.AutoriserEcriture(); }
   } ecritureAutorisee{*this};
   std::lock_guard verrou(FSectionCritique2);
+  VerifierEnteteCharge();
   FFichier->Sauvegarder(ANomFichierSauvegarde);
 }
 
@@ -632,6 +655,11 @@ bool TMonoFichierTransactionnel::CommitEnAttente() {
 void TMonoFichierTransactionnel::AppliquerCommitEnAttente() {
   std::lock_guard verrou(FSectionCritique2);
   if (!FFichier->EstOuvert()) return;
+  const bool commitAEcrire = FFichier->GroupesEnAttente();
+  if (commitAEcrire) {
+    TPriseAccesInfoPartage verrouInfo(*this);
+    RetirerEtatFichierSousVerrou();
+  }
   try {
     FFichier->EcrireGroupesEnAttente();
   } catch (const std::exception&) {
@@ -640,6 +668,7 @@ void TMonoFichierTransactionnel::AppliquerCommitEnAttente() {
     FInfoPartage->SetEnErreur(true);
     return;
   }
+  if (commitAEcrire && FSurCommitEcrit) FSurCommitEcrit();
   FGenerationEtat.fetch_add(1, std::memory_order_acq_rel);
   FCommitEnAttente.store(false, std::memory_order_release);
   TPriseAccesInfoPartage verrouInfo(*this);
@@ -661,6 +690,11 @@ void TMonoFichierTransactionnel::RouvrirFichierPrincipal() {
     }
   }
   AppliquerCommitEnAttente();
+}
+
+void TMonoFichierTransactionnel::SetSurCommitEcrit(std::function<void()> ASurCommitEcrit) {
+  std::lock_guard verrou(FSectionCritique2);
+  FSurCommitEcrit = std::move(ASurCommitEcrit);
 }
 
 void TMonoFichierTransactionnel::SauvegarderDepuisThreadPersistance(const std::string& ANomFichierSauvegarde) {
@@ -686,6 +720,9 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
     FInfoPartage->SetIdThreadPersistance(thread);
     FInfoPartage->SetLectureInterdite(true);
     FInfoPartage->SetEnErreur(false);
+    // Opening may apply a recovery file: the state a previous owner published
+    // is withdrawn until this thread publishes the one it loads.
+    RetirerEtatFichierSousVerrou();
     FEvtAutoriserEcriture->Reinitialiser();
     FEvtAutoriserLecture->Reinitialiser();
     FEvtLectureDemandee->Reinitialiser();
@@ -736,19 +773,20 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
     if (evenement == 0) {
       // Every release of the last prohibition wakes this thread: reading is
       // forbidden only when a commit waits, so that readers are not held up
-      // for nothing.
+      // for nothing. The unloading deadline moves before reading is allowed
+      // again (here and below): a reader let in after a pass finds it moved.
+      repousserDechargement();
       if (!FCommitsAPart && CommitEnAttente() && TryInterdireLecture(true)) {
         AppliquerCommitEnAttente();
         AutoriserLecture();
       }
-      repousserDechargement();
       relancerCommandes = true;
     } else if (evenement == 1) {
       if (!fichierOuvert() && TryInterdireLecture(true)) {
         RouvrirFichierPrincipal();
         if (fichierOuvert()) {
-          AutoriserLecture();
           repousserDechargement();
+          AutoriserLecture();
         }
       }
     } else if (evenement == -1) {
@@ -782,8 +820,8 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
       } else if (TryInterdireLecture(false)) {
         RouvrirFichierPrincipal();
         if (fichierOuvert()) {
-          AutoriserLecture();
           repousserDechargement();
+          AutoriserLecture();
         }
       }
       relancerCommandes = true;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -115,7 +116,9 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   // reading is forbidden, in rounds that notice a dead persistence thread;
   // with AAttendre false it answers false at once then, leaving a request
   // for the file. Raises "L'accès au fichier a échoué." while the owner of
-  // the file is in error.
+  // the file is in error. A client whose server died while changing the file
+  // gets its prohibition, but its reads raise "L'accès au fichier a échoué."
+  // until a server has loaded the file again.
   bool InterdireEcriture(bool AAttendre);
   void AutoriserEcriture();
   bool GetEcritureInterdite();
@@ -139,6 +142,10 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   // AApresEcriture). Refused in mftCommitsAPart.
   void Sauvegarder(const std::string& ANomFichierSauvegarde, bool AAsynchrone, bool AApresEcriture);
 
+  // Tests: run by the persistence thread once it has written a commit to the
+  // main file, before it publishes the file's new state.
+  void SetSurCommitEcrit(std::function<void()> ASurCommitEcrit);
+
   void AjouterCommande(IPtr<ICommandePersistanceMFT> ACommande);
   // Runs the queued commands; true when all were done.
   bool ExecuterCommandes(bool& AArreter);
@@ -155,6 +162,7 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   void AbandonnerVueEcrivain();
   TypeGroupeBlocsMft* ChercherGroupe(int32_t AIdent);
   int32_t ElementVue(int32_t AIdent) const;
+  void VerifierEnteteCharge() const;
   void ValiderSousVerrou();
 
   // Under the lock of the sharing information.
@@ -164,6 +172,7 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   void SignalerEcritureAutorisee();
   void AutoriserLectureSousVerrou();
   void PublierEtatFichierSousVerrou();
+  void RetirerEtatFichierSousVerrou();
   // A read or write of the main file failed.
   void SignalerErreurAcces();
 
@@ -196,6 +205,7 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   std::atomic<uint64_t> FGenerationEtat{0};
   // A commit waits to be applied (set by Commit, cleared once applied).
   std::atomic<bool> FCommitEnAttente{false};
+  std::function<void()> FSurCommitEcrit;  // under FSectionCritique2
   // The writer's view.
   bool FInitialise_m2 = false;
   uint64_t FGenerationVue_m2 = 0;

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "data/MonoFichierTransactionnel.h"
@@ -262,6 +264,73 @@ TEST_F(MonoFichierPartage, ClientDUnServeurDansUnAutreProcessus) {
   auto serveur = Ouvrir(mftServeur);
   EXPECT_GE(NumeroCommun(*serveur), dernier);
   EXPECT_EQ(serveur->VerifierEmpreintes(), 0);
+}
+
+// Role: a server that runs the transactions whose numbers the parent writes
+// on its input, answering once each is applied; after the line "figer", the
+// persistence thread stops for good once it has written the next commit to
+// the main file, before publishing its state: the parent kills the process
+// there.
+TEST(MonoFichierPartageEnfant, DISABLED_ServeurFigeApresEcriture) {
+  const std::string principal = std::getenv(kVariableFichier);
+  TMonoFichierTransactionnel serveur(mftServeur, std::getenv(kVariablePrefixe), principal, 0,
+                                     TOptionsMonoFichierMft{nullptr, 20, 50});
+  std::atomic<bool> figer{false};
+  serveur.SetSurCommitEcrit([&] {
+    if (!figer) return;
+    test::SignalerAuParent("fige");
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  });
+  test::SignalerAuParent("pret");
+  for (std::string ligne; std::getline(std::cin, ligne);) {
+    if (ligne == "figer") {
+      figer = true;
+      continue;
+    }
+    TransactionNumerotee(serveur, std::stoi(ligne));
+    if (!figer)
+      test::SignalerAuParent(test::Finalement([&] { return !fs::exists(principal + ".rec"); }) ? "applique"
+                                                                                             : "en attente");
+  }
+}
+
+// A server killed after writing a commit to the main file but before
+// publishing its state leaves a sound file that the published state no
+// longer describes. A client, whose view is older than the published state
+// or as recent, gets its next prohibition without taking the file for
+// altered, and refuses to read it until a server has loaded it again; the
+// next server finds the commit whole, and the client reads it then.
+TEST_F(MonoFichierPartage, ServeurTueAvantDePublierSonEcriture) {
+  TVariableEnvironnementTemporaire fichier(kVariableFichier, Principal().c_str());
+  TVariableEnvironnementTemporaire prefixe(kVariablePrefixe, Prefixe().c_str());
+  int32_t numero = 0;
+  for (const bool vueAJour : {false, true}) {
+    SCOPED_TRACE(vueAJour ? "vue à jour" : "vue ancienne");
+    auto enfant = test::LancerRoleEnfant("MonoFichierPartageEnfant.DISABLED_ServeurFigeApresEcriture");
+    ASSERT_EQ(test::LigneRoleEnfant(*enfant), "pret");
+    auto client = Ouvrir(mftClient);
+    auto lireAuClient = [&] {
+      ASSERT_TRUE(client->InterdireEcriture(true));
+      EXPECT_EQ(NumeroCommun(*client), numero);
+      client->AutoriserEcriture();
+    };
+    for (int commit = 0; commit < 2; ++commit) {
+      if (commit == 1 && !vueAJour) lireAuClient();
+      ASSERT_TRUE(enfant->EcrireEntree(std::to_string(++numero) + "\n"));
+      ASSERT_EQ(test::LigneRoleEnfant(*enfant), "applique");
+    }
+    if (vueAJour) lireAuClient();
+    ASSERT_TRUE(enfant->EcrireEntree("figer\n" + std::to_string(++numero) + "\n"));
+    ASSERT_EQ(test::LigneRoleEnfant(*enfant), "fige");
+    enfant->Tuer();
+    ASSERT_TRUE(client->InterdireEcriture(true));
+    EXPECT_EQ(MessageLeve([&] { NumeroCommun(*client); }), u"L'accès au fichier a échoué.");
+    client->AutoriserEcriture();
+    auto serveur = Ouvrir(mftServeur);
+    EXPECT_EQ(NumeroCommun(*serveur), numero);
+    EXPECT_EQ(serveur->VerifierEmpreintes(), 0);
+    lireAuClient();
+  }
 }
 
 // SIGKILL at random moments (during commits, during applying): the store

@@ -335,8 +335,16 @@ TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
 TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDemande) {
   auto horloge = Creer<THorlogeMobile>();
   auto store = Ouvrir(1, {horloge, 10, 3000});
+  // Committed under a prohibition, whose release wakes the persistence
+  // thread once: the pass that applies the commit is its last to move the
+  // deadline, and it does so before reading is allowed again.
+  ASSERT_TRUE(store->InterdireEcriture(true));
   Ecrire(*store, 2, Contenu(10, 1));
-  ValiderEtAppliquer(*store);
+  store->Commit();
+  store->AutoriserEcriture();
+  AttendreApplication();
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  store->AutoriserEcriture();
   horloge->Maintenant += 59000;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(store->GetEtatPersistance(), 0);
