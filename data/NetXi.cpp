@@ -15,6 +15,7 @@
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/MetaInfo.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
 
 namespace ql {
 
@@ -142,6 +143,22 @@ String TNetXi::TexteHookRefus() const {
   if (hook == nullptr) return String();
   if (const auto* index = dynamic_cast<const TIndexXi*>(hook)) return index->ToString();
   return String();
+}
+
+std::vector<uint8_t> TNetXi::ConvertirChiffrement(const std::vector<uint8_t>& AValeur,
+                                                  TypeSensibiliteDonnees ASensibilite, bool AVersFichier) const {
+  if (AValeur.empty()) return {};
+  const IPtr<IChiffreur> chiffreurTable =
+      ChiffreurDeSensibilite(FTable->GetFournisseurChiffreurs(), ASensibilite, false);
+  const IPtr<IFournisseurChiffreurs>& fournisseurFichier = GetInfosArticle().ChiffreurBase;
+  const IPtr<IChiffreur> chiffreurFichier =
+      fournisseurFichier ? ChiffreurDeSensibilite(*fournisseurFichier, ASensibilite, true) : nullptr;
+  IChiffreur& table = ChiffreurNonNul(chiffreurTable);
+  IChiffreur& fichier = ChiffreurNonNul(chiffreurFichier);
+  if (AVersFichier) return ChiffrerTexte(DechiffrerTexte(AValeur, table), fichier);
+  std::vector<uint8_t> resultat = ChiffrerTexte(DechiffrerTexte(AValeur, fichier), table);
+  if (OptionsLibrairies().netbase.VerifierDechiffrementALaLecture) (void)DechiffrerTexte(resultat, table);
+  return resultat;
 }
 
 // ---- Net records ----

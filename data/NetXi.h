@@ -19,6 +19,7 @@
 
 #include "data/CustomNetTable.h"
 #include "data/I_PersistanceXi.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/serialisation/resultats/Resultat.h"
@@ -181,6 +182,21 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi> {
   // "Article inexistant <name> (<class>)".
   virtual String TexteArticleInexistant();
 
+  // For the typed conversions: an enciphered text of the table (its
+  // provider's cipher) in the file's form (the base's stored cipher), and
+  // back. With the netbase option VerifierDechiffrementALaLecture, the value
+  // read is deciphered once more as a check.
+  template <TypeSensibiliteDonnees ASensibilite>
+  TChaineChiffreeDe<ASensibilite> ChiffrerChaine(const TChaineChiffreeDe<ASensibilite>& AValeur) const {
+    return TChaineChiffreeDe<ASensibilite>::CreateValChiffree(
+        ConvertirChiffrement(AValeur.ValeurChiffree(), ASensibilite, true));
+  }
+  template <TypeSensibiliteDonnees ASensibilite>
+  TChaineChiffreeDe<ASensibilite> DechiffrerChaine(const TChaineChiffreeDe<ASensibilite>& AValeur) const {
+    return TChaineChiffreeDe<ASensibilite>::CreateValChiffree(
+        ConvertirChiffrement(AValeur.ValeurChiffree(), ASensibilite, false));
+  }
+
   // ---- IPersistanceXi
   uint32_t CreerArticle(void* AContenu) override;
   void ModifierArticle(uint32_t ANumero, void* AContenu) override;
@@ -216,6 +232,8 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi> {
 
  private:
   bool EstPersistanceDeLaTable() const;
+  std::vector<uint8_t> ConvertirChiffrement(const std::vector<uint8_t>& AValeur, TypeSensibiliteDonnees ASensibilite,
+                                            bool AVersFichier) const;
   IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre);
   // The article of AContenu read from the file, added to the table.
   void AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur);

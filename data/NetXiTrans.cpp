@@ -1,6 +1,8 @@
 #include "data/NetXiTrans.h"
 
+#include "data/BaseXi.h"
 #include "data/CommandesArticlesNetXi.h"
+#include "data/PublisherBaseXi.h"
 #include "data/NetFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -41,6 +43,41 @@ IPtr<IResultat> TNetXiTrans::TraiterCommande(TCommandeModification& ACommande) {
         Creer<TErreur>(ChargerChaineRessource(NetXiTrans_RS_BaseEnTransaction)));
   }
   return TNetXi::TraiterCommande(ACommande);
+}
+
+void TNetXiTrans::Publier(TypeOperation AOperation, std::span<const uint32_t> ANumeros,
+                          std::span<const void* const> AContenus) {
+  if (GetBaseXi() != nullptr) GetBaseXi()->GetPublisher().NotifierOperationXi(GetTable(), AOperation, ANumeros, AContenus);
+}
+
+void TNetXiTrans::SurAvantCreationArticle(void* AContenu, uint32_t) {
+  const void* contenu = AContenu;
+  Publier(cNotifAvantCreation, {}, std::span<const void* const>(&contenu, 1));
+}
+
+void TNetXiTrans::SurApresCreationArticle(uint32_t ANumero) {
+  const void* contenu = GetTable()->GetContenuArticle(ANumero);
+  Publier(cNotifApresCreation, std::span<const uint32_t>(&ANumero, 1), std::span<const void* const>(&contenu, 1));
+}
+
+void TNetXiTrans::SurAvantModificationArticle(uint32_t ANumero, const void* AContenu) {
+  Publier(cNotifAvantModification, std::span<const uint32_t>(&ANumero, 1), std::span<const void* const>(&AContenu, 1));
+}
+
+void TNetXiTrans::SurApresModificationArticle(uint32_t ANumero) {
+  const void* contenu = GetTable()->GetContenuArticle(ANumero);
+  Publier(cNotifApresModification, std::span<const uint32_t>(&ANumero, 1), std::span<const void* const>(&contenu, 1));
+}
+
+void TNetXiTrans::SurAvantSuppressionArticles(std::span<const uint32_t> ANumeros) {
+  std::vector<const void*> contenus;
+  contenus.reserve(ANumeros.size());
+  for (const uint32_t numero : ANumeros) contenus.push_back(GetTable()->GetContenuArticle(numero));
+  Publier(cNotifAvantSuppression, ANumeros, contenus);
+}
+
+void TNetXiTrans::SurApresSuppressionArticles(std::span<const uint32_t> ANumeros) {
+  Publier(cNotifApresSuppression, ANumeros, {});
 }
 
 namespace {

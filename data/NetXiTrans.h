@@ -1,7 +1,9 @@
 // The table body of the transactional database: each change made through
 // it becomes a modification command ("MA", "SB") when the database
-// journals, and a command received from elsewhere is refused while the
-// database has a transaction open (the command reader keeps it for later).
+// journals, its changes are published to the base's subscribers before and
+// after they happen, and a command received from elsewhere is refused while
+// the database has a transaction open (the command reader keeps it for
+// later).
 #pragma once
 
 #include <vector>
@@ -9,6 +11,7 @@
 #include "data/ControleBase.h"
 #include "data/NetException.h"
 #include "data/NetXi.h"
+#include "framework/systeme/Publisher.h"
 
 namespace ql {
 
@@ -67,6 +70,15 @@ class TNetXiTrans : public TNetXi {
   IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
 
  protected:
+  // Each publishes the operation on the base's publisher (when the body
+  // has a base): the numbers and the contents concerned.
+  void SurAvantCreationArticle(void* AContenu, uint32_t AIdent) override;
+  void SurApresCreationArticle(uint32_t ANumero) override;
+  void SurAvantModificationArticle(uint32_t ANumero, const void* AContenu) override;
+  void SurApresModificationArticle(uint32_t ANumero) override;
+  void SurAvantSuppressionArticles(std::span<const uint32_t> ANumeros) override;
+  void SurApresSuppressionArticles(std::span<const uint32_t> ANumeros) override;
+
   void JournaliserCreation(uint32_t ANumero) override;
   void JournaliserModification(uint32_t ANumero) override;
   void JournaliserSuppression(std::span<const uint32_t> ANumeros) override;
@@ -74,6 +86,7 @@ class TNetXiTrans : public TNetXi {
  private:
   // The database's journalling side, nil when it has none.
   IPtr<INetBaseJournalisation> Journalisation() const;
+  void Publier(TypeOperation AOperation, std::span<const uint32_t> ANumeros, std::span<const void* const> AContenus);
 };
 
 }  // namespace ql

@@ -11,6 +11,7 @@
 #include "data/NetFormatter.h"
 #include "data/NetResultat.h"
 #include "data/NetXiTrans.h"
+#include "data/PublisherBaseXi.h"
 #include "data/XiCS.h"
 #include "framework/base/Flux.h"
 #include "framework/base/TypeInfoArticle.h"
@@ -18,6 +19,7 @@
 #include "framework/champs/InfosChamps.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/ContexteSerialisation.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
 
@@ -466,6 +468,28 @@ TEST(NetXi, EncipheredRecordsRoundTripAndAFlippedByteFails) {
   EXPECT_THROW(LireCorps(*autre.Corps, abime), EExceptionLectureFichier);
 }
 
+TEST(NetXi, EncipheredTextsMoveBetweenTheTablesCipherAndTheFiles) {
+  const IPtr<IFournisseurChiffreurs> fichier = Creer<TChiffreurBase>();
+  const IPtr<IFournisseurChiffreurs> memoire = Creer<TChiffreurBase>();
+  TBanc banc(false, fichier);
+  banc.Table->SetFournisseurChiffreurs(memoire);
+  const bool verifier = OptionsLibrairies().netbase.VerifierDechiffrementALaLecture;
+  OptionsLibrairies().netbase.VerifierDechiffrementALaLecture = true;
+
+  const TypeChaineChiffree adresse = ChiffrerChaine(u"12 rue des Écoles", *memoire);
+  const TypeChaineChiffree stockee = banc.Corps->ChiffrerChaine(adresse);
+  EXPECT_EQ(DechiffrerChaine(stockee, *fichier, true), u"12 rue des Écoles");
+  EXPECT_EQ(DechiffrerChaine(banc.Corps->DechiffrerChaine(stockee), *memoire), u"12 rue des Écoles");
+
+  const TypeChaineChiffreeSensible pin = ChiffrerChaineSensible(u"1234", *memoire);
+  const TypeChaineChiffreeSensible pinStocke = banc.Corps->ChiffrerChaine(pin);
+  EXPECT_EQ(DechiffrerChaineSensible(pinStocke, *fichier, true), u"1234");
+  EXPECT_TRUE(banc.Corps->DechiffrerChaine(TypeChaineChiffree()).IsEmpty());
+  // A value that the file's cipher did not make is refused.
+  EXPECT_THROW(banc.Corps->DechiffrerChaine(adresse), Exception);
+  OptionsLibrairies().netbase.VerifierDechiffrementALaLecture = verifier;
+}
+
 TEST(NetXi, HostileCountsAndLengthsAreRefusedBeforeAnyAllocation) {
   struct TCas {
     const char* Nom;
@@ -513,6 +537,33 @@ TEST(NetXi, CreationThroughTheDelegateJournalsAndSignals) {
   banc.Table->SupprimerArticle(numero);
   EXPECT_EQ(banc.Ecrivain->Commandes.size(), 3u);
   EXPECT_EQ(banc.Signal->Nombre, 3);
+}
+
+// Records the operations the base publishes.
+struct TAbonneOperations {
+  void SurOperation(const TypeOperationXi& AOperation) {
+    Operations.push_back(AOperation.Operation);
+    Numeros.push_back(AOperation.Numeros.empty() ? 0 : AOperation.Numeros[0]);
+  }
+  TypeCallbackNotificationXi Callback() {
+    return TypeCallbackNotificationXi::De<&TAbonneOperations::SurOperation>(this);
+  }
+  std::vector<TypeOperation> Operations;
+  std::vector<uint32_t> Numeros;
+};
+
+TEST(NetXi, ChangesThroughTheDelegateArePublishedBeforeAndAfter) {
+  TBanc banc;
+  TAbonneOperations abonne;
+  ASSERT_TRUE(banc.BaseXi->GetPublisher().Abonner(abonne.Callback(), banc.Table.Get()));
+  const uint32_t numero = banc.CreerUtil(u"A");
+  banc.Table->ModifierArticle(numero, TUtil{banc.Table->GetIdent(numero), u"B", 0});
+  banc.Table->SupprimerArticle(numero);
+  EXPECT_EQ(abonne.Operations,
+            (std::vector<TypeOperation>{cNotifAvantCreation, cNotifApresCreation, cNotifAvantModification,
+                                        cNotifApresModification, cNotifAvantSuppression, cNotifApresSuppression}));
+  EXPECT_EQ(abonne.Numeros, (std::vector<uint32_t>{0, numero, numero, numero, numero, numero}));
+  banc.BaseXi->GetPublisher().Desabonner(abonne.Callback(), banc.Table.Get());
 }
 
 TEST(NetXi, NoCommandWhileWritingIsInactiveOrJournallingNotAllowed) {
