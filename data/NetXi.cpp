@@ -53,8 +53,12 @@ void TActionPostLectureArticle::DoExecuter(IPtr<IResultat>& AErreur, uint32_t AN
   try {
     Executer(AErreur, ANumeroArticle);
   } catch (const Exception& e) {
-    AjouterErreur(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ExceptionActionPostLecture) + u" " + e.Message()),
-                  AErreur, ChargerChaineRessource(NetXi_RS_ExceptionActionPostLecture));
+    const IPtr<IResultat> echec =
+        ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ExceptionActionPostLecture) + u" " + e.Message());
+    if (AErreur)
+      AErreur->Ajouter(echec);
+    else
+      AErreur = echec;
   }
 }
 

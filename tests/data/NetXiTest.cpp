@@ -597,6 +597,55 @@ TEST(NetXi, RefusedCreationRaisesTheResultWithTheIndexTextAndKeepsTheCounter) {
   EXPECT_EQ(banc.Ecrivain->Commandes.size(), 1u);
 }
 
+TEST(NetXi, RefusedChangeRaisesTheResultWithTheIndexText) {
+  TBanc banc;
+  banc.Journaliser();
+  const TIndexComparaison_* index = banc.Table->AjouterIndexNom();
+  banc.CreerUtil(u"A");
+  const uint32_t b = banc.CreerUtil(u"B");
+  try {
+    banc.Table->ModifierArticle(b, TUtil{banc.Table->GetIdent(b), u"A", 0});
+    ADD_FAILURE() << "nothing raised";
+  } catch (EResultat& e) {
+    auto* resultat = dynamic_cast<TResultatBaseModificationImpossible*>(e.GetResultat().Get());
+    ASSERT_NE(resultat, nullptr);
+    EXPECT_EQ(resultat->GetDescriptionIndex(), index->ToString());
+  }
+  EXPECT_EQ(banc.Table->GetArticle(b).Nom, u"B");
+  EXPECT_EQ(banc.Ecrivain->Commandes.size(), 2u);  // the two creations only
+}
+
+// Marks each article read whose name starts with "X"; raises for "Z".
+class TActionMarquage : public TActionPostLectureArticle {
+ public:
+  explicit TActionMarquage(TXiUtil* ATable) : TActionPostLectureArticle(nullptr), FTable(ATable) {}
+  void Init() override { FActif = true; }
+  std::vector<uint32_t> Marques;
+
+ protected:
+  void Executer(IPtr<IResultat>&, uint32_t ANumeroArticle) override {
+    const String& nom = FTable->GetArticle(ANumeroArticle).Nom;
+    if (nom == u"Z") throw Exception(u"refus de Z");
+    if (nom.starts_with(u"X")) Marques.push_back(ANumeroArticle);
+  }
+
+ private:
+  TXiUtil* FTable;
+};
+
+TEST(NetXi, PostReadActionsRunOnEachArticleAddedAndTheirFailuresBecomeErrors) {
+  TBanc banc;
+  auto action = std::make_unique<TActionMarquage>(banc.Table.Get());
+  TActionMarquage* marquage = action.get();
+  banc.Corps->AjouterActionPostLecture(std::move(action));
+  const String erreurs =
+      ErreursLecture(*banc.Corps, Entier(9) + Entier(3) + Record(1, "Xa") + Record(2, "b") + Record(3, "Z"));
+  EXPECT_EQ(marquage->Marques, (std::vector<uint32_t>{banc.Table->ChercherNumeroParIdent(1)}));
+  EXPECT_TRUE(Contient(erreurs, u"Exception TActionPostLectureArticle.DoExecuter refus de Z"));
+  // The article stays: only the action failed.
+  EXPECT_EQ(banc.Table->GetNbArticles(), 3);
+}
+
 TEST(NetXi, ACopyOfABaseLeavesTheTableWithoutDelegate) {
   IPtr<TNetBaseEssai> copie = Creer<TNetBaseEssai>();
   copie->Options.Inclure(ocnbCopieDeBase);
