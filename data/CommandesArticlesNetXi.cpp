@@ -48,6 +48,8 @@ IPtr<IMetaInfo> TCommandeModificationArticleElementaire::GetMetaInfoAlias() {
 }
 
 void TCommandeModificationArticleElementaire::EcrireCommande(IFormatter& AFormateur) {
+  // A command made to be read carries no article until it is read.
+  if (!FArticle) throw EArgumentException(ChargerChaineRessource(CommandesArticlesNetXi_RS_SansArticle));
   TCommandeModification::EcrireCommande(AFormateur);
   AFormateur.EcrireBooleen(FCreation);
   FArticle->Ecrire(AFormateur);

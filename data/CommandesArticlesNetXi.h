@@ -12,6 +12,7 @@
 namespace ql {
 
 QL_RESOURCESTRING(CommandesArticlesNetXi_RS_PasUneTable, u"La donnée \"%s\" n'est pas une table")
+QL_RESOURCESTRING(CommandesArticlesNetXi_RS_SansArticle, u"Commande d'article sans article")
 
 class TConteneurParametre;
 class TNetXi;

@@ -728,6 +728,13 @@ TEST(NetXi, ArticleCommandsReplayedElsewhereGiveTheSameTable) {
   EXPECT_EQ(copie.Table->ChercherNumeroParIdent(12), 0u);
 }
 
+TEST(NetXi, AnArticleCommandNotYetReadCannotBeWritten) {
+  const IPtr<TCommandeModificationArticleElementaire> vide = Creer<TCommandeModificationArticleElementaire>(true);
+  TMemoryStream flux;
+  TNetFormatter ecrivain(flux, nullptr);
+  EXPECT_THROW(ecrivain.EcrireCommande(*vide), EArgumentException);
+}
+
 TEST(NetXi, ACommandPlayedDuringATransactionIsRefused) {
   TBanc source;
   source.Journaliser();
