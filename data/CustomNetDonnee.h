@@ -51,6 +51,7 @@ class TCustomNetDonnee : public TImplemente<TObjetSerialisable, INetEnvoiPartiel
   const IPtr<IInfosNetBase>& GetInfosNetBase() const { return FInfosNetBase; }
   const TypeVersion& GetVersion() const { return FVersion; }
   void SetVersion(std::initializer_list<uint32_t> AVersion) { FVersion = TypeVersion::Create(AVersion); }
+  void SetVersion(std::vector<uint32_t> AVersion) { FVersion = TypeVersion::Create(std::move(AVersion)); }
   // The subscribers told when the item is destroyed.
   const IPtr<IInvocateurMultiple<TOnDeleteCustomNetDonnee>>& GetOnDelete() const { return FOnDelete; }
 

@@ -286,7 +286,12 @@ std::vector<uint32_t> TXiClientServeur_::ListerNumerosParIdent() const {
 uint32_t TXiClientServeur_::CreerArticle(const void* AContenu) {
   const std::vector<const TReferencement*> invalides = ListerReferencementsInvalides(AContenu);
   if (!invalides.empty()) throw EExceptionReferencementInvalide(TexteReferencements(invalides, true), invalides);
-  if (FPersistance) return FPersistance->CreerArticle(AContenu);
+  if (FPersistance) {
+    // The delegate writes the stored content back into the one it is given.
+    TBufferContenuXi contenu(*this, true);
+    CopierContenu(AContenu, contenu.Contenu());
+    return FPersistance->CreerArticle(contenu.Contenu());
+  }
   uint32_t numero = 0;
   if (FIndexIdent != nullptr) {
     TBufferContenuXi contenu(*this, true);
@@ -324,7 +329,12 @@ bool TXiClientServeur_::ModifierArticle(uint32_t ANumero, const void* AContenu) 
   if (GetIdent(ANumero) != GetIdentContenu(AContenu)) {
     throw EExceptionModificationIdent(ChargerChaineRessource(XiCS_RS_ModificationChampProtege) + u" (ident)");
   }
-  if (FPersistance) return FPersistance->ModifierArticle(ANumero, AContenu);
+  if (FPersistance) {
+    TBufferContenuXi contenu(*this, true);
+    CopierContenu(AContenu, contenu.Contenu());
+    FPersistance->ModifierArticle(ANumero, contenu.Contenu());
+    return true;
+  }
   if (!ModifierAvecControle(ANumero, AContenu, kModifReferenceSiValide))
     throw EExceptionModificationImpossible(ChargerChaineRessource(XiCS_RS_ModificationImpossible));
   return true;

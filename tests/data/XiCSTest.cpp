@@ -407,14 +407,11 @@ class TPersistanceEnregistreuse : public TImplemente<TObjetInterfacable, IPersis
  public:
   TPersistanceEnregistreuse() : TImplemente(true) {}
 
-  uint32_t CreerArticle(const void* AContenu) override {
+  uint32_t CreerArticle(void* AContenu) override {
     Noter(Format(u"C %u", static_cast<const TModele*>(AContenu)->NumeroGroupe));
     return 4242;
   }
-  bool ModifierArticle(uint32_t ANumero, const void*) override {
-    Noter(Format(u"M %u", ANumero));
-    return false;
-  }
+  void ModifierArticle(uint32_t ANumero, void*) override { Noter(Format(u"M %u", ANumero)); }
   void SupprimerArticles(std::span<const uint32_t> ANumeros) override {
     String texte = u"S";
     for (const uint32_t numero : ANumeros) texte += Format(u" %u", numero);
@@ -443,7 +440,7 @@ TEST(XiCS, PersistenceDelegateAfterTheChecks) {
   EXPECT_EQ(base.Modeles->GetPersistance().Get(), static_cast<IPersistanceXi*>(persistance.Get()));
 
   EXPECT_EQ(base.Modeles->CreerArticle(TModele{0, g}), 4242u);
-  EXPECT_FALSE(base.Modeles->ModifierArticle(m, base.Modeles->GetArticle(m)));
+  EXPECT_TRUE(base.Modeles->ModifierArticle(m, base.Modeles->GetArticle(m)));
   EXPECT_TRUE(base.Modeles->SupprimerArticle(m));
   // Refused by the checks: the delegate hears nothing.
   EXPECT_THROW(base.Modeles->CreerArticle(TModele{0, 999}), EExceptionReferencementInvalide);

@@ -1,0 +1,751 @@
+#include "data/NetXi.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "data/ChiffreurBase.h"
+#include "data/CommandesArticlesNetXi.h"
+#include "data/IndexXi.h"
+#include "data/NetFormatter.h"
+#include "data/NetResultat.h"
+#include "data/NetXiTrans.h"
+#include "data/PublisherBaseXi.h"
+#include "data/XiCS.h"
+#include "framework/base/Flux.h"
+#include "framework/base/TypeInfoArticle.h"
+#include "framework/champs/ComparateurChamps.h"
+#include "framework/champs/InfosChamps.h"
+#include "framework/objets/DictionnaireExtensions.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/data/BaseXiVide.h"
+
+namespace ql::test_NetXi {
+namespace {
+
+using TOctets = std::vector<uint8_t>;
+
+// The table's record: Age is not stored in the file.
+struct TUtil {
+  uint32_t Ident = 0;
+  String Nom;
+  int32_t Age = 0;
+};
+QL_ARTICLE(TUtil, Ident, Nom, Age)
+
+// The net record.
+struct TUtilNet {
+  uint32_t Ident = 0;
+  String Nom;
+};
+QL_ARTICLE(TUtilNet, Ident, Nom)
+
+class TXiUtil : public TXiClientServeur<TUtil> {
+  QL_CLASSE(TXiUtil, TXiClientServeur_)
+
+ public:
+  // A unique index over Nom, the table owning it.
+  TIndexComparaison_* AjouterIndexNom() {
+    TFiltreIndexXi filtre = CreerFiltreChampBool(u"", true);
+    return TIndexComparaison_::Creer(this, TComparateurChamps::CreerDepuisChamps({u"Nom"}, *GetInfosChamps()),
+                                     filtre.Procedure, std::move(filtre.Filtre));
+  }
+};
+
+// The database as its bodies see it: states, options, items by name, and
+// the journalling rule over its control side.
+class TNetBaseEssai
+    : public TImplemente<TObjetInterfacable, IInfosNetBase, IListeNetDonnees, INetBaseJournalisation> {
+  QL_CLASSE(TNetBaseEssai, TObjetInterfacable)
+
+ public:
+  TNetBaseEssai() : TImplemente(true) {}
+
+  TSetOf<TypeEtatInfosNetBase> GetEtats() override { return Etats; }
+  void SetEtats(const TSetOf<TypeEtatInfosNetBase>& AEtats) override { Etats = AEtats; }
+  TSetOf<TypeOptionCreationNetBase> GetOptionsCreation() override { return Options; }
+  TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override {
+    for (TCustomNetDonnee* donnee : Donnees)
+      if (donnee->GetNom() == ANom) return donnee;
+    return nullptr;
+  }
+  bool JournalisationActive() override { return Journal.JournalisationActive(); }
+  void JournaliserCommande(TCommandeModification& ACommande) override { Journal.Journaliser(ACommande, nullptr); }
+  bool TransactionOuverte() override { return EnTransaction; }
+
+  TSetOf<TypeEtatInfosNetBase> Etats;
+  TSetOf<TypeOptionCreationNetBase> Options;
+  std::vector<TCustomNetDonnee*> Donnees;
+  TControleBase Controle;
+  TJournalisationCommandes Journal{Controle};
+  bool EnTransaction = false;
+};
+
+class TEcrivainEssai : public TImplemente<TObjetInterfacable, IEcrivainDirectCommandesModifications> {
+  QL_CLASSE(TEcrivainEssai, TObjetInterfacable)
+
+ public:
+  TEcrivainEssai() : TImplemente(true) {}
+  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
+    Commandes.insert(Commandes.end(), ACommandes.begin(), ACommandes.end());
+  }
+  std::vector<TypeCommandeSerialisee> Commandes;
+};
+
+class TNotifiantEssai : public TImplemente<TObjetInterfacable, INotifiantCommandesModifications> {
+  QL_CLASSE(TNotifiantEssai, TObjetInterfacable)
+
+ public:
+  TNotifiantEssai() : TImplemente(true) {}
+  void NotifierCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
+    Nombre += static_cast<int32_t>(ACommandes.size());
+  }
+  int32_t Nombre = 0;
+};
+
+class TSignalEssai : public TImplemente<TObjetInterfacable, ISignalModificationBase> {
+  QL_CLASSE(TSignalEssai, TObjetInterfacable)
+
+ public:
+  TSignalEssai() : TImplemente(true) {}
+  void SignalerModification() override { ++Nombre; }
+  int32_t Nombre = 0;
+};
+
+class TObservateurEssai : public TImplemente<TObjetInterfacable, IObservateurVerificationNetXi> {
+  QL_CLASSE(TObservateurEssai, TObjetInterfacable)
+
+ public:
+  struct TVu {
+    int64_t Avant, Apres;
+    uint32_t Ident;
+    int32_t Ordre, Nombre;
+  };
+  TObservateurEssai() : TImplemente(true) {}
+  void SurArticle(TNetXi*, int64_t AAvant, int64_t AApres, uint32_t AIdent, int32_t AOrdre,
+                  int32_t ANombre) override {
+    Vus.push_back({AAvant, AApres, AIdent, AOrdre, ANombre});
+  }
+  void SurArticleManquant(TNetXi*) override { ++Manquants; }
+  std::vector<TVu> Vus;
+  int32_t Manquants = 0;
+};
+
+class TTraceurEssai : public TImplemente<TObjetInterfacable, ITraceurArticleNonEcrit> {
+  QL_CLASSE(TTraceurEssai, TObjetInterfacable)
+
+ public:
+  TTraceurEssai() : TImplemente(true) {}
+  void ArticleNonEcrit(TXiClientServeur_*, uint32_t ANumero) override { Numeros.push_back(ANumero); }
+  std::vector<uint32_t> Numeros;
+};
+
+// The body of the test table. A name "ECHEC" cannot be converted either
+// way; a stored name "ABANDON" is dropped silently on reading.
+class TNetXiUtil : public TNetXiType<TNetXiTrans, TUtil, TUtilNet> {
+  QL_CLASSE(TNetXiUtil, TNetXiTrans)
+
+ public:
+  using TNetXiType::TNetXiType;
+
+  // Lets a test make the ident index disagree with the article count.
+  int32_t GetNbArticles() override { return TNetXiType::GetNbArticles() + EcartNbArticles; }
+  IPtr<IResultat> EcrireArticle(IFormatter& AFormateur, uint32_t ANumero) {
+    return EcrireArticleCorps(AFormateur, ANumero, 1);
+  }
+  int32_t EcartNbArticles = 0;
+
+ protected:
+  IPtr<IResultat> NetEnArticle(const TUtilNet& ANet, TUtil& AArticle) override {
+    if (ANet.Nom == u"ECHEC") return Creer<TErreur>(u"conversion refusée");
+    if (ANet.Nom == u"ABANDON") return Creer<TErreurAbandonLectureArticle>(u"abandon");
+    AArticle.Ident = ANet.Ident;
+    AArticle.Nom = ANet.Nom;
+    return nullptr;
+  }
+  IPtr<IResultat> ArticleEnNet(const TUtil& AArticle, TUtilNet& ANet, uint32_t) override {
+    if (AArticle.Nom == u"ECHEC") return Creer<TErreur>(u"conversion refusée");
+    ANet.Ident = AArticle.Ident;
+    ANet.Nom = AArticle.Nom;
+    return nullptr;
+  }
+};
+
+// A table, its database and its body.
+struct TBanc {
+  explicit TBanc(bool AChiffre = false, IPtr<IFournisseurChiffreurs> AChiffreur = ql::Creer<TChiffreurBase>()) {
+    Corps = CreerPossede<TNetXiUtil>(NetBase.Get(), BaseXi.get(), Table.Get(), String(u"Profs"), Signal,
+                                     std::vector<uint32_t>{1}, 40, false,
+                                     TypeInfosArticle{std::move(AChiffreur), AChiffre, SD_Normale});
+    NetBase->Donnees.push_back(Corps.get());
+  }
+
+  // Installs a recording writer and notifier, writing active.
+  void Journaliser() {
+    NetBase->Controle.SetEcrivainDirect(Ecrivain, Notifiant);
+    NetBase->Controle.SetEcritureCommandesActive(true);
+  }
+
+  uint32_t CreerUtil(String ANom) { return Table->CreerArticle(TUtil{0, std::move(ANom), 7}); }
+
+  std::unique_ptr<TBaseXiVide> BaseXi = CreerBaseXi<TBaseXiVide>(0);
+  IPtr<TNetBaseEssai> NetBase = ql::Creer<TNetBaseEssai>();
+  IPtr<TXiUtil> Table = ql::Creer<TXiUtil>();
+  IPtr<TSignalEssai> Signal = ql::Creer<TSignalEssai>();
+  IPtr<TEcrivainEssai> Ecrivain = ql::Creer<TEcrivainEssai>();
+  IPtr<TNotifiantEssai> Notifiant = ql::Creer<TNotifiantEssai>();
+  // Goes before the table it is the delegate of.
+  TObjetPossede<TNetXiUtil> Corps;
+};
+
+TOctets EcrireCorps(TNetXi& ACorps) {
+  TMemoryStream flux;
+  const IPtr<IContexteSerialisation> contexte;
+  TFormateurBinaireLocal formateur(flux, contexte);
+  ACorps.Serialiser(formateur, TFSTout::Classe());
+  return flux.Bytes();
+}
+
+void LireCorps(TNetXi& ACorps, const TOctets& AOctets) {
+  TFluxLectureOctets flux(AOctets);
+  const IPtr<IContexteSerialisation> contexte;
+  TFormateurBinaireLocal formateur(flux, contexte);
+  ACorps.Deserialiser(formateur, TFSTout::Classe());
+  EXPECT_EQ(flux.GetPosition(), flux.GetSize());
+}
+
+// Every error text a read gathered, one per line; empty when it raised
+// nothing.
+String ErreursLecture(TNetXi& ACorps, const TOctets& AOctets) {
+  try {
+    LireCorps(ACorps, AOctets);
+  } catch (EExceptionDeserializationNetDonnee& e) {
+    return TexteResultatComplet(e.GetResultat(), false, u"\n");
+  }
+  return String();
+}
+
+bool Contient(const String& ATexte, StringView APartie) { return ATexte.find(APartie) != String::npos; }
+
+TOctets Entier(int32_t AValeur) {
+  TOctets octets(4);
+  std::memcpy(octets.data(), &AValeur, 4);
+  return octets;
+}
+
+TOctets operator+(TOctets AGauche, const TOctets& ADroite) {
+  AGauche.insert(AGauche.end(), ADroite.begin(), ADroite.end());
+  return AGauche;
+}
+
+// One written record: the marker, then (Ident, Nom) in ASCII.
+TOctets Record(uint32_t AIdent, std::string_view ANom) {
+  TOctets nom(ANom.begin(), ANom.end());
+  return Entier(kMarqueArticleEcrit) + Entier(static_cast<int32_t>(AIdent)) +
+         Entier(static_cast<int32_t>(nom.size())) + nom;
+}
+
+std::vector<String> Noms(const TXiUtil& ATable) {
+  std::vector<String> noms;
+  for (const uint32_t numero : ATable.ListerNumerosParIdent()) noms.push_back(ATable.GetArticle(numero).Nom);
+  return noms;
+}
+
+// ---- Golden bytes and writing ----
+
+TEST(NetXi, GoldenBytesOfTheHeaderAndOneArticle) {
+  TBanc vide;
+  vide.Table->SetCompteurIdent(5);
+  EXPECT_EQ(EcrireCorps(*vide.Corps), (TOctets{0x05, 0, 0, 0, 0, 0, 0, 0}));
+
+  TBanc banc;
+  banc.CreerUtil(u"A");
+  EXPECT_EQ(EcrireCorps(*banc.Corps), (TOctets{0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x41, 0x72, 0x54, 0x69, 0x01, 0, 0, 0,
+                                               0x01, 0, 0, 0, 0x41}));
+}
+
+TEST(NetXi, UnconvertibleAndLocalArticlesAreWrittenAsMissingAndTheBodyStaysReadable) {
+  TBanc banc;
+  banc.CreerUtil(u"Alice");
+  const uint32_t echec = banc.CreerUtil(u"Bob");
+  banc.CreerUtil(u"Carole");
+  TUtil contenu = banc.Table->GetArticle(echec);
+  contenu.Nom = u"ECHEC";
+  // Changed in memory only, so that its conversion fails when written.
+  ASSERT_TRUE(banc.Table->TCustomXi::RemplacerArticle(echec, &contenu));
+  const uint32_t local = banc.Table->TCustomXi::AjouterArticle(&(contenu = TUtil{4294967000u, u"Local", 0}));
+  ASSERT_NE(local, 0u);
+
+  String erreurs;
+  TOctets octets;
+  try {
+    octets = EcrireCorps(*banc.Corps);
+  } catch (EExceptionSerializationNetDonnee& e) {
+    erreurs = TexteResultatComplet(e.GetResultat(), false, u"\n");
+  }
+  EXPECT_TRUE(Contient(erreurs, u"Erreur écriture données de la table Profs")) << erreurs.size();
+  EXPECT_TRUE(Contient(erreurs, u"conversion refusée"));
+  EXPECT_TRUE(Contient(erreurs, u"Article local pour TXiUtil"));
+
+  // Written again without raising, to read the bytes back.
+  TMemoryStream flux;
+  const IPtr<IContexteSerialisation> contexte;
+  TFormateurBinaireLocal formateur(flux, contexte);
+  EXPECT_THROW(banc.Corps->Serialiser(formateur, TFSTout::Classe()), EExceptionSerializationNetDonnee);
+  octets = flux.Bytes();
+  TBanc lecteur;
+  const String lues = ErreursLecture(*lecteur.Corps, octets);
+  EXPECT_TRUE(Contient(lues, u"Profs - Article non écrit"));
+  EXPECT_EQ(Noms(*lecteur.Table), (std::vector<String>{u"Alice", u"Carole"}));
+  EXPECT_TRUE(lecteur.NetBase->Etats.Contient(einbArticleNonEcrit));
+}
+
+TEST(NetXi, CountMismatchMissingNumberAndPartialSending) {
+  TBanc banc;
+  banc.CreerUtil(u"A");
+  const uint32_t b = banc.CreerUtil(u"B");
+  banc.CreerUtil(u"C");
+  banc.Corps->EcartNbArticles = 1;
+  EXPECT_EQ(MessageLeve<EExceptionEcritureFichier>([&] { EcrireCorps(*banc.Corps); }),
+            u"Erreur nombre articles écrits");
+  banc.Corps->EcartNbArticles = 0;
+
+  // A number without article: "AnEc", its error, and the base's tracer told.
+  IPtr<TTraceurEssai> traceur = Creer<TTraceurEssai>();
+  banc.BaseXi->GetDictionnaireExtensions().AjouterExtension(ITraceurArticleNonEcrit::IID, traceur);
+  TMemoryStream flux;
+  const IPtr<IContexteSerialisation> contexte;
+  TFormateurBinaireLocal formateur(flux, contexte);
+  const IPtr<IResultat> erreur = banc.Corps->EcrireArticle(formateur, 999);
+  ASSERT_TRUE(erreur);
+  EXPECT_EQ(erreur->GetTexte(), u"Demande écriture article inexistant");
+  EXPECT_EQ(flux.Bytes(), Entier(kMarqueArticleNonEcrit));
+  EXPECT_EQ(traceur->Numeros, (std::vector<uint32_t>{999}));
+
+  // Partial: the Idents in ascending order, those without article left out
+  // of the records and of the count.
+  banc.Corps->SetEnvoiPartiel(true);
+  banc.Corps->GetEnsemblePartiel() = {3, 77, banc.Table->GetIdent(b)};
+  const TOctets partiel = EcrireCorps(*banc.Corps);
+  EXPECT_EQ(partiel, Entier(3) + Entier(2) + Record(2, "B") + Record(3, "C"));
+  banc.Corps->SetEnvoiPartiel(false);
+  EXPECT_TRUE(banc.Corps->GetEnsemblePartiel().empty());
+}
+
+// ---- Reading ----
+
+TEST(NetXi, ReadingCases) {
+  struct TCas {
+    const char* Nom;
+    TOctets Octets;
+    std::vector<String> Attendus;   // the table's names after the read
+    std::vector<const char16_t*> Erreurs;  // texts among the gathered errors
+  };
+  const TCas cas[] = {
+      {"written then missing", Entier(9) + Entier(2) + Record(1, "A") + Entier(kMarqueArticleNonEcrit),
+       {u"A"}, {u"Profs - Article non écrit"}},
+      {"Ident 0 dropped", Entier(9) + Entier(2) + Record(0, "Z") + Record(4, "B"), {u"B"},
+       {u"LireArticle Profs : Ident = 0"}},
+      {"conversion error", Entier(9) + Entier(1) + Record(3, "ECHEC"), {},
+       {u"LireArticle Profs : Erreur de convertion", u"conversion refusée"}},
+      {"abandoned silently", Entier(9) + Entier(2) + Record(3, "ABANDON") + Record(4, "B"), {u"B"}, {}},
+      {"same Ident twice", Entier(9) + Entier(2) + Record(4, "A") + Record(4, "B"), {u"A"},
+       {u"LireArticle Profs : Erreur de création - "}},
+  };
+  for (const TCas& c : cas) {
+    TBanc banc;
+    const String erreurs = ErreursLecture(*banc.Corps, c.Octets);
+    EXPECT_EQ(Noms(*banc.Table), c.Attendus) << c.Nom;
+    for (const char16_t* attendue : c.Erreurs) EXPECT_TRUE(Contient(erreurs, attendue)) << c.Nom;
+    if (c.Erreurs.empty()) EXPECT_TRUE(erreurs.empty()) << c.Nom;
+    else EXPECT_TRUE(Contient(erreurs, u"LireDonnee Profs : Erreur chargement")) << c.Nom;
+  }
+}
+
+TEST(NetXi, CounterFollowsTheHighestIdentRead) {
+  TBanc banc;
+  LireCorps(*banc.Corps, Entier(2) + Entier(1) + Record(6, "A"));
+  EXPECT_EQ(banc.Table->GetCompteurIdent(), 6u);
+  // A created article then takes the next one.
+  banc.CreerUtil(u"B");
+  EXPECT_EQ(banc.Table->GetCompteurIdent(), 7u);
+}
+
+TEST(NetXi, ShiftedMarkerStopsTheRead) {
+  TBanc banc;
+  TOctets octets = Entier(9) + Entier(2) + Record(1, "A") + Record(2, "B");
+  octets.erase(octets.begin() + 8 + 13);  // one byte short in the first record
+  EXPECT_EQ(MessageLeve<EExceptionLectureFichier>([&] { LireCorps(*banc.Corps, octets); }),
+            u"Profs - Canary article non vérifié (décalage ?)");
+}
+
+TEST(NetXi, NonEmptyTableRefusesARecordCount) {
+  TBanc banc;
+  banc.CreerUtil(u"A");
+  EXPECT_EQ(MessageLeve<EExceptionLectureFichier>(
+                [&] { LireCorps(*banc.Corps, Entier(9) + Entier(1) + Record(3, "B")); }),
+            u"Lecture table contenant des articles Profs");
+  // A count of 0 is accepted.
+  EXPECT_NO_THROW(LireCorps(*banc.Corps, Entier(9) + Entier(0)));
+}
+
+TEST(NetXi, UniqueTextKeyCollisionInsertsDuplBeforeTheLastDot) {
+  TBanc banc;
+  banc.Table->AjouterIndexNom();
+  EXPECT_EQ(ErreursLecture(*banc.Corps, Entier(9) + Entier(2) + Record(1, "photo.jpg") + Record(2, "photo.jpg")),
+            String());
+  EXPECT_EQ(Noms(*banc.Table), (std::vector<String>{u"photo.jpg", u"photo_dupl.jpg"}));
+}
+
+TEST(NetXi, AtMostAThousandErrorsAreKept) {
+  TBanc banc;
+  TOctets octets = Entier(9) + Entier(1500);
+  for (int32_t i = 0; i < 1500; ++i) octets = octets + Entier(kMarqueArticleNonEcrit);
+  try {
+    LireCorps(*banc.Corps, octets);
+    ADD_FAILURE() << "nothing raised";
+  } catch (EExceptionDeserializationNetDonnee& e) {
+    // Under the item's title, the body's error with its sub-results.
+    const TableauResultats niveau = e.GetResultat()->GetSousResultats();
+    ASSERT_EQ(niveau.size(), 1u);
+    EXPECT_EQ(niveau[0]->NombreSousResultats(), 1000);
+  }
+}
+
+TEST(NetXi, VerificationObserverIsToldEachArticle) {
+  TBanc ecrivain;
+  ecrivain.CreerUtil(u"A");
+  ecrivain.CreerUtil(u"BB");
+  IPtr<TObservateurEssai> ecrits = Creer<TObservateurEssai>();
+  ecrivain.Corps->SetObservateurVerification(ecrits);
+  const TOctets octets = EcrireCorps(*ecrivain.Corps) + Entier(0);
+  ASSERT_EQ(ecrits->Vus.size(), 2u);
+  EXPECT_EQ(ecrits->Vus[0].Avant, 8);
+  EXPECT_EQ(ecrits->Vus[0].Apres, 8 + 13);
+  EXPECT_EQ(ecrits->Vus[1].Avant, 8 + 13);
+  EXPECT_EQ(ecrits->Vus[1].Apres, 8 + 13 + 14);
+  EXPECT_EQ(ecrits->Vus[1].Ident, 2u);
+  EXPECT_EQ(ecrits->Vus[1].Ordre, 2);
+  EXPECT_EQ(ecrits->Vus[1].Nombre, 2);
+
+  TBanc lecteur;
+  IPtr<TObservateurEssai> lus = Creer<TObservateurEssai>();
+  lecteur.Corps->SetObservateurVerification(lus);
+  TOctets avecManquant = octets;
+  avecManquant.resize(avecManquant.size() - 4);
+  avecManquant[4] = 3;  // a third record, missing
+  avecManquant = avecManquant + Entier(kMarqueArticleNonEcrit);
+  ErreursLecture(*lecteur.Corps, avecManquant);
+  ASSERT_EQ(lus->Vus.size(), 2u);
+  EXPECT_EQ(lus->Vus[1].Avant, ecrits->Vus[1].Avant);
+  EXPECT_EQ(lus->Vus[1].Apres, ecrits->Vus[1].Apres);
+  EXPECT_EQ(lus->Vus[1].Ordre, 2);
+  EXPECT_EQ(lus->Vus[1].Nombre, 3);
+  EXPECT_EQ(lus->Manquants, 1);
+}
+
+// ---- Enciphered records and hostile lengths ----
+
+TEST(NetXi, EncipheredRecordsRoundTripAndAFlippedByteFails) {
+  const IPtr<IFournisseurChiffreurs> chiffreur = Creer<TChiffreurBase>();
+  TBanc ecrivain(true, chiffreur);
+  ecrivain.CreerUtil(u"Alice");
+  ecrivain.CreerUtil(u"Bob");
+  const TOctets octets = EcrireCorps(*ecrivain.Corps);
+  // The names are not in clear.
+  EXPECT_EQ(std::search(octets.begin(), octets.end(), std::begin("Alice"), std::end("Alice") - 1), octets.end());
+
+  TBanc lecteur(true, chiffreur);
+  EXPECT_EQ(ErreursLecture(*lecteur.Corps, octets), String());
+  EXPECT_EQ(Noms(*lecteur.Table), (std::vector<String>{u"Alice", u"Bob"}));
+
+  TOctets abime = octets;
+  abime[abime.size() - 3] ^= 0x01;
+  TBanc autre(true, chiffreur);
+  EXPECT_THROW(LireCorps(*autre.Corps, abime), EExceptionLectureFichier);
+}
+
+TEST(NetXi, EncipheredTextsMoveBetweenTheTablesCipherAndTheFiles) {
+  const IPtr<IFournisseurChiffreurs> fichier = Creer<TChiffreurBase>();
+  const IPtr<IFournisseurChiffreurs> memoire = Creer<TChiffreurBase>();
+  TBanc banc(false, fichier);
+  banc.Table->SetFournisseurChiffreurs(memoire);
+  const bool verifier = OptionsLibrairies().netbase.VerifierDechiffrementALaLecture;
+  OptionsLibrairies().netbase.VerifierDechiffrementALaLecture = true;
+
+  const TypeChaineChiffree adresse = ChiffrerChaine(u"12 rue des Écoles", *memoire);
+  const TypeChaineChiffree stockee = banc.Corps->ChiffrerChaine(adresse);
+  EXPECT_EQ(DechiffrerChaine(stockee, *fichier, true), u"12 rue des Écoles");
+  EXPECT_EQ(DechiffrerChaine(banc.Corps->DechiffrerChaine(stockee), *memoire), u"12 rue des Écoles");
+
+  const TypeChaineChiffreeSensible pin = ChiffrerChaineSensible(u"1234", *memoire);
+  const TypeChaineChiffreeSensible pinStocke = banc.Corps->ChiffrerChaine(pin);
+  EXPECT_EQ(DechiffrerChaineSensible(pinStocke, *fichier, true), u"1234");
+  EXPECT_TRUE(banc.Corps->DechiffrerChaine(TypeChaineChiffree()).IsEmpty());
+  // A value that the file's cipher did not make is refused.
+  EXPECT_THROW(banc.Corps->DechiffrerChaine(adresse), Exception);
+  OptionsLibrairies().netbase.VerifierDechiffrementALaLecture = verifier;
+}
+
+TEST(NetXi, HostileCountsAndLengthsAreRefusedBeforeAnyAllocation) {
+  struct TCas {
+    const char* Nom;
+    bool Chiffre;
+    TOctets Octets;
+  };
+  const TCas cas[] = {
+      {"count beyond the bytes", false, Entier(1) + Entier(0x7FFFFFFF) + Record(1, "A")},
+      {"negative count", false, Entier(1) + Entier(-1)},
+      {"count of records shorter than a marker", false, Entier(1) + Entier(3) + Entier(kMarqueArticleNonEcrit)},
+      {"text length beyond the bytes", false, Entier(1) + Entier(1) + Entier(kMarqueArticleEcrit) + Entier(1) +
+                                                  Entier(0x7FFFFFF0)},
+      {"enciphered length beyond the bytes", true,
+       Entier(1) + Entier(1) + Entier(kMarqueArticleEcrit) + Entier(0x7FFFFFF0) + Entier(0)},
+  };
+  for (const TCas& c : cas) {
+    TBanc banc(c.Chiffre);
+    EXPECT_TRUE(Contient(MessageLeve<EExceptionLectureFichier>([&] { LireCorps(*banc.Corps, c.Octets); }),
+                         u"Erreur de lecture du flux"))
+        << c.Nom;
+    EXPECT_EQ(banc.Table->GetNbArticles(), 0) << c.Nom;
+  }
+}
+
+// ---- Persistence delegate ----
+
+TEST(NetXi, CreationThroughTheDelegateJournalsAndSignals) {
+  TBanc banc;
+  banc.Journaliser();
+  banc.Table->SetCompteurIdent(41);
+  const uint32_t numero = banc.CreerUtil(u"Alice");
+  EXPECT_EQ(banc.Table->GetIdent(numero), 42u);
+  EXPECT_EQ(banc.Table->GetCompteurIdent(), 42u);
+  EXPECT_EQ(banc.Signal->Nombre, 1);
+  ASSERT_EQ(banc.Ecrivain->Commandes.size(), 1u);
+  EXPECT_EQ(banc.Notifiant->Nombre, 1);
+  const TOctets& commande = banc.Ecrivain->Commandes[0].Flux;
+  EXPECT_NE(std::search(commande.begin(), commande.end(), std::begin("MA"), std::end("MA") - 1), commande.end());
+  EXPECT_TRUE(banc.Ecrivain->Commandes[0].Actions.Contient(ACS_EcritureDansFichier));
+
+  // Change and deletion journal too.
+  TUtil contenu = banc.Table->GetArticle(numero);
+  contenu.Nom = u"Alicia";
+  banc.Table->ModifierArticle(numero, contenu);
+  banc.Table->SupprimerArticle(numero);
+  EXPECT_EQ(banc.Ecrivain->Commandes.size(), 3u);
+  EXPECT_EQ(banc.Signal->Nombre, 3);
+}
+
+// Records the operations the base publishes.
+struct TAbonneOperations {
+  void SurOperation(const TypeOperationXi& AOperation) {
+    Operations.push_back(AOperation.Operation);
+    Numeros.push_back(AOperation.Numeros.empty() ? 0 : AOperation.Numeros[0]);
+  }
+  TypeCallbackNotificationXi Callback() {
+    return TypeCallbackNotificationXi::De<&TAbonneOperations::SurOperation>(this);
+  }
+  std::vector<TypeOperation> Operations;
+  std::vector<uint32_t> Numeros;
+};
+
+TEST(NetXi, ChangesThroughTheDelegateArePublishedBeforeAndAfter) {
+  TBanc banc;
+  TAbonneOperations abonne;
+  ASSERT_TRUE(banc.BaseXi->GetPublisher().Abonner(abonne.Callback(), banc.Table.Get()));
+  const uint32_t numero = banc.CreerUtil(u"A");
+  banc.Table->ModifierArticle(numero, TUtil{banc.Table->GetIdent(numero), u"B", 0});
+  banc.Table->SupprimerArticle(numero);
+  EXPECT_EQ(abonne.Operations,
+            (std::vector<TypeOperation>{cNotifAvantCreation, cNotifApresCreation, cNotifAvantModification,
+                                        cNotifApresModification, cNotifAvantSuppression, cNotifApresSuppression}));
+  EXPECT_EQ(abonne.Numeros, (std::vector<uint32_t>{0, numero, numero, numero, numero, numero}));
+  banc.BaseXi->GetPublisher().Desabonner(abonne.Callback(), banc.Table.Get());
+}
+
+TEST(NetXi, NoCommandWhileWritingIsInactiveOrJournallingNotAllowed) {
+  TBanc banc;
+  banc.NetBase->Controle.SetEcrivainDirect(banc.Ecrivain, banc.Notifiant);
+  banc.CreerUtil(u"A");
+  banc.NetBase->Controle.SetEcritureCommandesActive(true);
+  banc.NetBase->Journal.SetJournalisationAutorisee(false);
+  banc.CreerUtil(u"B");
+  EXPECT_TRUE(banc.Ecrivain->Commandes.empty());
+  EXPECT_EQ(banc.Notifiant->Nombre, 0);
+  EXPECT_EQ(banc.Signal->Nombre, 2);
+}
+
+TEST(NetXi, RefusedCreationRaisesTheResultWithTheIndexTextAndKeepsTheCounter) {
+  TBanc banc;
+  banc.Journaliser();
+  const TIndexComparaison_* index = banc.Table->AjouterIndexNom();
+  banc.CreerUtil(u"A");
+  try {
+    banc.CreerUtil(u"A");
+    ADD_FAILURE() << "nothing raised";
+  } catch (EResultat& e) {
+    auto* resultat = dynamic_cast<TResultatBaseCreationImpossible*>(e.GetResultat().Get());
+    ASSERT_NE(resultat, nullptr);
+    EXPECT_EQ(resultat->GetDescriptionIndex(), index->ToString());
+    EXPECT_EQ(resultat->GetNetXi(), banc.Corps.get());
+    EXPECT_NE(dynamic_cast<EResultatAnnulation*>(&e), nullptr);
+  }
+  EXPECT_EQ(banc.Table->GetCompteurIdent(), 1u);
+  EXPECT_EQ(banc.Ecrivain->Commandes.size(), 1u);
+}
+
+TEST(NetXi, RefusedChangeRaisesTheResultWithTheIndexText) {
+  TBanc banc;
+  banc.Journaliser();
+  const TIndexComparaison_* index = banc.Table->AjouterIndexNom();
+  banc.CreerUtil(u"A");
+  const uint32_t b = banc.CreerUtil(u"B");
+  try {
+    banc.Table->ModifierArticle(b, TUtil{banc.Table->GetIdent(b), u"A", 0});
+    ADD_FAILURE() << "nothing raised";
+  } catch (EResultat& e) {
+    auto* resultat = dynamic_cast<TResultatBaseModificationImpossible*>(e.GetResultat().Get());
+    ASSERT_NE(resultat, nullptr);
+    EXPECT_EQ(resultat->GetDescriptionIndex(), index->ToString());
+  }
+  EXPECT_EQ(banc.Table->GetArticle(b).Nom, u"B");
+  EXPECT_EQ(banc.Ecrivain->Commandes.size(), 2u);  // the two creations only
+}
+
+// Marks each article read whose name starts with "X"; raises for "Z".
+class TActionMarquage : public TActionPostLectureArticle {
+ public:
+  explicit TActionMarquage(TXiUtil* ATable) : TActionPostLectureArticle(nullptr), FTable(ATable) {}
+  void Init() override { FActif = true; }
+  std::vector<uint32_t> Marques;
+
+ protected:
+  void Executer(IPtr<IResultat>&, uint32_t ANumeroArticle) override {
+    const String& nom = FTable->GetArticle(ANumeroArticle).Nom;
+    if (nom == u"Z") throw Exception(u"refus de Z");
+    if (nom.starts_with(u"X")) Marques.push_back(ANumeroArticle);
+  }
+
+ private:
+  TXiUtil* FTable;
+};
+
+TEST(NetXi, PostReadActionsRunOnEachArticleAddedAndTheirFailuresBecomeErrors) {
+  TBanc banc;
+  auto action = std::make_unique<TActionMarquage>(banc.Table.Get());
+  TActionMarquage* marquage = action.get();
+  banc.Corps->AjouterActionPostLecture(std::move(action));
+  const String erreurs =
+      ErreursLecture(*banc.Corps, Entier(9) + Entier(3) + Record(1, "Xa") + Record(2, "b") + Record(3, "Z"));
+  EXPECT_EQ(marquage->Marques, (std::vector<uint32_t>{banc.Table->ChercherNumeroParIdent(1)}));
+  EXPECT_TRUE(Contient(erreurs, u"Exception TActionPostLectureArticle.DoExecuter refus de Z"));
+  // The article stays: only the action failed.
+  EXPECT_EQ(banc.Table->GetNbArticles(), 3);
+}
+
+TEST(NetXi, ACopyOfABaseLeavesTheTableWithoutDelegate) {
+  IPtr<TNetBaseEssai> copie = Creer<TNetBaseEssai>();
+  copie->Options.Inclure(ocnbCopieDeBase);
+  IPtr<TXiUtil> table = Creer<TXiUtil>();
+  {
+    auto corps = CreerPossede<TNetXiUtil>(copie.Get(), nullptr, table.Get(), String(u"Profs"), nullptr,
+                                          std::vector<uint32_t>{1}, 40, false, TypeInfosArticle{});
+    EXPECT_FALSE(table->GetPersistance());
+  }
+  TBanc banc;
+  ASSERT_TRUE(banc.Table->GetPersistance());
+  EXPECT_EQ(banc.Table->GetPersistance()->GetNom(), u"Profs");
+  // Freeing the body frees the table from it.
+  banc.Corps.reset();
+  EXPECT_FALSE(banc.Table->GetPersistance());
+}
+
+TEST(NetXi, PlaceholderDelegateGivesIdentsWithoutJournal) {
+  IPtr<TXiUtil> table = Creer<TXiUtil>();
+  table->AjouterIndexNom();
+  IPtr<TPersistanceBidonPourIdentsAuto> bidon = Creer<TPersistanceBidonPourIdentsAuto>(table.Get());
+  table->SetPersistance(bidon);
+  EXPECT_EQ(bidon->GetNom(), u"TXiUtil_tmp");
+  const uint32_t numero = table->CreerArticle(TUtil{0, u"A", 1});
+  EXPECT_EQ(table->GetIdent(numero), 1u);
+  EXPECT_THROW(table->CreerArticle(TUtil{0, u"A", 1}), EExceptionCreationImpossible);
+  EXPECT_EQ(table->GetCompteurIdent(), 1u);
+  EXPECT_THROW(bidon->SupprimerArticles(std::vector<uint32_t>{999}), EExceptionArticleInexistant);
+  table->SetPersistance(nullptr);
+}
+
+// ---- Replaying commands ----
+
+TEST(NetXi, ReplayCases) {
+  TBanc banc;
+  const uint32_t a = banc.CreerUtil(u"A");
+  TArticleNetXiSerialise article(banc.Corps.get(), a);
+  EXPECT_EQ(banc.Corps->AppliquerCommandeArticle(article.GetEnregistrement(), false, 999), nullptr);
+  EXPECT_EQ(Noms(*banc.Table), (std::vector<String>{u"A"}));
+
+  const IPtr<IResultat> deux = banc.Corps->AppliquerCommandeSuppression(std::vector<uint32_t>{a, 0});
+  ASSERT_TRUE(deux);
+  EXPECT_EQ(deux->GetTexte(), u"Impossible de supprimer des articles (Profs) - Erreur = 3");
+  const IPtr<IResultat> un = banc.Corps->AppliquerCommandeSuppression(std::vector<uint32_t>{0});
+  ASSERT_TRUE(un);
+  EXPECT_EQ(un->GetTexte(), u"Impossible de supprimer un article (Profs) - Erreur = 3");
+  EXPECT_EQ(banc.Table->GetNbArticles(), 1);
+}
+
+// Reads every command a writer recorded and plays it on ABanc's base.
+void Rejouer(const std::vector<TypeCommandeSerialisee>& ACommandes, TBanc& ABanc) {
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  contexte->SetInterface(kNomContexteNetBase, ABanc.NetBase);
+  for (const TypeCommandeSerialisee& commande : ACommandes) {
+    TFluxLectureOctets flux(commande.Flux);
+    TNetFormatter lecteur(flux, contexte);
+    const IPtr<TCommandeModification> lue = lecteur.LireCommandeSuivante();
+    EXPECT_EQ(lue->Executer(), nullptr);
+  }
+}
+
+TEST(NetXi, ArticleCommandsReplayedElsewhereGiveTheSameTable) {
+  TBanc source;
+  source.Journaliser();
+  TBanc copie;
+  copie.CreerUtil(u"Déjà là");  // the copy's numbers differ from the source's
+  source.Table->SetCompteurIdent(10);
+  const uint32_t a = source.CreerUtil(u"A");
+  const uint32_t b = source.CreerUtil(u"B");
+  TUtil contenu = source.Table->GetArticle(a);
+  contenu.Nom = u"A2";
+  source.Table->ModifierArticle(a, contenu);
+  source.Table->SupprimerArticle(b);
+  source.CreerUtil(u"C");
+
+  Rejouer(source.Ecrivain->Commandes, copie);
+  EXPECT_EQ(Noms(*copie.Table), (std::vector<String>{u"Déjà là", u"A2", u"C"}));
+  EXPECT_EQ(copie.Table->GetCompteurIdent(), source.Table->GetCompteurIdent());
+  EXPECT_NE(copie.Table->ChercherNumeroParIdent(11), 0u);
+  EXPECT_EQ(copie.Table->ChercherNumeroParIdent(12), 0u);
+}
+
+TEST(NetXi, AnArticleCommandNotYetReadCannotBeWritten) {
+  const IPtr<TCommandeModificationArticleElementaire> vide = Creer<TCommandeModificationArticleElementaire>(true);
+  TMemoryStream flux;
+  TNetFormatter ecrivain(flux, nullptr);
+  EXPECT_THROW(ecrivain.EcrireCommande(*vide), EArgumentException);
+}
+
+TEST(NetXi, ACommandPlayedDuringATransactionIsRefused) {
+  TBanc source;
+  source.Journaliser();
+  source.CreerUtil(u"A");
+  TBanc copie;
+  copie.NetBase->EnTransaction = true;
+  EXPECT_EQ(MessageLeve<EExceptionTraitementCommandeSousTransaction>(
+                [&] { Rejouer(source.Ecrivain->Commandes, copie); }),
+            u"Tentative de modification de la base pendant une transaction.");
+  EXPECT_EQ(copie.Table->GetNbArticles(), 0);
+}
+
+}  // namespace
+}  // namespace ql::test_NetXi
