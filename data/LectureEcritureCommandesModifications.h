@@ -17,15 +17,12 @@
 #include <vector>
 
 #include "data/CommandeModification.h"
+#include "data/NetException.h"
 #include "data/NetFormatter.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 
 namespace ql {
-
-// Raised by a table body asked to apply a received command while a
-// transaction is open on its base: the command's block waits for its end.
-QL_DECLARER_EXCEPTION(EExceptionTraitementCommandeSousTransaction, Exception)
 
 class TGestionnaireInvocateursMultiples;
 

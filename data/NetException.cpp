@@ -136,6 +136,7 @@ struct TInitialisationNetException {
     QL_DECLARER_META_INFO_CLASSE(EExceptionEcritureCommande);
     QL_DECLARER_META_INFO_CLASSE(EExceptionSerialisationArticle);
     QL_DECLARER_META_INFO_CLASSE(EExceptionDeserialisationArticle);
+    QL_DECLARER_META_INFO_CLASSE(EExceptionTraitementCommandeSousTransaction);
   }
 } const InitialisationNetException;
 

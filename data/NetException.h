@@ -48,6 +48,9 @@ QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionDeserialisationArticle, EExceptionN
 QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionVerrouillageFichier, EExceptionNet)
 QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionControlePostLecture, EExceptionNet)
 QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionControlePreEcriture, EExceptionNet)
+// Raised by a table body asked to apply a received command while a
+// transaction is open on its base: the command's block waits for its end.
+QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionTraitementCommandeSousTransaction, EExceptionNet)
 
 // After these the server, or the client, must stop communicating: both answer
 // IArretCommunicationNecessaire.

@@ -105,12 +105,4 @@ void TNetXiTrans::JournaliserSuppression(std::span<const uint32_t> ANumeros) {
   JournaliserCommandeNetXi<TCommandeSuppressionArticles>(Journalisation(), this, ANumeros);
 }
 
-namespace {
-
-struct TInitialisationNetXiTrans {
-  TInitialisationNetXiTrans() { QL_DECLARER_META_INFO_CLASSE(EExceptionTraitementCommandeSousTransaction); }
-} const InitialisationNetXiTrans;
-
-}  // namespace
-
 }  // namespace ql

@@ -17,8 +17,6 @@ namespace ql {
 
 QL_RESOURCESTRING(NetXiTrans_RS_BaseEnTransaction, u"Tentative de modification de la base pendant une transaction.")
 
-QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionTraitementCommandeSousTransaction, EExceptionNet)
-
 // The transactional database as its table bodies see it.
 struct INetBaseJournalisation : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{7D2F0A96-3E58-4B1C-A47D-E09B6C31F825}");

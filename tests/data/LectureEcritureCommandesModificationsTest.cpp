@@ -39,7 +39,7 @@ class TNetDonneeJournal : public TNetDonneeSansDonnees<> {
     const int32_t operation = parametre != nullptr ? parametre->GetOperation() : kNotification;
     if (operation == kPanne) throw EArgumentException(u"panne");
     if (Transaction && operation == OperationSousTransaction)
-      throw EExceptionTraitementCommandeSousTransaction(u"transaction ouverte");
+      throw EExceptionTraitementCommandeSousTransaction(Creer<TErreur>(String(u"transaction ouverte")));
     FJournal.push_back(operation);
     return nullptr;
   }

@@ -59,8 +59,8 @@ class TPersistanceNommee : public TImplemente<TObjetInterfacable, IPersistanceXi
 
  public:
   explicit TPersistanceNommee(String ANom) : TImplemente(true), FNom(std::move(ANom)) {}
-  uint32_t CreerArticle(const void*) override { throw Exception(u"inattendu"); }
-  bool ModifierArticle(uint32_t, const void*) override { throw Exception(u"inattendu"); }
+  uint32_t CreerArticle(void*) override { throw Exception(u"inattendu"); }
+  void ModifierArticle(uint32_t, void*) override { throw Exception(u"inattendu"); }
   void SupprimerArticles(std::span<const uint32_t>) override { throw Exception(u"inattendu"); }
   String GetNom() override { return FNom; }
 
