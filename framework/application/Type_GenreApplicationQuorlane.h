@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/base/Chaine.h"
+#include "framework/base/TypeInfo.h"
 
 namespace ql {
 
@@ -26,6 +27,10 @@ enum TypeGenreApplicationQuorlane : uint8_t {
   KAP_AdminClientEchangeData,
   KAP_ClientEchangeData,
 };
+QL_TYPEINFO_ENUMERATION(TypeGenreApplicationQuorlane, KAP_Monoposte, KAP_Client, KAP_ServeurDonnees, KAP_Relais,
+                        KAP_ServeurHttp, KAP_Controleur, KAP_ServiceWeb, KAP_AdminServeurDonnees, KAP_AdminRelais,
+                        KAP_AdminServeurHttp, KAP_AdminControleur, KAP_AdminServiceWeb, KAP_Penwick, KAP_Indefini,
+                        KAP_Surveillant, KAP_AdminClientEchangeData, KAP_ClientEchangeData)
 
 // The upper-case code of a kind ("CONTROLEUR", "ADMINCONTROLEUR"...); empty
 // for a value outside the list.

@@ -60,4 +60,10 @@ void TXMLUtils::SupprimerNoeud(const TNoeudDOM& ANoeud) {
   if (!parent.EstNul()) parent.SupprimerEnfant(ANoeud);
 }
 
+bool ValeurXsdBoolean(StringView ATexte) {
+  if (ATexte == u"true" || ATexte == u"1") return true;
+  if (ATexte == u"false" || ATexte == u"0") return false;
+  throw EConvertError(Format(XMLUtils_RS_ValeurXsdBooleanIncorrecte, String(ATexte)));
+}
+
 }  // namespace ql

@@ -13,10 +13,13 @@
 #include <string>
 
 #include "framework/base/Chaine.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/objets/ClasseFinalisable.h"
 #include "platform/XmlDocument.h"
 
 namespace ql {
+
+QL_RESOURCESTRING(XMLUtils_RS_ValeurXsdBooleanIncorrecte, u"%s n'est pas une valeur correcte pour un type xsd:boolean.")
 
 using TDocumentDOM = std::shared_ptr<platform::TDocumentXml>;
 using TNoeudDOM = platform::TNoeudXml;
@@ -49,5 +52,10 @@ class TXMLUtils : public TClasseNonInstanciable {
   // Removes the node from its parent (nothing for a detached node).
   static void SupprimerNoeud(const TNoeudDOM& ANoeud);
 };
+
+// An xsd:boolean text: "true" or "1" give true, "false" or "0" false; any
+// other text (spaces and case included) raises EConvertError
+// XMLUtils_RS_ValeurXsdBooleanIncorrecte.
+bool ValeurXsdBoolean(StringView ATexte);
 
 }  // namespace ql

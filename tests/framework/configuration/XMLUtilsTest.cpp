@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "framework/base/Flux.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql::test_XMLUtils {
 namespace {
@@ -81,6 +82,18 @@ TEST(XMLUtils, SauverDocumentEnUtf8AvecMarqueEtDeclaration) {
   // A folder that cannot be created (a file holds its name) fails the save.
   EXPECT_THROW(TXMLUtils::SauverDocument(document, Utf8VersString((fichier / "x.xml").string()), true), EFCreateError);
   std::filesystem::remove_all(dossier);
+}
+
+TEST(XMLUtils, ValeurXsdBooleanLitLesQuatreFormesEtRefuseLesAutres) {
+  EXPECT_TRUE(ValeurXsdBoolean(u"true"));
+  EXPECT_TRUE(ValeurXsdBoolean(u"1"));
+  EXPECT_FALSE(ValeurXsdBoolean(u"false"));
+  EXPECT_FALSE(ValeurXsdBoolean(u"0"));
+  for (const char16_t* texte : {u"oui", u"TRUE", u" true", u"", u"01", u"2"}) {
+    EXPECT_EQ(MessageLeve<EConvertError>([&] { ValeurXsdBoolean(texte); }),
+              String(texte) + u" n'est pas une valeur correcte pour un type xsd:boolean.")
+        << StringVersUtf8(texte);
+  }
 }
 
 }  // namespace
