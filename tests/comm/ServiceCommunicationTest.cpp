@@ -450,13 +450,15 @@ TEST_F(ServiceCommunicationTubes, DixMilleMessagesDansChaqueSensAvecUnServeurDUn
 
 // Delegates to an attach point and tells the test when the sequencer's loop
 // is over (it finalises the attach point then): requests made from then on
-// stay queued in the thread.
+// stay queued in the thread. The thread then waits until Liberer (10 s at
+// most) before it reports the deactivation.
 class TPointDAttacheTemoinFin : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
  public:
   explicit TPointDAttacheTemoinFin(IPtr<IPointDAttacheCanauxCommunication> AInterne)
       : TImplemente(true), FInterne(std::move(AInterne)) {}
 
   std::future<void> Fin() { return FFin.get_future(); }
+  void Liberer() { FLiberation.set_value(); }
 
   bool GetVerrouille() override { return FInterne->GetVerrouille(); }
   void SetVerrouille(bool AVerrouille) override { FInterne->SetVerrouille(AVerrouille); }
@@ -464,6 +466,7 @@ class TPointDAttacheTemoinFin : public TImplemente<TObjetInterfacable, IPointDAt
   int32_t Finaliser() override {
     const int32_t code = FInterne->Finaliser();
     FFin.set_value();
+    FLiberation.get_future().wait_for(std::chrono::seconds(10));
     return code;
   }
   int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APort, TOverlapped* AOverlapped, std::vector<uint8_t>& ATampon,
@@ -480,15 +483,33 @@ class TPointDAttacheTemoinFin : public TImplemente<TObjetInterfacable, IPointDAt
  private:
   IPtr<IPointDAttacheCanauxCommunication> FInterne;
   std::promise<void> FFin;
+  std::promise<void> FLiberation;
+};
+
+// Runs AAction when the activation reaches the subscribers.
+class TAbonneActivationAction : public TAbonneEnregistreur {
+ public:
+  explicit TAbonneActivationAction(std::function<void()> AAction) : FAction(std::move(AAction)) {}
+  void TraiterActivation() override {
+    TAbonneEnregistreur::TraiterActivation();
+    FAction();
+  }
+
+ private:
+  std::function<void()> FAction;
 };
 
 TEST_F(ServiceCommunicationTubes, LiberationAvecEnvoisEnFileSignaleChaqueEnvoiNumeroteInterrompu) {
-  // A client of a pipe no one serves: its loop ends by itself.
+  // A client of a pipe no one serves: its loop ends by itself, and its
+  // activation is delivered only while the service is freed, before the
+  // thread reports the deactivation: the service is active again then.
   auto pointDAttache = Creer<TPointDAttacheTemoinFin>(
       Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(FNom), kGenericReadWrite, 0));
   std::future<void> fin = pointDAttache->Fin();
+  auto abonne = Creer<TAbonneActivationAction>([&] { pointDAttache->Liberer(); });
   {
-    auto service = NouveauService(pointDAttache);
+    auto service = Creer<TServiceExpose>(pointDAttache, FAttente, true);
+    service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
     service->Demarrer();
     ASSERT_EQ(fin.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     std::vector<uint8_t> premier{1}, second{2}, troisieme{3};
@@ -497,7 +518,7 @@ TEST_F(ServiceCommunicationTubes, LiberationAvecEnvoisEnFileSignaleChaqueEnvoiNu
     service->DemanderFermetureCanal(7, u"raison", 1);
     service->DemanderEnvoiDonnees(8, troisieme, service->NouvelIdEchange());
   }
-  const auto notifications = FAbonne->Notifications();
+  const auto notifications = abonne->Notifications();
   ASSERT_EQ(notifications.size(), 5u);
   EXPECT_EQ(notifications[0].Genre, GenreNotification::Activation);
   EXPECT_EQ(notifications[1].Texte, u"Erreur de connexion (0x00000002) : Le fichier est introuvable");
