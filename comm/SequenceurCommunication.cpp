@@ -97,9 +97,15 @@ void TSequenceurCommunication::Initialiser() {
                    0, false);
     return;
   }
-  OuvrirCanal();
-  OuvrirCanal();
-  FAbonne->TraiterActivation();
+  const bool premiereAcceptee = OuvrirCanal();
+  const bool secondeAcceptee = OuvrirCanal();
+  // An attach point that refuses both opens at once (a pipe name that
+  // another server holds) will never make a channel: the loop reports the
+  // open errors and ends without activation, so that an activation waiting
+  // for it fails with them. A client refuses nothing here: its second open
+  // answers at once with no channel, and its failed connection is reported
+  // after the activation.
+  if (premiereAcceptee || secondeAcceptee) FAbonne->TraiterActivation();
 }
 
 void TSequenceurCommunication::FermerTousLesCanaux(bool AForcer) {
@@ -124,7 +130,7 @@ void TSequenceurCommunication::Finaliser() {
   if (erreur) std::rethrow_exception(erreur);
 }
 
-void TSequenceurCommunication::OuvrirCanal() {
+bool TSequenceurCommunication::OuvrirCanal() {
   auto param = std::make_unique<TParamOuvertureCanal>(*this);
   uint64_t canal = kCanalAucun;
   const int32_t code = FPointDAttache->OuvrirCanal(*this, param->PtrOverlapped(), param->FTampon, canal);
@@ -134,6 +140,7 @@ void TSequenceurCommunication::OuvrirCanal() {
     FCanaux.push_back(canal);
   }
   AjouterParamOperation(std::move(param));
+  return code == platform::ERROR_SUCCESS || code == platform::ERROR_IO_PENDING;
 }
 
 void TSequenceurCommunication::CanalOuvert(TParamOuvertureCanal& AParam, int32_t ACode) {

@@ -128,7 +128,9 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
                            bool AEncapsulerMessagesEnModeFlux);
   ~TSequenceurCommunication() override;
 
-  // Run by the sequencer's thread before and after Boucler.
+  // Run by the sequencer's thread before and after Boucler. Initialiser
+  // notifies the activation once the first channels are asked for, unless the
+  // attach point failed or refused both opens at once.
   void Initialiser();
   void Finaliser();
 
@@ -154,7 +156,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   friend class TParamReadFile;
   friend class TParamWriteFile;
 
-  void OuvrirCanal();
+  // False when the attach point refused the open at once.
+  bool OuvrirCanal();
   void CanalOuvert(TParamOuvertureCanal& AParam, int32_t ACode);
   void DemarrerLecture(uint64_t ACanal, std::vector<uint8_t> ADonneesDejaRecues, uint32_t ATaille);
   void DonneesLues(TParamReadFile& AParam, int32_t ACode, uint32_t ANbOctets);

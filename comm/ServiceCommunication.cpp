@@ -253,16 +253,33 @@ void TServiceCommunication::TerminerThread() {
 
 bool TServiceCommunication::ExisteTraitementEnCours() { return FDemandeDifferee[0] || FDemandeDifferee[1]; }
 
+// The receiver the communication thread's proxy pushes into.
+class TServiceCommPointDAttache::TRecepteurActionsThread final
+    : public TImplemente<TObjetInterfacable, IAvecPileActionsAbonneCommunication> {
+ public:
+  explicit TRecepteurActionsThread(TServiceCommPointDAttache& AService) : TImplemente(true), FService(AService) {}
+  void EmpilerAction(std::unique_ptr<TActionAbonneCommunication> AAction) override {
+    FService.EmpilerActionDuThread(std::move(AAction));
+  }
+
+ private:
+  TServiceCommPointDAttache& FService;
+};
+
 TServiceCommPointDAttache::TServiceCommPointDAttache(IPtr<IPointDAttacheCanauxCommunication> APointDAttache,
                                                      IPtr<IAttente> AAttente, bool AEncapsulerMessagesEnModeFlux,
                                                      IPtr<IHorlogeTicks> AHorloge)
     : TServiceCommunication(std::move(AAttente), std::move(AHorloge)),
       FPointDAttache(std::move(APointDAttache)),
-      FEncapsulerMessagesEnModeFlux(AEncapsulerMessagesEnModeFlux) {}
+      FEncapsulerMessagesEnModeFlux(AEncapsulerMessagesEnModeFlux),
+      FRecepteurActionsThread(Creer<TRecepteurActionsThread>(*this)) {}
 
 TServiceCommPointDAttache::~TServiceCommPointDAttache() {
   try {
-    SetActif(false);
+    // An activation delivered while the pending work drains makes the
+    // service active again: it is switched off until nothing is left.
+    do SetActif(false);
+    while (GetActif());
   } catch (...) {
     // Freeing goes on: the thread is stopped below whatever a subscriber did.
   }
@@ -272,7 +289,7 @@ TServiceCommPointDAttache::~TServiceCommPointDAttache() {
 void TServiceCommPointDAttache::DemarrerThread() {
   TServiceCommunication::DemarrerThread();
   if (FThread) return;
-  auto proxy = Creer<TProxyAbonneCommunication>(RecepteurActions());
+  auto proxy = Creer<TProxyAbonneCommunication>(FRecepteurActionsThread);
   FThread.reset(new TThreadCommunication(Attente(), FPointDAttache, proxy, FEncapsulerMessagesEnModeFlux));
   FThread->Start();
 }
@@ -307,6 +324,10 @@ void TServiceCommPointDAttache::TerminerThread() {
 }
 
 void TServiceCommPointDAttache::EmpilerActionAbonne(std::unique_ptr<TActionAbonneCommunication> AAction) {
+  EmpilerActionDuThread(std::move(AAction));
+}
+
+void TServiceCommPointDAttache::EmpilerActionDuThread(std::unique_ptr<TActionAbonneCommunication> AAction) {
   bool etaitVide;
   {
     std::lock_guard verrou(FSectionCritique);

@@ -160,6 +160,12 @@ class TServiceCommPointDAttache : public TServiceCommunication {
   bool ExisteTraitementEnCours() override;
 
  private:
+  class TRecepteurActionsThread;
+
+  // What EmpilerActionAbonne does, reached by the thread without a virtual
+  // call: the thread may still push while the destructor stops it.
+  void EmpilerActionDuThread(std::unique_ptr<TActionAbonneCommunication> AAction);
+
   IPtr<IPointDAttacheCanauxCommunication> FPointDAttache;
   bool FEncapsulerMessagesEnModeFlux;
   TThreadPossede<TThreadCommunication> FThread;
@@ -168,6 +174,7 @@ class TServiceCommPointDAttache : public TServiceCommunication {
   std::mutex FSectionCritique;
   bool FAucuneActionEmpilee = true;  // guarded by FSectionCritique
   std::atomic<uint64_t> FNombreReveilsBoucle{0};
+  IPtr<IAvecPileActionsAbonneCommunication> FRecepteurActionsThread;
 };
 
 }  // namespace ql

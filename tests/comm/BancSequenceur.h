@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "comm/PointDAttacheSockets.h"
+#include "comm/PointDAttacheTubesNommes.h"
 #include "comm/SequenceurCommunication.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/BoucleEvenements.h"
 #include "platform/CanauxOverlapped.h"
 #include "platform/ErreurPlateforme.h"
+#include "platform/Processus.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test {
 
@@ -145,6 +148,31 @@ inline IPtr<TPointDAttacheServeurSockets> ServeurTcpLocal() {
   return Creer<TPointDAttacheServeurSockets>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:0"),
                                              IPtr<IFiltreSockets>(), 2147483647);
 }
+
+// A pipe server attach point as the programs make theirs: first instance,
+// any number of instances, open to the group.
+inline IPtr<IPointDAttacheCanauxCommunication> ServeurTube(const std::string& ANom, uint32_t AModeDonnees = 0) {
+  return Creer<TPointDAttacheServeurTubesNommes>(
+      Utf8VersString(ANom), kPipeAccessDuplex | kFileFlagOverlapped | kFileFlagFirstPipeInstance, AModeDonnees,
+      kPipeUnlimitedInstances, 65536, 65536, 50, u"D:(D;;GA;;;NU)(A;;GA;;;WD)");
+}
+
+// A pipe folder of the test's own (QL_EXECUTION in a temporary folder, which
+// the roles started meanwhile inherit) and a pipe name no other test uses.
+class TTubeDeTest {
+ public:
+  const std::string Nom = NouveauNom();
+
+ private:
+  static std::string NouveauNom() {
+    static std::atomic<int> compteur{0};
+    return "\\\\.\\pipe\\Quorlane\\Essai\\" + std::to_string(platform::IdentifiantProcessusCourant()) + "\\" +
+           std::to_string(++compteur);
+  }
+
+  TDossierTemporaireTest FDossier;
+  TVariableEnvironnementTemporaire FVariableExecution{"QL_EXECUTION", FDossier.Chemin().c_str()};
+};
 
 // The sequencer of an attach point, running on its own thread from
 // construction to Arreter (or the end of the object).

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <iostream>
 
@@ -17,28 +16,16 @@ namespace ql::test_PointDAttacheTubesNommes {
 namespace {
 
 using test::GenreNotification;
+using test::ServeurTube;
 using test::TBancSequenceur;
 using test::TPairBrut;
 
 constexpr char kVariableNomTube[] = "QL_TEST_NOM_TUBE";
-constexpr char16_t kSddlTube[] = u"D:(D;;GA;;;NU)(A;;GA;;;WD)";
-
-IPtr<IPointDAttacheCanauxCommunication> ServeurTube(const std::string& ANom, uint32_t AModeDonnees = 0) {
-  return Creer<TPointDAttacheServeurTubesNommes>(
-      Utf8VersString(ANom), kPipeAccessDuplex | kFileFlagOverlapped | kFileFlagFirstPipeInstance, AModeDonnees,
-      kPipeUnlimitedInstances, 65536, 65536, 50, kSddlTube);
-}
 
 class PointDAttacheTubesNommes : public ::testing::Test {
  protected:
-  PointDAttacheTubesNommes() {
-    static std::atomic<int> compteur{0};
-    FNom = "\\\\.\\pipe\\Quorlane\\Essai\\" + std::to_string(::getpid()) + "\\" + std::to_string(++compteur);
-  }
-
-  std::string FNom;
-  TDossierTemporaireTest FDossier;
-  TVariableEnvironnementTemporaire FVariableTubes{"QL_EXECUTION", FDossier.Chemin().c_str()};
+  test::TTubeDeTest FTube;
+  const std::string FNom = FTube.Nom;
 };
 
 // The role: serves the pipe named by the environment until told to stop,
@@ -64,6 +51,7 @@ TEST_F(PointDAttacheTubesNommes, UnSecondProcessusNePeutServirLeMemeNomEtLaSocke
     EXPECT_EQ(erreurs[0].Texte, u"Erreur de connexion (0x00000005) : Accès refusé");
     EXPECT_EQ(erreurs[0].Nombre, 0);
     EXPECT_EQ(erreurs[0].Canal, kCanalAucun);
+    EXPECT_TRUE(second.Abonne->DeGenre(GenreNotification::Activation).empty());
   }
   enfant->EcrireEntree("fin\n");
   enfant->Attendre();

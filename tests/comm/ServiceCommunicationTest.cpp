@@ -3,19 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <string>
 
 #include "comm/PointDAttacheSockets.h"
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "tests/comm/BancSequenceur.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
 
 namespace ql::test_ServiceCommunication {
 namespace {
 
 using test::GenreNotification;
 using test::ServeurTcpLocal;
+using test::ServeurTube;
 using test::TAbonneEnregistreur;
 
 // Gives the tests the thread side's receiver and the numbering.
@@ -48,6 +53,18 @@ class TAbonneJournal : public TAbonneEnregistreur {
   std::vector<int>& FJournal;
 };
 
+// Runs passes of the services until APret; false when ADelai passed first.
+bool Pomper(const std::vector<IServiceQuorlane*>& AServices, const std::function<bool()>& APret,
+            std::chrono::seconds ADelai = std::chrono::seconds(10)) {
+  const auto echeance = std::chrono::steady_clock::now() + ADelai;
+  while (!APret()) {
+    if (std::chrono::steady_clock::now() > echeance) return false;
+    for (IServiceQuorlane* service : AServices) service->Executer();
+    TBouclePrincipale::ExecuterTour(20);
+  }
+  return true;
+}
+
 class ServiceCommunication : public ::testing::Test {
  protected:
   IPtr<IAttente> FAttente = Creer<TAttenteBloquante>();
@@ -57,18 +74,6 @@ class ServiceCommunication : public ::testing::Test {
     auto service = Creer<TServiceExpose>(std::move(APointDAttache), FAttente, true);
     service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(FAbonne));
     return service;
-  }
-
-  // Runs passes of the services until APret (5 s at most); the number of
-  // passes that found actions.
-  static bool Pomper(const std::vector<IServiceQuorlane*>& AServices, const std::function<bool()>& APret) {
-    const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!APret()) {
-      if (std::chrono::steady_clock::now() > echeance) return false;
-      for (IServiceQuorlane* service : AServices) service->Executer();
-      TBouclePrincipale::ExecuterTour(20);
-    }
-    return true;
   }
 };
 
@@ -279,6 +284,253 @@ TEST_F(ServiceCommunication, ArretAvecEcritureEnCoursForceLaFermetureApresLeDela
   EXPECT_FALSE(service->AvecThread());
   EXPECT_TRUE(FAbonne->DeGenre(GenreNotification::Envoi).empty()) << "the write was cut short";
   EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
+}
+
+// Pipe servers, and a server in another process.
+class ServiceCommunicationTubes : public ServiceCommunication {
+ protected:
+  test::TTubeDeTest FTube;
+  const std::string FNom = FTube.Nom;
+};
+
+// What activating a pipe server raises when another server holds the name:
+// the errors of its two opens.
+constexpr char16_t kErreurNomDejaServi[] =
+    u"Erreur de connexion (0x00000005) : Accès refusé\r\nErreur de connexion (0x00000005) : Accès refusé";
+
+TEST_F(ServiceCommunicationTubes, UnServeurSurUnNomDejaServiNeSActivePasEtLeveLesErreurs) {
+  auto premier = NouveauService(ServeurTube(FNom));
+  premier->SetActifCommunication(true);
+  auto abonne = Creer<TAbonneEnregistreur>();
+  auto second = Creer<TServiceExpose>(ServeurTube(FNom), FAttente, true);
+  second->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+
+  EXPECT_EQ(MessageLeve([&] { second->SetActifCommunication(true); }), kErreurNomDejaServi);
+  EXPECT_FALSE(second->GetActifCommunication());
+  EXPECT_FALSE(second->AvecThread());
+  EXPECT_TRUE(abonne->DeGenre(GenreNotification::Activation).empty());
+  EXPECT_EQ(abonne->DeGenre(GenreNotification::Erreur).size(), 2u);
+  EXPECT_EQ(abonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
+
+  // The name is still the first server's.
+  test::TPairBrut client;
+  ASSERT_EQ(client.ConnecterTube(FNom), platform::ERROR_SUCCESS);
+  ASSERT_TRUE(Pomper({premier.Get()}, [&] { return !FAbonne->DeGenre(GenreNotification::Ouverture).empty(); }));
+  premier->SetActifCommunication(false);
+}
+
+constexpr char kVariableNomTubeService[] = "QL_TEST_NOM_TUBE_SERVICE";
+constexpr uint32_t kMessagesParSens = 10000;
+constexpr uint8_t kSensClientServeur = 0x11;
+constexpr uint8_t kSensServeurClient = 0xA7;
+
+// Message AIndice of one direction: its index, then up to 250 bytes that
+// depend on both, so that frames end anywhere in the reads.
+std::vector<uint8_t> MessageDuSens(uint32_t AIndice, uint8_t ASens) {
+  std::vector<uint8_t> message(4 + AIndice % 251);
+  for (size_t i = 0; i < 4; ++i) message[i] = static_cast<uint8_t>(AIndice >> (8 * i));
+  for (size_t i = 4; i < message.size(); ++i) message[i] = static_cast<uint8_t>(ASens + AIndice * 7 + i);
+  return message;
+}
+
+// One side of the exchange, on the main thread: checks each message received
+// against the next one expected and each confirmed send against the next
+// exchange number.
+class TAbonneEchange : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
+ public:
+  explicit TAbonneEchange(uint8_t ASensRecu) : TImplemente(true), FSensRecu(ASensRecu) {}
+
+  void TraiterActivation() override { ++Notifications; }
+  void TraiterDesactivation() override { ++Notifications; }
+  void TraiterOuvertureCanal(uint64_t ACanal, const String&) override {
+    ++Notifications;
+    if (Canal == kCanalAucun) Canal = ACanal;
+  }
+  void TraiterFermetureCanal(uint64_t ACanal) override {
+    ++Notifications;
+    Ferme = Ferme || ACanal == Canal;
+  }
+  void TraiterEnvoiDonnees(uint64_t, int32_t AIdEchange) override {
+    ++Notifications;
+    Desordres += AIdEchange != ++Envois;
+  }
+  void TraiterReceptionDonnees(uint64_t, std::vector<uint8_t>& ADonnees) override {
+    ++Notifications;
+    Desordres += ADonnees != MessageDuSens(Recus++, FSensRecu);
+  }
+  void TraiterErreur(uint64_t, const String&, int32_t) override {
+    ++Notifications;
+    ++Erreurs;
+  }
+  void TraiterTrace(const String&) override { ++Notifications; }
+
+  // What both sides must end with.
+  std::string Bilan() const {
+    return "recus " + std::to_string(Recus) + " envois " + std::to_string(Envois) + " desordres " +
+           std::to_string(Desordres) + " erreurs " + std::to_string(Erreurs);
+  }
+  bool Complet() const { return Recus >= kMessagesParSens && Envois >= static_cast<int32_t>(kMessagesParSens); }
+
+  uint64_t Notifications = 0;
+  uint64_t Canal = kCanalAucun;
+  bool Ferme = false;
+  uint32_t Recus = 0;
+  int32_t Envois = 0;
+  uint32_t Desordres = 0;
+  uint32_t Erreurs = 0;
+
+ private:
+  uint8_t FSensRecu;
+};
+
+const std::string kBilanEchange = "recus " + std::to_string(kMessagesParSens) + " envois " +
+                                  std::to_string(kMessagesParSens) + " desordres 0 erreurs 0";
+
+void EnvoyerMessagesDuSens(IServiceCommunication& AService, uint64_t ACanal, uint8_t ASens) {
+  for (uint32_t i = 0; i < kMessagesParSens; ++i) {
+    std::vector<uint8_t> message = MessageDuSens(i, ASens);
+    AService.DemanderEnvoiDonnees(ACanal, message, AService.NouvelIdEchange());
+  }
+}
+
+// The role: serves the pipe named by the environment, sends its messages as
+// soon as the client is there, and stops once the client has closed; its
+// last line is its account of the exchange.
+TEST_F(ServiceCommunication, DISABLED_RoleServeurTube) {
+  const char* nom = std::getenv(kVariableNomTubeService);
+  ASSERT_NE(nom, nullptr);
+  auto abonne = Creer<TAbonneEchange>(kSensClientServeur);
+  auto service = Creer<TServiceExpose>(ServeurTube(nom), FAttente, true);
+  service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+  service->SetActifCommunication(true);
+  test::SignalerAuParent("pret");
+  ASSERT_TRUE(Pomper({service.Get()}, [&] { return abonne->Canal != kCanalAucun; }, std::chrono::seconds(60)));
+  EnvoyerMessagesDuSens(*service, abonne->Canal, kSensServeurClient);
+  ASSERT_TRUE(Pomper({service.Get()}, [&] { return abonne->Ferme; }, std::chrono::seconds(120)));
+  service->SetActifCommunication(false);
+  EXPECT_FALSE(service->AvecThread());
+  test::SignalerAuParent(abonne->Bilan());
+}
+
+TEST_F(ServiceCommunicationTubes, DixMilleMessagesDansChaqueSensAvecUnServeurDUnAutreProcessus) {
+  TVariableEnvironnementTemporaire nom(kVariableNomTubeService, FNom.c_str());
+  auto enfant = test::LancerRoleEnfant("ServiceCommunication.DISABLED_RoleServeurTube");
+  ASSERT_EQ(test::LigneRoleEnfant(*enfant), "pret");
+  EXPECT_EQ(MessageLeve([&] { NouveauService(ServeurTube(FNom))->SetActifCommunication(true); }),
+            kErreurNomDejaServi);
+
+  auto abonne = Creer<TAbonneEchange>(kSensServeurClient);
+  auto client = Creer<TServiceExpose>(
+      Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(FNom), kGenericReadWrite, 0), FAttente, true);
+  client->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+  client->SetActifCommunication(true);
+  ASSERT_TRUE(Pomper({client.Get()}, [&] { return abonne->Canal != kCanalAucun; }));
+
+  // Each wake-up of the main loop is followed by a pass that finds the batch
+  // it announced: never more wake-ups than such passes (plus one in flight).
+  const uint64_t reveilsAvant = client->NombreReveilsBoucle();
+  uint64_t passesAvecActions = 0;
+  EnvoyerMessagesDuSens(*client, abonne->Canal, kSensClientServeur);
+  ASSERT_TRUE(Pomper(
+      {client.Get()},
+      [&, notifications = abonne->Notifications]() mutable {
+        passesAvecActions += abonne->Notifications != notifications;
+        notifications = abonne->Notifications;
+        return abonne->Complet();
+      },
+      std::chrono::seconds(120)));
+  EXPECT_EQ(abonne->Bilan(), kBilanEchange);
+  EXPECT_LE(client->NombreReveilsBoucle() - reveilsAvant, passesAvecActions + 1);
+
+  client->SetActifCommunication(false);
+  EXPECT_FALSE(client->AvecThread());
+  EXPECT_EQ(test::LigneRoleEnfant(*enfant), kBilanEchange);
+  EXPECT_EQ(enfant->Attendre(), 0);
+}
+
+// Delegates to an attach point and tells the test when the sequencer's loop
+// is over (it finalises the attach point then): requests made from then on
+// stay queued in the thread. The thread then waits until Liberer (10 s at
+// most) before it reports the deactivation.
+class TPointDAttacheTemoinFin : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
+ public:
+  explicit TPointDAttacheTemoinFin(IPtr<IPointDAttacheCanauxCommunication> AInterne)
+      : TImplemente(true), FInterne(std::move(AInterne)) {}
+
+  std::future<void> Fin() { return FFin.get_future(); }
+  void Liberer() { FLiberation.set_value(); }
+
+  bool GetVerrouille() override { return FInterne->GetVerrouille(); }
+  void SetVerrouille(bool AVerrouille) override { FInterne->SetVerrouille(AVerrouille); }
+  int32_t Initialiser(TSequenceurOperationsOverlapped& APort) override { return FInterne->Initialiser(APort); }
+  int32_t Finaliser() override {
+    const int32_t code = FInterne->Finaliser();
+    FFin.set_value();
+    FLiberation.get_future().wait_for(std::chrono::seconds(10));
+    return code;
+  }
+  int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APort, TOverlapped* AOverlapped, std::vector<uint8_t>& ATampon,
+                      uint64_t& ACanal) override {
+    return FInterne->OuvrirCanal(APort, AOverlapped, ATampon, ACanal);
+  }
+  bool DecrireCanal(uint64_t ACanal, String& ADescription) override {
+    return FInterne->DecrireCanal(ACanal, ADescription);
+  }
+  int32_t FermerCanal(uint64_t ACanal) override { return FInterne->FermerCanal(ACanal); }
+  bool EstEnModeMessage() override { return FInterne->EstEnModeMessage(); }
+  bool EstErreurGrave(int32_t ACode) override { return FInterne->EstErreurGrave(ACode); }
+
+ private:
+  IPtr<IPointDAttacheCanauxCommunication> FInterne;
+  std::promise<void> FFin;
+  std::promise<void> FLiberation;
+};
+
+// Runs AAction when the activation reaches the subscribers.
+class TAbonneActivationAction : public TAbonneEnregistreur {
+ public:
+  explicit TAbonneActivationAction(std::function<void()> AAction) : FAction(std::move(AAction)) {}
+  void TraiterActivation() override {
+    TAbonneEnregistreur::TraiterActivation();
+    FAction();
+  }
+
+ private:
+  std::function<void()> FAction;
+};
+
+TEST_F(ServiceCommunicationTubes, LiberationAvecEnvoisEnFileSignaleChaqueEnvoiNumeroteInterrompu) {
+  // A client of a pipe no one serves: its loop ends by itself, and its
+  // activation is delivered only while the service is freed, before the
+  // thread reports the deactivation: the service is active again then.
+  auto pointDAttache = Creer<TPointDAttacheTemoinFin>(
+      Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(FNom), kGenericReadWrite, 0));
+  std::future<void> fin = pointDAttache->Fin();
+  auto abonne = Creer<TAbonneActivationAction>([&] { pointDAttache->Liberer(); });
+  {
+    auto service = Creer<TServiceExpose>(pointDAttache, FAttente, true);
+    service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+    service->Demarrer();
+    ASSERT_EQ(fin.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    std::vector<uint8_t> premier{1}, second{2}, troisieme{3};
+    service->DemanderEnvoiDonnees(7, premier, service->NouvelIdEchange());
+    service->DemanderEnvoiDonnees(7, second, 0);
+    service->DemanderFermetureCanal(7, u"raison", 1);
+    service->DemanderEnvoiDonnees(8, troisieme, service->NouvelIdEchange());
+  }
+  const auto notifications = abonne->Notifications();
+  ASSERT_EQ(notifications.size(), 5u);
+  EXPECT_EQ(notifications[0].Genre, GenreNotification::Activation);
+  EXPECT_EQ(notifications[1].Texte, u"Erreur de connexion (0x00000002) : Le fichier est introuvable");
+  EXPECT_EQ(notifications[2].Genre, GenreNotification::Desactivation);
+  const uint64_t canaux[] = {7, 8};
+  for (size_t i = 0; i < 2; ++i) {
+    const test::TNotification& interruption = notifications[3 + i];
+    EXPECT_EQ(interruption.Genre, GenreNotification::Erreur);
+    EXPECT_EQ(interruption.Canal, canaux[i]);
+    EXPECT_EQ(interruption.Texte, u"La communication a dû être interrompue.");
+    EXPECT_EQ(interruption.Nombre, 0);
+  }
 }
 
 }  // namespace
