@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/application/I_ContexteExecution.h"
+#include "framework/application/I_DossiersApplication.h"
+#include "framework/application/I_InformationApplication.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
@@ -20,10 +23,6 @@ QL_RESOURCESTRING(ApplicationQuorlane_RS_EchecInitialisation, u"Échec à l'init
 QL_RESOURCESTRING(ApplicationQuorlane_RS_EchecExecution, u"Échec - [%s] %s")
 QL_RESOURCESTRING(ApplicationQuorlane_RS_EchecFinalisation, u"Échec à la finalisation - [%s] %s")
 
-struct IInformationApplication;
-struct IContexteExecution;
-struct IDossierSpecial;
-struct ISurchargeRepertoiresWindows;
 struct IGestionGlobaleEvenements;
 
 // The name the main thread takes at initialisation (the system keeps its
