@@ -42,7 +42,8 @@ TApplicationQuorlane::TApplicationQuorlane(IPtr<IInformationApplication> AInform
                                            TDictionnaireExtensions* ADictionnaire)
     : FDictionnaireExtensions(ADictionnaire != nullptr
                                   ? ADictionnaire
-                                  : &TSingletonDictionnaireExtensions::GetDictionnaireExtensions(AOrdreStrictSuppressions)) {
+                                  : &TSingletonDictionnaireExtensions::GetDictionnaireExtensions(AOrdreStrictSuppressions)),
+      FDictionnaireProcessus(ADictionnaire == nullptr) {
   if (AInformationApplication) {
     AjouterExtension(IInformationApplication::IID, AInformationApplication);
     if (AContexteExecution) AjouterExtension(IContexteExecution::IID, AContexteExecution);
@@ -54,7 +55,7 @@ TApplicationQuorlane::~TApplicationQuorlane() {
   SupprimerExtension(ISurchargeRepertoiresWindows::IID);
   SupprimerExtension(IContexteExecution::IID);
   SupprimerExtension(IInformationApplication::IID);
-  TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
+  if (FDictionnaireProcessus) TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
 }
 
 void TApplicationQuorlane::Execute() {

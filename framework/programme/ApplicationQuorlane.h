@@ -50,8 +50,10 @@ class TApplicationQuorlane {
   explicit TApplicationQuorlane(IPtr<IInformationApplication> AInformationApplication = nullptr,
                                 IPtr<IContexteExecution> AContexteExecution = nullptr,
                                 bool AOrdreStrictSuppressions = false, TDictionnaireExtensions* ADictionnaire = nullptr);
-  // Removes the three registrations of the constructor, then finalises the
-  // process-wide holders of early finalisation.
+  // Removes the three registrations of the constructor, then, when it runs
+  // on the process-wide dictionary, finalises the process-wide holders of
+  // early finalisation (that dictionary among them). An application given a
+  // dictionary of its own leaves them alone.
   virtual ~TApplicationQuorlane();
   TApplicationQuorlane(const TApplicationQuorlane&) = delete;
   TApplicationQuorlane& operator=(const TApplicationQuorlane&) = delete;
@@ -98,6 +100,7 @@ class TApplicationQuorlane {
 
  private:
   TDictionnaireExtensions* FDictionnaireExtensions;  // not owned
+  bool FDictionnaireProcessus;
 };
 
 // The flavour of a program without main loop: its wait runs the idle

@@ -75,6 +75,7 @@ TEST_F(ControleurEtatApplication, LesMessagesSurviventAuRedemarrage) {
   {
     const IPtr<IControleurEtatApplication> controleur = Creer<TControleurEtatApplication>(Persistance());
     const std::unique_ptr<TListeMessagesParDestinataire> liste = controleur->RecupererMessages({u"sauvegardes"}, 0, 255);
+    ASSERT_NE(liste, nullptr);
     EXPECT_EQ(Textes(liste), (std::vector<String>{u"avant l'arrêt", u"pris avant"}));
     EXPECT_TRUE(liste->Messages[0]->EstErreur());
   }

@@ -18,6 +18,7 @@
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/CaptureFlux.h"
 #include "tests/commun/DictionnaireEspion.h"
+#include "tests/commun/RoleEnfant.h"
 
 namespace ql::test_ApplicationQuorlane {
 
@@ -257,6 +258,35 @@ TEST_F(ApplicationQuorlaneTest, LesAccesseursTypes) {
   EXPECT_THROW(application.GetGestionGlobaleEvenements(), EExtensionNonSupportee_GraveNePasIgnorer);
   IPtr<IDossierSpecial> dossier;
   EXPECT_FALSE(application.TryGetDossierSpecial(dossier));
+}
+
+// The process-wide path, in a child: the application's end frees the
+// process's early holders, its dictionary among them.
+class TApplicationProcessus : public TApplicationQuorlaneConsole {
+ public:
+  using TApplicationQuorlaneConsole::TApplicationQuorlaneConsole;
+
+ protected:
+  void Executer() override {}
+};
+
+TEST(ApplicationQuorlaneProcessus, DISABLED_Role) {
+  {
+    TApplicationProcessus application(Information());
+    application.Execute();
+    test::SignalerAuParent(TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Connait(
+                               IInformationApplication::IID)
+                               ? "enregistre"
+                               : "absent");
+  }
+  test::SignalerAuParent(TSingletonDictionnaireExtensions::GetDictionnaireExtensions().EstVide() ? "vide" : "plein");
+}
+
+TEST(ApplicationQuorlaneProcessus, SaFinLibereLesDetenteursPrecoces) {
+  const auto enfant = test::LancerRoleEnfant("ApplicationQuorlaneProcessus.DISABLED_Role");
+  EXPECT_EQ(test::LigneRoleEnfant(*enfant), "enregistre");
+  EXPECT_EQ(test::LigneRoleEnfant(*enfant), "vide");
+  EXPECT_EQ(enfant->Attendre(), 0);
 }
 
 }  // namespace
