@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace ql::platform {
@@ -32,6 +33,24 @@ bool ThreadVivant(uint32_t AIdentifiant, bool AReponsePourZero) {
   // Every thread of the system has its entry under /proc, listed or not.
   struct stat etat {};
   return stat(("/proc/" + std::to_string(AIdentifiant)).c_str(), &etat) == 0;
+}
+
+void NommerThreadCourant(std::string_view ANom) {
+  // Linux keeps 15 bytes and the terminating zero; a longer name is refused
+  // as a whole, so cut it first, before a continuation byte when needed.
+  constexpr size_t kLongueurMaxNomThread = 15;
+  size_t longueur = std::min(ANom.size(), kLongueurMaxNomThread);
+  if (longueur < ANom.size()) {
+    while (longueur > 0 && (static_cast<unsigned char>(ANom[longueur]) & 0xC0) == 0x80) --longueur;
+  }
+  const std::string nom(ANom.substr(0, longueur));
+  pthread_setname_np(pthread_self(), nom.c_str());
+}
+
+std::string NomThreadCourant() {
+  char nom[16] = {};
+  if (pthread_getname_np(pthread_self(), nom, sizeof(nom)) != 0) return {};
+  return nom;
 }
 
 bool TAffiniteThread::Lier() noexcept {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace ql::platform {
 
@@ -14,6 +16,13 @@ uint32_t IdentifiantThreadCourant();
 // Whether a thread of that system-wide identifier exists, in any process.
 // 0 answers AReponsePourZero.
 bool ThreadVivant(uint32_t AIdentifiant, bool AReponsePourZero);
+
+// Names the calling thread for debuggers and the system's process lists
+// (UTF-8). The system keeps 15 bytes: a longer name is cut there, never inside
+// a character.
+void NommerThreadCourant(std::string_view ANom);
+// The calling thread's name as the system keeps it.
+std::string NomThreadCourant();
 
 // The thread an object belongs to: none at first, then the first thread that
 // asks (Lier), until Detacher hands the object over to the next one that
