@@ -1,6 +1,10 @@
 #include "controller/ControleurEtatApplication.h"
 
+#include "controller/BaseXiUTI.h"
+#include "controller/I_GestionBaseUtilisateurs.h"
+#include "controller/TablesUtilisateursBU.h"
 #include "framework/base/Exception.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/base/Format.h"
 #include "framework/texte/Chaine.h"
 
@@ -9,6 +13,19 @@ namespace ql {
 String CleDestinataire(uint8_t AGenre, uint32_t AIdentifiant) {
   // Format writes hexadecimal digits in capitals; the key has them small.
   return EnMinuscules(Format(u"%.2x_%.8x", static_cast<uint32_t>(AGenre), AIdentifiant));
+}
+
+std::vector<uint32_t> ListerSuperAdministrateursBaseUtilisateurs() {
+  IPtr<IGestionBaseUtilisateurs> gestion;
+  if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryGet(gestion)) return {};
+  TBaseXiUTI* base = gestion->GetBase();
+  const TXiUtilisateur* utilisateurs = base != nullptr ? base->GetTable<TXiUtilisateur>() : nullptr;
+  if (utilisateurs == nullptr) return {};
+  std::vector<uint32_t> idents;
+  TypeUtilisateur utilisateur;
+  for (const uint32_t numero : utilisateurs->ListerSuperAdministrateursActifs())
+    if (utilisateurs->LireArticle(numero, utilisateur)) idents.push_back(utilisateur.Ident);
+  return idents;
 }
 
 TControleurEtatApplication::TControleurEtatApplication(IPtr<IPersistanceParametresApplicatif> APersistance,

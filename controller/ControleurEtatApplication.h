@@ -16,6 +16,11 @@ namespace ql {
 // The Idents of the user base's active super administrators.
 using TListeurSuperAdministrateurs = std::function<std::vector<uint32_t>()>;
 
+// The lister over the user base that the process-wide extension dictionary
+// holds under IGestionBaseUtilisateurs, looked up at each call: none while no
+// manager is registered or no base is instantiated.
+std::vector<uint32_t> ListerSuperAdministrateursBaseUtilisateurs();
+
 // The key of a recipient: its kind as two lower-case hexadecimal digits, "_",
 // its identifier as eight.
 String CleDestinataire(uint8_t AGenre, uint32_t AIdentifiant);
@@ -26,9 +31,10 @@ class TControleurEtatApplication : public TImplemente<TObjetInterfacable, IContr
  public:
   // Loads the messages saved in APersistance's settings; when that fails the
   // messages live in memory only. ASuperAdministrateurs lists the super
-  // administrators (none when empty).
-  explicit TControleurEtatApplication(IPtr<IPersistanceParametresApplicatif> APersistance,
-                                      TListeurSuperAdministrateurs ASuperAdministrateurs = {});
+  // administrators (none when empty); by default the registered user base's.
+  explicit TControleurEtatApplication(
+      IPtr<IPersistanceParametresApplicatif> APersistance,
+      TListeurSuperAdministrateurs ASuperAdministrateurs = ListerSuperAdministrateursBaseUtilisateurs);
 
   std::unique_ptr<TListeMessagesParDestinataire> RecupererMessages(const std::vector<String>& AContextes,
                                                                    uint8_t AGenre, uint32_t AIdentifiant) override;

@@ -32,6 +32,19 @@ bool TXiUtilisateur::EstSuperAdministrateur(uint32_t ANumero) const {
   return LireArticle(ANumero, utilisateur) && utilisateur.FonctionsUtilisateur.Contient(FU_SuperAdministrateur);
 }
 
+std::vector<uint32_t> TXiUtilisateur::ListerSuperAdministrateursActifs() const {
+  std::vector<uint32_t> numeros;
+  TypeParcoursNumerosXi parcours;
+  parcours.Debut(this);
+  TypeUtilisateur utilisateur;
+  while (parcours.Suivant()) {
+    if (LireArticle(parcours.Courant, utilisateur) && utilisateur.FonctionsUtilisateur.Contient(FU_SuperAdministrateur) &&
+        !utilisateur.FonctionsUtilisateur.Contient(FU_Supprime))
+      numeros.push_back(parcours.Courant);
+  }
+  return numeros;
+}
+
 void TXiUtilisateur::AjouterNumeroReserve(uint32_t ANumero) {
   const auto place = std::lower_bound(FNumerosReserves.begin(), FNumerosReserves.end(), ANumero);
   if (place == FNumerosReserves.end() || *place != ANumero) FNumerosReserves.insert(place, ANumero);

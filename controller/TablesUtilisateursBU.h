@@ -70,6 +70,9 @@ class TXiUtilisateur : public TXiClientServeur<TypeUtilisateur> {
   uint32_t ChercherPremierAvecFonction(TypeFonctionUtilisateur AFonction) const;
   // ANumero designates a user holding FU_SuperAdministrateur.
   bool EstSuperAdministrateur(uint32_t ANumero) const;
+  // The active super administrators in number order: the users holding
+  // FU_SuperAdministrateur whose account is not deleted (FU_Supprime).
+  std::vector<uint32_t> ListerSuperAdministrateursActifs() const;
   // The supervisor's number (0 when none is recorded).
   uint32_t GetNumeroSuperviseur() const { return FNumeroSuperviseur; }
   void SetNumeroSuperviseur(uint32_t ANumero) { FNumeroSuperviseur = ANumero; }

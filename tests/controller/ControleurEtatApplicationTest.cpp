@@ -4,9 +4,12 @@
 
 #include <filesystem>
 
+#include "controller/I_GestionBaseUtilisateurs.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/BaseUtilisateursDeTest.h"
 
 namespace ql::test_ControleurEtatApplication {
 namespace {
@@ -117,10 +120,57 @@ TEST_F(ControleurEtatApplication, AuxSuperAdministrateursActifs) {
   EXPECT_EQ(Textes(controleur->RecupererMessages({u"c"}, 0, 255)), std::vector<String>{u"tous"});
   EXPECT_EQ(Textes(controleur->RecupererMessages({u"c"}, 0, 7)), std::vector<String>{u"tous"});
 
-  // Without a way to list them, nobody.
+  // By default the registered user base's; without one, nobody.
   const IPtr<IControleurEtatApplication> sansBase = Creer<TControleurEtatApplication>(Persistance());
   sansBase->EnvoyerMessageAuxSuperAdministrateurs(u"c", Message(u"x"));
   EXPECT_EQ(sansBase->RecupererMessages({u"c"}, 0, 255), nullptr);
+}
+
+// The user-base manager as the composition root registers it, over a base of
+// the test.
+class TGestionBaseUtilisateursDeTest : public TImplemente<TObjetInterfacable, IGestionBaseUtilisateurs> {
+  QL_CLASSE(TGestionBaseUtilisateursDeTest, TObjetInterfacable)
+
+ public:
+  explicit TGestionBaseUtilisateursDeTest(TBaseXiUTI* ABase) : TImplemente(true), FBase(ABase) {}
+  IPtr<IInstanciateurBase> GetInstanciateurBase() override { return nullptr; }
+  TBaseXiUTI* GetBase() override { return FBase; }
+  bool BaseAnnexeInstanciee() override { return false; }
+  bool GetOptionCreation() override { return false; }
+
+ private:
+  TBaseXiUTI* FBase;
+};
+
+TEST_F(ControleurEtatApplication, LesSuperAdministrateursSontCeuxDeLaBaseUtilisateursRecensee) {
+  TBaseUtilisateursDeTest base;
+  // A first user removed, so that the Idents differ from the numbers.
+  base.Utilisateurs->SupprimerArticles(std::vector<uint32_t>{base.CreerUtilisateur(u"Parti", {FU_SuperAdministrateur})});
+  const uint32_t ana = base.Utilisateurs->GetIdent(base.CreerUtilisateur(u"Ana", {FU_SuperAdministrateur}));
+  const uint32_t bob = base.Utilisateurs->GetIdent(base.CreerUtilisateur(u"Bob", {FU_UtilisateurBase}));
+  const uint32_t cid =
+      base.Utilisateurs->GetIdent(base.CreerUtilisateur(u"Cid", {FU_UtilisateurBase, FU_SuperAdministrateur}));
+  const uint32_t eve =
+      base.Utilisateurs->GetIdent(base.CreerUtilisateur(u"Eve", {FU_SuperAdministrateur, FU_Supprime}));
+
+  const IPtr<IControleurEtatApplication> controleur = Creer<TControleurEtatApplication>(Persistance());
+  TSingletonDictionnaireExtensions::AjouterExtensions({IGestionBaseUtilisateurs::IID},
+                                                      Creer<TGestionBaseUtilisateursDeTest>(base.Base.get()));
+  controleur->EnvoyerMessageAuxSuperAdministrateurs(u"c", Message(u"alerte"));
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionBaseUtilisateurs::IID);
+
+  EXPECT_EQ(Textes(controleur->RecupererMessages({u"c"}, 0, ana)), std::vector<String>{u"alerte"});
+  EXPECT_EQ(Textes(controleur->RecupererMessages({u"c"}, 0, cid)), std::vector<String>{u"alerte"});
+  EXPECT_EQ(controleur->RecupererMessages({u"c"}, 0, bob), nullptr);
+  EXPECT_EQ(controleur->RecupererMessages({u"c"}, 0, eve), nullptr) << "a deleted account is not active";
+  EXPECT_EQ(controleur->RecupererMessages({u"c"}, 0, 1), nullptr);
+
+  // A manager without a base instantiated lists nobody.
+  TSingletonDictionnaireExtensions::AjouterExtensions({IGestionBaseUtilisateurs::IID},
+                                                      Creer<TGestionBaseUtilisateursDeTest>(nullptr));
+  controleur->EnvoyerMessageAuxSuperAdministrateurs(u"c", Message(u"sans base"));
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionBaseUtilisateurs::IID);
+  EXPECT_EQ(controleur->RecupererMessages({u"c"}, 0, ana), nullptr);
 }
 
 }  // namespace
