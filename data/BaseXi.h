@@ -89,23 +89,6 @@ class TParametresBase
   }
 };
 
-// Information attached to a transaction of a base, told when the
-// transaction ends (the journal of password changes, for instance).
-class TInfosTransactionSupplementaire {
- public:
-  explicit TInfosTransactionSupplementaire(String ANom) : FNom(std::move(ANom)) {}
-  virtual ~TInfosTransactionSupplementaire() = default;
-  TInfosTransactionSupplementaire(const TInfosTransactionSupplementaire&) = delete;
-  TInfosTransactionSupplementaire& operator=(const TInfosTransactionSupplementaire&) = delete;
-
-  virtual void Rollback(bool AEtaitSimulation) = 0;
-  virtual void Commit() {}
-  const String& Nom() const { return FNom; }
-
- private:
-  String FNom;
-};
-
 // The memory side of one transaction of a base: one level on each table, in
 // table order, and one on each transactional object.
 class TypeTransactionBaseXi {

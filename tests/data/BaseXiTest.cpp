@@ -10,6 +10,8 @@
 #include "framework/invocation/ProxyServiceInvocable.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/data/BaseTransDeTest.h"
+#include "tests/data/CompteurTransactionnelDeTest.h"
 
 namespace ql::test_BaseXi {
 namespace {
@@ -66,27 +68,7 @@ class TXiLienValeur : public TXiClientServeur<TLienValeur> {
   TBaseXi* FBase;
 };
 
-class TCompteurTransactionnel : public TObjetTransactionnel {
-  QL_CLASSE(TCompteurTransactionnel, TObjetTransactionnel)
-
- public:
-  using TObjetTransactionnel::TObjetTransactionnel;
-  ~TCompteurTransactionnel() override { AnnulerNiveauxOuverts(); }
-  void Modifier(int32_t AValeur) {
-    PrendreCopie();
-    Valeur = AValeur;
-  }
-  void RestaurerDepuis(const TObjetTransactionnel& ACopie) override {
-    Valeur = static_cast<const TCompteurTransactionnel&>(ACopie).Valeur;
-  }
-  void Vider() override { Valeur = 0; }
-  int32_t Valeur = 0;
-
- protected:
-  TObjetPossede<TObjetTransactionnel> CreerCopie() const override {
-    return TObjetPossede<TObjetTransactionnel>(Nouveau<TCompteurTransactionnel>(false));
-  }
-};
+using tests::TCompteurTransactionnel;
 
 class TRequetesJournalisees : public TRequetesXi {
   QL_CLASSE(TRequetesJournalisees, TRequetesXi)
@@ -157,41 +139,17 @@ TEST(BaseXi, ConstructionInOrderAndTablesByClass) {
 
 // ---- Transactions
 
-class TTransactionDeTest : public TImplemente<TObjetInterfacable, ITransactionBase> {
-  QL_CLASSE(TTransactionDeTest, TObjetInterfacable)
-
- public:
-  explicit TTransactionDeTest(TBaseXi& ABase) : TImplemente(true) { FMemoire.Demarrer(ABase); }
-  int32_t GetNiveau() override { return 1; }
-  void Annuler() override { FMemoire.Annuler(); }
-  void Valider() override { FMemoire.Valider(); }
-
- private:
-  TypeTransactionBaseXi FMemoire;
-};
-
-// The transaction side a database object gives its base.
-class TBaseTransDeTest : public TImplemente<TObjetInterfacable, IBaseTrans> {
-  QL_CLASSE(TBaseTransDeTest, TObjetInterfacable)
-
- public:
-  explicit TBaseTransDeTest(TBaseXi& ABase) : TImplemente(true), FBase(ABase) {}
-  IPtr<ITransactionBase> DemarrerTransaction(bool) override { return Creer<TTransactionDeTest>(FBase); }
-  bool NotificationRetenue() override { return Retenue; }
-  bool Retenue = false;
-
- private:
-  TBaseXi& FBase;
-};
-
 struct TBaseAvecTransactions {
   std::unique_ptr<TBaseDeTest> Base = CreerBaseXi<TBaseDeTest>(0);
-  IPtr<TBaseTransDeTest> Trans = Creer<TBaseTransDeTest>(*Base);
+  IPtr<tests::TBaseTransDeTest> Trans = Creer<tests::TBaseTransDeTest>(*Base);
   TBaseAvecTransactions() {
     TSetupBaseXi::SetBaseTrans(*Base, Trans);
     TSetupBaseXi::SetNom(*Base, u"Essai");
   }
-  ~TBaseAvecTransactions() { TSetupBaseXi::SetBaseTrans(*Base, nullptr); }
+  ~TBaseAvecTransactions() {
+    Trans->SetTransactionCourante(nullptr);
+    TSetupBaseXi::SetBaseTrans(*Base, nullptr);
+  }
   TXiClientServeur_& Table(int32_t AIndex) const { return *Base->GetTableParIndex(AIndex); }
 };
 
@@ -210,7 +168,7 @@ TEST(BaseXi, TransactionsCoverEveryTableAndTransactionalObject) {
     seconde->CreerArticle(TValeur{0, 20});
     autres->ModifierArticle(gardee, TValeur{autres->GetIdent(gardee), 2});
     essai.Base->Compteur->Modifier(5);
-    transaction->Annuler();
+    transaction->Rollback();
     EXPECT_EQ(premiere->GetNbArticles(), 0);
     EXPECT_EQ(seconde->GetNbArticles(), 0);
     EXPECT_EQ(autres->GetArticle(gardee).Valeur, 1);
@@ -222,7 +180,7 @@ TEST(BaseXi, TransactionsCoverEveryTableAndTransactionalObject) {
     IPtr<ITransactionBase> transaction = base.DemarrerTransaction(false);
     premiere->CreerArticle(TValeur{0, 10});
     essai.Base->Compteur->Modifier(7);
-    transaction->Valider();
+    transaction->Commit();
     EXPECT_EQ(premiere->GetNbArticles(), 1);
     EXPECT_EQ(essai.Base->Compteur->Valeur, 7);
     EXPECT_EQ(essai.Base->Compteur->NbNiveauxSansCopie(), 0);
