@@ -26,6 +26,30 @@ struct TInitialisationXiCS {
   }
 } const InitialisationXiCS;
 
+// The ident counter at a level's opening, given back when the level is
+// rolled back: an Ident handed out by a cancelled change is handed out again.
+class TEtatCompteurIdentXi : public TEtatHookXi {
+ public:
+  explicit TEtatCompteurIdentXi(uint32_t ACompteur) : Compteur(ACompteur) {}
+  const uint32_t Compteur;
+};
+
+class THookCompteurIdentXi : public THookXi {
+ public:
+  explicit THookCompteurIdentXi(TXiClientServeur_* ATable) : THookXi(ATable), FTable(ATable) {}
+
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override {
+    return std::make_unique<TEtatCompteurIdentXi>(FTable->GetCompteurIdent());
+  }
+  void AnnulationTransaction(TEtatHookXi* AEtat) override {
+    FTable->SetCompteurIdent(static_cast<TEtatCompteurIdentXi*>(AEtat)->Compteur);
+  }
+  void ValidationTransaction(TEtatHookXi*) override {}
+
+ private:
+  TXiClientServeur_* FTable;
+};
+
 }  // namespace
 
 uint8_t LirePremierOctet(const void* AContenu, const TInfoChamp& AChamp) {
@@ -197,7 +221,9 @@ IPtr<IChiffreur> TComparateurChaineChiffreeXi::GetChiffreur() { return FXi->GetC
 
 // ---- The table
 
-TXiClientServeur_::TXiClientServeur_(const TypeDescriptionArticle& ADescription) : TImplemente(ADescription) {}
+TXiClientServeur_::TXiClientServeur_(const TypeDescriptionArticle& ADescription) : TImplemente(ADescription) {
+  AjouterHook(new THookCompteurIdentXi(this));
+}
 
 TXiClientServeur_::~TXiClientServeur_() {
   FReferencements.clear();
@@ -286,6 +312,9 @@ std::vector<uint32_t> TXiClientServeur_::ListerNumerosParIdent() const {
 uint32_t TXiClientServeur_::CreerArticle(const void* AContenu) {
   const std::vector<const TReferencement*> invalides = ListerReferencementsInvalides(AContenu);
   if (!invalides.empty()) throw EExceptionReferencementInvalide(TexteReferencements(invalides, true), invalides);
+  // The ident counter is saved with the level, so the level opens before an
+  // Ident is drawn.
+  MaterialiserTransaction();
   if (FPersistance) {
     // The delegate writes the stored content back into the one it is given.
     TBufferContenuXi contenu(*this, true);

@@ -464,6 +464,9 @@ class TCustomXi : public TObjetInterfacable {
   // Copies the fields a transaction level saves.
   void CopierEtat(const TInfosTransaction::TInstantane& ASource);
   TInfosTransaction::TInstantane EtatCourant() const;
+  // Opens the levels begun but not yet opened (a level opens at its first
+  // change): what a change alters outside the articles is saved before it.
+  void MaterialiserTransaction();
 
  private:
   template <class TFaire>
@@ -471,7 +474,6 @@ class TCustomXi : public TObjetInterfacable {
   template <class TFaire>
   void InformerLesHooks(TFaire&& AFaire);
 
-  void MaterialiserTransaction();
   TArticleXi_* NouvelArticle();
   void LibererArticle(TArticleXi_* AArticle);
   TArticleXi_* NouveauBackup();

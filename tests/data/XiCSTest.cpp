@@ -204,6 +204,23 @@ const TCasXiCS kCasXiCS[] = {
        EXPECT_EQ(g3, g1);
        EXPECT_EQ(ABase.Groupes->ListerNumerosParIdent(), (std::vector<uint32_t>{g3, g2}));
      }},
+    {"a rolled-back level gives its Idents back; a committed one keeps them",
+     [](TBaseDeTest& ABase) {
+       ABase.Groupes->CreerArticle(TGroupe{0, 10});
+       ABase.Groupes->DebutTransaction();
+       ABase.Groupes->CreerArticle(TGroupe{0, 20});
+       ABase.Groupes->DebutTransaction();
+       ABase.Groupes->CreerArticle(TGroupe{0, 30});
+       ABase.Groupes->AnnulerTransaction();
+       EXPECT_EQ(ABase.Groupes->GetCompteurIdent(), 2u);
+       ABase.Groupes->ValiderTransaction();
+       EXPECT_EQ(ABase.Groupes->GetCompteurIdent(), 2u);
+       ABase.Groupes->DebutTransaction();
+       ABase.Groupes->CreerArticle(TGroupe{0, 40});
+       ABase.Groupes->AnnulerTransaction();
+       const uint32_t suivant = ABase.Groupes->CreerArticle(TGroupe{0, 50});
+       EXPECT_EQ(ABase.Groupes->GetIdent(suivant), 3u);
+     }},
     {"a creation refused by a hook, or a hook that raises, leaves the Ident to the next one",
      [](TBaseDeTest& ABase) {
        ABase.Groupes->AjouterHook(new THookRefusCreation(ABase.Groupes.Get()));
