@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "data/ControleBase.h"
@@ -161,6 +162,10 @@ struct TJeuBench {
       Blocs[jeu] = std::move(ecrivain->Bloc);
       ecrivain->Bloc.clear();
     }
+    // The block does make the changes on the copy.
+    Copie.NetBase->Lecteur.LireCommandes(Blocs[1], nullptr, false);
+    for (size_t i = 0; i < Numeros.size(); ++i)
+      if (Copie.Table->GetArticle(Numeros[i]).Nom != Contenus[1][i].Nom) std::abort();
   }
 
   TTableBench Copie;
