@@ -38,6 +38,8 @@ void TInstanciateurBaseUTIClient::InstancierBase(int32_t AGenre, TBaseXi*& ABase
   TBaseXiUTI* baseUTI = base.get();
   const IPtr<TNetBaseUTI> netBase = CreerNetBase<TNetBaseUTI>(
       AGenre, std::move(base), false, IPtr<IPersonnalisationNetBase>(this), GetInformation());
+  // The copy follows the commands the controller publishes.
+  TGestionNotificationsCommandesModifications::Installer(*netBase);
   TAbonneModificationEtatServeursUTI::Creer(*baseUTI);
   if (FCallbackCreation) FCallbackCreation(baseUTI, netBase.Get());
   ABase = baseUTI;

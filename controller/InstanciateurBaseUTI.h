@@ -60,8 +60,9 @@ class TInstanciateurBaseUTIClient : public TInstanciateurBaseUTI {
                               uint8_t AOptions1, uint8_t AOptions2, IPtr<IFournisseurInterlocuteur> AFournisseur,
                               uint32_t ARolesPublication, TCallbackCreationBaseUTI ACallbackCreation);
 
-  // A TBaseXiUTI with the session manager's accessor, its TNetBaseUTI, and
-  // the subscriber that follows the servers' states.
+  // A TBaseXiUTI with the session manager's accessor, its TNetBaseUTI, the
+  // manager of the commands the controller publishes, and the subscriber
+  // that follows the servers' states.
   void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
   // The provider's connection with the publication roles; nil when none.
   IPtr<IInterlocuteur> GetInterlocuteurPublication() override;

@@ -2,6 +2,7 @@
 
 #include "data/ContexteSerialisationSessionUtilisateur.h"
 #include "data/I_GestionSessionsUtilisateurs.h"
+#include "data/LectureEcritureCommandesModifications.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
 
@@ -17,8 +18,17 @@ TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterdi
       FInformation(std::move(AInformation)) {}
 
 TNetBase::~TNetBase() {
-  // The base forgets its services provider before the interlocutor goes.
+  // The base forgets its services provider, and goes, before the
+  // interlocutor: the objects it owns unsubscribe from the interlocutor's
+  // invokers.
   if (FBase) TSetupBaseXi::SetFournisseurServices(*FBase, nullptr, nullptr);
+  FBase.reset();
+}
+
+bool TNetBase::TryGetIdProxies(TGUID& AIdProxies) {
+  if (!FInterlocuteur) return false;
+  AIdProxies = FInterlocuteur->GetIdentifiant();
+  return true;
 }
 
 void TNetBase::SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur) {
@@ -38,6 +48,8 @@ void TNetBase::Construire() {
       FPersonnalisation->CreerSessionDeTravail(GestionnaireInvocateurs(), this, static_cast<IInfosNetBase*>(this), 0);
   FListeNetFormatterClass = FPersonnalisation->GetListeNetFormatterClass();
   FObjetFichier = FPersonnalisation->GetObjetFichier();
+  if (FListeNetFormatterClass)
+    FLectureEcritureCommandes = std::make_unique<TLectureEcritureCommandesModifications>(FContexteSerialisation);
 }
 
 void TNetBase::OuvrirFichier() { FModesOuverture = FPersonnalisation->GetModesOuverture(); }

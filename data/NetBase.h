@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/BaseXi.h"
+#include "data/GestionNotificationsCommandesModifications.h"
 #include "data/I_InfosNetBase.h"
 #include "data/I_PersonnalisationNetBase.h"
 #include "framework/invocation/I_Interlocuteur.h"
@@ -35,7 +36,7 @@ namespace ql {
 struct IInformationApplication;
 struct IGestionSessionsUtilisateurs;
 
-class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
+class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommandesNetBase> {
   QL_CLASSE(TNetBase, TObjetInterfacable)
 
  public:
@@ -87,6 +88,16 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   void SetEtats(const TSetOf<TypeEtatInfosNetBase>& AEtats) override { FEtats = AEtats; }
   TSetOf<TypeOptionCreationNetBase> GetOptionsCreation() override { return {}; }
 
+  // ---- ICommandesNetBase
+  // Made at construction when the customisation gives a formatter class
+  // list; none otherwise.
+  TLectureEcritureCommandesModifications* GetLectureEcritureCommandes() override {
+    return FLectureEcritureCommandes.get();
+  }
+  TBaseXi* GetBaseXi() override { return FBase.get(); }
+  // The identifier of its interlocutor; false without one.
+  bool TryGetIdProxies(TGUID& AIdProxies) override;
+
  private:
   template <class T, class... TArguments>
   friend IPtr<T> CreerNetBase(TArguments&&... AArguments);
@@ -112,6 +123,7 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   IPtr<IInterface> FObjetInstalle;
   std::vector<TypeModeOuvertureFichier> FModesOuverture;
   TSetOf<TypeEtatInfosNetBase> FEtats;
+  std::unique_ptr<TLectureEcritureCommandesModifications> FLectureEcritureCommandes;
 };
 
 // Creates a NetBase of class T and runs its construction hooks.

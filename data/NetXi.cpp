@@ -111,6 +111,8 @@ TNetXi::~TNetXi() {
   FPersistanceTable->Couper();
 }
 
+TCustomXi* TNetXi::GetCustomXi() { return FTable; }
+
 bool TNetXi::EstPersistanceDeLaTable() const {
   if (FTable == nullptr) return false;
   const IPtr<IInfosNetBase>& infos = GetInfosNetBase();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/CustomNetTable.h"
+#include "data/I_GetCustomXi.h"
 #include "data/I_PersistanceXi.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/base/ChaineRessource.h"
@@ -120,7 +121,7 @@ class TActionPostLectureArticle {
   TBaseXi* FBaseXi;
 };
 
-class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi> {
+class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi> {
   QL_CLASSE(TNetXi, TCustomNetTable)
 
  public:
@@ -135,6 +136,9 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi> {
   ~TNetXi() override;
 
   TXiClientServeur_* GetTable() const { return FTable; }
+  // IGetCustomXi: its table, so that what names articles by Ident (array
+  // results) finds the numbers of the base being read.
+  TCustomXi* GetCustomXi() override;
   TBaseXi* GetBaseXi() const { return FBaseXi; }
   int32_t GetNbArticlesCorps() const { return FNbArticlesCorps; }
   int32_t GetNbRecordsParChunk() const { return FNbRecordsParChunk; }

@@ -3,25 +3,14 @@
 #include "data/BaseXi.h"
 #include "data/CommandesArticlesNetXi.h"
 #include "data/PublisherBaseXi.h"
-#include "data/NetFormatter.h"
+#include "data/LectureEcritureCommandesModifications.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 
-TypeCommandeSerialisee TJournalisationCommandes::SerialiserCommande(TCommandeModification& ACommande,
-                                                                    const IPtr<IContexteSerialisation>& AContexte) {
-  TMemoryStream flux;
-  {
-    TNetFormatter formateur(flux, AContexte);
-    formateur.EcrireCommande(ACommande);
-  }
-  return TypeCommandeSerialisee{flux.ExtraireBytes(), ACommande.GetActions()};
-}
-
-void TJournalisationCommandes::Journaliser(TCommandeModification& ACommande,
-                                           const IPtr<IContexteSerialisation>& AContexte) {
+void TJournalisationCommandes::Journaliser(TCommandeModification& ACommande) {
   if (!JournalisationActive()) return;
-  const std::vector<TypeCommandeSerialisee> commandes{SerialiserCommande(ACommande, AContexte)};
+  const std::vector<TypeCommandeSerialisee> commandes{FLectureEcriture->SerialiserCommande(ACommande)};
   if (const IPtr<IEcrivainDirectCommandesModifications>& ecrivain = FControle.GetEcrivain())
     ecrivain->EcrireCommandes(commandes);
   if (FControle.EcritureCommandesActive()) {

@@ -15,6 +15,8 @@
 
 namespace ql {
 
+class TLectureEcritureCommandesModifications;
+
 QL_RESOURCESTRING(NetXiTrans_RS_BaseEnTransaction, u"Tentative de modification de la base pendant une transaction.")
 
 // The transactional database as its table bodies see it.
@@ -32,27 +34,28 @@ struct INetBaseJournalisation : virtual IInterface {
 // The journalling rule a transactional database embeds beside its control
 // side: a command for each change only while a writer is installed, the
 // writing of commands is active and the database allows journalling; it is
-// handed to the writer, and to the notifier while writing is active.
+// serialized by the database's command reader and writer (the one place
+// commands become bytes) and handed to the writer, and to the notifier while
+// writing is active. A database without command reader makes no command.
 class TJournalisationCommandes {
  public:
-  explicit TJournalisationCommandes(TControleBase& AControle) : FControle(AControle) {}
+  // ALectureEcriture: the database's command reader and writer (not owned;
+  // may be none).
+  TJournalisationCommandes(TControleBase& AControle, TLectureEcritureCommandesModifications* ALectureEcriture)
+      : FControle(AControle), FLectureEcriture(ALectureEcriture) {}
 
   // Whether the database journals now (false while it loads its base).
   void SetJournalisationAutorisee(bool AValeur) { FJournalisationAutorisee = AValeur; }
   bool JournalisationActive() const {
-    return FJournalisationAutorisee && FControle.EcrivainDirectInstalle() && FControle.EcritureCommandesActive();
+    return FJournalisationAutorisee && FLectureEcriture != nullptr && FControle.EcrivainDirectInstalle() &&
+           FControle.EcritureCommandesActive();
   }
-  // Nothing unless JournalisationActive. The command is serialized with
-  // AContexte as the database's formatter writes it.
-  void Journaliser(TCommandeModification& ACommande, const IPtr<IContexteSerialisation>& AContexte);
-
-  // The bytes of one command as the net formatter writes it, with its
-  // actions.
-  static TypeCommandeSerialisee SerialiserCommande(TCommandeModification& ACommande,
-                                                   const IPtr<IContexteSerialisation>& AContexte);
+  // Nothing unless JournalisationActive.
+  void Journaliser(TCommandeModification& ACommande);
 
  private:
   TControleBase& FControle;
+  TLectureEcritureCommandesModifications* FLectureEcriture;
   bool FJournalisationAutorisee = true;
 };
 

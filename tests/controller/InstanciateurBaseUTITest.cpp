@@ -9,6 +9,7 @@
 
 #include "controller/AbonneModificationEtatServeursUTI.h"
 #include "data/ContexteSerialisationSessionUtilisateur.h"
+#include "data/GestionNotificationsCommandesModifications.h"
 #include "data/GestionSessionsUtilisateurs.h"
 #include "data/I_ServiceSignalementNetBaseDistante.h"
 #include "data/NotifieursSession.h"
@@ -78,6 +79,9 @@ TEST_F(InstanciateurBaseUTIClient, CreatesTheUserBaseWithItsSessionContextAndSta
   EXPECT_EQ(baseUTI->GetNotifieurEventImpactantSession().Get(),
             static_cast<INotifieurEventImpactantSession*>(Notifieur.Get()));
   EXPECT_NE(baseUTI->GetObjetsParClasse().Get<TAbonneModificationEtatServeursUTI>(), nullptr);
+  // The copy follows the controller's commands through its database object.
+  EXPECT_NE(baseUTI->GetObjetsParClasse().Get<TGestionNotificationsCommandesModifications>(), nullptr);
+  EXPECT_EQ(Interroger<ICommandesNetBase>(IPtr<IInterface>(netBase))->GetBaseXi(), base);
   ASSERT_EQ(Creations.size(), 1u);
   EXPECT_EQ(Creations[0].first, baseUTI);
   EXPECT_EQ(Creations[0].second, netBase.Get());

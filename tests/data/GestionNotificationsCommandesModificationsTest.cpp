@@ -15,6 +15,7 @@
 #include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/data/AbonneEmetteurDeTest.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/NetDonneeSansDonnees.h"
 
@@ -56,14 +57,6 @@ class TListeDonneesBase : public TImplemente<TObjetInterfacable, IListeNetDonnee
 
  private:
   TCustomNetDonnee* FDonnees[2];
-};
-
-class TAbonneEmetteur : public TImplemente<TObjetInterfacable, IAbonneExecutionCommandesSurClient> {
- public:
-  TAbonneEmetteur() : TImplemente(true) {}
-  void SurAvantExecutionCommandes(bool AEstEmetteur) override { Emetteurs.push_back(AEstEmetteur); }
-  void SurApresExecutionCommandes(bool) override {}
-  std::vector<bool> Emetteurs;
 };
 
 // The console's database object: its base, its command reader (none when
@@ -132,7 +125,7 @@ class GestionNotificationsCommandesModifications : public ::testing::Test {
   int32_t NombreAbonnes() { return FGestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()->NombreAbonnes(); }
 
   TGestionnaireInvocateursMultiplesCS FGestionnaire;
-  IPtr<TAbonneEmetteur> FAbonne = Creer<TAbonneEmetteur>();
+  IPtr<TAbonneEmetteurDeTest> FAbonne = Creer<TAbonneEmetteurDeTest>();
 };
 
 TEST_F(GestionNotificationsCommandesModifications, PublishedCommandsArePlayedAsTheirEmitterWhenTheSourceIsThisProgram) {

@@ -13,6 +13,7 @@
 #include "data/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/GestionSessionCourante.h"
+#include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
@@ -41,7 +42,7 @@ class TPersonnalisationEnregistreuse : public TImplemente<TObjetInterfacable, IP
   void ApresLectureNetBase(TNetBase*) override { Hooks.push_back(7); }
   void FermetureNetBase(TNetBase*) override { Hooks.push_back(8); }
   void AvantFermetureNetBase(TNetBase*) override { Hooks.push_back(9); }
-  IPtr<IInterface> GetListeNetFormatterClass() override { return Noter(10, nullptr); }
+  IPtr<IInterface> GetListeNetFormatterClass() override { return Noter(10, ListeNetFormatterClass); }
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return Noter(11, nullptr); }
   bool GetReponseBooleenne() override { return Noter(12, true); }
   void AvantReinitialisationNetBase(TNetBase*) override { Hooks.push_back(13); }
@@ -49,6 +50,7 @@ class TPersonnalisationEnregistreuse : public TImplemente<TObjetInterfacable, IP
   void RelierContexteSeulement(TNetBase*) override { Hooks.push_back(15); }
 
   std::vector<int> Hooks;
+  IPtr<IInterface> ListeNetFormatterClass;
 
  private:
   template <class T>
@@ -86,6 +88,32 @@ TEST(NetBase, CallsTheHooksInTheEngineOrder) {
     EXPECT_FALSE(netBase->GetBase()->GetOuverte());
     EXPECT_EQ(hooks->Hooks, c.Fermeture);
   }
+}
+
+TEST(NetBase, GivesTheNotificationOfCommandsItsReaderBaseAndProxiesIdentifier) {
+  const IPtr<TPersonnalisationEnregistreuse> hooks = Creer<TPersonnalisationEnregistreuse>();
+  const IPtr<TNetBase> sansListe = CreerNetBase<TNetBase>(0, CreerBaseXi<TBaseXiVide>(0), false, hooks, nullptr);
+  EXPECT_EQ(sansListe->GetLectureEcritureCommandes(), nullptr);
+  EXPECT_EQ(sansListe->GetBaseXi(), sansListe->GetBase());
+  TGUID idProxies{};
+  EXPECT_FALSE(sansListe->TryGetIdProxies(idProxies));
+
+  // A formatter class list gives a command reader.
+  hooks->ListeNetFormatterClass = Creer<TContexteSerialisation>();
+  IPtr<TInterlocuteurEnregistreur> interlocuteur =
+      Creer<TInterlocuteurEnregistreur>("A", 0, std::make_shared<TJournal>());
+  IPtr<TNetBase> netBase = CreerNetBase<TNetBase>(0, CreerBaseXi<TBaseXiVide>(0), false, hooks, nullptr);
+  EXPECT_NE(netBase->GetLectureEcritureCommandes(), nullptr);
+  netBase->SetInterlocuteur(interlocuteur);
+  ASSERT_TRUE(netBase->TryGetIdProxies(idProxies));
+  EXPECT_EQ(idProxies, interlocuteur->GetIdentifiant());
+
+  TGestionNotificationsCommandesModifications::Installer(*netBase);
+  EXPECT_EQ(interlocuteur->Notifications.GetInvocateur<INotifieurCSCommandesModifications>()->NombreAbonnes(), 1);
+  // The NetBase holds the interlocutor's last reference: its base, and the
+  // manager it owns, go first, unsubscribing from a live invoker.
+  interlocuteur = nullptr;
+  netBase = nullptr;
 }
 
 // Creates its NetBases over empty bases, each with the interlocutor the test

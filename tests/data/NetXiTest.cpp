@@ -2,25 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "data/ChiffreurBase.h"
 #include "data/CommandesArticlesNetXi.h"
+#include "data/GestionNotificationsCommandesModifications.h"
 #include "data/IndexXi.h"
+#include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetFormatter.h"
 #include "data/NetResultat.h"
 #include "data/NetXiTrans.h"
 #include "data/PublisherBaseXi.h"
+#include "data/Type_EvenementExecutionCommandes.h"
+#include "data/ResultatOperationTableau.h"
 #include "data/XiCS.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/champs/ComparateurChamps.h"
 #include "framework/champs/InfosChamps.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/data/AbonneEmetteurDeTest.h"
 #include "tests/data/BaseXiVide.h"
 
 namespace ql::test_NetXi {
@@ -55,10 +66,25 @@ class TXiUtil : public TXiClientServeur<TUtil> {
   }
 };
 
-// The database as its bodies see it: states, options, items by name, and
-// the journalling rule over its control side.
-class TNetBaseEssai
-    : public TImplemente<TObjetInterfacable, IInfosNetBase, IListeNetDonnees, INetBaseJournalisation> {
+// Finds the items of a database it does not hold, for the context of that
+// database's own command reader.
+class TRenvoiListeDonnees : public TImplemente<TObjetInterfacable, IListeNetDonnees> {
+  QL_CLASSE(TRenvoiListeDonnees, TObjetInterfacable)
+
+ public:
+  explicit TRenvoiListeDonnees(IListeNetDonnees* ABase) : TImplemente(true), FBase(ABase) {}
+  TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override { return FBase->TrouverNetDonnee(ANom); }
+
+ private:
+  IListeNetDonnees* FBase;
+};
+
+// The database as its bodies see it: states, options, items by name, its
+// command reader and writer, the journalling rule over its control side, and
+// what the notification of commands needs (its base of tables, its link's
+// proxies identifier).
+class TNetBaseEssai : public TImplemente<TObjetInterfacable, IInfosNetBase, IListeNetDonnees, INetBaseJournalisation,
+                                         ICommandesNetBase> {
   QL_CLASSE(TNetBaseEssai, TObjetInterfacable)
 
  public:
@@ -73,15 +99,31 @@ class TNetBaseEssai
     return nullptr;
   }
   bool JournalisationActive() override { return Journal.JournalisationActive(); }
-  void JournaliserCommande(TCommandeModification& ACommande) override { Journal.Journaliser(ACommande, nullptr); }
+  void JournaliserCommande(TCommandeModification& ACommande) override { Journal.Journaliser(ACommande); }
   bool TransactionOuverte() override { return EnTransaction; }
+  TLectureEcritureCommandesModifications* GetLectureEcritureCommandes() override { return &Lecteur; }
+  TBaseXi* GetBaseXi() override { return BaseXi; }
+  bool TryGetIdProxies(TGUID& AIdProxies) override {
+    AIdProxies = IdProxies;
+    return true;
+  }
 
   TSetOf<TypeEtatInfosNetBase> Etats;
   TSetOf<TypeOptionCreationNetBase> Options;
   std::vector<TCustomNetDonnee*> Donnees;
   TControleBase Controle;
-  TJournalisationCommandes Journal{Controle};
+  TLectureEcritureCommandesModifications Lecteur{ContexteLecteur()};
+  TJournalisationCommandes Journal{Controle, &Lecteur};
   bool EnTransaction = false;
+  TBaseXi* BaseXi = nullptr;
+  TGUID IdProxies{};
+
+ private:
+  IPtr<IContexteSerialisation> ContexteLecteur() {
+    const IPtr<IContexteSerialisation> contexte = ql::Creer<TContexteSerialisation>();
+    contexte->SetInterface(kNomContexteNetBase, ql::Creer<TRenvoiListeDonnees>(this));
+    return contexte;
+  }
 };
 
 class TEcrivainEssai : public TImplemente<TObjetInterfacable, IEcrivainDirectCommandesModifications> {
@@ -102,8 +144,12 @@ class TNotifiantEssai : public TImplemente<TObjetInterfacable, INotifiantCommand
   TNotifiantEssai() : TImplemente(true) {}
   void NotifierCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
     Nombre += static_cast<int32_t>(ACommandes.size());
+    for (const TypeCommandeSerialisee& commande : ACommandes)
+      Bloc.insert(Bloc.end(), commande.Flux.begin(), commande.Flux.end());
   }
   int32_t Nombre = 0;
+  // The bytes of the commands notified, one after another.
+  std::vector<uint8_t> Bloc;
 };
 
 class TSignalEssai : public TImplemente<TObjetInterfacable, ISignalModificationBase> {
@@ -181,6 +227,7 @@ struct TBanc {
                                      std::vector<uint32_t>{1}, 40, false,
                                      TypeInfosArticle{std::move(AChiffreur), AChiffre, SD_Normale});
     NetBase->Donnees.push_back(Corps.get());
+    NetBase->BaseXi = BaseXi.get();
   }
 
   // Installs a recording writer and notifier, writing active.
@@ -576,6 +623,11 @@ TEST(NetXi, NoCommandWhileWritingIsInactiveOrJournallingNotAllowed) {
   EXPECT_TRUE(banc.Ecrivain->Commandes.empty());
   EXPECT_EQ(banc.Notifiant->Nombre, 0);
   EXPECT_EQ(banc.Signal->Nombre, 2);
+  // A database without command reader makes no command either.
+  TJournalisationCommandes sansLecteur(banc.NetBase->Controle, nullptr);
+  EXPECT_FALSE(sansLecteur.JournalisationActive());
+  banc.NetBase->Journal.SetJournalisationAutorisee(true);
+  EXPECT_TRUE(banc.NetBase->Journal.JournalisationActive());
 }
 
 TEST(NetXi, RefusedCreationRaisesTheResultWithTheIndexTextAndKeepsTheCounter) {
@@ -745,6 +797,124 @@ TEST(NetXi, ACommandPlayedDuringATransactionIsRefused) {
                 [&] { Rejouer(source.Ecrivain->Commandes, copie); }),
             u"Tentative de modification de la base pendant une transaction.");
   EXPECT_EQ(copie.Table->GetNbArticles(), 0);
+}
+
+// ---- Copies follow ----
+
+constexpr TGUID kIdConsole = QL_GUID("{4A8C2E61-95B3-4D07-8F1A-C36E0B9D5714}");
+constexpr TGUID kIdAutre = QL_GUID("{B17D5F30-2C84-46E9-A05B-7E93D1C4A862}");
+
+// What a copy must share with its original: each article's Ident and
+// stored name, and the ident counter.
+struct TEtatTable {
+  std::map<uint32_t, String> Articles;
+  uint32_t Compteur = 0;
+  bool operator==(const TEtatTable&) const = default;
+};
+
+TEtatTable EtatTable(const TXiUtil& ATable) {
+  TEtatTable etat{{}, ATable.GetCompteurIdent()};
+  for (const uint32_t numero : ATable.ListerNumerosParIdent())
+    etat.Articles.emplace(ATable.GetIdent(numero), ATable.GetArticle(numero).Nom);
+  return etat;
+}
+
+// The controller journals with a writer and a notifier; the console is
+// filled by reading the controller's body, then follows it through the
+// commands its notification manager receives.
+class CopiesSuivent : public ::testing::Test {
+ protected:
+  CopiesSuivent() {
+    // Read from a body, the console numbers its articles afresh: the
+    // article gone leaves the controller's numbers apart from the console's.
+    const uint32_t parti = Controleur.CreerUtil(u"Parti");
+    for (const char16_t* nom : {u"A", u"B", u"C"}) Controleur.CreerUtil(nom);
+    Controleur.Table->SupprimerArticle(parti);
+    Console.NetBase->IdProxies = kIdConsole;
+    LireCorps(*Console.Corps, EcrireCorps(*Controleur.Corps));
+    TSetupBaseXi::SetFournisseurServices(*Console.BaseXi, nullptr, &Gestionnaire);
+    Gestionnaire.GetInvocateur<IAbonneExecutionCommandesSurClient>()->AjouterAbonne(Abonne);
+    TGestionNotificationsCommandesModifications::Installer(*Console.NetBase);
+    Controleur.Journaliser();
+  }
+  ~CopiesSuivent() override { TSetupBaseXi::SetFournisseurServices(*Console.BaseXi, nullptr, nullptr); }
+
+  // The commands the controller notified since the last publication, as
+  // the console's manager receives them from the program AIdSource.
+  void Publier(const TGUID& AIdSource) {
+    Gestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()
+        ->InvocateurDe<INotifieurCSCommandesModifications>()
+        ->SurNotificationCommandes(std::exchange(Controleur.Notifiant->Bloc, {}), AIdSource);
+  }
+
+  TGestionnaireInvocateursMultiplesCS Gestionnaire;
+  IPtr<TAbonneEmetteurDeTest> Abonne = Creer<TAbonneEmetteurDeTest>();
+  TBanc Controleur;
+  TBanc Console;
+};
+
+TEST_F(CopiesSuivent, RandomTransactionsOnTheControllerLeaveBothBasesEqual) {
+  ASSERT_EQ(EtatTable(*Console.Table), EtatTable(*Controleur.Table));
+  std::mt19937 aleatoire(38);
+  auto tirer = [&](size_t ANombre) { return std::uniform_int_distribution<size_t>(0, ANombre - 1)(aleatoire); };
+  std::vector<bool> emetteursAttendus;
+  for (int32_t transaction = 0; transaction < 40; ++transaction) {
+    const size_t nombreOperations = 1 + tirer(5);
+    for (size_t operation = 0; operation < nombreOperations; ++operation) {
+      std::vector<uint32_t> numeros = Controleur.Table->ListerNumerosParIdent();
+      const size_t genre = numeros.empty() ? 0 : tirer(3);
+      if (genre == 0) {
+        Controleur.CreerUtil(Format(u"N%d.%d", transaction, static_cast<int32_t>(operation)));
+      } else if (genre == 1) {
+        const uint32_t numero = numeros[tirer(numeros.size())];
+        TUtil contenu = Controleur.Table->GetArticle(numero);
+        contenu.Nom += u"'";
+        Controleur.Table->ModifierArticle(numero, contenu);
+      } else {
+        std::shuffle(numeros.begin(), numeros.end(), aleatoire);
+        numeros.resize(std::min<size_t>(numeros.size(), 1 + tirer(2)));
+        Controleur.Table->SupprimerArticles(numeros);
+      }
+    }
+    const bool parLaConsole = tirer(2) == 0;
+    Publier(parLaConsole ? kIdConsole : kIdAutre);
+    emetteursAttendus.push_back(parLaConsole);
+    ASSERT_EQ(EtatTable(*Console.Table), EtatTable(*Controleur.Table)) << "after transaction " << transaction;
+  }
+  EXPECT_EQ(Abonne->Emetteurs, emetteursAttendus);
+
+  // An empty stream is ignored.
+  Publier(kIdAutre);
+  EXPECT_EQ(Abonne->Emetteurs.size(), emetteursAttendus.size());
+}
+
+TEST_F(CopiesSuivent, AResultWrittenOnTheControllerNamesTheConsolesNumbers) {
+  Controleur.CreerUtil(u"D");
+  Publier(kIdAutre);
+  const std::vector<uint32_t> numeros = Controleur.Table->ListerNumerosParIdent();
+
+  const IPtr<TResultatOperationTableau> resultat = Creer<TResultatOperationTableau>();
+  resultat->SetTable(Controleur.Table.Get());
+  for (const uint32_t numero : numeros) resultat->AjouterSucces(numero, 0);
+  resultat->AjouterResultat(Creer<TErreur>(u"échec"), numeros.back(), true);
+  TMemoryStream ecrit;
+  const IPtr<IContexteSerialisation> contexteControleur;
+  {
+    TFormateurBinaireLocal formateur(ecrit, contexteControleur);
+    formateur.EcrireObjet(IPtr<IResultat>(static_cast<IResultat*>(resultat.Get())), TFSTout::Classe());
+  }
+  const TOctets octets = ecrit.Bytes();
+  TFluxLectureOctets flux(octets);
+  const IPtr<IContexteSerialisation> contexteConsole = Creer<TContexteSerialisation>();
+  contexteConsole->SetInterface(kNomContexteNetBase, Console.NetBase);
+  TFormateurBinaireLocal lecteur(flux, contexteConsole);
+  const IPtr<IResultat> lu = Interroger<IResultat>(lecteur.LireObjet(TFSTout::Classe()));
+  auto* relu = dynamic_cast<TResultatOperationTableau*>(lu.Get());
+  ASSERT_NE(relu, nullptr);
+  EXPECT_EQ(relu->GetTable(), Console.Table.Get());
+  const uint32_t dernierConsole = Console.Table->ChercherNumeroParIdent(Controleur.Table->GetIdent(numeros.back()));
+  EXPECT_NE(dernierConsole, numeros.back());
+  EXPECT_EQ(relu->GetEchecs(), std::vector<uint32_t>{dernierConsole});
 }
 
 }  // namespace
