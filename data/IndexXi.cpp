@@ -147,14 +147,28 @@ bool TIndexComparaison_::EstDoublon(uint32_t AStocke, const void* AContenu, Type
 TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* AContenu, TypeModeIndexation AMode,
                                                                  uint32_t ANumero) const {
   TPlacement placement;
-  placement.Ref = FListe->Root()->FindRef([&](uint32_t AStocke) {
+  const auto comparerAuNouveau = [&](uint32_t AStocke) {
     const void* stocke = Contenu(AStocke);
     const int32_t cle = FComparateur(stocke, AContenu, 0);
     if (cle != 0) return SigneIndexXi(cle);
     const auto modeStocke = static_cast<uint8_t>(Mode(stocke));
     if (modeStocke != static_cast<uint8_t>(AMode)) return modeStocke < static_cast<uint8_t>(AMode) ? -1 : 1;
     return AStocke < ANumero ? -1 : (AStocke > ANumero ? 1 : 0);
-  });
+  };
+  // Articles often come in key order (a body read from its file): one that
+  // goes after the last entry takes the place after it without a search;
+  // only that entry may then be its duplicate.
+  const int32_t nombre = FListe->Len();
+  if (nombre > 0) {
+    const uint32_t dernier = FListe->FindNThElement(nombre);
+    if (comparerAuNouveau(dernier) < 0) {
+      placement.Ref = FListe->Root()->FindLastRefForInsert();
+      placement.Ordre = nombre + 1;
+      placement.Doublon = EstDoublon(dernier, AContenu, AMode, ANumero);
+      return placement;
+    }
+  }
+  placement.Ref = FListe->Root()->FindRef(comparerAuNouveau);
   placement.Ordre = placement.Ref.GetOrder(FListe->Len());
   // Entries of equal key and mode stand together around the place: only its
   // two neighbours (across leaves too) may be such a duplicate.

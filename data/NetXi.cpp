@@ -26,6 +26,16 @@ constexpr int32_t kNombreMaxErreursCorps = 1000;
 
 IPtr<IResultat> ErreurTexteNetXi(String ATexte) { return Creer<TErreur>(std::move(ATexte)); }
 
+// Collects an error of an article read under the title "LireArticle <name> :
+// Erreur de convertion"; the title is loaded only for an error, as most
+// articles read have none.
+void AjouterErreurLectureArticleNetXi(const IPtr<IResultat>& AErreurArticle, IPtr<IResultat>& AErreur,
+                                      TNetXi& ACorps) {
+  if (!AErreurArticle) return;
+  AjouterErreurFormateeResultat(AErreurArticle, AErreur, ChargerChaineRessource(NetXi_RS_ErreurConvertion),
+                                {ACorps.GetNom()});
+}
+
 int64_t PositionFormateurNetXi(IFormatter& AFormateur) {
   TStream* flux = AFormateur.GetFlux();
   return flux != nullptr ? flux->GetPosition() : -1;
@@ -363,7 +373,6 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
   // The temporary content is finalised whatever happens.
   TBufferContenuXi contenu(*FTable, true);
   IPtr<IResultat> erreur;
-  const String titre = ChargerChaineRessource(NetXi_RS_ErreurConvertion);
   try {
     LireEnregistrementNet(AFormateur, GetBuffer());
     FTable->InitialiserNouvelArticle(contenu.Contenu());
@@ -375,37 +384,38 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
                                            FNbArticlesCorps);
     }
     if (conversion && Supports<IAbandonLectureArticle>(conversion)) return nullptr;
-    AjouterErreurFormateeResultat(conversion, erreur, titre, {GetNom()});
+    AjouterErreurLectureArticleNetXi(conversion, erreur, *this);
     if (ident == 0) {
-      AjouterErreurFormateeResultat(ErreurTexteNetXi(Format(NetXi_RS_IdentZero, GetNom())), erreur, titre, {GetNom()});
+      AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(Format(NetXi_RS_IdentZero, GetNom())), erreur, *this);
       return erreur;
     }
     if (ident > FTable->GetCompteurIdent()) FTable->SetCompteurIdent(ident);
     AjouterArticleLu(contenu.Contenu(), erreur);
   } catch (const EExceptionDeserialisationArticle& e) {
-    AjouterErreurFormateeResultat(ErreurTexteNetXi(e.Message()), erreur, titre, {GetNom()});
+    AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(e.Message()), erreur, *this);
   }
   return erreur;
 }
 
 void TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
-  const String titre = ChargerChaineRessource(NetXi_RS_ErreurConvertion);
-  uint32_t numero = FTable->AjouterArticle(AContenu);
+  // The content read is moved into the table; a refused one is left as it
+  // is, so that its key can be made unique.
+  uint32_t numero = FTable->AjouterArticleEnDeplacant(AContenu);
   if (numero == 0) {
     THookXi* hook = FTable->GetHookRefus();
-    if (hook != nullptr && hook->RendreCleUnique(AContenu)) numero = FTable->AjouterArticle(AContenu);
+    if (hook != nullptr && hook->RendreCleUnique(AContenu)) numero = FTable->AjouterArticleEnDeplacant(AContenu);
   }
   if (numero == 0) {
-    AjouterErreurFormateeResultat(ErreurTexteNetXi(Format(NetXi_RS_ErreurCreation, GetNom(), TexteHookRefus())), AErreur,
-                                  titre, {GetNom()});
+    AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(Format(NetXi_RS_ErreurCreation, GetNom(), TexteHookRefus())),
+                                     AErreur, *this);
     return;
   }
-  AjouterErreurFormateeResultat(ControleApresAjout(GetBuffer(), numero, FTable->GetContenuArticle(numero)), AErreur,
-                                titre, {GetNom()});
+  AjouterErreurLectureArticleNetXi(ControleApresAjout(GetBuffer(), numero, FTable->GetContenuArticle(numero)), AErreur,
+                                   *this);
   for (const auto& action : FActionsPostLecture) {
     IPtr<IResultat> erreurAction;
     action->DoExecuter(erreurAction, numero);
-    AjouterErreurFormateeResultat(erreurAction, AErreur, titre, {GetNom()});
+    AjouterErreurLectureArticleNetXi(erreurAction, AErreur, *this);
   }
 }
 

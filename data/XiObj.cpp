@@ -365,7 +365,8 @@ uint32_t TCustomXi::ProchainNumero() const {
   return FBaseNumeros + static_cast<uint32_t>(NbPositions()) + 1;
 }
 
-uint32_t TCustomXi::AjouterArticle(const void* AContenu) {
+template <class TPlacer>
+uint32_t TCustomXi::AjouterArticleAvec(const void* AContenu, TPlacer&& APlacer) {
   FHookRefus = nullptr;
   const uint32_t numero = ProchainNumero();
   if (!DemanderAuxHooks([&](THookXi* AHook) { return AHook->AutoriserAjout(numero, AContenu); })) {
@@ -375,7 +376,7 @@ uint32_t TCustomXi::AjouterArticle(const void* AContenu) {
   MaterialiserTransaction();
   TArticleXi_* article = NouvelArticle();
   try {
-    FDescription.Copier(AContenu, article->Contenu());
+    APlacer(article->Contenu());
     if (FPositionsLibres.Nombre() > 0) FPositionsLibres.Supprimer(0);
     MettreEnPosition(static_cast<int32_t>(numero - FBaseNumeros), article);
   } catch (...) {
@@ -388,6 +389,14 @@ uint32_t TCustomXi::AjouterArticle(const void* AContenu) {
   InformerLesHooks([&](THookXi* AHook) { AHook->SurAjout(numero); });
   FCodeResultat = kAjoute;
   return numero;
+}
+
+uint32_t TCustomXi::AjouterArticle(const void* AContenu) {
+  return AjouterArticleAvec(AContenu, [&](void* AArticle) { FDescription.Copier(AContenu, AArticle); });
+}
+
+uint32_t TCustomXi::AjouterArticleEnDeplacant(void* AContenu) {
+  return AjouterArticleAvec(AContenu, [&](void* AArticle) { FDescription.Deplacer(AContenu, AArticle); });
 }
 
 bool TCustomXi::RemplacerArticle(uint32_t ANumero, const void* AContenu) {

@@ -133,6 +133,8 @@ struct TypeDescriptionArticle {
   void (*Construire)(void* AContenu) = nullptr;
   void (*Detruire)(void* AContenu) = nullptr;
   void (*Copier)(const void* ASource, void* ADestination) = nullptr;
+  // Moves ASource's fields into ADestination; ASource is left valid.
+  void (*Deplacer)(void* ASource, void* ADestination) = nullptr;
   void (*Effacer)(void* AContenu) = nullptr;
 };
 
@@ -154,10 +156,16 @@ struct TArticle : TArticleXi_ {
       description.Copier = [](const void* ASource, void* ADestination) {
         if (ASource != ADestination) std::memcpy(ADestination, ASource, sizeof(T));
       };
+      description.Deplacer = [](void* ASource, void* ADestination) {
+        if (ASource != ADestination) std::memcpy(ADestination, ASource, sizeof(T));
+      };
       description.Effacer = [](void* AContenu) { std::memset(AContenu, 0, sizeof(T)); };
     } else {
       description.Copier = [](const void* ASource, void* ADestination) {
         *static_cast<T*>(ADestination) = *static_cast<const T*>(ASource);
+      };
+      description.Deplacer = [](void* ASource, void* ADestination) {
+        if (ASource != ADestination) *static_cast<T*>(ADestination) = std::move(*static_cast<T*>(ASource));
       };
       description.Effacer = [](void* AContenu) { *static_cast<T*>(AContenu) = T(); };
     }
@@ -340,6 +348,10 @@ class TCustomXi : public TObjetInterfacable {
   // Changes.
   // The number given, or 0 when a hook refused (code -2).
   virtual uint32_t AjouterArticle(const void* AContenu);
+  // The same, the content's fields moved into the table once the hooks
+  // accept it: AContenu is left valid but unspecified then, and untouched
+  // when they refuse.
+  uint32_t AjouterArticleEnDeplacant(void* AContenu);
   virtual bool RemplacerArticle(uint32_t ANumero, const void* AContenu);
   virtual bool SupprimerArticles(std::span<const uint32_t> ANumeros);
   bool SupprimerArticle(uint32_t ANumero) { return SupprimerArticles(std::span<const uint32_t>(&ANumero, 1)); }
@@ -474,6 +486,9 @@ class TCustomXi : public TObjetInterfacable {
   template <class TFaire>
   void InformerLesHooks(TFaire&& AFaire);
 
+  // AjouterArticle, the content placed by APlacer(source, article content).
+  template <class TPlacer>
+  uint32_t AjouterArticleAvec(const void* AContenu, TPlacer&& APlacer);
   TArticleXi_* NouvelArticle();
   void LibererArticle(TArticleXi_* AArticle);
   TArticleXi_* NouveauBackup();

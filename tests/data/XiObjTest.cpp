@@ -201,6 +201,31 @@ TEST(XiObj, RefusalsAndMissingNumbersGiveTheirCodes) {
   EXPECT_EQ(premier->Vue, (std::map<uint32_t, int32_t>{{1, 11}, {4, 40}}));
 }
 
+// An addition by move takes the content only once the hooks accept it: a
+// refused one is left whole (a reader then retries it with another key).
+TEST(XiObj, AdditionByMoveLeavesARefusedContentWhole) {
+  IPtr<TTable> table = TableRemplie(1);
+  auto* refuseur = new THookEnregistreur(table.Get());
+  table->AjouterHook(refuseur);
+  refuseur->RefuserAjoutDe = 99;
+  const String nomLong = u"un nom bien plus long que la petite capacité";
+
+  TFiche refusee{99, nomLong, true};
+  EXPECT_EQ(table->AjouterArticleEnDeplacant(&refusee), 0u);
+  EXPECT_EQ(table->GetCodeResultat(), TCustomXi::kAjoutRefuse);
+  EXPECT_EQ(refusee, (TFiche{99, nomLong, true}));
+
+  refusee.Valeur = 7;
+  table->DebutTransaction();
+  const uint32_t numero = table->AjouterArticleEnDeplacant(&refusee);
+  ASSERT_EQ(numero, 2u);
+  EXPECT_EQ(*table->Contenu(numero), (TFiche{7, nomLong, true}));
+  EXPECT_EQ(refuseur->Vue, (std::map<uint32_t, int32_t>{{2, 7}}));
+  table->AnnulerTransaction();
+  EXPECT_EQ(table->GetNbArticles(), 1);
+  EXPECT_EQ(table->Contenu(numero), nullptr);
+}
+
 TEST(XiObj, ReadsOfMissingNumbers) {
   IPtr<TTable> table = TableRemplie(2);
   for (const uint32_t numero : {0u, 3u}) {

@@ -76,7 +76,11 @@ void TSerialisateurParametreRaw::Ecrire(TConteneurParametre* AConteneur, IFormat
 
 void TSerialisateurParametreRaw::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                       TypeClasseFormatSerialisation, bool) {
-  auto* octets = static_cast<uint8_t*>(AConteneur->GetAdresseValeur());
+  LireValeur(AConteneur->GetAdresseValeur(), AFormateur);
+}
+
+void TSerialisateurParametreRaw::LireValeur(void* AAdresse, IFormatter& AFormateur) {
+  auto* octets = static_cast<uint8_t*>(AAdresse);
   AFormateur.LireBuffer(octets, FTailleUtile);
   if (FTaille > FTailleUtile) std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
 }

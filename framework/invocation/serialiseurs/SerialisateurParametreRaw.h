@@ -32,6 +32,9 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   void InitialiserValeur(void* AAdresse) override;
 
   int32_t TailleUtile() const { return FTailleUtile; }
+  // Reads the value into AAdresse (Taille() bytes), as Lire does into a
+  // container.
+  void LireValeur(void* AAdresse, IFormatter& AFormateur);
 
   // The memory size of ATailleUtile useful bytes: itself above 7, else the
   // smallest power of two not below it.

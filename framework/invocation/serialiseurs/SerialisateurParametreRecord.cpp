@@ -1,8 +1,11 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "framework/serialisation/MetaInfo.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ql {
 
@@ -44,6 +47,36 @@ void TSerialisateurParametreRecord::CalculerDisposition() {
   VerifierTailleValeurLue(taille);
   FAlignement = alignementRecord;
   FTaille = static_cast<int32_t>(taille);
+  RecenserLecturesDirectes();
+}
+
+// Only the exact classes: a subclass may read otherwise.
+void TSerialisateurParametreRecord::RecenserLecturesDirectes() {
+  FLecturesDirectes.assign(static_cast<size_t>(FChamps.Nombre()), TLectureDirecteChamp{});
+  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    TLectureDirecteChamp& lecture = FLecturesDirectes[static_cast<size_t>(i)];
+    ISerialisateurParametre* serialisateur = FChamps.Get(i)->Serialisateur.Get();
+    if (serialisateur == nullptr) continue;
+    const std::type_info& classe = typeid(*serialisateur);
+    if (classe == typeid(TSerialisateurParametreRaw))
+      lecture.Brut = dynamic_cast<TSerialisateurParametreRaw*>(serialisateur);
+    else
+      lecture.Texte = classe == typeid(TSerialisateurParametreString);
+    if (lecture.Brut != nullptr || lecture.Texte) lecture.Serialisateur = serialisateur;
+  }
+}
+
+bool TSerialisateurParametreRecord::LireChampDirectement(int32_t AIndice, uint8_t* AStockage,
+                                                         IFormatter& AFormateur) const {
+  if (static_cast<size_t>(AIndice) >= FLecturesDirectes.size()) return false;
+  const TLectureDirecteChamp& lecture = FLecturesDirectes[static_cast<size_t>(AIndice)];
+  const TInfoParametreServiceInvocable& champ = *FChamps.Get(AIndice);
+  if (!lecture.Serialisateur || lecture.Serialisateur.Get() != champ.Serialisateur.Get()) return false;
+  if (lecture.Brut != nullptr)
+    lecture.Brut->LireValeur(AStockage + champ.Offset, AFormateur);
+  else
+    TSerialisateurParametreString::LireValeur(AStockage + champ.Offset, AFormateur);
+  return true;
 }
 
 bool TSerialisateurParametreRecord::EstGere() {
@@ -87,6 +120,7 @@ void TSerialisateurParametreRecord::Lire(TConteneurParametre* AConteneur, IForma
                                          TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
   auto* stockage = static_cast<uint8_t*>(AConteneur->GetAdresseValeur());
   for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    if (LireChampDirectement(i, stockage, AFormateur)) continue;
     TInfoParametreServiceInvocable* champ = FChamps.Get(i);
     TConteneurParametre* sousConteneur = AConteneur->GetSousConteneurs(i);
     if (AContenuSeul)

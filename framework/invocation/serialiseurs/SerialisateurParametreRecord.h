@@ -11,6 +11,8 @@
 
 namespace ql {
 
+class TSerialisateurParametreRaw;
+
 class TSerialisateurParametreRecord
     : public TSerialisateurParametreEnParties<TImplemente<TSerialisateurParametre, ISerialisateurAvecSousParametres>> {
   QL_CLASSE(TSerialisateurParametreRecord, TSerialisateurParametre)
@@ -54,7 +56,21 @@ class TSerialisateurParametreRecord
   void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
 
  private:
+  // A field read straight into the record's storage, without the copy
+  // through its sub-container: texts and values carried as their bytes.
+  // Found when the layout is computed; a field whose serializer has changed
+  // since then goes through its sub-container. The serializer is held so
+  // that its address is never another's.
+  struct TLectureDirecteChamp {
+    IPtr<ISerialisateurParametre> Serialisateur;
+    TSerialisateurParametreRaw* Brut = nullptr;
+    bool Texte = false;
+  };
+  void RecenserLecturesDirectes();
+  bool LireChampDirectement(int32_t AIndice, uint8_t* AStockage, IFormatter& AFormateur) const;
+
   bool FEstCompacte = false;
+  std::vector<TLectureDirecteChamp> FLecturesDirectes;
   TypeListeInfoParametresServiceInvocable FChamps;
   int32_t FTaille = 0;
   int32_t FAlignement = 1;

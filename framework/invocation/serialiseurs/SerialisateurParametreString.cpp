@@ -19,7 +19,12 @@ void TSerialisateurParametreString::Ecrire(TConteneurParametre* AConteneur, IFor
 
 void TSerialisateurParametreString::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                          TypeClasseFormatSerialisation, bool) {
-  ValeurDe(AConteneur) = AFormateur.LireString();
+  LireValeur(AConteneur->GetAdresseValeur(), AFormateur);
+}
+
+// The text read replaces the String already there.
+void TSerialisateurParametreString::LireValeur(void* AAdresse, IFormatter& AFormateur) {
+  ValeurTypee(AAdresse) = AFormateur.LireString();
 }
 
 }  // namespace ql

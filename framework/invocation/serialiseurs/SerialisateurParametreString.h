@@ -15,6 +15,9 @@ class TSerialisateurParametreString : public TSerialisateurParametreDe<String> {
               bool AContenuSeul) override;
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
             bool AContenuSeul) override;
+  // Reads the text into the String at AAdresse, as Lire does into a
+  // container.
+  static void LireValeur(void* AAdresse, IFormatter& AFormateur);
 };
 
 }  // namespace ql
