@@ -1,10 +1,53 @@
 #include "data/CustomNetTable.h"
 
 #include "framework/chiffrement/I_Chiffreur.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
+
+namespace {
+
+// A stored enciphered text: its enciphered bytes as a byte array, kept as
+// they are (the table body deciphers them with the base's cipher).
+template <class TChaine>
+class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChaine> {
+ public:
+  TSerialisateurChaineChiffreeNetDe() : TSerialisateurParametreDe<TChaine>(true) {}
+
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
+              bool) override {
+    AFormateur.EcrireBytes(this->ValeurDe(AConteneur).ValeurChiffree());
+  }
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
+            bool) override {
+    this->ValeurDe(AConteneur) = TChaine::CreateValChiffree(AFormateur.LireBytes());
+  }
+};
+
+class TSerialisateurChaineChiffreeNet : public TSerialisateurChaineChiffreeNetDe<TypeChaineChiffree> {
+  QL_CLASSE(TSerialisateurChaineChiffreeNet, TSerialisateurParametre)
+};
+
+class TSerialisateurChaineChiffreeSensibleNet
+    : public TSerialisateurChaineChiffreeNetDe<TypeChaineChiffreeSensible> {
+  QL_CLASSE(TSerialisateurChaineChiffreeSensibleNet, TSerialisateurParametre)
+};
+
+template <class TSerialisateur>
+IPtr<ISerialisateurParametre> FabriquerSerialisateurChaineChiffreeNet() {
+  return Creer<TSerialisateur>();
+}
+
+const TSerialisateurTypeSpecial TypesChaineChiffreeNet[] = {
+    {TypeInfo<TypeChaineChiffree>(), &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurChaineChiffreeNet>},
+    {TypeInfo<TypeChaineChiffreeSensible>(),
+     &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurChaineChiffreeSensibleNet>},
+};
+
+}  // namespace
 
 IPtr<IChiffreur> TypeInfosArticle::Chiffreur() const {
   if (!ChiffreurBase) return nullptr;
@@ -28,7 +71,7 @@ TCustomNetTable::TCustomNetTable(IInterface* ANetBase, String ANom, std::vector<
 TCustomNetTable::~TCustomNetTable() { LibererEnregistrementNet(FBuffer); }
 
 IPtr<ISerialisateurParametre> TCustomNetTable::CreerSerialisateurChaineChiffree(const TTypeInfo* ATypeRecord) {
-  return CreerSerialisateurParametre(ATypeRecord);
+  return CreerSerialisateurParametre(ATypeRecord, {}, TypesChaineChiffreeNet);
 }
 
 TConteneurParametre* TCustomNetTable::CreerEnregistrementNet() {

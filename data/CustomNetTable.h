@@ -42,7 +42,8 @@ class TCustomNetTable : public TCustomNetDonnee {
                   IPtr<ISerialisateurParametre> ASerialisateur);
   ~TCustomNetTable() override;
 
-  // The serializer of a net record type (enciphered texts included).
+  // The serializer of a net record type; its enciphered texts (normal and
+  // sensitive) are stored as their enciphered bytes.
   static IPtr<ISerialisateurParametre> CreerSerialisateurChaineChiffree(const TTypeInfo* ATypeRecord);
 
   const TypeInfosArticle& GetInfosArticle() const { return FInfosArticle; }

@@ -34,17 +34,19 @@ int32_t AlignementPresume(uint32_t ATaille) {
 String NomType(const TTypeInfo* ATypeInfo) { return Latin1VersString(ATypeInfo->Name); }
 
 IPtr<ISerialisateurParametre> SerialisateurChamp(const TDeclarationChamp& AChamp,
-                                                 const std::vector<const TTypeInfo*>& AEnglobants) {
+                                                 const std::vector<const TTypeInfo*>& AEnglobants,
+    std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
   const TTypeInfo* type = AChamp.TypeInfo();
   if (type == nullptr) return Raw(static_cast<int32_t>(AChamp.Taille), AlignementPresume(AChamp.Taille));
-  return CreerSerialisateurParametre(type, AEnglobants);
+  return CreerSerialisateurParametre(type, AEnglobants, ASpeciaux);
 }
 
 IPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* ATypeInfo, const TDonneesArticle& AArticle,
-                                                          const std::vector<const TTypeInfo*>& AEnglobants) {
+                                                          const std::vector<const TTypeInfo*>& AEnglobants,
+    std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
   std::vector<IPtr<ISerialisateurParametre>> serialisateurs;
   for (const TDeclarationChamp& champ : AArticle.Champs)
-    serialisateurs.push_back(SerialisateurChamp(champ, AEnglobants));
+    serialisateurs.push_back(SerialisateurChamp(champ, AEnglobants, ASpeciaux));
 
   // Two fields or more with the last one at offset 0: a variant record,
   // carried as its bytes.
@@ -75,24 +77,26 @@ IPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* AType
 }
 
 IPtr<ISerialisateurParametre> SerialisateurTableauStatique(const TDonneesTableauStatique& ATableau,
-                                                           const std::vector<const TTypeInfo*>& AEnglobants) {
+                                                           const std::vector<const TTypeInfo*>& AEnglobants,
+    std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
   if (ATableau.TypeElement == nullptr)
     return Raw(static_cast<int32_t>(ATableau.Taille), AlignementPresume(ATableau.TailleElement));
   IPtr<TSerialisateurParametreTableauTailleFixe> tableau =
       Creer<TSerialisateurParametreTableauTailleFixe>(static_cast<int32_t>(ATableau.NombreElements));
-  tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATableau.TypeElement, AEnglobants));
+  tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATableau.TypeElement, AEnglobants, ASpeciaux));
   if (tableau->Taille() != static_cast<int32_t>(ATableau.Taille))
     throw Exception(ChargerChaineRessource(CreerSerialisateurParametre_RS_TailleTableauFixe));
   return tableau;
 }
 
 IPtr<ISerialisateurParametre> SerialisateurTableauDynamique(const TTypeInfo* ATypeInfo,
-                                                            const std::vector<const TTypeInfo*>& AEnglobants) {
+                                                            const std::vector<const TTypeInfo*>& AEnglobants,
+    std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
   if (ATypeInfo->ElementType == nullptr)
     throw EArgumentException(
         Format(CreerSerialisateurParametre_RS_TypeNonGere_S, NomType(ATypeInfo)));
   IPtr<TSerialisateurParametreTableauDynamique> tableau = Creer<TSerialisateurParametreTableauDynamique>(true);
-  tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATypeInfo->ElementType, AEnglobants));
+  tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATypeInfo->ElementType, AEnglobants, ASpeciaux));
   return tableau;
 }
 
@@ -110,9 +114,12 @@ IPtr<ISerialisateurParametre> SerialisateurFlottant(const TTypeInfo* ATypeInfo) 
 }  // namespace
 
 IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* ATypeInfo,
-                                                          const std::vector<const TTypeInfo*>& ATypesEnglobants) {
+                                                          const std::vector<const TTypeInfo*>& ATypesEnglobants,
+                                                          std::span<const TSerialisateurTypeSpecial> ATypesSpeciaux) {
   if (ATypeInfo == nullptr)
     throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+  for (const TSerialisateurTypeSpecial& special : ATypesSpeciaux)
+    if (special.Type == ATypeInfo) return special.Fabrique();
   if (std::find(ATypesEnglobants.begin(), ATypesEnglobants.end(), ATypeInfo) != ATypesEnglobants.end())
     throw Exception(ChargerChaineRessource(CreerSerialisateurParametre_RS_TypeInterdit));
   std::vector<const TTypeInfo*> englobants = ATypesEnglobants;
@@ -143,15 +150,15 @@ IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType
       return Creer<TSerialisateurParametreString>(true);
     case TTypeKind::tkArray:
       if (const TDonneesTableauStatique* tableau = DonneesTableauStatique(ATypeInfo))
-        return SerialisateurTableauStatique(*tableau, englobants);
+        return SerialisateurTableauStatique(*tableau, englobants, ATypesSpeciaux);
       break;
     case TTypeKind::tkDynArray:
-      return SerialisateurTableauDynamique(ATypeInfo, englobants);
+      return SerialisateurTableauDynamique(ATypeInfo, englobants, ATypesSpeciaux);
     case TTypeKind::tkRecord:
     case TTypeKind::tkMRecord:
       if (ATypeInfo == TypeInfo<TGUID>()) return Raw(16, 4);
       if (const TDonneesArticle* article = DonneesArticle(ATypeInfo))
-        return SerialisateurEnregistrement(ATypeInfo, *article, englobants);
+        return SerialisateurEnregistrement(ATypeInfo, *article, englobants, ATypesSpeciaux);
       break;
     default:
       break;

@@ -11,6 +11,7 @@
 // A record whose computed layout does not match its declaration is refused.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
@@ -29,8 +30,18 @@ QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TypeInterdit, u"Type interdit d
 QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TypeNonGere_S,
                   u"Aucun sérialisateur de paramètre pour le type %s")
 
+// A type whose serializer the caller makes (a kind the generic builder does
+// not know, such as an enciphered text): wherever the type occurs, inside
+// records and arrays too, Fabrique makes its serializer.
+struct TSerialisateurTypeSpecial {
+  const TTypeInfo* Type;
+  IPtr<ISerialisateurParametre> (*Fabrique)();
+};
+
 // ATypesEnglobants: the types being built around this one (a record's own
 // type while its fields are built); meeting one again is refused.
-IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* ATypeInfo,
-                                                          const std::vector<const TTypeInfo*>& ATypesEnglobants = {});
+// ATypesSpeciaux: the types whose serializers the caller makes.
+IPtr<ISerialisateurParametre> CreerSerialisateurParametre(
+    const TTypeInfo* ATypeInfo, const std::vector<const TTypeInfo*>& ATypesEnglobants = {},
+    std::span<const TSerialisateurTypeSpecial> ATypesSpeciaux = {});
 }  // namespace ql
