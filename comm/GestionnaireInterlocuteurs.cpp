@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "comm/Interlocuteur.h"
+#include "framework/base/Exception.h"
 
 namespace ql {
 
@@ -29,6 +30,8 @@ TGestionnaireInterlocuteurs::~TGestionnaireInterlocuteurs() {
 }
 
 void TGestionnaireInterlocuteurs::Publier(const IPtr<IInterlocuteur>& AInterlocuteur) {
+  if (Trouver(AInterlocuteur->GetRoles()))
+    throw Exception(ChargerChaineRessource(GestionnaireInterlocuteurs_RS_RolePartage));
   FInterlocuteurs.push_back(AInterlocuteur);
 }
 

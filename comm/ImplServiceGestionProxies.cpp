@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "comm/ImplServiceVerificationContraintesApplicatives.h"
 #include "comm/TypeClientAppelant.h"
+#include "framework/invocation/I_Interlocuteur.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 
 namespace ql {
@@ -12,6 +14,11 @@ TServiceGestionProxies::TServiceGestionProxies(TListeProxiesServicesInvocables* 
                                                TypeClasseFormatSerialisation AFormat,
                                                TGestionnaireInvocateursMultiplesCS* ANotifications)
     : TImplemente(AServices), FGestion(std::move(AGestion)), FFormat(AFormat), FNotifications(ANotifications) {}
+
+TServiceGestionProxies::TServiceGestionProxies(TListeProxiesServicesInvocables* AServices,
+                                               TGestionnaireInvocateursMultiplesCS* AGestionnaireCS,
+                                               IInterlocuteur* AInterlocuteur, TypeClasseFormatSerialisation AClasseFormat)
+    : TImplemente(AServices), FInterlocuteur(AInterlocuteur), FFormat(AClasseFormat), FNotifications(AGestionnaireCS) {}
 
 void TServiceGestionProxies::DeclarerProxies() { DeclarerProxy(CreerProxyServiceGestionProxies(FFormat)); }
 
@@ -24,7 +31,7 @@ void TServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, TypeTablea
                                               IPtr<IGestionDonneesAnnexes>& AGestion,
                                               TypeTableauProxies& ATableauProxiesNotif) {
   ATableauProxies = ListeProxies->TableauProxies(ATypeDeClient & TypeClientAppelantCourant());
-  AGestion = FGestion;
+  AGestion = FInterlocuteur ? FInterlocuteur->GetGestionDonneesAnnexes() : FGestion;
   ATableauProxiesNotif.clear();
   if (FNotifications)
     ATableauProxiesNotif =
@@ -59,6 +66,11 @@ IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocab
   if (ANotifications)
     for (const IPtr<IProxyServiceInvocable>& recu : proxiesNotif)
       if (recu) ANotifications->AjouterProxy(recu, apiProxyDelencheInvocateur);
+  if (AListe.ProxyRecense(IServiceVerificationContraintesApplicatives::IID)) {
+    const auto contraintes = AListe.GetService<IServiceVerificationContraintesApplicatives>();
+    if (!contraintes) LeverProxyNonRecense(IServiceVerificationContraintesApplicatives::IID);
+    contraintes->VerifierContraintesApplicatives();
+  }
   return gestion;
 }
 

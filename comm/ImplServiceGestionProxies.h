@@ -14,6 +14,8 @@
 
 namespace ql {
 
+struct IInterlocuteur;
+
 // The service's own authorisation word and client-kind mask: no client
 // kind in use has bit 31, so it is never handed out, only called.
 inline constexpr uint32_t kAutorisationsServiceGestionProxies = 0x8100;
@@ -23,11 +25,16 @@ class TServiceGestionProxies : public TImplemente<TServiceInvocable, IServiceGes
   QL_CLASSE(TServiceGestionProxies, TServiceInvocable)
 
  public:
-  // AServices: the end point's proxy list (not owned), where the service
-  // also registers; AGestion: the end point's annex-data manager, sent to
-  // each client; AFormat: the format of object contents in its calls (nil:
-  // TFSTout); ANotifications: the end point's notification proxies (not
-  // owned; nil: none).
+  // The built-in service of an interlocutor. AServices: its services list
+  // (not owned), where the service also registers; AGestionnaireCS: its
+  // notification proxies (not owned; nil: none); AInterlocuteur: the
+  // interlocutor owning the list (not held: it outlives its services), whose
+  // annex-data manager of the moment is sent to each client; AClasseFormat:
+  // the format of object contents in its calls (nil: TFSTout).
+  TServiceGestionProxies(TListeProxiesServicesInvocables* AServices, TGestionnaireInvocateursMultiplesCS* AGestionnaireCS,
+                         IInterlocuteur* AInterlocuteur, TypeClasseFormatSerialisation AClasseFormat);
+  // The same for an end point without interlocutor (the in-process
+  // connection): AGestion is the annex-data manager sent to each client.
   TServiceGestionProxies(TListeProxiesServicesInvocables* AServices, IPtr<IGestionDonneesAnnexes> AGestion,
                          TypeClasseFormatSerialisation AFormat = nullptr,
                          TGestionnaireInvocateursMultiplesCS* ANotifications = nullptr);
@@ -43,6 +50,7 @@ class TServiceGestionProxies : public TImplemente<TServiceInvocable, IServiceGes
 
  private:
   IPtr<IGestionDonneesAnnexes> FGestion;
+  IInterlocuteur* FInterlocuteur = nullptr;
   TypeClasseFormatSerialisation FFormat;
   TGestionnaireInvocateursMultiplesCS* FNotifications;
 };
@@ -54,8 +62,10 @@ IPtr<TProxyGeneriqueServiceInvocable> CreerProxyServiceGestionProxies(TypeClasse
 // Client side: asks the peer reached by AInvocateur for the proxies offered
 // to the invoker's kind of client, gives each the invoker and adds it to
 // AListe; the peer's notification proxies go to ANotifications when given,
-// where the notifications they receive reach its subscribers. Answers the
-// peer's annex-data manager, which the connection keeps as its own.
+// where the notifications they receive reach its subscribers. When the peer
+// offers its constraint service, calls it last: a refusal raises the peer's
+// exception (the caller then empties its lists). Answers the peer's
+// annex-data manager, which the connection keeps as its own.
 IPtr<IGestionDonneesAnnexes> ChargerProxiesDistants(TListeProxiesServicesInvocables& AListe,
                                                     const IPtr<IInvocateurService>& AInvocateur,
                                                     TypeClasseFormatSerialisation AFormat = nullptr,

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "comm/ImplServiceGestionProxies.h"
+#include "comm/ImplServiceVerificationContraintesApplicatives.h"
 #include "comm/InvocateursInterlocuteur.h"
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/Flux.h"
@@ -175,6 +176,13 @@ void TInterlocuteur::Activer(bool AActif) {
   if (AActif) {
     // Its own route: no intermediary, it runs what is addressed to it.
     StockerRoute(FIdentifiant, TypeInfoRoutageInterlocuteur::Create(nullptr, FIdIsolation, nullptr, {}, false));
+    // Its built-in services, which a peer calls first on connecting; an
+    // image's list holds the proxies of its peer instead.
+    if (!FEstImage) {
+      CreerService<TServiceGestionProxies>(FServices.get(), FNotificationsCS.get(), static_cast<IInterlocuteur*>(this),
+                                           FClasseFormat);
+      CreerService<TServiceVerificationContraintesApplicatives>(FServices.get(), this);
+    }
     return;
   }
   ViderProxies();

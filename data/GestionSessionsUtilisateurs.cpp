@@ -61,7 +61,7 @@ void TAbonneDeconnexions::SurSuppressionIdentifiantImageClient(const TGUID& AIdI
   FGestion.FermerSessionsInterlocuteur(AIdInterlocuteur, AInterlocuteur, {});
 }
 
-void TAbonneDeconnexions::SurSuppressionIdentifiantImageServeur(const TGUID&, const IPtr<IInterlocuteur>&) {
+void TAbonneDeconnexions::SurSuppressionIdentifiantImageServeur(const TGUID&) {
   FGestion.FermerSessionsSurDisparitionServeur();
 }
 
@@ -85,7 +85,7 @@ TGestionSessionsUtilisateurs::TGestionSessionsUtilisateurs(IPtr<IInformationAppl
   if (FTraceur) FTraceur->SetActif(OptionsCommunProduits().TracesSessionsUtilisateurs);
   if (FGestionDeconnexions) {
     FAbonneDeconnexions = Creer<TAbonneDeconnexions>(*this);
-    FGestionDeconnexions->GetInvocateurAbonnes()->AjouterAbonne(IPtr<IAbonneDeconnexions>(FAbonneDeconnexions));
+    FGestionDeconnexions->GetAbonnes()->AjouterAbonne(IPtr<IAbonneDeconnexions>(FAbonneDeconnexions));
   }
   if (FNotifieurEvents) {
     FAbonneEvents = Creer<TAbonneEventImpactantSession>(*this);
@@ -101,7 +101,7 @@ TGestionSessionsUtilisateurs::~TGestionSessionsUtilisateurs() {
   FIndexSessions.clear();
   FSessions.clear();
   if (FAbonneDeconnexions)
-    FGestionDeconnexions->GetInvocateurAbonnes()->RetirerAbonne(IPtr<IAbonneDeconnexions>(FAbonneDeconnexions));
+    FGestionDeconnexions->GetAbonnes()->RetirerAbonne(IPtr<IAbonneDeconnexions>(FAbonneDeconnexions));
 }
 
 // ---- Lookups ----
@@ -218,8 +218,8 @@ IPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClient(
   }
   Enregistrer(session);
   if (FGestionDeconnexions && AInterlocuteur)
-    FGestionDeconnexions->Surveiller(AIdInterlocuteur, AInterlocuteur,
-                                     Format(GestionSessionsUtilisateurs_RS_RaisonCreation, id.EnTexte()));
+    FGestionDeconnexions->SurveillerClient(AIdInterlocuteur, AInterlocuteur,
+                                           Format(GestionSessionsUtilisateurs_RS_RaisonCreation, id.EnTexte()));
   if (ARendreCourante) ChangerSessionCourante(session, 0);
   return session;
 }
@@ -374,8 +374,8 @@ void TGestionSessionsUtilisateurs::PartagerJeton(const TGUID& AIdInterlocuteurCo
   if (!session || session->GetIdInterlocuteur() != AIdInterlocuteurCourant) return;
   session->SetIdInterlocuteur(AIdNouvelInterlocuteur);
   if (FGestionDeconnexions && ANouvelInterlocuteur)
-    FGestionDeconnexions->Surveiller(AIdNouvelInterlocuteur, ANouvelInterlocuteur,
-                                     Format(GestionSessionsUtilisateurs_RS_RaisonPartageJeton, AIdSession.EnTexte()));
+    FGestionDeconnexions->SurveillerClient(AIdNouvelInterlocuteur, ANouvelInterlocuteur,
+                                           Format(GestionSessionsUtilisateurs_RS_RaisonPartageJeton, AIdSession.EnTexte()));
 }
 
 // ---- Closing ----
@@ -406,8 +406,8 @@ void TGestionSessionsUtilisateurs::FermerSessionAvecInterlocuteur(const IPtr<ISe
   const TGUID id = ASession->GetIdSession();
   FermerSession(ASession);
   if (FGestionDeconnexions && AInterlocuteur)
-    FGestionDeconnexions->ArreterSurveillance(AIdInterlocuteur, AInterlocuteur->GetIdentifiant(),
-                                              Format(GestionSessionsUtilisateurs_RS_RaisonFermeture, id.EnTexte()));
+    FGestionDeconnexions->ArreterSurveillanceClient(AIdInterlocuteur, AInterlocuteur->GetIdentifiant(),
+                                                    Format(GestionSessionsUtilisateurs_RS_RaisonFermeture, id.EnTexte()));
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionCourante() {

@@ -67,8 +67,7 @@ class TAbonneDeconnexions : public TImplemente<TObjetInterfacable, IAbonneDeconn
 
   void SurSuppressionIdentifiantImageClient(const TGUID& AIdInterlocuteur,
                                             const IPtr<IInterlocuteur>& AInterlocuteur) override;
-  void SurSuppressionIdentifiantImageServeur(const TGUID& AIdInterlocuteur,
-                                             const IPtr<IInterlocuteur>& AInterlocuteur) override;
+  void SurSuppressionIdentifiantImageServeur(const TGUID& AIdInterlocuteur) override;
 
  private:
   TGestionSessionsUtilisateurs& FGestion;

@@ -172,5 +172,32 @@ TEST(ServiceGestionProxies, AnAnswerNestingObjectsWithoutEndIsRefused) {
   proxies.Vider();
 }
 
+TEST(ServiceGestionProxies, AnAnswerNamingAnotherClassForAProxyIsRefused) {
+  // The offered proxy's class becomes a registered serializable class that
+  // is not a proxy.
+  TListeProxiesServicesInvocables services;
+  CreerService<TServiceGestionProxies>(&services, nullptr);
+  CreerService<TServicePublic>(&services);
+  IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(0x4, &services);
+  bool altere = false;
+  IPtr<IInvocateurService> invocateur =
+      Creer<TInvocateurAltere>(connexion->GetInvocateur(), [&](std::vector<uint8_t>& AReponse) {
+        const tests::TOctets proxy = tests::Chaine("TPROXYGENERIQUESERVICEINVOCABLE");
+        const auto position = std::search(AReponse.begin(), AReponse.end(), proxy.begin(), proxy.end());
+        if (position == AReponse.end()) return;
+        const tests::TOctets autre = tests::Chaine("TGESTIONDONNEESANNEXESCOMPOSEE");
+        const auto debut = AReponse.erase(position, position + static_cast<std::ptrdiff_t>(proxy.size()));
+        AReponse.insert(debut, autre.begin(), autre.end());
+        altere = true;
+      });
+  TListeProxiesServicesInvocables proxies;
+  // Refused by the expected-interface check, before the object is used.
+  const String message = MessageLeve([&] { ChargerProxiesDistants(proxies, invocateur); });
+  EXPECT_NE(message.find(u"TGestionDonneesAnnexesComposee n'implémente pas l'interface attendue"), String::npos)
+      << StringVersUtf8(message);
+  EXPECT_TRUE(altere);
+  EXPECT_TRUE(proxies.TableauProxies(kTousTypesClients).empty());
+}
+
 }  // namespace
 }  // namespace ql::test_ImplServiceGestionProxies

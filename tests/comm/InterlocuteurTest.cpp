@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm/ImplServiceGestionProxies.h"
+#include "comm/ImplServiceVerificationContraintesApplicatives.h"
 #include "comm/InvocateurBoucleLocale.h"
 #include "comm/TypeClientAppelant.h"
 #include "framework/base/ValeurJson.h"
@@ -74,6 +75,7 @@ class TAbonneEssai : public TImplemente<TObjetInterfacable, IAbonneReponseServic
   void SurException(std::unique_ptr<Exception> AException) override {
     ClasseException = AException->ClassName();
     MessageException = AException->Message();
+    Recue = std::move(AException);
   }
   void SurFin(bool AEchec, StringView AMessage) override {
     Fini = true;
@@ -84,6 +86,7 @@ class TAbonneEssai : public TImplemente<TObjetInterfacable, IAbonneReponseServic
   std::vector<std::vector<uint8_t>> Reponses;
   String ClasseException;
   String MessageException;
+  std::unique_ptr<Exception> Recue;
   bool Fini = false;
   bool Echec = false;
   String MessageFin;
@@ -1035,7 +1038,7 @@ class TInvocateurSynchroneEssai : public TInvocateurVersInterlocuteurEssai {
     FInterlocuteur->RouterRequete(FInterlocuteur->GetIdentifiant(), FCible, numero, AAutorisations, AGuidService,
                                   AIndiceMethode, std::vector<uint8_t>(AParametres.begin(), AParametres.end()),
                                   FInterlocuteur->SerialiserDonneesAnnexes(AAutorisations));
-    if (!abonne->ClasseException.empty()) throw Exception(abonne->MessageException);
+    if (abonne->Recue) LeverException(*abonne->Recue);
     if (abonne->Reponses.empty()) throw Exception(u"pas de réponse");
     AReponse = abonne->Reponses[0];
   }
@@ -1120,7 +1123,6 @@ class InterlocuteurImagesTest : public InterlocuteurTablesTest {
 };
 
 TEST_F(InterlocuteurImagesTest, NotificationsEnAttenteExecuteesApresChargement) {
-  CreerService<TServiceGestionProxies>(B->GetServices(), nullptr, nullptr, B->GetNotificationsCS());
   OffrirNotifications();
   TGestionnaireInvocateursMultiplesCS global;
   auto abonne = Creer<TAbonneValeurs>();
@@ -1152,8 +1154,55 @@ TEST_F(InterlocuteurImagesTest, NotificationsEnAttenteExecuteesApresChargement) 
   EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 0u);
 }
 
+TEST_F(InterlocuteurImagesTest, ServicesIntegresEtContraintesAuChargement) {
+  // Every interlocutor but an image offers its two built-in services.
+  for (const auto& interlocuteur : {A, B}) {
+    EXPECT_TRUE(interlocuteur->GetServices()->ProxyRecense(IServiceGestionProxies::IID));
+    EXPECT_TRUE(interlocuteur->GetServices()->ProxyRecense(IServiceVerificationContraintesApplicatives::IID));
+  }
+  EXPECT_FALSE(ImageDeB->GetServices()->ProxyRecense(IServiceGestionProxies::IID));
+  const IPtr<IProxyServiceInvocable> contraintes =
+      B->GetServices()->GetProxy(IServiceVerificationContraintesApplicatives::IID);
+  EXPECT_EQ(contraintes->GetTypesClients(), kTousTypesClients);
+  auto* generique = dynamic_cast<TProxyGeneriqueServiceInvocable*>(contraintes.Get());
+  ASSERT_TRUE(generique);
+  EXPECT_EQ(generique->GetInfoService()->MethodeParNom(u"VerifierContraintesApplicatives")->AutorisationsSpeciales,
+            256u);
+  EXPECT_EQ(B->GetServices()->GetProxy(IServiceGestionProxies::IID)->GetTypesClients(), 0x80000000u);
+
+  auto abonne = Creer<TAbonneInterlocuteurEssai>();
+  B->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+  // Kind 8196 matches no service but the constraint one, which is called
+  // once loaded, by the calling process's image of B.
+  Charger(nullptr);
+  EXPECT_TRUE(ImageDeB->ProxiesCharges());
+  EXPECT_EQ(ImageDeB->GetServices()->TableauProxies(kTousTypesClients).size(), 1u);
+  EXPECT_TRUE(ImageDeB->GetServices()->ProxyRecense(IServiceVerificationContraintesApplicatives::IID));
+  EXPECT_EQ(abonne->Verifies, std::vector<TGUID>{ImageDeB->GetIdentifiant()});
+  // Loading again, refused this time.
+  ImageDeB->DechargerProxies(nullptr);
+  abonne->Refuses = {ImageDeB->GetIdentifiant()};
+  OffrirNotifications();
+  Notifier(1);
+  String classe;
+  try {
+    Charger(nullptr);
+    ADD_FAILURE() << "loading accepted";
+  } catch (const Exception& e) {
+    classe = NomClasseException(e);
+    EXPECT_EQ(e.Message(), u"contraintes non respectées");
+  }
+  EXPECT_EQ(classe, u"EExceptionSerialisable");
+  EXPECT_FALSE(ImageDeB->ProxiesCharges());
+  EXPECT_TRUE(ImageDeB->GetServices()->TableauProxies(kTousTypesClients).empty());
+  EXPECT_TRUE(ImageDeB->GetNotificationsCS()->TableauProxies(-1).empty());
+  EXPECT_EQ(ImageDeB->NombreNotificationsEnAttente(), 1u);
+  B->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(abonne));
+}
+
 TEST_F(InterlocuteurImagesTest, ChargementEnEchecLaisseLesListesVides) {
-  // B offers no proxy-management service.
+  // B offers no service, not even its proxy-management one.
+  B->GetServices()->Vider();
   OffrirNotifications();
   Notifier(1);
   EXPECT_FALSE(MessageLeve([&] { Charger(nullptr); }).empty());

@@ -6,7 +6,7 @@
 
 #include "data/GestionSessionsUtilisateurs.h"
 #include "data/ContexteSerialisationSessionUtilisateur.h"
-#include "data/ImplGestionDeconnexions.h"
+#include "tests/data/GestionDeconnexionsDeTest.h"
 #include "data/ImplTraceurSessionsUtilisateurs.h"
 #include "data/InformationsSession.h"
 #include "data/NotifieursSession.h"
@@ -146,7 +146,7 @@ class GestionSessionsUtilisateurs : public ::testing::Test {
     Accesseur = Creer<TAccesseurJournal>(Journal);
     NotifChangement = Creer<TNotifieurChangementSession>();
     NotifEvents = Creer<TNotifieurEventImpactantSession>();
-    Deconnexions = Creer<TGestionDeconnexions>();
+    Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
     Traceur = Creer<TTraceurJournal>(Journal);
     Gestion = Creer<TGestionSessionsUtilisateurs>(Information, Accesseur, NotifChangement, NotifEvents, Deconnexions,
                                                   Traceur);
@@ -194,7 +194,7 @@ class GestionSessionsUtilisateurs : public ::testing::Test {
   IPtr<TAccesseurJournal> Accesseur;
   IPtr<TNotifieurChangementSession> NotifChangement;
   IPtr<TNotifieurEventImpactantSession> NotifEvents;
-  IPtr<TGestionDeconnexions> Deconnexions;
+  IPtr<tests::TGestionDeconnexionsDeTest> Deconnexions;
   IPtr<TTraceurJournal> Traceur;
   IPtr<TGestionSessionsUtilisateurs> Gestion;
   IPtr<IInterlocuteur> Interlocuteur;
@@ -375,9 +375,9 @@ TEST_F(GestionSessionsUtilisateurs, TheWatcherIsGivenTheReasonsWithTheSessionIde
   ASSERT_EQ(Deconnexions->Surveillances().size(), 1u);
   EXPECT_EQ(Deconnexions->Surveillances()[0].IdImage, kInterlocuteurA);
   // Stopping a watch names the interlocutor by its own identifier.
-  Deconnexions->ArreterSurveillance(kInterlocuteurA, autre->GetIdentifiant(), u"");
+  Deconnexions->ArreterSurveillanceClient(kInterlocuteurA, autre->GetIdentifiant(), u"");
   EXPECT_EQ(Deconnexions->Surveillances().size(), 1u);
-  Deconnexions->ArreterSurveillance(kInterlocuteurA, Interlocuteur->GetIdentifiant(), u"");
+  Deconnexions->ArreterSurveillanceClient(kInterlocuteurA, Interlocuteur->GetIdentifiant(), u"");
   EXPECT_TRUE(Deconnexions->Surveillances().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <utility>
 
+#include "framework/base/Exception.h"
 #include "framework/valeurs/Horodatage.h"
 
 namespace ql::test_QLFile {

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 
 #include "framework/base/Exception.h"
 #include "framework/serialisation/MetaInfo.h"
@@ -14,11 +10,10 @@
 #include "framework/serialisation/parametres/ParametreString.h"
 #include "framework/valeurs/Horodatage.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/VerdictXmllint.h"
 
 namespace ql::test_FormateurXml {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kDebut = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
@@ -103,14 +98,7 @@ std::string Texte(const IPtr<TFormateurXml>& AFormateur) {
   return std::string(octets.begin(), octets.end());
 }
 
-// xmllint's verdict on a text: 0 when well-formed.
-int VerdictXmllint(const std::string& ATexte) {
-  const fs::path fichier = fs::temp_directory_path() / ("formateur-xml-" + std::to_string(std::random_device{}()) + ".xml");
-  std::ofstream(fichier, std::ios::binary) << ATexte;
-  const int verdict = std::system(("xmllint --noout --nonet '" + fichier.string() + "' 2>/dev/null").c_str());
-  fs::remove(fichier);
-  return verdict;
-}
+using tests::VerdictXmllint;
 
 IPtr<TReleveXml> Releve() {
   IPtr<TReleveXml> r = Creer<TReleveXml>(true);

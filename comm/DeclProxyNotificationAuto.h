@@ -1,0 +1,38 @@
+// The notification proxies the controller declares: each is a generic
+// proxy over the automatic description of its interface, every method
+// carrying the same authorisation word, offered to the client kinds of a
+// mask. A declaration passes over a proxy whose mask shares no bit with the
+// client kind of its invoker: that invoker never carries its notifications.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/invocation/DeclProxyNotification.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/SerialisationGenerique.h"
+
+namespace ql {
+
+// 256 on a method: its calls are protected with the fixed key, so that they
+// reach a console before a channel key is agreed.
+inline constexpr uint32_t kAutorisationCleFixe = 0x100;
+// The client kinds that receive the administration notifications.
+inline constexpr uint32_t kTypesClientsAdministration = 128;
+
+class TDeclProxyNotificationAuto : public TDeclProxyNotification {
+ public:
+  using TDeclProxyNotification::TDeclProxyNotification;
+
+ protected:
+  template <class I>
+  void DeclarerProxyAuto(uint32_t ATypesClients, uint32_t AAutorisationsMethodes) {
+    if (FInvocateurService && (FInvocateurService->GetTypeClient() & ATypesClients) == 0) return;
+    IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<I>();
+    for (int32_t i = 0; i < info->NombreMethodes(); ++i)
+      if (TInfoMethodeServiceInvocable* methode = info->GetMethode(i)) methode->AutorisationsSpeciales = AAutorisationsMethodes;
+    DeclarerProxyNotification(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, ATypesClients, true));
+  }
+};
+
+}  // namespace ql
