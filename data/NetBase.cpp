@@ -2,6 +2,7 @@
 
 #include "data/ContexteSerialisationSessionUtilisateur.h"
 #include "data/I_GestionSessionsUtilisateurs.h"
+#include "data/NetXi.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
 
@@ -10,6 +11,8 @@ namespace ql {
 TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterditPublication,
                    IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation)
     : TImplemente(true),
+      FGestionnaireEvenements(std::make_unique<TGestionnaireInvocateursMultiples>(geiPoursuivre)),
+      FEvenements(FGestionnaireEvenements->GetInvocateur<TEvenementNetBase>()),
       FGenre(AGenre),
       FBase(std::move(ABase)),
       FInterditPublication(AInterditPublication),
@@ -17,8 +20,83 @@ TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterdi
       FInformation(std::move(AInformation)) {}
 
 TNetBase::~TNetBase() {
+  // A step that fails must not keep the destruction from being announced,
+  // nor the base from forgetting its services provider.
+  try {
+    FSessionDeTravail = nullptr;
+    ViderNetDonnees();
+  } catch (...) {
+  }
+  DeclencherEvenement(evt_DestructionBase);
   // The base forgets its services provider before the interlocutor goes.
   if (FBase) TSetupBaseXi::SetFournisseurServices(*FBase, nullptr, nullptr);
+  FInterlocuteur = nullptr;
+}
+
+void TNetBase::InclureEtat(int32_t AEtat) {
+  const bool stocke = AEtat >= 0 && AEtat < 32;
+  if (stocke && EtatInclus(AEtat)) return;
+  for (TCustomNetDonnee* table : FTables) table->InclureEtat(AEtat);
+  if (!stocke) return;
+  FEtatsNumerotes |= 1u << AEtat;
+  if (AEtat == kEtatNetBaseEnvoiPartiel) {
+    if (IPtr<INetEnvoiPartiel> envoi; Supports<INetEnvoiPartiel>(FFichier, envoi)) envoi->ActiverEnvoiPartiel();
+  }
+}
+
+bool TNetBase::ExclureEtat(int32_t AEtat) {
+  if (!EtatInclus(AEtat)) return false;
+  FEtatsNumerotes &= ~(1u << AEtat);
+  if (AEtat == kEtatNetBaseEnvoiPartiel) {
+    if (IPtr<INetEnvoiPartiel> envoi; Supports<INetEnvoiPartiel>(FFichier, envoi)) envoi->DesactiverEnvoiPartiel();
+  }
+  bool reponse = false;
+  for (TCustomNetDonnee* table : FTables) reponse = table->ExclureEtat(AEtat);
+  return reponse;
+}
+
+bool TNetBase::LectureFluxJournal() const {
+  return EtatInclus(kEtatNetBaseLectureFlux) && !EtatInclus(kEtatNetBaseFluxBaseComplete);
+}
+
+bool TNetBase::RejeuCommandesEnCours() const {
+  return EtatInclus(kEtatNetBaseLectureCorrection) ||
+         (LectureFluxJournal() && !EtatInclus(kEtatNetBaseRejeuSupprime) &&
+          !EtatInclus(kEtatNetBaseRechargementCorrection));
+}
+
+void TNetBase::DeclencherEvenement(TypeEvenementNetBase AEvenement) { FEvenements->Invocateur()(this, AEvenement); }
+
+void TNetBase::AjouterNetDonnee(TObjetPossede<TCustomNetDonnee> AItem) {
+  TCustomNetDonnee* item = AItem.get();
+  for (auto& donnee : FDonnees) {
+    if (donnee->GetNom() != item->GetNom()) continue;
+    std::erase(FTables, donnee.get());
+    donnee = std::move(AItem);
+    break;
+  }
+  if (AItem) FDonnees.push_back(std::move(AItem));
+  if (dynamic_cast<TNetXi*>(item) != nullptr) FTables.push_back(item);
+}
+
+TCustomNetDonnee* TNetBase::ChercherNetDonnee(StringView ANom) const {
+  for (const auto& donnee : FDonnees)
+    if (donnee->GetNom() == ANom) return donnee.get();
+  return nullptr;
+}
+
+void TNetBase::ViderNetDonnees() {
+  FTables.clear();
+  // Each item may look its base up while it goes: forget them before freeing.
+  std::vector<TObjetPossede<TCustomNetDonnee>> donnees = std::move(FDonnees);
+  FDonnees.clear();
+  donnees.clear();
+}
+
+bool TNetBase::ReserverFlush() {
+  if (FFlushReserve) return false;
+  FFlushReserve = true;
+  return true;
 }
 
 void TNetBase::SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur) {
@@ -27,15 +105,11 @@ void TNetBase::SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur) {
                                        FInterlocuteur ? FInterlocuteur->GetNotificationsCS() : nullptr);
 }
 
-TGestionnaireInvocateursMultiples* TNetBase::GestionnaireInvocateurs() const {
-  return FInterlocuteur ? FInterlocuteur->GetNotificationsCS() : nullptr;
-}
-
 void TNetBase::Construire() {
   FContexteSerialisation = FPersonnalisation->CreerContexteSerialisation(this);
   FFichier = FPersonnalisation->CreerFichierNetBase(this);
   FSessionDeTravail =
-      FPersonnalisation->CreerSessionDeTravail(GestionnaireInvocateurs(), this, static_cast<IInfosNetBase*>(this), 0);
+      FPersonnalisation->CreerSessionDeTravail(FGestionnaireEvenements.get(), this, static_cast<IInfosNetBase*>(this), 0);
   FListeNetFormatterClass = FPersonnalisation->GetListeNetFormatterClass();
   FObjetFichier = FPersonnalisation->GetObjetFichier();
 }

@@ -13,6 +13,11 @@
 // Hooks 6 to 8 are skipped when the NetBase forbids publication. The file
 // and its table bodies belong to the storage engine, not to this object.
 //
+// It also keeps 32 numbered states (bit n = state n) that it propagates to
+// its registered tables, owns its data items by name, and announces the
+// steps of its life (TypeEvenementNetBase) to subscribers of its event
+// dispatcher, where an exception of one subscriber does not stop the others.
+//
 //   IPtr<TNetBase> netBase = CreerNetBase<TNetBase>(0, std::move(base), false, personnalisation, information);
 //   netBase->SetInterlocuteur(interlocuteur);
 //   netBase->LireBase();
@@ -24,9 +29,12 @@
 #include <vector>
 
 #include "data/BaseXi.h"
+#include "data/CustomNetDonnee.h"
 #include "data/I_InfosNetBase.h"
 #include "data/I_PersonnalisationNetBase.h"
+#include "framework/base/PtrMethode.h"
 #include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 
@@ -34,6 +42,31 @@ namespace ql {
 
 struct IInformationApplication;
 struct IGestionSessionsUtilisateurs;
+class TNetBase;
+
+// The steps a database object announces, in their numbering.
+QL_ENUMERATION(TypeEvenementNetBase, evt_NomBaseChange, evt_ChargementBaseChange, evt_AvantLectureDonnees,
+               evt_FinLectureParametresBase, evt_FinLectureDonnees, evt_FinLectureBase,
+               evt_FinLectureParametresUtilisateurs, evt_DebutEnregistrerSous, evt_FinEnregistrerSous,
+               evt_DebutEnregistrerParametresUtilisateur, evt_DebutEnregistrer, evt_FinEnregistrer,
+               evt_AvantEcritureBase, evt_AvantFermetureBase, evt_ApresFermetureBase, evt_DestructionBase,
+               evt_GestionProxiesSurOuvertureBase, evt_ReussiteEcritureBase, evt_EchecEcritureBase,
+               evt_ChangementIdentifiantBase, evt_InitialisationParametresUtilisateurs)
+
+// An event of a database object, with the database first.
+struct TEvenementNetBase : TPtrMethode<TEvenementNetBase, TNetBase*, TypeEvenementNetBase> {};
+
+// The numbered states the database object itself tests (the others are
+// only stored and propagated).
+inline constexpr int32_t kEtatNetBaseEnvoiPartiel = 5;
+inline constexpr int32_t kEtatNetBaseLectureFlux = 7;
+inline constexpr int32_t kEtatNetBaseFluxBaseComplete = 8;
+inline constexpr int32_t kEtatNetBaseEcritureCopie = 10;
+inline constexpr int32_t kEtatNetBaseChargee = 13;
+inline constexpr int32_t kEtatNetBaseRejeuSupprime = 16;
+inline constexpr int32_t kEtatNetBaseLectureCorrection = 17;
+inline constexpr int32_t kEtatNetBaseRechargementCorrection = 18;
+inline constexpr int32_t kEtatNetBaseJournalisationAutorisee = 24;
 
 class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   QL_CLASSE(TNetBase, TObjetInterfacable)
@@ -82,6 +115,66 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   // Hooks 9 and 8, then the base closed.
   void Fermer();
 
+  // ---- Numbered states
+  // Asks every table, in order, then sets state AEtat; nothing when it is
+  // already set. A number outside 0..31 reaches the tables and is not kept.
+  // State 5 also switches the file object's partial sending on.
+  void InclureEtat(int32_t AEtat);
+  // Clears state AEtat, then asks every table, in order, answering the last
+  // table's answer (false without table); false and nothing when it is not
+  // set. State 5 also switches the file object's partial sending off.
+  bool ExclureEtat(int32_t AEtat);
+  bool EtatInclus(int32_t AEtat) const { return AEtat >= 0 && AEtat < 32 && (FEtatsNumerotes >> AEtat & 1u) != 0; }
+  uint32_t GetEtatsNumerotes() const { return FEtatsNumerotes; }
+  // A journal stream (not a whole base) is being read.
+  bool LectureFluxJournal() const;
+  // Commands are being replayed: in the read phase of a correction, or while
+  // a journal stream is read and replay is neither suppressed nor reloading.
+  bool RejeuCommandesEnCours() const;
+
+  // ---- Events
+  // The subscribers of the database's events; the dispatcher lives as long
+  // as the database and announces its destruction last.
+  IPtr<IInvocateurMultiple<TEvenementNetBase>> GetEvenements() const { return FEvenements; }
+  TGestionnaireInvocateursMultiples& GetGestionnaireEvenements() const { return *FGestionnaireEvenements; }
+  void DeclencherEvenement(TypeEvenementNetBase AEvenement);
+
+  // ---- Data items
+  // Registers AItem under its name, owned from now on; an item of the same
+  // name is replaced. A TNetXi is also appended to the tables.
+  void AjouterNetDonnee(TObjetPossede<TCustomNetDonnee> AItem);
+  // The item of that name, or none.
+  TCustomNetDonnee* ChercherNetDonnee(StringView ANom) const;
+  // Forgets (and frees) every table and data item.
+  void ViderNetDonnees();
+  int32_t GetNombreNetDonnees() const { return static_cast<int32_t>(FDonnees.size()); }
+  int32_t GetNombreTables() const { return static_cast<int32_t>(FTables.size()); }
+
+  // ---- Operations a concrete base overrides
+  // The base is loaded and usable.
+  virtual bool EstChargee() { return EtatInclus(kEtatNetBaseChargee); }
+  // Journalling is off for a base whose kind is not 0 unless state 24 allows it.
+  virtual bool JournalisationSuspendue() {
+    return FGenre != 0 && !EtatInclus(kEtatNetBaseJournalisationAutorisee);
+  }
+  virtual bool AUneTransactionEnCours() { return false; }
+  // False when a flush is already reserved; otherwise reserves it.
+  virtual bool ReserverFlush();
+  // Releases the flush reservation.
+  virtual void LibererFlush() { FFlushReserve = false; }
+  // No base of the system handles per-user parameters.
+  virtual bool GereParametresUtilisateurs() { return false; }
+  // A file older in its first two version parts may not hold journalled commands.
+  virtual bool AccepteCommandesSurConversion() { return false; }
+  // Creates the data items of the data version: CreerNetDonnees here.
+  virtual void InstancierNetDonnees() { CreerNetDonnees(); }
+  // A concrete base creates and registers its data items here.
+  virtual void CreerNetDonnees() {}
+  // The files of the base beyond its own file: none here.
+  virtual std::vector<String> ListerFichiers() { return {}; }
+  // Announces the start of the user parameters' write.
+  virtual void EcrireParametresUtilisateurs() { DeclencherEvenement(evt_DebutEnregistrerParametresUtilisateur); }
+
   // ---- IInfosNetBase
   TSetOf<TypeEtatInfosNetBase> GetEtats() override { return FEtats; }
   void SetEtats(const TSetOf<TypeEtatInfosNetBase>& AEtats) override { FEtats = AEtats; }
@@ -93,9 +186,10 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
 
   // Hooks 1, 2, 4, 10 and 14.
   void Construire();
-  // The multicast invokers of the interlocutor; none without one.
-  TGestionnaireInvocateursMultiples* GestionnaireInvocateurs() const;
 
+  // First member: freed last, after the destruction was announced.
+  std::unique_ptr<TGestionnaireInvocateursMultiples> FGestionnaireEvenements;
+  IPtr<IInvocateurMultiple<TEvenementNetBase>> FEvenements;
   int32_t FGenre;
   std::unique_ptr<TBaseXi> FBase;
   bool FInterditPublication;
@@ -112,6 +206,12 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   IPtr<IInterface> FObjetInstalle;
   std::vector<TypeModeOuvertureFichier> FModesOuverture;
   TSetOf<TypeEtatInfosNetBase> FEtats;
+  uint32_t FEtatsNumerotes = 0;
+  bool FFlushReserve = false;
+  // After the base: the items refer to its tables. The tables are the items
+  // that are TNetXi, in registration order.
+  std::vector<TObjetPossede<TCustomNetDonnee>> FDonnees;
+  std::vector<TCustomNetDonnee*> FTables;
 };
 
 // Creates a NetBase of class T and runs its construction hooks.

@@ -1,0 +1,278 @@
+#include "data/NetBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/ChiffreurBase.h"
+#include "data/NetXiTrans.h"
+#include "framework/base/TypeInfoArticle.h"
+#include "tests/data/BaseXiVide.h"
+
+namespace ql::test_NetBase {
+namespace {
+
+struct TEtatNet {
+  uint32_t Ident = 0;
+};
+QL_ARTICLE(TEtatNet, Ident)
+
+// What the tables were asked, in order, as "+n" / "-n", with whether the
+// base had state n at that moment ("+n*" / "-n*").
+using TJournalEtats = std::vector<std::string>;
+
+// A table body that records the state changes it is told of.
+class TTableEtats : public TNetXiType<TNetXiTrans, TEtatNet, TEtatNet> {
+  QL_CLASSE(TTableEtats, TNetXiTrans)
+
+ public:
+  TTableEtats(TNetBase* ANetBase, String ANom, TJournalEtats* AJournal, bool AReponse)
+      : TNetXiType(static_cast<IInfosNetBase*>(ANetBase), ANetBase->GetBase(), nullptr, std::move(ANom), nullptr,
+                   std::vector<uint32_t>{1}, 40, false,
+                   TypeInfosArticle{ql::Creer<TChiffreurBase>(), false, SD_Normale}),
+        FNetBase(ANetBase),
+        FJournal(AJournal),
+        FReponse(AReponse) {}
+
+  void InclureEtat(int32_t AEtat) override { Noter('+', AEtat); }
+  bool ExclureEtat(int32_t AEtat) override {
+    Noter('-', AEtat);
+    return FReponse;
+  }
+
+ protected:
+  IPtr<IResultat> NetEnArticle(const TEtatNet&, TEtatNet&) override { return nullptr; }
+  IPtr<IResultat> ArticleEnNet(const TEtatNet&, TEtatNet&, uint32_t) override { return nullptr; }
+
+ private:
+  void Noter(char ASens, int32_t AEtat) {
+    FJournal->push_back(ASens + std::to_string(AEtat) + (FNetBase->EtatInclus(AEtat) ? "*" : ""));
+  }
+
+  TNetBase* FNetBase;
+  TJournalEtats* FJournal;
+  bool FReponse;
+};
+
+// A file object with partial sending.
+class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel> {
+  QL_CLASSE(TFichierEssai, TObjetInterfacable)
+
+ public:
+  TFichierEssai() : TImplemente(true) {}
+  void ActiverEnvoiPartiel() override { Appels.push_back("activer"); }
+  void DesactiverEnvoiPartiel() override { Appels.push_back("desactiver"); }
+  bool GetEnvoiPartiel() override { return false; }
+  void SetEnvoiPartiel(bool) override {}
+  std::vector<std::string> Appels;
+};
+
+// Gives the base its file object and records the dispatcher its work
+// session is made with; every other hook answers nothing.
+class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnalisationNetBase> {
+ public:
+  TPersonnalisationEssai() : TImplemente(true) {}
+  IPtr<IContexteSerialisation> CreerContexteSerialisation(TNetBase*) override { return nullptr; }
+  IPtr<IInterface> CreerFichierNetBase(TNetBase*) override { return Fichier; }
+  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {}; }
+  IPtr<ISessionDeTravail> CreerSessionDeTravail(TGestionnaireInvocateursMultiples* AGestionnaire, TNetBase*,
+                                                IInterface*, int32_t) override {
+    GestionnaireSession = AGestionnaire;
+    return nullptr;
+  }
+  IPtr<IInterface> GetFournisseurPatchsCorrectifs() override { return nullptr; }
+  void ActiverNetBase(TNetBase*) override {}
+  void ApresLectureNetBase(TNetBase*) override {}
+  void FermetureNetBase(TNetBase*) override {}
+  void AvantFermetureNetBase(TNetBase*) override {}
+  IPtr<IInterface> GetListeNetFormatterClass() override { return nullptr; }
+  IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
+  bool GetReponseBooleenne() override { return false; }
+  void AvantReinitialisationNetBase(TNetBase*) override {}
+  IPtr<IInterface> GetObjetFichier() override { return nullptr; }
+  void RelierContexteSeulement(TNetBase*) override {}
+
+  IPtr<TFichierEssai> Fichier = ql::Creer<TFichierEssai>();
+  TGestionnaireInvocateursMultiples* GestionnaireSession = nullptr;
+};
+
+IPtr<TNetBase> NouvelleNetBase(const IPtr<TPersonnalisationEssai>& APersonnalisation, int32_t AGenre = 0) {
+  return CreerNetBase<TNetBase>(AGenre, CreerBaseXi<TBaseXiVide>(AGenre), false, APersonnalisation, nullptr);
+}
+
+class NetBaseEtats : public ::testing::Test {
+ protected:
+  // Registers tables A and B, answering AReponseA and AReponseB to exclusions.
+  void AjouterTables(bool AReponseA, bool AReponseB) {
+    Base->AjouterNetDonnee(CreerPossede<TTableEtats>(Base.Get(), String(u"A"), &Journal, AReponseA));
+    Base->AjouterNetDonnee(CreerPossede<TTableEtats>(Base.Get(), String(u"B"), &Journal, AReponseB));
+  }
+  TJournalEtats Relever() { return std::exchange(Journal, {}); }
+
+  TJournalEtats Journal;
+  IPtr<TPersonnalisationEssai> Personnalisation = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TNetBase> Base = NouvelleNetBase(Personnalisation);
+};
+
+TEST_F(NetBaseEtats, StatesAreAskedOfEveryTableAroundTheBitAndOnlyOnChange) {
+  AjouterTables(true, false);
+  EXPECT_EQ(Base->GetNombreTables(), 2);
+
+  // Included: the tables first, in order, then the bit.
+  Base->InclureEtat(3);
+  EXPECT_EQ(Relever(), (TJournalEtats{"+3", "+3"}));
+  EXPECT_EQ(Base->GetEtatsNumerotes(), 1u << 3);
+  Base->InclureEtat(3);
+  EXPECT_TRUE(Relever().empty());
+
+  // Excluded: the bit first, then the tables; the last table answers.
+  EXPECT_FALSE(Base->ExclureEtat(3));
+  EXPECT_EQ(Relever(), (TJournalEtats{"-3", "-3"}));
+  EXPECT_EQ(Base->GetEtatsNumerotes(), 0u);
+  EXPECT_FALSE(Base->ExclureEtat(3));
+  EXPECT_TRUE(Relever().empty());
+
+  // Out of the word: reaches the tables, is not kept.
+  for (const int32_t hors : {32, 40}) {
+    Base->InclureEtat(hors);
+    EXPECT_EQ(Relever(), (TJournalEtats{"+" + std::to_string(hors), "+" + std::to_string(hors)}));
+    EXPECT_EQ(Base->GetEtatsNumerotes(), 0u);
+    EXPECT_FALSE(Base->ExclureEtat(hors));
+    EXPECT_TRUE(Relever().empty());
+  }
+
+  // Highest bit of the word.
+  Base->InclureEtat(31);
+  EXPECT_EQ(Base->GetEtatsNumerotes(), 1u << 31);
+}
+
+TEST_F(NetBaseEtats, ExcludingAnswersTheLastTableOrFalseWithoutTable) {
+  Base->InclureEtat(2);
+  EXPECT_FALSE(Base->ExclureEtat(2));
+
+  AjouterTables(false, true);
+  Base->InclureEtat(2);
+  EXPECT_TRUE(Base->ExclureEtat(2));
+
+  // Forgotten tables are asked nothing.
+  Base->ViderNetDonnees();
+  Relever();
+  Base->InclureEtat(2);
+  EXPECT_FALSE(Base->ExclureEtat(2));
+  EXPECT_TRUE(Journal.empty());
+}
+
+TEST_F(NetBaseEtats, StateFiveSwitchesThePartialSendingOfTheFileObject) {
+  Base->InclureEtat(kEtatNetBaseEnvoiPartiel);
+  Base->InclureEtat(kEtatNetBaseEnvoiPartiel);
+  Base->ExclureEtat(kEtatNetBaseEnvoiPartiel);
+  Base->ExclureEtat(kEtatNetBaseEnvoiPartiel);
+  EXPECT_EQ(Personnalisation->Fichier->Appels, (std::vector<std::string>{"activer", "desactiver"}));
+}
+
+TEST_F(NetBaseEtats, ReplayPredicate) {
+  struct TCas {
+    std::vector<int32_t> Etats;
+    bool Journal, Rejeu;
+  };
+  const TCas cas[] = {
+      {{}, false, false},
+      {{7}, true, true},
+      {{7, 8}, false, false},
+      {{7, 16}, true, false},
+      {{7, 18}, true, false},
+      {{17}, false, true},
+      {{7, 8, 17}, false, true},
+      {{7, 16, 17}, true, true},
+      {{8}, false, false},
+      {{16, 18}, false, false},
+  };
+  for (const TCas& c : cas) {
+    const IPtr<TNetBase> base = NouvelleNetBase(Personnalisation);
+    for (const int32_t etat : c.Etats) base->InclureEtat(etat);
+    SCOPED_TRACE(base->GetEtatsNumerotes());
+    EXPECT_EQ(base->LectureFluxJournal(), c.Journal);
+    EXPECT_EQ(base->RejeuCommandesEnCours(), c.Rejeu);
+  }
+}
+
+// Records the events it is told of; the first one may raise.
+struct TAbonneEvenements {
+  void SurEvenement(TNetBase* ABase, TypeEvenementNetBase AEvenement) {
+    Recus.emplace_back(ABase, AEvenement);
+    if (Lever) throw std::runtime_error("abonné en échec");
+  }
+  std::vector<std::pair<TNetBase*, TypeEvenementNetBase>> Recus;
+  bool Lever = false;
+};
+
+TEST_F(NetBaseEtats, EventsReachEverySubscriberAndDestructionIsAnnouncedLast) {
+  TAbonneEvenements premier, second;
+  premier.Lever = true;
+  AjouterTables(false, false);
+  TNetBase* const adresse = Base.Get();
+  Base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&premier));
+  Base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&second));
+
+  // The work session is made with the base's event dispatcher.
+  EXPECT_EQ(Personnalisation->GestionnaireSession, &Base->GetGestionnaireEvenements());
+
+  Base->EcrireParametresUtilisateurs();
+  using TRecu = std::pair<TNetBase*, TypeEvenementNetBase>;
+  EXPECT_EQ(second.Recus, (std::vector<TRecu>{{adresse, evt_DebutEnregistrerParametresUtilisateur}}));
+
+  Base = nullptr;
+  const std::vector<TRecu> attendus{{adresse, evt_DebutEnregistrerParametresUtilisateur},
+                                    {adresse, evt_DestructionBase}};
+  EXPECT_EQ(premier.Recus, attendus);
+  EXPECT_EQ(second.Recus, attendus);
+}
+
+TEST_F(NetBaseEtats, DataItemsAreFoundByNameReplacedAndForgotten) {
+  AjouterTables(false, false);
+  TCustomNetDonnee* const a = Base->ChercherNetDonnee(u"A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetNom(), u"A");
+  EXPECT_EQ(Base->ChercherNetDonnee(u"C"), nullptr);
+
+  // Same name: the new item replaces the old one, as item and as table.
+  Base->AjouterNetDonnee(CreerPossede<TTableEtats>(Base.Get(), String(u"A"), &Journal, true));
+  EXPECT_EQ(Base->GetNombreNetDonnees(), 2);
+  EXPECT_EQ(Base->GetNombreTables(), 2);
+  EXPECT_NE(Base->ChercherNetDonnee(u"A"), nullptr);
+  Base->InclureEtat(1);
+  EXPECT_EQ(Relever(), (TJournalEtats{"+1", "+1"}));
+
+  Base->ViderNetDonnees();
+  EXPECT_EQ(Base->GetNombreNetDonnees(), 0);
+  EXPECT_EQ(Base->ChercherNetDonnee(u"A"), nullptr);
+}
+
+TEST_F(NetBaseEtats, LoadedJournallingAndFlushReservation) {
+  EXPECT_FALSE(Base->EstChargee());
+  Base->InclureEtat(kEtatNetBaseChargee);
+  EXPECT_TRUE(Base->EstChargee());
+
+  EXPECT_FALSE(Base->JournalisationSuspendue());
+  const IPtr<TNetBase> autre = NouvelleNetBase(Personnalisation, 1);
+  EXPECT_TRUE(autre->JournalisationSuspendue());
+  autre->InclureEtat(kEtatNetBaseJournalisationAutorisee);
+  EXPECT_FALSE(autre->JournalisationSuspendue());
+
+  EXPECT_TRUE(Base->ReserverFlush());
+  EXPECT_FALSE(Base->ReserverFlush());
+  Base->LibererFlush();
+  EXPECT_TRUE(Base->ReserverFlush());
+
+  EXPECT_FALSE(Base->AUneTransactionEnCours());
+  EXPECT_FALSE(Base->GereParametresUtilisateurs());
+  EXPECT_FALSE(Base->AccepteCommandesSurConversion());
+  EXPECT_TRUE(Base->ListerFichiers().empty());
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
