@@ -5,6 +5,7 @@
 #include "data/NetXi.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 
@@ -91,6 +92,59 @@ void TNetBase::ViderNetDonnees() {
   std::vector<TObjetPossede<TCustomNetDonnee>> donnees = std::move(FDonnees);
   FDonnees.clear();
   donnees.clear();
+}
+
+String TNetBase::GetIdentifiant() const {
+  return EtatInclus(kEtatNetBaseEcritureCopie) ? String() : FIdentifiant;
+}
+
+void TNetBase::NouvelIdentifiant(bool AAnnoncer) {
+  FIdentifiant = TQLFactoryGUID::CreateGUID();
+  if (AAnnoncer) DeclencherEvenement(evt_ChangementIdentifiantBase);
+}
+
+void TNetBase::SetDrapeauEntete(int32_t ABit, bool AValeur) {
+  if (AValeur)
+    FDrapeauxEntete |= 1u << ABit;
+  else
+    FDrapeauxEntete &= ~(1u << ABit);
+}
+
+void TNetBase::VerifierDrapeauxEntete() const {
+  if (!GetDrapeauEntete(0) && !GetDrapeauEntete(1))
+    throw Exception(ChargerChaineRessource(NetBase_RS_RetrogradationSAVImpossible));
+}
+
+namespace {
+
+// The first two parts of two versions are equal (missing parts count as 0).
+bool DeuxPremieresPartiesEgalesNetBase(const TypeVersion& A, const TypeVersion& B) {
+  return A.GetNumeroOuZero(0) == B.GetNumeroOuZero(0) && A.GetNumeroOuZero(1) == B.GetNumeroOuZero(1);
+}
+
+}  // namespace
+
+void TNetBase::SetVersionDonnees(const TypeVersion& AVersion, bool ALecture) {
+  if (ALecture && !LectureFluxJournal() && !AVersion.EstVide() && AVersion != FVersionDonnees)
+    FConvertisseurs = std::make_unique<TDictionnaireConvertisseurs>();
+  const bool changementDonnees = !DeuxPremieresPartiesEgalesNetBase(FVersionDonnees, AVersion);
+  if (changementDonnees && !FVersionDonnees.EstVide() &&
+      TypeVersion::Comparer(FVersionDonnees.VersionPrincipale(), AVersion.VersionPrincipale()) < 0 &&
+      (FOptionsOuverture & kOptionOuvertureConserverIdentifiant) == 0)
+    NouvelIdentifiant(true);
+  FVersionDonnees = AVersion;
+  if (ALecture) {
+    FVersionFichierLu = AVersion;
+    FVersionDerniereEcriture = AVersion;
+  }
+  if (!changementDonnees) return;
+  ViderNetDonnees();
+  if (AVersion.GetNumeroOuZero(0) != 0 || AVersion.GetNumeroOuZero(1) != 0) {
+    InstancierNetDonnees();
+  } else {
+    FVersionFichierLu = TypeVersion();
+    FVersionDerniereEcriture = TypeVersion();
+  }
 }
 
 bool TNetBase::ReserverFlush() {

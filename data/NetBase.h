@@ -30,6 +30,9 @@
 
 #include "data/BaseXi.h"
 #include "data/CustomNetDonnee.h"
+#include "data/DictionnaireConvertisseurs.h"
+#include "framework/application/Type_Version.h"
+#include "framework/base/ChaineRessource.h"
 #include "data/I_InfosNetBase.h"
 #include "data/I_PersonnalisationNetBase.h"
 #include "framework/base/PtrMethode.h"
@@ -44,6 +47,8 @@ struct IInformationApplication;
 struct IGestionSessionsUtilisateurs;
 class TNetBase;
 
+QL_RESOURCESTRING(NetBase_RS_RetrogradationSAVImpossible, u"Impossible de rétrograder une base SAV en base Client")
+
 // The steps a database object announces, in their numbering.
 QL_ENUMERATION(TypeEvenementNetBase, evt_NomBaseChange, evt_ChargementBaseChange, evt_AvantLectureDonnees,
                evt_FinLectureParametresBase, evt_FinLectureDonnees, evt_FinLectureBase,
@@ -55,6 +60,11 @@ QL_ENUMERATION(TypeEvenementNetBase, evt_NomBaseChange, evt_ChargementBaseChange
 
 // An event of a database object, with the database first.
 struct TEvenementNetBase : TPtrMethode<TEvenementNetBase, TNetBase*, TypeEvenementNetBase> {};
+
+// Open options: a detached base (no customisation kept, no interlocutor),
+// and keeping the identifier when the data version is upgraded.
+inline constexpr uint8_t kOptionOuvertureDetachee = 1u << 0;
+inline constexpr uint8_t kOptionOuvertureConserverIdentifiant = 1u << 1;
 
 // The numbered states the database object itself tests (the others are
 // only stored and propagated).
@@ -150,6 +160,40 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   int32_t GetNombreNetDonnees() const { return static_cast<int32_t>(FDonnees.size()); }
   int32_t GetNombreTables() const { return static_cast<int32_t>(FTables.size()); }
 
+  // ---- Identifier, header flags and open options
+  // The base identifier (a GUID as text); empty while the base is written
+  // as a copy (state 10).
+  String GetIdentifiant() const;
+  void SetIdentifiant(String AIdentifiant) { FIdentifiant = std::move(AIdentifiant); }
+  // A new GUID becomes the identifier; AAnnoncer raises evt_ChangementIdentifiantBase.
+  void NouvelIdentifiant(bool AAnnoncer);
+  uint32_t GetDrapeauxEntete() const { return FDrapeauxEntete; }
+  void SetDrapeauxEntete(uint32_t ADrapeaux) { FDrapeauxEntete = ADrapeaux; }
+  bool GetDrapeauEntete(int32_t ABit) const { return (FDrapeauxEntete >> ABit & 1u) != 0; }
+  void SetDrapeauEntete(int32_t ABit, bool AValeur);
+  // Before a written file is marked as a support base: one of header flag
+  // bits 0 and 1 must be set (Exception NetBase_RS_RetrogradationSAVImpossible).
+  void VerifierDrapeauxEntete() const;
+  uint8_t GetOptionsOuverture() const { return FOptionsOuverture; }
+  void SetOptionsOuverture(uint8_t AOptions) { FOptionsOuverture = AOptions; }
+
+  // ---- Versions
+  // The version of the data in memory.
+  const TypeVersion& GetVersionDonnees() const { return FVersionDonnees; }
+  // The version the file had when it was read, before any conversion.
+  const TypeVersion& GetVersionFichierLu() const { return FVersionFichierLu; }
+  const TypeVersion& GetVersionDerniereEcriture() const { return FVersionDerniereEcriture; }
+  // Sets the data version (ALecture: as read from a file, also the version
+  // read and of the last full write). A read version that differs gives
+  // the coming load a converter dictionary. A change of the first two parts
+  // re-instantiates the data items (none for 0.0, which clears the read and
+  // last-write versions), and an upgrade of the principal version gives a
+  // new, announced identifier unless the open options keep it.
+  virtual void SetVersionDonnees(const TypeVersion& AVersion, bool ALecture);
+  // The converters of the load in progress; none outside a converting load.
+  TDictionnaireConvertisseurs* GetConvertisseurs() const { return FConvertisseurs.get(); }
+  void LibererConvertisseurs() { FConvertisseurs.reset(); }
+
   // ---- Operations a concrete base overrides
   // The base is loaded and usable.
   virtual bool EstChargee() { return EtatInclus(kEtatNetBaseChargee); }
@@ -207,6 +251,13 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   std::vector<TypeModeOuvertureFichier> FModesOuverture;
   TSetOf<TypeEtatInfosNetBase> FEtats;
   uint32_t FEtatsNumerotes = 0;
+  uint8_t FOptionsOuverture = 0;
+  uint32_t FDrapeauxEntete = 0;
+  String FIdentifiant;
+  TypeVersion FVersionDonnees;
+  TypeVersion FVersionFichierLu;
+  TypeVersion FVersionDerniereEcriture;
+  std::unique_ptr<TDictionnaireConvertisseurs> FConvertisseurs;
   bool FFlushReserve = false;
   // After the base: the items refer to its tables. The tables are the items
   // that are TNetXi, in registration order.

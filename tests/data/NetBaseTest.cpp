@@ -11,6 +11,7 @@
 #include "data/ChiffreurBase.h"
 #include "data/NetXiTrans.h"
 #include "framework/base/TypeInfoArticle.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
 
 namespace ql::test_NetBase {
@@ -272,6 +273,115 @@ TEST_F(NetBaseEtats, LoadedJournallingAndFlushReservation) {
   EXPECT_FALSE(Base->GereParametresUtilisateurs());
   EXPECT_FALSE(Base->AccepteCommandesSurConversion());
   EXPECT_TRUE(Base->ListerFichiers().empty());
+}
+
+// Counts the instantiations of its data items, registering one table each time.
+class TNetBaseVersions : public TNetBase {
+  QL_CLASSE(TNetBaseVersions, TNetBase)
+
+ public:
+  using TNetBase::TNetBase;
+  void CreerNetDonnees() override {
+    ++Instanciations;
+    AjouterNetDonnee(CreerPossede<TTableEtats>(this, String(u"T"), &Journal, false));
+  }
+  int32_t Instanciations = 0;
+  TJournalEtats Journal;
+};
+
+TypeVersion V(std::initializer_list<uint32_t> ANumeros) { return TypeVersion::Create(ANumeros); }
+
+TEST(NetBaseVersions, AnUpgradeOfThePrincipalVersionGivesANewAnnouncedIdentifier) {
+  struct TCas {
+    const char* Nom;
+    uint8_t Options;
+    TypeVersion Depart, Arrivee;
+    bool NouvelIdentifiant;
+    int32_t Instanciations;
+  };
+  const TCas cas[] = {
+      {"1.512 to 2.0", 0, V({1, 512}), V({2, 0}), true, 1},
+      {"kept by option bit 1", kOptionOuvertureConserverIdentifiant, V({1, 512}), V({2, 0}), false, 1},
+      {"same principal form 1.2", 0, V({1, 512}), V({1, 600}), false, 1},
+      {"third part alone", 0, V({2, 0, 1}), V({2, 0, 7}), false, 0},
+      {"downgrade", 0, V({2, 0}), V({1, 512}), false, 1},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    // Outlives the base, which announces its destruction.
+    TAbonneEvenements abonne;
+    const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+    const IPtr<TNetBaseVersions> base = CreerNetBase<TNetBaseVersions>(0, CreerBaseXi<TBaseXiVide>(0), false,
+                                                                       personnalisation, nullptr);
+    base->SetOptionsOuverture(c.Options);
+    base->SetVersionDonnees(c.Depart, true);
+    base->LibererConvertisseurs();
+    base->SetIdentifiant(u"{ANCIEN}");
+    base->Instanciations = 0;
+    base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&abonne));
+
+    base->SetVersionDonnees(c.Arrivee, false);
+    EXPECT_EQ(base->GetVersionDonnees(), c.Arrivee);
+    EXPECT_EQ(base->GetVersionFichierLu(), c.Depart);
+    EXPECT_EQ(base->Instanciations, c.Instanciations);
+    EXPECT_EQ(base->GetNombreNetDonnees(), 1);
+    EXPECT_EQ(base->GetIdentifiant() != u"{ANCIEN}", c.NouvelIdentifiant);
+    EXPECT_EQ(abonne.Recus.size(), c.NouvelIdentifiant ? 1u : 0u);
+    if (c.NouvelIdentifiant) {
+      EXPECT_EQ(abonne.Recus[0].second, evt_ChangementIdentifiantBase);
+      EXPECT_EQ(base->GetIdentifiant().size(), 38u);
+    }
+    EXPECT_EQ(base->GetConvertisseurs(), nullptr);
+  }
+}
+
+TEST(NetBaseVersions, AReadVersionThatDiffersGetsConvertersAndZeroClearsTheReadVersions) {
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  const IPtr<TNetBaseVersions> base =
+      CreerNetBase<TNetBaseVersions>(0, CreerBaseXi<TBaseXiVide>(0), false, personnalisation, nullptr);
+  // A fresh base always gets converters for its first load.
+  base->SetVersionDonnees(V({3, 1}), true);
+  EXPECT_NE(base->GetConvertisseurs(), nullptr);
+  EXPECT_EQ(base->GetVersionDerniereEcriture(), V({3, 1}));
+  EXPECT_EQ(base->Instanciations, 1);
+  base->LibererConvertisseurs();
+
+  // The same version read again, or a version set without reading: none.
+  base->SetVersionDonnees(V({3, 1}), true);
+  base->SetVersionDonnees(V({3, 2}), false);
+  EXPECT_EQ(base->GetConvertisseurs(), nullptr);
+  // While a journal stream is read: none.
+  base->InclureEtat(kEtatNetBaseLectureFlux);
+  base->SetVersionDonnees(V({3, 3}), true);
+  EXPECT_EQ(base->GetConvertisseurs(), nullptr);
+  base->ExclureEtat(kEtatNetBaseLectureFlux);
+
+  base->SetVersionDonnees(V({0, 0}), false);
+  EXPECT_EQ(base->GetVersionDonnees(), V({0, 0}));
+  EXPECT_TRUE(base->GetVersionFichierLu().EstVide());
+  EXPECT_TRUE(base->GetVersionDerniereEcriture().EstVide());
+  EXPECT_EQ(base->GetNombreNetDonnees(), 0);
+}
+
+TEST(NetBaseEntete, IdentifierHeaderFlagsAndTheSupportBaseCheck) {
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  const IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+  base->NouvelIdentifiant(false);
+  const String identifiant = base->GetIdentifiant();
+  EXPECT_EQ(identifiant.size(), 38u);
+  base->InclureEtat(kEtatNetBaseEcritureCopie);
+  EXPECT_TRUE(base->GetIdentifiant().empty());
+  base->ExclureEtat(kEtatNetBaseEcritureCopie);
+  EXPECT_EQ(base->GetIdentifiant(), identifiant);
+
+  EXPECT_EQ(MessageLeve([&] { base->VerifierDrapeauxEntete(); }),
+            u"Impossible de rétrograder une base SAV en base Client");
+  for (const int32_t bit : {0, 1}) {
+    base->SetDrapeauEntete(bit, true);
+    EXPECT_EQ(base->GetDrapeauxEntete(), 1u << bit);
+    EXPECT_NO_THROW(base->VerifierDrapeauxEntete());
+    base->SetDrapeauEntete(bit, false);
+  }
 }
 
 }  // namespace
