@@ -204,6 +204,30 @@ void TNetBase::Fermer() {
   FBase->SetOuverte(false);
 }
 
+void TNetSessionDeTravail::MarquerEnregistre() {
+  if (!FModifie) return;
+  FModifie = false;
+  AnnoncerChangement();
+}
+
+void TNetSessionDeTravail::MarquerModifie() {
+  if (FModifie || !ModificationPossible()) return;
+  FModifie = true;
+  AnnoncerChangement();
+}
+
+bool TNetSessionDeTravail::ModificationPossible() {
+  if (FBase == nullptr) return true;
+  IPtr<IJournalisationSuspendue> journalisation;
+  return !Supports<IJournalisationSuspendue>(FBase->GetBaseTrans(), journalisation) ||
+         !journalisation->JournalisationSuspendue();
+}
+
+void TNetSessionDeTravail::AnnoncerChangement() {
+  if (FGestionnaireInvocateurs != nullptr)
+    FGestionnaireInvocateurs->GetInvocateur<TSessionDeTravailChangeEvent>()->Invocateur()(this);
+}
+
 TContexteSerialisationNetBase::TContexteSerialisationNetBase(const IPtr<IGestionSessionsUtilisateurs>& AGestionSessions,
                                                              TNetBase* ANetBase)
     : TContexteSerialisation(nullptr), FNetBase(ANetBase) {

@@ -309,7 +309,20 @@ class TNetSessionDeTravail : public TImplemente<TObjetInterfacable, ISessionDeTr
   IInterface* GetNotification() const { return FNotification; }
   int32_t GetValeur() const { return FValeur; }
 
+  // ---- ISessionDeTravail
+  void MarquerEnregistre() override;
+  void MarquerModifie() override;
+  bool EstModifie() override { return FModifie; }
+
+ protected:
+  // True unless the base's transactional database suspends its journalling
+  // now; true without one.
+  virtual bool ModificationPossible();
+
  private:
+  void AnnoncerChangement();
+
+  bool FModifie = false;
   TBaseXi* FBase;
   TGestionnaireInvocateursMultiples* FGestionnaireInvocateurs;
   IInterface* FNotification;

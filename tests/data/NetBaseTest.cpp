@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/ChiffreurBase.h"
+#include "data/I_BaseTrans.h"
 #include "data/NetXiTrans.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "tests/commun/MessageLeve.h"
@@ -382,6 +383,66 @@ TEST(NetBaseEntete, IdentifierHeaderFlagsAndTheSupportBaseCheck) {
     EXPECT_NO_THROW(base->VerifierDrapeauxEntete());
     base->SetDrapeauEntete(bit, false);
   }
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
+
+namespace ql::test_NetBase {
+namespace {
+
+// A transactional database whose journalling the test suspends.
+class TBaseTransEssai : public TImplemente<TObjetInterfacable, IBaseTrans, IJournalisationSuspendue> {
+  QL_CLASSE(TBaseTransEssai, TObjetInterfacable)
+
+ public:
+  TBaseTransEssai() : TImplemente(true) {}
+  IPtr<ITransactionBase> DemarrerTransaction(bool) override { return nullptr; }
+  bool NotificationRetenue() override { return false; }
+  bool JournalisationSuspendue() override { return Suspendue; }
+  bool Suspendue = false;
+};
+
+struct TAbonneSession {
+  void SurChangement(ISessionDeTravail* ASession) { Etats.push_back(ASession->EstModifie()); }
+  std::vector<bool> Etats;
+};
+
+TEST(NetSessionDeTravail, OnlyChangesOfTheFlagAreAnnouncedAndSuspendedJournallingKeepsItClear) {
+  TGestionnaireInvocateursMultiples gestionnaire(geiPoursuivre);
+  TAbonneSession abonne;
+  gestionnaire.GetInvocateur<TSessionDeTravailChangeEvent>()->AjouterAbonne(
+      TSessionDeTravailChangeEvent::De<&TAbonneSession::SurChangement>(&abonne));
+  const std::unique_ptr<TBaseXiVide> base = CreerBaseXi<TBaseXiVide>(0);
+  const IPtr<TBaseTransEssai> trans = ql::Creer<TBaseTransEssai>();
+  TSetupBaseXi::SetBaseTrans(*base, trans);
+  const IPtr<TNetSessionDeTravail> session = ql::Creer<TNetSessionDeTravail>(base.get(), &gestionnaire, nullptr, 0);
+
+  session->MarquerEnregistre();
+  EXPECT_TRUE(abonne.Etats.empty());
+  session->MarquerModifie();
+  session->MarquerModifie();
+  EXPECT_TRUE(session->EstModifie());
+  EXPECT_EQ(abonne.Etats, (std::vector<bool>{true}));
+  session->MarquerEnregistre();
+  session->MarquerEnregistre();
+  EXPECT_FALSE(session->EstModifie());
+  EXPECT_EQ(abonne.Etats, (std::vector<bool>{true, false}));
+
+  trans->Suspendue = true;
+  session->MarquerModifie();
+  EXPECT_FALSE(session->EstModifie());
+  EXPECT_EQ(abonne.Etats.size(), 2u);
+  trans->Suspendue = false;
+  session->MarquerModifie();
+  EXPECT_TRUE(session->EstModifie());
+
+  // Without a transactional database, or without dispatcher, modifications
+  // are possible and nothing is announced.
+  TSetupBaseXi::SetBaseTrans(*base, nullptr);
+  const IPtr<TNetSessionDeTravail> seule = ql::Creer<TNetSessionDeTravail>(base.get(), nullptr, nullptr, 0);
+  seule->MarquerModifie();
+  EXPECT_TRUE(seule->EstModifie());
 }
 
 }  // namespace
