@@ -125,8 +125,10 @@ bool DeuxPremieresPartiesEgalesNetBase(const TypeVersion& A, const TypeVersion& 
 }  // namespace
 
 void TNetBase::SetVersionDonnees(const TypeVersion& AVersion, bool ALecture) {
-  if (ALecture && !LectureFluxJournal() && !AVersion.EstVide() && AVersion != FVersionDonnees)
+  if (ALecture && !LectureFluxJournal() && !AVersion.EstVide() && AVersion != FVersionDonnees) {
     FConvertisseurs = std::make_unique<TDictionnaireConvertisseurs>();
+    FConvertisseursCourants = FConvertisseurs.get();
+  }
   const bool changementDonnees = !DeuxPremieresPartiesEgalesNetBase(FVersionDonnees, AVersion);
   if (changementDonnees && !FVersionDonnees.EstVide() &&
       TypeVersion::Comparer(FVersionDonnees.VersionPrincipale(), AVersion.VersionPrincipale()) < 0 &&
@@ -145,6 +147,21 @@ void TNetBase::SetVersionDonnees(const TypeVersion& AVersion, bool ALecture) {
     FVersionFichierLu = TypeVersion();
     FVersionDerniereEcriture = TypeVersion();
   }
+}
+
+TCustomNetDonnee* TNetBase::CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, const std::type_info& AClasseTable,
+                                           const std::vector<uint32_t>& AVersion) {
+  TXiClientServeur_* const table = FBase->GetTable(AClasseTable);
+  if (AFabrique && TypeVersion::Comparer(FVersionDonnees, TypeVersion::Create(AVersion)) >= 0) {
+    TObjetPossede<TCustomNetDonnee> item =
+        AFabrique(TCreationNetDonnee{this, FBase.get(), table, FSessionDeTravail.Get(), AVersion});
+    TCustomNetDonnee* const resultat = item.get();
+    if (auto* corps = dynamic_cast<TNetXi*>(resultat)) corps->SetConvertisseurs(&FConvertisseursCourants);
+    AjouterNetDonnee(std::move(item));
+    return resultat;
+  }
+  if (table != nullptr) table->SetPersistance(Creer<TPersistanceBidonPourIdentsAuto>(table));
+  return nullptr;
 }
 
 bool TNetBase::ReserverFlush() {

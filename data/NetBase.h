@@ -24,6 +24,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <typeinfo>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -191,8 +193,30 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   // new, announced identifier unless the open options keep it.
   virtual void SetVersionDonnees(const TypeVersion& AVersion, bool ALecture);
   // The converters of the load in progress; none outside a converting load.
-  TDictionnaireConvertisseurs* GetConvertisseurs() const { return FConvertisseurs.get(); }
-  void LibererConvertisseurs() { FConvertisseurs.reset(); }
+  TDictionnaireConvertisseurs* GetConvertisseurs() const { return FConvertisseursCourants; }
+  void LibererConvertisseurs() {
+    FConvertisseurs.reset();
+    FConvertisseursCourants = nullptr;
+  }
+
+  // ---- Creating data items
+  // What the factory of a data item is given.
+  struct TCreationNetDonnee {
+    TNetBase* NetBase;
+    TBaseXi* BaseXi;
+    // None when the base has no table of that class.
+    TXiClientServeur_* Table;
+    ISessionDeTravail* Session;
+    const std::vector<uint32_t>& Version;
+  };
+  using TFabriqueNetDonnee = std::function<TObjetPossede<TCustomNetDonnee>(const TCreationNetDonnee&)>;
+  // With a factory and a data version at least AVersion, the item the
+  // factory makes for the table of class AClasseTable, registered (a table
+  // body follows the converters of the load); otherwise none, and that
+  // table, when the base has it, gives its Idents through a placeholder
+  // persistence so that it works without being stored.
+  virtual TCustomNetDonnee* CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, const std::type_info& AClasseTable,
+                                           const std::vector<uint32_t>& AVersion);
 
   // ---- Operations a concrete base overrides
   // The base is loaded and usable.
@@ -258,6 +282,8 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   TypeVersion FVersionFichierLu;
   TypeVersion FVersionDerniereEcriture;
   std::unique_ptr<TDictionnaireConvertisseurs> FConvertisseurs;
+  // What the table bodies follow: FConvertisseurs while it exists.
+  TDictionnaireConvertisseurs* FConvertisseursCourants = nullptr;
   bool FFlushReserve = false;
   // After the base: the items refer to its tables. The tables are the items
   // that are TNetXi, in registration order.

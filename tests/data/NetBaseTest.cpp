@@ -447,3 +447,65 @@ TEST(NetSessionDeTravail, OnlyChangesOfTheFlagAreAnnouncedAndSuspendedJournallin
 
 }  // namespace
 }  // namespace ql::test_NetBase
+
+namespace ql::test_NetBase {
+namespace {
+
+struct TArticleEssai {
+  uint32_t Ident = 0;
+  int32_t Valeur = 0;
+};
+QL_ARTICLE(TArticleEssai, Ident, Valeur)
+
+class TXiEssai : public TXiClientServeur<TArticleEssai> {
+  QL_CLASSE(TXiEssai, TXiClientServeur_)
+};
+
+class TBaseUneTable : public TBaseXi {
+  QL_CLASSE(TBaseUneTable, TBaseXi)
+
+ public:
+  using TBaseXi::TBaseXi;
+
+ protected:
+  void CreerTables() override { AjouterTable(ql::Creer<TXiEssai>()); }
+};
+
+TEST(NetBaseDonnees, CreerNetDonneeCreatesFromTheFactorysVersionOnly) {
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  const IPtr<TNetBase> base =
+      CreerNetBase<TNetBase>(0, CreerBaseXi<TBaseUneTable>(0), false, personnalisation, nullptr);
+  base->SetVersionDonnees(TypeVersion::Create({2, 0}), true);
+  TXiEssai* const table = base->GetBase()->GetTable<TXiEssai>();
+  ASSERT_NE(table, nullptr);
+  TJournalEtats journal;
+  int32_t fabrications = 0;
+  const TNetBase::TFabriqueNetDonnee fabrique = [&](const TNetBase::TCreationNetDonnee& ACreation) {
+    ++fabrications;
+    EXPECT_EQ(ACreation.Table, table);
+    EXPECT_EQ(ACreation.BaseXi, base->GetBase());
+    return TObjetPossede<TCustomNetDonnee>(Nouveau<TTableEtats>(ACreation.NetBase, String(u"Essais"), &journal, false));
+  };
+
+  // Below the factory's version: nothing, and the table gives Idents alone.
+  EXPECT_EQ(base->CreerNetDonnee(fabrique, typeid(TXiEssai), {2, 1}), nullptr);
+  EXPECT_EQ(fabrications, 0);
+  EXPECT_EQ(base->GetNombreNetDonnees(), 0);
+  ASSERT_NE(table->GetPersistance(), nullptr);
+  EXPECT_EQ(table->GetPersistance()->GetNom(), u"TXiEssai_tmp");
+  const uint32_t ident = table->CreerArticle(TArticleEssai{0, 4});
+  EXPECT_NE(ident, 0u);
+  EXPECT_EQ(table->GetNbArticles(), 1);
+
+  // No factory: nothing either.
+  EXPECT_EQ(base->CreerNetDonnee(nullptr, typeid(TXiEssai), {1}), nullptr);
+
+  TCustomNetDonnee* const item = base->CreerNetDonnee(fabrique, typeid(TXiEssai), {2, 0});
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(fabrications, 1);
+  EXPECT_EQ(base->ChercherNetDonnee(u"Essais"), item);
+  EXPECT_EQ(base->GetNombreTables(), 1);
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
