@@ -32,6 +32,7 @@ TNetBase::~TNetBase() {
   // The base forgets its services provider before the interlocutor goes.
   if (FBase) TSetupBaseXi::SetFournisseurServices(*FBase, nullptr, nullptr);
   FInterlocuteur = nullptr;
+  FInterlocuteurSession = nullptr;
 }
 
 void TNetBase::InclureEtat(int32_t AEtat) {
@@ -172,7 +173,29 @@ bool TNetBase::ReserverFlush() {
 
 void TNetBase::SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur) {
   FInterlocuteur = std::move(AInterlocuteur);
-  TSetupBaseXi::SetFournisseurServices(*FBase, FInterlocuteur,
+  ReselectionnerInterlocuteur();
+}
+
+void TNetBase::SelectionnerInterlocuteurSession(IPtr<IInterlocuteur> AInterlocuteur) {
+  FInterlocuteurSession = std::move(AInterlocuteur);
+  ReselectionnerInterlocuteur();
+}
+
+void TNetBase::DemanderInterlocuteurBase() {
+  ++FDemandesInterlocuteurBase;
+  ReselectionnerInterlocuteur();
+}
+
+void TNetBase::RendreInterlocuteurBase() {
+  --FDemandesInterlocuteurBase;
+  ReselectionnerInterlocuteur();
+}
+
+void TNetBase::ReselectionnerInterlocuteur() {
+  if (!FBase || (FOptionsOuverture & kOptionOuvertureDetachee) != 0) return;
+  const IPtr<IInterlocuteur>& choisi =
+      FInterlocuteurSession && FDemandesInterlocuteurBase == 0 ? FInterlocuteurSession : FInterlocuteur;
+  TSetupBaseXi::SetFournisseurServices(*FBase, choisi,
                                        FInterlocuteur ? FInterlocuteur->GetNotificationsCS() : nullptr);
 }
 

@@ -95,9 +95,18 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   int32_t GetGenre() const { return FGenre; }
   TBaseXi* GetBase() const { return FBase.get(); }
   const IPtr<IInterlocuteur>& GetInterlocuteur() const { return FInterlocuteur; }
-  // Also makes it the base's services provider, with its manager of
-  // client-server notification invokers.
+  // Also reselects the base's services provider.
   void SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur);
+  // The base's services provider is the session interlocutor, when one is
+  // selected and nothing asks for the base interlocutor, otherwise the base
+  // interlocutor; always with the base interlocutor's manager of
+  // client-server notification invokers. A detached base selects nothing.
+  void SelectionnerInterlocuteurSession(IPtr<IInterlocuteur> AInterlocuteur);
+  const IPtr<IInterlocuteur>& GetInterlocuteurSession() const { return FInterlocuteurSession; }
+  // Counted requests to use the base interlocutor over the session's.
+  void DemanderInterlocuteurBase();
+  void RendreInterlocuteurBase();
+  int32_t GetDemandesInterlocuteurBase() const { return FDemandesInterlocuteurBase; }
   // The context hook 1 gave.
   const IPtr<IContexteSerialisation>& GetContexteSerialisation() const { return FContexteSerialisation; }
   // Written only by the instantiator's publication.
@@ -254,6 +263,7 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
 
   // Hooks 1, 2, 4, 10 and 14.
   void Construire();
+  void ReselectionnerInterlocuteur();
 
   // First member: freed last, after the destruction was announced.
   std::unique_ptr<TGestionnaireInvocateursMultiples> FGestionnaireEvenements;
@@ -264,6 +274,8 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   IPtr<IPersonnalisationNetBase> FPersonnalisation;
   IPtr<IInformationApplication> FInformation;
   IPtr<IInterlocuteur> FInterlocuteur;
+  IPtr<IInterlocuteur> FInterlocuteurSession;
+  int32_t FDemandesInterlocuteurBase = 0;
   IPtr<IContexteSerialisation> FContexteSerialisation;
   bool FPubliee = false;
   IPtr<IInterlocuteur> FInterlocuteurDistant;

@@ -14,6 +14,7 @@
 #include "framework/base/TypeInfoArticle.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
+#include "tests/data/InterlocuteurEnregistreur.h"
 
 namespace ql::test_NetBase {
 namespace {
@@ -505,6 +506,35 @@ TEST(NetBaseDonnees, CreerNetDonneeCreatesFromTheFactorysVersionOnly) {
   EXPECT_EQ(fabrications, 1);
   EXPECT_EQ(base->ChercherNetDonnee(u"Essais"), item);
   EXPECT_EQ(base->GetNombreTables(), 1);
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
+
+namespace ql::test_NetBase {
+namespace {
+
+TEST(NetBaseInterlocuteur, TheServicesProviderFollowsTheSessionInterlocutorAndTheRequestCounter) {
+  const auto journal = std::make_shared<TJournalInterlocuteurs>();
+  const IPtr<IInterlocuteur> principal = ql::Creer<TInterlocuteurEnregistreur>("base", 1u, journal);
+  const IPtr<IInterlocuteur> session = ql::Creer<TInterlocuteurEnregistreur>("session", 1u, journal);
+  for (const bool detachee : {false, true}) {
+    SCOPED_TRACE(detachee ? "detached" : "attached");
+    const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+    const IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+    if (detachee) base->SetOptionsOuverture(kOptionOuvertureDetachee);
+    const IPtr<IInterlocuteur> attendu = detachee ? nullptr : principal;
+    base->SetInterlocuteur(principal);
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), attendu);
+    base->SelectionnerInterlocuteurSession(session);
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), detachee ? nullptr : session);
+    base->DemanderInterlocuteurBase();
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), attendu);
+    base->RendreInterlocuteurBase();
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), detachee ? nullptr : session);
+    base->SelectionnerInterlocuteurSession(nullptr);
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), attendu);
+  }
 }
 
 }  // namespace
