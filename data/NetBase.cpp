@@ -225,6 +225,8 @@ void TNetBase::LireBase() {
   }
   FEtats.Exclure(einbLectureEnCours);
   FBase->SetOuverte(true);
+  InclureEtat(kEtatNetBaseChargee);
+  DeclencherEvenement(evt_ChargementBaseChange);
   FBase->ApresLectureBase();
   if (!FInterditPublication) FPersonnalisation->ApresLectureNetBase(this);
 }
@@ -239,9 +241,13 @@ void TNetBase::Reinitialiser() {
 }
 
 void TNetBase::Fermer() {
+  DeclencherEvenement(evt_AvantFermetureBase);
   FPersonnalisation->AvantFermetureNetBase(this);
   if (!FInterditPublication) FPersonnalisation->FermetureNetBase(this);
+  ExclureEtat(kEtatNetBaseChargee);
   FBase->SetOuverte(false);
+  DeclencherEvenement(evt_ChargementBaseChange);
+  DeclencherEvenement(evt_ApresFermetureBase);
 }
 
 void TNetSessionDeTravail::MarquerEnregistre() {

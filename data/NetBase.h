@@ -129,11 +129,13 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase> {
   // Hook 11.
   void PreparerBase();
   // The base's initial articles (every table, creation allowed), each
-  // table's ApresLecture, the base opened and told, then hook 7.
+  // table's ApresLecture, the base opened (state 13, evt_ChargementBaseChange)
+  // and told, then hook 7.
   void LireBase();
   // Hook 13, the base emptied, hooks 8 and 6.
   void Reinitialiser();
-  // Hooks 9 and 8, then the base closed.
+  // evt_AvantFermetureBase, hooks 9 and 8, the base closed (state 13
+  // cleared, evt_ChargementBaseChange), then evt_ApresFermetureBase.
   void Fermer();
 
   // ---- Numbered states

@@ -539,3 +539,24 @@ TEST(NetBaseInterlocuteur, TheServicesProviderFollowsTheSessionInterlocutorAndTh
 
 }  // namespace
 }  // namespace ql::test_NetBase
+
+namespace ql::test_NetBase {
+namespace {
+
+TEST(NetBaseCycle, LoadingAndClosingMarkTheBaseAndAnnounceIt) {
+  TAbonneEvenements abonne;
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  const IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+  base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&abonne));
+  base->LireBase();
+  EXPECT_TRUE(base->EstChargee());
+  base->Fermer();
+  EXPECT_FALSE(base->EstChargee());
+  std::vector<TypeEvenementNetBase> evenements;
+  for (const auto& recu : abonne.Recus) evenements.push_back(recu.second);
+  EXPECT_EQ(evenements, (std::vector<TypeEvenementNetBase>{evt_ChargementBaseChange, evt_AvantFermetureBase,
+                                                            evt_ChargementBaseChange, evt_ApresFermetureBase}));
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
