@@ -27,7 +27,8 @@ TCustomNetDonnee::TCustomNetDonnee(IInterface* ANetBase, String ANom)
       FOnDelete(TInvocateurMultiple::CreerInvocateur<TOnDeleteCustomNetDonnee>(geiPoursuivre)),
       FNom(std::move(ANom)),
       FNetBase(ANetBase) {
-  if (FNetBase != nullptr) Supports<IInfosNetBase>(IPtr<IInterface>(FNetBase), FInfosNetBase);
+  IPtr<IInfosNetBase> infos;
+  if (FNetBase != nullptr && Supports<IInfosNetBase>(IPtr<IInterface>(FNetBase), infos)) FInfosNetBase = infos.Get();
 }
 
 TCustomNetDonnee::~TCustomNetDonnee() {

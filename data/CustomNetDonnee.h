@@ -39,8 +39,9 @@ class TCustomNetDonnee : public TImplemente<TObjetSerialisable, INetEnvoiPartiel
 
  public:
   // ANetBase, not owned, is the database the item belongs to; its
-  // IInfosNetBase, when it has one, is kept. The item is owned by the
-  // database (not freed at its last reference).
+  // IInfosNetBase, when it has one, is kept, uncounted: the database owns
+  // its items (the item is not freed at its last reference) and outlives
+  // them, and a counted reference would keep it alive forever.
   TCustomNetDonnee(IInterface* ANetBase, String ANom);
   // Tells the subscribers of the deletion event, then releases the
   // database's information.
@@ -48,7 +49,7 @@ class TCustomNetDonnee : public TImplemente<TObjetSerialisable, INetEnvoiPartiel
 
   const String& GetNom() const { return FNom; }
   IInterface* GetNetBase() const { return FNetBase; }
-  const IPtr<IInfosNetBase>& GetInfosNetBase() const { return FInfosNetBase; }
+  IInfosNetBase* GetInfosNetBase() const { return FInfosNetBase; }
   const TypeVersion& GetVersion() const { return FVersion; }
   void SetVersion(std::initializer_list<uint32_t> AVersion) { FVersion = TypeVersion::Create(AVersion); }
   void SetVersion(std::vector<uint32_t> AVersion) { FVersion = TypeVersion::Create(std::move(AVersion)); }
@@ -66,6 +67,12 @@ class TCustomNetDonnee : public TImplemente<TObjetSerialisable, INetEnvoiPartiel
   // (EExceptionDeserializationNetDonnee). A step that raises stops at once.
   void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
   void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
+
+  // Told of a numbered state of its database: before the database includes
+  // it, and after it excludes it (the answer of the last item is the
+  // database's). Nothing here; excluding answers false.
+  virtual void InclureEtat(int32_t /*AEtat*/) {}
+  virtual bool ExclureEtat(int32_t /*AEtat*/) { return false; }
 
   // The class name of the in-memory table the item stores; empty here.
   virtual String GetNomClasseXi() { return String(); }
@@ -88,7 +95,7 @@ class TCustomNetDonnee : public TImplemente<TObjetSerialisable, INetEnvoiPartiel
   bool FEnvoiPartiel = false;
   String FNom;
   IInterface* FNetBase;
-  IPtr<IInfosNetBase> FInfosNetBase;
+  IInfosNetBase* FInfosNetBase = nullptr;
   TypeVersion FVersion;
 };
 

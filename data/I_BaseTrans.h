@@ -100,4 +100,13 @@ struct IBaseTrans : virtual IInterface {
   virtual TGestionnaireInvocateursMultiples& GetGestionnaireEvenements() = 0;
 };
 
+// Asked of a database's IBaseTrans, when it has this facet: its journalling
+// is suspended now (as during a simulation transaction), so changes do not
+// mark the base modified.
+struct IJournalisationSuspendue : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{4E8B2D71-C6A3-4F09-8B5E-1D7A93F0C264}");
+
+  virtual bool JournalisationSuspendue() = 0;
+};
+
 }  // namespace ql

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/FichierReseau.h"
+#include "framework/base/PtrMethode.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
 
@@ -16,10 +17,21 @@ namespace ql {
 class TNetBase;
 class TGestionnaireInvocateursMultiples;
 
-// The session in which the engine works on a base.
+// The session in which the engine works on a base: whether the base changed
+// since its last full write.
 struct ISessionDeTravail : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{083AE2EE-80AE-4FE7-BC3B-757AAE7F2ED6}");
+
+  // Clears the flag; a change is announced.
+  virtual void MarquerEnregistre() = 0;
+  // Sets the flag when modifications are possible; a change is announced.
+  virtual void MarquerModifie() = 0;
+  virtual bool EstModifie() = 0;
 };
+
+// Announced through the base's event dispatcher when the flag of a work
+// session changes.
+struct TSessionDeTravailChangeEvent : TPtrMethode<TSessionDeTravailChangeEvent, ISessionDeTravail*> {};
 
 // In slot order; the number in each comment is the hook's number.
 struct IPersonnalisationNetBase : virtual IInterface {

@@ -3,14 +3,18 @@
 #include "data/ContexteSerialisationSessionUtilisateur.h"
 #include "data/I_GestionSessionsUtilisateurs.h"
 #include "data/LectureEcritureCommandesModifications.h"
+#include "data/NetXi.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
 
 TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterditPublication,
                    IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation)
     : TImplemente(true),
+      FGestionnaireEvenements(std::make_unique<TGestionnaireInvocateursMultiples>(geiPoursuivre)),
+      FEvenements(FGestionnaireEvenements->GetInvocateur<TEvenementNetBase>()),
       FGenre(AGenre),
       FBase(std::move(ABase)),
       FInterditPublication(AInterditPublication),
@@ -18,11 +22,157 @@ TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterdi
       FInformation(std::move(AInformation)) {}
 
 TNetBase::~TNetBase() {
-  // The base forgets its services provider, and goes, before the
-  // interlocutor: the objects it owns unsubscribe from the interlocutor's
-  // invokers.
+  // A step that fails must not keep the destruction from being announced,
+  // nor the base from forgetting its services provider.
+  try {
+    FSessionDeTravail = nullptr;
+    ViderNetDonnees();
+  } catch (...) {
+  }
+  DeclencherEvenement(evt_DestructionBase);
+  // The base forgets its services provider before the interlocutor goes.
   if (FBase) TSetupBaseXi::SetFournisseurServices(*FBase, nullptr, nullptr);
+  // The base goes before the interlocutor: the objects it owns unsubscribe
+  // from the interlocutor's invokers.
   FBase.reset();
+  FInterlocuteur = nullptr;
+  FInterlocuteurSession = nullptr;
+}
+
+void TNetBase::InclureEtat(int32_t AEtat) {
+  const bool stocke = AEtat >= 0 && AEtat < 32;
+  if (stocke && EtatInclus(AEtat)) return;
+  for (TCustomNetDonnee* table : FTables) table->InclureEtat(AEtat);
+  if (!stocke) return;
+  FEtatsNumerotes |= 1u << AEtat;
+  if (AEtat == kEtatNetBaseEnvoiPartiel) {
+    if (IPtr<INetEnvoiPartiel> envoi; Supports<INetEnvoiPartiel>(FFichier, envoi)) envoi->ActiverEnvoiPartiel();
+  }
+}
+
+bool TNetBase::ExclureEtat(int32_t AEtat) {
+  if (!EtatInclus(AEtat)) return false;
+  FEtatsNumerotes &= ~(1u << AEtat);
+  if (AEtat == kEtatNetBaseEnvoiPartiel) {
+    if (IPtr<INetEnvoiPartiel> envoi; Supports<INetEnvoiPartiel>(FFichier, envoi)) envoi->DesactiverEnvoiPartiel();
+  }
+  bool reponse = false;
+  for (TCustomNetDonnee* table : FTables) reponse = table->ExclureEtat(AEtat);
+  return reponse;
+}
+
+bool TNetBase::LectureFluxJournal() const {
+  return EtatInclus(kEtatNetBaseLectureFlux) && !EtatInclus(kEtatNetBaseFluxBaseComplete);
+}
+
+bool TNetBase::RejeuCommandesEnCours() const {
+  return EtatInclus(kEtatNetBaseLectureCorrection) ||
+         (LectureFluxJournal() && !EtatInclus(kEtatNetBaseRejeuSupprime) &&
+          !EtatInclus(kEtatNetBaseRechargementCorrection));
+}
+
+void TNetBase::DeclencherEvenement(TypeEvenementNetBase AEvenement) { FEvenements->Invocateur()(this, AEvenement); }
+
+void TNetBase::AjouterNetDonnee(TObjetPossede<TCustomNetDonnee> AItem) {
+  TCustomNetDonnee* item = AItem.get();
+  for (auto& donnee : FDonnees) {
+    if (donnee->GetNom() != item->GetNom()) continue;
+    std::erase(FTables, donnee.get());
+    donnee = std::move(AItem);
+    break;
+  }
+  if (AItem) FDonnees.push_back(std::move(AItem));
+  if (dynamic_cast<TNetXi*>(item) != nullptr) FTables.push_back(item);
+}
+
+TCustomNetDonnee* TNetBase::ChercherNetDonnee(StringView ANom) const {
+  for (const auto& donnee : FDonnees)
+    if (donnee->GetNom() == ANom) return donnee.get();
+  return nullptr;
+}
+
+void TNetBase::ViderNetDonnees() {
+  FTables.clear();
+  // Each item may look its base up while it goes: forget them before freeing.
+  std::vector<TObjetPossede<TCustomNetDonnee>> donnees = std::move(FDonnees);
+  FDonnees.clear();
+  donnees.clear();
+}
+
+String TNetBase::GetIdentifiant() const {
+  return EtatInclus(kEtatNetBaseEcritureCopie) ? String() : FIdentifiant;
+}
+
+void TNetBase::NouvelIdentifiant(bool AAnnoncer) {
+  FIdentifiant = TQLFactoryGUID::CreateGUID();
+  if (AAnnoncer) DeclencherEvenement(evt_ChangementIdentifiantBase);
+}
+
+void TNetBase::SetDrapeauEntete(int32_t ABit, bool AValeur) {
+  if (AValeur)
+    FDrapeauxEntete |= 1u << ABit;
+  else
+    FDrapeauxEntete &= ~(1u << ABit);
+}
+
+void TNetBase::VerifierDrapeauxEntete() const {
+  if (!GetDrapeauEntete(0) && !GetDrapeauEntete(1))
+    throw Exception(ChargerChaineRessource(NetBase_RS_RetrogradationSAVImpossible));
+}
+
+namespace {
+
+// The first two parts of two versions are equal (missing parts count as 0).
+bool DeuxPremieresPartiesEgalesNetBase(const TypeVersion& A, const TypeVersion& B) {
+  return A.GetNumeroOuZero(0) == B.GetNumeroOuZero(0) && A.GetNumeroOuZero(1) == B.GetNumeroOuZero(1);
+}
+
+}  // namespace
+
+void TNetBase::SetVersionDonnees(const TypeVersion& AVersion, bool ALecture) {
+  if (ALecture && !LectureFluxJournal() && !AVersion.EstVide() && AVersion != FVersionDonnees) {
+    FConvertisseurs = std::make_unique<TDictionnaireConvertisseurs>();
+    FConvertisseursCourants = FConvertisseurs.get();
+  }
+  const bool changementDonnees = !DeuxPremieresPartiesEgalesNetBase(FVersionDonnees, AVersion);
+  if (changementDonnees && !FVersionDonnees.EstVide() &&
+      TypeVersion::Comparer(FVersionDonnees.VersionPrincipale(), AVersion.VersionPrincipale()) < 0 &&
+      (FOptionsOuverture & kOptionOuvertureConserverIdentifiant) == 0)
+    NouvelIdentifiant(true);
+  FVersionDonnees = AVersion;
+  if (ALecture) {
+    FVersionFichierLu = AVersion;
+    FVersionDerniereEcriture = AVersion;
+  }
+  if (!changementDonnees) return;
+  ViderNetDonnees();
+  if (AVersion.GetNumeroOuZero(0) != 0 || AVersion.GetNumeroOuZero(1) != 0) {
+    InstancierNetDonnees();
+  } else {
+    FVersionFichierLu = TypeVersion();
+    FVersionDerniereEcriture = TypeVersion();
+  }
+}
+
+TCustomNetDonnee* TNetBase::CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, const std::type_info& AClasseTable,
+                                           const std::vector<uint32_t>& AVersion) {
+  TXiClientServeur_* const table = FBase->GetTable(AClasseTable);
+  if (AFabrique && TypeVersion::Comparer(FVersionDonnees, TypeVersion::Create(AVersion)) >= 0) {
+    TObjetPossede<TCustomNetDonnee> item =
+        AFabrique(TCreationNetDonnee{this, FBase.get(), table, FSessionDeTravail.Get(), AVersion});
+    TCustomNetDonnee* const resultat = item.get();
+    if (auto* corps = dynamic_cast<TNetXi*>(resultat)) corps->SetConvertisseurs(&FConvertisseursCourants);
+    AjouterNetDonnee(std::move(item));
+    return resultat;
+  }
+  if (table != nullptr) table->SetPersistance(Creer<TPersistanceBidonPourIdentsAuto>(table));
+  return nullptr;
+}
+
+bool TNetBase::ReserverFlush() {
+  if (FFlushReserve) return false;
+  FFlushReserve = true;
+  return true;
 }
 
 bool TNetBase::TryGetIdProxies(TGUID& AIdProxies) {
@@ -33,19 +183,37 @@ bool TNetBase::TryGetIdProxies(TGUID& AIdProxies) {
 
 void TNetBase::SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur) {
   FInterlocuteur = std::move(AInterlocuteur);
-  TSetupBaseXi::SetFournisseurServices(*FBase, FInterlocuteur,
-                                       FInterlocuteur ? FInterlocuteur->GetNotificationsCS() : nullptr);
+  ReselectionnerInterlocuteur();
 }
 
-TGestionnaireInvocateursMultiples* TNetBase::GestionnaireInvocateurs() const {
-  return FInterlocuteur ? FInterlocuteur->GetNotificationsCS() : nullptr;
+void TNetBase::SelectionnerInterlocuteurSession(IPtr<IInterlocuteur> AInterlocuteur) {
+  FInterlocuteurSession = std::move(AInterlocuteur);
+  ReselectionnerInterlocuteur();
+}
+
+void TNetBase::DemanderInterlocuteurBase() {
+  ++FDemandesInterlocuteurBase;
+  ReselectionnerInterlocuteur();
+}
+
+void TNetBase::RendreInterlocuteurBase() {
+  --FDemandesInterlocuteurBase;
+  ReselectionnerInterlocuteur();
+}
+
+void TNetBase::ReselectionnerInterlocuteur() {
+  if (!FBase || (FOptionsOuverture & kOptionOuvertureDetachee) != 0) return;
+  const IPtr<IInterlocuteur>& choisi =
+      FInterlocuteurSession && FDemandesInterlocuteurBase == 0 ? FInterlocuteurSession : FInterlocuteur;
+  TSetupBaseXi::SetFournisseurServices(*FBase, choisi,
+                                       FInterlocuteur ? FInterlocuteur->GetNotificationsCS() : nullptr);
 }
 
 void TNetBase::Construire() {
   FContexteSerialisation = FPersonnalisation->CreerContexteSerialisation(this);
   FFichier = FPersonnalisation->CreerFichierNetBase(this);
   FSessionDeTravail =
-      FPersonnalisation->CreerSessionDeTravail(GestionnaireInvocateurs(), this, static_cast<IInfosNetBase*>(this), 0);
+      FPersonnalisation->CreerSessionDeTravail(FGestionnaireEvenements.get(), this, static_cast<IInfosNetBase*>(this), 0);
   FListeNetFormatterClass = FPersonnalisation->GetListeNetFormatterClass();
   FObjetFichier = FPersonnalisation->GetObjetFichier();
   if (FListeNetFormatterClass)
@@ -69,6 +237,8 @@ void TNetBase::LireBase() {
   }
   FEtats.Exclure(einbLectureEnCours);
   FBase->SetOuverte(true);
+  InclureEtat(kEtatNetBaseChargee);
+  DeclencherEvenement(evt_ChargementBaseChange);
   FBase->ApresLectureBase();
   if (!FInterditPublication) FPersonnalisation->ApresLectureNetBase(this);
 }
@@ -83,9 +253,37 @@ void TNetBase::Reinitialiser() {
 }
 
 void TNetBase::Fermer() {
+  DeclencherEvenement(evt_AvantFermetureBase);
   FPersonnalisation->AvantFermetureNetBase(this);
   if (!FInterditPublication) FPersonnalisation->FermetureNetBase(this);
+  ExclureEtat(kEtatNetBaseChargee);
   FBase->SetOuverte(false);
+  DeclencherEvenement(evt_ChargementBaseChange);
+  DeclencherEvenement(evt_ApresFermetureBase);
+}
+
+void TNetSessionDeTravail::MarquerEnregistre() {
+  if (!FModifie) return;
+  FModifie = false;
+  AnnoncerChangement();
+}
+
+void TNetSessionDeTravail::MarquerModifie() {
+  if (FModifie || !ModificationPossible()) return;
+  FModifie = true;
+  AnnoncerChangement();
+}
+
+bool TNetSessionDeTravail::ModificationPossible() {
+  if (FBase == nullptr) return true;
+  IPtr<IJournalisationSuspendue> journalisation;
+  return !Supports<IJournalisationSuspendue>(FBase->GetBaseTrans(), journalisation) ||
+         !journalisation->JournalisationSuspendue();
+}
+
+void TNetSessionDeTravail::AnnoncerChangement() {
+  if (FGestionnaireInvocateurs != nullptr)
+    FGestionnaireInvocateurs->GetInvocateur<TSessionDeTravailChangeEvent>()->Invocateur()(this);
 }
 
 TContexteSerialisationNetBase::TContexteSerialisationNetBase(const IPtr<IGestionSessionsUtilisateurs>& AGestionSessions,

@@ -125,12 +125,12 @@ TCustomXi* TNetXi::GetCustomXi() { return FTable; }
 
 bool TNetXi::EstPersistanceDeLaTable() const {
   if (FTable == nullptr) return false;
-  const IPtr<IInfosNetBase>& infos = GetInfosNetBase();
+  IInfosNetBase* const infos = GetInfosNetBase();
   return !infos || !infos->GetOptionsCreation().Contient(ocnbCopieDeBase);
 }
 
 bool TNetXi::LectureEnCours() const {
-  const IPtr<IInfosNetBase>& infos = GetInfosNetBase();
+  IInfosNetBase* const infos = GetInfosNetBase();
   return infos && infos->GetEtats().Contient(einbLectureEnCours);
 }
 
@@ -360,7 +360,7 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
   ConvertirEchecNetXi<EExceptionLectureFichier>([&] { marque = AFormateur.LireInteger(); });
   if (marque == kMarqueArticleNonEcrit) {
     if (FObservateurVerification) FObservateurVerification->SurArticleManquant(this);
-    if (const IPtr<IInfosNetBase>& infos = GetInfosNetBase()) {
+    if (IInfosNetBase* const infos = GetInfosNetBase()) {
       TSetOf<TypeEtatInfosNetBase> etats = infos->GetEtats();
       etats.Inclure(einbArticleNonEcrit);
       infos->SetEtats(etats);

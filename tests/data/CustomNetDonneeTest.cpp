@@ -119,7 +119,7 @@ TEST(CustomNetDonneeVie, SubscribersAreToldOfTheDestructionAndTheBaseInformation
   const IPtr<IInfosNetBase> infos = Creer<TInfosNetBaseEssai>();
   TAbonneSuppression abonne, autre;
   auto donnee = CreerPossede<TNetDonneeEssai>(infos.Get(), u"Profs");
-  EXPECT_EQ(donnee->GetInfosNetBase(), infos);
+  EXPECT_EQ(donnee->GetInfosNetBase(), infos.Get());
   EXPECT_TRUE(donnee->GetVersion().Numeros.empty());
   donnee->SetVersion({8, 0, 9, 0});
   EXPECT_EQ(donnee->GetVersion(), TypeVersion::Create({8, 0, 9, 0}));

@@ -1,0 +1,566 @@
+#include "data/NetBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/ChiffreurBase.h"
+#include "data/I_BaseTrans.h"
+#include "data/NetXiTrans.h"
+#include "framework/base/TypeInfoArticle.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/data/BaseXiVide.h"
+#include "tests/data/InterlocuteurEnregistreur.h"
+
+namespace ql::test_NetBase {
+namespace {
+
+struct TEtatNet {
+  uint32_t Ident = 0;
+};
+QL_ARTICLE(TEtatNet, Ident)
+
+// What the tables were asked, in order, as "+n" / "-n", with whether the
+// base had state n at that moment ("+n*" / "-n*").
+using TJournalEtats = std::vector<std::string>;
+
+// A table body that records the state changes it is told of.
+class TTableEtats : public TNetXiType<TNetXiTrans, TEtatNet, TEtatNet> {
+  QL_CLASSE(TTableEtats, TNetXiTrans)
+
+ public:
+  TTableEtats(TNetBase* ANetBase, String ANom, TJournalEtats* AJournal, bool AReponse)
+      : TNetXiType(static_cast<IInfosNetBase*>(ANetBase), ANetBase->GetBase(), nullptr, std::move(ANom), nullptr,
+                   std::vector<uint32_t>{1}, 40, false,
+                   TypeInfosArticle{ql::Creer<TChiffreurBase>(), false, SD_Normale}),
+        FNetBase(ANetBase),
+        FJournal(AJournal),
+        FReponse(AReponse) {}
+
+  void InclureEtat(int32_t AEtat) override { Noter('+', AEtat); }
+  bool ExclureEtat(int32_t AEtat) override {
+    Noter('-', AEtat);
+    return FReponse;
+  }
+
+ protected:
+  IPtr<IResultat> NetEnArticle(const TEtatNet&, TEtatNet&) override { return nullptr; }
+  IPtr<IResultat> ArticleEnNet(const TEtatNet&, TEtatNet&, uint32_t) override { return nullptr; }
+
+ private:
+  void Noter(char ASens, int32_t AEtat) {
+    FJournal->push_back(ASens + std::to_string(AEtat) + (FNetBase->EtatInclus(AEtat) ? "*" : ""));
+  }
+
+  TNetBase* FNetBase;
+  TJournalEtats* FJournal;
+  bool FReponse;
+};
+
+// A file object with partial sending.
+class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel> {
+  QL_CLASSE(TFichierEssai, TObjetInterfacable)
+
+ public:
+  TFichierEssai() : TImplemente(true) {}
+  void ActiverEnvoiPartiel() override { Appels.push_back("activer"); }
+  void DesactiverEnvoiPartiel() override { Appels.push_back("desactiver"); }
+  bool GetEnvoiPartiel() override { return false; }
+  void SetEnvoiPartiel(bool) override {}
+  std::vector<std::string> Appels;
+};
+
+// Gives the base its file object and records the dispatcher its work
+// session is made with; every other hook answers nothing.
+class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnalisationNetBase> {
+ public:
+  TPersonnalisationEssai() : TImplemente(true) {}
+  IPtr<IContexteSerialisation> CreerContexteSerialisation(TNetBase*) override { return nullptr; }
+  IPtr<IInterface> CreerFichierNetBase(TNetBase*) override { return Fichier; }
+  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {}; }
+  IPtr<ISessionDeTravail> CreerSessionDeTravail(TGestionnaireInvocateursMultiples* AGestionnaire, TNetBase*,
+                                                IInterface*, int32_t) override {
+    GestionnaireSession = AGestionnaire;
+    return nullptr;
+  }
+  IPtr<IInterface> GetFournisseurPatchsCorrectifs() override { return nullptr; }
+  void ActiverNetBase(TNetBase*) override {}
+  void ApresLectureNetBase(TNetBase*) override {}
+  void FermetureNetBase(TNetBase*) override {}
+  void AvantFermetureNetBase(TNetBase*) override {}
+  IPtr<IInterface> GetListeNetFormatterClass() override { return nullptr; }
+  IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
+  bool GetReponseBooleenne() override { return false; }
+  void AvantReinitialisationNetBase(TNetBase*) override {}
+  IPtr<IInterface> GetObjetFichier() override { return nullptr; }
+  void RelierContexteSeulement(TNetBase*) override {}
+
+  IPtr<TFichierEssai> Fichier = ql::Creer<TFichierEssai>();
+  TGestionnaireInvocateursMultiples* GestionnaireSession = nullptr;
+};
+
+IPtr<TNetBase> NouvelleNetBase(const IPtr<TPersonnalisationEssai>& APersonnalisation, int32_t AGenre = 0) {
+  return CreerNetBase<TNetBase>(AGenre, CreerBaseXi<TBaseXiVide>(AGenre), false, APersonnalisation, nullptr);
+}
+
+class NetBaseEtats : public ::testing::Test {
+ protected:
+  // Registers tables A and B, answering AReponseA and AReponseB to exclusions.
+  void AjouterTables(bool AReponseA, bool AReponseB) {
+    Base->AjouterNetDonnee(CreerPossede<TTableEtats>(Base.Get(), String(u"A"), &Journal, AReponseA));
+    Base->AjouterNetDonnee(CreerPossede<TTableEtats>(Base.Get(), String(u"B"), &Journal, AReponseB));
+  }
+  TJournalEtats Relever() { return std::exchange(Journal, {}); }
+
+  TJournalEtats Journal;
+  IPtr<TPersonnalisationEssai> Personnalisation = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TNetBase> Base = NouvelleNetBase(Personnalisation);
+};
+
+TEST_F(NetBaseEtats, StatesAreAskedOfEveryTableAroundTheBitAndOnlyOnChange) {
+  AjouterTables(true, false);
+  EXPECT_EQ(Base->GetNombreTables(), 2);
+
+  // Included: the tables first, in order, then the bit.
+  Base->InclureEtat(3);
+  EXPECT_EQ(Relever(), (TJournalEtats{"+3", "+3"}));
+  EXPECT_EQ(Base->GetEtatsNumerotes(), 1u << 3);
+  Base->InclureEtat(3);
+  EXPECT_TRUE(Relever().empty());
+
+  // Excluded: the bit first, then the tables; the last table answers.
+  EXPECT_FALSE(Base->ExclureEtat(3));
+  EXPECT_EQ(Relever(), (TJournalEtats{"-3", "-3"}));
+  EXPECT_EQ(Base->GetEtatsNumerotes(), 0u);
+  EXPECT_FALSE(Base->ExclureEtat(3));
+  EXPECT_TRUE(Relever().empty());
+
+  // Out of the word: reaches the tables, is not kept.
+  for (const int32_t hors : {32, 40}) {
+    Base->InclureEtat(hors);
+    EXPECT_EQ(Relever(), (TJournalEtats{"+" + std::to_string(hors), "+" + std::to_string(hors)}));
+    EXPECT_EQ(Base->GetEtatsNumerotes(), 0u);
+    EXPECT_FALSE(Base->ExclureEtat(hors));
+    EXPECT_TRUE(Relever().empty());
+  }
+
+  // Highest bit of the word.
+  Base->InclureEtat(31);
+  EXPECT_EQ(Base->GetEtatsNumerotes(), 1u << 31);
+}
+
+TEST_F(NetBaseEtats, ExcludingAnswersTheLastTableOrFalseWithoutTable) {
+  Base->InclureEtat(2);
+  EXPECT_FALSE(Base->ExclureEtat(2));
+
+  AjouterTables(false, true);
+  Base->InclureEtat(2);
+  EXPECT_TRUE(Base->ExclureEtat(2));
+
+  // Forgotten tables are asked nothing.
+  Base->ViderNetDonnees();
+  Relever();
+  Base->InclureEtat(2);
+  EXPECT_FALSE(Base->ExclureEtat(2));
+  EXPECT_TRUE(Journal.empty());
+}
+
+TEST_F(NetBaseEtats, StateFiveSwitchesThePartialSendingOfTheFileObject) {
+  Base->InclureEtat(kEtatNetBaseEnvoiPartiel);
+  Base->InclureEtat(kEtatNetBaseEnvoiPartiel);
+  Base->ExclureEtat(kEtatNetBaseEnvoiPartiel);
+  Base->ExclureEtat(kEtatNetBaseEnvoiPartiel);
+  EXPECT_EQ(Personnalisation->Fichier->Appels, (std::vector<std::string>{"activer", "desactiver"}));
+}
+
+TEST_F(NetBaseEtats, ReplayPredicate) {
+  struct TCas {
+    std::vector<int32_t> Etats;
+    bool Journal, Rejeu;
+  };
+  const TCas cas[] = {
+      {{}, false, false},
+      {{7}, true, true},
+      {{7, 8}, false, false},
+      {{7, 16}, true, false},
+      {{7, 18}, true, false},
+      {{17}, false, true},
+      {{7, 8, 17}, false, true},
+      {{7, 16, 17}, true, true},
+      {{8}, false, false},
+      {{16, 18}, false, false},
+  };
+  for (const TCas& c : cas) {
+    const IPtr<TNetBase> base = NouvelleNetBase(Personnalisation);
+    for (const int32_t etat : c.Etats) base->InclureEtat(etat);
+    SCOPED_TRACE(base->GetEtatsNumerotes());
+    EXPECT_EQ(base->LectureFluxJournal(), c.Journal);
+    EXPECT_EQ(base->RejeuCommandesEnCours(), c.Rejeu);
+  }
+}
+
+// Records the events it is told of; the first one may raise.
+struct TAbonneEvenements {
+  void SurEvenement(TNetBase* ABase, TypeEvenementNetBase AEvenement) {
+    Recus.emplace_back(ABase, AEvenement);
+    if (Lever) throw std::runtime_error("abonné en échec");
+  }
+  std::vector<std::pair<TNetBase*, TypeEvenementNetBase>> Recus;
+  bool Lever = false;
+};
+
+TEST_F(NetBaseEtats, EventsReachEverySubscriberAndDestructionIsAnnouncedLast) {
+  TAbonneEvenements premier, second;
+  premier.Lever = true;
+  AjouterTables(false, false);
+  TNetBase* const adresse = Base.Get();
+  Base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&premier));
+  Base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&second));
+
+  // The work session is made with the base's event dispatcher.
+  EXPECT_EQ(Personnalisation->GestionnaireSession, &Base->GetGestionnaireEvenements());
+
+  Base->EcrireParametresUtilisateurs();
+  using TRecu = std::pair<TNetBase*, TypeEvenementNetBase>;
+  EXPECT_EQ(second.Recus, (std::vector<TRecu>{{adresse, evt_DebutEnregistrerParametresUtilisateur}}));
+
+  Base = nullptr;
+  const std::vector<TRecu> attendus{{adresse, evt_DebutEnregistrerParametresUtilisateur},
+                                    {adresse, evt_DestructionBase}};
+  EXPECT_EQ(premier.Recus, attendus);
+  EXPECT_EQ(second.Recus, attendus);
+}
+
+TEST_F(NetBaseEtats, DataItemsAreFoundByNameReplacedAndForgotten) {
+  AjouterTables(false, false);
+  TCustomNetDonnee* const a = Base->ChercherNetDonnee(u"A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetNom(), u"A");
+  EXPECT_EQ(Base->ChercherNetDonnee(u"C"), nullptr);
+
+  // Same name: the new item replaces the old one, as item and as table.
+  Base->AjouterNetDonnee(CreerPossede<TTableEtats>(Base.Get(), String(u"A"), &Journal, true));
+  EXPECT_EQ(Base->GetNombreNetDonnees(), 2);
+  EXPECT_EQ(Base->GetNombreTables(), 2);
+  EXPECT_NE(Base->ChercherNetDonnee(u"A"), nullptr);
+  Base->InclureEtat(1);
+  EXPECT_EQ(Relever(), (TJournalEtats{"+1", "+1"}));
+
+  Base->ViderNetDonnees();
+  EXPECT_EQ(Base->GetNombreNetDonnees(), 0);
+  EXPECT_EQ(Base->ChercherNetDonnee(u"A"), nullptr);
+}
+
+TEST_F(NetBaseEtats, LoadedJournallingAndFlushReservation) {
+  EXPECT_FALSE(Base->EstChargee());
+  Base->InclureEtat(kEtatNetBaseChargee);
+  EXPECT_TRUE(Base->EstChargee());
+
+  EXPECT_FALSE(Base->JournalisationSuspendue());
+  const IPtr<TNetBase> autre = NouvelleNetBase(Personnalisation, 1);
+  EXPECT_TRUE(autre->JournalisationSuspendue());
+  autre->InclureEtat(kEtatNetBaseJournalisationAutorisee);
+  EXPECT_FALSE(autre->JournalisationSuspendue());
+
+  EXPECT_TRUE(Base->ReserverFlush());
+  EXPECT_FALSE(Base->ReserverFlush());
+  Base->LibererFlush();
+  EXPECT_TRUE(Base->ReserverFlush());
+
+  EXPECT_FALSE(Base->AUneTransactionEnCours());
+  EXPECT_FALSE(Base->GereParametresUtilisateurs());
+  EXPECT_FALSE(Base->AccepteCommandesSurConversion());
+  EXPECT_TRUE(Base->ListerFichiers().empty());
+}
+
+// Counts the instantiations of its data items, registering one table each time.
+class TNetBaseVersions : public TNetBase {
+  QL_CLASSE(TNetBaseVersions, TNetBase)
+
+ public:
+  using TNetBase::TNetBase;
+  void CreerNetDonnees() override {
+    ++Instanciations;
+    AjouterNetDonnee(CreerPossede<TTableEtats>(this, String(u"T"), &Journal, false));
+  }
+  int32_t Instanciations = 0;
+  TJournalEtats Journal;
+};
+
+TypeVersion V(std::initializer_list<uint32_t> ANumeros) { return TypeVersion::Create(ANumeros); }
+
+TEST(NetBaseVersions, AnUpgradeOfThePrincipalVersionGivesANewAnnouncedIdentifier) {
+  struct TCas {
+    const char* Nom;
+    uint8_t Options;
+    TypeVersion Depart, Arrivee;
+    bool NouvelIdentifiant;
+    int32_t Instanciations;
+  };
+  const TCas cas[] = {
+      {"1.512 to 2.0", 0, V({1, 512}), V({2, 0}), true, 1},
+      {"kept by option bit 1", kOptionOuvertureConserverIdentifiant, V({1, 512}), V({2, 0}), false, 1},
+      {"same principal form 1.2", 0, V({1, 512}), V({1, 600}), false, 1},
+      {"third part alone", 0, V({2, 0, 1}), V({2, 0, 7}), false, 0},
+      {"downgrade", 0, V({2, 0}), V({1, 512}), false, 1},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    // Outlives the base, which announces its destruction.
+    TAbonneEvenements abonne;
+    const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+    const IPtr<TNetBaseVersions> base = CreerNetBase<TNetBaseVersions>(0, CreerBaseXi<TBaseXiVide>(0), false,
+                                                                       personnalisation, nullptr);
+    base->SetOptionsOuverture(c.Options);
+    base->SetVersionDonnees(c.Depart, true);
+    base->LibererConvertisseurs();
+    base->SetIdentifiant(u"{ANCIEN}");
+    base->Instanciations = 0;
+    base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&abonne));
+
+    base->SetVersionDonnees(c.Arrivee, false);
+    EXPECT_EQ(base->GetVersionDonnees(), c.Arrivee);
+    EXPECT_EQ(base->GetVersionFichierLu(), c.Depart);
+    EXPECT_EQ(base->Instanciations, c.Instanciations);
+    EXPECT_EQ(base->GetNombreNetDonnees(), 1);
+    EXPECT_EQ(base->GetIdentifiant() != u"{ANCIEN}", c.NouvelIdentifiant);
+    EXPECT_EQ(abonne.Recus.size(), c.NouvelIdentifiant ? 1u : 0u);
+    if (c.NouvelIdentifiant) {
+      EXPECT_EQ(abonne.Recus[0].second, evt_ChangementIdentifiantBase);
+      EXPECT_EQ(base->GetIdentifiant().size(), 38u);
+    }
+    EXPECT_EQ(base->GetConvertisseurs(), nullptr);
+  }
+}
+
+TEST(NetBaseVersions, AReadVersionThatDiffersGetsConvertersAndZeroClearsTheReadVersions) {
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  const IPtr<TNetBaseVersions> base =
+      CreerNetBase<TNetBaseVersions>(0, CreerBaseXi<TBaseXiVide>(0), false, personnalisation, nullptr);
+  // A fresh base always gets converters for its first load.
+  base->SetVersionDonnees(V({3, 1}), true);
+  EXPECT_NE(base->GetConvertisseurs(), nullptr);
+  EXPECT_EQ(base->GetVersionDerniereEcriture(), V({3, 1}));
+  EXPECT_EQ(base->Instanciations, 1);
+  base->LibererConvertisseurs();
+
+  // The same version read again, or a version set without reading: none.
+  base->SetVersionDonnees(V({3, 1}), true);
+  base->SetVersionDonnees(V({3, 2}), false);
+  EXPECT_EQ(base->GetConvertisseurs(), nullptr);
+  // While a journal stream is read: none.
+  base->InclureEtat(kEtatNetBaseLectureFlux);
+  base->SetVersionDonnees(V({3, 3}), true);
+  EXPECT_EQ(base->GetConvertisseurs(), nullptr);
+  base->ExclureEtat(kEtatNetBaseLectureFlux);
+
+  base->SetVersionDonnees(V({0, 0}), false);
+  EXPECT_EQ(base->GetVersionDonnees(), V({0, 0}));
+  EXPECT_TRUE(base->GetVersionFichierLu().EstVide());
+  EXPECT_TRUE(base->GetVersionDerniereEcriture().EstVide());
+  EXPECT_EQ(base->GetNombreNetDonnees(), 0);
+}
+
+TEST(NetBaseEntete, IdentifierHeaderFlagsAndTheSupportBaseCheck) {
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  const IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+  base->NouvelIdentifiant(false);
+  const String identifiant = base->GetIdentifiant();
+  EXPECT_EQ(identifiant.size(), 38u);
+  base->InclureEtat(kEtatNetBaseEcritureCopie);
+  EXPECT_TRUE(base->GetIdentifiant().empty());
+  base->ExclureEtat(kEtatNetBaseEcritureCopie);
+  EXPECT_EQ(base->GetIdentifiant(), identifiant);
+
+  EXPECT_EQ(MessageLeve([&] { base->VerifierDrapeauxEntete(); }),
+            u"Impossible de rétrograder une base SAV en base Client");
+  for (const int32_t bit : {0, 1}) {
+    base->SetDrapeauEntete(bit, true);
+    EXPECT_EQ(base->GetDrapeauxEntete(), 1u << bit);
+    EXPECT_NO_THROW(base->VerifierDrapeauxEntete());
+    base->SetDrapeauEntete(bit, false);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
+
+namespace ql::test_NetBase {
+namespace {
+
+// A transactional database whose journalling the test suspends.
+class TBaseTransEssai : public TImplemente<TObjetInterfacable, IBaseTrans, IJournalisationSuspendue> {
+  QL_CLASSE(TBaseTransEssai, TObjetInterfacable)
+
+ public:
+  TBaseTransEssai() : TImplemente(true) {}
+  IPtr<ITransactionBase> DemarrerTransaction(bool) override { return nullptr; }
+  bool NotificationRetenue() override { return false; }
+  IPtr<ITransactionBase> GetTransactionCourante() override { return nullptr; }
+  void SetTransactionCourante(IPtr<ITransactionBase>) override {}
+  TGestionnaireInvocateursMultiples& GetGestionnaireEvenements() override { return Evenements; }
+  bool JournalisationSuspendue() override { return Suspendue; }
+  bool Suspendue = false;
+  TGestionnaireInvocateursMultiples Evenements{geiPoursuivre};
+};
+
+struct TAbonneSession {
+  void SurChangement(ISessionDeTravail* ASession) { Etats.push_back(ASession->EstModifie()); }
+  std::vector<bool> Etats;
+};
+
+TEST(NetSessionDeTravail, OnlyChangesOfTheFlagAreAnnouncedAndSuspendedJournallingKeepsItClear) {
+  TGestionnaireInvocateursMultiples gestionnaire(geiPoursuivre);
+  TAbonneSession abonne;
+  gestionnaire.GetInvocateur<TSessionDeTravailChangeEvent>()->AjouterAbonne(
+      TSessionDeTravailChangeEvent::De<&TAbonneSession::SurChangement>(&abonne));
+  const std::unique_ptr<TBaseXiVide> base = CreerBaseXi<TBaseXiVide>(0);
+  const IPtr<TBaseTransEssai> trans = ql::Creer<TBaseTransEssai>();
+  TSetupBaseXi::SetBaseTrans(*base, trans);
+  const IPtr<TNetSessionDeTravail> session = ql::Creer<TNetSessionDeTravail>(base.get(), &gestionnaire, nullptr, 0);
+
+  session->MarquerEnregistre();
+  EXPECT_TRUE(abonne.Etats.empty());
+  session->MarquerModifie();
+  session->MarquerModifie();
+  EXPECT_TRUE(session->EstModifie());
+  EXPECT_EQ(abonne.Etats, (std::vector<bool>{true}));
+  session->MarquerEnregistre();
+  session->MarquerEnregistre();
+  EXPECT_FALSE(session->EstModifie());
+  EXPECT_EQ(abonne.Etats, (std::vector<bool>{true, false}));
+
+  trans->Suspendue = true;
+  session->MarquerModifie();
+  EXPECT_FALSE(session->EstModifie());
+  EXPECT_EQ(abonne.Etats.size(), 2u);
+  trans->Suspendue = false;
+  session->MarquerModifie();
+  EXPECT_TRUE(session->EstModifie());
+
+  // Without a transactional database, or without dispatcher, modifications
+  // are possible and nothing is announced.
+  TSetupBaseXi::SetBaseTrans(*base, nullptr);
+  const IPtr<TNetSessionDeTravail> seule = ql::Creer<TNetSessionDeTravail>(base.get(), nullptr, nullptr, 0);
+  seule->MarquerModifie();
+  EXPECT_TRUE(seule->EstModifie());
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
+
+namespace ql::test_NetBase {
+namespace {
+
+struct TArticleEssai {
+  uint32_t Ident = 0;
+  int32_t Valeur = 0;
+};
+QL_ARTICLE(TArticleEssai, Ident, Valeur)
+
+class TXiEssai : public TXiClientServeur<TArticleEssai> {
+  QL_CLASSE(TXiEssai, TXiClientServeur_)
+};
+
+class TBaseUneTable : public TBaseXi {
+  QL_CLASSE(TBaseUneTable, TBaseXi)
+
+ public:
+  using TBaseXi::TBaseXi;
+
+ protected:
+  void CreerTables() override { AjouterTable(ql::Creer<TXiEssai>()); }
+};
+
+TEST(NetBaseDonnees, CreerNetDonneeCreatesFromTheFactorysVersionOnly) {
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  const IPtr<TNetBase> base =
+      CreerNetBase<TNetBase>(0, CreerBaseXi<TBaseUneTable>(0), false, personnalisation, nullptr);
+  base->SetVersionDonnees(TypeVersion::Create({2, 0}), true);
+  TXiEssai* const table = base->GetBase()->GetTable<TXiEssai>();
+  ASSERT_NE(table, nullptr);
+  TJournalEtats journal;
+  int32_t fabrications = 0;
+  const TNetBase::TFabriqueNetDonnee fabrique = [&](const TNetBase::TCreationNetDonnee& ACreation) {
+    ++fabrications;
+    EXPECT_EQ(ACreation.Table, table);
+    EXPECT_EQ(ACreation.BaseXi, base->GetBase());
+    return TObjetPossede<TCustomNetDonnee>(Nouveau<TTableEtats>(ACreation.NetBase, String(u"Essais"), &journal, false));
+  };
+
+  // Below the factory's version: nothing, and the table gives Idents alone.
+  EXPECT_EQ(base->CreerNetDonnee(fabrique, typeid(TXiEssai), {2, 1}), nullptr);
+  EXPECT_EQ(fabrications, 0);
+  EXPECT_EQ(base->GetNombreNetDonnees(), 0);
+  ASSERT_NE(table->GetPersistance(), nullptr);
+  EXPECT_EQ(table->GetPersistance()->GetNom(), u"TXiEssai_tmp");
+  const uint32_t ident = table->CreerArticle(TArticleEssai{0, 4});
+  EXPECT_NE(ident, 0u);
+  EXPECT_EQ(table->GetNbArticles(), 1);
+
+  // No factory: nothing either.
+  EXPECT_EQ(base->CreerNetDonnee(nullptr, typeid(TXiEssai), {1}), nullptr);
+
+  TCustomNetDonnee* const item = base->CreerNetDonnee(fabrique, typeid(TXiEssai), {2, 0});
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(fabrications, 1);
+  EXPECT_EQ(base->ChercherNetDonnee(u"Essais"), item);
+  EXPECT_EQ(base->GetNombreTables(), 1);
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
+
+namespace ql::test_NetBase {
+namespace {
+
+TEST(NetBaseInterlocuteur, TheServicesProviderFollowsTheSessionInterlocutorAndTheRequestCounter) {
+  const auto journal = std::make_shared<TJournalInterlocuteurs>();
+  const IPtr<IInterlocuteur> principal = ql::Creer<TInterlocuteurEnregistreur>("base", 1u, journal);
+  const IPtr<IInterlocuteur> session = ql::Creer<TInterlocuteurEnregistreur>("session", 1u, journal);
+  for (const bool detachee : {false, true}) {
+    SCOPED_TRACE(detachee ? "detached" : "attached");
+    const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+    const IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+    if (detachee) base->SetOptionsOuverture(kOptionOuvertureDetachee);
+    const IPtr<IInterlocuteur> attendu = detachee ? nullptr : principal;
+    base->SetInterlocuteur(principal);
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), attendu);
+    base->SelectionnerInterlocuteurSession(session);
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), detachee ? nullptr : session);
+    base->DemanderInterlocuteurBase();
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), attendu);
+    base->RendreInterlocuteurBase();
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), detachee ? nullptr : session);
+    base->SelectionnerInterlocuteurSession(nullptr);
+    EXPECT_EQ(base->GetBase()->GetFournisseurServices(), attendu);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
+
+namespace ql::test_NetBase {
+namespace {
+
+TEST(NetBaseCycle, LoadingAndClosingMarkTheBaseAndAnnounceIt) {
+  TAbonneEvenements abonne;
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  const IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+  base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&abonne));
+  base->LireBase();
+  EXPECT_TRUE(base->EstChargee());
+  base->Fermer();
+  EXPECT_FALSE(base->EstChargee());
+  std::vector<TypeEvenementNetBase> evenements;
+  for (const auto& recu : abonne.Recus) evenements.push_back(recu.second);
+  EXPECT_EQ(evenements, (std::vector<TypeEvenementNetBase>{evt_ChargementBaseChange, evt_AvantFermetureBase,
+                                                            evt_ChargementBaseChange, evt_ApresFermetureBase}));
+}
+
+}  // namespace
+}  // namespace ql::test_NetBase
