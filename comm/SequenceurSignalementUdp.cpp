@@ -133,7 +133,8 @@ bool TSequenceurSignalementUdp::AutoriserReponse(const platform::TAdresseSocket&
     FSecondeReponsesParSource = seconde;
     FReponsesParSource.clear();
   }
-  std::vector<uint8_t> source = AdresseIpDePair(ASource);
+  const std::vector<uint8_t> adresse = AdresseIpDePair(ASource);
+  std::string source(adresse.begin(), adresse.end());
   auto trouve = FReponsesParSource.find(source);
   if (trouve != FReponsesParSource.end() && trouve->second >= kReponsesSignalementUdpParSource) return false;
   const DecisionSignalerPresence decision = FCompteurGlobal.Autoriser(tick);

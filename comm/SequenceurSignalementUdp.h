@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "comm/LimitationDemandeDePresence.h"
@@ -133,9 +134,10 @@ class TSequenceurSignalementUdp : public TSequenceurOperationsOverlapped {
   IPtr<IHorlogeTicks> FHorloge;
   std::function<void(TDateTime)> FSurSaturation;
   TCompteurSignalerPresence FCompteurGlobal;
-  // Replies of the current second by sender; only senders that got one are
-  // kept, so it holds at most the global budget of a second.
-  std::map<std::vector<uint8_t>, uint32_t> FReponsesParSource;
+  // Replies of the current second by sender (its address bytes); only
+  // senders that got one are kept, so it holds at most the global budget of
+  // a second.
+  std::map<std::string, uint32_t> FReponsesParSource;
   int64_t FSecondeReponsesParSource = -1;
 };
 

@@ -856,10 +856,13 @@ TEST_F(InterlocuteurTablesTest, IsolationEntrePairs) {
   EXPECT_TRUE(CibleVers(P2, X->GetIdentifiant()));
   EXPECT_FALSE(CibleVers(P1, P2->GetIdentifiant()));
   EXPECT_FALSE(CibleVers(P2, P1->GetIdentifiant()));
-  for (const auto& pair : {P1, P2})
-    for (const auto& info : pair->ListerInterlocuteursConnectes(nullptr, false))
-      if (auto* image = dynamic_cast<TInterlocuteur*>(info.Cible.Get()))
+  for (const auto& pair : {P1, P2}) {
+    for (const auto& info : pair->ListerInterlocuteursConnectes(nullptr, false)) {
+      if (auto* image = dynamic_cast<TInterlocuteur*>(info.Cible.Get())) {
         EXPECT_NE(image->GetIdOrigine(), (pair == P1 ? P2 : P1)->GetIdentifiant());
+      }
+    }
+  }
 }
 
 // A list through a second channel naming an interlocutor still reached
