@@ -133,8 +133,15 @@ size_t OctetsUtf8AuPlus(StringView ATexte) {
 }
 
 String Utf8VersString(std::string_view AUtf8) {
+  String resultat;
+  Utf8VersString(AUtf8, resultat);
+  return resultat;
+}
+
+void Utf8VersString(std::string_view AUtf8, String& ADestination) {
   // One code unit at most per byte: the output is written in place, then cut.
-  String resultat(AUtf8.size(), u'\0');
+  String& resultat = ADestination;
+  resultat.resize(AUtf8.size());
   char16_t* sortie = resultat.data();
   const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
   const size_t n = AUtf8.size();
@@ -152,7 +159,6 @@ String Utf8VersString(std::string_view AUtf8) {
   }
   while (i < n) i = DecoderUtf8(p, i, n, sortie);
   resultat.resize(static_cast<size_t>(sortie - resultat.data()));
-  return resultat;
 }
 
 size_t EcrireUtf8(char* ASortie, StringView ATexte) {

@@ -16,6 +16,8 @@ using StringView = std::u16string_view;
 // UTF-8 to UTF-16. Ill-formed sequences become U+FFFD, one per maximal
 // ill-formed subpart, so that no input is silently dropped.
 String Utf8VersString(std::string_view AUtf8);
+// The same into ADestination, whose storage is reused when it has the room.
+void Utf8VersString(std::string_view AUtf8, String& ADestination);
 
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.
 std::string StringVersUtf8(StringView ATexte);

@@ -188,7 +188,7 @@ void TBaseSerialiseur::SerialiserTDateTime(bool AMode, void* AContenu, IFormatte
 void TBaseSerialiseur::SerialiserString(bool AMode, void* AContenu, IFormatter& AFormateur) {
   auto& valeur = *static_cast<String*>(AContenu);
   if (AMode == mDeserialise)
-    valeur = AFormateur.LireString();
+    AFormateur.LireStringDans(valeur);
   else
     AFormateur.EcrireString(valeur);
 }

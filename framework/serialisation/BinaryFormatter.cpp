@@ -226,13 +226,22 @@ void TBinaryFormatter::EcrireChaine(StringView AValeur, TOptionsFormateur AOptio
 }
 
 String TBinaryFormatter::LireChaine(TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+  String resultat;
+  LireChaineDans(resultat, AOptions, AInfo);
+  return resultat;
+}
+
+void TBinaryFormatter::LireChaineDans(String& ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
   TMemoryStream* memoire = MemoireTextes();
-  if (memoire == nullptr) return Encodage().GetString(LireTableauOctets(AOptions, AInfo));
+  if (memoire == nullptr) {
+    ADestination = Encodage().GetString(LireTableauOctets(AOptions, AInfo));
+    return;
+  }
   const int32_t taille = LireBrut<int32_t>();
   VerifierNombreLisible(taille, 1);
   const uint8_t* octets = taille > 0 ? memoire->LireEnPlace(taille) : nullptr;
   if (taille > 0 && octets == nullptr) LeverErreurLecture();
-  return Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets), static_cast<size_t>(taille)));
+  Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets), static_cast<size_t>(taille)), ADestination);
 }
 
 void TBinaryFormatter::EcrireBuffer(const void* AAdresse, int64_t ATaille) { EcrireOctets(AAdresse, ATaille); }

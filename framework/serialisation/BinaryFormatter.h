@@ -63,6 +63,7 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
                     const TTypeInfo* AInfo) override;
   void EcrireChaine(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
   String LireChaine(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
+  void LireChaineDans(String& ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
   void EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions,
                            const TTypeInfo* AInfo) override;
   std::vector<uint8_t> LireTableauOctets(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;

@@ -237,7 +237,7 @@ void TCustomFormateur::LireValeur(void* ADestination, TOptionsFormateur AOptions
         *static_cast<uint64_t*>(ADestination) = LireUInt64(AOptions, AInfo);
       return;
     case TTypeKind::tkUString:
-      *static_cast<String*>(ADestination) = LireString(AOptions, AInfo);
+      LireStringDans(*static_cast<String*>(ADestination), AOptions, AInfo);
       return;
     default:
       LeverTypeNonPrisEnCharge(CustomFormateur_RS_LectureTypeNonPrisEnCharge_SS, AInfo);

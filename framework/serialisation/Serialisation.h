@@ -194,6 +194,10 @@ struct IFormatter : virtual IInterface {
   String LireString(TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
     return LireChaine(AOptions, AInfo);
   }
+  // The same into ADestination, whose storage a formatter may reuse.
+  void LireStringDans(String& ADestination, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    LireChaineDans(ADestination, AOptions, AInfo);
+  }
   void EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions = 0,
                    const TTypeInfo* AInfo = nullptr) {
     EcrireTableauOctets(AValeur, AOptions, AInfo);
@@ -258,6 +262,11 @@ struct IFormatter : virtual IInterface {
                             const TTypeInfo* AInfo) = 0;
   virtual void EcrireChaine(StringView AValeur, TOptionsFormateur AOptions, const TTypeInfo* AInfo) = 0;
   virtual String LireChaine(TOptionsFormateur AOptions, const TTypeInfo* AInfo) = 0;
+  // LireChaine into ADestination; a formatter that decodes its texts itself
+  // reuses ADestination's storage.
+  virtual void LireChaineDans(String& ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo) {
+    ADestination = LireChaine(AOptions, AInfo);
+  }
   virtual void EcrireTableauOctets(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions,
                                    const TTypeInfo* AInfo) = 0;
   virtual std::vector<uint8_t> LireTableauOctets(TOptionsFormateur AOptions, const TTypeInfo* AInfo) = 0;

@@ -22,9 +22,10 @@ void TSerialisateurParametreString::Lire(TConteneurParametre* AConteneur, IForma
   LireValeur(AConteneur->GetAdresseValeur(), AFormateur);
 }
 
-// The text read replaces the String already there.
+// The text read replaces the String already there, in its storage when it
+// has the room.
 void TSerialisateurParametreString::LireValeur(void* AAdresse, IFormatter& AFormateur) {
-  ValeurTypee(AAdresse) = AFormateur.LireString();
+  AFormateur.LireStringDans(ValeurTypee(AAdresse));
 }
 
 }  // namespace ql

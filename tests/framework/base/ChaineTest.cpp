@@ -65,6 +65,17 @@ TEST(Chaine, EveryPlaceAroundAsciiBlocks) {
   EXPECT_EQ(StringVersUtf8(String(8, u'a') + String(1, char16_t(0xD83D))), std::string(8, 'a') + "\xEF\xBF\xBD");
 }
 
+TEST(Chaine, Utf8VersStringDansReplacesWhatIsThere) {
+  // The destination reused from one text to the next: longer, shorter,
+  // ill-formed, then empty; nothing of the text before survives.
+  String destination = u"une destination plus longue que tout ce qui suit";
+  const std::string entrees[] = {"abc\xC3\xA9", "\xF0\x9F\x98\x80", "a\xFF" "b\xE2\x82", "x", ""};
+  for (const std::string& entree : entrees) {
+    Utf8VersString(entree, destination);
+    EXPECT_EQ(destination, Utf8VersString(entree)) << entree;
+  }
+}
+
 TEST(Chaine, AjouterUtf8AppendsAfterWhatIsThere) {
   std::string sortie = "x=";
   AjouterUtf8(sortie, u"é\U0001F600");

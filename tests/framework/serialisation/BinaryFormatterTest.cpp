@@ -87,7 +87,10 @@ TEST_F(BinaryFormatter, SameBytesInPlaceAndThroughAnyStream) {
     IPtr<IBinaryFormatter> l = Creer<TBinaryFormatter>(TEncoding::UTF8(), flux, false);
     EXPECT_EQ(l->LireInteger(), -2);
     EXPECT_TRUE(l->LireBooleen());
-    EXPECT_EQ(l->LireString(), u"été \U0001F600");
+    // Read into a text already holding a longer one: only the text read is left.
+    String texte = u"un texte plus long que celui qui le remplace";
+    l->LireStringDans(texte);
+    EXPECT_EQ(texte, u"été \U0001F600");
     EXPECT_EQ(l->LireDouble(), 0.5);
     EXPECT_EQ(l->LireGUID(), QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}"));
     char xy[2];
