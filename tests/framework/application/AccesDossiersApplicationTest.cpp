@@ -1,11 +1,11 @@
-#include "framework/application/AccesDossierSpecial.h"
+#include "framework/application/AccesDossiersApplication.h"
 
 #include <gtest/gtest.h>
 
 #include "framework/application/DossiersApplication.h"
 #include "framework/objets/DictionnaireExtensions.h"
 
-namespace ql::test_AccesDossierSpecial {
+namespace ql::test_AccesDossiersApplication {
 namespace {
 
 TEST(GetDossierSpecial, AnswersTheRegisteredServiceElseFails) {
@@ -21,4 +21,4 @@ TEST(GetDossierSpecial, AnswersTheRegisteredServiceElseFails) {
 }
 
 }  // namespace
-}  // namespace ql::test_AccesDossierSpecial
+}  // namespace ql::test_AccesDossiersApplication

@@ -1,4 +1,4 @@
-#include "framework/application/AccesDossierSpecial.h"
+#include "framework/application/AccesDossiersApplication.h"
 
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/objets/DictionnaireExtensions.h"
