@@ -8,6 +8,7 @@
 #include "comm/InvocateursInterlocuteur.h"
 #include "framework/invocation/AbonneInterlocuteurSansEffet.h"
 #include "tests/comm/CanalMemoire.h"
+#include "tests/comm/InterlocuteurAvecImages.h"
 
 namespace ql::test_AbonneurInterlocuteurPourNotifieurInitialisationTest {
 namespace {
@@ -43,13 +44,7 @@ class TNotifieurEssai : public TImplemente<TObjetInterfacable, INotifieurInitial
   std::vector<TAppel>& FAppels;
 };
 
-// Its image identifiers are what the test says.
-class TInterlocuteurImages : public TInterlocuteur {
- public:
-  using TInterlocuteur::TInterlocuteur;
-  std::vector<TGUID> IdentifiantsImages() const override { return Images; }
-  std::vector<TGUID> Images;
-};
+using test::TInterlocuteurAvecImages;
 
 class AbonneurInterlocuteurPourNotifieurInitialisationTest : public testing::Test {
  protected:
@@ -65,7 +60,7 @@ class AbonneurInterlocuteurPourNotifieurInitialisationTest : public testing::Tes
   }
 
   std::vector<TAppel> Appels;
-  IPtr<TInterlocuteurImages> Principal = Creer<TInterlocuteurImages>(0x2000);
+  IPtr<TInterlocuteurAvecImages> Principal = Creer<TInterlocuteurAvecImages>(0x2000);
   IPtr<TInterlocuteur> B = Creer<TInterlocuteur>(0x8);
   IPtr<TInterlocuteur> C = Creer<TInterlocuteur>(0x8);
   const TGUID X = CreerGUID();

@@ -7,6 +7,7 @@
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "tests/comm/BancInvocateurs.h"
+#include "tests/comm/InterlocuteurAvecImages.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test {
@@ -218,13 +219,7 @@ TEST_F(InvocateursInterlocuteurTest, UnCallbackDontLaCibleADispareNEnvoieNiAppel
       Banc.A->GetIdentifiant());
 }
 
-// An interlocutor that holds the images the test gives it.
-class TInterlocuteurAvecImages : public TInterlocuteur {
- public:
-  using TInterlocuteur::TInterlocuteur;
-  std::vector<TGUID> IdentifiantsImages() const override { return Images; }
-  std::vector<TGUID> Images;
-};
+using test::TInterlocuteurAvecImages;
 
 // Refuses notifications to one identifier.
 class TAbonneRefus : public TAbonneInterlocuteurSansEffet {
