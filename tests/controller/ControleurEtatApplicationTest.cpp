@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "controller/I_GestionBaseUtilisateurs.h"
+#include "controller/ListeMessagesAEnvoyer.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/resultats/Resultat.h"
@@ -85,6 +86,27 @@ TEST_F(ControleurEtatApplication, LesMessagesSurviventAuRedemarrage) {
   // Handed over: gone after the next restart too.
   const IPtr<IControleurEtatApplication> controleur = Creer<TControleurEtatApplication>(Persistance());
   EXPECT_EQ(controleur->RecupererMessages({u"sauvegardes"}, 0, 255), nullptr);
+}
+
+// A settings file holding more saved messages than the limit: only the
+// first ones are read back.
+TEST_F(ControleurEtatApplication, AuPlusLaLimiteDeMessagesRelus) {
+  const IPtr<IPersistanceParametresApplicatif> persistance = Persistance();
+  TNoeudDOM racine = persistance->GetNodeRoot();
+  TListeMessagesAEnvoyer ecrite;
+  ecrite.Charger(racine);
+  ecrite.AjouterMessage(u"c", u"d", Message(u"répété"));
+  TNoeudDOM messages = racine.PremierElement(kNoeudMessagesAEnvoyer);
+  const TNoeudDOM modele = messages.PremierElement(kElementMessageAEnvoyer);
+  for (size_t i = 0; i < kNombreMaxMessagesAEnvoyer + 2; ++i) {
+    TNoeudDOM copie = messages.AjouterEnfant(messages.Document().CreerElement(kElementMessageAEnvoyer));
+    copie.SetAttribut(kAttributContexteMessage, "c");
+    copie.SetAttribut(kAttributDestinataireMessage, "d");
+    copie.SetTexte(modele.Texte());
+  }
+  TListeMessagesAEnvoyer relue;
+  relue.Charger(racine);
+  EXPECT_EQ(relue.Nombre(), kNombreMaxMessagesAEnvoyer);
 }
 
 TEST_F(ControleurEtatApplication, ParametresIllisiblesOuSauvegardeEnEchec) {
