@@ -3,7 +3,7 @@
 // interlocutor hands to its end is copied as bytes and handed, at once, to the
 // interlocutor at the other end, with that other end as the emitter. Each
 // end records what it carried, and the channel keys and close orders it was
-// given.
+// given; a test may give it a description (InfoProtection).
 //
 //   TCanalMemoire canal(a, b);          // a's end: canal.CoteA, b's: canal.CoteB
 //   a->AjouterRoute(b->GetIdentifiant(), canal.CoteA);
@@ -29,7 +29,8 @@ class TBoutCanalMemoire : public TImplemente<TObjetInterfacable, IIntermediaireC
  public:
   explicit TBoutCanalMemoire(IIntermediaire* AInterlocuteur) : TImplemente(true), FInterlocuteur(AInterlocuteur) {}
 
-  IPtr<IRefJsonObject> GetInfoProtection() override { return nullptr; }
+  // The channel's description, as the routes this end takes in record it.
+  IPtr<IRefJsonObject> GetInfoProtection() override { return InfoProtection; }
   void Transmettre(const IPtr<IIntermediaire>&, const TGUID& ASource, const TGUID& ACible, int32_t ANumero,
                    uint32_t AFlags, const std::vector<uint8_t>& ADonnees) override {
     if (Enregistrer) Transmis.push_back({ASource, ACible, ANumero, AFlags, ADonnees});
@@ -46,6 +47,7 @@ class TBoutCanalMemoire : public TImplemente<TObjetInterfacable, IIntermediaireC
   // Channel keys and close orders it was given, as a channel end takes them.
   void DefinirCleChiffrement(const std::vector<uint8_t>& ACle) override { Cles.push_back(ACle); }
   void FermerCanal() override { ++Fermetures; }
+  IPtr<IRefJsonObject> InfoProtection;
   std::vector<TMessageCanalMemoire> Transmis;
   std::vector<std::vector<uint8_t>> Cles;
   int Fermetures = 0;
