@@ -168,7 +168,9 @@ TEST(UtilitaireInfoProtection, IdentifiantDeBlacklistage) {
   for (const auto& c : cas) {
     TGUID id{};
     EXPECT_EQ(U::TryGetIDBlackListage(Info(c.Json).Get(), id), c.Accepte) << c.Json;
-    if (c.Accepte) EXPECT_EQ(id.EnOctets(), octets);
+    if (c.Accepte) {
+      EXPECT_EQ(id.EnOctets(), octets);
+    }
   }
   TGUID id{};
   EXPECT_FALSE(U::TryGetIDBlackListage(nullptr, id));
