@@ -66,11 +66,13 @@ EMauvaisFormatEchangeDonneesException::EMauvaisFormatEchangeDonneesException(int
       FNomCanal(std::move(ANomCanal)) {}
 
 std::vector<uint8_t> EcrireDemandeIdentConnexion(const TypeParametresDemandeIdentConnexionAvecCanal& ADemande) {
-  std::vector<uint8_t> octets;
-  AjouterEntier32Ordre(octets, ADemande.IdentConnexionClient);
-  octets.insert(octets.end(), ADemande.AdresseIpClient.Octets.begin(),
-                ADemande.AdresseIpClient.Octets.begin() + kTailleAdresseDemandeIdent);
   const std::string nom = StringVersUtf8(ADemande.NomCanal);
+  std::vector<uint8_t> octets;
+  octets.reserve(8 + kTailleAdresseDemandeIdent + nom.size());
+  AjouterEntier32Ordre(octets, ADemande.IdentConnexionClient);
+  const size_t position = octets.size();
+  octets.resize(position + kTailleAdresseDemandeIdent);
+  std::memcpy(octets.data() + position, ADemande.AdresseIpClient.Octets.data(), kTailleAdresseDemandeIdent);
   AjouterEntier32Ordre(octets, static_cast<int32_t>(nom.size()));
   octets.insert(octets.end(), nom.begin(), nom.end());
   return octets;
