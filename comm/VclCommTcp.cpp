@@ -117,6 +117,10 @@ void TCommunicationTcp::Tracer(StringView ATrace, int32_t ANiveau) {
   if (FTraceFormatEchanges) FTraceFormatEchanges->Tracer(ATrace, ANiveau);
 }
 
+bool TCommunicationTcp::TraceActive(int32_t ANiveau) const {
+  return FTraceFormatEchanges && FTraceFormatEchanges->EstActive(ANiveau);
+}
+
 void TCommunicationTcp::EnvoyerOrdre(TypeIdentConnexion AIdent, int32_t AOrdreId) {
   std::vector<std::vector<uint8_t>> aucun;
   EnvoyerOrdre(AIdent, AOrdreId, aucun);
@@ -236,6 +240,8 @@ void TCommunicationTcp::EcrireDonneesSocket(TSocketEmission AEmission, const std
     try {
       while (envoyes < ATrame.size() && socket.EstOuvert()) {
         const size_t piece = std::min<size_t>(ATrame.size() - envoyes, kTailleMaxEnvoiDirectTcp);
+        if (TraceActive(2))
+          Tracer(Format(u"Ecriture socket %d (%d octets)", {AEmission.Ident, static_cast<int32_t>(piece)}), 2);
         const size_t pris = socket.EcrireUnePartie(ATrame.data() + envoyes, piece);
         if (pris == 0) break;
         envoyes += pris;
@@ -249,6 +255,10 @@ void TCommunicationTcp::EcrireDonneesSocket(TSocketEmission AEmission, const std
     if (EmissionDeSocket(AEmission.Socket).Socket == nullptr) return;  // closed by the flush
   }
   if (!aFermer && envoyes < ATrame.size() && socket.EstOuvert()) {
+    if (TraceActive(2))
+      Tracer(Format(u"Ecriture buffer (%d octets) socket %d",
+                    {static_cast<int32_t>(ATrame.size() - envoyes), AEmission.Ident}),
+             2);
     AEmission.Emission->Put(ATrame.data() + envoyes, static_cast<int32_t>(ATrame.size() - envoyes));
     if (AEmission.Emission->GetSize() > FLimiteAttenteEmission) aFermer = true;
   }
@@ -278,7 +288,13 @@ void TCommunicationTcp::ViderEmission(TSocketEmission AEmission) {
   if (flux.DerniereErreur() != 0) {
     FCodeErreur = flux.DerniereErreur();
     FermerSocket(AEmission.Socket);
+    return;
   }
+  if (!TraceActive(2)) return;
+  if (AEmission.Emission->EstVide())
+    Tracer(u"Tout est écrit", 2);
+  else
+    Tracer(Format(u"Reste à envoyer %d octets", {static_cast<int64_t>(AEmission.Emission->GetSize())}), 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -467,6 +483,7 @@ void TCommunicationTcpServeur::ConnexionSocket(platform::TSocketTcp ASocket) {
   client.CompteurActivite = kCompteurActiviteInitial;
   platform::TSocketTcp* socket = client.SocketClient.get();
   TEtatSocketServeur etat;
+  etat.Ident = ident;
   etat.Attente = std::make_unique<platform::TAttenteSocketTcp>(TBouclePrincipale::Boucle(), *socket);
   etat.Emission.reset(TBufferDynamique::Creer(512));
   FEtatsSockets.emplace(socket, std::move(etat));
@@ -483,7 +500,7 @@ void TCommunicationTcpServeur::ConnexionSocket(platform::TSocketTcp ASocket) {
 TCommunicationTcp::TSocketEmission TCommunicationTcpServeur::EmissionDeSocket(platform::TSocketTcp* ASocket) {
   const auto it = FEtatsSockets.find(ASocket);
   if (it == FEtatsSockets.end()) return {};
-  return {ASocket, it->second.Emission.get(), it->second.Attente.get()};
+  return {ASocket, it->second.Emission.get(), it->second.Attente.get(), it->second.Ident};
 }
 
 void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
@@ -495,7 +512,11 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
   const TypeIdentConnexion ident = client->IdentConnexion;
   const platform::TAdresseSocket adresse = client->Adresse;
   TBufferDynamique& reception = *client->BuffersCommunication;
-  Tracer(Format(u"Lecture socket %d", {ident}), 2);
+  const bool trace = TraceActive(2);
+  if (trace) {
+    Tracer(Format(u"Lecture socket %d", {ident}), 2);
+    Tracer(Format(u"buffer (avant lecture socket) : %d octets", {reception.GetSize()}), 2);
+  }
   // Everything the socket holds now; the end of the stream or a failure is
   // the peer's disconnection, once what came before it is decoded.
   bool fin = false;
@@ -513,6 +534,7 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
     FCodeErreur = e.Code();
     fin = true;
   }
+  if (trace) Tracer(Format(u"buffer (après lecture socket) : %d octets", {reception.GetSize()}), 2);
   try {
     DecoderReception(reception, ASocket, adresse, ident);
   } catch (const std::bad_alloc&) {
@@ -521,6 +543,7 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
     GestionExceptionErreurCommunication(ASocket, e);
   }
   if (EmissionDeSocket(ASocket).Socket == nullptr) return;
+  if (trace) Tracer(Format(u"buffer (après lecture buffer) : %d octets", {reception.GetSize()}), 2);
   if (fin) {
     DeconnexionSocket(ASocket);
     return;

@@ -153,6 +153,7 @@ class TCommunicationTcp {
     platform::TSocketTcp* Socket = nullptr;
     TBufferDynamique* Emission = nullptr;
     platform::TAttenteSocketTcp* Attente = nullptr;
+    TypeIdentConnexion Ident = 0;  // the connection it carries, which names it in traces
   };
 
   virtual EMauvaisFormatEchangeDonneesException CreerExceptionFormat(TypeIdentConnexion AIdent,
@@ -186,6 +187,8 @@ class TCommunicationTcp {
   void SurEcriturePossible(platform::TSocketTcp* ASocket);
 
   void Tracer(StringView ATrace, int32_t ANiveau);
+  // Whether lines of ANiveau are traced: texts are built only then.
+  bool TraceActive(int32_t ANiveau) const;
 
   bool FActif = false;
   String FAdresseLocal = u"0.0.0.0";
@@ -258,6 +261,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   struct TEtatSocketServeur {
     std::unique_ptr<platform::TAttenteSocketTcp> Attente;
     TPtrBuffersCommunication Emission;
+    TypeIdentConnexion Ident = 0;
   };
 
   void AttendreConnexions();

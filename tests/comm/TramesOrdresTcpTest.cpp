@@ -9,7 +9,7 @@
 
 #include "framework/base/AccesNonAligne.h"
 #include "framework/reseau/VCLBufferDynamique.h"
-#include "platform/CompressionZlib.h"
+#include "tests/comm/TramesOrdresTcpDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 
@@ -23,45 +23,17 @@ Octets LireFixture(const char* ANom) {
   return Octets(std::istreambuf_iterator<char>(fichier), {});
 }
 
-void AjouterEntier(Octets& AOctets, uint32_t AValeur, int ATaille = 4) {
-  for (int i = 0; i < ATaille; ++i) AOctets.push_back(static_cast<uint8_t>(AValeur >> (8 * i)));
-}
+void AjouterEntier(Octets& AOctets, uint32_t AValeur) { tests::AjouterEntierPetitBoutiste(AOctets, AValeur, 4); }
+void AjouterMot(Octets& AOctets, uint64_t AMot) { tests::AjouterEntierPetitBoutiste(AOctets, AMot, 8); }
 
-void AjouterMot(Octets& AOctets, uint64_t AMot) {
-  for (int i = 0; i < 8; ++i) AOctets.push_back(static_cast<uint8_t>(AMot >> (8 * i)));
-}
+using tests::BlocOrdreDeTest;
 
-// An order block as a sender lays it out, with any version bytes.
 Octets BlocOrdre(int32_t AOrdre, int32_t AIdent, const Octets& AParametres, uint8_t ASousVersion,
                  uint8_t AVersion = 5) {
-  Octets bloc;
-  AjouterMot(bloc, SignatureTrame(AVersion));
-  bloc.push_back(ASousVersion);
-  AjouterEntier(bloc, static_cast<uint32_t>(AOrdre));
-  AjouterEntier(bloc, static_cast<uint32_t>(AIdent));
-  AjouterEntier(bloc, static_cast<uint32_t>(AParametres.size()));
-  bloc.insert(bloc.end(), AParametres.begin(), AParametres.end());
-  return bloc;
+  return BlocOrdreDeTest(AOrdre, AIdent, AParametres, ASousVersion, AVersion);
 }
-
-Octets Zlib(const Octets& AOctets) {
-  platform::TDeflationBrute deflation(-1, platform::TFormatFluxZlib::Zlib);
-  Octets sortie(deflation.Borne(AOctets.size()));
-  deflation.Fournir(AOctets.data(), AOctets.size());
-  bool termine = false;
-  sortie.resize(deflation.Produire(sortie.data(), sortie.size(), true, termine));
-  return sortie;
-}
-
-// An order frame around a payload given as it travels.
-Octets Trame(uint8_t ADrapeau, const Octets& APayload) {
-  Octets trame;
-  AjouterMot(trame, SignatureTrame(5));
-  trame.push_back(ADrapeau);
-  AjouterEntier(trame, static_cast<uint32_t>(APayload.size()));
-  trame.insert(trame.end(), APayload.begin(), APayload.end());
-  return trame;
-}
+Octets Zlib(const Octets& AOctets) { return tests::ZlibDeTest(AOctets); }
+Octets Trame(uint8_t ADrapeau, const Octets& APayload) { return tests::TrameDeTest(ADrapeau, APayload); }
 
 struct TBufferTest {
   TBufferDynamique* Buffer = TBufferDynamique::Creer();

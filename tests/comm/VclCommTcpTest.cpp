@@ -18,6 +18,7 @@
 #include "framework/reseau/VCLBufferDynamique.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/ProcessusEnfant.h"
+#include "tests/comm/TramesOrdresTcpDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/JournalOperationsDeTest.h"
@@ -412,8 +413,13 @@ TEST_F(VclCommTcp, MalformedTrafficIsReportedAndClosesTheSender) {
        u"Les données reçues ont un format incorrect (Format invalide pour ordre CM_DEMANDER_IDENT_CONNEXION)"},
       {"host record too short", [](TClientTest& c, int32_t i) { c.EnvoyerOrdre(i, CM_ENVOYER_HOST, Octets(9)); },
        u"Les données reçues ont un format incorrect (Taille erronée 9 pour ordre CM_ENVOYER_HOST)"},
+      {"deflated past the cap",
+       [](TClientTest& c, int32_t i) { c.EnvoyerOrdre(i, CM_ENVOYER_HOST, Octets(1 << 20, ' ')); },
+       u"Les données reçues ont un format incorrect (Exception (Erreur de Decompression.) pendant le décodage de "
+       u"l'ordre)"},
   };
   Demarrer();
+  Serveur->DefinirLimiteInflation(256 * 1024);
   for (const TCasErreurFormat& c : cas) {
     std::unique_ptr<TClientTest> client;
     const int32_t ident = Connecter(client);
@@ -441,6 +447,29 @@ TEST_F(VclCommTcp, NetworkOrdersReachTheHandlerAndAnEmptyOneIsHandedOver) {
   ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 2; }));
   EXPECT_EQ(OrdresReseau[0], (std::pair<int32_t, Octets>{ident, {}}));
   EXPECT_EQ(OrdresReseau[1], (std::pair<int32_t, Octets>{ident, {9, 8, 7}}));
+}
+
+TEST_F(VclCommTcp, ADroppedNetworkOrderLeavesTheRestForTheNextRead) {
+  Demarrer();
+  std::unique_ptr<TClientTest> client;
+  const int32_t ident = Connecter(client);
+  // A network order of sub-version 1 (deflated), then a valid one, in one
+  // write.
+  Octets parametres = TeteOrdreReseau(ident, 1);
+  parametres.push_back(1);
+  Octets trameAbandonnee = tests::TrameDeTest(
+      kSousVersionOrdreCompresse,
+      tests::ZlibDeTest(tests::BlocOrdreDeTest(CM_ENVOYER_OrdreReseau, ident, parametres, 1)));
+  std::vector<Octets> blocs{TeteOrdreReseau(ident, 0)};
+  const Octets envoi = ConstruireTrameOrdre(ident, CM_ENVOYER_OrdreReseau, blocs);
+  trameAbandonnee.insert(trameAbandonnee.end(), envoi.begin(), envoi.end());
+  client->Envoyer(trameAbandonnee);
+  EXPECT_TRUE(client->Silencieux());
+  EXPECT_TRUE(OrdresReseau.empty());
+  // The next read event decodes what waited.
+  client->EnvoyerOrdre(ident, CM_HEARTBEAT);
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 1; }));
+  EXPECT_EQ(OrdresReseau[0], (std::pair<int32_t, Octets>{ident, {}}));
 }
 
 TEST_F(VclCommTcp, OrdersUnderAnotherConnectionsIdentifierCloseTheSenderOnly) {
