@@ -25,6 +25,8 @@ namespace ql {
 
 uint32_t TXiClientConnecte::Ajouter(TypeClientIP AClient) {
   const uint32_t numero = FProchainNumero++;
+  FParIdent[AClient.IdentConnexion] = numero;
+  if (AClient.SocketClient) FParSocket[AClient.SocketClient.get()] = numero;
   FArticles.emplace(numero, std::move(AClient));
   return numero;
 }
@@ -37,20 +39,28 @@ TypeClientIP* TXiClientConnecte::Lire(uint32_t ANumero) {
 std::optional<TypeClientIP> TXiClientConnecte::Extraire(uint32_t ANumero) {
   auto noeud = FArticles.extract(ANumero);
   if (noeud.empty()) return std::nullopt;
+  const TypeClientIP& client = noeud.mapped();
+  if (const auto it = FParIdent.find(client.IdentConnexion); it != FParIdent.end() && it->second == ANumero)
+    FParIdent.erase(it);
+  if (client.SocketClient) FParSocket.erase(client.SocketClient.get());
   return std::move(noeud.mapped());
 }
 
+void TXiClientConnecte::RetirerSocket(uint32_t ANumero) {
+  TypeClientIP* client = Lire(ANumero);
+  if (client == nullptr || !client->SocketClient) return;
+  FParSocket.erase(client->SocketClient.get());
+  client->SocketClient.reset();
+}
+
 uint32_t TXiClientConnecte::NumeroDIdent(TypeIdentConnexion AIdent) const {
-  for (const auto& [numero, client] : FArticles)
-    if (client.IdentConnexion == AIdent) return numero;
-  return 0;
+  const auto it = FParIdent.find(AIdent);
+  return it == FParIdent.end() ? 0 : it->second;
 }
 
 uint32_t TXiClientConnecte::NumeroDeSocket(const platform::TSocketTcp* ASocket) const {
-  if (ASocket == nullptr) return 0;
-  for (const auto& [numero, client] : FArticles)
-    if (client.SocketClient.get() == ASocket) return numero;
-  return 0;
+  const auto it = FParSocket.find(ASocket);
+  return ASocket == nullptr || it == FParSocket.end() ? 0 : it->second;
 }
 
 uint32_t TXiClientConnecte::NumeroDIdentServeur(TypeIdentConnexion AIdentServeur) const {
@@ -561,7 +571,7 @@ void TCommunicationTcpServeur::DeconnexionSocket(platform::TSocketTcp* ASocket) 
     ClientNumeroDeconnecte(numero);
   } else {
     FEtatsSockets.erase(ASocket);
-    client->SocketClient.reset();
+    FTableClientConnecte->RetirerSocket(numero);
   }
   if (FSurDeconnexion) FSurDeconnexion(ident);
 }

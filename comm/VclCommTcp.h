@@ -56,7 +56,9 @@ inline constexpr int64_t kIntervalleKeepAliveMs = 60000;
 using TRefFiltreSocketsTcp = TReferenceIndirecte<IFiltreSockets>;
 
 // The table of connected clients: records by number (from 1), looked up by
-// identifier, by socket, by upstream identifier and by parent.
+// identifier and by socket through sorted keys, by upstream identifier and by
+// parent. A record's identifier and socket are keys: they change only
+// through the table (RetirerSocket).
 class TXiClientConnecte {
  public:
   uint32_t Ajouter(TypeClientIP AClient);
@@ -64,6 +66,8 @@ class TXiClientConnecte {
   TypeClientIP* Lire(uint32_t ANumero);
   // Takes the record out of the table.
   std::optional<TypeClientIP> Extraire(uint32_t ANumero);
+  // The record keeps no socket (it is closed).
+  void RetirerSocket(uint32_t ANumero);
 
   // 0 when none.
   uint32_t NumeroDIdent(TypeIdentConnexion AIdent) const;
@@ -77,6 +81,8 @@ class TXiClientConnecte {
 
  private:
   std::map<uint32_t, TypeClientIP> FArticles;
+  std::map<TypeIdentConnexion, uint32_t> FParIdent;
+  std::map<const platform::TSocketTcp*, uint32_t> FParSocket;
   uint32_t FProchainNumero = 1;
 };
 
