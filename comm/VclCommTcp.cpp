@@ -333,6 +333,7 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(IPtr<ICustomJournal> AJournal
 }
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
+  FEnDestruction = true;
   if (FActif) DesactiverCommunication();
   if (FMinuterieControleActivite) TBouclePrincipale::AnnulerMinuterie(*FMinuterieControleActivite);
 }
@@ -387,7 +388,7 @@ void TCommunicationTcpServeur::LireConfigReseau(int32_t& ARcvBuf, int32_t& ASndB
 }
 
 bool TCommunicationTcpServeur::ActiverCommunication() {
-  FermerTable();
+  FermerTable(false);
   FTableClientConnecte = std::make_unique<TXiClientConnecte>();
   try {
     FEcouteur = std::make_unique<platform::TEcouteurTcp>(StringVersUtf8(FAdresseLocal), FPortLocal);
@@ -412,14 +413,23 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
 bool TCommunicationTcpServeur::DesactiverCommunication() {
   TCommunicationTcp::DesactiverCommunication();
   FSocketValide = false;
-  FermerTable();
+  // The owner hears of each connection that goes, except while the endpoint
+  // is being destroyed.
+  FermerTable(!FEnDestruction);
   FAttenteEcoute.reset();
   FEcouteur.reset();
   return true;
 }
 
-void TCommunicationTcpServeur::FermerTable() {
+void TCommunicationTcpServeur::FermerTable(bool AAvecEvenements) {
   if (!FTableClientConnecte) return;
+  if (AAvecEvenements) {
+    for (const uint32_t numero : FTableClientConnecte->Numeros()) {
+      TypeClientIP* client = FTableClientConnecte ? FTableClientConnecte->Lire(numero) : nullptr;
+      if (client != nullptr && client->SocketClient) FermerConnexionClient(*client);
+    }
+    if (!FTableClientConnecte) return;
+  }
   for (const uint32_t numero : FTableClientConnecte->Numeros()) {
     std::optional<TypeClientIP> client = FTableClientConnecte->Extraire(numero);
     if (client && client->SocketClient) {

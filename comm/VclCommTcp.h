@@ -281,7 +281,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // connections registered through it.
   bool IdentLieAReception(TypeIdentConnexion AIdent, TypeIdentConnexion AIdentReception);
   String InfoConnexionSocket(platform::TSocketTcp& ASocket, TypeIdentConnexion AIdent);
-  void FermerTable();
+  // Closes every connection, through the disconnection events when
+  // AAvecEvenements, and frees the table.
+  void FermerTable(bool AAvecEvenements);
   void ProgrammerControleActivite();
   void LireConfigReseau(int32_t& ARcvBuf, int32_t& ASndBuf);
 
@@ -291,6 +293,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   std::unique_ptr<platform::TAttenteSocketTcp> FAttenteEcoute;
   TypeIdentConnexion FIdentConnexion = 1;
   bool FDeconnecterClientsMorts = false;
+  bool FEnDestruction = false;
   std::optional<TBouclePrincipale::TIdMinuterie> FMinuterieControleActivite;
   IPtr<ICustomJournal> FJournalDeconnexionClientsMorts;
   std::shared_ptr<const TRefFiltreSocketsTcp> FRefFiltreSockets;

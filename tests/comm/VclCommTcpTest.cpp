@@ -294,6 +294,27 @@ TEST_F(VclCommTcp, HostRecordsAreAnsweredOnlyForDirectConnections) {
   EXPECT_TRUE(passerelle->Silencieux());
 }
 
+TEST_F(VclCommTcp, DeactivationClosesEveryConnectionThroughItsEvents) {
+  Demarrer();
+  std::vector<int32_t> deconnexions;
+  Serveur->FSurDeconnexion = [&](int32_t AIdent) { deconnexions.push_back(AIdent); };
+  std::unique_ptr<TClientTest> a, b;
+  const int32_t identA = Connecter(a);
+  const int32_t logique = DemanderIdent(*a, 4);
+  const int32_t identB = Connecter(b);
+  EXPECT_TRUE(Serveur->Desactiver());
+  EXPECT_TRUE(a->Ferme());
+  EXPECT_TRUE(b->Ferme());
+  EXPECT_EQ(Suppressions, (std::vector<int32_t>{logique, identA, identB}));
+  EXPECT_EQ(deconnexions, (std::vector<int32_t>{identA, identB}));
+  EXPECT_EQ(Serveur->TableClientConnecte(), nullptr);
+  EXPECT_EQ(Serveur->PortEcoute(), 0);
+  // A new activation starts from an empty table and keeps numbering.
+  ASSERT_TRUE(Serveur->Activer());
+  std::unique_ptr<TClientTest> c;
+  EXPECT_EQ(Connecter(c), identB + 1);
+}
+
 TEST_F(VclCommTcp, ActivationAndAddressGuards) {
   int activations = 0;
   Serveur = std::make_unique<TCommunicationTcpServeur>(nullptr, nullptr);
