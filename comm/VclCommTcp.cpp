@@ -86,7 +86,33 @@ std::vector<uint32_t> TXiClientConnecte::Numeros() const {
 // TCommunicationTcp
 
 TCommunicationTcp::TCommunicationTcp() = default;
-TCommunicationTcp::~TCommunicationTcp() = default;
+TCommunicationTcp::~TCommunicationTcp() { ArreterKeepAlive(); }
+
+void TCommunicationTcp::SetKeepAlive(bool AValeur) {
+  FKeepAlive = AValeur;
+  if (FKeepAlive && FActif)
+    ArmerKeepAlive();
+  else
+    ArreterKeepAlive();
+}
+
+void TCommunicationTcp::ArmerKeepAlive() {
+  ArreterKeepAlive();
+  FMinuterieKeepAlive = TBouclePrincipale::ProgrammerMinuterie(kIntervalleKeepAliveMs, [this] {
+    FMinuterieKeepAlive.reset();
+    TickKeepAlive();
+  });
+}
+
+void TCommunicationTcp::ArreterKeepAlive() {
+  if (FMinuterieKeepAlive) TBouclePrincipale::AnnulerMinuterie(*FMinuterieKeepAlive);
+  FMinuterieKeepAlive.reset();
+}
+
+void TCommunicationTcp::TickKeepAlive() {
+  SendHeartBeat();
+  if (FKeepAlive && FActif && !FMinuterieKeepAlive) ArmerKeepAlive();
+}
 
 bool TCommunicationTcp::Activer() {
   if (FActif) return true;
@@ -120,6 +146,7 @@ bool TCommunicationTcp::ActiverCommunication() {
 
 bool TCommunicationTcp::DesactiverCommunication() {
   FActif = false;
+  ArreterKeepAlive();
   return true;
 }
 
@@ -243,6 +270,14 @@ void TCommunicationTcp::GestionExceptionErreurCommunication(platform::TSocketTcp
 
 void TCommunicationTcp::EcrireDonneesSocket(TSocketEmission AEmission, const std::vector<uint8_t>& ATrame) {
   if (AEmission.Emission == nullptr || AEmission.Socket == nullptr) return;
+  // The keep-alive waits for 60 s without writes: it starts again after this one.
+  ArreterKeepAlive();
+  struct TRelanceKeepAlive {
+    TCommunicationTcp& Canal;
+    ~TRelanceKeepAlive() {
+      if (Canal.FKeepAlive && Canal.FActif) Canal.ArmerKeepAlive();
+    }
+  } relance{*this};
   platform::TSocketTcp& socket = *AEmission.Socket;
   bool aFermer = false;
   size_t envoyes = 0;

@@ -140,6 +140,14 @@ class TCommunicationTcp {
 
   int32_t CodeErreur() const { return FCodeErreur; }
 
+  // Keep-alive: while on and active, SendHeartBeat runs once the channel has
+  // written nothing for 60 s (each write starts the wait again).
+  bool KeepAlive() const { return FKeepAlive; }
+  void SetKeepAlive(bool AValeur);
+  bool KeepAliveProgramme() const { return FMinuterieKeepAlive.has_value(); }
+  // The keep-alive tick, as its timer runs it.
+  void TickKeepAlive();
+
   TypeGenreApplicationQuorlane FGenreApplication = KAP_Indefini;
   TypeProduitQuorlane FGenreProduit = PQL_NONASSIGNE;
   String FNomApplication;
@@ -192,6 +200,10 @@ class TCommunicationTcp {
   void ArmerAttenteEcriture(platform::TSocketTcp* ASocket);
   void SurEcriturePossible(platform::TSocketTcp* ASocket);
 
+  virtual void SendHeartBeat() {}
+  void ArmerKeepAlive();
+  void ArreterKeepAlive();
+
   void Tracer(StringView ATrace, int32_t ANiveau);
   // Whether lines of ANiveau are traced: texts are built only then.
   bool TraceActive(int32_t ANiveau) const;
@@ -204,6 +216,8 @@ class TCommunicationTcp {
   int32_t FCodeErreur = 0;
   bool FSocketValide = false;
   int64_t FLimiteAttenteEmission = kTailleMaxTrameOrdresTcp;
+  bool FKeepAlive = false;
+  std::optional<TBouclePrincipale::TIdMinuterie> FMinuterieKeepAlive;
   TDecodeurTramesOrdresTcp FDecodeur;
   std::unique_ptr<TTraceSimple> FTraceFormatEchanges;
 };

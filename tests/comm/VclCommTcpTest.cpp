@@ -315,6 +315,40 @@ TEST_F(VclCommTcp, DeactivationClosesEveryConnectionThroughItsEvents) {
   EXPECT_EQ(Connecter(c), identB + 1);
 }
 
+// A server that counts its keep-alive heartbeats (the server's own sends
+// none).
+class TServeurKeepAlive : public TCommunicationTcpServeur {
+ public:
+  TServeurKeepAlive() : TCommunicationTcpServeur(nullptr, nullptr) {}
+  int Battements = 0;
+
+ protected:
+  void SendHeartBeat() override { ++Battements; }
+};
+
+TEST_F(VclCommTcp, KeepAliveRunsWhileActiveAndStartsAgainAfterEachWrite) {
+  TServeurKeepAlive serveur;
+  serveur.SetAdresseLocal(u"127.0.0.1");
+  serveur.SetKeepAlive(true);
+  EXPECT_FALSE(serveur.KeepAliveProgramme());  // inactive
+  ASSERT_TRUE(serveur.Activer());
+  serveur.SetKeepAlive(true);
+  EXPECT_TRUE(serveur.KeepAliveProgramme());
+  serveur.TickKeepAlive();
+  EXPECT_EQ(serveur.Battements, 1);
+  EXPECT_TRUE(serveur.KeepAliveProgramme());
+  TClientTest client(serveur.PortEcoute());
+  ASSERT_TRUE(Pomper([&] { return serveur.TableClientConnecte()->Nombre() == 1; }));
+  serveur.EnvoyerOrdre(1, CM_HEARTBEAT);
+  EXPECT_TRUE(client.Recevoir());
+  EXPECT_TRUE(serveur.KeepAliveProgramme());
+  serveur.SetKeepAlive(false);
+  EXPECT_FALSE(serveur.KeepAliveProgramme());
+  serveur.SetKeepAlive(true);
+  EXPECT_TRUE(serveur.Desactiver());
+  EXPECT_FALSE(serveur.KeepAliveProgramme());
+}
+
 TEST_F(VclCommTcp, ActivationAndAddressGuards) {
   int activations = 0;
   Serveur = std::make_unique<TCommunicationTcpServeur>(nullptr, nullptr);
