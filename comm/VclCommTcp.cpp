@@ -154,6 +154,15 @@ void TCommunicationTcp::Tracer(StringView ATrace, int32_t ANiveau) {
   if (FTraceFormatEchanges) FTraceFormatEchanges->Tracer(ATrace, ANiveau);
 }
 
+void TCommunicationTcp::SignalerErreurSocket(TypeIdentConnexion AIdent, int32_t ACode) {
+  if (!FSocketValide) {
+    FCodeErreur = 0;
+    return;
+  }
+  FCodeErreur = ACode;
+  if (FSurErreurSocket) FSurErreurSocket(AIdent, FCodeErreur);
+}
+
 bool TCommunicationTcp::TraceActive(int32_t ANiveau) const {
   return FTraceFormatEchanges && FTraceFormatEchanges->EstActive(ANiveau);
 }
@@ -292,7 +301,7 @@ void TCommunicationTcp::EcrireDonneesSocket(TSocketEmission AEmission, const std
         envoyes += pris;
       }
     } catch (const platform::ErreurPlateforme& e) {
-      FCodeErreur = e.Code();
+      SignalerErreurSocket(AEmission.Ident, e.Code());
       aFermer = true;
     }
   } else {
@@ -331,7 +340,7 @@ void TCommunicationTcp::ViderEmission(TSocketEmission AEmission) {
   TSocketFluxTcp flux(*AEmission.Socket);
   AEmission.Emission->EcrireSocket(flux);
   if (flux.DerniereErreur() != 0) {
-    FCodeErreur = flux.DerniereErreur();
+    SignalerErreurSocket(AEmission.Ident, flux.DerniereErreur());
     FermerSocket(AEmission.Socket);
     return;
   }
@@ -586,7 +595,7 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
       reception.Put(morceau, static_cast<int32_t>(lus));
     }
   } catch (const platform::ErreurPlateforme& e) {
-    FCodeErreur = e.Code();
+    SignalerErreurSocket(ident, e.Code());
     fin = true;
   }
   if (trace) Tracer(Format(u"buffer (après lecture socket) : %d octets", {reception.GetSize()}), 2);

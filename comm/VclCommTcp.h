@@ -97,6 +97,9 @@ class TCommunicationTcp {
   using TSurDeconnexionInterne = std::function<void(TypeIdentConnexion AIdent)>;
   using TSurCommunicationPreteTcp = std::function<void(TypeIdentConnexion AIdentLocal, TypeIdentConnexion AIdentDirect,
                                                        int32_t AIdentServeurDonnees, int32_t AIdentControleur)>;
+  // A socket failed (code of platform/ErreurPlateforme.h); the handler may
+  // set the code to 0 to mark it handled. The connection closes all the same.
+  using TSurErreurSocket = std::function<void(TypeIdentConnexion AIdent, int32_t& ACode)>;
   using TOnExecutionOrdreReseau = std::function<void(TCommunicationTcp& AEmetteur, const platform::TAdresseSocket&
                                                          AAdresse, TypeIdentConnexion AIdent, std::vector<uint8_t>& ADonnees)>;
 
@@ -159,6 +162,7 @@ class TCommunicationTcp {
   TSurDeconnexionInterne FSurDeconnexion;
   TSurCommunicationPreteTcp FSurCommunicationPrete;
   TOnExecutionOrdreReseau FExecuterOrdreReseau;
+  TSurErreurSocket FSurErreurSocket;
   IPtr<IAbonneCommunication> FAbonneCommunication;
 
  protected:
@@ -201,6 +205,9 @@ class TCommunicationTcp {
   void SurEcriturePossible(platform::TSocketTcp* ASocket);
 
   virtual void SendHeartBeat() {}
+  // Stores the code and tells FSurErreurSocket while the socket component
+  // is valid; ignored (code 0) otherwise.
+  void SignalerErreurSocket(TypeIdentConnexion AIdent, int32_t ACode);
   void ArmerKeepAlive();
   void ArreterKeepAlive();
 

@@ -579,6 +579,21 @@ class TPairPython {
   platform::TProcessusEnfant FProcessus;
 };
 
+TEST_F(VclCommTcp, AResetConnectionIsReportedAsASocketErrorAndRemoved) {
+  Demarrer();
+  std::vector<std::pair<int32_t, int32_t>> erreurs;
+  Serveur->FSurErreurSocket = [&](int32_t AIdent, int32_t& ACode) { erreurs.emplace_back(AIdent, ACode); };
+  TPairPython python;
+  python.Commande("connect " + std::to_string(Serveur->PortEcoute()));
+  ASSERT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return Pretes.size() == 1; }));
+  python.Commande("reset");
+  ASSERT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return Suppressions.size() == 1; }));
+  EXPECT_EQ(erreurs, (std::vector<std::pair<int32_t, int32_t>>{{1, platform::WSAECONNRESET}}));
+  EXPECT_EQ(Serveur->CodeErreur(), platform::WSAECONNRESET);
+}
+
 std::string Hex(const Octets& AOctets) {
   static const char* chiffres = "0123456789abcdef";
   std::string texte;
