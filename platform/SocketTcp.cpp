@@ -4,12 +4,16 @@
 #include <cstring>
 #include <utility>
 
+#include <unistd.h>
+
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/socket_base.hpp>
 
+#include "platform/BoucleEvenementsAsio.h"
 #include "platform/ErreurPlateforme.h"
 
 namespace ql::platform {
@@ -146,6 +150,16 @@ TAdresseSocket TSocketTcp::AdresseDistante() const {
   return adresse;
 }
 
+TAdresseSocket TSocketTcp::AdresseLocale() const {
+  if (!EstOuvert()) throw ErreurPlateforme("getsockname", WSAENOTSOCK);
+  boost::system::error_code erreur;
+  const tcp::endpoint point = FEtat->Socket.local_endpoint(erreur);
+  if (erreur) LeverErreurAsio("getsockname", erreur);
+  TAdresseSocket adresse;
+  std::memcpy(adresse.Octets.data(), point.data(), std::min<size_t>(point.size(), adresse.Octets.size()));
+  return adresse;
+}
+
 void TSocketTcp::DefinirTailleTamponReception(int32_t ATaille) {
   if (!EstOuvert()) throw ErreurPlateforme("setsockopt", WSAENOTSOCK);
   boost::system::error_code erreur;
@@ -197,6 +211,103 @@ TSocketTcp TEcouteurTcp::Accepter() {
   if (erreur) LeverErreurAsio("accept", erreur);
   etat->RendreNonBloquant();
   return TSocketTcp(std::move(etat));
+}
+
+bool TEcouteurTcp::EssayerAccepter(TSocketTcp& ASocket) {
+  auto etat = std::make_unique<TSocketTcp::TEtat>();
+  boost::system::error_code erreur;
+  FEtat->Accepteur.non_blocking(true, erreur);
+  if (erreur) LeverErreurAsio("fcntl", erreur);
+  FEtat->Accepteur.accept(etat->Socket, erreur);
+  if (erreur == asio::error::would_block || erreur == asio::error::try_again) return false;
+  if (erreur) LeverErreurAsio("accept", erreur);
+  etat->RendreNonBloquant();
+  ASocket = TSocketTcp(std::move(etat));
+  return true;
+}
+
+void TEcouteurTcp::DefinirTailleTamponEmission(int32_t ATaille) {
+  boost::system::error_code erreur;
+  FEtat->Accepteur.set_option(asio::socket_base::send_buffer_size(ATaille), erreur);
+  if (erreur) LeverErreurAsio("setsockopt", erreur);
+}
+
+void TEcouteurTcp::DefinirTailleTamponReception(int32_t ATaille) {
+  boost::system::error_code erreur;
+  FEtat->Accepteur.set_option(asio::socket_base::receive_buffer_size(ATaille), erreur);
+  if (erreur) LeverErreurAsio("setsockopt", erreur);
+}
+
+int32_t TEcouteurTcp::TailleTamponEmission() const {
+  boost::system::error_code erreur;
+  asio::socket_base::send_buffer_size taille;
+  FEtat->Accepteur.get_option(taille, erreur);
+  if (erreur) LeverErreurAsio("getsockopt", erreur);
+  return taille.value();
+}
+
+int32_t TEcouteurTcp::TailleTamponReception() const {
+  boost::system::error_code erreur;
+  asio::socket_base::receive_buffer_size taille;
+  FEtat->Accepteur.get_option(taille, erreur);
+  if (erreur) LeverErreurAsio("getsockopt", erreur);
+  return taille.value();
+}
+
+// The socket's sockets are served by a context that never runs: readiness is
+// waited for on a duplicate of its descriptor, registered with the loop's
+// context. Handlers hold the state, so a wait that ends after the object is
+// gone finds it inactive and does nothing.
+struct TAttenteSocketTcp::TEtat {
+  explicit TEtat(TBoucleEvenements& ABoucle, int ADescripteur) : Descripteur(ContexteAsio(ABoucle)) {
+    const int copie = ::dup(ADescripteur);
+    if (copie < 0) throw ErreurPlateforme("dup", CodeDepuisErrno(errno));
+    Descripteur.assign(copie);
+  }
+
+  asio::posix::stream_descriptor Descripteur;
+  bool Actif = true;
+  bool LectureEnCours = false;
+  bool EcritureEnCours = false;
+};
+
+TAttenteSocketTcp::TAttenteSocketTcp(TBoucleEvenements& ABoucle, const TSocketTcp& ASocket) {
+  if (!ASocket.EstOuvert()) throw ErreurPlateforme("dup", WSAENOTSOCK);
+  FEtat = std::make_shared<TEtat>(ABoucle, ASocket.FEtat->Socket.native_handle());
+}
+
+TAttenteSocketTcp::TAttenteSocketTcp(TBoucleEvenements& ABoucle, const TEcouteurTcp& AEcouteur)
+    : FEtat(std::make_shared<TEtat>(ABoucle, AEcouteur.FEtat->Accepteur.native_handle())) {}
+
+TAttenteSocketTcp::~TAttenteSocketTcp() { Annuler(); }
+
+void TAttenteSocketTcp::AttendreLecture(TGestion AGestion) {
+  if (!FEtat->Actif || FEtat->LectureEnCours) return;
+  FEtat->LectureEnCours = true;
+  FEtat->Descripteur.async_wait(asio::posix::descriptor_base::wait_read,
+                                [etat = FEtat, gestion = std::move(AGestion)](const boost::system::error_code&) {
+                                  etat->LectureEnCours = false;
+                                  if (etat->Actif) gestion();
+                                });
+}
+
+void TAttenteSocketTcp::AttendreEcriture(TGestion AGestion) {
+  if (!FEtat->Actif || FEtat->EcritureEnCours) return;
+  FEtat->EcritureEnCours = true;
+  FEtat->Descripteur.async_wait(asio::posix::descriptor_base::wait_write,
+                                [etat = FEtat, gestion = std::move(AGestion)](const boost::system::error_code&) {
+                                  etat->EcritureEnCours = false;
+                                  if (etat->Actif) gestion();
+                                });
+}
+
+bool TAttenteSocketTcp::EcritureAttendue() const { return FEtat->EcritureEnCours; }
+
+void TAttenteSocketTcp::Annuler() {
+  if (!FEtat || !FEtat->Actif) return;
+  FEtat->Actif = false;
+  boost::system::error_code ignoree;
+  FEtat->Descripteur.close(ignoree);
 }
 
 }  // namespace ql::platform

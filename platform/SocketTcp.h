@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/AdresseSocket.h"
+#include "platform/BoucleEvenements.h"
 
 namespace ql::platform {
 
@@ -52,8 +54,9 @@ class TSocketTcp {
   int32_t TailleTamponEmission() const;
   int32_t TailleTamponReception() const;
 
-  // The peer's address.
+  // The peer's address, and this end's.
   TAdresseSocket AdresseDistante() const;
+  TAdresseSocket AdresseLocale() const;
 
   // Closes the connection; the socket is no longer open.
   void Fermer();
@@ -62,6 +65,7 @@ class TSocketTcp {
   struct TEtat;
   explicit TSocketTcp(std::unique_ptr<TEtat> AEtat);
   friend class TEcouteurTcp;
+  friend class TAttenteSocketTcp;
 
   std::unique_ptr<TEtat> FEtat;
 };
@@ -81,10 +85,48 @@ class TEcouteurTcp {
 
   // Waits for the next connection and gives it as a non-blocking socket.
   TSocketTcp Accepter();
+  // The next connection when one waits; false at once when none does.
+  bool EssayerAccepter(TSocketTcp& ASocket);
+
+  // The send and receive buffer sizes of the listening socket, which the
+  // sockets it accepts take over.
+  void DefinirTailleTamponEmission(int32_t ATaille);
+  void DefinirTailleTamponReception(int32_t ATaille);
+  int32_t TailleTamponEmission() const;
+  int32_t TailleTamponReception() const;
 
  private:
   struct TEtat;
   std::unique_ptr<TEtat> FEtat;
+  friend class TAttenteSocketTcp;
+};
+
+// Readiness of a socket or a listener, waited for on an event loop: the
+// stand-in for the read, write and accept messages of message-driven
+// sockets. A handler runs once, on the loop's thread, when the socket has
+// something to read (a listener: a connection to accept; a closed or failed
+// connection counts as readable) or room to write; wait again to hear of the
+// next time. The object must be destroyed before the socket is closed; once
+// destroyed or Annuler'd, no handler of it runs any more.
+class TAttenteSocketTcp {
+ public:
+  using TGestion = std::function<void()>;
+
+  TAttenteSocketTcp(TBoucleEvenements& ABoucle, const TSocketTcp& ASocket);
+  TAttenteSocketTcp(TBoucleEvenements& ABoucle, const TEcouteurTcp& AEcouteur);
+  ~TAttenteSocketTcp();
+  TAttenteSocketTcp(const TAttenteSocketTcp&) = delete;
+  TAttenteSocketTcp& operator=(const TAttenteSocketTcp&) = delete;
+
+  // Nothing when a wait of that direction is already pending.
+  void AttendreLecture(TGestion AGestion);
+  void AttendreEcriture(TGestion AGestion);
+  bool EcritureAttendue() const;
+  void Annuler();
+
+ private:
+  struct TEtat;
+  std::shared_ptr<TEtat> FEtat;
 };
 
 }  // namespace ql::platform

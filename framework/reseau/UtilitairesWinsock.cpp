@@ -212,7 +212,10 @@ void LireTailleBuffersSocket(const platform::TSocketTcp& ASocket, int32_t& ATail
   ATailleEmission = lire([&] { return ASocket.TailleTamponEmission(); });
 }
 
-void DefinirTailleBuffersSocket(platform::TSocketTcp& ASocket, int32_t ATailleReception, int32_t ATailleEmission) {
+namespace {
+
+template <class TSocket>
+void DefinirTailleBuffersSocketOuEcouteur(TSocket& ASocket, int32_t ATailleReception, int32_t ATailleEmission) {
   try {
     if (ATailleReception > 0) ASocket.DefinirTailleTamponReception(ATailleReception);
   } catch (const platform::ErreurPlateforme&) {
@@ -221,6 +224,17 @@ void DefinirTailleBuffersSocket(platform::TSocketTcp& ASocket, int32_t ATailleRe
     if (ATailleEmission > 0) ASocket.DefinirTailleTamponEmission(ATailleEmission);
   } catch (const platform::ErreurPlateforme&) {
   }
+}
+
+}  // namespace
+
+void DefinirTailleBuffersSocket(platform::TSocketTcp& ASocket, int32_t ATailleReception, int32_t ATailleEmission) {
+  DefinirTailleBuffersSocketOuEcouteur(ASocket, ATailleReception, ATailleEmission);
+}
+
+void DefinirTailleBuffersSocket(platform::TEcouteurTcp& AEcouteur, int32_t ATailleReception,
+                                int32_t ATailleEmission) {
+  DefinirTailleBuffersSocketOuEcouteur(AEcouteur, ATailleReception, ATailleEmission);
 }
 
 namespace {

@@ -143,6 +143,9 @@ bool EstAdresseDuPoste(StringView AAdresse, bool ASiBoucleLocale);
 void LireTailleBuffersSocket(const platform::TSocketTcp& ASocket, int32_t& ATailleReception, int32_t& ATailleEmission);
 // Sets each size greater than 0; failures are ignored.
 void DefinirTailleBuffersSocket(platform::TSocketTcp& ASocket, int32_t ATailleReception, int32_t ATailleEmission);
+// The same on a listening socket (the sockets it accepts take them over).
+void DefinirTailleBuffersSocket(platform::TEcouteurTcp& AEcouteur, int32_t ATailleReception,
+                                int32_t ATailleEmission);
 
 // The name of the program that holds a local TCP port (IPv4, then IPv6
 // end points), a local UDP IPv4 port, a local UDP IPv6 port; empty when

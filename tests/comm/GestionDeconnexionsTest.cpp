@@ -9,30 +9,12 @@
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
 #include "framework/traces/I_Journal.h"
+#include "tests/commun/JournalMemoire.h"
 
 namespace ql::test_GestionDeconnexions {
 namespace {
 
-// A journal keeping its lines, active or not as a test says.
-class TJournalMemoire : public TImplemente<TObjetInterfacable, ICustomJournal> {
- public:
-  TJournalMemoire() : TImplemente(true) {}
-  void Ecrire(StringView ATexte) override {
-    if (Actif) Lignes.emplace_back(ATexte);
-  }
-  void EcrireJson(TValeurJson) override {}
-  void EcrireFormat(StringView AFormat, std::initializer_list<TVarRec> AArgs) override {
-    if (Actif) Lignes.push_back(Format(AFormat, AArgs));
-  }
-  void Indenter() override {}
-  void Desindenter() override {}
-  bool GetActif() override { return Actif; }
-  void SetActif(bool AValeur) override { Actif = AValeur; }
-  void SetEntete(StringView) override {}
-
-  bool Actif = true;
-  std::vector<String> Lignes;
-};
+using tests::TJournalMemoire;
 
 struct TNotification {
   bool Serveur;

@@ -92,5 +92,52 @@ TEST(SocketTcp, ConnexionRefusee) {
   }
 }
 
+// Readiness comes from the loop: a listener is readable when a connection
+// waits, a socket when data arrived, writable while it has room; a cancelled
+// wait runs nothing.
+TEST(SocketTcp, AttenteSurLaBoucle) {
+  TBoucleEvenements boucle;
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  TSocketTcp accepte;
+  EXPECT_FALSE(ecouteur.EssayerAccepter(accepte));
+
+  TAttenteSocketTcp attenteEcoute(boucle, ecouteur);
+  int connexions = 0;
+  attenteEcoute.AttendreLecture([&] { ++connexions; });
+  boucle.ExecuterPendant(20);
+  EXPECT_EQ(connexions, 0);
+  TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", ecouteur.Port());
+  ASSERT_TRUE(AttendreQue([&] {
+    boucle.ExecuterPendant(5);
+    return connexions == 1;
+  }));
+  ASSERT_TRUE(ecouteur.EssayerAccepter(accepte));
+  EXPECT_EQ(accepte.AdresseLocale(), client.AdresseDistante());
+
+  TAttenteSocketTcp attente(boucle, accepte);
+  int lectures = 0;
+  int ecritures = 0;
+  attente.AttendreLecture([&] { ++lectures; });
+  attente.AttendreEcriture([&] { ++ecritures; });
+  EXPECT_TRUE(attente.EcritureAttendue());
+  ASSERT_TRUE(AttendreQue([&] {
+    boucle.ExecuterPendant(5);
+    return ecritures == 1;
+  }));
+  EXPECT_FALSE(attente.EcritureAttendue());
+  EXPECT_EQ(lectures, 0);
+  const uint8_t octet = 7;
+  ASSERT_EQ(client.EcrireUnePartie(&octet, 1), 1u);
+  ASSERT_TRUE(AttendreQue([&] {
+    boucle.ExecuterPendant(5);
+    return lectures == 1;
+  }));
+
+  attente.AttendreLecture([&] { ++lectures; });
+  attente.Annuler();
+  boucle.ExecuterPendant(20);
+  EXPECT_EQ(lectures, 1);
+}
+
 }  // namespace
 }  // namespace ql::platform::test_SocketTcp

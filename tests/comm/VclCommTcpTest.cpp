@@ -1,0 +1,655 @@
+#include "comm/VclCommTcp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/application/I_DossiersApplication.h"
+#include "framework/base/AccesNonAligne.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/objets/DictionnaireExtensions.h"
+#include "framework/reseau/UtilitairesWinsock.h"
+#include "framework/reseau/VCLBufferDynamique.h"
+#include "platform/ErreurPlateforme.h"
+#include "platform/ProcessusEnfant.h"
+#include "tests/comm/TramesOrdresTcpDeTest.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/JournalMemoire.h"
+#include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/MessageLeve.h"
+
+namespace ql::test_VclCommTcpTest {
+namespace {
+
+using Octets = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+// Runs the main loop until ACondition holds (at most 5 s).
+bool Pomper(const std::function<bool()>& ACondition) {
+  const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ACondition()) {
+    if (std::chrono::steady_clock::now() > echeance) return false;
+    TBouclePrincipale::ExecuterTour(10);
+  }
+  return true;
+}
+
+// A peer written with the frame codec over a plain socket; it reads only
+// when asked, running the server's loop meanwhile.
+class TClientTest {
+ public:
+  explicit TClientTest(uint16_t APort) : Socket(platform::TSocketTcp::Connecter("127.0.0.1", APort)) {}
+  ~TClientTest() { FReception->ReleaseRef(); }
+
+  void Envoyer(const Octets& AOctets) {
+    size_t envoyes = 0;
+    Pomper([&] {
+      envoyes += Socket.EcrireUnePartie(AOctets.data() + envoyes, AOctets.size() - envoyes);
+      return envoyes == AOctets.size();
+    });
+  }
+  void EnvoyerOrdre(int32_t AIdent, int32_t AOrdre, Octets AParametres = {}) {
+    std::vector<Octets> blocs;
+    if (!AParametres.empty()) blocs.push_back(std::move(AParametres));
+    Envoyer(ConstruireTrameOrdre(AIdent, AOrdre, blocs));
+  }
+  void EnvoyerOrdreReseau(int32_t AIdent, const Octets& ADonnees) {
+    std::vector<Octets> blocs{ADonnees, TeteOrdreReseau(AIdent, static_cast<int32_t>(ADonnees.size()))};
+    Envoyer(ConstruireTrameOrdre(AIdent, CM_ENVOYER_OrdreReseau, blocs));
+  }
+
+  // The next order, or nothing when the connection closes first.
+  std::optional<TOrdreTcpDecode> Recevoir() {
+    std::optional<TOrdreTcpDecode> recu;
+    Pomper([&] {
+      TOrdreTcpDecode ordre;
+      Octets canal;
+      if (FDecodeur.DecoderSuivant(*FReception, ordre, canal) == TResultatDecodageTcp::Ordre) {
+        recu = std::move(ordre);
+        return true;
+      }
+      return !LireDisponible();
+    });
+    return recu;
+  }
+  // Whether the server closed the connection (within 5 s).
+  bool Ferme() {
+    return Pomper([&] { return !LireDisponible(); });
+  }
+  // Nothing arrives while the loop runs a little.
+  bool Silencieux() {
+    for (int i = 0; i < 20; ++i) TBouclePrincipale::ExecuterTour(5);
+    LireDisponible();
+    return FReception->GetSize() == 0;
+  }
+
+  platform::TSocketTcp Socket;
+
+ private:
+  // Reads what waits; false once the connection is closed.
+  bool LireDisponible() {
+    uint8_t morceau[65536];
+    try {
+      for (;;) {
+        const size_t lus = Socket.LireUnePartie(morceau, sizeof morceau);
+        if (lus == 0) return !Socket.FinDeFlux();
+        FReception->Put(morceau, static_cast<int32_t>(lus));
+      }
+    } catch (const platform::ErreurPlateforme&) {
+      return false;
+    }
+  }
+
+  TBufferDynamique* FReception = TBufferDynamique::Creer();
+  TDecodeurTramesOrdresTcp FDecodeur;
+};
+
+class TAbonneTest : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
+ public:
+  TAbonneTest() : TImplemente(true) {}
+  void TraiterActivation() override {}
+  void TraiterDesactivation() override {}
+  void TraiterOuvertureCanal(uint64_t ACanal, const String&) override { Ouvertures.push_back(ACanal); }
+  void TraiterFermetureCanal(uint64_t ACanal) override { Fermetures.push_back(ACanal); }
+  void TraiterEnvoiDonnees(uint64_t, int32_t) override {}
+  void TraiterReceptionDonnees(uint64_t, std::vector<uint8_t>&) override {}
+  void TraiterErreur(uint64_t, const String& AMessage, int32_t) override { Erreurs.push_back(AMessage); }
+  void TraiterTrace(const String&) override {}
+  std::vector<uint64_t> Ouvertures;
+  std::vector<uint64_t> Fermetures;
+  std::vector<String> Erreurs;
+};
+
+class TDossierTravailTest : public TImplemente<TObjetInterfacable, IDossierSpecial> {
+ public:
+  explicit TDossierTravailTest(String ADossier) : TImplemente(true), FDossier(std::move(ADossier)) {}
+  String GetDossier(int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override { return FDossier; }
+  String GetDossierPourBase(StringView, int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override {
+    return FDossier;
+  }
+  String GetDossierDonneesContexte(IContexteExecution&) override { return FDossier; }
+  String GetDossierDonnees() override { return FDossier; }
+  bool SetDossierDonnees(StringView) override { return false; }
+
+ private:
+  String FDossier;
+};
+
+// A server on 127.0.0.1 and an ephemeral port whose owner identifies every
+// connection as it becomes ready, as the controller does.
+class VclCommTcp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
+        IAdminJournalEvenement::IID, IPtr<IAdminJournalEvenement>(JournalOperations));
+  }
+  void TearDown() override {
+    Serveur.reset();
+    TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAdminJournalEvenement::IID);
+  }
+
+  void Demarrer(std::shared_ptr<const TRefFiltreSocketsTcp> AFiltre = nullptr) {
+    Serveur = std::make_unique<TCommunicationTcpServeur>(Journal, std::move(AFiltre));
+    Serveur->SetAdresseLocal(u"127.0.0.1");
+    Serveur->FAbonneCommunication = Abonne;
+    Serveur->FSurCommunicationPrete = [this](int32_t ALocal, int32_t AIdent, int32_t, int32_t) {
+      Pretes.push_back(AIdent);
+      Serveur->EnvoyerIdentConnexion(AIdent, ALocal, AIdent, 0, 0);
+    };
+    Serveur->FSurSuppressionInfosDistant = [this](int32_t AIdent, int32_t) { Suppressions.push_back(AIdent); };
+    Serveur->FExecuterOrdreReseau = [this](TCommunicationTcp&, const platform::TAdresseSocket&, int32_t AIdent,
+                                           Octets& ADonnees) { OrdresReseau.emplace_back(AIdent, ADonnees); };
+    Serveur->FOnReceptionHostClient = [this](int32_t AIdent, const TEnvoiHostClient& AHost) {
+      HostsRecus.emplace_back(AIdent, AHost.FViaRelais);
+    };
+    ASSERT_TRUE(Serveur->Activer());
+  }
+
+  // A direct client, identified: answers its identifier.
+  int32_t Connecter(std::unique_ptr<TClientTest>& AClient) {
+    const size_t avant = Pretes.size();
+    AClient = std::make_unique<TClientTest>(Serveur->PortEcoute());
+    EXPECT_TRUE(Pomper([&] { return Pretes.size() > avant; }));
+    const std::optional<TOrdreTcpDecode> ident = AClient->Recevoir();
+    EXPECT_TRUE(ident && ident->OrdreId == CM_ENVOYER_IDENT_CONNEXION);
+    return Pretes.back();
+  }
+
+  // A gateway's client: answers the identifier the server gave it.
+  int32_t DemanderIdent(TClientTest& APasserelle, int32_t AIdentLocal) {
+    TypeParametresDemandeIdentConnexionAvecCanal demande;
+    demande.IdentConnexionClient = AIdentLocal;
+    demande.AdresseIpClient = platform::AdresseDepuisOctets({10, 0, 0, static_cast<uint8_t>(AIdentLocal)}, 1000);
+    demande.NomCanal = u"client de passerelle";
+    APasserelle.EnvoyerOrdre(0, CM_DEMANDER_IDENT_CONNEXION, EcrireDemandeIdentConnexion(demande));
+    const std::optional<TOrdreTcpDecode> reponse = APasserelle.Recevoir();
+    EXPECT_TRUE(reponse && reponse->OrdreId == CM_ENVOYER_IDENT_CONNEXION && reponse->Parametres.size() == 16);
+    if (!reponse || reponse->Parametres.size() != 16) return 0;
+    EXPECT_EQ(static_cast<int32_t>(LirePetitBoutiste32(reponse->Parametres.data())), AIdentLocal);
+    return static_cast<int32_t>(LirePetitBoutiste32(reponse->Parametres.data() + 4));
+  }
+
+  IPtr<tests::TJournalMemoire> Journal = Creer<tests::TJournalMemoire>();
+  IPtr<test::TJournalOperationsDeTest> JournalOperations = Creer<test::TJournalOperationsDeTest>();
+  IPtr<TAbonneTest> Abonne = Creer<TAbonneTest>();
+  std::unique_ptr<TCommunicationTcpServeur> Serveur;
+  std::vector<int32_t> Pretes;
+  std::vector<int32_t> Suppressions;
+  std::vector<std::pair<int32_t, Octets>> OrdresReseau;
+  std::vector<std::pair<int32_t, bool>> HostsRecus;
+};
+
+TEST_F(VclCommTcp, ConnectionsAndGatewayClientsShareOneSequenceOfIdentifiers) {
+  Demarrer();
+  std::unique_ptr<TClientTest> a, b;
+  EXPECT_EQ(Connecter(a), 1);
+  EXPECT_EQ(DemanderIdent(*a, 7), 2);
+  EXPECT_EQ(Connecter(b), 3);
+  EXPECT_EQ(Serveur->TableClientConnecte()->Nombre(), 3u);
+  EXPECT_EQ(Serveur->GetInfoConnexionDepuisIdent(2), u"client de passerelle");
+  EXPECT_EQ(Serveur->GetInfoConnexionDepuisIdent(99), u"");
+  const String info = Serveur->GetInfoConnexionDepuisIdent(3);
+  EXPECT_EQ(info.find(u"{\"type\":\"tcp\",\"role\":\"server\",\"localaddress\":\"127.0.0.1:"), 0u) << StringVersUtf8(info);
+  EXPECT_NE(info.find(u"\"id\":\"CN_3\"}"), String::npos);
+}
+
+TEST_F(VclCommTcp, AFilterReferenceHoldingNoFilterClosesEveryConnection) {
+  Demarrer(std::make_shared<TRefFiltreSocketsTcp>());
+  TClientTest client(Serveur->PortEcoute());
+  EXPECT_TRUE(client.Ferme());
+  EXPECT_TRUE(Pretes.empty());
+  EXPECT_EQ(Serveur->TableClientConnecte()->Nombre(), 0u);
+}
+
+TEST_F(VclCommTcp, AGatewayClosingTakesItsLogicalConnectionsWithIt) {
+  Demarrer();
+  std::unique_ptr<TClientTest> passerelle, autre;
+  const int32_t identPasserelle = Connecter(passerelle);
+  const int32_t l1 = DemanderIdent(*passerelle, 1);
+  const int32_t l2 = DemanderIdent(*passerelle, 2);
+  Connecter(autre);
+  // Only the first logical client's counter ran out.
+  uint32_t numero = 0;
+  TypeClientIP* client = nullptr;
+  ASSERT_TRUE(Serveur->TrouverClientConnecteDIdent(l1, numero, client));
+  client->CompteurActivite = 0;
+  passerelle->Socket.Fermer();
+  ASSERT_TRUE(Pomper([&] { return Serveur->TableClientConnecte()->Nombre() == 1; }));
+  EXPECT_EQ(Suppressions, (std::vector<int32_t>{l1, l2, identPasserelle}));
+  EXPECT_EQ(Journal->Lignes, (std::vector<String>{u"Déconnexion du client mort #2 d'adresse IP 10.0.0.1."}));
+}
+
+TEST_F(VclCommTcp, ASilentDirectClientIsProbedAtEveryTickOnceEighteenPassed) {
+  Demarrer();
+  std::unique_ptr<TClientTest> client;
+  const int32_t ident = Connecter(client);
+  for (int i = 0; i < kCompteurActiviteInitial; ++i) Serveur->ControlerActiviteClients();
+  EXPECT_TRUE(client->Silencieux());
+  for (int tick = 0; tick < 2; ++tick) {
+    Serveur->ControlerActiviteClients();
+    const std::optional<TOrdreTcpDecode> ordre = client->Recevoir();
+    ASSERT_TRUE(ordre);
+    EXPECT_EQ(ordre->OrdreId, CM_HEARTBEAT);
+    EXPECT_EQ(ordre->IdentConnexion, ident);
+  }
+  EXPECT_EQ(Journal->Lignes.size(), 2u);
+  EXPECT_EQ(Journal->Lignes[0],
+            u"Le Client #1 n'est pas actif. On envoie un HeartBeat pour vérifier s'il est encore vivant.");
+  // A read puts the counter back.
+  client->EnvoyerOrdre(ident, CM_HEARTBEAT);
+  uint32_t numero = 0;
+  TypeClientIP* record = nullptr;
+  ASSERT_TRUE(Pomper([&] {
+    return Serveur->TrouverClientConnecteDIdent(ident, numero, record) &&
+           record->CompteurActivite == kCompteurActiviteInitial;
+  }));
+  Serveur->ControlerActiviteClients();
+  EXPECT_TRUE(client->Silencieux());
+}
+
+TEST_F(VclCommTcp, HostRecordsAreAnsweredOnlyForDirectConnections) {
+  Demarrer();
+  std::unique_ptr<TClientTest> passerelle;
+  const int32_t direct = Connecter(passerelle);
+  const int32_t logique = DemanderIdent(*passerelle, 5);
+  TEnvoiHostClient host;
+  host.FHost = u"poste";
+  host.FGenreApplication = KAP_Client;
+  passerelle->EnvoyerOrdre(logique, CM_ENVOYER_HOST, host.Serialiser(VHC_HostClient));
+  passerelle->EnvoyerOrdre(direct, CM_ENVOYER_HOST, host.Serialiser(VHC_HostClient));
+  const std::optional<TOrdreTcpDecode> reponse = passerelle->Recevoir();
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->OrdreId, CM_ENVOYER_HOST);
+  EXPECT_EQ(reponse->IdentConnexion, direct);
+  TEnvoiHostServeurMinimal serveur;
+  ASSERT_TRUE(serveur.Deserialiser(reponse->Parametres));
+  EXPECT_EQ(serveur.FVersionDeserialisation, 3);
+  EXPECT_EQ(HostsRecus, (std::vector<std::pair<int32_t, bool>>{{logique, true}, {direct, false}}));
+  EXPECT_TRUE(passerelle->Silencieux());
+}
+
+TEST_F(VclCommTcp, DeactivationClosesEveryConnectionThroughItsEvents) {
+  Demarrer();
+  std::vector<int32_t> deconnexions;
+  Serveur->FSurDeconnexion = [&](int32_t AIdent) { deconnexions.push_back(AIdent); };
+  std::unique_ptr<TClientTest> a, b;
+  const int32_t identA = Connecter(a);
+  const int32_t logique = DemanderIdent(*a, 4);
+  const int32_t identB = Connecter(b);
+  EXPECT_TRUE(Serveur->Desactiver());
+  EXPECT_TRUE(a->Ferme());
+  EXPECT_TRUE(b->Ferme());
+  EXPECT_EQ(Suppressions, (std::vector<int32_t>{logique, identA, identB}));
+  EXPECT_EQ(deconnexions, (std::vector<int32_t>{identA, identB}));
+  EXPECT_EQ(Serveur->TableClientConnecte(), nullptr);
+  EXPECT_EQ(Serveur->PortEcoute(), 0);
+  // A new activation starts from an empty table and keeps numbering.
+  ASSERT_TRUE(Serveur->Activer());
+  std::unique_ptr<TClientTest> c;
+  EXPECT_EQ(Connecter(c), identB + 1);
+}
+
+// A server that counts its keep-alive heartbeats (the server's own sends
+// none).
+class TServeurKeepAlive : public TCommunicationTcpServeur {
+ public:
+  TServeurKeepAlive() : TCommunicationTcpServeur(nullptr, nullptr) {}
+  int Battements = 0;
+
+ protected:
+  void SendHeartBeat() override { ++Battements; }
+};
+
+TEST_F(VclCommTcp, KeepAliveRunsWhileActiveAndStartsAgainAfterEachWrite) {
+  TServeurKeepAlive serveur;
+  serveur.SetAdresseLocal(u"127.0.0.1");
+  serveur.SetKeepAlive(true);
+  EXPECT_FALSE(serveur.KeepAliveProgramme());  // inactive
+  ASSERT_TRUE(serveur.Activer());
+  serveur.SetKeepAlive(true);
+  EXPECT_TRUE(serveur.KeepAliveProgramme());
+  serveur.TickKeepAlive();
+  EXPECT_EQ(serveur.Battements, 1);
+  EXPECT_TRUE(serveur.KeepAliveProgramme());
+  TClientTest client(serveur.PortEcoute());
+  ASSERT_TRUE(Pomper([&] { return serveur.TableClientConnecte()->Nombre() == 1; }));
+  serveur.EnvoyerOrdre(1, CM_HEARTBEAT);
+  EXPECT_TRUE(client.Recevoir());
+  EXPECT_TRUE(serveur.KeepAliveProgramme());
+  serveur.SetKeepAlive(false);
+  EXPECT_FALSE(serveur.KeepAliveProgramme());
+  serveur.SetKeepAlive(true);
+  EXPECT_TRUE(serveur.Desactiver());
+  EXPECT_FALSE(serveur.KeepAliveProgramme());
+}
+
+TEST_F(VclCommTcp, ActivationAndAddressGuards) {
+  int activations = 0;
+  Serveur = std::make_unique<TCommunicationTcpServeur>(nullptr, nullptr);
+  Serveur->SetAdresseLocal(u"127.0.0.1");
+  Serveur->FSurActivation = [&](TCommunicationTcp&) { ++activations; };
+  EXPECT_TRUE(Serveur->Activer());
+  EXPECT_TRUE(Serveur->Activer());
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(MessageLeve([&] { Serveur->SetAdresseDistant(u"10.0.0.1"); }),
+            u"Impossible de modifier l'adresse après avoir activé la communication");
+  EXPECT_THROW(Serveur->SetPortDistant(5), Exception);
+  EXPECT_TRUE(Serveur->Desactiver());
+  Serveur->SetAdresseDistant(u"10.0.0.1");
+  Serveur->SetPortDistant(5);
+  EXPECT_EQ(Serveur->AdresseDistant(), u"10.0.0.1");
+}
+
+TEST_F(VclCommTcp, ActivationOnAPortPython3HoldsNamesIt) {
+  platform::TProcessusEnfant python(
+      "/usr/bin/env", {"env", "python3", "-c",
+                       "import socket,sys\ns=socket.socket()\ns.bind(('127.0.0.1',0))\ns.listen()\n"
+                       "print(s.getsockname()[1],flush=True)\nsys.stdin.read()"});
+  const std::optional<std::string> ligne = python.LireLigne();
+  ASSERT_TRUE(ligne);
+  const auto port = static_cast<uint16_t>(std::stoi(*ligne));
+  Serveur = std::make_unique<TCommunicationTcpServeur>(nullptr, nullptr);
+  Serveur->SetAdresseLocal(u"127.0.0.1");
+  Serveur->SetPortLocal(port);
+  const String message = MessageLeve<EActivationImpossible>([&] { Serveur->Activer(); });
+  EXPECT_NE(message.find(u"python3"), String::npos) << StringVersUtf8(message);
+  EXPECT_FALSE(Serveur->Actif());
+  python.FermerEntree();
+  EXPECT_EQ(python.Attendre(), 0);
+}
+
+TEST_F(VclCommTcp, TheNetworkSettingsFileSizesTheListeningSocket) {
+  const fs::path dossier =
+      fs::temp_directory_path() /
+      ("configreseau-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::create_directories(dossier);
+  std::ofstream(dossier / "ConfigReseau.ini") << "[sockets]\nrcvbuf=96\nsndbuf=80\n";
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
+      IDossierSpecial::IID, IPtr<IDossierSpecial>(Creer<TDossierTravailTest>(Utf8VersString(dossier.string() + "/"))));
+  Demarrer();
+  EXPECT_EQ(Serveur->TailleTamponReceptionEcoute(), 96 * 1024);
+  EXPECT_EQ(Serveur->TailleTamponEmissionEcoute(), 80 * 1024);
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IDossierSpecial::IID);
+  fs::remove_all(dossier);
+}
+
+TEST_F(VclCommTcp, WhatTheSocketDoesNotTakeWaitsAndLeavesInOrder) {
+  Demarrer();
+  std::unique_ptr<TClientTest> client;
+  const int32_t ident = Connecter(client);
+  // 32 orders of 256 KiB while the client reads nothing: more than the
+  // sockets hold.
+  std::vector<Octets> envois;
+  for (int i = 0; i < 32; ++i) {
+    envois.emplace_back(256 * 1024, static_cast<uint8_t>(i));
+    Serveur->EnvoyerOrdreReseau(ident, envois.back());
+  }
+  EXPECT_GT(Serveur->OctetsEnAttenteEmission(ident), 0);
+  for (int i = 0; i < 32; ++i) {
+    const std::optional<TOrdreTcpDecode> ordre = client->Recevoir();
+    ASSERT_TRUE(ordre) << i;
+    ASSERT_EQ(ordre->Parametres.size(), 14u + envois[i].size());
+    EXPECT_EQ(Octets(ordre->Parametres.begin() + 14, ordre->Parametres.end()), envois[i]) << i;
+  }
+  EXPECT_EQ(Serveur->OctetsEnAttenteEmission(ident), 0);
+}
+
+TEST_F(VclCommTcp, TooMuchWaitingToBeSentClosesTheSocket) {
+  Demarrer();
+  std::unique_ptr<TClientTest> client;
+  const int32_t ident = Connecter(client);
+  Serveur->DefinirLimiteAttenteEmission(1 << 20);
+  for (int i = 0; i < 128 && Serveur->TableClientConnecte()->Nombre() == 1; ++i)
+    Serveur->EnvoyerOrdreReseau(ident, Octets(256 * 1024, 1));
+  EXPECT_EQ(Serveur->TableClientConnecte()->Nombre(), 0u);
+  EXPECT_EQ(Suppressions, (std::vector<int32_t>{ident}));
+}
+
+struct TCasErreurFormat {
+  const char* Nom;
+  std::function<void(TClientTest&, int32_t AIdent)> Envoi;
+  const char16_t* Message;
+};
+
+TEST_F(VclCommTcp, MalformedTrafficIsReportedAndClosesTheSender) {
+  Octets trameCanal;
+  for (int i = 0; i < 8; ++i) trameCanal.push_back(static_cast<uint8_t>(SignatureTrame(0xA0) >> (8 * i)));
+  for (int i = 0; i < 8; ++i) trameCanal.push_back(static_cast<uint8_t>((kFacteurLongueurTrame * 2) >> (8 * i)));
+  trameCanal.insert(trameCanal.end(), {1, 2});
+  const TCasErreurFormat cas[] = {
+      {"heartbeat with parameters", [](TClientTest& c, int32_t i) { c.EnvoyerOrdre(i, CM_HEARTBEAT, {1, 2, 3}); },
+       u"Les données reçues ont un format incorrect (Heart bit avec paramètres (taille paramètres = 3))"},
+      {"channel frame", [&](TClientTest& c, int32_t) { c.Envoyer(trameCanal); },
+       u"Les données reçues ont un format incorrect (Tentative de connexion depuis une version plus récente.)"},
+      {"unknown order", [](TClientTest& c, int32_t i) { c.EnvoyerOrdre(i, 0x1234, {}); },
+       u"Les données reçues ont un format incorrect (Ordre réseau 0x1234 non trouvé)"},
+      {"short network order", [](TClientTest& c, int32_t i) { c.EnvoyerOrdre(i, CM_ENVOYER_OrdreReseau, Octets(13)); },
+       u"Les données reçues ont un format incorrect (Taille erronée 13 pour ordre CM_ENVOYER_OrdreReseau)"},
+      {"data past the block",
+       [](TClientTest& c, int32_t i) {
+         Octets parametres = TeteOrdreReseau(i, 5);
+         parametres.insert(parametres.end(), {1, 2, 3, 4});
+         c.EnvoyerOrdre(i, CM_ENVOYER_OrdreReseau, parametres);
+       },
+       u"Les données reçues ont un format incorrect (Taille erronée 18 pour ordre CM_ENVOYER_OrdreReseau)"},
+      {"identification request with a byte too many",
+       [](TClientTest& c, int32_t) {
+         TypeParametresDemandeIdentConnexionAvecCanal demande;
+         Octets parametres = EcrireDemandeIdentConnexion(demande);
+         parametres.push_back(0);
+         c.EnvoyerOrdre(0, CM_DEMANDER_IDENT_CONNEXION, parametres);
+       },
+       u"Les données reçues ont un format incorrect (Format invalide pour ordre CM_DEMANDER_IDENT_CONNEXION)"},
+      {"host record too short", [](TClientTest& c, int32_t i) { c.EnvoyerOrdre(i, CM_ENVOYER_HOST, Octets(9)); },
+       u"Les données reçues ont un format incorrect (Taille erronée 9 pour ordre CM_ENVOYER_HOST)"},
+      {"deflated past the cap",
+       [](TClientTest& c, int32_t i) { c.EnvoyerOrdre(i, CM_ENVOYER_HOST, Octets(1 << 20, ' ')); },
+       u"Les données reçues ont un format incorrect (Exception (Erreur de Decompression.) pendant le décodage de "
+       u"l'ordre)"},
+  };
+  Demarrer();
+  Serveur->DefinirLimiteInflation(256 * 1024);
+  for (const TCasErreurFormat& c : cas) {
+    std::unique_ptr<TClientTest> client;
+    const int32_t ident = Connecter(client);
+    Abonne->Erreurs.clear();
+    c.Envoi(*client, ident);
+    EXPECT_TRUE(client->Ferme()) << c.Nom;
+    ASSERT_EQ(Abonne->Erreurs.size(), 1u) << c.Nom;
+    EXPECT_EQ(Abonne->Erreurs[0], c.Message) << c.Nom;
+    EXPECT_EQ(Abonne->Fermetures.back(), static_cast<uint64_t>(ident)) << c.Nom;
+  }
+  EXPECT_EQ(Serveur->TableClientConnecte()->Nombre(), 0u);
+  ASSERT_FALSE(JournalOperations->Entrees.empty());
+  EXPECT_EQ(JournalOperations->Entrees[0].Categories, (TCategoriesJournal{u"BASE"}));
+  EXPECT_EQ(JournalOperations->Entrees[0].Message,
+            u"GestionExceptionErreurCommunication - Exception EMauvaisFormatEchangeDonneesException : "
+            u"Les données reçues ont un format incorrect (Heart bit avec paramètres (taille paramètres = 3))");
+}
+
+TEST_F(VclCommTcp, NetworkOrdersReachTheHandlerAndAnEmptyOneIsHandedOver) {
+  Demarrer();
+  std::unique_ptr<TClientTest> client;
+  const int32_t ident = Connecter(client);
+  client->EnvoyerOrdreReseau(ident, {});
+  client->EnvoyerOrdreReseau(ident, {9, 8, 7});
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 2; }));
+  EXPECT_EQ(OrdresReseau[0], (std::pair<int32_t, Octets>{ident, {}}));
+  EXPECT_EQ(OrdresReseau[1], (std::pair<int32_t, Octets>{ident, {9, 8, 7}}));
+}
+
+TEST_F(VclCommTcp, ADroppedNetworkOrderLeavesTheRestForTheNextRead) {
+  Demarrer();
+  std::unique_ptr<TClientTest> client;
+  const int32_t ident = Connecter(client);
+  // A network order of sub-version 1 (deflated), then a valid one, in one
+  // write.
+  Octets parametres = TeteOrdreReseau(ident, 1);
+  parametres.push_back(1);
+  Octets trameAbandonnee = tests::TrameDeTest(
+      kSousVersionOrdreCompresse,
+      tests::ZlibDeTest(tests::BlocOrdreDeTest(CM_ENVOYER_OrdreReseau, ident, parametres, 1)));
+  std::vector<Octets> blocs{TeteOrdreReseau(ident, 0)};
+  const Octets envoi = ConstruireTrameOrdre(ident, CM_ENVOYER_OrdreReseau, blocs);
+  trameAbandonnee.insert(trameAbandonnee.end(), envoi.begin(), envoi.end());
+  client->Envoyer(trameAbandonnee);
+  EXPECT_TRUE(client->Silencieux());
+  EXPECT_TRUE(OrdresReseau.empty());
+  // The next read event decodes what waited.
+  client->EnvoyerOrdre(ident, CM_HEARTBEAT);
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 1; }));
+  EXPECT_EQ(OrdresReseau[0], (std::pair<int32_t, Octets>{ident, {}}));
+}
+
+TEST_F(VclCommTcp, OrdersUnderAnotherConnectionsIdentifierCloseTheSenderOnly) {
+  Demarrer();
+  std::unique_ptr<TClientTest> a, b;
+  const int32_t identA = Connecter(a);
+  const int32_t identB = Connecter(b);
+  const int32_t logiqueB = DemanderIdent(*b, 3);
+  a->EnvoyerOrdreReseau(identB, {1});
+  EXPECT_TRUE(a->Ferme());
+  std::unique_ptr<TClientTest> c;
+  const int32_t identC = Connecter(c);
+  TEnvoiHostClient host;
+  c->EnvoyerOrdre(logiqueB, CM_ENVOYER_HOST, host.Serialiser(VHC_HostClient));
+  EXPECT_TRUE(c->Ferme());
+  std::unique_ptr<TClientTest> d;
+  const int32_t identD = Connecter(d);
+  d->EnvoyerOrdre(identD, CM_NOTIFDECONNEXIONCLIENTPASSERELLE,
+                  {static_cast<uint8_t>(logiqueB), 0, 0, 0});
+  EXPECT_TRUE(d->Ferme());
+  EXPECT_TRUE(OrdresReseau.empty());
+  EXPECT_TRUE(HostsRecus.empty());
+  // B and its logical client are untouched and still served.
+  uint32_t numero = 0;
+  TypeClientIP* record = nullptr;
+  EXPECT_TRUE(Serveur->TrouverClientConnecteDIdent(identB, numero, record));
+  EXPECT_TRUE(Serveur->TrouverClientConnecteDIdent(logiqueB, numero, record));
+  b->EnvoyerOrdreReseau(logiqueB, {4});
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 1; }));
+  EXPECT_EQ(OrdresReseau[0].first, logiqueB);
+  EXPECT_EQ(Suppressions, (std::vector<int32_t>{identA, identC, identD}));
+  // B's own notification removes its logical client.
+  b->EnvoyerOrdre(identB, CM_NOTIFDECONNEXIONCLIENTPASSERELLE, {static_cast<uint8_t>(logiqueB), 0, 0, 0});
+  ASSERT_TRUE(Pomper([&] { return Suppressions.size() == 4; }));
+  EXPECT_EQ(Suppressions.back(), logiqueB);
+}
+
+// The python3 peer speaks the protocol on its own.
+class TPairPython {
+ public:
+  TPairPython()
+      : FProcessus("/usr/bin/env", {"env", "python3", (DossierFixtures() / "pair_ordres_tcp.py").string()}) {}
+  ~TPairPython() { FProcessus.FermerEntree(); }
+  void Commande(const std::string& ALigne) { FProcessus.EcrireEntree(ALigne + "\n"); }
+  // A line of its answer; the server's loop runs while python works.
+  std::string Reponse() {
+    std::optional<std::string> ligne = FProcessus.LireLigne();
+    return ligne.value_or("<none>");
+  }
+
+ private:
+  platform::TProcessusEnfant FProcessus;
+};
+
+TEST_F(VclCommTcp, AResetConnectionIsReportedAsASocketErrorAndRemoved) {
+  Demarrer();
+  std::vector<std::pair<int32_t, int32_t>> erreurs;
+  Serveur->FSurErreurSocket = [&](int32_t AIdent, int32_t& ACode) { erreurs.emplace_back(AIdent, ACode); };
+  TPairPython python;
+  python.Commande("connect " + std::to_string(Serveur->PortEcoute()));
+  ASSERT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return Pretes.size() == 1; }));
+  python.Commande("reset");
+  ASSERT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return Suppressions.size() == 1; }));
+  EXPECT_EQ(erreurs, (std::vector<std::pair<int32_t, int32_t>>{{1, platform::WSAECONNRESET}}));
+  EXPECT_EQ(Serveur->CodeErreur(), platform::WSAECONNRESET);
+}
+
+std::string Hex(const Octets& AOctets) {
+  static const char* chiffres = "0123456789abcdef";
+  std::string texte;
+  for (const uint8_t o : AOctets) {
+    texte += chiffres[o >> 4];
+    texte += chiffres[o & 15];
+  }
+  return texte.empty() ? "-" : texte;
+}
+
+TEST_F(VclCommTcp, APythonPeerSpeaksAsDirectClientAndAsGateway) {
+  Demarrer();
+  TPairPython python;
+  python.Commande("connect " + std::to_string(Serveur->PortEcoute()));
+  ASSERT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return Pretes.size() == 1; }));
+  // CM_ENVOYER_IDENT_CONNEXION: local 0, final 1, then two zeros.
+  python.Commande("recv");
+  EXPECT_EQ(python.Reponse(), "1114114 1 00000000010000000000000000000000");
+
+  python.Commande("reseau 1 0a0b0c");
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 1; }));
+  EXPECT_EQ(OrdresReseau[0], (std::pair<int32_t, Octets>{1, {10, 11, 12}}));
+  Serveur->EnvoyerOrdreReseau(1, {0xCA, 0xFE});
+  python.Commande("recv");
+  EXPECT_EQ(python.Reponse(), "458755 1 0500010000000000000002000000cafe");
+
+  // As a gateway: two logical clients.
+  python.Commande("demander 21 192.168.1.5 4000 premier");
+  ASSERT_TRUE(Pomper([&] { return Pretes.size() == 2; }));
+  python.Commande("recv");
+  EXPECT_EQ(python.Reponse(), "1114114 2 15000000020000000000000000000000");
+  python.Commande("demander 22 192.168.1.6 4001 second");
+  ASSERT_TRUE(Pomper([&] { return Pretes.size() == 3; }));
+  python.Commande("recv");
+  EXPECT_EQ(python.Reponse(), "1114114 3 16000000030000000000000000000000");
+  EXPECT_EQ(Serveur->GetInfoConnexionDepuisIdent(3), u"second");
+
+  python.Commande("reseau 3 " + Hex({1, 2}));
+  python.Commande("reseau 2 " + Hex({3}));
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 3; }));
+  EXPECT_EQ(OrdresReseau[1], (std::pair<int32_t, Octets>{3, {1, 2}}));
+  EXPECT_EQ(OrdresReseau[2], (std::pair<int32_t, Octets>{2, {3}}));
+  // To a logical client: through its gateway's socket, under its identifier.
+  Serveur->EnvoyerOrdreReseau(2, {0x55});
+  python.Commande("recv");
+  EXPECT_EQ(python.Reponse(), "458755 2 050002000000000000000100000055");
+
+  python.Commande("notifdeconnexion 1 2");
+  ASSERT_TRUE(Pomper([&] { return Suppressions.size() == 1; }));
+  EXPECT_EQ(Suppressions[0], 2);
+  python.Commande("close");
+  EXPECT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return Suppressions.size() == 3; }));
+  EXPECT_EQ(Suppressions, (std::vector<int32_t>{2, 3, 1}));
+}
+
+}  // namespace
+}  // namespace ql::test_VclCommTcpTest
