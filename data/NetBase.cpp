@@ -65,7 +65,7 @@ bool TNetBase::LectureFluxJournal() const {
   return EtatInclus(kEtatNetBaseLectureFlux) && !EtatInclus(kEtatNetBaseFluxBaseComplete);
 }
 
-bool TNetBase::RejeuCommandesEnCours() const {
+bool TNetBase::RejeuCommandesEnCours() {
   return EtatInclus(kEtatNetBaseLectureCorrection) ||
          (LectureFluxJournal() && !EtatInclus(kEtatNetBaseRejeuSupprime) &&
           !EtatInclus(kEtatNetBaseRechargementCorrection));
@@ -169,6 +169,8 @@ TCustomNetDonnee* TNetBase::CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, 
   return nullptr;
 }
 
+TypeVersion TNetBase::GetVersionCourante() { return FInformation ? FInformation->GetVersion() : TypeVersion(); }
+
 bool TNetBase::ReserverFlush() {
   if (FFlushReserve) return false;
   FFlushReserve = true;
@@ -213,7 +215,7 @@ void TNetBase::Construire() {
   FContexteSerialisation = FPersonnalisation->CreerContexteSerialisation(this);
   FFichier = FPersonnalisation->CreerFichierNetBase(this);
   FSessionDeTravail =
-      FPersonnalisation->CreerSessionDeTravail(FGestionnaireEvenements.get(), this, static_cast<IInfosNetBase*>(this), 0);
+      FPersonnalisation->CreerSessionDeTravail(FGestionnaireEvenements.get(), this, static_cast<IControleBase*>(this), 0);
   FListeNetFormatterClass = FPersonnalisation->GetListeNetFormatterClass();
   FObjetFichier = FPersonnalisation->GetObjetFichier();
   if (FListeNetFormatterClass)
@@ -227,15 +229,15 @@ void TNetBase::AppliquerPatchsCorrectifs() { FPersonnalisation->GetFournisseurPa
 void TNetBase::PreparerBase() { FObjetInstalle = FPersonnalisation->GetObjetAInstaller(this); }
 
 void TNetBase::LireBase() {
-  FEtats.Inclure(einbLectureEnCours);
+  InclureEtat(kEtatNetBaseChargementContenu);
   try {
     FBase->CreerArticlesInitiaux(nullptr, false);
     for (int32_t i = 0; i < FBase->GetNbTables(); ++i) FBase->GetTableParIndex(i)->ApresLecture();
   } catch (...) {
-    FEtats.Exclure(einbLectureEnCours);
+    ExclureEtat(kEtatNetBaseChargementContenu);
     throw;
   }
-  FEtats.Exclure(einbLectureEnCours);
+  ExclureEtat(kEtatNetBaseChargementContenu);
   FBase->SetOuverte(true);
   InclureEtat(kEtatNetBaseChargee);
   DeclencherEvenement(evt_ChargementBaseChange);
