@@ -17,6 +17,7 @@ TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterdi
       FEvenements(FGestionnaireEvenements->GetInvocateur<TEvenementNetBase>()),
       FGenre(AGenre),
       FBase(std::move(ABase)),
+      FChiffreur(FBase ? FBase->GetChiffreurBase() : nullptr),
       FInterditPublication(AInterditPublication),
       FPersonnalisation(std::move(APersonnalisation)),
       FInformation(std::move(AInformation)) {}
@@ -159,7 +160,7 @@ TCustomNetDonnee* TNetBase::CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, 
   TXiClientServeur_* const table = FBase->GetTable(AClasseTable);
   if (AFabrique && TypeVersion::Comparer(FVersionDonnees, TypeVersion::Create(AVersion)) >= 0) {
     TObjetPossede<TCustomNetDonnee> item =
-        AFabrique(TCreationNetDonnee{this, FBase.get(), table, FSessionDeTravail.Get(), AVersion});
+        AFabrique(TCreationNetDonnee{this, FBase.get(), table, FSessionDeTravail.Get(), AVersion, FChiffreur.Get()});
     TCustomNetDonnee* const resultat = item.get();
     if (auto* corps = dynamic_cast<TNetXi*>(resultat)) corps->SetConvertisseurs(&FConvertisseursCourants);
     AjouterNetDonnee(std::move(item));

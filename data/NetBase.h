@@ -102,6 +102,9 @@ class TNetBase
   bool GetInterditPublication() const { return FInterditPublication; }
   const IPtr<IPersonnalisationNetBase>& GetPersonnalisation() const { return FPersonnalisation; }
   const IPtr<ISessionDeTravail>& GetSessionDeTravail() const { return FSessionDeTravail; }
+  // The cipher of the base, taken from its Xi base at construction; none
+  // when the Xi base's cipher provider is not one.
+  const IPtr<IChiffreurBase>& GetChiffreurBase() const { return FChiffreur; }
   const std::vector<TypeModeOuvertureFichier>& GetModesOuverture() const { return FModesOuverture; }
 
   // ---- The engine's steps
@@ -212,6 +215,8 @@ class TNetBase
     TXiClientServeur_* Table;
     ISessionDeTravail* Session;
     const std::vector<uint32_t>& Version;
+    // The cipher of the base; may be none.
+    IChiffreurBase* Chiffreur;
   };
   using TFabriqueNetDonnee = std::function<TObjetPossede<TCustomNetDonnee>(const TCreationNetDonnee&)>;
   // With a factory and a data version at least AVersion, the item the
@@ -296,6 +301,7 @@ class TNetBase
   IPtr<IInvocateurMultiple<TEvenementNetBase>> FEvenements;
   int32_t FGenre;
   std::unique_ptr<TBaseXi> FBase;
+  IPtr<IChiffreurBase> FChiffreur;
   bool FInterditPublication;
   IPtr<IPersonnalisationNetBase> FPersonnalisation;
   IPtr<IInformationApplication> FInformation;

@@ -581,6 +581,9 @@ TEST(NetBaseDonnees, CreerNetDonneeCreatesFromTheFactorysVersionOnly) {
     ++fabrications;
     EXPECT_EQ(ACreation.Table, table);
     EXPECT_EQ(ACreation.BaseXi, base->GetBase());
+    // The cipher of the base is the Xi base's.
+    EXPECT_NE(ACreation.Chiffreur, nullptr);
+    EXPECT_EQ(ACreation.Chiffreur, base->GetBase()->GetChiffreurBase().Get());
     return TObjetPossede<TCustomNetDonnee>(Nouveau<TTableEtats>(ACreation.NetBase, String(u"Essais"), &journal, false));
   };
 
