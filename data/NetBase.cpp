@@ -185,7 +185,8 @@ bool TNetBase::TryGetIdProxies(TGUID& AIdProxies) {
 }
 
 void TNetBase::SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur) {
-  FInterlocuteur = std::move(AInterlocuteur);
+  // The previous interlocutor lives until the base has left its invokers.
+  const IPtr<IInterlocuteur> precedent = std::exchange(FInterlocuteur, std::move(AInterlocuteur));
   ReselectionnerInterlocuteur();
 }
 
@@ -210,6 +211,9 @@ void TNetBase::ReselectionnerInterlocuteur() {
       FInterlocuteurSession && FDemandesInterlocuteurBase == 0 ? FInterlocuteurSession : FInterlocuteur;
   TSetupBaseXi::SetFournisseurServices(*FBase, choisi,
                                        FInterlocuteur ? FInterlocuteur->GetNotificationsCS() : nullptr);
+  // The copy's commands arrive through the invokers of its interlocutor.
+  if (auto* gestion = FBase->GetObjetsParClasse().Get<TGestionNotificationsCommandesModifications>())
+    gestion->SuivreGestionnaireInvocateurs();
 }
 
 void TNetBase::Construire() {

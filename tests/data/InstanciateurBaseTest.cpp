@@ -116,6 +116,39 @@ TEST(NetBase, GivesTheNotificationOfCommandsItsReaderBaseAndProxiesIdentifier) {
   netBase = nullptr;
 }
 
+TEST(NetBase, TheNotificationOfCommandsFollowsTheInterlocutorGivenAfterItsInstallation) {
+  const IPtr<TPersonnalisationEnregistreuse> hooks = Creer<TPersonnalisationEnregistreuse>();
+  hooks->ListeNetFormatterClass = Creer<TContexteSerialisation>();
+  const auto journal = std::make_shared<TJournal>();
+  const IPtr<TInterlocuteurEnregistreur> a = Creer<TInterlocuteurEnregistreur>("A", 0, journal);
+  const IPtr<TInterlocuteurEnregistreur> b = Creer<TInterlocuteurEnregistreur>("B", 0, journal);
+  const auto abonnes = [](const IPtr<TInterlocuteurEnregistreur>& AInterlocuteur) {
+    return AInterlocuteur->Notifications.GetInvocateur<INotifieurCSCommandesModifications>()->NombreAbonnes();
+  };
+  // Installed before the base has an interlocutor, as a program's copy is.
+  IPtr<TNetBase> netBase = CreerNetBase<TNetBase>(0, CreerBaseXi<TBaseXiVide>(0), false, hooks, nullptr);
+  TGestionNotificationsCommandesModifications::Installer(*netBase);
+
+  netBase->SetInterlocuteur(a);
+  EXPECT_EQ(abonnes(a), 1);
+  // Another interlocutor takes the subscription over; a session
+  // interlocutor does not move it.
+  netBase->SetInterlocuteur(b);
+  EXPECT_EQ(abonnes(a), 0);
+  EXPECT_EQ(abonnes(b), 1);
+  netBase->SelectionnerInterlocuteurSession(a);
+  EXPECT_EQ(abonnes(a), 0);
+  EXPECT_EQ(abonnes(b), 1);
+  netBase->SelectionnerInterlocuteurSession(nullptr);
+  netBase->SetInterlocuteur(nullptr);
+  EXPECT_EQ(abonnes(b), 0);
+
+  // The base going unsubscribes from the interlocutor it has then.
+  netBase->SetInterlocuteur(a);
+  netBase = nullptr;
+  EXPECT_EQ(abonnes(a), 0);
+}
+
 // Creates its NetBases over empty bases, each with the interlocutor the test
 // gives next, and publishes through the interlocutor the test sets.
 template <class TParent>
