@@ -23,6 +23,8 @@ TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterdi
       FInformation(std::move(AInformation)) {}
 
 TNetBase::~TNetBase() {
+  // What still holds the context no longer finds this base.
+  if (auto* contexte = dynamic_cast<TContexteSerialisationNetBase*>(FContexteSerialisation.Get())) contexte->Detacher();
   // A step that fails must not keep the destruction from being announced,
   // nor the base from forgetting its services provider.
   try {
@@ -293,10 +295,41 @@ void TNetSessionDeTravail::AnnoncerChangement() {
     FGestionnaireInvocateurs->GetInvocateur<TSessionDeTravailChangeEvent>()->Invocateur()(this);
 }
 
+// Finds the data items of a NetBase by name until it is cut.
+class TRenvoiNetDonneesNetBase : public TImplemente<TObjetInterfacable, IListeNetDonnees> {
+  QL_CLASSE(TRenvoiNetDonneesNetBase, TObjetInterfacable)
+
+ public:
+  explicit TRenvoiNetDonneesNetBase(TNetBase* ANetBase) : TImplemente(true), FNetBase(ANetBase) {}
+  TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override {
+    return FNetBase != nullptr ? FNetBase->ChercherNetDonnee(ANom) : nullptr;
+  }
+  void Couper() { FNetBase = nullptr; }
+
+ private:
+  TNetBase* FNetBase;
+};
+
 TContexteSerialisationNetBase::TContexteSerialisationNetBase(const IPtr<IGestionSessionsUtilisateurs>& AGestionSessions,
                                                              TNetBase* ANetBase)
     : TContexteSerialisation(nullptr), FNetBase(ANetBase) {
   if (AGestionSessions) SetInterface(kNomGestionSessionsUtilisateursContexte, AGestionSessions);
+  if (ANetBase == nullptr) return;
+  FRenvoi = Creer<TRenvoiNetDonneesNetBase>(ANetBase);
+  SetInterface(kNomContexteNetBase, FRenvoi);
+  SetObjet(kNomContexteNetBase, ANetBase);
+  if (ANetBase->GetBase() != nullptr) SetObjet(kNomContexteBaseXi, ANetBase->GetBase());
+}
+
+TContexteSerialisationNetBase::~TContexteSerialisationNetBase() = default;
+
+void TContexteSerialisationNetBase::Detacher() {
+  if (FNetBase == nullptr) return;
+  FNetBase = nullptr;
+  FRenvoi->Couper();
+  SetInterface(kNomContexteNetBase, nullptr);
+  SetObjet(kNomContexteNetBase, nullptr);
+  SetObjet(kNomContexteBaseXi, nullptr);
 }
 
 }  // namespace ql

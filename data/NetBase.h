@@ -346,20 +346,37 @@ IPtr<T> CreerNetBase(TArguments&&... AArguments) {
   return netBase;
 }
 
-// The serialization context of a NetBase and of its commands: the session
-// manager under "GestionSessionsUtilisateurs" when one is given (for the
-// session annex data), and the NetBase.
+// The name of a NetBase's Xi base in its serialization context (the NetBase
+// itself is under kNomContexteNetBase).
+inline constexpr char16_t kNomContexteBaseXi[] = u"BaseXi";
+
+class TRenvoiNetDonneesNetBase;
+
+// The serialization context of a NetBase and of its commands, so that what
+// is read for the NetBase finds it by name: the session manager under
+// "GestionSessionsUtilisateurs" when one is given (for the session annex
+// data), the NetBase under kNomContexteNetBase (as object, and as interface
+// finding its data items by name, IListeNetDonnees) and its Xi base under
+// kNomContexteBaseXi (as object).
 class TContexteSerialisationNetBase : public TContexteSerialisation {
   QL_CLASSE(TContexteSerialisationNetBase, TContexteSerialisation)
 
  public:
-  // ANetBase is not held (it holds its context).
+  // ANetBase is not held (it holds its context); it detaches the context
+  // when it goes.
   TContexteSerialisationNetBase(const IPtr<IGestionSessionsUtilisateurs>& AGestionSessions, TNetBase* ANetBase);
+  ~TContexteSerialisationNetBase() override;
 
   TNetBase* GetNetBase() const { return FNetBase; }
+  // Forgets the NetBase and its Xi base: a reader still holding the context
+  // finds neither.
+  void Detacher();
 
  private:
   TNetBase* FNetBase;
+  // Given out under kNomContexteNetBase instead of the NetBase: the NetBase
+  // holds the context, the context must not hold the NetBase.
+  IPtr<TRenvoiNetDonneesNetBase> FRenvoi;
 };
 
 // The engine's work session over a base.

@@ -17,6 +17,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
+#include "tests/data/NetDonneeSansDonnees.h"
 
 namespace ql::test_InstanciateurBase {
 namespace {
@@ -300,6 +301,42 @@ TEST(InstanciateurBaseAvecSession, TheContextCarriesTheSessionManager) {
   EXPECT_EQ(Interroger<IGestionSessionsUtilisateurs>(trouve).Get(), gestion.Get());
   EXPECT_EQ(dynamic_cast<TContexteSerialisationNetBase*>(contexteAvecSession.Get())->GetNetBase(), netBaseAvecSession.Get());
   EXPECT_FALSE(netBase->GetContexteSerialisation()->TryGetInterface(kNomGestionSessionsUtilisateursContexte, trouve));
+}
+
+class TNetDonneeNommee : public TNetDonneeSansDonnees<> {
+  QL_CLASSE(TNetDonneeNommee, TCustomNetDonnee)
+
+ public:
+  using TNetDonneeSansDonnees::TNetDonneeSansDonnees;
+};
+
+TEST(ContexteSerialisationNetBase, NamesTheNetBaseItReadsForUntilTheNetBaseGoes) {
+  const IPtr<TInstanciateurDeTest> instanciateur = Creer<TInstanciateurDeTest>(nullptr, nullptr);
+  TBaseXi* base = nullptr;
+  IPtr<TNetBase> netBase;
+  instanciateur->InstancierBase(0, base, netBase);
+  netBase->AjouterNetDonnee(CreerPossede<TNetDonneeNommee>(netBase.Get(), String(u"PARAMBASE")));
+  const IPtr<IContexteSerialisation> contexte = netBase->GetContexteSerialisation();
+
+  TObject* objet = nullptr;
+  ASSERT_TRUE(contexte->TryGetObjet(kNomContexteNetBase, objet));
+  EXPECT_EQ(objet, static_cast<TObject*>(netBase.Get()));
+  ASSERT_TRUE(contexte->TryGetObjet(kNomContexteBaseXi, objet));
+  EXPECT_EQ(objet, static_cast<TObject*>(base));
+  // Commands read in this context find the base's data items by name.
+  IPtr<IInterface> trouve;
+  ASSERT_TRUE(contexte->TryGetInterface(kNomContexteNetBase, trouve));
+  const IPtr<IListeNetDonnees> donnees = Interroger<IListeNetDonnees>(trouve);
+  EXPECT_EQ(donnees->TrouverNetDonnee(u"PARAMBASE"), netBase->ChercherNetDonnee(u"PARAMBASE"));
+  EXPECT_NE(donnees->TrouverNetDonnee(u"PARAMBASE"), nullptr);
+  EXPECT_EQ(donnees->TrouverNetDonnee(u"AUTRE"), nullptr);
+
+  // A context that outlives its NetBase no longer names it.
+  netBase = nullptr;
+  EXPECT_EQ(donnees->TrouverNetDonnee(u"PARAMBASE"), nullptr);
+  EXPECT_FALSE(contexte->TryGetObjet(kNomContexteNetBase, objet));
+  EXPECT_FALSE(contexte->TryGetObjet(kNomContexteBaseXi, objet));
+  EXPECT_FALSE(contexte->TryGetInterface(kNomContexteNetBase, trouve));
 }
 
 }  // namespace
