@@ -17,6 +17,9 @@
 // its registered tables, owns its data items by name, and announces the
 // steps of its life (TypeEvenementNetBase) to subscribers of its event
 // dispatcher, where an exception of one subscriber does not stop the others.
+// Its table bodies and file see it through IInfosNetBase, the owners of its
+// command writer through IControleBase, and the commands read in its
+// serialization context find its data items through IListeNetDonnees.
 //
 //   IPtr<TNetBase> netBase = CreerNetBase<TNetBase>(0, std::move(base), false, personnalisation, information);
 //   netBase->SetInterlocuteur(interlocuteur);

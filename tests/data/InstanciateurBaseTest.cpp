@@ -9,6 +9,7 @@
 
 #include "data/GestionSessionsUtilisateurs.h"
 #include "data/InstanciateurBaseAvecSession.h"
+#include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetBase.h"
 #include "data/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
@@ -303,19 +304,35 @@ TEST(InstanciateurBaseAvecSession, TheContextCarriesTheSessionManager) {
   EXPECT_FALSE(netBase->GetContexteSerialisation()->TryGetInterface(kNomGestionSessionsUtilisateursContexte, trouve));
 }
 
-class TNetDonneeNommee : public TNetDonneeSansDonnees<> {
-  QL_CLASSE(TNetDonneeNommee, TCustomNetDonnee)
+// Records the operations of the parameter commands played on it.
+class TNetDonneeParametres : public TNetDonneeSansDonnees<> {
+  QL_CLASSE(TNetDonneeParametres, TCustomNetDonnee)
 
  public:
   using TNetDonneeSansDonnees::TNetDonneeSansDonnees;
+  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override {
+    Operations.push_back(dynamic_cast<TCommandeModificationParametreBase&>(ACommande).GetOperation());
+    return nullptr;
+  }
+  std::vector<int32_t> Operations;
+};
+
+// The default customisation with a formatter class list, so that its
+// NetBases read commands in the default context.
+class TInstanciateurAvecLecteur : public TInstanciateurDeTest {
+ public:
+  TInstanciateurAvecLecteur() : TInstanciateurDeTest(nullptr, nullptr) {}
+  IPtr<IInterface> GetListeNetFormatterClass() override { return Creer<TContexteSerialisation>(); }
 };
 
 TEST(ContexteSerialisationNetBase, NamesTheNetBaseItReadsForUntilTheNetBaseGoes) {
-  const IPtr<TInstanciateurDeTest> instanciateur = Creer<TInstanciateurDeTest>(nullptr, nullptr);
+  const IPtr<TInstanciateurAvecLecteur> instanciateur = Creer<TInstanciateurAvecLecteur>();
   TBaseXi* base = nullptr;
   IPtr<TNetBase> netBase;
   instanciateur->InstancierBase(0, base, netBase);
-  netBase->AjouterNetDonnee(CreerPossede<TNetDonneeNommee>(netBase.Get(), String(u"PARAMBASE")));
+  auto parametres = CreerPossede<TNetDonneeParametres>(netBase.Get(), String(u"PARAMBASE"));
+  TNetDonneeParametres* const item = parametres.get();
+  netBase->AjouterNetDonnee(std::move(parametres));
   const IPtr<IContexteSerialisation> contexte = netBase->GetContexteSerialisation();
 
   TObject* objet = nullptr;
@@ -323,13 +340,18 @@ TEST(ContexteSerialisationNetBase, NamesTheNetBaseItReadsForUntilTheNetBaseGoes)
   EXPECT_EQ(objet, static_cast<TObject*>(netBase.Get()));
   ASSERT_TRUE(contexte->TryGetObjet(kNomContexteBaseXi, objet));
   EXPECT_EQ(objet, static_cast<TObject*>(base));
-  // Commands read in this context find the base's data items by name.
   IPtr<IInterface> trouve;
   ASSERT_TRUE(contexte->TryGetInterface(kNomContexteNetBase, trouve));
   const IPtr<IListeNetDonnees> donnees = Interroger<IListeNetDonnees>(trouve);
-  EXPECT_EQ(donnees->TrouverNetDonnee(u"PARAMBASE"), netBase->ChercherNetDonnee(u"PARAMBASE"));
-  EXPECT_NE(donnees->TrouverNetDonnee(u"PARAMBASE"), nullptr);
+  EXPECT_EQ(donnees->TrouverNetDonnee(u"PARAMBASE"), item);
   EXPECT_EQ(donnees->TrouverNetDonnee(u"AUTRE"), nullptr);
+
+  // The NetBase's own command reader plays a command on the item it names.
+  TLectureEcritureCommandesModifications* const lecteur = netBase->GetLectureEcritureCommandes();
+  ASSERT_NE(lecteur, nullptr);
+  TCommandeModificationParametreBase commande(item, u"Options", 7, {});
+  lecteur->LireCommandes(lecteur->SerialiserCommande(commande).Flux, nullptr, false);
+  EXPECT_EQ(item->Operations, (std::vector<int32_t>{7}));
 
   // A context that outlives its NetBase no longer names it.
   netBase = nullptr;
