@@ -6,15 +6,14 @@ namespace ql {
 
 TBaseXiUTI::TBaseXiUTI(int32_t AGenreBase, IPtr<IAccesseurLectureSessionCourante> AAccesseurSessionCourante,
                        IPtr<INotifieurEventImpactantSession> ANotifieurEventImpactantSession, uint8_t AOptions1,
-                       uint8_t AOptions2)
-    : TBaseXi(AGenreBase),
-      FAccesseurSessionCourante(std::move(AAccesseurSessionCourante)),
+                       uint8_t AOptions2, IPtr<ILienContexteSession> ALienContexte)
+    : TBaseXiAvecSession(AGenreBase, std::move(AAccesseurSessionCourante), std::move(ALienContexte)),
       FNotifieurEventImpactantSession(std::move(ANotifieurEventImpactantSession)),
       FOptions1(AOptions1),
       FOptions2(AOptions2) {}
 
 void TBaseXiUTI::SetOuverte(bool AOuverte) {
-  TBaseXi::SetOuverte(AOuverte);
+  TBaseXiAvecSession::SetOuverte(AOuverte);
   if (AOuverte && FNotifieurEventImpactantSession) {
     FNotifieurEventImpactantSession->GetInvocateur()
         ->InvocateurDe<INotifImpactSessionsUtilisateur>()

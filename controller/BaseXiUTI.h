@@ -1,39 +1,40 @@
-// The user base as a base of Xi tables: its tables created in the base's
-// order, the tables its element kinds designate, and its display queries.
-// Both programs build it when they open a user base.
+// The user base as a base of Xi tables with session: its tables created in
+// the base's order, the tables its element kinds designate, and its display
+// queries. Both programs build it when they open a user base.
 //
-//   std::unique_ptr<TBaseXiUTI> base = CreerBaseXi<TBaseXiUTI>(0, accesseur, notifieur, 0, options);
+//   std::unique_ptr<TBaseXiUTI> base = CreerBaseXi<TBaseXiUTI>(0, accesseur, notifieur, 0, options, lienContexte);
 //   base->GetTable<TXiRelationFamilleBU>()->GetSousFamillesElement(famille, utilisateur, GFBU_Utilisateur);
 #pragma once
 
 #include <cstdint>
 
 #include "controller/RelationFamilleBU.h"
-#include "data/BaseXi.h"
+#include "data/BaseXiAvecSession.h"
 #include "data/I_NotifSession.h"
 #include "framework/invocation/I_SessionUtilisateur.h"
 
 namespace ql {
 
-class TBaseXiUTI : public TBaseXi {
-  QL_CLASSE(TBaseXiUTI, TBaseXi)
+class TBaseXiUTI : public TBaseXiAvecSession {
+  QL_CLASSE(TBaseXiUTI, TBaseXiAvecSession)
 
  public:
   // Bit 0 of AOptions2 makes the profiles table keep a designated
-  // administrators' profile. The accessor and the notifier are kept for the
+  // administrators' profile. The accessor (the base's current session), the
+  // session context link (may be none) and the notifier are kept for the
   // base's services.
   TBaseXiUTI(int32_t AGenreBase, IPtr<IAccesseurLectureSessionCourante> AAccesseurSessionCourante,
              IPtr<INotifieurEventImpactantSession> ANotifieurEventImpactantSession, uint8_t AOptions1,
-             uint8_t AOptions2);
+             uint8_t AOptions2, IPtr<ILienContexteSession> ALienContexte = nullptr);
 
   uint8_t GetOptions1() const { return FOptions1; }
   uint8_t GetOptions2() const { return FOptions2; }
-  const IPtr<IAccesseurLectureSessionCourante>& GetAccesseurSessionCourante() const { return FAccesseurSessionCourante; }
   const IPtr<INotifieurEventImpactantSession>& GetNotifieurEventImpactantSession() const {
     return FNotifieurEventImpactantSession;
   }
-  // Opening tells the sessions (EIS_ChargementBase through the notifier),
-  // so that those waiting for the base receive their rights.
+  // Opening resets the session context value (as every base with session
+  // does), then tells the sessions (EIS_ChargementBase through the
+  // notifier), so that those waiting for the base receive their rights.
   void SetOuverte(bool AOuverte) override;
   // The family names for display (declared among the base's queries).
   TRequetesVisuFamilleBU& GetRequetesVisuFamilleBU() const { return *FRequetesVisuFamilleBU; }
@@ -48,7 +49,6 @@ class TBaseXiUTI : public TBaseXi {
   void CreerRequetesVisu() override;
 
  private:
-  IPtr<IAccesseurLectureSessionCourante> FAccesseurSessionCourante;
   IPtr<INotifieurEventImpactantSession> FNotifieurEventImpactantSession;
   uint8_t FOptions1;
   uint8_t FOptions2;

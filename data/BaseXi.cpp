@@ -137,6 +137,12 @@ bool TBaseXi::TryGetService(const TGUID& AGuid, IPtr<IInterface>& AService) cons
   return services != nullptr && services->TryGetServiceDeGuid(AGuid, AService);
 }
 
+IPtr<IChiffreurBase> TBaseXi::GetChiffreurBase() const {
+  IPtr<IChiffreurBase> chiffreur;
+  if (FournisseurChiffreurs()) Supports<IChiffreurBase>(IPtr<IInterface>(FournisseurChiffreurs()), chiffreur);
+  return chiffreur;
+}
+
 void TBaseXi::SetFournisseurChiffreurs(IPtr<IFournisseurChiffreurs> AFournisseur) {
   TAvecFournisseurChiffreurs::SetFournisseurChiffreurs(std::move(AFournisseur));
   for (const IPtr<TXiClientServeur_>& table : FTables) table->SetFournisseurChiffreurs(FournisseurChiffreurs());

@@ -36,6 +36,7 @@
 #include "data/XiCS.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/chiffrement/AvecFournisseurChiffreurs.h"
+#include "framework/chiffrement/I_ChiffreurBase.h"
 #include "framework/chiffrement/I_FournisseurChiffreurs.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/containers/DictionnaireObjetParClasse.h"
@@ -174,6 +175,9 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   // False without a services provider or without such a service.
   bool TryGetService(const TGUID& AGuid, IPtr<IInterface>& AService) const;
   const IPtr<IInterlocuteur>& GetFournisseurServices() const { return FFournisseurServices; }
+  // The base's cipher: its cipher provider as IChiffreurBase; none when the
+  // provider is not one.
+  IPtr<IChiffreurBase> GetChiffreurBase() const;
   TGestionnaireInvocateursMultiplesCS* GetGestionnaireInvocateursMultiples() const { return FGestionnaireInvocateurs; }
 
   // ---- Transactions

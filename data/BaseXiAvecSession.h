@@ -42,6 +42,8 @@ class TBaseXiAvecSession : public TBaseXi {
   TBaseXiAvecSession(int32_t AGenreBase, IPtr<IAccesseurLectureSessionCourante> AAccesseurSession,
                      IPtr<ILienContexteSession> ALienContexte);
 
+  const IPtr<IAccesseurLectureSessionCourante>& GetAccesseurSessionCourante() const { return FAccesseurSession; }
+  const IPtr<ILienContexteSession>& GetLienContexteSession() const { return FLienContexte; }
   // None when no request is being served or without accessor.
   IPtr<ISessionUtilisateur> GetSessionCourante() const;
   // The identity of the current session; none without session.

@@ -2,15 +2,19 @@
 // one for sensitive data, each of a random key drawn when the base is
 // created. Its keys live only in memory, so values it enciphered do not
 // survive the process: a stand-in until the security library supplies the
-// base's keys.
+// base's keys. As the base's cipher it holds the secret manager the
+// database object gives it and forwards the rotation to it.
 #pragma once
 
+#include <utility>
+
+#include "framework/chiffrement/I_ChiffreurBase.h"
 #include "framework/chiffrement/I_FournisseurChiffreurs.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
 
-class TChiffreurBase : public TImplemente<TObjetInterfacable, IFournisseurChiffreurs> {
+class TChiffreurBase : public TImplemente<TObjetInterfacable, IFournisseurChiffreurs, IChiffreurBase> {
   QL_CLASSE(TChiffreurBase, TObjetInterfacable)
 
  public:
@@ -20,9 +24,20 @@ class TChiffreurBase : public TImplemente<TObjetInterfacable, IFournisseurChiffr
   IPtr<IChiffreur> GetChiffreurNormal(bool) override { return FNormal; }
   IPtr<IChiffreur> GetChiffreurSensible(bool) override { return FSensible; }
 
+  // ---- IChiffreurBase
+  void SetGestionSecret(IPtr<IGestionSecretChiffrementSymetrique> AGestion) override {
+    FGestionSecret = std::move(AGestion);
+  }
+  IPtr<IGestionSecretChiffrementSymetrique> GetGestionSecret() override { return FGestionSecret; }
+  bool RotationEnCours() override { return FGestionSecret && FGestionSecret->RotationEnCours(); }
+  void TerminerRotation() override {
+    if (FGestionSecret) FGestionSecret->TerminerRotation();
+  }
+
  private:
   IPtr<IChiffreur> FNormal;
   IPtr<IChiffreur> FSensible;
+  IPtr<IGestionSecretChiffrementSymetrique> FGestionSecret;
 };
 
 }  // namespace ql

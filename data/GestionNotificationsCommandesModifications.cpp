@@ -32,11 +32,7 @@ TGestionNotificationsCommandesModifications* TGestionNotificationsCommandesModif
     gestion->Free();
     throw;
   }
-  if (TGestionnaireInvocateursMultiplesCS* gestionnaire = gestion->FBase->GetGestionnaireInvocateursMultiples()) {
-    gestion->FAbonnement = Creer<TAbonnementNotificationsCommandes>(gestion);
-    gestionnaire->GetInvocateur<INotifieurCSCommandesModifications>()->AjouterAbonne(gestion->FAbonnement);
-    gestion->FGestionnaireAbonnement = gestionnaire;
-  }
+  gestion->SuivreGestionnaireInvocateurs();
   return gestion;
 }
 
@@ -45,9 +41,20 @@ TGestionNotificationsCommandesModifications::TGestionNotificationsCommandesModif
     : TImplemente(false), FBaseDeDonnees(ABaseDeDonnees), FBase(ABaseDeDonnees.GetBaseXi()) {}
 
 TGestionNotificationsCommandesModifications::~TGestionNotificationsCommandesModifications() {
-  if (FGestionnaireAbonnement == nullptr) return;
-  FAbonnement->Detacher();
-  FGestionnaireAbonnement->GetInvocateur<INotifieurCSCommandesModifications>()->RetirerAbonne(FAbonnement);
+  if (FAbonnement) FAbonnement->Detacher();
+  if (FGestionnaireAbonnement != nullptr)
+    FGestionnaireAbonnement->GetInvocateur<INotifieurCSCommandesModifications>()->RetirerAbonne(FAbonnement);
+}
+
+void TGestionNotificationsCommandesModifications::SuivreGestionnaireInvocateurs() {
+  TGestionnaireInvocateursMultiples* const gestionnaire = FBase->GetGestionnaireInvocateursMultiples();
+  if (gestionnaire == FGestionnaireAbonnement) return;
+  if (FGestionnaireAbonnement != nullptr)
+    FGestionnaireAbonnement->GetInvocateur<INotifieurCSCommandesModifications>()->RetirerAbonne(FAbonnement);
+  FGestionnaireAbonnement = gestionnaire;
+  if (gestionnaire == nullptr) return;
+  if (!FAbonnement) FAbonnement = Creer<TAbonnementNotificationsCommandes>(this);
+  gestionnaire->GetInvocateur<INotifieurCSCommandesModifications>()->AjouterAbonne(FAbonnement);
 }
 
 void TGestionNotificationsCommandesModifications::SurNotificationCommandes(const std::vector<uint8_t>& AFluxCommandes,

@@ -45,6 +45,12 @@ class TGestionNotificationsCommandesModifications
   // Unsubscribes first.
   ~TGestionNotificationsCommandesModifications() override;
 
+  // Moves the subscription to the base's multiple-invocation manager of now
+  // (none: unsubscribed). The database object calls it each time it gives
+  // its base another interlocutor, which may come after the installation;
+  // the previous manager must still be alive.
+  void SuivreGestionnaireInvocateurs();
+
   // Nothing for an empty stream or a database object without command
   // reader; otherwise the reader plays the commands, as their emitter when
   // AIdProxiesSource is the proxies identifier of the database object's

@@ -44,7 +44,7 @@ struct IPersonnalisationNetBase : virtual IInterface {
   // 3: the modes in which the file is created or opened, in order.
   virtual std::vector<TypeModeOuvertureFichier> GetModesOuverture() = 0;
   // 4: the work session over ANetBase's base; ANotification is the
-  // NetBase's own notification interface (not held).
+  // NetBase's control interface, IControleBase (not held).
   virtual IPtr<ISessionDeTravail> CreerSessionDeTravail(TGestionnaireInvocateursMultiples* AGestionnaireInvocateurs,
                                                         TNetBase* ANetBase, IInterface* ANotification,
                                                         int32_t AValeur) = 0;

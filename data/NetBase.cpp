@@ -17,11 +17,14 @@ TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterdi
       FEvenements(FGestionnaireEvenements->GetInvocateur<TEvenementNetBase>()),
       FGenre(AGenre),
       FBase(std::move(ABase)),
+      FChiffreur(FBase ? FBase->GetChiffreurBase() : nullptr),
       FInterditPublication(AInterditPublication),
       FPersonnalisation(std::move(APersonnalisation)),
       FInformation(std::move(AInformation)) {}
 
 TNetBase::~TNetBase() {
+  // What still holds the context no longer finds this base.
+  if (auto* contexte = dynamic_cast<TContexteSerialisationNetBase*>(FContexteSerialisation.Get())) contexte->Detacher();
   // A step that fails must not keep the destruction from being announced,
   // nor the base from forgetting its services provider.
   try {
@@ -65,7 +68,7 @@ bool TNetBase::LectureFluxJournal() const {
   return EtatInclus(kEtatNetBaseLectureFlux) && !EtatInclus(kEtatNetBaseFluxBaseComplete);
 }
 
-bool TNetBase::RejeuCommandesEnCours() const {
+bool TNetBase::RejeuCommandesEnCours() {
   return EtatInclus(kEtatNetBaseLectureCorrection) ||
          (LectureFluxJournal() && !EtatInclus(kEtatNetBaseRejeuSupprime) &&
           !EtatInclus(kEtatNetBaseRechargementCorrection));
@@ -159,7 +162,7 @@ TCustomNetDonnee* TNetBase::CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, 
   TXiClientServeur_* const table = FBase->GetTable(AClasseTable);
   if (AFabrique && TypeVersion::Comparer(FVersionDonnees, TypeVersion::Create(AVersion)) >= 0) {
     TObjetPossede<TCustomNetDonnee> item =
-        AFabrique(TCreationNetDonnee{this, FBase.get(), table, FSessionDeTravail.Get(), AVersion});
+        AFabrique(TCreationNetDonnee{this, FBase.get(), table, FSessionDeTravail.Get(), AVersion, FChiffreur.Get()});
     TCustomNetDonnee* const resultat = item.get();
     if (auto* corps = dynamic_cast<TNetXi*>(resultat)) corps->SetConvertisseurs(&FConvertisseursCourants);
     AjouterNetDonnee(std::move(item));
@@ -168,6 +171,8 @@ TCustomNetDonnee* TNetBase::CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, 
   if (table != nullptr) table->SetPersistance(Creer<TPersistanceBidonPourIdentsAuto>(table));
   return nullptr;
 }
+
+TypeVersion TNetBase::GetVersionCourante() { return FInformation ? FInformation->GetVersion() : TypeVersion(); }
 
 bool TNetBase::ReserverFlush() {
   if (FFlushReserve) return false;
@@ -182,7 +187,8 @@ bool TNetBase::TryGetIdProxies(TGUID& AIdProxies) {
 }
 
 void TNetBase::SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur) {
-  FInterlocuteur = std::move(AInterlocuteur);
+  // The previous interlocutor lives until the base has left its invokers.
+  const IPtr<IInterlocuteur> precedent = std::exchange(FInterlocuteur, std::move(AInterlocuteur));
   ReselectionnerInterlocuteur();
 }
 
@@ -207,13 +213,16 @@ void TNetBase::ReselectionnerInterlocuteur() {
       FInterlocuteurSession && FDemandesInterlocuteurBase == 0 ? FInterlocuteurSession : FInterlocuteur;
   TSetupBaseXi::SetFournisseurServices(*FBase, choisi,
                                        FInterlocuteur ? FInterlocuteur->GetNotificationsCS() : nullptr);
+  // The copy's commands arrive through the invokers of its interlocutor.
+  if (auto* gestion = FBase->GetObjetsParClasse().Get<TGestionNotificationsCommandesModifications>())
+    gestion->SuivreGestionnaireInvocateurs();
 }
 
 void TNetBase::Construire() {
   FContexteSerialisation = FPersonnalisation->CreerContexteSerialisation(this);
   FFichier = FPersonnalisation->CreerFichierNetBase(this);
   FSessionDeTravail =
-      FPersonnalisation->CreerSessionDeTravail(FGestionnaireEvenements.get(), this, static_cast<IInfosNetBase*>(this), 0);
+      FPersonnalisation->CreerSessionDeTravail(FGestionnaireEvenements.get(), this, static_cast<IControleBase*>(this), 0);
   FListeNetFormatterClass = FPersonnalisation->GetListeNetFormatterClass();
   FObjetFichier = FPersonnalisation->GetObjetFichier();
   if (FListeNetFormatterClass)
@@ -227,15 +236,15 @@ void TNetBase::AppliquerPatchsCorrectifs() { FPersonnalisation->GetFournisseurPa
 void TNetBase::PreparerBase() { FObjetInstalle = FPersonnalisation->GetObjetAInstaller(this); }
 
 void TNetBase::LireBase() {
-  FEtats.Inclure(einbLectureEnCours);
+  InclureEtat(kEtatNetBaseChargementContenu);
   try {
     FBase->CreerArticlesInitiaux(nullptr, false);
     for (int32_t i = 0; i < FBase->GetNbTables(); ++i) FBase->GetTableParIndex(i)->ApresLecture();
   } catch (...) {
-    FEtats.Exclure(einbLectureEnCours);
+    ExclureEtat(kEtatNetBaseChargementContenu);
     throw;
   }
-  FEtats.Exclure(einbLectureEnCours);
+  ExclureEtat(kEtatNetBaseChargementContenu);
   FBase->SetOuverte(true);
   InclureEtat(kEtatNetBaseChargee);
   DeclencherEvenement(evt_ChargementBaseChange);
@@ -286,10 +295,41 @@ void TNetSessionDeTravail::AnnoncerChangement() {
     FGestionnaireInvocateurs->GetInvocateur<TSessionDeTravailChangeEvent>()->Invocateur()(this);
 }
 
+// Finds the data items of a NetBase by name until it is cut.
+class TRenvoiNetDonneesNetBase : public TImplemente<TObjetInterfacable, IListeNetDonnees> {
+  QL_CLASSE(TRenvoiNetDonneesNetBase, TObjetInterfacable)
+
+ public:
+  explicit TRenvoiNetDonneesNetBase(TNetBase* ANetBase) : TImplemente(true), FNetBase(ANetBase) {}
+  TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override {
+    return FNetBase != nullptr ? FNetBase->ChercherNetDonnee(ANom) : nullptr;
+  }
+  void Couper() { FNetBase = nullptr; }
+
+ private:
+  TNetBase* FNetBase;
+};
+
 TContexteSerialisationNetBase::TContexteSerialisationNetBase(const IPtr<IGestionSessionsUtilisateurs>& AGestionSessions,
                                                              TNetBase* ANetBase)
     : TContexteSerialisation(nullptr), FNetBase(ANetBase) {
   if (AGestionSessions) SetInterface(kNomGestionSessionsUtilisateursContexte, AGestionSessions);
+  if (ANetBase == nullptr) return;
+  FRenvoi = Creer<TRenvoiNetDonneesNetBase>(ANetBase);
+  SetInterface(kNomContexteNetBase, FRenvoi);
+  SetObjet(kNomContexteNetBase, ANetBase);
+  if (ANetBase->GetBase() != nullptr) SetObjet(kNomContexteBaseXi, ANetBase->GetBase());
+}
+
+TContexteSerialisationNetBase::~TContexteSerialisationNetBase() = default;
+
+void TContexteSerialisationNetBase::Detacher() {
+  if (FNetBase == nullptr) return;
+  FNetBase = nullptr;
+  FRenvoi->Couper();
+  SetInterface(kNomContexteNetBase, nullptr);
+  SetObjet(kNomContexteNetBase, nullptr);
+  SetObjet(kNomContexteBaseXi, nullptr);
 }
 
 }  // namespace ql

@@ -17,6 +17,9 @@
 // its registered tables, owns its data items by name, and announces the
 // steps of its life (TypeEvenementNetBase) to subscribers of its event
 // dispatcher, where an exception of one subscriber does not stop the others.
+// Its table bodies and file see it through IInfosNetBase, the owners of its
+// command writer through IControleBase, and the commands read in its
+// serialization context find its data items through IListeNetDonnees.
 //
 //   IPtr<TNetBase> netBase = CreerNetBase<TNetBase>(0, std::move(base), false, personnalisation, information);
 //   netBase->SetInterlocuteur(interlocuteur);
@@ -36,6 +39,7 @@
 #include "data/DictionnaireConvertisseurs.h"
 #include "framework/application/Type_Version.h"
 #include "framework/base/ChaineRessource.h"
+#include "data/ControleBase.h"
 #include "data/I_InfosNetBase.h"
 #include "data/I_PersonnalisationNetBase.h"
 #include "framework/base/PtrMethode.h"
@@ -64,24 +68,8 @@ QL_ENUMERATION(TypeEvenementNetBase, evt_NomBaseChange, evt_ChargementBaseChange
 // An event of a database object, with the database first.
 struct TEvenementNetBase : TPtrMethode<TEvenementNetBase, TNetBase*, TypeEvenementNetBase> {};
 
-// Open options: a detached base (no customisation kept, no interlocutor),
-// and keeping the identifier when the data version is upgraded.
-inline constexpr uint8_t kOptionOuvertureDetachee = 1u << 0;
-inline constexpr uint8_t kOptionOuvertureConserverIdentifiant = 1u << 1;
-
-// The numbered states the database object itself tests (the others are
-// only stored and propagated).
-inline constexpr int32_t kEtatNetBaseEnvoiPartiel = 5;
-inline constexpr int32_t kEtatNetBaseLectureFlux = 7;
-inline constexpr int32_t kEtatNetBaseFluxBaseComplete = 8;
-inline constexpr int32_t kEtatNetBaseEcritureCopie = 10;
-inline constexpr int32_t kEtatNetBaseChargee = 13;
-inline constexpr int32_t kEtatNetBaseRejeuSupprime = 16;
-inline constexpr int32_t kEtatNetBaseLectureCorrection = 17;
-inline constexpr int32_t kEtatNetBaseRechargementCorrection = 18;
-inline constexpr int32_t kEtatNetBaseJournalisationAutorisee = 24;
-
-class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommandesNetBase> {
+class TNetBase
+    : public TImplemente<TObjetInterfacable, IInfosNetBase, IControleBase, ICommandesNetBase, IListeNetDonnees> {
   QL_CLASSE(TNetBase, TObjetInterfacable)
 
  public:
@@ -92,8 +80,6 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
   ~TNetBase() override;
 
   // ---- What the instantiators read and set
-  // The kind given at construction; 0 is the main kind.
-  int32_t GetGenre() const { return FGenre; }
   TBaseXi* GetBase() const { return FBase.get(); }
   const IPtr<IInterlocuteur>& GetInterlocuteur() const { return FInterlocuteur; }
   // Also reselects the base's services provider.
@@ -118,8 +104,10 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
   void SetInterlocuteurDistant(IPtr<IInterlocuteur> AInterlocuteur) { FInterlocuteurDistant = std::move(AInterlocuteur); }
   bool GetInterditPublication() const { return FInterditPublication; }
   const IPtr<IPersonnalisationNetBase>& GetPersonnalisation() const { return FPersonnalisation; }
-  const IPtr<IInformationApplication>& GetInformation() const { return FInformation; }
   const IPtr<ISessionDeTravail>& GetSessionDeTravail() const { return FSessionDeTravail; }
+  // The cipher of the base, taken from its Xi base at construction; none
+  // when the Xi base's cipher provider is not one.
+  const IPtr<IChiffreurBase>& GetChiffreurBase() const { return FChiffreur; }
   const std::vector<TypeModeOuvertureFichier>& GetModesOuverture() const { return FModesOuverture; }
 
   // ---- The engine's steps
@@ -143,18 +131,18 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
   // Asks every table, in order, then sets state AEtat; nothing when it is
   // already set. A number outside 0..31 reaches the tables and is not kept.
   // State 5 also switches the file object's partial sending on.
-  void InclureEtat(int32_t AEtat);
+  void InclureEtat(int32_t AEtat) override;
   // Clears state AEtat, then asks every table, in order, answering the last
   // table's answer (false without table); false and nothing when it is not
   // set. State 5 also switches the file object's partial sending off.
-  bool ExclureEtat(int32_t AEtat);
-  bool EtatInclus(int32_t AEtat) const { return AEtat >= 0 && AEtat < 32 && (FEtatsNumerotes >> AEtat & 1u) != 0; }
-  uint32_t GetEtatsNumerotes() const { return FEtatsNumerotes; }
+  bool ExclureEtat(int32_t AEtat) override;
+  bool EtatInclus(int32_t AEtat) const { return EtatNetBaseDans(FEtatsNumerotes, AEtat); }
+  uint32_t GetEtatsNumerotes() override { return FEtatsNumerotes; }
   // A journal stream (not a whole base) is being read.
   bool LectureFluxJournal() const;
   // Commands are being replayed: in the read phase of a correction, or while
   // a journal stream is read and replay is neither suppressed nor reloading.
-  bool RejeuCommandesEnCours() const;
+  bool RejeuCommandesEnCours() override;
 
   // ---- Events
   // The subscribers of the database's events; the dispatcher lives as long
@@ -185,17 +173,27 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
   void SetDrapeauxEntete(uint32_t ADrapeaux) { FDrapeauxEntete = ADrapeaux; }
   bool GetDrapeauEntete(int32_t ABit) const { return (FDrapeauxEntete >> ABit & 1u) != 0; }
   void SetDrapeauEntete(int32_t ABit, bool AValeur);
+  bool GetDrapeauEntete0() override { return GetDrapeauEntete(0); }
+  bool GetDrapeauEntete1() override { return GetDrapeauEntete(1); }
+  void SetDrapeauEntete0(bool AValeur) override { SetDrapeauEntete(0, AValeur); }
+  void SetDrapeauEntete1(bool AValeur) override { SetDrapeauEntete(1, AValeur); }
+  // The second of the further header bytes, kept as the header gave it.
+  uint8_t GetOctetEntete2() override { return FOctetEntete2; }
+  void SetOctetEntete2(uint8_t AOctet) { FOctetEntete2 = AOctet; }
   // Before a written file is marked as a support base: one of header flag
   // bits 0 and 1 must be set (Exception NetBase_RS_RetrogradationSAVImpossible).
   void VerifierDrapeauxEntete() const;
-  uint8_t GetOptionsOuverture() const { return FOptionsOuverture; }
+  uint8_t GetOptionsOuverture() override { return FOptionsOuverture; }
   void SetOptionsOuverture(uint8_t AOptions) { FOptionsOuverture = AOptions; }
 
   // ---- Versions
   // The version of the data in memory.
-  const TypeVersion& GetVersionDonnees() const { return FVersionDonnees; }
+  const TypeVersion& GetVersionDonnees() override { return FVersionDonnees; }
   // The version the file had when it was read, before any conversion.
-  const TypeVersion& GetVersionFichierLu() const { return FVersionFichierLu; }
+  const TypeVersion& GetVersionFichierLu() override { return FVersionFichierLu; }
+  // The program's current version from the application context (empty
+  // without one); each concrete base answers its own current data version.
+  TypeVersion GetVersionCourante() override;
   const TypeVersion& GetVersionDerniereEcriture() const { return FVersionDerniereEcriture; }
   // Sets the data version (ALecture: as read from a file, also the version
   // read and of the last full write). A read version that differs gives
@@ -220,6 +218,8 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
     TXiClientServeur_* Table;
     ISessionDeTravail* Session;
     const std::vector<uint32_t>& Version;
+    // The cipher of the base; may be none.
+    IChiffreurBase* Chiffreur;
   };
   using TFabriqueNetDonnee = std::function<TObjetPossede<TCustomNetDonnee>(const TCreationNetDonnee&)>;
   // With a factory and a data version at least AVersion, the item the
@@ -231,6 +231,12 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
                                            const std::vector<uint32_t>& AVersion);
 
   // ---- Operations a concrete base overrides
+  // Records whether a command writer is given (the control side keeps the
+  // writer and the broadcaster; none detaches them).
+  virtual void DefinirDestinatairesCommandes(const IPtr<IEcrivainDirectCommandesModifications>& AEcrivain,
+                                             const IPtr<INotifiantCommandesModifications>& ANotifiant) {
+    FControle.SetEcrivainDirect(AEcrivain, ANotifiant);
+  }
   // The base is loaded and usable.
   virtual bool EstChargee() { return EtatInclus(kEtatNetBaseChargee); }
   // Journalling is off for a base whose kind is not 0 unless state 24 allows it.
@@ -255,10 +261,25 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
   // Announces the start of the user parameters' write.
   virtual void EcrireParametresUtilisateurs() { DeclencherEvenement(evt_DebutEnregistrerParametresUtilisateur); }
 
-  // ---- IInfosNetBase
-  TSetOf<TypeEtatInfosNetBase> GetEtats() override { return FEtats; }
-  void SetEtats(const TSetOf<TypeEtatInfosNetBase>& AEtats) override { FEtats = AEtats; }
-  TSetOf<TypeOptionCreationNetBase> GetOptionsCreation() override { return {}; }
+  // ---- IInfosNetBase (with the versions, states and header flags above)
+  IPtr<IInformationApplication> GetInformation() override { return FInformation; }
+  int32_t GetGenre() override { return FGenre; }
+
+  // ---- IControleBase
+  bool EcrivainDirectInstalle() override { return FControle.EcrivainDirectInstalle(); }
+  // The base's command destinations: DefinirDestinatairesCommandes.
+  void SetEcrivainDirect(const IPtr<IEcrivainDirectCommandesModifications>& AEcrivain,
+                         const IPtr<INotifiantCommandesModifications>& ANotifiant) override {
+    DefinirDestinatairesCommandes(AEcrivain, ANotifiant);
+  }
+  bool EcritureCommandesActive() override { return FControle.EcritureCommandesActive(); }
+  void SetEcritureCommandesActive(bool AValeur) override { FControle.SetEcritureCommandesActive(AValeur); }
+  // The control side itself, for the journalling of a transactional base
+  // and the listener of the switch.
+  TControleBase& GetControle() { return FControle; }
+
+  // ---- IListeNetDonnees
+  TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override { return ChercherNetDonnee(ANom); }
 
   // ---- ICommandesNetBase
   // Made at construction when the customisation gives a formatter class
@@ -283,6 +304,7 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
   IPtr<IInvocateurMultiple<TEvenementNetBase>> FEvenements;
   int32_t FGenre;
   std::unique_ptr<TBaseXi> FBase;
+  IPtr<IChiffreurBase> FChiffreur;
   bool FInterditPublication;
   IPtr<IPersonnalisationNetBase> FPersonnalisation;
   IPtr<IInformationApplication> FInformation;
@@ -298,11 +320,12 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
   IPtr<IInterface> FObjetFichier;
   IPtr<IInterface> FObjetInstalle;
   std::vector<TypeModeOuvertureFichier> FModesOuverture;
-  TSetOf<TypeEtatInfosNetBase> FEtats;
   std::unique_ptr<TLectureEcritureCommandesModifications> FLectureEcritureCommandes;
   uint32_t FEtatsNumerotes = 0;
   uint8_t FOptionsOuverture = 0;
   uint32_t FDrapeauxEntete = 0;
+  uint8_t FOctetEntete2 = 0;
+  TControleBase FControle;
   String FIdentifiant;
   TypeVersion FVersionDonnees;
   TypeVersion FVersionFichierLu;
@@ -326,20 +349,37 @@ IPtr<T> CreerNetBase(TArguments&&... AArguments) {
   return netBase;
 }
 
-// The serialization context of a NetBase and of its commands: the session
-// manager under "GestionSessionsUtilisateurs" when one is given (for the
-// session annex data), and the NetBase.
+// The name of a NetBase's Xi base in its serialization context (the NetBase
+// itself is under kNomContexteNetBase).
+inline constexpr char16_t kNomContexteBaseXi[] = u"BaseXi";
+
+class TRenvoiNetDonneesNetBase;
+
+// The serialization context of a NetBase and of its commands, so that what
+// is read for the NetBase finds it by name: the session manager under
+// "GestionSessionsUtilisateurs" when one is given (for the session annex
+// data), the NetBase under kNomContexteNetBase (as object, and as interface
+// finding its data items by name, IListeNetDonnees) and its Xi base under
+// kNomContexteBaseXi (as object).
 class TContexteSerialisationNetBase : public TContexteSerialisation {
   QL_CLASSE(TContexteSerialisationNetBase, TContexteSerialisation)
 
  public:
-  // ANetBase is not held (it holds its context).
+  // ANetBase is not held (it holds its context); it detaches the context
+  // when it goes.
   TContexteSerialisationNetBase(const IPtr<IGestionSessionsUtilisateurs>& AGestionSessions, TNetBase* ANetBase);
+  ~TContexteSerialisationNetBase() override;
 
   TNetBase* GetNetBase() const { return FNetBase; }
+  // Forgets the NetBase and its Xi base: a reader still holding the context
+  // finds neither.
+  void Detacher();
 
  private:
   TNetBase* FNetBase;
+  // Given out under kNomContexteNetBase instead of the NetBase: the NetBase
+  // holds the context, the context must not hold the NetBase.
+  IPtr<TRenvoiNetDonneesNetBase> FRenvoi;
 };
 
 // The engine's work session over a base.

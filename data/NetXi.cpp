@@ -126,12 +126,12 @@ TCustomXi* TNetXi::GetCustomXi() { return FTable; }
 bool TNetXi::EstPersistanceDeLaTable() const {
   if (FTable == nullptr) return false;
   IInfosNetBase* const infos = GetInfosNetBase();
-  return !infos || !infos->GetOptionsCreation().Contient(ocnbCopieDeBase);
+  return !infos || (infos->GetOptionsOuverture() & kOptionOuvertureDetachee) == 0;
 }
 
 bool TNetXi::LectureEnCours() const {
   IInfosNetBase* const infos = GetInfosNetBase();
-  return infos && infos->GetEtats().Contient(einbLectureEnCours);
+  return infos && EtatNetBaseDans(infos->GetEtatsNumerotes(), kEtatNetBaseChargementContenu);
 }
 
 int32_t TNetXi::GetNbArticles() { return FTable != nullptr ? FTable->GetNbArticles() : 0; }
@@ -360,11 +360,7 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
   ConvertirEchecNetXi<EExceptionLectureFichier>([&] { marque = AFormateur.LireInteger(); });
   if (marque == kMarqueArticleNonEcrit) {
     if (FObservateurVerification) FObservateurVerification->SurArticleManquant(this);
-    if (IInfosNetBase* const infos = GetInfosNetBase()) {
-      TSetOf<TypeEtatInfosNetBase> etats = infos->GetEtats();
-      etats.Inclure(einbArticleNonEcrit);
-      infos->SetEtats(etats);
-    }
+    if (IInfosNetBase* const infos = GetInfosNetBase()) infos->InclureEtat(kEtatNetBaseArticleNonEcrit);
     return ErreurTexteNetXi(Format(NetXi_RS_ArticleNonEcrit, GetNom()));
   }
   if (marque != kMarqueArticleEcrit)

@@ -2,12 +2,55 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "data/NotifieursSession.h"
+
 #include "tests/controller/BaseUtilisateursDeTest.h"
+#include "tests/data/ContexteSessionDeTest.h"
 
 namespace ql::test_BaseXiUTI {
 namespace {
+
+using TContexteEssai = tests::TContexteSessionDeTest;
+
+// Records the context value each event impacting sessions finds.
+class TAbonneImpact : public TImplemente<TObjetInterfacable, INotifImpactSessionsUtilisateur> {
+ public:
+  explicit TAbonneImpact(const TContexteEssai* AContexte) : TImplemente(true), FContexte(AContexte) {}
+  void SurEvenementImpactantSessions(TypeEventImpactantSession AEvenement) override {
+    Evenements.emplace_back(AEvenement, FContexte->Valeur);
+  }
+  void EntrerSectionImpersonnalisationEnTantQueApp(TypeContexteImpersonnalisation&) override {}
+  void EntrerSectionImpersonnalisationEnTantQueClientLocale(TypeContexteImpersonnalisation&, bool) override {}
+  void SortirSectionImpersonnalisation(const TypeContexteImpersonnalisation&) override {}
+  void BasculerSurLaSessionApplicative() override {}
+  std::vector<std::pair<TypeEventImpactantSession, int32_t>> Evenements;
+
+ private:
+  const TContexteEssai* FContexte;
+};
+
+TEST(BaseXiUTI, MarkedLoadedTheUserBaseResetsItsSessionContextThenTellsTheSessions) {
+  const IPtr<TContexteEssai> contexte = Creer<TContexteEssai>();
+  const IPtr<INotifieurEventImpactantSession> notifieur = Creer<TNotifieurEventImpactantSession>();
+  const IPtr<TAbonneImpact> abonne = Creer<TAbonneImpact>(contexte.Get());
+  notifieur->GetInvocateur()->AjouterAbonne(IPtr<INotifImpactSessionsUtilisateur>(abonne));
+  const std::unique_ptr<TBaseXiUTI> base = CreerBaseXi<TBaseXiUTI>(0, nullptr, notifieur, 2, 2, contexte);
+  // A base with session: its services save and restore the context value.
+  TBaseXiAvecSession& avecSession = *base;
+  avecSession.SetValeurContexteSession(7);
+  EXPECT_EQ(contexte->Valeur, 7);
+
+  base->SetOuverte(false);
+  EXPECT_TRUE(abonne->Evenements.empty());
+  EXPECT_EQ(contexte->Valeur, 7);
+  base->SetOuverte(true);
+  using TEvenement = std::pair<TypeEventImpactantSession, int32_t>;
+  EXPECT_EQ(abonne->Evenements, (std::vector<TEvenement>{{EIS_ChargementBase, 0}}));
+}
 
 TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
   TBaseUtilisateursDeTest base;

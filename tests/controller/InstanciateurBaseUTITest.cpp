@@ -79,8 +79,12 @@ TEST_F(InstanciateurBaseUTIClient, CreatesTheUserBaseWithItsSessionContextAndSta
   EXPECT_EQ(baseUTI->GetNotifieurEventImpactantSession().Get(),
             static_cast<INotifieurEventImpactantSession*>(Notifieur.Get()));
   EXPECT_NE(baseUTI->GetObjetsParClasse().Get<TAbonneModificationEtatServeursUTI>(), nullptr);
-  // The copy follows the controller's commands through its database object.
+  // The copy follows the controller's commands through its database object,
+  // from the interlocutor it is given after its instantiation.
   EXPECT_NE(baseUTI->GetObjetsParClasse().Get<TGestionNotificationsCommandesModifications>(), nullptr);
+  const IPtr<TInterlocuteurEnregistreur> interlocuteur = Creer<TInterlocuteurEnregistreur>("A", 0, Journal);
+  netBase->SetInterlocuteur(interlocuteur);
+  EXPECT_EQ(interlocuteur->Notifications.GetInvocateur<INotifieurCSCommandesModifications>()->NombreAbonnes(), 1);
   EXPECT_EQ(Interroger<ICommandesNetBase>(IPtr<IInterface>(netBase))->GetBaseXi(), base);
   ASSERT_EQ(Creations.size(), 1u);
   EXPECT_EQ(Creations[0].first, baseUTI);

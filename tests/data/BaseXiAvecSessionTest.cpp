@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tests/commun/MessageLeve.h"
+#include "tests/data/ContexteSessionDeTest.h"
 
 namespace ql::test_BaseXiAvecSession {
 namespace {
@@ -19,19 +20,7 @@ class TBaseAvecSessionVide : public TBaseXiAvecSession {
   void CreerTables() override {}
 };
 
-// The session context in its three objects, one of them holding the value.
-class TContexteEssai : public TImplemente<TObjetInterfacable, ILienContexteSession, IContexteSessionBase,
-                                          IDetenteurValeurContexteSession> {
-  QL_CLASSE(TContexteEssai, TObjetInterfacable)
-
- public:
-  TContexteEssai() : TImplemente(true) {}
-  IPtr<IContexteSessionBase> GetContexte() override { return this; }
-  IPtr<IDetenteurValeurContexteSession> GetDetenteur() override { return this; }
-  void SetValeur(int32_t AValeur) override { Valeur = AValeur; }
-  int32_t GetValeur() override { return Valeur; }
-  int32_t Valeur = 0;
-};
+using TContexteEssai = tests::TContexteSessionDeTest;
 
 class TAccesseurEssai : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante> {
   QL_CLASSE(TAccesseurEssai, TObjetInterfacable)

@@ -42,5 +42,43 @@ TEST(ChiffreurBase, EachBaseEnciphersWithItsOwnKeysPerSensitivity) {
             u"Déchiffrement impossible");
 }
 
+// Answers a rotation as the test sets it and counts its ends.
+class TGestionSecretEssai : public TImplemente<TObjetInterfacable, IGestionSecretChiffrementSymetrique> {
+ public:
+  TGestionSecretEssai() : TImplemente(true) {}
+  bool RotationEnCours() override { return Rotation; }
+  void TerminerRotation() override {
+    ++Terminaisons;
+    Rotation = false;
+  }
+  bool Rotation = true;
+  int Terminaisons = 0;
+};
+
+TEST(ChiffreurBase, TheBasesCipherForwardsTheRotationToItsSecretManager) {
+  const std::unique_ptr<TBaseSansTable> base = CreerBaseXi<TBaseSansTable>(0);
+  const IPtr<IChiffreurBase> chiffreur = base->GetChiffreurBase();
+  ASSERT_TRUE(chiffreur);
+
+  // Without manager: no rotation, and ending one does nothing.
+  EXPECT_FALSE(chiffreur->GetGestionSecret());
+  EXPECT_FALSE(chiffreur->RotationEnCours());
+  chiffreur->TerminerRotation();
+
+  const IPtr<TGestionSecretEssai> gestion = Creer<TGestionSecretEssai>();
+  chiffreur->SetGestionSecret(gestion);
+  EXPECT_EQ(chiffreur->GetGestionSecret().Get(), static_cast<IGestionSecretChiffrementSymetrique*>(gestion.Get()));
+  EXPECT_TRUE(chiffreur->RotationEnCours());
+  chiffreur->TerminerRotation();
+  EXPECT_EQ(gestion->Terminaisons, 1);
+  EXPECT_FALSE(chiffreur->RotationEnCours());
+
+  // None forgets the manager.
+  chiffreur->SetGestionSecret(nullptr);
+  EXPECT_FALSE(chiffreur->GetGestionSecret());
+  chiffreur->TerminerRotation();
+  EXPECT_EQ(gestion->Terminaisons, 1);
+}
+
 }  // namespace
 }  // namespace ql::test_ChiffreurBase

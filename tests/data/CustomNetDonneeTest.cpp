@@ -12,6 +12,7 @@
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/data/InfosNetBaseDeTest.h"
 
 namespace ql::test_CustomNetDonnee {
 namespace {
@@ -50,14 +51,11 @@ class TNetDonneeEssai : public TCustomNetDonnee {
 };
 
 // A database that answers its information interface.
-class TInfosNetBaseEssai : public TImplemente<TObjetInterfacable, IInfosNetBase> {
+class TInfosNetBaseEssai : public tests::TInfosNetBaseDeTest<TImplemente<TObjetInterfacable, IInfosNetBase>> {
   QL_CLASSE(TInfosNetBaseEssai, TObjetInterfacable)
 
  public:
-  TInfosNetBaseEssai() : TImplemente(true) {}
-  TSetOf<TypeEtatInfosNetBase> GetEtats() override { return {}; }
-  void SetEtats(const TSetOf<TypeEtatInfosNetBase>&) override {}
-  TSetOf<TypeOptionCreationNetBase> GetOptionsCreation() override { return {}; }
+  TInfosNetBaseEssai() : TInfosNetBaseDeTest(true) {}
 };
 
 class CustomNetDonnee : public ::testing::Test {

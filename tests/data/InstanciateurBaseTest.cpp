@@ -9,6 +9,7 @@
 
 #include "data/GestionSessionsUtilisateurs.h"
 #include "data/InstanciateurBaseAvecSession.h"
+#include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetBase.h"
 #include "data/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
@@ -17,6 +18,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
+#include "tests/data/NetDonneeSansDonnees.h"
 
 namespace ql::test_InstanciateurBase {
 namespace {
@@ -114,6 +116,39 @@ TEST(NetBase, GivesTheNotificationOfCommandsItsReaderBaseAndProxiesIdentifier) {
   // manager it owns, go first, unsubscribing from a live invoker.
   interlocuteur = nullptr;
   netBase = nullptr;
+}
+
+TEST(NetBase, TheNotificationOfCommandsFollowsTheInterlocutorGivenAfterItsInstallation) {
+  const IPtr<TPersonnalisationEnregistreuse> hooks = Creer<TPersonnalisationEnregistreuse>();
+  hooks->ListeNetFormatterClass = Creer<TContexteSerialisation>();
+  const auto journal = std::make_shared<TJournal>();
+  const IPtr<TInterlocuteurEnregistreur> a = Creer<TInterlocuteurEnregistreur>("A", 0, journal);
+  const IPtr<TInterlocuteurEnregistreur> b = Creer<TInterlocuteurEnregistreur>("B", 0, journal);
+  const auto abonnes = [](const IPtr<TInterlocuteurEnregistreur>& AInterlocuteur) {
+    return AInterlocuteur->Notifications.GetInvocateur<INotifieurCSCommandesModifications>()->NombreAbonnes();
+  };
+  // Installed before the base has an interlocutor, as a program's copy is.
+  IPtr<TNetBase> netBase = CreerNetBase<TNetBase>(0, CreerBaseXi<TBaseXiVide>(0), false, hooks, nullptr);
+  TGestionNotificationsCommandesModifications::Installer(*netBase);
+
+  netBase->SetInterlocuteur(a);
+  EXPECT_EQ(abonnes(a), 1);
+  // Another interlocutor takes the subscription over; a session
+  // interlocutor does not move it.
+  netBase->SetInterlocuteur(b);
+  EXPECT_EQ(abonnes(a), 0);
+  EXPECT_EQ(abonnes(b), 1);
+  netBase->SelectionnerInterlocuteurSession(a);
+  EXPECT_EQ(abonnes(a), 0);
+  EXPECT_EQ(abonnes(b), 1);
+  netBase->SelectionnerInterlocuteurSession(nullptr);
+  netBase->SetInterlocuteur(nullptr);
+  EXPECT_EQ(abonnes(b), 0);
+
+  // The base going unsubscribes from the interlocutor it has then.
+  netBase->SetInterlocuteur(a);
+  netBase = nullptr;
+  EXPECT_EQ(abonnes(a), 0);
 }
 
 // Creates its NetBases over empty bases, each with the interlocutor the test
@@ -267,6 +302,63 @@ TEST(InstanciateurBaseAvecSession, TheContextCarriesTheSessionManager) {
   EXPECT_EQ(Interroger<IGestionSessionsUtilisateurs>(trouve).Get(), gestion.Get());
   EXPECT_EQ(dynamic_cast<TContexteSerialisationNetBase*>(contexteAvecSession.Get())->GetNetBase(), netBaseAvecSession.Get());
   EXPECT_FALSE(netBase->GetContexteSerialisation()->TryGetInterface(kNomGestionSessionsUtilisateursContexte, trouve));
+}
+
+// Records the operations of the parameter commands played on it.
+class TNetDonneeParametres : public TNetDonneeSansDonnees<> {
+  QL_CLASSE(TNetDonneeParametres, TCustomNetDonnee)
+
+ public:
+  using TNetDonneeSansDonnees::TNetDonneeSansDonnees;
+  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override {
+    Operations.push_back(dynamic_cast<TCommandeModificationParametreBase&>(ACommande).GetOperation());
+    return nullptr;
+  }
+  std::vector<int32_t> Operations;
+};
+
+// The default customisation with a formatter class list, so that its
+// NetBases read commands in the default context.
+class TInstanciateurAvecLecteur : public TInstanciateurDeTest {
+ public:
+  TInstanciateurAvecLecteur() : TInstanciateurDeTest(nullptr, nullptr) {}
+  IPtr<IInterface> GetListeNetFormatterClass() override { return Creer<TContexteSerialisation>(); }
+};
+
+TEST(ContexteSerialisationNetBase, NamesTheNetBaseItReadsForUntilTheNetBaseGoes) {
+  const IPtr<TInstanciateurAvecLecteur> instanciateur = Creer<TInstanciateurAvecLecteur>();
+  TBaseXi* base = nullptr;
+  IPtr<TNetBase> netBase;
+  instanciateur->InstancierBase(0, base, netBase);
+  auto parametres = CreerPossede<TNetDonneeParametres>(netBase.Get(), String(u"PARAMBASE"));
+  TNetDonneeParametres* const item = parametres.get();
+  netBase->AjouterNetDonnee(std::move(parametres));
+  const IPtr<IContexteSerialisation> contexte = netBase->GetContexteSerialisation();
+
+  TObject* objet = nullptr;
+  ASSERT_TRUE(contexte->TryGetObjet(kNomContexteNetBase, objet));
+  EXPECT_EQ(objet, static_cast<TObject*>(netBase.Get()));
+  ASSERT_TRUE(contexte->TryGetObjet(kNomContexteBaseXi, objet));
+  EXPECT_EQ(objet, static_cast<TObject*>(base));
+  IPtr<IInterface> trouve;
+  ASSERT_TRUE(contexte->TryGetInterface(kNomContexteNetBase, trouve));
+  const IPtr<IListeNetDonnees> donnees = Interroger<IListeNetDonnees>(trouve);
+  EXPECT_EQ(donnees->TrouverNetDonnee(u"PARAMBASE"), item);
+  EXPECT_EQ(donnees->TrouverNetDonnee(u"AUTRE"), nullptr);
+
+  // The NetBase's own command reader plays a command on the item it names.
+  TLectureEcritureCommandesModifications* const lecteur = netBase->GetLectureEcritureCommandes();
+  ASSERT_NE(lecteur, nullptr);
+  TCommandeModificationParametreBase commande(item, u"Options", 7, {});
+  lecteur->LireCommandes(lecteur->SerialiserCommande(commande).Flux, nullptr, false);
+  EXPECT_EQ(item->Operations, (std::vector<int32_t>{7}));
+
+  // A context that outlives its NetBase no longer names it.
+  netBase = nullptr;
+  EXPECT_EQ(donnees->TrouverNetDonnee(u"PARAMBASE"), nullptr);
+  EXPECT_FALSE(contexte->TryGetObjet(kNomContexteNetBase, objet));
+  EXPECT_FALSE(contexte->TryGetObjet(kNomContexteBaseXi, objet));
+  EXPECT_FALSE(contexte->TryGetInterface(kNomContexteNetBase, trouve));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/ChiffreurBase.h"
 #include "data/I_BaseTrans.h"
 #include "data/NetXiTrans.h"
+#include "framework/application/InformationApplication.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
@@ -277,6 +278,97 @@ TEST_F(NetBaseEtats, LoadedJournallingAndFlushReservation) {
   EXPECT_TRUE(Base->ListerFichiers().empty());
 }
 
+// Records the command destinations it is given, as a transactional base does.
+class TNetBaseDestinataires : public TNetBase {
+  QL_CLASSE(TNetBaseDestinataires, TNetBase)
+
+ public:
+  using TNetBase::TNetBase;
+  void DefinirDestinatairesCommandes(const IPtr<IEcrivainDirectCommandesModifications>& AEcrivain,
+                                     const IPtr<INotifiantCommandesModifications>& ANotifiant) override {
+    Ecrivain = AEcrivain;
+    TNetBase::DefinirDestinatairesCommandes(AEcrivain, ANotifiant);
+  }
+  IPtr<IEcrivainDirectCommandesModifications> Ecrivain;
+};
+
+class TEcrivainEssai : public TImplemente<TObjetInterfacable, IEcrivainDirectCommandesModifications> {
+ public:
+  TEcrivainEssai() : TImplemente(true) {}
+  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>&) override {}
+};
+
+class TEcouteurEssai : public TImplemente<TObjetInterfacable, IEcouteurEcritureCommandes> {
+ public:
+  TEcouteurEssai() : TImplemente(true) {}
+  void SurActivationEcritureCommandes() override { ++Appels; }
+  int Appels = 0;
+};
+
+TEST_F(NetBaseEtats, TheInformationSideAnswersThroughItsInterface) {
+  const IPtr<IInformationApplication> information =
+      ql::Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}),
+                                         win64, FRANCE, seAucune);
+  const IPtr<TNetBase> base =
+      CreerNetBase<TNetBase>(3, CreerBaseXi<TBaseXiVide>(3), false, Personnalisation, information);
+  base->AjouterNetDonnee(CreerPossede<TTableEtats>(base.Get(), String(u"A"), &Journal, true));
+  base->SetOptionsOuverture(kOptionOuvertureConserverIdentifiant);
+  base->SetOctetEntete2(0x5A);
+  const IPtr<IInfosNetBase> infos = Interroger<IInfosNetBase>(IPtr<IInterface>(base));
+
+  EXPECT_EQ(infos->GetInformation().Get(), information.Get());
+  EXPECT_EQ(infos->GetVersionCourante(), TypeVersion::Create({18, 0, 2, 5}));
+  EXPECT_EQ(infos->GetGenre(), 3);
+  EXPECT_EQ(infos->GetOptionsOuverture(), kOptionOuvertureConserverIdentifiant);
+  EXPECT_EQ(infos->GetOctetEntete2(), 0x5A);
+  EXPECT_TRUE(infos->GetVersionDonnees().EstVide());
+  EXPECT_TRUE(infos->GetVersionFichierLu().EstVide());
+  // Without application context the current version is empty.
+  EXPECT_TRUE(Interroger<IInfosNetBase>(IPtr<IInterface>(Base))->GetVersionCourante().EstVide());
+
+  // States through the interface reach the tables as the base's own do.
+  infos->InclureEtat(kEtatNetBaseLectureFlux);
+  EXPECT_EQ(infos->GetEtatsNumerotes(), 1u << kEtatNetBaseLectureFlux);
+  EXPECT_TRUE(infos->RejeuCommandesEnCours());
+  EXPECT_TRUE(infos->ExclureEtat(kEtatNetBaseLectureFlux));
+  EXPECT_EQ(Relever(), (TJournalEtats{"+7", "-7"}));
+
+  // Header flag bits 0 and 1, each on its own.
+  infos->SetDrapeauEntete1(true);
+  EXPECT_FALSE(infos->GetDrapeauEntete0());
+  EXPECT_TRUE(infos->GetDrapeauEntete1());
+  EXPECT_EQ(base->GetDrapeauxEntete(), 2u);
+  infos->SetDrapeauEntete0(true);
+  infos->SetDrapeauEntete1(false);
+  EXPECT_TRUE(infos->GetDrapeauEntete0());
+  EXPECT_EQ(base->GetDrapeauxEntete(), 1u);
+}
+
+TEST_F(NetBaseEtats, TheControlSideGoesThroughTheCommandDestinations) {
+  const IPtr<TNetBaseDestinataires> base = CreerNetBase<TNetBaseDestinataires>(
+      0, CreerBaseXi<TBaseXiVide>(0), false, Personnalisation, nullptr);
+  const IPtr<IControleBase> controle = Interroger<IControleBase>(IPtr<IInterface>(base));
+  EXPECT_FALSE(controle->EcrivainDirectInstalle());
+  EXPECT_FALSE(controle->EcritureCommandesActive());
+
+  // The writer reaches the overridden destinations.
+  const IPtr<IEcrivainDirectCommandesModifications> ecrivain = ql::Creer<TEcrivainEssai>();
+  controle->SetEcrivainDirect(ecrivain, nullptr);
+  EXPECT_TRUE(controle->EcrivainDirectInstalle());
+  EXPECT_EQ(base->Ecrivain, ecrivain);
+  controle->SetEcrivainDirect(nullptr, nullptr);
+  EXPECT_FALSE(controle->EcrivainDirectInstalle());
+  EXPECT_FALSE(base->Ecrivain);
+
+  // The listener hears the switching on, once per change.
+  const IPtr<TEcouteurEssai> ecouteur = ql::Creer<TEcouteurEssai>();
+  base->GetControle().SetEcouteur(ecouteur);
+  controle->SetEcritureCommandesActive(true);
+  controle->SetEcritureCommandesActive(true);
+  EXPECT_TRUE(controle->EcritureCommandesActive());
+  EXPECT_EQ(ecouteur->Appels, 1);
+}
+
 // Counts the instantiations of its data items, registering one table each time.
 class TNetBaseVersions : public TNetBase {
   QL_CLASSE(TNetBaseVersions, TNetBase)
@@ -489,6 +581,9 @@ TEST(NetBaseDonnees, CreerNetDonneeCreatesFromTheFactorysVersionOnly) {
     ++fabrications;
     EXPECT_EQ(ACreation.Table, table);
     EXPECT_EQ(ACreation.BaseXi, base->GetBase());
+    // The cipher of the base is the Xi base's.
+    EXPECT_NE(ACreation.Chiffreur, nullptr);
+    EXPECT_EQ(ACreation.Chiffreur, base->GetBase()->GetChiffreurBase().Get());
     return TObjetPossede<TCustomNetDonnee>(Nouveau<TTableEtats>(ACreation.NetBase, String(u"Essais"), &journal, false));
   };
 

@@ -33,6 +33,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/AbonneEmetteurDeTest.h"
 #include "tests/data/BaseXiVide.h"
+#include "tests/data/InfosNetBaseDeTest.h"
 
 namespace ql::test_NetXi {
 namespace {
@@ -83,16 +84,14 @@ class TRenvoiListeDonnees : public TImplemente<TObjetInterfacable, IListeNetDonn
 // command reader and writer, the journalling rule over its control side, and
 // what the notification of commands needs (its base of tables, its link's
 // proxies identifier).
-class TNetBaseEssai : public TImplemente<TObjetInterfacable, IInfosNetBase, IListeNetDonnees, INetBaseJournalisation,
-                                         ICommandesNetBase> {
+class TNetBaseEssai
+    : public tests::TInfosNetBaseDeTest<TImplemente<TObjetInterfacable, IInfosNetBase, IListeNetDonnees,
+                                                     INetBaseJournalisation, ICommandesNetBase>> {
   QL_CLASSE(TNetBaseEssai, TObjetInterfacable)
 
  public:
-  TNetBaseEssai() : TImplemente(true) {}
+  TNetBaseEssai() : TInfosNetBaseDeTest(true) {}
 
-  TSetOf<TypeEtatInfosNetBase> GetEtats() override { return Etats; }
-  void SetEtats(const TSetOf<TypeEtatInfosNetBase>& AEtats) override { Etats = AEtats; }
-  TSetOf<TypeOptionCreationNetBase> GetOptionsCreation() override { return Options; }
   TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override {
     for (TCustomNetDonnee* donnee : Donnees)
       if (donnee->GetNom() == ANom) return donnee;
@@ -108,8 +107,6 @@ class TNetBaseEssai : public TImplemente<TObjetInterfacable, IInfosNetBase, ILis
     return true;
   }
 
-  TSetOf<TypeEtatInfosNetBase> Etats;
-  TSetOf<TypeOptionCreationNetBase> Options;
   std::vector<TCustomNetDonnee*> Donnees;
   TControleBase Controle;
   TLectureEcritureCommandesModifications Lecteur{ContexteLecteur()};
@@ -347,7 +344,7 @@ TEST(NetXi, UnconvertibleAndLocalArticlesAreWrittenAsMissingAndTheBodyStaysReada
   const String lues = ErreursLecture(*lecteur.Corps, octets);
   EXPECT_TRUE(Contient(lues, u"Profs - Article non écrit"));
   EXPECT_EQ(Noms(*lecteur.Table), (std::vector<String>{u"Alice", u"Carole"}));
-  EXPECT_TRUE(lecteur.NetBase->Etats.Contient(einbArticleNonEcrit));
+  EXPECT_TRUE(lecteur.NetBase->EtatInclus(kEtatNetBaseArticleNonEcrit));
 }
 
 TEST(NetXi, CountMismatchMissingNumberAndPartialSending) {
@@ -700,7 +697,7 @@ TEST(NetXi, PostReadActionsRunOnEachArticleAddedAndTheirFailuresBecomeErrors) {
 
 TEST(NetXi, ACopyOfABaseLeavesTheTableWithoutDelegate) {
   IPtr<TNetBaseEssai> copie = Creer<TNetBaseEssai>();
-  copie->Options.Inclure(ocnbCopieDeBase);
+  copie->Options = kOptionOuvertureDetachee;
   IPtr<TXiUtil> table = Creer<TXiUtil>();
   {
     auto corps = CreerPossede<TNetXiUtil>(copie.Get(), nullptr, table.Get(), String(u"Profs"), nullptr,
