@@ -294,7 +294,7 @@ class TNetBase : public TImplemente<TObjetInterfacable, IInfosNetBase, ICommande
   IPtr<IInterlocuteur> FInterlocuteurDistant;
   IPtr<IInterface> FFichier;
   IPtr<ISessionDeTravail> FSessionDeTravail;
-  IPtr<IInterface> FListeNetFormatterClass;
+  IPtr<IListeNetFormatterClass> FListeNetFormatterClass;
   IPtr<IInterface> FObjetFichier;
   IPtr<IInterface> FObjetInstalle;
   std::vector<TypeModeOuvertureFichier> FModesOuverture;
