@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
@@ -385,6 +386,90 @@ TEST(NetDatabaseFormatter, CommandsAreAppendedAtTheEndWhateverThePosition) {
   f->EcrireBlocCommande(commande);
   const TOctets octets = flux.Bytes();
   EXPECT_EQ(Chercher(octets, Texte("CMD")), static_cast<size_t>(finEntete));
+}
+
+
+// ---- A torn append
+
+// A journal of two commands cut inside the last block, at every kind of
+// place: the earlier command is applied and the tail is reported from the
+// end of the last complete block.
+TEST(NetDatabaseFormatter, ATornLastCommandBlockIsReportedAndTheEarlierOnesApplied) {
+  TPetiteBase base;
+  const TGUID service = QL_GUID("{CCBFE932-8EE8-4D2B-B508-1F3C99D3E8D7}");
+  TCommandeNotification premiere(base.notifications.get(), service, 3, {7}, {}, 0x10, {}, 1);
+  TCommandeNotification seconde(base.notifications.get(), service, 4, {8, 9}, {}, 0x10, {}, 2);
+  const TOctets entier = tests::EcrireFichierNetDeTest(*base.fichier, {&premiere, &seconde});
+  const TOctets tag = Texte("CMD");
+  const size_t premier = Chercher(entier, tag);
+  const size_t dernier = premier + 1 + Chercher(TOctets(entier.begin() + static_cast<std::ptrdiff_t>(premier) + 1, entier.end()), tag);
+  ASSERT_LT(dernier, entier.size());
+
+  struct TCoupe {
+    const char* Ou;
+    size_t Longueur;  // bytes of the last block kept
+  };
+  const size_t charge = entier.size() - dernier - 11;
+  const TCoupe coupes[] = {
+      {"in the tag's length", 2}, {"after the tag's length", 4},  {"in the tag", 6},
+      {"after the tag", 7},       {"in the size", 9},            {"after the size", 11},
+      {"in the payload", 11 + charge / 2}, {"one byte short", 11 + charge - 1},
+  };
+  for (const TCoupe& coupe : coupes) {
+    SCOPED_TRACE(coupe.Ou);
+    const TOctets octets(entier.begin(), entier.begin() + static_cast<std::ptrdiff_t>(dernier + coupe.Longueur));
+    TPetiteBase lue;
+    const tests::TLectureNetDeTest lecture = tests::LireFichierNetDeTest(octets, *lue.fichier);
+    ASSERT_EQ(lecture.Commandes.size(), 1u);
+    EXPECT_EQ(dynamic_cast<TCommandeNotification&>(*lecture.Commandes[0]).GetNumeroAppel(), 1);
+    EXPECT_EQ(lecture.Fin.FinDernierBlocComplet, static_cast<int64_t>(dernier));
+    EXPECT_EQ(lecture.Fin.LongueurQueue, static_cast<int64_t>(coupe.Longueur));
+  }
+
+  // Whole, the journal ends with the file; other bytes after it are
+  // reported the same way.
+  TPetiteBase lue;
+  EXPECT_EQ(tests::LireFichierNetDeTest(entier, *lue.fichier).Fin.LongueurQueue, 0);
+  TOctets suivi = entier;
+  suivi.insert(suivi.end(), {'x', 'y', 'z'});
+  const tests::TLectureNetDeTest lecture = tests::LireFichierNetDeTest(suivi, *lue.fichier);
+  EXPECT_EQ(lecture.Commandes.size(), 2u);
+  EXPECT_EQ(lecture.Fin.FinDernierBlocComplet, static_cast<int64_t>(entier.size()));
+  EXPECT_EQ(lecture.Fin.LongueurQueue, 3);
+
+  // The read's result names the tail.
+  TFluxLectureOctets flux(suivi.data(), static_cast<int64_t>(suivi.size()));
+  tests::TFormateurNetDeTest f(flux, *lue.fichier);
+  f->LireEntete(0);
+  while (f->BlocDonneesSuivant()) {
+    TCustomNetDonnee* item = nullptr;
+    f->LireBlocDonnees(item);
+  }
+  EXPECT_EQ(f->ResultatFinJournal(), nullptr);
+  while (f->BlocCommandeSuivant()) {
+    IPtr<TCommandeModification> commande;
+    f->LireBlocCommande(commande);
+  }
+  const IPtr<IResultat> fin = f->ResultatFinJournal();
+  ASSERT_TRUE(fin);
+  EXPECT_FALSE(fin->EstErreur());
+  EXPECT_EQ(fin->GetTexte(), Format(u"Fin du journal non lue : %d octets à partir de la position %d", 3,
+                                    static_cast<int64_t>(entier.size())));
+}
+
+// Damage before the last block still fails the read.
+TEST(NetDatabaseFormatter, DamageBeforeTheLastCommandBlockFails) {
+  TPetiteBase base;
+  TCommandeNotification premiere(base.notifications.get(), TGUID{}, 3, {7}, {}, 0x10, {}, 1);
+  TCommandeNotification seconde(base.notifications.get(), TGUID{}, 4, {}, {}, 0x10, {}, 2);
+  TOctets octets = tests::EcrireFichierNetDeTest(*base.fichier, {&premiere, &seconde});
+  const size_t premier = Chercher(octets, Texte("CMD"));
+  // The first command's class alias becomes unknown.
+  const size_t alias = Chercher(octets, Texte("NO"));
+  ASSERT_GT(alias, premier);
+  octets[alias + 4] = 'Q';
+  TPetiteBase lue;
+  EXPECT_ANY_THROW(tests::LireFichierNetDeTest(octets, *lue.fichier));
 }
 
 }  // namespace
