@@ -389,6 +389,42 @@ TEST(NetDatabaseFormatter, CommandsAreAppendedAtTheEndWhateverThePosition) {
 }
 
 
+
+// An item that fails to write after its count: its block keeps what was
+// written, with its size, and the failure is the block's result.
+class TTableEchecEcriture : public TNetTableEntiersDeTest {
+  QL_CLASSE(TTableEchecEcriture, TNetTableEntiersDeTest)
+
+ public:
+  using TNetTableEntiersDeTest::TNetTableEntiersDeTest;
+
+ protected:
+  IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) override {
+    AFormateur.EcrireInteger(0);
+    return Creer<TErreur>(u"échec voulu");
+  }
+};
+
+TEST(NetDatabaseFormatter, AnItemThatFailsToWriteGivesItsResultAndAPatchedBlock) {
+  TPetiteBase base;
+  TObjetPossede<TTableEchecEcriture> echec = CreerPossede<TTableEchecEcriture>(u"Eleves", std::vector<int32_t>{});
+  base.fichier->Items = {echec.get(), base.parametres.get()};
+  TMemoryStream flux;
+  tests::TFormateurNetDeTest f(flux, *base.fichier);
+  f->EcrireEntete(0, 0);
+  const IPtr<IResultat> resultat = f->EcrireBlocDonnees(*echec);
+  ASSERT_TRUE(resultat);
+  EXPECT_TRUE(resultat->EstErreur());
+  EXPECT_EQ(resultat->GetTexte(), u"Erreur de sérialisation NetDonnee Eleves");
+  EXPECT_EQ(f->EcrireBlocDonnees(*base.parametres), nullptr);
+
+  // The file still reads: the failed block took its size.
+  TPetiteBase lue;
+  const tests::TLectureNetDeTest lecture = tests::LireFichierNetDeTest(flux.Bytes(), *lue.fichier);
+  EXPECT_TRUE(lue.table->Valeurs.empty());
+  EXPECT_EQ(lue.parametres->Valeurs, base.parametres->Valeurs);
+}
+
 // ---- A torn append
 
 // A journal of two commands cut inside the last block, at every kind of
