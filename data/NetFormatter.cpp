@@ -1,5 +1,6 @@
 #include "data/NetFormatter.h"
 
+#include "data/GestionSecretChiffrementSymetrique.h"
 #include "data/NetException.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/MetaInfo.h"

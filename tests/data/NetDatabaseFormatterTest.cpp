@@ -183,7 +183,7 @@ TEST(NetDatabaseFormatter, OlderHeaderSubVersionsReadWithTheirRules) {
       {{4, "", 5, KAP_Client, 9}, 5, KAP_Client, 9, 3, u"{ID}"},
       {{5, "", 5, KAP_Client, 2}, 5, KAP_Client, 2, 3, u"{ID}"},
   };
-  std::vector<uint8_t> defaut1, defaut2;
+  std::vector<uint8_t> defaut1;
   for (const TCas& c : cas) {
     SCOPED_TRACE(testing::Message() << int(c.Entete.SousVersion) << " " << c.Entete.SignatureProduit);
     IPtr<TFichierNetBaseDeTest> fichier = Creer<TFichierNetBaseDeTest>();
@@ -209,6 +209,15 @@ TEST(NetDatabaseFormatter, OlderHeaderSubVersionsReadWithTheirRules) {
       EXPECT_EQ(secret->GetSecret(), defaut1);
     }
   }
+
+  // The default secret is a setting whose empty value means the built-in one.
+  String& reglage = OptionsLibrairies().netbase.SecretAnciensFichiers;
+  reglage = u"0a0b0c0d";
+  IPtr<TFichierNetBaseDeTest> fichier = Creer<TFichierNetBaseDeTest>();
+  tests::LireFichierNetDeTest(EcrireEnteteAncienne({4, "", 5, KAP_Client, 0}), *fichier);
+  reglage.clear();
+  ASSERT_TRUE(fichier->EnteteRecu.GestionSecret);
+  EXPECT_EQ(fichier->EnteteRecu.GestionSecret->GetSecret(), (TOctets{0x0a, 0x0b, 0x0c, 0x0d}));
 }
 
 // ---- The edge cases of the format
