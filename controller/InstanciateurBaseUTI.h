@@ -32,7 +32,7 @@ class TInstanciateurBaseUTI : public TInstanciateurBaseAvecSession {
                         uint8_t AOptions);
 
   IPtr<IInterface> CreerFichierNetBase(TNetBase*) override { return nullptr; }
-  IPtr<IInterface> GetListeNetFormatterClass() override { return nullptr; }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override { return nullptr; }
 
   const IPtr<TGestionChiffrementAsymSecretChiffrementSymetriqueClient>& GetChiffrement() const { return FChiffrement; }
   uint8_t GetOptions() const { return FOptions; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/FichierReseau.h"
+#include "data/I_ListeNetFormatterClass.h"
 #include "framework/base/PtrMethode.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
@@ -59,7 +60,7 @@ struct IPersonnalisationNetBase : virtual IInterface {
   // 9: a step before closing.
   virtual void AvantFermetureNetBase(TNetBase* ANetBase) = 0;
   // 10: the list of net formatter classes; nil allowed.
-  virtual IPtr<IInterface> GetListeNetFormatterClass() = 0;
+  virtual IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() = 0;
   // 11: an object the engine installs for the base; nil allowed.
   virtual IPtr<IInterface> GetObjetAInstaller(TNetBase* ANetBase) = 0;
   // 12: a Boolean answer of the customisation.

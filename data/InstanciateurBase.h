@@ -67,7 +67,7 @@ class TCustomInstanciateurBase : public TImplemente<TObjetInterfacable, IPersonn
   // deactivates its interlocutor.
   void FermetureNetBase(TNetBase* ANetBase) override;
   void AvantFermetureNetBase(TNetBase*) override {}
-  IPtr<IInterface> GetListeNetFormatterClass() override { return nullptr; }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override { return nullptr; }
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
   bool GetReponseBooleenne() override { return true; }
   void AvantReinitialisationNetBase(TNetBase*) override {}

@@ -316,7 +316,7 @@ class TNetBase
   IPtr<IInterlocuteur> FInterlocuteurDistant;
   IPtr<IInterface> FFichier;
   IPtr<ISessionDeTravail> FSessionDeTravail;
-  IPtr<IInterface> FListeNetFormatterClass;
+  IPtr<IListeNetFormatterClass> FListeNetFormatterClass;
   IPtr<IInterface> FObjetFichier;
   IPtr<IInterface> FObjetInstalle;
   std::vector<TypeModeOuvertureFichier> FModesOuverture;

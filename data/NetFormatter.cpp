@@ -1,5 +1,7 @@
 #include "data/NetFormatter.h"
 
+#include "data/GestionSecretChiffrementSymetrique.h"
+#include "data/NetException.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -11,9 +13,18 @@ constexpr char16_t kMarqueCommandeNet[] = u"CMD";
 
 }  // namespace
 
+bool TClasseNetFormatter::AccepteFichier(uint16_t, StringView, IFormatter&) const { return false; }
+
 TNetFormatter::TNetFormatter(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte)
-    : TBinaryFormatter(TEncoding::UTF8(), &AFlux, false, false) {
+    : TImplemente(TEncoding::UTF8(), &AFlux, false, false) {
   SetContexteSerialisation(AContexte);
+}
+
+TNetFormatter::TNetFormatter(IFormatter& AFormateur, IFichierNetBase* AFichier, IPtr<IInterface> ASource)
+    : TImplemente(AFormateur.GetEncodage(), AFormateur.GetFlux(), false, false),
+      FFichier(AFichier),
+      FSource(std::move(ASource)) {
+  SetContexteSerialisation(AFormateur.GetContexteSerialisation());
 }
 
 void TNetFormatter::EcrireMetaInfo(const IPtr<IMetaInfo>& AMetaInfo) {
@@ -33,16 +44,26 @@ IPtr<IMetaInfo> TNetFormatter::LireMetaInfo() {
   return entree;
 }
 
+int64_t TNetFormatter::ReserverTailleNet() {
+  const int64_t place = GetFlux()->GetPosition();
+  EcrireInteger(0);
+  return place;
+}
+
+void TNetFormatter::PatcherTailleNet(int64_t APlace) {
+  TStream& flux = *GetFlux();
+  const int64_t fin = flux.GetPosition();
+  if (flux.Seek(APlace, soBeginning) != APlace)
+    throw EExceptionEcritureFichier(Creer<TErreur>(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide)));
+  EcrireInteger(static_cast<int32_t>(fin - APlace - static_cast<int64_t>(sizeof(int32_t))));
+  flux.SetPosition(fin);
+}
+
 void TNetFormatter::EcrireCommande(TCommandeModification& ACommande) {
   EcrireString(kMarqueCommandeNet);
-  TStream& flux = *GetFlux();
-  const int64_t placeTaille = flux.GetPosition();
-  EcrireInteger(0);
-  EcrireObjet(IPtr<IInterface>(static_cast<IFSFichierCommandes*>(&ACommande)), TFSFichierCommandes::Classe());
-  const int64_t fin = flux.GetPosition();
-  flux.SetPosition(placeTaille);
-  EcrireInteger(static_cast<int32_t>(fin - placeTaille - static_cast<int64_t>(sizeof(int32_t))));
-  flux.SetPosition(fin);
+  EcrireAvecTaillePatchee([&] {
+    EcrireObjet(IPtr<IInterface>(static_cast<IFSFichierCommandes*>(&ACommande)), TFSFichierCommandes::Classe());
+  });
 }
 
 IPtr<TCommandeModification> TNetFormatter::LireCommandeSuivante() {
@@ -54,6 +75,23 @@ IPtr<TCommandeModification> TNetFormatter::LireCommandeSuivante() {
   if (flux.GetPosition() - debut != taille) throw EReadError(ChargerChaineRessource(NetFormatter_RS_TailleCommande));
   auto* commande = dynamic_cast<TCommandeModification*>(objet.Get());
   return IPtr<TCommandeModification>(commande);
+}
+
+IPtr<IResultat> TNetFormatter::LireBlocDonnees(TCustomNetDonnee*& AItem) {
+  AItem = nullptr;
+  return nullptr;
+}
+
+IPtr<IResultat> TNetFormatter::LireBlocCommande(IPtr<TCommandeModification>& ACommande) {
+  ACommande = nullptr;
+  return nullptr;
+}
+
+int32_t TNetFormatter::VerifierEntete(uint8_t, TypeVersion& AVersion,
+                                      IPtr<IGestionSecretChiffrementSymetrique>& AGestionSecret) {
+  AVersion = TypeVersion();
+  AGestionSecret = nullptr;
+  return -1;
 }
 
 }  // namespace ql

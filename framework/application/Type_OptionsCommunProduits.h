@@ -36,9 +36,10 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesNetBase,
                                          {"verificationpostlecture"},
                                          {"boitechecktransactionclient"},
                                          {"NouvelleBaseCommeExemple"},
-                                         {"VerifierDechiffrementALaLecture"}})),
+                                         {"VerifierDechiffrementALaLecture"},
+                                         {"SecretAnciensFichiers"}})),
                      affichageTrace, verificationpostlecture, boitechecktransactionclient, NouvelleBaseCommeExemple,
-                     VerifierDechiffrementALaLecture)
+                     VerifierDechiffrementALaLecture, SecretAnciensFichiers)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesDatabase, (DeclOptionsChamps({{"coutVerificateurs"}})), coutVerificateurs)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesResultatBase,
                      (DeclOptionsChamps({{"tracer"}, {"tracerpileappel"}, {"profondeurpileappels"}})), tracer,

@@ -49,6 +49,10 @@ struct TypeOptionsLibrairiesNetBase {
   bool boitechecktransactionclient = false;
   bool NouvelleBaseCommeExemple = false;
   bool VerifierDechiffrementALaLecture = false;
+  // The secret of NetBase files of header sub-versions 0 to 4, in
+  // hexadecimal (its two halves are the secret's two parts); empty for the
+  // built-in value. Empty here so that the options stay constant-initialized.
+  String SecretAnciensFichiers;
 };
 
 struct TypeOptionsLibrairiesDatabase {

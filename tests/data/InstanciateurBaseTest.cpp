@@ -11,6 +11,7 @@
 #include "data/InstanciateurBaseAvecSession.h"
 #include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetBase.h"
+#include "data/NetFormatterBaseBBEE.h"
 #include "data/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/GestionSessionCourante.h"
@@ -44,7 +45,7 @@ class TPersonnalisationEnregistreuse : public TImplemente<TObjetInterfacable, IP
   void ApresLectureNetBase(TNetBase*) override { Hooks.push_back(7); }
   void FermetureNetBase(TNetBase*) override { Hooks.push_back(8); }
   void AvantFermetureNetBase(TNetBase*) override { Hooks.push_back(9); }
-  IPtr<IInterface> GetListeNetFormatterClass() override { return Noter(10, ListeNetFormatterClass); }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override { return Noter(10, ListeNetFormatterClass); }
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return Noter(11, nullptr); }
   bool GetReponseBooleenne() override { return Noter(12, true); }
   void AvantReinitialisationNetBase(TNetBase*) override { Hooks.push_back(13); }
@@ -52,7 +53,7 @@ class TPersonnalisationEnregistreuse : public TImplemente<TObjetInterfacable, IP
   void RelierContexteSeulement(TNetBase*) override { Hooks.push_back(15); }
 
   std::vector<int> Hooks;
-  IPtr<IInterface> ListeNetFormatterClass;
+  IPtr<IListeNetFormatterClass> ListeNetFormatterClass;
 
  private:
   template <class T>
@@ -101,7 +102,7 @@ TEST(NetBase, GivesTheNotificationOfCommandsItsReaderBaseAndProxiesIdentifier) {
   EXPECT_FALSE(sansListe->TryGetIdProxies(idProxies));
 
   // A formatter class list gives a command reader.
-  hooks->ListeNetFormatterClass = Creer<TContexteSerialisation>();
+  hooks->ListeNetFormatterClass = TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseBBEE>(nullptr);
   IPtr<TInterlocuteurEnregistreur> interlocuteur =
       Creer<TInterlocuteurEnregistreur>("A", 0, std::make_shared<TJournal>());
   IPtr<TNetBase> netBase = CreerNetBase<TNetBase>(0, CreerBaseXi<TBaseXiVide>(0), false, hooks, nullptr);

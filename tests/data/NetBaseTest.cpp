@@ -93,7 +93,7 @@ class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnal
   void ApresLectureNetBase(TNetBase*) override {}
   void FermetureNetBase(TNetBase*) override {}
   void AvantFermetureNetBase(TNetBase*) override {}
-  IPtr<IInterface> GetListeNetFormatterClass() override { return nullptr; }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override { return nullptr; }
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
   bool GetReponseBooleenne() override { return false; }
   void AvantReinitialisationNetBase(TNetBase*) override {}

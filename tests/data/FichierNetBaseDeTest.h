@@ -1,0 +1,221 @@
+// Test helpers of the NetBase file format: a file object and database
+// object in one (TFichierNetBaseDeTest) that writes its items in order and
+// records the header a read hands it, two small data items (a tiny table of
+// integers and a parameter set of texts), the commands' item, and a writer of
+// the older header sub-versions.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/CommandeNotification.h"
+#include "data/GestionSecretChiffrementSymetrique.h"
+#include "data/NetDatabaseFormatter.h"
+#include "data/NetDonneeNotification.h"
+#include "framework/application/Type_GenreApplicationQuorlane.h"
+#include "framework/base/Flux.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+
+namespace ql::tests {
+
+// A tiny table: its version, then a count and the integers.
+class TNetTableEntiersDeTest : public TCustomNetDonnee {
+  QL_CLASSE(TNetTableEntiersDeTest, TCustomNetDonnee)
+
+ public:
+  TNetTableEntiersDeTest(String ANom, std::vector<int32_t> AValeurs)
+      : TCustomNetDonnee(nullptr, std::move(ANom)), Valeurs(std::move(AValeurs)) {}
+  std::vector<int32_t> Valeurs;
+
+ protected:
+  IPtr<IResultat> SerialiserEntete(IFormatter& AFormateur) override {
+    AFormateur.EcrireInteger(1);
+    return nullptr;
+  }
+  IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) override {
+    AFormateur.EcrireInteger(static_cast<int32_t>(Valeurs.size()));
+    for (const int32_t valeur : Valeurs) AFormateur.EcrireInteger(valeur);
+    return nullptr;
+  }
+  IPtr<IResultat> DeserialiserEntete(IFormatter& AFormateur) override {
+    (void)AFormateur.LireInteger();
+    return nullptr;
+  }
+  IPtr<IResultat> DeserialiserDonnees(IFormatter& AFormateur) override {
+    Valeurs.assign(static_cast<size_t>(AFormateur.LireNombreElements(4)), 0);
+    for (int32_t& valeur : Valeurs) valeur = AFormateur.LireInteger();
+    return nullptr;
+  }
+};
+
+// A parameter set: names and values.
+class TNetParametresDeTest : public TCustomNetDonnee {
+  QL_CLASSE(TNetParametresDeTest, TCustomNetDonnee)
+
+ public:
+  TNetParametresDeTest(String ANom, std::map<String, String> AValeurs)
+      : TCustomNetDonnee(nullptr, std::move(ANom)), Valeurs(std::move(AValeurs)) {}
+  std::map<String, String> Valeurs;
+
+ protected:
+  IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) override {
+    AFormateur.EcrireInteger(static_cast<int32_t>(Valeurs.size()));
+    for (const auto& [nom, valeur] : Valeurs) {
+      AFormateur.EcrireString(nom);
+      AFormateur.EcrireString(valeur);
+    }
+    return nullptr;
+  }
+  IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> DeserialiserDonnees(IFormatter& AFormateur) override {
+    Valeurs.clear();
+    const int32_t nombre = AFormateur.LireNombreElements(8);
+    for (int32_t i = 0; i < nombre; ++i) {
+      String nom = AFormateur.LireString();
+      Valeurs[nom] = AFormateur.LireString();
+    }
+    return nullptr;
+  }
+};
+
+// The file object and the database object of the tests. Items to write are
+// written in order; items to read are found by name unless skipped.
+class TFichierNetBaseDeTest
+    : public TImplemente<TObjetInterfacable, IFichierNetBase, IBaseNetFormatter, IListeNetDonnees> {
+  QL_CLASSE(TFichierNetBaseDeTest, TObjetInterfacable)
+
+ public:
+  TFichierNetBaseDeTest() : TImplemente(true) {}
+
+  // What the header is written from.
+  TypeVersion Version = TypeVersion::Create({3, 1, 7});
+  uint8_t Produit = 5;
+  uint8_t Genre = KAP_Controleur;
+  uint8_t Pays = 0;
+  bool Copie = false;
+  String Identifiant = u"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+  uint32_t Drapeaux = 1;
+  // None: a fixed, unsealed secret, so that written bytes do not vary.
+  IPtr<IGestionSecretChiffrementSymetrique> Fournisseur = Creer<TGestionSecretChiffrementSymetrique>(
+      nullptr, std::vector<uint8_t>{1, 2, 3, 4}, std::vector<uint8_t>{5, 6, 7, 8}, true);
+  int32_t NombreAnnonce = -1;  // -1: the number of items
+  std::vector<TCustomNetDonnee*> Items;
+  // Found by name but not written (the commands' item).
+  std::vector<TCustomNetDonnee*> Autres;
+  std::vector<String> Ignores;
+  std::vector<uint8_t> Parametres;
+
+  // What a read handed over.
+  TypeEnteteLuNetBase EnteteRecu;
+  int32_t EntetesRecus = 0;
+  std::vector<uint8_t> ParametresLus;
+  // Also the file's open formatter for the registry.
+  IFormatter* Ouvert = nullptr;
+  String Extension = u".profil";
+
+  String GetNomFichier() override { return u"base.profil"; }
+  IFormatter* GetFichierReseauOuvert() override { return Ouvert; }
+  String GetExtension() override { return Extension; }
+  IBaseNetFormatter* GetBaseNetFormatter() override { return this; }
+  void EcrireParametres(IFormatter& AFormateur) override {
+    if (!Parametres.empty()) AFormateur.EcrireBuffer(Parametres.data(), static_cast<int64_t>(Parametres.size()));
+  }
+  void LireParametres(IFormatter& AFormateur) override {
+    ParametresLus.assign(Parametres.size(), 0);
+    if (!ParametresLus.empty()) AFormateur.LireBuffer(ParametresLus.data(), static_cast<int64_t>(ParametresLus.size()));
+  }
+
+  TypeVersion GetVersionCourante() override { return Version; }
+  uint8_t GetProduitEcrivain() override { return Produit; }
+  uint8_t GetGenreLogicielEcrivain() override { return Genre; }
+  uint8_t GetPaysDistribution() override { return Pays; }
+  IPtr<IGestionSecretChiffrementSymetrique> GetFournisseurSecret() override { return Fournisseur; }
+  bool EcritureEnCopie() override { return Copie; }
+  int32_t GetNombreNetDonneesNommees() override {
+    return NombreAnnonce >= 0 ? NombreAnnonce : static_cast<int32_t>(Items.size());
+  }
+  String GetIdentifiantBase() override { return Identifiant; }
+  uint32_t GetDrapeauxEntete() override { return Drapeaux; }
+  void VerifierDrapeauxEntete() override {
+    if ((Drapeaux & 3u) == 0) throw Exception(u"Impossible de rétrograder une base SAV en base Client");
+  }
+  void RecevoirEntete(const TypeEnteteLuNetBase& AEntete) override {
+    EnteteRecu = AEntete;
+    ++EntetesRecus;
+  }
+  TCustomNetDonnee* TrouverNetDonneeALire(const String& ANom) override {
+    for (const String& ignore : Ignores)
+      if (ignore == ANom) return nullptr;
+    return TrouverNetDonnee(ANom);
+  }
+  TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override {
+    for (const auto* liste : {&Items, &Autres})
+      for (TCustomNetDonnee* item : *liste)
+        if (item->GetNom() == ANom) return item;
+    return nullptr;
+  }
+};
+
+using TClasseNetFormatterDeTest = TClasseNetDatabaseFormatter<TNetDatabaseFormatter, 341, 5>;
+
+// A formatter of the test class over AFlux for AFichier; the context finds
+// AFichier's items for the commands.
+struct TFormateurNetDeTest {
+  TFormateurNetDeTest(TStream& AFlux, TFichierNetBaseDeTest& AFichier, IPtr<IInterface> ASource = nullptr)
+      : Contexte(Creer<TContexteSerialisation>()), Base(AFlux, Contexte) {
+    Contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(&AFichier));
+    Formateur = TClasseNetFormatterDeTest::Classe().CreerSurFichier(AFichier, Base, ASource);
+  }
+  TNetDatabaseFormatter& operator*() { return static_cast<TNetDatabaseFormatter&>(*Formateur); }
+  TNetDatabaseFormatter* operator->() { return static_cast<TNetDatabaseFormatter*>(Formateur.get()); }
+
+  IPtr<IContexteSerialisation> Contexte;
+  TNetFormatter Base;
+  std::unique_ptr<TNetFormatter> Formateur;
+};
+
+// Writes a whole file: header, items, commands.
+inline std::vector<uint8_t> EcrireFichierNetDeTest(TFichierNetBaseDeTest& AFichier,
+                                                   const std::vector<TCommandeModification*>& ACommandes = {},
+                                                   TDateTime ADateLimite = 0) {
+  TMemoryStream flux;
+  TFormateurNetDeTest f(flux, AFichier);
+  f->EcrireEntete(0, ADateLimite);
+  for (TCustomNetDonnee* item : AFichier.Items) f->EcrireBlocDonnees(*item);
+  for (TCommandeModification* commande : ACommandes) f->EcrireBlocCommande(*commande);
+  return flux.Bytes();
+}
+
+// What a whole read gave.
+struct TLectureNetDeTest {
+  std::vector<String> Resultats;
+  std::vector<IPtr<TCommandeModification>> Commandes;
+  TypeFinJournalNetBase Fin;
+};
+
+inline TLectureNetDeTest LireFichierNetDeTest(const std::vector<uint8_t>& AOctets, TFichierNetBaseDeTest& AFichier) {
+  TFluxLectureOctets flux(AOctets.data(), static_cast<int64_t>(AOctets.size()));
+  TFormateurNetDeTest f(flux, AFichier);
+  TLectureNetDeTest lecture;
+  auto noter = [&](const IPtr<IResultat>& AResultat) {
+    if (AResultat) lecture.Resultats.push_back(AResultat->GetTexte());
+  };
+  noter(f->LireEntete(0));
+  while (f->BlocDonneesSuivant()) {
+    TCustomNetDonnee* item = nullptr;
+    noter(f->LireBlocDonnees(item));
+  }
+  while (f->BlocCommandeSuivant()) {
+    IPtr<TCommandeModification> commande;
+    noter(f->LireBlocCommande(commande));
+    lecture.Commandes.push_back(commande);
+  }
+  lecture.Fin = f->GetFinJournal();
+  return lecture;
+}
+
+}  // namespace ql::tests
