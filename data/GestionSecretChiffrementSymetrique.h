@@ -13,6 +13,7 @@
 
 #include "data/NetException.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/chiffrement/I_GestionSecretChiffrementSymetrique.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/Type_DateTime.h"
 
@@ -35,18 +36,6 @@ inline constexpr TDateTime kDateLimiteMarqueBaseSAV = -693594.0;
 // context, where a passed date limit refuses it.
 inline constexpr uint8_t kGenreEnteteContexteSAV = 1u << 0;
 
-struct IGestionSecretChiffrementSymetrique : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{8E0B7C55-3A1D-4F62-9E47-D2B6A1C90F34}");
-
-  // The enciphered secret block for a header.
-  virtual std::vector<uint8_t> BlocSecret(TDateTime ADateLimite, uint8_t AModeEcriture, uint8_t AOptions) = 0;
-  // The secret's bytes.
-  virtual std::vector<uint8_t> GetSecret() = 0;
-  // The date limit the block was read with (0 for a manager not read from a
-  // block).
-  virtual TDateTime GetDateLimite() = 0;
-};
-
 class TGestionSecretChiffrementSymetrique
     : public TImplemente<TObjetInterfacable, IGestionSecretChiffrementSymetrique> {
   QL_CLASSE(TGestionSecretChiffrementSymetrique, TObjetInterfacable)
@@ -67,6 +56,10 @@ class TGestionSecretChiffrementSymetrique
                                                                const std::vector<uint8_t>& ABloc,
                                                                uint8_t AGenreEntete,
                                                                const IPtr<IInterface>& AFournisseur);
+
+  // The stand-in keeps one secret: no rotation is ever under way.
+  bool RotationEnCours() override { return false; }
+  void TerminerRotation() override {}
 
   std::vector<uint8_t> BlocSecret(TDateTime ADateLimite, uint8_t AModeEcriture, uint8_t AOptions) override;
   std::vector<uint8_t> GetSecret() override { return FSecret; }

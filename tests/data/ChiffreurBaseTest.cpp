@@ -51,6 +51,9 @@ class TGestionSecretEssai : public TImplemente<TObjetInterfacable, IGestionSecre
     ++Terminaisons;
     Rotation = false;
   }
+  std::vector<uint8_t> BlocSecret(TDateTime, uint8_t, uint8_t) override { return {}; }
+  std::vector<uint8_t> GetSecret() override { return {}; }
+  TDateTime GetDateLimite() override { return 0; }
   bool Rotation = true;
   int Terminaisons = 0;
 };

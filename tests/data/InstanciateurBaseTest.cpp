@@ -121,7 +121,7 @@ TEST(NetBase, GivesTheNotificationOfCommandsItsReaderBaseAndProxiesIdentifier) {
 
 TEST(NetBase, TheNotificationOfCommandsFollowsTheInterlocutorGivenAfterItsInstallation) {
   const IPtr<TPersonnalisationEnregistreuse> hooks = Creer<TPersonnalisationEnregistreuse>();
-  hooks->ListeNetFormatterClass = Creer<TContexteSerialisation>();
+  hooks->ListeNetFormatterClass = TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseBBEE>(nullptr);
   const auto journal = std::make_shared<TJournal>();
   const IPtr<TInterlocuteurEnregistreur> a = Creer<TInterlocuteurEnregistreur>("A", 0, journal);
   const IPtr<TInterlocuteurEnregistreur> b = Creer<TInterlocuteurEnregistreur>("B", 0, journal);
@@ -323,7 +323,9 @@ class TNetDonneeParametres : public TNetDonneeSansDonnees<> {
 class TInstanciateurAvecLecteur : public TInstanciateurDeTest {
  public:
   TInstanciateurAvecLecteur() : TInstanciateurDeTest(nullptr, nullptr) {}
-  IPtr<IInterface> GetListeNetFormatterClass() override { return Creer<TContexteSerialisation>(); }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseBBEE>(nullptr);
+  }
 };
 
 TEST(ContexteSerialisationNetBase, NamesTheNetBaseItReadsForUntilTheNetBaseGoes) {
