@@ -85,6 +85,7 @@ class TUniteMesure : public TVerificationArticle {
 
   IPtr<IResultat> Verifier(uint32_t ANumero, TOptionsVerificationArticle&) override {
     ++NbVerifications;
+    if (AvantVerification) AvantVerification();
     if (LeverSurVerification) throw Exception(u"test cassé");
     const auto* mesures = static_cast<const TXiMesureVerif*>(GetXiObj());
     return GenerationErreurStandard(Format(u"Valeur négative %d", NbVerifications),
@@ -98,6 +99,8 @@ class TUniteMesure : public TVerificationArticle {
   int32_t NbVerifications = 0;
   int32_t NbCorrections = 0;
   bool LeverSurVerification = false;
+  // Run at each check (a test's clock moves forward there).
+  std::function<void()> AvantVerification;
 
  private:
   TCorrection FCorrection;
