@@ -14,7 +14,9 @@
 //   };
 //   IPtr<TVerificateurBaseModeles> verificateur = CreerVerificateurBase<TVerificateurBaseModeles>(base, true, nullptr);
 //
-// A verifier starts inactive. Everything runs on the main thread.
+// A verifier starts inactive; while active it is subscribed to its base's
+// publisher, so the base outlives it (its owner, the storage engine's object
+// of the base, frees the verifier first). Everything runs on the main thread.
 #pragma once
 
 #include <cstdint>

@@ -55,7 +55,8 @@ void TVerificateurTable::Initialiser() {
 }
 
 void TVerificateurTable::DeclarerCorrecteurReference(const IPtr<ICorrecteurArticle>& ACorrecteur) {
-  if (!FCorrecteursArticles) FCorrecteursArticles = std::make_unique<std::map<const TInfoChamp*, IPtr<ICorrecteurArticle>>>();
+  if (!FCorrecteursArticles)
+    FCorrecteursArticles = std::make_unique<std::map<const TInfoChamp*, IPtr<ICorrecteurArticle>>>();
   if (!ACorrecteur->Initialiser(FBaseXi, FXiObj)) return;
   if (!FCorrecteursArticles->emplace(ACorrecteur->GetChamp(), ACorrecteur).second)
     throw EListError(u"Duplicates not allowed");
@@ -66,7 +67,8 @@ void TVerificateurTable::AjouterVerificationArticle(std::unique_ptr<TVerificatio
   FVerificateursArticles.push_back(std::move(AUnite));
 }
 
-void TVerificateurTable::AjouterVerificationArticleAIgnorerSurServiceVerif(std::unique_ptr<TVerificationArticle> AUnite) {
+void TVerificateurTable::AjouterVerificationArticleAIgnorerSurServiceVerif(
+    std::unique_ptr<TVerificationArticle> AUnite) {
   AUnite->Init(FBaseXi, FXiObj);
   AUnite->FIgnorerSurServiceVerification = true;
   FVerificateursArticles.push_back(std::move(AUnite));
@@ -185,7 +187,8 @@ void TVerificateurTable::VerifierUnitesTable(TOptionsVerificationArticle& AOptio
   for (const std::unique_ptr<TVerificationTable>& unite : FVerificateursTable) {
     AOptions.NbCorrections = 0;
     AOptions.Continuer = true;
-    while (AOptions.Continuer && !VerificationAbandonnee(AOptions) && AOptions.NbCorrections < kCorrectionsMaxParUnite) {
+    while (AOptions.Continuer && !VerificationAbandonnee(AOptions) &&
+           AOptions.NbCorrections < kCorrectionsMaxParUnite) {
       IPtr<IResultat> erreur;
       try {
         erreur = unite->Verifier(AOptions);

@@ -136,7 +136,8 @@ class TRapportVerificationListeNumeros : public TRapportVerification {
  public:
   explicit TRapportVerificationListeNumeros(bool ALibererALaDerniereReference = true)
       : TRapportVerification(ALibererALaDerniereReference) {}
-  TRapportVerificationListeNumeros(String ANom, TXiClientServeur_* ATable) : TRapportVerification(std::move(ANom)), FTable(ATable) {}
+  TRapportVerificationListeNumeros(String ANom, TXiClientServeur_* ATable)
+      : TRapportVerification(std::move(ANom)), FTable(ATable) {}
 
   // Keeps the numbers of live articles, each once, in their first order.
   void Nettoyer() override;

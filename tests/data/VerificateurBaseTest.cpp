@@ -104,7 +104,8 @@ class TVerificateurBaseVerif : public TVerificateurBase {
     bool Correcteur = false;
     bool Global = false;
   };
-  TVerificateurBaseVerif(TBaseVerif* ABase, TConfiguration AConfiguration, IPtr<IRapporteurErreursVerification> ARapporteur,
+  TVerificateurBaseVerif(TBaseVerif* ABase, TConfiguration AConfiguration,
+                         IPtr<IRapporteurErreursVerification> ARapporteur,
                          IPtr<test::THorlogeManuelle> AHorloge)
       : TVerificateurBase(ABase, AConfiguration.PostLecture, std::move(ARapporteur), AHorloge),
         FBase(ABase),
@@ -199,7 +200,8 @@ TEST_F(VerificateurBase, LesDeuxPassesSousLeursTitres) {
   IPtr<TVerificateurBaseVerif> verificateur = Creer();
   const IPtr<IResultat> resultat = verificateur->Verifier(Options(kOptionVerificationForcee));
   EXPECT_EQ(Textes(resultat),
-            (std::vector<String>{u"DETECTION DE PROBLEMES DE REFERENCEMENTS", LigneReferences(), u"DETECTION PROBLEMES !!",
+            (std::vector<String>{u"DETECTION DE PROBLEMES DE REFERENCEMENTS", LigneReferences(),
+                                 u"DETECTION PROBLEMES !!",
                                  u"DETECTION PROBLEMES VERIFICATIONS METIERS",
                                  LigneNonVerifie() + u"\r\n" + LigneNegatif(2)}));
   EXPECT_EQ(FRapporteur->NbSignalements, 1);

@@ -76,7 +76,9 @@ class VerificateurTable : public ::testing::Test {
     FVerificateur->AjouterVerificationArticle(std::move(unite));
     return resultat;
   }
-  String EnTete() const { return u"---------------------------\r\nTABLE TXiMesureVerif\r\n---------------------------\r\n"; }
+  String EnTete() const {
+    return u"---------------------------\r\nTABLE TXiMesureVerif\r\n---------------------------\r\n";
+  }
   String Ligne(uint32_t ANumero) const { return Format(u"Article numéro %d : \r\n", ANumero); }
   String Reference() const { return Mesures()->GetReferencements()[0]->ToString(); }
 
@@ -117,9 +119,10 @@ TEST_F(VerificateurTable, LesCorrecteursDesReferencesEcriventLeurResultat) {
   EXPECT_EQ(Texte(FVerificateur->VerifierReferencements(Options(0).Get(), nullptr, nullptr)),
             EnTete() + Ligne(FCasse1) + Ligne(FCasse2));
   TArticlesEnErreur enErreur;
-  EXPECT_EQ(Texte(FVerificateur->VerifierReferencements(Options(kOptionVerificationCorriger).Get(), nullptr, &enErreur)),
-            EnTete() + Ligne(FCasse1) + u"   " + Reference() + u" - Suppression article effectuée\r\n" + Ligne(FCasse2) +
-                u"   " + Reference() + u" - Suppression article effectuée\r\n");
+  const String suppression = u"   " + Reference() + u" - Suppression article effectuée\r\n";
+  const IPtr<IOptionsVerification> corriger = Options(kOptionVerificationCorriger);
+  EXPECT_EQ(Texte(FVerificateur->VerifierReferencements(corriger.Get(), nullptr, &enErreur)),
+            EnTete() + Ligne(FCasse1) + suppression + Ligne(FCasse2) + suppression);
   EXPECT_FALSE(Mesures()->ArticleExiste(FCasse1));
   EXPECT_FALSE(Mesures()->ArticleExiste(FCasse2));
 
@@ -139,8 +142,11 @@ TEST_F(VerificateurTable, LaPasseSpecifiqueSauteLesArticlesEnErreurDeReferences)
 
   TUniteMesure* unite = AjouterUnite();
   EXPECT_FALSE(FVerificateur->VerifierSpecifiques(nullptr, nullptr, &enErreur));
-  const String attendu = Format(u"TVerificateurMesures - Article n°%d non vérifié à cause d'erreurs de référencements\r\n", FCasse1) +
-                         Format(u"TVerificateurMesures - Article n°%d non vérifié à cause d'erreurs de référencements\r\n", FCasse2) +
+  auto nonVerifie = [](uint32_t ANumero) {
+    return Format(u"TVerificateurMesures - Article n°%d non vérifié à cause d'erreurs de référencements\r\n",
+                  ANumero);
+  };
+  const String attendu = nonVerifie(FCasse1) + nonVerifie(FCasse2) +
                          Format(u"\r\nTUniteMesure>TXiMesureVerif>%d> Valeur négative 2¤", FNegatif);
   EXPECT_EQ(Texte(FVerificateur->VerifierSpecifiques(Options(0).Get(), nullptr, &enErreur)), attendu);
   EXPECT_EQ(unite->NbVerifications, 2);  // the sound one and the negative one
