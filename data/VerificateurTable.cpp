@@ -6,6 +6,7 @@
 #include "data/XiCS.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
@@ -59,7 +60,7 @@ void TVerificateurTable::DeclarerCorrecteurReference(const IPtr<ICorrecteurArtic
     FCorrecteursArticles = std::make_unique<std::map<const TInfoChamp*, IPtr<ICorrecteurArticle>>>();
   if (!ACorrecteur->Initialiser(FBaseXi, FXiObj)) return;
   if (!FCorrecteursArticles->emplace(ACorrecteur->GetChamp(), ACorrecteur).second)
-    throw EListError(u"Duplicates not allowed");
+    throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
 }
 
 void TVerificateurTable::AjouterVerificationArticle(std::unique_ptr<TVerificationArticle> AUnite) {
@@ -87,7 +88,7 @@ void TVerificateurTable::AjouterVerificationUnitaire(std::unique_ptr<TVerificati
     AUnite.release();
     AjouterVerificationTable(std::unique_ptr<TVerificationTable>(table));
   } else {
-    throw EArgumentException(u"Unité de vérification sans liste : " + AUnite->ClassName());
+    throw EArgumentException(Format(VerificateurTable_RS_UniteSansListe, AUnite->ClassName()));
   }
 }
 

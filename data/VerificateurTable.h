@@ -35,6 +35,7 @@ QL_RESOURCESTRING(VerificateurTable_RS_NonVerifie,
                   u"%s - Article n°%d non vérifié à cause d'erreurs de référencements")
 QL_RESOURCESTRING(VerificateurTable_RS_ErreurVerificationBase, u"Erreur sur vérification de base : ")
 QL_RESOURCESTRING(VerificateurTable_RS_ErreurCorrectionBase, u"Erreur sur correction de base : ")
+QL_RESOURCESTRING(VerificateurTable_RS_UniteSansListe, u"Unité de vérification sans liste : %s")
 
 struct ICorrecteurArticle;
 class TInfoChamp;

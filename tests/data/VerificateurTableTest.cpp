@@ -160,6 +160,8 @@ TEST_F(VerificateurTable, ServicePeriodiqueEtArretALaPremiereErreur) {
   auto uniteTable = std::make_unique<TUniteTableMesures>();
   TUniteTableMesures* table = uniteTable.get();
   FVerificateur->AjouterVerificationUnitaire(std::move(uniteTable));
+  EXPECT_THROW(FVerificateur->AjouterVerificationUnitaire(std::make_unique<TVerificationUnitaire>()),
+               EArgumentException);
   EXPECT_EQ(FVerificateur->GetNbVerificationsArticles(), 1);
   EXPECT_EQ(FVerificateur->GetNbVerificationsTable(), 1);
 
