@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "data/CommandeModification.h"
-#include "data/CustomNetDonnee.h"
-#include "data/I_GetCustomXi.h"
+#include "data/TableXiParNom.h"
 #include "data/XiCS.h"
 #include "framework/base/Flux.h"
 #include "framework/base/TextesBibliotheque.h"
@@ -26,28 +24,6 @@ IPtr<IResultat> ResultatPorteParException(const std::exception& E) {
 IPtr<IResultat> ResultatDeException(const std::exception& E) {
   if (IPtr<IResultat> resultat = ResultatPorteParException(E)) return resultat;
   return Creer<TErreur>(MessageException(E));
-}
-
-// The table's name in its database file: its persistence delegate's.
-String NomTableOperationTableau(TXiClientServeur_* ATable) {
-  if (ATable == nullptr) return String();
-  const IPtr<IPersistanceXi> persistance = ATable->GetPersistance();
-  return persistance ? persistance->GetNom() : String();
-}
-
-// The reader's table of that name: the item of that name of the base being
-// read, when it gives a client-server table; none otherwise.
-TXiClientServeur_* TableOperationTableauDuContexte(IFormatter& AFormateur, const String& ANom) {
-  const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
-  IPtr<IInterface> base;
-  IPtr<IListeNetDonnees> liste;
-  if (!contexte || !contexte->TryGetInterface(kNomContexteNetBase, base) || !Supports<IListeNetDonnees>(base, liste))
-    return nullptr;
-  TCustomNetDonnee* donnee = liste->TrouverNetDonnee(ANom);
-  IPtr<IGetCustomXi> avecXi;
-  if (donnee == nullptr || !Supports<IGetCustomXi>(IPtr<IInterface>(static_cast<INetEnvoiPartiel*>(donnee)), avecXi))
-    return nullptr;
-  return dynamic_cast<TXiClientServeur_*>(avecXi->GetCustomXi());
 }
 
 // The Ident of ANumero in ATable; 0 for 0. A number of no article raises
@@ -147,7 +123,7 @@ int32_t TResultatOperationTableau::AjouterSucces(uint32_t, int32_t ASupplement) 
 
 void TResultatOperationTableau::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   TResultat::Serialiser(AFormateur, AFormat);
-  AFormateur.EcrireString(NomTableOperationTableau(FTable));
+  AFormateur.EcrireString(NomTableXiDansFichier(FTable));
   AFormateur.EcrireInteger(FNbSucces);
   EcrireListeOperationTableau(AFormateur, FEchecs, FTable, FTolerance);
   EcrireListeOperationTableau(AFormateur, FAnnulations, FTable, FTolerance);
@@ -155,7 +131,7 @@ void TResultatOperationTableau::Serialiser(IFormatter& AFormateur, TypeClasseFor
 
 void TResultatOperationTableau::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   TResultat::Deserialiser(AFormateur, AFormat);
-  FTable = TableOperationTableauDuContexte(AFormateur, AFormateur.LireString());
+  FTable = TableXiDuContexte(AFormateur, AFormateur.LireString());
   FNbSucces = AFormateur.LireInteger();
   FEchecs = LireListeOperationTableau(AFormateur, FTable);
   FAnnulations = LireListeOperationTableau(AFormateur, FTable);
@@ -263,7 +239,7 @@ IPtr<IResultat> TResultatOperationTableauAvecIndices::GetResultat(TypeOptionOper
 
 void TResultatOperationTableauAvecIndices::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   TResultat::Serialiser(AFormateur, AFormat);
-  AFormateur.EcrireString(NomTableOperationTableau(FTable));
+  AFormateur.EcrireString(NomTableXiDansFichier(FTable));
   AFormateur.EcrireInteger(static_cast<int32_t>(FEtats.size()));
   for (size_t i = 0; i < FEtats.size(); ++i) {
     AFormateur.EcrireCardinal(FTable != nullptr ? FTable->GetIdent(FNumerosCrees[i]) : 0);
@@ -274,7 +250,7 @@ void TResultatOperationTableauAvecIndices::Serialiser(IFormatter& AFormateur, Ty
 void TResultatOperationTableauAvecIndices::Deserialiser(IFormatter& AFormateur,
                                                         TypeClasseFormatSerialisation AFormat) {
   TResultat::Deserialiser(AFormateur, AFormat);
-  FTable = TableOperationTableauDuContexte(AFormateur, AFormateur.LireString());
+  FTable = TableXiDuContexte(AFormateur, AFormateur.LireString());
   // A position takes eight bytes: its Ident and its state.
   const int32_t nombre = AFormateur.LireNombreElements(2 * sizeof(uint32_t));
   FNumerosCrees.assign(static_cast<size_t>(nombre), 0u);

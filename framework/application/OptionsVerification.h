@@ -24,6 +24,8 @@ class TRapportVerification : public TObjetSerialisable {
   explicit TRapportVerification(String ANom);
 
   const String& Nom() const { return FNom; }
+  // Run before the report is used: drops what no longer holds; nothing here.
+  virtual void Nettoyer() {}
 
   // The inherited part, then the name.
   void Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;

@@ -50,6 +50,16 @@ struct TAppelSynchronise {
   std::exception_ptr Exception;
 };
 
+// The tests of the keyboard's state the program installed; main thread only.
+struct TTestsClavierProcessus {
+  TBouclePrincipale::TTestClavier SaisieEnAttente;
+  TBouclePrincipale::TTestClavier CtrlEnfoncee;
+};
+TTestsClavierProcessus& TestsClavierProcessus() {
+  static TTestsClavierProcessus tests;
+  return tests;
+}
+
 }  // namespace
 
 bool TBouclePrincipale::EstThreadPrincipal() {
@@ -141,6 +151,28 @@ void TBouclePrincipale::RetirerArretSurSignaux() {
 platform::TBoucleEvenements& TBouclePrincipale::Boucle() {
   QL_VERIFIER_THREAD_PRINCIPAL();
   return BouclePrincipaleProcessus();
+}
+
+bool TBouclePrincipale::SaisieUtilisateurEnAttente() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  const TTestClavier& test = TestsClavierProcessus().SaisieEnAttente;
+  return test && test();
+}
+
+bool TBouclePrincipale::ToucheCtrlEnfoncee() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  const TTestClavier& test = TestsClavierProcessus().CtrlEnfoncee;
+  return test && test();
+}
+
+void TBouclePrincipale::InstallerTestSaisieUtilisateurEnAttente(TTestClavier ATest) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  TestsClavierProcessus().SaisieEnAttente = std::move(ATest);
+}
+
+void TBouclePrincipale::InstallerTestToucheCtrlEnfoncee(TTestClavier ATest) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  TestsClavierProcessus().CtrlEnfoncee = std::move(ATest);
 }
 
 }  // namespace ql

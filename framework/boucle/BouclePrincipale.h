@@ -77,6 +77,18 @@ class TBouclePrincipale : public TClasseNonInstanciable {
   static void InstallerArretSurSignaux(std::function<void(int ASignal)> AArret);
   static void RetirerArretSurSignaux();
 
+  // Main thread only: whether user input is waiting for the program's
+  // windows, and whether the Ctrl key is down now. Both answer false until
+  // the program installs its own test (a program with windows answers from
+  // them; the controller has none); installing an empty function restores
+  // that answer. Long work on the main thread asks the first to stay
+  // responsive.
+  using TTestClavier = std::function<bool()>;
+  static bool SaisieUtilisateurEnAttente();
+  static bool ToucheCtrlEnfoncee();
+  static void InstallerTestSaisieUtilisateurEnAttente(TTestClavier ATest);
+  static void InstallerTestToucheCtrlEnfoncee(TTestClavier ATest);
+
   // The underlying event loop, for the platform layers that register their
   // own work on it (main thread only).
   static platform::TBoucleEvenements& Boucle();

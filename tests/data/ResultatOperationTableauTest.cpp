@@ -17,13 +17,16 @@
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "tests/commun/MessageLeve.h"
-#include "tests/data/NetDonneeSansDonnees.h"
+#include "tests/data/TableNommeeDeTest.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
 namespace ql::test_ResultatOperationTableau {
 namespace {
 
 using tests::Chaine;
+using tests::TCorpsTableEssai;
+using tests::TListeCorps;
+using tests::TPersistanceNommee;
 using tests::Entier;
 using tests::TOctets;
 using tests::operator+;
@@ -50,46 +53,6 @@ class TXiModele : public TXiClientServeur<TModele> {
  public:
   TXiGroupe* Groupes = nullptr;
   void DeclarerReferencements() override { DeclarerReferencementSimple(u"NumeroGroupe", Groupes, false); }
-};
-
-// A persistence delegate that gives the table its name in the file; the
-// tests change their tables in memory before installing it.
-class TPersistanceNommee : public TImplemente<TObjetInterfacable, IPersistanceXi> {
-  QL_CLASSE(TPersistanceNommee, TObjetInterfacable)
-
- public:
-  explicit TPersistanceNommee(String ANom) : TImplemente(true), FNom(std::move(ANom)) {}
-  uint32_t CreerArticle(void*) override { throw Exception(u"inattendu"); }
-  void ModifierArticle(uint32_t, void*) override { throw Exception(u"inattendu"); }
-  void SupprimerArticles(std::span<const uint32_t>) override { throw Exception(u"inattendu"); }
-  String GetNom() override { return FNom; }
-
- private:
-  String FNom;
-};
-
-// The body of a table in the reader's base: an item of that name giving
-// its table.
-class TCorpsTableEssai : public TImplemente<TNetDonneeSansDonnees<>, IGetCustomXi> {
-  QL_CLASSE(TCorpsTableEssai, TCustomNetDonnee)
-
- public:
-  TCorpsTableEssai(String ANom, TCustomXi* ATable) : TImplemente(nullptr, std::move(ANom)), FTable(ATable) {}
-  TCustomXi* GetCustomXi() override { return FTable; }
-
- private:
-  TCustomXi* FTable;
-};
-
-class TListeCorps : public TImplemente<TObjetInterfacable, IListeNetDonnees> {
-  QL_CLASSE(TListeCorps, TObjetInterfacable)
-
- public:
-  explicit TListeCorps(TCustomNetDonnee* ACorps) : TImplemente(true), FCorps(ACorps) {}
-  TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override { return FCorps->GetNom() == ANom ? FCorps : nullptr; }
-
- private:
-  TCustomNetDonnee* FCorps;
 };
 
 // A cancellation that is not an error.

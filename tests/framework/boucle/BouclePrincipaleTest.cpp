@@ -112,5 +112,23 @@ TEST(BouclePrincipale, LesMinuteriesEtLesToursSontAuThreadPrincipal) {
                            "the main thread\\.");
 }
 
+// Both keyboard tests answer false until a program installs its own, and an
+// empty test restores that answer.
+TEST(BouclePrincipale, TestsClavierFauxParDefautEtRemplacables) {
+  EXPECT_FALSE(TBouclePrincipale::SaisieUtilisateurEnAttente());
+  EXPECT_FALSE(TBouclePrincipale::ToucheCtrlEnfoncee());
+  int appels = 0;
+  TBouclePrincipale::InstallerTestSaisieUtilisateurEnAttente([&] { return ++appels > 0; });
+  EXPECT_TRUE(TBouclePrincipale::SaisieUtilisateurEnAttente());
+  EXPECT_FALSE(TBouclePrincipale::ToucheCtrlEnfoncee());
+  TBouclePrincipale::InstallerTestToucheCtrlEnfoncee([] { return true; });
+  EXPECT_TRUE(TBouclePrincipale::ToucheCtrlEnfoncee());
+  TBouclePrincipale::InstallerTestSaisieUtilisateurEnAttente(nullptr);
+  TBouclePrincipale::InstallerTestToucheCtrlEnfoncee(nullptr);
+  EXPECT_FALSE(TBouclePrincipale::SaisieUtilisateurEnAttente());
+  EXPECT_FALSE(TBouclePrincipale::ToucheCtrlEnfoncee());
+  EXPECT_EQ(appels, 1);
+}
+
 }  // namespace
 }  // namespace ql::test_BouclePrincipale

@@ -1,0 +1,30 @@
+#include "data/TableXiParNom.h"
+
+#include "data/CommandeModification.h"
+#include "data/CustomNetDonnee.h"
+#include "data/I_GetCustomXi.h"
+#include "data/XiCS.h"
+#include "framework/serialisation/I_ContexteSerialisation.h"
+
+namespace ql {
+
+String NomTableXiDansFichier(TXiClientServeur_* ATable) {
+  if (ATable == nullptr) return String();
+  const IPtr<IPersistanceXi> persistance = ATable->GetPersistance();
+  return persistance ? persistance->GetNom() : String();
+}
+
+TXiClientServeur_* TableXiDuContexte(IFormatter& AFormateur, const String& ANom) {
+  const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
+  IPtr<IInterface> base;
+  IPtr<IListeNetDonnees> liste;
+  if (!contexte || !contexte->TryGetInterface(kNomContexteNetBase, base) || !Supports<IListeNetDonnees>(base, liste))
+    return nullptr;
+  TCustomNetDonnee* donnee = liste->TrouverNetDonnee(ANom);
+  IPtr<IGetCustomXi> avecXi;
+  if (donnee == nullptr || !Supports<IGetCustomXi>(IPtr<IInterface>(static_cast<INetEnvoiPartiel*>(donnee)), avecXi))
+    return nullptr;
+  return dynamic_cast<TXiClientServeur_*>(avecXi->GetCustomXi());
+}
+
+}  // namespace ql
