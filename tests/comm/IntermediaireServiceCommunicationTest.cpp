@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,9 +19,13 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/invocation/AbonneInterlocuteurSansEffet.h"
 #include "framework/invocation/ProxyServiceInvocable.h"
+#include "platform/CanauxOverlapped.h"
+#include "platform/ProcessusEnfant.h"
 #include "security/ChiffreurSymetrique.h"
 #include "tests/comm/BancSequenceur.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_IntermediaireServiceCommunication {
 namespace {
@@ -31,6 +36,12 @@ using test::TTubeDeTest;
 
 constexpr TGUID kGuidServiceEssai = QL_GUID("{6B1E2F40-92C3-4D87-A51E-3C0F7D2B9E14}");
 const std::vector<uint8_t> kCleCanal = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+std::string Hexa(const std::vector<uint8_t>& AOctets) {
+  std::string texte;
+  for (uint8_t octet : AOctets) texte += {"0123456789abcdef"[octet >> 4], "0123456789abcdef"[octet & 0xF]};
+  return texte;
+}
 
 // A service that records the parameters of each call and answers them back,
 // or raises Echec when set.
@@ -417,6 +428,88 @@ TEST_P(IntermediaireServiceCommunication, CanalOuvertEtFermeSansDonneesSignaleLe
   Patienter();
   EXPECT_EQ(ErreursServeur(rejet, false), 1u);
   EXPECT_TRUE(Serveur->Interlocuteur->IntermediairesNonConfirmes().empty());
+}
+
+// A captured packet read with outside tools: python3's zlib and the openssl
+// command, the key and IV taken from `openssl dgst -sha384` of the material.
+TEST_P(IntermediaireServiceCommunication, PaquetCaptureLuParDesOutilsExterieurs) {
+  Connecter();
+  Chiffrer();
+  const size_t recus = Serveur->Espion->Receptions.size();
+  const auto intermediaire = Client->Intermediaire();
+  const std::vector<uint8_t> grand(3000, 0x61);
+  intermediaire->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0,
+                             kMessageRequete | kEchangeEnLot | kEchangeCompresse, Requete(grand));
+  intermediaire->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete | kEchangeCleFixe,
+                             Requete({0xC0, 0xFF, 0xEE}));
+  ASSERT_TRUE(Pomper([&] { return Service->Appels.size() >= 2; }));
+  ASSERT_EQ(Serveur->Espion->Receptions.size(), recus + 1);
+
+  TDossierTemporaireTest dossier;
+  const auto ecrire = [&](const char* ANom, const std::vector<uint8_t>& AOctets) {
+    const std::string chemin = (dossier.Chemin() / ANom).string();
+    std::ofstream(chemin, std::ios::binary).write(reinterpret_cast<const char*>(AOctets.data()),
+                                                  static_cast<std::streamsize>(AOctets.size()));
+    return chemin;
+  };
+  const std::string script = (DossierFixtures() / "decodeur_paquet_intermediaire.py").string();
+  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script,
+                                                     ecrire("paquet", Serveur->Espion->Receptions.back()),
+                                                     ecrire("cle", kCleCanal),
+                                                     Hexa(ParametresIntermediaires().CleFixe)});
+  std::vector<std::string> lignes;
+  while (std::optional<std::string> ligne = python.LireLigne()) lignes.push_back(*ligne);
+  EXPECT_EQ(python.Attendre(), 0);
+
+  const std::string source = StringVersUtf8(Client->Id().EnTexte());
+  const std::string cible = StringVersUtf8(Serveur->Id().EnTexte());
+  const auto ligne = [&](const std::string& AFlags, const std::vector<uint8_t>& ACharge) {
+    return "flags=" + AFlags + " source=" + source + " cible=" + cible +
+           " numero=0 longueur=" + std::to_string(ACharge.size()) + " charge=" + Hexa(ACharge);
+  };
+  EXPECT_EQ(lignes, (std::vector<std::string>{ligne("0x424", Requete(grand)), ligne("0x104", Requete({0xC0, 0xFF, 0xEE}))}));
+}
+
+// Version 3 against a python3 peer standing for the update service on a
+// message-mode local socket: the request leaves with its marker, the
+// response comes back reordered, and the peer is known by a made-up
+// identifier announced locally.
+TEST(IntermediaireServiceCommunicationV3, RequeteEtReponseAvecUnPairPython) {
+  TServicesApplication::Finaliser();
+  TTubeDeTest tube;
+  const std::string script = (DossierFixtures() / "pair_echange_v3.py").string();
+  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script, platform::CheminSocketTube(tube.Nom),
+                                                     Hexa(ParametresIntermediaires().CleFixe)});
+  ASSERT_EQ(python.LireLigne(), "pret");
+
+  IPtr<IAttente> attente = Creer<TAttenteBloquante>();
+  TCote cote(Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(tube.Nom), kGenericReadWrite, kPipeReadModeMessage),
+             attente, 0x8, kVersionEchangeV3);
+  cote.Interlocuteur->ActiverConnecteur(true);
+  const auto pomper = [&](const std::function<bool()>& APret) {
+    const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!APret() && std::chrono::steady_clock::now() < echeance) {
+      cote.Connecteur->GetService()->Executer();
+      TBouclePrincipale::ExecuterTour(10);
+    }
+    return APret();
+  };
+  ASSERT_TRUE(pomper([&] { return !cote.Interlocuteur->GetInterlocuteursConnectes().empty(); }));
+  const TGUID pair = cote.Interlocuteur->GetInterlocuteursConnectes()[0]->GetIdentifiantDistant();
+
+  auto abonne = Creer<TAbonneReponse>();
+  const int32_t numero = cote.Interlocuteur->GetGestionnaireReponses()->Abonner(abonne);
+  cote.Interlocuteur->RouterRequete(cote.Id(), pair, numero, kEchangeCleFixe, kGuidServiceEssai, 3, {1, 2}, {});
+  const std::vector<uint8_t> requete = EcrireRequeteInterlocuteur(kGuidServiceEssai, 3, {1, 2}, {});
+  EXPECT_EQ(python.LireLigne(), "flags=0x104 numero=" + std::to_string(numero) +
+                                    " marqueur=1776caea-eafe-41e1-b08c-067413c03608 charge=" + Hexa(requete));
+  ASSERT_TRUE(pomper([&] { return abonne->Fini; }));
+  std::vector<uint8_t> attendu = {'p', 'o', 'n', 'g'};
+  attendu.insert(attendu.end(), requete.begin(), requete.end());
+  EXPECT_EQ(abonne->Reponses, std::vector<std::vector<uint8_t>>{attendu});
+  cote.Arreter();
+  EXPECT_EQ(python.Attendre(), 0);
+  TServicesApplication::Finaliser();
 }
 
 TEST(CleFixeIntegree, ReconstruiteSurTrenteDeuxOctets) {
