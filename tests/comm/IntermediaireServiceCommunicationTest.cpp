@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "comm/ImplNotifAS_AdministrationApplicatifServeur.h"
 #include "comm/InterlocuteurServiceCommunication.h"
+#include "comm/InvocateursInterlocuteur.h"
 #include "comm/PointDAttacheSockets.h"
 #include "comm/PointDAttacheTubesNommes.h"
 #include "framework/base/AccesNonAligne.h"
@@ -350,11 +352,17 @@ TEST_P(IntermediaireServiceCommunication, ReceptionsIllisiblesFermentLeCanalAvec
     for (const auto& partie : AParties) tout.insert(tout.end(), partie.begin(), partie.end());
     return tout;
   };
+  // A 0x100 exchange under a fixed key of another value.
+  const IPtr<IChiffreur> autreCleFixe = CreerChiffreurAES(std::vector<uint8_t>(32, 0x77));
+  const std::vector<uint8_t> sousAutreCleFixe = EcrirePaquetIntermediaire(
+      {EcrireItemEchange({TGUID{}, TGUID{}, 0, kMessageRequete | kEchangeCleFixe, Requete({1})},
+                         TProtectionEchanges{nullptr, autreCleFixe.Get(), 1024})});
   const struct {
     const char* Cas;
     std::vector<uint8_t> Octets;
     const char16_t* Message;
   } cas[] = {
+      {"autre cle fixe", sousAutreCleFixe, u"Échec de l'opération de chiffrement"},
       {"nombre au-dela de (taille - 8) / 4", concatener({entier(17), entier(2), entier(0)}),
        u"Les données reçues ont un format incorrect"},
       {"octets en trop", concatener({entier(17), entier(0), {1}}), u"Les données reçues ont un format incorrect"},
@@ -468,6 +476,25 @@ TEST_P(IntermediaireServiceCommunication, PaquetCaptureLuParDesOutilsExterieurs)
            " numero=0 longueur=" + std::to_string(ACharge.size()) + " charge=" + Hexa(ACharge);
   };
   EXPECT_EQ(lignes, (std::vector<std::string>{ligne("0x424", Requete(grand)), ligne("0x104", Requete({0xC0, 0xFF, 0xEE}))}));
+}
+
+// A notification declared with option 256 travels under the fixed key: it
+// reaches the peer before any channel key is set, and waits there in the
+// peer's image until its proxies are loaded.
+TEST_P(IntermediaireServiceCommunication, NotificationOption256SansCleDeCanal) {
+  Connecter();
+  const IPtr<IInterlocuteur> imageDuServeur = Client->Interlocuteur->GetInterlocuteursConnectes().at(0);
+  TInterlocuteur& image = InterlocuteurRouteur(imageDuServeur);
+  ASSERT_EQ(image.NombreNotificationsEnAttente(), 0u);
+  TGestionnaireInvocateursMultiplesCS& notifications = *Serveur->Interlocuteur->GetNotificationsCS();
+  DeclarerProxiesNotification<TImplNotifieurCSAdministrationApplicatifServeur>(
+      notifications, CreerInvocateurNotificationInterlocuteur(Serveur->Interlocuteur, kTypesClientsAdministration));
+  notifications.GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
+      ->InvocateurDe<INotifieurCSAdministrationApplicatifServeur>()
+      ->SurChangementsLibelles(u"serveur", u"descriptif");
+  ASSERT_TRUE(Pomper([&] { return image.NombreNotificationsEnAttente() == 1; })) << Diagnostic();
+  EXPECT_TRUE(Serveur->Evenements->Erreurs.empty());
+  EXPECT_TRUE(Client->Evenements->Erreurs.empty());
 }
 
 // Version 3 against a python3 peer standing for the update service on a
