@@ -94,7 +94,7 @@ TIntermediaireServiceCommunication::TIntermediaireServiceCommunication(
       FConnecteur(std::move(AConnecteur)),
       FCanal(ACanal),
       FLimiteDecompression(ParametresIntermediaires().LimiteDecompression) {
-  if (FNonConfirmes) FNonConfirmes->push_back(IPtr<IIntermediaire>(this));
+  // What may fail comes first: nothing refers to a half-made intermediary.
   FInfoProtection = RefJsonObjectDepuisChaine(ADescription);
   FChiffreurFixe = CreerChiffreurAES(ParametresIntermediaires().CleFixe);
   if (FVersion == kVersionEchangeV3) {
@@ -106,16 +106,32 @@ TIntermediaireServiceCommunication::TIntermediaireServiceCommunication(
   FAbonneDemandes = Creer<TAbonneDemandes>(FReference);
   FConnecteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(FAbonneCanal));
   FConnecteur->GetAbonnesDemandesDifferees()->AjouterAbonne(IPtr<IInterface>(FAbonneDemandes));
+  if (FNonConfirmes) FNonConfirmes->push_back(IPtr<IIntermediaire>(this));
 }
 
 TIntermediaireServiceCommunication::~TIntermediaireServiceCommunication() {
-  if (EstFerme()) return;
+  // Only reached once nothing holds it (its subscribers' reference is
+  // cleared when the channel closes): no reference to itself may be made
+  // here, so the channel is closed without the routing steps of Fermer.
+  if (EstFerme() || !FConnecteur) return;
   try {
     FConnecteur->DemanderFermetureCanal(FCanal, String(), 0);
-    Fermer();
+    DesabonnerDuConnecteur();
   } catch (...) {
     // Nothing may leave a destructor; the channel's own close follows.
   }
+}
+
+void TIntermediaireServiceCommunication::DesabonnerDuConnecteur() {
+  if (FConnecteur) {
+    if (auto abonnes = FConnecteur->GetAbonnes()) abonnes->RetirerAbonne(IPtr<IInterface>(FAbonneCanal));
+    if (auto abonnes = FConnecteur->GetAbonnesDemandesDifferees())
+      abonnes->RetirerAbonne(IPtr<IInterface>(FAbonneDemandes));
+  }
+  if (FReference) FReference->Set(nullptr);
+  FAbonneCanal = nullptr;
+  FAbonneDemandes = nullptr;
+  FConnecteur = nullptr;
 }
 
 TProtectionEchanges TIntermediaireServiceCommunication::Protection() const {
@@ -280,15 +296,7 @@ void TIntermediaireServiceCommunication::Fermer() {
   FCanal = kCanalFermeIntermediaire;
   FLot.clear();
   FARenvoyer.clear();
-  if (FConnecteur) {
-    if (auto abonnes = FConnecteur->GetAbonnes()) abonnes->RetirerAbonne(IPtr<IInterface>(FAbonneCanal));
-    if (auto abonnes = FConnecteur->GetAbonnesDemandesDifferees())
-      abonnes->RetirerAbonne(IPtr<IInterface>(FAbonneDemandes));
-  }
-  FReference->Set(nullptr);
-  FAbonneCanal = nullptr;
-  FAbonneDemandes = nullptr;
-  FConnecteur = nullptr;
+  DesabonnerDuConnecteur();
   const IPtr<IInterlocuteur> interlocuteur = std::exchange(FInterlocuteur, nullptr);
   if (!interlocuteur) return;
   TInterlocuteur& routeur = InterlocuteurRouteur(interlocuteur);

@@ -57,13 +57,13 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   QL_CLASSE(TIntermediaireServiceCommunication, TObjetInterfacable)
 
  public:
-  // Puts itself in ANonConfirmes, parses ADescription (the channel's JSON
-  // description) and subscribes to the connector's two invokers.
+  // Parses ADescription (the channel's JSON description), subscribes to the
+  // connector's two invokers and puts itself in ANonConfirmes.
   TIntermediaireServiceCommunication(IPtr<IInterlocuteur> AInterlocuteur,
                                      std::shared_ptr<TListeIntermediairesNonConfirmes> ANonConfirmes,
                                      IPtr<IConnecteurServiceCommunication> AConnecteur, uint64_t ACanal,
                                      const String& ADescription);
-  // With its channel still open: asks the connector to close it, then closes.
+  // With its channel still open: asks the connector to close it.
   ~TIntermediaireServiceCommunication() override;
 
   // ---- IIntermediaireCommunication
@@ -106,6 +106,8 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   void RecevoirV17(const std::vector<uint8_t>& AOctets);
   void RecevoirV3(const std::vector<uint8_t>& AOctets);
   void SortirDesNonConfirmes();
+  // Leaves the connector's invokers and lets go of the connector.
+  void DesabonnerDuConnecteur();
   // Marks the channel closed, lets go of the connector and withdraws the
   // routes through it; reports a channel that never delivered data.
   void Fermer();
