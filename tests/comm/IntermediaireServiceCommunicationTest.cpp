@@ -271,6 +271,31 @@ TEST_P(IntermediaireServiceCommunication, AnnonceRequeteReponseEtExceptionAvecLa
   ASSERT_TRUE(Pomper([&] { return echec->Fini; }));
   EXPECT_EQ(echec->MessageException, u"refusé par le service");
   EXPECT_TRUE(Serveur->Evenements->Erreurs.empty());
+
+  // An empty key removes the channel cipher.
+  intermediaire->DefinirCleChiffrement({});
+  EXPECT_EQ(MessageLeve([&] { intermediaire->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete, Requete({1})); }),
+            u"Clé de chiffrement non définie.");
+}
+
+// A time-out interrupts a call whose response has not come yet: the
+// interruption comes back to the caller as a reflected response and never
+// crosses the channel; the late response is then dropped.
+TEST_P(IntermediaireServiceCommunication, InterruptionRenvoyeeSansTraverserLeCanal) {
+  Connecter();
+  Chiffrer();
+  auto abonne = Creer<TAbonneReponse>();
+  const int32_t numero = Client->Interlocuteur->GetGestionnaireReponses()->Abonner(abonne);
+  Client->Interlocuteur->RouterRequete(Client->Id(), Serveur->Id(), numero, 0, kGuidServiceEssai, 3, {4}, {});
+  const size_t recus = Serveur->Espion->Receptions.size();
+  Client->Interlocuteur->InterrompreAttente(Client->Id(), Serveur->Id(), numero, 0, u"délai dépassé");
+  EXPECT_TRUE(abonne->Fini);
+  EXPECT_EQ(abonne->MessageException, u"délai dépassé");
+  ASSERT_TRUE(Pomper([&] { return Service->Appels.size() == 1; }));
+  Patienter();
+  EXPECT_TRUE(abonne->Reponses.empty());
+  // Only the request itself reached the server.
+  EXPECT_EQ(Serveur->Espion->Receptions.size(), recus + 1);
 }
 
 // Three batched exchanges then one without: one channel message of four
