@@ -248,8 +248,13 @@ void TIntermediaireServiceCommunication::TraiterDemandeDifferee(uint8_t AGenre) 
   IPtr<TIntermediaireServiceCommunication> garde(this);
   for (TypeParamEchangeARenvoyer& echange : std::exchange(FARenvoyer, {})) {
     if (!FInterlocuteur) break;
-    FInterlocuteur->Transmettre(IPtr<IIntermediaire>(this), echange.Source, echange.Cible, echange.Numero,
-                                echange.Flags & ~kMessageReponseRenvoyee, echange.Donnees);
+    try {
+      FInterlocuteur->Transmettre(IPtr<IIntermediaire>(this), echange.Source, echange.Cible, echange.Numero,
+                                  echange.Flags & ~kMessageReponseRenvoyee, echange.Donnees);
+    } catch (const std::exception&) {
+      // A reflected exchange that cannot be delivered is lost, as a response
+      // without route is; the next ones still go.
+    }
   }
 }
 
