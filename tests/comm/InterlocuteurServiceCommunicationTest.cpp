@@ -15,6 +15,7 @@
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ServiceInvocable.h"
 #include "tests/comm/BancSequenceur.h"
@@ -24,14 +25,23 @@
 
 namespace ql::test_InterlocuteurServiceCommunication {
 
-// The service the server process offers.
+// The service the server process offers; Notifier sends AValeur to the
+// clients as a client-server notification before it returns.
 struct IServiceEssaiDistant : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{3E9A1C57-6D20-4B8F-9A41-E2C7508F1D36}");
   virtual int32_t Additionner(int32_t A, int32_t B) = 0;
   virtual void Echouer(const String& AMessage) = 0;
+  virtual void Notifier(int32_t AValeur) = 0;
 };
-QL_SERVICE_INVOCABLE(IServiceEssaiDistant, (Additionner, "A, B"), (Echouer, "AMessage"))
+QL_SERVICE_INVOCABLE(IServiceEssaiDistant, (Additionner, "A, B"), (Echouer, "AMessage"), (Notifier, "AValeur"))
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceEssaiDistant)
+
+struct INotifEssaiDistant : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{A47C0E19-58B2-4F63-9D0A-71E3C2B6F845}");
+  virtual void SurValeur(int32_t AValeur) = 0;
+};
+QL_SERVICE_INVOCABLE(INotifEssaiDistant, (SurValeur, "AValeur"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifEssaiDistant)
 
 namespace {
 
@@ -47,6 +57,10 @@ class TServiceEssaiDistant : public TImplemente<TServiceInvocable, IServiceEssai
   using TImplemente::TImplemente;
   int32_t Additionner(int32_t A, int32_t B) override { return A + B; }
   void Echouer(const String& AMessage) override { throw Exception(AMessage); }
+  void Notifier(int32_t AValeur) override {
+    Notifications->GetInvocateur<INotifEssaiDistant>()->InvocateurDe<INotifEssaiDistant>()->SurValeur(AValeur);
+  }
+  TGestionnaireInvocateursMultiplesCS* Notifications = nullptr;
 
  protected:
   void DeclarerProxies() override {
@@ -101,6 +115,13 @@ struct TExtremite {
   std::vector<const void*> Chiffres;
 };
 
+class TAbonneValeursDistantes : public TImplemente<TObjetInterfacable, INotifEssaiDistant> {
+ public:
+  TAbonneValeursDistantes() : TImplemente(true) {}
+  void SurValeur(int32_t AValeur) override { Recues.push_back(AValeur); }
+  std::vector<int32_t> Recues;
+};
+
 class InterlocuteurServiceCommunication : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { TServicesApplication::Finaliser(); }
@@ -128,7 +149,13 @@ TEST(InterlocuteurServiceCommunicationRole, DISABLED_RoleServeur) {
   // The caller's kind comes from its identification, which this layer does
   // not do: the role serves a controller-kind client.
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
-  CreerService<TServiceEssaiDistant>(serveur.Interlocuteur->GetServices());
+  auto service = CreerService<TServiceEssaiDistant>(serveur.Interlocuteur->GetServices());
+  // Its notifications go to the images of the server in the other processes.
+  service->Notifications = serveur.Interlocuteur->GetNotificationsCS();
+  auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<INotifEssaiDistant>(), kTousTypesClients, true);
+  proxy->SetInvocateur(CreerInvocateurNotificationInterlocuteur(serveur.Interlocuteur, kTousTypesClients));
+  service->Notifications->AjouterProxy(proxy, apiInvocateurDelencheProxy);
   serveur.Interlocuteur->ActiverConnecteur(true);
   test::SignalerAuParent(tcp ? platform::AdresseEnTexte(serveurTcp->AdresseEcoute()) : "pret");
   ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Chiffres.empty(); }, 30));
@@ -138,7 +165,7 @@ TEST(InterlocuteurServiceCommunicationRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
 }
 
-TEST_P(InterlocuteurServiceCommunication, AppelsBloquantsEntreDeuxProcessusPuisFermetureNegociee) {
+TEST_P(InterlocuteurServiceCommunication, AppelsBloquantsNotificationEntreDeuxProcessusPuisFermetureNegociee) {
   std::optional<TTubeDeTest> tube;
   if (GetParam()) tube.emplace();
   TVariableEnvironnementTemporaire variable(kVariableCanal, GetParam() ? tube->Nom.c_str() : "tcp");
@@ -157,14 +184,22 @@ TEST_P(InterlocuteurServiceCommunication, AppelsBloquantsEntreDeuxProcessusPuisF
     return !client.Chiffres.empty() && !client.Interlocuteur->GetInterlocuteursConnectes().empty();
   }));
   const IPtr<IInterlocuteur> image = client.Interlocuteur->GetInterlocuteursConnectes()[0];
-  // The proxies come from the other process, through blocking calls.
-  InterlocuteurRouteur(image).ChargerProxies(nullptr);
+  // The proxies come from the other process, through blocking calls; its
+  // notifications reach the subscribers of this process's manager.
+  TGestionnaireInvocateursMultiplesCS notifications;
+  auto abonne = Creer<TAbonneValeursDistantes>();
+  notifications.GetInvocateur<INotifEssaiDistant>()->AjouterAbonne(IPtr<IInterface>(abonne));
+  InterlocuteurRouteur(image).ChargerProxies(&notifications);
   ASSERT_TRUE(InterlocuteurRouteur(image).ProxiesCharges());
   const IPtr<IServiceEssaiDistant> service = image->GetServices()->GetService<IServiceEssaiDistant>();
   ASSERT_TRUE(service);
   EXPECT_EQ(service->Additionner(20, 22), 42);
   EXPECT_EQ(MessageLeve([&] { service->Echouer(u"refusé de l'autre côté"); }), u"refusé de l'autre côté");
   EXPECT_EQ(service->Additionner(-1, 1), 0);
+  service->Notifier(7);
+  ASSERT_TRUE(client.Pomper([&] { return !abonne->Recues.empty(); }));
+  EXPECT_EQ(abonne->Recues, std::vector<int32_t>{7});
+  InterlocuteurRouteur(image).DechargerProxies(&notifications);
 
   // The negotiated close: both ends close, and the server process ends.
   const TGUID serveur = image->GetIdentifiantDistant();
