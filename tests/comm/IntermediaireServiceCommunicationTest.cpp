@@ -46,7 +46,8 @@ std::string Hexa(const std::vector<uint8_t>& AOctets) {
 }
 
 // A service that records the parameters of each call and answers them back,
-// or raises Echec when set.
+// or raises Echec when set; with NumeroCallback, it first calls the caller's
+// callback of that number once, then ends it.
 class TProxyEcho : public TProxyServiceInvocable {
   QL_CLASSE(TProxyEcho, TProxyServiceInvocable)
 
@@ -54,15 +55,25 @@ class TProxyEcho : public TProxyServiceInvocable {
   TProxyEcho() : TProxyServiceInvocable(kGuidServiceEssai, kTousTypesClients, false) {}
 
   bool EstSansSortie() override { return false; }
-  std::vector<uint8_t> Invoquer(int32_t, const IPtr<IContexteSerialisation>&, const std::vector<uint8_t>& AParametres,
-                                uint32_t, const IPtr<IJournalInvocationsServices>&) override {
+  std::vector<uint8_t> Invoquer(int32_t, const IPtr<IContexteSerialisation>& AContexte,
+                                const std::vector<uint8_t>& AParametres, uint32_t,
+                                const IPtr<IJournalInvocationsServices>&) override {
     Appels.push_back(AParametres);
+    if (NumeroCallback != 0) {
+      std::vector<uint8_t> ignore;
+      const std::vector<uint8_t> valeur = {5};
+      const IPtr<IInterlocuteur> ici = InterlocuteurDuContexte(AContexte);
+      ici->CreerInvocateurCallback(NumeroCallback)->Invoquer(ignore, kGuidServiceEssai, 4, valeur, 0, false);
+      ici->CreerInvocateurCallback(NumeroCallback)
+          ->Invoquer(ignore, kGuidServiceEssai, kIndiceFinAbonnementCallback, {}, 0, false);
+    }
     if (Echec) throw EArgumentException(*Echec);
     return AParametres;
   }
 
   std::vector<std::vector<uint8_t>> Appels;
   std::optional<String> Echec;
+  int32_t NumeroCallback = 0;
 };
 
 // What a waiting caller received.
@@ -276,6 +287,22 @@ TEST_P(IntermediaireServiceCommunication, AnnonceRequeteReponseEtExceptionAvecLa
   intermediaire->DefinirCleChiffrement({});
   EXPECT_EQ(MessageLeve([&] { intermediaire->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete, Requete({1})); }),
             u"Clé de chiffrement non définie.");
+}
+
+// A callback the caller lends is called by the server while it runs the
+// request: the call comes back through the channel to the caller's
+// subscriber of that number.
+TEST_P(IntermediaireServiceCommunication, CallbackRevientParLeCanal) {
+  Connecter();
+  Chiffrer();
+  auto callback = Creer<TAbonneReponse>();
+  Service->NumeroCallback = Client->Interlocuteur->GetGestionnaireReponses()->Abonner(callback);
+  auto abonne = Creer<TAbonneReponse>();
+  const int32_t numero = Client->Interlocuteur->GetGestionnaireReponses()->Abonner(abonne);
+  Client->Interlocuteur->RouterRequete(Client->Id(), Serveur->Id(), numero, 0, kGuidServiceEssai, 3, {3}, {});
+  ASSERT_TRUE(Pomper([&] { return abonne->Fini && callback->Fini; })) << Diagnostic();
+  EXPECT_EQ(callback->Reponses, (std::vector<std::vector<uint8_t>>{{5}}));
+  EXPECT_EQ(abonne->Reponses, (std::vector<std::vector<uint8_t>>{{3}}));
 }
 
 // A time-out interrupts a call whose response has not come yet: the
