@@ -26,6 +26,24 @@ void VerifierCleAes256(std::span<const uint8_t> ACle, size_t ATailleDonnees) {
   }
 }
 
+const EVP_CIPHER* AlgorithmeAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv, size_t ATaille) {
+  if ((!AIv.empty() && AIv.size() != kTailleBlocAes) ||
+      ATaille > static_cast<size_t>(std::numeric_limits<int>::max()) - kTailleBlocAes) {
+    throw ErreurPlateforme("AES-CBC", ERROR_INVALID_PARAMETER);
+  }
+  switch (ACle.size()) {
+    case 16: return EVP_aes_128_cbc();
+    case 24: return EVP_aes_192_cbc();
+    case 32: return EVP_aes_256_cbc();
+    default: throw ErreurPlateforme("AES-CBC", ERROR_INVALID_PARAMETER);
+  }
+}
+
+const uint8_t* IvAesCbc(std::span<const uint8_t> AIv) {
+  static constexpr uint8_t kIvNul[kTailleBlocAes] = {};
+  return AIv.empty() ? kIvNul : AIv.data();
+}
+
 }  // namespace
 
 std::vector<uint8_t> NouvelleCleAes256() {
@@ -71,6 +89,41 @@ bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t>
       EVP_DecryptFinal_ex(contexte.get(), clair.data() + taille, &fin) == 1;
   if (!authentique) return false;
   clair.resize(tailleClair);
+  AClair = std::move(clair);
+  return true;
+}
+
+std::vector<uint8_t> ChiffrerAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                                    std::span<const uint8_t> AClair) {
+  const EVP_CIPHER* algorithme = AlgorithmeAesCbc(ACle, AIv, AClair.size());
+  std::vector<uint8_t> chiffre(kTailleBlocAes * (AClair.size() / kTailleBlocAes + 1));
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  int taille = 0;
+  int fin = 0;
+  if (EVP_EncryptInit_ex(contexte.get(), algorithme, nullptr, ACle.data(), IvAesCbc(AIv)) != 1 ||
+      EVP_EncryptUpdate(contexte.get(), chiffre.data(), &taille, AClair.data(), static_cast<int>(AClair.size())) != 1 ||
+      EVP_EncryptFinal_ex(contexte.get(), chiffre.data() + taille, &fin) != 1 ||
+      static_cast<size_t>(taille) + static_cast<size_t>(fin) != chiffre.size()) {
+    throw ErreurPlateforme("EVP_EncryptUpdate", ERROR_INVALID_PARAMETER);
+  }
+  return chiffre;
+}
+
+bool DechiffrerAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv, std::span<const uint8_t> AChiffre,
+                      std::vector<uint8_t>& AClair) {
+  const EVP_CIPHER* algorithme = AlgorithmeAesCbc(ACle, AIv, AChiffre.size());
+  if (AChiffre.empty() || AChiffre.size() % kTailleBlocAes != 0) return false;
+  std::vector<uint8_t> clair(AChiffre.size() + kTailleBlocAes);
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  int taille = 0;
+  int fin = 0;
+  const bool dechiffre =
+      EVP_DecryptInit_ex(contexte.get(), algorithme, nullptr, ACle.data(), IvAesCbc(AIv)) == 1 &&
+      EVP_DecryptUpdate(contexte.get(), clair.data(), &taille, AChiffre.data(), static_cast<int>(AChiffre.size())) ==
+          1 &&
+      EVP_DecryptFinal_ex(contexte.get(), clair.data() + taille, &fin) == 1;
+  if (!dechiffre) return false;
+  clair.resize(static_cast<size_t>(taille) + static_cast<size_t>(fin));
   AClair = std::move(clair);
   return true;
 }

@@ -1,6 +1,10 @@
-// AES-256-GCM over OpenSSL's EVP: authenticated encryption of byte arrays
-// with a fresh random nonce per message. The encrypted form is the 12-byte
-// nonce, the encrypted bytes, then the 16-byte tag.
+// AES over OpenSSL's EVP.
+// - AES-256-GCM: authenticated encryption of byte arrays with a fresh random
+//   nonce per message. The encrypted form is the 12-byte nonce, the
+//   encrypted bytes, then the 16-byte tag.
+// - AES-CBC with PKCS#7 padding (128-, 192- or 256-bit key, one fixed IV,
+//   zero when none): the channel ciphers peers share, where the same clear
+//   bytes always give the same encrypted bytes.
 #pragma once
 
 #include <cstddef>
@@ -23,5 +27,21 @@ std::vector<uint8_t> ChiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<
 // authenticate (another key, a damaged or cut value). Raises only for a key
 // that is not 32 bytes.
 bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
+
+inline constexpr size_t kTailleBlocAes = 16;
+
+// Whether ATaille bytes make an AES key (16, 24 or 32).
+constexpr bool EstTailleCleAes(size_t ATaille) { return ATaille == 16 || ATaille == 24 || ATaille == 32; }
+
+// The encrypted bytes: always one padding byte or more, so 16 * (n / 16 + 1)
+// bytes. AIv empty: all zero. Raises ErreurPlateforme ERROR_INVALID_PARAMETER
+// for a key that is not an AES key or an IV that is not one block.
+std::vector<uint8_t> ChiffrerAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                                    std::span<const uint8_t> AClair);
+// The plain bytes into AClair and true; false for bytes that are not whole
+// blocks or whose padding is wrong (another key). Raises only as
+// ChiffrerAesCbc for the key and IV.
+bool DechiffrerAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv, std::span<const uint8_t> AChiffre,
+                      std::vector<uint8_t>& AClair);
 
 }  // namespace ql::platform

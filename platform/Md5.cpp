@@ -47,4 +47,14 @@ TEmpreinteSha256 EmpreinteSha256(const void* ADonnees, size_t ATaille) {
 
 std::string EmpreinteSha256Hexa(std::string_view AOctets) { return EmpreinteEnHexa(EmpreinteSha256(AOctets)); }
 
+TEmpreinteSha384 EmpreinteSha384(const void* ADonnees, size_t ATaille) {
+  TEmpreinteSha384 resultat{};
+  CalculerEmpreinteEvp(EVP_sha384(), "SHA-384", ADonnees, ATaille, resultat);
+  return resultat;
+}
+
+std::string EmpreinteSha384Hexa(std::string_view AOctets) {
+  return EmpreinteEnHexa(EmpreinteSha384(AOctets.data(), AOctets.size()));
+}
+
 }  // namespace ql::platform

@@ -3,6 +3,8 @@
 //   to tell two file contents apart; not for security.
 // - SHA-256 (FIPS 180-4): control values that a peer checks with a shared
 //   secret.
+// - SHA-384 (FIPS 180-4): the key and IV of a channel cipher from its key
+//   material.
 #pragma once
 
 #include <array>
@@ -29,5 +31,10 @@ inline TEmpreinteSha256 EmpreinteSha256(std::string_view AOctets) {
 
 // The digest as 64 upper-case hexadecimal digits.
 std::string EmpreinteSha256Hexa(std::string_view AOctets);
+
+using TEmpreinteSha384 = std::array<uint8_t, 48>;
+TEmpreinteSha384 EmpreinteSha384(const void* ADonnees, size_t ATaille);
+// The digest as 96 upper-case hexadecimal digits.
+std::string EmpreinteSha384Hexa(std::string_view AOctets);
 
 }  // namespace ql::platform

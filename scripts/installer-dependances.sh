@@ -35,7 +35,8 @@ PAQUETS=(
   libssl-dev
   # the reference digests of the tests (openssl dgst); the certificates of
   # the HTTPS binding and TLS tests (openssl req, x509, ca), and the TLS
-  # tests' peers (openssl s_server, s_client)
+  # tests' peers (openssl s_server, s_client); the channel ciphers' wire
+  # checks (openssl enc)
   openssl
   # the machine's addresses the local-address tests compare with (ip -j addr)
   iproute2

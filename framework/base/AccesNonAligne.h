@@ -29,6 +29,10 @@ inline uint64_t LirePetitBoutiste64(const uint8_t* AOctets) {
   return uint64_t{LirePetitBoutiste32(AOctets + 4)} << 32 | LirePetitBoutiste32(AOctets);
 }
 
+inline void EcrirePetitBoutiste32(uint8_t* AOctets, uint32_t AValeur) {
+  for (int i = 0; i < 4; ++i) AOctets[i] = static_cast<uint8_t>(AValeur >> (8 * i));
+}
+
 inline void EcrirePetitBoutiste64(uint8_t* AOctets, uint64_t AValeur) {
   for (int i = 0; i < 8; ++i) AOctets[i] = static_cast<uint8_t>(AValeur >> (8 * i));
 }

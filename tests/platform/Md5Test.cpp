@@ -48,5 +48,17 @@ TEST(Sha256, VecteursDeReference) {
   for (const auto& c : cas) EXPECT_EQ(EmpreinteSha256Hexa(c.Texte), c.Attendu) << c.Texte.size();
 }
 
+// FIPS 180-4's examples of SHA-384.
+TEST(Sha384, VecteursDeReference) {
+  const struct {
+    std::string Texte;
+    const char* Attendu;
+  } cas[] = {
+      {"", "38B060A751AC96384CD9327EB1B1E36A21FDB71114BE07434C0CC7BF63F6E1DA274EDEBFE76F65FBD51AD2F14898B95B"},
+      {"abc", "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED8086072BA1E7CC2358BAECA134C825A7"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(EmpreinteSha384Hexa(c.Texte), c.Attendu) << c.Texte.size();
+}
+
 }  // namespace
 }  // namespace ql::platform::test_Md5

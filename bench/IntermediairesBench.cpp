@@ -1,0 +1,238 @@
+// Round trips a second of a small remote call (IServiceMesure::Calculer)
+// between two processes over a byte-mode local socket, through the
+// interlocutors and their intermediaries: the client's proxy serializes the
+// call, its intermediary encodes and enciphers the exchange, the server
+// process decodes it, runs the service and answers the same way, under the
+// channel cipher (a key set on both ends; every exchange of the format is
+// enciphered, with the channel key or the fixed one). The peer, in the same
+// run: the
+// bare communication service's round trip between the same two processes (a
+// small message echoed by the other process's service), against which both
+// are read as ratios. The other process is a copy of this program running
+// RoleServeur. Compare with interleaved repetitions on one pinned core:
+// taskset -c 7 IntermediairesBench --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench/ServiceMesure.h"
+#include "comm/InterlocuteurServiceCommunication.h"
+#include "comm/InvocateursInterlocuteur.h"
+#include "comm/PointDAttacheTubesNommes.h"
+#include "comm/TypeClientAppelant.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/invocation/InterfaceGeneree.h"
+#include "platform/Processus.h"
+#include "platform/ProcessusEnfant.h"
+
+namespace ql::mesure {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceMesure)
+
+namespace {
+
+constexpr char kVariableRole[] = "QL_BENCH_ROLE_INTERMEDIAIRES";
+constexpr char kVariableTube[] = "QL_BENCH_TUBE_INTERMEDIAIRES";
+const std::vector<uint8_t> kCleCanal = {7, 6, 5, 4, 3, 2, 1, 0, 9, 8};
+
+const IPtr<IAttente>& AttenteMesure() {
+  static const IPtr<IAttente> attente = Creer<TAttenteApplicationConsole>();
+  return attente;
+}
+
+// The condition of a wait: runs a pass of the service at each wake-up (the
+// communication thread wakes the wait), then asks APret; reached after 5 s
+// at most.
+class TConditionMesure : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+ public:
+  TConditionMesure(IServiceCommunication& AService, std::function<bool()> APret)
+      : TImplemente(true),
+        FService(AService),
+        FPret(std::move(APret)),
+        FEcheance(std::chrono::steady_clock::now() + std::chrono::seconds(5)) {}
+  bool EstAtteinte(bool AForcer, bool) override {
+    FService.Executer();
+    return AForcer || FPret() || std::chrono::steady_clock::now() > FEcheance;
+  }
+
+ private:
+  IServiceCommunication& FService;
+  std::function<bool()> FPret;
+  std::chrono::steady_clock::time_point FEcheance;
+};
+
+// Waits until APret, for 5 s at most; false when the time ran out.
+bool AttendreMesure(IServiceCommunication& AService, const std::function<bool()>& APret) {
+  AttenteMesure()->Attendre(Creer<TConditionMesure>(AService, APret), 1);
+  return APret();
+}
+
+// Echoes every message on its channel and counts what it receives; the
+// channel's end is reported by its close.
+class TAbonneEchoMesure : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
+ public:
+  TAbonneEchoMesure() : TImplemente(true) {}
+  void TraiterActivation() override {}
+  void TraiterDesactivation() override {}
+  void TraiterOuvertureCanal(uint64_t ACanal, const String&) override { Canal = ACanal; }
+  void TraiterFermetureCanal(uint64_t) override { Ferme = true; }
+  void TraiterEnvoiDonnees(uint64_t, int32_t) override {}
+  void TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees) override {
+    ++Recus;
+    if (Service) Service->DemanderEnvoiDonnees(ACanal, ADonnees, 0);
+    ADonnees.clear();
+  }
+  void TraiterErreur(uint64_t, const String&, int32_t) override {}
+  void TraiterTrace(const String&) override {}
+  IServiceCommunication* Service = nullptr;  // set on the echoing side
+  uint64_t Canal = kCanalAucun;
+  int64_t Recus = 0;
+  bool Ferme = false;
+};
+
+// The other process: "echo" serves the bare echo, "cle" the measured service
+// with the channel key; it ends with its channel.
+void ServirRole(const std::string& ARole, const std::string& ATube) {
+  auto point = Creer<TPointDAttacheServeurTubesNommes>(Utf8VersString(ATube), kPipeAccessDuplex | kFileFlagOverlapped,
+                                                       0, 1, 65536, 65536, 50, u"");
+  if (ARole == "echo") {
+    auto service = Creer<TServiceCommPointDAttache>(point, AttenteMesure(), true);
+    auto echo = Creer<TAbonneEchoMesure>();
+    echo->Service = service.Get();
+    service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(echo));
+    service->SetActifCommunication(true);
+    while (!echo->Ferme) AttendreMesure(*service, [&] { return echo->Ferme; });
+    service->SetActifCommunication(false);
+    return;
+  }
+  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  auto connecteur = Creer<TConnecteurPointDAttache>(point, AttenteMesure(), nullptr, kVersionPaquetIntermediaire);
+  auto serveur = Creer<TInterlocuteurServiceCommunication>(0x2000, connecteur, nullptr, false, std::nullopt, nullptr);
+  CreerService<TServiceMesure>(serveur->GetServices());
+  serveur->ActiverConnecteur(true);
+  bool connecte = false;
+  for (;;) {
+    AttendreMesure(*connecteur->GetService(), [&] { return serveur->IntermediairesOuverts().empty() == connecte; });
+    const auto ouverts = serveur->IntermediairesOuverts();
+    if (!ouverts.empty() && !connecte) {
+      connecte = true;
+      ouverts[0]->DefinirCleChiffrement(kCleCanal);
+    }
+    if (connecte && ouverts.empty()) break;
+  }
+  connecteur->SetActif(false);
+  serveur->Fermer();
+}
+
+std::string NomTubeMesure() {
+  static int numero = 0;
+  return "\\\\.\\pipe\\Quorlane\\BenchIntermediaires\\" + std::to_string(platform::IdentifiantProcessusCourant()) +
+         "\\" + std::to_string(++numero);
+}
+
+// Starts the other process on ARole and waits until its pipe is served.
+std::unique_ptr<platform::TProcessusEnfant> LancerServeur(const std::string& ARole, const std::string& ATube) {
+  const std::string programme = platform::CheminExecutable();
+  auto enfant = std::make_unique<platform::TProcessusEnfant>(
+      "/usr/bin/env", std::vector<std::string>{"env", std::string(kVariableRole) + "=" + ARole,
+                                               std::string(kVariableTube) + "=" + ATube, programme,
+                                               "--benchmark_filter=^RoleServeur$"});
+  return enfant;
+}
+
+void RoleServeur(benchmark::State& AEtat) {
+  const char* role = std::getenv(kVariableRole);
+  const char* tube = std::getenv(kVariableTube);
+  if (role != nullptr && tube != nullptr) ServirRole(role, tube);
+  AEtat.SkipWithError("the other process of the measures, started by them");
+}
+
+// Connects to the other process, retrying while it is not serving yet.
+template <class FConnecter>
+void AttendreConnexion(const FConnecter& AConnecter) {
+  while (!AConnecter()) TBouclePrincipale::ExecuterTour(5);
+}
+
+void ServiceCommunicationBrut(benchmark::State& AEtat) {
+  const std::string tube = NomTubeMesure();
+  auto enfant = LancerServeur("echo", tube);
+  auto abonne = Creer<TAbonneEchoMesure>();
+  IPtr<TServiceCommPointDAttache> service;
+  AttendreConnexion([&] {
+    service = Creer<TServiceCommPointDAttache>(
+        Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(tube), kGenericReadWrite, 0), AttenteMesure(), true);
+    service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+    service->SetActifCommunication(true);
+    if (AttendreMesure(*service, [&] { return abonne->Canal != kCanalAucun; })) return true;
+    service->SetActifCommunication(false);
+    return false;
+  });
+  const std::vector<uint8_t> message(64, 0x5A);
+  for (auto _ : AEtat) {
+    const int64_t attendus = abonne->Recus + 1;
+    std::vector<uint8_t> copie = message;
+    service->DemanderEnvoiDonnees(abonne->Canal, copie, 0);
+    while (abonne->Recus < attendus) AttendreMesure(*service, [&] { return abonne->Recus >= attendus; });
+  }
+  service->SetActifCommunication(false);
+  enfant->Attendre();
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+void AppelDistantCleCanal(benchmark::State& AEtat) {
+  const std::string tube = NomTubeMesure();
+  auto enfant = LancerServeur("cle", tube);
+  IPtr<TConnecteurPointDAttache> connecteur;
+  IPtr<TInterlocuteurServiceCommunication> client;
+  AttendreConnexion([&] {
+    connecteur = Creer<TConnecteurPointDAttache>(
+        Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(tube), kGenericReadWrite, 0), AttenteMesure(),
+        Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, AttenteMesure(), nullptr),
+        kVersionPaquetIntermediaire);
+    client = Creer<TInterlocuteurServiceCommunication>(0x8, connecteur, nullptr, false, std::nullopt, nullptr);
+    client->ActiverConnecteur(true);
+    if (AttendreMesure(*connecteur->GetService(), [&] { return !client->GetInterlocuteursConnectes().empty(); }))
+      return true;
+    connecteur->SetActif(false);
+    client->Fermer();
+    return false;
+  });
+  client->IntermediairesOuverts().at(0)->DefinirCleChiffrement(kCleCanal);
+  const IPtr<IInterlocuteur> image = client->GetInterlocuteursConnectes()[0];
+  const IPtr<IInvocateurService> invocateur =
+      connecteur->GetFabriqueInvocateurs()->CreerInvocateur(client, image->GetIdentifiantDistant(), 0, 0);
+  IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceMesure>(), kTousTypesClients, false);
+  proxy->SetInvocateur(invocateur);
+  IPtr<IServiceMesure> service;
+  Supports<IServiceMesure>(IPtr<IInterface>(proxy), service);
+  const String texte = u"bonjour";
+  int32_t total = 0;
+  for (auto _ : AEtat) {
+    total += service->Calculer(total & 0xFF, texte);
+    benchmark::DoNotOptimize(total);
+  }
+  service = nullptr;
+  proxy = nullptr;
+  client->IntermediairesOuverts().at(0)->FermerCanal();
+  while (!client->IntermediairesOuverts().empty())
+    AttendreMesure(*connecteur->GetService(), [&] { return client->IntermediairesOuverts().empty(); });
+  connecteur->SetActif(false);
+  client->Fermer();
+  enfant->Attendre();
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+
+BENCHMARK(RoleServeur);
+BENCHMARK(ServiceCommunicationBrut)->UseRealTime();
+BENCHMARK(AppelDistantCleCanal)->UseRealTime();
+
+}  // namespace
+}  // namespace ql::mesure
