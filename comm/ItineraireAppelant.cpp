@@ -6,8 +6,7 @@
 #include "data/UtilitaireInterlocuteursDistants.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Exception.h"
-#include "framework/base/ExceptionSysteme.h"
-#include "platform/Aleatoire.h"
+#include "security/ChiffreurSymetrique.h"
 #include "security/UtilitaireInfoProtection.h"
 
 namespace ql {
@@ -154,8 +153,7 @@ bool EmettreCleCanal(const IPtr<IInterlocuteur>& AInterlocuteur, const TGUID& AA
   TInterlocuteur& interlocuteur = InterlocuteurRouteur(AInterlocuteur);
   TGUID canal{};
   if (!InterlocuteurDuCanalVers(interlocuteur, AAppelant, canal)) return false;
-  std::vector<uint8_t> cle(kTailleCleCanal);
-  AppelerPlateforme([&] { platform::RemplirAleatoire(cle.data(), cle.size()); });
+  std::vector<uint8_t> cle = OctetsAleatoires(kTailleCleCanal);
   interlocuteur.RouterDonneesCanal(interlocuteur.GetIdentifiant(), AAppelant, canal, cle);
   ACle = std::move(cle);
   return true;
