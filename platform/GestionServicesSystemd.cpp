@@ -11,6 +11,7 @@
 
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
+#include "platform/NotificationServiceSysteme.h"
 #include "platform/OperationsDossiers.h"
 #include "platform/ProcessusEnfant.h"
 
@@ -371,7 +372,9 @@ TStatutService TGestionnaireServicesSystemd::LireStatutNomme(const std::string& 
   TProprietes proprietes = Proprietes("QueryServiceStatus", AIdentifiant + ".service");
   TStatutService statut;
   statut.Etat = EtatDepuisActiveState(proprietes["ActiveState"]);
-  statut.CodeSortieSpecifique = static_cast<uint32_t>(std::strtoul(proprietes["ExecMainStatus"].c_str(), nullptr, 10));
+  // The exit status stands for the service-specific code it was left with.
+  statut.CodeSortieSpecifique = CodeSpecifiqueDeStatutSortie(
+      static_cast<uint32_t>(std::strtoul(proprietes["ExecMainStatus"].c_str(), nullptr, 10)));
   const std::lock_guard verrou(FVerrouSuivi);
   TSuiviSousEtat& suivi = FSuivi[AIdentifiant];
   const std::string& sousEtat = proprietes["SubState"];
