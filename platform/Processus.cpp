@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/ErreurPlateforme.h"
@@ -132,6 +133,16 @@ std::string NomHote() {
   char nom[HOST_NAME_MAX + 1] = {};
   if (::gethostname(nom, sizeof nom - 1) != 0) LeverDerniereErreur("gethostname");
   return nom;
+}
+
+bool ProcessusSousDebogueur() {
+  std::ifstream statut("/proc/self/status");
+  std::string ligne;
+  constexpr std::string_view kChampTraceur = "TracerPid:";
+  while (std::getline(statut, ligne)) {
+    if (ligne.rfind(kChampTraceur, 0) == 0) return std::strtoul(ligne.c_str() + kChampTraceur.size(), nullptr, 10) != 0;
+  }
+  return false;
 }
 
 TInfosNoyau InfosNoyau() {

@@ -55,6 +55,10 @@ bool ProcessusSuperUtilisateur();
 // read as a process group, raises ERROR_INVALID_PARAMETER without signalling.
 bool ProcessusSignalable(uint32_t APid);
 
+// True when a debugger traces the process (a non-zero TracerPid in
+// /proc/self/status); false when that cannot be read.
+bool ProcessusSousDebogueur();
+
 // The identifiers of the running processes (the numbered entries of /proc;
 // threads are not listed). Raises ErreurPlateforme when /proc cannot be read.
 std::vector<uint32_t> IdentifiantsProcessus();

@@ -110,5 +110,8 @@ TEST(Processus, SignalAndListOfProcesses) {
   EXPECT_FALSE(noyau.Version.empty());
 }
 
+// The tests do not run under a debugger; a traced child would need one.
+TEST(Processus, ProcessusSousDebogueurFauxSansTraceur) { EXPECT_FALSE(ProcessusSousDebogueur()); }
+
 }  // namespace
 }  // namespace ql::platform::test_Processus
