@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "controller/ApplicationCastellan.h"
+#include "controller/ApplicationFermetureApplicationSoeurs.h"
 #include "controller/ApplicationMinAffichageMessage.h"
 #include "controller/ServiceNTQuorlane.h"
 #include "controller/Type_ParamInstallationHebergee.h"
@@ -43,7 +44,7 @@ std::unique_ptr<TApplicationQuorlane> InstancierApplication(TDictionnaireExtensi
       VerifierLancementControleur();
       return std::make_unique<TApplicationCastellan>(InformationApplicationControleur(), nullptr, false, ADictionnaire);
     }
-    return nullptr;
+    return std::make_unique<TApplicationFermetureApplicationSoeurs>(ADictionnaire);
   } catch (const Exception& erreur) {
     return std::make_unique<TApplicationMinAffichageMessage>(erreur.Message(), String(), ADictionnaire);
   }

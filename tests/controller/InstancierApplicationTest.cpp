@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "controller/ApplicationCastellan.h"
+#include "controller/ApplicationFermetureApplicationSoeurs.h"
 #include "controller/ApplicationMinAffichageMessage.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/systeme/LigneDeCommande.h"
@@ -52,6 +53,10 @@ TEST_F(InstancierApplication, LaLigneDeCommandeChoisitLApplication) {
       {{u"castellan", u"INSTALLATION_HB", u"CIHB3;GAIH_Aucune;;;;;False;;0;;;\\"}, false,
        u"Chaîne de caractères tronquée"},
   };
+  {
+    TSimulationLigneDeCommande ligne({u"castellan", u"FERMETUREAPPSOEURS"});
+    EXPECT_TRUE(dynamic_cast<TApplicationFermetureApplicationSoeurs*>(ql::InstancierApplication(&FDictionnaire).get()));
+  }
   for (const TCas& c : cas) {
     TSimulationLigneDeCommande ligne(c.Ligne);
     const std::unique_ptr<TApplicationQuorlane> application = ql::InstancierApplication(&FDictionnaire);
