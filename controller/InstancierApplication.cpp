@@ -4,6 +4,7 @@
 
 #include "controller/ApplicationCastellan.h"
 #include "controller/ApplicationFermetureApplicationSoeurs.h"
+#include "controller/ApplicationInstallationHebergee.h"
 #include "controller/ApplicationMinAffichageMessage.h"
 #include "controller/ServiceNTQuorlane.h"
 #include "controller/Type_ParamInstallationHebergee.h"
@@ -11,6 +12,7 @@
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "platform/Processus.h"
 
@@ -32,13 +34,24 @@ std::unique_ptr<TApplicationQuorlane> InstancierApplication(TDictionnaireExtensi
         mode == kModeInstallationHebergee || mode == kModeInstallationServiceWindows || mode == kModeSignalementAppAdmin;
     if (installation) {
       TypeParamInstallationHebergee param;
+      TypeActionsInstallationHebergee actions;
       if (mode == kModeInstallationServiceWindows) {
         param.ConfigInstallationServiceNT.Action = GAIH_Installation;
+        actions = {AIH_DemarrerServiceWindowsSiCreation};
       } else if (mode == kModeInstallationHebergee) {
         param = TypeParamInstallationHebergee::DepuisChaine(TLigneDeCommande::ParamStr(2));
+      } else {
+        actions = {AIH_SignalerPresenceAppAdmin};
       }
-      // The hosted installation's application comes with its own change.
-      return nullptr;
+      const IPtr<IInformationApplication> information = InformationApplicationControleur();
+      const TypeConfigInstallationServiceNT& service = param.ConfigInstallationServiceNT;
+      IPtr<IParametresServicesNT> parametres = Creer<TParametresServicesNTMonoServeur>(
+          *information, nullptr, kPrefixeIdentifiantServiceControleur, kPrefixeTitreServiceControleur,
+          ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService), TLigneDeCommande::ParamStr(0),
+          std::vector<String>{}, TypeLoginOffusque(service.NomCompte), TypeMotDePasseOffusque(service.MotDePasse));
+      return std::make_unique<TApplicationInstallationHebergee>(
+          param.EnChaine(), information, std::move(parametres), nullptr,
+          CodeGenreApplicationQuorlane(KAP_AdminControleur), actions, ADictionnaire);
     }
     if (mode != kModeFermetureAppSoeurs) {
       VerifierLancementControleur();

@@ -213,7 +213,9 @@ std::string TGestionnaireServicesSystemd::TexteUniteService(const TDefinitionSer
   if (ADefinition.RedemarrerSurEchec) texte += "StartLimitIntervalSec=1800\nStartLimitBurst=3\n";
   texte += "\n[Service]\nType=notify\nExecStart=";
   for (size_t i = 0; i < mots.size(); ++i) texte += (i > 0 ? " " : "") + MotExecStart(mots[i]);
-  texte += "\nUser=" + compte + "\n";
+  texte += "\nUser=" + compte + "\nGroup=" + kGroupeServiceProduit + "\n";
+  texte += std::string("StateDirectory=") + kDossierEtatServiceProduit + "\nStateDirectoryMode=0700\n";
+  texte += std::string("RuntimeDirectory=") + kDossierExecutionServiceProduit + "\nRuntimeDirectoryMode=2770\n";
   if (ADefinition.RedemarrerSurEchec) texte += "Restart=on-failure\nRestartSec=60s\n";
   if (!ADefinition.DebutDiffere) texte += "\n[Install]\nWantedBy=multi-user.target\n";
   return texte;
