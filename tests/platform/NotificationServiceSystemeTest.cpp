@@ -41,7 +41,9 @@ TEST(NotificationServiceSysteme, StatutsDeSortieDesCodesSpecifiques) {
   const std::pair<uint32_t, uint8_t> cas[] = {{0, 0}, {1000, 100}, {1001, 101}, {1002, 102}, {7, 1}, {1003, 1}};
   for (const auto& [code, statut] : cas) {
     EXPECT_EQ(StatutSortieDeCodeSpecifique(code), statut) << code;
-    if (statut >= 100) EXPECT_EQ(CodeSpecifiqueDeStatutSortie(statut), code) << code;
+    if (statut >= 100) {
+      EXPECT_EQ(CodeSpecifiqueDeStatutSortie(statut), code) << code;
+    }
   }
   // A status of no code of the table is read back as it stands.
   EXPECT_EQ(CodeSpecifiqueDeStatutSortie(3), 3u);
