@@ -13,7 +13,6 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "platform/GestionServicesSysteme.h"
 #include "platform/NotificationServiceSysteme.h"
-#include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_ServiceNTQuorlane {
@@ -27,6 +26,14 @@ class TArretEspion : public TImplemente<TObjetInterfacable, IGestionArretApp> {
   TArretEspion() : TImplemente(true) {}
   void DemanderArret(uint32_t) override { ++Demandes; }
   std::atomic<int> Demandes{0};
+};
+
+// A tick clock the test moves while the pending-status thread reads it.
+class THorlogePartagee : public TImplemente<TObjetInterfacable, IHorlogeTicks> {
+ public:
+  THorlogePartagee() : TImplemente(true) {}
+  int64_t GetTickCountMs() override { return Maintenant; }
+  std::atomic<int64_t> Maintenant{1000000};
 };
 
 IPtr<IParametresServicesNT> Parametres(IPtr<IGestionArretApp> AArret) {
@@ -165,7 +172,7 @@ TEST_F(ServiceNTQuorlane, ArretPendantLeDemarrageEtControlesNonGeres) {
 }
 
 TEST_F(ServiceNTQuorlane, LEtatEnCoursSeRepeteJusquAuDelaiMaximal) {
-  const IPtr<test::THorlogeManuelle> horloge = Creer<test::THorlogeManuelle>();
+  const IPtr<THorlogePartagee> horloge = Creer<THorlogePartagee>();
   TDelaisServiceNT delais;
   delais.IntervalleSignalementMs = 5;
   delais.Horloge = horloge;
@@ -178,7 +185,8 @@ TEST_F(ServiceNTQuorlane, LEtatEnCoursSeRepeteJusquAuDelaiMaximal) {
   const size_t avant = CompterDebutant(FNotifications->Notifications(), "STOPPING=1");
   ASSERT_TRUE(Finalement([&] { return CompterDebutant(FNotifications->Notifications(), "STOPPING=1") > avant; }));
   horloge->Maintenant += 1;
-  std::this_thread::sleep_for(50ms);
+  // A report begun before the deadline passed may still land meanwhile.
+  std::this_thread::sleep_for(200ms);
   const size_t fin = CompterDebutant(FNotifications->Notifications(), "STOPPING=1");
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(CompterDebutant(FNotifications->Notifications(), "STOPPING=1"), fin);
