@@ -268,12 +268,30 @@ void TServiceNTQuorlane::LibererDispatcheur() {
     FStartThread.reset();
   } else {
     // A dispatcher that does not return is abandoned: its thread runs on,
-    // its object kept for it until the process ends.
-    static std::mutex verrouAbandonnes;
-    static auto* abandonnes = new std::vector<std::unique_ptr<TServiceStartThread>>();
-    std::lock_guard verrou(verrouAbandonnes);
-    abandonnes->push_back(std::move(FStartThread));
+    // its object kept for it until it has returned and is freed.
+    std::lock_guard verrou(FVerrouAbandonnes);
+    DispatcheursAbandonnes().push_back(std::move(FStartThread));
   }
+}
+
+std::vector<std::unique_ptr<TServiceStartThread>>& TServiceNTQuorlane::DispatcheursAbandonnes() {
+  static auto* abandonnes = new std::vector<std::unique_ptr<TServiceStartThread>>();
+  return *abandonnes;
+}
+
+size_t TServiceNTQuorlane::LibererDispatcheursAbandonnes(uint32_t ADelaiMs) {
+  std::vector<std::unique_ptr<TServiceStartThread>> finis;  // freed outside the lock
+  std::lock_guard verrou(FVerrouAbandonnes);
+  std::vector<std::unique_ptr<TServiceStartThread>>& abandonnes = DispatcheursAbandonnes();
+  for (auto it = abandonnes.begin(); it != abandonnes.end();) {
+    if ((*it)->EvenementFin().Attendre(ADelaiMs)) {
+      finis.push_back(std::move(*it));
+      it = abandonnes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return abandonnes.size();
 }
 
 void TServiceNTQuorlane::SignalerRaisonArret(TypeRaisonArretServiceNT ARaison) { FRaisonArret = ARaison; }
@@ -375,6 +393,7 @@ void TSingletonServiceNTQuorlane::Finaliser() {
   const int32_t ralentissement = OptionsLibrairies().TempsRalentissementArretServiceWindows;
   if (ralentissement > 0) std::this_thread::sleep_for(std::chrono::seconds(ralentissement));
   service->SetStatutArrete();
+  TServiceNTQuorlane::LibererDispatcheursAbandonnes(0);
   if (const TypeRaisonArretServiceNT raison = service->RaisonArret(); raison != RA_NonSpecifiee) {
     SetCodeSortieProcessus(platform::StatutSortieDeCodeSpecifique(CodeSortieRaisonArret(raison)));
   }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/TypeInfo.h"
@@ -151,6 +152,10 @@ class TServiceNTQuorlane {
   bool EstLance() const { return FEstLance; }
   TStatutServiceNT Statut() const;
 
+  // Frees the abandoned dispatchers that have returned, waiting at most
+  // ADelaiMs for each; answers how many still run.
+  static size_t LibererDispatcheursAbandonnes(uint32_t ADelaiMs);
+
  protected:
   // The service control dispatcher, on the dispatcher thread: under systemd
   // it runs the service main at once, then waits for the stopped report.
@@ -170,6 +175,8 @@ class TServiceNTQuorlane {
   bool EtatModifiable() const;
   void ArreterSignalementEnCours();
   void LibererDispatcheur();
+  static std::vector<std::unique_ptr<TServiceStartThread>>& DispatcheursAbandonnes();
+  static inline std::mutex FVerrouAbandonnes;
 
   IPtr<IParametresServicesNT> FParametresServiceNT;
   const bool FEstLance;

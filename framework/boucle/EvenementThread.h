@@ -14,11 +14,11 @@ class TEvenementThread {
  public:
   explicit TEvenementThread(bool AReinitialisationManuelle) : FManuel(AReinitialisationManuelle) {}
 
+  // Notifies under the lock: a waiter that sees the event set may destroy it
+  // at once.
   void Signaler() {
-    {
-      std::lock_guard verrou(FVerrou);
-      FSignale = true;
-    }
+    std::lock_guard verrou(FVerrou);
+    FSignale = true;
     FCondition.notify_all();
   }
 

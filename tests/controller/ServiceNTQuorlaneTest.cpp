@@ -250,8 +250,10 @@ TEST_F(ServiceNTQuorlane, SetStatutArreteNAttendPasSansFinLeDispatcheur) {
     service.SetStatutArrete();
     EXPECT_LT(std::chrono::steady_clock::now() - debut, 3s);
     EXPECT_EQ(FNotifications->Notifications().back(), "STATUS=Arrêté, code de sortie 0");
+    EXPECT_EQ(TServiceNTQuorlane::LibererDispatcheursAbandonnes(0), 1u);
   }
   liberation->Signaler();
+  EXPECT_EQ(TServiceNTQuorlane::LibererDispatcheursAbandonnes(5000), 0u);
 }
 
 // The test hook's file beside the test program, removed at the end.
