@@ -1,5 +1,6 @@
-# ql_library(<name> [DEPENDS <lib>...])
-# One static library per layout folder, built from every source below it.
+# ql_library(<name> [DEPENDS <lib>...] [EXCLURE <source>...])
+# One static library per layout folder, built from every source below it
+# except the EXCLURE ones (a program's main beside its library).
 # The include root is the source root, so headers are included as
 # "framework/base/Chaine.h", "platform/ErreurPlateforme.h"...
 # The sources are compiled in unity batches of QL_SOURCES_PAR_UNITE files:
@@ -9,9 +10,12 @@
 # (see "Libraries" in HACKING.md).
 set(QL_SOURCES_PAR_UNITE 32 CACHE STRING "Library sources compiled together in one unit (0: each alone)")
 function(ql_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLURE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(exclue IN LISTS ARG_EXCLURE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${exclue})
+  endforeach()
   add_library(${name} STATIC ${sources})
   if(QL_SOURCES_PAR_UNITE GREATER 0)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QL_SOURCES_PAR_UNITE})

@@ -1,11 +1,9 @@
 #include "controller/ApplicationMinAffichageMessage.h"
 
+#include "controller/ServiceNTQuorlane.h"
 #include "framework/base/Format.h"
-#include "framework/systeme/LigneDeCommande.h"
 
 namespace ql {
-
-bool EstLanceCommeService() { return TLigneDeCommande::ParametrePresent(kParametreService); }
 
 TApplicationMinAffichageMessage::TApplicationMinAffichageMessage(String AMessage, String ATitre,
                                                                  TDictionnaireExtensions* ADictionnaire)
@@ -16,7 +14,7 @@ TApplicationMinAffichageMessage::TApplicationMinAffichageMessage(String AMessage
 
 void TApplicationMinAffichageMessage::Afficher(const String& ATexte) {
   SetCodeSortieProcessus(kCodeSortieEchecInitialisation);
-  if (!EstLanceCommeService()) EcrireLigneSortieErreur(Format(u"%s : %s", FTitre, ATexte));
+  if (!TSingletonServiceNTQuorlane::EstLance()) EcrireLigneSortieErreur(Format(u"%s : %s", FTitre, ATexte));
 }
 
 void TApplicationMinAffichageMessage::Executer() { Afficher(FMessage); }

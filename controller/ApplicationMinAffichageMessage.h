@@ -12,9 +12,6 @@ namespace ql {
 
 QL_RESOURCESTRING(ApplicationMinAffichageMessage_RS_LancementImpossible, u"Lancement impossible")
 
-// The switch that tells a program run by the service manager.
-inline constexpr char16_t kParametreService[] = u"svc";
-
 class TApplicationMinAffichageMessage : public TApplicationQuorlane {
  public:
   // An empty ATitre takes "Lancement impossible".
@@ -35,8 +32,5 @@ class TApplicationMinAffichageMessage : public TApplicationQuorlane {
   String FMessage;
   String FTitre;
 };
-
-// Whether the process runs as a service of the service manager.
-bool EstLanceCommeService();
 
 }  // namespace ql

@@ -11,6 +11,7 @@
 
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
+#include "platform/NotificationServiceSysteme.h"
 #include "platform/OperationsDossiers.h"
 #include "platform/ProcessusEnfant.h"
 
@@ -212,7 +213,9 @@ std::string TGestionnaireServicesSystemd::TexteUniteService(const TDefinitionSer
   if (ADefinition.RedemarrerSurEchec) texte += "StartLimitIntervalSec=1800\nStartLimitBurst=3\n";
   texte += "\n[Service]\nType=notify\nExecStart=";
   for (size_t i = 0; i < mots.size(); ++i) texte += (i > 0 ? " " : "") + MotExecStart(mots[i]);
-  texte += "\nUser=" + compte + "\n";
+  texte += "\nUser=" + compte + "\nGroup=" + kGroupeServiceProduit + "\n";
+  texte += std::string("StateDirectory=") + kDossierEtatServiceProduit + "\nStateDirectoryMode=0700\n";
+  texte += std::string("RuntimeDirectory=") + kDossierExecutionServiceProduit + "\nRuntimeDirectoryMode=2770\n";
   if (ADefinition.RedemarrerSurEchec) texte += "Restart=on-failure\nRestartSec=60s\n";
   if (!ADefinition.DebutDiffere) texte += "\n[Install]\nWantedBy=multi-user.target\n";
   return texte;
@@ -371,7 +374,9 @@ TStatutService TGestionnaireServicesSystemd::LireStatutNomme(const std::string& 
   TProprietes proprietes = Proprietes("QueryServiceStatus", AIdentifiant + ".service");
   TStatutService statut;
   statut.Etat = EtatDepuisActiveState(proprietes["ActiveState"]);
-  statut.CodeSortieSpecifique = static_cast<uint32_t>(std::strtoul(proprietes["ExecMainStatus"].c_str(), nullptr, 10));
+  // The exit status stands for the service-specific code it was left with.
+  statut.CodeSortieSpecifique = CodeSpecifiqueDeStatutSortie(
+      static_cast<uint32_t>(std::strtoul(proprietes["ExecMainStatus"].c_str(), nullptr, 10)));
   const std::lock_guard verrou(FVerrouSuivi);
   TSuiviSousEtat& suivi = FSuivi[AIdentifiant];
   const std::string& sousEtat = proprietes["SubState"];

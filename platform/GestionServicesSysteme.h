@@ -87,6 +87,13 @@ struct TEntreeService {
 
 // The name of the account that a service registered without one runs as.
 inline constexpr const char* kCompteServiceProduit = "castellan";
+// What systemd makes for every unit written here: the state folder
+// /var/lib/castellan (0700, the service's data root) and the runtime folder
+// /run/castellan (2770, the product's group "castellan").
+inline constexpr const char* kDossierEtatServiceProduit = "castellan";
+inline constexpr const char* kDossierDonneesServiceProduit = "/var/lib/castellan";
+inline constexpr const char* kDossierExecutionServiceProduit = "castellan";
+inline constexpr const char* kGroupeServiceProduit = "castellan";
 
 // The handle table is shared by the implementations: a handle names a service
 // (or the manager) and stays valid, even after its service is deleted, until

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/ErreurPlateforme.h"
@@ -111,6 +114,42 @@ std::vector<uint32_t> IdentifiantsProcessus() {
   return identifiants;
 }
 
+std::optional<std::string> CheminExecutableProcessus(uint32_t APid) {
+  const std::string lien = "/proc/" + std::to_string(APid) + "/exe";
+  std::vector<char> tampon(PATH_MAX + 1);
+  const ssize_t lu = ::readlink(lien.c_str(), tampon.data(), tampon.size());
+  if (lu <= 0 || static_cast<size_t>(lu) >= tampon.size()) return std::nullopt;
+  return std::string(tampon.data(), static_cast<size_t>(lu));
+}
+
+namespace {
+
+// Whether process APid has ended: gone, or a zombie its parent has not
+// reaped yet (the state after the command's closing parenthesis).
+bool ProcessusFini(uint32_t APid) {
+  std::ifstream stat("/proc/" + std::to_string(APid) + "/stat");
+  std::string contenu;
+  if (!stat || !std::getline(stat, contenu)) return true;
+  const size_t fin = contenu.rfind(')');
+  return fin == std::string::npos || fin + 2 >= contenu.size() || contenu[fin + 2] == 'Z' || contenu[fin + 2] == 'X';
+}
+
+}  // namespace
+
+bool AttendreFinProcessus(uint32_t APid, uint32_t ADelaiMs) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ADelaiMs);
+  while (!ProcessusFini(APid)) {
+    if (std::chrono::steady_clock::now() >= limite) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void TuerProcessus(uint32_t APid) {
+  if (APid == 0 || APid > static_cast<uint32_t>(INT_MAX)) throw ErreurPlateforme("kill", ERROR_INVALID_PARAMETER);
+  if (::kill(static_cast<pid_t>(APid), SIGKILL) != 0 && errno != ESRCH) LeverDerniereErreur("kill");
+}
+
 std::string NomConnexion() {
   long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> tampon(taille > 0 ? static_cast<size_t>(taille) : 4096);
@@ -132,6 +171,16 @@ std::string NomHote() {
   char nom[HOST_NAME_MAX + 1] = {};
   if (::gethostname(nom, sizeof nom - 1) != 0) LeverDerniereErreur("gethostname");
   return nom;
+}
+
+bool ProcessusSousDebogueur() {
+  std::ifstream statut("/proc/self/status");
+  std::string ligne;
+  constexpr std::string_view kChampTraceur = "TracerPid:";
+  while (std::getline(statut, ligne)) {
+    if (ligne.rfind(kChampTraceur, 0) == 0) return std::strtoul(ligne.c_str() + kChampTraceur.size(), nullptr, 10) != 0;
+  }
+  return false;
 }
 
 TInfosNoyau InfosNoyau() {

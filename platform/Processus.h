@@ -55,9 +55,26 @@ bool ProcessusSuperUtilisateur();
 // read as a process group, raises ERROR_INVALID_PARAMETER without signalling.
 bool ProcessusSignalable(uint32_t APid);
 
+// True when a debugger traces the process (a non-zero TracerPid in
+// /proc/self/status); false when that cannot be read.
+bool ProcessusSousDebogueur();
+
 // The identifiers of the running processes (the numbered entries of /proc;
 // threads are not listed). Raises ErreurPlateforme when /proc cannot be read.
 std::vector<uint32_t> IdentifiantsProcessus();
+
+// The executable file of process APid (the target of /proc/<pid>/exe);
+// nothing when it cannot be read (a process of another user, a process that
+// ended, a kernel thread).
+std::optional<std::string> CheminExecutableProcessus(uint32_t APid);
+
+// Waits at most ADelaiMs for process APid to end (to be gone or a zombie);
+// true when it has ended.
+bool AttendreFinProcessus(uint32_t APid, uint32_t ADelaiMs);
+
+// Ends process APid at once (SIGKILL). Raises ErreurPlateforme ("kill") as
+// ProcessusSignalable; a process already gone is not an error.
+void TuerProcessus(uint32_t APid);
 
 // The login name of the process's effective user; raises ErreurPlateforme
 // ("getpwuid_r") when the user database does not know it.

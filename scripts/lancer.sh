@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the run configuration (Release, in build/release) and starts the
-# controller with the arguments given.
+# controller in the console (switch "console": outside the service manager)
+# with the arguments given; Ctrl+C stops it.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=commun.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/commun.sh"
 
-# The controller's program, relative to the build folder; empty until it
-# exists.
-PROGRAMME=""
+# The controller's program, relative to the build folder.
+PROGRAMME="controller/castellan"
 
 "$QL_RACINE/scripts/installer-dependances.sh"
 
@@ -15,8 +15,4 @@ ql_configurer release -DCMAKE_BUILD_TYPE=Release \
   -DQL_SANITIZERS=OFF -DQL_TESTS=OFF -DQL_BENCH=OFF
 ql_construire release
 
-if [[ -z "$PROGRAMME" ]]; then
-  echo "lancer.sh: the controller is not built yet: the libraries were built."
-  exit 0
-fi
-exec "$(ql_dossier_construction release)/$PROGRAMME" "$@"
+exec "$(ql_dossier_construction release)/$PROGRAMME" -console "$@"

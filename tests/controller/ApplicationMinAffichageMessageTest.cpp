@@ -32,6 +32,7 @@ TEST_F(ApplicationMinAffichageMessage, AfficheSurLErreurStandardEtSortEnEchec) {
       {u"Castellan", {u"castellan"}, "Castellan : mode inconnu\n"},
       // Run by the service manager: nothing shown, the failure stays.
       {u"", {u"castellan", u"-svc"}, ""},
+      {u"", {u"castellan", u"/SVC"}, ""},
   };
   for (const TCas& c : cas) {
     SetCodeSortieProcessus(0);

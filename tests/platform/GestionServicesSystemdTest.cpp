@@ -253,6 +253,9 @@ TEST_F(GestionServicesSystemdScripte, StatusCheckpointAndRefusals) {
   EXPECT_EQ(statut.Etat, SERVICE_STOPPED);
   EXPECT_EQ(statut.CodeSortieSpecifique, 3u);
   EXPECT_EQ(statut.PointControle, 2u);
+  // A status of the service-specific codes' table is read back as its code.
+  Show("ActiveState=failed\nSubState=failed\nExecMainStatus=100\n");
+  EXPECT_EQ(FGestion->LireStatut(service).CodeSortieSpecifique, 1000u);
 
   const std::pair<const char*, int32_t> refus[] = {
       {"Failed to start quorlane-essai.service: Access denied\n", ERROR_ACCESS_DENIED},

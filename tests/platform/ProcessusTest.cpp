@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/ErreurPlateforme.h"
+#include "platform/ProcessusEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::platform::test_Processus {
@@ -109,6 +111,34 @@ TEST(Processus, SignalAndListOfProcesses) {
   EXPECT_EQ(noyau.Systeme, "Linux");
   EXPECT_FALSE(noyau.Version.empty());
 }
+
+// A child (sleep) read, waited for, killed: a zombie not yet reaped counts as
+// ended.
+TEST(Processus, ExecutableAttenteEtFinDUnAutreProcessus) {
+  TProcessusEnfant enfant("/bin/sleep", {"sleep", "30"});
+  const auto pid = static_cast<uint32_t>(enfant.Identifiant());
+  // Until the child runs its program it is a copy of this one.
+  std::optional<std::string> executable;
+  for (int i = 0; i < 500; ++i) {
+    executable = CheminExecutableProcessus(pid);
+    if (executable && std::filesystem::path(*executable).filename() == "sleep") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(executable);
+  EXPECT_EQ(std::filesystem::path(*executable).filename(), "sleep");
+  EXPECT_EQ(CheminExecutableProcessus(IdentifiantProcessusCourant()), CheminExecutable());
+  EXPECT_FALSE(AttendreFinProcessus(pid, 50));
+  TuerProcessus(pid);
+  EXPECT_TRUE(AttendreFinProcessus(pid, 5000));
+  EXPECT_EQ(CheminExecutableProcessus(pid), std::nullopt);
+  EXPECT_EQ(enfant.Attendre(), 128 + 9);
+  EXPECT_NO_THROW(TuerProcessus(pid));
+  EXPECT_TRUE(AttendreFinProcessus(pid, 0));
+  EXPECT_THROW(TuerProcessus(0), ErreurPlateforme);
+}
+
+// The tests do not run under a debugger; a traced child would need one.
+TEST(Processus, ProcessusSousDebogueurFauxSansTraceur) { EXPECT_FALSE(ProcessusSousDebogueur()); }
 
 }  // namespace
 }  // namespace ql::platform::test_Processus

@@ -1,0 +1,151 @@
+#include "controller/ApplicationInstallationHebergee.h"
+
+#include "comm/SessionsClientsHttp.h"
+#include "controller/GestionAdministrationADistance.h"
+#include "controller/ParametresServiceWebAdmin.h"
+#include "framework/application/VersionFichier.h"
+#include "framework/base/Exception.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/servicesnt/ServiceControlManager.h"
+#include "framework/systeme/AdministrateurLocal.h"
+#include "framework/systeme/QLPath.h"
+#include "platform/GestionServicesSysteme.h"
+#include "platform/Processus.h"
+#include "security/UtilitaireInfoProtection.h"
+
+namespace ql {
+
+namespace {
+
+// The switch that gives the service its data root (systemd's state folder).
+String ParametresLigneDeCommandeServiceHeberge(const String& AParametres) {
+  String ligne = AParametres;
+  if (!ligne.empty()) ligne += u' ';
+  return ligne + u"-donnees " + Utf8VersString(platform::kDossierDonneesServiceProduit);
+}
+
+}  // namespace
+
+TApplicationInstallationHebergee::TApplicationInstallationHebergee(
+    StringView AParam, IPtr<IInformationApplication> AInformationApplication,
+    IPtr<IParametresServicesNT> AParametresServicesNT, IPtr<IContexteExecution> AContexteExecution,
+    String AIDComposant, TypeActionsInstallationHebergee AActions, TDictionnaireExtensions* ADictionnaire)
+    : TApplicationQuorlaneConsole(std::move(AInformationApplication), std::move(AContexteExecution), false,
+                                  ADictionnaire),
+      FParametresServicesNT(std::move(AParametresServicesNT)),
+      FActions(AActions),
+      FIDComposant(std::move(AIDComposant)) {
+  if (!AParam.empty()) {
+    FParam = TypeParamInstallationHebergee::DepuisChaine(AParam);
+  } else {
+    FParam.ConfigInstallationServiceNT.Action = GAIH_Installation;
+    FParam.ConfigAdministrationDistance.PortEcoute = 8081;
+  }
+  if (!FParam.ConfigDivers.SurchargeProgramData.empty()) {
+    String dossier = TPath::DossierDe(Utf8VersString(platform::CheminExecutable()));
+    if (dossier.size() > 1 && dossier.back() == u'/') dossier.pop_back();
+    GetSurchargeRepertoiresWindows()->AjouterSurcharge(dossier, FParam.ConfigDivers.SurchargeProgramData);
+  }
+}
+
+void TApplicationInstallationHebergee::Initialiser() {
+  TApplicationQuorlaneConsole::Initialiser();
+  AjouterExtension(IParametresServicesNT::IID, FParametresServicesNT);
+  IPtr<IInformationApplication> information;
+  TryGetInformationApplication(information);
+  IPtr<IDossierSpecial> dossiers;
+  TryGetDossierSpecial(dossiers);
+  const IPtr<TPersistanceParametresApplicatif> persistance =
+      TPersistanceParametresApplicatif::CreateConfigApplication(information, dossiers, nullptr);
+  GetListePersistanceParametresApplicatif()->AjouterPersistance(persistance);
+  AjouterExtension(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(persistance));
+  AjouterExtension(ISessionsClientsHttp::IID, Creer<TSessionsClientsHttp>(information, dossiers, false));
+}
+
+void TApplicationInstallationHebergee::Executer() {
+  if (!EstAdministrateurLocal()) {
+    throw Exception(ChargerChaineRessource(ApplicationInstallationHebergee_RS_DoitEtreAdministrateur));
+  }
+  const TypeConfigAdministrationDistance& administration = FParam.ConfigAdministrationDistance;
+  if (administration.PortEcoute != 0) {
+    const IPtr<IGestionParametresServiceWebAdmin> webAdmin = GetGestionParametresServiceWebAdmin();
+    webAdmin->SetEstSecurise(administration.EstSecurise);
+    webAdmin->SetPort(administration.PortEcoute);
+    webAdmin->SetRacineUrl(administration.RacineUrl);
+    webAdmin->SetActive(true);
+  }
+  if (FActions.Contient(AIH_SignalerPresenceAppAdmin)) SignalerPresenceAppAdmin();
+  switch (FParam.ConfigInstallationServiceNT.Action) {
+    case GAIH_Installation:
+      InstallerService();
+      break;
+    case GAIH_Desinstallation:
+      TServiceControlManager::DesinstallerServiceNT(FParametresServicesNT->GetIdentifiant());
+      break;
+    default:
+      break;
+  }
+}
+
+void TApplicationInstallationHebergee::SignalerPresenceAppAdmin() {
+  IPtr<IInformationApplication> information;
+  TryGetInformationApplication(information);
+  IPtr<IContexteExecution> contexte;
+  TryGetContexteExecution(contexte);
+  IPtr<IDossierSpecial> dossiers;
+  TryGetDossierSpecial(dossiers);
+  const IPtr<IRefJsonObject> infoProtection = TUtilitaireInfoProtection::ConstruireInfoStd(information.Get());
+  const IPtr<TGestionAdministrationADistance> administration = Creer<TGestionAdministrationADistance>(
+      information, GetAttente(), contexte, dossiers, GetListePersistanceParametresApplicatif()->GetPersistance(NDS_Application),
+      FParametresServicesNT, FIDComposant, GetSessionsClientsHttp(), infoProtection);
+  administration->EnregistrerVersionInstallee(Utf8VersString(platform::CheminExecutable()), VersionExecutable());
+}
+
+void TApplicationInstallationHebergee::InstallerService() {
+  IParametresServicesNT& parametres = *FParametresServicesNT;
+  const String identifiant = parametres.GetIdentifiant();
+  if (!TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
+    const bool installe = TServiceControlManager::InstallerServiceNT(
+        identifiant, parametres.GetTitre(), parametres.GetDescription(), parametres.GetExecutable(),
+        ParametresLigneDeCommandeServiceHeberge(parametres.GetParametresLigneDeCommande()),
+        parametres.GetLogin().GetValeur(), parametres.GetMotDePasse().GetValeur(), parametres.GetDependances(), true,
+        true);
+    if (!installe) return;
+  }
+  if (!FActions.Contient(AIH_DemarrerServiceWindowsSiCreation)) return;
+  try {
+    uint32_t etat = 0;
+    uint32_t code = 0;
+    TServiceControlManager::ChangerEtatServiceNT(identifiant, platform::SERVICE_RUNNING, GetAttente(), etat, code);
+  } catch (...) {
+    // The service is installed; its start is the service manager's business.
+  }
+}
+
+void TApplicationInstallationHebergee::Finaliser() {
+  FParametresServicesNT = nullptr;
+  SupprimerExtension(ISessionsClientsHttp::IID);
+  SupprimerExtension(IGestionParametresServiceWebAdmin::IID);
+  SupprimerExtension(IParametresServicesNT::IID);
+  TApplicationQuorlaneConsole::Finaliser();
+}
+
+IPtr<IListePersistanceParametresApplicatif> TApplicationInstallationHebergee::GetListePersistanceParametresApplicatif() {
+  return GetExtension<IListePersistanceParametresApplicatif>(false);
+}
+
+IPtr<IGestionParametresServiceWebAdmin> TApplicationInstallationHebergee::GetGestionParametresServiceWebAdmin() {
+  return GetExtension<IGestionParametresServiceWebAdmin>(false);
+}
+
+IPtr<IParametresServicesNT> TApplicationInstallationHebergee::GetParametresServicesNT() {
+  return GetExtension<IParametresServicesNT>(false);
+}
+
+IPtr<ISessionsClientsHttp> TApplicationInstallationHebergee::GetSessionsClientsHttp() {
+  return GetExtension<ISessionsClientsHttp>(false);
+}
+
+IPtr<IAttente> TApplicationInstallationHebergee::GetAttente() { return GetExtension<IAttente>(false); }
+
+}  // namespace ql

@@ -1,0 +1,67 @@
+// The application object of the hosted installation modes: installs, starts or
+// removes the controller's service, configures the web administration, and
+// records that the administration application is installed. Console
+// flavoured: a failure prints its line on the standard output with the exit
+// status of its phase (1 to 3). Requires the machine's administrative rights.
+//
+// The service account's password comes with the orders and goes to the
+// service manager only: systemd takes none, so it is written nowhere (unit
+// files, traces, journals, error lines).
+#pragma once
+
+#include "controller/I_GestionParametresServiceWebAdmin.h"
+#include "controller/Type_ParamInstallationHebergee.h"
+#include "comm/I_SessionsClientsHttp.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/boucle/I_Attente.h"
+#include "framework/configuration/ListePersistanceParametresApplicatif.h"
+#include "framework/programme/ApplicationQuorlane.h"
+#include "framework/servicesnt/I_ParametresServiceNT.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_DoitEtreAdministrateur,
+                  u"Vous devez être un administrateur pour lancer l'application en mode installation hébergée")
+
+class TApplicationInstallationHebergee : public TApplicationQuorlaneConsole {
+ public:
+  // An empty AParam stands for an installation with the web administration
+  // on port 8081. A SurchargeProgramData of the orders becomes the common data
+  // folder of the programs of the executable's folder.
+  TApplicationInstallationHebergee(StringView AParam, IPtr<IInformationApplication> AInformationApplication,
+                                   IPtr<IParametresServicesNT> AParametresServicesNT,
+                                   IPtr<IContexteExecution> AContexteExecution, String AIDComposant,
+                                   TypeActionsInstallationHebergee AActions,
+                                   TDictionnaireExtensions* ADictionnaire = nullptr);
+
+  const TypeParamInstallationHebergee& Param() const { return FParam; }
+  TypeActionsInstallationHebergee Actions() const { return FActions; }
+  const String& IDComposant() const { return FIDComposant; }
+
+  IPtr<IListePersistanceParametresApplicatif> GetListePersistanceParametresApplicatif();
+  IPtr<IGestionParametresServiceWebAdmin> GetGestionParametresServiceWebAdmin();
+  IPtr<IParametresServicesNT> GetParametresServicesNT();
+  IPtr<ISessionsClientsHttp> GetSessionsClientsHttp();
+  IPtr<IAttente> GetAttente();
+
+ protected:
+  // The console steps; registers the service parameters, the application
+  // settings file, the web administration's settings and the HTTP sessions.
+  void Initialiser() override;
+  // Refuses without administrative rights; the web administration's
+  // settings when a port is given; the installed version recorded when
+  // asked; then the service installed (and started when asked) or removed.
+  void Executer() override;
+  void Finaliser() override;
+
+ private:
+  void SignalerPresenceAppAdmin();
+  void InstallerService();
+
+  TypeParamInstallationHebergee FParam;
+  IPtr<IParametresServicesNT> FParametresServicesNT;
+  const TypeActionsInstallationHebergee FActions;
+  const String FIDComposant;
+};
+
+}  // namespace ql

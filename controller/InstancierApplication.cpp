@@ -1,0 +1,78 @@
+#include "controller/InstancierApplication.h"
+
+#include <exception>
+
+#include "controller/ApplicationCastellan.h"
+#include "controller/ApplicationFermetureApplicationSoeurs.h"
+#include "controller/ApplicationInstallationHebergee.h"
+#include "controller/ApplicationMinAffichageMessage.h"
+#include "controller/ServiceNTQuorlane.h"
+#include "controller/Type_ParamInstallationHebergee.h"
+#include "framework/application/InformationApplicationCommuneQuorlane.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/servicesnt/ImplParametresServiceNT.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "platform/Processus.h"
+
+namespace ql {
+
+void VerifierLancementControleur() {
+  if (platform::ProcessusSousDebogueur() || TSingletonServiceNTQuorlane::EstLance() ||
+      TLigneDeCommande::ParametrePresent(kParametreConsole) ||
+      OptionsCommunProduits().autoriserlancementserveursansservicent) {
+    return;
+  }
+  throw Exception(ChargerChaineRessource(InstancierApplication_RS_DoitEtreService));
+}
+
+std::unique_ptr<TApplicationQuorlane> InstancierApplication(TDictionnaireExtensions* ADictionnaire) {
+  try {
+    const String mode = TLigneDeCommande::ParamStr(1);
+    const bool installation =
+        mode == kModeInstallationHebergee || mode == kModeInstallationServiceWindows || mode == kModeSignalementAppAdmin;
+    if (installation) {
+      TypeParamInstallationHebergee param;
+      TypeActionsInstallationHebergee actions;
+      if (mode == kModeInstallationServiceWindows) {
+        param.ConfigInstallationServiceNT.Action = GAIH_Installation;
+        actions = {AIH_DemarrerServiceWindowsSiCreation};
+      } else if (mode == kModeInstallationHebergee) {
+        param = TypeParamInstallationHebergee::DepuisChaine(TLigneDeCommande::ParamStr(2));
+      } else {
+        actions = {AIH_SignalerPresenceAppAdmin};
+      }
+      const IPtr<IInformationApplication> information = InformationApplicationControleur();
+      const TypeConfigInstallationServiceNT& service = param.ConfigInstallationServiceNT;
+      IPtr<IParametresServicesNT> parametres = Creer<TParametresServicesNTMonoServeur>(
+          *information, nullptr, kPrefixeIdentifiantServiceControleur, kPrefixeTitreServiceControleur,
+          ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService), TLigneDeCommande::ParamStr(0),
+          std::vector<String>{}, TypeLoginOffusque(service.NomCompte), TypeMotDePasseOffusque(service.MotDePasse));
+      return std::make_unique<TApplicationInstallationHebergee>(
+          param.EnChaine(), information, std::move(parametres), nullptr,
+          CodeGenreApplicationQuorlane(KAP_AdminControleur), actions, ADictionnaire);
+    }
+    if (mode != kModeFermetureAppSoeurs) {
+      VerifierLancementControleur();
+      return std::make_unique<TApplicationCastellan>(InformationApplicationControleur(), nullptr, false, ADictionnaire);
+    }
+    return std::make_unique<TApplicationFermetureApplicationSoeurs>(ADictionnaire);
+  } catch (const Exception& erreur) {
+    return std::make_unique<TApplicationMinAffichageMessage>(erreur.Message(), String(), ADictionnaire);
+  }
+}
+
+int32_t ExecuterPointEntree(const std::function<std::unique_ptr<TApplicationQuorlane>()>& AInstancier) {
+  try {
+    if (std::unique_ptr<TApplicationQuorlane> application = AInstancier()) application->Execute();
+    return CodeSortieProcessus();
+  } catch (const std::exception& erreur) {
+    EcrireLigneSortieErreur(Format(u"[%s] %s", NomClasseException(erreur), MessageException(erreur)));
+  } catch (...) {
+    EcrireLigneSortieErreur(u"?");
+  }
+  return kCodeSortieExceptionEchappee;
+}
+
+}  // namespace ql

@@ -1,0 +1,43 @@
+// Test helper: the controller's program, as built beside the tests, and a
+// copy of it with its catalogue and distribution file in a temporary folder
+// (a test hook file beside a copy reaches that copy only; copies at other
+// paths are other installations).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Processus.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+
+namespace ql::test {
+
+// build/<configuration>/controller/castellan, from
+// build/<configuration>/tests/controller/tests_controller.
+inline std::filesystem::path CheminCastellanConstruit() {
+  return std::filesystem::path(platform::CheminExecutable()).parent_path().parent_path().parent_path() /
+         "controller" / "castellan";
+}
+
+class TCopieCastellan {
+ public:
+  explicit TCopieCastellan(const std::string& ASousDossier = "bin") {
+    const std::filesystem::path source = CheminCastellanConstruit();
+    FDossier = FTemporaire.Chemin() / ASousDossier;
+    std::filesystem::create_directories(FDossier);
+    for (const char* extension : {"", ".mo", ".lng", ".distrib"}) {
+      std::filesystem::path fichier = source;
+      fichier += extension;
+      std::filesystem::copy_file(fichier, FDossier / fichier.filename());
+    }
+  }
+
+  std::string Chemin() const { return (FDossier / "castellan").string(); }
+  const std::filesystem::path& Dossier() const { return FDossier; }
+
+ private:
+  TDossierTemporaireTest FTemporaire;
+  std::filesystem::path FDossier;
+};
+
+}  // namespace ql::test

@@ -1,0 +1,117 @@
+// The controller's program run as the service manager and a user run it: the
+// state lines it sends to NOTIFY_SOCKET, its stop signals and exit statuses.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/NotificationServiceSysteme.h"
+#include "platform/ProcessusEnfant.h"
+#include "tests/commun/EcouteNotificationsService.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/CopieCastellan.h"
+
+namespace ql::test_ProgrammeCastellan {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A run of the program with a home folder of its own, nothing set up.
+class ProgrammeCastellan : public ::testing::Test {
+ protected:
+  std::unique_ptr<platform::TProcessusEnfant> Lancer(const std::string& AProgramme,
+                                                     const std::vector<std::string>& AArguments) {
+    std::vector<std::string> arguments = {AProgramme};
+    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
+    return std::make_unique<platform::TProcessusEnfant>(AProgramme, arguments, true);
+  }
+  // The folder the controller's start creates under the default data root.
+  bool DossierDonneesCree() const {
+    return std::filesystem::exists(FHome.Chemin() / ".local" / "share" / "Quorlane");
+  }
+  void AttendreDemarrage() {
+    for (int i = 0; i < 3000 && !DossierDonneesCree(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(DossierDonneesCree());
+  }
+
+  TDossierTemporaireTest FHome;
+  TVariableEnvironnementTemporaire FVariableHome{"HOME", FHome.Chemin().c_str()};
+  TVariableEnvironnementTemporaire FDonnees{"QL_DONNEES", nullptr};
+  TVariableEnvironnementTemporaire FXdgData{"XDG_DATA_HOME", nullptr};
+  TVariableEnvironnementTemporaire FXdgConfig{"XDG_CONFIG_HOME", nullptr};
+  const std::string FCastellan = test::CheminCastellanConstruit().string();
+};
+
+TEST_F(ProgrammeCastellan, SousLeGestionnaireDeServicesPretArretEtSortieZero) {
+  test::TEcouteNotificationsService ecoute;
+  const auto castellan = Lancer(FCastellan, {"-svc"});
+  ASSERT_TRUE(ecoute.RecevoirJusqua("READY=1")) << ecoute.Derniers;
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+  const std::optional<std::string> arret = ecoute.RecevoirJusqua("STOPPING=1");
+  ASSERT_TRUE(arret);
+  EXPECT_NE(arret->find("EXTEND_TIMEOUT_USEC=30000000"), std::string::npos) << *arret;
+  EXPECT_TRUE(ecoute.RecevoirJusqua("STATUS=Arrêté, code de sortie 0"));
+  EXPECT_EQ(castellan->Attendre(), 0);
+}
+
+TEST_F(ProgrammeCastellan, UneRaisonDArretDuCrochetDeTestDonneSonStatutDeSortie) {
+  const test::TCopieCastellan copie;
+  std::ofstream(copie.Dossier() / "castellan.TestServiceWindows") << "[ApresDemarrage]\nRaisonArret=RA_MiseAJour\n";
+  test::TEcouteNotificationsService ecoute;
+  const auto castellan = Lancer(copie.Chemin(), {"-svc"});
+  EXPECT_TRUE(ecoute.RecevoirJusqua("STATUS=Arrêté, code de sortie 1000")) << ecoute.Derniers;
+  EXPECT_EQ(ecoute.Derniers.find("READY=1"), std::string::npos);
+  EXPECT_EQ(castellan->Attendre(), platform::StatutSortieDeCodeSpecifique(1000));
+}
+
+// Without NOTIFY_SOCKET, or without "svc", nothing is sent; the controller
+// runs and stops the same way.
+TEST_F(ProgrammeCastellan, SansSocketOuSansSvcRienNEstEnvoye) {
+  {
+    TVariableEnvironnementTemporaire sansSocket("NOTIFY_SOCKET", nullptr);
+    const auto castellan = Lancer(FCastellan, {"-svc"});
+    AttendreDemarrage();
+    ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+    EXPECT_EQ(castellan->Attendre(), 0);
+  }
+  std::filesystem::remove_all(FHome.Chemin() / ".local");
+  test::TEcouteNotificationsService ecoute;
+  const auto castellan = Lancer(FCastellan, {"-console"});
+  AttendreDemarrage();
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+  EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_EQ(ecoute.Recevoir(100ms), std::nullopt);
+}
+
+// The README's run: the switch "console" on the default data root of a new
+// user, stopped by Ctrl+C.
+TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
+  const auto castellan = Lancer(FCastellan, {"-console"});
+  AttendreDemarrage();
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+  EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_EQ(castellan->LireLigne(), std::nullopt);
+}
+
+TEST_F(ProgrammeCastellan, LesLancementsImpossiblesSortentEnEchec) {
+  struct TCas {
+    std::vector<std::string> Arguments;
+    std::string Ligne;
+  };
+  const TCas cas[] = {
+      {{}, "Lancement impossible : Cette application doit fonctionner en tant que service Windows.\r"},
+      {{"installation_hb"}, "Lancement impossible : Cette application doit fonctionner en tant que service Windows.\r"},
+      {{"INSTALLATION_HB"}, "Lancement impossible : Paramètre incorrect"},
+  };
+  for (const TCas& c : cas) {
+    const auto castellan = Lancer(FCastellan, c.Arguments);
+    EXPECT_EQ(castellan->LireLigne(), c.Ligne);
+    EXPECT_NE(castellan->Attendre(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_ProgrammeCastellan
