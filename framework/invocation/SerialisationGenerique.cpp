@@ -492,30 +492,6 @@ void TInfoMethodeServiceInvocable::ConstruirePlanAppel(TPlanAppel& APlan) const 
   APlan.ResultatDansRegistre = CalculerResultatDansRegistre();
 }
 
-// The kept plan still says what the descriptions say: the same parameters
-// with the same serializers, frame and release flags.
-bool TInfoMethodeServiceInvocable::PlanAppelAJour() const {
-  const TPlanAppel& plan = FPlanAppel;
-  if (plan.Etapes.size() != Parametres.Parametres.size() || plan.AvecValeurRetour != AvecValeurRetour ||
-      plan.TaillePile != TaillePile)
-    return false;
-  for (size_t i = 0; i < plan.Etapes.size(); ++i) {
-    const TEtapeParametreAppel& etape = plan.Etapes[i];
-    const TInfoParametreServiceInvocable* parametre = Parametres.Parametres[i].Get();
-    if (parametre != etape.Parametre || parametre->Serialisateur.Get() != etape.Serialisateur ||
-        parametre->Offset != etape.Offset || parametre->Modes != etape.Modes ||
-        parametre->NePasLibererLaValeur != etape.NePasLiberer)
-      return false;
-  }
-  return true;
-}
-
-const TPlanAppel& TInfoMethodeServiceInvocable::PlanAppel(TPlanAppel& AProvisoire) const {
-  if (PlanAppelAJour()) return FPlanAppel;
-  ConstruirePlanAppel(AProvisoire);
-  return AProvisoire;
-}
-
 bool TInfoMethodeServiceInvocable::CalculerResultatDansRegistre() const {
   return AvecValeurRetour && NombreParametres() > 0 && GetParametre(0)->RenduDansRegistre();
 }

@@ -284,7 +284,12 @@ class TInfoMethodeServiceInvocable
   // what it read from them; else one made now in AProvisoire (descriptions
   // changed since: a rare path, which leaves the kept plan untouched, so that
   // calls on other threads may read it meanwhile).
-  const TPlanAppel& PlanAppel(TPlanAppel& AProvisoire) const;
+  const TPlanAppel& PlanAppel(TPlanAppel& AProvisoire) const {
+    if (PlanAppelAJour()) [[likely]]
+      return FPlanAppel;
+    ConstruirePlanAppel(AProvisoire);
+    return AProvisoire;
+  }
 
   // The description reached by a dotted path; nil when the path names none.
   TInfoParametreServiceInvocable* ParametreDeChemin(StringView AChemin) const;
@@ -302,7 +307,23 @@ class TInfoMethodeServiceInvocable
  private:
   bool CalculerResultatDansRegistre() const;
   void ConstruirePlanAppel(TPlanAppel& APlan) const;
-  bool PlanAppelAJour() const;
+  // The kept plan still says what the descriptions say: the same parameters
+  // with the same serializers, frame and release flags.
+  bool PlanAppelAJour() const {
+    const TPlanAppel& plan = FPlanAppel;
+    if (plan.Etapes.size() != Parametres.Parametres.size() || plan.AvecValeurRetour != AvecValeurRetour ||
+        plan.TaillePile != TaillePile)
+      return false;
+    for (size_t i = 0; i < plan.Etapes.size(); ++i) {
+      const TEtapeParametreAppel& etape = plan.Etapes[i];
+      const TInfoParametreServiceInvocable* parametre = Parametres.Parametres[i].Get();
+      if (parametre != etape.Parametre || parametre->Serialisateur.Get() != etape.Serialisateur ||
+          parametre->Offset != etape.Offset || parametre->Modes != etape.Modes ||
+          parametre->NePasLibererLaValeur != etape.NePasLiberer)
+        return false;
+    }
+    return true;
+  }
 
   TPlanAppel FPlanAppel;
 
