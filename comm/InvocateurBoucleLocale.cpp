@@ -355,15 +355,15 @@ void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageB
   if (FFermee) throw Exception(ChargerChaineRessource(InvocateurBoucleLocale_RS_ConnexionFermee));
   if (FObservateur) FObservateur(ADestinataire, AMessage);
   // Outside any delivery, a message sent while none is in transit would be
-  // taken out of the queue at once: it is delivered without going in.
-  bool directement;
-  {
+  // taken out of the queue at once: it is delivered without going in, nor
+  // taking the lock. The count is read without it: a message another thread
+  // posts at this very moment comes after this one, as it would had it come
+  // just after the check.
+  const bool directement = FProfondeurTraitement == 0 && FNombreEnTransit.load(std::memory_order_acquire) == 0;
+  if (!directement) {
     std::lock_guard verrou(FVerrou);
-    directement = FProfondeurTraitement == 0 && FTeteEnTransit == FEnTransit.size();
-    if (!directement) {
-      FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
-      FNombreEnTransit.store(FEnTransit.size() - FTeteEnTransit, std::memory_order_release);
-    }
+    FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
+    FNombreEnTransit.store(FEnTransit.size() - FTeteEnTransit, std::memory_order_release);
   }
   if (directement) Livrer(ADestinataire, AMessage);
   if (FProfondeurTraitement == 0) LivrerMessages();

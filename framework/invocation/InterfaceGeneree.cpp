@@ -28,20 +28,20 @@ TBlocAppel::TBlocAppel(int32_t ATaille) {
 }
 
 TBlocAppel::~TBlocAppel() {
-  for (size_t i = FPlaces.size(); i-- > 0;) FPlaces[i]->DetruireValeur(FDonnees + FPlaces[i]->Offset, false);
+  for (size_t i = FPlaces.size(); i-- > 0;) FPlaces[i]->Parametre->DetruireValeur(FDonnees + FPlaces[i]->Offset, false);
 }
 
 // Made empty first, so that the slot holds a value to end even when the copy
 // fails.
-void TBlocAppel::PlacerParametre(TInfoParametreServiceInvocable& AParametre, void* AValeur) {
-  if (ParReference(AParametre)) {
-    AParametre.PlacerAdresseDansPile(FDonnees, AValeur);
+void TBlocAppel::PlacerParametre(const TEtapeParametreAppel& AEtape, void* AValeur) {
+  if (AEtape.Modes.Contient(mpParReference)) {
+    std::memcpy(FDonnees + AEtape.Offset, &AValeur, sizeof AValeur);
     return;
   }
-  uint8_t* emplacement = FDonnees + AParametre.Offset;
-  FPlaces.push_back(&AParametre);
-  AParametre.Serialisateur->InitialiserValeur(emplacement);
-  AParametre.CopierValeur(AValeur, emplacement, false);
+  uint8_t* emplacement = FDonnees + AEtape.Offset;
+  FPlaces.push_back(&AEtape);
+  AEtape.Serialisateur->InitialiserValeur(emplacement);
+  AEtape.CopierValeur(AValeur, emplacement, false);
 }
 
 ISerialisateurParametre* SerialisateurElements(ISerialisateurParametre& ATableau) {

@@ -98,18 +98,19 @@ class TBlocAppel {
   TBlocAppel& operator=(const TBlocAppel&) = delete;
   uint8_t* Donnees() { return FDonnees; }
 
-  // Lays out AParametre from the value at AValeur (in its serializer's
-  // form): the value's address when it is passed by reference, else a copy
-  // that its serializer makes in its slot and that the block owns.
-  void PlacerParametre(TInfoParametreServiceInvocable& AParametre, void* AValeur);
+  // Lays out the parameter of AEtape from the value at AValeur (in its
+  // serializer's form): the value's address when it is passed by reference,
+  // else a copy that its serializer makes in its slot and that the block
+  // owns.
+  void PlacerParametre(const TEtapeParametreAppel& AEtape, void* AValeur);
 
  private:
   alignas(16) uint8_t FLocal[256];
   std::unique_ptr<uint8_t[]> FTas;
   uint8_t* FDonnees;
-  // The parameters whose copies the block holds (their method's description,
-  // held for the call, keeps them).
-  TVecteurLocal<TInfoParametreServiceInvocable*, 8> FPlaces;
+  // The parameters whose copies the block holds (their method's description
+  // and plan, held for the call, keep them).
+  TVecteurLocal<const TEtapeParametreAppel*, 8> FPlaces;
 };
 
 // ---- Frame forms ----

@@ -12,11 +12,7 @@
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/TamponsMessage.h"
-#include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
-#include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
-#include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
-#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
-#include "framework/invocation/serialiseurs/SerialisateurParametreTickCountRel.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -37,14 +33,14 @@ struct TInitialisationProxyGeneriqueServiceInvocable {
 // its next call of the same method; the others are freed.
 class TConteneursAppel {
  public:
-  TConteneursAppel(TInfoMethodeServiceInvocable& AMethode, bool ALibererValeurs, TConteneursGardes& AGardes)
-      : FMethode(AMethode), FLibererValeurs(ALibererValeurs), FGardes(AGardes) {}
+  TConteneursAppel(TInfoMethodeServiceInvocable& AMethode, const TPlanAppel& APlan, bool ALibererValeurs,
+                   TConteneursGardes& AGardes)
+      : FMethode(AMethode), FPlan(APlan), FLibererValeurs(ALibererValeurs), FGardes(AGardes) {}
   ~TConteneursAppel() {
     if (FReutilisables) {
       try {
         for (size_t i = FConteneurs.size(); i-- > 0;)
-          FMethode.GetParametre(static_cast<int32_t>(i))->LibererValeur(FConteneurs[i]->GetAdresseValeur(),
-                                                                         FLibererValeurs);
+          FPlan[static_cast<int32_t>(i)].LibererValeur(FConteneurs[i]->GetAdresseValeur(), FLibererValeurs);
         if (!FRepris) Garder();
         return;
       } catch (...) {
@@ -57,7 +53,7 @@ class TConteneursAppel {
       FGardes.Vider();
     }
     for (size_t i = FConteneurs.size(); i-- > 0;)
-      FMethode.GetParametre(static_cast<int32_t>(i))->LibererConteneur(FConteneurs[i], FLibererValeurs);
+      FPlan[static_cast<int32_t>(i)].Parametre->LibererConteneur(FConteneurs[i], FLibererValeurs);
   }
   TConteneursAppel(const TConteneursAppel&) = delete;
   TConteneursAppel& operator=(const TConteneursAppel&) = delete;
@@ -68,38 +64,31 @@ class TConteneursAppel {
   // if one fails.
   void Creer() {
     if (Reprendre()) return;
-    const int32_t nombre = FMethode.NombreParametres();
-    for (int32_t i = 0; i < nombre; ++i) FConteneurs.push_back(FMethode.GetParametre(i)->CreerConteneur());
+    const int32_t nombre = FPlan.NombreParametres();
+    for (int32_t i = 0; i < nombre; ++i) FConteneurs.push_back(FPlan[i].Parametre->CreerConteneur());
     for (const auto& couplage : FMethode.InfoCouplages) couplage.CouplerConteneurs(FConteneurs.Elements());
     FReutilisables = FMethode.InfoCouplages.empty();
     for (int32_t i = 0; i < nombre && FReutilisables; ++i)
-      FReutilisables = Reutilisable(*FConteneurs[static_cast<size_t>(i)], *FMethode.GetParametre(i)->Serialisateur);
+      FReutilisables = FPlan[i].ConteneurReutilisable && Reutilisable(*FConteneurs[static_cast<size_t>(i)]);
   }
 
   TConteneurParametre* operator[](int32_t AIndice) const { return FConteneurs[static_cast<size_t>(AIndice)]; }
 
  private:
-  // The serializers whose emptied value (LibererValeur) is the value a new
-  // container starts with, and whose containers hold nothing else.
-  static bool Reutilisable(TConteneurParametre& AConteneur, ISerialisateurParametre& ASerialisateur) {
-    if (typeid(AConteneur) != typeid(TConteneurParametreValeur) || AConteneur.NombreSousConteneurs() != 0 ||
-        AConteneur.NombreConteneursCouples() != 0)
-      return false;
-    const std::type_info& type = typeid(ASerialisateur);
-    return type == typeid(TSerialisateurParametreRaw) || type == typeid(TSerialisateurParametreFlottant) ||
-           type == typeid(TSerialisateurParametreTickCountRel) || type == typeid(TSerialisateurParametreString) ||
-           type == typeid(TSerialisateurParametreObject) || type == typeid(TSerialisateurParametreInterface);
+  // A container that holds its value alone.
+  static bool Reutilisable(TConteneurParametre& AConteneur) {
+    return typeid(AConteneur) == typeid(TConteneurParametreValeur) && AConteneur.NombreSousConteneurs() == 0 &&
+           AConteneur.NombreConteneursCouples() == 0;
   }
 
   // Takes the level's containers when they were kept for this method and
   // its parameters' serializers: they stay listed there, held by this call
   // until it ends.
   bool Reprendre() {
-    if (FGardes.Methode.Get() != &FMethode || FGardes.Elements.size() != static_cast<size_t>(FMethode.NombreParametres()))
+    if (FGardes.Methode.Get() != &FMethode || FGardes.Elements.size() != static_cast<size_t>(FPlan.NombreParametres()))
       return false;
     for (size_t i = 0; i < FGardes.Elements.size(); ++i)
-      if (FGardes.Elements[i].Serialisateur.Get() != FMethode.GetParametre(static_cast<int32_t>(i))->Serialisateur.Get())
-        return false;
+      if (FGardes.Elements[i].Serialisateur.Get() != FPlan[static_cast<int32_t>(i)].Serialisateur) return false;
     for (const auto& garde : FGardes.Elements) FConteneurs.push_back(garde.Conteneur);
     FRepris = true;
     FReutilisables = true;
@@ -111,11 +100,13 @@ class TConteneursAppel {
     FGardes.Vider();
     FGardes.Elements.reserve(FConteneurs.size());
     for (size_t i = 0; i < FConteneurs.size(); ++i)
-      FGardes.Elements.push_back({FConteneurs[i], FMethode.GetParametre(static_cast<int32_t>(i))->Serialisateur});
+      FGardes.Elements.push_back(
+          {FConteneurs[i], IPtr<ISerialisateurParametre>(FPlan[static_cast<int32_t>(i)].Serialisateur)});
     FGardes.Methode = IPtr<TInfoMethodeServiceInvocable>(&FMethode);
   }
 
   TInfoMethodeServiceInvocable& FMethode;
+  const TPlanAppel& FPlan;
   bool FLibererValeurs;
   TConteneursGardes& FGardes;
   bool FReutilisables = false;  // emptied, they serve the next call
@@ -222,25 +213,27 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
-  const int32_t nombre = methode.NombreParametres();
+  TPlanAppel planProvisoire;
+  const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
+  const int32_t nombre = plan.NombreParametres();
   const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
 
   // The request is written, and the answer received and read, with this
   // thread's buffers, formatter and containers.
   TTamponsMessage tampons;
-  TConteneursAppel conteneurs(methode, false, tampons.Conteneurs());
+  TConteneursAppel conteneurs(methode, plan, false, tampons.Conteneurs());
   conteneurs.Creer();
   TMemoryStream& requete = tampons.Flux();
   {
     TFormateurBinaireLocal& formateur = tampons.Formateur(requete, contexte);
     for (int32_t i = 0; i < nombre; ++i) {
-      TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
-      if (parametre.Modes.Contient(mpEntrant))
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (parametre.Entrant())
         parametre.CopierValeur(parametre.AdresseDansPile(AAppel), conteneurs[i]->GetAdresseValeur(), false);
     }
     for (int32_t i = 0; i < nombre; ++i) {
-      TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
-      if (parametre.Modes.Contient(mpEntrant)) parametre.Ecrire(conteneurs[i], formateur, Format, false);
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (parametre.Entrant()) parametre.Ecrire(conteneurs[i], formateur, Format, false);
     }
   }
 
@@ -256,22 +249,22 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   // answer is checked whole before it is handed over. A result returned in
   // the register lands in bytes 0-7 of the block.
   for (int32_t i = nombre - 1; i >= 0; --i) {
-    TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
-    if (!parametre.Modes.Contient(mpSortant)) continue;
+    const TEtapeParametreAppel& parametre = plan[i];
+    if (!parametre.Sortant()) continue;
     try {
-      parametre.Lire(conteneurs[i], formateur, Format, parametre.EstEntreeSortieParValeur());
+      parametre.Lire(conteneurs[i], formateur, Format, parametre.EntreeSortieParValeur());
       if (i == 0) VerifierToutLu(flux);
     } catch (...) {
       // An out-only value (the result) is the caller's only once copied
       // out: refused before, what was made for it (an object) is freed
       // here. The other containers hold the caller's own values.
-      if (!parametre.Modes.Contient(mpEntrant)) parametre.LibererValeur(conteneurs[i]->GetAdresseValeur(), true);
+      if (!parametre.Entrant()) parametre.LibererValeur(conteneurs[i]->GetAdresseValeur(), true);
       throw;
     }
     parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
   }
   VerifierToutLu(flux);
-  return methode.TaillePile;
+  return plan.TaillePile;
 }
 
 // ---- Serving side ----
@@ -306,8 +299,10 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
-  const int32_t nombre = methode.NombreParametres();
-  const bool resultatDansRegistre = methode.ResultatDansRegistre();
+  TPlanAppel planProvisoire;
+  const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
+  const int32_t nombre = plan.NombreParametres();
+  const bool resultatDansRegistre = plan.ResultatDansRegistre;
 
   if (AJournal) AJournal->TracerInvocation(InfoService->GetNomService(), methode.Nom);
 
@@ -320,15 +315,15 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   // takes the next ones). The block's copies go before the containers they
   // were made from.
   TTamponsMessage tampons;
-  TConteneursAppel conteneurs(methode, true, tampons.Conteneurs());
+  TConteneursAppel conteneurs(methode, plan, true, tampons.Conteneurs());
   conteneurs.Creer();
-  generee::TBlocAppel appel(methode.TaillePile + 24);
+  generee::TBlocAppel appel(plan.TaillePile + 24);
   {
     TFluxLectureOctets flux(AParametres);
     TFormateurBinaireLocal& formateur = tampons.Formateur(flux, AContexteSerialisation);
     for (int32_t i = 0; i < nombre; ++i) {
-      TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
-      if (parametre.Modes.Contient(mpEntrant)) parametre.Lire(conteneurs[i], formateur, Format, false);
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (parametre.Entrant()) parametre.Lire(conteneurs[i], formateur, Format, false);
       // A result returned in the register has no place in the block.
       if (i == 0 && resultatDansRegistre) continue;
       appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
@@ -340,14 +335,13 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   const int64_t registre =
       Concentrateur->TransmettreConverti(implementation.Get(), objet, AIndiceMethode, appel.Donnees());
   if (resultatDansRegistre)
-    std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(methode.GetParametre(0)->Taille()));
+    std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(plan[0].Parametre->Taille()));
 
   TMemoryStream& flux = tampons.Flux();
   TFormateurBinaireLocal& formateur = tampons.Formateur(flux, AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
-    TInfoParametreServiceInvocable& parametre = *methode.GetParametre(i);
-    if (parametre.Modes.Contient(mpSortant))
-      parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EstEntreeSortieParValeur());
+    const TEtapeParametreAppel& parametre = plan[i];
+    if (parametre.Sortant()) parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EntreeSortieParValeur());
   }
   std::vector<uint8_t> reponse = PrendreTamponOctets();
   reponse.assign(flux.Memory(), flux.Memory() + flux.GetSize());

@@ -1,12 +1,19 @@
 #include "framework/invocation/SerialisationGenerique.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTickCountRel.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {
@@ -132,6 +139,85 @@ void LireElementsDescription(IFormatter& AFormateur, TypeClasseFormatSerialisati
     AElements.push_back(Creer<T>(true));
     AFormat->Deserialiser(IPtr<IInterface>(AElements.back()), AFormateur);
   }
+}
+
+// The operations of a plan's step through its serializer's virtual calls.
+struct TOperationsEtapeVirtuelles {
+  static void Ecrire(const TEtapeParametreAppel& AEtape, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                     TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+    AEtape.Serialisateur->Ecrire(AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
+  static void Lire(const TEtapeParametreAppel& AEtape, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                   TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+    AEtape.Serialisateur->Lire(AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
+  static void Copier(const TEtapeParametreAppel& AEtape, const void* ASource, void* ADestination, bool ALiberer) {
+    AEtape.Serialisateur->CopierValeur(ASource, ADestination, ALiberer);
+  }
+  static void Liberer(const TEtapeParametreAppel& AEtape, void* AAdresse, bool ALiberer) {
+    AEtape.Serialisateur->LibererValeur(AAdresse, ALiberer);
+  }
+};
+
+// The same operations called directly on a serializer of exactly the class
+// S: no virtual call, nor the adjustment through the virtual base.
+template <class S>
+struct TOperationsEtapeDirectes {
+  static S& SerialisateurDe(const TEtapeParametreAppel& AEtape) {
+    return *static_cast<S*>(const_cast<void*>(AEtape.Concret));
+  }
+  static void Ecrire(const TEtapeParametreAppel& AEtape, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                     TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+    SerialisateurDe(AEtape).S::Ecrire(AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
+  static void Lire(const TEtapeParametreAppel& AEtape, TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                   TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+    SerialisateurDe(AEtape).S::Lire(AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
+  static void Copier(const TEtapeParametreAppel& AEtape, const void* ASource, void* ADestination, bool ALiberer) {
+    SerialisateurDe(AEtape).S::CopierValeur(ASource, ADestination, ALiberer);
+  }
+  static void Liberer(const TEtapeParametreAppel& AEtape, void* AAdresse, bool ALiberer) {
+    SerialisateurDe(AEtape).S::LibererValeur(AAdresse, ALiberer);
+  }
+};
+
+template <class TOperations>
+void AffecterOperationsEtape(TEtapeParametreAppel& AEtape) {
+  AEtape.FonctionEcrire = &TOperations::Ecrire;
+  AEtape.FonctionLire = &TOperations::Lire;
+  AEtape.FonctionCopier = &TOperations::Copier;
+  AEtape.FonctionLiberer = &TOperations::Liberer;
+}
+
+// Direct operations when the serializer is exactly S; true then.
+template <class S>
+bool AffecterOperationsDirectes(TEtapeParametreAppel& AEtape) {
+  if (typeid(*AEtape.Serialisateur) != typeid(S)) return false;
+  AEtape.Concret = dynamic_cast<S*>(AEtape.Serialisateur);
+  AffecterOperationsEtape<TOperationsEtapeDirectes<S>>(AEtape);
+  return true;
+}
+
+// The serializers whose emptied value (LibererValeur) is the value a new
+// container starts with, and whose containers hold nothing else: their
+// containers serve the next call of the method.
+template <class... S>
+void ChoisirOperationsEtape(TEtapeParametreAppel& AEtape) {
+  AffecterOperationsEtape<TOperationsEtapeVirtuelles>(AEtape);
+  AEtape.ConteneurReutilisable = false;
+  if (AEtape.Serialisateur == nullptr) return;
+  AEtape.ConteneurReutilisable = (AffecterOperationsDirectes<S>(AEtape) || ...);
+}
+
+// The address of a parameter's value in a call frame: its slot, or the
+// pointer the slot holds when it goes by reference.
+void* AdresseParametreDansTrame(uint8_t* ATrame, int32_t AOffset, TypeModesParametre AModes) {
+  uint8_t* adresse = ATrame + AOffset;
+  if (!AModes.Contient(mpParReference)) return adresse;
+  void* pointeur;
+  std::memcpy(&pointeur, adresse, sizeof pointeur);
+  return pointeur;
 }
 
 struct TInitialisationSerialisationGenerique {
@@ -305,11 +391,7 @@ bool TInfoParametreServiceInvocable::TailleCourte() const {
 bool TInfoParametreServiceInvocable::RenduDansRegistre() const { return TaillePassableParValeur() && !EstGere(); }
 
 void* TInfoParametreServiceInvocable::AdresseDansPile(uint8_t* ATrame) const {
-  uint8_t* adresse = ATrame + Offset;
-  if (!Modes.Contient(mpParReference)) return adresse;
-  void* pointeur;
-  std::memcpy(&pointeur, adresse, sizeof pointeur);
-  return pointeur;
+  return AdresseParametreDansTrame(ATrame, Offset, Modes);
 }
 
 void TInfoParametreServiceInvocable::PlacerAdresseDansPile(uint8_t* ATrame, void* APointeur) const {
@@ -381,6 +463,33 @@ bool TInfoMethodeServiceInvocable::ResultatDansRegistre() const {
       calcule.Parametre->Serialisateur.Get() == calcule.Serialisateur.Get())
     return calcule.Valeur;
   return CalculerResultatDansRegistre();
+}
+
+void* TEtapeParametreAppel::AdresseDansPile(uint8_t* ATrame) const {
+  return AdresseParametreDansTrame(ATrame, Offset, Modes);
+}
+
+void TInfoMethodeServiceInvocable::ConstruirePlanAppel(TPlanAppel& APlan) const {
+  APlan.Etapes.clear();
+  APlan.Serialisateurs.clear();
+  APlan.Etapes.reserve(Parametres.Parametres.size());
+  APlan.Serialisateurs.reserve(Parametres.Parametres.size());
+  for (const auto& parametre : Parametres.Parametres) {
+    TEtapeParametreAppel etape;
+    etape.Parametre = parametre.Get();
+    etape.Serialisateur = parametre->Serialisateur.Get();
+    etape.Offset = parametre->Offset;
+    etape.Modes = parametre->Modes;
+    etape.NePasLiberer = parametre->NePasLibererLaValeur;
+    ChoisirOperationsEtape<TSerialisateurParametreRaw, TSerialisateurParametreString, TSerialisateurParametreFlottant,
+                           TSerialisateurParametreTickCountRel, TSerialisateurParametreObject,
+                           TSerialisateurParametreInterface>(etape);
+    APlan.Etapes.push_back(etape);
+    APlan.Serialisateurs.push_back(parametre->Serialisateur);
+  }
+  APlan.AvecValeurRetour = AvecValeurRetour;
+  APlan.TaillePile = TaillePile;
+  APlan.ResultatDansRegistre = CalculerResultatDansRegistre();
 }
 
 bool TInfoMethodeServiceInvocable::CalculerResultatDansRegistre() const {
@@ -469,6 +578,7 @@ void TInfoMethodeServiceInvocable::CalculerPile() {
     FResultatDansRegistre.AvecValeurRetour = AvecValeurRetour;
     FResultatDansRegistre.Valeur = CalculerResultatDansRegistre();
   }
+  ConstruirePlanAppel(FPlanAppel);
 }
 
 void TInfoMethodeServiceInvocable::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {

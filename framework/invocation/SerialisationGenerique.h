@@ -203,6 +203,62 @@ class TInfoParametreServiceInvocable
   void Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
 };
 
+// One parameter of a method as a call walks it: its description's fields,
+// read once when the frame is computed, and its serializer's operations as
+// plain function pointers (direct code for texts and raw values, the
+// serializer's virtual operations for the others). The release flags passed
+// to CopierValeur and LibererValeur are masked by NePasLiberer, as the
+// description's own operations do.
+struct TEtapeParametreAppel {
+  using TEcrireLire = void (*)(const TEtapeParametreAppel&, TConteneurParametre*, IFormatter&,
+                               TypeClasseFormatSerialisation, bool);
+  using TCopier = void (*)(const TEtapeParametreAppel&, const void*, void*, bool);
+  using TLiberer = void (*)(const TEtapeParametreAppel&, void*, bool);
+
+  TInfoParametreServiceInvocable* Parametre = nullptr;
+  ISerialisateurParametre* Serialisateur = nullptr;
+  const void* Concret = nullptr;  // the serializer as its own class, for the direct operations
+  TEcrireLire FonctionEcrire = nullptr;
+  TEcrireLire FonctionLire = nullptr;
+  TCopier FonctionCopier = nullptr;
+  TLiberer FonctionLiberer = nullptr;
+  int32_t Offset = 0;
+  TypeModesParametre Modes;
+  bool NePasLiberer = false;
+  bool ConteneurReutilisable = false;  // its emptied value is the value a new container starts with
+
+  bool Entrant() const { return Modes.Contient(mpEntrant); }
+  bool Sortant() const { return Modes.Contient(mpSortant); }
+  bool EntreeSortieParValeur() const { return Modes == TypeModesParametre{mpEntrant, mpSortant}; }
+  void* AdresseDansPile(uint8_t* ATrame) const;
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+              bool AContenuSeul) const {
+    FonctionEcrire(*this, AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
+            bool AContenuSeul) const {
+    FonctionLire(*this, AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
+  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) const {
+    FonctionCopier(*this, ASource, ADestination, ALiberer && !NePasLiberer);
+  }
+  void LibererValeur(void* AAdresse, bool ALiberer) const { FonctionLiberer(*this, AAdresse, ALiberer && !NePasLiberer); }
+};
+
+// A method's parameters as a call walks them, in declaration order, with
+// what the call needs of the method itself. The serializers are held, so
+// that no other can come back at the same address while the plan is kept.
+struct TPlanAppel {
+  std::vector<TEtapeParametreAppel> Etapes;
+  std::vector<IPtr<ISerialisateurParametre>> Serialisateurs;
+  bool AvecValeurRetour = false;
+  bool ResultatDansRegistre = false;
+  int32_t TaillePile = 0;
+
+  int32_t NombreParametres() const { return static_cast<int32_t>(Etapes.size()); }
+  const TEtapeParametreAppel& operator[](int32_t AIndice) const { return Etapes[static_cast<size_t>(AIndice)]; }
+};
+
 class TInfoMethodeServiceInvocable
     : public TImplemente<TObjetSerialisable, IFSPourTrace, IFSSerialisationGeneriqueV1> {
   QL_CLASSE(TInfoMethodeServiceInvocable, TObjetSerialisable)
@@ -224,6 +280,17 @@ class TInfoMethodeServiceInvocable
   int32_t AjouterParametres(int32_t ANombre) { return Parametres.CreerInfoParametres(ANombre); }
   bool ResultatDansRegistre() const;
 
+  // The plan CalculerPile made, while the parameters' descriptions still say
+  // what it read from them; else one made now in AProvisoire (descriptions
+  // changed since: a rare path, which leaves the kept plan untouched, so that
+  // calls on other threads may read it meanwhile).
+  const TPlanAppel& PlanAppel(TPlanAppel& AProvisoire) const {
+    if (PlanAppelAJour()) [[likely]]
+      return FPlanAppel;
+    ConstruirePlanAppel(AProvisoire);
+    return AProvisoire;
+  }
+
   // The description reached by a dotted path; nil when the path names none.
   TInfoParametreServiceInvocable* ParametreDeChemin(StringView AChemin) const;
   // Sets the serializer of the description at AChemin (which must exist).
@@ -239,6 +306,26 @@ class TInfoMethodeServiceInvocable
 
  private:
   bool CalculerResultatDansRegistre() const;
+  void ConstruirePlanAppel(TPlanAppel& APlan) const;
+  // The kept plan still says what the descriptions say: the same parameters
+  // with the same serializers, frame and release flags.
+  bool PlanAppelAJour() const {
+    const TPlanAppel& plan = FPlanAppel;
+    if (plan.Etapes.size() != Parametres.Parametres.size() || plan.AvecValeurRetour != AvecValeurRetour ||
+        plan.TaillePile != TaillePile)
+      return false;
+    for (size_t i = 0; i < plan.Etapes.size(); ++i) {
+      const TEtapeParametreAppel& etape = plan.Etapes[i];
+      const TInfoParametreServiceInvocable* parametre = Parametres.Parametres[i].Get();
+      if (parametre != etape.Parametre || parametre->Serialisateur.Get() != etape.Serialisateur ||
+          parametre->Offset != etape.Offset || parametre->Modes != etape.Modes ||
+          parametre->NePasLibererLaValeur != etape.NePasLiberer)
+        return false;
+    }
+    return true;
+  }
+
+  TPlanAppel FPlanAppel;
 
   // ResultatDansRegistre as CalculerPile found it, for the result
   // description and serializer it saw (held, so that another cannot come
