@@ -355,7 +355,8 @@ IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
 }
 
 IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre) {
-  const int64_t debut = PositionFormateurNetXi(AFormateur);
+  // The position matters only to the verification observer.
+  const int64_t debut = FObservateurVerification ? PositionFormateurNetXi(AFormateur) : -1;
   int32_t marque = 0;
   ConvertirEchecNetXi<EExceptionLectureFichier>([&] { marque = AFormateur.LireInteger(); });
   if (marque == kMarqueArticleNonEcrit) {
