@@ -3,7 +3,8 @@
 // fields (nine texts) written by the body to a file;
 // - the body reads the file into an empty table: each record's marker,
 //   its net record through the record's serializer, the conversion into the
-//   table's record and the addition to the table with its ident index;
+//   table's record (moving its texts) and the addition to the table with its
+//   ident index;
 // - the peer reads the same file into memory and decodes each record's
 //   fields one after another into a plain structure (UTF-8 texts kept as
 //   they are), appended to a vector reserved once for the whole run.
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/NetXiTrans.h"
@@ -72,6 +74,11 @@ class TNetXiUtilisateurBench : public TNetXiType<TNetXiTrans, TUtilisateurBench,
  protected:
   IPtr<IResultat> NetEnArticle(const TUtilisateurNetBench& ANet, TUtilisateurBench& AArticle) override {
     AArticle = ANet;
+    return nullptr;
+  }
+  // Records read from the file: their texts move into the article.
+  IPtr<IResultat> NetEnArticleEnDeplacant(TUtilisateurNetBench&& ANet, TUtilisateurBench& AArticle) override {
+    AArticle = std::move(ANet);
     return nullptr;
   }
   IPtr<IResultat> ArticleEnNet(const TUtilisateurBench& AArticle, TUtilisateurNetBench& ANet, uint32_t) override {
@@ -149,6 +156,9 @@ std::vector<uint8_t> LireFichierBench() {
 }
 
 void BM_CorpsNetXi_LireFichier(benchmark::State& AEtat) {
+  // The file is written before the first timed read, whichever bench runs
+  // first.
+  FichierCorpsBench();
   for (auto _ : AEtat) {
     AEtat.PauseTiming();
     auto lecteur = std::make_unique<TCorpsBench>();
@@ -191,6 +201,7 @@ void BM_LecturePlate_LireFichier(benchmark::State& AEtat) {
   // touched), in the peer's favour.
   auto utilisateurs = std::make_unique<std::vector<TUtilisateurPlat>>();
   utilisateurs->reserve(kNbUtilisateurs);
+  FichierCorpsBench();
   for (auto _ : AEtat) {
     const std::vector<uint8_t> octets = LireFichierBench();
     const uint8_t* p = octets.data();

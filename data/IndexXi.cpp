@@ -160,9 +160,12 @@ TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* ACo
   // only that entry may then be its duplicate.
   const int32_t nombre = FListe->Len();
   if (nombre > 0) {
-    const uint32_t dernier = FListe->FindNThElement(nombre);
+    // The place after the last entry, and that entry, from one descent.
+    const LeafNodeRef fin = FListe->Root()->FindLastRefForInsert();
+    const uint32_t dernier =
+        fin.index > 0 ? LeafNodeRef{fin.node, fin.index - 1, true}.Value() : FListe->FindNThElement(nombre);
     if (comparerAuNouveau(dernier) < 0) {
-      placement.Ref = FListe->Root()->FindLastRefForInsert();
+      placement.Ref = fin;
       placement.Ordre = nombre + 1;
       placement.Doublon = EstDoublon(dernier, AContenu, AMode, ANumero);
       return placement;

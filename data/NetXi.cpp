@@ -355,7 +355,8 @@ IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
 }
 
 IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre) {
-  const int64_t debut = PositionFormateurNetXi(AFormateur);
+  // The position matters only to the verification observer.
+  const int64_t debut = FObservateurVerification ? PositionFormateurNetXi(AFormateur) : -1;
   int32_t marque = 0;
   ConvertirEchecNetXi<EExceptionLectureFichier>([&] { marque = AFormateur.LireInteger(); });
   if (marque == kMarqueArticleNonEcrit) {
@@ -366,15 +367,23 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
   if (marque != kMarqueArticleEcrit)
     throw EExceptionLectureFichier(ErreurTexteNetXi(Format(NetXi_RS_CanaryNonVerifie, GetNom())));
 
-  // The temporary content is finalised whatever happens.
-  TBufferContenuXi contenu(*FTable, true);
+  // The article is built in place in a new article of the table, given
+  // back unless the table holds it (it has a number then), whatever happens.
+  struct TArticleLuNetXi {
+    TXiClientServeur_& Table;
+    void* Contenu;
+    ~TArticleLuNetXi() {
+      if (TCustomXi::NumeroDeContenu(Contenu) == 0) Table.AbandonnerArticlePrepare(Contenu);
+    }
+  } const article{*FTable, FTable->PreparerArticle()};
   IPtr<IResultat> erreur;
   try {
     LireEnregistrementNet(AFormateur, GetBuffer());
-    FTable->InitialiserNouvelArticle(contenu.Contenu());
+    FTable->InitialiserNouvelArticle(article.Contenu);
     for (const auto& action : FActionsPostLecture) action->Init();
-    const IPtr<IResultat> conversion = DeserialiserArticle(GetBuffer(), contenu.Contenu(), 0);
-    const uint32_t ident = FTable->GetIdentContenu(contenu.Contenu());
+    // The record is read again before it is used again: its texts may move.
+    const IPtr<IResultat> conversion = ConvertirNetLuEnArticle(GetBuffer()->GetAdresseValeur(), article.Contenu, 0);
+    const uint32_t ident = FTable->GetIdentContenu(article.Contenu);
     if (FObservateurVerification) {
       FObservateurVerification->SurArticle(this, debut, PositionFormateurNetXi(AFormateur), ident, AOrdre,
                                            FNbArticlesCorps);
@@ -386,7 +395,7 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
       return erreur;
     }
     if (ident > FTable->GetCompteurIdent()) FTable->SetCompteurIdent(ident);
-    AjouterArticleLu(contenu.Contenu(), erreur);
+    AjouterArticleLu(article.Contenu, erreur);
   } catch (const EExceptionDeserialisationArticle& e) {
     AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(e.Message()), erreur, *this);
   }
@@ -394,12 +403,11 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
 }
 
 void TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
-  // The content read is moved into the table; a refused one is left as it
-  // is, so that its key can be made unique.
-  uint32_t numero = FTable->AjouterArticleEnDeplacant(AContenu);
+  // A refused content is left as it is, so that its key can be made unique.
+  uint32_t numero = FTable->AjouterArticlePrepare(AContenu);
   if (numero == 0) {
     THookXi* hook = FTable->GetHookRefus();
-    if (hook != nullptr && hook->RendreCleUnique(AContenu)) numero = FTable->AjouterArticleEnDeplacant(AContenu);
+    if (hook != nullptr && hook->RendreCleUnique(AContenu)) numero = FTable->AjouterArticlePrepare(AContenu);
   }
   if (numero == 0) {
     AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(Format(NetXi_RS_ErreurCreation, GetNom(), TexteHookRefus())),

@@ -8,6 +8,8 @@
 //   class TNetXiModele : public TNetXiType<TNetXiTrans, TModele, TModeleNet> {
 //     IPtr<IResultat> NetEnArticle(const TModeleNet& ANet, TModele& AArticle) override;
 //     IPtr<IResultat> ArticleEnNet(const TModele& AArticle, TModeleNet& ANet, uint32_t ANumero) override;
+//     // Optional: the record just read from the file, its texts moved.
+//     IPtr<IResultat> NetEnArticleEnDeplacant(TModeleNet&& ANet, TModele& AArticle) override;
 //   };
 #pragma once
 
@@ -15,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "data/CustomNetTable.h"
@@ -219,8 +222,16 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   virtual void JournaliserCreation(uint32_t ANumero) = 0;
   virtual void JournaliserModification(uint32_t ANumero) = 0;
   virtual void JournaliserSuppression(std::span<const uint32_t> ANumeros) = 0;
-  // A further check of an article just added from ANet; none here.
+  // A further check of an article just added from ANet; none here. When
+  // the article was read from the file, ANet is the record after the moving
+  // conversion (ConvertirNetLuEnArticle): what it moved out is gone.
   virtual IPtr<IResultat> ControleApresAjout(const TConteneurParametre*, uint32_t, const void*) { return nullptr; }
+  // The net record ANet just read from the file into the content AContenu.
+  // The record is read again before its next use, so its texts may be moved
+  // out rather than copied; by default the copying conversion.
+  virtual IPtr<IResultat> ConvertirNetLuEnArticle(void* ANet, void* AContenu, int32_t AOption) {
+    return ConvertirNetEnArticle(ANet, AContenu, AOption);
+  }
 
   IPtr<IResultat> SerialiserEntete(IFormatter& AFormateur) override;
   IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) override;
@@ -239,7 +250,8 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   std::vector<uint8_t> ConvertirChiffrement(const std::vector<uint8_t>& AValeur, TypeSensibiliteDonnees ASensibilite,
                                             bool AVersFichier) const;
   IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre);
-  // The article of AContenu read from the file, added to the table.
+  // The prepared article AContenu read from the file, added to the table;
+  // it stays prepared when the table refuses it.
   void AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur);
   // The text of the hook that refused the last change, empty without one.
   String TexteHookRefus() const;
@@ -275,9 +287,16 @@ class TNetXiType : public TCorps {
  protected:
   virtual IPtr<IResultat> NetEnArticle(const TNet& ANet, TContenu& AArticle) = 0;
   virtual IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TNet& ANet, uint32_t ANumero) = 0;
+  // The conversion of a record just read from the file, which nothing reads
+  // afterwards: its texts may move into the article. By default the copying
+  // conversion.
+  virtual IPtr<IResultat> NetEnArticleEnDeplacant(TNet&& ANet, TContenu& AArticle) { return NetEnArticle(ANet, AArticle); }
 
   IPtr<IResultat> ConvertirNetEnArticle(const void* ANet, void* AContenu, int32_t) final {
     return NetEnArticle(*static_cast<const TNet*>(ANet), *static_cast<TContenu*>(AContenu));
+  }
+  IPtr<IResultat> ConvertirNetLuEnArticle(void* ANet, void* AContenu, int32_t) final {
+    return NetEnArticleEnDeplacant(std::move(*static_cast<TNet*>(ANet)), *static_cast<TContenu*>(AContenu));
   }
   IPtr<IResultat> ConvertirArticleEnNet(const void* AContenu, void* ANet, int32_t, uint32_t ANumero) final {
     return ArticleEnNet(*static_cast<const TContenu*>(AContenu), *static_cast<TNet*>(ANet), ANumero);

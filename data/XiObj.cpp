@@ -365,8 +365,7 @@ uint32_t TCustomXi::ProchainNumero() const {
   return FBaseNumeros + static_cast<uint32_t>(NbPositions()) + 1;
 }
 
-template <class TPlacer>
-uint32_t TCustomXi::AjouterArticleAvec(const void* AContenu, TPlacer&& APlacer) {
+uint32_t TCustomXi::AutoriserAjoutArticle(const void* AContenu) {
   FHookRefus = nullptr;
   const uint32_t numero = ProchainNumero();
   if (!DemanderAuxHooks([&](THookXi* AHook) { return AHook->AutoriserAjout(numero, AContenu); })) {
@@ -374,30 +373,49 @@ uint32_t TCustomXi::AjouterArticleAvec(const void* AContenu, TPlacer&& APlacer) 
     return 0;
   }
   MaterialiserTransaction();
+  return numero;
+}
+
+void TCustomXi::MettreArticleEnPlace(TArticleXi_* AArticle, uint32_t ANumero) {
+  if (FPositionsLibres.Nombre() > 0) FPositionsLibres.Supprimer(0);
+  MettreEnPosition(static_cast<int32_t>(ANumero - FBaseNumeros), AArticle);
+}
+
+void TCustomXi::ConfirmerAjout(TArticleXi_* AArticle, uint32_t ANumero) {
+  AArticle->Numero = ANumero;
+  if (FTransactionCourante != nullptr) FTransactionCourante->MarquerCree(AArticle);
+  ++FNbArticles;
+  InformerLesHooks([&](THookXi* AHook) { AHook->SurAjout(ANumero); });
+  FCodeResultat = kAjoute;
+}
+
+uint32_t TCustomXi::AjouterArticle(const void* AContenu) {
+  const uint32_t numero = AutoriserAjoutArticle(AContenu);
+  if (numero == 0) return 0;
   TArticleXi_* article = NouvelArticle();
   try {
-    APlacer(article->Contenu());
-    if (FPositionsLibres.Nombre() > 0) FPositionsLibres.Supprimer(0);
-    MettreEnPosition(static_cast<int32_t>(numero - FBaseNumeros), article);
+    FDescription.Copier(AContenu, article->Contenu());
+    MettreArticleEnPlace(article, numero);
   } catch (...) {
     LibererArticle(article);
     throw;
   }
-  article->Numero = numero;
-  if (FTransactionCourante != nullptr) FTransactionCourante->MarquerCree(article);
-  ++FNbArticles;
-  InformerLesHooks([&](THookXi* AHook) { AHook->SurAjout(numero); });
-  FCodeResultat = kAjoute;
+  ConfirmerAjout(article, numero);
   return numero;
 }
 
-uint32_t TCustomXi::AjouterArticle(const void* AContenu) {
-  return AjouterArticleAvec(AContenu, [&](void* AArticle) { FDescription.Copier(AContenu, AArticle); });
+void* TCustomXi::PreparerArticle() { return NouvelArticle()->Contenu(); }
+
+uint32_t TCustomXi::AjouterArticlePrepare(void* AContenu) {
+  const uint32_t numero = AutoriserAjoutArticle(AContenu);
+  if (numero == 0) return 0;
+  TArticleXi_* article = TArticleXi_::DepuisContenu(AContenu);
+  MettreArticleEnPlace(article, numero);
+  ConfirmerAjout(article, numero);
+  return numero;
 }
 
-uint32_t TCustomXi::AjouterArticleEnDeplacant(void* AContenu) {
-  return AjouterArticleAvec(AContenu, [&](void* AArticle) { FDescription.Deplacer(AContenu, AArticle); });
-}
+void TCustomXi::AbandonnerArticlePrepare(void* AContenu) { LibererArticle(TArticleXi_::DepuisContenu(AContenu)); }
 
 bool TCustomXi::RemplacerArticle(uint32_t ANumero, const void* AContenu) {
   FHookRefus = nullptr;

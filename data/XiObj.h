@@ -133,8 +133,6 @@ struct TypeDescriptionArticle {
   void (*Construire)(void* AContenu) = nullptr;
   void (*Detruire)(void* AContenu) = nullptr;
   void (*Copier)(const void* ASource, void* ADestination) = nullptr;
-  // Moves ASource's fields into ADestination; ASource is left valid.
-  void (*Deplacer)(void* ASource, void* ADestination) = nullptr;
   void (*Effacer)(void* AContenu) = nullptr;
 };
 
@@ -156,16 +154,10 @@ struct TArticle : TArticleXi_ {
       description.Copier = [](const void* ASource, void* ADestination) {
         if (ASource != ADestination) std::memcpy(ADestination, ASource, sizeof(T));
       };
-      description.Deplacer = [](void* ASource, void* ADestination) {
-        if (ASource != ADestination) std::memcpy(ADestination, ASource, sizeof(T));
-      };
       description.Effacer = [](void* AContenu) { std::memset(AContenu, 0, sizeof(T)); };
     } else {
       description.Copier = [](const void* ASource, void* ADestination) {
         *static_cast<T*>(ADestination) = *static_cast<const T*>(ASource);
-      };
-      description.Deplacer = [](void* ASource, void* ADestination) {
-        if (ASource != ADestination) *static_cast<T*>(ADestination) = std::move(*static_cast<T*>(ASource));
       };
       description.Effacer = [](void* AContenu) { *static_cast<T*>(AContenu) = T(); };
     }
@@ -348,10 +340,17 @@ class TCustomXi : public TObjetInterfacable {
   // Changes.
   // The number given, or 0 when a hook refused (code -2).
   virtual uint32_t AjouterArticle(const void* AContenu);
-  // The same, the content's fields moved into the table once the hooks
-  // accept it: AContenu is left valid but unspecified then, and untouched
-  // when they refuse.
-  uint32_t AjouterArticleEnDeplacant(void* AContenu);
+  // An addition whose content is built in place, without a copy:
+  // PreparerArticle gives the content of a new article, value-initialised
+  // and outside the table; AjouterArticlePrepare asks the hooks and places
+  // it (its number), or answers 0 (code -2) and leaves it prepared and
+  // untouched, to be altered and offered again, or given back with
+  // AbandonnerArticlePrepare. A prepared article is placed or given back
+  // before the table goes; its number (NumeroDeContenu) is 0 until the table
+  // holds it, also when a hook told of the addition raises.
+  void* PreparerArticle();
+  uint32_t AjouterArticlePrepare(void* AContenu);
+  void AbandonnerArticlePrepare(void* AContenu);
   virtual bool RemplacerArticle(uint32_t ANumero, const void* AContenu);
   virtual bool SupprimerArticles(std::span<const uint32_t> ANumeros);
   bool SupprimerArticle(uint32_t ANumero) { return SupprimerArticles(std::span<const uint32_t>(&ANumero, 1)); }
@@ -486,9 +485,14 @@ class TCustomXi : public TObjetInterfacable {
   template <class TFaire>
   void InformerLesHooks(TFaire&& AFaire);
 
-  // AjouterArticle, the content placed by APlacer(source, article content).
-  template <class TPlacer>
-  uint32_t AjouterArticleAvec(const void* AContenu, TPlacer&& APlacer);
+  // The number an addition of AContenu takes, once every hook accepts it
+  // (the begun levels then opened); 0 and code -2 when one refuses.
+  uint32_t AutoriserAjoutArticle(const void* AContenu);
+  // Puts AArticle in the slot of ANumero; when it raises, AArticle is not
+  // in the table.
+  void MettreArticleEnPlace(TArticleXi_* AArticle, uint32_t ANumero);
+  // Numbers and counts the article just put in its slot, and tells the hooks.
+  void ConfirmerAjout(TArticleXi_* AArticle, uint32_t ANumero);
   TArticleXi_* NouvelArticle();
   void LibererArticle(TArticleXi_* AArticle);
   TArticleXi_* NouveauBackup();

@@ -24,6 +24,17 @@ uint64_t LireMot(const void* ASource) {
   return mot;
 }
 
+// True when no byte of AOctets has its high bit set.
+bool EstAsciiSeul(std::string_view AOctets) {
+  const auto* p = reinterpret_cast<const unsigned char*>(AOctets.data());
+  const size_t n = AOctets.size();
+  size_t i = 0;
+  uint64_t bits = 0;
+  for (; i + 8 <= n; i += 8) bits |= LireMot(p + i);
+  for (; i < n; ++i) bits |= p[i];
+  return (bits & kBitsHautsOctets) == 0;
+}
+
 // Writes the code point at ASortie; returns the position after it.
 char16_t* EcrirePointDeCode(char16_t* ASortie, char32_t ACode) {
   if (ACode < 0x10000) {
@@ -139,6 +150,13 @@ String Utf8VersString(std::string_view AUtf8) {
 }
 
 void Utf8VersString(std::string_view AUtf8, String& ADestination) {
+  // Plain ASCII that the destination has no room for is built at its size:
+  // one allocation, each byte widened once, without filling first.
+  if (ADestination.capacity() < AUtf8.size() && EstAsciiSeul(AUtf8)) {
+    const auto* octets = reinterpret_cast<const unsigned char*>(AUtf8.data());
+    ADestination = String(octets, octets + AUtf8.size());
+    return;
+  }
   // One code unit at most per byte: the output is written in place, then cut.
   String& resultat = ADestination;
   resultat.resize(AUtf8.size());

@@ -237,8 +237,10 @@ void TBinaryFormatter::LireChaineDans(String& ADestination, TOptionsFormateur AO
     ADestination = Encodage().GetString(LireTableauOctets(AOptions, AInfo));
     return;
   }
-  const int32_t taille = LireBrut<int32_t>();
-  VerifierNombreLisible(taille, 1);
+  // In place in the memory stream, whose reads check what remains: a length
+  // beyond it is refused before anything is decoded.
+  int32_t taille = 0;
+  if (!memoire->LireValeurEnPlace(taille) || taille < 0) LeverErreurLecture();
   const uint8_t* octets = taille > 0 ? memoire->LireEnPlace(taille) : nullptr;
   if (taille > 0 && octets == nullptr) LeverErreurLecture();
   Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets), static_cast<size_t>(taille)), ADestination);

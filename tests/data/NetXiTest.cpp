@@ -187,7 +187,8 @@ class TTraceurEssai : public TImplemente<TObjetInterfacable, ITraceurArticleNonE
 };
 
 // The body of the test table. A name "ECHEC" cannot be converted either
-// way; a stored name "ABANDON" is dropped silently on reading.
+// way; a stored name "ABANDON" is dropped silently on reading. Records read
+// from the file give their name by moving it, and count it.
 class TNetXiUtil : public TNetXiType<TNetXiTrans, TUtil, TUtilNet> {
   QL_CLASSE(TNetXiUtil, TNetXiTrans)
 
@@ -200,8 +201,16 @@ class TNetXiUtil : public TNetXiType<TNetXiTrans, TUtil, TUtilNet> {
     return EcrireArticleCorps(AFormateur, ANumero, 1);
   }
   int32_t EcartNbArticles = 0;
+  int32_t NbConversionsEnDeplacant = 0;
 
  protected:
+  IPtr<IResultat> NetEnArticleEnDeplacant(TUtilNet&& ANet, TUtil& AArticle) override {
+    ++NbConversionsEnDeplacant;
+    if (ANet.Nom == u"ECHEC" || ANet.Nom == u"ABANDON") return NetEnArticle(ANet, AArticle);
+    AArticle.Ident = ANet.Ident;
+    AArticle.Nom = std::move(ANet.Nom);
+    return nullptr;
+  }
   IPtr<IResultat> NetEnArticle(const TUtilNet& ANet, TUtil& AArticle) override {
     if (ANet.Nom == u"ECHEC") return Creer<TErreur>(u"conversion refusée");
     if (ANet.Nom == u"ABANDON") return Creer<TErreurAbandonLectureArticle>(u"abandon");
@@ -407,6 +416,27 @@ TEST(NetXi, ReadingCases) {
     if (c.Erreurs.empty()) EXPECT_TRUE(erreurs.empty()) << c.Nom;
     else EXPECT_TRUE(Contient(erreurs, u"LireDonnee Profs : Erreur chargement")) << c.Nom;
   }
+}
+
+TEST(NetXi, RecordsReadMoveTheirTextsWhileReplayedCommandsKeepTheirRecord) {
+  // Names longer than a short text's inner room, so that moving takes
+  // their storage: each record read into the one work record keeps its own.
+  TBanc banc;
+  LireCorps(*banc.Corps, Entier(9) + Entier(3) + Record(1, "Alice Martin-Durand") + Record(2, "Bob") +
+                             Record(3, "Carole Lefebvre-Dupont"));
+  EXPECT_EQ(Noms(*banc.Table), (std::vector<String>{u"Alice Martin-Durand", u"Bob", u"Carole Lefebvre-Dupont"}));
+  EXPECT_EQ(banc.Corps->NbConversionsEnDeplacant, 3);
+
+  // A command's record is converted by copy: it still holds its name.
+  const uint32_t bob = banc.Table->ChercherNumeroParIdent(2);
+  TUtil contenu = banc.Table->GetArticle(bob);
+  contenu.Nom = u"Bob Marchand-Lefort";
+  banc.Table->TCustomXi::RemplacerArticle(bob, &contenu);
+  TArticleNetXiSerialise article(banc.Corps.get(), bob);
+  ASSERT_EQ(banc.Corps->AppliquerCommandeArticle(article.GetEnregistrement(), false, 2), nullptr);
+  EXPECT_EQ(static_cast<const TUtilNet*>(article.GetEnregistrement()->GetAdresseValeur())->Nom,
+            u"Bob Marchand-Lefort");
+  EXPECT_EQ(banc.Corps->NbConversionsEnDeplacant, 3);
 }
 
 TEST(NetXi, CounterFollowsTheHighestIdentRead) {

@@ -201,29 +201,43 @@ TEST(XiObj, RefusalsAndMissingNumbersGiveTheirCodes) {
   EXPECT_EQ(premier->Vue, (std::map<uint32_t, int32_t>{{1, 11}, {4, 40}}));
 }
 
-// An addition by move takes the content only once the hooks accept it: a
-// refused one is left whole (a reader then retries it with another key).
-TEST(XiObj, AdditionByMoveLeavesARefusedContentWhole) {
+// A prepared article is built in place: a refused one stays prepared and
+// whole (a reader then retries it with another key), outside the table
+// until it is placed; one never placed is given back.
+TEST(XiObj, APreparedArticleIsPlacedOnlyOnceTheHooksAcceptIt) {
   IPtr<TTable> table = TableRemplie(1);
   auto* refuseur = new THookEnregistreur(table.Get());
   table->AjouterHook(refuseur);
   refuseur->RefuserAjoutDe = 99;
   const String nomLong = u"un nom bien plus long que la petite capacité";
+  const int32_t objetsAvant = table->GetNbObjetsArticles();
 
-  TFiche refusee{99, nomLong, true};
-  EXPECT_EQ(table->AjouterArticleEnDeplacant(&refusee), 0u);
+  auto& prepare = *static_cast<TFiche*>(table->PreparerArticle());
+  EXPECT_EQ(prepare, TFiche{});
+  prepare = TFiche{99, nomLong, true};
+  EXPECT_EQ(table->AjouterArticlePrepare(&prepare), 0u);
   EXPECT_EQ(table->GetCodeResultat(), TCustomXi::kAjoutRefuse);
-  EXPECT_EQ(refusee, (TFiche{99, nomLong, true}));
+  EXPECT_EQ(prepare, (TFiche{99, nomLong, true}));
+  EXPECT_EQ(TCustomXi::NumeroDeContenu(&prepare), 0u);
+  EXPECT_EQ(table->GetNbArticles(), 1);
 
-  refusee.Valeur = 7;
+  prepare.Valeur = 7;
   table->DebutTransaction();
-  const uint32_t numero = table->AjouterArticleEnDeplacant(&refusee);
+  const uint32_t numero = table->AjouterArticlePrepare(&prepare);
   ASSERT_EQ(numero, 2u);
-  EXPECT_EQ(*table->Contenu(numero), (TFiche{7, nomLong, true}));
+  EXPECT_EQ(table->Contenu(numero), &prepare);
+  EXPECT_EQ(TCustomXi::NumeroDeContenu(&prepare), numero);
   EXPECT_EQ(refuseur->Vue, (std::map<uint32_t, int32_t>{{2, 7}}));
   table->AnnulerTransaction();
   EXPECT_EQ(table->GetNbArticles(), 1);
   EXPECT_EQ(table->Contenu(numero), nullptr);
+  EXPECT_EQ(table->GetNbObjetsArticles(), objetsAvant);
+
+  auto& abandonne = *static_cast<TFiche*>(table->PreparerArticle());
+  abandonne.Nom = nomLong;
+  table->AbandonnerArticlePrepare(&abandonne);
+  EXPECT_EQ(table->GetNbObjetsArticles(), objetsAvant);
+  EXPECT_EQ(table->GetNbArticles(), 1);
 }
 
 TEST(XiObj, ReadsOfMissingNumbers) {

@@ -74,6 +74,11 @@ TEST(Chaine, Utf8VersStringDansReplacesWhatIsThere) {
     Utf8VersString(entree, destination);
     EXPECT_EQ(destination, Utf8VersString(entree)) << entree;
   }
+  // Then texts beyond its room, plain ASCII and not.
+  Utf8VersString(std::string(70, 'z'), destination);
+  EXPECT_EQ(destination, String(70, u'z'));
+  Utf8VersString(std::string(80, 'y') + "\xC3\xA9", destination);
+  EXPECT_EQ(destination, String(80, u'y') + u"é");
 }
 
 TEST(Chaine, AjouterUtf8AppendsAfterWhatIsThere) {
