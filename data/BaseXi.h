@@ -191,6 +191,9 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   void Vider();
   TListeObjetsTransactionnels& GetObjetsTransactionnels() { return FObjetsTransactionnels; }
   const IPtr<IBaseTrans>& GetBaseTrans() const { return FBaseTrans; }
+  // A base whose tables are a remote copy opens no ordinary transaction of
+  // its own; none here.
+  virtual bool EstBaseDistante() const { return false; }
 
   // ---- Initial articles
   // Records (or replaces) the manager of a table class and gives it the
