@@ -13,9 +13,14 @@
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
+#include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_NetBaseTrans {
 namespace {
+
+using tests::TEcrivainTrans;
+using tests::TNotifiantTrans;
+using tests::TPersonnalisationTrans;
 
 using TOctets = std::vector<uint8_t>;
 
@@ -54,69 +59,6 @@ class TBaseXiEssai : public TBaseXiVide {
   using TBaseXiVide::TBaseXiVide;
   bool EstBaseDistante() const override { return Distante; }
   bool Distante = false;
-};
-
-class TSessionEssai : public TImplemente<TObjetInterfacable, ISessionDeTravail> {
-  QL_CLASSE(TSessionEssai, TObjetInterfacable)
-
- public:
-  TSessionEssai() : TImplemente(true) {}
-  void MarquerEnregistre() override { Modifiee = false; }
-  void MarquerModifie() override { Modifiee = true; }
-  bool EstModifie() override { return Modifiee; }
-  bool Modifiee = false;
-};
-
-// The base's context names the base, it has a command reader, and its work
-// session records being marked modified.
-class TPersonnalisationTrans : public TImplemente<TObjetInterfacable, IPersonnalisationNetBase> {
-  QL_CLASSE(TPersonnalisationTrans, TObjetInterfacable)
-
- public:
-  TPersonnalisationTrans() : TImplemente(true) {}
-  IPtr<IContexteSerialisation> CreerContexteSerialisation(TNetBase* ANetBase) override {
-    return ql::Creer<TContexteSerialisationNetBase>(nullptr, ANetBase);
-  }
-  IPtr<IInterface> CreerFichierNetBase(TNetBase*) override { return nullptr; }
-  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {}; }
-  IPtr<ISessionDeTravail> CreerSessionDeTravail(TGestionnaireInvocateursMultiples*, TNetBase*, IInterface*,
-                                                int32_t) override {
-    return Session;
-  }
-  IPtr<IInterface> GetFournisseurPatchsCorrectifs() override { return nullptr; }
-  void ActiverNetBase(TNetBase*) override {}
-  void ApresLectureNetBase(TNetBase*) override {}
-  void FermetureNetBase(TNetBase*) override {}
-  void AvantFermetureNetBase(TNetBase*) override {}
-  IPtr<IInterface> GetListeNetFormatterClass() override { return ql::Creer<TContexteSerialisation>(); }
-  IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
-  bool GetReponseBooleenne() override { return false; }
-  void AvantReinitialisationNetBase(TNetBase*) override {}
-  IPtr<IInterface> GetObjetFichier() override { return nullptr; }
-  void RelierContexteSeulement(TNetBase*) override {}
-
-  IPtr<TSessionEssai> Session = ql::Creer<TSessionEssai>();
-};
-
-// Records each array written, as it came.
-class TEcrivainTrans : public TImplemente<TObjetInterfacable, IEcrivainDirectCommandesModifications> {
-  QL_CLASSE(TEcrivainTrans, TObjetInterfacable)
-
- public:
-  TEcrivainTrans() : TImplemente(true) {}
-  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override { Ecritures.push_back(ACommandes); }
-  std::vector<std::vector<TypeCommandeSerialisee>> Ecritures;
-};
-
-class TNotifiantTrans : public TImplemente<TObjetInterfacable, INotifiantCommandesModifications> {
-  QL_CLASSE(TNotifiantTrans, TObjetInterfacable)
-
- public:
-  TNotifiantTrans() : TImplemente(true) {}
-  void NotifierCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
-    Notifications.push_back(ACommandes.size());
-  }
-  std::vector<size_t> Notifications;
 };
 
 // Extra information of a transaction whose end raises.
