@@ -8,6 +8,7 @@
 
 #include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetXi.h"
+#include "data/PublisherBaseXi.h"
 #include "data/XiCS.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/serialisation/ContexteSerialisation.h"
@@ -232,6 +233,30 @@ TEST(NetBaseTrans, NothingIsJournalledWhileTheBaseLoadsIsWrittenOrIsNotLoaded) {
     b.CreerArt(u"A");
     EXPECT_TRUE(b.Ecrivain->Ecritures.empty()) << etat;
   }
+}
+
+// Counts the operations the Xi base publishes.
+struct TAbonneOperationsTrans {
+  void SurOperation(const TypeOperationXi&) { ++Nombre; }
+  TypeCallbackNotificationXi Callback() {
+    return TypeCallbackNotificationXi::De<&TAbonneOperationsTrans::SurOperation>(this);
+  }
+  int32_t Nombre = 0;
+};
+
+TEST(NetBaseTrans, WithoutWriterOrWithWritingOffNothingIsJournalledButChangesArePublished) {
+  TBaseEssai b;
+  TAbonneOperationsTrans abonne;
+  ASSERT_TRUE(b.BaseXi->GetPublisher().Abonner(abonne.Callback(), b.Table.Get()));
+  b.Base->SetEcrivainDirect(nullptr, nullptr);
+  b.CreerArt(u"A");
+  b.Base->SetEcrivainDirect(b.Ecrivain, b.Notifiant);
+  b.Base->SetEcritureCommandesActive(false);
+  b.CreerArt(u"B");
+  EXPECT_TRUE(b.Ecrivain->Ecritures.empty());
+  EXPECT_TRUE(b.Notifiant->Notifications.empty());
+  EXPECT_EQ(abonne.Nombre, 4);  // before and after each creation
+  b.BaseXi->GetPublisher().Desabonner(abonne.Callback(), b.Table.Get());
 }
 
 TEST(NetBaseTrans, ParameterModificationsBecomeCommandsOnlyWithACommandWriter) {
