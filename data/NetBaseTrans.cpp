@@ -167,7 +167,7 @@ TNetTransaction::~TNetTransaction() {
   LibererInterlocuteur();
   try {
     JouerCommandesDifferees();
-  } catch (const std::exception&) {
+  } catch (...) {
     // Nothing can raise out of a destructor: the commands stay held back
     // for the next transaction's end.
   }
