@@ -98,6 +98,7 @@ class TNetBaseBench : public TImplemente<TObjetInterfacable, INetBaseJournalisat
   bool JournalisationActive() override { return Journal.JournalisationActive(); }
   void JournaliserCommande(TCommandeModification& ACommande) override { Journal.Journaliser(ACommande); }
   bool TransactionOuverte() override { return false; }
+  void MarquerExecutionDifferee() override {}
 
   TControleBase Controle;
   TLectureEcritureCommandesModifications Lecteur;

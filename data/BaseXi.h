@@ -27,8 +27,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/DictionnaireParametres.h"
 #include "data/FSPersistanceParametresBase.h"
 #include "data/FSRollbackTransaction.h"
+#include "data/I_PersistanceParametresBase.h"
 #include "data/I_BaseTrans.h"
 #include "data/I_GestionnaireArticlesInitiaux.h"
 #include "data/ObjetTransactionnel.h"
@@ -79,6 +81,16 @@ class TParametresBase
 
  public:
   TParametresBase() : TImplemente(true) {}
+
+  // Set and cleared by the persistence of the set.
+  void SetPersistance(IPtr<IPersistanceParametresBase> APersistance) { FPersistance = std::move(APersistance); }
+  const IPtr<IPersistanceParametresBase>& GetPersistance() const { return FPersistance; }
+  void SetBaseTransactionnelle(IPtr<IBaseTrans> ABaseTrans) { FBaseTrans = std::move(ABaseTrans); }
+  const IPtr<IBaseTrans>& GetBaseTransactionnelle() const { return FBaseTrans; }
+  // Applies a replayed modification command: its value and its parameters
+  // by name. Nothing here.
+  virtual void AppliquerModification(int32_t, const TDictionnaireParametres&) {}
+
   void DeserialiserPersistanceParametresBase(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override {
     Deserialiser(AFormateur, AFormat);
   }
@@ -88,6 +100,9 @@ class TParametresBase
   void DeserialiserRollbackTransaction(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override {
     Deserialiser(AFormateur, AFormat);
   }
+ private:
+  IPtr<IPersistanceParametresBase> FPersistance;
+  IPtr<IBaseTrans> FBaseTrans;
 };
 
 // The memory side of one transaction of a base: one level on each table, in
@@ -191,6 +206,9 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   void Vider();
   TListeObjetsTransactionnels& GetObjetsTransactionnels() { return FObjetsTransactionnels; }
   const IPtr<IBaseTrans>& GetBaseTrans() const { return FBaseTrans; }
+  // A base whose tables are a remote copy opens no ordinary transaction of
+  // its own; none here.
+  virtual bool EstBaseDistante() const { return false; }
 
   // ---- Initial articles
   // Records (or replaces) the manager of a table class and gives it the

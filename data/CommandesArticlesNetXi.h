@@ -5,9 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "data/CommandeModification.h"
+#include "framework/base/Flux.h"
 
 namespace ql {
 
@@ -43,28 +47,44 @@ class TArticleNetXiSerialise {
   uint32_t FIdent = 0;
 };
 
+QL_RESOURCESTRING(CommandesArticlesNetXi_RS_GenreInconnu, u"Genre de commande d'article inconnu : %d")
+QL_RESOURCESTRING(CommandesArticlesNetXi_RS_OctetsApresArticle, u"Octets en trop après l'article d'une commande")
+
 // "MA": the creation or the change of one article.
 class TCommandeModificationArticleElementaire : public TCommandeModification {
   QL_CLASSE(TCommandeModificationArticleElementaire, TCommandeModification)
 
  public:
+  // The kind as written: four bytes.
+  enum TypeGenre : int32_t { gCreation = 0, gModification = 1 };
+
   using TCommandeModification::TCommandeModification;
   // Written and broadcast: article ANumero of ANetXi as it is now.
   TCommandeModificationArticleElementaire(TNetXi* ANetXi, uint32_t ANumero, bool ACreation);
   ~TCommandeModificationArticleElementaire() override;
 
-  bool GetCreation() const { return FCreation; }
-  const TArticleNetXiSerialise* GetArticle() const { return FArticle.get(); }
+  bool GetCreation() const { return FGenre == gCreation; }
+  // The article; a command read back decodes its article block here, the
+  // first time only. Nil for a command neither made nor read.
+  TArticleNetXiSerialise* GetArticle();
+  // Whether the article block read is still undecoded.
+  bool ArticleEnAttente() const { return FArticleEnAttente.has_value(); }
 
   static IPtr<IMetaInfo> GetMetaInfoAlias();
-  // The item's name, the creation flag, the Ident, then the net record.
+  // The item's name, the kind (int32), then the article as a block: its
+  // length (uint32), the Ident and the net record.
   void EcrireCommande(IFormatter& AFormateur) override;
   // A command naming an item that is not a table body cannot read its
-  // record: EReadError.
+  // record: EReadError. The article block is kept as read, undecoded.
   void LireCommande(IFormatter& AFormateur) override;
 
  private:
-  bool FCreation = false;
+  TypeGenre FGenre = gCreation;
+  // The block of a command read back, until its first use, with what
+  // decoding it needs from the formatter that read it.
+  std::optional<std::vector<uint8_t>> FArticleEnAttente;
+  const TEncoding* FEncodageLu = nullptr;
+  IPtr<IContexteSerialisation> FContexteLu;
   std::unique_ptr<TArticleNetXiSerialise> FArticle;
 };
 
@@ -74,18 +94,24 @@ class TCommandeSuppressionArticles : public TCommandeModification {
 
  public:
   using TCommandeModification::TCommandeModification;
-  // Written and broadcast: the articles ANumeros of ANetXi's table.
+  // Written and broadcast: the articles ANumeros of ANetXi's table, in
+  // their order.
   TCommandeSuppressionArticles(TNetXi* ANetXi, std::span<const uint32_t> ANumeros);
 
-  const std::vector<uint32_t>& GetIdents() const { return FIdents; }
+  // The numbers in the target's table: those given, or on a command read
+  // back the articles found by the Idents read (those the table no longer
+  // has are dropped).
+  const std::vector<uint32_t>& GetNumeros() const { return FNumeros; }
 
   static IPtr<IMetaInfo> GetMetaInfoAlias();
-  // The item's name, the count, then each Ident.
+  // The item's name, the count, then the Ident of each number; a number
+  // without article raises EExceptionArticleInexistant before anything is
+  // written.
   void EcrireCommande(IFormatter& AFormateur) override;
   void LireCommande(IFormatter& AFormateur) override;
 
  private:
-  std::vector<uint32_t> FIdents;
+  std::vector<uint32_t> FNumeros;
 };
 
 }  // namespace ql

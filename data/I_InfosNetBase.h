@@ -22,6 +22,8 @@ inline constexpr uint8_t kOptionOuvertureConserverIdentifiant = 1u << 1;
 // only stored and propagated).
 // The content is being loaded (the table bodies read it).
 inline constexpr int32_t kEtatNetBaseChargementContenu = 0;
+// The base is being written.
+inline constexpr int32_t kEtatNetBaseEcritureEnCours = 1;
 // An article of a table body could not be written ("AnEc" read back).
 inline constexpr int32_t kEtatNetBaseArticleNonEcrit = 4;
 inline constexpr int32_t kEtatNetBaseEnvoiPartiel = 5;

@@ -8,7 +8,7 @@
 namespace ql {
 
 TNetDonneeNotification::TNetDonneeNotification(IInterface* ANetBase, TBaseXi* ABaseXi)
-    : TCustomNetDonnee(ANetBase, kNomNetDonneeNotification), FBaseXi(ABaseXi) {}
+    : TNetDonneeSansContenu(ANetBase, kNomNetDonneeNotification), FBaseXi(ABaseXi) {}
 
 IPtr<IResultat> TNetDonneeNotification::TraiterCommande(TCommandeModification& ACommande) {
   auto* notification = dynamic_cast<TCommandeNotification*>(&ACommande);

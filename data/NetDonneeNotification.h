@@ -3,7 +3,7 @@
 // complete pending calls, through its base's services provider.
 #pragma once
 
-#include "data/CustomNetDonnee.h"
+#include "data/NetDonneeSansContenu.h"
 
 namespace ql {
 
@@ -11,8 +11,8 @@ class TBaseXi;
 
 inline constexpr char16_t kNomNetDonneeNotification[] = u"NOTIFICATIONS";
 
-class TNetDonneeNotification : public TCustomNetDonnee {
-  QL_CLASSE(TNetDonneeNotification, TCustomNetDonnee)
+class TNetDonneeNotification : public TNetDonneeSansContenu {
+  QL_CLASSE(TNetDonneeNotification, TNetDonneeSansContenu)
 
  public:
   // ABaseXi, not owned, is the base of tables of the database ANetBase.
@@ -21,12 +21,6 @@ class TNetDonneeNotification : public TCustomNetDonnee {
   // Applies a "NO" command with the base's services provider; any other
   // command raises EInvalidCast.
   IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
-
- protected:
-  IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> DeserialiserDonnees(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> SerialiserDonnees(IFormatter&) override { return nullptr; }
 
  private:
   TBaseXi* FBaseXi;

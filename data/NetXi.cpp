@@ -514,14 +514,14 @@ IPtr<IResultat> TNetXi::AppliquerCommandeSuppression(std::span<const uint32_t> A
 
 IPtr<IResultat> TNetXi::TraiterCommande(TCommandeModification& ACommande) {
   if (auto* article = dynamic_cast<TCommandeModificationArticleElementaire*>(&ACommande)) {
-    return AppliquerCommandeArticle(article->GetArticle()->GetEnregistrement(), article->GetCreation(),
-                                    article->GetArticle()->GetIdent());
+    TArticleNetXiSerialise* contenu = article->GetArticle();
+    if (contenu == nullptr) throw EArgumentException(ChargerChaineRessource(CommandesArticlesNetXi_RS_SansArticle));
+    return AppliquerCommandeArticle(contenu->GetEnregistrement(), article->GetCreation(), contenu->GetIdent());
   }
   if (auto* suppression = dynamic_cast<TCommandeSuppressionArticles*>(&ACommande)) {
-    std::vector<uint32_t> numeros;
-    numeros.reserve(suppression->GetIdents().size());
-    for (const uint32_t ident : suppression->GetIdents()) numeros.push_back(FTable->ChercherNumeroParIdent(ident));
-    return AppliquerCommandeSuppression(numeros);
+    // Every article named has gone here: nothing to delete.
+    if (suppression->GetNumeros().empty()) return nullptr;
+    return AppliquerCommandeSuppression(suppression->GetNumeros());
   }
   LeverErreurTranstypage();
 }

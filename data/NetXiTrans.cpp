@@ -28,6 +28,7 @@ IPtr<INetBaseJournalisation> TNetXiTrans::Journalisation() const {
 IPtr<IResultat> TNetXiTrans::TraiterCommande(TCommandeModification& ACommande) {
   const IPtr<INetBaseJournalisation> journalisation = Journalisation();
   if (journalisation && journalisation->TransactionOuverte()) {
+    journalisation->MarquerExecutionDifferee();
     throw EExceptionTraitementCommandeSousTransaction(
         Creer<TErreur>(ChargerChaineRessource(NetXiTrans_RS_BaseEnTransaction)));
   }
@@ -91,6 +92,7 @@ void TNetXiTrans::JournaliserModification(uint32_t ANumero) {
 }
 
 void TNetXiTrans::JournaliserSuppression(std::span<const uint32_t> ANumeros) {
+  if (ANumeros.empty()) return;
   JournaliserCommandeNetXi<TCommandeSuppressionArticles>(Journalisation(), this, ANumeros);
 }
 

@@ -29,6 +29,9 @@ struct INetBaseJournalisation : virtual IInterface {
   // Serializes the command and hands it on (TJournalisationCommandes).
   virtual void JournaliserCommande(TCommandeModification& ACommande) = 0;
   virtual bool TransactionOuverte() = 0;
+  // A command received while a transaction is open is held back: the
+  // outermost transaction plays the held-back commands when it ends.
+  virtual void MarquerExecutionDifferee() = 0;
 };
 
 // The journalling rule a transactional database embeds beside its control
@@ -67,7 +70,9 @@ class TNetXiTrans : public TNetXi {
   using TNetXi::TNetXi;
 
   // Refused with EExceptionTraitementCommandeSousTransaction while the
-  // database has a transaction open; otherwise played.
+  // database has a transaction open (the database is first told to play the
+  // held-back commands at the end of its outermost transaction); otherwise
+  // played.
   IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
 
  protected:

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <map>
 #include <memory>
 #include <random>
@@ -30,7 +36,10 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/AbonneEmetteurDeTest.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/InfosNetBaseDeTest.h"
@@ -100,6 +109,7 @@ class TNetBaseEssai
   bool JournalisationActive() override { return Journal.JournalisationActive(); }
   void JournaliserCommande(TCommandeModification& ACommande) override { Journal.Journaliser(ACommande); }
   bool TransactionOuverte() override { return EnTransaction; }
+  void MarquerExecutionDifferee() override { ++ExecutionsDifferees; }
   TLectureEcritureCommandesModifications* GetLectureEcritureCommandes() override { return &Lecteur; }
   TBaseXi* GetBaseXi() override { return BaseXi; }
   bool TryGetIdProxies(TGUID& AIdProxies) override {
@@ -112,6 +122,7 @@ class TNetBaseEssai
   TLectureEcritureCommandesModifications Lecteur{ContexteLecteur()};
   TJournalisationCommandes Journal{Controle, &Lecteur};
   bool EnTransaction = false;
+  int32_t ExecutionsDifferees = 0;
   TBaseXi* BaseXi = nullptr;
   TGUID IdProxies{};
 
@@ -824,6 +835,214 @@ TEST(NetXi, ACommandPlayedDuringATransactionIsRefused) {
                 [&] { Rejouer(source.Ecrivain->Commandes, copie); }),
             u"Tentative de modification de la base pendant une transaction.");
   EXPECT_EQ(copie.Table->GetNbArticles(), 0);
+  // The database was told to play it when its outermost transaction ends.
+  EXPECT_EQ(copie.NetBase->ExecutionsDifferees, 1);
+}
+
+// ---- Article commands: wire form, reading, deletion cases ----
+
+TOctets LireFixture(const char* ANom) {
+  std::ifstream fichier(DossierFixtures() / "commandes_articles" / ANom, std::ios::binary);
+  return TOctets(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
+}
+
+// The article block of "MA": its length, the Ident, then the net record
+// (which holds the Ident too, then Nom).
+TOctets BlocArticle(uint32_t AIdent, std::string_view ANom) {
+  const TOctets article = Entier(static_cast<int32_t>(AIdent)) + Entier(static_cast<int32_t>(AIdent)) +
+                          Entier(static_cast<int32_t>(ANom.size())) + TOctets(ANom.begin(), ANom.end());
+  return Entier(static_cast<int32_t>(article.size())) + article;
+}
+
+bool FinitPar(const TOctets& AOctets, const TOctets& AFin) {
+  return AOctets.size() >= AFin.size() && std::equal(AFin.begin(), AFin.end(), AOctets.end() - AFin.size());
+}
+
+TEST(NetXi, GoldenBytesOfArticleCommands) {
+  TBanc banc;
+  banc.Journaliser();
+  banc.Table->SetCompteurIdent(6);
+  const uint32_t numero = banc.CreerUtil(u"Al");
+  banc.Table->ModifierArticle(numero, TUtil{7, u"Bob", 0});
+  banc.Table->SupprimerArticle(numero);
+  ASSERT_EQ(banc.Ecrivain->Commandes.size(), 3u);
+  const TOctets& creation = banc.Ecrivain->Commandes[0].Flux;
+  const TOctets& modification = banc.Ecrivain->Commandes[1].Flux;
+  const TOctets& suppression = banc.Ecrivain->Commandes[2].Flux;
+  // A "CMD" block: the alias, the target's name, then the command's own
+  // payload.
+  EXPECT_EQ(creation, LireFixture("ma_creation.bin"));
+  EXPECT_EQ(modification, LireFixture("ma_modification.bin"));
+  EXPECT_EQ(suppression, LireFixture("sb_suppression.bin"));
+  // The kind takes four bytes; the article block is its length, the Ident
+  // and the net record.
+  EXPECT_TRUE(FinitPar(creation, Entier(0) + BlocArticle(7, "Al")));
+  EXPECT_TRUE(FinitPar(modification, Entier(1) + BlocArticle(7, "Bob")));
+  EXPECT_TRUE(FinitPar(suppression, Entier(1) + Entier(7)));
+}
+
+// The command a writer recorded, read back on ABanc's base.
+IPtr<TCommandeModification> LireCommandeSur(const TOctets& AFlux, TBanc& ABanc) {
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  contexte->SetInterface(kNomContexteNetBase, ABanc.NetBase);
+  TFluxLectureOctets flux(AFlux);
+  TNetFormatter lecteur(flux, contexte);
+  return lecteur.LireCommandeSuivante();
+}
+
+TEST(NetXi, AnArticleReadIsDecodedOnceAndOnlyWhenAsked) {
+  TBanc source;
+  source.Journaliser();
+  source.CreerUtil(u"A");
+  TBanc copie;
+  const IPtr<TCommandeModification> lue = LireCommandeSur(source.Ecrivain->Commandes[0].Flux, copie);
+  auto* article = dynamic_cast<TCommandeModificationArticleElementaire*>(lue.Get());
+  ASSERT_NE(article, nullptr);
+  EXPECT_TRUE(article->ArticleEnAttente());
+  TArticleNetXiSerialise* decode = article->GetArticle();
+  ASSERT_NE(decode, nullptr);
+  EXPECT_FALSE(article->ArticleEnAttente());
+  EXPECT_EQ(decode->GetIdent(), 1u);
+  EXPECT_EQ(article->GetArticle(), decode);
+}
+
+TEST(NetXi, HostileArticleCommandsAreRefused) {
+  TBanc source;
+  source.Journaliser();
+  source.CreerUtil(u"A");
+  const TOctets bon = source.Ecrivain->Commandes[0].Flux;
+  const size_t debutGenre = bon.size() - (Entier(0) + BlocArticle(1, "A")).size();
+  const TOctets tete(bon.begin(), bon.begin() + static_cast<std::ptrdiff_t>(debutGenre));
+  const TOctets article = Entier(1) + Entier(1) + Entier(1) + TOctets{'A'};
+  struct TCas {
+    const char* Nom;
+    TOctets Flux;
+  };
+  const TCas cas[] = {
+      {"unknown kind", tete + Entier(2) + BlocArticle(1, "A")},
+      {"block longer than what remains", tete + Entier(0) + Entier(1000) + article},
+      {"negative block length", tete + Entier(0) + Entier(-1) + article},
+      {"block shorter than its record", tete + Entier(0) + Entier(10) + article},
+      {"bytes after the record in the block", tete + Entier(0) + Entier(14) + article + TOctets{0}},
+  };
+  for (const TCas& c : cas) {
+    TBanc copie;
+    EXPECT_ANY_THROW(LireCommandeSur(c.Flux, copie)->Executer()) << c.Nom;
+    EXPECT_EQ(copie.Table->GetNbArticles(), 0) << c.Nom;
+  }
+}
+
+TEST(NetXi, DeletionCommandCases) {
+  TBanc source;
+  source.Journaliser();
+  const uint32_t a = source.CreerUtil(u"A");
+  const uint32_t b = source.CreerUtil(u"B");
+  TBanc copie;
+  Rejouer(source.Ecrivain->Commandes, copie);
+  source.Ecrivain->Commandes.clear();
+  source.Table->SupprimerArticles(std::vector<uint32_t>{a, b});
+  ASSERT_EQ(source.Ecrivain->Commandes.size(), 1u);
+
+  // A's Ident has gone on the copy: B alone is deleted.
+  copie.Table->TCustomXi::SupprimerArticles(std::vector<uint32_t>{copie.Table->ChercherNumeroParIdent(1)});
+  Rejouer(source.Ecrivain->Commandes, copie);
+  EXPECT_EQ(copie.Table->GetNbArticles(), 0);
+  // Every Ident has gone: a deletion of nothing, no error.
+  copie.CreerUtil(u"C");
+  const IPtr<TCommandeModification> lue = LireCommandeSur(source.Ecrivain->Commandes[0].Flux, copie);
+  EXPECT_TRUE(dynamic_cast<TCommandeSuppressionArticles&>(*lue).GetNumeros().empty());
+  EXPECT_EQ(lue->Executer(), nullptr);
+  EXPECT_EQ(Noms(*copie.Table), (std::vector<String>{u"C"}));
+
+  // A number without article cannot be written: nothing is journalled.
+  source.Ecrivain->Commandes.clear();
+  const IPtr<TCommandeSuppressionArticles> sansArticle =
+      Creer<TCommandeSuppressionArticles>(source.Corps.get(), std::vector<uint32_t>{999});
+  EXPECT_THROW(source.NetBase->Journal.Journaliser(*sansArticle), EExceptionArticleInexistant);
+  EXPECT_TRUE(source.Ecrivain->Commandes.empty());
+  EXPECT_EQ(source.Notifiant->Nombre, 3);
+}
+
+TEST(NetXi, AnEmptyDeletionJournalsNothing) {
+  TBanc banc;
+  banc.Journaliser();
+  banc.Corps->SupprimerArticles({});
+  EXPECT_TRUE(banc.Ecrivain->Commandes.empty());
+  EXPECT_EQ(banc.Notifiant->Nombre, 0);
+}
+
+TEST(NetXi, AChangeOfAnIdentTheCopyLacksChangesNothing) {
+  TBanc source;
+  source.Journaliser();
+  const uint32_t a = source.CreerUtil(u"A");
+  source.Table->ModifierArticle(a, TUtil{1, u"A2", 0});
+  TBanc copie;
+  copie.Table->SetCompteurIdent(50);
+  copie.CreerUtil(u"Autre");
+  const IPtr<TCommandeModification> lue = LireCommandeSur(source.Ecrivain->Commandes[1].Flux, copie);
+  EXPECT_EQ(lue->Executer(), nullptr);
+  EXPECT_EQ(Noms(*copie.Table), (std::vector<String>{u"Autre"}));
+}
+
+// The table as text, one "Ident:Nom" per article in Ident order.
+std::string EtatTexte(const TXiUtil& ATable) {
+  std::string texte;
+  for (const uint32_t numero : ATable.ListerNumerosParIdent())
+    texte += std::to_string(ATable.GetIdent(numero)) + ":" + StringVersUtf8(ATable.GetArticle(numero).Nom) + ";";
+  return texte;
+}
+
+constexpr char kVariableJournal[] = "QL_TEST_JOURNAL_NETXI";
+
+// In another process: a copy whose numbers differ plays the commands of the
+// file (each behind its 4-byte length) and tells its table.
+TEST(NetXi, DISABLED_RoleCopieRejoue) {
+  std::ifstream fichier(std::getenv(kVariableJournal), std::ios::binary);
+  const TOctets octets{std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
+  std::vector<TypeCommandeSerialisee> commandes;
+  for (size_t position = 0; position + 4 <= octets.size();) {
+    uint32_t taille = 0;
+    std::memcpy(&taille, octets.data() + position, 4);
+    position += 4;
+    ASSERT_LE(taille, octets.size() - position);
+    commandes.push_back({TOctets(octets.begin() + static_cast<std::ptrdiff_t>(position),
+                                 octets.begin() + static_cast<std::ptrdiff_t>(position + taille)),
+                         {}});
+    position += taille;
+  }
+  // An article of its own takes the first number: the numbers differ.
+  TBanc copie;
+  copie.Table->SetCompteurIdent(100);
+  copie.CreerUtil(u"Local");
+  Rejouer(commandes, copie);
+  test::SignalerAuParent(EtatTexte(*copie.Table));
+}
+
+TEST(NetXi, CommandsPlayedInAnotherProcessGiveTheSameTable) {
+  TBanc source;
+  source.Journaliser();
+  const uint32_t a = source.CreerUtil(u"Anne");
+  const uint32_t b = source.CreerUtil(u"Bruno");
+  const uint32_t c = source.CreerUtil(u"Chloé");
+  source.Table->ModifierArticle(b, TUtil{2, u"Bruna", 0});
+  source.Table->SupprimerArticles(std::vector<uint32_t>{a, c});
+  source.CreerUtil(u"Denis");
+  TDossierTemporaireTest dossier;
+  const std::filesystem::path chemin = dossier.Chemin() / "journal.cmd";
+  {
+    std::ofstream fichier(chemin, std::ios::binary);
+    for (const TypeCommandeSerialisee& commande : source.Ecrivain->Commandes) {
+      const TOctets bloc = Entier(static_cast<int32_t>(commande.Flux.size())) + commande.Flux;
+      fichier.write(reinterpret_cast<const char*>(bloc.data()), static_cast<std::streamsize>(bloc.size()));
+    }
+  }
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  {
+    TVariableEnvironnementTemporaire variable(kVariableJournal, chemin.string().c_str());
+    enfant = test::LancerRoleEnfant("NetXi.DISABLED_RoleCopieRejoue");
+  }
+  EXPECT_EQ(test::LigneRoleEnfant(*enfant), EtatTexte(*source.Table) + "101:Local;");
+  EXPECT_EQ(EtatTexte(*source.Table), "2:Bruna;4:Denis;");
 }
 
 // ---- Copies follow ----

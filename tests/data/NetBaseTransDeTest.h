@@ -1,0 +1,76 @@
+// Test helpers for a transactional NetBase: a customisation whose context
+// names the base and which gives a command reader and a recording work
+// session, and a command writer and broadcaster that record what they get.
+#pragma once
+
+#include <vector>
+
+#include "data/CommandeModification.h"
+#include "data/I_PersonnalisationNetBase.h"
+#include "data/NetBase.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+
+namespace ql::tests {
+
+class TSessionDeTravailDeTest : public TImplemente<TObjetInterfacable, ISessionDeTravail> {
+  QL_CLASSE(TSessionDeTravailDeTest, TObjetInterfacable)
+
+ public:
+  TSessionDeTravailDeTest() : TImplemente(true) {}
+  void MarquerEnregistre() override { Modifiee = false; }
+  void MarquerModifie() override { Modifiee = true; }
+  bool EstModifie() override { return Modifiee; }
+  bool Modifiee = false;
+};
+
+class TPersonnalisationTrans : public TImplemente<TObjetInterfacable, IPersonnalisationNetBase> {
+  QL_CLASSE(TPersonnalisationTrans, TObjetInterfacable)
+
+ public:
+  TPersonnalisationTrans() : TImplemente(true) {}
+  IPtr<IContexteSerialisation> CreerContexteSerialisation(TNetBase* ANetBase) override {
+    return ql::Creer<TContexteSerialisationNetBase>(nullptr, ANetBase);
+  }
+  IPtr<IInterface> CreerFichierNetBase(TNetBase*) override { return nullptr; }
+  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {}; }
+  IPtr<ISessionDeTravail> CreerSessionDeTravail(TGestionnaireInvocateursMultiples*, TNetBase*, IInterface*,
+                                                int32_t) override {
+    return Session;
+  }
+  IPtr<IInterface> GetFournisseurPatchsCorrectifs() override { return nullptr; }
+  void ActiverNetBase(TNetBase*) override {}
+  void ApresLectureNetBase(TNetBase*) override {}
+  void FermetureNetBase(TNetBase*) override {}
+  void AvantFermetureNetBase(TNetBase*) override {}
+  IPtr<IInterface> GetListeNetFormatterClass() override { return ql::Creer<TContexteSerialisation>(); }
+  IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
+  bool GetReponseBooleenne() override { return false; }
+  void AvantReinitialisationNetBase(TNetBase*) override {}
+  IPtr<IInterface> GetObjetFichier() override { return nullptr; }
+  void RelierContexteSeulement(TNetBase*) override {}
+
+  IPtr<TSessionDeTravailDeTest> Session = ql::Creer<TSessionDeTravailDeTest>();
+};
+
+// Records each array written, as it came.
+class TEcrivainTrans : public TImplemente<TObjetInterfacable, IEcrivainDirectCommandesModifications> {
+  QL_CLASSE(TEcrivainTrans, TObjetInterfacable)
+
+ public:
+  TEcrivainTrans() : TImplemente(true) {}
+  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override { Ecritures.push_back(ACommandes); }
+  std::vector<std::vector<TypeCommandeSerialisee>> Ecritures;
+};
+
+class TNotifiantTrans : public TImplemente<TObjetInterfacable, INotifiantCommandesModifications> {
+  QL_CLASSE(TNotifiantTrans, TObjetInterfacable)
+
+ public:
+  TNotifiantTrans() : TImplemente(true) {}
+  void NotifierCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
+    Notifications.push_back(ACommandes.size());
+  }
+  std::vector<size_t> Notifications;
+};
+
+}  // namespace ql::tests

@@ -1,0 +1,320 @@
+#include "data/NetBaseTrans.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "data/LectureEcritureCommandesModifications.h"
+#include "data/NetXi.h"
+#include "data/PublisherBaseXi.h"
+#include "data/XiCS.h"
+#include "framework/base/TypeInfoArticle.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/data/BaseXiVide.h"
+#include "tests/data/NetBaseTransDeTest.h"
+
+namespace ql::test_NetBaseTrans {
+namespace {
+
+using tests::TEcrivainTrans;
+using tests::TNotifiantTrans;
+using tests::TPersonnalisationTrans;
+
+using TOctets = std::vector<uint8_t>;
+
+struct TArt {
+  uint32_t Ident = 0;
+  String Nom;
+};
+QL_ARTICLE(TArt, Ident, Nom)
+
+class TXiArt : public TXiClientServeur<TArt> {
+  QL_CLASSE(TXiArt, TXiClientServeur_)
+};
+
+class TNetXiArt : public TNetXiType<TNetXiTrans, TArt, TArt> {
+  QL_CLASSE(TNetXiArt, TNetXiTrans)
+
+ public:
+  using TNetXiType::TNetXiType;
+
+ protected:
+  IPtr<IResultat> NetEnArticle(const TArt& ANet, TArt& AArticle) override {
+    AArticle = ANet;
+    return nullptr;
+  }
+  IPtr<IResultat> ArticleEnNet(const TArt& AArticle, TArt& ANet, uint32_t) override {
+    ANet = AArticle;
+    return nullptr;
+  }
+};
+
+// A Xi base that a test declares remote.
+class TBaseXiEssai : public TBaseXiVide {
+  QL_CLASSE(TBaseXiEssai, TBaseXiVide)
+
+ public:
+  using TBaseXiVide::TBaseXiVide;
+  bool EstBaseDistante() const override { return Distante; }
+  bool Distante = false;
+};
+
+// Extra information of a transaction whose end raises.
+class TInfoEchec : public TInfosTransactionSupplementaire {
+ public:
+  TInfoEchec() : TInfosTransactionSupplementaire(u"Echec") {}
+  void Rollback(TypeCasSimuRollback) override { throw Exception(u"rollback raté"); }
+  void Commit() override { throw Exception(u"commit raté"); }
+};
+
+void AjouterEchec(const IPtr<ITransactionBase>& ATransaction) {
+  TableauInfosTransactionSupplementaires infos;
+  infos.push_back(std::make_unique<TInfoEchec>());
+  ATransaction->AjouterInfosSupplementaires(std::move(infos));
+}
+
+bool FinitPar(const TOctets& AOctets, std::string_view AFin) {
+  return AOctets.size() >= AFin.size() && std::equal(AFin.begin(), AFin.end(), AOctets.end() - AFin.size());
+}
+
+bool Contient(const TOctets& AOctets, std::string_view APartie) {
+  return std::search(AOctets.begin(), AOctets.end(), APartie.begin(), APartie.end()) != AOctets.end();
+}
+
+// A loaded transactional base with one table body "Arts", its command
+// writer and broadcaster attached and writing active.
+struct TBaseEssai {
+  TBaseEssai() {
+    auto baseXi = CreerBaseXi<TBaseXiEssai>(0);
+    BaseXi = baseXi.get();
+    Base = CreerNetBase<TNetBaseTrans>(0, std::move(baseXi), false, Personnalisation, nullptr);
+    Base->AjouterNetDonnee(CreerPossede<TNetXiArt>(Base.Get(), BaseXi, Table.Get(), String(u"Arts"), nullptr,
+                                                   std::vector<uint32_t>{1}, 40, false, TypeInfosArticle{}));
+    Base->InclureEtat(kEtatNetBaseChargee);
+    Base->SetEcrivainDirect(Ecrivain, Notifiant);
+    Base->SetEcritureCommandesActive(true);
+  }
+  ~TBaseEssai() { Base->SetTransactionCourante(nullptr); }
+
+  uint32_t CreerArt(String ANom) { return Table->CreerArticle(TArt{0, std::move(ANom)}); }
+
+  IPtr<TPersonnalisationTrans> Personnalisation = ql::Creer<TPersonnalisationTrans>();
+  IPtr<TEcrivainTrans> Ecrivain = ql::Creer<TEcrivainTrans>();
+  IPtr<TNotifiantTrans> Notifiant = ql::Creer<TNotifiantTrans>();
+  // Before the base: its body is the table's persistence until the base goes.
+  IPtr<TXiArt> Table = ql::Creer<TXiArt>();
+  TBaseXiEssai* BaseXi = nullptr;
+  IPtr<TNetBaseTrans> Base;
+};
+
+TEST(NetBaseTrans, OutsideATransactionEachChangeIsWrittenAndBroadcastAtOnce) {
+  TBaseEssai b;
+  b.CreerArt(u"A");
+  ASSERT_EQ(b.Ecrivain->Ecritures.size(), 1u);
+  EXPECT_TRUE(FinitPar(b.Ecrivain->Ecritures[0][0].Flux, "A"));
+  EXPECT_EQ(b.Notifiant->Notifications, (std::vector<size_t>{1}));
+  // An empty array writes and broadcasts nothing.
+  b.Base->JournaliserCommandes({}, true);
+  EXPECT_EQ(b.Ecrivain->Ecritures.size(), 1u);
+  EXPECT_EQ(b.Notifiant->Notifications.size(), 1u);
+  // Writing switched off: written only when forced, never broadcast.
+  b.Base->SetEcritureCommandesActive(false);
+  const std::vector<TypeCommandeSerialisee> une{b.Ecrivain->Ecritures[0][0]};
+  b.Base->JournaliserCommandes(une, false);
+  EXPECT_EQ(b.Ecrivain->Ecritures.size(), 1u);
+  b.Base->JournaliserCommandes(une, true);
+  EXPECT_EQ(b.Ecrivain->Ecritures.size(), 2u);
+  EXPECT_EQ(b.Notifiant->Notifications.size(), 1u);
+}
+
+TEST(NetBaseTrans, NestedCommitsReachTheJournalAsOneArrayInCommitOrderAtTheOutermostCommit) {
+  TBaseEssai b;
+  const IPtr<ITransactionBase> externe = b.Base->DemarrerTransaction(false);
+  for (const char16_t* nom : {u"Un", u"Deux", u"Trois"}) {
+    const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+    EXPECT_EQ(interne->GetNiveau(), 1);
+    b.CreerArt(nom);
+    interne->Commit();
+  }
+  EXPECT_TRUE(b.Ecrivain->Ecritures.empty());
+  EXPECT_EQ(Interroger<ITransactionNetBase>(IPtr<IInterface>(externe)) != nullptr, true);
+  externe->Commit();
+  EXPECT_FALSE(b.Base->AUneTransactionEnCours());
+  ASSERT_EQ(b.Ecrivain->Ecritures.size(), 1u);
+  const std::vector<TypeCommandeSerialisee>& ecrites = b.Ecrivain->Ecritures[0];
+  ASSERT_EQ(ecrites.size(), 3u);
+  EXPECT_TRUE(FinitPar(ecrites[0].Flux, "Un"));
+  EXPECT_TRUE(FinitPar(ecrites[1].Flux, "Deux"));
+  EXPECT_TRUE(FinitPar(ecrites[2].Flux, "Trois"));
+  EXPECT_EQ(b.Notifiant->Notifications, (std::vector<size_t>{3}));
+}
+
+TEST(NetBaseTrans, ANestedCommitUnderAParentThatRollsBackJournalsNothing) {
+  TBaseEssai b;
+  const IPtr<ITransactionBase> externe = b.Base->DemarrerTransaction(false);
+  const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+  b.CreerArt(u"A");
+  interne->Commit();
+  externe->Rollback();
+  EXPECT_TRUE(b.Ecrivain->Ecritures.empty());
+  EXPECT_TRUE(b.Notifiant->Notifications.empty());
+  // The next transaction starts with nothing gathered.
+  const IPtr<ITransactionBase> suivante = b.Base->DemarrerTransaction(false);
+  suivante->Commit();
+  EXPECT_TRUE(b.Ecrivain->Ecritures.empty());
+}
+
+TEST(NetBaseTrans, ASimulationForcesTheBaseInterlocutorForItsWholeLifeAndJournalsNothing) {
+  TBaseEssai b;
+  const IPtr<ITransactionBase> simulation = b.Base->DemarrerTransaction(true);
+  EXPECT_EQ(b.Base->GetDemandesInterlocuteurBase(), 1);
+  EXPECT_TRUE(b.Base->JournalisationSuspendue());
+  const IPtr<ITransactionBase> interne = simulation->DemarrerTransaction();
+  EXPECT_TRUE(interne->EstSimulation());
+  EXPECT_EQ(b.Base->GetDemandesInterlocuteurBase(), 2);
+  b.CreerArt(u"A");
+  interne->Commit();
+  EXPECT_EQ(b.Base->GetDemandesInterlocuteurBase(), 1);
+  // Its rollback raises: the interlocutor is released all the same.
+  AjouterEchec(simulation);
+  EXPECT_EQ(MessageLeve<Exception>([&] { simulation->Rollback(); }), u"rollback raté");
+  EXPECT_EQ(b.Base->GetDemandesInterlocuteurBase(), 0);
+  EXPECT_FALSE(b.Base->AUneTransactionEnCours());
+  EXPECT_FALSE(b.Base->JournalisationSuspendue());
+  EXPECT_TRUE(b.Ecrivain->Ecritures.empty());
+}
+
+TEST(NetBaseTrans, FlushRollsBackEveryOpenTransaction) {
+  TBaseEssai b;
+  const IPtr<ITransactionBase> externe = b.Base->DemarrerTransaction(false);
+  b.CreerArt(u"A");
+  const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+  b.CreerArt(u"B");
+  int32_t rollbacks = 0;
+  struct TCompteur : TInfosTransactionSupplementaire {
+    explicit TCompteur(int32_t& ANombre) : TInfosTransactionSupplementaire(u"Compteur"), FNombre(ANombre) {}
+    void Rollback(TypeCasSimuRollback) override { ++FNombre; }
+    int32_t& FNombre;
+  };
+  for (const IPtr<ITransactionBase>& transaction : {externe, interne}) {
+    TableauInfosTransactionSupplementaires infos;
+    infos.push_back(std::make_unique<TCompteur>(rollbacks));
+    transaction->AjouterInfosSupplementaires(std::move(infos));
+  }
+  b.Base->Flush();
+  EXPECT_EQ(rollbacks, 2);
+  EXPECT_FALSE(b.Base->AUneTransactionEnCours());
+  EXPECT_TRUE(b.Ecrivain->Ecritures.empty());
+}
+
+TEST(NetBaseTrans, AnOrdinaryTransactionOnARemoteBaseIsRefused) {
+  TBaseEssai b;
+  b.BaseXi->Distante = true;
+  EXPECT_EQ(MessageLeve<Exception>([&] { b.Base->DemarrerTransaction(false); }),
+            u"Il est impossible de démarrer une transaction sur une base distante.");
+  EXPECT_FALSE(b.Base->AUneTransactionEnCours());
+  // A simulation is allowed; a remote base journals nothing.
+  const IPtr<ITransactionBase> simulation = b.Base->DemarrerTransaction(true);
+  simulation->Rollback();
+  EXPECT_FALSE(b.Base->DoitJournaliser());
+}
+
+TEST(NetBaseTrans, NothingIsJournalledWhileTheBaseLoadsIsWrittenOrIsNotLoaded) {
+  for (const int32_t etat : {kEtatNetBaseChargementContenu, kEtatNetBaseEcritureEnCours, -1}) {
+    TBaseEssai b;
+    if (etat >= 0)
+      b.Base->InclureEtat(etat);
+    else
+      b.Base->ExclureEtat(kEtatNetBaseChargee);
+    EXPECT_FALSE(b.Base->DoitJournaliser()) << etat;
+    b.CreerArt(u"A");
+    EXPECT_TRUE(b.Ecrivain->Ecritures.empty()) << etat;
+  }
+}
+
+// Counts the operations the Xi base publishes.
+struct TAbonneOperationsTrans {
+  void SurOperation(const TypeOperationXi&) { ++Nombre; }
+  TypeCallbackNotificationXi Callback() {
+    return TypeCallbackNotificationXi::De<&TAbonneOperationsTrans::SurOperation>(this);
+  }
+  int32_t Nombre = 0;
+};
+
+TEST(NetBaseTrans, WithoutWriterOrWithWritingOffNothingIsJournalledButChangesArePublished) {
+  TBaseEssai b;
+  TAbonneOperationsTrans abonne;
+  ASSERT_TRUE(b.BaseXi->GetPublisher().Abonner(abonne.Callback(), b.Table.Get()));
+  b.Base->SetEcrivainDirect(nullptr, nullptr);
+  b.CreerArt(u"A");
+  b.Base->SetEcrivainDirect(b.Ecrivain, b.Notifiant);
+  b.Base->SetEcritureCommandesActive(false);
+  b.CreerArt(u"B");
+  EXPECT_TRUE(b.Ecrivain->Ecritures.empty());
+  EXPECT_TRUE(b.Notifiant->Notifications.empty());
+  EXPECT_EQ(abonne.Nombre, 4);  // before and after each creation
+  b.BaseXi->GetPublisher().Desabonner(abonne.Callback(), b.Table.Get());
+}
+
+TEST(NetBaseTrans, ParameterModificationsBecomeCommandsOnlyWithACommandWriter) {
+  TBaseEssai b;
+  b.Base->ModifierParametreBase(u"PSM", 3, {}, false);
+  ASSERT_EQ(b.Ecrivain->Ecritures.size(), 1u);
+  EXPECT_TRUE(Contient(b.Ecrivain->Ecritures[0][0].Flux, "MP"));
+  EXPECT_TRUE(Contient(b.Ecrivain->Ecritures[0][0].Flux, "PSM"));
+  // Inside a transaction it waits for the commit like any command.
+  const IPtr<ITransactionBase> transaction = b.Base->DemarrerTransaction(false);
+  b.Base->ModifierParametreBase(u"PSM", 4, {}, false);
+  EXPECT_EQ(b.Ecrivain->Ecritures.size(), 1u);
+  transaction->Commit();
+  EXPECT_EQ(b.Ecrivain->Ecritures.size(), 2u);
+
+  // Without writer: no command, the base is not marked modified.
+  b.Base->SetEcrivainDirect(nullptr, nullptr);
+  b.Base->ModifierParametreBase(u"PSM", 5, {}, true);
+  EXPECT_EQ(b.Ecrivain->Ecritures.size(), 2u);
+  EXPECT_FALSE(b.Personnalisation->Session->Modifiee);
+  // With a writer but not journalling now: the base is marked modified.
+  b.Base->SetEcrivainDirect(b.Ecrivain, b.Notifiant);
+  b.Base->ExclureEtat(kEtatNetBaseChargee);
+  b.Base->ModifierParametreBase(u"PSM", 6, {}, true);
+  EXPECT_EQ(b.Ecrivain->Ecritures.size(), 2u);
+  EXPECT_TRUE(b.Personnalisation->Session->Modifiee);
+}
+
+// A command received while the copy has transactions open is held back and
+// played when the outermost one ends, also when that end raised.
+TEST(NetBaseTrans, ACommandReceivedDuringATransactionIsPlayedWhenTheOutermostEnds) {
+  TBaseEssai source;
+  source.CreerArt(u"A");
+  source.CreerArt(u"B");
+  ASSERT_EQ(source.Ecrivain->Ecritures.size(), 2u);
+  for (const bool finEnEchec : {false, true}) {
+    TBaseEssai copie;
+    TLectureEcritureCommandesModifications* lecteur = copie.Base->GetLectureEcritureCommandes();
+    ASSERT_NE(lecteur, nullptr);
+    const IPtr<ITransactionBase> externe = copie.Base->DemarrerTransaction(false);
+    const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+    lecteur->LireCommandes(source.Ecrivain->Ecritures[0][0].Flux, nullptr, false);
+    EXPECT_EQ(copie.Table->GetNbArticles(), 0);
+    interne->Commit();
+    lecteur->LireCommandes(source.Ecrivain->Ecritures[1][0].Flux, nullptr, false);
+    EXPECT_EQ(copie.Table->GetNbArticles(), 0);
+    if (finEnEchec) {
+      AjouterEchec(externe);
+      EXPECT_THROW(externe->Commit(), Exception);
+    } else {
+      externe->Commit();
+    }
+    EXPECT_EQ(copie.Table->GetNbArticles(), 2) << finEnEchec;
+    EXPECT_TRUE(lecteur->GetBufferCommandesNonJoueesCarTransaction().empty());
+    // Played commands are not journalled again by the copy.
+    EXPECT_TRUE(copie.Ecrivain->Ecritures.empty()) << finEnEchec;
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_NetBaseTrans
