@@ -156,7 +156,18 @@ void TFichierReseau::ValiderRecreation() {
   if (FRemplacement == nullptr) return;
   FRemplacement->Valider();
   FRemplacement = nullptr;
-  FVerrou.reset();
+  // The stream goes on over the file now in place, the lock still held.
+  RouvrirDonnees();
+}
+
+void TFichierReseau::RouvrirDonnees() {
+  std::unique_ptr<platform::TFichier> nouveau =
+      AppelerPlateforme([&] { return OuvrirDonneesFichierReseau(StringVersUtf8(FChemin), FMode); });
+  FFichierDonnees = nouveau.get();
+  auto flux = std::make_unique<TFluxFichierReseau>(FChemin, std::move(nouveau));
+  ChangerFluxBinaire(*flux);
+  FFluxFichier = std::move(flux);
+  FFluxFichier->Seek(0, TSeekOrigin::soEnd);
 }
 
 platform::TFichier& TFichierReseau::FichierDonnees() {
@@ -166,10 +177,8 @@ platform::TFichier& TFichierReseau::FichierDonnees() {
 
 void TFichierReseau::RemplacerContenu(TStream& ASource) {
   (void)FichierDonnees();
-  const std::string natif = StringVersUtf8(FChemin);
-  std::unique_ptr<platform::TFichier> nouveau;
   AppelerPlateforme([&] {
-    platform::TRemplacementFichier remplacement(natif);
+    platform::TRemplacementFichier remplacement(StringVersUtf8(FChemin));
     std::vector<uint8_t> tampon(static_cast<size_t>(kTailleTamponCopie));
     ASource.SetPosition(0);
     for (;;) {
@@ -178,13 +187,8 @@ void TFichierReseau::RemplacerContenu(TStream& ASource) {
       remplacement.Fichier().Ecrire(tampon.data(), lus);
     }
     remplacement.Valider();
-    nouveau = OuvrirDonneesFichierReseau(natif, FMode);
   });
-  FFichierDonnees = nouveau.get();
-  auto flux = std::make_unique<TFluxFichierReseau>(FChemin, std::move(nouveau));
-  ChangerFluxBinaire(*flux);
-  FFluxFichier = std::move(flux);
-  FFluxFichier->Seek(0, TSeekOrigin::soEnd);
+  RouvrirDonnees();
 }
 
 void TFichierReseau::AjouterEnFin(const void* AOctets, int64_t ATaille) {

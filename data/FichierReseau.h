@@ -87,7 +87,9 @@ class TFichierReseau : public TBinaryFormatter {
   // The stream is a file stream whose open file the system still answers for.
   bool DescripteurValide();
   // Opened with ARecreer on an existing file: the content written is
-  // complete; it replaces the file's. Does nothing otherwise.
+  // complete; it replaces the file's, and the stream goes on over the file
+  // in place (positioned at its end), the lock still held. Does nothing
+  // otherwise.
   void ValiderRecreation();
 
   // ---- A file opened on disk (not a replacement): raise otherwise.
@@ -109,11 +111,13 @@ class TFichierReseau : public TBinaryFormatter {
 
  private:
   platform::TFichier& FichierDonnees();
+  // Opens the data file anew under its name, in the same mode.
+  void RouvrirDonnees();
 
   std::unique_ptr<TStream> FFluxFichier;
   platform::TFichier* FFichierDonnees = nullptr;
   std::unique_ptr<platform::TFichier> FVerrou;  // the companion lock file, locked as the mode asks
-  TFluxRemplacementFichier* FRemplacement;      // the stream, when it replaces the file's content
+  TFluxRemplacementFichier* FRemplacement;      // the stream, until it has replaced the file's content
   String FChemin;
   TypeModeOuvertureFichier FMode = GOF_Aucun;
 };

@@ -86,6 +86,10 @@ TEST(FichierReseau, RecreateKeepsTheOldFileUntilConfirmed) {
                                                                  false, true, false);
     fichier->EcrireString(u"nouveau");
     fichier->ValiderRecreation();
+    // Still held alone, and the stream goes on over the file in place.
+    EXPECT_THROW(TFichierReseau::CreateFichier(EnString(chemin), GOF_LectureSeule, false, false, false), EFOpenError);
+    EXPECT_TRUE(fichier->DescripteurValide());
+    fichier->AjouterEnFin("", 0);
   }
   IPtr<TFichierReseau> relu = TFichierReseau::CreateFichier(EnString(chemin), GOF_LectureSeule, false, false, false);
   EXPECT_EQ(relu->LireString(), u"nouveau");
