@@ -22,6 +22,7 @@
 #include "data/CustomNetDonnee.h"
 #include "data/FichierReseau.h"
 #include "data/I_ListeNetFormatterClass.h"
+#include "data/I_OperationsFichierNetBase.h"
 #include "data/I_NetFormatter.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -44,7 +45,8 @@ QL_RESOURCESTRING(FichierNetBase_RS_ErreurEcritureCommandes,
                   u"TNetFichier.EcrireCommandes : Erreur sur écriture commandes %s")
 QL_RESOURCESTRING(FichierNetBase_RS_ErreurFlush, u"Erreur Flush")
 
-class TFichierNetBase : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, IFichierNetBase> {
+class TFichierNetBase
+    : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, IFichierNetBase, IOperationsFichierNetBase> {
   QL_CLASSE(TFichierNetBase, TObjetInterfacable)
 
  public:
@@ -78,7 +80,7 @@ class TFichierNetBase : public TImplemente<TObjetInterfacable, INetEnvoiPartiel,
   IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension);
   bool FichierExiste();
   // True when there is no file afterwards.
-  bool SupprimerFichier();
+  bool SupprimerFichier() override;
 
   // ---- Open file.
   TFichierReseau* GetFichierReseau() { return FFichier.Get(); }
@@ -96,7 +98,7 @@ class TFichierNetBase : public TImplemente<TObjetInterfacable, INetEnvoiPartiel,
   void VerifierFichierOuvert(bool ARouvrir);
   // Clears the commands-appended flag; flushes the file's data to the disk
   // (EExceptionEcritureFichierPhysique "Erreur Flush").
-  void Flush();
+  void Flush() override;
   // The open file's size, else the size on disk (0 when missing).
   int64_t Taille();
 
@@ -110,7 +112,7 @@ class TFichierNetBase : public TImplemente<TObjetInterfacable, INetEnvoiPartiel,
   const std::vector<TCustomNetDonnee*>& GetNetDonnees() const { return FNetDonnees; }
 
   // ---- Commands.
-  bool GetCommandesAjoutees() const { return FCommandesAjoutees; }
+  bool GetCommandesAjoutees() override { return FCommandesAjoutees; }
   // Appends the blocks of the commands to be written to the file, in one
   // write (cut back when it fails); the flag is set in every case.
   void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);

@@ -54,6 +54,9 @@ struct IInformationApplication;
 struct IGestionSessionsUtilisateurs;
 class TNetBase;
 
+inline constexpr char16_t kDossierUtilisateursNetBase[] = u"UTILISATEURS";
+
+QL_RESOURCESTRING(NetBase_RS_ErreurEcritureFlush, u"Erreur écriture fichier : Flush")
 QL_RESOURCESTRING(NetBase_RS_RetrogradationSAVImpossible, u"Impossible de rétrograder une base SAV en base Client")
 
 // The steps a database object announces, in their numbering.
@@ -248,6 +251,16 @@ class TNetBase
   virtual bool ReserverFlush();
   // Releases the flush reservation.
   virtual void LibererFlush() { FFlushReserve = false; }
+  // Releases the reservation and flushes the commands the file object
+  // appended. When the disk refuses, the base is closed and
+  // EExceptionArretServeurNecessaire "Erreur écriture fichier : Flush" tells
+  // the caller that the service must stop.
+  virtual void Flush();
+  // Deletes the base file through the file object; once it is gone, also
+  // the files (not the folders) of the base's user folder: beside the base
+  // file, the folder named after it without extension, sub-folder
+  // kDossierUtilisateursNetBase. True when the base file is gone.
+  bool SupprimerFichiers();
   // No base of the system handles per-user parameters.
   virtual bool GereParametresUtilisateurs() { return false; }
   // A file older in its first two version parts may not hold journalled commands.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <string>
 
@@ -28,11 +27,6 @@ using tests::TNetParametresDeTest;
 using tests::TNetTableEntiersDeTest;
 
 String EnString(const fs::path& AChemin) { return Utf8VersString(AChemin.string()); }
-
-std::string Contenu(const fs::path& AChemin) {
-  std::ifstream flux(AChemin, std::ios::binary);
-  return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
-}
 
 // The commands' item of the tests: records the call number of each
 // notification command applied.
