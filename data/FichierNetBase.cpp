@@ -150,6 +150,30 @@ int64_t TFichierNetBase::Taille() {
   return FichierExiste() ? TFile::GetSize(FNomFichier) : 0;
 }
 
+IPtr<IResultat> TFichierNetBase::CopierVers(const String& ANom, bool ADepuisDisque) {
+  const IPtr<IResultat> echec = ErreurFichierNetBase(Format(FichierNetBase_RS_CopieImpossible, FNomFichier, ANom));
+  try {
+    if (ADepuisDisque && FichierExiste()) {
+      TFileStream source(FNomFichier, fmOpenRead | fmShareDenyNone);
+      TFluxRemplacementFichier cible(TFile::ExpandName(ANom));
+      CopierFluxNetBase(source, cible);
+      cible.Valider();
+      return nullptr;
+    }
+    if (!ADepuisDisque && FFichier && FFichier->GetFlux() != nullptr) {
+      TStream& source = *FFichier->GetFlux();
+      const int64_t position = source.GetPosition();
+      TFluxRemplacementFichier cible(TFile::ExpandName(ANom));
+      CopierFluxNetBase(source, cible);
+      source.SetPosition(position);
+      cible.Valider();
+      return nullptr;
+    }
+  } catch (const std::exception&) {
+  }
+  return echec;
+}
+
 // ---- Data items
 
 int32_t TFichierNetBase::InscrireNetDonnee(TCustomNetDonnee* AItem) {

@@ -44,6 +44,7 @@ QL_RESOURCESTRING(FichierNetBase_RS_ErreurEcritureBloc, u"%s : Erreur d'écritur
 QL_RESOURCESTRING(FichierNetBase_RS_ErreurEcritureCommandes,
                   u"TNetFichier.EcrireCommandes : Erreur sur écriture commandes %s")
 QL_RESOURCESTRING(FichierNetBase_RS_ErreurFlush, u"Erreur Flush")
+QL_RESOURCESTRING(FichierNetBase_RS_CopieImpossible, u"Impossible de copier le fichier %s en %s")
 
 class TFichierNetBase
     : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, IFichierNetBase, IOperationsFichierNetBase> {
@@ -77,7 +78,7 @@ class TFichierNetBase
   // An empty name changes nothing. With APrendreExtension, the name's own
   // extension (when it has one) becomes the stored one; the file name is
   // ANom with the stored extension.
-  IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension);
+  IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) override;
   bool FichierExiste();
   // True when there is no file afterwards.
   bool SupprimerFichier() override;
@@ -101,6 +102,13 @@ class TFichierNetBase
   void Flush() override;
   // The open file's size, else the size on disk (0 when missing).
   int64_t Taille();
+
+  // Copies the file to ANom: the file on disk with ADepuisDisque, else the
+  // open file's content. The copy replaces ANom through a temporary file
+  // beside it, so a failed copy leaves an existing ANom as it was. Every
+  // failure, and a missing source, gives "Impossible de copier le fichier
+  // %s en %s".
+  IPtr<IResultat> CopierVers(const String& ANom, bool ADepuisDisque);
 
   // ---- Data items, not owned.
   // The item's position; a new one is appended, and leaves the list when it

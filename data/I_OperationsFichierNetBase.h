@@ -1,9 +1,10 @@
 // What the database object asks of its file object beyond what the
-// formatters see (IFichierNetBase): the journal's flush and the file's
-// deletion.
+// formatters see (IFichierNetBase): the journal's flush, the file's name
+// and its deletion.
 #pragma once
 
 #include "framework/objets/Interface.h"
+#include "framework/serialisation/resultats/I_Resultat.h"
 
 namespace ql {
 
@@ -17,6 +18,9 @@ struct IOperationsFichierNetBase : virtual IInterface {
   virtual void Flush() = 0;
   // True when there is no file afterwards.
   virtual bool SupprimerFichier() = 0;
+  // Names the file ANom; with APrendreExtension the name's own extension
+  // becomes the file's. An error result when refused.
+  virtual IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) = 0;
 };
 
 }  // namespace ql

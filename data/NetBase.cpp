@@ -9,6 +9,7 @@
 #include "data/NetXi.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/ExceptionSysteme.h"
+#include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
 #include "platform/OperationsDossiers.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
@@ -212,6 +213,29 @@ bool TNetBase::SupprimerFichiers() {
   for (const platform::TEntreeDossier& entree : AppelerPlateforme([&] { return platform::ListerDossier(dossier); }))
     if (!entree.EstDossier) AppelerPlateforme([&] { platform::SupprimerFichier(dossier + "/" + entree.Nom); });
   return true;
+}
+
+bool TNetBase::Renommer(const String& ANom, bool AExpansionSeule) {
+  const String ancien = FNomFichier;
+  const String complet = ANom.empty() ? String() : TFile::ExpandName(ANom);
+  bool reussi = true;
+  IPtr<IOperationsFichierNetBase> operations;
+  IPtr<IFichierNetBase> fichier;
+  if (AExpansionSeule || !Supports<IOperationsFichierNetBase>(FFichier, operations) ||
+      !Supports<IFichierNetBase>(FFichier, fichier)) {
+    FNomFichier = complet;
+  } else {
+    const String precedent = fichier->GetNomFichier();
+    IPtr<IResultat> resultat = operations->SetNomFichier(complet, true);
+    if (resultat && resultat->EstErreur()) {
+      (void)operations->SetNomFichier(precedent, true);
+      reussi = false;
+    } else {
+      FNomFichier = fichier->GetNomFichier();
+    }
+  }
+  if (FNomFichier != ancien) DeclencherEvenement(evt_NomBaseChange);
+  return reussi;
 }
 
 bool TNetBase::TryGetIdProxies(TGUID& AIdProxies) {

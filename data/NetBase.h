@@ -261,6 +261,13 @@ class TNetBase
   // file, the folder named after it without extension, sub-folder
   // kDossierUtilisateursNetBase. True when the base file is gone.
   bool SupprimerFichiers();
+  // Expands ANom to a full path. With AExpansionSeule the path is only
+  // stored; otherwise the file object takes it (and its extension), and the
+  // stored name becomes the file object's; when the file object refuses,
+  // it gets its previous name back and the answer is false. Announces
+  // evt_NomBaseChange when the stored name changed.
+  bool Renommer(const String& ANom, bool AExpansionSeule);
+  const String& GetNomFichier() const { return FNomFichier; }
   // No base of the system handles per-user parameters.
   virtual bool GereParametresUtilisateurs() { return false; }
   // A file older in its first two version parts may not hold journalled commands.
@@ -347,6 +354,7 @@ class TNetBase
   // What the table bodies follow: FConvertisseurs while it exists.
   TDictionnaireConvertisseurs* FConvertisseursCourants = nullptr;
   bool FFlushReserve = false;
+  String FNomFichier;
   // After the base: the items refer to its tables. The tables are the items
   // that are TNetXi, in registration order.
   std::vector<TObjetPossede<TCustomNetDonnee>> FDonnees;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -187,6 +188,35 @@ TEST(FichierNetBase, PhysicalWriteErrorIsRetriedOnce) {
   IPtr<TFichierReseau> enBloc = TFichierReseau::CreateSurFlux(&bloc, false);
   EXPECT_EQ(b.fichier->EcrireBase(enBloc.Get(), 0, 0, true, false), nullptr);
   EXPECT_EQ(bloc.GetSize(), taille + 4);
+}
+
+std::string ContenuFichier(const String& ANom) {
+  std::ifstream flux(StringVersUtf8(ANom), std::ios::binary);
+  return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
+}
+
+TEST(FichierNetBase, CopyReplacesTheTargetWholeOrLeavesIt) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  const String cible = EnString(dossier.Chemin() / "copie.profil");
+  std::ofstream(StringVersUtf8(cible)) << "ancienne copie";
+  const String echec = u"Impossible de copier le fichier " + b.fichier->GetNomFichier() + u" en " + cible;
+  // No file on disk, none open: the target stays.
+  EXPECT_EQ(b.fichier->CopierVers(cible, true)->GetTexte(), echec);
+  EXPECT_EQ(b.fichier->CopierVers(cible, false)->GetTexte(), echec);
+  EXPECT_EQ(ContenuFichier(cible), "ancienne copie");
+
+  ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, false, false), nullptr);
+  const std::string base = ContenuFichier(b.fichier->GetNomFichier());
+  EXPECT_EQ(b.fichier->CopierVers(cible, false), nullptr);
+  EXPECT_EQ(ContenuFichier(cible), base);
+  std::ofstream(StringVersUtf8(cible)) << "ancienne copie";
+  EXPECT_EQ(b.fichier->CopierVers(cible, true), nullptr);
+  EXPECT_EQ(ContenuFichier(cible), base);
+  // A target that cannot be replaced (its folder is missing) is an error.
+  const String absente = EnString(dossier.Chemin() / "absent" / "copie.profil");
+  EXPECT_TRUE(b.fichier->CopierVers(absente, true)->EstErreur());
 }
 
 TEST(FichierNetBase, UnknownFirstWordIsAnUnknownFormat) {

@@ -81,6 +81,7 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, I
   void SetEnvoiPartiel(bool) override {}
   bool GetCommandesAjoutees() override { return CommandesAjoutees; }
   bool SupprimerFichier() override { return false; }
+  IPtr<IResultat> SetNomFichier(const String&, bool) override { return nullptr; }
   void Flush() override {
     Appels.push_back("flush");
     if (PanneDisque) throw EExceptionEcritureFichierPhysique(Creer<TErreur>(u"disque"));
@@ -295,6 +296,39 @@ TEST_F(NetBaseEtats, EventsReachEverySubscriberAndDestructionIsAnnouncedLast) {
                                     {adresse, evt_DestructionBase}};
   EXPECT_EQ(premier.Recus, attendus);
   EXPECT_EQ(second.Recus, attendus);
+}
+
+// A file object that refuses names holding "refus".
+class TFichierNetBaseRefus : public TFichierNetBase {
+ public:
+  using TFichierNetBase::TFichierNetBase;
+  IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) override {
+    TFichierNetBase::SetNomFichier(ANom, APrendreExtension);
+    return ANom.find(u"refus") == String::npos ? nullptr : IPtr<IResultat>(ql::Creer<TErreur>(u"refusé"));
+  }
+};
+
+TEST(NetBaseFichiers, RenamingGivesTheFileObjectItsPreviousNameBackOnRefusal) {
+  TAbonneEvenements abonne;  // before the base, which announces its destruction
+  IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TFichierNetBaseRefus> fichier = ql::Creer<TFichierNetBaseRefus>(nullptr, nullptr, nullptr, u".profil");
+  personnalisation->FichierReel = fichier;
+  IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+  base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&abonne));
+
+  EXPECT_TRUE(base->Renommer(u"/donnees/base.ndb", false));
+  EXPECT_EQ(fichier->GetNomFichier(), u"/donnees/base.ndb");
+  EXPECT_EQ(fichier->GetExtension(), u".ndb");
+  EXPECT_EQ(base->GetNomFichier(), u"/donnees/base.ndb");
+  EXPECT_TRUE(base->Renommer(u"/donnees/base.ndb", false));  // no change: no event
+  EXPECT_FALSE(base->Renommer(u"/donnees/refus.ndb", false));
+  EXPECT_EQ(fichier->GetNomFichier(), u"/donnees/base.ndb");
+  EXPECT_EQ(base->GetNomFichier(), u"/donnees/base.ndb");
+  EXPECT_TRUE(base->Renommer(u"", true));  // expand only: stored, the file object untouched
+  EXPECT_EQ(base->GetNomFichier(), u"");
+  EXPECT_EQ(fichier->GetNomFichier(), u"/donnees/base.ndb");
+  using TRecu = std::pair<TNetBase*, TypeEvenementNetBase>;
+  EXPECT_EQ(abonne.Recus, (std::vector<TRecu>{{base.Get(), evt_NomBaseChange}, {base.Get(), evt_NomBaseChange}}));
 }
 
 TEST_F(NetBaseEtats, DataItemsAreFoundByNameReplacedAndForgotten) {
