@@ -10,6 +10,7 @@
 #include "framework/base/Format.h"
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
+#include "data/NetFormatter.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
 #include "platform/OperationsDossiers.h"
@@ -42,16 +43,39 @@ platform::TAccesFichier AccesModeOuverture(TypeModeOuvertureFichier AMode) {
   throw EFCreateError(Format(FichierReseau_RS_CreationFichierImpossible, ACheminComplet));
 }
 
+// The companion lock file of the data file ANatif, locked as AMode asks.
+std::unique_ptr<platform::TFichier> VerrouillerFichierReseau(const std::string& ANatif, TypeModeOuvertureFichier AMode) {
+  return std::make_unique<platform::TFichier>(ANatif + StringVersUtf8(TFichierReseau::kSuffixeVerrou),
+                                              platform::TAccesFichier::Lecture,
+                                              platform::TCreationFichier::OuvrirOuCreer, PartageModeOuverture(AMode));
+}
+
+// The data file itself, without a lock of its own (the lock file holds it).
+std::unique_ptr<platform::TFichier> OuvrirDonneesFichierReseau(const std::string& ANatif,
+                                                               TypeModeOuvertureFichier AMode) {
+  return std::make_unique<platform::TFichier>(ANatif, AccesModeOuverture(AMode),
+                                              platform::TCreationFichier::OuvrirExistant,
+                                              platform::TPartageFichier::Aucun);
+}
+
 }  // namespace
 
-TFichierReseau::TFichierReseau(TStream* AFlux, bool ALibererFlux, std::unique_ptr<platform::TFichier> AVerrou,
-                               TFluxRemplacementFichier* ARemplacement)
-    : TBinaryFormatter(TEncoding::UTF8(), AFlux, ALibererFlux), FVerrou(std::move(AVerrou)), FRemplacement(ARemplacement) {}
+TFichierReseau::TFichierReseau(TStream* AFlux, bool ALibererFlux)
+    : TBinaryFormatter(TEncoding::UTF8(), AFlux, ALibererFlux), FRemplacement(nullptr) {}
+
+TFichierReseau::TFichierReseau(TOuverture AOuverture)
+    : TBinaryFormatter(TEncoding::UTF8(), AOuverture.FluxFichier.get(), false),
+      FFluxFichier(std::move(AOuverture.FluxFichier)),
+      FFichierDonnees(AOuverture.FichierDonnees),
+      FVerrou(std::move(AOuverture.Verrou)),
+      FRemplacement(AOuverture.Remplacement),
+      FChemin(std::move(AOuverture.Chemin)),
+      FMode(AOuverture.Mode) {}
 
 TFichierReseau::~TFichierReseau() = default;
 
 IPtr<TFichierReseau> TFichierReseau::CreateSurFlux(TStream* AFlux, bool ALibererFlux) {
-  return Creer<TFichierReseau>(AFlux, ALibererFlux, nullptr, nullptr);
+  return Creer<TFichierReseau>(AFlux, ALibererFlux);
 }
 
 IPtr<TFichierReseau> TFichierReseau::CreateFichier(const String& APath, TypeModeOuvertureFichier AMode, bool ACreer,
@@ -74,25 +98,22 @@ IPtr<TFichierReseau> TFichierReseau::CreateFichier(const String& APath, TypeMode
   const auto debut = std::chrono::steady_clock::now();
   for (;;) {
     try {
+      TOuverture ouverture;
+      ouverture.Chemin = complet;
+      ouverture.Mode = AMode;
+      ouverture.Verrou = VerrouillerFichierReseau(natif, AMode);
       if (remplacer) {
-        // The old file stays whole and locked until the new content is put
+        // The old file stays whole, and locked, until the new content is put
         // in its place.
-        auto verrou = std::make_unique<platform::TFichier>(natif, platform::TAccesFichier::Lecture,
-                                                           platform::TCreationFichier::OuvrirExistant,
-                                                           PartageModeOuverture(AMode));
         auto flux = std::make_unique<TFluxRemplacementFichier>(complet);
-        TFluxRemplacementFichier* remplacement = flux.get();
-        IPtr<TFichierReseau> fichier = Creer<TFichierReseau>(flux.get(), true, std::move(verrou), remplacement);
-        (void)flux.release();
-        return fichier;
+        ouverture.Remplacement = flux.get();
+        ouverture.FluxFichier = std::move(flux);
+      } else {
+        std::unique_ptr<platform::TFichier> donnees = OuvrirDonneesFichierReseau(natif, AMode);
+        ouverture.FichierDonnees = donnees.get();
+        ouverture.FluxFichier = std::make_unique<TFluxFichierReseau>(complet, std::move(donnees));
       }
-      auto flux = std::make_unique<TFluxFichierReseau>(
-          complet, std::make_unique<platform::TFichier>(natif, AccesModeOuverture(AMode),
-                                                        platform::TCreationFichier::OuvrirExistant,
-                                                        PartageModeOuverture(AMode)));
-      IPtr<TFichierReseau> fichier = Creer<TFichierReseau>(flux.get(), true, nullptr, nullptr);
-      (void)flux.release();
-      return fichier;
+      return Creer<TFichierReseau>(std::move(ouverture));
     } catch (const platform::ErreurPlateforme& e) {
       const auto attente = std::chrono::steady_clock::now() - debut;
       if (!AReessayer || e.Code() != platform::ERROR_SHARING_VIOLATION ||
@@ -135,7 +156,63 @@ void TFichierReseau::ValiderRecreation() {
   if (FRemplacement == nullptr) return;
   FRemplacement->Valider();
   FRemplacement = nullptr;
-  FVerrou.reset();
+  // The stream goes on over the file now in place, the lock still held.
+  RouvrirDonnees();
+}
+
+void TFichierReseau::RouvrirDonnees() {
+  std::unique_ptr<platform::TFichier> nouveau =
+      AppelerPlateforme([&] { return OuvrirDonneesFichierReseau(StringVersUtf8(FChemin), FMode); });
+  FFichierDonnees = nouveau.get();
+  auto flux = std::make_unique<TFluxFichierReseau>(FChemin, std::move(nouveau));
+  ChangerFluxBinaire(*flux);
+  FFluxFichier = std::move(flux);
+  FFluxFichier->Seek(0, TSeekOrigin::soEnd);
+}
+
+platform::TFichier& TFichierReseau::FichierDonnees() {
+  if (FFichierDonnees == nullptr) throw Exception(ChargerChaineRessource(FichierReseau_RS_PasDeFichierDisque));
+  return *FFichierDonnees;
+}
+
+void TFichierReseau::RemplacerContenu(TStream& ASource) {
+  (void)FichierDonnees();
+  AppelerPlateforme([&] {
+    platform::TRemplacementFichier remplacement(StringVersUtf8(FChemin));
+    std::vector<uint8_t> tampon(static_cast<size_t>(kTailleTamponCopie));
+    ASource.SetPosition(0);
+    for (;;) {
+      const int64_t lus = ASource.Read(tampon.data(), kTailleTamponCopie);
+      if (lus <= 0) break;
+      remplacement.Fichier().Ecrire(tampon.data(), lus);
+    }
+    remplacement.Valider();
+  });
+  RouvrirDonnees();
+}
+
+void TFichierReseau::AjouterEnFin(const void* AOctets, int64_t ATaille) {
+  TStream& flux = *GetFlux();
+  const int64_t avant = flux.Seek(0, TSeekOrigin::soEnd);
+  try {
+    if (flux.Write(AOctets, ATaille) != ATaille) throw EWriteError(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide));
+  } catch (...) {
+    // A torn append would leave bytes after which no later command reads.
+    flux.SetSize(avant);
+    flux.Seek(0, TSeekOrigin::soEnd);
+    throw;
+  }
+}
+
+void TFichierReseau::Couper(int64_t ATaille) {
+  TStream& flux = *GetFlux();
+  flux.SetSize(ATaille);
+  flux.Seek(0, TSeekOrigin::soEnd);
+}
+
+void TFichierReseau::SynchroniserDonnees() {
+  if (FFichierDonnees == nullptr) return;
+  AppelerPlateforme([&] { FFichierDonnees->SynchroniserDonnees(); });
 }
 
 }  // namespace ql

@@ -2,9 +2,16 @@
 
 #include "data/ContexteSerialisationSessionUtilisateur.h"
 #include "data/I_GestionSessionsUtilisateurs.h"
+#include "data/I_NetFormatter.h"
+#include "data/I_OperationsFichierNetBase.h"
+#include "data/NetException.h"
 #include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetXi.h"
 #include "framework/application/I_InformationApplication.h"
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/systeme/QLFile.h"
+#include "framework/systeme/QLPath.h"
+#include "platform/OperationsDossiers.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -178,6 +185,57 @@ bool TNetBase::ReserverFlush() {
   if (FFlushReserve) return false;
   FFlushReserve = true;
   return true;
+}
+
+void TNetBase::Flush() {
+  LibererFlush();
+  IPtr<IOperationsFichierNetBase> fichier;
+  if (!Supports<IOperationsFichierNetBase>(FFichier, fichier) || !fichier->GetCommandesAjoutees()) return;
+  try {
+    fichier->Flush();
+  } catch (const EExceptionEcritureFichierPhysique&) {
+    Fermer();
+    throw EExceptionArretServeurNecessaire(Creer<TErreur>(ChargerChaineRessource(NetBase_RS_ErreurEcritureFlush)));
+  }
+}
+
+bool TNetBase::SupprimerFichiers() {
+  IPtr<IOperationsFichierNetBase> operations;
+  IPtr<IFichierNetBase> fichier;
+  if (!Supports<IOperationsFichierNetBase>(FFichier, operations) || !Supports<IFichierNetBase>(FFichier, fichier))
+    return false;
+  const String nom = fichier->GetNomFichier();
+  if (!operations->SupprimerFichier()) return false;
+  if (nom.empty()) return true;
+  const std::string dossier =
+      StringVersUtf8(TPath::Combine({TPath::ChangerExtension(nom, u""), kDossierUtilisateursNetBase}));
+  if (!platform::IdentiteFichier(dossier).has_value()) return true;
+  for (const platform::TEntreeDossier& entree : AppelerPlateforme([&] { return platform::ListerDossier(dossier); }))
+    if (!entree.EstDossier) AppelerPlateforme([&] { platform::SupprimerFichier(dossier + "/" + entree.Nom); });
+  return true;
+}
+
+bool TNetBase::Renommer(const String& ANom, bool AExpansionSeule) {
+  const String ancien = FNomFichier;
+  const String complet = ANom.empty() ? String() : TFile::ExpandName(ANom);
+  bool reussi = true;
+  IPtr<IOperationsFichierNetBase> operations;
+  IPtr<IFichierNetBase> fichier;
+  if (AExpansionSeule || !Supports<IOperationsFichierNetBase>(FFichier, operations) ||
+      !Supports<IFichierNetBase>(FFichier, fichier)) {
+    FNomFichier = complet;
+  } else {
+    const String precedent = fichier->GetNomFichier();
+    IPtr<IResultat> resultat = operations->SetNomFichier(complet, true);
+    if (resultat && resultat->EstErreur()) {
+      (void)operations->SetNomFichier(precedent, true);
+      reussi = false;
+    } else {
+      FNomFichier = fichier->GetNomFichier();
+    }
+  }
+  if (FNomFichier != ancien) DeclencherEvenement(evt_NomBaseChange);
+  return reussi;
 }
 
 bool TNetBase::TryGetIdProxies(TGUID& AIdProxies) {

@@ -54,6 +54,9 @@ struct IInformationApplication;
 struct IGestionSessionsUtilisateurs;
 class TNetBase;
 
+inline constexpr char16_t kDossierUtilisateursNetBase[] = u"UTILISATEURS";
+
+QL_RESOURCESTRING(NetBase_RS_ErreurEcritureFlush, u"Erreur écriture fichier : Flush")
 QL_RESOURCESTRING(NetBase_RS_RetrogradationSAVImpossible, u"Impossible de rétrograder une base SAV en base Client")
 
 // The steps a database object announces, in their numbering.
@@ -248,6 +251,23 @@ class TNetBase
   virtual bool ReserverFlush();
   // Releases the flush reservation.
   virtual void LibererFlush() { FFlushReserve = false; }
+  // Releases the reservation and flushes the commands the file object
+  // appended. When the disk refuses, the base is closed and
+  // EExceptionArretServeurNecessaire "Erreur écriture fichier : Flush" tells
+  // the caller that the service must stop.
+  virtual void Flush();
+  // Deletes the base file through the file object; once it is gone, also
+  // the files (not the folders) of the base's user folder: beside the base
+  // file, the folder named after it without extension, sub-folder
+  // kDossierUtilisateursNetBase. True when the base file is gone.
+  bool SupprimerFichiers();
+  // Expands ANom to a full path. With AExpansionSeule the path is only
+  // stored; otherwise the file object takes it (and its extension), and the
+  // stored name becomes the file object's; when the file object refuses,
+  // it gets its previous name back and the answer is false. Announces
+  // evt_NomBaseChange when the stored name changed.
+  bool Renommer(const String& ANom, bool AExpansionSeule);
+  const String& GetNomFichier() const { return FNomFichier; }
   // No base of the system handles per-user parameters.
   virtual bool GereParametresUtilisateurs() { return false; }
   // A file older in its first two version parts may not hold journalled commands.
@@ -334,6 +354,7 @@ class TNetBase
   // What the table bodies follow: FConvertisseurs while it exists.
   TDictionnaireConvertisseurs* FConvertisseursCourants = nullptr;
   bool FFlushReserve = false;
+  String FNomFichier;
   // After the base: the items refer to its tables. The tables are the items
   // that are TNetXi, in registration order.
   std::vector<TObjetPossede<TCustomNetDonnee>> FDonnees;

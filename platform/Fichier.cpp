@@ -140,6 +140,10 @@ void TFichier::Synchroniser() {
   if (::fsync(FDescripteur) != 0) LeverDerniereErreur("fsync");
 }
 
+void TFichier::SynchroniserDonnees() {
+  if (::fdatasync(FDescripteur) != 0) LeverDerniereErreur("fdatasync");
+}
+
 TRemplacementFichier::TRemplacementFichier(const std::string& AChemin) : FChemin(AChemin) {
   uint8_t alea[kChiffresTemporaire];
   RemplirAleatoire(alea, sizeof alea);

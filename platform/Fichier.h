@@ -48,6 +48,9 @@ class TFichier {
   void Tronquer(int64_t ATaille);
   // Flushes the data to the disk.
   void Synchroniser();
+  // Flushes the data and the size to the disk, not the other metadata
+  // (fdatasync): enough for appended bytes to read back after a crash.
+  void SynchroniserDonnees();
 
  private:
   int FDescripteur = -1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,10 +12,14 @@
 
 #include "data/ChiffreurBase.h"
 #include "data/I_BaseTrans.h"
+#include "data/FichierNetBase.h"
+#include "data/I_OperationsFichierNetBase.h"
+#include "data/NetException.h"
 #include "data/NetXiTrans.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
 
@@ -62,8 +68,9 @@ class TTableEtats : public TNetXiType<TNetXiTrans, TEtatNet, TEtatNet> {
   bool FReponse;
 };
 
-// A file object with partial sending.
-class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel> {
+// A file object with partial sending and a flush that records its calls
+// (and fails at will).
+class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, IOperationsFichierNetBase> {
   QL_CLASSE(TFichierEssai, TObjetInterfacable)
 
  public:
@@ -72,7 +79,17 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel> {
   void DesactiverEnvoiPartiel() override { Appels.push_back("desactiver"); }
   bool GetEnvoiPartiel() override { return false; }
   void SetEnvoiPartiel(bool) override {}
+  bool GetCommandesAjoutees() override { return CommandesAjoutees; }
+  bool SupprimerFichier() override { return false; }
+  IPtr<IResultat> SetNomFichier(const String&, bool) override { return nullptr; }
+  void Flush() override {
+    Appels.push_back("flush");
+    if (PanneDisque) throw EExceptionEcritureFichierPhysique(Creer<TErreur>(u"disque"));
+    CommandesAjoutees = false;
+  }
   std::vector<std::string> Appels;
+  bool CommandesAjoutees = false;
+  bool PanneDisque = false;
 };
 
 // Gives the base its file object and records the dispatcher its work
@@ -81,7 +98,9 @@ class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnal
  public:
   TPersonnalisationEssai() : TImplemente(true) {}
   IPtr<IContexteSerialisation> CreerContexteSerialisation(TNetBase*) override { return nullptr; }
-  IPtr<IInterface> CreerFichierNetBase(TNetBase*) override { return Fichier; }
+  IPtr<IInterface> CreerFichierNetBase(TNetBase*) override {
+    return FichierReel ? FichierReel : IPtr<IInterface>(Fichier);
+  }
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {}; }
   IPtr<ISessionDeTravail> CreerSessionDeTravail(TGestionnaireInvocateursMultiples* AGestionnaire, TNetBase*,
                                                 IInterface*, int32_t) override {
@@ -101,6 +120,7 @@ class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnal
   void RelierContexteSeulement(TNetBase*) override {}
 
   IPtr<TFichierEssai> Fichier = ql::Creer<TFichierEssai>();
+  IPtr<IInterface> FichierReel;  // when set, the file object instead
   TGestionnaireInvocateursMultiples* GestionnaireSession = nullptr;
 };
 
@@ -178,6 +198,48 @@ TEST_F(NetBaseEtats, StateFiveSwitchesThePartialSendingOfTheFileObject) {
   EXPECT_EQ(Personnalisation->Fichier->Appels, (std::vector<std::string>{"activer", "desactiver"}));
 }
 
+TEST_F(NetBaseEtats, FlushWritesAppendedCommandsAndStopsTheServiceWhenTheDiskRefuses) {
+  TFichierEssai& fichier = *Personnalisation->Fichier;
+  EXPECT_TRUE(Base->ReserverFlush());
+  Base->Flush();  // nothing appended: nothing asked of the file
+  EXPECT_TRUE(fichier.Appels.empty());
+  EXPECT_TRUE(Base->ReserverFlush());  // the flush released the reservation
+
+  fichier.CommandesAjoutees = true;
+  Base->Flush();
+  EXPECT_EQ(fichier.Appels, std::vector<std::string>{"flush"});
+
+  Base->InclureEtat(kEtatNetBaseChargee);
+  fichier.CommandesAjoutees = true;
+  fichier.PanneDisque = true;
+  EXPECT_EQ(MessageLeve<EExceptionArretServeurNecessaire>([&] { Base->Flush(); }), u"Erreur écriture fichier : Flush");
+  EXPECT_FALSE(Base->EstChargee());
+}
+
+TEST(NetBaseFichiers, DeletingTheFilesTakesTheUserFilesButNotTheirFolders) {
+  TDossierTemporaireTest dossier;
+  const std::filesystem::path utilisateurs = dossier.Chemin() / "base" / "UTILISATEURS";
+  std::filesystem::create_directories(utilisateurs / "garde");
+  for (const auto& chemin : {dossier.Chemin() / "base.profil", utilisateurs / "a.xml", utilisateurs / "b"})
+    std::ofstream(chemin) << "x";
+  IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TFichierNetBase> fichier = ql::Creer<TFichierNetBase>(nullptr, nullptr, nullptr, u".profil");
+  fichier->SetNomFichier(Utf8VersString((dossier.Chemin() / "base.profil").string()), false);
+  personnalisation->FichierReel = fichier;
+  IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+  EXPECT_TRUE(base->SupprimerFichiers());
+  EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "base.profil"));
+  EXPECT_FALSE(std::filesystem::exists(utilisateurs / "a.xml"));
+  EXPECT_FALSE(std::filesystem::exists(utilisateurs / "b"));
+  EXPECT_TRUE(std::filesystem::exists(utilisateurs / "garde"));
+  EXPECT_TRUE(base->SupprimerFichiers());  // nothing left: still gone
+
+  // A file object that cannot delete leaves the user files.
+  std::ofstream(utilisateurs / "c") << "x";
+  EXPECT_FALSE(NouvelleNetBase(ql::Creer<TPersonnalisationEssai>())->SupprimerFichiers());
+  EXPECT_TRUE(std::filesystem::exists(utilisateurs / "c"));
+}
+
 TEST_F(NetBaseEtats, ReplayPredicate) {
   struct TCas {
     std::vector<int32_t> Etats;
@@ -234,6 +296,39 @@ TEST_F(NetBaseEtats, EventsReachEverySubscriberAndDestructionIsAnnouncedLast) {
                                     {adresse, evt_DestructionBase}};
   EXPECT_EQ(premier.Recus, attendus);
   EXPECT_EQ(second.Recus, attendus);
+}
+
+// A file object that refuses names holding "refus".
+class TFichierNetBaseRefus : public TFichierNetBase {
+ public:
+  using TFichierNetBase::TFichierNetBase;
+  IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) override {
+    TFichierNetBase::SetNomFichier(ANom, APrendreExtension);
+    return ANom.find(u"refus") == String::npos ? nullptr : IPtr<IResultat>(ql::Creer<TErreur>(u"refusé"));
+  }
+};
+
+TEST(NetBaseFichiers, RenamingGivesTheFileObjectItsPreviousNameBackOnRefusal) {
+  TAbonneEvenements abonne;  // before the base, which announces its destruction
+  IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TFichierNetBaseRefus> fichier = ql::Creer<TFichierNetBaseRefus>(nullptr, nullptr, nullptr, u".profil");
+  personnalisation->FichierReel = fichier;
+  IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
+  base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&abonne));
+
+  EXPECT_TRUE(base->Renommer(u"/donnees/base.ndb", false));
+  EXPECT_EQ(fichier->GetNomFichier(), u"/donnees/base.ndb");
+  EXPECT_EQ(fichier->GetExtension(), u".ndb");
+  EXPECT_EQ(base->GetNomFichier(), u"/donnees/base.ndb");
+  EXPECT_TRUE(base->Renommer(u"/donnees/base.ndb", false));  // no change: no event
+  EXPECT_FALSE(base->Renommer(u"/donnees/refus.ndb", false));
+  EXPECT_EQ(fichier->GetNomFichier(), u"/donnees/base.ndb");
+  EXPECT_EQ(base->GetNomFichier(), u"/donnees/base.ndb");
+  EXPECT_TRUE(base->Renommer(u"", true));  // expand only: stored, the file object untouched
+  EXPECT_EQ(base->GetNomFichier(), u"");
+  EXPECT_EQ(fichier->GetNomFichier(), u"/donnees/base.ndb");
+  using TRecu = std::pair<TNetBase*, TypeEvenementNetBase>;
+  EXPECT_EQ(abonne.Recus, (std::vector<TRecu>{{base.Get(), evt_NomBaseChange}, {base.Get(), evt_NomBaseChange}}));
 }
 
 TEST_F(NetBaseEtats, DataItemsAreFoundByNameReplacedAndForgotten) {

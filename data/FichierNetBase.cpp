@@ -1,0 +1,340 @@
+#include "data/FichierNetBase.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/NetDatabaseFormatter.h"
+#include "data/NetException.h"
+#include "data/NetFormatter.h"
+#include "framework/base/Encodage.h"
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/serialisation/resultats/Resultat.h"
+#include "framework/systeme/QLFile.h"
+#include "framework/systeme/QLPath.h"
+#include "platform/OperationsDossiers.h"
+
+namespace ql {
+
+namespace {
+
+// Copies the whole of ASource, from its start, to the end of ACible.
+void CopierFluxNetBase(TStream& ASource, TStream& ACible) {
+  std::vector<uint8_t> tampon(static_cast<size_t>(TFichierReseau::kTailleTamponCopie));
+  ASource.SetPosition(0);
+  int64_t copies = 0;
+  for (;;) {
+    const int64_t lus = ASource.Read(tampon.data(), TFichierReseau::kTailleTamponCopie);
+    if (lus <= 0) break;
+    copies += ACible.Write(tampon.data(), lus);
+  }
+  if (copies != ASource.GetSize())
+    throw EExceptionEcritureFichierPhysique(
+        Creer<TErreur>(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide)));
+}
+
+IPtr<IResultat> ErreurFichierNetBase(String AMessage) { return Creer<TErreur>(std::move(AMessage)); }
+
+}  // namespace
+
+TFichierNetBase::TFichierNetBase(IBaseNetFormatter* ABase, IPtr<IListeNetFormatterClass> AListe,
+                                 IPtr<IContexteSerialisation> AContexte, String AExtension)
+    : TImplemente(true), FBase(ABase), FListe(std::move(AListe)), FContexte(std::move(AContexte)), FExtension(std::move(AExtension)) {}
+
+TFichierNetBase::~TFichierNetBase() {
+  for (TCustomNetDonnee* item : FNetDonnees)
+    item->GetOnDelete()->RetirerAbonne(TOnDeleteCustomNetDonnee::De<&TFichierNetBase::SurSuppressionNetDonnee>(this));
+}
+
+// ---- Partial send
+
+void TFichierNetBase::PasserEnvoiPartiel(bool AValeur) {
+  for (TCustomNetDonnee* item : FNetDonnees) item->SetEnvoiPartiel(AValeur);
+}
+
+void TFichierNetBase::ActiverEnvoiPartiel() { PasserEnvoiPartiel(true); }
+void TFichierNetBase::DesactiverEnvoiPartiel() { PasserEnvoiPartiel(false); }
+
+void TFichierNetBase::SetEnvoiPartiel(bool AValeur) {
+  if (AValeur == FEnvoiPartiel) return;
+  FEnvoiPartiel = AValeur;
+  PasserEnvoiPartiel(AValeur);
+}
+
+// ---- Name
+
+void TFichierNetBase::SetExtension(const String& AExtension) {
+  FExtension = AExtension;
+  if (!FNomFichier.empty()) FNomFichier = TPath::ChangerExtension(FNomFichier, FExtension);
+}
+
+IPtr<IResultat> TFichierNetBase::SetNomFichier(const String& ANom, bool APrendreExtension) {
+  if (ANom.empty()) return nullptr;
+  if (APrendreExtension) {
+    String extension = TPath::ExtensionDe(ANom);
+    if (!extension.empty()) FExtension = std::move(extension);
+  }
+  FNomFichier = TPath::ChangerExtension(ANom, FExtension);
+  return nullptr;
+}
+
+bool TFichierNetBase::FichierExiste() {
+  return !FNomFichier.empty() && platform::IdentiteFichier(StringVersUtf8(FNomFichier)).has_value();
+}
+
+bool TFichierNetBase::SupprimerFichier() {
+  if (!FichierExiste()) return true;
+  try {
+    platform::SupprimerFichier(StringVersUtf8(FNomFichier));
+    return true;
+  } catch (const platform::ErreurPlateforme&) {
+    return false;
+  }
+}
+
+// ---- Open file
+
+IPtr<IResultat> TFichierNetBase::OuvrirFichier(TypeModeOuvertureFichier AMode, bool AReessayer) {
+  if (FFichier) return nullptr;
+  if (!FichierExiste()) return ErreurFichierNetBase(Format(FichierNetBase_RS_FichierInexistant, FNomFichier));
+  try {
+    FFichier = TFichierReseau::CreateFichier(FNomFichier, AMode, false, false, AReessayer);
+    FModeOuverture = AMode;
+    return nullptr;
+  } catch (const std::exception&) {
+    return ErreurFichierNetBase(Format(FichierNetBase_RS_OuvertureImpossible, FNomFichier));
+  }
+}
+
+IPtr<IResultat> TFichierNetBase::CreerFichier(TypeModeOuvertureFichier AMode) {
+  FFichier = nullptr;
+  try {
+    IPtr<TFichierReseau> fichier = TFichierReseau::CreateFichier(FNomFichier, AMode, true, true, false);
+    // An existing file keeps its content until the new empty one replaces it.
+    fichier->ValiderRecreation();
+    FFichier = std::move(fichier);
+    FModeOuverture = AMode;
+    return nullptr;
+  } catch (const std::exception&) {
+    return ErreurFichierNetBase(Format(FichierReseau_RS_CreationFichierImpossible, FNomFichier));
+  }
+}
+
+void TFichierNetBase::FermerFichier() { FFichier = nullptr; }
+
+bool TFichierNetBase::FichierOuvertValide() { return FFichier && FFichier->DescripteurValide(); }
+
+void TFichierNetBase::VerifierFichierOuvert(bool ARouvrir) {
+  if (FichierOuvertValide()) return;
+  if (!ARouvrir)
+    throw EExceptionEcritureFichier(ErreurFichierNetBase(ChargerChaineRessource(FichierNetBase_RS_FichierOuvertInvalide)));
+  FFichier = nullptr;
+  IPtr<IResultat> erreur;
+  AjouterErreur(OuvrirFichier(FModeOuverture, false), erreur, ChargerChaineRessource(FichierNetBase_RS_ReouvertureImpossible));
+  if (erreur) throw EExceptionEcritureFichier(erreur);
+}
+
+void TFichierNetBase::Flush() {
+  FCommandesAjoutees = false;
+  if (!FFichier) return;
+  try {
+    FFichier->SynchroniserDonnees();
+  } catch (const std::exception&) {
+    throw EExceptionEcritureFichierPhysique(ErreurFichierNetBase(ChargerChaineRessource(FichierNetBase_RS_ErreurFlush)));
+  }
+}
+
+int64_t TFichierNetBase::Taille() {
+  if (FFichier && FFichier->GetFlux() != nullptr) return FFichier->GetFlux()->GetSize();
+  return FichierExiste() ? TFile::GetSize(FNomFichier) : 0;
+}
+
+IPtr<IResultat> TFichierNetBase::CopierVers(const String& ANom, bool ADepuisDisque) {
+  const IPtr<IResultat> echec = ErreurFichierNetBase(Format(FichierNetBase_RS_CopieImpossible, FNomFichier, ANom));
+  try {
+    if (ADepuisDisque && FichierExiste()) {
+      TFileStream source(FNomFichier, fmOpenRead | fmShareDenyNone);
+      TFluxRemplacementFichier cible(TFile::ExpandName(ANom));
+      CopierFluxNetBase(source, cible);
+      cible.Valider();
+      return nullptr;
+    }
+    if (!ADepuisDisque && FFichier && FFichier->GetFlux() != nullptr) {
+      TStream& source = *FFichier->GetFlux();
+      const int64_t position = source.GetPosition();
+      TFluxRemplacementFichier cible(TFile::ExpandName(ANom));
+      CopierFluxNetBase(source, cible);
+      source.SetPosition(position);
+      cible.Valider();
+      return nullptr;
+    }
+  } catch (const std::exception&) {
+  }
+  return echec;
+}
+
+// ---- Data items
+
+int32_t TFichierNetBase::InscrireNetDonnee(TCustomNetDonnee* AItem) {
+  const auto trouve = std::find(FNetDonnees.begin(), FNetDonnees.end(), AItem);
+  if (trouve != FNetDonnees.end()) return static_cast<int32_t>(trouve - FNetDonnees.begin());
+  FNetDonnees.push_back(AItem);
+  AItem->GetOnDelete()->AjouterAbonne(TOnDeleteCustomNetDonnee::De<&TFichierNetBase::SurSuppressionNetDonnee>(this));
+  return static_cast<int32_t>(FNetDonnees.size() - 1);
+}
+
+void TFichierNetBase::SurSuppressionNetDonnee(TCustomNetDonnee* AItem) {
+  FNetDonnees.erase(std::remove(FNetDonnees.begin(), FNetDonnees.end(), AItem), FNetDonnees.end());
+}
+
+TCustomNetDonnee* TFichierNetBase::EchangerNetDonnees(StringView ANom1, StringView ANom2) {
+  const auto premier = std::find_if(FNetDonnees.begin(), FNetDonnees.end(),
+                                    [&](TCustomNetDonnee* AItem) { return AItem->GetNom() == ANom1; });
+  if (premier == FNetDonnees.end()) return nullptr;
+  const auto second = std::find_if(FNetDonnees.begin(), FNetDonnees.end(), [&](TCustomNetDonnee* AItem) {
+    return AItem != *premier && AItem->GetNom() == ANom2;
+  });
+  TCustomNetDonnee* item = *premier;
+  if (second != FNetDonnees.end()) std::iter_swap(premier, second);
+  return item;
+}
+
+// ---- Commands
+
+void TFichierNetBase::EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) {
+  if (!FFichier)
+    throw EExceptionEcritureFichier(ErreurFichierNetBase(Format(FichierNetBase_RS_ErreurEcritureCommandes, FNomFichier)));
+  std::vector<uint8_t> blocs;
+  for (const TypeCommandeSerialisee& commande : ACommandes)
+    if (commande.Actions.Contient(ACS_EcritureDansFichier))
+      blocs.insert(blocs.end(), commande.Flux.begin(), commande.Flux.end());
+  FCommandesAjoutees = true;
+  try {
+    if (!blocs.empty()) FFichier->AjouterEnFin(blocs.data(), static_cast<int64_t>(blocs.size()));
+  } catch (const EExceptionEcritureFichier&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EExceptionEcritureFichier(ErreurFichierNetBase(MessageException(e)));
+  }
+}
+
+// ---- Whole base
+
+IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
+  const String message = Format(FichierNetBase_RS_ErreurLecture, FNomFichier);
+  IPtr<IResultat> resultat;
+  try {
+    const TClasseNetFormatter* classe = FListe->GetClasseLecteurFichier(*this);
+    if (classe == nullptr)
+      throw EExceptionFormatFichierInconnu(ErreurFichierNetBase(ChargerChaineRessource(FichierNetBase_RS_FormatInconnu)));
+    FFichier->SetContexteSerialisation(FContexte);
+    std::unique_ptr<TNetFormatter> formateur = classe->CreerSurFichier(*this, *FFichier, FListe->GetSourceSecret());
+    AjouterErreur(formateur->LireEntete(AGenreEntete), resultat, message);
+    while (formateur->BlocDonneesSuivant()) {
+      TCustomNetDonnee* item = nullptr;
+      AjouterErreur(formateur->LireBlocDonnees(item), resultat, ChargerChaineRessource(FichierNetBase_RS_ErreurLectureDonnees));
+    }
+    FNombreCommandesLues = 0;
+    const String messageCommandes = Format(FichierNetBase_RS_ErreurLectureCommandes, FNomFichier);
+    while (formateur->BlocCommandeSuivant()) {
+      IPtr<TCommandeModification> commande;
+      AjouterErreur(formateur->LireBlocCommande(commande), resultat, messageCommandes);
+      if (!commande) continue;
+      AjouterErreur(commande->Executer(), resultat, messageCommandes);
+      ++FNombreCommandesLues;
+    }
+    auto* base = dynamic_cast<TNetDatabaseFormatter*>(formateur.get());
+    FFinJournalLu = base != nullptr ? base->GetFinJournal() : TypeFinJournalNetBase{};
+    // Bytes after the last complete block would hide every command appended
+    // after them.
+    const bool ecriture = FModeOuverture == GOF_LectureEcriture || FModeOuverture == GOF_LectureEcritureExclusive;
+    if (ecriture && FFinJournalLu.LongueurQueue > 0) FFichier->Couper(FFinJournalLu.FinDernierBlocComplet);
+  } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
+    throw;
+  } catch (const EExceptionLectureCommandesSurConversion&) {
+    throw;
+  } catch (const EExceptionAbandonUtilisateur&) {
+    throw;
+  } catch (const EExceptionFichierManquant&) {
+    throw;
+  } catch (EExceptionFormatFichierInconnu& e) {
+    // Its own result first, with what the read had gathered added.
+    IPtr<IResultat> inconnu = e.GetResultat();
+    AjouterErreur(resultat, inconnu, message);
+    throw EExceptionFormatFichierInconnu(inconnu);
+  } catch (EResultat& e) {
+    AjouterErreur(e.GetResultat(), resultat, message);
+    throw EExceptionLectureFichier(resultat);
+  } catch (const std::exception& e) {
+    AjouterErreur(ErreurFichierNetBase(MessageException(e)), resultat, message);
+    throw EExceptionLectureFichier(resultat);
+  }
+  return resultat;
+}
+
+IPtr<IResultat> TFichierNetBase::EcrireBase(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite,
+                                            bool AEnBloc, bool AReessayer) {
+  try {
+    return EcrireBaseUneFois(ACible, AModeEcriture, ADateLimite, AEnBloc);
+  } catch (const EExceptionEcritureFichierPhysique&) {
+    if (!AReessayer) throw;
+  }
+  VerifierFichierOuvert(true);
+  return EcrireBaseUneFois(ACible, AModeEcriture, ADateLimite, AEnBloc);
+}
+
+IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite,
+                                                   bool AEnBloc) {
+  if (ACible == nullptr && !FFichier) VerifierFichierOuvert(true);
+  const String message = Format(FichierNetBase_RS_ErreurEcriture, FNomFichier);
+  IPtr<IResultat> resultat;
+  TMemoryStream memoire;
+  // Every write goes to memory; the kept file is put back whatever happens.
+  IPtr<TFichierReseau> garde = FFichier;
+  FFichier = TFichierReseau::CreateSurFlux(&memoire, false);
+  struct TRestauration {
+    IPtr<TFichierReseau>& Fichier;
+    IPtr<TFichierReseau>& Garde;
+    ~TRestauration() { Fichier = std::move(Garde); }
+  } restauration{FFichier, garde};
+  try {
+    const TClasseNetFormatter* classe = FListe->GetClasseEcrivain();
+    if (classe == nullptr) {
+      AjouterErreur(ErreurFichierNetBase(ChargerChaineRessource(FichierNetBase_RS_AucuneClasseEcriture)), resultat, message);
+      return resultat;
+    }
+    FFichier->SetContexteSerialisation(FContexte);
+    {
+      std::unique_ptr<TNetFormatter> formateur = classe->CreerSurFichier(*this, *FFichier, FListe->GetSourceSecret());
+      AjouterErreur(formateur->EcrireEntete(AModeEcriture, ADateLimite), resultat, message);
+      const String messageBloc = Format(FichierNetBase_RS_ErreurEcritureBloc, FNomFichier);
+      for (TCustomNetDonnee* item : FNetDonnees) AjouterErreur(formateur->EcrireBlocDonnees(*item), resultat, messageBloc);
+    }
+    if (ACible == nullptr) {
+      try {
+        garde->RemplacerContenu(memoire);
+      } catch (const EResultat&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw EExceptionEcritureFichierPhysique(ErreurFichierNetBase(MessageException(e)));
+      }
+    } else if (AEnBloc) {
+      ACible->EcrireCardinal(static_cast<uint32_t>(memoire.GetSize()));
+      ACible->EcrireBuffer(memoire.Memory(), memoire.GetSize());
+    } else {
+      CopierFluxNetBase(memoire, *ACible->GetFlux());
+    }
+  } catch (const EExceptionEcritureFichierPhysique&) {
+    throw;
+  } catch (EResultat& e) {
+    AjouterErreur(e.GetResultat(), resultat, message);
+    throw EExceptionEcritureFichier(resultat);
+  } catch (const std::exception& e) {
+    AjouterErreur(ErreurFichierNetBase(MessageException(e)), resultat, message);
+    throw EExceptionEcritureFichier(resultat);
+  }
+  return resultat;
+}
+
+}  // namespace ql

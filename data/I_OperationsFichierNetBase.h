@@ -1,0 +1,26 @@
+// What the database object asks of its file object beyond what the
+// formatters see (IFichierNetBase): the journal's flush, the file's name
+// and its deletion.
+#pragma once
+
+#include "framework/objets/Interface.h"
+#include "framework/serialisation/resultats/I_Resultat.h"
+
+namespace ql {
+
+struct IOperationsFichierNetBase : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{7C3E91A4-2B6D-4F05-8E1A-D94B0C62F713}");
+
+  // Commands were appended since the last flush.
+  virtual bool GetCommandesAjoutees() = 0;
+  // Flushes the appended data to the disk; EExceptionEcritureFichierPhysique
+  // when the system fails to.
+  virtual void Flush() = 0;
+  // True when there is no file afterwards.
+  virtual bool SupprimerFichier() = 0;
+  // Names the file ANom; with APrendreExtension the name's own extension
+  // becomes the file's. An error result when refused.
+  virtual IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) = 0;
+};
+
+}  // namespace ql

@@ -1,0 +1,345 @@
+#include "data/FichierNetBase.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "data/ListeNetFormatterClass.h"
+#include "data/NetException.h"
+#include "framework/base/Flux.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/data/FichierNetBaseDeTest.h"
+
+namespace ql::test_FichierNetBase {
+namespace {
+
+namespace fs = std::filesystem;
+using tests::TFichierNetBaseDeTest;
+using tests::TNetParametresDeTest;
+using tests::TNetTableEntiersDeTest;
+
+String EnString(const fs::path& AChemin) { return Utf8VersString(AChemin.string()); }
+
+// The commands' item of the tests: records the call number of each
+// notification command applied.
+class TNetDonneeCommandesDeTest : public TCustomNetDonnee {
+  QL_CLASSE(TNetDonneeCommandesDeTest, TCustomNetDonnee)
+
+ public:
+  TNetDonneeCommandesDeTest() : TCustomNetDonnee(nullptr, kNomNetDonneeNotification) {}
+  std::vector<int32_t> Appliquees;
+  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override {
+    Appliquees.push_back(dynamic_cast<TCommandeNotification&>(ACommande).GetNumeroAppel());
+    return nullptr;
+  }
+
+ protected:
+  IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> SerialiserDonnees(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> DeserialiserDonnees(IFormatter&) override { return nullptr; }
+};
+
+// A base of two items and the commands' item, with its file object on the
+// file ANom.
+struct TBaseFichier {
+  explicit TBaseFichier(const String& ANom, std::vector<int32_t> AValeurs = {3, 1, 4}) {
+    table = CreerPossede<TNetTableEntiersDeTest>(u"Eleves", std::move(AValeurs));
+    base->Items = {table.get(), parametres.get()};
+    base->Autres = {notifications.get()};
+    IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+    contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
+    fichier = Creer<TFichierNetBase>(base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr),
+                                     contexte, u".profil");
+    fichier->SetNomFichier(ANom, false);
+    fichier->InscrireNetDonnee(table.get());
+    fichier->InscrireNetDonnee(parametres.get());
+  }
+  // One "CMD" block of a notification command numbered ANumero.
+  TypeCommandeSerialisee Commande(int32_t ANumero, bool AEcrire = true) {
+    TCommandeNotification commande(notifications.get(), TGUID{}, 3, {static_cast<uint8_t>(ANumero)}, {}, 0x10, {}, ANumero);
+    TMemoryStream flux;
+    tests::TFormateurNetDeTest f(flux, *base);
+    f->EcrireBlocCommande(commande);
+    TypeCommandeSerialisee serialisee;
+    serialisee.Flux = flux.Bytes();
+    if (AEcrire) serialisee.Actions.Inclure(ACS_EcritureDansFichier);
+    return serialisee;
+  }
+
+  IPtr<TFichierNetBaseDeTest> base = Creer<TFichierNetBaseDeTest>();
+  TObjetPossede<TNetTableEntiersDeTest> table;
+  TObjetPossede<TNetParametresDeTest> parametres =
+      CreerPossede<TNetParametresDeTest>(u"ParametresBase", std::map<String, String>{{u"a", u"1"}});
+  TObjetPossede<TNetDonneeCommandesDeTest> notifications = CreerPossede<TNetDonneeCommandesDeTest>();
+  IPtr<TFichierNetBase> fichier;
+};
+
+TEST(FichierNetBase, NameTakesTheStoredExtension) {
+  TBaseFichier b(u"/tmp/x/base");
+  b.fichier->SetExtension(u".profils");
+  EXPECT_EQ(b.fichier->GetNomFichier(), u"/tmp/x/base.profils");
+  b.fichier->SetNomFichier(u"/tmp/y/autre", true);
+  EXPECT_EQ(b.fichier->GetNomFichier(), u"/tmp/y/autre.profils");
+  b.fichier->SetNomFichier(u"/tmp/y/autre.ndb", true);
+  EXPECT_EQ(b.fichier->GetExtension(), u".ndb");
+  EXPECT_EQ(b.fichier->GetNomFichier(), u"/tmp/y/autre.ndb");
+  b.fichier->SetNomFichier(u"", true);
+  EXPECT_EQ(b.fichier->GetNomFichier(), u"/tmp/y/autre.ndb");
+}
+
+TEST(FichierNetBase, OpenCreateAndCheck) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  const String nom = b.fichier->GetNomFichier();
+  IPtr<IResultat> r = b.fichier->OuvrirFichier(GOF_LectureEcriture, false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetTexte(), u"Le fichier " + nom + u" n'existe pas");
+  EXPECT_EQ(MessageLeve<EExceptionEcritureFichier>([&] { b.fichier->VerifierFichierOuvert(false); }),
+            u"Fichier ouvert invalide");
+  EXPECT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  EXPECT_TRUE(b.fichier->FichierOuvertValide());
+  TFichierReseau* ouvert = b.fichier->GetFichierReseau();
+  EXPECT_EQ(b.fichier->OuvrirFichier(GOF_LectureSeule, false), nullptr);  // already open: nothing
+  EXPECT_EQ(b.fichier->GetFichierReseau(), ouvert);
+  b.fichier->FermerFichier();
+  b.fichier->VerifierFichierOuvert(true);  // reopens in the last mode
+  EXPECT_TRUE(b.fichier->FichierOuvertValide());
+  EXPECT_EQ(b.fichier->GetFichierReseau()->Mode(), GOF_LectureEcriture);
+  b.fichier->FermerFichier();
+  EXPECT_TRUE(b.fichier->SupprimerFichier());
+  EXPECT_FALSE(b.fichier->FichierExiste());
+  EXPECT_EQ(b.fichier->Taille(), 0);
+}
+
+TEST(FichierNetBase, WrittenBaseReadsBackWithItsAppendedCommands) {
+  TDossierTemporaireTest dossier;
+  const String nom = EnString(dossier.Chemin() / "base.profil");
+  {
+    TBaseFichier b(nom);
+    ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcritureExclusive), nullptr);
+    EXPECT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, false, true), nullptr);
+    b.fichier->EcrireCommandes({});
+    EXPECT_TRUE(b.fichier->GetCommandesAjoutees());
+    const int64_t taille = b.fichier->Taille();
+    b.fichier->EcrireCommandes({b.Commande(1), b.Commande(2, false), b.Commande(3)});
+    EXPECT_GT(b.fichier->Taille(), taille);
+    b.fichier->Flush();
+    EXPECT_FALSE(b.fichier->GetCommandesAjoutees());
+  }
+  TBaseFichier relue(nom, {});
+  ASSERT_EQ(relue.fichier->OuvrirFichier(GOF_LectureSeule, false), nullptr);
+  EXPECT_EQ(relue.fichier->LireBase(0), nullptr);
+  EXPECT_EQ(relue.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+  EXPECT_EQ(relue.fichier->GetNombreCommandesLues(), 2);
+  EXPECT_EQ(relue.notifications->Appliquees, (std::vector<int32_t>{1, 3}));  // the one not to be written is not
+  EXPECT_EQ(relue.fichier->GetFinJournalLu().LongueurQueue, 0);
+}
+
+// A memory stream whose first AEchecs writes write nothing.
+class TFluxEcritureCourte : public TStream {
+ public:
+  TMemoryStream Memoire;
+  int Echecs = 0;
+  int64_t Read(void* ABuffer, int64_t ACount) override { return Memoire.Read(ABuffer, ACount); }
+  int64_t Write(const void* ABuffer, int64_t ACount) override {
+    if (Echecs > 0) {
+      --Echecs;
+      return 0;
+    }
+    return Memoire.Write(ABuffer, ACount);
+  }
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override { return Memoire.Seek(AOffset, AOrigin); }
+  void SetSize(int64_t ANewSize) override { Memoire.SetSize(ANewSize); }
+};
+
+TEST(FichierNetBase, PhysicalWriteErrorIsRetriedOnce) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, false, false), nullptr);
+  const int64_t taille = b.fichier->Taille();
+
+  TFluxEcritureCourte cible;
+  IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&cible, false);
+  cible.Echecs = 1;
+  EXPECT_EQ(b.fichier->EcrireBase(formateur.Get(), 0, 0, false, true), nullptr);
+  EXPECT_EQ(cible.Memoire.GetSize(), taille);
+  cible.Echecs = 2;
+  EXPECT_EQ(MessageLeve<EExceptionEcritureFichierPhysique>(
+                [&] { b.fichier->EcrireBase(formateur.Get(), 0, 0, false, true); }),
+            u"Taille écrite non valide");
+  cible.Echecs = 1;
+  EXPECT_THROW(b.fichier->EcrireBase(formateur.Get(), 0, 0, false, false), EExceptionEcritureFichierPhysique);
+  // The own file is kept open through every write.
+  EXPECT_TRUE(b.fichier->FichierOuvertValide());
+
+  // As one block: its size, then the bytes.
+  TMemoryStream bloc;
+  IPtr<TFichierReseau> enBloc = TFichierReseau::CreateSurFlux(&bloc, false);
+  EXPECT_EQ(b.fichier->EcrireBase(enBloc.Get(), 0, 0, true, false), nullptr);
+  EXPECT_EQ(bloc.GetSize(), taille + 4);
+}
+
+std::string ContenuFichier(const String& ANom) {
+  std::ifstream flux(StringVersUtf8(ANom), std::ios::binary);
+  return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
+}
+
+TEST(FichierNetBase, CopyReplacesTheTargetWholeOrLeavesIt) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  const String cible = EnString(dossier.Chemin() / "copie.profil");
+  std::ofstream(StringVersUtf8(cible)) << "ancienne copie";
+  const String echec = u"Impossible de copier le fichier " + b.fichier->GetNomFichier() + u" en " + cible;
+  // No file on disk, none open: the target stays.
+  EXPECT_EQ(b.fichier->CopierVers(cible, true)->GetTexte(), echec);
+  EXPECT_EQ(b.fichier->CopierVers(cible, false)->GetTexte(), echec);
+  EXPECT_EQ(ContenuFichier(cible), "ancienne copie");
+
+  ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, false, false), nullptr);
+  const std::string base = ContenuFichier(b.fichier->GetNomFichier());
+  EXPECT_EQ(b.fichier->CopierVers(cible, false), nullptr);
+  EXPECT_EQ(ContenuFichier(cible), base);
+  std::ofstream(StringVersUtf8(cible)) << "ancienne copie";
+  EXPECT_EQ(b.fichier->CopierVers(cible, true), nullptr);
+  EXPECT_EQ(ContenuFichier(cible), base);
+  // A target that cannot be replaced (its folder is missing) is an error.
+  const String absente = EnString(dossier.Chemin() / "absent" / "copie.profil");
+  EXPECT_TRUE(b.fichier->CopierVers(absente, true)->EstErreur());
+}
+
+TEST(FichierNetBase, UnknownFirstWordIsAnUnknownFormat) {
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "base.profil";
+  std::ofstream(chemin, std::ios::binary) << "pas une base du tout";
+  TBaseFichier b(EnString(chemin));
+  ASSERT_EQ(b.fichier->OuvrirFichier(GOF_LectureSeule, false), nullptr);
+  const String message = MessageLeve<EExceptionFormatFichierInconnu>([&] { b.fichier->LireBase(0); });
+  EXPECT_EQ(message, u"TNetFichier.Lire : Format de fichier inconnu");
+}
+
+TEST(FichierNetBase, DestroyedItemLeavesTheListAndSwapKeepsNames) {
+  TBaseFichier b(u"/tmp/base");
+  auto troisieme = CreerPossede<TNetTableEntiersDeTest>(u"Classes", std::vector<int32_t>{});
+  EXPECT_EQ(b.fichier->InscrireNetDonnee(troisieme.get()), 2);
+  EXPECT_EQ(b.fichier->InscrireNetDonnee(b.table.get()), 0);
+  EXPECT_EQ(b.fichier->EchangerNetDonnees(u"Eleves", u"Classes"), b.table.get());
+  EXPECT_EQ(b.fichier->GetNetDonnees(),
+            (std::vector<TCustomNetDonnee*>{troisieme.get(), b.parametres.get(), b.table.get()}));
+  b.parametres = {};
+  EXPECT_EQ(b.fichier->GetNetDonnees(), (std::vector<TCustomNetDonnee*>{troisieme.get(), b.table.get()}));
+  b.fichier->SetEnvoiPartiel(true);
+  EXPECT_TRUE(b.table->GetEnvoiPartiel());
+  EXPECT_TRUE(troisieme->GetEnvoiPartiel());
+}
+
+// The role: rewrites the base of the environment in a loop, each time with
+// one more value, until it is killed.
+constexpr char kVariableBase[] = "QL_TEST_FICHIER_NETBASE";
+TEST(FichierNetBase, DISABLED_RoleReecrituresEnBoucle) {
+  TBaseFichier b(Utf8VersString(std::getenv(kVariableBase)), {});
+  if (b.fichier->OuvrirFichier(GOF_LectureEcritureExclusive, true) != nullptr) std::abort();
+  for (int32_t i = 0;; ++i) {
+    b.table->Valeurs.assign(20000, i);
+    (void)b.fichier->EcrireBase(nullptr, 0, 0, false, true);
+    test::SignalerAuParent(std::to_string(i));
+  }
+}
+
+TEST(FichierNetBase, KilledRewritesLeaveACompleteBase) {
+  TDossierTemporaireTest dossier;
+  const String nom = EnString(dossier.Chemin() / "base.profil");
+  {
+    TBaseFichier b(nom, std::vector<int32_t>(20000, -1));
+    ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, false, false), nullptr);
+  }
+  std::mt19937 alea(std::random_device{}());
+  for (int essai = 0; essai < 4; ++essai) {
+    std::unique_ptr<platform::TProcessusEnfant> enfant;
+    {
+      TVariableEnvironnementTemporaire variable(kVariableBase, StringVersUtf8(nom).c_str());
+      enfant = test::LancerRoleEnfant("FichierNetBase.DISABLED_RoleReecrituresEnBoucle");
+    }
+    int32_t dernier = -1;
+    const int lignes = 1 + static_cast<int>(alea() % 10);
+    for (int i = 0; i < lignes; ++i) dernier = std::stoi(test::LigneRoleEnfant(*enfant).value());
+    std::this_thread::sleep_for(std::chrono::microseconds(alea() % 5000));
+    enfant->Tuer();
+    (void)enfant->Attendre();
+    TBaseFichier relue(nom, {});
+    ASSERT_EQ(relue.fichier->OuvrirFichier(GOF_LectureSeule, false), nullptr);
+    ASSERT_EQ(relue.fichier->LireBase(0), nullptr);
+    ASSERT_EQ(relue.table->Valeurs.size(), 20000u);
+    EXPECT_GE(relue.table->Valeurs[0], dernier);
+    EXPECT_EQ(relue.table->Valeurs, std::vector<int32_t>(20000, relue.table->Valeurs[0]));
+  }
+}
+
+// The role: appends one command at a time to the base of the environment and
+// flushes it, telling the parent each one flushed, until it is killed.
+TEST(FichierNetBase, DISABLED_RoleAjoutsCommandesEnBoucle) {
+  TBaseFichier b(Utf8VersString(std::getenv(kVariableBase)), {});
+  if (b.fichier->OuvrirFichier(GOF_LectureEcritureExclusive, true) != nullptr) std::abort();
+  for (int32_t i = 1;; ++i) {
+    b.fichier->EcrireCommandes({b.Commande(i)});
+    b.fichier->Flush();
+    test::SignalerAuParent(std::to_string(i));
+  }
+}
+
+TEST(FichierNetBase, KilledAppendsReplayAndATornTailIsCut) {
+  TDossierTemporaireTest dossier;
+  const String nom = EnString(dossier.Chemin() / "base.profil");
+  {
+    TBaseFichier b(nom);
+    ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, false, false), nullptr);
+  }
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  {
+    TVariableEnvironnementTemporaire variable(kVariableBase, StringVersUtf8(nom).c_str());
+    enfant = test::LancerRoleEnfant("FichierNetBase.DISABLED_RoleAjoutsCommandesEnBoucle");
+  }
+  int32_t dernier = 0;
+  for (int i = 0; i < 30; ++i) dernier = std::stoi(test::LigneRoleEnfant(*enfant).value());
+  enfant->Tuer();
+  (void)enfant->Attendre();
+  // A torn block, as a kill in the middle of a write leaves.
+  const std::string tronque = "\x03\x00\x00\x00" "CM";
+  std::ofstream(StringVersUtf8(nom), std::ios::binary | std::ios::app) << tronque;
+
+  int32_t lues = 0;
+  {
+    TBaseFichier relue(nom, {});
+    ASSERT_EQ(relue.fichier->OuvrirFichier(GOF_LectureEcriture, false), nullptr);
+    (void)relue.fichier->LireBase(0);
+    lues = relue.fichier->GetNombreCommandesLues();
+    EXPECT_GE(lues, dernier);
+    EXPECT_GT(relue.fichier->GetFinJournalLu().LongueurQueue, 0);
+    relue.fichier->EcrireCommandes({relue.Commande(1000)});
+    relue.fichier->Flush();
+  }
+  TBaseFichier finale(nom, {});
+  ASSERT_EQ(finale.fichier->OuvrirFichier(GOF_LectureSeule, false), nullptr);
+  EXPECT_EQ(finale.fichier->LireBase(0), nullptr);
+  EXPECT_EQ(finale.fichier->GetNombreCommandesLues(), lues + 1);
+  ASSERT_FALSE(finale.notifications->Appliquees.empty());
+  EXPECT_EQ(finale.notifications->Appliquees.back(), 1000);
+  for (int32_t i = 0; i < lues; ++i) EXPECT_EQ(finale.notifications->Appliquees[static_cast<size_t>(i)], i + 1);
+  EXPECT_EQ(finale.fichier->GetFinJournalLu().LongueurQueue, 0);
+}
+
+}  // namespace
+}  // namespace ql::test_FichierNetBase
