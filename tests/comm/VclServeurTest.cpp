@@ -2,42 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "comm/Type_GenreProcess.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/reseau/UtilitairesWinsock.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/VerdictXmllint.h"
 
 namespace ql::test_VclServeur {
 namespace {
+
+// The golden text is kept byte for byte in a fixture (CR LF between lines,
+// none after the closing tag); the machine's DNS name replaces its marker.
+std::string MessageSignalementAttendu() {
+  std::ifstream fichier(DossierFixtures() / "signalement_serveur_21200.xml", std::ios::binary);
+  std::string texte{std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
+  const std::string marqueur = "@NOM_DNS_POSTE@";
+  const size_t position = texte.find(marqueur);
+  if (position != std::string::npos) texte.replace(position, marqueur.size(), StringVersUtf8(GetNomDNSPoste()));
+  return texte;
+}
 
 TEST(VclServeur, MessageSignalementDUnServeurSurLePort21200) {
   IPtr<IInformationApplication> information = Creer<TInformationApplication>(
       u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 1, 4, 7}), win64, FRANCE, seAucune);
   const std::vector<uint8_t> message = GetMessageSignalement(*information, 21200);
-  const std::string attendu =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-      "  <Root>\r\n"
-      "    <GenreProduit>PQL_KX</GenreProduit>\r\n"
-      "    <GenreApplication>KAP_Controleur</GenreApplication>\r\n"
-      "    <GenreProcess>GP_Controleur</GenreProcess>\r\n"
-      "    <NumeroVersion>2025</NumeroVersion>\r\n"
-      "    <NumeroVersion>1</NumeroVersion>\r\n"
-      "    <NumeroVersion>4</NumeroVersion>\r\n"
-      "    <StrVersion>2025.1.4.7</StrVersion>\r\n"
-      "    <PaysDistribution>FRANCE</PaysDistribution>\r\n"
-      "    <VersionWindows></VersionWindows>\r\n"
-      "    <NomFichier>inconnu ici</NomFichier>\r\n"
-      "    <Host>" +
-      StringVersUtf8(GetNomDNSPoste()) +
-      "</Host>\r\n"
-      "    <PortTcp>21200</PortTcp>\r\n"
-      "    <IdentServeurDonnees>0</IdentServeurDonnees>\r\n"
-      "    <NomPlanning/>\r\n"
-      "    <IdentifiantBase/>\r\n"
-      "    <EstUneBaseClient>false</EstUneBaseClient>\r\n"
-      "  </Root>";
-  EXPECT_EQ(std::string(message.begin(), message.end()), attendu);
+  const std::string texte(message.begin(), message.end());
+  const std::string attendu = MessageSignalementAttendu();
+  ASSERT_NE(attendu.find("</Root>"), std::string::npos) << "fixture introuvable";
+  EXPECT_EQ(texte, attendu);
+  EXPECT_EQ(tests::VerdictXmllint(texte), 0) << texte;
 }
 
 TEST(VclServeur, VersionCourteCompleteeParDesZeros) {
