@@ -42,6 +42,9 @@ class ProgrammeCastellan : public ::testing::Test {
   TVariableEnvironnementTemporaire FDonnees{"QL_DONNEES", nullptr};
   TVariableEnvironnementTemporaire FXdgData{"XDG_DATA_HOME", nullptr};
   TVariableEnvironnementTemporaire FXdgConfig{"XDG_CONFIG_HOME", nullptr};
+  // The instance places of its own: a controller run elsewhere on the
+  // machine never takes this test's place.
+  TVariableEnvironnementTemporaire FExecution{"XDG_RUNTIME_DIR", FHome.Chemin().c_str()};
   const std::string FCastellan = test::CheminCastellanConstruit().string();
 };
 
@@ -65,6 +68,20 @@ TEST_F(ProgrammeCastellan, UneRaisonDArretDuCrochetDeTestDonneSonStatutDeSortie)
   EXPECT_TRUE(ecoute.RecevoirJusqua("STATUS=Arrêté, code de sortie 1000")) << ecoute.Derniers;
   EXPECT_EQ(ecoute.Derniers.find("READY=1"), std::string::npos);
   EXPECT_EQ(castellan->Attendre(), platform::StatutSortieDeCodeSpecifique(1000));
+}
+
+// A second controller ends in its start, before any status, with a failure
+// status; the first one runs on and stops normally.
+TEST_F(ProgrammeCastellan, UnSecondControleurSArreteAvantToutStatut) {
+  test::TEcouteNotificationsService ecoute;
+  const auto premier = Lancer(FCastellan, {"-svc"});
+  ASSERT_TRUE(ecoute.RecevoirJusqua("READY=1")) << ecoute.Derniers;
+  const auto second = Lancer(FCastellan, {"-svc"});
+  EXPECT_NE(second->Attendre(), 0);
+  EXPECT_EQ(ecoute.Recevoir(100ms), std::nullopt);
+  ASSERT_EQ(kill(premier->Identifiant(), SIGTERM), 0);
+  EXPECT_TRUE(ecoute.RecevoirJusqua("STOPPING=1"));
+  EXPECT_EQ(premier->Attendre(), 0);
 }
 
 // Without NOTIFY_SOCKET, or without "svc", nothing is sent; the controller
