@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/ServiceNTQuorlane.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
@@ -62,6 +63,11 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
   void SetUp() override {
     TEnvironnementApplicationControleur::SetUp();
     FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere");
+  }
+  // The service frame the controller started goes with the test.
+  void TearDown() override {
+    TSingletonServiceNTQuorlane::Finaliser();
+    TEnvironnementApplicationControleur::TearDown();
   }
 };
 
