@@ -1,21 +1,29 @@
-// The controller's application object. Until the composition root exists it
-// is the least controller: the common layer, the service frame started with a
-// stop estimate of 30000 ms, the main loop reported as running before it and
-// as stopping after it. Outside the service manager the console's stop
-// signals end it (SIGINT, SIGTERM); under it, the frame's.
+// The controller's application object and composition root. Its Initialiser
+// takes the controller's single instance place (a second controller on the
+// same data root ends there, before the service frame sends any status),
+// starts the service frame with a stop estimate of 30000 ms and registers the
+// deferred work queue. The main loop is reported as running before it and as
+// stopping after it; "Redémarrage du contrôleur" and "Arrêt du contrôleur"
+// frame the run in the operations journal. Outside the service manager the
+// console's stop signals end it (SIGINT, SIGTERM); under it, the frame's.
 #pragma once
 
 #include "controller/ApplicationCommuneQuorlane.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/application/I_GestionInstancesApplication.h"
 
 namespace ql {
 
 QL_RESOURCESTRING(ApplicationCastellan_RS_TitreApplication, u"Contrôleur VELMORA")
 QL_RESOURCESTRING(ApplicationCastellan_RS_DescriptionService,
                   u"Contrôleur VELMORA. Gestion de plannings annuels pour l'enseignement supérieur et la formation.")
+QL_RESOURCESTRING(ApplicationCastellan_RS_RedemarrageControleur, u"Redémarrage du contrôleur")
+QL_RESOURCESTRING(ApplicationCastellan_RS_ArretControleur, u"Arrêt du contrôleur")
 
 // The service frame's stop estimate, and the hint of the ordered stop.
 inline constexpr uint32_t kEstimationTempsArretControleur = 30000;
+// The operations journal's category of the controller's life events.
+inline constexpr char16_t kCategorieJournalHistorique[] = u"HIST";
 
 class TApplicationCastellan : public TApplicationCommuneQuorlane {
  public:
@@ -24,15 +32,26 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   String TitreApplication() override { return ChargerChaineRessource(ApplicationCastellan_RS_TitreApplication); }
 
  protected:
-  // The console's stop manager, the common layer's steps, then the service
+  // The console's stop manager, the common layer's steps, the instance place
+  // (refused: an exception with an empty message, shown nowhere), the service
   // frame started with the controller's service parameters (under the
-  // service manager, its stop manager replaces the console's).
+  // service manager, its stop manager replaces the console's), then the
+  // deferred work queue under IGestionTraitementDiffere.
   void Initialiser() override;
-  // The frame's parameters released, the common layer's steps, then the
-  // stop signals given back.
+  // The frame's parameters released, the queue's registration removed, the
+  // common layer's steps, then the stop signals given back.
   void Finaliser() override;
+  // Reports the service running and journals "Redémarrage du contrôleur".
   void AvantBouclePrincipale() override;
+  // Reports stop pending (30000 ms), frees the instance place, journals
+  // "Arrêt du contrôleur", then stops the deferred work queue.
   void ApresBouclePrincipale() override;
+
+ private:
+  // The operations journal's "HIST" entry of level 0.
+  void JournaliserHistorique(StringView AMessage);
+
+  IPtr<IGestionInstancesApplication> FGestionInstancesApplication;
 };
 
 }  // namespace ql

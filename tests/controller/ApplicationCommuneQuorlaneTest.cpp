@@ -25,6 +25,7 @@
 #include "tests/commun/DictionnaireEspion.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/EnvironnementApplicationControleur.h"
 
 namespace ql::test_ApplicationCommuneQuorlane {
 namespace {
@@ -68,46 +69,7 @@ class TGestionIcuAbsente : public TImplemente<TObjetInterfacable, IGestionIcu> {
   IPtr<IComparateurChaines> GetComparateurLocale(int32_t, StringView) override { return nullptr; }
 };
 
-// A home of its own for the special folders, the program's French catalogue
-// attached (one text, as declared), nothing left behind.
-class ApplicationCommuneQuorlane : public ::testing::Test {
- protected:
-  void SetUp() override {
-    DetacherCataloguesTraductions();
-    SetCodeSortieProcessus(0);
-    TServicesApplication::Finaliser();
-    const std::filesystem::path catalogue = CompilerCatalogueMsgfmt(
-        FDossier.Chemin(), "castellan",
-        EnTetePo("castellan") +
-            "msgid \"ApplicationCommuneQuorlane_RS_InstallationIncorrecte\"\nmsgstr \"Installation incorrecte.\"\n");
-    ASSERT_FALSE(catalogue.empty()) << "msgfmt";
-    AttacherCatalogueTraductions(std::make_shared<const TCatalogueMO>(Utf8VersString(catalogue.string())));
-    FDictionnaire.Nommer<IInformationApplication>("IInformationApplication")
-        .Nommer<ISurchargeRepertoiresWindows>("ISurchargeRepertoiresWindows")
-        .Nommer<IContexteExecution>("IContexteExecution")
-        .Nommer<IDossierSpecial>("IDossierSpecial")
-        .Nommer<IGestionIcu>("IGestionIcu")
-        .Nommer<IGestionGlobaleEvenements>("IGestionGlobaleEvenements")
-        .Nommer<IListePersistanceParametresApplicatif>("IListePersistanceParametresApplicatif")
-        .Nommer<IAttente>("IAttente")
-        .Nommer<IGestionnaireInterlocuteurs>("IGestionnaireInterlocuteurs")
-        .Nommer<IAdminJournalEvenement>("IAdminJournalEvenement")
-        .Nommer<IJournalEvenements>("IJournalEvenements");
-  }
-  void TearDown() override {
-    DetacherCataloguesTraductions();
-    SetCodeSortieProcessus(0);
-    TServicesApplication::Finaliser();
-  }
-
-  TDossierTemporaireTest FDossier;
-  TVariableEnvironnementTemporaire FHome{"HOME", FDossier.Chemin().c_str()};
-  TVariableEnvironnementTemporaire FDonnees{kVariableDonnees, nullptr};
-  TVariableEnvironnementTemporaire FXdgData{"XDG_DATA_HOME", nullptr};
-  TVariableEnvironnementTemporaire FSurcharge{kVariableSurchargeRepertoires, nullptr};
-  TSimulationLigneDeCommande FLigne{{u"/opt/velmora/castellan"}};
-  TDictionnaireEspion FDictionnaire;
-};
+class ApplicationCommuneQuorlane : public test::TEnvironnementApplicationControleur {};
 
 TEST_F(ApplicationCommuneQuorlane, EnregistreParCouchesEtRetireDansLOrdreInverse) {
   {

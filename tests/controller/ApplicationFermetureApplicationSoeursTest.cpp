@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +102,7 @@ TEST_F(ApplicationFermetureApplicationSoeurs, LeModeDuProgramme) {
   TVariableEnvironnementTemporaire variableHome("HOME", home.Chemin().c_str());
   TVariableEnvironnementTemporaire donnees("QL_DONNEES", nullptr);
   TVariableEnvironnementTemporaire xdg("XDG_DATA_HOME", nullptr);
+  TVariableEnvironnementTemporaire execution("XDG_RUNTIME_DIR", home.Chemin().c_str());
   const auto fermer = [&](std::vector<std::string> AArguments) {
     AArguments.insert(AArguments.begin(), {castellan.Chemin(), "FERMETUREAPPSOEURS"});
     return TProcessusEnfant(castellan.Chemin(), AArguments).Attendre();
@@ -109,7 +111,13 @@ TEST_F(ApplicationFermetureApplicationSoeurs, LeModeDuProgramme) {
   EXPECT_EQ(fermer({"-RechercherUniquement"}), 1);
 
   TProcessusEnfant controleur(castellan.Chemin(), {castellan.Chemin(), "-console"});
+  // The other installation's controller takes its instance place in a
+  // runtime folder of its own: only one controller runs per user.
+  TDossierTemporaireTest executionAutre;
+  std::optional<TVariableEnvironnementTemporaire> variableExecutionAutre;
+  variableExecutionAutre.emplace("XDG_RUNTIME_DIR", executionAutre.Chemin().c_str());
   TProcessusEnfant autre(autreInstallation.Chemin(), {autreInstallation.Chemin(), "-console"});
+  variableExecutionAutre.reset();
   // Until a child runs its program it is a copy of this one.
   for (int i = 0; i < 500 && platform::CheminExecutableProcessus(static_cast<uint32_t>(controleur.Identifiant())) !=
                                  castellan.Chemin();

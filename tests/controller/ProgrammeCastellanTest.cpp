@@ -6,7 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/NotificationServiceSysteme.h"
 #include "platform/ProcessusEnfant.h"
@@ -32,6 +35,34 @@ class ProgrammeCastellan : public ::testing::Test {
   bool DossierDonneesCree() const {
     return std::filesystem::exists(FHome.Chemin() / ".local" / "share" / "Quorlane");
   }
+  // The operations journal under the default data root, empty when none.
+  std::filesystem::path CheminJournalOperations() const {
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(FHome.Chemin()))
+      if (entree.path().filename() == "JournalOperations.xml") return entree.path();
+    return {};
+  }
+  // The messages of the operations journal in order, as xmllint reads them.
+  std::vector<std::string> MessagesJournalOperations() const {
+    const std::filesystem::path journal = CheminJournalOperations();
+    if (journal.empty()) return {};
+    platform::TProcessusEnfant xmllint("/usr/bin/xmllint",
+                                       {"xmllint", "--xpath", "//EVENT/MESSAGE/text()", journal.string()}, true);
+    std::vector<std::string> messages;
+    while (const std::optional<std::string> ligne = xmllint.LireLigne()) messages.push_back(*ligne);
+    EXPECT_EQ(xmllint.Attendre(), 0);
+    return messages;
+  }
+  // Waits until the operations journal holds ATexte.
+  void AttendreJournalOperations(const std::string& ATexte) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::filesystem::path journal = CheminJournalOperations();
+      std::ostringstream contenu;
+      if (!journal.empty()) contenu << std::ifstream(journal).rdbuf();
+      if (contenu.str().find(ATexte) != std::string::npos) return;
+      std::this_thread::sleep_for(10ms);
+    }
+    ADD_FAILURE() << "journal sans " << ATexte;
+  }
   void AttendreDemarrage() {
     for (int i = 0; i < 3000 && !DossierDonneesCree(); ++i) std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(DossierDonneesCree());
@@ -42,6 +73,9 @@ class ProgrammeCastellan : public ::testing::Test {
   TVariableEnvironnementTemporaire FDonnees{"QL_DONNEES", nullptr};
   TVariableEnvironnementTemporaire FXdgData{"XDG_DATA_HOME", nullptr};
   TVariableEnvironnementTemporaire FXdgConfig{"XDG_CONFIG_HOME", nullptr};
+  // The instance places of its own: a controller run elsewhere on the
+  // machine never takes this test's place.
+  TVariableEnvironnementTemporaire FExecution{"XDG_RUNTIME_DIR", FHome.Chemin().c_str()};
   const std::string FCastellan = test::CheminCastellanConstruit().string();
 };
 
@@ -55,6 +89,8 @@ TEST_F(ProgrammeCastellan, SousLeGestionnaireDeServicesPretArretEtSortieZero) {
   EXPECT_NE(arret->find("EXTEND_TIMEOUT_USEC=30000000"), std::string::npos) << *arret;
   EXPECT_TRUE(ecoute.RecevoirJusqua("STATUS=Arrêté, code de sortie 0"));
   EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_EQ(MessagesJournalOperations(),
+            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
 }
 
 TEST_F(ProgrammeCastellan, UneRaisonDArretDuCrochetDeTestDonneSonStatutDeSortie) {
@@ -65,6 +101,23 @@ TEST_F(ProgrammeCastellan, UneRaisonDArretDuCrochetDeTestDonneSonStatutDeSortie)
   EXPECT_TRUE(ecoute.RecevoirJusqua("STATUS=Arrêté, code de sortie 1000")) << ecoute.Derniers;
   EXPECT_EQ(ecoute.Derniers.find("READY=1"), std::string::npos);
   EXPECT_EQ(castellan->Attendre(), platform::StatutSortieDeCodeSpecifique(1000));
+}
+
+// A second controller ends in its start, before any status, with a failure
+// status; the first one runs on and stops normally.
+TEST_F(ProgrammeCastellan, UnSecondControleurSArreteAvantToutStatut) {
+  test::TEcouteNotificationsService ecoute;
+  const auto premier = Lancer(FCastellan, {"-svc"});
+  ASSERT_TRUE(ecoute.RecevoirJusqua("READY=1")) << ecoute.Derniers;
+  const auto second = Lancer(FCastellan, {"-svc"});
+  EXPECT_NE(second->Attendre(), 0);
+  EXPECT_EQ(ecoute.Recevoir(100ms), std::nullopt);
+  ASSERT_EQ(kill(premier->Identifiant(), SIGTERM), 0);
+  EXPECT_TRUE(ecoute.RecevoirJusqua("STOPPING=1"));
+  EXPECT_EQ(premier->Attendre(), 0);
+  // The first controller's two entries, nothing from the second.
+  EXPECT_EQ(MessagesJournalOperations(),
+            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
 }
 
 // Without NOTIFY_SOCKET, or without "svc", nothing is sent; the controller
@@ -87,10 +140,15 @@ TEST_F(ProgrammeCastellan, SansSocketOuSansSvcRienNEstEnvoye) {
 }
 
 // The README's run: the switch "console" on the default data root of a new
-// user, stopped by Ctrl+C.
+// user, stopped by Ctrl+C; a second run started meanwhile ends at once in
+// failure.
 TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   const auto castellan = Lancer(FCastellan, {"-console"});
   AttendreDemarrage();
+  // The data folder is made before the instance place is taken: wait for the
+  // first run's entry in the operations journal.
+  AttendreJournalOperations("Redémarrage du contrôleur");
+  EXPECT_NE(Lancer(FCastellan, {"-console"})->Attendre(), 0);
   ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
   EXPECT_EQ(castellan->Attendre(), 0);
   EXPECT_EQ(castellan->LireLigne(), std::nullopt);

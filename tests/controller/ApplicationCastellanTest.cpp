@@ -1,0 +1,129 @@
+#include "controller/ApplicationCastellan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controller/ServiceNTQuorlane.h"
+#include "framework/application/GestionInstancesApplication.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/boucle/I_GestionTraitementDiffere.h"
+#include "tests/controller/EnvironnementApplicationControleur.h"
+
+namespace ql::test_ApplicationCastellan {
+namespace {
+
+using test::TDictionnaireEspion;
+
+IPtr<IInformationApplication> Information() {
+  return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 8, 9}), win64,
+                                        FRANCE, seAucune, 0, 0, false);
+}
+
+// The controller whose loop ends before its first turn; it keeps the
+// operations journal's file name and the failure of its start.
+class TControleurEssai : public TApplicationCastellan {
+ public:
+  TControleurEssai(TDictionnaireEspion& ADictionnaire, IPtr<IInformationApplication> AInformation)
+      : TApplicationCastellan(std::move(AInformation), nullptr, false, &ADictionnaire) {}
+
+  String ClasseErreur, MessageErreur, FichierJournal;
+
+ protected:
+  void AvantBouclePrincipale() override {
+    TApplicationCastellan::AvantBouclePrincipale();
+    DemanderFinBoucleApplication();
+  }
+  void ApresBouclePrincipale() override {
+    TApplicationCastellan::ApresBouclePrincipale();
+    FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
+  }
+  void SurErreurInitialisation(const String& AClasse, const String& AMessage) override {
+    ClasseErreur = AClasse;
+    MessageErreur = AMessage;
+    if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
+      FichierJournal = journal->GetNomFichier();
+    TApplicationCastellan::SurErreurInitialisation(AClasse, AMessage);
+  }
+};
+
+std::string LireFichier(const String& AChemin) {
+  std::ifstream fichier(StringVersUtf8(AChemin), std::ios::binary);
+  std::ostringstream contenu;
+  contenu << fichier.rdbuf();
+  return contenu.str();
+}
+
+class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
+ protected:
+  void SetUp() override {
+    TEnvironnementApplicationControleur::SetUp();
+    FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere");
+  }
+  // The service frame the controller started goes with the test.
+  void TearDown() override {
+    TSingletonServiceNTQuorlane::Finaliser();
+    TEnvironnementApplicationControleur::TearDown();
+  }
+};
+
+const std::vector<std::string> kEnregistrementsCommuns = {
+    "+IDossierSpecial", "+IGestionIcu", "+IGestionGlobaleEvenements", "+IListePersistanceParametresApplicatif",
+    "+IAttente", "+IGestionnaireInterlocuteurs", "+IAdminJournalEvenement", "+IJournalEvenements"};
+const std::vector<std::string> kRetraitsCommuns = {
+    "-IJournalEvenements", "-IAdminJournalEvenement", "-IGestionnaireInterlocuteurs", "-IAttente",
+    "-IListePersistanceParametresApplicatif", "-IGestionGlobaleEvenements", "-IGestionIcu", "-IDossierSpecial"};
+
+std::vector<std::string> Joindre(std::vector<std::string> A, const std::vector<std::string>& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
+}
+
+TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuisLArret) {
+  TControleurEssai application(FDictionnaire, Information());
+  EXPECT_EQ(application.TitreApplication(), u"Contrôleur VELMORA");
+  FDictionnaire.Journal.clear();
+  application.Execute();
+  EXPECT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(FDictionnaire.Journal,
+            Joindre(Joindre(Joindre(kEnregistrementsCommuns, {"+IGestionTraitementDiffere"}),
+                            {"-IGestionTraitementDiffere"}),
+                    kRetraitsCommuns));
+  EXPECT_EQ(CodeSortieProcessus(), 0);
+
+  const std::string journal = LireFichier(application.FichierJournal);
+  const size_t redemarrage = journal.find("Redémarrage du contrôleur");
+  const size_t arret = journal.find("Arrêt du contrôleur");
+  ASSERT_NE(redemarrage, std::string::npos) << journal;
+  ASSERT_NE(arret, std::string::npos) << journal;
+  EXPECT_LT(redemarrage, arret);
+  EXPECT_NE(journal.find("HIST"), std::string::npos);
+
+  // The place is free again once the run has stopped.
+  const IPtr<TGestionInstancesApplication> suivant =
+      Creer<TGestionInstancesApplication>(*Information(), true, 1, u"");
+  EXPECT_TRUE(suivant->PrendrePlace(1));
+}
+
+// A second controller stops in Initialiser with an empty message, before the
+// service frame and the queue, and writes nothing to the operations journal.
+TEST_F(ApplicationCastellan, UnSecondControleurSArreteSansRienEcrire) {
+  const IPtr<TGestionInstancesApplication> premier = Creer<TGestionInstancesApplication>(*Information(), true, 1, u"");
+  ASSERT_TRUE(premier->PrendrePlace(1));
+  TControleurEssai application(FDictionnaire, Information());
+  FDictionnaire.Journal.clear();
+  application.Execute();
+  EXPECT_EQ(application.ClasseErreur, u"Exception");
+  EXPECT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(FDictionnaire.Journal,
+            Joindre(Joindre(kEnregistrementsCommuns, {"-IGestionTraitementDiffere"}), kRetraitsCommuns));
+  const std::string journal = LireFichier(application.FichierJournal);
+  EXPECT_EQ(journal.find("contrôleur"), std::string::npos) << journal;
+}
+
+}  // namespace
+}  // namespace ql::test_ApplicationCastellan
