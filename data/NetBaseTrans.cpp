@@ -138,6 +138,7 @@ void TNetBaseTrans::Flush() {
     // A rollback that left it current cannot end it: stop there.
     if (FTransactionCourante == transaction) break;
   }
+  TNetBase::Flush();
 }
 
 void TNetBaseTrans::ModifierParametreBase(StringView ANomParametreBase, int32_t AValeur,

@@ -101,8 +101,9 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSu
   void LibererInterlocuteurBase() {
     if (GetDemandesInterlocuteurBase() > 0) RendreInterlocuteurBase();
   }
-  // Rolls every open transaction back, innermost first.
-  virtual void Flush();
+  // Rolls every open transaction back, innermost first (what they gathered
+  // is lost), then flushes as the base does.
+  void Flush() override;
 
   // ---- INetBaseJournalisation (what its table bodies ask)
   bool JournalisationActive() override;

@@ -7,7 +7,10 @@
 
 #include "data/CommandeModification.h"
 #include "data/I_PersonnalisationNetBase.h"
+#include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
+#include "data/NetFormatterBaseBBEE.h"
+#include "data/I_GestionSessionsUtilisateurs.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 
 namespace ql::tests {
@@ -42,7 +45,9 @@ class TPersonnalisationTrans : public TImplemente<TObjetInterfacable, IPersonnal
   void ApresLectureNetBase(TNetBase*) override {}
   void FermetureNetBase(TNetBase*) override {}
   void AvantFermetureNetBase(TNetBase*) override {}
-  IPtr<IInterface> GetListeNetFormatterClass() override { return ql::Creer<TContexteSerialisation>(); }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseBBEE>(nullptr);
+  }
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
   bool GetReponseBooleenne() override { return false; }
   void AvantReinitialisationNetBase(TNetBase*) override {}
