@@ -48,8 +48,9 @@ size_t Chercher(const TOctets& AOctets, const TOctets& AMotif) {
 }
 
 TOctets Texte(std::string_view ATexte) {
-  TOctets octets{static_cast<uint8_t>(ATexte.size()), 0, 0, 0};
-  octets.insert(octets.end(), ATexte.begin(), ATexte.end());
+  TOctets octets(4 + ATexte.size());
+  octets[0] = static_cast<uint8_t>(ATexte.size());
+  std::copy(ATexte.begin(), ATexte.end(), octets.begin() + 4);
   return octets;
 }
 
