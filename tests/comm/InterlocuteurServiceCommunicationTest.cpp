@@ -292,8 +292,9 @@ TEST(InterlocuteurServiceCommunicationRole, DISABLED_RoleServeur) {
   proxy->SetInvocateur(CreerInvocateurNotificationInterlocuteur(serveur.Interlocuteur, kTousTypesClients));
   service->Notifications->AjouterProxy(proxy, apiInvocateurDelencheProxy);
   serveur.Interlocuteur->ActiverConnecteur(true);
-  if (relais != nullptr)
+  if (relais != nullptr) {
     ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Interlocuteur->GetInterlocuteursConnectes().empty(); }, 30));
+  }
   test::SignalerAuParent(relais != nullptr ? "pret" : LigneServeur(point));
   test::SignalerAuParent(StringVersUtf8(serveur.Interlocuteur->GetIdentifiant().EnTexte()));
   ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Vus.empty(); }, 30));
@@ -331,8 +332,10 @@ class InterlocuteurServiceCommunication : public ::testing::TestWithParam<bool> 
   }
   void TearDown() override {
     // No channel of the client closed on bytes it could not read.
-    if (Client) EXPECT_EQ(Client->Erreurs->Texte, "");
-    if (Client) Client->Arreter();
+    if (Client) {
+      EXPECT_EQ(Client->Erreurs->Texte, "");
+      Client->Arreter();
+    }
     Client.reset();
     Proxies.clear();
     TServicesApplication::Finaliser();
