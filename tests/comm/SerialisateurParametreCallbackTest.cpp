@@ -15,6 +15,7 @@
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/invocation/I_CallbackServiceAsynchrone.h"
 #include "tests/comm/BancInvocateurs.h"
+#include "tests/comm/CallbackEnregistreur.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_SerialisateurParametreCallback {
@@ -138,24 +139,7 @@ TEST_F(SerialisateurParametreCallback, TheSerializerTravelsWithTheCallbacksDescr
 
 // ---- Over two interlocutors and their invokers ----
 
-// A caller's callback: records its calls and the end it is told.
-class TCallbackEnregistreur
-    : public TImplemente<TObjetInterfacable, ICallbackStatutOperation, ICallbackServiceAsynchrone> {
- public:
-  TCallbackEnregistreur() : TImplemente(true) {}
-  void SignalerSucces() override { Appels.push_back(u"succès"); }
-  void SignalerEchec(const String& AMessage) override { Appels.push_back(AMessage); }
-  void SignalerEchecCode(int32_t, const String& AMessage) override { Appels.push_back(AMessage); }
-  void Interrompre(bool AEchec, const String& AMessage) override {
-    ++Fins;
-    FinEnEchec = AEchec;
-    MessageFin = AMessage;
-  }
-  std::vector<String> Appels;
-  int Fins = 0;
-  bool FinEnEchec = false;
-  String MessageFin = u"?";
-};
+using test::TCallbackEnregistreur;
 
 // A caller's asynchronous progress factory: records what reaches it.
 class TFabriqueAsyncEnregistreuse : public TImplemente<TObjetInterfacable, IFabriqueProgressionAsync> {
