@@ -22,6 +22,8 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_ArretControleur, u"Arrêt du contrôle
 
 // The service frame's stop estimate, and the hint of the ordered stop.
 inline constexpr uint32_t kEstimationTempsArretControleur = 30000;
+// The data folder's folder of the controller's journals.
+inline constexpr char16_t kDossierJournaux[] = u"Journaux";
 // The operations journal's category of the controller's life events.
 inline constexpr char16_t kCategorieJournalHistorique[] = u"HIST";
 
@@ -35,11 +37,12 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // The console's stop manager, the common layer's steps, the instance place
   // (refused: an exception with an empty message, shown nowhere), the service
   // frame started with the controller's service parameters (under the
-  // service manager, its stop manager replaces the console's), then the
-  // deferred work queue under IGestionTraitementDiffere.
+  // service manager, its stop manager replaces the console's), then each
+  // long-lived component registered under its interface.
   void Initialiser() override;
-  // The frame's parameters released, the queue's registration removed, the
-  // common layer's steps, then the stop signals given back.
+  // The frame's parameters released, the registrations removed in the
+  // reverse order of their use, the common layer's steps, then the stop
+  // signals given back.
   void Finaliser() override;
   // Reports the service running and journals "Redémarrage du contrôleur".
   void AvantBouclePrincipale() override;

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "comm/I_SessionsClientsHttp.h"
+#include "controller/I_ControleurEtatApplication.h"
+#include "controller/I_GestionParametresServiceWebAdmin.h"
+#include "controller/I_GestionRapportErreur.h"
+#include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
@@ -62,7 +67,13 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
  protected:
   void SetUp() override {
     TEnvironnementApplicationControleur::SetUp();
-    FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere");
+    FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere")
+        .Nommer<IJournalException>("IJournalException")
+        .Nommer<ISessionsClientsHttp>("ISessionsClientsHttp")
+        .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
+        .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
+        .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
+        .Nommer<IGestionRapportErreur>("IGestionRapportErreur");
   }
   // The service frame the controller started goes with the test.
   void TearDown() override {
@@ -78,6 +89,17 @@ const std::vector<std::string> kRetraitsCommuns = {
     "-IJournalEvenements", "-IAdminJournalEvenement", "-IGestionnaireInterlocuteurs", "-IAttente",
     "-IListePersistanceParametresApplicatif", "-IGestionGlobaleEvenements", "-IGestionIcu", "-IDossierSpecial"};
 
+// The controller's own registrations, in the order Initialiser makes them,
+// and their removals in the order Finaliser makes them.
+const std::vector<std::string> kEnregistrementsControleur = {
+    "+IJournalException",         "+ISessionsClientsHttp",  "+IControleurEtatApplication",
+    "+IGestionParametresServiceWebAdmin", "+IGestionTraitementDiffere", "+IStockagePolitiqueRapportErreur",
+    "+IGestionRapportErreur"};
+const std::vector<std::string> kRetraitsControleur = {
+    "-IGestionRapportErreur",      "-IStockagePolitiqueRapportErreur", "-IGestionTraitementDiffere",
+    "-IGestionParametresServiceWebAdmin", "-IControleurEtatApplication", "-ISessionsClientsHttp",
+    "-IJournalException"};
+
 std::vector<std::string> Joindre(std::vector<std::string> A, const std::vector<std::string>& B) {
   A.insert(A.end(), B.begin(), B.end());
   return A;
@@ -90,8 +112,7 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   application.Execute();
   EXPECT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(FDictionnaire.Journal,
-            Joindre(Joindre(Joindre(kEnregistrementsCommuns, {"+IGestionTraitementDiffere"}),
-                            {"-IGestionTraitementDiffere"}),
+            Joindre(Joindre(Joindre(kEnregistrementsCommuns, kEnregistrementsControleur), kRetraitsControleur),
                     kRetraitsCommuns));
   EXPECT_EQ(CodeSortieProcessus(), 0);
 
@@ -120,7 +141,7 @@ TEST_F(ApplicationCastellan, UnSecondControleurSArreteSansRienEcrire) {
   EXPECT_EQ(application.ClasseErreur, u"Exception");
   EXPECT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(FDictionnaire.Journal,
-            Joindre(Joindre(kEnregistrementsCommuns, {"-IGestionTraitementDiffere"}), kRetraitsCommuns));
+            Joindre(Joindre(kEnregistrementsCommuns, kRetraitsControleur), kRetraitsCommuns));
   const std::string journal = LireFichier(application.FichierJournal);
   EXPECT_EQ(journal.find("contrôleur"), std::string::npos) << journal;
 }
