@@ -17,6 +17,7 @@
 #include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/systeme/QLPath.h"
+#include "framework/traces/JournalHttpPeriodiqueSimple.h"
 
 namespace ql {
 
@@ -33,8 +34,8 @@ void TApplicationCastellan::Initialiser() {
   if (!FGestionInstancesApplication->PrendrePlace(1)) throw Exception(String());
   const IPtr<IInformationApplication> information = GetInformationApplication();
   const IPtr<IDossierSpecial> dossiers = GetDossierSpecial();
-  const IPtr<IJournalException> journalException =
-      Creer<TJournalException>(TPath::Make(dossiers->GetDossierDonnees(), kDossierJournaux) + u"/");
+  FDossierJournaux = TPath::Make(dossiers->GetDossierDonnees(), kDossierJournaux);
+  const IPtr<IJournalException> journalException = Creer<TJournalException>(FDossierJournaux + u"/");
   AjouterExtension(IJournalException::IID, journalException);
   const IPtr<ISessionsClientsHttp> sessionsHttp = Creer<TSessionsClientsHttp>(information, dossiers, true);
   AjouterExtension(ISessionsClientsHttp::IID, sessionsHttp);
@@ -48,17 +49,26 @@ void TApplicationCastellan::Initialiser() {
   const IPtr<IPersistanceParametresApplicatif> persistance =
       TPersistanceParametresApplicatif::CreateConfigApplication(information, dossiers, nullptr);
   GetExtension<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(persistance);
+  FJournalDeconnexionClientsMorts = CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts);
   AjouterExtension(IControleurEtatApplication::IID, Creer<TControleurEtatApplication>(persistance));
+  FJournalDelegationAuthentification = CreerJournalPeriodique(u"", kDossierJournalDelegationAuthentification);
+  FJournalDelegationAuthentification->SetActif(true);
   AjouterExtension(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(persistance));
+  FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail);
   AjouterExtension(IGestionTraitementDiffere::IID, Creer<TGestionTraitementDiffere>());
   const IPtr<IStockagePolitiqueRapportErreur> politique = Creer<TStockagePolitiqueRapportErreur>(persistance);
   AjouterExtension(IStockagePolitiqueRapportErreur::IID, politique);
   AjouterExtension(IGestionRapportErreur::IID,
                    Creer<TGestionRapportErreurService>(sessionsHttp, information, journalException,
                                                        GetExtension<IAdminJournalEvenement>(false), politique));
+  FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
 }
 
 void TApplicationCastellan::Finaliser() {
+  FJournalGestionJetons = nullptr;
+  FJournalEmail = nullptr;
+  FJournalDelegationAuthentification = nullptr;
+  FJournalDeconnexionClientsMorts = nullptr;
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
   for (const TGUID& interface : {IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
                                  IGestionTraitementDiffere::IID, IGestionParametresServiceWebAdmin::IID,
@@ -84,6 +94,12 @@ void TApplicationCastellan::ApresBouclePrincipale() {
 void TApplicationCastellan::JournaliserHistorique(StringView AMessage) {
   if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
     journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalInformation, AMessage);
+}
+
+IPtr<ICustomJournal> TApplicationCastellan::CreerJournalPeriodique(StringView ANom, StringView ADossier) {
+  return Creer<TJournalHttpPeriodiqueSimple>(String(ANom),
+                                             TPath::Combine({FDossierJournaux, String(ADossier), kExtensionJournaux}),
+                                             hjLocal, 0);
 }
 
 }  // namespace ql

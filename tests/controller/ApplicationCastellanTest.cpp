@@ -14,6 +14,7 @@
 #include "controller/I_GestionRapportErreur.h"
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
+#include "framework/traces/I_Journal.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
@@ -36,7 +37,14 @@ class TControleurEssai : public TApplicationCastellan {
   TControleurEssai(TDictionnaireEspion& ADictionnaire, IPtr<IInformationApplication> AInformation)
       : TApplicationCastellan(std::move(AInformation), nullptr, false, &ADictionnaire) {}
 
-  String ClasseErreur, MessageErreur, FichierJournal;
+  String ClasseErreur, MessageErreur, FichierJournal, DossierDonnees;
+  // Name, current file and state of each journal the controller holds, in
+  // the order of its fields.
+  struct TypeJournalVu {
+    String Nom, Fichier;
+    bool Actif;
+  };
+  std::vector<TypeJournalVu> Journaux;
 
  protected:
   void AvantBouclePrincipale() override {
@@ -46,6 +54,12 @@ class TControleurEssai : public TApplicationCastellan {
   void ApresBouclePrincipale() override {
     TApplicationCastellan::ApresBouclePrincipale();
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
+    DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
+    for (const IPtr<ICustomJournal>& journal :
+         {FJournalDeconnexionClientsMorts, FJournalDelegationAuthentification, FJournalEmail, FJournalGestionJetons}) {
+      const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
+      Journaux.push_back({administration->GetNom(), administration->GetNomFichier(), journal->GetActif()});
+    }
   }
   void SurErreurInitialisation(const String& AClasse, const String& AMessage) override {
     ClasseErreur = AClasse;
@@ -128,6 +142,36 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   const IPtr<TGestionInstancesApplication> suivant =
       Creer<TGestionInstancesApplication>(*Information(), true, 1, u"");
   EXPECT_TRUE(suivant->PrendrePlace(1));
+}
+
+// The periodic journals write a file a day in a folder of their own below
+// the data folder's "Journaux"; only the single sign-on one starts active
+// (the dead clients' one is switched on by the TCP server).
+TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  const std::filesystem::path journaux = std::filesystem::path(StringVersUtf8(application.DossierDonnees)) / "Journaux";
+  struct TypeAttendu {
+    std::string Nom, Dossier;
+    bool Actif;
+  };
+  const std::vector<TypeAttendu> attendus = {{"DeconnexionClientsMorts", "DetectionClientsMorts", false},
+                                             {"", "SSO", true},
+                                             {"EMail", "EMail", false},
+                                             {"GestionJetons", "GestionJetons", false}};
+  ASSERT_EQ(application.Journaux.size(), attendus.size());
+  for (size_t i = 0; i < attendus.size(); ++i) {
+    SCOPED_TRACE(attendus[i].Dossier);
+    const std::string fichier = StringVersUtf8(application.Journaux[i].Fichier);
+    EXPECT_EQ(StringVersUtf8(application.Journaux[i].Nom), attendus[i].Nom);
+    EXPECT_EQ(application.Journaux[i].Actif, attendus[i].Actif);
+    // ".../Journaux/<folder>/yyyy-mm-dd.log"
+    const std::string prefixe = (journaux / attendus[i].Dossier).string() + "/";
+    ASSERT_EQ(fichier.rfind(prefixe, 0), 0u) << fichier;
+    EXPECT_EQ(fichier.size(), prefixe.size() + std::string("yyyy-mm-dd.log").size()) << fichier;
+    EXPECT_TRUE(fichier.ends_with(".log")) << fichier;
+  }
 }
 
 // A second controller stops in Initialiser with an empty message, before the
