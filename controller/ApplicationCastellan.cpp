@@ -44,12 +44,14 @@ void TApplicationCastellan::Initialiser() {
       *GetInformationApplication(), Creer<TGestionArretAppGraphique>(), kPrefixeIdentifiantServiceControleur,
       kPrefixeTitreServiceControleur, ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService),
       TLigneDeCommande::ParamStr(0), std::vector<String>{}, TypeLoginOffusque(), TypeMotDePasseOffusque());
+  AjouterExtension(IParametresServicesNT::IID, parametres);
   TSingletonServiceNTQuorlane::Demarrer(parametres, kEstimationTempsArretControleur);
   // The main settings file, which the controller's settings below share.
   const IPtr<IPersistanceParametresApplicatif> persistance =
       TPersistanceParametresApplicatif::CreateConfigApplication(information, dossiers, nullptr);
   GetExtension<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(persistance);
-  FJournalDeconnexionClientsMorts = CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts);
+  FJournalDeconnexionClientsMorts =
+      CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts);
   AjouterExtension(IControleurEtatApplication::IID, Creer<TControleurEtatApplication>(persistance));
   FJournalDelegationAuthentification = CreerJournalPeriodique(u"", kDossierJournalDelegationAuthentification);
   FJournalDelegationAuthentification->SetActif(true);
@@ -70,9 +72,10 @@ void TApplicationCastellan::Finaliser() {
   FJournalDelegationAuthentification = nullptr;
   FJournalDeconnexionClientsMorts = nullptr;
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
-  for (const TGUID& interface : {IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
-                                 IGestionTraitementDiffere::IID, IGestionParametresServiceWebAdmin::IID,
-                                 IControleurEtatApplication::IID, ISessionsClientsHttp::IID, IJournalException::IID})
+  for (const TGUID& interface :
+       {IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID, IGestionTraitementDiffere::IID,
+        IGestionParametresServiceWebAdmin::IID, IControleurEtatApplication::IID, IParametresServicesNT::IID,
+        ISessionsClientsHttp::IID, IJournalException::IID})
     SupprimerExtension(interface);
   FGestionInstancesApplication = nullptr;
   TApplicationCommuneQuorlane::Finaliser();

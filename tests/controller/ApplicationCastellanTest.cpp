@@ -14,6 +14,7 @@
 #include "controller/I_GestionRapportErreur.h"
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
+#include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/traces/I_Journal.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
@@ -84,6 +85,7 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
     FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere")
         .Nommer<IJournalException>("IJournalException")
         .Nommer<ISessionsClientsHttp>("ISessionsClientsHttp")
+        .Nommer<IParametresServicesNT>("IParametresServicesNT")
         .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
         .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
         .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
@@ -106,13 +108,13 @@ const std::vector<std::string> kRetraitsCommuns = {
 // The controller's own registrations, in the order Initialiser makes them,
 // and their removals in the order Finaliser makes them.
 const std::vector<std::string> kEnregistrementsControleur = {
-    "+IJournalException",         "+ISessionsClientsHttp",  "+IControleurEtatApplication",
-    "+IGestionParametresServiceWebAdmin", "+IGestionTraitementDiffere", "+IStockagePolitiqueRapportErreur",
-    "+IGestionRapportErreur"};
+    "+IJournalException",          "+ISessionsClientsHttp",      "+IParametresServicesNT",
+    "+IControleurEtatApplication", "+IGestionParametresServiceWebAdmin", "+IGestionTraitementDiffere",
+    "+IStockagePolitiqueRapportErreur", "+IGestionRapportErreur"};
 const std::vector<std::string> kRetraitsControleur = {
     "-IGestionRapportErreur",      "-IStockagePolitiqueRapportErreur", "-IGestionTraitementDiffere",
-    "-IGestionParametresServiceWebAdmin", "-IControleurEtatApplication", "-ISessionsClientsHttp",
-    "-IJournalException"};
+    "-IGestionParametresServiceWebAdmin", "-IControleurEtatApplication", "-IParametresServicesNT",
+    "-ISessionsClientsHttp",       "-IJournalException"};
 
 std::vector<std::string> Joindre(std::vector<std::string> A, const std::vector<std::string>& B) {
   A.insert(A.end(), B.begin(), B.end());
