@@ -11,6 +11,7 @@
 #include "controller/ApplicationCommuneQuorlane.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/application/I_GestionInstancesApplication.h"
+#include "framework/traces/I_Journal.h"
 
 namespace ql {
 
@@ -22,6 +23,16 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_ArretControleur, u"Arrêt du contrôle
 
 // The service frame's stop estimate, and the hint of the ordered stop.
 inline constexpr uint32_t kEstimationTempsArretControleur = 30000;
+// The data folder's folder of the controller's journals.
+inline constexpr char16_t kDossierJournaux[] = u"Journaux";
+// The periodic journals the controller creates in its journals folder: each
+// writes a file a day in the folder of its own name.
+inline constexpr char16_t kJournalDeconnexionClientsMorts[] = u"DeconnexionClientsMorts";
+inline constexpr char16_t kDossierJournalClientsMorts[] = u"DetectionClientsMorts";
+inline constexpr char16_t kDossierJournalDelegationAuthentification[] = u"SSO";
+inline constexpr char16_t kJournalEmail[] = u"EMail";
+inline constexpr char16_t kJournalGestionJetons[] = u"GestionJetons";
+inline constexpr char16_t kExtensionJournaux[] = u".log";
 // The operations journal's category of the controller's life events.
 inline constexpr char16_t kCategorieJournalHistorique[] = u"HIST";
 
@@ -35,11 +46,12 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // The console's stop manager, the common layer's steps, the instance place
   // (refused: an exception with an empty message, shown nowhere), the service
   // frame started with the controller's service parameters (under the
-  // service manager, its stop manager replaces the console's), then the
-  // deferred work queue under IGestionTraitementDiffere.
+  // service manager, its stop manager replaces the console's), then each
+  // long-lived component registered under its interface.
   void Initialiser() override;
-  // The frame's parameters released, the queue's registration removed, the
-  // common layer's steps, then the stop signals given back.
+  // The frame's parameters released, the registrations removed in the
+  // reverse order of their use, the common layer's steps, then the stop
+  // signals given back.
   void Finaliser() override;
   // Reports the service running and journals "Redémarrage du contrôleur".
   void AvantBouclePrincipale() override;
@@ -47,11 +59,23 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // "Arrêt du contrôleur", then stops the deferred work queue.
   void ApresBouclePrincipale() override;
 
+ protected:
+  // The journals held for the components that write to them (the dead
+  // clients' one is the TCP server's).
+  IPtr<ICustomJournal> FJournalDeconnexionClientsMorts;
+  IPtr<ICustomJournal> FJournalDelegationAuthentification;
+  IPtr<ICustomJournal> FJournalEmail;
+  IPtr<ICustomJournal> FJournalGestionJetons;
+
  private:
   // The operations journal's "HIST" entry of level 0.
   void JournaliserHistorique(StringView AMessage);
+  // A periodic journal of the journals folder: its files are those of the
+  // folder ADossier with the journals' extension.
+  IPtr<ICustomJournal> CreerJournalPeriodique(StringView ANom, StringView ADossier);
 
   IPtr<IGestionInstancesApplication> FGestionInstancesApplication;
+  String FDossierJournaux;
 };
 
 }  // namespace ql

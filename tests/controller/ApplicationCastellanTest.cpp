@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "comm/I_SessionsClientsHttp.h"
+#include "controller/I_ControleurEtatApplication.h"
+#include "controller/I_GestionParametresServiceWebAdmin.h"
+#include "controller/I_GestionRapportErreur.h"
+#include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
+#include "framework/servicesnt/I_ParametresServiceNT.h"
+#include "framework/traces/I_Journal.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
@@ -31,7 +38,14 @@ class TControleurEssai : public TApplicationCastellan {
   TControleurEssai(TDictionnaireEspion& ADictionnaire, IPtr<IInformationApplication> AInformation)
       : TApplicationCastellan(std::move(AInformation), nullptr, false, &ADictionnaire) {}
 
-  String ClasseErreur, MessageErreur, FichierJournal;
+  String ClasseErreur, MessageErreur, FichierJournal, DossierDonnees;
+  // Name, current file and state of each journal the controller holds, in
+  // the order of its fields.
+  struct TypeJournalVu {
+    String Nom, Fichier;
+    bool Actif;
+  };
+  std::vector<TypeJournalVu> Journaux;
 
  protected:
   void AvantBouclePrincipale() override {
@@ -41,6 +55,12 @@ class TControleurEssai : public TApplicationCastellan {
   void ApresBouclePrincipale() override {
     TApplicationCastellan::ApresBouclePrincipale();
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
+    DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
+    for (const IPtr<ICustomJournal>& journal :
+         {FJournalDeconnexionClientsMorts, FJournalDelegationAuthentification, FJournalEmail, FJournalGestionJetons}) {
+      const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
+      Journaux.push_back({administration->GetNom(), administration->GetNomFichier(), journal->GetActif()});
+    }
   }
   void SurErreurInitialisation(const String& AClasse, const String& AMessage) override {
     ClasseErreur = AClasse;
@@ -62,7 +82,14 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
  protected:
   void SetUp() override {
     TEnvironnementApplicationControleur::SetUp();
-    FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere");
+    FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere")
+        .Nommer<IJournalException>("IJournalException")
+        .Nommer<ISessionsClientsHttp>("ISessionsClientsHttp")
+        .Nommer<IParametresServicesNT>("IParametresServicesNT")
+        .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
+        .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
+        .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
+        .Nommer<IGestionRapportErreur>("IGestionRapportErreur");
   }
   // The service frame the controller started goes with the test.
   void TearDown() override {
@@ -78,6 +105,17 @@ const std::vector<std::string> kRetraitsCommuns = {
     "-IJournalEvenements", "-IAdminJournalEvenement", "-IGestionnaireInterlocuteurs", "-IAttente",
     "-IListePersistanceParametresApplicatif", "-IGestionGlobaleEvenements", "-IGestionIcu", "-IDossierSpecial"};
 
+// The controller's own registrations, in the order Initialiser makes them,
+// and their removals in the order Finaliser makes them.
+const std::vector<std::string> kEnregistrementsControleur = {
+    "+IJournalException",          "+ISessionsClientsHttp",      "+IParametresServicesNT",
+    "+IControleurEtatApplication", "+IGestionParametresServiceWebAdmin", "+IGestionTraitementDiffere",
+    "+IStockagePolitiqueRapportErreur", "+IGestionRapportErreur"};
+const std::vector<std::string> kRetraitsControleur = {
+    "-IGestionRapportErreur",      "-IStockagePolitiqueRapportErreur", "-IGestionTraitementDiffere",
+    "-IGestionParametresServiceWebAdmin", "-IControleurEtatApplication", "-IParametresServicesNT",
+    "-ISessionsClientsHttp",       "-IJournalException"};
+
 std::vector<std::string> Joindre(std::vector<std::string> A, const std::vector<std::string>& B) {
   A.insert(A.end(), B.begin(), B.end());
   return A;
@@ -90,8 +128,7 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   application.Execute();
   EXPECT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(FDictionnaire.Journal,
-            Joindre(Joindre(Joindre(kEnregistrementsCommuns, {"+IGestionTraitementDiffere"}),
-                            {"-IGestionTraitementDiffere"}),
+            Joindre(Joindre(Joindre(kEnregistrementsCommuns, kEnregistrementsControleur), kRetraitsControleur),
                     kRetraitsCommuns));
   EXPECT_EQ(CodeSortieProcessus(), 0);
 
@@ -109,6 +146,36 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_TRUE(suivant->PrendrePlace(1));
 }
 
+// The periodic journals write a file a day in a folder of their own below
+// the data folder's "Journaux"; only the single sign-on one starts active
+// (the dead clients' one is switched on by the TCP server).
+TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  const std::filesystem::path journaux = std::filesystem::path(StringVersUtf8(application.DossierDonnees)) / "Journaux";
+  struct TypeAttendu {
+    std::string Nom, Dossier;
+    bool Actif;
+  };
+  const std::vector<TypeAttendu> attendus = {{"DeconnexionClientsMorts", "DetectionClientsMorts", false},
+                                             {"", "SSO", true},
+                                             {"EMail", "EMail", false},
+                                             {"GestionJetons", "GestionJetons", false}};
+  ASSERT_EQ(application.Journaux.size(), attendus.size());
+  for (size_t i = 0; i < attendus.size(); ++i) {
+    SCOPED_TRACE(attendus[i].Dossier);
+    const std::string fichier = StringVersUtf8(application.Journaux[i].Fichier);
+    EXPECT_EQ(StringVersUtf8(application.Journaux[i].Nom), attendus[i].Nom);
+    EXPECT_EQ(application.Journaux[i].Actif, attendus[i].Actif);
+    // ".../Journaux/<folder>/yyyy-mm-dd.log"
+    const std::string prefixe = (journaux / attendus[i].Dossier).string() + "/";
+    ASSERT_EQ(fichier.rfind(prefixe, 0), 0u) << fichier;
+    EXPECT_EQ(fichier.size(), prefixe.size() + std::string("yyyy-mm-dd.log").size()) << fichier;
+    EXPECT_TRUE(fichier.ends_with(".log")) << fichier;
+  }
+}
+
 // A second controller stops in Initialiser with an empty message, before the
 // service frame and the queue, and writes nothing to the operations journal.
 TEST_F(ApplicationCastellan, UnSecondControleurSArreteSansRienEcrire) {
@@ -120,7 +187,7 @@ TEST_F(ApplicationCastellan, UnSecondControleurSArreteSansRienEcrire) {
   EXPECT_EQ(application.ClasseErreur, u"Exception");
   EXPECT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(FDictionnaire.Journal,
-            Joindre(Joindre(kEnregistrementsCommuns, {"-IGestionTraitementDiffere"}), kRetraitsCommuns));
+            Joindre(Joindre(kEnregistrementsCommuns, kRetraitsControleur), kRetraitsCommuns));
   const std::string journal = LireFichier(application.FichierJournal);
   EXPECT_EQ(journal.find("contrôleur"), std::string::npos) << journal;
 }
