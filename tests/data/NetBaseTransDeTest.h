@@ -7,6 +7,7 @@
 
 #include "data/CommandeModification.h"
 #include "data/I_PersonnalisationNetBase.h"
+#include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 
@@ -21,6 +22,11 @@ class TSessionDeTravailDeTest : public TImplemente<TObjetInterfacable, ISessionD
   void MarquerModifie() override { Modifiee = true; }
   bool EstModifie() override { return Modifiee; }
   bool Modifiee = false;
+};
+
+class TListeNetFormatterClassVide : public TListeNetFormatterClass {
+ protected:
+  void Remplir() override {}
 };
 
 class TPersonnalisationTrans : public TImplemente<TObjetInterfacable, IPersonnalisationNetBase> {
@@ -42,7 +48,11 @@ class TPersonnalisationTrans : public TImplemente<TObjetInterfacable, IPersonnal
   void ApresLectureNetBase(TNetBase*) override {}
   void FermetureNetBase(TNetBase*) override {}
   void AvantFermetureNetBase(TNetBase*) override {}
-  IPtr<IInterface> GetListeNetFormatterClass() override { return ql::Creer<TContexteSerialisation>(); }
+  // A registry without classes: enough for the base to read and write its
+  // commands.
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassVide>(nullptr);
+  }
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
   bool GetReponseBooleenne() override { return false; }
   void AvantReinitialisationNetBase(TNetBase*) override {}

@@ -31,6 +31,7 @@
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/SerialisationGenerique.h"
 #include "framework/champs/ComparateurChamps.h"
 #include "framework/champs/InfosChamps.h"
 #include "framework/objets/DictionnaireExtensions.h"
