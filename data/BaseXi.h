@@ -206,6 +206,10 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   void Vider();
   TListeObjetsTransactionnels& GetObjetsTransactionnels() { return FObjetsTransactionnels; }
   const IPtr<IBaseTrans>& GetBaseTrans() const { return FBaseTrans; }
+  // A read-only base: the remote calls on it open simulated transactions,
+  // always rolled back.
+  bool GetLectureSeule() const { return FLectureSeule; }
+  void SetLectureSeule(bool ALectureSeule) { FLectureSeule = ALectureSeule; }
   // A base whose tables are a remote copy opens no ordinary transaction of
   // its own; none here.
   virtual bool EstBaseDistante() const { return false; }
@@ -261,6 +265,7 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   TDictionnaireObjetParClasse FObjetsParClasse{true};
   std::map<std::type_index, IPtr<IGestionnaireArticlesInitiaux>> FGestionnairesArticlesInitiaux;
   std::unordered_map<std::type_index, TXiClientServeur_*> FTablesParClasse;
+  bool FLectureSeule = false;
   bool FOuverte = false;
   IPtr<IContexteArticlesInitiaux> FContexteArticlesInitiaux;
   int32_t FGenreBase;

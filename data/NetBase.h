@@ -74,6 +74,8 @@ struct TEvenementNetBase : TPtrMethode<TEvenementNetBase, TNetBase*, TypeEveneme
 class TNetBase
     : public TImplemente<TObjetInterfacable, IInfosNetBase, IControleBase, ICommandesNetBase, IListeNetDonnees> {
   QL_CLASSE(TNetBase, TObjetInterfacable)
+  // The services of a remote call hold the flush reserved for its length.
+  friend class TTransactionBackendServicesNetBase;
 
  public:
   // AInterditPublication: the mode in which hooks 6 to 8 are never called.

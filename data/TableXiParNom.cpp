@@ -14,13 +14,17 @@ String NomTableXiDansFichier(TXiClientServeur_* ATable) {
   return persistance ? persistance->GetNom() : String();
 }
 
-TXiClientServeur_* TableXiDuContexte(IFormatter& AFormateur, const String& ANom) {
+TCustomNetDonnee* NetDonneeDuContexte(IFormatter& AFormateur, StringView ANom) {
   const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
   IPtr<IInterface> base;
   IPtr<IListeNetDonnees> liste;
   if (!contexte || !contexte->TryGetInterface(kNomContexteNetBase, base) || !Supports<IListeNetDonnees>(base, liste))
     return nullptr;
-  TCustomNetDonnee* donnee = liste->TrouverNetDonnee(ANom);
+  return liste->TrouverNetDonnee(ANom);
+}
+
+TXiClientServeur_* TableXiDuContexte(IFormatter& AFormateur, const String& ANom) {
+  TCustomNetDonnee* donnee = NetDonneeDuContexte(AFormateur, ANom);
   IPtr<IGetCustomXi> avecXi;
   if (donnee == nullptr || !Supports<IGetCustomXi>(IPtr<IInterface>(static_cast<INetEnvoiPartiel*>(donnee)), avecXi))
     return nullptr;

@@ -14,6 +14,12 @@ class TXiClientServeur_;
 // persistence delegate.
 String NomTableXiDansFichier(TXiClientServeur_* ATable);
 
+class TCustomNetDonnee;
+
+// The item named ANom in the base of AFormateur's context (under
+// kNomContexteNetBase); none when the context or the item is missing.
+TCustomNetDonnee* NetDonneeDuContexte(IFormatter& AFormateur, StringView ANom);
+
 // The table of the item named ANom in the base of AFormateur's context (under
 // kNomContexteNetBase); none when the context, the item or its table is
 // missing.

@@ -297,6 +297,46 @@ uint32_t TXiClientServeur_::GetIdentOuErreur(uint32_t ANumero) const {
   return ident;
 }
 
+namespace {
+
+// "Article inexistant <class>" for a table, "Table inexistante" without one.
+String TexteReferenceIntrouvable(const TXiClientServeur_* ATable) {
+  return ATable != nullptr ? Format(XiCS_RS_ArticleInexistant, ATable->ClassName())
+                           : ChargerChaineRessource(XiCS_RS_TableInexistante);
+}
+
+}  // namespace
+
+uint32_t TXiClientServeur_::ResoudreIdentEnNumero(const TXiClientServeur_* ATable, uint32_t AIdent, bool AZeroRefuse,
+                                                  const TCustomXi* ASource, IPtr<IResultat>& AErreurs, bool ATolere,
+                                                  uint32_t AValeurDefaut) {
+  if (AIdent != 0 && ATable != nullptr) {
+    const uint32_t numero = ATable->ChercherNumeroParIdent(AIdent);
+    if (numero != 0) return numero;
+  }
+  if (AIdent == 0 && !AZeroRefuse) return 0;
+  if (ATolere) return AValeurDefaut;
+  const String titre = ASource != nullptr ? Format(XiCS_RS_ErreurConversionDeserialisation, ASource->ClassName())
+                                          : ChargerChaineRessource(XiCS_RS_TableObsoleteSupprimee);
+  AjouterErreur(Creer<TErreur>(Format(XiCS_RS_ReferenceIdent, TexteReferenceIntrouvable(ATable), AIdent)), AErreurs,
+                titre);
+  return 0;
+}
+
+uint32_t TXiClientServeur_::ResoudreNumeroEnIdent(const TXiClientServeur_* ACible, uint32_t ANumero, bool AZeroRefuse,
+                                                  const TCustomXi& ASource, IPtr<IResultat>& AErreurs, bool ATolere,
+                                                  uint32_t AValeurDefaut) {
+  if (ANumero != 0 && ACible != nullptr) {
+    const uint32_t ident = ACible->GetIdent(ANumero);
+    if (ident != 0) return ident;
+  }
+  if (ANumero == 0 && !AZeroRefuse) return 0;
+  if (ATolere) return AValeurDefaut;
+  AjouterErreur(Creer<TErreur>(Format(XiCS_RS_ReferenceNumero, TexteReferenceIntrouvable(ACible), ANumero)), AErreurs,
+                Format(XiCS_RS_ErreurConversionSerialisation, ASource.ClassName()));
+  return 0;
+}
+
 uint32_t TXiClientServeur_::GetIdentContenu(const void* AContenu) const {
   return FIndexIdent != nullptr ? FChampIdent->GetCardinal(AContenu) : 0;
 }

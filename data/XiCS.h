@@ -41,6 +41,13 @@ QL_RESOURCESTRING(XiCS_RS_ModificationChampProtege, u"Tentative de modification 
 QL_RESOURCESTRING(XiCS_RS_ModificationImpossible, u"Erreur : modification de l'article impossible")
 QL_RESOURCESTRING(XiCS_RS_CreationImpossible, u"Erreur : création de l'article impossible")
 QL_RESOURCESTRING(XiCS_RS_TableDuGenre, u"Table du genre ")
+QL_RESOURCESTRING(XiCS_RS_ReferenceIdent, u"%s - IDENT = %d")
+QL_RESOURCESTRING(XiCS_RS_ReferenceNumero, u"%s - Numero = %d")
+QL_RESOURCESTRING(XiCS_RS_ArticleInexistant, u"Article inexistant %s")
+QL_RESOURCESTRING(XiCS_RS_TableInexistante, u"Table inexistante")
+QL_RESOURCESTRING(XiCS_RS_ErreurConversionDeserialisation, u"Erreur conversion désérialisation %s")
+QL_RESOURCESTRING(XiCS_RS_ErreurConversionSerialisation, u"Erreur conversion sérialisation %s")
+QL_RESOURCESTRING(XiCS_RS_TableObsoleteSupprimee, u"Table obsolète et supprimée")
 
 class TInfoChamp;
 class TXiClientServeur_;
@@ -292,6 +299,21 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   uint32_t GetCompteurIdent() const { return FCompteurIdent; }
   // The numbers in Ident order; empty without an ident index.
   std::vector<uint32_t> ListerNumerosParIdent() const;
+
+  // ---- References of converted records
+  // Neither raises: a reference that cannot be translated gives 0 and adds
+  // an error to AErreurs, or gives AValeurDefaut when ATolere. Ident or
+  // number 0 is 0 unless AZeroRefuse.
+  // The number in ATable (none: the referenced table is gone) of the article
+  // with AIdent; ASource (may be none) names the converted table.
+  static uint32_t ResoudreIdentEnNumero(const TXiClientServeur_* ATable, uint32_t AIdent, bool AZeroRefuse,
+                                        const TCustomXi* ASource, IPtr<IResultat>& AErreurs, bool ATolere,
+                                        uint32_t AValeurDefaut);
+  // The Ident of article ANumero of ACible (may be none); ASource names the
+  // converted table.
+  static uint32_t ResoudreNumeroEnIdent(const TXiClientServeur_* ACible, uint32_t ANumero, bool AZeroRefuse,
+                                        const TCustomXi& ASource, IPtr<IResultat>& AErreurs, bool ATolere,
+                                        uint32_t AValeurDefaut);
   const TIndexComparaison_* GetIndexIdent() const { return FIndexIdent; }
   const TInfoChamp* GetChampIdent() const { return FChampIdent; }
 

@@ -1,19 +1,51 @@
-// Test helpers for a transactional NetBase: a customisation whose context
-// names the base and which gives a command reader and a recording work
-// session, and a command writer and broadcaster that record what they get.
+// Test helpers for a transactional NetBase: a table and its body, a
+// customisation whose context names the base and which gives a command
+// reader and a recording work session, and a command writer and broadcaster
+// that record what they get.
 #pragma once
 
 #include <vector>
 
 #include "data/CommandeModification.h"
+#include "data/I_GestionSessionsUtilisateurs.h"
 #include "data/I_PersonnalisationNetBase.h"
 #include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
-#include "data/NetFormatterBaseBBEE.h"
-#include "data/I_GestionSessionsUtilisateurs.h"
+#include "data/NetXi.h"
+#include "data/NetXiTrans.h"
+#include "data/XiCS.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 
 namespace ql::tests {
+
+// A table of named articles and its body, whose net record is the record.
+struct TArt {
+  uint32_t Ident = 0;
+  String Nom;
+};
+QL_ARTICLE(TArt, Ident, Nom)
+
+class TXiArt : public TXiClientServeur<TArt> {
+  QL_CLASSE(TXiArt, TXiClientServeur_)
+};
+
+class TNetXiArt : public TNetXiType<TNetXiTrans, TArt, TArt> {
+  QL_CLASSE(TNetXiArt, TNetXiTrans)
+
+ public:
+  using TNetXiType::TNetXiType;
+
+ protected:
+  IPtr<IResultat> NetEnArticle(const TArt& ANet, TArt& AArticle) override {
+    AArticle = ANet;
+    return nullptr;
+  }
+  IPtr<IResultat> ArticleEnNet(const TArt& AArticle, TArt& ANet, uint32_t) override {
+    ANet = AArticle;
+    return nullptr;
+  }
+};
 
 class TSessionDeTravailDeTest : public TImplemente<TObjetInterfacable, ISessionDeTravail> {
   QL_CLASSE(TSessionDeTravailDeTest, TObjetInterfacable)
@@ -24,6 +56,11 @@ class TSessionDeTravailDeTest : public TImplemente<TObjetInterfacable, ISessionD
   void MarquerModifie() override { Modifiee = true; }
   bool EstModifie() override { return Modifiee; }
   bool Modifiee = false;
+};
+
+class TListeNetFormatterClassVide : public TListeNetFormatterClass {
+ protected:
+  void Remplir() override {}
 };
 
 class TPersonnalisationTrans : public TImplemente<TObjetInterfacable, IPersonnalisationNetBase> {
@@ -45,8 +82,10 @@ class TPersonnalisationTrans : public TImplemente<TObjetInterfacable, IPersonnal
   void ApresLectureNetBase(TNetBase*) override {}
   void FermetureNetBase(TNetBase*) override {}
   void AvantFermetureNetBase(TNetBase*) override {}
+  // A registry without classes: enough for the base to read and write its
+  // commands.
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseBBEE>(nullptr);
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassVide>(nullptr);
   }
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
   bool GetReponseBooleenne() override { return false; }

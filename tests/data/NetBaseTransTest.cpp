@@ -25,32 +25,9 @@ using tests::TPersonnalisationTrans;
 
 using TOctets = std::vector<uint8_t>;
 
-struct TArt {
-  uint32_t Ident = 0;
-  String Nom;
-};
-QL_ARTICLE(TArt, Ident, Nom)
-
-class TXiArt : public TXiClientServeur<TArt> {
-  QL_CLASSE(TXiArt, TXiClientServeur_)
-};
-
-class TNetXiArt : public TNetXiType<TNetXiTrans, TArt, TArt> {
-  QL_CLASSE(TNetXiArt, TNetXiTrans)
-
- public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TArt& ANet, TArt& AArticle) override {
-    AArticle = ANet;
-    return nullptr;
-  }
-  IPtr<IResultat> ArticleEnNet(const TArt& AArticle, TArt& ANet, uint32_t) override {
-    ANet = AArticle;
-    return nullptr;
-  }
-};
+using tests::TArt;
+using tests::TNetXiArt;
+using tests::TXiArt;
 
 // A Xi base that a test declares remote.
 class TBaseXiEssai : public TBaseXiVide {
