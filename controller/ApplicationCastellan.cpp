@@ -58,6 +58,8 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(persistance));
   FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail);
   AjouterExtension(IGestionTraitementDiffere::IID, Creer<TGestionTraitementDiffere>());
+  FClientSvcMaj = Creer<TClientSvcMajNonGraphiquePrincipal>(information);
+  AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, FClientSvcMaj);
   const IPtr<IStockagePolitiqueRapportErreur> politique = Creer<TStockagePolitiqueRapportErreur>(persistance);
   AjouterExtension(IStockagePolitiqueRapportErreur::IID, politique);
   AjouterExtension(IGestionRapportErreur::IID,
@@ -73,21 +75,31 @@ void TApplicationCastellan::Finaliser() {
   FJournalDeconnexionClientsMorts = nullptr;
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
   for (const TGUID& interface :
-       {IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID, IGestionTraitementDiffere::IID,
+       {IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID, IClientSvcMaj::IID,
+        IGestionTraitementDiffere::IID,
         IGestionParametresServiceWebAdmin::IID, IControleurEtatApplication::IID, IParametresServicesNT::IID,
         ISessionsClientsHttp::IID, IJournalException::IID})
     SupprimerExtension(interface);
+  // IClientSvcMajPrincipal stays registered until the dictionary goes.
+  FClientSvcMaj = nullptr;
   FGestionInstancesApplication = nullptr;
   TApplicationCommuneQuorlane::Finaliser();
   InstallerGestionArret(nullptr);
 }
 
 void TApplicationCastellan::AvantBouclePrincipale() {
+  // An update of the program being applied at start: the service is not
+  // reported running, and the loop runs until the service is stopped.
+  if (FClientSvcMaj) {
+    FClientSvcMaj->Demarrer();
+    if (GetExtension<IClientSvcMajPrincipal>(false)->MettreAJourPrincipal(true)) return;
+  }
   TSingletonServiceNTQuorlane::SetStatutDemarre();
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_RedemarrageControleur));
 }
 
 void TApplicationCastellan::ApresBouclePrincipale() {
+  if (FClientSvcMaj) FClientSvcMaj->Arreter();
   TSingletonServiceNTQuorlane::SetStatutArretEnCours(kEstimationTempsArretControleur);
   FGestionInstancesApplication = nullptr;
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ArretControleur));

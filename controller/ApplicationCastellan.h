@@ -9,6 +9,7 @@
 #pragma once
 
 #include "controller/ApplicationCommuneQuorlane.h"
+#include "controller/ImplClientSvcMajNonGraphique.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/application/I_GestionInstancesApplication.h"
 #include "framework/traces/I_Journal.h"
@@ -53,10 +54,12 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // reverse order of their use, the common layer's steps, then the stop
   // signals given back.
   void Finaliser() override;
-  // Reports the service running and journals "Redémarrage du contrôleur".
+  // Starts the update client; unless it is applying an update, reports the
+  // service running and journals "Redémarrage du contrôleur".
   void AvantBouclePrincipale() override;
-  // Reports stop pending (30000 ms), frees the instance place, journals
-  // "Arrêt du contrôleur", then stops the deferred work queue.
+  // Stops the update client, reports stop pending (30000 ms), frees the
+  // instance place, journals "Arrêt du contrôleur", then stops the deferred
+  // work queue.
   void ApresBouclePrincipale() override;
 
  protected:
@@ -66,6 +69,9 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   IPtr<ICustomJournal> FJournalDelegationAuthentification;
   IPtr<ICustomJournal> FJournalEmail;
   IPtr<ICustomJournal> FJournalGestionJetons;
+  // The update client, also registered under IClientSvcMaj and
+  // IClientSvcMajPrincipal: its connection is started and stopped here.
+  IPtr<TClientSvcMajNonGraphiquePrincipal> FClientSvcMaj;
 
  private:
   // The operations journal's "HIST" entry of level 0.

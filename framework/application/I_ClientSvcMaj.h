@@ -60,6 +60,16 @@ struct IClientSvcMaj : virtual IInterface {
   virtual IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() = 0;
 };
 
+// The client of the machine's main program (the controller), which may have
+// to update itself as it starts.
+struct IClientSvcMajPrincipal : virtual IClientSvcMaj {
+  static constexpr TGUID IID = QL_GUID("{CF1DFB7B-D17A-451E-BB46-80A42DF4CCC7}");
+
+  // Updates the program to the latest version; ADemarrage is set at
+  // start-up. Answers true when the program is now stopping for the update.
+  virtual bool MettreAJourPrincipal(bool ADemarrage) = 0;
+};
+
 // The client of a program that is not the main one of its machine: the
 // update service announces scheduled updates to it.
 struct IClientSvcMajSecondaire : virtual IClientSvcMaj {

@@ -14,6 +14,7 @@
 #include "controller/I_GestionRapportErreur.h"
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
+#include "framework/application/I_ClientSvcMaj.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/traces/I_Journal.h"
 #include "framework/application/GestionInstancesApplication.h"
@@ -46,9 +47,14 @@ class TControleurEssai : public TApplicationCastellan {
     bool Actif;
   };
   std::vector<TypeJournalVu> Journaux;
+  // What the update client answers at start-up, and the calls it received.
+  bool MiseAJourEnCours = false;
+  std::vector<std::string> AppelsClientSvcMaj;
 
  protected:
   void AvantBouclePrincipale() override {
+    dynamic_cast<TClientSvcMajNonGraphiquePrincipal&>(*GetExtension<IClientSvcMajPrincipal>(false))
+        .SetMiseAJourEnCours(MiseAJourEnCours);
     TApplicationCastellan::AvantBouclePrincipale();
     DemanderFinBoucleApplication();
   }
@@ -56,6 +62,7 @@ class TControleurEssai : public TApplicationCastellan {
     TApplicationCastellan::ApresBouclePrincipale();
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
     DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
+    AppelsClientSvcMaj = FClientSvcMaj->Appels();
     for (const IPtr<ICustomJournal>& journal :
          {FJournalDeconnexionClientsMorts, FJournalDelegationAuthentification, FJournalEmail, FJournalGestionJetons}) {
       const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
@@ -89,7 +96,9 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
         .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
         .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
-        .Nommer<IGestionRapportErreur>("IGestionRapportErreur");
+        .Nommer<IGestionRapportErreur>("IGestionRapportErreur")
+        .Nommer<IClientSvcMaj>("IClientSvcMaj")
+        .Nommer<IClientSvcMajPrincipal>("IClientSvcMajPrincipal");
   }
   // The service frame the controller started goes with the test.
   void TearDown() override {
@@ -110,9 +119,11 @@ const std::vector<std::string> kRetraitsCommuns = {
 const std::vector<std::string> kEnregistrementsControleur = {
     "+IJournalException",          "+ISessionsClientsHttp",      "+IParametresServicesNT",
     "+IControleurEtatApplication", "+IGestionParametresServiceWebAdmin", "+IGestionTraitementDiffere",
-    "+IStockagePolitiqueRapportErreur", "+IGestionRapportErreur"};
+    "+IClientSvcMaj",              "+IClientSvcMajPrincipal",    "+IStockagePolitiqueRapportErreur",
+    "+IGestionRapportErreur"};
+// IClientSvcMajPrincipal stays registered until the dictionary goes.
 const std::vector<std::string> kRetraitsControleur = {
-    "-IGestionRapportErreur",      "-IStockagePolitiqueRapportErreur", "-IGestionTraitementDiffere",
+    "-IGestionRapportErreur",      "-IStockagePolitiqueRapportErreur", "-IClientSvcMaj", "-IGestionTraitementDiffere",
     "-IGestionParametresServiceWebAdmin", "-IControleurEtatApplication", "-IParametresServicesNT",
     "-ISessionsClientsHttp",       "-IJournalException"};
 
@@ -139,11 +150,28 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   ASSERT_NE(arret, std::string::npos) << journal;
   EXPECT_LT(redemarrage, arret);
   EXPECT_NE(journal.find("HIST"), std::string::npos);
+  EXPECT_EQ(application.AppelsClientSvcMaj,
+            (std::vector<std::string>{"Demarrer", "MettreAJourPrincipal(1)", "Arreter"}));
 
   // The place is free again once the run has stopped.
   const IPtr<TGestionInstancesApplication> suivant =
       Creer<TGestionInstancesApplication>(*Information(), true, 1, u"");
   EXPECT_TRUE(suivant->PrendrePlace(1));
+}
+
+// An update being applied at start: the service is not reported running and
+// the restart is not journalled; the ordered stop still runs.
+TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.MiseAJourEnCours = true;
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(application.AppelsClientSvcMaj,
+            (std::vector<std::string>{"Demarrer", "MettreAJourPrincipal(1)", "Arreter"}));
+  const std::string journal = LireFichier(application.FichierJournal);
+  EXPECT_EQ(journal.find("Redémarrage du contrôleur"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("Arrêt du contrôleur"), std::string::npos) << journal;
+  EXPECT_EQ(CodeSortieProcessus(), 0);
 }
 
 // The periodic journals write a file a day in a folder of their own below
