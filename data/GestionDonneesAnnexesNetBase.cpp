@@ -70,10 +70,13 @@ class TTransactionBackendServicesNetBase : public TImplemente<TObjetInterfacable
   }
 
  private:
-  // The flush of the call: the reservation taken at the start ends.
+  // The flush of the call: the call that reserved it releases the
+  // reservation and writes what the call journalled to disk; a nested call
+  // leaves that to the outer one.
   void LibererFlush() {
-    if (FFlushReserve) FNetBase->LibererFlush();
+    if (!FFlushReserve) return;
     FFlushReserve = false;
+    FNetBase->Flush();
   }
 
   IPtr<TGestionDonneesAnnexesNetBase> FGestion;

@@ -42,7 +42,8 @@ class TBaseXiArts : public TBaseXi {
   void CreerTables() override { AjouterTable(Creer<TXiArt>()); }
 };
 
-// The base lets the test see whether its flush is reserved.
+// The base lets the test see whether its flush is reserved, and counts its
+// flushes.
 class TNetBaseEssai : public TNetBaseTrans {
   QL_CLASSE(TNetBaseEssai, TNetBaseTrans)
 
@@ -53,6 +54,11 @@ class TNetBaseEssai : public TNetBaseTrans {
     LibererFlush();
     return true;
   }
+  void Flush() override {
+    ++Flushs;
+    TNetBaseTrans::Flush();
+  }
+  int Flushs = 0;
 };
 
 class TEtatExclusif : public TImplemente<TObjetInterfacable, IConsultationEtatModeExclusif> {
@@ -237,6 +243,7 @@ TEST_F(GestionDonneesAnnexesNetBase, SuccessCommitsAFailureOrAReadOnlyCallRollsB
   Sessions->ActiverSession(kAppelant, true);
   Servir(Preparer(0), 0, [&] { Table->CreerArticle(TArt{0, u"gardé"}); });
   EXPECT_EQ(Table->GetNbArticles(), 1);
+  EXPECT_EQ(Base->Flushs, 1);
   EXPECT_EQ(MessageLeve([&] {
               Servir(Preparer(0), 0, [&] {
                 Table->CreerArticle(TArt{0, u"perdu"});
@@ -245,6 +252,7 @@ TEST_F(GestionDonneesAnnexesNetBase, SuccessCommitsAFailureOrAReadOnlyCallRollsB
             }),
             u"échec de l'appel");
   EXPECT_EQ(Table->GetNbArticles(), 1);
+  EXPECT_EQ(Base->Flushs, 2);
   EXPECT_TRUE(Base->FlushLibre());
   EXPECT_EQ(Courante(), kAppelant);
   // A read-only caller's call rolls back even when it succeeds.
