@@ -24,6 +24,7 @@
 #include "data/I_ListeNetFormatterClass.h"
 #include "data/I_OperationsFichierNetBase.h"
 #include "data/I_NetFormatter.h"
+#include "data/I_ObservateurContenuNetBase.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
@@ -109,6 +110,19 @@ class TFichierNetBase
   // failure, and a missing source, gives "Impossible de copier le fichier
   // %s en %s".
   IPtr<IResultat> CopierVers(const String& ANom, bool ADepuisDisque);
+  // Checks that ANom can take a copy: when it exists, it is opened for
+  // writing with replacement and let go unchanged (a copy only ever replaces
+  // it whole, see CopierVers). "Impossible de copier le fichier %s en %s"
+  // when it cannot.
+  IPtr<IResultat> PreparerDestination(const String& ANom);
+  // Writes the file's whole content into ACible: one length-prefixed block
+  // with AEnBloc, else its bytes. A closed file is opened read-only (waiting
+  // for a writer holding it) for the time of the call.
+  void CopierContenuDans(IFormatter& ACible, bool AEnBloc);
+
+  // ---- Content observer (may be none).
+  IPtr<IObservateurContenuNetBase> GetObservateurContenu() { return FObservateur; }
+  void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) { FObservateur = std::move(AObservateur); }
 
   // ---- Data items, not owned.
   // The item's position; a new one is appended, and leaves the list when it
@@ -133,15 +147,21 @@ class TFichierNetBase
   const TypeFinJournalNetBase& GetFinJournalLu() const { return FFinJournalLu; }
   // The number of commands the last read applied.
   int32_t GetNombreCommandesLues() const { return FNombreCommandesLues; }
+  // Options of EcrireBase. Into a target: one length-prefixed block, else its
+  // bytes. Into the own file, with an observer: it is given the content about
+  // to be replaced, and the new content once it is in place.
+  static constexpr uint8_t kEcritureEnBloc = 0x01;
+  static constexpr uint8_t kEcritureObserverAncienContenu = 0x10;
+  static constexpr uint8_t kEcritureObserverNouveauContenu = 0x20;
   // Writes the whole base: to the own file (ACible none), replacing it
-  // safely; or into ACible, as one length-prefixed block with AEnBloc, else
-  // as its bytes. With AReessayer, a physical write error reopens the file
-  // and writes once more.
-  IPtr<IResultat> EcrireBase(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite, bool AEnBloc,
+  // safely; or into ACible (AOptions above). With AReessayer, a physical
+  // write error reopens the file and writes once more.
+  IPtr<IResultat> EcrireBase(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite, uint8_t AOptions,
                              bool AReessayer);
 
  private:
-  IPtr<IResultat> EcrireBaseUneFois(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite, bool AEnBloc);
+  IPtr<IResultat> EcrireBaseUneFois(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite,
+                                    uint8_t AOptions);
   void SurSuppressionNetDonnee(TCustomNetDonnee* AItem);
   void PasserEnvoiPartiel(bool AValeur);
 
@@ -154,6 +174,7 @@ class TFichierNetBase
   bool FCommandesAjoutees = false;
   TypeModeOuvertureFichier FModeOuverture = GOF_LectureSeule;
   IPtr<TFichierReseau> FFichier;
+  IPtr<IObservateurContenuNetBase> FObservateur;
   std::vector<TCustomNetDonnee*> FNetDonnees;
   TypeFinJournalNetBase FFinJournalLu;
   int32_t FNombreCommandesLues = 0;

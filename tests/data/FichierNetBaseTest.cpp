@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "data/ListeNetFormatterClass.h"
@@ -217,6 +219,119 @@ TEST(FichierNetBase, CopyReplacesTheTargetWholeOrLeavesIt) {
   // A target that cannot be replaced (its folder is missing) is an error.
   const String absente = EnString(dossier.Chemin() / "absent" / "copie.profil");
   EXPECT_TRUE(b.fichier->CopierVers(absente, true)->EstErreur());
+}
+
+// Records every content and every run of appended commands it is given.
+class TObservateurContenuDeTest : public TImplemente<TObjetInterfacable, IObservateurContenuNetBase> {
+ public:
+  TObservateurContenuDeTest() : TImplemente(true) {}
+  std::vector<std::vector<uint8_t>> Contenus;
+  std::vector<std::vector<uint8_t>> Commandes;
+  std::vector<int64_t> TaillesFichier;
+  bool Echouer = false;
+  void Contenu(TStream& AContenu) override { Contenus.push_back(Lire(AContenu)); }
+  void CommandesAjoutees(TStream& ACommandes, TStream& AFichier) override {
+    Commandes.push_back(Lire(ACommandes));
+    TaillesFichier.push_back(AFichier.GetSize());
+    if (Echouer) throw std::runtime_error("observateur");
+  }
+
+ private:
+  static std::vector<uint8_t> Lire(TStream& AFlux) {
+    std::vector<uint8_t> octets(static_cast<size_t>(AFlux.GetSize() - AFlux.GetPosition()));
+    AFlux.ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+    return octets;
+  }
+};
+
+std::vector<uint8_t> Octets(const std::string& AContenu) { return {AContenu.begin(), AContenu.end()}; }
+
+TEST(FichierNetBase, ObserverSeesTheContentsAndAppendsItIsAskedFor) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  const String nom = b.fichier->GetNomFichier();
+  ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);  // no observer yet
+  const std::string premier = ContenuFichier(nom);
+  IPtr<TObservateurContenuDeTest> observateur = Creer<TObservateurContenuDeTest>();
+  b.fichier->SetObservateurContenu(observateur);
+
+  struct TCas {
+    uint8_t Options;
+    bool Ancien, Nouveau;
+  };
+  for (const TCas& cas : {TCas{0, false, false}, TCas{TFichierNetBase::kEcritureObserverAncienContenu, true, false},
+                          TCas{TFichierNetBase::kEcritureObserverNouveauContenu, false, true},
+                          TCas{TFichierNetBase::kEcritureObserverAncienContenu |
+                                   TFichierNetBase::kEcritureObserverNouveauContenu,
+                               true, true}}) {
+    SCOPED_TRACE(cas.Options);
+    observateur->Contenus.clear();
+    const std::string avant = ContenuFichier(nom);
+    b.table->Valeurs.push_back(static_cast<int32_t>(b.table->Valeurs.size()));
+    ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, cas.Options, false), nullptr);
+    std::vector<std::vector<uint8_t>> attendus;
+    if (cas.Ancien) attendus.push_back(Octets(avant));
+    if (cas.Nouveau) attendus.push_back(Octets(ContenuFichier(nom)));
+    EXPECT_EQ(observateur->Contenus, attendus);
+  }
+  EXPECT_NE(ContenuFichier(nom), premier);
+  // Written into a target, the own file's observer is not told.
+  observateur->Contenus.clear();
+  TMemoryStream cible;
+  IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&cible, false);
+  ASSERT_EQ(b.fichier->EcrireBase(formateur.Get(), 0, 0, 0x31, false), nullptr);
+  EXPECT_TRUE(observateur->Contenus.empty());
+
+  // Appends: the bytes written and the file's stream; nothing written, nothing
+  // told; a failing observer undoes nothing.
+  const int64_t taille = b.fichier->Taille();
+  b.fichier->EcrireCommandes({b.Commande(1), b.Commande(2, false)});
+  ASSERT_EQ(observateur->Commandes.size(), 1u);
+  EXPECT_EQ(observateur->Commandes[0], b.Commande(1).Flux);
+  EXPECT_EQ(observateur->TaillesFichier[0], taille + static_cast<int64_t>(b.Commande(1).Flux.size()));
+  observateur->Echouer = true;
+  EXPECT_NO_THROW(b.fichier->EcrireCommandes({b.Commande(3)}));
+  EXPECT_EQ(b.fichier->Taille(), observateur->TaillesFichier[1]);
+}
+
+TEST(FichierNetBase, ContentCopiedIntoATargetAndDestinationPrepared) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+  const std::string contenu = ContenuFichier(b.fichier->GetNomFichier());
+  for (bool ouvert : {true, false}) {
+    SCOPED_TRACE(ouvert);
+    if (!ouvert) b.fichier->FermerFichier();
+    TMemoryStream brut, bloc;
+    IPtr<TFichierReseau> versBrut = TFichierReseau::CreateSurFlux(&brut, false);
+    IPtr<TFichierReseau> versBloc = TFichierReseau::CreateSurFlux(&bloc, false);
+    b.fichier->CopierContenuDans(*versBrut, false);
+    b.fichier->CopierContenuDans(*versBloc, true);
+    EXPECT_EQ(brut.Bytes(), Octets(contenu));
+    std::vector<uint8_t> attendu(4);
+    const auto taille = static_cast<uint32_t>(contenu.size());
+    std::memcpy(attendu.data(), &taille, 4);
+    attendu.insert(attendu.end(), contenu.begin(), contenu.end());
+    EXPECT_EQ(bloc.Bytes(), attendu);
+    // A file opened here is closed again.
+    EXPECT_EQ(b.fichier->GetFichierReseau() != nullptr, ouvert);
+  }
+
+  // The destination is checked and left whole; a missing one needs nothing.
+  const String cible = EnString(dossier.Chemin() / "copie.profil");
+  EXPECT_EQ(b.fichier->PreparerDestination(cible), nullptr);
+  std::ofstream(StringVersUtf8(cible)) << "ancienne copie";
+  EXPECT_EQ(b.fichier->PreparerDestination(cible), nullptr);
+  EXPECT_EQ(ContenuFichier(cible), "ancienne copie");
+  // Held alone by another opener: it cannot take the copy.
+  IPtr<TFichierReseau> exclusif = TFichierReseau::CreateFichier(cible, GOF_LectureEcritureExclusive, false, false, false);
+  IPtr<IResultat> r = b.fichier->PreparerDestination(cible);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetTexte(), u"Impossible de copier le fichier " + b.fichier->GetNomFichier() + u" en " + cible);
+  exclusif = nullptr;
+  EXPECT_EQ(ContenuFichier(cible), "ancienne copie");
 }
 
 TEST(FichierNetBase, UnknownFirstWordIsAnUnknownFormat) {
