@@ -6,6 +6,7 @@
 #include "data/NetDatabaseFormatter.h"
 #include "data/NetException.h"
 #include "data/NetFormatter.h"
+#include "data/Type_InformationsArchiveStream.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"
@@ -221,6 +222,27 @@ void TFichierNetBase::CopierContenuDans(IFormatter& ACible, bool AEnBloc) {
   const int64_t position = source.GetPosition();
   EcrireContenuNetBase(source, ACible, AEnBloc);
   source.SetPosition(position);
+}
+
+bool TFichierNetBase::AjouterAArchive(IZipper& AArchive, ITransformateurContenuNetBase* ATransformateur,
+                                      int32_t AOption, int32_t AValeur, const String& ADossierBase) {
+  if (!FichierExiste() || !FFichier || FFichier->GetFlux() == nullptr) return false;
+  TypeInformationsArchiveStream infos;
+  infos.SetBaseDirectory(ADossierBase);
+  TStream& flux = *FFichier->GetFlux();
+  const int64_t position = flux.GetPosition();
+  if (ATransformateur != nullptr && (ATransformateur->TransformerPour(AOption) || AValeur != 0)) {
+    TMemoryStream copie;
+    flux.SetPosition(0);
+    ATransformateur->EcrireCopieTransformee(flux, copie, AOption, AValeur);
+    flux.SetPosition(position);
+    infos.AjouterFlux(AArchive, copie, FNomFichier);
+    return true;
+  }
+  if (const auto* fichier = dynamic_cast<const TFileStream*>(&flux)) infos.SetDerniereModificationForFileStream(*fichier);
+  infos.AjouterFlux(AArchive, flux, FNomFichier);
+  flux.SetPosition(position);
+  return true;
 }
 
 // ---- Data items

@@ -25,11 +25,14 @@
 #include "data/I_OperationsFichierNetBase.h"
 #include "data/I_NetFormatter.h"
 #include "data/I_ObservateurContenuNetBase.h"
+#include "data/I_TransformateurContenuNetBase.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
 
 namespace ql {
+
+struct IZipper;
 
 QL_RESOURCESTRING(FichierNetBase_RS_FichierInexistant, u"Le fichier %s n'existe pas")
 QL_RESOURCESTRING(FichierNetBase_RS_OuvertureImpossible, u"Impossible d'ouvrir le fichier %s")
@@ -119,6 +122,12 @@ class TFichierNetBase
   // with AEnBloc, else its bytes. A closed file is opened read-only (waiting
   // for a writer holding it) for the time of the call.
   void CopierContenuDans(IFormatter& ACible, bool AEnBloc);
+  // Adds the open file to AArchive, named relative to ADossierBase: a copy
+  // transformed by ATransformateur when it transforms for AOption or AValeur
+  // is not 0, else the file's content with its last-modification time.
+  // False (nothing added) when the file is missing or not open.
+  bool AjouterAArchive(IZipper& AArchive, ITransformateurContenuNetBase* ATransformateur, int32_t AOption,
+                       int32_t AValeur, const String& ADossierBase);
 
   // ---- Content observer (may be none).
   IPtr<IObservateurContenuNetBase> GetObservateurContenu() { return FObservateur; }

@@ -14,6 +14,9 @@
 #include <string>
 
 #include "data/ListeNetFormatterClass.h"
+#include "framework/archives/QLZipper.h"
+#include "framework/archives/Zip.h"
+#include "framework/systeme/QLFile.h"
 #include "data/NetException.h"
 #include "framework/base/Flux.h"
 #include "tests/commun/MessageLeve.h"
@@ -332,6 +335,73 @@ TEST(FichierNetBase, ContentCopiedIntoATargetAndDestinationPrepared) {
   EXPECT_EQ(r->GetTexte(), u"Impossible de copier le fichier " + b.fichier->GetNomFichier() + u" en " + cible);
   exclusif = nullptr;
   EXPECT_EQ(ContenuFichier(cible), "ancienne copie");
+}
+
+// Transforms for option 7 only: the content behind a mark holding the value.
+class TTransformateurDeTest : public TImplemente<TObjetInterfacable, ITransformateurContenuNetBase> {
+ public:
+  TTransformateurDeTest() : TImplemente(true) {}
+  bool TransformerPour(int32_t AOption) override { return AOption == 7; }
+  void EcrireCopieTransformee(TStream& ASource, TStream& ACible, int32_t AOption, int32_t AValeur) override {
+    const std::string marque = "T" + std::to_string(AOption) + "/" + std::to_string(AValeur);
+    ACible.WriteBuffer(marque.data(), static_cast<int64_t>(marque.size()));
+    std::vector<uint8_t> octets(static_cast<size_t>(ASource.GetSize()));
+    ASource.ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+    ACible.WriteBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+  }
+};
+
+TEST(FichierNetBase, AddedToAnArchiveAsItIsOrTransformed) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "sous" / "base.profil"));
+  IPtr<TTransformateurDeTest> transformateur = Creer<TTransformateurDeTest>();
+  TMemoryStream inutile;
+  {
+    IPtr<IZipper> archive = Creer<TQLZipper>();
+    archive->OuvrirFlux(inutile);
+    EXPECT_FALSE(b.fichier->AjouterAArchive(*archive, nullptr, 0, 0, EnString(dossier.Chemin())));  // no file
+    ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+    b.fichier->FermerFichier();
+    EXPECT_FALSE(b.fichier->AjouterAArchive(*archive, nullptr, 0, 0, EnString(dossier.Chemin())));  // not open
+    EXPECT_EQ(archive->NombreFichiers(), 0);
+  }
+  ASSERT_EQ(b.fichier->OuvrirFichier(GOF_LectureEcriture, false), nullptr);
+  const String nom = b.fichier->GetNomFichier();
+  const std::string contenu = ContenuFichier(nom);
+  const uint32_t date = DateTimeEnDateHeureDos(TFile::LastWriteTime(nom));
+
+  struct TCas {
+    bool AvecTransformateur;
+    int32_t Option, Valeur;
+    String DossierBase;
+    String Entree;
+    std::string Attendu;  // empty: the file's content, dated as the file
+  };
+  const String autre = EnString(dossier.Chemin() / "ailleurs");
+  for (const TCas& cas : {TCas{false, 7, 0, EnString(dossier.Chemin()), u"sous/base.profil", ""},
+                          TCas{true, 3, 0, EnString(dossier.Chemin()) + u"/", u"sous/base.profil", ""},
+                          TCas{true, 7, 0, autre, u"base.profil", "T7/0"},
+                          TCas{true, 3, 2, EnString(dossier.Chemin() / "sous"), u"base.profil", "T3/2"}}) {
+    SCOPED_TRACE(StringVersUtf8(cas.Entree) + cas.Attendu);
+    TMemoryStream flux;
+    IPtr<IZipper> archive = Creer<TQLZipper>();
+    archive->OuvrirFlux(flux);
+    ASSERT_TRUE(b.fichier->AjouterAArchive(*archive, cas.AvecTransformateur ? transformateur.Get() : nullptr,
+                                           cas.Option, cas.Valeur, cas.DossierBase));
+    archive->Fermer();
+    TZipFile lue;
+    flux.SetPosition(0);
+    lue.Open(flux, zmRead);
+    ASSERT_EQ(lue.FileCount(), 1);
+    EXPECT_EQ(lue.FileName(0), cas.Entree);
+    const std::vector<uint8_t> octets = lue.Read(0);
+    EXPECT_EQ(std::string(octets.begin(), octets.end()), cas.Attendu + contenu);
+    if (cas.Attendu.empty()) EXPECT_EQ(lue.FileInfo(0).ModifiedDateTime, date);
+  }
+  // The open file goes on where it was: a command appended after reads back.
+  b.fichier->EcrireCommandes({b.Commande(5)});
+  EXPECT_EQ(b.fichier->Taille(), static_cast<int64_t>(contenu.size() + b.Commande(5).Flux.size()));
 }
 
 TEST(FichierNetBase, UnknownFirstWordIsAnUnknownFormat) {
