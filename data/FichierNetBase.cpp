@@ -148,6 +148,11 @@ IPtr<IResultat> TFichierNetBase::CreerFichier(TypeModeOuvertureFichier AMode) {
 
 void TFichierNetBase::FermerFichier() { FFichier = nullptr; }
 
+IPtr<TFichierReseau> TFichierNetBase::EchangerFichierReseau(IPtr<TFichierReseau> ANouveau) {
+  std::swap(FFichier, ANouveau);
+  return ANouveau;
+}
+
 bool TFichierNetBase::FichierOuvertValide() { return FFichier && FFichier->DescripteurValide(); }
 
 void TFichierNetBase::VerifierFichierOuvert(bool ARouvrir) {
@@ -299,7 +304,19 @@ void TFichierNetBase::EcrireCommandes(const std::vector<TypeCommandeSerialisee>&
 
 // ---- Whole base
 
+void TFichierNetBase::CouperQueueJournalLu() {
+  // Bytes after the last complete block would hide every command appended
+  // after them.
+  const bool ecriture = FModeOuverture == GOF_LectureEcriture || FModeOuverture == GOF_LectureEcritureExclusive;
+  if (!FQueueACouper || !ecriture || !FFichier || !FFichier->DescripteurValide()) return;
+  FFichier->Couper(FFinJournalLu.FinDernierBlocComplet);
+  // Once only: what is appended afterwards stays.
+  FQueueACouper = false;
+}
+
 IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
+  FFinJournalLu = {};
+  FQueueACouper = false;
   const String message = Format(FichierNetBase_RS_ErreurLecture, FNomFichier);
   IPtr<IResultat> resultat;
   try {
@@ -324,10 +341,8 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
     }
     auto* base = dynamic_cast<TNetDatabaseFormatter*>(formateur.get());
     FFinJournalLu = base != nullptr ? base->GetFinJournal() : TypeFinJournalNetBase{};
-    // Bytes after the last complete block would hide every command appended
-    // after them.
-    const bool ecriture = FModeOuverture == GOF_LectureEcriture || FModeOuverture == GOF_LectureEcritureExclusive;
-    if (ecriture && FFinJournalLu.LongueurQueue > 0) FFichier->Couper(FFinJournalLu.FinDernierBlocComplet);
+    FQueueACouper = FFinJournalLu.LongueurQueue > 0;
+    CouperQueueJournalLu();
   } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
     throw;
   } catch (const EExceptionLectureCommandesSurConversion&) {

@@ -89,6 +89,9 @@ class TFichierNetBase
 
   // ---- Open file.
   TFichierReseau* GetFichierReseau() { return FFichier.Get(); }
+  // Installs ANouveau (none closes) and hands back the network file it
+  // replaces: the read sources read through a network file of their own.
+  IPtr<TFichierReseau> EchangerFichierReseau(IPtr<TFichierReseau> ANouveau);
   // Nothing when a file is open; "Le fichier %s n'existe pas" when it is
   // missing; "Impossible d'ouvrir le fichier %s" when the open fails.
   IPtr<IResultat> OuvrirFichier(TypeModeOuvertureFichier AMode, bool AReessayer);
@@ -154,6 +157,9 @@ class TFichierNetBase
   // open for writing, cut off.
   IPtr<IResultat> LireBase(uint8_t AGenreEntete);
   const TypeFinJournalNetBase& GetFinJournalLu() const { return FFinJournalLu; }
+  // Cuts the torn tail the last read reported off the own file, when it is
+  // open on disk for writing; LireBase does it when it read the own file.
+  void CouperQueueJournalLu();
   // The number of commands the last read applied.
   int32_t GetNombreCommandesLues() const { return FNombreCommandesLues; }
   // Options of EcrireBase. Into a target: one length-prefixed block, else its
@@ -186,6 +192,7 @@ class TFichierNetBase
   IPtr<IObservateurContenuNetBase> FObservateur;
   std::vector<TCustomNetDonnee*> FNetDonnees;
   TypeFinJournalNetBase FFinJournalLu;
+  bool FQueueACouper = false;
   int32_t FNombreCommandesLues = 0;
 };
 

@@ -37,6 +37,7 @@
 #include "data/GestionNotificationsCommandesModifications.h"
 #include "data/CustomNetDonnee.h"
 #include "data/DictionnaireConvertisseurs.h"
+#include "data/FiltreCiblesCommandesModification.h"
 #include "framework/application/Type_Version.h"
 #include "framework/base/ChaineRessource.h"
 #include "data/ControleBase.h"
@@ -112,6 +113,18 @@ class TNetBase
   // when the Xi base's cipher provider is not one.
   const IPtr<IChiffreurBase>& GetChiffreurBase() const { return FChiffreur; }
   const std::vector<TypeModeOuvertureFichier>& GetModesOuverture() const { return FModesOuverture; }
+
+  // ---- Command targets: the peers that retrieved the base, the only ones
+  // its modification commands reach (sorted, once each, never the empty GUID).
+  void AjouterCibleCommandes(const TGUID& AId) { FCiblesCommandes.Ajouter(AId); }
+  void RetirerCibleCommandes(const TGUID& AId) { FCiblesCommandes.Retirer(AId); }
+  bool EstCibleCommandes(const TGUID& AId) const { return FCiblesCommandes.Contient(AId); }
+  const std::vector<TGUID>& GetCiblesCommandes() const { return FCiblesCommandes.Liste(); }
+  // The interlocutor subscriber that applies them (it forgets a target whose
+  // image disappears); the base outlives its interlocutor's subscribers.
+  IPtr<TFiltreCiblesCommandesModification> CreerFiltreCiblesCommandes() {
+    return ql::Creer<TFiltreCiblesCommandesModification>(FCiblesCommandes);
+  }
 
   // ---- The engine's steps
   // Hook 3: the modes the file is created or opened in.
@@ -338,6 +351,7 @@ class TNetBase
   IPtr<ISessionDeTravail> FSessionDeTravail;
   IPtr<IListeNetFormatterClass> FListeNetFormatterClass;
   IPtr<IInterface> FObjetFichier;
+  TCiblesCommandes FCiblesCommandes;
   IPtr<IInterface> FObjetInstalle;
   std::vector<TypeModeOuvertureFichier> FModesOuverture;
   std::unique_ptr<TLectureEcritureCommandesModifications> FLectureEcritureCommandes;

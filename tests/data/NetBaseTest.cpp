@@ -331,6 +331,23 @@ TEST(NetBaseFichiers, RenamingGivesTheFileObjectItsPreviousNameBackOnRefusal) {
   EXPECT_EQ(abonne.Recus, (std::vector<TRecu>{{base.Get(), evt_NomBaseChange}, {base.Get(), evt_NomBaseChange}}));
 }
 
+TEST_F(NetBaseEtats, CommandTargetsAreKeptByTheBaseAndForgottenWithTheirImage) {
+  const TGUID a = QL_GUID("{00000001-0000-0000-0000-00000000000A}");
+  const TGUID b = QL_GUID("{00000002-0000-0000-0000-00000000000B}");
+  for (const TGUID& id : {b, a, TGUID{}, b}) Base->AjouterCibleCommandes(id);
+  EXPECT_EQ(Base->GetCiblesCommandes(), (std::vector<TGUID>{a, b}));
+  Base->RetirerCibleCommandes(QL_GUID("{00000009-0000-0000-0000-000000000000}"));
+  EXPECT_EQ(Base->GetCiblesCommandes().size(), 2u);
+  IPtr<TFiltreCiblesCommandesModification> filtre = Base->CreerFiltreCiblesCommandes();
+  filtre->SurSuppressionIdentifiantImage(a);
+  EXPECT_FALSE(Base->EstCibleCommandes(a));
+  bool autoriser = true;
+  filtre->SurEnvoiNotification(nullptr, b, kAutorisationCommandesModification, autoriser);
+  EXPECT_TRUE(autoriser);
+  filtre->SurEnvoiNotification(nullptr, a, kAutorisationCommandesModification, autoriser);
+  EXPECT_FALSE(autoriser);
+}
+
 TEST_F(NetBaseEtats, DataItemsAreFoundByNameReplacedAndForgotten) {
   AjouterTables(false, false);
   TCustomNetDonnee* const a = Base->ChercherNetDonnee(u"A");
