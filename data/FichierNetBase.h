@@ -134,7 +134,9 @@ class TFichierNetBase
 
   // ---- Content observer (may be none).
   IPtr<IObservateurContenuNetBase> GetObservateurContenu() { return FObservateur; }
-  void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) { FObservateur = std::move(AObservateur); }
+  void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) override {
+    FObservateur = std::move(AObservateur);
+  }
 
   // ---- Data items, not owned.
   // The item's position; a new one is appended, and leaves the list when it

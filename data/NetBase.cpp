@@ -283,6 +283,12 @@ void TNetBase::Construire() {
       FPersonnalisation->CreerSessionDeTravail(FGestionnaireEvenements.get(), this, static_cast<IControleBase*>(this), 0);
   FListeNetFormatterClass = FPersonnalisation->GetListeNetFormatterClass();
   FObjetFichier = FPersonnalisation->GetObjetFichier();
+  // Hook 14's object, when it observes contents, watches the file object's.
+  IPtr<IOperationsFichierNetBase> operations;
+  IPtr<IObservateurContenuNetBase> observateur;
+  if (Supports<IOperationsFichierNetBase>(FFichier, operations) &&
+      Supports<IObservateurContenuNetBase>(FObjetFichier, observateur))
+    operations->SetObservateurContenu(std::move(observateur));
   if (FListeNetFormatterClass)
     FLectureEcritureCommandes = std::make_unique<TLectureEcritureCommandesModifications>(FContexteSerialisation);
 }

@@ -82,6 +82,9 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, I
   bool GetCommandesAjoutees() override { return CommandesAjoutees; }
   bool SupprimerFichier() override { return false; }
   IPtr<IResultat> SetNomFichier(const String&, bool) override { return nullptr; }
+  void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) override {
+    Observateur = std::move(AObservateur);
+  }
   void Flush() override {
     Appels.push_back("flush");
     if (PanneDisque) throw EExceptionEcritureFichierPhysique(Creer<TErreur>(u"disque"));
@@ -90,6 +93,7 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, I
   std::vector<std::string> Appels;
   bool CommandesAjoutees = false;
   bool PanneDisque = false;
+  IPtr<IObservateurContenuNetBase> Observateur;
 };
 
 // Gives the base its file object and records the dispatcher its work
@@ -116,9 +120,10 @@ class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnal
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
   bool GetReponseBooleenne() override { return false; }
   void AvantReinitialisationNetBase(TNetBase*) override {}
-  IPtr<IInterface> GetObjetFichier() override { return nullptr; }
+  IPtr<IInterface> GetObjetFichier() override { return ObjetFichier; }
   void RelierContexteSeulement(TNetBase*) override {}
 
+  IPtr<IInterface> ObjetFichier;
   IPtr<TFichierEssai> Fichier = ql::Creer<TFichierEssai>();
   IPtr<IInterface> FichierReel;  // when set, the file object instead
   TGestionnaireInvocateursMultiples* GestionnaireSession = nullptr;
@@ -329,6 +334,27 @@ TEST(NetBaseFichiers, RenamingGivesTheFileObjectItsPreviousNameBackOnRefusal) {
   EXPECT_EQ(fichier->GetNomFichier(), u"/donnees/base.ndb");
   using TRecu = std::pair<TNetBase*, TypeEvenementNetBase>;
   EXPECT_EQ(abonne.Recus, (std::vector<TRecu>{{base.Get(), evt_NomBaseChange}, {base.Get(), evt_NomBaseChange}}));
+}
+
+class TObservateurEssai : public TImplemente<TObjetInterfacable, IObservateurContenuNetBase> {
+ public:
+  TObservateurEssai() : TImplemente(true) {}
+  void Contenu(TStream&) override {}
+  void CommandesAjoutees(TStream&, TStream&) override {}
+};
+
+TEST(NetBaseFichiers, TheFileObjectIsGivenTheContentObserverOfHook14) {
+  // An object that observes nothing is not given.
+  IPtr<TPersonnalisationEssai> sans = ql::Creer<TPersonnalisationEssai>();
+  sans->ObjetFichier = IPtr<IInterface>(ql::Creer<TFichierEssai>());
+  IPtr<TNetBase> base = NouvelleNetBase(sans);
+  EXPECT_FALSE(sans->Fichier->Observateur);
+
+  IPtr<TPersonnalisationEssai> avec = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TObservateurEssai> observateur = ql::Creer<TObservateurEssai>();
+  avec->ObjetFichier = observateur;
+  base = NouvelleNetBase(avec);
+  EXPECT_EQ(avec->Fichier->Observateur.Get(), static_cast<IObservateurContenuNetBase*>(observateur.Get()));
 }
 
 TEST_F(NetBaseEtats, CommandTargetsAreKeptByTheBaseAndForgottenWithTheirImage) {
