@@ -78,7 +78,7 @@ class TFichierNetBase
 
   // ---- Name.
   // Stores AExtension and gives it to the file name.
-  void SetExtension(const String& AExtension);
+  void SetExtension(const String& AExtension) override;
   // An empty name changes nothing. With APrendreExtension, the name's own
   // extension (when it has one) becomes the stored one; the file name is
   // ANom with the stored extension.

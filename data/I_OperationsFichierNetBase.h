@@ -25,6 +25,10 @@ struct IOperationsFichierNetBase : virtual IInterface {
   // The observer shown every full content written and every run of
   // appended commands; none stops it.
   virtual void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) = 0;
+  // The file name's extension (with its '.'); setting it also changes the
+  // file name's.
+  virtual String GetExtension() = 0;
+  virtual void SetExtension(const String& AExtension) = 0;
 };
 
 }  // namespace ql

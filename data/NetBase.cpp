@@ -293,6 +293,15 @@ void TNetBase::Construire() {
     FLectureEcritureCommandes = std::make_unique<TLectureEcritureCommandesModifications>(FContexteSerialisation);
 }
 
+void TNetBase::CopierDepuis(TNetBase& ASource) {
+  FChiffreur = ASource.FChiffreur;
+  IPtr<IOperationsFichierNetBase> source, fichier;
+  if (!Supports<IOperationsFichierNetBase>(ASource.FFichier, source) ||
+      !Supports<IOperationsFichierNetBase>(FFichier, fichier))
+    return;
+  if (String extension = source->GetExtension(); extension != fichier->GetExtension()) fichier->SetExtension(extension);
+}
+
 void TNetBase::OuvrirFichier() { FModesOuverture = FPersonnalisation->GetModesOuverture(); }
 
 void TNetBase::AppliquerPatchsCorrectifs() { FPersonnalisation->GetFournisseurPatchsCorrectifs(); }

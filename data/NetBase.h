@@ -291,6 +291,14 @@ class TNetBase
   virtual void CreerNetDonnees() {}
   // The files of the base beyond its own file: none here.
   virtual std::vector<String> ListerFichiers() { return {}; }
+  // Takes the cipher of ASource (a base this one copies, as a clone does) and
+  // the extension of its file object when it differs.
+  virtual void CopierDepuis(TNetBase& ASource);
+  // The check run at AMoment (kMomentControleApresLecture after a load,
+  // kMomentControleAvantEcriture before a write); nothing here.
+  static constexpr int32_t kMomentControleApresLecture = 5;
+  static constexpr int32_t kMomentControleAvantEcriture = 12;
+  virtual IPtr<IResultat> Controler(int32_t) { return nullptr; }
   // Announces the start of the user parameters' write.
   virtual void EcrireParametresUtilisateurs() { DeclencherEvenement(evt_DebutEnregistrerParametresUtilisateur); }
 

@@ -85,6 +85,11 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, I
   void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) override {
     Observateur = std::move(AObservateur);
   }
+  String GetExtension() override { return Extension; }
+  void SetExtension(const String& AExtension) override {
+    Appels.push_back("extension");
+    Extension = AExtension;
+  }
   void Flush() override {
     Appels.push_back("flush");
     if (PanneDisque) throw EExceptionEcritureFichierPhysique(Creer<TErreur>(u"disque"));
@@ -94,6 +99,7 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, I
   bool CommandesAjoutees = false;
   bool PanneDisque = false;
   IPtr<IObservateurContenuNetBase> Observateur;
+  String Extension = u".profil";
 };
 
 // Gives the base its file object and records the dispatcher its work
@@ -355,6 +361,21 @@ TEST(NetBaseFichiers, TheFileObjectIsGivenTheContentObserverOfHook14) {
   avec->ObjetFichier = observateur;
   base = NouvelleNetBase(avec);
   EXPECT_EQ(avec->Fichier->Observateur.Get(), static_cast<IObservateurContenuNetBase*>(observateur.Get()));
+}
+
+TEST(NetBaseFichiers, ACopyTakesTheSourceFileExtensionOnlyWhenItDiffers) {
+  IPtr<TPersonnalisationEssai> personnalisationSource = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TPersonnalisationEssai> personnalisationCopie = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TNetBase> source = NouvelleNetBase(personnalisationSource);
+  IPtr<TNetBase> copie = NouvelleNetBase(personnalisationCopie);
+  copie->CopierDepuis(*source);
+  EXPECT_TRUE(personnalisationCopie->Fichier->Appels.empty());
+  personnalisationSource->Fichier->Extension = u".ndb";
+  copie->CopierDepuis(*source);
+  EXPECT_EQ(personnalisationCopie->Fichier->Appels, std::vector<std::string>{"extension"});
+  EXPECT_EQ(personnalisationCopie->Fichier->Extension, u".ndb");
+  EXPECT_EQ(copie->GetChiffreurBase(), source->GetChiffreurBase());
+  EXPECT_EQ(copie->Controler(TNetBase::kMomentControleApresLecture), nullptr);
 }
 
 TEST_F(NetBaseEtats, CommandTargetsAreKeptByTheBaseAndForgottenWithTheirImage) {
