@@ -6,6 +6,7 @@
 #include "data/NetDatabaseFormatter.h"
 #include "data/NetException.h"
 #include "data/NetFormatter.h"
+#include "data/Type_InformationsArchiveStream.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"
@@ -35,6 +36,30 @@ void CopierFluxNetBase(TStream& ASource, TStream& ACible) {
 }
 
 IPtr<IResultat> ErreurFichierNetBase(String AMessage) { return Creer<TErreur>(std::move(AMessage)); }
+
+// The whole of AContenu into ACible: one length-prefixed block with AEnBloc,
+// else its bytes.
+void EcrireContenuNetBase(TStream& AContenu, IFormatter& ACible, bool AEnBloc) {
+  if (!AEnBloc) {
+    CopierFluxNetBase(AContenu, *ACible.GetFlux());
+    return;
+  }
+  const int64_t taille = AContenu.GetSize();
+  if (taille > UINT32_MAX)
+    throw EExceptionEcritureFichierPhysique(
+        Creer<TErreur>(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide)));
+  ACible.EcrireCardinal(static_cast<uint32_t>(taille));
+  std::vector<uint8_t> tampon(static_cast<size_t>(std::min(taille, TFichierReseau::kTailleTamponCopie)));
+  AContenu.SetPosition(0);
+  for (int64_t reste = taille; reste > 0;) {
+    const int64_t lus = AContenu.Read(tampon.data(), std::min(reste, TFichierReseau::kTailleTamponCopie));
+    if (lus <= 0)
+      throw EExceptionEcritureFichierPhysique(
+          Creer<TErreur>(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide)));
+    ACible.EcrireBuffer(tampon.data(), lus);
+    reste -= lus;
+  }
+}
 
 }  // namespace
 
@@ -123,6 +148,11 @@ IPtr<IResultat> TFichierNetBase::CreerFichier(TypeModeOuvertureFichier AMode) {
 
 void TFichierNetBase::FermerFichier() { FFichier = nullptr; }
 
+IPtr<TFichierReseau> TFichierNetBase::EchangerFichierReseau(IPtr<TFichierReseau> ANouveau) {
+  std::swap(FFichier, ANouveau);
+  return ANouveau;
+}
+
 bool TFichierNetBase::FichierOuvertValide() { return FFichier && FFichier->DescripteurValide(); }
 
 void TFichierNetBase::VerifierFichierOuvert(bool ARouvrir) {
@@ -174,6 +204,52 @@ IPtr<IResultat> TFichierNetBase::CopierVers(const String& ANom, bool ADepuisDisq
   return echec;
 }
 
+IPtr<IResultat> TFichierNetBase::PreparerDestination(const String& ANom) {
+  if (!platform::IdentiteFichier(StringVersUtf8(TFile::ExpandName(ANom))).has_value()) return nullptr;
+  try {
+    // Opened for replacement and freed before it is validated: the target is
+    // checked and left whole.
+    (void)TFichierReseau::CreateFichier(ANom, GOF_LectureEcriture, false, true, false);
+    return nullptr;
+  } catch (const std::exception&) {
+    return ErreurFichierNetBase(Format(FichierNetBase_RS_CopieImpossible, FNomFichier, ANom));
+  }
+}
+
+void TFichierNetBase::CopierContenuDans(IFormatter& ACible, bool AEnBloc) {
+  IPtr<TFichierReseau> ouvertIci;
+  TFichierReseau* fichier = FFichier.Get();
+  if (fichier == nullptr) {
+    ouvertIci = TFichierReseau::CreateFichier(FNomFichier, GOF_LectureSeule, false, false, true);
+    fichier = ouvertIci.Get();
+  }
+  TStream& source = *fichier->GetFlux();
+  const int64_t position = source.GetPosition();
+  EcrireContenuNetBase(source, ACible, AEnBloc);
+  source.SetPosition(position);
+}
+
+bool TFichierNetBase::AjouterAArchive(IZipper& AArchive, ITransformateurContenuNetBase* ATransformateur,
+                                      int32_t AOption, int32_t AValeur, const String& ADossierBase) {
+  if (!FichierExiste() || !FFichier || FFichier->GetFlux() == nullptr) return false;
+  TypeInformationsArchiveStream infos;
+  infos.SetBaseDirectory(ADossierBase);
+  TStream& flux = *FFichier->GetFlux();
+  const int64_t position = flux.GetPosition();
+  if (ATransformateur != nullptr && (ATransformateur->TransformerPour(AOption) || AValeur != 0)) {
+    TMemoryStream copie;
+    flux.SetPosition(0);
+    ATransformateur->EcrireCopieTransformee(flux, copie, AOption, AValeur);
+    flux.SetPosition(position);
+    infos.AjouterFlux(AArchive, copie, FNomFichier);
+    return true;
+  }
+  if (const auto* fichier = dynamic_cast<const TFileStream*>(&flux)) infos.SetDerniereModificationForFileStream(*fichier);
+  infos.AjouterFlux(AArchive, flux, FNomFichier);
+  flux.SetPosition(position);
+  return true;
+}
+
 // ---- Data items
 
 int32_t TFichierNetBase::InscrireNetDonnee(TCustomNetDonnee* AItem) {
@@ -217,11 +293,30 @@ void TFichierNetBase::EcrireCommandes(const std::vector<TypeCommandeSerialisee>&
   } catch (const std::exception& e) {
     throw EExceptionEcritureFichier(ErreurFichierNetBase(MessageException(e)));
   }
+  if (!FObservateur || FFichier->GetFlux() == nullptr) return;
+  // What the observer does is its own concern: its failures do not undo the append.
+  try {
+    TFluxLectureOctets commandes(blocs);
+    FObservateur->CommandesAjoutees(commandes, *FFichier->GetFlux());
+  } catch (const std::exception&) {
+  }
 }
 
 // ---- Whole base
 
+void TFichierNetBase::CouperQueueJournalLu() {
+  // Bytes after the last complete block would hide every command appended
+  // after them.
+  const bool ecriture = FModeOuverture == GOF_LectureEcriture || FModeOuverture == GOF_LectureEcritureExclusive;
+  if (!FQueueACouper || !ecriture || !FFichier || !FFichier->DescripteurValide()) return;
+  FFichier->Couper(FFinJournalLu.FinDernierBlocComplet);
+  // Once only: what is appended afterwards stays.
+  FQueueACouper = false;
+}
+
 IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
+  FFinJournalLu = {};
+  FQueueACouper = false;
   const String message = Format(FichierNetBase_RS_ErreurLecture, FNomFichier);
   IPtr<IResultat> resultat;
   try {
@@ -246,10 +341,8 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
     }
     auto* base = dynamic_cast<TNetDatabaseFormatter*>(formateur.get());
     FFinJournalLu = base != nullptr ? base->GetFinJournal() : TypeFinJournalNetBase{};
-    // Bytes after the last complete block would hide every command appended
-    // after them.
-    const bool ecriture = FModeOuverture == GOF_LectureEcriture || FModeOuverture == GOF_LectureEcritureExclusive;
-    if (ecriture && FFinJournalLu.LongueurQueue > 0) FFichier->Couper(FFinJournalLu.FinDernierBlocComplet);
+    FQueueACouper = FFinJournalLu.LongueurQueue > 0;
+    CouperQueueJournalLu();
   } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
     throw;
   } catch (const EExceptionLectureCommandesSurConversion&) {
@@ -274,18 +367,18 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
 }
 
 IPtr<IResultat> TFichierNetBase::EcrireBase(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite,
-                                            bool AEnBloc, bool AReessayer) {
+                                            uint8_t AOptions, bool AReessayer) {
   try {
-    return EcrireBaseUneFois(ACible, AModeEcriture, ADateLimite, AEnBloc);
+    return EcrireBaseUneFois(ACible, AModeEcriture, ADateLimite, AOptions);
   } catch (const EExceptionEcritureFichierPhysique&) {
     if (!AReessayer) throw;
   }
   VerifierFichierOuvert(true);
-  return EcrireBaseUneFois(ACible, AModeEcriture, ADateLimite, AEnBloc);
+  return EcrireBaseUneFois(ACible, AModeEcriture, ADateLimite, AOptions);
 }
 
 IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite,
-                                                   bool AEnBloc) {
+                                                   uint8_t AOptions) {
   if (ACible == nullptr && !FFichier) VerifierFichierOuvert(true);
   const String message = Format(FichierNetBase_RS_ErreurEcriture, FNomFichier);
   IPtr<IResultat> resultat;
@@ -298,6 +391,14 @@ IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t A
     IPtr<TFichierReseau>& Garde;
     ~TRestauration() { Fichier = std::move(Garde); }
   } restauration{FFichier, garde};
+  if (ACible == nullptr && FObservateur && (AOptions & kEcritureObserverAncienContenu) != 0 &&
+      garde->GetFlux() != nullptr) {
+    TStream& ancien = *garde->GetFlux();
+    const int64_t position = ancien.GetPosition();
+    ancien.SetPosition(0);
+    FObservateur->Contenu(ancien);
+    ancien.SetPosition(position);
+  }
   try {
     const TClasseNetFormatter* classe = FListe->GetClasseEcrivain();
     if (classe == nullptr) {
@@ -319,11 +420,12 @@ IPtr<IResultat> TFichierNetBase::EcrireBaseUneFois(IFormatter* ACible, uint8_t A
       } catch (const std::exception& e) {
         throw EExceptionEcritureFichierPhysique(ErreurFichierNetBase(MessageException(e)));
       }
-    } else if (AEnBloc) {
-      ACible->EcrireCardinal(static_cast<uint32_t>(memoire.GetSize()));
-      ACible->EcrireBuffer(memoire.Memory(), memoire.GetSize());
+      if (FObservateur && (AOptions & kEcritureObserverNouveauContenu) != 0) {
+        memoire.SetPosition(0);
+        FObservateur->Contenu(memoire);
+      }
     } else {
-      CopierFluxNetBase(memoire, *ACible->GetFlux());
+      EcrireContenuNetBase(memoire, *ACible, (AOptions & kEcritureEnBloc) != 0);
     }
   } catch (const EExceptionEcritureFichierPhysique&) {
     throw;

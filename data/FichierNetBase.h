@@ -24,11 +24,15 @@
 #include "data/I_ListeNetFormatterClass.h"
 #include "data/I_OperationsFichierNetBase.h"
 #include "data/I_NetFormatter.h"
+#include "data/I_ObservateurContenuNetBase.h"
+#include "data/I_TransformateurContenuNetBase.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
 
 namespace ql {
+
+struct IZipper;
 
 QL_RESOURCESTRING(FichierNetBase_RS_FichierInexistant, u"Le fichier %s n'existe pas")
 QL_RESOURCESTRING(FichierNetBase_RS_OuvertureImpossible, u"Impossible d'ouvrir le fichier %s")
@@ -74,7 +78,7 @@ class TFichierNetBase
 
   // ---- Name.
   // Stores AExtension and gives it to the file name.
-  void SetExtension(const String& AExtension);
+  void SetExtension(const String& AExtension) override;
   // An empty name changes nothing. With APrendreExtension, the name's own
   // extension (when it has one) becomes the stored one; the file name is
   // ANom with the stored extension.
@@ -85,6 +89,9 @@ class TFichierNetBase
 
   // ---- Open file.
   TFichierReseau* GetFichierReseau() { return FFichier.Get(); }
+  // Installs ANouveau (none closes) and hands back the network file it
+  // replaces: the read sources read through a network file of their own.
+  IPtr<TFichierReseau> EchangerFichierReseau(IPtr<TFichierReseau> ANouveau);
   // Nothing when a file is open; "Le fichier %s n'existe pas" when it is
   // missing; "Impossible d'ouvrir le fichier %s" when the open fails.
   IPtr<IResultat> OuvrirFichier(TypeModeOuvertureFichier AMode, bool AReessayer);
@@ -109,6 +116,27 @@ class TFichierNetBase
   // failure, and a missing source, gives "Impossible de copier le fichier
   // %s en %s".
   IPtr<IResultat> CopierVers(const String& ANom, bool ADepuisDisque);
+  // Checks that ANom can take a copy: when it exists, it is opened for
+  // writing with replacement and let go unchanged (a copy only ever replaces
+  // it whole, see CopierVers). "Impossible de copier le fichier %s en %s"
+  // when it cannot.
+  IPtr<IResultat> PreparerDestination(const String& ANom);
+  // Writes the file's whole content into ACible: one length-prefixed block
+  // with AEnBloc, else its bytes. A closed file is opened read-only (waiting
+  // for a writer holding it) for the time of the call.
+  void CopierContenuDans(IFormatter& ACible, bool AEnBloc);
+  // Adds the open file to AArchive, named relative to ADossierBase: a copy
+  // transformed by ATransformateur when it transforms for AOption or AValeur
+  // is not 0, else the file's content with its last-modification time.
+  // False (nothing added) when the file is missing or not open.
+  bool AjouterAArchive(IZipper& AArchive, ITransformateurContenuNetBase* ATransformateur, int32_t AOption,
+                       int32_t AValeur, const String& ADossierBase);
+
+  // ---- Content observer (may be none).
+  IPtr<IObservateurContenuNetBase> GetObservateurContenu() { return FObservateur; }
+  void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) override {
+    FObservateur = std::move(AObservateur);
+  }
 
   // ---- Data items, not owned.
   // The item's position; a new one is appended, and leaves the list when it
@@ -131,17 +159,26 @@ class TFichierNetBase
   // open for writing, cut off.
   IPtr<IResultat> LireBase(uint8_t AGenreEntete);
   const TypeFinJournalNetBase& GetFinJournalLu() const { return FFinJournalLu; }
+  // Cuts the torn tail the last read reported off the own file, when it is
+  // open on disk for writing; LireBase does it when it read the own file.
+  void CouperQueueJournalLu();
   // The number of commands the last read applied.
   int32_t GetNombreCommandesLues() const { return FNombreCommandesLues; }
+  // Options of EcrireBase. Into a target: one length-prefixed block, else its
+  // bytes. Into the own file, with an observer: it is given the content about
+  // to be replaced, and the new content once it is in place.
+  static constexpr uint8_t kEcritureEnBloc = 0x01;
+  static constexpr uint8_t kEcritureObserverAncienContenu = 0x10;
+  static constexpr uint8_t kEcritureObserverNouveauContenu = 0x20;
   // Writes the whole base: to the own file (ACible none), replacing it
-  // safely; or into ACible, as one length-prefixed block with AEnBloc, else
-  // as its bytes. With AReessayer, a physical write error reopens the file
-  // and writes once more.
-  IPtr<IResultat> EcrireBase(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite, bool AEnBloc,
+  // safely; or into ACible (AOptions above). With AReessayer, a physical
+  // write error reopens the file and writes once more.
+  IPtr<IResultat> EcrireBase(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite, uint8_t AOptions,
                              bool AReessayer);
 
  private:
-  IPtr<IResultat> EcrireBaseUneFois(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite, bool AEnBloc);
+  IPtr<IResultat> EcrireBaseUneFois(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite,
+                                    uint8_t AOptions);
   void SurSuppressionNetDonnee(TCustomNetDonnee* AItem);
   void PasserEnvoiPartiel(bool AValeur);
 
@@ -154,8 +191,10 @@ class TFichierNetBase
   bool FCommandesAjoutees = false;
   TypeModeOuvertureFichier FModeOuverture = GOF_LectureSeule;
   IPtr<TFichierReseau> FFichier;
+  IPtr<IObservateurContenuNetBase> FObservateur;
   std::vector<TCustomNetDonnee*> FNetDonnees;
   TypeFinJournalNetBase FFinJournalLu;
+  bool FQueueACouper = false;
   int32_t FNombreCommandesLues = 0;
 };
 

@@ -1,8 +1,9 @@
 // What the database object asks of its file object beyond what the
-// formatters see (IFichierNetBase): the journal's flush, the file's name
-// and its deletion.
+// formatters see (IFichierNetBase): the journal's flush, the file's name,
+// its deletion and the observer of its content.
 #pragma once
 
+#include "data/I_ObservateurContenuNetBase.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 
@@ -21,6 +22,13 @@ struct IOperationsFichierNetBase : virtual IInterface {
   // Names the file ANom; with APrendreExtension the name's own extension
   // becomes the file's. An error result when refused.
   virtual IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) = 0;
+  // The observer shown every full content written and every run of
+  // appended commands; none stops it.
+  virtual void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) = 0;
+  // The file name's extension (with its '.'); setting it also changes the
+  // file name's.
+  virtual String GetExtension() = 0;
+  virtual void SetExtension(const String& AExtension) = 0;
 };
 
 }  // namespace ql

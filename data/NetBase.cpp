@@ -283,8 +283,23 @@ void TNetBase::Construire() {
       FPersonnalisation->CreerSessionDeTravail(FGestionnaireEvenements.get(), this, static_cast<IControleBase*>(this), 0);
   FListeNetFormatterClass = FPersonnalisation->GetListeNetFormatterClass();
   FObjetFichier = FPersonnalisation->GetObjetFichier();
+  // Hook 14's object, when it observes contents, watches the file object's.
+  IPtr<IOperationsFichierNetBase> operations;
+  IPtr<IObservateurContenuNetBase> observateur;
+  if (Supports<IOperationsFichierNetBase>(FFichier, operations) &&
+      Supports<IObservateurContenuNetBase>(FObjetFichier, observateur))
+    operations->SetObservateurContenu(std::move(observateur));
   if (FListeNetFormatterClass)
     FLectureEcritureCommandes = std::make_unique<TLectureEcritureCommandesModifications>(FContexteSerialisation);
+}
+
+void TNetBase::CopierDepuis(TNetBase& ASource) {
+  FChiffreur = ASource.FChiffreur;
+  IPtr<IOperationsFichierNetBase> source, fichier;
+  if (!Supports<IOperationsFichierNetBase>(ASource.FFichier, source) ||
+      !Supports<IOperationsFichierNetBase>(FFichier, fichier))
+    return;
+  if (String extension = source->GetExtension(); extension != fichier->GetExtension()) fichier->SetExtension(extension);
 }
 
 void TNetBase::OuvrirFichier() { FModesOuverture = FPersonnalisation->GetModesOuverture(); }

@@ -37,6 +37,7 @@
 #include "data/GestionNotificationsCommandesModifications.h"
 #include "data/CustomNetDonnee.h"
 #include "data/DictionnaireConvertisseurs.h"
+#include "data/FiltreCiblesCommandesModification.h"
 #include "framework/application/Type_Version.h"
 #include "framework/base/ChaineRessource.h"
 #include "data/ControleBase.h"
@@ -114,6 +115,18 @@ class TNetBase
   // when the Xi base's cipher provider is not one.
   const IPtr<IChiffreurBase>& GetChiffreurBase() const { return FChiffreur; }
   const std::vector<TypeModeOuvertureFichier>& GetModesOuverture() const { return FModesOuverture; }
+
+  // ---- Command targets: the peers that retrieved the base, the only ones
+  // its modification commands reach (sorted, once each, never the empty GUID).
+  void AjouterCibleCommandes(const TGUID& AId) { FCiblesCommandes.Ajouter(AId); }
+  void RetirerCibleCommandes(const TGUID& AId) { FCiblesCommandes.Retirer(AId); }
+  bool EstCibleCommandes(const TGUID& AId) const { return FCiblesCommandes.Contient(AId); }
+  const std::vector<TGUID>& GetCiblesCommandes() const { return FCiblesCommandes.Liste(); }
+  // The interlocutor subscriber that applies them (it forgets a target whose
+  // image disappears); the base outlives its interlocutor's subscribers.
+  IPtr<TFiltreCiblesCommandesModification> CreerFiltreCiblesCommandes() {
+    return ql::Creer<TFiltreCiblesCommandesModification>(FCiblesCommandes);
+  }
 
   // ---- The engine's steps
   // Hook 3: the modes the file is created or opened in.
@@ -280,6 +293,14 @@ class TNetBase
   virtual void CreerNetDonnees() {}
   // The files of the base beyond its own file: none here.
   virtual std::vector<String> ListerFichiers() { return {}; }
+  // Takes the cipher of ASource (a base this one copies, as a clone does) and
+  // the extension of its file object when it differs.
+  virtual void CopierDepuis(TNetBase& ASource);
+  // The check run at AMoment (kMomentControleApresLecture after a load,
+  // kMomentControleAvantEcriture before a write); nothing here.
+  static constexpr int32_t kMomentControleApresLecture = 5;
+  static constexpr int32_t kMomentControleAvantEcriture = 12;
+  virtual IPtr<IResultat> Controler(int32_t) { return nullptr; }
   // Announces the start of the user parameters' write.
   virtual void EcrireParametresUtilisateurs() { DeclencherEvenement(evt_DebutEnregistrerParametresUtilisateur); }
 
@@ -340,6 +361,7 @@ class TNetBase
   IPtr<ISessionDeTravail> FSessionDeTravail;
   IPtr<IListeNetFormatterClass> FListeNetFormatterClass;
   IPtr<IInterface> FObjetFichier;
+  TCiblesCommandes FCiblesCommandes;
   IPtr<IInterface> FObjetInstalle;
   std::vector<TypeModeOuvertureFichier> FModesOuverture;
   std::unique_ptr<TLectureEcritureCommandesModifications> FLectureEcritureCommandes;

@@ -10,6 +10,8 @@
 namespace ql {
 
 class TFileStream;
+class TStream;
+struct IZipper;
 
 struct TypeInformationsArchiveStream {
   bool AvecBaseDirectory = false;
@@ -23,6 +25,14 @@ struct TypeInformationsArchiveStream {
   void SetBaseDirectory(const String& ABaseDirectory);
   // The last write time of the file AFileStream is open on, in local time.
   void SetDerniereModificationForFileStream(const TFileStream& AFileStream);
+
+  // The entry name of the file ANomFichier: relative to the base folder when
+  // one is set and holds the file, else the file's name alone (an archive
+  // holds no absolute path).
+  String NomDansArchive(const String& ANomFichier) const;
+  // Adds the whole of AFlux to AArchive under NomDansArchive(ANomFichier),
+  // with the date-time and attributes whose flags are set.
+  void AjouterFlux(IZipper& AArchive, TStream& AFlux, const String& ANomFichier) const;
 };
 
 }  // namespace ql

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "data/CommandeNotification.h"
+#include "data/FichierNetBase.h"
+#include "data/ListeNetFormatterClass.h"
 #include "data/GestionSecretChiffrementSymetrique.h"
 #include "data/NetDatabaseFormatter.h"
 #include "data/NetDonneeNotification.h"
@@ -217,5 +219,60 @@ inline TLectureNetDeTest LireFichierNetDeTest(const std::vector<uint8_t>& AOctet
   lecture.Fin = f->GetFinJournal();
   return lecture;
 }
+
+// The commands' item of the tests: records the call number of each
+// notification command applied.
+class TNetDonneeCommandesDeTest : public TCustomNetDonnee {
+  QL_CLASSE(TNetDonneeCommandesDeTest, TCustomNetDonnee)
+
+ public:
+  TNetDonneeCommandesDeTest() : TCustomNetDonnee(nullptr, kNomNetDonneeNotification) {}
+  std::vector<int32_t> Appliquees;
+  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override {
+    Appliquees.push_back(dynamic_cast<TCommandeNotification&>(ACommande).GetNumeroAppel());
+    return nullptr;
+  }
+
+ protected:
+  IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> SerialiserDonnees(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
+  IPtr<IResultat> DeserialiserDonnees(IFormatter&) override { return nullptr; }
+};
+
+// A base of two items (integers, then parameters) and the commands' item, with its file object on the
+// file ANom.
+struct TBaseFichierNetBaseDeTest {
+  explicit TBaseFichierNetBaseDeTest(const String& ANom, std::vector<int32_t> AValeurs = {3, 1, 4}) {
+    table = CreerPossede<TNetTableEntiersDeTest>(u"Eleves", std::move(AValeurs));
+    base->Items = {table.get(), parametres.get()};
+    base->Autres = {notifications.get()};
+    IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+    contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
+    fichier = Creer<TFichierNetBase>(base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr),
+                                     contexte, u".profil");
+    fichier->SetNomFichier(ANom, false);
+    fichier->InscrireNetDonnee(table.get());
+    fichier->InscrireNetDonnee(parametres.get());
+  }
+  // One "CMD" block of a notification command numbered ANumero.
+  TypeCommandeSerialisee Commande(int32_t ANumero, bool AEcrire = true) {
+    TCommandeNotification commande(notifications.get(), TGUID{}, 3, {static_cast<uint8_t>(ANumero)}, {}, 0x10, {}, ANumero);
+    TMemoryStream flux;
+    TFormateurNetDeTest f(flux, *base);
+    f->EcrireBlocCommande(commande);
+    TypeCommandeSerialisee serialisee;
+    serialisee.Flux = flux.Bytes();
+    if (AEcrire) serialisee.Actions.Inclure(ACS_EcritureDansFichier);
+    return serialisee;
+  }
+
+  IPtr<TFichierNetBaseDeTest> base = Creer<TFichierNetBaseDeTest>();
+  TObjetPossede<TNetTableEntiersDeTest> table;
+  TObjetPossede<TNetParametresDeTest> parametres =
+      CreerPossede<TNetParametresDeTest>(u"ParametresBase", std::map<String, String>{{u"a", u"1"}});
+  TObjetPossede<TNetDonneeCommandesDeTest> notifications = CreerPossede<TNetDonneeCommandesDeTest>();
+  IPtr<TFichierNetBase> fichier;
+};
 
 }  // namespace ql::tests

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "data/ListeNetFormatterClass.h"
+#include "framework/archives/QLZipper.h"
+#include "framework/archives/Zip.h"
+#include "framework/systeme/QLFile.h"
 #include "data/NetException.h"
 #include "framework/base/Flux.h"
 #include "tests/commun/MessageLeve.h"
@@ -29,60 +34,7 @@ using tests::TNetTableEntiersDeTest;
 
 String EnString(const fs::path& AChemin) { return Utf8VersString(AChemin.string()); }
 
-// The commands' item of the tests: records the call number of each
-// notification command applied.
-class TNetDonneeCommandesDeTest : public TCustomNetDonnee {
-  QL_CLASSE(TNetDonneeCommandesDeTest, TCustomNetDonnee)
-
- public:
-  TNetDonneeCommandesDeTest() : TCustomNetDonnee(nullptr, kNomNetDonneeNotification) {}
-  std::vector<int32_t> Appliquees;
-  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override {
-    Appliquees.push_back(dynamic_cast<TCommandeNotification&>(ACommande).GetNumeroAppel());
-    return nullptr;
-  }
-
- protected:
-  IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> SerialiserDonnees(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> DeserialiserDonnees(IFormatter&) override { return nullptr; }
-};
-
-// A base of two items and the commands' item, with its file object on the
-// file ANom.
-struct TBaseFichier {
-  explicit TBaseFichier(const String& ANom, std::vector<int32_t> AValeurs = {3, 1, 4}) {
-    table = CreerPossede<TNetTableEntiersDeTest>(u"Eleves", std::move(AValeurs));
-    base->Items = {table.get(), parametres.get()};
-    base->Autres = {notifications.get()};
-    IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
-    contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
-    fichier = Creer<TFichierNetBase>(base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr),
-                                     contexte, u".profil");
-    fichier->SetNomFichier(ANom, false);
-    fichier->InscrireNetDonnee(table.get());
-    fichier->InscrireNetDonnee(parametres.get());
-  }
-  // One "CMD" block of a notification command numbered ANumero.
-  TypeCommandeSerialisee Commande(int32_t ANumero, bool AEcrire = true) {
-    TCommandeNotification commande(notifications.get(), TGUID{}, 3, {static_cast<uint8_t>(ANumero)}, {}, 0x10, {}, ANumero);
-    TMemoryStream flux;
-    tests::TFormateurNetDeTest f(flux, *base);
-    f->EcrireBlocCommande(commande);
-    TypeCommandeSerialisee serialisee;
-    serialisee.Flux = flux.Bytes();
-    if (AEcrire) serialisee.Actions.Inclure(ACS_EcritureDansFichier);
-    return serialisee;
-  }
-
-  IPtr<TFichierNetBaseDeTest> base = Creer<TFichierNetBaseDeTest>();
-  TObjetPossede<TNetTableEntiersDeTest> table;
-  TObjetPossede<TNetParametresDeTest> parametres =
-      CreerPossede<TNetParametresDeTest>(u"ParametresBase", std::map<String, String>{{u"a", u"1"}});
-  TObjetPossede<TNetDonneeCommandesDeTest> notifications = CreerPossede<TNetDonneeCommandesDeTest>();
-  IPtr<TFichierNetBase> fichier;
-};
+using TBaseFichier = tests::TBaseFichierNetBaseDeTest;
 
 TEST(FichierNetBase, NameTakesTheStoredExtension) {
   TBaseFichier b(u"/tmp/x/base");
@@ -217,6 +169,186 @@ TEST(FichierNetBase, CopyReplacesTheTargetWholeOrLeavesIt) {
   // A target that cannot be replaced (its folder is missing) is an error.
   const String absente = EnString(dossier.Chemin() / "absent" / "copie.profil");
   EXPECT_TRUE(b.fichier->CopierVers(absente, true)->EstErreur());
+}
+
+// Records every content and every run of appended commands it is given.
+class TObservateurContenuDeTest : public TImplemente<TObjetInterfacable, IObservateurContenuNetBase> {
+ public:
+  TObservateurContenuDeTest() : TImplemente(true) {}
+  std::vector<std::vector<uint8_t>> Contenus;
+  std::vector<std::vector<uint8_t>> Commandes;
+  std::vector<int64_t> TaillesFichier;
+  bool Echouer = false;
+  void Contenu(TStream& AContenu) override { Contenus.push_back(Lire(AContenu)); }
+  void CommandesAjoutees(TStream& ACommandes, TStream& AFichier) override {
+    Commandes.push_back(Lire(ACommandes));
+    TaillesFichier.push_back(AFichier.GetSize());
+    if (Echouer) throw std::runtime_error("observateur");
+  }
+
+ private:
+  static std::vector<uint8_t> Lire(TStream& AFlux) {
+    std::vector<uint8_t> octets(static_cast<size_t>(AFlux.GetSize() - AFlux.GetPosition()));
+    AFlux.ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+    return octets;
+  }
+};
+
+std::vector<uint8_t> Octets(const std::string& AContenu) { return {AContenu.begin(), AContenu.end()}; }
+
+TEST(FichierNetBase, ObserverSeesTheContentsAndAppendsItIsAskedFor) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  const String nom = b.fichier->GetNomFichier();
+  ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);  // no observer yet
+  const std::string premier = ContenuFichier(nom);
+  IPtr<TObservateurContenuDeTest> observateur = Creer<TObservateurContenuDeTest>();
+  b.fichier->SetObservateurContenu(observateur);
+
+  struct TCas {
+    uint8_t Options;
+    bool Ancien, Nouveau;
+  };
+  for (const TCas& cas : {TCas{0, false, false}, TCas{TFichierNetBase::kEcritureObserverAncienContenu, true, false},
+                          TCas{TFichierNetBase::kEcritureObserverNouveauContenu, false, true},
+                          TCas{TFichierNetBase::kEcritureObserverAncienContenu |
+                                   TFichierNetBase::kEcritureObserverNouveauContenu,
+                               true, true}}) {
+    SCOPED_TRACE(cas.Options);
+    observateur->Contenus.clear();
+    const std::string avant = ContenuFichier(nom);
+    b.table->Valeurs.push_back(static_cast<int32_t>(b.table->Valeurs.size()));
+    ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, cas.Options, false), nullptr);
+    std::vector<std::vector<uint8_t>> attendus;
+    if (cas.Ancien) attendus.push_back(Octets(avant));
+    if (cas.Nouveau) attendus.push_back(Octets(ContenuFichier(nom)));
+    EXPECT_EQ(observateur->Contenus, attendus);
+  }
+  EXPECT_NE(ContenuFichier(nom), premier);
+  // Written into a target, the own file's observer is not told.
+  observateur->Contenus.clear();
+  TMemoryStream cible;
+  IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&cible, false);
+  ASSERT_EQ(b.fichier->EcrireBase(formateur.Get(), 0, 0, 0x31, false), nullptr);
+  EXPECT_TRUE(observateur->Contenus.empty());
+
+  // Appends: the bytes written and the file's stream; nothing written, nothing
+  // told; a failing observer undoes nothing.
+  const int64_t taille = b.fichier->Taille();
+  b.fichier->EcrireCommandes({b.Commande(1), b.Commande(2, false)});
+  ASSERT_EQ(observateur->Commandes.size(), 1u);
+  EXPECT_EQ(observateur->Commandes[0], b.Commande(1).Flux);
+  EXPECT_EQ(observateur->TaillesFichier[0], taille + static_cast<int64_t>(b.Commande(1).Flux.size()));
+  observateur->Echouer = true;
+  EXPECT_NO_THROW(b.fichier->EcrireCommandes({b.Commande(3)}));
+  EXPECT_EQ(b.fichier->Taille(), observateur->TaillesFichier[1]);
+}
+
+TEST(FichierNetBase, ContentCopiedIntoATargetAndDestinationPrepared) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "base.profil"));
+  ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+  const std::string contenu = ContenuFichier(b.fichier->GetNomFichier());
+  for (bool ouvert : {true, false}) {
+    SCOPED_TRACE(ouvert);
+    if (!ouvert) b.fichier->FermerFichier();
+    TMemoryStream brut, bloc;
+    IPtr<TFichierReseau> versBrut = TFichierReseau::CreateSurFlux(&brut, false);
+    IPtr<TFichierReseau> versBloc = TFichierReseau::CreateSurFlux(&bloc, false);
+    b.fichier->CopierContenuDans(*versBrut, false);
+    b.fichier->CopierContenuDans(*versBloc, true);
+    EXPECT_EQ(brut.Bytes(), Octets(contenu));
+    std::vector<uint8_t> attendu(4);
+    const auto taille = static_cast<uint32_t>(contenu.size());
+    std::memcpy(attendu.data(), &taille, 4);
+    attendu.insert(attendu.end(), contenu.begin(), contenu.end());
+    EXPECT_EQ(bloc.Bytes(), attendu);
+    // A file opened here is closed again.
+    EXPECT_EQ(b.fichier->GetFichierReseau() != nullptr, ouvert);
+  }
+
+  // The destination is checked and left whole; a missing one needs nothing.
+  const String cible = EnString(dossier.Chemin() / "copie.profil");
+  EXPECT_EQ(b.fichier->PreparerDestination(cible), nullptr);
+  std::ofstream(StringVersUtf8(cible)) << "ancienne copie";
+  EXPECT_EQ(b.fichier->PreparerDestination(cible), nullptr);
+  EXPECT_EQ(ContenuFichier(cible), "ancienne copie");
+  // Held alone by another opener: it cannot take the copy.
+  IPtr<TFichierReseau> exclusif = TFichierReseau::CreateFichier(cible, GOF_LectureEcritureExclusive, false, false, false);
+  IPtr<IResultat> r = b.fichier->PreparerDestination(cible);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetTexte(), u"Impossible de copier le fichier " + b.fichier->GetNomFichier() + u" en " + cible);
+  exclusif = nullptr;
+  EXPECT_EQ(ContenuFichier(cible), "ancienne copie");
+}
+
+// Transforms for option 7 only: the content behind a mark holding the value.
+class TTransformateurDeTest : public TImplemente<TObjetInterfacable, ITransformateurContenuNetBase> {
+ public:
+  TTransformateurDeTest() : TImplemente(true) {}
+  bool TransformerPour(int32_t AOption) override { return AOption == 7; }
+  void EcrireCopieTransformee(TStream& ASource, TStream& ACible, int32_t AOption, int32_t AValeur) override {
+    const std::string marque = "T" + std::to_string(AOption) + "/" + std::to_string(AValeur);
+    ACible.WriteBuffer(marque.data(), static_cast<int64_t>(marque.size()));
+    std::vector<uint8_t> octets(static_cast<size_t>(ASource.GetSize()));
+    ASource.ReadBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+    ACible.WriteBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+  }
+};
+
+TEST(FichierNetBase, AddedToAnArchiveAsItIsOrTransformed) {
+  TDossierTemporaireTest dossier;
+  TBaseFichier b(EnString(dossier.Chemin() / "sous" / "base.profil"));
+  IPtr<TTransformateurDeTest> transformateur = Creer<TTransformateurDeTest>();
+  TMemoryStream inutile;
+  {
+    IPtr<IZipper> archive = Creer<TQLZipper>();
+    archive->OuvrirFlux(inutile);
+    EXPECT_FALSE(b.fichier->AjouterAArchive(*archive, nullptr, 0, 0, EnString(dossier.Chemin())));  // no file
+    ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    ASSERT_EQ(b.fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+    b.fichier->FermerFichier();
+    EXPECT_FALSE(b.fichier->AjouterAArchive(*archive, nullptr, 0, 0, EnString(dossier.Chemin())));  // not open
+    EXPECT_EQ(archive->NombreFichiers(), 0);
+  }
+  ASSERT_EQ(b.fichier->OuvrirFichier(GOF_LectureEcriture, false), nullptr);
+  const String nom = b.fichier->GetNomFichier();
+  const std::string contenu = ContenuFichier(nom);
+  const uint32_t date = DateTimeEnDateHeureDos(TFile::LastWriteTime(nom));
+
+  struct TCas {
+    bool AvecTransformateur;
+    int32_t Option, Valeur;
+    String DossierBase;
+    String Entree;
+    std::string Attendu;  // empty: the file's content, dated as the file
+  };
+  const String autre = EnString(dossier.Chemin() / "ailleurs");
+  for (const TCas& cas : {TCas{false, 7, 0, EnString(dossier.Chemin()), u"sous/base.profil", ""},
+                          TCas{true, 3, 0, EnString(dossier.Chemin()) + u"/", u"sous/base.profil", ""},
+                          TCas{true, 7, 0, autre, u"base.profil", "T7/0"},
+                          TCas{true, 3, 2, EnString(dossier.Chemin() / "sous"), u"base.profil", "T3/2"}}) {
+    SCOPED_TRACE(StringVersUtf8(cas.Entree) + cas.Attendu);
+    TMemoryStream flux;
+    IPtr<IZipper> archive = Creer<TQLZipper>();
+    archive->OuvrirFlux(flux);
+    ASSERT_TRUE(b.fichier->AjouterAArchive(*archive, cas.AvecTransformateur ? transformateur.Get() : nullptr,
+                                           cas.Option, cas.Valeur, cas.DossierBase));
+    archive->Fermer();
+    TZipFile lue;
+    flux.SetPosition(0);
+    lue.Open(flux, zmRead);
+    ASSERT_EQ(lue.FileCount(), 1);
+    EXPECT_EQ(lue.FileName(0), cas.Entree);
+    const std::vector<uint8_t> octets = lue.Read(0);
+    EXPECT_EQ(std::string(octets.begin(), octets.end()), cas.Attendu + contenu);
+    if (cas.Attendu.empty()) EXPECT_EQ(lue.FileInfo(0).ModifiedDateTime, date);
+  }
+  // The open file goes on where it was: a command appended after reads back.
+  b.fichier->EcrireCommandes({b.Commande(5)});
+  EXPECT_EQ(b.fichier->Taille(), static_cast<int64_t>(contenu.size() + b.Commande(5).Flux.size()));
 }
 
 TEST(FichierNetBase, UnknownFirstWordIsAnUnknownFormat) {

@@ -82,6 +82,14 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, I
   bool GetCommandesAjoutees() override { return CommandesAjoutees; }
   bool SupprimerFichier() override { return false; }
   IPtr<IResultat> SetNomFichier(const String&, bool) override { return nullptr; }
+  void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) override {
+    Observateur = std::move(AObservateur);
+  }
+  String GetExtension() override { return Extension; }
+  void SetExtension(const String& AExtension) override {
+    Appels.push_back("extension");
+    Extension = AExtension;
+  }
   void Flush() override {
     Appels.push_back("flush");
     if (PanneDisque) throw EExceptionEcritureFichierPhysique(Creer<TErreur>(u"disque"));
@@ -90,6 +98,8 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, I
   std::vector<std::string> Appels;
   bool CommandesAjoutees = false;
   bool PanneDisque = false;
+  IPtr<IObservateurContenuNetBase> Observateur;
+  String Extension = u".profil";
 };
 
 // Gives the base its file object and records the dispatcher its work
@@ -116,9 +126,10 @@ class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnal
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
   bool GetReponseBooleenne() override { return false; }
   void AvantReinitialisationNetBase(TNetBase*) override {}
-  IPtr<IInterface> GetObjetFichier() override { return nullptr; }
+  IPtr<IInterface> GetObjetFichier() override { return ObjetFichier; }
   void RelierContexteSeulement(TNetBase*) override {}
 
+  IPtr<IInterface> ObjetFichier;
   IPtr<TFichierEssai> Fichier = ql::Creer<TFichierEssai>();
   IPtr<IInterface> FichierReel;  // when set, the file object instead
   TGestionnaireInvocateursMultiples* GestionnaireSession = nullptr;
@@ -329,6 +340,59 @@ TEST(NetBaseFichiers, RenamingGivesTheFileObjectItsPreviousNameBackOnRefusal) {
   EXPECT_EQ(fichier->GetNomFichier(), u"/donnees/base.ndb");
   using TRecu = std::pair<TNetBase*, TypeEvenementNetBase>;
   EXPECT_EQ(abonne.Recus, (std::vector<TRecu>{{base.Get(), evt_NomBaseChange}, {base.Get(), evt_NomBaseChange}}));
+}
+
+class TObservateurEssai : public TImplemente<TObjetInterfacable, IObservateurContenuNetBase> {
+ public:
+  TObservateurEssai() : TImplemente(true) {}
+  void Contenu(TStream&) override {}
+  void CommandesAjoutees(TStream&, TStream&) override {}
+};
+
+TEST(NetBaseFichiers, TheFileObjectIsGivenTheContentObserverOfHook14) {
+  // An object that observes nothing is not given.
+  IPtr<TPersonnalisationEssai> sans = ql::Creer<TPersonnalisationEssai>();
+  sans->ObjetFichier = IPtr<IInterface>(ql::Creer<TFichierEssai>());
+  IPtr<TNetBase> base = NouvelleNetBase(sans);
+  EXPECT_FALSE(sans->Fichier->Observateur);
+
+  IPtr<TPersonnalisationEssai> avec = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TObservateurEssai> observateur = ql::Creer<TObservateurEssai>();
+  avec->ObjetFichier = observateur;
+  base = NouvelleNetBase(avec);
+  EXPECT_EQ(avec->Fichier->Observateur.Get(), static_cast<IObservateurContenuNetBase*>(observateur.Get()));
+}
+
+TEST(NetBaseFichiers, ACopyTakesTheSourceFileExtensionOnlyWhenItDiffers) {
+  IPtr<TPersonnalisationEssai> personnalisationSource = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TPersonnalisationEssai> personnalisationCopie = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TNetBase> source = NouvelleNetBase(personnalisationSource);
+  IPtr<TNetBase> copie = NouvelleNetBase(personnalisationCopie);
+  copie->CopierDepuis(*source);
+  EXPECT_TRUE(personnalisationCopie->Fichier->Appels.empty());
+  personnalisationSource->Fichier->Extension = u".ndb";
+  copie->CopierDepuis(*source);
+  EXPECT_EQ(personnalisationCopie->Fichier->Appels, std::vector<std::string>{"extension"});
+  EXPECT_EQ(personnalisationCopie->Fichier->Extension, u".ndb");
+  EXPECT_EQ(copie->GetChiffreurBase(), source->GetChiffreurBase());
+  EXPECT_EQ(copie->Controler(TNetBase::kMomentControleApresLecture), nullptr);
+}
+
+TEST_F(NetBaseEtats, CommandTargetsAreKeptByTheBaseAndForgottenWithTheirImage) {
+  const TGUID a = QL_GUID("{00000001-0000-0000-0000-00000000000A}");
+  const TGUID b = QL_GUID("{00000002-0000-0000-0000-00000000000B}");
+  for (const TGUID& id : {b, a, TGUID{}, b}) Base->AjouterCibleCommandes(id);
+  EXPECT_EQ(Base->GetCiblesCommandes(), (std::vector<TGUID>{a, b}));
+  Base->RetirerCibleCommandes(QL_GUID("{00000009-0000-0000-0000-000000000000}"));
+  EXPECT_EQ(Base->GetCiblesCommandes().size(), 2u);
+  IPtr<TFiltreCiblesCommandesModification> filtre = Base->CreerFiltreCiblesCommandes();
+  filtre->SurSuppressionIdentifiantImage(a);
+  EXPECT_FALSE(Base->EstCibleCommandes(a));
+  bool autoriser = true;
+  filtre->SurEnvoiNotification(nullptr, b, kAutorisationCommandesModification, autoriser);
+  EXPECT_TRUE(autoriser);
+  filtre->SurEnvoiNotification(nullptr, a, kAutorisationCommandesModification, autoriser);
+  EXPECT_FALSE(autoriser);
 }
 
 TEST_F(NetBaseEtats, DataItemsAreFoundByNameReplacedAndForgotten) {
