@@ -57,6 +57,8 @@ class TNetBase;
 inline constexpr char16_t kDossierUtilisateursNetBase[] = u"UTILISATEURS";
 
 QL_RESOURCESTRING(NetBase_RS_ErreurEcritureFlush, u"Erreur écriture fichier : Flush")
+QL_RESOURCESTRING(NetBase_RS_VersionSuperieure,
+                  u"La base que vous souhaitez ouvrir a été enregistrée avec une version supérieure")
 QL_RESOURCESTRING(NetBase_RS_RetrogradationSAVImpossible, u"Impossible de rétrograder une base SAV en base Client")
 
 // The steps a database object announces, in their numbering.
@@ -272,6 +274,12 @@ class TNetBase
   virtual bool GereParametresUtilisateurs() { return false; }
   // A file older in its first two version parts may not hold journalled commands.
   virtual bool AccepteCommandesSurConversion() { return false; }
+  // Judges the code of a header check (kEnteteNetBase…) of a file of
+  // version AVersionFichier: -1 with AErreur refuses the file; 0 lets the
+  // code's own message (ControlerEnteteNetBase) decide; 1 accepts it. Here
+  // -1 for a readable header whose first two version parts are above the
+  // current version's, else 0; a base that opens files answers 1 instead of 0.
+  virtual int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur);
   // Creates the data items of the data version: CreerNetDonnees here.
   virtual void InstancierNetDonnees() { CreerNetDonnees(); }
   // A concrete base creates and registers its data items here.
