@@ -41,6 +41,8 @@ inline constexpr int32_t kEtatNetBaseLectureFichier = 11;
 // The own file is being written whole; an open meanwhile creates it.
 inline constexpr int32_t kEtatNetBaseEcritureFichierPropre = 12;
 inline constexpr int32_t kEtatNetBaseChargee = 13;
+// The file holds journalled commands written after its last full write.
+inline constexpr int32_t kEtatNetBaseJournalDepuisEcriture = 14;
 inline constexpr int32_t kEtatNetBaseRejeuSupprime = 16;
 inline constexpr int32_t kEtatNetBaseLectureCorrection = 17;
 inline constexpr int32_t kEtatNetBaseRechargementCorrection = 18;

@@ -200,6 +200,8 @@ class TNetBase
   // without one); each concrete base answers its own current data version.
   TypeVersion GetVersionCourante() override;
   const TypeVersion& GetVersionDerniereEcriture() const { return FVersionDerniereEcriture; }
+  // A full write of the own file records the data version here.
+  void SetVersionDerniereEcriture(const TypeVersion& AVersion) { FVersionDerniereEcriture = AVersion; }
   // Sets the data version (ALecture: as read from a file, also the version
   // read and of the last full write). A read version that differs gives
   // the coming load a converter dictionary. A change of the first two parts
