@@ -4,6 +4,7 @@
 #include "data/I_ListeNetFormatterClass.h"
 #include "data/NetBase.h"
 #include "data/NetException.h"
+#include "framework/base/Format.h"
 #include "framework/serialisation/resultats/Resultat.h"
 
 namespace ql {
@@ -73,6 +74,54 @@ TypeModeOuvertureFichier OuvrirFichierNetBaseSelonModes(TNetBase& ABase, TFichie
   return OuvrirFichierSelonModes(
       AFichier, AModes, ABase.EtatInclus(kEtatNetBaseCreationFichier) || ABase.EtatInclus(kEtatNetBaseCreationSiAbsent),
       ABase.EtatInclus(kEtatNetBaseEcritureFichierPropre));
+}
+
+namespace {
+
+// The content of the open file, read under state 11.
+void LireContenuNetBaseOuverte(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AGenreEntete) {
+  if (AFichier.GetFichierReseau() == nullptr)
+    throw EExceptionAbandonLecture(Creer<TErreur>(Format(OuvertureNetBase_RS_FichierNonVerrouille, AFichier.GetNomFichier())),
+                                   ErreurInconnue);
+  ABase.InclureEtat(kEtatNetBaseLectureFichier);
+  IPtr<IResultat> lecture = AFichier.LireBase(AGenreEntete);
+  ABase.ExclureEtat(kEtatNetBaseLectureFichier);
+  if (!lecture || !lecture->EstErreur()) return;
+  IPtr<IResultat> erreur;
+  AjouterErreur(lecture, erreur, ChargerChaineRessource(OuvertureNetBase_RS_ErreurLectureBase));
+  throw EExceptionAbandonLecture(erreur, ErreurInconnue);
+}
+
+}  // namespace
+
+IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
+                                       std::vector<TypeModeOuvertureFichier> AModes, bool AEnteteAlternative) {
+  ABase.SetIdentifiant(String());
+  ABase.SetDrapeauxEntete(0);
+  const uint8_t genreEntete = AEnteteAlternative ? 2 : 1;
+  TypeResultatVerificationEntete entete;
+  const IPtr<IListeNetFormatterClass> liste = ABase.GetPersonnalisation()->GetListeNetFormatterClass();
+  const int32_t code = liste ? liste->VerifierEnteteFichier(genreEntete, ANom, entete) : kEnteteNetBaseInvalide;
+  ControlerEnteteNetBase(ABase, code, entete.VersionDonnees);
+  ABase.SetVersionDonnees(entete.VersionDonnees, true);
+  try {
+    ABase.Renommer(ANom, false);
+    OuvrirFichierNetBaseSelonModes(ABase, AFichier, std::move(AModes));
+    LireContenuNetBaseOuverte(ABase, AFichier, genreEntete);
+    ABase.SetVersionDonnees(ABase.GetVersionCourante(), false);
+    ABase.DeclencherEvenement(evt_FinLectureBase);
+    ABase.ExclureEtat(kEtatNetBaseConversionForcee);
+    return nullptr;
+  } catch (...) {
+    ABase.ExclureEtat(kEtatNetBaseLectureFichier);
+    AFichier.FermerFichier();
+    ABase.Fermer();
+    try {
+      throw;
+    } catch (EExceptionLectureCommandesSurConversion& e) {
+      throw EExceptionAbandonLecture(e.GetResultat(), ErreurInconnue);
+    }
+  }
 }
 
 }  // namespace ql

@@ -9,6 +9,7 @@
 #include "framework/application/Type_Version.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Chaine.h"
+#include "framework/serialisation/resultats/I_Resultat.h"
 
 namespace ql {
 
@@ -19,6 +20,9 @@ QL_RESOURCESTRING(OuvertureNetBase_RS_FichierInvalide, u"Fichier invalide")
 QL_RESOURCESTRING(OuvertureNetBase_RS_FichierNonOuvert,
                   u"La base est en cours d'utilisation ou vos droits sur le fichier sont insuffisants.")
 QL_RESOURCESTRING(OuvertureNetBase_RS_FichierAbsent, u"Le fichier n'existe pas !")
+QL_RESOURCESTRING(OuvertureNetBase_RS_FichierNonVerrouille, u"Fichier %s non verrouillé")
+QL_RESOURCESTRING(OuvertureNetBase_RS_ErreursLecture, u"Erreurs LireBaseDepuisFichiers")
+QL_RESOURCESTRING(OuvertureNetBase_RS_ErreurLectureBase, u"Erreur lecture base")
 QL_RESOURCESTRING(OuvertureNetBase_RS_DateLimiteSAVDepassee,
                   u"La date limite d'accès à cette base client en contexte SAV est dépassée.")
 
@@ -47,5 +51,21 @@ TypeModeOuvertureFichier OuvrirFichierSelonModes(TFichierNetBase& AFichier,
 // empty AModes takes the customisation's default modes.
 TypeModeOuvertureFichier OuvrirFichierNetBaseSelonModes(TNetBase& ABase, TFichierNetBase& AFichier,
                                                         std::vector<TypeModeOuvertureFichier> AModes);
+
+// Opens ABase from the file ANom through its file object AFichier: the
+// header checked by the customisation's formatter class list (with the
+// alternative header kind 2 when AEnteteAlternative, else 1) and judged by
+// ControlerEnteteNetBase, the data version set to the file's, the base
+// renamed, the file opened with AModes (OuvrirFichierNetBaseSelonModes) and
+// its content read under state 11, then the data version set to the
+// current one, state 3 cleared and event 5 raised. A file left closed by
+// the modes fails with "Fichier %s non verrouillé", and a read error with
+// its errors under "Erreur lecture base", both as EExceptionAbandonLecture
+// (cause ErreurInconnue), as does EExceptionLectureCommandesSurConversion;
+// after any failure past the header check the file and the base are
+// closed. The errors that did not stop the open, gathered under "Erreurs
+// LireBaseDepuisFichiers"; none here yet.
+IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
+                                       std::vector<TypeModeOuvertureFichier> AModes, bool AEnteteAlternative);
 
 }  // namespace ql

@@ -12,6 +12,7 @@
 #include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
 #include "data/NetException.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/BaseXiVide.h"
@@ -53,6 +54,9 @@ class TPersonnalisationModes : public tests::TPersonnalisationTrans {
 
  public:
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return Modes; }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr);
+  }
   std::vector<TypeModeOuvertureFichier> Modes{GOF_LectureEcriture};
 };
 
@@ -102,15 +106,21 @@ TEST(OuvertureNetBase, HeaderCodesAndVersionsAreJudged) {
   }
 }
 
-// A file object on ANom, for the open-mode loop.
+// A file object on AChemin holding one table of integers.
 struct TFichierModes {
-  explicit TFichierModes(const fs::path& AChemin) {
+  explicit TFichierModes(const fs::path& AChemin, std::vector<int32_t> AValeurs = {}) {
+    table = CreerPossede<tests::TNetTableEntiersDeTest>(u"Eleves", std::move(AValeurs));
+    base->Items = {table.get()};
+    IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+    contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
     fichier = Creer<TFichierNetBase>(
         base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr),
-        Creer<TContexteSerialisation>(), u".ndb");
+        contexte, u".ndb");
     fichier->SetNomFichier(Utf8VersString(AChemin.string()), true);
+    fichier->InscrireNetDonnee(table.get());
   }
   IPtr<tests::TFichierNetBaseDeTest> base = Creer<tests::TFichierNetBaseDeTest>();
+  TObjetPossede<tests::TNetTableEntiersDeTest> table;
   IPtr<TFichierNetBase> fichier;
 };
 
@@ -170,6 +180,67 @@ TEST(OuvertureNetBase, AFileHeldExclusivelyByAnotherProcessRefusesEveryModeAndSt
   (void)enfant->Attendre();
   EXPECT_EQ(OuvrirFichierSelonModes(*f.fichier, {GOF_LectureEcriture, GOF_LectureSeule}, false, false),
             GOF_LectureEcriture);
+}
+
+// Records the events a base raises with its states then.
+struct TAbonneOuverture {
+  void SurEvenement(TNetBase* ABase, TypeEvenementNetBase AEvenement) {
+    Recus.emplace_back(AEvenement, ABase->GetEtatsNumerotes());
+  }
+  std::vector<std::pair<TypeEvenementNetBase, uint32_t>> Recus;
+};
+
+TEST(OuvertureNetBase, ABaseIsReadFromItsFileOrTheOpenFailsCleanly) {
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "base.ndb";
+  const String nom = Utf8VersString(chemin.string());
+  const auto ouvrir = [&](TNetBase& ABase, TFichierModes& AFichier) {
+    return LireBaseDepuisFichiers(ABase, *AFichier.fichier, nom, {}, false);
+  };
+  const IPtr<TPersonnalisationModes> personnalisation = ql::Creer<TPersonnalisationModes>();
+  {
+    // Missing: TNetBase refuses at the header; a base that opens files
+    // finds the file closed by the modes.
+    TFichierModes f(chemin);
+    const IPtr<TNetBaseVersionCourante> netBase = NouvelleBase<TNetBaseVersionCourante>(personnalisation);
+    EXPECT_EQ(MessageLeve<EExceptionNet>([&] { (void)ouvrir(*netBase, f); }), u"Le fichier n'existe pas !");
+    const IPtr<TNetBaseAcceptante> acceptante = NouvelleBase<TNetBaseAcceptante>(personnalisation);
+    try {
+      (void)ouvrir(*acceptante, f);
+      ADD_FAILURE() << "nothing raised";
+    } catch (EExceptionAbandonLecture& e) {
+      EXPECT_EQ(e.Cause(), ErreurInconnue);
+      ASSERT_TRUE(e.GetResultat());
+      EXPECT_EQ(e.GetResultat()->GetTexte(), u"Fichier " + nom + u" non verrouillé");
+    }
+    EXPECT_EQ(f.fichier->GetFichierReseau(), nullptr);
+    EXPECT_FALSE(acceptante->EstChargee());
+    EXPECT_FALSE(fs::exists(chemin));
+  }
+  {
+    TFichierModes ecrit(chemin, {3, 1, 4});
+    ASSERT_EQ(ecrit.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    ASSERT_EQ(ecrit.fichier->EcrireBase(nullptr, 0, 0, false, false), nullptr);
+  }
+  TFichierModes f(chemin);
+  // The file's version is 3.1.7: newer in its first two parts than 2.5.3.
+  const IPtr<TNetBaseAcceptante> ancienne = NouvelleBase<TNetBaseAcceptante>(personnalisation);
+  EXPECT_EQ(MessageLeve<EExceptionNet>([&] { (void)ouvrir(*ancienne, f); }), kVersionSuperieure);
+
+  TAbonneOuverture abonne;  // before the base, which announces its destruction
+  const IPtr<TNetBaseAcceptante> netBase = NouvelleBase<TNetBaseAcceptante>(personnalisation);
+  netBase->Courante = V({3, 1, 2});  // a higher third part is accepted
+  netBase->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneOuverture::SurEvenement>(&abonne));
+  EXPECT_EQ(ouvrir(*netBase, f), nullptr);
+  EXPECT_EQ(f.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+  EXPECT_EQ(netBase->GetNomFichier(), nom);
+  ASSERT_NE(f.fichier->GetFichierReseau(), nullptr);
+  EXPECT_EQ(f.fichier->GetFichierReseau()->Mode(), GOF_LectureEcriture);
+  EXPECT_EQ(netBase->GetVersionFichierLu(), V({3, 1, 7}));
+  EXPECT_EQ(netBase->GetVersionDonnees(), V({3, 1, 2}));
+  ASSERT_FALSE(abonne.Recus.empty());
+  EXPECT_EQ(abonne.Recus.back().first, evt_FinLectureBase);
+  EXPECT_FALSE(EtatNetBaseDans(netBase->GetEtatsNumerotes(), kEtatNetBaseLectureFichier));
 }
 
 }  // namespace
