@@ -78,18 +78,37 @@ TypeModeOuvertureFichier OuvrirFichierNetBaseSelonModes(TNetBase& ABase, TFichie
 
 namespace {
 
-// The content of the open file, read under state 11.
+// The content of the open file, read under state 11. The conflict, the
+// user's abandon and commands on conversion keep their class; every other
+// failure ends as EExceptionAbandonLecture (cause ErreurInconnue).
 void LireContenuNetBaseOuverte(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AGenreEntete) {
   if (AFichier.GetFichierReseau() == nullptr)
     throw EExceptionAbandonLecture(Creer<TErreur>(Format(OuvertureNetBase_RS_FichierNonVerrouille, AFichier.GetNomFichier())),
                                    ErreurInconnue);
-  ABase.InclureEtat(kEtatNetBaseLectureFichier);
-  IPtr<IResultat> lecture = AFichier.LireBase(AGenreEntete);
-  ABase.ExclureEtat(kEtatNetBaseLectureFichier);
-  if (!lecture || !lecture->EstErreur()) return;
+  const String titre = ChargerChaineRessource(OuvertureNetBase_RS_ErreurLectureBase);
   IPtr<IResultat> erreur;
-  AjouterErreur(lecture, erreur, ChargerChaineRessource(OuvertureNetBase_RS_ErreurLectureBase));
-  throw EExceptionAbandonLecture(erreur, ErreurInconnue);
+  ABase.InclureEtat(kEtatNetBaseLectureFichier);
+  try {
+    AjouterErreur(AFichier.LireBase(AGenreEntete), erreur, titre);
+  } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
+    throw;
+  } catch (const EExceptionLectureCommandesSurConversion&) {
+    throw;
+  } catch (const EExceptionAbandonUtilisateur&) {
+    throw;
+  } catch (EExceptionFormatFichierInconnu& e) {
+    throw EExceptionAbandonLecture(e.GetResultat(), ErreurInconnue);
+  } catch (EExceptionLectureFichier& e) {
+    throw EExceptionAbandonLecture(e.GetResultat(), ErreurInconnue);
+  } catch (EExceptionNet& e) {
+    AjouterErreur(e.GetResultat() ? e.GetResultat() : Creer<TErreur>(e.Message()), erreur, titre);
+    throw EExceptionAbandonLecture(erreur, ErreurInconnue);
+  } catch (const std::exception& e) {
+    AjouterErreur(Creer<TErreur>(MessageException(e)), erreur, titre);
+    throw EExceptionAbandonLecture(erreur, ErreurInconnue);
+  }
+  ABase.ExclureEtat(kEtatNetBaseLectureFichier);
+  if (erreur && erreur->EstErreur()) throw EExceptionAbandonLecture(erreur, ErreurInconnue);
 }
 
 }  // namespace

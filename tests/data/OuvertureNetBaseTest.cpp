@@ -198,12 +198,24 @@ TEST(OuvertureNetBase, ABaseIsReadFromItsFileOrTheOpenFailsCleanly) {
     return LireBaseDepuisFichiers(ABase, *AFichier.fichier, nom, {}, false);
   };
   const IPtr<TPersonnalisationModes> personnalisation = ql::Creer<TPersonnalisationModes>();
-  {
-    // Missing: TNetBase refuses at the header; a base that opens files
-    // finds the file closed by the modes.
+  // A missing file and a file that is no base: TNetBase refuses them at the
+  // header; a base that opens files goes on and its read fails.
+  struct TCas {
+    const char* Nom;
+    const char* Contenu;  // none: no file
+    String RefusEntete;
+    String ResultatLecture;  // empty: any
+  };
+  const TCas cas[] = {
+      {"missing", nullptr, u"Le fichier n'existe pas !", u"Fichier " + nom + u" non verrouillé"},
+      {"not a base", "pas une base", u"Fichier invalide", u""},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    if (c.Contenu != nullptr) std::ofstream(chemin) << c.Contenu;
     TFichierModes f(chemin);
     const IPtr<TNetBaseVersionCourante> netBase = NouvelleBase<TNetBaseVersionCourante>(personnalisation);
-    EXPECT_EQ(MessageLeve<EExceptionNet>([&] { (void)ouvrir(*netBase, f); }), u"Le fichier n'existe pas !");
+    EXPECT_EQ(MessageLeve<EExceptionNet>([&] { (void)ouvrir(*netBase, f); }), c.RefusEntete);
     const IPtr<TNetBaseAcceptante> acceptante = NouvelleBase<TNetBaseAcceptante>(personnalisation);
     try {
       (void)ouvrir(*acceptante, f);
@@ -211,11 +223,12 @@ TEST(OuvertureNetBase, ABaseIsReadFromItsFileOrTheOpenFailsCleanly) {
     } catch (EExceptionAbandonLecture& e) {
       EXPECT_EQ(e.Cause(), ErreurInconnue);
       ASSERT_TRUE(e.GetResultat());
-      EXPECT_EQ(e.GetResultat()->GetTexte(), u"Fichier " + nom + u" non verrouillé");
+      if (!c.ResultatLecture.empty()) EXPECT_EQ(e.GetResultat()->GetTexte(), c.ResultatLecture);
     }
     EXPECT_EQ(f.fichier->GetFichierReseau(), nullptr);
     EXPECT_FALSE(acceptante->EstChargee());
-    EXPECT_FALSE(fs::exists(chemin));
+    EXPECT_FALSE(EtatNetBaseDans(acceptante->GetEtatsNumerotes(), kEtatNetBaseLectureFichier));
+    EXPECT_EQ(fs::exists(chemin), c.Contenu != nullptr);  // a missing file is not created
   }
   {
     TFichierModes ecrit(chemin, {3, 1, 4});
