@@ -3,6 +3,7 @@
 #include "data/FichierNetBase.h"
 #include "data/NetBase.h"
 #include "data/NetException.h"
+#include "framework/application/I_InformationApplication.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "framework/systeme/QLPatience.h"
 

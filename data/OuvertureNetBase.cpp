@@ -5,6 +5,7 @@
 #include "data/NetBase.h"
 #include "data/NetException.h"
 #include "framework/base/Format.h"
+#include "framework/application/I_InformationApplication.h"
 #include "framework/serialisation/resultats/Resultat.h"
 
 namespace ql {

@@ -156,7 +156,9 @@ TEST(OuvertureNetBase, ModesAreTriedInOrderWithTheCreationRulesOfTheStates) {
     TFichierModes f(chemin);
     EXPECT_EQ(OuvrirFichierNetBaseSelonModes(*netBase, *f.fichier, c.Modes), c.Attendu);
     EXPECT_EQ(f.fichier->GetFichierReseau() != nullptr, c.Ouvert);
-    if (c.Ouvert) EXPECT_EQ(f.fichier->GetFichierReseau()->Mode(), c.Attendu);
+    if (c.Ouvert) {
+      EXPECT_EQ(f.fichier->GetFichierReseau()->Mode(), c.Attendu);
+    }
     EXPECT_EQ(fs::exists(chemin), c.Ouvert || c.Existe);
   }
 }
@@ -223,7 +225,9 @@ TEST(OuvertureNetBase, ABaseIsReadFromItsFileOrTheOpenFailsCleanly) {
     } catch (EExceptionAbandonLecture& e) {
       EXPECT_EQ(e.Cause(), ErreurInconnue);
       ASSERT_TRUE(e.GetResultat());
-      if (!c.ResultatLecture.empty()) EXPECT_EQ(e.GetResultat()->GetTexte(), c.ResultatLecture);
+      if (!c.ResultatLecture.empty()) {
+        EXPECT_EQ(e.GetResultat()->GetTexte(), c.ResultatLecture);
+      }
     }
     EXPECT_EQ(f.fichier->GetFichierReseau(), nullptr);
     EXPECT_FALSE(acceptante->EstChargee());
