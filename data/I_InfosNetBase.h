@@ -24,13 +24,25 @@ inline constexpr uint8_t kOptionOuvertureConserverIdentifiant = 1u << 1;
 inline constexpr int32_t kEtatNetBaseChargementContenu = 0;
 // The base is being written.
 inline constexpr int32_t kEtatNetBaseEcritureEnCours = 1;
+// A new file is being created: the open creates a missing file.
+inline constexpr int32_t kEtatNetBaseCreationFichier = 2;
+// A base whose version is current is read as if it were converted.
+inline constexpr int32_t kEtatNetBaseConversionForcee = 3;
 // An article of a table body could not be written ("AnEc" read back).
 inline constexpr int32_t kEtatNetBaseArticleNonEcrit = 4;
 inline constexpr int32_t kEtatNetBaseEnvoiPartiel = 5;
+// The open creates a missing file (as state 2).
+inline constexpr int32_t kEtatNetBaseCreationSiAbsent = 6;
 inline constexpr int32_t kEtatNetBaseLectureFlux = 7;
 inline constexpr int32_t kEtatNetBaseFluxBaseComplete = 8;
 inline constexpr int32_t kEtatNetBaseEcritureCopie = 10;
+// The content of the file is being read (opening, creation).
+inline constexpr int32_t kEtatNetBaseLectureFichier = 11;
+// The own file is being written whole; an open meanwhile creates it.
+inline constexpr int32_t kEtatNetBaseEcritureFichierPropre = 12;
 inline constexpr int32_t kEtatNetBaseChargee = 13;
+// The file holds journalled commands written after its last full write.
+inline constexpr int32_t kEtatNetBaseJournalDepuisEcriture = 14;
 inline constexpr int32_t kEtatNetBaseRejeuSupprime = 16;
 inline constexpr int32_t kEtatNetBaseLectureCorrection = 17;
 inline constexpr int32_t kEtatNetBaseRechargementCorrection = 18;

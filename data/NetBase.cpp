@@ -2,6 +2,7 @@
 
 #include "data/ContexteSerialisationSessionUtilisateur.h"
 #include "data/I_GestionSessionsUtilisateurs.h"
+#include "data/I_ListeNetFormatterClass.h"
 #include "data/I_NetFormatter.h"
 #include "data/I_OperationsFichierNetBase.h"
 #include "data/NetException.h"
@@ -177,6 +178,17 @@ TCustomNetDonnee* TNetBase::CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, 
   }
   if (table != nullptr) table->SetPersistance(Creer<TPersistanceBidonPourIdentsAuto>(table));
   return nullptr;
+}
+
+int32_t TNetBase::VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) {
+  if (ACode != kEnteteNetBaseValide) return 0;
+  const TypeVersion courante = GetVersionCourante();
+  const auto deuxPremieres = [](const TypeVersion& AVersion) {
+    return std::pair(AVersion.GetNumeroOuZero(0), AVersion.GetNumeroOuZero(1));
+  };
+  if (deuxPremieres(AVersionFichier) <= deuxPremieres(courante)) return 0;
+  AErreur = ChargerChaineRessource(NetBase_RS_VersionSuperieure);
+  return -1;
 }
 
 TypeVersion TNetBase::GetVersionCourante() { return FInformation ? FInformation->GetVersion() : TypeVersion(); }

@@ -58,6 +58,8 @@ class TNetBase;
 inline constexpr char16_t kDossierUtilisateursNetBase[] = u"UTILISATEURS";
 
 QL_RESOURCESTRING(NetBase_RS_ErreurEcritureFlush, u"Erreur écriture fichier : Flush")
+QL_RESOURCESTRING(NetBase_RS_VersionSuperieure,
+                  u"La base que vous souhaitez ouvrir a été enregistrée avec une version supérieure")
 QL_RESOURCESTRING(NetBase_RS_RetrogradationSAVImpossible, u"Impossible de rétrograder une base SAV en base Client")
 
 // The steps a database object announces, in their numbering.
@@ -213,6 +215,8 @@ class TNetBase
   // without one); each concrete base answers its own current data version.
   TypeVersion GetVersionCourante() override;
   const TypeVersion& GetVersionDerniereEcriture() const { return FVersionDerniereEcriture; }
+  // A full write of the own file records the data version here.
+  void SetVersionDerniereEcriture(const TypeVersion& AVersion) { FVersionDerniereEcriture = AVersion; }
   // Sets the data version (ALecture: as read from a file, also the version
   // read and of the last full write). A read version that differs gives
   // the coming load a converter dictionary. A change of the first two parts
@@ -287,6 +291,12 @@ class TNetBase
   virtual bool GereParametresUtilisateurs() { return false; }
   // A file older in its first two version parts may not hold journalled commands.
   virtual bool AccepteCommandesSurConversion() { return false; }
+  // Judges the code of a header check (kEnteteNetBase…) of a file of
+  // version AVersionFichier: -1 with AErreur refuses the file; 0 lets the
+  // code's own message (ControlerEnteteNetBase) decide; 1 accepts it. Here
+  // -1 for a readable header whose first two version parts are above the
+  // current version's, else 0; a base that opens files answers 1 instead of 0.
+  virtual int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur);
   // Creates the data items of the data version: CreerNetDonnees here.
   virtual void InstancierNetDonnees() { CreerNetDonnees(); }
   // A concrete base creates and registers its data items here.

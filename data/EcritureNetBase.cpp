@@ -1,0 +1,80 @@
+#include "data/EcritureNetBase.h"
+
+#include "data/FichierNetBase.h"
+#include "data/NetBase.h"
+#include "data/NetException.h"
+#include "framework/application/I_InformationApplication.h"
+#include "framework/serialisation/resultats/Resultat.h"
+#include "framework/systeme/QLPatience.h"
+
+namespace ql {
+
+namespace {
+
+// Steps 2 to 4 of a full write; the file object's errors gathered into
+// AErreur (the session is then left as it is).
+void EcrireNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter* ACible, uint8_t AOptions,
+                         uint8_t AModeEcriture, TDateTime ADateLimite, IProgression* AProgression,
+                         IPtr<IResultat>& AErreur) {
+  if (AProgression != nullptr) {
+    AProgression->SetValeur(0);
+    AProgression->SetValeurMax(ABase.GetNombreTables() + 1);
+  }
+  ABase.DeclencherEvenement(evt_AvantEcritureBase);
+  const String titre = ChargerChaineRessource(EcritureNetBase_RS_ErreurEcritureBase);
+  AjouterErreur(AFichier.EcrireBase(ACible, AModeEcriture, ADateLimite, (AOptions & kOptionEcritureEnBloc) != 0,
+                                    ACible == nullptr),
+                AErreur, titre);
+  if (AProgression != nullptr) AProgression->Avancer(1);
+  if (AErreur) return;
+  if ((AOptions & kOptionEcritureSessionInchangee) == 0 && ABase.GetSessionDeTravail())
+    ABase.GetSessionDeTravail()->MarquerEnregistre();
+}
+
+}  // namespace
+
+void EcrireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter* ACible, uint8_t AOptions,
+                   uint8_t AModeEcriture, TDateTime ADateLimite, IProgression* AProgression) {
+  const bool copie = (AOptions & kOptionEcritureCopie) != 0;
+  const bool fichierPropre = ACible == nullptr;
+  if (copie) ABase.InclureEtat(kEtatNetBaseEcritureCopie);
+  ABase.InclureEtat(kEtatNetBaseEcritureEnCours);
+  if (fichierPropre) {
+    ABase.ExclureEtat(kEtatNetBaseJournalDepuisEcriture);
+    ABase.InclureEtat(kEtatNetBaseEcritureFichierPropre);
+    ABase.SetVersionDerniereEcriture(ABase.GetVersionDonnees());
+  }
+  const auto terminer = [&](bool AReussi) {
+    if (fichierPropre) ABase.ExclureEtat(kEtatNetBaseEcritureFichierPropre);
+    ABase.ExclureEtat(kEtatNetBaseEcritureEnCours);
+    ABase.DeclencherEvenement(AReussi ? evt_ReussiteEcritureBase : evt_EchecEcritureBase);
+    if (copie) ABase.ExclureEtat(kEtatNetBaseEcritureCopie);
+  };
+  const String titre = ChargerChaineRessource(EcritureNetBase_RS_ErreurEcritureBase);
+  IPtr<IResultat> erreur;
+  try {
+    EcrireNetBaseEtapes(ABase, AFichier, ACible, AOptions, AModeEcriture, ADateLimite, AProgression, erreur);
+  } catch (EExceptionNet& e) {
+    IPtr<IResultat> rassemble;
+    AjouterErreur(e.GetResultat() ? e.GetResultat() : Creer<TErreur>(e.Message()), rassemble, titre);
+    terminer(false);
+    throw EExceptionEcritureFichier(rassemble);
+  } catch (const std::exception& e) {
+    IPtr<IResultat> rassemble;
+    AjouterErreur(Creer<TErreur>(MessageException(e)), rassemble, titre);
+    terminer(false);
+    throw EExceptionEcritureFichier(rassemble);
+  }
+  terminer(!erreur);
+  if (erreur) throw EExceptionEcritureFichier(erreur);
+}
+
+void EnregistrerNetBase(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AModeEcriture,
+                        IProgression* AProgression) {
+  ABase.DeclencherEvenement(evt_DebutEnregistrer);
+  if (AProgression != nullptr) AProgression->SetTexteInfo(ChargerChaineRessource(EcritureNetBase_RS_EnregistrementEnCours));
+  EcrireNetBase(ABase, AFichier, nullptr, 0, AModeEcriture, 0, AProgression);
+  ABase.DeclencherEvenement(evt_FinEnregistrer);
+}
+
+}  // namespace ql

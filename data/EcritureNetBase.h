@@ -1,0 +1,48 @@
+// The full write of a NetBase: to its own file, which rewrites header,
+// parameters and data blocks and leaves the file without journal (this is
+// how the journal is compacted), or into a formatter; and the save of the
+// own file that announces itself.
+//
+//   EcrireNetBase(*netBase, *fichier, nullptr, 0, 2, 0, progression);  // own file
+//   EnregistrerNetBase(*netBase, *fichier, 2, progression);            // events 10 and 11 around it
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/objets/Interface.h"
+#include "framework/valeurs/Type_DateTime.h"
+
+namespace ql {
+
+class TNetBase;
+class TFichierNetBase;
+struct IFormatter;
+struct IProgression;
+
+QL_RESOURCESTRING(EcritureNetBase_RS_ErreurEcritureBase, u"Erreur écriture base")
+QL_RESOURCESTRING(EcritureNetBase_RS_EnregistrementEnCours, u"Enregistrement base en cours")
+
+// Options of a full write: the base as one length-prefixed block (into a
+// formatter); written as a copy (state 10, no identifier); the work session
+// left as it is; no control before writing.
+inline constexpr uint8_t kOptionEcritureEnBloc = 1u << 0;
+inline constexpr uint8_t kOptionEcritureCopie = 1u << 1;
+inline constexpr uint8_t kOptionEcritureSessionInchangee = 1u << 2;
+inline constexpr uint8_t kOptionEcritureSansControle = 1u << 3;
+
+// Writes ABase whole through its file object AFichier: into ACible, or to
+// the own file when ACible is none (state 14 cleared, state 12 meanwhile,
+// the data version recorded as the last full write's). State 1 meanwhile,
+// event 12 before and event 17 after success or 18 after a failure; the
+// work session is marked saved. Every failure raises EExceptionEcritureFichier
+// whose result gathers the errors under "Erreur écriture base".
+void EcrireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter* ACible, uint8_t AOptions,
+                   uint8_t AModeEcriture, TDateTime ADateLimite, IProgression* AProgression);
+
+// Event 10, "Enregistrement base en cours" on the progress, the full write
+// of the own file, event 11 (not raised when the write fails).
+void EnregistrerNetBase(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AModeEcriture,
+                        IProgression* AProgression);
+
+}  // namespace ql

@@ -1,0 +1,264 @@
+#include "data/OuvertureNetBase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/FichierNetBase.h"
+#include "data/I_ListeNetFormatterClass.h"
+#include "data/ListeNetFormatterClass.h"
+#include "data/NetBase.h"
+#include "data/NetException.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/data/BaseXiVide.h"
+#include "tests/data/FichierNetBaseDeTest.h"
+#include "tests/data/NetBaseTransDeTest.h"
+
+namespace ql::test_OuvertureNetBase {
+namespace {
+
+namespace fs = std::filesystem;
+
+TypeVersion V(std::initializer_list<uint32_t> ANumeros) { return TypeVersion::Create(ANumeros); }
+
+// A base whose current version the test sets.
+class TNetBaseVersionCourante : public TNetBase {
+  QL_CLASSE(TNetBaseVersionCourante, TNetBase)
+
+ public:
+  using TNetBase::TNetBase;
+  TypeVersion GetVersionCourante() override { return Courante; }
+  TypeVersion Courante = V({2, 5, 3});
+};
+
+// A base that opens files: it accepts what TNetBase leaves to the code.
+class TNetBaseAcceptante : public TNetBaseVersionCourante {
+  QL_CLASSE(TNetBaseAcceptante, TNetBaseVersionCourante)
+
+ public:
+  using TNetBaseVersionCourante::TNetBaseVersionCourante;
+  int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override {
+    const int32_t verdict = TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
+    return verdict == 0 ? 1 : verdict;
+  }
+};
+
+// Gives the default open modes the test sets.
+class TPersonnalisationModes : public tests::TPersonnalisationTrans {
+  QL_CLASSE(TPersonnalisationModes, tests::TPersonnalisationTrans)
+
+ public:
+  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return Modes; }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr);
+  }
+  std::vector<TypeModeOuvertureFichier> Modes{GOF_LectureEcriture};
+};
+
+template <class T>
+IPtr<T> NouvelleBase(const IPtr<TPersonnalisationModes>& APersonnalisation) {
+  return CreerNetBase<T>(0, CreerBaseXi<TBaseXiVide>(0), false, APersonnalisation, nullptr);
+}
+
+const String kVersionSuperieure = u"La base que vous souhaitez ouvrir a été enregistrée avec une version supérieure";
+
+TEST(OuvertureNetBase, HeaderCodesAndVersionsAreJudged) {
+  struct TCas {
+    const char* Nom;
+    int32_t Code;
+    TypeVersion Version;
+    String AttenduNetBase;    // empty: accepted
+    String AttenduAcceptante;
+  };
+  const TCas cas[] = {
+      {"same first two parts, higher third", kEnteteNetBaseValide, V({2, 5, 9}), u"Fichier invalide", u""},
+      {"older", kEnteteNetBaseValide, V({1, 512}), u"Fichier invalide", u""},
+      {"higher second part", kEnteteNetBaseValide, V({2, 6}), kVersionSuperieure, kVersionSuperieure},
+      {"higher first part", kEnteteNetBaseValide, V({3, 0}), kVersionSuperieure, kVersionSuperieure},
+      {"newer but unreadable", kEnteteNetBaseInvalide, V({3, 0}), u"Fichier invalide", u""},
+      {"not opened", kEnteteNetBaseNonOuvert, V({}),
+       u"La base est en cours d'utilisation ou vos droits sur le fichier sont insuffisants.", u""},
+      {"missing", kEnteteNetBaseAbsent, V({}), u"Le fichier n'existe pas !", u""},
+      {"support limit passed", kEnteteNetBaseSAVPerimee, V({}),
+       u"La date limite d'accès à cette base client en contexte SAV est dépassée.", u""},
+      {"code without message", -4, V({}), u"", u""},
+  };
+  const IPtr<TPersonnalisationModes> personnalisation = ql::Creer<TPersonnalisationModes>();
+  const IPtr<TNetBase> netBase = NouvelleBase<TNetBaseVersionCourante>(personnalisation);
+  const IPtr<TNetBase> acceptante = NouvelleBase<TNetBaseAcceptante>(personnalisation);
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const auto controler = [&](TNetBase& ABase) {
+      try {
+        ControlerEnteteNetBase(ABase, c.Code, c.Version);
+        return String();
+      } catch (const EExceptionNet& e) {
+        return e.Message();
+      }
+    };
+    EXPECT_EQ(controler(*netBase), c.AttenduNetBase);
+    EXPECT_EQ(controler(*acceptante), c.AttenduAcceptante);
+  }
+}
+
+// A file object on AChemin holding one table of integers.
+struct TFichierModes {
+  explicit TFichierModes(const fs::path& AChemin, std::vector<int32_t> AValeurs = {}) {
+    table = CreerPossede<tests::TNetTableEntiersDeTest>(u"Eleves", std::move(AValeurs));
+    base->Items = {table.get()};
+    IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+    contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
+    fichier = Creer<TFichierNetBase>(
+        base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr),
+        contexte, u".ndb");
+    fichier->SetNomFichier(Utf8VersString(AChemin.string()), true);
+    fichier->InscrireNetDonnee(table.get());
+  }
+  IPtr<tests::TFichierNetBaseDeTest> base = Creer<tests::TFichierNetBaseDeTest>();
+  TObjetPossede<tests::TNetTableEntiersDeTest> table;
+  IPtr<TFichierNetBase> fichier;
+};
+
+TEST(OuvertureNetBase, ModesAreTriedInOrderWithTheCreationRulesOfTheStates) {
+  struct TCas {
+    const char* Nom;
+    bool Existe;
+    std::vector<int32_t> Etats;
+    std::vector<TypeModeOuvertureFichier> Modes;
+    TypeModeOuvertureFichier Attendu;
+    bool Ouvert;
+  };
+  const TCas cas[] = {
+      {"existing file, first mode", true, {}, {GOF_LectureSeule, GOF_LectureEcriture}, GOF_LectureSeule, true},
+      {"missing file, no creation state: first mode, closed", false, {}, {GOF_LectureSeule}, GOF_LectureSeule, false},
+      {"missing file, state 2 creates", false, {kEtatNetBaseCreationFichier}, {GOF_LectureEcriture},
+       GOF_LectureEcriture, true},
+      {"missing file, state 6 creates", false, {kEtatNetBaseCreationSiAbsent}, {GOF_LectureEcriture},
+       GOF_LectureEcriture, true},
+      {"missing file, state 12 creates", false, {kEtatNetBaseEcritureFichierPropre}, {GOF_LectureEcriture},
+       GOF_LectureEcriture, true},
+      {"empty list takes the default modes", true, {}, {}, GOF_LectureEcritureExclusive, true},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TDossierTemporaireTest dossier;
+    const fs::path chemin = dossier.Chemin() / "base.ndb";
+    if (c.Existe) std::ofstream(chemin) << "x";
+    const IPtr<TPersonnalisationModes> personnalisation = ql::Creer<TPersonnalisationModes>();
+    personnalisation->Modes = {GOF_LectureEcritureExclusive};
+    const IPtr<TNetBase> netBase = NouvelleBase<TNetBaseVersionCourante>(personnalisation);
+    for (int32_t etat : c.Etats) netBase->InclureEtat(etat);
+    TFichierModes f(chemin);
+    EXPECT_EQ(OuvrirFichierNetBaseSelonModes(*netBase, *f.fichier, c.Modes), c.Attendu);
+    EXPECT_EQ(f.fichier->GetFichierReseau() != nullptr, c.Ouvert);
+    if (c.Ouvert) {
+      EXPECT_EQ(f.fichier->GetFichierReseau()->Mode(), c.Attendu);
+    }
+    EXPECT_EQ(fs::exists(chemin), c.Ouvert || c.Existe);
+  }
+}
+
+TEST(OuvertureNetBase, AFileHeldExclusivelyByAnotherProcessRefusesEveryModeAndStaysClosed) {
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "base.ndb";
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  {
+    // The exclusive holder of the file-layer tests.
+    TVariableEnvironnementTemporaire variable("QL_TEST_FICHIER_RESEAU", chemin.string().c_str());
+    enfant = test::LancerRoleEnfant("FichierReseau.DISABLED_RoleDetenteurExclusif");
+  }
+  ASSERT_EQ(test::LigneRoleEnfant(*enfant), "ouvert");
+  TFichierModes f(chemin);
+  for (bool creer : {false, true}) {
+    EXPECT_EQ(OuvrirFichierSelonModes(*f.fichier, {GOF_LectureEcriture, GOF_LectureSeule}, creer, false), GOF_Aucun);
+    EXPECT_EQ(f.fichier->GetFichierReseau(), nullptr);
+  }
+  enfant->FermerEntree();
+  (void)enfant->Attendre();
+  EXPECT_EQ(OuvrirFichierSelonModes(*f.fichier, {GOF_LectureEcriture, GOF_LectureSeule}, false, false),
+            GOF_LectureEcriture);
+}
+
+// Records the events a base raises with its states then.
+struct TAbonneOuverture {
+  void SurEvenement(TNetBase* ABase, TypeEvenementNetBase AEvenement) {
+    Recus.emplace_back(AEvenement, ABase->GetEtatsNumerotes());
+  }
+  std::vector<std::pair<TypeEvenementNetBase, uint32_t>> Recus;
+};
+
+TEST(OuvertureNetBase, ABaseIsReadFromItsFileOrTheOpenFailsCleanly) {
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "base.ndb";
+  const String nom = Utf8VersString(chemin.string());
+  const auto ouvrir = [&](TNetBase& ABase, TFichierModes& AFichier) {
+    return LireBaseDepuisFichiers(ABase, *AFichier.fichier, nom, {}, false);
+  };
+  const IPtr<TPersonnalisationModes> personnalisation = ql::Creer<TPersonnalisationModes>();
+  // A missing file and a file that is no base: TNetBase refuses them at the
+  // header; a base that opens files goes on and its read fails.
+  struct TCas {
+    const char* Nom;
+    const char* Contenu;  // none: no file
+    String RefusEntete;
+    String ResultatLecture;  // empty: any
+  };
+  const TCas cas[] = {
+      {"missing", nullptr, u"Le fichier n'existe pas !", u"Fichier " + nom + u" non verrouillé"},
+      {"not a base", "pas une base", u"Fichier invalide", u""},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    if (c.Contenu != nullptr) std::ofstream(chemin) << c.Contenu;
+    TFichierModes f(chemin);
+    const IPtr<TNetBaseVersionCourante> netBase = NouvelleBase<TNetBaseVersionCourante>(personnalisation);
+    EXPECT_EQ(MessageLeve<EExceptionNet>([&] { (void)ouvrir(*netBase, f); }), c.RefusEntete);
+    const IPtr<TNetBaseAcceptante> acceptante = NouvelleBase<TNetBaseAcceptante>(personnalisation);
+    try {
+      (void)ouvrir(*acceptante, f);
+      ADD_FAILURE() << "nothing raised";
+    } catch (EExceptionAbandonLecture& e) {
+      EXPECT_EQ(e.Cause(), ErreurInconnue);
+      ASSERT_TRUE(e.GetResultat());
+      if (!c.ResultatLecture.empty()) {
+        EXPECT_EQ(e.GetResultat()->GetTexte(), c.ResultatLecture);
+      }
+    }
+    EXPECT_EQ(f.fichier->GetFichierReseau(), nullptr);
+    EXPECT_FALSE(acceptante->EstChargee());
+    EXPECT_FALSE(EtatNetBaseDans(acceptante->GetEtatsNumerotes(), kEtatNetBaseLectureFichier));
+    EXPECT_EQ(fs::exists(chemin), c.Contenu != nullptr);  // a missing file is not created
+  }
+  {
+    TFichierModes ecrit(chemin, {3, 1, 4});
+    ASSERT_EQ(ecrit.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    ASSERT_EQ(ecrit.fichier->EcrireBase(nullptr, 0, 0, false, false), nullptr);
+  }
+  TFichierModes f(chemin);
+  // The file's version is 3.1.7: newer in its first two parts than 2.5.3.
+  const IPtr<TNetBaseAcceptante> ancienne = NouvelleBase<TNetBaseAcceptante>(personnalisation);
+  EXPECT_EQ(MessageLeve<EExceptionNet>([&] { (void)ouvrir(*ancienne, f); }), kVersionSuperieure);
+
+  TAbonneOuverture abonne;  // before the base, which announces its destruction
+  const IPtr<TNetBaseAcceptante> netBase = NouvelleBase<TNetBaseAcceptante>(personnalisation);
+  netBase->Courante = V({3, 1, 2});  // a higher third part is accepted
+  netBase->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneOuverture::SurEvenement>(&abonne));
+  EXPECT_EQ(ouvrir(*netBase, f), nullptr);
+  EXPECT_EQ(f.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+  EXPECT_EQ(netBase->GetNomFichier(), nom);
+  ASSERT_NE(f.fichier->GetFichierReseau(), nullptr);
+  EXPECT_EQ(f.fichier->GetFichierReseau()->Mode(), GOF_LectureEcriture);
+  EXPECT_EQ(netBase->GetVersionFichierLu(), V({3, 1, 7}));
+  EXPECT_EQ(netBase->GetVersionDonnees(), V({3, 1, 2}));
+  ASSERT_FALSE(abonne.Recus.empty());
+  EXPECT_EQ(abonne.Recus.back().first, evt_FinLectureBase);
+  EXPECT_FALSE(EtatNetBaseDans(netBase->GetEtatsNumerotes(), kEtatNetBaseLectureFichier));
+}
+
+}  // namespace
+}  // namespace ql::test_OuvertureNetBase
