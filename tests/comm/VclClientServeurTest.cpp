@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "comm/CommunicationTcpClient.h"
+#include "comm/ServiceCommVclCS.h"
 #include "comm/VclServeur.h"
 #include "data/NetException.h"
 #include "framework/application/InformationApplication.h"
+#include "framework/boucle/Attente.h"
 #include "platform/ErreurPlateforme.h"
 #include "tests/comm/PairOrdresTcpDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
@@ -142,6 +144,43 @@ TEST_F(VclClientServeur, AChannelClosedBeforeItsIdentification) {
   ASSERT_TRUE(Pomper([&] { return !endpoint.Actif(); }));
   ASSERT_FALSE(abonne->Erreurs.empty());
   EXPECT_EQ(abonne->Erreurs.back(), u"Le canal de communication a été ouvert et fermé aussitôt.");
+}
+
+// The service over a communicant: starting switches the communicant on, the
+// notifications reach the service's subscribers at idle time, and a
+// communicant switched off elsewhere ends the service's activity.
+TEST_F(VclClientServeur, TheServiceFollowsItsCommunicant) {
+  IPtr<TServiceCommVclCS> service = Creer<TServiceCommVclCS>(Serveur, Creer<TAttenteBloquante>());
+  IPtr<TAbonneServeur> abonne = Creer<TAbonneServeur>();
+  service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
+  service->Demarrer();
+  EXPECT_TRUE(Serveur->EstActif());
+  service->Executer();
+  EXPECT_TRUE(service->GetActifCommunication());
+  EXPECT_EQ(abonne->Activations, 1);
+
+  Client.SetPortDistant(Serveur->GetPort());
+  ASSERT_TRUE(Client.Activer());
+  ASSERT_TRUE(Pomper([&] {
+    service->Executer();
+    return !abonne->Ouvertures.empty();
+  }));
+  std::vector<uint8_t> donnees{5, 6};
+  service->DemanderEnvoiDonnees(abonne->Ouvertures.front(), donnees, 9);
+  service->Executer();
+  EXPECT_EQ(abonne->Envois, (std::vector<std::pair<uint64_t, int32_t>>{{abonne->Ouvertures.front(), 9}}));
+  ASSERT_TRUE(Pomper([&] { return RecusClient.size() == 1; }));
+
+  Serveur->Serveur().Desactiver();
+  service->Executer();
+  EXPECT_FALSE(service->GetActifCommunication());
+  EXPECT_EQ(abonne->Desactivations, 1);
+}
+
+TEST_F(VclClientServeur, TheConnectorSpeaksExchangeFormat17) {
+  IPtr<TConnecteurVclCS> connecteur = Creer<TConnecteurVclCS>(Serveur, Creer<TAttenteBloquante>(), nullptr);
+  EXPECT_EQ(connecteur->GetVersion(), 17);
+  EXPECT_NE(dynamic_cast<TServiceCommVclCS*>(connecteur->GetService().Get()), nullptr);
 }
 
 }  // namespace
