@@ -100,7 +100,7 @@ TEST_F(VclClientServeur, TheControllersServerIdentifiesAndExchanges) {
 
   Client.EnvoyerOrdreReseau(ident, {7, 8});
   ASSERT_TRUE(Pomper([&] { return Abonne->Receptions.size() == 1; }));
-  EXPECT_EQ(Abonne->Receptions.front(), (std::pair<uint64_t, Octets>{ident, {7, 8}}));
+  EXPECT_EQ(Abonne->Receptions.front(), (std::pair<uint64_t, Octets>{static_cast<uint64_t>(ident), {7, 8}}));
 
   Serveur->EnvoyerDonnees(ident, {9}, 42);
   EXPECT_EQ(Abonne->Envois, (std::vector<std::pair<uint64_t, int32_t>>{{ident, 42}}));
