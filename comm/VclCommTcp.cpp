@@ -412,7 +412,7 @@ void TCommunicationTcpServeur::ProgrammerControleActivite() {
   });
 }
 
-void TCommunicationTcpServeur::LireConfigReseau(int32_t& ARcvBuf, int32_t& ASndBuf) {
+void TCommunicationTcp::LireConfigReseau(int32_t& ARcvBuf, int32_t& ASndBuf) {
   ARcvBuf = 0;
   ASndBuf = 0;
   try {

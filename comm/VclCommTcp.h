@@ -210,6 +210,9 @@ class TCommunicationTcp {
   void SignalerErreurSocket(TypeIdentConnexion AIdent, int32_t ACode);
   void ArmerKeepAlive();
   void ArreterKeepAlive();
+  // The socket buffer sizes of the network settings file (ConfigReseau.ini
+  // of the data folder, in KiB); 0 where it sets none.
+  static void LireConfigReseau(int32_t& ARcvBuf, int32_t& ASndBuf);
 
   void Tracer(StringView ATrace, int32_t ANiveau);
   // Whether lines of ANiveau are traced: texts are built only then.
@@ -306,7 +309,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // AAvecEvenements, and frees the table.
   void FermerTable(bool AAvecEvenements);
   void ProgrammerControleActivite();
-  void LireConfigReseau(int32_t& ARcvBuf, int32_t& ASndBuf);
 
   std::unique_ptr<TXiClientConnecte> FTableClientConnecte;
   std::map<platform::TSocketTcp*, TEtatSocketServeur> FEtatsSockets;

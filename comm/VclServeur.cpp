@@ -1,6 +1,7 @@
 #include "comm/VclServeur.h"
 
 #include "comm/Type_GenreProcess.h"
+#include "data/I_ArretCommunicationNecessaire.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfo.h"
@@ -55,6 +56,99 @@ std::vector<uint8_t> GetMessageSignalement(IInformationApplication& AInformation
   xml += u"  </Root>";
   const std::string utf8 = StringVersUtf8(xml);
   return {utf8.begin(), utf8.end()};
+}
+
+// ---------------------------------------------------------------------------
+// TQLServeur
+
+TQLServeur::TQLServeur(IPtr<IInformationApplication> AInformation, uint16_t APort,
+                       IPtr<ICustomJournal> AJournalDeconnexionClientsMorts,
+                       IPtr<IAdminJournalEvenement> AJournalEvenements,
+                       std::shared_ptr<const TRefFiltreSocketsTcp> ARefFiltreSockets)
+    : TQLClientServeur(std::move(AInformation),
+                       std::make_unique<TCommunicationTcpServeur>(std::move(AJournalDeconnexionClientsMorts),
+                                                                  std::move(ARefFiltreSockets))),
+      FJournalEvenements(std::move(AJournalEvenements)) {
+  TQLServeur::LierEvenements();
+  RemettreAZeroPorts();
+  SetPort(APort);
+}
+
+uint16_t TQLServeur::GetPort() {
+  const uint16_t ecoute = Serveur().PortEcoute();
+  return ecoute != 0 ? ecoute : Serveur().PortLocal();
+}
+
+std::vector<uint8_t> TQLServeur::GetMessageSignalement() { return ql::GetMessageSignalement(*FInformation, GetPort()); }
+
+void TQLServeur::LierEvenements() {
+  TQLClientServeur::LierEvenements();
+  Serveur().FExecuterOrdreReseau = [this](TCommunicationTcp& AEmetteur, const platform::TAdresseSocket&,
+                                          TypeIdentConnexion AIdent, std::vector<uint8_t>& ADonnees) {
+    GererOrdreReseau(AEmetteur, AIdent, ADonnees);
+  };
+  Serveur().FOnRemplirInfosHostServeur = [this](TCommunicationTcp&, TypeIdentConnexion,
+                                                TEnvoiHostServeurMinimal& AHost) {
+    if (!FInformation) return;
+    AHost.FVersion = FInformation->GetVersion().EnChaine();
+    AHost.FPaysDeDistribution = static_cast<int32_t>(FInformation->Pays());
+  };
+}
+
+void TQLServeur::FermerCanal(int32_t AIdent, const String&, int32_t) {
+  uint32_t numero = 0;
+  TypeClientIP* client = nullptr;
+  if (Serveur().TrouverClientConnecteDIdent(AIdent, numero, client)) Serveur().FermerConnexionClient(*client);
+}
+
+bool TQLServeur::GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
+                                  std::vector<uint8_t>& ADonnees) {
+  uint32_t numero = 0;
+  TypeClientIP* client = nullptr;
+  // A message for a connection the server does not know is dropped.
+  if (!Serveur().TrouverClientConnecteDIdent(AIdent, numero, client)) return true;
+  try {
+    return TQLClientServeur::GererOrdreReseau(AEmetteur, AIdent, ADonnees);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    GestionExceptionArretServeur(e, u"GererOrdreReseau");
+    return true;
+  }
+}
+
+void TQLServeur::GestionExceptionArretServeur(const std::exception& AException, StringView AContexte) {
+  try {
+    const auto* interfacable = dynamic_cast<const IInterface*>(&AException);
+    IPtr<IInterface> arret;
+    if (interfacable == nullptr ||
+        const_cast<IInterface*>(interfacable)->QueryInterface(IArretCommunicationNecessaire::IID, arret) != S_OK ||
+        !arret)
+      return;
+    SetActif(false);
+    if (FJournalEvenements)
+      FJournalEvenements->AjouterEvenement(
+          {u"BASE"}, 2, ChargerChaineRessource(VclServeur_RS_GestionExceptionArretServeur) + String(AContexte));
+  } catch (...) {
+    // The stop itself raises nothing further.
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TQLServeurLicences
+
+TQLServeurLicences::TQLServeurLicences(IPtr<IInformationApplication> AInformation, uint16_t APort,
+                                       IPtr<ICustomJournal> AJournalDeconnexionClientsMorts,
+                                       IPtr<IAdminJournalEvenement> AJournalEvenements,
+                                       std::shared_ptr<const TRefFiltreSocketsTcp> ARefFiltreSockets)
+    : TQLServeur(std::move(AInformation), APort, std::move(AJournalDeconnexionClientsMorts),
+                 std::move(AJournalEvenements), std::move(ARefFiltreSockets)) {
+  FRole = 1;
+}
+
+void TQLServeurLicences::SurCommunicationPrete(TypeIdentConnexion ALocal, TypeIdentConnexion ADirect, int32_t,
+                                               int32_t) {
+  Serveur().EnvoyerIdentConnexion(ADirect, ALocal, ADirect, ALocal, ADirect);
 }
 
 }  // namespace ql

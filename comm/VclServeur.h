@@ -1,14 +1,68 @@
-// The TCP server's side of the network communicants. For now: the message
-// the server announces on the local network, which the UDP announcement
-// sends back to every discovery datagram (wrapped by EncapsulerAvecCrc).
+// The TCP server's side of the network communicants: TQLServeur over a
+// TCommunicationTcpServeur, TQLServeurLicences the controller's, and the
+// message the server announces on the local network, which the UDP
+// announcement sends back to every discovery datagram (wrapped by
+// EncapsulerAvecCrc).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "comm/VclClientServeur.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
 
 namespace ql {
 
-struct IInformationApplication;  // framework/application/I_InformationApplication.h
+QL_RESOURCESTRING(VclServeur_RS_GestionExceptionArretServeur, u"GestionExceptionArretServeur : ")
+
+class TQLServeur : public TQLClientServeur {
+ public:
+  TQLServeur(IPtr<IInformationApplication> AInformation, uint16_t APort,
+             IPtr<ICustomJournal> AJournalDeconnexionClientsMorts, IPtr<IAdminJournalEvenement> AJournalEvenements,
+             std::shared_ptr<const TRefFiltreSocketsTcp> ARefFiltreSockets);
+
+  // The listening port (the one the system gave for port 0 while active).
+  uint16_t GetPort();
+  void SetPort(uint16_t APort) { Serveur().SetPortLocal(APort); }
+  void SetAdresseLocale(StringView AAdresse) { Serveur().SetAdresseLocal(AAdresse); }
+  void SetNomApplication(StringView ANom) { Serveur().FNomApplication = String(ANom); }
+  bool GetDeconnecterClientsMorts() { return Serveur().DeconnecterClientsMorts(); }
+  void SetDeconnecterClientsMorts(bool AValeur) { Serveur().SetDeconnecterClientsMorts(AValeur); }
+  void RemettreAZeroPorts() { Serveur().SetPortLocal(0); }
+  void SetTraceFormatEchanges(std::unique_ptr<TTraceSimple> ATrace) {
+    Serveur().SetTraceFormatEchanges(std::move(ATrace));
+  }
+  std::vector<uint8_t> GetMessageSignalement();
+  // Closes the connection of the identifier.
+  void FermerCanal(int32_t AIdent, const String& ARaison, int32_t AGravite) override;
+
+  TCommunicationTcpServeur& Serveur() { return static_cast<TCommunicationTcpServeur&>(*FCommunication); }
+
+ protected:
+  void LierEvenements() override;
+  bool GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
+                        std::vector<uint8_t>& ADonnees) override;
+  // A subscriber's exception that asks for it switches the server off, with
+  // a journal line naming AContexte.
+  void GestionExceptionArretServeur(const std::exception& AException, StringView AContexte);
+
+  IPtr<IAdminJournalEvenement> FJournalEvenements;
+};
+
+// The controller's TCP server: it identifies each connection as it becomes
+// ready.
+class TQLServeurLicences : public TQLServeur {
+ public:
+  TQLServeurLicences(IPtr<IInformationApplication> AInformation, uint16_t APort,
+                     IPtr<ICustomJournal> AJournalDeconnexionClientsMorts,
+                     IPtr<IAdminJournalEvenement> AJournalEvenements,
+                     std::shared_ptr<const TRefFiltreSocketsTcp> ARefFiltreSockets);
+
+ protected:
+  void SurCommunicationPrete(TypeIdentConnexion ALocal, TypeIdentConnexion ADirect, int32_t AServeurDonnees,
+                             int32_t AControleur) override;
+};
 
 // The announcement message of a server listening on TCP port APortTcp, as
 // UTF-8 bytes: an XML "Root" naming the product and application kinds, the

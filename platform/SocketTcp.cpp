@@ -1,9 +1,13 @@
 #include "platform/SocketTcp.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
@@ -49,6 +53,7 @@ tcp::endpoint PointTcp(const char* AOperation, const std::string& AAdresseIp, ui
 struct TSocketTcp::TEtat {
   tcp::socket Socket{ContexteSocketsTcp()};
   bool FinAtteinte = false;
+  bool ConnexionEnCours = false;
 
   void RendreNonBloquant() {
     boost::system::error_code erreur;
@@ -70,6 +75,75 @@ TSocketTcp TSocketTcp::Connecter(const std::string& AAdresseIp, uint16_t APort) 
   if (erreur) LeverErreurAsio("connect", erreur);
   etat->RendreNonBloquant();
   return TSocketTcp(std::move(etat));
+}
+
+namespace {
+
+// The end point of a host given in digits, or else of the first IPv4
+// address the resolver gives for the name.
+tcp::endpoint PointTcpHote(const std::string& AHote, uint16_t APort) {
+  boost::system::error_code erreur;
+  const asio::ip::address adresse = asio::ip::make_address(AHote, erreur);
+  if (!erreur) return tcp::endpoint(adresse, APort);
+  const std::vector<TAdresseSocket> adresses = ResoudreNom(AHote, "", 0, AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (adresses.empty()) throw ErreurPlateforme("GetAddrInfoW", WSAHOST_NOT_FOUND);
+  tcp::endpoint point;
+  std::memcpy(point.data(), adresses.front().Octets.data(), sizeof(sockaddr_in));
+  point.resize(sizeof(sockaddr_in));
+  point.port(APort);
+  return point;
+}
+
+}  // namespace
+
+TSocketTcp TSocketTcp::CommencerConnexion(const std::string& AHote, uint16_t APort, uint16_t APortLocal) {
+  const tcp::endpoint point = PointTcpHote(AHote, APort);
+  auto etat = std::make_unique<TEtat>();
+  boost::system::error_code erreur;
+  etat->Socket.open(point.protocol(), erreur);
+  if (erreur) LeverErreurAsio("socket", erreur);
+  etat->RendreNonBloquant();
+  if (APortLocal != 0) {
+    // A port left in TIME_WAIT by a previous connection can be taken again.
+    etat->Socket.set_option(asio::socket_base::reuse_address(true), erreur);
+    if (erreur) LeverErreurAsio("setsockopt", erreur);
+    etat->Socket.bind(tcp::endpoint(point.protocol(), APortLocal), erreur);
+    if (erreur) LeverErreurAsio("bind", erreur);
+  }
+  // asio's own connect waits for the outcome even on a non-blocking socket:
+  // the system call is made here, the outcome read by TerminerConnexion.
+  if (::connect(etat->Socket.native_handle(), point.data(), static_cast<socklen_t>(point.size())) != 0 &&
+      errno != EINPROGRESS) {
+    LeverDerniereErreur("connect");
+  }
+  etat->ConnexionEnCours = true;
+  return TSocketTcp(std::move(etat));
+}
+
+bool TSocketTcp::ConnexionEnCours() const { return FEtat && FEtat->ConnexionEnCours; }
+
+void TSocketTcp::TerminerConnexion() {
+  if (!EstOuvert()) throw ErreurPlateforme("connect", WSAENOTSOCK);
+  if (!FEtat->ConnexionEnCours) return;
+  int erreurSocket = 0;
+  socklen_t longueur = sizeof erreurSocket;
+  if (::getsockopt(FEtat->Socket.native_handle(), SOL_SOCKET, SO_ERROR, &erreurSocket, &longueur) != 0) {
+    LeverDerniereErreur("getsockopt");
+  }
+  if (erreurSocket == 0) {
+    // Writable without an error may still be before the outcome (a spurious
+    // wake): only a known peer means connected.
+    sockaddr_storage pair{};
+    socklen_t longueurPair = sizeof pair;
+    if (::getpeername(FEtat->Socket.native_handle(), reinterpret_cast<sockaddr*>(&pair), &longueurPair) != 0) {
+      if (errno == ENOTCONN) throw ErreurPlateforme("connect", WSAEWOULDBLOCK);
+      LeverDerniereErreur("getpeername");
+    }
+    FEtat->ConnexionEnCours = false;
+    return;
+  }
+  FEtat->ConnexionEnCours = false;
+  throw ErreurPlateforme("connect", CodeDepuisErrno(erreurSocket));
 }
 
 bool TSocketTcp::EstOuvert() const { return FEtat && FEtat->Socket.is_open(); }

@@ -33,6 +33,22 @@ class TSocketTcp {
   // connection; the socket is non-blocking from then on.
   static TSocketTcp Connecter(const std::string& AAdresseIp, uint16_t APort);
 
+  // Starts connecting to AHote on APort without waiting: AHote is an IPv4 or
+  // IPv6 address in digits, or a host name whose first IPv4 address the
+  // resolver gives (the resolver is waited for). With APortLocal, the socket
+  // is first bound to that port of every local address of the family. The
+  // socket is open at once and ConnexionEnCours; when a TAttenteSocketTcp
+  // reports it writable, TerminerConnexion says how the attempt ended.
+  // Raises ErreurPlateforme ("GetAddrInfoW" for an unknown name, "bind",
+  // "connect") when the attempt cannot start.
+  static TSocketTcp CommencerConnexion(const std::string& AHote, uint16_t APort, uint16_t APortLocal = 0);
+  // True from CommencerConnexion until TerminerConnexion.
+  bool ConnexionEnCours() const;
+  // Ends a connection attempt once the socket is writable: nothing when it
+  // connected; ErreurPlateforme("connect", WSAECONNREFUSED...) when it
+  // failed. A socket still connecting raises WSAEWOULDBLOCK and stays so.
+  void TerminerConnexion();
+
   bool EstOuvert() const;
 
   // The number of bytes received and not yet read.

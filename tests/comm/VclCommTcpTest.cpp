@@ -18,6 +18,7 @@
 #include "framework/reseau/VCLBufferDynamique.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/ProcessusEnfant.h"
+#include "tests/comm/PairOrdresTcpDeTest.h"
 #include "tests/comm/TramesOrdresTcpDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/JournalMemoire.h"
@@ -30,100 +31,18 @@ namespace {
 using Octets = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
-// Runs the main loop until ACondition holds (at most 5 s).
-bool Pomper(const std::function<bool()>& ACondition) {
-  const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!ACondition()) {
-    if (std::chrono::steady_clock::now() > echeance) return false;
-    TBouclePrincipale::ExecuterTour(10);
-  }
-  return true;
-}
+using tests::Pomper;
+using TAbonneTest = tests::TAbonneCommunicationDeTest;
 
-// A peer written with the frame codec over a plain socket; it reads only
-// when asked, running the server's loop meanwhile.
-class TClientTest {
+// A direct client of the server under test.
+class TClientTest : public tests::TPairOrdresTcp {
  public:
-  explicit TClientTest(uint16_t APort) : Socket(platform::TSocketTcp::Connecter("127.0.0.1", APort)) {}
-  ~TClientTest() { FReception->ReleaseRef(); }
+  explicit TClientTest(uint16_t APort) : TPairOrdresTcp(platform::TSocketTcp::Connecter("127.0.0.1", APort)) {}
 
-  void Envoyer(const Octets& AOctets) {
-    size_t envoyes = 0;
-    Pomper([&] {
-      envoyes += Socket.EcrireUnePartie(AOctets.data() + envoyes, AOctets.size() - envoyes);
-      return envoyes == AOctets.size();
-    });
-  }
-  void EnvoyerOrdre(int32_t AIdent, int32_t AOrdre, Octets AParametres = {}) {
-    std::vector<Octets> blocs;
-    if (!AParametres.empty()) blocs.push_back(std::move(AParametres));
-    Envoyer(ConstruireTrameOrdre(AIdent, AOrdre, blocs));
-  }
   void EnvoyerOrdreReseau(int32_t AIdent, const Octets& ADonnees) {
     std::vector<Octets> blocs{ADonnees, TeteOrdreReseau(AIdent, static_cast<int32_t>(ADonnees.size()))};
     Envoyer(ConstruireTrameOrdre(AIdent, CM_ENVOYER_OrdreReseau, blocs));
   }
-
-  // The next order, or nothing when the connection closes first.
-  std::optional<TOrdreTcpDecode> Recevoir() {
-    std::optional<TOrdreTcpDecode> recu;
-    Pomper([&] {
-      TOrdreTcpDecode ordre;
-      Octets canal;
-      if (FDecodeur.DecoderSuivant(*FReception, ordre, canal) == TResultatDecodageTcp::Ordre) {
-        recu = std::move(ordre);
-        return true;
-      }
-      return !LireDisponible();
-    });
-    return recu;
-  }
-  // Whether the server closed the connection (within 5 s).
-  bool Ferme() {
-    return Pomper([&] { return !LireDisponible(); });
-  }
-  // Nothing arrives while the loop runs a little.
-  bool Silencieux() {
-    for (int i = 0; i < 20; ++i) TBouclePrincipale::ExecuterTour(5);
-    LireDisponible();
-    return FReception->GetSize() == 0;
-  }
-
-  platform::TSocketTcp Socket;
-
- private:
-  // Reads what waits; false once the connection is closed.
-  bool LireDisponible() {
-    uint8_t morceau[65536];
-    try {
-      for (;;) {
-        const size_t lus = Socket.LireUnePartie(morceau, sizeof morceau);
-        if (lus == 0) return !Socket.FinDeFlux();
-        FReception->Put(morceau, static_cast<int32_t>(lus));
-      }
-    } catch (const platform::ErreurPlateforme&) {
-      return false;
-    }
-  }
-
-  TBufferDynamique* FReception = TBufferDynamique::Creer();
-  TDecodeurTramesOrdresTcp FDecodeur;
-};
-
-class TAbonneTest : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
- public:
-  TAbonneTest() : TImplemente(true) {}
-  void TraiterActivation() override {}
-  void TraiterDesactivation() override {}
-  void TraiterOuvertureCanal(uint64_t ACanal, const String&) override { Ouvertures.push_back(ACanal); }
-  void TraiterFermetureCanal(uint64_t ACanal) override { Fermetures.push_back(ACanal); }
-  void TraiterEnvoiDonnees(uint64_t, int32_t) override {}
-  void TraiterReceptionDonnees(uint64_t, std::vector<uint8_t>&) override {}
-  void TraiterErreur(uint64_t, const String& AMessage, int32_t) override { Erreurs.push_back(AMessage); }
-  void TraiterTrace(const String&) override {}
-  std::vector<uint64_t> Ouvertures;
-  std::vector<uint64_t> Fermetures;
-  std::vector<String> Erreurs;
 };
 
 class TDossierTravailTest : public TImplemente<TObjetInterfacable, IDossierSpecial> {

@@ -139,5 +139,88 @@ TEST(SocketTcp, AttenteSurLaBoucle) {
   EXPECT_EQ(lectures, 1);
 }
 
+// Waits on the loop until the connecting socket is writable, then ends the
+// attempt (raising as TerminerConnexion does).
+void TerminerSurLaBoucle(TBoucleEvenements& ABoucle, TSocketTcp& ASocket) {
+  TAttenteSocketTcp attente(ABoucle, ASocket);
+  bool prete = false;
+  attente.AttendreEcriture([&] { prete = true; });
+  ASSERT_TRUE(AttendreQue([&] {
+    ABoucle.ExecuterPendant(5);
+    return prete;
+  }));
+  ASocket.TerminerConnexion();
+}
+
+// A connection started without waiting, by address in digits or by a name
+// the resolver gives from the hosts file, ends on the loop and then carries
+// data both ways.
+TEST(SocketTcp, ConnexionSansAttente) {
+  TBoucleEvenements boucle;
+  for (const char* hote : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(hote);
+    TEcouteurTcp ecouteur("127.0.0.1", 0);
+    TSocketTcp client = TSocketTcp::CommencerConnexion(hote, ecouteur.Port());
+    EXPECT_TRUE(client.EstOuvert());
+    EXPECT_TRUE(client.ConnexionEnCours());
+    TerminerSurLaBoucle(boucle, client);
+    EXPECT_FALSE(client.ConnexionEnCours());
+    TSocketTcp serveur = ecouteur.Accepter();
+    EXPECT_EQ(PortAdresse(client.AdresseDistante()), ecouteur.Port());
+
+    const uint8_t octet = 42;
+    ASSERT_EQ(client.EcrireUnePartie(&octet, 1), 1u);
+    uint8_t lu = 0;
+    ASSERT_TRUE(AttendreQue([&] { return serveur.Disponible() == 1; }));
+    ASSERT_EQ(serveur.LireUnePartie(&lu, 1), 1u);
+    EXPECT_EQ(lu, 42);
+  }
+}
+
+// A refused attempt is told when it ends, not when it starts.
+TEST(SocketTcp, ConnexionSansAttenteRefusee) {
+  uint16_t port;
+  {
+    TEcouteurTcp ecouteur("127.0.0.1", 0);
+    port = ecouteur.Port();
+  }
+  TBoucleEvenements boucle;
+  TSocketTcp client = TSocketTcp::CommencerConnexion("127.0.0.1", port);
+  try {
+    TerminerSurLaBoucle(boucle, client);
+    ADD_FAILURE() << "connected to a closed port";
+  } catch (const ErreurPlateforme& e) {
+    EXPECT_EQ(e.Code(), WSAECONNREFUSED);
+    EXPECT_EQ(e.Operation(), "connect");
+  }
+  EXPECT_FALSE(client.ConnexionEnCours());
+}
+
+// From a chosen local port: the socket leaves from it; aimed at that same
+// port of the same address, the system connects the socket to itself.
+TEST(SocketTcp, ConnexionDepuisUnPortLocal) {
+  uint16_t portLibre;
+  {
+    TEcouteurTcp reserve("127.0.0.1", 0);
+    portLibre = reserve.Port();
+  }
+  TBoucleEvenements boucle;
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  TSocketTcp client = TSocketTcp::CommencerConnexion("127.0.0.1", ecouteur.Port(), portLibre);
+  TerminerSurLaBoucle(boucle, client);
+  EXPECT_EQ(PortAdresse(client.AdresseLocale()), portLibre);
+  client.Fermer();
+
+  TSocketTcp soiMeme = TSocketTcp::CommencerConnexion("127.0.0.1", portLibre, portLibre);
+  TerminerSurLaBoucle(boucle, soiMeme);
+  EXPECT_EQ(soiMeme.AdresseLocale(), soiMeme.AdresseDistante());
+  const uint8_t octet = 9;
+  ASSERT_EQ(soiMeme.EcrireUnePartie(&octet, 1), 1u);
+  uint8_t lu = 0;
+  ASSERT_TRUE(AttendreQue([&] { return soiMeme.Disponible() == 1; }));
+  ASSERT_EQ(soiMeme.LireUnePartie(&lu, 1), 1u);
+  EXPECT_EQ(lu, 9) << "what it sends comes back to it";
+}
+
 }  // namespace
 }  // namespace ql::platform::test_SocketTcp
