@@ -27,17 +27,6 @@ bool FormateurLitBuffersALaSuite(IFormatter& AFormateur) {
   return classe == typeid(TFormateurBinaireLocal) || classe == typeid(TBinaryFormatter);
 }
 
-// The usual sizes copied inline rather than through a call.
-void CopierOctetsChamp(uint8_t* ADestination, const uint8_t* ASource, size_t ATaille) {
-  switch (ATaille) {
-    case 1: std::memcpy(ADestination, ASource, 1); break;
-    case 2: std::memcpy(ADestination, ASource, 2); break;
-    case 4: std::memcpy(ADestination, ASource, 4); break;
-    case 8: std::memcpy(ADestination, ASource, 8); break;
-    default: std::memcpy(ADestination, ASource, ATaille); break;
-  }
-}
-
 int64_t ArrondirAuMultiple(int64_t AValeur, int64_t AMultiple) {
   return AMultiple <= 1 ? AValeur : (AValeur + AMultiple - 1) / AMultiple * AMultiple;
 }
@@ -116,7 +105,7 @@ bool TSerialisateurParametreRecord::LireBrutsSuivis(int32_t AIndice, uint8_t* AS
     TSerialisateurParametreRaw& brut = *FLecturesDirectes[i].Brut;
     uint8_t* champ = AStockage + FChamps.Get(static_cast<int32_t>(i))->Offset;
     const auto utile = static_cast<size_t>(brut.TailleUtile());
-    CopierOctetsChamp(champ, lu, utile);
+    CopierOctetsRaw(champ, lu, static_cast<int32_t>(utile));
     lu += utile;
     // The bytes past the useful ones are cleared, as the field's own read
     // does (the census admits only classes that keep the base's size).
