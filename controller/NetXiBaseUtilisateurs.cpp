@@ -1,6 +1,7 @@
 #include "controller/NetXiBaseUtilisateurs.h"
 
 #include <cstring>
+#include <utility>
 
 #include "framework/base/Format.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
@@ -94,13 +95,22 @@ void TNetXiBaseUtilisateurs::AjouterErreurGenre(IPtr<IResultat>& AErreur) const 
 
 // ---- Families
 
-IPtr<IResultat> TNetFamilleBU::NetEnArticle(const TypeNetFamilleBU& ANet, TypeFamilleBU& AArticle) {
+template <class TNetLu>
+IPtr<IResultat> TNetFamilleBU::NetLuEnArticle(TNetLu&& ANet, TypeFamilleBU& AArticle) {
   AArticle.Ident = ANet.Ident;
   AArticle.GUID = ANet.GUID;
-  AArticle.Nom = ANet.Nom;
+  AArticle.Nom = std::forward<TNetLu>(ANet).Nom;
   for (uint8_t bit = 0; bit < 8; ++bit)
     if ((ANet.GenresFamilles.Bits & (1u << bit)) != 0) AArticle.GenresFamilles.Inclure(static_cast<TypeGenreFamilleBU>(bit));
   return nullptr;
+}
+
+IPtr<IResultat> TNetFamilleBU::NetEnArticle(const TypeNetFamilleBU& ANet, TypeFamilleBU& AArticle) {
+  return NetLuEnArticle(ANet, AArticle);
+}
+
+IPtr<IResultat> TNetFamilleBU::NetEnArticleEnDeplacant(TypeNetFamilleBU&& ANet, TypeFamilleBU& AArticle) {
+  return NetLuEnArticle(std::move(ANet), AArticle);
 }
 
 IPtr<IResultat> TNetFamilleBU::ArticleEnNet(const TypeFamilleBU& AArticle, TypeNetFamilleBU& ANet, uint32_t) {
@@ -113,13 +123,22 @@ IPtr<IResultat> TNetFamilleBU::ArticleEnNet(const TypeFamilleBU& AArticle, TypeN
   return nullptr;
 }
 
-IPtr<IResultat> TNetSousFamilleBU::NetEnArticle(const TypeNetSousFamilleBU& ANet, TypeSousFamilleBU& AArticle) {
+template <class TNetLu>
+IPtr<IResultat> TNetSousFamilleBU::NetLuEnArticle(TNetLu&& ANet, TypeSousFamilleBU& AArticle) {
   IPtr<IResultat> erreur;
   AArticle.Ident = ANet.Ident;
   AArticle.GUID = ANet.GUID;
-  AArticle.Nom = ANet.Nom;
+  AArticle.Nom = std::forward<TNetLu>(ANet).Nom;
   AArticle.NumeroFamille = NumeroReference(TableBase<TXiFamilleBU>(), ANet.IdentFamille, false, erreur);
   return erreur;
+}
+
+IPtr<IResultat> TNetSousFamilleBU::NetEnArticle(const TypeNetSousFamilleBU& ANet, TypeSousFamilleBU& AArticle) {
+  return NetLuEnArticle(ANet, AArticle);
+}
+
+IPtr<IResultat> TNetSousFamilleBU::NetEnArticleEnDeplacant(TypeNetSousFamilleBU&& ANet, TypeSousFamilleBU& AArticle) {
+  return NetLuEnArticle(std::move(ANet), AArticle);
 }
 
 IPtr<IResultat> TNetSousFamilleBU::ArticleEnNet(const TypeSousFamilleBU& AArticle, TypeNetSousFamilleBU& ANet,
@@ -162,10 +181,10 @@ IPtr<IResultat> TNetRelationFamilleBU::ArticleEnNet(const TypeRelationFamilleBU&
 
 // ---- Profiles and assignment models
 
-IPtr<IResultat> TNetGroupeUtilisateurs::NetEnArticle(const TypeNetGroupeUtilisateurs& ANet,
-                                                     TypeGroupeUtilisateurs& AArticle) {
+template <class TNetLu>
+IPtr<IResultat> TNetGroupeUtilisateurs::NetLuEnArticle(TNetLu&& ANet, TypeGroupeUtilisateurs& AArticle) {
   AArticle.Ident = ANet.Ident;
-  AArticle.Nom = ANet.Nom;
+  AArticle.Nom = std::forward<TNetLu>(ANet).Nom;
   AArticle.Autorisations = static_cast<TypeGenreAutorisation>(ANet.Autorisations & 0xFFu);
   AArticle.ConnexionAutorisee = ANet.ConnexionAutorisee;
   AArticle.Droits = OctetsDepuisEnregistrementNet(ANet.Droits);
@@ -174,6 +193,14 @@ IPtr<IResultat> TNetGroupeUtilisateurs::NetEnArticle(const TypeNetGroupeUtilisat
   AArticle.Synchronise = true;
   AArticle.OrigineCreation = ANet.OrigineCreation;
   return nullptr;
+}
+
+IPtr<IResultat> TNetGroupeUtilisateurs::NetEnArticle(const TypeNetGroupeUtilisateurs& ANet, TypeGroupeUtilisateurs& AArticle) {
+  return NetLuEnArticle(ANet, AArticle);
+}
+
+IPtr<IResultat> TNetGroupeUtilisateurs::NetEnArticleEnDeplacant(TypeNetGroupeUtilisateurs&& ANet, TypeGroupeUtilisateurs& AArticle) {
+  return NetLuEnArticle(std::move(ANet), AArticle);
 }
 
 IPtr<IResultat> TNetGroupeUtilisateurs::ArticleEnNet(const TypeGroupeUtilisateurs& AArticle,
@@ -189,11 +216,19 @@ IPtr<IResultat> TNetGroupeUtilisateurs::ArticleEnNet(const TypeGroupeUtilisateur
   return nullptr;
 }
 
-IPtr<IResultat> TNetModeleServeurDonnees::NetEnArticle(const TypeNetModeleServeurDonnees& ANet,
-                                                       TypeModeleServeurDonnees& AArticle) {
+template <class TNetLu>
+IPtr<IResultat> TNetModeleServeurDonnees::NetLuEnArticle(TNetLu&& ANet, TypeModeleServeurDonnees& AArticle) {
   AArticle.Ident = ANet.Ident;
-  AArticle.Nom = ANet.NomModeleServeurDonnees;
+  AArticle.Nom = std::forward<TNetLu>(ANet).NomModeleServeurDonnees;
   return nullptr;
+}
+
+IPtr<IResultat> TNetModeleServeurDonnees::NetEnArticle(const TypeNetModeleServeurDonnees& ANet, TypeModeleServeurDonnees& AArticle) {
+  return NetLuEnArticle(ANet, AArticle);
+}
+
+IPtr<IResultat> TNetModeleServeurDonnees::NetEnArticleEnDeplacant(TypeNetModeleServeurDonnees&& ANet, TypeModeleServeurDonnees& AArticle) {
+  return NetLuEnArticle(std::move(ANet), AArticle);
 }
 
 IPtr<IResultat> TNetModeleServeurDonnees::ArticleEnNet(const TypeModeleServeurDonnees& AArticle,
@@ -231,12 +266,21 @@ IPtr<IResultat> TNetModeleAffectationUtilisateur::ArticleEnNet(const TypeModeleA
 
 // ---- Places
 
-IPtr<IResultat> TNetPaysBU::NetEnArticle(const TypeNetPaysBU& ANet, TypePaysBU& AArticle) {
+template <class TNetLu>
+IPtr<IResultat> TNetPaysBU::NetLuEnArticle(TNetLu&& ANet, TypePaysBU& AArticle) {
   AArticle.Ident = ANet.Ident;
-  AArticle.Code = ANet.Code;
-  AArticle.Nom = ANet.Nom;
-  AArticle.Nationalite = ANet.Nationalite;
+  AArticle.Code = std::forward<TNetLu>(ANet).Code;
+  AArticle.Nom = std::forward<TNetLu>(ANet).Nom;
+  AArticle.Nationalite = std::forward<TNetLu>(ANet).Nationalite;
   return nullptr;
+}
+
+IPtr<IResultat> TNetPaysBU::NetEnArticle(const TypeNetPaysBU& ANet, TypePaysBU& AArticle) {
+  return NetLuEnArticle(ANet, AArticle);
+}
+
+IPtr<IResultat> TNetPaysBU::NetEnArticleEnDeplacant(TypeNetPaysBU&& ANet, TypePaysBU& AArticle) {
+  return NetLuEnArticle(std::move(ANet), AArticle);
 }
 
 IPtr<IResultat> TNetPaysBU::ArticleEnNet(const TypePaysBU& AArticle, TypeNetPaysBU& ANet, uint32_t) {

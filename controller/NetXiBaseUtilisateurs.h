@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "controller/BaseXiUTI.h"
@@ -161,7 +162,13 @@ class TNetFamilleBU : public TNetXiBaseUtilisateursType<TypeFamilleBU, TypeNetFa
 
  protected:
   IPtr<IResultat> NetEnArticle(const TypeNetFamilleBU& ANet, TypeFamilleBU& AArticle) override;
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetFamilleBU&& ANet, TypeFamilleBU& AArticle) override;
   IPtr<IResultat> ArticleEnNet(const TypeFamilleBU& AArticle, TypeNetFamilleBU& ANet, uint32_t ANumero) override;
+
+ private:
+  // Copies from a const record, moves from one read from the file.
+  template <class TNetLu>
+  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypeFamilleBU& AArticle);
 };
 
 class TNetGroupeUtilisateurs : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TypeNetGroupeUtilisateurs> {
@@ -173,8 +180,14 @@ class TNetGroupeUtilisateurs : public TNetXiBaseUtilisateursType<TypeGroupeUtili
  protected:
   // Keeps the low byte of Autorisations; Synchronise is set.
   IPtr<IResultat> NetEnArticle(const TypeNetGroupeUtilisateurs& ANet, TypeGroupeUtilisateurs& AArticle) override;
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetGroupeUtilisateurs&& ANet, TypeGroupeUtilisateurs& AArticle) override;
   IPtr<IResultat> ArticleEnNet(const TypeGroupeUtilisateurs& AArticle, TypeNetGroupeUtilisateurs& ANet,
                                uint32_t ANumero) override;
+
+ private:
+  // Copies from a const record, moves from one read from the file.
+  template <class TNetLu>
+  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypeGroupeUtilisateurs& AArticle);
 };
 
 class TNetModeleServeurDonnees
@@ -186,8 +199,14 @@ class TNetModeleServeurDonnees
 
  protected:
   IPtr<IResultat> NetEnArticle(const TypeNetModeleServeurDonnees& ANet, TypeModeleServeurDonnees& AArticle) override;
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetModeleServeurDonnees&& ANet, TypeModeleServeurDonnees& AArticle) override;
   IPtr<IResultat> ArticleEnNet(const TypeModeleServeurDonnees& AArticle, TypeNetModeleServeurDonnees& ANet,
                                uint32_t ANumero) override;
+
+ private:
+  // Copies from a const record, moves from one read from the file.
+  template <class TNetLu>
+  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypeModeleServeurDonnees& AArticle);
 };
 
 class TNetPaysBU : public TNetXiBaseUtilisateursType<TypePaysBU, TypeNetPaysBU> {
@@ -198,7 +217,13 @@ class TNetPaysBU : public TNetXiBaseUtilisateursType<TypePaysBU, TypeNetPaysBU> 
 
  protected:
   IPtr<IResultat> NetEnArticle(const TypeNetPaysBU& ANet, TypePaysBU& AArticle) override;
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetPaysBU&& ANet, TypePaysBU& AArticle) override;
   IPtr<IResultat> ArticleEnNet(const TypePaysBU& AArticle, TypeNetPaysBU& ANet, uint32_t ANumero) override;
+
+ private:
+  // Copies from a const record, moves from one read from the file.
+  template <class TNetLu>
+  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypePaysBU& AArticle);
 };
 
 // Regions and cities: the same copy of Ident and Nom.
@@ -211,6 +236,11 @@ class TNetLieuBU : public TNetXiBaseUtilisateursType<TContenu, TypeNetLieuBU> {
   IPtr<IResultat> NetEnArticle(const TypeNetLieuBU& ANet, TContenu& AArticle) override {
     AArticle.Ident = ANet.Ident;
     AArticle.Nom = ANet.Nom;
+    return nullptr;
+  }
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetLieuBU&& ANet, TContenu& AArticle) override {
+    AArticle.Ident = ANet.Ident;
+    AArticle.Nom = std::move(ANet.Nom);
     return nullptr;
   }
   IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TypeNetLieuBU& ANet, uint32_t) override {
@@ -242,8 +272,14 @@ class TNetSousFamilleBU : public TNetXiBaseUtilisateursType<TypeSousFamilleBU, T
 
  protected:
   IPtr<IResultat> NetEnArticle(const TypeNetSousFamilleBU& ANet, TypeSousFamilleBU& AArticle) override;
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetSousFamilleBU&& ANet, TypeSousFamilleBU& AArticle) override;
   IPtr<IResultat> ArticleEnNet(const TypeSousFamilleBU& AArticle, TypeNetSousFamilleBU& ANet,
                                uint32_t ANumero) override;
+
+ private:
+  // Copies from a const record, moves from one read from the file.
+  template <class TNetLu>
+  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypeSousFamilleBU& AArticle);
 };
 
 class TNetModeleAffectationUtilisateur

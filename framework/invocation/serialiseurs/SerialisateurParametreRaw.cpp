@@ -16,18 +16,7 @@ struct TInitialisationSerialisateurParametreRaw {
   TInitialisationSerialisateurParametreRaw() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRaw); }
 } const InitialisationSerialisateurParametreRaw;
 
-// The sizes of scalars copied and cleared inline; other sizes through the
-// library.
-void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
-  switch (ATaille) {
-    case 1: std::memmove(ADestination, ASource, 1); return;
-    case 2: std::memmove(ADestination, ASource, 2); return;
-    case 4: std::memmove(ADestination, ASource, 4); return;
-    case 8: std::memmove(ADestination, ASource, 8); return;
-    default: std::memmove(ADestination, ASource, static_cast<size_t>(ATaille));
-  }
-}
-
+// The sizes of scalars cleared inline; other sizes through the library.
 void EffacerOctetsRaw(void* AAdresse, int32_t ATaille) {
   switch (ATaille) {
     case 1: std::memset(AAdresse, 0, 1); return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
@@ -55,5 +56,17 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   int32_t FTaille = 0;
   int32_t FAlignement = 1;
 };
+
+// ATaille bytes from ASource to ADestination (they may overlap): the sizes of
+// scalars inline, other sizes through the library.
+inline void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
+  switch (ATaille) {
+    case 1: std::memmove(ADestination, ASource, 1); return;
+    case 2: std::memmove(ADestination, ASource, 2); return;
+    case 4: std::memmove(ADestination, ASource, 4); return;
+    case 8: std::memmove(ADestination, ASource, 8); return;
+    default: std::memmove(ADestination, ASource, static_cast<size_t>(ATaille));
+  }
+}
 
 }  // namespace ql

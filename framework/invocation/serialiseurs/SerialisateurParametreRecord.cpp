@@ -1,10 +1,14 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 
+#include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <typeinfo>
 
 namespace ql {
@@ -14,6 +18,14 @@ namespace {
 struct TInitialisationSerialisateurParametreRecord {
   TInitialisationSerialisateurParametreRecord() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRecord); }
 } const InitialisationSerialisateurParametreRecord;
+
+// Whether the formatter reads consecutive buffers as one run of bytes, so
+// that several buffers may be read in one call: only the binary formatters
+// themselves (a text formatter reads each buffer as its own token).
+bool FormateurLitBuffersALaSuite(IFormatter& AFormateur) {
+  const std::type_info& classe = typeid(AFormateur);
+  return classe == typeid(TFormateurBinaireLocal) || classe == typeid(TBinaryFormatter);
+}
 
 int64_t ArrondirAuMultiple(int64_t AValeur, int64_t AMultiple) {
   return AMultiple <= 1 ? AValeur : (AValeur + AMultiple - 1) / AMultiple * AMultiple;
@@ -58,12 +70,49 @@ void TSerialisateurParametreRecord::RecenserLecturesDirectes() {
     ISerialisateurParametre* serialisateur = FChamps.Get(i)->Serialisateur.Get();
     if (serialisateur == nullptr) continue;
     const std::type_info& classe = typeid(*serialisateur);
-    if (classe == typeid(TSerialisateurParametreRaw))
+    // Floating-point values read as raw ones do.
+    if (classe == typeid(TSerialisateurParametreRaw) || classe == typeid(TSerialisateurParametreFlottant))
       lecture.Brut = dynamic_cast<TSerialisateurParametreRaw*>(serialisateur);
     else
       lecture.Texte = classe == typeid(TSerialisateurParametreString);
     if (lecture.Brut != nullptr || lecture.Texte) lecture.Serialisateur = serialisateur;
   }
+  // Each raw field learns how many raw fields follow it, itself included.
+  for (size_t i = FLecturesDirectes.size(); i-- > 0;) {
+    TLectureDirecteChamp& lecture = FLecturesDirectes[i];
+    if (lecture.Brut != nullptr && i + 1 < FLecturesDirectes.size() && FLecturesDirectes[i + 1].Brut != nullptr)
+      lecture.NombreBrutsSuivis = FLecturesDirectes[i + 1].NombreBrutsSuivis + 1;
+  }
+}
+
+bool TSerialisateurParametreRecord::LireBrutsSuivis(int32_t AIndice, uint8_t* AStockage,
+                                                    IFormatter& AFormateur) const {
+  const auto premier = static_cast<size_t>(AIndice);
+  const auto fin = premier + static_cast<size_t>(FLecturesDirectes[premier].NombreBrutsSuivis);
+  // Most records' runs of numbers, dates and flags fit; a larger one is read
+  // field by field.
+  std::array<uint8_t, 256> octets;
+  int64_t total = 0;
+  for (size_t i = premier; i < fin; ++i) {
+    const TLectureDirecteChamp& lecture = FLecturesDirectes[i];
+    if (lecture.Serialisateur.Get() != FChamps.Get(static_cast<int32_t>(i))->Serialisateur.Get()) return false;
+    total += lecture.Brut->TailleUtile();
+  }
+  if (total > static_cast<int64_t>(octets.size())) return false;
+  AFormateur.LireBuffer(octets.data(), total);
+  const uint8_t* lu = octets.data();
+  for (size_t i = premier; i < fin; ++i) {
+    TSerialisateurParametreRaw& brut = *FLecturesDirectes[i].Brut;
+    uint8_t* champ = AStockage + FChamps.Get(static_cast<int32_t>(i))->Offset;
+    const auto utile = static_cast<size_t>(brut.TailleUtile());
+    CopierOctetsRaw(champ, lu, static_cast<int32_t>(utile));
+    lu += utile;
+    // The bytes past the useful ones are cleared, as the field's own read
+    // does (the census admits only classes that keep the base's size).
+    const auto taille = static_cast<size_t>(brut.TSerialisateurParametreRaw::Taille());
+    if (taille > utile) std::memset(champ + utile, 0, taille - utile);
+  }
+  return true;
 }
 
 bool TSerialisateurParametreRecord::LireChampDirectement(int32_t AIndice, uint8_t* AStockage,
@@ -119,7 +168,15 @@ void TSerialisateurParametreRecord::Ecrire(TConteneurParametre* AConteneur, IFor
 void TSerialisateurParametreRecord::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                          TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
   auto* stockage = static_cast<uint8_t*>(AConteneur->GetAdresseValeur());
+  const bool buffersALaSuite = FormateurLitBuffersALaSuite(AFormateur);
   for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
+    if (buffersALaSuite && static_cast<size_t>(i) < FLecturesDirectes.size()) {
+      const int32_t suivis = FLecturesDirectes[static_cast<size_t>(i)].NombreBrutsSuivis;
+      if (suivis > 1 && LireBrutsSuivis(i, stockage, AFormateur)) {
+        i += suivis - 1;
+        continue;
+      }
+    }
     if (LireChampDirectement(i, stockage, AFormateur)) continue;
     TInfoParametreServiceInvocable* champ = FChamps.Get(i);
     TConteneurParametre* sousConteneur = AConteneur->GetSousConteneurs(i);

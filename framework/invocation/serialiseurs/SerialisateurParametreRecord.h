@@ -61,13 +61,19 @@ class TSerialisateurParametreRecord
   // Found when the layout is computed; a field whose serializer has changed
   // since then goes through its sub-container. The serializer is held so
   // that its address is never another's.
+  // Consecutive fields carried as their bytes are read in one call: the
+  // first of such a run holds the number of fields in it (1 elsewhere).
   struct TLectureDirecteChamp {
     IPtr<ISerialisateurParametre> Serialisateur;
     TSerialisateurParametreRaw* Brut = nullptr;
     bool Texte = false;
+    int32_t NombreBrutsSuivis = 1;
   };
   void RecenserLecturesDirectes();
   bool LireChampDirectement(int32_t AIndice, uint8_t* AStockage, IFormatter& AFormateur) const;
+  // The run of raw fields starting at AIndice read at once; false when one
+  // of them has changed since the census, or the run is too large.
+  bool LireBrutsSuivis(int32_t AIndice, uint8_t* AStockage, IFormatter& AFormateur) const;
 
   bool FEstCompacte = false;
   std::vector<TLectureDirecteChamp> FLecturesDirectes;

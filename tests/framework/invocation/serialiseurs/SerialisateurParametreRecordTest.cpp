@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 
+#include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/serialisation/formateurs/FormateurXml.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
 // The test records hold texts: not standard layout, yet laid out by the
@@ -124,6 +127,95 @@ TEST_F(SerialisateurParametreRecord, OwnFormKeepsTheFields) {
   ASSERT_EQ(champs.size(), 3u);
   EXPECT_EQ(champs[1]->Nom, u"Texte");
   EXPECT_EQ(champs[2]->Offset, static_cast<int32_t>(offsetof(TFiche, Objet)));
+}
+
+// Runs of fields carried as their bytes (a 3-byte value held in 4, a
+// double, a flag, then after a text a short) are read at once from a binary
+// stream: each lands at its offset, the bytes past the useful ones cleared.
+struct TFicheBrute {
+  uint8_t Trois[4];
+  int32_t N;
+  double D;
+  bool B;
+  String Texte;
+  int16_t Court;
+};
+
+class SerialisateurParametreRecordBruts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Ajouter(Creer<TSerialisateurParametreRaw>(3, 1));
+    Ajouter(Creer<TSerialisateurParametreRaw>(4, 4));
+    Ajouter(Creer<TSerialisateurParametreFlottant>(8, 8));
+    Ajouter(Creer<TSerialisateurParametreRaw>(1, 1));
+    Ajouter(Creer<TSerialisateurParametreString>(true));
+    Ajouter(Creer<TSerialisateurParametreRaw>(2, 2));
+    FRecord->CalculerDisposition();
+  }
+  void Ajouter(const IPtr<ISerialisateurParametre>& ASerialisateur) {
+    FRecord->GetChamp(FRecord->AjouterChamps(1))->DefinirSerialisateur(ASerialisateur);
+  }
+  static TFicheBrute Fiche() {
+    TFicheBrute fiche{{1, 2, 3, 0}, -7, 2.5, true, u"é", 300};
+    return fiche;
+  }
+  static void VerifierLue(const TFicheBrute& ALue) {
+    EXPECT_EQ(std::memcmp(ALue.Trois, "\x01\x02\x03\x00", 4), 0);
+    EXPECT_EQ(ALue.N, -7);
+    EXPECT_EQ(ALue.D, 2.5);
+    EXPECT_TRUE(ALue.B);
+    EXPECT_EQ(ALue.Texte, u"é");
+    EXPECT_EQ(ALue.Court, 300);
+  }
+
+  IPtr<TSerialisateurParametreRecord> FRecord = Creer<TSerialisateurParametreRecord>(true);
+};
+
+TEST_F(SerialisateurParametreRecordBruts, BinaryStreamReadsEachFieldAtItsPlace) {
+  ASSERT_EQ(FRecord->GetChamp(3)->Offset, static_cast<int32_t>(offsetof(TFicheBrute, B)));
+  const TFicheBrute fiche = Fiche();
+  const std::vector<uint8_t> octets = OctetsEcrits(FRecord, &fiche);
+  // The stored bytes: each field's useful bytes one after another.
+  ASSERT_EQ(octets.size(), 3u + 4 + 8 + 1 + 4 + 2 + 2);
+  EXPECT_EQ(std::vector<uint8_t>(octets.begin(), octets.begin() + 4), (std::vector<uint8_t>{1, 2, 3, 0xF9}));
+
+  TConteneurTenu conteneur(FRecord, true);
+  // Whatever the storage held before: the padding byte is cleared too.
+  std::memset(conteneur.Comme<TFicheBrute>().Trois, 0xAA, 4);
+  LireOctets(FRecord, conteneur.Get(), octets);
+  VerifierLue(conteneur.Comme<TFicheBrute>());
+
+  // A short stream raises, as a field read alone does.
+  TConteneurTenu court(FRecord, true);
+  EXPECT_THROW(LireOctets(FRecord, court.Get(), std::vector<uint8_t>(octets.begin(), octets.begin() + 10)),
+               Exception);
+}
+
+// A serializer put in place after the layout reads through its own
+// sub-container; an XML formatter reads each field's own element.
+TEST_F(SerialisateurParametreRecordBruts, ChangedSerializerAndXmlFormatterReadFieldByField) {
+  const TFicheBrute fiche = Fiche();
+  FRecord->GetChamp(1)->DefinirSerialisateur(Creer<TSerialisateurParametreRaw>(4, 4));
+  {
+    TConteneurTenu conteneur(FRecord, true);
+    LireOctets(FRecord, conteneur.Get(), OctetsEcrits(FRecord, &fiche));
+    VerifierLue(conteneur.Comme<TFicheBrute>());
+  }
+  IPtr<TFormateurXml> ecrivain = Creer<TFormateurXml>();
+  {
+    TConteneurTenu source(FRecord, false);
+    FRecord->CopierValeur(&fiche, source.Valeur(), false);
+    ecrivain->EcrireDebutSection(u"Fiche");
+    FRecord->Ecrire(source.Get(), *ecrivain, TFSTout::Classe(), false);
+    ecrivain->EcrireFinSection();
+  }
+  TConteneurTenu conteneur(FRecord, true);
+  auto lecteur =
+      Creer<TFormateurXml>(new TBytesStream(static_cast<TMemoryStream*>(ecrivain->GetFlux())->Bytes()), true);
+  lecteur->LireDebutSection(u"Fiche");
+  FRecord->Lire(conteneur.Get(), *lecteur, TFSTout::Classe(), false);
+  lecteur->LireFinSection();
+  VerifierLue(conteneur.Comme<TFicheBrute>());
 }
 
 }  // namespace
