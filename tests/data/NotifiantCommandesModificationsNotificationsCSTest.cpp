@@ -1,0 +1,81 @@
+#include "data/NotifiantCommandesModificationsNotificationsCS.h"
+
+#include <gtest/gtest.h>
+
+#include "data/I_NotifieurCSCommandesModifications.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "tests/commun/MessageLeve.h"
+
+namespace ql::test_NotifiantCommandesModificationsNotificationsCS {
+namespace {
+
+const TGUID kSource = QL_GUID("{00000007-0000-0000-0000-000000000000}");
+
+class TAbonneCommandes : public TImplemente<TObjetInterfacable, INotifieurCSCommandesModifications> {
+  QL_CLASSE(TAbonneCommandes, TObjetInterfacable)
+
+ public:
+  TAbonneCommandes() : TImplemente(true) {}
+  void SurNotificationCommandes(const std::vector<uint8_t>& AFluxCommandes, const TGUID& AIdProxiesSource) override {
+    Recus.push_back(AFluxCommandes);
+    Source = AIdProxiesSource;
+  }
+  std::vector<std::vector<uint8_t>> Recus;
+  TGUID Source;
+};
+
+TypeCommandeSerialisee Commande(std::vector<uint8_t> AFlux, bool ADiffusee) {
+  TypeCommandeSerialisee commande{std::move(AFlux), {ACS_EcritureDansFichier}};
+  if (ADiffusee) commande.Actions.Inclure(ACS_DiffusionClient);
+  return commande;
+}
+
+class NotifiantCommandesModificationsNotificationsCS : public ::testing::Test {
+ protected:
+  NotifiantCommandesModificationsNotificationsCS() {
+    FGestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()->AjouterAbonne(FAbonne);
+  }
+  void DeclarerProxy() {
+    FGestionnaire.AjouterProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+                                   TInfoServiceInvocableAuto::Create<INotifieurCSCommandesModifications>(), -1, true),
+                               apiProxyDelencheInvocateur);
+  }
+
+  TGestionnaireInvocateursMultiplesCS FGestionnaire;
+  IPtr<TAbonneCommandes> FAbonne = Creer<TAbonneCommandes>();
+  IPtr<INotifiantCommandesModifications> FNotifiant =
+      Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>()->InstancierNotifiant(FGestionnaire);
+};
+
+TEST_F(NotifiantCommandesModificationsNotificationsCS, PacksTheBroadcastCommandsAndReleasesEveryFlux) {
+  DeclarerProxy();
+  struct TCas {
+    std::vector<TypeCommandeSerialisee> Commandes;
+    std::vector<uint8_t> Attendu;
+  };
+  const TCas cas[] = {
+      {{Commande({1, 2}, true), Commande({3}, false), Commande({4, 5, 6}, true)}, {1, 2, 4, 5, 6}},
+      {{Commande({7, 8}, false), Commande({9}, false)}, {}},  // none broadcast: still notified, empty
+      {{}, {}},
+  };
+  for (const TCas& c : cas) {
+    std::vector<TypeCommandeSerialisee> commandes = c.Commandes;
+    FNotifiant->NotifierCommandes(commandes, kSource);
+    ASSERT_FALSE(FAbonne->Recus.empty());
+    EXPECT_EQ(FAbonne->Recus.back(), c.Attendu);
+    EXPECT_EQ(FAbonne->Source, kSource);
+    for (const TypeCommandeSerialisee& commande : commandes) EXPECT_TRUE(commande.Flux.empty());
+  }
+  EXPECT_EQ(FAbonne->Recus.size(), 3u);
+}
+
+TEST_F(NotifiantCommandesModificationsNotificationsCS, WithoutTheDeclaredProxyRaisesAndSendsNothing) {
+  std::vector<TypeCommandeSerialisee> commandes{Commande({1}, true)};
+  EXPECT_EQ(MessageLeve([&] { FNotifiant->NotifierCommandes(commandes, kSource); }),
+            u"INotifieurCSCommandesModifications absent dans la base !!");
+  EXPECT_TRUE(FAbonne->Recus.empty());
+}
+
+}  // namespace
+}  // namespace ql::test_NotifiantCommandesModificationsNotificationsCS
