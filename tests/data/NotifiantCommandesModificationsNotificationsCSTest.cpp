@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "data/I_NotifieurCSCommandesModifications.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "data/ImplNotifieurCSCommandesModification.h"
+#include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_NotifiantCommandesModificationsNotificationsCS {
@@ -25,6 +27,22 @@ class TAbonneCommandes : public TImplemente<TObjetInterfacable, INotifieurCSComm
   TGUID Source;
 };
 
+// The peer's side of the declared proxy: the calls it would send.
+class TInvocateurEnregistreur : public TImplemente<TObjetInterfacable, IInvocateurService> {
+ public:
+  TInvocateurEnregistreur() : TImplemente(true) {}
+  uint32_t GetTypeClient() override { return 1; }
+  uint32_t GetValeurConnexion() override { return 0; }
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override { return Contexte; }
+  void Invoquer(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t, std::span<const uint8_t>,
+                uint32_t AAutorisations, bool) override {
+    if (AGuidService == INotifieurCSCommandesModifications::IID) Autorisations.push_back(AAutorisations);
+    AReponse.clear();
+  }
+  IPtr<IContexteSerialisation> Contexte = Creer<TContexteSerialisation>();
+  std::vector<uint32_t> Autorisations;
+};
+
 TypeCommandeSerialisee Commande(std::vector<uint8_t> AFlux, bool ADiffusee) {
   TypeCommandeSerialisee commande{std::move(AFlux), {ACS_EcritureDansFichier}};
   if (ADiffusee) commande.Actions.Inclure(ACS_DiffusionClient);
@@ -37,13 +55,12 @@ class NotifiantCommandesModificationsNotificationsCS : public ::testing::Test {
     FGestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()->AjouterAbonne(FAbonne);
   }
   void DeclarerProxy() {
-    FGestionnaire.AjouterProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-                                   TInfoServiceInvocableAuto::Create<INotifieurCSCommandesModifications>(), -1, true),
-                               apiProxyDelencheInvocateur);
+    DeclarerProxiesNotification<TImplNotifieurCSCommandesModification>(FGestionnaire, FInvocateur);
   }
 
   TGestionnaireInvocateursMultiplesCS FGestionnaire;
   IPtr<TAbonneCommandes> FAbonne = Creer<TAbonneCommandes>();
+  IPtr<TInvocateurEnregistreur> FInvocateur = Creer<TInvocateurEnregistreur>();
   IPtr<INotifiantCommandesModifications> FNotifiant =
       Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>()->InstancierNotifiant(FGestionnaire);
 };
@@ -68,6 +85,9 @@ TEST_F(NotifiantCommandesModificationsNotificationsCS, PacksTheBroadcastCommands
     for (const TypeCommandeSerialisee& commande : commandes) EXPECT_TRUE(commande.Flux.empty());
   }
   EXPECT_EQ(FAbonne->Recus.size(), 3u);
+  // Each broadcast leaves through the declared proxy as a notification
+  // that only command targets may receive.
+  EXPECT_EQ(FInvocateur->Autorisations, std::vector<uint32_t>(3, 0x40100u));
 }
 
 TEST_F(NotifiantCommandesModificationsNotificationsCS, WithoutTheDeclaredProxyRaisesAndSendsNothing) {
