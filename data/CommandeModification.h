@@ -23,6 +23,7 @@ namespace ql {
 QL_RESOURCESTRING(CommandeModification_RS_NetDonneeInconnue, u"Donnée \"%s\" inconnue de la base")
 
 class TCustomNetDonnee;
+class TGestionnaireInvocateursMultiplesCS;
 
 // What the engine does with a serialized command: write it to the database
 // file, broadcast it to the client processes.
@@ -164,17 +165,19 @@ struct IEcrivainDirectCommandesModifications : virtual IInterface {
 };
 
 // Hands serialized commands to the notification proxies of the connected
-// programs.
+// programs. AIdSource is the program whose request produced them. The
+// broadcaster releases each command's Flux in ACommandes once sent.
 struct INotifiantCommandesModifications : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{E2C8A51D-7F04-4B93-86AE-5D1B9C3F0A67}");
 
-  virtual void NotifierCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) = 0;
+  virtual void NotifierCommandes(std::vector<TypeCommandeSerialisee>& ACommandes, const TGUID& AIdSource) = 0;
 };
 
 struct IInstanciateurNotifiantCommandesModifications : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{47A3D9C2-0E85-4F1B-9C6D-B8E2F5A13074}");
 
-  virtual IPtr<INotifiantCommandesModifications> InstancierNotifiant() = 0;
+  // A broadcaster over AGestionnaire, the base's multiple-invoker manager.
+  virtual IPtr<INotifiantCommandesModifications> InstancierNotifiant(TGestionnaireInvocateursMultiplesCS& AGestionnaire) = 0;
 };
 
 // A base saved by rewriting its whole file rather than by appending

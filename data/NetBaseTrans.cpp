@@ -109,8 +109,11 @@ void TNetBaseTrans::JournaliserCommandes(const std::vector<TypeCommandeSerialise
       ecrivain->EcrireCommandes(ACommandes);
   }
   if (actif) {
-    if (const IPtr<INotifiantCommandesModifications>& notifiant = GetControle().GetNotifiant())
-      notifiant->NotifierCommandes(ACommandes);
+    if (const IPtr<INotifiantCommandesModifications>& notifiant = GetControle().GetNotifiant()) {
+      // The broadcaster releases the bytes it sent: it works on a copy.
+      std::vector<TypeCommandeSerialisee> aDiffuser(ACommandes);
+      notifiant->NotifierCommandes(aDiffuser, TGUID{});
+    }
   }
 }
 

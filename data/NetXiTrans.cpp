@@ -10,12 +10,12 @@ namespace ql {
 
 void TJournalisationCommandes::Journaliser(TCommandeModification& ACommande) {
   if (!JournalisationActive()) return;
-  const std::vector<TypeCommandeSerialisee> commandes{FLectureEcriture->SerialiserCommande(ACommande)};
+  std::vector<TypeCommandeSerialisee> commandes{FLectureEcriture->SerialiserCommande(ACommande)};
   if (const IPtr<IEcrivainDirectCommandesModifications>& ecrivain = FControle.GetEcrivain())
     ecrivain->EcrireCommandes(commandes);
   if (FControle.EcritureCommandesActive()) {
     if (const IPtr<INotifiantCommandesModifications>& notifiant = FControle.GetNotifiant())
-      notifiant->NotifierCommandes(commandes);
+      notifiant->NotifierCommandes(commandes, TGUID{});
   }
 }
 

@@ -111,7 +111,7 @@ class TNotifiantTrans : public TImplemente<TObjetInterfacable, INotifiantCommand
 
  public:
   TNotifiantTrans() : TImplemente(true) {}
-  void NotifierCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
+  void NotifierCommandes(std::vector<TypeCommandeSerialisee>& ACommandes, const TGUID&) override {
     Notifications.push_back(ACommandes.size());
   }
   std::vector<size_t> Notifications;

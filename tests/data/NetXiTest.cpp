@@ -151,7 +151,7 @@ class TNotifiantEssai : public TImplemente<TObjetInterfacable, INotifiantCommand
 
  public:
   TNotifiantEssai() : TImplemente(true) {}
-  void NotifierCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
+  void NotifierCommandes(std::vector<TypeCommandeSerialisee>& ACommandes, const TGUID&) override {
     Nombre += static_cast<int32_t>(ACommandes.size());
     for (const TypeCommandeSerialisee& commande : ACommandes)
       Bloc.insert(Bloc.end(), commande.Flux.begin(), commande.Flux.end());
