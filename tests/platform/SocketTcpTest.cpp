@@ -198,20 +198,33 @@ TEST(SocketTcp, ConnexionSansAttenteRefusee) {
 
 // From a chosen local port: the socket leaves from it; aimed at that same
 // port of the same address, the system connects the socket to itself.
-TEST(SocketTcp, ConnexionDepuisUnPortLocal) {
-  uint16_t portLibre;
-  {
-    TEcouteurTcp reserve("127.0.0.1", 0);
-    portLibre = reserve.Port();
+// Starts a connection to AHote:APortDistant from a local port that was free a
+// moment ago (APortDistant 0: to that same port). Other processes of the test
+// run may take the port in between: then another one is tried.
+TSocketTcp ConnexionDepuisUnPortLibre(uint16_t APortDistant, uint16_t& APortLocal) {
+  for (int essai = 0;; ++essai) {
+    {
+      TEcouteurTcp reserve("127.0.0.1", 0);
+      APortLocal = reserve.Port();
+    }
+    try {
+      return TSocketTcp::CommencerConnexion("127.0.0.1", APortDistant != 0 ? APortDistant : APortLocal, APortLocal);
+    } catch (const ErreurPlateforme& e) {
+      if (e.Code() != WSAEADDRINUSE || essai == 20) throw;
+    }
   }
+}
+
+TEST(SocketTcp, ConnexionDepuisUnPortLocal) {
   TBoucleEvenements boucle;
   TEcouteurTcp ecouteur("127.0.0.1", 0);
-  TSocketTcp client = TSocketTcp::CommencerConnexion("127.0.0.1", ecouteur.Port(), portLibre);
+  uint16_t portLocal = 0;
+  TSocketTcp client = ConnexionDepuisUnPortLibre(ecouteur.Port(), portLocal);
   TerminerSurLaBoucle(boucle, client);
-  EXPECT_EQ(PortAdresse(client.AdresseLocale()), portLibre);
+  EXPECT_EQ(PortAdresse(client.AdresseLocale()), portLocal);
   client.Fermer();
 
-  TSocketTcp soiMeme = TSocketTcp::CommencerConnexion("127.0.0.1", portLibre, portLibre);
+  TSocketTcp soiMeme = ConnexionDepuisUnPortLibre(0, portLocal);
   TerminerSurLaBoucle(boucle, soiMeme);
   EXPECT_EQ(soiMeme.AdresseLocale(), soiMeme.AdresseDistante());
   const uint8_t octet = 9;
