@@ -113,6 +113,9 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     sessions->FermerToutesSessions();
   FGestionInstancesApplication = nullptr;
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ArretControleur));
+  // The last entry written with the path converter: later ones go as they are.
+  if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
+    journal->SetOffuscateur(nullptr);
   if (const IPtr<IGestionTraitementDiffere> differe = GetExtension<IGestionTraitementDiffere>(true)) differe->Arreter();
 }
 

@@ -59,8 +59,8 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   void AvantBouclePrincipale() override;
   // Stops the update client and every disconnection watch, reports stop
   // pending (30000 ms), closes every interlocutor and every session, frees
-  // the instance place, journals "Arrêt du contrôleur", then stops the deferred
-  // work queue.
+  // the instance place, journals "Arrêt du contrôleur" and clears the
+  // operations journal's path converter, then stops the deferred work queue.
   void ApresBouclePrincipale() override;
 
  protected:

@@ -15,6 +15,7 @@
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
 #include "framework/application/I_ClientSvcMaj.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/traces/I_Journal.h"
 #include "framework/application/GestionInstancesApplication.h"
@@ -46,6 +47,17 @@ class TInstanciateurQuiTout : public TImplemente<TObjetInterfacable, IInstanciat
   bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
   std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t, uint32_t) override {
     return std::make_unique<TQuiAdminServeur>(0);
+  }
+};
+
+// Masks every "contrôleur" of the texts it is given.
+class TOffuscateurControleur : public TImplemente<TObjetInterfacable, IOffuscateur> {
+ public:
+  TOffuscateurControleur() : TImplemente(true) {}
+  void OffusquerDocument(TNoeudDOM) override {}
+  void OffusquerChaine(String& AChaine) override {
+    for (size_t position; (position = AChaine.find(u"contrôleur")) != String::npos;)
+      AChaine.replace(position, 10, u"***");
   }
 };
 
@@ -90,6 +102,7 @@ class TControleurEssai : public TApplicationCastellan {
       Sessions = Creer<TGestionSessionsUtilisateurs>(GetInformationApplication(), Creer<TGestionSessionCourante>(),
                                                      Creer<TNotifieurChangementSession>(),
                                                      Creer<TNotifieurEventImpactantSession>(), nullptr, nullptr);
+      GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
       Sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiTout>());
       Sessions->CreerSessionApplicative();
       Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
@@ -106,6 +119,7 @@ class TControleurEssai : public TApplicationCastellan {
     if (AvecSessionsEtDeconnexions) {
       SessionsApresArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
       SurveillancesApresArret = Deconnexions->Surveillances().size();
+      GetExtension<IAdminJournalEvenement>(false)->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalInformation, u"Après l'arrêt du contrôleur");
       SupprimerExtension(IGestionDeconnexions::IID);
       SupprimerExtension(IGestionSessionsUtilisateurs::IID);
       Sessions = nullptr;
@@ -226,14 +240,20 @@ TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
   EXPECT_EQ(CodeSortieProcessus(), 0);
 }
 
-// The stop ends every disconnection watch and closes every session,
-// the application's included.
+// The stop ends every disconnection watch, closes every session, the
+// application's included, and clears the journal's path converter after
+// journalling the stop.
 TEST_F(ApplicationCastellan, LArretVideLesSurveillancesEtFermeLesSessions) {
   TControleurEssai application(FDictionnaire, Information());
   application.AvecSessionsEtDeconnexions = true;
   application.Execute();
   ASSERT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(application.SurveillancesApresArret, 0u);
+  // The path converter masks up to "Arrêt du contrôleur" and no further.
+  const std::string journal = LireFichier(application.FichierJournal);
+  EXPECT_NE(journal.find("Redémarrage du ***"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("Arrêt du ***"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("Après l'arrêt du contrôleur"), std::string::npos) << journal;
   EXPECT_EQ(application.SessionsApresArret, 0u);
 }
 
