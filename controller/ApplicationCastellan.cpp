@@ -1,7 +1,10 @@
 #include "controller/ApplicationCastellan.h"
 
+#include "comm/I_GestionnaireInterlocuteurs.h"
 #include "comm/SessionsClientsHttp.h"
 #include "controller/ControleurEtatApplication.h"
+#include "data/I_GestionDeconnexions.h"
+#include "data/I_GestionSessionsUtilisateurs.h"
 #include "controller/GestionRapportErreur.h"
 #include "controller/JournalException.h"
 #include "controller/ParametresServiceWebAdmin.h"
@@ -100,9 +103,19 @@ void TApplicationCastellan::AvantBouclePrincipale() {
 
 void TApplicationCastellan::ApresBouclePrincipale() {
   if (FClientSvcMaj) FClientSvcMaj->Arreter();
+  if (const IPtr<IGestionDeconnexions> deconnexions = GetExtension<IGestionDeconnexions>(true)) deconnexions->Vider();
   TSingletonServiceNTQuorlane::SetStatutArretEnCours(kEstimationTempsArretControleur);
+  // No interlocutor outlives the run: each one is closed and the registry
+  // emptied, then every session is closed.
+  if (const IPtr<IGestionnaireInterlocuteurs> interlocuteurs = GetExtension<IGestionnaireInterlocuteurs>(true))
+    interlocuteurs->FermerTout();
+  if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
+    sessions->FermerToutesSessions();
   FGestionInstancesApplication = nullptr;
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ArretControleur));
+  // The last entry written with the path converter: later ones go as they are.
+  if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
+    journal->SetOffuscateur(nullptr);
   if (const IPtr<IGestionTraitementDiffere> differe = GetExtension<IGestionTraitementDiffere>(true)) differe->Arreter();
 }
 

@@ -57,9 +57,10 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // Starts the update client; unless it is applying an update, reports the
   // service running and journals "Redémarrage du contrôleur".
   void AvantBouclePrincipale() override;
-  // Stops the update client, reports stop pending (30000 ms), frees the
-  // instance place, journals "Arrêt du contrôleur", then stops the deferred
-  // work queue.
+  // Stops the update client and every disconnection watch, reports stop
+  // pending (30000 ms), closes every interlocutor and every session, frees
+  // the instance place, journals "Arrêt du contrôleur" and clears the
+  // operations journal's path converter, then stops the deferred work queue.
   void ApresBouclePrincipale() override;
 
  protected:

@@ -15,12 +15,20 @@
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
 #include "framework/application/I_ClientSvcMaj.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/traces/I_Journal.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
+#include "comm/I_GestionnaireInterlocuteurs.h"
+#include "data/GestionSessionsUtilisateurs.h"
+#include "data/NotifieursSession.h"
+#include "framework/invocation/GestionSessionCourante.h"
+#include "framework/invocation/Qui.h"
 #include "tests/controller/EnvironnementApplicationControleur.h"
+#include "tests/data/GestionDeconnexionsDeTest.h"
+#include "tests/data/InterlocuteurEnregistreur.h"
 
 namespace ql::test_ApplicationCastellan {
 namespace {
@@ -31,6 +39,27 @@ IPtr<IInformationApplication> Information() {
   return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 8, 9}), win64,
                                         FRANCE, seAucune, 0, 0, false);
 }
+
+// Gives every session a server administrator, the application's included.
+class TInstanciateurQuiTout : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+ public:
+  TInstanciateurQuiTout() : TImplemente(true) {}
+  bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
+  std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t, uint32_t) override {
+    return std::make_unique<TQuiAdminServeur>(0);
+  }
+};
+
+// Masks every "contrôleur" of the texts it is given.
+class TOffuscateurControleur : public TImplemente<TObjetInterfacable, IOffuscateur> {
+ public:
+  TOffuscateurControleur() : TImplemente(true) {}
+  void OffusquerDocument(TNoeudDOM) override {}
+  void OffusquerChaine(String& AChaine) override {
+    for (size_t position; (position = AChaine.find(u"contrôleur")) != String::npos;)
+      AChaine.replace(position, 10, u"***");
+  }
+};
 
 // The controller whose loop ends before its first turn; it keeps the
 // operations journal's file name and the failure of its start.
@@ -50,16 +79,51 @@ class TControleurEssai : public TApplicationCastellan {
   // What the update client answers at start-up, and the calls it received.
   bool MiseAJourEnCours = false;
   std::vector<std::string> AppelsClientSvcMaj;
+  // An interlocutor published before the loop, and whether the registry
+  // still finds it after the stop.
+  static constexpr uint32_t kRolesPublie = 0x4000;
+  bool InterlocuteurTrouveApresArret = true;
+  // With a session manager holding the application session and a
+  // disconnection watcher, registered before the loop and removed after
+  // the stop: the sessions and the watches left after the stop.
+  bool AvecSessionsEtDeconnexions = false;
+  size_t SessionsApresArret = 0;
+  size_t SurveillancesApresArret = 0;
+  IPtr<IGestionSessionsUtilisateurs> Sessions;
+  IPtr<tests::TGestionDeconnexionsDeTest> Deconnexions;
 
  protected:
   void AvantBouclePrincipale() override {
     dynamic_cast<TClientSvcMajNonGraphiquePrincipal&>(*GetExtension<IClientSvcMajPrincipal>(false))
         .SetMiseAJourEnCours(MiseAJourEnCours);
+    GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(Creer<TInterlocuteurEnregistreur>(
+        "publie", kRolesPublie, std::make_shared<TJournalInterlocuteurs>()));
+    if (AvecSessionsEtDeconnexions) {
+      Sessions = Creer<TGestionSessionsUtilisateurs>(GetInformationApplication(), Creer<TGestionSessionCourante>(),
+                                                     Creer<TNotifieurChangementSession>(),
+                                                     Creer<TNotifieurEventImpactantSession>(), nullptr, nullptr);
+      GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
+      Sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiTout>());
+      Sessions->CreerSessionApplicative();
+      Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
+      Deconnexions->SurveillerClient(TGUID{1}, nullptr, u"essai");
+      AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions);
+      AjouterExtension(IGestionDeconnexions::IID, Deconnexions);
+    }
     TApplicationCastellan::AvantBouclePrincipale();
     DemanderFinBoucleApplication();
   }
   void ApresBouclePrincipale() override {
     TApplicationCastellan::ApresBouclePrincipale();
+    InterlocuteurTrouveApresArret = GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesPublie) != nullptr;
+    if (AvecSessionsEtDeconnexions) {
+      SessionsApresArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
+      SurveillancesApresArret = Deconnexions->Surveillances().size();
+      GetExtension<IAdminJournalEvenement>(false)->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalInformation, u"Après l'arrêt du contrôleur");
+      SupprimerExtension(IGestionDeconnexions::IID);
+      SupprimerExtension(IGestionSessionsUtilisateurs::IID);
+      Sessions = nullptr;
+    }
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
     DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
     AppelsClientSvcMaj = FClientSvcMaj->Appels();
@@ -152,6 +216,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_NE(journal.find("HIST"), std::string::npos);
   EXPECT_EQ(application.AppelsClientSvcMaj,
             (std::vector<std::string>{"Demarrer", "MettreAJourPrincipal(1)", "Arreter"}));
+  // Every interlocutor is closed and unpublished by the stop.
+  EXPECT_FALSE(application.InterlocuteurTrouveApresArret);
 
   // The place is free again once the run has stopped.
   const IPtr<TGestionInstancesApplication> suivant =
@@ -172,6 +238,23 @@ TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
   EXPECT_EQ(journal.find("Redémarrage du contrôleur"), std::string::npos) << journal;
   EXPECT_NE(journal.find("Arrêt du contrôleur"), std::string::npos) << journal;
   EXPECT_EQ(CodeSortieProcessus(), 0);
+}
+
+// The stop ends every disconnection watch, closes every session, the
+// application's included, and clears the journal's path converter after
+// journalling the stop.
+TEST_F(ApplicationCastellan, LArretVideLesSurveillancesEtFermeLesSessions) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.AvecSessionsEtDeconnexions = true;
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(application.SurveillancesApresArret, 0u);
+  // The path converter masks up to "Arrêt du contrôleur" and no further.
+  const std::string journal = LireFichier(application.FichierJournal);
+  EXPECT_NE(journal.find("Redémarrage du ***"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("Arrêt du ***"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("Après l'arrêt du contrôleur"), std::string::npos) << journal;
+  EXPECT_EQ(application.SessionsApresArret, 0u);
 }
 
 // The periodic journals write a file a day in a folder of their own below
