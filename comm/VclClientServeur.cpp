@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "data/I_ArretCommunicationNecessaire.h"
+
 namespace ql {
 
 TQLClientServeur::TQLClientServeur(IPtr<IInformationApplication> AInformation,
@@ -111,6 +113,14 @@ bool TQLClientServeur::GererOrdreReseau(TCommunicationTcp&, TypeIdentConnexion A
   if (!FAbonne) return false;
   FAbonne->TraiterReceptionDonnees(static_cast<uint32_t>(AIdent), ADonnees);
   return true;
+}
+
+bool TQLClientServeur::ExigeArretCommunication(const std::exception& AException) {
+  const auto* interfacable = dynamic_cast<const IInterface*>(&AException);
+  IPtr<IInterface> arret;
+  return interfacable != nullptr &&
+         const_cast<IInterface*>(interfacable)->QueryInterface(IArretCommunicationNecessaire::IID, arret) == S_OK &&
+         arret;
 }
 
 }  // namespace ql

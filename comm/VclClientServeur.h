@@ -49,6 +49,9 @@ class TQLClientServeur : public TImplemente<TObjetInterfacable, ICommuniquantRes
   virtual void SurCommunicationPrete(TypeIdentConnexion, TypeIdentConnexion, int32_t, int32_t) {}
   virtual bool GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
                                 std::vector<uint8_t>& ADonnees);
+  // True when AException supports IArretCommunicationNecessaire: the
+  // communicant must switch off.
+  static bool ExigeArretCommunication(const std::exception& AException);
 
   std::unique_ptr<TCommunicationTcp> FCommunication;
   uint8_t FRole = 0;

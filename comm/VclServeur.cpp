@@ -1,7 +1,6 @@
 #include "comm/VclServeur.h"
 
 #include "comm/Type_GenreProcess.h"
-#include "data/I_ArretCommunicationNecessaire.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfo.h"
@@ -119,12 +118,7 @@ bool TQLServeur::GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexi
 
 void TQLServeur::GestionExceptionArretServeur(const std::exception& AException, StringView AContexte) {
   try {
-    const auto* interfacable = dynamic_cast<const IInterface*>(&AException);
-    IPtr<IInterface> arret;
-    if (interfacable == nullptr ||
-        const_cast<IInterface*>(interfacable)->QueryInterface(IArretCommunicationNecessaire::IID, arret) != S_OK ||
-        !arret)
-      return;
+    if (!ExigeArretCommunication(AException)) return;
     SetActif(false);
     if (FJournalEvenements)
       FJournalEvenements->AjouterEvenement(

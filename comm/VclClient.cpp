@@ -1,0 +1,88 @@
+#include "comm/VclClient.h"
+
+#include <utility>
+
+#include "framework/systeme/LigneDeCommande.h"
+
+namespace ql {
+
+namespace {
+
+// Option flag of the client's host record: the program runs for after-sales
+// service (switch "SAV").
+constexpr int32_t kOptionHostClientSAV = 2;
+
+}  // namespace
+
+TQLClient::TQLClient(IPtr<IInformationApplication> AInformation, IPtr<IIdentificateurPoste> AIdentificateurPoste,
+                     IPtr<IGestionIncompatibiliteAvecVieuxServeur> AGestionVieuxServeur)
+    : TQLClientServeur(std::move(AInformation), std::make_unique<TCommunicationTcpClient>()),
+      FIdentificateurPoste(std::move(AIdentificateurPoste)),
+      FGestionVieuxServeur(std::move(AGestionVieuxServeur)) {
+  TQLClient::LierEvenements();
+}
+
+void TQLClient::LierEvenements() {
+  TQLClientServeur::LierEvenements();
+  TCommunicationTcpClient& c = Client();
+  c.FSurAffectationIdentConnexion = [this](TypeIdentConnexion ALocal, TypeIdentConnexion AIdent) {
+    SurAffectationIdentConnexion(ALocal, AIdent);
+  };
+  c.FOnRemplirInfosHostClient = [this](TCommunicationTcp&, TypeIdentConnexion, TEnvoiHostClient& AHost) {
+    RemplirHostClient(AHost);
+  };
+  c.FOnReceptionHostServeur = [this](TypeIdentConnexion, const platform::TAdresseSocket&,
+                                     const TEnvoiHostServeurMinimal& AHost) { return SurReceptionHostServeur(AHost); };
+  c.FExecuterOrdreReseau = [this](TCommunicationTcp& AEmetteur, const platform::TAdresseSocket&,
+                                  TypeIdentConnexion AIdent, std::vector<uint8_t>& ADonnees) {
+    ExecuterOrdreReseau(AEmetteur, AIdent, ADonnees);
+  };
+}
+
+void TQLClient::FermerCanal(int32_t AIdent, const String& ARaison, int32_t AGravite) {
+  TQLClientServeur::FermerCanal(AIdent, ARaison, AGravite);
+  SetActif(false);
+}
+
+bool TQLClient::GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
+                                 std::vector<uint8_t>& ADonnees) {
+  try {
+    return TQLClientServeur::GererOrdreReseau(AEmetteur, AIdent, ADonnees);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    if (!ExigeArretCommunication(e)) throw;
+    SetActif(false);
+    return true;
+  }
+}
+
+void TQLClient::ExecuterOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
+                                    std::vector<uint8_t>& ADonnees) {
+  const TypeIdentConnexion direct = Client().IdentConnexionDirecte();
+  if (direct == 0 || AIdent == direct) GererOrdreReseau(AEmetteur, AIdent, ADonnees);
+}
+
+void TQLClient::SurAffectationIdentConnexion(TypeIdentConnexion, TypeIdentConnexion) {}
+
+void TQLClient::RemplirHostClient(TEnvoiHostClient& AHost) {
+  if (FOptionsHostClient) AHost.FOptions = FOptionsHostClient();
+  if (FInformation) {
+    AHost.FVersion = FInformation->GetVersion().EnChaine();
+    AHost.FPaysDeDistribution = static_cast<int32_t>(FInformation->Pays());
+  }
+  AHost.FIdPoste = FIdentificateurPoste ? FIdentificateurPoste->IdentifiantPoste() : String(u"{}");
+  if (TLigneDeCommande::ParametrePresent(u"SAV")) AHost.FOptions |= kOptionHostClientSAV;
+}
+
+bool TQLClient::SurReceptionHostServeur(const TEnvoiHostServeurMinimal& AHost) {
+  if (AHost.FGenreProduit != PQL_Reserve1 && AHost.FGenreProduit != PQL_KX) return true;
+  TypeVersion version;
+  TypeVersion::TryDepuisChaine(AHost.FVersion, version);
+  if (TypeVersion::Comparer(version, VersionMinimaleServeur()) >= 0) return true;
+  SetActif(false);
+  if (FGestionVieuxServeur) FGestionVieuxServeur->TraiterServeurIncompatible(AHost);
+  return true;
+}
+
+}  // namespace ql

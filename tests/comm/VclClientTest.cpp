@@ -1,0 +1,169 @@
+#include "comm/VclClient.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "comm/VclServeur.h"
+#include "data/NetException.h"
+#include "framework/application/InformationApplication.h"
+#include "tests/comm/PairOrdresTcpDeTest.h"
+#include "tests/commun/RoleEnfant.h"
+
+namespace ql::test_VclClient {
+namespace {
+
+using Octets = std::vector<uint8_t>;
+using tests::Pomper;
+
+class TIdentificateurPosteDeTest : public TImplemente<TObjetInterfacable, IIdentificateurPoste> {
+ public:
+  TIdentificateurPosteDeTest() : TImplemente(true) {}
+  String IdentifiantPoste() override { return u"{6F1C2A40-0B7E-4C55-9D0A-3E2B1C4D5E6F}"; }
+};
+
+class TGestionVieuxServeurDeTest : public TImplemente<TObjetInterfacable, IGestionIncompatibiliteAvecVieuxServeur> {
+ public:
+  TGestionVieuxServeurDeTest() : TImplemente(true) {}
+  void TraiterServeurIncompatible(const TEnvoiHostServeurMinimal& AHost) override { Versions.push_back(AHost.FVersion); }
+  std::vector<String> Versions;
+};
+
+// Raises the stop exception from a delivery when asked.
+class TAbonneClient : public tests::TAbonneCommunicationDeTest {
+ public:
+  void TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees) override {
+    TAbonneCommunicationDeTest::TraiterReceptionDonnees(ACanal, ADonnees);
+    if (LeverArret) throw EExceptionArretServeurNecessaire();
+  }
+  bool LeverArret = false;
+};
+
+IPtr<IInformationApplication> InformationDe(TypeProduitQuorlane AProduit, TypeVersion AVersion) {
+  return Creer<TInformationApplication>(u"VELMORA", AProduit, KAP_Controleur, std::move(AVersion), win64, FRANCE,
+                                        seAucune);
+}
+
+// A server on 127.0.0.1 of the given product and version, and a client
+// reaching it.
+class VclClient : public ::testing::Test {
+ protected:
+  void Demarrer(TypeProduitQuorlane AProduit, TypeVersion AVersion) {
+    Serveur = Creer<TQLServeurLicences>(InformationDe(AProduit, std::move(AVersion)), 0, nullptr, nullptr, nullptr);
+    Serveur->SetAdresseLocale(u"127.0.0.1");
+    Serveur->SetAbonne(AbonneServeur);
+    Serveur->SetActif(true);
+    Client->SetAbonne(AbonneClient);
+    Client->Client().SetAdresseDistant(u"127.0.0.1");
+    Client->Client().SetPortDistant(Serveur->GetPort());
+    Client->SetActif(true);
+  }
+
+  IPtr<TGestionVieuxServeurDeTest> VieuxServeur = Creer<TGestionVieuxServeurDeTest>();
+  IPtr<TAbonneClient> AbonneClient = Creer<TAbonneClient>();
+  IPtr<tests::TAbonneCommunicationDeTest> AbonneServeur = Creer<tests::TAbonneCommunicationDeTest>();
+  IPtr<TQLServeurLicences> Serveur;
+  IPtr<TQLClient> Client =
+      Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025, 2})), nullptr, VieuxServeur);
+};
+
+// Without a workstation identifier service the record says "{}"; the
+// owner's options go in as they are (no "SAV" switch on this command line).
+TEST_F(VclClient, TheHostRecordItFills) {
+  TEnvoiHostClient sans;
+  Client->Client().RemplirInfosHostClient(0, sans);
+  EXPECT_EQ(sans.FIdPoste, u"{}");
+  EXPECT_EQ(sans.FOptions, 0);
+  EXPECT_EQ(sans.FVersion, u"2025.2");
+  EXPECT_EQ(sans.FPaysDeDistribution, static_cast<int32_t>(FRANCE));
+
+  auto avec = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})),
+                               Creer<TIdentificateurPosteDeTest>());
+  avec->FOptionsHostClient = [] { return 5; };
+  TEnvoiHostClient host;
+  avec->Client().RemplirInfosHostClient(0, host);
+  EXPECT_EQ(host.FIdPoste, u"{6F1C2A40-0B7E-4C55-9D0A-3E2B1C4D5E6F}");
+  EXPECT_EQ(host.FOptions, 5);
+  EXPECT_TRUE(avec->EstClient());
+}
+
+// A product-1 or product-4 server older than 2025 is handed over; any other
+// server is accepted.
+TEST_F(VclClient, ServerVersionsAgainst2025) {
+  struct TCas {
+    TypeProduitQuorlane Produit;
+    std::vector<uint32_t> Version;
+    bool Refuse;
+  };
+  const TCas cas[] = {
+      {PQL_KX, {2024, 9, 9}, true},  {PQL_Reserve1, {2024}, true}, {PQL_KX, {2025}, false},
+      {PQL_KX, {2025, 0, 1}, false}, {PQL_Reserve2, {2024}, false}, {PQL_Reserve3, {12}, false},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(StringVersUtf8(TypeVersion::Create(c.Version).EnChaine()));
+    auto client = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})), nullptr, VieuxServeur);
+    TEnvoiHostServeurMinimal host;
+    host.FGenreProduit = c.Produit;
+    host.FVersion = TypeVersion::Create(c.Version).EnChaine();
+    VieuxServeur->Versions.clear();
+    EXPECT_TRUE(client->Client().FOnReceptionHostServeur(0, platform::TAdresseSocket(), host));
+    EXPECT_EQ(VieuxServeur->Versions.size(), c.Refuse ? 1u : 0u);
+  }
+}
+
+// Over a real connection: a current server identifies the client, which
+// stays on and exchanges; an old one makes it switch off.
+TEST_F(VclClient, ConnectsToAServerAndRefusesAnOldOne) {
+  Demarrer(PQL_KX, TypeVersion::Create({2025, 1}));
+  ASSERT_TRUE(Pomper([&] { return Client->Client().IdentConnexionDirecte() != 0; }));
+  const TypeIdentConnexion ident = Client->Client().IdentConnexionDirecte();
+  Serveur->EnvoyerDonnees(static_cast<int32_t>(ident), Octets{1, 2, 3}, 0);
+  ASSERT_TRUE(Pomper([&] { return !AbonneClient->Receptions.empty(); }));
+  EXPECT_EQ(AbonneClient->Receptions.front().second, (Octets{1, 2, 3}));
+  EXPECT_TRUE(Client->EstActif());
+  EXPECT_TRUE(VieuxServeur->Versions.empty());
+  Client->SetActif(false);
+
+  Demarrer(PQL_KX, TypeVersion::Create({2024, 12}));
+  ASSERT_TRUE(Pomper([&] { return !VieuxServeur->Versions.empty(); }));
+  EXPECT_EQ(VieuxServeur->Versions.front(), u"2024.12");
+  EXPECT_FALSE(Client->EstActif());
+}
+
+// A stop exception of the subscriber switches the client off; closing the
+// channel reports the reason and switches it off too.
+TEST_F(VclClient, StopExceptionAndClosingSwitchItOff) {
+  Demarrer(PQL_KX, TypeVersion::Create({2025}));
+  ASSERT_TRUE(Pomper([&] { return Client->Client().IdentConnexionDirecte() != 0; }));
+  AbonneClient->LeverArret = true;
+  Serveur->EnvoyerDonnees(static_cast<int32_t>(Client->Client().IdentConnexionDirecte()), Octets{9}, 0);
+  ASSERT_TRUE(Pomper([&] { return !Client->EstActif(); }));
+
+  Client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return Client->Client().IdentConnexionDirecte() != 0; }));
+  Client->FermerCanal(7, u"raison", 1);
+  EXPECT_FALSE(Client->EstActif());
+  ASSERT_FALSE(AbonneClient->Erreurs.empty());
+  EXPECT_EQ(AbonneClient->Erreurs.back(), u"raison");
+}
+
+// Role: the options of the host record this copy's client fills.
+TEST(VclClientRole, DISABLED_OptionsHost) {
+  auto client = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})));
+  TEnvoiHostClient host;
+  client->Client().RemplirInfosHostClient(0, host);
+  test::SignalerAuParent(std::to_string(host.FOptions));
+}
+
+// The switch "SAV" on the command line sets option flag 2.
+TEST(VclClientRole, TheSwitchSAVSetsOption2) {
+  for (const auto& [arguments, options] :
+       {std::pair<std::vector<std::string>, std::string>{{"-SAV"}, "2"}, {{"-AUTRE"}, "0"}}) {
+    auto enfant = test::LancerRoleEnfant("VclClientRole.DISABLED_OptionsHost", arguments);
+    EXPECT_EQ(test::LigneRoleEnfant(*enfant), options);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_VclClient
