@@ -8,7 +8,7 @@ namespace ql {
 
 namespace {
 
-[[noreturn]] void LeverArticleParDefaut() {
+void LeverArticleParDefaut() {
   const IPtr<IResultat> resultat = Creer<TResultatBaseArticleParDefaut>();
   resultat->CreerException()->Lever();
 }
