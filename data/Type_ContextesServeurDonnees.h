@@ -1,6 +1,7 @@
 // What is checked when a data server is put into or out of service.
 #pragma once
 
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/Type_ModeDeconnexionApplicatif.h"
 
 namespace ql {
@@ -15,6 +16,7 @@ struct TypeContexteActivation {
     return {AVerifierEmplacementBase, AVerifierArchiveSauvegarde};
   }
 };
+QL_ARTICLE(TypeContexteActivation, VerifierEmplacementBase, VerifierArchiveSauvegarde)
 
 struct TypeContexteDesactivation {
   // The reason the clients are told.
@@ -25,5 +27,6 @@ struct TypeContexteDesactivation {
     return {AMotif, AVerifierClients};
   }
 };
+QL_ARTICLE(TypeContexteDesactivation, Motif, VerifierClients)
 
 }  // namespace ql

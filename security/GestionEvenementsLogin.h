@@ -1,0 +1,63 @@
+// The login events of the controller: the login services multicast, through
+// the manager's invokers, each answer they send to a client (identification,
+// authentication) and each PIN check, so that other components (the
+// blacklisting of the TCP server, the connection traces) can follow them.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/base/Chaine.h"
+#include "framework/base/GUID.h"
+#include "framework/base/PtrMethode.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/objets/ObjetInterfacable.h"
+
+namespace ql {
+
+// The answer of a login step, by ordinal; the reserved ordinals are never
+// produced.
+QL_ENUMERATION(TypeResultatReponseLogin, RRL_LoginOk, RRL_LoginInconnu, RRL_MotDePasseIncorrect,
+               RRL_DroitsInsuffisants, RRL_GroupeInconnu, RRL_DemandeIncompatibleAvecGroupe, RRL_LimiteAtteinte,
+               RRL_Reserve7, RRL_Reserve8, RRL_Reserve9, RRL_ConnexionRefusee, RRL_GenreClientNonAutorise,
+               RRL_Reserve12, RRL_ErreurCas, RRL_UtilisateurNonRapproche)
+
+// An identification answer sent to the client of the channel ANomCanal.
+struct TEvenementReponseIdentificationServeur
+    : TPtrMethode<TEvenementReponseIdentificationServeur, const String& /*ANomCanal*/, const TGUID& /*AIdInterlocuteur*/,
+                  bool /*AConnexionDirecte*/, uint8_t /*AGenreUtilisateur*/, uint32_t /*AIdentUtilisateur*/,
+                  const String& /*AStrIdentite*/, TypeResultatReponseLogin /*AResultat*/> {};
+// An authentication answer.
+struct TEvenementReponseAuthentificationServeur
+    : TPtrMethode<TEvenementReponseAuthentificationServeur, const String& /*ANomCanal*/,
+                  const TGUID& /*AIdInterlocuteur*/, bool /*AConnexionDirecte*/, TypeResultatReponseLogin /*AResultat*/> {};
+// A PIN check, and the check of a PIN-reset code.
+struct TEvenementVerificationCodePIN
+    : TPtrMethode<TEvenementVerificationCodePIN, const String& /*ANomCanal*/, const TGUID& /*AIdInterlocuteur*/,
+                  bool /*AConnexionDirecte*/, bool /*ASucces*/> {};
+struct TEvenementVerificationCodeReinitPIN
+    : TPtrMethode<TEvenementVerificationCodeReinitPIN, const String& /*ANomCanal*/, const TGUID& /*AIdInterlocuteur*/,
+                  bool /*AConnexionDirecte*/, bool /*ASucces*/> {};
+
+struct IGestionEvenementsLogin : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{3E8D4C1A-6F27-4B90-A5D3-81C2E9F04B67}");
+
+  // The manager of the login events' invokers (policy geiAbandonner).
+  virtual TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() = 0;
+};
+
+class TGestionEvenementsLogin : public TImplemente<TObjetInterfacable, IGestionEvenementsLogin> {
+  QL_CLASSE(TGestionEvenementsLogin, TObjetInterfacable)
+
+ public:
+  // Freed with its last reference.
+  TGestionEvenementsLogin() : TImplemente(true), FGestionnaire(geiAbandonner) {}
+
+  TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() override { return FGestionnaire; }
+
+ private:
+  TGestionnaireInvocateursMultiples FGestionnaire;
+};
+
+}  // namespace ql
