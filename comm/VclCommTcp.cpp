@@ -362,6 +362,13 @@ String TexteAdresseSansPortTcp(platform::TAdresseSocket AAdresse) {
   return SockAddrEnChaine(AAdresse);
 }
 
+// The host of a channel description's "host:port": an IPv6 address in
+// brackets, so that the readers of the description find where it ends.
+String HoteDescriptionCanalTcp(const platform::TAdresseSocket& AAdresse) {
+  const String texte = TexteAdresseSansPortTcp(AAdresse);
+  return platform::FamilleAdresse(AAdresse) == platform::kFamilleIPv6 ? u"[" + texte + u"]" : texte;
+}
+
 constexpr char16_t kFormatInfoConnexionServeurTcp[] =
     u"{\"type\":\"tcp\",\"role\":\"server\",\"localaddress\":\"%0:s:%1:d\",\"remoteaddress\":\"%2:s:%3:d\","
     u"\"id\":\"CN_%4:d\"}";
@@ -507,8 +514,8 @@ String TCommunicationTcpServeur::InfoConnexionSocket(platform::TSocketTcp& ASock
     const platform::TAdresseSocket locale = ASocket.AdresseLocale();
     const platform::TAdresseSocket distante = ASocket.AdresseDistante();
     return Format(kFormatInfoConnexionServeurTcp,
-                  {TexteAdresseSansPortTcp(locale), int32_t{platform::PortAdresse(locale)},
-                   TexteAdresseSansPortTcp(distante), int32_t{platform::PortAdresse(distante)}, AIdent});
+                  {HoteDescriptionCanalTcp(locale), int32_t{platform::PortAdresse(locale)},
+                   HoteDescriptionCanalTcp(distante), int32_t{platform::PortAdresse(distante)}, AIdent});
   } catch (const std::exception&) {
     return Format(kFormatInfoConnexionServeurTcpSansSocket, {AIdent});
   }

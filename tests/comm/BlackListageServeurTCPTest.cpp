@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "comm/CommunicationTcpClient.h"
 #include "comm/ErreursActivationDesactivationServeur.h"
 #include "comm/Interlocuteur.h"
 #include "comm/ServiceCommVclCS.h"
@@ -17,11 +18,13 @@
 #include "framework/reseau/AdresseIp.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
+#include "platform/ProcessusEnfant.h"
 #include "platform/SocketTcp.h"
 #include "security/ExceptionDeconnexionClient.h"
 #include "security/I_NotifCSDeconnexion.h"
 #include "tests/comm/CanalMemoire.h"
 #include "tests/comm/PairOrdresTcpDeTest.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 
@@ -522,11 +525,29 @@ class BlackListageServeurTCPReseau : public BlackListageServeurTCP {
 
 // At level 1 nothing is counted, but a forbidden address (prohibition mode)
 // and an address outside the allowed list (authorization mode) are closed
-// at accept; an accepted connection's channel is recorded with its address.
+// at accept, whatever the client; an accepted connection's channel is recorded with its address.
 TEST_F(BlackListageServeurTCPReseau, Level1StillAppliesTheAddressLists) {
   Service->SetNiveauSecurite(1);
   Bloquer(ParametreSecurite_AdresseInterdite, u"127.0.0.0/8");
-  EXPECT_TRUE(Connecter()->Ferme());
+  {
+    // The python3 peer, the client endpoint and a raw socket, in this order:
+    // once the raw socket is closed, the server has handled the two others.
+    platform::TProcessusEnfant python("/usr/bin/env",
+                                      {"env", "python3", (DossierFixtures() / "pair_ordres_tcp.py").string()});
+    python.EcrireEntree("connect " + std::to_string(Serveur->GetPort()) + "\n");
+    ASSERT_EQ(python.LireLigne().value_or(""), "ok");
+    TCommunicationTcpClient client;
+    client.SetAdresseDistant(u"127.0.0.1");
+    client.SetPortDistant(Serveur->GetPort());
+    client.Activer();
+    EXPECT_TRUE(Connecter()->Ferme());
+    python.EcrireEntree("closed\n");
+    EXPECT_EQ(python.LireLigne().value_or(""), "closed");
+    EXPECT_TRUE(Pomper([&] { return !client.Actif(); }));
+    EXPECT_EQ(client.IdentConnexionDirecte(), 0);
+    python.FermerEntree();
+  }
+  EXPECT_TRUE(Service->Canaux().empty());
 
   Bloquer(ParametreSecurite_AdresseInterdite, u"10.0.0.0/8");
   const auto accepte = Connecter();
@@ -562,6 +583,19 @@ TEST_F(BlackListageServeurTCPReseau, TheAddressOverItsThresholdIsRefusedAtAccept
   EXPECT_TRUE(Connecter()->Ferme());
   EXPECT_TRUE(derniere->Recevoir().has_value());
   EXPECT_EQ(Service->Canaux().size(), 1u);
+}
+
+// An IPv6 peer's channel is recorded under its address.
+TEST_F(BlackListageServeurTCPReseau, AnIPv6PeerIsFollowed) {
+  if (!platform::FamilleDisponible(platform::kFamilleIPv6)) GTEST_SKIP() << "no IPv6";
+  Serveur->Serveur().Desactiver();
+  ServiceTcp->Executer();
+  Serveur->SetAdresseLocale(u"::1");
+  ServiceTcp->Demarrer();
+  ServiceTcp->Executer();
+  const auto client = std::make_unique<tests::TPairOrdresTcp>(platform::TSocketTcp::Connecter("::1", Serveur->GetPort()));
+  ASSERT_TRUE(AttendreCanaux(1));
+  EXPECT_EQ(Service->Canaux().begin()->second.StrAdresseIp, u"::1");
 }
 
 }  // namespace
