@@ -1,6 +1,7 @@
 #include "comm/BlackListageServeurTCP.h"
 
 #include <array>
+#include <exception>
 #include <utility>
 
 #include "comm/Interlocuteur.h"
@@ -303,14 +304,27 @@ void TBlackListageServeurTCP::TraiterEvenement(StringView AEvenement, const TAdr
                                              : canal.IdBlacklistage == AIdentifiant;
     if (concerne) aDeconnecter.emplace_back(canal.InterlocuteurLocal, canal.IdInterlocuteur);
   }
+  // A channel whose notification fails is closed all the same, and so are
+  // the others; the first failure is raised at the end.
+  std::exception_ptr premiereErreur;
   for (const auto& [interlocuteur, idDistant] : aDeconnecter) {
     TInterlocuteur& routeur = InterlocuteurRouteur(interlocuteur);
+    // The target is for this notification only: the interlocutor's other
+    // notifications keep the target they had.
+    const TGUID ciblePrecedente = routeur.GetIdCibleNotification();
     routeur.SetIdCibleNotification(idDistant);
-    if (TGestionnaireInvocateursMultiplesCS* notifications = routeur.GetNotificationsCS())
-      notifications->GetInvocateur<INotifCSDeconnexion>()->InvocateurDe<INotifCSDeconnexion>()->SurNotificationBlacklistage(
-          MDA_AdresseIpBlacklistee, delai);
+    try {
+      if (TGestionnaireInvocateursMultiplesCS* notifications = routeur.GetNotificationsCS())
+        notifications->GetInvocateur<INotifCSDeconnexion>()
+            ->InvocateurDe<INotifCSDeconnexion>()
+            ->SurNotificationBlacklistage(MDA_AdresseIpBlacklistee, delai);
+    } catch (...) {
+      if (!premiereErreur) premiereErreur = std::current_exception();
+    }
+    routeur.SetIdCibleNotification(ciblePrecedente);
     FermerCanalVers(interlocuteur, idDistant);
   }
+  if (premiereErreur) std::rethrow_exception(premiereErreur);
 }
 
 void TBlackListageServeurTCP::TraiterOuvertureCanal(const String& ANomCanal) {

@@ -69,15 +69,23 @@ class TRapportDeTest : public IRapportConnexionsServeurTCP {
   TJournalCompagnons& FJournal;
 };
 
-// Records the blacklisting notifications of an interlocutor.
+// Records the blacklisting notifications of an interlocutor, and the
+// interlocutor's notification target while each is sent.
 class TNotifDeconnexionDeTest : public TImplemente<TObjetInterfacable, INotifCSDeconnexion> {
  public:
-  TNotifDeconnexionDeTest() : TImplemente(true) {}
+  explicit TNotifDeconnexionDeTest(TInterlocuteur* AInterlocuteur) : TImplemente(true), FInterlocuteur(AInterlocuteur) {}
   void SurDeconnexionImminente(TypeModeDeconnexionApplicatif) override {}
   void SurNotificationBlacklistage(TypeModeDeconnexionApplicatif AMode, int64_t ADelai) override {
     Recues.emplace_back(AMode, ADelai);
+    Cibles.push_back(FInterlocuteur->GetIdCibleNotification());
+    if (Lever) throw Exception(u"canal rompu");
   }
+  bool Lever = false;
   std::vector<std::pair<TypeModeDeconnexionApplicatif, int64_t>> Recues;
+  std::vector<TGUID> Cibles;
+
+ private:
+  TInterlocuteur* FInterlocuteur;
 };
 
 // A client's identification record.
@@ -156,7 +164,7 @@ class BlackListageServeurTCP : public ::testing::Test {
     TCanauxDUneAdresse canaux;
     canaux.Serveur = Nouveau(0x2000);
     Service->AbonnerInterlocuteur(IPtr<IInterlocuteur>(canaux.Serveur));
-    canaux.Notifications = Creer<TNotifDeconnexionDeTest>();
+    canaux.Notifications = Creer<TNotifDeconnexionDeTest>(canaux.Serveur.Get());
     canaux.Serveur->GetNotificationsCS()->GetInvocateur<INotifCSDeconnexion>()->AjouterAbonne(
         IPtr<IInterface>(canaux.Notifications));
     Canal()->TraiterOuvertureCanal(1, NomCanal(u"10.0.0.5", 1));
@@ -333,14 +341,16 @@ TEST_F(BlackListageServeurTCP, ARefusedWorkstationIsToldAndClosed) {
   EXPECT_TRUE(poste->EnBlackListe);
   ASSERT_EQ(canaux.Notifications->Recues.size(), 1u);
   EXPECT_EQ(canaux.Notifications->Recues[0], std::make_pair(MDA_AdresseIpBlacklistee, int64_t{59000}));
-  EXPECT_EQ(std::vector<TGUID>{canaux.Serveur->GetIdCibleNotification()}, canaux.Serveur->IdentifiantsImages());
+  // Sent to the client's image of the server only; the target is then put
+  // back.
+  EXPECT_EQ(canaux.Notifications->Cibles, canaux.Serveur->IdentifiantsImages());
+  EXPECT_EQ(canaux.Serveur->GetIdCibleNotification(), TGUID{});
   EXPECT_EQ(canaux.Memoire->CoteB->Fermetures, 1);
   // The address itself is not refused: the other channel stays.
   EXPECT_TRUE(Autorise(u"10.0.0.5"));
 }
 
-// IP-only mode at level 2: five failed direct identifications refuse the
-// address; the identified channel of the address is told 59000 ms and
+// IP-only mode at level 2: five failed direct logins refuse the address; the identified channel of the address is told 59000 ms and
 // closed; indirect answers and unknown channels count nothing.
 TEST_F(BlackListageServeurTCP, LoginFailuresRefuseTheAddressInIpOnlyMode) {
   CreerService();
@@ -361,7 +371,10 @@ TEST_F(BlackListageServeurTCP, LoginFailuresRefuseTheAddressInIpOnlyMode) {
   for (int i = 0; i < 4; ++i) identification(NomCanal(u"10.0.0.5", 2), TGUID{}, true, 0, 0, u"", RRL_MotDePasseIncorrect);
   EXPECT_TRUE(canaux.Notifications->Recues.empty());
   EXPECT_TRUE(Autorise(u"10.0.0.5"));
-  pin(NomCanal(u"10.0.0.5", 2), TGUID{}, true, false);
+  // A notification that fails does not keep the channel open; the failure
+  // reaches the notifier.
+  canaux.Notifications->Lever = true;
+  EXPECT_EQ(MessageLeve([&] { pin(NomCanal(u"10.0.0.5", 2), TGUID{}, true, false); }), u"canal rompu");
   EXPECT_FALSE(Autorise(u"10.0.0.5"));
   ASSERT_EQ(canaux.Notifications->Recues.size(), 1u);
   EXPECT_EQ(canaux.Notifications->Recues[0].second, 59000);
