@@ -121,6 +121,9 @@ class TBlackListageClientServeur {
   const TypeParametresSecuriteClientServeur& GetServeursFiltrables() const { return FServeursFiltrables; }
   const TypeParametresSecuriteClientServeur& GetClientsFiltrables() const { return FClientsFiltrables; }
   const TypeParametreInterdictionApplication& GetInterdictionApplication() const { return FInterdictionApplication; }
+  void SetInterdictionApplication(const TypeParametreInterdictionApplication& AInterdiction) {
+    FInterdictionApplication = AInterdiction;
+  }
   // Forbids clients of the list kind AInterdiction on servers of the list
   // kind APrivilege.
   void InterdireApplication(TypeParametreSecuriteClientServeur APrivilege,
