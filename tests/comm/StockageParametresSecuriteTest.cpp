@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "comm/BlackListageClientServeur.h"
@@ -13,6 +12,7 @@
 #include "framework/configuration/I_RecuperateurConfiguration.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -20,13 +20,6 @@ namespace ql::test_StockageParametresSecurite {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string LireFichier(const fs::path& AChemin) {
-  std::ifstream flux(AChemin, std::ios::binary);
-  std::ostringstream texte;
-  texte << flux.rdbuf();
-  return texte.str();
-}
 
 std::vector<TypeBlocIp> Blocs(std::initializer_list<StringView> ATextes) {
   std::vector<TypeBlocIp> blocs;
@@ -76,7 +69,7 @@ class StockageParametresSecurite : public ::testing::Test {
 
 TEST_F(StockageParametresSecurite, SansNoeudLesValeursParDefautRestentEtRienNEstEcrit) {
   EcrireParametres("<Autre/>");
-  const std::string avant = LireFichier(Fichier());
+  const std::string avant = test::ContenuFichier(Fichier());
   Demarrer();
   EXPECT_EQ(Niveau, 3);
   EXPECT_TRUE(Moteur->FModeBlackListageMachine);
@@ -84,7 +77,7 @@ TEST_F(StockageParametresSecurite, SansNoeudLesValeursParDefautRestentEtRienNEst
   EXPECT_TRUE(Moteur->FGererParInterdiction);
   EXPECT_FALSE(Moteur->FFiltrageDesApplications);
   EXPECT_EQ(Moteur->GetBlocsIpBlacklistage(), TypeBlocsIpBlacklistage{});
-  EXPECT_EQ(LireFichier(Fichier()), avant);
+  EXPECT_EQ(test::ContenuFichier(Fichier()), avant);
 
   // Without any file, none is made.
   fs::remove(Fichier());
@@ -109,7 +102,7 @@ TEST_F(StockageParametresSecurite, EcritureRelueApresRedemarrage) {
   Moteur->SetBlocsIpBlacklistage(blocs);
   Stockage->Ecrire();
 
-  const std::string texte = LireFichier(Fichier());
+  const std::string texte = test::ContenuFichier(Fichier());
   EXPECT_NE(texte.find("<ParametresSecuriteClientServeur VERSION=\"2\">"), std::string::npos) << texte;
   EXPECT_NE(texte.find("<NiveauSecurite>4</NiveauSecurite>"), std::string::npos) << texte;
   EXPECT_NE(texte.find("<InterdictionApplication>2147483657</InterdictionApplication>"), std::string::npos) << texte;
@@ -140,7 +133,7 @@ TEST_F(StockageParametresSecurite, EcritureRelueApresRedemarrage) {
   EXPECT_EQ(Moteur->GetInterdictionApplication().FValeur, 0x80000009u);
   EXPECT_EQ(Moteur->GetBlocsIpBlacklistage(), blocs);
   // A node of the current version is not written again at start.
-  EXPECT_EQ(LireFichier(Fichier()), texte);
+  EXPECT_EQ(test::ContenuFichier(Fichier()), texte);
 }
 
 TEST_F(StockageParametresSecurite, CasLimitesDeLaVersion2) {
@@ -165,7 +158,7 @@ TEST_F(StockageParametresSecurite, CasLimitesDeLaVersion2) {
 
   // The overlapping ranges are stored merged.
   Stockage->Ecrire();
-  const std::string texte = LireFichier(Fichier());
+  const std::string texte = test::ContenuFichier(Fichier());
   EXPECT_NE(texte.find("<IP genre=\"ParametreSecurite_AdresseRelais\" debut=\"10.0.0.0\" fin=\"10.0.1.255\"/>"),
             std::string::npos)
       << texte;
@@ -194,7 +187,7 @@ TEST_F(StockageParametresSecurite, AncienNoeudLuPuisMigre) {
   EXPECT_EQ(blocs[ParametreSecurite_AdresseInterdite], Blocs({u"10.0.0.1/32", u"10.0.0.2/31", u"10.0.0.4/31"}));
   EXPECT_EQ(blocs[ParametreSecurite_AdresseControlee], Blocs({u"192.168.0.7/32"}));
 
-  const std::string texte = LireFichier(Fichier());
+  const std::string texte = test::ContenuFichier(Fichier());
   EXPECT_EQ(texte.find("PARAMETRESSECURITECLIENTSERVEUR"), std::string::npos) << texte;
   EXPECT_NE(texte.find("<ParametresSecuriteClientServeur VERSION=\"2\">"), std::string::npos) << texte;
 
@@ -211,7 +204,7 @@ TEST_F(StockageParametresSecurite, NoeudDuModeleEcritDansLeFichier) {
       "<ROOT><ParametresSecuriteClientServeur VERSION=\"2\"><NiveauSecurite>1</NiveauSecurite>"
       "</ParametresSecuriteClientServeur></ROOT>"));
   EXPECT_EQ(Niveau, 1);
-  EXPECT_NE(LireFichier(Fichier()).find("<NiveauSecurite>1</NiveauSecurite>"), std::string::npos);
+  EXPECT_NE(test::ContenuFichier(Fichier()).find("<NiveauSecurite>1</NiveauSecurite>"), std::string::npos);
 }
 
 // A hostile or damaged node stops the reading and changes nothing.
@@ -251,7 +244,7 @@ TEST_F(StockageParametresSecurite, LectureEnEchecNeChangeRien) {
   };
   for (const Cas& c : cas) {
     EcrireParametres(c.Noeuds);
-    const std::string avant = LireFichier(Fichier());
+    const std::string avant = test::ContenuFichier(Fichier());
     Persistance = Creer<TPersistanceParametresApplicatif>(Utf8VersString(Fichier().string()), nullptr, u"1.0");
     Moteur = std::make_unique<TBlackListageClientServeur>(0, 0, u"");
     TypeBlocsIpBlacklistage blocs;
@@ -262,7 +255,7 @@ TEST_F(StockageParametresSecurite, LectureEnEchecNeChangeRien) {
     EXPECT_EQ(MessageLeve<Exception>([&] { stockage.Lire(); }), c.Message) << c.Noeuds.substr(0, 200);
     EXPECT_EQ(Niveau, 3);
     EXPECT_EQ(Moteur->GetBlocsIpBlacklistage(), blocs);
-    EXPECT_EQ(LireFichier(Fichier()), avant);
+    EXPECT_EQ(test::ContenuFichier(Fichier()), avant);
   }
 }
 
