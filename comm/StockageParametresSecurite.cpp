@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,26 @@ constexpr char16_t kNoeudIp[] = u"IP";
   throw Exception(ChargerChaineRessource(BlackListageClientServeur_RS_GenreParametreInconnu));
 }
 
+[[noreturn]] void LeverListesParametresSecuriteTropLongues() {
+  throw Exception(ChargerChaineRessource(StockageParametresSecurite_RS_ListesTropLongues));
+}
+
+// The block lists of the ranges read, made range after range (as
+// PlagesIpEnBlocs would) so that their count is bounded as they are made.
+TypeBlocsIpBlacklistage BlocsDesPlagesLues(const TPlagesIpParGenre& APlages) {
+  TypeBlocsIpBlacklistage blocs;
+  size_t nombre = 0;
+  for (size_t genre = 0; genre < kNombreParametresSecurite; ++genre) {
+    for (const TypePlageIp& plage : APlages[genre]) {
+      std::vector<TypeBlocIp> blocsPlage = PlagesIpEnBlocs(std::span(&plage, 1));
+      nombre += blocsPlage.size();
+      if (nombre > kNombreMaxBlocsParametresSecurite) LeverListesParametresSecuriteTropLongues();
+      for (TypeBlocIp& bloc : blocsPlage) blocs[genre].push_back(std::move(bloc));
+    }
+  }
+  return blocs;
+}
+
 TypeParametreSecuriteClientServeur GenreParametreSecuriteDeNom(StringView ANom) {
   int64_t ordinal = 0;
   if (!TypeInfo<TypeParametreSecuriteClientServeur>()->OrdinalDeNom(ANom, ordinal)) LeverGenreParametreSecuriteInconnu();
@@ -77,9 +98,7 @@ TypeParametreSecuriteClientServeur GenreParametreSecuriteDeNomAncien(StringView 
 // when both bounds are addresses of one family in order; skips it otherwise.
 void AjouterPlageParametresSecurite(TParametresSecuriteLus& ALus, TypeParametreSecuriteClientServeur AGenre,
                                     StringView ADebut, StringView AFin) {
-  if (++ALus.NombrePlages > kNombreMaxPlagesParametresSecurite) {
-    throw Exception(Format(StockageParametresSecurite_RS_TropDePlages_D, kNombreMaxPlagesParametresSecurite));
-  }
+  if (++ALus.NombrePlages > kNombreMaxPlagesParametresSecurite) LeverListesParametresSecuriteTropLongues();
   TypePlageIp plage;
   if (!TryChaineEnAdresseIp(ADebut, plage.Debut) || !TryChaineEnAdresseIp(AFin.empty() ? ADebut : AFin, plage.Fin))
     return;
@@ -187,9 +206,7 @@ void TStockageParametresSecurite::LireVersion2(const TNoeudDOM& ANoeud, TParamet
 
   ALus.Plages.emplace();
   const std::vector<TNoeudDOM> ips = TXMLUtils::SelectionnerNoeuds(ANoeud, u"AdressesIPBlacklistage/IP");
-  if (ips.size() > static_cast<size_t>(kNombreMaxPlagesParametresSecurite)) {
-    throw Exception(Format(StockageParametresSecurite_RS_TropDePlages_D, kNombreMaxPlagesParametresSecurite));
-  }
+  if (ips.size() > static_cast<size_t>(kNombreMaxPlagesParametresSecurite)) LeverListesParametresSecuriteTropLongues();
   for (const TNoeudDOM& ip : ips) {
     const TypeParametreSecuriteClientServeur genre = GenreParametreSecuriteDeNom(TXMLUtils::ValeurAttribut(ip, u"genre"));
     String debut = TXMLUtils::ValeurAttribut(ip, u"adresse");
@@ -199,6 +216,10 @@ void TStockageParametresSecurite::LireVersion2(const TNoeudDOM& ANoeud, TParamet
 }
 
 void TStockageParametresSecurite::Appliquer(const TParametresSecuriteLus& ALus) {
+  // The blocks first: the last check that may refuse the reading.
+  std::optional<TypeBlocsIpBlacklistage> blocs;
+  if (ALus.Plages) blocs = BlocsDesPlagesLues(*ALus.Plages);
+
   TBlackListageClientServeur& moteur = FBlackListageClientServeur;
   FNiveauSecurite = ALus.Niveau;
   moteur.FFiltrageDesApplications = ALus.FiltrageDesApplications;
@@ -207,11 +228,7 @@ void TStockageParametresSecurite::Appliquer(const TParametresSecuriteLus& ALus) 
   moteur.FModeBlackListageMachine = ALus.ModeBlackListageMachine;
   moteur.SetInterdictionApplication(ALus.Interdiction);
   for (const auto& [serveur, client] : ALus.CouplesInterdits) moteur.InterdireApplication(serveur, client);
-  if (ALus.Plages) {
-    TypeBlocsIpBlacklistage blocs;
-    for (size_t genre = 0; genre < kNombreParametresSecurite; ++genre) blocs[genre] = PlagesIpEnBlocs((*ALus.Plages)[genre]);
-    moteur.SetBlocsIpBlacklistage(blocs);
-  }
+  if (blocs) moteur.SetBlocsIpBlacklistage(std::move(*blocs));
 }
 
 void TStockageParametresSecurite::Ecrire() {

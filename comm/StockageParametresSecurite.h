@@ -9,6 +9,7 @@
 // it fills.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/base/Chaine.h"
@@ -21,12 +22,14 @@ namespace ql {
 class TBlackListageClientServeur;
 struct TParametresSecuriteLus;
 
-QL_RESOURCESTRING(StockageParametresSecurite_RS_TropDePlages_D,
-                  u"Trop de plages d'adresses IP dans les paramètres de sécurité (%d au plus).")
+QL_RESOURCESTRING(StockageParametresSecurite_RS_ListesTropLongues,
+                  u"Les listes d'adresses IP des paramètres de sécurité sont trop longues.")
 
-// The most address ranges one reading takes, all lists together: a range
-// may give hundreds of blocks, and the settings file comes from outside.
-inline constexpr int32_t kNombreMaxPlagesParametresSecurite = 1000;
+// The most address ranges one reading takes, all lists together, and the
+// most CIDR blocks they may give (a range may give up to 254): the settings
+// file comes from outside, and each block costs memory.
+inline constexpr int32_t kNombreMaxPlagesParametresSecurite = 4096;
+inline constexpr size_t kNombreMaxBlocsParametresSecurite = 32768;
 
 class TStockageParametresSecurite {
  public:
@@ -46,10 +49,10 @@ class TStockageParametresSecurite {
   // of another version, is then written as the new node (Ecrire). A level
   // outside 1 to 4 keeps the current one; invalid or inverted ranges are
   // skipped. An unknown list kind raises Exception
-  // BlackListageClientServeur_RS_GenreParametreInconnu, more than
-  // kNombreMaxPlagesParametresSecurite ranges
-  // StockageParametresSecurite_RS_TropDePlages_D, a number of the older text
-  // that is not one EConvertError: nothing read is then applied.
+  // BlackListageClientServeur_RS_GenreParametreInconnu, lists beyond the
+  // bounds above StockageParametresSecurite_RS_ListesTropLongues, a number
+  // of the older text that is not one EConvertError: nothing read is then
+  // applied.
   void Lire();
   // Removes the older node, writes the node anew with the current settings
   // (the lists as merged ranges) and saves the settings file.

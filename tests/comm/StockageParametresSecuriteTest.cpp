@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "comm/BlackListageClientServeur.h"
@@ -14,6 +16,8 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/PicMemoire.h"
+#include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_StockageParametresSecurite {
@@ -25,6 +29,19 @@ std::vector<TypeBlocIp> Blocs(std::initializer_list<StringView> ATextes) {
   std::vector<TypeBlocIp> blocs;
   for (StringView texte : ATextes) blocs.push_back(ChaineEnBlocIp(texte));
   return blocs;
+}
+
+// ANombre disjoint IPv6 ranges of the list kind AGenre, each giving 158
+// blocks, as "IP" elements.
+std::string PlagesIPv6Larges(int32_t ANombre, const std::string& AGenre) {
+  std::ostringstream elements;
+  for (int32_t i = 1; i <= ANombre; ++i) {
+    std::ostringstream groupe;
+    groupe << std::hex << i;
+    elements << "<IP genre=\"" << AGenre << "\" debut=\"2001:db8:" << groupe.str() << "::1\" fin=\"2001:db8:"
+             << groupe.str() << ":ffff:ffff:ffff:ffff:fffe\"/>";
+  }
+  return elements.str();
 }
 
 // A settings model held in memory.
@@ -216,9 +233,10 @@ TEST_F(StockageParametresSecurite, LectureEnEchecNeChangeRien) {
   std::string tropDePlagesAnciennes = "version 1.0";
   for (int32_t i = 0; i <= kNombreMaxPlagesParametresSecurite; ++i)
     tropDePlagesAnciennes += ";IP:10.1.0.1::ParametreSecuriteClientServeur_AdresseClient:";
+  // 210 ranges of 158 blocks: beyond the block bound.
+  const std::string tropDeBlocs = PlagesIPv6Larges(210, "ParametreSecurite_AdresseClient");
   const String genreInconnu = ChargerChaineRessource(BlackListageClientServeur_RS_GenreParametreInconnu);
-  const String tropDePlagesMessage =
-      u"Trop de plages d'adresses IP dans les paramètres de sécurité (1000 au plus).";
+  const String tropLongues = u"Les listes d'adresses IP des paramètres de sécurité sont trop longues.";
   struct Cas {
     std::string Noeuds;
     String Message;
@@ -230,14 +248,17 @@ TEST_F(StockageParametresSecurite, LectureEnEchecNeChangeRien) {
        genreInconnu},
       {"<ParametresSecuriteClientServeur VERSION=\"2\"><AdressesIPBlacklistage>" + tropDePlages +
            "</AdressesIPBlacklistage></ParametresSecuriteClientServeur>",
-       tropDePlagesMessage},
+       tropLongues},
+      {"<ParametresSecuriteClientServeur VERSION=\"2\"><AdressesIPBlacklistage>" + tropDeBlocs +
+           "</AdressesIPBlacklistage></ParametresSecuriteClientServeur>",
+       tropLongues},
       {"<PARAMETRESSECURITECLIENTSERVEUR><TOUSPARAMETRES>version 1.0;NiveauSecurite:1;"
        "IP:10.0.0.1::ParametreSecuriteClientServeur_AdresseClientEchangeData:</TOUSPARAMETRES>"
        "</PARAMETRESSECURITECLIENTSERVEUR>",
        genreInconnu},
       {"<PARAMETRESSECURITECLIENTSERVEUR><TOUSPARAMETRES>" + tropDePlagesAnciennes +
            "</TOUSPARAMETRES></PARAMETRESSECURITECLIENTSERVEUR>",
-       tropDePlagesMessage},
+       tropLongues},
       {"<PARAMETRESSECURITECLIENTSERVEUR><TOUSPARAMETRES>version 1.0;NiveauSecurite:1;BOOLEAN:GererParInterdiction:oui"
        "</TOUSPARAMETRES></PARAMETRESSECURITECLIENTSERVEUR>",
        u"'oui' n'est pas une valeur entière correcte"},
@@ -257,6 +278,50 @@ TEST_F(StockageParametresSecurite, LectureEnEchecNeChangeRien) {
     EXPECT_EQ(Moteur->GetBlocsIpBlacklistage(), blocs);
     EXPECT_EQ(test::ContenuFichier(Fichier()), avant);
   }
+}
+
+constexpr char kRolePlagesHostiles[] = "StockageParametresSecuriteEnfant.DISABLED_LitTropDeBlocs";
+
+// The role reads as many ranges as a reading takes, each giving 158 blocks
+// (about 650 000 blocks in all, hundreds of megabytes unbounded), and
+// reports whether the reading was refused and how much its peak memory grew
+// meanwhile.
+TEST(StockageParametresSecuriteEnfant, DISABLED_LitTropDeBlocs) {
+  TDossierTemporaireTest dossier;
+  const fs::path fichier = dossier.Chemin() / "config.xcfg";
+  std::ofstream(fichier, std::ios::binary)
+      << "<ROOT><ParametresSecuriteClientServeur VERSION=\"2\"><AdressesIPBlacklistage>"
+      << PlagesIPv6Larges(kNombreMaxPlagesParametresSecurite, "ParametreSecurite_AdresseInterdite")
+      << "</AdressesIPBlacklistage></ParametresSecuriteClientServeur></ROOT>";
+  IPtr<IPersistanceParametresApplicatif> persistance =
+      Creer<TPersistanceParametresApplicatif>(Utf8VersString(fichier.string()), nullptr, u"1.0");
+  TBlackListageClientServeur moteur(0, 0, u"");
+  int32_t niveau = 3;
+  TStockageParametresSecurite stockage(persistance, moteur, niveau);
+  const int64_t avant = test::PicMemoireResidente();
+  bool refusee = false;
+  try {
+    stockage.Lire();
+  } catch (const Exception&) {
+    refusee = true;
+  }
+  test::SignalerAuParent(std::to_string(refusee) + " " + std::to_string(test::PicMemoireResidente() - avant));
+}
+
+TEST_F(StockageParametresSecurite, TropDeBlocsRefusesDansUneMemoireBornee) {
+  auto enfant = test::LancerRoleEnfant(kRolePlagesHostiles);
+  const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
+  EXPECT_EQ(enfant->Attendre(), 0);
+  ASSERT_TRUE(ligne);
+  std::istringstream resultat(*ligne);
+  int refusee = 0;
+  int64_t croissance = -1;
+  resultat >> refusee >> croissance;
+  EXPECT_EQ(refusee, 1);
+  EXPECT_GE(croissance, 0);
+  // The blocks of the bound, a few MiB in Release; the sanitizers' guard
+  // zones and quarantine of freed blocks make it about 20 MiB.
+  EXPECT_LT(croissance, int64_t{48} << 20);
 }
 
 }  // namespace
