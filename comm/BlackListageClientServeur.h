@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "framework/application/Type_GenreApplicationQuorlane.h"
@@ -117,7 +118,7 @@ class TBlackListageClientServeur {
   // Copies of the nine address lists, out or in; each list given must be
   // sorted as AdresseDansBlocsTries requires.
   TypeBlocsIpBlacklistage GetBlocsIpBlacklistage() const { return FBlocsIpBlacklistage; }
-  void SetBlocsIpBlacklistage(const TypeBlocsIpBlacklistage& ABlocs) { FBlocsIpBlacklistage = ABlocs; }
+  void SetBlocsIpBlacklistage(TypeBlocsIpBlacklistage ABlocs) { FBlocsIpBlacklistage = std::move(ABlocs); }
   const TypeParametresSecuriteClientServeur& GetServeursFiltrables() const { return FServeursFiltrables; }
   const TypeParametresSecuriteClientServeur& GetClientsFiltrables() const { return FClientsFiltrables; }
   const TypeParametreInterdictionApplication& GetInterdictionApplication() const { return FInterdictionApplication; }

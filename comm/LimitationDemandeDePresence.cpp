@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/valeurs/FormatDateHeure.h"
 #include "framework/valeurs/Horodatage.h"
 
 namespace ql {
@@ -59,6 +60,19 @@ std::vector<TDateTime> TLimitationDemandeDePresence::ListeEvenementsLimitationDe
   std::vector<TDateTime> liste = FEvenements;
   std::sort(liste.begin(), liste.end(), [](TDateTime A, TDateTime B) { return A > B; });
   return liste;
+}
+
+String TLimitationDemandeDePresence::ProduireChainePourAffichageHTMLEvenementLimitationDemandeDePresence() const {
+  const std::vector<TDateTime> evenements = ListeEvenementsLimitationDemandeDePresence();
+  if (evenements.empty()) return {};
+  String html = u"<BR><TABLE cellspacing=\"0\" cellpadding=\"0\" width=300px><TR><TD COLSPAN=2 class=titreborddroit>" +
+                ChargerChaineRessource(LimitationDemandeDePresence_RS_SaturationReseauLocal) + u"</TD></TR>";
+  for (const TDateTime heure : evenements) {
+    html += u"<TR><TD class=contenubordgauche >" + FormatDateTime(u"ddddd", heure) +
+            u"</TD><TD class=contenuborddroit>" + FormatDateTime(u"hh:nn:ss", heure) + u"</TD></TR>";
+  }
+  html += u"</TABLE><BR>";
+  return html;
 }
 
 }  // namespace ql

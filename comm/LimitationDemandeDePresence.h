@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/base/Chaine.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
 #include "framework/objets/Interface.h"
 #include "framework/valeurs/HorlogeTicks.h"
 #include "framework/valeurs/Type_DateTime.h"
 
 namespace ql {
+
+QL_RESOURCESTRING(LimitationDemandeDePresence_RS_SaturationReseauLocal, u"Saturation du serveur sur le réseau local")
 
 // What a counter of answers decides for one more answer.
 enum class DecisionSignalerPresence : uint8_t { Autorise, Refuse, DebutLimitation };
@@ -56,6 +60,10 @@ class TLimitationDemandeDePresence : public TObject {
   void AjouterEvenementLimitation(TDateTime AHeure);
   // The time of every saturation event, latest first.
   std::vector<TDateTime> ListeEvenementsLimitationDemandeDePresence() const;
+  // The HTML table of the saturation events, latest first (date in the
+  // short date pattern, time of day), for the connection report; the empty
+  // text when there is none.
+  String ProduireChainePourAffichageHTMLEvenementLimitationDemandeDePresence() const;
 
   uint32_t FNombreSignalerPresenceParSecondeMaximum = 5;
   uint32_t FDelaiLimitationPourLesDemandesDePresenceEnSecondes = 10;

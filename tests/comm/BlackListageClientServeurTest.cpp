@@ -18,10 +18,9 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/ProcessusEnfant.h"
-#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/LectureHtml.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -444,16 +443,7 @@ TEST_F(BlackListageClientServeur, TraceLinesFollowTheirFormatsOnlyWhenTheOptionI
 }
 
 // The elements and texts python's html.parser finds in AHtml.
-std::vector<std::string> LectureHtml(const String& AHtml) {
-  const std::string script = (DossierFixtures() / "elements_html.py").string();
-  platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script});
-  python.EcrireEntree(StringVersUtf8(AHtml));
-  python.FermerEntree();
-  std::vector<std::string> lignes;
-  while (std::optional<std::string> ligne = python.LireLigne()) lignes.push_back(*ligne);
-  EXPECT_EQ(python.Attendre(), 0);
-  return lignes;
-}
+std::vector<std::string> LectureHtml(const String& AHtml) { return test::LectureHtml(StringVersUtf8(AHtml)); }
 
 TEST_F(BlackListageClientServeur, HtmlTableEscapesTheWorkstationIdentifier) {
   auto moteur = Moteur();

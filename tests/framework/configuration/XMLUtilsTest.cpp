@@ -96,5 +96,73 @@ TEST(XMLUtils, ValeurXsdBooleanLitLesQuatreFormesEtRefuseLesAutres) {
   }
 }
 
+// Values of child elements: what a written value reads back as, and the
+// default for what is missing, empty or not of the type.
+TEST(XMLUtils, ValeursDesNoeudsFils) {
+  TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(u"Racine");
+  TNoeudDOM racine = document->ElementRacine();
+  TXMLUtils::AjouterNoeudInt(racine, u"Entier", -42);
+  TXMLUtils::AjouterNoeudCard(racine, u"Cardinal", 4294967295u);
+  TXMLUtils::AjouterNoeudBool(racine, u"Vrai", true);
+  TXMLUtils::AjouterNoeudBool(racine, u"Faux", false);
+  TXMLUtils::AjouterNoeudTexte(racine, u"Vide", u"");
+  TXMLUtils::AjouterNoeudTexte(racine, u"Texte", u"a<b");
+  TXMLUtils::AffecterAttribut(racine, u"attribut", u"7");
+
+  EXPECT_EQ(TXMLUtils::ValeurInt(racine, u"Entier", 0), -42);
+  EXPECT_EQ(TXMLUtils::ValeurCardinal(racine, u"Cardinal", 0), 4294967295u);
+  EXPECT_TRUE(TXMLUtils::ValeurBool(racine, u"Vrai", false));
+  EXPECT_FALSE(TXMLUtils::ValeurBool(racine, u"Faux", true));
+  EXPECT_EQ(TXMLUtils::ValeurTexte(racine, u"Texte", u"d"), u"a<b");
+  // An empty element and a missing one read as the default.
+  EXPECT_EQ(TXMLUtils::ValeurTexte(racine, u"Vide", u"d"), u"d");
+  EXPECT_TRUE(TXMLUtils::ValeurBool(racine, u"Vide", true));
+  EXPECT_EQ(TXMLUtils::ValeurInt(racine, u"Absent", 5), 5);
+  EXPECT_EQ(TXMLUtils::ValeurTexte(TNoeudDOM(), u"Texte", u"d"), u"d");
+  // An attribute reads as its value; an empty path reads the node itself.
+  EXPECT_EQ(TXMLUtils::ValeurInt(racine, u"@attribut", 0), 7);
+  EXPECT_EQ(TXMLUtils::ValeurInt(TXMLUtils::SelectionnerNoeud(racine, u"Entier"), u"", 0), -42);
+  EXPECT_NE(document->EnTexte(false).find("<Vide/>"), std::string::npos);
+}
+
+TEST(XMLUtils, ValeursMalFormeesDonnentLeDefaut) {
+  struct Cas {
+    const char* Texte;
+    int32_t Int;
+    uint32_t Cardinal;
+    bool Bool;
+  };
+  // Defaults: 11, 22, and a Boolean that only "true" in any case or "1" turns true.
+  const Cas cas[] = {
+      {"TRUE", 11, 22, true},       {"True", 11, 22, true},        {"1", 1, 1, true},
+      {"yes", 11, 22, false},       {"0", 0, 0, false},            {"-1", -1, 22, false},
+      {"4294967296", 11, 22, false}, {"2147483648", 11, 2147483648u, false},
+      {"-2147483648", INT32_MIN, 22, false}, {" 3", 11, 22, false}, {"3x", 11, 22, false},
+      {"+3", 3, 3, false},
+  };
+  for (const Cas& c : cas) {
+    TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(u"R");
+    TXMLUtils::AjouterNoeudTexte(document->ElementRacine(), u"V", Utf8VersString(c.Texte));
+    // The DOM drops a text made of white space only; " 3" keeps its space.
+    const TNoeudDOM racine = document->ElementRacine();
+    EXPECT_EQ(TXMLUtils::ValeurInt(racine, u"V", 11), c.Int) << c.Texte;
+    EXPECT_EQ(TXMLUtils::ValeurCardinal(racine, u"V", 22), c.Cardinal) << c.Texte;
+    EXPECT_EQ(TXMLUtils::ValeurBool(racine, u"V", false), c.Bool) << c.Texte;
+  }
+}
+
+TEST(XMLUtils, SelectionDePlusieursNoeuds) {
+  TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(u"R");
+  TNoeudDOM racine = document->ElementRacine();
+  TNoeudDOM liste = TXMLUtils::AjouterNoeudFils(racine, u"Liste");
+  for (const char16_t* nom : {u"a", u"b", u"c"}) TXMLUtils::AffecterAttribut(TXMLUtils::AjouterNoeudFils(liste, u"E"), u"n", nom);
+  const std::vector<TNoeudDOM> noeuds = TXMLUtils::SelectionnerNoeuds(racine, u"Liste/E");
+  ASSERT_EQ(noeuds.size(), 3u);
+  EXPECT_EQ(TXMLUtils::ValeurAttribut(noeuds[2], u"n"), u"c");
+  EXPECT_TRUE(TXMLUtils::SelectionnerNoeuds(TNoeudDOM(), u"Liste/E").empty());
+  EXPECT_TRUE(TXMLUtils::ExisteNoeud(racine, u"Liste/E[@n=$n]", {{"n", "b"}}));
+  EXPECT_FALSE(TXMLUtils::ExisteNoeud(racine, u"Liste/F"));
+}
+
 }  // namespace
 }  // namespace ql::test_XMLUtils

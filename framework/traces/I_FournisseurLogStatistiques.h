@@ -1,0 +1,33 @@
+// The journals whose day files are copied, encrypted, into the hosting
+// statistics export: each one is a provider that registers with the
+// controller's list of providers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/Chaine.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+struct IFournisseurLogStatistiques : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{73C643FC-1603-45C9-926A-576B11E44AD5}");
+
+  // The provider's files of the day ANbJours days before today (full
+  // paths; a file may not exist).
+  virtual std::vector<String> GetFichiersDuJour(int32_t ANbJours) = 0;
+  // The name of the provider's folder under the export folder.
+  virtual String GetNomDossier() = 0;
+};
+
+// The list of providers, in the order they were added.
+struct IListeFournisseurLogStatistiques : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{59D2E75B-AFBA-470B-B48F-FBF0A24C4424}");
+
+  virtual void Ajouter(const IPtr<IFournisseurLogStatistiques>& AFournisseur) = 0;
+  // Nothing when it is not in the list.
+  virtual void Retirer(const IPtr<IFournisseurLogStatistiques>& AFournisseur) = 0;
+};
+
+}  // namespace ql
