@@ -110,9 +110,11 @@ void TNetBaseTrans::JournaliserCommandes(const std::vector<TypeCommandeSerialise
   }
   if (actif) {
     if (const IPtr<INotifiantCommandesModifications>& notifiant = GetControle().GetNotifiant()) {
-      // The broadcaster releases the bytes it sent: it works on a copy.
+      // The broadcaster releases the bytes it sent: it works on a copy. The
+      // source is the peer whose request made the commands.
       std::vector<TypeCommandeSerialisee> aDiffuser(ACommandes);
-      notifiant->NotifierCommandes(aDiffuser, TGUID{});
+      const IPtr<IInterlocuteur>& interlocuteur = GetInterlocuteur();
+      notifiant->NotifierCommandes(aDiffuser, interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
     }
   }
 }

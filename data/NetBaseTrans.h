@@ -90,7 +90,8 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSu
   // journals it at once outside any. Nothing without command reader.
   void JournaliserCommande(TCommandeModification& ACommande, bool AForcer);
   // Nothing for an empty array. Written when writing is active or AForcer;
-  // broadcast only when writing is active.
+  // broadcast only when writing is active, with the caller being served on
+  // the base's interlocutor as their source.
   void JournaliserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer);
   // The outermost open transaction plays the held-back commands at its end.
   void MarquerExecutionDifferee() override;

@@ -1,7 +1,7 @@
 // Test helpers for a transactional NetBase: a table and its body, a
 // customisation whose context names the base and which gives a command
 // reader and a recording work session, and a command writer and broadcaster
-// that record what they get.
+// that record what they get (the broadcaster: each batch's size and source).
 #pragma once
 
 #include <vector>
@@ -111,10 +111,12 @@ class TNotifiantTrans : public TImplemente<TObjetInterfacable, INotifiantCommand
 
  public:
   TNotifiantTrans() : TImplemente(true) {}
-  void NotifierCommandes(std::vector<TypeCommandeSerialisee>& ACommandes, const TGUID&) override {
+  void NotifierCommandes(std::vector<TypeCommandeSerialisee>& ACommandes, const TGUID& AIdSource) override {
     Notifications.push_back(ACommandes.size());
+    Sources.push_back(AIdSource);
   }
   std::vector<size_t> Notifications;
+  std::vector<TGUID> Sources;
 };
 
 }  // namespace ql::tests
