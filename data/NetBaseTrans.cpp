@@ -146,6 +146,13 @@ void TNetBaseTrans::Flush() {
   TNetBase::Flush();
 }
 
+IPtr<IBaseTrans> TNetBaseTrans::GetReferenceSuivie() const { return FRenvoi; }
+
+TNetBaseTrans* TNetBaseTrans::BaseSuivie(const IPtr<IBaseTrans>& AReference) {
+  auto* renvoi = dynamic_cast<TRenvoiNetBaseTrans*>(AReference.Get());
+  return renvoi != nullptr ? renvoi->Base() : nullptr;
+}
+
 void TNetBaseTrans::ModifierParametreBase(StringView ANomParametreBase, int32_t AValeur,
                                           const std::vector<IPtr<ICustomParametre>>& AParametres, bool AForcer) {
   if (!EcrivainDirectInstalle()) return;

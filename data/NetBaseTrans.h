@@ -106,6 +106,13 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSu
   // is lost), then flushes as the base does.
   void Flush() override;
 
+  // A reference that follows this base without keeping it alive, for what
+  // may outlive it (invokers held by services).
+  IPtr<IBaseTrans> GetReferenceSuivie() const;
+  // The base AReference (from GetReferenceSuivie) follows; nil once that
+  // base is gone.
+  static TNetBaseTrans* BaseSuivie(const IPtr<IBaseTrans>& AReference);
+
   // ---- INetBaseJournalisation (what its table bodies ask)
   bool JournalisationActive() override;
   void JournaliserCommande(TCommandeModification& ACommande) override { JournaliserCommande(ACommande, false); }
