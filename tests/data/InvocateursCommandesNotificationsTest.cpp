@@ -11,7 +11,6 @@
 #include "data/NetFormatter.h"
 #include "framework/base/Flux.h"
 #include "framework/invocation/InterlocuteurSansRoutage.h"
-#include "tests/data/BaseXiVide.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_InvocateursCommandesNotifications {
@@ -58,26 +57,14 @@ class TInterlocuteurBase : public TInterlocuteurSansRoutage {
   TGestionnaireInvocateursMultiplesCS Notifications;
 };
 
-// A served transactional base with a table, the item "NOTIFICATIONS", a
-// recording writer and broadcaster, and its interlocutor.
-struct TBaseServie {
-  TBaseServie() {
-    auto baseXi = CreerBaseXi<TBaseXiVide>(0);
-    BaseXi = baseXi.get();
-    Base = CreerNetBase<TNetBaseTrans>(0, std::move(baseXi), false, Personnalisation, nullptr);
-    Base->AjouterNetDonnee(CreerPossede<tests::TNetXiArt>(Base.Get(), BaseXi, Table.Get(), String(u"Arts"), nullptr,
-                                                          std::vector<uint32_t>{1}, 40, false, TypeInfosArticle{}));
-    Base->AjouterNetDonnee(CreerPossede<TNetDonneeNotification>(Base.Get(), BaseXi));
-    Base->InclureEtat(kEtatNetBaseChargee);
+// A served base with its recording writer and broadcaster installed, on its
+// interlocutor.
+struct TBaseServie : tests::TBaseArtsDeTest {
+  TBaseServie() : TBaseServie(Creer<TInterlocuteurBase>()) {}
+  explicit TBaseServie(IPtr<TInterlocuteurBase> AInterlocuteur)
+      : TBaseArtsDeTest(AInterlocuteur), Interlocuteur(std::move(AInterlocuteur)) {
     Base->SetEcrivainDirect(Ecrivain, Notifiant);
     Base->SetEcritureCommandesActive(true);
-    Base->SetInterlocuteur(Interlocuteur);
-  }
-  ~TBaseServie() {
-    if (Base) {
-      Base->SetTransactionCourante(nullptr);
-      Base->SetInterlocuteur(nullptr);
-    }
   }
 
   // The commands written so far, read back, one array per write.
@@ -100,13 +87,7 @@ struct TBaseServie {
     return IPtr<TCommandeNotification>(dynamic_cast<TCommandeNotification*>(ecrites[AIndice][0].Get()));
   }
 
-  IPtr<tests::TPersonnalisationTrans> Personnalisation = Creer<tests::TPersonnalisationTrans>();
-  IPtr<tests::TEcrivainTrans> Ecrivain = Creer<tests::TEcrivainTrans>();
-  IPtr<tests::TNotifiantTrans> Notifiant = Creer<tests::TNotifiantTrans>();
-  IPtr<TInterlocuteurBase> Interlocuteur = Creer<TInterlocuteurBase>();
-  IPtr<tests::TXiArt> Table = Creer<tests::TXiArt>();
-  TBaseXiVide* BaseXi = nullptr;
-  IPtr<TNetBaseTrans> Base;
+  IPtr<TInterlocuteurBase> Interlocuteur;
 };
 
 void Invoquer(IInvocateurService& AInvocateur, int32_t AIndice, const TOctets& AParametres, uint32_t AAutorisations) {
@@ -237,9 +218,6 @@ TEST(InvocateursCommandesNotifications, OnceTheBaseIsGoneNothingIsSent) {
       Creer<TFabriqueInvocateursCommandesNotificationsCallbacks>(*b->Base, 8196);
   IPtr<IInvocateurService> callback = fabrique->CreerInvocateur(b->Interlocuteur, CreerGUID(), 3, 0x100000);
   const IPtr<tests::TEcrivainTrans> ecrivain = b->Ecrivain;
-  b->Base->SetTransactionCourante(nullptr);
-  b->Base->SetInterlocuteur(nullptr);
-  b->Base = nullptr;
   b.reset();
   Invoquer(*notifications, 3, {}, 0);
   Invoquer(*callback, 3, {}, 0);

@@ -10,7 +10,6 @@
 #include "data/NetBaseTrans.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
-#include "tests/data/BaseXiVide.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
@@ -102,26 +101,16 @@ TEST_F(NotifiantCommandesModificationsNotificationsCS, WithoutTheDeclaredProxyRa
   EXPECT_TRUE(FAbonne->Recus.empty());
 }
 
-// A loaded transactional base with one table "Arts"; its interlocutor
-// (when given) carries the multiple-invoker manager.
-struct TBaseDiffusee {
-  explicit TBaseDiffusee(bool AAvecInterlocuteur) {
-    auto baseXi = CreerBaseXi<TBaseXiVide>(0);
-    TBaseXiVide* xi = baseXi.get();
-    Base = CreerNetBase<TNetBaseTrans>(0, std::move(baseXi), false, Personnalisation, nullptr);
-    Base->AjouterNetDonnee(CreerPossede<tests::TNetXiArt>(Base.Get(), xi, Table.Get(), String(u"Arts"), nullptr,
-                                                          std::vector<uint32_t>{1}, 40, false, TypeInfosArticle{}));
-    Base->InclureEtat(kEtatNetBaseChargee);
-    if (AAvecInterlocuteur) Base->SetInterlocuteur(Interlocuteur);
-  }
-  ~TBaseDiffusee() { Base->SetInterlocuteur(nullptr); }
+// A base whose interlocutor (when given) carries the multiple-invoker
+// manager.
+struct TBaseDiffusee : tests::TBaseArtsDeTest {
+  explicit TBaseDiffusee(bool AAvecInterlocuteur)
+      : TBaseDiffusee(Creer<TInterlocuteurEnregistreur>("base", 0x2000, std::make_shared<TJournalInterlocuteurs>()),
+                      AAvecInterlocuteur) {}
+  TBaseDiffusee(IPtr<TInterlocuteurEnregistreur> AInterlocuteur, bool AAvecInterlocuteur)
+      : TBaseArtsDeTest(AAvecInterlocuteur ? AInterlocuteur : nullptr), Interlocuteur(std::move(AInterlocuteur)) {}
 
-  IPtr<tests::TPersonnalisationTrans> Personnalisation = Creer<tests::TPersonnalisationTrans>();
-  IPtr<tests::TEcrivainTrans> Ecrivain = Creer<tests::TEcrivainTrans>();
-  IPtr<TInterlocuteurEnregistreur> Interlocuteur =
-      Creer<TInterlocuteurEnregistreur>("base", 0x2000, std::make_shared<TJournalInterlocuteurs>());
-  IPtr<tests::TXiArt> Table = Creer<tests::TXiArt>();
-  IPtr<TNetBaseTrans> Base;
+  IPtr<TInterlocuteurEnregistreur> Interlocuteur;
 };
 
 TEST(InstallerJournalisationCommandes, TheBaseWritesAndBroadcastsItsCommandsWithTheCallerAsSource) {
