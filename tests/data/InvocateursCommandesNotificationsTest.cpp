@@ -11,6 +11,7 @@
 #include "data/NetFormatter.h"
 #include "framework/base/Flux.h"
 #include "framework/invocation/InterlocuteurSansRoutage.h"
+#include "framework/invocation/InvocateurMultipleCS.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_InvocateursCommandesNotifications {
