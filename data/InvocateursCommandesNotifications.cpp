@@ -46,7 +46,7 @@ void TNetInvocateurNotifications::Invoquer(std::vector<uint8_t>& AReponse, const
   if (base == nullptr) return;
   const IPtr<IInterlocuteur> interlocuteur = base->GetInterlocuteur();
   if (!interlocuteur) return;
-  const uint32_t autorisations = AAutorisations | kAutorisationNotificationCommande;
+  const uint32_t autorisations = AAutorisations | TCommandeNotification::kDrapeauNotification;
   std::vector<TGUID> cibles;
   {
     // The notification target serves one notification only.

@@ -30,10 +30,6 @@ namespace ql {
 
 class TNetBaseTrans;
 
-// Added to the flags of every notification a base journals: a client-server
-// notification.
-inline constexpr uint32_t kAutorisationNotificationCommande = 0x10;
-
 class TInvocateurCommandeNotification : public TImplemente<TObjetInterfacable, IInvocateurService> {
   QL_CLASSE(TInvocateurCommandeNotification, TObjetInterfacable)
 
@@ -71,7 +67,7 @@ class TNetInvocateurNotifications : public TInvocateurCommandeNotification {
   using TInvocateurCommandeNotification::TInvocateurCommandeNotification;
 
   // Journals the notification (authorisations: AAutorisations with
-  // kAutorisationNotificationCommande) for the images of the base's
+  // TCommandeNotification::kDrapeauNotification) for the images of the base's
   // interlocutor it allows, in their order; nothing when it allows none.
   // With kMessageNotificationCiblee the notification target is cleared
   // afterwards, also when asking raised. AReponse is always empty.
