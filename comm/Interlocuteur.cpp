@@ -529,16 +529,11 @@ void TInterlocuteur::InterrompreAttente(const TGUID& ASource, const TGUID& ACibl
 
 std::vector<uint8_t> TInterlocuteur::SerialiserDonneesAnnexes(uint32_t AAutorisations) {
   std::vector<uint8_t> octets;
-  if (FGestionDonneesAnnexes) {
-    try {
-      TTamponsMessage tampons;
-      TMemoryStream& flux = tampons.Flux();
-      FGestionDonneesAnnexes->Ecrire(tampons.Formateur(flux, FContexteDonne), AAutorisations);
-      octets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
-    } catch (const std::exception& e) {
-      FGestionnaireReponses->TerminerAbonnementsRecents(MessageException(e));
-      throw;
-    }
+  try {
+    EcrireDonneesAnnexesDans(octets, FGestionDonneesAnnexes.Get(), AAutorisations, FContexteDonne);
+  } catch (const std::exception& e) {
+    FGestionnaireReponses->TerminerAbonnementsRecents(MessageException(e));
+    throw;
   }
   FGestionnaireReponses->OublierAbonnementsRecents();
   return octets;

@@ -53,8 +53,9 @@ QL_DECLARER_EXCEPTION_SERIALISABLE(ERoutageImpossibleSilencieux, ERoutageImpossi
 
 // The bits of a message's flag word. The kind is the first of
 // kOrdreGenresMessage set; the other bits qualify it. The one-way, the
-// not-interruptible and the callback bits are declared with the interlocutor
-// interface (framework/invocation/I_Interlocuteur.h).
+// not-interruptible, the callback and the targeted-notification bits are
+// declared with the interlocutor interface
+// (framework/invocation/I_Interlocuteur.h).
 inline constexpr uint32_t kMessageAjoutsInterlocuteurs = 0x1;
 inline constexpr uint32_t kMessageRetraitsInterlocuteurs = 0x2;
 inline constexpr uint32_t kMessageRequete = 0x4;
@@ -62,7 +63,6 @@ inline constexpr uint32_t kMessageReponse = 0x8;
 inline constexpr uint32_t kMessageNotificationCS = 0x10;
 inline constexpr uint32_t kMessageReponseRenvoyee = 0x40;
 inline constexpr uint32_t kMessageVenuDUnCanal = 0x1000;
-inline constexpr uint32_t kMessageNotificationCiblee = 0x2000;
 inline constexpr uint32_t kMessageControle = 0x4000;
 inline constexpr uint32_t kMessageDonneesCanal = 0x200000;
 inline constexpr uint32_t kMessageSignalCanal = 0x400000;
@@ -261,7 +261,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   IPtr<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs();
   // Identifiers other than its own whose route leads to it: its images in
   // other processes, as last recomputed; notifications go to them.
-  virtual std::vector<TGUID> IdentifiantsImages() const { return FIdsImages; }
+  std::vector<TGUID> IdentifiantsImages() const override { return FIdsImages; }
 
   // ---- Connected-interlocutor tables
   // One record per route; with isolation and AIntermediaire, only what that
@@ -306,7 +306,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   void RetirerRoute(const TGUID& AIdentifiant);
   bool ARoute(const TGUID& AIdentifiant) const { return FRoutes.count(AIdentifiant) != 0; }
   // The caller of the request being run here (null outside one).
-  TGUID GetIdAppelant() const { return FIdAppelant; }
+  TGUID GetIdAppelant() const override { return FIdAppelant; }
   int32_t GetNumeroEchangeCourant() const { return FNumeroEchangeCourant; }
 
   void RouterRequete(const TGUID& ASource, const TGUID& ACible, int32_t ANumero, uint32_t AFlags,
@@ -331,16 +331,16 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   // The annex data of a call made here, by the annex-data manager (empty
   // without one). When the manager fails, the exchanges registered while the
   // call's parameters were written end with its message.
-  std::vector<uint8_t> SerialiserDonneesAnnexes(uint32_t AAutorisations);
+  std::vector<uint8_t> SerialiserDonneesAnnexes(uint32_t AAutorisations) override;
   // Whether a notification may go to AIdCible: with kMessageNotificationCiblee
   // only to the notification target (when one is set); then the subscribers
   // may refuse.
-  bool AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations);
+  bool AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations) override;
   // Asks the subscribers whether the current caller may go on; raises the
   // exception the first refusing one gave.
   void VerifierContraintesApplicatives();
-  TGUID GetIdCibleNotification() const { return FIdCibleNotification; }
-  void SetIdCibleNotification(const TGUID& AId) { FIdCibleNotification = AId; }
+  TGUID GetIdCibleNotification() const override { return FIdCibleNotification; }
+  void SetIdCibleNotification(const TGUID& AId) override { FIdCibleNotification = AId; }
   // The subscribers of its events.
   const IPtr<IInvocateurMultipleInterface>& GetAbonnes() const { return FAbonnes; }
   // Activer(false) and drops the annex-data manager.

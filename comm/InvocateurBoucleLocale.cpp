@@ -224,15 +224,14 @@ void TCoteBoucleLocale::SetSession(const IPtr<IAccesseurLectureEcritureSessionCo
 }
 
 void TCoteBoucleLocale::EcrireDonneesAnnexes(uint32_t AAutorisations, std::vector<uint8_t>& AOctets) {
-  AOctets.clear();
-  if (!FGestionDonneesAnnexes) return;
-  TTamponsMessage tampons;
-  TMemoryStream& flux = tampons.Flux();
-  {
-    FGestionDonneesAnnexes->Ecrire(tampons.Formateur(flux, FContexte), AAutorisations);
-  }
-  if (AOctets.capacity() == 0) AOctets = PrendreTamponOctets();
-  AOctets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
+  if (FGestionDonneesAnnexes && AOctets.capacity() == 0) AOctets = PrendreTamponOctets();
+  EcrireDonneesAnnexesDans(AOctets, FGestionDonneesAnnexes.Get(), AAutorisations, FContexte);
+}
+
+std::vector<uint8_t> TCoteBoucleLocale::SerialiserDonneesAnnexes(uint32_t AAutorisations) {
+  std::vector<uint8_t> octets;
+  EcrireDonneesAnnexes(AAutorisations, octets);
+  return octets;
 }
 
 void TCoteBoucleLocale::Recevoir(TMessageBoucleLocale& AMessage) {
@@ -294,6 +293,13 @@ std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMess
   if (!proxy) LeverProxyNonRecense(AMessage.GuidService);
   TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
   TTypeClientAppelantTemporaire typeClient(FTypeClientDistant);
+  // The other end is the caller while the request runs.
+  struct TAppelantServi {
+    TCoteBoucleLocale& Cote;
+    TGUID Precedent;
+    ~TAppelantServi() { Cote.SetIdAppelant(Precedent); }
+  } appelant{*this, GetIdAppelant()};
+  SetIdAppelant(GetPair().GetIdentifiant());
   return FListeProxies->InvoquerProxy(proxy, AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
                                       AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
                                       AMessage.Autorisations);

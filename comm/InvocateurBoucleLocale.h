@@ -118,6 +118,7 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
   // The annex data of a call, written by this side's manager into AOctets
   // (left empty when it has none).
   void EcrireDonneesAnnexes(uint32_t AAutorisations, std::vector<uint8_t>& AOctets);
+  std::vector<uint8_t> SerialiserDonneesAnnexes(uint32_t AAutorisations) override;
 
  protected:
   ~TCoteBoucleLocale() override;

@@ -408,6 +408,16 @@ TContexteSerialisationNetBase::TContexteSerialisationNetBase(const IPtr<IGestion
 
 TContexteSerialisationNetBase::~TContexteSerialisationNetBase() = default;
 
+bool TContexteSerialisationNetBase::TryGetObjet(const String& ANom, TObject*& AObjet) {
+  if (FNetBase != nullptr) {
+    if (TCustomNetDonnee* donnee = FNetBase->ChercherNetDonnee(ANom)) {
+      AObjet = donnee;
+      return true;
+    }
+  }
+  return TContexteSerialisation::TryGetObjet(ANom, AObjet);
+}
+
 void TContexteSerialisationNetBase::Detacher() {
   if (FNetBase == nullptr) return;
   FNetBase = nullptr;

@@ -426,6 +426,9 @@ class TContexteSerialisationNetBase : public TContexteSerialisation {
   ~TContexteSerialisationNetBase() override;
 
   TNetBase* GetNetBase() const { return FNetBase; }
+  // A name read from a file or a command names first a data item of the
+  // NetBase, then what the context holds.
+  bool TryGetObjet(const String& ANom, TObject*& AObjet) override;
   // Forgets the NetBase and its Xi base: a reader still holding the context
   // finds neither.
   void Detacher();

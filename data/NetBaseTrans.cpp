@@ -110,9 +110,11 @@ void TNetBaseTrans::JournaliserCommandes(const std::vector<TypeCommandeSerialise
   }
   if (actif) {
     if (const IPtr<INotifiantCommandesModifications>& notifiant = GetControle().GetNotifiant()) {
-      // The broadcaster releases the bytes it sent: it works on a copy.
+      // The broadcaster releases the bytes it sent: it works on a copy. The
+      // source is the peer whose request made the commands.
       std::vector<TypeCommandeSerialisee> aDiffuser(ACommandes);
-      notifiant->NotifierCommandes(aDiffuser, TGUID{});
+      const IPtr<IInterlocuteur>& interlocuteur = GetInterlocuteur();
+      notifiant->NotifierCommandes(aDiffuser, interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
     }
   }
 }
@@ -142,6 +144,13 @@ void TNetBaseTrans::Flush() {
     if (FTransactionCourante == transaction) break;
   }
   TNetBase::Flush();
+}
+
+IPtr<IBaseTrans> TNetBaseTrans::GetReferenceSuivie() const { return FRenvoi; }
+
+TNetBaseTrans* TNetBaseTrans::BaseSuivie(const IPtr<IBaseTrans>& AReference) {
+  auto* renvoi = dynamic_cast<TRenvoiNetBaseTrans*>(AReference.Get());
+  return renvoi != nullptr ? renvoi->Base() : nullptr;
 }
 
 void TNetBaseTrans::ModifierParametreBase(StringView ANomParametreBase, int32_t AValeur,

@@ -90,7 +90,8 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSu
   // journals it at once outside any. Nothing without command reader.
   void JournaliserCommande(TCommandeModification& ACommande, bool AForcer);
   // Nothing for an empty array. Written when writing is active or AForcer;
-  // broadcast only when writing is active.
+  // broadcast only when writing is active, with the caller being served on
+  // the base's interlocutor as their source.
   void JournaliserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer);
   // The outermost open transaction plays the held-back commands at its end.
   void MarquerExecutionDifferee() override;
@@ -104,6 +105,13 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSu
   // Rolls every open transaction back, innermost first (what they gathered
   // is lost), then flushes as the base does.
   void Flush() override;
+
+  // A reference that follows this base without keeping it alive, for what
+  // may outlive it (invokers held by services).
+  IPtr<IBaseTrans> GetReferenceSuivie() const;
+  // The base AReference (from GetReferenceSuivie) follows; nil once that
+  // base is gone.
+  static TNetBaseTrans* BaseSuivie(const IPtr<IBaseTrans>& AReference);
 
   // ---- INetBaseJournalisation (what its table bodies ask)
   bool JournalisationActive() override;

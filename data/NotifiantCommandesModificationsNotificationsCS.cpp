@@ -1,6 +1,8 @@
 #include "data/NotifiantCommandesModificationsNotificationsCS.h"
 
+#include "data/DeclProxyNotifBaseXi.h"
 #include "data/I_NotifieurCSCommandesModifications.h"
+#include "data/NetBase.h"
 #include "framework/base/Exception.h"
 
 namespace ql {
@@ -36,6 +38,17 @@ void TNotifiantCommandesModificationsNotificationsCS::NotifierCommandes(std::vec
 IPtr<INotifiantCommandesModifications> TInstanciateurNotifiantCommandesModificationsNotificationsCS::InstancierNotifiant(
     TGestionnaireInvocateursMultiplesCS& AGestionnaire) {
   return Creer<TNotifiantCommandesModificationsNotificationsCS>(AGestionnaire);
+}
+
+void InstallerJournalisationCommandes(TNetBase& ABase, const IPtr<IEcrivainDirectCommandesModifications>& AEcrivain,
+                                      const IPtr<IInstanciateurNotifiantCommandesModifications>& AInstanciateur) {
+  IPtr<INotifiantCommandesModifications> notifiant;
+  if (AInstanciateur) {
+    if (ABase.GetBase() == nullptr) LeverErreurTranstypage();
+    notifiant = AInstanciateur->InstancierNotifiant(GestionnaireInvocateursDeBaseXi(*ABase.GetBase()));
+  }
+  ABase.SetEcrivainDirect(AEcrivain, notifiant);
+  ABase.SetEcritureCommandesActive(true);
 }
 
 }  // namespace ql

@@ -36,6 +36,9 @@ inline constexpr char16_t kNomInterlocuteurContexte[] = u"Interlocuteur";
 inline constexpr uint32_t kAutorisationAppelCallback = 0x100000;
 // Authorisation bit of a one-way request: no answer is sent.
 inline constexpr uint32_t kAutorisationSansReponse = 0x80000;
+// Authorisation bit of a notification that may go only to the interlocutor's
+// notification target (SetIdCibleNotification), reset once sent.
+inline constexpr uint32_t kMessageNotificationCiblee = 0x2000;
 // Authorisation bit of a call whose wait cannot be interrupted.
 inline constexpr uint32_t kAutorisationAttenteNonInterrompue = 0x40000000;
 
@@ -154,6 +157,24 @@ struct IInterlocuteur : virtual IIntermediaire {
   virtual void DesabonnerProxies(const IPtr<IInterlocuteur>& AAutre) = 0;
   // Drops its queue of pending client-server notifications.
   virtual void ViderNotificationsCSEnAttente() = 0;
+
+  // ---- The exchange being run and the notifications it sends
+  // The caller of the request being run here (null outside one): the
+  // source of what that request makes.
+  virtual TGUID GetIdAppelant() const = 0;
+  // Identifiers other than its own whose route leads to it (its images in
+  // other processes): the targets of its notifications.
+  virtual std::vector<TGUID> IdentifiantsImages() const = 0;
+  // Whether a notification with AAutorisations may go to AIdCible: with
+  // kMessageNotificationCiblee only to the notification target, when
+  // one is set; then its subscribers may refuse.
+  virtual bool AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations) = 0;
+  // The only target of the next targeted notification (null: none).
+  virtual TGUID GetIdCibleNotification() const = 0;
+  virtual void SetIdCibleNotification(const TGUID& AId) = 0;
+  // The annex data of a call made here with AAutorisations, written by its
+  // annex-data manager (empty without one).
+  virtual std::vector<uint8_t> SerialiserDonneesAnnexes(uint32_t AAutorisations) = 0;
 };
 
 // An intermediary at which messages leave for a channel.

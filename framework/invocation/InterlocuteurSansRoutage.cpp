@@ -1,6 +1,7 @@
 #include "framework/invocation/InterlocuteurSansRoutage.h"
 
 #include "framework/base/Exception.h"
+#include "framework/invocation/TamponsMessage.h"
 
 namespace ql {
 
@@ -15,6 +16,17 @@ void TInterlocuteurSansRoutage::Transmettre(const IPtr<IIntermediaire>&, const T
 void TInterlocuteurSansRoutage::ActiverChiffrement(const TGUID&, const TGUID&, const TGUID&,
                                                    const std::vector<uint8_t>&) {
   throw Exception(ChargerChaineRessource(InterlocuteurSansRoutage_RS_PasDeTableDeRoutage));
+}
+
+bool TInterlocuteurSansRoutage::AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations) {
+  if ((AAutorisations & kMessageNotificationCiblee) == 0 || FIdCibleNotification == TGUID{}) return true;
+  return AIdCible == FIdCibleNotification;
+}
+
+std::vector<uint8_t> TInterlocuteurSansRoutage::SerialiserDonneesAnnexes(uint32_t AAutorisations) {
+  std::vector<uint8_t> octets;
+  EcrireDonneesAnnexesDans(octets, GetGestionDonneesAnnexes().Get(), AAutorisations, GetContexteSerialisation());
+  return octets;
 }
 
 }  // namespace ql

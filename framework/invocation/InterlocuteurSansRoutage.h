@@ -57,10 +57,25 @@ class TInterlocuteurSansRoutage : public TImplemente<TObjetInterfacable, IInterl
   void DesabonnerProxies(const IPtr<IInterlocuteur>&) override {}
   void ViderNotificationsCSEnAttente() override {}
 
+  // The caller a subclass or a test says is being served (null by default).
+  TGUID GetIdAppelant() const override { return FIdAppelant; }
+  void SetIdAppelant(const TGUID& AId) { FIdAppelant = AId; }
+  // It has no images: a notification through it reaches nobody.
+  std::vector<TGUID> IdentifiantsImages() const override { return {}; }
+  // A targeted notification only to the target, when one is set; nobody
+  // else is asked.
+  bool AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations) override;
+  TGUID GetIdCibleNotification() const override { return FIdCibleNotification; }
+  void SetIdCibleNotification(const TGUID& AId) override { FIdCibleNotification = AId; }
+  // Written by GetGestionDonneesAnnexes in the context given.
+  std::vector<uint8_t> SerialiserDonneesAnnexes(uint32_t AAutorisations) override;
+
  private:
   TGUID FIdentifiant;
   uint32_t FRoles = 0;
   IPtr<IContexteSerialisation> FContexteDonne;
+  TGUID FIdAppelant{};
+  TGUID FIdCibleNotification{};
 };
 
 }  // namespace ql

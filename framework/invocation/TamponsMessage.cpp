@@ -1,5 +1,7 @@
 #include "framework/invocation/TamponsMessage.h"
 
+#include "framework/invocation/I_GestionDonneesAnnexes.h"
+
 namespace ql {
 
 namespace {
@@ -67,6 +69,16 @@ void RendreTamponOctets(std::vector<uint8_t>&& ATampon) {
     return;
   ATampon.clear();
   libres.push_back(std::move(ATampon));
+}
+
+void EcrireDonneesAnnexesDans(std::vector<uint8_t>& AOctets, IGestionDonneesAnnexes* AGestion,
+                              uint32_t AAutorisations, const IPtr<IContexteSerialisation>& AContexte) {
+  AOctets.clear();
+  if (AGestion == nullptr) return;
+  TTamponsMessage tampons;
+  TMemoryStream& flux = tampons.Flux();
+  AGestion->Ecrire(tampons.Formateur(flux, AContexte), AAutorisations);
+  AOctets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
 }
 
 }  // namespace ql

@@ -81,4 +81,12 @@ class TTamponsMessage {
 std::vector<uint8_t> PrendreTamponOctets();
 void RendreTamponOctets(std::vector<uint8_t>&& ATampon);
 
+struct IGestionDonneesAnnexes;
+
+// Writes the annex data of a call with AAutorisations, by AGestion in
+// AContexte, into AOctets (emptied first, its capacity kept; left empty
+// when AGestion is nil), through the level's buffers.
+void EcrireDonneesAnnexesDans(std::vector<uint8_t>& AOctets, IGestionDonneesAnnexes* AGestion,
+                              uint32_t AAutorisations, const IPtr<IContexteSerialisation>& AContexte);
+
 }  // namespace ql

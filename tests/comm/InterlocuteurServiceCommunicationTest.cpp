@@ -32,6 +32,7 @@
 #include "framework/invocation/ServiceInvocable.h"
 #include "tests/comm/BancSequenceur.h"
 #include "tests/comm/CallbackEnregistreur.h"
+#include "tests/comm/ExtremiteCanalDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
@@ -194,54 +195,13 @@ class TAbonneErreursFatales : public TAbonneInterlocuteurSansEffet {
   std::string Texte;
 };
 
-// A connector over the attach point and its interlocutor; the first
-// ClesAuto channels that open are keyed with kCleCanal as soon as they
-// exist.
-struct TExtremite {
-  IPtr<TConnecteurPointDAttache> Connecteur;
-  IPtr<TInterlocuteurServiceCommunication> Interlocuteur;
-  size_t ClesAuto = SIZE_MAX;
-
-  TExtremite(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles) {
-    Connecteur = Creer<TConnecteurPointDAttache>(
-        APoint, AttenteProcessus(),
-        Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, AttenteProcessus(), nullptr),
-        kVersionPaquetIntermediaire);
-    Interlocuteur =
-        Creer<TInterlocuteurServiceCommunication>(ARoles, Connecteur, nullptr, false, std::nullopt, nullptr);
+// An end keyed with kCleCanal whose interlocutor reports its fatal errors.
+struct TExtremite : test::TExtremiteCanalDeTest {
+  TExtremite(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
+      : TExtremiteCanalDeTest(std::move(APoint), ARoles, AttenteProcessus(), kCleCanal) {
     Interlocuteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(Erreurs));
   }
-  // Runs passes until APret (ADelai seconds at most).
-  bool Pomper(const std::function<bool()>& APret, int ADelai = 10) {
-    const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ADelai);
-    while (!APret()) {
-      if (std::chrono::steady_clock::now() > echeance) return false;
-      Connecteur->GetService()->Executer();
-      for (const auto& intermediaire : Interlocuteur->IntermediairesOuverts()) {
-        Vus.insert(intermediaire.Get());
-        if (!intermediaire->GetInfoProtection() || Chiffres.size() >= ClesAuto) continue;
-        if (std::find(Chiffres.begin(), Chiffres.end(), intermediaire.Get()) != Chiffres.end()) continue;
-        intermediaire->DefinirCleChiffrement(kCleCanal);
-        Chiffres.push_back(intermediaire.Get());
-      }
-      TBouclePrincipale::ExecuterTour(10);
-    }
-    return true;
-  }
-  bool Ferme() { return Interlocuteur->IntermediairesOuverts().empty(); }
-  // The image of the interlocutor AId of another process; nil without one.
-  IPtr<IInterlocuteur> Image(const TGUID& AId) {
-    for (const IPtr<IInterlocuteur>& image : Interlocuteur->GetInterlocuteursConnectes())
-      if (image->GetIdentifiantDistant() == AId) return image;
-    return nullptr;
-  }
-  void Arreter() {
-    Connecteur->SetActif(false);
-    Interlocuteur->Fermer();
-  }
 
-  std::vector<const void*> Chiffres;
-  std::set<const void*> Vus;
   IPtr<TAbonneErreursFatales> Erreurs = Creer<TAbonneErreursFatales>();
 };
 

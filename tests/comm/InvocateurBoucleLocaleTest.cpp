@@ -195,7 +195,14 @@ class TServiceEssai : public TImplemente<TServiceInvocable, IServiceEssai> {
     if (AGenre == 3) throw EInterruptionAttenteReponse(u"Attente interrompue");
     throw std::runtime_error("panne");
   }
-  String LireJetonAnnexe() override { return GJetonCourant; }
+  // Also notes who the serving side says is calling.
+  String LireJetonAnnexe() override {
+    AppelantVu = CoteServi != nullptr ? CoteServi->GetIdAppelant() : TGUID{};
+    return GJetonCourant;
+  }
+
+  TCoteBoucleLocale* CoteServi = nullptr;
+  TGUID AppelantVu{};
 
  protected:
   void DeclarerProxies() override {
@@ -325,12 +332,13 @@ class BoucleLocale : public ::testing::Test {
   void SetUp() override {
     gestionAnnexes->Jeton = u"jeton-serveur";
     CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>(gestionAnnexes));
-    CreerService<TServiceEssai>(&services);
+    serviceEssai = CreerService<TServiceEssai>(&services);
     CreerService<TServiceValeurs>(&services);
     reserve = CreerService<TServiceReserve>(&services);
     CreerService<TServiceAdministration>(&services, IPtr<IAccesseurLectureSessionCourante>(sessionCourante));
     connexion = Creer<TConnexionBoucleLocale>(kTypeClientEssai, &services, gestionAnnexes);
     connexion->CoteServeur().SetSession(sessionCourante, session);
+    serviceEssai->CoteServi = &connexion->CoteServeur();
     connexion->ChargerProxies(proxies);
     essai = proxies.GetService<IServiceEssai>();
   }
@@ -352,6 +360,7 @@ class BoucleLocale : public ::testing::Test {
   IPtr<TSessionUtilisateurSimple> session = Creer<TSessionUtilisateurSimple>();
   IPtr<TGestionAnnexesEssai> gestionAnnexes = Creer<TGestionAnnexesEssai>(true);
   IPtr<TServiceReserve> reserve;
+  IPtr<TServiceEssai> serviceEssai;
   IPtr<TConnexionBoucleLocale> connexion;
   TListeProxiesServicesInvocables proxies;  // the client's
   IPtr<IServiceEssai> essai;
@@ -486,6 +495,10 @@ TEST_F(BoucleLocale, AnnexDataFrameEachCall) {
   EXPECT_EQ(essai->LireJetonAnnexe(), u"jeton-serveur");
   EXPECT_EQ(GTransactionsTerminees, terminees + 1);
   EXPECT_TRUE(GJetonCourant.empty());
+  // The other end is the caller while the request runs, nobody after.
+  EXPECT_EQ(serviceEssai->AppelantVu, connexion->CoteServeur().GetPair().GetIdentifiant());
+  EXPECT_NE(serviceEssai->AppelantVu, TGUID{});
+  EXPECT_EQ(connexion->CoteServeur().GetIdAppelant(), TGUID{});
 }
 
 TEST_F(BoucleLocale, ExceptionsComeBackWithTheirClassAndMessage) {

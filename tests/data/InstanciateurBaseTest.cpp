@@ -348,6 +348,12 @@ TEST(ContexteSerialisationNetBase, NamesTheNetBaseItReadsForUntilTheNetBaseGoes)
   const IPtr<IListeNetDonnees> donnees = Interroger<IListeNetDonnees>(trouve);
   EXPECT_EQ(donnees->TrouverNetDonnee(u"PARAMBASE"), item);
   EXPECT_EQ(donnees->TrouverNetDonnee(u"AUTRE"), nullptr);
+  // A name resolves to the data item of that name first, then to what the
+  // context holds; another name is not found.
+  ASSERT_TRUE(contexte->TryGetObjet(u"PARAMBASE", objet));
+  EXPECT_EQ(objet, static_cast<TObject*>(item));
+  EXPECT_EQ(contexte->GetObjet(u"PARAMBASE"), static_cast<TObject*>(item));
+  EXPECT_FALSE(contexte->TryGetObjet(u"AUTRE", objet));
 
   // The NetBase's own command reader plays a command on the item it names.
   TLectureEcritureCommandesModifications* const lecteur = netBase->GetLectureEcritureCommandes();
@@ -361,6 +367,7 @@ TEST(ContexteSerialisationNetBase, NamesTheNetBaseItReadsForUntilTheNetBaseGoes)
   EXPECT_EQ(donnees->TrouverNetDonnee(u"PARAMBASE"), nullptr);
   EXPECT_FALSE(contexte->TryGetObjet(kNomContexteNetBase, objet));
   EXPECT_FALSE(contexte->TryGetObjet(kNomContexteBaseXi, objet));
+  EXPECT_FALSE(contexte->TryGetObjet(u"PARAMBASE", objet));
   EXPECT_FALSE(contexte->TryGetInterface(kNomContexteNetBase, trouve));
 }
 

@@ -1,7 +1,8 @@
 // Test helpers for a transactional NetBase: a table and its body, a
 // customisation whose context names the base and which gives a command
 // reader and a recording work session, and a command writer and broadcaster
-// that record what they get.
+// that record what they get (the broadcaster: each batch's size and source);
+// a loaded base with that table and the item "NOTIFICATIONS".
 #pragma once
 
 #include <vector>
@@ -11,11 +12,14 @@
 #include "data/I_PersonnalisationNetBase.h"
 #include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
+#include "data/NetBaseTrans.h"
+#include "data/NetDonneeNotification.h"
 #include "data/NetXi.h"
 #include "data/NetXiTrans.h"
 #include "data/XiCS.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/serialisation/ContexteSerialisation.h"
+#include "tests/data/BaseXiVide.h"
 
 namespace ql::tests {
 
@@ -111,10 +115,53 @@ class TNotifiantTrans : public TImplemente<TObjetInterfacable, INotifiantCommand
 
  public:
   TNotifiantTrans() : TImplemente(true) {}
-  void NotifierCommandes(std::vector<TypeCommandeSerialisee>& ACommandes, const TGUID&) override {
+  void NotifierCommandes(std::vector<TypeCommandeSerialisee>& ACommandes, const TGUID& AIdSource) override {
     Notifications.push_back(ACommandes.size());
+    Sources.push_back(AIdSource);
   }
   std::vector<size_t> Notifications;
+  std::vector<TGUID> Sources;
+};
+
+// A loaded transactional base over a Xi base without tables of its own, with
+// the table "Arts" and the item "NOTIFICATIONS", on AInterlocuteur (none when
+// nil). Its recording writer and broadcaster are at hand, not installed.
+struct TBaseArtsDeTest {
+  explicit TBaseArtsDeTest(const IPtr<IInterlocuteur>& AInterlocuteur = nullptr) {
+    auto baseXi = CreerBaseXi<TBaseXiVide>(0);
+    BaseXi = baseXi.get();
+    Base = CreerNetBase<TNetBaseTrans>(0, std::move(baseXi), false, Personnalisation, nullptr);
+    Base->AjouterNetDonnee(CreerPossede<TNetXiArt>(Base.Get(), BaseXi, Table.Get(), String(u"Arts"), nullptr,
+                                                   std::vector<uint32_t>{1}, 40, false, TypeInfosArticle{}));
+    Base->AjouterNetDonnee(CreerPossede<TNetDonneeNotification>(Base.Get(), BaseXi));
+    Base->InclureEtat(kEtatNetBaseChargee);
+    if (AInterlocuteur) Base->SetInterlocuteur(AInterlocuteur);
+  }
+  ~TBaseArtsDeTest() {
+    Base->SetTransactionCourante(nullptr);
+    Base->SetInterlocuteur(nullptr);
+  }
+  TBaseArtsDeTest(const TBaseArtsDeTest&) = delete;
+  TBaseArtsDeTest& operator=(const TBaseArtsDeTest&) = delete;
+
+  // The names of the articles, in number order.
+  std::vector<String> Noms() const {
+    std::vector<String> noms;
+    for (uint32_t numero : Table->GetNumerosArticles()) {
+      TArt article;
+      Table->LireArticle(numero, article);
+      noms.push_back(article.Nom);
+    }
+    return noms;
+  }
+
+  IPtr<TPersonnalisationTrans> Personnalisation = ql::Creer<TPersonnalisationTrans>();
+  IPtr<TEcrivainTrans> Ecrivain = ql::Creer<TEcrivainTrans>();
+  IPtr<TNotifiantTrans> Notifiant = ql::Creer<TNotifiantTrans>();
+  // Before the base: its body is the table's persistence until the base goes.
+  IPtr<TXiArt> Table = ql::Creer<TXiArt>();
+  TBaseXiVide* BaseXi = nullptr;
+  IPtr<TNetBaseTrans> Base;
 };
 
 }  // namespace ql::tests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
+#include "tests/data/InterlocuteurEnregistreur.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_NetBaseTrans {
@@ -105,6 +107,22 @@ TEST(NetBaseTrans, OutsideATransactionEachChangeIsWrittenAndBroadcastAtOnce) {
   b.Base->JournaliserCommandes(une, true);
   EXPECT_EQ(b.Ecrivain->Ecritures.size(), 2u);
   EXPECT_EQ(b.Notifiant->Notifications.size(), 1u);
+}
+
+TEST(NetBaseTrans, TheBroadcastSourceIsTheCallerServedOnTheBaseInterlocutor) {
+  TBaseEssai b;
+  b.CreerArt(u"sans interlocuteur");
+  auto journal = std::make_shared<TJournalInterlocuteurs>();
+  const IPtr<TInterlocuteurEnregistreur> interlocuteur = ql::Creer<TInterlocuteurEnregistreur>("base", 0x2000, journal);
+  b.Base->SetInterlocuteur(interlocuteur);
+  b.CreerArt(u"hors requête");
+  const TGUID appelant = CreerGUID();
+  interlocuteur->SetIdAppelant(appelant);
+  const IPtr<ITransactionBase> transaction = b.Base->DemarrerTransaction(false);
+  b.CreerArt(u"pendant la requête");
+  transaction->Commit();
+  EXPECT_EQ(b.Notifiant->Sources, (std::vector<TGUID>{TGUID{}, TGUID{}, appelant}));
+  b.Base->SetInterlocuteur(nullptr);
 }
 
 TEST(NetBaseTrans, NestedCommitsReachTheJournalAsOneArrayInCommitOrderAtTheOutermostCommit) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <span>
 
 #include "data/I_NotifieurCSCommandesModifications.h"
 #include "data/ImplNotifieurCSCommandesModification.h"
+#include "data/NetBaseTrans.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/data/InterlocuteurEnregistreur.h"
+#include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_NotifiantCommandesModificationsNotificationsCS {
 namespace {
@@ -95,6 +99,57 @@ TEST_F(NotifiantCommandesModificationsNotificationsCS, WithoutTheDeclaredProxyRa
   EXPECT_EQ(MessageLeve([&] { FNotifiant->NotifierCommandes(commandes, kSource); }),
             u"INotifieurCSCommandesModifications absent dans la base !!");
   EXPECT_TRUE(FAbonne->Recus.empty());
+}
+
+// A base whose interlocutor (when given) carries the multiple-invoker
+// manager.
+struct TBaseDiffusee : tests::TBaseArtsDeTest {
+  explicit TBaseDiffusee(bool AAvecInterlocuteur)
+      : TBaseDiffusee(Creer<TInterlocuteurEnregistreur>("base", 0x2000, std::make_shared<TJournalInterlocuteurs>()),
+                      AAvecInterlocuteur) {}
+  TBaseDiffusee(IPtr<TInterlocuteurEnregistreur> AInterlocuteur, bool AAvecInterlocuteur)
+      : TBaseArtsDeTest(AAvecInterlocuteur ? AInterlocuteur : nullptr), Interlocuteur(std::move(AInterlocuteur)) {}
+
+  IPtr<TInterlocuteurEnregistreur> Interlocuteur;
+};
+
+TEST(InstallerJournalisationCommandes, TheBaseWritesAndBroadcastsItsCommandsWithTheCallerAsSource) {
+  TBaseDiffusee b(true);
+  InstallerJournalisationCommandes(*b.Base, b.Ecrivain,
+                                   Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
+  EXPECT_TRUE(b.Base->EcrivainDirectInstalle());
+  EXPECT_TRUE(b.Base->EcritureCommandesActive());
+  TGestionnaireInvocateursMultiplesCS& gestionnaire = b.Interlocuteur->Notifications;
+  auto abonne = Creer<TAbonneCommandes>();
+  gestionnaire.GetInvocateur<INotifieurCSCommandesModifications>()->AjouterAbonne(IPtr<IInterface>(abonne));
+  DeclarerProxiesNotification<TImplNotifieurCSCommandesModification>(gestionnaire, Creer<TInvocateurEnregistreur>());
+  const TGUID appelant = CreerGUID();
+  b.Interlocuteur->SetIdAppelant(appelant);
+  b.Table->CreerArticle(tests::TArt{0, u"A"});
+  ASSERT_EQ(b.Ecrivain->Ecritures.size(), 1u);
+  ASSERT_EQ(abonne->Recus.size(), 1u);
+  EXPECT_EQ(abonne->Recus[0], b.Ecrivain->Ecritures[0][0].Flux);
+  EXPECT_EQ(abonne->Source, appelant);
+}
+
+TEST(InstallerJournalisationCommandes, WithoutInstantiatorTheBaseOnlyWritesAndWithoutManagerNothingIsInstalled) {
+  {
+    TBaseDiffusee b(true);
+    InstallerJournalisationCommandes(*b.Base, b.Ecrivain, nullptr);
+    EXPECT_TRUE(b.Base->EcritureCommandesActive());
+    b.Table->CreerArticle(tests::TArt{0, u"A"});
+    EXPECT_EQ(b.Ecrivain->Ecritures.size(), 1u);
+    EXPECT_TRUE(b.Base->GetControle().GetEcrivain());
+    EXPECT_FALSE(b.Base->GetControle().GetNotifiant());
+  }
+  TBaseDiffusee b(false);
+  EXPECT_EQ(MessageLeve([&] {
+              InstallerJournalisationCommandes(*b.Base, b.Ecrivain,
+                                               Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
+            }).rfind(u"La base ", 0),
+            0u);
+  EXPECT_FALSE(b.Base->EcrivainDirectInstalle());
+  EXPECT_FALSE(b.Base->EcritureCommandesActive());
 }
 
 }  // namespace

@@ -29,11 +29,23 @@ class TIntermediaireDeTest : public TInterlocuteurSansRoutage {
   IPtr<IRefJsonObject> GetInfoProtection() override { return FProtection; }
   IPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return nullptr; }
   IPtr<IInvocateurService> CreerInvocateurCallback(int32_t) override { return nullptr; }
-  IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return nullptr; }
+  IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return Annexes; }
   TListeProxiesServicesInvocables* GetServices() override { return nullptr; }
+
+  IPtr<IGestionDonneesAnnexes> Annexes;
 
  private:
   IPtr<IRefJsonObject> FProtection;
+};
+
+// Writes the authorisation word it is given as its annex data.
+class TAnnexesAutorisations : public TImplemente<TObjetInterfacable, IGestionDonneesAnnexes> {
+ public:
+  TAnnexesAutorisations() : TImplemente(true) {}
+  void Ecrire(IFormatter& AFormateur, uint32_t AAutorisations) override {
+    AFormateur.EcrireInteger(static_cast<int32_t>(AAutorisations));
+  }
+  IPtr<ITransactionBackendServices> Lire(IFormatter&, uint32_t) override { return nullptr; }
 };
 
 TOctets Ecrire(const TypeInfoEtapeItineraire& AEtape) {
@@ -203,6 +215,26 @@ TEST(Interlocuteurs, WithoutRoutingTableNothingIsRouted) {
   EXPECT_EQ(MessageLeve([&] { direct->ActiverChiffrement(kIdentifiant, kIdentifiant, kIdentifiant, {1}); }),
             u"L'interlocuteur n'a pas de table de routage.");
   EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"EInterruptionAttenteReponse"));
+}
+
+TEST(Interlocuteurs, WithoutRoutingTableNotificationsFollowTheTargetAndAnnexDataTheManager) {
+  IPtr<TIntermediaireDeTest> direct = Creer<TIntermediaireDeTest>(nullptr);
+  EXPECT_EQ(direct->GetIdAppelant(), TGUID{});
+  direct->SetIdAppelant(kIdentifiant);
+  EXPECT_EQ(direct->GetIdAppelant(), kIdentifiant);
+  EXPECT_TRUE(direct->IdentifiantsImages().empty());
+  const TGUID autre = CreerGUID();
+  // No target: every notification may go.
+  EXPECT_TRUE(direct->AutoriserEnvoiNotification(autre, kMessageNotificationCiblee));
+  direct->SetIdCibleNotification(kIdentifiant);
+  EXPECT_EQ(direct->GetIdCibleNotification(), kIdentifiant);
+  EXPECT_FALSE(direct->AutoriserEnvoiNotification(autre, kMessageNotificationCiblee));
+  EXPECT_TRUE(direct->AutoriserEnvoiNotification(kIdentifiant, kMessageNotificationCiblee));
+  EXPECT_TRUE(direct->AutoriserEnvoiNotification(autre, 0));
+  // Annex data: none without manager, the manager's bytes with one.
+  EXPECT_TRUE(direct->SerialiserDonneesAnnexes(0x10).empty());
+  direct->Annexes = Creer<TAnnexesAutorisations>();
+  EXPECT_EQ(direct->SerialiserDonneesAnnexes(0x1234), (TOctets{0x34, 0x12, 0, 0}));
 }
 
 }  // namespace
