@@ -110,11 +110,14 @@ void TSerialisateurParametreCallback::Lire(TConteneurParametre* AConteneur, IFor
       FInfoCallback, kTypesClientsProxyCallback, true);
   // The caller of the request being run lent the callback.
   auto* routeur = dynamic_cast<TInterlocuteur*>(interlocuteur.Get());
+  IPtr<IInvocateurService> invocateur;
   if (FFabrique && routeur != nullptr)
-    proxy->SetInvocateur(FFabrique->CreerInvocateur(interlocuteur, routeur->GetIdAppelant(), numero,
-                                                    FInfoCallback->AutorisationsSpeciales | kAutorisationAppelCallback));
-  else
-    proxy->SetInvocateur(interlocuteur->CreerInvocateurCallback(numero));
+    invocateur = FFabrique->CreerInvocateur(interlocuteur, routeur->GetIdAppelant(), numero,
+                                            FInfoCallback->AutorisationsSpeciales | kAutorisationAppelCallback);
+  // A factory may make invokers only for some connections (a base's, for
+  // its own interlocutor): the others answer through the connection.
+  if (!invocateur) invocateur = interlocuteur->CreerInvocateurCallback(numero);
+  proxy->SetInvocateur(invocateur);
   // The interface the proxy implements for the callback's own GUID.
   IPtr<IInterface> callback;
   if (proxy->QueryInterface(FInfoCallback->GuidService, callback) != S_OK || !callback)

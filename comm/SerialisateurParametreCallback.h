@@ -60,9 +60,9 @@ class TSerialisateurParametreCallback : public TSerialisateurParametreInterface 
   // Read back by deserialization.
   explicit TSerialisateurParametreCallback(bool ALibererALaDerniereReference);
   // AInfoCallback: the description of the callback interface. AFabrique
-  // makes the callback invokers on the serving side; without one (or over a
-  // connection that is not a routing interlocutor) the connection's own
-  // CreerInvocateurCallback does.
+  // makes the callback invokers on the serving side; without one, over a
+  // connection that is not a routing interlocutor, or when it makes none for
+  // that connection, the connection's own CreerInvocateurCallback does.
   explicit TSerialisateurParametreCallback(const IPtr<TInfoServiceInvocable>& AInfoCallback,
                                            IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique = nullptr);
 

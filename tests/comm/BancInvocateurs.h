@@ -181,7 +181,9 @@ class TRelaisRetenu : public TImplemente<TObjetInterfacable, IIntermediaire> {
 
 class TBancInvocateurs {
  public:
-  TBancInvocateurs()
+  // AFabriqueService: the factory of the service's callback serializers
+  // (the banc's own when none is given).
+  explicit TBancInvocateurs(IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueService = nullptr)
       : A(Creer<TInterlocuteur>(0x8)),
         B(Creer<TInterlocuteur>(0x2000)),
         Relais(Creer<TRelaisRetenu>(B.Get())),
@@ -190,7 +192,8 @@ class TBancInvocateurs {
     Relais->Canal = Canal.CoteB;
     A->AjouterRoute(B->GetIdentifiant(), Canal.CoteA);
     B->AjouterRoute(A->GetIdentifiant(), Relais);
-    Service = CreerService<TServiceDistant>(B->GetServices(), Fabrique());
+    Service = CreerService<TServiceDistant>(B->GetServices(),
+                                            AFabriqueService ? std::move(AFabriqueService) : Fabrique());
   }
   ~TBancInvocateurs() {
     A->Fermer();

@@ -206,6 +206,25 @@ TEST_F(CallbacksEntreInterlocuteurs, TroisAppelsPuisAbandonDonnentUneFinSansEche
   EXPECT_TRUE(Banc.A->GetGestionnaireReponses()->AucunAbonne());
 }
 
+// A factory that makes no invoker for this connection.
+class TFabriqueSansInvocateur : public TImplemente<TObjetInterfacable, IFabriqueInvocateursInterlocuteurs> {
+ public:
+  TFabriqueSansInvocateur() : TImplemente(true) {}
+  IPtr<IInvocateurService> CreerInvocateur(const IPtr<IInterlocuteur>&, const TGUID&, int32_t, uint32_t) override {
+    return nullptr;
+  }
+};
+
+TEST(CallbacksSansInvocateurDeFabrique, LaConnexionRappelleElleMeme) {
+  test::TBancInvocateurs banc(Creer<TFabriqueSansInvocateur>());
+  IPtr<test::IServiceDistant> distant = banc.Client(banc.Fabrique());
+  auto callback = Creer<TCallbackEnregistreur>();
+  distant->Rappeler(2, false, callback);
+  EXPECT_EQ(callback->Appels, (std::vector<String>{u"appel 0", u"appel 1"}));
+  EXPECT_EQ(callback->Fins, 1);
+  EXPECT_FALSE(callback->FinEnEchec);
+}
+
 TEST_F(CallbacksEntreInterlocuteurs, UnCallbackGardeResteJoignableJusquALaFermeture) {
   Distant->Rappeler(1, true, Callback);
   EXPECT_EQ(Callback->Fins, 0);
