@@ -1,8 +1,9 @@
-// Test helper: a transactional base on a real file. The base creates its
-// data items ("Arts", then "PARAMBASE" with the set "PSM") whenever its data
-// version changes and registers them in its file object in that order; the
-// file object sees the base through TVueNetBaseFichierDeTest, which also
-// appends the base's journalled commands to the file. Opened with
+// Test helper: a transactional base on a real file. Its customisation makes
+// its file object, which sees the base through TVueNetBaseFichierDeTest; the
+// base creates its data items ("Arts", then "PARAMBASE" with the set "PSM")
+// whenever its data version changes and registers them in its file object
+// in that order; the view also appends the base's journalled commands to
+// the file, which the base's Flush syncs. Opened with
 // LireBaseDepuisFichiers, the file's journal is replayed into the base.
 //
 //   tests::TBaseTransSurFichier ecrite(nom);
@@ -40,18 +41,6 @@ class TParametresEnregistresDeTest : public TParametresBase {
   std::vector<int32_t> Valeurs;
 };
 
-// The opening and writing customisation: the test formatter class, read and
-// write mode.
-class TPersonnalisationTransFichier : public TPersonnalisationTrans {
-  QL_CLASSE(TPersonnalisationTransFichier, TPersonnalisationTrans)
-
- public:
-  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
-  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
-  }
-};
-
 // A transactional base of a fixed data version that opens files, and makes
 // its items over the tables and set it is given.
 class TNetBaseTransFichierDeTest : public TNetBaseTrans {
@@ -66,12 +55,21 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
     return verdict == 0 ? 1 : verdict;
   }
 
+  // A clone makes its items over its source's table and set.
+  void CopierDepuis(TNetBase& ASource) override {
+    TNetBaseTrans::CopierDepuis(ASource);
+    auto& source = dynamic_cast<TNetBaseTransFichierDeTest&>(ASource);
+    Table = source.Table;
+    Psm = source.Psm;
+  }
+
   // Set before the data version: what the items are made over.
   TXiArt* Table = nullptr;
   TParametresEnregistresDeTest* Psm = nullptr;
   TFichierNetBase* Fichier = nullptr;
 
  protected:
+  IPtr<TNetBase> CreerInstanceClone() override { return CreerInstanceCloneDe<TNetBaseTransFichierDeTest>(); }
   void CreerNetDonnees() override {
     auto arts = CreerPossede<TNetXiArt>(this, GetBase(), Table, String(u"Arts"), nullptr, std::vector<uint32_t>{1}, 40,
                                         false, TypeInfosArticle{});
@@ -123,18 +121,38 @@ class TVueNetBaseFichierDeTest
   TNetBaseTransFichierDeTest& FBase;
 };
 
+// The customisation of a base on a file: the test formatter class, read and
+// write mode, and the file object, which sees the base through a view.
+class TPersonnalisationTransFichier : public TPersonnalisationTrans {
+  QL_CLASSE(TPersonnalisationTransFichier, TPersonnalisationTrans)
+
+ public:
+  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
+  }
+  IPtr<IInterface> CreerFichierNetBase(TNetBase* ANetBase) override {
+    auto& base = dynamic_cast<TNetBaseTransFichierDeTest&>(*ANetBase);
+    Vue = ql::Creer<TVueNetBaseFichierDeTest>(base);
+    Fichier = ql::Creer<TFichierNetBase>(Vue.Get(), GetListeNetFormatterClass(), ANetBase->GetContexteSerialisation(),
+                                         u".ndb");
+    base.Fichier = Fichier.Get();
+    return IPtr<IInterface>(static_cast<IFichierNetBase*>(Fichier.Get()));
+  }
+
+  IPtr<TVueNetBaseFichierDeTest> Vue;
+  IPtr<TFichierNetBase> Fichier;
+};
+
 struct TBaseTransSurFichier {
   explicit TBaseTransSurFichier(const String& ANom) : Nom(ANom) {
     Base = CreerNetBase<TNetBaseTransFichierDeTest>(0, CreerBaseXi<TBaseXiVide>(0), false, Personnalisation, nullptr);
+    Fichier = Personnalisation->Fichier;
+    Fichier->SetNomFichier(ANom, true);
     Base->Table = Table.Get();
     Base->Psm = Psm.Get();
-    Vue = ql::Creer<TVueNetBaseFichierDeTest>(*Base);
-    Fichier = ql::Creer<TFichierNetBase>(Vue.Get(), Personnalisation->GetListeNetFormatterClass(),
-                                         Base->GetContexteSerialisation(), u".ndb");
-    Fichier->SetNomFichier(ANom, true);
-    Base->Fichier = Fichier.Get();
     Base->SetVersionDonnees(VersionNetBaseTransFichier(), false);
-    Base->SetEcrivainDirect(Vue, Notifiant);
+    Base->SetEcrivainDirect(Personnalisation->Vue, Notifiant);
   }
   ~TBaseTransSurFichier() {
     Base->SetTransactionCourante(nullptr);
@@ -174,7 +192,6 @@ struct TBaseTransSurFichier {
   IPtr<TXiArt> Table = ql::Creer<TXiArt>();
   IPtr<TParametresEnregistresDeTest> Psm = ql::Creer<TParametresEnregistresDeTest>();
   IPtr<TNetBaseTransFichierDeTest> Base;
-  IPtr<TVueNetBaseFichierDeTest> Vue;
   IPtr<TFichierNetBase> Fichier;
 };
 

@@ -321,6 +321,10 @@ TEST(NetBaseTrans, TheJournalAppendedToTheFileIsReplayedWhenTheBaseIsReopened) {
     ecrite.Psm->GetPersistance()->EnregistrerModification(7, {}, false);
     EXPECT_GT(ecrite.Fichier->Taille(), tailleComplete);
     EXPECT_EQ(ecrite.Notifiant->Notifications.size(), 6u);
+    // The base's flush syncs what its file object appended.
+    EXPECT_TRUE(ecrite.Fichier->GetCommandesAjoutees());
+    ecrite.Base->Flush();
+    EXPECT_FALSE(ecrite.Fichier->GetCommandesAjoutees());
   }
   tests::TBaseTransSurFichier lue(nom);
   EXPECT_EQ(lue.Ouvrir(), nullptr);
