@@ -117,7 +117,6 @@ struct TInitialisationCommandeModification {
   TInitialisationCommandeModification() {
     QL_DECLARER_META_INFO_INTERFACE(IAvecAliasCommande);
     QL_DECLARER_META_INFO_INTERFACE(IAliasCommande);
-    QL_DECLARER_META_INFO_CLASSE(TCommandeModificationParametreBase);
   }
 } const InitialisationCommandeModification;
 

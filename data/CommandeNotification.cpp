@@ -77,7 +77,6 @@ namespace {
 struct TInitialisationCommandeNotification {
   TInitialisationCommandeNotification() {
     QL_DECLARER_META_INFO_INTERFACE(ICommandeNotification);
-    QL_DECLARER_META_INFO_CLASSE(TCommandeNotification);
   }
 } const InitialisationCommandeNotification;
 

@@ -154,15 +154,4 @@ void TCommandeSuppressionArticles::LireCommande(IFormatter& AFormateur) {
   FNumeros.shrink_to_fit();
 }
 
-namespace {
-
-struct TInitialisationCommandesArticlesNetXi {
-  TInitialisationCommandesArticlesNetXi() {
-    QL_DECLARER_META_INFO_CLASSE(TCommandeModificationArticleElementaire);
-    QL_DECLARER_META_INFO_CLASSE(TCommandeSuppressionArticles);
-  }
-} const InitialisationCommandesArticlesNetXi;
-
-}  // namespace
-
 }  // namespace ql

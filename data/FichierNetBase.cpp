@@ -165,6 +165,17 @@ void TFichierNetBase::VerifierFichierOuvert(bool ARouvrir) {
   if (erreur) throw EExceptionEcritureFichier(erreur);
 }
 
+bool TFichierNetBase::VerifierValiditeFichiersOuverts(IFormatter* AFormateur, TypeModeOuvertureFichier AMode) {
+  if (AFormateur != nullptr && AFormateur != FFichier.Get()) return true;
+  VerifierFichierOuvert(false);
+  const TypeModeOuvertureFichier ouvert = FFichier->Mode();
+  const bool ecriture = ouvert == GOF_LectureEcriture || ouvert == GOF_LectureEcritureExclusive;
+  const bool exclusif = ouvert == GOF_LectureEcritureExclusive || ouvert == GOF_LectureSeuleExclusive;
+  const bool ecritureDemandee = AMode == GOF_LectureEcriture || AMode == GOF_LectureEcritureExclusive;
+  const bool exclusifDemande = AMode == GOF_LectureEcritureExclusive || AMode == GOF_LectureSeuleExclusive;
+  return (ecriture || !ecritureDemandee) && (exclusif || !exclusifDemande);
+}
+
 void TFichierNetBase::Flush() {
   FCommandesAjoutees = false;
   if (!FFichier) return;

@@ -138,6 +138,10 @@ class TFichierNetBase
     FObservateur = std::move(AObservateur);
   }
 
+  // ---- Open files: raises "Fichier ouvert invalide" (VerifierFichierOuvert)
+  // when no valid file is open.
+  bool VerifierValiditeFichiersOuverts(IFormatter* AFormateur, TypeModeOuvertureFichier AMode) override;
+
   // ---- Data items, not owned.
   // The item's position; a new one is appended, and leaves the list when it
   // is destroyed.

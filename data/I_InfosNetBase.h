@@ -35,6 +35,9 @@ inline constexpr int32_t kEtatNetBaseEnvoiPartiel = 5;
 inline constexpr int32_t kEtatNetBaseCreationSiAbsent = 6;
 inline constexpr int32_t kEtatNetBaseLectureFlux = 7;
 inline constexpr int32_t kEtatNetBaseFluxBaseComplete = 8;
+// The base is reloaded while its interlocutors stay as they are: the
+// opening neither deactivates nor reactivates them.
+inline constexpr int32_t kEtatNetBaseInterlocuteursConserves = 9;
 inline constexpr int32_t kEtatNetBaseEcritureCopie = 10;
 // The content of the file is being read (opening, creation).
 inline constexpr int32_t kEtatNetBaseLectureFichier = 11;

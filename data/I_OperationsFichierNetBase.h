@@ -3,6 +3,7 @@
 // its deletion and the observer of its content.
 #pragma once
 
+#include "data/FichierReseau.h"
 #include "data/I_ObservateurContenuNetBase.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
@@ -29,6 +30,11 @@ struct IOperationsFichierNetBase : virtual IInterface {
   // file name's.
   virtual String GetExtension() = 0;
   virtual void SetExtension(const String& AExtension) = 0;
+  // Whether the open files serve a base written in AMode: nothing to check
+  // when the base is written into another formatter than the own file's
+  // (AFormateur); else raises when no valid file is open, and answers
+  // whether the open mode grants what AMode needs (writing, exclusivity).
+  virtual bool VerifierValiditeFichiersOuverts(IFormatter* AFormateur, TypeModeOuvertureFichier AMode) = 0;
 };
 
 }  // namespace ql

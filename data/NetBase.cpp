@@ -1,5 +1,7 @@
 #include "data/NetBase.h"
 
+#include <typeinfo>
+
 #include "data/ContexteSerialisationSessionUtilisateur.h"
 #include "data/I_GestionSessionsUtilisateurs.h"
 #include "data/I_ListeNetFormatterClass.h"
@@ -8,6 +10,7 @@
 #include "data/NetException.h"
 #include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetXi.h"
+#include "data/PublisherBaseXi.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/systeme/QLFile.h"
@@ -24,7 +27,8 @@ TNetBase::TNetBase(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterdi
       FGestionnaireEvenements(std::make_unique<TGestionnaireInvocateursMultiples>(geiPoursuivre)),
       FEvenements(FGestionnaireEvenements->GetInvocateur<TEvenementNetBase>()),
       FGenre(AGenre),
-      FBase(std::move(ABase)),
+      FBasePossedee(std::move(ABase)),
+      FBase(FBasePossedee.get()),
       FChiffreur(FBase ? FBase->GetChiffreurBase() : nullptr),
       FInterditPublication(AInterditPublication),
       FPersonnalisation(std::move(APersonnalisation)),
@@ -42,10 +46,12 @@ TNetBase::~TNetBase() {
   }
   DeclencherEvenement(evt_DestructionBase);
   // The base forgets its services provider before the interlocutor goes.
-  if (FBase) TSetupBaseXi::SetFournisseurServices(*FBase, nullptr, nullptr);
+  // A clone never selected one on the Xi base it borrows.
+  if (FBasePossedee) TSetupBaseXi::SetFournisseurServices(*FBasePossedee, nullptr, nullptr);
   // The base goes before the interlocutor: the objects it owns unsubscribe
   // from the interlocutor's invokers.
-  FBase.reset();
+  FBase = nullptr;
+  FBasePossedee.reset();
   FInterlocuteur = nullptr;
   FInterlocuteurSession = nullptr;
 }
@@ -170,7 +176,7 @@ TCustomNetDonnee* TNetBase::CreerNetDonnee(const TFabriqueNetDonnee& AFabrique, 
   TXiClientServeur_* const table = FBase->GetTable(AClasseTable);
   if (AFabrique && TypeVersion::Comparer(FVersionDonnees, TypeVersion::Create(AVersion)) >= 0) {
     TObjetPossede<TCustomNetDonnee> item =
-        AFabrique(TCreationNetDonnee{this, FBase.get(), table, FSessionDeTravail.Get(), AVersion, FChiffreur.Get()});
+        AFabrique(TCreationNetDonnee{this, FBase, table, FSessionDeTravail.Get(), AVersion, FChiffreur.Get()});
     TCustomNetDonnee* const resultat = item.get();
     if (auto* corps = dynamic_cast<TNetXi*>(resultat)) corps->SetConvertisseurs(&FConvertisseursCourants);
     AjouterNetDonnee(std::move(item));
@@ -314,6 +320,35 @@ void TNetBase::CopierDepuis(TNetBase& ASource) {
   if (String extension = source->GetExtension(); extension != fichier->GetExtension()) fichier->SetExtension(extension);
 }
 
+IPtr<TNetBase> TNetBase::Cloner() {
+  IPtr<TNetBase> clone = CreerInstanceClone();
+  TNetBase* const instance = clone.Get();
+  if (instance == nullptr || typeid(*instance) != typeid(*this)) throw Exception(Format(NetBase_RS_ClonageImpossible_S, ClassName()));
+  // Detached before its construction hooks run: its items are no table's
+  // persistence, its parameter sets stay with this base.
+  clone->FOptionsOuverture = kOptionOuvertureDetachee;
+  clone->FBase = FBase;
+  clone->FSourceClone = IPtr<TNetBase>(this);
+  clone->Construire();
+  clone->FIdentifiant = GetIdentifiant();
+  clone->FDrapeauxEntete = FDrapeauxEntete;
+  clone->CopierDepuis(*this);
+  clone->SetVersionDonnees(FVersionDonnees, false);
+  if (EtatInclus(kEtatNetBaseEcritureCopie)) clone->InclureEtat(kEtatNetBaseEcritureCopie);
+  return clone;
+}
+
+bool TNetBase::VerifierValiditeFichiersOuverts(IFormatter* AFormateur, TypeModeOuvertureFichier AMode) {
+  IPtr<IOperationsFichierNetBase> fichier;
+  if (!Supports<IOperationsFichierNetBase>(FFichier, fichier)) return false;
+  try {
+    return fichier->VerifierValiditeFichiersOuverts(AFormateur, AMode);
+  } catch (const std::exception&) {
+    throw EExceptionEcritureFichier(
+        Creer<TErreur>(ChargerChaineRessource(NetBase_RS_EchecVerifierValiditeFichiersOuverts)));
+  }
+}
+
 void TNetBase::OuvrirFichier() { FModesOuverture = FPersonnalisation->GetModesOuverture(); }
 
 void TNetBase::AppliquerPatchsCorrectifs() { FPersonnalisation->GetFournisseurPatchsCorrectifs(); }
@@ -337,13 +372,26 @@ void TNetBase::LireBase() {
   if (!FInterditPublication) FPersonnalisation->ApresLectureNetBase(this);
 }
 
-void TNetBase::Reinitialiser() {
+void TNetBase::PreparerOuverture() {
+  if (FBasePossedee) FBase->Vider();
   FPersonnalisation->AvantReinitialisationNetBase(this);
-  FBase->Vider();
-  FBase->ApresVidage();
-  if (FInterditPublication) return;
-  FPersonnalisation->FermetureNetBase(this);
-  FPersonnalisation->ActiverNetBase(this);
+  if (FBasePossedee) {
+    TPublisherBaseXi& publisher = FBase->GetPublisher();
+    publisher.InhiberEvenementsBase();
+    try {
+      FBase->ApresVidage();
+    } catch (...) {
+      publisher.DesinhiberEvenementsBase();
+      throw;
+    }
+    publisher.DesinhiberEvenementsBase();
+  }
+  if (EtatInclus(kEtatNetBaseInterlocuteursConserves)) return;
+  if (!FInterditPublication) {
+    FPersonnalisation->FermetureNetBase(this);
+    FPersonnalisation->ActiverNetBase(this);
+  }
+  DeclencherEvenement(evt_GestionProxiesSurOuvertureBase);
 }
 
 void TNetBase::Fermer() {
@@ -351,7 +399,7 @@ void TNetBase::Fermer() {
   FPersonnalisation->AvantFermetureNetBase(this);
   if (!FInterditPublication) FPersonnalisation->FermetureNetBase(this);
   ExclureEtat(kEtatNetBaseChargee);
-  FBase->SetOuverte(false);
+  if (FBasePossedee) FBase->SetOuverte(false);
   DeclencherEvenement(evt_ChargementBaseChange);
   DeclencherEvenement(evt_ApresFermetureBase);
 }

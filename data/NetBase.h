@@ -8,7 +8,7 @@
 //   corrective step   5
 //   preparation       11
 //   after a read      7
-//   re-initialisation 13, 8, 6
+//   opening           13, 8, 6 (not 8 and 6 in state 9)
 //   closing           9, 8
 // Hooks 6 to 8 are skipped when the NetBase forbids publication. The file
 // and its table bodies belong to the storage engine, not to this object.
@@ -61,6 +61,8 @@ QL_RESOURCESTRING(NetBase_RS_ErreurEcritureFlush, u"Erreur écriture fichier : F
 QL_RESOURCESTRING(NetBase_RS_VersionSuperieure,
                   u"La base que vous souhaitez ouvrir a été enregistrée avec une version supérieure")
 QL_RESOURCESTRING(NetBase_RS_RetrogradationSAVImpossible, u"Impossible de rétrograder une base SAV en base Client")
+QL_RESOURCESTRING(NetBase_RS_EchecVerifierValiditeFichiersOuverts, u"Echec VerifierValiditeFichiersOuverts")
+QL_RESOURCESTRING(NetBase_RS_ClonageImpossible_S, u"Erreur interne : la classe %s ne crée pas ses clones.")
 
 // The steps a database object announces, in their numbering.
 QL_ENUMERATION(TypeEvenementNetBase, evt_NomBaseChange, evt_ChargementBaseChange, evt_AvantLectureDonnees,
@@ -88,7 +90,7 @@ class TNetBase
   ~TNetBase() override;
 
   // ---- What the instantiators read and set
-  TBaseXi* GetBase() const { return FBase.get(); }
+  TBaseXi* GetBase() const { return FBase; }
   const IPtr<IInterlocuteur>& GetInterlocuteur() const { return FInterlocuteur; }
   // Also reselects the base's services provider.
   void SetInterlocuteur(IPtr<IInterlocuteur> AInterlocuteur);
@@ -141,8 +143,12 @@ class TNetBase
   // table's ApresLecture, the base opened (state 13, evt_ChargementBaseChange)
   // and told, then hook 7.
   void LireBase();
-  // Hook 13, the base emptied, hooks 8 and 6.
-  void Reinitialiser();
+  // Before a base is opened or read: the Xi base emptied, hook 13, the Xi
+  // base's ApresVidage with its publisher's events inhibited; then, unless
+  // state 9 keeps the interlocutors, hooks 8 and 6 and
+  // evt_GestionProxiesSurOuvertureBase. A clone leaves the Xi base it
+  // shares alone.
+  void PreparerOuverture();
   // evt_AvantFermetureBase, hooks 9 and 8, the base closed (state 13
   // cleared, evt_ChargementBaseChange), then evt_ApresFermetureBase.
   void Fermer();
@@ -280,6 +286,22 @@ class TNetBase
   // file, the folder named after it without extension, sub-folder
   // kDossierUtilisateursNetBase. True when the base file is gone.
   bool SupprimerFichiers();
+  // Lets the file object check its open files for AMode (see
+  // IOperationsFichierNetBase): its answer, false without file object. When
+  // its check raises, raises EExceptionEcritureFichier with
+  // "Echec VerifierValiditeFichiersOuverts".
+  bool VerifierValiditeFichiersOuverts(IFormatter* AFormateur, TypeModeOuvertureFichier AMode);
+  // A detached base of the same class on the same Xi base: the same kind,
+  // customisation and application context, this base's identifier (empty
+  // in state 10), header flags and data version, CopierDepuis this base,
+  // and state 10 when this base has it. The clone borrows the Xi base and
+  // holds this base, so that the Xi base outlives it; it never changes the
+  // Xi base's services provider, transactional base or content. A class
+  // that does not answer CreerInstanceClone with its own class raises
+  // Exception NetBase_RS_ClonageImpossible_S.
+  IPtr<TNetBase> Cloner();
+  // The base this one was cloned from; none for a base that is no clone.
+  const IPtr<TNetBase>& GetSourceClone() const { return FSourceClone; }
   // Expands ANom to a full path. With AExpansionSeule the path is only
   // stored; otherwise the file object takes it (and its extension), and the
   // stored name becomes the file object's; when the file object refuses,
@@ -340,9 +362,19 @@ class TNetBase
   TLectureEcritureCommandesModifications* GetLectureEcritureCommandes() override {
     return FLectureEcritureCommandes.get();
   }
-  TBaseXi* GetBaseXi() override { return FBase.get(); }
+  TBaseXi* GetBaseXi() override { return FBase; }
   // The identifier of its interlocutor; false without one.
   bool TryGetIdProxies(TGUID& AIdProxies) override;
+
+ protected:
+  // A new base of this class, without Xi base, with this base's kind,
+  // publication mode, customisation and application context; Cloner makes
+  // it a clone. A concrete base answers CreerInstanceCloneDe<its class>().
+  virtual IPtr<TNetBase> CreerInstanceClone() { return CreerInstanceCloneDe<TNetBase>(); }
+  template <class T>
+  IPtr<TNetBase> CreerInstanceCloneDe() const {
+    return ql::Creer<T>(FGenre, std::unique_ptr<TBaseXi>(), FInterditPublication, FPersonnalisation, FInformation);
+  }
 
  private:
   template <class T, class... TArguments>
@@ -356,7 +388,11 @@ class TNetBase
   std::unique_ptr<TGestionnaireInvocateursMultiples> FGestionnaireEvenements;
   IPtr<IInvocateurMultiple<TEvenementNetBase>> FEvenements;
   int32_t FGenre;
-  std::unique_ptr<TBaseXi> FBase;
+  // The Xi base: owned, or borrowed from the clone source.
+  std::unique_ptr<TBaseXi> FBasePossedee;
+  TBaseXi* FBase;
+  // Held: the Xi base this clone borrows lives as long as its source.
+  IPtr<TNetBase> FSourceClone;
   IPtr<IChiffreurBase> FChiffreur;
   bool FInterditPublication;
   IPtr<IPersonnalisationNetBase> FPersonnalisation;

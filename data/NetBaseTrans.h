@@ -129,6 +129,7 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSu
  protected:
   // A new TNetTransaction on this base.
   virtual IPtr<ITransactionBase> CreerTransaction(bool ASimulation);
+  IPtr<TNetBase> CreerInstanceClone() override { return CreerInstanceCloneDe<TNetBaseTrans>(); }
 
  private:
   // What the Xi base and the transactions hold instead of the base: a base

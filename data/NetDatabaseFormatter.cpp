@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/CustomNetDonnee.h"
+#include "data/SqueletteNetFichier.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/application/Type_PaysDistribution.h"
 #include "framework/base/Comparaisons.h"
@@ -86,7 +87,7 @@ String TResultatFinJournal::GetTexte() {
 
 TNetDatabaseFormatter::TNetDatabaseFormatter(const TClasseNetFormatter& AClasse, IFormatter& AFormateur,
                                              IFichierNetBase* AFichier, IPtr<IInterface> ASource)
-    : TNetFormatter(AFormateur, AFichier, std::move(ASource)), FClasse(AClasse) {}
+    : TImplemente(AFormateur, AFichier, std::move(ASource)), FClasse(AClasse) {}
 
 const std::array<uint8_t, 16>& TNetDatabaseFormatter::Canary() {
   static const std::array<uint8_t, 16> canary = {0x3c, 0x7a, 0x91, 0x5e, 0x0d, 0x42, 0xb8, 0x4f,
@@ -130,7 +131,7 @@ void TNetDatabaseFormatter::LireEnteteFichier(uint8_t AGenreEntete) {
     if (ordinal < 0 || ordinal > AMax) LeverErreurLectureNet();
     return static_cast<uint8_t>(ordinal);
   };
-  (void)LireWord();  // the signature chose the class
+  FSignature = LireWord();  // it chose the class: not checked again
   const uint8_t version = LireByte();
   FSousVersion = LireByte();
   if (version != kVersionFichierNetBase || FSousVersion > kSousVersionFichierNetBase)
@@ -193,11 +194,20 @@ void TNetDatabaseFormatter::LireEnteteFichier(uint8_t AGenreEntete) {
 }
 
 IPtr<IResultat> TNetDatabaseFormatter::LireEntete(uint8_t AGenreEntete) {
+  return LireEnteteSquelette(AGenreEntete, nullptr, false);
+}
+
+IPtr<IResultat> TNetDatabaseFormatter::LireEnteteSquelette(uint8_t AGenreEntete, TConstructeurSquelette* AConstructeur,
+                                                           bool AEnteteSeul) {
   FTablesLues = 0;
   FFinJournal = TypeFinJournalNetBase();
   LireEnteteFichier(AGenreEntete);
   ApresLectureEntete();
-  if (IBaseNetFormatter* base = BaseNet()) {
+  if (AConstructeur != nullptr) {
+    AConstructeur->GererEnteteFichier({FSignature, kVersionFichierNetBase, FSousVersion}, FClasse.GereEnteteBase(),
+                                      FEntete, FGestionSecret, FProduitEcrivain, FGenreLogicielEcrivain,
+                                      FPaysDistribution, FVersionDonnees);
+  } else if (IBaseNetFormatter* base = BaseNet()) {
     TypeEnteteLuNetBase entete;
     entete.IdentifiantBase = FEntete.GetIdentifiant();
     entete.Flags = FEntete.Flags;
@@ -208,12 +218,16 @@ IPtr<IResultat> TNetDatabaseFormatter::LireEntete(uint8_t AGenreEntete) {
     entete.GestionSecret = FGestionSecret;
     base->RecevoirEntete(entete);
   }
+  if (AEnteteSeul) return nullptr;
+  TStream& flux = *GetFlux();
+  const int64_t marque = flux.GetPosition();
   if (!TesterMarqueNet(kMarqueParametresNet))
     LeverLectureNet(ChargerChaineRessource(NetDatabaseFormatter_RS_SignatureParametres));
   const int32_t taille = LireNombreElements(1);
-  TStream& flux = *GetFlux();
   const int64_t debut = flux.GetPosition();
-  if (GetFichier() != nullptr)
+  if (AConstructeur != nullptr)
+    AConstructeur->GererParametresBase(*this, marque, debut - marque, taille);
+  else if (GetFichier() != nullptr)
     GetFichier()->LireParametres(*this);
   else
     flux.SetPosition(debut + taille);
@@ -230,25 +244,36 @@ bool TNetDatabaseFormatter::BlocDonneesSuivant() {
 }
 
 IPtr<IResultat> TNetDatabaseFormatter::LireBlocDonnees(TCustomNetDonnee*& AItem) {
+  return LireBlocDonneesSquelette(AItem, nullptr);
+}
+
+IPtr<IResultat> TNetDatabaseFormatter::LireBlocDonneesSquelette(TCustomNetDonnee*& AItem,
+                                                                TConstructeurSquelette* AConstructeur) {
   AItem = nullptr;
+  TStream& flux = *GetFlux();
+  const int64_t apresMarque = flux.GetPosition();
   const String nom = LireString();
   (void)LireString();  // the class name is not compared
   const int32_t taille = LireNombreElements(1);
-  TStream& flux = *GetFlux();
   const int64_t debut = flux.GetPosition();
-  IBaseNetFormatter* base = BaseNet();
-  TCustomNetDonnee* item = base != nullptr ? base->TrouverNetDonneeALire(nom) : nullptr;
   IPtr<IResultat> resultat;
-  if (item == nullptr) {
-    flux.SetPosition(debut + taille);
-    resultat = Creer<TErreur>(Format(NetDatabaseFormatter_RS_NetDonneeInconnue_S, nom));
+  if (AConstructeur != nullptr) {
+    const int64_t tailleMarque = static_cast<int64_t>(sizeof(int32_t) + kMarqueDonneesNet.size());
+    AConstructeur->GererNetDonnee(*this, nom, debut, debut - apresMarque + tailleMarque, taille);
   } else {
-    try {
-      item->Deserialiser(*this, TFSTout::Classe());
-    } catch (EExceptionDeserializationNetDonnee& e) {
-      resultat = e.GetResultat();
+    IBaseNetFormatter* base = BaseNet();
+    TCustomNetDonnee* item = base != nullptr ? base->TrouverNetDonneeALire(nom) : nullptr;
+    if (item == nullptr) {
+      flux.SetPosition(debut + taille);
+      resultat = Creer<TErreur>(Format(NetDatabaseFormatter_RS_NetDonneeInconnue_S, nom));
+    } else {
+      try {
+        item->Deserialiser(*this, TFSTout::Classe());
+      } catch (EExceptionDeserializationNetDonnee& e) {
+        resultat = e.GetResultat();
+      }
+      AItem = item;
     }
-    AItem = item;
   }
   ++FTablesLues;
   if (flux.GetPosition() != debut + taille)
@@ -274,17 +299,38 @@ bool TNetDatabaseFormatter::BlocCommandeSuivant() {
 }
 
 IPtr<IResultat> TNetDatabaseFormatter::LireBlocCommande(IPtr<TCommandeModification>& ACommande) {
+  return LireBlocCommandeSquelette(ACommande, nullptr);
+}
+
+IPtr<IResultat> TNetDatabaseFormatter::LireBlocCommandeSquelette(IPtr<TCommandeModification>& ACommande,
+                                                                 TConstructeurSquelette* AConstructeur) {
   ACommande = nullptr;
-  const int32_t taille = LireNombreElements(1);
   TStream& flux = *GetFlux();
+  const int64_t apresMarque = flux.GetPosition();
+  const int32_t taille = LireNombreElements(1);
   const int64_t debut = flux.GetPosition();
-  const IPtr<IInterface> objet = LireObjet(TFSFichierCommandes::Classe(), TCommandeModification::ClassInfo());
-  auto* commande = dynamic_cast<TCommandeModification*>(objet.Get());
-  if (commande == nullptr || flux.GetPosition() != debut + taille)
+  TCommandeModification* commande = nullptr;
+  IPtr<IInterface> objet;
+  if (AConstructeur != nullptr) {
+    AConstructeur->GererCommande(*this, apresMarque, debut - apresMarque, taille);
+  } else {
+    objet = LireObjet(TFSFichierCommandes::Classe(), TCommandeModification::ClassInfo());
+    commande = dynamic_cast<TCommandeModification*>(objet.Get());
+  }
+  if ((AConstructeur == nullptr && commande == nullptr) || flux.GetPosition() != debut + taille)
     LeverLectureNet(Format(NetDatabaseFormatter_RS_LireCommande_S,
                            GetFichier() != nullptr ? GetFichier()->GetNomFichier() : String()));
   ACommande = IPtr<TCommandeModification>(commande);
   return nullptr;
+}
+
+std::unique_ptr<TSqueletteNetFichier> TNetDatabaseFormatter::ConstruireSquelette(IDecoupeurDonneesBrutes* ADecoupeur) {
+  return ConstruireSqueletteNetFichier(*this, ADecoupeur);
+}
+
+void TNetDatabaseFormatter::CopierElements(const TSqueletteNetFichier& ASquelette, IFormatter& ADestination,
+                                           const std::vector<String>& AExclus, TypeGenresElementSquelette AGenres) {
+  CopierElementsSqueletteNetFichier(*this, ASquelette, ADestination, AExclus, AGenres);
 }
 
 IPtr<IResultat> TNetDatabaseFormatter::ResultatFinJournal() const {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "data/GestionSecretChiffrementSymetrique.h"
+#include "data/I_NetFormatterMonoFichier.h"
 #include "data/NetFormatter.h"
 
 namespace ql {
@@ -68,7 +69,7 @@ class TResultatFinJournal : public TResultat {
   TypeFinJournalNetBase FFin;
 };
 
-class TNetDatabaseFormatter : public TNetFormatter {
+class TNetDatabaseFormatter : public TImplemente<TNetFormatter, INetFormatterMonoFichier> {
   QL_CLASSE(TNetDatabaseFormatter, TNetFormatter)
 
  public:
@@ -89,7 +90,19 @@ class TNetDatabaseFormatter : public TNetFormatter {
   int32_t VerifierEntete(uint8_t AGenreEntete, TypeVersion& AVersion,
                          IPtr<IGestionSecretChiffrementSymetrique>& AGestionSecret) override;
 
+  // ---- INetFormatterMonoFichier (the skeleton of the file: data/SqueletteNetFichier.h)
+  IPtr<IResultat> LireEnteteSquelette(uint8_t AGenreEntete, TConstructeurSquelette* AConstructeur,
+                                      bool AEnteteSeul) override;
+  IPtr<IResultat> LireBlocDonneesSquelette(TCustomNetDonnee*& AItem, TConstructeurSquelette* AConstructeur) override;
+  IPtr<IResultat> LireBlocCommandeSquelette(IPtr<TCommandeModification>& ACommande,
+                                            TConstructeurSquelette* AConstructeur) override;
+  std::unique_ptr<TSqueletteNetFichier> ConstruireSquelette(IDecoupeurDonneesBrutes* ADecoupeur) override;
+  void CopierElements(const TSqueletteNetFichier& ASquelette, IFormatter& ADestination,
+                      const std::vector<String>& AExclus, TypeGenresElementSquelette AGenres) override;
+
   const TClasseNetFormatter& GetClasse() const { return FClasse; }
+  // The signature word of the last header read.
+  uint16_t GetSignature() const { return FSignature; }
   // What the last header read or write held.
   const TypeVersion& GetVersionDonnees() const { return FVersionDonnees; }
   uint8_t GetSousVersion() const { return FSousVersion; }
@@ -124,6 +137,7 @@ class TNetDatabaseFormatter : public TNetFormatter {
   [[noreturn]] void LeverLectureNet(const String& AMessage) const;
 
   const TClasseNetFormatter& FClasse;
+  uint16_t FSignature = 0;
   TypeVersion FVersionDonnees;
   uint8_t FSousVersion = 0;
   uint8_t FProduitEcrivain = 0;

@@ -1,6 +1,7 @@
 #include "data/NetXiTrans.h"
 
 #include "data/BaseXi.h"
+#include "data/CommandeNotification.h"
 #include "data/CommandesArticlesNetXi.h"
 #include "data/PublisherBaseXi.h"
 #include "data/LectureEcritureCommandesModifications.h"
@@ -95,5 +96,20 @@ void TNetXiTrans::JournaliserSuppression(std::span<const uint32_t> ANumeros) {
   if (ANumeros.empty()) return;
   JournaliserCommandeNetXi<TCommandeSuppressionArticles>(Journalisation(), this, ANumeros);
 }
+
+namespace {
+
+// The command classes a base journals or broadcasts, each with its alias,
+// declared together and in this order.
+struct TInitialisationCommandesNetXiTrans {
+  TInitialisationCommandesNetXiTrans() {
+    QL_DECLARER_META_INFO_CLASSE(TCommandeModificationArticleElementaire);
+    QL_DECLARER_META_INFO_CLASSE(TCommandeSuppressionArticles);
+    QL_DECLARER_META_INFO_CLASSE(TCommandeModificationParametreBase);
+    QL_DECLARER_META_INFO_CLASSE(TCommandeNotification);
+  }
+} const InitialisationCommandesNetXiTrans;
+
+}  // namespace
 
 }  // namespace ql

@@ -344,7 +344,9 @@ TEST(FichierNetBase, AddedToAnArchiveAsItIsOrTransformed) {
     EXPECT_EQ(lue.FileName(0), cas.Entree);
     const std::vector<uint8_t> octets = lue.Read(0);
     EXPECT_EQ(std::string(octets.begin(), octets.end()), cas.Attendu + contenu);
-    if (cas.Attendu.empty()) EXPECT_EQ(lue.FileInfo(0).ModifiedDateTime, date);
+    if (cas.Attendu.empty()) {
+      EXPECT_EQ(lue.FileInfo(0).ModifiedDateTime, date);
+    }
   }
   // The open file goes on where it was: a command appended after reads back.
   b.fichier->EcrireCommandes({b.Commande(5)});
@@ -471,6 +473,37 @@ TEST(FichierNetBase, KilledAppendsReplayAndATornTailIsCut) {
   EXPECT_EQ(finale.notifications->Appliquees.back(), 1000);
   for (int32_t i = 0; i < lues; ++i) EXPECT_EQ(finale.notifications->Appliquees[static_cast<size_t>(i)], i + 1);
   EXPECT_EQ(finale.fichier->GetFinJournalLu().LongueurQueue, 0);
+}
+
+TEST(FichierNetBase, TheOpenFileServesTheModesItsOwnModeGrants) {
+  TDossierTemporaireTest dossier;
+  tests::TBaseFichierNetBaseDeTest f(Utf8VersString((dossier.Chemin() / "base.profil").string()));
+  TFichierNetBase& fichier = *f.fichier;
+  EXPECT_EQ(MessageLeve<EExceptionEcritureFichier>([&] { fichier.VerifierValiditeFichiersOuverts(nullptr, GOF_LectureSeule); }),
+            u"Fichier ouvert invalide");
+  ASSERT_EQ(fichier.CreerFichier(GOF_LectureEcriture), nullptr);
+  fichier.FermerFichier();
+  struct TCas {
+    TypeModeOuvertureFichier Ouvert;
+    std::vector<TypeModeOuvertureFichier> Servis, NonServis;
+  };
+  const TCas cas[] = {
+      {GOF_LectureSeule, {GOF_Aucun, GOF_LectureSeule}, {GOF_LectureEcriture, GOF_LectureEcritureExclusive, GOF_LectureSeuleExclusive}},
+      {GOF_LectureEcriture, {GOF_LectureSeule, GOF_LectureEcriture}, {GOF_LectureEcritureExclusive, GOF_LectureSeuleExclusive}},
+      {GOF_LectureEcritureExclusive, {GOF_LectureSeule, GOF_LectureEcriture, GOF_LectureEcritureExclusive, GOF_LectureSeuleExclusive}, {}},
+      {GOF_LectureSeuleExclusive, {GOF_LectureSeule, GOF_LectureSeuleExclusive}, {GOF_LectureEcriture, GOF_LectureEcritureExclusive}},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(static_cast<int>(c.Ouvert));
+    ASSERT_EQ(fichier.OuvrirFichier(c.Ouvert, false), nullptr);
+    for (TypeModeOuvertureFichier mode : c.Servis) EXPECT_TRUE(fichier.VerifierValiditeFichiersOuverts(nullptr, mode)) << static_cast<int>(mode);
+    for (TypeModeOuvertureFichier mode : c.NonServis) EXPECT_FALSE(fichier.VerifierValiditeFichiersOuverts(nullptr, mode)) << static_cast<int>(mode);
+    // Written into another formatter, the base needs nothing of its own file.
+    TMemoryStream flux;
+    TNetFormatter autre(flux, nullptr);
+    EXPECT_TRUE(fichier.VerifierValiditeFichiersOuverts(&autre, GOF_LectureEcritureExclusive));
+    fichier.FermerFichier();
+  }
 }
 
 }  // namespace

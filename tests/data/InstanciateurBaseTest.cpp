@@ -85,7 +85,7 @@ TEST(NetBase, CallsTheHooksInTheEngineOrder) {
     netBase->LireBase();
     EXPECT_TRUE(netBase->GetBase()->GetOuverte());
     EXPECT_EQ(std::exchange(hooks->Hooks, {}), c.Lecture);
-    netBase->Reinitialiser();
+    netBase->PreparerOuverture();
     EXPECT_EQ(std::exchange(hooks->Hooks, {}), c.Reinitialisation);
     netBase->Fermer();
     EXPECT_FALSE(netBase->GetBase()->GetOuverte());

@@ -22,6 +22,7 @@
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
+#include "tests/data/NetBaseTransFichierDeTest.h"
 
 namespace ql::test_NetBase {
 namespace {
@@ -90,6 +91,12 @@ class TFichierEssai : public TImplemente<TObjetInterfacable, INetEnvoiPartiel, I
     Appels.push_back("extension");
     Extension = AExtension;
   }
+  bool VerifierValiditeFichiersOuverts(IFormatter*, TypeModeOuvertureFichier AMode) override {
+    Appels.push_back("validite");
+    if (FichierInvalide) throw EExceptionEcritureFichier(Creer<TErreur>(u"Fichier ouvert invalide"));
+    return AMode == GOF_LectureSeule;
+  }
+  bool FichierInvalide = false;
   void Flush() override {
     Appels.push_back("flush");
     if (PanneDisque) throw EExceptionEcritureFichierPhysique(Creer<TErreur>(u"disque"));
@@ -118,14 +125,14 @@ class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnal
     return nullptr;
   }
   IPtr<IInterface> GetFournisseurPatchsCorrectifs() override { return nullptr; }
-  void ActiverNetBase(TNetBase*) override {}
+  void ActiverNetBase(TNetBase*) override { Hooks.push_back(6); }
   void ApresLectureNetBase(TNetBase*) override {}
-  void FermetureNetBase(TNetBase*) override {}
+  void FermetureNetBase(TNetBase*) override { Hooks.push_back(8); }
   void AvantFermetureNetBase(TNetBase*) override {}
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override { return nullptr; }
   IPtr<IInterface> GetObjetAInstaller(TNetBase*) override { return nullptr; }
   bool GetReponseBooleenne() override { return false; }
-  void AvantReinitialisationNetBase(TNetBase*) override {}
+  void AvantReinitialisationNetBase(TNetBase*) override { Hooks.push_back(13); }
   IPtr<IInterface> GetObjetFichier() override { return ObjetFichier; }
   void RelierContexteSeulement(TNetBase*) override {}
 
@@ -133,6 +140,8 @@ class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnal
   IPtr<TFichierEssai> Fichier = ql::Creer<TFichierEssai>();
   IPtr<IInterface> FichierReel;  // when set, the file object instead
   TGestionnaireInvocateursMultiples* GestionnaireSession = nullptr;
+  // Hooks 6, 8 and 13, in call order.
+  std::vector<int> Hooks;
 };
 
 IPtr<TNetBase> NouvelleNetBase(const IPtr<TPersonnalisationEssai>& APersonnalisation, int32_t AGenre = 0) {
@@ -814,6 +823,130 @@ TEST(NetBaseCycle, LoadingAndClosingMarkTheBaseAndAnnounceIt) {
   for (const auto& recu : abonne.Recus) evenements.push_back(recu.second);
   EXPECT_EQ(evenements, (std::vector<TypeEvenementNetBase>{evt_ChargementBaseChange, evt_AvantFermetureBase,
                                                             evt_ChargementBaseChange, evt_ApresFermetureBase}));
+}
+
+
+TEST_F(NetBaseEtats, TheFileObjectChecksItsOpenFilesAndAFailedCheckIsAWriteError) {
+  TFichierEssai& fichier = *Personnalisation->Fichier;
+  EXPECT_TRUE(Base->VerifierValiditeFichiersOuverts(nullptr, GOF_LectureSeule));
+  EXPECT_FALSE(Base->VerifierValiditeFichiersOuverts(nullptr, GOF_LectureEcriture));
+  fichier.FichierInvalide = true;
+  EXPECT_EQ(MessageLeve<EExceptionEcritureFichier>([&] { Base->VerifierValiditeFichiersOuverts(nullptr, GOF_LectureSeule); }),
+            u"Echec VerifierValiditeFichiersOuverts");
+  EXPECT_EQ(fichier.Appels, (std::vector<std::string>{"validite", "validite", "validite"}));
+  // Without file object nothing open is valid.
+  const IPtr<TPersonnalisationEssai> sansFichier = ql::Creer<TPersonnalisationEssai>();
+  sansFichier->FichierReel = IPtr<IInterface>(ql::Creer<TObservateurEssai>());
+  EXPECT_FALSE(NouvelleNetBase(sansFichier)->VerifierValiditeFichiersOuverts(nullptr, GOF_LectureSeule));
+}
+
+// A Xi base that records whether its publisher's events were inhibited
+// while it prepared itself after being emptied.
+class TBaseXiPreparation : public TBaseXiVide {
+  QL_CLASSE(TBaseXiPreparation, TBaseXiVide)
+
+ public:
+  using TBaseXiVide::TBaseXiVide;
+  void ApresVidage() override { Inhibitions.push_back(GetPublisher().GetCompteurInhibition()); }
+  std::vector<int32_t> Inhibitions;
+};
+
+TEST(NetBaseCycle, PreparingAnOpeningEmptiesTheXiBaseAndReactivatesTheInterlocutorsUnlessState9) {
+  TAbonneEvenements abonne;
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  auto baseXi = CreerBaseXi<TBaseXiPreparation>(0);
+  TBaseXiPreparation* const xi = baseXi.get();
+  const IPtr<TNetBase> base = CreerNetBase<TNetBase>(0, std::move(baseXi), false, personnalisation, nullptr);
+  base->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TAbonneEvenements::SurEvenement>(&abonne));
+  base->PreparerOuverture();
+  EXPECT_EQ(personnalisation->Hooks, (std::vector<int>{13, 8, 6}));
+  EXPECT_EQ(xi->Inhibitions, std::vector<int32_t>{1});
+  EXPECT_EQ(xi->GetPublisher().GetCompteurInhibition(), 0);
+  ASSERT_EQ(abonne.Recus.size(), 1u);
+  EXPECT_EQ(abonne.Recus[0].second, evt_GestionProxiesSurOuvertureBase);
+
+  // State 9 keeps the interlocutors: neither hook 8 nor 6, no event.
+  personnalisation->Hooks.clear();
+  base->InclureEtat(kEtatNetBaseInterlocuteursConserves);
+  base->PreparerOuverture();
+  EXPECT_EQ(personnalisation->Hooks, std::vector<int>{13});
+  EXPECT_EQ(xi->Inhibitions, (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(abonne.Recus.size(), 1u);
+}
+
+TEST(NetBaseClone, ACloneIsADetachedBaseOfTheSameClassThatSharesTheXiBaseAndLeavesItAlone) {
+  TDossierTemporaireTest dossier;
+  const String nom = Utf8VersString((dossier.Chemin() / "arts.ndb").string());
+  tests::TBaseTransSurFichier b(nom);
+  b.Creer();
+  b.CreerArt(u"A");
+  b.CreerArt(u"B");
+  b.Base->SetIdentifiant(u"{11111111-2222-3333-4444-555555555555}");
+  b.Base->SetDrapeauxEntete(2);
+  b.Base->GetBase()->SetOuverte(true);
+  const IPtr<IBaseTrans> baseTrans = b.Base->GetBase()->GetBaseTrans();
+  const IPtr<IPersistanceXi> persistanceTable = b.Table->GetPersistance();
+  const IPtr<IPersistanceParametresBase> persistanceParametres = b.Psm->GetPersistance();
+  {
+    const IPtr<TNetBase> clone = b.Base->Cloner();
+    ASSERT_TRUE(clone);
+    EXPECT_NE(dynamic_cast<tests::TNetBaseTransFichierDeTest*>(clone.Get()), nullptr);
+    EXPECT_EQ(clone->GetSourceClone(), IPtr<TNetBase>(b.Base));
+    EXPECT_EQ(clone->GetBase(), b.Base->GetBase());
+    EXPECT_NE(clone->GetOptionsOuverture() & kOptionOuvertureDetachee, 0);
+    EXPECT_FALSE(clone->GetInterlocuteur());
+    EXPECT_EQ(clone->GetIdentifiant(), u"{11111111-2222-3333-4444-555555555555}");
+    EXPECT_EQ(clone->GetDrapeauxEntete(), 2u);
+    EXPECT_EQ(clone->GetVersionDonnees(), b.Base->GetVersionDonnees());
+    EXPECT_FALSE(clone->EtatInclus(kEtatNetBaseEcritureCopie));
+    // Its own items, which are neither the table's persistence nor the set's,
+    // nor the Xi base's transactional base.
+    EXPECT_NE(clone->ChercherNetDonnee(u"Arts"), b.Base->ChercherNetDonnee(u"Arts"));
+    EXPECT_EQ(b.Base->GetBase()->GetBaseTrans(), baseTrans);
+    EXPECT_EQ(b.Table->GetPersistance(), persistanceTable);
+    EXPECT_EQ(b.Psm->GetPersistance(), persistanceParametres);
+
+    // Its file object writes a copy of the base, which opens with the articles.
+    auto& copieur = dynamic_cast<tests::TNetBaseTransFichierDeTest&>(*clone.Get());
+    const String nomCopie = Utf8VersString((dossier.Chemin() / "copie.ndb").string());
+    ASSERT_EQ(copieur.Fichier->SetNomFichier(nomCopie, true), nullptr);
+    ASSERT_EQ(copieur.Fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    ASSERT_EQ(copieur.Fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+    copieur.Fichier->FermerFichier();
+
+    // Closing or preparing the clone leaves the shared Xi base as it was.
+    clone->PreparerOuverture();
+    clone->Fermer();
+    EXPECT_TRUE(b.Base->GetBase()->GetOuverte());
+    EXPECT_EQ(b.Noms(), (std::vector<String>{u"A", u"B"}));
+  }
+  EXPECT_EQ(b.Table->GetPersistance(), persistanceTable);
+  EXPECT_EQ(b.Psm->GetPersistance(), persistanceParametres);
+  tests::TBaseTransSurFichier copie(Utf8VersString((dossier.Chemin() / "copie.ndb").string()));
+  EXPECT_EQ(copie.Ouvrir(), nullptr);
+  EXPECT_EQ(copie.Noms(), (std::vector<String>{u"A", u"B"}));
+
+  // Written as a copy (state 10): the clone carries state 10, without identifier.
+  b.Base->InclureEtat(kEtatNetBaseEcritureCopie);
+  const IPtr<TNetBase> clone = b.Base->Cloner();
+  EXPECT_TRUE(clone->EtatInclus(kEtatNetBaseEcritureCopie));
+  EXPECT_EQ(clone->GetIdentifiant(), u"");
+}
+
+TEST(NetBaseClone, AnOwnerlessCloneKeepsItsSourceAndAClassThatDoesNotCloneItselfIsRefused) {
+  const IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
+  IPtr<TNetBase> source = NouvelleNetBase(personnalisation);
+  TBaseXi* const baseXi = source->GetBase();
+  const IPtr<TNetBase> clone = source->Cloner();
+  source = nullptr;
+  // The source lives on with the Xi base the clone borrows.
+  ASSERT_TRUE(clone->GetSourceClone());
+  EXPECT_EQ(clone->GetBase(), baseXi);
+  EXPECT_EQ(clone->GetBase()->GetNbTables(), 0);
+
+  const IPtr<TNetBase> versions =
+      CreerNetBase<TNetBaseVersions>(0, CreerBaseXi<TBaseXiVide>(0), false, personnalisation, nullptr);
+  EXPECT_EQ(MessageLeve([&] { versions->Cloner(); }), u"Erreur interne : la classe TNetBaseVersions ne crée pas ses clones.");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -15,8 +16,10 @@
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/BaseXiVide.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
 #include "tests/data/NetBaseTransDeTest.h"
+#include "tests/data/NetBaseTransFichierDeTest.h"
 
 namespace ql::test_NetBaseTrans {
 namespace {
@@ -309,6 +312,90 @@ TEST(NetBaseTrans, ACommandReceivedDuringATransactionIsPlayedWhenTheOutermostEnd
     // Played commands are not journalled again by the copy.
     EXPECT_TRUE(copie.Ecrivain->Ecritures.empty()) << finEnEchec;
   }
+}
+
+
+// ---- Through a reopened base file
+
+String NomBaseDansDossier(const TDossierTemporaireTest& ADossier) {
+  return Utf8VersString((ADossier.Chemin() / "arts.ndb").string());
+}
+
+TEST(NetBaseTrans, TheJournalAppendedToTheFileIsReplayedWhenTheBaseIsReopened) {
+  TDossierTemporaireTest dossier;
+  const String nom = NomBaseDansDossier(dossier);
+  uint32_t identA = 0;
+  {
+    tests::TBaseTransSurFichier ecrite(nom);
+    ecrite.Creer();
+    const int64_t tailleComplete = ecrite.Fichier->Taille();
+    const uint32_t a = ecrite.CreerArt(u"A");
+    const uint32_t b = ecrite.CreerArt(u"B");
+    ecrite.CreerArt(u"C");
+    identA = ecrite.Table->GetArticle(a).Ident;
+    ASSERT_TRUE(ecrite.Table->ModifierArticle(a, TArt{identA, u"A2"}));
+    const std::vector<uint32_t> supprimes{b};
+    ecrite.Table->SupprimerArticles(supprimes);
+    ecrite.Psm->GetPersistance()->EnregistrerModification(7, {}, false);
+    EXPECT_GT(ecrite.Fichier->Taille(), tailleComplete);
+    EXPECT_EQ(ecrite.Notifiant->Notifications.size(), 6u);
+    // The base's flush syncs what its file object appended.
+    EXPECT_TRUE(ecrite.Fichier->GetCommandesAjoutees());
+    ecrite.Base->Flush();
+    EXPECT_FALSE(ecrite.Fichier->GetCommandesAjoutees());
+  }
+  tests::TBaseTransSurFichier lue(nom);
+  EXPECT_EQ(lue.Ouvrir(), nullptr);
+  EXPECT_EQ(lue.Fichier->GetNombreCommandesLues(), 6);
+  EXPECT_EQ(lue.Noms(), (std::vector<String>{u"A2", u"C"}));
+  EXPECT_EQ(lue.Table->GetArticle(lue.Table->GetNumerosArticles()[0]).Ident, identA);
+  EXPECT_EQ(lue.Psm->Valeurs, (std::vector<int32_t>{7}));
+  // Replaying journals nothing again and broadcasts nothing.
+  EXPECT_TRUE(lue.Notifiant->Notifications.empty());
+
+  // The reopened base appends after the replayed journal; a third copy
+  // replays both.
+  lue.CreerArt(u"D");
+  lue.Psm->GetPersistance()->EnregistrerModification(8, {}, false);
+  lue.Fichier->FermerFichier();
+  tests::TBaseTransSurFichier troisieme(nom);
+  EXPECT_EQ(troisieme.Ouvrir(), nullptr);
+  // "D" may take the number "B" left: compared by name.
+  std::vector<String> noms = troisieme.Noms();
+  std::sort(noms.begin(), noms.end());
+  EXPECT_EQ(noms, (std::vector<String>{u"A2", u"C", u"D"}));
+  EXPECT_EQ(troisieme.Psm->Valeurs, (std::vector<int32_t>{7, 8}));
+}
+
+TEST(NetBaseTrans, NestedCommitsAreReplayedInCommitOrderAndARolledBackParentLeavesNothingInTheFile) {
+  TDossierTemporaireTest dossier;
+  const String nom = NomBaseDansDossier(dossier);
+  {
+    tests::TBaseTransSurFichier ecrite(nom);
+    ecrite.Creer();
+    const int64_t tailleComplete = ecrite.Fichier->Taille();
+    {
+      const IPtr<ITransactionBase> externe = ecrite.Base->DemarrerTransaction(false);
+      const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+      ecrite.CreerArt(u"Perdu");
+      interne->Commit();
+      externe->Rollback();
+    }
+    EXPECT_EQ(ecrite.Fichier->Taille(), tailleComplete);
+    const IPtr<ITransactionBase> externe = ecrite.Base->DemarrerTransaction(false);
+    for (const char16_t* nomArt : {u"Un", u"Deux", u"Trois"}) {
+      const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+      ecrite.CreerArt(nomArt);
+      interne->Commit();
+    }
+    EXPECT_EQ(ecrite.Fichier->Taille(), tailleComplete);
+    externe->Commit();
+    EXPECT_GT(ecrite.Fichier->Taille(), tailleComplete);
+  }
+  tests::TBaseTransSurFichier lue(nom);
+  EXPECT_EQ(lue.Ouvrir(), nullptr);
+  EXPECT_EQ(lue.Fichier->GetNombreCommandesLues(), 3);
+  EXPECT_EQ(lue.Noms(), (std::vector<String>{u"Un", u"Deux", u"Trois"}));
 }
 
 }  // namespace

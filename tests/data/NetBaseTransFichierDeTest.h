@@ -1,0 +1,198 @@
+// Test helper: a transactional base on a real file. Its customisation makes
+// its file object, which sees the base through TVueNetBaseFichierDeTest; the
+// base creates its data items ("Arts", then "PARAMBASE" with the set "PSM")
+// whenever its data version changes and registers them in its file object
+// in that order; the view also appends the base's journalled commands to
+// the file, which the base's Flush syncs. Opened with
+// LireBaseDepuisFichiers, the file's journal is replayed into the base.
+//
+//   tests::TBaseTransSurFichier ecrite(nom);
+//   ecrite.Creer();                  // the file written whole
+//   ecrite.CreerArt(u"A");           // one "MA" appended
+//   tests::TBaseTransSurFichier lue(nom);
+//   lue.Ouvrir();                    // "A" replayed
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/FichierNetBase.h"
+#include "data/NetBaseTrans.h"
+#include "data/NetParametresBase.h"
+#include "data/OuvertureNetBase.h"
+#include "framework/application/Type_GenreApplicationQuorlane.h"
+#include "tests/data/BaseXiVide.h"
+#include "tests/data/FichierNetBaseDeTest.h"
+#include "tests/data/NetBaseTransDeTest.h"
+
+namespace ql::tests {
+
+// The version of the data the test bases write and accept.
+inline TypeVersion VersionNetBaseTransFichier() { return TypeVersion::Create({2, 5, 3}); }
+
+// A parameter set recording the modifications played on it.
+class TParametresEnregistresDeTest : public TParametresBase {
+  QL_CLASSE(TParametresEnregistresDeTest, TParametresBase)
+
+ public:
+  void Serialiser(IFormatter&, TypeClasseFormatSerialisation) override {}
+  void Deserialiser(IFormatter&, TypeClasseFormatSerialisation) override {}
+  void AppliquerModification(int32_t AValeur, const TDictionnaireParametres&) override { Valeurs.push_back(AValeur); }
+  std::vector<int32_t> Valeurs;
+};
+
+// A transactional base of a fixed data version that opens files, and makes
+// its items over the tables and set it is given.
+class TNetBaseTransFichierDeTest : public TNetBaseTrans {
+  QL_CLASSE(TNetBaseTransFichierDeTest, TNetBaseTrans)
+
+ public:
+  using TNetBaseTrans::TNetBaseTrans;
+
+  TypeVersion GetVersionCourante() override { return VersionNetBaseTransFichier(); }
+  int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override {
+    const int32_t verdict = TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
+    return verdict == 0 ? 1 : verdict;
+  }
+
+  // A clone makes its items over its source's table and set.
+  void CopierDepuis(TNetBase& ASource) override {
+    TNetBaseTrans::CopierDepuis(ASource);
+    auto& source = dynamic_cast<TNetBaseTransFichierDeTest&>(ASource);
+    Table = source.Table;
+    Psm = source.Psm;
+  }
+
+  // Set before the data version: what the items are made over.
+  TXiArt* Table = nullptr;
+  TParametresEnregistresDeTest* Psm = nullptr;
+  TFichierNetBase* Fichier = nullptr;
+
+ protected:
+  IPtr<TNetBase> CreerInstanceClone() override { return CreerInstanceCloneDe<TNetBaseTransFichierDeTest>(); }
+  void CreerNetDonnees() override {
+    auto arts = CreerPossede<TNetXiArt>(this, GetBase(), Table, String(u"Arts"), nullptr, std::vector<uint32_t>{1}, 40,
+                                        false, TypeInfosArticle{});
+    auto parametres = CreerPossede<TNetDonneeParametresBase>(this);
+    parametres->AjouterParametres(ql::Creer<TNetParametresBase>(this, u"PSM", Psm));
+    TCustomNetDonnee* const itemArts = arts.get();
+    TCustomNetDonnee* const itemParametres = parametres.get();
+    AjouterNetDonnee(std::move(arts));
+    AjouterNetDonnee(std::move(parametres));
+    if (Fichier != nullptr) {
+      Fichier->InscrireNetDonnee(itemArts);
+      Fichier->InscrireNetDonnee(itemParametres);
+    }
+  }
+};
+
+// The base as its file object sees it, and the writer of its commands at the
+// end of the file.
+class TVueNetBaseFichierDeTest
+    : public TImplemente<TObjetInterfacable, IBaseNetFormatter, IEcrivainDirectCommandesModifications> {
+  QL_CLASSE(TVueNetBaseFichierDeTest, TObjetInterfacable)
+
+ public:
+  explicit TVueNetBaseFichierDeTest(TNetBaseTransFichierDeTest& ABase) : TImplemente(true), FBase(ABase) {}
+
+  TypeVersion GetVersionCourante() override { return FBase.GetVersionCourante(); }
+  uint8_t GetProduitEcrivain() override { return 5; }
+  uint8_t GetGenreLogicielEcrivain() override { return KAP_Controleur; }
+  uint8_t GetPaysDistribution() override { return 0; }
+  IPtr<IGestionSecretChiffrementSymetrique> GetFournisseurSecret() override { return nullptr; }
+  bool EcritureEnCopie() override { return FBase.EtatInclus(kEtatNetBaseEcritureCopie); }
+  int32_t GetNombreNetDonneesNommees() override {
+    return FBase.Fichier != nullptr ? static_cast<int32_t>(FBase.Fichier->GetNetDonnees().size()) : 0;
+  }
+  String GetIdentifiantBase() override { return FBase.GetIdentifiant(); }
+  uint32_t GetDrapeauxEntete() override { return FBase.GetDrapeauxEntete(); }
+  void VerifierDrapeauxEntete() override { FBase.VerifierDrapeauxEntete(); }
+  void RecevoirEntete(const TypeEnteteLuNetBase& AEntete) override {
+    FBase.SetIdentifiant(AEntete.IdentifiantBase);
+    FBase.SetDrapeauxEntete(AEntete.Flags);
+  }
+  TCustomNetDonnee* TrouverNetDonneeALire(const String& ANom) override { return FBase.ChercherNetDonnee(ANom); }
+
+  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
+    if (FBase.Fichier != nullptr) FBase.Fichier->EcrireCommandes(ACommandes);
+  }
+
+ private:
+  TNetBaseTransFichierDeTest& FBase;
+};
+
+// The customisation of a base on a file: the test formatter class, read and
+// write mode, and the file object, which sees the base through a view.
+class TPersonnalisationTransFichier : public TPersonnalisationTrans {
+  QL_CLASSE(TPersonnalisationTransFichier, TPersonnalisationTrans)
+
+ public:
+  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
+  }
+  IPtr<IInterface> CreerFichierNetBase(TNetBase* ANetBase) override {
+    auto& base = dynamic_cast<TNetBaseTransFichierDeTest&>(*ANetBase);
+    Vue = ql::Creer<TVueNetBaseFichierDeTest>(base);
+    Fichier = ql::Creer<TFichierNetBase>(Vue.Get(), GetListeNetFormatterClass(), ANetBase->GetContexteSerialisation(),
+                                         u".ndb");
+    base.Fichier = Fichier.Get();
+    return IPtr<IInterface>(static_cast<IFichierNetBase*>(Fichier.Get()));
+  }
+
+  IPtr<TVueNetBaseFichierDeTest> Vue;
+  IPtr<TFichierNetBase> Fichier;
+};
+
+struct TBaseTransSurFichier {
+  explicit TBaseTransSurFichier(const String& ANom) : Nom(ANom) {
+    Base = CreerNetBase<TNetBaseTransFichierDeTest>(0, CreerBaseXi<TBaseXiVide>(0), false, Personnalisation, nullptr);
+    Fichier = Personnalisation->Fichier;
+    Fichier->SetNomFichier(ANom, true);
+    Base->Table = Table.Get();
+    Base->Psm = Psm.Get();
+    Base->SetVersionDonnees(VersionNetBaseTransFichier(), false);
+    Base->SetEcrivainDirect(Personnalisation->Vue, Notifiant);
+  }
+  ~TBaseTransSurFichier() {
+    Base->SetTransactionCourante(nullptr);
+    Base->Fichier = nullptr;
+  }
+
+  // A new file holding the base whole; the base loaded, journalling on.
+  void Creer() {
+    if (IPtr<IResultat> erreur = Fichier->CreerFichier(GOF_LectureEcriture)) throw Exception(erreur->GetTexte());
+    if (IPtr<IResultat> erreur = Fichier->EcrireBase(nullptr, 0, 0, 0, false)) throw Exception(erreur->GetTexte());
+    Charger();
+  }
+  // The base read from its file, its journal replayed; then loaded,
+  // journalling on.
+  IPtr<IResultat> Ouvrir() {
+    IPtr<IResultat> resultat = LireBaseDepuisFichiers(*Base, *Fichier, Nom, {}, false);
+    Charger();
+    return resultat;
+  }
+  void Charger() {
+    Base->InclureEtat(kEtatNetBaseChargee);
+    Base->SetEcritureCommandesActive(true);
+  }
+
+  uint32_t CreerArt(String ANomArt) { return Table->CreerArticle(TArt{0, std::move(ANomArt)}); }
+  // The names of the articles, in number order.
+  std::vector<String> Noms() const {
+    std::vector<String> noms;
+    for (const uint32_t numero : Table->GetNumerosArticles()) noms.push_back(Table->GetArticle(numero).Nom);
+    return noms;
+  }
+
+  String Nom;
+  IPtr<TPersonnalisationTransFichier> Personnalisation = ql::Creer<TPersonnalisationTransFichier>();
+  IPtr<TNotifiantTrans> Notifiant = ql::Creer<TNotifiantTrans>();
+  // Before the base: the items are made over them.
+  IPtr<TXiArt> Table = ql::Creer<TXiArt>();
+  IPtr<TParametresEnregistresDeTest> Psm = ql::Creer<TParametresEnregistresDeTest>();
+  IPtr<TNetBaseTransFichierDeTest> Base;
+  IPtr<TFichierNetBase> Fichier;
+};
+
+}  // namespace ql::tests
