@@ -4,6 +4,7 @@
 #include "data/NetBase.h"
 #include "data/NetException.h"
 #include "framework/application/I_InformationApplication.h"
+#include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "framework/systeme/QLPatience.h"
 
@@ -22,9 +23,16 @@ void EcrireNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter*
   }
   ABase.DeclencherEvenement(evt_AvantEcritureBase);
   const String titre = ChargerChaineRessource(EcritureNetBase_RS_ErreurEcritureBase);
-  AjouterErreur(AFichier.EcrireBase(ACible, AModeEcriture, ADateLimite, (AOptions & kOptionEcritureEnBloc) != 0,
-                                    ACible == nullptr),
-                AErreur, titre);
+  if ((AOptions & kOptionEcritureSansControle) == 0)
+    AjouterErreur(ABase.Controler(TNetBase::kMomentControleAvantEcriture), AErreur, titre);
+  // The file object's options have the same bits.
+  static_assert(TFichierNetBase::kEcritureEnBloc == kOptionEcritureEnBloc &&
+                TFichierNetBase::kEcritureObserverAncienContenu == kOptionEcritureObserverAncienContenu &&
+                TFichierNetBase::kEcritureObserverNouveauContenu == kOptionEcritureObserverNouveauContenu);
+  const uint8_t optionsFichier =
+      AOptions & (kOptionEcritureEnBloc | kOptionEcritureObserverAncienContenu | kOptionEcritureObserverNouveauContenu);
+  AjouterErreur(AFichier.EcrireBase(ACible, AModeEcriture, ADateLimite, optionsFichier, ACible == nullptr), AErreur,
+                titre);
   if (AProgression != nullptr) AProgression->Avancer(1);
   if (AErreur) return;
   if ((AOptions & kOptionEcritureSessionInchangee) == 0 && ABase.GetSessionDeTravail())
@@ -38,6 +46,7 @@ void EcrireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter* ACibl
   const bool copie = (AOptions & kOptionEcritureCopie) != 0;
   const bool fichierPropre = ACible == nullptr;
   if (copie) ABase.InclureEtat(kEtatNetBaseEcritureCopie);
+  ABase.AvantEcriture(!fichierPropre);
   ABase.InclureEtat(kEtatNetBaseEcritureEnCours);
   if (fichierPropre) {
     ABase.ExclureEtat(kEtatNetBaseJournalDepuisEcriture);
@@ -67,6 +76,13 @@ void EcrireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter* ACibl
   }
   terminer(!erreur);
   if (erreur) throw EExceptionEcritureFichier(erreur);
+}
+
+void EcrireNetBaseDansFlux(TNetBase& ABase, TFichierNetBase& AFichier, TStream& AFlux, uint8_t AOptions,
+                           uint8_t AModeEcriture, TDateTime ADateLimite, IProgression* AProgression) {
+  const IPtr<IContexteSerialisation> contexte = ABase.GetContexteSerialisation();
+  TFormateurBinaireLocal formateur(AFlux, contexte);
+  EcrireNetBase(ABase, AFichier, &formateur, AOptions, AModeEcriture, ADateLimite, AProgression);
 }
 
 void EnregistrerNetBase(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AModeEcriture,

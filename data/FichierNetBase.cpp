@@ -314,7 +314,7 @@ void TFichierNetBase::CouperQueueJournalLu() {
   FQueueACouper = false;
 }
 
-IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
+IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes) {
   FFinJournalLu = {};
   FQueueACouper = false;
   const String message = Format(FichierNetBase_RS_ErreurLecture, FNomFichier);
@@ -326,13 +326,16 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
     FFichier->SetContexteSerialisation(FContexte);
     std::unique_ptr<TNetFormatter> formateur = classe->CreerSurFichier(*this, *FFichier, FListe->GetSourceSecret());
     AjouterErreur(formateur->LireEntete(AGenreEntete), resultat, message);
+    if (AEtapes.ApresEntete) AEtapes.ApresEntete();
     while (formateur->BlocDonneesSuivant()) {
       TCustomNetDonnee* item = nullptr;
       AjouterErreur(formateur->LireBlocDonnees(item), resultat, ChargerChaineRessource(FichierNetBase_RS_ErreurLectureDonnees));
     }
     FNombreCommandesLues = 0;
+    bool premiereCommande = true;
     const String messageCommandes = Format(FichierNetBase_RS_ErreurLectureCommandes, FNomFichier);
     while (formateur->BlocCommandeSuivant()) {
+      if (std::exchange(premiereCommande, false) && AEtapes.AvantPremiereCommande) AEtapes.AvantPremiereCommande();
       IPtr<TCommandeModification> commande;
       AjouterErreur(formateur->LireBlocCommande(commande), resultat, messageCommandes);
       if (!commande) continue;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "data/CommandeModification.h"
@@ -154,10 +155,17 @@ class TFichierNetBase
   void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);
 
   // ---- Whole base.
+  // What the database object is told during a read: the header was read;
+  // the first command is about to be applied (it may raise to stop the read,
+  // and the exception passes unchanged).
+  struct TEtapesLecture {
+    std::function<void()> ApresEntete;
+    std::function<void()> AvantPremiereCommande;
+  };
   // Reads the header, the data blocks and applies the commands. A torn tail after the
   // last complete block is reported by GetFinJournalLu and, when the file is
   // open for writing, cut off.
-  IPtr<IResultat> LireBase(uint8_t AGenreEntete);
+  IPtr<IResultat> LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes = {});
   const TypeFinJournalNetBase& GetFinJournalLu() const { return FFinJournalLu; }
   // Cuts the torn tail the last read reported off the own file, when it is
   // open on disk for writing; LireBase does it when it read the own file.

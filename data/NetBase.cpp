@@ -8,6 +8,7 @@
 #include "data/NetException.h"
 #include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetXi.h"
+#include "data/VerificateurBase.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/systeme/QLFile.h"
@@ -36,6 +37,8 @@ TNetBase::~TNetBase() {
   // A step that fails must not keep the destruction from being announced,
   // nor the base from forgetting its services provider.
   try {
+    // The verifier watches the base: it goes before it.
+    FVerificateur = nullptr;
     FSessionDeTravail = nullptr;
     ViderNetDonnees();
   } catch (...) {
@@ -312,6 +315,10 @@ void TNetBase::CopierDepuis(TNetBase& ASource) {
       !Supports<IOperationsFichierNetBase>(FFichier, fichier))
     return;
   if (String extension = source->GetExtension(); extension != fichier->GetExtension()) fichier->SetExtension(extension);
+}
+
+void TNetBase::InstallerVerificateur(IPtr<TVerificateurBase> AVerificateur) {
+  FVerificateur = std::move(AVerificateur);
 }
 
 void TNetBase::OuvrirFichier() { FModesOuverture = FPersonnalisation->GetModesOuverture(); }
