@@ -151,3 +151,50 @@ TEST(EcritureNetBase, ACopyIntoAFormatterLeavesTheOwnFileAndTheSessionAlone) {
 
 }  // namespace
 }  // namespace ql::test_EcritureNetBase
+
+namespace ql::test_EcritureNetBase {
+namespace {
+
+// Records the sizes of the contents it is shown.
+class TObservateurTailles : public TImplemente<TObjetInterfacable, IObservateurContenuNetBase> {
+  QL_CLASSE(TObservateurTailles, TObjetInterfacable)
+
+ public:
+  TObservateurTailles() : TImplemente(true) {}
+  void Contenu(TStream& AContenu) override { Tailles.push_back(AContenu.GetSize()); }
+  void CommandesAjoutees(TStream&, TStream&) override {}
+  std::vector<int64_t> Tailles;
+};
+
+TEST(EcritureNetBase, OptionBits4And5ShowTheObserverTheOldThenTheNewContent) {
+  struct TCas {
+    const char* Nom;
+    uint8_t Options;
+    bool Ancien;
+    bool Nouveau;
+  };
+  const TCas cas[] = {
+      {"none", 0, false, false},
+      {"old", kOptionEcritureObserverAncienContenu, true, false},
+      {"new", kOptionEcritureObserverNouveauContenu, false, true},
+      {"both", kOptionEcritureObserverAncienContenu | kOptionEcritureObserverNouveauContenu, true, true},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBaseEcrite b;
+    ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    EnregistrerNetBase(*b.netBase, *b.fichier, 2, nullptr);
+    const int64_t ancien = b.fichier->Taille();
+    b.table->Valeurs.push_back(5);
+    const IPtr<TObservateurTailles> observateur = Creer<TObservateurTailles>();
+    b.fichier->SetObservateurContenu(observateur);
+    EcrireNetBase(*b.netBase, *b.fichier, nullptr, c.Options, 2, 0, nullptr);
+    std::vector<int64_t> attendu;
+    if (c.Ancien) attendu.push_back(ancien);
+    if (c.Nouveau) attendu.push_back(ancien + 4);
+    EXPECT_EQ(observateur->Tailles, attendu);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_EcritureNetBase

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/EcritureNetBase.h"
 #include "data/FichierNetBase.h"
 #include "data/I_ListeNetFormatterClass.h"
 #include "data/ListeNetFormatterClass.h"
@@ -17,6 +18,7 @@
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/FichierNetBaseDeTest.h"
+#include "tests/data/NetBaseSurFichierDeTest.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_OuvertureNetBase {
@@ -25,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TypeVersion V(std::initializer_list<uint32_t> ANumeros) { return TypeVersion::Create(ANumeros); }
+
+constexpr uint32_t Bit(int32_t AEtat) { return 1u << AEtat; }
 
 // A base whose current version the test sets.
 class TNetBaseVersionCourante : public TNetBase {
@@ -258,6 +262,81 @@ TEST(OuvertureNetBase, ABaseIsReadFromItsFileOrTheOpenFailsCleanly) {
   ASSERT_FALSE(abonne.Recus.empty());
   EXPECT_EQ(abonne.Recus.back().first, evt_FinLectureBase);
   EXPECT_FALSE(EtatNetBaseDans(netBase->GetEtatsNumerotes(), kEtatNetBaseLectureFichier));
+}
+
+}  // namespace
+}  // namespace ql::test_OuvertureNetBase
+
+namespace ql::test_OuvertureNetBase {
+namespace {
+
+TEST(OuvertureNetBase, ABaseIsLoadedFromAStreamWrittenAsBytesOrAsOneBlock) {
+  struct TCas {
+    const char* Nom;
+    uint8_t OptionsEcriture;
+    uint8_t OptionsLecture;
+  };
+  const TCas cas[] = {
+      {"bytes", 0, 0},
+      {"one length-prefixed block", kOptionEcritureEnBloc, kOptionLectureFluxAgglomere},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    tests::TNetBaseFichierDeTest source({2, 7, 1, 8});
+    TMemoryStream flux;
+    EcrireNetBaseDansFlux(*source.NetBase, source.Fichier(), flux, c.OptionsEcriture, 2, 0, nullptr);
+    ASSERT_GT(flux.GetSize(), 0);
+    flux.SetPosition(0);
+
+    tests::TNetBaseFichierDeTest cible({});
+    const IPtr<IFormatter> formateur = TFichierReseau::CreateSurFlux(&flux, false);
+    EXPECT_EQ(LireNetBase(*cible.NetBase, cible.Fichier(), formateur, c.OptionsLecture, nullptr), nullptr);
+    EXPECT_EQ(cible.Fichiers.table->Valeurs, (std::vector<int32_t>{2, 7, 1, 8}));
+    EXPECT_EQ(cible.Journal.Evenements(), (std::vector<std::string>{"e2", "e3", "e4", "e1", "e5"}));
+    EXPECT_EQ(cible.Journal.EtatsA(evt_AvantLectureDonnees),
+              Bit(kEtatNetBaseLectureFlux) | Bit(kEtatNetBaseFluxBaseComplete));
+    EXPECT_EQ(cible.NetBase->GetEtatsNumerotes(), Bit(kEtatNetBaseChargee));
+    EXPECT_EQ(cible.Journal.Lignes.back(), "e5");
+    EXPECT_EQ(cible.Journal.Lignes[cible.Journal.Lignes.size() - 2], "ApresLecture");
+  }
+}
+
+TEST(OuvertureNetBase, AStreamLoadGathersItsErrorsAndClearsItsStatesOnFailure) {
+  tests::TNetBaseFichierDeTest source;
+  TMemoryStream flux;
+  EcrireNetBaseDansFlux(*source.NetBase, source.Fichier(), flux, 0, 2, 0, nullptr);
+  {
+    // An item the reader skips: an error that does not stop the load.
+    tests::TNetBaseFichierDeTest cible({});
+    cible.Fichiers.base->Ignores = {u"ParametresBase"};
+    const IPtr<IResultat> resultat =
+        LireNetBase(*cible.NetBase, cible.Fichier(), TFichierReseau::CreateSurFlux(&flux, false), 0, nullptr);
+    ASSERT_TRUE(resultat);
+    EXPECT_EQ(resultat->GetTexte(), u"Erreurs LireBaseDepuisStream");
+    ASSERT_EQ(resultat->NombreSousResultats(), 1);
+    EXPECT_EQ(resultat->GetSousResultats()[0]->GetTexte(), u"Erreur lecture base");
+    EXPECT_TRUE(cible.NetBase->EstChargee());
+    EXPECT_EQ(cible.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+  }
+  // Only a journal (option bit 0): state 8 is not set; a cut stream fails
+  // and leaves states 7 and 8 cleared.
+  TMemoryStream coupe;
+  coupe.Write(flux.Bytes().data(), flux.GetSize() / 2);
+  for (uint8_t options : {uint8_t{0}, kOptionLectureJournalSeul}) {
+    SCOPED_TRACE(options);
+    tests::TNetBaseFichierDeTest cible({});
+    try {
+      (void)LireNetBase(*cible.NetBase, cible.Fichier(), TFichierReseau::CreateSurFlux(&coupe, false), options, nullptr);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const EExceptionAbandonLecture& e) {
+      EXPECT_EQ(e.Cause(), ErreurInconnue);
+    }
+    const uint32_t flux8 = options == 0 ? Bit(kEtatNetBaseFluxBaseComplete) : 0u;
+    EXPECT_EQ(cible.Journal.EtatsA(evt_AvantLectureDonnees) &
+                  (Bit(kEtatNetBaseLectureFlux) | Bit(kEtatNetBaseFluxBaseComplete)),
+              Bit(kEtatNetBaseLectureFlux) | flux8);
+    EXPECT_EQ(cible.NetBase->GetEtatsNumerotes() & (Bit(kEtatNetBaseLectureFlux) | Bit(kEtatNetBaseFluxBaseComplete)), 0u);
+  }
 }
 
 }  // namespace
