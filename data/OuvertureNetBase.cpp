@@ -221,7 +221,13 @@ IPtr<IResultat> LireContenuNetBase(TNetBase& ABase, TFichierNetBase& AFichier, I
   const String titre = ChargerChaineRessource(OuvertureNetBase_RS_ErreurLectureBase);
   IPtr<IResultat> erreur;
   try {
-    LireContenuNetBaseEtapes(ABase, AFichier, ASource, AGenreEntete, AProgression, erreur);
+    try {
+      LireContenuNetBaseEtapes(ABase, AFichier, ASource, AGenreEntete, AProgression, erreur);
+    } catch (...) {
+      // A failed read leaves no content being loaded.
+      ABase.ExclureEtat(kEtatNetBaseChargementContenu);
+      throw;
+    }
   } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
     throw;
   } catch (const EExceptionLectureCommandesSurConversion&) {

@@ -341,3 +341,102 @@ TEST(OuvertureNetBase, AStreamLoadGathersItsErrorsAndClearsItsStatesOnFailure) {
 
 }  // namespace
 }  // namespace ql::test_OuvertureNetBase
+
+namespace ql::test_OuvertureNetBase {
+namespace {
+
+// Writes the file of AT whole with the test base's version AVersion, then
+// appends ACommandes notification commands; the file is left closed.
+void EcrireFichierDeTest(tests::TNetBaseFichierDeTest& AT, const TypeVersion& AVersion, int32_t ACommandes) {
+  AT.Fichiers.base->Version = AVersion;
+  ASSERT_EQ(AT.Fichier().CreerFichier(GOF_LectureEcriture), nullptr);
+  ASSERT_EQ(AT.Fichier().EcrireBase(nullptr, 2, 0, 0, false), nullptr);
+  for (int32_t i = 1; i <= ACommandes; ++i) AT.Fichier().EcrireCommandes({AT.Fichiers.Commande(i)});
+  AT.Fichier().FermerFichier();
+}
+
+TEST(OuvertureNetBase, AnOpenRunsItsStepsInOrderAndReplaysTheJournal) {
+  tests::TNetBaseFichierDeTest t;
+  EcrireFichierDeTest(t, V({3, 1, 7}), 3);
+  t.Fichiers.table->Valeurs.clear();
+  const IPtr<tests::TProgressionEnregistreuse> progression = Creer<tests::TProgressionEnregistreuse>();
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false, progression.Get()), nullptr);
+  EXPECT_EQ(t.Journal.Lignes,
+            (std::vector<std::string>{"e0", "AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5",
+                                      "ControlerApresLecture", "e1", "e20", "InitialiserParametresUtilisateurs",
+                                      "ApresOuverture", "ApresLecture", "e5"}));
+  EXPECT_EQ(t.Journal.EtatsA(evt_AvantLectureDonnees), Bit(kEtatNetBaseLectureFichier));
+  EXPECT_EQ(t.Journal.EtatsA(evt_FinLectureDonnees) & Bit(kEtatNetBaseJournalDepuisEcriture),
+            Bit(kEtatNetBaseJournalDepuisEcriture));
+  EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), Bit(kEtatNetBaseChargee) | Bit(kEtatNetBaseJournalDepuisEcriture));
+  EXPECT_EQ(t.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+  EXPECT_EQ(t.Fichiers.notifications->Appliquees, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(t.NetBase->GetOctetFormatEntete(), 5);
+  ASSERT_TRUE(t.NetBase->GetChiffreurBase());
+  EXPECT_TRUE(t.NetBase->GetChiffreurBase()->GetGestionSecret());  // the header's secret manager
+  EXPECT_EQ(progression->Textes, (std::vector<String>{u"Lecture de la base " + t.Nom}));
+  EXPECT_EQ(progression->ValeurMax, t.NetBase->GetNombreTables() + 1);
+  EXPECT_EQ(progression->Valeur, 1);
+  EXPECT_FALSE(progression->EstAffichee());
+}
+
+TEST(OuvertureNetBase, AnOlderFileIsConvertedUnlessItHoldsJournalledCommands) {
+  struct TCas {
+    const char* Nom;
+    uint8_t OptionsOuverture;
+    bool NouvelIdentifiant;
+  };
+  // 2.5 to 3.1: the principal version goes from 2.0 to 3.0.
+  for (const TCas& c : {TCas{"new identifier", 0, true},
+                        TCas{"identifier kept (open option bit 1)", kOptionOuvertureConserverIdentifiant, false}}) {
+    SCOPED_TRACE(c.Nom);
+    tests::TNetBaseFichierDeTest t;
+    EcrireFichierDeTest(t, V({2, 5, 0}), 0);
+    t.NetBase->SetOptionsOuverture(c.OptionsOuverture);
+    const IPtr<tests::TProgressionEnregistreuse> progression = Creer<tests::TProgressionEnregistreuse>();
+    EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false, progression.Get()), nullptr);
+    EXPECT_EQ(progression->Textes, (std::vector<String>{u"Conversion de la base de 2.5.0 en 3.1.7"}));
+    EXPECT_EQ(t.NetBase->GetVersionFichierLu(), V({2, 5, 0}));
+    EXPECT_EQ(t.NetBase->GetVersionDonnees(), V({3, 1, 7}));
+    const std::vector<std::string> evenements = t.Journal.Evenements();
+    EXPECT_EQ(std::count(evenements.begin(), evenements.end(), "e19"), c.NouvelIdentifiant ? 1 : 0);
+    EXPECT_EQ(t.NetBase->GetIdentifiant().empty(), !c.NouvelIdentifiant);
+  }
+  // With journalled commands the older file is refused, the base closed; once
+  // written whole by the older program it opens.
+  tests::TNetBaseFichierDeTest t;
+  EcrireFichierDeTest(t, V({2, 5, 0}), 2);
+  try {
+    (void)LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const EExceptionAbandonLecture& e) {
+    EXPECT_EQ(e.Cause(), ErreurInconnue);
+  }
+  EXPECT_TRUE(t.Fichiers.notifications->Appliquees.empty());
+  EXPECT_EQ(t.Journal.Lignes.back(), "ApresEchecOuverture");
+  EXPECT_FALSE(t.NetBase->EstChargee());
+  EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), 0u);
+  EXPECT_EQ(t.Fichier().GetFichierReseau(), nullptr);
+  EcrireFichierDeTest(t, V({2, 5, 0}), 0);
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), nullptr);
+  EXPECT_TRUE(t.NetBase->EstChargee());
+  // A base accepting commands on conversion replays them.
+  tests::TNetBaseFichierDeTest accepte;
+  accepte.NetBase->CommandesSurConversion = true;
+  EcrireFichierDeTest(accepte, V({2, 5, 0}), 2);
+  EXPECT_EQ(LireBaseDepuisFichiers(*accepte.NetBase, accepte.Fichier(), accepte.Nom, {}, false), nullptr);
+  EXPECT_EQ(accepte.Fichiers.notifications->Appliquees, (std::vector<int32_t>{1, 2}));
+}
+
+TEST(OuvertureNetBase, StateThreeAnnouncesAConversionOfABaseOfTheCurrentVersion) {
+  tests::TNetBaseFichierDeTest t;
+  EcrireFichierDeTest(t, V({3, 1, 7}), 0);
+  t.NetBase->InclureEtat(kEtatNetBaseConversionForcee);
+  const IPtr<tests::TProgressionEnregistreuse> progression = Creer<tests::TProgressionEnregistreuse>();
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false, progression.Get()), nullptr);
+  EXPECT_EQ(progression->Textes, (std::vector<String>{u"Conversion de la base de 3.1.7 en 3.1.7"}));
+  EXPECT_FALSE(t.NetBase->EtatInclus(kEtatNetBaseConversionForcee));
+}
+
+}  // namespace
+}  // namespace ql::test_OuvertureNetBase
