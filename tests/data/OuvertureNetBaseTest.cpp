@@ -13,6 +13,8 @@
 #include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
 #include "data/NetException.h"
+#include "data/RapporteurErreursVerification.h"
+#include "data/VerificateurBase.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -436,6 +438,104 @@ TEST(OuvertureNetBase, StateThreeAnnouncesAConversionOfABaseOfTheCurrentVersion)
   EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false, progression.Get()), nullptr);
   EXPECT_EQ(progression->Textes, (std::vector<String>{u"Conversion de la base de 3.1.7 en 3.1.7"}));
   EXPECT_FALSE(t.NetBase->EtatInclus(kEtatNetBaseConversionForcee));
+}
+
+}  // namespace
+}  // namespace ql::test_OuvertureNetBase
+
+namespace ql::test_OuvertureNetBase {
+namespace {
+
+// A global check of the loaded base that always fails.
+class TGlobalEnErreur : public TVerificateurGlobal {
+  QL_CLASSE(TGlobalEnErreur, TVerificateurGlobal)
+
+ public:
+  using TVerificateurGlobal::TVerificateurGlobal;
+  IPtr<IResultat> Controler(TOptionsVerificationArticle&) override { return Creer<TErreur>(u"base incohérente"); }
+  IPtr<IResultat> Corriger(TOptionsVerificationArticle&) override { return nullptr; }
+};
+
+class TVerificateurEnErreur : public TVerificateurBase {
+  QL_CLASSE(TVerificateurEnErreur, TVerificateurBase)
+
+ public:
+  using TVerificateurBase::TVerificateurBase;
+
+ protected:
+  void AjouterVerificateursTables() override {}
+  void AjouterVerificateursGlobaux() override {
+    AjouterVerificateurGlobal(std::make_unique<TGlobalEnErreur>(GetBaseXi()));
+  }
+};
+
+// Records whether it was told of a conversion; its patch fails.
+class TPatchsDeTest : public TImplemente<TObjetInterfacable, IFournisseurPatchsCorrectifs> {
+  QL_CLASSE(TPatchsDeTest, TObjetInterfacable)
+
+ public:
+  TPatchsDeTest() : TImplemente(true) {}
+  IPtr<IResultat> AppliquerPatchs(TNetBase& ABase, bool AConversion) override {
+    Conversions.push_back(AConversion);
+    EXPECT_FALSE(ABase.EstChargee());
+    return Creer<TErreur>(u"patch refusé");
+  }
+  std::vector<bool> Conversions;
+};
+
+// The texts of a result and of all its descendants, depth first.
+std::vector<String> TextesResultat(const IPtr<IResultat>& AResultat) {
+  std::vector<String> textes{AResultat->GetTexte()};
+  for (const IPtr<IResultat>& sous : AResultat->GetTousLesSousResultats()) textes.push_back(sous->GetTexte());
+  return textes;
+}
+
+TEST(OuvertureNetBase, ThePostLoadVerificationAndThePatchesReportInTheOpensResult) {
+  for (const bool ancienne : {false, true}) {
+    SCOPED_TRACE(ancienne ? "older file" : "current file");
+    tests::TNetBaseFichierDeTest t;
+    EcrireFichierDeTest(t, ancienne ? V({3, 0, 1}) : V({3, 1, 7}), 0);
+    const IPtr<TRapporteurErreursVerification> rapporteur = Creer<TRapporteurErreursVerification>();
+    t.Personnalisation->FabriqueVerificateur = [&](TNetBase& ABase) -> IPtr<TVerificateurBase> {
+      return CreerVerificateurBase<TVerificateurEnErreur>(ABase.GetBase(), true, rapporteur);
+    };
+    const IPtr<TPatchsDeTest> patchs = Creer<TPatchsDeTest>();
+    t.Personnalisation->Patchs = patchs;
+
+    const IPtr<IResultat> resultat = LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false);
+    ASSERT_TRUE(resultat);
+    EXPECT_EQ(TextesResultat(resultat),
+              (std::vector<String>{u"Erreurs LireBaseDepuisFichiers",
+                                   // from the content read
+                                   u"Erreur lecture base", u"PATCHS CORRECTIFS", u"patch refusé",
+                                   // from the verifier at the end of the open
+                                   u"---------------------------------------\r\nERREURS VERIFICATIONS FIN LECTURE",
+                                   u"DETECTION PROBLEMES VERIFICATIONS METIERS", u"base incohérente"}));
+    EXPECT_EQ(patchs->Conversions, std::vector<bool>{ancienne});
+    EXPECT_TRUE(t.NetBase->EstChargee());
+    ASSERT_TRUE(t.NetBase->GetVerificateur());
+    const TypeRapportErreursVerification* rapport = rapporteur->GetRapport(t.NetBase->GetVerificateur()->GetIdentifiant());
+    ASSERT_NE(rapport, nullptr);
+    EXPECT_EQ(rapport->Titre, u"Erreur Base de données");
+    EXPECT_FALSE(rapport->Periodique);
+  }
+}
+
+TEST(OuvertureNetBase, TheErrorReporterKeepsEachVerifiersLastReportUntilItGoes) {
+  std::vector<String> affiches;
+  const IPtr<TRapporteurErreursVerification> rapporteur = Creer<TRapporteurErreursVerification>(
+      [&](const TypeRapportErreursVerification& ARapport) { affiches.push_back(ARapport.Resultat->GetTexte()); });
+  rapporteur->SignalerErreurs(u"T", Creer<TErreur>(u"un"), u"{a}", true, false);
+  rapporteur->SignalerErreurs(u"T", Creer<TErreur>(u"deux"), u"{a}", false, true);
+  rapporteur->SignalerErreurs(u"T", Creer<TErreur>(u"trois"), u"{b}", true, false);
+  EXPECT_EQ(affiches, (std::vector<String>{u"un", u"trois"}));
+  ASSERT_NE(rapporteur->GetRapport(u"{a}"), nullptr);
+  EXPECT_EQ(rapporteur->GetRapport(u"{a}")->Resultat->GetTexte(), u"deux");
+  EXPECT_TRUE(rapporteur->GetRapport(u"{a}")->Periodique);
+  rapporteur->OublierVerificateur(u"{a}");
+  EXPECT_EQ(rapporteur->GetRapport(u"{a}"), nullptr);
+  rapporteur->SignalerErreurs(u"T", nullptr, u"{b}", false, false);
+  EXPECT_EQ(rapporteur->GetNombreRapports(), 0u);
 }
 
 }  // namespace
