@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+#include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/Interface.h"
+#include "framework/serialisation/resultats/I_Resultat.h"
 #include "framework/valeurs/Type_DateTime.h"
 
 namespace ql {
@@ -23,6 +25,8 @@ class TStream;
 
 QL_RESOURCESTRING(EcritureNetBase_RS_ErreurEcritureBase, u"Erreur écriture base")
 QL_RESOURCESTRING(EcritureNetBase_RS_EnregistrementEnCours, u"Enregistrement base en cours")
+QL_RESOURCESTRING(EcritureNetBase_RS_CopieSurBaseOrigine,
+                  u"Il est impossible de créer une copie de la base courante sous le nom de la base d'origine (%s)")
 
 // Options of a full write: the base as one length-prefixed block (into a
 // formatter); written as a copy (state 10, no identifier); the work session
@@ -54,5 +58,18 @@ void EcrireNetBaseDansFlux(TNetBase& ABase, TFichierNetBase& AFichier, TStream& 
 // of the own file, event 11 (not raised when the write fails).
 void EnregistrerNetBase(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AModeEcriture,
                         IProgression* AProgression);
+
+// Writes a copy of ABase whole to the file ANom through a twin of its file
+// object (TFichierNetBase::CreerJumeau), with AModeEcriture and ADateLimite:
+// the file is created (an existing one replaced) and written under state 10
+// (a copy carries no identifier) after AvantEcriture and the check before a
+// write (its result unused). An error result, never raised: ANom naming the
+// own file in any letter case ("Il est impossible de créer une copie de la
+// base courante sous le nom de la base d'origine (%s)"), the disk of ANom
+// not ready (the disk check's text), the creation's error, or the message of
+// any failure; a file the copy created and did not complete is deleted. The
+// base, its file and its states are left as they were.
+IPtr<IResultat> EnregistrerCopieNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
+                                        uint8_t AModeEcriture, TDateTime ADateLimite);
 
 }  // namespace ql

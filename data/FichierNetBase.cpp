@@ -252,6 +252,12 @@ bool TFichierNetBase::AjouterAArchive(IZipper& AArchive, ITransformateurContenuN
 
 // ---- Data items
 
+IPtr<TFichierNetBase> TFichierNetBase::CreerJumeau() {
+  IPtr<TFichierNetBase> jumeau = Creer<TFichierNetBase>(FBase, FListe, FContexte, FExtension);
+  for (TCustomNetDonnee* item : FNetDonnees) jumeau->InscrireNetDonnee(item);
+  return jumeau;
+}
+
 int32_t TFichierNetBase::InscrireNetDonnee(TCustomNetDonnee* AItem) {
   const auto trouve = std::find(FNetDonnees.begin(), FNetDonnees.end(), AItem);
   if (trouve != FNetDonnees.end()) return static_cast<int32_t>(trouve - FNetDonnees.begin());

@@ -133,6 +133,11 @@ class TFichierNetBase
   bool AjouterAArchive(IZipper& AArchive, ITransformateurContenuNetBase* ATransformateur, int32_t AOption,
                        int32_t AValeur, const String& ADossierBase);
 
+  // A file object for the same database object, formatter class list,
+  // context and extension, with the same data items in the same order, its
+  // file neither named nor open: it writes the same base to another file.
+  IPtr<TFichierNetBase> CreerJumeau();
+
   // ---- Content observer (may be none).
   IPtr<IObservateurContenuNetBase> GetObservateurContenu() { return FObservateur; }
   void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) override {

@@ -3,24 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "data/CreationNetBase.h"
 #include "data/FichierNetBase.h"
 #include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
 #include "data/NetException.h"
+#include "data/OuvertureNetBase.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/FichierNetBaseDeTest.h"
+#include "tests/data/NetBaseSurFichierDeTest.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_EcritureNetBase {
 namespace {
 
 namespace fs = std::filesystem;
+using Lignes = std::vector<std::string>;
 
 // Records each event with the states the base had then.
 struct TAbonneEtats {
@@ -194,6 +200,54 @@ TEST(EcritureNetBase, OptionBits4And5ShowTheObserverTheOldThenTheNewContent) {
     if (c.Nouveau) attendu.push_back(ancien + 4);
     EXPECT_EQ(observateur->Tailles, attendu);
   }
+}
+
+}  // namespace
+}  // namespace ql::test_EcritureNetBase
+
+namespace ql::test_EcritureNetBase {
+namespace {
+
+TEST(EcritureNetBase, ACopyIsWrittenUnderAnotherNameOnlyAndLeavesTheBaseAsItWas) {
+  tests::TNetBaseFichierDeTest t;
+  CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr, nullptr, false);
+  const uint32_t etats = t.NetBase->GetEtatsNumerotes();
+  const int64_t taille = t.Fichier().Taille();
+  const fs::path copie = t.Dossier.Chemin() / "copie.profil";
+
+  // The own name, in another letter case.
+  const String nomMajuscules = Utf8VersString((t.Dossier.Chemin() / "BASE.Profil").string());
+  const IPtr<IResultat> refus = EnregistrerCopieNetBase(*t.NetBase, t.Fichier(), nomMajuscules, 2, 0);
+  ASSERT_TRUE(refus);
+  EXPECT_EQ(refus->GetTexte(), u"Il est impossible de créer une copie de la base courante sous le nom de la base "
+                               u"d'origine (" + nomMajuscules + u")");
+  EXPECT_EQ(t.Fichier().Taille(), taille);
+
+  // Another name, twice: an existing copy is replaced.
+  std::ofstream(copie) << "ancien contenu";
+  t.Journal.Lignes.clear();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(EnregistrerCopieNetBase(*t.NetBase, t.Fichier(), Utf8VersString(copie.string()), 2, 0), nullptr);
+  }
+  EXPECT_EQ(t.Journal.Lignes, (Lignes{"AvantEcriture", "Controler12", "AvantEcriture", "Controler12"}));
+  EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), etats);
+  EXPECT_EQ(t.NetBase->GetNomFichier(), t.Nom);
+  EXPECT_EQ(t.Fichier().GetNomFichier(), t.Nom);
+  ASSERT_NE(t.Fichier().GetFichierReseau(), nullptr);
+  EXPECT_EQ(static_cast<int64_t>(fs::file_size(copie)), taille);
+  tests::TNetBaseFichierDeTest lue({});
+  fs::copy_file(copie, lue.Dossier.Chemin() / "base.profil");
+  EXPECT_EQ(LireBaseDepuisFichiers(*lue.NetBase, lue.Fichier(), lue.Nom, {}, false), nullptr);
+  EXPECT_EQ(lue.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+
+  // A target that cannot be created: its error, nothing left behind.
+  fs::create_directory(t.Dossier.Chemin() / "dossier.profil");
+  const IPtr<IResultat> echec = EnregistrerCopieNetBase(
+      *t.NetBase, t.Fichier(), Utf8VersString((t.Dossier.Chemin() / "dossier.profil").string()), 2, 0);
+  ASSERT_TRUE(echec);
+  EXPECT_TRUE(echec->EstErreur());
+  EXPECT_TRUE(fs::is_directory(t.Dossier.Chemin() / "dossier.profil"));
+  EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), etats);
 }
 
 }  // namespace
