@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "data/CorrectionNetBase.h"
 #include "data/FichierNetBase.h"
 #include "data/FournisseurFluxLecture.h"
 #include "data/I_ListeNetFormatterClass.h"
@@ -277,10 +278,11 @@ IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichie
   ABase.SetOctetFormatEntete(entete.CodeProduit);
   ABase.SetVersionDonnees(entete.VersionDonnees, true);
   const String titre = ChargerChaineRessource(OuvertureNetBase_RS_ErreursLecture);
+  const std::vector<TypeModeOuvertureFichier> modes = std::move(AModes);
   IPtr<IResultat> erreur;
   try {
     ABase.Renommer(ANom, false);
-    OuvrirFichierNetBaseSelonModes(ABase, AFichier, std::move(AModes));
+    OuvrirFichierNetBaseSelonModes(ABase, AFichier, modes);
     (void)ABase.AvantOuverture();
     AnnoncerLectureNetBase(ABase, AProgression);
     TFournisseurFluxLectureFichiersVerrouilles source;
@@ -308,8 +310,13 @@ IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichie
       IPtr<IResultat> rassemble = e.GetResultat();
       AjouterErreur(erreur, rassemble, titre);
       throw EExceptionAbandonLecture(rassemble, ErreurInconnue);
+    } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
+      // A conflict met again while correcting stops there: correcting once
+      // more would loop.
+      if (ABase.EtatInclus(kEtatNetBaseLectureCorrection)) throw;
     }
   }
+  return CorrigerNetBaseApresConflit(ABase, AFichier, ANom, modes, AEnteteAlternative, AProgression);
 }
 
 IPtr<IResultat> LireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const IPtr<IFormatter>& ASource,

@@ -103,7 +103,10 @@ IPtr<IResultat> LireContenuNetBase(TNetBase& ABase, TFichierNetBase& AFichier, I
 // the verifier's end-of-load verification and state 3 cleared. After any
 // failure past the header check the file and the base are closed and
 // ApresEchecOuverture runs; EExceptionLectureCommandesSurConversion becomes
-// EExceptionAbandonLecture (cause ErreurInconnue). The errors that did not
+// EExceptionAbandonLecture (cause ErreurInconnue), and a journal conflicting
+// with the initial records (EExceptionLectureConflitCommandeCreationArticleInitial)
+// is corrected (CorrigerNetBaseApresConflit), the open then ending with the
+// correction's result; a conflict met during the correction itself passes. The errors that did not
 // stop the open, gathered under "Erreurs LireBaseDepuisFichiers".
 IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
                                        std::vector<TypeModeOuvertureFichier> AModes, bool AEnteteAlternative,
