@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CreationNetBase.h"
 #include "data/EcritureNetBase.h"
 #include "data/FichierNetBase.h"
 #include "data/I_ListeNetFormatterClass.h"
@@ -536,6 +537,118 @@ TEST(OuvertureNetBase, TheErrorReporterKeepsEachVerifiersLastReportUntilItGoes) 
   EXPECT_EQ(rapporteur->GetRapport(u"{a}"), nullptr);
   rapporteur->SignalerErreurs(u"T", nullptr, u"{b}", false, false);
   EXPECT_EQ(rapporteur->GetNombreRapports(), 0u);
+}
+
+}  // namespace
+}  // namespace ql::test_OuvertureNetBase
+
+namespace ql::test_OuvertureNetBase {
+namespace {
+
+using Lignes = std::vector<std::string>;
+
+// The journal's lines; the journal emptied.
+Lignes Vider(tests::TJournalNetBase& AJournal) {
+  Lignes lignes = std::move(AJournal.Lignes);
+  AJournal.Lignes.clear();
+  AJournal.EtatsEvenements.clear();
+  return lignes;
+}
+
+// A base's whole life on a real file, as its subscriber sees it.
+TEST(OuvertureNetBase, AWholeLifeOnARealFile) {
+  tests::TNetBaseFichierDeTest t;
+  const fs::path chemin = t.Dossier.Chemin() / "base.profil";
+  CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr, nullptr, false);
+  const Lignes creation = Vider(t.Journal);
+  EXPECT_EQ(std::count(creation.begin(), creation.end(), "e17"), 2);  // written twice
+  const int64_t tailleComplete = static_cast<int64_t>(fs::file_size(chemin));
+
+  // Commands appended; the file closed; a reopen replays them.
+  t.Fichier().EcrireCommandes({t.Fichiers.Commande(1), t.Fichiers.Commande(2), t.Fichiers.Commande(3)});
+  EXPECT_GT(static_cast<int64_t>(fs::file_size(chemin)), tailleComplete);
+  t.NetBase->Fermer();
+  t.Fichier().FermerFichier();
+  t.Fichiers.table->Valeurs.clear();
+  Vider(t.Journal);
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), nullptr);
+  EXPECT_EQ(t.Journal.Lignes,
+            (Lignes{"AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5", "ControlerApresLecture", "e1",
+                    "e20", "InitialiserParametresUtilisateurs", "ApresOuverture", "ApresLecture", "e5"}));
+  EXPECT_EQ(t.Fichiers.notifications->Appliquees, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(t.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+  EXPECT_TRUE(t.NetBase->EtatInclus(kEtatNetBaseJournalDepuisEcriture));
+
+  // Saving compacts: no "CMD" block left, state 14 cleared.
+  Vider(t.Journal);
+  EnregistrerNetBase(*t.NetBase, t.Fichier(), 2, nullptr);
+  EXPECT_EQ(t.Journal.Lignes, (Lignes{"e10", "AvantEcriture", "e12", "Controler12", "e17", "e11"}));
+  EXPECT_EQ(t.Journal.EtatsA(evt_AvantEcritureBase),
+            Bit(kEtatNetBaseChargee) | Bit(kEtatNetBaseEcritureEnCours) | Bit(kEtatNetBaseEcritureFichierPropre));
+  EXPECT_EQ(static_cast<int64_t>(fs::file_size(chemin)), tailleComplete);
+  EXPECT_FALSE(t.NetBase->EtatInclus(kEtatNetBaseJournalDepuisEcriture));
+  t.Fichiers.notifications->Appliquees.clear();
+  t.NetBase->Fermer();
+  t.Fichier().FermerFichier();
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), nullptr);
+  EXPECT_TRUE(t.Fichiers.notifications->Appliquees.empty());
+
+  // Into a stream and back, as bytes and as one length-prefixed block.
+  for (const auto& [ecriture, lecture] : {std::pair<uint8_t, uint8_t>{0, 0},
+                                          std::pair<uint8_t, uint8_t>{kOptionEcritureEnBloc, kOptionLectureFluxAgglomere}}) {
+    TMemoryStream flux;
+    EcrireNetBaseDansFlux(*t.NetBase, t.Fichier(), flux, ecriture, 2, 0, nullptr);
+    flux.SetPosition(0);
+    tests::TNetBaseFichierDeTest copie({});
+    EXPECT_EQ(LireNetBase(*copie.NetBase, copie.Fichier(), TFichierReseau::CreateSurFlux(&flux, false), lecture, nullptr),
+              nullptr);
+    EXPECT_EQ(copie.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+    EXPECT_TRUE(copie.NetBase->EstChargee());
+  }
+
+  // A write that fails: event 18, then EExceptionEcritureFichier.
+  fs::remove(chemin);
+  fs::create_directory(chemin);
+  t.Fichier().FermerFichier();
+  Vider(t.Journal);
+  try {
+    EnregistrerNetBase(*t.NetBase, t.Fichier(), 2, nullptr);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const EExceptionEcritureFichier& e) {
+    EXPECT_EQ(e.Message(), u"Erreur écriture base");
+  }
+  EXPECT_EQ(t.Journal.Lignes, (Lignes{"e10", "AvantEcriture", "e12", "Controler12", "e18"}));
+  EXPECT_TRUE(t.NetBase->EstChargee());
+}
+
+TEST(OuvertureNetBase, AFileHeldByAnotherProcessEndsTheOpenCleanlyWithTheBaseClosed) {
+  tests::TNetBaseFichierDeTest t;
+  CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr, nullptr, false);
+  t.NetBase->Fermer();
+  t.Fichier().FermerFichier();
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  {
+    TVariableEnvironnementTemporaire variable("QL_TEST_FICHIER_RESEAU", StringVersUtf8(t.Nom).c_str());
+    enfant = test::LancerRoleEnfant("FichierReseau.DISABLED_RoleDetenteurExclusif");
+  }
+  ASSERT_EQ(test::LigneRoleEnfant(*enfant), "ouvert");
+  Vider(t.Journal);
+  try {
+    (void)LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {GOF_LectureEcriture, GOF_LectureSeule}, false);
+    ADD_FAILURE() << "nothing raised";
+  } catch (EExceptionAbandonLecture& e) {
+    EXPECT_EQ(e.Cause(), ErreurInconnue);
+    ASSERT_TRUE(e.GetResultat());
+    EXPECT_EQ(e.GetResultat()->GetTexte(), u"Fichier " + t.Nom + u" non verrouillé");
+  }
+  EXPECT_EQ(t.Fichier().GetFichierReseau(), nullptr);
+  EXPECT_FALSE(t.NetBase->EstChargee());
+  EXPECT_EQ(t.Journal.Lignes.back(), "ApresEchecOuverture");
+  enfant->FermerEntree();
+  EXPECT_EQ(enfant->Attendre(), 0);
+  // Once the other process let go, the base opens.
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {GOF_LectureEcriture}, false), nullptr);
+  EXPECT_TRUE(t.NetBase->EstChargee());
 }
 
 }  // namespace
