@@ -54,7 +54,7 @@ TEST(CreationNetBase, ANewBaseIsInitialisedThenItsFileWrittenReadBackAndWrittenA
   // The file holds the base: another base opens it.
   ASSERT_TRUE(fs::exists(t.Dossier.Chemin() / "base.profil"));
   t.Fichier().FermerFichier();
-  tests::TNetBaseFichierDeTest autre({});
+  tests::TNetBaseFichierDeTest autre(std::vector<int32_t>{});
   fs::copy_file(t.Dossier.Chemin() / "base.profil", autre.Dossier.Chemin() / "base.profil");
   EXPECT_EQ(LireBaseDepuisFichiers(*autre.NetBase, autre.Fichier(), autre.Nom, {}, false), nullptr);
   EXPECT_EQ(autre.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));

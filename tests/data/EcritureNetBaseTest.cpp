@@ -235,7 +235,7 @@ TEST(EcritureNetBase, ACopyIsWrittenUnderAnotherNameOnlyAndLeavesTheBaseAsItWas)
   EXPECT_EQ(t.Fichier().GetNomFichier(), t.Nom);
   ASSERT_NE(t.Fichier().GetFichierReseau(), nullptr);
   EXPECT_EQ(static_cast<int64_t>(fs::file_size(copie)), taille);
-  tests::TNetBaseFichierDeTest lue({});
+  tests::TNetBaseFichierDeTest lue(std::vector<int32_t>{});
   fs::copy_file(copie, lue.Dossier.Chemin() / "base.profil");
   EXPECT_EQ(LireBaseDepuisFichiers(*lue.NetBase, lue.Fichier(), lue.Nom, {}, false), nullptr);
   EXPECT_EQ(lue.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));

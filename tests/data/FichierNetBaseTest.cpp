@@ -344,7 +344,9 @@ TEST(FichierNetBase, AddedToAnArchiveAsItIsOrTransformed) {
     EXPECT_EQ(lue.FileName(0), cas.Entree);
     const std::vector<uint8_t> octets = lue.Read(0);
     EXPECT_EQ(std::string(octets.begin(), octets.end()), cas.Attendu + contenu);
-    if (cas.Attendu.empty()) EXPECT_EQ(lue.FileInfo(0).ModifiedDateTime, date);
+    if (cas.Attendu.empty()) {
+      EXPECT_EQ(lue.FileInfo(0).ModifiedDateTime, date);
+    }
   }
   // The open file goes on where it was: a command appended after reads back.
   b.fichier->EcrireCommandes({b.Commande(5)});

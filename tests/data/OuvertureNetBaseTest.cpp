@@ -291,7 +291,7 @@ TEST(OuvertureNetBase, ABaseIsLoadedFromAStreamWrittenAsBytesOrAsOneBlock) {
     ASSERT_GT(flux.GetSize(), 0);
     flux.SetPosition(0);
 
-    tests::TNetBaseFichierDeTest cible({});
+    tests::TNetBaseFichierDeTest cible(std::vector<int32_t>{});
     const IPtr<IFormatter> formateur = TFichierReseau::CreateSurFlux(&flux, false);
     EXPECT_EQ(LireNetBase(*cible.NetBase, cible.Fichier(), formateur, c.OptionsLecture, nullptr), nullptr);
     EXPECT_EQ(cible.Fichiers.table->Valeurs, (std::vector<int32_t>{2, 7, 1, 8}));
@@ -310,7 +310,7 @@ TEST(OuvertureNetBase, AStreamLoadGathersItsErrorsAndClearsItsStatesOnFailure) {
   EcrireNetBaseDansFlux(*source.NetBase, source.Fichier(), flux, 0, 2, 0, nullptr);
   {
     // An item the reader skips: an error that does not stop the load.
-    tests::TNetBaseFichierDeTest cible({});
+    tests::TNetBaseFichierDeTest cible(std::vector<int32_t>{});
     cible.Fichiers.base->Ignores = {u"ParametresBase"};
     const IPtr<IResultat> resultat =
         LireNetBase(*cible.NetBase, cible.Fichier(), TFichierReseau::CreateSurFlux(&flux, false), 0, nullptr);
@@ -327,7 +327,7 @@ TEST(OuvertureNetBase, AStreamLoadGathersItsErrorsAndClearsItsStatesOnFailure) {
   coupe.Write(flux.Bytes().data(), flux.GetSize() / 2);
   for (uint8_t options : {uint8_t{0}, kOptionLectureJournalSeul}) {
     SCOPED_TRACE(options);
-    tests::TNetBaseFichierDeTest cible({});
+    tests::TNetBaseFichierDeTest cible(std::vector<int32_t>{});
     try {
       (void)LireNetBase(*cible.NetBase, cible.Fichier(), TFichierReseau::CreateSurFlux(&coupe, false), options, nullptr);
       ADD_FAILURE() << "nothing raised";
@@ -599,7 +599,7 @@ TEST(OuvertureNetBase, AWholeLifeOnARealFile) {
     TMemoryStream flux;
     EcrireNetBaseDansFlux(*t.NetBase, t.Fichier(), flux, ecriture, 2, 0, nullptr);
     flux.SetPosition(0);
-    tests::TNetBaseFichierDeTest copie({});
+    tests::TNetBaseFichierDeTest copie(std::vector<int32_t>{});
     EXPECT_EQ(LireNetBase(*copie.NetBase, copie.Fichier(), TFichierReseau::CreateSurFlux(&flux, false), lecture, nullptr),
               nullptr);
     EXPECT_EQ(copie.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
