@@ -61,7 +61,7 @@ void InitialiserNouvelleBase(TNetBase& ABase, const TInitialiseurNetBase& AIniti
     for (TypeEvenementNetBase evenement : {evt_FinLectureDonnees, evt_FinLectureBase, evt_FinLectureParametresUtilisateurs})
       ABase.DeclencherEvenement(evenement);
   } catch (...) {
-    ABase.Fermer();
+    ABase.FermerBase();
     throw;
   }
 }
@@ -89,7 +89,7 @@ void CreerFichierNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const Strin
   } catch (...) {
     ABase.ExclureEtat(kEtatNetBaseLectureFichier);
     ABase.ExclureEtat(kEtatNetBaseCreationFichier);
-    ABase.Fermer();
+    ABase.FermerBase();
     ABase.ApresEchecOuverture();
     throw;
   }

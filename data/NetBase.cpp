@@ -363,6 +363,11 @@ void TNetBase::Fermer() {
   DeclencherEvenement(evt_ApresFermetureBase);
 }
 
+void TNetBase::FermerBase() {
+  Fermer();
+  FBase->Vider();
+}
+
 void TNetSessionDeTravail::MarquerEnregistre() {
   if (!FModifie) return;
   FModifie = false;

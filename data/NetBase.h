@@ -148,6 +148,9 @@ class TNetBase
   // evt_AvantFermetureBase, hooks 9 and 8, the base closed (state 13
   // cleared, evt_ChargementBaseChange), then evt_ApresFermetureBase.
   void Fermer();
+  // Fermer, then the Xi base emptied (every table, every transactional
+  // object): what a failed open or creation leaves holds nothing.
+  void FermerBase();
 
   // ---- Numbered states
   // Asks every table, in order, then sets state AEtat; nothing when it is

@@ -302,7 +302,7 @@ IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichie
   } catch (...) {
     ABase.ExclureEtat(kEtatNetBaseLectureFichier);
     AFichier.FermerFichier();
-    ABase.Fermer();
+    ABase.FermerBase();
     ABase.ApresEchecOuverture();
     try {
       throw;

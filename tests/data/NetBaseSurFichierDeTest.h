@@ -120,10 +120,12 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
 // file object of TBaseFichierNetBaseDeTest; the journal subscribed before
 // the base (which announces its destruction).
 struct TNetBaseFichierDeTest {
-  explicit TNetBaseFichierDeTest(std::vector<int32_t> AValeurs = {3, 1, 4})
+  // ABaseXi: a base without tables when none.
+  explicit TNetBaseFichierDeTest(std::vector<int32_t> AValeurs = {3, 1, 4}, std::unique_ptr<TBaseXi> ABaseXi = nullptr)
       : Nom(Utf8VersString((Dossier.Chemin() / "base.profil").string())), Fichiers(Nom, std::move(AValeurs)) {
     Personnalisation->Fichier = Fichiers.fichier;
-    NetBase = CreerNetBase<TNetBaseSurFichier>(CreerBaseXi<TBaseXiVide>(0), Personnalisation, &Journal);
+    NetBase = CreerNetBase<TNetBaseSurFichier>(ABaseXi ? std::move(ABaseXi) : CreerBaseXi<TBaseXiVide>(0),
+                                               Personnalisation, &Journal);
     NetBase->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TJournalNetBase::SurEvenement>(&Journal));
   }
   TFichierNetBase& Fichier() { return *Fichiers.fichier; }

@@ -653,3 +653,30 @@ TEST(OuvertureNetBase, AFileHeldByAnotherProcessEndsTheOpenCleanlyWithTheBaseClo
 
 }  // namespace
 }  // namespace ql::test_OuvertureNetBase
+
+namespace ql::test_OuvertureNetBase {
+namespace {
+
+class TBaseXiArticles : public TBaseXi {
+  QL_CLASSE(TBaseXiArticles, TBaseXi)
+
+ public:
+  using TBaseXi::TBaseXi;
+
+ protected:
+  void CreerTables() override { AjouterTable(ql::Creer<tests::TXiArt>()); }
+};
+
+TEST(OuvertureNetBase, AFailedOpenLeavesTheXiBaseEmpty) {
+  tests::TNetBaseFichierDeTest t({}, CreerBaseXi<TBaseXiArticles>(0));
+  tests::TXiArt& table = *t.NetBase->GetBase()->GetTable<tests::TXiArt>();
+  (void)table.CreerArticle(tests::TArt{0, u"reste d'une lecture"});
+  ASSERT_EQ(table.GetNbArticles(), 1);
+  // No file: the read fails.
+  EXPECT_THROW((void)LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), EExceptionAbandonLecture);
+  EXPECT_EQ(table.GetNbArticles(), 0);
+  EXPECT_FALSE(t.NetBase->EstChargee());
+}
+
+}  // namespace
+}  // namespace ql::test_OuvertureNetBase
