@@ -329,6 +329,7 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLec
     const TClasseNetFormatter* classe = FListe->GetClasseLecteurFichier(*this);
     if (classe == nullptr)
       throw EExceptionFormatFichierInconnu(ErreurFichierNetBase(ChargerChaineRessource(FichierNetBase_RS_FormatInconnu)));
+    if (AEtapes.ClasseLecteur) AEtapes.ClasseLecteur(*classe);
     FFichier->SetContexteSerialisation(FContexte);
     std::unique_ptr<TNetFormatter> formateur = classe->CreerSurFichier(*this, *FFichier, FListe->GetSourceSecret());
     AjouterErreur(formateur->LireEntete(AGenreEntete), resultat, message);

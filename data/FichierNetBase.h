@@ -160,10 +160,12 @@ class TFichierNetBase
   void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);
 
   // ---- Whole base.
-  // What the database object is told during a read: the header was read;
+  // What the database object is told during a read: the reader class; the header was read;
   // the first command is about to be applied (it may raise to stop the read,
   // and the exception passes unchanged).
   struct TEtapesLecture {
+    // The formatter class that recognised the content, before it is read.
+    std::function<void(const TClasseNetFormatter&)> ClasseLecteur;
     std::function<void()> ApresEntete;
     std::function<void()> AvantPremiereCommande;
   };

@@ -11,6 +11,7 @@
 #include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetBase.h"
 #include "data/NetException.h"
+#include "data/NetFormatter.h"
 #include "data/VerificateurBase.h"
 #include "framework/chiffrement/I_ChiffreurBase.h"
 #include "framework/systeme/QLPatience.h"
@@ -165,7 +166,15 @@ void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFourn
   {
     TLectureDepuisFournisseur lecture(ASource, AFichier);
     TFichierNetBase::TEtapesLecture etapes;
-    etapes.ApresEntete = [&] { ABase.DeclencherEvenement(evt_FinLectureParametresBase); };
+    // A stream read takes its header format byte from the class that reads it.
+    etapes.ClasseLecteur = [&](const TClasseNetFormatter& AClasse) {
+      if (ABase.EtatInclus(kEtatNetBaseLectureFlux)) ABase.SetOctetFormatEntete(AClasse.CodeProduit());
+    };
+    etapes.ApresEntete = [&] {
+      ABase.DeclencherEvenement(evt_FinLectureParametresBase);
+      if (AProgression != nullptr && ABase.EtatInclus(kEtatNetBaseLectureFlux))
+        AProgression->SetValeurMax(ABase.GetNombreTables() + 1);
+    };
     etapes.AvantPremiereCommande = [&] { ControlerCommandesLues(ABase); };
     AjouterErreur(AFichier.LireBase(AGenreEntete, etapes), AErreur, titre);
     if (AProgression != nullptr) AProgression->Avancer(1);

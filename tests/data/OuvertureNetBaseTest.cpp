@@ -301,6 +301,7 @@ TEST(OuvertureNetBase, ABaseIsLoadedFromAStreamWrittenAsBytesOrAsOneBlock) {
     EXPECT_EQ(cible.NetBase->GetEtatsNumerotes(), Bit(kEtatNetBaseChargee));
     EXPECT_EQ(cible.Journal.Lignes.back(), "e5");
     EXPECT_EQ(cible.Journal.Lignes[cible.Journal.Lignes.size() - 2], "ApresLecture");
+    EXPECT_EQ(cible.NetBase->GetOctetFormatEntete(), 5);  // the product code of the class that read it
   }
 }
 
