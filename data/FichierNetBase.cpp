@@ -323,6 +323,7 @@ void TFichierNetBase::CouperQueueJournalLu() {
 IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes) {
   FFinJournalLu = {};
   FQueueACouper = false;
+  FNetDonneesLues.clear();
   const String message = Format(FichierNetBase_RS_ErreurLecture, FNomFichier);
   IPtr<IResultat> resultat;
   try {
@@ -337,6 +338,7 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLec
     while (formateur->BlocDonneesSuivant()) {
       TCustomNetDonnee* item = nullptr;
       AjouterErreur(formateur->LireBlocDonnees(item), resultat, ChargerChaineRessource(FichierNetBase_RS_ErreurLectureDonnees));
+      if (item != nullptr) FNetDonneesLues.push_back(item);
     }
     FNombreCommandesLues = 0;
     bool premiereCommande = true;

@@ -177,6 +177,9 @@ class TFichierNetBase
   // Cuts the torn tail the last read reported off the own file, when it is
   // open on disk for writing; LireBase does it when it read the own file.
   void CouperQueueJournalLu();
+  // The data items the last read filled, in the order of their blocks; to
+  // be used right after the read (an item may go afterwards).
+  const std::vector<TCustomNetDonnee*>& GetNetDonneesLues() const { return FNetDonneesLues; }
   // The number of commands the last read applied.
   int32_t GetNombreCommandesLues() const { return FNombreCommandesLues; }
   // Options of EcrireBase. Into a target: one length-prefixed block, else its
@@ -211,6 +214,7 @@ class TFichierNetBase
   TypeFinJournalNetBase FFinJournalLu;
   bool FQueueACouper = false;
   int32_t FNombreCommandesLues = 0;
+  std::vector<TCustomNetDonnee*> FNetDonneesLues;
 };
 
 }  // namespace ql

@@ -1,5 +1,6 @@
 #include "data/OuvertureNetBase.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "data/NetBase.h"
 #include "data/NetException.h"
 #include "data/NetFormatter.h"
+#include "data/NetXi.h"
 #include "data/VerificateurBase.h"
 #include "framework/chiffrement/I_ChiffreurBase.h"
 #include "framework/systeme/QLPatience.h"
@@ -137,6 +139,20 @@ void VerifierFinLectureNetBase(TNetBase& ABase, IPtr<IResultat>& AErreur) {
                   ChargerChaineRessource(OuvertureNetBase_RS_ErreurLectureBase));
 }
 
+// The tables of the Xi base whose body the content did not hold get their
+// initial articles, in table order (replaying when commands are replayed).
+void CreerArticlesInitiauxTablesNonLues(TNetBase& ABase, const std::vector<TCustomNetDonnee*>& ALues) {
+  TBaseXi& baseXi = *ABase.GetBase();
+  for (int32_t i = 0; i < baseXi.GetNbTables(); ++i) {
+    TXiClientServeur_* table = baseXi.GetTableParIndex(i);
+    const bool lue = std::any_of(ALues.begin(), ALues.end(), [table](TCustomNetDonnee* AItem) {
+      const auto* corps = dynamic_cast<TNetXi*>(AItem);
+      return corps != nullptr && corps->GetTable() == table;
+    });
+    if (!lue) baseXi.CreerArticlesInitiaux(&typeid(*table), ABase.RejeuCommandesEnCours());
+  }
+}
+
 // The Xi base's publisher events are held from construction to destruction.
 class TEvenementsBaseXiInhibes {
  public:
@@ -179,6 +195,7 @@ void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFourn
     AjouterErreur(AFichier.LireBase(AGenreEntete, etapes), AErreur, titre);
     if (AProgression != nullptr) AProgression->Avancer(1);
   }
+  CreerArticlesInitiauxTablesNonLues(ABase, AFichier.GetNetDonneesLues());
   if (TDictionnaireConvertisseurs* convertisseurs = ABase.GetConvertisseurs())
     AjouterErreur(convertisseurs->TraiterPostLecture(), AErreur, titre);
   ABase.ExclureEtat(kEtatNetBaseChargementContenu);

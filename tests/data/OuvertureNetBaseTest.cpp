@@ -10,6 +10,7 @@
 #include "data/CreationNetBase.h"
 #include "data/EcritureNetBase.h"
 #include "data/FichierNetBase.h"
+#include "data/I_GestionnaireArticlesInitiaux.h"
 #include "data/I_ListeNetFormatterClass.h"
 #include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
@@ -667,6 +668,36 @@ class TBaseXiArticles : public TBaseXi {
  protected:
   void CreerTables() override { AjouterTable(ql::Creer<tests::TXiArt>()); }
 };
+
+// Makes sure the table holds its one initial article.
+class TArticlesInitiauxArt : public TGestionnaireArticlesInitiaux {
+  QL_CLASSE(TArticlesInitiauxArt, TGestionnaireArticlesInitiaux)
+
+ public:
+  explicit TArticlesInitiauxArt(tests::TXiArt* ATable) : FTable(ATable) {}
+  void AssurerArticlesInitiaux(bool) override {
+    if (FTable->GetNbArticles() == 0) (void)FTable->CreerArticle(tests::TArt{0, u"initial"});
+  }
+
+ private:
+  tests::TXiArt* FTable;
+};
+
+TEST(OuvertureNetBase, ATableTheFileDoesNotHoldGetsItsInitialArticles) {
+  tests::TNetBaseFichierDeTest t({3, 1, 4}, CreerBaseXi<TBaseXiArticles>(0));
+  TBaseXi& baseXi = *t.NetBase->GetBase();
+  tests::TXiArt& table = *baseXi.GetTable<tests::TXiArt>();
+  baseXi.DeclarerGestionnaireArticlesInitiaux(typeid(tests::TXiArt), ql::Creer<TArticlesInitiauxArt>(&table));
+  CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr, nullptr, false);
+  t.NetBase->FermerBase();
+  t.Fichier().FermerFichier();
+  ASSERT_EQ(table.GetNbArticles(), 0);
+  // The file holds the test items only, no body of that table.
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), nullptr);
+  ASSERT_EQ(table.GetNbArticles(), 1);
+  ASSERT_NE(baseXi.GetGestionArticlesInitiauxEtCommandes(), nullptr);
+  EXPECT_FALSE(baseXi.GetGestionArticlesInitiauxEtCommandes()->CreationAutorisee(typeid(tests::TXiArt)));
+}
 
 TEST(OuvertureNetBase, AFailedOpenLeavesTheXiBaseEmpty) {
   tests::TNetBaseFichierDeTest t({}, CreerBaseXi<TBaseXiArticles>(0));
