@@ -201,7 +201,7 @@ void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFourn
   ABase.ExclureEtat(kEtatNetBaseChargementContenu);
   if (const IPtr<IChiffreurBase>& chiffreur = ABase.GetChiffreurBase()) chiffreur->TerminerRotation();
   if (TLectureEcritureCommandesModifications* commandes = ABase.GetLectureEcritureCommandes())
-    commandes->DeverrouillerMAJ(&ABase.GetGestionnaireEvenements());
+    commandes->DeverrouillerMAJ(baseXi.GetGestionnaireInvocateursMultiples());
   ABase.DeclencherEvenement(evt_FinLectureDonnees);
   InstallerVerificateurNetBase(ABase);
   AjouterErreur(ABase.Controler(TNetBase::kMomentControleApresLecture), AErreur, titre);
