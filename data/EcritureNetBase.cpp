@@ -4,6 +4,12 @@
 #include "data/NetBase.h"
 #include "data/NetException.h"
 #include "framework/application/I_InformationApplication.h"
+#include "framework/base/Comparaisons.h"
+#include "framework/base/Format.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/systeme/DisqueVolumeInformations.h"
+#include "framework/systeme/QLFile.h"
+#include "framework/systeme/QLPath.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "framework/systeme/QLPatience.h"
 
@@ -22,9 +28,16 @@ void EcrireNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter*
   }
   ABase.DeclencherEvenement(evt_AvantEcritureBase);
   const String titre = ChargerChaineRessource(EcritureNetBase_RS_ErreurEcritureBase);
-  AjouterErreur(AFichier.EcrireBase(ACible, AModeEcriture, ADateLimite, (AOptions & kOptionEcritureEnBloc) != 0,
-                                    ACible == nullptr),
-                AErreur, titre);
+  if ((AOptions & kOptionEcritureSansControle) == 0)
+    AjouterErreur(ABase.Controler(TNetBase::kMomentControleAvantEcriture), AErreur, titre);
+  // The file object's options have the same bits.
+  static_assert(TFichierNetBase::kEcritureEnBloc == kOptionEcritureEnBloc &&
+                TFichierNetBase::kEcritureObserverAncienContenu == kOptionEcritureObserverAncienContenu &&
+                TFichierNetBase::kEcritureObserverNouveauContenu == kOptionEcritureObserverNouveauContenu);
+  const uint8_t optionsFichier =
+      AOptions & (kOptionEcritureEnBloc | kOptionEcritureObserverAncienContenu | kOptionEcritureObserverNouveauContenu);
+  AjouterErreur(AFichier.EcrireBase(ACible, AModeEcriture, ADateLimite, optionsFichier, ACible == nullptr), AErreur,
+                titre);
   if (AProgression != nullptr) AProgression->Avancer(1);
   if (AErreur) return;
   if ((AOptions & kOptionEcritureSessionInchangee) == 0 && ABase.GetSessionDeTravail())
@@ -38,6 +51,7 @@ void EcrireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter* ACibl
   const bool copie = (AOptions & kOptionEcritureCopie) != 0;
   const bool fichierPropre = ACible == nullptr;
   if (copie) ABase.InclureEtat(kEtatNetBaseEcritureCopie);
+  ABase.AvantEcriture(!fichierPropre);
   ABase.InclureEtat(kEtatNetBaseEcritureEnCours);
   if (fichierPropre) {
     ABase.ExclureEtat(kEtatNetBaseJournalDepuisEcriture);
@@ -69,12 +83,66 @@ void EcrireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, IFormatter* ACibl
   if (erreur) throw EExceptionEcritureFichier(erreur);
 }
 
+void EcrireNetBaseDansFlux(TNetBase& ABase, TFichierNetBase& AFichier, TStream& AFlux, uint8_t AOptions,
+                           uint8_t AModeEcriture, TDateTime ADateLimite, IProgression* AProgression) {
+  const IPtr<IContexteSerialisation> contexte = ABase.GetContexteSerialisation();
+  TFormateurBinaireLocal formateur(AFlux, contexte);
+  EcrireNetBase(ABase, AFichier, &formateur, AOptions, AModeEcriture, ADateLimite, AProgression);
+}
+
 void EnregistrerNetBase(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AModeEcriture,
                         IProgression* AProgression) {
   ABase.DeclencherEvenement(evt_DebutEnregistrer);
   if (AProgression != nullptr) AProgression->SetTexteInfo(ChargerChaineRessource(EcritureNetBase_RS_EnregistrementEnCours));
   EcrireNetBase(ABase, AFichier, nullptr, 0, AModeEcriture, 0, AProgression);
   ABase.DeclencherEvenement(evt_FinEnregistrer);
+}
+
+namespace {
+
+// Creates and writes the copy's file through ACopie; an error result when it
+// could not, the incomplete file then deleted.
+IPtr<IResultat> EcrireCopieNetBase(TNetBase& ABase, TFichierNetBase& ACopie, uint8_t AModeEcriture,
+                                   TDateTime ADateLimite) {
+  if (IPtr<IResultat> erreur = ACopie.CreerFichier(GOF_LectureEcriture)) {
+    (void)ACopie.SupprimerFichier();
+    return erreur;
+  }
+  bool complete = false;
+  ABase.InclureEtat(kEtatNetBaseEcritureCopie);
+  try {
+    ABase.AvantEcriture(false);
+    (void)ABase.Controler(TNetBase::kMomentControleAvantEcriture);
+    IPtr<IResultat> erreur = ACopie.EcrireBase(nullptr, AModeEcriture, ADateLimite, 0, false);
+    complete = !erreur || !erreur->EstErreur();
+    ACopie.FermerFichier();
+    if (!complete) (void)ACopie.SupprimerFichier();
+    ABase.ExclureEtat(kEtatNetBaseEcritureCopie);
+    return complete ? nullptr : erreur;
+  } catch (...) {
+    ACopie.FermerFichier();
+    (void)ACopie.SupprimerFichier();
+    ABase.ExclureEtat(kEtatNetBaseEcritureCopie);
+    throw;
+  }
+}
+
+}  // namespace
+
+IPtr<IResultat> EnregistrerCopieNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
+                                        uint8_t AModeEcriture, TDateTime ADateLimite) {
+  try {
+    const String cible = TFile::ExpandName(ANom);
+    if (MemeTexte(cible, AFichier.GetNomFichier()) || MemeTexte(cible, ABase.GetNomFichier()))
+      return Creer<TErreur>(Format(EcritureNetBase_RS_CopieSurBaseOrigine, ANom));
+    if (String message; !TDisqueInfos::LeDisqueEstPret(TPath::DossierDe(cible), &message))
+      return Creer<TErreur>(message);
+    const IPtr<TFichierNetBase> copie = AFichier.CreerJumeau();
+    (void)copie->SetNomFichier(cible, true);
+    return EcrireCopieNetBase(ABase, *copie, AModeEcriture, ADateLimite);
+  } catch (const std::exception& e) {
+    return Creer<TErreur>(MessageException(e));
+  }
 }
 
 }  // namespace ql

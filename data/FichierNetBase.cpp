@@ -263,6 +263,12 @@ bool TFichierNetBase::AjouterAArchive(IZipper& AArchive, ITransformateurContenuN
 
 // ---- Data items
 
+IPtr<TFichierNetBase> TFichierNetBase::CreerJumeau() {
+  IPtr<TFichierNetBase> jumeau = Creer<TFichierNetBase>(FBase, FListe, FContexte, FExtension);
+  for (TCustomNetDonnee* item : FNetDonnees) jumeau->InscrireNetDonnee(item);
+  return jumeau;
+}
+
 int32_t TFichierNetBase::InscrireNetDonnee(TCustomNetDonnee* AItem) {
   const auto trouve = std::find(FNetDonnees.begin(), FNetDonnees.end(), AItem);
   if (trouve != FNetDonnees.end()) return static_cast<int32_t>(trouve - FNetDonnees.begin());
@@ -325,25 +331,31 @@ void TFichierNetBase::CouperQueueJournalLu() {
   FQueueACouper = false;
 }
 
-IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete) {
+IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes) {
   FFinJournalLu = {};
   FQueueACouper = false;
+  FNetDonneesLues.clear();
   const String message = Format(FichierNetBase_RS_ErreurLecture, FNomFichier);
   IPtr<IResultat> resultat;
   try {
     const TClasseNetFormatter* classe = FListe->GetClasseLecteurFichier(*this);
     if (classe == nullptr)
       throw EExceptionFormatFichierInconnu(ErreurFichierNetBase(ChargerChaineRessource(FichierNetBase_RS_FormatInconnu)));
+    if (AEtapes.ClasseLecteur) AEtapes.ClasseLecteur(*classe);
     FFichier->SetContexteSerialisation(FContexte);
     std::unique_ptr<TNetFormatter> formateur = classe->CreerSurFichier(*this, *FFichier, FListe->GetSourceSecret());
     AjouterErreur(formateur->LireEntete(AGenreEntete), resultat, message);
+    if (AEtapes.ApresEntete) AEtapes.ApresEntete();
     while (formateur->BlocDonneesSuivant()) {
       TCustomNetDonnee* item = nullptr;
       AjouterErreur(formateur->LireBlocDonnees(item), resultat, ChargerChaineRessource(FichierNetBase_RS_ErreurLectureDonnees));
+      if (item != nullptr) FNetDonneesLues.push_back(item);
     }
     FNombreCommandesLues = 0;
+    bool premiereCommande = true;
     const String messageCommandes = Format(FichierNetBase_RS_ErreurLectureCommandes, FNomFichier);
     while (formateur->BlocCommandeSuivant()) {
+      if (std::exchange(premiereCommande, false) && AEtapes.AvantPremiereCommande) AEtapes.AvantPremiereCommande();
       IPtr<TCommandeModification> commande;
       AjouterErreur(formateur->LireBlocCommande(commande), resultat, messageCommandes);
       if (!commande) continue;

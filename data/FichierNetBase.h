@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "data/CommandeModification.h"
@@ -132,6 +133,11 @@ class TFichierNetBase
   bool AjouterAArchive(IZipper& AArchive, ITransformateurContenuNetBase* ATransformateur, int32_t AOption,
                        int32_t AValeur, const String& ADossierBase);
 
+  // A file object for the same database object, formatter class list,
+  // context and extension, with the same data items in the same order, its
+  // file neither named nor open: it writes the same base to another file.
+  IPtr<TFichierNetBase> CreerJumeau();
+
   // ---- Content observer (may be none).
   IPtr<IObservateurContenuNetBase> GetObservateurContenu() { return FObservateur; }
   void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) override {
@@ -158,14 +164,26 @@ class TFichierNetBase
   void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);
 
   // ---- Whole base.
+  // What the database object is told during a read: the reader class; the header was read;
+  // the first command is about to be applied (it may raise to stop the read,
+  // and the exception passes unchanged).
+  struct TEtapesLecture {
+    // The formatter class that recognised the content, before it is read.
+    std::function<void(const TClasseNetFormatter&)> ClasseLecteur;
+    std::function<void()> ApresEntete;
+    std::function<void()> AvantPremiereCommande;
+  };
   // Reads the header, the data blocks and applies the commands. A torn tail after the
   // last complete block is reported by GetFinJournalLu and, when the file is
   // open for writing, cut off.
-  IPtr<IResultat> LireBase(uint8_t AGenreEntete);
+  IPtr<IResultat> LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes = {});
   const TypeFinJournalNetBase& GetFinJournalLu() const { return FFinJournalLu; }
   // Cuts the torn tail the last read reported off the own file, when it is
   // open on disk for writing; LireBase does it when it read the own file.
   void CouperQueueJournalLu();
+  // The data items the last read filled, in the order of their blocks; to
+  // be used right after the read (an item may go afterwards).
+  const std::vector<TCustomNetDonnee*>& GetNetDonneesLues() const { return FNetDonneesLues; }
   // The number of commands the last read applied.
   int32_t GetNombreCommandesLues() const { return FNombreCommandesLues; }
   // Options of EcrireBase. Into a target: one length-prefixed block, else its
@@ -200,6 +218,7 @@ class TFichierNetBase
   TypeFinJournalNetBase FFinJournalLu;
   bool FQueueACouper = false;
   int32_t FNombreCommandesLues = 0;
+  std::vector<TCustomNetDonnee*> FNetDonneesLues;
 };
 
 }  // namespace ql

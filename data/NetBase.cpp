@@ -11,6 +11,7 @@
 #include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetXi.h"
 #include "data/PublisherBaseXi.h"
+#include "data/VerificateurBase.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/systeme/QLFile.h"
@@ -40,6 +41,8 @@ TNetBase::~TNetBase() {
   // A step that fails must not keep the destruction from being announced,
   // nor the base from forgetting its services provider.
   try {
+    // The verifier watches the base: it goes before it.
+    FVerificateur = nullptr;
     FSessionDeTravail = nullptr;
     ViderNetDonnees();
   } catch (...) {
@@ -312,6 +315,7 @@ void TNetBase::Construire() {
 }
 
 void TNetBase::CopierDepuis(TNetBase& ASource) {
+  FOctetFormatEntete = ASource.FOctetFormatEntete;
   FChiffreur = ASource.FChiffreur;
   IPtr<IOperationsFichierNetBase> source, fichier;
   if (!Supports<IOperationsFichierNetBase>(ASource.FFichier, source) ||
@@ -347,6 +351,10 @@ bool TNetBase::VerifierValiditeFichiersOuverts(IFormatter* AFormateur, TypeModeO
     throw EExceptionEcritureFichier(
         Creer<TErreur>(ChargerChaineRessource(NetBase_RS_EchecVerifierValiditeFichiersOuverts)));
   }
+}
+
+void TNetBase::InstallerVerificateur(IPtr<TVerificateurBase> AVerificateur) {
+  FVerificateur = std::move(AVerificateur);
 }
 
 void TNetBase::OuvrirFichier() { FModesOuverture = FPersonnalisation->GetModesOuverture(); }
@@ -402,6 +410,11 @@ void TNetBase::Fermer() {
   if (FBasePossedee) FBase->SetOuverte(false);
   DeclencherEvenement(evt_ChargementBaseChange);
   DeclencherEvenement(evt_ApresFermetureBase);
+}
+
+void TNetBase::FermerBase() {
+  Fermer();
+  FBase->Vider();
 }
 
 void TNetSessionDeTravail::MarquerEnregistre() {

@@ -53,7 +53,9 @@ namespace ql {
 
 struct IInformationApplication;
 struct IGestionSessionsUtilisateurs;
+struct IProgression;
 class TNetBase;
+class TVerificateurBase;
 
 inline constexpr char16_t kDossierUtilisateursNetBase[] = u"UTILISATEURS";
 
@@ -152,6 +154,9 @@ class TNetBase
   // evt_AvantFermetureBase, hooks 9 and 8, the base closed (state 13
   // cleared, evt_ChargementBaseChange), then evt_ApresFermetureBase.
   void Fermer();
+  // Fermer, then the Xi base emptied (every table, every transactional
+  // object): what a failed open or creation leaves holds nothing.
+  void FermerBase();
 
   // ---- Numbered states
   // Asks every table, in order, then sets state AEtat; nothing when it is
@@ -206,6 +211,10 @@ class TNetBase
   // The second of the further header bytes, kept as the header gave it.
   uint8_t GetOctetEntete2() override { return FOctetEntete2; }
   void SetOctetEntete2(uint8_t AOctet) { FOctetEntete2 = AOctet; }
+  // The header format byte: the product code of the formatter class that
+  // read the file, or of the writer class for a new base.
+  uint8_t GetOctetFormatEntete() const { return FOctetFormatEntete; }
+  void SetOctetFormatEntete(uint8_t AOctet) { FOctetFormatEntete = AOctet; }
   // Before a written file is marked as a support base: one of header flag
   // bits 0 and 1 must be set (Exception NetBase_RS_RetrogradationSAVImpossible).
   void VerifierDrapeauxEntete() const;
@@ -336,6 +345,31 @@ class TNetBase
   // Announces the start of the user parameters' write.
   virtual void EcrireParametresUtilisateurs() { DeclencherEvenement(evt_DebutEnregistrerParametresUtilisateur); }
 
+  // ---- Steps of loading and writing a concrete base may add to; nothing
+  // (no result) here.
+  // Before the content is read, and once it is read (before the base is
+  // marked loaded).
+  virtual IPtr<IResultat> ControlerAvantLecture() { return nullptr; }
+  virtual IPtr<IResultat> ControlerApresLecture(IProgression*) { return nullptr; }
+  // After every load, of a file or of a stream.
+  virtual void ApresLecture() {}
+  // After the check of a new base.
+  virtual void ApresControle() {}
+  // Before each full write; AVersFormateur when a formatter receives it
+  // rather than the own file.
+  virtual void AvantEcriture(bool /*AVersFormateur*/) {}
+  // Around the open of a file: before its content is read (the answer is
+  // not used), after a successful open with the version read, and after a
+  // failed one.
+  virtual bool AvantOuverture() { return true; }
+  virtual int32_t ApresOuverture(const TypeVersion&, bool, IProgression*) { return 1; }
+  virtual void ApresEchecOuverture() {}
+  virtual IPtr<IResultat> InitialiserParametresUtilisateurs() { return nullptr; }
+  // The verifier of the loaded base (none until a load installs the one the
+  // customisation makes); installing one frees the previous one.
+  void InstallerVerificateur(IPtr<TVerificateurBase> AVerificateur);
+  const IPtr<TVerificateurBase>& GetVerificateur() const { return FVerificateur; }
+
   // ---- IInfosNetBase (with the versions, states and header flags above)
   IPtr<IInformationApplication> GetInformation() override { return FInformation; }
   int32_t GetGenre() override { return FGenre; }
@@ -415,6 +449,7 @@ class TNetBase
   uint8_t FOptionsOuverture = 0;
   uint32_t FDrapeauxEntete = 0;
   uint8_t FOctetEntete2 = 0;
+  uint8_t FOctetFormatEntete = 0;
   TControleBase FControle;
   String FIdentifiant;
   TypeVersion FVersionDonnees;
@@ -425,6 +460,7 @@ class TNetBase
   TDictionnaireConvertisseurs* FConvertisseursCourants = nullptr;
   bool FFlushReserve = false;
   String FNomFichier;
+  IPtr<TVerificateurBase> FVerificateur;
   // After the base: the items refer to its tables. The tables are the items
   // that are TNetXi, in registration order.
   std::vector<TObjetPossede<TCustomNetDonnee>> FDonnees;

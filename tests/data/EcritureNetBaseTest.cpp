@@ -3,24 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "data/CreationNetBase.h"
 #include "data/FichierNetBase.h"
 #include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
 #include "data/NetException.h"
+#include "data/OuvertureNetBase.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/FichierNetBaseDeTest.h"
+#include "tests/data/NetBaseSurFichierDeTest.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_EcritureNetBase {
 namespace {
 
 namespace fs = std::filesystem;
+using Lignes = std::vector<std::string>;
 
 // Records each event with the states the base had then.
 struct TAbonneEtats {
@@ -147,6 +153,101 @@ TEST(EcritureNetBase, ACopyIntoAFormatterLeavesTheOwnFileAndTheSessionAlone) {
     EXPECT_FALSE(fs::exists(b.dossier.Chemin() / "base.ndb"));
     b.netBase->GetEvenements()->RetirerAbonne(TEvenementNetBase::De<&TLecteurIdentifiant::SurEvenement>(&lecteur));
   }
+}
+
+}  // namespace
+}  // namespace ql::test_EcritureNetBase
+
+namespace ql::test_EcritureNetBase {
+namespace {
+
+// Records the sizes of the contents it is shown.
+class TObservateurTailles : public TImplemente<TObjetInterfacable, IObservateurContenuNetBase> {
+  QL_CLASSE(TObservateurTailles, TObjetInterfacable)
+
+ public:
+  TObservateurTailles() : TImplemente(true) {}
+  void Contenu(TStream& AContenu) override { Tailles.push_back(AContenu.GetSize()); }
+  void CommandesAjoutees(TStream&, TStream&) override {}
+  std::vector<int64_t> Tailles;
+};
+
+TEST(EcritureNetBase, OptionBits4And5ShowTheObserverTheOldThenTheNewContent) {
+  struct TCas {
+    const char* Nom;
+    uint8_t Options;
+    bool Ancien;
+    bool Nouveau;
+  };
+  const TCas cas[] = {
+      {"none", 0, false, false},
+      {"old", kOptionEcritureObserverAncienContenu, true, false},
+      {"new", kOptionEcritureObserverNouveauContenu, false, true},
+      {"both", kOptionEcritureObserverAncienContenu | kOptionEcritureObserverNouveauContenu, true, true},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBaseEcrite b;
+    ASSERT_EQ(b.fichier->CreerFichier(GOF_LectureEcriture), nullptr);
+    EnregistrerNetBase(*b.netBase, *b.fichier, 2, nullptr);
+    const int64_t ancien = b.fichier->Taille();
+    b.table->Valeurs.push_back(5);
+    const IPtr<TObservateurTailles> observateur = Creer<TObservateurTailles>();
+    b.fichier->SetObservateurContenu(observateur);
+    EcrireNetBase(*b.netBase, *b.fichier, nullptr, c.Options, 2, 0, nullptr);
+    std::vector<int64_t> attendu;
+    if (c.Ancien) attendu.push_back(ancien);
+    if (c.Nouveau) attendu.push_back(ancien + 4);
+    EXPECT_EQ(observateur->Tailles, attendu);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_EcritureNetBase
+
+namespace ql::test_EcritureNetBase {
+namespace {
+
+TEST(EcritureNetBase, ACopyIsWrittenUnderAnotherNameOnlyAndLeavesTheBaseAsItWas) {
+  tests::TNetBaseFichierDeTest t;
+  CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr, nullptr, false);
+  const uint32_t etats = t.NetBase->GetEtatsNumerotes();
+  const int64_t taille = t.Fichier().Taille();
+  const fs::path copie = t.Dossier.Chemin() / "copie.profil";
+
+  // The own name, in another letter case.
+  const String nomMajuscules = Utf8VersString((t.Dossier.Chemin() / "BASE.Profil").string());
+  const IPtr<IResultat> refus = EnregistrerCopieNetBase(*t.NetBase, t.Fichier(), nomMajuscules, 2, 0);
+  ASSERT_TRUE(refus);
+  EXPECT_EQ(refus->GetTexte(), u"Il est impossible de créer une copie de la base courante sous le nom de la base "
+                               u"d'origine (" + nomMajuscules + u")");
+  EXPECT_EQ(t.Fichier().Taille(), taille);
+
+  // Another name, twice: an existing copy is replaced.
+  std::ofstream(copie) << "ancien contenu";
+  t.Journal.Lignes.clear();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(EnregistrerCopieNetBase(*t.NetBase, t.Fichier(), Utf8VersString(copie.string()), 2, 0), nullptr);
+  }
+  EXPECT_EQ(t.Journal.Lignes, (Lignes{"AvantEcriture", "Controler12", "AvantEcriture", "Controler12"}));
+  EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), etats);
+  EXPECT_EQ(t.NetBase->GetNomFichier(), t.Nom);
+  EXPECT_EQ(t.Fichier().GetNomFichier(), t.Nom);
+  ASSERT_NE(t.Fichier().GetFichierReseau(), nullptr);
+  EXPECT_EQ(static_cast<int64_t>(fs::file_size(copie)), taille);
+  tests::TNetBaseFichierDeTest lue(std::vector<int32_t>{});
+  fs::copy_file(copie, lue.Dossier.Chemin() / "base.profil");
+  EXPECT_EQ(LireBaseDepuisFichiers(*lue.NetBase, lue.Fichier(), lue.Nom, {}, false), nullptr);
+  EXPECT_EQ(lue.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+
+  // A target that cannot be created: its error, nothing left behind.
+  fs::create_directory(t.Dossier.Chemin() / "dossier.profil");
+  const IPtr<IResultat> echec = EnregistrerCopieNetBase(
+      *t.NetBase, t.Fichier(), Utf8VersString((t.Dossier.Chemin() / "dossier.profil").string()), 2, 0);
+  ASSERT_TRUE(echec);
+  EXPECT_TRUE(echec->EstErreur());
+  EXPECT_TRUE(fs::is_directory(t.Dossier.Chemin() / "dossier.profil"));
+  EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), etats);
 }
 
 }  // namespace

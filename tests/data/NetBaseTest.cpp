@@ -372,12 +372,14 @@ TEST(NetBaseFichiers, TheFileObjectIsGivenTheContentObserverOfHook14) {
   EXPECT_EQ(avec->Fichier->Observateur.Get(), static_cast<IObservateurContenuNetBase*>(observateur.Get()));
 }
 
-TEST(NetBaseFichiers, ACopyTakesTheSourceFileExtensionOnlyWhenItDiffers) {
+TEST(NetBaseFichiers, ACopyTakesTheSourceFormatByteCipherAndFileExtensionOnlyWhenItDiffers) {
   IPtr<TPersonnalisationEssai> personnalisationSource = ql::Creer<TPersonnalisationEssai>();
   IPtr<TPersonnalisationEssai> personnalisationCopie = ql::Creer<TPersonnalisationEssai>();
   IPtr<TNetBase> source = NouvelleNetBase(personnalisationSource);
   IPtr<TNetBase> copie = NouvelleNetBase(personnalisationCopie);
+  source->SetOctetFormatEntete(7);
   copie->CopierDepuis(*source);
+  EXPECT_EQ(copie->GetOctetFormatEntete(), 7);
   EXPECT_TRUE(personnalisationCopie->Fichier->Appels.empty());
   personnalisationSource->Fichier->Extension = u".ndb";
   copie->CopierDepuis(*source);
