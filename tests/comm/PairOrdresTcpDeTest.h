@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/reseau/VCLBufferDynamique.h"
 #include "platform/ErreurPlateforme.h"
+#include "platform/ProcessusEnfant.h"
 #include "platform/SocketTcp.h"
+#include "tests/commun/DossierFixtures.h"
 
 namespace ql::tests {
 
@@ -99,6 +102,24 @@ class TPairOrdresTcp {
   TDecodeurTramesOrdresTcp FDecodeur;
 };
 
+// The python3 order peer (tests/fixtures/pair_ordres_tcp.py), driven by
+// commands on its standard input.
+class TPairPython {
+ public:
+  TPairPython()
+      : FProcessus("/usr/bin/env", {"env", "python3", (DossierFixtures() / "pair_ordres_tcp.py").string()}) {}
+  ~TPairPython() { FProcessus.FermerEntree(); }
+  void Commande(const std::string& ALigne) { FProcessus.EcrireEntree(ALigne + "\n"); }
+  // A line of its answer; the server's loop runs while python works.
+  std::string Reponse() {
+    std::optional<std::string> ligne = FProcessus.LireLigne();
+    return ligne.value_or("<none>");
+  }
+
+ private:
+  platform::TProcessusEnfant FProcessus;
+};
+
 // Records the channels opened and closed, the data and the errors.
 class TAbonneCommunicationDeTest : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
  public:
@@ -111,12 +132,21 @@ class TAbonneCommunicationDeTest : public TImplemente<TObjetInterfacable, IAbonn
   void TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees) override {
     Receptions.emplace_back(ACanal, ADonnees);
   }
-  void TraiterErreur(uint64_t, const String& AMessage, int32_t) override { Erreurs.push_back(AMessage); }
+  void TraiterErreur(uint64_t ACanal, const String& AMessage, int32_t AGravite) override {
+    Erreurs.push_back(AMessage);
+    ErreursDetaillees.push_back({ACanal, AMessage, AGravite});
+  }
   void TraiterTrace(const String&) override {}
   std::vector<uint64_t> Ouvertures;
   std::vector<uint64_t> Fermetures;
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> Receptions;
+  struct TErreur {
+    uint64_t Canal;
+    String Message;
+    int32_t Gravite;
+  };
   std::vector<String> Erreurs;
+  std::vector<TErreur> ErreursDetaillees;
 };
 
 }  // namespace ql::tests
