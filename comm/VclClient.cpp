@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/systeme/InformationsSysteme.h"
 #include "framework/systeme/LigneDeCommande.h"
 
 namespace ql {
@@ -69,8 +70,11 @@ void TQLClient::RemplirHostClient(TEnvoiHostClient& AHost) {
   if (FOptionsHostClient) AHost.FOptions = FOptionsHostClient();
   if (FInformation) {
     AHost.FVersion = FInformation->GetVersion().EnChaine();
+    AHost.FStrVersion = AHost.FVersion;
     AHost.FPaysDeDistribution = static_cast<int32_t>(FInformation->Pays());
   }
+  AHost.FVersionWindows = DescriptionOS();
+  AHost.FNomUtilisateur = NomUtilisateur();
   AHost.FIdPoste = FIdentificateurPoste ? FIdentificateurPoste->IdentifiantPoste() : String(u"{}");
   if (TLigneDeCommande::ParametrePresent(u"SAV")) AHost.FOptions |= kOptionHostClientSAV;
 }

@@ -8,6 +8,7 @@
 #include "comm/VclServeur.h"
 #include "data/NetException.h"
 #include "framework/application/InformationApplication.h"
+#include "framework/systeme/InformationsSysteme.h"
 #include "tests/comm/PairOrdresTcpDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 
@@ -76,6 +77,10 @@ TEST_F(VclClient, TheHostRecordItFills) {
   EXPECT_EQ(sans.FIdPoste, u"{}");
   EXPECT_EQ(sans.FOptions, 0);
   EXPECT_EQ(sans.FVersion, u"2025.2");
+  EXPECT_EQ(sans.FStrVersion, u"2025.2");
+  EXPECT_EQ(sans.FVersionWindows, DescriptionOS());
+  EXPECT_EQ(sans.FNomUtilisateur, NomUtilisateur());
+  EXPECT_FALSE(sans.FNomUtilisateur.empty());
   EXPECT_EQ(sans.FPaysDeDistribution, static_cast<int32_t>(FRANCE));
 
   auto avec = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})),
@@ -116,7 +121,17 @@ TEST_F(VclClient, ServerVersionsAgainst2025) {
 // stays on and exchanges; an old one makes it switch off.
 TEST_F(VclClient, ConnectsToAServerAndRefusesAnOldOne) {
   Demarrer(PQL_KX, TypeVersion::Create({2025, 1}));
+  std::vector<TEnvoiHostClient> hosts;
+  Serveur->Serveur().FOnReceptionHostClient = [&](TypeIdentConnexion, const TEnvoiHostClient& AHost) {
+    hosts.push_back(AHost);
+  };
   ASSERT_TRUE(Pomper([&] { return Client->Client().IdentConnexionDirecte() != 0; }));
+  // The record the client sent names its version, system and user.
+  ASSERT_TRUE(Pomper([&] { return hosts.size() == 1; }));
+  EXPECT_EQ(hosts[0].FStrVersion, u"2025.2");
+  EXPECT_EQ(hosts[0].FVersionWindows, DescriptionOS());
+  EXPECT_EQ(hosts[0].FNomUtilisateur, NomUtilisateur());
+  EXPECT_EQ(hosts[0].FIdPoste, u"{}");
   const TypeIdentConnexion ident = Client->Client().IdentConnexionDirecte();
   Serveur->EnvoyerDonnees(static_cast<int32_t>(ident), Octets{1, 2, 3}, 0);
   ASSERT_TRUE(Pomper([&] { return !AbonneClient->Receptions.empty(); }));
