@@ -32,6 +32,7 @@
 #include "framework/invocation/ServiceInvocable.h"
 #include "tests/comm/BancSequenceur.h"
 #include "tests/comm/CallbackEnregistreur.h"
+#include "tests/comm/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
@@ -157,13 +158,6 @@ class TServiceEssaiDistant : public TImplemente<TServiceInvocable, IServiceEssai
   }
 };
 
-// The waits of this process's remote calls: one for all its cases, since it
-// runs the idle services and stops them for good when it goes.
-const IPtr<IAttente>& AttenteProcessus() {
-  static const IPtr<IAttente> attente = Creer<TAttenteApplicationConsole>();
-  return attente;
-}
-
 // The client end of the channel a role announced with ALigne.
 IPtr<IPointDAttacheCanauxCommunication> PointClient(const std::string& ALigne) {
   const std::string canal = std::getenv(kVariableCanal);
@@ -197,51 +191,17 @@ class TAbonneErreursFatales : public TAbonneInterlocuteurSansEffet {
 // A connector over the attach point and its interlocutor; the first
 // ClesAuto channels that open are keyed with kCleCanal as soon as they
 // exist.
-struct TExtremite {
-  IPtr<TConnecteurPointDAttache> Connecteur;
-  IPtr<TInterlocuteurServiceCommunication> Interlocuteur;
-  size_t ClesAuto = SIZE_MAX;
-
-  TExtremite(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles) {
-    Connecteur = Creer<TConnecteurPointDAttache>(
-        APoint, AttenteProcessus(),
-        Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, AttenteProcessus(), nullptr),
-        kVersionPaquetIntermediaire);
-    Interlocuteur =
-        Creer<TInterlocuteurServiceCommunication>(ARoles, Connecteur, nullptr, false, std::nullopt, nullptr);
+struct TExtremite : test::TExtremiteInterlocuteur {
+  TExtremite(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
+      : TExtremiteInterlocuteur(
+            Creer<TConnecteurPointDAttache>(APoint, test::AttenteProcessusInterlocuteurs(),
+                                            Creer<TFabriqueInvocateursInterlocuteurs>(
+                                                kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr),
+                                            kVersionPaquetIntermediaire),
+            ARoles, kCleCanal) {
     Interlocuteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(Erreurs));
   }
-  // Runs passes until APret (ADelai seconds at most).
-  bool Pomper(const std::function<bool()>& APret, int ADelai = 10) {
-    const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ADelai);
-    while (!APret()) {
-      if (std::chrono::steady_clock::now() > echeance) return false;
-      Connecteur->GetService()->Executer();
-      for (const auto& intermediaire : Interlocuteur->IntermediairesOuverts()) {
-        Vus.insert(intermediaire.Get());
-        if (!intermediaire->GetInfoProtection() || Chiffres.size() >= ClesAuto) continue;
-        if (std::find(Chiffres.begin(), Chiffres.end(), intermediaire.Get()) != Chiffres.end()) continue;
-        intermediaire->DefinirCleChiffrement(kCleCanal);
-        Chiffres.push_back(intermediaire.Get());
-      }
-      TBouclePrincipale::ExecuterTour(10);
-    }
-    return true;
-  }
-  bool Ferme() { return Interlocuteur->IntermediairesOuverts().empty(); }
-  // The image of the interlocutor AId of another process; nil without one.
-  IPtr<IInterlocuteur> Image(const TGUID& AId) {
-    for (const IPtr<IInterlocuteur>& image : Interlocuteur->GetInterlocuteursConnectes())
-      if (image->GetIdentifiantDistant() == AId) return image;
-    return nullptr;
-  }
-  void Arreter() {
-    Connecteur->SetActif(false);
-    Interlocuteur->Fermer();
-  }
 
-  std::vector<const void*> Chiffres;
-  std::set<const void*> Vus;
   IPtr<TAbonneErreursFatales> Erreurs = Creer<TAbonneErreursFatales>();
 };
 
@@ -250,13 +210,7 @@ struct TExtremite {
 IPtr<IServiceEssaiDistant> ServiceLocal(const IPtr<IInterlocuteur>& AImage,
                                         const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique,
                                         std::vector<IPtr<TProxyGeneriqueServiceInvocable>>& AProxies) {
-  IPtr<TProxyGeneriqueServiceInvocable> proxy =
-      TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceEssai(), kTousTypesClients, false);
-  proxy->SetInvocateur(AFabrique->CreerInvocateur(AImage, AImage->GetIdentifiantDistant(), 0, 0));
-  AProxies.push_back(proxy);
-  IPtr<IServiceEssaiDistant> service;
-  Supports<IServiceEssaiDistant>(IPtr<IInterface>(proxy), service);
-  return service;
+  return test::ServiceParProxyLocal<IServiceEssaiDistant>(InfoServiceEssai(), AImage, AFabrique, AProxies);
 }
 
 class TAbonneValeursDistantes : public TImplemente<TObjetInterfacable, INotifEssaiDistant> {
@@ -453,7 +407,7 @@ TEST_P(InterlocuteurServiceCommunication, CallbackEtInterruptionParDelaiEntreDeu
     const IPtr<TTimeoutInterlocuteur> delai = Creer<TTimeoutInterlocuteur>(200, nullptr);
     const IPtr<IServiceEssaiDistant> lent = ServiceLocal(
         Client->Image(IdServeur),
-        Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, AttenteProcessus(), delai), Proxies);
+        Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), delai), Proxies);
     EXPECT_EQ(MessageLeve([&] { lent->Ralentir(); }),
               ChargerChaineRessource(TimeoutInterlocuteur_RS_DureeMaximaleDepassee));
   }
