@@ -66,6 +66,9 @@ class TQLClientServeur : public TImplemente<TObjetInterfacable, ICommuniquantRes
   virtual void SurCommunicationPrete(TypeIdentConnexion, TypeIdentConnexion, int32_t, int32_t) {}
   virtual bool GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
                                 std::vector<uint8_t>& ADonnees);
+  // The identifier on the relay partner's side of connection AIdent; 0 when
+  // there is none.
+  virtual TypeIdentConnexion IdentRelais(TypeIdentConnexion) { return 0; }
   // The endpoint's socket failed on connection AIdent (0 when it has none
   // yet): the subscriber is told, and the code is cleared so that the
   // endpoint raises nothing. The endpoint closes the connection itself.

@@ -56,6 +56,24 @@ class TPairOrdresTcp {
     Envoyer(ConstruireTrameOrdre(AIdent, AOrdre, blocs));
   }
 
+  // A network order carrying ADonnees on connection AIdent.
+  void EnvoyerOrdreReseau(int32_t AIdent, const std::vector<uint8_t>& ADonnees) {
+    std::vector<uint8_t> parametres = TeteOrdreReseau(AIdent, static_cast<int32_t>(ADonnees.size()));
+    parametres.insert(parametres.end(), ADonnees.begin(), ADonnees.end());
+    EnvoyerOrdre(AIdent, CM_ENVOYER_OrdreReseau, std::move(parametres));
+  }
+  // The connection and the data of the next network order (other orders
+  // skipped); nothing when the connection closes first.
+  std::optional<std::pair<int32_t, std::vector<uint8_t>>> RecevoirOrdreReseau() {
+    while (std::optional<TOrdreTcpDecode> ordre = Recevoir()) {
+      if (ordre->OrdreId != CM_ENVOYER_OrdreReseau || ordre->Parametres.size() < kTailleTeteOrdreReseau) continue;
+      return std::pair<int32_t, std::vector<uint8_t>>(
+          ordre->IdentConnexion,
+          std::vector<uint8_t>(ordre->Parametres.begin() + kTailleTeteOrdreReseau, ordre->Parametres.end()));
+    }
+    return std::nullopt;
+  }
+
   // The next order, or nothing when the connection closes first.
   std::optional<TOrdreTcpDecode> Recevoir() {
     std::optional<TOrdreTcpDecode> recu;

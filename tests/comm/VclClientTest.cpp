@@ -163,6 +163,119 @@ TEST_F(VclClient, StopExceptionAndClosingSwitchItOff) {
   EXPECT_EQ(AbonneClient->Erreurs.back(), u"raison");
 }
 
+// A relay: a server (of role 0, or the controller's) paired with a client
+// of an upstream controller's server; raw peers connect to the relay's
+// server.
+class VclRelais : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    Amont = Creer<TQLServeurLicences>(InformationDe(PQL_KX, TypeVersion::Create({2025})), 0, nullptr, nullptr, nullptr);
+    Amont->SetAdresseLocale(u"127.0.0.1");
+    Amont->SetAbonne(AbonneAmont);
+    Amont->SetActif(true);
+    const IPtr<IInformationApplication> information = InformationDe(PQL_KX, TypeVersion::Create({2025}));
+    Relais = GetParam() ? Creer<TQLServeurLicences>(information, 0, nullptr, nullptr, nullptr)
+                        : Creer<TQLServeur>(information, 0, nullptr, nullptr, nullptr);
+    Relais->SetAdresseLocale(u"127.0.0.1");
+    Relais->SetActif(true);
+    ClientRelais->Client().SetAdresseDistant(u"127.0.0.1");
+    ClientRelais->Client().SetPortDistant(Amont->GetPort());
+    FormerPaireRelais(*Relais, *ClientRelais);
+    ClientRelais->SetActif(true);
+    ASSERT_TRUE(Pomper([&] { return ClientRelais->Client().IdentConnexionDirecte() != 0; }));
+  }
+
+  struct TAval {
+    std::unique_ptr<tests::TPairOrdresTcp> Pair;
+    TypeIdentConnexion Ident = 0;  // on the relay's server
+    TypeIdentConnexion IdentAmont = 0;
+  };
+  // A raw peer of the relay's server; when AIdentifie, the relay's client
+  // asks the upstream server an identifier for it, which the relay's record
+  // keeps.
+  TAval ConnecterAval(bool AIdentifie) {
+    TAval aval;
+    aval.Ident = Relais->Serveur().ProchainIdentConnexion();
+    aval.Pair = std::make_unique<tests::TPairOrdresTcp>(platform::TSocketTcp::Connecter("127.0.0.1", Relais->GetPort()));
+    uint32_t numero = 0;
+    TypeClientIP* record = nullptr;
+    EXPECT_TRUE(Pomper([&] { return Relais->Serveur().TrouverClientConnecteDIdent(aval.Ident, numero, record); }));
+    if (!AIdentifie) return aval;
+    const TypeParametresDemandeIdentConnexionAvecCanal demande{aval.Ident, aval.Pair->Socket.AdresseLocale(), u"aval"};
+    std::vector<std::vector<uint8_t>> blocs{EcrireDemandeIdentConnexion(demande)};
+    ClientRelais->Client().EnvoyerOrdre(ClientRelais->Client().DuClient(0), CM_DEMANDER_IDENT_CONNEXION, blocs);
+    EXPECT_TRUE(Pomper([&] {
+      return Relais->Serveur().TrouverClientConnecteDIdent(aval.Ident, numero, record) &&
+             record->IdentConnexionServeur != 0;
+    }));
+    aval.IdentAmont = record != nullptr ? record->IdentConnexionServeur : 0;
+    return aval;
+  }
+  bool ConnuEnAmont(TypeIdentConnexion AIdent) {
+    uint32_t numero = 0;
+    TypeClientIP* record = nullptr;
+    return Amont->Serveur().TrouverClientConnecteDIdent(AIdent, numero, record);
+  }
+  // AAval's order reaches the upstream subscriber on AIdentAmont.
+  void Monter(TAval& AAval, TypeIdentConnexion AIdentAmont, const Octets& ADonnees) {
+    const size_t avant = AbonneAmont->Receptions.size();
+    AAval.Pair->EnvoyerOrdreReseau(AAval.Ident, ADonnees);
+    ASSERT_TRUE(Pomper([&] { return AbonneAmont->Receptions.size() == avant + 1; }));
+    EXPECT_EQ(AbonneAmont->Receptions.back(),
+              (std::pair<uint64_t, Octets>{static_cast<uint64_t>(AIdentAmont), ADonnees}));
+  }
+
+  IPtr<tests::TAbonneCommunicationDeTest> AbonneAmont = Creer<tests::TAbonneCommunicationDeTest>();
+  IPtr<TQLServeurLicences> Amont;
+  IPtr<TQLServeur> Relais;
+  IPtr<TQLClient> ClientRelais = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})));
+};
+
+// Orders the relay's server does not handle go upstream, on the identifier
+// the upstream server gave the connection (on the relay's own connection
+// without one); the answers come back to the connection they are for. A
+// peer that goes is announced upstream by a server of role 0 only.
+TEST_P(VclRelais, OrdersGoUpstreamAndAnswersComeBack) {
+  EXPECT_EQ(Relais->PartenaireRelais(), ClientRelais.Get());
+  EXPECT_EQ(ClientRelais->PartenaireRelais(), Relais.Get());
+  TAval a = ConnecterAval(true);
+  TAval b = ConnecterAval(true);
+  TAval c = ConnecterAval(false);
+  ASSERT_NE(a.IdentAmont, 0);
+  ASSERT_NE(b.IdentAmont, 0);
+  EXPECT_NE(a.IdentAmont, b.IdentAmont);
+  Monter(a, a.IdentAmont, {1});
+  Monter(b, b.IdentAmont, {2});
+  Monter(c, ClientRelais->Client().IdentConnexionDirecte(), {3});
+
+  Amont->EnvoyerDonnees(b.IdentAmont, {22}, 0);
+  Amont->EnvoyerDonnees(a.IdentAmont, {11}, 0);
+  EXPECT_EQ(b.Pair->RecevoirOrdreReseau(), (std::pair<int32_t, Octets>{b.Ident, {22}}));
+  EXPECT_EQ(a.Pair->RecevoirOrdreReseau(), (std::pair<int32_t, Octets>{a.Ident, {11}}));
+
+  // a goes; b's next order reaches upstream after what the relay sent for a.
+  a.Pair.reset();
+  uint32_t numero = 0;
+  TypeClientIP* record = nullptr;
+  ASSERT_TRUE(Pomper([&] { return !Relais->Serveur().TrouverClientConnecteDIdent(a.Ident, numero, record); }));
+  Monter(b, b.IdentAmont, {4});
+  const bool controleur = GetParam();
+  EXPECT_EQ(ConnuEnAmont(a.IdentAmont), controleur);
+  EXPECT_TRUE(ConnuEnAmont(b.IdentAmont));
+
+  // Unpaired, the relay's server sends nothing upstream.
+  RompreRelais(*Relais);
+  EXPECT_EQ(ClientRelais->PartenaireRelais(), nullptr);
+  const size_t avant = AbonneAmont->Receptions.size();
+  b.Pair->EnvoyerOrdreReseau(b.Ident, {5});
+  ClientRelais->Client().SendHeartBeat();
+  for (int i = 0; i < 20; ++i) TBouclePrincipale::ExecuterTour(5);
+  EXPECT_EQ(AbonneAmont->Receptions.size(), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Serveurs, VclRelais, ::testing::Values(false, true),
+                         [](const auto& AInfo) { return AInfo.param ? "Controleur" : "Role0"; });
+
 // Role: the options of the host record this copy's client fills.
 TEST(VclClientRole, DISABLED_OptionsHost) {
   auto client = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})));
