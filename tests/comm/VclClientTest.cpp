@@ -201,15 +201,20 @@ class VclRelais : public ::testing::TestWithParam<bool> {
     TypeClientIP* record = nullptr;
     EXPECT_TRUE(Pomper([&] { return Relais->Serveur().TrouverClientConnecteDIdent(aval.Ident, numero, record); }));
     if (!AIdentifie) return aval;
-    const TypeParametresDemandeIdentConnexionAvecCanal demande{aval.Ident, aval.Pair->Socket.AdresseLocale(), u"aval"};
-    std::vector<std::vector<uint8_t>> blocs{EcrireDemandeIdentConnexion(demande)};
-    ClientRelais->Client().EnvoyerOrdre(ClientRelais->Client().DuClient(0), CM_DEMANDER_IDENT_CONNEXION, blocs);
+    DemanderIdentAmont(aval.Ident, aval.Pair->Socket.AdresseLocale());
     EXPECT_TRUE(Pomper([&] {
       return Relais->Serveur().TrouverClientConnecteDIdent(aval.Ident, numero, record) &&
              record->IdentConnexionServeur != 0;
     }));
     aval.IdentAmont = record != nullptr ? record->IdentConnexionServeur : 0;
     return aval;
+  }
+  // The relay's client asks the upstream server an identifier for the
+  // relay's connection AIdent.
+  void DemanderIdentAmont(TypeIdentConnexion AIdent, const platform::TAdresseSocket& AAdresse) {
+    const TypeParametresDemandeIdentConnexionAvecCanal demande{AIdent, AAdresse, u"aval"};
+    std::vector<std::vector<uint8_t>> blocs{EcrireDemandeIdentConnexion(demande)};
+    ClientRelais->Client().EnvoyerOrdre(ClientRelais->Client().DuClient(0), CM_DEMANDER_IDENT_CONNEXION, blocs);
   }
   bool ConnuEnAmont(TypeIdentConnexion AIdent) {
     uint32_t numero = 0;
@@ -271,6 +276,27 @@ TEST_P(VclRelais, OrdersGoUpstreamAndAnswersComeBack) {
   ClientRelais->Client().SendHeartBeat();
   for (int i = 0; i < 20; ++i) TBouclePrincipale::ExecuterTour(5);
   EXPECT_EQ(AbonneAmont->Receptions.size(), avant);
+}
+
+// A connection of the relay without a socket of its own (a downstream
+// gateway's logical one) is removed once the upstream server identified it,
+// and the removal is announced upstream by a server of role 0 only.
+TEST_P(VclRelais, AConnectionWithoutSocketGoesOnceIdentifiedUpstream) {
+  TAval passerelle = ConnecterAval(false);
+  const TypeIdentConnexion logique = Relais->Serveur().ProchainIdentConnexion();
+  const TypeParametresDemandeIdentConnexionAvecCanal demande{77, passerelle.Pair->Socket.AdresseLocale(), u"logique"};
+  passerelle.Pair->EnvoyerOrdre(passerelle.Ident, CM_DEMANDER_IDENT_CONNEXION, EcrireDemandeIdentConnexion(demande));
+  uint32_t numero = 0;
+  TypeClientIP* record = nullptr;
+  ASSERT_TRUE(Pomper([&] { return Relais->Serveur().TrouverClientConnecteDIdent(logique, numero, record); }));
+  EXPECT_EQ(record->SocketClient, nullptr);
+
+  const TypeIdentConnexion amont = Amont->Serveur().ProchainIdentConnexion();
+  DemanderIdentAmont(logique, passerelle.Pair->Socket.AdresseLocale());
+  ASSERT_TRUE(Pomper([&] { return !Relais->Serveur().TrouverClientConnecteDIdent(logique, numero, record); }));
+  // What the relay sent upstream has arrived once the next order has.
+  Monter(passerelle, ClientRelais->Client().IdentConnexionDirecte(), {6});
+  EXPECT_EQ(ConnuEnAmont(amont), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Serveurs, VclRelais, ::testing::Values(false, true),
