@@ -241,10 +241,14 @@ bool TCommunicationTcpClient::DesactiverCommunication() {
   TCommunicationTcp::DesactiverCommunication();
   ViderBuffers();
   ++FGeneration;
+  const bool etaitConnecte = FConnecte;
   FConnecte = false;
   FAttente.reset();
   FSocket->Fermer();
   FSocketValide = false;
+  // Closing a connected socket is its disconnection: the owner hears the
+  // channel go, as when the server closes it.
+  if (etaitConnecte && FSurDeconnexion) FSurDeconnexion(FIdentConnexionDirecte);
   if (FConnexionPointDAttacheSignalee) {
     FConnexionPointDAttacheSignalee = false;
     if (FAbonneCommunication) FAbonneCommunication->TraiterFermetureCanal(kIdentConnexionCanalAttache);

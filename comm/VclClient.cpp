@@ -86,7 +86,8 @@ void TQLClient::ExecuterOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConne
   uint32_t numero = 0;
   TypeClientIP* client = nullptr;
   TCommunicationTcpServeur& aval = FPartenaireRelais->Serveur();
-  if (aval.TrouverClientConnecteAuRelais(AIdent, numero, client)) aval.EnvoyerOrdreReseau(client->IdentConnexion, ADonnees);
+  if (aval.TrouverClientConnecteAuRelais(AIdent, numero, client))
+    aval.EnvoyerOrdreReseau(client->IdentConnexion, ADonnees);
 }
 
 void TQLClient::SurAffectationIdentConnexion(TypeIdentConnexion AIdentLocal, TypeIdentConnexion AIdent) {

@@ -77,7 +77,8 @@ TErreurSocketSignalee TQLClientServeur::DecrireErreurSocket(platform::TGenreErre
       erreur.Texte = Format(VclClientServeur_RS_Deconnexion_DS, ACode, message);
       break;
     default:
-      erreur.Texte = Format(VclClientServeur_RS_ErreurCommunicationTcp_DDS, static_cast<int32_t>(AGenre), ACode, message);
+      erreur.Texte =
+          Format(VclClientServeur_RS_ErreurCommunicationTcp_DDS, static_cast<int32_t>(AGenre), ACode, message);
       break;
   }
   const bool rompue = ACode == platform::WSAECONNABORTED || ACode == platform::WSAECONNRESET;

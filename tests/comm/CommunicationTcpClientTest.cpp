@@ -198,6 +198,27 @@ TEST_F(CommunicationTcpClient, AHeartbeatBeforeIdentificationCarriesIdentifierZe
   EXPECT_EQ(battement->IdentConnexion, 6);
 }
 
+// Switching a connected client off is its disconnection, reported once with
+// its identifier (0 before the server gave one); an inactive one reports
+// nothing.
+TEST_F(CommunicationTcpClient, SwitchingAConnectedClientOffIsItsDisconnection) {
+  ConnecterAuServeurBrut();
+  Brut.EnvoyerIdent(6, 0, 6, 0, 0);
+  ASSERT_TRUE(Brut.Recevoir());  // the host record
+  ASSERT_TRUE(Client.Desactiver());
+  EXPECT_EQ(Deconnexions, std::vector<int32_t>{6});
+  EXPECT_TRUE(Brut.Ferme());
+  ASSERT_TRUE(Client.Desactiver());
+  EXPECT_EQ(Deconnexions, std::vector<int32_t>{6});
+
+  TServeurBrut autre;
+  Client.SetPortDistant(autre.Ecouteur.Port());
+  ASSERT_TRUE(Client.Activer());
+  ASSERT_TRUE(Pomper([&] { return Client.Connecte(); }));
+  ASSERT_TRUE(Client.Desactiver());
+  EXPECT_EQ(Deconnexions, (std::vector<int32_t>{6, 0}));
+}
+
 // A client sent from port P of 127.0.0.1 to 127.0.0.1:P reaches itself: it
 // closes, deactivates and reports a disconnection of 0, never a connection.
 TEST_F(CommunicationTcpClient, AConnectionToItselfIsClosed) {

@@ -157,10 +157,14 @@ TEST_F(VclClient, StopExceptionAndClosingSwitchItOff) {
 
   Client->SetActif(true);
   ASSERT_TRUE(Pomper([&] { return Client->Client().IdentConnexionDirecte() != 0; }));
+  const TypeIdentConnexion ident = Client->Client().IdentConnexionDirecte();
+  AbonneClient->Fermetures.clear();
   Client->FermerCanal(7, u"raison", 1);
   EXPECT_FALSE(Client->EstActif());
   ASSERT_FALSE(AbonneClient->Erreurs.empty());
   EXPECT_EQ(AbonneClient->Erreurs.back(), u"raison");
+  // The subscriber hears its channel close.
+  EXPECT_EQ(AbonneClient->Fermetures, std::vector<uint64_t>{static_cast<uint64_t>(ident)});
 }
 
 // A relay: a server (of role 0, or the controller's) paired with a client
@@ -196,7 +200,8 @@ class VclRelais : public ::testing::TestWithParam<bool> {
   TAval ConnecterAval(bool AIdentifie) {
     TAval aval;
     aval.Ident = Relais->Serveur().ProchainIdentConnexion();
-    aval.Pair = std::make_unique<tests::TPairOrdresTcp>(platform::TSocketTcp::Connecter("127.0.0.1", Relais->GetPort()));
+    aval.Pair =
+        std::make_unique<tests::TPairOrdresTcp>(platform::TSocketTcp::Connecter("127.0.0.1", Relais->GetPort()));
     uint32_t numero = 0;
     TypeClientIP* record = nullptr;
     EXPECT_TRUE(Pomper([&] { return Relais->Serveur().TrouverClientConnecteDIdent(aval.Ident, numero, record); }));
