@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/AppelDistantMesure.h"
 #include "bench/ServiceMesure.h"
 #include "comm/InterlocuteurServiceCommunication.h"
 #include "comm/InvocateursInterlocuteur.h"
@@ -40,38 +41,6 @@ namespace {
 constexpr char kVariableRole[] = "QL_BENCH_ROLE_INTERMEDIAIRES";
 constexpr char kVariableTube[] = "QL_BENCH_TUBE_INTERMEDIAIRES";
 const std::vector<uint8_t> kCleCanal = {7, 6, 5, 4, 3, 2, 1, 0, 9, 8};
-
-const IPtr<IAttente>& AttenteMesure() {
-  static const IPtr<IAttente> attente = Creer<TAttenteApplicationConsole>();
-  return attente;
-}
-
-// The condition of a wait: runs a pass of the service at each wake-up (the
-// communication thread wakes the wait), then asks APret; reached after 5 s
-// at most.
-class TConditionMesure : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
- public:
-  TConditionMesure(IServiceCommunication& AService, std::function<bool()> APret)
-      : TImplemente(true),
-        FService(AService),
-        FPret(std::move(APret)),
-        FEcheance(std::chrono::steady_clock::now() + std::chrono::seconds(5)) {}
-  bool EstAtteinte(bool AForcer, bool) override {
-    FService.Executer();
-    return AForcer || FPret() || std::chrono::steady_clock::now() > FEcheance;
-  }
-
- private:
-  IServiceCommunication& FService;
-  std::function<bool()> FPret;
-  std::chrono::steady_clock::time_point FEcheance;
-};
-
-// Waits until APret, for 5 s at most; false when the time ran out.
-bool AttendreMesure(IServiceCommunication& AService, const std::function<bool()>& APret) {
-  AttenteMesure()->Attendre(Creer<TConditionMesure>(AService, APret), 1);
-  return APret();
-}
 
 // Echoes every message on its channel and counts what it receives; the
 // channel's end is reported by its close.
@@ -111,23 +80,8 @@ void ServirRole(const std::string& ARole, const std::string& ATube) {
     service->SetActifCommunication(false);
     return;
   }
-  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
-  auto connecteur = Creer<TConnecteurPointDAttache>(point, AttenteMesure(), nullptr, kVersionPaquetIntermediaire);
-  auto serveur = Creer<TInterlocuteurServiceCommunication>(0x2000, connecteur, nullptr, false, std::nullopt, nullptr);
-  CreerService<TServiceMesure>(serveur->GetServices());
-  serveur->ActiverConnecteur(true);
-  bool connecte = false;
-  for (;;) {
-    AttendreMesure(*connecteur->GetService(), [&] { return serveur->IntermediairesOuverts().empty() == connecte; });
-    const auto ouverts = serveur->IntermediairesOuverts();
-    if (!ouverts.empty() && !connecte) {
-      connecte = true;
-      ouverts[0]->DefinirCleChiffrement(kCleCanal);
-    }
-    if (connecte && ouverts.empty()) break;
-  }
-  connecteur->SetActif(false);
-  serveur->Fermer();
+  ServirMesure(Creer<TConnecteurPointDAttache>(point, AttenteMesure(), nullptr, kVersionPaquetIntermediaire),
+               kCleCanal);
 }
 
 std::string NomTubeMesure() {
@@ -151,12 +105,6 @@ void RoleServeur(benchmark::State& AEtat) {
   const char* tube = std::getenv(kVariableTube);
   if (role != nullptr && tube != nullptr) ServirRole(role, tube);
   AEtat.SkipWithError("the other process of the measures, started by them");
-}
-
-// Connects to the other process, retrying while it is not serving yet.
-template <class FConnecter>
-void AttendreConnexion(const FConnecter& AConnecter) {
-  while (!AConnecter()) TBouclePrincipale::ExecuterTour(5);
 }
 
 void ServiceCommunicationBrut(benchmark::State& AEtat) {
@@ -188,47 +136,17 @@ void ServiceCommunicationBrut(benchmark::State& AEtat) {
 void AppelDistantCleCanal(benchmark::State& AEtat) {
   const std::string tube = NomTubeMesure();
   auto enfant = LancerServeur("cle", tube);
-  IPtr<TConnecteurPointDAttache> connecteur;
-  IPtr<TInterlocuteurServiceCommunication> client;
-  AttendreConnexion([&] {
-    connecteur = Creer<TConnecteurPointDAttache>(
-        Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(tube), kGenericReadWrite, 0), AttenteMesure(),
-        Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, AttenteMesure(), nullptr),
-        kVersionPaquetIntermediaire);
-    client = Creer<TInterlocuteurServiceCommunication>(0x8, connecteur, nullptr, false, std::nullopt, nullptr);
-    client->ActiverConnecteur(true);
-    if (AttendreMesure(*connecteur->GetService(), [&] { return !client->GetInterlocuteursConnectes().empty(); }))
-      return true;
-    connecteur->SetActif(false);
-    client->Fermer();
-    return false;
-  });
-  client->IntermediairesOuverts().at(0)->DefinirCleChiffrement(kCleCanal);
-  const IPtr<IInterlocuteur> image = client->GetInterlocuteursConnectes()[0];
-  const IPtr<IInvocateurService> invocateur =
-      connecteur->GetFabriqueInvocateurs()->CreerInvocateur(client, image->GetIdentifiantDistant(), 0, 0);
-  IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<IServiceMesure>(), kTousTypesClients, false);
-  proxy->SetInvocateur(invocateur);
-  IPtr<IServiceMesure> service;
-  Supports<IServiceMesure>(IPtr<IInterface>(proxy), service);
-  const String texte = u"bonjour";
-  int32_t total = 0;
-  for (auto _ : AEtat) {
-    total += service->Calculer(total & 0xFF, texte);
-    benchmark::DoNotOptimize(total);
-  }
-  service = nullptr;
-  proxy = nullptr;
-  client->IntermediairesOuverts().at(0)->FermerCanal();
-  while (!client->IntermediairesOuverts().empty())
-    AttendreMesure(*connecteur->GetService(), [&] { return client->IntermediairesOuverts().empty(); });
-  connecteur->SetActif(false);
-  client->Fermer();
+  MesurerAppelDistant(
+      AEtat,
+      [&] {
+        return IPtr<TConnecteurServiceCommunication>(Creer<TConnecteurPointDAttache>(
+            Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(tube), kGenericReadWrite, 0), AttenteMesure(),
+            Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, AttenteMesure(), nullptr),
+            kVersionPaquetIntermediaire));
+      },
+      kCleCanal);
   enfant->Attendre();
-  AEtat.SetItemsProcessed(AEtat.iterations());
 }
-
 
 BENCHMARK(RoleServeur);
 BENCHMARK(ServiceCommunicationBrut)->UseRealTime();

@@ -157,7 +157,7 @@ void TCommunicationTcpClient::SurConnexionTerminee(uint64_t AGeneration) {
       FAttente->AttendreEcriture([this, AGeneration] { SurConnexionTerminee(AGeneration); });
       return;
     }
-    SignalerErreurSocket(0, e.Code());
+    SignalerErreurSocket(0, e);
     DeconnexionSocket();
     return;
   }
@@ -173,7 +173,7 @@ void TCommunicationTcpClient::ConnexionSocket() {
     soiMeme = platform::PortAdresse(FSocket->AdresseLocale()) == FPortDistant &&
               EstAdresseDuPoste(TexteAdresseClientTcp(distante), true);
   } catch (const platform::ErreurPlateforme& e) {
-    SignalerErreurSocket(0, e.Code());
+    SignalerErreurSocket(0, e);
     DeconnexionSocket();
     return;
   }
@@ -208,7 +208,7 @@ void TCommunicationTcpClient::LectureSocket(uint64_t AGeneration) {
       FReception->Put(morceau, static_cast<int32_t>(lus));
     }
   } catch (const platform::ErreurPlateforme& e) {
-    SignalerErreurSocket(FIdentConnexionDirecte, e.Code());
+    SignalerErreurSocket(FIdentConnexionDirecte, e);
     fin = true;
   }
   try {
@@ -241,10 +241,14 @@ bool TCommunicationTcpClient::DesactiverCommunication() {
   TCommunicationTcp::DesactiverCommunication();
   ViderBuffers();
   ++FGeneration;
+  const bool etaitConnecte = FConnecte;
   FConnecte = false;
   FAttente.reset();
   FSocket->Fermer();
   FSocketValide = false;
+  // Closing a connected socket is its disconnection: the owner hears the
+  // channel go, as when the server closes it.
+  if (etaitConnecte && FSurDeconnexion) FSurDeconnexion(FIdentConnexionDirecte);
   if (FConnexionPointDAttacheSignalee) {
     FConnexionPointDAttacheSignalee = false;
     if (FAbonneCommunication) FAbonneCommunication->TraiterFermetureCanal(kIdentConnexionCanalAttache);

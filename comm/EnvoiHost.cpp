@@ -13,6 +13,14 @@ namespace {
 
 // A record's XML is small; a larger text is no host record.
 constexpr size_t kTailleMaxXmlEnvoiHost = 102400;
+// A record is a root with a score of fields: a text with more markup than
+// this is no host record. Counted before parsing, it bounds the tree (and so
+// its depth and the memory it takes) whatever the bytes hold.
+constexpr size_t kBalisesMaxXmlEnvoiHost = 256;
+
+bool BalisesEnvoiHostBornees(const std::vector<uint8_t>& AOctets) {
+  return static_cast<size_t>(std::count(AOctets.begin(), AOctets.end(), uint8_t{'<'})) <= kBalisesMaxXmlEnvoiHost;
+}
 
 void AjouterChampEnvoiHost(platform::TDocumentXml& ADocument, platform::TNoeudXml& ARacine, std::string_view ANom,
                            std::string_view AValeur) {
@@ -48,7 +56,10 @@ std::vector<uint8_t> TEnvoiHost::Serialiser(int32_t AVersion) const {
   AjouterEntierEnvoiHost(document, racine, "GenreProduit", FGenreProduit);
   AjouterEntierEnvoiHost(document, racine, "GenreApplication", FGenreApplication);
   AjouterChampEnvoiHost(document, racine, "Version", StringVersUtf8(FVersion));
+  AjouterChampEnvoiHost(document, racine, "StrVersion", StringVersUtf8(FStrVersion));
   AjouterEntierEnvoiHost(document, racine, "PaysDeDistribution", FPaysDeDistribution);
+  AjouterChampEnvoiHost(document, racine, "VersionWindows", StringVersUtf8(FVersionWindows));
+  AjouterChampEnvoiHost(document, racine, "NomUtilisateur", StringVersUtf8(FNomUtilisateur));
   AjouterChampEnvoiHost(document, racine, "Host", StringVersUtf8(FHost));
   AjouterChampEnvoiHost(document, racine, "AdresseServeurDistant", StringVersUtf8(FAdresseServeurDistant));
   AjouterEntierEnvoiHost(document, racine, "PortServeurDistant", FPortServeurDistant);
@@ -64,7 +75,7 @@ std::vector<uint8_t> TEnvoiHost::Serialiser(int32_t AVersion) const {
 }
 
 bool TEnvoiHost::Deserialiser(const std::vector<uint8_t>& AOctets) {
-  if (AOctets.size() > kTailleMaxXmlEnvoiHost) return false;
+  if (AOctets.size() > kTailleMaxXmlEnvoiHost || !BalisesEnvoiHostBornees(AOctets)) return false;
   platform::TDocumentXml document;
   if (!document.ChargerOctets(AOctets.data(), AOctets.size())) return false;
   const platform::TNoeudXml racine = document.ElementRacine();
@@ -77,7 +88,10 @@ bool TEnvoiHost::Deserialiser(const std::vector<uint8_t>& AOctets) {
   FGenreProduit = static_cast<TypeProduitQuorlane>(EntierChampEnvoiHost(racine, "GenreProduit"));
   FGenreApplication = static_cast<TypeGenreApplicationQuorlane>(EntierChampEnvoiHost(racine, "GenreApplication"));
   FVersion = Utf8VersString(TexteChampEnvoiHost(racine, "Version"));
+  FStrVersion = Utf8VersString(TexteChampEnvoiHost(racine, "StrVersion"));
   FPaysDeDistribution = static_cast<int32_t>(EntierChampEnvoiHost(racine, "PaysDeDistribution"));
+  FVersionWindows = Utf8VersString(TexteChampEnvoiHost(racine, "VersionWindows"));
+  FNomUtilisateur = Utf8VersString(TexteChampEnvoiHost(racine, "NomUtilisateur"));
   FHost = Utf8VersString(TexteChampEnvoiHost(racine, "Host"));
   FAdresseServeurDistant = Utf8VersString(TexteChampEnvoiHost(racine, "AdresseServeurDistant"));
   FPortServeurDistant = static_cast<int32_t>(EntierChampEnvoiHost(racine, "PortServeurDistant"));

@@ -35,7 +35,14 @@ class TEnvoiHost {
   TypeProduitQuorlane FGenreProduit = PQL_NONASSIGNE;
   TypeGenreApplicationQuorlane FGenreApplication = KAP_Indefini;
   String FVersion;
+  // The version as displayed.
+  String FStrVersion;
   int32_t FPaysDeDistribution = 0;
+  // The operating system's description (DescriptionOS).
+  String FVersionWindows;
+  // The user the sending process runs as, domain-qualified when the
+  // system gives a domain (NomUtilisateur); empty when unknown.
+  String FNomUtilisateur;
   int32_t FVersionDeserialisation = 0;
   String FHost;
   String FAdresseServeurDistant;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/systeme/InformationsSysteme.h"
 #include "framework/systeme/LigneDeCommande.h"
 
 namespace ql {
@@ -20,6 +21,22 @@ TQLClient::TQLClient(IPtr<IInformationApplication> AInformation, IPtr<IIdentific
       FIdentificateurPoste(std::move(AIdentificateurPoste)),
       FGestionVieuxServeur(std::move(AGestionVieuxServeur)) {
   TQLClient::LierEvenements();
+}
+
+TQLClient::~TQLClient() {
+  if (FPartenaireRelais != nullptr) RompreRelais(*FPartenaireRelais);
+}
+
+void RompreRelais(TQLServeur& AServeur) {
+  if (AServeur.FPartenaireRelais != nullptr) AServeur.FPartenaireRelais->FPartenaireRelais = nullptr;
+  AServeur.FPartenaireRelais = nullptr;
+}
+
+void FormerPaireRelais(TQLServeur& AServeur, TQLClient& AClient) {
+  RompreRelais(AServeur);
+  if (AClient.FPartenaireRelais != nullptr) RompreRelais(*AClient.FPartenaireRelais);
+  AServeur.FPartenaireRelais = &AClient;
+  AClient.FPartenaireRelais = &AServeur;
 }
 
 void TQLClient::LierEvenements() {
@@ -60,17 +77,49 @@ bool TQLClient::GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexio
 void TQLClient::ExecuterOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
                                     std::vector<uint8_t>& ADonnees) {
   const TypeIdentConnexion direct = Client().IdentConnexionDirecte();
-  if (direct == 0 || AIdent == direct) GererOrdreReseau(AEmetteur, AIdent, ADonnees);
+  if (direct == 0 || AIdent == direct) {
+    GererOrdreReseau(AEmetteur, AIdent, ADonnees);
+    return;
+  }
+  // 0 names no upstream identity: no record of the partner is meant.
+  if (AIdent == 0 || FPartenaireRelais == nullptr || !FPartenaireRelais->EstActif()) return;
+  uint32_t numero = 0;
+  TypeClientIP* client = nullptr;
+  TCommunicationTcpServeur& aval = FPartenaireRelais->Serveur();
+  if (aval.TrouverClientConnecteAuRelais(AIdent, numero, client))
+    aval.EnvoyerOrdreReseau(client->IdentConnexion, ADonnees);
 }
 
-void TQLClient::SurAffectationIdentConnexion(TypeIdentConnexion, TypeIdentConnexion) {}
+void TQLClient::SurAffectationIdentConnexion(TypeIdentConnexion AIdentLocal, TypeIdentConnexion AIdent) {
+  if (AIdentLocal == 0 || FPartenaireRelais == nullptr) return;
+  TCommunicationTcpServeur& aval = FPartenaireRelais->Serveur();
+  uint32_t numero = 0;
+  TypeClientIP* client = nullptr;
+  if (!aval.TrouverClientConnecteDIdent(AIdentLocal, numero, client)) return;
+  client->IdentConnexionServeur = AIdent;
+  if (client->SocketClient)
+    client->ConnexionPrete = true;
+  else
+    aval.ClientNumeroDeconnecte(numero);
+}
+
+TypeIdentConnexion TQLClient::IdentRelais(TypeIdentConnexion AIdent) {
+  if (AIdent == 0 || FPartenaireRelais == nullptr) return 0;
+  uint32_t numero = 0;
+  TypeClientIP* client = nullptr;
+  return FPartenaireRelais->Serveur().TrouverClientConnecteAuRelais(AIdent, numero, client) ? client->IdentConnexion
+                                                                                           : 0;
+}
 
 void TQLClient::RemplirHostClient(TEnvoiHostClient& AHost) {
   if (FOptionsHostClient) AHost.FOptions = FOptionsHostClient();
   if (FInformation) {
     AHost.FVersion = FInformation->GetVersion().EnChaine();
+    AHost.FStrVersion = AHost.FVersion;
     AHost.FPaysDeDistribution = static_cast<int32_t>(FInformation->Pays());
   }
+  AHost.FVersionWindows = DescriptionOS();
+  AHost.FNomUtilisateur = NomUtilisateur();
   AHost.FIdPoste = FIdentificateurPoste ? FIdentificateurPoste->IdentifiantPoste() : String(u"{}");
   if (TLigneDeCommande::ParametrePresent(u"SAV")) AHost.FOptions |= kOptionHostClientSAV;
 }

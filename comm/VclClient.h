@@ -10,6 +10,7 @@
 #include "comm/I_GestionIncompatibiliteAvecVieuxServeur.h"
 #include "comm/I_IdentificateurPoste.h"
 #include "comm/VclClientServeur.h"
+#include "comm/VclServeur.h"
 
 namespace ql {
 
@@ -27,7 +28,11 @@ class TQLClient : public TQLClientServeur {
   // one connection is the channel.
   void FermerCanal(int32_t AIdent, const String& ARaison, int32_t AGravite) override;
 
+  // Unpairs the relay.
+  ~TQLClient() override;
+
   TCommunicationTcpClient& Client() { return static_cast<TCommunicationTcpClient&>(*FCommunication); }
+  TQLServeur* PartenaireRelais() const { return FPartenaireRelais; }
 
   TOptionsHostClient FOptionsHostClient;
 
@@ -38,14 +43,34 @@ class TQLClient : public TQLClientServeur {
   void LierEvenements() override;
   bool GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
                         std::vector<uint8_t>& ADonnees) override;
+  // Orders for its own connection are handled here; those for another
+  // identifier are answers the relay partner's connection of that upstream
+  // identifier receives.
   virtual void ExecuterOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
                                    std::vector<uint8_t>& ADonnees);
+  // The upstream server gave AIdent to the relay partner's connection
+  // AIdentLocal: the partner's record keeps it; a record without a socket
+  // (its peer gone) is then removed.
   virtual void SurAffectationIdentConnexion(TypeIdentConnexion AIdentLocal, TypeIdentConnexion AIdent);
+  // The relay partner's connection whose upstream identifier is AIdent.
+  TypeIdentConnexion IdentRelais(TypeIdentConnexion AIdent) override;
   void RemplirHostClient(TEnvoiHostClient& AHost);
   bool SurReceptionHostServeur(const TEnvoiHostServeurMinimal& AHost);
 
   IPtr<IIdentificateurPoste> FIdentificateurPoste;
   IPtr<IGestionIncompatibiliteAvecVieuxServeur> FGestionVieuxServeur;
+
+ private:
+  friend void FormerPaireRelais(TQLServeur& AServeur, TQLClient& AClient);
+  friend void RompreRelais(TQLServeur& AServeur);
+  TQLServeur* FPartenaireRelais = nullptr;
 };
+
+// Pairs a server and a client into a relay, each ending a pair it was in.
+// Nothing in the system forms one; whoever does keeps both alive while they
+// serve (either going ends the pair).
+void FormerPaireRelais(TQLServeur& AServeur, TQLClient& AClient);
+// Ends the server's pair, if any.
+void RompreRelais(TQLServeur& AServeur);
 
 }  // namespace ql

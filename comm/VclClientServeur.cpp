@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "data/I_ArretCommunicationNecessaire.h"
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/base/Format.h"
+#include "platform/ErreurPlateforme.h"
 
 namespace ql {
 
@@ -50,7 +53,48 @@ void TQLClientServeur::LierEvenements() {
   c.FSurDeconnexion = [this](TypeIdentConnexion AIdent) { SurDeconnexion(AIdent); };
   c.FSurCommunicationPrete = [this](TypeIdentConnexion ALocal, TypeIdentConnexion ADirect, int32_t ADonnees,
                                     int32_t AControleur) { SurCommunicationPrete(ALocal, ADirect, ADonnees, AControleur); };
+  c.FSurErreurSocket = [this](TypeIdentConnexion AIdent, platform::TGenreErreurSocketTcp AGenre, int32_t& ACode) {
+    SurErreurSocket(AIdent, AGenre, ACode);
+  };
   c.FAbonneCommunication = FAbonne;
+}
+
+TErreurSocketSignalee TQLClientServeur::DecrireErreurSocket(platform::TGenreErreurSocketTcp AGenre, int32_t ACode) {
+  using platform::TGenreErreurSocketTcp;
+  const String message = MessageSystemeErreur(ACode);
+  TErreurSocketSignalee erreur;
+  switch (AGenre) {
+    case TGenreErreurSocketTcp::Envoi:
+      erreur.Texte = Format(VclClientServeur_RS_EchecEnvoi_DS, ACode, message);
+      break;
+    case TGenreErreurSocketTcp::Reception:
+      erreur.Texte = Format(VclClientServeur_RS_EchecReception_DS, ACode, message);
+      break;
+    case TGenreErreurSocketTcp::Connexion:
+      erreur.Texte = Format(VclClientServeur_RS_EchecConnexion_DS, ACode, message);
+      break;
+    case TGenreErreurSocketTcp::Deconnexion:
+      erreur.Texte = Format(VclClientServeur_RS_Deconnexion_DS, ACode, message);
+      break;
+    default:
+      erreur.Texte =
+          Format(VclClientServeur_RS_ErreurCommunicationTcp_DDS, static_cast<int32_t>(AGenre), ACode, message);
+      break;
+  }
+  const bool rompue = ACode == platform::WSAECONNABORTED || ACode == platform::WSAECONNRESET;
+  const bool graveSiPasRompue = AGenre == TGenreErreurSocketTcp::Envoi || AGenre == TGenreErreurSocketTcp::Reception ||
+                                AGenre == TGenreErreurSocketTcp::Deconnexion;
+  erreur.Gravite = graveSiPasRompue && !rompue ? 1 : 0;
+  return erreur;
+}
+
+void TQLClientServeur::SurErreurSocket(TypeIdentConnexion AIdent, platform::TGenreErreurSocketTcp AGenre,
+                                       int32_t& ACode) {
+  if (FAbonne) {
+    const TErreurSocketSignalee erreur = DecrireErreurSocket(AGenre, ACode);
+    FAbonne->TraiterErreur(static_cast<uint32_t>(AIdent), erreur.Texte, erreur.Gravite);
+  }
+  ACode = 0;
 }
 
 void TQLClientServeur::Activer() {

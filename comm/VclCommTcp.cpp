@@ -154,13 +154,18 @@ void TCommunicationTcp::Tracer(StringView ATrace, int32_t ANiveau) {
   if (FTraceFormatEchanges) FTraceFormatEchanges->Tracer(ATrace, ANiveau);
 }
 
-void TCommunicationTcp::SignalerErreurSocket(TypeIdentConnexion AIdent, int32_t ACode) {
+void TCommunicationTcp::SignalerErreurSocket(TypeIdentConnexion AIdent, platform::TGenreErreurSocketTcp AGenre,
+                                             int32_t ACode) {
   if (!FSocketValide) {
     FCodeErreur = 0;
     return;
   }
   FCodeErreur = ACode;
-  if (FSurErreurSocket) FSurErreurSocket(AIdent, FCodeErreur);
+  if (FSurErreurSocket) FSurErreurSocket(AIdent, AGenre, FCodeErreur);
+}
+
+void TCommunicationTcp::SignalerErreurSocket(TypeIdentConnexion AIdent, const platform::ErreurPlateforme& AErreur) {
+  SignalerErreurSocket(AIdent, platform::GenreErreurSocketTcp(AErreur), AErreur.Code());
 }
 
 bool TCommunicationTcp::TraceActive(int32_t ANiveau) const {
@@ -301,7 +306,7 @@ void TCommunicationTcp::EcrireDonneesSocket(TSocketEmission AEmission, const std
         envoyes += pris;
       }
     } catch (const platform::ErreurPlateforme& e) {
-      SignalerErreurSocket(AEmission.Ident, e.Code());
+      SignalerErreurSocket(AEmission.Ident, e);
       aFermer = true;
     }
   } else {
@@ -340,7 +345,7 @@ void TCommunicationTcp::ViderEmission(TSocketEmission AEmission) {
   TSocketFluxTcp flux(*AEmission.Socket);
   AEmission.Emission->EcrireSocket(flux);
   if (flux.DerniereErreur() != 0) {
-    SignalerErreurSocket(AEmission.Ident, flux.DerniereErreur());
+    SignalerErreurSocket(AEmission.Ident, platform::TGenreErreurSocketTcp::Envoi, flux.DerniereErreur());
     FermerSocket(AEmission.Socket);
     return;
   }
@@ -602,7 +607,7 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
       reception.Put(morceau, static_cast<int32_t>(lus));
     }
   } catch (const platform::ErreurPlateforme& e) {
-    SignalerErreurSocket(ident, e.Code());
+    SignalerErreurSocket(ident, e);
     fin = true;
   }
   if (trace) Tracer(Format(u"buffer (après lecture socket) : %d octets", {reception.GetSize()}), 2);

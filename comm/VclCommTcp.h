@@ -97,9 +97,11 @@ class TCommunicationTcp {
   using TSurDeconnexionInterne = std::function<void(TypeIdentConnexion AIdent)>;
   using TSurCommunicationPreteTcp = std::function<void(TypeIdentConnexion AIdentLocal, TypeIdentConnexion AIdentDirect,
                                                        int32_t AIdentServeurDonnees, int32_t AIdentControleur)>;
-  // A socket failed (code of platform/ErreurPlateforme.h); the handler may
-  // set the code to 0 to mark it handled. The connection closes all the same.
-  using TSurErreurSocket = std::function<void(TypeIdentConnexion AIdent, int32_t& ACode)>;
+  // A socket failed while doing AGenre (code of platform/ErreurPlateforme.h);
+  // the handler may set the code to 0 to mark it handled. The connection
+  // closes all the same.
+  using TSurErreurSocket =
+      std::function<void(TypeIdentConnexion AIdent, platform::TGenreErreurSocketTcp AGenre, int32_t& ACode)>;
   using TOnExecutionOrdreReseau = std::function<void(TCommunicationTcp& AEmetteur, const platform::TAdresseSocket&
                                                          AAdresse, TypeIdentConnexion AIdent, std::vector<uint8_t>& ADonnees)>;
 
@@ -206,8 +208,10 @@ class TCommunicationTcp {
 
   virtual void SendHeartBeat() {}
   // Stores the code and tells FSurErreurSocket while the socket component
-  // is valid; ignored (code 0) otherwise.
-  void SignalerErreurSocket(TypeIdentConnexion AIdent, int32_t ACode);
+  // is valid; ignored (code 0) otherwise. The second form takes the kind
+  // from the failed call.
+  void SignalerErreurSocket(TypeIdentConnexion AIdent, platform::TGenreErreurSocketTcp AGenre, int32_t ACode);
+  void SignalerErreurSocket(TypeIdentConnexion AIdent, const platform::ErreurPlateforme& AErreur);
   void ArmerKeepAlive();
   void ArreterKeepAlive();
   // The socket buffer sizes of the network settings file (ConfigReseau.ini

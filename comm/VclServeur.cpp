@@ -1,6 +1,7 @@
 #include "comm/VclServeur.h"
 
 #include "comm/Type_GenreProcess.h"
+#include "comm/VclClient.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfo.h"
@@ -73,6 +74,13 @@ TQLServeur::TQLServeur(IPtr<IInformationApplication> AInformation, uint16_t APor
   SetPort(APort);
 }
 
+TQLServeur::~TQLServeur() {
+  RompreRelais(*this);
+  Serveur().FExecuterOrdreReseau = nullptr;
+  Serveur().FSurSuppressionInfosDistant = nullptr;
+  Serveur().FOnRemplirInfosHostServeur = nullptr;
+}
+
 uint16_t TQLServeur::GetPort() {
   const uint16_t ecoute = Serveur().PortEcoute();
   return ecoute != 0 ? ecoute : Serveur().PortLocal();
@@ -84,7 +92,10 @@ void TQLServeur::LierEvenements() {
   TQLClientServeur::LierEvenements();
   Serveur().FExecuterOrdreReseau = [this](TCommunicationTcp& AEmetteur, const platform::TAdresseSocket&,
                                           TypeIdentConnexion AIdent, std::vector<uint8_t>& ADonnees) {
-    GererOrdreReseau(AEmetteur, AIdent, ADonnees);
+    ExecuterOrdreReseau(AEmetteur, AIdent, ADonnees);
+  };
+  Serveur().FSurSuppressionInfosDistant = [this](TypeIdentConnexion AIdent, TypeIdentConnexion AIdentServeur) {
+    SurSuppressionInfosDistant(AIdent, AIdentServeur);
   };
   Serveur().FOnRemplirInfosHostServeur = [this](TCommunicationTcp&, TypeIdentConnexion,
                                                 TEnvoiHostServeurMinimal& AHost) {
@@ -114,6 +125,27 @@ bool TQLServeur::GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexi
     GestionExceptionArretServeur(e, u"GererOrdreReseau");
     return true;
   }
+}
+
+TypeIdentConnexion TQLServeur::IdentRelais(TypeIdentConnexion AIdent) {
+  uint32_t numero = 0;
+  TypeClientIP* client = nullptr;
+  return Serveur().TrouverClientConnecteDIdent(AIdent, numero, client) ? client->IdentConnexionServeur : 0;
+}
+
+void TQLServeur::ExecuterOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
+                                     std::vector<uint8_t>& ADonnees) {
+  if (GererOrdreReseau(AEmetteur, AIdent, ADonnees)) return;
+  if (FPartenaireRelais == nullptr || !FPartenaireRelais->EstActif()) return;
+  TCommunicationTcpClient& amont = FPartenaireRelais->Client();
+  amont.EnvoyerOrdreReseau(amont.DuClient(IdentRelais(AIdent)), ADonnees);
+}
+
+void TQLServeur::SurSuppressionInfosDistant(TypeIdentConnexion, TypeIdentConnexion AIdentServeur) {
+  // The controller's server is nobody's gateway.
+  if (FRole == 1 || AIdentServeur == 0) return;
+  if (FPartenaireRelais == nullptr || !FPartenaireRelais->EstActif()) return;
+  FPartenaireRelais->Client().NotifierDeconnexionClientPasserelle(AIdentServeur);
 }
 
 void TQLServeur::GestionExceptionArretServeur(const std::exception& AException, StringView AContexte) {

@@ -16,11 +16,21 @@ namespace ql {
 
 QL_RESOURCESTRING(VclServeur_RS_GestionExceptionArretServeur, u"GestionExceptionArretServeur : ")
 
+class TQLClient;
+
+// A server may be paired with a client into a relay (FormerPaireRelais,
+// comm/VclClient.h): network orders the server does not handle go upstream
+// through the client, and the answers come back to the connection they are
+// for.
 class TQLServeur : public TQLClientServeur {
  public:
   TQLServeur(IPtr<IInformationApplication> AInformation, uint16_t APort,
              IPtr<ICustomJournal> AJournalDeconnexionClientsMorts, IPtr<IAdminJournalEvenement> AJournalEvenements,
              std::shared_ptr<const TRefFiltreSocketsTcp> ARefFiltreSockets);
+  // Unpairs the relay and stops the endpoint's events from reaching it.
+  ~TQLServeur() override;
+
+  TQLClient* PartenaireRelais() const { return FPartenaireRelais; }
 
   // The listening port (the one the system gave for port 0 while active).
   uint16_t GetPort();
@@ -43,11 +53,27 @@ class TQLServeur : public TQLClientServeur {
   void LierEvenements() override;
   bool GererOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
                         std::vector<uint8_t>& ADonnees) override;
+  // The upstream identifier of the connection's record.
+  TypeIdentConnexion IdentRelais(TypeIdentConnexion AIdent) override;
+  // An order this server does not handle goes upstream through the relay
+  // partner, on the connection's upstream identifier (the partner's own
+  // connection without one).
+  virtual void ExecuterOrdreReseau(TCommunicationTcp& AEmetteur, TypeIdentConnexion AIdent,
+                                   std::vector<uint8_t>& ADonnees);
+  // A connection known upstream went: the relay partner tells the upstream
+  // server, unless this is the controller's server.
+  void SurSuppressionInfosDistant(TypeIdentConnexion AIdent, TypeIdentConnexion AIdentServeur);
   // A subscriber's exception that asks for it switches the server off, with
   // a journal line naming AContexte.
   void GestionExceptionArretServeur(const std::exception& AException, StringView AContexte);
 
   IPtr<IAdminJournalEvenement> FJournalEvenements;
+
+ private:
+  friend void FormerPaireRelais(TQLServeur& AServeur, TQLClient& AClient);
+  friend void RompreRelais(TQLServeur& AServeur);
+  // Not owned: the pair unlinks itself when either side goes.
+  TQLClient* FPartenaireRelais = nullptr;
 };
 
 // The controller's TCP server: it identifies each connection as it becomes

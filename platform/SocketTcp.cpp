@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,17 +49,37 @@ tcp::endpoint PointTcp(const char* AOperation, const std::string& AAdresseIp, ui
   return tcp::endpoint(adresse, APort);
 }
 
+// A socket stays out of the programs this process starts: a child holding a
+// listening socket would keep its port, a connected one its connection.
+void MarquerSocketTcpFermeAExec(int ADescripteur) {
+  const int drapeaux = ::fcntl(ADescripteur, F_GETFD);
+  if (drapeaux < 0 || ::fcntl(ADescripteur, F_SETFD, drapeaux | FD_CLOEXEC) != 0) LeverDerniereErreur("fcntl");
+}
+
 }  // namespace
+
+TGenreErreurSocketTcp GenreErreurSocketTcp(const ErreurPlateforme& AErreur) {
+  const std::string& operation = AErreur.Operation();
+  if (operation == "send") return TGenreErreurSocketTcp::Envoi;
+  if (operation == "recv") return TGenreErreurSocketTcp::Reception;
+  if (operation == "connect" || operation == "bind") return TGenreErreurSocketTcp::Connexion;
+  if (operation == "accept") return TGenreErreurSocketTcp::Acceptation;
+  if (operation == "GetAddrInfoW") return TGenreErreurSocketTcp::Resolution;
+  if (operation == "shutdown" || operation == "close") return TGenreErreurSocketTcp::Deconnexion;
+  return TGenreErreurSocketTcp::Generale;
+}
 
 struct TSocketTcp::TEtat {
   tcp::socket Socket{ContexteSocketsTcp()};
   bool FinAtteinte = false;
   bool ConnexionEnCours = false;
 
-  void RendreNonBloquant() {
+  // Non-blocking, and closed in the programs this process starts.
+  void PreparerDescripteur() {
     boost::system::error_code erreur;
     Socket.non_blocking(true, erreur);
     if (erreur) LeverErreurAsio("fcntl", erreur);
+    MarquerSocketTcpFermeAExec(Socket.native_handle());
   }
 };
 
@@ -73,7 +94,7 @@ TSocketTcp TSocketTcp::Connecter(const std::string& AAdresseIp, uint16_t APort) 
   boost::system::error_code erreur;
   etat->Socket.connect(PointTcp("connect", AAdresseIp, APort), erreur);
   if (erreur) LeverErreurAsio("connect", erreur);
-  etat->RendreNonBloquant();
+  etat->PreparerDescripteur();
   return TSocketTcp(std::move(etat));
 }
 
@@ -102,7 +123,7 @@ TSocketTcp TSocketTcp::CommencerConnexion(const std::string& AHote, uint16_t APo
   boost::system::error_code erreur;
   etat->Socket.open(point.protocol(), erreur);
   if (erreur) LeverErreurAsio("socket", erreur);
-  etat->RendreNonBloquant();
+  etat->PreparerDescripteur();
   if (APortLocal != 0) {
     // A port left in TIME_WAIT by a previous connection can be taken again.
     etat->Socket.set_option(asio::socket_base::reuse_address(true), erreur);
@@ -257,6 +278,7 @@ TEcouteurTcp::TEcouteurTcp(const std::string& AAdresseIp, uint16_t APort, bool A
   boost::system::error_code erreur;
   FEtat->Accepteur.open(point.protocol(), erreur);
   if (erreur) LeverErreurAsio("socket", erreur);
+  MarquerSocketTcpFermeAExec(FEtat->Accepteur.native_handle());
   FEtat->Accepteur.set_option(asio::socket_base::reuse_address(true), erreur);
   if (erreur) LeverErreurAsio("setsockopt", erreur);
   if (point.address().is_v6()) {
@@ -283,7 +305,7 @@ TSocketTcp TEcouteurTcp::Accepter() {
   boost::system::error_code erreur;
   FEtat->Accepteur.accept(etat->Socket, erreur);
   if (erreur) LeverErreurAsio("accept", erreur);
-  etat->RendreNonBloquant();
+  etat->PreparerDescripteur();
   return TSocketTcp(std::move(etat));
 }
 
@@ -295,7 +317,7 @@ bool TEcouteurTcp::EssayerAccepter(TSocketTcp& ASocket) {
   FEtat->Accepteur.accept(etat->Socket, erreur);
   if (erreur == asio::error::would_block || erreur == asio::error::try_again) return false;
   if (erreur) LeverErreurAsio("accept", erreur);
-  etat->RendreNonBloquant();
+  etat->PreparerDescripteur();
   ASocket = TSocketTcp(std::move(etat));
   return true;
 }
@@ -334,7 +356,7 @@ int32_t TEcouteurTcp::TailleTamponReception() const {
 // gone finds it inactive and does nothing.
 struct TAttenteSocketTcp::TEtat {
   explicit TEtat(TBoucleEvenements& ABoucle, int ADescripteur) : Descripteur(ContexteAsio(ABoucle)) {
-    const int copie = ::dup(ADescripteur);
+    const int copie = ::fcntl(ADescripteur, F_DUPFD_CLOEXEC, 0);
     if (copie < 0) throw ErreurPlateforme("dup", CodeDepuisErrno(errno));
     Descripteur.assign(copie);
   }

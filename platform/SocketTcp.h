@@ -19,6 +19,26 @@
 
 namespace ql::platform {
 
+class ErreurPlateforme;
+
+// What a socket was doing when it failed, as message-driven sockets report
+// it to their owner. The values are those the owner's error texts show.
+enum class TGenreErreurSocketTcp : int32_t {
+  Generale = 0,
+  Envoi = 1,
+  Reception = 2,
+  Connexion = 3,
+  Deconnexion = 4,
+  Acceptation = 5,
+  Resolution = 6,
+};
+
+// The kind of a failure raised by this unit, from the call it names: "send"
+// an emission, "recv" a reception, "connect" and "bind" a connection,
+// "accept" an acceptance, "GetAddrInfoW" a name resolution, "shutdown" and
+// "close" a disconnection; any other call (options, addresses) is general.
+TGenreErreurSocketTcp GenreErreurSocketTcp(const ErreurPlateforme& AErreur);
+
 class TSocketTcp {
  public:
   // A socket connected to nothing (EstOuvert is false).

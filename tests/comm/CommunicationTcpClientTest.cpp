@@ -59,7 +59,10 @@ class CommunicationTcpClient : public ::testing::Test {
     Client.FAbonneCommunication = Abonne;
     Client.FSurConnexion = [this](TCommunicationTcp&, int32_t AIdent, int32_t) { Connexions.push_back(AIdent); };
     Client.FSurDeconnexion = [this](int32_t AIdent) { Deconnexions.push_back(AIdent); };
-    Client.FSurErreurSocket = [this](int32_t, int32_t& ACode) { ErreursSocket.push_back(ACode); };
+    Client.FSurErreurSocket = [this](int32_t, platform::TGenreErreurSocketTcp AGenre, int32_t& ACode) {
+      ErreursSocket.push_back(ACode);
+      GenresErreurs.push_back(AGenre);
+    };
     Client.FSurAffectationIdentConnexion = [this](int32_t ALocal, int32_t AFinal) {
       Affectations.emplace_back(ALocal, AFinal);
     };
@@ -82,6 +85,7 @@ class CommunicationTcpClient : public ::testing::Test {
   std::vector<int32_t> Connexions;
   std::vector<int32_t> Deconnexions;
   std::vector<int32_t> ErreursSocket;
+  std::vector<platform::TGenreErreurSocketTcp> GenresErreurs;
   std::vector<std::pair<int32_t, int32_t>> Affectations;
   std::vector<std::pair<int32_t, int32_t>> Pretes;
 };
@@ -194,6 +198,27 @@ TEST_F(CommunicationTcpClient, AHeartbeatBeforeIdentificationCarriesIdentifierZe
   EXPECT_EQ(battement->IdentConnexion, 6);
 }
 
+// Switching a connected client off is its disconnection, reported once with
+// its identifier (0 before the server gave one); an inactive one reports
+// nothing.
+TEST_F(CommunicationTcpClient, SwitchingAConnectedClientOffIsItsDisconnection) {
+  ConnecterAuServeurBrut();
+  Brut.EnvoyerIdent(6, 0, 6, 0, 0);
+  ASSERT_TRUE(Brut.Recevoir());  // the host record
+  ASSERT_TRUE(Client.Desactiver());
+  EXPECT_EQ(Deconnexions, std::vector<int32_t>{6});
+  EXPECT_TRUE(Brut.Ferme());
+  ASSERT_TRUE(Client.Desactiver());
+  EXPECT_EQ(Deconnexions, std::vector<int32_t>{6});
+
+  TServeurBrut autre;
+  Client.SetPortDistant(autre.Ecouteur.Port());
+  ASSERT_TRUE(Client.Activer());
+  ASSERT_TRUE(Pomper([&] { return Client.Connecte(); }));
+  ASSERT_TRUE(Client.Desactiver());
+  EXPECT_EQ(Deconnexions, (std::vector<int32_t>{6, 0}));
+}
+
 // A client sent from port P of 127.0.0.1 to 127.0.0.1:P reaches itself: it
 // closes, deactivates and reports a disconnection of 0, never a connection.
 TEST_F(CommunicationTcpClient, AConnectionToItselfIsClosed) {
@@ -222,6 +247,7 @@ TEST_F(CommunicationTcpClient, ARefusedConnectionIsASocketErrorThenADisconnectio
   ASSERT_TRUE(Client.Activer());
   ASSERT_TRUE(Pomper([&] { return !Deconnexions.empty(); }));
   EXPECT_EQ(ErreursSocket, std::vector<int32_t>{platform::WSAECONNREFUSED});
+  EXPECT_EQ(GenresErreurs, std::vector<platform::TGenreErreurSocketTcp>{platform::TGenreErreurSocketTcp::Connexion});
   EXPECT_EQ(Deconnexions, std::vector<int32_t>{0});
   EXPECT_TRUE(Connexions.empty());
   EXPECT_FALSE(Client.Actif());

@@ -29,7 +29,7 @@
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/ServiceInvocable.h"
 #include "tests/comm/BancSequenceur.h"
-#include "tests/comm/ExtremiteCanalDeTest.h"
+#include "tests/comm/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/data/AbonneEmetteurDeTest.h"
 #include "tests/data/NetBaseTransDeTest.h"
@@ -64,11 +64,6 @@ namespace {
 using tests::TArt;
 
 const std::vector<uint8_t> kCleCanalBase = {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38};
-
-const IPtr<IAttente>& AttenteDiffusion() {
-  static const IPtr<IAttente> attente = Creer<TAttenteApplicationConsole>();
-  return attente;
-}
 
 using TBaseDiffusee = tests::TBaseArtsDeTest;
 
@@ -123,9 +118,9 @@ class TServiceBaseDiffusee : public TImplemente<TServiceInvocable, IServiceBaseD
 };
 
 // The ends of this test's channels, keyed with kCleCanalBase.
-struct TExtremiteBase : test::TExtremiteCanalDeTest {
+struct TExtremiteBase : test::TExtremiteInterlocuteur {
   TExtremiteBase(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteCanalDeTest(std::move(APoint), ARoles, AttenteDiffusion(), kCleCanalBase) {}
+      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(), kCleCanalBase) {}
 };
 
 // The serving process: its base on its interlocutor (role 0x2000), the

@@ -13,7 +13,10 @@ TEST(EnvoiHost, ARecordReadsBackWithItsFormatVersion) {
   client.FGenreProduit = PQL_KX;
   client.FGenreApplication = KAP_Relais;
   client.FVersion = u"5.2.1";
+  client.FStrVersion = u"5.2.1 (bêta)";
   client.FPaysDeDistribution = 2;
+  client.FVersionWindows = u"Version=6.1.0;ServicePack=Debian";
+  client.FNomUtilisateur = u"poste\\dupont";
   client.FHost = u"poste-é <1>";
   client.FAdresseServeurDistant = u"10.0.0.4";
   client.FPortServeurDistant = 21200;
@@ -34,6 +37,9 @@ TEST(EnvoiHost, ARecordReadsBackWithItsFormatVersion) {
   EXPECT_EQ(lu.FGenreProduit, PQL_KX);
   EXPECT_EQ(lu.FGenreApplication, KAP_Relais);
   EXPECT_EQ(lu.FVersion, u"5.2.1");
+  EXPECT_EQ(lu.FStrVersion, u"5.2.1 (bêta)");
+  EXPECT_EQ(lu.FVersionWindows, u"Version=6.1.0;ServicePack=Debian");
+  EXPECT_EQ(lu.FNomUtilisateur, u"poste\\dupont");
   EXPECT_EQ(lu.FHost, u"poste-é <1>");
   EXPECT_EQ(lu.FAdresseServeurDistant, u"10.0.0.4");
   EXPECT_EQ(lu.FPortServeurDistant, 21200);
@@ -55,6 +61,34 @@ TEST(EnvoiHost, WhatIsNoHostRecordLeavesTheRecordAsItWas) {
     const std::string octets(texte);
     EXPECT_FALSE(host.Deserialiser(std::vector<uint8_t>(octets.begin(), octets.end()))) << texte;
     EXPECT_EQ(host.FHost, u"inchangé") << texte;
+  }
+}
+
+// A text larger than a record can be, or with more markup than a record
+// has (many fields, deep nesting), is refused before it is parsed.
+TEST(EnvoiHost, HostileSizesAreRefusedBeforeParsing) {
+  const auto avecChamps = [](const std::string& AChamp, size_t ANombre) {
+    std::string texte = "<?xml version=\"1.0\"?><Root Version=\"3\"><Host>h</Host>";
+    for (size_t i = 0; i < ANombre; ++i) texte += AChamp;
+    return texte + "</Root>";
+  };
+  std::string profond;
+  for (int i = 0; i < 5000; ++i) profond += "<a>";
+  for (int i = 0; i < 5000; ++i) profond += "</a>";
+  const struct {
+    std::string Texte;
+    bool Lu;
+  } cas[] = {
+      {avecChamps("<x/>", 100), true},
+      {avecChamps("<x/>", 300), false},
+      {avecChamps(profond, 1), false},
+      {avecChamps("<IdPoste>" + std::string(90000, 'p') + "</IdPoste>", 1), true},
+      {avecChamps("<IdPoste>" + std::string(102400, 'p') + "</IdPoste>", 1), false},
+  };
+  for (const auto& c : cas) {
+    TEnvoiHostClient host;
+    EXPECT_EQ(host.Deserialiser(std::vector<uint8_t>(c.Texte.begin(), c.Texte.end())), c.Lu) << c.Texte.size();
+    EXPECT_EQ(host.FHost, c.Lu ? u"h" : u"");
   }
 }
 

@@ -32,7 +32,7 @@
 #include "framework/invocation/ServiceInvocable.h"
 #include "tests/comm/BancSequenceur.h"
 #include "tests/comm/CallbackEnregistreur.h"
-#include "tests/comm/ExtremiteCanalDeTest.h"
+#include "tests/comm/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
@@ -158,13 +158,6 @@ class TServiceEssaiDistant : public TImplemente<TServiceInvocable, IServiceEssai
   }
 };
 
-// The waits of this process's remote calls: one for all its cases, since it
-// runs the idle services and stops them for good when it goes.
-const IPtr<IAttente>& AttenteProcessus() {
-  static const IPtr<IAttente> attente = Creer<TAttenteApplicationConsole>();
-  return attente;
-}
-
 // The client end of the channel a role announced with ALigne.
 IPtr<IPointDAttacheCanauxCommunication> PointClient(const std::string& ALigne) {
   const std::string canal = std::getenv(kVariableCanal);
@@ -195,10 +188,17 @@ class TAbonneErreursFatales : public TAbonneInterlocuteurSansEffet {
   std::string Texte;
 };
 
-// An end keyed with kCleCanal whose interlocutor reports its fatal errors.
-struct TExtremite : test::TExtremiteCanalDeTest {
+// A connector over the attach point and its interlocutor; the first
+// ClesAuto channels that open are keyed with kCleCanal as soon as they
+// exist.
+struct TExtremite : test::TExtremiteInterlocuteur {
   TExtremite(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteCanalDeTest(std::move(APoint), ARoles, AttenteProcessus(), kCleCanal) {
+      : TExtremiteInterlocuteur(
+            Creer<TConnecteurPointDAttache>(APoint, test::AttenteProcessusInterlocuteurs(),
+                                            Creer<TFabriqueInvocateursInterlocuteurs>(
+                                                kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr),
+                                            kVersionPaquetIntermediaire),
+            ARoles, kCleCanal) {
     Interlocuteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(Erreurs));
   }
 
@@ -210,13 +210,7 @@ struct TExtremite : test::TExtremiteCanalDeTest {
 IPtr<IServiceEssaiDistant> ServiceLocal(const IPtr<IInterlocuteur>& AImage,
                                         const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique,
                                         std::vector<IPtr<TProxyGeneriqueServiceInvocable>>& AProxies) {
-  IPtr<TProxyGeneriqueServiceInvocable> proxy =
-      TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceEssai(), kTousTypesClients, false);
-  proxy->SetInvocateur(AFabrique->CreerInvocateur(AImage, AImage->GetIdentifiantDistant(), 0, 0));
-  AProxies.push_back(proxy);
-  IPtr<IServiceEssaiDistant> service;
-  Supports<IServiceEssaiDistant>(IPtr<IInterface>(proxy), service);
-  return service;
+  return test::ServiceParProxyLocal<IServiceEssaiDistant>(InfoServiceEssai(), AImage, AFabrique, AProxies);
 }
 
 class TAbonneValeursDistantes : public TImplemente<TObjetInterfacable, INotifEssaiDistant> {
@@ -413,7 +407,7 @@ TEST_P(InterlocuteurServiceCommunication, CallbackEtInterruptionParDelaiEntreDeu
     const IPtr<TTimeoutInterlocuteur> delai = Creer<TTimeoutInterlocuteur>(200, nullptr);
     const IPtr<IServiceEssaiDistant> lent = ServiceLocal(
         Client->Image(IdServeur),
-        Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, AttenteProcessus(), delai), Proxies);
+        Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), delai), Proxies);
     EXPECT_EQ(MessageLeve([&] { lent->Ralentir(); }),
               ChargerChaineRessource(TimeoutInterlocuteur_RS_DureeMaximaleDepassee));
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/reseau/VCLBufferDynamique.h"
 #include "platform/ErreurPlateforme.h"
+#include "platform/ProcessusEnfant.h"
 #include "platform/SocketTcp.h"
+#include "tests/commun/DossierFixtures.h"
 
 namespace ql::tests {
 
@@ -51,6 +54,24 @@ class TPairOrdresTcp {
     std::vector<std::vector<uint8_t>> blocs;
     if (!AParametres.empty()) blocs.push_back(std::move(AParametres));
     Envoyer(ConstruireTrameOrdre(AIdent, AOrdre, blocs));
+  }
+
+  // A network order carrying ADonnees on connection AIdent.
+  void EnvoyerOrdreReseau(int32_t AIdent, const std::vector<uint8_t>& ADonnees) {
+    std::vector<uint8_t> parametres = TeteOrdreReseau(AIdent, static_cast<int32_t>(ADonnees.size()));
+    parametres.insert(parametres.end(), ADonnees.begin(), ADonnees.end());
+    EnvoyerOrdre(AIdent, CM_ENVOYER_OrdreReseau, std::move(parametres));
+  }
+  // The connection and the data of the next network order (other orders
+  // skipped); nothing when the connection closes first.
+  std::optional<std::pair<int32_t, std::vector<uint8_t>>> RecevoirOrdreReseau() {
+    while (std::optional<TOrdreTcpDecode> ordre = Recevoir()) {
+      if (ordre->OrdreId != CM_ENVOYER_OrdreReseau || ordre->Parametres.size() < kTailleTeteOrdreReseau) continue;
+      return std::pair<int32_t, std::vector<uint8_t>>(
+          ordre->IdentConnexion,
+          std::vector<uint8_t>(ordre->Parametres.begin() + kTailleTeteOrdreReseau, ordre->Parametres.end()));
+    }
+    return std::nullopt;
   }
 
   // The next order, or nothing when the connection closes first.
@@ -99,6 +120,24 @@ class TPairOrdresTcp {
   TDecodeurTramesOrdresTcp FDecodeur;
 };
 
+// The python3 order peer (tests/fixtures/pair_ordres_tcp.py), driven by
+// commands on its standard input.
+class TPairPython {
+ public:
+  TPairPython()
+      : FProcessus("/usr/bin/env", {"env", "python3", (DossierFixtures() / "pair_ordres_tcp.py").string()}) {}
+  ~TPairPython() { FProcessus.FermerEntree(); }
+  void Commande(const std::string& ALigne) { FProcessus.EcrireEntree(ALigne + "\n"); }
+  // A line of its answer; the server's loop runs while python works.
+  std::string Reponse() {
+    std::optional<std::string> ligne = FProcessus.LireLigne();
+    return ligne.value_or("<none>");
+  }
+
+ private:
+  platform::TProcessusEnfant FProcessus;
+};
+
 // Records the channels opened and closed, the data and the errors.
 class TAbonneCommunicationDeTest : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
  public:
@@ -111,12 +150,21 @@ class TAbonneCommunicationDeTest : public TImplemente<TObjetInterfacable, IAbonn
   void TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees) override {
     Receptions.emplace_back(ACanal, ADonnees);
   }
-  void TraiterErreur(uint64_t, const String& AMessage, int32_t) override { Erreurs.push_back(AMessage); }
+  void TraiterErreur(uint64_t ACanal, const String& AMessage, int32_t AGravite) override {
+    Erreurs.push_back(AMessage);
+    ErreursDetaillees.push_back({ACanal, AMessage, AGravite});
+  }
   void TraiterTrace(const String&) override {}
   std::vector<uint64_t> Ouvertures;
   std::vector<uint64_t> Fermetures;
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> Receptions;
+  struct TErreur {
+    uint64_t Canal;
+    String Message;
+    int32_t Gravite;
+  };
   std::vector<String> Erreurs;
+  std::vector<TErreur> ErreursDetaillees;
 };
 
 }  // namespace ql::tests

@@ -7,8 +7,10 @@
 
 #include "comm/CommunicationTcpClient.h"
 #include "comm/ServiceCommVclCS.h"
+#include "comm/VclClient.h"
 #include "comm/VclServeur.h"
 #include "data/NetException.h"
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/Attente.h"
 #include "platform/ErreurPlateforme.h"
@@ -175,6 +177,74 @@ TEST_F(VclClientServeur, TheServiceFollowsItsCommunicant) {
   service->Executer();
   EXPECT_FALSE(service->GetActifCommunication());
   EXPECT_EQ(abonne->Desactivations, 1);
+}
+
+// Each kind of socket failure has its text, with the code and the system's
+// message; a failed send, receive or disconnection is grave unless the peer
+// aborted or reset the connection.
+TEST(VclClientServeurErreursSocket, TextsAndGravities) {
+  using platform::TGenreErreurSocketTcp;
+  struct TCas {
+    TGenreErreurSocketTcp Genre;
+    int32_t Code;
+    const char16_t* Debut;
+    int32_t Gravite;
+  };
+  const TCas cas[] = {
+      {TGenreErreurSocketTcp::Envoi, platform::WSAENOBUFS, u"Échec de l'envoi de données (10055) : ", 1},
+      {TGenreErreurSocketTcp::Envoi, platform::WSAECONNRESET, u"Échec de l'envoi de données (10054) : ", 0},
+      {TGenreErreurSocketTcp::Reception, platform::WSAECONNRESET, u"Échec de la réception de données (10054) : ", 0},
+      {TGenreErreurSocketTcp::Reception, platform::WSAECONNABORTED, u"Échec de la réception de données (10053) : ", 0},
+      {TGenreErreurSocketTcp::Reception, platform::WSAETIMEDOUT, u"Échec de la réception de données (10060) : ", 1},
+      {TGenreErreurSocketTcp::Deconnexion, platform::WSAENOTSOCK, u"Déconnexion (10038) : ", 1},
+      {TGenreErreurSocketTcp::Deconnexion, platform::WSAECONNABORTED, u"Déconnexion (10053) : ", 0},
+      {TGenreErreurSocketTcp::Connexion, platform::WSAECONNREFUSED, u"Échec de la connexion (10061) : ", 0},
+      {TGenreErreurSocketTcp::Generale, platform::WSAENOTSOCK, u"Erreur de communication TCP (0, 10038) : ", 0},
+      {TGenreErreurSocketTcp::Acceptation, platform::WSAENETDOWN, u"Erreur de communication TCP (5, 10050) : ", 0},
+      {TGenreErreurSocketTcp::Resolution, platform::WSAHOST_NOT_FOUND, u"Erreur de communication TCP (6, 11001) : ", 0},
+  };
+  for (const TCas& c : cas) {
+    const TErreurSocketSignalee erreur = TQLClientServeur::DecrireErreurSocket(c.Genre, c.Code);
+    EXPECT_EQ(erreur.Texte, String(c.Debut) + MessageSystemeErreur(c.Code));
+    EXPECT_FALSE(MessageSystemeErreur(c.Code).empty()) << c.Code;
+    EXPECT_EQ(erreur.Gravite, c.Gravite) << StringVersUtf8(erreur.Texte);
+  }
+}
+
+// Over real sockets: a peer that resets its connection is reported on its
+// identifier with gravity 0, a refused connection on identifier 0; the
+// endpoint keeps no error code, the communicant having handled it.
+TEST_F(VclClientServeur, SocketFailuresReachTheSubscriber) {
+  Serveur->SetActif(true);
+  tests::TPairPython python;
+  python.Commande("connect " + std::to_string(Serveur->GetPort()));
+  ASSERT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return Abonne->Ouvertures.size() == 1; }));
+  python.Commande("reset");
+  ASSERT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return !Abonne->Fermetures.empty(); }));
+  ASSERT_EQ(Abonne->ErreursDetaillees.size(), 1u);
+  EXPECT_EQ(Abonne->ErreursDetaillees[0].Canal, Abonne->Ouvertures[0]);
+  EXPECT_EQ(Abonne->ErreursDetaillees[0].Message,
+            u"Échec de la réception de données (10054) : " + MessageSystemeErreur(platform::WSAECONNRESET));
+  EXPECT_EQ(Abonne->ErreursDetaillees[0].Gravite, 0);
+  EXPECT_EQ(Serveur->Serveur().CodeErreur(), 0);
+
+  const uint16_t port = Serveur->GetPort();
+  Serveur->SetActif(false);
+  IPtr<TQLClient> client = Creer<TQLClient>(Information);
+  IPtr<TAbonneServeur> abonne = Creer<TAbonneServeur>();
+  client->SetAbonne(abonne);
+  client->Client().SetAdresseDistant(u"127.0.0.1");
+  client->Client().SetPortDistant(port);
+  client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return !client->EstActif(); }));
+  ASSERT_FALSE(abonne->ErreursDetaillees.empty());
+  EXPECT_EQ(abonne->ErreursDetaillees[0].Canal, 0u);
+  EXPECT_EQ(abonne->ErreursDetaillees[0].Message,
+            u"Échec de la connexion (10061) : " + MessageSystemeErreur(platform::WSAECONNREFUSED));
+  EXPECT_EQ(abonne->ErreursDetaillees[0].Gravite, 0);
+  EXPECT_EQ(client->Client().CodeErreur(), 0);
 }
 
 TEST_F(VclClientServeur, TheConnectorSpeaksExchangeFormat17) {

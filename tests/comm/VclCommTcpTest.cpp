@@ -481,27 +481,15 @@ TEST_F(VclCommTcp, OrdersUnderAnotherConnectionsIdentifierCloseTheSenderOnly) {
   EXPECT_EQ(Suppressions.back(), logiqueB);
 }
 
-// The python3 peer speaks the protocol on its own.
-class TPairPython {
- public:
-  TPairPython()
-      : FProcessus("/usr/bin/env", {"env", "python3", (DossierFixtures() / "pair_ordres_tcp.py").string()}) {}
-  ~TPairPython() { FProcessus.FermerEntree(); }
-  void Commande(const std::string& ALigne) { FProcessus.EcrireEntree(ALigne + "\n"); }
-  // A line of its answer; the server's loop runs while python works.
-  std::string Reponse() {
-    std::optional<std::string> ligne = FProcessus.LireLigne();
-    return ligne.value_or("<none>");
-  }
-
- private:
-  platform::TProcessusEnfant FProcessus;
-};
+using tests::TPairPython;
 
 TEST_F(VclCommTcp, AResetConnectionIsReportedAsASocketErrorAndRemoved) {
   Demarrer();
   std::vector<std::pair<int32_t, int32_t>> erreurs;
-  Serveur->FSurErreurSocket = [&](int32_t AIdent, int32_t& ACode) { erreurs.emplace_back(AIdent, ACode); };
+  Serveur->FSurErreurSocket = [&](int32_t AIdent, platform::TGenreErreurSocketTcp AGenre, int32_t& ACode) {
+    EXPECT_EQ(AGenre, platform::TGenreErreurSocketTcp::Reception);
+    erreurs.emplace_back(AIdent, ACode);
+  };
   TPairPython python;
   python.Commande("connect " + std::to_string(Serveur->PortEcoute()));
   ASSERT_EQ(python.Reponse(), "ok");

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/ErreurPlateforme.h"
+#include "platform/ProcessusEnfant.h"
 
 namespace ql::platform::test_SocketTcp {
 namespace {
@@ -69,12 +71,51 @@ TEST(SocketTcp, TamponPleinPuisErreurs) {
     ADD_FAILURE() << "writing to a closed peer never failed";
   } catch (const ErreurPlateforme& e) {
     EXPECT_TRUE(e.Code() == WSAECONNRESET || e.Code() == ERROR_BROKEN_PIPE) << e.what();
+    EXPECT_EQ(GenreErreurSocketTcp(e), TGenreErreurSocketTcp::Envoi);
   }
 
+  // Each failure says what the socket was doing.
   TSocketTcp ferme;
   EXPECT_FALSE(ferme.EstOuvert());
-  EXPECT_THROW(ferme.Disponible(), ErreurPlateforme);
+  const auto genreDe = [](auto AAppel) {
+    try {
+      AAppel();
+    } catch (const ErreurPlateforme& e) {
+      return GenreErreurSocketTcp(e);
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return TGenreErreurSocketTcp::Generale;
+  };
+  uint8_t octet = 0;
+  EXPECT_EQ(genreDe([&] { ferme.LireUnePartie(&octet, 1); }), TGenreErreurSocketTcp::Reception);
+  EXPECT_EQ(genreDe([&] { ferme.EcrireUnePartie(&octet, 1); }), TGenreErreurSocketTcp::Envoi);
+  EXPECT_EQ(genreDe([&] { ferme.Disponible(); }), TGenreErreurSocketTcp::Generale);
+  EXPECT_EQ(genreDe([&] { ferme.AdresseDistante(); }), TGenreErreurSocketTcp::Generale);
   EXPECT_THROW(TSocketTcp::Connecter("pas une adresse", 1), ErreurPlateforme);
+}
+
+// A program started while a listener and a connection are open and waited
+// for on a loop holds none of them: once this process closes them, the port
+// refuses connections and the peer reads the end of its stream.
+TEST(SocketTcp, UnProgrammeLanceNHeriteDAucunSocket) {
+  TBoucleEvenements boucle;
+  auto ecouteur = std::make_unique<TEcouteurTcp>("127.0.0.1", 0);
+  const uint16_t port = ecouteur->Port();
+  TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", port);
+  TSocketTcp serveur = ecouteur->Accepter();
+  auto attenteEcoute = std::make_unique<TAttenteSocketTcp>(boucle, *ecouteur);
+  auto attenteServeur = std::make_unique<TAttenteSocketTcp>(boucle, serveur);
+  TProcessusEnfant enfant("/bin/sh", {"sh", "-c", "echo lance; cat >/dev/null"});
+  ASSERT_EQ(enfant.LireLigne(), "lance");
+  attenteEcoute.reset();
+  attenteServeur.reset();
+  ecouteur.reset();
+  serveur.Fermer();
+  EXPECT_THROW(TSocketTcp::Connecter("127.0.0.1", port), ErreurPlateforme);
+  uint8_t octet = 0;
+  ASSERT_TRUE(AttendreQue([&] { return client.LireUnePartie(&octet, 1) == 0 && client.FinDeFlux(); }));
+  enfant.FermerEntree();
+  EXPECT_EQ(enfant.Attendre(), 0);
 }
 
 TEST(SocketTcp, ConnexionRefusee) {
@@ -89,6 +130,7 @@ TEST(SocketTcp, ConnexionRefusee) {
   } catch (const ErreurPlateforme& e) {
     EXPECT_EQ(e.Code(), WSAECONNREFUSED);
     EXPECT_EQ(e.Operation(), "connect");
+    EXPECT_EQ(GenreErreurSocketTcp(e), TGenreErreurSocketTcp::Connexion);
   }
 }
 
