@@ -106,7 +106,7 @@ void TEcrivainDirectCommandesModificationsNetBaseEntiere::EcrireCommandes(
     const std::vector<TypeCommandeSerialisee>& ACommandes) {
   for (const TypeCommandeSerialisee& commande : ACommandes) {
     if (!commande.Actions.Contient(ACS_EcritureDansFichier)) continue;
-    (void)FNetBase->EcrireBaseEntiere();
+    FNetBase->EnregistrerBase();
     return;
   }
 }

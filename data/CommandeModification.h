@@ -182,7 +182,8 @@ struct IInstanciateurNotifiantCommandesModifications : virtual IInterface {
 
 // A base saved by rewriting its whole file rather than by appending
 // commands: at the first command to be written, writes the whole base once
-// (its result is not examined).
+// (EnregistrerBase). Give it the base's followed reference
+// (TNetBaseTrans::GetReferenceSuivie), not the base: the base holds its writer.
 class TEcrivainDirectCommandesModificationsNetBaseEntiere
     : public TImplemente<TObjetInterfacable, IEcrivainDirectCommandesModifications> {
   QL_CLASSE(TEcrivainDirectCommandesModificationsNetBaseEntiere, TObjetInterfacable)

@@ -121,6 +121,8 @@ class TNetBase
   // when the Xi base's cipher provider is not one.
   const IPtr<IChiffreurBase>& GetChiffreurBase() const { return FChiffreur; }
   const std::vector<TypeModeOuvertureFichier>& GetModesOuverture() const { return FModesOuverture; }
+  // The file object the customisation made for this base; none without one.
+  const IPtr<IInterface>& GetFichier() const { return FFichier; }
 
   // ---- Command targets: the peers that retrieved the base, the only ones
   // its modification commands reach (sorted, once each, never the empty GUID).

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "data/EcritureNetBase.h"
+#include "data/FichierNetBase.h"
 #include "data/LectureEcritureCommandesModifications.h"
 #include "framework/base/Exception.h"
 
@@ -9,8 +11,10 @@ namespace ql {
 
 // Forwards the transaction side to the base while it lives. Once cut, the
 // base is gone: a transaction still open has no current transaction to
-// give back and journals nothing.
-class TRenvoiNetBaseTrans : public TImplemente<TObjetInterfacable, IBaseTrans, IJournalisationSuspendue> {
+// give back and journals nothing, and the other operations of
+// INetBaseTrans do nothing.
+class TRenvoiNetBaseTrans
+    : public TImplemente<TObjetInterfacable, IBaseTrans, INetBaseTrans, IJournalisationSuspendue> {
   QL_CLASSE(TRenvoiNetBaseTrans, TObjetInterfacable)
 
  public:
@@ -33,6 +37,21 @@ class TRenvoiNetBaseTrans : public TImplemente<TObjetInterfacable, IBaseTrans, I
     return BaseVivante().GetGestionnaireEvenements();
   }
   bool JournalisationSuspendue() override { return FBase == nullptr || FBase->JournalisationSuspendue(); }
+  void ForcerInterlocuteurBase() override {
+    if (FBase != nullptr) FBase->ForcerInterlocuteurBase();
+  }
+  void LibererInterlocuteurBase() override {
+    if (FBase != nullptr) FBase->LibererInterlocuteurBase();
+  }
+  void JournaliserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer) override {
+    if (FBase != nullptr) FBase->JournaliserCommandes(ACommandes, AForcer);
+  }
+  void EnregistrerBase() override {
+    if (FBase != nullptr) FBase->EnregistrerBase();
+  }
+  void ExecuterCommandesDifferees() override {
+    if (FBase != nullptr) FBase->ExecuterCommandesDifferees();
+  }
 
  private:
   TNetBaseTrans& BaseVivante() const {
@@ -42,6 +61,25 @@ class TRenvoiNetBaseTrans : public TImplemente<TObjetInterfacable, IBaseTrans, I
 
   TNetBaseTrans* FBase;
 };
+
+namespace {
+
+// Appends a base's commands to its own file while the base lives.
+class TEcrivainCommandesFichierNetBase : public TImplemente<TObjetInterfacable, IEcrivainDirectCommandesModifications> {
+  QL_CLASSE(TEcrivainCommandesFichierNetBase, TObjetInterfacable)
+
+ public:
+  explicit TEcrivainCommandesFichierNetBase(IPtr<IBaseTrans> ABase) : TImplemente(true), FBase(std::move(ABase)) {}
+
+  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
+    if (TNetBaseTrans* base = TNetBaseTrans::BaseSuivie(FBase)) base->AjouterCommandesAuFichier(ACommandes);
+  }
+
+ private:
+  IPtr<IBaseTrans> FBase;
+};
+
+}  // namespace
 
 // ---- TNetBaseTrans ----
 
@@ -144,6 +182,19 @@ void TNetBaseTrans::Flush() {
     if (FTransactionCourante == transaction) break;
   }
   TNetBase::Flush();
+}
+
+void TNetBaseTrans::EnregistrerBase() {
+  if (auto* fichier = dynamic_cast<TFichierNetBase*>(GetFichier().Get()))
+    EcrireNetBase(*this, *fichier, nullptr, 0, 0, 0, nullptr);
+}
+
+IPtr<IEcrivainDirectCommandesModifications> TNetBaseTrans::CreerEcrivainCommandesFichier() const {
+  return Creer<TEcrivainCommandesFichierNetBase>(GetReferenceSuivie());
+}
+
+void TNetBaseTrans::AjouterCommandesAuFichier(const std::vector<TypeCommandeSerialisee>& ACommandes) {
+  if (auto* fichier = dynamic_cast<TFichierNetBase*>(GetFichier().Get())) fichier->EcrireCommandes(ACommandes);
 }
 
 IPtr<IBaseTrans> TNetBaseTrans::GetReferenceSuivie() const { return FRenvoi; }

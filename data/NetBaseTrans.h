@@ -7,7 +7,7 @@
 // outermost transaction ends.
 //
 //   IPtr<TNetBaseTrans> base = CreerNetBase<TNetBaseTrans>(0, std::move(baseXi), false, perso, information);
-//   base->SetEcrivainDirect(ecrivain, notifiant);
+//   base->SetEcrivainDirect(base->CreerEcrivainCommandesFichier(), notifiant);
 //   base->SetEcritureCommandesActive(true);
 //   IPtr<ITransactionBase> transaction = base->DemarrerTransaction(false);
 //   ... changes of the tables ...
@@ -19,6 +19,7 @@
 
 #include "data/CommandeModification.h"
 #include "data/I_BaseTrans.h"
+#include "data/I_NetBaseTrans.h"
 #include "data/NetBase.h"
 #include "data/NetXiTrans.h"
 #include "data/TransactionBaseMemoire.h"
@@ -52,8 +53,8 @@ struct IGestionNetModifParametreBase : virtual IInterface {
 
 class TRenvoiNetBaseTrans;
 
-class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSuspendue, INetBaseJournalisation,
-                                         IGestionNetModifParametreBase> {
+class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, INetBaseTrans, IJournalisationSuspendue,
+                                         INetBaseJournalisation, IGestionNetModifParametreBase> {
   QL_CLASSE(TNetBaseTrans, TNetBase)
 
  public:
@@ -79,7 +80,7 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSu
     return TNetBase::GetGestionnaireEvenements();
   }
 
-  // ---- The base's own rules
+  // ---- INetBaseTrans, with the base's own rules
   // Also while the current transaction is (inside) a simulation.
   bool JournalisationSuspendue() override;
   bool AUneTransactionEnCours() override { return FTransactionCourante != nullptr; }
@@ -92,22 +93,36 @@ class TNetBaseTrans : public TImplemente<TNetBase, IBaseTrans, IJournalisationSu
   // Nothing for an empty array. Written when writing is active or AForcer;
   // broadcast only when writing is active, with the caller being served on
   // the base's interlocutor as their source.
-  void JournaliserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer);
+  void JournaliserCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AForcer) override;
   // The outermost open transaction plays the held-back commands at its end.
   void MarquerExecutionDifferee() override;
   // Plays the commands held back while a transaction was open.
-  void ExecuterCommandesDifferees();
+  void ExecuterCommandesDifferees() override;
   // The base interlocutor is used (counted requests) over the session's.
-  void ForcerInterlocuteurBase() { DemanderInterlocuteurBase(); }
-  void LibererInterlocuteurBase() {
+  void ForcerInterlocuteurBase() override { DemanderInterlocuteurBase(); }
+  void LibererInterlocuteurBase() override {
     if (GetDemandesInterlocuteurBase() > 0) RendreInterlocuteurBase();
   }
+  // The whole base written to its own file through its file object (write
+  // mode 0, no option); nothing without a file object.
+  void EnregistrerBase() override;
+
+  // ---- The journal in the base's own file
+  // A command writer that appends the commands to be written to the file
+  // at the end of this base's own file; it follows the base without
+  // keeping it alive, so the base may hold it (SetEcrivainDirect).
+  IPtr<IEcrivainDirectCommandesModifications> CreerEcrivainCommandesFichier() const;
+  // Appends the blocks of ACommandes whose actions include writing to the
+  // file, in one write, through the file object; nothing without one.
+  // EExceptionEcritureFichier when the file refuses.
+  void AjouterCommandesAuFichier(const std::vector<TypeCommandeSerialisee>& ACommandes);
   // Rolls every open transaction back, innermost first (what they gathered
   // is lost), then flushes as the base does.
   void Flush() override;
 
   // A reference that follows this base without keeping it alive, for what
-  // may outlive it (invokers held by services).
+  // may outlive it (invokers held by services) or what the base holds (a
+  // command writer); it answers INetBaseTrans too.
   IPtr<IBaseTrans> GetReferenceSuivie() const;
   // The base AReference (from GetReferenceSuivie) follows; nil once that
   // base is gone.

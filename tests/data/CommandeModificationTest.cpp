@@ -222,36 +222,6 @@ TEST(CommandeModificationAlias, CommandClassesAnswerTheirAliasAndAliasesTheirCla
   EXPECT_FALSE(TCommandeModification::ClasseDeAlias(TSingletonMetaInfo::GetMetaInfoClasse(TErreur::ClassInfo())));
 }
 
-// A base saved by rewriting its whole file.
-class TNetBaseTransEssai : public TImplemente<TObjetInterfacable, INetBaseTrans> {
-  QL_CLASSE(TNetBaseTransEssai, TObjetInterfacable)
-
- public:
-  TNetBaseTransEssai() : TImplemente(true) {}
-  IPtr<IResultat> EcrireBaseEntiere() override {
-    ++Ecritures;
-    return Creer<TErreur>(u"ignorée");
-  }
-  int Ecritures = 0;
-};
-
-TEST(EcrivainDirectCommandesModificationsNetBaseEntiere, WritesTheBaseOnceWhenACommandIsToBeWritten) {
-  const TypeActionsCommandeSerialisee diffusion{ACS_DiffusionClient};
-  const TypeActionsCommandeSerialisee ecriture{ACS_EcritureDansFichier};
-  struct TCas {
-    std::vector<TypeActionsCommandeSerialisee> Actions;
-    int Ecritures;
-  };
-  for (const TCas& cas : std::vector<TCas>{{{diffusion, ecriture, ecriture}, 1}, {{diffusion, diffusion}, 0}, {{}, 0}}) {
-    auto base = Creer<TNetBaseTransEssai>();
-    std::vector<TypeCommandeSerialisee> commandes;
-    for (const auto& actions : cas.Actions) commandes.push_back({TOctets{1}, actions});
-    Creer<TEcrivainDirectCommandesModificationsNetBaseEntiere>(IPtr<INetBaseTrans>(base.Get()))
-        ->EcrireCommandes(commandes);
-    EXPECT_EQ(base->Ecritures, cas.Ecritures);
-  }
-}
-
 // ---- Applying notifications ----
 
 class TAbonneBase : public TImplemente<TObjetInterfacable, INotifBaseEssai> {

@@ -2,8 +2,8 @@
 // its file object, which sees the base through TVueNetBaseFichierDeTest; the
 // base creates its data items ("Arts", then "PARAMBASE" with the set "PSM")
 // whenever its data version changes and registers them in its file object
-// in that order; the view also appends the base's journalled commands to
-// the file, which the base's Flush syncs. Opened with
+// in that order; the base appends its journalled commands to the file
+// itself (its file command writer), which its Flush syncs. Opened with
 // LireBaseDepuisFichiers, the file's journal is replayed into the base.
 //
 //   tests::TBaseTransSurFichier ecrite(nom);
@@ -86,10 +86,8 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
   }
 };
 
-// The base as its file object sees it, and the writer of its commands at the
-// end of the file.
-class TVueNetBaseFichierDeTest
-    : public TImplemente<TObjetInterfacable, IBaseNetFormatter, IEcrivainDirectCommandesModifications> {
+// The base as its file object sees it.
+class TVueNetBaseFichierDeTest : public TImplemente<TObjetInterfacable, IBaseNetFormatter> {
   QL_CLASSE(TVueNetBaseFichierDeTest, TObjetInterfacable)
 
  public:
@@ -112,10 +110,6 @@ class TVueNetBaseFichierDeTest
     FBase.SetDrapeauxEntete(AEntete.Flags);
   }
   TCustomNetDonnee* TrouverNetDonneeALire(const String& ANom) override { return FBase.ChercherNetDonnee(ANom); }
-
-  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
-    if (FBase.Fichier != nullptr) FBase.Fichier->EcrireCommandes(ACommandes);
-  }
 
  private:
   TNetBaseTransFichierDeTest& FBase;
@@ -152,7 +146,7 @@ struct TBaseTransSurFichier {
     Base->Table = Table.Get();
     Base->Psm = Psm.Get();
     Base->SetVersionDonnees(VersionNetBaseTransFichier(), false);
-    Base->SetEcrivainDirect(Personnalisation->Vue, Notifiant);
+    Base->SetEcrivainDirect(Base->CreerEcrivainCommandesFichier(), Notifiant);
   }
   ~TBaseTransSurFichier() {
     Base->SetTransactionCourante(nullptr);

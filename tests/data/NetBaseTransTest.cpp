@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/LectureEcritureCommandesModifications.h"
+#include "data/NetException.h"
 #include "data/NetXi.h"
 #include "data/PublisherBaseXi.h"
 #include "data/XiCS.h"
@@ -321,6 +322,15 @@ String NomBaseDansDossier(const TDossierTemporaireTest& ADossier) {
   return Utf8VersString((ADossier.Chemin() / "arts.ndb").string());
 }
 
+// The base file ANom reopened: without error, ACommandes commands of its
+// journal replayed, the articles named ANoms in number order.
+void AttendreBaseRelue(const String& ANom, int32_t ACommandes, const std::vector<String>& ANoms) {
+  tests::TBaseTransSurFichier lue(ANom);
+  EXPECT_EQ(lue.Ouvrir(), nullptr);
+  EXPECT_EQ(lue.Fichier->GetNombreCommandesLues(), ACommandes);
+  EXPECT_EQ(lue.Noms(), ANoms);
+}
+
 TEST(NetBaseTrans, TheJournalAppendedToTheFileIsReplayedWhenTheBaseIsReopened) {
   TDossierTemporaireTest dossier;
   const String nom = NomBaseDansDossier(dossier);
@@ -392,10 +402,77 @@ TEST(NetBaseTrans, NestedCommitsAreReplayedInCommitOrderAndARolledBackParentLeav
     externe->Commit();
     EXPECT_GT(ecrite.Fichier->Taille(), tailleComplete);
   }
-  tests::TBaseTransSurFichier lue(nom);
-  EXPECT_EQ(lue.Ouvrir(), nullptr);
-  EXPECT_EQ(lue.Fichier->GetNombreCommandesLues(), 3);
-  EXPECT_EQ(lue.Noms(), (std::vector<String>{u"Un", u"Deux", u"Trois"}));
+  AttendreBaseRelue(nom, 3, {u"Un", u"Deux", u"Trois"});
+}
+
+TEST(NetBaseTrans, TheWholeBaseWriterRewritesTheFileWithoutJournalOnlyForCommandsToBeWritten) {
+  TDossierTemporaireTest dossier;
+  const String nom = NomBaseDansDossier(dossier);
+  {
+    tests::TBaseTransSurFichier ecrite(nom);
+    ecrite.Creer();
+    ecrite.CreerArt(u"A");
+    const int64_t avecJournal = ecrite.Fichier->Taille();
+    // Installed over the followed reference: the base does not hold itself.
+    IPtr<INetBaseTrans> reference;
+    ASSERT_TRUE(Supports<INetBaseTrans>(ecrite.Base->GetReferenceSuivie(), reference));
+    const auto ecrivain = Creer<TEcrivainDirectCommandesModificationsNetBaseEntiere>(reference);
+    ecrite.Base->SetEcrivainDirect(ecrivain, ecrite.Notifiant);
+    // Commands only to be broadcast rewrite nothing.
+    ecrivain->EcrireCommandes({{TOctets{1}, TypeActionsCommandeSerialisee{ACS_DiffusionClient}}, {TOctets{2}, {}}});
+    EXPECT_EQ(ecrite.Fichier->Taille(), avecJournal);
+    ecrite.CreerArt(u"B");
+    EXPECT_LT(ecrite.Fichier->Taille(), avecJournal);
+  }
+  AttendreBaseRelue(nom, 0, {u"A", u"B"});
+}
+
+TEST(NetBaseTrans, SavingTheBaseCompactsItsJournal) {
+  TDossierTemporaireTest dossier;
+  const String nom = NomBaseDansDossier(dossier);
+  {
+    tests::TBaseTransSurFichier ecrite(nom);
+    ecrite.Creer();
+    const int64_t tailleComplete = ecrite.Fichier->Taille();
+    ecrite.CreerArt(u"A");
+    ecrite.CreerArt(u"B");
+    const int64_t avecJournal = ecrite.Fichier->Taille();
+    ASSERT_GT(avecJournal, tailleComplete);
+    static_cast<INetBaseTrans&>(*ecrite.Base).EnregistrerBase();
+    EXPECT_LT(ecrite.Fichier->Taille(), avecJournal);
+    EXPECT_FALSE(ecrite.Base->EtatInclus(kEtatNetBaseEcritureEnCours));
+    // Appending goes on after the compacted content.
+    ecrite.CreerArt(u"C");
+  }
+  AttendreBaseRelue(nom, 1, {u"A", u"B", u"C"});
+}
+
+TEST(NetBaseTrans, TheFileCommandWriterAppendsOnlyCommandsToBeWrittenAndNothingOnceTheBaseIsGone) {
+  TDossierTemporaireTest dossier;
+  IPtr<IEcrivainDirectCommandesModifications> ecrivain;
+  IPtr<INetBaseTrans> reference;
+  {
+    tests::TBaseTransSurFichier ecrite(NomBaseDansDossier(dossier));
+    ecrite.Creer();
+    ecrivain = ecrite.Base->CreerEcrivainCommandesFichier();
+    ASSERT_TRUE(Supports<INetBaseTrans>(ecrite.Base->GetReferenceSuivie(), reference));
+    const int64_t tailleComplete = ecrite.Fichier->Taille();
+    ecrivain->EcrireCommandes({{TOctets{1, 2, 3}, TypeActionsCommandeSerialisee{ACS_DiffusionClient}},
+                               {TOctets{4, 5}, TypeActionsCommandeSerialisee{ACS_EcritureDansFichier}}});
+    EXPECT_EQ(ecrite.Fichier->Taille(), tailleComplete + 2);
+    // A closed file refuses the append.
+    ecrite.Fichier->FermerFichier();
+    EXPECT_THROW(ecrivain->EcrireCommandes({{TOctets{6}, TypeActionsCommandeSerialisee{ACS_EcritureDansFichier}}}),
+                 EExceptionEcritureFichier);
+  }
+  // Neither the writer nor the reference reach a base that is gone.
+  ecrivain->EcrireCommandes({{TOctets{6}, TypeActionsCommandeSerialisee{ACS_EcritureDansFichier}}});
+  reference->JournaliserCommandes({{TOctets{6}, TypeActionsCommandeSerialisee{ACS_EcritureDansFichier}}}, true);
+  reference->EnregistrerBase();
+  reference->ForcerInterlocuteurBase();
+  reference->LibererInterlocuteurBase();
+  reference->ExecuterCommandesDifferees();
+  EXPECT_TRUE(reference->JournalisationSuspendue());
 }
 
 }  // namespace
