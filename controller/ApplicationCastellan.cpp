@@ -1,7 +1,31 @@
 #include "controller/ApplicationCastellan.h"
 
 #include "comm/I_GestionnaireInterlocuteurs.h"
+#include "comm/InterlocuteurServiceCommunication.h"
+#include "comm/InvocateursInterlocuteur.h"
+#include "comm/ServiceCommVclCS.h"
 #include "comm/SessionsClientsHttp.h"
+#include "comm/TimeoutInterlocuteur.h"
+#include "comm/GestionDeconnexions.h"
+#include "comm/JournalGestionDeconnexions.h"
+#include "controller/ActivationFonctionnaliteServeur.h"
+#include "controller/GestionEnvoiMailControleur.h"
+#include "controller/GestionProfilsMessagerie.h"
+#include "controller/GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/GestionnaireMiseAJourFichiers.h"
+#include "controller/InfosHebergementServeur.h"
+#include "controller/StockageParametresInternet.h"
+#include "security/BlacklistageParLogin.h"
+#include "controller/GestionnaireRepertoire.h"
+#include "controller/Offuscateur.h"
+#include "controller/PersistanceEmpreinteCertificats.h"
+#include "controller/StockageParametresConnexionServeur.h"
+#include "data/ImplFournisseurFichierTemporaireApplicatif.h"
+#include "framework/boucle/I_Attente.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/traces/TraceSimple.h"
+#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
+#include "security/UtilitaireInfoProtection.h"
 #include "controller/ControleurEtatApplication.h"
 #include "data/I_GestionDeconnexions.h"
 #include "data/I_GestionSessionsUtilisateurs.h"
@@ -37,11 +61,17 @@ void TApplicationCastellan::Initialiser() {
   if (!FGestionInstancesApplication->PrendrePlace(1)) throw Exception(String());
   const IPtr<IInformationApplication> information = GetInformationApplication();
   const IPtr<IDossierSpecial> dossiers = GetDossierSpecial();
+  const IPtr<IAdminJournalEvenement> journalAdmin = GetExtension<IAdminJournalEvenement>(false);
+  const IPtr<IAttente> attente = GetExtension<IAttente>(false);
   FDossierJournaux = TPath::Make(dossiers->GetDossierDonnees(), kDossierJournaux);
   const IPtr<IJournalException> journalException = Creer<TJournalException>(FDossierJournaux + u"/");
   AjouterExtension(IJournalException::IID, journalException);
+  FFournisseurFichierTemporaire =
+      Creer<TFournisseurFichierTemporaireApplicatif>(dossiers, kPeriodePurgeFichiersTemporaires, true);
   const IPtr<ISessionsClientsHttp> sessionsHttp = Creer<TSessionsClientsHttp>(information, dossiers, true);
   AjouterExtension(ISessionsClientsHttp::IID, sessionsHttp);
+  AjouterExtension(IGestionnaireMiseAjourFichiers::IID,
+                   Creer<TGestionnaireMiseAJourFichiers>(sessionsHttp, journalAdmin));
   // The service manager's stop request ends the main loop.
   const IPtr<IParametresServicesNT> parametres = Creer<TParametresServicesNTMonoServeur>(
       *GetInformationApplication(), Creer<TGestionArretAppGraphique>(), kPrefixeIdentifiantServiceControleur,
@@ -53,21 +83,93 @@ void TApplicationCastellan::Initialiser() {
   const IPtr<IPersistanceParametresApplicatif> persistance =
       TPersistanceParametresApplicatif::CreateConfigApplication(information, dossiers, nullptr);
   GetExtension<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(persistance);
+  const IPtr<IPersistanceEmpreinteCertificats> empreintes = Creer<TPersistanceEmpreinteCertificats>(persistance);
+  AjouterExtension(IPersistanceEmpreinteCertificats::IID, empreintes);
+  FGestionChiffrementAsymLocal =
+      Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(empreintes, kOptionMagasinsCertificatsControleur);
+  const IPtr<IGestionnaireRepertoire> repertoires = Creer<TGestionnaireRepertoire>(persistance);
+  AjouterExtension(IGestionnaireRepertoire::IID, repertoires);
+  // The journal's texts name configured folders by their codes.
+  journalAdmin->SetOffuscateur(Creer<TOffuscateur>(repertoires));
+  AjouterExtension(IStockageParametresConnexionServeur::IID, Creer<TStockageParametresConnexionServeur>(persistance));
   FJournalDeconnexionClientsMorts =
       CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts);
+  // The TCP server is created switched off: it listens only once its
+  // sessions are authenticated.
+  FRefFiltreSockets = std::make_shared<TRefFiltreSocketsTcp>();
+  FServeur = Creer<TQLServeurLicences>(information, kPortServeurControleur, FJournalDeconnexionClientsMorts,
+                                       journalAdmin, FRefFiltreSockets);
+  AjouterExtension(IServeur::IID, FServeur);
   AjouterExtension(IControleurEtatApplication::IID, Creer<TControleurEtatApplication>(persistance));
+  // The controller's interlocutor over the TCP server; the interlocutor
+  // manager keeps it, and with it its connector and invokers.
+  const IPtr<IFabriqueInvocateursInterlocuteurs> fabriqueInvocateurs = Creer<TFabriqueInvocateursInterlocuteurs>(
+      kTypeClientInvocateursControleur, attente, Creer<TTimeoutInterlocuteur>());
+  const IPtr<TConnecteurVclCS> connecteur = Creer<TConnecteurVclCS>(FServeur, attente, fabriqueInvocateurs);
+  const IPtr<IRefJsonObject> identification = TUtilitaireInfoProtection::ConstruireInfoStd(information.Get());
+  FInterlocuteur = Creer<TInterlocuteurServiceCommunication>(kRolesInterlocuteurControleur, connecteur,
+                                                             identification, true, std::nullopt, nullptr);
+  FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(
+      IPtr<IInterlocuteur>(FInterlocuteur), kTypeClientInvocateursControleur);
+  GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(FInterlocuteur);
+  FAbonneurPourNotifieurInitialisation =
+      Creer<TAbonneurInterlocuteurPourNotifieurInitialisation>(IPtr<IInterlocuteur>(FInterlocuteur));
+  // The exchange trace starts empty, at the level the options give.
+  auto traceEchanges = std::make_unique<TTraceSimple>(
+      String(kTraceFormatEchanges),
+      TPath::Combine({FDossierJournaux, kTraceFormatEchanges, kFichierTraceFormatEchanges}), true, 2, true);
+  traceEchanges->Effacer();
+  traceEchanges->Activer(OptionsLibrairies().reseau.TraceFormatEchangeServeur);
+  FServeur->SetTraceFormatEchanges(std::move(traceEchanges));
   FJournalDelegationAuthentification = CreerJournalPeriodique(u"", kDossierJournalDelegationAuthentification);
   FJournalDelegationAuthentification->SetActif(true);
+  AjouterExtension(IGestionProfilsMessagerie::IID, Creer<TGestionProfilsMessagerie>(persistance));
   AjouterExtension(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(persistance));
   FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail);
+  const IPtr<IListePersistanceParametresApplicatif> persistances =
+      GetExtension<IListePersistanceParametresApplicatif>(false);
+  const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
+      kOptionStockageParametresInternet, kGenreStockageParametresInternet, information, dossiers, sessionsHttp,
+      attente, persistances);
+  AjouterExtension(IStockageParametresInternet::IID, parametresInternet);
+  const IPtr<IGestionnaireEnvoiCourriersHtmlAsync> envoiAsync =
+      Creer<TGestionnaireEnvoiCourriersHtmlAsync>(FJournalEmail);
+  AjouterExtension(IGestionnaireEnvoiCourriersHtmlAsync::IID, envoiAsync);
+  const IPtr<IGestionEnvoiMail> envoiMail = Creer<TGestionEnvoiMailControleur>(envoiAsync, parametresInternet);
+  AjouterExtension(IGestionEnvoiMail::IID, envoiMail);
   AjouterExtension(IGestionTraitementDiffere::IID, Creer<TGestionTraitementDiffere>());
+  // The feature switches tell each newly connected application their state.
+  const IPtr<TActivationFonctionnaliteServeur> activation =
+      Creer<TActivationFonctionnaliteServeur>(persistance, FInterlocuteur->GetNotificationsCS());
+  FAbonneurPourNotifieurInitialisation->AjouterNotifieur(activation);
+  AjouterExtension(IActivationFonctionnalite::IID, activation);
+  persistances->AjouterPersistance(
+      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_AppliVersionnee, u"", nullptr));
   FClientSvcMaj = Creer<TClientSvcMajNonGraphiquePrincipal>(information);
   AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, FClientSvcMaj);
-  const IPtr<IStockagePolitiqueRapportErreur> politique = Creer<TStockagePolitiqueRapportErreur>(persistance);
+  const IPtr<IPersistanceParametresApplicatif> persistanceProduit =
+      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_Produit, u"", nullptr);
+  persistances->AjouterPersistance(persistanceProduit);
+  persistances->AjouterPersistance(
+      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_Societe, u"", nullptr));
+  const IPtr<IStockagePolitiqueRapportErreur> politique = Creer<TStockagePolitiqueRapportErreur>(persistanceProduit);
   AjouterExtension(IStockagePolitiqueRapportErreur::IID, politique);
   AjouterExtension(IGestionRapportErreur::IID,
                    Creer<TGestionRapportErreurService>(sessionsHttp, information, journalException,
                                                        GetExtension<IAdminJournalEvenement>(false), politique));
+  const IPtr<IJournalGestionDeconnexions> journalDeconnexions = Creer<TJournalGestionDeconnexions>(
+      CreerJournalPeriodique(kJournalGestionDeconnexions, kDossierJournalGestionDeconnexions));
+  AjouterExtension(IJournalGestionDeconnexions::IID, journalDeconnexions);
+  const IPtr<IGestionDeconnexions> deconnexions = Creer<TGestionDeconnexions>(journalDeconnexions);
+  AjouterExtension(IGestionDeconnexions::IID, deconnexions);
+  AjouterExtension(IBlacklistageParLogin::IID,
+                   Creer<TBlacklistageParLogin>(journalAdmin, kEchecsAvantBlocageLogin, kDelaiAmnistieLoginMs,
+                                                kDureeBlocageLoginMs));
+  const IPtr<TInfosHebergementServeur> hebergement =
+      Creer<TInfosHebergementServeur>(persistance, FInterlocuteur->GetNotificationsCS(), kSeuilHebergement,
+                                      kSeuilHebergement);
+  FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
+  AjouterExtension(IInfosHebergement::IID, hebergement);
   FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
 }
 
@@ -76,13 +178,29 @@ void TApplicationCastellan::Finaliser() {
   FJournalEmail = nullptr;
   FJournalDelegationAuthentification = nullptr;
   FJournalDeconnexionClientsMorts = nullptr;
+  FGestionChiffrementAsymLocal = nullptr;
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
   for (const TGUID& interface :
-       {IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID, IClientSvcMaj::IID,
-        IGestionTraitementDiffere::IID,
-        IGestionParametresServiceWebAdmin::IID, IControleurEtatApplication::IID, IParametresServicesNT::IID,
-        ISessionsClientsHttp::IID, IJournalException::IID})
+       {IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
+        IJournalGestionDeconnexions::IID, IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
+        IClientSvcMaj::IID, IActivationFonctionnalite::IID, IGestionTraitementDiffere::IID, IGestionEnvoiMail::IID,
+        IGestionnaireEnvoiCourriersHtmlAsync::IID, IStockageParametresInternet::IID,
+        IGestionParametresServiceWebAdmin::IID, IGestionProfilsMessagerie::IID, IControleurEtatApplication::IID})
     SupprimerExtension(interface);
+  if (FServeur) FServeur->SetTraceFormatEchanges(nullptr);
+  SupprimerExtension(IServeur::IID);
+  FServeur = nullptr;
+  FAbonneurPourNotifieurInitialisation = nullptr;
+  FInvocateurNotification = nullptr;
+  FInterlocuteur = nullptr;
+  FRefFiltreSockets = nullptr;
+  for (const TGUID& interface : {IStockageParametresConnexionServeur::IID, IGestionnaireRepertoire::IID,
+                                 IPersistanceEmpreinteCertificats::IID, IParametresServicesNT::IID})
+    SupprimerExtension(interface);
+  for (const TGUID& interface :
+       {IGestionnaireMiseAjourFichiers::IID, ISessionsClientsHttp::IID, IJournalException::IID})
+    SupprimerExtension(interface);
+  FFournisseurFichierTemporaire = nullptr;
   // IClientSvcMajPrincipal stays registered until the dictionary goes.
   FClientSvcMaj = nullptr;
   FGestionInstancesApplication = nullptr;
@@ -104,6 +222,10 @@ void TApplicationCastellan::AvantBouclePrincipale() {
 void TApplicationCastellan::ApresBouclePrincipale() {
   if (FClientSvcMaj) FClientSvcMaj->Arreter();
   if (const IPtr<IGestionDeconnexions> deconnexions = GetExtension<IGestionDeconnexions>(true)) deconnexions->Vider();
+  if (FAbonneurPourNotifieurInitialisation) {
+    FAbonneurPourNotifieurInitialisation->Desabonner();
+    FAbonneurPourNotifieurInitialisation = nullptr;
+  }
   TSingletonServiceNTQuorlane::SetStatutArretEnCours(kEstimationTempsArretControleur);
   // No interlocutor outlives the run: each one is closed and the registry
   // emptied, then every session is closed.

@@ -1,18 +1,30 @@
 // The controller's application object and composition root. Its Initialiser
 // takes the controller's single instance place (a second controller on the
 // same data root ends there, before the service frame sends any status),
-// starts the service frame with a stop estimate of 30000 ms and registers the
-// deferred work queue. The main loop is reported as running before it and as
+// starts the service frame with a stop estimate of 30000 ms, then creates
+// each long-lived component in a fixed order and registers it under its
+// interface: the settings files and nodes, the TCP server (created switched
+// off) and the controller's interlocutor over it, the mail machinery, the
+// deferred work queue, the update client, the error reports and the
+// disconnection watcher. Finaliser removes them in a fixed order. The main loop is reported as running before it and as
 // stopping after it; "Redémarrage du contrôleur" and "Arrêt du contrôleur"
 // frame the run in the operations journal. Outside the service manager the
 // console's stop signals end it (SIGINT, SIGTERM); under it, the frame's.
 #pragma once
 
+#include <memory>
+
+#include "comm/AbonneurInterlocuteurPourNotifieurInitialisation.h"
+#include "comm/InterlocuteurServiceCommunication.h"
+#include "comm/InvocateursInterlocuteur.h"
+#include "comm/VclServeur.h"
 #include "controller/ApplicationCommuneQuorlane.h"
 #include "controller/ImplClientSvcMajNonGraphique.h"
+#include "data/I_FournisseurFichierTemporaireApplicatif.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/application/I_GestionInstancesApplication.h"
 #include "framework/traces/I_Journal.h"
+#include "security/I_GestionChiffrementAsymCertificatBasNiveau.h"
 
 namespace ql {
 
@@ -34,6 +46,33 @@ inline constexpr char16_t kDossierJournalDelegationAuthentification[] = u"SSO";
 inline constexpr char16_t kJournalEmail[] = u"EMail";
 inline constexpr char16_t kJournalGestionJetons[] = u"GestionJetons";
 inline constexpr char16_t kExtensionJournaux[] = u".log";
+// The debugging journal of the disconnection watcher.
+inline constexpr char16_t kJournalGestionDeconnexions[] = u"DebugDeconnexions";
+inline constexpr char16_t kDossierJournalGestionDeconnexions[] = u"GestionDeconnexions";
+// The options of the internet settings store.
+inline constexpr int32_t kOptionStockageParametresInternet = 0;
+inline constexpr int32_t kGenreStockageParametresInternet = 4;
+// A login identifier is blocked at its 3rd failed login; its failures are
+// forgotten 15 minutes after the last one; a block lasts 15 minutes.
+inline constexpr int32_t kEchecsAvantBlocageLogin = 3;
+inline constexpr uint32_t kDelaiAmnistieLoginMs = 900000;
+inline constexpr uint32_t kDureeBlocageLoginMs = 900000;
+// The thresholds of the hosting information.
+inline constexpr int32_t kSeuilHebergement = 30;
+// The exchange trace of the TCP server: its name, which is also its folder
+// in the journals folder, and its file there.
+inline constexpr char16_t kTraceFormatEchanges[] = u"FormatEchanges";
+inline constexpr char16_t kFichierTraceFormatEchanges[] = u"FormatEchangesControleur.traces";
+// The controller's TCP port.
+inline constexpr uint16_t kPortServeurControleur = 21200;
+// The roles of the controller's interlocutor (bits 3, 5, 7, 21 and 23).
+inline constexpr uint32_t kRolesInterlocuteurControleur = 0xa000a8;
+// The client kind given to the interlocutor's invokers.
+inline constexpr uint32_t kTypeClientInvocateursControleur = 8196;
+// The purge period of the temporary files, in seconds.
+inline constexpr int32_t kPeriodePurgeFichiersTemporaires = 60;
+// The certificate stores searched: the user's, then the machine's.
+inline constexpr uint8_t kOptionMagasinsCertificatsControleur = 2;
 // The operations journal's category of the controller's life events.
 inline constexpr char16_t kCategorieJournalHistorique[] = u"HIST";
 
@@ -73,6 +112,19 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // The update client, also registered under IClientSvcMaj and
   // IClientSvcMajPrincipal: its connection is started and stopped here.
   IPtr<TClientSvcMajNonGraphiquePrincipal> FClientSvcMaj;
+  // The TCP server, also registered under IServeur; it owns the exchange
+  // trace. Its socket filter is set by the TCP blacklist.
+  IPtr<TQLServeurLicences> FServeur;
+  std::shared_ptr<TRefFiltreSocketsTcp> FRefFiltreSockets;
+  // The controller's interlocutor over the TCP server, its notification
+  // invoker, and what sends each newly connected application the state of
+  // the initialisation notifiers.
+  IPtr<TInterlocuteurServiceCommunication> FInterlocuteur;
+  IPtr<TInvocateurNotificationInterlocuteur> FInvocateurNotification;
+  IPtr<IAbonneurInterlocuteurPourNotifieurInitialisation> FAbonneurPourNotifieurInitialisation;
+  // The machine's certificate-key access.
+  IPtr<IGestionChiffrementAsymCertificatBasNiveauLocal> FGestionChiffrementAsymLocal;
+  IPtr<IFournisseurFichierTemporaireApplicatif> FFournisseurFichierTemporaire;
 
  private:
   // The operations journal's "HIST" entry of level 0.

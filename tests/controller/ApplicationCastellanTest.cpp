@@ -8,7 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "comm/I_Serveur.h"
 #include "comm/I_SessionsClientsHttp.h"
+#include "comm/I_JournalGestionDeconnexions.h"
+#include "controller/I_ActivationFonctionnalite.h"
+#include "controller/I_GestionEnvoiMail.h"
+#include "controller/I_GestionProfilsMessagerie.h"
+#include "controller/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/I_GestionnaireMiseAjourFichiers.h"
+#include "controller/I_InfosHebergement.h"
+#include "controller/I_StockageParametresInternet.h"
+#include "security/I_BlacklistageParLogin.h"
+#include "controller/I_GestionnaireRepertoire.h"
+#include "controller/I_StockageParametresConnexionServeur.h"
+#include "security/I_PersistanceEmpreinteCertificats.h"
 #include "controller/I_ControleurEtatApplication.h"
 #include "controller/I_GestionParametresServiceWebAdmin.h"
 #include "controller/I_GestionRapportErreur.h"
@@ -18,6 +31,7 @@
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/traces/I_Journal.h"
+#include "framework/traces/TraceSimple.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
@@ -83,6 +97,13 @@ class TControleurEssai : public TApplicationCastellan {
   // still finds it after the stop.
   static constexpr uint32_t kRolesPublie = 0x4000;
   bool InterlocuteurTrouveApresArret = true;
+  // The TCP server and the controller's interlocutor during the run.
+  bool ServeurActif = true;
+  uint16_t PortServeur = 0;
+  bool InterlocuteurControleurPublie = false;
+  // The TCP server's exchange trace during the run.
+  String FichierTraceEchanges;
+  int32_t NiveauTraceEchanges = -1;
   // With a session manager holding the application session and a
   // disconnection watcher, registered before the loop and removed after
   // the stop: the sessions and the watches left after the stop.
@@ -108,9 +129,20 @@ class TControleurEssai : public TApplicationCastellan {
       Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
       Deconnexions->SurveillerClient(TGUID{1}, nullptr, u"essai");
       AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions);
+      // The test's watcher stands in for the controller's.
+      SupprimerExtension(IGestionDeconnexions::IID);
       AjouterExtension(IGestionDeconnexions::IID, Deconnexions);
     }
     TApplicationCastellan::AvantBouclePrincipale();
+    const IPtr<IServeur> serveur = GetExtension<IServeur>(false);
+    ServeurActif = serveur->EstActif();
+    PortServeur = serveur->GetPort();
+    InterlocuteurControleurPublie =
+        GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesInterlocuteurControleur) != nullptr;
+    if (const TTraceSimple* trace = TTraceSimple::Trouver(u"FormatEchanges")) {
+      FichierTraceEchanges = trace->NomFichier();
+      NiveauTraceEchanges = trace->Niveau();
+    }
     DemanderFinBoucleApplication();
   }
   void ApresBouclePrincipale() override {
@@ -156,7 +188,21 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
     FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere")
         .Nommer<IJournalException>("IJournalException")
         .Nommer<ISessionsClientsHttp>("ISessionsClientsHttp")
+        .Nommer<IGestionnaireMiseAjourFichiers>("IGestionnaireMiseAjourFichiers")
         .Nommer<IParametresServicesNT>("IParametresServicesNT")
+        .Nommer<IPersistanceEmpreinteCertificats>("IPersistanceEmpreinteCertificats")
+        .Nommer<IGestionnaireRepertoire>("IGestionnaireRepertoire")
+        .Nommer<IStockageParametresConnexionServeur>("IStockageParametresConnexionServeur")
+        .Nommer<IServeur>("IServeur")
+        .Nommer<IGestionProfilsMessagerie>("IGestionProfilsMessagerie")
+        .Nommer<IStockageParametresInternet>("IStockageParametresInternet")
+        .Nommer<IGestionnaireEnvoiCourriersHtmlAsync>("IGestionnaireEnvoiCourriersHtmlAsync")
+        .Nommer<IGestionEnvoiMail>("IGestionEnvoiMail")
+        .Nommer<IActivationFonctionnalite>("IActivationFonctionnalite")
+        .Nommer<IJournalGestionDeconnexions>("IJournalGestionDeconnexions")
+        .Nommer<IGestionDeconnexions>("IGestionDeconnexions")
+        .Nommer<IBlacklistageParLogin>("IBlacklistageParLogin")
+        .Nommer<IInfosHebergement>("IInfosHebergement")
         .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
         .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
         .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
@@ -180,16 +226,54 @@ const std::vector<std::string> kRetraitsCommuns = {
 
 // The controller's own registrations, in the order Initialiser makes them,
 // and their removals in the order Finaliser makes them.
-const std::vector<std::string> kEnregistrementsControleur = {
-    "+IJournalException",          "+ISessionsClientsHttp",      "+IParametresServicesNT",
-    "+IControleurEtatApplication", "+IGestionParametresServiceWebAdmin", "+IGestionTraitementDiffere",
-    "+IClientSvcMaj",              "+IClientSvcMajPrincipal",    "+IStockagePolitiqueRapportErreur",
-    "+IGestionRapportErreur"};
+const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException",
+                                                             "+ISessionsClientsHttp",
+                                                             "+IGestionnaireMiseAjourFichiers",
+                                                             "+IParametresServicesNT",
+                                                             "+IPersistanceEmpreinteCertificats",
+                                                             "+IGestionnaireRepertoire",
+                                                             "+IStockageParametresConnexionServeur",
+                                                             "+IServeur",
+                                                             "+IControleurEtatApplication",
+                                                             "+IGestionProfilsMessagerie",
+                                                             "+IGestionParametresServiceWebAdmin",
+                                                             "+IStockageParametresInternet",
+                                                             "+IGestionnaireEnvoiCourriersHtmlAsync",
+                                                             "+IGestionEnvoiMail",
+                                                             "+IGestionTraitementDiffere",
+                                                             "+IActivationFonctionnalite",
+                                                             "+IClientSvcMaj",
+                                                             "+IClientSvcMajPrincipal",
+                                                             "+IStockagePolitiqueRapportErreur",
+                                                             "+IGestionRapportErreur",
+                                                             "+IJournalGestionDeconnexions",
+                                                             "+IGestionDeconnexions",
+                                                             "+IBlacklistageParLogin",
+                                                             "+IInfosHebergement"};
 // IClientSvcMajPrincipal stays registered until the dictionary goes.
-const std::vector<std::string> kRetraitsControleur = {
-    "-IGestionRapportErreur",      "-IStockagePolitiqueRapportErreur", "-IClientSvcMaj", "-IGestionTraitementDiffere",
-    "-IGestionParametresServiceWebAdmin", "-IControleurEtatApplication", "-IParametresServicesNT",
-    "-ISessionsClientsHttp",       "-IJournalException"};
+const std::vector<std::string> kRetraitsControleur = {"-IBlacklistageParLogin",
+                                                      "-IInfosHebergement",
+                                                      "-IGestionDeconnexions",
+                                                      "-IJournalGestionDeconnexions",
+                                                      "-IGestionRapportErreur",
+                                                      "-IStockagePolitiqueRapportErreur",
+                                                      "-IClientSvcMaj",
+                                                      "-IActivationFonctionnalite",
+                                                      "-IGestionTraitementDiffere",
+                                                      "-IGestionEnvoiMail",
+                                                      "-IGestionnaireEnvoiCourriersHtmlAsync",
+                                                      "-IStockageParametresInternet",
+                                                      "-IGestionParametresServiceWebAdmin",
+                                                      "-IGestionProfilsMessagerie",
+                                                      "-IControleurEtatApplication",
+                                                      "-IServeur",
+                                                      "-IStockageParametresConnexionServeur",
+                                                      "-IGestionnaireRepertoire",
+                                                      "-IPersistanceEmpreinteCertificats",
+                                                      "-IParametresServicesNT",
+                                                      "-IGestionnaireMiseAjourFichiers",
+                                                      "-ISessionsClientsHttp",
+                                                      "-IJournalException"};
 
 std::vector<std::string> Joindre(std::vector<std::string> A, const std::vector<std::string>& B) {
   A.insert(A.end(), B.begin(), B.end());
@@ -218,6 +302,11 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
             (std::vector<std::string>{"Demarrer", "MettreAJourPrincipal(1)", "Arreter"}));
   // Every interlocutor is closed and unpublished by the stop.
   EXPECT_FALSE(application.InterlocuteurTrouveApresArret);
+  // The TCP server waits switched off on the controller's port; the
+  // controller's interlocutor over it is published with its roles.
+  EXPECT_FALSE(application.ServeurActif);
+  EXPECT_EQ(application.PortServeur, 21200);
+  EXPECT_TRUE(application.InterlocuteurControleurPublie);
 
   // The place is free again once the run has stopped.
   const IPtr<TGestionInstancesApplication> suivant =
@@ -258,8 +347,8 @@ TEST_F(ApplicationCastellan, LArretVideLesSurveillancesEtFermeLesSessions) {
 }
 
 // The periodic journals write a file a day in a folder of their own below
-// the data folder's "Journaux"; only the single sign-on one starts active
-// (the dead clients' one is switched on by the TCP server).
+// the data folder's "Journaux"; the single sign-on one starts active, and
+// the dead clients' one is switched on by the TCP server that writes to it.
 TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
   TControleurEssai application(FDictionnaire, Information());
   application.Execute();
@@ -269,7 +358,7 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
     std::string Nom, Dossier;
     bool Actif;
   };
-  const std::vector<TypeAttendu> attendus = {{"DeconnexionClientsMorts", "DetectionClientsMorts", false},
+  const std::vector<TypeAttendu> attendus = {{"DeconnexionClientsMorts", "DetectionClientsMorts", true},
                                              {"", "SSO", true},
                                              {"EMail", "EMail", false},
                                              {"GestionJetons", "GestionJetons", false}};
@@ -285,6 +374,12 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
     EXPECT_EQ(fichier.size(), prefixe.size() + std::string("yyyy-mm-dd.log").size()) << fichier;
     EXPECT_TRUE(fichier.ends_with(".log")) << fichier;
   }
+  // The TCP server's exchange trace, at the options' level (0 by default),
+  // goes with the server.
+  EXPECT_EQ(StringVersUtf8(application.FichierTraceEchanges),
+            (journaux / "FormatEchanges" / "FormatEchangesControleur.traces").string());
+  EXPECT_EQ(application.NiveauTraceEchanges, 0);
+  EXPECT_EQ(TTraceSimple::Trouver(u"FormatEchanges"), nullptr);
 }
 
 // A second controller stops in Initialiser with an empty message, before the
