@@ -13,7 +13,16 @@
 #include "controller/GestionProfilsMessagerie.h"
 #include "controller/GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/GestionnaireMiseAJourFichiers.h"
+#include "controller/GestionBaseUtilisateurs.h"
 #include "controller/InfosHebergementServeur.h"
+#include "controller/InstanciateurBaseUTIKXControleur.h"
+#include "controller/InstanciateurQuiApplication.h"
+#include "controller/RemplisseurSessionApplicative.h"
+#include "controller/RemplisseursSessionConsole.h"
+#include "data/GestionSessionsUtilisateurs.h"
+#include "data/NotifieursSession.h"
+#include "framework/invocation/GestionSessionCourante.h"
+#include "security/GestionChiffrementAsymSecretChiffrementSymetriqueServeur.h"
 #include "controller/StockageParametresInternet.h"
 #include "security/BlacklistageParLogin.h"
 #include "controller/GestionnaireRepertoire.h"
@@ -171,6 +180,28 @@ void TApplicationCastellan::Initialiser() {
   FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
   AjouterExtension(IInfosHebergement::IID, hebergement);
   FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
+  const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
+  const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
+  const IPtr<INotifieurEventImpactantSession> notifieurEvents = Creer<TNotifieurEventImpactantSession>();
+  const IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> chiffrementSecrets =
+      Creer<TGestionChiffrementAsymSecretChiffrementSymetriqueServeur>(FGestionChiffrementAsymLocal);
+  const IPtr<IGestionSessionsUtilisateurs> sessions = Creer<TGestionSessionsUtilisateurs>(
+      information, sessionCourante, notifieurChangement, notifieurEvents, deconnexions, nullptr);
+  // The user base, one object under both of its interfaces.
+  const IPtr<IInstanciateurBase> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
+      information, sessions, notifieurEvents,
+      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, FJournalGestionJetons, dossiers,
+                                          envoiMail, journalException, sessionsHttp});
+  const IPtr<TGestionBaseUtilisateurs> baseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
+      information, instanciateurBase, GetGestionGlobaleEvenements(), notifieurEvents, dossiers,
+      String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
+  AjouterExtensions({IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID}, baseUtilisateurs);
+  // Who each session stands for, and what fills it.
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(information));
+  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
+  AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions);
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
+  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
 }
 
 void TApplicationCastellan::Finaliser() {
@@ -180,6 +211,9 @@ void TApplicationCastellan::Finaliser() {
   FJournalDeconnexionClientsMorts = nullptr;
   FGestionChiffrementAsymLocal = nullptr;
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
+  for (const TGUID& interface :
+       {IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
+    SupprimerExtension(interface);
   for (const TGUID& interface :
        {IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
         IJournalGestionDeconnexions::IID, IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
@@ -215,8 +249,33 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     FClientSvcMaj->Demarrer();
     if (GetExtension<IClientSvcMajPrincipal>(false)->MettreAJourPrincipal(true)) return;
   }
+  if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
+    sessions->CreerSessionApplicative();
+  OuvrirBaseUtilisateurs();
+  // The start-up is complete: no emergency re-encryption is pending.
+  if (const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true))
+    empreintes->SetRechiffrementUrgence(false);
   TSingletonServiceNTQuorlane::SetStatutDemarre();
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_RedemarrageControleur));
+}
+
+void TApplicationCastellan::OuvrirBaseUtilisateurs() {
+  const IPtr<IGestionNetBaseUtilisateurs> base = GetExtension<IGestionNetBaseUtilisateurs>(true);
+  if (!base) return;
+  const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true);
+  base->InstancierBase();
+  switch (base->OuvrirFichier(true, false, empreintes && empreintes->GetRechiffrementUrgence())) {
+    case kOuvertureBaseReussie:
+    case kOuvertureBaseCreee:
+      break;
+    case kOuvertureBaseReparee:
+      // The base was rebuilt: the administrators have to be made again.
+      JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ErreurChargementUtilisateurs) + u" - " +
+                            ChargerChaineRessource(ApplicationCastellan_RS_UtilisateursAdministratifsSupprimes));
+      break;
+    default:
+      throw Exception(ChargerChaineRessource(ApplicationCastellan_RS_ProblemeFichierProfils));
+  }
 }
 
 void TApplicationCastellan::ApresBouclePrincipale() {
@@ -231,6 +290,8 @@ void TApplicationCastellan::ApresBouclePrincipale() {
   // emptied, then every session is closed.
   if (const IPtr<IGestionnaireInterlocuteurs> interlocuteurs = GetExtension<IGestionnaireInterlocuteurs>(true))
     interlocuteurs->FermerTout();
+  if (const IPtr<IGestionNetBaseUtilisateurs> base = GetExtension<IGestionNetBaseUtilisateurs>(true))
+    base->LibererBase();
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->FermerToutesSessions();
   FGestionInstancesApplication = nullptr;

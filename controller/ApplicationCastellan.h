@@ -33,6 +33,10 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_DescriptionService,
                   u"Contrôleur VELMORA. Gestion de plannings annuels pour l'enseignement supérieur et la formation.")
 QL_RESOURCESTRING(ApplicationCastellan_RS_RedemarrageControleur, u"Redémarrage du contrôleur")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ArretControleur, u"Arrêt du contrôleur")
+QL_RESOURCESTRING(ApplicationCastellan_RS_ErreurChargementUtilisateurs, u"Erreur de chargement des utilisateurs")
+QL_RESOURCESTRING(ApplicationCastellan_RS_UtilisateursAdministratifsSupprimes,
+                  u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.")
+QL_RESOURCESTRING(ApplicationCastellan_RS_ProblemeFichierProfils, u"problème fichier profils")
 
 // The service frame's stop estimate, and the hint of the ordered stop.
 inline constexpr uint32_t kEstimationTempsArretControleur = 30000;
@@ -59,6 +63,13 @@ inline constexpr uint32_t kDelaiAmnistieLoginMs = 900000;
 inline constexpr uint32_t kDureeBlocageLoginMs = 900000;
 // The thresholds of the hosting information.
 inline constexpr int32_t kSeuilHebergement = 30;
+// The user base's file in the data folder.
+inline constexpr char16_t kNomBaseUtilisateurs[] = u"Planning";
+inline constexpr char16_t kExtensionBaseUtilisateurs[] = u".profils";
+// The answers of binding the user base to its file that the run accepts.
+inline constexpr int32_t kOuvertureBaseReussie = 1;
+inline constexpr int32_t kOuvertureBaseReparee = 2;
+inline constexpr int32_t kOuvertureBaseCreee = 4;
 // The exchange trace of the TCP server: its name, which is also its folder
 // in the journals folder, and its file there.
 inline constexpr char16_t kTraceFormatEchanges[] = u"FormatEchanges";
@@ -93,11 +104,15 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // reverse order of their use, the common layer's steps, then the stop
   // signals given back.
   void Finaliser() override;
-  // Starts the update client; unless it is applying an update, reports the
-  // service running and journals "Redémarrage du contrôleur".
+  // Starts the update client; unless it is applying an update, creates the
+  // application's session, binds the user base to its file (see
+  // OuvrirBaseUtilisateurs), marks the certificate settings' start-up
+  // complete, reports the service running and journals "Redémarrage du
+  // contrôleur".
   void AvantBouclePrincipale() override;
-  // Stops the update client and every disconnection watch, reports stop
-  // pending (30000 ms), closes every interlocutor and every session, frees
+  // Stops the update client and every disconnection watch, unsubscribes the
+  // initialisation notifiers, reports stop pending (30000 ms), closes every
+  // interlocutor, lets the user base go, closes every session, frees
   // the instance place, journals "Arrêt du contrôleur" and clears the
   // operations journal's path converter, then stops the deferred work queue.
   void ApresBouclePrincipale() override;
@@ -127,6 +142,10 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   IPtr<IFournisseurFichierTemporaireApplicatif> FFournisseurFichierTemporaire;
 
  private:
+  // Instantiates the user base and binds it to its file; an answer other
+  // than opened, repaired (journalled) or created raises "problème fichier
+  // profils".
+  void OuvrirBaseUtilisateurs();
   // The operations journal's "HIST" entry of level 0.
   void JournaliserHistorique(StringView AMessage);
   // A periodic journal of the journals folder: its files are those of the

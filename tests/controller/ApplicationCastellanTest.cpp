@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "comm/I_Serveur.h"
 #include "comm/I_SessionsClientsHttp.h"
 #include "comm/I_JournalGestionDeconnexions.h"
+#include "controller/GestionBaseUtilisateurs.h"
 #include "controller/I_ActivationFonctionnalite.h"
 #include "controller/I_GestionEnvoiMail.h"
 #include "controller/I_GestionProfilsMessagerie.h"
@@ -39,7 +42,7 @@
 #include "data/GestionSessionsUtilisateurs.h"
 #include "data/NotifieursSession.h"
 #include "framework/invocation/GestionSessionCourante.h"
-#include "framework/invocation/Qui.h"
+#include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "tests/controller/EnvironnementApplicationControleur.h"
 #include "tests/data/GestionDeconnexionsDeTest.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
@@ -54,14 +57,12 @@ IPtr<IInformationApplication> Information() {
                                         FRANCE, seAucune, 0, 0, false);
 }
 
-// Gives every session a server administrator, the application's included.
-class TInstanciateurQuiTout : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+// Keeps the messages shown to the administrator.
+class TMessagesSimplesEssai : public TImplemente<TObjetInterfacable, IPileGestionMessageSimple> {
  public:
-  TInstanciateurQuiTout() : TImplemente(true) {}
-  bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
-  std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t, uint32_t) override {
-    return std::make_unique<TQuiAdminServeur>(0);
-  }
+  TMessagesSimplesEssai() : TImplemente(true) {}
+  void AfficherMessage(StringView AMessage) override { Messages.emplace_back(AMessage); }
+  std::vector<String> Messages;
 };
 
 // Masks every "contrôleur" of the texts it is given.
@@ -108,6 +109,18 @@ class TControleurEssai : public TApplicationCastellan {
   // disconnection watcher, registered before the loop and removed after
   // the stop: the sessions and the watches left after the stop.
   bool AvecSessionsEtDeconnexions = false;
+  // The answer the user base gives when bound to its file, when the test
+  // chooses it; whether the run reached the loop; the user base during and
+  // after the run.
+  std::optional<int32_t> ResultatOuverture;
+  bool BoucleEntree = false;
+  bool BaseOuverte = false;
+  bool BaseApresArret = true;
+  String CheminBase;
+  // A simple-message facility registered for the run, keeping the messages.
+  bool AvecMessagesSimples = false;
+  IPtr<TMessagesSimplesEssai> Messages = Creer<TMessagesSimplesEssai>();
+  size_t SessionsAvantArret = 0;
   size_t SessionsApresArret = 0;
   size_t SurveillancesApresArret = 0;
   IPtr<IGestionSessionsUtilisateurs> Sessions;
@@ -119,21 +132,25 @@ class TControleurEssai : public TApplicationCastellan {
         .SetMiseAJourEnCours(MiseAJourEnCours);
     GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(Creer<TInterlocuteurEnregistreur>(
         "publie", kRolesPublie, std::make_shared<TJournalInterlocuteurs>()));
+    if (ResultatOuverture)
+      dynamic_cast<TGestionBaseUtilisateurs&>(*GetExtension<IGestionNetBaseUtilisateurs>(false))
+          .SetResultatOuverture(*ResultatOuverture);
+    if (AvecMessagesSimples) AjouterExtension(IPileGestionMessageSimple::IID, Messages);
     if (AvecSessionsEtDeconnexions) {
-      Sessions = Creer<TGestionSessionsUtilisateurs>(GetInformationApplication(), Creer<TGestionSessionCourante>(),
-                                                     Creer<TNotifieurChangementSession>(),
-                                                     Creer<TNotifieurEventImpactantSession>(), nullptr, nullptr);
       GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
-      Sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiTout>());
-      Sessions->CreerSessionApplicative();
       Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
       Deconnexions->SurveillerClient(TGUID{1}, nullptr, u"essai");
-      AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions);
       // The test's watcher stands in for the controller's.
       SupprimerExtension(IGestionDeconnexions::IID);
       AjouterExtension(IGestionDeconnexions::IID, Deconnexions);
     }
     TApplicationCastellan::AvantBouclePrincipale();
+    BoucleEntree = true;
+    Sessions = GetExtension<IGestionSessionsUtilisateurs>(false);
+    SessionsAvantArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
+    BaseOuverte = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr &&
+                  GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
+    CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
     const IPtr<IServeur> serveur = GetExtension<IServeur>(false);
     ServeurActif = serveur->EstActif();
     PortServeur = serveur->GetPort();
@@ -148,13 +165,17 @@ class TControleurEssai : public TApplicationCastellan {
   void ApresBouclePrincipale() override {
     TApplicationCastellan::ApresBouclePrincipale();
     InterlocuteurTrouveApresArret = GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesPublie) != nullptr;
-    if (AvecSessionsEtDeconnexions) {
+    BaseApresArret = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr;
+    if (Sessions) {
       SessionsApresArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
-      SurveillancesApresArret = Deconnexions->Surveillances().size();
-      GetExtension<IAdminJournalEvenement>(false)->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalInformation, u"Après l'arrêt du contrôleur");
-      SupprimerExtension(IGestionDeconnexions::IID);
-      SupprimerExtension(IGestionSessionsUtilisateurs::IID);
       Sessions = nullptr;
+    }
+    if (AvecMessagesSimples) SupprimerExtension(IPileGestionMessageSimple::IID);
+    if (AvecSessionsEtDeconnexions) {
+      SurveillancesApresArret = Deconnexions->Surveillances().size();
+      GetExtension<IAdminJournalEvenement>(false)->AjouterEvenement(
+          {String(kCategorieJournalHistorique)}, kStatutJournalInformation, u"Après l'arrêt du contrôleur");
+      SupprimerExtension(IGestionDeconnexions::IID);
     }
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
     DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
@@ -203,6 +224,9 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IGestionDeconnexions>("IGestionDeconnexions")
         .Nommer<IBlacklistageParLogin>("IBlacklistageParLogin")
         .Nommer<IInfosHebergement>("IInfosHebergement")
+        .Nommer<IGestionBaseUtilisateurs>("IGestionBaseUtilisateurs")
+        .Nommer<IGestionNetBaseUtilisateurs>("IGestionNetBaseUtilisateurs")
+        .Nommer<IGestionSessionsUtilisateurs>("IGestionSessionsUtilisateurs")
         .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
         .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
         .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
@@ -249,9 +273,15 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IJournalGestionDeconnexions",
                                                              "+IGestionDeconnexions",
                                                              "+IBlacklistageParLogin",
-                                                             "+IInfosHebergement"};
+                                                             "+IInfosHebergement",
+                                                             "+IGestionBaseUtilisateurs",
+                                                             "+IGestionNetBaseUtilisateurs",
+                                                             "+IGestionSessionsUtilisateurs"};
 // IClientSvcMajPrincipal stays registered until the dictionary goes.
-const std::vector<std::string> kRetraitsControleur = {"-IBlacklistageParLogin",
+const std::vector<std::string> kRetraitsControleur = {"-IGestionBaseUtilisateurs",
+                                                      "-IGestionNetBaseUtilisateurs",
+                                                      "-IGestionSessionsUtilisateurs",
+                                                      "-IBlacklistageParLogin",
                                                       "-IInfosHebergement",
                                                       "-IGestionDeconnexions",
                                                       "-IJournalGestionDeconnexions",
@@ -302,6 +332,14 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
             (std::vector<std::string>{"Demarrer", "MettreAJourPrincipal(1)", "Arreter"}));
   // Every interlocutor is closed and unpublished by the stop.
   EXPECT_FALSE(application.InterlocuteurTrouveApresArret);
+  // The application's session is made and the user base bound to its file
+  // in the data folder before the loop; the stop lets both go.
+  EXPECT_EQ(application.SessionsAvantArret, 1u);
+  EXPECT_TRUE(application.BaseOuverte);
+  EXPECT_EQ(std::filesystem::path(StringVersUtf8(application.CheminBase)),
+            std::filesystem::path(StringVersUtf8(application.DossierDonnees)) / "Planning.profils");
+  EXPECT_FALSE(application.BaseApresArret);
+  EXPECT_EQ(application.SessionsApresArret, 0u);
   // The TCP server waits switched off on the controller's port; the
   // controller's interlocutor over it is published with its roles.
   EXPECT_FALSE(application.ServeurActif);
@@ -328,6 +366,55 @@ TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
   EXPECT_NE(journal.find("Arrêt du contrôleur"), std::string::npos) << journal;
   EXPECT_EQ(CodeSortieProcessus(), 0);
 }
+
+// What binding the user base to its file answers decides the start: opened
+// (1) or created (4) go on silently; repaired (2) journals it once and goes
+// on; anything else stops the start with "problème fichier profils", shown
+// through the simple-message facility, before the loop and the restart's
+// entry, and the ordered stop still journals the stop.
+struct TypeCasOuverture {
+  int32_t Resultat;
+  bool Demarre;
+  int RepareJournalise;
+};
+
+class ApplicationCastellanOuverture : public ApplicationCastellan,
+                                      public ::testing::WithParamInterface<TypeCasOuverture> {};
+
+TEST_P(ApplicationCastellanOuverture, LaReponseDeLOuvertureDeLaBaseUtilisateursDecideDuDemarrage) {
+  constexpr char kRepare[] =
+      "Erreur de chargement des utilisateurs - Suite à une erreur, vos utilisateurs administratifs ont dû être "
+      "supprimés.";
+  const TypeCasOuverture& cas = GetParam();
+  TControleurEssai application(FDictionnaire, Information());
+  application.ResultatOuverture = cas.Resultat;
+  application.AvecMessagesSimples = true;
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(application.BoucleEntree, cas.Demarre);
+  const std::string journal = LireFichier(application.FichierJournal);
+  EXPECT_EQ(journal.find("Redémarrage du contrôleur") != std::string::npos, cas.Demarre) << journal;
+  EXPECT_NE(journal.find("Arrêt du contrôleur"), std::string::npos) << journal;
+  int repares = 0;
+  for (size_t position = journal.find(kRepare); position != std::string::npos;
+       position = journal.find(kRepare, position + 1))
+    ++repares;
+  EXPECT_EQ(repares, cas.RepareJournalise) << journal;
+  const std::vector<String>& messages = application.Messages->Messages;
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), u"problème fichier profils"), cas.Demarre ? 0 : 1);
+  EXPECT_EQ(CodeSortieProcessus() == 0, cas.Demarre);
+  // The base is let go in every case.
+  EXPECT_FALSE(application.BaseApresArret);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resultats, ApplicationCastellanOuverture,
+                         ::testing::Values(TypeCasOuverture{1, true, 0}, TypeCasOuverture{4, true, 0},
+                                           TypeCasOuverture{2, true, 1}, TypeCasOuverture{3, false, 0},
+                                           TypeCasOuverture{0, false, 0}, TypeCasOuverture{5, false, 0},
+                                           TypeCasOuverture{6, false, 0}),
+                         [](const ::testing::TestParamInfo<TypeCasOuverture>& AInfo) {
+                           return "Resultat" + std::to_string(AInfo.param.Resultat);
+                         });
 
 // The stop ends every disconnection watch, closes every session, the
 // application's included, and clears the journal's path converter after
