@@ -8,7 +8,11 @@
 #include "comm/TimeoutInterlocuteur.h"
 #include "comm/GestionDeconnexions.h"
 #include "comm/JournalGestionDeconnexions.h"
+#include "comm/ParamSignalementUdp.h"
 #include "controller/ActivationFonctionnaliteServeur.h"
+#include "controller/AdminControleurPublication.h"
+#include "controller/TablesUtilisateursBU.h"
+#include "framework/base/Format.h"
 #include "controller/GestionEnvoiMailControleur.h"
 #include "controller/GestionProfilsMessagerie.h"
 #include "controller/GestionnaireEnvoiCourriersHtmlAsync.h"
@@ -202,6 +206,11 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions);
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
+  AjouterExtension(IAdministrationGestionPublication::IID,
+                   Creer<TAdminControleurPublication>(information, IPtr<IInterlocuteur>(FInterlocuteur), sessions,
+                                                      IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
+                                                      GetExtension<IStockageParametresConnexionServeur>(false),
+                                                      journalAdmin, std::vector<IPtr<IInterface>>{}));
 }
 
 void TApplicationCastellan::Finaliser() {
@@ -210,6 +219,7 @@ void TApplicationCastellan::Finaliser() {
   FJournalDelegationAuthentification = nullptr;
   FJournalDeconnexionClientsMorts = nullptr;
   FGestionChiffrementAsymLocal = nullptr;
+  SupprimerExtension(IAdministrationGestionPublication::IID);
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
   for (const TGUID& interface :
        {IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
@@ -252,11 +262,33 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->CreerSessionApplicative();
   OuvrirBaseUtilisateurs();
+  MettreEnServiceBaseUtilisateurs();
   // The start-up is complete: no emergency re-encryption is pending.
   if (const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true))
     empreintes->SetRechiffrementUrgence(false);
   TSingletonServiceNTQuorlane::SetStatutDemarre();
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_RedemarrageControleur));
+}
+
+void TApplicationCastellan::MettreEnServiceBaseUtilisateurs() {
+  const IPtr<IAdministrationGestionPublication> publication = GetExtension<IAdministrationGestionPublication>(true);
+  if (!publication || !(OptionsLibrairies().debug || SuperAdministrateurActif())) return;
+  try {
+    publication->MettreEnService(TypeContexteActivation{});
+  } catch (const Exception& e) {
+    // The controller runs on; an administrator puts the base into service
+    // later.
+    if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
+      journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
+                                Format(ApplicationCastellan_RS_EchecActivation, e.Message()));
+  }
+}
+
+bool TApplicationCastellan::SuperAdministrateurActif() {
+  const IPtr<IGestionNetBaseUtilisateurs> base = GetExtension<IGestionNetBaseUtilisateurs>(true);
+  TBaseXiUTI* const baseUTI = base ? base->GetBase() : nullptr;
+  const TXiUtilisateur* const utilisateurs = baseUTI != nullptr ? baseUTI->GetTable<TXiUtilisateur>() : nullptr;
+  return utilisateurs != nullptr && !utilisateurs->ListerSuperAdministrateursActifs().empty();
 }
 
 void TApplicationCastellan::OuvrirBaseUtilisateurs() {
@@ -279,6 +311,11 @@ void TApplicationCastellan::OuvrirBaseUtilisateurs() {
 }
 
 void TApplicationCastellan::ApresBouclePrincipale() {
+  // The base goes out of service when nothing holds it there.
+  if (const IPtr<IAdministrationGestionPublication> publication = GetExtension<IAdministrationGestionPublication>(true)) {
+    const TypeContexteDesactivation arret = TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, false);
+    if (publication->AccepteArretMiseEnService(arret.Motif, 0)) publication->ArreterMiseEnService(arret);
+  }
   if (FClientSvcMaj) FClientSvcMaj->Arreter();
   if (const IPtr<IGestionDeconnexions> deconnexions = GetExtension<IGestionDeconnexions>(true)) deconnexions->Vider();
   if (FAbonneurPourNotifieurInitialisation) {

@@ -37,6 +37,7 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_ErreurChargementUtilisateurs, u"Erreur
 QL_RESOURCESTRING(ApplicationCastellan_RS_UtilisateursAdministratifsSupprimes,
                   u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ProblemeFichierProfils, u"problème fichier profils")
+QL_RESOURCESTRING(ApplicationCastellan_RS_EchecActivation, u"Échec lors de l'activation : %s")
 
 // The service frame's stop estimate, and the hint of the ordered stop.
 inline constexpr uint32_t kEstimationTempsArretControleur = 30000;
@@ -146,6 +147,11 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // than opened, repaired (journalled) or created raises "problème fichier
   // profils".
   void OuvrirBaseUtilisateurs();
+  // With the library option "debug" or an active super-administrator, asks
+  // the publication administration to put the user base into service; a
+  // failure is journalled and the run goes on.
+  void MettreEnServiceBaseUtilisateurs();
+  bool SuperAdministrateurActif();
   // The operations journal's "HIST" entry of level 0.
   void JournaliserHistorique(StringView AMessage);
   // A periodic journal of the journals folder: its files are those of the

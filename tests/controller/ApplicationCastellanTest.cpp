@@ -13,7 +13,9 @@
 #include "comm/I_Serveur.h"
 #include "comm/I_SessionsClientsHttp.h"
 #include "comm/I_JournalGestionDeconnexions.h"
+#include "controller/AdminControleurPublication.h"
 #include "controller/GestionBaseUtilisateurs.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
 #include "controller/I_ActivationFonctionnalite.h"
 #include "controller/I_GestionEnvoiMail.h"
 #include "controller/I_GestionProfilsMessagerie.h"
@@ -120,6 +122,11 @@ class TControleurEssai : public TApplicationCastellan {
   // A simple-message facility registered for the run, keeping the messages.
   bool AvecMessagesSimples = false;
   IPtr<TMessagesSimplesEssai> Messages = Creer<TMessagesSimplesEssai>();
+  // What putting the user base into service raises (nothing when empty),
+  // and the calls the publication administration received.
+  String EchecMiseEnService;
+  TAdminControleurPublication* Publication = nullptr;
+  std::vector<std::string> AppelsPublication;
   size_t SessionsAvantArret = 0;
   size_t SessionsApresArret = 0;
   size_t SurveillancesApresArret = 0;
@@ -135,6 +142,8 @@ class TControleurEssai : public TApplicationCastellan {
     if (ResultatOuverture)
       dynamic_cast<TGestionBaseUtilisateurs&>(*GetExtension<IGestionNetBaseUtilisateurs>(false))
           .SetResultatOuverture(*ResultatOuverture);
+    Publication = dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
+    Publication->SetEchecMiseEnService(EchecMiseEnService);
     if (AvecMessagesSimples) AjouterExtension(IPileGestionMessageSimple::IID, Messages);
     if (AvecSessionsEtDeconnexions) {
       GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
@@ -177,6 +186,7 @@ class TControleurEssai : public TApplicationCastellan {
           {String(kCategorieJournalHistorique)}, kStatutJournalInformation, u"Après l'arrêt du contrôleur");
       SupprimerExtension(IGestionDeconnexions::IID);
     }
+    AppelsPublication = Publication->Appels();
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
     DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
     AppelsClientSvcMaj = FClientSvcMaj->Appels();
@@ -227,6 +237,7 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IGestionBaseUtilisateurs>("IGestionBaseUtilisateurs")
         .Nommer<IGestionNetBaseUtilisateurs>("IGestionNetBaseUtilisateurs")
         .Nommer<IGestionSessionsUtilisateurs>("IGestionSessionsUtilisateurs")
+        .Nommer<IAdministrationGestionPublication>("IAdministrationGestionPublication")
         .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
         .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
         .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
@@ -276,9 +287,11 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IInfosHebergement",
                                                              "+IGestionBaseUtilisateurs",
                                                              "+IGestionNetBaseUtilisateurs",
-                                                             "+IGestionSessionsUtilisateurs"};
+                                                             "+IGestionSessionsUtilisateurs",
+                                                             "+IAdministrationGestionPublication"};
 // IClientSvcMajPrincipal stays registered until the dictionary goes.
-const std::vector<std::string> kRetraitsControleur = {"-IGestionBaseUtilisateurs",
+const std::vector<std::string> kRetraitsControleur = {"-IAdministrationGestionPublication",
+                                                      "-IGestionBaseUtilisateurs",
                                                       "-IGestionNetBaseUtilisateurs",
                                                       "-IGestionSessionsUtilisateurs",
                                                       "-IBlacklistageParLogin",
@@ -415,6 +428,44 @@ INSTANTIATE_TEST_SUITE_P(Resultats, ApplicationCastellanOuverture,
                          [](const ::testing::TestParamInfo<TypeCasOuverture>& AInfo) {
                            return "Resultat" + std::to_string(AInfo.param.Resultat);
                          });
+
+// The user base is put into service only with the library option "debug"
+// or an active super-administrator (the initial base has none); a failure is
+// journalled as an error and the run goes on; the stop takes the base out of
+// service when the publication administration accepts it.
+TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministrateurActif) {
+  const bool debug = OptionsLibrairies().debug;
+  struct TypeCas {
+    bool Debug;
+    String Echec;
+    std::vector<std::string> Appels;
+    std::string Journalise;
+  };
+  const std::vector<TypeCas> cas = {
+      {false, u"", {"AccepteArretMiseEnService(3,0)"}, ""},
+      {true, u"", {"MettreEnService", "AccepteArretMiseEnService(3,0)", "ArreterMiseEnService(3,0)"}, ""},
+      {true,
+       u"Aucun super administrateur",
+       {"MettreEnService", "AccepteArretMiseEnService(3,0)"},
+       "Échec lors de l'activation : Aucun super administrateur"}};
+  for (const TypeCas& c : cas) {
+    SCOPED_TRACE(c.Debug);
+    TearDown();
+    SetUp();
+    OptionsLibrairies().debug = c.Debug;
+    TControleurEssai application(FDictionnaire, Information());
+    application.EchecMiseEnService = c.Echec;
+    application.Execute();
+    OptionsLibrairies().debug = debug;
+    ASSERT_EQ(application.MessageErreur, u"");
+    EXPECT_EQ(application.AppelsPublication, c.Appels);
+    const std::string journal = LireFichier(application.FichierJournal);
+    EXPECT_EQ(journal.find("Échec lors de l'activation") != std::string::npos, !c.Journalise.empty()) << journal;
+    if (!c.Journalise.empty()) EXPECT_NE(journal.find(c.Journalise), std::string::npos) << journal;
+    EXPECT_NE(journal.find("Redémarrage du contrôleur"), std::string::npos) << journal;
+    EXPECT_EQ(CodeSortieProcessus(), 0);
+  }
+}
 
 // The stop ends every disconnection watch, closes every session, the
 // application's included, and clears the journal's path converter after
