@@ -10,6 +10,18 @@
 #include "comm/JournalGestionDeconnexions.h"
 #include "comm/ParamSignalementUdp.h"
 #include "controller/ActivationFonctionnaliteServeur.h"
+#include "controller/AuxSWUrlTelechargement.h"
+#include "controller/ConfigurationGestionBaseBBEE.h"
+#include "controller/GestionAdministrationADistance.h"
+#include "controller/GestionBaseBBEE.h"
+#include "controller/GestionDroitsFonctionnelsAdmin.h"
+#include "controller/InfosSurveillanceCastellan.h"
+#include "controller/MemorisationLoginsServices.h"
+#include "controller/NotifieurMessagesServeur.h"
+#include "controller/ParametresConnexionClientRiche.h"
+#include "controller/TraceurEvenementsTcp.h"
+#include "controller/VerificateurMetadata.h"
+#include "framework/configuration/PileGestionMessageSimple.h"
 #include "controller/AdminControleurPublication.h"
 #include "controller/TablesUtilisateursBU.h"
 #include "framework/base/Format.h"
@@ -194,8 +206,8 @@ void TApplicationCastellan::Initialiser() {
   // The user base, one object under both of its interfaces.
   const IPtr<IInstanciateurBase> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
       information, sessions, notifieurEvents,
-      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, FJournalGestionJetons, dossiers,
-                                          envoiMail, journalException, sessionsHttp});
+      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, FJournalGestionJetons,
+                                          dossiers, envoiMail, journalException, sessionsHttp});
   const IPtr<TGestionBaseUtilisateurs> baseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
       information, instanciateurBase, GetGestionGlobaleEvenements(), notifieurEvents, dossiers,
       String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
@@ -211,6 +223,39 @@ void TApplicationCastellan::Initialiser() {
                                                       IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
                                                       GetExtension<IStockageParametresConnexionServeur>(false),
                                                       journalAdmin, std::vector<IPtr<IInterface>>{}));
+  AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
+  AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
+  const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
+      Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);
+  AjouterExtension(IConfigurationGestionBaseBBEE::IID, configurationBBEE);
+  const IPtr<IGestionBaseBBEE> baseBBEE =
+      Creer<TGestionBaseBBEE>(information, journalAdmin, journalException, deconnexions, configurationBBEE, dossiers,
+                              kTypeClientInvocateursControleur);
+  AjouterExtension(IGestionBaseBBEE::IID, baseBBEE);
+  IPtr<IContexteExecution> contexte;
+  TryGetContexteExecution(contexte);
+  AjouterExtension(IGestionAdministrationADistance::IID,
+                   Creer<TGestionAdministrationADistance>(information, attente, contexte, dossiers, persistance,
+                                                          parametres, String(kIdentifiantComposantAdministration),
+                                                          sessionsHttp, identification));
+  AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TGestionDroitsFonctionnelsAdmin>(baseUtilisateurs));
+  AjouterExtension(ITraceurEvenementsTcp::IID,
+                   Creer<TTraceurEvenementsTcp>(IPtr<IServeur>(FServeur), IPtr<IInterlocuteur>(FInterlocuteur),
+                                                sessions, information,
+                                                TPath::Make(FDossierJournaux, kDossierEvenementsTcp), persistance,
+                                                kOptionTraceurEvenementsTcp));
+  // From here on a failure of the start reaches the operations journal.
+  AjouterExtension(IPileGestionMessageSimple::IID, Creer<TPileGestionMessageSimple>(journalAdmin));
+  AjouterExtension(IInfosSurveillanceServeur::IID,
+                   Creer<TInfosSurveillanceCastellan>(information, baseBBEE, baseUtilisateurs,
+                                                      FGestionChiffrementAsymLocal));
+  AjouterExtension(IParametresConnexionClientRiche::IID, Creer<TParametresConnexionClientRiche>(persistance));
+  AjouterExtension(IAuxSWUrlTelechargement::IID, Creer<TAuxSWUrlTelechargement>());
+  AjouterExtension(IVerificateurMetadata::IID,
+                   Creer<TVerificateurMetadata>(dossiers, GetExtension<IGestionnaireMiseAjourFichiers>(false),
+                                                FFournisseurFichierTemporaire));
+  FDiffuseurMajProgrammee = std::make_unique<TDiffuseurMajProgrammee>(IPtr<IClientSvcMaj>(FClientSvcMaj),
+                                                                      IPtr<IInterlocuteur>(FInterlocuteur));
 }
 
 void TApplicationCastellan::Finaliser() {
@@ -219,7 +264,15 @@ void TApplicationCastellan::Finaliser() {
   FJournalDelegationAuthentification = nullptr;
   FJournalDeconnexionClientsMorts = nullptr;
   FGestionChiffrementAsymLocal = nullptr;
-  SupprimerExtension(IAdministrationGestionPublication::IID);
+  FDiffuseurMajProgrammee = nullptr;
+  FAdministrationADistance = nullptr;
+  for (const TGUID& interface :
+       {IVerificateurMetadata::IID, IAuxSWUrlTelechargement::IID, IParametresConnexionClientRiche::IID,
+        IInfosSurveillanceServeur::IID, IPileGestionMessageSimple::IID, ITraceurEvenementsTcp::IID,
+        IGestionDroitsFonctionnelsAdmin::IID, IGestionAdministrationADistance::IID, IGestionBaseBBEE::IID,
+        IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IMemorisationLoginsServices::IID,
+        IAdministrationGestionPublication::IID})
+    SupprimerExtension(interface);
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
   for (const TGUID& interface :
        {IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
@@ -262,12 +315,29 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->CreerSessionApplicative();
   OuvrirBaseUtilisateurs();
+  DemarrerAdministrationHttp();
   MettreEnServiceBaseUtilisateurs();
   // The start-up is complete: no emergency re-encryption is pending.
   if (const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true))
     empreintes->SetRechiffrementUrgence(false);
   TSingletonServiceNTQuorlane::SetStatutDemarre();
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_RedemarrageControleur));
+  if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) {
+    baseBBEE->Ouvrir();
+    baseBBEE->DemarrerEnvoi();
+  }
+}
+
+void TApplicationCastellan::DemarrerAdministrationHttp() {
+  const IPtr<IGestionParametresServiceWebAdmin> parametres = GetExtension<IGestionParametresServiceWebAdmin>(true);
+  if (!parametres || !parametres->GetActive()) return;
+  const String dossierDonnees = GetDossierSpecial()->GetDossierDonnees();
+  FAdministrationADistance = std::make_unique<TAdministrationHttpCastellan>(
+      GetInformationApplication(), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
+      TPath::Combine({DossierBinaire(true), u"wwwroot", u"AdministrationControleur", u"Declaration",
+                      u"testsMochaControleur.xml"}),
+      FJournalEmail);
+  FAdministrationADistance->Demarrer();
 }
 
 void TApplicationCastellan::MettreEnServiceBaseUtilisateurs() {
@@ -312,7 +382,8 @@ void TApplicationCastellan::OuvrirBaseUtilisateurs() {
 
 void TApplicationCastellan::ApresBouclePrincipale() {
   // The base goes out of service when nothing holds it there.
-  if (const IPtr<IAdministrationGestionPublication> publication = GetExtension<IAdministrationGestionPublication>(true)) {
+  if (const IPtr<IAdministrationGestionPublication> publication =
+          GetExtension<IAdministrationGestionPublication>(true)) {
     const TypeContexteDesactivation arret = TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, false);
     if (publication->AccepteArretMiseEnService(arret.Motif, 0)) publication->ArreterMiseEnService(arret);
   }
@@ -322,6 +393,7 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     FAbonneurPourNotifieurInitialisation->Desabonner();
     FAbonneurPourNotifieurInitialisation = nullptr;
   }
+  if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) baseBBEE->Fermer();
   TSingletonServiceNTQuorlane::SetStatutArretEnCours(kEstimationTempsArretControleur);
   // No interlocutor outlives the run: each one is closed and the registry
   // emptied, then every session is closed.
@@ -331,6 +403,7 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     base->LibererBase();
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->FermerToutesSessions();
+  if (FAdministrationADistance) FAdministrationADistance->Arreter();
   FGestionInstancesApplication = nullptr;
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ArretControleur));
   // The last entry written with the path converter: later ones go as they are.

@@ -18,7 +18,9 @@
 #include "comm/InterlocuteurServiceCommunication.h"
 #include "comm/InvocateursInterlocuteur.h"
 #include "comm/VclServeur.h"
+#include "controller/AdministrationHttpCastellan.h"
 #include "controller/ApplicationCommuneQuorlane.h"
+#include "controller/DiffuseurMajProgrammee.h"
 #include "controller/ImplClientSvcMajNonGraphique.h"
 #include "data/I_FournisseurFichierTemporaireApplicatif.h"
 #include "framework/base/ChaineRessource.h"
@@ -71,6 +73,11 @@ inline constexpr char16_t kExtensionBaseUtilisateurs[] = u".profils";
 inline constexpr int32_t kOuvertureBaseReussie = 1;
 inline constexpr int32_t kOuvertureBaseReparee = 2;
 inline constexpr int32_t kOuvertureBaseCreee = 4;
+// The remote-administration manager's component identifier.
+inline constexpr char16_t kIdentifiantComposantAdministration[] = u"ADMINCONTROLEUR";
+// The TCP events tracer's folder in the journals folder, and its option.
+inline constexpr char16_t kDossierEvenementsTcp[] = u"EvenementsTCP";
+inline constexpr int32_t kOptionTraceurEvenementsTcp = 16;
 // The exchange trace of the TCP server: its name, which is also its folder
 // in the journals folder, and its file there.
 inline constexpr char16_t kTraceFormatEchanges[] = u"FormatEchanges";
@@ -141,12 +148,20 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // The machine's certificate-key access.
   IPtr<IGestionChiffrementAsymCertificatBasNiveauLocal> FGestionChiffrementAsymLocal;
   IPtr<IFournisseurFichierTemporaireApplicatif> FFournisseurFichierTemporaire;
+  // The broadcaster of scheduled updates.
+  std::unique_ptr<TDiffuseurMajProgrammee> FDiffuseurMajProgrammee;
+  // The HTTP administration: absent unless the web administration is
+  // enabled.
+  std::unique_ptr<TAdministrationHttpCastellan> FAdministrationADistance;
 
  private:
   // Instantiates the user base and binds it to its file; an answer other
   // than opened, repaired (journalled) or created raises "problème fichier
   // profils".
   void OuvrirBaseUtilisateurs();
+  // When the web administration is enabled, creates the HTTP administration
+  // and starts it.
+  void DemarrerAdministrationHttp();
   // With the library option "debug" or an active super-administrator, asks
   // the publication administration to put the user base into service; a
   // failure is journalled and the run goes on.

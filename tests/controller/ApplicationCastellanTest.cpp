@@ -14,7 +14,18 @@
 #include "comm/I_SessionsClientsHttp.h"
 #include "comm/I_JournalGestionDeconnexions.h"
 #include "controller/AdminControleurPublication.h"
+#include "controller/GestionBaseBBEE.h"
 #include "controller/GestionBaseUtilisateurs.h"
+#include "controller/I_AuxSWUrlTelechargement.h"
+#include "controller/I_GestionDroitsFonctionnelsAdmin.h"
+#include "controller/I_MemorisationLoginsServices.h"
+#include "controller/I_ParametresConnexionClientRiche.h"
+#include "controller/I_TraceurEvenementsTcp.h"
+#include "controller/I_VerificateurMetadata.h"
+#include "comm/I_GestionAdministrationADistance.h"
+#include "comm/I_InfosSurveillanceServeur.h"
+#include "comm/I_MessagesServeur.h"
+#include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "controller/I_ActivationFonctionnalite.h"
 #include "controller/I_GestionEnvoiMail.h"
@@ -58,14 +69,6 @@ IPtr<IInformationApplication> Information() {
   return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 8, 9}), win64,
                                         FRANCE, seAucune, 0, 0, false);
 }
-
-// Keeps the messages shown to the administrator.
-class TMessagesSimplesEssai : public TImplemente<TObjetInterfacable, IPileGestionMessageSimple> {
- public:
-  TMessagesSimplesEssai() : TImplemente(true) {}
-  void AfficherMessage(StringView AMessage) override { Messages.emplace_back(AMessage); }
-  std::vector<String> Messages;
-};
 
 // Masks every "contrôleur" of the texts it is given.
 class TOffuscateurControleur : public TImplemente<TObjetInterfacable, IOffuscateur> {
@@ -119,9 +122,11 @@ class TControleurEssai : public TApplicationCastellan {
   bool BaseOuverte = false;
   bool BaseApresArret = true;
   String CheminBase;
-  // A simple-message facility registered for the run, keeping the messages.
-  bool AvecMessagesSimples = false;
-  IPtr<TMessagesSimplesEssai> Messages = Creer<TMessagesSimplesEssai>();
+  // With the web administration enabled; the calls the HTTP administration
+  // (when there is one) and the sent-mail base received.
+  bool WebAdministration = false;
+  std::optional<std::vector<std::string>> AppelsAdministrationHttp;
+  std::vector<std::string> AppelsBaseBBEE;
   // What putting the user base into service raises (nothing when empty),
   // and the calls the publication administration received.
   String EchecMiseEnService;
@@ -142,9 +147,10 @@ class TControleurEssai : public TApplicationCastellan {
     if (ResultatOuverture)
       dynamic_cast<TGestionBaseUtilisateurs&>(*GetExtension<IGestionNetBaseUtilisateurs>(false))
           .SetResultatOuverture(*ResultatOuverture);
-    Publication = dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
+    Publication =
+        dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
     Publication->SetEchecMiseEnService(EchecMiseEnService);
-    if (AvecMessagesSimples) AjouterExtension(IPileGestionMessageSimple::IID, Messages);
+    if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetActive(true);
     if (AvecSessionsEtDeconnexions) {
       GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
       Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
@@ -179,7 +185,8 @@ class TControleurEssai : public TApplicationCastellan {
       SessionsApresArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
       Sessions = nullptr;
     }
-    if (AvecMessagesSimples) SupprimerExtension(IPileGestionMessageSimple::IID);
+    if (FAdministrationADistance) AppelsAdministrationHttp = FAdministrationADistance->Appels();
+    AppelsBaseBBEE = dynamic_cast<TGestionBaseBBEE&>(*GetExtension<IGestionBaseBBEE>(false)).Appels();
     if (AvecSessionsEtDeconnexions) {
       SurveillancesApresArret = Deconnexions->Surveillances().size();
       GetExtension<IAdminJournalEvenement>(false)->AjouterEvenement(
@@ -238,6 +245,18 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IGestionNetBaseUtilisateurs>("IGestionNetBaseUtilisateurs")
         .Nommer<IGestionSessionsUtilisateurs>("IGestionSessionsUtilisateurs")
         .Nommer<IAdministrationGestionPublication>("IAdministrationGestionPublication")
+        .Nommer<IMemorisationLoginsServices>("IMemorisationLoginsServices")
+        .Nommer<INotifieurMessagesServeur>("INotifieurMessagesServeur")
+        .Nommer<IConfigurationGestionBaseBBEE>("IConfigurationGestionBaseBBEE")
+        .Nommer<IGestionBaseBBEE>("IGestionBaseBBEE")
+        .Nommer<IGestionAdministrationADistance>("IGestionAdministrationADistance")
+        .Nommer<IGestionDroitsFonctionnelsAdmin>("IGestionDroitsFonctionnelsAdmin")
+        .Nommer<ITraceurEvenementsTcp>("ITraceurEvenementsTcp")
+        .Nommer<IPileGestionMessageSimple>("IPileGestionMessageSimple")
+        .Nommer<IInfosSurveillanceServeur>("IInfosSurveillanceServeur")
+        .Nommer<IParametresConnexionClientRiche>("IParametresConnexionClientRiche")
+        .Nommer<IAuxSWUrlTelechargement>("IAuxSWUrlTelechargement")
+        .Nommer<IVerificateurMetadata>("IVerificateurMetadata")
         .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
         .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
         .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
@@ -288,9 +307,33 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IGestionBaseUtilisateurs",
                                                              "+IGestionNetBaseUtilisateurs",
                                                              "+IGestionSessionsUtilisateurs",
-                                                             "+IAdministrationGestionPublication"};
+                                                             "+IAdministrationGestionPublication",
+                                                             "+IMemorisationLoginsServices",
+                                                             "+INotifieurMessagesServeur",
+                                                             "+IConfigurationGestionBaseBBEE",
+                                                             "+IGestionBaseBBEE",
+                                                             "+IGestionAdministrationADistance",
+                                                             "+IGestionDroitsFonctionnelsAdmin",
+                                                             "+ITraceurEvenementsTcp",
+                                                             "+IPileGestionMessageSimple",
+                                                             "+IInfosSurveillanceServeur",
+                                                             "+IParametresConnexionClientRiche",
+                                                             "+IAuxSWUrlTelechargement",
+                                                             "+IVerificateurMetadata"};
 // IClientSvcMajPrincipal stays registered until the dictionary goes.
-const std::vector<std::string> kRetraitsControleur = {"-IAdministrationGestionPublication",
+const std::vector<std::string> kRetraitsControleur = {"-IVerificateurMetadata",
+                                                      "-IAuxSWUrlTelechargement",
+                                                      "-IParametresConnexionClientRiche",
+                                                      "-IInfosSurveillanceServeur",
+                                                      "-IPileGestionMessageSimple",
+                                                      "-ITraceurEvenementsTcp",
+                                                      "-IGestionDroitsFonctionnelsAdmin",
+                                                      "-IGestionAdministrationADistance",
+                                                      "-IGestionBaseBBEE",
+                                                      "-IConfigurationGestionBaseBBEE",
+                                                      "-INotifieurMessagesServeur",
+                                                      "-IMemorisationLoginsServices",
+                                                      "-IAdministrationGestionPublication",
                                                       "-IGestionBaseUtilisateurs",
                                                       "-IGestionNetBaseUtilisateurs",
                                                       "-IGestionSessionsUtilisateurs",
@@ -353,11 +396,23 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
             std::filesystem::path(StringVersUtf8(application.DossierDonnees)) / "Planning.profils");
   EXPECT_FALSE(application.BaseApresArret);
   EXPECT_EQ(application.SessionsApresArret, 0u);
+  // The sent-mail base is opened and sending after the restart's entry and
+  // closed by the stop; the web administration is disabled: no HTTP
+  // administration.
+  EXPECT_EQ(application.AppelsBaseBBEE, (std::vector<std::string>{"Ouvrir", "DemarrerEnvoi", "Fermer"}));
+  EXPECT_FALSE(application.AppelsAdministrationHttp.has_value());
   // The TCP server waits switched off on the controller's port; the
   // controller's interlocutor over it is published with its roles.
   EXPECT_FALSE(application.ServeurActif);
   EXPECT_EQ(application.PortServeur, 21200);
   EXPECT_TRUE(application.InterlocuteurControleurPublie);
+
+  // The serializable classes the controller's exchanges carry are known by
+  // name.
+  for (const char16_t* classe :
+       {u"TSerialisateurArticle", u"TSerialisateurNumeroArticle", u"TSerialisateurNumeroEtGenreArticle",
+        u"TGestionDonneesAnnexesComposee", u"TGestionDonneesAnnexesSession", u"TGestionDonneesAnnexesNetBase"})
+    EXPECT_NE(TSingletonMetaInfo::GetMetaInfoParNom(classe), nullptr) << StringVersUtf8(classe);
 
   // The place is free again once the run has stopped.
   const IPtr<TGestionInstancesApplication> suivant =
@@ -382,9 +437,9 @@ TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
 
 // What binding the user base to its file answers decides the start: opened
 // (1) or created (4) go on silently; repaired (2) journals it once and goes
-// on; anything else stops the start with "problème fichier profils", shown
-// through the simple-message facility, before the loop and the restart's
-// entry, and the ordered stop still journals the stop.
+// on; anything else stops the start with "problème fichier profils", written
+// to the operations journal through the simple-message facility, before the
+// loop and the restart's entry, and the ordered stop still journals the stop.
 struct TypeCasOuverture {
   int32_t Resultat;
   bool Demarre;
@@ -401,7 +456,6 @@ TEST_P(ApplicationCastellanOuverture, LaReponseDeLOuvertureDeLaBaseUtilisateursD
   const TypeCasOuverture& cas = GetParam();
   TControleurEssai application(FDictionnaire, Information());
   application.ResultatOuverture = cas.Resultat;
-  application.AvecMessagesSimples = true;
   application.Execute();
   ASSERT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(application.BoucleEntree, cas.Demarre);
@@ -413,8 +467,9 @@ TEST_P(ApplicationCastellanOuverture, LaReponseDeLOuvertureDeLaBaseUtilisateursD
        position = journal.find(kRepare, position + 1))
     ++repares;
   EXPECT_EQ(repares, cas.RepareJournalise) << journal;
-  const std::vector<String>& messages = application.Messages->Messages;
-  EXPECT_EQ(std::count(messages.begin(), messages.end(), u"problème fichier profils"), cas.Demarre ? 0 : 1);
+  // The failure reaches the operations journal through the simple-message
+  // facility.
+  EXPECT_EQ(journal.find("problème fichier profils") != std::string::npos, !cas.Demarre) << journal;
   EXPECT_EQ(CodeSortieProcessus() == 0, cas.Demarre);
   // The base is let go in every case.
   EXPECT_FALSE(application.BaseApresArret);
@@ -465,6 +520,17 @@ TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministra
     EXPECT_NE(journal.find("Redémarrage du contrôleur"), std::string::npos) << journal;
     EXPECT_EQ(CodeSortieProcessus(), 0);
   }
+}
+
+// With the web administration enabled, the HTTP administration is created,
+// started before the loop and stopped by the ordered stop.
+TEST_F(ApplicationCastellan, AvecLAdministrationWebActiveLAdministrationHttpDemarreEtSArrete) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.WebAdministration = true;
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  ASSERT_TRUE(application.AppelsAdministrationHttp.has_value());
+  EXPECT_EQ(*application.AppelsAdministrationHttp, (std::vector<std::string>{"Demarrer", "Arreter"}));
 }
 
 // The stop ends every disconnection watch, closes every session, the

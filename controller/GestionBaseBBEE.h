@@ -1,0 +1,43 @@
+// The controller's sent-mail base. For now it holds what it will work with and
+// only keeps its state: opening, sending and closing are recorded in order
+// ("Ouvrir", "DemarrerEnvoi", "Fermer").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controller/I_GestionBaseBBEE.h"
+#include "controller/I_JournalException.h"
+#include "data/I_GestionDeconnexions.h"
+#include "framework/application/I_DossiersApplication.h"
+#include "framework/application/I_InformationApplication.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/objets/ObjetInterfacable.h"
+
+namespace ql {
+
+class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBaseBBEE> {
+  QL_CLASSE(TGestionBaseBBEE, TObjetInterfacable)
+
+ public:
+  TGestionBaseBBEE(IPtr<IInformationApplication> AInformation, IPtr<IAdminJournalEvenement> AJournal,
+                   IPtr<IJournalException> AJournalException, IPtr<IGestionDeconnexions> AGestionDeconnexions,
+                   IPtr<IConfigurationGestionBaseBBEE> AConfiguration, IPtr<IDossierSpecial> ADossierSpecial,
+                   uint32_t ATypeClient);
+  void Ouvrir() override { FAppels.push_back("Ouvrir"); }
+  void DemarrerEnvoi() override { FAppels.push_back("DemarrerEnvoi"); }
+  void Fermer() override { FAppels.push_back("Fermer"); }
+  const std::vector<std::string>& Appels() const { return FAppels; }
+
+ private:
+  IPtr<IInformationApplication> FInformation;
+  IPtr<IAdminJournalEvenement> FJournal;
+  IPtr<IJournalException> FJournalException;
+  IPtr<IGestionDeconnexions> FGestionDeconnexions;
+  IPtr<IConfigurationGestionBaseBBEE> FConfiguration;
+  IPtr<IDossierSpecial> FDossierSpecial;
+  uint32_t FTypeClient;
+  std::vector<std::string> FAppels;
+};
+
+}  // namespace ql
