@@ -10,7 +10,9 @@
 #include "comm/JournalGestionDeconnexions.h"
 #include "comm/ParamSignalementUdp.h"
 #include "controller/ActivationFonctionnaliteServeur.h"
+#include "controller/AuxSWGestionDelegations.h"
 #include "controller/AuxSWUrlTelechargement.h"
+#include "controller/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/ConfigurationGestionBaseBBEE.h"
 #include "controller/GestionAdministrationADistance.h"
 #include "controller/GestionBaseBBEE.h"
@@ -212,6 +214,9 @@ void TApplicationCastellan::Initialiser() {
       information, instanciateurBase, GetGestionGlobaleEvenements(), notifieurEvents, dossiers,
       String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
   AjouterExtensions({IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID}, baseUtilisateurs);
+  const IPtr<IGestionDelegationDAuthentification> delegation =
+      Creer<TGestionDelegationDAuthentificationMaitre>(persistance, FJournalDelegationAuthentification);
+  AjouterExtension(IGestionDelegationDAuthentification::IID, delegation);
   // Who each session stands for, and what fills it.
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(information));
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
@@ -267,15 +272,17 @@ void TApplicationCastellan::Finaliser() {
   FDiffuseurMajProgrammee = nullptr;
   FAdministrationADistance = nullptr;
   for (const TGUID& interface :
-       {IVerificateurMetadata::IID, IAuxSWUrlTelechargement::IID, IParametresConnexionClientRiche::IID,
+       {IVerificateurMetadata::IID, IGestionStatistiquesHebergement::IID,
+        IAuxSWGestionDelegationsAuthentification::IID, IAuxSWGestionSaml::IID, IAuxSWGestionWsFed::IID,
+        IAuxSWGestionCAS::IID, IAuxSWUrlTelechargement::IID, IParametresConnexionClientRiche::IID,
         IInfosSurveillanceServeur::IID, IPileGestionMessageSimple::IID, ITraceurEvenementsTcp::IID,
         IGestionDroitsFonctionnelsAdmin::IID, IGestionAdministrationADistance::IID, IGestionBaseBBEE::IID,
         IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IMemorisationLoginsServices::IID,
         IAdministrationGestionPublication::IID})
     SupprimerExtension(interface);
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
-  for (const TGUID& interface :
-       {IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
+  for (const TGUID& interface : {IGestionDelegationDAuthentification::IID, IGestionBaseUtilisateurs::IID,
+                                 IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
     SupprimerExtension(interface);
   for (const TGUID& interface :
        {IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
@@ -315,6 +322,7 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->CreerSessionApplicative();
   OuvrirBaseUtilisateurs();
+  EnregistrerAuxiliairesSoap();
   DemarrerAdministrationHttp();
   MettreEnServiceBaseUtilisateurs();
   // The start-up is complete: no emergency re-encryption is pending.
@@ -326,6 +334,21 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     baseBBEE->Ouvrir();
     baseBBEE->DemarrerEnvoi();
   }
+}
+
+void TApplicationCastellan::EnregistrerAuxiliairesSoap() {
+  if (const IPtr<IGestionDelegationDAuthentification> delegation =
+          GetExtension<IGestionDelegationDAuthentification>(true)) {
+    AjouterExtension(IAuxSWGestionCAS::IID, Creer<TAuxSWGestionCASCastellan>(delegation));
+    AjouterExtension(IAuxSWGestionWsFed::IID, Creer<TAuxSWGestionWsFedCastellan>(delegation));
+    AjouterExtension(IAuxSWGestionSaml::IID, Creer<TAuxSWGestionSamlCastellan>(delegation));
+    AjouterExtension(IAuxSWGestionDelegationsAuthentification::IID,
+                     Creer<TAuxSWGestionDelegationsAuthentification>(delegation));
+  }
+  AjouterExtension(IGestionStatistiquesHebergement::IID,
+                   Creer<TGestionStatistiquesHebergement>(
+                       GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Application),
+                       false));
 }
 
 void TApplicationCastellan::DemarrerAdministrationHttp() {
@@ -409,6 +432,9 @@ void TApplicationCastellan::ApresBouclePrincipale() {
   // The last entry written with the path converter: later ones go as they are.
   if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
     journal->SetOffuscateur(nullptr);
+  if (const IPtr<IGestionDelegationDAuthentification> delegation =
+          GetExtension<IGestionDelegationDAuthentification>(true))
+    delegation->Fermer(false);
   if (const IPtr<IGestionTraitementDiffere> differe = GetExtension<IGestionTraitementDiffere>(true)) differe->Arreter();
 }
 

@@ -159,6 +159,9 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // than opened, repaired (journalled) or created raises "problème fichier
   // profils".
   void OuvrirBaseUtilisateurs();
+  // Registers the SOAP services' auxiliaries of the authentication
+  // delegations and the hosting statistics.
+  void EnregistrerAuxiliairesSoap();
   // When the web administration is enabled, creates the HTTP administration
   // and starts it.
   void DemarrerAdministrationHttp();

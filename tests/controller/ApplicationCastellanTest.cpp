@@ -14,7 +14,9 @@
 #include "comm/I_SessionsClientsHttp.h"
 #include "comm/I_JournalGestionDeconnexions.h"
 #include "controller/AdminControleurPublication.h"
+#include "controller/AuxSWGestionDelegations.h"
 #include "controller/GestionBaseBBEE.h"
+#include "controller/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/GestionBaseUtilisateurs.h"
 #include "controller/I_AuxSWUrlTelechargement.h"
 #include "controller/I_GestionDroitsFonctionnelsAdmin.h"
@@ -127,6 +129,7 @@ class TControleurEssai : public TApplicationCastellan {
   bool WebAdministration = false;
   std::optional<std::vector<std::string>> AppelsAdministrationHttp;
   std::vector<std::string> AppelsBaseBBEE;
+  std::vector<std::string> AppelsDelegation;
   // What putting the user base into service raises (nothing when empty),
   // and the calls the publication administration received.
   String EchecMiseEnService;
@@ -187,6 +190,9 @@ class TControleurEssai : public TApplicationCastellan {
     }
     if (FAdministrationADistance) AppelsAdministrationHttp = FAdministrationADistance->Appels();
     AppelsBaseBBEE = dynamic_cast<TGestionBaseBBEE&>(*GetExtension<IGestionBaseBBEE>(false)).Appels();
+    AppelsDelegation = dynamic_cast<TGestionDelegationDAuthentificationMaitre&>(
+                           *GetExtension<IGestionDelegationDAuthentification>(false))
+                           .Appels();
     if (AvecSessionsEtDeconnexions) {
       SurveillancesApresArret = Deconnexions->Surveillances().size();
       GetExtension<IAdminJournalEvenement>(false)->AjouterEvenement(
@@ -245,6 +251,12 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IGestionNetBaseUtilisateurs>("IGestionNetBaseUtilisateurs")
         .Nommer<IGestionSessionsUtilisateurs>("IGestionSessionsUtilisateurs")
         .Nommer<IAdministrationGestionPublication>("IAdministrationGestionPublication")
+        .Nommer<IGestionDelegationDAuthentification>("IGestionDelegationDAuthentification")
+        .Nommer<IAuxSWGestionCAS>("IAuxSWGestionCAS")
+        .Nommer<IAuxSWGestionWsFed>("IAuxSWGestionWsFed")
+        .Nommer<IAuxSWGestionSaml>("IAuxSWGestionSaml")
+        .Nommer<IAuxSWGestionDelegationsAuthentification>("IAuxSWGestionDelegationsAuthentification")
+        .Nommer<IGestionStatistiquesHebergement>("IGestionStatistiquesHebergement")
         .Nommer<IMemorisationLoginsServices>("IMemorisationLoginsServices")
         .Nommer<INotifieurMessagesServeur>("INotifieurMessagesServeur")
         .Nommer<IConfigurationGestionBaseBBEE>("IConfigurationGestionBaseBBEE")
@@ -306,6 +318,7 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IInfosHebergement",
                                                              "+IGestionBaseUtilisateurs",
                                                              "+IGestionNetBaseUtilisateurs",
+                                                             "+IGestionDelegationDAuthentification",
                                                              "+IGestionSessionsUtilisateurs",
                                                              "+IAdministrationGestionPublication",
                                                              "+IMemorisationLoginsServices",
@@ -320,8 +333,17 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IParametresConnexionClientRiche",
                                                              "+IAuxSWUrlTelechargement",
                                                              "+IVerificateurMetadata"};
+// The run's own registrations, before the loop.
+const std::vector<std::string> kEnregistrementsDemarrage = {
+    "+IAuxSWGestionCAS", "+IAuxSWGestionWsFed", "+IAuxSWGestionSaml", "+IAuxSWGestionDelegationsAuthentification",
+    "+IGestionStatistiquesHebergement"};
 // IClientSvcMajPrincipal stays registered until the dictionary goes.
 const std::vector<std::string> kRetraitsControleur = {"-IVerificateurMetadata",
+                                                      "-IGestionStatistiquesHebergement",
+                                                      "-IAuxSWGestionDelegationsAuthentification",
+                                                      "-IAuxSWGestionSaml",
+                                                      "-IAuxSWGestionWsFed",
+                                                      "-IAuxSWGestionCAS",
                                                       "-IAuxSWUrlTelechargement",
                                                       "-IParametresConnexionClientRiche",
                                                       "-IInfosSurveillanceServeur",
@@ -334,6 +356,7 @@ const std::vector<std::string> kRetraitsControleur = {"-IVerificateurMetadata",
                                                       "-INotifieurMessagesServeur",
                                                       "-IMemorisationLoginsServices",
                                                       "-IAdministrationGestionPublication",
+                                                      "-IGestionDelegationDAuthentification",
                                                       "-IGestionBaseUtilisateurs",
                                                       "-IGestionNetBaseUtilisateurs",
                                                       "-IGestionSessionsUtilisateurs",
@@ -373,7 +396,9 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   application.Execute();
   EXPECT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(FDictionnaire.Journal,
-            Joindre(Joindre(Joindre(kEnregistrementsCommuns, kEnregistrementsControleur), kRetraitsControleur),
+            Joindre(Joindre(Joindre(Joindre(kEnregistrementsCommuns, kEnregistrementsControleur),
+                                    kEnregistrementsDemarrage),
+                            kRetraitsControleur),
                     kRetraitsCommuns));
   EXPECT_EQ(CodeSortieProcessus(), 0);
 
@@ -401,6 +426,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   // administration.
   EXPECT_EQ(application.AppelsBaseBBEE, (std::vector<std::string>{"Ouvrir", "DemarrerEnvoi", "Fermer"}));
   EXPECT_FALSE(application.AppelsAdministrationHttp.has_value());
+  // The delegations end after the stop's entry, without saving.
+  EXPECT_EQ(application.AppelsDelegation, (std::vector<std::string>{"Fermer(0)"}));
   // The TCP server waits switched off on the controller's port; the
   // controller's interlocutor over it is published with its roles.
   EXPECT_FALSE(application.ServeurActif);
