@@ -20,19 +20,19 @@ TAdminControleurPublication::TAdminControleurPublication(
       FParticipants(std::move(AParticipants)) {}
 
 void TAdminControleurPublication::ArreterMiseEnService(const TypeContexteDesactivation& AContexte) {
-  FAppels.push_back("ArreterMiseEnService(" + std::to_string(static_cast<int>(AContexte.Motif)) + "," +
+  FAppels.Noter("ArreterMiseEnService(" + std::to_string(static_cast<int>(AContexte.Motif)) + "," +
                     std::to_string(AContexte.VerifierClients ? 1 : 0) + ")");
   FEnService = false;
 }
 
 void TAdminControleurPublication::MettreEnService(const TypeContexteActivation&) {
-  FAppels.push_back("MettreEnService");
+  FAppels.Noter("MettreEnService");
   if (!FEchecMiseEnService.empty()) throw Exception(FEchecMiseEnService);
   FEnService = true;
 }
 
 bool TAdminControleurPublication::AccepteArretMiseEnService(TypeModeDeconnexionApplicatif AMotif, int32_t AOption) {
-  FAppels.push_back("AccepteArretMiseEnService(" + std::to_string(static_cast<int>(AMotif)) + "," +
+  FAppels.Noter("AccepteArretMiseEnService(" + std::to_string(static_cast<int>(AMotif)) + "," +
                     std::to_string(AOption) + ")");
   return FEnService;
 }

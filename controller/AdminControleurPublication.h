@@ -17,6 +17,7 @@
 #include "framework/application/I_InformationApplication.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/invocation/I_Interlocuteur.h"
+#include "controller/JournalAppels.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
@@ -38,7 +39,8 @@ class TAdminControleurPublication : public TImplemente<TObjetInterfacable, IAdmi
   // A non-empty message makes MettreEnService raise it.
   void SetEchecMiseEnService(String AMessage) { FEchecMiseEnService = std::move(AMessage); }
   // "MettreEnService", "AccepteArretMiseEnService(3,0)", "ArreterMiseEnService(3,0)"... in the order called.
-  const std::vector<std::string>& Appels() const { return FAppels; }
+  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
+  TJournalAppels& JournalAppels() { return FAppels; }
   uint16_t GetPortUdp() const { return FPortUdp; }
 
  private:
@@ -52,7 +54,7 @@ class TAdminControleurPublication : public TImplemente<TObjetInterfacable, IAdmi
   std::vector<IPtr<IInterface>> FParticipants;
   bool FEnService = false;
   String FEchecMiseEnService;
-  std::vector<std::string> FAppels;
+  TJournalAppels FAppels{"Publication"};
 };
 
 }  // namespace ql

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/JournalAppels.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Chaine.h"
 #include "framework/traces/I_Journal.h"
@@ -24,9 +25,10 @@ class TAdministrationHttpCastellan {
         FFichierDeclarationTests(std::move(AFichierDeclarationTests)),
         FJournalEmail(std::move(AJournalEmail)) {}
 
-  void Demarrer() { FAppels.push_back("Demarrer"); }
-  void Arreter() { FAppels.push_back("Arreter"); }
-  const std::vector<std::string>& Appels() const { return FAppels; }
+  void Demarrer() { FAppels.Noter("Demarrer"); }
+  void Arreter() { FAppels.Noter("Arreter"); }
+  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
+  TJournalAppels& JournalAppels() { return FAppels; }
   const String& DossierJournalConsole() const { return FDossierJournalConsole; }
   const String& FichierDeclarationTests() const { return FFichierDeclarationTests; }
 
@@ -35,7 +37,7 @@ class TAdministrationHttpCastellan {
   String FDossierJournalConsole;
   String FFichierDeclarationTests;
   IPtr<ICustomJournal> FJournalEmail;
-  std::vector<std::string> FAppels;
+  TJournalAppels FAppels{"AdministrationHttp"};
 };
 
 }  // namespace ql

@@ -239,10 +239,12 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IGestionBaseBBEE::IID, baseBBEE);
   IPtr<IContexteExecution> contexte;
   TryGetContexteExecution(contexte);
-  AjouterExtension(IGestionAdministrationADistance::IID,
-                   Creer<TGestionAdministrationADistance>(information, attente, contexte, dossiers, persistance,
-                                                          parametres, String(kIdentifiantComposantAdministration),
-                                                          sessionsHttp, identification));
+  const IPtr<IGestionAdministrationADistance> administration =
+      Creer<TGestionAdministrationADistance>(information, attente, contexte, dossiers, persistance, parametres,
+                                             String(kIdentifiantComposantAdministration), sessionsHttp,
+                                             identification);
+  administration->SetPortTcpParDefaut(kPortAdministrationADistance);
+  AjouterExtension(IGestionAdministrationADistance::IID, administration);
   AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TGestionDroitsFonctionnelsAdmin>(baseUtilisateurs));
   AjouterExtension(ITraceurEvenementsTcp::IID,
                    Creer<TTraceurEvenementsTcp>(IPtr<IServeur>(FServeur), IPtr<IInterlocuteur>(FInterlocuteur),
@@ -319,11 +321,14 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     FClientSvcMaj->Demarrer();
     if (GetExtension<IClientSvcMajPrincipal>(false)->MettreAJourPrincipal(true)) return;
   }
+  const IPtr<IGestionAdministrationADistance> administration = GetExtension<IGestionAdministrationADistance>(true);
+  if (administration) administration->Activer(kActivationAdministrationInitiale);
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->CreerSessionApplicative();
   OuvrirBaseUtilisateurs();
   EnregistrerAuxiliairesSoap();
   DemarrerAdministrationHttp();
+  if (administration) administration->Activer(kActivationAdministrationHttp);
   MettreEnServiceBaseUtilisateurs();
   // The start-up is complete: no emergency re-encryption is pending.
   if (const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true))
@@ -410,6 +415,8 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     const TypeContexteDesactivation arret = TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, false);
     if (publication->AccepteArretMiseEnService(arret.Motif, 0)) publication->ArreterMiseEnService(arret);
   }
+  if (const IPtr<IGestionAdministrationADistance> administration = GetExtension<IGestionAdministrationADistance>(true))
+    administration->Liberer();
   if (FClientSvcMaj) FClientSvcMaj->Arreter();
   if (const IPtr<IGestionDeconnexions> deconnexions = GetExtension<IGestionDeconnexions>(true)) deconnexions->Vider();
   if (FAbonneurPourNotifieurInitialisation) {

@@ -75,6 +75,11 @@ inline constexpr int32_t kOuvertureBaseReparee = 2;
 inline constexpr int32_t kOuvertureBaseCreee = 4;
 // The remote-administration manager's component identifier.
 inline constexpr char16_t kIdentifiantComposantAdministration[] = u"ADMINCONTROLEUR";
+// The remote administration's default TCP port, and its start-up steps:
+// the early ones, then those once the HTTP administration runs.
+inline constexpr uint16_t kPortAdministrationADistance = 8295;
+inline constexpr int32_t kActivationAdministrationInitiale = 1;
+inline constexpr int32_t kActivationAdministrationHttp = 6;
 // The TCP events tracer's folder in the journals folder, and its option.
 inline constexpr char16_t kDossierEvenementsTcp[] = u"EvenementsTCP";
 inline constexpr int32_t kOptionTraceurEvenementsTcp = 16;

@@ -12,6 +12,7 @@
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
+#include "controller/JournalAppels.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
@@ -24,10 +25,11 @@ class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBaseBBEE
                    IPtr<IJournalException> AJournalException, IPtr<IGestionDeconnexions> AGestionDeconnexions,
                    IPtr<IConfigurationGestionBaseBBEE> AConfiguration, IPtr<IDossierSpecial> ADossierSpecial,
                    uint32_t ATypeClient);
-  void Ouvrir() override { FAppels.push_back("Ouvrir"); }
-  void DemarrerEnvoi() override { FAppels.push_back("DemarrerEnvoi"); }
-  void Fermer() override { FAppels.push_back("Fermer"); }
-  const std::vector<std::string>& Appels() const { return FAppels; }
+  void Ouvrir() override { FAppels.Noter("Ouvrir"); }
+  void DemarrerEnvoi() override { FAppels.Noter("DemarrerEnvoi"); }
+  void Fermer() override { FAppels.Noter("Fermer"); }
+  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
+  TJournalAppels& JournalAppels() { return FAppels; }
 
  private:
   IPtr<IInformationApplication> FInformation;
@@ -37,7 +39,7 @@ class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBaseBBEE
   IPtr<IConfigurationGestionBaseBBEE> FConfiguration;
   IPtr<IDossierSpecial> FDossierSpecial;
   uint32_t FTypeClient;
-  std::vector<std::string> FAppels;
+  TJournalAppels FAppels{"BaseBBEE"};
 };
 
 }  // namespace ql

@@ -8,6 +8,7 @@
 
 #include "controller/I_GestionDelegationDAuthentification.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "controller/JournalAppels.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_Journal.h"
 
@@ -20,13 +21,14 @@ class TGestionDelegationDAuthentificationMaitre
  public:
   TGestionDelegationDAuthentificationMaitre(IPtr<IPersistanceParametresApplicatif> APersistance,
                                             IPtr<ICustomJournal> AJournalDelegation);
-  void Fermer(bool ASauver) override { FAppels.push_back(ASauver ? "Fermer(1)" : "Fermer(0)"); }
-  const std::vector<std::string>& Appels() const { return FAppels; }
+  void Fermer(bool ASauver) override { FAppels.Noter(ASauver ? "Fermer(1)" : "Fermer(0)"); }
+  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
+  TJournalAppels& JournalAppels() { return FAppels; }
 
  private:
   IPtr<IPersistanceParametresApplicatif> FPersistance;
   IPtr<ICustomJournal> FJournalDelegation;
-  std::vector<std::string> FAppels;
+  TJournalAppels FAppels{"Delegation"};
 };
 
 }  // namespace ql

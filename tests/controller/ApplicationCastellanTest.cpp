@@ -15,6 +15,7 @@
 #include "comm/I_JournalGestionDeconnexions.h"
 #include "controller/AdminControleurPublication.h"
 #include "controller/AuxSWGestionDelegations.h"
+#include "controller/GestionAdministrationADistance.h"
 #include "controller/GestionBaseBBEE.h"
 #include "controller/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/GestionBaseUtilisateurs.h"
@@ -130,6 +131,11 @@ class TControleurEssai : public TApplicationCastellan {
   std::optional<std::vector<std::string>> AppelsAdministrationHttp;
   std::vector<std::string> AppelsBaseBBEE;
   std::vector<std::string> AppelsDelegation;
+  // The remote-administration manager's calls and default port.
+  std::vector<std::string> AppelsAdministrationADistance;
+  uint16_t PortAdministrationADistance = 0;
+  // When set before the run, the stand-ins' calls from the loop on, in order.
+  std::shared_ptr<std::vector<std::string>> JournalArret;
   // What putting the user base into service raises (nothing when empty),
   // and the calls the publication administration received.
   String EchecMiseEnService;
@@ -163,6 +169,19 @@ class TControleurEssai : public TApplicationCastellan {
       AjouterExtension(IGestionDeconnexions::IID, Deconnexions);
     }
     TApplicationCastellan::AvantBouclePrincipale();
+    if (JournalArret) {
+      FClientSvcMaj->JournalAppels().Partager(JournalArret);
+      Publication->JournalAppels().Partager(JournalArret);
+      dynamic_cast<TGestionAdministrationADistance&>(*GetExtension<IGestionAdministrationADistance>(false))
+          .JournalAppels()
+          .Partager(JournalArret);
+      dynamic_cast<TGestionBaseBBEE&>(*GetExtension<IGestionBaseBBEE>(false)).JournalAppels().Partager(JournalArret);
+      if (FAdministrationADistance) FAdministrationADistance->JournalAppels().Partager(JournalArret);
+      dynamic_cast<TGestionDelegationDAuthentificationMaitre&>(
+          *GetExtension<IGestionDelegationDAuthentification>(false))
+          .JournalAppels()
+          .Partager(JournalArret);
+    }
     BoucleEntree = true;
     Sessions = GetExtension<IGestionSessionsUtilisateurs>(false);
     SessionsAvantArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
@@ -190,6 +209,10 @@ class TControleurEssai : public TApplicationCastellan {
     }
     if (FAdministrationADistance) AppelsAdministrationHttp = FAdministrationADistance->Appels();
     AppelsBaseBBEE = dynamic_cast<TGestionBaseBBEE&>(*GetExtension<IGestionBaseBBEE>(false)).Appels();
+    const TGestionAdministrationADistance& administration =
+        dynamic_cast<TGestionAdministrationADistance&>(*GetExtension<IGestionAdministrationADistance>(false));
+    AppelsAdministrationADistance = administration.Appels();
+    PortAdministrationADistance = administration.GetPortTcpParDefaut();
     AppelsDelegation = dynamic_cast<TGestionDelegationDAuthentificationMaitre&>(
                            *GetExtension<IGestionDelegationDAuthentification>(false))
                            .Appels();
@@ -426,6 +449,11 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   // administration.
   EXPECT_EQ(application.AppelsBaseBBEE, (std::vector<std::string>{"Ouvrir", "DemarrerEnvoi", "Fermer"}));
   EXPECT_FALSE(application.AppelsAdministrationHttp.has_value());
+  // The remote administration runs its early start-up steps, then those of
+  // the HTTP administration, and stops; its default port is 8295.
+  EXPECT_EQ(application.AppelsAdministrationADistance,
+            (std::vector<std::string>{"Activer(1)", "Activer(6)", "Liberer"}));
+  EXPECT_EQ(application.PortAdministrationADistance, 8295);
   // The delegations end after the stop's entry, without saving.
   EXPECT_EQ(application.AppelsDelegation, (std::vector<std::string>{"Fermer(0)"}));
   // The TCP server waits switched off on the controller's port; the
@@ -558,6 +586,25 @@ TEST_F(ApplicationCastellan, AvecLAdministrationWebActiveLAdministrationHttpDema
   ASSERT_EQ(application.MessageErreur, u"");
   ASSERT_TRUE(application.AppelsAdministrationHttp.has_value());
   EXPECT_EQ(*application.AppelsAdministrationHttp, (std::vector<std::string>{"Demarrer", "Arreter"}));
+}
+
+// The ordered stop, seen through the stand-ins: the base goes out of service
+// first, then the remote administration and the update client stop, the sent-mail base closes, the HTTP
+// administration stops (after the sessions) and the delegations end last.
+TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
+  const bool debug = OptionsLibrairies().debug;
+  OptionsLibrairies().debug = true;
+  TControleurEssai application(FDictionnaire, Information());
+  application.WebAdministration = true;
+  application.JournalArret = std::make_shared<std::vector<std::string>>();
+  application.Execute();
+  OptionsLibrairies().debug = debug;
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(*application.JournalArret,
+            (std::vector<std::string>{"Publication.AccepteArretMiseEnService(3,0)",
+                                      "Publication.ArreterMiseEnService(3,0)", "AdministrationADistance.Liberer",
+                                      "ClientSvcMaj.Arreter",
+                                      "BaseBBEE.Fermer", "AdministrationHttp.Arreter", "Delegation.Fermer(0)"}));
 }
 
 // The stop ends every disconnection watch, closes every session, the
