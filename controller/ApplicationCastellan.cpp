@@ -214,6 +214,10 @@ void TApplicationCastellan::Initialiser() {
       information, instanciateurBase, GetGestionGlobaleEvenements(), notifieurEvents, dossiers,
       String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
   AjouterExtensions({IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID}, baseUtilisateurs);
+  auto abonneCaches = std::make_unique<TAbonneGestionCachesSessionsBaseUTI>(baseUtilisateurs);
+  abonneCaches->SetGestionCachesSessionsUtilisateurs(sessions);
+  abonneCaches->GererAbonnement(true);
+  FAbonnesGestionCachesSessions.push_back(std::move(abonneCaches));
   const IPtr<IGestionDelegationDAuthentification> delegation =
       Creer<TGestionDelegationDAuthentificationMaitre>(persistance, FJournalDelegationAuthentification);
   AjouterExtension(IGestionDelegationDAuthentification::IID, delegation);
@@ -271,6 +275,9 @@ void TApplicationCastellan::Finaliser() {
   FJournalDelegationAuthentification = nullptr;
   FJournalDeconnexionClientsMorts = nullptr;
   FGestionChiffrementAsymLocal = nullptr;
+  for (const std::unique_ptr<TAbonneGestionCachesSessions>& abonne : FAbonnesGestionCachesSessions)
+    abonne->GererAbonnement(false);
+  FAbonnesGestionCachesSessions.clear();
   FDiffuseurMajProgrammee = nullptr;
   FAdministrationADistance = nullptr;
   for (const TGUID& interface :

@@ -18,6 +18,7 @@
 #include "comm/InterlocuteurServiceCommunication.h"
 #include "comm/InvocateursInterlocuteur.h"
 #include "comm/VclServeur.h"
+#include "controller/AbonneGestionCachesSessions.h"
 #include "controller/AdministrationHttpCastellan.h"
 #include "controller/ApplicationCommuneQuorlane.h"
 #include "controller/DiffuseurMajProgrammee.h"
@@ -153,6 +154,8 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // The machine's certificate-key access.
   IPtr<IGestionChiffrementAsymCertificatBasNiveauLocal> FGestionChiffrementAsymLocal;
   IPtr<IFournisseurFichierTemporaireApplicatif> FFournisseurFichierTemporaire;
+  // What keeps the sessions' caches in step with the bases.
+  std::vector<std::unique_ptr<TAbonneGestionCachesSessions>> FAbonnesGestionCachesSessions;
   // The broadcaster of scheduled updates.
   std::unique_ptr<TDiffuseurMajProgrammee> FDiffuseurMajProgrammee;
   // The HTTP administration: absent unless the web administration is

@@ -131,6 +131,8 @@ class TControleurEssai : public TApplicationCastellan {
   std::optional<std::vector<std::string>> AppelsAdministrationHttp;
   std::vector<std::string> AppelsBaseBBEE;
   std::vector<std::string> AppelsDelegation;
+  // The subscribers of the sessions' caches still subscribed after the stop.
+  int AbonnesCachesPendantArret = 0;
   // The remote-administration manager's calls and default port.
   std::vector<std::string> AppelsAdministrationADistance;
   uint16_t PortAdministrationADistance = 0;
@@ -203,6 +205,8 @@ class TControleurEssai : public TApplicationCastellan {
     TApplicationCastellan::ApresBouclePrincipale();
     InterlocuteurTrouveApresArret = GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesPublie) != nullptr;
     BaseApresArret = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr;
+    for (const auto& abonne : FAbonnesGestionCachesSessions)
+      AbonnesCachesPendantArret += dynamic_cast<TAbonneGestionCachesSessionsBaseUTI&>(*abonne).EstAbonne() ? 1 : 0;
     if (Sessions) {
       SessionsApresArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
       Sessions = nullptr;
@@ -454,6 +458,9 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_EQ(application.AppelsAdministrationADistance,
             (std::vector<std::string>{"Activer(1)", "Activer(6)", "Liberer"}));
   EXPECT_EQ(application.PortAdministrationADistance, 8295);
+  // The user base's subscriber of the sessions' caches stays subscribed
+  // through the stop (Finaliser ends it).
+  EXPECT_EQ(application.AbonnesCachesPendantArret, 1);
   // The delegations end after the stop's entry, without saving.
   EXPECT_EQ(application.AppelsDelegation, (std::vector<std::string>{"Fermer(0)"}));
   // The TCP server waits switched off on the controller's port; the
@@ -571,7 +578,9 @@ TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministra
     EXPECT_EQ(application.AppelsPublication, c.Appels);
     const std::string journal = LireFichier(application.FichierJournal);
     EXPECT_EQ(journal.find("Échec lors de l'activation") != std::string::npos, !c.Journalise.empty()) << journal;
-    if (!c.Journalise.empty()) EXPECT_NE(journal.find(c.Journalise), std::string::npos) << journal;
+    if (!c.Journalise.empty()) {
+      EXPECT_NE(journal.find(c.Journalise), std::string::npos) << journal;
+    }
     EXPECT_NE(journal.find("Redémarrage du contrôleur"), std::string::npos) << journal;
     EXPECT_EQ(CodeSortieProcessus(), 0);
   }
