@@ -37,7 +37,9 @@
 #include "controller/InstanciateurQuiApplication.h"
 #include "controller/RemplisseurSessionApplicative.h"
 #include "controller/RemplisseursSessionConsole.h"
+#include "data/GestionDonneesAnnexesSession.h"
 #include "data/GestionSessionsUtilisateurs.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "data/NotifieursSession.h"
 #include "framework/invocation/GestionSessionCourante.h"
 #include "security/GestionChiffrementAsymSecretChiffrementSymetriqueServeur.h"
@@ -227,6 +229,9 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions);
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
+  // The annexed data of the interlocutor's calls carry the caller's session.
+  FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(
+      std::vector<IPtr<IGestionDonneesAnnexes>>{Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
   AjouterExtension(IAdministrationGestionPublication::IID,
                    Creer<TAdminControleurPublication>(information, IPtr<IInterlocuteur>(FInterlocuteur), sessions,
                                                       IPtr<IServeur>(FServeur), kPortSignalementUdpStd,

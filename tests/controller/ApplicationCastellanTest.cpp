@@ -110,6 +110,7 @@ class TControleurEssai : public TApplicationCastellan {
   bool ServeurActif = true;
   uint16_t PortServeur = 0;
   bool InterlocuteurControleurPublie = false;
+  bool DonneesAnnexesInterlocuteur = false;
   // The TCP server's exchange trace during the run.
   String FichierTraceEchanges;
   int32_t NiveauTraceEchanges = -1;
@@ -190,6 +191,7 @@ class TControleurEssai : public TApplicationCastellan {
     BaseOuverte = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr &&
                   GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
     CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
+    DonneesAnnexesInterlocuteur = FInterlocuteur->GetGestionDonneesAnnexes() != nullptr;
     const IPtr<IServeur> serveur = GetExtension<IServeur>(false);
     ServeurActif = serveur->EstActif();
     PortServeur = serveur->GetPort();
@@ -468,6 +470,7 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_FALSE(application.ServeurActif);
   EXPECT_EQ(application.PortServeur, 21200);
   EXPECT_TRUE(application.InterlocuteurControleurPublie);
+  EXPECT_TRUE(application.DonneesAnnexesInterlocuteur);
 
   // The serializable classes the controller's exchanges carry are known by
   // name.
