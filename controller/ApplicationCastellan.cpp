@@ -22,6 +22,7 @@
 #include "controller/NotifieurMessagesServeur.h"
 #include "controller/ParametresConnexionClientRiche.h"
 #include "controller/TraceurEvenementsTcp.h"
+#include "controller/UtilitaireCP_EMailUtilisateurs.h"
 #include "controller/VerificateurMetadata.h"
 #include "framework/configuration/PileGestionMessageSimple.h"
 #include "controller/AdminControleurPublication.h"
@@ -351,6 +352,7 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     baseBBEE->Ouvrir();
     baseBBEE->DemarrerEnvoi();
   }
+  TUtilitaireCP_EMailUtilisateurs::Initialiser(GetInformationApplication(), GetExtension<IAdminJournalEvenement>(true));
 }
 
 void TApplicationCastellan::EnregistrerAuxiliairesSoap() {
@@ -431,6 +433,7 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     administration->Liberer();
   if (FClientSvcMaj) FClientSvcMaj->Arreter();
   if (const IPtr<IGestionDeconnexions> deconnexions = GetExtension<IGestionDeconnexions>(true)) deconnexions->Vider();
+  TUtilitaireCP_EMailUtilisateurs::Initialiser(nullptr, nullptr);
   if (FAbonneurPourNotifieurInitialisation) {
     FAbonneurPourNotifieurInitialisation->Desabonner();
     FAbonneurPourNotifieurInitialisation = nullptr;

@@ -17,6 +17,7 @@
 #include "controller/AuxSWGestionDelegations.h"
 #include "controller/GestionAdministrationADistance.h"
 #include "controller/GestionBaseBBEE.h"
+#include "controller/UtilitaireCP_EMailUtilisateurs.h"
 #include "controller/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/GestionBaseUtilisateurs.h"
 #include "controller/I_AuxSWUrlTelechargement.h"
@@ -111,6 +112,9 @@ class TControleurEssai : public TApplicationCastellan {
   uint16_t PortServeur = 0;
   bool InterlocuteurControleurPublie = false;
   bool DonneesAnnexesInterlocuteur = false;
+  // The mail utility's information, before the loop and after the stop.
+  bool UtilitaireEMailDonne = false;
+  bool UtilitaireEMailApresArret = true;
   // The TCP server's exchange trace during the run.
   String FichierTraceEchanges;
   int32_t NiveauTraceEchanges = -1;
@@ -192,6 +196,8 @@ class TControleurEssai : public TApplicationCastellan {
                   GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
     CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
     DonneesAnnexesInterlocuteur = FInterlocuteur->GetGestionDonneesAnnexes() != nullptr;
+    UtilitaireEMailDonne = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr &&
+                           TUtilitaireCP_EMailUtilisateurs::GetJournal() != nullptr;
     const IPtr<IServeur> serveur = GetExtension<IServeur>(false);
     ServeurActif = serveur->EstActif();
     PortServeur = serveur->GetPort();
@@ -207,6 +213,7 @@ class TControleurEssai : public TApplicationCastellan {
     TApplicationCastellan::ApresBouclePrincipale();
     InterlocuteurTrouveApresArret = GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesPublie) != nullptr;
     BaseApresArret = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr;
+    UtilitaireEMailApresArret = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr;
     for (const auto& abonne : FAbonnesGestionCachesSessions)
       AbonnesCachesPendantArret += dynamic_cast<TAbonneGestionCachesSessionsBaseUTI&>(*abonne).EstAbonne() ? 1 : 0;
     if (Sessions) {
@@ -471,6 +478,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_EQ(application.PortServeur, 21200);
   EXPECT_TRUE(application.InterlocuteurControleurPublie);
   EXPECT_TRUE(application.DonneesAnnexesInterlocuteur);
+  EXPECT_TRUE(application.UtilitaireEMailDonne);
+  EXPECT_FALSE(application.UtilitaireEMailApresArret);
 
   // The serializable classes the controller's exchanges carry are known by
   // name.
