@@ -30,6 +30,7 @@
 #include "framework/base/Format.h"
 #include "controller/GestionEnvoiMailControleur.h"
 #include "controller/GestionProfilsMessagerie.h"
+#include "controller/GestionnaireMethodeEnvoiEMail.h"
 #include "controller/GestionnaireEnvoiCourriersHtmlAsync.h"
 #include "controller/GestionnaireMiseAJourFichiers.h"
 #include "controller/GestionBaseUtilisateurs.h"
@@ -348,6 +349,12 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     empreintes->SetRechiffrementUrgence(false);
   TSingletonServiceNTQuorlane::SetStatutDemarre();
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_RedemarrageControleur));
+  if (const IPtr<IStockageParametresInternet> parametresInternet = GetExtension<IStockageParametresInternet>(true)) {
+    const IPtr<TGestionnaireMethodeEnvoiEMail> methode = Creer<TGestionnaireMethodeEnvoiEMail>(
+        Creer<TInstanciateurConvertisseurStandard>(), Creer<TInstanciateurProtectionEnvoi>());
+    methode->SetConstructeurMethode(Creer<TConstructeurMethodeSmtpSync>());
+    parametresInternet->SetGestionnaireMethodeEnvoi(methode);
+  }
   if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) {
     baseBBEE->Ouvrir();
     baseBBEE->DemarrerEnvoi();
@@ -438,6 +445,8 @@ void TApplicationCastellan::ApresBouclePrincipale() {
     FAbonneurPourNotifieurInitialisation->Desabonner();
     FAbonneurPourNotifieurInitialisation = nullptr;
   }
+  if (const IPtr<IStockageParametresInternet> parametresInternet = GetExtension<IStockageParametresInternet>(true))
+    parametresInternet->SetGestionnaireMethodeEnvoi(nullptr);
   if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) baseBBEE->Fermer();
   TSingletonServiceNTQuorlane::SetStatutArretEnCours(kEstimationTempsArretControleur);
   // No interlocutor outlives the run: each one is closed and the registry

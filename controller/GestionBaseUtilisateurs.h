@@ -30,8 +30,8 @@ class TGestionBaseUtilisateurs : public TImplemente<TObjetInterfacable, IGestion
   // base's life; AOption is the creation option's bit 0.
   TGestionBaseUtilisateurs(IPtr<IInformationApplication> AInformation, IPtr<IInstanciateurBase> AInstanciateur,
                            IPtr<IGestionGlobaleEvenements> AEvenements,
-                           IPtr<INotifieurEventImpactantSession> ANotifieurEvents, const IPtr<IDossierSpecial>& ADossiers,
-                           StringView AFichier, bool AOption);
+                           IPtr<INotifieurEventImpactantSession> ANotifieurEvents,
+                           const IPtr<IDossierSpecial>& ADossiers, StringView AFichier, bool AOption);
   // Closes the main base when it is open.
   ~TGestionBaseUtilisateurs() override;
 

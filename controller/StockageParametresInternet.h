@@ -1,7 +1,7 @@
 // The controller's internet settings. For now it holds what it will read and
 // use them with (its two options, the application's information and special
 // folders, the HTTP client sessions, the wait object and the settings files)
-// and reads nothing.
+// and reads nothing; it keeps the mail-sending method it is given.
 #pragma once
 
 #include "comm/I_SessionsClientsHttp.h"
@@ -22,7 +22,13 @@ class TStockageParametresInternet : public TImplemente<TObjetInterfacable, IStoc
                               IPtr<IDossierSpecial> ADossierSpecial, IPtr<ISessionsClientsHttp> ASessionsHttp,
                               IPtr<IAttente> AAttente, IPtr<IListePersistanceParametresApplicatif> AListePersistance);
 
+  void SetGestionnaireMethodeEnvoi(IPtr<IGestionnaireMethodeEnvoiEMail> AGestionnaire) override {
+    FGestionnaireMethodeEnvoi = std::move(AGestionnaire);
+  }
+  IPtr<IGestionnaireMethodeEnvoiEMail> GetGestionnaireMethodeEnvoi() override { return FGestionnaireMethodeEnvoi; }
+
  private:
+  IPtr<IGestionnaireMethodeEnvoiEMail> FGestionnaireMethodeEnvoi;
   int32_t FOption;
   int32_t FGenre;
   IPtr<IInformationApplication> FInformation;

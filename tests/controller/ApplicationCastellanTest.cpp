@@ -115,6 +115,10 @@ class TControleurEssai : public TApplicationCastellan {
   // The mail utility's information, before the loop and after the stop.
   bool UtilitaireEMailDonne = false;
   bool UtilitaireEMailApresArret = true;
+  // The mail-sending method given to the internet settings, before the loop
+  // and after the stop.
+  bool MethodeEnvoiDonnee = false;
+  bool MethodeEnvoiApresArret = true;
   // The TCP server's exchange trace during the run.
   String FichierTraceEchanges;
   int32_t NiveauTraceEchanges = -1;
@@ -196,6 +200,7 @@ class TControleurEssai : public TApplicationCastellan {
                   GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
     CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
     DonneesAnnexesInterlocuteur = FInterlocuteur->GetGestionDonneesAnnexes() != nullptr;
+    MethodeEnvoiDonnee = GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoi() != nullptr;
     UtilitaireEMailDonne = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr &&
                            TUtilitaireCP_EMailUtilisateurs::GetJournal() != nullptr;
     const IPtr<IServeur> serveur = GetExtension<IServeur>(false);
@@ -214,6 +219,8 @@ class TControleurEssai : public TApplicationCastellan {
     InterlocuteurTrouveApresArret = GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesPublie) != nullptr;
     BaseApresArret = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr;
     UtilitaireEMailApresArret = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr;
+    MethodeEnvoiApresArret =
+        GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoi() != nullptr;
     for (const auto& abonne : FAbonnesGestionCachesSessions)
       AbonnesCachesPendantArret += dynamic_cast<TAbonneGestionCachesSessionsBaseUTI&>(*abonne).EstAbonne() ? 1 : 0;
     if (Sessions) {
@@ -480,6 +487,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_TRUE(application.DonneesAnnexesInterlocuteur);
   EXPECT_TRUE(application.UtilitaireEMailDonne);
   EXPECT_FALSE(application.UtilitaireEMailApresArret);
+  EXPECT_TRUE(application.MethodeEnvoiDonnee);
+  EXPECT_FALSE(application.MethodeEnvoiApresArret);
 
   // The serializable classes the controller's exchanges carry are known by
   // name.
