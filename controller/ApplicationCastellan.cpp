@@ -36,6 +36,7 @@
 #include "controller/GestionBaseUtilisateurs.h"
 #include "controller/InfosHebergementServeur.h"
 #include "controller/InstanciateurBaseUTIKXControleur.h"
+#include "controller/InstanciateurQuiAdministratif.h"
 #include "controller/InstanciateurQuiApplication.h"
 #include "controller/RemplisseurSessionApplicative.h"
 #include "controller/RemplisseursSessionConsole.h"
@@ -226,6 +227,8 @@ void TApplicationCastellan::Initialiser() {
       Creer<TGestionDelegationDAuthentificationMaitre>(persistance, FJournalDelegationAuthentification);
   AjouterExtension(IGestionDelegationDAuthentification::IID, delegation);
   // Who each session stands for, and what fills it.
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(baseUtilisateurs));
+  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(baseUtilisateurs));
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(information));
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
   AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions);
