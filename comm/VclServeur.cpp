@@ -65,9 +65,9 @@ TQLServeur::TQLServeur(IPtr<IInformationApplication> AInformation, uint16_t APor
                        IPtr<ICustomJournal> AJournalDeconnexionClientsMorts,
                        IPtr<IAdminJournalEvenement> AJournalEvenements,
                        std::shared_ptr<const TRefFiltreSocketsTcp> ARefFiltreSockets)
-    : TQLClientServeur(std::move(AInformation),
-                       std::make_unique<TCommunicationTcpServeur>(std::move(AJournalDeconnexionClientsMorts),
-                                                                  std::move(ARefFiltreSockets))),
+    : TImplemente(std::move(AInformation),
+                  std::make_unique<TCommunicationTcpServeur>(std::move(AJournalDeconnexionClientsMorts),
+                                                             std::move(ARefFiltreSockets))),
       FJournalEvenements(std::move(AJournalEvenements)) {
   TQLServeur::LierEvenements();
   RemettreAZeroPorts();

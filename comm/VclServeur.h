@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "comm/I_Serveur.h"
 #include "comm/VclClientServeur.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 
@@ -22,7 +23,7 @@ class TQLClient;
 // comm/VclClient.h): network orders the server does not handle go upstream
 // through the client, and the answers come back to the connection they are
 // for.
-class TQLServeur : public TQLClientServeur {
+class TQLServeur : public TImplemente<TQLClientServeur, IServeur> {
  public:
   TQLServeur(IPtr<IInformationApplication> AInformation, uint16_t APort,
              IPtr<ICustomJournal> AJournalDeconnexionClientsMorts, IPtr<IAdminJournalEvenement> AJournalEvenements,
@@ -33,17 +34,23 @@ class TQLServeur : public TQLClientServeur {
   TQLClient* PartenaireRelais() const { return FPartenaireRelais; }
 
   // The listening port (the one the system gave for port 0 while active).
-  uint16_t GetPort();
-  void SetPort(uint16_t APort) { Serveur().SetPortLocal(APort); }
-  void SetAdresseLocale(StringView AAdresse) { Serveur().SetAdresseLocal(AAdresse); }
-  void SetNomApplication(StringView ANom) { Serveur().FNomApplication = String(ANom); }
-  bool GetDeconnecterClientsMorts() { return Serveur().DeconnecterClientsMorts(); }
-  void SetDeconnecterClientsMorts(bool AValeur) { Serveur().SetDeconnecterClientsMorts(AValeur); }
-  void RemettreAZeroPorts() { Serveur().SetPortLocal(0); }
+  uint16_t GetPort() override;
+  void SetPort(uint16_t APort) override { Serveur().SetPortLocal(APort); }
+  uint16_t GetPortLocal() override { return Serveur().PortLocal(); }
+  void SetPortLocal(uint16_t APort) override { Serveur().SetPortLocal(APort); }
+  String GetAdresseLocale() override { return Serveur().AdresseLocal(); }
+  void SetAdresseLocale(StringView AAdresse) override { Serveur().SetAdresseLocal(AAdresse); }
+  void SetNomApplication(StringView ANom) override { Serveur().FNomApplication = String(ANom); }
+  bool GetDeconnecterClientsMorts() override { return Serveur().DeconnecterClientsMorts(); }
+  void SetDeconnecterClientsMorts(bool AValeur) override { Serveur().SetDeconnecterClientsMorts(AValeur); }
+  void RemettreAZeroPorts() override { Serveur().SetPortLocal(0); }
+  using TQLClientServeur::Activer;
+  void Activer(bool) override { Activer(); }
+  void Desactiver() override { TQLClientServeur::Desactiver(); }
   void SetTraceFormatEchanges(std::unique_ptr<TTraceSimple> ATrace) {
     Serveur().SetTraceFormatEchanges(std::move(ATrace));
   }
-  std::vector<uint8_t> GetMessageSignalement();
+  std::vector<uint8_t> GetMessageSignalement() override;
   // Closes the connection of the identifier.
   void FermerCanal(int32_t AIdent, const String& ARaison, int32_t AGravite) override;
 

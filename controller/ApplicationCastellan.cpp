@@ -1,7 +1,63 @@
 #include "controller/ApplicationCastellan.h"
 
 #include "comm/I_GestionnaireInterlocuteurs.h"
+#include "comm/InterlocuteurServiceCommunication.h"
+#include "comm/InvocateursInterlocuteur.h"
+#include "comm/ServiceCommVclCS.h"
 #include "comm/SessionsClientsHttp.h"
+#include "comm/TimeoutInterlocuteur.h"
+#include "comm/GestionDeconnexions.h"
+#include "comm/JournalGestionDeconnexions.h"
+#include "comm/ParamSignalementUdp.h"
+#include "controller/ActivationFonctionnaliteServeur.h"
+#include "controller/AuxSWGestionDelegations.h"
+#include "controller/AuxSWUrlTelechargement.h"
+#include "controller/GestionDelegationDAuthentificationMaitre.h"
+#include "controller/ConfigurationGestionBaseBBEE.h"
+#include "controller/GestionAdministrationADistance.h"
+#include "controller/GestionBaseBBEE.h"
+#include "controller/GestionDroitsFonctionnelsAdmin.h"
+#include "controller/InfosSurveillanceCastellan.h"
+#include "controller/MemorisationLoginsServices.h"
+#include "controller/NotifieurMessagesServeur.h"
+#include "controller/ParametresConnexionClientRiche.h"
+#include "controller/TraceurEvenementsTcp.h"
+#include "controller/UtilitaireCP_EMailUtilisateurs.h"
+#include "controller/VerificateurMetadata.h"
+#include "framework/configuration/PileGestionMessageSimple.h"
+#include "controller/AdminControleurPublication.h"
+#include "controller/TablesUtilisateursBU.h"
+#include "framework/base/Format.h"
+#include "controller/GestionEnvoiMailControleur.h"
+#include "controller/GestionProfilsMessagerie.h"
+#include "controller/GestionnaireMethodeEnvoiEMail.h"
+#include "controller/GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/GestionnaireMiseAJourFichiers.h"
+#include "controller/GestionBaseUtilisateurs.h"
+#include "controller/InfosHebergementServeur.h"
+#include "controller/InstanciateurBaseUTIKXControleur.h"
+#include "controller/InstanciateurQuiAdministratif.h"
+#include "controller/InstanciateurQuiApplication.h"
+#include "controller/RemplisseurSessionApplicative.h"
+#include "controller/RemplisseursSessionConsole.h"
+#include "data/GestionDonneesAnnexesSession.h"
+#include "data/GestionSessionsUtilisateurs.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
+#include "data/NotifieursSession.h"
+#include "framework/invocation/GestionSessionCourante.h"
+#include "security/GestionChiffrementAsymSecretChiffrementSymetriqueServeur.h"
+#include "controller/StockageParametresInternet.h"
+#include "security/BlacklistageParLogin.h"
+#include "controller/GestionnaireRepertoire.h"
+#include "controller/Offuscateur.h"
+#include "controller/PersistanceEmpreinteCertificats.h"
+#include "controller/StockageParametresConnexionServeur.h"
+#include "data/ImplFournisseurFichierTemporaireApplicatif.h"
+#include "framework/boucle/I_Attente.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/traces/TraceSimple.h"
+#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
+#include "security/UtilitaireInfoProtection.h"
 #include "controller/ControleurEtatApplication.h"
 #include "data/I_GestionDeconnexions.h"
 #include "data/I_GestionSessionsUtilisateurs.h"
@@ -37,11 +93,17 @@ void TApplicationCastellan::Initialiser() {
   if (!FGestionInstancesApplication->PrendrePlace(1)) throw Exception(String());
   const IPtr<IInformationApplication> information = GetInformationApplication();
   const IPtr<IDossierSpecial> dossiers = GetDossierSpecial();
+  const IPtr<IAdminJournalEvenement> journalAdmin = GetExtension<IAdminJournalEvenement>(false);
+  const IPtr<IAttente> attente = GetExtension<IAttente>(false);
   FDossierJournaux = TPath::Make(dossiers->GetDossierDonnees(), kDossierJournaux);
   const IPtr<IJournalException> journalException = Creer<TJournalException>(FDossierJournaux + u"/");
   AjouterExtension(IJournalException::IID, journalException);
+  FFournisseurFichierTemporaire =
+      Creer<TFournisseurFichierTemporaireApplicatif>(dossiers, kPeriodePurgeFichiersTemporaires, true);
   const IPtr<ISessionsClientsHttp> sessionsHttp = Creer<TSessionsClientsHttp>(information, dossiers, true);
   AjouterExtension(ISessionsClientsHttp::IID, sessionsHttp);
+  AjouterExtension(IGestionnaireMiseAjourFichiers::IID,
+                   Creer<TGestionnaireMiseAJourFichiers>(sessionsHttp, journalAdmin));
   // The service manager's stop request ends the main loop.
   const IPtr<IParametresServicesNT> parametres = Creer<TParametresServicesNTMonoServeur>(
       *GetInformationApplication(), Creer<TGestionArretAppGraphique>(), kPrefixeIdentifiantServiceControleur,
@@ -53,22 +115,168 @@ void TApplicationCastellan::Initialiser() {
   const IPtr<IPersistanceParametresApplicatif> persistance =
       TPersistanceParametresApplicatif::CreateConfigApplication(information, dossiers, nullptr);
   GetExtension<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(persistance);
+  const IPtr<IPersistanceEmpreinteCertificats> empreintes = Creer<TPersistanceEmpreinteCertificats>(persistance);
+  AjouterExtension(IPersistanceEmpreinteCertificats::IID, empreintes);
+  FGestionChiffrementAsymLocal =
+      Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(empreintes, kOptionMagasinsCertificatsControleur);
+  const IPtr<IGestionnaireRepertoire> repertoires = Creer<TGestionnaireRepertoire>(persistance);
+  AjouterExtension(IGestionnaireRepertoire::IID, repertoires);
+  // The journal's texts name configured folders by their codes.
+  journalAdmin->SetOffuscateur(Creer<TOffuscateur>(repertoires));
+  AjouterExtension(IStockageParametresConnexionServeur::IID, Creer<TStockageParametresConnexionServeur>(persistance));
   FJournalDeconnexionClientsMorts =
       CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts);
+  // The TCP server is created switched off: it listens only once its
+  // sessions are authenticated.
+  FRefFiltreSockets = std::make_shared<TRefFiltreSocketsTcp>();
+  FServeur = Creer<TQLServeurLicences>(information, kPortServeurControleur, FJournalDeconnexionClientsMorts,
+                                       journalAdmin, FRefFiltreSockets);
+  AjouterExtension(IServeur::IID, FServeur);
   AjouterExtension(IControleurEtatApplication::IID, Creer<TControleurEtatApplication>(persistance));
+  // The controller's interlocutor over the TCP server; the interlocutor
+  // manager keeps it, and with it its connector and invokers.
+  const IPtr<IFabriqueInvocateursInterlocuteurs> fabriqueInvocateurs = Creer<TFabriqueInvocateursInterlocuteurs>(
+      kTypeClientInvocateursControleur, attente, Creer<TTimeoutInterlocuteur>());
+  const IPtr<TConnecteurVclCS> connecteur = Creer<TConnecteurVclCS>(FServeur, attente, fabriqueInvocateurs);
+  const IPtr<IRefJsonObject> identification = TUtilitaireInfoProtection::ConstruireInfoStd(information.Get());
+  FInterlocuteur = Creer<TInterlocuteurServiceCommunication>(kRolesInterlocuteurControleur, connecteur,
+                                                             identification, true, std::nullopt, nullptr);
+  FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(
+      IPtr<IInterlocuteur>(FInterlocuteur), kTypeClientInvocateursControleur);
+  GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(FInterlocuteur);
+  FAbonneurPourNotifieurInitialisation =
+      Creer<TAbonneurInterlocuteurPourNotifieurInitialisation>(IPtr<IInterlocuteur>(FInterlocuteur));
+  // The exchange trace starts empty, at the level the options give.
+  auto traceEchanges = std::make_unique<TTraceSimple>(
+      String(kTraceFormatEchanges),
+      TPath::Combine({FDossierJournaux, kTraceFormatEchanges, kFichierTraceFormatEchanges}), true, 2, true);
+  traceEchanges->Effacer();
+  traceEchanges->Activer(OptionsLibrairies().reseau.TraceFormatEchangeServeur);
+  FServeur->SetTraceFormatEchanges(std::move(traceEchanges));
   FJournalDelegationAuthentification = CreerJournalPeriodique(u"", kDossierJournalDelegationAuthentification);
   FJournalDelegationAuthentification->SetActif(true);
+  AjouterExtension(IGestionProfilsMessagerie::IID, Creer<TGestionProfilsMessagerie>(persistance));
   AjouterExtension(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(persistance));
   FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail);
+  const IPtr<IListePersistanceParametresApplicatif> persistances =
+      GetExtension<IListePersistanceParametresApplicatif>(false);
+  const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
+      kOptionStockageParametresInternet, kGenreStockageParametresInternet, information, dossiers, sessionsHttp,
+      attente, persistances);
+  AjouterExtension(IStockageParametresInternet::IID, parametresInternet);
+  const IPtr<IGestionnaireEnvoiCourriersHtmlAsync> envoiAsync =
+      Creer<TGestionnaireEnvoiCourriersHtmlAsync>(FJournalEmail);
+  AjouterExtension(IGestionnaireEnvoiCourriersHtmlAsync::IID, envoiAsync);
+  const IPtr<IGestionEnvoiMail> envoiMail = Creer<TGestionEnvoiMailControleur>(envoiAsync, parametresInternet);
+  AjouterExtension(IGestionEnvoiMail::IID, envoiMail);
   AjouterExtension(IGestionTraitementDiffere::IID, Creer<TGestionTraitementDiffere>());
+  // The feature switches tell each newly connected application their state.
+  const IPtr<TActivationFonctionnaliteServeur> activation =
+      Creer<TActivationFonctionnaliteServeur>(persistance, FInterlocuteur->GetNotificationsCS());
+  FAbonneurPourNotifieurInitialisation->AjouterNotifieur(activation);
+  AjouterExtension(IActivationFonctionnalite::IID, activation);
+  persistances->AjouterPersistance(
+      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_AppliVersionnee, u"", nullptr));
   FClientSvcMaj = Creer<TClientSvcMajNonGraphiquePrincipal>(information);
   AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, FClientSvcMaj);
-  const IPtr<IStockagePolitiqueRapportErreur> politique = Creer<TStockagePolitiqueRapportErreur>(persistance);
+  const IPtr<IPersistanceParametresApplicatif> persistanceProduit =
+      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_Produit, u"", nullptr);
+  persistances->AjouterPersistance(persistanceProduit);
+  persistances->AjouterPersistance(
+      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_Societe, u"", nullptr));
+  const IPtr<IStockagePolitiqueRapportErreur> politique = Creer<TStockagePolitiqueRapportErreur>(persistanceProduit);
   AjouterExtension(IStockagePolitiqueRapportErreur::IID, politique);
   AjouterExtension(IGestionRapportErreur::IID,
                    Creer<TGestionRapportErreurService>(sessionsHttp, information, journalException,
                                                        GetExtension<IAdminJournalEvenement>(false), politique));
+  const IPtr<IJournalGestionDeconnexions> journalDeconnexions = Creer<TJournalGestionDeconnexions>(
+      CreerJournalPeriodique(kJournalGestionDeconnexions, kDossierJournalGestionDeconnexions));
+  AjouterExtension(IJournalGestionDeconnexions::IID, journalDeconnexions);
+  const IPtr<IGestionDeconnexions> deconnexions = Creer<TGestionDeconnexions>(journalDeconnexions);
+  AjouterExtension(IGestionDeconnexions::IID, deconnexions);
+  AjouterExtension(IBlacklistageParLogin::IID,
+                   Creer<TBlacklistageParLogin>(journalAdmin, kEchecsAvantBlocageLogin, kDelaiAmnistieLoginMs,
+                                                kDureeBlocageLoginMs));
+  const IPtr<TInfosHebergementServeur> hebergement =
+      Creer<TInfosHebergementServeur>(persistance, FInterlocuteur->GetNotificationsCS(), kSeuilHebergement,
+                                      kSeuilHebergement);
+  FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
+  AjouterExtension(IInfosHebergement::IID, hebergement);
   FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
+  const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
+  const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
+  const IPtr<INotifieurEventImpactantSession> notifieurEvents = Creer<TNotifieurEventImpactantSession>();
+  const IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> chiffrementSecrets =
+      Creer<TGestionChiffrementAsymSecretChiffrementSymetriqueServeur>(FGestionChiffrementAsymLocal);
+  const IPtr<IGestionSessionsUtilisateurs> sessions = Creer<TGestionSessionsUtilisateurs>(
+      information, sessionCourante, notifieurChangement, notifieurEvents, deconnexions, nullptr);
+  // The user base, one object under both of its interfaces.
+  const IPtr<IInstanciateurBase> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
+      information, sessions, notifieurEvents,
+      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, FJournalGestionJetons,
+                                          dossiers, envoiMail, journalException, sessionsHttp});
+  const IPtr<TGestionBaseUtilisateurs> baseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
+      information, instanciateurBase, GetGestionGlobaleEvenements(), notifieurEvents, dossiers,
+      String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
+  AjouterExtensions({IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID}, baseUtilisateurs);
+  auto abonneCaches = std::make_unique<TAbonneGestionCachesSessionsBaseUTI>(baseUtilisateurs);
+  abonneCaches->SetGestionCachesSessionsUtilisateurs(sessions);
+  abonneCaches->GererAbonnement(true);
+  FAbonnesGestionCachesSessions.push_back(std::move(abonneCaches));
+  const IPtr<IGestionDelegationDAuthentification> delegation =
+      Creer<TGestionDelegationDAuthentificationMaitre>(persistance, FJournalDelegationAuthentification);
+  AjouterExtension(IGestionDelegationDAuthentification::IID, delegation);
+  // Who each session stands for, and what fills it.
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(baseUtilisateurs));
+  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(baseUtilisateurs));
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(information));
+  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
+  AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions);
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
+  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
+  // The annexed data of the interlocutor's calls carry the caller's session.
+  FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(
+      std::vector<IPtr<IGestionDonneesAnnexes>>{Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
+  AjouterExtension(IAdministrationGestionPublication::IID,
+                   Creer<TAdminControleurPublication>(information, IPtr<IInterlocuteur>(FInterlocuteur), sessions,
+                                                      IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
+                                                      GetExtension<IStockageParametresConnexionServeur>(false),
+                                                      journalAdmin, std::vector<IPtr<IInterface>>{}));
+  AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
+  AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
+  const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
+      Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);
+  AjouterExtension(IConfigurationGestionBaseBBEE::IID, configurationBBEE);
+  const IPtr<IGestionBaseBBEE> baseBBEE =
+      Creer<TGestionBaseBBEE>(information, journalAdmin, journalException, deconnexions, configurationBBEE, dossiers,
+                              kTypeClientInvocateursControleur);
+  AjouterExtension(IGestionBaseBBEE::IID, baseBBEE);
+  IPtr<IContexteExecution> contexte;
+  TryGetContexteExecution(contexte);
+  const IPtr<IGestionAdministrationADistance> administration =
+      Creer<TGestionAdministrationADistance>(information, attente, contexte, dossiers, persistance, parametres,
+                                             String(kIdentifiantComposantAdministration), sessionsHttp,
+                                             identification);
+  administration->SetPortTcpParDefaut(kPortAdministrationADistance);
+  AjouterExtension(IGestionAdministrationADistance::IID, administration);
+  AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TGestionDroitsFonctionnelsAdmin>(baseUtilisateurs));
+  AjouterExtension(ITraceurEvenementsTcp::IID,
+                   Creer<TTraceurEvenementsTcp>(IPtr<IServeur>(FServeur), IPtr<IInterlocuteur>(FInterlocuteur),
+                                                sessions, information,
+                                                TPath::Make(FDossierJournaux, kDossierEvenementsTcp), persistance,
+                                                kOptionTraceurEvenementsTcp));
+  // From here on a failure of the start reaches the operations journal.
+  AjouterExtension(IPileGestionMessageSimple::IID, Creer<TPileGestionMessageSimple>(journalAdmin));
+  AjouterExtension(IInfosSurveillanceServeur::IID,
+                   Creer<TInfosSurveillanceCastellan>(information, baseBBEE, baseUtilisateurs,
+                                                      FGestionChiffrementAsymLocal));
+  AjouterExtension(IParametresConnexionClientRiche::IID, Creer<TParametresConnexionClientRiche>(persistance));
+  AjouterExtension(IAuxSWUrlTelechargement::IID, Creer<TAuxSWUrlTelechargement>());
+  AjouterExtension(IVerificateurMetadata::IID,
+                   Creer<TVerificateurMetadata>(dossiers, GetExtension<IGestionnaireMiseAjourFichiers>(false),
+                                                FFournisseurFichierTemporaire));
+  FDiffuseurMajProgrammee = std::make_unique<TDiffuseurMajProgrammee>(IPtr<IClientSvcMaj>(FClientSvcMaj),
+                                                                      IPtr<IInterlocuteur>(FInterlocuteur));
 }
 
 void TApplicationCastellan::Finaliser() {
@@ -76,13 +284,46 @@ void TApplicationCastellan::Finaliser() {
   FJournalEmail = nullptr;
   FJournalDelegationAuthentification = nullptr;
   FJournalDeconnexionClientsMorts = nullptr;
-  TSingletonServiceNTQuorlane::ResetParametresServiceNT();
+  FGestionChiffrementAsymLocal = nullptr;
+  for (const std::unique_ptr<TAbonneGestionCachesSessions>& abonne : FAbonnesGestionCachesSessions)
+    abonne->GererAbonnement(false);
+  FAbonnesGestionCachesSessions.clear();
+  FDiffuseurMajProgrammee = nullptr;
+  FAdministrationADistance = nullptr;
   for (const TGUID& interface :
-       {IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID, IClientSvcMaj::IID,
-        IGestionTraitementDiffere::IID,
-        IGestionParametresServiceWebAdmin::IID, IControleurEtatApplication::IID, IParametresServicesNT::IID,
-        ISessionsClientsHttp::IID, IJournalException::IID})
+       {IVerificateurMetadata::IID, IGestionStatistiquesHebergement::IID,
+        IAuxSWGestionDelegationsAuthentification::IID, IAuxSWGestionSaml::IID, IAuxSWGestionWsFed::IID,
+        IAuxSWGestionCAS::IID, IAuxSWUrlTelechargement::IID, IParametresConnexionClientRiche::IID,
+        IInfosSurveillanceServeur::IID, IPileGestionMessageSimple::IID, ITraceurEvenementsTcp::IID,
+        IGestionDroitsFonctionnelsAdmin::IID, IGestionAdministrationADistance::IID, IGestionBaseBBEE::IID,
+        IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IMemorisationLoginsServices::IID,
+        IAdministrationGestionPublication::IID})
     SupprimerExtension(interface);
+  TSingletonServiceNTQuorlane::ResetParametresServiceNT();
+  for (const TGUID& interface : {IGestionDelegationDAuthentification::IID, IGestionBaseUtilisateurs::IID,
+                                 IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
+    SupprimerExtension(interface);
+  for (const TGUID& interface :
+       {IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
+        IJournalGestionDeconnexions::IID, IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
+        IClientSvcMaj::IID, IActivationFonctionnalite::IID, IGestionTraitementDiffere::IID, IGestionEnvoiMail::IID,
+        IGestionnaireEnvoiCourriersHtmlAsync::IID, IStockageParametresInternet::IID,
+        IGestionParametresServiceWebAdmin::IID, IGestionProfilsMessagerie::IID, IControleurEtatApplication::IID})
+    SupprimerExtension(interface);
+  if (FServeur) FServeur->SetTraceFormatEchanges(nullptr);
+  SupprimerExtension(IServeur::IID);
+  FServeur = nullptr;
+  FAbonneurPourNotifieurInitialisation = nullptr;
+  FInvocateurNotification = nullptr;
+  FInterlocuteur = nullptr;
+  FRefFiltreSockets = nullptr;
+  for (const TGUID& interface : {IStockageParametresConnexionServeur::IID, IGestionnaireRepertoire::IID,
+                                 IPersistanceEmpreinteCertificats::IID, IParametresServicesNT::IID})
+    SupprimerExtension(interface);
+  for (const TGUID& interface :
+       {IGestionnaireMiseAjourFichiers::IID, ISessionsClientsHttp::IID, IJournalException::IID})
+    SupprimerExtension(interface);
+  FFournisseurFichierTemporaire = nullptr;
   // IClientSvcMajPrincipal stays registered until the dictionary goes.
   FClientSvcMaj = nullptr;
   FGestionInstancesApplication = nullptr;
@@ -97,25 +338,137 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     FClientSvcMaj->Demarrer();
     if (GetExtension<IClientSvcMajPrincipal>(false)->MettreAJourPrincipal(true)) return;
   }
+  const IPtr<IGestionAdministrationADistance> administration = GetExtension<IGestionAdministrationADistance>(true);
+  if (administration) administration->Activer(kActivationAdministrationInitiale);
+  if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
+    sessions->CreerSessionApplicative();
+  OuvrirBaseUtilisateurs();
+  EnregistrerAuxiliairesSoap();
+  DemarrerAdministrationHttp();
+  if (administration) administration->Activer(kActivationAdministrationHttp);
+  MettreEnServiceBaseUtilisateurs();
+  // The start-up is complete: no emergency re-encryption is pending.
+  if (const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true))
+    empreintes->SetRechiffrementUrgence(false);
   TSingletonServiceNTQuorlane::SetStatutDemarre();
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_RedemarrageControleur));
+  if (const IPtr<IStockageParametresInternet> parametresInternet = GetExtension<IStockageParametresInternet>(true)) {
+    const IPtr<TGestionnaireMethodeEnvoiEMail> methode = Creer<TGestionnaireMethodeEnvoiEMail>(
+        Creer<TInstanciateurConvertisseurStandard>(), Creer<TInstanciateurProtectionEnvoi>());
+    methode->SetConstructeurMethode(Creer<TConstructeurMethodeSmtpSync>());
+    parametresInternet->SetGestionnaireMethodeEnvoi(methode);
+  }
+  if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) {
+    baseBBEE->Ouvrir();
+    baseBBEE->DemarrerEnvoi();
+  }
+  TUtilitaireCP_EMailUtilisateurs::Initialiser(GetInformationApplication(), GetExtension<IAdminJournalEvenement>(true));
+}
+
+void TApplicationCastellan::EnregistrerAuxiliairesSoap() {
+  if (const IPtr<IGestionDelegationDAuthentification> delegation =
+          GetExtension<IGestionDelegationDAuthentification>(true)) {
+    AjouterExtension(IAuxSWGestionCAS::IID, Creer<TAuxSWGestionCASCastellan>(delegation));
+    AjouterExtension(IAuxSWGestionWsFed::IID, Creer<TAuxSWGestionWsFedCastellan>(delegation));
+    AjouterExtension(IAuxSWGestionSaml::IID, Creer<TAuxSWGestionSamlCastellan>(delegation));
+    AjouterExtension(IAuxSWGestionDelegationsAuthentification::IID,
+                     Creer<TAuxSWGestionDelegationsAuthentification>(delegation));
+  }
+  AjouterExtension(IGestionStatistiquesHebergement::IID,
+                   Creer<TGestionStatistiquesHebergement>(
+                       GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Application),
+                       false));
+}
+
+void TApplicationCastellan::DemarrerAdministrationHttp() {
+  const IPtr<IGestionParametresServiceWebAdmin> parametres = GetExtension<IGestionParametresServiceWebAdmin>(true);
+  if (!parametres || !parametres->GetActive()) return;
+  const String dossierDonnees = GetDossierSpecial()->GetDossierDonnees();
+  FAdministrationADistance = std::make_unique<TAdministrationHttpCastellan>(
+      GetInformationApplication(), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
+      TPath::Combine({DossierBinaire(true), u"wwwroot", u"AdministrationControleur", u"Declaration",
+                      u"testsMochaControleur.xml"}),
+      FJournalEmail);
+  FAdministrationADistance->Demarrer();
+}
+
+void TApplicationCastellan::MettreEnServiceBaseUtilisateurs() {
+  const IPtr<IAdministrationGestionPublication> publication = GetExtension<IAdministrationGestionPublication>(true);
+  if (!publication || !(OptionsLibrairies().debug || SuperAdministrateurActif())) return;
+  try {
+    publication->MettreEnService(TypeContexteActivation{});
+  } catch (const Exception& e) {
+    // The controller runs on; an administrator puts the base into service
+    // later.
+    if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
+      journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
+                                Format(ApplicationCastellan_RS_EchecActivation, e.Message()));
+  }
+}
+
+bool TApplicationCastellan::SuperAdministrateurActif() {
+  const IPtr<IGestionNetBaseUtilisateurs> base = GetExtension<IGestionNetBaseUtilisateurs>(true);
+  TBaseXiUTI* const baseUTI = base ? base->GetBase() : nullptr;
+  const TXiUtilisateur* const utilisateurs = baseUTI != nullptr ? baseUTI->GetTable<TXiUtilisateur>() : nullptr;
+  return utilisateurs != nullptr && !utilisateurs->ListerSuperAdministrateursActifs().empty();
+}
+
+void TApplicationCastellan::OuvrirBaseUtilisateurs() {
+  const IPtr<IGestionNetBaseUtilisateurs> base = GetExtension<IGestionNetBaseUtilisateurs>(true);
+  if (!base) return;
+  const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true);
+  base->InstancierBase();
+  switch (base->OuvrirFichier(true, false, empreintes && empreintes->GetRechiffrementUrgence())) {
+    case kOuvertureBaseReussie:
+    case kOuvertureBaseCreee:
+      break;
+    case kOuvertureBaseReparee:
+      // The base was rebuilt: the administrators have to be made again.
+      JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ErreurChargementUtilisateurs) + u" - " +
+                            ChargerChaineRessource(ApplicationCastellan_RS_UtilisateursAdministratifsSupprimes));
+      break;
+    default:
+      throw Exception(ChargerChaineRessource(ApplicationCastellan_RS_ProblemeFichierProfils));
+  }
 }
 
 void TApplicationCastellan::ApresBouclePrincipale() {
+  // The base goes out of service when nothing holds it there.
+  if (const IPtr<IAdministrationGestionPublication> publication =
+          GetExtension<IAdministrationGestionPublication>(true)) {
+    const TypeContexteDesactivation arret = TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, false);
+    if (publication->AccepteArretMiseEnService(arret.Motif, 0)) publication->ArreterMiseEnService(arret);
+  }
+  if (const IPtr<IGestionAdministrationADistance> administration = GetExtension<IGestionAdministrationADistance>(true))
+    administration->Liberer();
   if (FClientSvcMaj) FClientSvcMaj->Arreter();
   if (const IPtr<IGestionDeconnexions> deconnexions = GetExtension<IGestionDeconnexions>(true)) deconnexions->Vider();
+  TUtilitaireCP_EMailUtilisateurs::Initialiser(nullptr, nullptr);
+  if (FAbonneurPourNotifieurInitialisation) {
+    FAbonneurPourNotifieurInitialisation->Desabonner();
+    FAbonneurPourNotifieurInitialisation = nullptr;
+  }
+  if (const IPtr<IStockageParametresInternet> parametresInternet = GetExtension<IStockageParametresInternet>(true))
+    parametresInternet->SetGestionnaireMethodeEnvoi(nullptr);
+  if (const IPtr<IGestionBaseBBEE> baseBBEE = GetExtension<IGestionBaseBBEE>(true)) baseBBEE->Fermer();
   TSingletonServiceNTQuorlane::SetStatutArretEnCours(kEstimationTempsArretControleur);
   // No interlocutor outlives the run: each one is closed and the registry
   // emptied, then every session is closed.
   if (const IPtr<IGestionnaireInterlocuteurs> interlocuteurs = GetExtension<IGestionnaireInterlocuteurs>(true))
     interlocuteurs->FermerTout();
+  if (const IPtr<IGestionNetBaseUtilisateurs> base = GetExtension<IGestionNetBaseUtilisateurs>(true))
+    base->LibererBase();
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->FermerToutesSessions();
+  if (FAdministrationADistance) FAdministrationADistance->Arreter();
   FGestionInstancesApplication = nullptr;
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ArretControleur));
   // The last entry written with the path converter: later ones go as they are.
   if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
     journal->SetOffuscateur(nullptr);
+  if (const IPtr<IGestionDelegationDAuthentification> delegation =
+          GetExtension<IGestionDelegationDAuthentification>(true))
+    delegation->Fermer(false);
   if (const IPtr<IGestionTraitementDiffere> differe = GetExtension<IGestionTraitementDiffere>(true)) differe->Arreter();
 }
 

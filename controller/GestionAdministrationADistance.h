@@ -5,7 +5,11 @@
 // the element "TypeInfosServeursAdministres" below the root.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "comm/I_GestionAdministrationADistance.h"
+#include "controller/JournalAppels.h"
 #include "comm/I_SessionsClientsHttp.h"
 #include "framework/application/I_ContexteExecution.h"
 #include "framework/application/I_DossiersApplication.h"
@@ -40,6 +44,16 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   // What was recorded; false when nothing was.
   bool LireVersionInstallee(String& AExecutable, TypeVersion& AVersion);
 
+  // For now the start-up steps and the stop are only recorded in order
+  // ("Activer(1)", "Liberer"): the administration's TCP access comes with
+  // its authenticated sessions. The default port is kept, not saved.
+  void Activer(int32_t AOptions) override { FAppels.Noter("Activer(" + std::to_string(AOptions) + ")"); }
+  void SetPortTcpParDefaut(uint16_t APort) override { FPortTcpParDefaut = APort; }
+  void Liberer() override { FAppels.Noter("Liberer"); }
+  uint16_t GetPortTcpParDefaut() const { return FPortTcpParDefaut; }
+  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
+  TJournalAppels& JournalAppels() { return FAppels; }
+
  private:
   const IPtr<IInformationApplication> FInformation;
   const IPtr<IAttente> FAttente;
@@ -50,6 +64,8 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   const String FIDComposant;
   const IPtr<ISessionsClientsHttp> FSessionsHttp;
   const IPtr<IRefJsonObject> FInfoProtection;
+  uint16_t FPortTcpParDefaut = 0;
+  TJournalAppels FAppels{"AdministrationADistance"};
 };
 
 }  // namespace ql

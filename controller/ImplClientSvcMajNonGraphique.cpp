@@ -6,17 +6,17 @@ TClientSvcMajNonGraphiquePrincipal::TClientSvcMajNonGraphiquePrincipal(IPtr<IInf
     : TImplemente(true), FInformation(std::move(AInformation)) {}
 
 void TClientSvcMajNonGraphiquePrincipal::Demarrer() {
-  FAppels.push_back("Demarrer");
+  FAppels.Noter("Demarrer");
   FConnecte = true;
 }
 
 void TClientSvcMajNonGraphiquePrincipal::Arreter() {
-  FAppels.push_back("Arreter");
+  FAppels.Noter("Arreter");
   FConnecte = false;
 }
 
 bool TClientSvcMajNonGraphiquePrincipal::MettreAJourPrincipal(bool ADemarrage) {
-  FAppels.push_back(ADemarrage ? "MettreAJourPrincipal(1)" : "MettreAJourPrincipal(0)");
+  FAppels.Noter(ADemarrage ? "MettreAJourPrincipal(1)" : "MettreAJourPrincipal(0)");
   return FMiseAJourEnCours;
 }
 

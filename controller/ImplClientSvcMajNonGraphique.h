@@ -11,6 +11,7 @@
 
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/base/Classe.h"
+#include "controller/JournalAppels.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
@@ -38,7 +39,8 @@ class TClientSvcMajNonGraphiquePrincipal : public TImplemente<TObjetInterfacable
   // What MettreAJourPrincipal answers.
   void SetMiseAJourEnCours(bool AEnCours) { FMiseAJourEnCours = AEnCours; }
   // "Demarrer", "MettreAJourPrincipal(1)", "Arreter"... in the order called.
-  const std::vector<std::string>& Appels() const { return FAppels; }
+  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
+  TJournalAppels& JournalAppels() { return FAppels; }
 
  private:
   IPtr<IInformationApplication> FInformation;
@@ -46,7 +48,7 @@ class TClientSvcMajNonGraphiquePrincipal : public TImplemente<TObjetInterfacable
   TypeVersion FMeilleureVersion;
   bool FConnecte = false;
   bool FMiseAJourEnCours = false;
-  std::vector<std::string> FAppels;
+  TJournalAppels FAppels{"ClientSvcMaj"};
 };
 
 }  // namespace ql

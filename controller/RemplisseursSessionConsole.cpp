@@ -17,6 +17,11 @@ bool SessionAdministrableConsole(TypeGenreSession AGenre, uint8_t AGenreUtilisat
 
 }  // namespace
 
+bool SessionUtilisateurBase(TypeGenreSession AGenre, uint8_t AGenreUtilisateur, int32_t AIdentUtilisateur) {
+  return SessionAdministrableConsole(AGenre, AGenreUtilisateur) && AIdentUtilisateur != kIdentAdminServeurAnonyme &&
+         AIdentUtilisateur != kIdentAdminServeurPremiereConnexion;
+}
+
 bool TInstanciateurQuiAdminServeurReserve::AccepteSession(TypeGenreSession AGenre, const TGUID&,
                                                           uint8_t AGenreUtilisateur, int32_t AIdentUtilisateur) {
   return SessionAdministrableConsole(AGenre, AGenreUtilisateur) && AIdentUtilisateur == FIdent;
@@ -41,8 +46,7 @@ TInstanciateurQuiAdministratifASUTI::TInstanciateurQuiAdministratifASUTI(IPtr<IG
 
 bool TInstanciateurQuiAdministratifASUTI::AccepteSession(TypeGenreSession AGenre, const TGUID&,
                                                          uint8_t AGenreUtilisateur, int32_t AIdentUtilisateur) {
-  return SessionAdministrableConsole(AGenre, AGenreUtilisateur) && AIdentUtilisateur != kIdentAdminServeurAnonyme &&
-         AIdentUtilisateur != kIdentAdminServeurPremiereConnexion;
+  return SessionUtilisateurBase(AGenre, AGenreUtilisateur, AIdentUtilisateur);
 }
 
 std::unique_ptr<TQui> TInstanciateurQuiAdministratifASUTI::CreerQui(TypeGenreSession, const TGUID&, uint8_t,

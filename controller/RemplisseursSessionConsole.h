@@ -26,6 +26,10 @@ namespace ql {
 inline constexpr int32_t kIdentAdminServeurAnonyme = -2;
 inline constexpr int32_t kIdentAdminServeurPremiereConnexion = -1;
 
+// A client session (an executable's or an HTTP client's) of a user of kind
+// 0 who is not one of the reserved administrators.
+bool SessionUtilisateurBase(TypeGenreSession AGenre, uint8_t AGenreUtilisateur, int32_t AIdentUtilisateur);
+
 // The administrator of the controller itself, known by its reserved user
 // identifier (AIdentReserve).
 class TInstanciateurQuiAdminServeurReserve : public TImplemente<TObjetInterfacable, IInstanciateurQui> {

@@ -2,13 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "comm/I_Serveur.h"
 #include "comm/I_SessionsClientsHttp.h"
+#include "comm/I_JournalGestionDeconnexions.h"
+#include "controller/AdminControleurPublication.h"
+#include "controller/AuxSWGestionDelegations.h"
+#include "controller/GestionAdministrationADistance.h"
+#include "controller/GestionBaseBBEE.h"
+#include "controller/UtilitaireCP_EMailUtilisateurs.h"
+#include "controller/GestionDelegationDAuthentificationMaitre.h"
+#include "controller/GestionBaseUtilisateurs.h"
+#include "controller/I_AuxSWUrlTelechargement.h"
+#include "controller/I_GestionDroitsFonctionnelsAdmin.h"
+#include "controller/I_MemorisationLoginsServices.h"
+#include "controller/I_ParametresConnexionClientRiche.h"
+#include "controller/I_TraceurEvenementsTcp.h"
+#include "controller/I_VerificateurMetadata.h"
+#include "comm/I_GestionAdministrationADistance.h"
+#include "comm/I_InfosSurveillanceServeur.h"
+#include "comm/I_MessagesServeur.h"
+#include "framework/serialisation/MetaInfo.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "controller/I_ActivationFonctionnalite.h"
+#include "controller/I_GestionEnvoiMail.h"
+#include "controller/I_GestionProfilsMessagerie.h"
+#include "controller/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/I_GestionnaireMiseAjourFichiers.h"
+#include "controller/I_InfosHebergement.h"
+#include "controller/I_StockageParametresInternet.h"
+#include "security/I_BlacklistageParLogin.h"
+#include "controller/I_GestionnaireRepertoire.h"
+#include "controller/I_StockageParametresConnexionServeur.h"
+#include "security/I_PersistanceEmpreinteCertificats.h"
 #include "controller/I_ControleurEtatApplication.h"
 #include "controller/I_GestionParametresServiceWebAdmin.h"
 #include "controller/I_GestionRapportErreur.h"
@@ -18,6 +51,7 @@
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/traces/I_Journal.h"
+#include "framework/traces/TraceSimple.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
@@ -25,7 +59,7 @@
 #include "data/GestionSessionsUtilisateurs.h"
 #include "data/NotifieursSession.h"
 #include "framework/invocation/GestionSessionCourante.h"
-#include "framework/invocation/Qui.h"
+#include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "tests/controller/EnvironnementApplicationControleur.h"
 #include "tests/data/GestionDeconnexionsDeTest.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
@@ -39,16 +73,6 @@ IPtr<IInformationApplication> Information() {
   return Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 8, 9}), win64,
                                         FRANCE, seAucune, 0, 0, false);
 }
-
-// Gives every session a server administrator, the application's included.
-class TInstanciateurQuiTout : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
- public:
-  TInstanciateurQuiTout() : TImplemente(true) {}
-  bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
-  std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t, uint32_t) override {
-    return std::make_unique<TQuiAdminServeur>(0);
-  }
-};
 
 // Masks every "contrôleur" of the texts it is given.
 class TOffuscateurControleur : public TImplemente<TObjetInterfacable, IOffuscateur> {
@@ -83,10 +107,52 @@ class TControleurEssai : public TApplicationCastellan {
   // still finds it after the stop.
   static constexpr uint32_t kRolesPublie = 0x4000;
   bool InterlocuteurTrouveApresArret = true;
+  // The TCP server and the controller's interlocutor during the run.
+  bool ServeurActif = true;
+  uint16_t PortServeur = 0;
+  bool InterlocuteurControleurPublie = false;
+  bool DonneesAnnexesInterlocuteur = false;
+  // The mail utility's information, before the loop and after the stop.
+  bool UtilitaireEMailDonne = false;
+  bool UtilitaireEMailApresArret = true;
+  // The mail-sending method given to the internet settings, before the loop
+  // and after the stop.
+  bool MethodeEnvoiDonnee = false;
+  bool MethodeEnvoiApresArret = true;
+  // The TCP server's exchange trace during the run.
+  String FichierTraceEchanges;
+  int32_t NiveauTraceEchanges = -1;
   // With a session manager holding the application session and a
   // disconnection watcher, registered before the loop and removed after
   // the stop: the sessions and the watches left after the stop.
   bool AvecSessionsEtDeconnexions = false;
+  // The answer the user base gives when bound to its file, when the test
+  // chooses it; whether the run reached the loop; the user base during and
+  // after the run.
+  std::optional<int32_t> ResultatOuverture;
+  bool BoucleEntree = false;
+  bool BaseOuverte = false;
+  bool BaseApresArret = true;
+  String CheminBase;
+  // With the web administration enabled; the calls the HTTP administration
+  // (when there is one) and the sent-mail base received.
+  bool WebAdministration = false;
+  std::optional<std::vector<std::string>> AppelsAdministrationHttp;
+  std::vector<std::string> AppelsBaseBBEE;
+  std::vector<std::string> AppelsDelegation;
+  // The subscribers of the sessions' caches still subscribed after the stop.
+  int AbonnesCachesPendantArret = 0;
+  // The remote-administration manager's calls and default port.
+  std::vector<std::string> AppelsAdministrationADistance;
+  uint16_t PortAdministrationADistance = 0;
+  // When set before the run, the stand-ins' calls from the loop on, in order.
+  std::shared_ptr<std::vector<std::string>> JournalArret;
+  // What putting the user base into service raises (nothing when empty),
+  // and the calls the publication administration received.
+  String EchecMiseEnService;
+  TAdminControleurPublication* Publication = nullptr;
+  std::vector<std::string> AppelsPublication;
+  size_t SessionsAvantArret = 0;
   size_t SessionsApresArret = 0;
   size_t SurveillancesApresArret = 0;
   IPtr<IGestionSessionsUtilisateurs> Sessions;
@@ -98,32 +164,85 @@ class TControleurEssai : public TApplicationCastellan {
         .SetMiseAJourEnCours(MiseAJourEnCours);
     GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(Creer<TInterlocuteurEnregistreur>(
         "publie", kRolesPublie, std::make_shared<TJournalInterlocuteurs>()));
+    if (ResultatOuverture)
+      dynamic_cast<TGestionBaseUtilisateurs&>(*GetExtension<IGestionNetBaseUtilisateurs>(false))
+          .SetResultatOuverture(*ResultatOuverture);
+    Publication =
+        dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
+    Publication->SetEchecMiseEnService(EchecMiseEnService);
+    if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetActive(true);
     if (AvecSessionsEtDeconnexions) {
-      Sessions = Creer<TGestionSessionsUtilisateurs>(GetInformationApplication(), Creer<TGestionSessionCourante>(),
-                                                     Creer<TNotifieurChangementSession>(),
-                                                     Creer<TNotifieurEventImpactantSession>(), nullptr, nullptr);
       GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
-      Sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiTout>());
-      Sessions->CreerSessionApplicative();
       Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
       Deconnexions->SurveillerClient(TGUID{1}, nullptr, u"essai");
-      AjouterExtension(IGestionSessionsUtilisateurs::IID, Sessions);
+      // The test's watcher stands in for the controller's.
+      SupprimerExtension(IGestionDeconnexions::IID);
       AjouterExtension(IGestionDeconnexions::IID, Deconnexions);
     }
     TApplicationCastellan::AvantBouclePrincipale();
+    if (JournalArret) {
+      FClientSvcMaj->JournalAppels().Partager(JournalArret);
+      Publication->JournalAppels().Partager(JournalArret);
+      dynamic_cast<TGestionAdministrationADistance&>(*GetExtension<IGestionAdministrationADistance>(false))
+          .JournalAppels()
+          .Partager(JournalArret);
+      dynamic_cast<TGestionBaseBBEE&>(*GetExtension<IGestionBaseBBEE>(false)).JournalAppels().Partager(JournalArret);
+      if (FAdministrationADistance) FAdministrationADistance->JournalAppels().Partager(JournalArret);
+      dynamic_cast<TGestionDelegationDAuthentificationMaitre&>(
+          *GetExtension<IGestionDelegationDAuthentification>(false))
+          .JournalAppels()
+          .Partager(JournalArret);
+    }
+    BoucleEntree = true;
+    Sessions = GetExtension<IGestionSessionsUtilisateurs>(false);
+    SessionsAvantArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
+    BaseOuverte = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr &&
+                  GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
+    CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
+    DonneesAnnexesInterlocuteur = FInterlocuteur->GetGestionDonneesAnnexes() != nullptr;
+    MethodeEnvoiDonnee = GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoi() != nullptr;
+    UtilitaireEMailDonne = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr &&
+                           TUtilitaireCP_EMailUtilisateurs::GetJournal() != nullptr;
+    const IPtr<IServeur> serveur = GetExtension<IServeur>(false);
+    ServeurActif = serveur->EstActif();
+    PortServeur = serveur->GetPort();
+    InterlocuteurControleurPublie =
+        GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesInterlocuteurControleur) != nullptr;
+    if (const TTraceSimple* trace = TTraceSimple::Trouver(u"FormatEchanges")) {
+      FichierTraceEchanges = trace->NomFichier();
+      NiveauTraceEchanges = trace->Niveau();
+    }
     DemanderFinBoucleApplication();
   }
   void ApresBouclePrincipale() override {
     TApplicationCastellan::ApresBouclePrincipale();
     InterlocuteurTrouveApresArret = GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesPublie) != nullptr;
-    if (AvecSessionsEtDeconnexions) {
+    BaseApresArret = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr;
+    UtilitaireEMailApresArret = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr;
+    MethodeEnvoiApresArret =
+        GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoi() != nullptr;
+    for (const auto& abonne : FAbonnesGestionCachesSessions)
+      AbonnesCachesPendantArret += dynamic_cast<TAbonneGestionCachesSessionsBaseUTI&>(*abonne).EstAbonne() ? 1 : 0;
+    if (Sessions) {
       SessionsApresArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
-      SurveillancesApresArret = Deconnexions->Surveillances().size();
-      GetExtension<IAdminJournalEvenement>(false)->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalInformation, u"Après l'arrêt du contrôleur");
-      SupprimerExtension(IGestionDeconnexions::IID);
-      SupprimerExtension(IGestionSessionsUtilisateurs::IID);
       Sessions = nullptr;
     }
+    if (FAdministrationADistance) AppelsAdministrationHttp = FAdministrationADistance->Appels();
+    AppelsBaseBBEE = dynamic_cast<TGestionBaseBBEE&>(*GetExtension<IGestionBaseBBEE>(false)).Appels();
+    const TGestionAdministrationADistance& administration =
+        dynamic_cast<TGestionAdministrationADistance&>(*GetExtension<IGestionAdministrationADistance>(false));
+    AppelsAdministrationADistance = administration.Appels();
+    PortAdministrationADistance = administration.GetPortTcpParDefaut();
+    AppelsDelegation = dynamic_cast<TGestionDelegationDAuthentificationMaitre&>(
+                           *GetExtension<IGestionDelegationDAuthentification>(false))
+                           .Appels();
+    if (AvecSessionsEtDeconnexions) {
+      SurveillancesApresArret = Deconnexions->Surveillances().size();
+      GetExtension<IAdminJournalEvenement>(false)->AjouterEvenement(
+          {String(kCategorieJournalHistorique)}, kStatutJournalInformation, u"Après l'arrêt du contrôleur");
+      SupprimerExtension(IGestionDeconnexions::IID);
+    }
+    AppelsPublication = Publication->Appels();
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
     DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
     AppelsClientSvcMaj = FClientSvcMaj->Appels();
@@ -156,7 +275,43 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
     FDictionnaire.Nommer<IGestionTraitementDiffere>("IGestionTraitementDiffere")
         .Nommer<IJournalException>("IJournalException")
         .Nommer<ISessionsClientsHttp>("ISessionsClientsHttp")
+        .Nommer<IGestionnaireMiseAjourFichiers>("IGestionnaireMiseAjourFichiers")
         .Nommer<IParametresServicesNT>("IParametresServicesNT")
+        .Nommer<IPersistanceEmpreinteCertificats>("IPersistanceEmpreinteCertificats")
+        .Nommer<IGestionnaireRepertoire>("IGestionnaireRepertoire")
+        .Nommer<IStockageParametresConnexionServeur>("IStockageParametresConnexionServeur")
+        .Nommer<IServeur>("IServeur")
+        .Nommer<IGestionProfilsMessagerie>("IGestionProfilsMessagerie")
+        .Nommer<IStockageParametresInternet>("IStockageParametresInternet")
+        .Nommer<IGestionnaireEnvoiCourriersHtmlAsync>("IGestionnaireEnvoiCourriersHtmlAsync")
+        .Nommer<IGestionEnvoiMail>("IGestionEnvoiMail")
+        .Nommer<IActivationFonctionnalite>("IActivationFonctionnalite")
+        .Nommer<IJournalGestionDeconnexions>("IJournalGestionDeconnexions")
+        .Nommer<IGestionDeconnexions>("IGestionDeconnexions")
+        .Nommer<IBlacklistageParLogin>("IBlacklistageParLogin")
+        .Nommer<IInfosHebergement>("IInfosHebergement")
+        .Nommer<IGestionBaseUtilisateurs>("IGestionBaseUtilisateurs")
+        .Nommer<IGestionNetBaseUtilisateurs>("IGestionNetBaseUtilisateurs")
+        .Nommer<IGestionSessionsUtilisateurs>("IGestionSessionsUtilisateurs")
+        .Nommer<IAdministrationGestionPublication>("IAdministrationGestionPublication")
+        .Nommer<IGestionDelegationDAuthentification>("IGestionDelegationDAuthentification")
+        .Nommer<IAuxSWGestionCAS>("IAuxSWGestionCAS")
+        .Nommer<IAuxSWGestionWsFed>("IAuxSWGestionWsFed")
+        .Nommer<IAuxSWGestionSaml>("IAuxSWGestionSaml")
+        .Nommer<IAuxSWGestionDelegationsAuthentification>("IAuxSWGestionDelegationsAuthentification")
+        .Nommer<IGestionStatistiquesHebergement>("IGestionStatistiquesHebergement")
+        .Nommer<IMemorisationLoginsServices>("IMemorisationLoginsServices")
+        .Nommer<INotifieurMessagesServeur>("INotifieurMessagesServeur")
+        .Nommer<IConfigurationGestionBaseBBEE>("IConfigurationGestionBaseBBEE")
+        .Nommer<IGestionBaseBBEE>("IGestionBaseBBEE")
+        .Nommer<IGestionAdministrationADistance>("IGestionAdministrationADistance")
+        .Nommer<IGestionDroitsFonctionnelsAdmin>("IGestionDroitsFonctionnelsAdmin")
+        .Nommer<ITraceurEvenementsTcp>("ITraceurEvenementsTcp")
+        .Nommer<IPileGestionMessageSimple>("IPileGestionMessageSimple")
+        .Nommer<IInfosSurveillanceServeur>("IInfosSurveillanceServeur")
+        .Nommer<IParametresConnexionClientRiche>("IParametresConnexionClientRiche")
+        .Nommer<IAuxSWUrlTelechargement>("IAuxSWUrlTelechargement")
+        .Nommer<IVerificateurMetadata>("IVerificateurMetadata")
         .Nommer<IControleurEtatApplication>("IControleurEtatApplication")
         .Nommer<IGestionParametresServiceWebAdmin>("IGestionParametresServiceWebAdmin")
         .Nommer<IStockagePolitiqueRapportErreur>("IStockagePolitiqueRapportErreur")
@@ -180,16 +335,97 @@ const std::vector<std::string> kRetraitsCommuns = {
 
 // The controller's own registrations, in the order Initialiser makes them,
 // and their removals in the order Finaliser makes them.
-const std::vector<std::string> kEnregistrementsControleur = {
-    "+IJournalException",          "+ISessionsClientsHttp",      "+IParametresServicesNT",
-    "+IControleurEtatApplication", "+IGestionParametresServiceWebAdmin", "+IGestionTraitementDiffere",
-    "+IClientSvcMaj",              "+IClientSvcMajPrincipal",    "+IStockagePolitiqueRapportErreur",
-    "+IGestionRapportErreur"};
+const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException",
+                                                             "+ISessionsClientsHttp",
+                                                             "+IGestionnaireMiseAjourFichiers",
+                                                             "+IParametresServicesNT",
+                                                             "+IPersistanceEmpreinteCertificats",
+                                                             "+IGestionnaireRepertoire",
+                                                             "+IStockageParametresConnexionServeur",
+                                                             "+IServeur",
+                                                             "+IControleurEtatApplication",
+                                                             "+IGestionProfilsMessagerie",
+                                                             "+IGestionParametresServiceWebAdmin",
+                                                             "+IStockageParametresInternet",
+                                                             "+IGestionnaireEnvoiCourriersHtmlAsync",
+                                                             "+IGestionEnvoiMail",
+                                                             "+IGestionTraitementDiffere",
+                                                             "+IActivationFonctionnalite",
+                                                             "+IClientSvcMaj",
+                                                             "+IClientSvcMajPrincipal",
+                                                             "+IStockagePolitiqueRapportErreur",
+                                                             "+IGestionRapportErreur",
+                                                             "+IJournalGestionDeconnexions",
+                                                             "+IGestionDeconnexions",
+                                                             "+IBlacklistageParLogin",
+                                                             "+IInfosHebergement",
+                                                             "+IGestionBaseUtilisateurs",
+                                                             "+IGestionNetBaseUtilisateurs",
+                                                             "+IGestionDelegationDAuthentification",
+                                                             "+IGestionSessionsUtilisateurs",
+                                                             "+IAdministrationGestionPublication",
+                                                             "+IMemorisationLoginsServices",
+                                                             "+INotifieurMessagesServeur",
+                                                             "+IConfigurationGestionBaseBBEE",
+                                                             "+IGestionBaseBBEE",
+                                                             "+IGestionAdministrationADistance",
+                                                             "+IGestionDroitsFonctionnelsAdmin",
+                                                             "+ITraceurEvenementsTcp",
+                                                             "+IPileGestionMessageSimple",
+                                                             "+IInfosSurveillanceServeur",
+                                                             "+IParametresConnexionClientRiche",
+                                                             "+IAuxSWUrlTelechargement",
+                                                             "+IVerificateurMetadata"};
+// The run's own registrations, before the loop.
+const std::vector<std::string> kEnregistrementsDemarrage = {
+    "+IAuxSWGestionCAS", "+IAuxSWGestionWsFed", "+IAuxSWGestionSaml", "+IAuxSWGestionDelegationsAuthentification",
+    "+IGestionStatistiquesHebergement"};
 // IClientSvcMajPrincipal stays registered until the dictionary goes.
-const std::vector<std::string> kRetraitsControleur = {
-    "-IGestionRapportErreur",      "-IStockagePolitiqueRapportErreur", "-IClientSvcMaj", "-IGestionTraitementDiffere",
-    "-IGestionParametresServiceWebAdmin", "-IControleurEtatApplication", "-IParametresServicesNT",
-    "-ISessionsClientsHttp",       "-IJournalException"};
+const std::vector<std::string> kRetraitsControleur = {"-IVerificateurMetadata",
+                                                      "-IGestionStatistiquesHebergement",
+                                                      "-IAuxSWGestionDelegationsAuthentification",
+                                                      "-IAuxSWGestionSaml",
+                                                      "-IAuxSWGestionWsFed",
+                                                      "-IAuxSWGestionCAS",
+                                                      "-IAuxSWUrlTelechargement",
+                                                      "-IParametresConnexionClientRiche",
+                                                      "-IInfosSurveillanceServeur",
+                                                      "-IPileGestionMessageSimple",
+                                                      "-ITraceurEvenementsTcp",
+                                                      "-IGestionDroitsFonctionnelsAdmin",
+                                                      "-IGestionAdministrationADistance",
+                                                      "-IGestionBaseBBEE",
+                                                      "-IConfigurationGestionBaseBBEE",
+                                                      "-INotifieurMessagesServeur",
+                                                      "-IMemorisationLoginsServices",
+                                                      "-IAdministrationGestionPublication",
+                                                      "-IGestionDelegationDAuthentification",
+                                                      "-IGestionBaseUtilisateurs",
+                                                      "-IGestionNetBaseUtilisateurs",
+                                                      "-IGestionSessionsUtilisateurs",
+                                                      "-IBlacklistageParLogin",
+                                                      "-IInfosHebergement",
+                                                      "-IGestionDeconnexions",
+                                                      "-IJournalGestionDeconnexions",
+                                                      "-IGestionRapportErreur",
+                                                      "-IStockagePolitiqueRapportErreur",
+                                                      "-IClientSvcMaj",
+                                                      "-IActivationFonctionnalite",
+                                                      "-IGestionTraitementDiffere",
+                                                      "-IGestionEnvoiMail",
+                                                      "-IGestionnaireEnvoiCourriersHtmlAsync",
+                                                      "-IStockageParametresInternet",
+                                                      "-IGestionParametresServiceWebAdmin",
+                                                      "-IGestionProfilsMessagerie",
+                                                      "-IControleurEtatApplication",
+                                                      "-IServeur",
+                                                      "-IStockageParametresConnexionServeur",
+                                                      "-IGestionnaireRepertoire",
+                                                      "-IPersistanceEmpreinteCertificats",
+                                                      "-IParametresServicesNT",
+                                                      "-IGestionnaireMiseAjourFichiers",
+                                                      "-ISessionsClientsHttp",
+                                                      "-IJournalException"};
 
 std::vector<std::string> Joindre(std::vector<std::string> A, const std::vector<std::string>& B) {
   A.insert(A.end(), B.begin(), B.end());
@@ -203,7 +439,9 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   application.Execute();
   EXPECT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(FDictionnaire.Journal,
-            Joindre(Joindre(Joindre(kEnregistrementsCommuns, kEnregistrementsControleur), kRetraitsControleur),
+            Joindre(Joindre(Joindre(Joindre(kEnregistrementsCommuns, kEnregistrementsControleur),
+                                    kEnregistrementsDemarrage),
+                            kRetraitsControleur),
                     kRetraitsCommuns));
   EXPECT_EQ(CodeSortieProcessus(), 0);
 
@@ -218,6 +456,46 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
             (std::vector<std::string>{"Demarrer", "MettreAJourPrincipal(1)", "Arreter"}));
   // Every interlocutor is closed and unpublished by the stop.
   EXPECT_FALSE(application.InterlocuteurTrouveApresArret);
+  // The application's session is made and the user base bound to its file
+  // in the data folder before the loop; the stop lets both go.
+  EXPECT_EQ(application.SessionsAvantArret, 1u);
+  EXPECT_TRUE(application.BaseOuverte);
+  EXPECT_EQ(std::filesystem::path(StringVersUtf8(application.CheminBase)),
+            std::filesystem::path(StringVersUtf8(application.DossierDonnees)) / "Planning.profils");
+  EXPECT_FALSE(application.BaseApresArret);
+  EXPECT_EQ(application.SessionsApresArret, 0u);
+  // The sent-mail base is opened and sending after the restart's entry and
+  // closed by the stop; the web administration is disabled: no HTTP
+  // administration.
+  EXPECT_EQ(application.AppelsBaseBBEE, (std::vector<std::string>{"Ouvrir", "DemarrerEnvoi", "Fermer"}));
+  EXPECT_FALSE(application.AppelsAdministrationHttp.has_value());
+  // The remote administration runs its early start-up steps, then those of
+  // the HTTP administration, and stops; its default port is 8295.
+  EXPECT_EQ(application.AppelsAdministrationADistance,
+            (std::vector<std::string>{"Activer(1)", "Activer(6)", "Liberer"}));
+  EXPECT_EQ(application.PortAdministrationADistance, 8295);
+  // The user base's subscriber of the sessions' caches stays subscribed
+  // through the stop (Finaliser ends it).
+  EXPECT_EQ(application.AbonnesCachesPendantArret, 1);
+  // The delegations end after the stop's entry, without saving.
+  EXPECT_EQ(application.AppelsDelegation, (std::vector<std::string>{"Fermer(0)"}));
+  // The TCP server waits switched off on the controller's port; the
+  // controller's interlocutor over it is published with its roles.
+  EXPECT_FALSE(application.ServeurActif);
+  EXPECT_EQ(application.PortServeur, 21200);
+  EXPECT_TRUE(application.InterlocuteurControleurPublie);
+  EXPECT_TRUE(application.DonneesAnnexesInterlocuteur);
+  EXPECT_TRUE(application.UtilitaireEMailDonne);
+  EXPECT_FALSE(application.UtilitaireEMailApresArret);
+  EXPECT_TRUE(application.MethodeEnvoiDonnee);
+  EXPECT_FALSE(application.MethodeEnvoiApresArret);
+
+  // The serializable classes the controller's exchanges carry are known by
+  // name.
+  for (const char16_t* classe :
+       {u"TSerialisateurArticle", u"TSerialisateurNumeroArticle", u"TSerialisateurNumeroEtGenreArticle",
+        u"TGestionDonneesAnnexesComposee", u"TGestionDonneesAnnexesSession", u"TGestionDonneesAnnexesNetBase"})
+    EXPECT_NE(TSingletonMetaInfo::GetMetaInfoParNom(classe), nullptr) << StringVersUtf8(classe);
 
   // The place is free again once the run has stopped.
   const IPtr<TGestionInstancesApplication> suivant =
@@ -240,6 +518,125 @@ TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
   EXPECT_EQ(CodeSortieProcessus(), 0);
 }
 
+// What binding the user base to its file answers decides the start: opened
+// (1) or created (4) go on silently; repaired (2) journals it once and goes
+// on; anything else stops the start with "problème fichier profils", written
+// to the operations journal through the simple-message facility, before the
+// loop and the restart's entry, and the ordered stop still journals the stop.
+struct TypeCasOuverture {
+  int32_t Resultat;
+  bool Demarre;
+  int RepareJournalise;
+};
+
+class ApplicationCastellanOuverture : public ApplicationCastellan,
+                                      public ::testing::WithParamInterface<TypeCasOuverture> {};
+
+TEST_P(ApplicationCastellanOuverture, LaReponseDeLOuvertureDeLaBaseUtilisateursDecideDuDemarrage) {
+  constexpr char kRepare[] =
+      "Erreur de chargement des utilisateurs - Suite à une erreur, vos utilisateurs administratifs ont dû être "
+      "supprimés.";
+  const TypeCasOuverture& cas = GetParam();
+  TControleurEssai application(FDictionnaire, Information());
+  application.ResultatOuverture = cas.Resultat;
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(application.BoucleEntree, cas.Demarre);
+  const std::string journal = LireFichier(application.FichierJournal);
+  EXPECT_EQ(journal.find("Redémarrage du contrôleur") != std::string::npos, cas.Demarre) << journal;
+  EXPECT_NE(journal.find("Arrêt du contrôleur"), std::string::npos) << journal;
+  int repares = 0;
+  for (size_t position = journal.find(kRepare); position != std::string::npos;
+       position = journal.find(kRepare, position + 1))
+    ++repares;
+  EXPECT_EQ(repares, cas.RepareJournalise) << journal;
+  // The failure reaches the operations journal through the simple-message
+  // facility.
+  EXPECT_EQ(journal.find("problème fichier profils") != std::string::npos, !cas.Demarre) << journal;
+  EXPECT_EQ(CodeSortieProcessus() == 0, cas.Demarre);
+  // The base is let go in every case.
+  EXPECT_FALSE(application.BaseApresArret);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resultats, ApplicationCastellanOuverture,
+                         ::testing::Values(TypeCasOuverture{1, true, 0}, TypeCasOuverture{4, true, 0},
+                                           TypeCasOuverture{2, true, 1}, TypeCasOuverture{3, false, 0},
+                                           TypeCasOuverture{0, false, 0}, TypeCasOuverture{5, false, 0},
+                                           TypeCasOuverture{6, false, 0}),
+                         [](const ::testing::TestParamInfo<TypeCasOuverture>& AInfo) {
+                           return "Resultat" + std::to_string(AInfo.param.Resultat);
+                         });
+
+// The user base is put into service only with the library option "debug"
+// or an active super-administrator (the initial base has none); a failure is
+// journalled as an error and the run goes on; the stop takes the base out of
+// service when the publication administration accepts it.
+TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministrateurActif) {
+  const bool debug = OptionsLibrairies().debug;
+  struct TypeCas {
+    bool Debug;
+    String Echec;
+    std::vector<std::string> Appels;
+    std::string Journalise;
+  };
+  const std::vector<TypeCas> cas = {
+      {false, u"", {"AccepteArretMiseEnService(3,0)"}, ""},
+      {true, u"", {"MettreEnService", "AccepteArretMiseEnService(3,0)", "ArreterMiseEnService(3,0)"}, ""},
+      {true,
+       u"Aucun super administrateur",
+       {"MettreEnService", "AccepteArretMiseEnService(3,0)"},
+       "Échec lors de l'activation : Aucun super administrateur"}};
+  for (const TypeCas& c : cas) {
+    SCOPED_TRACE(c.Debug);
+    TearDown();
+    SetUp();
+    OptionsLibrairies().debug = c.Debug;
+    TControleurEssai application(FDictionnaire, Information());
+    application.EchecMiseEnService = c.Echec;
+    application.Execute();
+    OptionsLibrairies().debug = debug;
+    ASSERT_EQ(application.MessageErreur, u"");
+    EXPECT_EQ(application.AppelsPublication, c.Appels);
+    const std::string journal = LireFichier(application.FichierJournal);
+    EXPECT_EQ(journal.find("Échec lors de l'activation") != std::string::npos, !c.Journalise.empty()) << journal;
+    if (!c.Journalise.empty()) {
+      EXPECT_NE(journal.find(c.Journalise), std::string::npos) << journal;
+    }
+    EXPECT_NE(journal.find("Redémarrage du contrôleur"), std::string::npos) << journal;
+    EXPECT_EQ(CodeSortieProcessus(), 0);
+  }
+}
+
+// With the web administration enabled, the HTTP administration is created,
+// started before the loop and stopped by the ordered stop.
+TEST_F(ApplicationCastellan, AvecLAdministrationWebActiveLAdministrationHttpDemarreEtSArrete) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.WebAdministration = true;
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  ASSERT_TRUE(application.AppelsAdministrationHttp.has_value());
+  EXPECT_EQ(*application.AppelsAdministrationHttp, (std::vector<std::string>{"Demarrer", "Arreter"}));
+}
+
+// The ordered stop, seen through the stand-ins: the base goes out of service
+// first, then the remote administration and the update client stop, the sent-mail base closes, the HTTP
+// administration stops (after the sessions) and the delegations end last.
+TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
+  const bool debug = OptionsLibrairies().debug;
+  OptionsLibrairies().debug = true;
+  TControleurEssai application(FDictionnaire, Information());
+  application.WebAdministration = true;
+  application.JournalArret = std::make_shared<std::vector<std::string>>();
+  application.Execute();
+  OptionsLibrairies().debug = debug;
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(*application.JournalArret,
+            (std::vector<std::string>{"Publication.AccepteArretMiseEnService(3,0)",
+                                      "Publication.ArreterMiseEnService(3,0)", "AdministrationADistance.Liberer",
+                                      "ClientSvcMaj.Arreter",
+                                      "BaseBBEE.Fermer", "AdministrationHttp.Arreter", "Delegation.Fermer(0)"}));
+}
+
 // The stop ends every disconnection watch, closes every session, the
 // application's included, and clears the journal's path converter after
 // journalling the stop.
@@ -258,8 +655,8 @@ TEST_F(ApplicationCastellan, LArretVideLesSurveillancesEtFermeLesSessions) {
 }
 
 // The periodic journals write a file a day in a folder of their own below
-// the data folder's "Journaux"; only the single sign-on one starts active
-// (the dead clients' one is switched on by the TCP server).
+// the data folder's "Journaux"; the single sign-on one starts active, and
+// the dead clients' one is switched on by the TCP server that writes to it.
 TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
   TControleurEssai application(FDictionnaire, Information());
   application.Execute();
@@ -269,7 +666,7 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
     std::string Nom, Dossier;
     bool Actif;
   };
-  const std::vector<TypeAttendu> attendus = {{"DeconnexionClientsMorts", "DetectionClientsMorts", false},
+  const std::vector<TypeAttendu> attendus = {{"DeconnexionClientsMorts", "DetectionClientsMorts", true},
                                              {"", "SSO", true},
                                              {"EMail", "EMail", false},
                                              {"GestionJetons", "GestionJetons", false}};
@@ -285,6 +682,12 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
     EXPECT_EQ(fichier.size(), prefixe.size() + std::string("yyyy-mm-dd.log").size()) << fichier;
     EXPECT_TRUE(fichier.ends_with(".log")) << fichier;
   }
+  // The TCP server's exchange trace, at the options' level (0 by default),
+  // goes with the server.
+  EXPECT_EQ(StringVersUtf8(application.FichierTraceEchanges),
+            (journaux / "FormatEchanges" / "FormatEchangesControleur.traces").string());
+  EXPECT_EQ(application.NiveauTraceEchanges, 0);
+  EXPECT_EQ(TTraceSimple::Trouver(u"FormatEchanges"), nullptr);
 }
 
 // A second controller stops in Initialiser with an empty message, before the

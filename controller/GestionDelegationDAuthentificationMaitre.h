@@ -1,0 +1,34 @@
+// The controller's manager of authentication delegations. For now it holds
+// its settings file and its journal and delegates nothing; its closing is
+// recorded ("Fermer(0)").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controller/I_GestionDelegationDAuthentification.h"
+#include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "controller/JournalAppels.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/traces/I_Journal.h"
+
+namespace ql {
+
+class TGestionDelegationDAuthentificationMaitre
+    : public TImplemente<TObjetInterfacable, IGestionDelegationDAuthentification> {
+  QL_CLASSE(TGestionDelegationDAuthentificationMaitre, TObjetInterfacable)
+
+ public:
+  TGestionDelegationDAuthentificationMaitre(IPtr<IPersistanceParametresApplicatif> APersistance,
+                                            IPtr<ICustomJournal> AJournalDelegation);
+  void Fermer(bool ASauver) override { FAppels.Noter(ASauver ? "Fermer(1)" : "Fermer(0)"); }
+  const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
+  TJournalAppels& JournalAppels() { return FAppels; }
+
+ private:
+  IPtr<IPersistanceParametresApplicatif> FPersistance;
+  IPtr<ICustomJournal> FJournalDelegation;
+  TJournalAppels FAppels{"Delegation"};
+};
+
+}  // namespace ql

@@ -1,0 +1,33 @@
+// The SOAP services' auxiliaries of the authentication delegations, and the
+// hosting statistics. Their operations come with the SOAP services.
+#pragma once
+
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+// The SOAP services' auxiliary of the CAS delegations.
+struct IAuxSWGestionCAS : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{334EF2E7-1822-4AF0-8E7C-FB52F1471587}");
+};
+
+// The SOAP services' auxiliary of the WS-Federation delegations.
+struct IAuxSWGestionWsFed : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{B493151E-DCE8-4755-927E-0BE451AF5BA2}");
+};
+
+// The SOAP services' auxiliary of the SAML delegations.
+struct IAuxSWGestionSaml : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{36A2E540-9EBA-416A-A378-45F6E80909D8}");
+};
+
+// The SOAP services' auxiliary of the authentication delegations.
+struct IAuxSWGestionDelegationsAuthentification : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{911333DF-C869-452C-9D86-7DCFBF2D0E53}");
+};
+
+struct IGestionStatistiquesHebergement : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{0DBD62B7-3C84-4DCB-93F2-3DCE6451F362}");
+};
+
+}  // namespace ql

@@ -1,0 +1,8 @@
+#include "controller/PersistanceEmpreinteCertificats.h"
+
+namespace ql {
+
+TPersistanceEmpreinteCertificats::TPersistanceEmpreinteCertificats(IPtr<IPersistanceParametresApplicatif> APersistance)
+    : TImplemente(true), FPersistance(std::move(APersistance)) {}
+
+}  // namespace ql

@@ -1,0 +1,34 @@
+// The tracer of the TCP server's events. For now it holds what it will trace
+// (the server, the interlocutor, the sessions), its folder, its settings file
+// and its option, and traces nothing.
+#pragma once
+
+#include "comm/I_Serveur.h"
+#include "controller/I_TraceurEvenementsTcp.h"
+#include "data/I_GestionSessionsUtilisateurs.h"
+#include "framework/application/I_InformationApplication.h"
+#include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/objets/ObjetInterfacable.h"
+
+namespace ql {
+
+class TTraceurEvenementsTcp : public TImplemente<TObjetInterfacable, ITraceurEvenementsTcp> {
+  QL_CLASSE(TTraceurEvenementsTcp, TObjetInterfacable)
+
+ public:
+  TTraceurEvenementsTcp(IPtr<IServeur> AServeur, IPtr<IInterlocuteur> AInterlocuteur,
+                        IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IInformationApplication> AInformation,
+                        String ADossier, IPtr<IPersistanceParametresApplicatif> APersistance, int32_t AOption);
+
+ private:
+  IPtr<IServeur> FServeur;
+  IPtr<IInterlocuteur> FInterlocuteur;
+  IPtr<IGestionSessionsUtilisateurs> FSessions;
+  IPtr<IInformationApplication> FInformation;
+  String FDossier;
+  IPtr<IPersistanceParametresApplicatif> FPersistance;
+  int32_t FOption;
+};
+
+}  // namespace ql
