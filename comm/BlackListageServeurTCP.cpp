@@ -49,10 +49,6 @@ constexpr std::array<std::pair<uint32_t, uint32_t>, 4> kLimitationPresenceParNiv
     {50, 30},
 }};
 
-bool EstNiveauSecuriteConnu(int32_t ANiveau) {
-  return ANiveau >= kNiveauSecuriteMinimum && ANiveau <= kNiveauSecuriteMaximum;
-}
-
 // The description's canonical text: the table's key, the same whether it
 // comes from the server's text or from a channel end's parsed description.
 String CleCanalBlacklistage(const IPtr<IRefJsonObject>& ADescription) { return RefJsonObjectEnChaine(ADescription); }
@@ -73,9 +69,11 @@ TBlackListageServeurTCP::TBlackListageServeurTCP(TParametresBlackListageServeurT
       FInfoApplication(std::move(AParametres.InfoApplication)),
       FGestionEvenementsLogin(std::move(AParametres.GestionEvenementsLogin)),
       FAbonnesGestionPublication(std::move(AParametres.AbonnesGestionPublication)),
+      FRepertoireJournaux(std::move(AParametres.RepertoireJournaux)),
+      FSousRepertoireRapport(std::move(AParametres.SousRepertoireRapport)),
       FEmplacementFiltre(std::move(AParametres.EmplacementFiltre)) {
   FMoteur = std::make_unique<TBlackListageClientServeur>(AParametres.ServeursControles, AParametres.ClientsControles,
-                                                        AParametres.RepertoireJournaux, AParametres.Horloge);
+                                                        FRepertoireJournaux, AParametres.Horloge);
   if (FEmplacementFiltre) {
     FFiltre = Creer<TFiltreSocketsBlackListageClientServeur>(this);
     FEmplacementFiltre->Set(IPtr<IFiltreSockets>(FFiltre));
@@ -99,7 +97,7 @@ TBlackListageServeurTCP::TBlackListageServeurTCP(TParametresBlackListageServeurT
     FAbonnesGestionPublication->AjouterAbonne(IPtr<IInterface>(FControleurAvantActivation));
 
   FNiveauSecurite = kNiveauSecuriteParDefaut;
-  if (FStockage) FStockage->LireParametres();
+  if (FStockage) FStockage->Lire();
   AppliquerNiveauSecurite();
   AppliquerLimitationDemandeDePresence();
   DefinirMinuterieRapport();
@@ -272,7 +270,7 @@ void TBlackListageServeurTCP::DefinirMinuterieRapport() {
 }
 
 void TBlackListageServeurTCP::EnregistrerParametres() {
-  if (FStockage) FStockage->EcrireParametres();
+  if (FStockage) FStockage->Ecrire();
 }
 
 // ---- Events
