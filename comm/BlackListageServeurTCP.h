@@ -109,6 +109,8 @@ class TBlackListageServeurTCP : public TImplemente<TObjetInterfacable, IBlackLis
   // put into the slot; the limiter, the storage and the report; the login
   // handlers; the pre-activation participant. Then level 3, the stored
   // settings, the level applied with its limiter settings and report timer.
+  // A failure on the way (the stored settings unreadable, for one) leaves
+  // everything joined so far and is raised.
   explicit TBlackListageServeurTCP(TParametresBlackListageServeurTCP AParametres);
   // Leaves everything it joined, in the reverse order, and empties the
   // filter slot (the server then refuses every connection).
@@ -187,8 +189,11 @@ class TBlackListageServeurTCP : public TImplemente<TObjetInterfacable, IBlackLis
   void AppliquerLimitationDemandeDePresence();
   void DefinirMinuterieRapport();
   void EnregistrerParametres();
-  // Leaves the login events' invokers.
-  void RetirerGestionnairesLogin();
+  // Joins (AAbonner) or leaves the four login events' invokers.
+  void BasculerGestionnairesLogin(bool AAbonner);
+  // Leaves everything it joined, in the reverse order of creation; what was
+  // not joined yet is passed over.
+  void Liberer();
 
   IPtr<IInformationApplication> FInfoApplication;
   IPtr<IGestionEvenementsLogin> FGestionEvenementsLogin;

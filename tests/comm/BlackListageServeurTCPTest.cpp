@@ -668,6 +668,22 @@ TEST_F(BlackListageServeurTCPParametres, DestructionLeavesNothingSubscribed) {
   EXPECT_FALSE(filtre->Accepter(platform::AdresseDepuisOctets(Ip(u"10.0.0.1"), 5000)));
 }
 
+// Stored settings that cannot be read stop the service's creation, which
+// leaves nothing behind pointing to it.
+TEST_F(BlackListageServeurTCPParametres, UnreadableSettingsLeaveNothingBehind) {
+  EcrireFichier(
+      "<ParametresSecuriteClientServeur VERSION=\"2\"><AdressesIPBlacklistage>"
+      "<IP genre=\"Inconnu\" debut=\"10.0.0.1\" fin=\"10.0.0.2\"/></AdressesIPBlacklistage>"
+      "</ParametresSecuriteClientServeur>");
+  EXPECT_EQ(MessageLeve([&] { Demarrer(); }),
+            ChargerChaineRessource(BlackListageClientServeur_RS_GenreParametreInconnu));
+  EXPECT_FALSE(Service);
+  EXPECT_FALSE(Emplacement->Get());
+  EXPECT_EQ(Publication->NombreAbonnes(), 0);
+  EXPECT_EQ(Login->GetGestionnaireInvocateurs().GetInvocateur<TEvenementVerificationCodePIN>()->NombreAbonnes(), 0);
+  EXPECT_TRUE(Registre->Fournisseurs.empty());
+}
+
 // The stand-in companions are freed with the service.
 TEST_F(BlackListageServeurTCP, TheCompanionsGoWithTheService) {
   CreerService();
