@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@
 #include "comm/ErreursActivationDesactivationServeur.h"
 #include "comm/GestionLogBlackListage.h"
 #include "comm/Interlocuteur.h"
+#include "comm/InterlocuteurServiceCommunication.h"
+#include "comm/InvocateursInterlocuteur.h"
+#include "comm/TypeClientAppelant.h"
+#include "comm/VclClient.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "tests/comm/BancInvocateurs.h"
 #include "comm/ServiceCommVclCS.h"
 #include "comm/StockageParametresSecurite.h"
 #include "comm/VclServeur.h"
@@ -88,7 +96,7 @@ class TNotifDeconnexionDeTest : public TImplemente<TObjetInterfacable, INotifCSD
   void SurDeconnexionImminente(TypeModeDeconnexionApplicatif) override {}
   void SurNotificationBlacklistage(TypeModeDeconnexionApplicatif AMode, int64_t ADelai) override {
     Recues.emplace_back(AMode, ADelai);
-    Cibles.push_back(FInterlocuteur->GetIdCibleNotification());
+    if (FInterlocuteur != nullptr) Cibles.push_back(FInterlocuteur->GetIdCibleNotification());
     if (Lever) throw Exception(u"canal rompu");
   }
   bool Lever = false;
@@ -803,6 +811,81 @@ TEST_F(BlackListageServeurTCPReseau, AnIPv6PeerIsFollowed) {
   const auto client = std::make_unique<tests::TPairOrdresTcp>(platform::TSocketTcp::Connecter("::1", Serveur->GetPort()));
   ASSERT_TRUE(AttendreCanaux(1));
   EXPECT_EQ(Service->Canaux().begin()->second.StrAdresseIp, u"::1");
+}
+
+// Interlocutors on both ends of the TCP server and client, in this process:
+// the client's workstation, identified along its route, is refused; the
+// client's recorder receives the blacklisting notification over TCP, then its
+// channel closes.
+TEST_F(BlackListageServeurTCPReseau, ARefusedClientIsToldOverTcp) {
+  const IPtr<test::TAttenteEssai> attente = Creer<test::TAttenteEssai>();
+  const std::vector<uint8_t> cle = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  auto connecteurServeur = Creer<TConnecteurVclCS>(
+      Serveur, attente, Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, attente, nullptr));
+  auto serveur = Creer<TInterlocuteurServiceCommunication>(0x2000, connecteurServeur, nullptr, false, std::nullopt,
+                                                          nullptr);
+  Interlocuteurs.push_back(serveur);
+  Service->AbonnerServiceCommunication(connecteurServeur->GetService()->GetAbonnes());
+  Service->AbonnerInterlocuteur(IPtr<IInterlocuteur>(serveur));
+  // The controller's notification proxy of INotifCSDeconnexion, to every
+  // client kind.
+  auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<INotifCSDeconnexion>(), kTousTypesClients, true);
+  proxy->SetInvocateur(CreerInvocateurNotificationInterlocuteur(IPtr<IInterlocuteur>(serveur), kTousTypesClients));
+  serveur->GetNotificationsCS()->AjouterProxy(proxy, apiInvocateurDelencheProxy);
+  serveur->ActiverConnecteur(true);
+
+  auto communicant = Creer<TQLClient>(Information);
+  communicant->Client().SetAdresseDistant(u"127.0.0.1");
+  communicant->Client().SetPortDistant(Serveur->GetPort());
+  auto connecteurClient = Creer<TConnecteurVclCS>(
+      communicant, attente, Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, attente, nullptr));
+  auto client = Creer<TInterlocuteurServiceCommunication>(0x8, connecteurClient,
+                                                         RefJsonObjectDepuisChaine(InfoClient(u"2025.8.1")), false,
+                                                         std::nullopt, nullptr);
+  Interlocuteurs.push_back(client);
+  client->ActiverConnecteur(true);
+
+  // One pass of both ends; each channel end gets the test's key when it
+  // opens. The blocking calls wait with these passes.
+  std::set<const void*> chiffres;
+  const auto pas = [&] {
+    for (const auto& connecteur : {IPtr<TConnecteurVclCS>(connecteurServeur), IPtr<TConnecteurVclCS>(connecteurClient)})
+      connecteur->GetService()->Executer();
+    for (const auto& cote : {serveur, client})
+      for (const auto& intermediaire : cote->IntermediairesOuverts())
+        if (chiffres.insert(intermediaire.Get()).second) intermediaire->DefinirCleChiffrement(cle);
+    TBouclePrincipale::ExecuterTour(10);
+  };
+  attente->Pas = pas;
+  // The caller's kind comes from a login this test does not make: the
+  // server serves a controller-kind client.
+  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  const auto imageServeur = [&]() -> IPtr<IInterlocuteur> {
+    for (const IPtr<IInterlocuteur>& image : client->GetInterlocuteursConnectes())
+      if (image->GetIdentifiantDistant() == serveur->GetIdentifiant()) return image;
+    return nullptr;
+  };
+  ASSERT_TRUE(Pomper([&] {
+    pas();
+    return imageServeur() && !Service->Canaux().empty() && Service->Canaux().begin()->second.InterlocuteurLocal;
+  }));
+  TGestionnaireInvocateursMultiplesCS notifications;
+  auto recues = Creer<TNotifDeconnexionDeTest>(nullptr);
+  notifications.GetInvocateur<INotifCSDeconnexion>()->AjouterAbonne(IPtr<IInterface>(recues));
+  InterlocuteurRouteur(imageServeur()).ChargerProxies(&notifications);
+
+  // The workstation was identified along the route its channel came by.
+  const TypeInfoCanal canal = Service->Canaux().begin()->second;
+  EXPECT_EQ(canal.IdBlacklistage, u"poste7 / jdupont");
+  // A data-exchange error: 500 points, over the workstation's threshold.
+  Service->TraiterEvenement(kEvenementBlacklistageEchangeDonnees, canal.AdresseIp, canal.StrAdresseIp,
+                            canal.IdBlacklistage, true, false, u"");
+  ASSERT_TRUE(Pomper([&] {
+    pas();
+    return !recues->Recues.empty() && !communicant->EstActif();
+  }));
+  EXPECT_EQ(recues->Recues[0], std::make_pair(MDA_AdresseIpBlacklistee, int64_t{59000}));
 }
 
 }  // namespace
