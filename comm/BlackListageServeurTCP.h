@@ -15,7 +15,7 @@
 //   parametres.CreerStockage = CreateurStockageParametresSecurite(persistance);
 //   parametres.CreerRapport = CreateurRapportConnexionsServeurTCP(listeFournisseursLogStatistiques);
 //   auto service = Creer<TBlackListageServeurTCP>(std::move(parametres));
-//   TSingletonDictionnaireExtensions::AjouterExtension(IBlackListageServeurTCP::IID, service);
+//   TSingletonDictionnaireExtensions::AjouterExtensions({IBlackListageServeurTCP::IID}, service);
 //   service->AbonnerServiceCommunication(serviceTcp->GetAbonnes());
 //   service->AbonnerInterlocuteur(interlocuteurControleur);
 #pragma once
