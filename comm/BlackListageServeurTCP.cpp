@@ -49,10 +49,6 @@ constexpr std::array<std::pair<uint32_t, uint32_t>, 4> kLimitationPresenceParNiv
     {50, 30},
 }};
 
-bool EstNiveauSecuriteConnu(int32_t ANiveau) {
-  return ANiveau >= kNiveauSecuriteMinimum && ANiveau <= kNiveauSecuriteMaximum;
-}
-
 // The description's canonical text: the table's key, the same whether it
 // comes from the server's text or from a channel end's parsed description.
 String CleCanalBlacklistage(const IPtr<IRefJsonObject>& ADescription) { return RefJsonObjectEnChaine(ADescription); }
@@ -73,45 +69,48 @@ TBlackListageServeurTCP::TBlackListageServeurTCP(TParametresBlackListageServeurT
       FInfoApplication(std::move(AParametres.InfoApplication)),
       FGestionEvenementsLogin(std::move(AParametres.GestionEvenementsLogin)),
       FAbonnesGestionPublication(std::move(AParametres.AbonnesGestionPublication)),
+      FRepertoireJournaux(std::move(AParametres.RepertoireJournaux)),
+      FSousRepertoireRapport(std::move(AParametres.SousRepertoireRapport)),
       FEmplacementFiltre(std::move(AParametres.EmplacementFiltre)) {
-  FMoteur = std::make_unique<TBlackListageClientServeur>(AParametres.ServeursControles, AParametres.ClientsControles,
-                                                        AParametres.RepertoireJournaux, AParametres.Horloge);
-  if (FEmplacementFiltre) {
-    FFiltre = Creer<TFiltreSocketsBlackListageClientServeur>(this);
-    FEmplacementFiltre->Set(IPtr<IFiltreSockets>(FFiltre));
-  }
-  FLimitation = std::make_unique<TLimitationDemandeDePresence>();
-  if (AParametres.CreerStockage) FStockage = AParametres.CreerStockage(*this);
-  if (AParametres.CreerRapport) FRapport = AParametres.CreerRapport(*this);
-  if (FGestionEvenementsLogin) {
-    TGestionnaireInvocateursMultiples& gestionnaire = FGestionEvenementsLogin->GetGestionnaireInvocateurs();
-    gestionnaire.GetInvocateur<TEvenementReponseIdentificationServeur>()->AjouterAbonne(
-        TEvenementReponseIdentificationServeur::De<&TBlackListageServeurTCP::SurReponseIdentification>(this));
-    gestionnaire.GetInvocateur<TEvenementReponseAuthentificationServeur>()->AjouterAbonne(
-        TEvenementReponseAuthentificationServeur::De<&TBlackListageServeurTCP::SurReponseAuthentification>(this));
-    gestionnaire.GetInvocateur<TEvenementVerificationCodePIN>()->AjouterAbonne(
-        TEvenementVerificationCodePIN::De<&TBlackListageServeurTCP::SurVerificationCodePIN>(this));
-    gestionnaire.GetInvocateur<TEvenementVerificationCodeReinitPIN>()->AjouterAbonne(
-        TEvenementVerificationCodeReinitPIN::De<&TBlackListageServeurTCP::SurVerificationCodeReinitPIN>(this));
-  }
-  FControleurAvantActivation = Creer<TControleurBlacklistageAvantActivation>(this);
-  if (FAbonnesGestionPublication)
-    FAbonnesGestionPublication->AjouterAbonne(IPtr<IInterface>(FControleurAvantActivation));
+  // A failure (a settings file that cannot be read, for one) leaves nothing
+  // behind that would still point to this object.
+  try {
+    FMoteur = std::make_unique<TBlackListageClientServeur>(AParametres.ServeursControles, AParametres.ClientsControles,
+                                                          FRepertoireJournaux, AParametres.Horloge);
+    if (FEmplacementFiltre) {
+      FFiltre = Creer<TFiltreSocketsBlackListageClientServeur>(this);
+      FEmplacementFiltre->Set(IPtr<IFiltreSockets>(FFiltre));
+    }
+    FLimitation = std::make_unique<TLimitationDemandeDePresence>();
+    if (AParametres.CreerStockage) FStockage = AParametres.CreerStockage(*this);
+    if (AParametres.CreerRapport) FRapport = AParametres.CreerRapport(*this);
+    BasculerGestionnairesLogin(true);
+    FControleurAvantActivation = Creer<TControleurBlacklistageAvantActivation>(this);
+    if (FAbonnesGestionPublication)
+      FAbonnesGestionPublication->AjouterAbonne(IPtr<IInterface>(FControleurAvantActivation));
 
-  FNiveauSecurite = kNiveauSecuriteParDefaut;
-  if (FStockage) FStockage->LireParametres();
-  AppliquerNiveauSecurite();
-  AppliquerLimitationDemandeDePresence();
-  DefinirMinuterieRapport();
+    FNiveauSecurite = kNiveauSecuriteParDefaut;
+    if (FStockage) FStockage->Lire();
+    AppliquerNiveauSecurite();
+    AppliquerLimitationDemandeDePresence();
+    DefinirMinuterieRapport();
+  } catch (...) {
+    Liberer();
+    throw;
+  }
 }
 
-TBlackListageServeurTCP::~TBlackListageServeurTCP() {
-  if (FAbonnesGestionPublication)
-    FAbonnesGestionPublication->RetirerAbonne(IPtr<IInterface>(FControleurAvantActivation));
-  FControleurAvantActivation->Couper();
+TBlackListageServeurTCP::~TBlackListageServeurTCP() { Liberer(); }
+
+void TBlackListageServeurTCP::Liberer() {
+  if (FControleurAvantActivation) {
+    if (FAbonnesGestionPublication)
+      FAbonnesGestionPublication->RetirerAbonne(IPtr<IInterface>(FControleurAvantActivation));
+    FControleurAvantActivation->Couper();
+  }
   for (const IPtr<IAbonnementBlacklistage>& abonnement : FAbonnements) abonnement->Desabonner();
   FAbonnements.clear();
-  RetirerGestionnairesLogin();
+  BasculerGestionnairesLogin(false);
   // The report leaves the statistics-log registry as it goes.
   FRapport.reset();
   FStockage.reset();
@@ -122,17 +121,19 @@ TBlackListageServeurTCP::~TBlackListageServeurTCP() {
   FCanaux.clear();
 }
 
-void TBlackListageServeurTCP::RetirerGestionnairesLogin() {
+void TBlackListageServeurTCP::BasculerGestionnairesLogin(bool AAbonner) {
   if (!FGestionEvenementsLogin) return;
   TGestionnaireInvocateursMultiples& gestionnaire = FGestionEvenementsLogin->GetGestionnaireInvocateurs();
-  gestionnaire.GetInvocateur<TEvenementReponseIdentificationServeur>()->RetirerAbonne(
-      TEvenementReponseIdentificationServeur::De<&TBlackListageServeurTCP::SurReponseIdentification>(this));
-  gestionnaire.GetInvocateur<TEvenementReponseAuthentificationServeur>()->RetirerAbonne(
-      TEvenementReponseAuthentificationServeur::De<&TBlackListageServeurTCP::SurReponseAuthentification>(this));
-  gestionnaire.GetInvocateur<TEvenementVerificationCodePIN>()->RetirerAbonne(
-      TEvenementVerificationCodePIN::De<&TBlackListageServeurTCP::SurVerificationCodePIN>(this));
-  gestionnaire.GetInvocateur<TEvenementVerificationCodeReinitPIN>()->RetirerAbonne(
-      TEvenementVerificationCodeReinitPIN::De<&TBlackListageServeurTCP::SurVerificationCodeReinitPIN>(this));
+  const auto basculer = [&gestionnaire, AAbonner]<class TEvenement>(TEvenement AGestionnaire) {
+    if (AAbonner)
+      gestionnaire.GetInvocateur<TEvenement>()->AjouterAbonne(AGestionnaire);
+    else
+      gestionnaire.GetInvocateur<TEvenement>()->RetirerAbonne(AGestionnaire);
+  };
+  basculer(TEvenementReponseIdentificationServeur::De<&TBlackListageServeurTCP::SurReponseIdentification>(this));
+  basculer(TEvenementReponseAuthentificationServeur::De<&TBlackListageServeurTCP::SurReponseAuthentification>(this));
+  basculer(TEvenementVerificationCodePIN::De<&TBlackListageServeurTCP::SurVerificationCodePIN>(this));
+  basculer(TEvenementVerificationCodeReinitPIN::De<&TBlackListageServeurTCP::SurVerificationCodeReinitPIN>(this));
 }
 
 // ---- IBlackListageServeurTCP
@@ -272,7 +273,7 @@ void TBlackListageServeurTCP::DefinirMinuterieRapport() {
 }
 
 void TBlackListageServeurTCP::EnregistrerParametres() {
-  if (FStockage) FStockage->EcrireParametres();
+  if (FStockage) FStockage->Ecrire();
 }
 
 // ---- Events

@@ -8,23 +8,25 @@
 // applications of a kind not allowed from their address or of another main
 // version, and applies the security level (1 to 4) as a set of constants.
 //
-// The companions it reaches only through their small interfaces here (the
-// settings storage and the connection report) are made by the composition
-// root's factories. Main thread only; no lock.
+// The companions it reaches only through their small interfaces (the
+// settings storage and the connection report) are made by the creators the
+// composition root gives it. Main thread only; no lock.
 //
-//   auto service = Creer<TBlackListageServeurTCP>(parametres);
-//   TSingletonDictionnaireExtensions::AjouterExtension(IBlackListageServeurTCP::IID, service);
+//   parametres.CreerStockage = CreateurStockageParametresSecurite(persistance);
+//   parametres.CreerRapport = CreateurRapportConnexionsServeurTCP(listeFournisseursLogStatistiques);
+//   auto service = Creer<TBlackListageServeurTCP>(std::move(parametres));
+//   TSingletonDictionnaireExtensions::AjouterExtensions({IBlackListageServeurTCP::IID}, service);
 //   service->AbonnerServiceCommunication(serviceTcp->GetAbonnes());
 //   service->AbonnerInterlocuteur(interlocuteurControleur);
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "comm/BlackListageClientServeur.h"
+#include "comm/I_CompagnonsBlackListageServeurTCP.h"
 #include "comm/I_BlackListageServeurTCP.h"
 #include "comm/LimitationDemandeDePresence.h"
 #include "comm/VclCommTcp.h"
@@ -75,25 +77,6 @@ struct TypeInfoCanal {
   TGUID IdInterlocuteur{};
 };
 
-// What the service asks of its settings storage: read the stored settings
-// into the service (through Moteur() and SetNiveauSecuriteLu) once at
-// creation, write them after each change.
-class IStockageParametresSecuriteServeurTCP {
- public:
-  virtual ~IStockageParametresSecuriteServeurTCP() = default;
-  virtual void LireParametres() = 0;
-  virtual void EcrireParametres() = 0;
-};
-
-// What the service asks of its connection report: the report's timer
-// follows the security level. The report registers itself with the
-// statistics-log registry and leaves it when destroyed.
-class IRapportConnexionsServeurTCP {
- public:
-  virtual ~IRapportConnexionsServeurTCP() = default;
-  virtual void DefinirMinuterie(int32_t ANiveauSecurite) = 0;
-};
-
 struct TParametresBlackListageServeurTCP {
   // The TCP server's filter slot (nil: no filtering by this service).
   std::shared_ptr<TRefFiltreSocketsTcp> EmplacementFiltre;
@@ -110,9 +93,9 @@ struct TParametresBlackListageServeurTCP {
   String SousRepertoireRapport;
   // The engine's tick clock (nil: the system's).
   IPtr<IHorlogeTicks> Horloge;
-  // The companions, made once the engine exists; nil: none.
-  std::function<std::unique_ptr<IStockageParametresSecuriteServeurTCP>(TBlackListageServeurTCP&)> CreerStockage;
-  std::function<std::unique_ptr<IRapportConnexionsServeurTCP>(TBlackListageServeurTCP&)> CreerRapport;
+  // The companions, made once the engine and the limiter exist; nil: none.
+  TCreateurStockageParametresSecurite CreerStockage;
+  TCreateurRapportConnexionsServeurTCP CreerRapport;
 };
 
 class TFiltreSocketsBlackListageClientServeur;
@@ -126,6 +109,8 @@ class TBlackListageServeurTCP : public TImplemente<TObjetInterfacable, IBlackLis
   // put into the slot; the limiter, the storage and the report; the login
   // handlers; the pre-activation participant. Then level 3, the stored
   // settings, the level applied with its limiter settings and report timer.
+  // A failure on the way (the stored settings unreadable, for one) leaves
+  // everything joined so far and is raised.
   explicit TBlackListageServeurTCP(TParametresBlackListageServeurTCP AParametres);
   // Leaves everything it joined, in the reverse order, and empties the
   // filter slot (the server then refuses every connection).
@@ -154,8 +139,12 @@ class TBlackListageServeurTCP : public TImplemente<TObjetInterfacable, IBlackLis
   // ---- For the companions and the tests
   TBlackListageClientServeur& Moteur() { return *FMoteur; }
   TLimitationDemandeDePresence& LimitationDemandeDePresence() { return *FLimitation; }
-  // The level read from the settings, set without applying or saving.
-  void SetNiveauSecuriteLu(int32_t ANiveau) { FNiveauSecurite = ANiveau; }
+  // The level as the storage reads and writes it: set there without being
+  // applied or saved.
+  int32_t& NiveauSecuriteStocke() { return FNiveauSecurite; }
+  // Where the connection report goes.
+  const String& RepertoireJournaux() const { return FRepertoireJournaux; }
+  const String& SousRepertoireRapport() const { return FSousRepertoireRapport; }
   // The channels known, by their normalised description.
   const std::map<String, TypeInfoCanal>& Canaux() const { return FCanaux; }
 
@@ -200,12 +189,17 @@ class TBlackListageServeurTCP : public TImplemente<TObjetInterfacable, IBlackLis
   void AppliquerLimitationDemandeDePresence();
   void DefinirMinuterieRapport();
   void EnregistrerParametres();
-  // Leaves the login events' invokers.
-  void RetirerGestionnairesLogin();
+  // Joins (AAbonner) or leaves the four login events' invokers.
+  void BasculerGestionnairesLogin(bool AAbonner);
+  // Leaves everything it joined, in the reverse order of creation; what was
+  // not joined yet is passed over.
+  void Liberer();
 
   IPtr<IInformationApplication> FInfoApplication;
   IPtr<IGestionEvenementsLogin> FGestionEvenementsLogin;
   IPtr<IInvocateurMultipleInterface> FAbonnesGestionPublication;
+  const String FRepertoireJournaux;
+  const String FSousRepertoireRapport;
   std::unique_ptr<TBlackListageClientServeur> FMoteur;
   std::unique_ptr<TLimitationDemandeDePresence> FLimitation;
   int32_t FNiveauSecurite = kNiveauSecuriteParDefaut;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "comm/BlackListageClientServeur.h"
+#include "comm/BlackListageServeurTCP.h"
 #include "comm/LimitationDemandeDePresence.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
@@ -119,6 +120,42 @@ void TGestionLogBlackListage::AjouterRapport() {
 
   const std::string octets = StringVersUtf8(texte);
   flux->WriteBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+}
+
+namespace {
+
+// The report as the service holds it: registered with the statistics-log
+// registry from its creation to its destruction, which comes before the
+// engine and the limiter it reads are freed.
+class TRapportConnexionsInscrit final : public IRapportConnexionsServeurTCP {
+ public:
+  TRapportConnexionsInscrit(IPtr<TGestionLogBlackListage> ARapport, IPtr<IListeFournisseurLogStatistiques> ARegistre)
+      : FRapport(std::move(ARapport)), FRegistre(std::move(ARegistre)) {
+    if (FRegistre) FRegistre->Ajouter(IPtr<IFournisseurLogStatistiques>(FRapport));
+  }
+  ~TRapportConnexionsInscrit() override {
+    if (FRegistre) FRegistre->Retirer(IPtr<IFournisseurLogStatistiques>(FRapport));
+  }
+  TRapportConnexionsInscrit(const TRapportConnexionsInscrit&) = delete;
+  TRapportConnexionsInscrit& operator=(const TRapportConnexionsInscrit&) = delete;
+
+  void DefinirMinuterie(int32_t ANiveauSecurite) override { FRapport->ParametrerMinuterie(ANiveauSecurite); }
+
+ private:
+  const IPtr<TGestionLogBlackListage> FRapport;
+  const IPtr<IListeFournisseurLogStatistiques> FRegistre;
+};
+
+}  // namespace
+
+TCreateurRapportConnexionsServeurTCP CreateurRapportConnexionsServeurTCP(
+    IPtr<IListeFournisseurLogStatistiques> ARegistre, TGestionLogBlackListage::THorlogeDate AMaintenant) {
+  return [ARegistre = std::move(ARegistre), AMaintenant = std::move(AMaintenant)](TBlackListageServeurTCP& AService) {
+    return std::make_unique<TRapportConnexionsInscrit>(
+        Creer<TGestionLogBlackListage>(AService.Moteur(), AService.LimitationDemandeDePresence(),
+                                       AService.RepertoireJournaux(), AService.SousRepertoireRapport(), AMaintenant),
+        ARegistre);
+  };
 }
 
 }  // namespace ql

@@ -4,13 +4,16 @@
 // "<journals>/<sub-folder>/yyyy-mm-dd.log", and offered to the statistics
 // export under the name "ConnexionsTCP".
 //
-// Owned by the blacklisting service, main thread only.
+// Made for the blacklisting service by CreateurRapportConnexionsServeurTCP,
+// which keeps it registered with the statistics-log registry while the
+// service lives. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "comm/I_CompagnonsBlackListageServeurTCP.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/MinuterieBoucle.h"
@@ -74,5 +77,12 @@ class TGestionLogBlackListage : public TImplemente<TObjetInterfacable, IFourniss
   const String FSousRepertoire;
   const THorlogeDate FMaintenant;
 };
+
+// The blacklisting service's report, over the service's engine and limiter,
+// in its journals folder and report sub-folder. It joins ARegistre (nil:
+// none) when made and leaves it when the service frees it. AMaintenant: as
+// for TGestionLogBlackListage.
+TCreateurRapportConnexionsServeurTCP CreateurRapportConnexionsServeurTCP(
+    IPtr<IListeFournisseurLogStatistiques> ARegistre, TGestionLogBlackListage::THorlogeDate AMaintenant = {});
 
 }  // namespace ql

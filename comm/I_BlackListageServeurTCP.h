@@ -23,6 +23,11 @@ inline constexpr int32_t kNiveauSecuriteMaximum = 4;
 // The level of a service that has no stored settings.
 inline constexpr int32_t kNiveauSecuriteParDefaut = 3;
 
+// A level outside the known ones is kept as it is set, but changes nothing.
+constexpr bool EstNiveauSecuriteConnu(int32_t ANiveau) {
+  return ANiveau >= kNiveauSecuriteMinimum && ANiveau <= kNiveauSecuriteMaximum;
+}
+
 struct IBlackListageServeurTCP : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{6F0C2B87-D4E1-4A39-B7F5-2E98A1C64D03}");
 

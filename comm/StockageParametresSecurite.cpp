@@ -1,12 +1,14 @@
 #include "comm/StockageParametresSecurite.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "comm/BlackListageClientServeur.h"
+#include "comm/BlackListageServeurTCP.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
@@ -194,7 +196,7 @@ void TStockageParametresSecurite::LireVersion1(const TNoeudDOM& ANoeud, TParamet
 
 void TStockageParametresSecurite::LireVersion2(const TNoeudDOM& ANoeud, TParametresSecuriteLus& ALus) const {
   const int32_t niveau = TXMLUtils::ValeurInt(ANoeud, kValeurNiveauSecurite, ALus.Niveau);
-  if (niveau >= 1 && niveau <= 4) ALus.Niveau = niveau;
+  if (EstNiveauSecuriteConnu(niveau)) ALus.Niveau = niveau;
   ALus.FiltrageDesApplications =
       TXMLUtils::ValeurBool(ANoeud, kValeurFiltrageDesApplications, ALus.FiltrageDesApplications);
   ALus.GererParInterdiction = TXMLUtils::ValeurBool(ANoeud, kValeurGererParInterdiction, ALus.GererParInterdiction);
@@ -258,6 +260,14 @@ void TStockageParametresSecurite::Ecrire() {
     }
   }
   FPersistance->EcrireFichier();
+}
+
+TCreateurStockageParametresSecurite CreateurStockageParametresSecurite(
+    IPtr<IPersistanceParametresApplicatif> APersistance) {
+  return [APersistance = std::move(APersistance)](TBlackListageServeurTCP& AService) {
+    return std::make_unique<TStockageParametresSecurite>(APersistance, AService.Moteur(),
+                                                         AService.NiveauSecuriteStocke());
+  };
 }
 
 }  // namespace ql

@@ -5,13 +5,14 @@
 // "PARAMETRESSECURITECLIENTSERVEUR", whose settings are packed in one text,
 // is still read and replaced by the new one.
 //
-// Owned by the blacklisting service, main thread only, like the rule engine
-// it fills.
+// Owned by the blacklisting service (made by CreateurStockageParametresSecurite),
+// main thread only, like the rule engine it fills.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "comm/I_CompagnonsBlackListageServeurTCP.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
@@ -31,7 +32,7 @@ QL_RESOURCESTRING(StockageParametresSecurite_RS_ListesTropLongues,
 inline constexpr int32_t kNombreMaxPlagesParametresSecurite = 4096;
 inline constexpr size_t kNombreMaxBlocsParametresSecurite = 32768;
 
-class TStockageParametresSecurite {
+class TStockageParametresSecurite final : public IStockageParametresSecuriteServeurTCP {
  public:
   static constexpr char16_t kNoeud[] = u"ParametresSecuriteClientServeur";
   static constexpr int32_t kVersionNoeud = 2;
@@ -53,10 +54,10 @@ class TStockageParametresSecurite {
   // bounds above StockageParametresSecurite_RS_ListesTropLongues, a number
   // of the older text that is not one EConvertError: nothing read is then
   // applied.
-  void Lire();
+  void Lire() override;
   // Removes the older node, writes the node anew with the current settings
   // (the lists as merged ranges) and saves the settings file.
-  void Ecrire();
+  void Ecrire() override;
 
  private:
   void LireVersion1(const TNoeudDOM& ANoeud, TParametresSecuriteLus& ALus) const;
@@ -67,5 +68,10 @@ class TStockageParametresSecurite {
   TBlackListageClientServeur& FBlackListageClientServeur;
   int32_t& FNiveauSecurite;
 };
+
+// The blacklisting service's storage over the settings file APersistance:
+// it fills the service's engine and level.
+TCreateurStockageParametresSecurite CreateurStockageParametresSecurite(
+    IPtr<IPersistanceParametresApplicatif> APersistance);
 
 }  // namespace ql

@@ -2,22 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "comm/CommunicationTcpClient.h"
 #include "comm/ErreursActivationDesactivationServeur.h"
+#include "comm/GestionLogBlackListage.h"
 #include "comm/Interlocuteur.h"
+#include "comm/InterlocuteurServiceCommunication.h"
+#include "comm/InvocateursInterlocuteur.h"
+#include "comm/TypeClientAppelant.h"
+#include "comm/VclClient.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "tests/comm/BancInvocateurs.h"
 #include "comm/ServiceCommVclCS.h"
+#include "comm/StockageParametresSecurite.h"
 #include "comm/VclServeur.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/base/Format.h"
 #include "framework/boucle/Attente.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/reseau/AdresseIp.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
+#include "framework/valeurs/FormatDateHeure.h"
 #include "platform/ProcessusEnfant.h"
 #include "platform/SocketTcp.h"
 #include "security/ExceptionDeconnexionClient.h"
@@ -26,11 +42,14 @@
 #include "tests/comm/PairOrdresTcpDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_BlackListageServeurTCP {
 namespace {
 
+namespace fs = std::filesystem;
 using test::TCanalMemoire;
 using tests::Pomper;
 
@@ -48,11 +67,11 @@ class TStockageDeTest : public IStockageParametresSecuriteServeurTCP {
   TStockageDeTest(TBlackListageServeurTCP& AService, TJournalCompagnons& AJournal)
       : FService(AService), FJournal(AJournal) {}
   ~TStockageDeTest() override { ++FJournal.Destructions; }
-  void LireParametres() override {
+  void Lire() override {
     ++FJournal.Lectures;
-    if (FJournal.NiveauStocke) FService.SetNiveauSecuriteLu(*FJournal.NiveauStocke);
+    if (FJournal.NiveauStocke) FService.NiveauSecuriteStocke() = *FJournal.NiveauStocke;
   }
-  void EcrireParametres() override { ++FJournal.Ecritures; }
+  void Ecrire() override { ++FJournal.Ecritures; }
 
  private:
   TBlackListageServeurTCP& FService;
@@ -77,7 +96,7 @@ class TNotifDeconnexionDeTest : public TImplemente<TObjetInterfacable, INotifCSD
   void SurDeconnexionImminente(TypeModeDeconnexionApplicatif) override {}
   void SurNotificationBlacklistage(TypeModeDeconnexionApplicatif AMode, int64_t ADelai) override {
     Recues.emplace_back(AMode, ADelai);
-    Cibles.push_back(FInterlocuteur->GetIdCibleNotification());
+    if (FInterlocuteur != nullptr) Cibles.push_back(FInterlocuteur->GetIdCibleNotification());
     if (Lever) throw Exception(u"canal rompu");
   }
   bool Lever = false;
@@ -112,9 +131,19 @@ class BlackListageServeurTCP : public ::testing::Test {
     for (auto it = Interlocuteurs.rbegin(); it != Interlocuteurs.rend(); ++it) (*it)->Fermer();
   }
 
-  // The service as the composition root makes it, then subscribed to the
-  // channel list and to the controller-side interlocutor.
+  // The service as the composition root makes it, with stand-in companions,
+  // then subscribed to the channel list.
   void CreerService() {
+    TParametresBlackListageServeurTCP parametres = Parametres();
+    parametres.CreerStockage = [this](TBlackListageServeurTCP& AService) {
+      return std::make_unique<TStockageDeTest>(AService, Compagnons);
+    };
+    parametres.CreerRapport = [this](TBlackListageServeurTCP&) { return std::make_unique<TRapportDeTest>(Compagnons); };
+    Service = Creer<TBlackListageServeurTCP>(std::move(parametres));
+    Service->AbonnerServiceCommunication(ListeCanaux);
+  }
+  // What the composition root gives the service, but its companions.
+  TParametresBlackListageServeurTCP Parametres() {
     TParametresBlackListageServeurTCP parametres;
     parametres.EmplacementFiltre = Emplacement;
     parametres.InfoApplication = Information;
@@ -124,12 +153,7 @@ class BlackListageServeurTCP : public ::testing::Test {
     parametres.ClientsControles =
         (1u << KAP_Client) | (1u << KAP_ServeurHttp) | (1u << KAP_ServiceWeb) | (1u << KAP_ClientEchangeData);
     parametres.Horloge = Horloge;
-    parametres.CreerStockage = [this](TBlackListageServeurTCP& AService) {
-      return std::make_unique<TStockageDeTest>(AService, Compagnons);
-    };
-    parametres.CreerRapport = [this](TBlackListageServeurTCP&) { return std::make_unique<TRapportDeTest>(Compagnons); };
-    Service = Creer<TBlackListageServeurTCP>(std::move(parametres));
-    Service->AbonnerServiceCommunication(ListeCanaux);
+    return parametres;
   }
   IPtr<IAbonneCommunication> Canal() { return ListeCanaux->InvocateurDe<IAbonneCommunication>(); }
   IPtr<TInterlocuteur> Nouveau(uint32_t ARoles, IPtr<IRefJsonObject> AInfo = nullptr) {
@@ -470,16 +494,171 @@ TEST_F(BlackListageServeurTCP, TheFilterTakesOnlyIpFamiliesAndThePreActivationCh
   EXPECT_EQ(lus, blocs);
 }
 
-TEST_F(BlackListageServeurTCP, DestructionLeavesNothingSubscribed) {
+// ---- With its real companions: the settings file and the report
+
+// The statistics-log registry, as the controller's list keeps it.
+class TRegistreLogStatistiquesDeTest : public TImplemente<TObjetInterfacable, IListeFournisseurLogStatistiques> {
+ public:
+  TRegistreLogStatistiquesDeTest() : TImplemente(true) {}
+  void Ajouter(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override {
+    Fournisseurs.push_back(AFournisseur);
+  }
+  void Retirer(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override {
+    std::erase(Fournisseurs, AFournisseur);
+  }
+  std::vector<IPtr<IFournisseurLogStatistiques>> Fournisseurs;
+};
+
+class BlackListageServeurTCPParametres : public BlackListageServeurTCP {
+ protected:
+  fs::path Fichier() const { return Dossier.Chemin() / "config.xcfg"; }
+  fs::path Journaux() const { return Dossier.Chemin() / "Journaux"; }
+  void EcrireFichier(const std::string& ANoeuds) {
+    std::ofstream(Fichier(), std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT VERSION=\"1.0\">"
+                                               << ANoeuds << "</ROOT>";
+  }
+  // A start of the controller: the service made as the composition root
+  // makes it, over the settings file read anew.
+  void Demarrer() {
+    Service = nullptr;
+    TParametresBlackListageServeurTCP parametres = Parametres();
+    parametres.RepertoireJournaux = Utf8VersString(Journaux().string());
+    parametres.SousRepertoireRapport = u"connexions_controleur";
+    parametres.CreerStockage = CreateurStockageParametresSecurite(
+        Creer<TPersistanceParametresApplicatif>(Utf8VersString(Fichier().string()), nullptr, u"1.0"));
+    parametres.CreerRapport = CreateurRapportConnexionsServeurTCP(Registre, [this] { return Maintenant; });
+    Service = Creer<TBlackListageServeurTCP>(std::move(parametres));
+    Service->AbonnerServiceCommunication(ListeCanaux);
+  }
+  // The service's report, as the registry holds it.
+  TGestionLogBlackListage& Rapport() {
+    EXPECT_EQ(Registre->Fournisseurs.size(), 1u);
+    auto* rapport = dynamic_cast<TGestionLogBlackListage*>(Registre->Fournisseurs.at(0).Get());
+    EXPECT_NE(rapport, nullptr);
+    return *rapport;
+  }
+  void AttendreMinuterie(int64_t AIntervalle, bool AActive) {
+    EXPECT_EQ(Rapport().Minuterie().Intervalle(), AIntervalle);
+    EXPECT_EQ(Rapport().Minuterie().Active(), AActive);
+  }
+
+  TDossierTemporaireTest Dossier;
+  IPtr<TRegistreLogStatistiquesDeTest> Registre = Creer<TRegistreLogStatistiquesDeTest>();
+  TDateTime Maintenant = EncoderDate(2026, 12, 15) + EncoderHeure(8, 0, 0, 0);
+};
+
+// No stored node: the engine's defaults and level 3, and nothing written
+// (no file made when there is none). The report joins the registry, writes
+// under the journals folder and reports every 30 minutes.
+TEST_F(BlackListageServeurTCPParametres, WithoutStoredSettingsTheDefaultsHoldAndNothingIsWritten) {
+  Demarrer();
+  EXPECT_FALSE(fs::exists(Fichier()));
+  EcrireFichier("<Autre/>");
+  const std::string avant = test::ContenuFichier(Fichier());
+  Demarrer();
+  EXPECT_EQ(test::ContenuFichier(Fichier()), avant);
+  EXPECT_EQ(Service->GetNiveauSecurite(), 3);
+  EXPECT_TRUE(Service->GetModeBlackListageMachine());
+  EXPECT_FALSE(Service->GetModePasDeBlacklistage());
+  EXPECT_EQ(Service->Moteur().GetLimiteBlackListage(EntiteIP), 3000u);
+  EXPECT_EQ(Service->Moteur().GetBlocsIpBlacklistage(), TypeBlocsIpBlacklistage{});
+
+  EXPECT_EQ(Rapport().GetNomDossier(), u"ConnexionsTCP");
+  const fs::path fichierRapport = Journaux() / "connexions_controleur" / "2026-12-15.log";
+  EXPECT_EQ(Rapport().GetFichiersDuJour(0), std::vector<String>{Utf8VersString(fichierRapport.string())});
+  AttendreMinuterie(1800000, true);
+  // The report reads the service's entity table.
+  Canal()->TraiterOuvertureCanal(1, NomCanal(u"10.0.0.5", 1));
+  Rapport().EcrireRapport();
+  EXPECT_NE(test::ContenuFichier(fichierRapport).find("10.0.0.5"), std::string::npos);
+}
+
+// A stored level outside 1 to 4 keeps level 3; the rest of the node is
+// applied with that level's constants.
+TEST_F(BlackListageServeurTCPParametres, AStoredLevel7KeepsTheCurrentLevel) {
+  EcrireFichier(
+      "<ParametresSecuriteClientServeur VERSION=\"2\"><NiveauSecurite>7</NiveauSecurite>"
+      "<ActiverModeMachine>false</ActiverModeMachine></ParametresSecuriteClientServeur>");
+  Demarrer();
+  EXPECT_EQ(Service->GetNiveauSecurite(), 3);
+  EXPECT_FALSE(Service->GetModeBlackListageMachine());
+  EXPECT_EQ(Service->Moteur().GetLimiteBlackListage(EntiteIP), 300u);
+  EXPECT_EQ(Service->Moteur().GetDelaiSortieBlackList(EntiteIP), 59000);
+  AttendreMinuterie(1800000, true);
+}
+
+// Each change made through the interface is saved; a second service over
+// the same file reads it all back and applies it.
+TEST_F(BlackListageServeurTCPParametres, ChangesThroughTheServiceAreReadBackAfterARestart) {
+  Demarrer();
+  IBlackListageServeurTCP& service = *Service;
+  TypeBlocsIpBlacklistage blocs;
+  blocs[ParametreSecurite_AdresseControlee] = {ChaineEnBlocIp(u"10.0.0.0/8"), ChaineEnBlocIp(u"192.168.1.0/24")};
+  blocs[ParametreSecurite_AdresseInterdite] = {ChaineEnBlocIp(u"2001:db8::/32")};
+  const std::vector<std::function<void()>> changements = {
+      [&] { service.SetNiveauSecurite(4); },
+      [&] { service.SetModeBlackListageMachine(false); },
+      [&] { service.SetModePasDeBlacklistage(true); },
+      [&] { service.SetFiltrage(true, false); },
+      [&] { service.SetInterdictionApplication(0x80000009u); },
+      [&] { service.SetBlocsIpBlacklistage(blocs); },
+  };
+  std::string precedent = test::ContenuFichier(Fichier());
+  for (size_t i = 0; i < changements.size(); ++i) {
+    changements[i]();
+    const std::string texte = test::ContenuFichier(Fichier());
+    EXPECT_NE(texte, precedent) << "change " << i << " not saved";
+    precedent = texte;
+  }
+
+  Demarrer();
+  int32_t niveau = 0;
+  bool filtrage = false, interdiction = true;
+  TypeParametreInterdictionApplication masque;
+  TypeBlocsIpBlacklistage lus;
+  Service->LireParametresSecurite(niveau, filtrage, interdiction, masque, lus);
+  EXPECT_EQ(niveau, 4);
+  EXPECT_TRUE(filtrage);
+  EXPECT_FALSE(interdiction);
+  EXPECT_EQ(masque.FValeur, 0x80000009u);
+  EXPECT_EQ(lus, blocs);
+  EXPECT_FALSE(Service->GetModeBlackListageMachine());
+  EXPECT_TRUE(Service->GetModePasDeBlacklistage());
+  // Level 4 in IP-only mode without blacklisting, applied at start.
+  EXPECT_EQ(Service->Moteur().GetLimiteBlackListage(EntiteIP), 300000u);
+  EXPECT_EQ(Service->LimitationDemandeDePresence().FNombreSignalerPresenceParSecondeMaximum, 50u);
+  AttendreMinuterie(600000, true);
+  // Reading at start writes nothing.
+  EXPECT_EQ(test::ContenuFichier(Fichier()), precedent);
+}
+
+// The report's timer follows each level set; a level outside 1 to 4 leaves
+// it as it was.
+TEST_F(BlackListageServeurTCPParametres, TheLevelRearmsTheReportTimer) {
+  Demarrer();
+  const struct {
+    int32_t Niveau;
+    int64_t Intervalle;
+    bool Active;
+  } cas[] = {{4, 600000, true}, {0, 600000, true}, {1, 1800000, false}, {2, 1800000, true}, {4, 600000, true}};
+  for (const auto& c : cas) {
+    Service->SetNiveauSecurite(c.Niveau);
+    SCOPED_TRACE(testing::Message() << "niveau " << c.Niveau);
+    AttendreMinuterie(c.Intervalle, c.Active);
+  }
+}
+
+TEST_F(BlackListageServeurTCPParametres, DestructionLeavesNothingSubscribed) {
   const IPtr<TInterlocuteur> serveur = Nouveau(0x2000);
   const int32_t abonnesInterlocuteur = serveur->GetAbonnes()->NombreAbonnes();
-  CreerService();
+  Demarrer();
   Service->AbonnerInterlocuteur(IPtr<IInterlocuteur>(serveur));
   TGestionnaireInvocateursMultiples& evenements = Login->GetGestionnaireInvocateurs();
   EXPECT_EQ(ListeCanaux->NombreAbonnes(), 1);
   EXPECT_EQ(Publication->NombreAbonnes(), 1);
   EXPECT_EQ(serveur->GetAbonnes()->NombreAbonnes(), abonnesInterlocuteur + 1);
   EXPECT_EQ(evenements.GetInvocateur<TEvenementVerificationCodeReinitPIN>()->NombreAbonnes(), 1);
+  EXPECT_EQ(Registre->Fournisseurs.size(), 1u);
   ASSERT_TRUE(Emplacement->Get());
   const IPtr<IFiltreSockets> filtre = Emplacement->Get();
 
@@ -491,10 +670,33 @@ TEST_F(BlackListageServeurTCP, DestructionLeavesNothingSubscribed) {
   EXPECT_EQ(evenements.GetInvocateur<TEvenementReponseAuthentificationServeur>()->NombreAbonnes(), 0);
   EXPECT_EQ(evenements.GetInvocateur<TEvenementVerificationCodePIN>()->NombreAbonnes(), 0);
   EXPECT_EQ(evenements.GetInvocateur<TEvenementVerificationCodeReinitPIN>()->NombreAbonnes(), 0);
+  EXPECT_TRUE(Registre->Fournisseurs.empty());
   EXPECT_FALSE(Emplacement->Get());
-  EXPECT_EQ(Compagnons.Destructions, 2);
   // A filter still held elsewhere refuses once its service is gone.
   EXPECT_FALSE(filtre->Accepter(platform::AdresseDepuisOctets(Ip(u"10.0.0.1"), 5000)));
+}
+
+// Stored settings that cannot be read stop the service's creation, which
+// leaves nothing behind pointing to it.
+TEST_F(BlackListageServeurTCPParametres, UnreadableSettingsLeaveNothingBehind) {
+  EcrireFichier(
+      "<ParametresSecuriteClientServeur VERSION=\"2\"><AdressesIPBlacklistage>"
+      "<IP genre=\"Inconnu\" debut=\"10.0.0.1\" fin=\"10.0.0.2\"/></AdressesIPBlacklistage>"
+      "</ParametresSecuriteClientServeur>");
+  EXPECT_EQ(MessageLeve([&] { Demarrer(); }),
+            ChargerChaineRessource(BlackListageClientServeur_RS_GenreParametreInconnu));
+  EXPECT_FALSE(Service);
+  EXPECT_FALSE(Emplacement->Get());
+  EXPECT_EQ(Publication->NombreAbonnes(), 0);
+  EXPECT_EQ(Login->GetGestionnaireInvocateurs().GetInvocateur<TEvenementVerificationCodePIN>()->NombreAbonnes(), 0);
+  EXPECT_TRUE(Registre->Fournisseurs.empty());
+}
+
+// The stand-in companions are freed with the service.
+TEST_F(BlackListageServeurTCP, TheCompanionsGoWithTheService) {
+  CreerService();
+  Service = nullptr;
+  EXPECT_EQ(Compagnons.Destructions, 2);
 }
 
 // ---- Through the TCP server on 127.0.0.1
@@ -609,6 +811,81 @@ TEST_F(BlackListageServeurTCPReseau, AnIPv6PeerIsFollowed) {
   const auto client = std::make_unique<tests::TPairOrdresTcp>(platform::TSocketTcp::Connecter("::1", Serveur->GetPort()));
   ASSERT_TRUE(AttendreCanaux(1));
   EXPECT_EQ(Service->Canaux().begin()->second.StrAdresseIp, u"::1");
+}
+
+// Interlocutors on both ends of the TCP server and client, in this process:
+// the client's workstation, identified along its route, is refused; the
+// client's recorder receives the blacklisting notification over TCP, then its
+// channel closes.
+TEST_F(BlackListageServeurTCPReseau, ARefusedClientIsToldOverTcp) {
+  const IPtr<test::TAttenteEssai> attente = Creer<test::TAttenteEssai>();
+  const std::vector<uint8_t> cle = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  auto connecteurServeur = Creer<TConnecteurVclCS>(
+      Serveur, attente, Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, attente, nullptr));
+  auto serveur = Creer<TInterlocuteurServiceCommunication>(0x2000, connecteurServeur, nullptr, false, std::nullopt,
+                                                          nullptr);
+  Interlocuteurs.push_back(serveur);
+  Service->AbonnerServiceCommunication(connecteurServeur->GetService()->GetAbonnes());
+  Service->AbonnerInterlocuteur(IPtr<IInterlocuteur>(serveur));
+  // The controller's notification proxy of INotifCSDeconnexion, to every
+  // client kind.
+  auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<INotifCSDeconnexion>(), kTousTypesClients, true);
+  proxy->SetInvocateur(CreerInvocateurNotificationInterlocuteur(IPtr<IInterlocuteur>(serveur), kTousTypesClients));
+  serveur->GetNotificationsCS()->AjouterProxy(proxy, apiInvocateurDelencheProxy);
+  serveur->ActiverConnecteur(true);
+
+  auto communicant = Creer<TQLClient>(Information);
+  communicant->Client().SetAdresseDistant(u"127.0.0.1");
+  communicant->Client().SetPortDistant(Serveur->GetPort());
+  auto connecteurClient = Creer<TConnecteurVclCS>(
+      communicant, attente, Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, attente, nullptr));
+  auto client = Creer<TInterlocuteurServiceCommunication>(0x8, connecteurClient,
+                                                         RefJsonObjectDepuisChaine(InfoClient(u"2025.8.1")), false,
+                                                         std::nullopt, nullptr);
+  Interlocuteurs.push_back(client);
+  client->ActiverConnecteur(true);
+
+  // One pass of both ends; each channel end gets the test's key when it
+  // opens. The blocking calls wait with these passes.
+  std::set<const void*> chiffres;
+  const auto pas = [&] {
+    for (const auto& connecteur : {IPtr<TConnecteurVclCS>(connecteurServeur), IPtr<TConnecteurVclCS>(connecteurClient)})
+      connecteur->GetService()->Executer();
+    for (const auto& cote : {serveur, client})
+      for (const auto& intermediaire : cote->IntermediairesOuverts())
+        if (chiffres.insert(intermediaire.Get()).second) intermediaire->DefinirCleChiffrement(cle);
+    TBouclePrincipale::ExecuterTour(10);
+  };
+  attente->Pas = pas;
+  // The caller's kind comes from a login this test does not make: the
+  // server serves a controller-kind client.
+  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  const auto imageServeur = [&]() -> IPtr<IInterlocuteur> {
+    for (const IPtr<IInterlocuteur>& image : client->GetInterlocuteursConnectes())
+      if (image->GetIdentifiantDistant() == serveur->GetIdentifiant()) return image;
+    return nullptr;
+  };
+  ASSERT_TRUE(Pomper([&] {
+    pas();
+    return imageServeur() && !Service->Canaux().empty() && Service->Canaux().begin()->second.InterlocuteurLocal;
+  }));
+  TGestionnaireInvocateursMultiplesCS notifications;
+  auto recues = Creer<TNotifDeconnexionDeTest>(nullptr);
+  notifications.GetInvocateur<INotifCSDeconnexion>()->AjouterAbonne(IPtr<IInterface>(recues));
+  InterlocuteurRouteur(imageServeur()).ChargerProxies(&notifications);
+
+  // The workstation was identified along the route its channel came by.
+  const TypeInfoCanal canal = Service->Canaux().begin()->second;
+  EXPECT_EQ(canal.IdBlacklistage, u"poste7 / jdupont");
+  // A data-exchange error: 500 points, over the workstation's threshold.
+  Service->TraiterEvenement(kEvenementBlacklistageEchangeDonnees, canal.AdresseIp, canal.StrAdresseIp,
+                            canal.IdBlacklistage, true, false, u"");
+  ASSERT_TRUE(Pomper([&] {
+    pas();
+    return !recues->Recues.empty() && !communicant->EstActif();
+  }));
+  EXPECT_EQ(recues->Recues[0], std::make_pair(MDA_AdresseIpBlacklistee, int64_t{59000}));
 }
 
 }  // namespace
