@@ -205,7 +205,8 @@ class TTableHachage {
     const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
     const int32_t code = egalite.CodeStocke(ACleAjoutee);
     if (FNombre >= FSeuil) Croitre();
-    const TRecherche recherche = SonderAvec<true>(ACleAjoutee, code, egalite);
+    const TRecherche recherche = SondageParLesCases() ? SonderAvec<true>(ACleAjoutee, code, egalite)
+                                                      : SonderAvec(ACleAjoutee, code, egalite);
     if (recherche.Trouvee) return false;
     Occuper(recherche, std::forward<FEcrire>(AEcrire));
     return true;
@@ -328,9 +329,20 @@ class TTableHachage {
     return Sonder(ACleCherchee, ACode, AEgalite);
   }
 
-  // The same search slot by slot, by the stored codes alone: for an insertion,
-  // which writes the slot it ends on, reading the slots costs no more than
-  // reading the tags.
+  // An insertion searches by the slots while they are likely to be cached: it
+  // writes the slot it ends on, and reading it first costs less than the tag
+  // scan's instructions. Past a few megabytes a slot read mostly waits for
+  // memory, and every later step waits on it; the tags, an eighth of the size
+  // or less, are mostly still cached, so the search goes through them and the
+  // slot is only written, which does not hold up what follows (measured: a
+  // million reserved int insertions a quarter to a third faster; below, the
+  // tag scan was slower).
+  static constexpr size_t kTailleMaxSondageParLesCases = 4 * 1024 * 1024;
+  bool SondageParLesCases() const noexcept {
+    return static_cast<size_t>(FAcces.Masque) < kTailleMaxSondageParLesCases / sizeof(TItem);
+  }
+
+  // The same search slot by slot, by the stored codes alone.
   template <class TEgalite>
   TRecherche SonderLesCases(const K& ACleCherchee, int32_t ACode, const TEgalite& AEgalite) const {
     const TItem* elements = FAcces.Cases;

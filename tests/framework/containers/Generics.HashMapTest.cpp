@@ -285,6 +285,39 @@ TEST(HashMap, RemovalInsideAProbeChainKeepsEveryOtherKeyReachable) {
   for (int v : cles) EXPECT_EQ(original.GetValue({v}), v);
 }
 
+// A table of several megabytes, whose insertions search through the tags: a
+// chain that wraps from the last slot to the first, met by keys whose own
+// slot it covers, lands where the slot-by-slot search puts it, refuses
+// duplicates and keeps every value.
+TEST(HashMap, LargeTableInsertionsPlaceKeysAsSmallOnesDo) {
+  InstallerComparateurs();
+  constexpr int kCapacite = 1 << 19;
+  THashMap<TCleCentaine, int> map;
+  map.SetCapacity(kCapacite);
+  ASSERT_EQ(map.Capacity(), kCapacite);
+  const int finale = (kCapacite - 2) * 100;  // own slot: the last one
+  std::vector<int> attendues;                 // in slot order
+  for (int v = finale + 1; v < finale + 20; ++v) attendues.push_back(v);
+  for (int v = 0; v < 100; ++v) attendues.push_back(v);  // own slot 1, taken
+  attendues.push_back(finale);
+
+  for (int v = finale; v < finale + 20; ++v) EXPECT_TRUE(map.TryAdd({v}, v));
+  for (int v = 0; v < 100; ++v) EXPECT_TRUE(map.TryAdd({v}, v));
+  for (int v : attendues) EXPECT_FALSE(map.TryAdd({v}, -1)) << v;
+  EXPECT_EQ(map.Count(), 120);
+  for (int v : attendues) EXPECT_EQ(map.GetValue({v}), v);
+  std::vector<int> vues;
+  for (const TCleCentaine& cle : map.Keys()) vues.push_back(cle.Valeur);
+  EXPECT_EQ(vues, attendues);
+
+  // A slot freed inside the chain takes the next key that belongs there.
+  EXPECT_TRUE(map.Remove({finale + 5}));
+  EXPECT_TRUE(map.TryAdd({finale + 20}, 7));
+  EXPECT_FALSE(map.TryAdd({finale + 20}, 8));
+  EXPECT_EQ(map.GetValue({finale + 20}), 7);
+  EXPECT_EQ(map.Count(), 120);
+}
+
 TEST(HashMap, RandomAddsAndRemovesMatchTheStandardMap) {
   InstallerComparateurs();
   std::mt19937 alea(12345);
