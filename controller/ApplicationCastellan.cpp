@@ -9,6 +9,13 @@
 #include "comm/GestionDeconnexions.h"
 #include "comm/JournalGestionDeconnexions.h"
 #include "comm/ParamSignalementUdp.h"
+#include "comm/BlackListageServeurTCP.h"
+#include "comm/GestionLogBlackListage.h"
+#include "comm/StockageParametresSecurite.h"
+#include "data/I_AbonneGestionPublication.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "security/I_NotifCSDeconnexion.h"
 #include "controller/ActivationFonctionnaliteServeur.h"
 #include "controller/AuxSWGestionDelegations.h"
 #include "controller/AuxSWUrlTelechargement.h"
@@ -202,6 +209,10 @@ void TApplicationCastellan::Initialiser() {
                                       kSeuilHebergement);
   FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
   AjouterExtension(IInfosHebergement::IID, hebergement);
+  FListeFournisseursLogStatistiques = Creer<TListeFournisseurLogStatistiques>(
+      dossiers, journalAdmin, FFournisseurFichierTemporaire, FGestionChiffrementAsymLocal,
+      String(kSousDossierExportStatistiques), kProduitExportStatistiques);
+  AjouterExtension(IListeFournisseurLogStatistiques::IID, FListeFournisseursLogStatistiques);
   FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
   const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
   const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
@@ -237,12 +248,18 @@ void TApplicationCastellan::Initialiser() {
   // The annexed data of the interlocutor's calls carry the caller's session.
   FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(
       std::vector<IPtr<IGestionDonneesAnnexes>>{Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
+  // The participants the publication administration asks before putting the
+  // user base into service.
+  const IPtr<IInvocateurMultipleInterface> abonnesPublication = ListeAbonnesGestionPublication();
   AjouterExtension(IAdministrationGestionPublication::IID,
                    Creer<TAdminControleurPublication>(information, IPtr<IInterlocuteur>(FInterlocuteur), sessions,
                                                       IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
                                                       GetExtension<IStockageParametresConnexionServeur>(false),
                                                       journalAdmin, std::vector<IPtr<IInterface>>{}));
   AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
+  const IPtr<IGestionEvenementsLogin> evenementsLogin = Creer<TGestionEvenementsLogin>();
+  AjouterExtension(IGestionEvenementsLogin::IID, evenementsLogin);
+  CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, abonnesPublication);
   AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
   const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
       Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);
@@ -279,6 +296,35 @@ void TApplicationCastellan::Initialiser() {
                                                                       IPtr<IInterlocuteur>(FInterlocuteur));
 }
 
+void TApplicationCastellan::CreerBlackListageServeurTCP(const IPtr<IPersistanceParametresApplicatif>& APersistance,
+                                                         const IPtr<IGestionEvenementsLogin>& AGestionEvenementsLogin,
+                                                         const IPtr<TConnecteurVclCS>& AConnecteur,
+                                                         const IPtr<IInvocateurMultipleInterface>& AAbonnesGestionPublication) {
+  TParametresBlackListageServeurTCP parametres;
+  parametres.EmplacementFiltre = FRefFiltreSockets;
+  parametres.InfoApplication = GetInformationApplication();
+  parametres.GestionEvenementsLogin = AGestionEvenementsLogin;
+  parametres.AbonnesGestionPublication = AAbonnesGestionPublication;
+  // The web server is controlled as a server too.
+  parametres.ServeursControles = (1u << KAP_ServeurDonnees) | (1u << KAP_ServeurHttp);
+  parametres.ClientsControles =
+      (1u << KAP_Client) | (1u << KAP_ServeurHttp) | (1u << KAP_ServiceWeb) | (1u << KAP_ClientEchangeData);
+  parametres.RepertoireJournaux = FDossierJournaux;
+  parametres.SousRepertoireRapport = String(kSousRepertoireRapportConnexions);
+  parametres.CreerStockage = CreateurStockageParametresSecurite(APersistance);
+  parametres.CreerRapport =
+      CreateurRapportConnexionsServeurTCP(IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques));
+  const IPtr<TBlackListageServeurTCP> service = Creer<TBlackListageServeurTCP>(std::move(parametres));
+  AjouterExtensions({IBlackListageServeurTCP::IID}, service);
+  service->AbonnerServiceCommunication(AConnecteur->GetService()->GetAbonnes());
+  service->AbonnerInterlocuteur(IPtr<IInterlocuteur>(FInterlocuteur));
+  // A refused client is told why, whatever its kind.
+  const IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<INotifCSDeconnexion>(), kTousTypesClients, true);
+  proxy->SetInvocateur(CreerInvocateurNotificationInterlocuteur(IPtr<IInterlocuteur>(FInterlocuteur), kTousTypesClients));
+  FInterlocuteur->GetNotificationsCS()->AjouterProxy(proxy, apiInvocateurDelencheProxy);
+}
+
 void TApplicationCastellan::Finaliser() {
   FJournalGestionJetons = nullptr;
   FJournalEmail = nullptr;
@@ -296,15 +342,20 @@ void TApplicationCastellan::Finaliser() {
         IAuxSWGestionCAS::IID, IAuxSWUrlTelechargement::IID, IParametresConnexionClientRiche::IID,
         IInfosSurveillanceServeur::IID, IPileGestionMessageSimple::IID, ITraceurEvenementsTcp::IID,
         IGestionDroitsFonctionnelsAdmin::IID, IGestionAdministrationADistance::IID, IGestionBaseBBEE::IID,
-        IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IMemorisationLoginsServices::IID,
-        IAdministrationGestionPublication::IID})
+        IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IBlackListageServeurTCP::IID,
+        IGestionEvenementsLogin::IID, IMemorisationLoginsServices::IID, IAdministrationGestionPublication::IID})
     SupprimerExtension(interface);
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
   for (const TGUID& interface : {IGestionDelegationDAuthentification::IID, IGestionBaseUtilisateurs::IID,
                                  IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
     SupprimerExtension(interface);
+  // Every provider has left the list by now.
+  if (FListeFournisseursLogStatistiques) {
+    FListeFournisseursLogStatistiques->Fermer();
+    FListeFournisseursLogStatistiques = nullptr;
+  }
   for (const TGUID& interface :
-       {IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
+       {IListeFournisseurLogStatistiques::IID, IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
         IJournalGestionDeconnexions::IID, IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
         IClientSvcMaj::IID, IActivationFonctionnalite::IID, IGestionTraitementDiffere::IID, IGestionEnvoiMail::IID,
         IGestionnaireEnvoiCourriersHtmlAsync::IID, IStockageParametresInternet::IID,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/BlackListageServeurTCP.h"
 #include "comm/I_Serveur.h"
 #include "comm/I_SessionsClientsHttp.h"
 #include "comm/I_JournalGestionDeconnexions.h"
@@ -119,6 +120,15 @@ class TControleurEssai : public TApplicationCastellan {
   // and after the stop.
   bool MethodeEnvoiDonnee = false;
   bool MethodeEnvoiApresArret = true;
+  // The TCP blacklist during the run: registered, its filter in the TCP
+  // server's slot, its report among the statistics-log providers; the slot
+  // is kept to be read after the run.
+  bool BlackListageEnregistre = false;
+  std::shared_ptr<TRefFiltreSocketsTcp> EmplacementFiltre;
+  bool FiltreInstalle = false;
+  size_t FournisseursLogStatistiques = 0;
+  size_t FournisseursApresArret = 0;
+  int32_t NiveauSecuriteBlackListage = 0;
   // The TCP server's exchange trace during the run.
   String FichierTraceEchanges;
   int32_t NiveauTraceEchanges = -1;
@@ -212,6 +222,12 @@ class TControleurEssai : public TApplicationCastellan {
       FichierTraceEchanges = trace->NomFichier();
       NiveauTraceEchanges = trace->Niveau();
     }
+    const IPtr<IBlackListageServeurTCP> blackListage = GetExtension<IBlackListageServeurTCP>(true);
+    BlackListageEnregistre = blackListage != nullptr;
+    if (blackListage) NiveauSecuriteBlackListage = blackListage->GetNiveauSecurite();
+    EmplacementFiltre = FRefFiltreSockets;
+    FiltreInstalle = FRefFiltreSockets->Get() != nullptr;
+    FournisseursLogStatistiques = FListeFournisseursLogStatistiques->Fournisseurs().size();
     DemanderFinBoucleApplication();
   }
   void ApresBouclePrincipale() override {
@@ -246,6 +262,7 @@ class TControleurEssai : public TApplicationCastellan {
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
     DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
     AppelsClientSvcMaj = FClientSvcMaj->Appels();
+    FournisseursApresArret = FListeFournisseursLogStatistiques->Fournisseurs().size();
     for (const IPtr<ICustomJournal>& journal :
          {FJournalDeconnexionClientsMorts, FJournalDelegationAuthentification, FJournalEmail, FJournalGestionJetons}) {
       const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
@@ -301,6 +318,9 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IAuxSWGestionDelegationsAuthentification>("IAuxSWGestionDelegationsAuthentification")
         .Nommer<IGestionStatistiquesHebergement>("IGestionStatistiquesHebergement")
         .Nommer<IMemorisationLoginsServices>("IMemorisationLoginsServices")
+        .Nommer<IListeFournisseurLogStatistiques>("IListeFournisseurLogStatistiques")
+        .Nommer<IGestionEvenementsLogin>("IGestionEvenementsLogin")
+        .Nommer<IBlackListageServeurTCP>("IBlackListageServeurTCP")
         .Nommer<INotifieurMessagesServeur>("INotifieurMessagesServeur")
         .Nommer<IConfigurationGestionBaseBBEE>("IConfigurationGestionBaseBBEE")
         .Nommer<IGestionBaseBBEE>("IGestionBaseBBEE")
@@ -359,12 +379,15 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IGestionDeconnexions",
                                                              "+IBlacklistageParLogin",
                                                              "+IInfosHebergement",
+                                                             "+IListeFournisseurLogStatistiques",
                                                              "+IGestionBaseUtilisateurs",
                                                              "+IGestionNetBaseUtilisateurs",
                                                              "+IGestionDelegationDAuthentification",
                                                              "+IGestionSessionsUtilisateurs",
                                                              "+IAdministrationGestionPublication",
                                                              "+IMemorisationLoginsServices",
+                                                             "+IGestionEvenementsLogin",
+                                                             "+IBlackListageServeurTCP",
                                                              "+INotifieurMessagesServeur",
                                                              "+IConfigurationGestionBaseBBEE",
                                                              "+IGestionBaseBBEE",
@@ -397,12 +420,15 @@ const std::vector<std::string> kRetraitsControleur = {"-IVerificateurMetadata",
                                                       "-IGestionBaseBBEE",
                                                       "-IConfigurationGestionBaseBBEE",
                                                       "-INotifieurMessagesServeur",
+                                                      "-IBlackListageServeurTCP",
+                                                      "-IGestionEvenementsLogin",
                                                       "-IMemorisationLoginsServices",
                                                       "-IAdministrationGestionPublication",
                                                       "-IGestionDelegationDAuthentification",
                                                       "-IGestionBaseUtilisateurs",
                                                       "-IGestionNetBaseUtilisateurs",
                                                       "-IGestionSessionsUtilisateurs",
+                                                      "-IListeFournisseurLogStatistiques",
                                                       "-IBlacklistageParLogin",
                                                       "-IInfosHebergement",
                                                       "-IGestionDeconnexions",
@@ -688,6 +714,23 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
             (journaux / "FormatEchanges" / "FormatEchangesControleur.traces").string());
   EXPECT_EQ(application.NiveauTraceEchanges, 0);
   EXPECT_EQ(TTraceSimple::Trouver(u"FormatEchanges"), nullptr);
+}
+
+// The TCP blacklist filters the TCP server's connections from the start
+// (level 3 by default), its connection report is a statistics-log provider,
+// and the shutdown takes both away: the slot is empty, so a TCP server left
+// behind would accept no connection, and the list has no provider left.
+TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_TRUE(application.BlackListageEnregistre);
+  EXPECT_EQ(application.NiveauSecuriteBlackListage, 3);
+  EXPECT_EQ(application.FournisseursLogStatistiques, 1u);
+  EXPECT_EQ(application.FournisseursApresArret, 1u);
+  EXPECT_TRUE(application.FiltreInstalle);
+  ASSERT_NE(application.EmplacementFiltre, nullptr);
+  EXPECT_EQ(application.EmplacementFiltre->Get(), nullptr);
 }
 
 // A second controller stops in Initialiser with an empty message, before the
