@@ -25,6 +25,7 @@
 #include "controller/GestionBaseBBEE.h"
 #include "controller/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/InfosSurveillanceCastellan.h"
+#include "controller/JournalChangementsMdP.h"
 #include "controller/MemorisationLoginsServices.h"
 #include "controller/NotifieurMessagesServeur.h"
 #include "controller/ParametresConnexionClientRiche.h"
@@ -213,6 +214,9 @@ void TApplicationCastellan::Initialiser() {
       dossiers, journalAdmin, FFournisseurFichierTemporaire, FGestionChiffrementAsymLocal,
       String(kSousDossierExportStatistiques), kProduitExportStatistiques);
   AjouterExtension(IListeFournisseurLogStatistiques::IID, FListeFournisseursLogStatistiques);
+  const IPtr<TJournalChangementsMdP> journalChangementsMdP = Creer<TJournalChangementsMdP>(dossiers);
+  AjouterExtension(IJournalChangementsMdP::IID, journalChangementsMdP);
+  FListeFournisseursLogStatistiques->Ajouter(journalChangementsMdP);
   FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
   const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
   const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
@@ -355,7 +359,7 @@ void TApplicationCastellan::Finaliser() {
     FListeFournisseursLogStatistiques = nullptr;
   }
   for (const TGUID& interface :
-       {IListeFournisseurLogStatistiques::IID, IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
+       {IJournalChangementsMdP::IID, IListeFournisseurLogStatistiques::IID, IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
         IJournalGestionDeconnexions::IID, IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
         IClientSvcMaj::IID, IActivationFonctionnalite::IID, IGestionTraitementDiffere::IID, IGestionEnvoiMail::IID,
         IGestionnaireEnvoiCourriersHtmlAsync::IID, IStockageParametresInternet::IID,

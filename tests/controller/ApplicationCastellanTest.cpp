@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "comm/BlackListageServeurTCP.h"
+#include "comm/GestionLogBlackListage.h"
 #include "comm/I_Serveur.h"
+#include "controller/JournalChangementsMdP.h"
 #include "comm/I_SessionsClientsHttp.h"
 #include "comm/I_JournalGestionDeconnexions.h"
 #include "controller/AdminControleurPublication.h"
@@ -127,6 +129,11 @@ class TControleurEssai : public TApplicationCastellan {
   std::shared_ptr<TRefFiltreSocketsTcp> EmplacementFiltre;
   bool FiltreInstalle = false;
   size_t FournisseursLogStatistiques = 0;
+  std::vector<std::string> DossiersFournisseurs;
+  // The security journal's day files, as a provider gives them and as the
+  // journal writes them.
+  String FichierSecuriteDuJour, FichierSecuriteDeLaVeille, FichierJournalSecurite;
+  bool JournalSecuriteActif = false;
   size_t FournisseursApresArret = 0;
   int32_t NiveauSecuriteBlackListage = 0;
   // The TCP server's exchange trace during the run.
@@ -228,6 +235,14 @@ class TControleurEssai : public TApplicationCastellan {
     EmplacementFiltre = FRefFiltreSockets;
     FiltreInstalle = FRefFiltreSockets->Get() != nullptr;
     FournisseursLogStatistiques = FListeFournisseursLogStatistiques->Fournisseurs().size();
+    for (const IPtr<IFournisseurLogStatistiques>& fournisseur : FListeFournisseursLogStatistiques->Fournisseurs())
+      DossiersFournisseurs.push_back(StringVersUtf8(fournisseur->GetNomDossier()));
+    const IPtr<TJournalChangementsMdP> securite =
+        dynamic_cast<TJournalChangementsMdP*>(GetExtension<IJournalChangementsMdP>(false).Get());
+    FichierSecuriteDuJour = securite->GetFichiersDuJour(0).at(0);
+    FichierSecuriteDeLaVeille = securite->GetFichiersDuJour(1).at(0);
+    FichierJournalSecurite = InterfaceExigee<IAdministrationJournal>(securite->Journal())->GetNomFichier();
+    JournalSecuriteActif = securite->Journal()->GetActif();
     DemanderFinBoucleApplication();
   }
   void ApresBouclePrincipale() override {
@@ -319,6 +334,7 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IGestionStatistiquesHebergement>("IGestionStatistiquesHebergement")
         .Nommer<IMemorisationLoginsServices>("IMemorisationLoginsServices")
         .Nommer<IListeFournisseurLogStatistiques>("IListeFournisseurLogStatistiques")
+        .Nommer<IJournalChangementsMdP>("IJournalChangementsMdP")
         .Nommer<IGestionEvenementsLogin>("IGestionEvenementsLogin")
         .Nommer<IBlackListageServeurTCP>("IBlackListageServeurTCP")
         .Nommer<INotifieurMessagesServeur>("INotifieurMessagesServeur")
@@ -380,6 +396,7 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IBlacklistageParLogin",
                                                              "+IInfosHebergement",
                                                              "+IListeFournisseurLogStatistiques",
+                                                             "+IJournalChangementsMdP",
                                                              "+IGestionBaseUtilisateurs",
                                                              "+IGestionNetBaseUtilisateurs",
                                                              "+IGestionDelegationDAuthentification",
@@ -428,6 +445,7 @@ const std::vector<std::string> kRetraitsControleur = {"-IVerificateurMetadata",
                                                       "-IGestionBaseUtilisateurs",
                                                       "-IGestionNetBaseUtilisateurs",
                                                       "-IGestionSessionsUtilisateurs",
+                                                      "-IJournalChangementsMdP",
                                                       "-IListeFournisseurLogStatistiques",
                                                       "-IBlacklistageParLogin",
                                                       "-IInfosHebergement",
@@ -714,6 +732,16 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
             (journaux / "FormatEchanges" / "FormatEchangesControleur.traces").string());
   EXPECT_EQ(application.NiveauTraceEchanges, 0);
   EXPECT_EQ(TTraceSimple::Trouver(u"FormatEchanges"), nullptr);
+  // The security journal, active from its creation, writes today's file in
+  // "Journaux/Securite"; as a statistics-log provider it gives that file, and the day
+  // before's in the same folder.
+  const std::string securite = StringVersUtf8(application.FichierJournalSecurite);
+  EXPECT_EQ(securite, StringVersUtf8(application.FichierSecuriteDuJour));
+  EXPECT_EQ(std::filesystem::path(securite).parent_path(), journaux / "Securite");
+  EXPECT_TRUE(application.JournalSecuriteActif);
+  const std::filesystem::path veille = StringVersUtf8(application.FichierSecuriteDeLaVeille);
+  EXPECT_EQ(veille.parent_path(), journaux / "Securite");
+  EXPECT_NE(veille.string(), securite);
 }
 
 // The TCP blacklist filters the TCP server's connections from the start
@@ -726,8 +754,10 @@ TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
   ASSERT_EQ(application.MessageErreur, u"");
   EXPECT_TRUE(application.BlackListageEnregistre);
   EXPECT_EQ(application.NiveauSecuriteBlackListage, 3);
-  EXPECT_EQ(application.FournisseursLogStatistiques, 1u);
-  EXPECT_EQ(application.FournisseursApresArret, 1u);
+  EXPECT_EQ(application.FournisseursLogStatistiques, 2u);
+  EXPECT_EQ(application.DossiersFournisseurs,
+            (std::vector<std::string>{"Securite", StringVersUtf8(String(TGestionLogBlackListage::kNomLog))}));
+  EXPECT_EQ(application.FournisseursApresArret, 2u);
   EXPECT_TRUE(application.FiltreInstalle);
   ASSERT_NE(application.EmplacementFiltre, nullptr);
   EXPECT_EQ(application.EmplacementFiltre->Get(), nullptr);
