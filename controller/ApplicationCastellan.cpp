@@ -12,7 +12,6 @@
 #include "comm/BlackListageServeurTCP.h"
 #include "comm/GestionLogBlackListage.h"
 #include "comm/StockageParametresSecurite.h"
-#include "data/I_AbonneGestionPublication.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "security/I_NotifCSDeconnexion.h"
@@ -252,18 +251,14 @@ void TApplicationCastellan::Initialiser() {
   // The annexed data of the interlocutor's calls carry the caller's session.
   FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(
       std::vector<IPtr<IGestionDonneesAnnexes>>{Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
-  // The participants the publication administration asks before putting the
-  // user base into service.
-  const IPtr<IInvocateurMultipleInterface> abonnesPublication = ListeAbonnesGestionPublication();
-  AjouterExtension(IAdministrationGestionPublication::IID,
-                   Creer<TAdminControleurPublication>(information, IPtr<IInterlocuteur>(FInterlocuteur), sessions,
-                                                      IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
-                                                      GetExtension<IStockageParametresConnexionServeur>(false),
-                                                      journalAdmin, std::vector<IPtr<IInterface>>{}));
+  const IPtr<TAdminControleurPublication> publication = Creer<TAdminControleurPublication>(
+      information, IPtr<IInterlocuteur>(FInterlocuteur), sessions, IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
+      GetExtension<IStockageParametresConnexionServeur>(false), journalAdmin, std::vector<IPtr<IInterface>>{});
+  AjouterExtension(IAdministrationGestionPublication::IID, publication);
   AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
   const IPtr<IGestionEvenementsLogin> evenementsLogin = Creer<TGestionEvenementsLogin>();
   AjouterExtension(IGestionEvenementsLogin::IID, evenementsLogin);
-  CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, abonnesPublication);
+  CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, publication->GetAbonnes());
   AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
   const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
       Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);

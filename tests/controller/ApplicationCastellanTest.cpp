@@ -128,6 +128,13 @@ class TControleurEssai : public TApplicationCastellan {
   bool BlackListageEnregistre = false;
   std::shared_ptr<TRefFiltreSocketsTcp> EmplacementFiltre;
   bool FiltreInstalle = false;
+  // The publication administration's participants during the run, and the
+  // list, to be read after the run.
+  size_t ParticipantsPublication = 0;
+  IPtr<IInvocateurMultipleInterface> ListeParticipantsPublication;
+  // When set, the blacklist allows no address before the base is put into
+  // service.
+  bool AucuneAdresseAutorisee = false;
   size_t FournisseursLogStatistiques = 0;
   std::vector<std::string> DossiersFournisseurs;
   // The security journal's day files, as a provider gives them and as the
@@ -188,6 +195,9 @@ class TControleurEssai : public TApplicationCastellan {
         dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
     Publication->SetEchecMiseEnService(EchecMiseEnService);
     if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetActive(true);
+    if (AucuneAdresseAutorisee) GetExtension<IBlackListageServeurTCP>(false)->SetFiltrage(false, false);
+    ListeParticipantsPublication = Publication->GetAbonnes();
+    ParticipantsPublication = static_cast<size_t>(ListeParticipantsPublication->NombreAbonnes());
     if (AvecSessionsEtDeconnexions) {
       GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
       Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
@@ -651,6 +661,27 @@ TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministra
   }
 }
 
+// The blacklist's check runs before the user base is put into service: with
+// no address allowed, putting into service fails, is journalled and the run
+// goes on.
+TEST_F(ApplicationCastellan, LeBlackListageVerifieSesParametresAvantLaMiseEnService) {
+  const bool debug = OptionsLibrairies().debug;
+  OptionsLibrairies().debug = true;
+  TControleurEssai application(FDictionnaire, Information());
+  application.AucuneAdresseAutorisee = true;
+  application.Execute();
+  OptionsLibrairies().debug = debug;
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_TRUE(application.BoucleEntree);
+  EXPECT_EQ(application.AppelsPublication,
+            (std::vector<std::string>{"MettreEnService", "AccepteArretMiseEnService(3,0)"}));
+  const std::string journal = LireFichier(application.FichierJournal);
+  EXPECT_NE(journal.find("Échec lors de l'activation : Aucune adresse n'est autorisée. Vérifier les paramètres de "
+                         "sécurité."),
+            std::string::npos)
+      << journal;
+}
+
 // With the web administration enabled, the HTTP administration is created,
 // started before the loop and stopped by the ordered stop.
 TEST_F(ApplicationCastellan, AvecLAdministrationWebActiveLAdministrationHttpDemarreEtSArrete) {
@@ -759,6 +790,9 @@ TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
             (std::vector<std::string>{"Securite", StringVersUtf8(String(TGestionLogBlackListage::kNomLog))}));
   EXPECT_EQ(application.FournisseursApresArret, 2u);
   EXPECT_TRUE(application.FiltreInstalle);
+  // It is a participant of the publication administration until the end.
+  EXPECT_EQ(application.ParticipantsPublication, 1u);
+  EXPECT_EQ(application.ListeParticipantsPublication->NombreAbonnes(), 0);
   ASSERT_NE(application.EmplacementFiltre, nullptr);
   EXPECT_EQ(application.EmplacementFiltre->Get(), nullptr);
 }
