@@ -278,7 +278,8 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TGestionDroitsFonctionnelsAdmin>(baseUtilisateurs));
   AjouterExtension(ITraceurEvenementsTcp::IID,
                    Creer<TTraceurEvenementsTcp>(IPtr<IServeur>(FServeur), IPtr<IInterlocuteur>(FInterlocuteur),
-                                                sessions, information,
+                                                sessions, evenementsLogin, information,
+                                                IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques),
                                                 TPath::Make(FDossierJournaux, kDossierEvenementsTcp), persistance,
                                                 kOptionTraceurEvenementsTcp));
   // From here on a failure of the start reaches the operations journal.
@@ -427,7 +428,7 @@ void TApplicationCastellan::EnregistrerAuxiliairesSoap() {
   AjouterExtension(IGestionStatistiquesHebergement::IID,
                    Creer<TGestionStatistiquesHebergement>(
                        GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Application),
-                       false));
+                       GetExtension<IListeFournisseurLogStatistiques>(true), false));
 }
 
 void TApplicationCastellan::DemarrerAdministrationHttp() {
