@@ -227,8 +227,10 @@ void TApplicationCastellan::Initialiser() {
   // The user base, one object under both of its interfaces.
   const IPtr<IInstanciateurBase> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
       information, sessions, notifieurEvents,
-      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, FJournalGestionJetons,
-                                          dossiers, envoiMail, journalException, sessionsHttp});
+      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, journalChangementsMdP,
+                                          FJournalGestionJetons, dossiers, envoiMail, journalException,
+                                          IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques),
+                                          sessionsHttp});
   const IPtr<TGestionBaseUtilisateurs> baseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
       information, instanciateurBase, GetGestionGlobaleEvenements(), notifieurEvents, dossiers,
       String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
