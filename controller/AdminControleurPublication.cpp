@@ -23,12 +23,15 @@ void TAdminControleurPublication::ArreterMiseEnService(const TypeContexteDesacti
   FAppels.Noter("ArreterMiseEnService(" + std::to_string(static_cast<int>(AContexte.Motif)) + "," +
                     std::to_string(AContexte.VerifierClients ? 1 : 0) + ")");
   FEnService = false;
+  FAbonnes->InvocateurDe<IAbonneGestionPublication>()->SurChangementPublication(false);
 }
 
 void TAdminControleurPublication::MettreEnService(const TypeContexteActivation&) {
   FAppels.Noter("MettreEnService");
+  FAbonnes->InvocateurDe<IAbonneGestionPublication>()->SurPreMiseEnService();
   if (!FEchecMiseEnService.empty()) throw Exception(FEchecMiseEnService);
   FEnService = true;
+  FAbonnes->InvocateurDe<IAbonneGestionPublication>()->SurChangementPublication(true);
 }
 
 bool TAdminControleurPublication::AccepteArretMiseEnService(TypeModeDeconnexionApplicatif AMotif, int32_t AOption) {

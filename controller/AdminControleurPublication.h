@@ -3,7 +3,8 @@
 // the announcement port, the connection settings, the journal and the checks
 // run before putting the base into service) and only keeps the state: putting
 // into service never switches the TCP server on, which waits for
-// authenticated sessions. Tests choose the failure of putting into service
+// authenticated sessions. Its participants are asked before the base is put
+// into service (the first exception stops it) and told each change. Tests choose the failure of putting into service
 // and read the calls in order.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/invocation/I_Interlocuteur.h"
 #include "controller/JournalAppels.h"
+#include "data/I_AbonneGestionPublication.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
@@ -42,6 +44,8 @@ class TAdminControleurPublication : public TImplemente<TObjetInterfacable, IAdmi
   const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
   TJournalAppels& JournalAppels() { return FAppels; }
   uint16_t GetPortUdp() const { return FPortUdp; }
+  // The participants' list (IAbonneGestionPublication).
+  const IPtr<IInvocateurMultipleInterface>& GetAbonnes() const { return FAbonnes; }
 
  private:
   IPtr<IInformationApplication> FInformation;
@@ -52,6 +56,7 @@ class TAdminControleurPublication : public TImplemente<TObjetInterfacable, IAdmi
   IPtr<IStockageParametresConnexionServeur> FStockage;
   IPtr<IAdminJournalEvenement> FJournal;
   std::vector<IPtr<IInterface>> FParticipants;
+  const IPtr<IInvocateurMultipleInterface> FAbonnes = ListeAbonnesGestionPublication();
   bool FEnService = false;
   String FEchecMiseEnService;
   TJournalAppels FAppels{"Publication"};

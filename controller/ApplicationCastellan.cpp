@@ -9,6 +9,12 @@
 #include "comm/GestionDeconnexions.h"
 #include "comm/JournalGestionDeconnexions.h"
 #include "comm/ParamSignalementUdp.h"
+#include "comm/BlackListageServeurTCP.h"
+#include "comm/GestionLogBlackListage.h"
+#include "comm/StockageParametresSecurite.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "security/I_NotifCSDeconnexion.h"
 #include "controller/ActivationFonctionnaliteServeur.h"
 #include "controller/AuxSWGestionDelegations.h"
 #include "controller/AuxSWUrlTelechargement.h"
@@ -18,6 +24,7 @@
 #include "controller/GestionBaseBBEE.h"
 #include "controller/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/InfosSurveillanceCastellan.h"
+#include "controller/JournalChangementsMdP.h"
 #include "controller/MemorisationLoginsServices.h"
 #include "controller/NotifieurMessagesServeur.h"
 #include "controller/ParametresConnexionClientRiche.h"
@@ -202,6 +209,13 @@ void TApplicationCastellan::Initialiser() {
                                       kSeuilHebergement);
   FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
   AjouterExtension(IInfosHebergement::IID, hebergement);
+  FListeFournisseursLogStatistiques = Creer<TListeFournisseurLogStatistiques>(
+      dossiers, journalAdmin, FFournisseurFichierTemporaire, FGestionChiffrementAsymLocal,
+      String(kSousDossierExportStatistiques), kProduitExportStatistiques);
+  AjouterExtension(IListeFournisseurLogStatistiques::IID, FListeFournisseursLogStatistiques);
+  const IPtr<TJournalChangementsMdP> journalChangementsMdP = Creer<TJournalChangementsMdP>(dossiers);
+  AjouterExtension(IJournalChangementsMdP::IID, journalChangementsMdP);
+  FListeFournisseursLogStatistiques->Ajouter(journalChangementsMdP);
   FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
   const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
   const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
@@ -213,8 +227,10 @@ void TApplicationCastellan::Initialiser() {
   // The user base, one object under both of its interfaces.
   const IPtr<IInstanciateurBase> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
       information, sessions, notifieurEvents,
-      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, FJournalGestionJetons,
-                                          dossiers, envoiMail, journalException, sessionsHttp});
+      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, journalChangementsMdP,
+                                          FJournalGestionJetons, dossiers, envoiMail, journalException,
+                                          IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques),
+                                          sessionsHttp});
   const IPtr<TGestionBaseUtilisateurs> baseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
       information, instanciateurBase, GetGestionGlobaleEvenements(), notifieurEvents, dossiers,
       String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
@@ -237,12 +253,14 @@ void TApplicationCastellan::Initialiser() {
   // The annexed data of the interlocutor's calls carry the caller's session.
   FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(
       std::vector<IPtr<IGestionDonneesAnnexes>>{Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
-  AjouterExtension(IAdministrationGestionPublication::IID,
-                   Creer<TAdminControleurPublication>(information, IPtr<IInterlocuteur>(FInterlocuteur), sessions,
-                                                      IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
-                                                      GetExtension<IStockageParametresConnexionServeur>(false),
-                                                      journalAdmin, std::vector<IPtr<IInterface>>{}));
+  const IPtr<TAdminControleurPublication> publication = Creer<TAdminControleurPublication>(
+      information, IPtr<IInterlocuteur>(FInterlocuteur), sessions, IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
+      GetExtension<IStockageParametresConnexionServeur>(false), journalAdmin, std::vector<IPtr<IInterface>>{});
+  AjouterExtension(IAdministrationGestionPublication::IID, publication);
   AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
+  const IPtr<IGestionEvenementsLogin> evenementsLogin = Creer<TGestionEvenementsLogin>();
+  AjouterExtension(IGestionEvenementsLogin::IID, evenementsLogin);
+  CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, publication->GetAbonnes());
   AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
   const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
       Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);
@@ -262,7 +280,8 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TGestionDroitsFonctionnelsAdmin>(baseUtilisateurs));
   AjouterExtension(ITraceurEvenementsTcp::IID,
                    Creer<TTraceurEvenementsTcp>(IPtr<IServeur>(FServeur), IPtr<IInterlocuteur>(FInterlocuteur),
-                                                sessions, information,
+                                                sessions, evenementsLogin, information,
+                                                IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques),
                                                 TPath::Make(FDossierJournaux, kDossierEvenementsTcp), persistance,
                                                 kOptionTraceurEvenementsTcp));
   // From here on a failure of the start reaches the operations journal.
@@ -277,6 +296,35 @@ void TApplicationCastellan::Initialiser() {
                                                 FFournisseurFichierTemporaire));
   FDiffuseurMajProgrammee = std::make_unique<TDiffuseurMajProgrammee>(IPtr<IClientSvcMaj>(FClientSvcMaj),
                                                                       IPtr<IInterlocuteur>(FInterlocuteur));
+}
+
+void TApplicationCastellan::CreerBlackListageServeurTCP(const IPtr<IPersistanceParametresApplicatif>& APersistance,
+                                                         const IPtr<IGestionEvenementsLogin>& AGestionEvenementsLogin,
+                                                         const IPtr<TConnecteurVclCS>& AConnecteur,
+                                                         const IPtr<IInvocateurMultipleInterface>& AAbonnesGestionPublication) {
+  TParametresBlackListageServeurTCP parametres;
+  parametres.EmplacementFiltre = FRefFiltreSockets;
+  parametres.InfoApplication = GetInformationApplication();
+  parametres.GestionEvenementsLogin = AGestionEvenementsLogin;
+  parametres.AbonnesGestionPublication = AAbonnesGestionPublication;
+  // The web server is controlled as a server too.
+  parametres.ServeursControles = (1u << KAP_ServeurDonnees) | (1u << KAP_ServeurHttp);
+  parametres.ClientsControles =
+      (1u << KAP_Client) | (1u << KAP_ServeurHttp) | (1u << KAP_ServiceWeb) | (1u << KAP_ClientEchangeData);
+  parametres.RepertoireJournaux = FDossierJournaux;
+  parametres.SousRepertoireRapport = String(kSousRepertoireRapportConnexions);
+  parametres.CreerStockage = CreateurStockageParametresSecurite(APersistance);
+  parametres.CreerRapport =
+      CreateurRapportConnexionsServeurTCP(IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques));
+  const IPtr<TBlackListageServeurTCP> service = Creer<TBlackListageServeurTCP>(std::move(parametres));
+  AjouterExtensions({IBlackListageServeurTCP::IID}, service);
+  service->AbonnerServiceCommunication(AConnecteur->GetService()->GetAbonnes());
+  service->AbonnerInterlocuteur(IPtr<IInterlocuteur>(FInterlocuteur));
+  // A refused client is told why, whatever its kind.
+  const IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<INotifCSDeconnexion>(), kTousTypesClients, true);
+  proxy->SetInvocateur(CreerInvocateurNotificationInterlocuteur(IPtr<IInterlocuteur>(FInterlocuteur), kTousTypesClients));
+  FInterlocuteur->GetNotificationsCS()->AjouterProxy(proxy, apiInvocateurDelencheProxy);
 }
 
 void TApplicationCastellan::Finaliser() {
@@ -296,15 +344,20 @@ void TApplicationCastellan::Finaliser() {
         IAuxSWGestionCAS::IID, IAuxSWUrlTelechargement::IID, IParametresConnexionClientRiche::IID,
         IInfosSurveillanceServeur::IID, IPileGestionMessageSimple::IID, ITraceurEvenementsTcp::IID,
         IGestionDroitsFonctionnelsAdmin::IID, IGestionAdministrationADistance::IID, IGestionBaseBBEE::IID,
-        IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IMemorisationLoginsServices::IID,
-        IAdministrationGestionPublication::IID})
+        IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IBlackListageServeurTCP::IID,
+        IGestionEvenementsLogin::IID, IMemorisationLoginsServices::IID, IAdministrationGestionPublication::IID})
     SupprimerExtension(interface);
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
   for (const TGUID& interface : {IGestionDelegationDAuthentification::IID, IGestionBaseUtilisateurs::IID,
                                  IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
     SupprimerExtension(interface);
+  // Every provider has left the list by now.
+  if (FListeFournisseursLogStatistiques) {
+    FListeFournisseursLogStatistiques->Fermer();
+    FListeFournisseursLogStatistiques = nullptr;
+  }
   for (const TGUID& interface :
-       {IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
+       {IJournalChangementsMdP::IID, IListeFournisseurLogStatistiques::IID, IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
         IJournalGestionDeconnexions::IID, IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
         IClientSvcMaj::IID, IActivationFonctionnalite::IID, IGestionTraitementDiffere::IID, IGestionEnvoiMail::IID,
         IGestionnaireEnvoiCourriersHtmlAsync::IID, IStockageParametresInternet::IID,
@@ -377,7 +430,7 @@ void TApplicationCastellan::EnregistrerAuxiliairesSoap() {
   AjouterExtension(IGestionStatistiquesHebergement::IID,
                    Creer<TGestionStatistiquesHebergement>(
                        GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Application),
-                       false));
+                       GetExtension<IListeFournisseurLogStatistiques>(true), false));
 }
 
 void TApplicationCastellan::DemarrerAdministrationHttp() {

@@ -5,8 +5,9 @@
 // each long-lived component in a fixed order and registers it under its
 // interface: the settings files and nodes, the TCP server (created switched
 // off) and the controller's interlocutor over it, the mail machinery, the
-// deferred work queue, the update client, the error reports and the
-// disconnection watcher. Finaliser removes them in a fixed order. The main loop is reported as running before it and as
+// deferred work queue, the update client, the error reports, the
+// disconnection watcher, the statistics-log providers, the login events and
+// the TCP blacklist that filters the TCP server's connections. Finaliser removes them in a fixed order. The main loop is reported as running before it and as
 // stopping after it; "Redémarrage du contrôleur" and "Arrêt du contrôleur"
 // frame the run in the operations journal. Outside the service manager the
 // console's stop signals end it (SIGINT, SIGTERM); under it, the frame's.
@@ -23,13 +24,19 @@
 #include "controller/ApplicationCommuneQuorlane.h"
 #include "controller/DiffuseurMajProgrammee.h"
 #include "controller/ImplClientSvcMajNonGraphique.h"
+#include "controller/ListeFournisseurLogStatistiques.h"
 #include "data/I_FournisseurFichierTemporaireApplicatif.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/application/I_GestionInstancesApplication.h"
+#include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "framework/invocation/InvocateurMultiple.h"
 #include "framework/traces/I_Journal.h"
+#include "security/GestionEvenementsLogin.h"
 #include "security/I_GestionChiffrementAsymCertificatBasNiveau.h"
 
 namespace ql {
+
+class TConnecteurVclCS;
 
 QL_RESOURCESTRING(ApplicationCastellan_RS_TitreApplication, u"Contrôleur VELMORA")
 QL_RESOURCESTRING(ApplicationCastellan_RS_DescriptionService,
@@ -96,6 +103,12 @@ inline constexpr uint32_t kRolesInterlocuteurControleur = 0xa000a8;
 inline constexpr uint32_t kTypeClientInvocateursControleur = 8196;
 // The purge period of the temporary files, in seconds.
 inline constexpr int32_t kPeriodePurgeFichiersTemporaires = 60;
+// The statistics-log providers' export: its sub-folder and the writer
+// product (PQL_KX).
+inline constexpr char16_t kSousDossierExportStatistiques[] = u"Controller";
+inline constexpr uint8_t kProduitExportStatistiques = 4;
+// The TCP blacklist's connection report, in the journals folder.
+inline constexpr char16_t kSousRepertoireRapportConnexions[] = u"connexions_controleur";
 // The certificate stores searched: the user's, then the machine's.
 inline constexpr uint8_t kOptionMagasinsCertificatsControleur = 2;
 // The operations journal's category of the controller's life events.
@@ -151,6 +164,9 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   IPtr<TInterlocuteurServiceCommunication> FInterlocuteur;
   IPtr<TInvocateurNotificationInterlocuteur> FInvocateurNotification;
   IPtr<IAbonneurInterlocuteurPourNotifieurInitialisation> FAbonneurPourNotifieurInitialisation;
+  // The statistics-log providers, closed by Finaliser once the components
+  // that add to it are gone.
+  IPtr<TListeFournisseurLogStatistiques> FListeFournisseursLogStatistiques;
   // The machine's certificate-key access.
   IPtr<IGestionChiffrementAsymCertificatBasNiveauLocal> FGestionChiffrementAsymLocal;
   IPtr<IFournisseurFichierTemporaireApplicatif> FFournisseurFichierTemporaire;
@@ -167,6 +183,13 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // than opened, repaired (journalled) or created raises "problème fichier
   // profils".
   void OuvrirBaseUtilisateurs();
+  // The TCP blacklist: the TCP server's socket filter, the channels of its
+  // connector and the controller's interlocutor, the login events; refused
+  // clients are told through the interlocutor's disconnection notification.
+  void CreerBlackListageServeurTCP(const IPtr<IPersistanceParametresApplicatif>& APersistance,
+                                   const IPtr<IGestionEvenementsLogin>& AGestionEvenementsLogin,
+                                   const IPtr<TConnecteurVclCS>& AConnecteur,
+                                   const IPtr<IInvocateurMultipleInterface>& AAbonnesGestionPublication);
   // Registers the SOAP services' auxiliaries of the authentication
   // delegations and the hosting statistics.
   void EnregistrerAuxiliairesSoap();

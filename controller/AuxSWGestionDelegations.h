@@ -7,6 +7,7 @@
 #include "controller/I_GestionDelegationDAuthentification.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/traces/I_FournisseurLogStatistiques.h"
 
 namespace ql {
 
@@ -30,11 +31,16 @@ class TGestionStatistiquesHebergement : public TImplemente<TObjetInterfacable, I
   QL_CLASSE(TGestionStatistiquesHebergement, TObjetInterfacable)
 
  public:
-  TGestionStatistiquesHebergement(IPtr<IPersistanceParametresApplicatif> APersistance, bool AOption)
-      : TImplemente(true), FPersistance(std::move(APersistance)), FOption(AOption) {}
+  TGestionStatistiquesHebergement(IPtr<IPersistanceParametresApplicatif> APersistance,
+                                  IPtr<IListeFournisseurLogStatistiques> AListeFournisseurs, bool AOption)
+      : TImplemente(true),
+        FPersistance(std::move(APersistance)),
+        FListeFournisseurs(std::move(AListeFournisseurs)),
+        FOption(AOption) {}
 
  private:
   IPtr<IPersistanceParametresApplicatif> FPersistance;
+  IPtr<IListeFournisseurLogStatistiques> FListeFournisseurs;
   bool FOption;
 };
 

@@ -10,10 +10,12 @@
 #include "comm/I_SessionsClientsHttp.h"
 #include "controller/I_GestionEnvoiMail.h"
 #include "controller/I_InfosHebergement.h"
+#include "controller/I_JournalChangementsMdP.h"
 #include "controller/I_JournalException.h"
 #include "controller/InstanciateurBaseUTI.h"
 #include "data/I_GestionDeconnexions.h"
 #include "framework/application/I_DossiersApplication.h"
+#include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "framework/traces/I_Journal.h"
 
 namespace ql {
@@ -23,10 +25,12 @@ struct TypeCollaborateursBaseUTIControleur {
   IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ChiffrementSecrets;
   IPtr<IGestionDeconnexions> GestionDeconnexions;
   IPtr<IInfosHebergement> InfosHebergement;
+  IPtr<IJournalChangementsMdP> JournalChangementsMdP;
   IPtr<ICustomJournal> JournalGestionJetons;
   IPtr<IDossierSpecial> DossierSpecial;
   IPtr<IGestionEnvoiMail> GestionEnvoiMail;
   IPtr<IJournalException> JournalException;
+  IPtr<IListeFournisseurLogStatistiques> ListeFournisseursLogStatistiques;
   IPtr<ISessionsClientsHttp> SessionsHttp;
 };
 

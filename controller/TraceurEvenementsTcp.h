@@ -1,6 +1,7 @@
 // The tracer of the TCP server's events. For now it holds what it will trace
-// (the server, the interlocutor, the sessions), its folder, its settings file
-// and its option, and traces nothing.
+// (the server, the interlocutor, the sessions, the login events), the
+// statistics-log providers it will join, its folder, its settings file and
+// its option, and traces nothing.
 #pragma once
 
 #include "comm/I_Serveur.h"
@@ -10,6 +11,8 @@
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/invocation/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/traces/I_FournisseurLogStatistiques.h"
+#include "security/GestionEvenementsLogin.h"
 
 namespace ql {
 
@@ -18,14 +21,18 @@ class TTraceurEvenementsTcp : public TImplemente<TObjetInterfacable, ITraceurEve
 
  public:
   TTraceurEvenementsTcp(IPtr<IServeur> AServeur, IPtr<IInterlocuteur> AInterlocuteur,
-                        IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IInformationApplication> AInformation,
-                        String ADossier, IPtr<IPersistanceParametresApplicatif> APersistance, int32_t AOption);
+                        IPtr<IGestionSessionsUtilisateurs> ASessions,
+                        IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<IInformationApplication> AInformation,
+                        IPtr<IListeFournisseurLogStatistiques> AListeFournisseurs, String ADossier,
+                        IPtr<IPersistanceParametresApplicatif> APersistance, int32_t AOption);
 
  private:
   IPtr<IServeur> FServeur;
   IPtr<IInterlocuteur> FInterlocuteur;
   IPtr<IGestionSessionsUtilisateurs> FSessions;
+  IPtr<IGestionEvenementsLogin> FGestionEvenementsLogin;
   IPtr<IInformationApplication> FInformation;
+  IPtr<IListeFournisseurLogStatistiques> FListeFournisseurs;
   String FDossier;
   IPtr<IPersistanceParametresApplicatif> FPersistance;
   int32_t FOption;

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "comm/BlackListageServeurTCP.h"
+#include "comm/GestionLogBlackListage.h"
 #include "comm/I_Serveur.h"
+#include "controller/JournalChangementsMdP.h"
 #include "comm/I_SessionsClientsHttp.h"
 #include "comm/I_JournalGestionDeconnexions.h"
 #include "controller/AdminControleurPublication.h"
@@ -119,6 +122,27 @@ class TControleurEssai : public TApplicationCastellan {
   // and after the stop.
   bool MethodeEnvoiDonnee = false;
   bool MethodeEnvoiApresArret = true;
+  // The TCP blacklist during the run: registered, its filter in the TCP
+  // server's slot, its report among the statistics-log providers; the slot
+  // is kept to be read after the run.
+  bool BlackListageEnregistre = false;
+  std::shared_ptr<TRefFiltreSocketsTcp> EmplacementFiltre;
+  bool FiltreInstalle = false;
+  // The publication administration's participants during the run, and the
+  // list, to be read after the run.
+  size_t ParticipantsPublication = 0;
+  IPtr<IInvocateurMultipleInterface> ListeParticipantsPublication;
+  // When set, the blacklist allows no address before the base is put into
+  // service.
+  bool AucuneAdresseAutorisee = false;
+  size_t FournisseursLogStatistiques = 0;
+  std::vector<std::string> DossiersFournisseurs;
+  // The security journal's day files, as a provider gives them and as the
+  // journal writes them.
+  String FichierSecuriteDuJour, FichierSecuriteDeLaVeille, FichierJournalSecurite;
+  bool JournalSecuriteActif = false;
+  size_t FournisseursApresArret = 0;
+  int32_t NiveauSecuriteBlackListage = 0;
   // The TCP server's exchange trace during the run.
   String FichierTraceEchanges;
   int32_t NiveauTraceEchanges = -1;
@@ -171,6 +195,9 @@ class TControleurEssai : public TApplicationCastellan {
         dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
     Publication->SetEchecMiseEnService(EchecMiseEnService);
     if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetActive(true);
+    if (AucuneAdresseAutorisee) GetExtension<IBlackListageServeurTCP>(false)->SetFiltrage(false, false);
+    ListeParticipantsPublication = Publication->GetAbonnes();
+    ParticipantsPublication = static_cast<size_t>(ListeParticipantsPublication->NombreAbonnes());
     if (AvecSessionsEtDeconnexions) {
       GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
       Deconnexions = Creer<tests::TGestionDeconnexionsDeTest>();
@@ -212,6 +239,20 @@ class TControleurEssai : public TApplicationCastellan {
       FichierTraceEchanges = trace->NomFichier();
       NiveauTraceEchanges = trace->Niveau();
     }
+    const IPtr<IBlackListageServeurTCP> blackListage = GetExtension<IBlackListageServeurTCP>(true);
+    BlackListageEnregistre = blackListage != nullptr;
+    if (blackListage) NiveauSecuriteBlackListage = blackListage->GetNiveauSecurite();
+    EmplacementFiltre = FRefFiltreSockets;
+    FiltreInstalle = FRefFiltreSockets->Get() != nullptr;
+    FournisseursLogStatistiques = FListeFournisseursLogStatistiques->Fournisseurs().size();
+    for (const IPtr<IFournisseurLogStatistiques>& fournisseur : FListeFournisseursLogStatistiques->Fournisseurs())
+      DossiersFournisseurs.push_back(StringVersUtf8(fournisseur->GetNomDossier()));
+    const IPtr<TJournalChangementsMdP> securite =
+        dynamic_cast<TJournalChangementsMdP*>(GetExtension<IJournalChangementsMdP>(false).Get());
+    FichierSecuriteDuJour = securite->GetFichiersDuJour(0).at(0);
+    FichierSecuriteDeLaVeille = securite->GetFichiersDuJour(1).at(0);
+    FichierJournalSecurite = InterfaceExigee<IAdministrationJournal>(securite->Journal())->GetNomFichier();
+    JournalSecuriteActif = securite->Journal()->GetActif();
     DemanderFinBoucleApplication();
   }
   void ApresBouclePrincipale() override {
@@ -246,6 +287,7 @@ class TControleurEssai : public TApplicationCastellan {
     FichierJournal = GetExtension<IAdminJournalEvenement>(false)->GetNomFichier();
     DossierDonnees = GetDossierSpecial()->GetDossierDonnees();
     AppelsClientSvcMaj = FClientSvcMaj->Appels();
+    FournisseursApresArret = FListeFournisseursLogStatistiques->Fournisseurs().size();
     for (const IPtr<ICustomJournal>& journal :
          {FJournalDeconnexionClientsMorts, FJournalDelegationAuthentification, FJournalEmail, FJournalGestionJetons}) {
       const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
@@ -301,6 +343,10 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IAuxSWGestionDelegationsAuthentification>("IAuxSWGestionDelegationsAuthentification")
         .Nommer<IGestionStatistiquesHebergement>("IGestionStatistiquesHebergement")
         .Nommer<IMemorisationLoginsServices>("IMemorisationLoginsServices")
+        .Nommer<IListeFournisseurLogStatistiques>("IListeFournisseurLogStatistiques")
+        .Nommer<IJournalChangementsMdP>("IJournalChangementsMdP")
+        .Nommer<IGestionEvenementsLogin>("IGestionEvenementsLogin")
+        .Nommer<IBlackListageServeurTCP>("IBlackListageServeurTCP")
         .Nommer<INotifieurMessagesServeur>("INotifieurMessagesServeur")
         .Nommer<IConfigurationGestionBaseBBEE>("IConfigurationGestionBaseBBEE")
         .Nommer<IGestionBaseBBEE>("IGestionBaseBBEE")
@@ -359,12 +405,16 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IGestionDeconnexions",
                                                              "+IBlacklistageParLogin",
                                                              "+IInfosHebergement",
+                                                             "+IListeFournisseurLogStatistiques",
+                                                             "+IJournalChangementsMdP",
                                                              "+IGestionBaseUtilisateurs",
                                                              "+IGestionNetBaseUtilisateurs",
                                                              "+IGestionDelegationDAuthentification",
                                                              "+IGestionSessionsUtilisateurs",
                                                              "+IAdministrationGestionPublication",
                                                              "+IMemorisationLoginsServices",
+                                                             "+IGestionEvenementsLogin",
+                                                             "+IBlackListageServeurTCP",
                                                              "+INotifieurMessagesServeur",
                                                              "+IConfigurationGestionBaseBBEE",
                                                              "+IGestionBaseBBEE",
@@ -397,12 +447,16 @@ const std::vector<std::string> kRetraitsControleur = {"-IVerificateurMetadata",
                                                       "-IGestionBaseBBEE",
                                                       "-IConfigurationGestionBaseBBEE",
                                                       "-INotifieurMessagesServeur",
+                                                      "-IBlackListageServeurTCP",
+                                                      "-IGestionEvenementsLogin",
                                                       "-IMemorisationLoginsServices",
                                                       "-IAdministrationGestionPublication",
                                                       "-IGestionDelegationDAuthentification",
                                                       "-IGestionBaseUtilisateurs",
                                                       "-IGestionNetBaseUtilisateurs",
                                                       "-IGestionSessionsUtilisateurs",
+                                                      "-IJournalChangementsMdP",
+                                                      "-IListeFournisseurLogStatistiques",
                                                       "-IBlacklistageParLogin",
                                                       "-IInfosHebergement",
                                                       "-IGestionDeconnexions",
@@ -607,6 +661,27 @@ TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministra
   }
 }
 
+// The blacklist's check runs before the user base is put into service: with
+// no address allowed, putting into service fails, is journalled and the run
+// goes on.
+TEST_F(ApplicationCastellan, LeBlackListageVerifieSesParametresAvantLaMiseEnService) {
+  const bool debug = OptionsLibrairies().debug;
+  OptionsLibrairies().debug = true;
+  TControleurEssai application(FDictionnaire, Information());
+  application.AucuneAdresseAutorisee = true;
+  application.Execute();
+  OptionsLibrairies().debug = debug;
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_TRUE(application.BoucleEntree);
+  EXPECT_EQ(application.AppelsPublication,
+            (std::vector<std::string>{"MettreEnService", "AccepteArretMiseEnService(3,0)"}));
+  const std::string journal = LireFichier(application.FichierJournal);
+  EXPECT_NE(journal.find("Échec lors de l'activation : Aucune adresse n'est autorisée. Vérifier les paramètres de "
+                         "sécurité."),
+            std::string::npos)
+      << journal;
+}
+
 // With the web administration enabled, the HTTP administration is created,
 // started before the loop and stopped by the ordered stop.
 TEST_F(ApplicationCastellan, AvecLAdministrationWebActiveLAdministrationHttpDemarreEtSArrete) {
@@ -688,6 +763,38 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
             (journaux / "FormatEchanges" / "FormatEchangesControleur.traces").string());
   EXPECT_EQ(application.NiveauTraceEchanges, 0);
   EXPECT_EQ(TTraceSimple::Trouver(u"FormatEchanges"), nullptr);
+  // The security journal, active from its creation, writes today's file in
+  // "Journaux/Securite"; as a statistics-log provider it gives that file, and the day
+  // before's in the same folder.
+  const std::string securite = StringVersUtf8(application.FichierJournalSecurite);
+  EXPECT_EQ(securite, StringVersUtf8(application.FichierSecuriteDuJour));
+  EXPECT_EQ(std::filesystem::path(securite).parent_path(), journaux / "Securite");
+  EXPECT_TRUE(application.JournalSecuriteActif);
+  const std::filesystem::path veille = StringVersUtf8(application.FichierSecuriteDeLaVeille);
+  EXPECT_EQ(veille.parent_path(), journaux / "Securite");
+  EXPECT_NE(veille.string(), securite);
+}
+
+// The TCP blacklist filters the TCP server's connections from the start
+// (level 3 by default), its connection report is a statistics-log provider,
+// and the shutdown takes both away: the slot is empty, so a TCP server left
+// behind would accept no connection, and the list has no provider left.
+TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_TRUE(application.BlackListageEnregistre);
+  EXPECT_EQ(application.NiveauSecuriteBlackListage, 3);
+  EXPECT_EQ(application.FournisseursLogStatistiques, 2u);
+  EXPECT_EQ(application.DossiersFournisseurs,
+            (std::vector<std::string>{"Securite", StringVersUtf8(String(TGestionLogBlackListage::kNomLog))}));
+  EXPECT_EQ(application.FournisseursApresArret, 2u);
+  EXPECT_TRUE(application.FiltreInstalle);
+  // It is a participant of the publication administration until the end.
+  EXPECT_EQ(application.ParticipantsPublication, 1u);
+  EXPECT_EQ(application.ListeParticipantsPublication->NombreAbonnes(), 0);
+  ASSERT_NE(application.EmplacementFiltre, nullptr);
+  EXPECT_EQ(application.EmplacementFiltre->Get(), nullptr);
 }
 
 // A second controller stops in Initialiser with an empty message, before the

@@ -103,21 +103,26 @@ TEST_F(ProgrammeCastellan, UneRaisonDArretDuCrochetDeTestDonneSonStatutDeSortie)
   EXPECT_EQ(castellan->Attendre(), platform::StatutSortieDeCodeSpecifique(1000));
 }
 
-// A second controller ends in its start, before any status, with a failure
-// status; the first one runs on and stops normally.
+// A second controller on the same data root (one of the test's own, given by
+// "-donnees") ends in its start, before any status, with a failure status;
+// the first one runs on and stops normally. Nothing goes to the default data
+// root.
 TEST_F(ProgrammeCastellan, UnSecondControleurSArreteAvantToutStatut) {
+  const std::string racine = (FHome.Chemin() / "donnees").string();
   test::TEcouteNotificationsService ecoute;
-  const auto premier = Lancer(FCastellan, {"-svc"});
+  const auto premier = Lancer(FCastellan, {"-svc", "-donnees", racine});
   ASSERT_TRUE(ecoute.RecevoirJusqua("READY=1")) << ecoute.Derniers;
-  const auto second = Lancer(FCastellan, {"-svc"});
+  const auto second = Lancer(FCastellan, {"-svc", "-donnees", racine});
   EXPECT_NE(second->Attendre(), 0);
   EXPECT_EQ(ecoute.Recevoir(100ms), std::nullopt);
   ASSERT_EQ(kill(premier->Identifiant(), SIGTERM), 0);
   EXPECT_TRUE(ecoute.RecevoirJusqua("STOPPING=1"));
   EXPECT_EQ(premier->Attendre(), 0);
   // The first controller's two entries, nothing from the second.
+  EXPECT_EQ(CheminJournalOperations().string().rfind(racine, 0), 0u) << CheminJournalOperations();
   EXPECT_EQ(MessagesJournalOperations(),
             (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
+  EXPECT_FALSE(DossierDonneesCree());
 }
 
 // Without NOTIFY_SOCKET, or without "svc", nothing is sent; the controller
@@ -141,7 +146,8 @@ TEST_F(ProgrammeCastellan, SansSocketOuSansSvcRienNEstEnvoye) {
 
 // The README's run: the switch "console" on the default data root of a new
 // user, stopped by Ctrl+C; a second run started meanwhile ends at once in
-// failure.
+// failure. The default data root then holds the data folder and its
+// "Journaux" tree, every folder of it for its user alone.
 TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   const auto castellan = Lancer(FCastellan, {"-console"});
   AttendreDemarrage();
@@ -152,6 +158,18 @@ TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
   EXPECT_EQ(castellan->Attendre(), 0);
   EXPECT_EQ(castellan->LireLigne(), std::nullopt);
+  const std::filesystem::path journaux = CheminJournalOperations().parent_path().parent_path();
+  ASSERT_EQ(journaux.filename(), "Journaux");
+  const std::filesystem::path racine = FHome.Chemin() / ".local" / "share" / "Quorlane";
+  EXPECT_EQ(journaux.string().rfind(racine.string(), 0), 0u) << journaux;
+  EXPECT_EQ(MessagesJournalOperations(),
+            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(racine))
+    if (entree.is_directory())
+      EXPECT_EQ(entree.status().permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all)
+          << entree.path();
+  EXPECT_EQ(std::filesystem::status(racine).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
 }
 
 TEST_F(ProgrammeCastellan, LesLancementsImpossiblesSortentEnEchec) {
