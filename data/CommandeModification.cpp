@@ -7,8 +7,12 @@
 namespace ql {
 
 IPtr<IMetaInfoClasse> TDelegueAliasCommande::GetMetaInfoClasseCommande() {
+  // A class not yet registered is looked for again next time; two threads
+  // looking at once find the same class.
+  if (IMetaInfoClasse* trouvee = FClasseTrouvee.load(std::memory_order_acquire)) return IPtr<IMetaInfoClasse>(trouvee);
   IPtr<IMetaInfoClasse> classe;
   Supports<IMetaInfoClasse>(TSingletonMetaInfo::GetMetaInfoParNom(FNomClasse), classe);
+  FClasseTrouvee.store(classe.Get(), std::memory_order_release);
   return classe;
 }
 

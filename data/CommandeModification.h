@@ -6,6 +6,7 @@
 // the alias entry, and the alias entry answers IAliasCommande with the class.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -76,10 +77,14 @@ class TDelegueAliasCommande : public TImplemente<TObjetInterfacable, IAliasComma
 
  public:
   explicit TDelegueAliasCommande(String ANomClasse) : TImplemente(true), FNomClasse(std::move(ANomClasse)) {}
+  // Looked up by name once found: every journalled command read asks.
   IPtr<IMetaInfoClasse> GetMetaInfoClasseCommande() override;
 
  private:
   String FNomClasse;
+  // Not counted: the class holds its alias, and the registry keeps declared
+  // classes for the life of the process.
+  std::atomic<IMetaInfoClasse*> FClasseTrouvee{nullptr};
 };
 
 class TCommandeModification : public TImplemente<TObjetSerialisable, IFSFichierCommandes> {

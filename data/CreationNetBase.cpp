@@ -21,24 +21,19 @@ namespace {
 // Step 2 of the initialisation, with the Xi base's events held.
 void InitialiserContenuNouvelleBase(TNetBase& ABase, const TInitialiseurNetBase& AInitialiseur, bool AComplete) {
   TBaseXi& baseXi = *ABase.GetBase();
-  baseXi.GetPublisher().InhiberEvenementsBase();
-  try {
-    if (AInitialiseur) AInitialiseur(ABase);
-    ABase.NouvelIdentifiant(false);
-    (void)ABase.Controler(TNetBase::kMomentControleApresLecture);
-    ABase.ApresControle();
-    baseXi.ApresCreationBase();
-    ABase.DeclencherEvenement(evt_InitialisationParametresUtilisateurs);
-    (void)ABase.InitialiserParametresUtilisateurs();
-    if (AComplete) {
-      baseXi.SetOuverte(true);
-      ABase.InclureEtat(kEtatNetBaseChargee);
-    }
-  } catch (...) {
-    baseXi.GetPublisher().DesinhiberEvenementsBase();
-    throw;
+  TEvenementsBaseInhibes inhibes(baseXi.GetPublisher());
+  ABase.PreparerOuverture();
+  if (AInitialiseur) AInitialiseur(ABase);
+  ABase.NouvelIdentifiant(false);
+  (void)ABase.Controler(TNetBase::kMomentControleApresLecture);
+  ABase.ApresControle();
+  baseXi.ApresCreationBase();
+  ABase.DeclencherEvenement(evt_InitialisationParametresUtilisateurs);
+  (void)ABase.InitialiserParametresUtilisateurs();
+  if (AComplete) {
+    baseXi.SetOuverte(true);
+    ABase.InclureEtat(kEtatNetBaseChargee);
   }
-  baseXi.GetPublisher().DesinhiberEvenementsBase();
 }
 
 }  // namespace
@@ -75,6 +70,7 @@ void CreerFichierNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const Strin
     if (AProgression != nullptr) AProgression->SetTexteInfo(Format(CreationNetBase_RS_CreationBase, ANom));
     EnregistrerNetBase(ABase, AFichier, 2, nullptr);
     AnnoncerLectureNetBase(ABase, AProgression);
+    ABase.PreparerOuverture();
     (void)ABase.AvantOuverture();
     TFournisseurFluxLectureFichiersVerrouilles source;
     ABase.InclureEtat(kEtatNetBaseLectureFichier);

@@ -137,9 +137,20 @@ IPtr<IResultat> EnregistrerCopieNetBase(TNetBase& ABase, TFichierNetBase& AFichi
       return Creer<TErreur>(Format(EcritureNetBase_RS_CopieSurBaseOrigine, ANom));
     if (String message; !TDisqueInfos::LeDisqueEstPret(TPath::DossierDe(cible), &message))
       return Creer<TErreur>(message);
-    const IPtr<TFichierNetBase> copie = AFichier.CreerJumeau();
-    (void)copie->SetNomFichier(cible, true);
-    return EcrireCopieNetBase(ABase, *copie, AModeEcriture, ADateLimite);
+    // The copy is written by a clone of the base through the clone's own
+    // file object; a customisation that gives clones the base's own file
+    // object gets a twin of it instead, so that the base's file keeps its name.
+    const IPtr<TNetBase> clone = ABase.Cloner();
+    auto* fichierClone = dynamic_cast<TFichierNetBase*>(clone->GetFichier().Get());
+    IPtr<TFichierNetBase> jumeau;
+    if (fichierClone == nullptr || fichierClone == &AFichier) {
+      jumeau = AFichier.CreerJumeau();
+      fichierClone = jumeau.Get();
+      (void)fichierClone->SetNomFichier(cible, true);
+    } else {
+      (void)clone->Renommer(cible, false);
+    }
+    return EcrireCopieNetBase(*clone, *fichierClone, AModeEcriture, ADateLimite);
   } catch (const std::exception& e) {
     return Creer<TErreur>(MessageException(e));
   }

@@ -59,11 +59,12 @@ void EcrireNetBaseDansFlux(TNetBase& ABase, TFichierNetBase& AFichier, TStream& 
 void EnregistrerNetBase(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AModeEcriture,
                         IProgression* AProgression);
 
-// Writes a copy of ABase whole to the file ANom through a twin of its file
-// object (TFichierNetBase::CreerJumeau), with AModeEcriture and ADateLimite:
-// the file is created (an existing one replaced) and written under state 10
-// (a copy carries no identifier) after AvantEcriture and the check before a
-// write (its result unused). An error result, never raised: ANom naming the
+// Writes a copy of ABase whole to the file ANom through a clone of it
+// (TNetBase::Cloner), renamed to ANom, and the clone's file object (a twin of
+// AFichier when the clone was given AFichier itself), with AModeEcriture and
+// ADateLimite: the file is created (an existing one replaced) and written
+// under the clone's state 10 (a copy carries no identifier) after the clone's
+// AvantEcriture and check before a write (its result unused). An error result, never raised: ANom naming the
 // own file in any letter case ("Il est impossible de créer une copie de la
 // base courante sous le nom de la base d'origine (%s)"), the disk of ANom
 // not ready (the disk check's text), the creation's error, or the message of

@@ -384,15 +384,8 @@ void TNetBase::PreparerOuverture() {
   if (FBasePossedee) FBase->Vider();
   FPersonnalisation->AvantReinitialisationNetBase(this);
   if (FBasePossedee) {
-    TPublisherBaseXi& publisher = FBase->GetPublisher();
-    publisher.InhiberEvenementsBase();
-    try {
-      FBase->ApresVidage();
-    } catch (...) {
-      publisher.DesinhiberEvenementsBase();
-      throw;
-    }
-    publisher.DesinhiberEvenementsBase();
+    TEvenementsBaseInhibes inhibes(FBase->GetPublisher());
+    FBase->ApresVidage();
   }
   if (EtatInclus(kEtatNetBaseInterlocuteursConserves)) return;
   if (!FInterditPublication) {

@@ -426,7 +426,13 @@ void TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
 IPtr<IResultat> TNetXi::ApresDeserialisation() {
   IPtr<IResultat> erreur = TCustomNetTable::ApresDeserialisation();
   if (FTable == nullptr) return erreur;
-  if (FBaseXi != nullptr) FBaseXi->CreerArticlesInitiaux(&typeid(*FTable), false);
+  // While commands are replayed (a correction's reread among them) the
+  // managers only check: initial articles made now would meet the
+  // journal's own creations.
+  if (FBaseXi != nullptr) {
+    IInfosNetBase* const infos = GetInfosNetBase();
+    FBaseXi->CreerArticlesInitiaux(&typeid(*FTable), infos != nullptr && infos->RejeuCommandesEnCours());
+  }
   if (FConvertisseurs != nullptr && *FConvertisseurs != nullptr) {
     AjouterErreurFormateeResultat((*FConvertisseurs)->TraiterPostTable(FTable->ClassType()), erreur,
                                   ChargerChaineRessource(NetXi_RS_ErreurConvertisseursPostTable), {GetNom()});

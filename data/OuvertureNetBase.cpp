@@ -1,7 +1,6 @@
 #include "data/OuvertureNetBase.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "data/CorrectionNetBase.h"
@@ -153,18 +152,6 @@ void CreerArticlesInitiauxTablesNonLues(TNetBase& ABase, const std::vector<TCust
   }
 }
 
-// The Xi base's publisher events are held from construction to destruction.
-class TEvenementsBaseXiInhibes {
- public:
-  explicit TEvenementsBaseXiInhibes(TBaseXi& ABase) : FBase(ABase) { FBase.GetPublisher().InhiberEvenementsBase(); }
-  ~TEvenementsBaseXiInhibes() { FBase.GetPublisher().DesinhiberEvenementsBase(); }
-  TEvenementsBaseXiInhibes(const TEvenementsBaseXiInhibes&) = delete;
-  TEvenementsBaseXiInhibes& operator=(const TEvenementsBaseXiInhibes&) = delete;
-
- private:
-  TBaseXi& FBase;
-};
-
 // Steps 2 to 9 of the content read; errors that do not stop it gathered
 // into AErreur.
 void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFournisseurFluxLecture& ASource,
@@ -177,14 +164,18 @@ void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFourn
   baseXi.DeEnregistrerObjet<TGestionArticlesInitiauxEtCommandes>(true);
   baseXi.EnregistrerObjet<TGestionArticlesInitiauxEtCommandes>(new TGestionArticlesInitiauxEtCommandes(&baseXi), true);
   ABase.ExclureEtat(kEtatNetBaseChargee);
-  std::optional<TEvenementsBaseXiInhibes> inhibes(std::in_place, baseXi);
+  TEvenementsBaseInhibes inhibes(baseXi.GetPublisher());
   ABase.InclureEtat(kEtatNetBaseChargementContenu);
   {
     TLectureDepuisFournisseur lecture(ASource, AFichier);
     TFichierNetBase::TEtapesLecture etapes;
-    // A stream read takes its header format byte from the class that reads it.
+    // A stream read takes its header format byte from the class that reads
+    // it, and prepares the base as an opening does: the Xi base is emptied
+    // before the stream's tables are read into it.
     etapes.ClasseLecteur = [&](const TClasseNetFormatter& AClasse) {
-      if (ABase.EtatInclus(kEtatNetBaseLectureFlux)) ABase.SetOctetFormatEntete(AClasse.CodeProduit());
+      if (!ABase.EtatInclus(kEtatNetBaseLectureFlux)) return;
+      ABase.SetOctetFormatEntete(AClasse.CodeProduit());
+      ABase.PreparerOuverture();
     };
     etapes.ApresEntete = [&] {
       ABase.DeclencherEvenement(evt_FinLectureParametresBase);
@@ -211,7 +202,7 @@ void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFourn
   baseXi.SetOuverte(true);
   ABase.InclureEtat(kEtatNetBaseChargee);
   // The events are released before the base announces it is loaded.
-  inhibes.reset();
+  inhibes.Liberer();
   ABase.DeclencherEvenement(evt_ChargementBaseChange);
   ABase.LibererConvertisseurs();
 }
@@ -309,6 +300,7 @@ IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichie
   try {
     ABase.Renommer(ANom, false);
     OuvrirFichierNetBaseSelonModes(ABase, AFichier, modes);
+    ABase.PreparerOuverture();
     (void)ABase.AvantOuverture();
     AnnoncerLectureNetBase(ABase, AProgression);
     TFournisseurFluxLectureFichiersVerrouilles source;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -199,6 +200,25 @@ class TPublisherStd : public TPublisher {
  protected:
   int32_t FCompteurInhibationAffichage = 0;
   int32_t FCompteurBlocageApi = 0;
+};
+
+// Holds a publisher's base events inhibited from construction to
+// destruction; Liberer reactivates them earlier, once.
+class TEvenementsBaseInhibes {
+ public:
+  explicit TEvenementsBaseInhibes(TPublisherStd& APublisher) : FPublisher(&APublisher) {
+    FPublisher->InhiberEvenementsBase();
+  }
+  ~TEvenementsBaseInhibes() { Liberer(); }
+  TEvenementsBaseInhibes(const TEvenementsBaseInhibes&) = delete;
+  TEvenementsBaseInhibes& operator=(const TEvenementsBaseInhibes&) = delete;
+
+  void Liberer() {
+    if (FPublisher != nullptr) std::exchange(FPublisher, nullptr)->DesinhiberEvenementsBase();
+  }
+
+ private:
+  TPublisherStd* FPublisher;
 };
 
 }  // namespace ql

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/CommandesArticlesNetXi.h"
 #include "data/EcritureNetBase.h"
+#include "data/I_GestionnaireArticlesInitiaux.h"
 #include "data/NetException.h"
 #include "data/OuvertureNetBase.h"
 #include "tests/data/NetBaseSurFichierDeTest.h"
+#include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::test_CorrectionNetBase {
 namespace {
@@ -110,6 +114,102 @@ TEST(CorrectionNetBase, AConflictThatTheCorrectionMeetsAgainEndsTheOpenWithTheBa
   b.commandes->ToujoursEnConflit = false;
   EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), nullptr);
   EXPECT_TRUE(t.NetBase->EstChargee());
+}
+
+// Gives the table the article "initial" when it lacks it, unless asked only
+// to check.
+class TGestionnaireArtInitial : public TGestionnaireArticlesInitiaux {
+  QL_CLASSE(TGestionnaireArtInitial, TGestionnaireArticlesInitiaux)
+
+ public:
+  explicit TGestionnaireArtInitial(tests::TXiArt* ATable) : FTable(ATable) {}
+  void AssurerArticlesInitiaux(bool AVerifierSeulement) override {
+    if (AVerifierSeulement) return;
+    for (uint32_t numero : FTable->GetNumerosArticles()) {
+      tests::TArt article;
+      FTable->LireArticle(numero, article);
+      if (article.Nom == u"initial") return;
+    }
+    FTable->CreerArticle(tests::TArt{0, u"initial"});
+  }
+
+ private:
+  tests::TXiArt* FTable;
+};
+
+// A file whose real table "Arts" holds "a" without its initial article, and
+// whose journal creates "b" there: the first read gives the table its
+// initial article, and the journalled creation then conflicts with it.
+struct TBaseArtsEnConflit {
+  static std::unique_ptr<TBaseXi> BaseXiArts(const IPtr<tests::TXiArt>& ATable) {
+    std::unique_ptr<TBaseXi> baseXi = CreerBaseXi<TBaseXiVide>(0);
+    baseXi->AjouterTable(ATable);
+    baseXi->DeclarerGestionnaireArticlesInitiaux(typeid(tests::TXiArt), Creer<TGestionnaireArtInitial>(ATable.Get()));
+    return baseXi;
+  }
+  TBaseArtsEnConflit() {
+    t.Fichiers.base->Items.push_back(corps.get());
+    t.Fichiers.fichier->InscrireNetDonnee(corps.get());
+    table->CreerArticle(tests::TArt{0, u"a"});
+    EXPECT_EQ(t.Fichier().CreerFichier(GOF_LectureEcriture), nullptr);
+    EXPECT_EQ(t.Fichier().EcrireBase(nullptr, 2, 0, 0, false), nullptr);
+    tailleComplete = t.Fichier().Taille();
+    TCommandeModificationArticleElementaire creation(corps.get(), table->CreerArticle(tests::TArt{0, u"b"}), true);
+    TMemoryStream flux;
+    tests::TFormateurNetDeTest f(flux, *t.Fichiers.base);
+    f->EcrireBlocCommande(creation);
+    TypeCommandeSerialisee serialisee;
+    serialisee.Flux = flux.Bytes();
+    serialisee.Actions.Inclure(ACS_EcritureDansFichier);
+    t.Fichier().EcrireCommandes({serialisee});
+    tailleAvecJournal = t.Fichier().Taille();
+    t.Fichier().FermerFichier();
+  }
+  std::vector<String> Noms() const {
+    std::vector<String> noms;
+    for (uint32_t numero : table->GetNumerosArticles()) {
+      tests::TArt article;
+      table->LireArticle(numero, article);
+      noms.push_back(article.Nom);
+    }
+    std::sort(noms.begin(), noms.end());
+    return noms;
+  }
+
+  // Before the base: its body is the table's persistence until the base goes.
+  IPtr<tests::TXiArt> table = Creer<tests::TXiArt>();
+  tests::TNetBaseFichierDeTest t{{3, 1, 4}, BaseXiArts(table)};
+  TObjetPossede<tests::TNetXiArt> corps = CreerPossede<tests::TNetXiArt>(
+      t.NetBase.Get(), t.NetBase->GetBase(), table.Get(), String(u"Arts"), nullptr, std::vector<uint32_t>{1}, 40, false,
+      TypeInfosArticle{});
+  int64_t tailleComplete = 0;
+  int64_t tailleAvecJournal = 0;
+};
+
+TEST(CorrectionNetBase, AJournalledCreationOverARealTablesInitialArticleIsCorrected) {
+  TBaseArtsEnConflit b;
+  tests::TNetBaseFichierDeTest& t = b.t;
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), nullptr);
+  EXPECT_TRUE(t.NetBase->EstChargee());
+  // The correction's reread replays "b" without the initial article; the
+  // load of the corrected base from memory then adds it.
+  EXPECT_EQ(b.Noms(), (std::vector<String>{u"a", u"b", u"initial"}));
+  size_t lectures = 0;
+  for (const std::string& evenement : t.Journal.Evenements()) lectures += evenement == "e2";
+  EXPECT_EQ(lectures, 3u);
+  EXPECT_EQ(t.Fichier().Taille(), b.tailleAvecJournal);
+
+  // Once fully written, the file opens without a correction and keeps all three.
+  EnregistrerNetBase(*t.NetBase, t.Fichier(), 2, nullptr);
+  EXPECT_LT(t.Fichier().Taille(), b.tailleAvecJournal);
+  t.Fichier().FermerFichier();
+  t.Journal.Lignes.clear();
+  t.Journal.EtatsEvenements.clear();
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), nullptr);
+  EXPECT_EQ(b.Noms(), (std::vector<String>{u"a", u"b", u"initial"}));
+  lectures = 0;
+  for (const std::string& evenement : t.Journal.Evenements()) lectures += evenement == "e2";
+  EXPECT_EQ(lectures, 1u);
 }
 
 }  // namespace

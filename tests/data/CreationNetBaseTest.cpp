@@ -27,12 +27,12 @@ TEST(CreationNetBase, ANewBaseIsInitialisedThenItsFileWrittenReadBackAndWrittenA
 
   EXPECT_EQ(initialisations, 1);
   EXPECT_EQ(t.Journal.Lignes,
-            (Lignes{// the content initialised in memory
-                    "Controler5", "ApresControle", "e20", "InitialiserParametresUtilisateurs",
+            (Lignes{// the content initialised in memory, the Xi base prepared first (e16)
+                    "e16", "Controler5", "ApresControle", "e20", "InitialiserParametresUtilisateurs",
                     // renamed, then the first full write
                     "e0", "e10", "AvantEcriture", "e12", "Controler12", "e17", "e11",
-                    // read back
-                    "AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5", "ControlerApresLecture",
+                    // prepared again and read back
+                    "e16", "AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5", "ControlerApresLecture",
                     "e1", "ApresOuverture", "ApresLecture", "e5", "e6",
                     // written once more
                     "e10", "AvantEcriture", "e12", "Controler12", "e17", "e11"}));
@@ -77,8 +77,8 @@ TEST(CreationNetBase, AFailedCreationClosesTheBaseAndLeavesNoState) {
 TEST(CreationNetBase, ACompleteInitialisationLoadsTheBaseInMemory) {
   tests::TNetBaseFichierDeTest t;
   InitialiserNouvelleBase(*t.NetBase, nullptr, true, false);
-  EXPECT_EQ(t.Journal.Lignes, (Lignes{"Controler5", "ApresControle", "e20", "InitialiserParametresUtilisateurs", "e1",
-                                      "ApresLecture", "e4", "e5", "e6"}));
+  EXPECT_EQ(t.Journal.Lignes, (Lignes{"e16", "Controler5", "ApresControle", "e20", "InitialiserParametresUtilisateurs",
+                                      "e1", "ApresLecture", "e4", "e5", "e6"}));
   EXPECT_EQ(t.Journal.EtatsA(evt_ChargementBaseChange), Bit(kEtatNetBaseChargee));
   EXPECT_TRUE(t.NetBase->EstChargee());
   EXPECT_FALSE(t.NetBase->GetDrapeauEntete(1));

@@ -250,5 +250,19 @@ TEST(EcritureNetBase, ACopyIsWrittenUnderAnotherNameOnlyAndLeavesTheBaseAsItWas)
   EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), etats);
 }
 
+TEST(EcritureNetBase, ACopyThroughACloneGivenTheBasesOwnFileObjectLeavesThatFileAsItWas) {
+  tests::TNetBaseFichierDeTest t;
+  t.Personnalisation->JumeauPourClone = false;
+  CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr, nullptr, false);
+  const int64_t taille = t.Fichier().Taille();
+  const fs::path copie = t.Dossier.Chemin() / "copie.profil";
+  EXPECT_EQ(EnregistrerCopieNetBase(*t.NetBase, t.Fichier(), Utf8VersString(copie.string()), 2, 0), nullptr);
+  EXPECT_EQ(t.NetBase->GetNomFichier(), t.Nom);
+  EXPECT_EQ(t.Fichier().GetNomFichier(), t.Nom);
+  ASSERT_NE(t.Fichier().GetFichierReseau(), nullptr);
+  EXPECT_EQ(static_cast<int64_t>(fs::file_size(copie)), taille);
+  EXPECT_EQ(t.Fichier().Taille(), taille);
+}
+
 }  // namespace
 }  // namespace ql::test_EcritureNetBase

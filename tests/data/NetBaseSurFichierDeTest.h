@@ -59,6 +59,10 @@ class TNetBaseSurFichier : public TNetBase {
   TNetBaseSurFichier(std::unique_ptr<TBaseXi> ABase, IPtr<IPersonnalisationNetBase> APersonnalisation,
                      TJournalNetBase* AJournal)
       : TNetBase(0, std::move(ABase), false, std::move(APersonnalisation), nullptr), FJournal(AJournal) {}
+  // A clone's construction (CreerInstanceClone).
+  TNetBaseSurFichier(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterditPublication,
+                     IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation)
+      : TNetBase(AGenre, std::move(ABase), AInterditPublication, std::move(APersonnalisation), std::move(AInformation)) {}
 
   TypeVersion Courante = TypeVersion::Create({3, 1, 7});
   bool CommandesSurConversion = false;
@@ -85,12 +89,23 @@ class TNetBaseSurFichier : public TNetBase {
   void ApresEchecOuverture() override { Noter("ApresEchecOuverture"); }
   IPtr<IResultat> InitialiserParametresUtilisateurs() override { return Noter("InitialiserParametresUtilisateurs"); }
 
+ protected:
+  // The clone writes into the same journal, with the same versions.
+  IPtr<TNetBase> CreerInstanceClone() override {
+    IPtr<TNetBase> clone = CreerInstanceCloneDe<TNetBaseSurFichier>();
+    auto& copie = static_cast<TNetBaseSurFichier&>(*clone);
+    copie.FJournal = FJournal;
+    copie.Courante = Courante;
+    copie.CommandesSurConversion = CommandesSurConversion;
+    return clone;
+  }
+
  private:
   IPtr<IResultat> Noter(std::string ALigne) {
     if (FJournal != nullptr) FJournal->Lignes.push_back(std::move(ALigne));
     return nullptr;
   }
-  TJournalNetBase* FJournal;
+  TJournalNetBase* FJournal = nullptr;
 };
 
 // Gives the base the file object of the test, the registry of the test
@@ -100,7 +115,14 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
 
  public:
   TPersonnalisationSurFichier() = default;
-  IPtr<IInterface> CreerFichierNetBase(TNetBase*) override { return Fichier; }
+  // A clone gets a twin of the file object, so that it can be renamed
+  // alone, unless JumeauPourClone is cleared.
+  IPtr<IInterface> CreerFichierNetBase(TNetBase* ABase) override {
+    auto* fichier = dynamic_cast<TFichierNetBase*>(Fichier.Get());
+    if (JumeauPourClone && ABase != nullptr && ABase->GetSourceClone() && fichier != nullptr)
+      return IPtr<IInterface>(fichier->CreerJumeau());
+    return Fichier;
+  }
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return Modes; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
     return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
@@ -111,6 +133,7 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
   }
 
   IPtr<IInterface> Fichier;
+  bool JumeauPourClone = true;
   std::vector<TypeModeOuvertureFichier> Modes{GOF_LectureEcriture};
   IPtr<IInterface> Patchs;
   std::function<IPtr<TVerificateurBase>(TNetBase&)> FabriqueVerificateur;

@@ -296,7 +296,8 @@ TEST(OuvertureNetBase, ABaseIsLoadedFromAStreamWrittenAsBytesOrAsOneBlock) {
     const IPtr<IFormatter> formateur = TFichierReseau::CreateSurFlux(&flux, false);
     EXPECT_EQ(LireNetBase(*cible.NetBase, cible.Fichier(), formateur, c.OptionsLecture, nullptr), nullptr);
     EXPECT_EQ(cible.Fichiers.table->Valeurs, (std::vector<int32_t>{2, 7, 1, 8}));
-    EXPECT_EQ(cible.Journal.Evenements(), (std::vector<std::string>{"e2", "e3", "e4", "e1", "e5"}));
+    // The stream's reader prepares the base as an opening does (e16).
+    EXPECT_EQ(cible.Journal.Evenements(), (std::vector<std::string>{"e2", "e16", "e3", "e4", "e1", "e5"}));
     EXPECT_EQ(cible.Journal.EtatsA(evt_AvantLectureDonnees),
               Bit(kEtatNetBaseLectureFlux) | Bit(kEtatNetBaseFluxBaseComplete));
     EXPECT_EQ(cible.NetBase->GetEtatsNumerotes(), Bit(kEtatNetBaseChargee));
@@ -367,7 +368,7 @@ TEST(OuvertureNetBase, AnOpenRunsItsStepsInOrderAndReplaysTheJournal) {
   const IPtr<tests::TProgressionEnregistreuse> progression = Creer<tests::TProgressionEnregistreuse>();
   EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false, progression.Get()), nullptr);
   EXPECT_EQ(t.Journal.Lignes,
-            (std::vector<std::string>{"e0", "AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5",
+            (std::vector<std::string>{"e0", "e16", "AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5",
                                       "ControlerApresLecture", "e1", "e20", "InitialiserParametresUtilisateurs",
                                       "ApresOuverture", "ApresLecture", "e5"}));
   EXPECT_EQ(t.Journal.EtatsA(evt_AvantLectureDonnees), Bit(kEtatNetBaseLectureFichier));
@@ -575,8 +576,8 @@ TEST(OuvertureNetBase, AWholeLifeOnARealFile) {
   Vider(t.Journal);
   EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), nullptr);
   EXPECT_EQ(t.Journal.Lignes,
-            (Lignes{"AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5", "ControlerApresLecture", "e1",
-                    "e20", "InitialiserParametresUtilisateurs", "ApresOuverture", "ApresLecture", "e5"}));
+            (Lignes{"e16", "AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5", "ControlerApresLecture",
+                    "e1", "e20", "InitialiserParametresUtilisateurs", "ApresOuverture", "ApresLecture", "e5"}));
   EXPECT_EQ(t.Fichiers.notifications->Appliquees, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(t.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
   EXPECT_TRUE(t.NetBase->EtatInclus(kEtatNetBaseJournalDepuisEcriture));
