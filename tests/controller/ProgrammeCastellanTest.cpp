@@ -164,10 +164,12 @@ TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   EXPECT_EQ(journaux.string().rfind(racine.string(), 0), 0u) << journaux;
   EXPECT_EQ(MessagesJournalOperations(),
             (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
-  for (const auto& entree : std::filesystem::recursive_directory_iterator(racine))
-    if (entree.is_directory())
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(racine)) {
+    if (entree.is_directory()) {
       EXPECT_EQ(entree.status().permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all)
           << entree.path();
+    }
+  }
   EXPECT_EQ(std::filesystem::status(racine).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
 }
