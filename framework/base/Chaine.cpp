@@ -24,15 +24,27 @@ uint64_t LireMot(const void* ASource) {
   return mot;
 }
 
-// True when no byte of AOctets has its high bit set.
+// True when no byte of AOctets has its high bit set. From 8 bytes on, the
+// last word is read overlapping the one before, without a byte-wise tail.
 bool EstAsciiSeul(std::string_view AOctets) {
   const auto* p = reinterpret_cast<const unsigned char*>(AOctets.data());
   const size_t n = AOctets.size();
-  size_t i = 0;
   uint64_t bits = 0;
-  for (; i + 8 <= n; i += 8) bits |= LireMot(p + i);
-  for (; i < n; ++i) bits |= p[i];
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) bits |= LireMot(p + i);
+    bits |= LireMot(p + n - 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) bits |= p[i];
+  }
   return (bits & kBitsHautsOctets) == 0;
+}
+
+// Widens ANombre plain ASCII bytes to as many code units, 8 at a time.
+void ElargirAscii(const unsigned char* AOctets, size_t ANombre, char16_t* ASortie) {
+  size_t i = 0;
+  for (; i + 8 <= ANombre; i += 8)
+    for (size_t k = 0; k < 8; ++k) ASortie[i + k] = AOctets[i + k];
+  for (; i < ANombre; ++i) ASortie[i] = AOctets[i];
 }
 
 // Writes the code point at ASortie; returns the position after it.
@@ -150,11 +162,17 @@ String Utf8VersString(std::string_view AUtf8) {
 }
 
 void Utf8VersString(std::string_view AUtf8, String& ADestination) {
-  // Plain ASCII that the destination has no room for is built at its size:
-  // one allocation, each byte widened once, without filling first.
-  if (ADestination.capacity() < AUtf8.size() && EstAsciiSeul(AUtf8)) {
+  // Plain ASCII is widened byte for byte, without decoding: in the
+  // destination's storage when it has the room, else in a text built at its
+  // size (one allocation, without filling first).
+  if (EstAsciiSeul(AUtf8)) {
     const auto* octets = reinterpret_cast<const unsigned char*>(AUtf8.data());
-    ADestination = String(octets, octets + AUtf8.size());
+    if (ADestination.capacity() < AUtf8.size()) {
+      ADestination = String(octets, octets + AUtf8.size());
+    } else {
+      ADestination.resize(AUtf8.size());
+      ElargirAscii(octets, AUtf8.size(), ADestination.data());
+    }
     return;
   }
   // One code unit at most per byte: the output is written in place, then cut.

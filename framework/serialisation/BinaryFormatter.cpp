@@ -105,12 +105,19 @@ TBinaryFormatter::TBinaryFormatter(const TEncoding* AEncodage, TStream* AFlux, b
                                    bool ALibererALaDerniereReference)
     : TImplemente(AEncodage, AFlux, ALibererFlux, ALibererALaDerniereReference), FMemoire(GetFlux()->EnMemoire()) {
   if (FMemoire != nullptr) FScalairesEnPlace = FMemoire;
+  SuivreTextesEnPlace();
 }
 
 void TBinaryFormatter::ChangerFluxBinaire(TStream& AFlux) {
   ChangerFlux(AFlux, TEncoding::UTF8());
   FMemoire = AFlux.EnMemoire();
   FScalairesEnPlace = FMemoire != nullptr ? FMemoire : SansScalairesEnPlace();
+  SuivreTextesEnPlace();
+}
+
+void TBinaryFormatter::SetEncodage(const TEncoding* AEncodage) {
+  TCustomFormateur::SetEncodage(AEncodage);
+  SuivreTextesEnPlace();
 }
 
 // ---- Raw bytes ----
@@ -239,11 +246,7 @@ void TBinaryFormatter::LireChaineDans(String& ADestination, TOptionsFormateur AO
   }
   // In place in the memory stream, whose reads check what remains: a length
   // beyond it is refused before anything is decoded.
-  int32_t taille = 0;
-  if (!memoire->LireValeurEnPlace(taille) || taille < 0) LeverErreurLecture();
-  const uint8_t* octets = taille > 0 ? memoire->LireEnPlace(taille) : nullptr;
-  if (taille > 0 && octets == nullptr) LeverErreurLecture();
-  Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets), static_cast<size_t>(taille)), ADestination);
+  if (!LireTexteUtf8EnPlace(*memoire, ADestination)) LeverErreurLecture();
 }
 
 void TBinaryFormatter::EcrireBuffer(const void* AAdresse, int64_t ATaille) { EcrireOctets(AAdresse, ATaille); }

@@ -37,6 +37,8 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
 
   void EcrireBuffer(const void* AAdresse, int64_t ATaille) override;
   void LireBuffer(void* AAdresse, int64_t ATaille) override;
+  // Texts are read in place only while the encoding is UTF-8.
+  void SetEncodage(const TEncoding* AEncodage) override;
 
   // Sections mean nothing in the binary form.
   void EcrireDebutSection(StringView) override {}
@@ -68,8 +70,13 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
                            const TTypeInfo* AInfo) override;
   std::vector<uint8_t> LireTableauOctets(TOptionsFormateur AOptions, const TTypeInfo* AInfo) override;
 
-  // Every fixed-size value goes through EcrireScalaire / LireScalaire.
-  void ScalairesParLeNoyau() { FScalairesEnPlace = SansScalairesEnPlace(); }
+  // Every fixed-size value goes through EcrireScalaire / LireScalaire, and
+  // every text through the core.
+  void ScalairesParLeNoyau() {
+    FScalairesEnPlace = SansScalairesEnPlace();
+    FToutParLeNoyau = true;
+    SuivreTextesEnPlace();
+  }
   // Points the formatter at another stream (not owned) with UTF-8 texts, as
   // if made for it (only for a formatter whose scalars may go in place).
   void ChangerFluxBinaire(TStream& AFlux);
@@ -97,6 +104,10 @@ class TBinaryFormatter : public TImplemente<TCustomFormateur, IBinaryFormatter> 
   // The memory stream texts are written and read in place in, when the
   // encoding is UTF-8; else nullptr.
   TMemoryStream* MemoireTextes();
+  // Points the typed front's in-place texts at MemoireTextes(), unless
+  // everything goes through the core.
+  void SuivreTextesEnPlace() { FTextesUtf8EnPlace = FToutParLeNoyau ? nullptr : MemoireTextes(); }
+  bool FToutParLeNoyau = false;
   void VerifierTypeElements(const TTypeInfo* AInfo);
 };
 

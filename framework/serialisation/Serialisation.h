@@ -196,6 +196,7 @@ struct IFormatter : virtual IInterface {
   }
   // The same into ADestination, whose storage a formatter may reuse.
   void LireStringDans(String& ADestination, TOptionsFormateur AOptions = 0, const TTypeInfo* AInfo = nullptr) {
+    if (FTextesUtf8EnPlace != nullptr && LireTexteUtf8EnPlace(*FTextesUtf8EnPlace, ADestination)) [[likely]] return;
     LireChaineDans(ADestination, AOptions, AInfo);
   }
   void EcrireBytes(const std::vector<uint8_t>& AValeur, TOptionsFormateur AOptions = 0,
@@ -313,10 +314,18 @@ struct IFormatter : virtual IInterface {
   // The empty stream of formatters whose fixed-size values all go through
   // the core. Never written: nothing fits in it.
   static TMemoryStream* SansScalairesEnPlace();
+  // A text of AFlux (its byte count in 4 bytes, then its UTF-8 bytes) read
+  // in place into ADestination; false, the position unchanged, when the
+  // count is cut short, negative or beyond the bytes left.
+  static bool LireTexteUtf8EnPlace(TMemoryStream& AFlux, String& ADestination);
   // Set by a formatter whose fixed-size values (all but GUIDs) are their
   // memory bytes, over a memory stream: the typed front then writes and
   // reads them in the stream's block, without a virtual call.
   TMemoryStream* FScalairesEnPlace = SansScalairesEnPlace();
+  // Set by a formatter whose texts are their byte count and their UTF-8
+  // bytes, over a memory stream: LireStringDans then reads them in the
+  // stream's block, without a virtual call. nullptr else.
+  TMemoryStream* FTextesUtf8EnPlace = nullptr;
 };
 
 // ---- Serialization formats ----

@@ -67,9 +67,11 @@ TEST(Chaine, EveryPlaceAroundAsciiBlocks) {
 
 TEST(Chaine, Utf8VersStringDansReplacesWhatIsThere) {
   // The destination reused from one text to the next: longer, shorter,
-  // ill-formed, then empty; nothing of the text before survives.
+  // ill-formed, plain ASCII of one block and more, then empty; nothing of
+  // the text before survives.
   String destination = u"une destination plus longue que tout ce qui suit";
-  const std::string entrees[] = {"abc\xC3\xA9", "\xF0\x9F\x98\x80", "a\xFF" "b\xE2\x82", "x", ""};
+  const std::string entrees[] = {"abc\xC3\xA9", "\xF0\x9F\x98\x80", "a\xFF" "b\xE2\x82", "x", "12345678",
+                                 "0123456789abcdef!", "", "ab"};
   for (const std::string& entree : entrees) {
     Utf8VersString(entree, destination);
     EXPECT_EQ(destination, Utf8VersString(entree)) << entree;

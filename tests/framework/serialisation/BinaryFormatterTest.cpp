@@ -313,12 +313,17 @@ TEST_F(BinaryFormatter, NegativeOrOversizedLengthsAreRefusedBeforeAllocation) {
   for (const TOctets& octets : {negative, enorme, troisManquants}) {
     EXPECT_THROW(Lecteur(octets)->LireBytes(), EReadError);
     EXPECT_THROW(Lecteur(octets)->LireString(), EReadError);
+    String texte = u"avant";
+    EXPECT_THROW(Lecteur(octets)->LireStringDans(texte), EReadError);
     EXPECT_THROW(Lecteur(octets)->LireTableauIntegers(), EReadError);
     EXPECT_THROW(Lecteur(octets)->LireTableauCardinals(), EReadError);
     EXPECT_THROW(Lecteur(octets)->LireObjet(TFSTout::Classe()), EReadError);
     std::vector<std::vector<String>> tableau;
     EXPECT_THROW(Valeurs(Lecteur(octets)).Lire(&tableau, 0, TypeInfo<std::vector<std::vector<String>>>()), EReadError);
   }
+  // A text's count itself cut short.
+  String texte;
+  EXPECT_THROW(Lecteur({1, 0})->LireStringDans(texte), EReadError);
   // The flux size is unsigned: 0xFFFFFFFF is 4 GiB announced for 1 byte.
   TMemoryStream cible;
   EXPECT_EQ(MessageLeve([&] { Lecteur(negative)->LireFlux(cible); }), u"Erreur de lecture du flux");
@@ -376,6 +381,21 @@ TEST_F(BinaryFormatter, TextsInPlaceAtTheEndPastItAndWithin) {
     EXPECT_EQ(autre.Bytes(), compte + TOctets(utf8.begin(), utf8.end()));
     EXPECT_EQ(autre.GetPosition(), autre.GetSize());
   }
+}
+
+// Texts are read in place while the encoding is UTF-8; set to another one,
+// the formatter reads them in that one, and in place again once set back.
+TEST_F(BinaryFormatter, TextsReadInTheEncodingOfTheMoment) {
+  IPtr<IBinaryFormatter> l = Lecteur({2, 0, 0, 0, 'a', 0, 2, 0, 0, 0, 'b', 0, 2, 0, 0, 0, 'c', 'd'});
+  String texte;
+  l->LireStringDans(texte);
+  EXPECT_EQ(texte, String(u"a\0", 2));
+  l->SetEncodage(TEncoding::Unicode());
+  l->LireStringDans(texte);
+  EXPECT_EQ(texte, u"b");
+  l->SetEncodage(TEncoding::UTF8());
+  l->LireStringDans(texte);
+  EXPECT_EQ(texte, u"cd");
 }
 
 // A local formatter pointed at one stream after another is each time the
