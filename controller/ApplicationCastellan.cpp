@@ -19,6 +19,9 @@
 #include "controller/AuxSWGestionDelegations.h"
 #include "controller/AuxSWUrlTelechargement.h"
 #include "controller/GestionDelegationDAuthentificationMaitre.h"
+#include "controller/GestionnairesLoginServeur.h"
+#include "controller/LogueursCompletsControleur.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "controller/ConfigurationGestionBaseBBEE.h"
 #include "controller/GestionAdministrationADistance.h"
 #include "controller/GestionBaseBBEE.h"
@@ -260,6 +263,10 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
   const IPtr<IGestionEvenementsLogin> evenementsLogin = Creer<TGestionEvenementsLogin>();
   AjouterExtension(IGestionEvenementsLogin::IID, evenementsLogin);
+  FGestionCallbackPasserellesLogin =
+      Creer<TGestionCallbackPasserellesLogin>(IPtr<IInterlocuteur>(FInterlocuteur));
+  FGestionDonneesLogin = Creer<TGestionDonneesLogin>();
+  CreerGestionnairesLogin(baseUtilisateurs, hebergement, evenementsLogin, delegation, sessions);
   CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, publication->GetAbonnes());
   AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
   const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
@@ -296,6 +303,53 @@ void TApplicationCastellan::Initialiser() {
                                                 FFournisseurFichierTemporaire));
   FDiffuseurMajProgrammee = std::make_unique<TDiffuseurMajProgrammee>(IPtr<IClientSvcMaj>(FClientSvcMaj),
                                                                       IPtr<IInterlocuteur>(FInterlocuteur));
+}
+
+void TApplicationCastellan::CreerGestionnairesLogin(const IPtr<IGestionBaseUtilisateurs>& ABase,
+                                                    const IPtr<IInfosHebergement>& AHebergement,
+                                                    const IPtr<IGestionEvenementsLogin>& AEvenementsLogin,
+                                                    const IPtr<IGestionDelegationDAuthentification>& ADelegation,
+                                                    const IPtr<IGestionSessionsUtilisateurs>& ASessions) {
+  const IPtr<IGestionEnvoiMail> envoiMail = GetExtension<IGestionEnvoiMail>(false);
+  const IPtr<IMemorisationLoginsServices> memorisation = GetExtension<IMemorisationLoginsServices>(false);
+  const bool autoriserSPRSeul = OptionsCommunProduits().ModeDemoServeurHTTP;
+  const auto intervention = [&] { return Creer<TInterventionAutoriseLoginKX>(ABase, AHebergement); };
+  const IPtr<TGestionnaireLoginServeurCAS> cas = Creer<TGestionnaireLoginServeurCAS>(
+      IPtr<IInterlocuteur>(FInterlocuteur), FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin,
+      FJournalGestionJetons, ADelegation, ASessions, FGestionDonneesLogin);
+  cas->SetInterventionAutoriseLogin(intervention());
+  cas->AjouterLogueur(
+      std::make_unique<TLogueurCompletClientModeAdministratifCas>(ABase, autoriserSPRSeul, envoiMail));
+  AjouterExtension(IGestionnaireLoginServeurCAS::IID, cas);
+  const IPtr<TGestionnaireLoginServeurWsFed> wsFed = Creer<TGestionnaireLoginServeurWsFed>(
+      FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin, FJournalGestionJetons, ADelegation, ASessions);
+  wsFed->SetInterventionAutoriseLogin(intervention());
+  wsFed->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifWsFed>(ABase, envoiMail));
+  AjouterExtension(IGestionnaireLoginServeurWsFed::IID, wsFed);
+  const IPtr<TGestionnaireLoginServeurQuorlane> quorlane = Creer<TGestionnaireLoginServeurQuorlane>(
+      FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin, FJournalGestionJetons, ASessions);
+  quorlane->SetInterventionAutoriseLogin(intervention());
+  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifQuorlane>(
+      ABase, nullptr, autoriserSPRSeul, envoiMail));
+  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletServeurMethodeStandardQuorlane>(ABase, nullptr));
+  quorlane->AjouterLogueur(
+      std::make_unique<TLogueurCompletServeurMethodeAutomatiqueQuorlane>(ABase, nullptr, memorisation));
+  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletServeurSecondaireMethodeStandardQuorlane>(ABase, nullptr));
+  quorlane->AjouterLogueur(
+      std::make_unique<TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane>(ABase, nullptr, memorisation));
+  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletAdminClientControleurQuorlane>(ABase, nullptr));
+  AjouterExtension(IGestionnaireLoginServeurQuorlane::IID, quorlane);
+  // The login by token has no check of its own: the identity was checked
+  // by whoever issued the token.
+  const IPtr<TGestionnaireLoginServeurParTokenCastellan> parToken = Creer<TGestionnaireLoginServeurParTokenCastellan>(
+      FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin, FJournalGestionJetons, ASessions);
+  parToken->AjouterLogueur(std::make_unique<TLogueurCompletParTokenClientModeAdministratif>(ABase, nullptr));
+  AjouterExtension(IGestionnaireLoginServeurParTokenCastellan::IID, parToken);
+  const IPtr<TGestionnaireLoginServeurSaml> saml = Creer<TGestionnaireLoginServeurSaml>(
+      FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin, FJournalGestionJetons, ADelegation, ASessions);
+  saml->SetInterventionAutoriseLogin(intervention());
+  saml->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifSaml>(ABase, envoiMail));
+  AjouterExtension(IGestionnaireLoginServeurSaml::IID, saml);
 }
 
 void TApplicationCastellan::CreerBlackListageServeurTCP(const IPtr<IPersistanceParametresApplicatif>& APersistance,
@@ -345,7 +399,9 @@ void TApplicationCastellan::Finaliser() {
         IInfosSurveillanceServeur::IID, IPileGestionMessageSimple::IID, ITraceurEvenementsTcp::IID,
         IGestionDroitsFonctionnelsAdmin::IID, IGestionAdministrationADistance::IID, IGestionBaseBBEE::IID,
         IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IBlackListageServeurTCP::IID,
-        IGestionEvenementsLogin::IID, IMemorisationLoginsServices::IID, IAdministrationGestionPublication::IID})
+        IGestionnaireLoginServeurSaml::IID, IGestionnaireLoginServeurParTokenCastellan::IID,
+        IGestionnaireLoginServeurQuorlane::IID, IGestionnaireLoginServeurWsFed::IID,
+        IGestionnaireLoginServeurCAS::IID, IGestionEvenementsLogin::IID, IMemorisationLoginsServices::IID, IAdministrationGestionPublication::IID})
     SupprimerExtension(interface);
   TSingletonServiceNTQuorlane::ResetParametresServiceNT();
   for (const TGUID& interface : {IGestionDelegationDAuthentification::IID, IGestionBaseUtilisateurs::IID,
@@ -368,6 +424,8 @@ void TApplicationCastellan::Finaliser() {
   FServeur = nullptr;
   FAbonneurPourNotifieurInitialisation = nullptr;
   FInvocateurNotification = nullptr;
+  FGestionDonneesLogin = nullptr;
+  FGestionCallbackPasserellesLogin = nullptr;
   FInterlocuteur = nullptr;
   FRefFiltreSockets = nullptr;
   for (const TGUID& interface : {IStockageParametresConnexionServeur::IID, IGestionnaireRepertoire::IID,

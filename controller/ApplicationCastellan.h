@@ -31,12 +31,18 @@
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/invocation/InvocateurMultiple.h"
 #include "framework/traces/I_Journal.h"
+#include "security/GestionCallbackPasserellesLogin.h"
+#include "security/GestionDonneesLogin.h"
 #include "security/GestionEvenementsLogin.h"
 #include "security/I_GestionChiffrementAsymCertificatBasNiveau.h"
 
 namespace ql {
 
 class TConnecteurVclCS;
+struct IGestionBaseUtilisateurs;
+struct IGestionDelegationDAuthentification;
+struct IGestionSessionsUtilisateurs;
+struct IInfosHebergement;
 
 QL_RESOURCESTRING(ApplicationCastellan_RS_TitreApplication, u"Contrôleur VELMORA")
 QL_RESOURCESTRING(ApplicationCastellan_RS_DescriptionService,
@@ -164,6 +170,10 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   IPtr<TInterlocuteurServiceCommunication> FInterlocuteur;
   IPtr<TInvocateurNotificationInterlocuteur> FInvocateurNotification;
   IPtr<IAbonneurInterlocuteurPourNotifieurInitialisation> FAbonneurPourNotifieurInitialisation;
+  // The login gateways' callbacks and the login data the login managers
+  // and services share.
+  IPtr<IGestionCallbackPasserellesLogin> FGestionCallbackPasserellesLogin;
+  IPtr<IGestionDonneesLogin> FGestionDonneesLogin;
   // The statistics-log providers, closed by Finaliser once the components
   // that add to it are gone.
   IPtr<TListeFournisseurLogStatistiques> FListeFournisseursLogStatistiques;
@@ -190,6 +200,12 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
                                    const IPtr<IGestionEvenementsLogin>& AGestionEvenementsLogin,
                                    const IPtr<TConnecteurVclCS>& AConnecteur,
                                    const IPtr<IInvocateurMultipleInterface>& AAbonnesGestionPublication);
+  // The login managers, each with its check of a login (none for the login
+  // by token) and its login sequences, registered in turn.
+  void CreerGestionnairesLogin(const IPtr<IGestionBaseUtilisateurs>& ABase, const IPtr<IInfosHebergement>& AHebergement,
+                               const IPtr<IGestionEvenementsLogin>& AEvenementsLogin,
+                               const IPtr<IGestionDelegationDAuthentification>& ADelegation,
+                               const IPtr<IGestionSessionsUtilisateurs>& ASessions);
   // Registers the SOAP services' auxiliaries of the authentication
   // delegations and the hosting statistics.
   void EnregistrerAuxiliairesSoap();

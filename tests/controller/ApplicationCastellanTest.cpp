@@ -23,6 +23,7 @@
 #include "controller/UtilitaireCP_EMailUtilisateurs.h"
 #include "controller/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/GestionBaseUtilisateurs.h"
+#include "controller/GestionnairesLoginServeur.h"
 #include "controller/I_AuxSWUrlTelechargement.h"
 #include "controller/I_GestionDroitsFonctionnelsAdmin.h"
 #include "controller/I_MemorisationLoginsServices.h"
@@ -176,6 +177,13 @@ class TControleurEssai : public TApplicationCastellan {
   String EchecMiseEnService;
   TAdminControleurPublication* Publication = nullptr;
   std::vector<std::string> AppelsPublication;
+  // Each login manager during the run: its sequences' classes in order,
+  // and whether it checks its logins.
+  struct TypeGestionnaireLoginVu {
+    std::vector<std::string> Logueurs;
+    bool AvecIntervention = false;
+  };
+  std::vector<TypeGestionnaireLoginVu> GestionnairesLogin;
   size_t SessionsAvantArret = 0;
   size_t SessionsApresArret = 0;
   size_t SurveillancesApresArret = 0;
@@ -219,6 +227,19 @@ class TControleurEssai : public TApplicationCastellan {
           *GetExtension<IGestionDelegationDAuthentification>(false))
           .JournalAppels()
           .Partager(JournalArret);
+    }
+    for (const IPtr<IGestionnaireLoginServeur>& gestionnaire :
+         {IPtr<IGestionnaireLoginServeur>(GetExtension<IGestionnaireLoginServeurCAS>(false)),
+          IPtr<IGestionnaireLoginServeur>(GetExtension<IGestionnaireLoginServeurWsFed>(false)),
+          IPtr<IGestionnaireLoginServeur>(GetExtension<IGestionnaireLoginServeurQuorlane>(false)),
+          IPtr<IGestionnaireLoginServeur>(GetExtension<IGestionnaireLoginServeurParTokenCastellan>(false)),
+          IPtr<IGestionnaireLoginServeur>(GetExtension<IGestionnaireLoginServeurSaml>(false))}) {
+      const TGestionnaireLoginServeur& vu = dynamic_cast<const TGestionnaireLoginServeur&>(*gestionnaire);
+      TypeGestionnaireLoginVu resume;
+      for (const std::unique_ptr<TLogueurComplet>& logueur : vu.GetLogueurs())
+        resume.Logueurs.push_back(StringVersUtf8(logueur->ClassName()));
+      resume.AvecIntervention = vu.GetInterventionAutoriseLogin() != nullptr;
+      GestionnairesLogin.push_back(std::move(resume));
     }
     BoucleEntree = true;
     Sessions = GetExtension<IGestionSessionsUtilisateurs>(false);
@@ -346,6 +367,11 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IListeFournisseurLogStatistiques>("IListeFournisseurLogStatistiques")
         .Nommer<IJournalChangementsMdP>("IJournalChangementsMdP")
         .Nommer<IGestionEvenementsLogin>("IGestionEvenementsLogin")
+        .Nommer<IGestionnaireLoginServeurCAS>("IGestionnaireLoginServeurCAS")
+        .Nommer<IGestionnaireLoginServeurWsFed>("IGestionnaireLoginServeurWsFed")
+        .Nommer<IGestionnaireLoginServeurQuorlane>("IGestionnaireLoginServeurQuorlane")
+        .Nommer<IGestionnaireLoginServeurParTokenCastellan>("IGestionnaireLoginServeurParTokenCastellan")
+        .Nommer<IGestionnaireLoginServeurSaml>("IGestionnaireLoginServeurSaml")
         .Nommer<IBlackListageServeurTCP>("IBlackListageServeurTCP")
         .Nommer<INotifieurMessagesServeur>("INotifieurMessagesServeur")
         .Nommer<IConfigurationGestionBaseBBEE>("IConfigurationGestionBaseBBEE")
@@ -414,6 +440,11 @@ const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException
                                                              "+IAdministrationGestionPublication",
                                                              "+IMemorisationLoginsServices",
                                                              "+IGestionEvenementsLogin",
+                                                             "+IGestionnaireLoginServeurCAS",
+                                                             "+IGestionnaireLoginServeurWsFed",
+                                                             "+IGestionnaireLoginServeurQuorlane",
+                                                             "+IGestionnaireLoginServeurParTokenCastellan",
+                                                             "+IGestionnaireLoginServeurSaml",
                                                              "+IBlackListageServeurTCP",
                                                              "+INotifieurMessagesServeur",
                                                              "+IConfigurationGestionBaseBBEE",
@@ -448,6 +479,11 @@ const std::vector<std::string> kRetraitsControleur = {"-IVerificateurMetadata",
                                                       "-IConfigurationGestionBaseBBEE",
                                                       "-INotifieurMessagesServeur",
                                                       "-IBlackListageServeurTCP",
+                                                      "-IGestionnaireLoginServeurSaml",
+                                                      "-IGestionnaireLoginServeurParTokenCastellan",
+                                                      "-IGestionnaireLoginServeurQuorlane",
+                                                      "-IGestionnaireLoginServeurWsFed",
+                                                      "-IGestionnaireLoginServeurCAS",
                                                       "-IGestionEvenementsLogin",
                                                       "-IMemorisationLoginsServices",
                                                       "-IAdministrationGestionPublication",
@@ -795,6 +831,28 @@ TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
   EXPECT_EQ(application.ListeParticipantsPublication->NombreAbonnes(), 0);
   ASSERT_NE(application.EmplacementFiltre, nullptr);
   EXPECT_EQ(application.EmplacementFiltre->Get(), nullptr);
+}
+
+// Each login manager holds its login sequences in order; all but the login
+// by token check their logins.
+TEST_F(ApplicationCastellan, ChaqueGestionnaireDeLoginRecoitSesLogueursDansLOrdre) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  const std::vector<std::vector<std::string>> logueurs = {
+      {"TLogueurCompletClientModeAdministratifCas"},
+      {"TLogueurCompletClientModeAdministratifWsFed"},
+      {"TLogueurCompletClientModeAdministratifQuorlane", "TLogueurCompletServeurMethodeStandardQuorlane",
+       "TLogueurCompletServeurMethodeAutomatiqueQuorlane", "TLogueurCompletServeurSecondaireMethodeStandardQuorlane",
+       "TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane", "TLogueurCompletAdminClientControleurQuorlane"},
+      {"TLogueurCompletParTokenClientModeAdministratif"},
+      {"TLogueurCompletClientModeAdministratifSaml"}};
+  ASSERT_EQ(application.GestionnairesLogin.size(), logueurs.size());
+  for (size_t i = 0; i < logueurs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(application.GestionnairesLogin[i].Logueurs, logueurs[i]);
+    EXPECT_EQ(application.GestionnairesLogin[i].AvecIntervention, i != 3);
+  }
 }
 
 // A second controller stops in Initialiser with an empty message, before the

@@ -1,0 +1,23 @@
+#include "security/GestionCallbackPasserellesLogin.h"
+
+namespace ql {
+
+TGestionCallbackPasserellesLogin::TGestionCallbackPasserellesLogin(IPtr<IInterlocuteur> AInterlocuteur)
+    : TImplemente(true), FInterlocuteur(std::move(AInterlocuteur)) {}
+
+bool TGestionCallbackPasserellesLogin::TrouverCallback(const TGUID& AIdPasserelle,
+                                                       IPtr<ICallbackPasserelleLogin>& ACallback) {
+  const auto trouve = FCallbacks.find(AIdPasserelle);
+  ACallback = trouve != FCallbacks.end() ? trouve->second : nullptr;
+  return ACallback != nullptr;
+}
+
+void TGestionCallbackPasserellesLogin::EnregistrerCallback(const TGUID& AIdPasserelle,
+                                                           const IPtr<ICallbackPasserelleLogin>& ACallback) {
+  if (ACallback)
+    FCallbacks[AIdPasserelle] = ACallback;
+  else
+    FCallbacks.erase(AIdPasserelle);
+}
+
+}  // namespace ql
