@@ -27,10 +27,17 @@ class TDeclProxyNotificationAuto : public TDeclProxyNotification {
  protected:
   template <class I>
   void DeclarerProxyAuto(uint32_t ATypesClients, uint32_t AAutorisationsMethodes) {
+    DeclarerProxyAutoParMethode<I>(ATypesClients, [=](int32_t) { return AAutorisationsMethodes; });
+  }
+  // The same with each method's authorisation word given by its position
+  // in the declaration.
+  template <class I, class TAutorisationMethode>
+  void DeclarerProxyAutoParMethode(uint32_t ATypesClients, TAutorisationMethode AAutorisationMethode) {
     if (FInvocateurService && (FInvocateurService->GetTypeClient() & ATypesClients) == 0) return;
     IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<I>();
     for (int32_t i = 0; i < info->NombreMethodes(); ++i)
-      if (TInfoMethodeServiceInvocable* methode = info->GetMethode(i)) methode->AutorisationsSpeciales = AAutorisationsMethodes;
+      if (TInfoMethodeServiceInvocable* methode = info->GetMethode(i))
+        methode->AutorisationsSpeciales = AAutorisationMethode(i);
     DeclarerProxyNotification(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, ATypesClients, true));
   }
 };

@@ -21,6 +21,13 @@
 #include "controller/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/GestionnairesLoginServeur.h"
 #include "controller/LogueursCompletsControleur.h"
+#include "controller/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
+#include "controller/ServicesApplicationsControleur.h"
+#include "controller/ServicesDelegationControleur.h"
+#include "controller/ServicesLoginControleur.h"
+#include "comm/ImplNotifCP_SessionConsoleHeb.h"
+#include "comm/ImplNotifSystemeDeconnexion.h"
+#include "security/ManagerServiceLogin.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "controller/ConfigurationGestionBaseBBEE.h"
 #include "controller/GestionAdministrationADistance.h"
@@ -268,6 +275,7 @@ void TApplicationCastellan::Initialiser() {
   FGestionDonneesLogin = Creer<TGestionDonneesLogin>();
   CreerGestionnairesLogin(baseUtilisateurs, hebergement, evenementsLogin, delegation, sessions);
   CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, publication->GetAbonnes());
+  CreerServicesDistants(sessionCourante, fabriqueInvocateurs, baseUtilisateurs, delegation, chiffrementSecrets);
   AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
   const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
       Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);
@@ -374,11 +382,62 @@ void TApplicationCastellan::CreerBlackListageServeurTCP(const IPtr<IPersistanceP
   AjouterExtensions({IBlackListageServeurTCP::IID}, service);
   service->AbonnerServiceCommunication(AConnecteur->GetService()->GetAbonnes());
   service->AbonnerInterlocuteur(IPtr<IInterlocuteur>(FInterlocuteur));
-  // A refused client is told why, whatever its kind.
-  const IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-      TInfoServiceInvocableAuto::Create<INotifCSDeconnexion>(), kTousTypesClients, true);
-  proxy->SetInvocateur(CreerInvocateurNotificationInterlocuteur(IPtr<IInterlocuteur>(FInterlocuteur), kTousTypesClients));
-  FInterlocuteur->GetNotificationsCS()->AjouterProxy(proxy, apiInvocateurDelencheProxy);
+}
+
+void TApplicationCastellan::CreerServicesDistants(const IPtr<IAccesseurLectureSessionCourante>& ASessionCourante,
+                                                  const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabriqueInvocateurs,
+                                                  const IPtr<IGestionBaseUtilisateurs>& ABase,
+                                                  const IPtr<IGestionDelegationDAuthentification>& ADelegation,
+                                                  const IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>& ASecrets) {
+  TListeProxiesServicesInvocables* const services = FInterlocuteur->GetServices();
+  TGestionnaireInvocateursMultiplesCS& notificationsCS = *FInterlocuteur->GetNotificationsCS();
+  const IPtr<IInterlocuteur> interlocuteur(FInterlocuteur);
+  const IPtr<IGestionEnvoiMail> envoiMail = GetExtension<IGestionEnvoiMail>(false);
+  CreerService<TServiceRecupBaseUtilisateurs>(services, ASessionCourante, ABase, AFabriqueInvocateurs);
+  const IPtr<TManagerServiceLogin> managerLogin = CreerService<TManagerServiceLogin>(services);
+  const IPtr<TServiceLoginQuorlane> loginQuorlane = CreerService<TServiceLoginQuorlane>(
+      services, ASessionCourante, interlocuteur, GetExtension<IGestionnaireLoginServeurQuorlane>(false),
+      FJournalGestionJetons, GetExtension<IMemorisationLoginsServices>(false));
+  CreerService<TServiceLoginQuorlaneAsyncCastellan>(services, ASessionCourante, AFabriqueInvocateurs, loginQuorlane,
+                                                    &notificationsCS);
+  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginCAS>(
+      services, ASessionCourante, interlocuteur, GetExtension<IGestionnaireLoginServeurCAS>(false),
+      FJournalGestionJetons, ADelegation, FGestionDonneesLogin)));
+  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginWsFed>(
+      services, ASessionCourante, interlocuteur, GetExtension<IGestionnaireLoginServeurWsFed>(false),
+      FJournalGestionJetons, ADelegation)));
+  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginSaml>(
+      services, ASessionCourante, interlocuteur, GetExtension<IGestionnaireLoginServeurSaml>(false), ADelegation,
+      FJournalGestionJetons)));
+  CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(services, ASessionCourante, ASecrets);
+  CreerService<TServiceLoginParTokenCastellan>(services, ASessionCourante, interlocuteur,
+                                               GetExtension<IGestionnaireLoginServeurParTokenCastellan>(false),
+                                               FJournalGestionJetons, FGestionDonneesLogin);
+  CreerService<TServiceLoginParTokenCastellanAsync>(services, ASessionCourante, AFabriqueInvocateurs,
+                                                    FGestionDonneesLogin);
+  CreerService<TServiceSignalementCallbackPasserelle>(services, ASessionCourante, AFabriqueInvocateurs,
+                                                      FGestionCallbackPasserellesLogin);
+  CreerService<TServiceGestionSecurisationCompte>(services, ASessionCourante, GetExtension<IAttente>(false));
+  CreerService<TServiceProfilsMessagerie>(services, ASessionCourante, GetExtension<IGestionProfilsMessagerie>(false));
+  CreerService<TServiceFournisseurJournalEvenements>(services, ASessionCourante);
+  CreerService<TServiceSecuriteServeurTCP>(services, ASessionCourante, GetExtension<IBlackListageServeurTCP>(false),
+                                           GetExtension<IAdminJournalEvenement>(false));
+  CreerService<TServiceSystemeFichiersADistance>(
+      services, ASessionCourante, AFabriqueInvocateurs,
+      GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Societe));
+  // A refused or dismissed client is told why; sessions opened and closed
+  // reach every application.
+  DeclarerProxiesNotification<TImplNotifSystemeDeconnexion>(notificationsCS,
+                                                            IPtr<IInvocateurService>(FInvocateurNotification));
+  DeclarerProxiesNotification<TNotifCPSessionConsoleHeb>(notificationsCS,
+                                                         IPtr<IInvocateurService>(FInvocateurNotification));
+  CreerService<TServiceWsFederationAsync>(services, ASessionCourante, AFabriqueInvocateurs, ADelegation);
+  // From here on notifications go to every client kind.
+  FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(interlocuteur, kTousTypesClients);
+  CreerService<TServiceParametrageDelegation>(services, ASessionCourante, ADelegation);
+  DeclarerProxiesNotification<TNotifieurParametrageDelegation>(notificationsCS,
+                                                               IPtr<IInvocateurService>(FInvocateurNotification));
+  CreerService<TServiceCapaciteEnvoiMailServeur>(services, ASessionCourante, envoiMail);
 }
 
 void TApplicationCastellan::Finaliser() {
@@ -426,6 +485,9 @@ void TApplicationCastellan::Finaliser() {
   FInvocateurNotification = nullptr;
   FGestionDonneesLogin = nullptr;
   FGestionCallbackPasserellesLogin = nullptr;
+  // The remote services hold the interlocutor: they leave its list first
+  // (the stop already emptied it unless the run never started).
+  if (FInterlocuteur) FInterlocuteur->GetServices()->Vider();
   FInterlocuteur = nullptr;
   FRefFiltreSockets = nullptr;
   for (const TGUID& interface : {IStockageParametresConnexionServeur::IID, IGestionnaireRepertoire::IID,

@@ -39,7 +39,10 @@
 namespace ql {
 
 class TConnecteurVclCS;
+struct IAccesseurLectureSessionCourante;
+struct IFabriqueInvocateursInterlocuteurs;
 struct IGestionBaseUtilisateurs;
+struct IGestionChiffrementAsymSecretChiffrementSymetrique;
 struct IGestionDelegationDAuthentification;
 struct IGestionSessionsUtilisateurs;
 struct IInfosHebergement;
@@ -206,6 +209,15 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
                                const IPtr<IGestionEvenementsLogin>& AEvenementsLogin,
                                const IPtr<IGestionDelegationDAuthentification>& ADelegation,
                                const IPtr<IGestionSessionsUtilisateurs>& ASessions);
+  // The remote services on the interlocutor's service list, each with the
+  // current session (but the login services' manager, which gets the
+  // delegated login services), and the notification proxies; the
+  // notification invoker is then replaced by one to every client kind.
+  void CreerServicesDistants(const IPtr<IAccesseurLectureSessionCourante>& ASessionCourante,
+                             const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabriqueInvocateurs,
+                             const IPtr<IGestionBaseUtilisateurs>& ABase,
+                             const IPtr<IGestionDelegationDAuthentification>& ADelegation,
+                             const IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>& ASecrets);
   // Registers the SOAP services' auxiliaries of the authentication
   // delegations and the hosting statistics.
   void EnregistrerAuxiliairesSoap();

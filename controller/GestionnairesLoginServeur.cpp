@@ -34,8 +34,8 @@ TGestionnaireLoginServeurCAS::TGestionnaireLoginServeurCAS(
     IPtr<ICustomJournal> AJournal, IPtr<IGestionDelegationDAuthentification> ADelegation,
     IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IGestionDonneesLogin> ADonneesLogin)
     : TGestionnaireLoginServeurDelegue(std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI),
-                                       std::move(AGestionEvenementsLogin), std::move(AJournal),
-                                       std::move(ADelegation), std::move(ASessions)),
+                                       std::move(AGestionEvenementsLogin), std::move(AJournal), std::move(ADelegation),
+                                       std::move(ASessions)),
       FInterlocuteur(std::move(AInterlocuteur)),
       FDonneesLogin(std::move(ADonneesLogin)) {}
 

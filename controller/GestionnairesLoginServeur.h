@@ -80,14 +80,12 @@ class TGestionnaireLoginServeurDelegue : public TImplemente<TGestionnaireLoginSe
  public:
   TGestionnaireLoginServeurDelegue(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
                                    IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                   IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin,
-                                   IPtr<ICustomJournal> AJournal,
+                                   IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
                                    IPtr<IGestionDelegationDAuthentification> ADelegation,
                                    IPtr<IGestionSessionsUtilisateurs> ASessions)
-      : TImplemente<TGestionnaireLoginServeur, IGestionnaire>(std::move(ACallbacksPasserelles),
-                                                             std::move(AGestionBaseUTI),
-                                                             std::move(AGestionEvenementsLogin), std::move(AJournal),
-                                                             std::move(ASessions)),
+      : TImplemente<TGestionnaireLoginServeur, IGestionnaire>(
+            std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI), std::move(AGestionEvenementsLogin),
+            std::move(AJournal), std::move(ASessions)),
         FDelegation(std::move(ADelegation)) {}
 
  protected:

@@ -24,6 +24,13 @@
 #include "controller/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/GestionBaseUtilisateurs.h"
 #include "controller/GestionnairesLoginServeur.h"
+#include "controller/ServicesApplicationsControleur.h"
+#include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
+#include "controller/ServicesDelegationControleur.h"
+#include "controller/ServicesLoginControleur.h"
+#include "comm/ImplNotifCP_SessionConsoleHeb.h"
+#include "security/I_NotifCSDeconnexion.h"
+#include "security/ManagerServiceLogin.h"
 #include "controller/I_AuxSWUrlTelechargement.h"
 #include "controller/I_GestionDroitsFonctionnelsAdmin.h"
 #include "controller/I_MemorisationLoginsServices.h"
@@ -184,6 +191,13 @@ class TControleurEssai : public TApplicationCastellan {
     bool AvecIntervention = false;
   };
   std::vector<TypeGestionnaireLoginVu> GestionnairesLogin;
+  // The controller's remote services during the run: those on the
+  // interlocutor's list, in its order; those a remote client is offered; the
+  // login services' manager's services; the subscribers of the disconnection
+  // and session notifications; the notification invoker's client kinds.
+  std::vector<std::string> ServicesDistants, ServicesOffertsADistance, ServicesDuManagerLogin;
+  int32_t AbonnesNotifDeconnexion = 0, AbonnesNotifSessions = 0;
+  uint32_t TypeClientNotifications = 0;
   size_t SessionsAvantArret = 0;
   size_t SessionsApresArret = 0;
   size_t SurveillancesApresArret = 0;
@@ -191,6 +205,54 @@ class TControleurEssai : public TApplicationCastellan {
   IPtr<tests::TGestionDeconnexionsDeTest> Deconnexions;
 
  protected:
+  void LireServicesDistants() {
+    const std::vector<std::pair<TGUID, std::string>> connus = {
+        {IServiceRecupBaseUtilisateurs::IID, "RecupBaseUtilisateurs"},
+        {IManagerServiceLogin::IID, "ManagerServiceLogin"},
+        {IServiceLoginQuorlane::IID, "LoginQuorlane"},
+        {IServiceLoginQuorlaneAsync::IID, "LoginQuorlaneAsync"},
+        {IServiceLoginCAS::IID, "LoginCAS"},
+        {IServiceLoginWsFed::IID, "LoginWsFed"},
+        {IServiceLoginSaml::IID, "LoginSaml"},
+        {IServiceChiffrementAsymSecretChiffrementSymetrique::IID, "ChiffrementAsymSecret"},
+        {IServiceLoginParTokenCastellan::IID, "LoginParToken"},
+        {IServiceLoginParTokenCastellanAsync::IID, "LoginParTokenAsync"},
+        {IServiceSignalementCallbackPasserelle::IID, "SignalementCallbackPasserelle"},
+        {IServiceGestionSecurisationCompte::IID, "GestionSecurisationCompte"},
+        {IServiceProfilsMessagerie::IID, "ProfilsMessagerie"},
+        {IServiceFournisseurJournalEvenements::IID, "FournisseurJournalEvenements"},
+        {IServiceSecuriteServeurTCP::IID, "SecuriteServeurTCP"},
+        {IServiceSystemeFichiersADistance::IID, "SystemeFichiersADistance"},
+        {IServiceWsFederationAsync::IID, "WsFederationAsync"},
+        {IServiceParametrageDelegation::IID, "ParametrageDelegation"},
+        {IServiceCapaciteEnvoiMailServeur::IID, "CapaciteEnvoiMailServeur"}};
+    const auto nom = [&](const TGUID& AGuid) {
+      for (const auto& [guid, texte] : connus)
+        if (guid == AGuid) return texte;
+      return std::string();
+    };
+    TListeProxiesServicesInvocables& services = *FInterlocuteur->GetServices();
+    for (const IPtr<IProxyServiceInvocable>& proxy : services.TableauProxies(kTousTypesClients))
+      if (const std::string texte = nom(proxy->GetGuidService()); !texte.empty()) ServicesDistants.push_back(texte);
+    // Every kind of client but the local one.
+    for (const IPtr<IProxyServiceInvocable>& proxy : services.TableauProxies(0x7fffffffu))
+      if (const std::string texte = nom(proxy->GetGuidService()); !texte.empty())
+        ServicesOffertsADistance.push_back(texte);
+    const TManagerServiceLogin& manager = dynamic_cast<const TManagerServiceLogin&>(
+        *services.GetProxy(IManagerServiceLogin::IID)->GetService());
+    for (const IPtr<IServiceLoginConfigurable>& service : manager.GetServicesLogin()) {
+      IPtr<IServiceLogin> login;
+      ServicesDuManagerLogin.push_back(Supports<IServiceLoginCAS>(service)     ? "LoginCAS"
+                                       : Supports<IServiceLoginWsFed>(service) ? "LoginWsFed"
+                                       : Supports<IServiceLoginSaml>(service)  ? "LoginSaml"
+                                                                               : "?");
+    }
+    TGestionnaireInvocateursMultiplesCS& notifications = *FInterlocuteur->GetNotificationsCS();
+    AbonnesNotifDeconnexion = notifications.GetInvocateur<INotifCSDeconnexion>()->NombreAbonnes();
+    AbonnesNotifSessions = notifications.GetInvocateur<INotifCPSessionConsoleHeb>()->NombreAbonnes();
+    TypeClientNotifications = FInvocateurNotification->GetTypeClient();
+  }
+
   void AvantBouclePrincipale() override {
     dynamic_cast<TClientSvcMajNonGraphiquePrincipal&>(*GetExtension<IClientSvcMajPrincipal>(false))
         .SetMiseAJourEnCours(MiseAJourEnCours);
@@ -241,6 +303,7 @@ class TControleurEssai : public TApplicationCastellan {
       resume.AvecIntervention = vu.GetInterventionAutoriseLogin() != nullptr;
       GestionnairesLogin.push_back(std::move(resume));
     }
+    LireServicesDistants();
     BoucleEntree = true;
     Sessions = GetExtension<IGestionSessionsUtilisateurs>(false);
     SessionsAvantArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
@@ -853,6 +916,28 @@ TEST_F(ApplicationCastellan, ChaqueGestionnaireDeLoginRecoitSesLogueursDansLOrdr
     EXPECT_EQ(application.GestionnairesLogin[i].Logueurs, logueurs[i]);
     EXPECT_EQ(application.GestionnairesLogin[i].AvecIntervention, i != 3);
   }
+}
+
+// The remote services are on the interlocutor's list in their order; until
+// they serve their operations only the secrets' service is offered to
+// remote clients. The login services' manager holds the delegated logins.
+TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  EXPECT_EQ(application.ServicesDistants,
+            (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlane",
+                                      "LoginQuorlaneAsync", "LoginCAS", "LoginWsFed", "LoginSaml",
+                                      "ChiffrementAsymSecret", "LoginParToken", "LoginParTokenAsync",
+                                      "SignalementCallbackPasserelle", "GestionSecurisationCompte",
+                                      "ProfilsMessagerie", "FournisseurJournalEvenements", "SecuriteServeurTCP",
+                                      "SystemeFichiersADistance", "WsFederationAsync", "ParametrageDelegation",
+                                      "CapaciteEnvoiMailServeur"}));
+  EXPECT_EQ(application.ServicesOffertsADistance, (std::vector<std::string>{"ChiffrementAsymSecret"}));
+  EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
+  EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
+  EXPECT_EQ(application.AbonnesNotifSessions, 1);
+  EXPECT_EQ(application.TypeClientNotifications, kTousTypesClients);
 }
 
 // A second controller stops in Initialiser with an empty message, before the
