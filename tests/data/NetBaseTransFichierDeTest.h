@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "data/FichierNetBase.h"
@@ -61,17 +62,20 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
     auto& source = dynamic_cast<TNetBaseTransFichierDeTest&>(ASource);
     Table = source.Table;
     Psm = source.Psm;
+    NomArts = source.NomArts;
   }
 
-  // Set before the data version: what the items are made over.
+  // Set before the data version: what the items are made over, and the
+  // name of the table's item.
   TXiArt* Table = nullptr;
+  String NomArts = u"Arts";
   TParametresEnregistresDeTest* Psm = nullptr;
   TFichierNetBase* Fichier = nullptr;
 
  protected:
   IPtr<TNetBase> CreerInstanceClone() override { return CreerInstanceCloneDe<TNetBaseTransFichierDeTest>(); }
   void CreerNetDonnees() override {
-    auto arts = CreerPossede<TNetXiArt>(this, GetBase(), Table, String(u"Arts"), nullptr, std::vector<uint32_t>{1}, 40,
+    auto arts = CreerPossede<TNetXiArt>(this, GetBase(), Table, NomArts, nullptr, std::vector<uint32_t>{1}, 40,
                                         false, TypeInfosArticle{});
     auto parametres = CreerPossede<TNetDonneeParametresBase>(this);
     parametres->AjouterParametres(ql::Creer<TNetParametresBase>(this, u"PSM", Psm));
@@ -115,14 +119,16 @@ class TVueNetBaseFichierDeTest : public TImplemente<TObjetInterfacable, IBaseNet
   TNetBaseTransFichierDeTest& FBase;
 };
 
-// The customisation of a base on a file: the test formatter class, read and
-// write mode, and the file object, which sees the base through a view.
+// The customisation of a base on a file: the test formatter class (or the
+// registry set), read and write mode, and the file object, which sees the
+// base through a view.
 class TPersonnalisationTransFichier : public TPersonnalisationTrans {
   QL_CLASSE(TPersonnalisationTransFichier, TPersonnalisationTrans)
 
  public:
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    if (Liste) return Liste;
     return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
   }
   IPtr<IInterface> CreerFichierNetBase(TNetBase* ANetBase) override {
@@ -134,15 +140,22 @@ class TPersonnalisationTransFichier : public TPersonnalisationTrans {
     return IPtr<IInterface>(static_cast<IFichierNetBase*>(Fichier.Get()));
   }
 
+  IPtr<IListeNetFormatterClass> Liste;
   IPtr<TVueNetBaseFichierDeTest> Vue;
   IPtr<TFichierNetBase> Fichier;
 };
 
 struct TBaseTransSurFichier {
-  explicit TBaseTransSurFichier(const String& ANom) : Nom(ANom) {
+  // ANomArts: the name of the table's item; AListe: the registry of
+  // formatter classes (the test class when none).
+  explicit TBaseTransSurFichier(const String& ANom, String ANomArts = u"Arts",
+                                IPtr<IListeNetFormatterClass> AListe = nullptr)
+      : Nom(ANom) {
+    Personnalisation->Liste = std::move(AListe);
     Base = CreerNetBase<TNetBaseTransFichierDeTest>(0, CreerBaseXi<TBaseXiVide>(0), false, Personnalisation, nullptr);
     Fichier = Personnalisation->Fichier;
     Fichier->SetNomFichier(ANom, true);
+    Base->NomArts = std::move(ANomArts);
     Base->Table = Table.Get();
     Base->Psm = Psm.Get();
     Base->SetVersionDonnees(VersionNetBaseTransFichier(), false);
