@@ -26,7 +26,6 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/QLFile.h"
-#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/NetBaseTransFichierDeTest.h"
 
 namespace ql {
@@ -53,11 +52,11 @@ struct TFichierBench {
     ecrite.Base->Flush();
     ecrite.Fichier->FermerFichier();
   }
-  fs::path Chemin() const { return Dossier.Chemin() / "base.ndb"; }
+  fs::path Chemin() const { return Dossier.Chemin() / "arts.ndb"; }
   int64_t Taille() const { return static_cast<int64_t>(fs::file_size(Chemin())); }
 
   TDossierTemporaireTest Dossier;
-  String Nom = Utf8VersString((Dossier.Chemin() / "base.ndb").string());
+  String Nom = tests::NomBaseTransDansDossier(Dossier);
 };
 
 std::vector<uint8_t> LireOctetsBench(const fs::path& AChemin) {

@@ -69,8 +69,7 @@ class TNetBaseSurFichier : public TNetBase {
   TypeVersion GetVersionCourante() override { return Courante; }
   bool AccepteCommandesSurConversion() override { return CommandesSurConversion; }
   int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override {
-    const int32_t verdict = TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
-    return verdict == 0 ? 1 : verdict;
+    return VerdictEnteteBaseSurFichier(*this, ACode, AVersionFichier, AErreur);
   }
   IPtr<IResultat> ControlerAvantLecture() override { return Noter("ControlerAvantLecture"); }
   // Also keeps the progress's options then.
@@ -130,7 +129,7 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
   }
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return Modes; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
+    return ListeNetFormatterClassDeTest();
   }
   IPtr<IInterface> GetFournisseurPatchsCorrectifs() override { return Patchs; }
   // Hook 7, written into the journal.

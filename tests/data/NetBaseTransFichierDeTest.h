@@ -22,11 +22,17 @@
 #include "data/NetParametresBase.h"
 #include "data/OuvertureNetBase.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/FichierNetBaseDeTest.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::tests {
+
+// The file "arts.ndb" of a folder, where a test base goes.
+inline String NomBaseTransDansDossier(const TDossierTemporaireTest& ADossier) {
+  return Utf8VersString((ADossier.Chemin() / "arts.ndb").string());
+}
 
 // The version of the data the test bases write and accept.
 inline TypeVersion VersionNetBaseTransFichier() { return TypeVersion::Create({2, 5, 3}); }
@@ -52,8 +58,7 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
 
   TypeVersion GetVersionCourante() override { return VersionNetBaseTransFichier(); }
   int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override {
-    const int32_t verdict = TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
-    return verdict == 0 ? 1 : verdict;
+    return VerdictEnteteBaseSurFichier(*this, ACode, AVersionFichier, AErreur);
   }
 
   // A clone makes its items over its source's table and set.
@@ -129,7 +134,7 @@ class TPersonnalisationTransFichier : public TPersonnalisationTrans {
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
     if (Liste) return Liste;
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
+    return ListeNetFormatterClassDeTest();
   }
   IPtr<IInterface> CreerFichierNetBase(TNetBase* ANetBase) override {
     auto& base = dynamic_cast<TNetBaseTransFichierDeTest&>(*ANetBase);

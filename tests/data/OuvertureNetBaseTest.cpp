@@ -54,8 +54,7 @@ class TNetBaseAcceptante : public TNetBaseVersionCourante {
  public:
   using TNetBaseVersionCourante::TNetBaseVersionCourante;
   int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override {
-    const int32_t verdict = TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
-    return verdict == 0 ? 1 : verdict;
+    return tests::VerdictEnteteBaseSurFichier(*this, ACode, AVersionFichier, AErreur);
   }
 };
 
@@ -66,7 +65,7 @@ class TPersonnalisationModes : public tests::TPersonnalisationTrans {
  public:
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return Modes; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr);
+    return tests::ListeNetFormatterClassDeTest();
   }
   std::vector<TypeModeOuvertureFichier> Modes{GOF_LectureEcriture};
 };
@@ -125,7 +124,7 @@ struct TFichierModes {
     IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
     contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
     fichier = Creer<TFichierNetBase>(
-        base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr),
+        base.Get(), tests::ListeNetFormatterClassDeTest(),
         contexte, u".ndb");
     fichier->SetNomFichier(Utf8VersString(AChemin.string()), true);
     fichier->InscrireNetDonnee(table.get());
@@ -764,7 +763,7 @@ bool NomTraduit(const String& ANom) {
 // A file whose table item was named "Anciens": "A" in its data block, "B"
 // journalled after it.
 String FichierAvecAnciens(const TDossierTemporaireTest& ADossier) {
-  const String nom = Utf8VersString((ADossier.Chemin() / "base.ndb").string());
+  const String nom = tests::NomBaseTransDansDossier(ADossier);
   tests::TBaseTransSurFichier ecrite(nom, u"Anciens");
   ecrite.CreerArt(u"A");
   ecrite.Creer();
@@ -793,7 +792,7 @@ TEST(OuvertureNetBase, ItemsAreLookedUpThroughTheReadingFormattersTranslatorForT
   tests::TBaseTransSurFichier sansTraducteur(nom);
   EXPECT_THROW((void)sansTraducteur.Ouvrir(), EExceptionAbandonLecture);
   // A read that fails takes the translator back too.
-  fs::resize_file(dossier.Chemin() / "base.ndb", fs::file_size(dossier.Chemin() / "base.ndb") / 2);
+  fs::resize_file(dossier.Chemin() / "arts.ndb", fs::file_size(dossier.Chemin() / "arts.ndb") / 2);
   tests::TBaseTransSurFichier coupee(nom, u"Arts", ListeRenommeur());
   EXPECT_THROW((void)coupee.Ouvrir(), EExceptionAbandonLecture);
   EXPECT_EQ(coupee.Base->GetTraducteurNomNetDonnee(), nullptr);
@@ -810,8 +809,7 @@ TEST(OuvertureNetBase, AJournalStreamIsReadWithoutTranslator) {
     SCOPED_TRACE(options);
     TNetFormatterRenommeur::Traductions().clear();
     TDossierTemporaireTest autre;
-    const String nomCible = Utf8VersString((autre.Chemin() / "base.ndb").string());
-    tests::TBaseTransSurFichier cible(nomCible, u"Arts", ListeRenommeur());
+    tests::TBaseTransSurFichier cible(tests::NomBaseTransDansDossier(autre), u"Arts", ListeRenommeur());
     flux.SetPosition(0);
     const IPtr<IResultat> resultat =
         LireNetBase(*cible.Base, *cible.Fichier, TFichierReseau::CreateSurFlux(&flux, false), options, nullptr);
