@@ -161,6 +161,10 @@ void TBaseXi::Vider() {
   FObjetsTransactionnels.Vider();
 }
 
+void TBaseXi::ApresLectureTables() {
+  for (size_t i = 0; i < FTables.size(); ++i) FTables[i]->ApresLecture();
+}
+
 void TBaseXi::DeclarerGestionnaireArticlesInitiaux(const std::type_info& AClasseTable,
                                                    IPtr<IGestionnaireArticlesInitiaux> AGestionnaire) {
   if (AGestionnaire) AGestionnaire->SetContexte(FContexteArticlesInitiaux);

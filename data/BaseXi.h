@@ -233,6 +233,9 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   bool GetOuverte() const { return FOuverte; }
   virtual void ApresVidage() {}
   virtual void ApresLectureBase() {}
+  // Lets every table, in table order, run its post-load reference step
+  // (ApresLecture).
+  void ApresLectureTables();
   virtual void ApresCreationBase() {}
   int32_t GetGenreBase() const { return FGenreBase; }
   const String& GetNom() const { return FNom; }

@@ -25,6 +25,8 @@ void InitialiserContenuNouvelleBase(TNetBase& ABase, const TInitialiseurNetBase&
   ABase.PreparerOuverture();
   if (AInitialiseur) AInitialiseur(ABase);
   ABase.NouvelIdentifiant(false);
+  ABase.PreparerTablesVides();
+  baseXi.ApresLectureTables();
   (void)ABase.Controler(TNetBase::kMomentControleApresLecture);
   ABase.ApresControle();
   baseXi.ApresCreationBase();

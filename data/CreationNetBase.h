@@ -25,9 +25,10 @@ using TInitialiseurNetBase = std::function<void(TNetBase&)>;
 // Initialises ABase as a new base: header flag bit 1 from ADrapeauEntete, a
 // new random secret for its cipher, the writer class's header format byte,
 // the current data version (as read); then, with the Xi base's events held,
-// AInitialiseur, a new identifier (not announced), the check after a load
-// (moment 5), ApresControle, the Xi base's tables marked created, event 20
-// and the user parameters. AComplete also marks the base loaded (state 13),
+// AInitialiseur, a new identifier (not announced), every table item's empty
+// content prepared and every table's post-load reference step (in table
+// order), the check after a load (moment 5), ApresControle, the Xi base's
+// tables marked created, event 20 and the user parameters. AComplete also marks the base loaded (state 13),
 // installs the customisation's verifier, raises event 1, runs ApresLecture
 // and raises events 4, 5 and 6. Any failure closes the base and passes.
 void InitialiserNouvelleBase(TNetBase& ABase, const TInitialiseurNetBase& AInitialiseur, bool AComplete,

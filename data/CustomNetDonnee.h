@@ -73,6 +73,9 @@ class TCustomNetDonnee : public TImplemente<TObjetSerialisable, INetEnvoiPartiel
   // database's). Nothing here; excluding answers false.
   virtual void InclureEtat(int32_t /*AEtat*/) {}
   virtual bool ExclureEtat(int32_t /*AEtat*/) { return false; }
+  // A table item of a new base, before the base is checked: prepares its
+  // empty content. Nothing here.
+  virtual void PreparerContenuVide() {}
 
   // The class name of the in-memory table the item stores; empty here.
   virtual String GetNomClasseXi() { return String(); }

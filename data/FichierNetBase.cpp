@@ -344,6 +344,14 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLec
     if (AEtapes.ClasseLecteur) AEtapes.ClasseLecteur(*classe);
     FFichier->SetContexteSerialisation(FContexte);
     std::unique_ptr<TNetFormatter> formateur = classe->CreerSurFichier(*this, *FFichier, FListe->GetSourceSecret());
+    // Taken back before the formatter goes.
+    struct TTraducteurPrete {
+      const std::function<void(INetTranslateurNomNetDonnee*)>& Donner;
+      ~TTraducteurPrete() {
+        if (Donner) Donner(nullptr);
+      }
+    } traducteur{AEtapes.Traducteur};
+    if (AEtapes.Traducteur) AEtapes.Traducteur(formateur.get());
     AjouterErreur(formateur->LireEntete(AGenreEntete), resultat, message);
     if (AEtapes.ApresEntete) AEtapes.ApresEntete();
     while (formateur->BlocDonneesSuivant()) {

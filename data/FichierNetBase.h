@@ -33,6 +33,7 @@
 
 namespace ql {
 
+struct INetTranslateurNomNetDonnee;
 struct IZipper;
 
 QL_RESOURCESTRING(FichierNetBase_RS_FichierInexistant, u"Le fichier %s n'existe pas")
@@ -164,12 +165,16 @@ class TFichierNetBase
   void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);
 
   // ---- Whole base.
-  // What the database object is told during a read: the reader class; the header was read;
-  // the first command is about to be applied (it may raise to stop the read,
-  // and the exception passes unchanged).
+  // What the database object is told during a read: the reader class; the
+  // reading formatter's name translator; the header was read; the first
+  // command is about to be applied (it may raise to stop the read, and the
+  // exception passes unchanged).
   struct TEtapesLecture {
     // The formatter class that recognised the content, before it is read.
     std::function<void(const TClasseNetFormatter&)> ClasseLecteur;
+    // The reading formatter's name translator once the formatter exists,
+    // then none when the read ends, whatever happened.
+    std::function<void(INetTranslateurNomNetDonnee*)> Traducteur;
     std::function<void()> ApresEntete;
     std::function<void()> AvantPremiereCommande;
   };

@@ -48,6 +48,8 @@ void TFournisseurFluxLectureFichiersVerrouilles::Remplir(TStream& AFlux, TFichie
   const int64_t position = source.GetPosition();
   const int64_t taille = source.GetSize();
   int64_t copies = 0;
+  // Room for the whole file at once, rather than growing block after block.
+  AFlux.AjusterCapacite(taille);
   try {
     copies = AFlux.CopyFrom(source, 0);  // the whole file, from its start, by 1 MiB blocks
   } catch (const EReadError&) {

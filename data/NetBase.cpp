@@ -6,6 +6,7 @@
 #include "data/I_GestionSessionsUtilisateurs.h"
 #include "data/I_ListeNetFormatterClass.h"
 #include "data/I_NetFormatter.h"
+#include "data/I_NetTranslateurNomNetDonnee.h"
 #include "data/I_OperationsFichierNetBase.h"
 #include "data/NetException.h"
 #include "data/LectureEcritureCommandesModifications.h"
@@ -106,9 +107,18 @@ void TNetBase::AjouterNetDonnee(TObjetPossede<TCustomNetDonnee> AItem) {
 }
 
 TCustomNetDonnee* TNetBase::ChercherNetDonnee(StringView ANom) const {
+  String traduit;
+  if (FTraducteurNoms != nullptr) {
+    traduit = FTraducteurNoms->TraduireNomNetDonnee(String(ANom), FVersionFichierLu);
+    ANom = traduit;
+  }
   for (const auto& donnee : FDonnees)
     if (donnee->GetNom() == ANom) return donnee.get();
   return nullptr;
+}
+
+void TNetBase::PreparerTablesVides() {
+  for (TCustomNetDonnee* table : FTables) table->PreparerContenuVide();
 }
 
 void TNetBase::ViderNetDonnees() {
@@ -367,7 +377,7 @@ void TNetBase::LireBase() {
   InclureEtat(kEtatNetBaseChargementContenu);
   try {
     FBase->CreerArticlesInitiaux(nullptr, false);
-    for (int32_t i = 0; i < FBase->GetNbTables(); ++i) FBase->GetTableParIndex(i)->ApresLecture();
+    FBase->ApresLectureTables();
   } catch (...) {
     ExclureEtat(kEtatNetBaseChargementContenu);
     throw;
@@ -377,6 +387,10 @@ void TNetBase::LireBase() {
   InclureEtat(kEtatNetBaseChargee);
   DeclencherEvenement(evt_ChargementBaseChange);
   FBase->ApresLectureBase();
+  ApresLectureNetBase();
+}
+
+void TNetBase::ApresLectureNetBase() {
   if (!FInterditPublication) FPersonnalisation->ApresLectureNetBase(this);
 }
 

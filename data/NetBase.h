@@ -53,6 +53,7 @@ namespace ql {
 
 struct IInformationApplication;
 struct IGestionSessionsUtilisateurs;
+struct INetTranslateurNomNetDonnee;
 struct IProgression;
 class TNetBase;
 class TVerificateurBase;
@@ -147,6 +148,9 @@ class TNetBase
   // table's ApresLecture, the base opened (state 13, evt_ChargementBaseChange)
   // and told, then hook 7.
   void LireBase();
+  // Hook 7 (not when publication is forbidden): once a journal stream was
+  // read, and at the end of LireBase.
+  void ApresLectureNetBase();
   // Before a base is opened or read: the Xi base emptied, hook 13, the Xi
   // base's ApresVidage with its publisher's events inhibited; then, unless
   // state 9 keeps the interlocutors, hooks 8 and 6 and
@@ -188,8 +192,16 @@ class TNetBase
   // Registers AItem under its name, owned from now on; an item of the same
   // name is replaced. A TNetXi is also appended to the tables.
   void AjouterNetDonnee(TObjetPossede<TCustomNetDonnee> AItem);
-  // The item of that name, or none.
+  // The item of that name, or none; while a name translator is set, the
+  // item of the name it translates ANom into, with the version read.
   TCustomNetDonnee* ChercherNetDonnee(StringView ANom) const;
+  // The name translator of the formatter reading the base's file, for the
+  // time of the read (not held; none clears it).
+  void SetTraducteurNomNetDonnee(INetTranslateurNomNetDonnee* ATraducteur) { FTraducteurNoms = ATraducteur; }
+  INetTranslateurNomNetDonnee* GetTraducteurNomNetDonnee() const { return FTraducteurNoms; }
+  // Lets every table (the items that are TNetXi), in registration order,
+  // prepare an empty content for a new base.
+  void PreparerTablesVides();
   // Forgets (and frees) every table and data item.
   void ViderNetDonnees();
   int32_t GetNombreNetDonnees() const { return static_cast<int32_t>(FDonnees.size()); }
@@ -463,6 +475,7 @@ class TNetBase
   bool FFlushReserve = false;
   String FNomFichier;
   IPtr<TVerificateurBase> FVerificateur;
+  INetTranslateurNomNetDonnee* FTraducteurNoms = nullptr;
   // After the base: the items refer to its tables. The tables are the items
   // that are TNetXi, in registration order.
   std::vector<TObjetPossede<TCustomNetDonnee>> FDonnees;

@@ -7,6 +7,7 @@
 #include "data/FichierNetBase.h"
 #include "data/FournisseurFluxLecture.h"
 #include "data/I_ListeNetFormatterClass.h"
+#include "data/I_NetTranslateurNomNetDonnee.h"
 #include "data/I_PersonnalisationLectureNetBase.h"
 #include "data/LectureEcritureCommandesModifications.h"
 #include "data/NetBase.h"
@@ -152,6 +153,28 @@ void CreerArticlesInitiauxTablesNonLues(TNetBase& ABase, const std::vector<TCust
   }
 }
 
+// The progress, when there is one, endless (no bounds) while it lives: what
+// runs then cannot tell how far it is. Its options are put back after.
+class TProgressionSansBornesLecture {
+ public:
+  explicit TProgressionSansBornesLecture(IProgression* AProgression) : FProgression(AProgression) {
+    if (FProgression == nullptr) return;
+    FOptions = FProgression->GetOptions();
+    TQLPatienceOptions sansBornes = FOptions;
+    sansBornes.Inclure(QLPOInfinie);
+    FProgression->SetOptions(sansBornes);
+  }
+  ~TProgressionSansBornesLecture() {
+    if (FProgression != nullptr) FProgression->SetOptions(FOptions);
+  }
+  TProgressionSansBornesLecture(const TProgressionSansBornesLecture&) = delete;
+  TProgressionSansBornesLecture& operator=(const TProgressionSansBornesLecture&) = delete;
+
+ private:
+  IProgression* FProgression;
+  TQLPatienceOptions FOptions;
+};
+
 // Steps 2 to 9 of the content read; errors that do not stop it gathered
 // into AErreur.
 void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFournisseurFluxLecture& ASource,
@@ -177,6 +200,11 @@ void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFourn
       ABase.SetOctetFormatEntete(AClasse.CodeProduit());
       ABase.PreparerOuverture();
     };
+    // The items the file names are looked up through the reading
+    // formatter's translator, unless a journal stream is read.
+    etapes.Traducteur = [&](INetTranslateurNomNetDonnee* ATraducteur) {
+      ABase.SetTraducteurNomNetDonnee(ABase.LectureFluxJournal() ? nullptr : ATraducteur);
+    };
     etapes.ApresEntete = [&] {
       ABase.DeclencherEvenement(evt_FinLectureParametresBase);
       if (AProgression != nullptr && ABase.EtatInclus(kEtatNetBaseLectureFlux))
@@ -187,18 +215,26 @@ void LireContenuNetBaseEtapes(TNetBase& ABase, TFichierNetBase& AFichier, IFourn
     if (AProgression != nullptr) AProgression->Avancer(1);
   }
   CreerArticlesInitiauxTablesNonLues(ABase, AFichier.GetNetDonneesLues());
-  if (TDictionnaireConvertisseurs* convertisseurs = ABase.GetConvertisseurs())
+  baseXi.ApresLectureTables();
+  if (TDictionnaireConvertisseurs* convertisseurs = ABase.GetConvertisseurs()) {
+    TProgressionSansBornesLecture sansBornes(AProgression);
     AjouterErreur(convertisseurs->TraiterPostLecture(), AErreur, titre);
+  }
   ABase.ExclureEtat(kEtatNetBaseChargementContenu);
   if (const IPtr<IChiffreurBase>& chiffreur = ABase.GetChiffreurBase()) chiffreur->TerminerRotation();
+  if (ABase.LectureFluxJournal() && !ABase.EtatInclus(kEtatNetBaseInterlocuteursConserves))
+    ABase.ApresLectureNetBase();
   if (TLectureEcritureCommandesModifications* commandes = ABase.GetLectureEcritureCommandes())
     commandes->DeverrouillerMAJ(baseXi.GetGestionnaireInvocateursMultiples());
   ABase.DeclencherEvenement(evt_FinLectureDonnees);
   InstallerVerificateurNetBase(ABase);
-  AjouterErreur(ABase.Controler(TNetBase::kMomentControleApresLecture), AErreur, titre);
-  AjouterErreur(AppliquerPatchsNetBase(ABase), AErreur, titre);
-  baseXi.ApresLectureBase();
-  AjouterErreur(ABase.ControlerApresLecture(AProgression), AErreur, titre);
+  {
+    TProgressionSansBornesLecture sansBornes(AProgression);
+    AjouterErreur(ABase.Controler(TNetBase::kMomentControleApresLecture), AErreur, titre);
+    AjouterErreur(AppliquerPatchsNetBase(ABase), AErreur, titre);
+    baseXi.ApresLectureBase();
+    AjouterErreur(ABase.ControlerApresLecture(AProgression), AErreur, titre);
+  }
   baseXi.SetOuverte(true);
   ABase.InclureEtat(kEtatNetBaseChargee);
   // The events are released before the base announces it is loaded.

@@ -77,11 +77,15 @@ void AnnoncerLectureNetBase(TNetBase& ABase, IProgression* AProgression);
 // file object reads (event 3 after its header; before its first command, a
 // file older in its first two version parts than the current version is
 // refused with EExceptionLectureCommandesSurConversion unless the base
-// accepts commands on conversion, and state 14 is included), the converters'
-// post-read step, the cipher's post-load step, event 4, the customisation's
+// accepts commands on conversion, and state 14 is included; the items the
+// file names looked up through the reading formatter's name translator,
+// unless a journal stream is read), every table's post-load reference step,
+// the converters' post-read step, the cipher's post-load step, hook 7 after
+// a journal stream unless state 9 is set, event 4, the customisation's
 // verifier installed, the check after a load (moment 5), the patches
 // ("PATCHS CORRECTIFS"), the Xi base's post-load step and the base's check
-// after the read; then the base marked loaded (state 13) and event 1. The
+// after the read, AProgression endless (QLPOInfinie) during the converters
+// and from the check to here; then the base marked loaded (state 13) and event 1. The
 // errors that did not stop the read, under "Erreur lecture base". The
 // conflict, the user's abandon and commands on conversion keep their class;
 // every other failure ends as EExceptionAbandonLecture (cause

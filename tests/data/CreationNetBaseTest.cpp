@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/NetException.h"
@@ -84,6 +86,66 @@ TEST(CreationNetBase, ACompleteInitialisationLoadsTheBaseInMemory) {
   EXPECT_FALSE(t.NetBase->GetDrapeauEntete(1));
   EXPECT_FALSE(t.NetBase->GetIdentifiant().empty());
   EXPECT_FALSE(fs::exists(t.Dossier.Chemin() / "base.profil"));
+}
+
+// A table that writes its post-load reference step into the journal.
+class TXiArtSuivie : public tests::TXiArt {
+  QL_CLASSE(TXiArtSuivie, TXiClientServeur_)
+
+ public:
+  void ApresLecture() override {
+    if (Journal != nullptr) Journal->Lignes.push_back("ApresLectureTable");
+  }
+  tests::TJournalNetBase* Journal = nullptr;
+};
+
+class TBaseXiSuivie : public TBaseXi {
+  QL_CLASSE(TBaseXiSuivie, TBaseXi)
+
+ public:
+  using TBaseXi::TBaseXi;
+
+ protected:
+  void CreerTables() override { AjouterTable(ql::Creer<TXiArtSuivie>()); }
+};
+
+// A table item that writes "Vide <its name>" into the journal when it
+// prepares an empty content.
+class TNetXiVideSuivi : public tests::TNetXiArt {
+  QL_CLASSE(TNetXiVideSuivi, tests::TNetXiArt)
+
+ public:
+  TNetXiVideSuivi(TNetBase* ABase, String ANom, tests::TJournalNetBase* AJournal)
+      : TNetXiArt(ABase, ABase->GetBase(), nullptr, std::move(ANom), nullptr, std::vector<uint32_t>{1}, 40, false,
+                  TypeInfosArticle{}),
+        FJournal(AJournal) {}
+  void PreparerContenuVide() override { FJournal->Lignes.push_back("Vide " + StringVersUtf8(GetNom())); }
+
+ private:
+  tests::TJournalNetBase* FJournal;
+};
+
+TEST(CreationNetBase, ANewBasesTablesPrepareAnEmptyContentThenRunTheirReferenceStepInTableOrder) {
+  tests::TNetBaseFichierDeTest t({3, 1, 4}, CreerBaseXi<TBaseXiSuivie>(0));
+  t.NetBase->GetBase()->GetTable<TXiArtSuivie>()->Journal = &t.Journal;
+  // The items of the new data version, made by the initialiser.
+  const TInitialiseurNetBase initialiseur = [&](TNetBase& ABase) {
+    for (const char16_t* nom : {u"T1", u"T2"})
+      ABase.AjouterNetDonnee(CreerPossede<TNetXiVideSuivi>(&ABase, nom, &t.Journal));
+  };
+  InitialiserNouvelleBase(*t.NetBase, initialiseur, true, false);
+  EXPECT_EQ(t.Journal.Lignes,
+            (Lignes{"e16", "Vide T1", "Vide T2", "ApresLectureTable", "Controler5", "ApresControle", "e20",
+                    "InitialiserParametresUtilisateurs", "e1", "ApresLecture", "e4", "e5", "e6"}));
+  // Its read back runs the reference step after the content, before event 4.
+  t.Journal.Lignes.clear();
+  CreerFichierNetBase(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr);
+  const Lignes& lignes = t.Journal.Lignes;
+  const auto reference = std::find(lignes.begin(), lignes.end(), "ApresLectureTable");
+  ASSERT_NE(reference, lignes.end());
+  EXPECT_LT(std::find(lignes.begin(), lignes.end(), "e3"), reference);
+  EXPECT_LT(reference, std::find(lignes.begin(), lignes.end(), "e4"));
+  EXPECT_EQ(std::count(lignes.begin(), lignes.end(), "Vide T1"), 0);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ struct TBaseEcrite {
     IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
     contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
     fichier = Creer<TFichierNetBase>(
-        base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr),
+        base.Get(), tests::ListeNetFormatterClassDeTest(),
         contexte, u".ndb");
     fichier->SetNomFichier(Utf8VersString((dossier.Chemin() / "base.ndb").string()), true);
     fichier->InscrireNetDonnee(table.get());

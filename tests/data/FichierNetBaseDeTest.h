@@ -164,6 +164,11 @@ class TFichierNetBaseDeTest
 
 using TClasseNetFormatterDeTest = TClasseNetDatabaseFormatter<TNetDatabaseFormatter, 341, 5>;
 
+// The registry whose one class, to write and to read, is the test class.
+inline IPtr<IListeNetFormatterClass> ListeNetFormatterClassDeTest() {
+  return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
+}
+
 // A formatter of the test class over AFlux for AFichier; the context finds
 // AFichier's items for the commands.
 struct TFormateurNetDeTest {
@@ -249,7 +254,7 @@ struct TBaseFichierNetBaseDeTest {
     base->Autres = {notifications.get()};
     IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
     contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
-    fichier = Creer<TFichierNetBase>(base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr),
+    fichier = Creer<TFichierNetBase>(base.Get(), ListeNetFormatterClassDeTest(),
                                      contexte, u".profil");
     fichier->SetNomFichier(ANom, false);
     fichier->InscrireNetDonnee(table.get());

@@ -69,11 +69,15 @@ class TNetBaseSurFichier : public TNetBase {
   TypeVersion GetVersionCourante() override { return Courante; }
   bool AccepteCommandesSurConversion() override { return CommandesSurConversion; }
   int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override {
-    const int32_t verdict = TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
-    return verdict == 0 ? 1 : verdict;
+    return VerdictEnteteBaseSurFichier(*this, ACode, AVersionFichier, AErreur);
   }
   IPtr<IResultat> ControlerAvantLecture() override { return Noter("ControlerAvantLecture"); }
-  IPtr<IResultat> ControlerApresLecture(IProgression*) override { return Noter("ControlerApresLecture"); }
+  // Also keeps the progress's options then.
+  IPtr<IResultat> ControlerApresLecture(IProgression* AProgression) override {
+    if (AProgression != nullptr) OptionsProgressionApresLecture = AProgression->GetOptions();
+    return Noter("ControlerApresLecture");
+  }
+  TQLPatienceOptions OptionsProgressionApresLecture;
   IPtr<IResultat> Controler(int32_t AMoment) override { return Noter("Controler" + std::to_string(AMoment)); }
   void ApresLecture() override { Noter("ApresLecture"); }
   void ApresControle() override { Noter("ApresControle"); }
@@ -125,9 +129,13 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
   }
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return Modes; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
+    return ListeNetFormatterClassDeTest();
   }
   IPtr<IInterface> GetFournisseurPatchsCorrectifs() override { return Patchs; }
+  // Hook 7, written into the journal.
+  void ApresLectureNetBase(TNetBase*) override {
+    if (Journal != nullptr) Journal->Lignes.push_back("ApresLectureNetBase");
+  }
   IPtr<TVerificateurBase> CreerVerificateur(TNetBase& ABase) override {
     return FabriqueVerificateur ? FabriqueVerificateur(ABase) : nullptr;
   }
@@ -137,6 +145,7 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
   std::vector<TypeModeOuvertureFichier> Modes{GOF_LectureEcriture};
   IPtr<IInterface> Patchs;
   std::function<IPtr<TVerificateurBase>(TNetBase&)> FabriqueVerificateur;
+  TJournalNetBase* Journal = nullptr;
 };
 
 // A NetBase on the file "base.profil" of a temporary folder, through the
@@ -147,6 +156,7 @@ struct TNetBaseFichierDeTest {
   explicit TNetBaseFichierDeTest(std::vector<int32_t> AValeurs = {3, 1, 4}, std::unique_ptr<TBaseXi> ABaseXi = nullptr)
       : Nom(Utf8VersString((Dossier.Chemin() / "base.profil").string())), Fichiers(Nom, std::move(AValeurs)) {
     Personnalisation->Fichier = Fichiers.fichier;
+    Personnalisation->Journal = &Journal;
     NetBase = CreerNetBase<TNetBaseSurFichier>(ABaseXi ? std::move(ABaseXi) : CreerBaseXi<TBaseXiVide>(0),
                                                Personnalisation, &Journal);
     NetBase->GetEvenements()->AjouterAbonne(TEvenementNetBase::De<&TJournalNetBase::SurEvenement>(&Journal));
@@ -174,6 +184,8 @@ class TProgressionEnregistreuse : public TImplemente<TObjetInterfacable, IProgre
   int32_t Affichages = 0;
   int32_t Masquages = 0;
   TQLPatienceOptions Options;
+  // Each SetOptions, in order.
+  std::vector<TQLPatienceOptions> OptionsDonnees;
 
   bool Interruption() override { return false; }
   void NettoyerInterruption() override {}
@@ -187,7 +199,10 @@ class TProgressionEnregistreuse : public TImplemente<TObjetInterfacable, IProgre
   void SetValeurMax(int32_t AValeurMax) override { ValeurMax = AValeurMax; }
   void Avancer(int32_t ADelta) override { Valeur += ADelta; }
   TQLPatienceOptions GetOptions() override { return Options; }
-  void SetOptions(TQLPatienceOptions AOptions) override { Options = AOptions; }
+  void SetOptions(TQLPatienceOptions AOptions) override {
+    Options = AOptions;
+    OptionsDonnees.push_back(AOptions);
+  }
   bool EstAffichee() override { return Affichages > Masquages; }
   TRect GetScreenRect() override { return {}; }
   void Afficher() override { ++Affichages; }

@@ -23,6 +23,14 @@
 
 namespace ql::tests {
 
+// The verdict of a base that opens files on a header check: it accepts the
+// codes TNetBase leaves to their message (0 becomes 1).
+inline int32_t VerdictEnteteBaseSurFichier(TNetBase& ABase, int32_t ACode, const TypeVersion& AVersionFichier,
+                                           String& AErreur) {
+  const int32_t verdict = ABase.TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
+  return verdict == 0 ? 1 : verdict;
+}
+
 // A table of named articles and its body, whose net record is the record.
 struct TArt {
   uint32_t Ident = 0;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "data/FichierNetBase.h"
@@ -21,11 +22,17 @@
 #include "data/NetParametresBase.h"
 #include "data/OuvertureNetBase.h"
 #include "framework/application/Type_GenreApplicationQuorlane.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/BaseXiVide.h"
 #include "tests/data/FichierNetBaseDeTest.h"
 #include "tests/data/NetBaseTransDeTest.h"
 
 namespace ql::tests {
+
+// The file "arts.ndb" of a folder, where a test base goes.
+inline String NomBaseTransDansDossier(const TDossierTemporaireTest& ADossier) {
+  return Utf8VersString((ADossier.Chemin() / "arts.ndb").string());
+}
 
 // The version of the data the test bases write and accept.
 inline TypeVersion VersionNetBaseTransFichier() { return TypeVersion::Create({2, 5, 3}); }
@@ -51,8 +58,7 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
 
   TypeVersion GetVersionCourante() override { return VersionNetBaseTransFichier(); }
   int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override {
-    const int32_t verdict = TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
-    return verdict == 0 ? 1 : verdict;
+    return VerdictEnteteBaseSurFichier(*this, ACode, AVersionFichier, AErreur);
   }
 
   // A clone makes its items over its source's table and set.
@@ -61,17 +67,20 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
     auto& source = dynamic_cast<TNetBaseTransFichierDeTest&>(ASource);
     Table = source.Table;
     Psm = source.Psm;
+    NomArts = source.NomArts;
   }
 
-  // Set before the data version: what the items are made over.
+  // Set before the data version: what the items are made over, and the
+  // name of the table's item.
   TXiArt* Table = nullptr;
+  String NomArts = u"Arts";
   TParametresEnregistresDeTest* Psm = nullptr;
   TFichierNetBase* Fichier = nullptr;
 
  protected:
   IPtr<TNetBase> CreerInstanceClone() override { return CreerInstanceCloneDe<TNetBaseTransFichierDeTest>(); }
   void CreerNetDonnees() override {
-    auto arts = CreerPossede<TNetXiArt>(this, GetBase(), Table, String(u"Arts"), nullptr, std::vector<uint32_t>{1}, 40,
+    auto arts = CreerPossede<TNetXiArt>(this, GetBase(), Table, NomArts, nullptr, std::vector<uint32_t>{1}, 40,
                                         false, TypeInfosArticle{});
     auto parametres = CreerPossede<TNetDonneeParametresBase>(this);
     parametres->AjouterParametres(ql::Creer<TNetParametresBase>(this, u"PSM", Psm));
@@ -115,15 +124,17 @@ class TVueNetBaseFichierDeTest : public TImplemente<TObjetInterfacable, IBaseNet
   TNetBaseTransFichierDeTest& FBase;
 };
 
-// The customisation of a base on a file: the test formatter class, read and
-// write mode, and the file object, which sees the base through a view.
+// The customisation of a base on a file: the test formatter class (or the
+// registry set), read and write mode, and the file object, which sees the
+// base through a view.
 class TPersonnalisationTransFichier : public TPersonnalisationTrans {
   QL_CLASSE(TPersonnalisationTransFichier, TPersonnalisationTrans)
 
  public:
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
+    if (Liste) return Liste;
+    return ListeNetFormatterClassDeTest();
   }
   IPtr<IInterface> CreerFichierNetBase(TNetBase* ANetBase) override {
     auto& base = dynamic_cast<TNetBaseTransFichierDeTest&>(*ANetBase);
@@ -134,15 +145,22 @@ class TPersonnalisationTransFichier : public TPersonnalisationTrans {
     return IPtr<IInterface>(static_cast<IFichierNetBase*>(Fichier.Get()));
   }
 
+  IPtr<IListeNetFormatterClass> Liste;
   IPtr<TVueNetBaseFichierDeTest> Vue;
   IPtr<TFichierNetBase> Fichier;
 };
 
 struct TBaseTransSurFichier {
-  explicit TBaseTransSurFichier(const String& ANom) : Nom(ANom) {
+  // ANomArts: the name of the table's item; AListe: the registry of
+  // formatter classes (the test class when none).
+  explicit TBaseTransSurFichier(const String& ANom, String ANomArts = u"Arts",
+                                IPtr<IListeNetFormatterClass> AListe = nullptr)
+      : Nom(ANom) {
+    Personnalisation->Liste = std::move(AListe);
     Base = CreerNetBase<TNetBaseTransFichierDeTest>(0, CreerBaseXi<TBaseXiVide>(0), false, Personnalisation, nullptr);
     Fichier = Personnalisation->Fichier;
     Fichier->SetNomFichier(ANom, true);
+    Base->NomArts = std::move(ANomArts);
     Base->Table = Table.Get();
     Base->Psm = Psm.Get();
     Base->SetVersionDonnees(VersionNetBaseTransFichier(), false);

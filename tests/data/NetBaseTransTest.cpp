@@ -318,10 +318,6 @@ TEST(NetBaseTrans, ACommandReceivedDuringATransactionIsPlayedWhenTheOutermostEnd
 
 // ---- Through a reopened base file
 
-String NomBaseDansDossier(const TDossierTemporaireTest& ADossier) {
-  return Utf8VersString((ADossier.Chemin() / "arts.ndb").string());
-}
-
 // The base file ANom reopened: without error, ACommandes commands of its
 // journal replayed, the articles named ANoms in number order.
 void AttendreBaseRelue(const String& ANom, int32_t ACommandes, const std::vector<String>& ANoms) {
@@ -333,7 +329,7 @@ void AttendreBaseRelue(const String& ANom, int32_t ACommandes, const std::vector
 
 TEST(NetBaseTrans, TheJournalAppendedToTheFileIsReplayedWhenTheBaseIsReopened) {
   TDossierTemporaireTest dossier;
-  const String nom = NomBaseDansDossier(dossier);
+  const String nom = tests::NomBaseTransDansDossier(dossier);
   uint32_t identA = 0;
   {
     tests::TBaseTransSurFichier ecrite(nom);
@@ -379,7 +375,7 @@ TEST(NetBaseTrans, TheJournalAppendedToTheFileIsReplayedWhenTheBaseIsReopened) {
 
 TEST(NetBaseTrans, NestedCommitsAreReplayedInCommitOrderAndARolledBackParentLeavesNothingInTheFile) {
   TDossierTemporaireTest dossier;
-  const String nom = NomBaseDansDossier(dossier);
+  const String nom = tests::NomBaseTransDansDossier(dossier);
   {
     tests::TBaseTransSurFichier ecrite(nom);
     ecrite.Creer();
@@ -407,7 +403,7 @@ TEST(NetBaseTrans, NestedCommitsAreReplayedInCommitOrderAndARolledBackParentLeav
 
 TEST(NetBaseTrans, TheWholeBaseWriterRewritesTheFileWithoutJournalOnlyForCommandsToBeWritten) {
   TDossierTemporaireTest dossier;
-  const String nom = NomBaseDansDossier(dossier);
+  const String nom = tests::NomBaseTransDansDossier(dossier);
   {
     tests::TBaseTransSurFichier ecrite(nom);
     ecrite.Creer();
@@ -429,7 +425,7 @@ TEST(NetBaseTrans, TheWholeBaseWriterRewritesTheFileWithoutJournalOnlyForCommand
 
 TEST(NetBaseTrans, SavingTheBaseCompactsItsJournal) {
   TDossierTemporaireTest dossier;
-  const String nom = NomBaseDansDossier(dossier);
+  const String nom = tests::NomBaseTransDansDossier(dossier);
   {
     tests::TBaseTransSurFichier ecrite(nom);
     ecrite.Creer();
@@ -452,7 +448,7 @@ TEST(NetBaseTrans, TheFileCommandWriterAppendsOnlyCommandsToBeWrittenAndNothingO
   IPtr<IEcrivainDirectCommandesModifications> ecrivain;
   IPtr<INetBaseTrans> reference;
   {
-    tests::TBaseTransSurFichier ecrite(NomBaseDansDossier(dossier));
+    tests::TBaseTransSurFichier ecrite(tests::NomBaseTransDansDossier(dossier));
     ecrite.Creer();
     ecrivain = ecrite.Base->CreerEcrivainCommandesFichier();
     ASSERT_TRUE(Supports<INetBaseTrans>(ecrite.Base->GetReferenceSuivie(), reference));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "data/I_ListeNetFormatterClass.h"
 #include "data/ListeNetFormatterClass.h"
 #include "data/NetBase.h"
+#include "data/NetDatabaseFormatter.h"
 #include "data/NetException.h"
 #include "data/RapporteurErreursVerification.h"
 #include "data/VerificateurBase.h"
@@ -24,6 +26,7 @@
 #include "tests/data/FichierNetBaseDeTest.h"
 #include "tests/data/NetBaseSurFichierDeTest.h"
 #include "tests/data/NetBaseTransDeTest.h"
+#include "tests/data/NetBaseTransFichierDeTest.h"
 
 namespace ql::test_OuvertureNetBase {
 namespace {
@@ -51,8 +54,7 @@ class TNetBaseAcceptante : public TNetBaseVersionCourante {
  public:
   using TNetBaseVersionCourante::TNetBaseVersionCourante;
   int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override {
-    const int32_t verdict = TNetBase::VerifierEntete(ACode, AVersionFichier, AErreur);
-    return verdict == 0 ? 1 : verdict;
+    return tests::VerdictEnteteBaseSurFichier(*this, ACode, AVersionFichier, AErreur);
   }
 };
 
@@ -63,7 +65,7 @@ class TPersonnalisationModes : public tests::TPersonnalisationTrans {
  public:
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return Modes; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr);
+    return tests::ListeNetFormatterClassDeTest();
   }
   std::vector<TypeModeOuvertureFichier> Modes{GOF_LectureEcriture};
 };
@@ -122,7 +124,7 @@ struct TFichierModes {
     IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
     contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
     fichier = Creer<TFichierNetBase>(
-        base.Get(), TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<tests::TClasseNetFormatterDeTest>>(nullptr),
+        base.Get(), tests::ListeNetFormatterClassDeTest(),
         contexte, u".ndb");
     fichier->SetNomFichier(Utf8VersString(AChemin.string()), true);
     fichier->InscrireNetDonnee(table.get());
@@ -384,6 +386,10 @@ TEST(OuvertureNetBase, AnOpenRunsItsStepsInOrderAndReplaysTheJournal) {
   EXPECT_EQ(progression->ValeurMax, t.NetBase->GetNombreTables() + 1);
   EXPECT_EQ(progression->Valeur, 1);
   EXPECT_FALSE(progression->EstAffichee());
+  // Endless from the check after the load to the base's own check, then as
+  // it was.
+  EXPECT_EQ(t.NetBase->OptionsProgressionApresLecture, TQLPatienceOptions{QLPOInfinie});
+  EXPECT_EQ(progression->Options, TQLPatienceOptions{});
 }
 
 TEST(OuvertureNetBase, AnOlderFileIsConvertedUnlessItHoldsJournalledCommands) {
@@ -402,6 +408,10 @@ TEST(OuvertureNetBase, AnOlderFileIsConvertedUnlessItHoldsJournalledCommands) {
     const IPtr<tests::TProgressionEnregistreuse> progression = Creer<tests::TProgressionEnregistreuse>();
     EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false, progression.Get()), nullptr);
     EXPECT_EQ(progression->Textes, (std::vector<String>{u"Conversion de la base de 2.5.0 en 3.1.7"}));
+    // Endless during the converters, then during the checks.
+    EXPECT_EQ(progression->OptionsDonnees,
+              (std::vector<TQLPatienceOptions>{TQLPatienceOptions{QLPOInfinie}, TQLPatienceOptions{},
+                                               TQLPatienceOptions{QLPOInfinie}, TQLPatienceOptions{}}));
     EXPECT_EQ(t.NetBase->GetVersionFichierLu(), V({2, 5, 0}));
     EXPECT_EQ(t.NetBase->GetVersionDonnees(), V({3, 1, 7}));
     const std::vector<std::string> evenements = t.Journal.Evenements();
@@ -709,6 +719,141 @@ TEST(OuvertureNetBase, AFailedOpenLeavesTheXiBaseEmpty) {
   EXPECT_THROW((void)LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {}, false), EExceptionAbandonLecture);
   EXPECT_EQ(table.GetNbArticles(), 0);
   EXPECT_FALSE(t.NetBase->EstChargee());
+}
+
+}  // namespace
+}  // namespace ql::test_OuvertureNetBase
+
+namespace ql::test_OuvertureNetBase {
+namespace {
+
+// Renames the stored item "Anciens" into "Arts", and records each name it
+// is asked with the version read.
+class TNetFormatterRenommeur : public TNetDatabaseFormatter {
+  QL_CLASSE(TNetFormatterRenommeur, TNetDatabaseFormatter)
+
+ public:
+  using TNetDatabaseFormatter::TNetDatabaseFormatter;
+  String TraduireNomNetDonnee(const String& ANom, const TypeVersion& AVersionLue) override {
+    Traductions().push_back(ANom + u"@" + AVersionLue.EnChaine());
+    return ANom == u"Anciens" ? String(u"Arts") : ANom;
+  }
+  static std::vector<String>& Traductions() {
+    static std::vector<String> traductions;
+    return traductions;
+  }
+};
+
+IPtr<IListeNetFormatterClass> ListeRenommeur() {
+  return TListeNetFormatterClass::Creer<
+      TListeNetFormatterClassUnique<TClasseNetDatabaseFormatter<TNetFormatterRenommeur, 341, 5>>>(nullptr);
+}
+
+bool Contient(const std::vector<String>& AListe, const String& AValeur) {
+  return std::find(AListe.begin(), AListe.end(), AValeur) != AListe.end();
+}
+
+// The translator was asked ANom, with whatever version.
+bool NomTraduit(const String& ANom) {
+  const std::vector<String>& traductions = TNetFormatterRenommeur::Traductions();
+  return std::any_of(traductions.begin(), traductions.end(),
+                     [&](const String& ATraduction) { return ATraduction.starts_with(ANom + u"@"); });
+}
+
+// A file whose table item was named "Anciens": "A" in its data block, "B"
+// journalled after it.
+String FichierAvecAnciens(const TDossierTemporaireTest& ADossier) {
+  const String nom = tests::NomBaseTransDansDossier(ADossier);
+  tests::TBaseTransSurFichier ecrite(nom, u"Anciens");
+  ecrite.CreerArt(u"A");
+  ecrite.Creer();
+  ecrite.CreerArt(u"B");
+  ecrite.Base->Flush();
+  ecrite.Fichier->FermerFichier();
+  return nom;
+}
+
+TEST(OuvertureNetBase, ItemsAreLookedUpThroughTheReadingFormattersTranslatorForTheTimeOfTheRead) {
+  TDossierTemporaireTest dossier;
+  const String nom = FichierAvecAnciens(dossier);
+  TNetFormatterRenommeur::Traductions().clear();
+  {
+    tests::TBaseTransSurFichier lue(nom, u"Arts", ListeRenommeur());
+    EXPECT_EQ(lue.Ouvrir(), nullptr);
+    // The data block and the journalled command both found "Arts".
+    EXPECT_EQ(lue.Noms(), (std::vector<String>{u"A", u"B"}));
+    EXPECT_TRUE(Contient(TNetFormatterRenommeur::Traductions(), u"Anciens@2.5.3"));
+    EXPECT_TRUE(Contient(TNetFormatterRenommeur::Traductions(), u"PARAMBASE@2.5.3"));
+    // The translator went with the read.
+    EXPECT_EQ(lue.Base->GetTraducteurNomNetDonnee(), nullptr);
+    EXPECT_EQ(lue.Base->ChercherNetDonnee(u"Anciens"), nullptr);
+  }
+  // Without it the journal names an unknown item: the open fails.
+  tests::TBaseTransSurFichier sansTraducteur(nom);
+  EXPECT_THROW((void)sansTraducteur.Ouvrir(), EExceptionAbandonLecture);
+  // A read that fails takes the translator back too.
+  fs::resize_file(dossier.Chemin() / "arts.ndb", fs::file_size(dossier.Chemin() / "arts.ndb") / 2);
+  tests::TBaseTransSurFichier coupee(nom, u"Arts", ListeRenommeur());
+  EXPECT_THROW((void)coupee.Ouvrir(), EExceptionAbandonLecture);
+  EXPECT_EQ(coupee.Base->GetTraducteurNomNetDonnee(), nullptr);
+}
+
+TEST(OuvertureNetBase, AJournalStreamIsReadWithoutTranslator) {
+  TDossierTemporaireTest dossier;
+  const String nom = FichierAvecAnciens(dossier);
+  tests::TBaseTransSurFichier source(nom, u"Anciens");
+  ASSERT_EQ(source.Ouvrir(), nullptr);
+  TMemoryStream flux;
+  EcrireNetBaseDansFlux(*source.Base, *source.Fichier, flux, 0, 2, 0, nullptr);
+  for (uint8_t options : {uint8_t{0}, kOptionLectureJournalSeul}) {
+    SCOPED_TRACE(options);
+    TNetFormatterRenommeur::Traductions().clear();
+    TDossierTemporaireTest autre;
+    tests::TBaseTransSurFichier cible(tests::NomBaseTransDansDossier(autre), u"Arts", ListeRenommeur());
+    flux.SetPosition(0);
+    const IPtr<IResultat> resultat =
+        LireNetBase(*cible.Base, *cible.Fichier, TFichierReseau::CreateSurFlux(&flux, false), options, nullptr);
+    if (options == 0) {
+      EXPECT_EQ(resultat, nullptr);
+      EXPECT_TRUE(NomTraduit(u"Anciens"));
+      EXPECT_EQ(cible.Noms(), (std::vector<String>{u"A", u"B"}));
+    } else {
+      // The stream's block keeps its stored name: an unknown item, skipped.
+      EXPECT_TRUE(TNetFormatterRenommeur::Traductions().empty());
+      ASSERT_TRUE(resultat);
+      EXPECT_TRUE(Contient(TextesResultat(resultat),
+                           u"La netdonnee Anciens est écrite dans le fichier mais n'est plus connue (peut-être normal)"));
+      EXPECT_TRUE(cible.Noms().empty());
+    }
+    EXPECT_EQ(cible.Base->GetTraducteurNomNetDonnee(), nullptr);
+  }
+}
+
+TEST(OuvertureNetBase, HookSevenFollowsTheReadOfAJournalStreamUnlessStateNineIsSet) {
+  tests::TNetBaseFichierDeTest source;
+  TMemoryStream flux;
+  EcrireNetBaseDansFlux(*source.NetBase, source.Fichier(), flux, 0, 2, 0, nullptr);
+  struct TCas {
+    const char* Nom;
+    uint8_t Options;
+    bool Etat9;
+    bool Crochet;
+  };
+  for (const TCas& c : {TCas{"whole base", 0, false, false}, TCas{"journal", kOptionLectureJournalSeul, false, true},
+                        TCas{"journal, state 9", kOptionLectureJournalSeul, true, false}}) {
+    SCOPED_TRACE(c.Nom);
+    tests::TNetBaseFichierDeTest cible(std::vector<int32_t>{});
+    if (c.Etat9) cible.NetBase->InclureEtat(kEtatNetBaseInterlocuteursConserves);
+    flux.SetPosition(0);
+    (void)LireNetBase(*cible.NetBase, cible.Fichier(), TFichierReseau::CreateSurFlux(&flux, false), c.Options, nullptr);
+    const std::vector<std::string>& lignes = cible.Journal.Lignes;
+    const auto crochet = std::find(lignes.begin(), lignes.end(), "ApresLectureNetBase");
+    ASSERT_EQ(crochet != lignes.end(), c.Crochet);
+    if (!c.Crochet) continue;
+    // After the content and before event 4.
+    EXPECT_LT(std::find(lignes.begin(), lignes.end(), "e3"), crochet);
+    EXPECT_LT(crochet, std::find(lignes.begin(), lignes.end(), "e4"));
+  }
 }
 
 }  // namespace
