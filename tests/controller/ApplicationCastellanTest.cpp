@@ -69,6 +69,7 @@
 #include "framework/application/ObjRegistre.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/systeme/QLFormatSettings.h"
+#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
 #include "security/I_NotifCSActivationFonctionnalite.h"
 #include "security/NotifActivationFonctionnalite.h"
 #include "tests/controller/EnvironnementApplicationControleur.h"
@@ -215,6 +216,10 @@ class TControleurEssai : public TApplicationCastellan {
   // The notification proxy of the feature switches: its client kinds, the
   // options of its method and whether it goes through the notification
   // invoker; 0 when there is none.
+  // The machine's certificate-key access during the run (the store option
+  // it was given; -1 without one) and after Finaliser.
+  int OptionMagasinsChiffrementLocal = -1;
+  bool ChiffrementLocalApresFinaliser = true;
   size_t ProxiesActivationFonctionnalite = 0;
   uint32_t TypesClientsProxyActivation = 0;
   uint32_t OptionsProxyActivation = 0;
@@ -263,6 +268,9 @@ class TControleurEssai : public TApplicationCastellan {
     }
     BoucleEntree = true;
     FabriqueDelegation = LireFabrique();
+    if (const auto* chiffrement =
+            dynamic_cast<TGestionChiffrementAsymCertificatBasNiveauServeur*>(FGestionChiffrementAsymLocal.Get()))
+      OptionMagasinsChiffrementLocal = chiffrement->GetOptionMagasin();
     ServicesParametresWsFed = TInstanciateurParametresDelegationWsFed::Services().GetDossierSpecial() != nullptr &&
                               TInstanciateurParametresDelegationWsFed::Services().GetGestionnaireMiseAjourFichiers();
     ServicesParametresSaml = TInstanciateurParametresDelegationSaml::Services().GetDossierSpecial() != nullptr &&
@@ -363,6 +371,10 @@ class TControleurEssai : public TApplicationCastellan {
       const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
       Journaux.push_back({administration->GetNom(), administration->GetNomFichier(), journal->GetActif()});
     }
+  }
+  void Finaliser() override {
+    TApplicationCastellan::Finaliser();
+    ChiffrementLocalApresFinaliser = FGestionChiffrementAsymLocal != nullptr;
   }
   static std::vector<TypeProtocoleFabrique> LireFabrique() {
     std::vector<TypeProtocoleFabrique> protocoles;
@@ -667,6 +679,10 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_EQ(TInstanciateurParametresDelegationWsFed::Services().GetDossierSpecial(), nullptr);
   EXPECT_EQ(TInstanciateurParametresDelegationSaml::Services().GetGestionnaireMiseAjourFichiers(), nullptr);
   EXPECT_TRUE(application.SourcesIdentifiantsDelegation);
+  // The machine's certificate keys are searched in the user's store, then
+  // the machine's; Finaliser lets them go.
+  EXPECT_EQ(application.OptionMagasinsChiffrementLocal, 2);
+  EXPECT_FALSE(application.ChiffrementLocalApresFinaliser);
   // The update client runs over its low-level client, made with the
   // application's information and the versioned settings, started for the
   // run.
