@@ -4,11 +4,13 @@
 #include <optional>
 
 #include "framework/application/Type_Version.h"
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/base/QLStringList.h"
 #include "framework/configuration/RecuperateurConfiguration.h"
 #include "framework/systeme/QLDirectory.h"
 #include "framework/systeme/QLPath.h"
+#include "platform/OperationsDossiers.h"
 
 namespace ql {
 
@@ -43,7 +45,27 @@ std::optional<TypeVersion> VersionDeNomModele(StringView ANom) {
 
 TRecuperateurConfiguration::TRecuperateurConfiguration(IPtr<IInformationApplication> AInformation,
                                                        IPtr<IDossierSpecial> ADossierSpecial)
-    : TImplemente(true), FInformation(std::move(AInformation)), FDossierSpecial(std::move(ADossierSpecial)) {}
+    : TImplemente(true), FInformation(std::move(AInformation)), FDossierSpecial(std::move(ADossierSpecial)) {
+  MigrerAnciensModeles();
+}
+
+void TRecuperateurConfiguration::MigrerAnciensModeles() {
+  try {
+    const String modeles = GetRepertoireModeles();
+    if (modeles.empty()) return;
+    const String ancien = FDossierSpecial->GetDossier(kBaseDonneesMachine, NDS_Application, 0);
+    const std::unique_ptr<TQLStringList> fichiers =
+        TDirectory::GetFiles(ancien, String(u"*") + kExtensionModeleConfiguration, true);
+    for (int i = 0; i < fichiers->Count(); ++i) {
+      const String& nom = (*fichiers)[i];
+      AppelerPlateforme([&] {
+        platform::RenommerFichier(StringVersUtf8(TPath::Make(ancien, nom)), StringVersUtf8(TPath::Make(modeles, nom)));
+      });
+    }
+  } catch (const Exception&) {
+    // The models stay where they are; the controller starts without them.
+  }
+}
 
 String TRecuperateurConfiguration::GetRepertoireModeles() {
   try {

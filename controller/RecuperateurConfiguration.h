@@ -2,7 +2,9 @@
 // is also saved as the model of the running main version ("<M>_<m>.mxcfg"),
 // in a folder shared by every version of the controller; a settings node
 // missing from the running version's file is read from the newest model of
-// an earlier main version. Every failure but a failed save is swallowed.
+// an earlier main version. At creation, the models an earlier release kept
+// in the controller's own folder of the machine's data root are moved into
+// the models folder. Every failure but a failed save is swallowed.
 #pragma once
 
 #include "framework/application/I_DossiersApplication.h"
@@ -19,6 +21,8 @@ class TRecuperateurConfiguration : public TImplemente<TObjetInterfacable, IRecup
   QL_CLASSE(TRecuperateurConfiguration, TObjetInterfacable)
 
  public:
+  // Moves the former location's models into the models folder, replacing
+  // those of the same name; the first failure ends the move silently.
   TRecuperateurConfiguration(IPtr<IInformationApplication> AInformation, IPtr<IDossierSpecial> ADossierSpecial);
 
   // The models folder: "Modeles" in the country folder of the controller's
@@ -39,6 +43,8 @@ class TRecuperateurConfiguration : public TImplemente<TObjetInterfacable, IRecup
   TDocumentDOM RecupererModele() override;
 
  private:
+  void MigrerAnciensModeles();
+
   IPtr<IInformationApplication> FInformation;
   IPtr<IDossierSpecial> FDossierSpecial;
 };

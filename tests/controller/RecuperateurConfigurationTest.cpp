@@ -12,19 +12,22 @@
 namespace ql::test_RecuperateurConfiguration {
 namespace {
 
-// Special folders whose only folder is the models' one, in a temporary
-// folder; they record what they were asked.
+// Special folders with two folders: the controller's own (level
+// NDS_Application) and the models' one (any other level, created); they
+// record the last question about the models' one.
 class TDossiersModeles : public TImplemente<TObjetInterfacable, IDossierSpecial> {
  public:
-  explicit TDossiersModeles(std::filesystem::path ADossier) : TImplemente(true), FDossier(std::move(ADossier)) {}
+  TDossiersModeles(std::filesystem::path AModeles, std::filesystem::path AAncien)
+      : TImplemente(true), FModeles(std::move(AModeles)), FAncien(std::move(AAncien)) {}
 
   String GetDossier(int32_t ABase, TypeNiveauDossierSpecial ANiveau, uint32_t AOptions, StringView ANom) override {
+    if (ANiveau == NDS_Application) return Utf8VersString(FAncien.string()) + u"/";
     Base = ABase;
     Niveau = ANiveau;
     Options = AOptions;
     Nom = String(ANom);
-    std::filesystem::create_directories(FDossier);
-    return Utf8VersString(FDossier.string()) + u"/";
+    std::filesystem::create_directories(FModeles);
+    return Utf8VersString(FModeles.string()) + u"/";
   }
   String GetDossierPourBase(StringView, int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override {
     return String();
@@ -39,7 +42,7 @@ class TDossiersModeles : public TImplemente<TObjetInterfacable, IDossierSpecial>
   String Nom;
 
  private:
-  std::filesystem::path FDossier;
+  std::filesystem::path FModeles, FAncien;
 };
 
 IPtr<IInformationApplication> InformationVersion(std::initializer_list<uint32_t> AVersion) {
@@ -62,7 +65,8 @@ class RecuperateurConfiguration : public ::testing::Test {
 
   TDossierTemporaireTest FDossier;
   std::filesystem::path FModeles = FDossier.Chemin() / "Modeles";
-  IPtr<TDossiersModeles> FDossiers = Creer<TDossiersModeles>(FModeles);
+  std::filesystem::path FAncien = FDossier.Chemin() / "Controleur";
+  IPtr<TDossiersModeles> FDossiers = Creer<TDossiersModeles>(FModeles, FAncien);
 };
 
 // The models folder is the "Modeles" of the country folder of the
@@ -101,6 +105,22 @@ TEST_F(RecuperateurConfiguration, EnregistreLeModeleDeLaVersionCourante) {
   String fichier;
   EXPECT_FALSE(recuperateur->TrouverFichierModele(fichier));
   EXPECT_EQ(recuperateur->RecupererModele(), nullptr);
+}
+
+// The models an earlier release kept in the controller's own folder move
+// into the models folder at creation, replacing those of the same name.
+TEST_F(RecuperateurConfiguration, LesAnciensModelesRejoignentLeDossierDesModeles) {
+  EcrireModele("8_0.mxcfg", "ancien");
+  std::filesystem::create_directories(FAncien);
+  std::ofstream(FAncien / "8_0.mxcfg") << "<?xml version=\"1.0\"?><ROOT><Modele>8_0 migré</Modele></ROOT>";
+  std::ofstream(FAncien / "7_0.mxcfg") << "<?xml version=\"1.0\"?><ROOT><Modele>7_0</Modele></ROOT>";
+  std::ofstream(FAncien / "Notes.txt") << "reste";
+  const IPtr<TRecuperateurConfiguration> recuperateur =
+      Creer<TRecuperateurConfiguration>(InformationVersion({9, 0}), FDossiers);
+  EXPECT_FALSE(std::filesystem::exists(FAncien / "8_0.mxcfg"));
+  EXPECT_TRUE(std::filesystem::exists(FModeles / "7_0.mxcfg"));
+  EXPECT_TRUE(std::filesystem::exists(FAncien / "Notes.txt"));
+  EXPECT_EQ(ModeleLu(*recuperateur), "8_0 migré");
 }
 
 }  // namespace
