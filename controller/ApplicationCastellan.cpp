@@ -18,6 +18,7 @@
 #include "controller/ActivationFonctionnaliteServeur.h"
 #include "controller/AuxSWGestionDelegations.h"
 #include "controller/AuxSWUrlTelechargement.h"
+#include "controller/FabriqueDelegationAuthentification.h"
 #include "controller/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/GestionnairesLoginServeur.h"
 #include "controller/LogueursCompletsControleur.h"
@@ -29,6 +30,10 @@
 #include "comm/ImplNotifSystemeDeconnexion.h"
 #include "security/ManagerServiceLogin.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
+#include "controller/GestionSourcesIdentifiantsDelegation.h"
+#include "controller/InstanciateursDelegationControleur.h"
+#include "security/ModesDeLoginDelegationKX.h"
+#include "security/NotifActivationFonctionnalite.h"
 #include "controller/ConfigurationGestionBaseBBEE.h"
 #include "controller/GestionAdministrationADistance.h"
 #include "controller/GestionBaseBBEE.h"
@@ -68,6 +73,7 @@
 #include "controller/GestionnaireRepertoire.h"
 #include "controller/Offuscateur.h"
 #include "controller/PersistanceEmpreinteCertificats.h"
+#include "controller/RecuperateurConfiguration.h"
 #include "controller/StockageParametresConnexionServeur.h"
 #include "data/ImplFournisseurFichierTemporaireApplicatif.h"
 #include "framework/boucle/I_Attente.h"
@@ -84,6 +90,7 @@
 #include "controller/ServiceNTQuorlane.h"
 #include "controller/StockagePolitiqueRapportErreur.h"
 #include "framework/application/GestionInstancesApplication.h"
+#include "framework/application/ObjRegistre.h"
 #include "framework/base/Exception.h"
 #include "framework/boucle/GestionArretApp.h"
 #include "framework/boucle/GestionTraitementDiffere.h"
@@ -92,6 +99,7 @@
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/systeme/LigneDeCommande.h"
+#include "framework/systeme/QLFormatSettings.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 
@@ -117,10 +125,14 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IJournalException::IID, journalException);
   FFournisseurFichierTemporaire =
       Creer<TFournisseurFichierTemporaireApplicatif>(dossiers, kPeriodePurgeFichiersTemporaires, true);
+  // The process's per-user registry store, under the product's main version.
+  InitialiserRegistreProcessus(*information);
   const IPtr<ISessionsClientsHttp> sessionsHttp = Creer<TSessionsClientsHttp>(information, dossiers, true);
   AjouterExtension(ISessionsClientsHttp::IID, sessionsHttp);
   AjouterExtension(IGestionnaireMiseAjourFichiers::IID,
                    Creer<TGestionnaireMiseAJourFichiers>(sessionsHttp, journalAdmin));
+  // Dates follow the interface language the program chooses.
+  TQLFormatSettings::ParametresDeduitsDeListeLangues();
   // The service manager's stop request ends the main loop.
   const IPtr<IParametresServicesNT> parametres = Creer<TParametresServicesNTMonoServeur>(
       *GetInformationApplication(), Creer<TGestionArretAppGraphique>(), kPrefixeIdentifiantServiceControleur,
@@ -128,9 +140,12 @@ void TApplicationCastellan::Initialiser() {
       TLigneDeCommande::ParamStr(0), std::vector<String>{}, TypeLoginOffusque(), TypeMotDePasseOffusque());
   AjouterExtension(IParametresServicesNT::IID, parametres);
   TSingletonServiceNTQuorlane::Demarrer(parametres, kEstimationTempsArretControleur);
-  // The main settings file, which the controller's settings below share.
+  // The main settings file, which the controller's settings below share;
+  // a node it lacks is read from an earlier version's model.
+  const IPtr<IRecuperateurConfiguration> recuperateurConfiguration =
+      Creer<TRecuperateurConfiguration>(information, dossiers);
   const IPtr<IPersistanceParametresApplicatif> persistance =
-      TPersistanceParametresApplicatif::CreateConfigApplication(information, dossiers, nullptr);
+      TPersistanceParametresApplicatif::CreateConfigApplication(information, dossiers, recuperateurConfiguration);
   GetExtension<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(persistance);
   const IPtr<IPersistanceEmpreinteCertificats> empreintes = Creer<TPersistanceEmpreinteCertificats>(persistance);
   AjouterExtension(IPersistanceEmpreinteCertificats::IID, empreintes);
@@ -170,6 +185,20 @@ void TApplicationCastellan::Initialiser() {
   traceEchanges->Effacer();
   traceEchanges->Activer(OptionsLibrairies().reseau.TraceFormatEchangeServeur);
   FServeur->SetTraceFormatEchanges(std::move(traceEchanges));
+  // The delegation protocols serve the administrative login mode only, in
+  // no space; the CAS configurations and delegations, and the services the
+  // WS-Federation and SAML configurations share.
+  const IPtr<IAccesseurEspacesModesDeLogin> modesDeLogin =
+      Creer<TModesDeLoginDelegationKX>(TypeModesDeLogin{ML_ModeAdministratif});
+  for (const TypeDelegationAuthentification protocole : {daCAS, daWsFed, daSAML})
+    TFabriqueDelegationAuthentification::AjouterEspacesModesDeLoginSupportes(protocole, modesDeLogin);
+  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
+      daCAS, Creer<TInstanciateurParametresDelegationCas>());
+  const IPtr<IGestionnaireMiseAjourFichiers> miseAJourFichiers = GetExtension<IGestionnaireMiseAjourFichiers>(false);
+  TInstanciateurParametresDelegationWsFed::Initialiser(miseAJourFichiers, dossiers);
+  TInstanciateurParametresDelegationSaml::Initialiser(miseAJourFichiers, dossiers);
+  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
+      daCAS, Creer<TInstanciateurDelegationCasControleur>(dossiers));
   FJournalDelegationAuthentification = CreerJournalPeriodique(u"", kDossierJournalDelegationAuthentification);
   FJournalDelegationAuthentification->SetActif(true);
   AjouterExtension(IGestionProfilsMessagerie::IID, Creer<TGestionProfilsMessagerie>(persistance));
@@ -192,9 +221,14 @@ void TApplicationCastellan::Initialiser() {
       Creer<TActivationFonctionnaliteServeur>(persistance, FInterlocuteur->GetNotificationsCS());
   FAbonneurPourNotifieurInitialisation->AjouterNotifieur(activation);
   AjouterExtension(IActivationFonctionnalite::IID, activation);
-  persistances->AjouterPersistance(
-      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_AppliVersionnee, u"", nullptr));
-  FClientSvcMaj = Creer<TClientSvcMajNonGraphiquePrincipal>(information);
+  DeclarerProxiesNotification<TNotifActivationFonctionnalite>(*FInterlocuteur->GetNotificationsCS(),
+                                                              IPtr<IInvocateurService>(FInvocateurNotification));
+  const IPtr<IPersistanceParametresApplicatif> persistanceVersionnee =
+      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_AppliVersionnee, u"", nullptr);
+  persistances->AjouterPersistance(persistanceVersionnee);
+  const IPtr<TClientBasNiveauSvcMajNonGraphique> clientSvcMajBasNiveau = Creer<TClientBasNiveauSvcMajNonGraphique>(
+      information, attente, persistanceVersionnee, sessionsHttp, TypeParamClientSvcMaj(), parametres);
+  FClientSvcMaj = Creer<TClientSvcMajNonGraphiquePrincipal>(clientSvcMajBasNiveau);
   AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, FClientSvcMaj);
   const IPtr<IPersistanceParametresApplicatif> persistanceProduit =
       TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_Produit, u"", nullptr);
@@ -249,8 +283,25 @@ void TApplicationCastellan::Initialiser() {
   abonneCaches->SetGestionCachesSessionsUtilisateurs(sessions);
   abonneCaches->GererAbonnement(true);
   FAbonnesGestionCachesSessions.push_back(std::move(abonneCaches));
-  const IPtr<IGestionDelegationDAuthentification> delegation =
-      Creer<TGestionDelegationDAuthentificationMaitre>(persistance, FJournalDelegationAuthentification);
+  // The controller's instantiators of WS-Federation and SAML, and the CAS
+  // client, over the user base.
+  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
+      daWsFed, Creer<TInstanciateurParametresDelegationWsFedControleur>(baseUtilisateurs));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
+      daSAML, Creer<TInstanciateurParametresDelegationSamlControleur>(baseUtilisateurs));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
+      daWsFed, Creer<TInstanciateurDelegationWsFedControleur>(dossiers, baseUtilisateurs));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
+      daSAML, Creer<TInstanciateurDelegationSamlControleur>(dossiers, baseUtilisateurs));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(
+      daWsFed, dcLourd, Creer<TInstanciateurClientWsFedCastellan>(baseUtilisateurs));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(
+      daCAS, dcLourd,
+      Creer<TInstanciateurClientCasCastellan>(sessionsHttp, attente, baseUtilisateurs, GetGestionGlobaleEvenements()));
+  const IPtr<IGestionSourcesIdentifiantsDelegation> sourcesIdentifiants =
+      Creer<TGestionSourcesIdentifiantsDelegation>(baseUtilisateurs);
+  const IPtr<IGestionDelegationDAuthentification> delegation = Creer<TGestionDelegationDAuthentificationMaitre>(
+      persistance, FJournalDelegationAuthentification, sourcesIdentifiants);
   AjouterExtension(IGestionDelegationDAuthentification::IID, delegation);
   // Who each session stands for, and what fills it.
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(baseUtilisateurs));
@@ -476,8 +527,14 @@ void TApplicationCastellan::Finaliser() {
         IJournalGestionDeconnexions::IID, IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
         IClientSvcMaj::IID, IActivationFonctionnalite::IID, IGestionTraitementDiffere::IID, IGestionEnvoiMail::IID,
         IGestionnaireEnvoiCourriersHtmlAsync::IID, IStockageParametresInternet::IID,
-        IGestionParametresServiceWebAdmin::IID, IGestionProfilsMessagerie::IID, IControleurEtatApplication::IID})
+        IGestionParametresServiceWebAdmin::IID, IGestionProfilsMessagerie::IID})
     SupprimerExtension(interface);
+  // The configurations' class-wide services; the factory is emptied too,
+  // for a start that failed before the loop.
+  TInstanciateurParametresDelegationSaml::Nettoyer();
+  TInstanciateurParametresDelegationWsFed::Nettoyer();
+  TFabriqueDelegationAuthentification::Nettoyer();
+  SupprimerExtension(IControleurEtatApplication::IID);
   if (FServeur) FServeur->SetTraceFormatEchanges(nullptr);
   SupprimerExtension(IServeur::IID);
   FServeur = nullptr;
@@ -642,6 +699,7 @@ void TApplicationCastellan::ApresBouclePrincipale() {
   if (const IPtr<IGestionDelegationDAuthentification> delegation =
           GetExtension<IGestionDelegationDAuthentification>(true))
     delegation->Fermer(false);
+  TFabriqueDelegationAuthentification::Nettoyer();
   if (const IPtr<IGestionTraitementDiffere> differe = GetExtension<IGestionTraitementDiffere>(true)) differe->Arreter();
 }
 

@@ -7,7 +7,9 @@
 // off) and the controller's interlocutor over it, the mail machinery, the
 // deferred work queue, the update client, the error reports, the
 // disconnection watcher, the statistics-log providers, the login events and
-// the TCP blacklist that filters the TCP server's connections. Finaliser removes them in a fixed order. The main loop is reported as running before it and as
+// the TCP blacklist that filters the TCP server's connections; it also sets
+// up the process's per-user registry store and fills the delegation
+// factory. Finaliser removes them in a fixed order. The main loop is reported as running before it and as
 // stopping after it; "Redémarrage du contrôleur" and "Arrêt du contrôleur"
 // frame the run in the operations journal. Outside the service manager the
 // console's stop signals end it (SIGINT, SIGTERM); under it, the frame's.
@@ -150,7 +152,8 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // initialisation notifiers, reports stop pending (30000 ms), closes every
   // interlocutor, lets the user base go, closes every session, frees
   // the instance place, journals "Arrêt du contrôleur" and clears the
-  // operations journal's path converter, then stops the deferred work queue.
+  // operations journal's path converter, closes the delegations and empties
+  // the delegation factory, then stops the deferred work queue.
   void ApresBouclePrincipale() override;
 
  protected:

@@ -3,7 +3,11 @@
 namespace ql {
 
 TGestionDelegationDAuthentificationMaitre::TGestionDelegationDAuthentificationMaitre(
-    IPtr<IPersistanceParametresApplicatif> APersistance, IPtr<ICustomJournal> AJournalDelegation)
-    : TImplemente(true), FPersistance(std::move(APersistance)), FJournalDelegation(std::move(AJournalDelegation)) {}
+    IPtr<IPersistanceParametresApplicatif> APersistance, IPtr<ICustomJournal> AJournalDelegation,
+    IPtr<IGestionSourcesIdentifiantsDelegation> ASources)
+    : TImplemente(true),
+      FPersistance(std::move(APersistance)),
+      FJournalDelegation(std::move(AJournalDelegation)),
+      FSources(std::move(ASources)) {}
 
 }  // namespace ql

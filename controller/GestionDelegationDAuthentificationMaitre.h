@@ -1,5 +1,6 @@
 // The controller's manager of authentication delegations. For now it holds
-// its settings file and its journal and delegates nothing; its closing is
+// its settings file, its journal and the identifier sources it tells of
+// each configuration created, and delegates nothing; its closing is
 // recorded ("Fermer(0)").
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "controller/I_GestionDelegationDAuthentification.h"
+#include "controller/I_GestionSourcesIdentifiantsDelegation.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "controller/JournalAppels.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -20,7 +22,9 @@ class TGestionDelegationDAuthentificationMaitre
 
  public:
   TGestionDelegationDAuthentificationMaitre(IPtr<IPersistanceParametresApplicatif> APersistance,
-                                            IPtr<ICustomJournal> AJournalDelegation);
+                                            IPtr<ICustomJournal> AJournalDelegation,
+                                            IPtr<IGestionSourcesIdentifiantsDelegation> ASources);
+  IPtr<IGestionSourcesIdentifiantsDelegation> GetSources() const { return FSources; }
   void Fermer(bool ASauver) override { FAppels.Noter(ASauver ? "Fermer(1)" : "Fermer(0)"); }
   const std::vector<std::string>& Appels() const { return FAppels.Appels(); }
   TJournalAppels& JournalAppels() { return FAppels; }
@@ -28,6 +32,7 @@ class TGestionDelegationDAuthentificationMaitre
  private:
   IPtr<IPersistanceParametresApplicatif> FPersistance;
   IPtr<ICustomJournal> FJournalDelegation;
+  IPtr<IGestionSourcesIdentifiantsDelegation> FSources;
   TJournalAppels FAppels{"Delegation"};
 };
 

@@ -2,17 +2,17 @@
 
 namespace ql {
 
-TClientSvcMajNonGraphiquePrincipal::TClientSvcMajNonGraphiquePrincipal(IPtr<IInformationApplication> AInformation)
-    : TImplemente(true), FInformation(std::move(AInformation)) {}
+TClientSvcMajNonGraphiquePrincipal::TClientSvcMajNonGraphiquePrincipal(IPtr<TClientBasNiveauSvcMaj> AClientBasNiveau)
+    : TImplemente(true), FClientBasNiveau(std::move(AClientBasNiveau)) {}
 
 void TClientSvcMajNonGraphiquePrincipal::Demarrer() {
   FAppels.Noter("Demarrer");
-  FConnecte = true;
+  FClientBasNiveau->Demarrer();
 }
 
 void TClientSvcMajNonGraphiquePrincipal::Arreter() {
   FAppels.Noter("Arreter");
-  FConnecte = false;
+  FClientBasNiveau->Arreter();
 }
 
 bool TClientSvcMajNonGraphiquePrincipal::MettreAJourPrincipal(bool ADemarrage) {

@@ -1,17 +1,18 @@
-// The controller's update-service client. For now it keeps the start-up
-// sequence's shape: Demarrer starts its connection, MettreAJourPrincipal
-// answers whether an update is being applied (false unless a test says
-// otherwise) and Arreter stops it; it records those calls in order. The
-// update decisions and the link to the update service come with the
-// low-level client.
+// The controller's update-service client, over its low-level client. For
+// now it keeps the start-up sequence's shape: Demarrer starts the low-level
+// client's connection, MettreAJourPrincipal answers whether an update is
+// being applied (false unless a test says otherwise) and Arreter stops it;
+// it records those calls in order. The update decisions come with the link
+// to the update service.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "controller/ImplClientBasNiveauSvcMaj.h"
+#include "controller/JournalAppels.h"
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/base/Classe.h"
-#include "controller/JournalAppels.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
@@ -20,7 +21,7 @@ class TClientSvcMajNonGraphiquePrincipal : public TImplemente<TObjetInterfacable
   QL_CLASSE(TClientSvcMajNonGraphiquePrincipal, TObjetInterfacable)
 
  public:
-  explicit TClientSvcMajNonGraphiquePrincipal(IPtr<IInformationApplication> AInformation);
+  explicit TClientSvcMajNonGraphiquePrincipal(IPtr<TClientBasNiveauSvcMaj> AClientBasNiveau);
 
   // Starts the connection to the update service.
   void Demarrer();
@@ -28,13 +29,15 @@ class TClientSvcMajNonGraphiquePrincipal : public TImplemente<TObjetInterfacable
   void Arreter();
   bool MettreAJourPrincipal(bool ADemarrage) override;
 
-  bool EstConnecte() override { return FConnecte; }
-  TypeParamClientSvcMaj GetParam() override { return FParam; }
-  void SetParam(const TypeParamClientSvcMaj& AParam) override { FParam = AParam; }
-  IPtr<IInformationApplication> GetInformationApplication() override { return FInformation; }
-  TypeVersion GetMeilleureVersion() override { return FMeilleureVersion; }
-  void SetMeilleureVersion(const TypeVersion& AVersion) override { FMeilleureVersion = AVersion; }
-  IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() override { return nullptr; }
+  bool EstConnecte() override { return FClientBasNiveau->EstConnecte(); }
+  TypeParamClientSvcMaj GetParam() override { return FClientBasNiveau->GetParam(); }
+  void SetParam(const TypeParamClientSvcMaj& AParam) override { FClientBasNiveau->SetParam(AParam); }
+  IPtr<IInformationApplication> GetInformationApplication() override {
+    return FClientBasNiveau->GetInformationApplication();
+  }
+  TypeVersion GetMeilleureVersion() override { return FClientBasNiveau->GetMeilleureVersion(); }
+  void SetMeilleureVersion(const TypeVersion& AVersion) override { FClientBasNiveau->SetMeilleureVersion(AVersion); }
+  IPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() override { return FClientBasNiveau; }
 
   // What MettreAJourPrincipal answers.
   void SetMiseAJourEnCours(bool AEnCours) { FMiseAJourEnCours = AEnCours; }
@@ -43,10 +46,7 @@ class TClientSvcMajNonGraphiquePrincipal : public TImplemente<TObjetInterfacable
   TJournalAppels& JournalAppels() { return FAppels; }
 
  private:
-  IPtr<IInformationApplication> FInformation;
-  TypeParamClientSvcMaj FParam;
-  TypeVersion FMeilleureVersion;
-  bool FConnecte = false;
+  const IPtr<TClientBasNiveauSvcMaj> FClientBasNiveau;
   bool FMiseAJourEnCours = false;
   TJournalAppels FAppels{"ClientSvcMaj"};
 };

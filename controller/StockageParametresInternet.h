@@ -29,8 +29,8 @@ class TStockageParametresInternet : public TImplemente<TObjetInterfacable, IStoc
 
  private:
   IPtr<IGestionnaireMethodeEnvoiEMail> FGestionnaireMethodeEnvoi;
-  int32_t FOption;
-  int32_t FGenre;
+  [[maybe_unused]] int32_t FOption;
+  [[maybe_unused]] int32_t FGenre;
   IPtr<IInformationApplication> FInformation;
   IPtr<IDossierSpecial> FDossierSpecial;
   IPtr<ISessionsClientsHttp> FSessionsHttp;

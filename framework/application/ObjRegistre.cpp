@@ -1,6 +1,8 @@
 #include "framework/application/ObjRegistre.h"
 
 #include "framework/application/DossiersApplication.h"
+#include "framework/application/I_InformationApplication.h"
+#include "framework/application/Type_Version.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/QLPath.h"
 #include "platform/ErreurPlateforme.h"
@@ -46,10 +48,37 @@ String DossierRegistreUtilisateur() {
   return TPath::Combine({Utf8VersString(platform::DossierConfigurationUtilisateur()), kNomDossierSociete});
 }
 
+String CleRegistreApplication(StringView AIdProduit, const TypeVersion& AVersion) {
+  return u"Software\\Quorlane\\" + String(AIdProduit) + u"\\" + AVersion.VersionPrincipale().EnChaine(u".") + u"\\";
+}
+
+namespace {
+
+std::unique_ptr<TRegistre>& RegistreProcessusTenu() {
+  static std::unique_ptr<TRegistre> registre;
+  return registre;
+}
+
+}  // namespace
+
+void InitialiserRegistreProcessus(IInformationApplication& AInformation) {
+  auto registre = std::make_unique<TRegistre>();
+  registre->SetCleApplication(CleRegistreApplication(AInformation.IdProduit(), AInformation.GetVersion()));
+  RegistreProcessusTenu() = std::move(registre);
+}
+
+TRegistre* RegistreProcessus() { return RegistreProcessusTenu().get(); }
+
 TRegistre::TRegistre() : TRegistre(DossierRegistreMachine(), DossierRegistreUtilisateur()) {}
 
 TRegistre::TRegistre(String ADossierMachine, String ADossierUtilisateur)
     : FDossierMachine(std::move(ADossierMachine)), FDossierUtilisateur(std::move(ADossierUtilisateur)) {}
+
+StringView TRegistre::ClefApplicationMagasin() const {
+  StringView clef = FCleApplication;
+  if (clef.ends_with(u'\\')) clef.remove_suffix(1);
+  return clef;
+}
 
 void TRegistre::Echouer(String AMessage) {
   FWasError = true;

@@ -63,20 +63,27 @@ TFormatSettings ParametresFormatProcessus() {
   return parametres;
 }
 
-}  // namespace
-
-TFormatSettings TFormatSettings::DepuisLocale(std::string_view ANomLocale) {
-  platform::TConventionsLocale conventions;
+platform::TConventionsLocale ConventionsDeLocaleNommee(std::string_view ANomLocale) {
   try {
-    conventions = platform::ConventionsLocale(ANomLocale);
+    return platform::ConventionsLocale(ANomLocale);
   } catch (const platform::ErreurIcu& e) {
     throw EConvertError(Utf8VersString(e.what()));
   }
+}
+
+}  // namespace
+
+TFormatSettings TFormatSettings::DepuisLocale(std::string_view ANomLocale) {
+  const platform::TConventionsLocale conventions = ConventionsDeLocaleNommee(ANomLocale);
   TFormatSettings parametres;
   parametres.DecimalSeparator = conventions.SeparateurDecimal;
   parametres.ThousandSeparator = conventions.SeparateurMilliers;
   AppliquerConventionsDate(parametres, conventions);
   return parametres;
+}
+
+void TFormatSettings::PrendreDatesDeLocale(std::string_view ANomLocale) {
+  AppliquerConventionsDate(*this, ConventionsDeLocaleNommee(ANomLocale));
 }
 
 TFormatSettings& FormatSettingsGlobales() {

@@ -112,6 +112,10 @@ struct TFormatSettings {
   // numbers and dates derived through ICU; the currency fields keep their
   // defaults. Raises EConvertError when ICU cannot answer.
   static TFormatSettings DepuisLocale(std::string_view ANomLocale);
+  // Takes the date conventions of that locale (separators, short date
+  // pattern, day and month names), keeping the numbers and the currency.
+  // Raises EConvertError when ICU cannot answer, changing nothing.
+  void PrendreDatesDeLocale(std::string_view ANomLocale);
 };
 
 // The process's conventions: the French number conventions above, and the

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/base/ExceptionSysteme.h"
+#include "framework/systeme/QLFormatSettings.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
 #include "platform/LanguesInterface.h"
 
@@ -27,6 +28,7 @@ TListeLanguesInterface SansLanguesNeutres(const TListeLanguesInterface& ALangues
 void DefinirLanguesInterfacePreferees(const TListeLanguesInterface& ALangues) {
   if (!RestrictionsApiWindows().SansPreferencesLinguistiquesProcessus) {
     AppelerPlateforme([&] { platform::DefinirLanguesInterfaceProcessus(ALangues); });
+    TQLFormatSettings::SurLanguesInterfaceChoisies(ALangues);
     return;
   }
   TListeLanguesInterface etendues;
@@ -39,6 +41,7 @@ void DefinirLanguesInterfacePreferees(const TListeLanguesInterface& ALangues) {
     gLanguesForceesEtendues = std::move(etendues);
   }
   DefinirLanguesInterfaceThread(ALangues);
+  TQLFormatSettings::SurLanguesInterfaceChoisies(ALangues);
 }
 
 TListeLanguesInterface LanguesInterfacePreferees() {

@@ -71,6 +71,15 @@
 #include "data/NotifieursSession.h"
 #include "framework/invocation/GestionSessionCourante.h"
 #include "framework/configuration/I_PileGestionMessageSimple.h"
+#include "controller/FabriqueDelegationAuthentification.h"
+#include "controller/ImplClientBasNiveauSvcMaj.h"
+#include "controller/InstanciateursDelegationControleur.h"
+#include "framework/application/ObjRegistre.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/systeme/QLFormatSettings.h"
+#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
+#include "security/I_NotifCSActivationFonctionnalite.h"
+#include "security/NotifActivationFonctionnalite.h"
 #include "tests/controller/EnvironnementApplicationControleur.h"
 #include "tests/data/GestionDeconnexionsDeTest.h"
 #include "tests/data/InterlocuteurEnregistreur.h"
@@ -203,6 +212,40 @@ class TControleurEssai : public TApplicationCastellan {
   size_t SurveillancesApresArret = 0;
   IPtr<IGestionSessionsUtilisateurs> Sessions;
   IPtr<tests::TGestionDeconnexionsDeTest> Deconnexions;
+  // The delegation factory during the run, each protocol in the
+  // enumeration's order: its login modes, whether it has spaces, and the
+  // class names of its instantiators (parameters, delegation, heavy and
+  // light clients; "" for none). The factory after the stop.
+  struct TypeProtocoleFabrique {
+    TypeModesDeLogin Modes;
+    bool Espaces;
+    std::vector<std::string> Instanciateurs;
+  };
+  std::vector<TypeProtocoleFabrique> FabriqueDelegation, FabriqueApresArret;
+  // The services the WS-Federation and SAML configurations share, during
+  // the run; whether the delegation manager holds its identifier sources.
+  bool ServicesParametresWsFed = false;
+  bool ServicesParametresSaml = false;
+  bool SourcesIdentifiantsDelegation = false;
+  // The update client's low-level client during the run: its class, whether
+  // it is started, given the application's information and the versioned
+  // settings; started after the stop.
+  std::string ClasseClientSvcMajBasNiveau;
+  bool ClientSvcMajBasNiveauDemarre = false;
+  bool ClientSvcMajBasNiveauInformation = false;
+  bool ClientSvcMajBasNiveauPersistanceVersionnee = false;
+  bool ClientSvcMajBasNiveauApresArret = true;
+  // The notification proxy of the feature switches: its client kinds, the
+  // options of its method and whether it goes through the notification
+  // invoker; 0 when there is none.
+  // The machine's certificate-key access during the run (the store option
+  // it was given; -1 without one) and after Finaliser.
+  int OptionMagasinsChiffrementLocal = -1;
+  bool ChiffrementLocalApresFinaliser = true;
+  size_t ProxiesActivationFonctionnalite = 0;
+  uint32_t TypesClientsProxyActivation = 0;
+  uint32_t OptionsProxyActivation = 0;
+  bool ProxyActivationParInvocateurNotification = false;
 
  protected:
   void LireServicesDistants() {
@@ -289,6 +332,9 @@ class TControleurEssai : public TApplicationCastellan {
           *GetExtension<IGestionDelegationDAuthentification>(false))
           .JournalAppels()
           .Partager(JournalArret);
+      TFabriqueDelegationAuthentification::JournalAppels().Partager(JournalArret);
+      TInstanciateurParametresDelegationSaml::Services().JournalAppels().Partager(JournalArret);
+      TInstanciateurParametresDelegationWsFed::Services().JournalAppels().Partager(JournalArret);
     }
     for (const IPtr<IGestionnaireLoginServeur>& gestionnaire :
          {IPtr<IGestionnaireLoginServeur>(GetExtension<IGestionnaireLoginServeurCAS>(false)),
@@ -305,6 +351,35 @@ class TControleurEssai : public TApplicationCastellan {
     }
     LireServicesDistants();
     BoucleEntree = true;
+    FabriqueDelegation = LireFabrique();
+    if (const auto* chiffrement =
+            dynamic_cast<TGestionChiffrementAsymCertificatBasNiveauServeur*>(FGestionChiffrementAsymLocal.Get()))
+      OptionMagasinsChiffrementLocal = chiffrement->GetOptionMagasin();
+    ServicesParametresWsFed = TInstanciateurParametresDelegationWsFed::Services().GetDossierSpecial() != nullptr &&
+                              TInstanciateurParametresDelegationWsFed::Services().GetGestionnaireMiseAjourFichiers();
+    ServicesParametresSaml = TInstanciateurParametresDelegationSaml::Services().GetDossierSpecial() != nullptr &&
+                             TInstanciateurParametresDelegationSaml::Services().GetGestionnaireMiseAjourFichiers();
+    SourcesIdentifiantsDelegation = dynamic_cast<TGestionDelegationDAuthentificationMaitre&>(
+                                        *GetExtension<IGestionDelegationDAuthentification>(false))
+                                        .GetSources() != nullptr;
+    {
+      const IPtr<IClientBasNiveauSvcMaj> basNiveau = FClientSvcMaj->GetClientBasNiveau();
+      const auto* client = dynamic_cast<TClientBasNiveauSvcMaj*>(basNiveau.Get());
+      ClasseClientSvcMajBasNiveau = StringVersUtf8(client->ClassName());
+      ClientSvcMajBasNiveauDemarre = client->EstDemarre();
+      ClientSvcMajBasNiveauInformation = basNiveau->GetInformationApplication() == GetInformationApplication();
+      ClientSvcMajBasNiveauPersistanceVersionnee =
+          client->GetPersistance() ==
+          GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_AppliVersionnee);
+    }
+    for (const IPtr<IProxyServiceInvocable>& proxy : FInterlocuteur->GetNotificationsCS()->TableauProxies(-1)) {
+      if (proxy->GetGuidService() != INotifCSActivationFonctionnalite::IID) continue;
+      ++ProxiesActivationFonctionnalite;
+      TypesClientsProxyActivation = proxy->GetTypesClients();
+      ProxyActivationParInvocateurNotification = proxy->GetInvocateur() == FInvocateurNotification;
+      const IPtr<IInfoServiceInvocable> info = dynamic_cast<TProxyGeneriqueServiceInvocable&>(*proxy).GetInfoService();
+      OptionsProxyActivation = dynamic_cast<TInfoServiceInvocable&>(*info).GetMethode(0)->AutorisationsSpeciales;
+    }
     Sessions = GetExtension<IGestionSessionsUtilisateurs>(false);
     SessionsAvantArret = Sessions->GetSessions({gsApplicative, gsClientExecutable, gsClientHttp, gsApi}).size();
     BaseOuverte = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr &&
@@ -341,6 +416,9 @@ class TControleurEssai : public TApplicationCastellan {
   }
   void ApresBouclePrincipale() override {
     TApplicationCastellan::ApresBouclePrincipale();
+    FabriqueApresArret = LireFabrique();
+    ClientSvcMajBasNiveauApresArret =
+        dynamic_cast<TClientBasNiveauSvcMaj&>(*FClientSvcMaj->GetClientBasNiveau()).EstDemarre();
     InterlocuteurTrouveApresArret = GetExtension<IGestionnaireInterlocuteurs>(false)->Trouver(kRolesPublie) != nullptr;
     BaseApresArret = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr;
     UtilitaireEMailApresArret = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr;
@@ -377,6 +455,26 @@ class TControleurEssai : public TApplicationCastellan {
       const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
       Journaux.push_back({administration->GetNom(), administration->GetNomFichier(), journal->GetActif()});
     }
+  }
+  void Finaliser() override {
+    TApplicationCastellan::Finaliser();
+    ChiffrementLocalApresFinaliser = FGestionChiffrementAsymLocal != nullptr;
+  }
+  static std::vector<TypeProtocoleFabrique> LireFabrique() {
+    std::vector<TypeProtocoleFabrique> protocoles;
+    const auto classe = [](const auto& AInstanciateur) {
+      return AInstanciateur ? StringVersUtf8(dynamic_cast<TObjetInterfacable&>(*AInstanciateur).ClassName())
+                            : std::string();
+    };
+    for (const TypeDelegationAuthentification protocole : {daAucune, daCAS, daWsFed, daEduConnect, daSAML})
+      protocoles.push_back(
+          {TFabriqueDelegationAuthentification::GetModesDeLoginSupportes(protocole),
+           TFabriqueDelegationAuthentification::GetEspacesSupportes(protocole) != TypeOrdinauxEspaces(),
+           {classe(TFabriqueDelegationAuthentification::GetInstanciateurParametres(protocole)),
+            classe(TFabriqueDelegationAuthentification::GetInstanciateurDelegation(protocole)),
+            classe(TFabriqueDelegationAuthentification::GetInstanciateurClient(protocole, dcLourd)),
+            classe(TFabriqueDelegationAuthentification::GetInstanciateurClient(protocole, dcLeger))}});
+    return protocoles;
   }
   void SurErreurInitialisation(const String& AClasse, const String& AMessage) override {
     ClasseErreur = AClasse;
@@ -454,8 +552,13 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
         .Nommer<IClientSvcMaj>("IClientSvcMaj")
         .Nommer<IClientSvcMajPrincipal>("IClientSvcMajPrincipal");
   }
-  // The service frame the controller started goes with the test.
+  // The service frame the controller started goes with the test, and so do
+  // the process-wide switches and logs the controller set.
   void TearDown() override {
+    TQLFormatSettings::ParametresDeduitsDeListeLangues(false);
+    TFabriqueDelegationAuthentification::JournalAppels().Partager(nullptr);
+    TInstanciateurParametresDelegationSaml::Services().JournalAppels().Partager(nullptr);
+    TInstanciateurParametresDelegationWsFed::Services().JournalAppels().Partager(nullptr);
     TSingletonServiceNTQuorlane::Finaliser();
     TEnvironnementApplicationControleur::TearDown();
   }
@@ -642,6 +745,57 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_FALSE(application.UtilitaireEMailApresArret);
   EXPECT_TRUE(application.MethodeEnvoiDonnee);
   EXPECT_FALSE(application.MethodeEnvoiApresArret);
+  // Dates follow the interface language the program chooses.
+  EXPECT_TRUE(TQLFormatSettings::GetParametresDeduitsDeListeLangues());
+
+  // The delegation factory serves the administrative login mode, in no
+  // space, for CAS, WS-Federation and SAML, with the controller's
+  // instantiators; no light client. The stop empties it, and Finaliser
+  // releases the configurations' shared services.
+  const TypeModesDeLogin administratif{ML_ModeAdministratif};
+  const std::vector<std::pair<TypeModesDeLogin, std::vector<std::string>>> fabrique = {
+      {{}, {"", "", "", ""}},
+      {administratif,
+       {"TInstanciateurParametresDelegationCas", "TInstanciateurDelegationCasControleur",
+        "TInstanciateurClientCasCastellan", ""}},
+      {administratif,
+       {"TInstanciateurParametresDelegationWsFedControleur", "TInstanciateurDelegationWsFedControleur",
+        "TInstanciateurClientWsFedCastellan", ""}},
+      {{}, {"", "", "", ""}},
+      {administratif, {"TInstanciateurParametresDelegationSamlControleur", "TInstanciateurDelegationSamlControleur", "", ""}}};
+  ASSERT_EQ(application.FabriqueDelegation.size(), fabrique.size());
+  ASSERT_EQ(application.FabriqueApresArret.size(), fabrique.size());
+  for (size_t i = 0; i < fabrique.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(application.FabriqueDelegation[i].Modes, fabrique[i].first);
+    EXPECT_FALSE(application.FabriqueDelegation[i].Espaces);
+    EXPECT_EQ(application.FabriqueDelegation[i].Instanciateurs, fabrique[i].second);
+    EXPECT_EQ(application.FabriqueApresArret[i].Modes, TypeModesDeLogin());
+    EXPECT_EQ(application.FabriqueApresArret[i].Instanciateurs, (std::vector<std::string>{"", "", "", ""}));
+  }
+  EXPECT_TRUE(application.ServicesParametresWsFed);
+  EXPECT_TRUE(application.ServicesParametresSaml);
+  EXPECT_EQ(TInstanciateurParametresDelegationWsFed::Services().GetDossierSpecial(), nullptr);
+  EXPECT_EQ(TInstanciateurParametresDelegationSaml::Services().GetGestionnaireMiseAjourFichiers(), nullptr);
+  EXPECT_TRUE(application.SourcesIdentifiantsDelegation);
+  // The machine's certificate keys are searched in the user's store, then
+  // the machine's; Finaliser lets them go.
+  EXPECT_EQ(application.OptionMagasinsChiffrementLocal, 2);
+  EXPECT_FALSE(application.ChiffrementLocalApresFinaliser);
+  // The update client runs over its low-level client, made with the
+  // application's information and the versioned settings, started for the
+  // run.
+  EXPECT_EQ(application.ClasseClientSvcMajBasNiveau, "TClientBasNiveauSvcMajNonGraphique");
+  EXPECT_TRUE(application.ClientSvcMajBasNiveauDemarre);
+  EXPECT_TRUE(application.ClientSvcMajBasNiveauInformation);
+  EXPECT_TRUE(application.ClientSvcMajBasNiveauPersistanceVersionnee);
+  EXPECT_FALSE(application.ClientSvcMajBasNiveauApresArret);
+  // The feature switches' notification goes to every client kind, with the
+  // fixed key, through the notification invoker.
+  EXPECT_EQ(application.ProxiesActivationFonctionnalite, 1u);
+  EXPECT_EQ(application.TypesClientsProxyActivation, kTousTypesClients);
+  EXPECT_EQ(application.OptionsProxyActivation, 8448u);
+  EXPECT_TRUE(application.ProxyActivationParInvocateurNotification);
 
   // The serializable classes the controller's exchanges carry are known by
   // name.
@@ -804,11 +958,32 @@ TEST_F(ApplicationCastellan, LArretOrdonneSuitLOrdreDesEtapes) {
   application.Execute();
   OptionsLibrairies().debug = debug;
   ASSERT_EQ(application.MessageErreur, u"");
+  // Finaliser then releases the SAML and WS-Federation configurations'
+  // shared services, and empties the delegation factory again.
   EXPECT_EQ(*application.JournalArret,
             (std::vector<std::string>{"Publication.AccepteArretMiseEnService(3,0)",
                                       "Publication.ArreterMiseEnService(3,0)", "AdministrationADistance.Liberer",
                                       "ClientSvcMaj.Arreter",
-                                      "BaseBBEE.Fermer", "AdministrationHttp.Arreter", "Delegation.Fermer(0)"}));
+                                      "BaseBBEE.Fermer", "AdministrationHttp.Arreter", "Delegation.Fermer(0)",
+                                      "FabriqueDelegation.Nettoyer", "ParametresDelegationSaml.Nettoyer",
+                                      "ParametresDelegationWsFed.Nettoyer", "FabriqueDelegation.Nettoyer"}));
+}
+
+// The process's per-user registry store carries the key of the product's
+// main version: a value written under it is read back by another store.
+TEST_F(ApplicationCastellan, LeRegistreDuProcessusAPourCleLaVersionPrincipale) {
+  const TVariableEnvironnementTemporaire configuration("XDG_CONFIG_HOME", nullptr);
+  TControleurEssai application(FDictionnaire, Information());
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  TRegistre* const registre = RegistreProcessus();
+  ASSERT_NE(registre, nullptr);
+  EXPECT_EQ(registre->CleApplication(), u"Software\\Quorlane\\VELMORA\\2025.0\\");
+  registre->EcrireValeurApplication(u"Essai", u"écrit par le contrôleur");
+  ASSERT_FALSE(registre->WasError()) << StringVersUtf8(registre->ErrorMessage());
+  TRegistre second;
+  EXPECT_EQ(second.LireUserClef(u"Software\\Quorlane\\VELMORA\\2025.0", u"Essai"), u"écrit par le contrôleur");
+  EXPECT_TRUE(std::filesystem::exists(FDossier.Chemin() / ".config" / "Quorlane" / "Registre.json"));
 }
 
 // The stop ends every disconnection watch, closes every session, the

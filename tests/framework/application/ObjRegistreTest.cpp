@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "framework/application/DossiersApplication.h"
+#include "framework/application/Type_Version.h"
 #include "platform/MagasinRegistre.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -156,6 +157,19 @@ TEST(ObjRegistreDossiers, MagasinsDeLaRacineDesDonneesEtDeXdgConfigHome) {
   EXPECT_TRUE(std::filesystem::exists(dossier.Chemin() / "config" / "Quorlane" / platform::kNomFichierMagasinRegistre));
   EXPECT_EQ(registre.LireClef(u"\\Software", u"U"), u"");
   EXPECT_EQ(registre.LireUserClef(u"\\Software", u"M"), u"");
+}
+
+// An application's key path keeps the main version only: every release of
+// one main version shares its values.
+TEST_F(ObjRegistre, CleApplicationParVersionPrincipale) {
+  EXPECT_EQ(CleRegistreApplication(u"VELMORA", TypeVersion::Create({2025, 0x0305, 4, 1})),
+            u"Software\\Quorlane\\VELMORA\\2025.3\\");
+  EXPECT_EQ(CleRegistreApplication(u"VELMORA", TypeVersion()), u"Software\\Quorlane\\VELMORA\\0.0\\");
+  FRegistre.SetCleApplication(CleRegistreApplication(u"VELMORA", TypeVersion::Create({2025, 8, 9})));
+  FRegistre.EcrireValeurApplication(u"Nom", u"valeur");
+  ASSERT_FALSE(FRegistre.WasError()) << StringVersUtf8(FRegistre.ErrorMessage());
+  EXPECT_EQ(FRegistre.LireValeurApplication(u"Nom"), u"valeur");
+  EXPECT_EQ(FUtilisateur.NomsValeurs("Software\\Quorlane\\VELMORA\\2025.0"), std::vector<std::string>{"Nom"});
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#include "security/I_NotifCSActivationFonctionnalite.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifCSActivationFonctionnalite)
+
+}  // namespace ql
