@@ -376,7 +376,12 @@ class TControleurEssai : public TApplicationCastellan {
       if (proxy->GetGuidService() != INotifCSActivationFonctionnalite::IID) continue;
       ++ProxiesActivationFonctionnalite;
       TypesClientsProxyActivation = proxy->GetTypesClients();
-      ProxyActivationParInvocateurNotification = proxy->GetInvocateur() == FInvocateurNotification;
+      // Declared with the notification invoker of the controller's client
+      // kinds, before the remote services replace it by one for all kinds.
+      auto* invocateur = dynamic_cast<TInvocateurNotificationInterlocuteur*>(proxy->GetInvocateur().Get());
+      ProxyActivationParInvocateurNotification =
+          invocateur != nullptr && invocateur != FInvocateurNotification.Get() &&
+          invocateur->GetTypeClient() == kTypeClientInvocateursControleur;
       const IPtr<IInfoServiceInvocable> info = dynamic_cast<TProxyGeneriqueServiceInvocable&>(*proxy).GetInfoService();
       OptionsProxyActivation = dynamic_cast<TInfoServiceInvocable&>(*info).GetMethode(0)->AutorisationsSpeciales;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -91,11 +92,19 @@ class ApplicationQuorlaneVcl : public ::testing::Test {
 
 TEST_F(ApplicationQuorlaneVcl, LaBouclePrincipaleTourneAvecLesServicesInactifs) {
   const IPtr<TServiceCompteur> service = Creer<TServiceCompteur>();
+  // The end is asked from a timer once the loop has gone idle at least
+  // once: on a busy machine the first timer may be due before that.
+  std::function<void()> finSiInactive = [&] {
+    if (service->Rondes > 0) {
+      DemanderFinBoucleApplication();
+    } else {
+      TBouclePrincipale::ProgrammerMinuterie(30, finSiInactive);
+    }
+  };
   TApplicationEssai application(FDictionnaire, FJournal);
   application.Avant = [&] {
     TServicesApplication::Ajouter(service, dsiIdle, psiIndifferent, true);
-    // The end is asked from a timer, once the loop has gone idle.
-    TBouclePrincipale::ProgrammerMinuterie(30, [] { DemanderFinBoucleApplication(); });
+    TBouclePrincipale::ProgrammerMinuterie(30, finSiInactive);
   };
   application.Execute();
   EXPECT_TRUE(application.AttenteVcl);
