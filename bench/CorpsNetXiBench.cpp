@@ -2,9 +2,9 @@
 // read of the same file, in the same run: 100,000 user-like articles of 20
 // fields (nine texts) written by the body to a file;
 // - the body reads the file into an empty table: each record's marker,
-//   its net record through the record's serializer, the conversion into the
-//   table's record (moving its texts) and the addition to the table with its
-//   ident index;
+//   its net record through the record's serializer, the table's record
+//   constructed from it in place (its texts moved) and the addition to the
+//   table with its ident index;
 // - the peer reads the same file into memory and decodes each record's
 //   fields one after another into a plain structure (UTF-8 texts kept as
 //   they are), appended to a vector reserved once for the whole run.
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,11 @@ class TNetXiUtilisateurBench : public TNetXiType<TNetXiTrans, TUtilisateurBench,
   IPtr<IResultat> NetEnArticleEnDeplacant(TUtilisateurNetBench&& ANet, TUtilisateurBench& AArticle) override {
     AArticle = std::move(ANet);
     return nullptr;
+  }
+  // The article of a record read from the file is constructed from it.
+  bool NetLuEnNouvelArticle(TUtilisateurNetBench&& ANet, void* AStockage) override {
+    ::new (AStockage) TUtilisateurBench(std::move(ANet));
+    return true;
   }
   IPtr<IResultat> ArticleEnNet(const TUtilisateurBench& AArticle, TUtilisateurNetBench& ANet, uint32_t) override {
     static_cast<TUtilisateurBench&>(ANet) = AArticle;

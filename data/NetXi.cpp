@@ -371,18 +371,28 @@ IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre)
   // back unless the table holds it (it has a number then), whatever happens.
   struct TArticleLuNetXi {
     TXiClientServeur_& Table;
-    void* Contenu;
+    void* Contenu = nullptr;
     ~TArticleLuNetXi() {
-      if (TCustomXi::NumeroDeContenu(Contenu) == 0) Table.AbandonnerArticlePrepare(Contenu);
+      if (Contenu != nullptr && TCustomXi::NumeroDeContenu(Contenu) == 0) Table.AbandonnerArticlePrepare(Contenu);
     }
-  } const article{*FTable, FTable->PreparerArticle()};
+  } article{*FTable};
   IPtr<IResultat> erreur;
   try {
     LireEnregistrementNet(AFormateur, GetBuffer());
-    FTable->InitialiserNouvelArticle(article.Contenu);
     for (const auto& action : FActionsPostLecture) action->Init();
-    // The record is read again before it is used again: its texts may move.
-    const IPtr<IResultat> conversion = ConvertirNetLuEnArticle(GetBuffer()->GetAdresseValeur(), article.Contenu, 0);
+    void* const net = GetBuffer()->GetAdresseValeur();
+    // The record is read again before it is used again: its texts may move,
+    // into an article built from it or by the conversion.
+    bool construit = false;
+    article.Contenu = FTable->PreparerArticleConstruit([&](void* AStockage) {
+      construit = ConstruireArticleLu(net, AStockage);
+      if (!construit) FTable->GetDescription().Construire(AStockage);
+    });
+    IPtr<IResultat> conversion;
+    if (!construit) {
+      FTable->InitialiserNouvelArticle(article.Contenu);
+      conversion = ConvertirNetLuEnArticle(net, article.Contenu, 0);
+    }
     const uint32_t ident = FTable->GetIdentContenu(article.Contenu);
     if (FObservateurVerification) {
       FObservateurVerification->SurArticle(this, debut, PositionFormateurNetXi(AFormateur), ident, AOrdre,

@@ -10,6 +10,8 @@
 //     IPtr<IResultat> ArticleEnNet(const TModele& AArticle, TModeleNet& ANet, uint32_t ANumero) override;
 //     // Optional: the record just read from the file, its texts moved.
 //     IPtr<IResultat> NetEnArticleEnDeplacant(TModeleNet&& ANet, TModele& AArticle) override;
+//     // Optional: the same, the article constructed from it in place.
+//     bool NetLuEnNouvelArticle(TModeleNet&& ANet, void* AStockage) override;
 //   };
 #pragma once
 
@@ -224,7 +226,8 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   virtual void JournaliserSuppression(std::span<const uint32_t> ANumeros) = 0;
   // A further check of an article just added from ANet; none here. When
   // the article was read from the file, ANet is the record after the moving
-  // conversion (ConvertirNetLuEnArticle): what it moved out is gone.
+  // conversion (ConvertirNetLuEnArticle) or the article's construction from
+  // it (ConstruireArticleLu): what they moved out is gone.
   virtual IPtr<IResultat> ControleApresAjout(const TConteneurParametre*, uint32_t, const void*) { return nullptr; }
   // The net record ANet just read from the file into the content AContenu.
   // The record is read again before its next use, so its texts may be moved
@@ -232,6 +235,11 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   virtual IPtr<IResultat> ConvertirNetLuEnArticle(void* ANet, void* AContenu, int32_t AOption) {
     return ConvertirNetEnArticle(ANet, AContenu, AOption);
   }
+  // Builds in the raw storage AStockage the content of the article read as
+  // the net record ANet, straight from it (its texts moved), and answers
+  // true; false, AStockage untouched, for the default: a value-initialised
+  // content, initialised by the table, then ConvertirNetLuEnArticle.
+  virtual bool ConstruireArticleLu(void*, void*) { return false; }
 
   IPtr<IResultat> SerialiserEntete(IFormatter& AFormateur) override;
   IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) override;
@@ -291,12 +299,23 @@ class TNetXiType : public TCorps {
   // afterwards: its texts may move into the article. By default the copying
   // conversion.
   virtual IPtr<IResultat> NetEnArticleEnDeplacant(TNet&& ANet, TContenu& AArticle) { return NetEnArticle(ANet, AArticle); }
+  // The article of a record just read from the file built straight from it
+  // in AStockage (raw storage for a TContenu), without a default
+  // construction and a moving assignment: an override constructs the whole
+  // content there (placement new) and answers true. The table's
+  // initialisation of new articles and the conversions are then left out
+  // for the records read from the file, and the building raises no
+  // conversion error. By default false: not built, the conversion follows.
+  virtual bool NetLuEnNouvelArticle(TNet&&, void*) { return false; }
 
   IPtr<IResultat> ConvertirNetEnArticle(const void* ANet, void* AContenu, int32_t) final {
     return NetEnArticle(*static_cast<const TNet*>(ANet), *static_cast<TContenu*>(AContenu));
   }
   IPtr<IResultat> ConvertirNetLuEnArticle(void* ANet, void* AContenu, int32_t) final {
     return NetEnArticleEnDeplacant(std::move(*static_cast<TNet*>(ANet)), *static_cast<TContenu*>(AContenu));
+  }
+  bool ConstruireArticleLu(void* ANet, void* AStockage) final {
+    return NetLuEnNouvelArticle(std::move(*static_cast<TNet*>(ANet)), AStockage);
   }
   IPtr<IResultat> ConvertirArticleEnNet(const void* AContenu, void* ANet, int32_t, uint32_t ANumero) final {
     return ArticleEnNet(*static_cast<const TContenu*>(AContenu), *static_cast<TNet*>(ANet), ANumero);

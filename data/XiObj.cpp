@@ -192,9 +192,14 @@ void TCustomXi::InformerLesHooks(TFaire&& AFaire) {
   for (THookXi* hook : FHooks) AFaire(hook);
 }
 
-TArticleXi_* TCustomXi::NouvelArticle() {
+TArticleXi_* TCustomXi::NouvelArticleNonConstruit() {
   auto* article = static_cast<TArticleXi_*>(FAllocateurArticles.Allouer());
   *article = TArticleXi_{0, 0, nullptr};
+  return article;
+}
+
+TArticleXi_* TCustomXi::NouvelArticle() {
+  TArticleXi_* article = NouvelArticleNonConstruit();
   FDescription.Construire(article->Contenu());
   return article;
 }

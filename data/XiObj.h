@@ -349,6 +349,21 @@ class TCustomXi : public TObjetInterfacable {
   // before the table goes; its number (NumeroDeContenu) is 0 until the table
   // holds it, also when a hook told of the addition raises.
   void* PreparerArticle();
+  // The same, the content built by AConstruire(storage) in place instead of
+  // value-initialised (a record built from another without a default
+  // construction first); when AConstruire raises, having built nothing, the
+  // storage is given back.
+  template <class TConstruire>
+  void* PreparerArticleConstruit(TConstruire&& AConstruire) {
+    TArticleXi_* article = NouvelArticleNonConstruit();
+    try {
+      AConstruire(article->Contenu());
+    } catch (...) {
+      FAllocateurArticles.Liberer(article);
+      throw;
+    }
+    return article->Contenu();
+  }
   uint32_t AjouterArticlePrepare(void* AContenu);
   void AbandonnerArticlePrepare(void* AContenu);
   virtual bool RemplacerArticle(uint32_t ANumero, const void* AContenu);
@@ -494,6 +509,8 @@ class TCustomXi : public TObjetInterfacable {
   // Numbers and counts the article just put in its slot, and tells the hooks.
   void ConfirmerAjout(TArticleXi_* AArticle, uint32_t ANumero);
   TArticleXi_* NouvelArticle();
+  // An article object whose content is not constructed yet.
+  TArticleXi_* NouvelArticleNonConstruit();
   void LibererArticle(TArticleXi_* AArticle);
   TArticleXi_* NouveauBackup();
   void LibererBackup(TArticleXi_* ABackup);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ql {
 
@@ -39,12 +42,26 @@ bool EstAsciiSeul(std::string_view AOctets) {
   return (bits & kBitsHautsOctets) == 0;
 }
 
-// Widens ANombre plain ASCII bytes to as many code units, 8 at a time.
+// Widens 8 plain ASCII bytes to as many code units.
+inline void ElargirHuitAscii(const unsigned char* AOctets, char16_t* ASortie) {
+#if defined(__SSE2__)
+  const __m128i octets = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(AOctets));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ASortie), _mm_unpacklo_epi8(octets, _mm_setzero_si128()));
+#else
+  for (size_t k = 0; k < 8; ++k) ASortie[k] = AOctets[k];
+#endif
+}
+
+// Widens ANombre plain ASCII bytes to as many code units, 8 at a time; from
+// 8 bytes on, the last 8 are widened overlapping the ones before (the same
+// units written twice) instead of a unit-wise tail.
 void ElargirAscii(const unsigned char* AOctets, size_t ANombre, char16_t* ASortie) {
-  size_t i = 0;
-  for (; i + 8 <= ANombre; i += 8)
-    for (size_t k = 0; k < 8; ++k) ASortie[i + k] = AOctets[i + k];
-  for (; i < ANombre; ++i) ASortie[i] = AOctets[i];
+  if (ANombre < 8) {
+    for (size_t i = 0; i < ANombre; ++i) ASortie[i] = AOctets[i];
+    return;
+  }
+  for (size_t i = 0; i + 8 < ANombre; i += 8) ElargirHuitAscii(AOctets + i, ASortie + i);
+  ElargirHuitAscii(AOctets + ANombre - 8, ASortie + ANombre - 8);
 }
 
 // Writes the code point at ASortie; returns the position after it.
@@ -175,8 +192,11 @@ void Utf8VersString(std::string_view AUtf8, String& ADestination) {
     }
     return;
   }
-  // One code unit at most per byte: the output is written in place, then cut.
+  // One code unit at most per byte: the output is written in place, then
+  // cut. A destination without the room is emptied first, so that growing it
+  // copies nothing.
   String& resultat = ADestination;
+  if (resultat.capacity() < AUtf8.size()) resultat.clear();
   resultat.resize(AUtf8.size());
   char16_t* sortie = resultat.data();
   const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
@@ -186,7 +206,7 @@ void Utf8VersString(std::string_view AUtf8, String& ADestination) {
   // sequence at a time up to the end of the block (a sequence may pass it).
   while (i + 8 <= n) {
     if ((LireMot(p + i) & kBitsHautsOctets) == 0) {
-      for (size_t k = 0; k < 8; ++k) sortie[k] = p[i + k];
+      ElargirHuitAscii(p + i, sortie);
       sortie += 8;
       i += 8;
       continue;

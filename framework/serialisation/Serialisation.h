@@ -219,6 +219,12 @@ struct IFormatter : virtual IInterface {
   // Exactly ATaille bytes at AAdresse.
   virtual void EcrireBuffer(const void* AAdresse, int64_t ATaille) = 0;
   virtual void LireBuffer(void* AAdresse, int64_t ATaille) = 0;
+  // ATaille bytes read in place in the memory stream of a formatter whose
+  // fixed-size values are their bytes there; nullptr, nothing read, for
+  // another formatter or when fewer bytes are left. Only for a caller that
+  // knows the formatter's buffers are their bytes as well (the binary
+  // formatter's own classes).
+  const uint8_t* LireOctetsEnPlace(int64_t ATaille) { return FScalairesEnPlace->LireEnPlace(ATaille); }
 
   virtual void EcrireDebutSection(StringView ANom) = 0;
   virtual void LireDebutSection(StringView ANom) = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -69,6 +70,12 @@ class TXiUtil : public TXiClientServeur<TUtil> {
   QL_CLASSE(TXiUtil, TXiClientServeur_)
 
  public:
+  // Counts the new articles the table initialises.
+  void InitialiserNouvelArticle(void* AContenu) override {
+    ++NbInitialisations;
+    TXiClientServeur::InitialiserNouvelArticle(AContenu);
+  }
+  int32_t NbInitialisations = 0;
   // A unique index over Nom, the table owning it.
   TIndexComparaison_* AjouterIndexNom() {
     TFiltreIndexXi filtre = CreerFiltreChampBool(u"", true);
@@ -214,8 +221,20 @@ class TNetXiUtil : public TNetXiType<TNetXiTrans, TUtil, TUtilNet> {
   }
   int32_t EcartNbArticles = 0;
   int32_t NbConversionsEnDeplacant = 0;
+  // With ConstruireEnPlace, records read from the file build their articles
+  // (age 0) in place, but for the names the conversions handle; a name
+  // "INVALIDE" raises an article error instead.
+  bool ConstruireEnPlace = false;
+  int32_t NbConstructionsEnPlace = 0;
 
  protected:
+  bool NetLuEnNouvelArticle(TUtilNet&& ANet, void* AStockage) override {
+    if (!ConstruireEnPlace || ANet.Nom == u"ECHEC" || ANet.Nom == u"ABANDON") return false;
+    if (ANet.Nom == u"INVALIDE") throw EExceptionDeserialisationArticle(ql::Creer<TErreur>(u"construction refusée"));
+    ::new (AStockage) TUtil{ANet.Ident, std::move(ANet.Nom), 0};
+    ++NbConstructionsEnPlace;
+    return true;
+  }
   IPtr<IResultat> NetEnArticleEnDeplacant(TUtilNet&& ANet, TUtil& AArticle) override {
     ++NbConversionsEnDeplacant;
     if (ANet.Nom == u"ECHEC" || ANet.Nom == u"ABANDON") return NetEnArticle(ANet, AArticle);
@@ -449,6 +468,25 @@ TEST(NetXi, RecordsReadMoveTheirTextsWhileReplayedCommandsKeepTheirRecord) {
   EXPECT_EQ(static_cast<const TUtilNet*>(article.GetEnregistrement()->GetAdresseValeur())->Nom,
             u"Bob Marchand-Lefort");
   EXPECT_EQ(banc.Corps->NbConversionsEnDeplacant, 3);
+}
+
+// Articles built in place from their records: neither the table's
+// initialisation nor a conversion runs for them; records the body leaves to
+// the conversions go through them; an article error raised by the building
+// drops its article, reported, and the read goes on. No article object is
+// left behind.
+TEST(NetXi, ArticlesReadAreBuiltInPlaceFromTheirRecords) {
+  TBanc banc;
+  banc.Corps->ConstruireEnPlace = true;
+  const String erreurs = ErreursLecture(*banc.Corps, Entier(9) + Entier(4) + Record(1, "Alice Martin-Durand") +
+                                                         Record(2, "ECHEC") + Record(3, "INVALIDE") + Record(4, "Bob"));
+  EXPECT_EQ(Noms(*banc.Table), (std::vector<String>{u"Alice Martin-Durand", u"Bob"}));
+  EXPECT_EQ(banc.Corps->NbConstructionsEnPlace, 2);
+  EXPECT_EQ(banc.Corps->NbConversionsEnDeplacant, 1);
+  EXPECT_EQ(banc.Table->NbInitialisations, 1);
+  EXPECT_TRUE(Contient(erreurs, u"conversion refusée")) << StringVersUtf8(erreurs);
+  EXPECT_TRUE(Contient(erreurs, u"construction refusée")) << StringVersUtf8(erreurs);
+  EXPECT_EQ(banc.Table->GetNbObjetsArticles(), banc.Table->GetNbArticles() + 1);
 }
 
 TEST(NetXi, CounterFollowsTheHighestIdentRead) {

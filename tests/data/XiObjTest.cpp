@@ -240,6 +240,26 @@ TEST(XiObj, APreparedArticleIsPlacedOnlyOnceTheHooksAcceptIt) {
   EXPECT_EQ(table->GetNbArticles(), 1);
 }
 
+// An article built in place by the caller: placed like any prepared one;
+// when the building raises, its storage is given back and nothing leaks
+// (the sanitizers' leak check).
+TEST(XiObj, AnArticleBuiltInPlaceIsPreparedOrGivenBack) {
+  IPtr<TTable> table = TableRemplie(1);
+  const String nomLong = u"un nom bien plus long que la petite capacité";
+  const int32_t objetsAvant = table->GetNbObjetsArticles();
+
+  void* contenu = table->PreparerArticleConstruit([&](void* AStockage) { ::new (AStockage) TFiche{5, nomLong, true}; });
+  EXPECT_EQ(TCustomXi::NumeroDeContenu(contenu), 0u);
+  const uint32_t numero = table->AjouterArticlePrepare(contenu);
+  ASSERT_EQ(numero, 2u);
+  EXPECT_EQ(*table->Contenu(numero), (TFiche{5, nomLong, true}));
+
+  EXPECT_THROW(table->PreparerArticleConstruit([](void*) { throw Exception(u"construction impossible"); }),
+               Exception);
+  EXPECT_EQ(table->GetNbObjetsArticles(), objetsAvant + 1);
+  EXPECT_EQ(table->GetNbArticles(), 2);
+}
+
 TEST(XiObj, ReadsOfMissingNumbers) {
   IPtr<TTable> table = TableRemplie(2);
   for (const uint32_t numero : {0u, 3u}) {

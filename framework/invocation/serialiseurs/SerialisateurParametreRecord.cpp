@@ -64,63 +64,113 @@ void TSerialisateurParametreRecord::CalculerDisposition() {
 
 // Only the exact classes: a subclass may read otherwise.
 void TSerialisateurParametreRecord::RecenserLecturesDirectes() {
-  FLecturesDirectes.assign(static_cast<size_t>(FChamps.Nombre()), TLectureDirecteChamp{});
-  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
-    TLectureDirecteChamp& lecture = FLecturesDirectes[static_cast<size_t>(i)];
-    ISerialisateurParametre* serialisateur = FChamps.Get(i)->Serialisateur.Get();
-    if (serialisateur == nullptr) continue;
-    const std::type_info& classe = typeid(*serialisateur);
-    // Floating-point values read as raw ones do.
-    if (classe == typeid(TSerialisateurParametreRaw) || classe == typeid(TSerialisateurParametreFlottant))
-      lecture.Brut = dynamic_cast<TSerialisateurParametreRaw*>(serialisateur);
-    else
-      lecture.Texte = classe == typeid(TSerialisateurParametreString);
-    if (lecture.Brut != nullptr || lecture.Texte) lecture.Serialisateur = serialisateur;
-  }
-  // Each raw field learns how many raw fields follow it, itself included.
-  for (size_t i = FLecturesDirectes.size(); i-- > 0;) {
+  const auto nombre = static_cast<size_t>(FChamps.Nombre());
+  FLecturesDirectes.assign(nombre, TLectureDirecteChamp{});
+  FPlanLecture.clear();
+  for (size_t i = 0; i < nombre; ++i) {
     TLectureDirecteChamp& lecture = FLecturesDirectes[i];
-    if (lecture.Brut != nullptr && i + 1 < FLecturesDirectes.size() && FLecturesDirectes[i + 1].Brut != nullptr)
-      lecture.NombreBrutsSuivis = FLecturesDirectes[i + 1].NombreBrutsSuivis + 1;
+    ISerialisateurParametre* serialisateur = FChamps.Parametres[i]->Serialisateur.Get();
+    TEtapeLecture::TGenre genre = TEtapeLecture::elChamp;
+    if (serialisateur != nullptr) {
+      const std::type_info& classe = typeid(*serialisateur);
+      // Floating-point values read as raw ones do.
+      if (classe == typeid(TSerialisateurParametreRaw) || classe == typeid(TSerialisateurParametreFlottant)) {
+        lecture.Brut = dynamic_cast<TSerialisateurParametreRaw*>(serialisateur);
+        genre = TEtapeLecture::elBruts;
+      } else if (classe == typeid(TSerialisateurParametreString)) {
+        lecture.Texte = true;
+        genre = TEtapeLecture::elTextes;
+      }
+      if (genre != TEtapeLecture::elChamp) lecture.Serialisateur = serialisateur;
+    }
+    // A raw field or a text joins the run of the one before it when it is of
+    // the same kind.
+    const auto indice = static_cast<int32_t>(i);
+    if (genre != TEtapeLecture::elChamp && !FPlanLecture.empty() && FPlanLecture.back().Genre == genre)
+      FPlanLecture.back().Fin = indice + 1;
+    else
+      FPlanLecture.push_back(TEtapeLecture{genre, indice, indice + 1});
   }
+  FCopiesBrutes.clear();
+  for (TEtapeLecture& etape : FPlanLecture)
+    if (etape.Genre == TEtapeLecture::elBruts) PlanifierCopiesBrutes(etape);
 }
 
-bool TSerialisateurParametreRecord::LireBrutsSuivis(int32_t AIndice, uint8_t* AStockage,
-                                                    IFormatter& AFormateur) const {
-  const auto premier = static_cast<size_t>(AIndice);
-  const auto fin = premier + static_cast<size_t>(FLecturesDirectes[premier].NombreBrutsSuivis);
-  // Most records' runs of numbers, dates and flags fit; a larger one is read
-  // field by field.
-  std::array<uint8_t, 256> octets;
-  int64_t total = 0;
-  for (size_t i = premier; i < fin; ++i) {
-    const TLectureDirecteChamp& lecture = FLecturesDirectes[i];
-    if (lecture.Serialisateur.Get() != FChamps.Get(static_cast<int32_t>(i))->Serialisateur.Get()) return false;
-    total += lecture.Brut->TailleUtile();
-  }
-  if (total > static_cast<int64_t>(octets.size())) return false;
-  AFormateur.LireBuffer(octets.data(), total);
-  const uint8_t* lu = octets.data();
-  for (size_t i = premier; i < fin; ++i) {
+void TSerialisateurParametreRecord::PlanifierCopiesBrutes(TEtapeLecture& AEtape) {
+  AEtape.PremiereCopie = static_cast<int32_t>(FCopiesBrutes.size());
+  int64_t octets = 0;
+  for (auto i = static_cast<size_t>(AEtape.Premier); i < static_cast<size_t>(AEtape.Fin); ++i) {
     TSerialisateurParametreRaw& brut = *FLecturesDirectes[i].Brut;
-    uint8_t* champ = AStockage + FChamps.Get(static_cast<int32_t>(i))->Offset;
-    const auto utile = static_cast<size_t>(brut.TailleUtile());
-    CopierOctetsRaw(champ, lu, static_cast<int32_t>(utile));
-    lu += utile;
-    // The bytes past the useful ones are cleared, as the field's own read
-    // does (the census admits only classes that keep the base's size).
-    const auto taille = static_cast<size_t>(brut.TSerialisateurParametreRaw::Taille());
-    if (taille > utile) std::memset(champ + utile, 0, taille - utile);
+    const int32_t offset = FChamps.Parametres[i]->Offset;
+    const int32_t utile = brut.TailleUtile();
+    // The census admits only classes that keep the base's size.
+    const int32_t efface = std::max(brut.TSerialisateurParametreRaw::Taille() - utile, 0);
+    octets += utile;
+    // A field right after the previous one's bytes, which clears nothing,
+    // joins its copy.
+    if (FCopiesBrutes.size() > static_cast<size_t>(AEtape.PremiereCopie)) {
+      TCopieBrute& precedente = FCopiesBrutes.back();
+      if (precedente.Efface == 0 && precedente.Offset + precedente.Octets == offset) {
+        precedente.Octets += utile;
+        precedente.Efface = efface;
+        continue;
+      }
+    }
+    FCopiesBrutes.push_back(TCopieBrute{offset, utile, efface});
   }
+  // The layout has bounded each field, hence their sum.
+  AEtape.Octets = static_cast<int32_t>(octets);
+  AEtape.FinCopies = static_cast<int32_t>(FCopiesBrutes.size());
+}
+
+bool TSerialisateurParametreRecord::LectureDirecteValide(size_t AIndice) const {
+  return FLecturesDirectes[AIndice].Serialisateur.Get() == FChamps.Parametres[AIndice]->Serialisateur.Get();
+}
+
+bool TSerialisateurParametreRecord::LireBruts(const TEtapeLecture& AEtape, uint8_t* AStockage,
+                                              IFormatter& AFormateur) const {
+  for (auto i = static_cast<size_t>(AEtape.Premier); i < static_cast<size_t>(AEtape.Fin); ++i)
+    if (!LectureDirecteValide(i)) return false;
+  // The run's bytes in place in a memory stream; else copied out, when they
+  // fit (most records' runs of numbers, dates and flags do).
+  std::array<uint8_t, 256> octets;
+  const uint8_t* lu = AFormateur.LireOctetsEnPlace(AEtape.Octets);
+  if (lu == nullptr) {
+    if (AEtape.Octets > static_cast<int32_t>(octets.size())) return false;
+    AFormateur.LireBuffer(octets.data(), AEtape.Octets);
+    lu = octets.data();
+  }
+  for (auto c = static_cast<size_t>(AEtape.PremiereCopie); c < static_cast<size_t>(AEtape.FinCopies); ++c) {
+    const TCopieBrute& copie = FCopiesBrutes[c];
+    uint8_t* champ = AStockage + copie.Offset;
+    CopierOctetsRaw(champ, lu, copie.Octets);
+    lu += copie.Octets;
+    // The bytes past the useful ones are cleared, as the field's own read
+    // does.
+    if (copie.Efface > 0) [[unlikely]]
+      std::memset(champ + copie.Octets, 0, static_cast<size_t>(copie.Efface));
+  }
+  return true;
+}
+
+bool TSerialisateurParametreRecord::LireTextes(const TEtapeLecture& AEtape, uint8_t* AStockage,
+                                               IFormatter& AFormateur) const {
+  const auto premier = static_cast<size_t>(AEtape.Premier);
+  const auto fin = static_cast<size_t>(AEtape.Fin);
+  for (size_t i = premier; i < fin; ++i)
+    if (!LectureDirecteValide(i)) return false;
+  for (size_t i = premier; i < fin; ++i)
+    AFormateur.LireStringDans(*reinterpret_cast<String*>(AStockage + FChamps.Parametres[i]->Offset));
   return true;
 }
 
 bool TSerialisateurParametreRecord::LireChampDirectement(int32_t AIndice, uint8_t* AStockage,
                                                          IFormatter& AFormateur) const {
-  if (static_cast<size_t>(AIndice) >= FLecturesDirectes.size()) return false;
-  const TLectureDirecteChamp& lecture = FLecturesDirectes[static_cast<size_t>(AIndice)];
+  const auto indice = static_cast<size_t>(AIndice);
+  if (indice >= FLecturesDirectes.size()) return false;
+  const TLectureDirecteChamp& lecture = FLecturesDirectes[indice];
+  if (!lecture.Serialisateur || !LectureDirecteValide(indice)) return false;
   const TInfoParametreServiceInvocable& champ = *FChamps.Get(AIndice);
-  if (!lecture.Serialisateur || lecture.Serialisateur.Get() != champ.Serialisateur.Get()) return false;
   if (lecture.Brut != nullptr)
     lecture.Brut->LireValeur(AStockage + champ.Offset, AFormateur);
   else
@@ -168,22 +218,31 @@ void TSerialisateurParametreRecord::Ecrire(TConteneurParametre* AConteneur, IFor
 void TSerialisateurParametreRecord::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                          TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
   auto* stockage = static_cast<uint8_t*>(AConteneur->GetAdresseValeur());
+  // A plan made for another list of fields (refilled, not laid out again)
+  // is not followed.
+  if (FLecturesDirectes.size() != static_cast<size_t>(FChamps.Nombre())) {
+    LireChampsUnParUn(0, FChamps.Nombre(), stockage, AConteneur, AFormateur, AFormat, AContenuSeul);
+    return;
+  }
   const bool buffersALaSuite = FormateurLitBuffersALaSuite(AFormateur);
-  for (int32_t i = 0; i < FChamps.Nombre(); ++i) {
-    if (buffersALaSuite && static_cast<size_t>(i) < FLecturesDirectes.size()) {
-      const int32_t suivis = FLecturesDirectes[static_cast<size_t>(i)].NombreBrutsSuivis;
-      if (suivis > 1 && LireBrutsSuivis(i, stockage, AFormateur)) {
-        i += suivis - 1;
-        continue;
-      }
-    }
-    if (LireChampDirectement(i, stockage, AFormateur)) continue;
+  for (const TEtapeLecture& etape : FPlanLecture) {
+    if (etape.Genre == TEtapeLecture::elTextes && LireTextes(etape, stockage, AFormateur)) continue;
+    if (etape.Genre == TEtapeLecture::elBruts && buffersALaSuite && LireBruts(etape, stockage, AFormateur)) continue;
+    LireChampsUnParUn(etape.Premier, etape.Fin, stockage, AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
+}
+
+void TSerialisateurParametreRecord::LireChampsUnParUn(int32_t APremier, int32_t AFin, uint8_t* AStockage,
+                                                      TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                                      TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  for (int32_t i = APremier; i < AFin; ++i) {
+    if (LireChampDirectement(i, AStockage, AFormateur)) continue;
     TInfoParametreServiceInvocable* champ = FChamps.Get(i);
     TConteneurParametre* sousConteneur = AConteneur->GetSousConteneurs(i);
     if (AContenuSeul)
-      champ->Serialisateur->CopierValeur(stockage + champ->Offset, sousConteneur->GetAdresseValeur(), false);
+      champ->Serialisateur->CopierValeur(AStockage + champ->Offset, sousConteneur->GetAdresseValeur(), false);
     champ->Lire(sousConteneur, AFormateur, AFormat, AContenuSeul);
-    champ->Serialisateur->CopierValeur(sousConteneur->GetAdresseValeur(), stockage + champ->Offset, false);
+    champ->Serialisateur->CopierValeur(sousConteneur->GetAdresseValeur(), AStockage + champ->Offset, false);
   }
 }
 

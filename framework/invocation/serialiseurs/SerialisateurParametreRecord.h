@@ -61,22 +61,53 @@ class TSerialisateurParametreRecord
   // Found when the layout is computed; a field whose serializer has changed
   // since then goes through its sub-container. The serializer is held so
   // that its address is never another's.
-  // Consecutive fields carried as their bytes are read in one call: the
-  // first of such a run holds the number of fields in it (1 elsewhere).
   struct TLectureDirecteChamp {
     IPtr<ISerialisateurParametre> Serialisateur;
     TSerialisateurParametreRaw* Brut = nullptr;
     bool Texte = false;
-    int32_t NombreBrutsSuivis = 1;
+  };
+  // The reading plan, made with the layout: the fields in runs read alike
+  // (consecutive raw fields read in one buffer call from binary formatters,
+  // consecutive texts, any other field alone), so that reading a record
+  // walks a few steps instead of asking each field how it reads.
+  // A run of raw fields is copied from its bytes in a few copies, each of
+  // consecutive fields that lie one after another in the record too, with
+  // the sizes of the layout.
+  struct TEtapeLecture {
+    enum TGenre : uint8_t { elBruts, elTextes, elChamp };
+    TGenre Genre = elChamp;
+    int32_t Premier = 0;  // the first field of the run
+    int32_t Fin = 0;      // past its last field
+    int32_t Octets = 0;   // raw fields: the useful bytes of the run
+    int32_t PremiereCopie = 0;
+    int32_t FinCopies = 0;
+  };
+  // AOctets useful bytes to the record at AOffset, then AEfface bytes
+  // cleared (the memory of a value wider than its useful bytes).
+  struct TCopieBrute {
+    int32_t Offset = 0;
+    int32_t Octets = 0;
+    int32_t Efface = 0;
   };
   void RecenserLecturesDirectes();
+  void PlanifierCopiesBrutes(TEtapeLecture& AEtape);
+  // Whether field AIndice still has the serializer found by the census.
+  bool LectureDirecteValide(size_t AIndice) const;
+  // The fields of AEtape read by the plan; false, nothing read, when one of
+  // them has changed since the census (or a run of raw fields is too large
+  // for a formatter that does not read in place).
+  bool LireBruts(const TEtapeLecture& AEtape, uint8_t* AStockage, IFormatter& AFormateur) const;
+  bool LireTextes(const TEtapeLecture& AEtape, uint8_t* AStockage, IFormatter& AFormateur) const;
   bool LireChampDirectement(int32_t AIndice, uint8_t* AStockage, IFormatter& AFormateur) const;
-  // The run of raw fields starting at AIndice read at once; false when one
-  // of them has changed since the census, or the run is too large.
-  bool LireBrutsSuivis(int32_t AIndice, uint8_t* AStockage, IFormatter& AFormateur) const;
+  // Fields APremier to AFin (excluded) read one by one: directly when they
+  // may be, else through their sub-containers.
+  void LireChampsUnParUn(int32_t APremier, int32_t AFin, uint8_t* AStockage, TConteneurParametre* AConteneur,
+                         IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
 
   bool FEstCompacte = false;
   std::vector<TLectureDirecteChamp> FLecturesDirectes;
+  std::vector<TEtapeLecture> FPlanLecture;
+  std::vector<TCopieBrute> FCopiesBrutes;
   TypeListeInfoParametresServiceInvocable FChamps;
   int32_t FTaille = 0;
   int32_t FAlignement = 1;

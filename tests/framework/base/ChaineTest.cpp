@@ -83,6 +83,30 @@ TEST(Chaine, Utf8VersStringDansReplacesWhatIsThere) {
   EXPECT_EQ(destination, String(80, u'y') + u"é");
 }
 
+TEST(Chaine, Utf8VersStringWidensEveryLength) {
+  // Plain ASCII of each length up to five blocks of 8 (the last block
+  // widened overlapping the one before), alone and followed by a two-byte
+  // sequence, into a destination with the room and into one without.
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string ascii;
+    String attendu;
+    for (size_t i = 0; i < n; ++i) {
+      ascii += static_cast<char>('a' + i % 26);
+      attendu += static_cast<char16_t>(u'a' + i % 26);
+    }
+    for (const bool suivi : {false, true}) {
+      const std::string texte = suivi ? ascii + "\xC3\xA9" : ascii;
+      const String texteAttendu = suivi ? attendu + u"é" : attendu;
+      String avecPlace(64, u'#');
+      Utf8VersString(texte, avecPlace);
+      EXPECT_EQ(avecPlace, texteAttendu) << n;
+      String sansPlace = u"xy";
+      Utf8VersString(texte, sansPlace);
+      EXPECT_EQ(sansPlace, texteAttendu) << n;
+    }
+  }
+}
+
 TEST(Chaine, AjouterUtf8AppendsAfterWhatIsThere) {
   std::string sortie = "x=";
   AjouterUtf8(sortie, u"é\U0001F600");

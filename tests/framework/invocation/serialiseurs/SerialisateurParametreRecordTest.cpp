@@ -10,6 +10,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "framework/serialisation/formateurs/FormateurXml.h"
+#include "tests/commun/FluxPlein.h"
 #include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
 
 // The test records hold texts: not standard layout, yet laid out by the
@@ -216,6 +217,82 @@ TEST_F(SerialisateurParametreRecordBruts, ChangedSerializerAndXmlFormatterReadFi
   FRecord->Lire(conteneur.Get(), *lecteur, TFSTout::Classe(), false);
   lecteur->LireFinSection();
   VerifierLue(conteneur.Comme<TFicheBrute>());
+}
+
+// Over a stream that is not in memory, a run of raw fields is copied out of
+// one buffer read: the same values, the same error on a short stream.
+TEST_F(SerialisateurParametreRecordBruts, StreamNotInMemoryReadsTheSameFields) {
+  const TFicheBrute fiche = Fiche();
+  const std::vector<uint8_t> octets = OctetsEcrits(FRecord, &fiche);
+  const auto lire = [&](size_t ANombreOctets, TConteneurParametre* AConteneur) {
+    TFluxPlein flux(1 << 20);
+    flux.WriteBuffer(octets.data(), static_cast<int64_t>(ANombreOctets));
+    flux.SetPosition(0);
+    IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+    FRecord->Lire(AConteneur, *formateur, TFSTout::Classe(), false);
+  };
+  TConteneurTenu conteneur(FRecord, true);
+  std::memset(conteneur.Comme<TFicheBrute>().Trois, 0xAA, 4);
+  lire(octets.size(), conteneur.Get());
+  VerifierLue(conteneur.Comme<TFicheBrute>());
+  TConteneurTenu court(FRecord, true);
+  EXPECT_THROW(lire(10, court.Get()), Exception);
+}
+
+// Runs of raw fields larger than the copy buffer (two 200-byte values) are
+// read in place from memory, field by field from another stream; two texts
+// in a row, the second's serializer replaced after the layout: the first
+// is still read directly, the second through its sub-container.
+struct TFicheLarge {
+  uint8_t A[200];
+  uint8_t B[200];
+  int32_t N;
+  String Texte1;
+  String Texte2;
+};
+
+TEST(SerialisateurParametreRecordLarge, LargeRunsAndAReplacedTextReadTheSameFields) {
+  auto record = Creer<TSerialisateurParametreRecord>(true);
+  const auto ajouter = [&](const IPtr<ISerialisateurParametre>& ASerialisateur) {
+    record->GetChamp(record->AjouterChamps(1))->DefinirSerialisateur(ASerialisateur);
+  };
+  ajouter(Creer<TSerialisateurParametreRaw>(200, 1));
+  ajouter(Creer<TSerialisateurParametreRaw>(200, 1));
+  ajouter(Creer<TSerialisateurParametreRaw>(4, 4));
+  ajouter(Creer<TSerialisateurParametreString>(true));
+  ajouter(Creer<TSerialisateurParametreString>(true));
+  record->CalculerDisposition();
+  ASSERT_EQ(record->GetChamp(4)->Offset, static_cast<int32_t>(offsetof(TFicheLarge, Texte2)));
+  record->GetChamp(4)->DefinirSerialisateur(Creer<TSerialisateurParametreString>(true));
+
+  TFicheLarge fiche{};
+  for (size_t i = 0; i < 200; ++i) {
+    fiche.A[i] = static_cast<uint8_t>(i);
+    fiche.B[i] = static_cast<uint8_t>(255 - i);
+  }
+  fiche.N = -42;
+  fiche.Texte1 = u"première, plus longue qu'un texte court";
+  fiche.Texte2 = u"seconde";
+  const std::vector<uint8_t> octets = OctetsEcrits(record, &fiche);
+  const auto verifier = [&](const TFicheLarge& ALue) {
+    EXPECT_EQ(std::memcmp(ALue.A, fiche.A, sizeof fiche.A), 0);
+    EXPECT_EQ(std::memcmp(ALue.B, fiche.B, sizeof fiche.B), 0);
+    EXPECT_EQ(ALue.N, -42);
+    EXPECT_EQ(ALue.Texte1, fiche.Texte1);
+    EXPECT_EQ(ALue.Texte2, fiche.Texte2);
+  };
+  {
+    TConteneurTenu conteneur(record, true);
+    LireOctets(record, conteneur.Get(), octets);
+    verifier(conteneur.Comme<TFicheLarge>());
+  }
+  TFluxPlein flux(1 << 20);
+  flux.WriteBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+  flux.SetPosition(0);
+  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+  TConteneurTenu conteneur(record, true);
+  record->Lire(conteneur.Get(), *formateur, TFSTout::Classe(), false);
+  verifier(conteneur.Comme<TFicheLarge>());
 }
 
 }  // namespace
