@@ -161,10 +161,8 @@ bool TQLClientServeur::GererOrdreReseau(TCommunicationTcp&, TypeIdentConnexion A
 
 bool TQLClientServeur::ExigeArretCommunication(const std::exception& AException) {
   const auto* interfacable = dynamic_cast<const IInterface*>(&AException);
-  IPtr<IInterface> arret;
-  return interfacable != nullptr &&
-         const_cast<IInterface*>(interfacable)->QueryInterface(IArretCommunicationNecessaire::IID, arret) == S_OK &&
-         arret;
+  IPtr<IArretCommunicationNecessaire> arret;
+  return Supports<IArretCommunicationNecessaire>(const_cast<IInterface*>(interfacable), arret);
 }
 
 }  // namespace ql

@@ -68,13 +68,12 @@ IPtr<IInterface> TConcentrateurDInterface::GetInterfaceGeneree() {
   return IPtr<IInterface>(FImplementation->GetInterface());
 }
 
-bool TConcentrateurDInterface::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
-  if (TObjetInterfacable::ObtenirInterface(AIID, AInterface)) return true;
-  if (FImplementation && FDescription && AIID == FDescription->GetGuidService()) {
-    AInterface = GetInterfaceGeneree();
-    return true;
-  }
-  return false;
+bool TConcentrateurDInterface::RepondreInterfaceGeneree(TReponseInterface& AReponse) {
+  return FImplementation && FImplementation->Repondre(AReponse);
+}
+
+bool TConcentrateurDInterface::ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) {
+  return TObjetInterfacable::ObtenirInterface(AIID, AReponse) || RepondreInterfaceGeneree(AReponse);
 }
 
 namespace {
@@ -98,9 +97,9 @@ int32_t TConcentrateurDInterface::TraiterAppel(int32_t ANumeroMethode, uint8_t* 
   switch (ANumeroMethode) {
     case 0: {
       // QueryInterface: the second and third arguments are the requested
-      // GUID's address and the result reference's address.
+      // GUID's address and the answer's address.
       const TGUID* guid = PointeurDansBloc<const TGUID>(AAppel, 32);
-      IPtr<IInterface>* resultat = PointeurDansBloc<IPtr<IInterface>>(AAppel, 40);
+      TReponseInterface* resultat = PointeurDansBloc<TReponseInterface>(AAppel, 40);
       if (guid == nullptr || resultat == nullptr) generee::LeverBlocAppelIncorrect();
       EcrireDansResultat(AAppel, QueryInterface(*guid, *resultat));
       return 24;

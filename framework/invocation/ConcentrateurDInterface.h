@@ -41,6 +41,8 @@ class TImplementationGeneree {
   virtual ~TImplementationGeneree() = default;
   // The generated interface pointer (an I* seen as its IInterface).
   virtual IInterface* GetInterface() = 0;
+  // Answers the generated interface (its I*) when AReponse asks for I.
+  virtual bool Repondre(TReponseInterface& AReponse) = 0;
 };
 
 // What the compiled code offers for one declared interface.
@@ -99,6 +101,9 @@ class TConcentrateurDInterface : public TObjetInterfacable {
   // The generated interface, counted (on the container when aggregated);
   // nil when not generated.
   IPtr<IInterface> GetInterfaceGeneree();
+  // Answers the generated interface's own pointer when AReponse asks for the
+  // described interface; false when it does not or nothing is generated.
+  bool RepondreInterfaceGeneree(TReponseInterface& AReponse);
 
   // The dispatch hook, run on the caller's thread for every call of the
   // generated interface. The base answers the methods of IInterface (0
@@ -124,7 +129,7 @@ class TConcentrateurDInterface : public TObjetInterfacable {
  protected:
   ~TConcentrateurDInterface() override;
   // The inherited lookup, then the described interface's GUID.
-  bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override;
+  bool ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) override;
 
  private:
   IPtr<IInfoServiceInvocable> FDescription;

@@ -765,17 +765,16 @@ int64_t AppelerSelonNumero(I& AObjet, int32_t ANumeroMethode, uint8_t* ABloc, TI
   return fonctions[ANumeroMethode - 3](AObjet, ABloc, AMethode);
 }
 
-// TDescripteurInterfaceGeneree::Convertir of I.
+// TDescripteurInterfaceGeneree::Convertir of I: the interface the object
+// answers for I, held by AReference.
 template <class I>
 void* ConvertirInterface(IInterface* AInterface, IPtr<IInterface>& AReference) {
   AReference = nullptr;
-  if (AInterface == nullptr) return nullptr;
-  if (I* objet = dynamic_cast<I*>(AInterface)) return objet;
-  IPtr<IInterface> interroge;
-  if (AInterface->QueryInterface(I::IID, interroge) != S_OK) return nullptr;
-  I* objet = dynamic_cast<I*>(interroge.Get());
-  if (objet != nullptr) AReference = std::move(interroge);
-  return objet;
+  IPtr<I> objet;
+  if (!Supports<I>(AInterface, objet)) return nullptr;
+  I* interface = objet.Get();
+  AReference = std::move(objet);
+  return interface;
 }
 
 // Refuses a method number outside the interface or its description.
@@ -824,11 +823,13 @@ class TInterfaceGenereeBase : public TImplementationGeneree, public I {
   explicit TInterfaceGenereeBase(TConcentrateurDInterface& AConcentrateur) : FConcentrateur(AConcentrateur) {}
 
   IInterface* GetInterface() override { return static_cast<I*>(this); }
+  bool Repondre(TReponseInterface& AReponse) override { return AReponse.Repondre(static_cast<I*>(this)); }
 
-  HRESULT QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) final {
+  using IInterface::QueryInterface;
+  HRESULT QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) final {
     uint8_t bloc[56] = {};
     const TGUID* guid = &AIID;
-    IPtr<IInterface>* resultat = &AInterface;
+    TReponseInterface* resultat = &AReponse;
     std::memcpy(bloc + 32, &guid, sizeof guid);
     std::memcpy(bloc + 40, &resultat, sizeof resultat);
     return static_cast<HRESULT>(AppelerBase(0, bloc));

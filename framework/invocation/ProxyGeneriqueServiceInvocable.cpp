@@ -196,13 +196,12 @@ String TProxyGeneriqueServiceInvocable::NomPourMessages() const {
   return GuidService.EnTexte();
 }
 
-bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
-  if (TImplemente::ObtenirInterface(AIID, AInterface)) return true;
+bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) {
+  if (TImplemente::ObtenirInterface(AIID, AReponse)) return true;
   // The generated interface is the one of the description: it stands for
   // GuidService only when both name the same interface.
   if (AIID != GuidService || !InfoService || InfoService->GetGuidService() != GuidService) return false;
-  AInterface = Concentrateur->GetInterfaceGeneree();
-  return static_cast<bool>(AInterface);
+  return Concentrateur->RepondreInterfaceGeneree(AReponse);
 }
 
 // ---- Calling side ----

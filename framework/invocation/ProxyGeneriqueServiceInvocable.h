@@ -111,7 +111,7 @@ class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocabl
   ~TProxyGeneriqueServiceInvocable() override;
 
   // Also answers the service's GUID with the generated interface.
-  bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override;
+  bool ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) override;
 
  private:
   String NomPourMessages() const;

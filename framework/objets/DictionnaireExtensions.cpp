@@ -57,13 +57,18 @@ void TDictionnaireExtensions::Vider() {
   anciennes.swap(FExtensions);
 }
 
-bool TDictionnaireExtensions::TryGetNonType(const TGUID& AGuid, IPtr<IInterface>& AExtension) const {
+const IPtr<IInterface>& TDictionnaireExtensions::Enregistree(const TGUID& AGuid) const {
   QL_VERIFIER_SEQUENCE(FSequence);
-  AExtension = nullptr;
+  static const IPtr<IInterface> aucune;
   auto it = FExtensions.find(AGuid);
-  if (it == FExtensions.end()) return false;
-  const IPtr<IInterface> extension = it->second;
-  return extension->QueryInterface(AGuid, AExtension) == S_OK;
+  return it == FExtensions.end() ? aucune : it->second;
+}
+
+bool TDictionnaireExtensions::TryGetNonType(const TGUID& AGuid, IPtr<IInterface>& AExtension) const {
+  AExtension = nullptr;
+  // Held for the query: the object may remove itself meanwhile.
+  const IPtr<IInterface> extension = Enregistree(AGuid);
+  return extension && extension->QueryInterface(AGuid, AExtension) == S_OK;
 }
 
 IPtr<IInterface> TDictionnaireExtensions::GetNonType(const TGUID& AGuid, bool AAutoriserNil) const {

@@ -70,12 +70,9 @@ class TDictionnaireExtensions {
   // The typed forms, for the interface I.
   template <class I>
   bool TryGet(IPtr<I>& AExtension) const {
-    IPtr<IInterface> trouve;
-    if (!TryGetNonType(I::IID, trouve)) {
-      AExtension = nullptr;
-      return false;
-    }
-    return Supports<I>(trouve, AExtension);
+    // Held for the query: the object may remove itself meanwhile.
+    const IPtr<IInterface> extension = Enregistree(I::IID);
+    return Supports<I>(extension, AExtension);
   }
   template <class I>
   IPtr<I> Get(bool AAutoriserNil) const {
@@ -86,6 +83,8 @@ class TDictionnaireExtensions {
 
  private:
   [[noreturn]] static void LeverExtensionNonRecensee(const TGUID& AGuid);
+  // The object registered under AGuid, nil when none.
+  const IPtr<IInterface>& Enregistree(const TGUID& AGuid) const;
 
   std::unordered_map<TGUID, IPtr<IInterface>> FExtensions;
   QL_VERIFICATEUR_SEQUENCE(FSequence);

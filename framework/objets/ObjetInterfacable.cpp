@@ -12,26 +12,15 @@ TObjetInterfacable::~TObjetInterfacable() {
   FObjetConteneur = nullptr;
 }
 
-HRESULT TObjetInterfacable::QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
+HRESULT TObjetInterfacable::QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) {
   if (FDeleguerQueryInterface && FConteneur != nullptr) {
-    return FConteneur->QueryInterface(AIID, AInterface);
+    return FConteneur->QueryInterface(AIID, AReponse);
   }
-  IPtr<IInterface> trouve;
-  if (ObtenirInterface(AIID, trouve)) {
-    AInterface = std::move(trouve);
-    return S_OK;
-  }
-  AInterface = nullptr;
-  return E_NOINTERFACE;
+  return ObtenirInterface(AIID, AReponse) ? S_OK : E_NOINTERFACE;
 }
 
-bool TObjetInterfacable::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
-  AInterface = nullptr;
-  if (AIID == IInterface::IID || AIID == IAvecConteneur::IID) {
-    AInterface = static_cast<IInterface*>(this);
-    return true;
-  }
-  return false;
+bool TObjetInterfacable::ObtenirInterface(const TGUID&, TReponseInterface& AReponse) {
+  return AReponse.Repondre(static_cast<IInterface*>(this)) || AReponse.Repondre(static_cast<IAvecConteneur*>(this));
 }
 
 int32_t TObjetInterfacable::_AddRef() {

@@ -51,7 +51,8 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
   TObjetInterfacable(const TObjetInterfacable&) = delete;
   TObjetInterfacable& operator=(const TObjetInterfacable&) = delete;
 
-  HRESULT QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) final;
+  using IInterface::QueryInterface;
+  HRESULT QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) final;
   int32_t _AddRef() override;
   int32_t _Release() override;
 
@@ -81,9 +82,11 @@ class TObjetInterfacable : public TObject, public virtual IAvecConteneur {
  protected:
   virtual ~TObjetInterfacable();
 
-  // Finds an interface of the object itself. The base answers IInterface and
-  // IAvecConteneur; TImplemente adds the interfaces a class lists.
-  virtual bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface);
+  // Finds an interface of the object itself and answers it in AReponse
+  // (through AReponse.Repondre, with the interface's own pointer). The base
+  // answers IInterface and IAvecConteneur; TImplemente adds the interfaces a
+  // class lists.
+  virtual bool ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse);
 
  private:
   void Detruire();
@@ -107,14 +110,9 @@ class TImplemente : public TBase, public virtual TInterfaces... {
   using TBase::TBase;
 
  protected:
-  bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override {
-    IInterface* trouve = nullptr;
-    (void)((AIID == TInterfaces::IID ? (trouve = static_cast<TInterfaces*>(this), true) : false) || ...);
-    if (trouve != nullptr) {
-      AInterface = trouve;
-      return true;
-    }
-    return TBase::ObtenirInterface(AIID, AInterface);
+  bool ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) override {
+    if ((AReponse.Repondre(static_cast<TInterfaces*>(this)) || ...)) return true;
+    return TBase::ObtenirInterface(AIID, AReponse);
   }
 };
 

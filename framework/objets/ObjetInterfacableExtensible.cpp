@@ -5,22 +5,20 @@ namespace ql {
 bool TObjetInterfacableExtensible::AttacherExtension(const TGUID& AGuid, IAvecConteneur* AExtension) {
   if (!FExtensions) FExtensions = std::make_unique<TExtensionsAttachees>();
   if (AExtension == nullptr || FExtensions->contains(AGuid)) return false;
-  IPtr<IInterface> interface;
-  if (AExtension->QueryInterface(AGuid, interface) != S_OK || !interface) return false;
+  TReponseInterface reponse(AGuid);
+  if (AExtension->QueryInterface(AGuid, reponse) != S_OK || !reponse) return false;
   if (!AExtension->AffecterConteneur(static_cast<IInterfaceExtensible*>(this), true)) return false;
   // Stored before the query's reference is dropped: that release now counts
   // on this object.
-  FExtensions->emplace(AGuid, interface.Get());
+  FExtensions->emplace(AGuid, reponse.Memoriser());
   return true;
 }
 
-bool TObjetInterfacableExtensible::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
-  if (TImplemente::ObtenirInterface(AIID, AInterface)) return true;
+bool TObjetInterfacableExtensible::ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) {
+  if (TImplemente::ObtenirInterface(AIID, AReponse)) return true;
   if (!FExtensions) return false;
   auto it = FExtensions->find(AIID);
-  if (it == FExtensions->end()) return false;
-  AInterface = it->second;
-  return true;
+  return it != FExtensions->end() && AReponse.Repondre(it->second);
 }
 
 TObjetInterfacableExtensible::~TObjetInterfacableExtensible() {
@@ -33,9 +31,10 @@ TObjetInterfacableExtensible::~TObjetInterfacableExtensible() {
   // extension's destructor querying this object never reaches a freed one.
   while (!FExtensions->empty()) {
     auto it = FExtensions->begin();
-    IInterface* extension = it->second;
+    const TGUID guid = it->first;
+    TReponseInterface reference(guid);
+    reference.Repondre(it->second);
     FExtensions->erase(it);
-    { IPtr<IInterface> reference(extension); }
   }
   FExtensions.reset();
 }

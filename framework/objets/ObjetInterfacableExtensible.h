@@ -30,13 +30,13 @@ class TObjetInterfacableExtensible : public TImplemente<TObjetInterfacable, IInt
   ~TObjetInterfacableExtensible() override;
 
   // The object's own interfaces first, then the attached extensions.
-  bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override;
+  bool ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) override;
 
  private:
-  // Uncounted: an attached extension counts on this object, so a counted
-  // reference would keep the object alive forever. Created on the first
-  // attachment.
-  using TExtensionsAttachees = std::unordered_map<TGUID, IInterface*>;
+  // The extension's answer for its identifier, uncounted: an attached
+  // extension counts on this object, so a counted reference would keep the
+  // object alive forever. Created on the first attachment.
+  using TExtensionsAttachees = std::unordered_map<TGUID, TReponseInterface::TMemorisee>;
   std::unique_ptr<TExtensionsAttachees> FExtensions;
 };
 

@@ -348,13 +348,13 @@ TObject* TCustomFormateur::InstancierDepuisFlux(TClasse AClasseAttendue) {
   return instance;
 }
 
-IPtr<IInterface> TCustomFormateur::RemplirInstance(TObject* AInstance, TypeClasseFormatSerialisation AFormat,
+IPtr<IInterface> TCustomFormateur::RemplirInstance(TObject* AInstance, IInterface* AInterface,
+                                                   TypeClasseFormatSerialisation AFormat,
                                                    const TGUID& AInterfaceAttendue) {
   IPtr<IInterface> interface;
   try {
-    auto* brute = dynamic_cast<IInterface*>(AInstance);
-    if (brute == nullptr) throw Exception(ChargerChaineRessource(CustomFormateur_RS_ObjetsInterfacablesSeulement));
-    interface = IPtr<IInterface>(brute);
+    if (AInterface == nullptr) throw Exception(ChargerChaineRessource(CustomFormateur_RS_ObjetsInterfacablesSeulement));
+    interface = IPtr<IInterface>(AInterface);
     if (!AInterfaceAttendue.EstNul()) {
       IPtr<IInterface> attendue;
       if (interface->QueryInterface(AInterfaceAttendue, attendue) != S_OK)
@@ -384,7 +384,8 @@ IPtr<IInterface> TCustomFormateur::LireObjetAttendu(TypeClasseFormatSerialisatio
       LibererInstance(instance, aucune);
       throw Exception(ChargerChaineRessource(CustomFormateur_RS_ObjetsInterfacablesSeulement));
     }
-    resultat = RemplirInstance(instance, AFormat, AInterfaceAttendue);
+    // Known to be interfaced: no cast searches the instance's classes again.
+    resultat = RemplirInstance(instance, static_cast<IInterface*>(objet), AFormat, AInterfaceAttendue);
     // Only the interface is handed out: the instance goes with its last
     // reference, whichever way its class creates it.
     objet->Liberer();
@@ -420,7 +421,8 @@ TObject* TCustomFormateur::LireObjetClasseAttendu(TypeClasseFormatSerialisation 
       LibererInstance(instance, aucune);
       throw Exception(Format(CustomFormateur_RS_LireParInterface_S, nomClasse));
     }
-    RemplirInstance(instance, AFormat, AInterfaceAttendue);
+    RemplirInstance(instance, objet != nullptr ? static_cast<IInterface*>(objet) : dynamic_cast<IInterface*>(instance),
+                    AFormat, AInterfaceAttendue);
   }
   try {
     LireFinSection();

@@ -150,8 +150,9 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   // Reads a metadata name and makes the instance it names (nil for "NIL"),
   // inside the registry's critical section.
   TObject* InstancierDepuisFlux(TClasse AClasseAttendue);
-  // Reads the content of a new instance; on failure the instance is freed.
-  IPtr<IInterface> RemplirInstance(TObject* AInstance, TypeClasseFormatSerialisation AFormat,
+  // Reads the content of a new instance, AInterface being the same object as
+  // IInterface (nil when it has none); on failure the instance is freed.
+  IPtr<IInterface> RemplirInstance(TObject* AInstance, IInterface* AInterface, TypeClasseFormatSerialisation AFormat,
                                    const TGUID& AInterfaceAttendue);
 
   TMethodesParametreesCustomFormateur FMethodesParametrees{this};

@@ -20,9 +20,9 @@ bool TMetaInfo::AttacherExtension(const TGUID& AGuid, IAvecConteneur* AExtension
   return TImplemente::AttacherExtension(AGuid, AExtension);
 }
 
-bool TMetaInfo::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
+bool TMetaInfo::ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) {
   TSectionMetaInfo section;
-  return TImplemente::ObtenirInterface(AIID, AInterface);
+  return TImplemente::ObtenirInterface(AIID, AReponse);
 }
 
 // ---- TMetaInfoClasse ----

@@ -59,7 +59,7 @@ class TMetaInfo : public TImplemente<TObjetInterfacableExtensible, ICacheGuid, I
   bool AttacherExtension(const TGUID& AGuid, IAvecConteneur* AExtension) override;
 
  protected:
-  bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override;
+  bool ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) override;
 
  private:
   TGUID FGuid;

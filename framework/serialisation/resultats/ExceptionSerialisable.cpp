@@ -19,24 +19,13 @@ TObject* TInstanciateurExceptionSerialisable::Instancier() { return FFabrique();
 
 EExceptionSerialisable::EExceptionSerialisable(String AMessage) : Exception(std::move(AMessage)) {}
 
-HRESULT EExceptionSerialisable::QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
-  IPtr<IInterface> trouve;
-  if (ObtenirInterface(AIID, trouve)) {
-    AInterface = std::move(trouve);
-    return S_OK;
-  }
-  AInterface = nullptr;
-  return E_NOINTERFACE;
+HRESULT EExceptionSerialisable::QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) {
+  return ObtenirInterface(AIID, AReponse) ? S_OK : E_NOINTERFACE;
 }
 
-bool EExceptionSerialisable::ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) {
-  IInterface* trouve = nullptr;
-  if (AIID == IInterface::IID || AIID == IFSTout::IID)
-    trouve = static_cast<IFSTout*>(this);
-  else if (AIID == IAvecMetaInfoClasse::IID)
-    trouve = static_cast<IAvecMetaInfoClasse*>(this);
-  AInterface = trouve;
-  return trouve != nullptr;
+bool EExceptionSerialisable::ObtenirInterface(const TGUID&, TReponseInterface& AReponse) {
+  return AReponse.Repondre(static_cast<IInterface*>(this)) || AReponse.Repondre(static_cast<IFSTout*>(this)) ||
+         AReponse.Repondre(static_cast<IAvecMetaInfoClasse*>(this));
 }
 
 void EExceptionSerialisable::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation) {

@@ -66,7 +66,8 @@ class EExceptionSerialisable : public Exception, public virtual IFSTout, public 
 
   // An exception lives as the exception mechanism says, never by its
   // interface references: counting answers 1 and frees nothing.
-  HRESULT QueryInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) final;
+  using IInterface::QueryInterface;
+  HRESULT QueryInterface(const TGUID& AIID, TReponseInterface& AReponse) final;
   int32_t _AddRef() override { return 1; }
   int32_t _Release() override { return 1; }
 
@@ -102,7 +103,7 @@ class EExceptionSerialisable : public Exception, public virtual IFSTout, public 
  protected:
   // Finds an interface of the exception: IInterface, IFSTout and
   // IAvecMetaInfoClasse here; TImplemente adds the ones a class lists.
-  virtual bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface);
+  virtual bool ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse);
 
   // Attaches AInstanciateur under IInstanciateur (the entry then holds it).
   static void AttacherInstanciateur(const IPtr<IMetaInfoClasse>& AMetaInfo,

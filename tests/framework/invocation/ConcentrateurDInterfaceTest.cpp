@@ -550,11 +550,8 @@ TEST(ConcentrateurDInterfaceAgrege, ReferencesOnTheGeneratedInterfaceCountOnTheC
     TConcentrateurDInterface* Concentrateur = Nouveau<TConcentrateurDInterface>();
 
    protected:
-    bool ObtenirInterface(const TGUID& AIID, IPtr<IInterface>& AInterface) override {
-      if (TObjetInterfacable::ObtenirInterface(AIID, AInterface)) return true;
-      if (AIID != IServiceGenere::IID) return false;
-      AInterface = Concentrateur->GetInterfaceGeneree();
-      return true;
+    bool ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) override {
+      return TObjetInterfacable::ObtenirInterface(AIID, AReponse) || Concentrateur->RepondreInterfaceGeneree(AReponse);
     }
   };
   IPtr<IServiceGenere> service;
@@ -569,6 +566,9 @@ TEST(ConcentrateurDInterfaceAgrege, ReferencesOnTheGeneratedInterfaceCountOnTheC
     IPtr<IInterface> identite;
     EXPECT_EQ(service->QueryInterface(IInterface::IID, identite), S_OK);
     EXPECT_EQ(identite.Get(), static_cast<IInterface*>(conteneur.Get()));
+    // The container, asked for the described interface, answers the
+    // generated interface's own pointer.
+    EXPECT_EQ(Interroger<IServiceGenere>(conteneur).Get(), service.Get());
   }
   // The generated interface keeps the container, and its concentrator, alive;
   // the base TraiterAppel answers 0 for declared methods: zero results.

@@ -75,12 +75,17 @@ class ObjetInterfacableExtensible : public ::testing::Test {
 
 TEST_F(ObjetInterfacableExtensible, ExtensionsAndContainerAnswerForEachOther) {
   IPtr<IMaison> maison = Creer<TMaison>(&FMaisons);
-  ASSERT_TRUE(Attacher(maison, IJardin::IID, Creer<TJardin>(&FExtensions).Get()));
-  ASSERT_TRUE(Attacher(maison, IGarage::IID, Creer<TGarage>(&FExtensions).Get()));
+  TJardin* extensionJardin = Nouveau<TJardin>(&FExtensions);
+  TGarage* extensionGarage = Nouveau<TGarage>(&FExtensions);
+  ASSERT_TRUE(Attacher(maison, IJardin::IID, extensionJardin));
+  ASSERT_TRUE(Attacher(maison, IGarage::IID, extensionGarage));
   EXPECT_EQ(FExtensions, 0);  // kept alive by the container
 
+  // The container answers each extension's own interface pointer.
   IPtr<IJardin> jardin = Interroger<IJardin>(maison);
   ASSERT_TRUE(jardin);
+  EXPECT_EQ(jardin.Get(), static_cast<IJardin*>(extensionJardin));
+  EXPECT_EQ(Interroger<IGarage>(jardin).Get(), static_cast<IGarage*>(extensionGarage));
   EXPECT_EQ(jardin->Arbres(), 12);
   EXPECT_EQ(Interroger<IMaison>(jardin), maison);
   EXPECT_EQ(Interroger<IGarage>(jardin)->Places(), 2);

@@ -208,6 +208,84 @@ TEST(ObjetInterfacable, DelegationAnswersTheContainersInterfaces) {
   }
 }
 
+// A query hands back the pointer to the asked interface itself, whoever
+// answers: the object, or its container for an aggregated object that
+// delegates. The interfaces' subobjects lie at different addresses, so a
+// pointer answered for another interface would show.
+TEST(ObjetInterfacable, QueryAnswersTheExactInterfacePointerThroughTheContainer) {
+  int destructions = 0;
+  TConteneur* conteneur = Nouveau<TConteneur>(&destructions, true, 0);
+  IPtr<IGarage> garageExterne(conteneur);
+  IPtr<IVoiture> voiture(conteneur->FInterne);
+  ASSERT_NE(static_cast<void*>(static_cast<IGarage*>(conteneur)),
+            static_cast<void*>(static_cast<IInterface*>(conteneur)));
+
+  IPtr<IGarage> garage;
+  ASSERT_TRUE(Supports<IGarage>(voiture, garage));
+  EXPECT_EQ(garage.Get(), static_cast<IGarage*>(conteneur));
+  IPtr<IAvecConteneur> avecConteneur;
+  ASSERT_TRUE(Supports<IAvecConteneur>(voiture, avecConteneur));
+  EXPECT_EQ(avecConteneur.Get(), static_cast<IAvecConteneur*>(conteneur));
+  IPtr<IInterface> identite;
+  ASSERT_TRUE(Supports<IInterface>(voiture, identite));
+  EXPECT_EQ(identite.Get(), static_cast<IInterface*>(conteneur));
+  // The run-time form answers the same object seen as IInterface.
+  IPtr<IInterface> objet;
+  EXPECT_EQ(voiture->QueryInterface(IGarage::IID, objet), S_OK);
+  EXPECT_EQ(objet.Get(), static_cast<IInterface*>(conteneur));
+
+  // Every reference answered counted on the container, and went back to it.
+  garage = nullptr;
+  avecConteneur = nullptr;
+  identite = nullptr;
+  objet = nullptr;
+  EXPECT_EQ(conteneur->CompteurReferences(), 2);
+  TVoiture* interne = conteneur->FInterne;
+  voiture = nullptr;
+  garageExterne = nullptr;
+  EXPECT_EQ(destructions, 1);
+  interne->Free();
+}
+
+// An answer holds only a pointer of the asked interface and is read back
+// only as the interface it holds; what it refuses changes nothing and a
+// reference it keeps goes with it.
+TEST(ObjetInterfacable, AnAnswerRefusesAnotherInterface) {
+  int destructions = 0;
+  TConteneur* conteneur = Nouveau<TConteneur>(&destructions, false, 0);
+  IPtr<IGarage> reference(conteneur);
+  {
+    TReponseInterface reponse(IVoiture::IID);
+    EXPECT_FALSE(reponse.Repondre(static_cast<IGarage*>(conteneur)));
+    EXPECT_FALSE(reponse.Repondre(static_cast<IInterface*>(conteneur)));
+    EXPECT_FALSE(reponse.Repondre(static_cast<IVoiture*>(nullptr)));
+    EXPECT_FALSE(reponse);
+    EXPECT_EQ(conteneur->CompteurReferences(), 1);
+
+    TReponseInterface garage(IGarage::IID);
+    ASSERT_TRUE(garage.Repondre(static_cast<IGarage*>(conteneur)));
+    EXPECT_EQ(conteneur->CompteurReferences(), 2);
+    // An earlier answer is given again only for its own identifier.
+    const TReponseInterface::TMemorisee memorisee = garage.Memoriser();
+    EXPECT_FALSE(reponse.Repondre(memorisee));
+    TReponseInterface encore(IGarage::IID);
+    ASSERT_TRUE(encore.Repondre(memorisee));
+    EXPECT_EQ(conteneur->CompteurReferences(), 3);
+    EXPECT_EQ(encore.Prendre<IGarage>().Get(), static_cast<IGarage*>(conteneur));
+    EXPECT_EQ(conteneur->CompteurReferences(), 2);
+
+    // Read back as another interface: nil, the answer kept.
+    EXPECT_FALSE(garage.Prendre<IVoiture>());
+    EXPECT_FALSE(garage.Prendre<IInterface>());
+    EXPECT_TRUE(garage);
+  }
+  EXPECT_EQ(conteneur->CompteurReferences(), 1);
+  TVoiture* interne = conteneur->FInterne;
+  reference = nullptr;
+  EXPECT_EQ(destructions, 1);
+  interne->Free();
+}
+
 TEST(ObjetInterfacable, LibererInItsThreeStates) {
   int destructions = 0;
   // Unreferenced: goes at once.
