@@ -197,7 +197,12 @@ class TBytesStream : public TMemoryStream {
 // stay as they are while the stream reads them. A write first copies them.
 class TFluxLectureOctets : public TMemoryStream {
  public:
+  // Empty until Relire points it at bytes.
+  TFluxLectureOctets() = default;
   TFluxLectureOctets(const uint8_t* AOctets, int64_t ACount) { EmprunterOctets(AOctets, ACount); }
+  // Reads AOctets from their start in place of what it read before (a
+  // reader reused from message to message).
+  void Relire(const uint8_t* AOctets, int64_t ACount) { EmprunterOctets(AOctets, ACount); }
   explicit TFluxLectureOctets(const std::vector<uint8_t>& AOctets)
       : TFluxLectureOctets(AOctets.data(), static_cast<int64_t>(AOctets.size())) {}
   explicit TFluxLectureOctets(std::vector<uint8_t>&&) = delete;  // would outlive its bytes

@@ -36,6 +36,8 @@ TTamponsMessage::~TTamponsMessage() {
   if (FPropres) return;
   if (FTampons->Flux.Capacite() > kTailleTamponMessageGarde) FTampons->Flux.Clear();
   FTampons->Flux.SetSize(0);
+  // Nothing of the bytes read stays pointed at.
+  FTampons->Lecture.Relire(nullptr, 0);
   if (FTampons->Octets.capacity() > static_cast<size_t>(kTailleTamponMessageGarde))
     std::vector<uint8_t>().swap(FTampons->Octets);
   FTampons->Octets.clear();
@@ -77,7 +79,7 @@ void EcrireDonneesAnnexesDans(std::vector<uint8_t>& AOctets, IGestionDonneesAnne
   if (AGestion == nullptr) return;
   TTamponsMessage tampons;
   TMemoryStream& flux = tampons.Flux();
-  AGestion->Ecrire(tampons.Formateur(flux, AContexte), AAutorisations);
+  AGestion->Ecrire(tampons.Ecrivain(AContexte), AAutorisations);
   AOctets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
 }
 
