@@ -219,6 +219,16 @@ struct IFormatter : virtual IInterface {
   // Exactly ATaille bytes at AAdresse.
   virtual void EcrireBuffer(const void* AAdresse, int64_t ATaille) = 0;
   virtual void LireBuffer(void* AAdresse, int64_t ATaille) = 0;
+  // The same, in place in the stream's block when the fixed-size values go
+  // there (their bytes are then the raw bytes), without a virtual call.
+  void EcrireOctetsBruts(const void* AAdresse, int64_t ATaille) {
+    if (ATaille > 0 && FScalairesEnPlace->EcrireOctetsEnPlace(AAdresse, ATaille)) [[likely]] return;
+    EcrireBuffer(AAdresse, ATaille);
+  }
+  void LireOctetsBruts(void* AAdresse, int64_t ATaille) {
+    if (ATaille > 0 && FScalairesEnPlace->LireOctetsEnPlace(AAdresse, ATaille)) [[likely]] return;
+    LireBuffer(AAdresse, ATaille);
+  }
 
   virtual void EcrireDebutSection(StringView ANom) = 0;
   virtual void LireDebutSection(StringView ANom) = 0;
