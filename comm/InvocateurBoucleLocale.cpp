@@ -177,7 +177,7 @@ std::unique_ptr<Exception> CopieException(const Exception& AException) {
 // or callback call can come for them; the failure to send is what the caller
 // learns, not what a subscriber raises when told.
 void EnvoyerRequete(TConnexionBoucleLocale& AConnexion, TCoteBoucleLocale& ADestinataire,
-                    IGestionnaireReponsesServicesInvocables& AGestionnaire, TMessageBoucleLocale ARequete) {
+                    IGestionnaireReponsesServicesInvocables& AGestionnaire, TMessageBoucleLocale&& ARequete) {
   try {
     AConnexion.Envoyer(ADestinataire, std::move(ARequete));
   } catch (...) {
@@ -356,7 +356,7 @@ void TConnexionBoucleLocale::ChargerProxies(TListeProxiesServicesInvocables& ALi
   FCoteAppelant->SetListeProxies(&AListe);
 }
 
-void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) {
+void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale&& AMessage) {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (FFermee) throw Exception(ChargerChaineRessource(InvocateurBoucleLocale_RS_ConnexionFermee));
   if (FObservateur) FObservateur(ADestinataire, AMessage);

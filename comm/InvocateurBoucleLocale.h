@@ -180,7 +180,7 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   // already running. Raises "La connexion est fermée." once closed. The
   // caller holds a reference to the connection while it sends (an invoker
   // holds its side), which keeps it alive through the delivery.
-  void Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage);
+  void Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale&& AMessage);
   // Queues AMessage without delivering (from destructors); dropped once
   // closed.
   void Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept;
