@@ -65,10 +65,11 @@ std::vector<uint8_t> PrendreTamponOctets() {
 }
 
 void RendreTamponOctets(std::vector<uint8_t>&& ATampon) {
+  // A message without annex data gives back no block: checked before the
+  // thread's list is reached.
+  if (ATampon.capacity() == 0 || ATampon.capacity() > static_cast<size_t>(kTailleTamponMessageGarde)) return;
   std::vector<std::vector<uint8_t>>& libres = TamponsOctetsLibres;
-  if (ATampon.capacity() == 0 || ATampon.capacity() > static_cast<size_t>(kTailleTamponMessageGarde) ||
-      libres.size() >= kNombreTamponsOctetsGardes)
-    return;
+  if (libres.size() >= kNombreTamponsOctetsGardes) return;
   ATampon.clear();
   libres.push_back(std::move(ATampon));
 }
