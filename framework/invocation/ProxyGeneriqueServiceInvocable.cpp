@@ -116,7 +116,7 @@ class TConteneursAppel {
 
 // A request or an answer is exactly what its method's parameters make: bytes
 // left after them are refused, not ignored.
-void VerifierToutLu(TStream& AFlux) {
+void VerifierToutLu(TMemoryStream& AFlux) {
   if (AFlux.GetPosition() != AFlux.GetSize())
     throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
 }

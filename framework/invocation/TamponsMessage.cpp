@@ -36,8 +36,6 @@ TTamponsMessage::~TTamponsMessage() {
   if (FPropres) return;
   if (FTampons->Flux.Capacite() > kTailleTamponMessageGarde) FTampons->Flux.Clear();
   FTampons->Flux.SetSize(0);
-  // Nothing of the bytes read stays pointed at.
-  FTampons->Lecture.Relire(nullptr, 0);
   if (FTampons->Octets.capacity() > static_cast<size_t>(kTailleTamponMessageGarde))
     std::vector<uint8_t>().swap(FTampons->Octets);
   FTampons->Octets.clear();

@@ -58,7 +58,8 @@ class TTamponsMessage {
   }
   // The level's reader: its formatter over FluxLu(), which reads AOctets in
   // place from their start (they stay as they are while it reads), with
-  // AContexte (borrowed).
+  // AContexte (borrowed). FluxLu() is read only after this: it may still
+  // point at the bytes of the level's last use.
   TFormateurBinaireLocal& Lecteur(const std::vector<uint8_t>& AOctets, const IPtr<IContexteSerialisation>& AContexte) {
     FTampons->Lecture.Relire(AOctets.data(), static_cast<int64_t>(AOctets.size()));
     return FTampons->Lecteur.Reprendre(AContexte);
