@@ -177,7 +177,7 @@ std::unique_ptr<Exception> CopieException(const Exception& AException) {
 // or callback call can come for them; the failure to send is what the caller
 // learns, not what a subscriber raises when told.
 void EnvoyerRequete(TConnexionBoucleLocale& AConnexion, TCoteBoucleLocale& ADestinataire,
-                    IGestionnaireReponsesServicesInvocables& AGestionnaire, TMessageBoucleLocale ARequete) {
+                    IGestionnaireReponsesServicesInvocables& AGestionnaire, TMessageBoucleLocale&& ARequete) {
   try {
     AConnexion.Envoyer(ADestinataire, std::move(ARequete));
   } catch (...) {
@@ -356,7 +356,7 @@ void TConnexionBoucleLocale::ChargerProxies(TListeProxiesServicesInvocables& ALi
   FCoteAppelant->SetListeProxies(&AListe);
 }
 
-void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) {
+void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale&& AMessage) {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (FFermee) throw Exception(ChargerChaineRessource(InvocateurBoucleLocale_RS_ConnexionFermee));
   if (FObservateur) FObservateur(ADestinataire, AMessage);
@@ -365,8 +365,16 @@ void TConnexionBoucleLocale::Envoyer(TCoteBoucleLocale& ADestinataire, TMessageB
   // taking the lock. The count is read without it: a message another thread
   // posts at this very moment comes after this one, as it would had it come
   // just after the check.
-  const bool directement = FProfondeurTraitement == 0 && FNombreEnTransit.load(std::memory_order_acquire) == 0;
-  if (!directement) {
+  const bool fileVide = FNombreEnTransit.load(std::memory_order_acquire) == 0;
+  const bool directement = FProfondeurTraitement == 0 && fileVide;
+  if (!directement && fileVide && !FTeteHorsFilePresente.load(std::memory_order_relaxed)) {
+    // During a delivery (an answer sent while its request is served): the
+    // message is next, whatever another thread posts from now on, and waits
+    // at the front without the lock.
+    FTeteHorsFile.Destinataire = &ADestinataire;
+    FTeteHorsFile.Message = std::move(AMessage);
+    FTeteHorsFilePresente.store(true, std::memory_order_relaxed);
+  } else if (!directement) {
     std::lock_guard verrou(FVerrou);
     FEnTransit.push_back({&ADestinataire, std::move(AMessage)});
     FNombreEnTransit.store(FEnTransit.size() - FTeteEnTransit, std::memory_order_release);
@@ -389,6 +397,7 @@ void TConnexionBoucleLocale::Poster(TCoteBoucleLocale& ADestinataire, TMessageBo
 }
 
 bool TConnexionBoucleLocale::AucunMessageEnAttente() {
+  if (FTeteHorsFilePresente.load(std::memory_order_acquire)) return false;
   std::lock_guard verrou(FVerrou);
   return FTeteEnTransit == FEnTransit.size();
 }
@@ -397,8 +406,14 @@ bool TConnexionBoucleLocale::TraiterUnMessage() {
   // The count read without the lock: a message another thread posts at this
   // very moment is delivered at the next turn, as it would be had it come
   // just after the check.
-  if (FNombreEnTransit.load(std::memory_order_acquire) == 0) return false;
   TMessageEnTransit enTransit;
+  if (FTeteHorsFilePresente.load(std::memory_order_relaxed)) {
+    enTransit = std::move(FTeteHorsFile);
+    FTeteHorsFilePresente.store(false, std::memory_order_release);
+    Livrer(*enTransit.Destinataire, enTransit.Message);
+    return true;
+  }
+  if (FNombreEnTransit.load(std::memory_order_acquire) == 0) return false;
   {
     std::lock_guard verrou(FVerrou);
     if (FTeteEnTransit == FEnTransit.size()) return false;
@@ -448,6 +463,8 @@ void TConnexionBoucleLocale::Fermer(StringView AMessage) {
     FTeteEnTransit = 0;
     FNombreEnTransit.store(0, std::memory_order_release);
   }
+  FTeteHorsFile = TMessageEnTransit{};
+  FTeteHorsFilePresente.store(false, std::memory_order_release);
   FCoteAppelant->GetGestionnaireReponses()->Terminer(0, true, AMessage);
   FCoteServeur->GetGestionnaireReponses()->Terminer(0, true, AMessage);
 }

@@ -180,7 +180,7 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   // already running. Raises "La connexion est fermée." once closed. The
   // caller holds a reference to the connection while it sends (an invoker
   // holds its side), which keeps it alive through the delivery.
-  void Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage);
+  void Envoyer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale&& AMessage);
   // Queues AMessage without delivering (from destructors); dropped once
   // closed.
   void Poster(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale AMessage) noexcept;
@@ -224,6 +224,13 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   // The messages in transit, set under FVerrou, read without it by the
   // delivery loop to end without taking the lock.
   std::atomic<size_t> FNombreEnTransit{0};
+  // The front of the queue, kept out of it without the lock: a message this
+  // connection's thread sends during a delivery (a call's answer) while
+  // nothing else is in transit. Every message in FEnTransit came after it.
+  // Touched by this connection's thread only; FTeteHorsFilePresente tells
+  // the others whether it holds one.
+  TMessageEnTransit FTeteHorsFile{};
+  std::atomic<bool> FTeteHorsFilePresente{false};
   int32_t FProfondeurTraitement = 0;
   bool FFermee = false;
   QL_VERIFICATEUR_SEQUENCE(FSequence);

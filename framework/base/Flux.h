@@ -123,6 +123,14 @@ class TMemoryStream : public TStream {
     std::memcpy(AvancerEcriture(sizeof(T)), &AValeur, sizeof(T));
     return true;
   }
+  // Writes ACount (> 0) bytes in place, as EcrireEnPlace(ACount) and a
+  // copy, when the block already has the room and the position is within
+  // the content; else false, the stream unchanged.
+  bool EcrireOctetsEnPlace(const void* AOctets, int64_t ACount) {
+    if (!PeutEcrireSansCroissance(ACount)) [[unlikely]] return false;
+    std::memcpy(AvancerEcriture(ACount), AOctets, static_cast<size_t>(ACount));
+    return true;
+  }
   // The ACount (> 0) bytes at the position, the position moved past them;
   // nullptr, the position unchanged, when fewer are left.
   const uint8_t* LireEnPlace(int64_t ACount) {
@@ -139,6 +147,14 @@ class TMemoryStream : public TStream {
     if (static_cast<ptrdiff_t>(sizeof(T)) > FFin - FCurseur) [[unlikely]] return false;
     std::memcpy(&AValeur, FCurseur, sizeof(T));
     FCurseur += sizeof(T);
+    return true;
+  }
+  // Reads ACount (> 0) bytes in place into AOctets; false, the position
+  // unchanged, when fewer are left.
+  bool LireOctetsEnPlace(void* AOctets, int64_t ACount) {
+    if (ACount > FFin - FCurseur) [[unlikely]] return false;
+    std::memcpy(AOctets, FCurseur, static_cast<size_t>(ACount));
+    FCurseur += ACount;
     return true;
   }
   // Bytes between the position and the end (0 past the end).
@@ -197,7 +213,12 @@ class TBytesStream : public TMemoryStream {
 // stay as they are while the stream reads them. A write first copies them.
 class TFluxLectureOctets : public TMemoryStream {
  public:
+  // Empty until Relire points it at bytes.
+  TFluxLectureOctets() = default;
   TFluxLectureOctets(const uint8_t* AOctets, int64_t ACount) { EmprunterOctets(AOctets, ACount); }
+  // Reads AOctets from their start in place of what it read before (a
+  // reader reused from message to message).
+  void Relire(const uint8_t* AOctets, int64_t ACount) { EmprunterOctets(AOctets, ACount); }
   explicit TFluxLectureOctets(const std::vector<uint8_t>& AOctets)
       : TFluxLectureOctets(AOctets.data(), static_cast<int64_t>(AOctets.size())) {}
   explicit TFluxLectureOctets(std::vector<uint8_t>&&) = delete;  // would outlive its bytes

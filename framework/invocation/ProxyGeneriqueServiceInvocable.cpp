@@ -116,7 +116,7 @@ class TConteneursAppel {
 
 // A request or an answer is exactly what its method's parameters make: bytes
 // left after them are refused, not ignored.
-void VerifierToutLu(TStream& AFlux) {
+void VerifierToutLu(TMemoryStream& AFlux) {
   if (AFlux.GetPosition() != AFlux.GetSize())
     throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
 }
@@ -224,7 +224,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   conteneurs.Creer();
   TMemoryStream& requete = tampons.Flux();
   {
-    TFormateurBinaireLocal& formateur = tampons.Formateur(requete, contexte);
+    TFormateurBinaireLocal& formateur = tampons.Ecrivain(contexte);
     for (int32_t i = 0; i < nombre; ++i) {
       const TEtapeParametreAppel& parametre = plan[i];
       if (parametre.Entrant())
@@ -242,8 +242,8 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
                        std::span<const uint8_t>(requete.Memory(), static_cast<size_t>(requete.GetSize())),
                        autorisations, AsynchronePossible);
 
-  TFluxLectureOctets flux(reponse);
-  TFormateurBinaireLocal& formateur = tampons.Formateur(flux, contexte);
+  TFormateurBinaireLocal& formateur = tampons.Lecteur(reponse, contexte);
+  TMemoryStream& flux = tampons.FluxLu();
   // Last parameter first: the result (parameter 0) comes last, and the
   // answer is checked whole before it is handed over. A result returned in
   // the register lands in bytes 0-7 of the block.
@@ -318,8 +318,8 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
   conteneurs.Creer();
   generee::TBlocAppel appel(plan.TaillePile + 24);
   {
-    TFluxLectureOctets flux(AParametres);
-    TFormateurBinaireLocal& formateur = tampons.Formateur(flux, AContexteSerialisation);
+    TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
+    TMemoryStream& flux = tampons.FluxLu();
     for (int32_t i = 0; i < nombre; ++i) {
       const TEtapeParametreAppel& parametre = plan[i];
       if (parametre.Entrant()) parametre.Lire(conteneurs[i], formateur, Format, false);
@@ -337,7 +337,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(plan[0].Parametre->Taille()));
 
   TMemoryStream& flux = tampons.Flux();
-  TFormateurBinaireLocal& formateur = tampons.Formateur(flux, AContexteSerialisation);
+  TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
   for (int32_t i = nombre - 1; i >= 0; --i) {
     const TEtapeParametreAppel& parametre = plan[i];
     if (parametre.Sortant()) parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EntreeSortieParValeur());

@@ -63,10 +63,11 @@ std::vector<uint8_t> PrendreTamponOctets() {
 }
 
 void RendreTamponOctets(std::vector<uint8_t>&& ATampon) {
+  // A message without annex data gives back no block: checked before the
+  // thread's list is reached.
+  if (ATampon.capacity() == 0 || ATampon.capacity() > static_cast<size_t>(kTailleTamponMessageGarde)) return;
   std::vector<std::vector<uint8_t>>& libres = TamponsOctetsLibres;
-  if (ATampon.capacity() == 0 || ATampon.capacity() > static_cast<size_t>(kTailleTamponMessageGarde) ||
-      libres.size() >= kNombreTamponsOctetsGardes)
-    return;
+  if (libres.size() >= kNombreTamponsOctetsGardes) return;
   ATampon.clear();
   libres.push_back(std::move(ATampon));
 }
@@ -77,7 +78,7 @@ void EcrireDonneesAnnexesDans(std::vector<uint8_t>& AOctets, IGestionDonneesAnne
   if (AGestion == nullptr) return;
   TTamponsMessage tampons;
   TMemoryStream& flux = tampons.Flux();
-  AGestion->Ecrire(tampons.Formateur(flux, AContexte), AAutorisations);
+  AGestion->Ecrire(tampons.Ecrivain(AContexte), AAutorisations);
   AOctets.assign(flux.Memory(), flux.Memory() + flux.GetSize());
 }
 

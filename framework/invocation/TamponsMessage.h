@@ -1,6 +1,6 @@
 // The buffers a remote call writes its messages into and reads its answer
-// from, the formatter it writes and reads them with and its parameter
-// containers: one set per thread and per level of nesting, reused from call
+// from, the formatters it writes and reads them with (one per direction) and
+// its parameter containers: one set per thread and per level of nesting, reused from call
 // to call so that their blocks are not allocated, nor the formatter and the
 // containers made, again each time. The calling
 // side holds a level while it sends and reads the answer; a call served
@@ -51,20 +51,31 @@ class TTamponsMessage {
   // Empty when taken.
   TMemoryStream& Flux() { return FTampons->Flux; }
   std::vector<uint8_t>& Octets() { return FTampons->Octets; }
-  // The level's formatter over AFlux with AContexte (borrowed: both outlive
-  // its use), as a new TFormateurBinaireLocal would be; pointed at the
-  // request, then at the answer.
-  TFormateurBinaireLocal& Formateur(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte) {
-    return FTampons->Formateur.Cibler(AFlux, AContexte);
+  // The level's writer: its formatter over Flux() with AContexte (borrowed:
+  // it outlives the writer's use), as a new TFormateurBinaireLocal would be.
+  TFormateurBinaireLocal& Ecrivain(const IPtr<IContexteSerialisation>& AContexte) {
+    return FTampons->Ecrivain.Reprendre(AContexte);
   }
+  // The level's reader: its formatter over FluxLu(), which reads AOctets in
+  // place from their start (they stay as they are while it reads), with
+  // AContexte (borrowed). FluxLu() is read only after this: it may still
+  // point at the bytes of the level's last use.
+  TFormateurBinaireLocal& Lecteur(const std::vector<uint8_t>& AOctets, const IPtr<IContexteSerialisation>& AContexte) {
+    FTampons->Lecture.Relire(AOctets.data(), static_cast<int64_t>(AOctets.size()));
+    return FTampons->Lecteur.Reprendre(AContexte);
+  }
+  TMemoryStream& FluxLu() { return FTampons->Lecture; }
 
   // The level's containers kept from its last call.
   TConteneursGardes& Conteneurs() { return FTampons->Conteneurs; }
 
+  // One formatter per direction, each kept over its own stream.
   struct TTampons {
     TMemoryStream Flux;
+    TFluxLectureOctets Lecture;
     std::vector<uint8_t> Octets;
-    TFormateurBinaireLocal Formateur{Flux, nullptr};
+    TFormateurBinaireLocal Ecrivain{Flux, nullptr};
+    TFormateurBinaireLocal Lecteur{Lecture, nullptr};
     TConteneursGardes Conteneurs;
   };
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/Encodage.h"
 #include "framework/serialisation/CustomFormateur.h"
 #include "framework/serialisation/I_BinaryFormatter.h"
 
@@ -118,8 +119,9 @@ IPtr<IBinaryFormatter> CreerFormateurBinaire(TStream& AFlux, const IPtr<IContext
 
 // The same, living in its scope (on the stack, no heap block), the context
 // held by the caller not counted: no reference taken on it may outlive it,
-// and the context outlives it. A call path keeps one and points it at each
-// message in turn (Cibler) rather than making one per message.
+// and the context outlives it. A call path keeps one per direction over its
+// own stream (Reprendre), or one pointed at each message in turn (Cibler),
+// rather than making one per message.
 class TFormateurBinaireLocal final : public TBinaryFormatter {
  public:
   TFormateurBinaireLocal(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte);
@@ -129,6 +131,17 @@ class TFormateurBinaireLocal final : public TBinaryFormatter {
   // stream or context kept.
   TFormateurBinaireLocal& Cibler(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte) {
     ChangerFluxBinaire(AFlux);
+    EmprunterContexte(AContexte.Get());
+    return *this;
+  }
+  // The formatter over its stream again with AContexte (borrowed), as a new
+  // one would be: a formatter kept over one stream from message to message
+  // (the stream is refilled or re-pointed by its owner) is not re-pointed.
+  TFormateurBinaireLocal& Reprendre(const IPtr<IContexteSerialisation>& AContexte) {
+    // Only an encoding changed by the last message's reader or writer sets
+    // the formatter up again.
+    if (GetEncodage() != TEncoding::UTF8()) [[unlikely]]
+      ChangerFluxBinaire(*GetFlux());
     EmprunterContexte(AContexte.Get());
     return *this;
   }

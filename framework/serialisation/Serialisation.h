@@ -219,12 +219,22 @@ struct IFormatter : virtual IInterface {
   // Exactly ATaille bytes at AAdresse.
   virtual void EcrireBuffer(const void* AAdresse, int64_t ATaille) = 0;
   virtual void LireBuffer(void* AAdresse, int64_t ATaille) = 0;
+  // The same, in place in the stream's block when the fixed-size values go
+  // there (their bytes are then the raw bytes), without a virtual call.
+  void EcrireOctetsBruts(const void* AAdresse, int64_t ATaille) {
+    if (ATaille > 0 && FScalairesEnPlace->EcrireOctetsEnPlace(AAdresse, ATaille)) [[likely]] return;
+    EcrireBuffer(AAdresse, ATaille);
+  }
+  void LireOctetsBruts(void* AAdresse, int64_t ATaille) {
+    if (ATaille > 0 && FScalairesEnPlace->LireOctetsEnPlace(AAdresse, ATaille)) [[likely]] return;
+    LireBuffer(AAdresse, ATaille);
+  }
   // ATaille bytes read in place in the memory stream of a formatter whose
   // fixed-size values are their bytes there; nullptr, nothing read, for
   // another formatter or when fewer bytes are left. Only for a caller that
   // knows the formatter's buffers are their bytes as well (the binary
   // formatter's own classes).
-  const uint8_t* LireOctetsEnPlace(int64_t ATaille) { return FScalairesEnPlace->LireEnPlace(ATaille); }
+  const uint8_t* LireEnPlace(int64_t ATaille) { return FScalairesEnPlace->LireEnPlace(ATaille); }
 
   virtual void EcrireDebutSection(StringView ANom) = 0;
   virtual void LireDebutSection(StringView ANom) = 0;

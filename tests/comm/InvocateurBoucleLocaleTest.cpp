@@ -558,7 +558,7 @@ TEST_F(BoucleLocale, AnExceptionNobodyWaitsForIsDroppedUnread) {
   for (TCoteBoucleLocale* cote : {&connexion->CoteServeur(), &connexion->CoteAppelant()}) {
     for (int32_t numero : {0, 77}) {
       message.Numero = numero;
-      EXPECT_NO_THROW(connexion->Envoyer(*cote, message));
+      EXPECT_NO_THROW(connexion->Envoyer(*cote, TMessageBoucleLocale(message)));
     }
   }
   EXPECT_EQ(GExceptionsLues, lues);

@@ -60,7 +60,7 @@ void TSerialisateurParametreRaw::InitialiserValeur(void* AAdresse) { EffacerOcte
 
 void TSerialisateurParametreRaw::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                         TypeClasseFormatSerialisation, bool) {
-  AFormateur.EcrireBuffer(AConteneur->GetAdresseValeur(), FTailleUtile);
+  AFormateur.EcrireOctetsBruts(AConteneur->GetAdresseValeur(), FTailleUtile);
 }
 
 void TSerialisateurParametreRaw::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
@@ -70,7 +70,7 @@ void TSerialisateurParametreRaw::Lire(TConteneurParametre* AConteneur, IFormatte
 
 void TSerialisateurParametreRaw::LireValeur(void* AAdresse, IFormatter& AFormateur) {
   auto* octets = static_cast<uint8_t*>(AAdresse);
-  AFormateur.LireBuffer(octets, FTailleUtile);
+  AFormateur.LireOctetsBruts(octets, FTailleUtile);
   if (FTaille > FTailleUtile) std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
 }
 

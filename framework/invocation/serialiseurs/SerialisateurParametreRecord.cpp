@@ -134,7 +134,7 @@ bool TSerialisateurParametreRecord::LireBruts(const TEtapeLecture& AEtape, uint8
   // The run's bytes in place in a memory stream; else copied out, when they
   // fit (most records' runs of numbers, dates and flags do).
   std::array<uint8_t, 256> octets;
-  const uint8_t* lu = AFormateur.LireOctetsEnPlace(AEtape.Octets);
+  const uint8_t* lu = AFormateur.LireEnPlace(AEtape.Octets);
   if (lu == nullptr) {
     if (AEtape.Octets > static_cast<int32_t>(octets.size())) return false;
     AFormateur.LireBuffer(octets.data(), AEtape.Octets);

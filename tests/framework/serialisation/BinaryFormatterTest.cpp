@@ -68,6 +68,7 @@ TEST_F(BinaryFormatter, SameBytesInPlaceAndThroughAnyStream) {
     AFormateur.EcrireDouble(0.5);
     AFormateur.EcrireGUID(QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}"));
     AFormateur.EcrireBuffer("xy", 2);
+    AFormateur.EcrireOctetsBruts("zt", 2);
   };
   TMemoryStream memoire;
   TFluxPlein autre(1 << 20);
@@ -76,7 +77,7 @@ TEST_F(BinaryFormatter, SameBytesInPlaceAndThroughAnyStream) {
   const TOctets octets = memoire.Bytes();
   EXPECT_EQ(octets, TOctets({0xFE, 0xFF, 0xFF, 0xFF, 1, 10, 0, 0, 0, 0xC3, 0xA9, 't', 0xC3, 0xA9, ' ', 0xF0, 0x9F,
                              0x98, 0x80, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 4, 3, 2, 1, 6, 5, 8, 7, 9, 10, 11, 12, 13, 14,
-                             15, 16, 'x', 'y'}));
+                             15, 16, 'x', 'y', 'z', 't'}));
   TOctets lus(octets.size());
   autre.SetPosition(0);
   autre.ReadBuffer(lus.data(), static_cast<int64_t>(lus.size()));
@@ -95,9 +96,14 @@ TEST_F(BinaryFormatter, SameBytesInPlaceAndThroughAnyStream) {
     EXPECT_EQ(l->LireGUID(), QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}"));
     char xy[2];
     l->LireBuffer(xy, 2);
+    char zt[2];
+    l->LireOctetsBruts(zt, 2);
+    EXPECT_EQ(std::string_view(zt, 2), "zt");
     EXPECT_THROW(l->LireByte(), EReadError);
     flux->SetPosition(static_cast<int64_t>(octets.size()) - 1);
     EXPECT_THROW(l->LireWord(), EReadError);
+    flux->SetPosition(static_cast<int64_t>(octets.size()) - 1);
+    EXPECT_THROW(l->LireOctetsBruts(zt, 2), EReadError);
   }
 }
 
@@ -430,6 +436,37 @@ TEST_F(BinaryFormatter, RetargetedLocalFormatterIsAsNewForEachStream) {
     EXPECT_EQ(formateur.LireString(), u"é");
     EXPECT_THROW(formateur.LireByte(), EReadError);
   }
+}
+
+// A local formatter kept over its stream from message to message is taken
+// up again as new: UTF-8 texts whatever encoding the last message set, the
+// context of the moment; a reading stream re-pointed reads its new bytes
+// from their start.
+TEST_F(BinaryFormatter, LocalFormatterTakenUpAgainIsAsNew) {
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  TMemoryStream ecrit;
+  TFormateurBinaireLocal ecrivain(ecrit, nullptr);
+  ecrivain.SetEncodage(TEncoding::Unicode());
+  ecrivain.EcrireString(u"x");
+  ecrit.SetSize(0);
+  TFormateurBinaireLocal& e = ecrivain.Reprendre(contexte);
+  EXPECT_EQ(e.GetFlux(), &ecrit);
+  EXPECT_EQ(e.GetEncodage(), TEncoding::UTF8());
+  EXPECT_EQ(e.GetContexteSerialisation(), contexte);
+  e.EcrireString(u"é");
+  EXPECT_EQ(ecrit.Bytes(), TOctets({2, 0, 0, 0, 0xC3, 0xA9}));
+
+  TFluxLectureOctets lu;
+  TFormateurBinaireLocal lecteur(lu, contexte);
+  EXPECT_THROW(lecteur.LireByte(), EReadError);
+  const TOctets premier = {1, 0, 0, 0, 'a'};
+  const TOctets second = ecrit.Bytes();
+  lu.Relire(premier.data(), static_cast<int64_t>(premier.size()));
+  EXPECT_EQ(lecteur.Reprendre(nullptr).LireString(), u"a");
+  EXPECT_FALSE(lecteur.GetContexteSerialisation());
+  lu.Relire(second.data(), static_cast<int64_t>(second.size()));
+  EXPECT_EQ(lecteur.Reprendre(contexte).LireString(), u"é");
+  EXPECT_EQ(lu.Restants(), 0);
 }
 
 TEST_F(BinaryFormatter, ShortWritesFail) {
