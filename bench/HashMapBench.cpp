@@ -17,6 +17,20 @@
 namespace ql {
 namespace {
 
+// glibc gives the free top of its heap back to the system past a threshold,
+// which it raises only once a large mapped block has been freed. Until then a
+// map dropped at the end of an iteration is given back, and the next one
+// faults all its pages in again, at a cost that dwarfs its insertions: the
+// maps measured first (ours, filled without reserving) paid for it, the later
+// ones did not. One block larger than any table of int keys measured here,
+// freed before the first benchmark, gives every map the same allocator.
+[[maybe_unused]] const bool kAllocateurPrepare = [] {
+  void* bloc = ::operator new(31u << 20);
+  benchmark::DoNotOptimize(bloc);
+  ::operator delete(bloc);
+  return true;
+}();
+
 // n distinct keys in a scattered order (an odd multiplier is a bijection of
 // 32-bit words), so that no map gets sequential keys. With AAbsentes, n other
 // keys, none of which is among the first n.

@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "framework/base/HachageGUID.h"
@@ -38,7 +40,16 @@ inline constexpr bool HachableParDefaut = std::is_default_constructible_v<std::h
 // keys that are multiples of a power of two would otherwise share few slots.
 template <class T>
 struct TEgaliteParDefaut {
-  static bool Egaux(const T& AGauche, const T& ADroite) { return std::equal_to<T>{}(AGauche, ADroite); }
+  static bool Egaux(const T& AGauche, const T& ADroite) {
+    if constexpr (std::is_same_v<T, std::u16string>) {
+      // The standard library compares UTF-16 texts unit by unit, in order;
+      // equality needs only the lengths and the bytes.
+      return AGauche.size() == ADroite.size() &&
+             std::memcmp(AGauche.data(), ADroite.data(), AGauche.size() * sizeof(char16_t)) == 0;
+    } else {
+      return std::equal_to<T>{}(AGauche, ADroite);
+    }
+  }
   static int32_t CodeHachage(const T& AValeur) {
     const uint64_t mot = static_cast<uint64_t>(std::hash<T>{}(AValeur));
     return static_cast<int32_t>(static_cast<uint32_t>((mot * 0x9E3779B97F4A7C15ull) >> 32));

@@ -186,30 +186,32 @@ class TTableHachage {
 
   // Checks the table and the key type, hashes the key once and searches it.
   // Raises EListError "Initialisation manquante" when entries are counted but
-  // there is no storage, or when the key type has no comparer.
+  // there is no storage, or when the key type has no comparer. The usual case
+  // (slots, the default equality) is kept small so that it is inlined where
+  // it is called; the others are out of line.
   TRecherche Chercher(const K& ACleCherchee) const {
-    if (FAcces.Cases == nullptr) [[unlikely]] {
-      VerifierInitialisation();
-      return {-1, TEgaliteCle<K>::Courante().CodeStocke(ACleCherchee), false, nullptr};
+    if constexpr (HachableParDefaut<K>) {
+      const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
+      if (egalite.ParDefaut() && FAcces.Cases != nullptr) [[likely]]
+        return Sonder(ACleCherchee, egalite.CodeStocke(ACleCherchee), TEgaliteParDefaut<K>{});
     }
-    const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
-    return SonderAvec(ACleCherchee, egalite.CodeStocke(ACleCherchee), egalite);
+    return ChercherHorsCasUsuel(ACleCherchee);
   }
 
   // Adds the key when absent: grows first when the threshold is reached, then
   // searches; AEcrire(slot) stores the key and what goes with it. False when
-  // the key is present (nothing written; the table may have grown).
+  // the key is present (nothing written; the table may have grown). The usual
+  // case (room under the threshold, the default equality) is inlined; growth,
+  // a table without slots and an installed comparer go out of line.
   template <class FEcrire>
   bool AjouterSiAbsent(const K& ACleAjoutee, FEcrire&& AEcrire) {
-    if (FAcces.Cases == nullptr) [[unlikely]] VerifierInitialisation();
-    const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
-    const int32_t code = egalite.CodeStocke(ACleAjoutee);
-    if (FNombre >= FSeuil) Croitre();
-    const TRecherche recherche = SondageParLesCases() ? SonderAvec<true>(ACleAjoutee, code, egalite)
-                                                      : SonderAvec(ACleAjoutee, code, egalite);
-    if (recherche.Trouvee) return false;
-    Occuper(recherche, std::forward<FEcrire>(AEcrire));
-    return true;
+    if constexpr (HachableParDefaut<K>) {
+      const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
+      // Under the threshold there are slots (it is 0 without them).
+      if (egalite.ParDefaut() && FNombre < FSeuil) [[likely]]
+        return Placer(ACleAjoutee, egalite.CodeStocke(ACleAjoutee), TEgaliteParDefaut<K>{}, AEcrire);
+    }
+    return AjouterSiAbsentHorsCasUsuel(ACleAjoutee, AEcrire);
   }
 
   // Fills the empty slot a search found (after growing when the threshold is
@@ -314,18 +316,50 @@ class TTableHachage {
   }
   static int32_t RangOctet(uint64_t ABits) { return std::countr_zero(ABits) / 8; }
 
+  // The cases Chercher and AjouterSiAbsent leave out of line: no slots yet,
+  // growth, or a comparer installed for K.
+  [[gnu::noinline]] TRecherche ChercherHorsCasUsuel(const K& ACleCherchee) const {
+    if (FAcces.Cases == nullptr) {
+      VerifierInitialisation();
+      return {-1, TEgaliteCle<K>::Courante().CodeStocke(ACleCherchee), false, nullptr};
+    }
+    const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
+    return SonderAvec(ACleCherchee, egalite.CodeStocke(ACleCherchee), egalite);
+  }
+
+  template <class FEcrire>
+  [[gnu::noinline]] bool AjouterSiAbsentHorsCasUsuel(const K& ACleAjoutee, FEcrire& AEcrire) {
+    if (FAcces.Cases == nullptr) VerifierInitialisation();
+    const TEgaliteCle<K> egalite = TEgaliteCle<K>::Courante();
+    const int32_t code = egalite.CodeStocke(ACleAjoutee);
+    if (FNombre >= FSeuil) Croitre();
+    if constexpr (HachableParDefaut<K>) {
+      if (egalite.ParDefaut()) return Placer(ACleAjoutee, code, TEgaliteParDefaut<K>{}, AEcrire);
+    }
+    return Placer(ACleAjoutee, code, egalite, AEcrire);
+  }
+
+  // Fills the key's empty slot, or finds the key. The searches, the check of
+  // a slot and the filling are always inlined into the operation that calls
+  // them, so that each operation is one flat function: left to the compiler,
+  // they were inlined or not depending on the code around them, which moved
+  // an insertion's instruction count by a fifth from one program to another.
+  template <class TEgalite, class FEcrire>
+  [[gnu::always_inline]] bool Placer(const K& ACleAjoutee, int32_t ACode, const TEgalite& AEgalite, FEcrire& AEcrire) {
+    const TRecherche recherche = SondageParLesCases() ? SonderLesCases(ACleAjoutee, ACode, AEgalite)
+                                                      : Sonder(ACleAjoutee, ACode, AEgalite);
+    if (recherche.Trouvee) return false;
+    Occuper(recherche, AEcrire);
+    return true;
+  }
+
   // Searches the slots (there are some) with the comparer of the moment; the
   // default equality of K is passed as its own type, so that the search
   // compares keys inline.
-  template <bool NParLesCases = false>
   TRecherche SonderAvec(const K& ACleCherchee, int32_t ACode, const TEgaliteCle<K>& AEgalite) const {
     if constexpr (HachableParDefaut<K>) {
-      if (AEgalite.ParDefaut()) {
-        if constexpr (NParLesCases) return SonderLesCases(ACleCherchee, ACode, TEgaliteParDefaut<K>{});
-        return Sonder(ACleCherchee, ACode, TEgaliteParDefaut<K>{});
-      }
+      if (AEgalite.ParDefaut()) return Sonder(ACleCherchee, ACode, TEgaliteParDefaut<K>{});
     }
-    if constexpr (NParLesCases) return SonderLesCases(ACleCherchee, ACode, AEgalite);
     return Sonder(ACleCherchee, ACode, AEgalite);
   }
 
@@ -344,7 +378,8 @@ class TTableHachage {
 
   // The same search slot by slot, by the stored codes alone.
   template <class TEgalite>
-  TRecherche SonderLesCases(const K& ACleCherchee, int32_t ACode, const TEgalite& AEgalite) const {
+  [[gnu::always_inline]] TRecherche SonderLesCases(const K& ACleCherchee, int32_t ACode,
+                                                   const TEgalite& AEgalite) const {
     const TItem* elements = FAcces.Cases;
     const int32_t masque = FAcces.Masque;
     for (int32_t position = ACode & masque;; position = (position + 1) & masque) {
@@ -355,6 +390,15 @@ class TTableHachage {
     }
   }
 
+  // Whether the occupied slot AElement holds the key: its stored code first,
+  // then the comparer. Inlined into each search, so that the comparison of
+  // the default equality is too.
+  template <class TEgalite>
+  [[gnu::always_inline]] static bool EstLaCle(const TItem& AElement, int32_t ACode, const K& ACleCherchee,
+                                              const TEgalite& AEgalite) {
+    return AElement.HashCode == ACode && AEgalite.Egaux(AElement.*ACle, ACleCherchee);
+  }
+
   // Linear probing from slot (code and (capacity - 1)), 8 tags at a time: the
   // slots whose tag matches are checked in order by their stored code and then
   // by the comparer, until a window holds an empty slot. A slot past the first
@@ -363,25 +407,23 @@ class TTableHachage {
   // key's own slot is checked on its own first: its address does not wait for
   // the tags, so when the branch is foreseen its slot is read alongside them.
   template <class TEgalite>
-  TRecherche Sonder(const K& ACleCherchee, int32_t ACode, const TEgalite& AEgalite) const {
+  [[gnu::always_inline]] TRecherche Sonder(const K& ACleCherchee, int32_t ACode, const TEgalite& AEgalite) const {
     const TItem* elements = FAcces.Cases;
     const uint8_t* etiquettes = FAcces.Etiquettes;
     const int32_t masque = FAcces.Masque;
     const uint64_t motif = kOctetsUn * Etiquette(ACode);
-    const auto trouvee = [&](int32_t APosition) {
-      return elements[APosition].HashCode == ACode && AEgalite.Egaux(elements[APosition].*ACle, ACleCherchee);
-    };
     int32_t debut = ACode & masque;
     uint64_t fenetre = LireFenetre(etiquettes, debut);
     uint64_t candidats = OctetsEgaux(fenetre, motif);
     if ((candidats & kPremierOctetHaut) != 0) {
-      if (trouvee(debut)) return {debut, ACode, true, elements + debut};
+      if (EstLaCle(elements[debut], ACode, ACleCherchee, AEgalite)) return {debut, ACode, true, elements + debut};
       candidats &= ~kPremierOctetHaut;
     }
     for (;;) {
       for (; candidats != 0; candidats &= candidats - 1) {
         const int32_t position = (debut + RangOctet(candidats)) & masque;
-        if (trouvee(position)) return {position, ACode, true, elements + position};
+        if (EstLaCle(elements[position], ACode, ACleCherchee, AEgalite))
+          return {position, ACode, true, elements + position};
       }
       const uint64_t vides = fenetre & kOctetsHaut;
       if (vides != 0) return {(debut + RangOctet(vides)) & masque, ACode, false, nullptr};
@@ -392,7 +434,7 @@ class TTableHachage {
   }
 
   template <class FEcrire>
-  void Occuper(const TRecherche& ARecherche, FEcrire&& AEcrire) {
+  [[gnu::always_inline]] void Occuper(const TRecherche& ARecherche, FEcrire&& AEcrire) {
     TItem& element = Modifiable(ARecherche.Position);
     AEcrire(element);
     element.HashCode = ARecherche.Code;
@@ -402,8 +444,9 @@ class TTableHachage {
   }
 
   void RendrePropre() {
-    if (FElements.EstPartage()) Attacher(FElements.Dupliquer());
+    if (FElements.EstPartage()) [[unlikely]] Detacher();
   }
+  [[gnu::noinline]] void Detacher() { Attacher(FElements.Dupliquer()); }
 
   void Croitre() { Rehacher(Capacity() == 0 ? 4 : Doubler(Capacity())); }
 
@@ -418,16 +461,16 @@ class TTableHachage {
     TItem* cases = nouveaux.Elements();
     uint8_t* etiquettes = ACapacite == 0 ? nullptr : nouveaux.Etiquettes();
     const int32_t masque = ACapacite - 1;
-    // Entries are placed by their stored codes (the slot probed is the one
-    // written) and tagged as they go: taken in the order of the old slots,
-    // they land in two nearly sequential runs of the new slots (the low and
-    // the high half), so their tags are written in two runs too, without a
-    // second pass over the slots. The copies after the last tag come last.
+    // Entries are placed by their stored codes, probing the new tags (empty
+    // at first, and smaller than the slots), and tagged as they go: taken in
+    // the order of the old slots, they land in two nearly sequential runs of
+    // the new slots (the low and the high half), so their tags are written in
+    // two runs too. The copies after the last tag come last.
     for (int32_t i = 0, n = Capacity(); i < n; ++i) {
       const int32_t code = anciens[i].HashCode;
       if (code == -1) continue;
       int32_t position = code & masque;
-      while (cases[position].HashCode != -1) position = (position + 1) & masque;
+      while (etiquettes[position] != kEtiquetteVide) position = (position + 1) & masque;
       if (deplacer) {
         cases[position] = std::move(anciens[i]);
       } else {

@@ -125,6 +125,37 @@ TEST(HashMap, DuplicateAddRaisesAndKeepsTheValue) {
   EXPECT_EQ(map.Count(), 2);
 }
 
+// Texts are equal by their lengths and bytes: a prefix, a unit past a null
+// unit or the last unit tells them apart.
+TEST(HashMap, DefaultTextEqualityComparesLengthAndEveryUnit) {
+  const String nulMilieu(u"a\0b", 3);
+  struct TCas {
+    String Gauche, Droite;
+    bool Egaux;
+  };
+  const TCas cas[] = {{u"", u"", true},
+                      {u"", u"a", false},
+                      {u"article-12345", u"article-12345", true},
+                      {u"article-12345", u"article-12346", false},
+                      {u"article-1234", u"article-12345", false},
+                      {u"été", u"Été", false},
+                      {nulMilieu, String(u"a\0c", 3), false},
+                      {nulMilieu, u"a", false},
+                      {nulMilieu, nulMilieu, true}};
+  for (const TCas& c : cas) {
+    EXPECT_EQ(TEgaliteParDefaut<String>::Egaux(c.Gauche, c.Droite), c.Egaux)
+        << c.Gauche.size() << "/" << c.Droite.size();
+    EXPECT_EQ(TEgaliteParDefaut<String>::Egaux(c.Droite, c.Gauche), c.Egaux);
+  }
+
+  THashMap<String, int> map;
+  for (const String& cle : {String(u""), String(u"a"), nulMilieu, String(u"a\0c", 3)}) map.Add(cle, int(cle.size()));
+  EXPECT_EQ(map.Count(), 4);
+  EXPECT_EQ(map.GetValue(nulMilieu), 3);
+  EXPECT_TRUE(map.ContainsKey(u""));
+  EXPECT_FALSE(map.ContainsKey(String(u"a\0", 2)));
+}
+
 TEST(HashMap, AbsentKeysGiveTheDefaultValue) {
   THashMap<int, String> textes;
   EXPECT_EQ(textes.GetValue(3), u"");  // no storage yet
