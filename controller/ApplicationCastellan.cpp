@@ -89,6 +89,7 @@
 #include "controller/ParametresServiceWebAdmin.h"
 #include "controller/ServiceNTQuorlane.h"
 #include "controller/StockagePolitiqueRapportErreur.h"
+#include "controller/SWGestionUtilisateurs.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/ObjRegistre.h"
 #include "framework/base/Exception.h"
@@ -111,6 +112,8 @@ void TApplicationCastellan::Initialiser() {
   // the service manager runs the program, installs its own.
   InstallerGestionArret(Creer<TGestionArretAppGraphique>());
   TApplicationCommuneQuorlane::Initialiser();
+  TSWGestionUtilisateurs::SetModeControleur(true);
+  VerifierIcu();
   // One controller at a time: the second one stops here, before the service
   // frame starts, so the service manager hears nothing from it. The empty
   // message is shown nowhere.

@@ -58,6 +58,7 @@
 #include "controller/I_GestionRapportErreur.h"
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
+#include "controller/SWGestionUtilisateurs.h"
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
@@ -565,6 +566,7 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
     TInstanciateurParametresDelegationSaml::Services().JournalAppels().Partager(nullptr);
     TInstanciateurParametresDelegationWsFed::Services().JournalAppels().Partager(nullptr);
     TSingletonServiceNTQuorlane::Finaliser();
+    TSWGestionUtilisateurs::SetModeControleur(false);
     TEnvironnementApplicationControleur::TearDown();
   }
 };
@@ -1134,6 +1136,25 @@ TEST_F(ApplicationCastellan, UnSecondControleurSArreteSansRienEcrire) {
             Joindre(Joindre(kEnregistrementsCommuns, kRetraitsControleur), kRetraitsCommuns));
   const std::string journal = LireFichier(application.FichierJournal);
   EXPECT_EQ(journal.find("contrôleur"), std::string::npos) << journal;
+}
+
+// The SOAP user management is put in controller mode first; then, without
+// ICU, the start stops with the ICU message before the controller takes its
+// place or registers anything.
+TEST_F(ApplicationCastellan, SansIcuLeDemarrageSArreteApresLeModeControleur) {
+  const bool icu = OptionsLibrairies().ComparaisonsParIcu;
+  OptionsLibrairies().ComparaisonsParIcu = false;
+  TControleurEssai application(FDictionnaire, Information());
+  FDictionnaire.Journal.clear();
+  application.Execute();
+  OptionsLibrairies().ComparaisonsParIcu = icu;
+  EXPECT_TRUE(TSWGestionUtilisateurs::GetModeControleur());
+  EXPECT_EQ(application.MessageErreur, ChargerChaineRessource(ApplicationCommuneQuorlane_RS_IcuNonChargee));
+  EXPECT_EQ(FDictionnaire.Journal,
+            Joindre(Joindre(kEnregistrementsCommuns, kRetraitsControleur), kRetraitsCommuns));
+  // No place was taken: another controller may start.
+  const IPtr<TGestionInstancesApplication> suivant = Creer<TGestionInstancesApplication>(*Information(), true, 1, u"");
+  EXPECT_TRUE(suivant->PrendrePlace(1));
 }
 
 }  // namespace
