@@ -47,6 +47,7 @@
 #include "controller/UtilitaireCP_EMailUtilisateurs.h"
 #include "controller/VerificateurMetadata.h"
 #include "framework/configuration/PileGestionMessageSimple.h"
+#include "controller/GestionMessageJournalAdmin.h"
 #include "controller/AdminControleurPublication.h"
 #include "controller/TablesUtilisateursBU.h"
 #include "framework/base/Format.h"
@@ -354,7 +355,8 @@ void TApplicationCastellan::Initialiser() {
                                                 TPath::Make(FDossierJournaux, kDossierEvenementsTcp), persistance,
                                                 kOptionTraceurEvenementsTcp));
   // From here on a failure of the start reaches the operations journal.
-  AjouterExtension(IPileGestionMessageSimple::IID, Creer<TPileGestionMessageSimple>(journalAdmin));
+  AjouterExtension(IPileGestionMessageSimple::IID,
+                   Creer<TPileGestionMessageSimple>(Creer<TGestionMessageJournalAdmin>(journalAdmin, true)));
   AjouterExtension(IInfosSurveillanceServeur::IID,
                    Creer<TInfosSurveillanceCastellan>(information, baseBBEE, baseUtilisateurs,
                                                       FGestionChiffrementAsymLocal));

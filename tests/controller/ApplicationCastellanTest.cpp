@@ -865,8 +865,8 @@ TEST_P(ApplicationCastellanOuverture, LaReponseDeLOuvertureDeLaBaseUtilisateursD
     ++repares;
   EXPECT_EQ(repares, cas.RepareJournalise) << journal;
   // The failure reaches the operations journal through the simple-message
-  // facility.
-  EXPECT_EQ(journal.find("problème fichier profils") != std::string::npos, !cas.Demarre) << journal;
+  // facility's handler, untitled.
+  EXPECT_EQ(journal.find("-problème fichier profils") != std::string::npos, !cas.Demarre) << journal;
   EXPECT_EQ(CodeSortieProcessus() == 0, cas.Demarre);
   // The base is let go in every case.
   EXPECT_FALSE(application.BaseApresArret);
