@@ -63,6 +63,7 @@
 #include "controller/InstanciateurQuiApplication.h"
 #include "controller/RemplisseurSessionApplicative.h"
 #include "controller/RemplisseursSessionConsole.h"
+#include "data/GestionDonneesAnnexesPreferencesLinguistiques.h"
 #include "data/GestionDonneesAnnexesSession.h"
 #include "data/GestionSessionsUtilisateurs.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
@@ -315,9 +316,10 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions);
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
-  // The annexed data of the interlocutor's calls carry the caller's session.
-  FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(
-      std::vector<IPtr<IGestionDonneesAnnexes>>{Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
+  // The annexed data of the interlocutor's calls carry the caller's
+  // languages and session.
+  FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(std::vector<IPtr<IGestionDonneesAnnexes>>{
+      Creer<TGestionDonneesAnnexesPreferencesLinguistiques>(true), Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
   const IPtr<TAdminControleurPublication> publication = Creer<TAdminControleurPublication>(
       information, IPtr<IInterlocuteur>(FInterlocuteur), sessions, IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
       GetExtension<IStockageParametresConnexionServeur>(false), journalAdmin, std::vector<IPtr<IInterface>>{});

@@ -70,6 +70,7 @@
 #include "comm/I_GestionnaireInterlocuteurs.h"
 #include "data/GestionSessionsUtilisateurs.h"
 #include "data/NotifieursSession.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/GestionSessionCourante.h"
 #include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "controller/FabriqueDelegationAuthentification.h"
@@ -133,6 +134,8 @@ class TControleurEssai : public TApplicationCastellan {
   uint16_t PortServeur = 0;
   bool InterlocuteurControleurPublie = false;
   bool DonneesAnnexesInterlocuteur = false;
+  // The classes of the interlocutor's annexed-data managers, in order.
+  std::vector<std::string> ClassesDonneesAnnexes;
   // The mail utility's information, before the loop and after the stop.
   bool UtilitaireEMailDonne = false;
   bool UtilitaireEMailApresArret = true;
@@ -392,6 +395,10 @@ class TControleurEssai : public TApplicationCastellan {
                   GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
     CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
     DonneesAnnexesInterlocuteur = FInterlocuteur->GetGestionDonneesAnnexes() != nullptr;
+    if (const auto* composee =
+            dynamic_cast<TGestionDonneesAnnexesComposee*>(FInterlocuteur->GetGestionDonneesAnnexes().Get()))
+      for (const IPtr<IGestionDonneesAnnexes>& gestion : composee->Gestions())
+        ClassesDonneesAnnexes.push_back(StringVersUtf8(dynamic_cast<TObjetInterfacable&>(*gestion).ClassName()));
     MethodeEnvoiDonnee = GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoi() != nullptr;
     UtilitaireEMailDonne = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr &&
                            TUtilitaireCP_EMailUtilisateurs::GetJournal() != nullptr;
@@ -748,6 +755,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_EQ(application.PortServeur, 21200);
   EXPECT_TRUE(application.InterlocuteurControleurPublie);
   EXPECT_TRUE(application.DonneesAnnexesInterlocuteur);
+  EXPECT_EQ(application.ClassesDonneesAnnexes,
+            (std::vector<std::string>{"TGestionDonneesAnnexesPreferencesLinguistiques", "TGestionDonneesAnnexesSession"}));
   EXPECT_TRUE(application.UtilitaireEMailDonne);
   EXPECT_FALSE(application.UtilitaireEMailApresArret);
   EXPECT_TRUE(application.MethodeEnvoiDonnee);
@@ -808,7 +817,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   // name.
   for (const char16_t* classe :
        {u"TSerialisateurArticle", u"TSerialisateurNumeroArticle", u"TSerialisateurNumeroEtGenreArticle",
-        u"TGestionDonneesAnnexesComposee", u"TGestionDonneesAnnexesSession", u"TGestionDonneesAnnexesNetBase"})
+        u"TGestionDonneesAnnexesComposee", u"TGestionDonneesAnnexesPreferencesLinguistiques",
+        u"TGestionDonneesAnnexesSession", u"TGestionDonneesAnnexesNetBase"})
     EXPECT_NE(TSingletonMetaInfo::GetMetaInfoParNom(classe), nullptr) << StringVersUtf8(classe);
 
   // The place is free again once the run has stopped.
