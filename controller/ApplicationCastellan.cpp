@@ -35,7 +35,7 @@
 #include "security/ModesDeLoginDelegationKX.h"
 #include "security/NotifActivationFonctionnalite.h"
 #include "controller/ConfigurationGestionBaseBBEE.h"
-#include "controller/GestionAdministrationADistance.h"
+#include "controller/GestionAdministrationADistanceCastellan.h"
 #include "controller/GestionBaseBBEE.h"
 #include "controller/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/InfosSurveillanceCastellan.h"
@@ -333,7 +333,8 @@ void TApplicationCastellan::Initialiser() {
   CreerGestionnairesLogin(baseUtilisateurs, hebergement, evenementsLogin, delegation, sessions);
   CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, publication->GetAbonnes());
   CreerServicesDistants(sessionCourante, fabriqueInvocateurs, baseUtilisateurs, delegation, chiffrementSecrets);
-  AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
+  const IPtr<INotifieurMessagesServeur> notifieurMessages = Creer<TNotifieurMessagesServeur>();
+  AjouterExtension(INotifieurMessagesServeur::IID, notifieurMessages);
   const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
       Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);
   AjouterExtension(IConfigurationGestionBaseBBEE::IID, configurationBBEE);
@@ -341,12 +342,15 @@ void TApplicationCastellan::Initialiser() {
       Creer<TGestionBaseBBEE>(information, journalAdmin, journalException, deconnexions, configurationBBEE, dossiers,
                               kTypeClientInvocateursControleur);
   AjouterExtension(IGestionBaseBBEE::IID, baseBBEE);
-  IPtr<IContexteExecution> contexte;
-  TryGetContexteExecution(contexte);
-  const IPtr<IGestionAdministrationADistance> administration =
-      Creer<TGestionAdministrationADistance>(information, attente, contexte, dossiers, persistance, parametres,
-                                             String(kIdentifiantComposantAdministration), sessionsHttp,
-                                             identification);
+  const IPtr<IGestionAdministrationADistance> administration = Creer<TGestionAdministrationADistanceCastellan>(
+      information, attente, dossiers, persistance, parametres, String(kIdentifiantComposantAdministration),
+      sessionsHttp, identification,
+      TypeCollaborateursAdministrationADistanceCastellan{
+          journalAdmin, persistances->GetPersistance(NDS_Societe), IPtr<IClientSvcMaj>(FClientSvcMaj), publication,
+          GetExtension<IGestionProfilsMessagerie>(false), notifieurMessages, politique,
+          GetExtension<IGestionTraitementDiffere>(false), baseUtilisateurs, baseUtilisateurs,
+          GetExtension<IGestionParametresServiceWebAdmin>(false), baseBBEE, configurationBBEE, delegation,
+          sessionCourante, sessions, GetExtension<IGestionnaireMiseAjourFichiers>(false)});
   administration->SetPortTcpParDefaut(kPortAdministrationADistance);
   AjouterExtension(IGestionAdministrationADistance::IID, administration);
   AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TGestionDroitsFonctionnelsAdmin>(baseUtilisateurs));

@@ -58,6 +58,7 @@
 #include "controller/I_GestionRapportErreur.h"
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
+#include "controller/GestionAdministrationADistanceCastellan.h"
 #include "controller/SWGestionUtilisateurs.h"
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
@@ -190,6 +191,10 @@ class TControleurEssai : public TApplicationCastellan {
   // The remote-administration manager's calls and default port.
   std::vector<std::string> AppelsAdministrationADistance;
   uint16_t PortAdministrationADistance = 0;
+  // The remote-administration manager's class, and whether it was given
+  // each of its components, the registered ones as registered.
+  std::string ClasseAdministrationADistance;
+  bool CollaborateursAdministrationADistance = false;
   // When set before the run, the stand-ins' calls from the loop on, in order.
   std::shared_ptr<std::vector<std::string>> JournalArret;
   // What putting the user base into service raises (nothing when empty),
@@ -394,6 +399,33 @@ class TControleurEssai : public TApplicationCastellan {
     BaseOuverte = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr &&
                   GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
     CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
+    if (const auto* administration = dynamic_cast<TGestionAdministrationADistanceCastellan*>(
+            GetExtension<IGestionAdministrationADistance>(false).Get())) {
+      ClasseAdministrationADistance = StringVersUtf8(administration->ClassName());
+      const TypeCollaborateursAdministrationADistanceCastellan& c = administration->Collaborateurs();
+      // The same object, whichever of its interfaces each side holds.
+      const auto meme = [](const auto& A, const auto& B) {
+        return A && B && dynamic_cast<const void*>(A.Get()) == dynamic_cast<const void*>(B.Get());
+      };
+      const IPtr<IGestionNetBaseUtilisateurs> base = GetExtension<IGestionNetBaseUtilisateurs>(false);
+      CollaborateursAdministrationADistance =
+          meme(c.JournalAdmin, GetExtension<IAdminJournalEvenement>(false)) &&
+          meme(c.PersistanceSociete,
+               GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Societe)) &&
+          meme(c.ClientSvcMaj, FClientSvcMaj) &&
+          meme(c.AdministrationPublication, GetExtension<IAdministrationGestionPublication>(false)) &&
+          meme(c.ProfilsMessagerie, GetExtension<IGestionProfilsMessagerie>(false)) &&
+          meme(c.NotifieurMessages, GetExtension<INotifieurMessagesServeur>(false)) &&
+          meme(c.PolitiqueRapportErreur, GetExtension<IStockagePolitiqueRapportErreur>(false)) &&
+          meme(c.TraitementDiffere, GetExtension<IGestionTraitementDiffere>(false)) &&
+          meme(c.BaseUtilisateurs, base) && meme(c.NetBaseUtilisateurs, base) &&
+          meme(c.ParametresServiceWebAdmin, GetExtension<IGestionParametresServiceWebAdmin>(false)) &&
+          meme(c.BaseBBEE, GetExtension<IGestionBaseBBEE>(false)) &&
+          meme(c.ConfigurationBaseBBEE, GetExtension<IConfigurationGestionBaseBBEE>(false)) &&
+          meme(c.Delegation, GetExtension<IGestionDelegationDAuthentification>(false)) && c.SessionCourante &&
+          meme(c.Sessions, GetExtension<IGestionSessionsUtilisateurs>(false)) &&
+          meme(c.MiseAJourFichiers, GetExtension<IGestionnaireMiseAjourFichiers>(false));
+    }
     DonneesAnnexesInterlocuteur = FInterlocuteur->GetGestionDonneesAnnexes() != nullptr;
     if (const auto* composee =
             dynamic_cast<TGestionDonneesAnnexesComposee*>(FInterlocuteur->GetGestionDonneesAnnexes().Get()))
@@ -754,6 +786,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_FALSE(application.ServeurActif);
   EXPECT_EQ(application.PortServeur, 21200);
   EXPECT_TRUE(application.InterlocuteurControleurPublie);
+  EXPECT_EQ(application.ClasseAdministrationADistance, "TGestionAdministrationADistanceCastellan");
+  EXPECT_TRUE(application.CollaborateursAdministrationADistance);
   EXPECT_TRUE(application.DonneesAnnexesInterlocuteur);
   EXPECT_EQ(application.ClassesDonneesAnnexes,
             (std::vector<std::string>{"TGestionDonneesAnnexesPreferencesLinguistiques", "TGestionDonneesAnnexesSession"}));
