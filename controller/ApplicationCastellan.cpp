@@ -49,6 +49,7 @@
 #include "framework/configuration/PileGestionMessageSimple.h"
 #include "controller/GestionMessageJournalAdmin.h"
 #include "controller/AdminControleurPublication.h"
+#include "controller/ControleurUtilisateursAvantMiseEnService.h"
 #include "controller/TablesUtilisateursBU.h"
 #include "framework/base/Format.h"
 #include "controller/GestionEnvoiMailControleur.h"
@@ -322,7 +323,8 @@ void TApplicationCastellan::Initialiser() {
       Creer<TGestionDonneesAnnexesPreferencesLinguistiques>(true), Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
   const IPtr<TAdminControleurPublication> publication = Creer<TAdminControleurPublication>(
       information, IPtr<IInterlocuteur>(FInterlocuteur), sessions, IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
-      GetExtension<IStockageParametresConnexionServeur>(false), journalAdmin, std::vector<IPtr<IInterface>>{});
+      GetExtension<IStockageParametresConnexionServeur>(false), journalAdmin,
+      std::vector<IPtr<IInterface>>{Creer<TControleurUtilisateursAvantMiseEnService>(baseUtilisateurs)});
   AjouterExtension(IAdministrationGestionPublication::IID, publication);
   AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
   const IPtr<IGestionEvenementsLogin> evenementsLogin = Creer<TGestionEvenementsLogin>();

@@ -58,6 +58,7 @@
 #include "controller/I_GestionRapportErreur.h"
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
+#include "controller/ControleurUtilisateursAvantMiseEnService.h"
 #include "controller/GestionAdministrationADistanceCastellan.h"
 #include "controller/SWGestionUtilisateurs.h"
 #include "framework/application/I_ClientSvcMaj.h"
@@ -153,6 +154,9 @@ class TControleurEssai : public TApplicationCastellan {
   // The publication administration's participants during the run, and the
   // list, to be read after the run.
   size_t ParticipantsPublication = 0;
+  // Whether the checks before putting into service are the users' check
+  // alone, over the user base.
+  bool ControleUtilisateursAvantMiseEnService = false;
   IPtr<IInvocateurMultipleInterface> ListeParticipantsPublication;
   // When set, the blacklist allows no address before the base is put into
   // service.
@@ -319,6 +323,12 @@ class TControleurEssai : public TApplicationCastellan {
     if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetActive(true);
     if (AucuneAdresseAutorisee) GetExtension<IBlackListageServeurTCP>(false)->SetFiltrage(false, false);
     ListeParticipantsPublication = Publication->GetAbonnes();
+    if (Publication->GetParticipants().size() == 1)
+      if (const auto* controle =
+              dynamic_cast<TControleurUtilisateursAvantMiseEnService*>(Publication->GetParticipants()[0].Get()))
+        ControleUtilisateursAvantMiseEnService =
+            controle->GetGestionBase() ==
+            IPtr<IGestionBaseUtilisateurs>(GetExtension<IGestionNetBaseUtilisateurs>(false));
     ParticipantsPublication = static_cast<size_t>(ListeParticipantsPublication->NombreAbonnes());
     if (AvecSessionsEtDeconnexions) {
       GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
@@ -1117,6 +1127,7 @@ TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
   EXPECT_TRUE(application.FiltreInstalle);
   // It is a participant of the publication administration until the end.
   EXPECT_EQ(application.ParticipantsPublication, 1u);
+  EXPECT_TRUE(application.ControleUtilisateursAvantMiseEnService);
   EXPECT_EQ(application.ListeParticipantsPublication->NombreAbonnes(), 0);
   ASSERT_NE(application.EmplacementFiltre, nullptr);
   EXPECT_EQ(application.EmplacementFiltre->Get(), nullptr);
