@@ -163,7 +163,7 @@ void TApplicationCastellan::Initialiser() {
   journalAdmin->SetOffuscateur(Creer<TOffuscateur>(repertoires));
   AjouterExtension(IStockageParametresConnexionServeur::IID, Creer<TStockageParametresConnexionServeur>(persistance));
   FJournalDeconnexionClientsMorts =
-      CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts);
+      CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts, kOptionsJournalClientsMorts);
   // The TCP server is created switched off: it listens only once its
   // sessions are authenticated.
   FRefFiltreSockets = std::make_shared<TRefFiltreSocketsTcp>();
@@ -205,11 +205,12 @@ void TApplicationCastellan::Initialiser() {
   TInstanciateurParametresDelegationSaml::Initialiser(miseAJourFichiers, dossiers);
   TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
       daCAS, Creer<TInstanciateurDelegationCasControleur>(dossiers));
-  FJournalDelegationAuthentification = CreerJournalPeriodique(u"", kDossierJournalDelegationAuthentification);
+  FJournalDelegationAuthentification = CreerJournalPeriodique(
+      u"", kDossierJournalDelegationAuthentification, kOptionsJournalDelegationAuthentification);
   FJournalDelegationAuthentification->SetActif(true);
   AjouterExtension(IGestionProfilsMessagerie::IID, Creer<TGestionProfilsMessagerie>(persistance));
   AjouterExtension(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(persistance));
-  FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail);
+  FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail, kOptionsJournalEmail);
   const IPtr<IListePersistanceParametresApplicatif> persistances =
       GetExtension<IListePersistanceParametresApplicatif>(false);
   const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
@@ -247,7 +248,8 @@ void TApplicationCastellan::Initialiser() {
                    Creer<TGestionRapportErreurService>(sessionsHttp, information, journalException,
                                                        GetExtension<IAdminJournalEvenement>(false), politique));
   const IPtr<IJournalGestionDeconnexions> journalDeconnexions = Creer<TJournalGestionDeconnexions>(
-      CreerJournalPeriodique(kJournalGestionDeconnexions, kDossierJournalGestionDeconnexions));
+      CreerJournalPeriodique(kJournalGestionDeconnexions, kDossierJournalGestionDeconnexions,
+                             kOptionsJournalGestionDeconnexions));
   AjouterExtension(IJournalGestionDeconnexions::IID, journalDeconnexions);
   const IPtr<IGestionDeconnexions> deconnexions = Creer<TGestionDeconnexions>(journalDeconnexions);
   AjouterExtension(IGestionDeconnexions::IID, deconnexions);
@@ -266,7 +268,7 @@ void TApplicationCastellan::Initialiser() {
   const IPtr<TJournalChangementsMdP> journalChangementsMdP = Creer<TJournalChangementsMdP>(dossiers);
   AjouterExtension(IJournalChangementsMdP::IID, journalChangementsMdP);
   FListeFournisseursLogStatistiques->Ajouter(journalChangementsMdP);
-  FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
+  FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons, kOptionsJournalGestionJetons);
   const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
   const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
   const IPtr<INotifieurEventImpactantSession> notifieurEvents = Creer<TNotifieurEventImpactantSession>();
@@ -721,10 +723,12 @@ void TApplicationCastellan::JournaliserHistorique(StringView AMessage) {
     journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalInformation, AMessage);
 }
 
-IPtr<ICustomJournal> TApplicationCastellan::CreerJournalPeriodique(StringView ANom, StringView ADossier) {
-  return Creer<TJournalHttpPeriodiqueSimple>(String(ANom),
-                                             TPath::Combine({FDossierJournaux, String(ADossier), kExtensionJournaux}),
-                                             hjLocal, 0);
+IPtr<ICustomJournal> TApplicationCastellan::CreerJournalPeriodique(StringView ANom, StringView ADossier,
+                                                                  const TypeOptionsJournalPeriodique& AOptions) {
+  return Creer<TJournalHttpPeriodiqueSimple>(
+      String(ANom), TPath::Combine({FDossierJournaux, String(ADossier), kExtensionJournaux}), AOptions.ModeDuree,
+      AOptions.Quotidien, static_cast<TypeHorodatageJournal>(AOptions.Horodatage), AOptions.JournaliserActivation,
+      AOptions.TailleMaxMo, AOptions.Option);
 }
 
 }  // namespace ql

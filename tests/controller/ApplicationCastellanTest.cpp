@@ -65,6 +65,7 @@
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/traces/I_Journal.h"
+#include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "framework/traces/TraceSimple.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
@@ -122,6 +123,9 @@ class TControleurEssai : public TApplicationCastellan {
   struct TypeJournalVu {
     String Nom, Fichier;
     bool Actif;
+    // Lifetime mode, daily, time stamp kind, activation lines, maximum
+    // size in MiB, option.
+    std::vector<int> Options;
   };
   std::vector<TypeJournalVu> Journaux;
   // What the update client answers at start-up, and the calls it received.
@@ -508,7 +512,13 @@ class TControleurEssai : public TApplicationCastellan {
     for (const IPtr<ICustomJournal>& journal :
          {FJournalDeconnexionClientsMorts, FJournalDelegationAuthentification, FJournalEmail, FJournalGestionJetons}) {
       const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
-      Journaux.push_back({administration->GetNom(), administration->GetNomFichier(), journal->GetActif()});
+      std::vector<int> options;
+      if (const auto* periodique = dynamic_cast<TJournalHttpPeriodiqueSimple*>(journal.Get()))
+        options = {periodique->GetModeDuree(),          periodique->GetQuotidien(),
+                   periodique->GetHorodatage(),         periodique->GetJournaliserActivation(),
+                   periodique->GetTailleMaxMo(),        periodique->GetOption()};
+      Journaux.push_back(
+          {administration->GetNom(), administration->GetNomFichier(), journal->GetActif(), std::move(options)});
     }
   }
   void Finaliser() override {
@@ -1075,17 +1085,20 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
   struct TypeAttendu {
     std::string Nom, Dossier;
     bool Actif;
+    std::vector<int> Options;
   };
-  const std::vector<TypeAttendu> attendus = {{"DeconnexionClientsMorts", "DetectionClientsMorts", true},
-                                             {"", "SSO", true},
-                                             {"EMail", "EMail", false},
-                                             {"GestionJetons", "GestionJetons", false}};
+  const std::vector<TypeAttendu> attendus = {
+      {"DeconnexionClientsMorts", "DetectionClientsMorts", true, {1, 1, 1, 1, 1, 0}},
+      {"", "SSO", true, {1, 1, 1, 0, 5, 1}},
+      {"EMail", "EMail", false, {1, 1, 1, 0, 5, 1}},
+      {"GestionJetons", "GestionJetons", false, {1, 1, 1, 1, 1, 1}}};
   ASSERT_EQ(application.Journaux.size(), attendus.size());
   for (size_t i = 0; i < attendus.size(); ++i) {
     SCOPED_TRACE(attendus[i].Dossier);
     const std::string fichier = StringVersUtf8(application.Journaux[i].Fichier);
     EXPECT_EQ(StringVersUtf8(application.Journaux[i].Nom), attendus[i].Nom);
     EXPECT_EQ(application.Journaux[i].Actif, attendus[i].Actif);
+    EXPECT_EQ(application.Journaux[i].Options, attendus[i].Options);
     // ".../Journaux/<folder>/yyyy-mm-dd.log"
     const std::string prefixe = (journaux / attendus[i].Dossier).string() + "/";
     ASSERT_EQ(fichier.rfind(prefixe, 0), 0u) << fichier;
