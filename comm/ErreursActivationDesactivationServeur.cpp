@@ -12,6 +12,7 @@ struct TInitialisationErreursActivationDesactivationServeur {
     QL_DECLARER_META_INFO_CLASSE(EErreurActivationServeur);
     QL_DECLARER_META_INFO_CLASSE(EErreurNonRecuperableActivationServeur);
     QL_DECLARER_META_INFO_CLASSE(EErreurMiseEnServiceParametresSecuriteIncorrects);
+    QL_DECLARER_META_INFO_CLASSE(EErreurMiseEnServiceMdPAdminNonValide);
   }
 } const InitialisationErreursActivationDesactivationServeur;
 

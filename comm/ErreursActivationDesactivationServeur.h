@@ -14,5 +14,8 @@ QL_DECLARER_EXCEPTION_SERIALISABLE(EErreurNonRecuperableActivationServeur, EErre
 // base into service.
 QL_DECLARER_EXCEPTION_SERIALISABLE(EErreurMiseEnServiceParametresSecuriteIncorrects,
                                    EErreurNonRecuperableActivationServeur)
+// No super administrator can log in to the user base: raised before putting
+// it into service.
+QL_DECLARER_EXCEPTION_SERIALISABLE(EErreurMiseEnServiceMdPAdminNonValide, EErreurNonRecuperableActivationServeur)
 
 }  // namespace ql

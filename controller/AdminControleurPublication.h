@@ -46,6 +46,8 @@ class TAdminControleurPublication : public TImplemente<TObjetInterfacable, IAdmi
   uint16_t GetPortUdp() const { return FPortUdp; }
   // The participants' list (IAbonneGestionPublication).
   const IPtr<IInvocateurMultipleInterface>& GetAbonnes() const { return FAbonnes; }
+  // The checks run before putting the user base into service, as given.
+  const std::vector<IPtr<IInterface>>& GetParticipants() const { return FParticipants; }
 
  private:
   IPtr<IInformationApplication> FInformation;

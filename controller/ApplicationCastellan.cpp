@@ -35,7 +35,7 @@
 #include "security/ModesDeLoginDelegationKX.h"
 #include "security/NotifActivationFonctionnalite.h"
 #include "controller/ConfigurationGestionBaseBBEE.h"
-#include "controller/GestionAdministrationADistance.h"
+#include "controller/GestionAdministrationADistanceCastellan.h"
 #include "controller/GestionBaseBBEE.h"
 #include "controller/GestionDroitsFonctionnelsAdmin.h"
 #include "controller/InfosSurveillanceCastellan.h"
@@ -47,7 +47,9 @@
 #include "controller/UtilitaireCP_EMailUtilisateurs.h"
 #include "controller/VerificateurMetadata.h"
 #include "framework/configuration/PileGestionMessageSimple.h"
+#include "controller/GestionMessageJournalAdmin.h"
 #include "controller/AdminControleurPublication.h"
+#include "controller/ControleurUtilisateursAvantMiseEnService.h"
 #include "controller/TablesUtilisateursBU.h"
 #include "framework/base/Format.h"
 #include "controller/GestionEnvoiMailControleur.h"
@@ -62,6 +64,7 @@
 #include "controller/InstanciateurQuiApplication.h"
 #include "controller/RemplisseurSessionApplicative.h"
 #include "controller/RemplisseursSessionConsole.h"
+#include "data/GestionDonneesAnnexesPreferencesLinguistiques.h"
 #include "data/GestionDonneesAnnexesSession.h"
 #include "data/GestionSessionsUtilisateurs.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
@@ -89,6 +92,7 @@
 #include "controller/ParametresServiceWebAdmin.h"
 #include "controller/ServiceNTQuorlane.h"
 #include "controller/StockagePolitiqueRapportErreur.h"
+#include "controller/SWGestionUtilisateurs.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/ObjRegistre.h"
 #include "framework/base/Exception.h"
@@ -111,6 +115,8 @@ void TApplicationCastellan::Initialiser() {
   // the service manager runs the program, installs its own.
   InstallerGestionArret(Creer<TGestionArretAppGraphique>());
   TApplicationCommuneQuorlane::Initialiser();
+  TSWGestionUtilisateurs::SetModeControleur(true);
+  VerifierIcu();
   // One controller at a time: the second one stops here, before the service
   // frame starts, so the service manager hears nothing from it. The empty
   // message is shown nowhere.
@@ -157,7 +163,7 @@ void TApplicationCastellan::Initialiser() {
   journalAdmin->SetOffuscateur(Creer<TOffuscateur>(repertoires));
   AjouterExtension(IStockageParametresConnexionServeur::IID, Creer<TStockageParametresConnexionServeur>(persistance));
   FJournalDeconnexionClientsMorts =
-      CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts);
+      CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts, kOptionsJournalClientsMorts);
   // The TCP server is created switched off: it listens only once its
   // sessions are authenticated.
   FRefFiltreSockets = std::make_shared<TRefFiltreSocketsTcp>();
@@ -199,11 +205,12 @@ void TApplicationCastellan::Initialiser() {
   TInstanciateurParametresDelegationSaml::Initialiser(miseAJourFichiers, dossiers);
   TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
       daCAS, Creer<TInstanciateurDelegationCasControleur>(dossiers));
-  FJournalDelegationAuthentification = CreerJournalPeriodique(u"", kDossierJournalDelegationAuthentification);
+  FJournalDelegationAuthentification = CreerJournalPeriodique(
+      u"", kDossierJournalDelegationAuthentification, kOptionsJournalDelegationAuthentification);
   FJournalDelegationAuthentification->SetActif(true);
   AjouterExtension(IGestionProfilsMessagerie::IID, Creer<TGestionProfilsMessagerie>(persistance));
   AjouterExtension(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(persistance));
-  FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail);
+  FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail, kOptionsJournalEmail);
   const IPtr<IListePersistanceParametresApplicatif> persistances =
       GetExtension<IListePersistanceParametresApplicatif>(false);
   const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
@@ -241,7 +248,8 @@ void TApplicationCastellan::Initialiser() {
                    Creer<TGestionRapportErreurService>(sessionsHttp, information, journalException,
                                                        GetExtension<IAdminJournalEvenement>(false), politique));
   const IPtr<IJournalGestionDeconnexions> journalDeconnexions = Creer<TJournalGestionDeconnexions>(
-      CreerJournalPeriodique(kJournalGestionDeconnexions, kDossierJournalGestionDeconnexions));
+      CreerJournalPeriodique(kJournalGestionDeconnexions, kDossierJournalGestionDeconnexions,
+                             kOptionsJournalGestionDeconnexions));
   AjouterExtension(IJournalGestionDeconnexions::IID, journalDeconnexions);
   const IPtr<IGestionDeconnexions> deconnexions = Creer<TGestionDeconnexions>(journalDeconnexions);
   AjouterExtension(IGestionDeconnexions::IID, deconnexions);
@@ -260,7 +268,7 @@ void TApplicationCastellan::Initialiser() {
   const IPtr<TJournalChangementsMdP> journalChangementsMdP = Creer<TJournalChangementsMdP>(dossiers);
   AjouterExtension(IJournalChangementsMdP::IID, journalChangementsMdP);
   FListeFournisseursLogStatistiques->Ajouter(journalChangementsMdP);
-  FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons);
+  FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons, kOptionsJournalGestionJetons);
   const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
   const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
   const IPtr<INotifieurEventImpactantSession> notifieurEvents = Creer<TNotifieurEventImpactantSession>();
@@ -311,12 +319,14 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions);
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
-  // The annexed data of the interlocutor's calls carry the caller's session.
-  FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(
-      std::vector<IPtr<IGestionDonneesAnnexes>>{Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
+  // The annexed data of the interlocutor's calls carry the caller's
+  // languages and session.
+  FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(std::vector<IPtr<IGestionDonneesAnnexes>>{
+      Creer<TGestionDonneesAnnexesPreferencesLinguistiques>(true), Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
   const IPtr<TAdminControleurPublication> publication = Creer<TAdminControleurPublication>(
       information, IPtr<IInterlocuteur>(FInterlocuteur), sessions, IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
-      GetExtension<IStockageParametresConnexionServeur>(false), journalAdmin, std::vector<IPtr<IInterface>>{});
+      GetExtension<IStockageParametresConnexionServeur>(false), journalAdmin,
+      std::vector<IPtr<IInterface>>{Creer<TControleurUtilisateursAvantMiseEnService>(baseUtilisateurs)});
   AjouterExtension(IAdministrationGestionPublication::IID, publication);
   AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
   const IPtr<IGestionEvenementsLogin> evenementsLogin = Creer<TGestionEvenementsLogin>();
@@ -327,7 +337,8 @@ void TApplicationCastellan::Initialiser() {
   CreerGestionnairesLogin(baseUtilisateurs, hebergement, evenementsLogin, delegation, sessions);
   CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, publication->GetAbonnes());
   CreerServicesDistants(sessionCourante, fabriqueInvocateurs, baseUtilisateurs, delegation, chiffrementSecrets);
-  AjouterExtension(INotifieurMessagesServeur::IID, Creer<TNotifieurMessagesServeur>());
+  const IPtr<INotifieurMessagesServeur> notifieurMessages = Creer<TNotifieurMessagesServeur>();
+  AjouterExtension(INotifieurMessagesServeur::IID, notifieurMessages);
   const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
       Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);
   AjouterExtension(IConfigurationGestionBaseBBEE::IID, configurationBBEE);
@@ -335,12 +346,15 @@ void TApplicationCastellan::Initialiser() {
       Creer<TGestionBaseBBEE>(information, journalAdmin, journalException, deconnexions, configurationBBEE, dossiers,
                               kTypeClientInvocateursControleur);
   AjouterExtension(IGestionBaseBBEE::IID, baseBBEE);
-  IPtr<IContexteExecution> contexte;
-  TryGetContexteExecution(contexte);
-  const IPtr<IGestionAdministrationADistance> administration =
-      Creer<TGestionAdministrationADistance>(information, attente, contexte, dossiers, persistance, parametres,
-                                             String(kIdentifiantComposantAdministration), sessionsHttp,
-                                             identification);
+  const IPtr<IGestionAdministrationADistance> administration = Creer<TGestionAdministrationADistanceCastellan>(
+      information, attente, dossiers, persistance, parametres, String(kIdentifiantComposantAdministration),
+      sessionsHttp, identification,
+      TypeCollaborateursAdministrationADistanceCastellan{
+          journalAdmin, persistances->GetPersistance(NDS_Societe), IPtr<IClientSvcMaj>(FClientSvcMaj), publication,
+          GetExtension<IGestionProfilsMessagerie>(false), notifieurMessages, politique,
+          GetExtension<IGestionTraitementDiffere>(false), baseUtilisateurs, baseUtilisateurs,
+          GetExtension<IGestionParametresServiceWebAdmin>(false), baseBBEE, configurationBBEE, delegation,
+          sessionCourante, sessions, GetExtension<IGestionnaireMiseAjourFichiers>(false)});
   administration->SetPortTcpParDefaut(kPortAdministrationADistance);
   AjouterExtension(IGestionAdministrationADistance::IID, administration);
   AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TGestionDroitsFonctionnelsAdmin>(baseUtilisateurs));
@@ -351,7 +365,8 @@ void TApplicationCastellan::Initialiser() {
                                                 TPath::Make(FDossierJournaux, kDossierEvenementsTcp), persistance,
                                                 kOptionTraceurEvenementsTcp));
   // From here on a failure of the start reaches the operations journal.
-  AjouterExtension(IPileGestionMessageSimple::IID, Creer<TPileGestionMessageSimple>(journalAdmin));
+  AjouterExtension(IPileGestionMessageSimple::IID,
+                   Creer<TPileGestionMessageSimple>(Creer<TGestionMessageJournalAdmin>(journalAdmin, true)));
   AjouterExtension(IInfosSurveillanceServeur::IID,
                    Creer<TInfosSurveillanceCastellan>(information, baseBBEE, baseUtilisateurs,
                                                       FGestionChiffrementAsymLocal));
@@ -708,10 +723,12 @@ void TApplicationCastellan::JournaliserHistorique(StringView AMessage) {
     journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalInformation, AMessage);
 }
 
-IPtr<ICustomJournal> TApplicationCastellan::CreerJournalPeriodique(StringView ANom, StringView ADossier) {
-  return Creer<TJournalHttpPeriodiqueSimple>(String(ANom),
-                                             TPath::Combine({FDossierJournaux, String(ADossier), kExtensionJournaux}),
-                                             hjLocal, 0);
+IPtr<ICustomJournal> TApplicationCastellan::CreerJournalPeriodique(StringView ANom, StringView ADossier,
+                                                                  const TypeOptionsJournalPeriodique& AOptions) {
+  return Creer<TJournalHttpPeriodiqueSimple>(
+      String(ANom), TPath::Combine({FDossierJournaux, String(ADossier), kExtensionJournaux}), AOptions.ModeDuree,
+      AOptions.Quotidien, static_cast<TypeHorodatageJournal>(AOptions.Horodatage), AOptions.JournaliserActivation,
+      AOptions.TailleMaxMo, AOptions.Option);
 }
 
 }  // namespace ql

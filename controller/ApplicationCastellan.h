@@ -72,6 +72,24 @@ inline constexpr char16_t kDossierJournalDelegationAuthentification[] = u"SSO";
 inline constexpr char16_t kJournalEmail[] = u"EMail";
 inline constexpr char16_t kJournalGestionJetons[] = u"GestionJetons";
 inline constexpr char16_t kExtensionJournaux[] = u".log";
+// The options of the periodic journals, in the journal constructor's
+// order: lifetime mode, daily, time stamp kind, activation lines, maximum
+// size in MiB, option.
+struct TypeOptionsJournalPeriodique {
+  uint8_t ModeDuree;
+  bool Quotidien;
+  uint8_t Horodatage;
+  bool JournaliserActivation;
+  int32_t TailleMaxMo;
+  uint8_t Option;
+};
+inline constexpr TypeOptionsJournalPeriodique kOptionsJournalClientsMorts{1, true, 1, true, 1, 0};
+inline constexpr TypeOptionsJournalPeriodique kOptionsJournalDelegationAuthentification{1, true, 1, false, 5, 1};
+inline constexpr TypeOptionsJournalPeriodique kOptionsJournalEmail{1, true, 1, false, 5, 1};
+inline constexpr TypeOptionsJournalPeriodique kOptionsJournalGestionJetons{1, true, 1, true, 1, 1};
+// The disconnection watcher's journal: time-stamped lines, one file a day,
+// no size limit.
+inline constexpr TypeOptionsJournalPeriodique kOptionsJournalGestionDeconnexions{1, true, 1, false, 0, 0};
 // The debugging journal of the disconnection watcher.
 inline constexpr char16_t kJournalGestionDeconnexions[] = u"DebugDeconnexions";
 inline constexpr char16_t kDossierJournalGestionDeconnexions[] = u"GestionDeconnexions";
@@ -236,7 +254,8 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   void JournaliserHistorique(StringView AMessage);
   // A periodic journal of the journals folder: its files are those of the
   // folder ADossier with the journals' extension.
-  IPtr<ICustomJournal> CreerJournalPeriodique(StringView ANom, StringView ADossier);
+  IPtr<ICustomJournal> CreerJournalPeriodique(StringView ANom, StringView ADossier,
+                                              const TypeOptionsJournalPeriodique& AOptions);
 
   IPtr<IGestionInstancesApplication> FGestionInstancesApplication;
   String FDossierJournaux;

@@ -14,24 +14,25 @@ void AfficherMessageSimple(const TDictionnaireExtensions& ADictionnaire, StringV
   // The dictionary belongs to the main thread: another one must not reach it.
   if (AMessage.empty() || !TBouclePrincipale::EstThreadPrincipal()) return;
   if (const IPtr<IPileGestionMessageSimple> pile = ADictionnaire.Get<IPileGestionMessageSimple>(true)) {
-    pile->AfficherMessage(AMessage);
+    pile->AfficherMessage(AMessage, u"");
   }
 }
 
-TPileGestionMessageSimple::TPileGestionMessageSimple(IPtr<IAdminJournalEvenement> AJournal)
-    : TImplemente(true), FJournal(std::move(AJournal)) {}
+TPileGestionMessageSimple::TPileGestionMessageSimple(IPtr<IGestionMessageSimple> APremiere) : TImplemente(true) {
+  if (APremiere) Empiler(std::move(APremiere));
+}
 
-void TPileGestionMessageSimple::AfficherMessage(StringView AMessage) {
-  // One entry per line, CR LF or LF, empty lines left out.
-  size_t debut = 0;
-  while (debut <= AMessage.size()) {
-    size_t fin = AMessage.find(u'\n', debut);
-    if (fin == StringView::npos) fin = AMessage.size();
-    StringView ligne = AMessage.substr(debut, fin - debut);
-    if (!ligne.empty() && ligne.back() == u'\r') ligne.remove_suffix(1);
-    if (!ligne.empty()) FJournal->AjouterEvenement({String(kCategorieJournalMessageSimple)}, kStatutJournalInformation, ligne);
-    debut = fin + 1;
-  }
+int32_t TPileGestionMessageSimple::AfficherMessage(StringView AMessage, StringView ATitre) {
+  if (FPile.empty()) return kResultatMessageOui;
+  // The handler may push or pop while it shows the message.
+  const IPtr<IGestionMessageSimple> sommet = FPile.back();
+  return sommet->AfficherMessage(AMessage, ATitre);
+}
+
+void TPileGestionMessageSimple::Empiler(IPtr<IGestionMessageSimple> AGestion) { FPile.push_back(std::move(AGestion)); }
+
+void TPileGestionMessageSimple::Depiler() {
+  if (!FPile.empty()) FPile.pop_back();
 }
 
 }  // namespace ql

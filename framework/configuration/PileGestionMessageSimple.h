@@ -1,26 +1,30 @@
-// The simple-message facility over the operations journal: each line of a
-// message becomes one "TRACE" entry.
+// The simple-message facility: a stack of handlers whose top one shows each
+// message. With an empty stack a message is answered "yes" unseen.
 #pragma once
 
+#include <vector>
+
 #include "framework/base/Classe.h"
-#include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
 
-inline constexpr char16_t kCategorieJournalMessageSimple[] = u"TRACE";
-
-class TPileGestionMessageSimple : public TImplemente<TObjetInterfacable, IPileGestionMessageSimple> {
+class TPileGestionMessageSimple
+    : public TImplemente<TObjetInterfacable, IGestionMessageSimple, IPileGestionMessageSimple> {
   QL_CLASSE(TPileGestionMessageSimple, TObjetInterfacable)
 
  public:
-  explicit TPileGestionMessageSimple(IPtr<IAdminJournalEvenement> AJournal);
+  // APremiere, when given, is pushed.
+  explicit TPileGestionMessageSimple(IPtr<IGestionMessageSimple> APremiere = nullptr);
 
-  void AfficherMessage(StringView AMessage) override;
+  int32_t AfficherMessage(StringView AMessage, StringView ATitre) override;
+  bool GetIndicateur() override { return false; }
+  void Empiler(IPtr<IGestionMessageSimple> AGestion) override;
+  void Depiler() override;
 
  private:
-  IPtr<IAdminJournalEvenement> FJournal;
+  std::vector<IPtr<IGestionMessageSimple>> FPile;
 };
 
 }  // namespace ql

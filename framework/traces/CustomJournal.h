@@ -60,6 +60,7 @@ class TCustomJournal : public TImplemente<TObjetInterfacable, IAdministrationJou
   String GetNomFichier() override;
   void SupprimerFichier(StringView ANom) override;
   void SetTailleMaxMo(int32_t ATailleMaxMo) override { FTailleMaxMo.store(ATailleMaxMo, std::memory_order_relaxed); }
+  int32_t GetTailleMaxMo() const { return FTailleMaxMo.load(std::memory_order_relaxed); }
   int32_t GetDureeConservation() override { return FDureeConservation; }
 
  protected:

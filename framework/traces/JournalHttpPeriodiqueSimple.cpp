@@ -9,9 +9,20 @@ namespace ql {
 
 TJournalHttpPeriodiqueSimple::TJournalHttpPeriodiqueSimple(String ANom, String AChemin,
                                                            TypeHorodatageJournal AHorodatage, int32_t ATailleMaxMo)
-    : TCustomJournal(std::move(ANom), std::move(AChemin), tfjParNom, true, false, ATailleMaxMo, 0),
+    : TJournalHttpPeriodiqueSimple(std::move(ANom), std::move(AChemin), 1, true, AHorodatage, false, ATailleMaxMo, 0) {}
+
+TJournalHttpPeriodiqueSimple::TJournalHttpPeriodiqueSimple(String ANom, String AChemin, uint8_t AModeDuree,
+                                                           bool AQuotidien, TypeHorodatageJournal AHorodatage,
+                                                           bool AJournaliserActivation, int32_t ATailleMaxMo,
+                                                           uint8_t AOption, String ASuffixe)
+    : TCustomJournal(std::move(ANom), std::move(AChemin), tfjParNom, AModeDuree == 1, false, ATailleMaxMo, 0),
       FPeriodicite(Creer<TGestionPeriodiciteJournalQuotidien>(0)),
-      FHorodatage(AHorodatage) {}
+      FHorodatage(AHorodatage),
+      FModeDuree(AModeDuree),
+      FQuotidien(AQuotidien),
+      FJournaliserActivation(AJournaliserActivation),
+      FOption(AOption),
+      FSuffixe(std::move(ASuffixe)) {}
 
 String TJournalHttpPeriodiqueSimple::GetNomFichier() {
   const TypeSystemTime aujourdhui = HorodatageUtcMsEnSystemTime(GetHorodatageUtcMs());

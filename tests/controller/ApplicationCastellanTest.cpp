@@ -58,10 +58,14 @@
 #include "controller/I_GestionRapportErreur.h"
 #include "controller/I_JournalException.h"
 #include "controller/ServiceNTQuorlane.h"
+#include "controller/ControleurUtilisateursAvantMiseEnService.h"
+#include "controller/GestionAdministrationADistanceCastellan.h"
+#include "controller/SWGestionUtilisateurs.h"
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 #include "framework/traces/I_Journal.h"
+#include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "framework/traces/TraceSimple.h"
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/application/InformationApplication.h"
@@ -69,6 +73,7 @@
 #include "comm/I_GestionnaireInterlocuteurs.h"
 #include "data/GestionSessionsUtilisateurs.h"
 #include "data/NotifieursSession.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/GestionSessionCourante.h"
 #include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "controller/FabriqueDelegationAuthentification.h"
@@ -118,6 +123,9 @@ class TControleurEssai : public TApplicationCastellan {
   struct TypeJournalVu {
     String Nom, Fichier;
     bool Actif;
+    // Lifetime mode, daily, time stamp kind, activation lines, maximum
+    // size in MiB, option.
+    std::vector<int> Options;
   };
   std::vector<TypeJournalVu> Journaux;
   // What the update client answers at start-up, and the calls it received.
@@ -132,6 +140,8 @@ class TControleurEssai : public TApplicationCastellan {
   uint16_t PortServeur = 0;
   bool InterlocuteurControleurPublie = false;
   bool DonneesAnnexesInterlocuteur = false;
+  // The classes of the interlocutor's annexed-data managers, in order.
+  std::vector<std::string> ClassesDonneesAnnexes;
   // The mail utility's information, before the loop and after the stop.
   bool UtilitaireEMailDonne = false;
   bool UtilitaireEMailApresArret = true;
@@ -148,6 +158,9 @@ class TControleurEssai : public TApplicationCastellan {
   // The publication administration's participants during the run, and the
   // list, to be read after the run.
   size_t ParticipantsPublication = 0;
+  // Whether the checks before putting into service are the users' check
+  // alone, over the user base.
+  bool ControleUtilisateursAvantMiseEnService = false;
   IPtr<IInvocateurMultipleInterface> ListeParticipantsPublication;
   // When set, the blacklist allows no address before the base is put into
   // service.
@@ -186,6 +199,10 @@ class TControleurEssai : public TApplicationCastellan {
   // The remote-administration manager's calls and default port.
   std::vector<std::string> AppelsAdministrationADistance;
   uint16_t PortAdministrationADistance = 0;
+  // The remote-administration manager's class, and whether it was given
+  // each of its components, the registered ones as registered.
+  std::string ClasseAdministrationADistance;
+  bool CollaborateursAdministrationADistance = false;
   // When set before the run, the stand-ins' calls from the loop on, in order.
   std::shared_ptr<std::vector<std::string>> JournalArret;
   // What putting the user base into service raises (nothing when empty),
@@ -310,6 +327,12 @@ class TControleurEssai : public TApplicationCastellan {
     if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetActive(true);
     if (AucuneAdresseAutorisee) GetExtension<IBlackListageServeurTCP>(false)->SetFiltrage(false, false);
     ListeParticipantsPublication = Publication->GetAbonnes();
+    if (Publication->GetParticipants().size() == 1)
+      if (const auto* controle =
+              dynamic_cast<TControleurUtilisateursAvantMiseEnService*>(Publication->GetParticipants()[0].Get()))
+        ControleUtilisateursAvantMiseEnService =
+            controle->GetGestionBase() ==
+            IPtr<IGestionBaseUtilisateurs>(GetExtension<IGestionNetBaseUtilisateurs>(false));
     ParticipantsPublication = static_cast<size_t>(ListeParticipantsPublication->NombreAbonnes());
     if (AvecSessionsEtDeconnexions) {
       GetExtension<IAdminJournalEvenement>(false)->SetOffuscateur(Creer<TOffuscateurControleur>());
@@ -390,7 +413,38 @@ class TControleurEssai : public TApplicationCastellan {
     BaseOuverte = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr &&
                   GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
     CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
+    if (const auto* administration = dynamic_cast<TGestionAdministrationADistanceCastellan*>(
+            GetExtension<IGestionAdministrationADistance>(false).Get())) {
+      ClasseAdministrationADistance = StringVersUtf8(administration->ClassName());
+      const TypeCollaborateursAdministrationADistanceCastellan& c = administration->Collaborateurs();
+      // The same object, whichever of its interfaces each side holds.
+      const auto meme = [](const auto& A, const auto& B) {
+        return A && B && dynamic_cast<const void*>(A.Get()) == dynamic_cast<const void*>(B.Get());
+      };
+      const IPtr<IGestionNetBaseUtilisateurs> base = GetExtension<IGestionNetBaseUtilisateurs>(false);
+      CollaborateursAdministrationADistance =
+          meme(c.JournalAdmin, GetExtension<IAdminJournalEvenement>(false)) &&
+          meme(c.PersistanceSociete,
+               GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Societe)) &&
+          meme(c.ClientSvcMaj, FClientSvcMaj) &&
+          meme(c.AdministrationPublication, GetExtension<IAdministrationGestionPublication>(false)) &&
+          meme(c.ProfilsMessagerie, GetExtension<IGestionProfilsMessagerie>(false)) &&
+          meme(c.NotifieurMessages, GetExtension<INotifieurMessagesServeur>(false)) &&
+          meme(c.PolitiqueRapportErreur, GetExtension<IStockagePolitiqueRapportErreur>(false)) &&
+          meme(c.TraitementDiffere, GetExtension<IGestionTraitementDiffere>(false)) &&
+          meme(c.BaseUtilisateurs, base) && meme(c.NetBaseUtilisateurs, base) &&
+          meme(c.ParametresServiceWebAdmin, GetExtension<IGestionParametresServiceWebAdmin>(false)) &&
+          meme(c.BaseBBEE, GetExtension<IGestionBaseBBEE>(false)) &&
+          meme(c.ConfigurationBaseBBEE, GetExtension<IConfigurationGestionBaseBBEE>(false)) &&
+          meme(c.Delegation, GetExtension<IGestionDelegationDAuthentification>(false)) && c.SessionCourante &&
+          meme(c.Sessions, GetExtension<IGestionSessionsUtilisateurs>(false)) &&
+          meme(c.MiseAJourFichiers, GetExtension<IGestionnaireMiseAjourFichiers>(false));
+    }
     DonneesAnnexesInterlocuteur = FInterlocuteur->GetGestionDonneesAnnexes() != nullptr;
+    if (const auto* composee =
+            dynamic_cast<TGestionDonneesAnnexesComposee*>(FInterlocuteur->GetGestionDonneesAnnexes().Get()))
+      for (const IPtr<IGestionDonneesAnnexes>& gestion : composee->Gestions())
+        ClassesDonneesAnnexes.push_back(StringVersUtf8(dynamic_cast<TObjetInterfacable&>(*gestion).ClassName()));
     MethodeEnvoiDonnee = GetExtension<IStockageParametresInternet>(false)->GetGestionnaireMethodeEnvoi() != nullptr;
     UtilitaireEMailDonne = TUtilitaireCP_EMailUtilisateurs::GetInformation() != nullptr &&
                            TUtilitaireCP_EMailUtilisateurs::GetJournal() != nullptr;
@@ -458,7 +512,13 @@ class TControleurEssai : public TApplicationCastellan {
     for (const IPtr<ICustomJournal>& journal :
          {FJournalDeconnexionClientsMorts, FJournalDelegationAuthentification, FJournalEmail, FJournalGestionJetons}) {
       const IPtr<IAdministrationJournal> administration = InterfaceExigee<IAdministrationJournal>(journal);
-      Journaux.push_back({administration->GetNom(), administration->GetNomFichier(), journal->GetActif()});
+      std::vector<int> options;
+      if (const auto* periodique = dynamic_cast<TJournalHttpPeriodiqueSimple*>(journal.Get()))
+        options = {periodique->GetModeDuree(),          periodique->GetQuotidien(),
+                   periodique->GetHorodatage(),         periodique->GetJournaliserActivation(),
+                   periodique->GetTailleMaxMo(),        periodique->GetOption()};
+      Journaux.push_back(
+          {administration->GetNom(), administration->GetNomFichier(), journal->GetActif(), std::move(options)});
     }
   }
   void Finaliser() override {
@@ -565,6 +625,7 @@ class ApplicationCastellan : public test::TEnvironnementApplicationControleur {
     TInstanciateurParametresDelegationSaml::Services().JournalAppels().Partager(nullptr);
     TInstanciateurParametresDelegationWsFed::Services().JournalAppels().Partager(nullptr);
     TSingletonServiceNTQuorlane::Finaliser();
+    TSWGestionUtilisateurs::SetModeControleur(false);
     TEnvironnementApplicationControleur::TearDown();
   }
 };
@@ -745,7 +806,11 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   EXPECT_FALSE(application.ServeurActif);
   EXPECT_EQ(application.PortServeur, 21200);
   EXPECT_TRUE(application.InterlocuteurControleurPublie);
+  EXPECT_EQ(application.ClasseAdministrationADistance, "TGestionAdministrationADistanceCastellan");
+  EXPECT_TRUE(application.CollaborateursAdministrationADistance);
   EXPECT_TRUE(application.DonneesAnnexesInterlocuteur);
+  EXPECT_EQ(application.ClassesDonneesAnnexes,
+            (std::vector<std::string>{"TGestionDonneesAnnexesPreferencesLinguistiques", "TGestionDonneesAnnexesSession"}));
   EXPECT_TRUE(application.UtilitaireEMailDonne);
   EXPECT_FALSE(application.UtilitaireEMailApresArret);
   EXPECT_TRUE(application.MethodeEnvoiDonnee);
@@ -806,7 +871,8 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
   // name.
   for (const char16_t* classe :
        {u"TSerialisateurArticle", u"TSerialisateurNumeroArticle", u"TSerialisateurNumeroEtGenreArticle",
-        u"TGestionDonneesAnnexesComposee", u"TGestionDonneesAnnexesSession", u"TGestionDonneesAnnexesNetBase"})
+        u"TGestionDonneesAnnexesComposee", u"TGestionDonneesAnnexesPreferencesLinguistiques",
+        u"TGestionDonneesAnnexesSession", u"TGestionDonneesAnnexesNetBase"})
     EXPECT_NE(TSingletonMetaInfo::GetMetaInfoParNom(classe), nullptr) << StringVersUtf8(classe);
 
   // The place is free again once the run has stopped.
@@ -863,8 +929,8 @@ TEST_P(ApplicationCastellanOuverture, LaReponseDeLOuvertureDeLaBaseUtilisateursD
     ++repares;
   EXPECT_EQ(repares, cas.RepareJournalise) << journal;
   // The failure reaches the operations journal through the simple-message
-  // facility.
-  EXPECT_EQ(journal.find("problème fichier profils") != std::string::npos, !cas.Demarre) << journal;
+  // facility's handler, untitled.
+  EXPECT_EQ(journal.find("-problème fichier profils") != std::string::npos, !cas.Demarre) << journal;
   EXPECT_EQ(CodeSortieProcessus() == 0, cas.Demarre);
   // The base is let go in every case.
   EXPECT_FALSE(application.BaseApresArret);
@@ -1019,17 +1085,20 @@ TEST_F(ApplicationCastellan, LesJournauxPeriodiquesSontDansLeDossierJournaux) {
   struct TypeAttendu {
     std::string Nom, Dossier;
     bool Actif;
+    std::vector<int> Options;
   };
-  const std::vector<TypeAttendu> attendus = {{"DeconnexionClientsMorts", "DetectionClientsMorts", true},
-                                             {"", "SSO", true},
-                                             {"EMail", "EMail", false},
-                                             {"GestionJetons", "GestionJetons", false}};
+  const std::vector<TypeAttendu> attendus = {
+      {"DeconnexionClientsMorts", "DetectionClientsMorts", true, {1, 1, 1, 1, 1, 0}},
+      {"", "SSO", true, {1, 1, 1, 0, 5, 1}},
+      {"EMail", "EMail", false, {1, 1, 1, 0, 5, 1}},
+      {"GestionJetons", "GestionJetons", false, {1, 1, 1, 1, 1, 1}}};
   ASSERT_EQ(application.Journaux.size(), attendus.size());
   for (size_t i = 0; i < attendus.size(); ++i) {
     SCOPED_TRACE(attendus[i].Dossier);
     const std::string fichier = StringVersUtf8(application.Journaux[i].Fichier);
     EXPECT_EQ(StringVersUtf8(application.Journaux[i].Nom), attendus[i].Nom);
     EXPECT_EQ(application.Journaux[i].Actif, attendus[i].Actif);
+    EXPECT_EQ(application.Journaux[i].Options, attendus[i].Options);
     // ".../Journaux/<folder>/yyyy-mm-dd.log"
     const std::string prefixe = (journaux / attendus[i].Dossier).string() + "/";
     ASSERT_EQ(fichier.rfind(prefixe, 0), 0u) << fichier;
@@ -1071,6 +1140,7 @@ TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
   EXPECT_TRUE(application.FiltreInstalle);
   // It is a participant of the publication administration until the end.
   EXPECT_EQ(application.ParticipantsPublication, 1u);
+  EXPECT_TRUE(application.ControleUtilisateursAvantMiseEnService);
   EXPECT_EQ(application.ListeParticipantsPublication->NombreAbonnes(), 0);
   ASSERT_NE(application.EmplacementFiltre, nullptr);
   EXPECT_EQ(application.EmplacementFiltre->Get(), nullptr);
@@ -1134,6 +1204,25 @@ TEST_F(ApplicationCastellan, UnSecondControleurSArreteSansRienEcrire) {
             Joindre(Joindre(kEnregistrementsCommuns, kRetraitsControleur), kRetraitsCommuns));
   const std::string journal = LireFichier(application.FichierJournal);
   EXPECT_EQ(journal.find("contrôleur"), std::string::npos) << journal;
+}
+
+// The SOAP user management is put in controller mode first; then, without
+// ICU, the start stops with the ICU message before the controller takes its
+// place or registers anything.
+TEST_F(ApplicationCastellan, SansIcuLeDemarrageSArreteApresLeModeControleur) {
+  const bool icu = OptionsLibrairies().ComparaisonsParIcu;
+  OptionsLibrairies().ComparaisonsParIcu = false;
+  TControleurEssai application(FDictionnaire, Information());
+  FDictionnaire.Journal.clear();
+  application.Execute();
+  OptionsLibrairies().ComparaisonsParIcu = icu;
+  EXPECT_TRUE(TSWGestionUtilisateurs::GetModeControleur());
+  EXPECT_EQ(application.MessageErreur, ChargerChaineRessource(ApplicationCommuneQuorlane_RS_IcuNonChargee));
+  EXPECT_EQ(FDictionnaire.Journal,
+            Joindre(Joindre(kEnregistrementsCommuns, kRetraitsControleur), kRetraitsCommuns));
+  // No place was taken: another controller may start.
+  const IPtr<TGestionInstancesApplication> suivant = Creer<TGestionInstancesApplication>(*Information(), true, 1, u"");
+  EXPECT_TRUE(suivant->PrendrePlace(1));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controller/BaseXiUTI.h"
+#include "controller/I_GestionBaseUtilisateurs.h"
 #include "controller/InstanciateurBaseUTI.h"
 #include "controller/NetBaseUTI.h"
 #include "controller/RelationFamilleBU.h"
@@ -104,6 +105,22 @@ class TInstanciateurBaseUTIDeTest : public TInstanciateurBaseUTI {
 
  private:
   uint8_t FOptions2;
+};
+
+// The user-base manager as the composition root registers it, over a base of
+// the test.
+class TGestionBaseUtilisateursDeTest : public TImplemente<TObjetInterfacable, IGestionBaseUtilisateurs> {
+  QL_CLASSE(TGestionBaseUtilisateursDeTest, TObjetInterfacable)
+
+ public:
+  explicit TGestionBaseUtilisateursDeTest(TBaseXiUTI* ABase) : TImplemente(true), FBase(ABase) {}
+  IPtr<IInstanciateurBase> GetInstanciateurBase() override { return nullptr; }
+  TBaseXiUTI* GetBase() override { return FBase; }
+  bool BaseAnnexeInstanciee() override { return false; }
+  bool GetOptionCreation() override { return false; }
+
+ private:
+  TBaseXiUTI* FBase;
 };
 
 }  // namespace ql

@@ -148,22 +148,6 @@ TEST_F(ControleurEtatApplication, AuxSuperAdministrateursActifs) {
   EXPECT_EQ(sansBase->RecupererMessages({u"c"}, 0, 255), nullptr);
 }
 
-// The user-base manager as the composition root registers it, over a base of
-// the test.
-class TGestionBaseUtilisateursDeTest : public TImplemente<TObjetInterfacable, IGestionBaseUtilisateurs> {
-  QL_CLASSE(TGestionBaseUtilisateursDeTest, TObjetInterfacable)
-
- public:
-  explicit TGestionBaseUtilisateursDeTest(TBaseXiUTI* ABase) : TImplemente(true), FBase(ABase) {}
-  IPtr<IInstanciateurBase> GetInstanciateurBase() override { return nullptr; }
-  TBaseXiUTI* GetBase() override { return FBase; }
-  bool BaseAnnexeInstanciee() override { return false; }
-  bool GetOptionCreation() override { return false; }
-
- private:
-  TBaseXiUTI* FBase;
-};
-
 TEST_F(ControleurEtatApplication, LesSuperAdministrateursSontCeuxDeLaBaseUtilisateursRecensee) {
   TBaseUtilisateursDeTest base;
   // A first user removed, so that the Idents differ from the numbers.

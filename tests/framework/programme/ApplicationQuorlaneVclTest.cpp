@@ -25,6 +25,26 @@ using test::TCaptureFlux;
 using test::TDictionnaireEspion;
 using test::TJournalOperationsDeTest;
 
+// A simple-message handler that writes each message whole to a journal and
+// answers a given result.
+class TGestionMessageVersJournal : public TImplemente<TObjetInterfacable, IGestionMessageSimple> {
+ public:
+  TGestionMessageVersJournal(IPtr<IAdminJournalEvenement> AJournal, int32_t AResultat = kResultatMessageOk)
+      : TImplemente(true), FJournal(std::move(AJournal)), FResultat(AResultat) {}
+  int32_t AfficherMessage(StringView AMessage, StringView ATitre) override {
+    FJournal->AjouterEvenement({u"TRACE"}, kStatutJournalInformation, String(ATitre) + String(AMessage));
+    return FResultat;
+  }
+  bool GetIndicateur() override { return true; }
+
+ private:
+  IPtr<IAdminJournalEvenement> FJournal;
+  int32_t FResultat;
+};
+
+IPtr<IPileGestionMessageSimple> PileVersJournal(IPtr<IAdminJournalEvenement> AJournal) {
+  return Creer<TPileGestionMessageSimple>(Creer<TGestionMessageVersJournal>(std::move(AJournal)));
+}
 
 // Counts its rounds; an idle service.
 class TServiceCompteur : public TServiceQuorlaneNonReentrant {
@@ -50,7 +70,7 @@ class TApplicationEssai : public TApplicationQuorlaneVcl {
  protected:
   void Initialiser() override {
     TApplicationQuorlaneVcl::Initialiser();
-    AjouterExtension(IPileGestionMessageSimple::IID, Creer<TPileGestionMessageSimple>(FJournal));
+    AjouterExtension(IPileGestionMessageSimple::IID, PileVersJournal(FJournal));
     AttenteVcl = dynamic_cast<TAttenteApplicationVcl*>(GetExtension<IAttente>(false).Get()) != nullptr;
     if (LeverInitialisation) throw EEchecEssai(u"ligne 1\r\nligne 2");
   }
@@ -153,10 +173,9 @@ TEST_F(ApplicationQuorlaneVcl, LesEchecsSontSignalesAvecUnCodeNonNul) {
   application.LeverFinalisation = true;
   application.Execute();
   EXPECT_TRUE(application.Phases.empty());
-  // Each line of the message is one entry; the finalisation shows nothing.
-  ASSERT_EQ(FJournal->Entrees.size(), 2u);
-  EXPECT_EQ(FJournal->Entrees[0].Message, u"ligne 1");
-  EXPECT_EQ(FJournal->Entrees[1].Message, u"ligne 2");
+  // The message reaches the handler whole; the finalisation shows nothing.
+  ASSERT_EQ(FJournal->Entrees.size(), 1u);
+  EXPECT_EQ(FJournal->Entrees[0].Message, u"ligne 1\r\nligne 2");
   EXPECT_EQ(erreurs.Texte(),
             "Échec à l'initialisation - [EEchecEssai] ligne 1\r\nligne 2\n"
             "Échec à la finalisation - [EEchecEssai] fin\n");
@@ -164,7 +183,7 @@ TEST_F(ApplicationQuorlaneVcl, LesEchecsSontSignalesAvecUnCodeNonNul) {
 }
 
 TEST_F(ApplicationQuorlaneVcl, LeMessageSimpleNeSAfficheQueSurLeThreadPrincipal) {
-  FDictionnaire.AjouterExtension(IPileGestionMessageSimple::IID, Creer<TPileGestionMessageSimple>(FJournal));
+  FDictionnaire.AjouterExtension(IPileGestionMessageSimple::IID, PileVersJournal(FJournal));
   std::thread autre([&] { AfficherMessageSimple(FDictionnaire, u"autre thread"); });
   autre.join();
   AfficherMessageSimple(FDictionnaire, u"");
@@ -174,6 +193,27 @@ TEST_F(ApplicationQuorlaneVcl, LeMessageSimpleNeSAfficheQueSurLeThreadPrincipal)
   FDictionnaire.SupprimerExtension(IPileGestionMessageSimple::IID);
   AfficherMessageSimple(FDictionnaire, u"sans pile");
   EXPECT_EQ(FJournal->Entrees.size(), 1u);
+}
+
+// The top handler shows each message and gives the answer; an empty stack
+// answers "yes" unseen, and popping it further does nothing.
+TEST_F(ApplicationQuorlaneVcl, LaPileDeMessagesSimplesDonneLaMainAuSommet) {
+  const IPtr<TJournalOperationsDeTest> dessous = Creer<TJournalOperationsDeTest>();
+  const IPtr<IPileGestionMessageSimple> pile =
+      Creer<TPileGestionMessageSimple>(Creer<TGestionMessageVersJournal>(dessous, kResultatMessageOk));
+  pile->Empiler(Creer<TGestionMessageVersJournal>(FJournal, kResultatMessageOui));
+  EXPECT_FALSE(pile->GetIndicateur());
+  EXPECT_EQ(pile->AfficherMessage(u"message", u"titre "), kResultatMessageOui);
+  pile->Depiler();
+  EXPECT_EQ(pile->AfficherMessage(u"suivant", u""), kResultatMessageOk);
+  ASSERT_EQ(FJournal->Entrees.size(), 1u);
+  EXPECT_EQ(FJournal->Entrees[0].Message, u"titre message");
+  ASSERT_EQ(dessous->Entrees.size(), 1u);
+  EXPECT_EQ(dessous->Entrees[0].Message, u"suivant");
+  pile->Depiler();
+  pile->Depiler();
+  EXPECT_EQ(pile->AfficherMessage(u"personne", u""), kResultatMessageOui);
+  EXPECT_TRUE(Supports<IGestionMessageSimple>(pile));
 }
 
 }  // namespace

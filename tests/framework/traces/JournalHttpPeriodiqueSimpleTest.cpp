@@ -41,5 +41,27 @@ TEST_F(JournalHttpPeriodiqueSimple, WithoutTimeStampALineIsTheIndentedText) {
   EXPECT_TRUE(contenu == "  seule\r\n" || contenu == "  seule\n") << contenu;
 }
 
+// The full form keeps its options as given; the short form is the full one
+// with a lifetime bound to the last reference, a file a day and no
+// activation lines.
+TEST_F(JournalHttpPeriodiqueSimple, KeepsItsOptionsAsGiven) {
+  const auto complet = Creer<TJournalHttpPeriodiqueSimple>(u"Essai", Chemin("Essai/.log"), 1, false, hjAucun, true,
+                                                           5, 1, u" (essai)");
+  EXPECT_EQ(complet->GetModeDuree(), 1);
+  EXPECT_FALSE(complet->GetQuotidien());
+  EXPECT_EQ(complet->GetHorodatage(), hjAucun);
+  EXPECT_TRUE(complet->GetJournaliserActivation());
+  EXPECT_EQ(complet->GetTailleMaxMo(), 5);
+  EXPECT_EQ(complet->GetOption(), 1);
+  EXPECT_EQ(complet->GetSuffixe(), u" (essai)");
+  const auto court = Creer<TJournalHttpPeriodiqueSimple>(u"Essai", Chemin("Essai/.log"), hjLocal, 40);
+  EXPECT_EQ(court->GetModeDuree(), 1);
+  EXPECT_TRUE(court->GetQuotidien());
+  EXPECT_EQ(court->GetHorodatage(), hjLocal);
+  EXPECT_FALSE(court->GetJournaliserActivation());
+  EXPECT_EQ(court->GetTailleMaxMo(), 40);
+  EXPECT_EQ(court->GetOption(), 0);
+}
+
 }  // namespace
 }  // namespace ql::test_JournalHttpPeriodiqueSimple
