@@ -20,7 +20,8 @@
 
 namespace ql {
 
-class TGestionBaseUtilisateurs : public TImplemente<TObjetInterfacable, IGestionNetBaseUtilisateurs> {
+class TGestionBaseUtilisateurs
+    : public TImplemente<TObjetInterfacable, IGestionNetBaseUtilisateurs, IGestionBaseUtilisateurs> {
   QL_CLASSE(TGestionBaseUtilisateurs, TObjetInterfacable)
 
  public:

@@ -14,6 +14,9 @@ TEST(GestionBaseUtilisateurs, TheMainBaseTheAnnexBaseAndTheCreationOption) {
   EXPECT_TRUE(gestion->GetOptionCreation());
   EXPECT_FALSE(Creer<TGestionBaseUtilisateurs>(instanciateur, 2)->GetOptionCreation());
   EXPECT_EQ(gestion->GetBase(), nullptr);
+  // Registered under both interfaces, it answers both.
+  EXPECT_TRUE(Supports<IGestionBaseUtilisateurs>(gestion));
+  EXPECT_TRUE(Supports<IGestionNetBaseUtilisateurs>(gestion));
 
   gestion->InstancierBase(0);
   TBaseXiUTI* principale = gestion->GetBase();
