@@ -2,6 +2,8 @@
 #include "framework/base/TextesBibliotheque.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -123,6 +125,14 @@ class TTampon {
     std::copy_backward(FDebut + APosition, FDebut + FTaille, FDebut + FTaille + ANombre);
     std::fill_n(FDebut + APosition, ANombre, c);
     FTaille += ANombre;
+  }
+
+  // ANombre more units at the end, for the caller to write.
+  char16_t* Etendre(size_t ANombre) {
+    Reserver(ANombre);
+    char16_t* const place = FDebut + FTaille;
+    FTaille += ANombre;
+    return place;
   }
 
   StringView Vue() const { return StringView(FDebut, FTaille); }
@@ -255,28 +265,48 @@ void AjouterChiffres(TTampon& ASortie, StringView AChiffres, int AChiffresMinimu
   ASortie.Ajouter(AChiffres);
 }
 
+// The number of decimal digits of AValeur (1 for 0).
+int NombreChiffresDecimaux(uint64_t AValeur) {
+  static constexpr auto kPuissances = [] {
+    std::array<uint64_t, 20> puissances{};
+    uint64_t puissance = 1;
+    for (auto& p : puissances) {
+      p = puissance;
+      puissance *= 10;  // wraps after 10^19, never read
+    }
+    return puissances;
+  }();
+  // log10(2) is about 1233/4096: the bit width gives the count or one more.
+  // AValeur | 1 has as many digits (a power of ten is even) and gives 0 one.
+  const uint64_t valeur = AValeur | 1;
+  const int estime = (std::bit_width(valeur) * 1233) >> 12;
+  return estime + 1 - (valeur < kPuissances[static_cast<size_t>(estime)] ? 1 : 0);
+}
+
 // The decimal digits of AValeur, at least AChiffresMinimum (zeros before),
-// written two at a time from the end.
+// written in place two at a time from the end.
 void Decimal(TTampon& ASortie, uint64_t AValeur, int AChiffresMinimum) {
   static constexpr char kPaires[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char16_t chiffres[20];
-  char16_t* debut = std::end(chiffres);
+  const int nombre = NombreChiffresDecimaux(AValeur);
+  const size_t zeros = AChiffresMinimum > nombre ? static_cast<size_t>(AChiffresMinimum - nombre) : 0;
+  char16_t* const debut = ASortie.Etendre(zeros + static_cast<size_t>(nombre));
+  std::fill_n(debut, zeros, u'0');
+  char16_t* fin = debut + zeros + nombre;
   while (AValeur >= 100) {
     const char* paire = kPaires + 2 * (AValeur % 100);
     AValeur /= 100;
-    *--debut = static_cast<char16_t>(paire[1]);
-    *--debut = static_cast<char16_t>(paire[0]);
+    *--fin = static_cast<char16_t>(paire[1]);
+    *--fin = static_cast<char16_t>(paire[0]);
   }
   if (AValeur >= 10) {
-    *--debut = static_cast<char16_t>(kPaires[2 * AValeur + 1]);
-    *--debut = static_cast<char16_t>(kPaires[2 * AValeur]);
+    *--fin = static_cast<char16_t>(kPaires[2 * AValeur + 1]);
+    *--fin = static_cast<char16_t>(kPaires[2 * AValeur]);
   } else {
-    *--debut = static_cast<char16_t>(u'0' + AValeur);
+    *--fin = static_cast<char16_t>(u'0' + AValeur);
   }
-  AjouterChiffres(ASortie, StringView(debut, static_cast<size_t>(std::end(chiffres) - debut)), AChiffresMinimum);
 }
 
 // "-d.ddddE+ddd": APrecision significant digits, exponent signed, at least
@@ -408,6 +438,8 @@ class TFormateur {
     throw EConvertError(Format(TFormatSettings::Invariant(), TextesBibliotheque_RS_ArgumentManquant, String(FPattern)));
   }
 
+  static bool EstLettre(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
   const TVarRec& Suivant() {
     if (FIndex >= FNbArguments) Manquant();
     return FArguments[FIndex++];
@@ -432,6 +464,11 @@ class TFormateur {
   }
 
   size_t Conversion(size_t i, TTampon& resultat) {
+    // Most conversions are a bare letter: no index, width or precision.
+    if (i < FPattern.size() && EstLettre(FPattern[i])) {
+      Convertir(resultat, FPattern[i] >= u'a' ? FPattern[i] - 32 : FPattern[i], -1, Suivant());
+      return i + 1;
+    }
     // [index ":"]
     const size_t debut = i;
     int nombre = LireNombre(i);

@@ -134,6 +134,26 @@ TEST(Format, RealsKeepTheirSeventeenCorrectlyRoundedDigits) {
 }
 
 // Texts longer than the formatter's first buffer, widths padding on both sides.
+// Every count of digits, at both ends, signed and unsigned, with and
+// without a minimum of digits.
+TEST(Format, IntegersAtEveryPowerOfTen) {
+  uint64_t puissance = 1;
+  for (int nombre = 1; nombre <= 20; ++nombre, puissance *= 10) {
+    const uint64_t bornes[] = {puissance, nombre < 20 ? puissance * 10 - 1 : UINT64_MAX};
+    for (const uint64_t v : bornes) {
+      const std::string chiffres = std::to_string(v);
+      EXPECT_EQ(Format(u"%d", {v}), Utf8VersString(chiffres)) << v;
+      EXPECT_EQ(Format(u"%.21d", {v}), Utf8VersString(std::string(21 - chiffres.size(), '0') + chiffres)) << v;
+      if (v <= static_cast<uint64_t>(INT64_MAX)) {
+        EXPECT_EQ(Format(u"x%dy", {-static_cast<int64_t>(v)}), Utf8VersString("x-" + chiffres + "y")) << v;
+      }
+    }
+  }
+  EXPECT_EQ(Format(u"%d", {0}), u"0");
+  EXPECT_EQ(Format(u"%.3d", {0}), u"000");
+  EXPECT_EQ(Format(u"%d", {INT64_MIN}), u"-9223372036854775808");
+}
+
 TEST(Format, LongTextsAndWidths) {
   const String long300(300, u'x');
   EXPECT_EQ(Format(u"%s|%400s|%-5d|", {long300, u"ab", 7}),
