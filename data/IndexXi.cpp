@@ -18,6 +18,17 @@ constexpr int32_t kEssaisCleUnique = 5;
 int32_t SigneIndexXi(int32_t AValeur) { return AValeur < 0 ? -1 : (AValeur > 0 ? 1 : 0); }
 
 TComparateurContenu_ ComparateurDeChamps(const TComparateurChamps* AComparateur) {
+  // One Cardinal field (an ident or a reference): its two values compared
+  // here, as the Cardinal comparer does, without the walk over the steps.
+  if (AComparateur->OffsetCardinalSeul() >= 0) {
+    return {[](const void* AObjet, const void* A, const void* B, int32_t) {
+              const int32_t offset = static_cast<const TComparateurChamps*>(AObjet)->OffsetCardinalSeul();
+              const auto a = static_cast<uint32_t>(TCustomXi::LireEntier(A, offset));
+              const auto b = static_cast<uint32_t>(TCustomXi::LireEntier(B, offset));
+              return a < b ? -1 : (b < a ? 1 : 0);
+            },
+            AComparateur};
+  }
   return {[](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
             return static_cast<const TComparateurChamps*>(AObjet)->ComparerArticles(A, B, ANiveau);
           },
