@@ -109,8 +109,9 @@ IPtr<IResultat> TNetFamilleBU::NetEnArticle(const TypeNetFamilleBU& ANet, TypeFa
   return NetLuEnArticle(ANet, AArticle);
 }
 
-IPtr<IResultat> TNetFamilleBU::NetEnArticleEnDeplacant(TypeNetFamilleBU&& ANet, TypeFamilleBU& AArticle) {
-  return NetLuEnArticle(std::move(ANet), AArticle);
+bool TNetFamilleBU::NetLuEnNouvelArticle(TypeNetFamilleBU&& ANet, void* AStockage) {
+  NetLuEnArticle(std::move(ANet), *::new (AStockage) TypeFamilleBU());
+  return true;
 }
 
 IPtr<IResultat> TNetFamilleBU::ArticleEnNet(const TypeFamilleBU& AArticle, TypeNetFamilleBU& ANet, uint32_t) {
@@ -227,8 +228,9 @@ IPtr<IResultat> TNetModeleServeurDonnees::NetEnArticle(const TypeNetModeleServeu
   return NetLuEnArticle(ANet, AArticle);
 }
 
-IPtr<IResultat> TNetModeleServeurDonnees::NetEnArticleEnDeplacant(TypeNetModeleServeurDonnees&& ANet, TypeModeleServeurDonnees& AArticle) {
-  return NetLuEnArticle(std::move(ANet), AArticle);
+bool TNetModeleServeurDonnees::NetLuEnNouvelArticle(TypeNetModeleServeurDonnees&& ANet, void* AStockage) {
+  NetLuEnArticle(std::move(ANet), *::new (AStockage) TypeModeleServeurDonnees());
+  return true;
 }
 
 IPtr<IResultat> TNetModeleServeurDonnees::ArticleEnNet(const TypeModeleServeurDonnees& AArticle,
@@ -279,8 +281,9 @@ IPtr<IResultat> TNetPaysBU::NetEnArticle(const TypeNetPaysBU& ANet, TypePaysBU& 
   return NetLuEnArticle(ANet, AArticle);
 }
 
-IPtr<IResultat> TNetPaysBU::NetEnArticleEnDeplacant(TypeNetPaysBU&& ANet, TypePaysBU& AArticle) {
-  return NetLuEnArticle(std::move(ANet), AArticle);
+bool TNetPaysBU::NetLuEnNouvelArticle(TypeNetPaysBU&& ANet, void* AStockage) {
+  NetLuEnArticle(std::move(ANet), *::new (AStockage) TypePaysBU());
+  return true;
 }
 
 IPtr<IResultat> TNetPaysBU::ArticleEnNet(const TypePaysBU& AArticle, TypeNetPaysBU& ANet, uint32_t) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -162,7 +163,9 @@ class TNetFamilleBU : public TNetXiBaseUtilisateursType<TypeFamilleBU, TypeNetFa
 
  protected:
   IPtr<IResultat> NetEnArticle(const TypeNetFamilleBU& ANet, TypeFamilleBU& AArticle) override;
-  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetFamilleBU&& ANet, TypeFamilleBU& AArticle) override;
+  // The conversion cannot fail: a record read is converted where its
+  // article is built.
+  bool NetLuEnNouvelArticle(TypeNetFamilleBU&& ANet, void* AStockage) override;
   IPtr<IResultat> ArticleEnNet(const TypeFamilleBU& AArticle, TypeNetFamilleBU& ANet, uint32_t ANumero) override;
 
  private:
@@ -199,7 +202,8 @@ class TNetModeleServeurDonnees
 
  protected:
   IPtr<IResultat> NetEnArticle(const TypeNetModeleServeurDonnees& ANet, TypeModeleServeurDonnees& AArticle) override;
-  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetModeleServeurDonnees&& ANet, TypeModeleServeurDonnees& AArticle) override;
+  // As for the families.
+  bool NetLuEnNouvelArticle(TypeNetModeleServeurDonnees&& ANet, void* AStockage) override;
   IPtr<IResultat> ArticleEnNet(const TypeModeleServeurDonnees& AArticle, TypeNetModeleServeurDonnees& ANet,
                                uint32_t ANumero) override;
 
@@ -217,7 +221,8 @@ class TNetPaysBU : public TNetXiBaseUtilisateursType<TypePaysBU, TypeNetPaysBU> 
 
  protected:
   IPtr<IResultat> NetEnArticle(const TypeNetPaysBU& ANet, TypePaysBU& AArticle) override;
-  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetPaysBU&& ANet, TypePaysBU& AArticle) override;
+  // As for the families.
+  bool NetLuEnNouvelArticle(TypeNetPaysBU&& ANet, void* AStockage) override;
   IPtr<IResultat> ArticleEnNet(const TypePaysBU& AArticle, TypeNetPaysBU& ANet, uint32_t ANumero) override;
 
  private:
@@ -238,10 +243,10 @@ class TNetLieuBU : public TNetXiBaseUtilisateursType<TContenu, TypeNetLieuBU> {
     AArticle.Nom = ANet.Nom;
     return nullptr;
   }
-  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetLieuBU&& ANet, TContenu& AArticle) override {
-    AArticle.Ident = ANet.Ident;
-    AArticle.Nom = std::move(ANet.Nom);
-    return nullptr;
+  // A record read is the whole article: built from it, its name moved.
+  bool NetLuEnNouvelArticle(TypeNetLieuBU&& ANet, void* AStockage) override {
+    ::new (AStockage) TContenu{ANet.Ident, std::move(ANet.Nom)};
+    return true;
   }
   IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TypeNetLieuBU& ANet, uint32_t) override {
     ANet.Ident = AArticle.Ident;

@@ -51,7 +51,10 @@ int32_t LeafNodeRef::GetOrder(int32_t ARootSize) const {
 
 void Node::InsertKey(uint32_t AVal, int32_t APos) {
   uint32_t* cles = keys();
-  std::memmove(cles + APos + 1, cles + APos, sizeof(uint32_t) * static_cast<std::size_t>(keysCount - APos));
+  // Values added in order go after the last key: nothing to shift.
+  if (APos < keysCount) {
+    std::memmove(cles + APos + 1, cles + APos, sizeof(uint32_t) * static_cast<std::size_t>(keysCount - APos));
+  }
   cles[APos] = AVal;
   ++keysCount;
 }

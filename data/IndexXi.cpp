@@ -18,6 +18,17 @@ constexpr int32_t kEssaisCleUnique = 5;
 int32_t SigneIndexXi(int32_t AValeur) { return AValeur < 0 ? -1 : (AValeur > 0 ? 1 : 0); }
 
 TComparateurContenu_ ComparateurDeChamps(const TComparateurChamps* AComparateur) {
+  // One Cardinal field (an ident or a reference): its two values compared
+  // here, as the Cardinal comparer does, without the walk over the steps.
+  if (AComparateur->OffsetCardinalSeul() >= 0) {
+    return {[](const void* AObjet, const void* A, const void* B, int32_t) {
+              const int32_t offset = static_cast<const TComparateurChamps*>(AObjet)->OffsetCardinalSeul();
+              const auto a = static_cast<uint32_t>(TCustomXi::LireEntier(A, offset));
+              const auto b = static_cast<uint32_t>(TCustomXi::LireEntier(B, offset));
+              return a < b ? -1 : (b < a ? 1 : 0);
+            },
+            AComparateur};
+  }
   return {[](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
             return static_cast<const TComparateurChamps*>(AObjet)->ComparerArticles(A, B, ANiveau);
           },
@@ -157,18 +168,29 @@ TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* ACo
   };
   // Articles often come in key order (a body read from its file): one that
   // goes after the last entry takes the place after it without a search;
-  // only that entry may then be its duplicate.
+  // only that entry may then be its duplicate, which the one comparison
+  // with it tells (equal key and mode, another number).
   const int32_t nombre = FListe->Len();
   if (nombre > 0) {
     // The place after the last entry, and that entry, from one descent.
     const LeafNodeRef fin = FListe->Root()->FindLastRefForInsert();
-    const uint32_t dernier =
-        fin.index > 0 ? LeafNodeRef{fin.node, fin.index - 1, true}.Value() : FListe->FindNThElement(nombre);
-    if (comparerAuNouveau(dernier) < 0) {
+    const uint32_t dernier = fin.index > 0 ? fin.node->keys()[fin.index - 1] : FListe->FindNThElement(nombre);
+    const void* stocke = Contenu(dernier);
+    const int32_t cle = FComparateur(stocke, AContenu, 0);
+    if (cle < 0) {
       placement.Ref = fin;
       placement.Ordre = nombre + 1;
-      placement.Doublon = EstDoublon(dernier, AContenu, AMode, ANumero);
       return placement;
+    }
+    if (cle == 0) {
+      const auto modeStocke = static_cast<uint8_t>(Mode(stocke));
+      const auto mode = static_cast<uint8_t>(AMode);
+      if (modeStocke < mode || (modeStocke == mode && dernier < ANumero)) {
+        placement.Ref = fin;
+        placement.Ordre = nombre + 1;
+        placement.Doublon = modeStocke == mode && dernier != 0;
+        return placement;
+      }
     }
   }
   placement.Ref = FListe->Root()->FindRef(comparerAuNouveau);

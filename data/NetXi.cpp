@@ -23,6 +23,10 @@ namespace {
 
 // At most this many errors are kept per body read.
 constexpr int32_t kNombreMaxErreursCorps = 1000;
+// The articles of a body are reserved before its records are read, in at
+// most this many times the bytes left to read: a hostile count (up to one
+// record per marker) reserves no more than records of that size would fill.
+constexpr int64_t kOctetsReservesParOctetRestant = 4;
 
 IPtr<IResultat> ErreurTexteNetXi(String ATexte) { return Creer<TErreur>(std::move(ATexte)); }
 
@@ -339,6 +343,10 @@ IPtr<IResultat> TNetXi::DeserialiserEntete(IFormatter& AFormateur) {
   if (FTable->GetNbArticles() > 0 && FNbArticlesCorps != 0)
     throw EExceptionLectureFichier(ErreurTexteNetXi(Format(NetXi_RS_LectureTableNonVide, GetNom())));
   FTable->SetCompteurIdent(compteur);
+  if (TStream* flux = AFormateur.GetFlux(); flux != nullptr && FNbArticlesCorps > 0) {
+    const int64_t restant = flux->GetSize() - flux->GetPosition();
+    FTable->ReserverArticles(FNbArticlesCorps, restant * kOctetsReservesParOctetRestant);
+  }
   return nullptr;
 }
 
@@ -424,8 +432,8 @@ void TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
                                      AErreur, *this);
     return;
   }
-  AjouterErreurLectureArticleNetXi(ControleApresAjout(GetBuffer(), numero, FTable->GetContenuArticle(numero)), AErreur,
-                                   *this);
+  // The table holds the prepared content itself.
+  AjouterErreurLectureArticleNetXi(ControleApresAjout(GetBuffer(), numero, AContenu), AErreur, *this);
   for (const auto& action : FActionsPostLecture) {
     IPtr<IResultat> erreurAction;
     action->DoExecuter(erreurAction, numero);

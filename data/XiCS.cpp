@@ -337,14 +337,6 @@ uint32_t TXiClientServeur_::ResoudreNumeroEnIdent(const TXiClientServeur_* ACibl
   return 0;
 }
 
-uint32_t TXiClientServeur_::GetIdentContenu(const void* AContenu) const {
-  return FIndexIdent != nullptr ? FChampIdent->GetCardinal(AContenu) : 0;
-}
-
-void TXiClientServeur_::SetIdentContenu(void* AContenu, uint32_t AIdent) const {
-  if (FIndexIdent != nullptr) FChampIdent->SetCardinal(AContenu, AIdent);
-}
-
 std::vector<uint32_t> TXiClientServeur_::ListerNumerosParIdent() const {
   return FIndexIdent != nullptr ? FIndexIdent->GetNumeros() : std::vector<uint32_t>();
 }

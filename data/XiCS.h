@@ -291,9 +291,14 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   uint32_t GetNumeroParIdentOuErreur(uint32_t AIdent) const;
   // 0 for 0; raises EExceptionArticleInexistant when GetIdent answers 0.
   uint32_t GetIdentOuErreur(uint32_t ANumero) const;
-  // 0 and nothing when the table has no ident index.
-  uint32_t GetIdentContenu(const void* AContenu) const;
-  void SetIdentContenu(void* AContenu, uint32_t AIdent) const;
+  // 0 and nothing when the table has no ident index (the index exists only
+  // over a Cardinal field Ident, read at its offset).
+  uint32_t GetIdentContenu(const void* AContenu) const {
+    return FIndexIdent != nullptr ? static_cast<uint32_t>(LireEntier(AContenu, FOffsetIdent)) : 0;
+  }
+  void SetIdentContenu(void* AContenu, uint32_t AIdent) const {
+    if (FIndexIdent != nullptr) EcrireEntier(AContenu, FOffsetIdent, static_cast<int32_t>(AIdent));
+  }
   uint32_t NouvelIdent() { return ++FCompteurIdent; }
   void SetCompteurIdent(uint32_t AValeur) { FCompteurIdent = AValeur; }
   uint32_t GetCompteurIdent() const { return FCompteurIdent; }

@@ -1,6 +1,7 @@
 #include "data/XiObj.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "framework/base/Format.h"
 #include "framework/base/TirageAleatoire.h"
@@ -516,13 +517,6 @@ void TCustomXi::RetirerHook(THookXi* AHook) {
   if (place != FHooks.rend()) FHooks.erase(std::next(place).base());
 }
 
-bool TCustomXi::ArticleExiste(uint32_t ANumero) const {
-  if (ANumero <= FBaseNumeros) return false;
-  const uint32_t position = ANumero - FBaseNumeros;
-  if (position > static_cast<uint32_t>(NbPositions())) return false;
-  return FPositionsLibres.Nombre() == 0 || FSlots.Element(static_cast<int32_t>(position) - 1) != nullptr;
-}
-
 TArticleXi_* TCustomXi::GetObjetArticle(uint32_t ANumero, TypeModeAbsenceArticle AModeAbsence) const {
   if (ArticleExiste(ANumero)) return FSlots.Element(static_cast<int32_t>(ANumero - FBaseNumeros) - 1);
   switch (AModeAbsence) {
@@ -535,11 +529,6 @@ TArticleXi_* TCustomXi::GetObjetArticle(uint32_t ANumero, TypeModeAbsenceArticle
       break;
   }
   return FArticleDefaut;
-}
-
-const void* TCustomXi::GetContenuArticle(uint32_t ANumero) const {
-  TArticleXi_* article = GetObjetArticle(ANumero, absRien);
-  return article != nullptr ? article->Contenu() : nullptr;
 }
 
 bool TCustomXi::LireArticle(uint32_t ANumero, void* ADestination) const {
@@ -568,6 +557,15 @@ std::vector<uint32_t> TCustomXi::NumerosExistants(std::span<const uint32_t> ANum
 void TCustomXi::VerifierArticleExiste(uint32_t ANumero, bool AZeroAccepte) const {
   if (AZeroAccepte && ANumero == 0) return;
   if (!ArticleExiste(ANumero)) throw EExceptionArticleInexistant(this, ANumero);
+}
+
+void TCustomXi::ReserverArticles(int32_t ANombre, int64_t AOctetsMax) {
+  const int64_t parArticle = int64_t{FDescription.OffsetContenu} + FDescription.TailleContenu + sizeof(TArticleXi_*);
+  const auto nombre = static_cast<int32_t>(std::min<int64_t>(ANombre, AOctetsMax / parArticle));
+  if (nombre <= 0) return;
+  const int64_t positions = std::min<int64_t>(int64_t{NbPositions()} + nombre, std::numeric_limits<int32_t>::max());
+  FSlots.Reserver(static_cast<int32_t>(positions));
+  FAllocateurArticles.Reserver(nombre);
 }
 
 void* TCustomXi::AllouerBufferContenu(bool AZero) {

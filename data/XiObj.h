@@ -386,9 +386,18 @@ class TCustomXi : public TObjetInterfacable {
 
   // Reading.
   int32_t GetNbArticles() const { return FNbArticles; }
-  bool ArticleExiste(uint32_t ANumero) const;
+  bool ArticleExiste(uint32_t ANumero) const {
+    if (ANumero <= FBaseNumeros) return false;
+    const uint32_t position = ANumero - FBaseNumeros;
+    if (position > static_cast<uint32_t>(NbPositions())) return false;
+    return FPositionsLibres.Nombre() == 0 || FSlots.Element(static_cast<int32_t>(position) - 1) != nullptr;
+  }
   TArticleXi_* GetObjetArticle(uint32_t ANumero, TypeModeAbsenceArticle AModeAbsence) const;
-  const void* GetContenuArticle(uint32_t ANumero) const;
+  // Inline: the indexes read contents by number at every comparison.
+  const void* GetContenuArticle(uint32_t ANumero) const {
+    if (!ArticleExiste(ANumero)) return nullptr;
+    return FSlots.Element(static_cast<int32_t>(ANumero - FBaseNumeros) - 1)->Contenu();
+  }
   // Copies the content, or a cleared one when the article does not exist;
   // true only for a non-zero number of a live article.
   bool LireArticle(uint32_t ANumero, void* ADestination) const;
@@ -400,6 +409,11 @@ class TCustomXi : public TObjetInterfacable {
   static uint32_t NumeroDeContenu(const void* AContenu) { return TArticleXi_::DepuisContenu(AContenu)->Numero; }
 
   // Content buffers from the table's allocator.
+  // Room for ANombre more articles, their slots and their objects, so that
+  // adding them reallocates nothing; never more than AOctetsMax bytes for
+  // them (fewer articles then).
+  void ReserverArticles(int32_t ANombre, int64_t AOctetsMax);
+
   void* AllouerBufferContenu(bool AZero);
   void LibererBufferContenu(void* ABuffer, bool AFinaliser);
   void CopierContenu(const void* ASource, void* ADestination) const { FDescription.Copier(ASource, ADestination); }
@@ -473,6 +487,8 @@ class TCustomXi : public TObjetInterfacable {
   int32_t GetNbObjetsBackups() const { return FAllocateurBackups.Count(); }
   // The logical slot count: articles + free positions.
   int32_t NbPositions() const { return FNbArticles + FPositionsLibres.Nombre(); }
+  // The slots' room, reservations included.
+  int32_t GetCapacitePositions() const { return FSlots.Capacite(); }
   // The number the next addition gives.
   uint32_t ProchainNumero() const;
   // The slot of a position (from 1), none for an empty one.

@@ -57,7 +57,7 @@ std::unique_ptr<TComparateurChamps> TComparateurChamps::CreerDepuisChamps(std::s
     if (!etape.FComparateur) LeverErreurIndex(ComparateurChamps_RS_PasDeComparateur_S, nom);
     comparateur->FComparateurs.push_back(std::move(etape));
   }
-  comparateur->FNbChamps = static_cast<int32_t>(comparateur->FComparateurs.size());
+  comparateur->Terminer();
   return comparateur;
 }
 
@@ -69,8 +69,16 @@ std::unique_ptr<TComparateurChamps> TComparateurChamps::CreerDepuisInfosChamps(
     if (!champ->Comparateur()) LeverErreurIndex(ComparateurChamps_RS_PasDeComparateur_S, champ->NomChamp());
     comparateur->FComparateurs.push_back(TypeComparateur{champ, champ->Offset(), champ->Comparateur(), false});
   }
-  comparateur->FNbChamps = static_cast<int32_t>(comparateur->FComparateurs.size());
+  comparateur->Terminer();
   return comparateur;
+}
+
+void TComparateurChamps::Terminer() {
+  FNbChamps = static_cast<int32_t>(FComparateurs.size());
+  if (FNbChamps != 1 || FComparateurs[0].FInverse) return;
+  const auto* fonction = dynamic_cast<const TComparateurNonTypeFoncComparaison*>(FComparateurs[0].FComparateur.Get());
+  if (fonction != nullptr && fonction->Fonction() == &TBaseComparer::ComparerCardinal)
+    FOffsetCardinalSeul = FComparateurs[0].FOffset;
 }
 
 int32_t TComparateurChamps::ComparerArticles(const void* ARecord1, const void* ARecord2, int32_t ALevel) const {

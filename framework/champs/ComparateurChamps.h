@@ -72,6 +72,10 @@ class TComparateurChamps : public TObject {
   // The steps' fields, in order.
   std::vector<const TInfoChamp*> GetChamps() const;
   int32_t NbChamps() const { return FNbChamps; }
+  // The offset of the only step when it compares a Cardinal field
+  // ascending with the Cardinal comparer, so that a caller may compare the
+  // two values itself; -1 otherwise.
+  int32_t OffsetCardinalSeul() const { return FOffsetCardinalSeul; }
 
   // "[!Nom, Numero]".
   String ToString() const;
@@ -79,8 +83,12 @@ class TComparateurChamps : public TObject {
  private:
   TComparateurChamps() = default;
 
+  // Counts the steps and finds the offset of OffsetCardinalSeul.
+  void Terminer();
+
   std::vector<TypeComparateur> FComparateurs;
   int32_t FNbChamps = 0;
+  int32_t FOffsetCardinalSeul = -1;
 };
 
 }  // namespace ql

@@ -43,6 +43,13 @@ class TAllocateurParBloc {
   void* Allouer();
   // Gives AElement back; nil is ignored.
   void Liberer(void* AElement);
+  // The next ANombre elements handed out take at most one new block: the
+  // next block holds what the current one lacks for them (allocated only
+  // when the current one is used up).
+  void Reserver(int32_t ANombre) {
+    const int32_t manquants = ANombre - FNbElemsAvantNouvelleAlloc;
+    if (manquants > FNbElementsProchaineAlloc) FNbElementsProchaineAlloc = manquants;
+  }
   // Frees every block. Elements still handed out become invalid; the count
   // of handed-out elements is left as it was (a derived class that tracks its
   // elements gives them back first). The next block has the initial size.

@@ -105,6 +105,11 @@ class TCollection_Transactionnelle {
 
   int32_t Nombre() const { return FNombre; }
   int32_t Capacite() const { return FCapacite; }
+  // Room for ACapacite elements in all, so that insertions up to that count
+  // reallocate nothing; a smaller capacity changes nothing.
+  void Reserver(int32_t ACapacite) {
+    if (ACapacite > FCapacite) Redimensionner(ACapacite);
+  }
 
   // Positions are 0-based; one outside the collection raises ERangeError
   // "Erreur de vérification d'étendue" before anything changes.
@@ -117,7 +122,9 @@ class TCollection_Transactionnelle {
     VerifierPosition(APosition, FNombre + 1);
     PreparerPlace();
     if (Journalise()) FJournal->AjouterOperationCollection(opDel, APosition, EnEntier(AValeur));
-    std::memmove(FElements + APosition + 1, FElements + APosition, sizeof(T) * (FNombre - APosition));
+    if (APosition < FNombre) {
+      std::memmove(FElements + APosition + 1, FElements + APosition, sizeof(T) * (FNombre - APosition));
+    }
     FElements[APosition] = AValeur;
     ++FNombre;
   }

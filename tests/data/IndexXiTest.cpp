@@ -327,6 +327,41 @@ TEST(IndexXi, WalkFollowsAnArticleThatMoves) {
   EXPECT_EQ(index->GetNbNumeros(), 100);
 }
 
+struct TCompte {
+  uint32_t Numero = 0;
+  String Nom;
+};
+QL_ARTICLE(TCompte, Numero, Nom)
+
+// An index over one Cardinal field compares its values itself: unsigned,
+// ascending; a descending one goes through the field's comparer.
+TEST(IndexXi, OneCardinalFieldSortsUnsignedAndRefusesAnEqualValue) {
+  using TTableComptes = TXi<TCompte>;
+  struct TCas {
+    const char* Nom;
+    String Champ;
+    std::vector<uint32_t> Ordre;  // of the articles added 1, 0xFFFFFFFF, 0x80000000, 7
+  };
+  const TCas cas[] = {
+      {"ascending", u"Numero", {1, 4, 3, 2}},
+      {"descending", u"!Numero", {2, 3, 4, 1}},
+  };
+  for (const TCas& c : cas) {
+    IPtr<TTableComptes> table = Creer<TTableComptes>();
+    auto comparateur = TComparateurChamps::CreerDepuisChamps({c.Champ}, *table->GetInfosChamps());
+    TIndexComparaison_* index =
+        TIndexComparaison_::Creer(table.Get(), std::move(comparateur), TAuxDeclIndex::Fixe(true), nullptr);
+    for (const uint32_t valeur : {1u, 0xFFFFFFFFu, 0x80000000u, 7u}) table->Ajouter({valeur, u""});
+    std::vector<uint32_t> attendus;
+    for (const uint32_t rang : c.Ordre) attendus.push_back(table->GetBaseNumeros() + rang);
+    EXPECT_EQ(index->GetNumeros(), attendus) << c.Nom;
+    // An equal value, after the last entry or among the others.
+    for (const uint32_t valeur : {7u, 0xFFFFFFFFu, 1u}) EXPECT_EQ(table->Ajouter({valeur, u""}), 0u) << c.Nom;
+    const TCompte cle{0x80000000u, u""};
+    EXPECT_EQ(index->ChercherNumero(&cle, 0), table->GetBaseNumeros() + 3) << c.Nom;
+  }
+}
+
 TEST(IndexXi, SearchesAndSorts) {
   IPtr<TTable> table = Creer<TTable>();
   TIndexComparaison_* index = CreerIndex(*table, {u"Groupe", u"Cle"}, false);

@@ -539,6 +539,27 @@ TEST(NetXi, AtMostAThousandErrorsAreKept) {
   }
 }
 
+// The articles of a body are reserved before the read: the whole count of an
+// honest body, but no more than a few times the bytes left for a count that
+// its records cannot fill.
+TEST(NetXi, ABodyReservesItsArticlesWithinTheBytesLeft) {
+  TBanc honnete;
+  TOctets octets = Entier(9) + Entier(200);
+  for (int32_t i = 1; i <= 200; ++i)
+    octets = octets + Record(static_cast<uint32_t>(i), "Utilisateur de la base " + std::to_string(i));
+  LireCorps(*honnete.Corps, octets);
+  EXPECT_EQ(honnete.Table->GetNbArticles(), 200);
+  EXPECT_EQ(honnete.Table->GetCapacitePositions(), 200);
+
+  TBanc hostile;
+  octets = Entier(9) + Entier(1500);
+  for (int32_t i = 0; i < 1500; ++i) octets = octets + Entier(kMarqueArticleNonEcrit);
+  EXPECT_THROW(LireCorps(*hostile.Corps, octets), EExceptionDeserializationNetDonnee);
+  const int64_t parArticle = sizeof(TArticle<TUtil>) + sizeof(TArticleXi_*);
+  EXPECT_GT(hostile.Table->GetCapacitePositions(), 0);
+  EXPECT_LE(hostile.Table->GetCapacitePositions() * parArticle, 4 * int64_t{1500 * 4});
+}
+
 TEST(NetXi, VerificationObserverIsToldEachArticle) {
   TBanc ecrivain;
   ecrivain.CreerUtil(u"A");

@@ -22,6 +22,13 @@ struct TPersonne {
 };
 QL_ARTICLE(TPersonne, Nom, Numero, Taille, Photo, Notes)
 
+struct TCodes {
+  uint32_t Code;
+  int32_t Numero;
+  String Nom;
+};
+QL_ARTICLE(TCodes, Code, Numero, Nom)
+
 class ComparateurChampsTest : public ::testing::Test {
  protected:
   const TInfoChamp* Champ(StringView ANom) const { return Infos->GetInfoChamp(ANom); }
@@ -115,6 +122,29 @@ TEST_F(ComparateurChampsTest, ComparateurVideEtDepuisDescriptions) {
   EXPECT_THROW(TComparateurChamps::CreerDepuisInfosChamps(sansComparateur), EExceptionErreurCreationIndex);
 
   EXPECT_EQ(TypeComparateur{}.ToString(), u"(nil)");
+}
+
+TEST(ComparateurChamps, SeulUnChampCardinalCroissantDonneSonDecalage) {
+  const std::unique_ptr<TInfosChamps> infos = CreerInfosChamps(TypeInfo<TCodes>());
+  const int32_t decalage = infos->GetInfoChamp(u"Code")->Offset();
+  struct TCas {
+    const char* Nom;
+    std::vector<String> Champs;
+    bool Decalage;
+  };
+  const TCas cas[] = {
+      {"Cardinal", {u"Code"}, true},
+      {"Cardinal descending", {u"!Code"}, false},
+      {"Cardinal then another", {u"Code", u"Numero"}, false},
+      {"Integer", {u"Numero"}, false},
+      {"text", {u"Nom"}, false},
+  };
+  for (const TCas& c : cas) {
+    auto comparateur = TComparateurChamps::CreerDepuisChamps(c.Champs, *infos);
+    EXPECT_EQ(comparateur->OffsetCardinalSeul(), c.Decalage ? decalage : -1) << c.Nom;
+  }
+  const TInfoChamp* code[] = {infos->GetInfoChamp(u"Code")};
+  EXPECT_EQ(TComparateurChamps::CreerDepuisInfosChamps(code)->OffsetCardinalSeul(), decalage);
 }
 
 TEST_F(ComparateurChampsTest, ErreursDeCreationDeLIndex) {

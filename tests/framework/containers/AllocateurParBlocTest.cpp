@@ -67,6 +67,33 @@ TEST(AllocateurParBloc, LastGivenBackIsFirstReused) {
   EXPECT_EQ(allocateur.DernierBloc()->BlocPrecedent, nullptr);
 }
 
+TEST(AllocateurParBloc, AReservationMakesTheNextBlockHoldWhatTheCurrentOneLacks) {
+  struct TCas {
+    const char* Nom;
+    int32_t AllouesAvant;  // of a first block of 4
+    int32_t Reserve;
+    int32_t BlocSuivant;
+  };
+  const TCas cas[] = {
+      {"before any block", 0, 100, 100},
+      {"three left in the current block", 1, 100, 97},
+      {"less than the growth gives", 1, 5, 7},
+      {"nothing", 4, 0, 7},
+  };
+  for (const TCas& c : cas) {
+    TAllocateurParBloc allocateur(8, 4);
+    for (int32_t i = 0; i < c.AllouesAvant; ++i) allocateur.Allouer();
+    allocateur.Reserver(c.Reserve);
+    // The current block is used up first; no block is made in advance.
+    const TypeBlocMemoire* courant = allocateur.DernierBloc();
+    const int32_t restants = courant != nullptr ? courant->NbElems - c.AllouesAvant : 0;
+    for (int32_t i = 0; i < restants; ++i) allocateur.Allouer();
+    EXPECT_EQ(allocateur.DernierBloc(), courant) << c.Nom;
+    allocateur.Allouer();
+    EXPECT_EQ(allocateur.DernierBloc()->NbElems, c.BlocSuivant) << c.Nom;
+  }
+}
+
 TEST(AllocateurParBloc, NonPositiveSizesAreRefused) {
   const struct {
     int32_t Taille;

@@ -237,6 +237,23 @@ TEST(CollectionTransactionnelle, CapacityStartsAtTwentyAndGrowsByHalfPlusOne) {
   EXPECT_EQ(liste.Element(20), 0u);
 }
 
+TEST(CollectionTransactionnelle, AReservationOnlyEverGrowsTheCapacity) {
+  TListeCardinaux liste;
+  liste.Reserver(0);
+  EXPECT_EQ(liste.Capacite(), 0);
+  liste.Reserver(50);
+  EXPECT_EQ(liste.Capacite(), 50);
+  for (uint32_t i = 0; i < 50; ++i) liste.Inserer(liste.Nombre(), i);
+  EXPECT_EQ(liste.Capacite(), 50);
+  liste.Reserver(10);
+  EXPECT_EQ(liste.Capacite(), 50);
+  // Appended in order, inserted in front: the values stay in place.
+  liste.Inserer(0, 99);
+  EXPECT_EQ(liste.Capacite(), 76);
+  EXPECT_EQ(liste.Element(0), 99u);
+  EXPECT_EQ(liste.Element(50), 49u);
+}
+
 TEST(CollectionTransactionnelle, MisuseIsRefusedWithoutChange) {
   TListeCardinaux liste;
   Ajouter(liste, {1, 2});
