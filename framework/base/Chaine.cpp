@@ -217,6 +217,26 @@ inline size_t ElargirDebutAscii(const unsigned char* p, size_t n, size_t ALisibl
   return i;
 }
 
+// Whether the n bytes at p are all plain ASCII: by blocks of 16 while 16
+// bytes may be read (the bytes past the text not counted), else by words
+// of 8 read overlapping at the end.
+inline bool EstAsciiSeul(const unsigned char* p, size_t n, size_t ALisibles) {
+#if defined(__SSE2__)
+  if (n <= 16 && ALisibles >= 16) {
+    const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return (static_cast<uint32_t>(_mm_movemask_epi8(octets)) & ((1u << n) - 1)) == 0;
+  }
+#endif
+  uint64_t bits = 0;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) bits |= LireMot(p + i);
+    bits |= LireMot(p + n - 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) bits |= p[i];
+  }
+  return (bits & kBitsHautsOctets) == 0;
+}
+
 // ADestination made ANombre units long, holding those at AUnites: in its
 // storage when it has the room, else in a String of that exact size built
 // in its place (one allocation, nothing filled first, no String in
@@ -284,6 +304,18 @@ void Utf8VersString(std::string_view AUtf8, size_t ALisibles, String& ADestinati
   const size_t n = AUtf8.size();
   // A short text is decoded on the stack, then placed.
   if (n <= kOctetsDecodesSurPile) {
+    // Plain ASCII without the room: widened straight into a String of its
+    // size built in place of the destination.
+    if (ADestination.capacity() < n && EstAsciiSeul(p, n, ALisibles)) {
+      std::destroy_at(&ADestination);
+      try {
+        std::construct_at(&ADestination, p, p + n);
+      } catch (...) {
+        std::construct_at(&ADestination);
+        throw;
+      }
+      return;
+    }
     char16_t unites[kOctetsDecodesSurPile + kUnitesEcritesEnPlus];
     size_t nombre = n == 0 ? 0 : ElargirDebutAscii(p, n, ALisibles, unites);
     // The rest decodes as a text of its own: the ASCII before it ends no
