@@ -90,6 +90,17 @@ TEST(Chaine, Utf8VersStringDansReplacesWhatIsThere) {
   EXPECT_EQ(destination, String(80, u'y') + u"é");
 }
 
+// AUtf8 converted into a destination with the room (APlace units) and into
+// one without.
+void VerifierAvecEtSansPlace(const std::string& AUtf8, const String& AAttendu, size_t APlace) {
+  String avecPlace(APlace, u'#');
+  Utf8VersString(AUtf8, avecPlace);
+  EXPECT_EQ(avecPlace, AAttendu) << AUtf8;
+  String sansPlace = u"xy";
+  Utf8VersString(AUtf8, sansPlace);
+  EXPECT_EQ(sansPlace, AAttendu) << AUtf8;
+}
+
 TEST(Chaine, Utf8VersStringWidensEveryLength) {
   // Plain ASCII of each length up to five blocks of 8 (the last block
   // widened overlapping the one before), alone and followed by a two-byte
@@ -104,12 +115,7 @@ TEST(Chaine, Utf8VersStringWidensEveryLength) {
     for (const bool suivi : {false, true}) {
       const std::string texte = suivi ? ascii + "\xC3\xA9" : ascii;
       const String texteAttendu = suivi ? attendu + u"é" : attendu;
-      String avecPlace(64, u'#');
-      Utf8VersString(texte, avecPlace);
-      EXPECT_EQ(avecPlace, texteAttendu) << n;
-      String sansPlace = u"xy";
-      Utf8VersString(texte, sansPlace);
-      EXPECT_EQ(sansPlace, texteAttendu) << n;
+      VerifierAvecEtSansPlace(texte, texteAttendu, 64);
     }
   }
 }
@@ -157,12 +163,7 @@ TEST(Chaine, Utf8VersStringOfPiecesInAnyOrder) {
       attendu += morceaux[k].Utf16;
     }
     EXPECT_EQ(Utf8VersString(utf8), attendu) << essai;
-    String avecPlace(600, u'#');
-    Utf8VersString(utf8, avecPlace);
-    EXPECT_EQ(avecPlace, attendu) << essai;
-    String sansPlace = u"xy";
-    Utf8VersString(utf8, sansPlace);
-    EXPECT_EQ(sansPlace, attendu) << essai;
+    VerifierAvecEtSansPlace(utf8, attendu, 600);
     // Inside a block that ends 0 to 20 bytes after it, in a buffer of that
     // exact size (a read past the block is a fault under AddressSanitizer):
     // what follows the text changes nothing.
