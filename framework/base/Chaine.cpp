@@ -1,8 +1,10 @@
 #include "framework/base/Chaine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -27,21 +29,6 @@ uint64_t LireMot(const void* ASource) {
   return mot;
 }
 
-// True when no byte of AOctets has its high bit set. From 8 bytes on, the
-// last word is read overlapping the one before, without a byte-wise tail.
-bool EstAsciiSeul(std::string_view AOctets) {
-  const auto* p = reinterpret_cast<const unsigned char*>(AOctets.data());
-  const size_t n = AOctets.size();
-  uint64_t bits = 0;
-  if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8) bits |= LireMot(p + i);
-    bits |= LireMot(p + n - 8);
-  } else {
-    for (size_t i = 0; i < n; ++i) bits |= p[i];
-  }
-  return (bits & kBitsHautsOctets) == 0;
-}
-
 // Widens 8 plain ASCII bytes to as many code units.
 inline void ElargirHuitAscii(const unsigned char* AOctets, char16_t* ASortie) {
 #if defined(__SSE2__)
@@ -50,18 +37,6 @@ inline void ElargirHuitAscii(const unsigned char* AOctets, char16_t* ASortie) {
 #else
   for (size_t k = 0; k < 8; ++k) ASortie[k] = AOctets[k];
 #endif
-}
-
-// Widens ANombre plain ASCII bytes to as many code units, 8 at a time; from
-// 8 bytes on, the last 8 are widened overlapping the ones before (the same
-// units written twice) instead of a unit-wise tail.
-void ElargirAscii(const unsigned char* AOctets, size_t ANombre, char16_t* ASortie) {
-  if (ANombre < 8) {
-    for (size_t i = 0; i < ANombre; ++i) ASortie[i] = AOctets[i];
-    return;
-  }
-  for (size_t i = 0; i + 8 < ANombre; i += 8) ElargirHuitAscii(AOctets + i, ASortie + i);
-  ElargirHuitAscii(AOctets + ANombre - 8, ASortie + ANombre - 8);
 }
 
 // Writes the code point at ASortie; returns the position after it.
@@ -141,6 +116,148 @@ inline size_t DecoderUtf8(const unsigned char* p, size_t i, size_t n, char16_t*&
   return i + j;
 }
 
+// Up to this many bytes, a text is decoded on the stack (1 KiB of code
+// units) before it goes into its String.
+constexpr size_t kOctetsDecodesSurPile = 512;
+// The units a decoding may write past the units it gives.
+constexpr size_t kUnitesEcritesEnPlus = 16;
+
+// Decodes the n bytes at p to ASortie, which has room for
+// n + kUnitesEcritesEnPlus code units (one at most per byte, and a block
+// widened past the end); the bytes up to p + ALisibles (ALisibles >= n) may
+// be read. Returns the code units written.
+//
+// Runs of plain ASCII, the bulk of the texts, are widened by blocks of 16
+// bytes: each block is widened whole before it is checked; a block reaching
+// past the text counts only the text's bytes, and when it holds a byte with
+// its high bit set, the units from there on are written over by what
+// follows. Where fewer than 16 bytes may be read, blocks of 8 bytes, then,
+// while every byte so far has given its own code unit at its own position,
+// the last 8 (or 4) bytes widened again overlapping those before, instead of
+// a byte-wise tail.
+[[gnu::noinline]] size_t DecoderUtf8Texte(const unsigned char* p, size_t n, size_t ALisibles, char16_t* ASortie) {
+  char16_t* sortie = ASortie;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (i < n && i + 16 <= ALisibles) {
+    const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sortie), _mm_unpacklo_epi8(octets, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sortie + 8), _mm_unpackhi_epi8(octets, zero));
+    auto horsAscii = static_cast<uint32_t>(_mm_movemask_epi8(octets));
+    const size_t reste = n - i;
+    if (reste < 16) horsAscii &= (1u << reste) - 1;
+    if (horsAscii == 0) {
+      const size_t pas = std::min<size_t>(reste, 16);
+      i += pas;
+      sortie += pas;
+      continue;
+    }
+    const auto ascii = static_cast<size_t>(std::countr_zero(horsAscii));
+    i += ascii;
+    sortie += ascii;
+    // The sequences there, up to the next ASCII byte.
+    do i = DecoderUtf8(p, i, n, sortie);
+    while (i < n && p[i] >= 0x80);
+  }
+#endif
+  while (i + 8 <= n) {
+    if ((LireMot(p + i) & kBitsHautsOctets) == 0) {
+      ElargirHuitAscii(p + i, sortie);
+      sortie += 8;
+      i += 8;
+      continue;
+    }
+    for (const size_t fin = i + 8; i < fin;) i = DecoderUtf8(p, i, n, sortie);
+  }
+  // Units at the positions of their bytes: the bytes read were ASCII, or
+  // each gave one U+FFFD; the last ones, ASCII, are widened again in place.
+  if (i < n && static_cast<size_t>(sortie - ASortie) == i) {
+    if (n >= 8) {
+      if ((LireMot(p + n - 8) & kBitsHautsOctets) == 0) {
+        ElargirHuitAscii(p + n - 8, ASortie + n - 8);
+        return n;
+      }
+    } else if (n >= 4) {
+      uint32_t debut, finTexte;
+      std::memcpy(&debut, p, sizeof debut);
+      std::memcpy(&finTexte, p + n - 4, sizeof finTexte);
+      if (((debut | finTexte) & 0x80808080u) == 0) {
+        for (size_t k = 0; k < 4; ++k) {
+          ASortie[k] = p[k];
+          ASortie[n - 4 + k] = p[n - 4 + k];
+        }
+        return n;
+      }
+    }
+  }
+  while (i < n) i = DecoderUtf8(p, i, n, sortie);
+  return static_cast<size_t>(sortie - ASortie);
+}
+
+// The plain ASCII at the start of the n bytes at p widened to ASortie by
+// blocks of 16, as DecoderUtf8Texte does, while 16 bytes may be read;
+// returns the bytes widened: n for a text all ASCII, else where the decoding
+// is to go on. Inline and without a call, for the texts that are all ASCII.
+inline size_t ElargirDebutAscii(const unsigned char* p, size_t n, size_t ALisibles, char16_t* ASortie) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= ALisibles; i += 16) {
+    const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ASortie + i), _mm_unpacklo_epi8(octets, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ASortie + i + 8), _mm_unpackhi_epi8(octets, zero));
+    const size_t reste = n - i;
+    auto horsAscii = static_cast<uint32_t>(_mm_movemask_epi8(octets));
+    if (reste < 16) horsAscii &= (1u << reste) - 1;
+    if (horsAscii != 0) return i + static_cast<size_t>(std::countr_zero(horsAscii));
+    if (reste <= 16) return n;
+  }
+#endif
+  return i;
+}
+
+// Whether the n bytes at p are all plain ASCII: by blocks of 16 while 16
+// bytes may be read (the bytes past the text not counted), else by words
+// of 8 read overlapping at the end.
+inline bool EstAsciiSeul(const unsigned char* p, size_t n, size_t ALisibles) {
+#if defined(__SSE2__)
+  if (n <= 16 && ALisibles >= 16) {
+    const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return (static_cast<uint32_t>(_mm_movemask_epi8(octets)) & ((1u << n) - 1)) == 0;
+  }
+#endif
+  uint64_t bits = 0;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) bits |= LireMot(p + i);
+    bits |= LireMot(p + n - 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) bits |= p[i];
+  }
+  return (bits & kBitsHautsOctets) == 0;
+}
+
+// ADestination made ANombre units long, holding those at AUnites: in its
+// storage when it has the room, else in a String of that exact size built
+// in its place (one allocation, nothing filled first, no String in
+// between). Should the allocation fail, ADestination is left empty.
+void PlacerUnites(String& ADestination, const char16_t* AUnites, size_t ANombre) {
+  if (ADestination.capacity() >= ANombre) {
+    // An append to the emptied text: a copy and the length, without
+    // assign's checks for a source inside the destination.
+    ADestination.clear();
+    ADestination.append(AUnites, ANombre);
+    return;
+  }
+  std::destroy_at(&ADestination);
+  try {
+    std::construct_at(&ADestination, AUnites, ANombre);
+  } catch (...) {
+    std::construct_at(&ADestination);
+    throw;
+  }
+}
+
 // Encodes the code unit at p[i] (i < n), or the surrogate pair starting
 // there, to ASortie; returns the position after what it read. A lone
 // surrogate gives U+FFFD.
@@ -179,42 +296,39 @@ String Utf8VersString(std::string_view AUtf8) {
 }
 
 void Utf8VersString(std::string_view AUtf8, String& ADestination) {
-  // Plain ASCII is widened byte for byte, without decoding: in the
-  // destination's storage when it has the room, else in a text built at its
-  // size (one allocation, without filling first).
-  if (EstAsciiSeul(AUtf8)) {
-    const auto* octets = reinterpret_cast<const unsigned char*>(AUtf8.data());
-    if (ADestination.capacity() < AUtf8.size()) {
-      ADestination = String(octets, octets + AUtf8.size());
-    } else {
-      ADestination.resize(AUtf8.size());
-      ElargirAscii(octets, AUtf8.size(), ADestination.data());
-    }
-    return;
-  }
-  // One code unit at most per byte: the output is written in place, then
-  // cut. A destination without the room is emptied first, so that growing it
-  // copies nothing.
-  String& resultat = ADestination;
-  if (resultat.capacity() < AUtf8.size()) resultat.clear();
-  resultat.resize(AUtf8.size());
-  char16_t* sortie = resultat.data();
+  Utf8VersString(AUtf8, AUtf8.size(), ADestination);
+}
+
+void Utf8VersString(std::string_view AUtf8, size_t ALisibles, String& ADestination) {
   const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
   const size_t n = AUtf8.size();
-  size_t i = 0;
-  // Blocks of 8 bytes: copied at once when all ASCII, else decoded one
-  // sequence at a time up to the end of the block (a sequence may pass it).
-  while (i + 8 <= n) {
-    if ((LireMot(p + i) & kBitsHautsOctets) == 0) {
-      ElargirHuitAscii(p + i, sortie);
-      sortie += 8;
-      i += 8;
-      continue;
+  // A short text is decoded on the stack, then placed.
+  if (n <= kOctetsDecodesSurPile) {
+    // Plain ASCII without the room: widened straight into a String of its
+    // size built in place of the destination.
+    if (ADestination.capacity() < n && EstAsciiSeul(p, n, ALisibles)) {
+      std::destroy_at(&ADestination);
+      try {
+        std::construct_at(&ADestination, p, p + n);
+      } catch (...) {
+        std::construct_at(&ADestination);
+        throw;
+      }
+      return;
     }
-    for (const size_t fin = i + 8; i < fin;) i = DecoderUtf8(p, i, n, sortie);
+    char16_t unites[kOctetsDecodesSurPile + kUnitesEcritesEnPlus];
+    size_t nombre = n == 0 ? 0 : ElargirDebutAscii(p, n, ALisibles, unites);
+    // The rest decodes as a text of its own: the ASCII before it ends no
+    // sequence.
+    if (nombre < n) nombre += DecoderUtf8Texte(p + nombre, n - nombre, ALisibles - nombre, unites + nombre);
+    PlacerUnites(ADestination, unites, nombre);
+    return;
   }
-  while (i < n) i = DecoderUtf8(p, i, n, sortie);
-  resultat.resize(static_cast<size_t>(sortie - resultat.data()));
+  // A longer one is written in place, then cut. A destination without the
+  // room is emptied first, so that growing it copies nothing.
+  if (ADestination.capacity() < n + kUnitesEcritesEnPlus) ADestination.clear();
+  ADestination.resize(n + kUnitesEcritesEnPlus);
+  ADestination.resize(DecoderUtf8Texte(p, n, ALisibles, ADestination.data()));
 }
 
 size_t EcrireUtf8(char* ASortie, StringView ATexte) {

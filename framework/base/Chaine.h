@@ -18,6 +18,10 @@ using StringView = std::u16string_view;
 String Utf8VersString(std::string_view AUtf8);
 // The same into ADestination, whose storage is reused when it has the room.
 void Utf8VersString(std::string_view AUtf8, String& ADestination);
+// The same for a text inside a larger block of bytes, of which the
+// ALisibles (at least AUtf8's size) from AUtf8's start may be read: plain
+// ASCII is then read by blocks that may pass the text's end.
+void Utf8VersString(std::string_view AUtf8, size_t ALisibles, String& ADestination);
 
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.
 std::string StringVersUtf8(StringView ATexte);

@@ -9,18 +9,6 @@ TMemoryStream* IFormatter::SansScalairesEnPlace() {
   return &vide;
 }
 
-bool IFormatter::LireTexteUtf8EnPlace(TMemoryStream& AFlux, String& ADestination) {
-  int32_t taille = 0;
-  if (!AFlux.LireValeurEnPlace(taille)) return false;
-  if (taille < 0 || taille > AFlux.Restants()) [[unlikely]] {
-    AFlux.Seek(-static_cast<int64_t>(sizeof taille), soCurrent);
-    return false;
-  }
-  const uint8_t* octets = taille > 0 ? AFlux.LireEnPlace(taille) : nullptr;
-  Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets), static_cast<size_t>(taille)), ADestination);
-  return true;
-}
-
 namespace {
 
 // Calls AMethode of the object's interface I when it has it.

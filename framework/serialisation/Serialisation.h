@@ -333,7 +333,21 @@ struct IFormatter : virtual IInterface {
   // A text of AFlux (its byte count in 4 bytes, then its UTF-8 bytes) read
   // in place into ADestination; false, the position unchanged, when the
   // count is cut short, negative or beyond the bytes left.
-  static bool LireTexteUtf8EnPlace(TMemoryStream& AFlux, String& ADestination);
+  // Inline: a record's texts are read one after another through it.
+  static bool LireTexteUtf8EnPlace(TMemoryStream& AFlux, String& ADestination) {
+    int32_t taille = 0;
+    if (!AFlux.LireValeurEnPlace(taille)) return false;
+    // The bytes after the text, up to the end of the block, may be read too.
+    const int64_t lisibles = AFlux.Restants();
+    if (taille < 0 || taille > lisibles) [[unlikely]] {
+      AFlux.Seek(-static_cast<int64_t>(sizeof taille), soCurrent);
+      return false;
+    }
+    const uint8_t* octets = AFlux.LireEnPlace(taille);
+    Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets), static_cast<size_t>(taille)),
+                   static_cast<size_t>(lisibles), ADestination);
+    return true;
+  }
   // Set by a formatter whose fixed-size values (all but GUIDs) are their
   // memory bytes, over a memory stream: the typed front then writes and
   // reads them in the stream's block, without a virtual call.

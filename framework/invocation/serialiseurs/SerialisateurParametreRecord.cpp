@@ -153,15 +153,18 @@ bool TSerialisateurParametreRecord::LireBruts(const TEtapeLecture& AEtape, uint8
   return true;
 }
 
-bool TSerialisateurParametreRecord::LireTextes(const TEtapeLecture& AEtape, uint8_t* AStockage,
-                                               IFormatter& AFormateur) const {
-  const auto premier = static_cast<size_t>(AEtape.Premier);
-  const auto fin = static_cast<size_t>(AEtape.Fin);
-  for (size_t i = premier; i < fin; ++i)
-    if (!LectureDirecteValide(i)) return false;
-  for (size_t i = premier; i < fin; ++i)
-    AFormateur.LireStringDans(*reinterpret_cast<String*>(AStockage + FChamps.Parametres[i]->Offset));
-  return true;
+// Each text goes on its own way: the run needs no check of all its fields
+// first.
+void TSerialisateurParametreRecord::LireTextes(const TEtapeLecture& AEtape, uint8_t* AStockage,
+                                               TConteneurParametre* AConteneur, IFormatter& AFormateur,
+                                               TypeClasseFormatSerialisation AFormat, bool AContenuSeul) {
+  for (int32_t i = AEtape.Premier; i < AEtape.Fin; ++i) {
+    const auto indice = static_cast<size_t>(i);
+    if (LectureDirecteValide(indice)) [[likely]]
+      AFormateur.LireStringDans(*reinterpret_cast<String*>(AStockage + FChamps.Parametres[indice]->Offset));
+    else
+      LireChampsUnParUn(i, i + 1, AStockage, AConteneur, AFormateur, AFormat, AContenuSeul);
+  }
 }
 
 bool TSerialisateurParametreRecord::LireChampDirectement(int32_t AIndice, uint8_t* AStockage,
@@ -226,7 +229,10 @@ void TSerialisateurParametreRecord::Lire(TConteneurParametre* AConteneur, IForma
   }
   const bool buffersALaSuite = FormateurLitBuffersALaSuite(AFormateur);
   for (const TEtapeLecture& etape : FPlanLecture) {
-    if (etape.Genre == TEtapeLecture::elTextes && LireTextes(etape, stockage, AFormateur)) continue;
+    if (etape.Genre == TEtapeLecture::elTextes) {
+      LireTextes(etape, stockage, AConteneur, AFormateur, AFormat, AContenuSeul);
+      continue;
+    }
     if (etape.Genre == TEtapeLecture::elBruts && buffersALaSuite && LireBruts(etape, stockage, AFormateur)) continue;
     LireChampsUnParUn(etape.Premier, etape.Fin, stockage, AConteneur, AFormateur, AFormat, AContenuSeul);
   }

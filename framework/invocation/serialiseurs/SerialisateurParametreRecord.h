@@ -94,10 +94,13 @@ class TSerialisateurParametreRecord
   // Whether field AIndice still has the serializer found by the census.
   bool LectureDirecteValide(size_t AIndice) const;
   // The fields of AEtape read by the plan; false, nothing read, when one of
-  // them has changed since the census (or a run of raw fields is too large
-  // for a formatter that does not read in place).
+  // them has changed since the census (or the run is too large for a
+  // formatter that does not read in place).
   bool LireBruts(const TEtapeLecture& AEtape, uint8_t* AStockage, IFormatter& AFormateur) const;
-  bool LireTextes(const TEtapeLecture& AEtape, uint8_t* AStockage, IFormatter& AFormateur) const;
+  // The texts of AEtape, each read straight into its field while it has
+  // the serializer found by the census, else through its sub-container.
+  void LireTextes(const TEtapeLecture& AEtape, uint8_t* AStockage, TConteneurParametre* AConteneur,
+                  IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat, bool AContenuSeul);
   bool LireChampDirectement(int32_t AIndice, uint8_t* AStockage, IFormatter& AFormateur) const;
   // Fields APremier to AFin (excluded) read one by one: directly when they
   // may be, else through their sub-containers.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
+
 namespace ql::test_Chaine {
 namespace {
 
@@ -34,7 +39,8 @@ TEST(Chaine, IllFormedInputBecomesReplacementCharacters) {
             "x\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-// Runs of ASCII are converted by blocks: a character or an ill-formed part
+// Runs of ASCII are converted by blocks (of 16 and 8 bytes, the last ones
+// read again overlapping those before): a character or an ill-formed part
 // at every place before, inside and after a block, with the pair or the
 // sequence cut by the end of a block.
 TEST(Chaine, EveryPlaceAroundAsciiBlocks) {
@@ -52,8 +58,9 @@ TEST(Chaine, EveryPlaceAroundAsciiBlocks) {
       {"\xED\xB0\x80", u"\uFFFD\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const Cas& c : cas) {
-    for (size_t avant = 0; avant <= 17; ++avant) {
-      for (size_t apres : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}}) {
+    for (size_t avant = 0; avant <= 33; ++avant) {
+      for (size_t apres : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{7}, size_t{8}, size_t{9}, size_t{15},
+                           size_t{16}, size_t{17}}) {
         const std::string a(avant, 'a'), b(apres, 'b');
         const String a16(avant, u'a'), b16(apres, u'b');
         EXPECT_EQ(Utf8VersString(a + c.Utf8 + b), a16 + c.Utf16 + b16) << avant << " " << apres;
@@ -83,6 +90,17 @@ TEST(Chaine, Utf8VersStringDansReplacesWhatIsThere) {
   EXPECT_EQ(destination, String(80, u'y') + u"é");
 }
 
+// AUtf8 converted into a destination with the room (APlace units) and into
+// one without.
+void VerifierAvecEtSansPlace(const std::string& AUtf8, const String& AAttendu, size_t APlace) {
+  String avecPlace(APlace, u'#');
+  Utf8VersString(AUtf8, avecPlace);
+  EXPECT_EQ(avecPlace, AAttendu) << AUtf8;
+  String sansPlace = u"xy";
+  Utf8VersString(AUtf8, sansPlace);
+  EXPECT_EQ(sansPlace, AAttendu) << AUtf8;
+}
+
 TEST(Chaine, Utf8VersStringWidensEveryLength) {
   // Plain ASCII of each length up to five blocks of 8 (the last block
   // widened overlapping the one before), alone and followed by a two-byte
@@ -97,12 +115,92 @@ TEST(Chaine, Utf8VersStringWidensEveryLength) {
     for (const bool suivi : {false, true}) {
       const std::string texte = suivi ? ascii + "\xC3\xA9" : ascii;
       const String texteAttendu = suivi ? attendu + u"é" : attendu;
-      String avecPlace(64, u'#');
-      Utf8VersString(texte, avecPlace);
-      EXPECT_EQ(avecPlace, texteAttendu) << n;
-      String sansPlace = u"xy";
-      Utf8VersString(texte, sansPlace);
-      EXPECT_EQ(sansPlace, texteAttendu) << n;
+      VerifierAvecEtSansPlace(texte, texteAttendu, 64);
+    }
+  }
+}
+
+// Texts made of pieces whose conversions do not run into each other (each
+// starts with ASCII or a lead byte, an ill-formed one ends where the next
+// starts), in any order and of any length around the blocks and around the
+// texts decoded on the stack: each converts to its pieces' conversions.
+TEST(Chaine, Utf8VersStringOfPiecesInAnyOrder) {
+  struct Morceau {
+    std::string Utf8;
+    String Utf16;
+  };
+  const Morceau morceaux[] = {
+      {"a", u"a"},
+      {"Z", u"Z"},
+      {"\x7F", u"\x7F"},
+      {"\xC3\xA9", u"é"},
+      {"\xC2\x80", u"\u0080"},
+      {"\xE2\x82\xAC", u"€"},
+      {"\xEF\xBF\xBF", u"\uFFFF"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"\xFF", u"\uFFFD"},
+      {"\xC0", u"\uFFFD"},
+      {"\xC3", u"\uFFFD"},
+      {"\xE2\x82", u"\uFFFD"},
+      {"\xF0\x9F\x98", u"\uFFFD"},
+      {"\xE0\x80", u"\uFFFD\uFFFD"},
+      {"a\x80\xBF", u"a\uFFFD\uFFFD"},
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+  };
+  // Bytes that would change a text if they were taken for its own.
+  const std::string apres = "\x80\xBF\xC3\xFF\xE2\x82\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80";
+  std::mt19937 alea(20261215);
+  for (int essai = 0; essai < 3000; ++essai) {
+    // Mostly ASCII, as texts are, or mostly not.
+    const bool asciiSurtout = essai % 2 == 0;
+    const size_t cible = essai % 3 == 0 ? 500 + alea() % 40 : alea() % 70;
+    std::string utf8;
+    String attendu;
+    while (utf8.size() < cible) {
+      const size_t k = asciiSurtout && alea() % 8 != 0 ? alea() % 2 : alea() % std::size(morceaux);
+      utf8 += morceaux[k].Utf8;
+      attendu += morceaux[k].Utf16;
+    }
+    EXPECT_EQ(Utf8VersString(utf8), attendu) << essai;
+    VerifierAvecEtSansPlace(utf8, attendu, 600);
+    // Inside a block that ends 0 to 20 bytes after it, in a buffer of that
+    // exact size (a read past the block is a fault under AddressSanitizer):
+    // what follows the text changes nothing.
+    const size_t suite = static_cast<size_t>(essai) % (apres.size() + 1);
+    const auto bloc = std::make_unique<char[]>(utf8.size() + suite);
+    std::memcpy(bloc.get(), utf8.data(), utf8.size());
+    std::memcpy(bloc.get() + utf8.size(), apres.data(), suite);
+    String dansBloc = essai % 4 == 0 ? String(600, u'#') : String();
+    Utf8VersString(std::string_view(bloc.get(), utf8.size()), utf8.size() + suite, dansBloc);
+    EXPECT_EQ(dansBloc, attendu) << essai << " " << suite;
+  }
+}
+
+// A text read inside a block, of every length up to 40, with an accented
+// letter at every place (or none), the block ending at each distance after
+// it: blocks of 16 read past the text's end never take in what follows.
+TEST(Chaine, Utf8VersStringInsideABlockEveryLengthAndPlace) {
+  for (size_t n = 0; n <= 40; ++n) {
+    for (size_t place = 0; place <= n; ++place) {
+      std::string utf8;
+      String attendu;
+      for (size_t i = 0; i < n; ++i) {
+        if (i == place) {
+          utf8 += "\xC3\xA9";
+          attendu += u'é';
+        }
+        utf8 += static_cast<char>('a' + i % 26);
+        attendu += static_cast<char16_t>(u'a' + i % 26);
+      }
+      for (size_t suite = 0; suite <= 17; ++suite) {
+        const auto bloc = std::make_unique<char[]>(utf8.size() + suite);
+        std::memcpy(bloc.get(), utf8.data(), utf8.size());
+        std::memset(bloc.get() + utf8.size(), 0xC3, suite);
+        String texte;
+        Utf8VersString(std::string_view(bloc.get(), utf8.size()), utf8.size() + suite, texte);
+        EXPECT_EQ(texte, attendu) << n << " " << place << " " << suite;
+      }
     }
   }
 }

@@ -295,5 +295,40 @@ TEST(SerialisateurParametreRecordLarge, LargeRunsAndAReplacedTextReadTheSameFiel
   verifier(conteneur.Comme<TFicheLarge>());
 }
 
+// A run of three texts, one of them (or none) given another serializer
+// after the layout: each text lands in its field, the others still read
+// straight, whatever their place around the replaced one; texts of every
+// kind (empty, short, long, accented, ill-formed) at the end of the stream
+// too, where fewer bytes follow them than a block of the decoding.
+struct TFicheTextes {
+  String A;
+  String B;
+  String C;
+};
+
+TEST(SerialisateurParametreRecordTextes, ReplacedTextAtEachPlaceOfARun) {
+  const TFicheTextes fiches[] = {
+      {u"", u"court", u"un texte plus long qu'un bloc de seize octets"},
+      {u"Prénom", u"12 rue des Écoles", u"é"},
+      {u"\uFFFD", u"\U0001F600 après", u""},
+  };
+  for (int remplace = -1; remplace < 3; ++remplace) {
+    auto record = Creer<TSerialisateurParametreRecord>(true);
+    for (int i = 0; i < 3; ++i)
+      record->GetChamp(record->AjouterChamps(1))->DefinirSerialisateur(Creer<TSerialisateurParametreString>(true));
+    record->CalculerDisposition();
+    if (remplace >= 0) record->GetChamp(remplace)->DefinirSerialisateur(Creer<TSerialisateurParametreString>(true));
+    for (const TFicheTextes& fiche : fiches) {
+      TConteneurTenu conteneur(record, true);
+      conteneur.Comme<TFicheTextes>().B = u"ce qui était là avant, plus long que le texte lu";
+      LireOctets(record, conteneur.Get(), OctetsEcrits(record, &fiche));
+      const TFicheTextes& lue = conteneur.Comme<TFicheTextes>();
+      EXPECT_EQ(lue.A, fiche.A) << remplace;
+      EXPECT_EQ(lue.B, fiche.B) << remplace;
+      EXPECT_EQ(lue.C, fiche.C) << remplace;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_SerialisateurParametreRecord
