@@ -271,7 +271,8 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
   TMessageBoucleLocale reponse;
   reponse.Numero = AMessage.Numero;
   try {
-    reponse.Charge = Servir(AMessage);
+    reponse.Charge = Servir(AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge, AMessage.DonneesAnnexes,
+                            AMessage.Autorisations);
     reponse.Genre = TypeMessageBoucleLocale::tmbReponse;
   } catch (const std::exception& e) {
     reponse.Charge = ExceptionEnOctets(e, FContexte);
@@ -283,14 +284,11 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
 // Dispatches one request to the service it names, refusing a service that
 // is not offered to the client at the other end: holding a service's GUID
 // (or a description of it) is not enough to reach it.
-std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMessage) {
-  if (FListeProxies == nullptr) LeverProxyNonRecense(AMessage.GuidService);
+std::vector<uint8_t> TCoteBoucleLocale::Servir(const TGUID& AGuidService, int32_t AIndiceMethode,
+                                               const std::vector<uint8_t>& ACharge,
+                                               const std::vector<uint8_t>& ADonneesAnnexes, uint32_t AAutorisations) {
   // Held for the call: the service may withdraw its proxy meanwhile.
-  const IPtr<IProxyServiceInvocable> proxy =
-      AMessage.GuidService == IServiceGestionProxies::IID
-          ? FListeProxies->GetProxy(AMessage.GuidService)
-          : IPtr<IProxyServiceInvocable>(FListeProxies->ProxyOffertA(AMessage.GuidService, FTypeClientDistant));
-  if (!proxy) LeverProxyNonRecense(AMessage.GuidService);
+  const IPtr<IProxyServiceInvocable> proxy = ProxyServi(AGuidService);
   TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
   TTypeClientAppelantTemporaire typeClient(FTypeClientDistant);
   // The other end is the caller while the request runs.
@@ -300,9 +298,25 @@ std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMess
     ~TAppelantServi() { Cote.SetIdAppelant(Precedent); }
   } appelant{*this, GetIdAppelant()};
   SetIdAppelant(GetPair().GetIdentifiant());
-  return FListeProxies->InvoquerProxy(proxy, AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
-                                      AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
-                                      AMessage.Autorisations);
+  return FListeProxies->InvoquerProxy(proxy, AGuidService, AIndiceMethode, ACharge, ADonneesAnnexes,
+                                      FGestionDonneesAnnexes, FContexte, AAutorisations);
+}
+
+IPtr<IProxyServiceInvocable> TCoteBoucleLocale::ProxyServi(const TGUID& AGuidService) {
+  if (FListeProxies == nullptr) LeverProxyNonRecense(AGuidService);
+  const uint64_t generation = FListeProxies->Generation();
+  // The kinds of client are asked again: only the lookup is skipped.
+  if (FProxyRetenu != nullptr && FGenerationRetenue == generation && AGuidService == FGuidRetenu &&
+      (FProxyRetenu->GetTypesClients() & FTypeClientDistant) != 0)
+    return IPtr<IProxyServiceInvocable>(FProxyRetenu);
+  // The proxy-management service answers whatever the kind of client.
+  if (AGuidService == IServiceGestionProxies::IID) return FListeProxies->GetProxy(AGuidService);
+  IProxyServiceInvocable* proxy = FListeProxies->ProxyOffertA(AGuidService, FTypeClientDistant);
+  if (proxy == nullptr) LeverProxyNonRecense(AGuidService);
+  FProxyRetenu = proxy;
+  FGuidRetenu = AGuidService;
+  FGenerationRetenue = generation;
+  return IPtr<IProxyServiceInvocable>(proxy);
 }
 
 void TCoteBoucleLocale::RecevoirException(const TMessageBoucleLocale& AMessage) {
@@ -431,11 +445,7 @@ bool TConnexionBoucleLocale::TraiterUnMessage() {
 }
 
 void TConnexionBoucleLocale::Livrer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale& AMessage) {
-  struct TProfondeur {
-    int32_t& Valeur;
-    explicit TProfondeur(int32_t& AValeur) : Valeur(AValeur) { ++Valeur; }
-    ~TProfondeur() { --Valeur; }
-  } profondeur(FProfondeurTraitement);
+  const TProfondeurLivraison profondeur(FProfondeurTraitement);
   ADestinataire.Recevoir(AMessage);
   RendreTamponOctets(std::move(AMessage.Charge));
   RendreTamponOctets(std::move(AMessage.DonneesAnnexes));
@@ -484,6 +494,14 @@ void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGU
                                        int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
                                        uint32_t AAutorisations, bool AAsynchronePossible) {
   TConnexionBoucleLocale& connexion = FCote->GetConnexion();
+  // A waited call, answered, that would be delivered at once (the
+  // reusable subscriber free, since no call of this invoker waits).
+  if (!AAsynchronePossible && FAbonneLibre != nullptr &&
+      (AAutorisations & (kAutorisationSansReponse | kAutorisationAppelCallback)) == 0 &&
+      connexion.FProfondeurTraitement == 0 && connexion.RienEnTransit()) {
+    InvoquerDirectement(AReponse, AGuidService, AIndiceMethode, AParametres, AAutorisations);
+    return;
+  }
   TMessageBoucleLocale requete;
   requete.Autorisations = AAutorisations;
   requete.GuidService = AGuidService;
@@ -530,16 +548,99 @@ void TInvocateurBoucleLocale::AttendreReponse(std::vector<uint8_t>& AReponse, TM
   const int32_t numero = ARequete.Numero;
   try {
     EnvoyerRequete(connexion, FCote->GetPair(), gestionnaire, std::move(ARequete));
-    // Sending delivers at once unless a delivery was already running: the
-    // answer may be there already, with nothing left to wait for.
-    if (!AAbonne.EstTerminee()) connexion.GetAttente()->Attendre(IPtr<IConditionFinDAttente>(&AAbonne), 0);
   } catch (...) {
     gestionnaire.Terminer(numero, true, StringView());
     throw;
   }
+  AttendreFin(AAbonne, numero);
+}
+
+// Sending delivers at once unless a delivery was already running: the
+// answer may be there already, with nothing left to wait for.
+void TInvocateurBoucleLocale::AttendreFin(TAbonneSynchroneBoucleLocale& AAbonne, int32_t ANumero) {
+  IGestionnaireReponsesServicesInvocables& gestionnaire = FCote->GestionnaireReponses();
+  try {
+    if (!AAbonne.EstTerminee())
+      FCote->GetConnexion().GetAttente()->Attendre(IPtr<IConditionFinDAttente>(&AAbonne), 0);
+  } catch (...) {
+    gestionnaire.Terminer(ANumero, true, StringView());
+    throw;
+  }
   // A wait cut short leaves the subscription behind: end it.
-  if (!AAbonne.EstTerminee()) gestionnaire.Terminer(numero, true, StringView());
+  if (!AAbonne.EstTerminee()) gestionnaire.Terminer(ANumero, true, StringView());
   AAbonne.VerifierReponse();
+}
+
+// What the connection would do with the request, without the message: the
+// serving side serves it at once (a delivery running meanwhile, so that what
+// the service sends waits), and its answer is written into AReponse. When
+// nothing else went meanwhile the answer is the next message and is taken as
+// delivered; otherwise it travels after the rest, to the subscription the
+// call makes then under the number it reserved, and is waited for.
+void TInvocateurBoucleLocale::InvoquerDirectement(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
+                                                  int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                                                  uint32_t AAutorisations) {
+  TConnexionBoucleLocale& connexion = FCote->GetConnexion();
+  QL_VERIFIER_SEQUENCE(connexion.FSequence);
+  TCoteBoucleLocale& serveur = FCote->GetPair();
+  TGestionnaireReponsesServicesInvocables& gestionnaire = FCote->GestionnaireReponses();
+  std::vector<uint8_t> requete = PrendreTamponOctets();
+  requete.assign(AParametres.begin(), AParametres.end());
+  std::vector<uint8_t> annexes;
+  if (FCote->AvecGestionDonneesAnnexes()) FCote->EcrireDonneesAnnexes(AAutorisations, annexes);
+  AReponse.clear();
+  const int32_t numero = gestionnaire.ReserverNumero();
+
+  TAbonneSynchroneBoucleLocale& abonne = *std::exchange(FAbonneLibre, nullptr);
+  struct TFinAppel {
+    TInvocateurBoucleLocale& Invocateur;
+    TAbonneSynchroneBoucleLocale& Abonne;
+    ~TFinAppel() {
+      Abonne.Detacher();
+      Invocateur.FAbonneLibre = &Abonne;
+    }
+  } fin{*this, abonne};
+  bool livree = false;
+  try {
+    {
+      const TConnexionBoucleLocale::TProfondeurLivraison profondeur(connexion.FProfondeurTraitement);
+      TMessageBoucleLocale reponse;
+      reponse.Numero = numero;
+      try {
+        reponse.Charge =
+            serveur.Servir(AGuidService, AIndiceMethode, requete, annexes, AAutorisations);
+        reponse.Genre = TypeMessageBoucleLocale::tmbReponse;
+        livree = connexion.RienEnTransit();
+      } catch (const std::exception& e) {
+        reponse.Charge = ExceptionEnOctets(e, serveur.GetContexteSerialisation());
+        reponse.Genre = TypeMessageBoucleLocale::tmbException;
+      }
+      if (livree) {
+        // The caller's block goes back for the next answers.
+        AReponse.swap(reponse.Charge);
+        RendreTamponOctets(std::move(reponse.Charge));
+      } else {
+        abonne.Preparer(AAutorisations, AReponse);
+        gestionnaire.AbonnerSous(numero, FAbonne);
+        connexion.Envoyer(*FCote, std::move(reponse));
+      }
+    }
+    // The request's blocks go back as its delivery ends.
+    RendreTamponOctets(std::move(requete));
+    RendreTamponOctets(std::move(annexes));
+    if (!livree) connexion.LivrerMessages();
+  } catch (...) {
+    // As when a request cannot be sent: the subscriptions made for it end.
+    AReponse.clear();
+    try {
+      gestionnaire.TerminerAbonnementsRecents(StringView());
+    } catch (...) {
+    }
+    gestionnaire.Terminer(numero, true, StringView());
+    throw;
+  }
+  gestionnaire.OublierAbonnementsRecents();
+  if (!livree) AttendreFin(abonne, numero);
 }
 
 }  // namespace ql

@@ -41,6 +41,7 @@
 #include "framework/invocation/I_Interlocuteur.h"
 #include "framework/base/GUID.h"
 #include "framework/boucle/I_Attente.h"
+#include "framework/invocation/GestionnaireReponsesServicesInvocables.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
 #include "framework/invocation/I_GestionnaireReponsesServicesInvocables.h"
 #include "framework/invocation/I_InvocateurService.h"
@@ -98,7 +99,7 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
   // every other name.
   void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) override;
   // The response manager, held as long as the side lives.
-  IGestionnaireReponsesServicesInvocables& GestionnaireReponses() const { return *FGestionnaireReponses; }
+  TGestionnaireReponsesServicesInvocables& GestionnaireReponses() const { return *FGestionnaireReponses; }
   TConnexionBoucleLocale& GetConnexion() const { return FConnexion; }
   TCoteBoucleLocale& GetPair() const;
 
@@ -106,10 +107,16 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
   // request is served only by the proxies offered to the kind of client at
   // the other end: the calling side, whose other end is of no kind, serves
   // none of the proxies it loaded.
-  void SetListeProxies(TListeProxiesServicesInvocables* AListe) { FListeProxies = AListe; }
+  void SetListeProxies(TListeProxiesServicesInvocables* AListe) {
+    FListeProxies = AListe;
+    FProxyRetenu = nullptr;
+  }
   // The kind of client at the other end: a request reaches only the services
   // offered to it (and the proxy-management service).
-  void SetTypeClientDistant(uint32_t ATypeClient) { FTypeClientDistant = ATypeClient; }
+  void SetTypeClientDistant(uint32_t ATypeClient) {
+    FTypeClientDistant = ATypeClient;
+    FProxyRetenu = nullptr;
+  }
   // The session the requests served here run under, made current in
   // AGestionSessionCourante for each of them.
   void SetSession(const IPtr<IAccesseurLectureEcritureSessionCourante>& AGestionSessionCourante,
@@ -118,6 +125,7 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
   // The annex data of a call, written by this side's manager into AOctets
   // (left empty when it has none).
   void EcrireDonneesAnnexes(uint32_t AAutorisations, std::vector<uint8_t>& AOctets);
+  bool AvecGestionDonneesAnnexes() const { return static_cast<bool>(FGestionDonneesAnnexes); }
   std::vector<uint8_t> SerialiserDonneesAnnexes(uint32_t AAutorisations) override;
 
  protected:
@@ -125,22 +133,34 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
 
  private:
   friend class TConnexionBoucleLocale;
+  friend class TInvocateurBoucleLocale;
 
   // Routes one message received from the other end.
   void Recevoir(TMessageBoucleLocale& AMessage);
   void RecevoirRequete(TMessageBoucleLocale& AMessage);
   void RecevoirAppelCallback(const TMessageBoucleLocale& AMessage);
   void RecevoirException(const TMessageBoucleLocale& AMessage);
-  std::vector<uint8_t> Servir(const TMessageBoucleLocale& AMessage);
+  // Dispatches one request to the service it names; answers its payload.
+  std::vector<uint8_t> Servir(const TGUID& AGuidService, int32_t AIndiceMethode, const std::vector<uint8_t>& ACharge,
+                              const std::vector<uint8_t>& ADonneesAnnexes, uint32_t AAutorisations);
+  // The proxy that serves AGuidService to the other end, held for the call;
+  // raises "Service non recensé %s" when there is none.
+  IPtr<IProxyServiceInvocable> ProxyServi(const TGUID& AGuidService);
 
   TConnexionBoucleLocale& FConnexion;
-  IPtr<IGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
+  IPtr<TGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
   IPtr<IGestionDonneesAnnexes> FGestionDonneesAnnexes;
   IPtr<IContexteSerialisation> FContexte;
   TListeProxiesServicesInvocables* FListeProxies = nullptr;
   uint32_t FTypeClientDistant = 0;
   IPtr<IAccesseurLectureEcritureSessionCourante> FGestionSessionCourante;
   IPtr<ISessionUtilisateur> FSession;
+  // The proxy the last request reached, kept (not held: the list holds it)
+  // while the list stays at the generation it was found in, so that the
+  // requests that follow for the same service skip the lookup.
+  IProxyServiceInvocable* FProxyRetenu = nullptr;
+  TGUID FGuidRetenu{};
+  uint64_t FGenerationRetenue = 0;
 };
 
 class TConnexionBoucleLocale : public TObjetInterfacable {
@@ -202,10 +222,26 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   ~TConnexionBoucleLocale() override;
 
  private:
+  friend class TInvocateurBoucleLocale;
+
   struct TMessageEnTransit {
     TCoteBoucleLocale* Destinataire;
     TMessageBoucleLocale Message;
   };
+  // A delivery running for the time it lives.
+  struct TProfondeurLivraison {
+    int32_t& Valeur;
+    explicit TProfondeurLivraison(int32_t& AValeur) : Valeur(AValeur) { ++Valeur; }
+    ~TProfondeurLivraison() { --Valeur; }
+    TProfondeurLivraison(const TProfondeurLivraison&) = delete;
+    TProfondeurLivraison& operator=(const TProfondeurLivraison&) = delete;
+  };
+  // Nothing in transit and nobody to see messages: a message sent now would
+  // be the next delivered.
+  bool RienEnTransit() const {
+    return !FFermee && !FObservateur && FNombreEnTransit.load(std::memory_order_acquire) == 0 &&
+           !FTeteHorsFilePresente.load(std::memory_order_acquire);
+  }
   bool TraiterUnMessage();
   // Delivers one message taken out of the queue (or never put in it).
   void Livrer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale& AMessage);
@@ -254,6 +290,12 @@ class TInvocateurBoucleLocale : public TImplemente<TObjetInterfacable, IInvocate
  private:
   void AttendreReponse(std::vector<uint8_t>& AReponse, TMessageBoucleLocale&& ARequete,
                        TAbonneSynchroneBoucleLocale& AAbonne, const IPtr<IAbonneReponseServiceInvocable>& AReference);
+  // A waited call sent while nothing is in transit and no delivery runs:
+  // served at once, its answer written straight into AReponse when it is
+  // the next message, else sent after what went meanwhile and waited for.
+  void InvoquerDirectement(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                           std::span<const uint8_t> AParametres, uint32_t AAutorisations);
+  void AttendreFin(TAbonneSynchroneBoucleLocale& AAbonne, int32_t ANumero);
 
   TCoteBoucleLocale* FCote;
   IPtr<IInterface> FConnexion;  // keeps the side alive

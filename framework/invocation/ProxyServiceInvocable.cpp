@@ -134,6 +134,7 @@ IPtr<IProxyServiceInvocable> TListeProxiesServicesInvocables::GetProxy(const TGU
 
 void TListeProxiesServicesInvocables::SetProxy(const TGUID& AGuidService,
                                                const IPtr<IProxyServiceInvocable>& AProxy) {
+  ++FGeneration;
   const auto position = FPositions.find(AGuidService);
   if (AProxy) {
     if (position != FPositions.end()) {
@@ -177,6 +178,7 @@ IPtr<IInterface> TListeProxiesServicesInvocables::GetServiceDeGuid(const TGUID& 
 }
 
 void TListeProxiesServicesInvocables::Vider() {
+  ++FGeneration;
   FPositions.clear();
   FProxies.clear();
 }

@@ -177,6 +177,9 @@ class TListeProxiesServicesInvocables {
   // The proxy of AGuidService when it is among TableauProxies
   // (ATypeDeClient), else nil; the list keeps holding it.
   IProxyServiceInvocable* ProxyOffertA(const TGUID& AGuidService, uint32_t ATypeDeClient) const;
+  // Changes with every SetProxy and Vider: a proxy found while it is
+  // unchanged is still the list's, held by it, for the same GUID.
+  uint64_t Generation() const { return FGeneration; }
 
   // Serving side: one incoming request. Reads the annex data (unless the
   // word has kAutorisationSansDonneesAnnexes or there is no manager), frames
@@ -205,6 +208,7 @@ class TListeProxiesServicesInvocables {
   // In registration order, so that TableauProxies answers a stable order.
   std::vector<IPtr<IProxyServiceInvocable>> FProxies;
   std::unordered_map<TGUID, size_t> FPositions;
+  uint64_t FGeneration = 0;
 };
 
 }  // namespace ql
