@@ -1,6 +1,7 @@
 #include "comm/InvocateurBoucleLocale.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "comm/ImplServiceGestionProxies.h"
@@ -271,8 +272,9 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
   TMessageBoucleLocale reponse;
   reponse.Numero = AMessage.Numero;
   try {
-    reponse.Charge = Servir(AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge, AMessage.DonneesAnnexes,
-                            AMessage.Autorisations);
+    reponse.Charge = PrendreTamponOctets();
+    Servir(reponse.Charge, AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge, AMessage.DonneesAnnexes,
+           AMessage.Autorisations);
     reponse.Genre = TypeMessageBoucleLocale::tmbReponse;
   } catch (const std::exception& e) {
     reponse.Charge = ExceptionEnOctets(e, FContexte);
@@ -284,12 +286,13 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
 // Dispatches one request to the service it names, refusing a service that
 // is not offered to the client at the other end: holding a service's GUID
 // (or a description of it) is not enough to reach it.
-std::vector<uint8_t> TCoteBoucleLocale::Servir(const TGUID& AGuidService, int32_t AIndiceMethode,
-                                               const std::vector<uint8_t>& ACharge,
-                                               const std::vector<uint8_t>& ADonneesAnnexes, uint32_t AAutorisations) {
+void TCoteBoucleLocale::Servir(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                               std::span<const uint8_t> ACharge, std::span<const uint8_t> ADonneesAnnexes,
+                               uint32_t AAutorisations) {
   // Held for the call: the service may withdraw its proxy meanwhile.
   const IPtr<IProxyServiceInvocable> proxy = ProxyServi(AGuidService);
-  TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
+  std::optional<TSessionCouranteTemporaire> session;
+  if (FGestionSessionCourante) session.emplace(FGestionSessionCourante, FSession);
   TTypeClientAppelantTemporaire typeClient(FTypeClientDistant);
   // The other end is the caller while the request runs.
   struct TAppelantServi {
@@ -298,8 +301,8 @@ std::vector<uint8_t> TCoteBoucleLocale::Servir(const TGUID& AGuidService, int32_
     ~TAppelantServi() { Cote.SetIdAppelant(Precedent); }
   } appelant{*this, GetIdAppelant()};
   SetIdAppelant(GetPair().GetIdentifiant());
-  return FListeProxies->InvoquerProxy(proxy, AGuidService, AIndiceMethode, ACharge, ADonneesAnnexes,
-                                      FGestionDonneesAnnexes, FContexte, AAutorisations);
+  FListeProxies->InvoquerProxy(AReponse, proxy, AGuidService, AIndiceMethode, ACharge, ADonneesAnnexes,
+                               FGestionDonneesAnnexes, FContexte, AAutorisations);
 }
 
 IPtr<IProxyServiceInvocable> TCoteBoucleLocale::ProxyServi(const TGUID& AGuidService) {
@@ -502,6 +505,13 @@ void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGU
     InvoquerDirectement(AReponse, AGuidService, AIndiceMethode, AParametres, AAutorisations);
     return;
   }
+  InvoquerParMessage(AReponse, AGuidService, AIndiceMethode, AParametres, AAutorisations, AAsynchronePossible);
+}
+
+void TInvocateurBoucleLocale::InvoquerParMessage(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
+                                                 int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                                                 uint32_t AAutorisations, bool AAsynchronePossible) {
+  TConnexionBoucleLocale& connexion = FCote->GetConnexion();
   TMessageBoucleLocale requete;
   requete.Autorisations = AAutorisations;
   requete.GuidService = AGuidService;
@@ -526,16 +536,13 @@ void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGU
     else
       FAbonne = std::move(nouveau);
   }
-  struct TFinAppel {
-    TInvocateurBoucleLocale& Invocateur;
-    TAbonneSynchroneBoucleLocale& Abonne;
-    bool Reutilisable;
-    ~TFinAppel() {
-      Abonne.Detacher();
-      if (Reutilisable) Invocateur.FAbonneLibre = &Abonne;
-    }
-  } fin{*this, *abonne, !propre};
+  const TFinAppel fin{*this, *abonne, !propre};
   AttendreReponse(AReponse, std::move(requete), *abonne, propre ? propre : FAbonne);
+}
+
+TInvocateurBoucleLocale::TFinAppel::~TFinAppel() {
+  Abonne.Detacher();
+  if (Reutilisable) Invocateur.FAbonneLibre = &Abonne;
 }
 
 void TInvocateurBoucleLocale::AttendreReponse(std::vector<uint8_t>& AReponse, TMessageBoucleLocale&& ARequete,
@@ -584,49 +591,45 @@ void TInvocateurBoucleLocale::InvoquerDirectement(std::vector<uint8_t>& AReponse
   QL_VERIFIER_SEQUENCE(connexion.FSequence);
   TCoteBoucleLocale& serveur = FCote->GetPair();
   TGestionnaireReponsesServicesInvocables& gestionnaire = FCote->GestionnaireReponses();
-  std::vector<uint8_t> requete = PrendreTamponOctets();
-  requete.assign(AParametres.begin(), AParametres.end());
   std::vector<uint8_t> annexes;
   if (FCote->AvecGestionDonneesAnnexes()) FCote->EcrireDonneesAnnexes(AAutorisations, annexes);
   AReponse.clear();
   const int32_t numero = gestionnaire.ReserverNumero();
 
   TAbonneSynchroneBoucleLocale& abonne = *std::exchange(FAbonneLibre, nullptr);
-  struct TFinAppel {
-    TInvocateurBoucleLocale& Invocateur;
-    TAbonneSynchroneBoucleLocale& Abonne;
-    ~TFinAppel() {
-      Abonne.Detacher();
-      Invocateur.FAbonneLibre = &Abonne;
-    }
-  } fin{*this, abonne};
+  const TFinAppel fin{*this, abonne, true};
   bool livree = false;
   try {
     {
       const TConnexionBoucleLocale::TProfondeurLivraison profondeur(connexion.FProfondeurTraitement);
-      TMessageBoucleLocale reponse;
-      reponse.Numero = numero;
+      // The request's bytes are read where the caller wrote them: it waits
+      // meanwhile.
+      std::vector<uint8_t> exception;
+      bool echec = false;
       try {
-        reponse.Charge =
-            serveur.Servir(AGuidService, AIndiceMethode, requete, annexes, AAutorisations);
-        reponse.Genre = TypeMessageBoucleLocale::tmbReponse;
+        serveur.Servir(AReponse, AGuidService, AIndiceMethode, AParametres, annexes, AAutorisations);
         livree = connexion.RienEnTransit();
       } catch (const std::exception& e) {
-        reponse.Charge = ExceptionEnOctets(e, serveur.GetContexteSerialisation());
-        reponse.Genre = TypeMessageBoucleLocale::tmbException;
+        AReponse.clear();
+        exception = ExceptionEnOctets(e, serveur.GetContexteSerialisation());
+        echec = true;
       }
-      if (livree) {
-        // The caller's block goes back for the next answers.
-        AReponse.swap(reponse.Charge);
-        RendreTamponOctets(std::move(reponse.Charge));
-      } else {
+      if (!livree) {
+        TMessageBoucleLocale reponse;
+        reponse.Numero = numero;
+        if (echec) {
+          reponse.Genre = TypeMessageBoucleLocale::tmbException;
+          reponse.Charge = std::move(exception);
+        } else {
+          reponse.Genre = TypeMessageBoucleLocale::tmbReponse;
+          reponse.Charge = PrendreTamponOctets();
+          reponse.Charge.swap(AReponse);
+        }
         abonne.Preparer(AAutorisations, AReponse);
         gestionnaire.AbonnerSous(numero, FAbonne);
         connexion.Envoyer(*FCote, std::move(reponse));
       }
     }
-    // The request's blocks go back as its delivery ends.
-    RendreTamponOctets(std::move(requete));
     RendreTamponOctets(std::move(annexes));
     if (!livree) connexion.LivrerMessages();
   } catch (...) {

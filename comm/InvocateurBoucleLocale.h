@@ -140,9 +140,10 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
   void RecevoirRequete(TMessageBoucleLocale& AMessage);
   void RecevoirAppelCallback(const TMessageBoucleLocale& AMessage);
   void RecevoirException(const TMessageBoucleLocale& AMessage);
-  // Dispatches one request to the service it names; answers its payload.
-  std::vector<uint8_t> Servir(const TGUID& AGuidService, int32_t AIndiceMethode, const std::vector<uint8_t>& ACharge,
-                              const std::vector<uint8_t>& ADonneesAnnexes, uint32_t AAutorisations);
+  // Dispatches one request to the service it names; its answer's payload
+  // goes into AReponse.
+  void Servir(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+              std::span<const uint8_t> ACharge, std::span<const uint8_t> ADonneesAnnexes, uint32_t AAutorisations);
   // The proxy that serves AGuidService to the other end, held for the call;
   // raises "Service non recensé %s" when there is none.
   IPtr<IProxyServiceInvocable> ProxyServi(const TGUID& AGuidService);
@@ -288,6 +289,19 @@ class TInvocateurBoucleLocale : public TImplemente<TObjetInterfacable, IInvocate
                 std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override;
 
  private:
+  // The end of a synchronous call: nothing more goes into the caller's
+  // buffer, and the reusable subscriber is free again.
+  struct TFinAppel {
+    TInvocateurBoucleLocale& Invocateur;
+    TAbonneSynchroneBoucleLocale& Abonne;
+    bool Reutilisable;
+    ~TFinAppel();
+  };
+
+  // A call that travels as messages through the connection's queue.
+  [[gnu::noinline]] void InvoquerParMessage(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
+                                            int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                                            uint32_t AAutorisations, bool AAsynchronePossible);
   void AttendreReponse(std::vector<uint8_t>& AReponse, TMessageBoucleLocale&& ARequete,
                        TAbonneSynchroneBoucleLocale& AAbonne, const IPtr<IAbonneReponseServiceInvocable>& AReference);
   // A waited call sent while nothing is in transit and no delivery runs:
