@@ -18,9 +18,14 @@
 // after the current one. Waits for an answer deliver the queue too, so a
 // call made from inside a delivery still gets its answer. Since nothing is
 // delivered elsewhere, a wait that finds nothing left in transit ends: the
-// call then raises EAbort, as a wait cut short does. A connection belongs to
-// the first thread that sends, delivers or closes on it (checked in the
-// builds with checks) until DetacherThread hands it over; Poster and
+// call then raises EAbort, as a wait cut short does. A waited call made
+// while nothing is in transit and no delivery runs skips the messages: the
+// serving side reads its request where the caller wrote it and writes the
+// answer into the caller's buffer, which then counts as delivered unless
+// something went meanwhile (the answer then follows it as a message). It
+// takes its call number all the same. A connection belongs to the first
+// thread that sends, delivers or closes on it (checked in the builds with
+// checks) until DetacherThread hands it over; Poster and
 // AucunMessageEnAttente are for any thread.
 //
 // Programs join processes through interlocutors (comm/Interlocuteur) and
@@ -193,7 +198,8 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   IPtr<IAttente> GetAttente() const { return FAttente; }
   void SetAttente(const IPtr<IAttente>& AAttente) { FAttente = AAttente; }
 
-  // Sees every message as it is sent, before delivery (traces, tests).
+  // Sees every message as it is sent, before delivery (traces, tests); while
+  // one is set, every call travels as messages.
   using TObservateur = std::function<void(const TCoteBoucleLocale& ADestinataire, const TMessageBoucleLocale&)>;
   void SetObservateur(TObservateur AObservateur) { FObservateur = std::move(AObservateur); }
 
