@@ -83,7 +83,7 @@ class TConnexionBoucleLocale;
 // One end of the connection: what it serves, what it awaits, and its
 // serialization context (where it is named "Interlocuteur"). Aggregated into
 // its connection: references to it keep the connection alive.
-class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
+class TCoteBoucleLocale final : public TInterlocuteurSansRoutage {
   QL_CLASSE(TCoteBoucleLocale, TInterlocuteurSansRoutage)
 
  public:

@@ -26,7 +26,7 @@ int32_t TGestionnaireReponsesServicesInvocables::NumeroSuivant() {
 
 int32_t TGestionnaireReponsesServicesInvocables::ReserverNumero() {
   const int32_t numero = NumeroSuivant();
-  if (Trouver(numero) != FAbonnes.end())
+  if (!FAbonnes.empty() && Trouver(numero) != FAbonnes.end())
     throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
   return numero;
 }
