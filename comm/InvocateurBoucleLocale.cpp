@@ -1,6 +1,7 @@
 #include "comm/InvocateurBoucleLocale.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "comm/ImplServiceGestionProxies.h"
@@ -271,7 +272,9 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
   TMessageBoucleLocale reponse;
   reponse.Numero = AMessage.Numero;
   try {
-    reponse.Charge = Servir(AMessage);
+    reponse.Charge = PrendreTamponOctets();
+    Servir(reponse.Charge, AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge, AMessage.DonneesAnnexes,
+           AMessage.Autorisations);
     reponse.Genre = TypeMessageBoucleLocale::tmbReponse;
   } catch (const std::exception& e) {
     reponse.Charge = ExceptionEnOctets(e, FContexte);
@@ -283,15 +286,13 @@ void TCoteBoucleLocale::RecevoirRequete(TMessageBoucleLocale& AMessage) {
 // Dispatches one request to the service it names, refusing a service that
 // is not offered to the client at the other end: holding a service's GUID
 // (or a description of it) is not enough to reach it.
-std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMessage) {
-  if (FListeProxies == nullptr) LeverProxyNonRecense(AMessage.GuidService);
+void TCoteBoucleLocale::Servir(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                               std::span<const uint8_t> ACharge, std::span<const uint8_t> ADonneesAnnexes,
+                               uint32_t AAutorisations) {
   // Held for the call: the service may withdraw its proxy meanwhile.
-  const IPtr<IProxyServiceInvocable> proxy =
-      AMessage.GuidService == IServiceGestionProxies::IID
-          ? FListeProxies->GetProxy(AMessage.GuidService)
-          : IPtr<IProxyServiceInvocable>(FListeProxies->ProxyOffertA(AMessage.GuidService, FTypeClientDistant));
-  if (!proxy) LeverProxyNonRecense(AMessage.GuidService);
-  TSessionCouranteTemporaire session(FGestionSessionCourante, FSession);
+  const IPtr<IProxyServiceInvocable> proxy = ProxyServi(AGuidService);
+  std::optional<TSessionCouranteTemporaire> session;
+  if (FGestionSessionCourante) session.emplace(FGestionSessionCourante, FSession);
   TTypeClientAppelantTemporaire typeClient(FTypeClientDistant);
   // The other end is the caller while the request runs.
   struct TAppelantServi {
@@ -300,9 +301,25 @@ std::vector<uint8_t> TCoteBoucleLocale::Servir(const TMessageBoucleLocale& AMess
     ~TAppelantServi() { Cote.SetIdAppelant(Precedent); }
   } appelant{*this, GetIdAppelant()};
   SetIdAppelant(GetPair().GetIdentifiant());
-  return FListeProxies->InvoquerProxy(proxy, AMessage.GuidService, AMessage.IndiceMethode, AMessage.Charge,
-                                      AMessage.DonneesAnnexes, FGestionDonneesAnnexes, FContexte,
-                                      AMessage.Autorisations);
+  FListeProxies->InvoquerProxy(AReponse, proxy, AGuidService, AIndiceMethode, ACharge, ADonneesAnnexes,
+                               FGestionDonneesAnnexes, FContexte, AAutorisations);
+}
+
+IPtr<IProxyServiceInvocable> TCoteBoucleLocale::ProxyServi(const TGUID& AGuidService) {
+  if (FListeProxies == nullptr) LeverProxyNonRecense(AGuidService);
+  const uint64_t generation = FListeProxies->Generation();
+  // The kinds of client are asked again: only the lookup is skipped.
+  if (FProxyRetenu != nullptr && FGenerationRetenue == generation && AGuidService == FGuidRetenu &&
+      (FProxyRetenu->GetTypesClients() & FTypeClientDistant) != 0)
+    return IPtr<IProxyServiceInvocable>(FProxyRetenu);
+  // The proxy-management service answers whatever the kind of client.
+  if (AGuidService == IServiceGestionProxies::IID) return FListeProxies->GetProxy(AGuidService);
+  IProxyServiceInvocable* proxy = FListeProxies->ProxyOffertA(AGuidService, FTypeClientDistant);
+  if (proxy == nullptr) LeverProxyNonRecense(AGuidService);
+  FProxyRetenu = proxy;
+  FGuidRetenu = AGuidService;
+  FGenerationRetenue = generation;
+  return IPtr<IProxyServiceInvocable>(proxy);
 }
 
 void TCoteBoucleLocale::RecevoirException(const TMessageBoucleLocale& AMessage) {
@@ -431,11 +448,7 @@ bool TConnexionBoucleLocale::TraiterUnMessage() {
 }
 
 void TConnexionBoucleLocale::Livrer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale& AMessage) {
-  struct TProfondeur {
-    int32_t& Valeur;
-    explicit TProfondeur(int32_t& AValeur) : Valeur(AValeur) { ++Valeur; }
-    ~TProfondeur() { --Valeur; }
-  } profondeur(FProfondeurTraitement);
+  const TProfondeurLivraison profondeur(FProfondeurTraitement);
   ADestinataire.Recevoir(AMessage);
   RendreTamponOctets(std::move(AMessage.Charge));
   RendreTamponOctets(std::move(AMessage.DonneesAnnexes));
@@ -484,6 +497,21 @@ void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGU
                                        int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
                                        uint32_t AAutorisations, bool AAsynchronePossible) {
   TConnexionBoucleLocale& connexion = FCote->GetConnexion();
+  // A waited call, answered, that would be delivered at once (the
+  // reusable subscriber free, since no call of this invoker waits).
+  if (!AAsynchronePossible && FAbonneLibre != nullptr &&
+      (AAutorisations & (kAutorisationSansReponse | kAutorisationAppelCallback)) == 0 &&
+      connexion.FProfondeurTraitement == 0 && connexion.RienEnTransit()) {
+    InvoquerDirectement(AReponse, AGuidService, AIndiceMethode, AParametres, AAutorisations);
+    return;
+  }
+  InvoquerParMessage(AReponse, AGuidService, AIndiceMethode, AParametres, AAutorisations, AAsynchronePossible);
+}
+
+void TInvocateurBoucleLocale::InvoquerParMessage(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
+                                                 int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                                                 uint32_t AAutorisations, bool AAsynchronePossible) {
+  TConnexionBoucleLocale& connexion = FCote->GetConnexion();
   TMessageBoucleLocale requete;
   requete.Autorisations = AAutorisations;
   requete.GuidService = AGuidService;
@@ -508,16 +536,13 @@ void TInvocateurBoucleLocale::Invoquer(std::vector<uint8_t>& AReponse, const TGU
     else
       FAbonne = std::move(nouveau);
   }
-  struct TFinAppel {
-    TInvocateurBoucleLocale& Invocateur;
-    TAbonneSynchroneBoucleLocale& Abonne;
-    bool Reutilisable;
-    ~TFinAppel() {
-      Abonne.Detacher();
-      if (Reutilisable) Invocateur.FAbonneLibre = &Abonne;
-    }
-  } fin{*this, *abonne, !propre};
+  const TFinAppel fin{*this, *abonne, !propre};
   AttendreReponse(AReponse, std::move(requete), *abonne, propre ? propre : FAbonne);
+}
+
+TInvocateurBoucleLocale::TFinAppel::~TFinAppel() {
+  Abonne.Detacher();
+  if (Reutilisable) Invocateur.FAbonneLibre = &Abonne;
 }
 
 void TInvocateurBoucleLocale::AttendreReponse(std::vector<uint8_t>& AReponse, TMessageBoucleLocale&& ARequete,
@@ -530,16 +555,95 @@ void TInvocateurBoucleLocale::AttendreReponse(std::vector<uint8_t>& AReponse, TM
   const int32_t numero = ARequete.Numero;
   try {
     EnvoyerRequete(connexion, FCote->GetPair(), gestionnaire, std::move(ARequete));
-    // Sending delivers at once unless a delivery was already running: the
-    // answer may be there already, with nothing left to wait for.
-    if (!AAbonne.EstTerminee()) connexion.GetAttente()->Attendre(IPtr<IConditionFinDAttente>(&AAbonne), 0);
   } catch (...) {
     gestionnaire.Terminer(numero, true, StringView());
     throw;
   }
+  AttendreFin(AAbonne, numero);
+}
+
+// Sending delivers at once unless a delivery was already running: the
+// answer may be there already, with nothing left to wait for.
+void TInvocateurBoucleLocale::AttendreFin(TAbonneSynchroneBoucleLocale& AAbonne, int32_t ANumero) {
+  IGestionnaireReponsesServicesInvocables& gestionnaire = FCote->GestionnaireReponses();
+  try {
+    if (!AAbonne.EstTerminee())
+      FCote->GetConnexion().GetAttente()->Attendre(IPtr<IConditionFinDAttente>(&AAbonne), 0);
+  } catch (...) {
+    gestionnaire.Terminer(ANumero, true, StringView());
+    throw;
+  }
   // A wait cut short leaves the subscription behind: end it.
-  if (!AAbonne.EstTerminee()) gestionnaire.Terminer(numero, true, StringView());
+  if (!AAbonne.EstTerminee()) gestionnaire.Terminer(ANumero, true, StringView());
   AAbonne.VerifierReponse();
+}
+
+// What the connection would do with the request, without the message: the
+// serving side serves it at once (a delivery running meanwhile, so that what
+// the service sends waits), and its answer is written into AReponse. When
+// nothing else went meanwhile the answer is the next message and is taken as
+// delivered; otherwise it travels after the rest, to the subscription the
+// call makes then under the number it reserved, and is waited for.
+void TInvocateurBoucleLocale::InvoquerDirectement(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
+                                                  int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                                                  uint32_t AAutorisations) {
+  TConnexionBoucleLocale& connexion = FCote->GetConnexion();
+  QL_VERIFIER_SEQUENCE(connexion.FSequence);
+  TCoteBoucleLocale& serveur = FCote->GetPair();
+  TGestionnaireReponsesServicesInvocables& gestionnaire = FCote->GestionnaireReponses();
+  std::vector<uint8_t> annexes;
+  if (FCote->AvecGestionDonneesAnnexes()) FCote->EcrireDonneesAnnexes(AAutorisations, annexes);
+  AReponse.clear();
+  const int32_t numero = gestionnaire.ReserverNumero();
+
+  TAbonneSynchroneBoucleLocale& abonne = *std::exchange(FAbonneLibre, nullptr);
+  const TFinAppel fin{*this, abonne, true};
+  bool livree = false;
+  try {
+    {
+      const TConnexionBoucleLocale::TProfondeurLivraison profondeur(connexion.FProfondeurTraitement);
+      // The request's bytes are read where the caller wrote them: it waits
+      // meanwhile.
+      std::vector<uint8_t> exception;
+      bool echec = false;
+      try {
+        serveur.Servir(AReponse, AGuidService, AIndiceMethode, AParametres, annexes, AAutorisations);
+        livree = connexion.RienEnTransit();
+      } catch (const std::exception& e) {
+        AReponse.clear();
+        exception = ExceptionEnOctets(e, serveur.GetContexteSerialisation());
+        echec = true;
+      }
+      if (!livree) {
+        TMessageBoucleLocale reponse;
+        reponse.Numero = numero;
+        if (echec) {
+          reponse.Genre = TypeMessageBoucleLocale::tmbException;
+          reponse.Charge = std::move(exception);
+        } else {
+          reponse.Genre = TypeMessageBoucleLocale::tmbReponse;
+          reponse.Charge = PrendreTamponOctets();
+          reponse.Charge.swap(AReponse);
+        }
+        abonne.Preparer(AAutorisations, AReponse);
+        gestionnaire.AbonnerSous(numero, FAbonne);
+        connexion.Envoyer(*FCote, std::move(reponse));
+      }
+    }
+    RendreTamponOctets(std::move(annexes));
+    if (!livree) connexion.LivrerMessages();
+  } catch (...) {
+    // As when a request cannot be sent: the subscriptions made for it end.
+    AReponse.clear();
+    try {
+      gestionnaire.TerminerAbonnementsRecents(StringView());
+    } catch (...) {
+    }
+    gestionnaire.Terminer(numero, true, StringView());
+    throw;
+  }
+  gestionnaire.OublierAbonnementsRecents();
+  if (!livree) AttendreFin(abonne, numero);
 }
 
 }  // namespace ql

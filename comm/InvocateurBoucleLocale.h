@@ -18,9 +18,14 @@
 // after the current one. Waits for an answer deliver the queue too, so a
 // call made from inside a delivery still gets its answer. Since nothing is
 // delivered elsewhere, a wait that finds nothing left in transit ends: the
-// call then raises EAbort, as a wait cut short does. A connection belongs to
-// the first thread that sends, delivers or closes on it (checked in the
-// builds with checks) until DetacherThread hands it over; Poster and
+// call then raises EAbort, as a wait cut short does. A waited call made
+// while nothing is in transit and no delivery runs skips the messages: the
+// serving side reads its request where the caller wrote it and writes the
+// answer into the caller's buffer, which then counts as delivered unless
+// something went meanwhile (the answer then follows it as a message). It
+// takes its call number all the same. A connection belongs to the first
+// thread that sends, delivers or closes on it (checked in the builds with
+// checks) until DetacherThread hands it over; Poster and
 // AucunMessageEnAttente are for any thread.
 //
 // Programs join processes through interlocutors (comm/Interlocuteur) and
@@ -41,6 +46,7 @@
 #include "framework/invocation/I_Interlocuteur.h"
 #include "framework/base/GUID.h"
 #include "framework/boucle/I_Attente.h"
+#include "framework/invocation/GestionnaireReponsesServicesInvocables.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
 #include "framework/invocation/I_GestionnaireReponsesServicesInvocables.h"
 #include "framework/invocation/I_InvocateurService.h"
@@ -77,7 +83,7 @@ class TConnexionBoucleLocale;
 // One end of the connection: what it serves, what it awaits, and its
 // serialization context (where it is named "Interlocuteur"). Aggregated into
 // its connection: references to it keep the connection alive.
-class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
+class TCoteBoucleLocale final : public TInterlocuteurSansRoutage {
   QL_CLASSE(TCoteBoucleLocale, TInterlocuteurSansRoutage)
 
  public:
@@ -98,7 +104,7 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
   // every other name.
   void SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) override;
   // The response manager, held as long as the side lives.
-  IGestionnaireReponsesServicesInvocables& GestionnaireReponses() const { return *FGestionnaireReponses; }
+  TGestionnaireReponsesServicesInvocables& GestionnaireReponses() const { return *FGestionnaireReponses; }
   TConnexionBoucleLocale& GetConnexion() const { return FConnexion; }
   TCoteBoucleLocale& GetPair() const;
 
@@ -106,10 +112,16 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
   // request is served only by the proxies offered to the kind of client at
   // the other end: the calling side, whose other end is of no kind, serves
   // none of the proxies it loaded.
-  void SetListeProxies(TListeProxiesServicesInvocables* AListe) { FListeProxies = AListe; }
+  void SetListeProxies(TListeProxiesServicesInvocables* AListe) {
+    FListeProxies = AListe;
+    FProxyRetenu = nullptr;
+  }
   // The kind of client at the other end: a request reaches only the services
   // offered to it (and the proxy-management service).
-  void SetTypeClientDistant(uint32_t ATypeClient) { FTypeClientDistant = ATypeClient; }
+  void SetTypeClientDistant(uint32_t ATypeClient) {
+    FTypeClientDistant = ATypeClient;
+    FProxyRetenu = nullptr;
+  }
   // The session the requests served here run under, made current in
   // AGestionSessionCourante for each of them.
   void SetSession(const IPtr<IAccesseurLectureEcritureSessionCourante>& AGestionSessionCourante,
@@ -118,6 +130,7 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
   // The annex data of a call, written by this side's manager into AOctets
   // (left empty when it has none).
   void EcrireDonneesAnnexes(uint32_t AAutorisations, std::vector<uint8_t>& AOctets);
+  bool AvecGestionDonneesAnnexes() const { return static_cast<bool>(FGestionDonneesAnnexes); }
   std::vector<uint8_t> SerialiserDonneesAnnexes(uint32_t AAutorisations) override;
 
  protected:
@@ -125,22 +138,35 @@ class TCoteBoucleLocale : public TInterlocuteurSansRoutage {
 
  private:
   friend class TConnexionBoucleLocale;
+  friend class TInvocateurBoucleLocale;
 
   // Routes one message received from the other end.
   void Recevoir(TMessageBoucleLocale& AMessage);
   void RecevoirRequete(TMessageBoucleLocale& AMessage);
   void RecevoirAppelCallback(const TMessageBoucleLocale& AMessage);
   void RecevoirException(const TMessageBoucleLocale& AMessage);
-  std::vector<uint8_t> Servir(const TMessageBoucleLocale& AMessage);
+  // Dispatches one request to the service it names; its answer's payload
+  // goes into AReponse.
+  void Servir(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+              std::span<const uint8_t> ACharge, std::span<const uint8_t> ADonneesAnnexes, uint32_t AAutorisations);
+  // The proxy that serves AGuidService to the other end, held for the call;
+  // raises "Service non recensé %s" when there is none.
+  IPtr<IProxyServiceInvocable> ProxyServi(const TGUID& AGuidService);
 
   TConnexionBoucleLocale& FConnexion;
-  IPtr<IGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
+  IPtr<TGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
   IPtr<IGestionDonneesAnnexes> FGestionDonneesAnnexes;
   IPtr<IContexteSerialisation> FContexte;
   TListeProxiesServicesInvocables* FListeProxies = nullptr;
   uint32_t FTypeClientDistant = 0;
   IPtr<IAccesseurLectureEcritureSessionCourante> FGestionSessionCourante;
   IPtr<ISessionUtilisateur> FSession;
+  // The proxy the last request reached, kept (not held: the list holds it)
+  // while the list stays at the generation it was found in, so that the
+  // requests that follow for the same service skip the lookup.
+  IProxyServiceInvocable* FProxyRetenu = nullptr;
+  TGUID FGuidRetenu{};
+  uint64_t FGenerationRetenue = 0;
 };
 
 class TConnexionBoucleLocale : public TObjetInterfacable {
@@ -172,7 +198,8 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   IPtr<IAttente> GetAttente() const { return FAttente; }
   void SetAttente(const IPtr<IAttente>& AAttente) { FAttente = AAttente; }
 
-  // Sees every message as it is sent, before delivery (traces, tests).
+  // Sees every message as it is sent, before delivery (traces, tests); while
+  // one is set, every call travels as messages.
   using TObservateur = std::function<void(const TCoteBoucleLocale& ADestinataire, const TMessageBoucleLocale&)>;
   void SetObservateur(TObservateur AObservateur) { FObservateur = std::move(AObservateur); }
 
@@ -202,10 +229,26 @@ class TConnexionBoucleLocale : public TObjetInterfacable {
   ~TConnexionBoucleLocale() override;
 
  private:
+  friend class TInvocateurBoucleLocale;
+
   struct TMessageEnTransit {
     TCoteBoucleLocale* Destinataire;
     TMessageBoucleLocale Message;
   };
+  // A delivery running for the time it lives.
+  struct TProfondeurLivraison {
+    int32_t& Valeur;
+    explicit TProfondeurLivraison(int32_t& AValeur) : Valeur(AValeur) { ++Valeur; }
+    ~TProfondeurLivraison() { --Valeur; }
+    TProfondeurLivraison(const TProfondeurLivraison&) = delete;
+    TProfondeurLivraison& operator=(const TProfondeurLivraison&) = delete;
+  };
+  // Nothing in transit and nobody to see messages: a message sent now would
+  // be the next delivered.
+  bool RienEnTransit() const {
+    return !FFermee && !FObservateur && FNombreEnTransit.load(std::memory_order_acquire) == 0 &&
+           !FTeteHorsFilePresente.load(std::memory_order_acquire);
+  }
   bool TraiterUnMessage();
   // Delivers one message taken out of the queue (or never put in it).
   void Livrer(TCoteBoucleLocale& ADestinataire, TMessageBoucleLocale& AMessage);
@@ -252,8 +295,27 @@ class TInvocateurBoucleLocale : public TImplemente<TObjetInterfacable, IInvocate
                 std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override;
 
  private:
+  // The end of a synchronous call: nothing more goes into the caller's
+  // buffer, and the reusable subscriber is free again.
+  struct TFinAppel {
+    TInvocateurBoucleLocale& Invocateur;
+    TAbonneSynchroneBoucleLocale& Abonne;
+    bool Reutilisable;
+    ~TFinAppel();
+  };
+
+  // A call that travels as messages through the connection's queue.
+  [[gnu::noinline]] void InvoquerParMessage(std::vector<uint8_t>& AReponse, const TGUID& AGuidService,
+                                            int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                                            uint32_t AAutorisations, bool AAsynchronePossible);
   void AttendreReponse(std::vector<uint8_t>& AReponse, TMessageBoucleLocale&& ARequete,
                        TAbonneSynchroneBoucleLocale& AAbonne, const IPtr<IAbonneReponseServiceInvocable>& AReference);
+  // A waited call sent while nothing is in transit and no delivery runs:
+  // served at once, its answer written straight into AReponse when it is
+  // the next message, else sent after what went meanwhile and waited for.
+  void InvoquerDirectement(std::vector<uint8_t>& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                           std::span<const uint8_t> AParametres, uint32_t AAutorisations);
+  void AttendreFin(TAbonneSynchroneBoucleLocale& AAbonne, int32_t ANumero);
 
   TCoteBoucleLocale* FCote;
   IPtr<IInterface> FConnexion;  // keeps the side alive

@@ -168,7 +168,10 @@ void TAbonneReponseCallback::SurReponse(int32_t AStatut, int64_t, const std::vec
                                         uint32_t AInfo, const IPtr<IContexteSerialisation>& AContexte) {
   // Held for the call: the callback may end its own subscription.
   IPtr<IProxyServiceInvocable> proxy = FProxy;
-  if (proxy) (void)proxy->Invoquer(AStatut, AContexte, AReponse, AInfo, nullptr);
+  if (!proxy) return;
+  // A callback's call brings nothing back.
+  std::vector<uint8_t> sorties;
+  proxy->Invoquer(sorties, AStatut, AContexte, AReponse, AInfo, nullptr);
 }
 
 void TAbonneReponseCallback::SurException(std::unique_ptr<Exception>) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +17,12 @@ struct TGUID {
   uint16_t D3 = 0;
   std::array<uint8_t, 8> D4{};
 
-  friend constexpr bool operator==(const TGUID&, const TGUID&) = default;
+  // Two 64-bit comparisons, rather than one per field and byte.
+  friend constexpr bool operator==(const TGUID& A, const TGUID& B) noexcept {
+    const auto a = std::bit_cast<std::array<uint64_t, 2>>(A);
+    const auto b = std::bit_cast<std::array<uint64_t, 2>>(B);
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+  }
   friend constexpr auto operator<=>(const TGUID&, const TGUID&) = default;
 
   bool EstNul() const { return *this == TGUID{}; }
@@ -36,6 +42,8 @@ struct TGUID {
   template <size_t N>
   static consteval TGUID Litteral(const char (&ATexte)[N]);
 };
+
+static_assert(sizeof(TGUID) == 16, "a GUID is its 16 bytes, without padding");
 
 namespace detail {
 consteval uint32_t ChiffreHexa(char c) {

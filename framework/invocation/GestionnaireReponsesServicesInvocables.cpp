@@ -12,23 +12,39 @@ namespace ql {
 int32_t TGestionnaireReponsesServicesInvocables::Abonner(const IPtr<IAbonneReponseServiceInvocable>& AAbonne) {
   // A nil subscriber could never be told anything.
   if (!AAbonne) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+  const int32_t numero = NumeroSuivant();
+  AbonnerSous(numero, AAbonne);
+  return numero;
+}
+
+int32_t TGestionnaireReponsesServicesInvocables::NumeroSuivant() {
   // Numbers are never 0 (0 means that no answer is awaited): after the
   // largest one, numbering starts again at 1.
   if (FDernierNumero == std::numeric_limits<int32_t>::max()) FDernierNumero = 0;
-  const int32_t numero = ++FDernierNumero;
-  // A call still awaited since the previous turn keeps its number.
-  auto position = PositionDe(numero);
-  if (position != FAbonnes.end() && position->first == numero)
+  return ++FDernierNumero;
+}
+
+int32_t TGestionnaireReponsesServicesInvocables::ReserverNumero() {
+  const int32_t numero = NumeroSuivant();
+  if (!FAbonnes.empty() && Trouver(numero) != FAbonnes.end())
     throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
-  position = FAbonnes.emplace(position, numero, AAbonne);
+  return numero;
+}
+
+void TGestionnaireReponsesServicesInvocables::AbonnerSous(int32_t ANumero,
+                                                          const IPtr<IAbonneReponseServiceInvocable>& AAbonne) {
+  // A call still awaited since the previous turn keeps its number.
+  auto position = PositionDe(ANumero);
+  if (position != FAbonnes.end() && position->first == ANumero)
+    throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
+  position = FAbonnes.emplace(position, ANumero, AAbonne);
   try {
-    FNumerosRecents.push_back(numero);
+    FNumerosRecents.push_back(ANumero);
   } catch (...) {
     // Nothing is added when the number cannot be kept among the recent ones.
     FAbonnes.erase(position);
     throw;
   }
-  return numero;
 }
 
 void TGestionnaireReponsesServicesInvocables::OublierAbonnementsRecents() {

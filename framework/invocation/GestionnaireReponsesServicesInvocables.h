@@ -24,6 +24,14 @@ class TGestionnaireReponsesServicesInvocables
   TGestionnaireReponsesServicesInvocables() : TImplemente(true) {}
 
   int32_t Abonner(const IPtr<IAbonneReponseServiceInvocable>& AAbonne) override;
+  // The number Abonner would give now, taken without subscribing anybody: a
+  // call that may get its answer at once keeps the numbering as if it had
+  // subscribed, and subscribes under it with AbonnerSous only if it must
+  // wait after all. Raises as Abonner when the number is still held.
+  int32_t ReserverNumero();
+  // Subscribes AAbonne under ANumero, a number reserved beforehand; it
+  // becomes a recent subscription, as with Abonner.
+  void AbonnerSous(int32_t ANumero, const IPtr<IAbonneReponseServiceInvocable>& AAbonne);
   void OublierAbonnementsRecents() override;
   void TerminerAbonnementsRecents(StringView AMessage) override;
   void RecevoirReponse(int32_t ANumero, int32_t AStatut, int64_t AValeur, const std::vector<uint8_t>& AReponse,
@@ -44,6 +52,8 @@ class TGestionnaireReponsesServicesInvocables
  private:
   using TAbonnes = std::vector<std::pair<int32_t, IPtr<IAbonneReponseServiceInvocable>>>;
 
+  // The next number (never 0), not checked.
+  int32_t NumeroSuivant();
   // The first entry whose number is not below ANumero.
   TAbonnes::iterator PositionDe(int32_t ANumero);
   // The entry of ANumero, or the end.

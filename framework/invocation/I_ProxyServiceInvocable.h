@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "framework/base/GUID.h"
@@ -31,10 +32,13 @@ struct IProxyServiceInvocable : virtual IInterface {
   virtual IPtr<IInvocateurService> GetInvocateur() = 0;
   virtual void SetInvocateur(const IPtr<IInvocateurService>& AInvocateur) = 0;
   // Serving side: runs the method of slot AIndiceMethode with the serialized
-  // parameters; answers the serialized outputs.
-  virtual std::vector<uint8_t> Invoquer(int32_t AIndiceMethode, const IPtr<IContexteSerialisation>& AContexteSerialisation,
-                                        const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
-                                        const IPtr<IJournalInvocationsServices>& AJournal) = 0;
+  // parameters, read where they lie; the serialized outputs replace the
+  // content of AReponse, whose block is kept (the connection hands the
+  // caller's answer buffer down). AReponse is undefined when it raises.
+  virtual void Invoquer(std::vector<uint8_t>& AReponse, int32_t AIndiceMethode,
+                        const IPtr<IContexteSerialisation>& AContexteSerialisation,
+                        std::span<const uint8_t> AParametres, uint32_t AAutorisations,
+                        const IPtr<IJournalInvocationsServices>& AJournal) = 0;
 };
 
 }  // namespace ql

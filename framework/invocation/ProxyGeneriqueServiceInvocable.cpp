@@ -268,10 +268,10 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
 
 // ---- Serving side ----
 
-std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
-    int32_t AIndiceMethode, const IPtr<IContexteSerialisation>& AContexteSerialisation,
-    const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
-    const IPtr<IJournalInvocationsServices>& AJournal) {
+void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, int32_t AIndiceMethode,
+                                               const IPtr<IContexteSerialisation>& AContexteSerialisation,
+                                               std::span<const uint8_t> AParametres, uint32_t AAutorisations,
+                                               const IPtr<IJournalInvocationsServices>& AJournal) {
   // Without the compiled interface no call block can reach the object:
   // refused before anything is read.
   if (!InfoService || !Concentrateur->EstGeneree())
@@ -342,9 +342,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     const TEtapeParametreAppel& parametre = plan[i];
     if (parametre.Sortant()) parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EntreeSortieParValeur());
   }
-  std::vector<uint8_t> reponse = PrendreTamponOctets();
-  reponse.assign(flux.Memory(), flux.Memory() + flux.GetSize());
-  return reponse;
+  AReponse.assign(flux.Memory(), flux.Memory() + flux.GetSize());
 }
 
 // ---- Serialized form ----

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
@@ -90,11 +91,11 @@ class TProxyGeneriqueServiceInvocable : public TImplemente<TProxyServiceInvocabl
   void SetService(const IPtr<IInterface>& AService) override;
 
   // Serving side: one call of method AIndiceMethode with its serialized
-  // inputs; answers its serialized outputs. Refuses a word that differs from
-  // the expected one outside the transport bits.
-  std::vector<uint8_t> Invoquer(int32_t AIndiceMethode, const IPtr<IContexteSerialisation>& AContexteSerialisation,
-                                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
-                                const IPtr<IJournalInvocationsServices>& AJournal) override;
+  // inputs; its serialized outputs go into AReponse. Refuses a word that
+  // differs from the expected one outside the transport bits.
+  void Invoquer(std::vector<uint8_t>& AReponse, int32_t AIndiceMethode,
+                const IPtr<IContexteSerialisation>& AContexteSerialisation, std::span<const uint8_t> AParametres,
+                uint32_t AAutorisations, const IPtr<IJournalInvocationsServices>& AJournal) override;
 
   // Calling side: sends the call laid out in AAppel (method ANumeroMethode,
   // 3 and up) through the invoker and copies the outputs back into it.

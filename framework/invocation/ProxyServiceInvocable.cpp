@@ -5,6 +5,7 @@
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
+#include "framework/invocation/TamponsMessage.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/systeme/QLPath.h"
 
@@ -69,9 +70,8 @@ void TProxyServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseForm
 TProxyServiceLocal::TProxyServiceLocal(const TGUID& AGuidService)
     : TProxyServiceInvocable(AGuidService, 0x80000000u, false) {}
 
-std::vector<uint8_t> TProxyServiceLocal::Invoquer(int32_t, const IPtr<IContexteSerialisation>&,
-                                                  const std::vector<uint8_t>&, uint32_t,
-                                                  const IPtr<IJournalInvocationsServices>&) {
+void TProxyServiceLocal::Invoquer(std::vector<uint8_t>&, int32_t, const IPtr<IContexteSerialisation>&,
+                                  std::span<const uint8_t>, uint32_t, const IPtr<IJournalInvocationsServices>&) {
   throw Exception(ChargerChaineRessource(ProxyServiceInvocable_RS_InvocationADistanceInterdite));
 }
 
@@ -134,6 +134,7 @@ IPtr<IProxyServiceInvocable> TListeProxiesServicesInvocables::GetProxy(const TGU
 
 void TListeProxiesServicesInvocables::SetProxy(const TGUID& AGuidService,
                                                const IPtr<IProxyServiceInvocable>& AProxy) {
+  ++FGeneration;
   const auto position = FPositions.find(AGuidService);
   if (AProxy) {
     if (position != FPositions.end()) {
@@ -177,6 +178,7 @@ IPtr<IInterface> TListeProxiesServicesInvocables::GetServiceDeGuid(const TGUID& 
 }
 
 void TListeProxiesServicesInvocables::Vider() {
+  ++FGeneration;
   FPositions.clear();
   FProxies.clear();
 }
@@ -205,15 +207,20 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerService(
     const TGUID& AGuidService, int32_t AIndiceMethode, const std::vector<uint8_t>& AParametres,
     const std::vector<uint8_t>& ADonneesAnnexes, const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
     const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations) {
-  return InvoquerProxy(GetProxy(AGuidService), AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
-                       AGestionDonneesAnnexes, AContexteSerialisation, AAutorisations);
+  std::vector<uint8_t> reponse = PrendreTamponOctets();
+  InvoquerProxy(reponse, GetProxy(AGuidService), AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
+                AGestionDonneesAnnexes, AContexteSerialisation, AAutorisations);
+  return reponse;
 }
 
-std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerProxy(
-    const IPtr<IProxyServiceInvocable>& AProxy, const TGUID& AGuidService, int32_t AIndiceMethode,
-    const std::vector<uint8_t>& AParametres, const std::vector<uint8_t>& ADonneesAnnexes,
-    const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
-    const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations) {
+void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& AReponse,
+                                                    const IPtr<IProxyServiceInvocable>& AProxy,
+                                                    const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                    std::span<const uint8_t> AParametres,
+                                                    std::span<const uint8_t> ADonneesAnnexes,
+                                                    const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
+                                                    const IPtr<IContexteSerialisation>& AContexteSerialisation,
+                                                    uint32_t AAutorisations) {
   // The journal as it is now: switching it off during the call changes
   // nothing for this call.
   const IPtr<IJournalInvocationsServices> journal = FJournalInvocations;
@@ -223,7 +230,7 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerProxy(
 
   IPtr<ITransactionBackendServices> transaction;
   if (AGestionDonneesAnnexes && (AAutorisations & kAutorisationSansDonneesAnnexes) == 0) {
-    TFluxLectureOctets flux(ADonneesAnnexes);
+    TFluxLectureOctets flux(ADonneesAnnexes.data(), static_cast<int64_t>(ADonneesAnnexes.size()));
     TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
     transaction = AGestionDonneesAnnexes->Lire(formateur, AAutorisations);
   }
@@ -238,9 +245,8 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerProxy(
     }
   }
 
-  std::vector<uint8_t> reponse;
   try {
-    reponse = AProxy->Invoquer(AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, journal);
+    AProxy->Invoquer(AReponse, AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations, journal);
   } catch (const std::exception& e) {
     journaliser(e);
     TerminerEnEchec(transaction, journaliser);
@@ -258,7 +264,6 @@ std::vector<uint8_t> TListeProxiesServicesInvocables::InvoquerProxy(
       throw;
     }
   }
-  return reponse;
 }
 
 }  // namespace ql

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -90,9 +91,9 @@ class TProxyServiceLocal : public TProxyServiceInvocable {
   bool EstSansSortie() override { return false; }
   // Raises "L'invocation à distance n'est pas autorisée pour ce type de
   // service".
-  std::vector<uint8_t> Invoquer(int32_t AIndiceMethode, const IPtr<IContexteSerialisation>& AContexteSerialisation,
-                                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
-                                const IPtr<IJournalInvocationsServices>& AJournal) override;
+  void Invoquer(std::vector<uint8_t>& AReponse, int32_t AIndiceMethode,
+                const IPtr<IContexteSerialisation>& AContexteSerialisation, std::span<const uint8_t> AParametres,
+                uint32_t AAutorisations, const IPtr<IJournalInvocationsServices>& AJournal) override;
 };
 
 // Writes the journal's lines to daily trace files through an asynchronous
@@ -177,6 +178,9 @@ class TListeProxiesServicesInvocables {
   // The proxy of AGuidService when it is among TableauProxies
   // (ATypeDeClient), else nil; the list keeps holding it.
   IProxyServiceInvocable* ProxyOffertA(const TGUID& AGuidService, uint32_t ATypeDeClient) const;
+  // Changes with every SetProxy and Vider: a proxy found while it is
+  // unchanged is still the list's, held by it, for the same GUID.
+  uint64_t Generation() const { return FGeneration; }
 
   // Serving side: one incoming request. Reads the annex data (unless the
   // word has kAutorisationSansDonneesAnnexes or there is no manager), frames
@@ -189,13 +193,13 @@ class TListeProxiesServicesInvocables {
                                        const IPtr<IContexteSerialisation>& AContexteSerialisation,
                                        uint32_t AAutorisations);
   // The same with the proxy of AGuidService already found (and held by the
-  // caller for the call).
-  std::vector<uint8_t> InvoquerProxy(const IPtr<IProxyServiceInvocable>& AProxy, const TGUID& AGuidService,
-                                     int32_t AIndiceMethode, const std::vector<uint8_t>& AParametres,
-                                     const std::vector<uint8_t>& ADonneesAnnexes,
-                                     const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
-                                     const IPtr<IContexteSerialisation>& AContexteSerialisation,
-                                     uint32_t AAutorisations);
+  // caller for the call), the answer written into AReponse as the proxy
+  // writes it.
+  void InvoquerProxy(std::vector<uint8_t>& AReponse, const IPtr<IProxyServiceInvocable>& AProxy,
+                     const TGUID& AGuidService, int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                     std::span<const uint8_t> ADonneesAnnexes,
+                     const IPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes,
+                     const IPtr<IContexteSerialisation>& AContexteSerialisation, uint32_t AAutorisations);
 
   // The invocation journal; nil (the default) writes nothing. Set and
   // cleared between requests (by the debugging service, itself a request).
@@ -205,6 +209,7 @@ class TListeProxiesServicesInvocables {
   // In registration order, so that TableauProxies answers a stable order.
   std::vector<IPtr<IProxyServiceInvocable>> FProxies;
   std::unordered_map<TGUID, size_t> FPositions;
+  uint64_t FGeneration = 0;
 };
 
 }  // namespace ql

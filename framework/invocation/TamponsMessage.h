@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "framework/base/Flux.h"
@@ -60,7 +61,7 @@ class TTamponsMessage {
   // place from their start (they stay as they are while it reads), with
   // AContexte (borrowed). FluxLu() is read only after this: it may still
   // point at the bytes of the level's last use.
-  TFormateurBinaireLocal& Lecteur(const std::vector<uint8_t>& AOctets, const IPtr<IContexteSerialisation>& AContexte) {
+  TFormateurBinaireLocal& Lecteur(std::span<const uint8_t> AOctets, const IPtr<IContexteSerialisation>& AContexte) {
     FTampons->Lecture.Relire(AOctets.data(), static_cast<int64_t>(AOctets.size()));
     return FTampons->Lecteur.Reprendre(AContexte);
   }

@@ -45,16 +45,16 @@ class TProxyEssai : public TProxyServiceInvocable {
   TProxyEssai() : TProxyServiceInvocable(kGuidService, kTousTypesClients, false) {}
 
   bool EstSansSortie() override { return false; }
-  std::vector<uint8_t> Invoquer(int32_t, const IPtr<IContexteSerialisation>& AContexte,
-                                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
-                                const IPtr<IJournalInvocationsServices>&) override {
+  void Invoquer(std::vector<uint8_t>& AReponse, int32_t, const IPtr<IContexteSerialisation>& AContexte,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations,
+                const IPtr<IJournalInvocationsServices>&) override {
     auto* interlocuteur = dynamic_cast<TInterlocuteur*>(InterlocuteurDuContexte(AContexte).Get());
     Appelants.push_back(interlocuteur ? interlocuteur->GetIdAppelant() : TGUID{});
-    Parametres = AParametres;
+    Parametres.assign(AParametres.begin(), AParametres.end());
     Autorisations = AAutorisations;
     if (VerifierContraintes && interlocuteur) interlocuteur->VerifierContraintesApplicatives();
     if (Echec) throw EArgumentException(*Echec);
-    return {0xAB, 0xCD};
+    AReponse = {0xAB, 0xCD};
   }
 
   std::vector<TGUID> Appelants;
@@ -367,14 +367,14 @@ class TProxyAppelantCallback : public TProxyEssai {
 
  public:
   int32_t Numero = 0;
-  std::vector<uint8_t> Invoquer(int32_t AIndice, const IPtr<IContexteSerialisation>& AContexte,
-                                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
-                                const IPtr<IJournalInvocationsServices>& AJournal) override {
+  void Invoquer(std::vector<uint8_t>& AReponse, int32_t AIndice, const IPtr<IContexteSerialisation>& AContexte,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations,
+                const IPtr<IJournalInvocationsServices>& AJournal) override {
     std::vector<uint8_t> ignore;
     IPtr<IInterlocuteur> ici = InterlocuteurDuContexte(AContexte);
     ici->CreerInvocateurCallback(Numero)->Invoquer(ignore, kGuidService, 4, Octets({5}), 0, false);
     ici->CreerInvocateurCallback(Numero)->Invoquer(ignore, kGuidService, kIndiceFinAbonnementCallback, {}, 0, false);
-    return TProxyEssai::Invoquer(AIndice, AContexte, AParametres, AAutorisations, AJournal);
+    TProxyEssai::Invoquer(AReponse, AIndice, AContexte, AParametres, AAutorisations, AJournal);
   }
 };
 

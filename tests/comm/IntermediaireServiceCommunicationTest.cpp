@@ -55,10 +55,9 @@ class TProxyEcho : public TProxyServiceInvocable {
   TProxyEcho() : TProxyServiceInvocable(kGuidServiceEssai, kTousTypesClients, false) {}
 
   bool EstSansSortie() override { return false; }
-  std::vector<uint8_t> Invoquer(int32_t, const IPtr<IContexteSerialisation>& AContexte,
-                                const std::vector<uint8_t>& AParametres, uint32_t,
-                                const IPtr<IJournalInvocationsServices>&) override {
-    Appels.push_back(AParametres);
+  void Invoquer(std::vector<uint8_t>& AReponse, int32_t, const IPtr<IContexteSerialisation>& AContexte,
+                std::span<const uint8_t> AParametres, uint32_t, const IPtr<IJournalInvocationsServices>&) override {
+    Appels.emplace_back(AParametres.begin(), AParametres.end());
     if (NumeroCallback != 0) {
       std::vector<uint8_t> ignore;
       const std::vector<uint8_t> valeur = {5};
@@ -68,7 +67,7 @@ class TProxyEcho : public TProxyServiceInvocable {
           ->Invoquer(ignore, kGuidServiceEssai, kIndiceFinAbonnementCallback, {}, 0, false);
     }
     if (Echec) throw EArgumentException(*Echec);
-    return AParametres;
+    AReponse.assign(AParametres.begin(), AParametres.end());
   }
 
   std::vector<std::vector<uint8_t>> Appels;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -195,14 +196,16 @@ class TServiceEssai : public TImplemente<TServiceInvocable, IServiceEssai> {
     if (AGenre == 3) throw EInterruptionAttenteReponse(u"Attente interrompue");
     throw std::runtime_error("panne");
   }
-  // Also notes who the serving side says is calling.
+  // Also notes who the serving side says is calling, and runs PendantAppel.
   String LireJetonAnnexe() override {
     AppelantVu = CoteServi != nullptr ? CoteServi->GetIdAppelant() : TGUID{};
+    if (PendantAppel) PendantAppel();
     return GJetonCourant;
   }
 
   TCoteBoucleLocale* CoteServi = nullptr;
   TGUID AppelantVu{};
+  std::function<void()> PendantAppel;
 
  protected:
   void DeclarerProxies() override {
@@ -698,6 +701,66 @@ TEST_F(BoucleLocale, AClosedConnectionEndsLentCallbacksAndRefusesCalls) {
   EXPECT_EQ(garde->GetMessageErreur(), u"Connexion perdue");
   String b = u"abc";
   EXPECT_EQ(Attraper<Exception>([&] { essai->Concatener(5, b); }).Message(), u"La connexion est fermée.");
+}
+
+// What the service does while it is served, and what its caller gets.
+TEST_F(BoucleLocale, WhatAServiceDoesWhileServedReachesItsCaller) {
+  // A call of its own through the client's proxies, answered in between.
+  String imbrique;
+  serviceEssai->PendantAppel = [&] {
+    String b = u"x";
+    EXPECT_EQ(essai->Concatener(5, b), u"ok");
+    imbrique = b;
+  };
+  essai->LireJetonAnnexe();  // its token ended with the inner call's transaction
+  EXPECT_EQ(imbrique, u"xd");
+  EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
+
+  // The connection closed: the answer cannot go back.
+  serviceEssai->PendantAppel = [&] { connexion->Fermer(u"Fermée pendant l'appel"); };
+  EXPECT_EQ(Attraper<Exception>([&] { essai->LireJetonAnnexe(); }).Message(), u"La connexion est fermée.");
+  EXPECT_TRUE(connexion->CoteAppelant().GetGestionnaireReponses()->AucunAbonne());
+  serviceEssai->PendantAppel = nullptr;
+}
+
+// Calls answered at once and calls seen on their way take call numbers
+// alike.
+TEST_F(BoucleLocale, EveryWaitedCallTakesACallNumber) {
+  std::vector<int32_t> numeros;
+  const auto observer = [&] {
+    connexion->SetObservateur([&](const TCoteBoucleLocale&, const TMessageBoucleLocale& AMessage) {
+      if (AMessage.Genre == TypeMessageBoucleLocale::tmbRequete) numeros.push_back(AMessage.Numero);
+    });
+  };
+  String b = u"a";
+  observer();
+  essai->Concatener(5, b);
+  connexion->SetObservateur(nullptr);
+  essai->Concatener(5, b);
+  observer();
+  essai->Concatener(5, b);
+  connexion->SetObservateur(nullptr);
+  ASSERT_EQ(numeros.size(), 2u);
+  EXPECT_EQ(numeros[1], numeros[0] + 2);
+}
+
+// The served proxy is looked up again once the server's list changes.
+TEST_F(BoucleLocale, AProxyWithdrawnOrReplacedIsNoLongerServed) {
+  String b = u"a";
+  const auto appeler = [&] { return essai->Concatener(5, b); };
+  EXPECT_EQ(appeler(), u"ok");
+  const IPtr<IProxyServiceInvocable> proxy = services.GetProxy(IServiceEssai::IID);
+  services.SetProxy(IServiceEssai::IID, nullptr);
+  EXPECT_EQ(Attraper<EExceptionRendueSerialisable>(appeler).Message(),
+            u"Service non recensé " + IServiceEssai::IID.EnTexte());
+  // Offered to another kind of client only.
+  IPtr<TProxyGeneriqueServiceInvocable> reserve = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceEssai>(), 0x80, false);
+  reserve->SetService(IPtr<IInterface>(serviceEssai));
+  services.SetProxy(IServiceEssai::IID, reserve);
+  EXPECT_THROW(appeler(), EExceptionRendueSerialisable);
+  services.SetProxy(IServiceEssai::IID, proxy);
+  EXPECT_EQ(appeler(), u"ok");
 }
 
 // Stands for a subscription made while a request is written (as a lent

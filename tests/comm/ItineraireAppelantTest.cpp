@@ -163,11 +163,11 @@ class TProxyAction : public TProxyServiceInvocable {
  public:
   TProxyAction() : TProxyServiceInvocable(kGuidService, kTousTypesClients, false) {}
   bool EstSansSortie() override { return false; }
-  std::vector<uint8_t> Invoquer(int32_t, const IPtr<IContexteSerialisation>& AContexte, const std::vector<uint8_t>&,
-                                uint32_t, const IPtr<IJournalInvocationsServices>&) override {
+  void Invoquer(std::vector<uint8_t>& AReponse, int32_t, const IPtr<IContexteSerialisation>& AContexte,
+                std::span<const uint8_t>, uint32_t, const IPtr<IJournalInvocationsServices>&) override {
     Action(InterlocuteurDuContexte(AContexte));
     ++Appels;
-    return {};
+    AReponse.clear();
   }
   std::function<void(const IPtr<IInterlocuteur>&)> Action;
   int Appels = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <compare>
+
 #include "framework/base/Exception.h"
 
 namespace ql::test_GUID {
@@ -39,6 +42,24 @@ TEST(GUID, CreatedIdentifiersAreVersion4AndDistinct) {
   EXPECT_EQ(a.D3 >> 12, 4);
   EXPECT_EQ(a.D4[0] & 0xC0, 0x80);
   EXPECT_EQ(TGUID::DepuisTexte(a.EnTexte()), a);
+}
+
+// Identifiers that differ in one bit of any byte are different, and equality
+// agrees with the order.
+TEST(GUID, EveryByteTakesPartInEquality) {
+  static_assert(kAvecConteneur == QL_GUID("{9F05F894-1D75-4419-9290-49726A62FAA8}"));
+  for (size_t octet = 0; octet < 16; ++octet) {
+    for (uint8_t bit : {0x01, 0x80}) {
+      SCOPED_TRACE(octet);
+      std::array<uint8_t, 16> octets = kAvecConteneur.EnOctets();
+      octets[octet] ^= bit;
+      const TGUID autre = TGUID::DepuisOctets(octets);
+      EXPECT_FALSE(autre == kAvecConteneur);
+      EXPECT_TRUE(autre != kAvecConteneur);
+      EXPECT_NE(autre <=> kAvecConteneur, std::strong_ordering::equal);
+      EXPECT_TRUE(TGUID::DepuisOctets(octets) == autre);
+    }
+  }
 }
 
 }  // namespace

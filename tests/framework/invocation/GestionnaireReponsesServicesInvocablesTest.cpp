@@ -76,6 +76,32 @@ TEST_F(GestionnaireReponses, NumerotationRepartA1EtRefuseUnNumeroEncoreAttendu) 
   EXPECT_EQ(Journal.size(), 3u);  // "a" and "c"; "intrus" was never registered
 }
 
+// A reserved number is taken as Abonner would take it, and subscribed under
+// later, after numbers given meanwhile.
+TEST_F(GestionnaireReponses, UnNumeroReserveSuitLaNumerotationEtSAbonneEnsuite) {
+  const int32_t reserve = Gestionnaire->ReserverNumero();
+  EXPECT_EQ(reserve, 1);
+  EXPECT_EQ(Gestionnaire->Abonner(Abonne("a")), 2);
+  EXPECT_FALSE(Gestionnaire->EstAbonne(reserve));
+  Gestionnaire->AbonnerSous(reserve, Abonne("reserve"));
+  EXPECT_THROW(Gestionnaire->AbonnerSous(reserve, Abonne("double")), EListError);
+  Gestionnaire->RecevoirReponse(reserve, TGestionnaireReponsesServicesInvocables::kStatutReponseComplete, 0, {1, 2},
+                                0, nullptr);
+  EXPECT_EQ(Journal, (TJournal{"reserve reponse -1 0 2 0", "reserve fin succes "}));
+  // Recent like any subscription.
+  Gestionnaire->TerminerAbonnementsRecents(u"perdu");
+  EXPECT_TRUE(Gestionnaire->AucunAbonne());
+
+  // A number still held when the numbering comes round is refused, moved past.
+  auto gestionnaire = Creer<TGestionnaireNumerote>();
+  gestionnaire->Reprendre(kDernierNumero);
+  gestionnaire->Abonner(Abonne("b"));
+  gestionnaire->Reprendre(kDernierNumero);
+  EXPECT_THROW(gestionnaire->ReserverNumero(), EListError);
+  EXPECT_EQ(gestionnaire->ReserverNumero(), 2);
+  gestionnaire->Terminer(0, false, u"");
+}
+
 TEST_F(GestionnaireReponses, ReponsePartielleGardeLAbonneReponseFinaleLeRetire) {
   const int32_t numero = Gestionnaire->Abonner(Abonne("a"));
   Gestionnaire->RecevoirReponse(numero, 5, 7, {1, 2}, 9, nullptr);

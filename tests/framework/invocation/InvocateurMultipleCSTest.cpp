@@ -130,8 +130,9 @@ TEST(InvocateurMultipleCS, LocalNotificationsReachRemoteProgramsAndBack) {
   EXPECT_TRUE(recepteur.TableauProxies(-1).empty());
   EXPECT_FALSE(proxyRecepteur->GetService());
   EXPECT_EQ(MessageLeve([&] {
-              proxyRecepteur->Invoquer(appel.Indice, enregistreur->Contexte, appel.Parametres, appel.Autorisations,
-                                       nullptr);
+              TOctets reponse;
+              proxyRecepteur->Invoquer(reponse, appel.Indice, enregistreur->Contexte, appel.Parametres,
+                                       appel.Autorisations, nullptr);
             }),
             u"Aucun objet n'implémente le service INotifMessageEssai.");
   EXPECT_EQ(distant->Recus.size(), 1u);

@@ -99,6 +99,15 @@ class TServiceExemple : public TImplemente<TObjetInterfacable, IServiceExemple> 
   TObjetTestBase* Garde = nullptr;
 };
 
+// What the serving proxy answers to one request.
+TOctets ReponseServie(IProxyServiceInvocable& AProxy, int32_t ASlot, const IPtr<IContexteSerialisation>& AContexte,
+                      const TOctets& ARequete, uint32_t AAutorisations,
+                      const IPtr<IJournalInvocationsServices>& AJournal) {
+  TOctets reponse;
+  AProxy.Invoquer(reponse, ASlot, AContexte, ARequete, AAutorisations, AJournal);
+  return reponse;
+}
+
 // Records what a proxy sends; answers given bytes, or hands the request to
 // a serving-side proxy (a connection reduced to a function call).
 class TInvocateurFactice : public TImplemente<TObjetInterfacable, IInvocateurService> {
@@ -116,7 +125,7 @@ class TInvocateurFactice : public TImplemente<TObjetInterfacable, IInvocateurSer
     Requete.assign(AParametres.begin(), AParametres.end());
     Autorisations = AAutorisations;
     Asynchrone = AAsynchronePossible;
-    AReponse = Serveur ? Serveur->Invoquer(AIndiceMethode, Contexte, Requete, AAutorisations, nullptr) : Reponse;
+    AReponse = Serveur ? ReponseServie(*Serveur, AIndiceMethode, Contexte, Requete, AAutorisations, nullptr) : Reponse;
   }
 
   IPtr<IContexteSerialisation> Contexte = Creer<TContexteSerialisation>();
@@ -201,7 +210,7 @@ class ProxyGeneriqueServiceInvocable : public ::testing::Test {
     return Serveur(TInfoServiceInvocableAuto::Create<IServiceExemple>());
   }
   TOctets Servir(int32_t ASlot, const TOctets& ARequete, uint32_t AAutorisations = 0) {
-    return Serveur()->Invoquer(ASlot, Invocateur->Contexte, ARequete, AAutorisations, nullptr);
+    return ReponseServie(*Serveur(), ASlot, Invocateur->Contexte, ARequete, AAutorisations, nullptr);
   }
 
   IPtr<TInvocateurFactice> Invocateur = Creer<TInvocateurFactice>();
@@ -224,8 +233,9 @@ TEST_F(ProxyGeneriqueServiceInvocable, WorkedExampleOnTheCallingSide) {
 
 TEST_F(ProxyGeneriqueServiceInvocable, WorkedExampleOnTheServingSide) {
   auto journal = Creer<TJournalFactice>();
-  const TOctets reponse = Serveur()->Invoquer(kF, Invocateur->Contexte, {0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'},
-                                              0, IPtr<IJournalInvocationsServices>(journal));
+  const TOctets reponse = ReponseServie(*Serveur(), kF, Invocateur->Contexte,
+                                        {0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'}, 0,
+                                        IPtr<IJournalInvocationsServices>(journal));
   EXPECT_EQ(reponse, (TOctets{0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k'}));
   EXPECT_EQ(Service->ARecu, 5);
   EXPECT_EQ(journal->Lignes, std::vector<String>{u"IServiceExemple.F"});
@@ -303,11 +313,11 @@ TEST_F(ProxyGeneriqueServiceInvocable, ServingSideIgnoresOnlyTransportBits) {
     SCOPED_TRACE(c.Mot);
     const int avant = Service->Appels;
     if (c.Accepte) {
-      EXPECT_TRUE(serveur->Invoquer(kArreter, nullptr, {}, c.Mot, nullptr).empty());
+      EXPECT_TRUE(ReponseServie(*serveur, kArreter, nullptr, {}, c.Mot, nullptr).empty());
       EXPECT_EQ(Service->Appels, avant + 1);
     } else {
       try {
-        serveur->Invoquer(kArreter, nullptr, {}, c.Mot, nullptr);
+        ReponseServie(*serveur, kArreter, nullptr, {}, c.Mot, nullptr);
         ADD_FAILURE() << "accepted";
       } catch (const Exception& e) {
         EXPECT_EQ(e.Message(),
@@ -342,7 +352,7 @@ TEST_F(ProxyGeneriqueServiceInvocable, ServingSideKeepsObjectsItMustNotFree) {
   auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
   info->GetMethode(kGarder)->GetParametre(0)->NePasLibererLaValeur = true;
   const int vivants = TObjetTestBase::FVivants;
-  Serveur(info)->Invoquer(kGarder, nullptr, ObjetEnOctets(4), 0, nullptr);
+  ReponseServie(*Serveur(info), kGarder, nullptr, ObjetEnOctets(4), 0, nullptr);
   ASSERT_NE(Service->Garde, nullptr);
   EXPECT_EQ(TObjetTestBase::FVivants, vivants + 1);
   EXPECT_EQ(Service->Garde->FValeur, 8);
@@ -409,14 +419,14 @@ TEST_F(ProxyGeneriqueServiceInvocable, ServingSideRefusesWhatItCannotRun) {
   auto serveur = Serveur();
   for (int32_t slot : {-1, 0, 2, 9, 1000}) {
     SCOPED_TRACE(slot);
-    EXPECT_THROW(serveur->Invoquer(slot, nullptr, {}, 0, nullptr), Exception);
+    EXPECT_THROW(ReponseServie(*serveur, slot, nullptr, {}, 0, nullptr), Exception);
   }
   // Without an implementing object.
   serveur->SetService(nullptr);
-  EXPECT_THROW(serveur->Invoquer(kArreter, nullptr, {}, 0, nullptr), Exception);
+  EXPECT_THROW(ReponseServie(*serveur, kArreter, nullptr, {}, 0, nullptr), Exception);
   // With an object that lacks the interface.
   serveur->SetService(IPtr<IInterface>(Creer<TJournalFactice>()));
-  EXPECT_THROW(serveur->Invoquer(kArreter, nullptr, {}, 0, nullptr), Exception);
+  EXPECT_THROW(ReponseServie(*serveur, kArreter, nullptr, {}, 0, nullptr), Exception);
   EXPECT_EQ(Service->Appels, 0);
 }
 
@@ -424,12 +434,12 @@ TEST_F(ProxyGeneriqueServiceInvocable, ServingSideRefusesWhatItCannotRun) {
 TEST_F(ProxyGeneriqueServiceInvocable, ServingSideCallsTheServiceSetLast) {
   auto serveur = Serveur();
   const TOctets requete{0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'};
-  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  ReponseServie(*serveur, kF, Invocateur->Contexte, requete, 0, nullptr);
   auto autre = Creer<TServiceExemple>();
   serveur->SetService(IPtr<IInterface>(autre));
-  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  ReponseServie(*serveur, kF, Invocateur->Contexte, requete, 0, nullptr);
   serveur->SetService(IPtr<IInterface>(Service));
-  serveur->Invoquer(kF, Invocateur->Contexte, requete, 0, nullptr);
+  ReponseServie(*serveur, kF, Invocateur->Contexte, requete, 0, nullptr);
   EXPECT_EQ(Service->Appels, 2);
   EXPECT_EQ(autre->Appels, 1);
 }
@@ -443,7 +453,7 @@ TEST_F(ProxyGeneriqueServiceInvocable, InterfaceNotCompiledInIsNeitherOfferedNor
   IPtr<IInterface> generee;
   EXPECT_NE(proxy->QueryInterface(info->GuidService, generee), S_OK);
   proxy->SetService(IPtr<IInterface>(Service));
-  EXPECT_THROW(proxy->Invoquer(3, nullptr, {}, 0, nullptr), ENotSupportedException);
+  EXPECT_THROW(ReponseServie(*proxy, 3, nullptr, {}, 0, nullptr), ENotSupportedException);
   // The description is set once.
   EXPECT_THROW(proxy->SetInfoService(TInfoServiceInvocableAuto::Create<IServiceExemple>()), Exception);
 }

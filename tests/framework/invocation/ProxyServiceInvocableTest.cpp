@@ -47,12 +47,12 @@ class TProxyTest : public TProxyServiceInvocable {
   using TProxyServiceInvocable::TProxyServiceInvocable;
 
   bool EstSansSortie() override { return false; }
-  std::vector<uint8_t> Invoquer(int32_t AIndiceMethode, const IPtr<IContexteSerialisation>&,
-                                const std::vector<uint8_t>& AParametres, uint32_t AAutorisations,
-                                const IPtr<IJournalInvocationsServices>& AJournal) override {
-    Appels.push_back({AIndiceMethode, AParametres, AAutorisations, AJournal.Get()});
+  void Invoquer(std::vector<uint8_t>& AReponse, int32_t AIndiceMethode, const IPtr<IContexteSerialisation>&,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations,
+                const IPtr<IJournalInvocationsServices>& AJournal) override {
+    Appels.push_back({AIndiceMethode, {AParametres.begin(), AParametres.end()}, AAutorisations, AJournal.Get()});
     if (Echec) throw EArgumentException(*Echec);
-    return {0xAB, 0xCD};
+    AReponse = {0xAB, 0xCD};
   }
 
   uint32_t TypesClientsLus() const { return TypesClients; }
@@ -218,7 +218,8 @@ TEST(ProxyServiceLocal, RefusesRemoteCalls) {
   EXPECT_FALSE(local->GetAsynchronePossible());
   EXPECT_FALSE(local->EstSansSortie());
   try {
-    local->Invoquer(3, nullptr, {}, 0, nullptr);
+    std::vector<uint8_t> reponse;
+    local->Invoquer(reponse, 3, nullptr, {}, 0, nullptr);
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.ClassType(), Exception::ClassInfo());
