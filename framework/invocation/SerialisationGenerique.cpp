@@ -220,6 +220,41 @@ void* AdresseParametreDansTrame(uint8_t* ATrame, int32_t AOffset, TypeModesParam
   return pointeur;
 }
 
+// The direct form of a plan (TPlanAppel::Direct), when every step has one:
+// a raw value passed by value (unless it comes back other than as the result
+// in the register) or by address, a text passed by address. Places are
+// 16-byte aligned.
+void ChoisirFormeDirecte(TPlanAppel& APlan) {
+  using TypeDirect = TEtapeParametreAppel::TypeDirect;
+  APlan.Direct = false;
+  APlan.TailleValeursDirectes = 0;
+  int32_t taille = 0;
+  for (size_t i = 0; i < APlan.Etapes.size(); ++i) {
+    TEtapeParametreAppel& etape = APlan.Etapes[i];
+    if (etape.Serialisateur == nullptr) return;
+    const bool parReference = etape.Modes.Contient(mpParReference);
+    const bool resultatDansRegistre = i == 0 && APlan.ResultatDansRegistre;
+    int32_t tailleValeur;
+    if (typeid(*etape.Serialisateur) == typeid(TSerialisateurParametreRaw)) {
+      if (!parReference && etape.Sortant() && !resultatDansRegistre) return;
+      etape.Direct = TypeDirect::Octets;
+      tailleValeur = etape.Parametre->Taille();
+      if (!parReference && !etape.Sortant()) continue;
+    } else if (typeid(*etape.Serialisateur) == typeid(TSerialisateurParametreString)) {
+      if (!parReference) return;
+      etape.Direct = TypeDirect::Texte;
+      tailleValeur = static_cast<int32_t>(sizeof(String));
+    } else {
+      return;
+    }
+    if (tailleValeur < 0 || tailleValeur > TPlanAppel::kTailleMaxValeursDirectes - taille) return;
+    etape.DecalageDirect = taille;
+    taille += (tailleValeur + 15) / 16 * 16;
+  }
+  APlan.Direct = true;
+  APlan.TailleValeursDirectes = taille;
+}
+
 struct TInitialisationSerialisationGenerique {
   TInitialisationSerialisationGenerique() {
     QL_DECLARER_META_INFO_CLASSE(TInfoParametreServiceInvocable);
@@ -490,6 +525,7 @@ void TInfoMethodeServiceInvocable::ConstruirePlanAppel(TPlanAppel& APlan) const 
   APlan.AvecValeurRetour = AvecValeurRetour;
   APlan.TaillePile = TaillePile;
   APlan.ResultatDansRegistre = CalculerResultatDansRegistre();
+  ChoisirFormeDirecte(APlan);
 }
 
 bool TInfoMethodeServiceInvocable::CalculerResultatDansRegistre() const {

@@ -226,6 +226,12 @@ struct TEtapeParametreAppel {
   TypeModesParametre Modes;
   bool NePasLiberer = false;
   bool ConteneurReutilisable = false;  // its emptied value is the value a new container starts with
+  // Its form in a call marshalled without containers (TPlanAppel::Direct):
+  // a raw value or a text, and its place among the call's own values, -1
+  // when it lies in the frame only.
+  enum class TypeDirect : uint8_t { Aucun, Octets, Texte };
+  TypeDirect Direct = TypeDirect::Aucun;
+  int32_t DecalageDirect = -1;
 
   bool Entrant() const { return Modes.Contient(mpEntrant); }
   bool Sortant() const { return Modes.Contient(mpSortant); }
@@ -249,11 +255,23 @@ struct TEtapeParametreAppel {
 // what the call needs of the method itself. The serializers are held, so
 // that no other can come back at the same address while the plan is kept.
 struct TPlanAppel {
+  // The most bytes a call marshalled directly keeps of its own values.
+  static constexpr int32_t kTailleMaxValeursDirectes = 256;
+
   std::vector<TEtapeParametreAppel> Etapes;
   std::vector<IPtr<ISerialisateurParametre>> Serialisateurs;
   bool AvecValeurRetour = false;
   bool ResultatDansRegistre = false;
   int32_t TaillePile = 0;
+  // Every parameter is a raw value or a text of exactly those serializers'
+  // classes, passed so that a call marshals it between the frame and the
+  // formatter without a container: an input by value is read into its slot
+  // and written from it; a value the frame holds by address, and every
+  // output, has a place of its own among TailleValeursDirectes bytes that
+  // the call keeps on its stack. A method with couplings still takes the
+  // containers.
+  bool Direct = false;
+  int32_t TailleValeursDirectes = 0;
 
   int32_t NombreParametres() const { return static_cast<int32_t>(Etapes.size()); }
   const TEtapeParametreAppel& operator[](int32_t AIndice) const { return Etapes[static_cast<size_t>(AIndice)]; }
