@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <typeinfo>
 
 #include "framework/base/Encodage.h"
@@ -138,21 +139,24 @@ TSerialisateurParametreRaw& OctetsDirects(const TEtapeParametreAppel& AEtape) {
 
 const String& TexteDirect(const void* AValeur) { return *std::launder(static_cast<const String*>(AValeur)); }
 
-void EcrireValeurDirecte(const TEtapeParametreAppel& AEtape, const void* AValeur, IFormatter& AFormateur) {
+[[gnu::always_inline]] inline void EcrireValeurDirecte(const TEtapeParametreAppel& AEtape, const void* AValeur,
+                                                      IFormatter& AFormateur) {
   if (AEtape.Direct == TypeDirect::Texte)
     AFormateur.EcrireString(TexteDirect(AValeur));
   else
-    AFormateur.EcrireOctetsBruts(AValeur, OctetsDirects(AEtape).TailleUtile());
+    OctetsDirects(AEtape).EcrireValeur(AValeur, AFormateur);
 }
 
-void LireValeurDirecte(const TEtapeParametreAppel& AEtape, void* AValeur, IFormatter& AFormateur) {
+[[gnu::always_inline]] inline void LireValeurDirecte(const TEtapeParametreAppel& AEtape, void* AValeur,
+                                                    IFormatter& AFormateur) {
   if (AEtape.Direct == TypeDirect::Texte)
     TSerialisateurParametreString::LireValeur(AValeur, AFormateur);
   else
     OctetsDirects(AEtape).LireValeur(AValeur, AFormateur);
 }
 
-void CopierValeurDirecte(const TEtapeParametreAppel& AEtape, const void* ASource, void* ADestination) {
+[[gnu::always_inline]] inline void CopierValeurDirecte(const TEtapeParametreAppel& AEtape, const void* ASource,
+                                                      void* ADestination) {
   if (AEtape.Direct == TypeDirect::Texte)
     *std::launder(static_cast<String*>(ADestination)) = TexteDirect(ASource);
   else
@@ -160,17 +164,16 @@ void CopierValeurDirecte(const TEtapeParametreAppel& AEtape, const void* ASource
 }
 
 // The places of a direct call's own values, on its stack: raw values zeroed
-// (as a new container's), empty texts, ended with the call.
+// (as a new container's), empty texts at APlacesTextes, ended with the call.
 class TValeursAppelDirect {
  public:
-  explicit TValeursAppelDirect(const TPlanAppel& APlan) : FPlan(APlan) {
+  TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes)
+      : FPlacesTextes(APlacesTextes) {
     std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
-    for (const TEtapeParametreAppel& etape : APlan.Etapes)
-      if (etape.Direct == TypeDirect::Texte) ::new (Adresse(etape)) String();
+    for (const int32_t place : FPlacesTextes) ::new (FValeurs + place) String();
   }
   ~TValeursAppelDirect() {
-    for (const TEtapeParametreAppel& etape : FPlan.Etapes)
-      if (etape.Direct == TypeDirect::Texte) std::destroy_at(std::launder(static_cast<String*>(Adresse(etape))));
+    for (const int32_t place : FPlacesTextes) std::destroy_at(std::launder(reinterpret_cast<String*>(FValeurs + place)));
   }
   TValeursAppelDirect(const TValeursAppelDirect&) = delete;
   TValeursAppelDirect& operator=(const TValeursAppelDirect&) = delete;
@@ -179,7 +182,7 @@ class TValeursAppelDirect {
   void* Adresse(const TEtapeParametreAppel& AEtape) { return FValeurs + AEtape.DecalageDirect; }
 
  private:
-  const TPlanAppel& FPlan;
+  const std::vector<int32_t>& FPlacesTextes;
   alignas(16) uint8_t FValeurs[TPlanAppel::kTailleMaxValeursDirectes];
 };
 
@@ -274,7 +277,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
-  TPlanAppel planProvisoire;
+  std::optional<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
   const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
@@ -297,7 +300,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   if (plan.Direct && methode.InfoCouplages.empty()) {
     // Inputs straight from the frame; each output read into a place of the
     // call's own, then copied out, as from a container.
-    TValeursAppelDirect valeurs(plan);
+    TValeursAppelDirect valeurs(plan, plan.PlacesTextesSortants);
     {
       TFormateurBinaireLocal& formateur = tampons.Ecrivain(contexte);
       for (int32_t i = 0; i < nombre; ++i) {
@@ -396,7 +399,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
-  TPlanAppel planProvisoire;
+  std::optional<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
   const bool resultatDansRegistre = plan.ResultatDansRegistre;
@@ -416,7 +419,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     // An input by value is read into its slot; the others into their
     // places, whose addresses the block holds.
     generee::TBlocAppel appel(plan.TaillePile + 24);
-    TValeursAppelDirect valeurs(plan);
+    TValeursAppelDirect valeurs(plan, plan.PlacesTextes);
     {
       TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
       for (int32_t i = 0; i < nombre; ++i) {

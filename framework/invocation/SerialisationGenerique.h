@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -70,6 +72,16 @@ struct TypeModesParametre {
   }
   friend constexpr bool operator==(TypeModesParametre, TypeModesParametre) = default;
 };
+
+// The address of a parameter's value in a call frame: its slot, or the
+// pointer the slot holds when it goes by reference.
+inline void* AdresseParametreDansTrame(uint8_t* ATrame, int32_t AOffset, TypeModesParametre AModes) {
+  uint8_t* adresse = ATrame + AOffset;
+  if (!AModes.Contient(mpParReference)) return adresse;
+  void* pointeur;
+  std::memcpy(&pointeur, adresse, sizeof pointeur);
+  return pointeur;
+}
 
 // The holder of one parameter value while a call is marshalled. Created by
 // the parameter's serializer (CreerConteneur), which also frees it and the
@@ -194,7 +206,7 @@ class TInfoParametreServiceInvocable
   bool TailleCourte() const;
   bool RenduDansRegistre() const;
   // The value's address in a frame (following the pointer when by reference).
-  void* AdresseDansPile(uint8_t* ATrame) const;
+  void* AdresseDansPile(uint8_t* ATrame) const { return AdresseParametreDansTrame(ATrame, Offset, Modes); }
   void PlacerAdresseDansPile(uint8_t* ATrame, void* APointeur) const;
   bool EstEntreeSortieParValeur() const;
 
@@ -236,7 +248,7 @@ struct TEtapeParametreAppel {
   bool Entrant() const { return Modes.Contient(mpEntrant); }
   bool Sortant() const { return Modes.Contient(mpSortant); }
   bool EntreeSortieParValeur() const { return Modes == TypeModesParametre{mpEntrant, mpSortant}; }
-  void* AdresseDansPile(uint8_t* ATrame) const;
+  void* AdresseDansPile(uint8_t* ATrame) const { return AdresseParametreDansTrame(ATrame, Offset, Modes); }
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) const {
     FonctionEcrire(*this, AConteneur, AFormateur, AFormat, AContenuSeul);
@@ -272,6 +284,9 @@ struct TPlanAppel {
   // containers.
   bool Direct = false;
   int32_t TailleValeursDirectes = 0;
+  // The places of the texts among them: all, and those of outputs.
+  std::vector<int32_t> PlacesTextes;
+  std::vector<int32_t> PlacesTextesSortants;
 
   int32_t NombreParametres() const { return static_cast<int32_t>(Etapes.size()); }
   const TEtapeParametreAppel& operator[](int32_t AIndice) const { return Etapes[static_cast<size_t>(AIndice)]; }
@@ -296,17 +311,27 @@ class TInfoMethodeServiceInvocable
   int32_t NombreParametres() const { return Parametres.Nombre(); }
   TInfoParametreServiceInvocable* GetParametre(int32_t AIndice) const { return Parametres.Get(AIndice); }
   int32_t AjouterParametres(int32_t ANombre) { return Parametres.CreerInfoParametres(ANombre); }
-  bool ResultatDansRegistre() const;
+  // Asked by both sides of every call: the answer CalculerPile kept while
+  // the result's description and serializer are still those it saw, without
+  // the serializer's virtual calls.
+  bool ResultatDansRegistre() const {
+    const TResultatDansRegistreCalcule& calcule = FResultatDansRegistre;
+    if (calcule.Parametre != nullptr && calcule.AvecValeurRetour == AvecValeurRetour &&
+        !Parametres.Parametres.empty() && Parametres.Parametres.front().Get() == calcule.Parametre &&
+        calcule.Parametre->Serialisateur.Get() == calcule.Serialisateur.Get()) [[likely]]
+      return calcule.Valeur;
+    return CalculerResultatDansRegistre();
+  }
 
   // The plan CalculerPile made, while the parameters' descriptions still say
   // what it read from them; else one made now in AProvisoire (descriptions
   // changed since: a rare path, which leaves the kept plan untouched, so that
   // calls on other threads may read it meanwhile).
-  const TPlanAppel& PlanAppel(TPlanAppel& AProvisoire) const {
+  const TPlanAppel& PlanAppel(std::optional<TPlanAppel>& AProvisoire) const {
     if (PlanAppelAJour()) [[likely]]
       return FPlanAppel;
-    ConstruirePlanAppel(AProvisoire);
-    return AProvisoire;
+    ConstruirePlanAppel(AProvisoire.emplace());
+    return *AProvisoire;
   }
 
   // The description reached by a dotted path; nil when the path names none.

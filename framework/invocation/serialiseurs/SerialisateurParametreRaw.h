@@ -10,6 +10,18 @@
 
 namespace ql {
 
+// ATaille bytes from ASource to ADestination (they may overlap): the sizes of
+// scalars inline, other sizes through the library.
+inline void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
+  switch (ATaille) {
+    case 1: std::memmove(ADestination, ASource, 1); return;
+    case 2: std::memmove(ADestination, ASource, 2); return;
+    case 4: std::memmove(ADestination, ASource, 4); return;
+    case 8: std::memmove(ADestination, ASource, 8); return;
+    default: std::memmove(ADestination, ASource, static_cast<size_t>(ATaille));
+  }
+}
+
 class TSerialisateurParametreRaw : public TSerialisateurParametre {
   QL_CLASSE(TSerialisateurParametreRaw, TSerialisateurParametre)
 
@@ -28,14 +40,37 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   // The base's byte operations on the size held here, without a virtual
   // call to Taille() for each (a call copies and clears its values several
   // times).
-  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
+  void CopierValeur(const void* ASource, void* ADestination, bool /*ALiberer*/) override {
+    if (ASource != ADestination) CopierOctetsRaw(ADestination, ASource, FTaille);
+  }
   void LibererValeur(void* AAdresse, bool ALiberer) override;
   void InitialiserValeur(void* AAdresse) override;
 
   int32_t TailleUtile() const { return FTailleUtile; }
+  // Writes the value at AAdresse, as Ecrire does from a container.
+  void EcrireValeur(const void* AAdresse, IFormatter& AFormateur) {
+    switch (FTailleUtile) {
+      case 1: AFormateur.EcrireOctetsBruts(AAdresse, 1); return;
+      case 2: AFormateur.EcrireOctetsBruts(AAdresse, 2); return;
+      case 4: AFormateur.EcrireOctetsBruts(AAdresse, 4); return;
+      case 8: AFormateur.EcrireOctetsBruts(AAdresse, 8); return;
+      default: AFormateur.EcrireOctetsBruts(AAdresse, FTailleUtile);
+    }
+  }
   // Reads the value into AAdresse (Taille() bytes), as Lire does into a
-  // container.
-  void LireValeur(void* AAdresse, IFormatter& AFormateur);
+  // container. The sizes of scalars are read with a constant count, copied
+  // inline.
+  void LireValeur(void* AAdresse, IFormatter& AFormateur) {
+    auto* octets = static_cast<uint8_t*>(AAdresse);
+    switch (FTailleUtile) {
+      case 1: AFormateur.LireOctetsBruts(octets, 1); break;
+      case 2: AFormateur.LireOctetsBruts(octets, 2); break;
+      case 4: AFormateur.LireOctetsBruts(octets, 4); break;
+      case 8: AFormateur.LireOctetsBruts(octets, 8); break;
+      default: AFormateur.LireOctetsBruts(octets, FTailleUtile);
+    }
+    if (FTaille > FTailleUtile) std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
+  }
 
   // The memory size of ATailleUtile useful bytes: itself above 7, else the
   // smallest power of two not below it.
@@ -56,17 +91,5 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   int32_t FTaille = 0;
   int32_t FAlignement = 1;
 };
-
-// ATaille bytes from ASource to ADestination (they may overlap): the sizes of
-// scalars inline, other sizes through the library.
-inline void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
-  switch (ATaille) {
-    case 1: std::memmove(ADestination, ASource, 1); return;
-    case 2: std::memmove(ADestination, ASource, 2); return;
-    case 4: std::memmove(ADestination, ASource, 4); return;
-    case 8: std::memmove(ADestination, ASource, 8); return;
-    default: std::memmove(ADestination, ASource, static_cast<size_t>(ATaille));
-  }
-}
 
 }  // namespace ql
