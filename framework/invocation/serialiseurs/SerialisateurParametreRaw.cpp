@@ -16,15 +16,8 @@ struct TInitialisationSerialisateurParametreRaw {
   TInitialisationSerialisateurParametreRaw() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRaw); }
 } const InitialisationSerialisateurParametreRaw;
 
-// The sizes of scalars cleared inline; other sizes through the library.
 void EffacerOctetsRaw(void* AAdresse, int32_t ATaille) {
-  switch (ATaille) {
-    case 1: std::memset(AAdresse, 0, 1); return;
-    case 2: std::memset(AAdresse, 0, 2); return;
-    case 4: std::memset(AAdresse, 0, 4); return;
-    case 8: std::memset(AAdresse, 0, 8); return;
-    default: std::memset(AAdresse, 0, static_cast<size_t>(ATaille));
-  }
+  SelonTailleRaw(ATaille, [&](auto ATailleEffacee) { std::memset(AAdresse, 0, static_cast<size_t>(ATailleEffacee)); });
 }
 
 }  // namespace

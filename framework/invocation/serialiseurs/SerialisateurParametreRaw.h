@@ -5,21 +5,31 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
 
-// ATaille bytes from ASource to ADestination (they may overlap): the sizes of
-// scalars inline, other sizes through the library.
-inline void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
+// Runs AOperation on ATaille, a constant (std::integral_constant) for the
+// sizes of scalars (1, 2, 4 and 8 bytes), so that the bytes it copies are
+// copied inline; other sizes as an int32_t, through the library.
+template <class TOperation>
+[[gnu::always_inline]] inline void SelonTailleRaw(int32_t ATaille, TOperation&& AOperation) {
   switch (ATaille) {
-    case 1: std::memmove(ADestination, ASource, 1); return;
-    case 2: std::memmove(ADestination, ASource, 2); return;
-    case 4: std::memmove(ADestination, ASource, 4); return;
-    case 8: std::memmove(ADestination, ASource, 8); return;
-    default: std::memmove(ADestination, ASource, static_cast<size_t>(ATaille));
+    case 1: AOperation(std::integral_constant<int32_t, 1>{}); return;
+    case 2: AOperation(std::integral_constant<int32_t, 2>{}); return;
+    case 4: AOperation(std::integral_constant<int32_t, 4>{}); return;
+    case 8: AOperation(std::integral_constant<int32_t, 8>{}); return;
+    default: AOperation(ATaille);
   }
+}
+
+// ATaille bytes from ASource to ADestination (they may overlap).
+inline void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
+  SelonTailleRaw(ATaille, [&](auto ATailleCopiee) {
+    std::memmove(ADestination, ASource, static_cast<size_t>(ATailleCopiee));
+  });
 }
 
 class TSerialisateurParametreRaw : public TSerialisateurParametre {
@@ -49,26 +59,13 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   int32_t TailleUtile() const { return FTailleUtile; }
   // Writes the value at AAdresse, as Ecrire does from a container.
   void EcrireValeur(const void* AAdresse, IFormatter& AFormateur) {
-    switch (FTailleUtile) {
-      case 1: AFormateur.EcrireOctetsBruts(AAdresse, 1); return;
-      case 2: AFormateur.EcrireOctetsBruts(AAdresse, 2); return;
-      case 4: AFormateur.EcrireOctetsBruts(AAdresse, 4); return;
-      case 8: AFormateur.EcrireOctetsBruts(AAdresse, 8); return;
-      default: AFormateur.EcrireOctetsBruts(AAdresse, FTailleUtile);
-    }
+    SelonTailleRaw(FTailleUtile, [&](auto ATaille) { AFormateur.EcrireOctetsBruts(AAdresse, ATaille); });
   }
   // Reads the value into AAdresse (Taille() bytes), as Lire does into a
-  // container. The sizes of scalars are read with a constant count, copied
-  // inline.
+  // container.
   void LireValeur(void* AAdresse, IFormatter& AFormateur) {
     auto* octets = static_cast<uint8_t*>(AAdresse);
-    switch (FTailleUtile) {
-      case 1: AFormateur.LireOctetsBruts(octets, 1); break;
-      case 2: AFormateur.LireOctetsBruts(octets, 2); break;
-      case 4: AFormateur.LireOctetsBruts(octets, 4); break;
-      case 8: AFormateur.LireOctetsBruts(octets, 8); break;
-      default: AFormateur.LireOctetsBruts(octets, FTailleUtile);
-    }
+    SelonTailleRaw(FTailleUtile, [&](auto ATaille) { AFormateur.LireOctetsBruts(octets, ATaille); });
     if (FTaille > FTailleUtile) std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
   }
 
