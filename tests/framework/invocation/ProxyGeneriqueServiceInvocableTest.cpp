@@ -655,7 +655,9 @@ TEST_F(ProxyGeneriqueServiceInvocable, DirectMarshallingMatchesTheContainersPath
       SCOPED_TRACE(requete.size());
       const TTraceAppel attendu = servir(parConteneurs, c.Slot, requete);
       EXPECT_EQ(servir(direct, c.Slot, requete), attendu);
-      if (requete == c.Requete) EXPECT_EQ(attendu.Requete, c.Reponse);
+      if (requete == c.Requete) {
+        EXPECT_EQ(attendu.Requete, c.Reponse);
+      }
     }
   }
 }
