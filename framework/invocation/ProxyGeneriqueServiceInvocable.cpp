@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <typeinfo>
 
 #include "framework/base/Encodage.h"
@@ -277,7 +276,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
-  std::optional<TPlanAppel> planProvisoire;
+  std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
   const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
@@ -399,7 +398,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
-  std::optional<TPlanAppel> planProvisoire;
+  std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
   const bool resultatDansRegistre = plan.ResultatDansRegistre;

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -327,10 +327,11 @@ class TInfoMethodeServiceInvocable
   // what it read from them; else one made now in AProvisoire (descriptions
   // changed since: a rare path, which leaves the kept plan untouched, so that
   // calls on other threads may read it meanwhile).
-  const TPlanAppel& PlanAppel(std::optional<TPlanAppel>& AProvisoire) const {
+  const TPlanAppel& PlanAppel(std::unique_ptr<TPlanAppel>& AProvisoire) const {
     if (PlanAppelAJour()) [[likely]]
       return FPlanAppel;
-    ConstruirePlanAppel(AProvisoire.emplace());
+    AProvisoire = std::make_unique<TPlanAppel>();
+    ConstruirePlanAppel(*AProvisoire);
     return *AProvisoire;
   }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -590,7 +590,7 @@ struct TTraceAppel {
 TEST_F(ProxyGeneriqueServiceInvocable, DirectMarshallingMatchesTheContainersPath) {
   auto direct = TInfoServiceInvocableAuto::Create<IServiceExemple>();
   auto parConteneurs = InfoParConteneurs();
-  std::optional<TPlanAppel> provisoire;
+  std::unique_ptr<TPlanAppel> provisoire;
   for (const int32_t slot : {kArreter, kContient, kF}) {
     SCOPED_TRACE(slot);
     EXPECT_TRUE(direct->GetMethode(slot)->PlanAppel(provisoire).Direct);
