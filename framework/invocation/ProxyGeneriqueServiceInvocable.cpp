@@ -162,13 +162,14 @@ const String& TexteDirect(const void* AValeur) { return *std::launder(static_cas
     OctetsDirects(AEtape).TSerialisateurParametreRaw::CopierValeur(ASource, ADestination, false);
 }
 
-// The places of a direct call's own values, on its stack: raw values zeroed
-// (as a new container's), empty texts at APlacesTextes, ended with the call.
+// The places of a direct call's own values, on its stack: empty texts at
+// APlacesTextes, ended with the call, and raw values zeroed as a new
+// container's unless AEffaces is false (each is read whole before use).
 class TValeursAppelDirect {
  public:
-  TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes)
+  TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
       : FPlacesTextes(APlacesTextes) {
-    std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
+    if (AEffaces) std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
     for (const int32_t place : FPlacesTextes) ::new (FValeurs + place) String();
   }
   ~TValeursAppelDirect() {
@@ -297,9 +298,9 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
   TMemoryStream& flux = tampons.FluxLu();
 
   if (plan.Direct && methode.InfoCouplages.empty()) {
-    // Inputs straight from the frame; each output read into a place of the
-    // call's own, then copied out, as from a container.
-    TValeursAppelDirect valeurs(plan, plan.PlacesTextesSortants);
+    // Inputs straight from the frame; each output read whole into a place
+    // of the call's own, then copied out, as from a container.
+    TValeursAppelDirect valeurs(plan, plan.PlacesTextesSortants, false);
     {
       TFormateurBinaireLocal& formateur = tampons.Ecrivain(contexte);
       for (int32_t i = 0; i < nombre; ++i) {
@@ -418,7 +419,7 @@ std::vector<uint8_t> TProxyGeneriqueServiceInvocable::Invoquer(
     // An input by value is read into its slot; the others into their
     // places, whose addresses the block holds.
     generee::TBlocAppel appel(plan.TaillePile + 24);
-    TValeursAppelDirect valeurs(plan, plan.PlacesTextes);
+    TValeursAppelDirect valeurs(plan, plan.PlacesTextes, true);
     {
       TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
       for (int32_t i = 0; i < nombre; ++i) {
