@@ -317,7 +317,8 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
       if (i == 0) VerifierToutLu(flux);
       CopierValeurDirecte(parametre, valeur, parametre.AdresseDansPile(AAppel));
     }
-    VerifierToutLu(flux);
+    // Checked already when the result came last.
+    if (nombre == 0 || !plan[0].Sortant()) VerifierToutLu(flux);
     return plan.TaillePile;
   }
 
@@ -355,7 +356,8 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     }
     parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
   }
-  VerifierToutLu(flux);
+  // Checked already when the result came last.
+  if (nombre == 0 || !plan[0].Sortant()) VerifierToutLu(flux);
   return plan.TaillePile;
 }
 
