@@ -15,19 +15,15 @@ namespace generee {
 // The heap's blocks come aligned on 16 bytes, as the local one.
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
 
-TBlocAppel::TBlocAppel(int32_t ATaille) {
+void TBlocAppel::AllouerSurTas(int32_t ATaille) {
   if (ATaille < 0) LeverBlocAppelIncorrect();
   const size_t taille = static_cast<size_t>(ATaille);
-  if (taille <= sizeof FLocal) {
-    FDonnees = FLocal;
-  } else {
-    FTas.reset(new uint8_t[taille]);
-    FDonnees = FTas.get();
-  }
+  FTas.reset(new uint8_t[taille]);
+  FDonnees = FTas.get();
   std::memset(FDonnees, 0, taille);
 }
 
-TBlocAppel::~TBlocAppel() {
+void TBlocAppel::DetruireValeursPlacees() {
   for (size_t i = FPlaces.size(); i-- > 0;) FPlaces[i]->Parametre->DetruireValeur(FDonnees + FPlaces[i]->Offset, false);
 }
 

@@ -91,9 +91,19 @@ TInfoServiceInvocable* CreerDescriptionCompileePermanente(const TDeclarationServ
 // on 16 bytes: every 8-byte slot suits any parameter value.
 class TBlocAppel {
  public:
-  explicit TBlocAppel(int32_t ATaille);
+  // Every call makes one or two: a block that fits the local memory is made
+  // inline.
+  explicit TBlocAppel(int32_t ATaille) {
+    if (ATaille < 0 || static_cast<size_t>(ATaille) > sizeof FLocal) [[unlikely]] {
+      AllouerSurTas(ATaille);
+      return;
+    }
+    std::memset(FLocal, 0, static_cast<size_t>(ATaille));
+  }
   // Ends the values placed by PlacerParametre, the last placed first.
-  ~TBlocAppel();
+  ~TBlocAppel() {
+    if (!FPlaces.empty()) DetruireValeursPlacees();
+  }
   TBlocAppel(const TBlocAppel&) = delete;
   TBlocAppel& operator=(const TBlocAppel&) = delete;
   uint8_t* Donnees() { return FDonnees; }
@@ -105,9 +115,13 @@ class TBlocAppel {
   void PlacerParametre(const TEtapeParametreAppel& AEtape, void* AValeur);
 
  private:
+  // A block larger than the local memory, zeroed; a negative size raises.
+  [[gnu::noinline]] void AllouerSurTas(int32_t ATaille);
+  [[gnu::noinline]] void DetruireValeursPlacees();
+
   alignas(16) uint8_t FLocal[256];
   std::unique_ptr<uint8_t[]> FTas;
-  uint8_t* FDonnees;
+  uint8_t* FDonnees = FLocal;
   // The parameters whose copies the block holds (their method's description
   // and plan, held for the call, keep them).
   TVecteurLocal<const TEtapeParametreAppel*, 8> FPlaces;

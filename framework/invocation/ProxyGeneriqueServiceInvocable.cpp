@@ -1,6 +1,8 @@
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <typeinfo>
 
 #include "framework/base/Encodage.h"
@@ -13,6 +15,8 @@
 #include "framework/invocation/SerialisationGenerique.h"
 #include "framework/invocation/TamponsMessage.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/MetaInfo.h"
 
@@ -121,6 +125,67 @@ void VerifierToutLu(TMemoryStream& AFlux) {
     throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
 }
 
+// ---- Calls marshalled without containers (TPlanAppel::Direct) ----
+//
+// Each value is written, read and copied by its serializer's own operations,
+// called directly, as the containers' path does through the plan's steps.
+
+using TypeDirect = TEtapeParametreAppel::TypeDirect;
+
+TSerialisateurParametreRaw& OctetsDirects(const TEtapeParametreAppel& AEtape) {
+  return *static_cast<TSerialisateurParametreRaw*>(const_cast<void*>(AEtape.Concret));
+}
+
+const String& TexteDirect(const void* AValeur) { return *std::launder(static_cast<const String*>(AValeur)); }
+
+[[gnu::always_inline]] inline void EcrireValeurDirecte(const TEtapeParametreAppel& AEtape, const void* AValeur,
+                                                      IFormatter& AFormateur) {
+  if (AEtape.Direct == TypeDirect::Texte)
+    AFormateur.EcrireString(TexteDirect(AValeur));
+  else
+    OctetsDirects(AEtape).EcrireValeur(AValeur, AFormateur);
+}
+
+[[gnu::always_inline]] inline void LireValeurDirecte(const TEtapeParametreAppel& AEtape, void* AValeur,
+                                                    IFormatter& AFormateur) {
+  if (AEtape.Direct == TypeDirect::Texte)
+    TSerialisateurParametreString::LireValeur(AValeur, AFormateur);
+  else
+    OctetsDirects(AEtape).LireValeur(AValeur, AFormateur);
+}
+
+[[gnu::always_inline]] inline void CopierValeurDirecte(const TEtapeParametreAppel& AEtape, const void* ASource,
+                                                      void* ADestination) {
+  if (AEtape.Direct == TypeDirect::Texte)
+    *std::launder(static_cast<String*>(ADestination)) = TexteDirect(ASource);
+  else
+    OctetsDirects(AEtape).TSerialisateurParametreRaw::CopierValeur(ASource, ADestination, false);
+}
+
+// The places of a direct call's own values, on its stack: empty texts at
+// APlacesTextes, ended with the call, and raw values zeroed as a new
+// container's unless AEffaces is false (each is read whole before use).
+class TValeursAppelDirect {
+ public:
+  TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
+      : FPlacesTextes(APlacesTextes) {
+    if (AEffaces) std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
+    for (const int32_t place : FPlacesTextes) ::new (FValeurs + place) String();
+  }
+  ~TValeursAppelDirect() {
+    for (const int32_t place : FPlacesTextes) std::destroy_at(std::launder(reinterpret_cast<String*>(FValeurs + place)));
+  }
+  TValeursAppelDirect(const TValeursAppelDirect&) = delete;
+  TValeursAppelDirect& operator=(const TValeursAppelDirect&) = delete;
+
+  // The place of AEtape's value (one that has a place).
+  void* Adresse(const TEtapeParametreAppel& AEtape) { return FValeurs + AEtape.DecalageDirect; }
+
+ private:
+  const std::vector<int32_t>& FPlacesTextes;
+  alignas(16) uint8_t FValeurs[TPlanAppel::kTailleMaxValeursDirectes];
+};
+
 }  // namespace
 
 // ---- TConcentrateurServiceInvocable ----
@@ -212,17 +277,53 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
-  TPlanAppel planProvisoire;
+  std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
   const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
+  const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
 
   // The request is written, and the answer received and read, with this
   // thread's buffers, formatter and containers.
   TTamponsMessage tampons;
+  TMemoryStream& requete = tampons.Flux();
+  std::vector<uint8_t>& reponse = tampons.Octets();
+  // Sends the request written; answers the reader of the answer.
+  const auto envoyer = [&]() -> TFormateurBinaireLocal& {
+    invocateur->Invoquer(reponse, GuidService, ANumeroMethode,
+                         std::span<const uint8_t>(requete.Memory(), static_cast<size_t>(requete.GetSize())),
+                         autorisations, AsynchronePossible);
+    return tampons.Lecteur(reponse, contexte);
+  };
+  TMemoryStream& flux = tampons.FluxLu();
+
+  if (plan.Direct && methode.InfoCouplages.empty()) {
+    // Inputs straight from the frame; each output read whole into a place
+    // of the call's own, then copied out, as from a container.
+    TValeursAppelDirect valeurs(plan, plan.PlacesTextesSortants, false);
+    {
+      TFormateurBinaireLocal& formateur = tampons.Ecrivain(contexte);
+      for (int32_t i = 0; i < nombre; ++i) {
+        const TEtapeParametreAppel& parametre = plan[i];
+        if (parametre.Entrant()) EcrireValeurDirecte(parametre, parametre.AdresseDansPile(AAppel), formateur);
+      }
+    }
+    TFormateurBinaireLocal& formateur = envoyer();
+    for (int32_t i = nombre - 1; i >= 0; --i) {
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (!parametre.Sortant()) continue;
+      void* valeur = valeurs.Adresse(parametre);
+      LireValeurDirecte(parametre, valeur, formateur);
+      if (i == 0) VerifierToutLu(flux);
+      CopierValeurDirecte(parametre, valeur, parametre.AdresseDansPile(AAppel));
+    }
+    // Checked already when the result came last.
+    if (nombre == 0 || !plan[0].Sortant()) VerifierToutLu(flux);
+    return plan.TaillePile;
+  }
+
   TConteneursAppel conteneurs(methode, plan, false, tampons.Conteneurs());
   conteneurs.Creer();
-  TMemoryStream& requete = tampons.Flux();
   {
     TFormateurBinaireLocal& formateur = tampons.Ecrivain(contexte);
     for (int32_t i = 0; i < nombre; ++i) {
@@ -236,14 +337,7 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     }
   }
 
-  const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
-  std::vector<uint8_t>& reponse = tampons.Octets();
-  invocateur->Invoquer(reponse, GuidService, ANumeroMethode,
-                       std::span<const uint8_t>(requete.Memory(), static_cast<size_t>(requete.GetSize())),
-                       autorisations, AsynchronePossible);
-
-  TFormateurBinaireLocal& formateur = tampons.Lecteur(reponse, contexte);
-  TMemoryStream& flux = tampons.FluxLu();
+  TFormateurBinaireLocal& formateur = envoyer();
   // Last parameter first: the result (parameter 0) comes last, and the
   // answer is checked whole before it is handed over. A result returned in
   // the register lands in bytes 0-7 of the block.
@@ -262,7 +356,8 @@ int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, 
     }
     parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
   }
-  VerifierToutLu(flux);
+  // Checked already when the result came last.
+  if (nombre == 0 || !plan[0].Sortant()) VerifierToutLu(flux);
   return plan.TaillePile;
 }
 
@@ -279,26 +374,34 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
         ::ql::Format(ConcentrateurDInterface_RS_InterfaceNonCompilee_S, NomPourMessages()));
   // Held for the call: the service may be replaced meanwhile. The
   // implementation found beforehand while the service and the GUID are still
-  // those it was found for, else queried now.
+  // those it was found for, else queried now. The object called is the one
+  // the conversion answered: holding what the conversion holds (else the
+  // implementation itself) keeps it; the implementation's pointer only
+  // travels in the block.
   IPtr<IInterface> implementation;
   IPtr<IInterface> reference;
+  IInterface* interface = nullptr;
   void* objet = nullptr;
   if (FObjetImplementation != nullptr && Service.Get() == FServiceResolu && GuidService == FGuidResolu) {
-    implementation = FImplementation;
-    reference = FReferenceImplementation;
+    interface = FImplementation.Get();
+    if (FReferenceImplementation)
+      reference = FReferenceImplementation;
+    else
+      implementation = FImplementation;
     objet = FObjetImplementation;
   } else {
     const IPtr<IInterface> service = Service;
     if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
       throw Exception(::ql::Format(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, NomPourMessages()));
-    objet = Concentrateur->Convertir(implementation.Get(), reference);
+    interface = implementation.Get();
+    objet = Concentrateur->Convertir(interface, reference);
   }
   // The slot comes from the peer: only the service's own methods.
   if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
     throw Exception(
         ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
   TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
-  TPlanAppel planProvisoire;
+  std::unique_ptr<TPlanAppel> planProvisoire;
   const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
   const int32_t nombre = plan.NombreParametres();
   const bool resultatDansRegistre = plan.ResultatDansRegistre;
@@ -311,36 +414,68 @@ void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, i
 
   // The request is read, and the answer written, with this thread's
   // buffers, formatter and containers (a call the service makes meanwhile
-  // takes the next ones). The block's copies go before the containers they
-  // were made from.
+  // takes the next ones).
   TTamponsMessage tampons;
-  TConteneursAppel conteneurs(methode, plan, true, tampons.Conteneurs());
-  conteneurs.Creer();
-  generee::TBlocAppel appel(plan.TaillePile + 24);
-  {
-    TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
-    TMemoryStream& flux = tampons.FluxLu();
-    for (int32_t i = 0; i < nombre; ++i) {
-      const TEtapeParametreAppel& parametre = plan[i];
-      if (parametre.Entrant()) parametre.Lire(conteneurs[i], formateur, Format, false);
-      // A result returned in the register has no place in the block.
-      if (i == 0 && resultatDansRegistre) continue;
-      appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
-    }
-    VerifierToutLu(flux);
-  }
-
-  if (objet == nullptr) LeverErreurInterfaceNonSupportee();
-  const int64_t registre =
-      Concentrateur->TransmettreConverti(implementation.Get(), objet, AIndiceMethode, appel.Donnees());
-  if (resultatDansRegistre)
-    std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(plan[0].Parametre->Taille()));
-
   TMemoryStream& flux = tampons.Flux();
-  TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
-  for (int32_t i = nombre - 1; i >= 0; --i) {
-    const TEtapeParametreAppel& parametre = plan[i];
-    if (parametre.Sortant()) parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EntreeSortieParValeur());
+  if (plan.Direct && methode.InfoCouplages.empty()) {
+    // An input by value is read into its slot; the others into their
+    // places, whose addresses the block holds.
+    generee::TBlocAppel appel(plan.TaillePile + 24);
+    TValeursAppelDirect valeurs(plan, plan.PlacesTextes, true);
+    {
+      TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
+      for (int32_t i = 0; i < nombre; ++i) {
+        const TEtapeParametreAppel& parametre = plan[i];
+        if (parametre.DecalageDirect < 0) {
+          if (parametre.Entrant()) LireValeurDirecte(parametre, appel.Donnees() + parametre.Offset, formateur);
+          continue;
+        }
+        void* valeur = valeurs.Adresse(parametre);
+        if (parametre.Entrant()) LireValeurDirecte(parametre, valeur, formateur);
+        // A result returned in the register has no place in the block.
+        if (i == 0 && resultatDansRegistre) continue;
+        appel.PlacerParametre(parametre, valeur);
+      }
+      VerifierToutLu(tampons.FluxLu());
+    }
+
+    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
+    const int64_t registre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, appel.Donnees());
+
+    TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
+    for (int32_t i = nombre - 1; i >= 0; --i) {
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (!parametre.Sortant()) continue;
+      EcrireValeurDirecte(parametre, i == 0 && resultatDansRegistre ? &registre : valeurs.Adresse(parametre),
+                          formateur);
+    }
+  } else {
+    // The block's copies go before the containers they were made from.
+    TConteneursAppel conteneurs(methode, plan, true, tampons.Conteneurs());
+    conteneurs.Creer();
+    generee::TBlocAppel appel(plan.TaillePile + 24);
+    {
+      TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
+      for (int32_t i = 0; i < nombre; ++i) {
+        const TEtapeParametreAppel& parametre = plan[i];
+        if (parametre.Entrant()) parametre.Lire(conteneurs[i], formateur, Format, false);
+        // A result returned in the register has no place in the block.
+        if (i == 0 && resultatDansRegistre) continue;
+        appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
+      }
+      VerifierToutLu(tampons.FluxLu());
+    }
+
+    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
+    const int64_t registre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, appel.Donnees());
+    if (resultatDansRegistre)
+      std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(plan[0].Parametre->Taille()));
+
+    TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
+    for (int32_t i = nombre - 1; i >= 0; --i) {
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (parametre.Sortant()) parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EntreeSortieParValeur());
+    }
   }
   AReponse.assign(flux.Memory(), flux.Memory() + flux.GetSize());
 }

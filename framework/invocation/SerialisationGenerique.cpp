@@ -210,14 +210,45 @@ void ChoisirOperationsEtape(TEtapeParametreAppel& AEtape) {
   AEtape.ConteneurReutilisable = (AffecterOperationsDirectes<S>(AEtape) || ...);
 }
 
-// The address of a parameter's value in a call frame: its slot, or the
-// pointer the slot holds when it goes by reference.
-void* AdresseParametreDansTrame(uint8_t* ATrame, int32_t AOffset, TypeModesParametre AModes) {
-  uint8_t* adresse = ATrame + AOffset;
-  if (!AModes.Contient(mpParReference)) return adresse;
-  void* pointeur;
-  std::memcpy(&pointeur, adresse, sizeof pointeur);
-  return pointeur;
+// The direct form of a plan (TPlanAppel::Direct), when every step has one:
+// a raw value passed by value (unless it comes back other than as the result
+// in the register) or by address, a text passed by address. Places are
+// 16-byte aligned.
+void ChoisirFormeDirecte(TPlanAppel& APlan) {
+  using TypeDirect = TEtapeParametreAppel::TypeDirect;
+  APlan.Direct = false;
+  APlan.TailleValeursDirectes = 0;
+  APlan.PlacesTextes.clear();
+  APlan.PlacesTextesSortants.clear();
+  int32_t taille = 0;
+  for (size_t i = 0; i < APlan.Etapes.size(); ++i) {
+    TEtapeParametreAppel& etape = APlan.Etapes[i];
+    if (etape.Serialisateur == nullptr) return;
+    const bool parReference = etape.Modes.Contient(mpParReference);
+    const bool resultatDansRegistre = i == 0 && APlan.ResultatDansRegistre;
+    int32_t tailleValeur;
+    if (typeid(*etape.Serialisateur) == typeid(TSerialisateurParametreRaw)) {
+      if (!parReference && etape.Sortant() && !resultatDansRegistre) return;
+      etape.Direct = TypeDirect::Octets;
+      tailleValeur = etape.Parametre->Taille();
+      if (!parReference && !etape.Sortant()) continue;
+    } else if (typeid(*etape.Serialisateur) == typeid(TSerialisateurParametreString)) {
+      if (!parReference) return;
+      etape.Direct = TypeDirect::Texte;
+      tailleValeur = static_cast<int32_t>(sizeof(String));
+    } else {
+      return;
+    }
+    if (tailleValeur < 0 || tailleValeur > TPlanAppel::kTailleMaxValeursDirectes - taille) return;
+    etape.DecalageDirect = taille;
+    if (etape.Direct == TypeDirect::Texte) {
+      APlan.PlacesTextes.push_back(taille);
+      if (etape.Sortant()) APlan.PlacesTextesSortants.push_back(taille);
+    }
+    taille += (tailleValeur + 15) / 16 * 16;
+  }
+  APlan.Direct = true;
+  APlan.TailleValeursDirectes = taille;
 }
 
 struct TInitialisationSerialisationGenerique {
@@ -390,10 +421,6 @@ bool TInfoParametreServiceInvocable::TailleCourte() const {
 
 bool TInfoParametreServiceInvocable::RenduDansRegistre() const { return TaillePassableParValeur() && !EstGere(); }
 
-void* TInfoParametreServiceInvocable::AdresseDansPile(uint8_t* ATrame) const {
-  return AdresseParametreDansTrame(ATrame, Offset, Modes);
-}
-
 void TInfoParametreServiceInvocable::PlacerAdresseDansPile(uint8_t* ATrame, void* APointeur) const {
   std::memcpy(ATrame + Offset, &APointeur, sizeof APointeur);
 }
@@ -453,22 +480,6 @@ void TInfoParametreServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeCl
 TInfoMethodeServiceInvocable::TInfoMethodeServiceInvocable(bool ALibererALaDerniereReference)
     : TImplemente(ALibererALaDerniereReference) {}
 
-// Asked by both sides of every call: the answer CalculerPile kept while the
-// result's description and serializer are still those it saw, without the
-// serializer's virtual calls.
-bool TInfoMethodeServiceInvocable::ResultatDansRegistre() const {
-  const TResultatDansRegistreCalcule& calcule = FResultatDansRegistre;
-  if (calcule.Parametre != nullptr && calcule.AvecValeurRetour == AvecValeurRetour && !Parametres.Parametres.empty() &&
-      Parametres.Parametres.front().Get() == calcule.Parametre &&
-      calcule.Parametre->Serialisateur.Get() == calcule.Serialisateur.Get())
-    return calcule.Valeur;
-  return CalculerResultatDansRegistre();
-}
-
-void* TEtapeParametreAppel::AdresseDansPile(uint8_t* ATrame) const {
-  return AdresseParametreDansTrame(ATrame, Offset, Modes);
-}
-
 void TInfoMethodeServiceInvocable::ConstruirePlanAppel(TPlanAppel& APlan) const {
   APlan.Etapes.clear();
   APlan.Serialisateurs.clear();
@@ -490,6 +501,7 @@ void TInfoMethodeServiceInvocable::ConstruirePlanAppel(TPlanAppel& APlan) const 
   APlan.AvecValeurRetour = AvecValeurRetour;
   APlan.TaillePile = TaillePile;
   APlan.ResultatDansRegistre = CalculerResultatDansRegistre();
+  ChoisirFormeDirecte(APlan);
 }
 
 bool TInfoMethodeServiceInvocable::CalculerResultatDansRegistre() const {

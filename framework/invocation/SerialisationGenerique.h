@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -70,6 +72,16 @@ struct TypeModesParametre {
   }
   friend constexpr bool operator==(TypeModesParametre, TypeModesParametre) = default;
 };
+
+// The address of a parameter's value in a call frame: its slot, or the
+// pointer the slot holds when it goes by reference.
+inline void* AdresseParametreDansTrame(uint8_t* ATrame, int32_t AOffset, TypeModesParametre AModes) {
+  uint8_t* adresse = ATrame + AOffset;
+  if (!AModes.Contient(mpParReference)) return adresse;
+  void* pointeur;
+  std::memcpy(&pointeur, adresse, sizeof pointeur);
+  return pointeur;
+}
 
 // The holder of one parameter value while a call is marshalled. Created by
 // the parameter's serializer (CreerConteneur), which also frees it and the
@@ -194,7 +206,7 @@ class TInfoParametreServiceInvocable
   bool TailleCourte() const;
   bool RenduDansRegistre() const;
   // The value's address in a frame (following the pointer when by reference).
-  void* AdresseDansPile(uint8_t* ATrame) const;
+  void* AdresseDansPile(uint8_t* ATrame) const { return AdresseParametreDansTrame(ATrame, Offset, Modes); }
   void PlacerAdresseDansPile(uint8_t* ATrame, void* APointeur) const;
   bool EstEntreeSortieParValeur() const;
 
@@ -226,11 +238,17 @@ struct TEtapeParametreAppel {
   TypeModesParametre Modes;
   bool NePasLiberer = false;
   bool ConteneurReutilisable = false;  // its emptied value is the value a new container starts with
+  // Its form in a call marshalled without containers (TPlanAppel::Direct):
+  // a raw value or a text, and its place among the call's own values, -1
+  // when it lies in the frame only.
+  enum class TypeDirect : uint8_t { Aucun, Octets, Texte };
+  TypeDirect Direct = TypeDirect::Aucun;
+  int32_t DecalageDirect = -1;
 
   bool Entrant() const { return Modes.Contient(mpEntrant); }
   bool Sortant() const { return Modes.Contient(mpSortant); }
   bool EntreeSortieParValeur() const { return Modes == TypeModesParametre{mpEntrant, mpSortant}; }
-  void* AdresseDansPile(uint8_t* ATrame) const;
+  void* AdresseDansPile(uint8_t* ATrame) const { return AdresseParametreDansTrame(ATrame, Offset, Modes); }
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat,
               bool AContenuSeul) const {
     FonctionEcrire(*this, AConteneur, AFormateur, AFormat, AContenuSeul);
@@ -249,11 +267,26 @@ struct TEtapeParametreAppel {
 // what the call needs of the method itself. The serializers are held, so
 // that no other can come back at the same address while the plan is kept.
 struct TPlanAppel {
+  // The most bytes a call marshalled directly keeps of its own values.
+  static constexpr int32_t kTailleMaxValeursDirectes = 256;
+
   std::vector<TEtapeParametreAppel> Etapes;
   std::vector<IPtr<ISerialisateurParametre>> Serialisateurs;
   bool AvecValeurRetour = false;
   bool ResultatDansRegistre = false;
   int32_t TaillePile = 0;
+  // Every parameter is a raw value or a text of exactly those serializers'
+  // classes, passed so that a call marshals it between the frame and the
+  // formatter without a container: an input by value is read into its slot
+  // and written from it; a value the frame holds by address, and every
+  // output, has a place of its own among TailleValeursDirectes bytes that
+  // the call keeps on its stack. A method with couplings still takes the
+  // containers.
+  bool Direct = false;
+  int32_t TailleValeursDirectes = 0;
+  // The places of the texts among them: all, and those of outputs.
+  std::vector<int32_t> PlacesTextes;
+  std::vector<int32_t> PlacesTextesSortants;
 
   int32_t NombreParametres() const { return static_cast<int32_t>(Etapes.size()); }
   const TEtapeParametreAppel& operator[](int32_t AIndice) const { return Etapes[static_cast<size_t>(AIndice)]; }
@@ -278,17 +311,28 @@ class TInfoMethodeServiceInvocable
   int32_t NombreParametres() const { return Parametres.Nombre(); }
   TInfoParametreServiceInvocable* GetParametre(int32_t AIndice) const { return Parametres.Get(AIndice); }
   int32_t AjouterParametres(int32_t ANombre) { return Parametres.CreerInfoParametres(ANombre); }
-  bool ResultatDansRegistre() const;
+  // Asked by both sides of every call: the answer CalculerPile kept while
+  // the result's description and serializer are still those it saw, without
+  // the serializer's virtual calls.
+  bool ResultatDansRegistre() const {
+    const TResultatDansRegistreCalcule& calcule = FResultatDansRegistre;
+    if (calcule.Parametre != nullptr && calcule.AvecValeurRetour == AvecValeurRetour &&
+        !Parametres.Parametres.empty() && Parametres.Parametres.front().Get() == calcule.Parametre &&
+        calcule.Parametre->Serialisateur.Get() == calcule.Serialisateur.Get()) [[likely]]
+      return calcule.Valeur;
+    return CalculerResultatDansRegistre();
+  }
 
   // The plan CalculerPile made, while the parameters' descriptions still say
   // what it read from them; else one made now in AProvisoire (descriptions
   // changed since: a rare path, which leaves the kept plan untouched, so that
   // calls on other threads may read it meanwhile).
-  const TPlanAppel& PlanAppel(TPlanAppel& AProvisoire) const {
+  const TPlanAppel& PlanAppel(std::unique_ptr<TPlanAppel>& AProvisoire) const {
     if (PlanAppelAJour()) [[likely]]
       return FPlanAppel;
-    ConstruirePlanAppel(AProvisoire);
-    return AProvisoire;
+    AProvisoire = std::make_unique<TPlanAppel>();
+    ConstruirePlanAppel(*AProvisoire);
+    return *AProvisoire;
   }
 
   // The description reached by a dotted path; nil when the path names none.

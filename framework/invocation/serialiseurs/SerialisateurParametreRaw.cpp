@@ -16,15 +16,8 @@ struct TInitialisationSerialisateurParametreRaw {
   TInitialisationSerialisateurParametreRaw() { QL_DECLARER_META_INFO_CLASSE(TSerialisateurParametreRaw); }
 } const InitialisationSerialisateurParametreRaw;
 
-// The sizes of scalars cleared inline; other sizes through the library.
 void EffacerOctetsRaw(void* AAdresse, int32_t ATaille) {
-  switch (ATaille) {
-    case 1: std::memset(AAdresse, 0, 1); return;
-    case 2: std::memset(AAdresse, 0, 2); return;
-    case 4: std::memset(AAdresse, 0, 4); return;
-    case 8: std::memset(AAdresse, 0, 8); return;
-    default: std::memset(AAdresse, 0, static_cast<size_t>(ATaille));
-  }
+  SelonTailleRaw(ATaille, [&](auto ATailleEffacee) { std::memset(AAdresse, 0, static_cast<size_t>(ATailleEffacee)); });
 }
 
 }  // namespace
@@ -50,28 +43,18 @@ void TSerialisateurParametreRaw::Dimensionner(int32_t ATailleUtile, int32_t AAli
   FAlignement = AAlignement == -1 ? ATailleUtile : AAlignement;
 }
 
-void TSerialisateurParametreRaw::CopierValeur(const void* ASource, void* ADestination, bool) {
-  if (ASource != ADestination) CopierOctetsRaw(ADestination, ASource, FTaille);
-}
-
 void TSerialisateurParametreRaw::LibererValeur(void* AAdresse, bool) { EffacerOctetsRaw(AAdresse, FTaille); }
 
 void TSerialisateurParametreRaw::InitialiserValeur(void* AAdresse) { EffacerOctetsRaw(AAdresse, FTaille); }
 
 void TSerialisateurParametreRaw::Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                         TypeClasseFormatSerialisation, bool) {
-  AFormateur.EcrireOctetsBruts(AConteneur->GetAdresseValeur(), FTailleUtile);
+  EcrireValeur(AConteneur->GetAdresseValeur(), AFormateur);
 }
 
 void TSerialisateurParametreRaw::Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur,
                                       TypeClasseFormatSerialisation, bool) {
   LireValeur(AConteneur->GetAdresseValeur(), AFormateur);
-}
-
-void TSerialisateurParametreRaw::LireValeur(void* AAdresse, IFormatter& AFormateur) {
-  auto* octets = static_cast<uint8_t*>(AAdresse);
-  AFormateur.LireOctetsBruts(octets, FTailleUtile);
-  if (FTaille > FTailleUtile) std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
 }
 
 void TSerialisateurParametreRaw::SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation) {

@@ -5,10 +5,32 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
+
+// Runs AOperation on ATaille, a constant (std::integral_constant) for the
+// sizes of scalars (1, 2, 4 and 8 bytes), so that the bytes it copies are
+// copied inline; other sizes as an int32_t, through the library.
+template <class TOperation>
+[[gnu::always_inline]] inline void SelonTailleRaw(int32_t ATaille, TOperation&& AOperation) {
+  switch (ATaille) {
+    case 1: AOperation(std::integral_constant<int32_t, 1>{}); return;
+    case 2: AOperation(std::integral_constant<int32_t, 2>{}); return;
+    case 4: AOperation(std::integral_constant<int32_t, 4>{}); return;
+    case 8: AOperation(std::integral_constant<int32_t, 8>{}); return;
+    default: AOperation(ATaille);
+  }
+}
+
+// ATaille bytes from ASource to ADestination (they may overlap).
+inline void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
+  SelonTailleRaw(ATaille, [&](auto ATailleCopiee) {
+    std::memmove(ADestination, ASource, static_cast<size_t>(ATailleCopiee));
+  });
+}
 
 class TSerialisateurParametreRaw : public TSerialisateurParametre {
   QL_CLASSE(TSerialisateurParametreRaw, TSerialisateurParametre)
@@ -28,14 +50,24 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   // The base's byte operations on the size held here, without a virtual
   // call to Taille() for each (a call copies and clears its values several
   // times).
-  void CopierValeur(const void* ASource, void* ADestination, bool ALiberer) override;
+  void CopierValeur(const void* ASource, void* ADestination, bool /*ALiberer*/) override {
+    if (ASource != ADestination) CopierOctetsRaw(ADestination, ASource, FTaille);
+  }
   void LibererValeur(void* AAdresse, bool ALiberer) override;
   void InitialiserValeur(void* AAdresse) override;
 
   int32_t TailleUtile() const { return FTailleUtile; }
+  // Writes the value at AAdresse, as Ecrire does from a container.
+  void EcrireValeur(const void* AAdresse, IFormatter& AFormateur) {
+    SelonTailleRaw(FTailleUtile, [&](auto ATaille) { AFormateur.EcrireOctetsBruts(AAdresse, ATaille); });
+  }
   // Reads the value into AAdresse (Taille() bytes), as Lire does into a
   // container.
-  void LireValeur(void* AAdresse, IFormatter& AFormateur);
+  void LireValeur(void* AAdresse, IFormatter& AFormateur) {
+    auto* octets = static_cast<uint8_t*>(AAdresse);
+    SelonTailleRaw(FTailleUtile, [&](auto ATaille) { AFormateur.LireOctetsBruts(octets, ATaille); });
+    if (FTaille > FTailleUtile) std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
+  }
 
   // The memory size of ATailleUtile useful bytes: itself above 7, else the
   // smallest power of two not below it.
@@ -56,17 +88,5 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   int32_t FTaille = 0;
   int32_t FAlignement = 1;
 };
-
-// ATaille bytes from ASource to ADestination (they may overlap): the sizes of
-// scalars inline, other sizes through the library.
-inline void CopierOctetsRaw(void* ADestination, const void* ASource, int32_t ATaille) {
-  switch (ATaille) {
-    case 1: std::memmove(ADestination, ASource, 1); return;
-    case 2: std::memmove(ADestination, ASource, 2); return;
-    case 4: std::memmove(ADestination, ASource, 4); return;
-    case 8: std::memmove(ADestination, ASource, 8); return;
-    default: std::memmove(ADestination, ASource, static_cast<size_t>(ATaille));
-  }
-}
 
 }  // namespace ql

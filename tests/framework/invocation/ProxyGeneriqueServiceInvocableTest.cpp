@@ -5,15 +5,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/InfoServiceInvocableAuto.h"
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/serialisation/formateurs/FormateurTexte.h"
@@ -547,6 +552,124 @@ TEST_F(ProxyGeneriqueServiceInvocable, SuccessiveCallsKeepNothingOfThePreviousOn
   EXPECT_NE(Service->Garde, objet.get());
   EXPECT_EQ(TObjetTestBase::FVivants, vivants + 2);
   Service->Garde->Free();
+}
+
+// Raw values and texts whose serializers are of classes of their own: their
+// methods are marshalled through the containers, never directly.
+class TOctetsParConteneurs : public TSerialisateurParametreRaw {
+  QL_CLASSE(TOctetsParConteneurs, TSerialisateurParametreRaw)
+
+ public:
+  using TSerialisateurParametreRaw::TSerialisateurParametreRaw;
+};
+class TTexteParConteneurs : public TSerialisateurParametreString {
+  QL_CLASSE(TTexteParConteneurs, TSerialisateurParametreString)
+
+ public:
+  using TSerialisateurParametreString::TSerialisateurParametreString;
+};
+
+IPtr<TInfoServiceInvocable> InfoParConteneurs() {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  for (const auto& methode : info->Methodes) {
+    for (const auto& parametre : methode->Parametres.Parametres) {
+      ISerialisateurParametre& serialisateur = *parametre->Serialisateur;
+      if (typeid(serialisateur) == typeid(TSerialisateurParametreRaw)) {
+        auto& octets = dynamic_cast<TSerialisateurParametreRaw&>(serialisateur);
+        parametre->DefinirSerialisateur(Creer<TOctetsParConteneurs>(octets.TailleUtile(), octets.Alignement()));
+      } else if (typeid(serialisateur) == typeid(TSerialisateurParametreString)) {
+        parametre->DefinirSerialisateur(Creer<TTexteParConteneurs>(true));
+      }
+    }
+    methode->CalculerPile();
+  }
+  return info;
+}
+
+// What a call left: the request sent, the values the caller got back, or the
+// message of what it raised.
+struct TTraceAppel {
+  TOctets Requete;
+  String Valeurs;
+  bool operator==(const TTraceAppel&) const = default;
+};
+
+// Methods of raw values and texts only are marshalled without containers;
+// the same calls through the containers send, answer and accept or refuse
+// exactly the same bytes, whole, cut short or followed by one more.
+TEST_F(ProxyGeneriqueServiceInvocable, DirectMarshallingMatchesTheContainersPath) {
+  auto direct = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  auto parConteneurs = InfoParConteneurs();
+  std::unique_ptr<TPlanAppel> provisoire;
+  for (const int32_t slot : {kArreter, kContient, kF}) {
+    SCOPED_TRACE(slot);
+    EXPECT_TRUE(direct->GetMethode(slot)->PlanAppel(provisoire).Direct);
+    EXPECT_EQ(parConteneurs->GetMethode(slot)->PlanAppel(provisoire).Direct, slot == kArreter);
+  }
+  // A record, objects.
+  for (const int32_t slot : {kMesurer, kGarder, kFabriquer})
+    EXPECT_FALSE(direct->GetMethode(slot)->PlanAppel(provisoire).Direct) << slot;
+
+  const struct {
+    int32_t Slot;
+    TOctets Requete;
+    TOctets Reponse;
+  } cas[] = {
+      {kArreter, {}, {}},
+      {kContient, GuidEnOctets(IServiceExemple::IID), {0x01}},
+      {kF, {0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'}, {0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k'}},
+  };
+  const auto variantes = [](const TOctets& AOctets) {
+    std::vector<TOctets> octets{AOctets, Concatener({AOctets, TOctets{0}})};
+    if (!AOctets.empty()) octets.emplace_back(AOctets.begin(), AOctets.end() - 1);
+    return octets;
+  };
+  const auto appeler = [&](const IPtr<TInfoServiceInvocable>& AInfo, int32_t ASlot, const TOctets& AReponse) {
+    IPtr<IServiceExemple> service;
+    EXPECT_TRUE(Supports<IServiceExemple>(Client(AInfo), service));
+    Invocateur->Reponse = AReponse;
+    Invocateur->Requete.clear();
+    String b = u"abc";
+    String valeurs;
+    try {
+      switch (ASlot) {
+        case kArreter: service->Arreter(); break;
+        case kContient: valeurs = service->Contient(IServiceExemple::IID) ? u"vrai" : u"faux"; break;
+        case kF: valeurs = service->F(5, b); break;
+      }
+    } catch (const Exception& e) {
+      valeurs = u"!" + e.Message();
+    }
+    return TTraceAppel{Invocateur->Requete, valeurs + u"|" + b};
+  };
+  const auto servir = [&](const IPtr<TInfoServiceInvocable>& AInfo, int32_t ASlot, const TOctets& ARequete) {
+    const int appels = Service->Appels;
+    TTraceAppel trace;
+    try {
+      trace.Requete = Serveur(AInfo)->Invoquer(ASlot, Invocateur->Contexte, ARequete, 0, nullptr);
+    } catch (const Exception& e) {
+      trace.Valeurs = u"!" + e.Message();
+    }
+    trace.Valeurs += Format(u"|%d|%d", Service->Appels - appels, Service->ARecu);
+    return trace;
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Slot);
+    for (const TOctets& reponse : variantes(c.Reponse)) {
+      SCOPED_TRACE(reponse.size());
+      const TTraceAppel attendu = appeler(parConteneurs, c.Slot, reponse);
+      EXPECT_EQ(appeler(direct, c.Slot, reponse), attendu);
+      EXPECT_EQ(attendu.Requete, c.Requete);
+    }
+    for (const TOctets& requete : variantes(c.Requete)) {
+      SCOPED_TRACE(requete.size());
+      const TTraceAppel attendu = servir(parConteneurs, c.Slot, requete);
+      EXPECT_EQ(servir(direct, c.Slot, requete), attendu);
+      if (requete == c.Requete) {
+        EXPECT_EQ(attendu.Requete, c.Reponse);
+      }
+    }
+  }
 }
 
 TEST_F(ProxyGeneriqueServiceInvocable, GeneratedInterfaceCountsOnTheProxy) {
