@@ -646,7 +646,7 @@ TEST_F(ProxyGeneriqueServiceInvocable, DirectMarshallingMatchesTheContainersPath
     const int appels = Service->Appels;
     TTraceAppel trace;
     try {
-      trace.Requete = Serveur(AInfo)->Invoquer(ASlot, Invocateur->Contexte, ARequete, 0, nullptr);
+      trace.Requete = ReponseServie(*Serveur(AInfo), ASlot, Invocateur->Contexte, ARequete, 0, nullptr);
     } catch (const Exception& e) {
       trace.Valeurs = u"!" + e.Message();
     }
