@@ -42,6 +42,7 @@ TPointDAttacheServeurSockets::TPointDAttacheServeurSockets(const platform::TAdre
                                                            std::shared_ptr<const TReferenceFiltreSockets> AFiltre,
                                                            int32_t ANbMaxConnexionsEnAttente)
     : FAdresse(AAdresse),
+      FAdresseEcoute(AAdresse),
       FFiltre(std::move(AFiltre)),
       FNbMaxConnexionsEnAttente(ANbMaxConnexionsEnAttente) {
   InitialiserWinsock();
@@ -57,13 +58,19 @@ TPointDAttacheServeurSockets::TPointDAttacheServeurSockets(const platform::TAdre
 
 int32_t TPointDAttacheServeurSockets::Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) {
   RetenirPort(APortTerminaison);
-  return platform::EcouterTcp(*FBoucle, FAdresse, FNbMaxConnexionsEnAttente, FSocketServeur);
+  const int32_t code = platform::EcouterTcp(*FBoucle, FAdresse, FNbMaxConnexionsEnAttente, FSocketServeur);
+  // Read now, on the loop's thread: other threads ask for it while the
+  // loop accepts, and must not reach into the loop's handles then.
+  FAdresseEcoute = FAdresse;
+  if (code == platform::ERROR_SUCCESS) platform::AdresseLocaleCanal(*FBoucle, FSocketServeur, FAdresseEcoute);
+  return code;
 }
 
 int32_t TPointDAttacheServeurSockets::Finaliser() {
   if (FSocketServeur == kCanalAucun || FBoucle == nullptr) return platform::ERROR_SUCCESS;
   const int32_t code = platform::FermerHandleCanal(*FBoucle, FSocketServeur);
   FSocketServeur = kCanalAucun;
+  FAdresseEcoute = FAdresse;
   return code;
 }
 
@@ -84,12 +91,7 @@ bool TPointDAttacheServeurSockets::DecrireCanal(uint64_t ACanal, String& ADescri
 
 bool TPointDAttacheServeurSockets::EstErreurGrave(int32_t ACode) { return EstErreurGraveSocket(ACode); }
 
-platform::TAdresseSocket TPointDAttacheServeurSockets::AdresseEcoute() const {
-  platform::TAdresseSocket locale = FAdresse;
-  if (FBoucle != nullptr && FSocketServeur != kCanalAucun)
-    platform::AdresseLocaleCanal(*FBoucle, FSocketServeur, locale);
-  return locale;
-}
+platform::TAdresseSocket TPointDAttacheServeurSockets::AdresseEcoute() const { return FAdresseEcoute; }
 
 TPointDAttacheClientSocket::TPointDAttacheClientSocket(const platform::TAdresseSocket& AAdresse)
     : FAdresse(AAdresse) {

@@ -40,11 +40,13 @@ class TPointDAttacheServeurSockets : public TPointDAttacheCanaux {
   bool EstErreurGrave(int32_t ACode) override;
 
   // The address listened on, with the port the system gave (after
-  // Initialiser).
+  // Initialiser; the address asked for before it and after Finaliser).
+  // Read by other threads than the loop's: kept, not asked of the loop.
   platform::TAdresseSocket AdresseEcoute() const;
 
  private:
   platform::TAdresseSocket FAdresse;
+  platform::TAdresseSocket FAdresseEcoute;
   std::shared_ptr<const TReferenceFiltreSockets> FFiltre;
   int32_t FNbMaxConnexionsEnAttente;
   uint64_t FSocketServeur = kCanalAucun;
