@@ -131,6 +131,7 @@ struct THandleCanalES {
   asio::posix::stream_descriptor Descripteur;
   GenreHandleCanal Genre;
   bool Messages = false;
+  bool Tube = false;  // a pipe's channel (or listener), over a local socket
   uint32_t TailleTamponSortie = 0;
   uint32_t TailleTamponEntree = 0;
   // A pipe listener: its lock (held while it serves) and its socket file.
@@ -151,6 +152,14 @@ struct THandleCanalES {
   std::deque<TEcritureCanal> Ecritures;
   bool AttenteEcriture = false;
 };
+
+// The code of a failed read on ACanal (errno). A pipe whose other end
+// closed reads as a broken pipe, what a pipe reports, also when the local
+// socket under it says reset (the other end closed with bytes unread).
+int32_t CodeErreurLectureCanal(const THandleCanalES& ACanal) {
+  if (ACanal.Tube && errno == ECONNRESET) return ERROR_BROKEN_PIPE;
+  return CodeErrnoCanal();
+}
 
 // The handles of one loop: a service of its asio context, gone with it.
 class TServiceCanauxES : public asio::execution_context::service {
@@ -293,13 +302,13 @@ class TServiceCanauxES : public asio::execution_context::service {
       const ssize_t longueur = ::recv(descripteur, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
       if (longueur < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return ArmerLecture(ACanal);
-        return TerminerLecture(*canal, CodeErrnoCanal(), 0);
+        return TerminerLecture(*canal, CodeErreurLectureCanal(*canal), 0);
       }
       canal->MessageEnCours.resize(static_cast<size_t>(longueur));
       const ssize_t lus = ::recv(descripteur, canal->MessageEnCours.data(), canal->MessageEnCours.size(), MSG_DONTWAIT);
       if (lus < 0) {
         canal->MessageEnCours.clear();
-        return TerminerLecture(*canal, CodeErrnoCanal(), 0);
+        return TerminerLecture(*canal, CodeErreurLectureCanal(*canal), 0);
       }
       canal->MessageEnCours.resize(static_cast<size_t>(lus));
       canal->PositionMessage = 0;
@@ -308,7 +317,7 @@ class TServiceCanauxES : public asio::execution_context::service {
     const ssize_t lus = ::recv(descripteur, canal->Lecture->Tampon, canal->Lecture->Taille, MSG_DONTWAIT);
     if (lus < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return ArmerLecture(ACanal);
-      return TerminerLecture(*canal, CodeErrnoCanal(), 0);
+      return TerminerLecture(*canal, CodeErreurLectureCanal(*canal), 0);
     }
     TerminerLecture(*canal, ERROR_SUCCESS, static_cast<uint32_t>(lus));
   }
@@ -446,6 +455,7 @@ int32_t EcouterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, Mod
       return code;
     }
     handle->Messages = AMode == ModeTube::Messages;
+    handle->Tube = true;
     handle->TailleTamponSortie = ATailleTamponSortie;
     handle->TailleTamponEntree = ATailleTamponEntree;
     AEcoute = service.Ajouter(std::move(handle));
@@ -483,6 +493,7 @@ int32_t AccepterCanal(TBoucleEvenements& ABoucle, THandleCanal AEcoute, THandleC
   if (ecoute == nullptr || ecoute->Genre == GenreHandleCanal::Canal) return ERROR_INVALID_HANDLE;
   auto instance = std::make_unique<THandleCanalES>(service.Contexte(), GenreHandleCanal::Canal);
   instance->Messages = ecoute->Messages;
+  instance->Tube = ecoute->Tube;
   instance->Ecoute = AEcoute;
   instance->FinOuverture.emplace(std::move(ATerminaison));
   ACanal = service.Ajouter(std::move(instance));
@@ -508,6 +519,7 @@ int32_t ConnecterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, M
   auto canal = std::make_unique<THandleCanalES>(service.Contexte(), GenreHandleCanal::Canal);
   canal->Descripteur.assign(descripteur);
   canal->Messages = AMode == ModeTube::Messages;
+  canal->Tube = true;
   if (::connect(descripteur, reinterpret_cast<const sockaddr*>(&adresse), sizeof(adresse)) != 0) {
     // No one serves the name: the socket is missing, or a dead server's.
     if (errno == ENOENT || errno == ECONNREFUSED) return ERROR_FILE_NOT_FOUND;

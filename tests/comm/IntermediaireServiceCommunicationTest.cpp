@@ -32,6 +32,8 @@
 namespace ql::test_IntermediaireServiceCommunication {
 namespace {
 
+constexpr char16_t kEchecChiffrement[] = u"Échec de l'opération de chiffrement";
+
 using test::ServeurTcpLocal;
 using test::ServeurTube;
 using test::TTubeDeTest;
@@ -214,6 +216,13 @@ class IntermediaireServiceCommunication : public ::testing::TestWithParam<bool> 
     size_t nombre = 0;
     for (const auto& erreur : Serveur->Evenements->Erreurs) nombre += erreur == std::make_pair(AMessage, AFatale);
     return nombre;
+  }
+  // The fatal errors of a block under another key: it fails to decipher,
+  // but about once in 256 its padding comes out valid by chance and its
+  // content is then refused as malformed.
+  size_t ErreursAutreCleServeur() const {
+    return ErreursServeur(u"Échec de l'opération de chiffrement", true) +
+           ErreursServeur(u"Les données reçues ont un format incorrect", true);
   }
   // Both ends of the channel take the key.
   void Chiffrer() {
@@ -413,7 +422,7 @@ TEST_P(IntermediaireServiceCommunication, ReceptionsIllisiblesFermentLeCanalAvec
     std::vector<uint8_t> Octets;
     const char16_t* Message;
   } cas[] = {
-      {"autre cle fixe", sousAutreCleFixe, u"Échec de l'opération de chiffrement"},
+      {"autre cle fixe", sousAutreCleFixe, kEchecChiffrement},
       {"nombre au-dela de (taille - 8) / 4", concatener({entier(17), entier(2), entier(0)}),
        u"Les données reçues ont un format incorrect"},
       {"octets en trop", concatener({entier(17), entier(0), {1}}), u"Les données reçues ont un format incorrect"},
@@ -426,7 +435,9 @@ TEST_P(IntermediaireServiceCommunication, ReceptionsIllisiblesFermentLeCanalAvec
     std::vector<uint8_t> octets = c.Octets;
     Client->Connecteur->DemanderEnvoiDonnees(Client->Intermediaire()->GetCanal(), octets, 0);
     ASSERT_TRUE(Pomper([&] { return !Serveur->Interlocuteur->ARoute(Client->Id()); })) << Diagnostic();
-    ASSERT_TRUE(Pomper([&] { return ErreursServeur(c.Message, true) == 1; })) << Diagnostic();
+    ASSERT_TRUE(Pomper([&] {
+      return (c.Message == String(kEchecChiffrement) ? ErreursAutreCleServeur() : ErreursServeur(c.Message, true)) == 1;
+    })) << Diagnostic();
     Deconnecter();
   }
 }
@@ -438,7 +449,7 @@ TEST_P(IntermediaireServiceCommunication, CleDifferenteFermeLeCanal) {
   Client->Intermediaire()->DefinirCleChiffrement(kCleCanal);
   Serveur->Intermediaire()->DefinirCleChiffrement({9, 9, 9});
   Client->Intermediaire()->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete, Requete({1}));
-  ASSERT_TRUE(Pomper([&] { return ErreursServeur(u"Échec de l'opération de chiffrement", true) == 1; }))
+  ASSERT_TRUE(Pomper([&] { return ErreursAutreCleServeur() == 1; }))
       << Diagnostic();
   EXPECT_TRUE(Service->Appels.empty());
 }

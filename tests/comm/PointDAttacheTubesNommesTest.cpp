@@ -92,21 +92,21 @@ TEST_F(PointDAttacheTubesNommes, UnClientConnecteAvantLAcceptationEstServi) {
   EXPECT_EQ(platform::NombreHandlesCanaux(boucle), 0u);
 }
 
-TEST_F(PointDAttacheTubesNommes, UneRuptureSurUnTubeEstGrave) {
+// A client that leaves with bytes it never read closes its pipe channel as
+// any client does (the pipe is broken), with no error; any error a pipe
+// reports is grave.
+TEST_F(PointDAttacheTubesNommes, UnClientPartiAvecDesOctetsNonLusFermeLeCanalSansErreur) {
   TBancSequenceur serveur(ServeurTube(FNom));
   ASSERT_TRUE(serveur.Abonne->Attendre(GenreNotification::Activation));
   TPairBrut client;
   ASSERT_EQ(client.ConnecterTube(FNom), platform::ERROR_SUCCESS);
   const uint64_t canal = serveur.PremierCanal();
-  // The client leaves with bytes it never read: the server's read fails.
   serveur.Executer([&](TSequenceurCommunication& ASequenceur) { ASequenceur.DemanderEnvoiDonnees(canal, {1, 2}, 0); });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   client.Fermer();
   ASSERT_TRUE(serveur.Abonne->Attendre(GenreNotification::Fermeture));
-  const auto erreurs = serveur.Abonne->DeGenre(GenreNotification::Erreur);
-  ASSERT_EQ(erreurs.size(), 1u);
-  EXPECT_EQ(erreurs[0].Texte.substr(0, 35), u"Erreur de lecture (ReadFile, 0x0000");
-  EXPECT_EQ(erreurs[0].Nombre, 1);
+  EXPECT_TRUE(serveur.Abonne->DeGenre(GenreNotification::Erreur).empty());
+  EXPECT_TRUE(ServeurTube(FNom)->EstErreurGrave(platform::WSAECONNRESET));
 }
 
 TEST_F(PointDAttacheTubesNommes, UnMessageDe100000OctetsArriveEntierEnModeMessage) {

@@ -83,5 +83,46 @@ TEST(CanauxOverlapped, UnMessageLongEstRenduEnMorceauxSansRienPerdre) {
   EXPECT_FALSE(std::filesystem::exists(CheminSocketTube(nom)));
 }
 
+// A pipe whose other end closed with bytes it had not read: the read ends
+// as a broken pipe, as any closed pipe's, in both modes (the local socket
+// under it says reset).
+TEST(CanauxOverlapped, UnTubeFermeAvecDesOctetsNonLusSeLitCommeUnTubeCasse) {
+  TDossierTemporaireTest dossier;
+  TVariableEnvironnementTemporaire variable("QL_EXECUTION", dossier.Chemin().c_str());
+  for (const ModeTube mode : {ModeTube::Octets, ModeTube::Messages}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const std::string nom = "\\\\.\\pipe\\NonLus\\" + std::to_string(::getpid()) + "-" +
+                            std::to_string(static_cast<int>(mode));
+    TBoucleEvenements boucle;
+    THandleCanal ecoute = kAucunCanal;
+    ASSERT_EQ(EcouterTube(boucle, nom, mode, 0, 0, false, ecoute), ERROR_SUCCESS);
+    THandleCanal client = kAucunCanal;
+    ASSERT_EQ(ConnecterTube(boucle, nom, mode, client), ERROR_SUCCESS);
+    std::optional<int32_t> accepte;
+    THandleCanal serveur = kAucunCanal;
+    ASSERT_EQ(AccepterCanal(boucle, ecoute, serveur, [&](int32_t ACode, uint32_t) { accepte = ACode; }),
+              ERROR_IO_PENDING);
+    while (!accepte) boucle.ExecuterPendant(1000);
+    ASSERT_EQ(*accepte, ERROR_SUCCESS);
+
+    const uint8_t octets[3] = {1, 2, 3};
+    std::optional<int32_t> ecrit;
+    ASSERT_EQ(EcrireCanal(boucle, client, octets, 3, [&](int32_t ACode, uint32_t) { ecrit = ACode; }),
+              ERROR_IO_PENDING);
+    while (!ecrit) boucle.ExecuterPendant(1000);
+    ASSERT_EQ(ecrit, ERROR_SUCCESS);
+    EXPECT_EQ(FermerHandleCanal(boucle, serveur), ERROR_SUCCESS);
+
+    uint8_t tampon[16];
+    std::optional<int32_t> lu;
+    ASSERT_EQ(LireCanal(boucle, client, tampon, sizeof tampon, [&](int32_t ACode, uint32_t) { lu = ACode; }),
+              ERROR_IO_PENDING);
+    while (!lu) boucle.ExecuterPendant(1000);
+    EXPECT_EQ(lu, ERROR_BROKEN_PIPE);
+    EXPECT_EQ(FermerHandleCanal(boucle, client), ERROR_SUCCESS);
+    EXPECT_EQ(FermerHandleCanal(boucle, ecoute), ERROR_SUCCESS);
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_CanauxOverlapped
