@@ -14,6 +14,19 @@ namespace {
 
 using namespace ql::platform;
 
+// A pipe named ANom served in AMode, a client connected to it and the
+// server's end of that client's channel, accepted.
+void OuvrirTube(TBoucleEvenements& ABoucle, const std::string& ANom, ModeTube AMode, THandleCanal& AEcoute,
+                THandleCanal& AClient, THandleCanal& AServeur) {
+  ASSERT_EQ(EcouterTube(ABoucle, ANom, AMode, 0, 0, false, AEcoute), ERROR_SUCCESS);
+  ASSERT_EQ(ConnecterTube(ABoucle, ANom, AMode, AClient), ERROR_SUCCESS);
+  std::optional<int32_t> accepte;
+  ASSERT_EQ(AccepterCanal(ABoucle, AEcoute, AServeur, [&](int32_t ACode, uint32_t) { accepte = ACode; }),
+            ERROR_IO_PENDING);
+  while (!accepte) ABoucle.ExecuterPendant(1000);
+  ASSERT_EQ(*accepte, ERROR_SUCCESS);
+}
+
 TEST(CanauxOverlapped, NomsDeTubesEnCheminsDeSockets) {
   TDossierTemporaireTest dossier;
   TVariableEnvironnementTemporaire variable("QL_EXECUTION", dossier.Chemin().c_str());
@@ -32,16 +45,8 @@ TEST(CanauxOverlapped, UnMessageLongEstRenduEnMorceauxSansRienPerdre) {
   TVariableEnvironnementTemporaire variable("QL_EXECUTION", dossier.Chemin().c_str());
   const std::string nom = "\\\\.\\pipe\\Morceaux\\" + std::to_string(::getpid());
   TBoucleEvenements boucle;
-  THandleCanal ecoute = kAucunCanal;
-  ASSERT_EQ(EcouterTube(boucle, nom, ModeTube::Messages, 0, 0, false, ecoute), ERROR_SUCCESS);
-  THandleCanal client = kAucunCanal;
-  ASSERT_EQ(ConnecterTube(boucle, nom, ModeTube::Messages, client), ERROR_SUCCESS);
-  std::optional<int32_t> accepte;
-  THandleCanal serveur = kAucunCanal;
-  ASSERT_EQ(AccepterCanal(boucle, ecoute, serveur, [&](int32_t ACode, uint32_t) { accepte = ACode; }),
-            ERROR_IO_PENDING);
-  while (!accepte) boucle.ExecuterPendant(1000);
-  ASSERT_EQ(*accepte, ERROR_SUCCESS);
+  THandleCanal ecoute = kAucunCanal, client = kAucunCanal, serveur = kAucunCanal;
+  ASSERT_NO_FATAL_FAILURE(OuvrirTube(boucle, nom, ModeTube::Messages, ecoute, client, serveur));
 
   std::vector<uint8_t> message(40000);
   for (size_t i = 0; i < message.size(); ++i) message[i] = static_cast<uint8_t>(i * 31);
@@ -94,16 +99,8 @@ TEST(CanauxOverlapped, UnTubeFermeAvecDesOctetsNonLusSeLitCommeUnTubeCasse) {
     const std::string nom = "\\\\.\\pipe\\NonLus\\" + std::to_string(::getpid()) + "-" +
                             std::to_string(static_cast<int>(mode));
     TBoucleEvenements boucle;
-    THandleCanal ecoute = kAucunCanal;
-    ASSERT_EQ(EcouterTube(boucle, nom, mode, 0, 0, false, ecoute), ERROR_SUCCESS);
-    THandleCanal client = kAucunCanal;
-    ASSERT_EQ(ConnecterTube(boucle, nom, mode, client), ERROR_SUCCESS);
-    std::optional<int32_t> accepte;
-    THandleCanal serveur = kAucunCanal;
-    ASSERT_EQ(AccepterCanal(boucle, ecoute, serveur, [&](int32_t ACode, uint32_t) { accepte = ACode; }),
-              ERROR_IO_PENDING);
-    while (!accepte) boucle.ExecuterPendant(1000);
-    ASSERT_EQ(*accepte, ERROR_SUCCESS);
+    THandleCanal ecoute = kAucunCanal, client = kAucunCanal, serveur = kAucunCanal;
+    ASSERT_NO_FATAL_FAILURE(OuvrirTube(boucle, nom, mode, ecoute, client, serveur));
 
     const uint8_t octets[3] = {1, 2, 3};
     std::optional<int32_t> ecrit;
