@@ -218,7 +218,7 @@ class IntermediaireServiceCommunication : public ::testing::TestWithParam<bool> 
     return nombre;
   }
   // The fatal errors of a block under another key: it fails to decipher,
-  // but about once in 256 its padding comes out valid by chance and its
+  // but now and then its padding comes out valid by chance and its
   // content is then refused as malformed.
   size_t ErreursAutreCleServeur() const {
     return ErreursServeur(u"Échec de l'opération de chiffrement", true) +
