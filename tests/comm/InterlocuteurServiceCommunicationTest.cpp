@@ -16,10 +16,12 @@
 #include "comm/ItineraireAppelant.h"
 #include "comm/PointDAttacheSockets.h"
 #include "comm/PointDAttacheTubesNommes.h"
+#include "comm/SequenceurCommunication.h"
 #include "comm/SerialisateurParametreCallback.h"
 #include "comm/TimeoutInterlocuteur.h"
 #include "comm/TypeClientAppelant.h"
 #include "framework/base/AccesNonAligne.h"
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/AbonneInterlocuteurSansEffet.h"
 #include "framework/boucle/BouclePrincipale.h"
@@ -179,13 +181,22 @@ std::string LigneServeur(const IPtr<IPointDAttacheCanauxCommunication>& APoint) 
 }
 
 // The fatal errors an interlocutor reports (a channel closed on bytes it
-// could not read), as one text.
+// could not read), as one text. A write that finds its pipe closed by the
+// other end is not one of them: when a channel is closed, a write already
+// under way on the other side meets the close or not, by timing.
 class TAbonneErreursFatales : public TAbonneInterlocuteurSansEffet {
  public:
   void SurErreur(const IPtr<IInterlocuteur>&, const String& AMessage, bool AFatale) override {
-    if (AFatale) Texte += " " + StringVersUtf8(AMessage);
+    if (AFatale && AMessage != EcritureSurTubeFerme()) Texte += " " + StringVersUtf8(AMessage);
   }
   std::string Texte;
+
+ private:
+  static const String& EcritureSurTubeFerme() {
+    static const String message =
+        FormaterErreurWindowsRes(SequenceurCommunication_RS_ErreurEcriture_DS, platform::ERROR_BROKEN_PIPE, u"");
+    return message;
+  }
 };
 
 // A connector over the attach point and its interlocutor; the first
