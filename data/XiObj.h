@@ -408,12 +408,12 @@ class TCustomXi : public TObjetInterfacable {
   void VerifierArticleExiste(uint32_t ANumero, bool AZeroAccepte) const;
   static uint32_t NumeroDeContenu(const void* AContenu) { return TArticleXi_::DepuisContenu(AContenu)->Numero; }
 
-  // Content buffers from the table's allocator.
   // Room for ANombre more articles, their slots and their objects, so that
   // adding them reallocates nothing; never more than AOctetsMax bytes for
   // them (fewer articles then).
   void ReserverArticles(int32_t ANombre, int64_t AOctetsMax);
 
+  // Content buffers from the table's allocator.
   void* AllouerBufferContenu(bool AZero);
   void LibererBufferContenu(void* ABuffer, bool AFinaliser);
   void CopierContenu(const void* ASource, void* ADestination) const { FDescription.Copier(ASource, ADestination); }
