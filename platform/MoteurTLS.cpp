@@ -136,8 +136,11 @@ TConfigurationTLS::TConfigurationTLS(const TParametresTLS& AParametres)
   } else {
     SSL_CTX_set_min_proto_version(contexte, TLS1_2_VERSION);
   }
-  // A TLS 1.2 client may ask a new handshake, as the peers of the system do.
-  if (!AParametres.Client) SSL_CTX_set_options(contexte, SSL_OP_ALLOW_CLIENT_RENEGOTIATION);
+  // A server refuses a handshake asked by its client once the session is
+  // established: each one costs the server a full key exchange for a few
+  // bytes from a peer, who could ask them in a loop. A client still follows
+  // the new handshake its server asks.
+  if (!AParametres.Client) SSL_CTX_set_options(contexte, SSL_OP_NO_RENEGOTIATION);
   SSL_CTX_set_mode(contexte, SSL_MODE_AUTO_RETRY);
   X509_STORE* confiance = SSL_CTX_get_cert_store(contexte);
   for (const auto& racine : AParametres.Racines) X509_STORE_add_cert(confiance, X509DuCertificat(*racine));

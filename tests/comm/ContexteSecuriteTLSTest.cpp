@@ -360,16 +360,24 @@ TEST_F(ContexteSecuriteTLSOpenssl, NotreServeurEtSClient) {
   ASSERT_TRUE(liaison->PomperJusqua([] { return true; }));
   EXPECT_TRUE(FPair->LireJusqua("bonjour du serveur"));
 
-  // The client asks a new handshake.
-  liaison->Etats.clear();
-  FPair->Ecrire("R\n");
-  EXPECT_TRUE(liaison->PomperJusqua([&] { return liaison->Etats.contains(kEtatTLSNegociation) &&
-                                                 FServeur->GetEtat() == kEtatTLSEtabli; }));
-  FPair->Ecrire("apres\n");
-  EXPECT_TRUE(liaison->PomperJusqua(Recu(*FServeur, "apres\n")));
-
   FServeur->Terminer();
   EXPECT_TRUE(liaison->PomperJusqua(Etat(*FServeur, kEtatTLSFerme)));
+}
+
+// A new handshake asked by the client is refused: the server never starts
+// one, and the client, refused, ends the connection.
+TEST_F(ContexteSecuriteTLSOpenssl, RenegociationDemandeeParLeClientRefusee) {
+  auto liaison = AccepterClient({"-tls1_2"});
+  ASSERT_TRUE(liaison->PomperJusqua(Etat(*FServeur, kEtatTLSEtabli)));
+  ASSERT_TRUE(FPair->LireJusqua("Verify return code: 0 (ok)"));
+
+  liaison->Etats.clear();
+  FPair->Ecrire("R\n");
+  ASSERT_TRUE(FPair->LireJusqua("RENEGOTIATING"));
+  FPair->Ecrire("apres\n");
+  const String message = MessageLeve([&] { liaison->PomperJusqua(Recu(*FServeur, "apres\n")); });
+  EXPECT_FALSE(liaison->Etats.contains(kEtatTLSNegociation)) << StringVersUtf8(message);
+  EXPECT_NE(FServeur->GetEtat(), kEtatTLSEtabli);
 }
 
 TEST_F(ContexteSecuriteTLSOpenssl, Tls10SeulementSiLesAnciennesVersionsSontPermises) {
