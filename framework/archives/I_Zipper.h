@@ -47,7 +47,8 @@ inline constexpr uint8_t kZipOptionExtraireDossiers = 0x01;  // masks extract fo
 inline constexpr uint8_t kZipOptionRecreerDossiers = 0x02;   // stored folders recreated under the destination
 
 // Reads and extracts an archive into a destination folder. No name of the
-// archive leads outside that folder.
+// archive leads outside that folder; what the archive may deliver is bounded,
+// and an extraction puts its files in place only once all of them were read.
 struct IUnZipper : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{EE55BE8A-5E21-4504-A39C-CDE5B2E7267E}");
 

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Jokers.h"
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
 #include "platform/MappageTexte.h"
-#include "platform/OperationsDossiers.h"
 
 namespace ql {
 
@@ -109,21 +107,23 @@ bool TQLUnZipper::EstDossier(int APosition) const {
 
 void TQLUnZipper::ExtraireTout() {
   VerifierLectureArchive();
+  std::vector<int> positions;
   for (int i = 0; i < FZip.FileCount(); ++i) {
     const String nom = FZip.FileName(i);
-    if (nom.ends_with(u'/') || nom.ends_with(u'\\')) continue;
-    FZip.Extract(i, FDossierDestination, RecreerDossiers());
+    if (!nom.ends_with(u'/') && !nom.ends_with(u'\\')) positions.push_back(i);
   }
+  FZip.ExtraireEntrees(positions, FDossierDestination, RecreerDossiers());
 }
 
 void TQLUnZipper::ExtraireSelonMasques(const String& AMasques) {
   VerifierLectureArchive();
   const bool dossiersAussi = (FOptions & kZipOptionExtraireDossiers) != 0;
+  std::vector<int> positions;
   for (int i = 0; i < FZip.FileCount(); ++i) {
     const bool dossier = EstDossier(i);
-    if ((dossier && !dossiersAussi) || !CorrespondMasquesZip(AMasques, false, FZip.FileName(i))) continue;
-    FZip.Extract(i, FDossierDestination, RecreerDossiers());
+    if ((!dossier || dossiersAussi) && CorrespondMasquesZip(AMasques, false, FZip.FileName(i))) positions.push_back(i);
   }
+  FZip.ExtraireEntrees(positions, FDossierDestination, RecreerDossiers());
 }
 
 void TQLUnZipper::ExtraireFichier(const String& ANom) { ExtrairePosition(FZip.IndexOf(ANom)); }
@@ -144,13 +144,7 @@ void TQLUnZipper::ExtrairePositionDansFlux(int APosition, TStream& AFlux) { FZip
 void TQLUnZipper::ExtrairePositionSous(int APosition, const String& ANomRelatif) {
   VerifierLectureArchive();
   const String relatif = CheminRelatifSur(ANomRelatif);
-  const String chemin = TPath::Make(FDossierDestination, relatif);
-  const String dossier = TPath::DossierDe(chemin);
-  if (!dossier.empty()) {
-    const std::string natif = StringVersUtf8(dossier);
-    AppelerPlateforme([&] { platform::CreerDossierEtParents(natif); });
-  }
-  FZip.ExtraireVersFichier(APosition, chemin);
+  FZip.ExtraireVers(FDossierDestination, {{APosition, TPath::Make(FDossierDestination, relatif)}});
 }
 
 std::unique_ptr<TMemoryStream> TQLUnZipper::RecupererFluxCompresse(int APosition) {

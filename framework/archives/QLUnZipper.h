@@ -53,6 +53,10 @@ class TQLUnZipper : public TImplemente<TObjetInterfacable, IUnZipper> {
   TSurProgressionZip GetSurProgression() override;
   void SetSurProgression(TSurProgressionZip ASurProgression) override;
 
+  // What reading the archive may deliver (the process's limits unless
+  // changed here); counted from each opening.
+  TLimitesExtractionZip& LimitesExtraction() { return FZip.Limites; }
+
  private:
   bool RecreerDossiers() const { return (FOptions & kZipOptionRecreerDossiers) != 0; }
   bool EstDossier(int APosition) const;

@@ -8,6 +8,7 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
+#include "framework/systeme/QLDirectory.h"
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/valeurs/Horodatage.h"
@@ -45,7 +46,72 @@ void AjouterChampsEntreeZip(std::string& ASortie, const TZipHeader& AEnTete) {
   AjouterZip32(ASortie, AEnTete.UncompressedSize);
 }
 
+// A path without its trailing "/" (the root keeps it).
+String SansSeparateurFinalZip(String AChemin) {
+  while (AChemin.size() > 1 && AChemin.back() == u'/') AChemin.pop_back();
+  return AChemin;
+}
+
+// The folders an extraction made, removed again (the deepest first, and only
+// while empty) unless it succeeded.
+class TDossiersCreesZip {
+ public:
+  TDossiersCreesZip() = default;
+  TDossiersCreesZip(const TDossiersCreesZip&) = delete;
+  TDossiersCreesZip& operator=(const TDossiersCreesZip&) = delete;
+  ~TDossiersCreesZip() {
+    if (FGarder) return;
+    for (auto dossier = FCrees.rbegin(); dossier != FCrees.rend(); ++dossier) {
+      try {
+        platform::SupprimerDossierVide(StringVersUtf8(*dossier));
+      } catch (const std::exception&) {
+        // Not empty (something else was put there meanwhile) or gone: kept.
+      }
+    }
+  }
+
+  // Makes the folder and its missing parents, noting those it made.
+  void Creer(const String& ADossier) {
+    std::vector<String> manquants;
+    for (String dossier = SansSeparateurFinalZip(ADossier); !dossier.empty() && !TDirectory::Exists(dossier);
+         dossier = SansSeparateurFinalZip(TPath::DossierDe(dossier))) {
+      manquants.push_back(dossier);
+      if (TPath::DossierDe(dossier).empty()) break;
+    }
+    const std::string natif = StringVersUtf8(ADossier);
+    AppelerPlateforme([&] { platform::CreerDossierEtParents(natif); });
+    FCrees.insert(FCrees.end(), manquants.rbegin(), manquants.rend());
+  }
+
+  void Garder() { FGarder = true; }
+
+ private:
+  std::vector<String> FCrees;
+  bool FGarder = false;
+};
+
+// The staging folder of an extraction and what was written in it, removed
+// with its content unless every file was moved out of it.
+class TEtapeExtractionZip {
+ public:
+  explicit TEtapeExtractionZip(String ADossier) : FDossier(std::move(ADossier)) {}
+  TEtapeExtractionZip(const TEtapeExtractionZip&) = delete;
+  TEtapeExtractionZip& operator=(const TEtapeExtractionZip&) = delete;
+  ~TEtapeExtractionZip() {
+    if (!FDossier.empty()) (void)TDirectory::Delete(FDossier, true);
+  }
+  const String& Dossier() const { return FDossier; }
+
+ private:
+  String FDossier;
+};
+
 }  // namespace
+
+TLimitesExtractionZip& LimitesExtractionZip() {
+  static TLimitesExtractionZip limites;
+  return limites;
+}
 
 void AjouterChampsRepertoireZip(std::string& ASortie, const TZipHeader& AEnTete) {
   AjouterZip16(ASortie, AEnTete.MadeByVersion);
@@ -153,6 +219,7 @@ void TZipFile::Open(TStream& AZipFileStream, TZipMode AOpenMode) {
   RepertoireVide();
   FStream = &AZipFileStream;
   FMode = AOpenMode;
+  FSortieReservee = 0;
   try {
     if (AOpenMode == zmWrite) {
       FEndFileData = FStream->GetPosition();
@@ -299,9 +366,16 @@ void TZipFile::LireRepertoire() {
   const uint32_t tailleRepertoire = LireZip32(enregistrement + 12);
   const uint32_t debutRepertoire = LireZip32(enregistrement + 16);
   const uint16_t longueurCommentaire = LireZip16(enregistrement + 20);
-  const bool localisateur64 =
-      position >= 20 && LireZip32(enregistrement - 20) == kZipSignatureLocalisateurZip64;
-  if (localisateur64 || entrees == 0xFFFF || tailleRepertoire == kZipMax32 || debutRepertoire == kZipMax32)
+  // A field at ZIP64's mark defers to a ZIP64 end record, which is not
+  // supported: the archive is refused when a real locator leads to one.
+  // Without the mark, or without a real locator, the archive is read as
+  // classic, whatever lies before the end record (the last entry's extra
+  // field or comment may well end with the locator's signature); the checks
+  // below refuse values that do not hold.
+  const bool marqueZip64 = entreesVolume == 0xFFFF || entrees == 0xFFFF || tailleRepertoire == kZipMax32 ||
+                           debutRepertoire == kZipMax32;
+  if (marqueZip64 && positionFin >= kZipTailleLocalisateurZip64 &&
+      LocalisateurZip64Reel(positionFin - kZipTailleLocalisateurZip64))
     LeverZip(Zip_RS_Zip64);
   if (LireZip16(enregistrement + 4) != 0 || LireZip16(enregistrement + 6) != 0 || entreesVolume != entrees)
     LeverZip(Zip_RS_MultiVolume);
@@ -346,6 +420,41 @@ void TZipFile::LireRepertoire() {
     courant += longueurNom + longueurExtra + longueurComment;
     AjouterEntreeRepertoire(std::move(entete), false);
   }
+}
+
+bool TZipFile::LocalisateurZip64Reel(int64_t APosition) {
+  uint8_t localisateur[kZipTailleLocalisateurZip64];
+  FStream->SetPosition(APosition);
+  LireExactement(localisateur, sizeof localisateur);
+  if (LireZip32(localisateur) != kZipSignatureLocalisateurZip64) return false;
+  // One disk, and the record it points to within the file, before it.
+  const uint64_t debut = LireZip64(localisateur + 8);
+  if (LireZip32(localisateur + 4) != 0 || LireZip32(localisateur + 16) > 1 || APosition < kZipTailleFinRepertoireZip64 ||
+      debut > static_cast<uint64_t>(APosition - kZipTailleFinRepertoireZip64))
+    return false;
+  uint8_t enregistrement[kZipTailleFinRepertoireZip64];
+  FStream->SetPosition(static_cast<int64_t>(debut));
+  LireExactement(enregistrement, sizeof enregistrement);
+  // The record's signature, its size reaching up to the locator, which
+  // follows it, and its own disk numbers.
+  return LireZip32(enregistrement) == kZipSignatureFinRepertoireZip64 &&
+         LireZip64(enregistrement + 4) == static_cast<uint64_t>(APosition) - debut - 12 &&
+         LireZip32(enregistrement + 16) == 0 && LireZip32(enregistrement + 20) == 0;
+}
+
+void TZipFile::ReserverSortie(uint64_t ATaille, const String& ANom) {
+  const uint64_t total = Limites.TotalMax;
+  if (ATaille > total || FSortieReservee > total - ATaille)
+    throw EZipException(Format(Zip_RS_TotalExtraitDepasse, total, ANom));
+  const uint64_t taille = static_cast<uint64_t>(std::max<int64_t>(FStream->GetSize(), 0));
+  // The archive's size times the ratio, saturated.
+  const uint64_t parRapport = Limites.RapportMax != 0 && taille > std::numeric_limits<uint64_t>::max() / Limites.RapportMax
+                                  ? std::numeric_limits<uint64_t>::max()
+                                  : taille * Limites.RapportMax;
+  const uint64_t permis = std::max(Limites.FranchiseRapport, parRapport);
+  if (FSortieReservee + ATaille > permis)
+    throw EZipException(Format(Zip_RS_RapportExtraitDepasse, Limites.RapportMax, ANom));
+  FSortieReservee += ATaille;
 }
 
 void TZipFile::EcrireRepertoire() {
@@ -484,7 +593,11 @@ void TZipFile::Read(int AIndex, TStream& ADestination) {
     throw EZipException(Format(Zip_RS_MethodeInconnue, static_cast<int>(entete.CompressionMethod)));
   if (entete.CompressionMethod == zcStored && entete.CompressedSize != entete.UncompressedSize)
     throw EZipException(Format(Zip_RS_EntreeEndommagee, nom));
-  FStream->SetPosition(DebutDonnees(AIndex));
+  const int64_t debutDonnees = DebutDonnees(AIndex);
+  // The declared size is what the entry may deliver: counted before a byte
+  // comes out.
+  ReserverSortie(entete.UncompressedSize, nom);
+  FStream->SetPosition(debutDonnees);
 
   // Buffers no larger than the sizes the entry announces.
   std::vector<uint8_t> entree(static_cast<size_t>(std::clamp<int64_t>(entete.CompressedSize, 1, kZipTailleTampon)));
@@ -527,6 +640,8 @@ void TZipFile::Read(int AIndex, TStream& ADestination) {
         termine = true;
         break;
       }
+      if (etat == platform::TEtatInflation::LimiteDepassee)
+        throw EZipException(Format(Zip_RS_TailleDeclareeDepassee, nom));
       if (etat != platform::TEtatInflation::Encore) throw EZipException(Format(Zip_RS_EntreeEndommagee, nom));
       if (n == 0 && inflation->EntreeRestante() == 0) break;
     }
@@ -538,6 +653,10 @@ void TZipFile::Read(int AIndex, TStream& ADestination) {
 }
 
 std::vector<uint8_t> TZipFile::Read(int AIndex) {
+  VerifierLecture();
+  const uint32_t taille = EnTete(AIndex).UncompressedSize;
+  if (taille > Limites.LectureEnMemoireMax)
+    throw EZipException(Format(Zip_RS_EntreeTropGrandePourMemoire, taille, Limites.LectureEnMemoireMax, FileName(AIndex)));
   TMemoryStream flux;
   Read(AIndex, flux);
   return flux.ExtraireBytes();
@@ -557,16 +676,61 @@ String TZipFile::CheminExtraction(int AIndex, const String& APath, bool ACreateS
 }
 
 void TZipFile::Extract(int AIndex, const String& APath, bool ACreateSubdirs) {
+  ExtraireEntrees({AIndex}, APath, ACreateSubdirs);
+}
+
+void TZipFile::ExtraireEntrees(const std::vector<int>& AIndices, const String& APath, bool ACreateSubdirs) {
   VerifierLecture();
-  const String chemin = CheminExtraction(AIndex, APath, ACreateSubdirs);
-  const bool dossier = chemin.empty() || chemin.back() == u'/';
-  if (dossier && !ACreateSubdirs) return;
-  const String dossierFichier = dossier ? chemin : TPath::DossierDe(chemin);
-  if (!dossierFichier.empty()) {
-    const std::string natif = StringVersUtf8(dossierFichier);
-    AppelerPlateforme([&] { platform::CreerDossierEtParents(natif); });
+  std::vector<TCibleExtraction> cibles;
+  cibles.reserve(AIndices.size());
+  for (const int index : AIndices) {
+    String chemin = CheminExtraction(index, APath, ACreateSubdirs);
+    // Without the stored folders, a folder entry gives nothing.
+    if (chemin.empty() || chemin.back() == u'/') {
+      if (!ACreateSubdirs) continue;
+      if (chemin.empty()) chemin = u"./";
+    }
+    cibles.push_back({index, std::move(chemin)});
   }
-  if (!dossier) ExtraireVersFichier(AIndex, chemin);
+  ExtraireVers(APath, cibles);
+}
+
+void TZipFile::ExtraireVers(const String& APath, const std::vector<TCibleExtraction>& ACibles) {
+  VerifierLecture();
+  for (const TCibleExtraction& cible : ACibles) (void)EnTete(cible.Index);
+  const auto estDossier = [](const String& AChemin) { return AChemin.empty() || AChemin.back() == u'/'; };
+  const bool avecFichiers = std::any_of(ACibles.begin(), ACibles.end(),
+                                        [&](const TCibleExtraction& ACible) { return !estDossier(ACible.Chemin); });
+  TDossiersCreesZip dossiers;
+  if (!avecFichiers) {
+    for (const TCibleExtraction& cible : ACibles) dossiers.Creer(cible.Chemin);
+    dossiers.Garder();
+    return;
+  }
+  // Every file is read into the staging folder first: a refusal leaves
+  // nothing in the destination.
+  const String destination = APath.empty() ? String(u".") : APath;
+  dossiers.Creer(destination);
+  const TEtapeExtractionZip etape(TFile::GetNomFichierTemporaire(destination, u".extraction", u""));
+  dossiers.Creer(etape.Dossier());
+  const auto cheminEtape = [&](size_t APlace) { return TPath::Make(etape.Dossier(), Format(u"%d", APlace)); };
+  for (size_t i = 0; i < ACibles.size(); ++i)
+    if (!estDossier(ACibles[i].Chemin)) ExtraireVersFichier(ACibles[i].Index, cheminEtape(i));
+  // Every entry was read and checked: each file goes to its place, in the
+  // archive's order (a later entry of the same name wins).
+  for (size_t i = 0; i < ACibles.size(); ++i) {
+    const String& chemin = ACibles[i].Chemin;
+    if (estDossier(chemin)) {
+      dossiers.Creer(chemin);
+      continue;
+    }
+    const String dossier = TPath::DossierDe(chemin);
+    if (!dossier.empty()) dossiers.Creer(dossier);
+    const std::string source = StringVersUtf8(cheminEtape(i));
+    const std::string cible = StringVersUtf8(chemin);
+    AppelerPlateforme([&] { platform::RenommerFichier(source, cible); });
+  }
+  dossiers.Garder();
 }
 
 }  // namespace ql

@@ -9,7 +9,9 @@
 // Archives or entries that would need ZIP64 (4 GiB, 65535 entries) are
 // refused with EZipException. Everything read from an archive is checked
 // against what remains before it is used: a damaged or hostile archive
-// raises EZipException and allocates no more than its own size.
+// raises EZipException and allocates no more than its own size. What one
+// opening of an archive may deliver is bounded (TLimitesExtractionZip), and
+// an extraction puts its files in place only once all of them were read.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,33 @@ QL_RESOURCESTRING(Zip_RS_EntreeChiffree, u"Entrée chiffrée non prise en charge
 QL_RESOURCESTRING(Zip_RS_EntreeEndommagee, u"Entrée du fichier zip endommagée : %s")
 QL_RESOURCESTRING(Zip_RS_IndexHorsLimites, u"Index de fichier zip hors limites : %d")
 QL_RESOURCESTRING(Zip_RS_NomHorsDossier, u"Nom refusé, il sortirait du dossier de destination : %s")
+QL_RESOURCESTRING(Zip_RS_TailleDeclareeDepassee, u"Entrée du fichier zip plus longue que sa taille déclarée : %s")
+QL_RESOURCESTRING(Zip_RS_TotalExtraitDepasse,
+                  u"Extraction refusée : l'archive produirait plus de %d octets en tout (entrée %s)")
+QL_RESOURCESTRING(Zip_RS_RapportExtraitDepasse,
+                  u"Extraction refusée : l'archive produirait plus de %d fois sa propre taille (entrée %s)")
+QL_RESOURCESTRING(Zip_RS_EntreeTropGrandePourMemoire,
+                  u"Entrée trop grande pour être lue en mémoire (%d octets, au plus %d) : %s")
+
+// What reading one opened archive may deliver, all its reads and extractions
+// together: archives that inflate far beyond their size (bombs, entries
+// sharing their data) are refused before they fill a disk or the memory.
+// An entry's declared size is counted before it is inflated, and the
+// inflation stops at that size.
+struct TLimitesExtractionZip {
+  // The most bytes in all.
+  uint64_t TotalMax = 4ull << 30;
+  // Past FranchiseRapport bytes, at most this many times the archive's size.
+  uint64_t RapportMax = 100;
+  uint64_t FranchiseRapport = 16ull << 20;
+  // The largest entry that Read(AIndex) returns whole in memory; a larger one
+  // is read into a stream or a file.
+  uint64_t LectureEnMemoireMax = 64ull << 20;
+};
+
+// The process's limits, which each archive object takes when it is made (the
+// defaults above unless the program's settings change them at start-up).
+TLimitesExtractionZip& LimitesExtractionZip();
 
 enum TZipMode : uint8_t { zmClosed, zmRead, zmReadWrite, zmWrite };
 
@@ -121,18 +150,39 @@ class TZipFile {
   void AddFile(const String& AFileName, const String& AArchiveFileName, TZipCompression ACompression = zcDeflate);
 
   // Extracts the entry into the folder APath (its stored folders recreated
-  // with ACreateSubdirs, else the file lands in APath itself). The file is
-  // written beside its place, flushed, then renamed over it. A name that
-  // would leave APath raises EZipException.
+  // with ACreateSubdirs, else the file lands in APath itself), as
+  // ExtraireEntrees does. A name that would leave APath raises EZipException.
   void Extract(int AIndex, const String& APath, bool ACreateSubdirs = true);
+  // Extracts the entries as one whole into APath. Every name is checked
+  // first; every file is then written, flushed, into a staging folder inside
+  // APath, and moved to its place (replacing a file there) only once all
+  // were read and checked. On a refusal nothing of the extraction stays: the
+  // staging folder goes, and so do the folders made for it.
+  void ExtraireEntrees(const std::vector<int>& AIndices, const String& APath, bool ACreateSubdirs = true);
   // The path Extract writes the entry to (with its trailing "/" for a
   // folder entry), checked as Extract checks it.
   String CheminExtraction(int AIndex, const String& APath, bool ACreateSubdirs);
-  // Extracts the entry to the file ACheminFichier (created or replaced).
+
+  // An entry and the path it is extracted to: a path ending with "/" is a
+  // folder made for a folder entry.
+  struct TCibleExtraction {
+    int Index = -1;
+    String Chemin;
+  };
+  // Extracts the entries to their paths as ExtraireEntrees does, staging in
+  // the folder APath (which every path must lie in, on the same file system).
+  void ExtraireVers(const String& APath, const std::vector<TCibleExtraction>& ACibles);
+  // Extracts the entry to the file ACheminFichier (created or replaced): it
+  // is written beside it, flushed, then renamed over it.
   void ExtraireVersFichier(int AIndex, const String& ACheminFichier);
-  // Writes the entry's uncompressed bytes at ADestination's position. The
-  // output stops at the declared size; a size or CRC-32 that differs raises.
+  // Writes the entry's uncompressed bytes at ADestination's position, through
+  // 1 MiB buffers whatever the entry's size. Its declared size is counted
+  // against Limites first; the output stops at that size: more data raises
+  // Zip_RS_TailleDeclareeDepassee, less or another CRC-32 raises
+  // Zip_RS_EntreeEndommagee.
   void Read(int AIndex, TStream& ADestination);
+  // The same, whole in memory: an entry declaring more than
+  // Limites.LectureEnMemoireMax is refused before anything is read.
   std::vector<uint8_t> Read(int AIndex);
 
   int FileCount() const { return static_cast<int>(FFiles.size()); }
@@ -145,6 +195,8 @@ class TZipFile {
 
   // New names are written in UTF-8 with flag bit 11 (else code page 437).
   bool UTF8Support = true;
+  // What reading this archive may deliver; counted from each Open.
+  TLimitesExtractionZip Limites = LimitesExtractionZip();
   TZipProgressEvent OnProgress;
 
  protected:
@@ -183,6 +235,11 @@ class TZipFile {
 
  private:
   void LireRepertoire();
+  // Whether the 20 bytes at APosition are a ZIP64 locator that leads to a
+  // ZIP64 end record just before it.
+  [[nodiscard]] bool LocalisateurZip64Reel(int64_t APosition);
+  // Counts ATaille more bytes delivered against Limites, or raises.
+  void ReserverSortie(uint64_t ATaille, const String& ANom);
   void EcrireRepertoire();
   void AjouterDepuisFlux(TStream& AData, const String& AArchiveFileName, TZipCompression ACompression,
                          uint32_t ADateHeure);
@@ -192,6 +249,8 @@ class TZipFile {
   TZipMode FMode = zmClosed;
   std::vector<TZipHeader> FFiles;
   std::string FCommentaire;
+  // Bytes counted by ReserverSortie since Open.
+  uint64_t FSortieReservee = 0;
 };
 
 }  // namespace ql

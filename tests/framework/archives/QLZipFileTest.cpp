@@ -8,7 +8,9 @@
 #include "framework/archives/OctetsZip.h"
 #include "framework/archives/QLZipper.h"
 #include "framework/base/Flux.h"
+#include "framework/base/Format.h"
 #include "framework/systeme/QLFile.h"
+#include "framework/texte/ConversionChaine.h"
 #include "framework/valeurs/Mathematique.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -223,6 +225,45 @@ TEST(QLZipFile, ShortOrLyingTransferBlocksAreReadErrors) {
   EXPECT_EQ(MessageLeve<EZipException>([&] { zip.AjouterFluxCompresse(u"", lecture); }),
             ChargerChaineRessource(Zip_RS_Zip64));
   EXPECT_EQ(zip.FileCount(), 0);
+}
+
+// A transfer block found by fuzzing (method 0x0808, unknown): its extra
+// field holds "PK\6\7" 12 bytes in, so once it is the last directory entry
+// those bytes lie 20 bytes before the end record, where a ZIP64 locator
+// would.
+constexpr char kBlocLocalisateurFactice[] =
+    "504b030414001427000008080000005b0000000000000000000000000000200000000000000000f2000000000000000000733b000e0050"
+    "4b0607000010000000000000000000044aa300";
+
+TEST(QLZipFile, AnArchiveWrittenHereReadsBackWhateverItsLastExtraFieldHolds) {
+  const std::vector<uint8_t> bloc = HexaEnTableauOctets(Utf8VersString(kBlocLocalisateurFactice));
+  ASSERT_EQ(bloc.size(), 74u);
+  TMemoryStream archive;
+  {
+    TQLZipFile zip;
+    zip.Open(archive, zmWrite);
+    for (const char16_t* nom : {u"", u"nouveau/nom.txt"}) {
+      TFluxLectureOctets lecture(bloc);
+      zip.AjouterFluxCompresse(nom, lecture);
+    }
+  }
+  archive.SetPosition(0);
+  TQLZipFile relu;
+  relu.Open(archive, zmRead);
+  ASSERT_EQ(relu.FileCount(), 2);
+  EXPECT_EQ(relu.IndexOf(u"NOUVEAU\\NOM.TXT"), 1);
+  // Its data is refused cleanly, as the fuzz target reads it.
+  for (int i = 0; i < relu.FileCount(); ++i)
+    EXPECT_EQ(MessageLeve<EZipException>([&] {
+                TMemoryStream sortie;
+                relu.Read(i, sortie);
+              }),
+              Format(Zip_RS_MethodeInconnue, 0x0808));
+  // The block itself is no archive: a clean refusal.
+  TFluxLectureOctets brut(bloc);
+  TQLZipFile zip;
+  EXPECT_EQ(MessageLeve<EZipException>([&] { zip.Open(brut, zmRead); }),
+            ChargerChaineRessource(Zip_RS_FinRepertoireIntrouvable));
 }
 
 TEST(QLZipFile, AnAddedFileKeepsItsDate) {

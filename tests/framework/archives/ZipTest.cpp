@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "framework/archives/OctetsZip.h"
+#include "framework/archives/QLUnZipper.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/texte/ConversionChaine.h"
@@ -222,6 +224,15 @@ TEST(Zip, HostileDirectoriesFailCleanly) {
   const std::vector<uint8_t> fin64 = FinRepertoire(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
   annonce64.insert(annonce64.end(), fin64.begin(), fin64.end());
 
+  // The same with one field of the locator or of its record wrong: no ZIP64
+  // archive, so the end record is read as classic, and its marks do not hold.
+  const auto faux64 = [&](size_t APosition, uint8_t AOctet) {
+    std::vector<uint8_t> octets = annonce64;
+    octets[APosition] = AOctet;
+    return octets;
+  };
+  const size_t localisateur = 56;
+
   struct TCas {
     const char* Nom;
     std::vector<uint8_t> Octets;
@@ -229,6 +240,13 @@ TEST(Zip, HostileDirectoriesFailCleanly) {
   };
   const std::vector<TCas> cas = {
       {"zip64", annonce64, Zip_RS_Zip64},
+      {"locator on disk 1", faux64(localisateur + 4, 1), Zip_RS_RepertoireEndommage},
+      {"locator of 2 disks", faux64(localisateur + 16, 2), Zip_RS_RepertoireEndommage},
+      {"record overlapping the locator", faux64(localisateur + 8, 1), Zip_RS_RepertoireEndommage},
+      {"record beyond the file", faux64(localisateur + 15, 0x80), Zip_RS_RepertoireEndommage},
+      {"no record signature", faux64(0, 0), Zip_RS_RepertoireEndommage},
+      {"record short of the locator", faux64(4, 43), Zip_RS_RepertoireEndommage},
+      {"record on disk 1", faux64(16, 1), Zip_RS_RepertoireEndommage},
       {"many entries, no directory", FinRepertoire(0xFFFE, 0, 0), Zip_RS_RepertoireEndommage},
       {"directory past the end", FinRepertoire(1, 0x7FFFFFFF, 0), Zip_RS_RepertoireEndommage},
       {"not a zip", Octets("bonjour, ceci n'est pas une archive"), Zip_RS_FinRepertoireIntrouvable},
@@ -241,12 +259,17 @@ TEST(Zip, HostileDirectoriesFailCleanly) {
         << c.Nom;
     EXPECT_EQ(zip.Mode(), zmClosed);
   }
-  // An empty archive is valid.
+  // An empty archive is valid, and so is one whose end record stands on its
+  // own after a real ZIP64 locator: the locator counts only for the marks.
   const std::vector<uint8_t> finVide = FinRepertoire(0, 0, 0);
-  TFluxLectureOctets vide(finVide);
-  TZipFile zip;
-  zip.Open(vide, zmRead);
-  EXPECT_EQ(zip.FileCount(), 0);
+  std::vector<uint8_t> apres64(annonce64.begin(), annonce64.begin() + localisateur + 20);
+  apres64.insert(apres64.end(), finVide.begin(), finVide.end());
+  for (const std::vector<uint8_t>& octets : {finVide, apres64}) {
+    TFluxLectureOctets vide(octets);
+    TZipFile zip;
+    zip.Open(vide, zmRead);
+    EXPECT_EQ(zip.FileCount(), 0);
+  }
 }
 
 // The archive in memory with one deflated entry, then the entry's declared
@@ -271,15 +294,21 @@ std::vector<uint8_t> ArchiveFalsifiee(size_t ADecalageChamp, uint32_t AValeur) {
 }
 
 TEST(Zip, InflationStopsAtTheDeclaredSizeAndChecksTheCrc) {
-  const String message = Format(Zip_RS_EntreeEndommagee, String(u"bombe.txt"));
-  for (const auto& [decalage, valeur] : std::vector<std::pair<size_t, uint32_t>>{{22, 10}, {22, 200000}, {14, 1}}) {
+  const String nom = u"bombe.txt";
+  const std::vector<std::tuple<size_t, uint32_t, String>> cas = {
+      {22, 10, Format(Zip_RS_TailleDeclareeDepassee, nom)},
+      {22, 200000, Format(Zip_RS_EntreeEndommagee, nom)},
+      {14, 1, Format(Zip_RS_EntreeEndommagee, nom)},
+  };
+  for (const auto& [decalage, valeur, message] : cas) {
     const std::vector<uint8_t> octets = ArchiveFalsifiee(decalage, valeur);
     TFluxLectureOctets flux(octets);
     TZipFile zip;
     zip.Open(flux, zmRead);
     TMemoryStream sortie;
     EXPECT_EQ(MessageLeve<EZipException>([&] { zip.Read(0, sortie); }), message) << decalage << " " << valeur;
-    EXPECT_LE(sortie.GetSize(), 100000);
+    // Never past the declared size (offset 22), nor past the true one.
+    EXPECT_LE(sortie.GetSize(), decalage == 22 ? std::min<int64_t>(valeur, 100000) : 100000);
   }
 
   // A failed extraction leaves the file it would replace as it was, and no
@@ -295,92 +324,234 @@ TEST(Zip, InflationStopsAtTheDeclaredSizeAndChecksTheCrc) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.Chemin()), {}), 1);
 }
 
-constexpr char kRoleBombe[] = "ZipEnfant.DISABLED_LitUneBombe";
-constexpr int64_t kTailleBombe = 200 << 20;
+// One entry of an archive built by hand: its bytes as stored and what its
+// headers declare, which a hostile case changes.
+struct TEntreeBrute {
+  std::string Nom;
+  std::string Stocke;
+  uint16_t Methode = zcDeflate;
+  uint32_t Crc = 0;
+  uint32_t TailleCompressee = 0;
+  uint32_t Taille = 0;
+  // The place of an earlier entry whose local header and data this one's
+  // directory entry points at, or -1.
+  int DonneesDe = -1;
+};
 
-// An entry announcing almost 4 GiB whose 200 MiB of zeros come from about
-// 200 KB of deflate: the reader's memory must follow its buffers, not the
-// sizes the entry announces.
-std::vector<uint8_t> ArchiveBombe() {
+// ATaille zeros, deflated through small buffers (never held whole).
+TEntreeBrute EntreeZeros(std::string ANom, int64_t ATaille) {
   platform::TDeflationBrute deflation(9);
   const std::vector<uint8_t> zeros(1 << 20, 0);
-  std::string donnees;
+  TEntreeBrute entree;
+  entree.Nom = std::move(ANom);
   std::vector<uint8_t> tampon(1 << 16);
   bool termine = false;
   for (int64_t fait = 0; !termine;) {
-    const bool finir = fait == kTailleBombe;
+    const bool finir = fait == ATaille;
     if (!finir) {
-      deflation.Fournir(zeros.data(), zeros.size());
-      fait += static_cast<int64_t>(zeros.size());
+      const auto tranche = static_cast<size_t>(std::min<int64_t>(ATaille - fait, static_cast<int64_t>(zeros.size())));
+      deflation.Fournir(zeros.data(), tranche);
+      entree.Crc = TMethodesMathematique::Crc32(zeros.data(), tranche, entree.Crc);
+      fait += static_cast<int64_t>(tranche);
     }
     size_t n = 0;
     do {
       n = deflation.Produire(tampon.data(), tampon.size(), finir, termine);
-      donnees.append(reinterpret_cast<const char*>(tampon.data()), n);
+      entree.Stocke.append(reinterpret_cast<const char*>(tampon.data()), n);
     } while (finir ? !termine : (deflation.EntreeRestante() > 0 || n == tampon.size()));
   }
-  TZipHeader entete;
-  entete.RequiredVersion = 20;
-  entete.CompressionMethod = zcDeflate;
-  entete.CompressedSize = static_cast<uint32_t>(donnees.size());
-  entete.UncompressedSize = 0xFFFFFFF0u;
-  entete.FileName = "bombe";
+  entree.TailleCompressee = static_cast<uint32_t>(entree.Stocke.size());
+  entree.Taille = static_cast<uint32_t>(ATaille);
+  return entree;
+}
+
+TEntreeBrute EntreeStockee(std::string ANom, std::string_view ADonnees) {
+  return {std::move(ANom),
+          std::string(ADonnees),
+          zcStored,
+          TMethodesMathematique::Crc32(ADonnees.data(), ADonnees.size(), 0),
+          static_cast<uint32_t>(ADonnees.size()),
+          static_cast<uint32_t>(ADonnees.size())};
+}
+
+std::vector<uint8_t> ArchiveBrute(const std::vector<TEntreeBrute>& AEntrees) {
   std::string octets;
-  AjouterZip32(octets, kZipSignatureEnTeteLocale);
-  AjouterZip16(octets, entete.RequiredVersion);
-  AjouterZip16(octets, 0);
-  AjouterZip16(octets, entete.CompressionMethod);
-  AjouterZip32(octets, 0);
-  AjouterZip32(octets, 0);
-  AjouterZip32(octets, entete.CompressedSize);
-  AjouterZip32(octets, entete.UncompressedSize);
-  AjouterZip16(octets, 5);
-  AjouterZip16(octets, 0);
-  octets += entete.FileName + donnees;
+  std::vector<TZipHeader> entetes;
+  for (const TEntreeBrute& entree : AEntrees) {
+    TZipHeader entete;
+    entete.RequiredVersion = 20;
+    entete.CompressionMethod = entree.Methode;
+    entete.CRC32 = entree.Crc;
+    entete.CompressedSize = entree.TailleCompressee;
+    entete.UncompressedSize = entree.Taille;
+    entete.FileName = entree.Nom;
+    if (entree.DonneesDe >= 0) {
+      entete.LocalHeaderOffset = entetes[static_cast<size_t>(entree.DonneesDe)].LocalHeaderOffset;
+    } else {
+      entete.LocalHeaderOffset = static_cast<uint32_t>(octets.size());
+      AjouterZip32(octets, kZipSignatureEnTeteLocale);
+      AjouterZip16(octets, entete.RequiredVersion);
+      AjouterZip16(octets, 0);
+      AjouterZip16(octets, entete.CompressionMethod);
+      AjouterZip32(octets, 0);
+      AjouterZip32(octets, entete.CRC32);
+      AjouterZip32(octets, entete.CompressedSize);
+      AjouterZip32(octets, entete.UncompressedSize);
+      AjouterZip16(octets, static_cast<uint16_t>(entree.Nom.size()));
+      AjouterZip16(octets, 0);
+      octets += entree.Nom + entree.Stocke;
+    }
+    entetes.push_back(entete);
+  }
   const auto debutRepertoire = static_cast<uint32_t>(octets.size());
-  AjouterZip32(octets, kZipSignatureRepertoire);
-  AjouterChampsRepertoireZip(octets, entete);
-  AjouterZip32(octets, 0);
-  octets += entete.FileName;
-  const std::vector<uint8_t> fin =
-      FinRepertoire(1, static_cast<uint32_t>(octets.size()) - debutRepertoire, debutRepertoire);
+  for (const TZipHeader& entete : entetes) {
+    AjouterZip32(octets, kZipSignatureRepertoire);
+    AjouterChampsRepertoireZip(octets, entete);
+    AjouterZip32(octets, entete.LocalHeaderOffset);
+    octets += entete.FileName;
+  }
+  const std::vector<uint8_t> fin = FinRepertoire(static_cast<uint16_t>(entetes.size()),
+                                                 static_cast<uint32_t>(octets.size()) - debutRepertoire, debutRepertoire);
   octets.append(fin.begin(), fin.end());
   return {octets.begin(), octets.end()};
 }
 
-// The role inflates the bomb and reports whether it was refused, how much it
-// produced and how much the peak memory grew meanwhile.
-TEST(ZipEnfant, DISABLED_LitUneBombe) {
-  const std::vector<uint8_t> archive = ArchiveBombe();
+// The names of everything under a folder, with the content of its small
+// files and the size of the others.
+std::map<std::string, std::string> ContenuArborescence(const std::filesystem::path& ADossier) {
+  std::map<std::string, std::string> contenu;
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(ADossier)) {
+    const std::vector<uint8_t> octets = entree.is_regular_file() ? LireFichier(entree.path()) : std::vector<uint8_t>{};
+    contenu[std::filesystem::relative(entree.path(), ADossier).string()] =
+        octets.size() <= 64 ? std::string(octets.begin(), octets.end()) : std::to_string(octets.size()) + " octets";
+  }
+  return contenu;
+}
+
+// Each hostile archive holds two good entries, then the hostile one. Its
+// extraction is refused with its own message, and leaves nothing: the good
+// entries are not put in place, the file they would replace keeps its
+// content, and the folders made for it go.
+TEST(Zip, HostileArchivesAreRefusedAndLeaveNothingOnDisk) {
+  TEntreeBrute menteuse = EntreeZeros("menteuse", 1000);
+  menteuse.Taille = 999;
+  TEntreeBrute enPlus = EntreeZeros("en-plus", 1000);
+  enPlus.Taille = 1001;
+  TEntreeBrute mauvaisCrc = EntreeZeros("crc", 1000);
+  mauvaisCrc.Crc ^= 1;
+  TEntreeBrute tronquee = EntreeZeros("tronquee", 100000);
+  tronquee.Stocke.resize(tronquee.Stocke.size() / 2);
+  tronquee.TailleCompressee = static_cast<uint32_t>(tronquee.Stocke.size());
+  TEntreeBrute annonce = EntreeZeros("annonce", 1 << 20);
+  annonce.Taille = 2000u << 20;  // what 126 KB once wrote to disk
+  TEntreeBrute depasseArchive = EntreeStockee("depasse", "donnees");
+  depasseArchive.TailleCompressee = depasseArchive.Taille = 1 << 20;
+  TLimitesExtractionZip petitTotal = LimitesExtractionZip();
+  petitTotal.TotalMax = 1 << 20;
+  petitTotal.RapportMax = std::numeric_limits<uint64_t>::max();
+
+  struct TCas {
+    const char* Nom;
+    std::vector<TEntreeBrute> Hostiles;
+    String Message;
+    TLimitesExtractionZip Limites = LimitesExtractionZip();
+  };
+  const uint64_t rapport = LimitesExtractionZip().RapportMax;
+  std::vector<TCas> cas;
+  cas.push_back({"bomb by ratio", {EntreeZeros("bombe", 20 << 20)}, Format(Zip_RS_RapportExtraitDepasse, rapport, String(u"bombe"))});
+  cas.push_back({"gigabytes announced", {annonce}, Format(Zip_RS_RapportExtraitDepasse, rapport, String(u"annonce"))});
+  {
+    // Entries that all point at the same 1 MiB (the archive's third entry):
+    // each alone is small, the 16th passes the 16 MiB the ratio lets a small
+    // archive deliver.
+    std::vector<TEntreeBrute> partagees = {EntreeZeros("partage0", 1 << 20)};
+    for (int i = 1; i < 16; ++i) {
+      partagees.push_back(partagees[0]);
+      partagees.back().Nom = "partage" + std::to_string(i);
+      partagees.back().DonneesDe = 2;
+    }
+    cas.push_back({"entries sharing their data", partagees,
+                   Format(Zip_RS_RapportExtraitDepasse, rapport, String(u"partage15"))});
+  }
+  cas.push_back({"bomb by total", {EntreeZeros("total", 2 << 20)},
+                 Format(Zip_RS_TotalExtraitDepasse, petitTotal.TotalMax, String(u"total")), petitTotal});
+  cas.push_back({"data beyond the declared size", {menteuse}, Format(Zip_RS_TailleDeclareeDepassee, String(u"menteuse"))});
+  cas.push_back({"data short of the declared size", {enPlus}, Format(Zip_RS_EntreeEndommagee, String(u"en-plus"))});
+  cas.push_back({"wrong CRC", {mauvaisCrc}, Format(Zip_RS_EntreeEndommagee, String(u"crc"))});
+  cas.push_back({"truncated deflate stream", {tronquee}, Format(Zip_RS_EntreeEndommagee, String(u"tronquee"))});
+  cas.push_back({"data running into the directory", {depasseArchive}, Format(Zip_RS_EntreeEndommagee, String(u"depasse"))});
+  cas.push_back({"name leaving the folder", {EntreeStockee("../dehors", "x")},
+                 Format(Zip_RS_NomHorsDossier, String(u"../dehors"))});
+
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const TDossierTemporaireTest dossier;
+    std::vector<TEntreeBrute> entrees = {EntreeStockee("a.txt", "nouveau"), EntreeStockee("sous/b.txt", "b")};
+    entrees.insert(entrees.end(), c.Hostiles.begin(), c.Hostiles.end());
+    const auto archive = dossier.Chemin() / "hostile.zip";
+    EcrireFichier(archive, ArchiveBrute(entrees));
+    const auto existante = dossier.Chemin() / "existante";
+    std::filesystem::create_directory(existante);
+    EcrireFichier(existante / "a.txt", Octets("ancien"));
+    const std::map<std::string, std::string> avant = ContenuArborescence(dossier.Chemin());
+
+    for (const auto& destination : {existante, dossier.Chemin() / "neuve" / "profonde"}) {
+      IPtr<TQLUnZipper> unzipper = Creer<TQLUnZipper>();
+      unzipper->LimitesExtraction() = c.Limites;
+      unzipper->Ouvrir(Nom(archive));
+      unzipper->SetDossierDestination(Nom(destination));
+      unzipper->SetOptions(kZipOptionRecreerDossiers);
+      EXPECT_EQ(MessageLeve<EZipException>([&] { unzipper->ExtraireTout(); }), c.Message);
+      unzipper->Fermer();
+      EXPECT_EQ(ContenuArborescence(dossier.Chemin()), avant);
+    }
+  }
+}
+
+constexpr char kRoleGrandeEntree[] = "ZipEnfant.DISABLED_LitUneGrandeEntree";
+constexpr int64_t kTailleGrandeEntree = 200 << 20;
+
+// The role reads an entry of 200 MiB of zeros (about 200 KB of deflate):
+// refused with the process's limits (it inflates a thousand times its
+// archive), refused whole in memory, then read into a stream once the ratio
+// allows it. It reports both refusals, what came out and how much the peak
+// memory grew meanwhile.
+TEST(ZipEnfant, DISABLED_LitUneGrandeEntree) {
+  const std::vector<uint8_t> archive = ArchiveBrute({EntreeZeros("grande", kTailleGrandeEntree)});
   TFluxLectureOctets flux(archive);
   TZipFile zip;
   zip.Open(flux, zmRead);
-  TFluxCompteur sortie;
   const int64_t avant = test::PicMemoireResidente();
-  bool refusee = false;
-  try {
-    zip.Read(0, sortie);
-  } catch (const EZipException&) {
-    refusee = true;
-  }
-  test::SignalerAuParent(std::to_string(refusee) + " " + std::to_string(sortie.GetSize()) + " " +
-                         std::to_string(test::PicMemoireResidente() - avant));
+  TFluxCompteur sortie;
+  const String refusRapport = MessageLeve<EZipException>([&] { zip.Read(0, sortie); });
+  zip.Limites.RapportMax = 10000;
+  const String refusMemoire = MessageLeve<EZipException>([&] { (void)zip.Read(0); });
+  zip.Read(0, sortie);
+  test::SignalerAuParent(
+      std::to_string(refusRapport == Format(Zip_RS_RapportExtraitDepasse, LimitesExtractionZip().RapportMax,
+                                            String(u"grande"))) +
+      " " +
+      std::to_string(refusMemoire == Format(Zip_RS_EntreeTropGrandePourMemoire, kTailleGrandeEntree,
+                                            LimitesExtractionZip().LectureEnMemoireMax, String(u"grande"))) +
+      " " + std::to_string(sortie.GetSize()) + " " + std::to_string(test::PicMemoireResidente() - avant));
 }
 
-TEST(Zip, AnEntryAnnouncingGigabytesInflatesThroughSmallBuffers) {
-  auto enfant = test::LancerRoleEnfant(kRoleBombe);
+TEST(Zip, ALargeEntryIsReadThroughSmallBuffersAndRefusedWholeInMemory) {
+  auto enfant = test::LancerRoleEnfant(kRoleGrandeEntree);
   const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
   EXPECT_EQ(enfant->Attendre(), 0);
   ASSERT_TRUE(ligne);
   std::istringstream resultat(*ligne);
-  int refusee = 0;
+  int refusRapport = 0;
+  int refusMemoire = 0;
   int64_t produits = -1;
   int64_t croissance = -1;
-  resultat >> refusee >> produits >> croissance;
-  // Every byte came out, then the size that differs from the announced one
-  // was refused; the memory grew by the buffers (1 MiB each) at most.
-  EXPECT_EQ(refusee, 1);
-  EXPECT_EQ(produits, kTailleBombe);
+  resultat >> refusRapport >> refusMemoire >> produits >> croissance;
+  EXPECT_EQ(refusRapport, 1);
+  EXPECT_EQ(refusMemoire, 1);
+  // Every byte came out, and the memory grew by the buffers (1 MiB each) at
+  // most.
+  EXPECT_EQ(produits, kTailleGrandeEntree);
   EXPECT_GE(croissance, 0);
   EXPECT_LE(croissance, 16 << 20);
 }
