@@ -10,6 +10,8 @@
 // many replies, larger than the requests, to a forged sender: at most a few
 // a second to one sender, and at most the limiter's number a second in all,
 // after which the announcement stays silent for the limiter's period.
+// Senders' addresses are not proven: questions from enough forged senders
+// spend the budget of a second in all and bring that silence on.
 #pragma once
 
 #include <array>
