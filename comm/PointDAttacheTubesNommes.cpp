@@ -1,7 +1,9 @@
 #include "comm/PointDAttacheTubesNommes.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "comm/SequenceurCommunication.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/boucle/SequenceurOperationsOverlapped.h"
@@ -88,8 +90,17 @@ int32_t TPointDAttacheServeurTubesNommes::OuvrirCanal(TSequenceurOperationsOverl
     // time, whatever the first-instance flag says.
     const platform::ModeTube mode = EstEnModeMessage() ? platform::ModeTube::Messages : platform::ModeTube::Octets;
     const bool accesGroupe = FDroits && DroitsTubeOuvertsAuGroupe(*FDroits);
+    // A refused client goes to the journal of the sequencer's subscriber;
+    // the sequencer, whose loop serves the pipe, outlives its listener.
+    platform::TRefusPairTube refus;
+    if (auto* sequenceur = dynamic_cast<TSequenceurCommunication*>(&APortTerminaison)) {
+      refus = [sequenceur, nom = FNom](const platform::TPairTube& APair) {
+        sequenceur->SignalerErreurPointDAttache(
+            Format(PointDAttacheTubesNommes_RS_ClientRefuse, nom, APair.Processus, APair.Utilisateur, APair.Groupe));
+      };
+    }
     const int32_t code = platform::EcouterTube(*FBoucle, StringVersUtf8(FNom), mode, FTailleTamponSortie,
-                                               FTailleTamponEntree, accesGroupe, FEcoute);
+                                               FTailleTamponEntree, accesGroupe, FEcoute, std::move(refus));
     FModeOuverture &= ~kFileFlagFirstPipeInstance;
     if (code != platform::ERROR_SUCCESS) return code;
   }

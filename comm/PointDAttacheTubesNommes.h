@@ -8,9 +8,16 @@
 #include <optional>
 
 #include "comm/PointDAttacheCanaux.h"
+#include "framework/base/ChaineRessource.h"
 #include "platform/Sddl.h"
 
 namespace ql {
+
+// Journalled by the server of a pipe for each client it refuses (the pipe's
+// name, then the client's process, user and group).
+QL_RESOURCESTRING(PointDAttacheTubesNommes_RS_ClientRefuse,
+                  u"Client du tube %0:s refusé : le processus %1:d (utilisateur %2:d, groupe %3:d) n'est ni du "
+                  u"compte du serveur ni de son groupe")
 
 // Open and pipe modes of the pipe attach points.
 inline constexpr uint32_t kPipeAccessDuplex = 0x00000003;

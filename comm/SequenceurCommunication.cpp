@@ -280,6 +280,10 @@ void TSequenceurCommunication::DemanderFermetureCanal(uint64_t ACanal, const Str
 
 void TSequenceurCommunication::DemanderArret(bool AForcerFermeture) { FermerTousLesCanaux(AForcerFermeture); }
 
+void TSequenceurCommunication::SignalerErreurPointDAttache(const String& AMessage) {
+  SignalerErreur(kCanalAucun, AMessage, 0, false);
+}
+
 void TSequenceurCommunication::SignalerErreur(uint64_t ACanal, const String& AMessage, int32_t AGravite,
                                               bool AFermer) {
   if (!AMessage.empty()) FAbonne->TraiterErreur(ACanal, AMessage, AGravite);

@@ -138,6 +138,10 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void DemanderEnvoiDonnees(uint64_t ACanal, const std::vector<uint8_t>& ADonnees, int32_t AIdEchange);
   void DemanderFermetureCanal(uint64_t ACanal, const String& ARaison, int32_t AGravite);
   void DemanderArret(bool AForcerFermeture);
+  // An event of the attach point outside any channel (a client it
+  // refused): told to the subscriber as an error of channel -1, gravity 0;
+  // nothing closes.
+  void SignalerErreurPointDAttache(const String& AMessage);
 
   // The longest message accepted from a peer; a longer announced payload is
   // a head error, before anything is allocated for it.

@@ -1,11 +1,14 @@
 #include "comm/SequenceurSignalementUdp.h"
 
 #include <cstring>
+#include <string_view>
 #include <utility>
 
+#include "framework/base/Chaine.h"
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
+#include "framework/reseau/SignatureTrame.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/ErreurPlateforme.h"
@@ -28,7 +31,24 @@ void VerifierOperationSignalementUdp(int32_t ACode, StringView AOperation) {
 
 }  // namespace
 
-void TParamWSARecvFrom::Terminer(int32_t ACode, uint32_t) { FSequenceur.TraiterFinReception(*this, ACode); }
+bool EstQuestionSignalementUdp(std::span<const uint8_t> ADatagramme) {
+  if (ADatagramme.size() < kTailleMinQuestionSignalementUdp) return false;
+  const uint64_t signature = SignatureTrame(kDrapeauTrameAvecCrc);
+  for (size_t i = 0; i < 8; ++i)
+    if (ADatagramme[i] != static_cast<uint8_t>(signature >> (8 * i))) return false;
+  if (std::memcmp(ADatagramme.data() + 8, kTexteQuestionSignalementUdp, kTailleTexteQuestionSignalementUdp) != 0)
+    return false;
+  const std::span<const uint8_t> nom = ADatagramme.subspan(8 + kTailleTexteQuestionSignalementUdp);
+  // An ill-formed sequence reads as U+FFFD.
+  const String texte = Utf8VersString(std::string_view(reinterpret_cast<const char*>(nom.data()), nom.size()));
+  for (const char16_t c : texte)
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xFFFD) return false;
+  return true;
+}
+
+void TParamWSARecvFrom::Terminer(int32_t ACode, uint32_t ANbOctets) {
+  FSequenceur.TraiterFinReception(*this, ACode, ANbOctets);
+}
 
 void TParamCommandeDemanderArret::Terminer(int32_t ACode, uint32_t) {
   // A wait that timed out is only a tick; the announcement waits without
@@ -115,13 +135,15 @@ void TSequenceurSignalementUdp::PosterReception(platform::THandleSocketUdp ASock
   reception.SetResultatDebut(code, 0);
 }
 
-void TSequenceurSignalementUdp::TraiterFinReception(TParamWSARecvFrom& AParam, int32_t ACode) {
+void TSequenceurSignalementUdp::TraiterFinReception(TParamWSARecvFrom& AParam, int32_t ACode,
+                                                    uint32_t ANbOctets) {
   // A socket that is gone gets no new receive (it would fail at once, for
   // ever).
   if (ACode != platform::ERROR_INVALID_HANDLE) PosterReception(AParam.FSocket);
-  // The content is never looked at: a datagram cut to the buffer is a
-  // request like any other.
-  if (ACode != platform::ERROR_SUCCESS && ACode != platform::WSAEMSGSIZE) return;
+  // Only a whole question is answered, and counted against the budgets: a
+  // datagram cut to the buffer (WSAEMSGSIZE) is none.
+  if (ACode != platform::ERROR_SUCCESS || ANbOctets > AParam.FTampon.size()) return;
+  if (!EstQuestionSignalementUdp(std::span<const uint8_t>(AParam.FTampon.data(), ANbOctets))) return;
   if (!AutoriserReponse(AParam.FAdresseExpediteur)) return;
   EnvoyerReponse(AParam.FSocket, AParam.FAdresseExpediteur);
 }

@@ -1,12 +1,17 @@
 // The socket operations of the network announcement over UDP: on the loop of
 // the announcement thread, an IPv4 and an IPv6 socket on the UDP port, each
-// with two receives pending, answer every discovery datagram with the same
-// reply datagram, whatever it holds.
+// with two receives pending, answer every discovery question with the same
+// reply datagram. Only a whole question, as a console's server search sends
+// it, is answered: a reply of some 700 bytes is then at most about 17 times
+// the question (42 bytes at least), where answering any datagram would
+// return some 700 bytes for an empty one.
 //
 // Replies are rate-limited, so that the announcement cannot be used to send
 // many replies, larger than the requests, to a forged sender: at most a few
 // a second to one sender, and at most the limiter's number a second in all,
 // after which the announcement stays silent for the limiter's period.
+// Senders' addresses are not proven: questions from enough forged senders
+// spend the budget of a second in all and bring that silence on.
 #pragma once
 
 #include <array>
@@ -14,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,9 +41,23 @@ QL_RESOURCESTRING(SequenceurSignalementUdp_RS_PortUdpUtiliseParApplication,
 // The most replies a second to one sender.
 inline constexpr uint32_t kReponsesSignalementUdpParSource = 2;
 
-// The size of the receive buffer: a longer datagram is cut (and answered).
+// The size of the receive buffer: a longer datagram is cut (and not
+// answered, being no whole question).
 inline constexpr uint32_t kTailleTamponWSARecvFrom = 2048;
 using TypeTamponWSARecvFrom = std::array<uint8_t, kTailleTamponWSARecvFrom>;
+
+// A console's question: the 8-byte signature of the checked frames
+// (SignatureTrame(kDrapeauTrameAvecCrc), "PQuorlan" on the wire), this
+// UTF-8 text, then the console's name and version, with no terminator.
+inline constexpr char kTexteQuestionSignalementUdp[] = "Demande présence serveur depuis ";
+inline constexpr size_t kTailleTexteQuestionSignalementUdp = sizeof(kTexteQuestionSignalementUdp) - 1;
+static_assert(kTailleTexteQuestionSignalementUdp == 33, "the text is UTF-8: \"é\" takes two bytes");
+// The shortest whole question: a name of one byte.
+inline constexpr size_t kTailleMinQuestionSignalementUdp = 8 + kTailleTexteQuestionSignalementUdp + 1;
+
+// Whether ADatagramme is a whole question: the signature, the text, then a
+// name of at least one byte, well-formed UTF-8 without control characters.
+[[nodiscard]] bool EstQuestionSignalementUdp(std::span<const uint8_t> ADatagramme);
 
 // The limits of the replies, read from the presence limiter when the
 // announcement is created.
@@ -113,8 +133,8 @@ class TSequenceurSignalementUdp : public TSequenceurOperationsOverlapped {
   // Closes the sockets.
   void Finaliser();
 
-  // On the announcement thread: the end of a receive.
-  void TraiterFinReception(TParamWSARecvFrom& AParam, int32_t ACode);
+  // On the announcement thread: the end of a receive of ANbOctets.
+  void TraiterFinReception(TParamWSARecvFrom& AParam, int32_t ACode, uint32_t ANbOctets);
 
   platform::THandleSocketUdp SocketV4() const { return FSocketV4; }
   platform::THandleSocketUdp SocketV6() const { return FSocketV6; }

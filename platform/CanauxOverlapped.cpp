@@ -90,9 +90,13 @@ socklen_t LongueurAdresseSocket(const TAdresseSocket& AAdresse) {
 }
 
 // The pipe folder, created when missing; the server side refuses one that is
-// not ours or is open to others.
+// not ours or is open to others, and serves only in a runtime folder of its
+// own account: there, the sticky bit keeps the pipe folder from being
+// renamed by the group's members, and the clients know whom to expect.
 std::string DossierTubesServeur() {
-  const std::string dossier = DossierTubes();
+  const std::optional<TDossierExecutionProduit> execution = DossierEtProprietaireExecutionProduit(true);
+  if (execution->Proprietaire != ::geteuid()) throw ErreurPlateforme("CreateNamedPipe", ERROR_ACCESS_DENIED);
+  const std::string dossier = execution->Chemin + "/tubes";
   if (::mkdir(dossier.c_str(), 0710) == 0) {
     // Sockets made in it take its group: the one the service shares.
     ::chmod(dossier.c_str(), 02710);
@@ -104,6 +108,37 @@ std::string DossierTubesServeur() {
   if (!S_ISDIR(etat.st_mode) || etat.st_uid != ::geteuid() || (etat.st_mode & 0007) != 0)
     throw ErreurPlateforme("CreateNamedPipe", ERROR_ACCESS_DENIED);
   return dossier;
+}
+
+// The most supplementary groups a process has (the kernel's NGROUPS_MAX).
+constexpr size_t kNombreMaxGroupesPairTube = 65536;
+
+// The process at the other end of a connected local socket.
+TPairTube PairTubeDuSocket(int ADescripteur) {
+  ucred identite{};
+  socklen_t longueur = sizeof identite;
+  if (::getsockopt(ADescripteur, SOL_SOCKET, SO_PEERCRED, &identite, &longueur) != 0 || longueur != sizeof identite)
+    return {};
+  return {identite.pid, identite.uid, identite.gid};
+}
+
+// Whether the peer of a local socket was a member of AGroupe when it
+// connected: its group, or one of its supplementary groups as the kernel
+// noted them.
+bool PairTubeMembreDuGroupe(int ADescripteur, const TPairTube& APair, gid_t AGroupe) {
+  if (APair.Groupe == AGroupe) return true;
+  std::vector<gid_t> groupes(32);
+  for (;;) {
+    auto longueur = static_cast<socklen_t>(groupes.size() * sizeof(gid_t));
+    if (::getsockopt(ADescripteur, SOL_SOCKET, SO_PEERGROUPS, groupes.data(), &longueur) == 0) {
+      groupes.resize(std::min<size_t>(groupes.size(), longueur / sizeof(gid_t)));
+      return std::find(groupes.begin(), groupes.end(), AGroupe) != groupes.end();
+    }
+    // ERANGE gives the length the groups need.
+    const size_t nombre = longueur / sizeof(gid_t);
+    if (errno != ERANGE || nombre <= groupes.size() || nombre > kNombreMaxGroupesPairTube) return false;
+    groupes.resize(nombre);
+  }
 }
 
 enum class GenreHandleCanal : uint8_t { EcouteTube, EcouteTcp, Canal };
@@ -134,9 +169,13 @@ struct THandleCanalES {
   bool Tube = false;  // a pipe's channel (or listener), over a local socket
   uint32_t TailleTamponSortie = 0;
   uint32_t TailleTamponEntree = 0;
-  // A pipe listener: its lock (held while it serves) and its socket file.
+  // A pipe listener: its lock (held while it serves) and its socket file,
+  // the socket's group when its members are served, and whom to tell of a
+  // refused client.
   std::unique_ptr<TVerrouFichier> Verrou;
   std::string CheminSocket;
+  std::optional<gid_t> GroupeAdmis;
+  TRefusPairTube Refus;
   // A listener: the channels waiting for a connection, oldest first.
   std::deque<THandleCanal> Instances;
   bool AttenteAcceptation = false;
@@ -222,6 +261,17 @@ class TServiceCanauxES : public asio::execution_context::service {
         ecoute->Instances.pop_front();
         continue;
       }
+      if (ecoute->Tube) {
+        const TPairTube pair = PairTubeDuSocket(descripteur);
+        if (!PairTubeAdmis(*ecoute, descripteur, pair)) {
+          ::close(descripteur);
+          // Told with a copy: the listener may be closed meanwhile.
+          if (const TRefusPairTube refus = ecoute->Refus) refus(pair);
+          ecoute = Trouver(AEcoute);
+          if (ecoute == nullptr) return;
+          continue;
+        }
+      }
       const THandleCanal handleInstance = ecoute->Instances.front();
       ecoute->Instances.pop_front();
       THandleCanalES* instance = Trouver(handleInstance);
@@ -236,6 +286,16 @@ class TServiceCanauxES : public asio::execution_context::service {
       TerminerOuverture(handleInstance, ERROR_SUCCESS);
     }
     ArmerAcceptation(AEcoute);
+  }
+
+  // The clients a pipe serves: this account's processes, root's (which
+  // passes any file permission and may act as any account: refusing it
+  // would protect nothing), and the members of the socket's group when the
+  // socket is open to it.
+  static bool PairTubeAdmis(const THandleCanalES& AEcoute, int ADescripteur, const TPairTube& APair) {
+    if (APair.Utilisateur == ::geteuid() || APair.Utilisateur == 0) return true;
+    return AEcoute.GroupeAdmis && APair.Utilisateur != ~uint32_t{0} &&
+           PairTubeMembreDuGroupe(ADescripteur, APair, *AEcoute.GroupeAdmis);
   }
 
   void TerminerOuverture(THandleCanal ACanal, int32_t ACode) {
@@ -430,7 +490,7 @@ std::string CheminSocketTube(const std::string& ANomTube) {
 
 int32_t EcouterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, ModeTube AMode,
                     uint32_t ATailleTamponSortie, uint32_t ATailleTamponEntree, bool AAccesGroupe,
-                    THandleCanal& AEcoute) {
+                    THandleCanal& AEcoute, TRefusPairTube ARefus) {
   AEcoute = kAucunCanal;
   TServiceCanauxES& service = ServiceCanaux(ABoucle);
   try {
@@ -449,11 +509,16 @@ int32_t EcouterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, Mod
     handle->Descripteur.assign(descripteur);
     if (::bind(descripteur, reinterpret_cast<const sockaddr*>(&adresse), sizeof(adresse)) != 0) return CodeErrnoCanal();
     handle->CheminSocket = chemin;
-    if (::chmod(chemin.c_str(), AAccesGroupe ? 0660 : 0600) != 0 || ::listen(descripteur, SOMAXCONN) != 0) {
+    struct stat etatSocket {};
+    if (::chmod(chemin.c_str(), AAccesGroupe ? 0660 : 0600) != 0 || ::lstat(chemin.c_str(), &etatSocket) != 0 ||
+        ::listen(descripteur, SOMAXCONN) != 0) {
       const int32_t code = CodeErrnoCanal();
       ::unlink(chemin.c_str());
       return code;
     }
+    // The group the socket's permissions open it to: the folder's.
+    if (AAccesGroupe) handle->GroupeAdmis = etatSocket.st_gid;
+    handle->Refus = std::move(ARefus);
     handle->Messages = AMode == ModeTube::Messages;
     handle->Tube = true;
     handle->TailleTamponSortie = ATailleTamponSortie;
@@ -506,8 +571,11 @@ int32_t ConnecterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, M
   ACanal = kAucunCanal;
   TServiceCanauxES& service = ServiceCanaux(ABoucle);
   std::string chemin;
+  uid_t serveurAttendu = 0;
   try {
     chemin = CheminSocketTube(ANomTube);
+    // The service's account owns the runtime folder; it alone serves there.
+    serveurAttendu = DossierEtProprietaireExecutionProduit(true)->Proprietaire;
   } catch (const ErreurPlateforme& e) {
     return e.Code();
   }
@@ -526,6 +594,9 @@ int32_t ConnecterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, M
     if (errno == EAGAIN) return ERROR_PIPE_BUSY;
     return CodeErrnoCanal();
   }
+  // A server of another account took the name: the connection closes with
+  // the channel, before anything is written to it.
+  if (PairTubeDuSocket(descripteur).Utilisateur != serveurAttendu) return ERROR_ACCESS_DENIED;
   ACanal = service.Ajouter(std::move(canal));
   return ERROR_SUCCESS;
 }

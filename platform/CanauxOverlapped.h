@@ -14,12 +14,17 @@
 // address); one process at a time serves a name, through a lock file beside
 // the socket. The folder belongs to the service's user and is not open to
 // others (mode 02710: its group may reach the sockets, which are 0660).
+// Both ends ask the kernel who the other is: a client talks only to a server
+// of the account that owns the runtime folder (the service's), and a server
+// only to clients of its own account, of root or, when the socket is open to
+// its group, of that group.
 //
 // A message-mode read never truncates: a message longer than the buffer is
 // handed over in pieces, each but the last with ERROR_MORE_DATA.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/AdresseSocket.h"
@@ -44,14 +49,30 @@ std::string DossierTubes();
 // is not "\\.\pipe\..." (ErreurPlateforme).
 std::string CheminSocketTube(const std::string& ANomTube);
 
+// The process at the other end of a pipe, as the kernel tells it (unknown:
+// process 0, user and group ~0).
+struct TPairTube {
+  int32_t Processus = 0;
+  uint32_t Utilisateur = ~uint32_t{0};
+  uint32_t Groupe = ~uint32_t{0};
+};
+// Told, on the loop's thread, of a client that a pipe server refused.
+using TRefusPairTube = std::function<void(const TPairTube& APair)>;
+
 // Starts serving a pipe name: answers 0 and the listening handle, or
 // ERROR_ACCESS_DENIED when another live process serves the name (the socket
-// of a dead one is replaced), or the failure's code. The socket file is 0660
-// with AAccesGroupe (the folder's group may connect), else 0600. The
-// accepted channels get the buffer sizes (0: the system's).
+// of a dead one is replaced) or when this process's account does not own the
+// runtime folder (only the service's account serves pipes), or the failure's
+// code. The socket file is 0660 with AAccesGroupe (the folder's group may
+// connect), else 0600. The accepted channels get the buffer sizes (0: the
+// system's). A client is served when its process is of this account, of
+// root, or with AAccesGroupe a member of the socket's group (its group or
+// one of its supplementary groups); any other is disconnected as it comes,
+// the waiting channel waits on for the next one, and ARefus (may be empty)
+// is told.
 int32_t EcouterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, ModeTube AMode,
                     uint32_t ATailleTamponSortie, uint32_t ATailleTamponEntree, bool AAccesGroupe,
-                    THandleCanal& AEcoute);
+                    THandleCanal& AEcoute, TRefusPairTube ARefus = {});
 // Listens on a TCP address with a backlog (capped by the system).
 int32_t EcouterTcp(TBoucleEvenements& ABoucle, const TAdresseSocket& AAdresse, int32_t ABacklog,
                    THandleCanal& AEcoute);
@@ -60,7 +81,10 @@ int32_t EcouterTcp(TBoucleEvenements& ABoucle, const TAdresseSocket& AAdresse, i
 int32_t AccepterCanal(TBoucleEvenements& ABoucle, THandleCanal AEcoute, THandleCanal& ACanal,
                       TTerminaisonCanal ATerminaison);
 // Opens a pipe: 0 and the channel, or ERROR_FILE_NOT_FOUND when no one serves
-// it, ERROR_PIPE_BUSY when its backlog is full... No completion is called.
+// it, ERROR_PIPE_BUSY when its backlog is full, ERROR_ACCESS_DENIED when its
+// server is not of the account that owns the runtime folder (another process
+// took the name: the connection is closed at once)... No completion is
+// called.
 int32_t ConnecterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, ModeTube AMode, THandleCanal& ACanal);
 // Connects a TCP channel bound to ALocale: ERROR_IO_PENDING (the channel is
 // given at once, the completion comes with the connection) or the failure.

@@ -215,7 +215,7 @@ std::string TGestionnaireServicesSystemd::TexteUniteService(const TDefinitionSer
   for (size_t i = 0; i < mots.size(); ++i) texte += (i > 0 ? " " : "") + MotExecStart(mots[i]);
   texte += "\nUser=" + compte + "\nGroup=" + kGroupeServiceProduit + "\n";
   texte += std::string("StateDirectory=") + kDossierEtatServiceProduit + "\nStateDirectoryMode=0700\n";
-  texte += std::string("RuntimeDirectory=") + kDossierExecutionServiceProduit + "\nRuntimeDirectoryMode=2770\n";
+  texte += std::string("RuntimeDirectory=") + kDossierExecutionServiceProduit + "\nRuntimeDirectoryMode=3770\n";
   if (ADefinition.RedemarrerSurEchec) texte += "Restart=on-failure\nRestartSec=60s\n";
   if (!ADefinition.DebutDiffere) texte += "\n[Install]\nWantedBy=multi-user.target\n";
   return texte;

@@ -89,7 +89,7 @@ struct TEntreeService {
 inline constexpr const char* kCompteServiceProduit = "castellan";
 // What systemd makes for every unit written here: the state folder
 // /var/lib/castellan (0700, the service's data root) and the runtime folder
-// /run/castellan (2770, the product's group "castellan").
+// /run/castellan (3770, the product's group "castellan", sticky).
 inline constexpr const char* kDossierEtatServiceProduit = "castellan";
 inline constexpr const char* kDossierDonneesServiceProduit = "/var/lib/castellan";
 inline constexpr const char* kDossierExecutionServiceProduit = "castellan";

@@ -127,8 +127,12 @@ std::string CheminDossierExecutionProduit() {
 }
 
 // A runtime folder is used only when it is a real folder of this user, of
-// root or of the product's group, closed to the other users.
-void VerifierDossierExecutionProduit(const std::string& ADossier, const char* AOperation) {
+// root or of the product's group, closed to the other users, and sticky when
+// its group may write in it: without the sticky bit, a member of the group
+// could rename the pipe folder, or another's socket, and put its own in its
+// place. A folder of this user's that lacks the bit (made by an older
+// service unit) gets it. Answers the folder's owner.
+uid_t VerifierDossierExecutionProduit(const std::string& ADossier, const char* AOperation) {
   struct stat etat {};
   if (::lstat(ADossier.c_str(), &etat) != 0) LeverDerniereErreur(AOperation);
   const std::optional<gid_t> groupe = GroupeProduit();
@@ -136,9 +140,14 @@ void VerifierDossierExecutionProduit(const std::string& ADossier, const char* AO
       etat.st_uid == ::geteuid() || etat.st_uid == 0 || (groupe && etat.st_gid == *groupe);
   if (!S_ISDIR(etat.st_mode) || (etat.st_mode & S_IRWXO) != 0 || !proprietaireAdmis)
     throw ErreurPlateforme(AOperation, ERROR_ACCESS_DENIED);
+  if ((etat.st_mode & S_IWGRP) != 0 && (etat.st_mode & S_ISVTX) == 0) {
+    if (etat.st_uid != ::geteuid() || ::chmod(ADossier.c_str(), (etat.st_mode & 07777) | S_ISVTX) != 0)
+      throw ErreurPlateforme(AOperation, ERROR_ACCESS_DENIED);
+  }
+  return etat.st_uid;
 }
 
-std::optional<std::string> OuvrirDossierExecutionProduit(bool ACreer, const char* AOperation) {
+std::optional<TDossierExecutionProduit> OuvrirDossierExecutionProduit(bool ACreer, const char* AOperation) {
   const std::string dossier = CheminDossierExecutionProduit();
   if (ACreer) {
     if (::mkdir(dossier.c_str(), 0770) == 0) {
@@ -146,7 +155,7 @@ std::optional<std::string> OuvrirDossierExecutionProduit(bool ACreer, const char
       // bit), then the mode the creation mask may have narrowed. Without that
       // group the folder keeps this user's: its own processes still meet.
       if (const std::optional<gid_t> groupe = GroupeProduit()) (void)::chown(dossier.c_str(), -1, *groupe);
-      if (::chmod(dossier.c_str(), 02770) != 0) LeverDerniereErreur(AOperation);
+      if (::chmod(dossier.c_str(), 03770) != 0) LeverDerniereErreur(AOperation);
     } else if (errno != EEXIST) {
       LeverDerniereErreur(AOperation);
     }
@@ -157,8 +166,8 @@ std::optional<std::string> OuvrirDossierExecutionProduit(bool ACreer, const char
       LeverDerniereErreur(AOperation);
     }
   }
-  VerifierDossierExecutionProduit(dossier, AOperation);
-  return dossier;
+  const uid_t proprietaire = VerifierDossierExecutionProduit(dossier, AOperation);
+  return TDossierExecutionProduit{dossier, proprietaire};
 }
 
 bool AdresseSocket(const std::string& AChemin, sockaddr_un& AAdresse) {
@@ -237,6 +246,12 @@ uint32_t NumeroMessageFenetre(std::u16string_view ANom) {
 }
 
 std::optional<std::string> DossierExecutionProduit(bool ACreer) {
+  std::optional<TDossierExecutionProduit> dossier = OuvrirDossierExecutionProduit(ACreer, kOperationCreerDossier);
+  if (!dossier) return std::nullopt;
+  return std::move(dossier->Chemin);
+}
+
+std::optional<TDossierExecutionProduit> DossierEtProprietaireExecutionProduit(bool ACreer) {
   return OuvrirDossierExecutionProduit(ACreer, kOperationCreerDossier);
 }
 
@@ -274,9 +289,9 @@ std::optional<TMessageFenetre> DecoderMessageFenetre(const void* AOctets, size_t
 size_t DiffuserMessageFenetre(uint32_t AMessage, uint64_t AWParam, int64_t ALParam) {
   const std::vector<std::u16string> noms = NomsEnregistres(AMessage);
   if (noms.empty()) return 0;
-  const std::optional<std::string> dossier = OuvrirDossierExecutionProduit(false, kOperationDiffuser);
+  const std::optional<TDossierExecutionProduit> dossier = OuvrirDossierExecutionProduit(false, kOperationDiffuser);
   if (!dossier) return 0;
-  const std::vector<std::string> sockets = SocketsAutresRecepteurs(*dossier);
+  const std::vector<std::string> sockets = SocketsAutresRecepteurs(dossier->Chemin);
   if (sockets.empty()) return 0;
   const TSocketMessagesFenetre emission(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (emission.Descripteur() < 0) LeverDerniereErreur(kOperationDiffuser);
@@ -372,7 +387,7 @@ TRecepteurMessagesFenetre::TRecepteurMessagesFenetre(TBoucleEvenements& ABoucle,
     : FEtat(std::make_shared<TEtat>(ABoucle, std::move(AGestion))) {
   QL_VERIFIER_SEQUENCE(FEtat->Sequence);
   static std::atomic<uint64_t> GNumeroRecepteur{0};
-  const std::string dossier = *OuvrirDossierExecutionProduit(true, kOperationRecepteur);
+  const std::string dossier = OuvrirDossierExecutionProduit(true, kOperationRecepteur)->Chemin;
   const std::string chemin = dossier + "/" + kPrefixeSocketRecepteur + std::to_string(::getpid()) + "-" +
                              std::to_string(++GNumeroRecepteur);
   sockaddr_un adresse;

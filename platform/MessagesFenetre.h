@@ -12,8 +12,10 @@
 //   broadcast posts one datagram to every socket there but those of the
 //   sending process, without waiting for any.
 // - The runtime folder and the sockets are never open to all local users:
-//   the folder is 02770 (its files take its group: the product's group,
-//   "castellan", when it exists), the sockets 0660. A receiver learns the
+//   the folder is 03770 (its files take its group: the product's group,
+//   "castellan", when it exists; sticky, so that a member of the group may
+//   neither remove nor rename what another user made there, such as the
+//   service's pipe folder), the sockets 0660. A receiver learns the
 //   sender's user from the kernel; the messages of another user pass only
 //   when their number was allowed.
 #pragma once
@@ -54,8 +56,19 @@ uint32_t NumeroMessageFenetre(std::u16string_view ANom);
 // "castellan" in the user's runtime folder. ACreer makes it when missing;
 // without ACreer a missing folder gives nothing. Raises ErreurPlateforme
 // ("CreateDirectory") when it cannot be made, or when it is not a folder of
-// this user, of root or of the product's group, or is open to other users.
+// this user, of root or of the product's group, or is open to other users,
+// or its group may write in it without the sticky bit (which this user
+// adds to a folder of its own).
 std::optional<std::string> DossierExecutionProduit(bool ACreer);
+
+// The runtime folder with the account that owns it: the service's, which
+// alone serves pipes there.
+struct TDossierExecutionProduit {
+  std::string Chemin;
+  uint32_t Proprietaire = 0;
+};
+// DossierExecutionProduit with its owner; raises the same.
+std::optional<TDossierExecutionProduit> DossierEtProprietaireExecutionProduit(bool ACreer);
 
 // Posts (AMessage, AWParam, ALParam) to every receiver of the runtime folder
 // but those of this process (BroadcastSystemMessage to the applications,

@@ -8,7 +8,11 @@
 #include <iostream>
 
 #include "comm/SequenceurCommunication.h"
+#include "framework/base/Format.h"
+#include "platform/MessagesFenetre.h"
+#include "platform/Processus.h"
 #include "tests/comm/BancSequenceur.h"
+#include "tests/commun/CompteDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -21,6 +25,7 @@ using test::TBancSequenceur;
 using test::TPairBrut;
 
 constexpr char kVariableNomTube[] = "QL_TEST_NOM_TUBE";
+constexpr char kVariableCheminSocket[] = "QL_TEST_CHEMIN_SOCKET_TUBE";
 
 class PointDAttacheTubesNommes : public ::testing::Test {
  protected:
@@ -150,6 +155,47 @@ TEST_F(PointDAttacheTubesNommes, DescriptionsEtDroitsDuTube) {
   EXPECT_EQ(etat.st_mode & 0777, 0660u);
   ASSERT_EQ(::stat(platform::DossierTubes().c_str(), &etat), 0);
   EXPECT_EQ(etat.st_mode & 07777, 02710u);
+}
+
+// The role: as an account outside the group, connects by hand to the
+// socket path named by the environment and says what came.
+TEST(PointDAttacheTubesNommesEnfant, DISABLED_Etranger) {
+  ASSERT_TRUE(test::DevenirCompteDeTest(test::kCompteEtrangerDeTest, {}));
+  test::SignalerAuParent(
+      test::ConnecterEtLireSocketLocale(platform::VariableEnvironnement(kVariableCheminSocket).value_or("")));
+}
+
+// An account outside the group that reaches the socket (its modes opened to
+// everyone by hand) is refused and journalled as an error of the attach
+// point; the server serves on.
+TEST_F(PointDAttacheTubesNommes, UnClientRefuseEstJournaliseEtLeServeurServiraLeSuivant) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+  TBancSequenceur serveur(ServeurTube(FNom));
+  ASSERT_TRUE(serveur.Abonne->Attendre(GenreNotification::Activation));
+  const std::string execution = *platform::DossierExecutionProduit(false);
+  const std::string chemin = platform::CheminSocketTube(FNom);
+  const std::pair<std::string, mode_t> modes[] = {{execution, 0711}, {platform::DossierTubes(), 0711}, {chemin, 0666}};
+  for (const auto& [fichier, mode] : modes) ASSERT_EQ(::chmod(fichier.c_str(), mode), 0) << fichier;
+
+  TVariableEnvironnementTemporaire variableChemin(kVariableCheminSocket, chemin.c_str());
+  auto etranger = test::LancerRoleEnfant("PointDAttacheTubesNommesEnfant.DISABLED_Etranger");
+  ASSERT_TRUE(serveur.Abonne->Attendre(GenreNotification::Erreur));
+  EXPECT_EQ(test::LigneRoleEnfant(*etranger), "fin");
+  EXPECT_EQ(etranger->Attendre(), 0);
+  const auto erreurs = serveur.Abonne->DeGenre(GenreNotification::Erreur);
+  ASSERT_EQ(erreurs.size(), 1u);
+  EXPECT_EQ(erreurs[0].Texte, Format(u"Client du tube %0:s refusé : le processus %1:d (utilisateur %2:d, groupe "
+                                     u"%3:d) n'est ni du compte du serveur ni de son groupe",
+                                     Utf8VersString(FNom), etranger->Identifiant(), test::kCompteEtrangerDeTest,
+                                     test::kCompteEtrangerDeTest));
+  EXPECT_EQ(erreurs[0].Canal, kCanalAucun);
+  EXPECT_EQ(erreurs[0].Nombre, 0);
+  EXPECT_TRUE(serveur.Abonne->DeGenre(GenreNotification::Ouverture).empty());
+
+  ASSERT_EQ(::chmod(execution.c_str(), 0700), 0);
+  TPairBrut client;
+  ASSERT_EQ(client.ConnecterTube(FNom), platform::ERROR_SUCCESS);
+  EXPECT_NE(serveur.PremierCanal(), kCanalAucun);
 }
 
 TEST(PointDAttacheTubesNommesDroits, SeulsLeProprietaireEtSonGroupeOntAcces) {

@@ -86,22 +86,36 @@ struct TResultatClient {
   int Recues = -1;
   int Valides = -1;
   int MaxParSource = -1;
+  std::string ParSource;  // the replies of each source in order, "0,1,..."
 };
 
-// Sends ANombre datagrams of ATaille random bytes from each source (none:
-// one wildcard socket) to AHote:APort, waits ADelai seconds for the replies
-// (or until AAttendues came, when not negative) and checks each against the
+// A console's question as its server search sends it, byte for byte: the
+// signature, the text in UTF-8, the console's name and version.
+std::string Question(const std::string& ANom = "Bailiwick 2025.1.0.0") {
+  return "PQuorlan" + std::string("Demande pr\xC3\xA9sence serveur depuis ") + ANom;
+}
+
+// Sends ANombre times, from each source (none: one wildcard socket), its
+// datagram of ADatagrammes (one for all, or one per source; the sources
+// send in order) to AHote:APort, waits ADelai seconds for the replies (or
+// until AAttendues came, when not negative) and checks each against the
 // reply expected for MessageDeTest().
-TResultatClient LancerClientUdp(const std::string& AHote, uint16_t APort, int ANombre, int ATaille,
-                                const std::vector<std::string>& ASources, double ADelai, int AAttendues = -1) {
-  std::string sources = "[";
-  for (const std::string& source : ASources) sources += (sources.size() > 1 ? ",\"" : "\"") + source + "\"";
-  sources += "]";
+TResultatClient LancerClientUdp(const std::string& AHote, uint16_t APort, int ANombre,
+                                const std::vector<std::string>& ADatagrammes, const std::vector<std::string>& ASources,
+                                double ADelai, int AAttendues = -1) {
+  auto listeJson = [](const std::vector<std::string>& ATextes) {
+    std::string liste = "[";
+    for (const std::string& texte : ATextes) liste += (liste.size() > 1 ? ",\"" : "\"") + texte + "\"";
+    return liste + "]";
+  };
+  std::vector<std::string> datagrammes;
+  for (const std::string& datagramme : ADatagrammes)
+    datagrammes.push_back(EnHexa(std::vector<uint8_t>(datagramme.begin(), datagramme.end())));
   std::ostringstream config;
   config << "{\"hote\":\"" << AHote << "\",\"port\":" << APort << ",\"nombre\":" << ANombre
-         << ",\"taille\":" << ATaille << ",\"sources\":" << (ASources.empty() ? "null" : sources)
-         << ",\"attendu\":\"" << EnHexa(MessageDeTest()) << "\",\"constante\":" << kConstanteControleTrame
-         << ",\"delai\":" << ADelai;
+         << ",\"taille\":0,\"datagrammes\":" << listeJson(datagrammes)
+         << ",\"sources\":" << (ASources.empty() ? "null" : listeJson(ASources)) << ",\"attendu\":\""
+         << EnHexa(MessageDeTest()) << "\",\"constante\":" << kConstanteControleTrame << ",\"delai\":" << ADelai;
   if (AAttendues >= 0) config << ",\"attendues\":" << AAttendues;
   config << "}";
   const std::string script = (DossierFixtures() / "client_signalement_udp.py").string();
@@ -113,7 +127,8 @@ TResultatClient LancerClientUdp(const std::string& AHote, uint16_t APort, int AN
     ADD_FAILURE() << "the python client printed nothing";
     return resultat;
   }
-  std::istringstream(*ligne) >> resultat.Envoyes >> resultat.Recues >> resultat.Valides >> resultat.MaxParSource;
+  std::istringstream(*ligne) >> resultat.Envoyes >> resultat.Recues >> resultat.Valides >> resultat.MaxParSource >>
+      resultat.ParSource;
   return resultat;
 }
 
@@ -143,24 +158,49 @@ class TServeurSignalementUdpTest : public ::testing::Test {
   IPtr<THorlogeSignalement> FHorloge;
 };
 
-TEST_F(TServeurSignalementUdpTest, RepondEnUnicastIPv4SansGroupe) {
+// Each case comes from a source of its own, in order, the answered ones
+// last: once they have their replies, the datagrams before them were read.
+TEST_F(TServeurSignalementUdpTest, SeuleUneQuestionEntiereAUneReponseEnUnicastIPv4SansGroupe) {
   const uint16_t port = PortUdpLibre();
   TServeurSignalementUdp serveur(ParamUnicast(port, false), MessageDeTest(), &FLimitation, FHorloge);
   serveur.Activer();
-  // Any content, 3000 bytes (cut by the receive) as well as 1 byte, gets
-  // the same reply.
-  for (const int taille : {1, 100, 3000}) {
-    FHorloge->Maintenant += 1000;  // a new second for the senders' budgets
-    const TResultatClient resultat =
-        LancerClientUdp("127.0.0.1", port, 1, taille, SourcesBoucleLocale(10, 13), 5.0, 4);
-    EXPECT_EQ(resultat.Envoyes, 4) << taille;
-    EXPECT_EQ(resultat.Recues, 4) << taille;
-    EXPECT_EQ(resultat.Valides, 4) << taille;
+  const std::string texte = "Demande pr\xC3\xA9sence serveur depuis ";
+  const struct {
+    const char* Cas;
+    std::string Datagramme;
+    int Reponses;
+  } cas[] = {
+      {"vide", "", 0},
+      {"un octet", "P", 0},
+      {"signature seule", "PQuorlan", 0},
+      {"sans nom", "PQuorlan" + texte, 0},
+      {"texte coupé", "PQuorlan" + texte.substr(0, texte.size() - 1), 0},
+      {"autre signature", "\xA0Quorlan" + texte + "Bailiwick 2025.1.0.0", 0},
+      {"texte sans accent", "PQuorlanDemande presence serveur depuis Bailiwick 2025.1.0.0", 0},
+      {"nom en UTF-8 mal formé", Question("Bailiwick \xC3"), 0},
+      {"caractère de contrôle", Question("Bailiwick 2025.1.0.0\n"), 0},
+      {"3000 octets, coupée par la réception", Question(std::string(2959, 'x')), 0},
+      {"taille d'une question, autre contenu", std::string(Question().size(), 'Z'), 0},
+      {"question exacte", Question(), 1},
+      {"la plus courte question", Question("B"), 1},
+  };
+  std::vector<std::string> datagrammes;
+  std::string attendues, noms;
+  for (const auto& c : cas) {
+    datagrammes.push_back(c.Datagramme);
+    attendues += (attendues.empty() ? "" : ",") + std::to_string(c.Reponses);
+    noms += (noms.empty() ? "" : ", ") + std::string(c.Cas);
   }
+  EXPECT_EQ(Question("B").size(), kTailleMinQuestionSignalementUdp);
+  const TResultatClient resultat = LancerClientUdp(
+      "127.0.0.1", port, 1, datagrammes, SourcesBoucleLocale(10, 9 + static_cast<int>(std::size(cas))), 5.0, 2);
+  EXPECT_EQ(resultat.Envoyes, static_cast<int>(std::size(cas)));
+  EXPECT_EQ(resultat.Valides, 2);
+  EXPECT_EQ(resultat.ParSource, attendues) << noms;
   serveur.Desactiver();
 }
 
-TEST_F(TServeurSignalementUdpTest, RepondEnUnicastIPv6) {
+TEST_F(TServeurSignalementUdpTest, RepondALaQuestionEnUnicastIPv6) {
   if (!IPv6Disponible()) GTEST_SKIP() << "this machine has no IPv6";
   const uint16_t port = PortUdpLibre();
   TServeurSignalementUdp serveur(ParamUnicast(port, true), MessageDeTest(), &FLimitation, FHorloge);
@@ -172,9 +212,11 @@ TEST_F(TServeurSignalementUdpTest, RepondEnUnicastIPv6) {
     if (e.Message().find(u"setsockopt") != String::npos) GTEST_SKIP() << StringVersUtf8(e.Message());
     throw;
   }
-  const TResultatClient resultat = LancerClientUdp("::1", port, 1, 3000, {}, 5.0, 1);
-  EXPECT_EQ(resultat.Recues, 1);
+  const std::string question = Question();
+  const TResultatClient resultat =
+      LancerClientUdp("::1", port, 1, {question.substr(0, question.size() - 21), question}, {"::1", "::1"}, 5.0, 1);
   EXPECT_EQ(resultat.Valides, 1);
+  EXPECT_EQ(resultat.ParSource, "0,1");
   serveur.Desactiver();
 }
 
@@ -274,8 +316,8 @@ TEST_F(TServeurSignalementUdpTest, LimitationDesReponses) {
   TServeurSignalementUdp serveur(ParamUnicast(port, false), MessageDeTest(), &limitation, FHorloge);
   serveur.Activer();
 
-  // One sender gets its own budget, whatever it sends.
-  TResultatClient resultat = LancerClientUdp("127.0.0.1", port, 20, 10, {"127.0.0.2"}, 0.5);
+  // One sender gets its own budget.
+  TResultatClient resultat = LancerClientUdp("127.0.0.1", port, 20, {Question()}, {"127.0.0.2"}, 0.5);
   EXPECT_EQ(resultat.Envoyes, 20);
   EXPECT_EQ(resultat.Valides, int{kReponsesSignalementUdpParSource});
   EXPECT_TRUE(limitation.ListeEvenementsLimitationDemandeDePresence().empty());
@@ -283,7 +325,7 @@ TEST_F(TServeurSignalementUdpTest, LimitationDesReponses) {
   // Many senders share the global budget; the first refusal starts the
   // silence and records one event on the main thread.
   FHorloge->Maintenant += 1000;
-  resultat = LancerClientUdp("127.0.0.1", port, 1, 10, SourcesBoucleLocale(2, 200), 1.0);
+  resultat = LancerClientUdp("127.0.0.1", port, 1, {Question()}, SourcesBoucleLocale(2, 200), 1.0);
   EXPECT_EQ(resultat.Envoyes, 199);
   EXPECT_EQ(resultat.Valides, 5);
   EXPECT_LE(resultat.MaxParSource, 1);
@@ -291,12 +333,12 @@ TEST_F(TServeurSignalementUdpTest, LimitationDesReponses) {
 
   // Silence for the period, even in a new second.
   FHorloge->Maintenant += 9000;
-  resultat = LancerClientUdp("127.0.0.1", port, 1, 10, {"127.0.0.3"}, 0.5);
+  resultat = LancerClientUdp("127.0.0.1", port, 1, {Question()}, {"127.0.0.3"}, 0.5);
   EXPECT_EQ(resultat.Recues, 0);
 
   // Replies resume after it.
   FHorloge->Maintenant += 1500;
-  resultat = LancerClientUdp("127.0.0.1", port, 1, 10, {"127.0.0.3"}, 5.0, 1);
+  resultat = LancerClientUdp("127.0.0.1", port, 1, {Question()}, {"127.0.0.3"}, 5.0, 1);
   EXPECT_EQ(resultat.Valides, 1);
   serveur.Desactiver();
   EXPECT_EQ(limitation.ListeEvenementsLimitationDemandeDePresence().size(), 1u);
@@ -372,10 +414,11 @@ TEST(ServeurSignalementUdpEspaceReseau, DISABLED_RoleMulticast) {
   TLimitationDemandeDePresence limitation;
   TServeurSignalementUdp serveur(TParamSignalementUdp::CreateStd(kPortSignalementUdpStd), MessageDeTest(), &limitation);
   serveur.Activer();
-  const TResultatClient v4 = LancerClientUdp("239.192.0.48", kPortSignalementUdpStd, 1, 10, {"127.0.0.1"}, 5.0, 1);
+  const TResultatClient v4 =
+      LancerClientUdp("239.192.0.48", kPortSignalementUdpStd, 1, {Question()}, {"127.0.0.1"}, 5.0, 1);
   test::SignalerAuParent("v4 " + std::to_string(v4.Valides));
   if (MulticastIPv6BoucleLocale()) {
-    const TResultatClient v6 = LancerClientUdp("ff88::30", kPortSignalementUdpStd, 1, 10, {}, 5.0, 1);
+    const TResultatClient v6 = LancerClientUdp("ff88::30", kPortSignalementUdpStd, 1, {Question()}, {}, 5.0, 1);
     test::SignalerAuParent("v6 " + std::to_string(v6.Valides));
   } else {
     test::SignalerAuParent("v6 -");
@@ -389,7 +432,7 @@ TEST(ServeurSignalementUdpEspaceReseau, DISABLED_RoleMulticast) {
   TServeurSignalementUdp serveurSansGroupe(sansGroupe, MessageDeTest(), &limitation);
   serveurSansGroupe.Activer();
   const TResultatClient sansJonction =
-      LancerClientUdp("239.192.0.48", kPortSignalementUdpStd, 1, 10, {"127.0.0.1"}, 0.5);
+      LancerClientUdp("239.192.0.48", kPortSignalementUdpStd, 1, {Question()}, {"127.0.0.1"}, 0.5);
   test::SignalerAuParent("v4 sans groupe " + std::to_string(sansJonction.Recues));
   serveurSansGroupe.Desactiver();
 }

@@ -134,7 +134,7 @@ TEST_F(MessagesFenetre, DossierEtSocketsFermesAuxAutresUtilisateurs) {
     chemin = recepteur.Chemin();
     struct stat etat {};
     ASSERT_EQ(::stat(DossierExecution().c_str(), &etat), 0);
-    EXPECT_EQ(etat.st_mode & 07777, 02770u);
+    EXPECT_EQ(etat.st_mode & 07777, 03770u);
     ASSERT_EQ(::stat(chemin.c_str(), &etat), 0);
     EXPECT_TRUE(S_ISSOCK(etat.st_mode));
     EXPECT_EQ(etat.st_mode & 0777, 0660u);
@@ -142,6 +142,14 @@ TEST_F(MessagesFenetre, DossierEtSocketsFermesAuxAutresUtilisateurs) {
     EXPECT_EQ(DossierExecutionProduit(false), DossierExecution());
   }
   EXPECT_FALSE(std::filesystem::exists(chemin));  // removed with its receiver
+
+  // A folder of this user's that its group may write in without the sticky
+  // bit (made by an older service unit) gets the bit when it is opened.
+  ASSERT_EQ(::chmod(DossierExecution().c_str(), 02770), 0);
+  EXPECT_EQ(DossierExecutionProduit(false), DossierExecution());
+  struct stat etat {};
+  ASSERT_EQ(::stat(DossierExecution().c_str(), &etat), 0);
+  EXPECT_EQ(etat.st_mode & 07777, 03770u);
 
   // A folder open to every user is refused, by receivers and broadcasts.
   ASSERT_EQ(::chmod(DossierExecution().c_str(), 0777), 0);
