@@ -5,6 +5,7 @@
 #include "controller/ParametresServiceWebAdmin.h"
 #include "framework/application/VersionFichier.h"
 #include "framework/base/Exception.h"
+#include "framework/base/Format.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/servicesnt/ServiceControlManager.h"
 #include "framework/systeme/AdministrateurLocal.h"
@@ -16,6 +17,15 @@
 namespace ql {
 
 namespace {
+
+// What was done, then, when the service manager does not run, that it takes
+// the change in only when it starts.
+void SignalerCompteRenduServiceHeberge(const String& ALigne, const TCompteRenduServiceNT& ACompteRendu) {
+  EcrireLigneSortieStandard(ALigne);
+  if (ACompteRendu.PriseEnCompteDifferee) {
+    EcrireLigneSortieStandard(ChargerChaineRessource(ApplicationInstallationHebergee_RS_PriseEnCompteDifferee));
+  }
+}
 
 // The switch that gives the service its data root (systemd's state folder).
 String ParametresLigneDeCommandeServiceHeberge(const String& AParametres) {
@@ -80,7 +90,7 @@ void TApplicationInstallationHebergee::Executer() {
       InstallerService();
       break;
     case GAIH_Desinstallation:
-      TServiceControlManager::DesinstallerServiceNT(FParametresServicesNT->GetIdentifiant());
+      DesinstallerService();
       break;
     default:
       break;
@@ -104,13 +114,21 @@ void TApplicationInstallationHebergee::SignalerPresenceAppAdmin() {
 void TApplicationInstallationHebergee::InstallerService() {
   IParametresServicesNT& parametres = *FParametresServicesNT;
   const String identifiant = parametres.GetIdentifiant();
-  if (!TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
+  if (TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
+    EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_ServiceDejaInstalle_S, identifiant));
+  } else {
+    TCompteRenduServiceNT compteRendu;
     const bool installe = TServiceControlManager::InstallerServiceNT(
         identifiant, parametres.GetTitre(), parametres.GetDescription(), parametres.GetExecutable(),
         ParametresLigneDeCommandeServiceHeberge(parametres.GetParametresLigneDeCommande()),
         parametres.GetLogin().GetValeur(), parametres.GetMotDePasse().GetValeur(), parametres.GetDependances(), true,
-        true);
-    if (!installe) return;
+        true, &compteRendu);
+    if (!installe) {
+      throw Exception(Format(ApplicationInstallationHebergee_RS_EchecInstallation_SS, identifiant, compteRendu.Erreur));
+    }
+    SignalerCompteRenduServiceHeberge(
+        Format(ApplicationInstallationHebergee_RS_ServiceInstalle_SS, identifiant, compteRendu.Emplacement),
+        compteRendu);
   }
   if (!FActions.Contient(AIH_DemarrerServiceWindowsSiCreation)) return;
   try {
@@ -120,6 +138,21 @@ void TApplicationInstallationHebergee::InstallerService() {
   } catch (...) {
     // The service is installed; its start is the service manager's business.
   }
+}
+
+void TApplicationInstallationHebergee::DesinstallerService() {
+  const String identifiant = FParametresServicesNT->GetIdentifiant();
+  if (!TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
+    EcrireLigneSortieStandard(Format(ApplicationInstallationHebergee_RS_ServiceAbsent_S, identifiant));
+    return;
+  }
+  TCompteRenduServiceNT compteRendu;
+  if (!TServiceControlManager::DesinstallerServiceNT(identifiant, &compteRendu)) {
+    throw Exception(Format(ApplicationInstallationHebergee_RS_EchecDesinstallation_SS, identifiant, compteRendu.Erreur));
+  }
+  SignalerCompteRenduServiceHeberge(
+      Format(ApplicationInstallationHebergee_RS_ServiceDesinstalle_SS, identifiant, compteRendu.Emplacement),
+      compteRendu);
 }
 
 void TApplicationInstallationHebergee::Finaliser() {

@@ -4,6 +4,14 @@
 // flavoured: a failure prints its line on the standard output with the exit
 // status of its phase (1 to 3). Requires the machine's administrative rights.
 //
+// The service's installation or removal prints one line on the standard
+// output: what was done and where, or that there was nothing to do; a failure
+// to install or remove it fails the run with the cause. Where the service
+// manager does not run (systemd is not process 1), the unit is still
+// installed or removed, the run succeeds, and a second line says that the
+// manager could not reload its configuration and takes the change in when it
+// starts.
+//
 // The service account's password comes with the orders and goes to the
 // service manager only: systemd takes none, so it is written nowhere (unit
 // files, traces, journals, error lines).
@@ -22,6 +30,19 @@ namespace ql {
 
 QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_DoitEtreAdministrateur,
                   u"Vous devez être un administrateur pour lancer l'application en mode installation hébergée")
+QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_ServiceInstalle_SS, u"Le service %s est installé (%s).")
+QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_ServiceDejaInstalle_S, u"Le service %s est déjà installé.")
+QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecInstallation_SS,
+                  u"L'installation du service %s a échoué : %s")
+QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_ServiceDesinstalle_SS, u"Le service %s est désinstallé (%s).")
+QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_ServiceAbsent_S,
+                  u"Le service %s n'est pas installé : rien à désinstaller.")
+QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecDesinstallation_SS,
+                  u"La désinstallation du service %s a échoué : %s")
+QL_RESOURCESTRING(ApplicationInstallationHebergee_RS_PriseEnCompteDifferee,
+                  u"Le gestionnaire de services systemd ne fonctionne pas sur cette machine : il n'a pas pu recharger "
+                  u"sa configuration (systemctl daemon-reload) et prendra la modification en compte à son prochain "
+                  u"démarrage.")
 
 class TApplicationInstallationHebergee : public TApplicationQuorlaneConsole {
  public:
@@ -57,6 +78,7 @@ class TApplicationInstallationHebergee : public TApplicationQuorlaneConsole {
  private:
   void SignalerPresenceAppAdmin();
   void InstallerService();
+  void DesinstallerService();
 
   TypeParamInstallationHebergee FParam;
   IPtr<IParametresServicesNT> FParametresServicesNT;

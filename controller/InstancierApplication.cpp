@@ -18,6 +18,21 @@
 
 namespace ql {
 
+namespace {
+
+// The executable the installed service runs: the program as the command line
+// names it when that is a full path (the service manager then starts it by
+// that path, and the service's name, derived from it, is the same there),
+// else the running program's own file: a relative name would mean nothing to
+// the service manager.
+String ExecutableServiceInstalle() {
+  String executable = TLigneDeCommande::ParamStr(0);
+  if (executable.empty() || executable.front() != u'/') executable = Utf8VersString(platform::CheminExecutable());
+  return executable;
+}
+
+}  // namespace
+
 void VerifierLancementControleur() {
   if (platform::ProcessusSousDebogueur() || TSingletonServiceNTQuorlane::EstLance() ||
       TLigneDeCommande::ParametrePresent(kParametreConsole) ||
@@ -47,7 +62,7 @@ std::unique_ptr<TApplicationQuorlane> InstancierApplication(TDictionnaireExtensi
       const TypeConfigInstallationServiceNT& service = param.ConfigInstallationServiceNT;
       IPtr<IParametresServicesNT> parametres = Creer<TParametresServicesNTMonoServeur>(
           *information, nullptr, kPrefixeIdentifiantServiceControleur, kPrefixeTitreServiceControleur,
-          ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService), TLigneDeCommande::ParamStr(0),
+          ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService), ExecutableServiceInstalle(),
           std::vector<String>{}, TypeLoginOffusque(service.NomCompte), TypeMotDePasseOffusque(service.MotDePasse));
       return std::make_unique<TApplicationInstallationHebergee>(
           param.EnChaine(), information, std::move(parametres), nullptr,

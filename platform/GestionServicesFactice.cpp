@@ -29,6 +29,11 @@ void TGestionnaireServicesFactice::Refuser(const std::string& AOperation, int32_
   }
 }
 
+void TGestionnaireServicesFactice::DiffererPriseEnCompte(bool ADifferee) {
+  const std::lock_guard verrou(FVerrouFactice);
+  FPriseEnCompteDifferee = ADifferee;
+}
+
 TDefinitionService TGestionnaireServicesFactice::Definition(const std::string& AIdentifiant) const {
   const std::lock_guard verrou(FVerrouFactice);
   const auto trouve = FServices.find(AIdentifiant);
@@ -70,15 +75,18 @@ bool TGestionnaireServicesFactice::ServiceExiste(const std::string& AIdentifiant
   return FServices.find(AIdentifiant) != FServices.end();
 }
 
-void TGestionnaireServicesFactice::CreerServiceNomme(const TDefinitionService& ADefinition) {
+TPriseEnCompteService TGestionnaireServicesFactice::CreerServiceNomme(const TDefinitionService& ADefinition) {
+  bool differee = false;
   {
     const std::lock_guard verrou(FVerrouFactice);
     Operation("CreateService", ADefinition.Identifiant);
+    differee = FPriseEnCompteDifferee;
   }
   AjouterService(ADefinition, SERVICE_STOPPED);
+  return {Emplacement(ADefinition.Identifiant), differee};
 }
 
-void TGestionnaireServicesFactice::SupprimerServiceNomme(const std::string& AIdentifiant) {
+TPriseEnCompteService TGestionnaireServicesFactice::SupprimerServiceNomme(const std::string& AIdentifiant) {
   const std::lock_guard verrou(FVerrouFactice);
   Operation("DeleteService", AIdentifiant);
   TServiceFactice& service = Service("DeleteService", AIdentifiant);
@@ -89,6 +97,7 @@ void TGestionnaireServicesFactice::SupprimerServiceNomme(const std::string& AIde
   } else {
     service.MarquePourSuppression = true;
   }
+  return {Emplacement(AIdentifiant), FPriseEnCompteDifferee};
 }
 
 TConfigurationService TGestionnaireServicesFactice::LireConfigurationNommee(const std::string& AIdentifiant) {

@@ -25,6 +25,11 @@ class TGestionnaireServicesFactice : public TGestionnaireServicesSysteme {
   // From now on the operation named AOperation ("OpenSCManager",
   // "StartService"...) fails with ACode; 0 lifts the refusal.
   void Refuser(const std::string& AOperation, int32_t ACode);
+  // From now on creations and deletions answer that the manager, not
+  // running, takes them in at its next start (ADifferee), or at once.
+  void DiffererPriseEnCompte(bool ADifferee);
+  // Where a creation says AIdentifiant is registered.
+  static std::string Emplacement(const std::string& AIdentifiant) { return "services-factices/" + AIdentifiant; }
 
   // What was registered for AIdentifiant (empty when unknown).
   TDefinitionService Definition(const std::string& AIdentifiant) const;
@@ -35,8 +40,8 @@ class TGestionnaireServicesFactice : public TGestionnaireServicesSysteme {
  protected:
   void VerifierGestionnaire(TAccesServices AAcces) override;
   bool ServiceExiste(const std::string& AIdentifiant) override;
-  void CreerServiceNomme(const TDefinitionService& ADefinition) override;
-  void SupprimerServiceNomme(const std::string& AIdentifiant) override;
+  TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) override;
+  TPriseEnCompteService SupprimerServiceNomme(const std::string& AIdentifiant) override;
   TConfigurationService LireConfigurationNommee(const std::string& AIdentifiant) override;
   TStatutService LireStatutNomme(const std::string& AIdentifiant) override;
   std::vector<TEntreeService> EnumererServices() override;
@@ -60,6 +65,7 @@ class TGestionnaireServicesFactice : public TGestionnaireServicesSysteme {
   std::map<std::string, TServiceFactice> FServices;
   std::map<std::string, int32_t> FRefus;
   std::vector<std::string> FJournal;
+  bool FPriseEnCompteDifferee = false;
 };
 
 }  // namespace ql::platform

@@ -184,8 +184,22 @@ int32_t CodeMessageSystemctl(std::string_view AMessage) {
 
 }  // namespace
 
+TEnvironnementSystemd TEnvironnementSystemd::DuProcessus() {
+  TEnvironnementSystemd environnement;
+  const char* racine = std::getenv(kVariableRacineSystemd);
+  if (racine != nullptr && *racine != '\0') {
+    environnement.Racine = racine;
+    environnement.DossierUnites = environnement.Racine + "/etc/systemd/system";
+  }
+  return environnement;
+}
+
 TGestionnaireServicesSystemd::TGestionnaireServicesSystemd(TEnvironnementSystemd AEnvironnement)
     : FEnvironnement(std::move(AEnvironnement)) {}
+
+bool TGestionnaireServicesSystemd::SystemdActif() const {
+  return FEnvironnement.Racine.empty() && (!FEnvironnement.VerifierSysteme || sd_booted() > 0);
+}
 
 std::string TGestionnaireServicesSystemd::TexteUniteService(const TDefinitionService& ADefinition) {
   if (!EstNomUniteValide(ADefinition.Identifiant, false)) throw ErreurPlateforme("CreateService", ERROR_INVALID_NAME);
@@ -216,6 +230,7 @@ std::string TGestionnaireServicesSystemd::TexteUniteService(const TDefinitionSer
   texte += "\nUser=" + compte + "\nGroup=" + kGroupeServiceProduit + "\n";
   texte += std::string("StateDirectory=") + kDossierEtatServiceProduit + "\nStateDirectoryMode=0700\n";
   texte += std::string("RuntimeDirectory=") + kDossierExecutionServiceProduit + "\nRuntimeDirectoryMode=3770\n";
+  texte += "LimitNOFILE=" + std::to_string(kLimiteFichiersOuvertsService) + "\n";
   if (ADefinition.RedemarrerSurEchec) texte += "Restart=on-failure\nRestartSec=60s\n";
   if (!ADefinition.DebutDiffere) texte += "\n[Install]\nWantedBy=multi-user.target\n";
   return texte;
@@ -254,8 +269,13 @@ void TGestionnaireServicesSystemd::VerifierRoot(const char* AOperation) const {
   if (FEnvironnement.VerifierSysteme && ::geteuid() != 0) throw ErreurPlateforme(AOperation, CodeDepuisErrno(EACCES));
 }
 
+void TGestionnaireServicesSystemd::VerifierSystemdActif(const char* AOperation) const {
+  if (!SystemdActif()) throw ErreurPlateforme(AOperation, ERROR_NOT_SUPPORTED);
+}
+
 std::string TGestionnaireServicesSystemd::Systemctl(const char* AOperation, const std::vector<std::string>& AArguments) {
   std::vector<std::string> arguments = {"systemctl", "--no-ask-password"};
+  if (!FEnvironnement.Racine.empty()) arguments.push_back("--root=" + FEnvironnement.Racine);
   arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
   TProcessusEnfant enfant(FEnvironnement.Systemctl, arguments, true);
   enfant.FermerEntree();
@@ -291,9 +311,22 @@ TGestionnaireServicesSystemd::TProprietes TGestionnaireServicesSystemd::Propriet
   return proprietes;
 }
 
+bool TGestionnaireServicesSystemd::Recharger(const char* AOperation) {
+  try {
+    Systemctl(AOperation, {"daemon-reload"});
+    return true;
+  } catch (const ErreurPlateforme&) {
+    if (SystemdActif()) throw;
+    return false;
+  }
+}
+
 void TGestionnaireServicesSystemd::VerifierGestionnaire(TAccesServices AAcces) {
+  // A relative root would put the units wherever the process happens to be.
+  if (!FEnvironnement.Racine.empty() && FEnvironnement.Racine.front() != '/') {
+    throw ErreurPlateforme("OpenSCManager", ERROR_INVALID_PARAMETER);
+  }
   if (!FEnvironnement.VerifierSysteme) return;
-  if (sd_booted() <= 0) throw ErreurPlateforme("OpenSCManager", CodeDepuisErrno(ENOSYS));
   if (::access(FEnvironnement.Systemctl.c_str(), X_OK) != 0) LeverDerniereErreur("OpenSCManager");
   if (AAcces == TAccesServices::Total) VerifierRoot("OpenSCManager");
 }
@@ -301,6 +334,7 @@ void TGestionnaireServicesSystemd::VerifierGestionnaire(TAccesServices AAcces) {
 bool TGestionnaireServicesSystemd::ServiceExiste(const std::string& AIdentifiant) {
   if (!EstNomUniteValide(AIdentifiant, true)) return false;
   if (EstFichierRegulier(CheminUnite(AIdentifiant, ".service"))) return true;
+  if (!SystemdActif()) return false;
   try {
     TProprietes proprietes = Proprietes("OpenService", AIdentifiant + ".service");
     const uint32_t etat = EtatDepuisActiveState(proprietes["ActiveState"]);
@@ -310,7 +344,7 @@ bool TGestionnaireServicesSystemd::ServiceExiste(const std::string& AIdentifiant
   }
 }
 
-void TGestionnaireServicesSystemd::CreerServiceNomme(const TDefinitionService& ADefinition) {
+TPriseEnCompteService TGestionnaireServicesSystemd::CreerServiceNomme(const TDefinitionService& ADefinition) {
   VerifierRoot("CreateService");
   const std::string texteService = TexteUniteService(ADefinition);
   const std::string service = CheminUnite(ADefinition.Identifiant, ".service");
@@ -318,40 +352,45 @@ void TGestionnaireServicesSystemd::CreerServiceNomme(const TDefinitionService& A
   try {
     if (ADefinition.DebutDiffere) EcrireFichierUnite(minuterie, TexteUniteMinuterie(ADefinition), "CreateService");
     EcrireFichierUnite(service, texteService, "CreateService");
-    Systemctl("CreateService", {"daemon-reload"});
+    const bool recharge = Recharger("CreateService");
+    // Enabling only links files: it works whether systemd runs or not.
     Systemctl("CreateService",
               {"enable", "--", ADefinition.Identifiant + (ADefinition.DebutDiffere ? ".timer" : ".service")});
+    return {service, !recharge};
   } catch (...) {
     // A service that could not be registered whole leaves nothing behind.
     ::unlink(service.c_str());
     if (ADefinition.DebutDiffere) ::unlink(minuterie.c_str());
-    try {
-      Systemctl("CreateService", {"daemon-reload"});
-    } catch (const ErreurPlateforme&) {
+    if (SystemdActif()) {
+      try {
+        Systemctl("CreateService", {"daemon-reload"});
+      } catch (const ErreurPlateforme&) {
+      }
     }
     throw;
   }
 }
 
-void TGestionnaireServicesSystemd::SupprimerServiceNomme(const std::string& AIdentifiant) {
+TPriseEnCompteService TGestionnaireServicesSystemd::SupprimerServiceNomme(const std::string& AIdentifiant) {
   VerifierRoot("DeleteService");
   const std::string service = CheminUnite(AIdentifiant, ".service");
   const std::string minuterie = CheminUnite(AIdentifiant, ".timer");
   if (!EstFichierRegulier(service)) {
     // Deleted already but still running, or a unit that is not ours.
-    if (Proprietes("DeleteService", AIdentifiant + ".service")["LoadState"] == "loaded") {
+    if (SystemdActif() && Proprietes("DeleteService", AIdentifiant + ".service")["LoadState"] == "loaded") {
       throw ErreurPlateforme("DeleteService", ERROR_ACCESS_DENIED);
     }
     throw ErreurPlateforme("DeleteService", ERROR_SERVICE_MARKED_FOR_DELETE);
   }
   if (EstFichierRegulier(minuterie)) {
     Systemctl("DeleteService", {"disable", "--no-reload", "--", AIdentifiant + ".timer"});
-    Systemctl("DeleteService", {"stop", "--no-block", "--", AIdentifiant + ".timer"});
+    // Where systemd does not run, no timer runs either.
+    if (SystemdActif()) Systemctl("DeleteService", {"stop", "--no-block", "--", AIdentifiant + ".timer"});
     SupprimerFichier(minuterie);
   }
   Systemctl("DeleteService", {"disable", "--no-reload", "--", AIdentifiant + ".service"});
   SupprimerFichier(service);
-  Systemctl("DeleteService", {"daemon-reload"});
+  return {service, !Recharger("DeleteService")};
 }
 
 TConfigurationService TGestionnaireServicesSystemd::LireConfigurationNommee(const std::string& AIdentifiant) {
@@ -364,6 +403,7 @@ TConfigurationService TGestionnaireServicesSystemd::LireConfigurationNommee(cons
     configuration.LigneDeCommande = LigneDeCommandeDesMots(
         MotsLigneDeCommande(ValeurUnite(texte, "ExecStart").value_or(""), nullptr, true));
   }
+  if (!SystemdActif()) return configuration;  // the start type stays unreadable
   const bool differe = EstFichierRegulier(CheminUnite(AIdentifiant, ".timer"));
   configuration.ModeDemarrage = ModeDepuisUnitFileState(
       Proprietes("QueryServiceConfig", AIdentifiant + (differe ? ".timer" : ".service"))["UnitFileState"]);
@@ -371,6 +411,8 @@ TConfigurationService TGestionnaireServicesSystemd::LireConfigurationNommee(cons
 }
 
 TStatutService TGestionnaireServicesSystemd::LireStatutNomme(const std::string& AIdentifiant) {
+  // Nothing runs where systemd does not.
+  if (!SystemdActif()) return {SERVICE_STOPPED};
   TProprietes proprietes = Proprietes("QueryServiceStatus", AIdentifiant + ".service");
   TStatutService statut;
   statut.Etat = EtatDepuisActiveState(proprietes["ActiveState"]);
@@ -396,7 +438,9 @@ std::vector<TEntreeService> TGestionnaireServicesSystemd::EnumererServices() {
       const std::string texte = TexteFichierUnite(CheminUnite(identifiant, ".service"));
       TEntreeService service{identifiant, SansEchappementSpecificateurs(ValeurUnite(texte, "Description").value_or("")),
                              0};
-      service.Etat = EtatDepuisActiveState(Proprietes("EnumServicesStatus", entree.Nom)["ActiveState"]);
+      service.Etat = SystemdActif()
+                         ? EtatDepuisActiveState(Proprietes("EnumServicesStatus", entree.Nom)["ActiveState"])
+                         : SERVICE_STOPPED;
       entrees.push_back(std::move(service));
     } catch (const ErreurPlateforme&) {
       // A unit removed or unreadable meanwhile is not listed.
@@ -407,11 +451,13 @@ std::vector<TEntreeService> TGestionnaireServicesSystemd::EnumererServices() {
 
 void TGestionnaireServicesSystemd::DemarrerNomme(const std::string& AIdentifiant) {
   VerifierRoot("StartService");
+  VerifierSystemdActif("StartService");
   Systemctl("StartService", {"start", "--no-block", "--", AIdentifiant + ".service"});
 }
 
 void TGestionnaireServicesSystemd::ArreterNomme(const std::string& AIdentifiant) {
   VerifierRoot("ControlService");
+  VerifierSystemdActif("ControlService");
   Systemctl("ControlService", {"stop", "--no-block", "--", AIdentifiant + ".service"});
 }
 

@@ -5,11 +5,21 @@
 // Creating writes the unit (Description= the display name, X-Description=
 // the description, ExecStart= the command line quoted for systemd,
 // Type=notify, dependencies as Requires= and After=, User= the account or the
-// product's own service user) and enables it; a delayed start is a companion
-// "<identifier>.timer" (OnBootSec=2min) enabled instead of the service. The
-// restart after a failure is Restart=on-failure, RestartSec=60s, at most 3
-// starts in 1800 s. Deleting disables the unit and removes its files: a
-// running service goes on until it stops.
+// product's own service user, LimitNOFILE= room for the TCP server's
+// clients), has systemd reload its configuration and enables the unit; a
+// delayed start is a companion "<identifier>.timer" (OnBootSec=2min) enabled
+// instead of the service. The restart after a failure is Restart=on-failure,
+// RestartSec=60s, at most 3 starts in 1800 s. Deleting disables the unit,
+// removes its files and has systemd reload: a running service goes on until
+// it stops.
+//
+// Where systemd does not run the machine (it is not process 1, or the units
+// go under another root), the unit files are still written, enabled and
+// removed: the reload fails, and the creation or deletion answers that systemd
+// takes the change in when it starts. Meanwhile a service is stopped, its
+// start type cannot be read, and starting or stopping it is refused
+// (ERROR_NOT_SUPPORTED). Where systemd runs, a failed reload fails the
+// creation, which leaves nothing behind.
 //
 // Status: ActiveState inactive or failed → stopped, activating → start
 // pending, deactivating → stop pending, active → running, reloading →
@@ -30,17 +40,38 @@
 
 namespace ql::platform {
 
+// The variable of the environment that puts the product's units under
+// another root, which systemd does not run (systemctl --root=): an absolute
+// path. Tests install there, never in the machine's own folder.
+inline constexpr const char* kVariableRacineSystemd = "QL_RACINE_SYSTEMD";
+
+// The open-file limit of the service: the TCP server keeps one descriptor per
+// client (10,000 and more at once), besides its files, pipes and listeners.
+inline constexpr int kLimiteFichiersOuvertsService = 65536;
+
 struct TEnvironnementSystemd {
   std::string DossierUnites = "/etc/systemd/system";
   std::string Systemctl = "/usr/bin/systemctl";
-  // Whether opening the manager checks that systemd runs the machine and,
-  // for every operation, that the caller is root.
+  // Whether opening the manager checks that systemctl is there and, for
+  // every change, that the caller is root; without it systemd counts as
+  // running unless Racine is set.
   bool VerifierSysteme = true;
+  // Not empty: the root the units belong to, given to every systemctl call
+  // (--root=); systemd does not run it.
+  std::string Racine;
+
+  // The machine's, or the root that kVariableRacineSystemd names (its units
+  // in "<root>/etc/systemd/system").
+  static TEnvironnementSystemd DuProcessus();
 };
 
 class TGestionnaireServicesSystemd : public TGestionnaireServicesSysteme {
  public:
-  explicit TGestionnaireServicesSystemd(TEnvironnementSystemd AEnvironnement = {});
+  explicit TGestionnaireServicesSystemd(TEnvironnementSystemd AEnvironnement = TEnvironnementSystemd::DuProcessus());
+
+  // Whether systemd runs the units of this manager, so that it can reload,
+  // start and stop them.
+  bool SystemdActif() const;
 
   // The unit files of ADefinition. Raise ErreurPlateforme("CreateService")
   // with ERROR_INVALID_NAME for an identifier, dependency or account systemd
@@ -58,8 +89,8 @@ class TGestionnaireServicesSystemd : public TGestionnaireServicesSysteme {
  protected:
   void VerifierGestionnaire(TAccesServices AAcces) override;
   bool ServiceExiste(const std::string& AIdentifiant) override;
-  void CreerServiceNomme(const TDefinitionService& ADefinition) override;
-  void SupprimerServiceNomme(const std::string& AIdentifiant) override;
+  TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) override;
+  TPriseEnCompteService SupprimerServiceNomme(const std::string& AIdentifiant) override;
   TConfigurationService LireConfigurationNommee(const std::string& AIdentifiant) override;
   TStatutService LireStatutNomme(const std::string& AIdentifiant) override;
   std::vector<TEntreeService> EnumererServices() override;
@@ -75,7 +106,12 @@ class TGestionnaireServicesSystemd : public TGestionnaireServicesSysteme {
   // its message stands for.
   std::string Systemctl(const char* AOperation, const std::vector<std::string>& AArguments);
   TProprietes Proprietes(const char* AOperation, const std::string& AUnite);
+  // systemctl daemon-reload: whether the change of AOperation was taken in
+  // at once. A failure raises where systemd runs; elsewhere it answers false.
+  bool Recharger(const char* AOperation);
   void VerifierRoot(const char* AOperation) const;
+  // Refuses AOperation, which needs a running systemd, where none runs.
+  void VerifierSystemdActif(const char* AOperation) const;
 
   TEnvironnementSystemd FEnvironnement;
   struct TSuiviSousEtat {

@@ -49,13 +49,15 @@ THandleService TGestionnaireServicesSysteme::OuvrirService(THandleService AGesti
 }
 
 THandleService TGestionnaireServicesSysteme::CreerService(THandleService AGestionnaire,
-                                                         const TDefinitionService& ADefinition) {
+                                                         const TDefinitionService& ADefinition,
+                                                         TPriseEnCompteService* APriseEnCompte) {
   if (Handle(AGestionnaire, "CreateService", true).Acces != TAccesServices::Total) {
     throw ErreurPlateforme("CreateService", ERROR_ACCESS_DENIED);
   }
   if (ADefinition.Identifiant.empty()) throw ErreurPlateforme("CreateService", ERROR_INVALID_NAME);
   if (ServiceExiste(ADefinition.Identifiant)) throw ErreurPlateforme("CreateService", ERROR_SERVICE_EXISTS);
-  CreerServiceNomme(ADefinition);
+  TPriseEnCompteService priseEnCompte = CreerServiceNomme(ADefinition);
+  if (APriseEnCompte) *APriseEnCompte = std::move(priseEnCompte);
   return NouveauHandle(ADefinition.Identifiant, TAccesServices::Total);
 }
 
@@ -69,8 +71,9 @@ size_t TGestionnaireServicesSysteme::NombreHandlesOuverts() const {
   return FHandles.size();
 }
 
-void TGestionnaireServicesSysteme::SupprimerService(THandleService AService) {
-  SupprimerServiceNomme(HandleService(AService, "DeleteService", true).Identifiant);
+void TGestionnaireServicesSysteme::SupprimerService(THandleService AService, TPriseEnCompteService* APriseEnCompte) {
+  TPriseEnCompteService priseEnCompte = SupprimerServiceNomme(HandleService(AService, "DeleteService", true).Identifiant);
+  if (APriseEnCompte) *APriseEnCompte = std::move(priseEnCompte);
 }
 
 TConfigurationService TGestionnaireServicesSysteme::LireConfiguration(THandleService AService) {

@@ -70,6 +70,17 @@ struct TConfigurationService {
   std::string Description;
 };
 
+// What a creation or a deletion tells besides its success.
+struct TPriseEnCompteService {
+  // Where the service is registered (systemd: its unit file); empty where
+  // the manager keeps no file.
+  std::string Emplacement;
+  // True when the manager does not run now (systemd not running the machine)
+  // and so could not take the change in: the change stands on disk, and the
+  // manager reads it when it starts.
+  bool Differee = false;
+};
+
 // What a status query answers.
 struct TStatutService {
   uint32_t Etat = 0;
@@ -108,16 +119,19 @@ class TGestionnaireServicesSysteme {
   // Raises "OpenService" (ERROR_SERVICE_DOES_NOT_EXIST for an unknown one).
   THandleService OuvrirService(THandleService AGestionnaire, const std::string& AIdentifiant, TAccesServices AAcces);
   // Raises "CreateService" (ERROR_SERVICE_EXISTS, ERROR_INVALID_NAME for a
-  // name the system cannot hold...). Gives a handle on the new service.
-  THandleService CreerService(THandleService AGestionnaire, const TDefinitionService& ADefinition);
+  // name the system cannot hold...). Gives a handle on the new service;
+  // APriseEnCompte, when given, receives where it is registered and whether
+  // the manager took it in.
+  THandleService CreerService(THandleService AGestionnaire, const TDefinitionService& ADefinition,
+                              TPriseEnCompteService* APriseEnCompte = nullptr);
   // Closing 0 or an unknown handle does nothing.
   void FermerHandle(THandleService AHandle) noexcept;
   // How many handles are open (tests check that every one is closed).
   size_t NombreHandlesOuverts() const;
 
   // "DeleteService": the service is unregistered; when it runs it goes on
-  // running until it stops.
-  void SupprimerService(THandleService AService);
+  // running until it stops. APriseEnCompte as for CreerService.
+  void SupprimerService(THandleService AService, TPriseEnCompteService* APriseEnCompte = nullptr);
   // "QueryServiceConfig".
   TConfigurationService LireConfiguration(THandleService AService);
   // "QueryServiceStatus".
@@ -135,8 +149,8 @@ class TGestionnaireServicesSysteme {
   // The implementations work on names; the handle table is checked first.
   virtual void VerifierGestionnaire(TAccesServices AAcces) = 0;
   virtual bool ServiceExiste(const std::string& AIdentifiant) = 0;
-  virtual void CreerServiceNomme(const TDefinitionService& ADefinition) = 0;
-  virtual void SupprimerServiceNomme(const std::string& AIdentifiant) = 0;
+  virtual TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) = 0;
+  virtual TPriseEnCompteService SupprimerServiceNomme(const std::string& AIdentifiant) = 0;
   virtual TConfigurationService LireConfigurationNommee(const std::string& AIdentifiant) = 0;
   virtual TStatutService LireStatutNomme(const std::string& AIdentifiant) = 0;
   virtual std::vector<TEntreeService> EnumererServices() = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,15 +19,25 @@ using TListeServicesApplication = std::vector<IPtr<IServiceQuorlane>>;
 using TListesDeclenchement = std::array<TListeServicesApplication, kNombrePriorites>;
 using TListes = std::array<TListesDeclenchement, kNombreDeclenchements>;
 
-// Created together on first use; nil before.
-std::unique_ptr<TListes> GListes;
+// The lists' storage, never destroyed: holders of services remove them when
+// they go, and a holder may go with the statics (a program that ends without
+// finalising), before or after this unit's own, in whatever order static
+// destruction runs. The main loop is kept the same way.
+TListes& StockageListes() {
+  static TListes* const listes = new TListes;
+  return *listes;
+}
+
+// The lists while the class is in use: nil before the first use and after
+// Finaliser. Nothing here has a destructor.
+TListes* GListes = nullptr;
 std::array<bool, kNombreDeclenchements> GArretEnCours{};
 std::atomic<bool> GBouclePrincipaleActive{false};
 std::atomic<bool> GFinBoucleDemandee{false};
 
 TListes& Listes() {
   if (!GListes) {
-    GListes = std::make_unique<TListes>();
+    GListes = &StockageListes();
     TClasseFinalisable::Recenser<TServicesApplication>(cfFinalisationPrecoce);
   }
   return *GListes;
@@ -134,9 +143,14 @@ void TServicesApplication::SetBouclePrincipaleActive(bool AActive) {
 }
 
 void TServicesApplication::Finaliser() {
-  // Moved out first: releasing a service may reach the lists again.
-  std::unique_ptr<TListes> listes = std::move(GListes);
-  listes.reset();
+  // Taken out first: releasing a service may reach the lists again, which
+  // then start empty.
+  TListes listes;
+  if (GListes) std::swap(listes, *GListes);
+  GListes = nullptr;
+  for (TListesDeclenchement& listesDeclenchement : listes) {
+    for (TListeServicesApplication& liste : listesDeclenchement) liste.clear();
+  }
   GArretEnCours = {};
 }
 

@@ -45,13 +45,27 @@ class THandleServiceAFermer {
   THandleService FHandle;
 };
 
-// The manager opened with AAcces; 0 when it cannot be.
-THandleService OuvrirGestionnaireOuZero(TGestionnaireServicesSysteme& AGestion, TAccesServices AAcces) {
+// The French message of a platform failure, for a report.
+String MessageEchecService(const ErreurPlateforme& AErreur) {
+  return MessageErreurPlateforme(AErreur).value_or(Utf8VersString(AErreur.what()));
+}
+
+// The manager opened with AAcces; 0 when it cannot be, the failure's message
+// in AErreur when given.
+THandleService OuvrirGestionnaireOuZero(TGestionnaireServicesSysteme& AGestion, TAccesServices AAcces,
+                                        String* AErreur = nullptr) {
   try {
     return AGestion.OuvrirGestionnaire(AAcces);
-  } catch (const ErreurPlateforme&) {
+  } catch (const ErreurPlateforme& erreur) {
+    if (AErreur) *AErreur = MessageEchecService(erreur);
     return 0;
   }
+}
+
+// A report's place and manner from what the platform answered.
+void RemplirCompteRendu(TCompteRenduServiceNT& ACompteRendu, const platform::TPriseEnCompteService& APriseEnCompte) {
+  ACompteRendu.Emplacement = Utf8VersString(APriseEnCompte.Emplacement);
+  ACompteRendu.PriseEnCompteDifferee = APriseEnCompte.Differee;
 }
 
 bool EstEtatTransitoire(uint32_t AEtat) {
@@ -163,9 +177,14 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
                                                 const String& ADescription, const String& AExecutable,
                                                 const String& AParametresLigneDeCommande, const String& ANomCompte,
                                                 const String&, const std::vector<String>& ADependances,
-                                                bool AAjouterPrefixeQuorlane, bool ADebutDiffere) {
+                                                bool AAjouterPrefixeQuorlane, bool ADebutDiffere,
+                                                TCompteRenduServiceNT* ACompteRendu) {
+  TCompteRenduServiceNT sansCompteRendu;
+  TCompteRenduServiceNT& compteRendu = ACompteRendu ? *ACompteRendu : sansCompteRendu;
+  compteRendu = {};
   const std::shared_ptr<TGestionnaireServicesSysteme> gestion = platform::GestionnaireServicesSysteme();
-  const THandleServiceAFermer gestionnaire(gestion, OuvrirGestionnaireOuZero(*gestion, TAccesServices::Total));
+  const THandleServiceAFermer gestionnaire(
+      gestion, OuvrirGestionnaireOuZero(*gestion, TAccesServices::Total, &compteRendu.Erreur));
   if (!gestionnaire.Handle()) return false;
 
   platform::TDefinitionService definition;
@@ -183,23 +202,34 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
   definition.DebutDiffere = ADebutDiffere;
   definition.RedemarrerSurEchec = true;
   try {
-    const THandleServiceAFermer service(gestion, gestion->CreerService(gestionnaire.Handle(), definition));
+    platform::TPriseEnCompteService priseEnCompte;
+    const THandleServiceAFermer service(gestion,
+                                        gestion->CreerService(gestionnaire.Handle(), definition, &priseEnCompte));
+    RemplirCompteRendu(compteRendu, priseEnCompte);
     return true;
-  } catch (const ErreurPlateforme&) {
+  } catch (const ErreurPlateforme& erreur) {
+    compteRendu.Erreur = MessageEchecService(erreur);
     return false;
   }
 }
 
-bool TServiceControlManager::DesinstallerServiceNT(const String& AIdentService) {
+bool TServiceControlManager::DesinstallerServiceNT(const String& AIdentService, TCompteRenduServiceNT* ACompteRendu) {
+  TCompteRenduServiceNT sansCompteRendu;
+  TCompteRenduServiceNT& compteRendu = ACompteRendu ? *ACompteRendu : sansCompteRendu;
+  compteRendu = {};
   const std::shared_ptr<TGestionnaireServicesSysteme> gestion = platform::GestionnaireServicesSysteme();
-  const THandleServiceAFermer gestionnaire(gestion, OuvrirGestionnaireOuZero(*gestion, TAccesServices::Total));
+  const THandleServiceAFermer gestionnaire(
+      gestion, OuvrirGestionnaireOuZero(*gestion, TAccesServices::Total, &compteRendu.Erreur));
   if (!gestionnaire.Handle()) return false;
   try {
     const THandleServiceAFermer service(
         gestion, gestion->OuvrirService(gestionnaire.Handle(), StringVersUtf8(AIdentService), TAccesServices::Total));
-    gestion->SupprimerService(service.Handle());
+    platform::TPriseEnCompteService priseEnCompte;
+    gestion->SupprimerService(service.Handle(), &priseEnCompte);
+    RemplirCompteRendu(compteRendu, priseEnCompte);
     return true;
-  } catch (const ErreurPlateforme&) {
+  } catch (const ErreurPlateforme& erreur) {
+    compteRendu.Erreur = MessageEchecService(erreur);
     return false;
   }
 }

@@ -82,6 +82,17 @@ class TListeServices {
   std::vector<TypeEntreeServiceNT> FServices;
 };
 
+// What an installation or a removal tells besides its answer.
+struct TCompteRenduServiceNT {
+  // The failure's French message; empty when it succeeded.
+  String Erreur;
+  // Where the service is registered (its unit file); empty when unknown.
+  String Emplacement;
+  // The change stands, but the service manager, not running now, takes it
+  // in only when it starts.
+  bool PriseEnCompteDifferee = false;
+};
+
 // The executable of a registered command line: the text between its first
 // two double quotes when it starts with one, else its first word.
 String ExecutableDeLigneDeCommande(StringView ALigneDeCommande);
@@ -95,15 +106,16 @@ class TServiceControlManager {
   // "Quorlane - " when asked), started automatically (after the boot when
   // ADebutDiffere) and restarted after a failure. An empty ANomCompte runs it
   // as the product's own service user; AMotDePasse is written nowhere. True
-  // when the service was created.
+  // when the service was created; ACompteRendu, when given, says why not, or
+  // where and how it was.
   static bool InstallerServiceNT(const String& AIdentifiant, const String& ATitre, const String& ADescription,
                                  const String& AExecutable, const String& AParametresLigneDeCommande,
                                  const String& ANomCompte, const String& AMotDePasse,
                                  const std::vector<String>& ADependances, bool AAjouterPrefixeQuorlane,
-                                 bool ADebutDiffere);
+                                 bool ADebutDiffere, TCompteRenduServiceNT* ACompteRendu = nullptr);
   // True when the system accepted the deletion (a running service goes on
-  // until it stops).
-  static bool DesinstallerServiceNT(const String& AIdentService);
+  // until it stops); ACompteRendu as for InstallerServiceNT.
+  static bool DesinstallerServiceNT(const String& AIdentService, TCompteRenduServiceNT* ACompteRendu = nullptr);
   // Deletes every listed service of the maker matching ACritereTitre; one
   // line per service in AMessage (CR LF between lines), chosen by its state
   // read again after a pause of 1000 ms through AAttente (a blocking wait

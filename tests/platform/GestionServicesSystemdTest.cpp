@@ -146,21 +146,27 @@ constexpr char kAppelShow[] =
     "--no-ask-password show --property=LoadState,ActiveState,SubState,UnitFileState,ExecMainStatus -- ";
 
 // The systemd backend over a units folder of its own and a systemctl that
-// notes its calls and answers "show" with the file "show" of the folder and
-// "start" with the refusal of the file "refus" when there is one.
+// notes its calls and answers "show" with the file "show" of the folder,
+// "start" with the refusal of the file "refus" and "daemon-reload" with that
+// of the file "refus-rechargement" when there is one.
 class GestionServicesSystemdScripte : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(Unites());
-    const std::string script = (FDossier.Chemin() / "systemctl").string();
-    EcrireFichierTexte(script, "#!/bin/sh\nD='" + FDossier.Chemin().string() +
-                                   "'\necho \"$*\" >> \"$D/appels\"\ncase \"$*\" in\n"
-                                   "  *' show '*) cat \"$D/show\" ;;\n"
-                                   "  *' start '*) if [ -f \"$D/refus\" ]; then cat \"$D/refus\" >&2; exit 1; fi ;;\n"
-                                   "esac\nexit 0\n");
-    fs::permissions(script, fs::perms::owner_all);
+    EcrireFichierTexte(Script(), "#!/bin/sh\nD='" + FDossier.Chemin().string() +
+                                     "'\necho \"$*\" >> \"$D/appels\"\ncase \"$*\" in\n"
+                                     "  *' show '*) cat \"$D/show\" ;;\n"
+                                     "  *' start '*) if [ -f \"$D/refus\" ]; then cat \"$D/refus\" >&2; exit 1; fi ;;\n"
+                                     "  *daemon-reload*) if [ -f \"$D/refus-rechargement\" ]; then\n"
+                                     "    cat \"$D/refus-rechargement\" >&2; exit 1; fi ;;\n"
+                                     "esac\nexit 0\n");
+    fs::permissions(Script(), fs::perms::owner_all);
     Show("LoadState=not-found\nActiveState=inactive\nSubState=dead\nUnitFileState=enabled\nExecMainStatus=0\n");
-    FGestion = std::make_unique<TGestionnaireServicesSystemd>(TEnvironnementSystemd{Unites().string(), script, false});
+    FGestion = std::make_unique<TGestionnaireServicesSystemd>(TEnvironnementSystemd{Unites().string(), Script(), false, {}});
+  }
+  std::string Script() const { return (FDossier.Chemin() / "systemctl").string(); }
+  void RefuserRechargement(const std::string& AMessage) {
+    EcrireFichierTexte(FDossier.Chemin() / "refus-rechargement", AMessage);
   }
   void TearDown() override { EXPECT_EQ(FGestion->NombreHandlesOuverts(), 0u); }
 
@@ -277,6 +283,121 @@ TEST_F(GestionServicesSystemdScripte, StatusCheckpointAndRefusals) {
   const THandleService lecture = FGestion->OuvrirService(gestionnaire, "quorlane-essai", TAccesServices::Lecture);
   EXPECT_THROW(FGestion->Demarrer(lecture), ErreurPlateforme);
   for (const THandleService handle : {lecture, service, gestionnaire}) FGestion->FermerHandle(handle);
+}
+
+TEST_F(GestionServicesSystemdScripte, WhereSystemdRunsAFailedReloadFailsTheCreationAndLeavesNothing) {
+  RefuserRechargement("Failed to reload daemon: Access denied\n");
+  const THandleService gestionnaire = FGestion->OuvrirGestionnaire(TAccesServices::Total);
+  try {
+    FGestion->CreerService(gestionnaire, DefinitionEssai());
+    ADD_FAILURE() << "created";
+  } catch (const ErreurPlateforme& erreur) {
+    EXPECT_EQ(erreur.Operation(), "CreateService");
+    EXPECT_EQ(erreur.Code(), ERROR_ACCESS_DENIED);
+  }
+  EXPECT_TRUE(fs::is_empty(Unites()));
+  EXPECT_EQ(Appels(), std::string(kAppelShow) + "quorlane-essai.service\n--no-ask-password daemon-reload\n"
+                     "--no-ask-password daemon-reload\n");
+  FGestion->FermerHandle(gestionnaire);
+}
+
+// Under a root that systemd does not run, as on a machine where systemd is
+// not process 1: the units are written, enabled and removed, and each change
+// says that systemd takes it in when it starts.
+TEST_F(GestionServicesSystemdScripte, WithoutARunningSystemdTheUnitsAreWrittenAndTheFailedReloadIsReported) {
+  const std::string racine = FDossier.Chemin().string();
+  FGestion = std::make_unique<TGestionnaireServicesSystemd>(
+      TEnvironnementSystemd{Unites().string(), Script(), false, racine});
+  EXPECT_FALSE(FGestion->SystemdActif());
+  RefuserRechargement("Verb 'daemon-reload' cannot be used with --root= or --image=.\n");
+  const std::string avecRacine = "--no-ask-password --root=" + racine + " ";
+  const THandleService gestionnaire = FGestion->OuvrirGestionnaire(TAccesServices::Total);
+  TPriseEnCompteService priseEnCompte;
+  const THandleService service = FGestion->CreerService(gestionnaire, DefinitionEssai(), &priseEnCompte);
+  const fs::path unite = Unites() / "quorlane-essai.service";
+  EXPECT_EQ(priseEnCompte.Emplacement, unite.string());
+  EXPECT_TRUE(priseEnCompte.Differee);
+  EXPECT_TRUE(fs::exists(unite));
+  EXPECT_TRUE(fs::exists(Unites() / "quorlane-essai.timer"));
+  EXPECT_EQ(Appels(), avecRacine + "daemon-reload\n" + avecRacine + "enable -- quorlane-essai.timer\n");
+
+  // Nothing runs, nothing starts, and systemctl is not asked.
+  EXPECT_EQ(FGestion->LireStatut(service).Etat, SERVICE_STOPPED);
+  const TConfigurationService configuration = FGestion->LireConfiguration(service);
+  EXPECT_EQ(configuration.Titre, DefinitionEssai().Titre);
+  EXPECT_EQ(configuration.ModeDemarrage, kModeDemarrageIllisible);
+  const std::vector<TEntreeService> services = FGestion->Enumerer(gestionnaire);
+  ASSERT_EQ(services.size(), 1u);
+  EXPECT_EQ(services[0].Etat, SERVICE_STOPPED);
+  for (const auto& [nom, agir] : {std::pair<const char*, std::function<void()>>{"StartService", [&] {
+                                    FGestion->Demarrer(service);
+                                  }},
+                                  {"ControlService", [&] { FGestion->Arreter(service); }}}) {
+    try {
+      agir();
+      ADD_FAILURE() << nom;
+    } catch (const ErreurPlateforme& erreur) {
+      EXPECT_EQ(erreur.Operation(), nom);
+      EXPECT_EQ(erreur.Code(), ERROR_NOT_SUPPORTED);
+    }
+  }
+  EXPECT_FALSE(fs::exists(FDossier.Chemin() / "appels"));
+
+  // Removed without stopping the timer that cannot run.
+  FGestion->SupprimerService(service, &priseEnCompte);
+  EXPECT_EQ(priseEnCompte.Emplacement, unite.string());
+  EXPECT_TRUE(priseEnCompte.Differee);
+  EXPECT_TRUE(fs::is_empty(Unites()));
+  EXPECT_EQ(Appels(), avecRacine + "disable --no-reload -- quorlane-essai.timer\n" + avecRacine +
+                          "disable --no-reload -- quorlane-essai.service\n" + avecRacine + "daemon-reload\n");
+  FGestion->FermerHandle(service);
+  EXPECT_THROW(FGestion->OuvrirService(gestionnaire, "quorlane-essai", TAccesServices::Lecture), ErreurPlateforme);
+  FGestion->FermerHandle(gestionnaire);
+}
+
+// The process's setting: the root that QL_RACINE_SYSTEMD names, with the real
+// systemctl, which enables and disables units there without a running
+// systemd; a relative root is refused.
+TEST(GestionServicesSystemd, TheRootOfTheEnvironmentTakesTheUnitsWithTheRealSystemctl) {
+  if (::geteuid() != 0 || ::access("/usr/bin/systemctl", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and systemctl";
+  }
+  {
+    const TVariableEnvironnementTemporaire relative(kVariableRacineSystemd, "racine-relative");
+    TGestionnaireServicesSystemd gestion;
+    try {
+      gestion.OuvrirGestionnaire(TAccesServices::Total);
+      ADD_FAILURE() << "opened";
+    } catch (const ErreurPlateforme& erreur) {
+      EXPECT_EQ(erreur.Operation(), "OpenSCManager");
+      EXPECT_EQ(erreur.Code(), ERROR_INVALID_PARAMETER);
+    }
+  }
+  const TDossierTemporaireTest racine;
+  const fs::path unites = racine.Chemin() / "etc" / "systemd" / "system";
+  fs::create_directories(unites);
+  const TVariableEnvironnementTemporaire variable(kVariableRacineSystemd, racine.Chemin().c_str());
+  TGestionnaireServicesSystemd gestion;
+  EXPECT_FALSE(gestion.SystemdActif());
+  TDefinitionService definition = DefinitionEssai();
+  definition.DebutDiffere = false;
+  definition.Dependances.clear();
+  const THandleService gestionnaire = gestion.OuvrirGestionnaire(TAccesServices::Total);
+  TPriseEnCompteService priseEnCompte;
+  const THandleService service = gestion.CreerService(gestionnaire, definition, &priseEnCompte);
+  EXPECT_EQ(priseEnCompte.Emplacement, (unites / "quorlane-essai.service").string());
+  EXPECT_TRUE(priseEnCompte.Differee);
+  EXPECT_TRUE(fs::is_symlink(unites / "multi-user.target.wants" / "quorlane-essai.service"));
+  if (fs::exists("/usr/bin/systemd-analyze")) {
+    std::string message;
+    EXPECT_EQ(VerifierUnites({priseEnCompte.Emplacement}, message), 0) << message;
+  }
+  gestion.SupprimerService(service, &priseEnCompte);
+  EXPECT_TRUE(priseEnCompte.Differee);
+  EXPECT_FALSE(fs::exists(unites / "quorlane-essai.service"));
+  EXPECT_FALSE(fs::exists(unites / "multi-user.target.wants" / "quorlane-essai.service"));
+  gestion.FermerHandle(service);
+  gestion.FermerHandle(gestionnaire);
 }
 
 // The service of the integration test: tells systemd it is ready, then waits

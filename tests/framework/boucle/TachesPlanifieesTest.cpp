@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Processus.h"
+#include "platform/ProcessusEnfant.h"
+
 namespace ql::test_TachesPlanifiees {
 namespace {
 
@@ -150,6 +153,40 @@ TEST_F(TachesPlanifiees, RegistrationRefusedOnceTheApplicationStops) {
   TServicesApplication::Finaliser();
   TSingletonTachesPlanifiees::Ajouter(NouvelleTache("b"), dsiBouclePrincApp);
   EXPECT_EQ(Tour(dsiBouclePrincApp), (Liste{"b"}));
+}
+
+// ---- A program that ends with tasks still scheduled ----
+//
+// Nothing finalises the tasks: the process-wide objects go with the other
+// statics, in whatever order the program's units give them.
+
+constexpr char kRoleSortieAvecTaches[] = "TachesPlanifieesEnfant.DISABLED_SortieAvecDesTachesInscrites";
+
+TEST(TachesPlanifieesEnfant, DISABLED_SortieAvecDesTachesInscrites) {
+  // Static: the tasks outlive the role, as those of a program do.
+  static std::vector<std::string> journal;
+  TServicesApplication::SetBouclePrincipaleActive(true);
+  TSingletonTachesPlanifiees::Ajouter(Creer<TTache>("a", journal), dsiBouclePrincApp);
+  TSingletonTachesPlanifiees::Ajouter(Creer<TTache>("b", journal), dsiIdle);
+  EXPECT_TRUE(TServicesApplication::Invoquer(dsiBouclePrincApp));
+  EXPECT_EQ(journal, (Liste{"a"}));
+}
+
+TEST(TachesPlanifieesSortie, AProgramEndingWithScheduledTasksExitsCleanly) {
+  // What a fault at the end touches varies from run to run: enough runs to
+  // see one that shows in only part of them. Each run's standard error is
+  // read too, where the sanitizers write.
+  const std::string programme = platform::CheminExecutable();
+  for (int essai = 0; essai < 20; ++essai) {
+    platform::TProcessusEnfant enfant(
+        programme,
+        {programme, std::string("--gtest_filter=") + kRoleSortieAvecTaches, "--gtest_also_run_disabled_tests"}, true);
+    std::string sortie;
+    while (std::optional<std::string> ligne = enfant.LireLigne()) sortie += *ligne + "\n";
+    ASSERT_EQ(enfant.Attendre(), 0) << "run " << essai << "\n" << sortie;
+    ASSERT_EQ(sortie.find("Sanitizer"), std::string::npos) << "run " << essai << "\n" << sortie;
+    ASSERT_EQ(sortie.find("runtime error"), std::string::npos) << "run " << essai << "\n" << sortie;
+  }
 }
 
 }  // namespace

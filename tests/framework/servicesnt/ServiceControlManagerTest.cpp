@@ -104,6 +104,41 @@ TEST_F(ServiceControlManager, InstallsWithTheCommandLinePrefixAndDependencies) {
   EXPECT_FALSE(TServiceControlManager::ServiceNTEstInstalle(u"autre"));
 }
 
+TEST_F(ServiceControlManager, InstallationAndRemovalReportWhyTheyFailedOrWhereAndHowTheyWorked) {
+  const auto installer = [](TCompteRenduServiceNT& ACompteRendu) {
+    return TServiceControlManager::InstallerServiceNT(u"svc", u"S", u"", u"/opt/a", u"", u"", u"", {}, true, false,
+                                                      &ACompteRendu);
+  };
+  TCompteRenduServiceNT compteRendu;
+  ASSERT_TRUE(installer(compteRendu));
+  EXPECT_EQ(compteRendu.Erreur, u"");
+  EXPECT_EQ(compteRendu.Emplacement, u"services-factices/svc");
+  EXPECT_FALSE(compteRendu.PriseEnCompteDifferee);
+
+  // Each failure gives the French message of the refused operation, and a
+  // report reused starts afresh.
+  EXPECT_FALSE(installer(compteRendu));
+  EXPECT_EQ(compteRendu.Erreur, u"Erreur interne (CreateService, 0x00000431) : Le service spécifié existe déjà");
+  EXPECT_EQ(compteRendu.Emplacement, u"");
+  FFactice->Refuser("OpenSCManager", platform::ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(TServiceControlManager::DesinstallerServiceNT(u"svc", &compteRendu));
+  EXPECT_EQ(compteRendu.Erreur, u"Erreur interne (OpenSCManager, 0x00000005) : Accès refusé");
+  FFactice->Refuser("OpenSCManager", 0);
+  EXPECT_FALSE(TServiceControlManager::DesinstallerServiceNT(u"absent", &compteRendu));
+  EXPECT_EQ(compteRendu.Erreur,
+            u"Erreur interne (OpenService, 0x00000424) : Le service spécifié n'existe pas en tant que service "
+            u"installé");
+
+  // A manager that does not run takes the changes in at its next start.
+  FFactice->DiffererPriseEnCompte(true);
+  ASSERT_TRUE(TServiceControlManager::DesinstallerServiceNT(u"svc", &compteRendu));
+  EXPECT_EQ(compteRendu.Erreur, u"");
+  EXPECT_EQ(compteRendu.Emplacement, u"services-factices/svc");
+  EXPECT_TRUE(compteRendu.PriseEnCompteDifferee);
+  ASSERT_TRUE(installer(compteRendu));
+  EXPECT_TRUE(compteRendu.PriseEnCompteDifferee);
+}
+
 TEST_F(ServiceControlManager, ReadsInformationAndLabels) {
   FFactice->AjouterService(DefinitionService("svc", "Quorlane - S"), platform::SERVICE_RUNNING);
   TypeInfosServiceNT infos;
