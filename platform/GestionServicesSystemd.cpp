@@ -277,7 +277,12 @@ std::string TGestionnaireServicesSystemd::Systemctl(const char* AOperation, cons
   std::vector<std::string> arguments = {"systemctl", "--no-ask-password"};
   if (!FEnvironnement.Racine.empty()) arguments.push_back("--root=" + FEnvironnement.Racine);
   arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-  TProcessusEnfant enfant(FEnvironnement.Systemctl, arguments, true);
+  return Executer(FEnvironnement.Systemctl, AOperation, arguments);
+}
+
+std::string TGestionnaireServicesSystemd::Executer(const std::string& AProgramme, const char* AOperation,
+                                                   const std::vector<std::string>& AArguments) {
+  TProcessusEnfant enfant(AProgramme, AArguments, true);
   enfant.FermerEntree();
   std::string reponse;
   while (std::optional<std::string> ligne = enfant.LireLigne()) {
@@ -292,6 +297,22 @@ std::string TGestionnaireServicesSystemd::Systemctl(const char* AOperation, cons
   if (statut == 127) throw ErreurPlateforme(AOperation, ERROR_FILE_NOT_FOUND);
   if (statut != 0) throw ErreurPlateforme(AOperation, CodeMessageSystemctl(reponse));
   return reponse;
+}
+
+void TGestionnaireServicesSystemd::CreerCompteService(const TDefinitionService& ADefinition) {
+  if (!FEnvironnement.VerifierSysteme) return;
+  std::vector<std::string> arguments = {"systemd-sysusers"};
+  if (!FEnvironnement.Racine.empty()) arguments.push_back("--root=" + FEnvironnement.Racine);
+  arguments.push_back("--inline");
+  arguments.push_back(std::string("g ") + kGroupeServiceProduit + " -");
+  if (ADefinition.Compte.empty()) {
+    // The account's own group is the product's group: the line above makes
+    // it first, and the account takes the group of its name.
+    static_assert(std::string_view(kCompteServiceProduit) == kGroupeServiceProduit);
+    arguments.push_back(std::string("u ") + kCompteServiceProduit + " - \"Castellan\" " +
+                        kDossierDonneesServiceProduit + " /usr/sbin/nologin");
+  }
+  Executer(FEnvironnement.Sysusers, "CreateService", arguments);
 }
 
 TGestionnaireServicesSystemd::TProprietes TGestionnaireServicesSystemd::Proprietes(const char* AOperation,
@@ -349,6 +370,7 @@ TPriseEnCompteService TGestionnaireServicesSystemd::CreerServiceNomme(const TDef
   const std::string texteService = TexteUniteService(ADefinition);
   const std::string service = CheminUnite(ADefinition.Identifiant, ".service");
   const std::string minuterie = CheminUnite(ADefinition.Identifiant, ".timer");
+  CreerCompteService(ADefinition);
   try {
     if (ADefinition.DebutDiffere) EcrireFichierUnite(minuterie, TexteUniteMinuterie(ADefinition), "CreateService");
     EcrireFichierUnite(service, texteService, "CreateService");

@@ -2,7 +2,10 @@
 // "<identifier>.service" in the units folder, driven by systemctl (run
 // directly, never through a shell, never asking for a password).
 //
-// Creating writes the unit (Description= the display name, X-Description=
+// Creating makes the product's group and, for a unit that runs as the
+// product's own account, that account (a system account without login whose
+// home is the state folder) when they are missing, writes the unit
+// (Description= the display name, X-Description=
 // the description, ExecStart= the command line quoted for systemd,
 // Type=notify, dependencies as Requires= and After=, User= the account or the
 // product's own service user, LimitNOFILE= room for the TCP server's
@@ -59,6 +62,10 @@ struct TEnvironnementSystemd {
   // Not empty: the root the units belong to, given to every systemctl call
   // (--root=); systemd does not run it.
   std::string Racine;
+  // The tool that makes the service's group and account when they are
+  // missing; used only with VerifierSysteme (a scripted systemctl never
+  // changes the machine's accounts).
+  std::string Sysusers = "/usr/bin/systemd-sysusers";
 
   // The machine's, or the root that kVariableRacineSystemd names (its units
   // in "<root>/etc/systemd/system").
@@ -105,6 +112,13 @@ class TGestionnaireServicesSystemd : public TGestionnaireServicesSysteme {
   // Runs systemctl with AArguments; a failure raises AOperation with the code
   // its message stands for.
   std::string Systemctl(const char* AOperation, const std::vector<std::string>& AArguments);
+  // Runs AProgramme (AArguments[0] its name), its answer bounded; a failure
+  // raises AOperation with the code its message stands for.
+  static std::string Executer(const std::string& AProgramme, const char* AOperation,
+                              const std::vector<std::string>& AArguments);
+  // Makes the product's group, and its account when ADefinition runs as it,
+  // where they are missing: a unit whose user does not exist cannot start.
+  void CreerCompteService(const TDefinitionService& ADefinition);
   TProprietes Proprietes(const char* AOperation, const std::string& AUnite);
   // systemctl daemon-reload: whether the change of AOperation was taken in
   // at once. A failure raises where systemd runs; elsewhere it answers false.

@@ -25,6 +25,7 @@
 #include "platform/GestionServicesSystemd.h"
 #include "platform/Processus.h"
 #include "platform/ProcessusEnfant.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/CaptureFlux.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -308,6 +309,14 @@ TEST_F(InstallationServiceProgramme, InstallsAUnitSystemdAcceptsThenRemovesIt) {
             std::string::npos)
       << texte;
   EXPECT_NE(texte.find("\nLimitNOFILE=65536\n"), std::string::npos) << texte;
+  // The account the unit runs as and its group exist: without them systemd
+  // could not start it.
+  EXPECT_NE(("\n" + test::ContenuFichier(FRacine.Chemin() / "etc" / "passwd")).find(
+                "\ncastellan:x:"), std::string::npos);
+  EXPECT_NE(test::ContenuFichier(FRacine.Chemin() / "etc" / "passwd").find(":/var/lib/castellan:/usr/sbin/nologin\n"),
+            std::string::npos);
+  EXPECT_NE(("\n" + test::ContenuFichier(FRacine.Chemin() / "etc" / "group")).find("\ncastellan:x:"),
+            std::string::npos);
   // systemd itself finds nothing to say of the units.
   platform::TProcessusEnfant verification(
       "/usr/bin/systemd-analyze", {"systemd-analyze", "verify", service.string(), minuterie.string()}, true);
