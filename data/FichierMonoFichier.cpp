@@ -104,7 +104,8 @@ int32_t NbBlocsEnteteMft(int32_t ANbBlocs) {
   return static_cast<int32_t>((octets + kTailleBlocMft - 1) / kTailleBlocMft);
 }
 
-std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs) {
+TypeGroupeBlocsMft ConstruireGroupeEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs,
+                                             const std::vector<bool>& AEntetesChangees, int32_t ARevision) {
   const int32_t nbBlocs = static_cast<int32_t>(AInfoBlocs.size());
   const int32_t nbEntete = NbBlocsEnteteMft(nbBlocs);
   std::vector<uint8_t> flux(static_cast<size_t>(nbEntete) * kTailleBlocMft);
@@ -112,15 +113,27 @@ std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfo
   EcrireEntier32Mft(flux.data() + 16, kVersionMft);
   EcrireEntier32Mft(flux.data() + 20, static_cast<uint32_t>(nbBlocs));
   for (size_t p = 0; p < AInfoBlocs.size(); ++p) EcrireInfoBlocMft(flux, p, AInfoBlocs[p]);
-  // The later header blocks first: their checksums lie in block 0, whose
-  // own checksum leaves out only entry 0's.
+  // The later header blocks first: their checksums lie in earlier blocks
+  // (in block 0 for the first 203), whose own checksums then take them in.
+  // Block 0's leaves out only entry 0's checksum.
+  TypeGroupeBlocsMft groupe{0, ARevision, ggbEntete, {}, {}, {}};
   for (int32_t j = nbEntete - 1; j >= 0; --j) {
+    if (!AEntetesChangees[static_cast<size_t>(j)]) continue;
     AInfoBlocs[static_cast<size_t>(j)].Empreinte = CalculerEmpreinte(BlocDuFluxMft(flux, j), j);
     EcrireInfoBlocMft(flux, static_cast<size_t>(j), AInfoBlocs[static_cast<size_t>(j)]);
   }
-  std::vector<TypeBlocMft> blocs;
-  for (int32_t j = 0; j < nbEntete; ++j) blocs.push_back(BlocDuFluxMft(flux, j));
-  return blocs;
+  for (int32_t j = 0; j < nbEntete; ++j) {
+    if (!AEntetesChangees[static_cast<size_t>(j)]) continue;
+    groupe.Blocs.push_back(BlocDuFluxMft(flux, j));
+    groupe.Empreintes.push_back(AInfoBlocs[static_cast<size_t>(j)].Empreinte);
+    groupe.Positions.push_back(j);
+  }
+  return groupe;
+}
+
+std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs) {
+  const std::vector<bool> toutes(static_cast<size_t>(NbBlocsEnteteMft(static_cast<int32_t>(AInfoBlocs.size()))), true);
+  return ConstruireGroupeEnteteMft(AInfoBlocs, toutes, 0).Blocs;
 }
 
 std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {

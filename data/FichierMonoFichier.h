@@ -82,8 +82,17 @@ struct TypeFichierRecupMft {
 uint32_t CalculerEmpreinte(const TypeBlocMft& ABloc, int32_t APosition);
 // ceil((24 + 20 × ANbBlocs) / 4096).
 int32_t NbBlocsEnteteMft(int32_t ANbBlocs);
-// The header blocks of a main file whose entries are AInfoBlocs (one per
-// position), the header entries' checksums filled in (AInfoBlocs updated).
+// The header group of a commit: the header stream of a main file whose
+// entries are AInfoBlocs (one per position), laid over its header blocks,
+// and of those blocks the ones AEntetesChangees marks (one flag per header
+// block at least), in increasing position. Only their checksums are computed,
+// from the last block to the first, and stored in their entries (AInfoBlocs
+// updated): a header block that is not rewritten keeps the checksum its
+// entry holds, that of its bytes on disk.
+TypeGroupeBlocsMft ConstruireGroupeEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs,
+                                             const std::vector<bool>& AEntetesChangees, int32_t ARevision);
+// Every header block of a main file whose entries are AInfoBlocs, each
+// header entry's checksum filled in (AInfoBlocs updated).
 std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs);
 // The stored form of a content: its size in 7-bit groups, then its bytes, in
 // zero-padded blocks.
