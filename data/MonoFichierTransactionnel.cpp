@@ -141,6 +141,7 @@ TMonoFichierTransactionnel::TMonoFichierTransactionnel(TypeModeMft AMode, const 
   }
   FFichier = std::make_unique<TFichierMonoFichier>(ANomFichier);
   FFichier->SetSurErreurAcces([this] { SignalerErreurAcces(); });
+  FFichier->SetJournalEvenements(FOptions.JournalEvenements);
   if (AMode == mftClient) return;
   FIdThreadEcrivain = platform::IdentifiantThreadCourant();
   FDelaiDechargement = ADelaiDechargement;

@@ -338,7 +338,7 @@ TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
 // request, and the file is opened again for it.
 TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDemande) {
   auto horloge = Creer<THorlogeMobile>();
-  auto store = Ouvrir(1, {horloge, 10, 3000});
+  auto store = Ouvrir(1, {horloge, 10, 3000, nullptr});
   // Committed under a prohibition, whose release wakes the persistence
   // thread once: the pass that applies the commit is its last to move the
   // deadline, and it does so before reading is allowed again.
@@ -374,7 +374,7 @@ TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDe
 // 2160 minutes ten minutes after its start, never the current one.
 TEST_F(MonoFichierTransactionnel, PurgePeriodiqueDesArchivesDeRecuperation) {
   auto horloge = Creer<THorlogeMobile>();
-  auto store = Ouvrir(0, {horloge, 10, 3000});
+  auto store = Ouvrir(0, {horloge, 10, 3000, nullptr});
   ASSERT_TRUE(store->InterdireEcriture(true));
   Ecrire(*store, 2, Contenu(10, 1));
   store->Commit();
