@@ -6,11 +6,14 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
+#include "framework/base/Format.h"
 #include "framework/base/GUID.h"
 #include "framework/serialisation/EncodeurDecodeurSfv.h"
+#include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Mathematique.h"
 #include "platform/Fichier.h"
 #include "platform/OperationsDossiers.h"
+#include "platform/Processus.h"
 
 namespace ql {
 
@@ -90,6 +93,52 @@ bool EgauxSansCasseMft(const std::string& A, const std::string& B) {
          });
 }
 
+// Block 0 of a header stream: the signature, version 1, ANbBlocs blocks,
+// and entry 0 a header entry of revision ARevision whose checksum is
+// AEmpreinte.
+bool Bloc0EnteteMft(const TypeBlocMft& ABloc, int32_t ANbBlocs, int32_t ARevision, uint32_t AEmpreinte) {
+  const uint8_t* p = ABloc.data();
+  return std::memcmp(p, kSignatureFichierMft.EnOctets().data(), 16) == 0 &&
+         static_cast<int32_t>(LireEntier32Mft(p + 16)) == kVersionMft &&
+         static_cast<int32_t>(LireEntier32Mft(p + 20)) == ANbBlocs && LireEntier32Mft(p + kTailleEnteteFixeMft) == 0 &&
+         static_cast<int32_t>(LireEntier32Mft(p + kTailleEnteteFixeMft + 12)) == ARevision &&
+         LireEntier32Mft(p + kPositionEmpreinteBloc0Mft) == AEmpreinte;
+}
+
+// The groups of a recovery file as a commit writes them (see
+// DecoderFichierRecupMft); their counts, positions and checksums are already
+// checked against the file's bytes and its block count.
+bool GroupesRecupCoherentsMft(const TypeFichierRecupMft& AFichier) {
+  if (AFichier.Revision < 1 || AFichier.Groupes.empty()) return false;
+  const int32_t nbEntete = NbBlocsEnteteMft(AFichier.NbBlocs);
+  const TypeGroupeBlocsMft& entete = AFichier.Groupes.front();
+  // Block 0 always changes (it holds the revision): it carries the block
+  // count, under its checksum, that the file's own count must repeat.
+  if (entete.Genre != ggbEntete || entete.Ident != 0 || entete.Revision != AFichier.Revision ||
+      entete.Blocs.empty() || entete.Positions.front() != 0 || entete.Positions.back() >= nbEntete ||
+      !std::is_sorted(entete.Positions.begin(), entete.Positions.end()) ||
+      !Bloc0EnteteMft(entete.Blocs.front(), AFichier.NbBlocs, AFichier.Revision, entete.Empreintes.front()))
+    return false;
+  size_t nbPositions = entete.Positions.size();
+  int32_t identPrecedent = 0;
+  for (size_t g = 1; g < AFichier.Groupes.size(); ++g) {
+    const TypeGroupeBlocsMft& groupe = AFichier.Groupes[g];
+    if (groupe.Genre == ggbEntete || groupe.Ident <= identPrecedent || groupe.Revision < 0 ||
+        groupe.Revision > AFichier.Revision || (groupe.Genre == ggbGenant && groupe.Blocs.empty()))
+      return false;
+    for (int32_t position : groupe.Positions)
+      if (position < nbEntete) return false;
+    identPrecedent = groupe.Ident;
+    nbPositions += groupe.Positions.size();
+  }
+  // Each position is written once; the list is bounded by the file's bytes.
+  std::vector<int32_t> positions;
+  positions.reserve(nbPositions);
+  for (const auto& groupe : AFichier.Groupes) positions.insert(positions.end(), groupe.Positions.begin(), groupe.Positions.end());
+  std::sort(positions.begin(), positions.end());
+  return std::adjacent_find(positions.begin(), positions.end()) == positions.end();
+}
+
 }  // namespace
 
 uint32_t CalculerEmpreinte(const TypeBlocMft& ABloc, int32_t APosition) {
@@ -104,7 +153,8 @@ int32_t NbBlocsEnteteMft(int32_t ANbBlocs) {
   return static_cast<int32_t>((octets + kTailleBlocMft - 1) / kTailleBlocMft);
 }
 
-std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs) {
+TypeGroupeBlocsMft ConstruireGroupeEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs,
+                                             const std::vector<bool>& AEntetesChangees, int32_t ARevision) {
   const int32_t nbBlocs = static_cast<int32_t>(AInfoBlocs.size());
   const int32_t nbEntete = NbBlocsEnteteMft(nbBlocs);
   std::vector<uint8_t> flux(static_cast<size_t>(nbEntete) * kTailleBlocMft);
@@ -112,15 +162,27 @@ std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfo
   EcrireEntier32Mft(flux.data() + 16, kVersionMft);
   EcrireEntier32Mft(flux.data() + 20, static_cast<uint32_t>(nbBlocs));
   for (size_t p = 0; p < AInfoBlocs.size(); ++p) EcrireInfoBlocMft(flux, p, AInfoBlocs[p]);
-  // The later header blocks first: their checksums lie in block 0, whose
-  // own checksum leaves out only entry 0's.
+  // The later header blocks first: their checksums lie in earlier blocks
+  // (in block 0 for the first 203), whose own checksums then take them in.
+  // Block 0's leaves out only entry 0's checksum.
+  TypeGroupeBlocsMft groupe{0, ARevision, ggbEntete, {}, {}, {}};
   for (int32_t j = nbEntete - 1; j >= 0; --j) {
+    if (!AEntetesChangees[static_cast<size_t>(j)]) continue;
     AInfoBlocs[static_cast<size_t>(j)].Empreinte = CalculerEmpreinte(BlocDuFluxMft(flux, j), j);
     EcrireInfoBlocMft(flux, static_cast<size_t>(j), AInfoBlocs[static_cast<size_t>(j)]);
   }
-  std::vector<TypeBlocMft> blocs;
-  for (int32_t j = 0; j < nbEntete; ++j) blocs.push_back(BlocDuFluxMft(flux, j));
-  return blocs;
+  for (int32_t j = 0; j < nbEntete; ++j) {
+    if (!AEntetesChangees[static_cast<size_t>(j)]) continue;
+    groupe.Blocs.push_back(BlocDuFluxMft(flux, j));
+    groupe.Empreintes.push_back(AInfoBlocs[static_cast<size_t>(j)].Empreinte);
+    groupe.Positions.push_back(j);
+  }
+  return groupe;
+}
+
+std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs) {
+  const std::vector<bool> toutes(static_cast<size_t>(NbBlocsEnteteMft(static_cast<int32_t>(AInfoBlocs.size()))), true);
+  return ConstruireGroupeEnteteMft(AInfoBlocs, toutes, 0).Blocs;
 }
 
 std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {
@@ -205,10 +267,11 @@ TypeFichierRecupMft DecoderFichierRecupMft(std::span<const uint8_t> AOctets) {
     }
     for (size_t i = 0; i < groupe.Blocs.size(); ++i)
       if (CalculerEmpreinte(groupe.Blocs[i], groupe.Positions[i]) != groupe.Empreintes[i])
-        throw ExceptionMft(FichierMonoFichier_RS_FichierRecupAltere);
+        throw ExceptionMft(FichierMonoFichier_RS_EmpreinteBlocRecup);
     fichier.Groupes.push_back(std::move(groupe));
   }
   if (reste != 0) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+  if (!GroupesRecupCoherentsMft(fichier)) throw ExceptionMft(FichierMonoFichier_RS_RecupIncoherent);
   return fichier;
 }
 
@@ -277,10 +340,10 @@ void TFichierMonoFichier::OuvrirEtChargerFichier() {
     CreerFichier();
     taille = kTailleBlocMft;
   }
-  // A commit interrupted while it was applied left a recovery file: it is
-  // complete and checked, so it is applied before the header is trusted.
-  if (FichierExisteMft(FNomFichierRecup)) {
-    LireFichierRecup(FNomFichierRecup);
+  // A commit interrupted while it was applied left a recovery file: once
+  // checked whole and against the main file, it is applied before the header
+  // is trusted. One that does not hold is set aside, the main file untouched.
+  if (FichierExisteMft(FNomFichierRecup) && LireFichierRecup(FNomFichierRecup)) {
     EcrireGroupesEnAttente();
     taille = AppelerPlateforme([&] { return FFichier->Taille(); });
   }
@@ -339,11 +402,119 @@ std::vector<uint8_t> TFichierMonoFichier::LireContenu(int32_t AIdent) {
   return AssemblerContenuMft(blocs);
 }
 
-void TFichierMonoFichier::LireFichierRecup(const std::string& ANom) {
-  TypeFichierRecupMft fichier = DecoderFichierRecupMft(AppelerPlateforme([&] { return LireFichierEntierMft(ANom); }));
+bool TFichierMonoFichier::LireFichierRecup(const std::string& ANom) {
+  std::optional<String> motif;
+  TypeFichierRecupMft fichier;
+  {
+    const std::vector<uint8_t> octets = AppelerPlateforme([&] { return LireFichierEntierMft(ANom); });
+    try {
+      fichier = DecoderFichierRecupMft(octets);
+    } catch (const Exception& AErreur) {
+      motif = AErreur.Message();
+    }
+  }
+  if (!motif) motif = MotifRefusRecup(fichier);
+  if (motif) {
+    MettreRecupDeCote(ANom, *motif);
+    return false;
+  }
   FRevision_m1 = fichier.Revision;
   FNbBlocs_m1 = fichier.NbBlocs;
   FGroupesBlocsAEcrire_m1 = std::move(fichier.Groupes);
+  return true;
+}
+
+// AFichier holds together on its own (DecoderFichierRecupMft); here, with
+// the main file as it is: applying it must give a main file whose header
+// loads (ChargerEntete), every block it writes described in that header as
+// written, and no new position left unwritten.
+std::optional<String> TFichierMonoFichier::MotifRefusRecup(const TypeFichierRecupMft& AFichier) {
+  const int64_t nbBlocsFichier = AppelerPlateforme([&] { return FFichier->Taille(); }) / kTailleBlocMft;
+  // A main file whose block 0 holds on its own tells its revision: a
+  // recovery file below it is an old one. At that revision, it is the one
+  // applied before its archiving was cut short: applied again, it changes
+  // nothing.
+  if (nbBlocsFichier > 0) {
+    TypeBlocMft bloc0;
+    LireBloc(0, bloc0);
+    const int32_t revision = static_cast<int32_t>(LireEntier32Mft(bloc0.data() + kTailleEnteteFixeMft + 12));
+    if (revision > AFichier.Revision &&
+        Bloc0EnteteMft(bloc0, static_cast<int32_t>(LireEntier32Mft(bloc0.data() + 20)), revision,
+                       CalculerEmpreinte(bloc0, 0)))
+      return Format(FichierMonoFichier_RS_RecupAnterieur, AFichier.Revision, revision);
+  }
+  const String discordant = ChargerChaineRessource(FichierMonoFichier_RS_RecupDiscordant);
+  // The header blocks the commit leaves are the main file's: each must be
+  // there before the header is laid out in memory, which keeps its size
+  // within the two files'.
+  const TypeGroupeBlocsMft& groupeEntete = AFichier.Groupes.front();
+  const int32_t nbEntete = NbBlocsEnteteMft(AFichier.NbBlocs);
+  if (nbBlocsFichier < nbEntete) {
+    size_t suivant = 0;
+    for (int32_t q = 0; q < nbEntete; ++q) {
+      if (suivant < groupeEntete.Positions.size() && groupeEntete.Positions[suivant] == q)
+        ++suivant;
+      else if (q >= nbBlocsFichier)
+        return discordant;
+    }
+  }
+  std::vector<uint8_t> flux(static_cast<size_t>(nbEntete) * kTailleBlocMft);
+  {
+    size_t suivant = 0;
+    TypeBlocMft bloc;
+    for (int32_t q = 0; q < nbEntete; ++q) {
+      const bool ecrit = suivant < groupeEntete.Positions.size() && groupeEntete.Positions[suivant] == q;
+      if (!ecrit) LireBloc(q, bloc);
+      std::memcpy(flux.data() + static_cast<size_t>(q) * kTailleBlocMft,
+                  (ecrit ? groupeEntete.Blocs[suivant++] : bloc).data(), kTailleBlocMft);
+    }
+  }
+  // The header as loading checks it: block 0 (its signature, version, block
+  // count and revision are the decoder's) and every header block against
+  // its entry.
+  for (int32_t j = 0; j < nbEntete; ++j) {
+    const TypeInfoBlocMft entree = LireInfoBlocMft(flux, static_cast<size_t>(j));
+    if (entree.Ident != 0 || CalculerEmpreinte(BlocDuFluxMft(flux, j), j) != entree.Empreinte) return discordant;
+  }
+  // Every block the commit writes, described as written; the positions past
+  // the main file's end are new ones, all written.
+  const int64_t debutNouvelles = std::max<int64_t>(nbEntete, nbBlocsFichier);
+  int64_t nouvellesEcrites = 0;
+  for (size_t g = 1; g < AFichier.Groupes.size(); ++g) {
+    const TypeGroupeBlocsMft& groupe = AFichier.Groupes[g];
+    const size_t nb = groupe.Positions.size();
+    for (size_t i = 0; i < nb; ++i) {
+      const TypeInfoBlocMft attendue{groupe.Ident, i + 1 < nb ? groupe.Positions[i + 1] : 0,
+                                     i > 0 ? groupe.Positions[i - 1] : 0, groupe.Revision, groupe.Empreintes[i]};
+      if (LireInfoBlocMft(flux, static_cast<size_t>(groupe.Positions[i])) != attendue) return discordant;
+      nouvellesEcrites += groupe.Positions[i] >= debutNouvelles;
+    }
+  }
+  if (nouvellesEcrites != std::max<int64_t>(0, AFichier.NbBlocs - debutNouvelles)) return discordant;
+  return std::nullopt;
+}
+
+void TFichierMonoFichier::MettreRecupDeCote(const std::string& ANom, StringView AMotif) {
+  const std::string nom = NomRecupMisDeCote(FNomFichier);
+  AppelerPlateforme([&] { platform::RenommerFichier(ANom, nom); });
+  if (!FJournalEvenements) {
+    String programme;
+    try {
+      programme = Utf8VersString(platform::CheminExecutable());
+    } catch (const std::exception&) {
+      // The journal's source is then nameless.
+    }
+    FJournalEvenements = std::make_shared<TEventLogger>(programme, String());
+  }
+  FJournalEvenements->EcrireMessageErreur(Format(FichierMonoFichier_RS_RecupMisDeCote,
+                                                 ChargerChaineRessource(FichierMonoFichier_RS_FichierRecupAltere),
+                                                 String(AMotif), Utf8VersString(nom), Utf8VersString(FNomFichier)));
+}
+
+std::string NomRecupMisDeCote(const std::string& ANomFichier) {
+  std::string nom = ANomFichier + ".altere.rec";
+  for (int n = 2; FichierExisteMft(nom); ++n) nom = ANomFichier + ".altere_" + std::to_string(n) + ".rec";
+  return nom;
 }
 
 void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs,

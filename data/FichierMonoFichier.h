@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,8 @@
 #include "framework/base/TypeInfo.h"
 
 namespace ql {
+
+class TEventLogger;
 
 namespace platform {
 class TFichier;
@@ -34,6 +37,17 @@ QL_RESOURCESTRING(FichierMonoFichier_RS_FichierRecupAltere, u"Le fichier de réc
 QL_RESOURCESTRING(FichierMonoFichier_RS_DepassementCapacite, u"Dépassement de la capacité du fichier.")
 QL_RESOURCESTRING(FichierMonoFichier_RS_OperationInterditeMode,
                   u"Opération interdite dans ce mode, les modifications validées sont persistées à part.")
+// Why a recovery file is refused, besides the encoder's "Erreur d'encodage."
+// and the signature and version.
+QL_RESOURCESTRING(FichierMonoFichier_RS_EmpreinteBlocRecup, u"Un de ses blocs ne correspond pas à son empreinte.")
+QL_RESOURCESTRING(FichierMonoFichier_RS_RecupIncoherent, u"Ses groupes de blocs ne concordent pas entre eux.")
+QL_RESOURCESTRING(FichierMonoFichier_RS_RecupDiscordant, u"Il ne concorde pas avec le fichier principal.")
+QL_RESOURCESTRING(FichierMonoFichier_RS_RecupAnterieur,
+                  u"Sa révision (%d) précède celle du fichier principal (%d).")
+// The journal's entry for a recovery file set aside: "Le fichier de
+// récupération est altéré.", the reason, the name it was given, the main file.
+QL_RESOURCESTRING(FichierMonoFichier_RS_RecupMisDeCote,
+                  u"%s %s Il est mis de côté sous le nom \"%s\" ; le fichier \"%s\" s'ouvre sans lui.")
 
 // The main file's signature, also that of the shared record of its sharing information.
 inline constexpr TGUID kSignatureFichierMft = QL_GUID("{62DE2617-0926-484E-875E-E7891994A17D}");
@@ -82,8 +96,17 @@ struct TypeFichierRecupMft {
 uint32_t CalculerEmpreinte(const TypeBlocMft& ABloc, int32_t APosition);
 // ceil((24 + 20 × ANbBlocs) / 4096).
 int32_t NbBlocsEnteteMft(int32_t ANbBlocs);
-// The header blocks of a main file whose entries are AInfoBlocs (one per
-// position), the header entries' checksums filled in (AInfoBlocs updated).
+// The header group of a commit: the header stream of a main file whose
+// entries are AInfoBlocs (one per position), laid over its header blocks,
+// and of those blocks the ones AEntetesChangees marks (one flag per header
+// block at least), in increasing position. Only their checksums are computed,
+// from the last block to the first, and stored in their entries (AInfoBlocs
+// updated): a header block that is not rewritten keeps the checksum its
+// entry holds, that of its bytes on disk.
+TypeGroupeBlocsMft ConstruireGroupeEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs,
+                                             const std::vector<bool>& AEntetesChangees, int32_t ARevision);
+// Every header block of a main file whose entries are AInfoBlocs, each
+// header entry's checksum filled in (AInfoBlocs updated).
 std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs);
 // The stored form of a content: its size in 7-bit groups, then its bytes, in
 // zero-padded blocks.
@@ -92,10 +115,19 @@ std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu);
 std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs);
 
 std::vector<uint8_t> EncoderFichierRecupMft(const TypeFichierRecupMft& AFichier);
-// Raises "Signature incorrecte.", "Version non gérée.", "Erreur d'encodage."
-// for a file cut short, bytes left over or a count larger than what remains,
-// and "Le fichier de récupération est altéré." for a block whose checksum
-// differs.
+// Reads a recovery file, checking it whole against its own bytes: every
+// count against the bytes left before anything is allocated, every block
+// against its checksum, and the groups against each other as a commit
+// writes them: the header group first (identifier 0, the file's revision,
+// position 0 among its increasing positions, all within the header of the
+// file's block count), its block 0 a header block of that block count and
+// revision; then contents of identifiers from 1 up in increasing order,
+// none in the header, with revisions not above the file's; no position
+// written twice. Raises "Signature incorrecte.", "Version non gérée.",
+// "Erreur d'encodage." for a file cut short, bytes left over or a count
+// larger than what remains, FichierMonoFichier_RS_EmpreinteBlocRecup for a
+// block whose checksum differs and FichierMonoFichier_RS_RecupIncoherent
+// for groups that do not hold together.
 TypeFichierRecupMft DecoderFichierRecupMft(std::span<const uint8_t> AOctets);
 
 // "<recovery>_<revision>", and ".cnp" added for a superseded one.
@@ -110,10 +142,12 @@ class TFichierMonoFichier {
   TFichierMonoFichier(const TFichierMonoFichier&) = delete;
   TFichierMonoFichier& operator=(const TFichierMonoFichier&) = delete;
 
-  // Opens the main file, creating a one-block file when it is empty. A valid
+  // Opens the main file, creating a one-block file when it is empty. A
   // recovery file found there is applied first, so that a crash in the middle
   // of applying one never leaves a store that refuses to open; then the header
-  // is loaded and checked.
+  // is loaded and checked. The recovery file is applied only once checked
+  // whole and against the main file (LireFichierRecup): one that does not
+  // hold is set aside, the main file untouched.
   void OuvrirEtChargerFichier();
   // A client's opening of the file another process owns: read-only, through
   // the path that process published; the header is loaded by ChargerEntete.
@@ -145,7 +179,18 @@ class TFichierMonoFichier {
   // Writes the recovery file of a commit (the current one kept as its
   // ".cnp" archive first), which then waits to be applied.
   void EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs, std::vector<TypeGroupeBlocsMft> AGroupes);
-  void LireFichierRecup(const std::string& ANom);
+  // Reads the recovery file and checks it against the open main file before
+  // anything is written or allocated beyond the two files' lengths: its
+  // revision not below the main file's, and the header it leads to, made of
+  // its header blocks and the main file's others, one that loads with every
+  // block it writes described as written. True: it waits to be applied.
+  // False: it was set aside under a name of its own beside the main file
+  // (NomRecupMisDeCote) and the event written to the journal. Failures to
+  // read either file propagate.
+  bool LireFichierRecup(const std::string& ANom);
+  // Where a refused recovery file is reported; nil: a journal named after
+  // the running program.
+  void SetJournalEvenements(std::shared_ptr<TEventLogger> AJournal) { FJournalEvenements = std::move(AJournal); }
   bool GroupesEnAttente() const { return !FGroupesBlocsAEcrire_m1.empty(); }
   // Applies the waiting commit to the main file, then archives the recovery
   // file under the new revision.
@@ -167,6 +212,10 @@ class TFichierMonoFichier {
  private:
   // Opens the main file for this process alone; answers its size.
   int64_t OuvrirFichierPrincipal(platform::TCreationFichier ACreation);
+  // Why the recovery file AFichier cannot be applied to the open main file;
+  // nothing when it can.
+  std::optional<String> MotifRefusRecup(const TypeFichierRecupMft& AFichier);
+  void MettreRecupDeCote(const std::string& ANom, StringView AMotif);
   void CreerFichier();
   void EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc);
   // Runs an access to the open file, telling FSurErreurAcces of a failure.
@@ -186,6 +235,12 @@ class TFichierMonoFichier {
   int32_t FNbBlocs_m1 = 0;
   std::vector<TypeGroupeBlocsMft> FGroupesBlocsAEcrire_m1;
   std::function<void()> FSurErreurAcces;
+  std::shared_ptr<TEventLogger> FJournalEvenements;
 };
+
+// The first free name a refused recovery file of the main file ANomFichier
+// is set aside under: "<main>.altere.rec", then "<main>.altere_2.rec"... Not
+// an archive name of the recovery file: the purge of archives leaves it.
+std::string NomRecupMisDeCote(const std::string& ANomFichier);
 
 }  // namespace ql

@@ -141,6 +141,7 @@ TMonoFichierTransactionnel::TMonoFichierTransactionnel(TypeModeMft AMode, const 
   }
   FFichier = std::make_unique<TFichierMonoFichier>(ANomFichier);
   FFichier->SetSurErreurAcces([this] { SignalerErreurAcces(); });
+  FFichier->SetJournalEvenements(FOptions.JournalEvenements);
   if (AMode == mftClient) return;
   FIdThreadEcrivain = platform::IdentifiantThreadCourant();
   FDelaiDechargement = ADelaiDechargement;
@@ -364,23 +365,19 @@ void TMonoFichierTransactionnel::ValiderSousVerrou() {
   }
   changer(0);
   // From the end: a changed header block changes in turn the block that
-  // holds its own entry.
-  for (int32_t p = total - 1; p >= 0; --p) {
-    if (!changees[static_cast<size_t>(p)]) continue;
+  // holds its own entry. The entries of the positions cut off the end count
+  // as changed too: their bytes become the header's zero padding, so the
+  // header blocks that held them are rewritten (those still in the header).
+  for (int32_t p = std::max(n, total) - 1; p >= 0; --p) {
+    if (p < total && !changees[static_cast<size_t>(p)]) continue;
     const int64_t debut = kTailleEnteteFixeMft + int64_t{kTailleInfoBlocMft} * p;
-    for (int64_t b = debut / kTailleBlocMft; b <= (debut + kTailleInfoBlocMft - 1) / kTailleBlocMft; ++b)
+    for (int64_t b = debut / kTailleBlocMft; b <= (debut + kTailleInfoBlocMft - 1) / kTailleBlocMft && b < hn; ++b)
       changer(static_cast<int32_t>(b))->Revision = revision;
   }
 
-  const std::vector<TypeBlocMft> entete = ConstruireEnteteMft(entrees);
-  TypeGroupeBlocsMft groupeEntete{0, revision, ggbEntete, {}, {}, {}};
-  for (int32_t q = 0; q < hn; ++q)
-    if (changees[static_cast<size_t>(q)]) {
-      groupeEntete.Blocs.push_back(entete[static_cast<size_t>(q)]);
-      groupeEntete.Empreintes.push_back(entrees[static_cast<size_t>(q)].Empreinte);
-      groupeEntete.Positions.push_back(q);
-    }
-  groupes.insert(groupes.begin(), std::move(groupeEntete));
+  // Only the changed header blocks are written: only theirs are computed,
+  // the others keep the checksum of their bytes on disk.
+  groupes.insert(groupes.begin(), ConstruireGroupeEnteteMft(entrees, changees, revision));
   // Replaced whole or not at all: a failure leaves the waiting commit as it was.
   FFichier->EcrireFichierRecup(revision, total, std::move(groupes));
   FCommitEnAttente.store(true, std::memory_order_release);

@@ -42,6 +42,9 @@ struct TOptionsMonoFichierMft {
   IPtr<IHorlogeTicks> Horloge;         // nil: the system's tick count
   int32_t AttentePersistanceMs = 30000;  // the persistence thread's wait
   int32_t AttenteLectureMs = 3000;       // a round of waiting for reading
+  // Where a recovery file set aside at the opening is reported; nil: a
+  // journal named after the running program.
+  std::shared_ptr<TEventLogger> JournalEvenements;
 };
 
 // A command that the persistence thread runs: true when done (dropped),

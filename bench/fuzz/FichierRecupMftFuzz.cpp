@@ -2,9 +2,11 @@
 // recovery file. Every failure must be an exception of the class library; a
 // crash, a sanitizer report, a leak or an allocation beyond the input's size
 // is a fault. Seeds: recovery files of one and of two groups written by the
-// store's own encoder. Built and run by scripts/fuzz.sh.
+// store's own encoder, each as a commit writes it. Built and run by
+// scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "bench/fuzz/GrainesFuzz.h"
 #include "data/FichierMonoFichier.h"
@@ -12,23 +14,32 @@
 
 namespace {
 
-ql::TypeGroupeBlocsMft GroupeGraineMft(int32_t AIdent, int32_t APosition, uint8_t AOctet) {
-  ql::TypeGroupeBlocsMft groupe{AIdent, 1, AIdent == 0 ? ql::ggbEntete : ql::ggbAjout, {}, {}, {}};
-  ql::TypeBlocMft bloc{};
-  bloc.fill(AOctet);
-  groupe.Blocs.push_back(bloc);
-  groupe.Empreintes.push_back(ql::CalculerEmpreinte(bloc, APosition));
-  groupe.Positions.push_back(APosition);
-  return groupe;
+// A recovery file as a commit writes it: the header of a file of one header
+// block and ANbBlocs content blocks of identifier 1, then that content.
+ql::TypeFichierRecupMft RecupGraineMft(int32_t ANbBlocs) {
+  constexpr int32_t kRevision = 1;
+  std::vector<ql::TypeInfoBlocMft> infos(static_cast<size_t>(1 + ANbBlocs));
+  infos[0].Revision = kRevision;
+  ql::TypeGroupeBlocsMft contenu{1, kRevision, ql::ggbAjout, {}, {}, {}};
+  for (int32_t p = 1; p <= ANbBlocs; ++p) {
+    ql::TypeBlocMft& bloc = contenu.Blocs.emplace_back();
+    bloc.fill(static_cast<uint8_t>(p));
+    contenu.Empreintes.push_back(ql::CalculerEmpreinte(bloc, p));
+    contenu.Positions.push_back(p);
+    infos[static_cast<size_t>(p)] = {1, p < ANbBlocs ? p + 1 : 0, p - 1, kRevision, contenu.Empreintes.back()};
+  }
+  ql::TypeFichierRecupMft recup{kRevision, 1 + ANbBlocs, {}};
+  recup.Groupes.push_back(ql::ConstruireGroupeEnteteMft(infos, {true}, kRevision));
+  if (ANbBlocs > 0) recup.Groupes.push_back(std::move(contenu));
+  return recup;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv) {
-  ql::TypeFichierRecupMft un{1, 2, {GroupeGraineMft(0, 0, 0)}};
-  ql::TypeFichierRecupMft deux{2, 3, {GroupeGraineMft(0, 0, 0), GroupeGraineMft(1, 2, 7)}};
   ql::fuzz::EcrireGraines(*AArgc, *AArgv,
-                          {{"un-groupe", ql::EncoderFichierRecupMft(un)}, {"deux-groupes", ql::EncoderFichierRecupMft(deux)}});
+                          {{"un-groupe", ql::EncoderFichierRecupMft(RecupGraineMft(0))},
+                           {"deux-groupes", ql::EncoderFichierRecupMft(RecupGraineMft(2))}});
   return 0;
 }
 

@@ -5,13 +5,22 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <mutex>
 
+#include "data/MonoFichierTransactionnel.h"
 #include "data/SystemeFichiersVirtuel.h"
 #include "framework/base/Format.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "platform/JournalSysteme.h"
 #include "platform/ProcessusEnfant.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/PicMemoire.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/data/Finalement.h"
 #include "tests/data/ListageSfv.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -22,8 +31,8 @@ using TOctets = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
 TOctets LireOctets(const fs::path& AChemin) {
-  std::ifstream flux(AChemin, std::ios::binary);
-  return TOctets(std::istreambuf_iterator<char>(flux), {});
+  const std::string octets = test::ContenuFichier(AChemin);
+  return TOctets(octets.begin(), octets.end());
 }
 
 void EcrireOctets(const fs::path& AChemin, const TOctets& AOctets) {
@@ -233,16 +242,6 @@ TEST_F(FichierMonoFichier, Alterations) {
   }
   fs::resize_file(Principal(), 219902324736 + 4096);  // sparse
   EXPECT_EQ(MessageLeve([&] { ouvrir(); }), u"Dépassement de la capacité du fichier.");
-  EcrireOctets(Principal(), sain);
-
-  // A recovery file with a damaged block, then one cut short.
-  const TOctets recup = EncoderFichierRecupMft(CommitComplet({{1, TOctets(10, 9)}}, 2));
-  TOctets endommage = recup;
-  endommage[28 + 1 + 13 + 100] ^= 1;
-  EcrireOctets(Recup(), endommage);
-  EXPECT_EQ(MessageLeve([&] { ouvrir(); }), u"Le fichier de récupération est altéré.");
-  EcrireOctets(Recup(), TOctets(recup.begin(), recup.end() - 3));
-  EXPECT_EQ(MessageLeve([&] { ouvrir(); }), u"Erreur d'encodage.");
 }
 
 TEST(FichierRecupMft, AllerRetourEtLongueursHostiles) {
@@ -348,6 +347,274 @@ TEST_F(FichierMonoFichier, LecteurIndependantLitLeMemeArbre) {
   EXPECT_EQ(lues, attendues);
   EXPECT_EQ(attendues.size(), 8u);
   EXPECT_EQ(ListerParLecteurPython({Principal()}), attendues);
+}
+
+// ---- Recovery files that do not hold ----
+
+// The entries left in the system journal.
+class TJournalSystemeCapture : public platform::FabriqueJournal {
+ public:
+  std::unique_ptr<platform::CanalJournal> Ouvrir(const std::string&) override { return std::make_unique<TCanal>(*this); }
+  std::vector<platform::EntreeJournal> Entrees() {
+    std::lock_guard verrou(FVerrou);
+    return FEntrees;
+  }
+  void Vider() {
+    std::lock_guard verrou(FVerrou);
+    FEntrees.clear();
+  }
+
+ private:
+  struct TCanal : platform::CanalJournal {
+    explicit TCanal(TJournalSystemeCapture& AJournal) : FJournal(AJournal) {}
+    bool Envoyer(const platform::EntreeJournal& AEntree) override {
+      std::lock_guard verrou(FJournal.FVerrou);
+      FJournal.FEntrees.push_back(AEntree);
+      return true;
+    }
+    TJournalSystemeCapture& FJournal;
+  };
+  std::mutex FVerrou;
+  std::vector<platform::EntreeJournal> FEntrees;
+};
+
+TOctets ContenuDeBlocs(int32_t ANbBlocs, uint8_t AOctet) { return TOctets(static_cast<size_t>(ANbBlocs) * 4096 - 8, AOctet); }
+
+// The store's contents at revision 1 (88 blocks) and 2 (89 blocks).
+std::map<int32_t, TOctets> ContenusRevision(int32_t ARevision) {
+  if (ARevision == 1) return {{2, ContenuDeBlocs(40, 2)}, {3, ContenuDeBlocs(30, 3)}, {4, ContenuDeBlocs(17, 4)}};
+  return {{2, ContenuDeBlocs(40, 2)}, {3, ContenuDeBlocs(31, 6)}, {5, ContenuDeBlocs(17, 5)}};
+}
+
+void EcrireEntier(TOctets& AOctets, size_t APosition, int32_t AValeur) {
+  for (size_t i = 0; i < 4; ++i) AOctets[APosition + i] = static_cast<uint8_t>(static_cast<uint32_t>(AValeur) >> (8 * i));
+}
+
+// Where group AGroupe of a recovery file of fewer than 128 groups begins.
+size_t DebutGroupe(const TypeFichierRecupMft& ARecup, size_t AGroupe) {
+  size_t debut = 29;
+  for (size_t g = 0; g < AGroupe; ++g) debut += 13 + 4104 * ARecup.Groupes[g].Blocs.size();
+  return debut;
+}
+
+// A store at revision 1 with the commit of revision 2 waiting in its
+// recovery file, as its own commits wrote them; the main file once that
+// commit is applied; and the recovery file of revision 1, as archived.
+class RecupHostile : public FichierMonoFichier {
+ protected:
+  void SetUp() override {
+    FJournalPrecedent = platform::RemplacerFabriqueJournal(FJournal);
+    {
+      TMonoFichierTransactionnel store(mftAutonome, "", Principal(), 0);
+      for (const auto& [ident, contenu] : ContenusRevision(1)) store.EcrireContenu(ident, 0, contenu);
+      store.Commit();
+      ASSERT_TRUE(store.InterdireEcriture(true));
+      store.AutoriserEcriture();
+      ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Recup()); }));
+      // Held until the store goes: the commit stays waiting.
+      ASSERT_TRUE(store.InterdireEcriture(true));
+      for (const auto& [ident, contenu] : ContenusRevision(2)) store.EcrireContenu(ident, 0, contenu);
+      store.EcrireContenu(4, 0, {});
+      store.Commit();
+      EXPECT_EQ(store.GetNbBlocs(), 89);
+    }
+    FPrincipal1 = LireOctets(Principal());
+    FRecup1 = LireOctets(Recup().string() + "_1");
+    FRecup2 = LireOctets(Recup());
+    FGroupes2 = DecoderFichierRecupMft(FRecup2);
+    TFichierMonoFichier(Principal()).OuvrirEtChargerFichier();  // applies it
+    FPrincipal2 = LireOctets(Principal());
+    ASSERT_EQ(FPrincipal1.size(), 88u * 4096);
+    ASSERT_EQ(FPrincipal2.size(), 89u * 4096);
+  }
+  void TearDown() override { platform::RemplacerFabriqueJournal(FJournalPrecedent); }
+
+  // The store opened on the main file APrincipal and the recovery file
+  // ARecup holds the contents of revision ARevision and its checksums hold.
+  void OuvrirEtVerifier(const TOctets& APrincipal, const TOctets& ARecup, int32_t ARevision) {
+    EcrireFichiers(APrincipal, ARecup);
+    try {
+      TMonoFichierTransactionnel store(mftAutonome, "", Principal(), 0);
+      EXPECT_EQ(store.GetNbBlocs(), ARevision == 1 ? 88 : 89);
+      EXPECT_EQ(store.VerifierEmpreintes(), 0);
+      const std::map<int32_t, TOctets> attendus = ContenusRevision(ARevision);
+      for (int32_t ident = 2; ident <= 5; ++ident) {
+        const auto attendu = attendus.find(ident);
+        EXPECT_EQ(store.LireContenu(ident, 1), attendu == attendus.end() ? TOctets{} : attendu->second) << ident;
+      }
+    } catch (const Exception& AErreur) {
+      ADD_FAILURE() << "the store does not open: " << StringVersUtf8(AErreur.Message());
+    }
+  }
+
+  // The block count changed both in the file and in block 0 of its header
+  // group, the checksums made again: the file holds together on its own, not
+  // with the main file.
+  TOctets RecupAuCompteForge(int32_t ANbBlocs) const {
+    TypeFichierRecupMft recup = FGroupes2;
+    recup.NbBlocs = ANbBlocs;
+    TypeGroupeBlocsMft& entete = recup.Groupes[0];
+    TOctets bloc0(entete.Blocs[0].begin(), entete.Blocs[0].end());
+    EcrireEntier(bloc0, 20, ANbBlocs);
+    std::copy(bloc0.begin(), bloc0.end(), entete.Blocs[0].begin());
+    entete.Empreintes[0] = CalculerEmpreinte(entete.Blocs[0], 0);
+    EcrireEntier(bloc0, 40, static_cast<int32_t>(entete.Empreintes[0]));
+    std::copy(bloc0.begin(), bloc0.end(), entete.Blocs[0].begin());
+    return EncoderFichierRecupMft(recup);
+  }
+  void EcrireFichiers(const TOctets& APrincipal, const TOctets& ARecup) {
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    EcrireOctets(Principal(), APrincipal);
+    EcrireOctets(Recup(), ARecup);
+    FJournal->Vider();
+  }
+
+  std::shared_ptr<TJournalSystemeCapture> FJournal = std::make_shared<TJournalSystemeCapture>();
+  std::shared_ptr<platform::FabriqueJournal> FJournalPrecedent;
+  TOctets FPrincipal1, FPrincipal2, FRecup1, FRecup2;
+  TypeFichierRecupMft FGroupes2;
+};
+
+// Each damaged recovery file is set aside, beside the main file and under a
+// name of its own, before anything is written or allocated beyond the two
+// files' lengths: the main file stays byte for byte as it was, the store
+// opens at its last applied revision, and the journal says why.
+TEST_F(RecupHostile, MisDeCoteLeFichierPrincipalIntact) {
+  const String encodage = u"Erreur d'encodage.";
+  const String empreinte = ChargerChaineRessource(FichierMonoFichier_RS_EmpreinteBlocRecup);
+  const String incoherent = ChargerChaineRessource(FichierMonoFichier_RS_RecupIncoherent);
+  const String discordant = ChargerChaineRessource(FichierMonoFichier_RS_RecupDiscordant);
+  const size_t entete = DebutGroupe(FGroupes2, 0);
+  const size_t contenu = DebutGroupe(FGroupes2, 1);  // its first content group
+  const size_t nbContenu = FGroupes2.Groupes[1].Blocs.size();
+  ASSERT_GE(nbContenu, 2u);
+  const size_t positionsContenu = contenu + 13 + 4100 * nbContenu;
+  auto change = [&](std::function<void(TOctets&)> AChangement) {
+    TOctets octets = FRecup2;
+    AChangement(octets);
+    return octets;
+  };
+  struct TypeCas {
+    const char* Nom;
+    TOctets Recup;
+    String Motif;
+    const TOctets* Principal = nullptr;  // FPrincipal1 when nil
+  };
+  const std::vector<TypeCas> cas = {
+      {"count up", change([](TOctets& o) { EcrireEntier(o, 24, 90); }), incoherent},
+      {"count down", change([](TOctets& o) { EcrireEntier(o, 24, 88); }), encodage},
+      {"huge count", change([](TOctets& o) { EcrireEntier(o, 24, 53687091); }), incoherent},
+      {"negative count", change([](TOctets& o) { EcrireEntier(o, 24, -1); }), encodage},
+      {"group count beyond the bytes",
+       change([](TOctets& o) { o.insert(o.begin() + 28, {0x8F, 0xFF, 0xFF, 0xFF}); }), encodage},
+      {"block count of a group beyond the bytes", change([&](TOctets& o) { EcrireEntier(o, entete + 9, 0x7FFFFFFF); }),
+       encodage},
+      {"negative block count of a group", change([&](TOctets& o) { EcrireEntier(o, entete + 9, -1); }), encodage},
+      {"position beyond the count", change([&](TOctets& o) { EcrireEntier(o, positionsContenu, 89); }), encodage},
+      {"negative position", change([&](TOctets& o) { EcrireEntier(o, positionsContenu, -5); }), encodage},
+      {"position written twice",
+       change([&](TOctets& o) { std::copy_n(o.begin() + static_cast<ptrdiff_t>(positionsContenu), 4, o.begin() + static_cast<ptrdiff_t>(positionsContenu) + 4); }),
+       incoherent},
+      {"negative identifier", change([&](TOctets& o) { EcrireEntier(o, contenu, -3); }), incoherent},
+      {"revision above the file's", change([&](TOctets& o) { EcrireEntier(o, contenu + 4, 3); }), incoherent},
+      {"truncated", TOctets(FRecup2.begin(), FRecup2.end() - 3), encodage},
+      {"truncated in its header", TOctets(FRecup2.begin(), FRecup2.begin() + 26), encodage},
+      {"damaged content block", change([&](TOctets& o) { o[contenu + 13 + 100] ^= 1; }), empreinte},
+      {"damaged header block", change([&](TOctets& o) { o[entete + 13 + 30] ^= 1; }), empreinte},
+      {"trailing bytes", change([](TOctets& o) { o.push_back(0); }), encodage},
+      {"signature", change([](TOctets& o) { o[3] ^= 1; }), u"Signature incorrecte."},
+      {"version", change([](TOctets& o) { o[16] = 2; }), u"Version non gérée."},
+      // Whole and checked on its own, not with the main file: two blocks of
+      // a chain swapped (their checksums do not depend on their positions).
+      {"blocks swapped",
+       change([&](TOctets& o) {
+         std::swap_ranges(o.begin() + static_cast<ptrdiff_t>(positionsContenu), o.begin() + static_cast<ptrdiff_t>(positionsContenu) + 4,
+                          o.begin() + static_cast<ptrdiff_t>(positionsContenu) + 4);
+       }),
+       discordant},
+      {"count up, forged whole", RecupAuCompteForge(90), discordant},
+      {"huge count, forged whole", RecupAuCompteForge(53687091), incoherent},
+      {"older than the main file", FRecup1, Format(FichierMonoFichier_RS_RecupAnterieur, 1, 2), &FPrincipal2},
+  };
+  for (const TypeCas& unCas : cas) {
+    SCOPED_TRACE(unCas.Nom);
+    const TOctets& principal = unCas.Principal ? *unCas.Principal : FPrincipal1;
+    OuvrirEtVerifier(principal, unCas.Recup, &principal == &FPrincipal1 ? 1 : 2);
+    EXPECT_EQ(LireOctets(Principal()), principal);
+    EXPECT_FALSE(fs::exists(Recup()));
+    const std::string misDeCote = Principal().string() + ".altere.rec";
+    EXPECT_EQ(LireOctets(misDeCote), unCas.Recup);
+    const std::vector<platform::EntreeJournal> entrees = FJournal->Entrees();
+    ASSERT_EQ(entrees.size(), 1u);
+    EXPECT_EQ(entrees[0].Priorite, platform::PrioriteJournal::Erreur);
+    EXPECT_EQ(Utf8VersString(entrees[0].Message),
+              Format(FichierMonoFichier_RS_RecupMisDeCote, u"Le fichier de récupération est altéré.", unCas.Motif,
+                     Utf8VersString(misDeCote), Utf8VersString(Principal().string())));
+  }
+}
+
+// A recovery file applied whole, in part (its process killed meanwhile) or
+// not at all is applied (again): applying is idempotent, and a recovery file
+// at the main file's own revision is the one applied before its archiving.
+TEST_F(RecupHostile, AppliqueEnEntierEnPartieOuDeNouveau) {
+  auto appliqueEnPartie = [&](bool AEntete) {
+    TOctets principal = FPrincipal1;
+    principal.resize(FPrincipal2.size());
+    for (const auto& groupe : FGroupes2.Groupes)
+      if ((groupe.Genre == ggbEntete) == AEntete)
+        for (size_t i = 0; i < groupe.Blocs.size(); ++i)
+          std::copy(groupe.Blocs[i].begin(), groupe.Blocs[i].end(),
+                    principal.begin() + static_cast<ptrdiff_t>(groupe.Positions[i]) * 4096);
+    return principal;
+  };
+  struct TypeCas {
+    const char* Nom;
+    TOctets Principal;
+    const TOctets& Recup;
+    int32_t Revision;
+  };
+  const std::vector<TypeCas> cas = {
+      {"waiting", FPrincipal1, FRecup2, 2},
+      {"header written", appliqueEnPartie(true), FRecup2, 2},
+      {"contents written", appliqueEnPartie(false), FRecup2, 2},
+      {"applied, not archived", FPrincipal2, FRecup2, 2},
+      {"applied, not archived, earlier", FPrincipal1, FRecup1, 1},
+  };
+  for (const TypeCas& unCas : cas) {
+    SCOPED_TRACE(unCas.Nom);
+    OuvrirEtVerifier(unCas.Principal, unCas.Recup, unCas.Revision);
+    EXPECT_EQ(LireOctets(Principal()), unCas.Revision == 1 ? FPrincipal1 : FPrincipal2);
+    EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_" + std::to_string(unCas.Revision)}));
+    EXPECT_TRUE(FJournal->Entrees().empty());
+  }
+}
+
+constexpr char kRoleCompteImmense[] = "RecupHostileEnfant.DISABLED_OuvreLeStore";
+
+// The role opens the store of its folder and tells how much its peak memory
+// grew meanwhile.
+TEST(RecupHostileEnfant, DISABLED_OuvreLeStore) {
+  String principal;
+  ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Principal", principal));
+  const auto journal = platform::RemplacerFabriqueJournal(std::make_shared<TJournalSystemeCapture>());
+  const int64_t avant = test::PicMemoireResidente();
+  { TMonoFichierTransactionnel store(mftAutonome, "", StringVersUtf8(principal), 0); }
+  test::SignalerAuParent(std::to_string(test::PicMemoireResidente() - avant));
+  platform::RemplacerFabriqueJournal(journal);
+}
+
+// A block count of 53687091 blocks (a file of 205 GiB, a header of 1 GiB),
+// forged whole, grows neither the main file nor the memory.
+TEST_F(RecupHostile, UnCompteImmenseNeCoutePasDeMemoire) {
+  const TOctets recup = RecupAuCompteForge(53687091);
+  EcrireFichiers(FPrincipal1, recup);
+  auto enfant = test::LancerRoleEnfant(kRoleCompteImmense, {"-Principal", Principal().string()});
+  const std::optional<std::string> croissance = test::LigneRoleEnfant(*enfant);
+  EXPECT_EQ(enfant->Attendre(), 0);
+  ASSERT_TRUE(croissance);
+  EXPECT_LT(std::stoll(*croissance), 64LL << 20);
+  EXPECT_EQ(LireOctets(Principal()), FPrincipal1);
+  EXPECT_EQ(LireOctets(Principal().string() + ".altere.rec"), recup);
 }
 
 }  // namespace

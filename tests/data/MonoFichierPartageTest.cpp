@@ -82,7 +82,7 @@ class MonoFichierPartage : public ::testing::Test {
   std::string Prefixe() const { return "ql-test" + FDossier.Chemin().string(); }
   std::unique_ptr<TMonoFichierTransactionnel> Ouvrir(TypeModeMft AMode) const {
     return std::make_unique<TMonoFichierTransactionnel>(AMode, Prefixe(), Principal(), 0,
-                                                        TOptionsMonoFichierMft{nullptr, 20, 50});
+                                                        TOptionsMonoFichierMft{nullptr, 20, 50, nullptr});
   }
   TDossierTemporaireTest FDossier;
 };
@@ -184,7 +184,7 @@ TEST_F(MonoFichierPartage, UnSeulServeurParPrefixe) {
 // reopens the file and applies it.
 TEST_F(MonoFichierPartage, EchecDApplicationMarqueLErreurPuisReprise) {
   auto store = std::make_unique<TMonoFichierTransactionnel>(mftAutonome, "", Principal(), 0,
-                                                            TOptionsMonoFichierMft{nullptr, 20, 50});
+                                                            TOptionsMonoFichierMft{nullptr, 20, 50, nullptr});
   TransactionNumerotee(*store, 1);
   ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
   const auto tailleAvant = static_cast<rlim_t>(fs::file_size(Principal()));
@@ -219,7 +219,7 @@ TEST_F(MonoFichierPartage, EchecDApplicationMarqueLErreurPuisReprise) {
 // Role: a server that commits numbered transactions until it is killed.
 TEST(MonoFichierPartageEnfant, DISABLED_ServeurCommitsEnBoucle) {
   TMonoFichierTransactionnel serveur(mftServeur, std::getenv(kVariablePrefixe), std::getenv(kVariableFichier), 0,
-                                     TOptionsMonoFichierMft{nullptr, 20, 50});
+                                     TOptionsMonoFichierMft{nullptr, 20, 50, nullptr});
   test::SignalerAuParent("pret");
   for (int32_t numero = 1;; ++numero) TransactionNumerotee(serveur, numero);
 }
@@ -274,7 +274,7 @@ TEST_F(MonoFichierPartage, ClientDUnServeurDansUnAutreProcessus) {
 TEST(MonoFichierPartageEnfant, DISABLED_ServeurFigeApresEcriture) {
   const std::string principal = std::getenv(kVariableFichier);
   TMonoFichierTransactionnel serveur(mftServeur, std::getenv(kVariablePrefixe), principal, 0,
-                                     TOptionsMonoFichierMft{nullptr, 20, 50});
+                                     TOptionsMonoFichierMft{nullptr, 20, 50, nullptr});
   std::atomic<bool> figer{false};
   serveur.SetSurCommitEcrit([&] {
     if (!figer) return;

@@ -4,14 +4,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <thread>
 
+#include "framework/systeme/LigneDeCommande.h"
 #include "platform/Thread.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/Finalement.h"
 #include "tests/data/ListageSfv.h"
@@ -334,7 +338,7 @@ TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
 // request, and the file is opened again for it.
 TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDemande) {
   auto horloge = Creer<THorlogeMobile>();
-  auto store = Ouvrir(1, {horloge, 10, 3000});
+  auto store = Ouvrir(1, {horloge, 10, 3000, nullptr});
   // Committed under a prohibition, whose release wakes the persistence
   // thread once: the pass that applies the commit is its last to move the
   // deadline, and it does so before reading is allowed again.
@@ -370,7 +374,7 @@ TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDe
 // 2160 minutes ten minutes after its start, never the current one.
 TEST_F(MonoFichierTransactionnel, PurgePeriodiqueDesArchivesDeRecuperation) {
   auto horloge = Creer<THorlogeMobile>();
-  auto store = Ouvrir(0, {horloge, 10, 3000});
+  auto store = Ouvrir(0, {horloge, 10, 3000, nullptr});
   ASSERT_TRUE(store->InterdireEcriture(true));
   Ecrire(*store, 2, Contenu(10, 1));
   store->Commit();
@@ -487,6 +491,226 @@ TEST_F(MonoFichierTransactionnel, TransactionsAleatoiresConformesAuModele) {
   store.reset();
   store = Ouvrir();
   for (const auto& [ident, contenu] : modele) EXPECT_EQ(store->LireContenu(ident, 1), contenu);
+}
+
+// ---- Commits that shrink a file of several header blocks ----
+
+// The header padding of a main file: zero bytes from the end of its last
+// entry to the end of its last header block.
+bool RembourrageEnteteNul(const std::string& APrincipal) {
+  const std::string octets = test::ContenuFichier(APrincipal);
+  if (octets.size() < static_cast<size_t>(kTailleBlocMft)) return false;
+  int32_t nbBlocs = 0;
+  std::memcpy(&nbBlocs, octets.data() + 20, 4);
+  const size_t debut = static_cast<size_t>(kTailleEnteteFixeMft + kTailleInfoBlocMft * int64_t{nbBlocs});
+  const size_t fin = static_cast<size_t>(NbBlocsEnteteMft(nbBlocs)) * kTailleBlocMft;
+  return fin <= octets.size() && octets.find_first_not_of('\0', debut) >= fin;
+}
+
+// Waits for the waiting commit to reach the main file, or for the store to
+// fail applying it (the persistence state 254).
+void AttendreApplicationOuErreur(TMonoFichierTransactionnel& AStore, const std::string& ARecup) {
+  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(ARecup) || AStore.GetEtatPersistance() == 254; }));
+  ASSERT_FALSE(fs::exists(ARecup)) << "persistence state " << AStore.GetEtatPersistance();
+}
+
+// Deleting one content of a file of two or three header blocks cuts entries
+// off the end of the header: the header block that held them is rewritten
+// with zero padding, and the commit is applied and reopened.
+TEST_F(MonoFichierTransactionnel, SuppressionDansUnEnteteDePlusieursBlocs) {
+  for (const int32_t nbContenus : {202, 205, 210, 500}) {
+    SCOPED_TRACE(nbContenus);
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    {
+      auto store = Ouvrir();
+      for (int32_t i = 0; i < nbContenus; ++i) Ecrire(*store, 2 + i, Contenu(10, static_cast<uint8_t>(i)));
+      ValiderEtAppliquer(*store);
+      Ecrire(*store, 2 + nbContenus / 2, {});
+      store->Commit();
+      ASSERT_TRUE(store->InterdireEcriture(true));
+      store->AutoriserEcriture();
+      AttendreApplicationOuErreur(*store, Recup());
+      EXPECT_EQ(store->GetNbBlocs(), nbContenus - 1 + NbBlocsEnteteMft(store->GetNbBlocs()));
+    }
+    EXPECT_TRUE(RembourrageEnteteNul(Principal()));
+    auto store = Ouvrir();
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    for (int32_t i = 0; i < nbContenus; ++i)
+      ASSERT_EQ(store->LireContenu(2 + i, 1), i == nbContenus / 2 ? TOctets{} : Contenu(10, static_cast<uint8_t>(i)));
+  }
+}
+
+// ---- Random transactions against a model, in other processes ----
+
+constexpr int32_t kIdentMarqueur = 2;  // holds the number of the last transaction
+constexpr int32_t kPremierIdentModele = 3;
+constexpr int32_t kNbIdentsModele = 420;
+constexpr int32_t kTransactionsParPhase = 12;
+
+// The phases of the model, in turn: the contents of the first NbIdents
+// identifiers, of 1 to MaxBlocs blocks. About 420 one-block contents need a
+// header of three blocks, about 210 a header of two or one, 420 contents of
+// up to 4 blocks a header of five.
+struct TypePhaseModele {
+  int32_t NbIdents;
+  uint32_t MaxBlocs;
+};
+constexpr TypePhaseModele kPhasesModele[] = {{420, 1}, {210, 1}, {420, 4}};
+
+TOctets OctetsMarqueur(int32_t ATransaction) {
+  return {static_cast<uint8_t>(ATransaction), static_cast<uint8_t>(ATransaction >> 8), 1};
+}
+
+// The changes of transaction ATransaction (from 1), drawn from the seed and
+// the number alone, so that any process knows the model after any
+// transaction. A phase starts by writing every content of the phase anew
+// and deleting the others; its next transactions change a few, deleting as
+// often as they write, so that the file shrinks across header blocks. An
+// empty content is a deletion.
+std::map<int32_t, TOctets> ChangementsTransaction(uint32_t AGraine, int32_t ATransaction) {
+  std::mt19937 alea(AGraine * 7919u + static_cast<uint32_t>(ATransaction));
+  const TypePhaseModele& phase = kPhasesModele[((ATransaction - 1) / kTransactionsParPhase) % std::size(kPhasesModele)];
+  auto contenu = [&] {
+    const uint32_t blocs = 1 + alea() % phase.MaxBlocs;
+    return Contenu(TaillePourBlocs(static_cast<int32_t>(blocs)) - alea() % 4000, static_cast<uint8_t>(alea()));
+  };
+  std::map<int32_t, TOctets> changes;
+  if ((ATransaction - 1) % kTransactionsParPhase == 0) {
+    for (int32_t i = 0; i < kNbIdentsModele; ++i) changes[kPremierIdentModele + i] = i < phase.NbIdents ? contenu() : TOctets{};
+  } else {
+    for (uint32_t nb = 1 + alea() % 6; nb > 0; --nb) {
+      const int32_t ident = kPremierIdentModele + static_cast<int32_t>(alea() % static_cast<uint32_t>(phase.NbIdents));
+      changes[ident] = alea() % 2 == 0 ? TOctets{} : contenu();
+    }
+  }
+  changes[kIdentMarqueur] = OctetsMarqueur(ATransaction);
+  return changes;
+}
+
+std::map<int32_t, TOctets> ModeleApres(uint32_t AGraine, int32_t ANbTransactions) {
+  std::map<int32_t, TOctets> modele;
+  for (int32_t k = 1; k <= ANbTransactions; ++k)
+    for (auto& [ident, contenu] : ChangementsTransaction(AGraine, k)) {
+      if (contenu.empty())
+        modele.erase(ident);
+      else
+        modele[ident] = std::move(contenu);
+    }
+  return modele;
+}
+
+// The store against the model after ANbTransactions: every checksum holds
+// and every content is the model's. "ok", or what differs.
+std::string EcartAuModele(TMonoFichierTransactionnel& AStore, uint32_t AGraine, int32_t ANbTransactions) {
+  if (!AStore.InterdireEcriture(true)) return "no prohibition";
+  const int32_t differences = AStore.VerifierEmpreintes();
+  std::string ecart = differences == 0 ? "" : "checksums differ: " + std::to_string(differences);
+  const std::map<int32_t, TOctets> modele = ModeleApres(AGraine, ANbTransactions);
+  for (int32_t ident = kIdentMarqueur; ident < kPremierIdentModele + kNbIdentsModele && ecart.empty(); ++ident) {
+    const auto attendu = modele.find(ident);
+    if (AStore.LireContenu(ident, 1) != (attendu == modele.end() ? TOctets{} : attendu->second))
+      ecart = "content " + std::to_string(ident) + " differs";
+  }
+  AStore.AutoriserEcriture();
+  return ecart.empty() ? "ok" : ecart;
+}
+
+// The number of the last transaction the store holds (0 for a new store).
+int32_t TransactionDuStore(TMonoFichierTransactionnel& AStore, int32_t ANiveau) {
+  const TOctets marqueur = AStore.LireContenu(kIdentMarqueur, ANiveau);
+  return marqueur.size() == 3 ? marqueur[0] | marqueur[1] << 8 : 0;
+}
+
+std::string ParametreRole(const char16_t* ANom) {
+  String valeur;
+  if (!TLigneDeCommande::ValeurParam(ANom, valeur)) ADD_FAILURE() << "missing parameter";
+  return StringVersUtf8(valeur);
+}
+
+constexpr char kRoleVerificateur[] = "MonoFichierTransactionnelEnfant.DISABLED_VerifieLeModele";
+constexpr char kRoleCommitsEnBoucle[] = "MonoFichierTransactionnelEnfant.DISABLED_ValideEnBoucle";
+constexpr uint32_t kGraineModele = 2024;
+
+// The role opens the store (applying what waits) and tells how it stands
+// against the model after the transactions it is given.
+TEST(MonoFichierTransactionnelEnfant, DISABLED_VerifieLeModele) {
+  const int32_t nbTransactions = std::stoi(ParametreRole(u"Transactions"));
+  TMonoFichierTransactionnel store(mftAutonome, "", ParametreRole(u"Principal"), 0);
+  const int32_t transaction = TransactionDuStore(store, 1);
+  test::SignalerAuParent(transaction != nbTransactions ? "transaction " + std::to_string(transaction)
+                                                       : EcartAuModele(store, kGraineModele, nbTransactions));
+}
+
+// The role goes on with the model's transactions from the store's last one,
+// telling the parent of each one committed, until it is killed (a few
+// hundred at most).
+TEST(MonoFichierTransactionnelEnfant, DISABLED_ValideEnBoucle) {
+  TMonoFichierTransactionnel store(mftAutonome, "", ParametreRole(u"Principal"), 0);
+  const int32_t premiere = TransactionDuStore(store, 0) + 1;
+  for (int32_t k = premiere; k < premiere + 300; ++k) {
+    ASSERT_TRUE(store.InterdireEcriture(true));
+    for (const auto& [ident, contenu] : ChangementsTransaction(kGraineModele, k)) store.EcrireContenu(ident, 0, contenu);
+    store.Commit();
+    store.AutoriserEcriture();
+    test::SignalerAuParent(std::to_string(k));
+  }
+}
+
+// Transactions that create, resize and delete contents across one to five
+// header blocks, applied as they come or left to wait (some recovery files
+// carry two or three commits); at each checkpoint another process opens the
+// store, applying what waits, and finds the model in it.
+TEST_F(MonoFichierTransactionnel, ModeleAleatoireReluDansUnAutreProcessus) {
+  std::mt19937 alea(99);
+  auto store = Ouvrir();
+  for (int32_t k = 1; k <= 3 * kTransactionsParPhase; ++k) {
+    for (const auto& [ident, contenu] : ChangementsTransaction(kGraineModele, k)) Ecrire(*store, ident, contenu);
+    store->Commit();
+    if (alea() % 3 != 0) {
+      ASSERT_TRUE(store->InterdireEcriture(true));
+      store->AutoriserEcriture();
+      AttendreApplicationOuErreur(*store, Recup());
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(RembourrageEnteteNul(Principal()));
+    }
+    if (k % kTransactionsParPhase != 0) continue;
+    store.reset();
+    auto enfant = test::LancerRoleEnfant(kRoleVerificateur, {"-Principal", Principal(), "-Transactions", std::to_string(k)});
+    EXPECT_EQ(test::LigneRoleEnfant(*enfant), std::optional<std::string>("ok")) << "transaction " << k;
+    EXPECT_EQ(enfant->Attendre(), 0);
+    EXPECT_TRUE(RembourrageEnteteNul(Principal()));
+    store = Ouvrir();
+  }
+}
+
+// A writer killed (SIGKILL) at random moments, while it commits or while its
+// persistence thread applies a commit: the store opened again by another
+// process holds the last durable transaction (the last one the writer told
+// of, or the next: durable once its recovery file was in place, killed
+// before telling), its checksums hold and its contents are the model's.
+TEST_F(MonoFichierTransactionnel, ArretBrutalPendantLesCommits) {
+  std::mt19937 alea(7);
+  int32_t annoncee = 0;
+  for (int tour = 0; tour < 5; ++tour) {
+    SCOPED_TRACE(tour);
+    auto enfant = test::LancerRoleEnfant(kRoleCommitsEnBoucle, {"-Principal", Principal()});
+    const uint32_t attendues = 1 + alea() % 6;
+    for (uint32_t i = 0; i < attendues; ++i) {
+      const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
+      ASSERT_TRUE(ligne);
+      annoncee = std::stoi(*ligne);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(alea() % 4000));
+    enfant->Tuer();
+    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant)) annoncee = std::stoi(*ligne);
+    auto store = Ouvrir();
+    const int32_t transaction = TransactionDuStore(*store, 1);
+    EXPECT_TRUE(transaction == annoncee || transaction == annoncee + 1) << transaction << " after " << annoncee;
+    EXPECT_EQ(EcartAuModele(*store, kGraineModele, transaction), "ok");
+    store.reset();
+    EXPECT_TRUE(RembourrageEnteteNul(Principal()));
+    annoncee = transaction;
+  }
 }
 
 }  // namespace
