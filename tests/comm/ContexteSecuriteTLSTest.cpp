@@ -263,7 +263,9 @@ class TPairOpenssl {
   void Ecrire(const std::string& ATexte) { EXPECT_TRUE(FProcessus->EcrireEntree(ATexte)); }
   // Its processes still running: the wrapper and openssl, in the wrapper's
   // process group.
-  std::vector<uint32_t> Processus() const { return ProcessusDuGroupe(static_cast<uint32_t>(FProcessus->Identifiant())); }
+  std::vector<uint32_t> Processus() const {
+    return ProcessusDuGroupe(static_cast<uint32_t>(FProcessus->Identifiant()));
+  }
 
  private:
   std::optional<platform::TProcessusEnfant> FProcessus;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,9 +40,9 @@ TEST(Descripteur, AMissingFileIsReportedWithItsCode) {
 
 // The folder of the role's files.
 constexpr char kVariableDossierNonFichiers[] = "QL_TEST_DESCRIPTEUR_NON_FICHIERS";
-// Seconds after which the role is ended (SIGALRM): a reader waiting on what is
-// not a file fails the test instead of hanging it.
-constexpr unsigned kGardeRoleNonFichiers = 20;
+// Seconds after which the role is ended: a reader waiting on what is not a
+// file fails the test instead of hanging it.
+constexpr unsigned kDureeMaxRoleNonFichiers = 20;
 
 std::string CodeOuverture(const std::function<void()>& AOuverture) {
   try {
@@ -59,11 +58,12 @@ std::string CodeOuverture(const std::function<void()>& AOuverture) {
 // then hands the FIFO to each reader of whole files that opens through
 // OuvrirFichierOrdinaireLecture; one line each.
 TEST(DescripteurRole, DISABLED_LecteursNonFichiers) {
-  ::alarm(kGardeRoleNonFichiers);
+  test::LimiterDureeRoleEnfant(kDureeMaxRoleNonFichiers);
   const std::string dossier = getenv(kVariableDossierNonFichiers);
   const std::string fifo = dossier + "/fifo";
   for (const char* nom : {"fichier", "fifo", "dossier", "peripherique", "absent"}) {
-    const std::string code = CodeOuverture([&] { FermerDescripteur(OuvrirFichierOrdinaireLecture(dossier + "/" + nom)); });
+    const std::string chemin = dossier + "/" + nom;
+    const std::string code = CodeOuverture([&] { FermerDescripteur(OuvrirFichierOrdinaireLecture(chemin)); });
     test::SignalerAuParent(std::string("ouverture ") + nom + " " + code);
   }
   test::SignalerAuParent("mappage " + CodeOuverture([&] { TMappageFichier mappage(fifo); }));
@@ -89,7 +89,8 @@ TEST(Descripteur, LecteursDeFichiersEntiersRefusentSansAttendreCeQuiNEstPasUnFic
   std::filesystem::create_directories(dossier.Chemin() / "unites");
   ASSERT_EQ(::mkfifo((dossier.Chemin() / "unites" / "fifo.service").c_str(), 0600), 0);
   const TVariableEnvironnementTemporaire variable(kVariableDossierNonFichiers, dossier.Chemin().c_str());
-  const std::unique_ptr<TProcessusEnfant> enfant = test::LancerRoleEnfant("DescripteurRole.DISABLED_LecteursNonFichiers");
+  const std::unique_ptr<TProcessusEnfant> enfant =
+      test::LancerRoleEnfant("DescripteurRole.DISABLED_LecteursNonFichiers");
   const std::string refus = std::to_string(ERROR_ACCESS_DENIED);
   const std::vector<std::string> attendues = {
       "ouverture fichier 0",     "ouverture fifo " + refus, "ouverture dossier " + refus,

@@ -174,12 +174,14 @@ std::string MagasinVolumineux() {
   for (std::size_t i = 0; i < kDonneesVolumineux.size(); ++i) donnees += "5a";
   std::string texte = R"({"Format":1,"Clefs":[{"Chemin":"Logiciel","Valeurs":[]})";
   for (int i = 0; i < kClefsVolumineux; ++i) {
-    texte += R"(,{"Chemin":"Logiciel\\Clef)" + std::to_string(i) + R"(","Valeurs":[{"Nom":"Donnee","Type":3,"Donnees":")" +
-             donnees + R"("}]})";
+    texte += R"(,{"Chemin":"Logiciel\\Clef)" + std::to_string(i) +
+             R"(","Valeurs":[{"Nom":"Donnee","Type":3,"Donnees":")" + donnees + R"("}]})";
   }
   texte += R"(,{"Chemin":"Nombreuses","Valeurs":[)";
-  for (int i = 0; i < kValeursVolumineux; ++i)
-    texte += (i ? "," : "") + std::string(R"({"Nom":"Valeur)") + std::to_string(i) + R"(","Type":4,"Donnees":"01000000"})";
+  for (int i = 0; i < kValeursVolumineux; ++i) {
+    texte += (i ? "," : "") + std::string(R"({"Nom":"Valeur)") + std::to_string(i) +
+             R"(","Type":4,"Donnees":"01000000"})";
+  }
   return texte + "]}]}";
 }
 
@@ -294,16 +296,15 @@ TEST_F(MagasinRegistre, EcrivainTueLaisseLAncienOuLeNouveauMagasin) {
 // (whose opening would wait for a writer), a folder, a link to a character
 // device.
 constexpr const char* kMagasinsNonFichiers[] = {"fifo", "dossier", "peripherique"};
-// Seconds after which a role stuck on a reader is ended (SIGALRM), so that
-// a reader waiting on what is not a file fails the test instead of hanging
-// it.
-constexpr unsigned kGardeRoleNonFichiers = 20;
+// Seconds after which the role is ended: a reader waiting on what is not a
+// file fails the test instead of hanging it.
+constexpr unsigned kDureeMaxRoleNonFichiers = 20;
 
 // Role: for each case of kMagasinsNonFichiers, a store in the folder of that
 // name under $QL_TEST_MAGASIN_REGISTRE is read, then changed; one line
 // "<case> <code of the read> <code of the change>" each.
 TEST(MagasinRegistreRole, DISABLED_MagasinsNonFichiers) {
-  ::alarm(kGardeRoleNonFichiers);
+  test::LimiterDureeRoleEnfant(kDureeMaxRoleNonFichiers);
   for (const char* cas : kMagasinsNonFichiers) {
     TMagasinRegistre magasin(std::string(getenv(kVariableDossierRole)) + "/" + cas);
     const int32_t lecture = CodeLeve([&] { magasin.ClefExiste("A"); });
@@ -321,7 +322,8 @@ TEST_F(MagasinRegistre, CeQuiNEstPasUnFichierRefuseSansAttendre) {
   std::filesystem::create_directory(dossier / "dossier" / kNomFichierMagasinRegistre);
   std::filesystem::create_symlink("/dev/null", dossier / "peripherique" / kNomFichierMagasinRegistre);
   const TVariableEnvironnementTemporaire variable(kVariableDossierRole, dossier.c_str());
-  const std::unique_ptr<TProcessusEnfant> enfant = test::LancerRoleEnfant("MagasinRegistreRole.DISABLED_MagasinsNonFichiers");
+  const std::unique_ptr<TProcessusEnfant> enfant =
+      test::LancerRoleEnfant("MagasinRegistreRole.DISABLED_MagasinsNonFichiers");
   const std::string refus = " " + std::to_string(ERROR_ACCESS_DENIED) + " " + std::to_string(ERROR_ACCESS_DENIED);
   for (const char* cas : kMagasinsNonFichiers) EXPECT_EQ(test::LigneRoleEnfant(*enfant), cas + refus);
   EXPECT_EQ(enfant->Attendre(), 0) << "a role ended by its watchdog waited on a reader";
