@@ -11,6 +11,14 @@ namespace ql::platform {
 // Raises ErreurPlateforme ("CreateFile") when the file cannot be opened.
 int OuvrirDescripteurLecture(const std::string& AChemin);
 
+// Opens an existing regular file for reading, as OuvrirDescripteurLecture
+// does. Anything else under the name (a FIFO, a device, a folder, a socket)
+// is refused at once with ERROR_ACCESS_DENIED, never waited on: the opening
+// does not block, and the kind is read from the opened descriptor itself, so
+// nothing can take the name's place between the check and the reads. Every
+// reader of a whole settings or store file opens it this way.
+int OuvrirFichierOrdinaireLecture(const std::string& AChemin);
+
 // True when ADescripteur is an open descriptor of the process.
 bool DescripteurOuvert(int ADescripteur) noexcept;
 

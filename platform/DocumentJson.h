@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/ErreurPlateforme.h"
 
@@ -17,17 +18,52 @@ namespace ql::platform {
   throw ErreurPlateforme(AOperation, ERROR_BADDB);
 }
 
+// True when no value or name of the JSON text ATexte lies inside more than
+// AProfondeurMax arrays and objects; read in one pass, nothing built. A text
+// that is not JSON answers as its brackets say (the parser refuses it next).
+// The parser's own depth callback is not used: it looks through the whole
+// enclosing array at the end of each object, which makes a long array of
+// objects quadratic.
+inline bool ProfondeurJsonAuPlus(std::string_view ATexte, int AProfondeurMax) {
+  int ouverts = 0;
+  bool dansTexte = false;
+  bool echappement = false;
+  for (const char c : ATexte) {
+    if (dansTexte) {
+      if (echappement)
+        echappement = false;
+      else if (c == '\\')
+        echappement = true;
+      else if (c == '"')
+        dansTexte = false;
+      continue;
+    }
+    switch (c) {
+      case ' ': case '\t': case '\n': case '\r': case ',': case ':':
+        break;
+      case '}': case ']':
+        if (ouverts > 0) --ouverts;
+        break;
+      default:
+        // A value or a name starts, or goes on, inside `ouverts` levels.
+        if (ouverts > AProfondeurMax) return false;
+        if (c == '{' || c == '[')
+          ++ouverts;
+        else if (c == '"')
+          dansTexte = true;
+    }
+  }
+  return true;
+}
+
 // The document of ATexte: an object, at most AProfondeurMax levels deep,
 // whose "Format" field is the integer AFormat.
 inline nlohmann::json LireDocumentJson(const std::string& ATexte, int AProfondeurMax, int64_t AFormat,
                                        const char* AOperation) {
-  const auto limiterProfondeur = [&](int AProfondeur, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (AProfondeur > AProfondeurMax) LeverDocumentJsonEndommage(AOperation);
-    return true;
-  };
+  if (!ProfondeurJsonAuPlus(ATexte, AProfondeurMax)) LeverDocumentJsonEndommage(AOperation);
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(ATexte, limiterProfondeur);
+    document = nlohmann::json::parse(ATexte);
   } catch (const nlohmann::json::exception&) {
     LeverDocumentJsonEndommage(AOperation);
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/Descripteur.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
 #include "platform/OperationsDossiers.h"
@@ -12,7 +13,7 @@ namespace ql::platform {
 std::optional<std::string> LireDocumentBorne(const std::string& AChemin, int64_t ATailleMax, const char* AOperation) {
   std::optional<TFichier> fichier;
   try {
-    fichier.emplace(AChemin, TAccesFichier::Lecture, TCreationFichier::OuvrirExistant, TPartageFichier::Aucun);
+    fichier.emplace(OuvrirFichierOrdinaireLecture(AChemin));
   } catch (const ErreurPlateforme& e) {
     if (e.Code() == ERROR_FILE_NOT_FOUND || e.Code() == ERROR_PATH_NOT_FOUND) return std::nullopt;
     throw;

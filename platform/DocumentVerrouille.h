@@ -17,8 +17,10 @@ namespace ql::platform {
 
 // The file's bytes; nothing when it does not exist. A file larger than
 // ATailleMax, or one that shrinks while read, raises
-// ErreurPlateforme(AOperation, ERROR_BADDB); another failure raises as the
-// file layer does.
+// ErreurPlateforme(AOperation, ERROR_BADDB); anything but a regular file in
+// its place (a FIFO, a device, a folder) is refused at once with
+// ERROR_ACCESS_DENIED (OuvrirFichierOrdinaireLecture); another failure
+// raises as the file layer does.
 std::optional<std::string> LireDocumentBorne(const std::string& AChemin, int64_t ATailleMax, const char* AOperation);
 
 // Under the lock of AChemin (its folder ADossier created, mode 0700, when

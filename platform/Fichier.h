@@ -33,6 +33,8 @@ class TFichier {
  public:
   TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFichier ACreation,
            TPartageFichier APartage);
+  // Takes over an open descriptor (OuvrirFichierOrdinaireLecture's).
+  explicit TFichier(int ADescripteur) noexcept : FDescripteur(ADescripteur) {}
   ~TFichier();
   TFichier(const TFichier&) = delete;
   TFichier& operator=(const TFichier&) = delete;

@@ -9,6 +9,7 @@
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
 
+#include "platform/Descripteur.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
 #include "platform/NotificationServiceSysteme.h"
@@ -103,7 +104,7 @@ std::string UniteDependance(const std::string& ANom) {
 }
 
 std::string TexteFichierUnite(const std::string& AChemin) {
-  TFichier fichier(AChemin, TAccesFichier::Lecture, TCreationFichier::OuvrirExistant, TPartageFichier::Aucun);
+  TFichier fichier(OuvrirFichierOrdinaireLecture(AChemin));
   const int64_t taille = fichier.Taille();
   if (taille > kTailleMaxUniteLue) throw ErreurPlateforme("QueryServiceConfig", ERROR_INVALID_PARAMETER);
   std::string texte(static_cast<size_t>(taille), '\0');

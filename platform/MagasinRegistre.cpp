@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/DocumentJson.h"
 #include "platform/DocumentVerrouille.h"
@@ -91,6 +92,10 @@ TContenuMagasin DecoderMagasinRegistre(const std::string& ATexte) {
   const nlohmann::json& clefs = ChampMagasin(document, "Clefs");
   if (!clefs.is_array()) LeverMagasinEndommage();
   TContenuMagasin contenu;
+  // The folded names met so far, of the keys and of the current key's
+  // values: a duplicate is found in one look-up, whatever the store's size.
+  std::unordered_set<std::u16string> replisClefs(clefs.size());
+  std::unordered_set<std::u16string> replisValeurs;
   for (const nlohmann::json& clef : clefs) {
     if (!clef.is_object()) LeverMagasinEndommage();
     TClefMagasin lue;
@@ -104,19 +109,16 @@ TContenuMagasin DecoderMagasinRegistre(const std::string& ATexte) {
     // Stored paths are kept without a leading "\".
     if (JoindreCheminClef(noms, noms.size()) != lue.Chemin) LeverMagasinEndommage();
     lue.Repli = ReplierNomRegistre(lue.Chemin);
-    for (const TClefMagasin& autre : contenu.Clefs) {
-      if (autre.Repli == lue.Repli) LeverMagasinEndommage();
-    }
+    if (!replisClefs.insert(lue.Repli).second) LeverMagasinEndommage();
     const nlohmann::json& valeurs = ChampMagasin(clef, "Valeurs");
     if (!valeurs.is_array()) LeverMagasinEndommage();
+    replisValeurs.clear();
     for (const nlohmann::json& valeur : valeurs) {
       if (!valeur.is_object()) LeverMagasinEndommage();
       TValeurMagasin v;
       v.Nom = TexteMagasin(valeur, "Nom");
       v.Repli = ReplierNomRegistre(v.Nom);
-      for (const TValeurMagasin& autre : lue.Valeurs) {
-        if (autre.Repli == v.Repli) LeverMagasinEndommage();
-      }
+      if (!replisValeurs.insert(v.Repli).second) LeverMagasinEndommage();
       const nlohmann::json& type = ChampMagasin(valeur, "Type");
       if (!type.is_number_unsigned() || type.get<uint64_t>() > UINT32_MAX) LeverMagasinEndommage();
       v.Valeur.Type = type.get<uint32_t>();

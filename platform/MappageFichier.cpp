@@ -12,14 +12,14 @@
 namespace ql::platform {
 
 TMappageFichier::TMappageFichier(const std::string& AChemin) {
-  const int descripteur = OuvrirDescripteurLecture(AChemin);
+  const int descripteur = OuvrirFichierOrdinaireLecture(AChemin);
   struct stat etat {};
   if (::fstat(descripteur, &etat) != 0) {
     const int32_t code = CodeDerniereErreur();
     FermerDescripteur(descripteur);
     throw ErreurPlateforme("GetFileSize", code);
   }
-  if (!S_ISREG(etat.st_mode) || static_cast<uint64_t>(etat.st_size) > std::numeric_limits<size_t>::max()) {
+  if (static_cast<uint64_t>(etat.st_size) > std::numeric_limits<size_t>::max()) {
     FermerDescripteur(descripteur);
     throw ErreurPlateforme("MapViewOfFile", ERROR_INVALID_PARAMETER);
   }

@@ -13,9 +13,10 @@ namespace ql::platform {
 class TMappageFichier {
  public:
   // Maps the whole of AChemin, read-only and private to the process. Raises
-  // ErreurPlateforme ("CreateFile" when the file cannot be opened,
-  // "MapViewOfFile" when it cannot be mapped). An empty file gives an empty
-  // mapping.
+  // ErreurPlateforme ("CreateFile" when the file cannot be opened, with
+  // ERROR_ACCESS_DENIED at once for what is not a regular file: a FIFO, a
+  // device, a folder; "MapViewOfFile" when it cannot be mapped). An empty
+  // file gives an empty mapping.
   explicit TMappageFichier(const std::string& AChemin);
   ~TMappageFichier();
   TMappageFichier(const TMappageFichier&) = delete;

@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Descripteur.h"
 #include "platform/ErreurPlateforme.h"
+#include "platform/Fichier.h"
 
 namespace ql::platform {
 
@@ -190,12 +192,14 @@ TInfosNoyau InfosNoyau() {
 }
 
 std::optional<std::string> ChampOsRelease(const std::string& AChamp, const std::string& AFichier) {
-  constexpr std::streamsize kTailleMaxOsRelease = 64 * 1024;
-  std::ifstream fichier(AFichier, std::ios::binary);
-  if (!fichier) return std::nullopt;
+  constexpr int64_t kTailleMaxOsRelease = 64 * 1024;
   std::string contenu(static_cast<size_t>(kTailleMaxOsRelease), '\0');
-  fichier.read(contenu.data(), kTailleMaxOsRelease);
-  contenu.resize(static_cast<size_t>(fichier.gcount()));
+  try {
+    TFichier fichier(OuvrirFichierOrdinaireLecture(AFichier));
+    contenu.resize(static_cast<size_t>(fichier.Lire(contenu.data(), kTailleMaxOsRelease)));
+  } catch (const ErreurPlateforme&) {
+    return std::nullopt;
+  }
   size_t debut = 0;
   while (debut < contenu.size()) {
     size_t fin = contenu.find('\n', debut);

@@ -93,7 +93,8 @@ TInfosNoyau InfosNoyau();
 
 // The value of field AChamp of an os-release file (AFichier, by default
 // /etc/os-release), its quotes removed; nothing when the file or the field
-// is missing. Only the file's first 64 KiB are read.
+// is missing, or when the file is not a regular one (a FIFO is never waited
+// on). Only the file's first 64 KiB are read.
 std::optional<std::string> ChampOsRelease(const std::string& AChamp, const std::string& AFichier = "/etc/os-release");
 
 }  // namespace ql::platform

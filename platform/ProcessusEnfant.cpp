@@ -40,6 +40,7 @@ TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vec
 
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::setpgid(0, 0);
     ::dup2(entree[0], STDIN_FILENO);
     ::dup2(sortie[1], STDOUT_FILENO);
     if (AJoindreErreurs) ::dup2(sortie[1], STDERR_FILENO);
@@ -57,6 +58,10 @@ TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vec
     throw ErreurPlateforme("CreateProcess", code);
   }
   FIdentifiant = pid;
+  // Both sides make the child's group, so that it exists when the
+  // constructor returns whichever runs first (once the child runs its
+  // program this call fails: the child's own came before).
+  ::setpgid(pid, pid);
   // A child that ends without reading its input must not end the parent.
   ::signal(SIGPIPE, SIG_IGN);
 }
@@ -117,17 +122,23 @@ void TProcessusEnfant::FermerEntree() { Fermer(FEntree); }
 
 void TProcessusEnfant::Tuer() {
   if (FStatut) return;
-  ::kill(FIdentifiant, SIGKILL);
+  // Not reaped yet: the identifier still names the child's group.
+  ::kill(-FIdentifiant, SIGKILL);
   Attendre();
 }
 
 int TProcessusEnfant::Attendre() {
   if (FStatut) return *FStatut;
-  int statut = 0;
-  while (::waitpid(FIdentifiant, &statut, 0) < 0) {
+  siginfo_t fin{};
+  while (::waitid(P_PID, static_cast<id_t>(FIdentifiant), &fin, WEXITED | WNOWAIT) < 0) {
     if (errno != EINTR) LeverDerniereErreur("WaitForSingleObject");
   }
-  FStatut = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+  // The child ended but is not reaped: what it left in its group is ended
+  // while the identifier can name nothing else.
+  ::kill(-FIdentifiant, SIGKILL);
+  while (::waitpid(FIdentifiant, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  FStatut = fin.si_code == CLD_EXITED ? fin.si_status : 128 + fin.si_status;
   return *FStatut;
 }
 

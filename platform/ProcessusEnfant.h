@@ -1,6 +1,10 @@
 // A child process started from a program file, with its standard input and
 // output joined to the parent by pipes. Lets a program run copies of itself
 // (instance limits, locks held across processes) and follow what they say.
+//
+// The child leads a process group of its own, where whatever it starts stays
+// unless it leaves it (a wrapper's command, a shell's jobs): the group is
+// ended with the child, so that nothing it started outlives it.
 #pragma once
 
 #include <optional>
@@ -19,7 +23,8 @@ class TProcessusEnfant {
   // output (to read a tool's refusals), else it is the parent's.
   TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments,
                    bool AJoindreErreurs = false);
-  // Closes the child's input, kills it when still running, and waits for it.
+  // Closes the child's input, kills it when still running (Tuer), and waits
+  // for it.
   ~TProcessusEnfant();
   TProcessusEnfant(const TProcessusEnfant&) = delete;
   TProcessusEnfant& operator=(const TProcessusEnfant&) = delete;
@@ -32,10 +37,11 @@ class TProcessusEnfant {
   bool EcrireEntree(const std::string& AOctets);
   // Closes the child's standard input: it reads the end of its input.
   void FermerEntree();
-  // Ends the child at once (SIGKILL) and waits for it.
+  // Ends the child and its process group at once (SIGKILL) and waits for it.
   void Tuer();
-  // Waits for the child to end: its exit status, or 128 + the signal number
-  // that ended it. Later calls answer the same.
+  // Waits for the child to end, then ends what it left running in its
+  // process group (SIGKILL): the child's exit status, or 128 + the signal
+  // number that ended it. Later calls answer the same.
   int Attendre();
 
   int Identifiant() const { return FIdentifiant; }

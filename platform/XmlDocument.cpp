@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/Descripteur.h"
 #include "platform/ErreurPlateforme.h"
 #include "platform/Fichier.h"
 #include "platform/XmlEntree.h"
@@ -754,7 +755,7 @@ bool TDocumentXml::ChargerOctets(const void* AOctets, size_t ATaille) {
 bool TDocumentXml::ChargerFichier(const std::string& AChemin) {
   std::string contenu;
   try {
-    TFichier fichier(AChemin, TAccesFichier::Lecture, TCreationFichier::OuvrirExistant, TPartageFichier::Aucun);
+    TFichier fichier(OuvrirFichierOrdinaireLecture(AChemin));
     contenu.resize(static_cast<size_t>(fichier.Taille()));
     contenu.resize(static_cast<size_t>(fichier.Lire(contenu.data(), static_cast<int64_t>(contenu.size()))));
   } catch (const ErreurPlateforme& e) {

@@ -172,7 +172,8 @@ class TDocumentXml {
   // its declaration (the text is already decoded); ChargerOctets and
   // ChargerFichier take the encoding from the byte-order mark or the first
   // bytes, else the declaration, UTF-8 by default, and refuse one the XML
-  // library does not know.
+  // library does not know. ChargerFichier refuses at once what is not a
+  // regular file (a FIFO is never waited on).
   bool ChargerTexte(std::string_view AXml);
   bool ChargerOctets(const void* AOctets, size_t ATaille);
   bool ChargerFichier(const std::string& AChemin);

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "framework/base/Exception.h"
+#include "platform/Processus.h"
 #include "platform/SocketTcp.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/MessageLeve.h"
@@ -216,7 +219,27 @@ TEST_F(ContexteSecuriteTLS, EchecsDuMoteur) {
               }).starts_with(u"Impossible de sécuriser l'échange avec TLS (0x8009030E - "));
 }
 
-// openssl s_server or s_client on 127.0.0.1, ended after 30 s at most.
+// The processes of process group AGroupe that have not ended.
+std::vector<uint32_t> ProcessusDuGroupe(uint32_t AGroupe) {
+  std::vector<uint32_t> membres;
+  for (const uint32_t pid : platform::IdentifiantsProcessus()) {
+    std::ifstream fichier("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(fichier, stat);
+    // "pid (name) state parent group ...": the name may hold anything.
+    const std::size_t finNom = stat.rfind(')');
+    if (finNom == std::string::npos) continue;
+    std::istringstream champs(stat.substr(finNom + 1));
+    char etat = 0;
+    uint32_t parent = 0;
+    uint32_t groupe = 0;
+    if (champs >> etat >> parent >> groupe && groupe == AGroupe && etat != 'Z') membres.push_back(pid);
+  }
+  return membres;
+}
+
+// openssl s_server or s_client on 127.0.0.1, ended after 30 s at most even
+// when the test program dies (timeout), and with the pair object otherwise.
 class TPairOpenssl {
  public:
   explicit TPairOpenssl(std::vector<std::string> AArguments) {
@@ -238,6 +261,11 @@ class TPairOpenssl {
     return std::nullopt;
   }
   void Ecrire(const std::string& ATexte) { EXPECT_TRUE(FProcessus->EcrireEntree(ATexte)); }
+  // Its processes still running: the wrapper and openssl, in the wrapper's
+  // process group.
+  std::vector<uint32_t> Processus() const {
+    return ProcessusDuGroupe(static_cast<uint32_t>(FProcessus->Identifiant()));
+  }
 
  private:
   std::optional<platform::TProcessusEnfant> FProcessus;
@@ -285,6 +313,21 @@ uint16_t PortLibre() { return platform::TEcouteurTcp("127.0.0.1", 0).Port(); }
 
 class ContexteSecuriteTLSOpenssl : public ContexteSecuriteTLS {
  protected:
+  // Every openssl a test started has ended with the test: a server left
+  // listening would outlive the test program.
+  void TearDown() override {
+    if (FPair) Noter(FPair->Processus());
+    FPair.reset();
+    for (const uint32_t pid : FProcessusOpenssl) {
+      if (platform::AttendreFinProcessus(pid, 10000)) continue;
+      ADD_FAILURE() << "process " << pid << " of an openssl peer still runs";
+      platform::TuerProcessus(pid);
+    }
+  }
+  void Noter(const std::vector<uint32_t>& AProcessus) {
+    FProcessusOpenssl.insert(FProcessusOpenssl.end(), AProcessus.begin(), AProcessus.end());
+  }
+
   // Our client on an s_server started with AOptions.
   std::unique_ptr<TLiaisonSocket> ConnecterAServeur(const std::vector<std::string>& AOptions) {
     const std::string port = std::to_string(PortLibre());
@@ -293,6 +336,10 @@ class ContexteSecuriteTLSOpenssl : public ContexteSecuriteTLS {
     arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
     FPair.emplace(arguments);
     if (!FPair->LireJusqua("ACCEPT")) return nullptr;
+    // Listening: the wrapper and s_server run.
+    const std::vector<uint32_t> processus = FPair->Processus();
+    EXPECT_EQ(processus.size(), 2u);
+    Noter(processus);
     auto liaison = std::make_unique<TLiaisonSocket>(
         platform::TSocketTcp::Connecter("127.0.0.1", static_cast<uint16_t>(std::stoi(port))), *FClient);
     FClient->Demarrer();
@@ -307,6 +354,7 @@ class ContexteSecuriteTLSOpenssl : public ContexteSecuriteTLS {
     arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
     FPair.emplace(arguments);
     auto liaison = std::make_unique<TLiaisonSocket>(ecouteur.Accepter(), *FServeur);
+    Noter(FPair->Processus());
     FServeur->Demarrer();
     return liaison;
   }
@@ -321,6 +369,8 @@ class ContexteSecuriteTLSOpenssl : public ContexteSecuriteTLS {
   }
 
   std::optional<TPairOpenssl> FPair;
+  // The processes of every peer started, checked in TearDown.
+  std::vector<uint32_t> FProcessusOpenssl;
 };
 
 TEST_F(ContexteSecuriteTLSOpenssl, NotreClientEtSServer) {

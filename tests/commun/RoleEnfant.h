@@ -3,6 +3,8 @@
 // itself. The role writes its answers for the parent on lines of its own.
 #pragma once
 
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -28,6 +30,11 @@ inline std::unique_ptr<platform::TProcessusEnfant> LancerRoleEnfant(const std::s
 
 // In the role: one line for the parent.
 inline void SignalerAuParent(const std::string& ATexte) { std::cout << kPrefixeRoleEnfant << ATexte << std::endl; }
+
+// In the role: ends it (SIGALRM, status 128 + 14 for the parent) after
+// ASecondes, so that a role stuck on a call that would wait forever fails its
+// test instead of hanging it.
+inline void LimiterDureeRoleEnfant(unsigned ASecondes) { ::alarm(ASecondes); }
 
 // In the parent: the role's next line (gtest's own lines skipped); nothing
 // once the child's output is closed.

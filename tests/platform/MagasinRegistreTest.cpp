@@ -71,6 +71,10 @@ TEST_F(MagasinRegistre, ClefsEtValeursTrouveesQuelleQueSoitLaCasseQuiResteCelleD
   EXPECT_EQ(texte.find("QUORLANE"), std::string::npos) << texte;
   EXPECT_TRUE(FMagasin.ClefExiste("Software"));
   EXPECT_FALSE(FMagasin.ClefExiste("Soft"));
+  // Brackets, quotes and backslashes inside names are text, not depth.
+  const std::string crochets = "[[[[[[[[\"{{{{{{{{\\";
+  FMagasin.EcrireValeur("Software", crochets, ValeurTexte(crochets));
+  EXPECT_EQ(FMagasin.LireValeur("Software", crochets).Donnees, ValeurTexte(crochets).Donnees);
   struct stat etat {};
   ASSERT_EQ(stat(FMagasin.CheminFichier().c_str(), &etat), 0);
   EXPECT_EQ(etat.st_mode & 0777, 0600u);
@@ -157,6 +161,45 @@ TEST_F(MagasinRegistre, MagasinEndommageRefuseSansEtreRemplace) {
     EXPECT_EQ(CodeLeve([&] { FMagasin.CreerClef("B"); }), ERROR_BADDB) << c.Cas;
     EXPECT_EQ(LireFichierTexte(FMagasin.CheminFichier()), c.Texte) << c.Cas;
   }
+}
+
+// A store near its size bound: kClefsVolumineux keys under "Logiciel", one
+// value each, then the key "Nombreuses" with kValeursVolumineux values.
+constexpr int kClefsVolumineux = 56000;
+constexpr int kValeursVolumineux = 20000;
+const std::vector<uint8_t> kDonneesVolumineux(96, 0x5A);
+
+std::string MagasinVolumineux() {
+  std::string donnees;
+  for (std::size_t i = 0; i < kDonneesVolumineux.size(); ++i) donnees += "5a";
+  std::string texte = R"({"Format":1,"Clefs":[{"Chemin":"Logiciel","Valeurs":[]})";
+  for (int i = 0; i < kClefsVolumineux; ++i) {
+    texte += R"(,{"Chemin":"Logiciel\\Clef)" + std::to_string(i) +
+             R"(","Valeurs":[{"Nom":"Donnee","Type":3,"Donnees":")" + donnees + R"("}]})";
+  }
+  texte += R"(,{"Chemin":"Nombreuses","Valeurs":[)";
+  for (int i = 0; i < kValeursVolumineux; ++i) {
+    texte += (i ? "," : "") + std::string(R"({"Nom":"Valeur)") + std::to_string(i) +
+             R"(","Type":4,"Donnees":"01000000"})";
+  }
+  return texte + "]}]}";
+}
+
+// Each name is looked up once, whatever the store holds: a store near its
+// bound loads, and a key whose twin is the first one read is still refused
+// at the end of the list (the load's speed is measured by
+// bench/MagasinRegistreBench).
+TEST_F(MagasinRegistre, MagasinVolumineuxChargeEtDoublonRefuse) {
+  std::filesystem::create_directories(std::filesystem::path(FMagasin.CheminFichier()).parent_path());
+  std::string texte = MagasinVolumineux();
+  ASSERT_GT(texte.size(), 15u * 1024 * 1024);
+  ASSERT_LT(texte.size(), static_cast<std::size_t>(kTailleMaxMagasinRegistre));
+  std::ofstream(FMagasin.CheminFichier(), std::ios::binary) << texte;
+  EXPECT_EQ(FMagasin.LireValeur("logiciel\\CLEF" + std::to_string(kClefsVolumineux - 1), "DONNEE").Donnees,
+            kDonneesVolumineux);
+  texte.insert(texte.size() - 2, R"(,{"Chemin":"LOGICIEL","Valeurs":[]})");
+  std::ofstream(FMagasin.CheminFichier(), std::ios::binary | std::ios::trunc) << texte;
+  EXPECT_EQ(CodeLeve([&] { FMagasin.ClefExiste("Nombreuses"); }), ERROR_BADDB);
 }
 
 TEST_F(MagasinRegistre, MagasinIllisibleAccesRefuse) {
@@ -247,6 +290,46 @@ TEST_F(MagasinRegistre, EcrivainTueLaisseLAncienOuLeNouveauMagasin) {
   for (const auto& entree : std::filesystem::directory_iterator(dossier)) fichiers.push_back(entree.path().filename());
   std::sort(fichiers.begin(), fichiers.end());
   EXPECT_EQ(fichiers, (std::vector<std::string>{"Registre.json", "Registre.json.verrou"}));
+}
+
+// What stands in the store file's place in the non-regular cases: a FIFO
+// (whose opening would wait for a writer), a folder, a link to a character
+// device.
+constexpr const char* kMagasinsNonFichiers[] = {"fifo", "dossier", "peripherique"};
+// Seconds after which the role is ended: a reader waiting on what is not a
+// file fails the test instead of hanging it.
+constexpr unsigned kDureeMaxRoleNonFichiers = 20;
+
+// Role: for each case of kMagasinsNonFichiers, a store in the folder of that
+// name under $QL_TEST_MAGASIN_REGISTRE is read, then changed; one line
+// "<case> <code of the read> <code of the change>" each.
+TEST(MagasinRegistreRole, DISABLED_MagasinsNonFichiers) {
+  test::LimiterDureeRoleEnfant(kDureeMaxRoleNonFichiers);
+  for (const char* cas : kMagasinsNonFichiers) {
+    TMagasinRegistre magasin(std::string(getenv(kVariableDossierRole)) + "/" + cas);
+    const int32_t lecture = CodeLeve([&] { magasin.ClefExiste("A"); });
+    const int32_t changement = CodeLeve([&] { magasin.CreerClef("A"); });
+    test::SignalerAuParent(std::string(cas) + " " + std::to_string(lecture) + " " + std::to_string(changement));
+  }
+}
+
+// A FIFO, a folder or a device in the store file's place is refused at once
+// as a store that cannot be read, for a read as for a change, and stays.
+TEST_F(MagasinRegistre, CeQuiNEstPasUnFichierRefuseSansAttendre) {
+  const std::filesystem::path dossier = FDossier.Chemin() / "magasins";
+  for (const char* cas : kMagasinsNonFichiers) std::filesystem::create_directories(dossier / cas);
+  ASSERT_EQ(::mkfifo((dossier / "fifo" / kNomFichierMagasinRegistre).c_str(), 0600), 0);
+  std::filesystem::create_directory(dossier / "dossier" / kNomFichierMagasinRegistre);
+  std::filesystem::create_symlink("/dev/null", dossier / "peripherique" / kNomFichierMagasinRegistre);
+  const TVariableEnvironnementTemporaire variable(kVariableDossierRole, dossier.c_str());
+  const std::unique_ptr<TProcessusEnfant> enfant =
+      test::LancerRoleEnfant("MagasinRegistreRole.DISABLED_MagasinsNonFichiers");
+  const std::string refus = " " + std::to_string(ERROR_ACCESS_DENIED) + " " + std::to_string(ERROR_ACCESS_DENIED);
+  for (const char* cas : kMagasinsNonFichiers) EXPECT_EQ(test::LigneRoleEnfant(*enfant), cas + refus);
+  EXPECT_EQ(enfant->Attendre(), 0) << "a role ended by its watchdog waited on a reader";
+  EXPECT_TRUE(std::filesystem::is_fifo(dossier / "fifo" / kNomFichierMagasinRegistre));
+  EXPECT_TRUE(std::filesystem::is_directory(dossier / "dossier" / kNomFichierMagasinRegistre));
+  EXPECT_EQ(std::filesystem::read_symlink(dossier / "peripherique" / kNomFichierMagasinRegistre), "/dev/null");
 }
 
 TEST(MagasinRegistreDossier, ConfigurationUtilisateurDepuisXdgOuHome) {

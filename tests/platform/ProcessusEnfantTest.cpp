@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include "platform/Processus.h"
 
 namespace ql::platform::test_ProcessusEnfant {
 namespace {
@@ -39,6 +42,43 @@ TEST(TProcessusEnfant, StatusOfAKilledChildAndOfAMissingProgram) {
   EXPECT_EQ(absent.Attendre(), 127);
   TProcessusEnfant sortie("/bin/sh", {"sh", "-c", "exit 3"});
   EXPECT_EQ(sortie.Attendre(), 3);
+}
+
+// What a child started (a shell's job, a wrapper's command) ends with it,
+// however the child goes: killed, destroyed while running, or ended by
+// itself and waited for.
+enum class TFinEnfant { Tue, Detruit, FiniSeul };
+
+TEST(TProcessusEnfant, WhatTheChildStartedEndsWithIt) {
+  const struct {
+    const char* Script;
+    TFinEnfant Fin;
+  } cas[] = {
+      {"sleep 600 & echo $!; wait", TFinEnfant::Tue},
+      {"sleep 600 & echo $!; wait", TFinEnfant::Detruit},
+      {"sleep 600 & echo $!", TFinEnfant::FiniSeul},
+  };
+  for (const auto& c : cas) {
+    const int numero = static_cast<int>(c.Fin);
+    auto enfant = std::make_unique<TProcessusEnfant>("/bin/sh", std::vector<std::string>{"sh", "-c", c.Script});
+    const std::optional<std::string> ligne = enfant->LireLigne();
+    ASSERT_TRUE(ligne) << numero;
+    const auto petitEnfant = static_cast<uint32_t>(std::stoul(*ligne));
+    switch (c.Fin) {
+      case TFinEnfant::Tue:
+        enfant->Tuer();
+        EXPECT_EQ(enfant->Attendre(), 128 + 9);
+        break;
+      case TFinEnfant::Detruit:
+        enfant.reset();
+        break;
+      case TFinEnfant::FiniSeul:
+        EXPECT_EQ(enfant->Attendre(), 0);
+        break;
+    }
+    EXPECT_TRUE(AttendreFinProcessus(petitEnfant, 10000)) << numero;
+    if (!AttendreFinProcessus(petitEnfant, 0)) TuerProcessus(petitEnfant);
+  }
 }
 
 }  // namespace
