@@ -331,8 +331,8 @@ bool TDecodeurTramesOrdresTcp::LireTete(TBufferDynamique& ABuffer) {
     const auto longueur = static_cast<int32_t>(LirePetitBoutiste32(enTete + 1));
     // Refused from its head: nothing of a frame past the limit is kept.
     if (longueur < 0 || static_cast<uint64_t>(longueur) > FLimiteTrame)
-      LeverErreurTrame(Format(ChargerChaineRessource(TramesOrdresTcp_RS_ExceptionDecodage),
-                              {ChargerChaineRessource(TramesOrdresTcp_RS_TailleErronee)}));
+      LeverErreurTrame(
+          Format(TramesOrdresTcp_RS_ExceptionDecodage, ChargerChaineRessource(TramesOrdresTcp_RS_TailleErronee)));
     ABuffer.ReInitSauvegarde();
     FEtape = TEtape::TrameOrdre;
     FDrapeau = enTete[0];

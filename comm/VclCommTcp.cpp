@@ -451,7 +451,7 @@ void TCommunicationTcpServeur::CalculerMaxClients() {
   FMaxClientsEffectif = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(demandes), possibles));
   if (FMaxClientsEffectif < demandes)
     Journaliser(kStatutJournalAvertissement,
-                Format(ChargerChaineRessource(VclCommTcp_RS_MaxClientsLimite), {FMaxClientsEffectif, demandes}));
+                Format(VclCommTcp_RS_MaxClientsLimite, FMaxClientsEffectif, demandes));
 }
 
 uint16_t TCommunicationTcpServeur::PortEcoute() const { return FEcouteur ? FEcouteur->Port() : 0; }
@@ -606,7 +606,7 @@ void TCommunicationTcpServeur::AccepterConnexions() {
     }
     if (FRefusEnCours > 0) {
       Journaliser(kStatutJournalInformation,
-                  Format(ChargerChaineRessource(VclCommTcp_RS_ConnexionsDeNouveauAcceptees), {FRefusEnCours}));
+                  Format(VclCommTcp_RS_ConnexionsDeNouveauAcceptees, FRefusEnCours));
       FRefusEnCours = 0;
     }
     try {
@@ -627,7 +627,7 @@ void TCommunicationTcpServeur::RefuserConnexion(platform::TSocketTcp& ASocket) {
   ASocket.Fermer();
   if (FRefusEnCours++ == 0)
     Journaliser(kStatutJournalAvertissement,
-                Format(ChargerChaineRessource(VclCommTcp_RS_MaxClientsAtteint), {FMaxClientsEffectif}));
+                Format(VclCommTcp_RS_MaxClientsAtteint, FMaxClientsEffectif));
 }
 
 void TCommunicationTcpServeur::SignalerEchecAcceptation(const std::exception& AErreur) {
@@ -639,8 +639,8 @@ void TCommunicationTcpServeur::SignalerEchecAcceptation(const std::exception& AE
   const String raison = plateforme   ? MessageSystemeErreur(plateforme->Code())
                         : exception ? exception->Message()
                                     : Utf8VersString(AErreur.what());
-  Journaliser(kStatutJournalAvertissement, Format(ChargerChaineRessource(VclCommTcp_RS_EchecAcceptation),
-                                                  {raison, kDelaiNouvelEssaiAcceptationMs}));
+  Journaliser(kStatutJournalAvertissement,
+              Format(VclCommTcp_RS_EchecAcceptation, raison, kDelaiNouvelEssaiAcceptationMs));
 }
 
 String TCommunicationTcpServeur::InfoConnexionSocket(platform::TSocketTcp& ASocket, TypeIdentConnexion AIdent) {
