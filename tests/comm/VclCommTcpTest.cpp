@@ -334,12 +334,18 @@ TEST_F(VclCommTcp, TheNetworkSettingsFileSizesTheListeningSocket) {
       fs::temp_directory_path() /
       ("configreseau-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(dossier);
-  std::ofstream(dossier / "ConfigReseau.ini") << "[sockets]\nrcvbuf=96\nsndbuf=80\n";
+  // The server's limits too; a value out of bounds leaves the current one.
+  std::ofstream(dossier / "ConfigReseau.ini")
+      << "[sockets]\nrcvbuf=96\nsndbuf=80\n[serveur]\nmaxclients=3\navantidentification=64\nparconnexion=0\n";
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
       IDossierSpecial::IID, IPtr<IDossierSpecial>(Creer<TDossierTravailTest>(Utf8VersString(dossier.string() + "/"))));
   Demarrer();
   EXPECT_EQ(Serveur->TailleTamponReceptionEcoute(), 96 * 1024);
   EXPECT_EQ(Serveur->TailleTamponEmissionEcoute(), 80 * 1024);
+  EXPECT_EQ(Serveur->ParametresServeur().MaxClients, 3);
+  EXPECT_EQ(Serveur->MaxClientsEffectif(), 3);
+  EXPECT_EQ(Serveur->ParametresServeur().TailleAvantIdentification, 64 * 1024);
+  EXPECT_EQ(Serveur->ParametresServeur().TailleParConnexion, TParametresServeurTcp().TailleParConnexion);
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IDossierSpecial::IID);
   fs::remove_all(dossier);
 }
