@@ -1,5 +1,6 @@
 #include "comm/TramesOrdresTcp.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -136,102 +137,283 @@ std::vector<uint8_t> ConstruireTrameOrdre(int32_t AIdentConnexion, int32_t AOrdr
   return trame;
 }
 
-bool TDecodeurTramesOrdresTcp::DecoderBlocOrdre(std::vector<uint8_t>& APayload, uint8_t ADrapeau,
-                                                TOrdreTcpDecode& AOrdre) {
-  if (ADrapeau == kSousVersionOrdreCompresse) DecompresserOctets(APayload, fcoZlib, FLimiteInflation);
-  TFluxLectureOctets flux(APayload);
-  uint8_t tete[9];
-  flux.ReadBuffer(tete, 9);
-  const uint8_t version = tete[0];
-  if (LirePetitBoutiste64(tete) != SignatureTrame(version)) throw EMauvaiseVersionPaquet();
-  const uint8_t sousVersion = tete[8];
-  const int32_t ordreId = LireEntier32Flux(flux);
+namespace {
+
+// How far ahead of the bytes received the parameters are grown: what a peer
+// announces is reserved, never written, until its bytes come.
+constexpr size_t kPasParametresOrdreTcp = 64 * 1024;
+// The deflated bytes handed to the inflater at once.
+constexpr size_t kMorceauEntreeInflationTcp = 16 * 1024;
+
+[[noreturn]] void LeverErreurInflationOrdre() {
+  throw Exception(ChargerChaineRessource(CompressionOctets_RS_ErreurDecompression));
+}
+
+[[noreturn]] void LeverErreurLectureBloc() {
+  throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+}
+
+}  // namespace
+
+TDecodeurTramesOrdresTcp::TDecodeurTramesOrdresTcp(uint64_t ALimite)
+    : FLimiteTrame(std::min<uint64_t>(ALimite, kTailleMaxTrameOrdresTcp)), FLimiteInflation(ALimite) {}
+TDecodeurTramesOrdresTcp::~TDecodeurTramesOrdresTcp() = default;
+TDecodeurTramesOrdresTcp::TDecodeurTramesOrdresTcp(TDecodeurTramesOrdresTcp&&) noexcept = default;
+TDecodeurTramesOrdresTcp& TDecodeurTramesOrdresTcp::operator=(TDecodeurTramesOrdresTcp&&) noexcept = default;
+
+void TDecodeurTramesOrdresTcp::DefinirLimiteTrame(uint64_t ALimite) {
+  FLimiteTrame = std::min<uint64_t>(ALimite, kTailleMaxTrameOrdresTcp);
+}
+
+void TDecodeurTramesOrdresTcp::DefinirLimites(uint64_t ALimite) {
+  DefinirLimiteTrame(ALimite);
+  DefinirLimiteInflation(ALimite);
+}
+
+void TDecodeurTramesOrdresTcp::Reinitialiser() {
+  FEtape = TEtape::Tete;
+  FResteTrame = 0;
+  FTailleTrame = 0;
+  FOctetsTeteBloc = 0;
+  FAbandonne = false;
+  FTailleParametres = 0;
+  FParametresRecus = 0;
+  std::vector<uint8_t>().swap(FParametres);
+  FInflation.reset();
+  std::vector<uint8_t>().swap(FEntree);
+}
+
+void TDecodeurTramesOrdresTcp::LireTeteBloc() {
+  const uint8_t version = FTeteBloc[0];
+  if (LirePetitBoutiste64(FTeteBloc) != SignatureTrame(version)) throw EMauvaiseVersionPaquet();
+  const uint8_t sousVersion = FTeteBloc[8];
+  FOrdreId = static_cast<int32_t>(LirePetitBoutiste32(FTeteBloc + 9));
   if (sousVersion != 0) {
-    if (ordreId == CM_ENVOYER_OrdreReseau) {
+    if (FOrdreId == CM_ENVOYER_OrdreReseau) {
       if (version != kVersionOrdresTcp) throw EMauvaiseVersionPaquet();
-      if (sousVersion != kSousVersionOrdreReseau) return false;
+      // Dropped whole: the rest of the block is not looked at.
+      if (sousVersion != kSousVersionOrdreReseau) {
+        FAbandonne = true;
+        return;
+      }
     } else if (version != kVersionOrdresTcp || sousVersion != kSousVersionOrdreCompresse) {
       throw EMauvaiseVersionPaquet();
     }
   }
-  AOrdre.OrdreId = ordreId;
-  AOrdre.IdentConnexion = LireEntier32Flux(flux);
-  const int32_t taille = LireEntier32Flux(flux);
-  const int64_t reste = static_cast<int64_t>(APayload.size()) - flux.GetPosition();
-  if (taille < 0 || taille > reste)
-    throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
-  const auto debut = APayload.begin() + flux.GetPosition();
-  AOrdre.Parametres.assign(debut, debut + taille);
-  return true;
+  FIdent = static_cast<int32_t>(LirePetitBoutiste32(FTeteBloc + 13));
+  FTailleParametres = static_cast<int32_t>(LirePetitBoutiste32(FTeteBloc + 17));
+  if (FTailleParametres < 0) LeverErreurLectureBloc();
+  // Parameters that cannot fit what the block may hold are refused before
+  // they come: past a block sent as it is, they cannot be read; past the
+  // inflation limit, the block could not inflate whole.
+  if (FDrapeau == kSousVersionOrdreCompresse) {
+    if (static_cast<uint64_t>(FTailleParametres) + kTailleTeteBlocOrdre > FLimiteInflation)
+      LeverErreurInflationOrdre();
+  } else if (FTailleParametres > FTailleTrame - kTailleTeteBlocOrdre) {
+    LeverErreurLectureBloc();
+  }
+  FParametres.reserve(static_cast<size_t>(FTailleParametres));
 }
 
-TResultatDecodageTcp TDecodeurTramesOrdresTcp::DecoderSuivant(TBufferDynamique& ABuffer, TOrdreTcpDecode& AOrdre,
-                                                              std::vector<uint8_t>& ATrameCanal) {
+uint8_t* TDecodeurTramesOrdresTcp::DestinationBloc(size_t& ACapacite) {
+  if (FOctetsTeteBloc < sizeof FTeteBloc) {
+    ACapacite = sizeof FTeteBloc - FOctetsTeteBloc;
+    return FTeteBloc + FOctetsTeteBloc;
+  }
+  const auto parametres = static_cast<size_t>(FTailleParametres);
+  if (!FAbandonne && FParametresRecus < parametres) {
+    if (FParametresRecus == FParametres.size())
+      FParametres.resize(std::min(parametres, FParametresRecus + kPasParametresOrdreTcp));
+    ACapacite = FParametres.size() - FParametresRecus;
+    return FParametres.data() + FParametresRecus;
+  }
+  // Past the parameters, or an order dropped: the bytes go nowhere.
+  static thread_local uint8_t rebut[kMorceauEntreeInflationTcp];
+  ACapacite = sizeof rebut;
+  return rebut;
+}
+
+void TDecodeurTramesOrdresTcp::AvancerBloc(size_t ANombre) {
+  if (ANombre == 0) return;
+  if (FOctetsTeteBloc < sizeof FTeteBloc) {
+    FOctetsTeteBloc += ANombre;
+    if (FOctetsTeteBloc == sizeof FTeteBloc) LireTeteBloc();
+    return;
+  }
+  if (!FAbandonne && FParametresRecus < static_cast<size_t>(FTailleParametres)) FParametresRecus += ANombre;
+}
+
+TResultatDecodageTcp TDecodeurTramesOrdresTcp::TerminerBloc(TOrdreTcpDecode& AOrdre) {
+  if (FOctetsTeteBloc < sizeof FTeteBloc) LeverErreurLectureBloc();
+  if (FAbandonne) {
+    Reinitialiser();
+    return TResultatDecodageTcp::OrdreAbandonne;
+  }
+  if (FParametresRecus < static_cast<size_t>(FTailleParametres)) LeverErreurLectureBloc();
+  AOrdre.OrdreId = FOrdreId;
+  AOrdre.IdentConnexion = FIdent;
+  AOrdre.Parametres = std::move(FParametres);
+  Reinitialiser();
+  return TResultatDecodageTcp::Ordre;
+}
+
+TResultatDecodageTcp TDecodeurTramesOrdresTcp::LireTrameOrdre(TBufferDynamique& ABuffer, TOrdreTcpDecode& AOrdre) {
+  if (FDrapeau == kSousVersionOrdreCompresse) return InflerTrameOrdre(ABuffer, AOrdre);
+  // Sent as it is: the bytes go where they belong as they arrive, and the
+  // buffer lets go of them.
+  while (FResteTrame > 0 && ABuffer.GetSize() > 0) {
+    size_t capacite = 0;
+    uint8_t* destination = DestinationBloc(capacite);
+    const auto pris = static_cast<int32_t>(
+        std::min<int64_t>({static_cast<int64_t>(capacite), FResteTrame, ABuffer.GetSize()}));
+    ABuffer.Get(destination, pris);
+    FResteTrame -= pris;
+    AvancerBloc(static_cast<size_t>(pris));
+  }
+  ABuffer.ReInitSauvegarde();
+  if (FResteTrame > 0) return TResultatDecodageTcp::Incomplet;
+  return TerminerBloc(AOrdre);
+}
+
+TResultatDecodageTcp TDecodeurTramesOrdresTcp::InflerTrameOrdre(TBufferDynamique& ABuffer, TOrdreTcpDecode& AOrdre) {
+  if (!FInflation) {
+    // Inflated only once it is all there: a frame that never ends costs its
+    // own bytes, not what they would inflate to.
+    if (ABuffer.GetSize() < FResteTrame) return TResultatDecodageTcp::Incomplet;
+    FInflation = std::make_unique<platform::TInflationBrute>(FLimiteInflation, platform::TFormatFluxZlib::Zlib);
+  }
+  size_t produitsAppel = 0;
+  for (;;) {
+    if (FInflation->EntreeRestante() == 0 && FResteTrame > 0) {
+      const auto morceau = static_cast<size_t>(std::min<int64_t>(FResteTrame, kMorceauEntreeInflationTcp));
+      FEntree.resize(morceau);
+      ABuffer.Get(FEntree.data(), static_cast<int32_t>(morceau));
+      ABuffer.ReInitSauvegarde();
+      FResteTrame -= static_cast<int64_t>(morceau);
+      FInflation->Fournir(FEntree.data(), morceau);
+    }
+    size_t capacite = 0;
+    uint8_t* destination = DestinationBloc(capacite);
+    if (FTrancheInflation != 0) capacite = std::min(capacite, FTrancheInflation - produitsAppel);
+    size_t produits = 0;
+    const platform::TEtatInflation etat = FInflation->Produire(destination, capacite, produits);
+    AvancerBloc(produits);
+    produitsAppel += produits;
+    if (etat == platform::TEtatInflation::Fin) {
+      // Deflated bytes left after the end of the stream are an error.
+      if (FResteTrame > 0 || FInflation->EntreeRestante() > 0) LeverErreurInflationOrdre();
+      return TerminerBloc(AOrdre);
+    }
+    if (etat != platform::TEtatInflation::Encore) LeverErreurInflationOrdre();
+    // Nothing produced, no input left and no end: the stream is cut short.
+    if (produits == 0 && FInflation->EntreeRestante() == 0 && FResteTrame == 0) LeverErreurInflationOrdre();
+    if (FTrancheInflation != 0 && produitsAppel >= FTrancheInflation) return TResultatDecodageTcp::TrancheFaite;
+  }
+}
+
+bool TDecodeurTramesOrdresTcp::LireTete(TBufferDynamique& ABuffer) {
   ABuffer.Sauver();
   uint8_t tete[8];
   if (!ABuffer.Get(tete, 8)) {
     ABuffer.Restaurer();
-    return TResultatDecodageTcp::Incomplet;
+    return false;
   }
   const uint64_t mot = LirePetitBoutiste64(tete);
-  if ((mot & ~uint64_t{0xFF}) != kSignatureTrameBase) {
-    ABuffer.Clear();
+  if ((mot & ~uint64_t{0xFF}) != kSignatureTrameBase)
     LeverErreurTrame(Format(ChargerChaineRessource(TramesOrdresTcp_RS_SignatureInconnue), {mot}));
-  }
   const uint8_t version = tete[0];
   if (version == kVersionOrdresTcp) {
     uint8_t enTete[5];
     if (!ABuffer.Get(enTete, 5)) {
       ABuffer.Restaurer();
-      return TResultatDecodageTcp::Incomplet;
+      return false;
     }
     const auto longueur = static_cast<int32_t>(LirePetitBoutiste32(enTete + 1));
-    try {
-      if (longueur < 0 || longueur > kTailleMaxTrameOrdresTcp)
-        throw Exception(ChargerChaineRessource(TramesOrdresTcp_RS_TailleErronee));
-      if (ABuffer.GetSize() < longueur) {
-        ABuffer.Restaurer();
-        return TResultatDecodageTcp::Incomplet;
-      }
-      std::vector<uint8_t> payload(static_cast<size_t>(longueur));
-      ABuffer.Get(payload.data(), longueur);
-      ABuffer.ReInitSauvegarde();
-      return DecoderBlocOrdre(payload, enTete[0], AOrdre) ? TResultatDecodageTcp::Ordre
-                                                          : TResultatDecodageTcp::OrdreAbandonne;
-    } catch (const std::bad_alloc&) {
-      ABuffer.Clear();
-      throw;
-    } catch (const Exception& e) {
-      ABuffer.Clear();
-      LeverErreurTrame(Format(ChargerChaineRessource(TramesOrdresTcp_RS_ExceptionDecodage), {e.Message()}));
-    }
+    // Refused from its head: nothing of a frame past the limit is kept.
+    if (longueur < 0 || static_cast<uint64_t>(longueur) > FLimiteTrame)
+      LeverErreurTrame(
+          Format(TramesOrdresTcp_RS_ExceptionDecodage, ChargerChaineRessource(TramesOrdresTcp_RS_TailleErronee)));
+    ABuffer.ReInitSauvegarde();
+    FEtape = TEtape::TrameOrdre;
+    FDrapeau = enTete[0];
+    FResteTrame = longueur;
+    FTailleTrame = longueur;
+    return true;
   }
   if (version == kDrapeauTrameCanal) {
     uint8_t octetsLongueur[8];
     if (!ABuffer.Get(octetsLongueur, 8)) {
       ABuffer.Restaurer();
-      return TResultatDecodageTcp::Incomplet;
+      return false;
     }
     const auto deguisee = static_cast<int64_t>(LirePetitBoutiste64(octetsLongueur));
     const auto facteur = static_cast<int64_t>(kFacteurLongueurTrame);
     if (deguisee < 0 || deguisee % facteur != 0 || deguisee / facteur > INT32_MAX) {
-      ABuffer.Clear();
       LeverErreurTrame(ChargerChaineRessource(TramesOrdresTcp_RS_TailleOffusqueeIncorrecte) +
                        Utf8VersString(std::to_string(deguisee)));
     }
-    const int64_t longueur = deguisee / facteur;
-    if (ABuffer.GetSize() < longueur) {
-      ABuffer.Restaurer();
-      return TResultatDecodageTcp::Incomplet;
-    }
-    ATrameCanal.resize(static_cast<size_t>(longueur));
-    ABuffer.Get(ATrameCanal.data(), static_cast<int32_t>(longueur));
-    // What followed the channel frame is dropped with it.
-    ABuffer.Clear();
-    return TResultatDecodageTcp::TrameCanal;
+    if (FRefuserTramesCanal) LeverErreurTrame(ChargerChaineRessource(TramesOrdresTcp_RS_VersionPlusRecente));
+    if (static_cast<uint64_t>(deguisee / facteur) > FLimiteTrame)
+      LeverErreurTrame(ChargerChaineRessource(TramesOrdresTcp_RS_TailleErronee));
+    ABuffer.ReInitSauvegarde();
+    FEtape = TEtape::TrameCanal;
+    FResteTrame = deguisee / facteur;
+    return true;
   }
-  ABuffer.Clear();
   LeverErreurTrame(Format(ChargerChaineRessource(TramesOrdresTcp_RS_VersionNonSupportee), {int32_t{version}}));
+}
+
+TResultatDecodageTcp TDecodeurTramesOrdresTcp::DecoderSuivant(TBufferDynamique& ABuffer, TOrdreTcpDecode& AOrdre,
+                                                              std::vector<uint8_t>& ATrameCanal) {
+  try {
+    if (FEtape == TEtape::Tete && !LireTete(ABuffer)) return TResultatDecodageTcp::Incomplet;
+    if (FEtape == TEtape::TrameCanal) {
+      if (ABuffer.GetSize() < FResteTrame) return TResultatDecodageTcp::Incomplet;
+      ATrameCanal.resize(static_cast<size_t>(FResteTrame));
+      ABuffer.Get(ATrameCanal.data(), static_cast<int32_t>(FResteTrame));
+      // What followed the channel frame is dropped with it.
+      ABuffer.Clear();
+      Reinitialiser();
+      return TResultatDecodageTcp::TrameCanal;
+    }
+    return LireTrameOrdre(ABuffer, AOrdre);
+  } catch (const EErreurTrameOrdresTcp&) {
+    ABuffer.Clear();
+    Reinitialiser();
+    throw;
+  } catch (const std::bad_alloc&) {
+    ABuffer.Clear();
+    Reinitialiser();
+    throw;
+  } catch (const Exception& e) {
+    ABuffer.Clear();
+    Reinitialiser();
+    LeverErreurTrame(Format(ChargerChaineRessource(TramesOrdresTcp_RS_ExceptionDecodage), {e.Message()}));
+  }
+}
+
+bool TDecodeurTramesOrdresTcp::DecoderBlocOrdre(const std::vector<uint8_t>& APayload, uint8_t ADrapeau,
+                                                TOrdreTcpDecode& AOrdre) {
+  Reinitialiser();
+  TBufferDynamique* buffer = TBufferDynamique::Creer();
+  struct TLiberation {
+    TBufferDynamique* Buffer;
+    ~TLiberation() { Buffer->ReleaseRef(); }
+  } liberation{buffer};
+  buffer->Put(APayload.data(), static_cast<int32_t>(APayload.size()));
+  FEtape = TEtape::TrameOrdre;
+  FDrapeau = ADrapeau;
+  FResteTrame = static_cast<int64_t>(APayload.size());
+  FTailleTrame = FResteTrame;
+  try {
+    for (;;) {
+      const TResultatDecodageTcp resultat = LireTrameOrdre(*buffer, AOrdre);
+      if (resultat != TResultatDecodageTcp::TrancheFaite) return resultat == TResultatDecodageTcp::Ordre;
+    }
+  } catch (...) {
+    Reinitialiser();
+    throw;
+  }
 }
 
 }  // namespace ql

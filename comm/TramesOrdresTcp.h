@@ -10,7 +10,9 @@
 // ConstruireTrameOrdre.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -18,6 +20,10 @@
 #include "framework/base/Exception.h"
 #include "framework/reseau/SignatureTrame.h"
 #include "platform/AdresseSocket.h"
+
+namespace ql::platform {
+class TInflationBrute;
+}
 
 namespace ql {
 
@@ -126,38 +132,101 @@ struct TOrdreTcpDecode {
 };
 
 enum class TResultatDecodageTcp : uint8_t {
-  Incomplet,     // no whole frame is buffered: the read position is back
-  Ordre,         // an order was decoded
+  Incomplet,       // the next frame is not all there yet: call again when more arrives
+  Ordre,           // an order was decoded
   OrdreAbandonne,  // a CM_ENVOYER_OrdreReseau of another sub-version was dropped
-  TrameCanal,    // a channel frame: its payload, and the buffer was emptied
+  TrameCanal,      // a channel frame: its payload, and the buffer was emptied
+  TrancheFaite,    // a slice of an inflation was done: call again, without waiting for data
 };
 
+// Cuts the frames of one connection out of its receive buffer, keeping what
+// it has taken of a frame between calls. What a peer may make it hold is
+// bounded: a frame whose head announces more than the frame limit, or a
+// channel frame where none is taken, is refused from its head; an order
+// frame sent as it is goes straight into the order's parameters as its bytes
+// arrive; a deflated one is inflated once its bytes are all there, straight
+// into the parameters, never past the inflation limit, and, with a slice
+// size, a slice per call.
 class TDecodeurTramesOrdresTcp {
  public:
-  // ALimiteInflation caps what a deflated payload may inflate to: a payload
-  // that inflates past it is a format error, found before the memory is
-  // spent.
-  explicit TDecodeurTramesOrdresTcp(uint64_t ALimiteInflation = kTailleMaxTrameOrdresTcp)
-      : FLimiteInflation(ALimiteInflation) {}
+  // ALimite bounds both the frames and what their blocks inflate to.
+  explicit TDecodeurTramesOrdresTcp(uint64_t ALimite = kTailleMaxTrameOrdresTcp);
+  ~TDecodeurTramesOrdresTcp();
+  TDecodeurTramesOrdresTcp(TDecodeurTramesOrdresTcp&&) noexcept;
+  TDecodeurTramesOrdresTcp& operator=(TDecodeurTramesOrdresTcp&&) noexcept;
 
+  // The largest frame payload taken (at most kTailleMaxTrameOrdresTcp),
+  // for order frames and channel frames alike.
+  void DefinirLimiteTrame(uint64_t ALimite);
+  uint64_t LimiteTrame() const { return FLimiteTrame; }
+  // What a deflated order block may inflate to: a block that would inflate
+  // past it is a format error, found before the memory is spent.
   void DefinirLimiteInflation(uint64_t ALimite) { FLimiteInflation = ALimite; }
   uint64_t LimiteInflation() const { return FLimiteInflation; }
+  // Both, to the same value. A frame already started keeps the limits it
+  // started under.
+  void DefinirLimites(uint64_t ALimite);
+  // The most bytes one call inflates before it answers TrancheFaite; 0 (the
+  // default): a block is inflated whole in one call.
+  void DefinirTrancheInflation(size_t ATranche) { FTrancheInflation = ATranche; }
+  // A receiver that never takes a channel frame refuses one from its head
+  // with "Tentative de connexion depuis une version plus récente.".
+  void RefuserTramesCanal(bool ARefuser) { FRefuserTramesCanal = ARefuser; }
+  // Whether part of a frame has been taken.
+  bool TrameCommencee() const { return FEtape != TEtape::Tete; }
 
-  // Takes the next frame out of ABuffer. A frame that breaks the format
-  // raises EErreurTrameOrdresTcp with the reason (a wrong head word or
-  // version, a wrong disguised length: the buffer is emptied; an order block
-  // that cannot be read: "Exception (...) pendant le décodage de l'ordre",
-  // the buffer emptied). Out-of-memory passes through as it is.
+  // Takes the next frame, or what has arrived of it, out of ABuffer. A frame
+  // that breaks the format raises EErreurTrameOrdresTcp with the reason (a
+  // wrong head word or version, a wrong disguised length, a refused channel
+  // frame; an order frame whose length is out of bounds or whose block
+  // cannot be read: "Exception (...) pendant le décodage de l'ordre"); the
+  // buffer is then emptied and the decoder starts afresh. Out-of-memory
+  // passes through as it is.
   TResultatDecodageTcp DecoderSuivant(TBufferDynamique& ABuffer, TOrdreTcpDecode& AOrdre,
                                       std::vector<uint8_t>& ATrameCanal);
 
-  // Reads an order block (inflated when ASousVersionTrame is 1); answers
-  // false for an order dropped for its sub-version. Raises
-  // EMauvaiseVersionPaquet or a read or inflation error.
-  bool DecoderBlocOrdre(std::vector<uint8_t>& APayload, uint8_t ADrapeau, TOrdreTcpDecode& AOrdre);
+  // Reads a whole order block (inflated when ADrapeau is 1); answers false
+  // for an order dropped for its sub-version. Raises EMauvaiseVersionPaquet
+  // or a read or inflation error as it is.
+  bool DecoderBlocOrdre(const std::vector<uint8_t>& APayload, uint8_t ADrapeau, TOrdreTcpDecode& AOrdre);
 
  private:
+  enum class TEtape : uint8_t { Tete, TrameOrdre, TrameCanal };
+
+  // Takes a whole frame head; false (nothing taken) until it is all there.
+  bool LireTete(TBufferDynamique& ABuffer);
+  TResultatDecodageTcp LireTrameOrdre(TBufferDynamique& ABuffer, TOrdreTcpDecode& AOrdre);
+  TResultatDecodageTcp InflerTrameOrdre(TBufferDynamique& ABuffer, TOrdreTcpDecode& AOrdre);
+  TResultatDecodageTcp TerminerBloc(TOrdreTcpDecode& AOrdre);
+  // Where the next bytes of the block go, and how many fit there (never 0).
+  uint8_t* DestinationBloc(size_t& ACapacite);
+  void AvancerBloc(size_t ANombre);
+  void LireTeteBloc();
+  void Reinitialiser();
+
+  uint64_t FLimiteTrame;
   uint64_t FLimiteInflation;
+  size_t FTrancheInflation = 0;
+  bool FRefuserTramesCanal = false;
+
+  // The frame under way.
+  TEtape FEtape = TEtape::Tete;
+  uint8_t FDrapeau = 0;
+  int64_t FResteTrame = 0;  // payload bytes not yet taken from the buffer
+  int64_t FTailleTrame = 0;
+  // Its order block: the head, then the parameters (filled up to
+  // FTailleParametres), then what lies past them (dropped).
+  uint8_t FTeteBloc[kTailleTeteBlocOrdre] = {};
+  size_t FOctetsTeteBloc = 0;
+  bool FAbandonne = false;
+  int32_t FOrdreId = 0;
+  int32_t FIdent = 0;
+  int64_t FTailleParametres = 0;
+  size_t FParametresRecus = 0;
+  std::vector<uint8_t> FParametres;
+  // The inflation under way, and the deflated bytes it reads from.
+  std::unique_ptr<platform::TInflationBrute> FInflation;
+  std::vector<uint8_t> FEntree;
 };
 
 }  // namespace ql

@@ -5,16 +5,19 @@
 #include <string>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/base/AccesNonAligne.h"
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/reseau/SocketFlux.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/reseau/VCLBufferDynamique.h"
+#include "framework/texte/Chaine.h"
 #include "framework/texte/FichierIni.h"
 #include "platform/ErreurPlateforme.h"
 
@@ -172,6 +175,12 @@ bool TCommunicationTcp::TraceActive(int32_t ANiveau) const {
   return FTraceFormatEchanges && FTraceFormatEchanges->EstActive(ANiveau);
 }
 
+void TCommunicationTcp::Journaliser(int32_t ANiveau, StringView AMessage) {
+  IPtr<IAdminJournalEvenement> journal;
+  if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryGet<IAdminJournalEvenement>(journal)) return;
+  journal->AjouterEvenement({u"BASE"}, ANiveau, AMessage);
+}
+
 void TCommunicationTcp::EnvoyerOrdre(TypeIdentConnexion AIdent, int32_t AOrdreId) {
   std::vector<std::vector<uint8_t>> aucun;
   EnvoyerOrdre(AIdent, AOrdreId, aucun);
@@ -224,9 +233,11 @@ bool TCommunicationTcp::TraiterOrdre(const platform::TAdresseSocket& AAdresse, T
       if (n < 0 || n > taille - kTailleTeteOrdreReseau)
         throw CreerExceptionFormat(
             AIdent, Format(ChargerChaineRessource(TramesOrdresTcp_RS_TailleErroneeOrdreReseau), {taille}));
-      std::vector<uint8_t> donnees(AParametres.begin() + kTailleTeteOrdreReseau,
-                                   AParametres.begin() + kTailleTeteOrdreReseau + n);
-      if (FExecuterOrdreReseau) FExecuterOrdreReseau(*this, AAdresse, AIdent, donnees);
+      // The data is handed over in the parameters' own buffer, its head
+      // taken off in place.
+      AParametres.erase(AParametres.begin(), AParametres.begin() + kTailleTeteOrdreReseau);
+      AParametres.resize(static_cast<size_t>(n));
+      if (FExecuterOrdreReseau) FExecuterOrdreReseau(*this, AAdresse, AIdent, AParametres);
       return true;
     }
     default:
@@ -234,8 +245,8 @@ bool TCommunicationTcp::TraiterOrdre(const platform::TAdresseSocket& AAdresse, T
   }
 }
 
-void TCommunicationTcp::DecoderReception(TBufferDynamique& ABuffer, platform::TSocketTcp* ASocket,
-                                         const platform::TAdresseSocket& AAdresse,
+bool TCommunicationTcp::DecoderReception(TDecodeurTramesOrdresTcp& ADecodeur, TBufferDynamique& ABuffer,
+                                         platform::TSocketTcp* ASocket, const platform::TAdresseSocket& AAdresse,
                                          TypeIdentConnexion AIdentReception) {
   // The buffer may lose its record while an order is handled.
   ABuffer.AddRef();
@@ -248,18 +259,27 @@ void TCommunicationTcp::DecoderReception(TBufferDynamique& ABuffer, platform::TS
   while (FActif && EmissionDeSocket(ASocket).Socket != nullptr) {
     TResultatDecodageTcp resultat;
     try {
-      resultat = FDecodeur.DecoderSuivant(ABuffer, ordre, trameCanal);
+      resultat = ADecodeur.DecoderSuivant(ABuffer, ordre, trameCanal);
     } catch (const EErreurTrameOrdresTcp& e) {
       throw CreerExceptionFormat(AIdentReception, e.Message());
     }
-    if (resultat == TResultatDecodageTcp::Incomplet || resultat == TResultatDecodageTcp::OrdreAbandonne) return;
-    if (resultat == TResultatDecodageTcp::TrameCanal) {
-      if (!RecevoirTrameCanal(trameCanal))
-        throw CreerExceptionFormat(AIdentReception, ChargerChaineRessource(TramesOrdresTcp_RS_VersionPlusRecente));
-      return;
+    switch (resultat) {
+      case TResultatDecodageTcp::Incomplet:
+      case TResultatDecodageTcp::OrdreAbandonne:
+        return false;
+      case TResultatDecodageTcp::TrancheFaite:
+        return true;
+      case TResultatDecodageTcp::TrameCanal:
+        if (!RecevoirTrameCanal(trameCanal))
+          throw CreerExceptionFormat(AIdentReception, ChargerChaineRessource(TramesOrdresTcp_RS_VersionPlusRecente));
+        return false;
+      case TResultatDecodageTcp::Ordre:
+        if (!TraiterOrdre(AAdresse, AIdentReception, ordre.IdentConnexion, ordre.OrdreId, ordre.Parametres))
+          return false;
+        break;
     }
-    if (!TraiterOrdre(AAdresse, AIdentReception, ordre.IdentConnexion, ordre.OrdreId, ordre.Parametres)) return;
   }
+  return false;
 }
 
 void TCommunicationTcp::TraiterErreurFormat(platform::TSocketTcp*, TypeIdentConnexion AIdent, bool AConnexionPrete,
@@ -391,7 +411,47 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(IPtr<ICustomJournal> AJournal
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
   FEnDestruction = true;
   if (FActif) DesactiverCommunication();
-  if (FMinuterieControleActivite) TBouclePrincipale::AnnulerMinuterie(*FMinuterieControleActivite);
+  for (auto* minuterie : {&FMinuterieControleActivite, &FMinuterieAcceptation, &FMinuterieReprise})
+    if (*minuterie) TBouclePrincipale::AnnulerMinuterie(**minuterie);
+}
+
+void TCommunicationTcpServeur::DefinirParametresServeur(const TParametresServeurTcp& AParametres) {
+  FParametresServeur = AParametres;
+  if (FActif) CalculerMaxClients();
+}
+
+void TCommunicationTcpServeur::LireParametresServeur() {
+  try {
+    IPtr<IDossierSpecial> dossiers;
+    if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryGet<IDossierSpecial>(dossiers)) return;
+    const TMemIniFile ini(dossiers->GetDossierDonnees() + u"ConfigReseau.ini");
+    // A value absent, unreadable or out of bounds leaves the current one.
+    const auto lire = [&](StringView ACle, int32_t AMax, int32_t AFacteur, auto& AValeur) {
+      int32_t valeur = 0;
+      if (!TryChaineEnEntier(ini.ReadString(u"serveur", String(ACle), u""), valeur)) return;
+      if (valeur < 1 || valeur > AMax / AFacteur) return;
+      AValeur = static_cast<std::remove_reference_t<decltype(AValeur)>>(int64_t{valeur} * AFacteur);
+    };
+    lire(u"maxclients", INT32_MAX, 1, FParametresServeur.MaxClients);
+    lire(u"avantidentification", kTailleMaxTrameOrdresTcp, 1024, FParametresServeur.TailleAvantIdentification);
+    lire(u"parconnexion", kTailleMaxTrameOrdresTcp, 1024, FParametresServeur.TailleParConnexion);
+  } catch (const std::exception&) {
+    // Any failure reading the settings leaves the current ones.
+  }
+}
+
+void TCommunicationTcpServeur::CalculerMaxClients() {
+  // Each client holds a descriptor; the rest of the process keeps a quarter
+  // of the limit, at most 1024.
+  const int32_t demandes = std::max(FParametresServeur.MaxClients, 1);
+  const size_t limite = AppelerPlateforme(
+      [&] { return platform::ReserverDescripteursSocketsTcp(static_cast<size_t>(demandes) + 1024); });
+  const size_t reserve = std::min<size_t>(1024, limite / 4);
+  const size_t possibles = limite > reserve ? limite - reserve : 0;
+  FMaxClientsEffectif = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(demandes), possibles));
+  if (FMaxClientsEffectif < demandes)
+    Journaliser(kStatutJournalAvertissement,
+                Format(VclCommTcp_RS_MaxClientsLimite, FMaxClientsEffectif, demandes));
 }
 
 uint16_t TCommunicationTcpServeur::PortEcoute() const { return FEcouteur ? FEcouteur->Port() : 0; }
@@ -445,6 +505,10 @@ void TCommunicationTcp::LireConfigReseau(int32_t& ARcvBuf, int32_t& ASndBuf) {
 
 bool TCommunicationTcpServeur::ActiverCommunication() {
   FermerTable(false);
+  LireParametresServeur();
+  CalculerMaxClients();
+  FRefusEnCours = 0;
+  FAcceptationEnEchec = false;
   FTableClientConnecte = std::make_unique<TXiClientConnecte>();
   try {
     FEcouteur = std::make_unique<platform::TEcouteurTcp>(StringVersUtf8(FAdresseLocal), FPortLocal);
@@ -472,6 +536,8 @@ bool TCommunicationTcpServeur::DesactiverCommunication() {
   // The owner hears of each connection that goes, except while the endpoint
   // is being destroyed.
   FermerTable(!FEnDestruction);
+  if (FMinuterieAcceptation) TBouclePrincipale::AnnulerMinuterie(*FMinuterieAcceptation);
+  FMinuterieAcceptation.reset();
   FAttenteEcoute.reset();
   FEcouteur.reset();
   return true;
@@ -498,20 +564,83 @@ void TCommunicationTcpServeur::FermerTable(bool AAvecEvenements) {
 }
 
 void TCommunicationTcpServeur::AttendreConnexions() {
-  if (!FAttenteEcoute) return;
-  FAttenteEcoute->AttendreLecture([this] {
-    for (;;) {
-      platform::TSocketTcp socket;
-      try {
-        if (!FEcouteur || !FEcouteur->EssayerAccepter(socket)) break;
-      } catch (const platform::ErreurPlateforme& e) {
-        FCodeErreur = e.Code();
-        break;
-      }
-      ConnexionSocket(std::move(socket));
-    }
-    AttendreConnexions();
+  if (FAttenteEcoute) FAttenteEcoute->AttendreLecture([this] { AccepterConnexions(); });
+}
+
+void TCommunicationTcpServeur::ProgrammerAcceptation(int64_t ADelaiMs) {
+  if (FMinuterieAcceptation) return;
+  FMinuterieAcceptation = TBouclePrincipale::ProgrammerMinuterie(ADelaiMs, [this] {
+    FMinuterieAcceptation.reset();
+    AccepterConnexions();
   });
+}
+
+void TCommunicationTcpServeur::AccepterConnexions() {
+  // Whatever happens here, the listener is waited for again, or tried again
+  // at a later turn: it never stops accepting, nor spins.
+  for (int32_t i = 0; i < kAcceptationsParTourTcp; ++i) {
+    if (!FEcouteur) return;
+    platform::TSocketTcp socket;
+    try {
+      if (!FEcouteur->EssayerAccepter(socket)) {
+        AttendreConnexions();
+        return;
+      }
+    } catch (const platform::ErreurPlateforme& e) {
+      FCodeErreur = e.Code();
+      // A peer gone before its connection was taken: the next one.
+      if (e.Code() == platform::WSAECONNABORTED || e.Code() == platform::WSAECONNRESET) continue;
+      // No descriptor, buffer or memory left: the pending connections wait
+      // in the system's queue until some are free.
+      SignalerEchecAcceptation(e);
+      ProgrammerAcceptation(kDelaiNouvelEssaiAcceptationMs);
+      return;
+    }
+    if (FAcceptationEnEchec) {
+      FAcceptationEnEchec = false;
+      Journaliser(kStatutJournalInformation, ChargerChaineRessource(VclCommTcp_RS_AcceptationRetablie));
+    }
+    if (FEtatsSockets.size() >= static_cast<size_t>(FMaxClientsEffectif)) {
+      RefuserConnexion(socket);
+      continue;
+    }
+    if (FRefusEnCours > 0) {
+      Journaliser(kStatutJournalInformation,
+                  Format(VclCommTcp_RS_ConnexionsDeNouveauAcceptees, FRefusEnCours));
+      FRefusEnCours = 0;
+    }
+    try {
+      ConnexionSocket(std::move(socket));
+    } catch (const std::exception& e) {
+      // The connection could not be set up (it is closed): the system is
+      // short of something, as when accepting fails.
+      SignalerEchecAcceptation(e);
+      ProgrammerAcceptation(kDelaiNouvelEssaiAcceptationMs);
+      return;
+    }
+  }
+  // More may wait: the rest at the next turn, after the other work.
+  ProgrammerAcceptation(0);
+}
+
+void TCommunicationTcpServeur::RefuserConnexion(platform::TSocketTcp& ASocket) {
+  ASocket.Fermer();
+  if (FRefusEnCours++ == 0)
+    Journaliser(kStatutJournalAvertissement,
+                Format(VclCommTcp_RS_MaxClientsAtteint, FMaxClientsEffectif));
+}
+
+void TCommunicationTcpServeur::SignalerEchecAcceptation(const std::exception& AErreur) {
+  // Once per burst of failures.
+  if (FAcceptationEnEchec) return;
+  FAcceptationEnEchec = true;
+  const auto* exception = dynamic_cast<const Exception*>(&AErreur);
+  const auto* plateforme = dynamic_cast<const platform::ErreurPlateforme*>(&AErreur);
+  const String raison = plateforme   ? MessageSystemeErreur(plateforme->Code())
+                        : exception ? exception->Message()
+                                    : Utf8VersString(AErreur.what());
+  Journaliser(kStatutJournalAvertissement,
+              Format(VclCommTcp_RS_EchecAcceptation, raison, kDelaiNouvelEssaiAcceptationMs));
 }
 
 String TCommunicationTcpServeur::InfoConnexionSocket(platform::TSocketTcp& ASocket, TypeIdentConnexion AIdent) {
@@ -562,6 +691,12 @@ void TCommunicationTcpServeur::ConnexionSocket(platform::TSocketTcp ASocket) {
   etat.Ident = ident;
   etat.Attente = std::make_unique<platform::TAttenteSocketTcp>(TBouclePrincipale::Boucle(), *socket);
   etat.Emission.reset(TBufferDynamique::Creer(512));
+  // Until its peer identifies itself, a connection takes only what may come
+  // before; a channel frame is never taken here.
+  etat.Decodeur = std::make_shared<TDecodeurTramesOrdresTcp>(
+      static_cast<uint64_t>(FParametresServeur.TailleAvantIdentification));
+  etat.Decodeur->DefinirTrancheInflation(kTrancheInflationTcp);
+  etat.Decodeur->RefuserTramesCanal(true);
   FEtatsSockets.emplace(socket, std::move(etat));
   FTableClientConnecte->Ajouter(std::move(client));
   Tracer(Format(u"TCommunicationTcpServeur.ConnexionSocket () connexion #%d, formats émission/réception initialisés",
@@ -569,8 +704,13 @@ void TCommunicationTcpServeur::ConnexionSocket(platform::TSocketTcp ASocket) {
          1);
   ++FIdentConnexion;
   FEtatsSockets[socket].Attente->AttendreLecture([this, socket] { LectureSocket(socket); });
-  if (FSurConnexion) FSurConnexion(*this, ident, 0);
-  if (FSurCommunicationPrete) FSurCommunicationPrete(0, ident, 0, 0);
+  try {
+    if (FSurConnexion) FSurConnexion(*this, ident, 0);
+    if (FSurCommunicationPrete) FSurCommunicationPrete(0, ident, 0, 0);
+  } catch (const std::exception& e) {
+    // The owner could not take the connection: it goes, the others stay.
+    GestionExceptionErreurCommunication(socket, e);
+  }
 }
 
 TCommunicationTcp::TSocketEmission TCommunicationTcpServeur::EmissionDeSocket(platform::TSocketTcp* ASocket) {
@@ -581,50 +721,92 @@ TCommunicationTcp::TSocketEmission TCommunicationTcpServeur::EmissionDeSocket(pl
 
 void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
   if (!FTableClientConnecte) return;
-  const uint32_t numero = FTableClientConnecte->NumeroDeSocket(ASocket);
-  TypeClientIP* client = FTableClientConnecte->Lire(numero);
-  if (client == nullptr || !client->BuffersCommunication) return;
-  client->CompteurActivite = kCompteurActiviteInitial;
+  const auto itEtat = FEtatsSockets.find(ASocket);
+  TypeClientIP* client = FTableClientConnecte->Lire(FTableClientConnecte->NumeroDeSocket(ASocket));
+  if (itEtat == FEtatsSockets.end() || client == nullptr || !client->BuffersCommunication) return;
+  TEtatSocketServeur& etat = itEtat->second;
   const TypeIdentConnexion ident = client->IdentConnexion;
   const platform::TAdresseSocket adresse = client->Adresse;
   TBufferDynamique& reception = *client->BuffersCommunication;
   const bool trace = TraceActive(2);
-  if (trace) {
-    Tracer(Format(u"Lecture socket %d", {ident}), 2);
-    Tracer(Format(u"buffer (avant lecture socket) : %d octets", {reception.GetSize()}), 2);
-  }
-  // Everything the socket holds now; the end of the stream or a failure is
-  // the peer's disconnection, once what came before it is decoded.
-  bool fin = false;
-  try {
-    uint8_t morceau[16384];
-    for (;;) {
-      const size_t lus = ASocket->LireUnePartie(morceau, sizeof morceau);
-      if (lus == 0) {
-        fin = ASocket->FinDeFlux();
-        break;
-      }
-      reception.Put(morceau, static_cast<int32_t>(lus));
+  // What the socket holds now, a bounded amount per turn; none while a
+  // block is being inflated (the peer is held back by the system's buffers
+  // meanwhile), but then, since what arrived meanwhile told nobody, a read
+  // at the next turn. The end of the stream or a failure is the peer's
+  // disconnection, once what came before it is decoded.
+  bool encoreALire = etat.DecodageSuspendu;
+  if (!etat.DecodageSuspendu && !etat.FinAtteinte) {
+    client->CompteurActivite = kCompteurActiviteInitial;
+    if (trace) {
+      Tracer(Format(u"Lecture socket %d", {ident}), 2);
+      Tracer(Format(u"buffer (avant lecture socket) : %d octets", {reception.GetSize()}), 2);
     }
-  } catch (const platform::ErreurPlateforme& e) {
-    SignalerErreurSocket(ident, e);
-    fin = true;
+    try {
+      uint8_t morceau[16384];
+      size_t lus = 0;
+      for (;;) {
+        if (lus >= kOctetsLusParTourTcp) {
+          encoreALire = true;
+          break;
+        }
+        const size_t lu = ASocket->LireUnePartie(morceau, sizeof morceau);
+        if (lu == 0) {
+          etat.FinAtteinte = ASocket->FinDeFlux();
+          break;
+        }
+        reception.Put(morceau, static_cast<int32_t>(lu));
+        lus += lu;
+      }
+    } catch (const platform::ErreurPlateforme& e) {
+      SignalerErreurSocket(ident, e);
+      etat.FinAtteinte = true;
+    }
+    if (trace) Tracer(Format(u"buffer (après lecture socket) : %d octets", {reception.GetSize()}), 2);
   }
-  if (trace) Tracer(Format(u"buffer (après lecture socket) : %d octets", {reception.GetSize()}), 2);
+  // The decoder stays whole while an order closes the connection.
+  const std::shared_ptr<TDecodeurTramesOrdresTcp> decodeur = etat.Decodeur;
+  bool suspendu = false;
   try {
-    DecoderReception(reception, ASocket, adresse, ident);
+    suspendu = DecoderReception(*decodeur, reception, ASocket, adresse, ident);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
     GestionExceptionErreurCommunication(ASocket, e);
   }
-  if (EmissionDeSocket(ASocket).Socket == nullptr) return;
+  // The connection may have gone meanwhile.
+  const auto itApres = FEtatsSockets.find(ASocket);
+  if (itApres == FEtatsSockets.end() || itApres->second.Ident != ident) return;
   if (trace) Tracer(Format(u"buffer (après lecture buffer) : %d octets", {reception.GetSize()}), 2);
-  if (fin) {
+  itApres->second.DecodageSuspendu = suspendu;
+  if (suspendu || encoreALire) {
+    ProgrammerReprise(ASocket, ident);
+    return;
+  }
+  if (itApres->second.FinAtteinte) {
     DeconnexionSocket(ASocket);
     return;
   }
-  FEtatsSockets[ASocket].Attente->AttendreLecture([this, ASocket] { LectureSocket(ASocket); });
+  itApres->second.Attente->AttendreLecture([this, ASocket] { LectureSocket(ASocket); });
+}
+
+void TCommunicationTcpServeur::ProgrammerReprise(platform::TSocketTcp* ASocket, TypeIdentConnexion AIdent) {
+  FReprises.emplace_back(ASocket, AIdent);
+  if (FMinuterieReprise) return;
+  FMinuterieReprise = TBouclePrincipale::ProgrammerMinuterie(0, [this] {
+    FMinuterieReprise.reset();
+    Reprendre();
+  });
+}
+
+void TCommunicationTcpServeur::Reprendre() {
+  std::vector<std::pair<platform::TSocketTcp*, TypeIdentConnexion>> reprises;
+  reprises.swap(FReprises);
+  for (const auto& [socket, ident] : reprises) {
+    // Only the connection that asked: a socket closed since then may have
+    // left its address to another.
+    const auto it = FEtatsSockets.find(socket);
+    if (it != FEtatsSockets.end() && it->second.Ident == ident) LectureSocket(socket);
+  }
 }
 
 void TCommunicationTcpServeur::DeconnexionSocket(platform::TSocketTcp* ASocket) {
@@ -823,9 +1005,20 @@ void TCommunicationTcpServeur::TraiterHostClient(TypeIdentConnexion AIdent, cons
   TEnvoiHostClient host;
   if (!host.Deserialiser(AParametres)) return;
   host.FViaRelais = !client->ConnexionDirecte;
-  if (client->ConnexionDirecte)
+  if (client->ConnexionDirecte) {
+    ConnexionIdentifiee(*client);
     EnvoyerHostServeur(AIdent, TEnvoiHostServeurMinimal::GetVersionDepuisClient(host.FVersionDeserialisation));
+  }
   if (FOnReceptionHostClient) FOnReceptionHostClient(AIdent, host);
+}
+
+void TCommunicationTcpServeur::ConnexionIdentifiee(const TypeClientIP& AClient) {
+  const auto it = FEtatsSockets.find(AClient.SocketClient.get());
+  if (it == FEtatsSockets.end() || it->second.Identifiee) return;
+  it->second.Identifiee = true;
+  // The frame under way (the host record) is over: the next ones get the
+  // connection's budget.
+  it->second.Decodeur->DefinirLimites(static_cast<uint64_t>(FParametresServeur.TailleParConnexion));
 }
 
 void TCommunicationTcpServeur::TraiterDemandeIdentConnexion(
@@ -867,13 +1060,11 @@ void TCommunicationTcpServeur::TraiterErreurFormat(platform::TSocketTcp* ASocket
 void TCommunicationTcpServeur::GestionExceptionErreurCommunication(platform::TSocketTcp* ASocket,
                                                                    const std::exception& AException) {
   TCommunicationTcp::GestionExceptionErreurCommunication(ASocket, AException);
-  IPtr<IAdminJournalEvenement> journal;
-  if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions().TryGet<IAdminJournalEvenement>(journal)) return;
   const auto* exception = dynamic_cast<const Exception*>(&AException);
   const String nomClasse = exception ? String(exception->ClassName()) : String(u"Exception");
   const String message = exception ? exception->Message() : Utf8VersString(AException.what());
-  journal->AjouterEvenement({u"BASE"}, 2,
-                            Format(u"GestionExceptionErreurCommunication - Exception %s : %s", {nomClasse, message}));
+  Journaliser(kStatutJournalErreur,
+              Format(u"GestionExceptionErreurCommunication - Exception %s : %s", {nomClasse, message}));
 }
 
 }  // namespace ql

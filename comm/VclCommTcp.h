@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "comm/EnvoiHost.h"
@@ -40,6 +41,15 @@ QL_RESOURCESTRING(VclCommTcp_RS_TailleErroneeHost, u"Taille erronée %d pour ord
 QL_RESOURCESTRING(VclCommTcp_RS_TailleErroneeNotifDeconnexion,
                   u"Taille erronée %d pour ordre CM_NOTIFDECONNEXIONCLIENTPASSERELLE")
 QL_RESOURCESTRING(VclCommTcp_RS_ConnexionNonLiee, u"Connexion %d étrangère à la connexion %d")
+QL_RESOURCESTRING(VclCommTcp_RS_MaxClientsAtteint,
+                  u"Serveur TCP : %d clients connectés, le maximum. Les connexions suivantes sont refusées.")
+QL_RESOURCESTRING(VclCommTcp_RS_ConnexionsDeNouveauAcceptees,
+                  u"Serveur TCP : connexions de nouveau acceptées, après %d refusées.")
+QL_RESOURCESTRING(VclCommTcp_RS_EchecAcceptation,
+                  u"Serveur TCP : échec de l'acceptation d'une connexion (%s). Nouvel essai dans %d ms.")
+QL_RESOURCESTRING(VclCommTcp_RS_AcceptationRetablie, u"Serveur TCP : acceptation des connexions rétablie.")
+QL_RESOURCESTRING(VclCommTcp_RS_MaxClientsLimite,
+                  u"Serveur TCP : au plus %d clients, au lieu de %d, faute de descripteurs de fichiers.")
 
 // A connection identifier: the server numbers connections from 1.
 using TypeIdentConnexion = int32_t;
@@ -51,6 +61,26 @@ inline constexpr TypeIdentConnexion kIdentConnexionCanalAttache = 0x40000000;
 inline constexpr int32_t kCompteurActiviteInitial = 18;
 inline constexpr int64_t kIntervalleControleActiviteMs = 10000;
 inline constexpr int64_t kIntervalleKeepAliveMs = 60000;
+
+// The TCP server's limits: the clients connected at once (the excess is
+// accepted and closed at once), the frames and inflated blocks of a
+// connection before its peer identified itself with its host record (the
+// largest legitimate one is a host record: 102400 bytes of parameters and a
+// 21-byte head, deflated or not), and afterwards.
+struct TParametresServeurTcp {
+  int32_t MaxClients = 10000;
+  int64_t TailleAvantIdentification = 128 * 1024;
+  int64_t TailleParConnexion = 64 * 1024 * 1024;
+};
+// What one turn of the loop does for one connection, so that the others get
+// their turn: the bytes read, the bytes inflated; and the connections
+// accepted at once.
+inline constexpr size_t kOctetsLusParTourTcp = 256 * 1024;
+inline constexpr size_t kTrancheInflationTcp = 1024 * 1024;
+inline constexpr int32_t kAcceptationsParTourTcp = 64;
+// The wait before accepting again when the system refused an acceptance (no
+// descriptor or memory left).
+inline constexpr int64_t kDelaiNouvelEssaiAcceptationMs = 200;
 
 // The current accept filter of a TCP server, replaceable while it runs.
 using TRefFiltreSocketsTcp = TReferenceIndirecte<IFiltreSockets>;
@@ -136,9 +166,6 @@ class TCommunicationTcp {
 
   // Takes over the trace of the exchanges (nil: none).
   void SetTraceFormatEchanges(std::unique_ptr<TTraceSimple> ATrace) { FTraceFormatEchanges = std::move(ATrace); }
-
-  // What a deflated order may inflate to (the frame limit by default).
-  void DefinirLimiteInflation(uint64_t ALimite) { FDecodeur.DefinirLimiteInflation(ALimite); }
   // The most bytes that may wait to be sent on one socket before it is
   // closed (0x1F400000 by default).
   void DefinirLimiteAttenteEmission(int64_t ALimite) { FLimiteAttenteEmission = ALimite; }
@@ -190,10 +217,17 @@ class TCommunicationTcp {
   virtual void GestionExceptionErreurCommunication(platform::TSocketTcp* ASocket, const std::exception& AException);
   virtual void FermerSocket(platform::TSocketTcp* ASocket) = 0;
 
-  // Cuts the receive buffer into orders and dispatches them while the
-  // channel is active, the dispatch goes on and the socket is still ours.
-  void DecoderReception(TBufferDynamique& ABuffer, platform::TSocketTcp* ASocket,
+  // Cuts the receive buffer into orders with ADecodeur and dispatches them
+  // while the channel is active, the dispatch goes on and the socket is
+  // still ours. True when the decoder stopped after a slice of inflation:
+  // call again on a later turn, without waiting for data.
+  bool DecoderReception(TDecodeurTramesOrdresTcp& ADecodeur, TBufferDynamique& ABuffer, platform::TSocketTcp* ASocket,
                         const platform::TAdresseSocket& AAdresse, TypeIdentConnexion AIdentReception);
+  // The same with the endpoint's own decoder, which inflates a block whole.
+  void DecoderReception(TBufferDynamique& ABuffer, platform::TSocketTcp* ASocket,
+                        const platform::TAdresseSocket& AAdresse, TypeIdentConnexion AIdentReception) {
+    DecoderReception(FDecodeur, ABuffer, ASocket, AAdresse, AIdentReception);
+  }
   // The socket's state when it is still this endpoint's; all nil otherwise.
   virtual TSocketEmission EmissionDeSocket(platform::TSocketTcp* ASocket) = 0;
 
@@ -221,6 +255,9 @@ class TCommunicationTcp {
   void Tracer(StringView ATrace, int32_t ANiveau);
   // Whether lines of ANiveau are traced: texts are built only then.
   bool TraceActive(int32_t ANiveau) const;
+  // A line of the administration event journal (category "BASE"), when one
+  // is registered.
+  static void Journaliser(int32_t ANiveau, StringView AMessage);
 
   bool FActif = false;
   String FAdresseLocal = u"0.0.0.0";
@@ -245,6 +282,17 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TCommunicationTcpServeur(IPtr<ICustomJournal> AJournalDeconnexionClientsMorts,
                            std::shared_ptr<const TRefFiltreSocketsTcp> ARefFiltreSockets);
   ~TCommunicationTcpServeur() override;
+
+  // The limits; the network settings file (ConfigReseau.ini, section
+  // "serveur": "maxclients", "avantidentification" and "parconnexion" in
+  // KiB) overrides them at each activation. MaxClientsEffectif: the
+  // clients taken at once while active, fewer than asked when the process
+  // cannot hold that many descriptors.
+  const TParametresServeurTcp& ParametresServeur() const { return FParametresServeur; }
+  void DefinirParametresServeur(const TParametresServeurTcp& AParametres);
+  int32_t MaxClientsEffectif() const { return FMaxClientsEffectif; }
+  // The connections accepted and served (direct ones: each holds a socket).
+  size_t NombreConnexionsDirectes() const { return FEtatsSockets.size(); }
 
   // The port listened on (the one the system gave for port 0).
   uint16_t PortEcoute() const;
@@ -291,16 +339,41 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
 
  private:
   // What the server keeps beside a direct connection's record: the wait on
-  // its socket and its send buffer.
+  // its socket, its send buffer and the decoder of its frames (held by the
+  // decoding while the connection may go).
   struct TEtatSocketServeur {
     std::unique_ptr<platform::TAttenteSocketTcp> Attente;
     TPtrBuffersCommunication Emission;
     TypeIdentConnexion Ident = 0;
+    std::shared_ptr<TDecodeurTramesOrdresTcp> Decodeur;
+    // Its peer sent its host record: the frames get the connection's budget.
+    bool Identifiee = false;
+    // A block is being inflated slice by slice: the socket is not read
+    // meanwhile.
+    bool DecodageSuspendu = false;
+    // The peer closed its side: the connection goes once what came before
+    // is decoded.
+    bool FinAtteinte = false;
   };
 
+  // Accepts what waits (a bounded number per turn); the excess over the
+  // maximum is closed at once; a refused acceptance waits a little.
+  void AccepterConnexions();
   void AttendreConnexions();
+  void ProgrammerAcceptation(int64_t ADelaiMs);
+  void RefuserConnexion(platform::TSocketTcp& ASocket);
+  void SignalerEchecAcceptation(const std::exception& AErreur);
   void ConnexionSocket(platform::TSocketTcp ASocket);
+  // Reads what the socket holds (a bounded amount per turn), decodes it and
+  // waits for more; or goes on at the next turn.
   void LectureSocket(platform::TSocketTcp* ASocket);
+  void ProgrammerReprise(platform::TSocketTcp* ASocket, TypeIdentConnexion AIdent);
+  void Reprendre();
+  // The peer of a direct connection sent its host record.
+  void ConnexionIdentifiee(const TypeClientIP& AClient);
+  // The network settings file's limits, over the current ones.
+  void LireParametresServeur();
+  void CalculerMaxClients();
   void DeconnexionSocket(platform::TSocketTcp* ASocket);
   void TraiterDemandeIdentConnexion(TypeIdentConnexion AIdentPasserelle,
                                     const TypeParametresDemandeIdentConnexionAvecCanal& ADemande);
@@ -318,6 +391,16 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   std::map<platform::TSocketTcp*, TEtatSocketServeur> FEtatsSockets;
   std::unique_ptr<platform::TEcouteurTcp> FEcouteur;
   std::unique_ptr<platform::TAttenteSocketTcp> FAttenteEcoute;
+  TParametresServeurTcp FParametresServeur;
+  int32_t FMaxClientsEffectif = 0;
+  // Connections refused in the current burst over the maximum; whether
+  // acceptances are failing.
+  int64_t FRefusEnCours = 0;
+  bool FAcceptationEnEchec = false;
+  std::optional<TBouclePrincipale::TIdMinuterie> FMinuterieAcceptation;
+  // Connections to serve again at the next turn, by socket and identifier.
+  std::vector<std::pair<platform::TSocketTcp*, TypeIdentConnexion>> FReprises;
+  std::optional<TBouclePrincipale::TIdMinuterie> FMinuterieReprise;
   TypeIdentConnexion FIdentConnexion = 1;
   bool FDeconnecterClientsMorts = false;
   bool FEnDestruction = false;

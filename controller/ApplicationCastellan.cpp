@@ -105,6 +105,9 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/systeme/QLFormatSettings.h"
 #include "framework/systeme/QLPath.h"
+#include "framework/texte/Chaine.h"
+#include "framework/texte/ConversionChaine.h"
+#include "framework/texte/FichierIni.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 
 namespace ql {
@@ -592,6 +595,7 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   DemarrerAdministrationHttp();
   if (administration) administration->Activer(kActivationAdministrationHttp);
   MettreEnServiceBaseUtilisateurs();
+  ActiverServeurTcpDeTest();
   // The start-up is complete: no emergency re-encryption is pending.
   if (const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true))
     empreintes->SetRechiffrementUrgence(false);
@@ -645,6 +649,27 @@ void TApplicationCastellan::MettreEnServiceBaseUtilisateurs() {
   } catch (const Exception& e) {
     // The controller runs on; an administrator puts the base into service
     // later.
+    if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
+      journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
+                                Format(ApplicationCastellan_RS_EchecActivation, e.Message()));
+  }
+}
+
+void TApplicationCastellan::ActiverServeurTcpDeTest() {
+  const String chemin = TSingletonServiceNTQuorlane::CheminFichierTestsLancement();
+  if (!FServeur || !TPath::Exists(chemin)) return;
+  const TMemIniFile fichier(chemin);
+  bool actif = false;
+  if (!TryChaineEnBooleen(fichier.ReadString(kSectionServeurTcpDeTest, u"Actif", u"False"), actif) || !actif) return;
+  int32_t port = 0;
+  if (!TryChaineEnEntier(fichier.ReadString(kSectionServeurTcpDeTest, u"Port", u"0"), port) || port < 0 ||
+      port > UINT16_MAX)
+    port = 0;
+  FServeur->SetAdresseLocale(fichier.ReadString(kSectionServeurTcpDeTest, u"Adresse", u"127.0.0.1"));
+  FServeur->SetPort(static_cast<uint16_t>(port));
+  try {
+    FServeur->SetActif(true);
+  } catch (const Exception& e) {
     if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
       journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalErreur,
                                 Format(ApplicationCastellan_RS_EchecActivation, e.Message()));

@@ -126,6 +126,8 @@ inline constexpr char16_t kTraceFormatEchanges[] = u"FormatEchanges";
 inline constexpr char16_t kFichierTraceFormatEchanges[] = u"FormatEchangesControleur.traces";
 // The controller's TCP port.
 inline constexpr uint16_t kPortServeurControleur = 21200;
+// The test hook file's section that switches the TCP server on at start.
+inline constexpr char16_t kSectionServeurTcpDeTest[] = u"ServeurTcp";
 // The roles of the controller's interlocutor (bits 3, 5, 7, 21 and 23).
 inline constexpr uint32_t kRolesInterlocuteurControleur = 0xa000a8;
 // The client kind given to the interlocutor's invokers.
@@ -249,6 +251,12 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane {
   // the publication administration to put the user base into service; a
   // failure is journalled and the run goes on.
   void MettreEnServiceBaseUtilisateurs();
+  // A copy of the program under test may ask, in its test hook file
+  // (section kSectionServeurTcpDeTest: "Actif", "Adresse", "Port"), for its
+  // TCP server listening at once on a place of its own; the server is
+  // otherwise switched on only once its sessions are authenticated. A
+  // failure to listen is journalled and the run goes on.
+  void ActiverServeurTcpDeTest();
   bool SuperAdministrateurActif();
   // The operations journal's "HIST" entry of level 0.
   void JournaliserHistorique(StringView AMessage);

@@ -99,11 +99,12 @@ class TSocketTcp {
 
  private:
   struct TEtat;
-  explicit TSocketTcp(std::unique_ptr<TEtat> AEtat);
+  explicit TSocketTcp(std::shared_ptr<TEtat> AEtat);
   friend class TEcouteurTcp;
   friend class TAttenteSocketTcp;
 
-  std::unique_ptr<TEtat> FEtat;
+  // Shared with the waits on it, which must not outlive it.
+  std::shared_ptr<TEtat> FEtat;
 };
 
 class TEcouteurTcp {
@@ -122,6 +123,10 @@ class TEcouteurTcp {
   // Waits for the next connection and gives it as a non-blocking socket.
   TSocketTcp Accepter();
   // The next connection when one waits; false at once when none does.
+  // Raises ErreurPlateforme("accept", ...) when the system fails to accept
+  // one (ERROR_TOO_MANY_OPEN_FILES when the process or the system has no
+  // descriptor left: the connection then waits in the queue of pending
+  // connections until one is free).
   bool EssayerAccepter(TSocketTcp& ASocket);
 
   // The send and receive buffer sizes of the listening socket, which the
@@ -133,17 +138,30 @@ class TEcouteurTcp {
 
  private:
   struct TEtat;
-  std::unique_ptr<TEtat> FEtat;
+  std::shared_ptr<TEtat> FEtat;
   friend class TAttenteSocketTcp;
 };
+
+// Every accepted or connected socket holds one descriptor of the process.
+// Raises the process's soft limit of open descriptors towards ANombre, as far
+// as the hard limit allows, and answers the limit now in force (never
+// lowered).
+size_t ReserverDescripteursSocketsTcp(size_t ANombre);
 
 // Readiness of a socket or a listener, waited for on an event loop: the
 // stand-in for the read, write and accept messages of message-driven
 // sockets. A handler runs once, on the loop's thread, when the socket has
 // something to read (a listener: a connection to accept; a closed or failed
 // connection counts as readable) or room to write; wait again to hear of the
-// next time. The object must be destroyed before the socket is closed; once
-// destroyed or Annuler'd, no handler of it runs any more.
+// next time. Readiness is told on change: a handler runs when data (or a
+// connection) arrives, so whoever is told reads (or accepts) until nothing is
+// left before waiting again. The object must be destroyed before the socket
+// is closed; once destroyed or Annuler'd, no handler of it runs any more.
+// One wait at a time per socket.
+//
+// No descriptor is added: the socket (or listener) itself is handed over to
+// the loop, whose readiness it is told by from then on; it must be closed
+// before that loop is destroyed.
 class TAttenteSocketTcp {
  public:
   using TGestion = std::function<void()>;

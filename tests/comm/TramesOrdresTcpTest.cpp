@@ -108,11 +108,11 @@ TEST(TramesOrdresTcp, SubVersionZeroSkipsTheChecksAndAnOrdreReseauOfSubVersionOn
 }
 
 TEST(TramesOrdresTcp, TheLengthLimitIsInclusive) {
-  TDecodeurTramesOrdresTcp decodeur;
   TOrdreTcpDecode ordre;
   Octets canal;
   {
     // 0x1F400000 is taken: the decoder waits for the payload.
+    TDecodeurTramesOrdresTcp decodeur;
     TBufferTest buffer;
     Octets tete;
     AjouterMot(tete, SignatureTrame(5));
@@ -120,8 +120,9 @@ TEST(TramesOrdresTcp, TheLengthLimitIsInclusive) {
     AjouterEntier(tete, kTailleMaxTrameOrdresTcp);
     buffer.Ajouter(tete);
     EXPECT_EQ(decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal), TResultatDecodageTcp::Incomplet);
-    EXPECT_EQ(buffer.Buffer->GetSize(), 13);
+    EXPECT_TRUE(decodeur.TrameCommencee());
   }
+  TDecodeurTramesOrdresTcp decodeur;
   TBufferTest buffer;
   Octets tete;
   AjouterMot(tete, SignatureTrame(5));
@@ -131,6 +132,17 @@ TEST(TramesOrdresTcp, TheLengthLimitIsInclusive) {
   EXPECT_EQ(MessageLeve<EErreurTrameOrdresTcp>([&] { decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal); }),
             u"Exception (Taille erronée !) pendant le décodage de l'ordre");
   EXPECT_EQ(buffer.Buffer->GetSize(), 0);
+}
+
+// The reason ADecodeur refuses what ABuffer holds with (ABuffer is then
+// empty).
+String RaisonRefus(TDecodeurTramesOrdresTcp& ADecodeur, TBufferTest& ABuffer) {
+  TOrdreTcpDecode ordre;
+  Octets canal;
+  const String raison =
+      MessageLeve<EErreurTrameOrdresTcp>([&] { ADecodeur.DecoderSuivant(*ABuffer.Buffer, ordre, canal); });
+  EXPECT_EQ(ABuffer.Buffer->GetSize(), 0);
+  return raison;
 }
 
 struct TCasFrameErrone {
@@ -151,6 +163,8 @@ TEST(TramesOrdresTcp, BrokenFramesRaiseTheirReasonAndEmptyTheBuffer) {
   Octets parametresHorsBloc = BlocOrdre(CM_HEARTBEAT, 1, {}, 0);
   parametresHorsBloc[17] = 1;  // P = 1 with nothing behind
   Octets zlibAbime = Trame(1, Octets{1, 2, 3});
+  Octets zlibSuivi = Zlib(BlocOrdre(CM_HEARTBEAT, 1, {}, 1));
+  zlibSuivi.push_back(0);
   const TCasFrameErrone cas[] = {
       {"signature", signatureFausse, u"Signature inconnue \"1122334455667705\""},
       {"version", versionInconnue, u"Version 6 non supportée"},
@@ -160,18 +174,15 @@ TEST(TramesOrdresTcp, BrokenFramesRaiseTheirReasonAndEmptyTheBuffer) {
       {"parameters past the block", Trame(7, parametresHorsBloc),
        u"Exception (Erreur de lecture du flux) pendant le décodage de l'ordre"},
       {"damaged zlib", zlibAbime, u"Exception (Erreur de Decompression.) pendant le décodage de l'ordre"},
+      {"bytes after the zlib stream", Trame(1, zlibSuivi),
+       u"Exception (Erreur de Decompression.) pendant le décodage de l'ordre"},
   };
   for (const TCasFrameErrone& c : cas) {
     TBufferTest buffer;
     buffer.Ajouter(c.Trame);
     buffer.Ajouter({1, 2, 3});
     TDecodeurTramesOrdresTcp decodeur;
-    TOrdreTcpDecode ordre;
-    Octets canal;
-    EXPECT_EQ(MessageLeve<EErreurTrameOrdresTcp>([&] { decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal); }),
-              c.Raison)
-        << c.Nom;
-    EXPECT_EQ(buffer.Buffer->GetSize(), 0) << c.Nom;
+    EXPECT_EQ(RaisonRefus(decodeur, buffer), c.Raison) << c.Nom;
   }
 }
 
@@ -231,6 +242,109 @@ TEST(TramesOrdresTcp, ADeflatedOrderInflatingPastTheCapIsRefused) {
   buffer.Ajouter(trame);
   EXPECT_EQ(decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal), TResultatDecodageTcp::Ordre);
   EXPECT_EQ(ordre.Parametres.size(), 1u << 20);
+}
+
+Octets TeteTrameOrdre(uint8_t ADrapeau, uint32_t ALongueur) {
+  Octets tete;
+  AjouterMot(tete, SignatureTrame(5));
+  tete.push_back(ADrapeau);
+  AjouterEntier(tete, ALongueur);
+  return tete;
+}
+
+Octets TeteTrameCanal(int64_t ALongueur) {
+  Octets tete;
+  AjouterMot(tete, SignatureTrame(0xA0));
+  AjouterMot(tete, static_cast<uint64_t>(ALongueur) * kFacteurLongueurTrame);
+  return tete;
+}
+
+// A head that shows the frame cannot be taken refuses it at once, whatever
+// follows: an order frame past the decoder's limit, a channel frame where
+// none is taken, or past the limit where one is. The decoder then takes the
+// next frame afresh.
+TEST(TramesOrdresTcp, AFrameBeyondWhatIsTakenIsRefusedFromItsHead) {
+  constexpr uint32_t kLimite = 128 * 1024;
+  struct TCas {
+    const char* Nom;
+    Octets Tete;
+    bool RefuserCanal;
+    const char16_t* Raison;
+  };
+  const TCas cas[] = {
+      {"order frame one byte past the limit", TeteTrameOrdre(7, kLimite + 1), false,
+       u"Exception (Taille erronée !) pendant le décodage de l'ordre"},
+      {"deflated order frame of 500 MB", TeteTrameOrdre(1, 500000000), false,
+       u"Exception (Taille erronée !) pendant le décodage de l'ordre"},
+      {"channel frame of 2 GiB where none is taken", TeteTrameCanal(INT32_MAX), true,
+       u"Tentative de connexion depuis une version plus récente."},
+      {"small channel frame where none is taken", TeteTrameCanal(3), true,
+       u"Tentative de connexion depuis une version plus récente."},
+      {"channel frame past the limit", TeteTrameCanal(kLimite + 1), false, u"Taille erronée !"},
+  };
+  for (const TCas& c : cas) {
+    TDecodeurTramesOrdresTcp decodeur(kLimite);
+    decodeur.RefuserTramesCanal(c.RefuserCanal);
+    TBufferTest buffer;
+    buffer.Ajouter(c.Tete);
+    buffer.Ajouter({1, 2, 3});
+    EXPECT_EQ(RaisonRefus(decodeur, buffer), c.Raison) << c.Nom;
+    EXPECT_FALSE(decodeur.TrameCommencee()) << c.Nom;
+    buffer.Ajouter(LireFixture("heartbeat.bin"));
+    TOrdreTcpDecode ordre;
+    Octets canal;
+    EXPECT_EQ(decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal), TResultatDecodageTcp::Ordre) << c.Nom;
+  }
+}
+
+// A frame sent as it is goes into the order's parameters as it arrives: the
+// receive buffer keeps none of it meanwhile.
+TEST(TramesOrdresTcp, AFrameSentAsItIsGoesStraightIntoTheParameters) {
+  Octets donnees(100000);
+  for (size_t i = 0; i < donnees.size(); ++i) donnees[i] = static_cast<uint8_t>(i * 7);
+  std::vector<Octets> blocs{donnees, TeteOrdreReseau(4, static_cast<int32_t>(donnees.size()))};
+  const Octets trame = ConstruireTrameOrdre(4, CM_ENVOYER_OrdreReseau, blocs);
+  TDecodeurTramesOrdresTcp decodeur;
+  TBufferTest buffer;
+  TOrdreTcpDecode ordre;
+  Octets canal;
+  const size_t tiers = trame.size() / 3;
+  for (size_t debut = 0; debut < 2 * tiers; debut += tiers) {
+    buffer.Ajouter(Octets(trame.begin() + static_cast<ptrdiff_t>(debut),
+                          trame.begin() + static_cast<ptrdiff_t>(debut + tiers)));
+    ASSERT_EQ(decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal), TResultatDecodageTcp::Incomplet);
+    EXPECT_EQ(buffer.Buffer->GetSize(), 0) << debut;
+  }
+  buffer.Ajouter(Octets(trame.begin() + static_cast<ptrdiff_t>(2 * tiers), trame.end()));
+  ASSERT_EQ(decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal), TResultatDecodageTcp::Ordre);
+  EXPECT_EQ(ordre.IdentConnexion, 4);
+  Octets attendus = TeteOrdreReseau(4, static_cast<int32_t>(donnees.size()));
+  attendus.insert(attendus.end(), donnees.begin(), donnees.end());
+  EXPECT_EQ(ordre.Parametres, attendus);
+}
+
+// With a slice size, a deflated block is inflated a slice per call; the
+// frames behind it wait their turn.
+TEST(TramesOrdresTcp, ADeflatedBlockIsInflatedASlicePerCall) {
+  Octets parametres(1 << 20);
+  for (size_t i = 0; i < parametres.size(); ++i) parametres[i] = static_cast<uint8_t>(i % 251);
+  TBufferTest buffer;
+  buffer.Ajouter(Trame(1, Zlib(BlocOrdre(CM_ENVOYER_HOST, 2, parametres, 1))));
+  buffer.Ajouter(LireFixture("heartbeat.bin"));
+  TDecodeurTramesOrdresTcp decodeur(2 << 20);
+  decodeur.DefinirTrancheInflation(64 * 1024);
+  TOrdreTcpDecode ordre;
+  Octets canal;
+  int tranches = 0;
+  TResultatDecodageTcp resultat;
+  while ((resultat = decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal)) == TResultatDecodageTcp::TrancheFaite)
+    ASSERT_LT(++tranches, 100);
+  ASSERT_EQ(resultat, TResultatDecodageTcp::Ordre);
+  EXPECT_EQ(tranches, 16);
+  EXPECT_EQ(ordre.OrdreId, CM_ENVOYER_HOST);
+  EXPECT_EQ(ordre.Parametres, parametres);
+  EXPECT_EQ(decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal), TResultatDecodageTcp::Ordre);
+  EXPECT_EQ(ordre.OrdreId, CM_HEARTBEAT);
 }
 
 TEST(TramesOrdresTcp, TheIdentificationRequestReadsOnlyWhenItEndsExactly) {

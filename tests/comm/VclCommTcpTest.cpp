@@ -1,6 +1,9 @@
 #include "comm/VclCommTcp.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -24,6 +27,8 @@
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_VclCommTcpTest {
 namespace {
@@ -73,9 +78,11 @@ class VclCommTcp : public ::testing::Test {
     TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAdminJournalEvenement::IID);
   }
 
-  void Demarrer(std::shared_ptr<const TRefFiltreSocketsTcp> AFiltre = nullptr) {
+  void Demarrer(std::shared_ptr<const TRefFiltreSocketsTcp> AFiltre = nullptr,
+                const TParametresServeurTcp& AParametres = {}) {
     Serveur = std::make_unique<TCommunicationTcpServeur>(Journal, std::move(AFiltre));
     Serveur->SetAdresseLocal(u"127.0.0.1");
+    Serveur->DefinirParametresServeur(AParametres);
     Serveur->FAbonneCommunication = Abonne;
     Serveur->FSurCommunicationPrete = [this](int32_t ALocal, int32_t AIdent, int32_t, int32_t) {
       Pretes.push_back(AIdent);
@@ -98,6 +105,25 @@ class VclCommTcp : public ::testing::Test {
     const std::optional<TOrdreTcpDecode> ident = AClient->Recevoir();
     EXPECT_TRUE(ident && ident->OrdreId == CM_ENVOYER_IDENT_CONNEXION);
     return Pretes.back();
+  }
+
+  // A direct client that identified itself with its host record: answers its
+  // identifier.
+  int32_t ConnecterIdentifie(std::unique_ptr<TClientTest>& AClient) {
+    const int32_t ident = Connecter(AClient);
+    TEnvoiHostClient host;
+    host.FHost = u"poste";
+    AClient->EnvoyerOrdre(ident, CM_ENVOYER_HOST, host.Serialiser(VHC_HostClient));
+    const std::optional<TOrdreTcpDecode> reponse = AClient->Recevoir();
+    EXPECT_TRUE(reponse && reponse->OrdreId == CM_ENVOYER_HOST);
+    return ident;
+  }
+
+  // The messages of the operations journal.
+  std::vector<String> MessagesJournal() const {
+    std::vector<String> messages;
+    for (const auto& entree : JournalOperations->Entrees) messages.push_back(entree.Message);
+    return messages;
   }
 
   // A gateway's client: answers the identifier the server gave it.
@@ -308,12 +334,18 @@ TEST_F(VclCommTcp, TheNetworkSettingsFileSizesTheListeningSocket) {
       fs::temp_directory_path() /
       ("configreseau-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(dossier);
-  std::ofstream(dossier / "ConfigReseau.ini") << "[sockets]\nrcvbuf=96\nsndbuf=80\n";
+  // The server's limits too; a value out of bounds leaves the current one.
+  std::ofstream(dossier / "ConfigReseau.ini")
+      << "[sockets]\nrcvbuf=96\nsndbuf=80\n[serveur]\nmaxclients=3\navantidentification=64\nparconnexion=0\n";
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
       IDossierSpecial::IID, IPtr<IDossierSpecial>(Creer<TDossierTravailTest>(Utf8VersString(dossier.string() + "/"))));
   Demarrer();
   EXPECT_EQ(Serveur->TailleTamponReceptionEcoute(), 96 * 1024);
   EXPECT_EQ(Serveur->TailleTamponEmissionEcoute(), 80 * 1024);
+  EXPECT_EQ(Serveur->ParametresServeur().MaxClients, 3);
+  EXPECT_EQ(Serveur->MaxClientsEffectif(), 3);
+  EXPECT_EQ(Serveur->ParametresServeur().TailleAvantIdentification, 64 * 1024);
+  EXPECT_EQ(Serveur->ParametresServeur().TailleParConnexion, TParametresServeurTcp().TailleParConnexion);
   TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IDossierSpecial::IID);
   fs::remove_all(dossier);
 }
@@ -393,7 +425,6 @@ TEST_F(VclCommTcp, MalformedTrafficIsReportedAndClosesTheSender) {
        u"l'ordre)"},
   };
   Demarrer();
-  Serveur->DefinirLimiteInflation(256 * 1024);
   for (const TCasErreurFormat& c : cas) {
     std::unique_ptr<TClientTest> client;
     const int32_t ident = Connecter(client);
@@ -479,6 +510,169 @@ TEST_F(VclCommTcp, OrdersUnderAnotherConnectionsIdentifierCloseTheSenderOnly) {
   b->EnvoyerOrdre(identB, CM_NOTIFDECONNEXIONCLIENTPASSERELLE, {static_cast<uint8_t>(logiqueB), 0, 0, 0});
   ASSERT_TRUE(Pomper([&] { return Suppressions.size() == 4; }));
   EXPECT_EQ(Suppressions.back(), logiqueB);
+}
+
+
+// Over the maximum, a connection is accepted and closed at once; the first
+// of a burst is journalled, and so is the first accepted after it.
+TEST_F(VclCommTcp, ClientsOverTheMaximumAreClosedAtOnceAndJournalledOncePerBurst) {
+  TParametresServeurTcp parametres;
+  parametres.MaxClients = 2;
+  Demarrer(nullptr, parametres);
+  EXPECT_EQ(Serveur->MaxClientsEffectif(), 2);
+  std::unique_ptr<TClientTest> a, b;
+  Connecter(a);
+  const int32_t identB = Connecter(b);
+  for (int i = 0; i < 3; ++i) {
+    TClientTest refuse(Serveur->PortEcoute());
+    EXPECT_TRUE(refuse.Ferme()) << i;
+  }
+  EXPECT_EQ(Pretes.size(), 2u);
+  const String maximum = u"Serveur TCP : 2 clients connectés, le maximum. Les connexions suivantes sont refusées.";
+  EXPECT_EQ(MessagesJournal(), std::vector<String>{maximum});
+  a->Socket.Fermer();
+  ASSERT_TRUE(Pomper([&] { return Serveur->NombreConnexionsDirectes() == 1; }));
+  std::unique_ptr<TClientTest> c;
+  EXPECT_EQ(Connecter(c), identB + 1);
+  TClientTest refuse(Serveur->PortEcoute());
+  EXPECT_TRUE(refuse.Ferme());
+  EXPECT_EQ(MessagesJournal(),
+            (std::vector<String>{maximum, u"Serveur TCP : connexions de nouveau acceptées, après 3 refusées.", maximum}));
+  for (const auto& entree : JournalOperations->Entrees) EXPECT_EQ(entree.Categories, (TCategoriesJournal{u"BASE"}));
+  // The clients served are still served.
+  c->EnvoyerOrdreReseau(identB + 1, {4, 2});
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 1; }));
+}
+
+// Until its peer sends its host record, a connection takes only small frames
+// (refused from their head) and small inflated blocks; afterwards, frames and
+// blocks up to its budget.
+TEST_F(VclCommTcp, PeersAreHeldToSmallFramesUntilTheyIdentifyThemselves) {
+  TParametresServeurTcp parametres;
+  parametres.TailleAvantIdentification = 128 * 1024;
+  parametres.TailleParConnexion = 1024 * 1024;
+  Demarrer(nullptr, parametres);
+  const Octets grand(200 * 1024, 5);
+  std::unique_ptr<TClientTest> inconnu;
+  const int32_t identInconnu = Connecter(inconnu);
+  inconnu->EnvoyerOrdreReseau(identInconnu, grand);
+  EXPECT_TRUE(inconnu->Ferme());
+  ASSERT_EQ(Abonne->Erreurs.size(), 1u);
+  EXPECT_EQ(Abonne->Erreurs[0],
+            u"Les données reçues ont un format incorrect (Exception (Taille erronée !) pendant le décodage de l'ordre)");
+
+  std::unique_ptr<TClientTest> client;
+  const int32_t ident = ConnecterIdentifie(client);
+  client->EnvoyerOrdreReseau(ident, grand);
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 1; }));
+  EXPECT_EQ(OrdresReseau[0], (std::pair<int32_t, Octets>{ident, grand}));
+  // A block inflating past the budget is refused all the same.
+  client->EnvoyerOrdre(ident, CM_ENVOYER_HOST, Octets(2 * 1024 * 1024, ' '));
+  EXPECT_TRUE(client->Ferme());
+  ASSERT_EQ(Abonne->Erreurs.size(), 2u);
+  EXPECT_EQ(Abonne->Erreurs[1], u"Les données reçues ont un format incorrect (Exception (Erreur de Decompression.) "
+                                u"pendant le décodage de l'ordre)");
+}
+
+// A large deflated block is inflated a slice per turn of the loop: a client
+// whose order came after it is served before it is done.
+TEST_F(VclCommTcp, AClientIsServedWhileAnotherOnesLargeBlockIsInflated) {
+  Demarrer();
+  std::unique_ptr<TClientTest> gros, petit;
+  const int32_t identGros = ConnecterIdentifie(gros);
+  const int32_t identPetit = Connecter(petit);
+  const Octets donnees(16 * 1024 * 1024, 'x');
+  Octets parametres = TeteOrdreReseau(identGros, static_cast<int32_t>(donnees.size()));
+  parametres.insert(parametres.end(), donnees.begin(), donnees.end());
+  const Octets trame = tests::TrameDeTest(
+      kSousVersionOrdreCompresse,
+      tests::ZlibDeTest(tests::BlocOrdreDeTest(CM_ENVOYER_OrdreReseau, identGros, parametres, kSousVersionOrdreReseau)));
+  // Both are sent before the server's loop runs again.
+  gros->Envoyer(trame);
+  petit->EnvoyerOrdreReseau(identPetit, {1, 2, 3});
+  ASSERT_TRUE(Pomper([&] { return OrdresReseau.size() == 2; }));
+  EXPECT_EQ(OrdresReseau[0], (std::pair<int32_t, Octets>{identPetit, {1, 2, 3}}));
+  EXPECT_EQ(OrdresReseau[1].first, identGros);
+  EXPECT_EQ(OrdresReseau[1].second, donnees);
+}
+
+// Role: a server whose process may hold only a few more descriptors than it
+// has (a limit it cannot raise), all of them taken but three once it
+// listens. It tells its port, then the journal line of the first refused
+// acceptance; it then frees the descriptors and tells its journal once ten
+// clients are served.
+TEST(VclCommTcpRole, DISABLED_ServeurAuBoutDeSesDescripteurs) {
+  IPtr<test::TJournalOperationsDeTest> journal = Creer<test::TJournalOperationsDeTest>();
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().AjouterExtension(
+      IAdminJournalEvenement::IID, IPtr<IAdminJournalEvenement>(journal));
+  const fs::directory_iterator ouverts("/proc/self/fd");
+  const auto nombre = static_cast<rlim_t>(std::distance(begin(ouverts), end(ouverts)));
+  const rlimit limite{nombre + 64, nombre + 64};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limite), 0);
+  TCommunicationTcpServeur serveur(nullptr, nullptr);
+  serveur.SetAdresseLocal(u"127.0.0.1");
+  TParametresServeurTcp parametres;
+  parametres.MaxClients = 20;  // within what the limit allows
+  serveur.DefinirParametresServeur(parametres);
+  serveur.FSurCommunicationPrete = [&](int32_t ALocal, int32_t AIdent, int32_t, int32_t) {
+    serveur.EnvoyerIdentConnexion(AIdent, ALocal, AIdent, 0, 0);
+  };
+  ASSERT_TRUE(serveur.Activer());
+  std::vector<int> occupes;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) occupes.push_back(fd);
+  for (int i = 0; i < 3; ++i) {
+    ::close(occupes.back());
+    occupes.pop_back();
+  }
+  test::SignalerAuParent(std::to_string(serveur.PortEcoute()));
+  ASSERT_TRUE(Pomper([&] { return !journal->Entrees.empty(); }));
+  test::SignalerAuParent(StringVersUtf8(journal->Entrees[0].Message));
+  for (const int fd : occupes) ::close(fd);
+  ASSERT_TRUE(Pomper([&] { return serveur.NombreConnexionsDirectes() == 10; }));
+  for (const auto& entree : journal->Entrees) test::SignalerAuParent(StringVersUtf8(entree.Message));
+  test::SignalerAuParent("fin");
+  // The clients read what they were sent before the server goes.
+  std::string ligne;
+  std::getline(std::cin, ligne);
+  TSingletonDictionnaireExtensions::GetDictionnaireExtensions().SupprimerExtension(IAdminJournalEvenement::IID);
+}
+
+// A connection the system cannot accept for want of descriptors waits in its
+// queue: the failure is journalled once and acceptance is tried again a
+// little later, so that the connections waiting are served once descriptors
+// are free, without any new one arriving.
+TEST_F(VclCommTcp, AnAcceptanceRefusedForWantOfDescriptorsIsTriedAgainOnceSomeAreFree) {
+  // The sanitizer's check of dynamic types needs descriptors of its own: it
+  // is kept quiet in the role, whose descriptors are all taken.
+  const char* options = getenv("UBSAN_OPTIONS");
+  const std::string optionsRole = std::string(options != nullptr && *options != 0 ? std::string(options) + ":" : "") +
+                                  "suppressions=" + (DossierFixtures() / "ubsan_sans_descripteurs.supp").string();
+  const TVariableEnvironnementTemporaire ubsan("UBSAN_OPTIONS", optionsRole.c_str());
+  const auto role = test::LancerRoleEnfant("VclCommTcpRole.DISABLED_ServeurAuBoutDeSesDescripteurs");
+  const std::optional<std::string> port = test::LigneRoleEnfant(*role);
+  ASSERT_TRUE(port);
+  std::vector<std::unique_ptr<tests::TPairOrdresTcp>> clients;
+  for (int i = 0; i < 10; ++i)
+    clients.push_back(std::make_unique<tests::TPairOrdresTcp>(
+        platform::TSocketTcp::Connecter("127.0.0.1", static_cast<uint16_t>(std::stoi(*port)))));
+  EXPECT_EQ(test::LigneRoleEnfant(*role),
+            "Serveur TCP : échec de l'acceptation d'une connexion (Trop de fichiers sont ouverts). Nouvel essai dans "
+            "200 ms.");
+  for (auto& client : clients) {
+    const std::optional<TOrdreTcpDecode> ident = client->Recevoir();
+    EXPECT_TRUE(ident && ident->OrdreId == CM_ENVOYER_IDENT_CONNEXION);
+  }
+  std::vector<std::string> lignes;
+  while (std::optional<std::string> ligne = test::LigneRoleEnfant(*role)) {
+    if (*ligne == "fin") break;
+    lignes.push_back(*ligne);
+  }
+  EXPECT_EQ(lignes, (std::vector<std::string>{
+                        "Serveur TCP : échec de l'acceptation d'une connexion (Trop de fichiers sont ouverts). "
+                        "Nouvel essai dans 200 ms.",
+                        "Serveur TCP : acceptation des connexions rétablie."}));
+  role->FermerEntree();
+  EXPECT_EQ(role->Attendre(), 0);
 }
 
 using tests::TPairPython;

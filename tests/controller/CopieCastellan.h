@@ -19,6 +19,18 @@ inline std::filesystem::path CheminCastellanConstruit() {
          "controller" / "castellan";
 }
 
+// A run of the controller with a home of its own and nothing set up: the
+// default data root and the instance places are under that home, so that a
+// controller run elsewhere on the machine never meets it.
+struct TEnvironnementCastellanIsole {
+  TDossierTemporaireTest Home;
+  TVariableEnvironnementTemporaire VariableHome{"HOME", Home.Chemin().c_str()};
+  TVariableEnvironnementTemporaire Donnees{"QL_DONNEES", nullptr};
+  TVariableEnvironnementTemporaire XdgData{"XDG_DATA_HOME", nullptr};
+  TVariableEnvironnementTemporaire XdgConfig{"XDG_CONFIG_HOME", nullptr};
+  TVariableEnvironnementTemporaire Execution{"XDG_RUNTIME_DIR", Home.Chemin().c_str()};
+};
+
 class TCopieCastellan {
  public:
   explicit TCopieCastellan(const std::string& ASousDossier = "bin") {

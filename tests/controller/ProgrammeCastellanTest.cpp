@@ -68,14 +68,8 @@ class ProgrammeCastellan : public ::testing::Test {
     ASSERT_TRUE(DossierDonneesCree());
   }
 
-  TDossierTemporaireTest FHome;
-  TVariableEnvironnementTemporaire FVariableHome{"HOME", FHome.Chemin().c_str()};
-  TVariableEnvironnementTemporaire FDonnees{"QL_DONNEES", nullptr};
-  TVariableEnvironnementTemporaire FXdgData{"XDG_DATA_HOME", nullptr};
-  TVariableEnvironnementTemporaire FXdgConfig{"XDG_CONFIG_HOME", nullptr};
-  // The instance places of its own: a controller run elsewhere on the
-  // machine never takes this test's place.
-  TVariableEnvironnementTemporaire FExecution{"XDG_RUNTIME_DIR", FHome.Chemin().c_str()};
+  test::TEnvironnementCastellanIsole FEnvironnement;
+  TDossierTemporaireTest& FHome = FEnvironnement.Home;
   const std::string FCastellan = test::CheminCastellanConstruit().string();
 };
 

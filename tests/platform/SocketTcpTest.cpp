@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -275,6 +279,66 @@ TEST(SocketTcp, ConnexionDepuisUnPortLocal) {
   ASSERT_TRUE(AttendreQue([&] { return soiMeme.Disponible() == 1; }));
   ASSERT_EQ(soiMeme.LireUnePartie(&lu, 1), 1u);
   EXPECT_EQ(lu, 9) << "what it sends comes back to it";
+}
+
+// The descriptors the process holds now.
+size_t DescripteursOuverts() {
+  const std::filesystem::directory_iterator entrees("/proc/self/fd");
+  return static_cast<size_t>(std::distance(begin(entrees), end(entrees)));
+}
+
+// A socket and a listener waited for on a loop hold one descriptor each,
+// whatever waits on them; accepting from a listener waited for on a loop
+// gives sockets already on it.
+TEST(SocketTcp, UneAttenteNAjouteAucunDescripteur) {
+  TBoucleEvenements boucle;
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  std::vector<TSocketTcp> clients;
+  for (int i = 0; i < 3; ++i) clients.push_back(TSocketTcp::Connecter("127.0.0.1", ecouteur.Port()));
+  // The loop's own descriptors (its reactor) come with the first wait.
+  TAttenteSocketTcp attenteEcoute(boucle, ecouteur);
+  const size_t avant = DescripteursOuverts();
+  std::vector<TSocketTcp> acceptes(3);
+  std::vector<std::unique_ptr<TAttenteSocketTcp>> attentes;
+  for (TSocketTcp& accepte : acceptes) {
+    bool accepteEnfin = false;
+    ASSERT_TRUE(AttendreQue([&] { return accepteEnfin || (accepteEnfin = ecouteur.EssayerAccepter(accepte)); }));
+    attentes.push_back(std::make_unique<TAttenteSocketTcp>(boucle, accepte));
+  }
+  // The client sockets are taken over by their loop too.
+  for (TSocketTcp& client : clients) attentes.push_back(std::make_unique<TAttenteSocketTcp>(boucle, client));
+  EXPECT_EQ(DescripteursOuverts(), avant + acceptes.size());
+  // Each is still told of its data.
+  int lectures = 0;
+  for (size_t i = 0; i < acceptes.size(); ++i) attentes[i]->AttendreLecture([&] { ++lectures; });
+  for (TSocketTcp& client : clients) {
+    const uint8_t octet = 1;
+    ASSERT_EQ(client.EcrireUnePartie(&octet, 1), 1u);
+  }
+  ASSERT_TRUE(AttendreQue([&] {
+    boucle.ExecuterPendant(5);
+    return lectures == 3;
+  }));
+  attentes.clear();
+  for (TSocketTcp& accepte : acceptes) accepte.Fermer();
+  EXPECT_EQ(DescripteursOuverts(), avant);
+}
+
+// The soft limit of descriptors goes up as far as asked within the hard
+// limit, and never down.
+TEST(SocketTcp, LaLimiteDeDescripteursMonteSansJamaisBaisser) {
+  rlimit limite{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limite), 0);
+  const size_t actuelle = limite.rlim_cur;
+  EXPECT_EQ(ReserverDescripteursSocketsTcp(actuelle / 2), actuelle);
+  if (limite.rlim_max == RLIM_INFINITY || limite.rlim_max > limite.rlim_cur) {
+    EXPECT_EQ(ReserverDescripteursSocketsTcp(actuelle + 1), actuelle + 1);
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limite), 0);
+    EXPECT_EQ(limite.rlim_cur, actuelle + 1);
+  }
+  if (limite.rlim_max != RLIM_INFINITY) {
+    EXPECT_EQ(ReserverDescripteursSocketsTcp(static_cast<size_t>(limite.rlim_max) + 10), limite.rlim_max);
+  }
 }
 
 }  // namespace
