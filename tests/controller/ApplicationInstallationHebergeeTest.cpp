@@ -274,13 +274,8 @@ class InstallationServiceProgramme : public ::testing::Test {
     return unites;
   }
 
-  TDossierTemporaireTest FHome;
+  test::TEnvironnementCastellanIsole FIsole;
   TDossierTemporaireTest FRacine;
-  TVariableEnvironnementTemporaire FVariableHome{"HOME", FHome.Chemin().c_str()};
-  TVariableEnvironnementTemporaire FDonnees{"QL_DONNEES", nullptr};
-  TVariableEnvironnementTemporaire FXdgData{"XDG_DATA_HOME", nullptr};
-  TVariableEnvironnementTemporaire FXdgConfig{"XDG_CONFIG_HOME", nullptr};
-  TVariableEnvironnementTemporaire FExecution{"XDG_RUNTIME_DIR", FHome.Chemin().c_str()};
   TVariableEnvironnementTemporaire FRacineSystemd{platform::kVariableRacineSystemd, FRacine.Chemin().c_str()};
   test::TCopieCastellan FCopie;
 };
