@@ -13,7 +13,7 @@
 
 #include "framework/archives/Zip.h"
 #include "framework/base/Flux.h"
-#include "platform/CompressionZlib.h"
+#include "platform/compression/CompressionZlib.h"
 
 namespace ql {
 namespace {

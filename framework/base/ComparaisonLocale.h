@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "framework/base/Chaine.h"
-#include "platform/ComparaisonNative.h"
-#include "platform/IdentifiantsLocales.h"
+#include "platform/texte/ComparaisonNative.h"
+#include "platform/texte/IdentifiantsLocales.h"
 
 namespace ql {
 

@@ -13,8 +13,8 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
 #include "framework/internet/Type_UrlDecomposee.h"
-#include "platform/AdresseSocket.h"
-#include "platform/ConfigurationServeurHttp.h"
+#include "platform/reseau/AdresseSocket.h"
+#include "platform/reseau/ConfigurationServeurHttp.h"
 
 namespace ql {
 

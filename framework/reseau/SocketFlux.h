@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/SocketTcp.h"
+#include "platform/reseau/SocketTcp.h"
 
 namespace ql {
 

@@ -15,7 +15,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/I_Attente.h"
 #include "framework/valeurs/HorlogeTicks.h"
-#include "platform/GestionServicesSysteme.h"
+#include "platform/services/GestionServicesSysteme.h"
 
 namespace ql {
 
