@@ -10,7 +10,7 @@ namespace ql {
 struct INotifieurMessagesServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{ECE7903D-F2FB-4D53-A360-FBE5ED524F94}");
 
-  // The invoker of INotificationMessagesServeur (comm/ImplNotifAS_MessagesServeur.h).
+  // The invoker of INotificationMessagesServeur (comm/administration/ImplNotifAS_MessagesServeur.h).
   virtual IPtr<IInvocateurMultipleInterface> GetInvocateur() = 0;
 };
 

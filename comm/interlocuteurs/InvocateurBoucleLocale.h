@@ -28,8 +28,8 @@
 // checks) until DetacherThread hands it over; Poster and
 // AucunMessageEnAttente are for any thread.
 //
-// Programs join processes through interlocutors (comm/Interlocuteur) and
-// their invokers (comm/InvocateursInterlocuteur); this connection stays as
+// Programs join processes through interlocutors (comm/interlocuteurs/Interlocuteur) and
+// their invokers (comm/interlocuteurs/InvocateursInterlocuteur); this connection stays as
 // the small in-process path of tests and benchmarks, and raises the same
 // EAbort text as those invokers.
 #pragma once

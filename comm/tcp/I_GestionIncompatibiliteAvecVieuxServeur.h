@@ -6,7 +6,7 @@
 
 namespace ql {
 
-class TEnvoiHostServeurMinimal;  // comm/EnvoiHost.h
+class TEnvoiHostServeurMinimal;  // comm/tcp/EnvoiHost.h
 
 struct IGestionIncompatibiliteAvecVieuxServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{56B37231-8ECF-45C7-BA52-1C19CCD014D3}");

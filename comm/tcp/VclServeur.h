@@ -20,7 +20,7 @@ QL_RESOURCESTRING(VclServeur_RS_GestionExceptionArretServeur, u"GestionException
 class TQLClient;
 
 // A server may be paired with a client into a relay (FormerPaireRelais,
-// comm/VclClient.h): network orders the server does not handle go upstream
+// comm/tcp/VclClient.h): network orders the server does not handle go upstream
 // through the client, and the answers come back to the connection they are
 // for.
 class TQLServeur : public TImplemente<TQLClientServeur, IServeur> {

@@ -3,7 +3,7 @@
 // socket, an SMTP connection after STARTTLS or a tunnel of remote calls. It
 // runs the handshake, encrypts and decrypts records, follows the peer's
 // renegotiation requests and performs the closing exchange. Built on
-// platform/MoteurTLS.
+// platform/chiffrement/MoteurTLS.
 #pragma once
 
 #include <cstdint>

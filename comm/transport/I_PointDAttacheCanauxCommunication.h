@@ -1,7 +1,7 @@
 // Where the channels of a communication service come from: a server accepts
 // clients, a client opens its one connection. The sequencer that drives an
 // attach point calls it on its own thread only; every operation answers a
-// code of platform/ErreurPlateforme.h (0 for success) instead of raising.
+// code of platform/base/ErreurPlateforme.h (0 for success) instead of raising.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The interlocutor bound to a communication connector: it makes one
-// intermediary (comm/IntermediaireServiceCommunication.h) for each channel
+// intermediary (comm/transport/IntermediaireServiceCommunication.h) for each channel
 // that opens while it is active, announces its table through it, and passes
 // the connector's activation, errors and traces on to its own subscribers.
 //

@@ -1,7 +1,7 @@
 // The intermediary of one channel of a communication connector: the hop
 // through which an interlocutor's exchanges leave for the peer process and
 // through which the peer's come in. It encodes each exchange in the
-// channel's format (comm/FormatEchangeIntermediaire.h), holds batched ones
+// channel's format (comm/transport/FormatEchangeIntermediaire.h), holds batched ones
 // until the next write or idle pass, loops reflected responses back without
 // sending them, and closes the channel on a negotiated close or on bytes it
 // cannot read. Main thread only: the connector's notifications reach it

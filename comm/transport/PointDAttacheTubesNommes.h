@@ -1,6 +1,6 @@
 // The named-pipe attach points: a server that accepts any number of clients
 // on one pipe name, and a client that opens its one connection per
-// initialisation. Pipes are local sockets (platform/CanauxOverlapped.h); the
+// initialisation. Pipes are local sockets (platform/reseau/CanauxOverlapped.h); the
 // pipe name keeps its usual text ("\\.\pipe\...") here.
 #pragma once
 

@@ -5,7 +5,7 @@
 // manager) report the stop and ask the application to end its main loop; a
 // pending state is repeated each second while a long stop runs.
 //
-// Reports are state lines of sd_notify (platform/NotificationServiceSysteme.h):
+// Reports are state lines of sd_notify (platform/services/NotificationServiceSysteme.h):
 // start pending sends a "STATUS=" line only (the unit's start time-out
 // governs), running "READY=1", stop pending "STOPPING=1" and
 // "EXTEND_TIMEOUT_USEC=" its wait hint, stopped a "STATUS=" line naming the
@@ -56,7 +56,7 @@ enum : uint32_t {
   ERROR_CALL_NOT_IMPLEMENTED = 120,
 };
 
-// The service status record (states: platform/GestionServicesSysteme.h).
+// The service status record (states: platform/services/GestionServicesSysteme.h).
 struct TStatutServiceNT {
   uint32_t TypeService = 0;
   uint32_t EtatCourant = 0;

@@ -90,7 +90,7 @@ class TNetDatabaseFormatter : public TImplemente<TNetFormatter, INetFormatterMon
   int32_t VerifierEntete(uint8_t AGenreEntete, TypeVersion& AVersion,
                          IPtr<IGestionSecretChiffrementSymetrique>& AGestionSecret) override;
 
-  // ---- INetFormatterMonoFichier (the skeleton of the file: data/SqueletteNetFichier.h)
+  // ---- INetFormatterMonoFichier (the skeleton of the file: data/format/SqueletteNetFichier.h)
   IPtr<IResultat> LireEnteteSquelette(uint8_t AGenreEntete, TConstructeurSquelette* AConstructeur,
                                       bool AEnteteSeul) override;
   IPtr<IResultat> LireBlocDonneesSquelette(TCustomNetDonnee*& AItem, TConstructeurSquelette* AConstructeur) override;

@@ -7,7 +7,7 @@
 // inner run serves the same queue, timers and signals.
 //
 // The loop belongs to the first thread that runs it or programs a timer or
-// the signals on it (platform/VerificateurSequence.h: checked in the builds
+// the signals on it (platform/boucle/VerificateurSequence.h: checked in the builds
 // with checks); posting and waking are for any thread.
 #pragma once
 
@@ -83,7 +83,7 @@ class TBoucleEvenements {
 
  private:
   // The platform layers built on Boost.Asio run their own handlers on the
-  // loop through it (platform/BoucleEvenementsAsio.h).
+  // loop through it (platform/boucle/BoucleEvenementsAsio.h).
   friend boost::asio::io_context& ContexteAsio(TBoucleEvenements& ABoucle);
 
   struct TEtat;

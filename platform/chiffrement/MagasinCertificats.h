@@ -49,7 +49,7 @@ class TCertificatX509 {
 
   struct TEtat;
   explicit TCertificatX509(std::unique_ptr<TEtat> AEtat);
-  // For the platform's OpenSSL layers (platform/CertificatX509Interne.h).
+  // For the platform's OpenSSL layers (platform/chiffrement/CertificatX509Interne.h).
   const TEtat& Etat() const { return *FEtat; }
 
  private:

@@ -3,7 +3,7 @@
 // number, never given twice in the process) to a local socket or a TCP
 // socket, served by the event loop it was made on: every operation is started
 // on the loop's thread and completes later, on that thread, by calling the
-// completion it was given with a code of platform/ErreurPlateforme.h (0 on
+// completion it was given with a code of platform/base/ErreurPlateforme.h (0 on
 // success) and a byte count. An operation that answers a code other than
 // ERROR_IO_PENDING ended at once and never calls its completion.
 //

@@ -5,7 +5,7 @@
 // read, LireUnePartie takes what is there and EcrireUnePartie gives the
 // system what it accepts now. Whoever services the socket calls them when
 // readiness says so. Failures raise ErreurPlateforme with the code of
-// platform/ErreurPlateforme.h (WSAECONNRESET for a reset connection...).
+// platform/base/ErreurPlateforme.h (WSAECONNRESET for a reset connection...).
 #pragma once
 
 #include <cstddef>

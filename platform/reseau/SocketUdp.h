@@ -3,7 +3,7 @@
 // 64-bit number, never given twice in the process) served by the event loop
 // it was made on; its operations are started on the loop's thread and
 // complete later on that thread, by calling the completion they were given
-// with a code of platform/ErreurPlateforme.h (0 on success) and a byte count.
+// with a code of platform/base/ErreurPlateforme.h (0 on success) and a byte count.
 // An operation that answers a code other than ERROR_IO_PENDING ended at once
 // and never calls its completion.
 //

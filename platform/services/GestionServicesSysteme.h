@@ -1,12 +1,12 @@
 // The system's service manager, in the shape of the Windows service control
 // manager the logic above expects: handles on the manager and on services,
 // creation, deletion, configuration and status queries, enumeration, start
-// and stop. Two implementations: systemd (platform/GestionServicesSystemd.h)
-// and a scripted one for tests (platform/GestionServicesFactice.h). States
+// and stop. Two implementations: systemd (platform/services/GestionServicesSystemd.h)
+// and a scripted one for tests (platform/services/GestionServicesFactice.h). States
 // and start types are the Windows numbers; failures raise ErreurPlateforme
 // with the Windows operation's name ("OpenSCManager", "OpenService",
 // "CreateService", "DeleteService", "StartService", "ControlService",
-// "QueryServiceStatus"...) and a code of platform/ErreurPlateforme.h.
+// "QueryServiceStatus"...) and a code of platform/base/ErreurPlateforme.h.
 #pragma once
 
 #include <cstdint>

@@ -109,7 +109,7 @@ class TEvenementPartage {
 };
 
 // A file published under a name, for the processes of the user to open:
-// a link in the user's lock folder (platform/VerrouFichier) to the file's
+// a link in the user's lock folder (platform/fichiers/VerrouFichier) to the file's
 // absolute path. "CreateFileMapping" on failure.
 void PublierFichier(const std::string& ANom, const std::string& ACheminFichier);
 // The path that opens the file published under ANom.

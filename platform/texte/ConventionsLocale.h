@@ -26,7 +26,7 @@ struct TConventionsLocale {
 
 // The conventions of the locale named as the platform names it ("fr-FR",
 // "ja-JP"); a locale ICU does not know gets ICU's fallback. Raises ErreurIcu
-// (platform/CollationIcu.h) when ICU fails.
+// (platform/texte/CollationIcu.h) when ICU fails.
 TConventionsLocale ConventionsLocale(std::string_view ANomLocale);
 
 }  // namespace ql::platform

@@ -1,7 +1,7 @@
 // A disconnection watcher for the data tests: it keeps the client
 // identifiers it watches per interlocutor and the texts it was given, and
 // tells its subscribers when a test reports an interlocutor gone
-// (SignalerDeconnexion). The transport's watcher is comm/GestionDeconnexions.
+// (SignalerDeconnexion). The transport's watcher is comm/interlocuteurs/GestionDeconnexions.
 #pragma once
 
 #include <algorithm>
