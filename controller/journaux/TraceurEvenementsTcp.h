@@ -35,7 +35,7 @@ class TTraceurEvenementsTcp : public TImplemente<TObjetInterfacable, ITraceurEve
   IPtr<IListeFournisseurLogStatistiques> FListeFournisseurs;
   String FDossier;
   IPtr<IPersistanceParametresApplicatif> FPersistance;
-  int32_t FOption;
+  [[maybe_unused]] int32_t FOption;
 };
 
 }  // namespace ql

@@ -23,7 +23,7 @@ class TLogueurCompletClientModeAdministratifCas : public TLogueurComplet {
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
-  bool FAutoriserSPRSeul = false;
+  [[maybe_unused]] bool FAutoriserSPRSeul = false;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
@@ -52,7 +52,7 @@ class TLogueurCompletClientModeAdministratifQuorlane : public TLogueurCompletQuo
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
-  bool FAutoriserSPRSeul = false;
+  [[maybe_unused]] bool FAutoriserSPRSeul = false;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 

@@ -38,7 +38,7 @@ class TGestionBaseBBEE : public TImplemente<TObjetInterfacable, IGestionBaseBBEE
   IPtr<IGestionDeconnexions> FGestionDeconnexions;
   IPtr<IConfigurationGestionBaseBBEE> FConfiguration;
   IPtr<IDossierSpecial> FDossierSpecial;
-  uint32_t FTypeClient;
+  [[maybe_unused]] uint32_t FTypeClient;
   TJournalAppels FAppels{"BaseBBEE"};
 };
 

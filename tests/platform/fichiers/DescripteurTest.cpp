@@ -69,7 +69,7 @@ TEST(DescripteurRole, DISABLED_LecteursNonFichiers) {
   test::SignalerAuParent("mappage " + CodeOuverture([&] { TMappageFichier mappage(fifo); }));
   test::SignalerAuParent(std::string("xml ") + (TDocumentXml().ChargerFichier(fifo) ? "charge" : "refuse"));
   test::SignalerAuParent("os-release " + ChampOsRelease("ID", fifo).value_or("absent"));
-  TGestionnaireServicesSystemd services(TEnvironnementSystemd{dossier + "/unites", "/bin/false", false});
+  TGestionnaireServicesSystemd services(TEnvironnementSystemd{dossier + "/unites", "/bin/false", false, {}});
   const THandleService gestionnaire = services.OuvrirGestionnaire(TAccesServices::Lecture);
   test::SignalerAuParent("unites " + std::to_string(services.Enumerer(gestionnaire).size()));
   services.FermerHandle(gestionnaire);
