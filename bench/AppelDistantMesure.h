@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench/ServiceMesure.h"
-#include "comm/ConnecteurServiceCommunication.h"
-#include "comm/InterlocuteurServiceCommunication.h"
-#include "comm/InvocateursInterlocuteur.h"
-#include "comm/TypeClientAppelant.h"
-#include "comm/ServiceCommunication.h"
+#include "comm/transport/ConnecteurServiceCommunication.h"
+#include "comm/transport/InterlocuteurServiceCommunication.h"
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/transport/ServiceCommunication.h"
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/BouclePrincipale.h"
 

@@ -17,7 +17,7 @@
 #include <set>
 #include <vector>
 
-#include "data/BTree.h"
+#include "data/tables/BTree.h"
 
 namespace ql {
 namespace {

@@ -19,7 +19,7 @@
 #include <boost/asio/post.hpp>
 
 #include "framework/boucle/BouclePrincipale.h"
-#include "platform/BoucleEvenements.h"
+#include "platform/boucle/BoucleEvenements.h"
 
 namespace ql {
 namespace {

@@ -23,12 +23,12 @@
 #include <mutex>
 #include <thread>
 
-#include "comm/PointDAttacheTubesNommes.h"
-#include "comm/SequenceurCommunication.h"
-#include "comm/ServiceCommunication.h"
+#include "comm/transport/PointDAttacheTubesNommes.h"
+#include "comm/transport/SequenceurCommunication.h"
+#include "comm/transport/ServiceCommunication.h"
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/BouclePrincipale.h"
-#include "tests/comm/BancSequenceur.h"
+#include "tests/comm/transport/BancSequenceur.h"
 
 namespace ql {
 namespace {

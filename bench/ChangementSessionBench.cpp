@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "data/GestionSessionsUtilisateurs.h"
-#include "data/NotifieursSession.h"
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/GestionSessionCourante.h"
 

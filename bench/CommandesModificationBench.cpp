@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "data/ControleBase.h"
-#include "data/LectureEcritureCommandesModifications.h"
-#include "data/NetXiTrans.h"
-#include "data/XiCS.h"
+#include "data/netbase/ControleBase.h"
+#include "data/netbase/LectureEcritureCommandesModifications.h"
+#include "data/netbase/NetXiTrans.h"
+#include "data/tables/XiCS.h"
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/serialisation/ContexteSerialisation.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "framework/base/Flux.h"
-#include "platform/Fichier.h"
+#include "platform/fichiers/Fichier.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
-#include "tests/data/NetBaseTransFichierDeTest.h"
+#include "tests/data/transactions/NetBaseTransFichierDeTest.h"
 
 namespace ql {
 namespace {

@@ -19,16 +19,16 @@
 
 #include "bench/AppelDistantMesure.h"
 #include "bench/ServiceMesure.h"
-#include "comm/InterlocuteurServiceCommunication.h"
-#include "comm/PointDAttacheTubesNommes.h"
-#include "comm/ServiceCommVclCS.h"
-#include "comm/TypeClientAppelant.h"
-#include "comm/VclClient.h"
-#include "comm/VclServeur.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/tcp/ServiceCommVclCS.h"
+#include "comm/tcp/VclClient.h"
+#include "comm/tcp/VclServeur.h"
+#include "comm/transport/InterlocuteurServiceCommunication.h"
+#include "comm/transport/PointDAttacheTubesNommes.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/InterfaceGeneree.h"
-#include "platform/Processus.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::mesure {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/CompressionOctets.h"
+#include "data/utilitaires/CompressionOctets.h"
 
 namespace ql {
 namespace {

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "comm/ContexteSecuriteTLS.h"
+#include "comm/tls/ContexteSecuriteTLS.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
-#include "platform/MagasinCertificats.h"
+#include "platform/chiffrement/MagasinCertificats.h"
 
 namespace ql {
 namespace {

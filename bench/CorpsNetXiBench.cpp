@@ -22,12 +22,12 @@
 #include <utility>
 #include <vector>
 
-#include "data/NetXiTrans.h"
-#include "data/XiCS.h"
+#include "data/netbase/NetXiTrans.h"
+#include "data/tables/XiCS.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfoArticle.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 namespace {

@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "data/IndexXi.h"
+#include "data/tables/IndexXi.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/champs/ComparateurChamps.h"
 #include "framework/champs/InfosChamps.h"

@@ -22,15 +22,15 @@
 
 #include "bench/AppelDistantMesure.h"
 #include "bench/ServiceMesure.h"
-#include "comm/InterlocuteurServiceCommunication.h"
-#include "comm/InvocateursInterlocuteur.h"
-#include "comm/PointDAttacheTubesNommes.h"
-#include "comm/TypeClientAppelant.h"
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/transport/InterlocuteurServiceCommunication.h"
+#include "comm/transport/PointDAttacheTubesNommes.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/InterfaceGeneree.h"
-#include "platform/Processus.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::mesure {
 

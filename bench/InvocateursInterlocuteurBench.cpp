@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "bench/ServiceMesure.h"
-#include "comm/ImplServiceGestionProxies.h"
-#include "comm/Interlocuteur.h"
-#include "comm/InvocateurBoucleLocale.h"
-#include "comm/InvocateursInterlocuteur.h"
-#include "comm/TimeoutInterlocuteur.h"
+#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
+#include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/interlocuteurs/TimeoutInterlocuteur.h"
 #include "framework/invocation/InterfaceGeneree.h"
-#include "tests/comm/CanalMemoire.h"
+#include "tests/comm/interlocuteurs/CanalMemoire.h"
 
 namespace ql::mesure {
 

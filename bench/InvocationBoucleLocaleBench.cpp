@@ -17,8 +17,8 @@
 #include "pairs/AppelMesure.pb.h"
 
 #include "bench/ServiceMesure.h"
-#include "comm/ImplServiceGestionProxies.h"
-#include "comm/InvocateurBoucleLocale.h"
+#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
+#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "framework/invocation/InterfaceGeneree.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"

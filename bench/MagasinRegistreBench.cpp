@@ -21,7 +21,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/MagasinRegistre.h"
+#include "platform/systeme/MagasinRegistre.h"
 
 namespace ql::platform {
 namespace {

@@ -16,8 +16,8 @@
 #include <mutex>
 #include <string>
 
-#include "data/MonoFichierTransactionnel.h"
-#include "platform/Processus.h"
+#include "data/monofichier/MonoFichierTransactionnel.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 namespace {

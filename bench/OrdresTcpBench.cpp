@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/VclCommTcp.h"
+#include "comm/tcp/VclCommTcp.h"
 #include "framework/reseau/VCLBufferDynamique.h"
 
 namespace ql {

@@ -18,7 +18,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/orthographe/CorrecteurSysteme.h"
 #include "framework/orthographe/QLMSQuorlaneSpellChecker.h"
-#include "platform/LanguesInterface.h"
+#include "platform/texte/LanguesInterface.h"
 
 namespace ql {
 namespace {

@@ -21,12 +21,12 @@
 #include <fstream>
 #include <vector>
 
-#include "data/EcritureNetBase.h"
-#include "data/OuvertureNetBase.h"
+#include "data/fichiers/EcritureNetBase.h"
+#include "data/fichiers/OuvertureNetBase.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/QLFile.h"
-#include "tests/data/NetBaseTransFichierDeTest.h"
+#include "tests/data/transactions/NetBaseTransFichierDeTest.h"
 
 namespace ql {
 namespace {

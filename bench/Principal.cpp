@@ -2,7 +2,7 @@
 // Google Benchmark's own main.
 #include <benchmark/benchmark.h>
 
-#include "platform/GestionnaireMemoire.h"
+#include "platform/systeme/GestionnaireMemoire.h"
 
 int main(int argc, char** argv) {
   ql::platform::ConfigurerGestionnaireMemoire();

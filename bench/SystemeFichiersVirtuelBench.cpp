@@ -8,7 +8,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "data/SystemeFichiersVirtuel.h"
+#include "data/monofichier/SystemeFichiersVirtuel.h"
 
 namespace ql {
 namespace {

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/XiObj.h"
+#include "data/tables/XiObj.h"
 #include "framework/base/TypeInfoArticle.h"
 
 namespace ql {

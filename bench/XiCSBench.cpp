@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "data/XiCS.h"
+#include "data/tables/XiCS.h"
 #include "framework/base/TypeInfoArticle.h"
 
 namespace ql {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace ql::platform {
 namespace {

@@ -1,7 +1,7 @@
 // Zip archives: writing a 50 MB archive of mixed files (text, random bytes,
 // sparse records; sizes from 1 KB to 4 MB) into memory, then extracting
 // every entry, against zlib's raw deflate and inflate of the same bytes
-// (platform/CompressionZlib, the same zlib and level, the same 1 MiB
+// (platform/compression/CompressionZlib, the same zlib and level, the same 1 MiB
 // buffers). The ratio of each pair is the archive's own overhead: headers,
 // CRC-32, the directory, checks and copies. Run pinned to one core with
 // interleaved repetitions, e.g.
@@ -13,7 +13,7 @@
 
 #include "framework/archives/Zip.h"
 #include "framework/base/Flux.h"
-#include "platform/CompressionZlib.h"
+#include "platform/compression/CompressionZlib.h"
 
 namespace ql {
 namespace {

@@ -2,7 +2,7 @@
 # One static library per layout folder, built from every source below it
 # except the EXCLURE ones (a program's main beside its library).
 # The include root is the source root, so headers are included as
-# "framework/base/Chaine.h", "platform/ErreurPlateforme.h"...
+# "framework/base/Chaine.h", "platform/base/ErreurPlateforme.h"...
 # The sources are compiled in unity batches of QL_SOURCES_PAR_UNITE files:
 # a batch parses the shared headers once for all its files. What a file keeps
 # to itself therefore reaches the next files of its batch; the CTest

@@ -3,7 +3,7 @@
 # note of ours (name "Quorlane", type 1, four 32-bit numbers), which
 # VersionFichier (framework/application/VersionFichier.h) reads back, and
 # defines the same numbers as platform::kVersionProgramme
-# (platform/NoteVersionElf.h), for the program to pass to
+# (platform/systeme/NoteVersionElf.h), for the program to pass to
 # DefinirVersionExecutable. Each program's target calls it with the version
 # the build passes. The target keeps the version in its property QL_VERSION
 # (its French catalogue carries it: cmake/QlCatalogueFrancais.cmake).

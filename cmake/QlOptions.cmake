@@ -28,6 +28,6 @@ if(QL_SANITIZERS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Thread affinity checks (platform/VerificateurSequence.h): in every build but
+# Thread affinity checks (platform/boucle/VerificateurSequence.h): in every build but
 # the run build.
 add_compile_definitions($<$<NOT:$<CONFIG:Release>>:QL_VERIFICATION_THREADS>)

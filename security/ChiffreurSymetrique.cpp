@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "framework/base/ExceptionSysteme.h"
-#include "platform/Aleatoire.h"
-#include "platform/ChiffrementAesGcm.h"
-#include "platform/Md5.h"
+#include "platform/base/Aleatoire.h"
+#include "platform/chiffrement/ChiffrementAesGcm.h"
+#include "platform/chiffrement/Md5.h"
 
 namespace ql {
 namespace {

@@ -11,10 +11,10 @@
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/InformationsSysteme.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/GestionServicesSysteme.h"
-#include "platform/Md5.h"
-#include "platform/ParametresProcessus.h"
-#include "platform/Processus.h"
+#include "platform/chiffrement/Md5.h"
+#include "platform/services/GestionServicesSysteme.h"
+#include "platform/systeme/ParametresProcessus.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/fuzz/GrainesFuzz.h"
-#include "data/ChiffreurBase.h"
-#include "data/IndexXi.h"
-#include "data/NetException.h"
-#include "data/NetXiTrans.h"
-#include "data/XiCS.h"
+#include "data/bases/ChiffreurBase.h"
+#include "data/netbase/NetXiTrans.h"
+#include "data/netdonnees/NetException.h"
+#include "data/tables/IndexXi.h"
+#include "data/tables/XiCS.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 #include "framework/base/TypeInfoArticle.h"

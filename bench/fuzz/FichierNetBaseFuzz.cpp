@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench/fuzz/GrainesFuzz.h"
-#include "data/NetFormatterBaseUtilisateurs.h"
+#include "data/format/NetFormatterBaseUtilisateurs.h"
 #include "framework/base/Exception.h"
-#include "tests/data/FichierNetBaseDeTest.h"
+#include "tests/data/fichiers/FichierNetBaseDeTest.h"
 
 namespace {
 

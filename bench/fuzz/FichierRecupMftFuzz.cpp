@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/fuzz/GrainesFuzz.h"
-#include "data/FichierMonoFichier.h"
+#include "data/monofichier/FichierMonoFichier.h"
 #include "framework/base/Exception.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "bench/fuzz/GrainesFuzz.h"
-#include "data/SystemeFichiersVirtuel.h"
+#include "data/monofichier/SystemeFichiersVirtuel.h"
 #include "framework/base/Exception.h"
 
 extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/fuzz/GrainesFuzz.h"
-#include "data/CommandeNotification.h"
+#include "data/netdonnees/CommandeNotification.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"

@@ -24,13 +24,13 @@
 #include "framework/texte/Chaine.h"
 #include "framework/texte/FichierIni.h"
 #include "framework/traces/CustomTraceur.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/Fichier.h"
-#include "platform/MagasinRegistre.h"
-#include "platform/MappageFichier.h"
-#include "platform/Md5.h"
-#include "platform/OperationsDossiers.h"
-#include "platform/Processus.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/chiffrement/Md5.h"
+#include "platform/fichiers/Fichier.h"
+#include "platform/fichiers/MappageFichier.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "platform/systeme/MagasinRegistre.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

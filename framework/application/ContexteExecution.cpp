@@ -3,8 +3,8 @@
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
 #include "framework/systeme/LigneDeCommande.h"
-#include "platform/MappageTexte.h"
-#include "platform/Md5.h"
+#include "platform/chiffrement/Md5.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

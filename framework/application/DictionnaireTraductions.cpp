@@ -13,7 +13,7 @@
 #include "framework/texte/CatalogueMO.h"
 #include "framework/texte/Chaine.h"
 #include "framework/texte/FinsDeLigne.h"
-#include "platform/IdentifiantsLocales.h"
+#include "platform/texte/IdentifiantsLocales.h"
 
 namespace ql {
 

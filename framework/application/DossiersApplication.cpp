@@ -12,9 +12,9 @@
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/MagasinRegistre.h"
-#include "platform/OperationsDossiers.h"
-#include "platform/Processus.h"
+#include "platform/systeme/MagasinRegistre.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

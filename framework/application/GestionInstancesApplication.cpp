@@ -2,9 +2,9 @@
 
 #include "framework/application/MessagesInterProcessus.h"
 #include "framework/base/Format.h"
-#include "platform/MessagesFenetre.h"
-#include "platform/Md5.h"
-#include "platform/VerrouFichier.h"
+#include "platform/systeme/MessagesFenetre.h"
+#include "platform/chiffrement/Md5.h"
+#include "platform/fichiers/VerrouFichier.h"
 
 namespace ql {
 

@@ -6,7 +6,7 @@
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

@@ -7,8 +7,8 @@
 #include "framework/base/Flux.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
-#include "platform/MappageTexte.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

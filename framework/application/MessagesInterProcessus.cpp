@@ -4,7 +4,7 @@
 #include "framework/base/Format.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/texte/Chaine.h"
-#include "platform/MessagesFenetre.h"
+#include "platform/systeme/MessagesFenetre.h"
 #include "framework/systeme/InformationsSysteme.h"
 
 namespace ql {

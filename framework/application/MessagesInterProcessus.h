@@ -1,7 +1,7 @@
 // Window messages between the processes of the product: the registered
 // message of an operation (a stop request), its broadcast to the running
 // processes, and the window that receives such messages on the main loop.
-// The messages themselves travel through platform/MessagesFenetre.h.
+// The messages themselves travel through platform/systeme/MessagesFenetre.h.
 #pragma once
 
 #include <cstdint>

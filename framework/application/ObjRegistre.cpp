@@ -5,8 +5,8 @@
 #include "framework/application/Type_Version.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/MagasinRegistre.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/systeme/MagasinRegistre.h"
 
 namespace ql {
 

@@ -1,4 +1,4 @@
-// Text values of the registry's stand-in (platform/MagasinRegistre): read
+// Text values of the registry's stand-in (platform/systeme/MagasinRegistre): read
 // from the machine store or the user's, written to the user's. TRegistre
 // never raises for a store failure: each call clears WasError, and a failure
 // sets it with an English message (kept until the next failure replaces it).

@@ -7,7 +7,7 @@
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/AttributsRTTI.h"
 #include "framework/serialisation/Serialisation.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace ql {
 

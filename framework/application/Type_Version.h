@@ -11,7 +11,7 @@
 #include "framework/serialisation/DeclarationsSerialisation.h"
 
 namespace ql::platform {
-class TNoeudXml;  // platform/XmlDocument.h
+class TNoeudXml;  // platform/xml/XmlDocument.h
 }
 
 namespace ql {

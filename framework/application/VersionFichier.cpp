@@ -8,8 +8,8 @@
 
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/texte/CatalogueMO.h"
-#include "platform/NoteVersionElf.h"
-#include "platform/Processus.h"
+#include "platform/systeme/NoteVersionElf.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

@@ -5,7 +5,7 @@
 #include "framework/base/Jokers.h"
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/MappageTexte.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

@@ -5,7 +5,7 @@
 #include "framework/archives/OctetsZip.h"
 #include "framework/base/Flux.h"
 #include "framework/valeurs/Mathematique.h"
-#include "platform/MappageTexte.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

@@ -13,8 +13,8 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/valeurs/Horodatage.h"
 #include "framework/valeurs/Mathematique.h"
-#include "platform/CompressionZlib.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/compression/CompressionZlib.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
 

@@ -1,6 +1,6 @@
 #include "framework/base/Classe.h"
 
-#include "platform/NomClasse.h"
+#include "platform/base/NomClasse.h"
 
 namespace ql {
 

@@ -3,7 +3,7 @@
 // (the string containers' order, ComparerChaines, ComparerTexte...).
 //
 // Without a replacement it is the platform's locale comparison (the C
-// library's collation, platform/ComparaisonNative.h). The ICU collation
+// library's collation, platform/texte/ComparaisonNative.h). The ICU collation
 // manager installs its interceptor (framework/texte/IntercepteurCompareString.h)
 // at start-up and removes it at shutdown; install and remove while no other
 // thread compares.
@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "framework/base/Chaine.h"
-#include "platform/ComparaisonNative.h"
-#include "platform/IdentifiantsLocales.h"
+#include "platform/texte/ComparaisonNative.h"
+#include "platform/texte/IdentifiantsLocales.h"
 
 namespace ql {
 

@@ -5,8 +5,8 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/ConvertisseurIcu.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/texte/ConvertisseurIcu.h"
 
 namespace ql {
 

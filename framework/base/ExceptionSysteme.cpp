@@ -2,10 +2,10 @@
 
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/CollationIcu.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/ExpressionReguliere.h"
-#include "platform/XmlErreur.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/texte/CollationIcu.h"
+#include "platform/texte/ExpressionReguliere.h"
+#include "platform/xml/XmlErreur.h"
 
 namespace ql {
 

@@ -3,7 +3,7 @@
 // A message pattern gets three arguments: 0 the error code (signed 32-bit, so
 // "0x%0:.8x" shows its eight hexadecimal digits), 1 the system's text for it,
 // 2 the context (the failed operation). The makers return the exception; the
-// failing site raises it. Codes are those of platform/ErreurPlateforme.h.
+// failing site raises it. Codes are those of platform/base/ErreurPlateforme.h.
 //
 // The errors the platform layers raise (failed calls, XML, ICU, regular
 // expressions) get their French message from MessageErreurPlateforme alone.
@@ -18,7 +18,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql {
 

@@ -10,9 +10,9 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/Fichier.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/Fichier.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
 

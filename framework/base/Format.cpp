@@ -11,9 +11,9 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
-#include "platform/CollationIcu.h"
-#include "platform/ConventionsLocale.h"
-#include "platform/IdentifiantsLocales.h"
+#include "platform/texte/CollationIcu.h"
+#include "platform/texte/ConventionsLocale.h"
+#include "platform/texte/IdentifiantsLocales.h"
 
 namespace ql {
 

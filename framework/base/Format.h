@@ -120,7 +120,7 @@ struct TFormatSettings {
 
 // The process's conventions: the French number conventions above, and the
 // date conventions derived once, on first use, from the process's pinned
-// user locale (platform/IdentifiantsLocales.h), whatever LANG says. Changed
+// user locale (platform/texte/IdentifiantsLocales.h), whatever LANG says. Changed
 // on the main thread at start-up only.
 TFormatSettings& FormatSettingsGlobales();
 

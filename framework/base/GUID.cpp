@@ -4,7 +4,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "platform/Aleatoire.h"
+#include "platform/base/Aleatoire.h"
 
 namespace ql {
 

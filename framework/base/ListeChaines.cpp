@@ -7,8 +7,8 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/Fichier.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/Fichier.h"
 
 namespace ql {
 

@@ -5,7 +5,7 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/ExpressionReguliere.h"
+#include "platform/texte/ExpressionReguliere.h"
 
 namespace ql {
 

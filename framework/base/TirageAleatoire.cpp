@@ -3,7 +3,7 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "platform/Aleatoire.h"
+#include "platform/base/Aleatoire.h"
 
 namespace ql {
 

@@ -1,5 +1,5 @@
 // Uniform draws from the system's cryptographic generator
-// (platform/Aleatoire.h), the one random source of the system: secrets,
+// (platform/base/Aleatoire.h), the one random source of the system: secrets,
 // codes and identifiers all come from it.
 #pragma once
 

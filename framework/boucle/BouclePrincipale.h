@@ -16,8 +16,8 @@
 #include <functional>
 
 #include "framework/objets/ClasseFinalisable.h"
-#include "platform/BoucleEvenements.h"
-#include "platform/VerificateurSequence.h"
+#include "platform/boucle/BoucleEvenements.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 

@@ -7,7 +7,7 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/valeurs/HorlogeTicks.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql {
 

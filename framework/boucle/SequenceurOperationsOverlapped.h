@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "framework/base/Classe.h"
-#include "platform/BoucleEvenements.h"
+#include "platform/boucle/BoucleEvenements.h"
 
 namespace ql {
 

@@ -5,7 +5,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
-#include "platform/ChiffrementAesGcm.h"
+#include "platform/chiffrement/ChiffrementAesGcm.h"
 
 namespace ql {
 namespace {

@@ -1,6 +1,6 @@
 // X.509 certificates and certificate stores, as the settings, the HTTPS
 // bindings and the TLS server see them. The store behind them is
-// platform/MagasinCertificats; the implementation and OuvrirMagasinCertificats
+// platform/chiffrement/MagasinCertificats; the implementation and OuvrirMagasinCertificats
 // are in framework/configuration/ImplMagasinCertificats.
 #pragma once
 

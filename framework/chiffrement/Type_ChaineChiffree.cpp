@@ -9,7 +9,7 @@
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/AttributsRTTI.h"
 #include "framework/texte/Chaine.h"
-#include "platform/Aleatoire.h"
+#include "platform/base/Aleatoire.h"
 
 namespace ql {
 

@@ -13,8 +13,8 @@
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
 #include "framework/texte/Chaine.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/Sddl.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/reseau/Sddl.h"
 
 namespace ql {
 

@@ -1,7 +1,7 @@
 // The HTTP server's configuration as the console reads and changes it: URL
 // reservations (who may listen on which URL prefix) and certificate
 // bindings (which certificate serves an address and port, or a host name and
-// port), kept by platform/ConfigurationServeurHttp; and the rights of a
+// port), kept by platform/reseau/ConfigurationServeurHttp; and the rights of a
 // reservation told in French sentences.
 #pragma once
 
@@ -13,8 +13,8 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
 #include "framework/internet/Type_UrlDecomposee.h"
-#include "platform/AdresseSocket.h"
-#include "platform/ConfigurationServeurHttp.h"
+#include "platform/reseau/AdresseSocket.h"
+#include "platform/reseau/ConfigurationServeurHttp.h"
 
 namespace ql {
 

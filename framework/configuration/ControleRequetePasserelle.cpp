@@ -1,7 +1,7 @@
 #include "framework/configuration/ControleRequetePasserelle.h"
 
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
-#include "platform/Md5.h"
+#include "platform/chiffrement/Md5.h"
 
 namespace ql {
 

@@ -8,9 +8,9 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/MagasinCertificats.h"
-#include "platform/MagasinRegistre.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/chiffrement/MagasinCertificats.h"
+#include "platform/systeme/MagasinRegistre.h"
 
 namespace ql {
 

@@ -1,4 +1,4 @@
-// Certificates and certificate stores over platform/MagasinCertificats: the
+// Certificates and certificate stores over platform/chiffrement/MagasinCertificats: the
 // local machine's stores in the maker's folder under the data root, the
 // user's under the user's configuration folder, one sub-folder a store.
 #pragma once

@@ -14,9 +14,9 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
 #include "framework/traces/HeureLocale.h"
-#include "platform/Fichier.h"
-#include "platform/MappageTexte.h"
-#include "platform/Processus.h"
+#include "platform/fichiers/Fichier.h"
+#include "platform/systeme/Processus.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

@@ -26,8 +26,8 @@
 #include "framework/systeme/SurveillantModificationFichier.h"
 #include "framework/valeurs/Type_DateTime.h"
 #include "framework/valeurs/Type_SystemTime.h"
-#include "platform/Md5.h"
-#include "platform/VerrouFichier.h"
+#include "platform/chiffrement/Md5.h"
+#include "platform/fichiers/VerrouFichier.h"
 
 namespace ql {
 

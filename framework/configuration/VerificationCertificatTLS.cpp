@@ -7,7 +7,7 @@
 #include "framework/systeme/AdministrateurLocal.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/MagasinCertificats.h"
+#include "platform/chiffrement/MagasinCertificats.h"
 
 namespace ql {
 

@@ -7,10 +7,10 @@
 #include "framework/base/Format.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/texte/Chaine.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/MappageTexte.h"
-#include "platform/Fichier.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/texte/MappageTexte.h"
+#include "platform/fichiers/Fichier.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
 

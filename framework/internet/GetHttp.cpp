@@ -7,7 +7,7 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/boucle/Attente.h"
 #include "framework/objets/ObjetInterfacable.h"
-#include "platform/RequeteHttp.h"
+#include "platform/reseau/RequeteHttp.h"
 
 namespace ql {
 

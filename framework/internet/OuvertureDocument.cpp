@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "framework/texte/Chaine.h"
-#include "platform/LancementDetache.h"
-#include "platform/Processus.h"
+#include "platform/systeme/LancementDetache.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

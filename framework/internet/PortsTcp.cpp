@@ -6,7 +6,7 @@
 #include "framework/base/Format.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "framework/texte/Chaine.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql {
 

@@ -7,7 +7,7 @@
 #include "framework/base/Format.h"
 #include "framework/internet/ExceptionWinhttp.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/MappageTexte.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

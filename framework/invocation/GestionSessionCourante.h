@@ -4,7 +4,7 @@
 
 #include "framework/invocation/I_SessionUtilisateur.h"
 #include "framework/objets/ObjetInterfacable.h"
-#include "platform/VerificateurSequence.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 

@@ -46,7 +46,7 @@
 #include "framework/invocation/DeclarationServiceInvocable.h"
 #include "framework/invocation/I_InfoServiceInvocable.h"
 #include "framework/objets/ObjetInterfacable.h"
-#include "platform/VerificateurSequence.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 

@@ -13,8 +13,8 @@
 #include "framework/base/HachageGUID.h"
 #include "framework/objets/ClasseFinalisable.h"
 #include "framework/objets/Interface.h"
-#include "platform/Thread.h"
-#include "platform/VerificateurSequence.h"
+#include "platform/boucle/Thread.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 

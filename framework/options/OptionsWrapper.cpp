@@ -14,7 +14,7 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
 

@@ -25,7 +25,7 @@
 #include "framework/objets/Interface.h"
 #include "framework/proprietes/SauvegardeurProprietes.h"
 #include "framework/valeurs/Type_DateTime.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace ql {
 

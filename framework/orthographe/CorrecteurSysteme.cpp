@@ -7,9 +7,9 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/MagasinRegistre.h"
-#include "platform/MappageTexte.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "platform/systeme/MagasinRegistre.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

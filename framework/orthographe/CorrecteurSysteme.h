@@ -14,7 +14,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/ListeChaines.h"
-#include "platform/CorrecteurHunspell.h"
+#include "platform/texte/CorrecteurHunspell.h"
 
 namespace ql {
 

@@ -10,10 +10,10 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
 #include "framework/texte/Chaine.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/LanguesInterface.h"
-#include "platform/MappageTexte.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "platform/texte/LanguesInterface.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

@@ -11,7 +11,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/orthographe/CorrecteurSysteme.h"
 #include "framework/orthographe/I_SpellQuorlane.h"
-#include "platform/VerificateurSequence.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 

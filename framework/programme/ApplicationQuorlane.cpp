@@ -12,7 +12,7 @@
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
 #include "framework/texte/GestionIcu.h"
-#include "platform/Thread.h"
+#include "platform/boucle/Thread.h"
 
 namespace ql {
 

@@ -17,7 +17,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/proprietes/SauvegardeurProprietes.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace ql {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/SocketTcp.h"
+#include "platform/reseau/SocketTcp.h"
 
 namespace ql {
 
@@ -32,7 +32,7 @@ class TSocketFluxTcp final : public ISocketFlux {
   int32_t ReceiveBuf(void* ABuf, int32_t ACount) override;
   int32_t SendBuf(const void* ABuf, int32_t ACount) override;
 
-  // The platform code of the last failure (platform/ErreurPlateforme.h); 0
+  // The platform code of the last failure (platform/base/ErreurPlateforme.h); 0
   // while none happened.
   int32_t DerniereErreur() const { return FDerniereErreur; }
 

@@ -5,7 +5,7 @@
 
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql {
 

@@ -19,8 +19,8 @@
 #include "framework/base/Exception.h"
 #include "framework/objets/ClasseFinalisable.h"
 #include "framework/reseau/AdresseIp.h"
-#include "platform/AdresseSocket.h"
-#include "platform/SocketTcp.h"
+#include "platform/reseau/AdresseSocket.h"
+#include "platform/reseau/SocketTcp.h"
 
 namespace ql {
 

@@ -1,6 +1,6 @@
 #include "framework/serialisation/MetaInfo.h"
 
-#include "platform/MappageTexte.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

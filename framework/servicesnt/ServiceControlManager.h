@@ -3,7 +3,7 @@
 // configuration, state and executable version, lists the maker's services,
 // and asks a service to start, stop or be deleted while waiting for the
 // result through a cancellable wait object. Over the platform's service
-// layer (platform/GestionServicesSysteme.h: systemd, or the scripted one
+// layer (platform/services/GestionServicesSysteme.h: systemd, or the scripted one
 // tests put in place).
 #pragma once
 
@@ -15,7 +15,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/I_Attente.h"
 #include "framework/valeurs/HorlogeTicks.h"
-#include "platform/GestionServicesSysteme.h"
+#include "platform/services/GestionServicesSysteme.h"
 
 namespace ql {
 

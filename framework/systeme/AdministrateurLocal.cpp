@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 namespace {

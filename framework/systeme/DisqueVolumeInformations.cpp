@@ -4,9 +4,9 @@
 
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/OperationsDossiers.h"
-#include "platform/SystemeFichiers.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "platform/fichiers/SystemeFichiers.h"
 
 namespace ql {
 

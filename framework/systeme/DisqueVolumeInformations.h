@@ -28,7 +28,7 @@ class TDisqueInfos : public TClasseNonInstanciable {
   static bool LeDisqueEstPret(StringView AStrLecteur, String* APtrMessage = nullptr, bool AEstUnLecteur = false);
 
   // The status of a search's error code (the system's codes, as
-  // platform/ErreurPlateforme gives them).
+  // platform/base/ErreurPlateforme gives them).
   static EDiskStatus StatutDeCodeErreur(int32_t ACode);
 };
 

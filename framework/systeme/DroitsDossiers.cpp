@@ -1,7 +1,7 @@
 #include "framework/systeme/DroitsDossiers.h"
 
-#include "platform/DroitsFichiers.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/DroitsFichiers.h"
 
 namespace ql {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "framework/base/Chaine.h"
-#include "platform/Sddl.h"
+#include "platform/reseau/Sddl.h"
 
 namespace ql {
 

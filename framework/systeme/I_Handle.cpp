@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/Descripteur.h"
+#include "platform/fichiers/Descripteur.h"
 
 namespace ql {
 

@@ -7,8 +7,8 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/Processus.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

@@ -5,7 +5,7 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/systeme/QLFormatSettings.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
-#include "platform/LanguesInterface.h"
+#include "platform/texte/LanguesInterface.h"
 
 namespace ql {
 

@@ -1,6 +1,6 @@
 #include "framework/systeme/LigneDeCommande.h"
 
-#include "platform/ParametresProcessus.h"
+#include "platform/systeme/ParametresProcessus.h"
 
 namespace ql {
 

@@ -6,9 +6,9 @@
 
 #include "framework/base/Jokers.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/MappageTexte.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

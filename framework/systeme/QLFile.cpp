@@ -8,12 +8,12 @@
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/QLPath.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/Fichier.h"
-#include "platform/OperationsDossiers.h"
-#include "platform/Processus.h"
-#include "platform/SurveillanceFichiers.h"
-#include "platform/TempsFichier.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/Fichier.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "platform/fichiers/SurveillanceFichiers.h"
+#include "platform/fichiers/TempsFichier.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

@@ -5,7 +5,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "platform/IdentifiantsLocales.h"
+#include "platform/texte/IdentifiantsLocales.h"
 
 namespace ql {
 

@@ -1,7 +1,7 @@
 #include "framework/systeme/QLMemory.h"
 
 #include "framework/base/ExceptionSysteme.h"
-#include "platform/MemoireProcessus.h"
+#include "platform/systeme/MemoireProcessus.h"
 
 namespace ql {
 

@@ -1,6 +1,6 @@
 #include "framework/systeme/QLPartition.h"
 
-#include "platform/SystemeFichiers.h"
+#include "platform/fichiers/SystemeFichiers.h"
 
 namespace ql {
 

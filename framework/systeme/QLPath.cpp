@@ -5,8 +5,8 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/Processus.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

@@ -6,7 +6,7 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql {
 

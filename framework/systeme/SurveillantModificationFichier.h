@@ -19,7 +19,7 @@
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/valeurs/HorlogeTicks.h"
 #include "framework/valeurs/Type_DateTime.h"
-#include "platform/SurveillanceFichiers.h"
+#include "platform/fichiers/SurveillanceFichiers.h"
 
 namespace ql {
 

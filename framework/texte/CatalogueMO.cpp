@@ -4,7 +4,7 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
 #include "framework/texte/Chaine.h"
-#include "platform/MappageFichier.h"
+#include "platform/fichiers/MappageFichier.h"
 
 namespace ql {
 

@@ -9,7 +9,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/EnsembleEnumere.h"
-#include "platform/MappageTexte.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 

@@ -7,8 +7,8 @@
 #include "framework/base/Comparaisons.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/texte/Chaine.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/MappageFichier.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/MappageFichier.h"
 
 namespace ql {
 

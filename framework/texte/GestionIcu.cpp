@@ -3,9 +3,9 @@
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
-#include "platform/ComparaisonNative.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/IdentifiantsLocales.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/texte/ComparaisonNative.h"
+#include "platform/texte/IdentifiantsLocales.h"
 
 namespace ql {
 

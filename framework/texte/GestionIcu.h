@@ -17,7 +17,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/I_GestionIcu.h"
 #include "framework/texte/IntercepteurCompareString.h"
-#include "platform/CollationIcu.h"
+#include "platform/texte/CollationIcu.h"
 
 namespace ql {
 

@@ -7,7 +7,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/containers/Generics.Commun.h"
 #include "framework/objets/Interface.h"
-#include "platform/CollationIcu.h"
+#include "platform/texte/CollationIcu.h"
 
 namespace ql {
 

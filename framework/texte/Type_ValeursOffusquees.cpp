@@ -3,7 +3,7 @@
 #include <array>
 
 #include "framework/base/Exception.h"
-#include "platform/Aleatoire.h"
+#include "platform/base/Aleatoire.h"
 
 namespace ql {
 

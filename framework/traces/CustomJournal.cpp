@@ -11,7 +11,7 @@
 #include "framework/traces/GestionPeriodiciteJournal.h"
 #include "framework/traces/NiveauIndentation.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
 

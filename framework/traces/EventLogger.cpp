@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/systeme/QLPath.h"
-#include "platform/JournalSysteme.h"
+#include "platform/services/JournalSysteme.h"
 
 namespace ql {
 

@@ -1,6 +1,6 @@
 // Writing entries to the system journal under a source named after the
 // executable and the release year (the Windows event log of the programs;
-// here journald, through platform/JournalSysteme.h).
+// here journald, through platform/services/JournalSysteme.h).
 //
 // Logging never fails: when the journal cannot be reached the entry is
 // dropped and the journal is tried again at the next one.

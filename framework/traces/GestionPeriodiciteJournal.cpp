@@ -1,7 +1,7 @@
 #include "framework/traces/GestionPeriodiciteJournal.h"
 
 #include "framework/base/Format.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
 

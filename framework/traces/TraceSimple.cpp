@@ -11,7 +11,7 @@
 #include "framework/systeme/QLPath.h"
 #include "framework/traces/HeureLocale.h"
 #include "framework/traces/NiveauIndentation.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
 

@@ -13,7 +13,7 @@
 #include "framework/traces/EchappementJournal.h"
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 

@@ -33,7 +33,7 @@
 #include "framework/boucle/QLThread.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/Type_SystemTime.h"
-#include "platform/OperationsDossiers.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
 

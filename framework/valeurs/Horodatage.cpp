@@ -9,8 +9,8 @@
 #include "framework/base/Format.h"
 #include "framework/valeurs/Calendrier.h"
 #include "framework/valeurs/Mathematique.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/FuseauHoraire.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/systeme/FuseauHoraire.h"
 
 namespace ql {
 

@@ -7,7 +7,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "platform/Crc32Zlib.h"
+#include "platform/compression/Crc32Zlib.h"
 
 namespace ql {
 

@@ -10,8 +10,8 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
-#include "platform/MagasinCertificats.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/chiffrement/MagasinCertificats.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
 
 namespace ql::test {

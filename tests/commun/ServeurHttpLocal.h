@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql {

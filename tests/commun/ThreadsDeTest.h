@@ -1,6 +1,6 @@
 // Test helpers for threads: an action run on a thread of its own, actions run
 // by several threads released together, and the check that a call from the
-// wrong thread stops the process (platform/VerificateurSequence.h).
+// wrong thread stops the process (platform/boucle/VerificateurSequence.h).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/BoucleEvenements.h"
-#include "platform/MessagesFenetre.h"
-#include "platform/Processus.h"
+#include "platform/boucle/BoucleEvenements.h"
+#include "platform/systeme/MessagesFenetre.h"
+#include "platform/systeme/Processus.h"
 
 int main(int argc, char** argv) {
   const bool repond = argc > 1 && std::string_view(argv[1]) == "repond";

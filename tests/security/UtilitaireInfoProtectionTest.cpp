@@ -11,7 +11,7 @@
 #include "framework/base/ValeurJson.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/systeme/InformationsSysteme.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_UtilitaireInfoProtection {

@@ -14,8 +14,8 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Flux.h"
 #include "framework/objets/ClasseFinalisable.h"
-#include "platform/XmlDocument.h"
-#include "platform/XmlSchema.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlSchema.h"
 
 namespace ql {
 

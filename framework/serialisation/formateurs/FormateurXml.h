@@ -26,7 +26,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/serialisation/formateurs/CustomFormateurTexte.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace ql {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "framework/base/Format.h"
-#include "platform/ModulesCharges.h"
+#include "platform/systeme/ModulesCharges.h"
 
 namespace ql {
 

@@ -14,7 +14,7 @@
 #include "framework/objets/ClasseFinalisable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/I_MetaInfo.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace ql {
 

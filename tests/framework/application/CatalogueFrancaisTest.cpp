@@ -12,7 +12,7 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/CatalogueMO.h"
 #include "framework/traces/CustomTraceur.h"
-#include "platform/LanguesInterface.h"
+#include "platform/texte/LanguesInterface.h"
 #include "tests/commun/CatalogueMsgfmt.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"

@@ -12,8 +12,8 @@
 #include "framework/base/Exception.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/MagasinRegistre.h"
-#include "platform/Processus.h"
+#include "platform/systeme/MagasinRegistre.h"
+#include "platform/systeme/Processus.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 

@@ -11,10 +11,10 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/application/MessagesInterProcessus.h"
 #include "framework/boucle/BouclePrincipale.h"
-#include "platform/MessagesFenetre.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/MessagesFenetre.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/RoleEnfant.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_GestionInstancesApplication {

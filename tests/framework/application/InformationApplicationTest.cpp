@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "framework/application/ObjRegistre.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_InformationApplication {

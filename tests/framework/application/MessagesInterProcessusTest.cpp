@@ -12,9 +12,9 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/texte/Chaine.h"
-#include "platform/MessagesFenetre.h"
-#include "platform/Processus.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/MessagesFenetre.h"
+#include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 

@@ -7,7 +7,7 @@
 
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/Type_Version.h"
-#include "platform/MagasinRegistre.h"
+#include "platform/systeme/MagasinRegistre.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_ObjRegistre {

@@ -5,7 +5,7 @@
 #include "framework/base/Exception.h"
 #include "framework/serialisation/AttributsRTTI.h"
 #include "framework/serialisation/BinaryFormatter.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_Type_Version {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/NoteVersionElf.h"
-#include "platform/Processus.h"
+#include "platform/systeme/NoteVersionElf.h"
+#include "platform/systeme/Processus.h"
 #include "tests/commun/CatalogueMsgfmt.h"
 #include "tests/commun/MessageLeve.h"
 #include "framework/base/Exception.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql {
 

@@ -14,7 +14,7 @@
 #include "framework/base/Format.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/valeurs/Mathematique.h"
-#include "platform/CompressionZlib.h"
+#include "platform/compression/CompressionZlib.h"
 #include "tests/commun/FluxCompteur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/PicMemoire.h"

@@ -6,7 +6,7 @@
 
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/IntercepteurCompareString.h"
-#include "platform/ComparaisonNative.h"
+#include "platform/texte/ComparaisonNative.h"
 
 namespace ql::test_ComparaisonLocale {
 namespace {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/CollationIcu.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/ExpressionReguliere.h"
-#include "platform/XmlErreur.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/texte/CollationIcu.h"
+#include "platform/texte/ExpressionReguliere.h"
+#include "platform/xml/XmlErreur.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_ExceptionSysteme {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Fichier.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/fichiers/Fichier.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql::test_Flux {
 namespace {

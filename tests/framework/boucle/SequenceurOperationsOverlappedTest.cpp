@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/base/Exception.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql::test_SequenceurOperationsOverlapped {
 namespace {

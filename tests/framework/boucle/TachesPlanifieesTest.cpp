@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Processus.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::test_TachesPlanifiees {
 namespace {

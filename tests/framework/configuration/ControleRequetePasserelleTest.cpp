@@ -6,8 +6,8 @@
 #include <string>
 
 #include "framework/configuration/PersistanceParametresApplicatif.h"
-#include "platform/Processus.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_ControleRequetePasserelle {

@@ -12,11 +12,11 @@
 #include "framework/base/Format.h"
 #include "framework/configuration/RecuperateurConfiguration.h"
 #include "framework/systeme/LigneDeCommande.h"
-#include "platform/Fichier.h"
-#include "platform/MappageTexte.h"
-#include "platform/Md5.h"
-#include "platform/Processus.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/chiffrement/Md5.h"
+#include "platform/fichiers/Fichier.h"
+#include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "platform/texte/MappageTexte.h"
 #include "tests/commun/RoleEnfant.h"
 
 namespace ql::test_PersistanceParametresApplicatif {

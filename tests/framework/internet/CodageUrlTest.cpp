@@ -9,7 +9,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/texte/ConversionChaine.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/ProcessusEnfant.h"
 
 namespace ql::test_CodageUrl {
 namespace {

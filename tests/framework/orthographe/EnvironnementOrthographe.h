@@ -13,7 +13,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/orthographe/CorrecteurSysteme.h"
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
-#include "platform/LanguesInterface.h"
+#include "platform/texte/LanguesInterface.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 

@@ -14,7 +14,7 @@
 #include "framework/invocation/I_GestionGlobaleEvenements.h"
 #include "framework/invocation/InvocateurMultiple.h"
 #include "framework/texte/I_GestionIcu.h"
-#include "platform/Thread.h"
+#include "platform/boucle/Thread.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/CaptureFlux.h"
 #include "tests/commun/DictionnaireEspion.h"

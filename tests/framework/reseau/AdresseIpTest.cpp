@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/base/Exception.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 

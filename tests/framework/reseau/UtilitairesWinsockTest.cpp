@@ -11,8 +11,8 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/texte/Chaine.h"
-#include "platform/Processus.h"
-#include "platform/ProcessusEnfant.h"
+#include "platform/systeme/Processus.h"
+#include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_UtilitairesWinsock {

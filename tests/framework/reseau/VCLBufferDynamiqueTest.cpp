@@ -13,7 +13,7 @@
 
 #include "framework/reseau/SignatureTrame.h"
 #include "framework/reseau/SocketFlux.h"
-#include "platform/SocketTcp.h"
+#include "platform/reseau/SocketTcp.h"
 
 namespace ql::test_VCLBufferDynamique {
 namespace {

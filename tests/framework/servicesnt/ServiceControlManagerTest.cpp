@@ -6,8 +6,8 @@
 
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
-#include "platform/ErreurPlateforme.h"
-#include "platform/GestionServicesFactice.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/services/GestionServicesFactice.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/MessageLeve.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_DroitsDossiers {

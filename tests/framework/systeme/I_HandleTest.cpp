@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Descripteur.h"
-#include "platform/Processus.h"
+#include "platform/fichiers/Descripteur.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql::test_I_Handle {
 namespace {

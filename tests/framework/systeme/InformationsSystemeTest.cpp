@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql::test_InformationsSysteme {
 namespace {

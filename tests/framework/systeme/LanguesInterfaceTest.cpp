@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "framework/systeme/Type_RestrictionsApiWindows.h"
-#include "platform/LanguesInterface.h"
+#include "platform/texte/LanguesInterface.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/Format.h"
-#include "platform/LanguesInterface.h"
+#include "platform/texte/LanguesInterface.h"
 
 namespace ql::test_QLFormatSettings {
 namespace {

@@ -13,7 +13,7 @@
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/SurveillanceFichiers.h"
+#include "platform/fichiers/SurveillanceFichiers.h"
 
 namespace ql::test_SurveillantModificationFichier {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_Chaine {

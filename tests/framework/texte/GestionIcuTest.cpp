@@ -6,7 +6,7 @@
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/IntercepteurCompareString.h"
-#include "platform/ErreurPlateforme.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_GestionIcu {

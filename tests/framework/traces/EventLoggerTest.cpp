@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "platform/JournalSysteme.h"
+#include "platform/services/JournalSysteme.h"
 
 namespace ql::test_EventLogger {
 namespace {

@@ -17,7 +17,7 @@
 #include "framework/traces/EchappementJournal.h"
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/JournalSysteme.h"
+#include "platform/services/JournalSysteme.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
 namespace ql::test_TraceurAsync {

@@ -9,7 +9,7 @@
 
 #include "framework/base/Exception.h"
 #include "framework/valeurs/Horodatage.h"
-#include "platform/FuseauHoraire.h"
+#include "platform/systeme/FuseauHoraire.h"
 #include "tests/commun/FluxPlein.h"
 #include "tests/commun/MessageLeve.h"
 

@@ -7,7 +7,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/Exception.h"
-#include "platform/Processus.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql::test_AdresseException {
 

@@ -1,9 +1,0 @@
-#include "comm/I_AbonneChangementConfigClientsHttp.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneChangementConfigClientsHttp)
-
-}  // namespace ql

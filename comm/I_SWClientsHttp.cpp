@@ -1,9 +1,0 @@
-#include "comm/I_SWClientsHttp.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWClientsHttp)
-
-}  // namespace ql

@@ -1,9 +1,0 @@
-#include "comm/ImplNotifAS_MessagesServeur.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotificationMessagesServeur)
-
-}  // namespace ql

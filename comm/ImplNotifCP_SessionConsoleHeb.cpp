@@ -1,9 +1,0 @@
-#include "comm/ImplNotifCP_SessionConsoleHeb.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifCPSessionConsoleHeb)
-
-}  // namespace ql

@@ -1,9 +1,0 @@
-#include "comm/ServiceGestionProxies.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGestionProxies)
-
-}  // namespace ql

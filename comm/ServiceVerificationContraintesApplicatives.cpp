@@ -1,9 +1,0 @@
-#include "comm/ServiceVerificationContraintesApplicatives.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceVerificationContraintesApplicatives)
-
-}  // namespace ql

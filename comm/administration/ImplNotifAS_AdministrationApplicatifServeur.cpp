@@ -1,0 +1,9 @@
+#include "comm/administration/ImplNotifAS_AdministrationApplicatifServeur.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifieurCSAdministrationApplicatifServeur)
+
+}  // namespace ql

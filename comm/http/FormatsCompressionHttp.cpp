@@ -1,0 +1,14 @@
+#include "comm/http/FormatsCompressionHttp.h"
+
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+
+namespace ql {
+
+void TListeFormatsCompressionHttp::Inserer(int32_t AIndex, TFormatCompressionHttp AFormat) {
+  if (AIndex < 0 || AIndex > Count()) throw EListError(Format(TextesBibliotheque_RS_IndexListeHorsLimites, AIndex));
+  FFormats.insert(FFormats.begin() + AIndex, std::move(AFormat));
+}
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "comm/http/I_AbonneChangementConfigClientsHttp.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneChangementConfigClientsHttp)
+
+}  // namespace ql

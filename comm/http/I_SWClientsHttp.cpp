@@ -1,0 +1,9 @@
+#include "comm/http/I_SWClientsHttp.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ISWClientsHttp)
+
+}  // namespace ql

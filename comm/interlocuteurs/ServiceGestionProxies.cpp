@@ -1,0 +1,9 @@
+#include "comm/interlocuteurs/ServiceGestionProxies.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGestionProxies)
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "comm/interlocuteurs/ServiceVerificationContraintesApplicatives.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceVerificationContraintesApplicatives)
+
+}  // namespace ql

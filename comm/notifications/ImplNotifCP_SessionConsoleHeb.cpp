@@ -1,0 +1,9 @@
+#include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifCPSessionConsoleHeb)
+
+}  // namespace ql

@@ -1,0 +1,48 @@
+#include "comm/signalement/ServeurSignalementUdp.h"
+
+#include <utility>
+
+#include "framework/base/Exception.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/reseau/VCLBufferDynamique.h"
+
+namespace ql {
+
+TServeurSignalementUdp::TServeurSignalementUdp(const TParamSignalementUdp& AParam,
+                                               const std::vector<uint8_t>& AMessageSignalement,
+                                               TLimitationDemandeDePresence* ALimitation, IPtr<IHorlogeTicks> AHorloge)
+    : FVivant(std::make_shared<bool>(true)) {
+  if (!AParam.AuMoinsUnProtocoleActif() || !AParam.ParamCoherents() || AMessageSignalement.empty())
+    throw Exception(ChargerChaineRessource(ServeurSignalementUdp_RS_ParametresIncorrects));
+  TLimitesSignalementUdp limites;
+  std::function<void(TDateTime)> surSaturation;
+  if (ALimitation != nullptr) {
+    limites.NombreParSecondeMaximum = ALimitation->FNombreSignalerPresenceParSecondeMaximum;
+    limites.DelaiLimitationEnSecondes = ALimitation->FDelaiLimitationPourLesDemandesDePresenceEnSecondes;
+    surSaturation = [vivant = FVivant, ALimitation](TDateTime AHeure) {
+      TBouclePrincipale::Poster([vivant, ALimitation, AHeure] {
+        if (*vivant) ALimitation->AjouterEvenementLimitation(AHeure);
+      });
+    };
+  }
+  auto sequenceur = std::make_unique<TSequenceurSignalementUdp>(AParam, EncapsulerAvecCrc(AMessageSignalement), limites,
+                                                                std::move(AHorloge), std::move(surSaturation));
+  FThread.reset(new TThreadSignalementUdp(std::move(sequenceur)));
+}
+
+TServeurSignalementUdp::~TServeurSignalementUdp() {
+  *FVivant = false;
+  FThread.reset();
+}
+
+void TServeurSignalementUdp::Activer() {
+  FThread->Start();
+  FThread->AttendreFinInitialisation();
+}
+
+void TServeurSignalementUdp::Desactiver() {
+  FThread->DemanderArret();
+  FThread->AttendreArret();
+}
+
+}  // namespace ql

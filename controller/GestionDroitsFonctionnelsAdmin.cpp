@@ -1,9 +1,0 @@
-#include "controller/GestionDroitsFonctionnelsAdmin.h"
-
-namespace ql {
-
-TGestionDroitsFonctionnelsAdmin::TGestionDroitsFonctionnelsAdmin(
-    IPtr<IGestionNetBaseUtilisateurs> AGestionBaseUtilisateurs)
-    : TImplemente(true), FGestionBaseUtilisateurs(std::move(AGestionBaseUtilisateurs)) {}
-
-}  // namespace ql

@@ -1,8 +1,0 @@
-#include "controller/GestionProfilsMessagerie.h"
-
-namespace ql {
-
-TGestionProfilsMessagerie::TGestionProfilsMessagerie(IPtr<IPersistanceParametresApplicatif> APersistance)
-    : TImplemente(true), FPersistance(std::move(APersistance)) {}
-
-}  // namespace ql

@@ -1,8 +1,0 @@
-#include "controller/GestionnaireEnvoiCourriersHtmlAsync.h"
-
-namespace ql {
-
-TGestionnaireEnvoiCourriersHtmlAsync::TGestionnaireEnvoiCourriersHtmlAsync(IPtr<ICustomJournal> AJournalEmail)
-    : TImplemente(true), FJournalEmail(std::move(AJournalEmail)) {}
-
-}  // namespace ql

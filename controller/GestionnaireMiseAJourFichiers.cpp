@@ -1,9 +1,0 @@
-#include "controller/GestionnaireMiseAJourFichiers.h"
-
-namespace ql {
-
-TGestionnaireMiseAJourFichiers::TGestionnaireMiseAJourFichiers(IPtr<ISessionsClientsHttp> ASessionsHttp,
-                                                               IPtr<IAdminJournalEvenement> AJournal)
-    : TImplemente(true), FSessionsHttp(std::move(ASessionsHttp)), FJournal(std::move(AJournal)) {}
-
-}  // namespace ql

@@ -1,8 +1,0 @@
-#include "controller/GestionnaireRepertoire.h"
-
-namespace ql {
-
-TGestionnaireRepertoire::TGestionnaireRepertoire(IPtr<IPersistanceParametresApplicatif> APersistance)
-    : TImplemente(true), FPersistance(std::move(APersistance)) {}
-
-}  // namespace ql

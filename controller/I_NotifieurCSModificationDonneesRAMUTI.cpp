@@ -1,9 +1,0 @@
-#include "controller/I_NotifieurCSModificationDonneesRAMUTI.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifieurCSModificationDonneesRAMUTI)
-
-}  // namespace ql

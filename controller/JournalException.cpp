@@ -1,7 +1,0 @@
-#include "controller/JournalException.h"
-
-namespace ql {
-
-void TJournalException::JournaliserException(const std::exception& /*AException*/, StringView /*AOrigine*/) {}
-
-}  // namespace ql

@@ -1,8 +1,0 @@
-#include "controller/MemorisationLoginsServices.h"
-
-namespace ql {
-
-TMemorisationLoginsServices::TMemorisationLoginsServices(IPtr<IPersistanceParametresApplicatif> APersistance)
-    : TImplemente(true), FPersistance(std::move(APersistance)) {}
-
-}  // namespace ql

@@ -1,8 +1,0 @@
-#include "controller/ParametresConnexionClientRiche.h"
-
-namespace ql {
-
-TParametresConnexionClientRiche::TParametresConnexionClientRiche(IPtr<IPersistanceParametresApplicatif> APersistance)
-    : TImplemente(true), FPersistance(std::move(APersistance)) {}
-
-}  // namespace ql

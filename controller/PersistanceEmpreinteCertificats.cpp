@@ -1,8 +1,0 @@
-#include "controller/PersistanceEmpreinteCertificats.h"
-
-namespace ql {
-
-TPersistanceEmpreinteCertificats::TPersistanceEmpreinteCertificats(IPtr<IPersistanceParametresApplicatif> APersistance)
-    : TImplemente(true), FPersistance(std::move(APersistance)) {}
-
-}  // namespace ql

@@ -1,9 +1,0 @@
-#include "controller/StockageParametresConnexionServeur.h"
-
-namespace ql {
-
-TStockageParametresConnexionServeur::TStockageParametresConnexionServeur(
-    IPtr<IPersistanceParametresApplicatif> APersistance)
-    : TImplemente(true), FPersistance(std::move(APersistance)) {}
-
-}  // namespace ql

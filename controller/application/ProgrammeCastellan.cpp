@@ -1,0 +1,22 @@
+// The controller's program: the memory manager's settings, the version its
+// build stamped, the French catalogue beside it, then one application object
+// made from the command line.
+#include "controller/application/InstancierApplication.h"
+#include "framework/application/ChangementDeLangue.h"
+#include "framework/application/VersionFichier.h"
+#include "framework/base/Exception.h"
+#include "platform/systeme/GestionnaireMemoire.h"
+#include "platform/systeme/NoteVersionElf.h"
+
+int main() {
+  ql::platform::ConfigurerGestionnaireMemoire();
+  ql::DefinirVersionExecutable(ql::TypeVersion::Create(
+      {ql::platform::kVersionProgramme[0], ql::platform::kVersionProgramme[1], ql::platform::kVersionProgramme[2],
+       ql::platform::kVersionProgramme[3]}));
+  try {
+    // Without a catalogue the application's start-up check reports it.
+    ql::ChargerModuleLangue();
+  } catch (const ql::Exception&) {
+  }
+  return ql::ExecuterPointEntree([] { return ql::InstancierApplication(); });
+}

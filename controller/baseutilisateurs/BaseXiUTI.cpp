@@ -1,0 +1,58 @@
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+
+#include <utility>
+
+namespace ql {
+
+TBaseXiUTI::TBaseXiUTI(int32_t AGenreBase, IPtr<IAccesseurLectureSessionCourante> AAccesseurSessionCourante,
+                       IPtr<INotifieurEventImpactantSession> ANotifieurEventImpactantSession, uint8_t AOptions1,
+                       uint8_t AOptions2, IPtr<ILienContexteSession> ALienContexte)
+    : TBaseXiAvecSession(AGenreBase, std::move(AAccesseurSessionCourante), std::move(ALienContexte)),
+      FNotifieurEventImpactantSession(std::move(ANotifieurEventImpactantSession)),
+      FOptions1(AOptions1),
+      FOptions2(AOptions2) {}
+
+void TBaseXiUTI::SetOuverte(bool AOuverte) {
+  TBaseXiAvecSession::SetOuverte(AOuverte);
+  if (AOuverte && FNotifieurEventImpactantSession) {
+    FNotifieurEventImpactantSession->GetInvocateur()
+        ->InvocateurDe<INotifImpactSessionsUtilisateur>()
+        ->SurEvenementImpactantSessions(EIS_ChargementBase);
+  }
+}
+
+void TBaseXiUTI::CreerTables() {
+  const IPtr<TXiFamilleBU> familles = Creer<TXiFamilleBU>();
+  AjouterTable(familles);
+  const IPtr<TXiGroupeUtilisateurs> groupes = Creer<TXiGroupeUtilisateurs>(FOptions2);
+  AjouterTable(groupes);
+  const IPtr<TXiModeleServeurDonnees> modelesServeursDonnees = Creer<TXiModeleServeurDonnees>();
+  AjouterTable(modelesServeursDonnees);
+  AjouterTable(Creer<TXiPaysBU>());
+  AjouterTable(Creer<TXiRegionBU>());
+  const IPtr<TXiServeurDonnees> serveursDonnees = Creer<TXiServeurDonnees>();
+  AjouterTable(serveursDonnees);
+  AjouterTable(Creer<TXiServeurSecondaire>(serveursDonnees.Get()));
+  const IPtr<TXiSousFamilleBU> sousFamilles = Creer<TXiSousFamilleBU>(familles.Get());
+  AjouterTable(sousFamilles);
+  AjouterTable(Creer<TXiVilleBU>());
+  const IPtr<TXiUtilisateur> utilisateurs = Creer<TXiUtilisateur>();
+  AjouterTable(utilisateurs);
+  AjouterTable(
+      Creer<TXiModeleAffectationUtilisateur>(groupes.Get(), modelesServeursDonnees.Get(), utilisateurs.Get()));
+  AjouterTable(Creer<TXiRelationFamilleBU>(familles.Get(), groupes.Get(), sousFamilles.Get(), utilisateurs.Get()));
+}
+
+void TBaseXiUTI::DeclarerGenres() {
+  GetAssocGenres().Associer(GFBU_Utilisateur, GetTable<TXiUtilisateur>());
+  GetAssocGenres().Associer(GFBU_GroupeUtilisateurs, GetTable<TXiGroupeUtilisateurs>());
+}
+
+void TBaseXiUTI::CreerRequetesVisu() {
+  const IPtr<TRequetesVisuFamilleBU> requetes = Creer<TRequetesVisuFamilleBU>(
+      GetTable<TXiFamilleBU>(), GetTable<TXiSousFamilleBU>(), GetTable<TXiRelationFamilleBU>());
+  FRequetesVisuFamilleBU = requetes.Get();
+  DeclarerRequetes(requetes);
+}
+
+}  // namespace ql

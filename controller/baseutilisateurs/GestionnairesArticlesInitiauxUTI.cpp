@@ -1,0 +1,100 @@
+#include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
+
+#include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+
+namespace ql {
+
+namespace {
+
+// The supervisor's login, kept obfuscated in memory.
+const TypeLoginOffusque& LoginSuperviseurInitial() {
+  static const TypeLoginOffusque login(u"SPR");
+  return login;
+}
+
+}  // namespace
+
+uint32_t TGestionnaireServeursDonneesInitiaux::ChercherOuCreerServeurDonnees(bool AMode, const String& ANomSysteme) {
+  uint32_t numero = GetBase()->GetTable<TXiServeurDonnees>()->ChercherNumeroParNomSysteme(ANomSysteme);
+  if (numero != 0 || AMode) return numero;
+  try {
+    GetService<IServiceServeurDonnees>()->CreerServeurDonnees(ANomSysteme, 0, numero);
+  } catch (const std::exception&) {
+    numero = 0;  // tried again at the next opening
+  }
+  return numero;
+}
+
+void TGestionnaireServeursDonneesInitiauxMonoServeur::AssurerArticlesInitiaux(bool AMode) {
+  const uint32_t numero = ChercherOuCreerServeurDonnees(AMode, kNomServeurDonneesMonoServeur);
+  GetBase()->GetTable<TXiServeurDonnees>()->SetNumeroServeurUnique(numero);
+}
+
+void TGestionnaireUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {
+  if (!FCreerSuperviseur) return;
+  TXiUtilisateur* utilisateurs = GetBase()->GetTable<TXiUtilisateur>();
+  uint32_t numero = utilisateurs->ChercherPremierAvecFonction(FU_SPRHistorique);
+  if (numero == 0 && !AMode) {
+    try {
+      GetService<IServiceUtilisateur>()->CreerUtilisateur(
+          0, ChargerChaineRessource(GestionnairesArticlesInitiauxUTI_RS_Superviseur), 0,
+          LoginSuperviseurInitial().GetValeur(), kFonctionsSuperviseur, numero);
+    } catch (const std::exception&) {
+      numero = 0;
+    }
+  }
+  utilisateurs->SetNumeroSuperviseur(numero);
+  utilisateurs->AjouterNumeroReserve(numero);
+}
+
+uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(
+    bool AMode, bool AFlag, TypeOrigineCreationGroupeUtilisateur AOrigine, const String& ANom,
+    uint8_t AAutorisation1, uint8_t AAutorisation2, const std::vector<uint8_t>& ADroits, bool AMettreAJourDroits) {
+  TXiGroupeUtilisateurs* groupes = GetBase()->GetTable<TXiGroupeUtilisateurs>();
+  uint32_t numero = 0;
+  try {
+    if (AOrigine != OCGU_Utilisateur) {
+      numero = groupes->ChercherNumeroParOrigineCreation(AOrigine);
+      if (numero != 0) {
+        if (!AMode && AMettreAJourDroits) GetService<IServiceGroupeUtilisateurs>()->SetDroitsGroupe(numero, ADroits);
+        return numero;
+      }
+      if (AMode) return 0;
+      numero = groupes->ChercherNumeroParNom(ANom);
+      TypeGroupeUtilisateurs groupe;
+      if (numero != 0 && groupes->LireArticle(numero, groupe)) {
+        groupe.OrigineCreation = AOrigine;
+        groupes->ModifierArticle(numero, groupe);
+        return numero;
+      }
+      numero = 0;
+      return GetService<IServiceGroupeUtilisateurs>()->CreerGroupeAvecOrigine(AFlag, AOrigine, ANom, AAutorisation1,
+                                                                               AAutorisation2, ADroits);
+    }
+    // The first profile the name index finds for an empty record, then the
+    // profile of that name.
+    if (!AFlag) numero = groupes->ChercherNumeroParNom(String());
+    if (numero == 0) numero = groupes->ChercherNumeroParNom(ANom);
+    if (numero == 0 && !AMode) {
+      numero =
+          GetService<IServiceGroupeUtilisateurs>()->CreerGroupe(AFlag, ANom, AAutorisation1, AAutorisation2, ADroits);
+    }
+  } catch (const std::exception&) {
+    // A failed creation or change: tried again at the next opening.
+  }
+  return numero;
+}
+
+void TGestionnaireGroupesUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {
+  const std::vector<uint8_t> droits = GetDroitsGroupeAdministration();
+  const String nom = ChargerChaineRessource(GestionnairesArticlesInitiauxUTI_RS_Administration);
+  TXiGroupeUtilisateurs* groupes = GetBase()->GetTable<TXiGroupeUtilisateurs>();
+  if ((GetBase()->GetOptions2() & 1u) != 0) {
+    groupes->SetNumeroGroupeAdministrateurs(ChercherOuCreerGroupe(AMode, false, OCGU_Admin, nom, 1, 1, droits, false));
+  } else if (groupes->GetNumerosParAutorisation(GA_Admin).empty() && !AMode) {
+    ChercherOuCreerGroupe(AMode, false, OCGU_Utilisateur, nom, 1, 1, droits, false);
+  }
+}
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "controller/baseutilisateurs/I_NotifieurCSModificationDonneesRAMUTI.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifieurCSModificationDonneesRAMUTI)
+
+}  // namespace ql

@@ -1,0 +1,11 @@
+#include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceServeurDonnees)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceUtilisateur)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGroupeUtilisateurs)
+
+}  // namespace ql

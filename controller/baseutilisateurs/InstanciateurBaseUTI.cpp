@@ -1,0 +1,72 @@
+#include "controller/baseutilisateurs/InstanciateurBaseUTI.h"
+
+#include <utility>
+
+#include "controller/baseutilisateurs/AbonneModificationEtatServeursUTI.h"
+#include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
+#include "data/administration/I_ServiceSignalementNetBaseDistante.h"
+
+namespace ql {
+
+TInstanciateurBaseUTI::TInstanciateurBaseUTI(
+    IPtr<IInformationApplication> AInformation, IPtr<IObservateurInstanciateurBase> AObservateur,
+    IPtr<IGestionSessionsUtilisateurs> AGestionSessions, IPtr<INotifieurEventImpactantSession> ANotifieurEvents,
+    IPtr<TGestionChiffrementAsymSecretChiffrementSymetriqueClient> AChiffrement, uint8_t AOptions)
+    : TInstanciateurBaseAvecSession(std::move(AInformation), std::move(AObservateur), std::move(AGestionSessions),
+                                    std::move(ANotifieurEvents)),
+      FChiffrement(std::move(AChiffrement)),
+      FOptions(AOptions) {}
+
+TInstanciateurBaseUTIClient::TInstanciateurBaseUTIClient(
+    IPtr<IInformationApplication> AInformation, IPtr<IGestionSessionsUtilisateurs> AGestionSessions,
+    IPtr<INotifieurEventImpactantSession> ANotifieurEvents,
+    IPtr<TGestionChiffrementAsymSecretChiffrementSymetriqueClient> AChiffrement, uint8_t AOptions1, uint8_t AOptions2,
+    IPtr<IFournisseurInterlocuteur> AFournisseur, uint32_t ARolesPublication,
+    TCallbackCreationBaseUTI ACallbackCreation)
+    : TInstanciateurBaseUTI(std::move(AInformation), nullptr, std::move(AGestionSessions), std::move(ANotifieurEvents),
+                            std::move(AChiffrement), AOptions1),
+      FOptions2(AOptions2),
+      FFournisseur(std::move(AFournisseur)),
+      FRolesPublication(ARolesPublication),
+      FCallbackCreation(std::move(ACallbackCreation)) {}
+
+void TInstanciateurBaseUTIClient::InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) {
+  IPtr<IAccesseurLectureSessionCourante> accesseur;
+  if (GetGestionSessions()) accesseur = GetGestionSessions()->GetAccesseurSessionCourante();
+  std::unique_ptr<TBaseXiUTI> base =
+      CreerBaseXi<TBaseXiUTI>(AGenre, accesseur, GetNotifieurEvents(), GetOptions(), FOptions2);
+  TBaseXiUTI* baseUTI = base.get();
+  const IPtr<TNetBaseUTI> netBase = CreerNetBase<TNetBaseUTI>(
+      AGenre, std::move(base), false, IPtr<IPersonnalisationNetBase>(this), GetInformation());
+  // The copy follows the commands the controller publishes.
+  TGestionNotificationsCommandesModifications::Installer(*netBase);
+  TAbonneModificationEtatServeursUTI::Creer(*baseUTI);
+  if (FCallbackCreation) FCallbackCreation(baseUTI, netBase.Get());
+  ABase = baseUTI;
+  ANetBase = netBase;
+}
+
+IPtr<IInterlocuteur> TInstanciateurBaseUTIClient::GetInterlocuteurPublication() {
+  return FFournisseur ? FFournisseur->ChercherInterlocuteur(FRolesPublication) : nullptr;
+}
+
+void TInstanciateurBaseUTIClient::FermetureNetBase(TNetBase* ANetBase) {
+  IPtr<IInterface> service;
+  if (ANetBase->GetBase()->TryGetService(IServiceSignalementNetBaseDistante::IID, service)) {
+    Interroger<IServiceSignalementNetBaseDistante>(service)->SignalerFermeture();
+  }
+  TInstanciateurBaseUTI::FermetureNetBase(ANetBase);
+}
+
+void TInstanciateurBaseUTIKXClient::InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) {
+  TInstanciateurBaseUTIClient::InstancierBase(AGenre, ABase, ANetBase);
+  auto* netBase = static_cast<TNetBaseUTI*>(ANetBase.Get());
+  TBaseXiUTI* base = netBase->GetBaseUTI();
+  netBase->DeclarerProduit(PQL_KX, TypeVersion::Create({10, 0, 0, 1}), {});
+  netBase->SetGestionnaireServeursDonnees(Creer<TGestionnaireServeursDonneesInitiauxMonoServeur>(base));
+  netBase->SetGestionnaireUtilisateurs(Creer<TGestionnaireUtilisateursInitiaux>(base, true));
+  netBase->SetGestionnaireGroupes(Creer<TGestionnaireGroupesUtilisateursInitiauxKX>(base));
+  netBase->SetGestionnairePolitiqueSecurite(Creer<TGestionnairePolitiqueSecuriteKX>(base));
+}
+
+}  // namespace ql

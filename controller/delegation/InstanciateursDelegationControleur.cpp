@@ -1,0 +1,55 @@
+#include "controller/delegation/InstanciateursDelegationControleur.h"
+
+#include <mutex>
+
+namespace ql {
+
+namespace {
+
+std::mutex gVerrouServicesParametresDelegation;
+
+}  // namespace
+
+void TServicesParametresDelegation::Initialiser(IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers,
+                                                IPtr<IDossierSpecial> ADossierSpecial) {
+  const std::lock_guard<std::mutex> verrou(gVerrouServicesParametresDelegation);
+  std::swap(FGestionnaireMiseAjourFichiers, AGestionnaireMiseAjourFichiers);
+  std::swap(FDossierSpecial, ADossierSpecial);
+}
+
+void TServicesParametresDelegation::Nettoyer() {
+  FAppels.Noter("Nettoyer");
+  Initialiser(nullptr, nullptr);
+}
+
+IPtr<IGestionnaireMiseAjourFichiers> TServicesParametresDelegation::GetGestionnaireMiseAjourFichiers() const {
+  const std::lock_guard<std::mutex> verrou(gVerrouServicesParametresDelegation);
+  return FGestionnaireMiseAjourFichiers;
+}
+
+IPtr<IDossierSpecial> TServicesParametresDelegation::GetDossierSpecial() const {
+  const std::lock_guard<std::mutex> verrou(gVerrouServicesParametresDelegation);
+  return FDossierSpecial;
+}
+
+TInstanciateurClientCasCastellan::TInstanciateurClientCasCastellan(IPtr<ISessionsClientsHttp> ASessionsHttp,
+                                                                   IPtr<IAttente> AAttente,
+                                                                   IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                                                   IPtr<IGestionGlobaleEvenements> AEvenements)
+    : TImplemente(true),
+      FSessionsHttp(std::move(ASessionsHttp)),
+      FAttente(std::move(AAttente)),
+      FGestionBaseUTI(std::move(AGestionBaseUTI)),
+      FEvenements(std::move(AEvenements)) {}
+
+TServicesParametresDelegation& TInstanciateurParametresDelegationWsFed::Services() {
+  static TServicesParametresDelegation services("ParametresDelegationWsFed");
+  return services;
+}
+
+TServicesParametresDelegation& TInstanciateurParametresDelegationSaml::Services() {
+  static TServicesParametresDelegation services("ParametresDelegationSaml");
+  return services;
+}
+
+}  // namespace ql

@@ -1,0 +1,18 @@
+#include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
+
+#include "comm/administration/ErreursActivationDesactivationServeur.h"
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+
+namespace ql {
+
+void TControleurUtilisateursAvantMiseEnService::QueryActivation(const TypeContexteActivation&) {
+  TBaseXiUTI* const base = FGestionBase ? FGestionBase->GetBase() : nullptr;
+  const TXiUtilisateur* const utilisateurs = base != nullptr ? base->GetTable<TXiUtilisateur>() : nullptr;
+  if (utilisateurs != nullptr && !utilisateurs->ListerSuperAdministrateursActifs().empty()) return;
+  throw EErreurMiseEnServiceMdPAdminNonValide(
+      ChargerChaineRessource(ControleurUtilisateursAvantMiseEnService_RS_AucunSuperAdministrateur) + u"\r\n" +
+      ChargerChaineRessource(ControleurUtilisateursAvantMiseEnService_RS_IdentifiantsAdministratifs));
+}
+
+}  // namespace ql

@@ -1,0 +1,144 @@
+// The controller's login managers. Each owns the ordered login sequences of
+// its method and the check that authorises a login; the composition root
+// creates one manager per method, gives it its sequences once and registers
+// it under its interface. Main thread only.
+//
+// The managers keep what they are given; the logins themselves (Loguer,
+// Deloguer, the gateways' reports) come with the login services that call
+// them.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "controller/logins/I_GestionnairesLoginServeur.h"
+#include "controller/parametres/I_InfosHebergement.h"
+#include "data/sessions/I_GestionSessionsUtilisateurs.h"
+#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/traces/I_Journal.h"
+#include "security/GestionCallbackPasserellesLogin.h"
+#include "security/GestionDonneesLogin.h"
+#include "security/GestionEvenementsLogin.h"
+#include "security/LogueurComplet.h"
+
+namespace ql {
+
+// The product's check of a login: over the user base and the hosting
+// information.
+class TInterventionAutoriseLoginKX : public TImplemente<TObjetInterfacable, IInterventionAutoriseLogin> {
+  QL_CLASSE(TInterventionAutoriseLoginKX, TObjetInterfacable)
+
+ public:
+  TInterventionAutoriseLoginKX(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                               IPtr<IInfosHebergement> AInfosHebergement);
+
+ private:
+  IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
+  IPtr<IInfosHebergement> FInfosHebergement;
+};
+
+// The base of the login managers: what every method shares.
+class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestionnaireLoginServeur> {
+  QL_CLASSE(TGestionnaireLoginServeur, TObjetInterfacable)
+
+ public:
+  // ACallbacksPasserelles and ASessions may be nil.
+  TGestionnaireLoginServeur(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
+                            IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                            IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
+                            IPtr<IGestionSessionsUtilisateurs> ASessions);
+
+  // Appends a sequence; the manager owns it from then on.
+  void AjouterLogueur(std::unique_ptr<TLogueurComplet> ALogueur);
+  // The sequences, in the order they were added.
+  const std::vector<std::unique_ptr<TLogueurComplet>>& GetLogueurs() const { return FLogueurs; }
+
+  // The check of each login; nil (the login by token) authorises every one.
+  void SetInterventionAutoriseLogin(IPtr<IInterventionAutoriseLogin> AIntervention);
+  const IPtr<IInterventionAutoriseLogin>& GetInterventionAutoriseLogin() const { return FInterventionAutoriseLogin; }
+
+ protected:
+  IPtr<IGestionCallbackPasserellesLogin> FCallbacksPasserelles;
+  IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
+  IPtr<IGestionEvenementsLogin> FGestionEvenementsLogin;
+  IPtr<ICustomJournal> FJournal;
+  IPtr<IGestionSessionsUtilisateurs> FSessions;
+
+ private:
+  std::vector<std::unique_ptr<TLogueurComplet>> FLogueurs;
+  IPtr<IInterventionAutoriseLogin> FInterventionAutoriseLogin;
+};
+
+// The base of the managers of the delegated methods (CAS, WS-Federation,
+// SAML): they also read the delegations.
+template <class IGestionnaire>
+class TGestionnaireLoginServeurDelegue : public TImplemente<TGestionnaireLoginServeur, IGestionnaire> {
+ public:
+  TGestionnaireLoginServeurDelegue(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
+                                   IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                   IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
+                                   IPtr<IGestionDelegationDAuthentification> ADelegation,
+                                   IPtr<IGestionSessionsUtilisateurs> ASessions)
+      : TImplemente<TGestionnaireLoginServeur, IGestionnaire>(
+            std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI), std::move(AGestionEvenementsLogin),
+            std::move(AJournal), std::move(ASessions)),
+        FDelegation(std::move(ADelegation)) {}
+
+ protected:
+  IPtr<IGestionDelegationDAuthentification> FDelegation;
+};
+
+class TGestionnaireLoginServeurWsFed : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurWsFed> {
+  QL_CLASSE(TGestionnaireLoginServeurWsFed, TGestionnaireLoginServeur)
+
+ public:
+  using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
+};
+
+class TGestionnaireLoginServeurSaml : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurSaml> {
+  QL_CLASSE(TGestionnaireLoginServeurSaml, TGestionnaireLoginServeur)
+
+ public:
+  using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
+};
+
+// The CAS manager also reaches the CAS server through the controller's
+// interlocutor, and shares the CAS service's login data.
+class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurCAS> {
+  QL_CLASSE(TGestionnaireLoginServeurCAS, TGestionnaireLoginServeur)
+
+ public:
+  TGestionnaireLoginServeurCAS(IPtr<IInterlocuteur> AInterlocuteur,
+                               IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
+                               IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                               IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
+                               IPtr<IGestionDelegationDAuthentification> ADelegation,
+                               IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IGestionDonneesLogin> ADonneesLogin);
+
+ private:
+  IPtr<IInterlocuteur> FInterlocuteur;
+  IPtr<IGestionDonneesLogin> FDonneesLogin;
+};
+
+// The product's own method and the login by token need nothing more.
+class TGestionnaireLoginServeurQuorlane
+    : public TImplemente<TGestionnaireLoginServeur, IGestionnaireLoginServeurQuorlane> {
+  QL_CLASSE(TGestionnaireLoginServeurQuorlane, TGestionnaireLoginServeur)
+
+ public:
+  using TImplemente::TImplemente;
+};
+
+class TGestionnaireLoginServeurParTokenCastellan
+    : public TImplemente<TGestionnaireLoginServeur, IGestionnaireLoginServeurParTokenCastellan> {
+  QL_CLASSE(TGestionnaireLoginServeurParTokenCastellan, TGestionnaireLoginServeur)
+
+ public:
+  using TImplemente::TImplemente;
+};
+
+}  // namespace ql

@@ -1,0 +1,12 @@
+#include "controller/logins/RemplisseurSessionApplicative.h"
+
+#include "controller/logins/InstanciateurQuiApplication.h"
+#include "framework/invocation/I_SessionUtilisateur.h"
+
+namespace ql {
+
+bool TRemplisseurSessionApplicative::ConcerneSession(const IPtr<ISessionUtilisateur>& ASession) {
+  return dynamic_cast<TQuiApplication*>(ASession->GetQui()) != nullptr;
+}
+
+}  // namespace ql

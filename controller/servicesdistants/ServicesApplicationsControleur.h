@@ -1,0 +1,123 @@
+// The controller's remote services to the product's applications and the
+// console: the user base sent whole to an application, the mail profiles,
+// whether the controller can send mail, the operations journal's text and
+// the remote file system. The composition root creates each on the
+// controller's interlocutor's service list, with the current session.
+//
+// Until their operations are served, each is offered to local clients only
+// (TProxyServiceLocal): no remote client reaches a service that would not
+// answer it, and a local call is refused.
+#pragma once
+
+#include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/messagerie/I_GestionProfilsMessagerie.h"
+#include "framework/base/GUID.h"
+#include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/ServiceInvocableAvecSession.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+struct IServiceRecupBaseUtilisateurs : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{36EB0F29-70FF-42FF-953B-CBBAC0981170}");
+};
+
+struct IServiceProfilsMessagerie : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{1330864F-3299-43DA-BD1D-46D3CA183B87}");
+};
+
+struct IServiceFournisseurJournalEvenements : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{C1EEFDEE-FE5F-4295-B9A7-D6C9F3F5ED68}");
+};
+
+struct IServiceSystemeFichiersADistance : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{21B5CCA4-1369-4869-A92C-C17EE073BEC6}");
+};
+
+struct IServiceCapaciteEnvoiMailServeur : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{ABC0174B-450F-444D-A3B7-0AB0EC44FEC0}");
+};
+
+class TServiceRecupBaseUtilisateurs : public TImplemente<TServiceInvocableAvecSession, IServiceRecupBaseUtilisateurs> {
+  QL_CLASSE(TServiceRecupBaseUtilisateurs, TServiceInvocableAvecSession)
+
+ public:
+  TServiceRecupBaseUtilisateurs(TListeProxiesServicesInvocables* AListeProxies,
+                                IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
+  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
+};
+
+class TServiceProfilsMessagerie : public TImplemente<TServiceInvocableAvecSession, IServiceProfilsMessagerie> {
+  QL_CLASSE(TServiceProfilsMessagerie, TServiceInvocableAvecSession)
+
+ public:
+  TServiceProfilsMessagerie(TListeProxiesServicesInvocables* AListeProxies,
+                            IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                            IPtr<IGestionProfilsMessagerie> AGestionProfilsMessagerie);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IGestionProfilsMessagerie> FGestionProfilsMessagerie;
+};
+
+class TServiceFournisseurJournalEvenements
+    : public TImplemente<TServiceInvocableAvecSession, IServiceFournisseurJournalEvenements> {
+  QL_CLASSE(TServiceFournisseurJournalEvenements, TServiceInvocableAvecSession)
+
+ public:
+  TServiceFournisseurJournalEvenements(TListeProxiesServicesInvocables* AListeProxies,
+                                       IPtr<IAccesseurLectureSessionCourante> AFournisseurSession);
+
+ protected:
+  void DeclarerProxies() override;
+};
+
+// APersistanceSociete: the settings of level NDS_Societe.
+class TServiceSystemeFichiersADistance
+    : public TImplemente<TServiceInvocableAvecSession, IServiceSystemeFichiersADistance> {
+  QL_CLASSE(TServiceSystemeFichiersADistance, TServiceInvocableAvecSession)
+
+ public:
+  TServiceSystemeFichiersADistance(TListeProxiesServicesInvocables* AListeProxies,
+                                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                   IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
+                                   IPtr<IPersistanceParametresApplicatif> APersistanceSociete);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
+  IPtr<IPersistanceParametresApplicatif> FPersistanceSociete;
+};
+
+class TServiceCapaciteEnvoiMailServeur
+    : public TImplemente<TServiceInvocableAvecSession, IServiceCapaciteEnvoiMailServeur> {
+  QL_CLASSE(TServiceCapaciteEnvoiMailServeur, TServiceInvocableAvecSession)
+
+ public:
+  TServiceCapaciteEnvoiMailServeur(TListeProxiesServicesInvocables* AListeProxies,
+                                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                   IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
+};
+
+}  // namespace ql

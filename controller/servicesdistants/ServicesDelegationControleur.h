@@ -1,0 +1,151 @@
+// The controller's remote services of the authentication delegations: the
+// delegated logins (CAS, WS-Federation, SAML), which the login services'
+// manager reports, the asynchronous WS-Federation steps and the settings of
+// the delegations, with the notification of their changes. The composition
+// root creates each on the controller's interlocutor's service list, with
+// the current session.
+//
+// Until their operations are served, each is offered to local clients only
+// (TProxyServiceLocal): no remote client reaches a service that would not
+// answer it, and a local call is refused.
+#pragma once
+
+#include "controller/delegation/I_GestionDelegationDAuthentification.h"
+#include "controller/logins/GestionnairesLoginServeur.h"
+#include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "framework/base/GUID.h"
+#include "framework/invocation/DeclProxyNotification.h"
+#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/ServiceInvocableAvecSession.h"
+#include "framework/objets/Interface.h"
+#include "framework/traces/I_Journal.h"
+#include "security/GestionDonneesLogin.h"
+#include "security/ManagerServiceLogin.h"
+
+namespace ql {
+
+struct IServiceLoginCAS : virtual IServiceLogin {
+  static constexpr TGUID IID = QL_GUID("{F39E0878-9651-4D37-821C-3892A1837CAC}");
+};
+
+struct IServiceLoginWsFed : virtual IServiceLogin {
+  static constexpr TGUID IID = QL_GUID("{B46EADF4-99B7-4D98-A018-185BB0D69FE8}");
+};
+
+struct IServiceLoginSaml : virtual IServiceLogin {
+  static constexpr TGUID IID = QL_GUID("{04B92676-3A54-45AF-BB93-2CEF6BB4EA08}");
+};
+
+struct IServiceWsFederationAsync : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{6C96F8F0-D340-4C7A-ACA2-3D9E402A897D}");
+};
+
+struct IServiceParametrageDelegation : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{2A3A1AB3-5772-4532-84AD-B94B475C43AF}");
+};
+
+class TServiceLoginCAS : public TImplemente<TServiceInvocableAvecSession, IServiceLoginCAS, IServiceLoginConfigurable> {
+  QL_CLASSE(TServiceLoginCAS, TServiceInvocableAvecSession)
+
+ public:
+  TServiceLoginCAS(TListeProxiesServicesInvocables* AListeProxies,
+                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
+                   IPtr<IGestionnaireLoginServeurCAS> AGestionnaireLogin, IPtr<ICustomJournal> AJournalJetons,
+                   IPtr<IGestionDelegationDAuthentification> ADelegation, IPtr<IGestionDonneesLogin> ADonneesLogin);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IInterlocuteur> FInterlocuteur;
+  IPtr<IGestionnaireLoginServeurCAS> FGestionnaireLogin;
+  IPtr<ICustomJournal> FJournalJetons;
+  IPtr<IGestionDelegationDAuthentification> FDelegation;
+  IPtr<IGestionDonneesLogin> FDonneesLogin;
+};
+
+class TServiceLoginWsFed
+    : public TImplemente<TServiceInvocableAvecSession, IServiceLoginWsFed, IServiceLoginConfigurable> {
+  QL_CLASSE(TServiceLoginWsFed, TServiceInvocableAvecSession)
+
+ public:
+  TServiceLoginWsFed(TListeProxiesServicesInvocables* AListeProxies,
+                     IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
+                     IPtr<IGestionnaireLoginServeurWsFed> AGestionnaireLogin, IPtr<ICustomJournal> AJournalJetons,
+                     IPtr<IGestionDelegationDAuthentification> ADelegation);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IInterlocuteur> FInterlocuteur;
+  IPtr<IGestionnaireLoginServeurWsFed> FGestionnaireLogin;
+  IPtr<ICustomJournal> FJournalJetons;
+  IPtr<IGestionDelegationDAuthentification> FDelegation;
+};
+
+class TServiceLoginSaml
+    : public TImplemente<TServiceInvocableAvecSession, IServiceLoginSaml, IServiceLoginConfigurable> {
+  QL_CLASSE(TServiceLoginSaml, TServiceInvocableAvecSession)
+
+ public:
+  TServiceLoginSaml(TListeProxiesServicesInvocables* AListeProxies,
+                    IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
+                    IPtr<IGestionnaireLoginServeurSaml> AGestionnaireLogin,
+                    IPtr<IGestionDelegationDAuthentification> ADelegation, IPtr<ICustomJournal> AJournalJetons);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IInterlocuteur> FInterlocuteur;
+  IPtr<IGestionnaireLoginServeurSaml> FGestionnaireLogin;
+  IPtr<IGestionDelegationDAuthentification> FDelegation;
+  IPtr<ICustomJournal> FJournalJetons;
+};
+
+class TServiceWsFederationAsync : public TImplemente<TServiceInvocableAvecSession, IServiceWsFederationAsync> {
+  QL_CLASSE(TServiceWsFederationAsync, TServiceInvocableAvecSession)
+
+ public:
+  TServiceWsFederationAsync(TListeProxiesServicesInvocables* AListeProxies,
+                            IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                            IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
+                            IPtr<IGestionDelegationDAuthentification> ADelegation);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
+  IPtr<IGestionDelegationDAuthentification> FDelegation;
+};
+
+class TServiceParametrageDelegation : public TImplemente<TServiceInvocableAvecSession, IServiceParametrageDelegation> {
+  QL_CLASSE(TServiceParametrageDelegation, TServiceInvocableAvecSession)
+
+ public:
+  TServiceParametrageDelegation(TListeProxiesServicesInvocables* AListeProxies,
+                                IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                IPtr<IGestionDelegationDAuthentification> ADelegation);
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  IPtr<IGestionDelegationDAuthentification> FDelegation;
+};
+
+// The notification to the applications of changes of the delegations'
+// settings. It declares its proxy once the notification interface is
+// served: until then, nothing is declared.
+class TNotifieurParametrageDelegation : public TDeclProxyNotification {
+ public:
+  using TDeclProxyNotification::TDeclProxyNotification;
+
+ private:
+  void DefinirProxies() override {}
+};
+
+}  // namespace ql

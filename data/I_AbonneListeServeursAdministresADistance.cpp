@@ -1,9 +1,0 @@
-#include "data/I_AbonneListeServeursAdministresADistance.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneListeServeursAdministresADistance)
-
-}  // namespace ql

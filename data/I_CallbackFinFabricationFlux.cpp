@@ -1,9 +1,0 @@
-#include "data/I_CallbackFinFabricationFlux.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackFinFabricationFlux)
-
-}  // namespace ql

@@ -1,9 +1,0 @@
-#include "data/I_GestionDeconnexions.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneDeconnexions)
-
-}  // namespace ql

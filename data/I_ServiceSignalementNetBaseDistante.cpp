@@ -1,9 +1,0 @@
-#include "data/I_ServiceSignalementNetBaseDistante.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceSignalementNetBaseDistante)
-
-}  // namespace ql

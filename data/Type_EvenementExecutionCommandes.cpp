@@ -1,9 +1,0 @@
-#include "data/Type_EvenementExecutionCommandes.h"
-
-#include "framework/invocation/InterfaceGeneree.h"
-
-namespace ql {
-
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneExecutionCommandesSurClient)
-
-}  // namespace ql

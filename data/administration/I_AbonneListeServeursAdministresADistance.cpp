@@ -1,0 +1,9 @@
+#include "data/administration/I_AbonneListeServeursAdministresADistance.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneListeServeursAdministresADistance)
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "data/administration/I_ServiceSignalementNetBaseDistante.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceSignalementNetBaseDistante)
+
+}  // namespace ql

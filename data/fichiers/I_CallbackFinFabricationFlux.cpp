@@ -1,0 +1,9 @@
+#include "data/fichiers/I_CallbackFinFabricationFlux.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackFinFabricationFlux)
+
+}  // namespace ql

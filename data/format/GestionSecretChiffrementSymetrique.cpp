@@ -1,0 +1,92 @@
+#include "data/format/GestionSecretChiffrementSymetrique.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "framework/chiffrement/I_Chiffreur.h"
+#include "framework/serialisation/MetaInfo.h"
+#include "platform/base/Aleatoire.h"
+
+namespace ql {
+
+namespace {
+
+constexpr size_t kTailleSecretNetBase = 32;
+// Option byte, write mode byte, date limit.
+constexpr size_t kTaillePrefixeBlocSecret = 2 + sizeof(TDateTime);
+
+// Now as a date-time (days since 1899-12-30), for the date limit.
+TDateTime MaintenantPourSecretNetBase() {
+  const auto secondes =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return secondes / 86400.0 + 25569.0;
+}
+
+IPtr<IChiffreur> ChiffreurDeSourceSecret(const IPtr<IInterface>& ASource) {
+  IPtr<IChiffreur> chiffreur;
+  if (ASource) Supports<IChiffreur>(ASource, chiffreur);
+  return chiffreur;
+}
+
+[[noreturn]] void LeverBlocSecretInvalide() {
+  throw EExceptionLectureStream(
+      Creer<TErreur>(ChargerChaineRessource(GestionSecretChiffrementSymetrique_RS_BlocInvalide)));
+}
+
+}  // namespace
+
+TGestionSecretChiffrementSymetrique::TGestionSecretChiffrementSymetrique(IPtr<IInterface> ASource)
+    : TImplemente(true), FSource(std::move(ASource)), FSecret(kTailleSecretNetBase) {
+  platform::RemplirAleatoire(FSecret.data(), FSecret.size());
+}
+
+TGestionSecretChiffrementSymetrique::TGestionSecretChiffrementSymetrique(IPtr<IInterface> ASource,
+                                                                         std::vector<uint8_t> APartie1,
+                                                                         std::vector<uint8_t> APartie2,
+                                                                         bool AStockeDansFichier)
+    : TImplemente(true), FSource(std::move(ASource)), FSecret(std::move(APartie1)), FStockeDansFichier(AStockeDansFichier) {
+  FSecret.insert(FSecret.end(), APartie2.begin(), APartie2.end());
+}
+
+IPtr<IGestionSecretChiffrementSymetrique> TGestionSecretChiffrementSymetrique::DepuisBloc(
+    const IPtr<IInterface>& ASource, const std::vector<uint8_t>& ABloc, uint8_t AGenreEntete,
+    const IPtr<IInterface>& /*AFournisseur*/) {
+  if (ABloc.size() < kTaillePrefixeBlocSecret) LeverBlocSecretInvalide();
+  const uint8_t options = ABloc[0];
+  TDateTime dateLimite;
+  std::memcpy(&dateLimite, ABloc.data() + 2, sizeof dateLimite);
+  std::vector<uint8_t> secret(ABloc.begin() + kTaillePrefixeBlocSecret, ABloc.end());
+  if (const IPtr<IChiffreur> chiffreur = ChiffreurDeSourceSecret(ASource)) {
+    std::vector<uint8_t> clair;
+    if (!chiffreur->EssayerDechiffrer(secret, clair)) LeverBlocSecretInvalide();
+    secret = std::move(clair);
+  }
+  if ((options & kOptionSecretBaseSAV) == 0 && (AGenreEntete & kGenreEnteteContexteSAV) != 0 &&
+      dateLimite != 0 && dateLimite < MaintenantPourSecretNetBase())
+    throw EExceptionBaseSAVPerimee(
+        Creer<TErreur>(ChargerChaineRessource(GestionSecretChiffrementSymetrique_RS_BaseSAVPerimee)));
+  IPtr<TGestionSecretChiffrementSymetrique> gestion =
+      Creer<TGestionSecretChiffrementSymetrique>(ASource, std::move(secret), std::vector<uint8_t>{}, true);
+  gestion->FDateLimite = dateLimite;
+  return gestion;
+}
+
+std::vector<uint8_t> TGestionSecretChiffrementSymetrique::BlocSecret(TDateTime ADateLimite, uint8_t AModeEcriture,
+                                                                     uint8_t AOptions) {
+  std::vector<uint8_t> bloc(kTaillePrefixeBlocSecret);
+  bloc[0] = AOptions;
+  bloc[1] = AModeEcriture;
+  std::memcpy(bloc.data() + 2, &ADateLimite, sizeof ADateLimite);
+  const IPtr<IChiffreur> chiffreur = ChiffreurDeSourceSecret(FSource);
+  const std::vector<uint8_t> scelle = chiffreur ? chiffreur->Chiffrer(FSecret) : FSecret;
+  bloc.insert(bloc.end(), scelle.begin(), scelle.end());
+  return bloc;
+}
+
+namespace {
+struct TDeclarationsGestionSecretChiffrementSymetrique {
+  TDeclarationsGestionSecretChiffrementSymetrique() { QL_DECLARER_META_INFO_CLASSE(EExceptionBaseSAVPerimee); }
+} gDeclarationsGestionSecretChiffrementSymetrique;
+}  // namespace
+
+}  // namespace ql

@@ -1,0 +1,97 @@
+#include "data/format/NetFormatter.h"
+
+#include "data/format/GestionSecretChiffrementSymetrique.h"
+#include "data/netdonnees/NetException.h"
+#include "framework/base/Flux.h"
+#include "framework/serialisation/MetaInfo.h"
+
+namespace ql {
+
+namespace {
+
+constexpr char16_t kMarqueCommandeNet[] = u"CMD";
+
+}  // namespace
+
+bool TClasseNetFormatter::AccepteFichier(uint16_t, StringView, IFormatter&) const { return false; }
+
+TNetFormatter::TNetFormatter(TStream& AFlux, const IPtr<IContexteSerialisation>& AContexte)
+    : TImplemente(TEncoding::UTF8(), &AFlux, false, false) {
+  SetContexteSerialisation(AContexte);
+}
+
+TNetFormatter::TNetFormatter(IFormatter& AFormateur, IFichierNetBase* AFichier, IPtr<IInterface> ASource)
+    : TImplemente(AFormateur.GetEncodage(), AFormateur.GetFlux(), false, false),
+      FFichier(AFichier),
+      FSource(std::move(ASource)) {
+  SetContexteSerialisation(AFormateur.GetContexteSerialisation());
+}
+
+void TNetFormatter::EcrireMetaInfo(const IPtr<IMetaInfo>& AMetaInfo) {
+  IPtr<IMetaInfoClasse> classe;
+  if (Supports<IMetaInfoClasse>(AMetaInfo, classe)) {
+    if (IPtr<IMetaInfo> alias = TCommandeModification::AliasDeClasse(classe)) {
+      TBinaryFormatter::EcrireMetaInfo(alias);
+      return;
+    }
+  }
+  TBinaryFormatter::EcrireMetaInfo(AMetaInfo);
+}
+
+IPtr<IMetaInfo> TNetFormatter::LireMetaInfo() {
+  IPtr<IMetaInfo> entree = TBinaryFormatter::LireMetaInfo();
+  if (IPtr<IMetaInfoClasse> classe = TCommandeModification::ClasseDeAlias(entree)) return IPtr<IMetaInfo>(classe);
+  return entree;
+}
+
+int64_t TNetFormatter::ReserverTailleNet() {
+  const int64_t place = GetFlux()->GetPosition();
+  EcrireInteger(0);
+  return place;
+}
+
+void TNetFormatter::PatcherTailleNet(int64_t APlace) {
+  TStream& flux = *GetFlux();
+  const int64_t fin = flux.GetPosition();
+  if (flux.Seek(APlace, soBeginning) != APlace)
+    throw EExceptionEcritureFichier(Creer<TErreur>(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide)));
+  EcrireInteger(static_cast<int32_t>(fin - APlace - static_cast<int64_t>(sizeof(int32_t))));
+  flux.SetPosition(fin);
+}
+
+void TNetFormatter::EcrireCommande(TCommandeModification& ACommande) {
+  EcrireString(kMarqueCommandeNet);
+  EcrireAvecTaillePatchee([&] {
+    EcrireObjet(IPtr<IInterface>(static_cast<IFSFichierCommandes*>(&ACommande)), TFSFichierCommandes::Classe());
+  });
+}
+
+IPtr<TCommandeModification> TNetFormatter::LireCommandeSuivante() {
+  if (LireString() != kMarqueCommandeNet) throw EReadError(ChargerChaineRessource(NetFormatter_RS_CommandeAttendue));
+  const int32_t taille = LireNombreElements(1);
+  TStream& flux = *GetFlux();
+  const int64_t debut = flux.GetPosition();
+  IPtr<IInterface> objet = LireObjet(TFSFichierCommandes::Classe(), TCommandeModification::ClassInfo());
+  if (flux.GetPosition() - debut != taille) throw EReadError(ChargerChaineRessource(NetFormatter_RS_TailleCommande));
+  auto* commande = dynamic_cast<TCommandeModification*>(objet.Get());
+  return IPtr<TCommandeModification>(commande);
+}
+
+IPtr<IResultat> TNetFormatter::LireBlocDonnees(TCustomNetDonnee*& AItem) {
+  AItem = nullptr;
+  return nullptr;
+}
+
+IPtr<IResultat> TNetFormatter::LireBlocCommande(IPtr<TCommandeModification>& ACommande) {
+  ACommande = nullptr;
+  return nullptr;
+}
+
+int32_t TNetFormatter::VerifierEntete(uint8_t, TypeVersion& AVersion,
+                                      IPtr<IGestionSecretChiffrementSymetrique>& AGestionSecret) {
+  AVersion = TypeVersion();
+  AGestionSecret = nullptr;
+  return -1;
+}
+
+}  // namespace ql

@@ -1,0 +1,618 @@
+#include "data/monofichier/FichierMonoFichier.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "framework/base/Exception.h"
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/base/Format.h"
+#include "framework/base/GUID.h"
+#include "framework/serialisation/EncodeurDecodeurSfv.h"
+#include "framework/traces/EventLogger.h"
+#include "framework/valeurs/Mathematique.h"
+#include "platform/fichiers/Fichier.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "platform/systeme/Processus.h"
+
+namespace ql {
+
+namespace {
+
+constexpr TGUID kSignatureRecupMft = QL_GUID("{36F75D73-7054-4FF4-9BCB-6508A214E961}");
+constexpr int32_t kVersionMft = 1;
+constexpr int32_t kNbBlocsMaxMft = static_cast<int32_t>(kTailleMaxFichierMft / kTailleBlocMft);
+// One group's fixed part: Ident, Revision, Genre, NbBlocs.
+constexpr int64_t kTailleFixeGroupeMft = 13;
+constexpr int64_t kTailleBlocGroupeMft = kTailleBlocMft + 8;  // block, checksum, position
+
+Exception ExceptionMft(const TResourceString& ARessource) { return Exception(ChargerChaineRessource(ARessource)); }
+
+void EcrireEntier32Mft(uint8_t* ADestination, uint32_t AValeur) {
+  for (int i = 0; i < 4; ++i) ADestination[i] = static_cast<uint8_t>(AValeur >> (8 * i));
+}
+
+uint32_t LireEntier32Mft(const uint8_t* ASource) {
+  uint32_t valeur = 0;
+  for (int i = 0; i < 4; ++i) valeur |= static_cast<uint32_t>(ASource[i]) << (8 * i);
+  return valeur;
+}
+
+// The header stream's bytes of entry p, laid over the header blocks.
+void EcrireInfoBlocMft(std::vector<uint8_t>& AFlux, size_t APosition, const TypeInfoBlocMft& AInfo) {
+  uint8_t* p = AFlux.data() + kTailleEnteteFixeMft + kTailleInfoBlocMft * APosition;
+  EcrireEntier32Mft(p, static_cast<uint32_t>(AInfo.Ident));
+  EcrireEntier32Mft(p + 4, static_cast<uint32_t>(AInfo.PosBlocSuivant));
+  EcrireEntier32Mft(p + 8, static_cast<uint32_t>(AInfo.PosBlocPrecedent));
+  EcrireEntier32Mft(p + 12, static_cast<uint32_t>(AInfo.Revision));
+  EcrireEntier32Mft(p + 16, AInfo.Empreinte);
+}
+
+TypeInfoBlocMft LireInfoBlocMft(const std::vector<uint8_t>& AFlux, size_t APosition) {
+  const uint8_t* p = AFlux.data() + kTailleEnteteFixeMft + kTailleInfoBlocMft * APosition;
+  return TypeInfoBlocMft{static_cast<int32_t>(LireEntier32Mft(p)), static_cast<int32_t>(LireEntier32Mft(p + 4)),
+                         static_cast<int32_t>(LireEntier32Mft(p + 8)), static_cast<int32_t>(LireEntier32Mft(p + 12)),
+                         LireEntier32Mft(p + 16)};
+}
+
+TypeBlocMft BlocDuFluxMft(const std::vector<uint8_t>& AFlux, int32_t ANoBloc) {
+  TypeBlocMft bloc;
+  std::memcpy(bloc.data(), AFlux.data() + static_cast<size_t>(ANoBloc) * kTailleBlocMft, kTailleBlocMft);
+  return bloc;
+}
+
+std::vector<uint8_t> LireFichierEntierMft(const std::string& ANom) {
+  platform::TFichier fichier(ANom, platform::TAccesFichier::Lecture, platform::TCreationFichier::OuvrirExistant,
+                             platform::TPartageFichier::Aucun);
+  std::vector<uint8_t> octets(static_cast<size_t>(fichier.Taille()));
+  octets.resize(static_cast<size_t>(fichier.Lire(octets.data(), static_cast<int64_t>(octets.size()))));
+  return octets;
+}
+
+// The revision a recovery file carries (0 for one too short to say).
+int32_t RevisionFichierRecupMft(const std::string& ANom) {
+  platform::TFichier fichier(ANom, platform::TAccesFichier::Lecture, platform::TCreationFichier::OuvrirExistant,
+                             platform::TPartageFichier::Aucun);
+  uint8_t entete[kTailleEnteteRecupMft] = {};
+  if (fichier.Lire(entete, kTailleEnteteRecupMft) != kTailleEnteteRecupMft) return 0;
+  return static_cast<int32_t>(LireEntier32Mft(entete + 20));
+}
+
+bool FichierExisteMft(const std::string& ANom) { return platform::IdentiteFichier(ANom).has_value(); }
+
+// Now as a file time: 100 ns intervals since 1601-01-01 UTC.
+uint64_t FileTimeMaintenantMft() {
+  constexpr uint64_t kDecalage1601 = 116444736000000000ULL;
+  const auto depuis1970 = std::chrono::system_clock::now().time_since_epoch();
+  return kDecalage1601 + static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(depuis1970).count()) * 10;
+}
+
+bool EgauxSansCasseMft(const std::string& A, const std::string& B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// Block 0 of a header stream: the signature, version 1, ANbBlocs blocks,
+// and entry 0 a header entry of revision ARevision whose checksum is
+// AEmpreinte.
+bool Bloc0EnteteMft(const TypeBlocMft& ABloc, int32_t ANbBlocs, int32_t ARevision, uint32_t AEmpreinte) {
+  const uint8_t* p = ABloc.data();
+  return std::memcmp(p, kSignatureFichierMft.EnOctets().data(), 16) == 0 &&
+         static_cast<int32_t>(LireEntier32Mft(p + 16)) == kVersionMft &&
+         static_cast<int32_t>(LireEntier32Mft(p + 20)) == ANbBlocs && LireEntier32Mft(p + kTailleEnteteFixeMft) == 0 &&
+         static_cast<int32_t>(LireEntier32Mft(p + kTailleEnteteFixeMft + 12)) == ARevision &&
+         LireEntier32Mft(p + kPositionEmpreinteBloc0Mft) == AEmpreinte;
+}
+
+// The groups of a recovery file as a commit writes them (see
+// DecoderFichierRecupMft); their counts, positions and checksums are already
+// checked against the file's bytes and its block count.
+bool GroupesRecupCoherentsMft(const TypeFichierRecupMft& AFichier) {
+  if (AFichier.Revision < 1 || AFichier.Groupes.empty()) return false;
+  const int32_t nbEntete = NbBlocsEnteteMft(AFichier.NbBlocs);
+  const TypeGroupeBlocsMft& entete = AFichier.Groupes.front();
+  // Block 0 always changes (it holds the revision): it carries the block
+  // count, under its checksum, that the file's own count must repeat.
+  if (entete.Genre != ggbEntete || entete.Ident != 0 || entete.Revision != AFichier.Revision ||
+      entete.Blocs.empty() || entete.Positions.front() != 0 || entete.Positions.back() >= nbEntete ||
+      !std::is_sorted(entete.Positions.begin(), entete.Positions.end()) ||
+      !Bloc0EnteteMft(entete.Blocs.front(), AFichier.NbBlocs, AFichier.Revision, entete.Empreintes.front()))
+    return false;
+  size_t nbPositions = entete.Positions.size();
+  int32_t identPrecedent = 0;
+  for (size_t g = 1; g < AFichier.Groupes.size(); ++g) {
+    const TypeGroupeBlocsMft& groupe = AFichier.Groupes[g];
+    if (groupe.Genre == ggbEntete || groupe.Ident <= identPrecedent || groupe.Revision < 0 ||
+        groupe.Revision > AFichier.Revision || (groupe.Genre == ggbGenant && groupe.Blocs.empty()))
+      return false;
+    for (int32_t position : groupe.Positions)
+      if (position < nbEntete) return false;
+    identPrecedent = groupe.Ident;
+    nbPositions += groupe.Positions.size();
+  }
+  // Each position is written once; the list is bounded by the file's bytes.
+  std::vector<int32_t> positions;
+  positions.reserve(nbPositions);
+  for (const auto& groupe : AFichier.Groupes) positions.insert(positions.end(), groupe.Positions.begin(), groupe.Positions.end());
+  std::sort(positions.begin(), positions.end());
+  return std::adjacent_find(positions.begin(), positions.end()) == positions.end();
+}
+
+}  // namespace
+
+uint32_t CalculerEmpreinte(const TypeBlocMft& ABloc, int32_t APosition) {
+  if (APosition != 0) return TMethodesMathematique::Crc32(ABloc.data(), ABloc.size(), 0xFFFFFFFF);
+  TypeBlocMft copie = ABloc;
+  std::memset(copie.data() + kPositionEmpreinteBloc0Mft, 0, 4);
+  return TMethodesMathematique::Crc32(copie.data(), copie.size(), 0xFFFFFFFF);
+}
+
+int32_t NbBlocsEnteteMft(int32_t ANbBlocs) {
+  const int64_t octets = kTailleEnteteFixeMft + int64_t{kTailleInfoBlocMft} * ANbBlocs;
+  return static_cast<int32_t>((octets + kTailleBlocMft - 1) / kTailleBlocMft);
+}
+
+TypeGroupeBlocsMft ConstruireGroupeEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs,
+                                             const std::vector<bool>& AEntetesChangees, int32_t ARevision) {
+  const int32_t nbBlocs = static_cast<int32_t>(AInfoBlocs.size());
+  const int32_t nbEntete = NbBlocsEnteteMft(nbBlocs);
+  std::vector<uint8_t> flux(static_cast<size_t>(nbEntete) * kTailleBlocMft);
+  std::memcpy(flux.data(), kSignatureFichierMft.EnOctets().data(), 16);
+  EcrireEntier32Mft(flux.data() + 16, kVersionMft);
+  EcrireEntier32Mft(flux.data() + 20, static_cast<uint32_t>(nbBlocs));
+  for (size_t p = 0; p < AInfoBlocs.size(); ++p) EcrireInfoBlocMft(flux, p, AInfoBlocs[p]);
+  // The later header blocks first: their checksums lie in earlier blocks
+  // (in block 0 for the first 203), whose own checksums then take them in.
+  // Block 0's leaves out only entry 0's checksum.
+  TypeGroupeBlocsMft groupe{0, ARevision, ggbEntete, {}, {}, {}};
+  for (int32_t j = nbEntete - 1; j >= 0; --j) {
+    if (!AEntetesChangees[static_cast<size_t>(j)]) continue;
+    AInfoBlocs[static_cast<size_t>(j)].Empreinte = CalculerEmpreinte(BlocDuFluxMft(flux, j), j);
+    EcrireInfoBlocMft(flux, static_cast<size_t>(j), AInfoBlocs[static_cast<size_t>(j)]);
+  }
+  for (int32_t j = 0; j < nbEntete; ++j) {
+    if (!AEntetesChangees[static_cast<size_t>(j)]) continue;
+    groupe.Blocs.push_back(BlocDuFluxMft(flux, j));
+    groupe.Empreintes.push_back(AInfoBlocs[static_cast<size_t>(j)].Empreinte);
+    groupe.Positions.push_back(j);
+  }
+  return groupe;
+}
+
+std::vector<TypeBlocMft> ConstruireEnteteMft(std::vector<TypeInfoBlocMft>& AInfoBlocs) {
+  const std::vector<bool> toutes(static_cast<size_t>(NbBlocsEnteteMft(static_cast<int32_t>(AInfoBlocs.size()))), true);
+  return ConstruireGroupeEnteteMft(AInfoBlocs, toutes, 0).Blocs;
+}
+
+std::vector<TypeBlocMft> DecouperContenuMft(std::span<const uint8_t> AContenu) {
+  TEncodeurDecodeurSfv encodeur;
+  const int64_t taille = encodeur.GetTailleEncodageBytes(AContenu);
+  std::vector<uint8_t> octets(static_cast<size_t>((taille + kTailleBlocMft - 1) / kTailleBlocMft) * kTailleBlocMft);
+  uint8_t* ptr = octets.data();
+  int64_t reste = static_cast<int64_t>(octets.size());
+  encodeur.EcrireBytes(AContenu, ptr, reste);
+  std::vector<TypeBlocMft> blocs(octets.size() / kTailleBlocMft);
+  for (size_t i = 0; i < blocs.size(); ++i)
+    std::memcpy(blocs[i].data(), octets.data() + i * kTailleBlocMft, kTailleBlocMft);
+  return blocs;
+}
+
+std::vector<uint8_t> AssemblerContenuMft(const std::vector<TypeBlocMft>& ABlocs) {
+  if (ABlocs.empty()) return {};
+  std::vector<uint8_t> octets;
+  octets.reserve(ABlocs.size() * kTailleBlocMft);
+  for (const auto& bloc : ABlocs) octets.insert(octets.end(), bloc.begin(), bloc.end());
+  TEncodeurDecodeurSfv encodeur;
+  const uint8_t* ptr = octets.data();
+  int64_t reste = static_cast<int64_t>(octets.size());
+  return encodeur.LireBytes(ptr, reste);
+}
+
+std::vector<uint8_t> EncoderFichierRecupMft(const TypeFichierRecupMft& AFichier) {
+  TEncodeurDecodeurSfv encodeur;
+  int64_t taille = kTailleEnteteRecupMft + encodeur.GetTailleEncodageTaille(static_cast<int64_t>(AFichier.Groupes.size()));
+  for (const auto& groupe : AFichier.Groupes)
+    taille += kTailleFixeGroupeMft + kTailleBlocGroupeMft * static_cast<int64_t>(groupe.Blocs.size());
+  std::vector<uint8_t> octets(static_cast<size_t>(taille));
+  uint8_t* ptr = octets.data();
+  int64_t reste = taille;
+  encodeur.EcrireGuid(kSignatureRecupMft, ptr, reste);
+  encodeur.EcrireInteger(kVersionMft, ptr, reste);
+  encodeur.EcrireInteger(AFichier.Revision, ptr, reste);
+  encodeur.EcrireInteger(AFichier.NbBlocs, ptr, reste);
+  encodeur.EcrireTaille(static_cast<int64_t>(AFichier.Groupes.size()), ptr, reste);
+  for (const auto& groupe : AFichier.Groupes) {
+    encodeur.EcrireInteger(groupe.Ident, ptr, reste);
+    encodeur.EcrireInteger(groupe.Revision, ptr, reste);
+    encodeur.EcrireByte(static_cast<uint8_t>(groupe.Genre), ptr, reste);
+    encodeur.EcrireInteger(static_cast<int32_t>(groupe.Blocs.size()), ptr, reste);
+    for (const auto& bloc : groupe.Blocs) encodeur.EcrireValeurNonTypee(bloc.data(), kTailleBlocMft, ptr, reste);
+    for (uint32_t empreinte : groupe.Empreintes) encodeur.EcrireInteger(static_cast<int32_t>(empreinte), ptr, reste);
+    for (int32_t position : groupe.Positions) encodeur.EcrireInteger(position, ptr, reste);
+  }
+  return octets;
+}
+
+TypeFichierRecupMft DecoderFichierRecupMft(std::span<const uint8_t> AOctets) {
+  TEncodeurDecodeurSfv encodeur;
+  const uint8_t* ptr = AOctets.data();
+  int64_t reste = static_cast<int64_t>(AOctets.size());
+  if (encodeur.LireGuid(ptr, reste) != kSignatureRecupMft) throw ExceptionMft(FichierMonoFichier_RS_SignatureIncorrecte);
+  if (encodeur.LireInteger(ptr, reste) != kVersionMft) throw ExceptionMft(FichierMonoFichier_RS_VersionNonGeree);
+  TypeFichierRecupMft fichier;
+  fichier.Revision = encodeur.LireInteger(ptr, reste);
+  fichier.NbBlocs = encodeur.LireInteger(ptr, reste);
+  if (fichier.NbBlocs < 1 || fichier.NbBlocs > kNbBlocsMaxMft) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+  // Every count is checked against the bytes left before anything is reserved.
+  const int64_t nbGroupes = encodeur.LireTaille(ptr, reste);
+  if (nbGroupes > reste / kTailleFixeGroupeMft) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+  fichier.Groupes.reserve(static_cast<size_t>(nbGroupes));
+  for (int64_t g = 0; g < nbGroupes; ++g) {
+    TypeGroupeBlocsMft groupe;
+    groupe.Ident = encodeur.LireInteger(ptr, reste);
+    groupe.Revision = encodeur.LireInteger(ptr, reste);
+    const uint8_t genre = encodeur.LireByte(ptr, reste);
+    if (genre > ggbGenant) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+    groupe.Genre = static_cast<TypeGenreGroupeBlocsMft>(genre);
+    const int32_t nbBlocs = encodeur.LireInteger(ptr, reste);
+    if (nbBlocs < 0 || nbBlocs > reste / kTailleBlocGroupeMft) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+    groupe.Blocs.resize(static_cast<size_t>(nbBlocs));
+    for (auto& bloc : groupe.Blocs) encodeur.LireValeurNonTypee(bloc.data(), kTailleBlocMft, ptr, reste);
+    for (int32_t i = 0; i < nbBlocs; ++i) groupe.Empreintes.push_back(static_cast<uint32_t>(encodeur.LireInteger(ptr, reste)));
+    for (int32_t i = 0; i < nbBlocs; ++i) {
+      const int32_t position = encodeur.LireInteger(ptr, reste);
+      if (position < 0 || position >= fichier.NbBlocs) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+      groupe.Positions.push_back(position);
+    }
+    for (size_t i = 0; i < groupe.Blocs.size(); ++i)
+      if (CalculerEmpreinte(groupe.Blocs[i], groupe.Positions[i]) != groupe.Empreintes[i])
+        throw ExceptionMft(FichierMonoFichier_RS_EmpreinteBlocRecup);
+    fichier.Groupes.push_back(std::move(groupe));
+  }
+  if (reste != 0) throw TEncodeurDecodeurSfv::CreerExceptionErreurEncodage();
+  if (!GroupesRecupCoherentsMft(fichier)) throw ExceptionMft(FichierMonoFichier_RS_RecupIncoherent);
+  return fichier;
+}
+
+std::string NomArchiveRecupMft(const std::string& ANomRecup, int32_t ARevision, bool ACnp) {
+  return ANomRecup + "_" + std::to_string(ARevision) + (ACnp ? ".cnp" : "");
+}
+
+// --- the files ---
+
+TFichierMonoFichier::TFichierMonoFichier(std::string ANomFichier)
+    : FNomFichier(std::move(ANomFichier)), FNomFichierRecup(FNomFichier + ".rec") {}
+
+TFichierMonoFichier::~TFichierMonoFichier() = default;
+
+void TFichierMonoFichier::Fermer() { FFichier.reset(); }
+
+int32_t TFichierMonoFichier::GetNbBlocs() const {
+  return GroupesEnAttente() ? FNbBlocs_m1 : static_cast<int32_t>(FInfoBlocs_m0.size());
+}
+
+template <typename TAcces>
+void TFichierMonoFichier::AccederFichier(TAcces AAcces) {
+  if (!FFichier) throw Exception(MessageErreurPlateforme(platform::ErreurPlateforme("MapViewOfFile", platform::ERROR_INVALID_HANDLE)).value());
+  try {
+    AppelerPlateforme(AAcces);
+  } catch (...) {
+    if (FSurErreurAcces) FSurErreurAcces();
+    throw;
+  }
+}
+
+void TFichierMonoFichier::LireBloc(int32_t APosition, TypeBlocMft& ABloc) {
+  AccederFichier([&] {
+    FFichier->Deplacer(int64_t{APosition} * kTailleBlocMft, platform::TOrigineDeplacement::Debut);
+    if (FFichier->Lire(ABloc.data(), kTailleBlocMft) != kTailleBlocMft)
+      throw ExceptionMft(FichierMonoFichier_RS_DepassementCapacite);
+  });
+}
+
+void TFichierMonoFichier::EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc) {
+  AccederFichier([&] {
+    FFichier->Deplacer(int64_t{APosition} * kTailleBlocMft, platform::TOrigineDeplacement::Debut);
+    FFichier->Ecrire(ABloc.data(), kTailleBlocMft);
+  });
+}
+
+void TFichierMonoFichier::CreerFichier() {
+  std::vector<TypeInfoBlocMft> infos(1);
+  const std::vector<TypeBlocMft> entete = ConstruireEnteteMft(infos);
+  EcrireBloc(0, entete[0]);
+  AppelerPlateforme([&] { FFichier->Synchroniser(); });
+}
+
+int64_t TFichierMonoFichier::OuvrirFichierPrincipal(platform::TCreationFichier ACreation) {
+  return AppelerPlateforme([&] {
+    FFichier = std::make_unique<platform::TFichier>(FNomFichier, platform::TAccesFichier::LectureEcriture, ACreation,
+                                                    platform::TPartageFichier::Exclusif);
+    return FFichier->Taille();
+  });
+}
+
+void TFichierMonoFichier::OuvrirEtChargerFichier() {
+  int64_t taille = OuvrirFichierPrincipal(platform::TCreationFichier::OuvrirOuCreer);
+  if (taille > kTailleMaxFichierMft) throw ExceptionMft(FichierMonoFichier_RS_DepassementCapacite);
+  if (taille == 0) {
+    CreerFichier();
+    taille = kTailleBlocMft;
+  }
+  // A commit interrupted while it was applied left a recovery file: once
+  // checked whole and against the main file, it is applied before the header
+  // is trusted. One that does not hold is set aside, the main file untouched.
+  if (FichierExisteMft(FNomFichierRecup) && LireFichierRecup(FNomFichierRecup)) {
+    EcrireGroupesEnAttente();
+    taille = AppelerPlateforme([&] { return FFichier->Taille(); });
+  }
+  if (taille % kTailleBlocMft != 0) throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
+  ChargerEntete(static_cast<int32_t>(taille / kTailleBlocMft));
+  FRevision_m1 = FRevision_m0;
+}
+
+void TFichierMonoFichier::ChargerEntete(int32_t ANbBlocs) {
+  const int32_t nbEntete = NbBlocsEnteteMft(ANbBlocs);
+  if (nbEntete > ANbBlocs) throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
+  std::vector<uint8_t> flux(static_cast<size_t>(nbEntete) * kTailleBlocMft);
+  std::vector<TypeBlocMft> blocs(static_cast<size_t>(nbEntete));
+  for (int32_t j = 0; j < nbEntete; ++j) {
+    LireBloc(j, blocs[static_cast<size_t>(j)]);
+    std::memcpy(flux.data() + static_cast<size_t>(j) * kTailleBlocMft, blocs[static_cast<size_t>(j)].data(), kTailleBlocMft);
+  }
+  if (std::memcmp(flux.data(), kSignatureFichierMft.EnOctets().data(), 16) != 0)
+    throw ExceptionMft(FichierMonoFichier_RS_SignatureIncorrecte);
+  if (static_cast<int32_t>(LireEntier32Mft(flux.data() + 16)) != kVersionMft)
+    throw ExceptionMft(FichierMonoFichier_RS_VersionNonGeree);
+  if (static_cast<int32_t>(LireEntier32Mft(flux.data() + 20)) != ANbBlocs ||
+      CalculerEmpreinte(blocs[0], 0) != LireInfoBlocMft(flux, 0).Empreinte)
+    throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
+  std::vector<TypeInfoBlocMft> infos(static_cast<size_t>(ANbBlocs));
+  for (size_t p = 0; p < infos.size(); ++p) infos[p] = LireInfoBlocMft(flux, p);
+  for (int32_t j = 1; j < nbEntete; ++j)
+    if (CalculerEmpreinte(blocs[static_cast<size_t>(j)], j) != infos[static_cast<size_t>(j)].Empreinte)
+      throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
+  FInfoBlocs_m0 = std::move(infos);
+  FRevision_m0 = FInfoBlocs_m0[0].Revision;
+  FIndexParIdent_m0.clear();
+  for (size_t p = 1; p < FInfoBlocs_m0.size(); ++p)
+    if (FInfoBlocs_m0[p].Ident > 0 && FInfoBlocs_m0[p].PosBlocPrecedent == 0)
+      FIndexParIdent_m0[FInfoBlocs_m0[p].Ident] = static_cast<int32_t>(p);
+}
+
+void TFichierMonoFichier::OublierEntete() {
+  FInfoBlocs_m0.clear();
+  FRevision_m0 = 0;
+  FIndexParIdent_m0.clear();
+}
+
+std::vector<uint8_t> TFichierMonoFichier::LireContenu(int32_t AIdent) {
+  const auto premier = FIndexParIdent_m0.find(AIdent);
+  if (AIdent <= 0 || premier == FIndexParIdent_m0.end()) return {};
+  int32_t position = premier->second;
+  std::vector<TypeBlocMft> blocs;
+  // A chain has at most one block per position: a longer walk is a loop.
+  for (size_t pas = 0; position != 0; ++pas) {
+    if (pas >= FInfoBlocs_m0.size() || position < 0 || static_cast<size_t>(position) >= FInfoBlocs_m0.size())
+      throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
+    LireBloc(position, blocs.emplace_back());
+    position = FInfoBlocs_m0[static_cast<size_t>(position)].PosBlocSuivant;
+  }
+  return AssemblerContenuMft(blocs);
+}
+
+bool TFichierMonoFichier::LireFichierRecup(const std::string& ANom) {
+  std::optional<String> motif;
+  TypeFichierRecupMft fichier;
+  {
+    const std::vector<uint8_t> octets = AppelerPlateforme([&] { return LireFichierEntierMft(ANom); });
+    try {
+      fichier = DecoderFichierRecupMft(octets);
+    } catch (const Exception& AErreur) {
+      motif = AErreur.Message();
+    }
+  }
+  if (!motif) motif = MotifRefusRecup(fichier);
+  if (motif) {
+    MettreRecupDeCote(ANom, *motif);
+    return false;
+  }
+  FRevision_m1 = fichier.Revision;
+  FNbBlocs_m1 = fichier.NbBlocs;
+  FGroupesBlocsAEcrire_m1 = std::move(fichier.Groupes);
+  return true;
+}
+
+// AFichier holds together on its own (DecoderFichierRecupMft); here, with
+// the main file as it is: applying it must give a main file whose header
+// loads (ChargerEntete), every block it writes described in that header as
+// written, and no new position left unwritten.
+std::optional<String> TFichierMonoFichier::MotifRefusRecup(const TypeFichierRecupMft& AFichier) {
+  const int64_t nbBlocsFichier = AppelerPlateforme([&] { return FFichier->Taille(); }) / kTailleBlocMft;
+  // A main file whose block 0 holds on its own tells its revision: a
+  // recovery file below it is an old one. At that revision, it is the one
+  // applied before its archiving was cut short: applied again, it changes
+  // nothing.
+  if (nbBlocsFichier > 0) {
+    TypeBlocMft bloc0;
+    LireBloc(0, bloc0);
+    const int32_t revision = static_cast<int32_t>(LireEntier32Mft(bloc0.data() + kTailleEnteteFixeMft + 12));
+    if (revision > AFichier.Revision &&
+        Bloc0EnteteMft(bloc0, static_cast<int32_t>(LireEntier32Mft(bloc0.data() + 20)), revision,
+                       CalculerEmpreinte(bloc0, 0)))
+      return Format(FichierMonoFichier_RS_RecupAnterieur, AFichier.Revision, revision);
+  }
+  const String discordant = ChargerChaineRessource(FichierMonoFichier_RS_RecupDiscordant);
+  // The header blocks the commit leaves are the main file's: each must be
+  // there before the header is laid out in memory, which keeps its size
+  // within the two files'.
+  const TypeGroupeBlocsMft& groupeEntete = AFichier.Groupes.front();
+  const int32_t nbEntete = NbBlocsEnteteMft(AFichier.NbBlocs);
+  if (nbBlocsFichier < nbEntete) {
+    size_t suivant = 0;
+    for (int32_t q = 0; q < nbEntete; ++q) {
+      if (suivant < groupeEntete.Positions.size() && groupeEntete.Positions[suivant] == q)
+        ++suivant;
+      else if (q >= nbBlocsFichier)
+        return discordant;
+    }
+  }
+  std::vector<uint8_t> flux(static_cast<size_t>(nbEntete) * kTailleBlocMft);
+  {
+    size_t suivant = 0;
+    TypeBlocMft bloc;
+    for (int32_t q = 0; q < nbEntete; ++q) {
+      const bool ecrit = suivant < groupeEntete.Positions.size() && groupeEntete.Positions[suivant] == q;
+      if (!ecrit) LireBloc(q, bloc);
+      std::memcpy(flux.data() + static_cast<size_t>(q) * kTailleBlocMft,
+                  (ecrit ? groupeEntete.Blocs[suivant++] : bloc).data(), kTailleBlocMft);
+    }
+  }
+  // The header as loading checks it: block 0 (its signature, version, block
+  // count and revision are the decoder's) and every header block against
+  // its entry.
+  for (int32_t j = 0; j < nbEntete; ++j) {
+    const TypeInfoBlocMft entree = LireInfoBlocMft(flux, static_cast<size_t>(j));
+    if (entree.Ident != 0 || CalculerEmpreinte(BlocDuFluxMft(flux, j), j) != entree.Empreinte) return discordant;
+  }
+  // Every block the commit writes, described as written; the positions past
+  // the main file's end are new ones, all written.
+  const int64_t debutNouvelles = std::max<int64_t>(nbEntete, nbBlocsFichier);
+  int64_t nouvellesEcrites = 0;
+  for (size_t g = 1; g < AFichier.Groupes.size(); ++g) {
+    const TypeGroupeBlocsMft& groupe = AFichier.Groupes[g];
+    const size_t nb = groupe.Positions.size();
+    for (size_t i = 0; i < nb; ++i) {
+      const TypeInfoBlocMft attendue{groupe.Ident, i + 1 < nb ? groupe.Positions[i + 1] : 0,
+                                     i > 0 ? groupe.Positions[i - 1] : 0, groupe.Revision, groupe.Empreintes[i]};
+      if (LireInfoBlocMft(flux, static_cast<size_t>(groupe.Positions[i])) != attendue) return discordant;
+      nouvellesEcrites += groupe.Positions[i] >= debutNouvelles;
+    }
+  }
+  if (nouvellesEcrites != std::max<int64_t>(0, AFichier.NbBlocs - debutNouvelles)) return discordant;
+  return std::nullopt;
+}
+
+void TFichierMonoFichier::MettreRecupDeCote(const std::string& ANom, StringView AMotif) {
+  const std::string nom = NomRecupMisDeCote(FNomFichier);
+  AppelerPlateforme([&] { platform::RenommerFichier(ANom, nom); });
+  if (!FJournalEvenements) {
+    String programme;
+    try {
+      programme = Utf8VersString(platform::CheminExecutable());
+    } catch (const std::exception&) {
+      // The journal's source is then nameless.
+    }
+    FJournalEvenements = std::make_shared<TEventLogger>(programme, String());
+  }
+  FJournalEvenements->EcrireMessageErreur(Format(FichierMonoFichier_RS_RecupMisDeCote,
+                                                 ChargerChaineRessource(FichierMonoFichier_RS_FichierRecupAltere),
+                                                 String(AMotif), Utf8VersString(nom), Utf8VersString(FNomFichier)));
+}
+
+std::string NomRecupMisDeCote(const std::string& ANomFichier) {
+  std::string nom = ANomFichier + ".altere.rec";
+  for (int n = 2; FichierExisteMft(nom); ++n) nom = ANomFichier + ".altere_" + std::to_string(n) + ".rec";
+  return nom;
+}
+
+void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs,
+                                             std::vector<TypeGroupeBlocsMft> AGroupes) {
+  TypeFichierRecupMft fichier{ARevision, ANbBlocs, std::move(AGroupes)};
+  const std::vector<uint8_t> octets = EncoderFichierRecupMft(fichier);
+  AppelerPlateforme([&] {
+    // The waiting commit stays on disk, under its archive name, until the
+    // new recovery file that carries it too is complete.
+    // A second name is enough: the recovery file is never changed in place,
+    // and the folder is flushed with the new one below.
+    if (FichierExisteMft(FNomFichierRecup))
+      platform::LierFichier(FNomFichierRecup, NomArchiveRecupMft(FNomFichierRecup, RevisionFichierRecupMft(FNomFichierRecup), true));
+    platform::RemplacerFichier(FNomFichierRecup, octets.data(), static_cast<int64_t>(octets.size()));
+  });
+  FRevision_m1 = fichier.Revision;
+  FNbBlocs_m1 = fichier.NbBlocs;
+  FGroupesBlocsAEcrire_m1 = std::move(fichier.Groupes);
+}
+
+void TFichierMonoFichier::EcrireGroupesEnAttente() {
+  if (FGroupesBlocsAEcrire_m1.empty()) return;
+  AppelerPlateforme([&] {
+    if (FFichier->Taille() != int64_t{FNbBlocs_m1} * kTailleBlocMft) FFichier->Tronquer(int64_t{FNbBlocs_m1} * kTailleBlocMft);
+  });
+  for (const auto& groupe : FGroupesBlocsAEcrire_m1)
+    for (size_t i = 0; i < groupe.Blocs.size(); ++i) EcrireBloc(groupe.Positions[i], groupe.Blocs[i]);
+  AppelerPlateforme([&] { FFichier->Synchroniser(); });
+  FGroupesBlocsAEcrire_m1.clear();
+  // The header on disk now is the commit's: the state is read back from it.
+  ChargerEntete(FNbBlocs_m1);
+  if (FichierExisteMft(FNomFichierRecup)) RenommerFichierRecup(FRevision_m0, false);
+}
+
+bool TFichierMonoFichier::RouvrirFichier() {
+  int64_t taille = 0;
+  try {
+    taille = OuvrirFichierPrincipal(platform::TCreationFichier::OuvrirExistant);
+  } catch (const Exception&) {
+    Fermer();
+    return false;
+  }
+  if (taille != int64_t{FNbBlocs_m1} * kTailleBlocMft &&
+      taille != static_cast<int64_t>(FInfoBlocs_m0.size()) * kTailleBlocMft) {
+    Fermer();
+    throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
+  }
+  return true;
+}
+
+void TFichierMonoFichier::OuvrirLectureSeule(const std::string& AChemin) {
+  AppelerPlateforme([&] {
+    FFichier = std::make_unique<platform::TFichier>(AChemin, platform::TAccesFichier::Lecture,
+                                                    platform::TCreationFichier::OuvrirExistant,
+                                                    platform::TPartageFichier::Aucun);
+  });
+}
+
+std::string TFichierMonoFichier::RenommerFichierRecup(int32_t ARevision, bool ACnp) {
+  std::string nom = NomArchiveRecupMft(FNomFichierRecup, ARevision, ACnp);
+  AppelerPlateforme([&] { platform::RenommerFichier(FNomFichierRecup, nom); });
+  return nom;
+}
+
+int32_t TFichierMonoFichier::VerifierEmpreintes() {
+  int32_t differences = 0;
+  TypeBlocMft bloc;
+  for (size_t p = 0; p < FInfoBlocs_m0.size(); ++p) {
+    LireBloc(static_cast<int32_t>(p), bloc);
+    if (CalculerEmpreinte(bloc, static_cast<int32_t>(p)) != FInfoBlocs_m0[p].Empreinte) ++differences;
+  }
+  return differences;
+}
+
+void TFichierMonoFichier::PurgerFichiersRecup(int32_t AAgeMax) {
+  const size_t separateur = FNomFichierRecup.rfind('/');
+  const std::string dossier = separateur == std::string::npos ? "." : FNomFichierRecup.substr(0, separateur);
+  const std::string nomRecup = FNomFichierRecup.substr(separateur == std::string::npos ? 0 : separateur + 1);
+  const uint64_t limite = FileTimeMaintenantMft() - static_cast<uint64_t>(AAgeMax) * 60 * 10000000ULL;
+  AppelerPlateforme([&] {
+    for (const auto& entree : platform::ListerDossier(dossier)) {
+      if (entree.EstDossier || entree.Nom.size() <= nomRecup.size()) continue;
+      if (!EgauxSansCasseMft(entree.Nom.substr(0, nomRecup.size()), nomRecup)) continue;
+      if (entree.DerniereEcriture < limite) platform::SupprimerFichier(dossier + "/" + entree.Nom);
+    }
+  });
+}
+
+void TFichierMonoFichier::Sauvegarder(const std::string& ANomFichierSauvegarde) {
+  AppelerPlateforme([&] {
+    platform::TRemplacementFichier copie(ANomFichierSauvegarde);
+    TypeBlocMft bloc;
+    for (size_t p = 0; p < FInfoBlocs_m0.size(); ++p) {
+      LireBloc(static_cast<int32_t>(p), bloc);
+      copie.Fichier().Ecrire(bloc.data(), kTailleBlocMft);
+    }
+    copie.Valider();
+  });
+}
+
+}  // namespace ql

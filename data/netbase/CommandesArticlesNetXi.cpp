@@ -1,0 +1,157 @@
+#include "data/netbase/CommandesArticlesNetXi.h"
+
+#include "data/netbase/NetXi.h"
+#include "data/tables/XiCS.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/serialisation/BinaryFormatter.h"
+
+namespace ql {
+
+TArticleNetXiSerialise::TArticleNetXiSerialise(TNetXi* ANetXi)
+    : FNetXi(ANetXi), FEnregistrement(ANetXi->CreerEnregistrementNet()) {}
+
+TArticleNetXiSerialise::TArticleNetXiSerialise(TNetXi* ANetXi, uint32_t ANumero) : TArticleNetXiSerialise(ANetXi) {
+  try {
+    FNetXi->EnregistrementNetArticle(ANumero, FIdent, FEnregistrement);
+  } catch (...) {
+    FNetXi->LibererEnregistrementNet(FEnregistrement);
+    throw;
+  }
+}
+
+TArticleNetXiSerialise::~TArticleNetXiSerialise() { FNetXi->LibererEnregistrementNet(FEnregistrement); }
+
+void TArticleNetXiSerialise::Ecrire(IFormatter& AFormateur) {
+  AFormateur.EcrireCardinal(FIdent);
+  FNetXi->EcrireEnregistrementNet(AFormateur, FEnregistrement);
+}
+
+void TArticleNetXiSerialise::Lire(IFormatter& AFormateur) {
+  FIdent = AFormateur.LireCardinal();
+  FNetXi->EffacerEnregistrementNet(FEnregistrement);
+  FNetXi->LireEnregistrementNet(AFormateur, FEnregistrement);
+}
+
+// ---- "MA" ----
+
+TCommandeModificationArticleElementaire::TCommandeModificationArticleElementaire(TNetXi* ANetXi, uint32_t ANumero,
+                                                                                 bool ACreation)
+    : TCommandeModification(ANetXi, {ACS_EcritureDansFichier, ACS_DiffusionClient}),
+      FGenre(ACreation ? gCreation : gModification),
+      FArticle(std::make_unique<TArticleNetXiSerialise>(ANetXi, ANumero)) {}
+
+TCommandeModificationArticleElementaire::~TCommandeModificationArticleElementaire() = default;
+
+IPtr<IMetaInfo> TCommandeModificationArticleElementaire::GetMetaInfoAlias() {
+  return TSingletonMetaInfo::GetMetaInfo(QL_GUID("{51FE3DCF-49BA-482C-843B-55AB0950D83A}"), u"MA");
+}
+
+namespace {
+
+// A binary formatter over AFlux with the text encoding and the context of
+// the formatter of the command around it.
+IPtr<TBinaryFormatter> FormateurArticleCommande(TStream& AFlux, const TEncoding* AEncodage,
+                                                const IPtr<IContexteSerialisation>& AContexte) {
+  const IPtr<TBinaryFormatter> formateur = Creer<TBinaryFormatter>(AEncodage, &AFlux, false);
+  if (AContexte) formateur->SetContexteSerialisation(AContexte);
+  return formateur;
+}
+
+}  // namespace
+
+void TCommandeModificationArticleElementaire::EcrireCommande(IFormatter& AFormateur) {
+  TArticleNetXiSerialise* article = GetArticle();
+  // A command made to be read carries no article until it is read.
+  if (article == nullptr) throw EArgumentException(ChargerChaineRessource(CommandesArticlesNetXi_RS_SansArticle));
+  TMemoryStream bloc;
+  article->Ecrire(*FormateurArticleCommande(bloc, AFormateur.GetEncodage(), AFormateur.GetContexteSerialisation()));
+  TCommandeModification::EcrireCommande(AFormateur);
+  AFormateur.EcrireInteger(FGenre);
+  // The block as the binary formatter embeds a stream: its length, then
+  // its bytes.
+  AFormateur.EcrireCardinal(static_cast<uint32_t>(bloc.GetSize()));
+  AFormateur.EcrireBuffer(bloc.Memory(), bloc.GetSize());
+}
+
+namespace {
+
+// The table body a command read back names; EReadError when the item is
+// missing or is not a table body, whose record could not be read.
+TNetXi* NetXiDeCommandeLue(TCommandeModification& ACommande) {
+  auto* netXi = dynamic_cast<TNetXi*>(ACommande.GetNetDonnee());
+  if (netXi == nullptr) {
+    throw EReadError(Format(CommandesArticlesNetXi_RS_PasUneTable,
+                            ACommande.GetNetDonnee() != nullptr ? ACommande.GetNetDonnee()->GetNom() : String()));
+  }
+  return netXi;
+}
+
+}  // namespace
+
+void TCommandeModificationArticleElementaire::LireCommande(IFormatter& AFormateur) {
+  TCommandeModification::LireCommande(AFormateur);
+  NetXiDeCommandeLue(*this);
+  const int32_t genre = AFormateur.LireInteger();
+  if (genre != gCreation && genre != gModification)
+    throw EReadError(Format(CommandesArticlesNetXi_RS_GenreInconnu, genre));
+  FGenre = static_cast<TypeGenre>(genre);
+  // The length is checked against what remains before anything is kept.
+  const int32_t taille = AFormateur.LireNombreElements(1);
+  std::vector<uint8_t> bloc(static_cast<size_t>(taille));
+  AFormateur.LireBuffer(bloc.data(), taille);
+  FArticle.reset();
+  FArticleEnAttente = std::move(bloc);
+  FEncodageLu = AFormateur.GetEncodage();
+  FContexteLu = AFormateur.GetContexteSerialisation();
+}
+
+TArticleNetXiSerialise* TCommandeModificationArticleElementaire::GetArticle() {
+  if (FArticle || !FArticleEnAttente) return FArticle.get();
+  const std::vector<uint8_t> octets = std::move(*FArticleEnAttente);
+  FArticleEnAttente.reset();
+  const IPtr<IContexteSerialisation> contexte = std::move(FContexteLu);
+  TFluxLectureOctets bloc(octets);
+  auto article = std::make_unique<TArticleNetXiSerialise>(NetXiDeCommandeLue(*this));
+  article->Lire(*FormateurArticleCommande(bloc, FEncodageLu, contexte));
+  if (bloc.GetPosition() != bloc.GetSize())
+    throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));
+  FArticle = std::move(article);
+  return FArticle.get();
+}
+
+// ---- "SB" ----
+
+TCommandeSuppressionArticles::TCommandeSuppressionArticles(TNetXi* ANetXi, std::span<const uint32_t> ANumeros)
+    : TCommandeModification(ANetXi, {ACS_EcritureDansFichier, ACS_DiffusionClient}),
+      FNumeros(ANumeros.begin(), ANumeros.end()) {}
+
+IPtr<IMetaInfo> TCommandeSuppressionArticles::GetMetaInfoAlias() {
+  return TSingletonMetaInfo::GetMetaInfo(QL_GUID("{69DECF60-36C0-41A3-B2EF-A677B394C15C}"), u"SB");
+}
+
+void TCommandeSuppressionArticles::EcrireCommande(IFormatter& AFormateur) {
+  TXiClientServeur_* table = NetXiDeCommandeLue(*this)->GetTable();
+  std::vector<uint32_t> idents;
+  idents.reserve(FNumeros.size());
+  for (const uint32_t numero : FNumeros) idents.push_back(table->GetIdentOuErreur(numero));
+  TCommandeModification::EcrireCommande(AFormateur);
+  AFormateur.EcrireInteger(static_cast<int32_t>(idents.size()));
+  for (const uint32_t ident : idents) AFormateur.EcrireCardinal(ident);
+}
+
+void TCommandeSuppressionArticles::LireCommande(IFormatter& AFormateur) {
+  TCommandeModification::LireCommande(AFormateur);
+  TXiClientServeur_* table = NetXiDeCommandeLue(*this)->GetTable();
+  const int32_t nombre = AFormateur.LireNombreElements(sizeof(uint32_t));
+  FNumeros.clear();
+  FNumeros.reserve(static_cast<size_t>(nombre));
+  for (int32_t i = 0; i < nombre; ++i) {
+    const uint32_t numero = table->ChercherNumeroParIdent(AFormateur.LireCardinal());
+    if (numero != 0) FNumeros.push_back(numero);
+  }
+  FNumeros.shrink_to_fit();
+}
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "data/netbase/I_NotifieurCSCommandesModifications.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifieurCSCommandesModifications)
+
+}  // namespace ql

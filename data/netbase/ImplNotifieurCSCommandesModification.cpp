@@ -1,0 +1,16 @@
+#include "data/netbase/ImplNotifieurCSCommandesModification.h"
+
+#include "data/netbase/I_NotifieurCSCommandesModifications.h"
+#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+
+namespace ql {
+
+void TImplNotifieurCSCommandesModification::DefinirProxies() {
+  IPtr<TInfoServiceInvocable> description = TInfoServiceInvocableAuto::Create<INotifieurCSCommandesModifications>();
+  description->MethodeParNom(u"SurNotificationCommandes")->AutorisationsSpeciales = kOptionsSurNotificationCommandes;
+  DeclarerProxyNotification(
+      TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(description, kTousTypesClients, true));
+}
+
+}  // namespace ql

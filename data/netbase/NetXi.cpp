@@ -1,0 +1,641 @@
+#include "data/netbase/NetXi.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "data/bases/BaseXi.h"
+#include "data/netbase/CommandesArticlesNetXi.h"
+#include "data/netbase/DictionnaireConvertisseurs.h"
+#include "data/netdonnees/NetException.h"
+#include "data/resultats/NetResultat.h"
+#include "data/tables/IndexXi.h"
+#include "data/tables/XiCS.h"
+#include "framework/base/Format.h"
+#include "framework/chiffrement/I_Chiffreur.h"
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/objets/DictionnaireExtensions.h"
+#include "framework/serialisation/MetaInfo.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+
+namespace ql {
+
+namespace {
+
+// At most this many errors are kept per body read.
+constexpr int32_t kNombreMaxErreursCorps = 1000;
+// The articles of a body are reserved before its records are read, in at
+// most this many times the bytes left to read: a hostile count (up to one
+// record per marker) reserves no more than records of that size would fill.
+constexpr int64_t kOctetsReservesParOctetRestant = 4;
+
+IPtr<IResultat> ErreurTexteNetXi(String ATexte) { return Creer<TErreur>(std::move(ATexte)); }
+
+// Collects an error of an article read under the title "LireArticle <name> :
+// Erreur de convertion"; the title is loaded only for an error, as most
+// articles read have none.
+void AjouterErreurLectureArticleNetXi(const IPtr<IResultat>& AErreurArticle, IPtr<IResultat>& AErreur,
+                                      TNetXi& ACorps) {
+  if (!AErreurArticle) return;
+  AjouterErreurFormateeResultat(AErreurArticle, AErreur, ChargerChaineRessource(NetXi_RS_ErreurConvertion),
+                                {ACorps.GetNom()});
+}
+
+int64_t PositionFormateurNetXi(IFormatter& AFormateur) {
+  TStream* flux = AFormateur.GetFlux();
+  return flux != nullptr ? flux->GetPosition() : -1;
+}
+
+// Raises E with the message of the failure that AFaire raised; E itself
+// passes as it is.
+template <class E, class F>
+void ConvertirEchecNetXi(F&& AFaire) {
+  try {
+    AFaire();
+  } catch (const E&) {
+    throw;
+  } catch (const Exception& e) {
+    throw E(ErreurTexteNetXi(e.Message()));
+  }
+}
+
+}  // namespace
+
+// ---- TActionPostLectureArticle ----
+
+void TActionPostLectureArticle::DoExecuter(IPtr<IResultat>& AErreur, uint32_t ANumeroArticle) {
+  if (!FActif) return;
+  try {
+    Executer(AErreur, ANumeroArticle);
+  } catch (const Exception& e) {
+    const IPtr<IResultat> echec =
+        ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ExceptionActionPostLecture) + u" " + e.Message());
+    if (AErreur)
+      AErreur->Ajouter(echec);
+    else
+      AErreur = echec;
+  }
+}
+
+// ---- The table's delegate ----
+
+class TPersistanceDeNetXi : public TImplemente<TObjetInterfacable, IPersistanceXi> {
+  QL_CLASSE(TPersistanceDeNetXi, TObjetInterfacable)
+
+ public:
+  explicit TPersistanceDeNetXi(TNetXi* ANetXi) : TImplemente(true), FNetXi(ANetXi) {}
+
+  uint32_t CreerArticle(void* AContenu) override { return NetXi().CreerArticle(AContenu); }
+  void ModifierArticle(uint32_t ANumero, void* AContenu) override { NetXi().ModifierArticle(ANumero, AContenu); }
+  void SupprimerArticles(std::span<const uint32_t> ANumeros) override { NetXi().SupprimerArticles(ANumeros); }
+  String GetNom() override { return NetXi().GetNom(); }
+  void Couper() { FNetXi = nullptr; }
+
+ private:
+  // A table still holding the delegate of a freed body is a fault of its
+  // owner: refused rather than reached through a freed body.
+  TNetXi& NetXi() const {
+    if (FNetXi == nullptr) LeverErreurTranstypage();
+    return *FNetXi;
+  }
+
+  TNetXi* FNetXi;
+};
+
+// ---- TNetXi ----
+
+TNetXi::TNetXi(IInterface* ANetBase, TBaseXi* ABaseXi, TXiClientServeur_* ATable, String ANom,
+               IPtr<ISignalModificationBase> ASignal, std::vector<uint32_t> AVersion, int32_t ATailleMoyenneArticle,
+               bool ACacheServeurOptimise, TypeInfosArticle AInfos, IPtr<ISerialisateurParametre> ASerialisateur)
+    : TImplemente(ANetBase, std::move(ANom), std::move(AVersion), std::move(AInfos), std::move(ASerialisateur)),
+      FTable(ATable),
+      FBaseXi(ABaseXi),
+      FSignal(std::move(ASignal)),
+      FNbRecordsParChunk(std::max(16384 / (std::max(ATailleMoyenneArticle, 0) + 4), 1)),
+      FCacheServeurOptimise(ACacheServeurOptimise) {
+  if (EstPersistanceDeLaTable()) {
+    FPersistanceTable = Creer<TPersistanceDeNetXi>(this);
+    FTable->SetPersistance(FPersistanceTable);
+  }
+}
+
+TNetXi::~TNetXi() {
+  if (!FPersistanceTable) return;
+  if (FTable->GetPersistance().Get() == static_cast<IPersistanceXi*>(FPersistanceTable.Get()))
+    FTable->SetPersistance(nullptr);
+  FPersistanceTable->Couper();
+}
+
+TCustomXi* TNetXi::GetCustomXi() { return FTable; }
+
+bool TNetXi::EstPersistanceDeLaTable() const {
+  if (FTable == nullptr) return false;
+  IInfosNetBase* const infos = GetInfosNetBase();
+  return !infos || (infos->GetOptionsOuverture() & kOptionOuvertureDetachee) == 0;
+}
+
+bool TNetXi::LectureEnCours() const {
+  IInfosNetBase* const infos = GetInfosNetBase();
+  return infos && EtatNetBaseDans(infos->GetEtatsNumerotes(), kEtatNetBaseChargementContenu);
+}
+
+int32_t TNetXi::GetNbArticles() { return FTable != nullptr ? FTable->GetNbArticles() : 0; }
+
+String TNetXi::GetNomClasseXi() { return FTable != nullptr ? FTable->ClassName() : String(); }
+
+String TNetXi::TexteArticleInexistant() { return Format(NetXi_RS_ArticleInexistant, GetNom(), ClassName()); }
+
+void TNetXi::ActiverEnvoiPartiel() {
+  TCustomNetTable::ActiverEnvoiPartiel();
+  FEnsemblePartiel.clear();
+}
+
+void TNetXi::DesactiverEnvoiPartiel() {
+  FEnsemblePartiel.clear();
+  TCustomNetTable::DesactiverEnvoiPartiel();
+}
+
+void TNetXi::Signaler() {
+  if (FSignal) FSignal->SignalerModification();
+}
+
+String TNetXi::TexteHookRefus() const {
+  const THookXi* hook = FTable->GetHookRefus();
+  if (hook == nullptr) return String();
+  if (const auto* index = dynamic_cast<const TIndexXi*>(hook)) return index->ToString();
+  return String();
+}
+
+std::vector<uint8_t> TNetXi::ConvertirChiffrement(const std::vector<uint8_t>& AValeur,
+                                                  TypeSensibiliteDonnees ASensibilite, bool AVersFichier) const {
+  if (AValeur.empty()) return {};
+  const IPtr<IChiffreur> chiffreurTable =
+      ChiffreurDeSensibilite(FTable->GetFournisseurChiffreurs(), ASensibilite, false);
+  const IPtr<IFournisseurChiffreurs>& fournisseurFichier = GetInfosArticle().ChiffreurBase;
+  const IPtr<IChiffreur> chiffreurFichier =
+      fournisseurFichier ? ChiffreurDeSensibilite(*fournisseurFichier, ASensibilite, true) : nullptr;
+  IChiffreur& table = ChiffreurNonNul(chiffreurTable);
+  IChiffreur& fichier = ChiffreurNonNul(chiffreurFichier);
+  if (AVersFichier) return ChiffrerTexte(DechiffrerTexte(AValeur, table), fichier);
+  std::vector<uint8_t> resultat = ChiffrerTexte(DechiffrerTexte(AValeur, fichier), table);
+  if (OptionsLibrairies().netbase.VerifierDechiffrementALaLecture) (void)DechiffrerTexte(resultat, table);
+  return resultat;
+}
+
+// ---- Net records ----
+
+void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet) {
+  ConvertirEchecNetXi<EExceptionEcritureFichier>([&] {
+    if (!GetInfosArticle().PersistanceChiffree) {
+      GetSerialisateur()->Ecrire(ANet, AFormateur, TFSTout::Classe(), false);
+      return;
+    }
+    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur();
+    if (!chiffreur) throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ChiffreurAbsent)));
+    TMemoryStream& flux = *GetFluxTravail();
+    flux.Clear();
+    try {
+      const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
+      TFormateurBinaireLocal& travail = GetFormateurTravail()->Cibler(flux, contexte);
+      travail.SetEncodage(AFormateur.GetEncodage());
+      GetSerialisateur()->Ecrire(ANet, travail, TFSTout::Classe(), false);
+      AFormateur.EcrireBytes(chiffreur->ChiffrerTampon(flux.Memory(), static_cast<int32_t>(flux.GetSize())));
+    } catch (...) {
+      flux.Clear();
+      throw;
+    }
+    flux.Clear();
+  });
+}
+
+void TNetXi::LireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet) {
+  ConvertirEchecNetXi<EExceptionLectureFichier>([&] {
+    if (!GetInfosArticle().PersistanceChiffree) {
+      GetSerialisateur()->Lire(ANet, AFormateur, TFSTout::Classe(), false);
+      return;
+    }
+    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur();
+    if (!chiffreur) throw EExceptionLectureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ChiffreurAbsent)));
+    // The byte-array reader checks the length against what remains.
+    const std::vector<uint8_t> chiffre = AFormateur.LireBytes();
+    const std::vector<uint8_t> clair = chiffreur->Dechiffrer(chiffre);
+    TMemoryStream& flux = *GetFluxTravail();
+    flux.Clear();
+    try {
+      if (!clair.empty()) flux.WriteBuffer(clair.data(), static_cast<int64_t>(clair.size()));
+      flux.SetPosition(0);
+      const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
+      TFormateurBinaireLocal& travail = GetFormateurTravail()->Cibler(flux, contexte);
+      travail.SetEncodage(AFormateur.GetEncodage());
+      GetSerialisateur()->Lire(ANet, travail, TFSTout::Classe(), false);
+      if (flux.GetPosition() != flux.GetSize())
+        throw EExceptionLectureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_OctetsApresEnregistrement)));
+    } catch (...) {
+      flux.Clear();
+      throw;
+    }
+    flux.Clear();
+  });
+}
+
+void TNetXi::EnregistrementNetArticle(uint32_t ANumero, uint32_t& AIdent, TConteneurParametre* ANet) {
+  AIdent = 0;
+  const void* contenu = ANumero != 0 && FTable != nullptr ? FTable->GetContenuArticle(ANumero) : nullptr;
+  if (contenu == nullptr) return;
+  if (IPtr<IResultat> erreur = SerialiserArticle(contenu, ANet, 0, ANumero)) erreur->CreerException()->Lever();
+  AIdent = FTable->GetIdent(ANumero);
+}
+
+// ---- Writing ----
+
+void TNetXi::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  if (GetEnvoiPartiel()) {
+    // Only the Idents that still have an article are written: the count
+    // must announce exactly the records that follow.
+    FNbArticlesCorps = 0;
+    for (const uint32_t ident : FEnsemblePartiel)
+      if (FTable != nullptr && FTable->ChercherNumeroParIdent(ident) != 0) ++FNbArticlesCorps;
+  } else {
+    FNbArticlesCorps = GetNbArticles();
+  }
+  TCustomNetTable::Serialiser(AFormateur, AFormat);
+}
+
+IPtr<IResultat> TNetXi::SerialiserEntete(IFormatter& AFormateur) {
+  ConvertirEchecNetXi<EExceptionEcritureFichier>([&] {
+    AFormateur.EcrireCardinal(FTable != nullptr ? FTable->GetCompteurIdent() : 0);
+    AFormateur.EcrireInteger(FNbArticlesCorps);
+  });
+  return nullptr;
+}
+
+IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
+  IPtr<IResultat> erreur;
+  if (FTable == nullptr) return erreur;
+  const String titre = ChargerChaineRessource(NetXi_RS_ErreurEcritureDonnees);
+  if (GetEnvoiPartiel()) {
+    // std::set walks the Idents in ascending order.
+    int32_t ordre = 0;
+    for (const uint32_t ident : FEnsemblePartiel) {
+      const uint32_t numero = FTable->ChercherNumeroParIdent(ident);
+      if (numero == 0) continue;
+      AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur, titre, {GetNom()});
+    }
+    return erreur;
+  }
+  const std::vector<uint32_t> numeros = FTable->ListerNumerosParIdent();
+  int32_t ordre = 0;
+  for (const uint32_t numero : numeros)
+    AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur, titre, {GetNom()});
+  if (static_cast<int32_t>(numeros.size()) != FNbArticlesCorps)
+    throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ErreurNombreArticlesEcrits)));
+  return erreur;
+}
+
+IPtr<IResultat> TNetXi::EcrireArticleCorps(IFormatter& AFormateur, uint32_t ANumero, int32_t AOrdre) {
+  const int64_t avant = PositionFormateurNetXi(AFormateur);
+  const void* contenu = ANumero != 0 ? FTable->GetContenuArticle(ANumero) : nullptr;
+  if (contenu == nullptr) {
+    ConvertirEchecNetXi<EExceptionEcritureFichier>([&] { AFormateur.EcrireInteger(kMarqueArticleNonEcrit); });
+    IPtr<ITraceurArticleNonEcrit> traceur;
+    if (FBaseXi != nullptr && FBaseXi->GetDictionnaireExtensions().TryGet(traceur)) {
+      try {
+        traceur->ArticleNonEcrit(FTable, ANumero);
+      } catch (const Exception&) {
+        // The tracer's failure does not stop the writing.
+      }
+    }
+    return ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ArticleInexistantAEcrire));
+  }
+  const uint32_t ident = FTable->GetIdent(ANumero);
+  IPtr<IResultat> erreur;
+  try {
+    if (TXiClientServeur_::EstIdentLocal(ident)) {
+      throw EExceptionSerialisationArticle(
+          ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ArticleLocalPour) + FTable->ClassName()));
+    }
+    erreur = SerialiserArticle(contenu, GetBuffer(), 0, ANumero);
+  } catch (const EExceptionSerialisationArticle& e) {
+    erreur = ErreurTexteNetXi(e.Message());
+  } catch (const Exception& e) {
+    erreur = ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ExceptionEgal) + e.Message());
+  }
+  ConvertirEchecNetXi<EExceptionEcritureFichier>(
+      [&] { AFormateur.EcrireInteger(erreur ? kMarqueArticleNonEcrit : kMarqueArticleEcrit); });
+  if (!erreur) EcrireEnregistrementNet(AFormateur, GetBuffer());
+  if (FObservateurVerification) {
+    FObservateurVerification->SurArticle(this, avant, PositionFormateurNetXi(AFormateur), ident, AOrdre,
+                                         FNbArticlesCorps);
+  }
+  return erreur;
+}
+
+// ---- Reading ----
+
+IPtr<IResultat> TNetXi::DeserialiserEntete(IFormatter& AFormateur) {
+  uint32_t compteur = 0;
+  ConvertirEchecNetXi<EExceptionLectureFichier>([&] {
+    compteur = AFormateur.LireCardinal();
+    // Each record takes at least its marker: a count the remaining bytes
+    // cannot hold is refused before anything is read.
+    FNbArticlesCorps = AFormateur.LireNombreElements(sizeof(int32_t));
+  });
+  if (FTable == nullptr) return nullptr;
+  if (FTable->GetNbArticles() > 0 && FNbArticlesCorps != 0)
+    throw EExceptionLectureFichier(ErreurTexteNetXi(Format(NetXi_RS_LectureTableNonVide, GetNom())));
+  FTable->SetCompteurIdent(compteur);
+  if (TStream* flux = AFormateur.GetFlux(); flux != nullptr && FNbArticlesCorps > 0) {
+    const int64_t restant = flux->GetSize() - flux->GetPosition();
+    FTable->ReserverArticles(FNbArticlesCorps, restant * kOctetsReservesParOctetRestant);
+  }
+  return nullptr;
+}
+
+IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
+  IPtr<IResultat> erreur;
+  if (FTable == nullptr) return erreur;
+  const String titre = ChargerChaineRessource(NetXi_RS_ErreurChargement);
+  for (int32_t ordre = 1; ordre <= FNbArticlesCorps; ++ordre) {
+    IPtr<IResultat> erreurArticle = LireArticleCorps(AFormateur, ordre);
+    if (erreurArticle && (!erreur || erreur->NombreSousResultats() < kNombreMaxErreursCorps))
+      AjouterErreurFormateeResultat(erreurArticle, erreur, titre, {GetNom()});
+  }
+  return erreur;
+}
+
+IPtr<IResultat> TNetXi::LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre) {
+  // The position matters only to the verification observer.
+  const int64_t debut = FObservateurVerification ? PositionFormateurNetXi(AFormateur) : -1;
+  int32_t marque = 0;
+  ConvertirEchecNetXi<EExceptionLectureFichier>([&] { marque = AFormateur.LireInteger(); });
+  if (marque == kMarqueArticleNonEcrit) {
+    if (FObservateurVerification) FObservateurVerification->SurArticleManquant(this);
+    if (IInfosNetBase* const infos = GetInfosNetBase()) infos->InclureEtat(kEtatNetBaseArticleNonEcrit);
+    return ErreurTexteNetXi(Format(NetXi_RS_ArticleNonEcrit, GetNom()));
+  }
+  if (marque != kMarqueArticleEcrit)
+    throw EExceptionLectureFichier(ErreurTexteNetXi(Format(NetXi_RS_CanaryNonVerifie, GetNom())));
+
+  // The article is built in place in a new article of the table, given
+  // back unless the table holds it (it has a number then), whatever happens.
+  struct TArticleLuNetXi {
+    TXiClientServeur_& Table;
+    void* Contenu = nullptr;
+    ~TArticleLuNetXi() {
+      if (Contenu != nullptr && TCustomXi::NumeroDeContenu(Contenu) == 0) Table.AbandonnerArticlePrepare(Contenu);
+    }
+  } article{*FTable};
+  IPtr<IResultat> erreur;
+  try {
+    LireEnregistrementNet(AFormateur, GetBuffer());
+    for (const auto& action : FActionsPostLecture) action->Init();
+    void* const net = GetBuffer()->GetAdresseValeur();
+    // The record is read again before it is used again: its texts may move,
+    // into an article built from it or by the conversion.
+    bool construit = false;
+    article.Contenu = FTable->PreparerArticleConstruit([&](void* AStockage) {
+      construit = ConstruireArticleLu(net, AStockage);
+      if (!construit) FTable->GetDescription().Construire(AStockage);
+    });
+    IPtr<IResultat> conversion;
+    if (!construit) {
+      FTable->InitialiserNouvelArticle(article.Contenu);
+      conversion = ConvertirNetLuEnArticle(net, article.Contenu, 0);
+    }
+    const uint32_t ident = FTable->GetIdentContenu(article.Contenu);
+    if (FObservateurVerification) {
+      FObservateurVerification->SurArticle(this, debut, PositionFormateurNetXi(AFormateur), ident, AOrdre,
+                                           FNbArticlesCorps);
+    }
+    if (conversion && Supports<IAbandonLectureArticle>(conversion)) return nullptr;
+    AjouterErreurLectureArticleNetXi(conversion, erreur, *this);
+    if (ident == 0) {
+      AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(Format(NetXi_RS_IdentZero, GetNom())), erreur, *this);
+      return erreur;
+    }
+    if (ident > FTable->GetCompteurIdent()) FTable->SetCompteurIdent(ident);
+    AjouterArticleLu(article.Contenu, erreur);
+  } catch (const EExceptionDeserialisationArticle& e) {
+    AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(e.Message()), erreur, *this);
+  }
+  return erreur;
+}
+
+void TNetXi::AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur) {
+  // A refused content is left as it is, so that its key can be made unique.
+  uint32_t numero = FTable->AjouterArticlePrepare(AContenu);
+  if (numero == 0) {
+    THookXi* hook = FTable->GetHookRefus();
+    if (hook != nullptr && hook->RendreCleUnique(AContenu)) numero = FTable->AjouterArticlePrepare(AContenu);
+  }
+  if (numero == 0) {
+    AjouterErreurLectureArticleNetXi(ErreurTexteNetXi(Format(NetXi_RS_ErreurCreation, GetNom(), TexteHookRefus())),
+                                     AErreur, *this);
+    return;
+  }
+  // The table holds the prepared content itself.
+  AjouterErreurLectureArticleNetXi(ControleApresAjout(GetBuffer(), numero, AContenu), AErreur, *this);
+  for (const auto& action : FActionsPostLecture) {
+    IPtr<IResultat> erreurAction;
+    action->DoExecuter(erreurAction, numero);
+    AjouterErreurLectureArticleNetXi(erreurAction, AErreur, *this);
+  }
+}
+
+IPtr<IResultat> TNetXi::ApresDeserialisation() {
+  IPtr<IResultat> erreur = TCustomNetTable::ApresDeserialisation();
+  if (FTable == nullptr) return erreur;
+  // While commands are replayed (a correction's reread among them) the
+  // managers only check: initial articles made now would meet the
+  // journal's own creations.
+  if (FBaseXi != nullptr) {
+    IInfosNetBase* const infos = GetInfosNetBase();
+    FBaseXi->CreerArticlesInitiaux(&typeid(*FTable), infos != nullptr && infos->RejeuCommandesEnCours());
+  }
+  if (FConvertisseurs != nullptr && *FConvertisseurs != nullptr) {
+    AjouterErreurFormateeResultat((*FConvertisseurs)->TraiterPostTable(FTable->ClassType()), erreur,
+                                  ChargerChaineRessource(NetXi_RS_ErreurConvertisseursPostTable), {GetNom()});
+  }
+  return erreur;
+}
+
+// ---- Replaying commands ----
+
+IPtr<IResultat> TNetXi::AppliquerCommandeArticle(const TConteneurParametre* ANet, bool ACreation, uint32_t AIdent) {
+  const bool lecture = LectureEnCours();
+  uint32_t numero = 0;
+  if (!ACreation) {
+    numero = FTable->ChercherNumeroParIdent(AIdent);
+    if (numero == 0) return nullptr;
+  }
+  if (lecture && ACreation && FBaseXi != nullptr) {
+    const TGestionArticlesInitiauxEtCommandes* gestion = FBaseXi->GetGestionArticlesInitiauxEtCommandes();
+    if (gestion != nullptr && !gestion->CreationAutorisee(typeid(*FTable)))
+      throw EExceptionLectureConflitCommandeCreationArticleInitial(ErreurTexteNetXi(GetNom()));
+  }
+  TBufferContenuXi contenu(*FTable, true);
+  if (ACreation)
+    FTable->InitialiserNouvelArticle(contenu.Contenu());
+  else
+    FTable->LireArticle(numero, contenu.Contenu());
+  const IPtr<IResultat> conversion = DeserialiserArticle(ANet, contenu.Contenu(), 0);
+  if (!lecture && ACreation && conversion) throw EExceptionArretClientNecessaire(conversion);
+  if (!lecture) {
+    try {
+      if (ACreation)
+        SurAvantCreationArticle(contenu.Contenu(), AIdent);
+      else
+        SurAvantModificationArticle(numero, contenu.Contenu());
+    } catch (const Exception&) {
+      // Replaying goes on whatever the observers say.
+    }
+  }
+  if (ACreation) {
+    numero = FTable->AjouterArticle(contenu.Contenu());
+    if (numero == 0)
+      return ErreurTexteNetXi(Format(NetXi_RS_TraiterCommandeErreurCreation, GetNom(), -FTable->GetCodeResultat()));
+    if (AIdent > FTable->GetCompteurIdent()) FTable->SetCompteurIdent(AIdent);
+  } else {
+    if (AIdent > FTable->GetCompteurIdent()) FTable->SetCompteurIdent(AIdent);
+    if (!FTable->ModifierAvecControle(numero, contenu.Contenu(), kModifReferenceSiValide))
+      return ErreurTexteNetXi(Format(NetXi_RS_TraiterCommandeErreurModification, GetNom(), -FTable->GetCodeResultat()));
+  }
+  if (lecture) return ControleApresAjout(ANet, numero, FTable->GetContenuArticle(numero));
+  try {
+    if (ACreation)
+      SurApresCreationArticle(numero);
+    else
+      SurApresModificationArticle(numero);
+  } catch (const Exception&) {
+    // As above.
+  }
+  return nullptr;
+}
+
+IPtr<IResultat> TNetXi::AppliquerCommandeSuppression(std::span<const uint32_t> ANumeros) {
+  const bool lecture = LectureEnCours();
+  if (!lecture) {
+    try {
+      SurAvantSuppressionArticles(ANumeros);
+    } catch (const Exception&) {
+      // Replaying goes on whatever the observers say.
+    }
+  }
+  // The Xi table's own deletion: the body replays, it does not journal.
+  if (!FTable->TCustomXi::SupprimerArticles(ANumeros)) {
+    const int32_t code = -FTable->GetCodeResultat();
+    return ErreurTexteNetXi(ANumeros.size() > 1 ? Format(NetXi_RS_TraiterCommandeErreurSuppressionMultiple, GetNom(), code)
+                                           : Format(NetXi_RS_TraiterCommandeErreurSuppression, GetNom(), code));
+  }
+  if (!lecture) {
+    try {
+      SurApresSuppressionArticles(ANumeros);
+    } catch (const Exception&) {
+      // As above.
+    }
+  }
+  return nullptr;
+}
+
+IPtr<IResultat> TNetXi::TraiterCommande(TCommandeModification& ACommande) {
+  if (auto* article = dynamic_cast<TCommandeModificationArticleElementaire*>(&ACommande)) {
+    TArticleNetXiSerialise* contenu = article->GetArticle();
+    if (contenu == nullptr) throw EArgumentException(ChargerChaineRessource(CommandesArticlesNetXi_RS_SansArticle));
+    return AppliquerCommandeArticle(contenu->GetEnregistrement(), article->GetCreation(), contenu->GetIdent());
+  }
+  if (auto* suppression = dynamic_cast<TCommandeSuppressionArticles*>(&ACommande)) {
+    // Every article named has gone here: nothing to delete.
+    if (suppression->GetNumeros().empty()) return nullptr;
+    return AppliquerCommandeSuppression(suppression->GetNumeros());
+  }
+  LeverErreurTranstypage();
+}
+
+// ---- IPersistanceXi ----
+
+uint32_t TNetXi::CreerArticle(void* AContenu) {
+  const uint32_t ident = FTable->GetCompteurIdent() + 1;
+  FTable->SetIdentContenu(AContenu, ident);
+  SurAvantCreationArticle(AContenu, ident);
+  const uint32_t numero = FTable->AjouterArticle(AContenu);
+  if (numero == 0) {
+    const String texteHook = FTable->GetCodeResultat() == TCustomXi::kAjoutRefuse ? TexteHookRefus() : String();
+    CreerResultatRefus<TResultatBaseCreationImpossible>(this, texteHook)->CreerException()->Lever();
+  }
+  FTable->SetCompteurIdent(ident);
+  JournaliserCreation(numero);
+  Signaler();
+  SurApresCreationArticle(numero);
+  FTable->LireArticle(numero, AContenu);
+  return numero;
+}
+
+void TNetXi::ModifierArticle(uint32_t ANumero, void* AContenu) {
+  SurAvantModificationArticle(ANumero, AContenu);
+  if (!FTable->ModifierAvecControle(ANumero, AContenu, kModifReferenceSiValide)) {
+    const String texteHook =
+        FTable->GetCodeResultat() == TCustomXi::kModificationRefusee ? TexteHookRefus() : String();
+    CreerResultatRefus<TResultatBaseModificationImpossible>(this, texteHook)->CreerException()->Lever();
+  }
+  JournaliserModification(ANumero);
+  Signaler();
+  SurApresModificationArticle(ANumero);
+  FTable->LireArticle(ANumero, AContenu);
+}
+
+void TNetXi::SupprimerArticles(std::span<const uint32_t> ANumeros) {
+  // The deletion goes on when the observer raises; its exception is raised
+  // afterwards.
+  std::exception_ptr echecAvant;
+  try {
+    SurAvantSuppressionArticles(ANumeros);
+  } catch (...) {
+    echecAvant = std::current_exception();
+  }
+  // Built while the articles still exist.
+  JournaliserSuppression(ANumeros);
+  if (!FTable->TCustomXi::SupprimerArticles(ANumeros))
+    CreerResultatRefus<TResultatBaseSuppressionImpossible>(this)->CreerException()->Lever();
+  Signaler();
+  SurApresSuppressionArticles(ANumeros);
+  if (echecAvant) std::rethrow_exception(echecAvant);
+}
+
+// ---- TPersistanceBidonPourIdentsAuto ----
+
+uint32_t TPersistanceBidonPourIdentsAuto::CreerArticle(void* AContenu) {
+  FTable->SetIdentContenu(AContenu, FTable->NouvelIdent());
+  const uint32_t numero = FTable->AjouterArticle(AContenu);
+  if (numero == 0) {
+    FTable->SetCompteurIdent(FTable->GetCompteurIdent() - 1);
+    throw EExceptionCreationImpossible(FTable->ClassName());
+  }
+  FTable->LireArticle(numero, AContenu);
+  return numero;
+}
+
+void TPersistanceBidonPourIdentsAuto::ModifierArticle(uint32_t ANumero, void* AContenu) {
+  if (!FTable->ModifierAvecControle(ANumero, AContenu, kModifReferenceSiValide))
+    throw EExceptionModificationImpossible(FTable->ClassName());
+  FTable->LireArticle(ANumero, AContenu);
+}
+
+void TPersistanceBidonPourIdentsAuto::SupprimerArticles(std::span<const uint32_t> ANumeros) {
+  if (!FTable->TCustomXi::SupprimerArticles(ANumeros))
+    throw EExceptionArticleInexistant(FTable, ANumeros.empty() ? 0 : ANumeros[0]);
+}
+
+String TPersistanceBidonPourIdentsAuto::GetNom() { return FTable->ClassName() + u"_tmp"; }
+
+namespace {
+
+struct TInitialisationNetXi {
+  TInitialisationNetXi() {
+    QL_DECLARER_META_INFO_INTERFACE(IPersistanceXi);
+    QL_DECLARER_META_INFO_INTERFACE(IAbandonLectureArticle);
+    QL_DECLARER_META_INFO_INTERFACE(ITraceurArticleNonEcrit);
+  }
+} const InitialisationNetXi;
+
+}  // namespace
+
+}  // namespace ql

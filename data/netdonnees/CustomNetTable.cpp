@@ -1,0 +1,101 @@
+#include "data/netdonnees/CustomNetTable.h"
+
+#include "framework/chiffrement/I_Chiffreur.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
+#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametre.h"
+
+namespace ql {
+
+namespace {
+
+// A stored enciphered text: its enciphered bytes as a byte array, kept as
+// they are (the table body deciphers them with the base's cipher).
+template <class TChaine>
+class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChaine> {
+ public:
+  TSerialisateurChaineChiffreeNetDe() : TSerialisateurParametreDe<TChaine>(true) {}
+
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
+              bool) override {
+    AFormateur.EcrireBytes(this->ValeurDe(AConteneur).ValeurChiffree());
+  }
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
+            bool) override {
+    this->ValeurDe(AConteneur) = TChaine::CreateValChiffree(AFormateur.LireBytes());
+  }
+};
+
+class TSerialisateurChaineChiffreeNet : public TSerialisateurChaineChiffreeNetDe<TypeChaineChiffree> {
+  QL_CLASSE(TSerialisateurChaineChiffreeNet, TSerialisateurParametre)
+};
+
+class TSerialisateurChaineChiffreeSensibleNet
+    : public TSerialisateurChaineChiffreeNetDe<TypeChaineChiffreeSensible> {
+  QL_CLASSE(TSerialisateurChaineChiffreeSensibleNet, TSerialisateurParametre)
+};
+
+template <class TSerialisateur>
+IPtr<ISerialisateurParametre> FabriquerSerialisateurChaineChiffreeNet() {
+  return Creer<TSerialisateur>();
+}
+
+const TSerialisateurTypeSpecial TypesChaineChiffreeNet[] = {
+    {TypeInfo<TypeChaineChiffree>(), &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurChaineChiffreeNet>},
+    {TypeInfo<TypeChaineChiffreeSensible>(),
+     &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurChaineChiffreeSensibleNet>},
+};
+
+}  // namespace
+
+IPtr<IChiffreur> TypeInfosArticle::Chiffreur() const {
+  if (!ChiffreurBase) return nullptr;
+  return SensibiliteDonnees == SD_Sensible ? ChiffreurBase->GetChiffreurSensible(true)
+                                           : ChiffreurBase->GetChiffreurNormal(true);
+}
+
+TCustomNetTable::TCustomNetTable(IInterface* ANetBase, String ANom, std::vector<uint32_t> AVersion,
+                                 TypeInfosArticle AInfos, IPtr<ISerialisateurParametre> ASerialisateur)
+    : TCustomNetDonnee(ANetBase, std::move(ANom)),
+      FInfosArticle(std::move(AInfos)),
+      FSerialisateur(std::move(ASerialisateur)) {
+  SetVersion(std::move(AVersion));
+  FBuffer = CreerEnregistrementNet();
+  if (FInfosArticle.PersistanceChiffree) {
+    FFluxTravail = std::make_unique<TMemoryStream>();
+    FFormateurTravail = std::make_unique<TFormateurBinaireLocal>(*FFluxTravail, IPtr<IContexteSerialisation>());
+  }
+}
+
+TCustomNetTable::~TCustomNetTable() { LibererEnregistrementNet(FBuffer); }
+
+IPtr<ISerialisateurParametre> TCustomNetTable::CreerSerialisateurChaineChiffree(const TTypeInfo* ATypeRecord) {
+  return CreerSerialisateurParametre(ATypeRecord, {}, TypesChaineChiffreeNet);
+}
+
+TConteneurParametre* TCustomNetTable::CreerEnregistrementNet() {
+  // The container keeps a view of its name: a literal outlives it.
+  return FSerialisateur->CreerConteneur(u"EnregistrementNet");
+}
+
+void TCustomNetTable::LibererEnregistrementNet(TConteneurParametre* AEnregistrement) {
+  if (AEnregistrement != nullptr) FSerialisateur->LibererConteneur(AEnregistrement, true);
+}
+
+void TCustomNetTable::EffacerEnregistrementNet(TConteneurParametre* AEnregistrement) {
+  FSerialisateur->LibererValeur(AEnregistrement->GetAdresseValeur(), true);
+}
+
+IPtr<IResultat> TCustomNetTable::DeserialiserArticle(const TConteneurParametre* ABuffer, void* AContenu,
+                                                     int32_t AOption) {
+  return ConvertirNetEnArticle(ABuffer->GetAdresseValeur(), AContenu, AOption);
+}
+
+IPtr<IResultat> TCustomNetTable::SerialiserArticle(const void* AContenu, TConteneurParametre* ABuffer,
+                                                   int32_t AOption, uint32_t ANumero) {
+  EffacerEnregistrementNet(ABuffer);
+  return ConvertirArticleEnNet(AContenu, ABuffer->GetAdresseValeur(), AOption, ANumero);
+}
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "data/netdonnees/Type_EvenementExecutionCommandes.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneExecutionCommandesSurClient)
+
+}  // namespace ql

@@ -1,0 +1,9 @@
+#include "data/sessions/I_GestionDeconnexions.h"
+
+#include "framework/invocation/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IAbonneDeconnexions)
+
+}  // namespace ql

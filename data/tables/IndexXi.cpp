@@ -1,0 +1,601 @@
+#include "data/tables/IndexXi.h"
+
+#include <algorithm>
+
+#include "data/tables/UtilitaireDuplication.h"
+#include "framework/champs/ComparateurChamps.h"
+#include "framework/champs/InfoChamp.h"
+#include "framework/containers/MergeSort.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+
+namespace ql {
+
+namespace {
+
+constexpr int32_t kDegreIndexXi = 32;
+constexpr int32_t kEssaisCleUnique = 5;
+
+int32_t SigneIndexXi(int32_t AValeur) { return AValeur < 0 ? -1 : (AValeur > 0 ? 1 : 0); }
+
+TComparateurContenu_ ComparateurDeChamps(const TComparateurChamps* AComparateur) {
+  // One Cardinal field (an ident or a reference): its two values compared
+  // here, as the Cardinal comparer does, without the walk over the steps.
+  if (AComparateur->OffsetCardinalSeul() >= 0) {
+    return {[](const void* AObjet, const void* A, const void* B, int32_t) {
+              const int32_t offset = static_cast<const TComparateurChamps*>(AObjet)->OffsetCardinalSeul();
+              const auto a = static_cast<uint32_t>(TCustomXi::LireEntier(A, offset));
+              const auto b = static_cast<uint32_t>(TCustomXi::LireEntier(B, offset));
+              return a < b ? -1 : (b < a ? 1 : 0);
+            },
+            AComparateur};
+  }
+  return {[](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
+            return static_cast<const TComparateurChamps*>(AObjet)->ComparerArticles(A, B, ANiveau);
+          },
+          AComparateur};
+}
+
+}  // namespace
+
+TIndexComparaison_::TIndexComparaison_(TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps,
+                                       TComparateurContenu_ AComparateur,
+                                       std::shared_ptr<const void> AObjetComparateur, TProcModeIndex_ AProcMode,
+                                       std::unique_ptr<TFiltreChampBool> AObjetMode)
+    : TIndexXi(AXi),
+      FChamps(std::move(AChamps)),
+      FComparateur(AComparateur),
+      FObjetComparateur(std::move(AObjetComparateur)),
+      FProcMode(AProcMode),
+      FObjetMode(std::move(AObjetMode)) {
+  FListe = std::make_unique<TListeTrieeParNumeros>(
+      kDegreIndexXi, [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
+  FEnAttente = std::make_unique<BTreeSet>(kDegreIndexXi, nullptr);
+}
+
+TIndexComparaison_::~TIndexComparaison_() = default;
+
+TIndexComparaison_* TIndexComparaison_::Installer(std::unique_ptr<TIndexComparaison_> AIndex) {
+  // Placed before registering, so that a failure leaves the table untouched.
+  for (const uint32_t numero : AIndex->GetXi()->GetNumerosArticles()) {
+    AIndex->FEnAttente->Add(numero);
+  }
+  AIndex->PlacerEnAttente();
+  TIndexComparaison_* index = AIndex.release();
+  index->GetXi()->AjouterHook(index);
+  return index;
+}
+
+TIndexComparaison_* TIndexComparaison_::Creer(TCustomXi* AXi, std::unique_ptr<TComparateurChamps> AComparateur,
+                                              TProcModeIndex_ AProcMode,
+                                              std::unique_ptr<TFiltreChampBool> AObjetMode) {
+  std::vector<const TInfoChamp*> champs = AComparateur->GetChamps();
+  const TComparateurContenu_ comparateur = ComparateurDeChamps(AComparateur.get());
+  String texte = AComparateur->ToString();
+  std::shared_ptr<const void> objet(std::move(AComparateur));
+  TIndexComparaison_* index = CreerChampsEtComparateur(AXi, std::move(champs), comparateur, std::move(objet),
+                                                       AProcMode, std::move(AObjetMode));
+  index->FTexteComparateur = std::move(texte);
+  return index;
+}
+
+TIndexComparaison_* TIndexComparaison_::CreerChampsEtComparateur(
+    TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps, TComparateurContenu_ AComparateur,
+    std::shared_ptr<const void> AObjetComparateur, TProcModeIndex_ AProcMode,
+    std::unique_ptr<TFiltreChampBool> AObjetMode) {
+  return Installer(std::unique_ptr<TIndexComparaison_>(new TIndexComparaison_(
+      AXi, std::move(AChamps), AComparateur, std::move(AObjetComparateur), AProcMode, std::move(AObjetMode))));
+}
+
+TIndexComparaisonInterne_* TIndexComparaisonInterne_::Creer(TCustomXi* AXi,
+                                                            std::unique_ptr<TComparateurChamps> AComparateur) {
+  std::vector<const TInfoChamp*> champs = AComparateur->GetChamps();
+  const TComparateurContenu_ comparateur = ComparateurDeChamps(AComparateur.get());
+  String texte = AComparateur->ToString();
+  std::shared_ptr<const void> objet(std::move(AComparateur));
+  auto index = std::unique_ptr<TIndexComparaisonInterne_>(new TIndexComparaisonInterne_(
+      AXi, std::move(champs), comparateur, std::move(objet), TAuxDeclIndex::Fixe(false), nullptr));
+  index->FTexteComparateur = std::move(texte);
+  return static_cast<TIndexComparaisonInterne_*>(Installer(std::move(index)));
+}
+
+String TIndexComparaisonInterne_::ToString() const {
+  return u"IndexReferencement : " + TIndexComparaison_::ToString();
+}
+
+bool TIndexComparaison_::EstModeFixe() const {
+  return FProcMode.Code == &TAuxDeclIndex::DeclIndexUnique || FProcMode.Code == &TAuxDeclIndex::DeclIndexNonUnique;
+}
+
+int32_t TIndexComparaison_::ComparerNumeros(uint32_t A, uint32_t B) const {
+  if (A == B) return 0;
+  const void* contenuA = Contenu(A);
+  const void* contenuB = Contenu(B);
+  const int32_t cle = FComparateur(contenuA, contenuB, 0);
+  if (cle != 0) return SigneIndexXi(cle);
+  const auto modeA = static_cast<uint8_t>(Mode(contenuA));
+  const auto modeB = static_cast<uint8_t>(Mode(contenuB));
+  if (modeA != modeB) return modeA < modeB ? -1 : 1;
+  return A < B ? -1 : 1;
+}
+
+void TIndexComparaison_::PlacerEnAttente() const {
+  if (FEnAttente->IsEmpty()) return;
+  const bool verifier = OptionsLibrairies().xi.verifindexes;
+  if (verifier) Verifier();
+  if (FEnAttente->Len() == 1) {
+    const uint32_t numero = FEnAttente->FindNThElement(1);
+    if (EstModeFixe() || Mode(Contenu(numero)) != modeNonIndexe) FListe->Add(numero);
+    FEnAttente->Clear();
+  } else {
+    std::vector<uint32_t> numeros = FEnAttente->GetItems();
+    if (!EstModeFixe()) {
+      std::erase_if(numeros, [this](uint32_t ANumero) { return Mode(Contenu(ANumero)) == modeNonIndexe; });
+    }
+    TMergeSort<uint32_t>::Sort(numeros, 0, static_cast<int32_t>(numeros.size()),
+                               [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
+    FEnAttente->Clear();
+    bool auBout = FListe->IsEmpty();
+    for (const uint32_t numero : numeros) {
+      if (auBout) {
+        FListe->InsertAtRef(numero, FListe->Root()->FindLastRefForInsert());
+      } else {
+        const LeafNodeRef ref = FListe->FindNodeRef(numero);
+        auBout = ref.IsMaxElem();
+        FListe->InsertAtRef(numero, ref);
+      }
+    }
+  }
+  if (verifier) Verifier();
+}
+
+bool TIndexComparaison_::EstDoublon(uint32_t AStocke, const void* AContenu, TypeModeIndexation AMode,
+                                    uint32_t ANumero) const {
+  if (AStocke == 0 || AStocke == ANumero) return false;
+  const void* stocke = Contenu(AStocke);
+  return FComparateur(stocke, AContenu, 0) == 0 && Mode(stocke) == AMode;
+}
+
+TIndexComparaison_::TPlacement TIndexComparaison_::ChercherPlace(const void* AContenu, TypeModeIndexation AMode,
+                                                                 uint32_t ANumero) const {
+  TPlacement placement;
+  const auto comparerAuNouveau = [&](uint32_t AStocke) {
+    const void* stocke = Contenu(AStocke);
+    const int32_t cle = FComparateur(stocke, AContenu, 0);
+    if (cle != 0) return SigneIndexXi(cle);
+    const auto modeStocke = static_cast<uint8_t>(Mode(stocke));
+    if (modeStocke != static_cast<uint8_t>(AMode)) return modeStocke < static_cast<uint8_t>(AMode) ? -1 : 1;
+    return AStocke < ANumero ? -1 : (AStocke > ANumero ? 1 : 0);
+  };
+  // Articles often come in key order (a body read from its file): one that
+  // goes after the last entry takes the place after it without a search;
+  // only that entry may then be its duplicate, which the one comparison
+  // with it tells (equal key and mode, another number).
+  const int32_t nombre = FListe->Len();
+  if (nombre > 0) {
+    // The place after the last entry, and that entry, from one descent.
+    const LeafNodeRef fin = FListe->Root()->FindLastRefForInsert();
+    const uint32_t dernier = fin.index > 0 ? fin.node->keys()[fin.index - 1] : FListe->FindNThElement(nombre);
+    const void* stocke = Contenu(dernier);
+    const int32_t cle = FComparateur(stocke, AContenu, 0);
+    if (cle < 0) {
+      placement.Ref = fin;
+      placement.Ordre = nombre + 1;
+      return placement;
+    }
+    if (cle == 0) {
+      const auto modeStocke = static_cast<uint8_t>(Mode(stocke));
+      const auto mode = static_cast<uint8_t>(AMode);
+      if (modeStocke < mode || (modeStocke == mode && dernier < ANumero)) {
+        placement.Ref = fin;
+        placement.Ordre = nombre + 1;
+        placement.Doublon = modeStocke == mode && dernier != 0;
+        return placement;
+      }
+    }
+  }
+  placement.Ref = FListe->Root()->FindRef(comparerAuNouveau);
+  placement.Ordre = placement.Ref.GetOrder(FListe->Len());
+  // Entries of equal key and mode stand together around the place: only its
+  // two neighbours (across leaves too) may be such a duplicate.
+  placement.Doublon = EstDoublon(FListe->FindNThElement(placement.Ordre - 1), AContenu, AMode, ANumero) ||
+                      EstDoublon(FListe->FindNThElement(placement.Ordre), AContenu, AMode, ANumero) ||
+                      (placement.Ref.found &&
+                       EstDoublon(FListe->FindNThElement(placement.Ordre + 1), AContenu, AMode, ANumero));
+  return placement;
+}
+
+bool TIndexComparaison_::AutoriserAjout(uint32_t ANumero, const void* AContenu) {
+  FNouveauMode = Mode(AContenu);
+  if (FNouveauMode != modeUnique) return true;
+  PlacerEnAttente();
+  const TPlacement placement = ChercherPlace(AContenu, FNouveauMode, ANumero);
+  if (placement.Doublon) return false;
+  FRefAjout = placement.Ref;
+  FNumeroAjout = ANumero;
+  FCompteurAjout = FListe->Compteur();
+  return true;
+}
+
+void TIndexComparaison_::SurAjout(uint32_t ANumero) {
+  switch (FNouveauMode) {
+    case modeUnique:
+      if (FNumeroAjout == ANumero && FCompteurAjout == FListe->Compteur()) {
+        FListe->InsertAtRef(ANumero, FRefAjout);
+      } else {
+        FListe->Add(ANumero);
+      }
+      FNumeroAjout = 0;
+      VerifierSiOption();
+      break;
+    case modeNonUnique:
+      FEnAttente->Add(ANumero);
+      break;
+    case modeNonIndexe:
+      break;
+  }
+}
+
+bool TIndexComparaison_::AutoriserModification(uint32_t ANumero, const void* AContenuCourant,
+                                               const void* ANouveauContenu) {
+  FAnciennePlace = apInchangee;
+  FNouveauMode = Mode(ANouveauContenu);
+  const TypeModeIndexation ancienMode = Mode(AContenuCourant);
+  if (ancienMode == FNouveauMode &&
+      (ancienMode == modeNonIndexe || FComparateur(AContenuCourant, ANouveauContenu, 0) == 0)) {
+    return true;
+  }
+  // Placed first, so that the old place noted below stays true.
+  if (FNouveauMode == modeUnique) PlacerEnAttente();
+  switch (ancienMode) {
+    case modeNonIndexe:
+      FAnciennePlace = apNonIndexee;
+      break;
+    case modeNonUnique:
+      if (FEnAttente->Contains(ANumero)) {
+        FAnciennePlace = apEnAttente;
+        break;
+      }
+      [[fallthrough]];
+    case modeUnique:
+      FAnciennePlace = apDansListe;
+      FAncienOrdre = RangDeNumero(ANumero);
+      FCompteurModification = FListe->Compteur();
+      break;
+  }
+  if (FNouveauMode != modeUnique) return true;
+  const TPlacement placement = ChercherPlace(ANouveauContenu, FNouveauMode, ANumero);
+  if (placement.Doublon) {
+    FAnciennePlace = apInchangee;
+    return false;
+  }
+  FNouvelOrdre = placement.Ordre;
+  FCompteurModification = FListe->Compteur();
+  FNouvelApresDernier = placement.Ref.IsMaxElem();
+  return true;
+}
+
+void TIndexComparaison_::SurModification(uint32_t ANumero) {
+  const TypeAnciennePlace ancienne = FAnciennePlace;
+  FAnciennePlace = apInchangee;
+  switch (ancienne) {
+    case apInchangee:
+      return;
+    case apNonIndexee:
+      break;
+    case apEnAttente:
+      if (FEnAttente->Contains(ANumero)) {
+        if (FNouveauMode == modeNonUnique) return;
+        FEnAttente->Remove(ANumero);
+        break;
+      }
+      // Placed by a read since: it stands in the list now.
+      RetirerParNumero(ANumero);
+      break;
+    case apDansListe: {
+      if (FCompteurModification != FListe->Compteur()) {
+        // The list changed since the places were noted (a read placed the
+        // pending numbers): they no longer hold.
+        RetirerParNumero(ANumero);
+        break;
+      }
+      // The entry is found by its order: its content has changed already.
+      const int32_t ancienOrdre = FAncienOrdre;
+      if (ancienOrdre > 0) {
+        FListe->RemoveAtRef(ANumero, FListe->FindNThElementNodeRef(ancienOrdre));
+      }
+      if (FNouveauMode == modeUnique) {
+        int32_t nouvelOrdre = FNouvelOrdre;
+        if (ancienOrdre > 0 && ancienOrdre < nouvelOrdre) --nouvelOrdre;
+        FListe->InsertAtRef(ANumero, FListe->Root()->FindNThRefForInsert(nouvelOrdre, FNouvelApresDernier));
+        VerifierSiOption();
+        return;
+      }
+      break;
+    }
+  }
+  if (FNouveauMode == modeUnique) {
+    FListe->Add(ANumero);
+    VerifierSiOption();
+  } else if (FNouveauMode == modeNonUnique) {
+    FEnAttente->Add(ANumero);
+  }
+}
+
+void TIndexComparaison_::RetirerParNumero(uint32_t ANumero) {
+  // The content has changed already, so the entry cannot be searched by it.
+  const std::vector<uint32_t> numeros = FListe->GetItems();
+  const auto place = std::find(numeros.begin(), numeros.end(), ANumero);
+  if (place == numeros.end()) return;
+  const auto ordre = static_cast<int32_t>(place - numeros.begin()) + 1;
+  FListe->RemoveAtRef(ANumero, FListe->FindNThElementNodeRef(ordre));
+}
+
+void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> ANumeros) {
+  for (const uint32_t numero : ANumeros) {
+    if (!FEnAttente->Remove(numero)) FListe->Remove(numero);
+  }
+}
+
+void TIndexComparaison_::SurVidage() {
+  FEnAttente->Clear();
+  FListe->Clear();
+}
+
+std::unique_ptr<TEtatHookXi> TIndexComparaison_::OuvertureTransaction() {
+  FListe->InitTrans();
+  FEnAttente->InitTrans();
+  return nullptr;
+}
+
+void TIndexComparaison_::AnnulationTransaction(TEtatHookXi*) {
+  FEnAttente->Rollback();
+  FListe->Rollback();
+}
+
+void TIndexComparaison_::ValidationTransaction(TEtatHookXi*) {
+  FListe->Commit();
+  FEnAttente->Commit();
+}
+
+bool TIndexComparaison_::RendreCleUnique(void* AContenu) {
+  const auto champ = std::find_if(FChamps.begin(), FChamps.end(),
+                                  [](const TInfoChamp* AChamp) { return AChamp->TypeKind() == TTypeKind::tkUString; });
+  if (champ == FChamps.end()) return false;
+  auto& valeur = *reinterpret_cast<String*>(static_cast<std::byte*>(AContenu) + (*champ)->Offset());
+  for (int32_t essai = 0; essai < kEssaisCleUnique; ++essai) {
+    AjouterSuffixeDupl(valeur);
+    if (ChercherNumero(AContenu, 0) == 0) return true;
+  }
+  return false;
+}
+
+uint32_t TIndexComparaison_::PremierNumero(TypePositionIndexXi& APosition) const {
+  PlacerEnAttente();
+  const LeafNodeRef ref = FListe->FindNThElementNodeRef(1);
+  APosition.Position = 1;
+  APosition.Feuille = ref.node;
+  APosition.IndiceFeuille = ref.index;
+  APosition.Compteur = FListe->Compteur();
+  APosition.Numero = FListe->FindNThElement(1);
+  return APosition.Numero;
+}
+
+uint32_t TIndexComparaison_::PositionnerSurCle(const void* AContenu, int32_t ANiveau,
+                                               TypePositionIndexXi& APosition) const {
+  LeafNodeRef ref;
+  APosition = TypePositionIndexXi{};
+  if (!ChercherPremier(AContenu, ANiveau, ref)) return 0;
+  APosition.Position = ref.GetOrder(FListe->Len());
+  APosition.Feuille = ref.node;
+  APosition.IndiceFeuille = ref.index;
+  APosition.Compteur = FListe->Compteur();
+  APosition.Numero = ref.Value();
+  return APosition.Numero;
+}
+
+uint32_t TIndexComparaison_::NumeroSuivant(TypePositionIndexXi& APosition) const {
+  PlacerEnAttente();
+  if (APosition.Numero == 0) return 0;
+  LeafNodeRef ref;
+  if (APosition.Compteur != FListe->Compteur()) {
+    // The list changed: find the previous number again.
+    if (FListe->FindNThElement(APosition.Position) != APosition.Numero) {
+      const int32_t rang = RangDeNumero(APosition.Numero);
+      if (rang == 0 || rang < APosition.Position) {
+        APosition.Numero = 0;
+        return 0;
+      }
+      APosition.Position = rang;
+    }
+    ref = FListe->FindNThElementNodeRef(APosition.Position);
+    APosition.Compteur = FListe->Compteur();
+  } else {
+    ref = LeafNodeRef{const_cast<Node*>(static_cast<const Node*>(APosition.Feuille)), APosition.IndiceFeuille, true};
+  }
+  ++APosition.Position;
+  if (!ref.Next()) {
+    APosition.Numero = 0;
+    return 0;
+  }
+  APosition.Feuille = ref.node;
+  APosition.IndiceFeuille = ref.index;
+  APosition.Numero = ref.Value();
+  return APosition.Numero;
+}
+
+uint32_t TIndexComparaison_::NumeroDeRang(int32_t AOrdre) const {
+  PlacerEnAttente();
+  if (AOrdre <= 0 || AOrdre > FListe->Len()) return 0;
+  return FListe->FindNThElement(AOrdre);
+}
+
+int32_t TIndexComparaison_::RangDeNumero(uint32_t ANumero) const {
+  PlacerEnAttente();
+  if (FCacheNumero != 0 && FCacheCompteur == FListe->Compteur()) {
+    if (ANumero == FCacheNumero) return FCacheOrdre;
+    if (FListe->FindNThElement(FCacheOrdre + 1) == ANumero && ANumero != 0) {
+      FCacheNumero = ANumero;
+      return ++FCacheOrdre;
+    }
+  }
+  if (ANumero != 0 && GetXi()->ArticleExiste(ANumero)) {
+    const LeafNodeRef ref = FListe->FindNodeRef(ANumero);
+    if (ref.found) {
+      FCacheNumero = ANumero;
+      FCacheCompteur = FListe->Compteur();
+      FCacheOrdre = ref.GetOrder(FListe->Len());
+      return FCacheOrdre;
+    }
+  }
+  FCacheNumero = 0;
+  FCacheCompteur = -1;
+  return 0;
+}
+
+std::vector<uint32_t> TIndexComparaison_::GetNumeros() const {
+  PlacerEnAttente();
+  return FListe->GetItems();
+}
+
+int32_t TIndexComparaison_::GetNbNumeros() const {
+  PlacerEnAttente();
+  return FListe->Len();
+}
+
+bool TIndexComparaison_::ChercherPremier(const void* AContenu, int32_t ANiveau, LeafNodeRef& ARef) const {
+  PlacerEnAttente();
+  // An equal entry counts as after the searched content: the descent ends
+  // on the first of the equal run.
+  ARef = FListe->Root()->FindRef(
+      [&](uint32_t AStocke) { return FComparateur(Contenu(AStocke), AContenu, ANiveau) < 0 ? -1 : 1; });
+  if (ARef.index >= ARef.node->keysCount) ARef.NextRealRef();
+  if (!ARef.IsValid() || ARef.IsMaxElem()) return false;
+  ARef.found = FComparateur(Contenu(ARef.Value()), AContenu, ANiveau) == 0;
+  return ARef.found;
+}
+
+uint32_t TIndexComparaison_::ChercherNumero(const void* AContenu, int32_t ANiveau) const {
+  LeafNodeRef ref;
+  return ChercherPremier(AContenu, ANiveau, ref) ? ref.Value() : 0;
+}
+
+std::vector<uint32_t> TIndexComparaison_::ChercherNumeros(const void* AContenu, int32_t ANiveau) const {
+  std::vector<uint32_t> numeros;
+  LeafNodeRef ref;
+  if (!ChercherPremier(AContenu, ANiveau, ref)) return numeros;
+  do {
+    const uint32_t numero = ref.Value();
+    if (FComparateur(Contenu(numero), AContenu, ANiveau) != 0) break;
+    numeros.push_back(numero);
+  } while (ref.Next());
+  return numeros;
+}
+
+std::vector<const void*> TIndexComparaison_::ChercherArticles(const void* AContenu, int32_t ANiveau) const {
+  std::vector<const void*> articles;
+  for (const uint32_t numero : ChercherNumeros(AContenu, ANiveau)) articles.push_back(Contenu(numero));
+  return articles;
+}
+
+namespace {
+
+void RetirerRepetitionsTriees(std::vector<uint32_t>& ANumeros) {
+  ANumeros.erase(std::unique(ANumeros.begin(), ANumeros.end()), ANumeros.end());
+}
+
+}  // namespace
+
+std::vector<uint32_t> TIndexComparaison_::TrierNumeros(std::span<const uint32_t> ANumeros,
+                                                       bool ASansDoublons) const {
+  std::vector<uint32_t> numeros;
+  for (const uint32_t numero : ANumeros) {
+    if (numero != 0 && GetXi()->ArticleExiste(numero) && Mode(Contenu(numero)) != modeNonIndexe) {
+      numeros.push_back(numero);
+    }
+  }
+  TMergeSort<uint32_t>::Sort(numeros, 0, static_cast<int32_t>(numeros.size()),
+                             [this](uint32_t A, uint32_t B) { return ComparerNumeros(A, B); });
+  if (ASansDoublons) RetirerRepetitionsTriees(numeros);
+  return numeros;
+}
+
+std::vector<uint32_t> TCustomXi::TrierNumeros(std::span<const uint32_t> ANumeros, TComparateurContenu_ AComparateur,
+                                              TFiltreNumeroXi AFiltre, const void* AObjetFiltre,
+                                              bool ASansDoublons) const {
+  const TCustomXi* xi = this;
+  std::vector<uint32_t> numeros;
+  for (const uint32_t numero : ANumeros) {
+    if (numero == 0 || !xi->ArticleExiste(numero)) continue;
+    if (AFiltre != nullptr && !AFiltre(AObjetFiltre, numero, xi->GetContenuArticle(numero))) continue;
+    numeros.push_back(numero);
+  }
+  TMergeSort<uint32_t>::Sort(numeros, 0, static_cast<int32_t>(numeros.size()), [&](uint32_t A, uint32_t B) {
+    const int32_t cle = AComparateur(xi->GetContenuArticle(A), xi->GetContenuArticle(B), 0);
+    if (cle != 0) return cle;
+    return A < B ? -1 : (A > B ? 1 : 0);
+  });
+  if (ASansDoublons) RetirerRepetitionsTriees(numeros);
+  return numeros;
+}
+
+TIndexComparaisonInterne_* TCustomXi::CreerIndexInterne(std::unique_ptr<TComparateurChamps> AComparateur) {
+  return TIndexComparaisonInterne_::Creer(this, std::move(AComparateur));
+}
+
+TIndexComparaison_* TCustomXi::ChercherIndexSurChamps(std::span<const TInfoChamp* const> AChamps) const {
+  TIndexComparaison_* choisi = nullptr;
+  for (THookXi* hook : GetHooks()) {
+    auto* index = dynamic_cast<TIndexComparaison_*>(hook);
+    if (index == nullptr || !index->EstModeFixe()) continue;
+    const auto& champs = index->GetChamps();
+    if (champs.size() < AChamps.size()) continue;
+    const auto premiers = std::span(champs).first(AChamps.size());
+    const bool candidat = std::all_of(AChamps.begin(), AChamps.end(), [&](const TInfoChamp* AChamp) {
+      return std::find(premiers.begin(), premiers.end(), AChamp) != premiers.end();
+    });
+    if (!candidat) continue;
+    if (choisi == nullptr) choisi = index;
+    if (index->EstModeUnique()) return index;
+  }
+  return choisi;
+}
+
+void TypeParcoursXi::InitialiserSurCle(const TIndexComparaison_* AIndex, const void* AContenu, int32_t ANiveau) {
+  Index = AIndex;
+  Xi = AIndex->GetXi();
+  Numero = AIndex->PositionnerSurCle(AContenu, ANiveau, Position);
+  Etat = Numero != 0 ? epPositionne : epTermine;
+}
+
+bool TypeParcoursXi::MemeCle(const void* AContenu, int32_t ANiveau) const {
+  const auto* index = dynamic_cast<const TIndexComparaison_*>(Index);
+  if (index == nullptr || Etat == epTermine || Numero == 0) return false;
+  const void* courant = Xi->GetContenuArticle(Numero);
+  return courant != nullptr && index->ComparerContenus(courant, AContenu, ANiveau) == 0;
+}
+
+void TIndexComparaison_::VerifierSiOption() const {
+  if (OptionsLibrairies().xi.verifindexes) Verifier();
+}
+
+void TIndexComparaison_::Verifier() const {
+  const std::vector<uint32_t> numeros = FListe->GetItems();
+  for (std::size_t i = 1; i < numeros.size(); ++i) {
+    const uint32_t a = numeros[i - 1];
+    const uint32_t b = numeros[i];
+    const void* contenuA = Contenu(a);
+    const void* contenuB = Contenu(b);
+    const int32_t cle = FComparateur(contenuA, contenuB, 0);
+    if (cle > 0) throw Exception(ChargerChaineRessource(IndexXi_RS_ErreurTri));
+    if (cle != 0) continue;
+    const TypeModeIndexation modeA = Mode(contenuA);
+    const TypeModeIndexation modeB = Mode(contenuB);
+    if (static_cast<uint8_t>(modeA) > static_cast<uint8_t>(modeB)) {
+      throw Exception(ChargerChaineRessource(IndexXi_RS_ErreurTriMode));
+    }
+    if (modeA == modeB && modeA == modeUnique) throw Exception(ChargerChaineRessource(IndexXi_RS_ErreurTriDoublon));
+    if (modeA == modeB && a >= b) throw Exception(ChargerChaineRessource(IndexXi_RS_ErreurTriNumeros));
+  }
+}
+
+}  // namespace ql

@@ -1,0 +1,211 @@
+// Comparison indexes of Xi tables: a hook that keeps the table's numbers in
+// the order of chosen fields, refuses a second equal key when the article's
+// mode is unique, and follows every change, commit and rollback of the table.
+//
+//   auto comparateur = TComparateurChamps::CreerDepuisChamps({u"Nom"}, *table->GetInfosChamps());
+//   TIndexComparaison_* index =
+//       TIndexComparaison_::Creer(table.get(), std::move(comparateur), TAuxDeclIndex::Fixe(true), nullptr);
+//   index->ChercherNumero(&personne, 0);   // the article with that name, 0 when none
+//
+// The table owns its indexes. Non-unique insertions wait among the pending
+// numbers and are placed in one sorted batch at the next read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "data/tables/BTree.h"
+#include "data/tables/XiObj.h"
+#include "framework/base/ChaineRessource.h"
+
+namespace ql {
+
+class TComparateurChamps;
+
+QL_RESOURCESTRING(IndexXi_RS_ErreurTri, u"Erreur de tri !")
+QL_RESOURCESTRING(IndexXi_RS_ErreurTriMode, u"Erreur de tri (mode indexation) !")
+QL_RESOURCESTRING(IndexXi_RS_ErreurTriDoublon, u"Erreur de tri (doublon) !")
+QL_RESOURCESTRING(IndexXi_RS_ErreurTriNumeros, u"Erreur de tri (numéros articles sur tri non unique)")
+
+class TIndexComparaison_ : public TIndexXi {
+ public:
+  // The sorted list: a set that counts its changes, so that walks and caches
+  // notice them.
+  class TListeTrieeParNumeros : public BTreeSet {
+   public:
+    using BTreeSet::BTreeSet;
+    int64_t Compteur() const { return FCompteur; }
+
+   protected:
+    void BeforeChange() override { ++FCompteur; }
+
+   private:
+    int64_t FCompteur = 0;
+  };
+
+  // An index over the comparer's fields, compared by it; the table owns the
+  // index. AObjetMode is the object behind AProcMode (none for a fixed one).
+  static TIndexComparaison_* Creer(TCustomXi* AXi, std::unique_ptr<TComparateurChamps> AComparateur,
+                                   TProcModeIndex_ AProcMode, std::unique_ptr<TFiltreChampBool> AObjetMode);
+  // The same with an explicit field list and comparer; AObjetComparateur
+  // holds the comparer's state (may be none).
+  static TIndexComparaison_* CreerChampsEtComparateur(TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps,
+                                                      TComparateurContenu_ AComparateur,
+                                                      std::shared_ptr<const void> AObjetComparateur,
+                                                      TProcModeIndex_ AProcMode,
+                                                      std::unique_ptr<TFiltreChampBool> AObjetMode);
+  ~TIndexComparaison_() override;
+
+  // Reads; each places the pending numbers first.
+  uint32_t PremierNumero(TypePositionIndexXi& APosition) const override;
+  uint32_t NumeroSuivant(TypePositionIndexXi& APosition) const override;
+  uint32_t NumeroDeRang(int32_t AOrdre) const override;
+  int32_t RangDeNumero(uint32_t ANumero) const override;
+  std::vector<uint32_t> GetNumeros() const override;
+  int32_t GetNbNumeros() const override;
+
+  // The first entry whose key equals AContenu's on the first ANiveau fields
+  // (all for 0 or less): true with its position, else false.
+  bool ChercherPremier(const void* AContenu, int32_t ANiveau, LeafNodeRef& ARef) const;
+  uint32_t ChercherNumero(const void* AContenu, int32_t ANiveau) const;
+  std::vector<uint32_t> ChercherNumeros(const void* AContenu, int32_t ANiveau) const;
+  std::vector<const void*> ChercherArticles(const void* AContenu, int32_t ANiveau) const;
+  // The live, indexed numbers among ANumeros in index order; without
+  // repeats when ASansDoublons.
+  std::vector<uint32_t> TrierNumeros(std::span<const uint32_t> ANumeros, bool ASansDoublons) const;
+
+  bool EstModeFixe() const;
+  bool EstModeUnique() const { return FProcMode.Code == &TAuxDeclIndex::DeclIndexUnique; }
+  const std::vector<const TInfoChamp*>& GetChamps() const { return FChamps; }
+  // Positions a walk on the first entry whose key equals AContenu's on the
+  // first ANiveau fields: its number, 0 when none.
+  uint32_t PositionnerSurCle(const void* AContenu, int32_t ANiveau, TypePositionIndexXi& APosition) const;
+  // Compares two contents as the index does at level ANiveau.
+  int32_t ComparerContenus(const void* A, const void* B, int32_t ANiveau) const { return FComparateur(A, B, ANiveau); }
+  // Raises the sorting errors when the order is broken (the option
+  // verifindexes calls it around every change).
+  void Verifier() const;
+
+  // Hook operations.
+  bool AutoriserAjout(uint32_t ANumero, const void* AContenu) override;
+  void SurAjout(uint32_t ANumero) override;
+  bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu) override;
+  void SurModification(uint32_t ANumero) override;
+  void AvantSuppression(std::span<const uint32_t> ANumeros) override;
+  void SurVidage() override;
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override;
+  void AnnulationTransaction(TEtatHookXi* AEtat) override;
+  void ValidationTransaction(TEtatHookXi* AEtat) override;
+  bool RendreCleUnique(void* AContenu) override;
+
+  // For tests: the sorted list itself.
+  TListeTrieeParNumeros& ListeTriee() { return *FListe; }
+
+ protected:
+  String NomClasseIndex() const override { return u"TIndexComparaison_"; }
+  String TexteObjetComparateur() const override { return FTexteComparateur; }
+
+  TIndexComparaison_(TCustomXi* AXi, std::vector<const TInfoChamp*> AChamps, TComparateurContenu_ AComparateur,
+                     std::shared_ptr<const void> AObjetComparateur, TProcModeIndex_ AProcMode,
+                     std::unique_ptr<TFiltreChampBool> AObjetMode);
+  // Places the table's articles and registers the index as a hook.
+  static TIndexComparaison_* Installer(std::unique_ptr<TIndexComparaison_> AIndex);
+
+ private:
+  friend class TIndexComparaisonInterne_;  // sets the comparer's text at its creation
+
+  // Where an old entry stands between AutoriserModification and SurModification.
+  enum TypeAnciennePlace : uint8_t { apInchangee, apNonIndexee, apEnAttente, apDansListe };
+  // The result of the placing search.
+  struct TPlacement {
+    LeafNodeRef Ref;
+    int32_t Ordre = 0;
+    bool Doublon = false;
+  };
+
+  const void* Contenu(uint32_t ANumero) const { return GetXi()->GetContenuArticle(ANumero); }
+  TypeModeIndexation Mode(const void* AContenu) const { return FProcMode(AContenu); }
+  // Key, then mode, then number.
+  int32_t ComparerNumeros(uint32_t A, uint32_t B) const;
+  void PlacerEnAttente() const;
+  TPlacement ChercherPlace(const void* AContenu, TypeModeIndexation AMode, uint32_t ANumero) const;
+  bool EstDoublon(uint32_t AStocke, const void* AContenu, TypeModeIndexation AMode, uint32_t ANumero) const;
+  void VerifierSiOption() const;
+  // Removes ANumero's entry found by a walk of the list (linear): for a
+  // change whose noted places no longer hold.
+  void RetirerParNumero(uint32_t ANumero);
+
+  std::vector<const TInfoChamp*> FChamps;
+  TComparateurContenu_ FComparateur;
+  std::shared_ptr<const void> FObjetComparateur;
+  // The text of the comparer object when it is a field comparer.
+  String FTexteComparateur;
+  TProcModeIndex_ FProcMode;
+  std::unique_ptr<TFiltreChampBool> FObjetMode;
+  mutable std::unique_ptr<TListeTrieeParNumeros> FListe;
+  mutable std::unique_ptr<BTreeSet> FEnAttente;
+  TypeModeIndexation FNouveauMode = modeNonIndexe;
+  TypeAnciennePlace FAnciennePlace = apInchangee;
+  // The last answer of RangDeNumero.
+  mutable int32_t FCacheOrdre = 0;
+  mutable uint32_t FCacheNumero = 0;
+  mutable int64_t FCacheCompteur = -1;
+  // Where AutoriserAjout found room.
+  LeafNodeRef FRefAjout;
+  uint32_t FNumeroAjout = 0;
+  int64_t FCompteurAjout = -1;
+  // Where AutoriserModification found the old and new places.
+  int32_t FAncienOrdre = 0;
+  int64_t FCompteurModification = -1;
+  int32_t FNouvelOrdre = 0;
+  bool FNouvelApresDernier = false;
+};
+
+// The index the client-server tables create for their reference searches.
+class TIndexComparaisonInterne_ : public TIndexComparaison_ {
+ public:
+  static TIndexComparaisonInterne_* Creer(TCustomXi* AXi, std::unique_ptr<TComparateurChamps> AComparateur);
+
+  // "IndexReferencement : " followed by the index's text.
+  String ToString() const override;
+
+ protected:
+  String NomClasseIndex() const override { return u"TIndexComparaisonInterne_"; }
+
+ private:
+  using TIndexComparaison_::TIndexComparaison_;
+};
+
+// A comparison index over a generic table's typed comparer and typed mode
+// procedure, adapted to the untyped forms (contents passed by address). A
+// null AMode gives the fixed procedure that AUnique names. The table owns the
+// index.
+template <class T>
+TIndexComparaison_* CreerIndexType(TXi<T>* AXi, std::vector<const TInfoChamp*> AChamps,
+                                   int32_t (*AComparer)(const T&, const T&, int32_t ANiveau),
+                                   TypeModeIndexation (*AMode)(const T&), bool AUnique) {
+  struct TProceduresTypees {
+    int32_t (*Comparer)(const T&, const T&, int32_t);
+    TypeModeIndexation (*Mode)(const T&);
+  };
+  auto procedures = std::make_shared<const TProceduresTypees>(TProceduresTypees{AComparer, AMode});
+  const TComparateurContenu_ comparateur{
+      [](const void* AObjet, const void* A, const void* B, int32_t ANiveau) {
+        return static_cast<const TProceduresTypees*>(AObjet)->Comparer(*static_cast<const T*>(A),
+                                                                      *static_cast<const T*>(B), ANiveau);
+      },
+      procedures.get()};
+  TProcModeIndex_ mode = TAuxDeclIndex::Fixe(AUnique);
+  if (AMode != nullptr) {
+    mode = {[](const void* AObjet, const void* AContenu) {
+              return static_cast<const TProceduresTypees*>(AObjet)->Mode(*static_cast<const T*>(AContenu));
+            },
+            procedures.get()};
+  }
+  return TIndexComparaison_::CreerChampsEtComparateur(AXi, std::move(AChamps), comparateur, std::move(procedures),
+                                                      mode, nullptr);
+}
+
+}  // namespace ql

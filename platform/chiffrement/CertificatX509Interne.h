@@ -1,0 +1,37 @@
+// What a TCertificatX509 holds, for the platform's OpenSSL layers alone
+// (certificate stores, chains, TLS engine).
+#pragma once
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/chiffrement/MagasinCertificats.h"
+
+namespace ql::platform {
+
+struct TCertificatX509::TEtat {
+  X509* Certificat = nullptr;
+  EVP_PKEY* Cle = nullptr;
+
+  ~TEtat() {
+    X509_free(Certificat);
+    EVP_PKEY_free(Cle);
+  }
+};
+
+// The certificate and key a TCertificatX509 holds (never null for the
+// certificate).
+X509* X509DuCertificat(const TCertificatX509& ACertificat);
+EVP_PKEY* CleDuCertificat(const TCertificatX509& ACertificat);
+
+// The names' values most specific first, joined by ", "; with AAvecTypes,
+// each as "<type>=<value>".
+std::string NomX509EnTexte(const X509_NAME* ANom, bool AAvecTypes);
+
+// A TCertificatX509 sharing ACertificat (a reference is taken), without key.
+std::shared_ptr<const TCertificatX509> CertificatDepuisX509(X509* ACertificat);
+
+}  // namespace ql::platform

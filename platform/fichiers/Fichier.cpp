@@ -1,0 +1,205 @@
+#include "platform/fichiers/Fichier.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/base/Aleatoire.h"
+#include "platform/base/ErreurPlateforme.h"
+
+namespace ql::platform {
+
+namespace {
+
+// The temporary file of RemplacerFichier: the file's name, this suffix, then
+// as many random lower-case hexadecimal digits.
+constexpr char kSuffixeTemporaire[] = ".tmp";
+constexpr size_t kChiffresTemporaire = 8;
+constexpr char kChiffresHexa[] = "0123456789abcdef";
+
+// The folder of a path ("." for a bare name).
+std::string DossierDe(const std::string& AChemin) {
+  const size_t separateur = AChemin.rfind('/');
+  return separateur == std::string::npos ? "." : separateur == 0 ? "/" : AChemin.substr(0, separateur);
+}
+
+int Drapeaux(TAccesFichier AAcces, TCreationFichier ACreation) {
+  int drapeaux = O_CLOEXEC;
+  switch (AAcces) {
+    case TAccesFichier::Lecture: drapeaux |= O_RDONLY; break;
+    case TAccesFichier::Ecriture: drapeaux |= O_WRONLY; break;
+    case TAccesFichier::LectureEcriture: drapeaux |= O_RDWR; break;
+  }
+  switch (ACreation) {
+    case TCreationFichier::OuvrirExistant: break;
+    case TCreationFichier::CreerOuVider: drapeaux |= O_CREAT | O_TRUNC; break;
+    case TCreationFichier::OuvrirOuCreer: drapeaux |= O_CREAT; break;
+    case TCreationFichier::CreerExclusif: drapeaux |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
+  }
+  return drapeaux;
+}
+
+void EcrireTout(int ADescripteur, const void* ATampon, int64_t ACompte) {
+  const auto* octets = static_cast<const uint8_t*>(ATampon);
+  int64_t fait = 0;
+  while (fait < ACompte) {
+    const ssize_t n = ::write(ADescripteur, octets + fait, static_cast<size_t>(ACompte - fait));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LeverDerniereErreur("write");
+    }
+    fait += n;
+  }
+}
+
+}  // namespace
+
+TFichier::TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFichier ACreation,
+                   TPartageFichier APartage) {
+  // A created file's content would be destroyed by O_TRUNC before the lock
+  // is checked: open without truncating, lock, then empty it.
+  int drapeaux = Drapeaux(AAcces, ACreation);
+  const bool vider = (drapeaux & O_TRUNC) != 0;
+  drapeaux &= ~O_TRUNC;
+  FDescripteur = ::open(AChemin.c_str(), drapeaux, 0600);
+  if (FDescripteur < 0) {
+    const int erreur = errno;
+    throw ErreurPlateforme("open", erreur == EEXIST ? ERROR_ALREADY_EXISTS : CodeDepuisErrno(erreur));
+  }
+  if (APartage != TPartageFichier::Aucun) {
+    const int verrou = (APartage == TPartageFichier::Exclusif ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(FDescripteur, verrou) != 0) {
+      const int erreur = errno;
+      ::close(FDescripteur);
+      FDescripteur = -1;
+      throw ErreurPlateforme("flock", erreur == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : CodeDepuisErrno(erreur));
+    }
+  }
+  if (vider && ::ftruncate(FDescripteur, 0) != 0) {
+    const int erreur = errno;
+    ::close(FDescripteur);
+    FDescripteur = -1;
+    throw ErreurPlateforme("ftruncate", CodeDepuisErrno(erreur));
+  }
+}
+
+TFichier::~TFichier() {
+  if (FDescripteur >= 0) ::close(FDescripteur);
+}
+
+int64_t TFichier::Lire(void* ATampon, int64_t ACompte) {
+  auto* octets = static_cast<uint8_t*>(ATampon);
+  int64_t fait = 0;
+  while (fait < ACompte) {
+    const ssize_t n = ::read(FDescripteur, octets + fait, static_cast<size_t>(ACompte - fait));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LeverDerniereErreur("read");
+    }
+    if (n == 0) break;
+    fait += n;
+  }
+  return fait;
+}
+
+int64_t TFichier::Ecrire(const void* ATampon, int64_t ACompte) {
+  EcrireTout(FDescripteur, ATampon, ACompte);
+  return ACompte;
+}
+
+int64_t TFichier::Deplacer(int64_t ADecalage, TOrigineDeplacement AOrigine) {
+  const int origine = AOrigine == TOrigineDeplacement::Debut     ? SEEK_SET
+                      : AOrigine == TOrigineDeplacement::Courant ? SEEK_CUR
+                                                                 : SEEK_END;
+  const off_t position = ::lseek(FDescripteur, ADecalage, origine);
+  if (position < 0) LeverDerniereErreur("lseek");
+  return position;
+}
+
+int64_t TFichier::Taille() const {
+  struct stat etat {};
+  if (::fstat(FDescripteur, &etat) != 0) LeverDerniereErreur("fstat");
+  return etat.st_size;
+}
+
+TIdentiteFichier TFichier::Identite() const {
+  struct stat etat {};
+  if (::fstat(FDescripteur, &etat) != 0) LeverDerniereErreur("fstat");
+  return TIdentiteFichier{static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino)};
+}
+
+void TFichier::Tronquer(int64_t ATaille) {
+  if (::ftruncate(FDescripteur, ATaille) != 0) LeverDerniereErreur("ftruncate");
+}
+
+void TFichier::Synchroniser() {
+  if (::fsync(FDescripteur) != 0) LeverDerniereErreur("fsync");
+}
+
+void TFichier::SynchroniserDonnees() {
+  if (::fdatasync(FDescripteur) != 0) LeverDerniereErreur("fdatasync");
+}
+
+TRemplacementFichier::TRemplacementFichier(const std::string& AChemin) : FChemin(AChemin) {
+  uint8_t alea[kChiffresTemporaire];
+  RemplirAleatoire(alea, sizeof alea);
+  FTemporaire = AChemin + kSuffixeTemporaire;
+  for (uint8_t o : alea) FTemporaire += kChiffresHexa[o & 0xF];
+  FFichier = std::make_unique<TFichier>(FTemporaire, TAccesFichier::Ecriture, TCreationFichier::CreerOuVider,
+                                        TPartageFichier::Aucun);
+}
+
+TRemplacementFichier::~TRemplacementFichier() {
+  if (FFichier) {
+    FFichier.reset();
+    ::unlink(FTemporaire.c_str());
+  }
+}
+
+void TRemplacementFichier::Valider() {
+  FFichier->Synchroniser();
+  FFichier.reset();
+  if (::rename(FTemporaire.c_str(), FChemin.c_str()) != 0) {
+    const int erreur = errno;
+    ::unlink(FTemporaire.c_str());
+    throw ErreurPlateforme("rename", CodeDepuisErrno(erreur));
+  }
+  // The rename itself reaches the disk with its folder.
+  const int descripteurDossier = ::open(DossierDe(FChemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descripteurDossier >= 0) {
+    ::fsync(descripteurDossier);
+    ::close(descripteurDossier);
+  }
+}
+
+void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille) {
+  TRemplacementFichier remplacement(AChemin);
+  remplacement.Fichier().Ecrire(ADonnees, ATaille);
+  remplacement.Valider();
+}
+
+void SupprimerTemporairesAbandonnes(const std::string& AChemin) {
+  const size_t separateur = AChemin.rfind('/');
+  const std::string prefixe =
+      (separateur == std::string::npos ? AChemin : AChemin.substr(separateur + 1)) + kSuffixeTemporaire;
+  const std::string dossier = DossierDe(AChemin);
+  std::vector<TEntreeDossier> entrees;
+  try {
+    entrees = ListerDossier(dossier);
+  } catch (const ErreurPlateforme&) {
+    return;  // a folder that cannot be listed has nothing removed
+  }
+  for (const TEntreeDossier& entree : entrees) {
+    const std::string& nom = entree.Nom;
+    if (entree.EstDossier || nom.size() != prefixe.size() + kChiffresTemporaire || !nom.starts_with(prefixe) ||
+        nom.find_first_not_of(kChiffresHexa, prefixe.size()) != std::string::npos)
+      continue;
+    ::unlink((dossier + "/" + nom).c_str());
+  }
+}
+
+}  // namespace ql::platform

@@ -1,0 +1,93 @@
+// Files opened by descriptor: the layer under the framework's file streams.
+// Paths are the system's native UTF-8 bytes. Failures raise ErreurPlateforme
+// with the operation's name and the mapped error code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/fichiers/OperationsDossiers.h"
+
+namespace ql::platform {
+
+enum class TAccesFichier : uint8_t { Lecture, Ecriture, LectureEcriture };
+
+// How a file is opened: an existing one, created anew (emptied when it
+// exists), the existing one kept as it is and created when missing, or
+// created only when nothing at all has the name (O_EXCL: a file or a link
+// planted under the name is never opened; ERROR_ALREADY_EXISTS otherwise).
+enum class TCreationFichier : uint8_t { OuvrirExistant, CreerOuVider, OuvrirOuCreer, CreerExclusif };
+
+// What other openers may do meanwhile. Advisory, between the programs of the
+// system: Exclusif takes an exclusive lock, RefuserEcriture a shared one,
+// Aucun no lock. A lock held elsewhere makes the open fail at once with
+// ERROR_SHARING_VIOLATION.
+enum class TPartageFichier : uint8_t { Aucun, RefuserEcriture, Exclusif };
+
+enum class TOrigineDeplacement : uint8_t { Debut, Courant, Fin };
+
+// An open file; closed with its owner. Created files get mode 0600: data
+// files are the service user's own.
+class TFichier {
+ public:
+  TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFichier ACreation,
+           TPartageFichier APartage);
+  // Takes over an open descriptor (OuvrirFichierOrdinaireLecture's).
+  explicit TFichier(int ADescripteur) noexcept : FDescripteur(ADescripteur) {}
+  ~TFichier();
+  TFichier(const TFichier&) = delete;
+  TFichier& operator=(const TFichier&) = delete;
+
+  // Reads up to ACompte bytes; fewer only at the end of the file.
+  int64_t Lire(void* ATampon, int64_t ACompte);
+  // Writes all ACompte bytes.
+  int64_t Ecrire(const void* ATampon, int64_t ACompte);
+  int64_t Deplacer(int64_t ADecalage, TOrigineDeplacement AOrigine);
+  int64_t Taille() const;
+  // The identity of the open file itself, whatever its path names now.
+  TIdentiteFichier Identite() const;
+  void Tronquer(int64_t ATaille);
+  // Flushes the data to the disk.
+  void Synchroniser();
+  // Flushes the data and the size to the disk, not the other metadata
+  // (fdatasync): enough for appended bytes to read back after a crash.
+  void SynchroniserDonnees();
+
+ private:
+  int FDescripteur = -1;
+};
+
+// A new content for a file, written to a temporary file beside it and put in
+// its place by Valider (flushed, renamed over it, the folder flushed), so that
+// a crash leaves either the old or the new content. Destroyed without Valider,
+// or when Valider fails, the temporary file is removed and the file kept.
+class TRemplacementFichier {
+ public:
+  explicit TRemplacementFichier(const std::string& AChemin);
+  ~TRemplacementFichier();
+  TRemplacementFichier(const TRemplacementFichier&) = delete;
+  TRemplacementFichier& operator=(const TRemplacementFichier&) = delete;
+
+  // The temporary file, open for writing.
+  TFichier& Fichier() { return *FFichier; }
+  void Valider();
+
+ private:
+  std::string FChemin;
+  std::string FTemporaire;
+  std::unique_ptr<TFichier> FFichier;
+};
+
+// Replaces the file's content with ADonnees so that a crash leaves either the
+// old or the new content (TRemplacementFichier).
+void RemplacerFichier(const std::string& AChemin, const void* ADonnees, int64_t ATaille);
+
+// Removes the temporary files that RemplacerFichier leaves beside AChemin
+// when its process is killed mid-write. Only under the lock that every
+// writer of AChemin holds while it replaces the file: without it, the
+// temporary file of a writer at work would go too. A file that cannot be
+// removed stays, for the next call.
+void SupprimerTemporairesAbandonnes(const std::string& AChemin);
+
+}  // namespace ql::platform

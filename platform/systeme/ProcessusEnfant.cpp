@@ -1,0 +1,145 @@
+#include "platform/systeme/ProcessusEnfant.h"
+
+#include <cerrno>
+#include <csignal>
+#include <pthread.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/base/ErreurPlateforme.h"
+
+namespace ql::platform {
+
+namespace {
+
+void Fermer(int& ADescripteur) {
+  if (ADescripteur >= 0) ::close(ADescripteur);
+  ADescripteur = -1;
+}
+
+}  // namespace
+
+TProcessusEnfant::TProcessusEnfant(const std::string& AProgramme, const std::vector<std::string>& AArguments,
+                                   bool AJoindreErreurs) {
+  int entree[2];
+  int sortie[2];
+  if (::pipe2(entree, O_CLOEXEC) != 0) LeverDerniereErreur("CreateProcess");
+  if (::pipe2(sortie, O_CLOEXEC) != 0) {
+    const int32_t code = CodeDerniereErreur();
+    ::close(entree[0]);
+    ::close(entree[1]);
+    throw ErreurPlateforme("CreateProcess", code);
+  }
+  // The argument vector is built before fork: the child only calls
+  // async-signal-safe functions.
+  std::vector<char*> arguments;
+  for (const std::string& argument : AArguments) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    ::dup2(entree[0], STDIN_FILENO);
+    ::dup2(sortie[1], STDOUT_FILENO);
+    if (AJoindreErreurs) ::dup2(sortie[1], STDERR_FILENO);
+    ::execv(AProgramme.c_str(), arguments.data());
+    ::_exit(127);
+  }
+  const int32_t code = pid < 0 ? CodeDerniereErreur() : 0;
+  ::close(entree[0]);
+  ::close(sortie[1]);
+  FEntree = entree[1];
+  FSortie = sortie[0];
+  if (pid < 0) {
+    Fermer(FEntree);
+    Fermer(FSortie);
+    throw ErreurPlateforme("CreateProcess", code);
+  }
+  FIdentifiant = pid;
+  // Both sides make the child's group, so that it exists when the
+  // constructor returns whichever runs first (once the child runs its
+  // program this call fails: the child's own came before).
+  ::setpgid(pid, pid);
+  // A child that ends without reading its input must not end the parent.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+TProcessusEnfant::~TProcessusEnfant() {
+  Fermer(FEntree);
+  if (!FStatut) Tuer();
+  Fermer(FSortie);
+}
+
+std::optional<std::string> TProcessusEnfant::LireLigne() {
+  for (;;) {
+    const size_t fin = FTampon.find('\n');
+    if (fin != std::string::npos) {
+      std::string ligne = FTampon.substr(0, fin);
+      FTampon.erase(0, fin + 1);
+      return ligne;
+    }
+    if (FSortie < 0) break;
+    char bloc[512];
+    const ssize_t lus = ::read(FSortie, bloc, sizeof bloc);
+    if (lus < 0 && errno == EINTR) continue;
+    if (lus <= 0) {
+      Fermer(FSortie);
+      break;
+    }
+    FTampon.append(bloc, static_cast<size_t>(lus));
+  }
+  if (FTampon.empty()) return std::nullopt;
+  std::string reste;
+  reste.swap(FTampon);
+  return reste;
+}
+
+bool TProcessusEnfant::EcrireEntree(const std::string& AOctets) {
+  std::size_t ecrits = 0;
+  while (FEntree >= 0 && ecrits < AOctets.size()) {
+    // MSG_NOSIGNAL does not apply to pipes: a child gone would raise SIGPIPE.
+    sigset_t bloques, avant;
+    sigemptyset(&bloques);
+    sigaddset(&bloques, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &bloques, &avant);
+    const ssize_t n = ::write(FEntree, AOctets.data() + ecrits, AOctets.size() - ecrits);
+    const int erreur = errno;
+    if (n < 0 && erreur == EPIPE) {
+      const timespec aucuneAttente{};
+      sigtimedwait(&bloques, nullptr, &aucuneAttente);
+    }
+    pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+    if (n < 0 && erreur == EINTR) continue;
+    if (n <= 0) return false;
+    ecrits += static_cast<std::size_t>(n);
+  }
+  return ecrits == AOctets.size();
+}
+
+void TProcessusEnfant::FermerEntree() { Fermer(FEntree); }
+
+void TProcessusEnfant::Tuer() {
+  if (FStatut) return;
+  // Not reaped yet: the identifier still names the child's group.
+  ::kill(-FIdentifiant, SIGKILL);
+  Attendre();
+}
+
+int TProcessusEnfant::Attendre() {
+  if (FStatut) return *FStatut;
+  siginfo_t fin{};
+  while (::waitid(P_PID, static_cast<id_t>(FIdentifiant), &fin, WEXITED | WNOWAIT) < 0) {
+    if (errno != EINTR) LeverDerniereErreur("WaitForSingleObject");
+  }
+  // The child ended but is not reaped: what it left in its group is ended
+  // while the identifier can name nothing else.
+  ::kill(-FIdentifiant, SIGKILL);
+  while (::waitpid(FIdentifiant, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  FStatut = fin.si_code == CLD_EXITED ? fin.si_status : 128 + fin.si_status;
+  return *FStatut;
+}
+
+}  // namespace ql::platform

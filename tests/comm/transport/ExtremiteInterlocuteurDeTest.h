@@ -1,0 +1,104 @@
+// One end of the multi-process interlocutor tests: a connector of exchange
+// format 17 and the interlocutor over it, pumped until a condition holds,
+// keying the channels that open; and a proxy of a service description
+// calling an image through a given invoker factory.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
+#include "comm/transport/ConnecteurServiceCommunication.h"
+#include "comm/transport/FormatEchangeIntermediaire.h"
+#include "comm/transport/InterlocuteurServiceCommunication.h"
+#include "framework/boucle/Attente.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+
+namespace ql::test {
+
+// The waits of this process's remote calls: one for all its cases, since it
+// runs the idle services and stops them for good when it goes.
+inline const IPtr<IAttente>& AttenteProcessusInterlocuteurs() {
+  static const IPtr<IAttente> attente = Creer<TAttenteApplicationConsole>();
+  return attente;
+}
+
+// The first ClesAuto channels whose identification exists are keyed with
+// Cle as soon as they do.
+struct TExtremiteInterlocuteur {
+  IPtr<TConnecteurServiceCommunication> Connecteur;
+  IPtr<TInterlocuteurServiceCommunication> Interlocuteur;
+  std::vector<uint8_t> Cle;
+  size_t ClesAuto = SIZE_MAX;
+  std::vector<const void*> Chiffres;
+  std::set<const void*> Vus;
+
+  TExtremiteInterlocuteur(IPtr<TConnecteurServiceCommunication> AConnecteur, uint32_t ARoles,
+                          std::vector<uint8_t> ACle)
+      : Connecteur(std::move(AConnecteur)), Cle(std::move(ACle)) {
+    Interlocuteur =
+        Creer<TInterlocuteurServiceCommunication>(ARoles, Connecteur, nullptr, false, std::nullopt, nullptr);
+  }
+  // Over an attach point of the intermediaries' exchange format; calls wait
+  // through AAttente.
+  TExtremiteInterlocuteur(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles,
+                          const IPtr<IAttente>& AAttente, std::vector<uint8_t> ACle)
+      : TExtremiteInterlocuteur(
+            Creer<TConnecteurPointDAttache>(
+                std::move(APoint), AAttente,
+                Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, AAttente, nullptr),
+                kVersionPaquetIntermediaire),
+            ARoles, std::move(ACle)) {}
+  // Runs passes until APret (ADelai seconds at most).
+  bool Pomper(const std::function<bool()>& APret, int ADelai = 10) {
+    const auto echeance = std::chrono::steady_clock::now() + std::chrono::seconds(ADelai);
+    while (!APret()) {
+      if (std::chrono::steady_clock::now() > echeance) return false;
+      Connecteur->GetService()->Executer();
+      for (const auto& intermediaire : Interlocuteur->IntermediairesOuverts()) {
+        Vus.insert(intermediaire.Get());
+        if (!intermediaire->GetInfoProtection() || Chiffres.size() >= ClesAuto) continue;
+        if (std::find(Chiffres.begin(), Chiffres.end(), intermediaire.Get()) != Chiffres.end()) continue;
+        intermediaire->DefinirCleChiffrement(Cle);
+        Chiffres.push_back(intermediaire.Get());
+      }
+      TBouclePrincipale::ExecuterTour(10);
+    }
+    return true;
+  }
+  bool Ferme() { return Interlocuteur->IntermediairesOuverts().empty(); }
+  // The image of the interlocutor AId of another process; nil without one.
+  IPtr<IInterlocuteur> Image(const TGUID& AId) {
+    for (const IPtr<IInterlocuteur>& image : Interlocuteur->GetInterlocuteursConnectes())
+      if (image->GetIdentifiantDistant() == AId) return image;
+    return nullptr;
+  }
+  void Arreter() {
+    Connecteur->SetActif(false);
+    Interlocuteur->Fermer();
+  }
+};
+
+// AImage's service I through a proxy made here from AInfo, calling through
+// AFabrique; the proxy is kept in AProxies.
+template <class I>
+IPtr<I> ServiceParProxyLocal(const IPtr<TInfoServiceInvocable>& AInfo, const IPtr<IInterlocuteur>& AImage,
+                             const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique,
+                             std::vector<IPtr<TProxyGeneriqueServiceInvocable>>& AProxies) {
+  IPtr<TProxyGeneriqueServiceInvocable> proxy =
+      TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(AInfo, kTousTypesClients, false);
+  proxy->SetInvocateur(AFabrique->CreerInvocateur(AImage, AImage->GetIdentifiantDistant(), 0, 0));
+  AProxies.push_back(proxy);
+  IPtr<I> service;
+  Supports<I>(IPtr<IInterface>(proxy), service);
+  return service;
+}
+
+}  // namespace ql::test

@@ -1,0 +1,189 @@
+// The controller's program run as the service manager and a user run it: the
+// state lines it sends to NOTIFY_SOCKET, its stop signals and exit statuses.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/services/NotificationServiceSysteme.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/EcouteNotificationsService.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/application/CopieCastellan.h"
+
+namespace ql::test_ProgrammeCastellan {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A run of the program with a home folder of its own, nothing set up.
+class ProgrammeCastellan : public ::testing::Test {
+ protected:
+  std::unique_ptr<platform::TProcessusEnfant> Lancer(const std::string& AProgramme,
+                                                     const std::vector<std::string>& AArguments) {
+    std::vector<std::string> arguments = {AProgramme};
+    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
+    return std::make_unique<platform::TProcessusEnfant>(AProgramme, arguments, true);
+  }
+  // The folder the controller's start creates under the default data root.
+  bool DossierDonneesCree() const {
+    return std::filesystem::exists(FHome.Chemin() / ".local" / "share" / "Quorlane");
+  }
+  // The operations journal under the default data root, empty when none.
+  std::filesystem::path CheminJournalOperations() const {
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(FHome.Chemin()))
+      if (entree.path().filename() == "JournalOperations.xml") return entree.path();
+    return {};
+  }
+  // The messages of the operations journal in order, as xmllint reads them.
+  std::vector<std::string> MessagesJournalOperations() const {
+    const std::filesystem::path journal = CheminJournalOperations();
+    if (journal.empty()) return {};
+    platform::TProcessusEnfant xmllint("/usr/bin/xmllint",
+                                       {"xmllint", "--xpath", "//EVENT/MESSAGE/text()", journal.string()}, true);
+    std::vector<std::string> messages;
+    while (const std::optional<std::string> ligne = xmllint.LireLigne()) messages.push_back(*ligne);
+    EXPECT_EQ(xmllint.Attendre(), 0);
+    return messages;
+  }
+  // Waits until the operations journal holds ATexte.
+  void AttendreJournalOperations(const std::string& ATexte) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::filesystem::path journal = CheminJournalOperations();
+      std::ostringstream contenu;
+      if (!journal.empty()) contenu << std::ifstream(journal).rdbuf();
+      if (contenu.str().find(ATexte) != std::string::npos) return;
+      std::this_thread::sleep_for(10ms);
+    }
+    ADD_FAILURE() << "journal sans " << ATexte;
+  }
+  void AttendreDemarrage() {
+    for (int i = 0; i < 3000 && !DossierDonneesCree(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(DossierDonneesCree());
+  }
+
+  test::TEnvironnementCastellanIsole FEnvironnement;
+  TDossierTemporaireTest& FHome = FEnvironnement.Home;
+  const std::string FCastellan = test::CheminCastellanConstruit().string();
+};
+
+TEST_F(ProgrammeCastellan, SousLeGestionnaireDeServicesPretArretEtSortieZero) {
+  test::TEcouteNotificationsService ecoute;
+  const auto castellan = Lancer(FCastellan, {"-svc"});
+  ASSERT_TRUE(ecoute.RecevoirJusqua("READY=1")) << ecoute.Derniers;
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+  const std::optional<std::string> arret = ecoute.RecevoirJusqua("STOPPING=1");
+  ASSERT_TRUE(arret);
+  EXPECT_NE(arret->find("EXTEND_TIMEOUT_USEC=30000000"), std::string::npos) << *arret;
+  EXPECT_TRUE(ecoute.RecevoirJusqua("STATUS=Arrêté, code de sortie 0"));
+  EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_EQ(MessagesJournalOperations(),
+            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
+}
+
+TEST_F(ProgrammeCastellan, UneRaisonDArretDuCrochetDeTestDonneSonStatutDeSortie) {
+  const test::TCopieCastellan copie;
+  std::ofstream(copie.Dossier() / "castellan.TestServiceWindows") << "[ApresDemarrage]\nRaisonArret=RA_MiseAJour\n";
+  test::TEcouteNotificationsService ecoute;
+  const auto castellan = Lancer(copie.Chemin(), {"-svc"});
+  EXPECT_TRUE(ecoute.RecevoirJusqua("STATUS=Arrêté, code de sortie 1000")) << ecoute.Derniers;
+  EXPECT_EQ(ecoute.Derniers.find("READY=1"), std::string::npos);
+  EXPECT_EQ(castellan->Attendre(), platform::StatutSortieDeCodeSpecifique(1000));
+}
+
+// A second controller on the same data root (one of the test's own, given by
+// "-donnees") ends in its start, before any status, with a failure status;
+// the first one runs on and stops normally. Nothing goes to the default data
+// root.
+TEST_F(ProgrammeCastellan, UnSecondControleurSArreteAvantToutStatut) {
+  const std::string racine = (FHome.Chemin() / "donnees").string();
+  test::TEcouteNotificationsService ecoute;
+  const auto premier = Lancer(FCastellan, {"-svc", "-donnees", racine});
+  ASSERT_TRUE(ecoute.RecevoirJusqua("READY=1")) << ecoute.Derniers;
+  const auto second = Lancer(FCastellan, {"-svc", "-donnees", racine});
+  EXPECT_NE(second->Attendre(), 0);
+  EXPECT_EQ(ecoute.Recevoir(100ms), std::nullopt);
+  ASSERT_EQ(kill(premier->Identifiant(), SIGTERM), 0);
+  EXPECT_TRUE(ecoute.RecevoirJusqua("STOPPING=1"));
+  EXPECT_EQ(premier->Attendre(), 0);
+  // The first controller's two entries, nothing from the second.
+  EXPECT_EQ(CheminJournalOperations().string().rfind(racine, 0), 0u) << CheminJournalOperations();
+  EXPECT_EQ(MessagesJournalOperations(),
+            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
+  EXPECT_FALSE(DossierDonneesCree());
+}
+
+// Without NOTIFY_SOCKET, or without "svc", nothing is sent; the controller
+// runs and stops the same way.
+TEST_F(ProgrammeCastellan, SansSocketOuSansSvcRienNEstEnvoye) {
+  {
+    TVariableEnvironnementTemporaire sansSocket("NOTIFY_SOCKET", nullptr);
+    const auto castellan = Lancer(FCastellan, {"-svc"});
+    AttendreDemarrage();
+    ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+    EXPECT_EQ(castellan->Attendre(), 0);
+  }
+  std::filesystem::remove_all(FHome.Chemin() / ".local");
+  test::TEcouteNotificationsService ecoute;
+  const auto castellan = Lancer(FCastellan, {"-console"});
+  AttendreDemarrage();
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+  EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_EQ(ecoute.Recevoir(100ms), std::nullopt);
+}
+
+// The README's run: the switch "console" on the default data root of a new
+// user, stopped by Ctrl+C; a second run started meanwhile ends at once in
+// failure. The default data root then holds the data folder and its
+// "Journaux" tree, every folder of it for its user alone.
+TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
+  const auto castellan = Lancer(FCastellan, {"-console"});
+  AttendreDemarrage();
+  // The data folder is made before the instance place is taken: wait for the
+  // first run's entry in the operations journal.
+  AttendreJournalOperations("Redémarrage du contrôleur");
+  EXPECT_NE(Lancer(FCastellan, {"-console"})->Attendre(), 0);
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+  EXPECT_EQ(castellan->Attendre(), 0);
+  EXPECT_EQ(castellan->LireLigne(), std::nullopt);
+  const std::filesystem::path journaux = CheminJournalOperations().parent_path().parent_path();
+  ASSERT_EQ(journaux.filename(), "Journaux");
+  const std::filesystem::path racine = FHome.Chemin() / ".local" / "share" / "Quorlane";
+  EXPECT_EQ(journaux.string().rfind(racine.string(), 0), 0u) << journaux;
+  EXPECT_EQ(MessagesJournalOperations(),
+            (std::vector<std::string>{"Redémarrage du contrôleur", "Arrêt du contrôleur"}));
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(racine)) {
+    if (entree.is_directory()) {
+      EXPECT_EQ(entree.status().permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all)
+          << entree.path();
+    }
+  }
+  EXPECT_EQ(std::filesystem::status(racine).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+}
+
+TEST_F(ProgrammeCastellan, LesLancementsImpossiblesSortentEnEchec) {
+  struct TCas {
+    std::vector<std::string> Arguments;
+    std::string Ligne;
+  };
+  const TCas cas[] = {
+      {{}, "Lancement impossible : Cette application doit fonctionner en tant que service Windows.\r"},
+      {{"installation_hb"}, "Lancement impossible : Cette application doit fonctionner en tant que service Windows.\r"},
+      {{"INSTALLATION_HB"}, "Lancement impossible : Paramètre incorrect"},
+  };
+  for (const TCas& c : cas) {
+    const auto castellan = Lancer(FCastellan, c.Arguments);
+    EXPECT_EQ(castellan->LireLigne(), c.Ligne);
+    EXPECT_NE(castellan->Attendre(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_ProgrammeCastellan

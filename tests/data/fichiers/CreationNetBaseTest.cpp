@@ -1,0 +1,152 @@
+#include "data/fichiers/CreationNetBase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/fichiers/OuvertureNetBase.h"
+#include "data/netdonnees/NetException.h"
+#include "tests/data/fichiers/NetBaseSurFichierDeTest.h"
+
+namespace ql::test_CreationNetBase {
+namespace {
+
+namespace fs = std::filesystem;
+using Lignes = std::vector<std::string>;
+
+constexpr uint32_t Bit(int32_t AEtat) { return 1u << AEtat; }
+
+TEST(CreationNetBase, ANewBaseIsInitialisedThenItsFileWrittenReadBackAndWrittenAgain) {
+  tests::TNetBaseFichierDeTest t;
+  const IPtr<tests::TProgressionEnregistreuse> progression = Creer<tests::TProgressionEnregistreuse>();
+  int32_t initialisations = 0;
+  CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, progression.Get(),
+                    [&](TNetBase&) { ++initialisations; }, true);
+
+  EXPECT_EQ(initialisations, 1);
+  EXPECT_EQ(t.Journal.Lignes,
+            (Lignes{// the content initialised in memory, the Xi base prepared first (e16)
+                    "e16", "Controler5", "ApresControle", "e20", "InitialiserParametresUtilisateurs",
+                    // renamed, then the first full write
+                    "e0", "e10", "AvantEcriture", "e12", "Controler12", "e17", "e11",
+                    // prepared again and read back
+                    "e16", "AvantOuverture", "e2", "ControlerAvantLecture", "e3", "e4", "Controler5", "ControlerApresLecture",
+                    "e1", "ApresOuverture", "ApresLecture", "e5", "e6",
+                    // written once more
+                    "e10", "AvantEcriture", "e12", "Controler12", "e17", "e11"}));
+  // State 2 throughout; the read back under state 11.
+  EXPECT_EQ(t.Journal.EtatsA(evt_AvantEcritureBase) & Bit(kEtatNetBaseCreationFichier), Bit(kEtatNetBaseCreationFichier));
+  EXPECT_EQ(t.Journal.EtatsA(evt_AvantLectureDonnees) &
+                (Bit(kEtatNetBaseCreationFichier) | Bit(kEtatNetBaseLectureFichier) | Bit(kEtatNetBaseChargee)),
+            Bit(kEtatNetBaseCreationFichier) | Bit(kEtatNetBaseLectureFichier));
+  EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), Bit(kEtatNetBaseChargee));
+  EXPECT_TRUE(t.NetBase->EstChargee());
+  EXPECT_TRUE(t.NetBase->GetDrapeauEntete(1));
+  EXPECT_EQ(t.NetBase->GetIdentifiant().size(), 38u);
+  EXPECT_EQ(t.NetBase->GetOctetFormatEntete(), 5);
+  EXPECT_EQ(t.NetBase->GetVersionDonnees(), TypeVersion::Create({3, 1, 7}));
+  EXPECT_EQ(t.NetBase->GetNomFichier(), t.Nom);
+  EXPECT_EQ(progression->Textes, (std::vector<String>{u"Création de la base " + t.Nom, u"Lecture de la base " + t.Nom}));
+  EXPECT_EQ(progression->ValeurMax, t.NetBase->GetNombreTables() + 1);
+
+  // The file holds the base: another base opens it.
+  ASSERT_TRUE(fs::exists(t.Dossier.Chemin() / "base.profil"));
+  t.Fichier().FermerFichier();
+  tests::TNetBaseFichierDeTest autre(std::vector<int32_t>{});
+  fs::copy_file(t.Dossier.Chemin() / "base.profil", autre.Dossier.Chemin() / "base.profil");
+  EXPECT_EQ(LireBaseDepuisFichiers(*autre.NetBase, autre.Fichier(), autre.Nom, {}, false), nullptr);
+  EXPECT_EQ(autre.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+}
+
+TEST(CreationNetBase, AFailedCreationClosesTheBaseAndLeavesNoState) {
+  tests::TNetBaseFichierDeTest t;
+  // A folder stands where the file goes: no mode creates it, the write fails.
+  fs::create_directory(t.Dossier.Chemin() / "base.profil");
+  EXPECT_THROW(CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr, nullptr, false), EExceptionEcritureFichier);
+  const Lignes evenements = t.Journal.Evenements();
+  ASSERT_GE(evenements.size(), 4u);
+  EXPECT_EQ(Lignes(evenements.end() - 4, evenements.end()), (Lignes{"e18", "e13", "e1", "e14"}));
+  EXPECT_EQ(t.Journal.Lignes.back(), "ApresEchecOuverture");
+  EXPECT_EQ(t.NetBase->GetEtatsNumerotes(), 0u);
+  EXPECT_FALSE(t.NetBase->EstChargee());
+  EXPECT_TRUE(fs::is_directory(t.Dossier.Chemin() / "base.profil"));
+}
+
+TEST(CreationNetBase, ACompleteInitialisationLoadsTheBaseInMemory) {
+  tests::TNetBaseFichierDeTest t;
+  InitialiserNouvelleBase(*t.NetBase, nullptr, true, false);
+  EXPECT_EQ(t.Journal.Lignes, (Lignes{"e16", "Controler5", "ApresControle", "e20", "InitialiserParametresUtilisateurs",
+                                      "e1", "ApresLecture", "e4", "e5", "e6"}));
+  EXPECT_EQ(t.Journal.EtatsA(evt_ChargementBaseChange), Bit(kEtatNetBaseChargee));
+  EXPECT_TRUE(t.NetBase->EstChargee());
+  EXPECT_FALSE(t.NetBase->GetDrapeauEntete(1));
+  EXPECT_FALSE(t.NetBase->GetIdentifiant().empty());
+  EXPECT_FALSE(fs::exists(t.Dossier.Chemin() / "base.profil"));
+}
+
+// A table that writes its post-load reference step into the journal.
+class TXiArtSuivie : public tests::TXiArt {
+  QL_CLASSE(TXiArtSuivie, TXiClientServeur_)
+
+ public:
+  void ApresLecture() override {
+    if (Journal != nullptr) Journal->Lignes.push_back("ApresLectureTable");
+  }
+  tests::TJournalNetBase* Journal = nullptr;
+};
+
+class TBaseXiSuivie : public TBaseXi {
+  QL_CLASSE(TBaseXiSuivie, TBaseXi)
+
+ public:
+  using TBaseXi::TBaseXi;
+
+ protected:
+  void CreerTables() override { AjouterTable(ql::Creer<TXiArtSuivie>()); }
+};
+
+// A table item that writes "Vide <its name>" into the journal when it
+// prepares an empty content.
+class TNetXiVideSuivi : public tests::TNetXiArt {
+  QL_CLASSE(TNetXiVideSuivi, tests::TNetXiArt)
+
+ public:
+  TNetXiVideSuivi(TNetBase* ABase, String ANom, tests::TJournalNetBase* AJournal)
+      : TNetXiArt(ABase, ABase->GetBase(), nullptr, std::move(ANom), nullptr, std::vector<uint32_t>{1}, 40, false,
+                  TypeInfosArticle{}),
+        FJournal(AJournal) {}
+  void PreparerContenuVide() override { FJournal->Lignes.push_back("Vide " + StringVersUtf8(GetNom())); }
+
+ private:
+  tests::TJournalNetBase* FJournal;
+};
+
+TEST(CreationNetBase, ANewBasesTablesPrepareAnEmptyContentThenRunTheirReferenceStepInTableOrder) {
+  tests::TNetBaseFichierDeTest t({3, 1, 4}, CreerBaseXi<TBaseXiSuivie>(0));
+  t.NetBase->GetBase()->GetTable<TXiArtSuivie>()->Journal = &t.Journal;
+  // The items of the new data version, made by the initialiser.
+  const TInitialiseurNetBase initialiseur = [&](TNetBase& ABase) {
+    for (const char16_t* nom : {u"T1", u"T2"})
+      ABase.AjouterNetDonnee(CreerPossede<TNetXiVideSuivi>(&ABase, nom, &t.Journal));
+  };
+  InitialiserNouvelleBase(*t.NetBase, initialiseur, true, false);
+  EXPECT_EQ(t.Journal.Lignes,
+            (Lignes{"e16", "Vide T1", "Vide T2", "ApresLectureTable", "Controler5", "ApresControle", "e20",
+                    "InitialiserParametresUtilisateurs", "e1", "ApresLecture", "e4", "e5", "e6"}));
+  // Its read back runs the reference step after the content, before event 4.
+  t.Journal.Lignes.clear();
+  CreerFichierNetBase(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr);
+  const Lignes& lignes = t.Journal.Lignes;
+  const auto reference = std::find(lignes.begin(), lignes.end(), "ApresLectureTable");
+  ASSERT_NE(reference, lignes.end());
+  EXPECT_LT(std::find(lignes.begin(), lignes.end(), "e3"), reference);
+  EXPECT_LT(reference, std::find(lignes.begin(), lignes.end(), "e4"));
+  EXPECT_EQ(std::count(lignes.begin(), lignes.end(), "Vide T1"), 0);
+}
+
+}  // namespace
+}  // namespace ql::test_CreationNetBase

@@ -1,0 +1,100 @@
+#include "data/format/NetFormatter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "data/netbase/NetDonneeNotification.h"
+#include "data/netdonnees/CommandeNotification.h"
+#include "framework/base/Flux.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+
+namespace ql::test_NetFormatter {
+namespace {
+
+using TOctets = std::vector<uint8_t>;
+
+class TListeNotifications : public TImplemente<TObjetInterfacable, IListeNetDonnees> {
+  QL_CLASSE(TListeNotifications, TObjetInterfacable)
+
+ public:
+  explicit TListeNotifications(TCustomNetDonnee* ADonnee) : TImplemente(true), FDonnee(ADonnee) {}
+  TCustomNetDonnee* TrouverNetDonnee(StringView ANom) override {
+    return FDonnee->GetNom() == ANom ? FDonnee : nullptr;
+  }
+
+ private:
+  TCustomNetDonnee* FDonnee;
+};
+
+bool Contient(const TOctets& AOctets, std::string_view ATexte) {
+  return std::search(AOctets.begin(), AOctets.end(), ATexte.begin(), ATexte.end()) != AOctets.end();
+}
+
+TEST(NetFormatter, CommandsAreWrittenUnderTheirAliasAndReadBackByIt) {
+  auto item = CreerPossede<TNetDonneeNotification>(nullptr, nullptr);
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  contexte->SetInterface(kNomContexteNetBase, Creer<TListeNotifications>(item.get()));
+  const TGUID destinataire = QL_GUID("{01020304-0506-0708-090A-0B0C0D0E0F10}");
+  TCommandeNotification premiere(item.get(), QL_GUID("{CCBFE932-8EE8-4D2B-B508-1F3C99D3E8D7}"), 3, {}, {}, 0x10,
+                                 {destinataire}, 0);
+  TCommandeNotification seconde(item.get(), QL_GUID("{CCBFE932-8EE8-4D2B-B508-1F3C99D3E8D7}"), 4, {5}, {}, 0x10,
+                                {destinataire}, 9);
+
+  TMemoryStream flux;
+  TNetFormatter ecrivain(flux, contexte);
+  ecrivain.EcrireCommande(premiere);
+  ecrivain.EcrireCommande(seconde);
+  const TOctets octets(flux.Memory(), flux.Memory() + flux.GetSize());
+  EXPECT_TRUE(Contient(octets, "CMD"));
+  // The alias as a text of its own: its count 2, then its two letters.
+  EXPECT_TRUE(Contient(octets, std::string_view("\x02\0\0\0NO", 6)));
+  EXPECT_FALSE(Contient(octets, "TCOMMANDENOTIFICATION"));
+  EXPECT_FALSE(Contient(octets, "TCommandeNotification"));
+
+  TFluxLectureOctets lecture(octets.data(), static_cast<int64_t>(octets.size()));
+  TNetFormatter lecteur(lecture, contexte);
+  for (const TCommandeNotification* attendue : {&premiere, &seconde}) {
+    const IPtr<TCommandeModification> lue = lecteur.LireCommandeSuivante();
+    auto* notification = dynamic_cast<TCommandeNotification*>(lue.Get());
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->GetNetDonnee(), item.get());
+    EXPECT_EQ(notification->GetIndiceMethode(), attendue->GetIndiceMethode());
+    EXPECT_EQ(notification->GetParametres(), attendue->GetParametres());
+    EXPECT_EQ(notification->GetNumeroAppel(), attendue->GetNumeroAppel());
+  }
+  EXPECT_EQ(lecture.GetPosition(), lecture.GetSize());
+}
+
+TEST(NetFormatter, BytesThatAreNotACommandAreRefused) {
+  auto item = CreerPossede<TNetDonneeNotification>(nullptr, nullptr);
+  TCommandeNotification commande(item.get(), TGUID{}, 3, {}, {}, 0x10, {}, 0);
+  TMemoryStream flux;
+  TNetFormatter ecrivain(flux, Creer<TContexteSerialisation>());
+  ecrivain.EcrireCommande(commande);
+  const TOctets octets(flux.Memory(), flux.Memory() + flux.GetSize());
+
+  auto lire = [](TOctets AOctets) {
+    TFluxLectureOctets lecture(AOctets.data(), static_cast<int64_t>(AOctets.size()));
+    TNetFormatter lecteur(lecture, Creer<TContexteSerialisation>());
+    (void)lecteur.LireCommandeSuivante();
+  };
+  // The marker, the size (too large, too small, negative), a cut anywhere.
+  TOctets sansMarque = octets;
+  sansMarque[4] = 'X';
+  EXPECT_ANY_THROW(lire(sansMarque));
+  for (const int32_t taille : {-1, 0x7FFFFFFF, 1}) {
+    TOctets faux = octets;
+    std::memcpy(faux.data() + 7, &taille, sizeof taille);
+    EXPECT_ANY_THROW(lire(faux)) << taille;
+  }
+  for (size_t coupe = 0; coupe < octets.size(); ++coupe)
+    EXPECT_ANY_THROW(lire(TOctets(octets.begin(), octets.begin() + coupe))) << coupe;
+  EXPECT_NO_THROW(lire(octets));
+}
+
+}  // namespace
+}  // namespace ql::test_NetFormatter

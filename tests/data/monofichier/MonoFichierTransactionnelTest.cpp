@@ -1,0 +1,717 @@
+#include "data/monofichier/MonoFichierTransactionnel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "framework/systeme/LigneDeCommande.h"
+#include "platform/boucle/Thread.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/Finalement.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/data/monofichier/ListageSfv.h"
+
+namespace ql::test_MonoFichierTransactionnel {
+namespace {
+
+using TOctets = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+TOctets Contenu(size_t ATaille, uint8_t AGraine) {
+  TOctets octets(ATaille);
+  for (size_t i = 0; i < ATaille; ++i) octets[i] = static_cast<uint8_t>(AGraine + i * 7);
+  return octets;
+}
+
+// Encoded sizes: a content of ANbBlocs blocks, less room for its size prefix.
+size_t TaillePourBlocs(int32_t ANbBlocs) { return static_cast<size_t>(ANbBlocs) * kTailleBlocMft - 8; }
+
+class MonoFichierTransactionnel : public ::testing::Test {
+ protected:
+  std::string Principal() const { return (FDossier.Chemin() / "base.mft").string(); }
+  std::string Recup() const { return Principal() + ".rec"; }
+  std::unique_ptr<TMonoFichierTransactionnel> Ouvrir(int32_t ADelaiDechargement = 0, TOptionsMonoFichierMft AOptions = {}) {
+    return std::make_unique<TMonoFichierTransactionnel>(mftAutonome, "", Principal(), ADelaiDechargement,
+                                                        std::move(AOptions));
+  }
+  // The persistence thread has applied the waiting commit once the recovery
+  // file went to its archive name.
+  void AttendreApplication() const {
+    for (int essai = 0; essai < 2000 && fs::exists(Recup()); ++essai)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(fs::exists(Recup()));
+  }
+  TypeFichierRecupMft LireRecup() const {
+    std::ifstream flux(Recup(), std::ios::binary);
+    const TOctets octets{std::istreambuf_iterator<char>(flux), {}};
+    return DecoderFichierRecupMft(octets);
+  }
+  // The main file's entries, read once the store is closed.
+  std::vector<TypeInfoBlocMft> EntreesFichier() const {
+    TFichierMonoFichier fichier(Principal());
+    fichier.OuvrirEtChargerFichier();
+    return fichier.InfoBlocs();
+  }
+  static void Ecrire(TMonoFichierTransactionnel& AStore, int32_t AIdent, const TOctets& AContenu) {
+    AStore.EcrireContenu(AIdent, 0, AContenu);
+  }
+  // Releasing the last write prohibition lets the persistence thread apply
+  // the waiting commit.
+  void Appliquer(TMonoFichierTransactionnel& AStore) const {
+    ASSERT_TRUE(AStore.InterdireEcriture(true));
+    AStore.AutoriserEcriture();
+    AttendreApplication();
+  }
+  void ValiderEtAppliquer(TMonoFichierTransactionnel& AStore) const {
+    AStore.Commit();
+    Appliquer(AStore);
+  }
+  TDossierTemporaireTest FDossier;
+};
+
+TEST_F(MonoFichierTransactionnel, NouveauStoreEtCommitSansEcriture) {
+  auto store = Ouvrir();
+  EXPECT_EQ(store->GetNbBlocs(), 1);
+  EXPECT_EQ(store->GetNiveauIsolation(), 0);
+  EXPECT_EQ(store->NouvelIdent(0), 2);
+  EXPECT_TRUE(store->LireContenu(2, 0).empty());
+  EXPECT_EQ(store->GetRevision(2, 0), 0);
+  store->Commit();
+  EXPECT_FALSE(fs::exists(Recup()));
+  EXPECT_EQ(store->GetNbBlocs(), 1);
+}
+
+TEST_F(MonoFichierTransactionnel, NouvelIdentReutiliseUnIdentSupprime) {
+  auto store = Ouvrir();
+  Ecrire(*store, 2, Contenu(10, 1));
+  EXPECT_EQ(store->NouvelIdent(0), 3);
+  ValiderEtAppliquer(*store);
+  EXPECT_EQ(store->NouvelIdent(0), 3);
+  Ecrire(*store, 2, {});
+  EXPECT_EQ(store->NouvelIdent(0), 2);
+  EXPECT_TRUE(store->LireContenu(2, 0).empty());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+}
+
+TEST_F(MonoFichierTransactionnel, EcrireLireDansLaTransactionEtApresCommit) {
+  auto store = Ouvrir();
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(5000, 3));
+  EXPECT_EQ(store->LireContenu(2, 0), Contenu(5000, 3));
+  EXPECT_EQ(store->GetRevision(2, 0), 1);
+  EXPECT_TRUE(store->LireContenu(2, 1).empty());
+  store->Commit();
+  EXPECT_EQ(store->GetNbBlocs(), 3);
+  EXPECT_EQ(store->LireContenu(2, 0), Contenu(5000, 3));
+  EXPECT_TRUE(store->LireContenu(2, 1).empty());
+  store->AutoriserEcriture();
+  AttendreApplication();
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(5000, 3));
+  EXPECT_EQ(store->GetRevision(2, 1), 1);
+  EXPECT_EQ(store->VerifierEmpreintes(), 0);
+}
+
+TEST_F(MonoFichierTransactionnel, RollbackAbandonneLesEcritures) {
+  auto store = Ouvrir();
+  Ecrire(*store, 2, Contenu(10, 1));
+  ValiderEtAppliquer(*store);
+  Ecrire(*store, 2, Contenu(20, 2));
+  Ecrire(*store, 3, Contenu(20, 3));
+  store->Rollback();
+  EXPECT_EQ(store->LireContenu(2, 0), Contenu(10, 1));
+  EXPECT_TRUE(store->LireContenu(3, 0).empty());
+  EXPECT_EQ(store->NouvelIdent(0), 3);
+  store->Commit();
+  EXPECT_EQ(store->GetNbBlocs(), 2);
+}
+
+TEST_F(MonoFichierTransactionnel, EcrirePuisSupprimerReutiliseLesPositions) {
+  {
+    auto store = Ouvrir();
+    Ecrire(*store, 2, Contenu(10, 1));
+    ValiderEtAppliquer(*store);
+    Ecrire(*store, 3, Contenu(10, 2));
+    ValiderEtAppliquer(*store);
+    // Held until the store goes: the commit is left waiting.
+    ASSERT_TRUE(store->InterdireEcriture(true));
+    Ecrire(*store, 2, Contenu(30, 9));
+    Ecrire(*store, 2, {});
+    Ecrire(*store, 4, Contenu(10, 4));
+    store->Commit();
+    const TypeFichierRecupMft recup = LireRecup();
+    const auto suppression = std::find_if(recup.Groupes.begin(), recup.Groupes.end(),
+                                          [](const TypeGroupeBlocsMft& g) { return g.Ident == 2; });
+    ASSERT_NE(suppression, recup.Groupes.end());
+    EXPECT_TRUE(suppression->Blocs.empty());
+    EXPECT_EQ(recup.NbBlocs, 3);
+  }
+  // Closed with the commit waiting: the next opening applies it.
+  const std::vector<TypeInfoBlocMft> entrees = EntreesFichier();
+  ASSERT_EQ(entrees.size(), 3u);
+  EXPECT_EQ(entrees[1].Ident, 4);
+  EXPECT_EQ(entrees[2].Ident, 3);
+  auto store = Ouvrir();
+  EXPECT_TRUE(store->LireContenu(2, 1).empty());
+  EXPECT_EQ(store->LireContenu(3, 1), Contenu(10, 2));
+  EXPECT_EQ(store->LireContenu(4, 1), Contenu(10, 4));
+}
+
+// A second header block is needed past 203 blocks: the chain at position 1
+// moves whole, unless the same commit replaces it.
+TEST_F(MonoFichierTransactionnel, CroissanceEnteteDeplaceLaChaineGenante) {
+  for (const bool remplacer : {false, true}) {
+    SCOPED_TRACE(remplacer);
+    fs::remove_all(FDossier.Chemin() / "base.mft");
+    fs::remove(Recup());
+    auto store = Ouvrir();
+    Ecrire(*store, 2, Contenu(10, 1));
+    ValiderEtAppliquer(*store);
+    ASSERT_TRUE(store->InterdireEcriture(true));
+    Ecrire(*store, 3, Contenu(TaillePourBlocs(203), 5));
+    if (remplacer) Ecrire(*store, 2, Contenu(12, 2));
+    store->Commit();
+    EXPECT_EQ(store->GetNbBlocs(), 206);
+    const TypeFichierRecupMft recup = LireRecup();
+    ASSERT_FALSE(recup.Groupes.empty());
+    EXPECT_EQ(recup.Groupes[0].Genre, ggbEntete);
+    EXPECT_EQ(recup.Groupes[0].Positions, (std::vector<int32_t>{0, 1}));
+    const bool genant = std::any_of(recup.Groupes.begin(), recup.Groupes.end(), [](const TypeGroupeBlocsMft& g) {
+      return g.Genre == ggbGenant && g.Ident == 2;
+    });
+    EXPECT_EQ(genant, !remplacer);
+    store->AutoriserEcriture();
+    AttendreApplication();
+    EXPECT_EQ(store->LireContenu(2, 1), remplacer ? Contenu(12, 2) : Contenu(10, 1));
+    EXPECT_EQ(store->LireContenu(3, 1), Contenu(TaillePourBlocs(203), 5));
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    // And back to one header block when the large content goes.
+    Ecrire(*store, 3, {});
+    ValiderEtAppliquer(*store);
+    EXPECT_EQ(store->GetNbBlocs(), 2);
+    EXPECT_EQ(store->LireContenu(2, 1), remplacer ? Contenu(12, 2) : Contenu(10, 1));
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+  }
+}
+
+TEST_F(MonoFichierTransactionnel, SuppressionEnFinRetrecitEtRapprocheLesChaines) {
+  {
+    auto store = Ouvrir();
+    Ecrire(*store, 2, Contenu(10, 1));
+    Ecrire(*store, 3, Contenu(TaillePourBlocs(3), 3));
+    ValiderEtAppliquer(*store);
+    Ecrire(*store, 4, Contenu(10, 4));
+    ValiderEtAppliquer(*store);
+    EXPECT_EQ(store->GetNbBlocs(), 6);
+    Ecrire(*store, 3, {});
+    ValiderEtAppliquer(*store);
+    EXPECT_EQ(store->GetNbBlocs(), 3);
+    EXPECT_EQ(store->LireContenu(4, 1), Contenu(10, 4));
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    Ecrire(*store, 4, {});
+    ValiderEtAppliquer(*store);
+    EXPECT_EQ(store->GetNbBlocs(), 2);
+  }
+  EXPECT_EQ(fs::file_size(Principal()), 2u * kTailleBlocMft);
+}
+
+TEST_F(MonoFichierTransactionnel, DeuxCommitsAvantApplicationUnSeulRecup) {
+  auto store = Ouvrir();
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  Ecrire(*store, 3, Contenu(10, 2));
+  store->Commit();
+  const TypeFichierRecupMft recup = LireRecup();
+  EXPECT_EQ(recup.Revision, 2);
+  std::vector<int32_t> ajouts;
+  for (const auto& groupe : recup.Groupes)
+    if (groupe.Genre == ggbAjout) ajouts.push_back(groupe.Ident);
+  EXPECT_EQ(ajouts, (std::vector<int32_t>{2, 3}));
+  EXPECT_TRUE(fs::exists(Recup() + "_1.cnp"));
+  EXPECT_EQ(store->LireContenu(2, 0), Contenu(10, 1));
+  EXPECT_EQ(store->GetEtatPersistance(), 1);
+  store->AutoriserEcriture();
+  AttendreApplication();
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+  EXPECT_EQ(store->LireContenu(3, 1), Contenu(10, 2));
+  EXPECT_EQ(store->GetEtatPersistance(), 0);
+}
+
+TEST_F(MonoFichierTransactionnel, LecteurNiveau1VoitLAncienneValeurJusquALApplication) {
+  auto store = Ouvrir();
+  store->EcrireValeur<String>(u"/a", u"ancien", true);
+  ValiderEtAppliquer(*store);
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  store->EcrireValeur<String>(u"/a", u"nouveau", true);
+  store->Commit();
+  auto lireAilleurs = [&] {
+    String valeur;
+    std::thread([&] {
+      EXPECT_EQ(store->GetNiveauIsolation(), 1);
+      valeur = store->LireValeur<String>(u"/a", true);
+    }).join();
+    return valeur;
+  };
+  EXPECT_EQ(lireAilleurs(), u"ancien");
+  EXPECT_EQ(store->LireValeur<String>(u"/a", true), u"nouveau");
+  store->AutoriserEcriture();
+  AttendreApplication();
+  EXPECT_EQ(lireAilleurs(), u"nouveau");
+}
+
+TEST_F(MonoFichierTransactionnel, OperationsDEcritureRefuseesHorsDuThreadEcrivain) {
+  auto store = Ouvrir();
+  const String attendu = u"Opération interdite depuis ce thread.";
+  std::thread([&] {
+    EXPECT_EQ(MessageLeve([&] { store->EcrireContenu(2, 1, Contenu(3, 1)); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->EcrireContenu(2, 0, Contenu(3, 1)); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->Commit(); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->Rollback(); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->NouvelIdent(1); }), attendu);
+    EXPECT_EQ(MessageLeve([&] { store->LireContenu(2, 0); }), attendu);
+  }).join();
+  EXPECT_EQ(MessageLeve([&] { store->EcrireContenu(2, 1, Contenu(3, 1)); }), attendu);
+}
+
+// The store's own commits, applied and waiting, read by the independent
+// Python reader of store files as the store reads them.
+TEST_F(MonoFichierTransactionnel, LecteurIndependantLitLesCommits) {
+  auto store = Ouvrir();
+  store->EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 12, true);
+  store->EcrireValeur<String>(u"/BaseRelationnelle/Tables/@Nom", u"Envoyés ü", true);
+  store->EcrireValeur<TBytesSfv>(u"/Gros/@Blob", TBytesSfv(900000, 0xAB), true);
+  ValiderEtAppliquer(*store);
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  store->EcrireValeur<int32_t>(u"/BaseRelationnelle/@VersionBee", 13, true);
+  store->SupprimerFichier(u"/Gros");
+  store->EcrireValeur<bool>(u"/@Ouvert", true, true);
+  store->Commit();
+  std::vector<std::string> attendues;
+  ListerSfv(*store, u"", attendues);
+  EXPECT_EQ(attendues.size(), 6u);
+  EXPECT_EQ(ListerParLecteurPython({Principal(), Recup()}), attendues);
+  store->AutoriserEcriture();
+  AttendreApplication();
+  EXPECT_EQ(ListerParLecteurPython({Principal()}), attendues);
+}
+
+// A tick clock the test moves while the persistence thread reads it.
+class THorlogeMobile : public TImplemente<TObjetInterfacable, IHorlogeTicks> {
+ public:
+  THorlogeMobile() : TImplemente(true) {}
+  int64_t GetTickCountMs() override { return Maintenant.load(); }
+  std::atomic<int64_t> Maintenant{1000000};
+};
+
+TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
+  auto store = Ouvrir();
+  EXPECT_EQ(store->GetEtatPersistance(), 0);
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  std::thread([&] {
+    ASSERT_TRUE(store->InterdireEcriture(false));
+    store->AutoriserEcriture();
+  }).join();
+  EXPECT_EQ(store->GetEtatPersistance(), 1);
+  store->AutoriserEcriture();
+  EXPECT_TRUE(store->GetEcritureInterdite());
+  EXPECT_TRUE(fs::exists(Recup()));
+  store->AutoriserEcriture();
+  EXPECT_FALSE(store->GetEcritureInterdite());
+  AttendreApplication();
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+}
+
+// With an unloading delay, the idle main file is closed (reading forbidden
+// until asked for); a reader that does not wait is refused and leaves a
+// request, and the file is opened again for it.
+TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDemande) {
+  auto horloge = Creer<THorlogeMobile>();
+  auto store = Ouvrir(1, {horloge, 10, 3000, nullptr});
+  // Committed under a prohibition, whose release wakes the persistence
+  // thread once: the pass that applies the commit is its last to move the
+  // deadline, and it does so before reading is allowed again.
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  store->AutoriserEcriture();
+  AttendreApplication();
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  store->AutoriserEcriture();
+  horloge->Maintenant += 59000;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(store->GetEtatPersistance(), 0);
+  horloge->Maintenant += 1001;
+  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 3; }));
+  EXPECT_FALSE(store->InterdireEcriture(false));
+  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 0; }));
+  ASSERT_TRUE(store->InterdireEcriture(false));
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+  store->AutoriserEcriture();
+  // Unloaded again (the pass that follows the release may move the deadline
+  // after the clock moved), a waiting reader gets the file back before its answer.
+  ASSERT_TRUE(test::Finalement([&] {
+    horloge->Maintenant += 60001;
+    return store->GetEtatPersistance() == 3;
+  }));
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+  store->AutoriserEcriture();
+}
+
+// The persistence thread purges archives of recovery files older than
+// 2160 minutes ten minutes after its start, never the current one.
+TEST_F(MonoFichierTransactionnel, PurgePeriodiqueDesArchivesDeRecuperation) {
+  auto horloge = Creer<THorlogeMobile>();
+  auto store = Ouvrir(0, {horloge, 10, 3000, nullptr});
+  ASSERT_TRUE(store->InterdireEcriture(true));
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  const auto ancien = fs::file_time_type::clock::now() - std::chrono::hours(2160 / 60 + 1);
+  for (const std::string& nom : {Recup() + "_7", Recup() + "_8.cnp", Recup()}) {
+    if (!fs::exists(nom)) std::ofstream(nom) << "x";
+    fs::last_write_time(nom, ancien);
+  }
+  std::ofstream(Recup() + "_9") << "recent";
+  horloge->Maintenant += 599000;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(fs::exists(Recup() + "_7"));
+  horloge->Maintenant += 1001;
+  EXPECT_TRUE(test::Finalement([&] { return !fs::exists(Recup() + "_7") && !fs::exists(Recup() + "_8.cnp"); }));
+  EXPECT_TRUE(fs::exists(Recup()));
+  EXPECT_TRUE(fs::exists(Recup() + "_9"));
+  store->AutoriserEcriture();
+  AttendreApplication();
+}
+
+// A backup queued to run after writing waits for the waiting commit; one
+// queued without waits for nothing and copies the file as it is.
+TEST_F(MonoFichierTransactionnel, SauvegardeAsynchroneAvantOuApresEcriture) {
+  for (const bool apresEcriture : {false, true}) {
+    SCOPED_TRACE(apresEcriture);
+    fs::remove(Principal());
+    auto store = Ouvrir();
+    const std::string copie = Principal() + (apresEcriture ? ".apres" : ".avant");
+    ASSERT_TRUE(store->InterdireEcriture(true));
+    Ecrire(*store, 2, Contenu(10, 1));
+    store->Commit();
+    store->Sauvegarder(copie, true, apresEcriture);
+    if (!apresEcriture) {
+      ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
+    }
+    store->AutoriserEcriture();
+    AttendreApplication();
+    ASSERT_TRUE(test::Finalement([&] { return fs::exists(copie); }));
+    store.reset();
+    TFichierMonoFichier sauvegarde(copie);
+    sauvegarde.OuvrirEtChargerFichier();
+    EXPECT_EQ(sauvegarde.LireContenu(2), apresEcriture ? Contenu(10, 1) : TOctets{});
+  }
+  auto store = std::make_unique<TMonoFichierTransactionnel>(mftCommitsAPart, "", Principal() + ".cap", 0);
+  EXPECT_EQ(MessageLeve([&] { store->Sauvegarder(Principal() + ".copie", false, false); }),
+            u"Opération interdite dans ce mode, les modifications validées sont persistées à part.");
+}
+
+// A thread that ended holding a prohibition blocks the writing only until
+// the next purge (the persistence thread's at its time-outs, here called
+// at once), which lets the waiting commit be applied.
+TEST_F(MonoFichierTransactionnel, InterdictionDUnThreadTermineLeveeParLaPurge) {
+  auto store = Ouvrir();
+  std::thread([&] { ASSERT_TRUE(store->InterdireEcriture(true)); }).join();
+  EXPECT_TRUE(store->GetEcritureInterdite());
+  Ecrire(*store, 2, Contenu(10, 1));
+  store->Commit();
+  EXPECT_TRUE(fs::exists(Recup()));
+  store->PurgerInterdictionsThreadsMorts();
+  AttendreApplication();
+  EXPECT_FALSE(store->GetEcritureInterdite());
+  EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
+  EXPECT_TRUE(platform::ThreadVivant(platform::IdentifiantThreadCourant(), false));
+  EXPECT_TRUE(platform::ThreadVivant(0, true));
+  EXPECT_FALSE(platform::ThreadVivant(0, false));
+}
+
+// Random transactions against a model: every content reads back at both
+// levels, checksums hold, and the file is exactly header plus contents.
+TEST_F(MonoFichierTransactionnel, TransactionsAleatoiresConformesAuModele) {
+  std::mt19937 alea(12345);
+  std::map<int32_t, TOctets> modele;
+  auto store = Ouvrir();
+  for (int transaction = 0; transaction < 60; ++transaction) {
+    const int nbEcritures = 1 + static_cast<int>(alea() % 4);
+    std::map<int32_t, TOctets> changes;
+    for (int e = 0; e < nbEcritures; ++e) {
+      const int32_t ident = 2 + static_cast<int32_t>(alea() % 12);
+      const uint32_t tirage = alea() % 10;
+      TOctets contenu;
+      if (tirage >= 2) contenu = Contenu(tirage == 9 ? 40000 + alea() % 900000 : alea() % 9000, static_cast<uint8_t>(alea()));
+      Ecrire(*store, ident, contenu);
+      changes[ident] = contenu;
+    }
+    if (alea() % 5 == 0) {
+      store->Rollback();
+      continue;
+    }
+    store->Commit();
+    for (auto& [ident, contenu] : changes) {
+      if (contenu.empty())
+        modele.erase(ident);
+      else
+        modele[ident] = contenu;
+    }
+    if (alea() % 3 != 0) {
+      Appliquer(*store);
+    }
+    for (int32_t ident = 2; ident < 14; ++ident) {
+      const auto attendu = modele.find(ident);
+      ASSERT_EQ(store->LireContenu(ident, 0), attendu == modele.end() ? TOctets{} : attendu->second)
+          << "transaction " << transaction << " ident " << ident;
+    }
+  }
+  Appliquer(*store);
+  int64_t nbContenu = 0;
+  for (int32_t ident = 2; ident < 14; ++ident) {
+    const auto attendu = modele.find(ident);
+    ASSERT_EQ(store->LireContenu(ident, 1), attendu == modele.end() ? TOctets{} : attendu->second);
+    if (attendu != modele.end()) nbContenu += static_cast<int64_t>(DecouperContenuMft(attendu->second).size());
+  }
+  EXPECT_EQ(store->GetNbBlocs(), nbContenu + NbBlocsEnteteMft(store->GetNbBlocs()));
+  EXPECT_EQ(store->VerifierEmpreintes(), 0);
+  store.reset();
+  store = Ouvrir();
+  for (const auto& [ident, contenu] : modele) EXPECT_EQ(store->LireContenu(ident, 1), contenu);
+}
+
+// ---- Commits that shrink a file of several header blocks ----
+
+// The header padding of a main file: zero bytes from the end of its last
+// entry to the end of its last header block.
+bool RembourrageEnteteNul(const std::string& APrincipal) {
+  const std::string octets = test::ContenuFichier(APrincipal);
+  if (octets.size() < static_cast<size_t>(kTailleBlocMft)) return false;
+  int32_t nbBlocs = 0;
+  std::memcpy(&nbBlocs, octets.data() + 20, 4);
+  const size_t debut = static_cast<size_t>(kTailleEnteteFixeMft + kTailleInfoBlocMft * int64_t{nbBlocs});
+  const size_t fin = static_cast<size_t>(NbBlocsEnteteMft(nbBlocs)) * kTailleBlocMft;
+  return fin <= octets.size() && octets.find_first_not_of('\0', debut) >= fin;
+}
+
+// Waits for the waiting commit to reach the main file, or for the store to
+// fail applying it (the persistence state 254).
+void AttendreApplicationOuErreur(TMonoFichierTransactionnel& AStore, const std::string& ARecup) {
+  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(ARecup) || AStore.GetEtatPersistance() == 254; }));
+  ASSERT_FALSE(fs::exists(ARecup)) << "persistence state " << AStore.GetEtatPersistance();
+}
+
+// Deleting one content of a file of two or three header blocks cuts entries
+// off the end of the header: the header block that held them is rewritten
+// with zero padding, and the commit is applied and reopened.
+TEST_F(MonoFichierTransactionnel, SuppressionDansUnEnteteDePlusieursBlocs) {
+  for (const int32_t nbContenus : {202, 205, 210, 500}) {
+    SCOPED_TRACE(nbContenus);
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    {
+      auto store = Ouvrir();
+      for (int32_t i = 0; i < nbContenus; ++i) Ecrire(*store, 2 + i, Contenu(10, static_cast<uint8_t>(i)));
+      ValiderEtAppliquer(*store);
+      Ecrire(*store, 2 + nbContenus / 2, {});
+      store->Commit();
+      ASSERT_TRUE(store->InterdireEcriture(true));
+      store->AutoriserEcriture();
+      AttendreApplicationOuErreur(*store, Recup());
+      EXPECT_EQ(store->GetNbBlocs(), nbContenus - 1 + NbBlocsEnteteMft(store->GetNbBlocs()));
+    }
+    EXPECT_TRUE(RembourrageEnteteNul(Principal()));
+    auto store = Ouvrir();
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    for (int32_t i = 0; i < nbContenus; ++i)
+      ASSERT_EQ(store->LireContenu(2 + i, 1), i == nbContenus / 2 ? TOctets{} : Contenu(10, static_cast<uint8_t>(i)));
+  }
+}
+
+// ---- Random transactions against a model, in other processes ----
+
+constexpr int32_t kIdentMarqueur = 2;  // holds the number of the last transaction
+constexpr int32_t kPremierIdentModele = 3;
+constexpr int32_t kNbIdentsModele = 420;
+constexpr int32_t kTransactionsParPhase = 12;
+
+// The phases of the model, in turn: the contents of the first NbIdents
+// identifiers, of 1 to MaxBlocs blocks. About 420 one-block contents need a
+// header of three blocks, about 210 a header of two or one, 420 contents of
+// up to 4 blocks a header of five.
+struct TypePhaseModele {
+  int32_t NbIdents;
+  uint32_t MaxBlocs;
+};
+constexpr TypePhaseModele kPhasesModele[] = {{420, 1}, {210, 1}, {420, 4}};
+
+TOctets OctetsMarqueur(int32_t ATransaction) {
+  return {static_cast<uint8_t>(ATransaction), static_cast<uint8_t>(ATransaction >> 8), 1};
+}
+
+// The changes of transaction ATransaction (from 1), drawn from the seed and
+// the number alone, so that any process knows the model after any
+// transaction. A phase starts by writing every content of the phase anew
+// and deleting the others; its next transactions change a few, deleting as
+// often as they write, so that the file shrinks across header blocks. An
+// empty content is a deletion.
+std::map<int32_t, TOctets> ChangementsTransaction(uint32_t AGraine, int32_t ATransaction) {
+  std::mt19937 alea(AGraine * 7919u + static_cast<uint32_t>(ATransaction));
+  const TypePhaseModele& phase = kPhasesModele[((ATransaction - 1) / kTransactionsParPhase) % std::size(kPhasesModele)];
+  auto contenu = [&] {
+    const uint32_t blocs = 1 + alea() % phase.MaxBlocs;
+    return Contenu(TaillePourBlocs(static_cast<int32_t>(blocs)) - alea() % 4000, static_cast<uint8_t>(alea()));
+  };
+  std::map<int32_t, TOctets> changes;
+  if ((ATransaction - 1) % kTransactionsParPhase == 0) {
+    for (int32_t i = 0; i < kNbIdentsModele; ++i) changes[kPremierIdentModele + i] = i < phase.NbIdents ? contenu() : TOctets{};
+  } else {
+    for (uint32_t nb = 1 + alea() % 6; nb > 0; --nb) {
+      const int32_t ident = kPremierIdentModele + static_cast<int32_t>(alea() % static_cast<uint32_t>(phase.NbIdents));
+      changes[ident] = alea() % 2 == 0 ? TOctets{} : contenu();
+    }
+  }
+  changes[kIdentMarqueur] = OctetsMarqueur(ATransaction);
+  return changes;
+}
+
+std::map<int32_t, TOctets> ModeleApres(uint32_t AGraine, int32_t ANbTransactions) {
+  std::map<int32_t, TOctets> modele;
+  for (int32_t k = 1; k <= ANbTransactions; ++k)
+    for (auto& [ident, contenu] : ChangementsTransaction(AGraine, k)) {
+      if (contenu.empty())
+        modele.erase(ident);
+      else
+        modele[ident] = std::move(contenu);
+    }
+  return modele;
+}
+
+// The store against the model after ANbTransactions: every checksum holds
+// and every content is the model's. "ok", or what differs.
+std::string EcartAuModele(TMonoFichierTransactionnel& AStore, uint32_t AGraine, int32_t ANbTransactions) {
+  if (!AStore.InterdireEcriture(true)) return "no prohibition";
+  const int32_t differences = AStore.VerifierEmpreintes();
+  std::string ecart = differences == 0 ? "" : "checksums differ: " + std::to_string(differences);
+  const std::map<int32_t, TOctets> modele = ModeleApres(AGraine, ANbTransactions);
+  for (int32_t ident = kIdentMarqueur; ident < kPremierIdentModele + kNbIdentsModele && ecart.empty(); ++ident) {
+    const auto attendu = modele.find(ident);
+    if (AStore.LireContenu(ident, 1) != (attendu == modele.end() ? TOctets{} : attendu->second))
+      ecart = "content " + std::to_string(ident) + " differs";
+  }
+  AStore.AutoriserEcriture();
+  return ecart.empty() ? "ok" : ecart;
+}
+
+// The number of the last transaction the store holds (0 for a new store).
+int32_t TransactionDuStore(TMonoFichierTransactionnel& AStore, int32_t ANiveau) {
+  const TOctets marqueur = AStore.LireContenu(kIdentMarqueur, ANiveau);
+  return marqueur.size() == 3 ? marqueur[0] | marqueur[1] << 8 : 0;
+}
+
+std::string ParametreRole(const char16_t* ANom) {
+  String valeur;
+  if (!TLigneDeCommande::ValeurParam(ANom, valeur)) ADD_FAILURE() << "missing parameter";
+  return StringVersUtf8(valeur);
+}
+
+constexpr char kRoleVerificateur[] = "MonoFichierTransactionnelEnfant.DISABLED_VerifieLeModele";
+constexpr char kRoleCommitsEnBoucle[] = "MonoFichierTransactionnelEnfant.DISABLED_ValideEnBoucle";
+constexpr uint32_t kGraineModele = 2024;
+
+// The role opens the store (applying what waits) and tells how it stands
+// against the model after the transactions it is given.
+TEST(MonoFichierTransactionnelEnfant, DISABLED_VerifieLeModele) {
+  const int32_t nbTransactions = std::stoi(ParametreRole(u"Transactions"));
+  TMonoFichierTransactionnel store(mftAutonome, "", ParametreRole(u"Principal"), 0);
+  const int32_t transaction = TransactionDuStore(store, 1);
+  test::SignalerAuParent(transaction != nbTransactions ? "transaction " + std::to_string(transaction)
+                                                       : EcartAuModele(store, kGraineModele, nbTransactions));
+}
+
+// The role goes on with the model's transactions from the store's last one,
+// telling the parent of each one committed, until it is killed (a few
+// hundred at most).
+TEST(MonoFichierTransactionnelEnfant, DISABLED_ValideEnBoucle) {
+  TMonoFichierTransactionnel store(mftAutonome, "", ParametreRole(u"Principal"), 0);
+  const int32_t premiere = TransactionDuStore(store, 0) + 1;
+  for (int32_t k = premiere; k < premiere + 300; ++k) {
+    ASSERT_TRUE(store.InterdireEcriture(true));
+    for (const auto& [ident, contenu] : ChangementsTransaction(kGraineModele, k)) store.EcrireContenu(ident, 0, contenu);
+    store.Commit();
+    store.AutoriserEcriture();
+    test::SignalerAuParent(std::to_string(k));
+  }
+}
+
+// Transactions that create, resize and delete contents across one to five
+// header blocks, applied as they come or left to wait (some recovery files
+// carry two or three commits); at each checkpoint another process opens the
+// store, applying what waits, and finds the model in it.
+TEST_F(MonoFichierTransactionnel, ModeleAleatoireReluDansUnAutreProcessus) {
+  std::mt19937 alea(99);
+  auto store = Ouvrir();
+  for (int32_t k = 1; k <= 3 * kTransactionsParPhase; ++k) {
+    for (const auto& [ident, contenu] : ChangementsTransaction(kGraineModele, k)) Ecrire(*store, ident, contenu);
+    store->Commit();
+    if (alea() % 3 != 0) {
+      ASSERT_TRUE(store->InterdireEcriture(true));
+      store->AutoriserEcriture();
+      AttendreApplicationOuErreur(*store, Recup());
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(RembourrageEnteteNul(Principal()));
+    }
+    if (k % kTransactionsParPhase != 0) continue;
+    store.reset();
+    auto enfant = test::LancerRoleEnfant(kRoleVerificateur, {"-Principal", Principal(), "-Transactions", std::to_string(k)});
+    EXPECT_EQ(test::LigneRoleEnfant(*enfant), std::optional<std::string>("ok")) << "transaction " << k;
+    EXPECT_EQ(enfant->Attendre(), 0);
+    EXPECT_TRUE(RembourrageEnteteNul(Principal()));
+    store = Ouvrir();
+  }
+}
+
+// A writer killed (SIGKILL) at random moments, while it commits or while its
+// persistence thread applies a commit: the store opened again by another
+// process holds the last durable transaction (the last one the writer told
+// of, or the next: durable once its recovery file was in place, killed
+// before telling), its checksums hold and its contents are the model's.
+TEST_F(MonoFichierTransactionnel, ArretBrutalPendantLesCommits) {
+  std::mt19937 alea(7);
+  int32_t annoncee = 0;
+  for (int tour = 0; tour < 5; ++tour) {
+    SCOPED_TRACE(tour);
+    auto enfant = test::LancerRoleEnfant(kRoleCommitsEnBoucle, {"-Principal", Principal()});
+    const uint32_t attendues = 1 + alea() % 6;
+    for (uint32_t i = 0; i < attendues; ++i) {
+      const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant);
+      ASSERT_TRUE(ligne);
+      annoncee = std::stoi(*ligne);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(alea() % 4000));
+    enfant->Tuer();
+    while (const std::optional<std::string> ligne = test::LigneRoleEnfant(*enfant)) annoncee = std::stoi(*ligne);
+    auto store = Ouvrir();
+    const int32_t transaction = TransactionDuStore(*store, 1);
+    EXPECT_TRUE(transaction == annoncee || transaction == annoncee + 1) << transaction << " after " << annoncee;
+    EXPECT_EQ(EcartAuModele(*store, kGraineModele, transaction), "ok");
+    store.reset();
+    EXPECT_TRUE(RembourrageEnteteNul(Principal()));
+    annoncee = transaction;
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_MonoFichierTransactionnel

@@ -1,0 +1,206 @@
+#include "data/monofichier/SystemeFichiersVirtuel.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "framework/base/TextesBibliotheque.h"
+#include "tests/commun/MessageLeve.h"
+
+namespace ql::test_SystemeFichiersVirtuel {
+namespace {
+
+// The file system over contents kept in memory: one revision counter for the
+// whole store, bumped at every write, and the isolation level the test sets.
+class TSfvMemoire : public TSystemeFichiersVirtuel {
+ public:
+  TSfvMemoire() : TSystemeFichiersVirtuel(1) {}
+
+  int32_t GetNiveauIsolation() override { return Niveau; }
+  TBytesSfv LireContenu(int32_t AIdent, int32_t) override {
+    ++NbLectures;
+    auto it = Contenus.find(AIdent);
+    return it == Contenus.end() ? TBytesSfv{} : it->second;
+  }
+  void EcrireContenu(int32_t AIdent, int32_t, std::span<const uint8_t> AContenu) override {
+    Ecritures.push_back({AIdent, !AContenu.empty()});
+    if (AContenu.empty())
+      Contenus.erase(AIdent);
+    else
+      Contenus[AIdent] = TBytesSfv(AContenu.begin(), AContenu.end());
+    Revisions[AIdent] = ++DerniereRevision;
+  }
+  int32_t GetRevision(int32_t AIdent, int32_t) override { return Revisions[AIdent]; }
+  int32_t NouvelIdent(int32_t) override { return ++DernierIdent; }
+
+  TypeFichierSfv Fichier(int32_t AIdent) { return TCacheFichiersSfv::Deserialiser(Encodeur, Contenus.at(AIdent)); }
+
+  struct Ecriture {
+    int32_t Ident;
+    bool Contenu;  // false: deleted
+    bool operator==(const Ecriture&) const = default;
+  };
+  int32_t Niveau = 0;
+  int NbLectures = 0;
+  int32_t DernierIdent = 1;
+  int32_t DerniereRevision = 0;
+  std::map<int32_t, TBytesSfv> Contenus;
+  std::map<int32_t, int32_t> Revisions;
+  std::vector<Ecriture> Ecritures;
+  TEncodeurDecodeurSfv Encodeur;
+};
+
+TEST(SystemeFichiersVirtuel, PremierAttributCreeLaRacineEtLeFichier) {
+  TSfvMemoire sfv;
+  EXPECT_TRUE(sfv.EstVide());
+  sfv.EcrireValeur<int32_t>(u"/a/@x", 7, false);
+  EXPECT_FALSE(sfv.EstVide());
+  ASSERT_EQ(sfv.Contenus.size(), 2u);
+  const TypeFichierSfv racine = sfv.Fichier(1);
+  ASSERT_EQ(racine.RefElements.size(), 1u);
+  EXPECT_EQ(racine.RefElements[0], (TypeRefElementFichierSfv{u"a", 2}));
+  const TypeFichierSfv a = sfv.Fichier(2);
+  ASSERT_EQ(a.Attributs.size(), 1u);
+  EXPECT_EQ(a.Attributs[0].Nom, u"x");
+  EXPECT_EQ(a.Attributs[0].Valeur, (TypeValeurSfv{kGenreSfvInteger, {7, 0, 0, 0}}));
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", false), 7);
+}
+
+TEST(SystemeFichiersVirtuel, CheminProfondCreeLesAncetresDuBasVersLeHaut) {
+  TSfvMemoire sfv;
+  sfv.EcrireValeur<String>(u"/a/b/@x", u"été", true);
+  // b (ident 2), then a (3) referencing b, then the root (1) referencing a.
+  EXPECT_EQ(sfv.Ecritures, (std::vector<TSfvMemoire::Ecriture>{{2, true}, {3, true}, {1, true}}));
+  EXPECT_EQ(sfv.Fichier(3).RefElements, (std::vector<TypeRefElementFichierSfv>{{u"b", 2}}));
+  EXPECT_EQ(sfv.Fichier(1).RefElements, (std::vector<TypeRefElementFichierSfv>{{u"a", 3}}));
+  EXPECT_EQ(sfv.LireValeur<String>(u"/a/b/@x", true), u"été");
+
+  TypeInfoFichierSfv info;
+  ASSERT_TRUE(sfv.TryGetInfoFichier(u"/a/b", info, false));
+  EXPECT_EQ(info.InfoAttributs, (std::vector<TypeInfoAttributFichierSfv>{{u"x", {kGenreSfvString, 5}}}));
+  ASSERT_TRUE(sfv.TryGetInfoFichier(u"/a", info, false));
+  EXPECT_EQ(info.NomsElements, std::vector<String>{u"b"});
+}
+
+TEST(SystemeFichiersVirtuel, SuppressionRemonteJusquALaRacine) {
+  TSfvMemoire sfv;
+  sfv.EcrireValeur<bool>(u"/a/b/@x", true, true);
+  sfv.EcrireValeur<double>(u"/a/b/c", 2.5, true);
+  sfv.Ecritures.clear();
+  sfv.SupprimerFichier(u"/a/b");
+  EXPECT_TRUE(sfv.Contenus.empty());
+  EXPECT_TRUE(sfv.EstVide());
+  bool valeur = false;
+  EXPECT_FALSE(sfv.TryLireValeur<bool>(u"/a/b/@x", valeur, true));
+  EXPECT_EQ(MessageLeve([&] { sfv.LireValeur<double>(u"/a/b/c", true); }), u"Élément introuvable");
+  // Absent: nothing happens.
+  sfv.SupprimerFichier(u"/z");
+  // The tree can be built again over the stale cache entries.
+  sfv.EcrireValeur<bool>(u"/a/b/@x", false, true);
+  EXPECT_FALSE(sfv.LireValeur<bool>(u"/a/b/@x", true));
+}
+
+TEST(SystemeFichiersVirtuel, FrereConserveLeParent) {
+  TSfvMemoire sfv;
+  sfv.EcrireValeur<int32_t>(u"/a/b/@x", 1, true);
+  sfv.EcrireValeur<int32_t>(u"/a/c/@x", 2, true);
+  sfv.SupprimerFichier(u"/a/b");
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/c/@x", true), 2);
+  TypeInfoFichierSfv info;
+  ASSERT_TRUE(sfv.TryGetInfoFichier(u"/a", info, true));
+  EXPECT_EQ(info.NomsElements, std::vector<String>{u"c"});
+}
+
+TEST(SystemeFichiersVirtuel, CacheValideJusquAuChangementDeRevision) {
+  TSfvMemoire sfv;
+  sfv.EcrireValeur<int32_t>(u"/a/@x", 5, false);
+  sfv.Niveau = 1;
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", true), 5);
+  const int lectures = sfv.NbLectures;
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", true), 5);
+  EXPECT_EQ(sfv.NbLectures, lectures);
+  // The store changes underneath: the next read goes back to it.
+  TypeFichierSfv a = sfv.Fichier(2);
+  a.Attributs[0].Valeur = TypeValeurSfv{kGenreSfvInteger, {9, 0, 0, 0}};
+  sfv.EcrireContenu(2, 1, TCacheFichiersSfv::Serialiser(sfv.Encodeur, a));
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", true), 9);
+  EXPECT_GT(sfv.NbLectures, lectures);
+  // Level 0 has its own entries.
+  sfv.Niveau = 0;
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", false), 9);
+}
+
+TEST(SystemeFichiersVirtuel, RemplacerEtInsererUnAttributEnCache) {
+  TSfvMemoire sfv;
+  sfv.EcrireValeur<int32_t>(u"/a/@x", 1, true);
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", true), 1);
+  sfv.EcrireValeur<int32_t>(u"/a/@x", 2, true);
+  const int lectures = sfv.NbLectures;
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", true), 2);
+  sfv.EcrireValeur<TBytesSfv>(u"/a/@y", TBytesSfv{1, 2}, true);
+  EXPECT_EQ(sfv.LireValeur<TBytesSfv>(u"/a/@y", true), (TBytesSfv{1, 2}));
+  TypeInfoFichierSfv info;
+  ASSERT_TRUE(sfv.TryGetInfoFichier(u"/a", info, true));
+  EXPECT_EQ(info.InfoAttributs.size(), 2u);
+  EXPECT_EQ(sfv.NbLectures, lectures);  // all from the caches, the file updated in place
+  // The root's own value and attribute.
+  sfv.EcrireValeur<double>(u"/@r", 1.5, true);
+  EXPECT_EQ(sfv.LireValeur<double>(u"/@r", true), 1.5);
+  EXPECT_EQ(sfv.LireValeur<int32_t>(u"/a/@x", true), 2);
+}
+
+TEST(SystemeFichiersVirtuel, ErreursDeCheminEtDeGenre) {
+  TSfvMemoire sfv;
+  sfv.EcrireValeur<String>(u"/@t", u"texte", true);
+  int32_t entier = 0;
+  EXPECT_EQ(MessageLeve([&] { sfv.TryLireValeur<int32_t>(u"/@t", entier, true); }), u"Erreur d'encodage.");
+  EXPECT_EQ(MessageLeve([&] { sfv.EcrireValeur<int32_t>(u"a", 1, true); }), u"Nom de chemin mal formé.");
+  EXPECT_EQ(MessageLeve([&] { sfv.TryLireValeur<int32_t>(u"a", entier, true); }), u"Nom de chemin mal formé.");
+}
+
+TEST(SystemeFichiersVirtuel, PurgeEtCachesEnDouble) {
+  TSfvMemoire sfv;
+  sfv.EcrireValeur<int32_t>(u"/a/@x", 1, true);
+  sfv.LireValeur<int32_t>(u"/a/@x", true);
+  sfv.PurgerCaches(3600 * 1000);  // nothing that old
+  int lectures = sfv.NbLectures;
+  sfv.LireValeur<int32_t>(u"/a/@x", true);
+  EXPECT_EQ(sfv.NbLectures, lectures);
+  sfv.PurgerCaches(0);
+  lectures = sfv.NbLectures;
+  sfv.LireValeur<int32_t>(u"/a/@x", true);
+  EXPECT_EQ(sfv.NbLectures, lectures + 2);  // the root and a read again
+  EXPECT_EQ(MessageLeve([&] { sfv.EnregistrerCache(typeid(TCacheSfv<int32_t>), std::make_unique<TCacheIntegerSfv>()); }),
+            u"Doublons non autorisés");
+}
+
+TEST(SystemeFichiersVirtuel, FormeEncodee) {
+  TEncodeurDecodeurSfv encodeur;
+  TypeFichierSfv fichier;
+  fichier.Valeur = {kGenreSfvBoolean, {1}};
+  fichier.RefElements = {{u"b", 3}};
+  fichier.Attributs = {{u"x", {kGenreSfvInteger, {7, 0, 0, 0}}}};
+  const TBytesSfv octets = TCacheFichiersSfv::Serialiser(encodeur, fichier);
+  EXPECT_EQ(octets, (TBytesSfv{5, 0, 0, 0, 1, 1,  // value
+                               1, 0, 0, 0, 1, 'b', 3, 0, 0, 0,  // references
+                               1, 0, 0, 0, 1, 'x', 3, 0, 0, 0, 4, 7, 0, 0, 0}));  // attributes
+  EXPECT_EQ(TCacheFichiersSfv::Deserialiser(encodeur, octets), fichier);
+  // Lists out of order come back sorted.
+  TypeFichierSfv desordre;
+  desordre.RefElements = {{u"b", 3}, {u"a", 2}};
+  EXPECT_EQ(TCacheFichiersSfv::Deserialiser(encodeur, TCacheFichiersSfv::Serialiser(encodeur, desordre)).RefElements,
+            (std::vector<TypeRefElementFichierSfv>{{u"a", 2}, {u"b", 3}}));
+  // Cut short, one byte too many, hostile counts.
+  const std::vector<TBytesSfv> hostiles = {
+      TBytesSfv(octets.begin(), octets.end() - 1),
+      [&] { TBytesSfv o = octets; o.push_back(0); return o; }(),
+      TBytesSfv{0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
+      TBytesSfv{0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+      TBytesSfv{0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
+  };
+  for (const auto& hostile : hostiles)
+    EXPECT_EQ(MessageLeve([&] { TCacheFichiersSfv::Deserialiser(encodeur, hostile); }), u"Erreur d'encodage.");
+}
+
+}  // namespace
+}  // namespace ql::test_SystemeFichiersVirtuel

@@ -1,0 +1,399 @@
+#include "data/tables/BTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "framework/base/Exception.h"
+
+namespace ql::test_BTree {
+namespace {
+
+using Valeurs = std::vector<uint32_t>;
+
+Valeurs Suite(uint32_t ADebut, uint32_t AFin) {
+  Valeurs valeurs;
+  for (uint32_t v = ADebut; v <= AFin; ++v) valeurs.push_back(v);
+  return valeurs;
+}
+
+void AjouterTout(BTreeSet& AEnsemble, const Valeurs& AValeurs) {
+  for (const uint32_t v : AValeurs) ASSERT_TRUE(AEnsemble.Add(v)) << v;
+}
+
+// Checks every invariant of the tree under ANoeud and answers its height;
+// AFeuilles collects its leaves left to right.
+int VerifierSousArbre(const BTreeSet& AEnsemble, const Node* ANoeud, std::vector<const Node*>& AFeuilles,
+                      std::vector<std::vector<const Node*>>& ANiveaux, size_t AProfondeur) {
+  const TreeParams& params = AEnsemble.Params();
+  if (ANiveaux.size() <= AProfondeur) ANiveaux.resize(AProfondeur + 1);
+  ANiveaux[AProfondeur].push_back(ANoeud);
+  const bool racine = ANoeud == AEnsemble.Root();
+  EXPECT_EQ(racine, ANoeud->pParent == nullptr);
+  EXPECT_LE(ANoeud->keysCount, params.maxkeys);
+  if (!racine) {
+    EXPECT_GE(ANoeud->keysCount, params.minkeys);
+  }
+  if (ANoeud->isLeaf()) {
+    EXPECT_EQ(ANoeud->size, ANoeud->keysCount);
+    AFeuilles.push_back(ANoeud);
+    return 1;
+  }
+  if (racine) {
+    EXPECT_GE(ANoeud->keysCount, 1);
+  }
+  int32_t somme = 0;
+  int hauteur = -1;
+  for (int32_t i = 0; i <= ANoeud->keysCount; ++i) {
+    const Node* enfant = ANoeud->children[i];
+    EXPECT_EQ(enfant->pParent, ANoeud);
+    somme += enfant->size;
+    // Every separator is the smallest value of the subtree on its right.
+    if (i > 0) {
+      EXPECT_EQ(ANoeud->keys()[i - 1], enfant->GetMin()) << "separator " << i - 1;
+    }
+    const int h = VerifierSousArbre(AEnsemble, enfant, AFeuilles, ANiveaux, AProfondeur + 1);
+    if (hauteur >= 0) {
+      EXPECT_EQ(h, hauteur) << "leaves at different depths";
+    }
+    hauteur = h;
+  }
+  EXPECT_EQ(ANoeud->size, somme);
+  return hauteur + 1;
+}
+
+// All invariants of the set, and its values in order against AAttendu;
+// answers the tree's height.
+int VerifierInvariants(const BTreeSet& AEnsemble, const Valeurs& AAttendu) {
+  std::vector<const Node*> feuilles;
+  std::vector<std::vector<const Node*>> niveaux;
+  const int hauteur = VerifierSousArbre(AEnsemble, AEnsemble.Root(), feuilles, niveaux, 0);
+  // Each level is chained left to right, across parents.
+  for (const auto& niveau : niveaux) {
+    for (size_t i = 0; i < niveau.size(); ++i) {
+      EXPECT_EQ(niveau[i]->pLeft, i == 0 ? nullptr : niveau[i - 1]);
+      EXPECT_EQ(niveau[i]->pRight, i + 1 == niveau.size() ? nullptr : niveau[i + 1]);
+    }
+  }
+  // The leaves hold the values in the comparer's order, without duplicates.
+  Valeurs valeurs;
+  for (const Node* feuille : feuilles) {
+    for (int32_t i = 0; i < feuille->keysCount; ++i) valeurs.push_back(feuille->keys()[i]);
+  }
+  const NodeComparer& comparer = AEnsemble.Params().comparer;
+  for (size_t i = 1; i < valeurs.size(); ++i) EXPECT_LT(comparer(valeurs[i - 1], valeurs[i]), 0) << i;
+  EXPECT_EQ(valeurs, AAttendu);
+  EXPECT_EQ(AEnsemble.GetItems(), AAttendu);
+  EXPECT_EQ(AEnsemble.Len(), static_cast<int32_t>(AAttendu.size()));
+  return hauteur;
+}
+
+TEST(BTreeSet, The64thValueSplitsTheRootLeafUnderANewInnerRoot) {
+  BTreeSet ensemble(32, nullptr);
+  AjouterTout(ensemble, Suite(1, 63));
+  ASSERT_TRUE(ensemble.Root()->isLeaf());
+  ASSERT_TRUE(ensemble.Add(64));
+  const Node* racine = ensemble.Root();
+  ASSERT_FALSE(racine->isLeaf());
+  EXPECT_EQ(racine->keysCount, 1);
+  EXPECT_EQ(racine->size, 64);
+  EXPECT_EQ(racine->children[0]->keysCount, 32);
+  EXPECT_EQ(racine->children[1]->keysCount, 32);
+  EXPECT_EQ(racine->keys()[0], 33u);
+  EXPECT_EQ(racine->children[1]->keys()[0], 33u);
+  VerifierInvariants(ensemble, Suite(1, 64));
+}
+
+TEST(BTreeSet, RemovingALeafsSmallestValueUpdatesTheNearestAncestorWhereItIsNotLeftmost) {
+  BTreeSet ensemble(32, nullptr);
+  AjouterTout(ensemble, Suite(1, 5000));
+  ASSERT_EQ(VerifierInvariants(ensemble, Suite(1, 5000)), 3);
+  // The first leaf of the root's second subtree: its separator is the root's key 0.
+  Node* racine = ensemble.Root();
+  const Node* feuille = racine->children[1]->children[0];
+  ASSERT_TRUE(feuille->isLeaf());
+  const uint32_t minimum = feuille->keys()[0];
+  const uint32_t suivant = feuille->keys()[1];
+  ASSERT_EQ(racine->keys()[0], minimum);
+  ASSERT_GT(feuille->keysCount, ensemble.Params().minkeys);
+
+  ASSERT_TRUE(ensemble.Remove(minimum));
+  EXPECT_EQ(racine->keys()[0], suivant);
+  int32_t position = -1;
+  const auto chercheur = [suivant](uint32_t AStocke) {
+    return static_cast<int32_t>(AStocke > suivant) - (AStocke < suivant);
+  };
+  EXPECT_TRUE(racine->Search(chercheur, position));
+  EXPECT_EQ(position, 0);
+  EXPECT_TRUE(ensemble.Contains(suivant));
+  EXPECT_FALSE(ensemble.Contains(minimum));
+  Valeurs attendu = Suite(1, 5000);
+  attendu.erase(std::find(attendu.begin(), attendu.end(), minimum));
+  VerifierInvariants(ensemble, attendu);
+}
+
+TEST(BTreeSet, PositionsOutsideTheSetAndTheEndPosition) {
+  BTreeSet ensemble(32, nullptr);
+  EXPECT_TRUE(ensemble.FindNThElementNodeRef(1).IsMaxElem());
+  EXPECT_EQ(ensemble.FindNodeRef(5).GetOrder(ensemble.Len()), 1);
+  for (uint32_t v = 10; v <= 3000; v += 10) ensemble.Add(v);
+  const int32_t n = ensemble.Len();
+  EXPECT_EQ(ensemble.FindNThElement(0), 0u);
+  EXPECT_EQ(ensemble.FindNThElement(n + 1), 0u);
+  EXPECT_EQ(ensemble.FindNThElement(1), 10u);
+  EXPECT_EQ(ensemble.FindNThElement(n), 3000u);
+
+  LeafNodeRef fin = ensemble.FindNThElementNodeRef(n + 1);
+  EXPECT_FALSE(fin.found);
+  EXPECT_TRUE(fin.IsMaxElem());
+  EXPECT_FALSE(fin.IsValid());
+  EXPECT_EQ(fin.Value(), 0u);
+  EXPECT_FALSE(ensemble.FindNThElementNodeRef(0).IsValid());
+
+  const LeafNodeRef auDela = ensemble.FindNodeRef(5000);
+  EXPECT_FALSE(auDela.found);
+  EXPECT_EQ(auDela.GetOrder(n), n + 1);
+  EXPECT_TRUE(auDela.IsMaxElem());
+
+  // Every value's rank, by search and by position, and the walk through the leaves.
+  LeafNodeRef ref = ensemble.FindNThElementNodeRef(1);
+  for (int32_t i = 1; i <= n; ++i) {
+    const uint32_t v = static_cast<uint32_t>(i) * 10;
+    ASSERT_EQ(ref.Value(), v);
+    ASSERT_EQ(ensemble.FindNThElement(i), v);
+    ASSERT_EQ(ensemble.FindNodeRef(v).GetOrder(n), i);
+    ASSERT_EQ(ensemble.FindNodeRef(v - 5).GetOrder(n), i) << "insertion place before " << v;
+    ASSERT_EQ(ref.Next(), i < n);
+  }
+  EXPECT_EQ(ref.node, nullptr);
+  EXPECT_EQ(ref.index, -1);
+}
+
+TEST(BTreeSet, InsertionPlacesAndEndOfLeafPositions) {
+  BTreeSet ensemble(2, nullptr);
+  AjouterTout(ensemble, Suite(1, 40));
+  Node* racine = ensemble.Root();
+  // Just after the 10th value, in its leaf: inserting there gives order 11.
+  const LeafNodeRef apres = racine->FindNThRefForInsert(11, true);
+  EXPECT_FALSE(apres.found);
+  EXPECT_EQ(apres.GetOrder(ensemble.Len()), 11);
+  EXPECT_EQ(apres.node->keys()[apres.index - 1], 10u);
+  EXPECT_TRUE(racine->FindNThRefForInsert(11, false).SameRef(racine->FindNThRef(11)));
+  EXPECT_TRUE(racine->FindLastRefForInsert().IsMaxElem());
+  EXPECT_EQ(racine->FindLastRefForInsert().GetOrder(ensemble.Len()), 41);
+  EXPECT_EQ(racine->GetMin(), 1u);
+  EXPECT_EQ(racine->GetMax(), 40u);
+  uint32_t tropPetit[39];
+  EXPECT_EQ(racine->FillItems(tropPetit, 39), -1);
+
+  // An end-of-leaf position inside the set moves on to the next leaf's first value.
+  LeafNodeRef finDeFeuille = ensemble.FindNodeRef(1);
+  finDeFeuille.index = finDeFeuille.node->keysCount;
+  EXPECT_TRUE(finDeFeuille.AfterLastElemFromInnerNode());
+  EXPECT_FALSE(finDeFeuille.IsMaxElem());
+  const uint32_t suivante = finDeFeuille.node->pRight->keys()[0];
+  finDeFeuille.NextRealRef();
+  EXPECT_EQ(finDeFeuille.Value(), suivante);
+  EXPECT_EQ(finDeFeuille.GetOrder(ensemble.Len()), static_cast<int32_t>(suivante));
+}
+
+TEST(BTreeSet, AddOfAPresentValueChangesAndJournalsNothing) {
+  BTreeSet ensemble(32, nullptr);
+  AjouterTout(ensemble, Suite(1, 200));
+  ensemble.InitTrans();
+  ASSERT_NE(ensemble.Journal(), nullptr);
+  const int32_t entrees = ensemble.Journal()->Count();
+  EXPECT_FALSE(ensemble.Add(100));
+  EXPECT_FALSE(ensemble.Remove(1000));
+  EXPECT_EQ(ensemble.Journal()->Count(), entrees);
+  ensemble.Rollback();
+  VerifierInvariants(ensemble, Suite(1, 200));
+}
+
+TEST(BTreeSet, EmptyingASetOfSeveralLevelsLeavesOneEmptyRootLeaf) {
+  for (const int32_t degre : {2, 32}) {
+    BTreeSet ensemble(degre, nullptr);
+    Valeurs valeurs = Suite(1, 4000);
+    AjouterTout(ensemble, valeurs);
+    ASSERT_GE(VerifierInvariants(ensemble, valeurs), 3);
+    std::shuffle(valeurs.begin(), valeurs.end(), std::mt19937(degre));
+    for (const uint32_t v : valeurs) ASSERT_TRUE(ensemble.Remove(v));
+    EXPECT_TRUE(ensemble.Root()->isLeaf());
+    EXPECT_EQ(ensemble.Root()->keysCount, 0);
+    EXPECT_TRUE(ensemble.IsEmpty());
+    EXPECT_FALSE(ensemble.Contains(1));
+  }
+}
+
+TEST(BTreeSet, DescendingComparerIsRespectedBySearchRankAndIteration) {
+  BTreeSet ensemble(3, [](uint32_t A, uint32_t B) { return static_cast<int32_t>(B > A) - (B < A); });
+  Valeurs valeurs = Suite(1, 500);
+  std::shuffle(valeurs.begin(), valeurs.end(), std::mt19937(7));
+  AjouterTout(ensemble, valeurs);
+  Valeurs descendant = Suite(1, 500);
+  std::reverse(descendant.begin(), descendant.end());
+  VerifierInvariants(ensemble, descendant);
+  EXPECT_EQ(ensemble.FindNThElement(1), 500u);
+  EXPECT_EQ(ensemble.FindNodeRef(1).GetOrder(ensemble.Len()), 500);
+  EXPECT_EQ(ensemble.FindNodeRef(0).GetOrder(ensemble.Len()), 501);
+  EXPECT_TRUE(ensemble.Contains(250));
+  EXPECT_FALSE(ensemble.Contains(501));
+  EXPECT_TRUE(ensemble.IsEqual(descendant));
+  descendant.pop_back();
+  EXPECT_FALSE(ensemble.IsEqual(descendant));
+}
+
+// A set that counts its changes, as the index's sorted list does.
+class TEnsembleCompte : public BTreeSet {
+ public:
+  TEnsembleCompte() : BTreeSet(32, nullptr) {}
+  int Changements = 0;
+
+ protected:
+  void BeforeChange() override { ++Changements; }
+};
+
+TEST(BTreeSet, BeforeChangeIsCalledForEveryChange) {
+  TEnsembleCompte ensemble;
+  ensemble.Add(1);
+  ensemble.Add(1);     // present: no change
+  ensemble.Remove(7);  // absent: no change
+  ensemble.InitTrans();
+  ensemble.Remove(1);
+  ensemble.Clear();
+  ensemble.Rollback();
+  EXPECT_EQ(ensemble.Changements, 4);
+  EXPECT_TRUE(ensemble.Contains(1));
+}
+
+TEST(BTreeSet, ClearAndAdditionsRollBackToTheValuesHeldAtInitTrans) {
+  BTreeSet ensemble(32, nullptr);
+  AjouterTout(ensemble, Suite(1, 3000));
+  ensemble.InitTrans();
+  ensemble.Remove(17);
+  ensemble.Clear();
+  EXPECT_EQ(ensemble.Journal()->NbBackups(), 1);
+  AjouterTout(ensemble, Suite(5000, 5100));
+  ensemble.Rollback();
+  EXPECT_EQ(ensemble.NiveauTransaction(), 0);
+  VerifierInvariants(ensemble, Suite(1, 3000));
+}
+
+TEST(BTreeSet, TwoClearsInOneLevelRollBackToTheStateBeforeTheFirst) {
+  BTreeSet ensemble(32, nullptr);
+  AjouterTout(ensemble, Suite(1, 1000));
+  ensemble.InitTrans();
+  ensemble.Clear();
+  AjouterTout(ensemble, Suite(2000, 2500));
+  ensemble.Clear();  // frees the tree it empties: the backup holds the older state
+  EXPECT_EQ(ensemble.Journal()->NbBackups(), 1);
+  AjouterTout(ensemble, Suite(3000, 3010));
+  ensemble.Rollback();
+  VerifierInvariants(ensemble, Suite(1, 1000));
+}
+
+TEST(BTreeSet, InnerClearCommittedIntoAnOuterLevelRollsBackWithIt) {
+  BTreeSet ensemble(32, nullptr);
+  AjouterTout(ensemble, Suite(1, 1000));
+  ensemble.InitTrans();
+  ensemble.Add(5000);
+  ensemble.Remove(3);
+  ensemble.InitTrans();
+  ensemble.Remove(4);
+  ensemble.Clear();
+  AjouterTout(ensemble, Suite(7000, 7100));
+  ensemble.Commit();
+  EXPECT_EQ(ensemble.NiveauTransaction(), 1);
+  EXPECT_EQ(ensemble.Journal()->NbBackups(), 1);
+  VerifierInvariants(ensemble, Suite(7000, 7100));
+  ensemble.Rollback();
+  VerifierInvariants(ensemble, Suite(1, 1000));
+}
+
+TEST(BTreeSet, CommitKeepsTheChangesAndUnpairedCallsAreRefused) {
+  BTreeSet ensemble(32, nullptr);
+  EXPECT_THROW(ensemble.Commit(), EListError);
+  EXPECT_THROW(ensemble.Rollback(), EListError);
+  ensemble.InitTrans();
+  ensemble.Add(1);
+  ensemble.Clear();
+  ensemble.Add(2);
+  ensemble.Commit();
+  EXPECT_EQ(ensemble.Journal(), nullptr);
+  VerifierInvariants(ensemble, {2});
+  EXPECT_THROW(BTreeSet(1, nullptr), EArgumentException);
+}
+
+// Random additions, removals and clears under nested transactions against a
+// std::set with a stack of snapshots; every invariant after every step.
+void EprouverContreModele(int32_t ADegre, uint32_t AGraine, uint32_t AValeurMax, int AEtapes, uint32_t AUnClearSur,
+                          int AHauteurVoulue) {
+  BTreeSet ensemble(ADegre, nullptr);
+  std::set<uint32_t> modele;
+  std::vector<std::set<uint32_t>> instantanes;
+  std::mt19937 alea(AGraine);
+  int hauteurMax = 0;
+  for (int etape = 0; etape < AEtapes; ++etape) {
+    const uint32_t tirage = alea() % 1000;
+    const uint32_t v = alea() % AValeurMax;
+    if (tirage < 560) {
+      ASSERT_EQ(ensemble.Add(v), modele.insert(v).second);
+    } else if (tirage < 960) {
+      ASSERT_EQ(ensemble.Remove(v), modele.erase(v) == 1);
+    } else if (tirage < 975) {
+      ensemble.InitTrans();
+      instantanes.push_back(modele);
+    } else if (tirage < 985 && !instantanes.empty()) {
+      ensemble.Commit();
+      instantanes.pop_back();
+    } else if (tirage < 995 && !instantanes.empty()) {
+      ensemble.Rollback();
+      modele = instantanes.back();
+      instantanes.pop_back();
+    } else if (alea() % AUnClearSur == 0) {
+      ensemble.Clear();
+      modele.clear();
+    }
+    ASSERT_EQ(ensemble.NiveauTransaction(), static_cast<int32_t>(instantanes.size()));
+    const int hauteur = VerifierInvariants(ensemble, Valeurs(modele.begin(), modele.end()));
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "step " << etape;
+    hauteurMax = std::max(hauteurMax, hauteur);
+    const int32_t rang = static_cast<int32_t>(alea() % (modele.size() + 2));
+    const bool dansLEnsemble = rang >= 1 && rang <= static_cast<int32_t>(modele.size());
+    const auto it = dansLEnsemble ? std::next(modele.begin(), rang - 1) : modele.end();
+    ASSERT_EQ(ensemble.FindNThElement(rang), it == modele.end() ? 0u : *it);
+    ASSERT_EQ(ensemble.FindNodeRef(v).GetOrder(ensemble.Len()),
+              static_cast<int32_t>(std::distance(modele.begin(), modele.lower_bound(v))) + 1);
+  }
+  while (!instantanes.empty()) {
+    ensemble.Rollback();
+    modele = instantanes.back();
+    instantanes.pop_back();
+    VerifierInvariants(ensemble, Valeurs(modele.begin(), modele.end()));
+  }
+  EXPECT_GE(hauteurMax, AHauteurVoulue);
+}
+
+TEST(BTreeSet, RandomChangesUnderNestedTransactionsKeepEveryInvariant) {
+  struct Cas {
+    int32_t degre;
+    uint32_t valeurMax;
+    int etapes;
+    uint32_t unClearSur;  // among the steps that change nothing else
+    int hauteur;
+  };
+  // Large sets for four levels, a small one cleared often inside nested levels, and the degree the indexes use.
+  for (const Cas cas : {Cas{2, 300, 6000, 10, 4}, Cas{3, 800, 6000, 15, 4}, Cas{4, 2000, 5000, 40, 4},
+                        Cas{3, 80, 6000, 3, 3}, Cas{32, 4000, 3000, 20, 2}}) {
+    SCOPED_TRACE(cas.degre);
+    EprouverContreModele(cas.degre, 1000u + cas.valeurMax, cas.valeurMax, cas.etapes, cas.unClearSur, cas.hauteur);
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_BTree

@@ -1,0 +1,345 @@
+#include "platform/reseau/SocketTcp.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/systeme/ProcessusEnfant.h"
+
+namespace ql::platform::test_SocketTcp {
+namespace {
+
+// Polls until APret, bounded so that a fault fails instead of hanging.
+template <class TPret>
+bool AttendreQue(TPret APret) {
+  for (int i = 0; i < 5000 && !APret(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return APret();
+}
+
+TEST(SocketTcp, EchangeNonBloquantEtFinDeFlux) {
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  ASSERT_NE(ecouteur.Port(), 0);
+  TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", ecouteur.Port());
+  TSocketTcp serveur = ecouteur.Accepter();
+  ASSERT_TRUE(client.EstOuvert() && serveur.EstOuvert());
+
+  uint8_t lu[8] = {};
+  EXPECT_EQ(serveur.Disponible(), 0u);
+  EXPECT_EQ(serveur.LireUnePartie(lu, sizeof lu), 0u) << "nothing waits: no wait either";
+  EXPECT_FALSE(serveur.FinDeFlux());
+
+  const uint8_t envoi[5] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(client.EcrireUnePartie(envoi, sizeof envoi), 5u);
+  ASSERT_TRUE(AttendreQue([&] { return serveur.Disponible() == 5; }));
+  EXPECT_EQ(serveur.LireUnePartie(lu, 3), 3u);
+  EXPECT_EQ(serveur.Disponible(), 2u);
+  EXPECT_EQ(serveur.LireUnePartie(lu + 3, sizeof lu - 3), 2u);
+  EXPECT_EQ(std::vector<uint8_t>(lu, lu + 5), std::vector<uint8_t>(envoi, envoi + 5));
+
+  client.Fermer();
+  EXPECT_FALSE(client.EstOuvert());
+  ASSERT_TRUE(AttendreQue([&] { return serveur.LireUnePartie(lu, sizeof lu) == 0 && serveur.FinDeFlux(); }));
+}
+
+TEST(SocketTcp, TamponPleinPuisErreurs) {
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", ecouteur.Port());
+  TSocketTcp serveur = ecouteur.Accepter();
+  client.DefinirTailleTamponEmission(4096);
+  serveur.DefinirTailleTamponReception(4096);
+
+  // Nobody reads: the system takes bytes until its buffers are full, then 0.
+  const std::vector<uint8_t> bloc(64 * 1024, 0x5A);
+  size_t total = 0;
+  size_t ecrits = 0;
+  for (int i = 0; i < 1000 && (ecrits = client.EcrireUnePartie(bloc.data(), bloc.size())) > 0; ++i) total += ecrits;
+  EXPECT_EQ(ecrits, 0u);
+  EXPECT_GT(total, 0u);
+
+  // A peer gone: writing fails with the code of a reset or closed connection.
+  serveur.Fermer();
+  try {
+    for (int i = 0; i < 1000; ++i) {
+      client.EcrireUnePartie(bloc.data(), bloc.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "writing to a closed peer never failed";
+  } catch (const ErreurPlateforme& e) {
+    EXPECT_TRUE(e.Code() == WSAECONNRESET || e.Code() == ERROR_BROKEN_PIPE) << e.what();
+    EXPECT_EQ(GenreErreurSocketTcp(e), TGenreErreurSocketTcp::Envoi);
+  }
+
+  // Each failure says what the socket was doing.
+  TSocketTcp ferme;
+  EXPECT_FALSE(ferme.EstOuvert());
+  const auto genreDe = [](auto AAppel) {
+    try {
+      AAppel();
+    } catch (const ErreurPlateforme& e) {
+      return GenreErreurSocketTcp(e);
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return TGenreErreurSocketTcp::Generale;
+  };
+  uint8_t octet = 0;
+  EXPECT_EQ(genreDe([&] { ferme.LireUnePartie(&octet, 1); }), TGenreErreurSocketTcp::Reception);
+  EXPECT_EQ(genreDe([&] { ferme.EcrireUnePartie(&octet, 1); }), TGenreErreurSocketTcp::Envoi);
+  EXPECT_EQ(genreDe([&] { ferme.Disponible(); }), TGenreErreurSocketTcp::Generale);
+  EXPECT_EQ(genreDe([&] { ferme.AdresseDistante(); }), TGenreErreurSocketTcp::Generale);
+  EXPECT_THROW(TSocketTcp::Connecter("pas une adresse", 1), ErreurPlateforme);
+}
+
+// A program started while a listener and a connection are open and waited
+// for on a loop holds none of them: once this process closes them, the port
+// refuses connections and the peer reads the end of its stream.
+TEST(SocketTcp, UnProgrammeLanceNHeriteDAucunSocket) {
+  TBoucleEvenements boucle;
+  auto ecouteur = std::make_unique<TEcouteurTcp>("127.0.0.1", 0);
+  const uint16_t port = ecouteur->Port();
+  TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", port);
+  TSocketTcp serveur = ecouteur->Accepter();
+  auto attenteEcoute = std::make_unique<TAttenteSocketTcp>(boucle, *ecouteur);
+  auto attenteServeur = std::make_unique<TAttenteSocketTcp>(boucle, serveur);
+  TProcessusEnfant enfant("/bin/sh", {"sh", "-c", "echo lance; cat >/dev/null"});
+  ASSERT_EQ(enfant.LireLigne(), "lance");
+  attenteEcoute.reset();
+  attenteServeur.reset();
+  ecouteur.reset();
+  serveur.Fermer();
+  EXPECT_THROW(TSocketTcp::Connecter("127.0.0.1", port), ErreurPlateforme);
+  uint8_t octet = 0;
+  ASSERT_TRUE(AttendreQue([&] { return client.LireUnePartie(&octet, 1) == 0 && client.FinDeFlux(); }));
+  enfant.FermerEntree();
+  EXPECT_EQ(enfant.Attendre(), 0);
+}
+
+TEST(SocketTcp, ConnexionRefusee) {
+  uint16_t port;
+  {
+    TEcouteurTcp ecouteur("127.0.0.1", 0);
+    port = ecouteur.Port();
+  }
+  try {
+    TSocketTcp::Connecter("127.0.0.1", port);
+    ADD_FAILURE() << "connected to a closed port";
+  } catch (const ErreurPlateforme& e) {
+    EXPECT_EQ(e.Code(), WSAECONNREFUSED);
+    EXPECT_EQ(e.Operation(), "connect");
+    EXPECT_EQ(GenreErreurSocketTcp(e), TGenreErreurSocketTcp::Connexion);
+  }
+}
+
+// Readiness comes from the loop: a listener is readable when a connection
+// waits, a socket when data arrived, writable while it has room; a cancelled
+// wait runs nothing.
+TEST(SocketTcp, AttenteSurLaBoucle) {
+  TBoucleEvenements boucle;
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  TSocketTcp accepte;
+  EXPECT_FALSE(ecouteur.EssayerAccepter(accepte));
+
+  TAttenteSocketTcp attenteEcoute(boucle, ecouteur);
+  int connexions = 0;
+  attenteEcoute.AttendreLecture([&] { ++connexions; });
+  boucle.ExecuterPendant(20);
+  EXPECT_EQ(connexions, 0);
+  TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", ecouteur.Port());
+  ASSERT_TRUE(AttendreQue([&] {
+    boucle.ExecuterPendant(5);
+    return connexions == 1;
+  }));
+  ASSERT_TRUE(ecouteur.EssayerAccepter(accepte));
+  EXPECT_EQ(accepte.AdresseLocale(), client.AdresseDistante());
+
+  TAttenteSocketTcp attente(boucle, accepte);
+  int lectures = 0;
+  int ecritures = 0;
+  attente.AttendreLecture([&] { ++lectures; });
+  attente.AttendreEcriture([&] { ++ecritures; });
+  EXPECT_TRUE(attente.EcritureAttendue());
+  ASSERT_TRUE(AttendreQue([&] {
+    boucle.ExecuterPendant(5);
+    return ecritures == 1;
+  }));
+  EXPECT_FALSE(attente.EcritureAttendue());
+  EXPECT_EQ(lectures, 0);
+  const uint8_t octet = 7;
+  ASSERT_EQ(client.EcrireUnePartie(&octet, 1), 1u);
+  ASSERT_TRUE(AttendreQue([&] {
+    boucle.ExecuterPendant(5);
+    return lectures == 1;
+  }));
+
+  attente.AttendreLecture([&] { ++lectures; });
+  attente.Annuler();
+  boucle.ExecuterPendant(20);
+  EXPECT_EQ(lectures, 1);
+}
+
+// Waits on the loop until the connecting socket is writable, then ends the
+// attempt (raising as TerminerConnexion does).
+void TerminerSurLaBoucle(TBoucleEvenements& ABoucle, TSocketTcp& ASocket) {
+  TAttenteSocketTcp attente(ABoucle, ASocket);
+  bool prete = false;
+  attente.AttendreEcriture([&] { prete = true; });
+  ASSERT_TRUE(AttendreQue([&] {
+    ABoucle.ExecuterPendant(5);
+    return prete;
+  }));
+  ASocket.TerminerConnexion();
+}
+
+// A connection started without waiting, by address in digits or by a name
+// the resolver gives from the hosts file, ends on the loop and then carries
+// data both ways.
+TEST(SocketTcp, ConnexionSansAttente) {
+  TBoucleEvenements boucle;
+  for (const char* hote : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(hote);
+    TEcouteurTcp ecouteur("127.0.0.1", 0);
+    TSocketTcp client = TSocketTcp::CommencerConnexion(hote, ecouteur.Port());
+    EXPECT_TRUE(client.EstOuvert());
+    EXPECT_TRUE(client.ConnexionEnCours());
+    TerminerSurLaBoucle(boucle, client);
+    EXPECT_FALSE(client.ConnexionEnCours());
+    TSocketTcp serveur = ecouteur.Accepter();
+    EXPECT_EQ(PortAdresse(client.AdresseDistante()), ecouteur.Port());
+
+    const uint8_t octet = 42;
+    ASSERT_EQ(client.EcrireUnePartie(&octet, 1), 1u);
+    uint8_t lu = 0;
+    ASSERT_TRUE(AttendreQue([&] { return serveur.Disponible() == 1; }));
+    ASSERT_EQ(serveur.LireUnePartie(&lu, 1), 1u);
+    EXPECT_EQ(lu, 42);
+  }
+}
+
+// A refused attempt is told when it ends, not when it starts.
+TEST(SocketTcp, ConnexionSansAttenteRefusee) {
+  uint16_t port;
+  {
+    TEcouteurTcp ecouteur("127.0.0.1", 0);
+    port = ecouteur.Port();
+  }
+  TBoucleEvenements boucle;
+  TSocketTcp client = TSocketTcp::CommencerConnexion("127.0.0.1", port);
+  try {
+    TerminerSurLaBoucle(boucle, client);
+    ADD_FAILURE() << "connected to a closed port";
+  } catch (const ErreurPlateforme& e) {
+    EXPECT_EQ(e.Code(), WSAECONNREFUSED);
+    EXPECT_EQ(e.Operation(), "connect");
+  }
+  EXPECT_FALSE(client.ConnexionEnCours());
+}
+
+// From a chosen local port: the socket leaves from it; aimed at that same
+// port of the same address, the system connects the socket to itself.
+// Starts a connection to AHote:APortDistant from a local port that was free a
+// moment ago (APortDistant 0: to that same port). Other processes of the test
+// run may take the port in between: then another one is tried.
+TSocketTcp ConnexionDepuisUnPortLibre(uint16_t APortDistant, uint16_t& APortLocal) {
+  for (int essai = 0;; ++essai) {
+    {
+      TEcouteurTcp reserve("127.0.0.1", 0);
+      APortLocal = reserve.Port();
+    }
+    try {
+      return TSocketTcp::CommencerConnexion("127.0.0.1", APortDistant != 0 ? APortDistant : APortLocal, APortLocal);
+    } catch (const ErreurPlateforme& e) {
+      if (e.Code() != WSAEADDRINUSE || essai == 20) throw;
+    }
+  }
+}
+
+TEST(SocketTcp, ConnexionDepuisUnPortLocal) {
+  TBoucleEvenements boucle;
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  uint16_t portLocal = 0;
+  TSocketTcp client = ConnexionDepuisUnPortLibre(ecouteur.Port(), portLocal);
+  TerminerSurLaBoucle(boucle, client);
+  EXPECT_EQ(PortAdresse(client.AdresseLocale()), portLocal);
+  client.Fermer();
+
+  TSocketTcp soiMeme = ConnexionDepuisUnPortLibre(0, portLocal);
+  TerminerSurLaBoucle(boucle, soiMeme);
+  EXPECT_EQ(soiMeme.AdresseLocale(), soiMeme.AdresseDistante());
+  const uint8_t octet = 9;
+  ASSERT_EQ(soiMeme.EcrireUnePartie(&octet, 1), 1u);
+  uint8_t lu = 0;
+  ASSERT_TRUE(AttendreQue([&] { return soiMeme.Disponible() == 1; }));
+  ASSERT_EQ(soiMeme.LireUnePartie(&lu, 1), 1u);
+  EXPECT_EQ(lu, 9) << "what it sends comes back to it";
+}
+
+// The descriptors the process holds now.
+size_t DescripteursOuverts() {
+  const std::filesystem::directory_iterator entrees("/proc/self/fd");
+  return static_cast<size_t>(std::distance(begin(entrees), end(entrees)));
+}
+
+// A socket and a listener waited for on a loop hold one descriptor each,
+// whatever waits on them; accepting from a listener waited for on a loop
+// gives sockets already on it.
+TEST(SocketTcp, UneAttenteNAjouteAucunDescripteur) {
+  TBoucleEvenements boucle;
+  TEcouteurTcp ecouteur("127.0.0.1", 0);
+  std::vector<TSocketTcp> clients;
+  for (int i = 0; i < 3; ++i) clients.push_back(TSocketTcp::Connecter("127.0.0.1", ecouteur.Port()));
+  // The loop's own descriptors (its reactor) come with the first wait.
+  TAttenteSocketTcp attenteEcoute(boucle, ecouteur);
+  const size_t avant = DescripteursOuverts();
+  std::vector<TSocketTcp> acceptes(3);
+  std::vector<std::unique_ptr<TAttenteSocketTcp>> attentes;
+  for (TSocketTcp& accepte : acceptes) {
+    bool accepteEnfin = false;
+    ASSERT_TRUE(AttendreQue([&] { return accepteEnfin || (accepteEnfin = ecouteur.EssayerAccepter(accepte)); }));
+    attentes.push_back(std::make_unique<TAttenteSocketTcp>(boucle, accepte));
+  }
+  // The client sockets are taken over by their loop too.
+  for (TSocketTcp& client : clients) attentes.push_back(std::make_unique<TAttenteSocketTcp>(boucle, client));
+  EXPECT_EQ(DescripteursOuverts(), avant + acceptes.size());
+  // Each is still told of its data.
+  int lectures = 0;
+  for (size_t i = 0; i < acceptes.size(); ++i) attentes[i]->AttendreLecture([&] { ++lectures; });
+  for (TSocketTcp& client : clients) {
+    const uint8_t octet = 1;
+    ASSERT_EQ(client.EcrireUnePartie(&octet, 1), 1u);
+  }
+  ASSERT_TRUE(AttendreQue([&] {
+    boucle.ExecuterPendant(5);
+    return lectures == 3;
+  }));
+  attentes.clear();
+  for (TSocketTcp& accepte : acceptes) accepte.Fermer();
+  EXPECT_EQ(DescripteursOuverts(), avant);
+}
+
+// The soft limit of descriptors goes up as far as asked within the hard
+// limit, and never down.
+TEST(SocketTcp, LaLimiteDeDescripteursMonteSansJamaisBaisser) {
+  rlimit limite{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limite), 0);
+  const size_t actuelle = limite.rlim_cur;
+  EXPECT_EQ(ReserverDescripteursSocketsTcp(actuelle / 2), actuelle);
+  if (limite.rlim_max == RLIM_INFINITY || limite.rlim_max > limite.rlim_cur) {
+    EXPECT_EQ(ReserverDescripteursSocketsTcp(actuelle + 1), actuelle + 1);
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limite), 0);
+    EXPECT_EQ(limite.rlim_cur, actuelle + 1);
+  }
+  if (limite.rlim_max != RLIM_INFINITY) {
+    EXPECT_EQ(ReserverDescripteursSocketsTcp(static_cast<size_t>(limite.rlim_max) + 10), limite.rlim_max);
+  }
+}
+
+}  // namespace
+}  // namespace ql::platform::test_SocketTcp
