@@ -7,7 +7,9 @@
 //    callback was lent with, and its destruction releases the callback there;
 //  - TInvocateurNotificationInterlocuteur: a notification sent to every image
 //    the interlocutor holds that may receive it.
-// TFabriqueInvocateursInterlocuteurs hands out the first two.
+// TFabriqueInvocateursInterlocuteurs hands out the first two. A blocking
+// call's wait is supervised by a TGestionAttenteMaxInterlocuteur
+// (comm/GestionAttenteMaxInterlocuteur.h), as TTimeoutInterlocuteur.
 //
 //   IPtr<IFabriqueInvocateursInterlocuteurs> fabrique =
 //       Creer<TFabriqueInvocateursInterlocuteurs>(kTypeClientControleur, attente, Creer<TTimeoutInterlocuteur>());

@@ -1,7 +1,9 @@
 // What the TCP server and client communicants share: the endpoint they own,
 // switching it on and off with the subscriber's notifications, sending a
 // message on a connection, closing one, and turning the endpoint's events
-// into the subscriber's notifications.
+// into the subscriber's notifications. An exception stops a communicant only
+// when ExigeArretCommunication says so; a server and a client form a relay
+// pair with FormerPaireRelais (comm/VclClient.h).
 #pragma once
 
 #include <cstdint>

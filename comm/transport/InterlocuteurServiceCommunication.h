@@ -2,6 +2,9 @@
 // intermediary (comm/transport/IntermediaireServiceCommunication.h) for each channel
 // that opens while it is active, announces its table through it, and passes
 // the connector's activation, errors and traces on to its own subscribers.
+// Each intermediary reads the process's settings (ParametresIntermediaires())
+// when it is made; a test keys an open channel with DefinirCleChiffrement on
+// one of IntermediairesOuverts().
 //
 //   auto connecteur = Creer<TConnecteurPointDAttache>(pointDAttache, attente, fabrique, 17);
 //   auto interlocuteur = Creer<TInterlocuteurServiceCommunication>(0x8, connecteur, nullptr, false,

@@ -1,6 +1,10 @@
 // The ordered call log of the controller's stand-ins, which tests read. Each
 // stand-in keeps its own; a test may also give several of them one shared
 // log, where each entry is "<stand-in>.<call>", to see the order across them.
+// A stand-in that tests steer has a setter and such a log on its concrete
+// class. The logs of process-wide stand-ins (the delegation factory, the
+// configurations' class-wide services) outlive a test: one that shares them
+// gives them back with Partager(nullptr) in its tear-down.
 #pragma once
 
 #include <memory>

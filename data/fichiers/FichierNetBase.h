@@ -13,6 +13,14 @@
 //   a read that finds a torn tail after the last complete block cuts it off
 //   when the file is open for writing, before anything is appended; a flush
 //   is an fdatasync.
+//
+// The network file underneath is data/FichierReseau.h (its sharing lock on
+// "<file>.verrou", RemplacerContenu, AjouterEnFin). The steps built on this
+// object: opening (data/OuvertureNetBase.h), full writes
+// (data/EcritureNetBase.h), creation (data/CreationNetBase.h), the correction
+// after a conflicting journal (data/CorrectionNetBase.h), a file's skeleton
+// (data/SqueletteNetFichier.h), and what a customisation adds to a load
+// (data/I_PersonnalisationLectureNetBase.h).
 #pragma once
 
 #include <cstdint>

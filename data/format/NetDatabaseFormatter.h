@@ -9,6 +9,13 @@
 // reported (GetFinJournal, ResultatFinJournal) so that the file object cuts
 // them off before appending, since commands appended after them would never
 // be read again.
+//
+// A kind of base names its formatter class as
+// TClasseNetDatabaseFormatter<T, signature, product>::Classe() and lists it in
+// a registry made by TListeNetFormatterClass::Creer<T>(source)
+// (data/ListeNetFormatterClass.h). The golden file of the format is checked
+// by tests/data/NetDatabaseFormatterTest.cpp; QL_ECRIRE_FIXTURES=1 rewrites
+// it.
 #pragma once
 
 #include <array>

@@ -4,7 +4,10 @@
 //
 // A commit is durable once its complete recovery file is on disk; applying it
 // writes every block it carries at a fixed position, so applying it again
-// after a crash gives the same main file.
+// after a crash gives the same main file. A recovery file is checked whole,
+// and against the main file, before anything is written or allocated; one
+// that does not hold is set aside under a name the purge never takes and
+// journalled, and the main file opens as it stands.
 #pragma once
 
 #include <array>

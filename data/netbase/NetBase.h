@@ -24,6 +24,11 @@
 //   IPtr<TNetBase> netBase = CreerNetBase<TNetBase>(0, std::move(base), false, personnalisation, information);
 //   netBase->SetInterlocuteur(interlocuteur);
 //   netBase->LireBase();
+//
+// Its destruction raises evt_DestructionBase: a subscriber (in a test too)
+// is declared before the base, so that it is still there to be told. A
+// publisher's base events are held back for a scope with
+// TEvenementsBaseInhibes (framework/systeme/Publisher.h).
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,14 @@
 //     // Optional: the same, the article constructed from it in place.
 //     bool NetLuEnNouvelArticle(TModeleNet&& ANet, void* AStockage) override;
 //   };
+//
+// A stored record holds no std::vector: a byte array is a
+// TOctetsEnregistrementNet. A field type the generic serializer builder does
+// not know (an enciphered text) is given to CreerSerialisateurParametre as a
+// TSerialisateurTypeSpecial. The body's header reserves its table's articles
+// (TCustomXi::ReserverArticles), bounded by the bytes left to read. Only the
+// exact binary formatter classes let the record reader merge its field reads
+// into one buffer read.
 #pragma once
 
 #include <cstdint>

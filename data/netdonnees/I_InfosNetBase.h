@@ -1,6 +1,9 @@
 // The information side of a NetBase database object, as its table bodies
 // and its file see it: its application context, versions, numbered states,
-// open options, kind and header flags. Implemented by TNetBase.
+// open options, kind and header flags (kEtatNetBase..., kOptionOuverture...).
+// Implemented by TNetBase. A serialization context names the database object
+// kNomContexteNetBase (data/CommandeModification.h) and its Xi base
+// kNomContexteBaseXi (data/NetBase.h).
 #pragma once
 
 #include <cstdint>

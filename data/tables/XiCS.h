@@ -11,6 +11,13 @@
 //   };
 //   const uint32_t numero = modeles->CreerArticle(modele);   // raises when NumeroGroupe designates nothing
 //   groupes->SupprimerArticle(groupe);                       // raises while a modele designates it
+//
+// Changes go through the checked CreerArticle, ModifierArticle and
+// SupprimerArticles; a record is read with LireArticle. A table that refuses
+// changes or deletions of some articles overrides ArticleModifiable and
+// ArticleSupprimable (TCustomXi) and installs a hook that asks them
+// (THookArticlesProtegesBU, controller/TablesReferenceBU.cpp). A whole
+// example: tests/data/XiCSTest.cpp.
 #pragma once
 
 #include <cstdint>

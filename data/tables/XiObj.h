@@ -11,6 +11,12 @@
 // Articles, backups and content buffers come from block allocators, so that
 // adding and deleting allocate nothing once the blocks exist. A table belongs
 // to one thread at a time; it has no lock.
+//
+// The record is declared with QL_ARTICLE (framework/base/TypeInfoArticle.h).
+// tests/data/XiObjTest.cpp proves both promises, exact rollback with a
+// property test against a model and the steady state with a counting
+// operator new; a transactional collection that makes the same promise calls
+// ConserverJournal (framework/containers/CollectionTransactionnelle.h).
 #pragma once
 
 #include <cstddef>

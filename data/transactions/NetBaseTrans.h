@@ -12,6 +12,15 @@
 //   IPtr<ITransactionBase> transaction = base->DemarrerTransaction(false);
 //   ... changes of the tables ...
 //   transaction->Commit();
+//
+// What the base holds, or what may outlive it (command writers, invokers), is
+// given its followed reference GetReferenceSuivie(), never the base itself.
+// The journalling rule is TJournalisationCommandes (data/NetXiTrans.h);
+// commands become bytes and are played by
+// TLectureEcritureCommandesModifications; a program's copy follows them
+// through TGestionNotificationsCommandesModifications; a served base's writer
+// and broadcaster are installed by InstallerJournalisationCommandes
+// (data/NotifiantCommandesModificationsNotificationsCS.h).
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,9 @@
 // (QL_RESOURCESTRING) give each key its identifier and its French text. The
 // dictionary is installed as the translator of every resource string
 // (framework/base/ChaineRessource), so each load asks TraductionParCle for the
-// text in the user's preferred language, without touching a call site.
+// text in the user's preferred language, without touching a call site. A test
+// that attaches catalogues calls DetacherCataloguesTraductions in its set-up
+// and tear-down.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,11 @@
 //
 // Each unit declares its texts once, under the key <Unit>_RS_<Name>, with
 // QL_RESOURCESTRING, and reads them through ChargerChaineRessource at the time
-// of use, so that a language module installed later replaces them.
+// of use, so that a language module installed later replaces them. Shared
+// texts are in framework/base/TextesBibliotheque.h. The programs' French
+// catalogue is generated from these declarations at build time
+// (cmake/QlCatalogueFrancais.cmake), and a string whose text is empty fails
+// the build, since it would have no entry in the catalogue.
 #pragma once
 
 #include <cstdint>

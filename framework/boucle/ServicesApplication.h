@@ -8,6 +8,10 @@
 // without one runs the idle services from its wait (TAttenteApplicationConsole).
 // Everything here runs on the main thread, except DemanderFinBoucleApplication
 // (the lists of services are checked in the builds with checks).
+//
+// A console wait object stops the idle services for good when it goes
+// (Arreter(dsiIdle)): a test keeps one wait object for all its cases, and
+// tests of console-flavoured applications run in child roles.
 #pragma once
 
 #include <atomic>

@@ -4,6 +4,10 @@
 // slots, one tag byte per slot (empty, or 7 bits drawn from the code) lets a
 // search scan 8 slots at a time in a small array and read a slot only when
 // its tag matches: an absent key is mostly answered from the tags alone.
+//
+// The hot path must compile the same way in every program: its inner steps
+// are forced inline ([[gnu::always_inline]]) and its rare paths kept out of
+// line ([[gnu::noinline]]).
 #pragma once
 
 #include <atomic>

@@ -20,7 +20,9 @@
 // its group, of that group.
 //
 // A message-mode read never truncates: a message longer than the buffer is
-// handed over in pieces, each but the last with ERROR_MORE_DATA.
+// handed over in pieces, each but the last with ERROR_MORE_DATA. A channel
+// reports what the facility it stands for reports: a pipe whose other end
+// closed reads as ERROR_BROKEN_PIPE, even when the socket says reset.
 #pragma once
 
 #include <cstdint>

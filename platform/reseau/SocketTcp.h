@@ -6,6 +6,8 @@
 // system what it accepts now. Whoever services the socket calls them when
 // readiness says so. Failures raise ErreurPlateforme with the code of
 // platform/base/ErreurPlateforme.h (WSAECONNRESET for a reset connection...).
+// Sockets and listeners are close-on-exec. A buffer size reads back as it was
+// set (Asio halves the doubled value Linux reports).
 #pragma once
 
 #include <cstddef>

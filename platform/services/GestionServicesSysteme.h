@@ -7,6 +7,8 @@
 // with the Windows operation's name ("OpenSCManager", "OpenService",
 // "CreateService", "DeleteService", "StartService", "ControlService",
 // "QueryServiceStatus"...) and a code of platform/base/ErreurPlateforme.h.
+// Tests install units under a root of their own (QL_RACINE_SYSTEMD), never in
+// the machine's /etc/systemd.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,9 @@
 //   service's pipe folder), the sockets 0660. A receiver learns the
 //   sender's user from the kernel; the messages of another user pass only
 //   when their number was allowed.
+//
+// Tests that open receivers set QL_EXECUTION to a temporary folder, so that
+// they meet no other program's receivers.
 #pragma once
 
 #include <cstddef>

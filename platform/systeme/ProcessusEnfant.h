@@ -4,7 +4,9 @@
 //
 // The child leads a process group of its own, where whatever it starts stays
 // unless it leaves it (a wrapper's command, a shell's jobs): the group is
-// ended with the child, so that nothing it started outlives it.
+// ended with the child, so that nothing it started outlives it. EcrireEntree
+// drives interactive tools (openssl s_client); tests run their python3
+// readers as ("/usr/bin/env", {"env", "python3", script, ...}).
 #pragma once
 
 #include <optional>

@@ -1,7 +1,9 @@
 // Tests with a second local account: root runs a role (RoleEnfant.h) under
 // user and group numbers that no account needs to hold, since the kernel
-// takes any number. Nothing is added to the machine's accounts, so nothing
-// is left to remove; without root such tests skip.
+// takes any number: a member of the tests' group (kCompteMembreDeTest) or an
+// account outside it (kCompteEtrangerDeTest). Nothing is added to the
+// machine's accounts, so nothing is left to remove; without root such tests
+// skip.
 #pragma once
 
 #include <grp.h>

@@ -1,6 +1,12 @@
 // An extension dictionary that records its registrations ("+IName") and
 // removals ("-IName") in order, for tests of who registers what and when.
 // Removals are recorded whether or not the identifier was registered.
+//
+// An application object built in a test is given one (TApplicationQuorlane's
+// ADictionnaire), so that it leaves the process-wide dictionary alone; the
+// process-wide path is tested in a child role, since the application's end
+// frees the process's early holders (as in
+// tests/framework/programme/ApplicationQuorlaneTest.cpp).
 #pragma once
 
 #include <map>

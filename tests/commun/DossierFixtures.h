@@ -1,4 +1,5 @@
-// The folder of the test fixtures (small files the tests read).
+// The folder of the test fixtures, tests/fixtures/ (small files the tests
+// read, and the python3 readers and peers they run).
 #pragma once
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // Test helper: a tick clock that moves only when the test moves it, for code
-// that reads an injected IHorlogeTicks.
+// that reads an injected IHorlogeTicks: tests advance it instead of
+// sleeping.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // Tests that need several processes run copies of the test program, each on
 // one disabled test (its role), so that a normal run never starts a role by
 // itself. The role writes its answers for the parent on lines of its own.
+// Example: tests/framework/application/GestionInstancesApplicationTest.cpp. A
+// role that checks a call never waits bounds its own time
+// (LimiterDureeRoleEnfant).
 #pragma once
 
 #include <unistd.h>

@@ -3,7 +3,10 @@
 // interlocutor hands to its end is copied as bytes and handed, at once, to the
 // interlocutor at the other end, with that other end as the emitter. Each
 // end records what it carried, and the channel keys and close orders it was
-// given; a test may give it a description (InfoProtection).
+// given; a test may give it a description (InfoProtection). A test forges
+// what a peer process would send with Injecter; TCanalMemoire(a, nullptr)
+// makes b's end a raw peer that records what it is handed and answers
+// nothing; Enregistrer = false records nothing (benchmarks).
 //
 //   TCanalMemoire canal(a, b);          // a's end: canal.CoteA, b's: canal.CoteB
 //   a->AjouterRoute(b->GetIdentifiant(), canal.CoteA);

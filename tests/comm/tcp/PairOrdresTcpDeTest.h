@@ -1,6 +1,9 @@
 // Test helpers for the TCP endpoints: the main loop run until a condition
-// holds, a raw peer that speaks the order frames over a plain socket, and a
-// communication subscriber that records what it is told.
+// holds (tests::Pomper), a raw peer that speaks the order frames over a plain
+// socket, a communication subscriber that records what it is told, and the
+// python3 order peer tests/fixtures/pair_ordres_tcp.py driven through its
+// standard input (one command a line: orders, raw bytes, crowds of
+// connections, hostile frames).
 #pragma once
 
 #include <chrono>

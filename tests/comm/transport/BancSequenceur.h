@@ -1,7 +1,10 @@
 // A channel sequencer run on a thread of its own, as the communication thread
 // runs it, with a subscriber that records every notification; and a raw peer
 // over the platform's channels, driven by the test's thread, that writes and
-// reads bytes as they are.
+// reads bytes as they are (TPairBrut). Also: a TCP attach point on 127.0.0.1
+// (ServeurTcpLocal), a pipe server attach point (ServeurTube), and a pipe
+// folder and name of the test's own (TTubeDeTest: QL_EXECUTION in a
+// temporary folder, which child roles inherit).
 #pragma once
 
 #include <atomic>

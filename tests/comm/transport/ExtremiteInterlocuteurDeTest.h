@@ -1,7 +1,8 @@
 // One end of the multi-process interlocutor tests: a connector of exchange
 // format 17 and the interlocutor over it, pumped until a condition holds,
 // keying the channels that open; and a proxy of a service description
-// calling an image through a given invoker factory.
+// calling an image through a given invoker factory. Every end of a process
+// waits on the one wait object AttenteProcessusInterlocuteurs().
 #pragma once
 
 #include <algorithm>

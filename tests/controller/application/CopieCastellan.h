@@ -1,7 +1,9 @@
 // Test helper: the controller's program, as built beside the tests, and a
 // copy of it with its catalogue and distribution file in a temporary folder
 // (a test hook file beside a copy reaches that copy only; copies at other
-// paths are other installations).
+// paths are other installations). A copy runs in a home of its own
+// (TEnvironnementCastellanIsole); the hook file's section "ServeurTcp"
+// (kSectionServeurTcpDeTest) switches its TCP server on at start.
 #pragma once
 
 #include <filesystem>

@@ -2,7 +2,10 @@
 // in a test process. A home and runtime folder of its own (special folders,
 // instance places), the program's French catalogue attached with the one
 // text the installation check reads, a command line of its own, and a spy
-// dictionary that names the common layer's registrations.
+// dictionary that names the common layer's registrations. A test that starts
+// a controller (in-process or as a child) gives it a runtime folder of its own
+// (XDG_RUNTIME_DIR) for its instance places; an in-process one also calls
+// TSingletonServiceNTQuorlane::Finaliser() in its tear-down.
 #pragma once
 
 #include <gtest/gtest.h>

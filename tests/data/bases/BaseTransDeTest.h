@@ -1,6 +1,8 @@
 // The transaction side of a database object, for the tests of a base of Xi
 // tables: it holds the current transaction and the transaction events'
-// invokers, and opens in-memory transactions over the base.
+// invokers, and opens in-memory transactions over the base. The current
+// transaction and this object hold each other: a test clears it
+// (SetTransactionCourante(nullptr)) in its tear-down.
 #pragma once
 
 #include "data/bases/BaseXi.h"

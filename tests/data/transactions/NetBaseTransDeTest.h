@@ -1,8 +1,9 @@
-// Test helpers for a transactional NetBase: a table and its body, a
-// customisation whose context names the base and which gives a command
-// reader and a recording work session, and a command writer and broadcaster
-// that record what they get (the broadcaster: each batch's size and source);
-// a loaded base with that table and the item "NOTIFICATIONS".
+// Test helpers for a transactional NetBase: a table and its body
+// (tests::TArt, TXiArt, TNetXiArt), a customisation whose context names the
+// base and which gives a command reader and a recording work session, and a
+// command writer and broadcaster that record what they get (the broadcaster:
+// each batch's size and source); a loaded base with that table ("Arts") and
+// the item "NOTIFICATIONS" (tests::TBaseArtsDeTest).
 #pragma once
 
 #include <vector>
