@@ -110,11 +110,12 @@ class ServeurTcpCastellan : public ::testing::Test {
   // A client of this test: identified by the server, it sends its host
   // record and gets the server's. The server may be busy a while with the
   // channels of a crowd (their opening, under the sanitizers, takes some
-  // milliseconds each): the client waits up to a minute.
+  // milliseconds each, more on a loaded machine): the client waits up to
+  // three minutes.
   void VerifierClientServi() {
     tests::TPairOrdresTcp client(platform::TSocketTcp::Connecter("127.0.0.1", FPort));
     const auto recevoir = [&](int32_t AOrdre) {
-      const auto echeance = std::chrono::steady_clock::now() + 60s;
+      const auto echeance = std::chrono::steady_clock::now() + 180s;
       std::optional<TOrdreTcpDecode> ordre;
       while (std::chrono::steady_clock::now() < echeance)
         if ((ordre = client.Recevoir()) && ordre->OrdreId == AOrdre) return ordre;
@@ -153,8 +154,23 @@ class ServeurTcpCastellan : public ::testing::Test {
   uint16_t FPort = 0;
 };
 
+// The crowd: above the usual soft limit of 1024 descriptors either way; the
+// sanitized controller opens each client's channel some times slower, so it
+// gets a smaller one that still outgrows that limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kClientsFoule = 1200;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kClientsFoule = 1200;
+#else
+constexpr int kClientsFoule = 2000;
+#endif
+#else
+constexpr int kClientsFoule = 2000;
+#endif
+
 // Started with the usual soft limit of 1024 descriptors, the controller holds
-// 2000 clients at once, each on one descriptor and a few KiB, and still
+// 2000 clients at once (1200 sanitized), each on one descriptor and a few KiB, and still
 // serves a new one. Then eight peers send frames made to exhaust it (a
 // channel frame announcing 2 GiB, an order frame announcing 500 MB, zlib
 // blocks inflating to 500 and 120 MiB): each is refused, its peak memory
@@ -168,11 +184,11 @@ TEST_F(ServeurTcpCastellan, DeuxMilleClientsPuisHuitPairsHostiles) {
   Lancer(1024, limite.rlim_max);
   tests::TPairPython python;
   const int64_t avant = ChampEtat(Pid(), "VmRSS");
-  python.Commande("foule " + std::to_string(FPort) + " 2000");
-  EXPECT_EQ(python.Reponse(), "foule 2000 0 0");
+  python.Commande("foule " + std::to_string(FPort) + " " + std::to_string(kClientsFoule));
+  EXPECT_EQ(python.Reponse(), "foule " + std::to_string(kClientsFoule) + " 0 0");
   VerifierClientServi();
   const int64_t apres = ChampEtat(Pid(), "VmRSS");
-  const double parClient = static_cast<double>(apres - avant) / 2000;
+  const double parClient = static_cast<double>(apres - avant) / kClientsFoule;
   RecordProperty("KiBParClient", std::to_string(parClient));
   std::cout << "Resident memory per client: " << parClient << " KiB\n";
   EXPECT_LE(parClient, 24.0);
