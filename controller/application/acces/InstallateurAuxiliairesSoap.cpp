@@ -16,10 +16,11 @@ TPorteeEnregistrements InstallerAuxiliairesSoap(TContexteInstallationControleur&
     portee.Enregistrer(IAuxSWGestionDelegationsAuthentification::IID,
                        Creer<TAuxSWGestionDelegationsAuthentification>(delegation));
   }
+  const IPtr<IPersistanceParametresApplicatif> persistanceApplication =
+      dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Application);
   portee.Enregistrer(IGestionStatistiquesHebergement::IID,
                      Creer<TGestionStatistiquesHebergement>(
-                         dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Application),
-                         dictionnaire.Get<IListeFournisseurLogStatistiques>(true), false));
+                         persistanceApplication, dictionnaire.Get<IListeFournisseurLogStatistiques>(true), false));
   return portee;
 }
 

@@ -13,9 +13,10 @@ TPorteeEnregistrements InstallerBaseBBEE(TContexteInstallationControleur& AConte
   AContexte.ConfigurationBBEE =
       Creer<TConfigurationGestionBaseBBEE>(AContexte.Repertoires, AContexte.Dossiers, AContexte.Persistance);
   portee.Enregistrer(IConfigurationGestionBaseBBEE::IID, AContexte.ConfigurationBBEE);
-  AContexte.BaseBBEE = Creer<TGestionBaseBBEE>(AContexte.Information, AContexte.JournalAdmin, AContexte.JournalException,
-                                               AContexte.Deconnexions, AContexte.ConfigurationBBEE, AContexte.Dossiers,
-                                               kTypeClientInvocateursControleur);
+  AContexte.BaseBBEE =
+      Creer<TGestionBaseBBEE>(AContexte.Information, AContexte.JournalAdmin, AContexte.JournalException,
+                              AContexte.Deconnexions, AContexte.ConfigurationBBEE, AContexte.Dossiers,
+                              kTypeClientInvocateursControleur);
   portee.Enregistrer(IGestionBaseBBEE::IID, AContexte.BaseBBEE);
   return portee;
 }

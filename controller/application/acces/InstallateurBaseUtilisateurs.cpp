@@ -27,7 +27,8 @@ TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur
       TypeCollaborateursBaseUTIControleur{
           AContexte.ChiffrementSecrets, AContexte.Deconnexions, AContexte.Hebergement, AContexte.JournalChangementsMdP,
           composants.FJournalGestionJetons, AContexte.Dossiers, AContexte.EnvoiMail, AContexte.JournalException,
-          IPtr<IListeFournisseurLogStatistiques>(composants.FListeFournisseursLogStatistiques), AContexte.SessionsHttp});
+          IPtr<IListeFournisseurLogStatistiques>(composants.FListeFournisseursLogStatistiques),
+          AContexte.SessionsHttp});
   AContexte.BaseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
       AContexte.Information, instanciateurBase, AContexte.Dictionnaire.Get<IGestionGlobaleEvenements>(false),
       AContexte.NotifieurEvents, AContexte.Dossiers, String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);

@@ -20,7 +20,8 @@ TPorteeEnregistrements InstallerMessagerie(TContexteInstallationControleur& ACon
   composants.FJournalEmail = CreerJournalPeriodique(AContexte, kJournalEmail, kJournalEmail, kOptionsJournalEmail);
   const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
       kOptionStockageParametresInternet, kGenreStockageParametresInternet, AContexte.Information, AContexte.Dossiers,
-      AContexte.SessionsHttp, AContexte.Attente, AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false));
+      AContexte.SessionsHttp, AContexte.Attente,
+      AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false));
   portee.Enregistrer(IStockageParametresInternet::IID, parametresInternet);
   const IPtr<IGestionnaireEnvoiCourriersHtmlAsync> envoiAsync =
       Creer<TGestionnaireEnvoiCourriersHtmlAsync>(composants.FJournalEmail);

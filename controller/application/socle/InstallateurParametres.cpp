@@ -19,7 +19,8 @@ TPorteeEnregistrements InstallerParametres(TContexteInstallationControleur& ACon
   AContexte.Persistance = TPersistanceParametresApplicatif::CreateConfigApplication(
       AContexte.Information, AContexte.Dossiers, recuperateurConfiguration);
   AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(AContexte.Persistance);
-  const IPtr<IPersistanceEmpreinteCertificats> empreintes = Creer<TPersistanceEmpreinteCertificats>(AContexte.Persistance);
+  const IPtr<IPersistanceEmpreinteCertificats> empreintes =
+      Creer<TPersistanceEmpreinteCertificats>(AContexte.Persistance);
   portee.Enregistrer(IPersistanceEmpreinteCertificats::IID, empreintes);
   AContexte.Composants.FGestionChiffrementAsymLocal =
       Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(empreintes, kOptionMagasinsCertificatsControleur);

@@ -1265,7 +1265,10 @@ class TControleurInstallateurs : public TApplicationCastellan {
     if (ASousSysteme.Installer == FEchecAvant) throw Exception(u"échec");
     const size_t debut = FEspion.Operations.size();
     TApplicationCastellan::Installer(ASousSysteme, AContexte);
-    SousSystemes.push_back({ASousSysteme.Installer, TOperations(FEspion.Operations.begin() + debut, FEspion.Operations.end()), {}, {}});
+    SousSystemes.push_back({ASousSysteme.Installer,
+                            TOperations(FEspion.Operations.begin() + debut, FEspion.Operations.end()),
+                            {},
+                            {}});
     ParUnInstallateur.resize(FEspion.Operations.size(), false);
     std::fill(ParUnInstallateur.begin() + debut, ParUnInstallateur.end(), true);
   }
@@ -1347,7 +1350,8 @@ TEST_F(ApplicationCastellan, ChaquePorteeDeSousSystemeDefaitSesEnregistrementsEn
   // Outside the installers, only the common layer registers.
   std::vector<std::string> horsInstallateurs;
   for (size_t i = debut; i < FDictionnaire.Operations.size(); ++i)
-    if (FDictionnaire.Operations[i].Ajout && (i >= application.ParUnInstallateur.size() || !application.ParUnInstallateur[i]))
+    if (FDictionnaire.Operations[i].Ajout &&
+        (i >= application.ParUnInstallateur.size() || !application.ParUnInstallateur[i]))
       horsInstallateurs.push_back(FDictionnaire.Journal[i]);
   EXPECT_EQ(horsInstallateurs, kEnregistrementsCommuns);
 }
@@ -1356,9 +1360,10 @@ TEST_F(ApplicationCastellan, ChaquePorteeDeSousSystemeDefaitSesEnregistrementsEn
 // registered and nothing else, and nothing is left. Before the settings,
 // and before the sessions (whose scope would outlive the user base's).
 TEST_F(ApplicationCastellan, UnDemarrageInterrompuNeRetireQueCeQuiEstEnregistre) {
-  for (const TInstallateurControleur echecAvant :
-       {InstallerParametres, InstallerSessions}) {
-    SCOPED_TRACE(reinterpret_cast<const void*>(echecAvant));
+  const std::vector<std::pair<TInstallateurControleur, std::string>> cas = {
+      {InstallerParametres, "InstallerParametres"}, {InstallerSessions, "InstallerSessions"}};
+  for (const auto& [echecAvant, nom] : cas) {
+    SCOPED_TRACE(nom);
     TearDown();
     SetUp();
     TControleurInstallateurs application(FDictionnaire, Information(), echecAvant);
