@@ -1,116 +1,96 @@
 #include "controller/application/ApplicationCastellan.h"
 
+#include <algorithm>
+
+#include "comm/administration/I_GestionAdministrationADistance.h"
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
-#include "comm/transport/InterlocuteurServiceCommunication.h"
-#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
-#include "comm/tcp/ServiceCommVclCS.h"
-#include "comm/http/SessionsClientsHttp.h"
-#include "comm/interlocuteurs/TimeoutInterlocuteur.h"
-#include "comm/interlocuteurs/GestionDeconnexions.h"
-#include "comm/interlocuteurs/JournalGestionDeconnexions.h"
-#include "comm/signalement/ParamSignalementUdp.h"
-#include "comm/blacklistage/BlackListageServeurTCP.h"
-#include "comm/blacklistage/GestionLogBlackListage.h"
-#include "comm/blacklistage/StockageParametresSecurite.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "security/I_NotifCSDeconnexion.h"
-#include "controller/parametres/ActivationFonctionnaliteServeur.h"
-#include "controller/administration/AuxSWGestionDelegations.h"
-#include "controller/administration/AuxSWUrlTelechargement.h"
-#include "controller/delegation/FabriqueDelegationAuthentification.h"
-#include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
-#include "controller/logins/GestionnairesLoginServeur.h"
-#include "controller/logins/LogueursCompletsControleur.h"
-#include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
-#include "controller/servicesdistants/ServicesApplicationsControleur.h"
-#include "controller/servicesdistants/ServicesDelegationControleur.h"
-#include "controller/servicesdistants/ServicesLoginControleur.h"
-#include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
-#include "comm/notifications/ImplNotifSystemeDeconnexion.h"
-#include "security/ManagerServiceLogin.h"
-#include "framework/application/Type_OptionsCommunProduits.h"
-#include "controller/delegation/GestionSourcesIdentifiantsDelegation.h"
-#include "controller/delegation/InstanciateursDelegationControleur.h"
-#include "security/ModesDeLoginDelegationKX.h"
-#include "security/NotifActivationFonctionnalite.h"
-#include "controller/messagerie/ConfigurationGestionBaseBBEE.h"
-#include "controller/administration/GestionAdministrationADistanceCastellan.h"
-#include "controller/messagerie/GestionBaseBBEE.h"
-#include "controller/logins/GestionDroitsFonctionnelsAdmin.h"
-#include "controller/application/InfosSurveillanceCastellan.h"
-#include "controller/journaux/JournalChangementsMdP.h"
-#include "controller/logins/MemorisationLoginsServices.h"
-#include "controller/administration/NotifieurMessagesServeur.h"
-#include "controller/parametres/ParametresConnexionClientRiche.h"
-#include "controller/journaux/TraceurEvenementsTcp.h"
-#include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
-#include "controller/delegation/VerificateurMetadata.h"
-#include "framework/configuration/PileGestionMessageSimple.h"
-#include "controller/journaux/GestionMessageJournalAdmin.h"
-#include "controller/administration/AdminControleurPublication.h"
-#include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
-#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
-#include "framework/base/Format.h"
-#include "controller/messagerie/GestionEnvoiMailControleur.h"
-#include "controller/messagerie/GestionProfilsMessagerie.h"
-#include "controller/messagerie/GestionnaireMethodeEnvoiEMail.h"
-#include "controller/messagerie/GestionnaireEnvoiCourriersHtmlAsync.h"
-#include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
-#include "controller/gestionbu/GestionBaseUtilisateurs.h"
-#include "controller/parametres/InfosHebergementServeur.h"
-#include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
-#include "controller/logins/InstanciateurQuiAdministratif.h"
-#include "controller/logins/InstanciateurQuiApplication.h"
-#include "controller/logins/RemplisseurSessionApplicative.h"
-#include "controller/logins/RemplisseursSessionConsole.h"
-#include "data/sessions/GestionDonneesAnnexesPreferencesLinguistiques.h"
-#include "data/sessions/GestionDonneesAnnexesSession.h"
-#include "data/sessions/GestionSessionsUtilisateurs.h"
-#include "framework/invocation/GestionDonneesAnnexesComposee.h"
-#include "data/sessions/NotifieursSession.h"
-#include "framework/invocation/GestionSessionCourante.h"
-#include "security/GestionChiffrementAsymSecretChiffrementSymetriqueServeur.h"
-#include "controller/messagerie/StockageParametresInternet.h"
-#include "security/BlacklistageParLogin.h"
-#include "controller/parametres/GestionnaireRepertoire.h"
-#include "controller/journaux/Offuscateur.h"
-#include "controller/parametres/PersistanceEmpreinteCertificats.h"
-#include "controller/parametres/RecuperateurConfiguration.h"
-#include "controller/parametres/StockageParametresConnexionServeur.h"
-#include "data/utilitaires/ImplFournisseurFichierTemporaireApplicatif.h"
-#include "framework/boucle/I_Attente.h"
-#include "framework/systeme/Type_OptionsLibrairies.h"
-#include "framework/traces/TraceSimple.h"
-#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
-#include "security/UtilitaireInfoProtection.h"
-#include "controller/administration/ControleurEtatApplication.h"
-#include "data/sessions/I_GestionDeconnexions.h"
-#include "data/sessions/I_GestionSessionsUtilisateurs.h"
-#include "controller/journaux/GestionRapportErreur.h"
-#include "controller/journaux/JournalException.h"
-#include "controller/administration/ParametresServiceWebAdmin.h"
-#include "controller/application/ServiceNTQuorlane.h"
-#include "controller/journaux/StockagePolitiqueRapportErreur.h"
+#include "controller/administration/I_AdministrationGestionPublication.h"
+#include "controller/administration/I_GestionParametresServiceWebAdmin.h"
 #include "controller/administration/SWGestionUtilisateurs.h"
+#include "controller/application/ContexteInstallationControleur.h"
+#include "controller/application/ServiceNTQuorlane.h"
+#include "controller/application/acces/InstallateurAdministrationADistance.h"
+#include "controller/application/acces/InstallateurAuxiliairesSoap.h"
+#include "controller/application/acces/InstallateurBaseBBEE.h"
+#include "controller/application/acces/InstallateurBaseUtilisateurs.h"
+#include "controller/application/acces/InstallateurDelegation.h"
+#include "controller/application/acces/InstallateurDiffuseurMajProgrammee.h"
+#include "controller/application/acces/InstallateurInfosServeur.h"
+#include "controller/application/acces/InstallateurJournauxExploitation.h"
+#include "controller/application/acces/InstallateurLogins.h"
+#include "controller/application/acces/InstallateurPublication.h"
+#include "controller/application/acces/InstallateurServicesDistants.h"
+#include "controller/application/acces/InstallateurSessions.h"
+#include "controller/application/acces/InstallateurVerificateurMetadata.h"
+#include "controller/application/socle/InstallateurBlacklistageParLogin.h"
+#include "controller/application/socle/InstallateurCadreApplication.h"
+#include "controller/application/socle/InstallateurDeconnexions.h"
+#include "controller/application/socle/InstallateurFabriqueDelegation.h"
+#include "controller/application/socle/InstallateurHebergement.h"
+#include "controller/application/socle/InstallateurMessagerie.h"
+#include "controller/application/socle/InstallateurParametres.h"
+#include "controller/application/socle/InstallateurServicesApplication.h"
+#include "controller/application/socle/InstallateurStatistiques.h"
+#include "controller/application/socle/InstallateurTransport.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/messagerie/GestionnaireMethodeEnvoiEMail.h"
+#include "controller/messagerie/I_StockageParametresInternet.h"
+#include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
 #include "framework/application/GestionInstancesApplication.h"
-#include "framework/application/ObjRegistre.h"
 #include "framework/base/Exception.h"
+#include "framework/base/Format.h"
 #include "framework/boucle/GestionArretApp.h"
-#include "framework/boucle/GestionTraitementDiffere.h"
-#include "framework/configuration/I_AdminJournalEvenement.h"
-#include "framework/configuration/ListePersistanceParametresApplicatif.h"
-#include "framework/configuration/PersistanceParametresApplicatif.h"
-#include "framework/servicesnt/ImplParametresServiceNT.h"
-#include "framework/systeme/LigneDeCommande.h"
-#include "framework/systeme/QLFormatSettings.h"
+#include "framework/boucle/I_GestionTraitementDiffere.h"
 #include "framework/systeme/QLPath.h"
-#include "framework/texte/Chaine.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/FichierIni.h"
-#include "framework/traces/JournalHttpPeriodiqueSimple.h"
+#include "security/I_PersistanceEmpreinteCertificats.h"
 
 namespace ql {
+
+namespace {
+
+// The controller's subsystems, in the order Initialiser installs them, one
+// line each: first what the user base is built on (installers in socle/),
+// then the user base and the access to the controller built on it
+// (acces/). Finaliser ends their scopes in the reverse order, but for the
+// lines that name a subsystem they outlive.
+constexpr TypeSousSystemeControleur kSousSystemesControleur[] = {
+    {InstallerCadreApplication},
+    {InstallerParametres},
+    {InstallerTransport},
+    {InstallerFabriqueDelegation},
+    {InstallerMessagerie},
+    {InstallerServicesApplication},
+    {InstallerDeconnexions},
+    {InstallerBlacklistageParLogin},
+    {InstallerHebergement, InstallerBlacklistageParLogin},
+    {InstallerStatistiques},
+    {InstallerBaseUtilisateurs},
+    {InstallerDelegation},
+    {InstallerSessions, InstallerBaseUtilisateurs},
+    {InstallerPublication},
+    {InstallerLogins},
+    {InstallerServicesDistants},
+    {InstallerBaseBBEE},
+    {InstallerAdministrationADistance},
+    {InstallerJournauxExploitation},
+    {InstallerInfosServeur},
+    {InstallerVerificateurMetadata},
+    {InstallerDiffuseurMajProgrammee},
+};
+
+// The SOAP services' auxiliaries, installed by the run once the user base
+// is open.
+constexpr TypeSousSystemeControleur kAuxiliairesSoap{InstallerAuxiliairesSoap, InstallerVerificateurMetadata};
+
+}  // namespace
+
+TApplicationCastellan::~TApplicationCastellan() {
+  while (!FPortees.empty()) FPortees.pop_back();
+}
 
 void TApplicationCastellan::Initialiser() {
   // The console's stop signals from the start (a signal received before the
@@ -125,391 +105,30 @@ void TApplicationCastellan::Initialiser() {
   // message is shown nowhere.
   FGestionInstancesApplication = Creer<TGestionInstancesApplication>(*GetInformationApplication(), true, 1, u"");
   if (!FGestionInstancesApplication->PrendrePlace(1)) throw Exception(String());
-  const IPtr<IInformationApplication> information = GetInformationApplication();
-  const IPtr<IDossierSpecial> dossiers = GetDossierSpecial();
-  const IPtr<IAdminJournalEvenement> journalAdmin = GetExtension<IAdminJournalEvenement>(false);
-  const IPtr<IAttente> attente = GetExtension<IAttente>(false);
-  FDossierJournaux = TPath::Make(dossiers->GetDossierDonnees(), kDossierJournaux);
-  const IPtr<IJournalException> journalException = Creer<TJournalException>(FDossierJournaux + u"/");
-  AjouterExtension(IJournalException::IID, journalException);
-  FFournisseurFichierTemporaire =
-      Creer<TFournisseurFichierTemporaireApplicatif>(dossiers, kPeriodePurgeFichiersTemporaires, true);
-  // The process's per-user registry store, under the product's main version.
-  InitialiserRegistreProcessus(*information);
-  const IPtr<ISessionsClientsHttp> sessionsHttp = Creer<TSessionsClientsHttp>(information, dossiers, true);
-  AjouterExtension(ISessionsClientsHttp::IID, sessionsHttp);
-  AjouterExtension(IGestionnaireMiseAjourFichiers::IID,
-                   Creer<TGestionnaireMiseAJourFichiers>(sessionsHttp, journalAdmin));
-  // Dates follow the interface language the program chooses.
-  TQLFormatSettings::ParametresDeduitsDeListeLangues();
-  // The service manager's stop request ends the main loop.
-  const IPtr<IParametresServicesNT> parametres = Creer<TParametresServicesNTMonoServeur>(
-      *GetInformationApplication(), Creer<TGestionArretAppGraphique>(), kPrefixeIdentifiantServiceControleur,
-      kPrefixeTitreServiceControleur, ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService),
-      TLigneDeCommande::ParamStr(0), std::vector<String>{}, TypeLoginOffusque(), TypeMotDePasseOffusque());
-  AjouterExtension(IParametresServicesNT::IID, parametres);
-  TSingletonServiceNTQuorlane::Demarrer(parametres, kEstimationTempsArretControleur);
-  // The main settings file, which the controller's settings below share;
-  // a node it lacks is read from an earlier version's model.
-  const IPtr<IRecuperateurConfiguration> recuperateurConfiguration =
-      Creer<TRecuperateurConfiguration>(information, dossiers);
-  const IPtr<IPersistanceParametresApplicatif> persistance =
-      TPersistanceParametresApplicatif::CreateConfigApplication(information, dossiers, recuperateurConfiguration);
-  GetExtension<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(persistance);
-  const IPtr<IPersistanceEmpreinteCertificats> empreintes = Creer<TPersistanceEmpreinteCertificats>(persistance);
-  AjouterExtension(IPersistanceEmpreinteCertificats::IID, empreintes);
-  FGestionChiffrementAsymLocal =
-      Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(empreintes, kOptionMagasinsCertificatsControleur);
-  const IPtr<IGestionnaireRepertoire> repertoires = Creer<TGestionnaireRepertoire>(persistance);
-  AjouterExtension(IGestionnaireRepertoire::IID, repertoires);
-  // The journal's texts name configured folders by their codes.
-  journalAdmin->SetOffuscateur(Creer<TOffuscateur>(repertoires));
-  AjouterExtension(IStockageParametresConnexionServeur::IID, Creer<TStockageParametresConnexionServeur>(persistance));
-  FJournalDeconnexionClientsMorts =
-      CreerJournalPeriodique(kJournalDeconnexionClientsMorts, kDossierJournalClientsMorts, kOptionsJournalClientsMorts);
-  // The TCP server is created switched off: it listens only once its
-  // sessions are authenticated.
-  FRefFiltreSockets = std::make_shared<TRefFiltreSocketsTcp>();
-  FServeur = Creer<TQLServeurLicences>(information, kPortServeurControleur, FJournalDeconnexionClientsMorts,
-                                       journalAdmin, FRefFiltreSockets);
-  AjouterExtension(IServeur::IID, FServeur);
-  AjouterExtension(IControleurEtatApplication::IID, Creer<TControleurEtatApplication>(persistance));
-  // The controller's interlocutor over the TCP server; the interlocutor
-  // manager keeps it, and with it its connector and invokers.
-  const IPtr<IFabriqueInvocateursInterlocuteurs> fabriqueInvocateurs = Creer<TFabriqueInvocateursInterlocuteurs>(
-      kTypeClientInvocateursControleur, attente, Creer<TTimeoutInterlocuteur>());
-  const IPtr<TConnecteurVclCS> connecteur = Creer<TConnecteurVclCS>(FServeur, attente, fabriqueInvocateurs);
-  const IPtr<IRefJsonObject> identification = TUtilitaireInfoProtection::ConstruireInfoStd(information.Get());
-  FInterlocuteur = Creer<TInterlocuteurServiceCommunication>(kRolesInterlocuteurControleur, connecteur,
-                                                             identification, true, std::nullopt, nullptr);
-  FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(
-      IPtr<IInterlocuteur>(FInterlocuteur), kTypeClientInvocateursControleur);
-  GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(FInterlocuteur);
-  FAbonneurPourNotifieurInitialisation =
-      Creer<TAbonneurInterlocuteurPourNotifieurInitialisation>(IPtr<IInterlocuteur>(FInterlocuteur));
-  // The exchange trace starts empty, at the level the options give.
-  auto traceEchanges = std::make_unique<TTraceSimple>(
-      String(kTraceFormatEchanges),
-      TPath::Combine({FDossierJournaux, kTraceFormatEchanges, kFichierTraceFormatEchanges}), true, 2, true);
-  traceEchanges->Effacer();
-  traceEchanges->Activer(OptionsLibrairies().reseau.TraceFormatEchangeServeur);
-  FServeur->SetTraceFormatEchanges(std::move(traceEchanges));
-  // The delegation protocols serve the administrative login mode only, in
-  // no space; the CAS configurations and delegations, and the services the
-  // WS-Federation and SAML configurations share.
-  const IPtr<IAccesseurEspacesModesDeLogin> modesDeLogin =
-      Creer<TModesDeLoginDelegationKX>(TypeModesDeLogin{ML_ModeAdministratif});
-  for (const TypeDelegationAuthentification protocole : {daCAS, daWsFed, daSAML})
-    TFabriqueDelegationAuthentification::AjouterEspacesModesDeLoginSupportes(protocole, modesDeLogin);
-  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
-      daCAS, Creer<TInstanciateurParametresDelegationCas>());
-  const IPtr<IGestionnaireMiseAjourFichiers> miseAJourFichiers = GetExtension<IGestionnaireMiseAjourFichiers>(false);
-  TInstanciateurParametresDelegationWsFed::Initialiser(miseAJourFichiers, dossiers);
-  TInstanciateurParametresDelegationSaml::Initialiser(miseAJourFichiers, dossiers);
-  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
-      daCAS, Creer<TInstanciateurDelegationCasControleur>(dossiers));
-  FJournalDelegationAuthentification = CreerJournalPeriodique(
-      u"", kDossierJournalDelegationAuthentification, kOptionsJournalDelegationAuthentification);
-  FJournalDelegationAuthentification->SetActif(true);
-  AjouterExtension(IGestionProfilsMessagerie::IID, Creer<TGestionProfilsMessagerie>(persistance));
-  AjouterExtension(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(persistance));
-  FJournalEmail = CreerJournalPeriodique(kJournalEmail, kJournalEmail, kOptionsJournalEmail);
-  const IPtr<IListePersistanceParametresApplicatif> persistances =
-      GetExtension<IListePersistanceParametresApplicatif>(false);
-  const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
-      kOptionStockageParametresInternet, kGenreStockageParametresInternet, information, dossiers, sessionsHttp,
-      attente, persistances);
-  AjouterExtension(IStockageParametresInternet::IID, parametresInternet);
-  const IPtr<IGestionnaireEnvoiCourriersHtmlAsync> envoiAsync =
-      Creer<TGestionnaireEnvoiCourriersHtmlAsync>(FJournalEmail);
-  AjouterExtension(IGestionnaireEnvoiCourriersHtmlAsync::IID, envoiAsync);
-  const IPtr<IGestionEnvoiMail> envoiMail = Creer<TGestionEnvoiMailControleur>(envoiAsync, parametresInternet);
-  AjouterExtension(IGestionEnvoiMail::IID, envoiMail);
-  AjouterExtension(IGestionTraitementDiffere::IID, Creer<TGestionTraitementDiffere>());
-  // The feature switches tell each newly connected application their state.
-  const IPtr<TActivationFonctionnaliteServeur> activation =
-      Creer<TActivationFonctionnaliteServeur>(persistance, FInterlocuteur->GetNotificationsCS());
-  FAbonneurPourNotifieurInitialisation->AjouterNotifieur(activation);
-  AjouterExtension(IActivationFonctionnalite::IID, activation);
-  DeclarerProxiesNotification<TNotifActivationFonctionnalite>(*FInterlocuteur->GetNotificationsCS(),
-                                                              IPtr<IInvocateurService>(FInvocateurNotification));
-  const IPtr<IPersistanceParametresApplicatif> persistanceVersionnee =
-      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_AppliVersionnee, u"", nullptr);
-  persistances->AjouterPersistance(persistanceVersionnee);
-  const IPtr<TClientBasNiveauSvcMajNonGraphique> clientSvcMajBasNiveau = Creer<TClientBasNiveauSvcMajNonGraphique>(
-      information, attente, persistanceVersionnee, sessionsHttp, TypeParamClientSvcMaj(), parametres);
-  FClientSvcMaj = Creer<TClientSvcMajNonGraphiquePrincipal>(clientSvcMajBasNiveau);
-  AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajPrincipal::IID}, FClientSvcMaj);
-  const IPtr<IPersistanceParametresApplicatif> persistanceProduit =
-      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_Produit, u"", nullptr);
-  persistances->AjouterPersistance(persistanceProduit);
-  persistances->AjouterPersistance(
-      TPersistanceParametresApplicatif::CreateConfig(information, dossiers, NDS_Societe, u"", nullptr));
-  const IPtr<IStockagePolitiqueRapportErreur> politique = Creer<TStockagePolitiqueRapportErreur>(persistanceProduit);
-  AjouterExtension(IStockagePolitiqueRapportErreur::IID, politique);
-  AjouterExtension(IGestionRapportErreur::IID,
-                   Creer<TGestionRapportErreurService>(sessionsHttp, information, journalException,
-                                                       GetExtension<IAdminJournalEvenement>(false), politique));
-  const IPtr<IJournalGestionDeconnexions> journalDeconnexions = Creer<TJournalGestionDeconnexions>(
-      CreerJournalPeriodique(kJournalGestionDeconnexions, kDossierJournalGestionDeconnexions,
-                             kOptionsJournalGestionDeconnexions));
-  AjouterExtension(IJournalGestionDeconnexions::IID, journalDeconnexions);
-  const IPtr<IGestionDeconnexions> deconnexions = Creer<TGestionDeconnexions>(journalDeconnexions);
-  AjouterExtension(IGestionDeconnexions::IID, deconnexions);
-  AjouterExtension(IBlacklistageParLogin::IID,
-                   Creer<TBlacklistageParLogin>(journalAdmin, kEchecsAvantBlocageLogin, kDelaiAmnistieLoginMs,
-                                                kDureeBlocageLoginMs));
-  const IPtr<TInfosHebergementServeur> hebergement =
-      Creer<TInfosHebergementServeur>(persistance, FInterlocuteur->GetNotificationsCS(), kSeuilHebergement,
-                                      kSeuilHebergement);
-  FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
-  AjouterExtension(IInfosHebergement::IID, hebergement);
-  FListeFournisseursLogStatistiques = Creer<TListeFournisseurLogStatistiques>(
-      dossiers, journalAdmin, FFournisseurFichierTemporaire, FGestionChiffrementAsymLocal,
-      String(kSousDossierExportStatistiques), kProduitExportStatistiques);
-  AjouterExtension(IListeFournisseurLogStatistiques::IID, FListeFournisseursLogStatistiques);
-  const IPtr<TJournalChangementsMdP> journalChangementsMdP = Creer<TJournalChangementsMdP>(dossiers);
-  AjouterExtension(IJournalChangementsMdP::IID, journalChangementsMdP);
-  FListeFournisseursLogStatistiques->Ajouter(journalChangementsMdP);
-  FJournalGestionJetons = CreerJournalPeriodique(kJournalGestionJetons, kJournalGestionJetons, kOptionsJournalGestionJetons);
-  const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
-  const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
-  const IPtr<INotifieurEventImpactantSession> notifieurEvents = Creer<TNotifieurEventImpactantSession>();
-  const IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> chiffrementSecrets =
-      Creer<TGestionChiffrementAsymSecretChiffrementSymetriqueServeur>(FGestionChiffrementAsymLocal);
-  const IPtr<IGestionSessionsUtilisateurs> sessions = Creer<TGestionSessionsUtilisateurs>(
-      information, sessionCourante, notifieurChangement, notifieurEvents, deconnexions, nullptr);
-  // The user base, one object under both of its interfaces.
-  const IPtr<IInstanciateurBase> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
-      information, sessions, notifieurEvents,
-      TypeCollaborateursBaseUTIControleur{chiffrementSecrets, deconnexions, hebergement, journalChangementsMdP,
-                                          FJournalGestionJetons, dossiers, envoiMail, journalException,
-                                          IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques),
-                                          sessionsHttp});
-  const IPtr<TGestionBaseUtilisateurs> baseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
-      information, instanciateurBase, GetGestionGlobaleEvenements(), notifieurEvents, dossiers,
-      String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
-  AjouterExtensions({IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID}, baseUtilisateurs);
-  auto abonneCaches = std::make_unique<TAbonneGestionCachesSessionsBaseUTI>(baseUtilisateurs);
-  abonneCaches->SetGestionCachesSessionsUtilisateurs(sessions);
-  abonneCaches->GererAbonnement(true);
-  FAbonnesGestionCachesSessions.push_back(std::move(abonneCaches));
-  // The controller's instantiators of WS-Federation and SAML, and the CAS
-  // client, over the user base.
-  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
-      daWsFed, Creer<TInstanciateurParametresDelegationWsFedControleur>(baseUtilisateurs));
-  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
-      daSAML, Creer<TInstanciateurParametresDelegationSamlControleur>(baseUtilisateurs));
-  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
-      daWsFed, Creer<TInstanciateurDelegationWsFedControleur>(dossiers, baseUtilisateurs));
-  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
-      daSAML, Creer<TInstanciateurDelegationSamlControleur>(dossiers, baseUtilisateurs));
-  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(
-      daWsFed, dcLourd, Creer<TInstanciateurClientWsFedCastellan>(baseUtilisateurs));
-  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(
-      daCAS, dcLourd,
-      Creer<TInstanciateurClientCasCastellan>(sessionsHttp, attente, baseUtilisateurs, GetGestionGlobaleEvenements()));
-  const IPtr<IGestionSourcesIdentifiantsDelegation> sourcesIdentifiants =
-      Creer<TGestionSourcesIdentifiantsDelegation>(baseUtilisateurs);
-  const IPtr<IGestionDelegationDAuthentification> delegation = Creer<TGestionDelegationDAuthentificationMaitre>(
-      persistance, FJournalDelegationAuthentification, sourcesIdentifiants);
-  AjouterExtension(IGestionDelegationDAuthentification::IID, delegation);
-  // Who each session stands for, and what fills it.
-  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(baseUtilisateurs));
-  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(baseUtilisateurs));
-  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(information));
-  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
-  AjouterExtension(IGestionSessionsUtilisateurs::IID, sessions);
-  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
-  sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
-  // The annexed data of the interlocutor's calls carry the caller's
-  // languages and session.
-  FInterlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesComposee>(std::vector<IPtr<IGestionDonneesAnnexes>>{
-      Creer<TGestionDonneesAnnexesPreferencesLinguistiques>(true), Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
-  const IPtr<TAdminControleurPublication> publication = Creer<TAdminControleurPublication>(
-      information, IPtr<IInterlocuteur>(FInterlocuteur), sessions, IPtr<IServeur>(FServeur), kPortSignalementUdpStd,
-      GetExtension<IStockageParametresConnexionServeur>(false), journalAdmin,
-      std::vector<IPtr<IInterface>>{Creer<TControleurUtilisateursAvantMiseEnService>(baseUtilisateurs)});
-  AjouterExtension(IAdministrationGestionPublication::IID, publication);
-  AjouterExtension(IMemorisationLoginsServices::IID, Creer<TMemorisationLoginsServices>(persistance));
-  const IPtr<IGestionEvenementsLogin> evenementsLogin = Creer<TGestionEvenementsLogin>();
-  AjouterExtension(IGestionEvenementsLogin::IID, evenementsLogin);
-  FGestionCallbackPasserellesLogin =
-      Creer<TGestionCallbackPasserellesLogin>(IPtr<IInterlocuteur>(FInterlocuteur));
-  FGestionDonneesLogin = Creer<TGestionDonneesLogin>();
-  CreerGestionnairesLogin(baseUtilisateurs, hebergement, evenementsLogin, delegation, sessions);
-  CreerBlackListageServeurTCP(persistance, evenementsLogin, connecteur, publication->GetAbonnes());
-  CreerServicesDistants(sessionCourante, fabriqueInvocateurs, baseUtilisateurs, delegation, chiffrementSecrets);
-  const IPtr<INotifieurMessagesServeur> notifieurMessages = Creer<TNotifieurMessagesServeur>();
-  AjouterExtension(INotifieurMessagesServeur::IID, notifieurMessages);
-  const IPtr<IConfigurationGestionBaseBBEE> configurationBBEE =
-      Creer<TConfigurationGestionBaseBBEE>(repertoires, dossiers, persistance);
-  AjouterExtension(IConfigurationGestionBaseBBEE::IID, configurationBBEE);
-  const IPtr<IGestionBaseBBEE> baseBBEE =
-      Creer<TGestionBaseBBEE>(information, journalAdmin, journalException, deconnexions, configurationBBEE, dossiers,
-                              kTypeClientInvocateursControleur);
-  AjouterExtension(IGestionBaseBBEE::IID, baseBBEE);
-  const IPtr<IGestionAdministrationADistance> administration = Creer<TGestionAdministrationADistanceCastellan>(
-      information, attente, dossiers, persistance, parametres, String(kIdentifiantComposantAdministration),
-      sessionsHttp, identification,
-      TypeCollaborateursAdministrationADistanceCastellan{
-          journalAdmin, persistances->GetPersistance(NDS_Societe), IPtr<IClientSvcMaj>(FClientSvcMaj), publication,
-          GetExtension<IGestionProfilsMessagerie>(false), notifieurMessages, politique,
-          GetExtension<IGestionTraitementDiffere>(false), baseUtilisateurs, baseUtilisateurs,
-          GetExtension<IGestionParametresServiceWebAdmin>(false), baseBBEE, configurationBBEE, delegation,
-          sessionCourante, sessions, GetExtension<IGestionnaireMiseAjourFichiers>(false)});
-  administration->SetPortTcpParDefaut(kPortAdministrationADistance);
-  AjouterExtension(IGestionAdministrationADistance::IID, administration);
-  AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TGestionDroitsFonctionnelsAdmin>(baseUtilisateurs));
-  AjouterExtension(ITraceurEvenementsTcp::IID,
-                   Creer<TTraceurEvenementsTcp>(IPtr<IServeur>(FServeur), IPtr<IInterlocuteur>(FInterlocuteur),
-                                                sessions, evenementsLogin, information,
-                                                IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques),
-                                                TPath::Make(FDossierJournaux, kDossierEvenementsTcp), persistance,
-                                                kOptionTraceurEvenementsTcp));
-  // From here on a failure of the start reaches the operations journal.
-  AjouterExtension(IPileGestionMessageSimple::IID,
-                   Creer<TPileGestionMessageSimple>(Creer<TGestionMessageJournalAdmin>(journalAdmin, true)));
-  AjouterExtension(IInfosSurveillanceServeur::IID,
-                   Creer<TInfosSurveillanceCastellan>(information, baseBBEE, baseUtilisateurs,
-                                                      FGestionChiffrementAsymLocal));
-  AjouterExtension(IParametresConnexionClientRiche::IID, Creer<TParametresConnexionClientRiche>(persistance));
-  AjouterExtension(IAuxSWUrlTelechargement::IID, Creer<TAuxSWUrlTelechargement>());
-  AjouterExtension(IVerificateurMetadata::IID,
-                   Creer<TVerificateurMetadata>(dossiers, GetExtension<IGestionnaireMiseAjourFichiers>(false),
-                                                FFournisseurFichierTemporaire));
-  FDiffuseurMajProgrammee = std::make_unique<TDiffuseurMajProgrammee>(IPtr<IClientSvcMaj>(FClientSvcMaj),
-                                                                      IPtr<IInterlocuteur>(FInterlocuteur));
+  TContexteInstallationControleur contexte(DictionnaireExtensions(), *this);
+  contexte.Information = GetInformationApplication();
+  contexte.Dossiers = GetDossierSpecial();
+  contexte.JournalAdmin = GetExtension<IAdminJournalEvenement>(false);
+  contexte.Attente = GetExtension<IAttente>(false);
+  contexte.DossierJournaux = TPath::Make(contexte.Dossiers->GetDossierDonnees(), kDossierJournaux);
+  for (const TypeSousSystemeControleur& sousSysteme : kSousSystemesControleur) Installer(sousSysteme, contexte);
 }
 
-void TApplicationCastellan::CreerGestionnairesLogin(const IPtr<IGestionBaseUtilisateurs>& ABase,
-                                                    const IPtr<IInfosHebergement>& AHebergement,
-                                                    const IPtr<IGestionEvenementsLogin>& AEvenementsLogin,
-                                                    const IPtr<IGestionDelegationDAuthentification>& ADelegation,
-                                                    const IPtr<IGestionSessionsUtilisateurs>& ASessions) {
-  const IPtr<IGestionEnvoiMail> envoiMail = GetExtension<IGestionEnvoiMail>(false);
-  const IPtr<IMemorisationLoginsServices> memorisation = GetExtension<IMemorisationLoginsServices>(false);
-  const bool autoriserSPRSeul = OptionsCommunProduits().ModeDemoServeurHTTP;
-  const auto intervention = [&] { return Creer<TInterventionAutoriseLoginKX>(ABase, AHebergement); };
-  const IPtr<TGestionnaireLoginServeurCAS> cas = Creer<TGestionnaireLoginServeurCAS>(
-      IPtr<IInterlocuteur>(FInterlocuteur), FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin,
-      FJournalGestionJetons, ADelegation, ASessions, FGestionDonneesLogin);
-  cas->SetInterventionAutoriseLogin(intervention());
-  cas->AjouterLogueur(
-      std::make_unique<TLogueurCompletClientModeAdministratifCas>(ABase, autoriserSPRSeul, envoiMail));
-  AjouterExtension(IGestionnaireLoginServeurCAS::IID, cas);
-  const IPtr<TGestionnaireLoginServeurWsFed> wsFed = Creer<TGestionnaireLoginServeurWsFed>(
-      FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin, FJournalGestionJetons, ADelegation, ASessions);
-  wsFed->SetInterventionAutoriseLogin(intervention());
-  wsFed->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifWsFed>(ABase, envoiMail));
-  AjouterExtension(IGestionnaireLoginServeurWsFed::IID, wsFed);
-  const IPtr<TGestionnaireLoginServeurQuorlane> quorlane = Creer<TGestionnaireLoginServeurQuorlane>(
-      FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin, FJournalGestionJetons, ASessions);
-  quorlane->SetInterventionAutoriseLogin(intervention());
-  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifQuorlane>(
-      ABase, nullptr, autoriserSPRSeul, envoiMail));
-  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletServeurMethodeStandardQuorlane>(ABase, nullptr));
-  quorlane->AjouterLogueur(
-      std::make_unique<TLogueurCompletServeurMethodeAutomatiqueQuorlane>(ABase, nullptr, memorisation));
-  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletServeurSecondaireMethodeStandardQuorlane>(ABase, nullptr));
-  quorlane->AjouterLogueur(
-      std::make_unique<TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane>(ABase, nullptr, memorisation));
-  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletAdminClientControleurQuorlane>(ABase, nullptr));
-  AjouterExtension(IGestionnaireLoginServeurQuorlane::IID, quorlane);
-  // The login by token has no check of its own: the identity was checked
-  // by whoever issued the token.
-  const IPtr<TGestionnaireLoginServeurParTokenCastellan> parToken = Creer<TGestionnaireLoginServeurParTokenCastellan>(
-      FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin, FJournalGestionJetons, ASessions);
-  parToken->AjouterLogueur(std::make_unique<TLogueurCompletParTokenClientModeAdministratif>(ABase, nullptr));
-  AjouterExtension(IGestionnaireLoginServeurParTokenCastellan::IID, parToken);
-  const IPtr<TGestionnaireLoginServeurSaml> saml = Creer<TGestionnaireLoginServeurSaml>(
-      FGestionCallbackPasserellesLogin, ABase, AEvenementsLogin, FJournalGestionJetons, ADelegation, ASessions);
-  saml->SetInterventionAutoriseLogin(intervention());
-  saml->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifSaml>(ABase, envoiMail));
-  AjouterExtension(IGestionnaireLoginServeurSaml::IID, saml);
-}
-
-void TApplicationCastellan::CreerBlackListageServeurTCP(const IPtr<IPersistanceParametresApplicatif>& APersistance,
-                                                         const IPtr<IGestionEvenementsLogin>& AGestionEvenementsLogin,
-                                                         const IPtr<TConnecteurVclCS>& AConnecteur,
-                                                         const IPtr<IInvocateurMultipleInterface>& AAbonnesGestionPublication) {
-  TParametresBlackListageServeurTCP parametres;
-  parametres.EmplacementFiltre = FRefFiltreSockets;
-  parametres.InfoApplication = GetInformationApplication();
-  parametres.GestionEvenementsLogin = AGestionEvenementsLogin;
-  parametres.AbonnesGestionPublication = AAbonnesGestionPublication;
-  // The web server is controlled as a server too.
-  parametres.ServeursControles = (1u << KAP_ServeurDonnees) | (1u << KAP_ServeurHttp);
-  parametres.ClientsControles =
-      (1u << KAP_Client) | (1u << KAP_ServeurHttp) | (1u << KAP_ServiceWeb) | (1u << KAP_ClientEchangeData);
-  parametres.RepertoireJournaux = FDossierJournaux;
-  parametres.SousRepertoireRapport = String(kSousRepertoireRapportConnexions);
-  parametres.CreerStockage = CreateurStockageParametresSecurite(APersistance);
-  parametres.CreerRapport =
-      CreateurRapportConnexionsServeurTCP(IPtr<IListeFournisseurLogStatistiques>(FListeFournisseursLogStatistiques));
-  const IPtr<TBlackListageServeurTCP> service = Creer<TBlackListageServeurTCP>(std::move(parametres));
-  AjouterExtensions({IBlackListageServeurTCP::IID}, service);
-  service->AbonnerServiceCommunication(AConnecteur->GetService()->GetAbonnes());
-  service->AbonnerInterlocuteur(IPtr<IInterlocuteur>(FInterlocuteur));
-}
-
-void TApplicationCastellan::CreerServicesDistants(const IPtr<IAccesseurLectureSessionCourante>& ASessionCourante,
-                                                  const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabriqueInvocateurs,
-                                                  const IPtr<IGestionBaseUtilisateurs>& ABase,
-                                                  const IPtr<IGestionDelegationDAuthentification>& ADelegation,
-                                                  const IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>& ASecrets) {
-  TListeProxiesServicesInvocables* const services = FInterlocuteur->GetServices();
-  TGestionnaireInvocateursMultiplesCS& notificationsCS = *FInterlocuteur->GetNotificationsCS();
-  const IPtr<IInterlocuteur> interlocuteur(FInterlocuteur);
-  const IPtr<IGestionEnvoiMail> envoiMail = GetExtension<IGestionEnvoiMail>(false);
-  CreerService<TServiceRecupBaseUtilisateurs>(services, ASessionCourante, ABase, AFabriqueInvocateurs);
-  const IPtr<TManagerServiceLogin> managerLogin = CreerService<TManagerServiceLogin>(services);
-  const IPtr<TServiceLoginQuorlane> loginQuorlane = CreerService<TServiceLoginQuorlane>(
-      services, ASessionCourante, interlocuteur, GetExtension<IGestionnaireLoginServeurQuorlane>(false),
-      FJournalGestionJetons, GetExtension<IMemorisationLoginsServices>(false));
-  CreerService<TServiceLoginQuorlaneAsyncCastellan>(services, ASessionCourante, AFabriqueInvocateurs, loginQuorlane,
-                                                    &notificationsCS);
-  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginCAS>(
-      services, ASessionCourante, interlocuteur, GetExtension<IGestionnaireLoginServeurCAS>(false),
-      FJournalGestionJetons, ADelegation, FGestionDonneesLogin)));
-  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginWsFed>(
-      services, ASessionCourante, interlocuteur, GetExtension<IGestionnaireLoginServeurWsFed>(false),
-      FJournalGestionJetons, ADelegation)));
-  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginSaml>(
-      services, ASessionCourante, interlocuteur, GetExtension<IGestionnaireLoginServeurSaml>(false), ADelegation,
-      FJournalGestionJetons)));
-  CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(services, ASessionCourante, ASecrets);
-  CreerService<TServiceLoginParTokenCastellan>(services, ASessionCourante, interlocuteur,
-                                               GetExtension<IGestionnaireLoginServeurParTokenCastellan>(false),
-                                               FJournalGestionJetons, FGestionDonneesLogin);
-  CreerService<TServiceLoginParTokenCastellanAsync>(services, ASessionCourante, AFabriqueInvocateurs,
-                                                    FGestionDonneesLogin);
-  CreerService<TServiceSignalementCallbackPasserelle>(services, ASessionCourante, AFabriqueInvocateurs,
-                                                      FGestionCallbackPasserellesLogin);
-  CreerService<TServiceGestionSecurisationCompte>(services, ASessionCourante, GetExtension<IAttente>(false));
-  CreerService<TServiceProfilsMessagerie>(services, ASessionCourante, GetExtension<IGestionProfilsMessagerie>(false));
-  CreerService<TServiceFournisseurJournalEvenements>(services, ASessionCourante);
-  CreerService<TServiceSecuriteServeurTCP>(services, ASessionCourante, GetExtension<IBlackListageServeurTCP>(false),
-                                           GetExtension<IAdminJournalEvenement>(false));
-  CreerService<TServiceSystemeFichiersADistance>(
-      services, ASessionCourante, AFabriqueInvocateurs,
-      GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Societe));
-  // A refused or dismissed client is told why; sessions opened and closed
-  // reach every application.
-  DeclarerProxiesNotification<TImplNotifSystemeDeconnexion>(notificationsCS,
-                                                            IPtr<IInvocateurService>(FInvocateurNotification));
-  DeclarerProxiesNotification<TNotifCPSessionConsoleHeb>(notificationsCS,
-                                                         IPtr<IInvocateurService>(FInvocateurNotification));
-  CreerService<TServiceWsFederationAsync>(services, ASessionCourante, AFabriqueInvocateurs, ADelegation);
-  // From here on notifications go to every client kind.
-  FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(interlocuteur, kTousTypesClients);
-  CreerService<TServiceParametrageDelegation>(services, ASessionCourante, ADelegation);
-  DeclarerProxiesNotification<TNotifieurParametrageDelegation>(notificationsCS,
-                                                               IPtr<IInvocateurService>(FInvocateurNotification));
-  CreerService<TServiceCapaciteEnvoiMailServeur>(services, ASessionCourante, envoiMail);
+void TApplicationCastellan::Installer(const TypeSousSystemeControleur& ASousSysteme,
+                                      TContexteInstallationControleur& AContexte) {
+  TPorteeEnregistrements portee = ASousSysteme.Installer(AContexte);
+  // Kept before the scope it outlives, which thus ends first.
+  auto place = FPortees.end();
+  if (ASousSysteme.Survit != nullptr)
+    place = std::find_if(FPortees.begin(), FPortees.end(),
+                         [&](const auto& AEntree) { return AEntree.first == ASousSysteme.Survit; });
+  FPortees.emplace(place, ASousSysteme.Installer, std::move(portee));
 }
 
 void TApplicationCastellan::Finaliser() {
+  // First what the root holds for the components: the journals, the
+  // machine's certificate keys, the sessions' caches' subscribers, the
+  // broadcaster of scheduled updates and the HTTP administration.
   FJournalGestionJetons = nullptr;
   FJournalEmail = nullptr;
   FJournalDelegationAuthentification = nullptr;
@@ -520,60 +139,15 @@ void TApplicationCastellan::Finaliser() {
   FAbonnesGestionCachesSessions.clear();
   FDiffuseurMajProgrammee = nullptr;
   FAdministrationADistance = nullptr;
-  for (const TGUID& interface :
-       {IVerificateurMetadata::IID, IGestionStatistiquesHebergement::IID,
-        IAuxSWGestionDelegationsAuthentification::IID, IAuxSWGestionSaml::IID, IAuxSWGestionWsFed::IID,
-        IAuxSWGestionCAS::IID, IAuxSWUrlTelechargement::IID, IParametresConnexionClientRiche::IID,
-        IInfosSurveillanceServeur::IID, IPileGestionMessageSimple::IID, ITraceurEvenementsTcp::IID,
-        IGestionDroitsFonctionnelsAdmin::IID, IGestionAdministrationADistance::IID, IGestionBaseBBEE::IID,
-        IConfigurationGestionBaseBBEE::IID, INotifieurMessagesServeur::IID, IBlackListageServeurTCP::IID,
-        IGestionnaireLoginServeurSaml::IID, IGestionnaireLoginServeurParTokenCastellan::IID,
-        IGestionnaireLoginServeurQuorlane::IID, IGestionnaireLoginServeurWsFed::IID,
-        IGestionnaireLoginServeurCAS::IID, IGestionEvenementsLogin::IID, IMemorisationLoginsServices::IID, IAdministrationGestionPublication::IID})
-    SupprimerExtension(interface);
-  TSingletonServiceNTQuorlane::ResetParametresServiceNT();
-  for (const TGUID& interface : {IGestionDelegationDAuthentification::IID, IGestionBaseUtilisateurs::IID,
-                                 IGestionNetBaseUtilisateurs::IID, IGestionSessionsUtilisateurs::IID})
-    SupprimerExtension(interface);
-  // Every provider has left the list by now.
-  if (FListeFournisseursLogStatistiques) {
-    FListeFournisseursLogStatistiques->Fermer();
-    FListeFournisseursLogStatistiques = nullptr;
+  // Then each subsystem's registrations and the steps of its stop.
+  while (!FPortees.empty()) {
+    FPortees.back().second.Retirer();
+    FPortees.pop_back();
   }
-  for (const TGUID& interface :
-       {IJournalChangementsMdP::IID, IListeFournisseurLogStatistiques::IID, IBlacklistageParLogin::IID, IInfosHebergement::IID, IGestionDeconnexions::IID,
-        IJournalGestionDeconnexions::IID, IGestionRapportErreur::IID, IStockagePolitiqueRapportErreur::IID,
-        IClientSvcMaj::IID, IActivationFonctionnalite::IID, IGestionTraitementDiffere::IID, IGestionEnvoiMail::IID,
-        IGestionnaireEnvoiCourriersHtmlAsync::IID, IStockageParametresInternet::IID,
-        IGestionParametresServiceWebAdmin::IID, IGestionProfilsMessagerie::IID})
-    SupprimerExtension(interface);
-  // The configurations' class-wide services; the factory is emptied too,
-  // for a start that failed before the loop.
-  TInstanciateurParametresDelegationSaml::Nettoyer();
-  TInstanciateurParametresDelegationWsFed::Nettoyer();
-  TFabriqueDelegationAuthentification::Nettoyer();
-  SupprimerExtension(IControleurEtatApplication::IID);
-  if (FServeur) FServeur->SetTraceFormatEchanges(nullptr);
-  SupprimerExtension(IServeur::IID);
-  FServeur = nullptr;
-  FAbonneurPourNotifieurInitialisation = nullptr;
-  FInvocateurNotification = nullptr;
-  FGestionDonneesLogin = nullptr;
-  FGestionCallbackPasserellesLogin = nullptr;
-  // The remote services hold the interlocutor: they leave its list first
-  // (the stop already emptied it unless the run never started).
-  if (FInterlocuteur) FInterlocuteur->GetServices()->Vider();
-  FInterlocuteur = nullptr;
-  FRefFiltreSockets = nullptr;
-  for (const TGUID& interface : {IStockageParametresConnexionServeur::IID, IGestionnaireRepertoire::IID,
-                                 IPersistanceEmpreinteCertificats::IID, IParametresServicesNT::IID})
-    SupprimerExtension(interface);
-  for (const TGUID& interface :
-       {IGestionnaireMiseAjourFichiers::IID, ISessionsClientsHttp::IID, IJournalException::IID})
-    SupprimerExtension(interface);
-  FFournisseurFichierTemporaire = nullptr;
-  // IClientSvcMajPrincipal stays registered until the dictionary goes.
-  FClientSvcMaj = nullptr;
+  // The rest of what the subsystems hold: the update client (its principal
+  // entry went with its entry under IClientSvcMaj), and what a start that
+  // failed halfway left.
+  static_cast<TComposantsControleur&>(*this) = TComposantsControleur();
   FGestionInstancesApplication = nullptr;
   TApplicationCommuneQuorlane::Finaliser();
   InstallerGestionArret(nullptr);
@@ -591,7 +165,10 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   if (const IPtr<IGestionSessionsUtilisateurs> sessions = GetExtension<IGestionSessionsUtilisateurs>(true))
     sessions->CreerSessionApplicative();
   OuvrirBaseUtilisateurs();
-  EnregistrerAuxiliairesSoap();
+  {
+    TContexteInstallationControleur contexte(DictionnaireExtensions(), *this);
+    Installer(kAuxiliairesSoap, contexte);
+  }
   DemarrerAdministrationHttp();
   if (administration) administration->Activer(kActivationAdministrationHttp);
   MettreEnServiceBaseUtilisateurs();
@@ -612,21 +189,6 @@ void TApplicationCastellan::AvantBouclePrincipale() {
     baseBBEE->DemarrerEnvoi();
   }
   TUtilitaireCP_EMailUtilisateurs::Initialiser(GetInformationApplication(), GetExtension<IAdminJournalEvenement>(true));
-}
-
-void TApplicationCastellan::EnregistrerAuxiliairesSoap() {
-  if (const IPtr<IGestionDelegationDAuthentification> delegation =
-          GetExtension<IGestionDelegationDAuthentification>(true)) {
-    AjouterExtension(IAuxSWGestionCAS::IID, Creer<TAuxSWGestionCASCastellan>(delegation));
-    AjouterExtension(IAuxSWGestionWsFed::IID, Creer<TAuxSWGestionWsFedCastellan>(delegation));
-    AjouterExtension(IAuxSWGestionSaml::IID, Creer<TAuxSWGestionSamlCastellan>(delegation));
-    AjouterExtension(IAuxSWGestionDelegationsAuthentification::IID,
-                     Creer<TAuxSWGestionDelegationsAuthentification>(delegation));
-  }
-  AjouterExtension(IGestionStatistiquesHebergement::IID,
-                   Creer<TGestionStatistiquesHebergement>(
-                       GetExtension<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Application),
-                       GetExtension<IListeFournisseurLogStatistiques>(true), false));
 }
 
 void TApplicationCastellan::DemarrerAdministrationHttp() {
@@ -746,14 +308,6 @@ void TApplicationCastellan::ApresBouclePrincipale() {
 void TApplicationCastellan::JournaliserHistorique(StringView AMessage) {
   if (const IPtr<IAdminJournalEvenement> journal = GetExtension<IAdminJournalEvenement>(true))
     journal->AjouterEvenement({String(kCategorieJournalHistorique)}, kStatutJournalInformation, AMessage);
-}
-
-IPtr<ICustomJournal> TApplicationCastellan::CreerJournalPeriodique(StringView ANom, StringView ADossier,
-                                                                  const TypeOptionsJournalPeriodique& AOptions) {
-  return Creer<TJournalHttpPeriodiqueSimple>(
-      String(ANom), TPath::Combine({FDossierJournaux, String(ADossier), kExtensionJournaux}), AOptions.ModeDuree,
-      AOptions.Quotidien, static_cast<TypeHorodatageJournal>(AOptions.Horodatage), AOptions.JournaliserActivation,
-      AOptions.TailleMaxMo, AOptions.Option);
 }
 
 }  // namespace ql

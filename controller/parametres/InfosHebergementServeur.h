@@ -21,9 +21,9 @@ class TInfosHebergementServeur : public TImplemente<TObjetInterfacable, IInfosHe
 
  private:
   IPtr<IPersistanceParametresApplicatif> FPersistance;
-  TGestionnaireInvocateursMultiplesCS* FInvocateurMultiple;
-  int32_t FSeuil1;
-  int32_t FSeuil2;
+  [[maybe_unused]] TGestionnaireInvocateursMultiplesCS* FInvocateurMultiple;
+  [[maybe_unused]] int32_t FSeuil1;
+  [[maybe_unused]] int32_t FSeuil2;
 };
 
 }  // namespace ql

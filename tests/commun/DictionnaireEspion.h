@@ -1,6 +1,8 @@
 // An extension dictionary that records its registrations ("+IName") and
 // removals ("-IName") in order, for tests of who registers what and when.
 // Removals are recorded whether or not the identifier was registered.
+// Operations keeps the same calls by identifier, with each registration's
+// object, for tests that need no names.
 //
 // An application object built in a test is given one (TApplicationQuorlane's
 // ADictionnaire), so that it leaves the process-wide dictionary alone; the
@@ -29,13 +31,21 @@ class TDictionnaireEspion : public TDictionnaireExtensions {
   void AjouterExtension(const TGUID& AGuid, const IPtr<IInterface>& AExtension) override {
     TDictionnaireExtensions::AjouterExtension(AGuid, AExtension);
     Journal.push_back("+" + Nom(AGuid));
+    Operations.push_back({true, AGuid, AExtension.Get()});
   }
   void SupprimerExtension(const TGUID& AGuid) override {
     Journal.push_back("-" + Nom(AGuid));
+    Operations.push_back({false, AGuid, nullptr});
     TDictionnaireExtensions::SupprimerExtension(AGuid);
   }
 
   std::vector<std::string> Journal;
+  struct TypeOperation {
+    bool Ajout;
+    TGUID Guid;
+    const IInterface* Objet;  // the registered object; nil for a removal
+  };
+  std::vector<TypeOperation> Operations;
 
  private:
   std::string Nom(const TGUID& AGuid) const {

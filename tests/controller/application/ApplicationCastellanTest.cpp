@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,8 +60,12 @@
 #include "controller/journaux/I_GestionRapportErreur.h"
 #include "controller/journaux/I_JournalException.h"
 #include "controller/application/ServiceNTQuorlane.h"
+#include "controller/application/ContexteInstallationControleur.h"
 #include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
 #include "controller/administration/GestionAdministrationADistanceCastellan.h"
+#include "controller/application/socle/InstallateurParametres.h"
+#include "controller/application/acces/InstallateurSessions.h"
+#include "controller/application/socle/InstallateurTransport.h"
 #include "controller/administration/SWGestionUtilisateurs.h"
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
@@ -638,7 +644,10 @@ const std::vector<std::string> kRetraitsCommuns = {
     "-IListePersistanceParametresApplicatif", "-IGestionGlobaleEvenements", "-IGestionIcu", "-IDossierSpecial"};
 
 // The controller's own registrations, in the order Initialiser makes them,
-// and their removals in the order Finaliser makes them.
+// and their removals in the order Finaliser makes them: the reverse, but
+// that the metadata verifier goes before the run's own registrations, the
+// delegations and the user base before the sessions, and the blacklist by
+// login before the hosting information.
 const std::vector<std::string> kEnregistrementsControleur = {"+IJournalException",
                                                              "+ISessionsClientsHttp",
                                                              "+IGestionnaireMiseAjourFichiers",
@@ -1200,8 +1209,8 @@ TEST_F(ApplicationCastellan, UnSecondControleurSArreteSansRienEcrire) {
   application.Execute();
   EXPECT_EQ(application.ClasseErreur, u"Exception");
   EXPECT_EQ(application.MessageErreur, u"");
-  EXPECT_EQ(FDictionnaire.Journal,
-            Joindre(Joindre(kEnregistrementsCommuns, kRetraitsControleur), kRetraitsCommuns));
+  // No subsystem was installed: the stop removes only the common layer's.
+  EXPECT_EQ(FDictionnaire.Journal, Joindre(kEnregistrementsCommuns, kRetraitsCommuns));
   const std::string journal = LireFichier(application.FichierJournal);
   EXPECT_EQ(journal.find("contrôleur"), std::string::npos) << journal;
 }
@@ -1218,11 +1227,161 @@ TEST_F(ApplicationCastellan, SansIcuLeDemarrageSArreteApresLeModeControleur) {
   OptionsLibrairies().ComparaisonsParIcu = icu;
   EXPECT_TRUE(TSWGestionUtilisateurs::GetModeControleur());
   EXPECT_EQ(application.MessageErreur, ChargerChaineRessource(ApplicationCommuneQuorlane_RS_IcuNonChargee));
-  EXPECT_EQ(FDictionnaire.Journal,
-            Joindre(Joindre(kEnregistrementsCommuns, kRetraitsControleur), kRetraitsCommuns));
+  EXPECT_EQ(FDictionnaire.Journal, Joindre(kEnregistrementsCommuns, kRetraitsCommuns));
   // No place was taken: another controller may start.
   const IPtr<TGestionInstancesApplication> suivant = Creer<TGestionInstancesApplication>(*Information(), true, 1, u"");
   EXPECT_TRUE(suivant->PrendrePlace(1));
+}
+
+
+// The controller whose subsystems are watched: the spy's operations while
+// each installer runs; then, with PorteesUneAUne, once the run is over,
+// each subsystem's scope ended alone, in the order of installation (not the
+// stop's), with the operations its end made and what it had registered that
+// is still known. AEchecAvant, when set, fails the start just before that
+// installer.
+class TControleurInstallateurs : public TApplicationCastellan {
+ public:
+  TControleurInstallateurs(TDictionnaireEspion& ADictionnaire, IPtr<IInformationApplication> AInformation,
+                           TInstallateurControleur AEchecAvant = nullptr)
+      : TApplicationCastellan(std::move(AInformation), nullptr, false, &ADictionnaire),
+        FEspion(ADictionnaire),
+        FEchecAvant(AEchecAvant) {}
+
+  using TOperations = std::vector<TDictionnaireEspion::TypeOperation>;
+  struct TypeSousSystemeVu {
+    TInstallateurControleur Installer;
+    TOperations Enregistrements, Retraits;
+    std::vector<TGUID> Restants;
+  };
+  std::vector<TypeSousSystemeVu> SousSystemes;
+  // The spy's operations made while an installer ran, by their place.
+  std::vector<bool> ParUnInstallateur;
+  bool PorteesUneAUne = false;
+  String MessageErreur;
+
+ protected:
+  void Installer(const TypeSousSystemeControleur& ASousSysteme, TContexteInstallationControleur& AContexte) override {
+    if (ASousSysteme.Installer == FEchecAvant) throw Exception(u"échec");
+    const size_t debut = FEspion.Operations.size();
+    TApplicationCastellan::Installer(ASousSysteme, AContexte);
+    SousSystemes.push_back({ASousSysteme.Installer,
+                            TOperations(FEspion.Operations.begin() + debut, FEspion.Operations.end()),
+                            {},
+                            {}});
+    ParUnInstallateur.resize(FEspion.Operations.size(), false);
+    std::fill(ParUnInstallateur.begin() + debut, ParUnInstallateur.end(), true);
+  }
+  void AvantBouclePrincipale() override {
+    TApplicationCastellan::AvantBouclePrincipale();
+    DemanderFinBoucleApplication();
+  }
+  void Finaliser() override {
+    for (TypeSousSystemeVu& vu : SousSystemes) {
+      if (!PorteesUneAUne) break;
+      const auto portee = std::find_if(FPortees.begin(), FPortees.end(),
+                                       [&](const auto& AEntree) { return AEntree.first == vu.Installer; });
+      if (portee == FPortees.end()) continue;
+      const size_t debut = FEspion.Operations.size();
+      portee->second.Retirer();
+      vu.Retraits.assign(FEspion.Operations.begin() + debut, FEspion.Operations.end());
+      for (const TDictionnaireEspion::TypeOperation& enregistrement : vu.Enregistrements)
+        if (DictionnaireExtensions().Connait(enregistrement.Guid)) vu.Restants.push_back(enregistrement.Guid);
+    }
+    TApplicationCastellan::Finaliser();
+  }
+  void SurErreurInitialisation(const String& AClasse, const String& AMessage) override {
+    MessageErreur = AMessage;
+    TApplicationCastellan::SurErreurInitialisation(AClasse, AMessage);
+  }
+
+ private:
+  TDictionnaireEspion& FEspion;
+  TInstallateurControleur FEchecAvant;
+};
+
+// Checks that the removals undo the registrations: each removal names an
+// identifier registered there, none twice; the registrations of one object
+// in a row are one entry, and the entries go the last first, each by at
+// least one of its identifiers (the dictionary takes an object away under
+// all its identifiers with the first).
+void VerifierRetraitsInverses(const TControleurInstallateurs::TOperations& AEnregistrements,
+                              const TControleurInstallateurs::TOperations& ARetraits) {
+  std::map<TGUID, size_t> entreeDe;
+  size_t entrees = 0;
+  for (size_t i = 0; i < AEnregistrements.size(); ++i) {
+    if (i == 0 || AEnregistrements[i].Objet != AEnregistrements[i - 1].Objet) ++entrees;
+    entreeDe[AEnregistrements[i].Guid] = entrees - 1;
+  }
+  std::set<TGUID> retires;
+  std::set<size_t> entreesRetirees;
+  size_t precedente = entrees;
+  for (const TDictionnaireEspion::TypeOperation& retrait : ARetraits) {
+    ASSERT_FALSE(retrait.Ajout) << StringVersUtf8(retrait.Guid.EnTexte());
+    const auto entree = entreeDe.find(retrait.Guid);
+    ASSERT_NE(entree, entreeDe.end()) << "not registered there: " << StringVersUtf8(retrait.Guid.EnTexte());
+    EXPECT_TRUE(retires.insert(retrait.Guid).second) << "removed twice: " << StringVersUtf8(retrait.Guid.EnTexte());
+    EXPECT_LE(entree->second, precedente) << "out of order: " << StringVersUtf8(retrait.Guid.EnTexte());
+    precedente = entree->second;
+    entreesRetirees.insert(entree->second);
+  }
+  EXPECT_EQ(entreesRetirees.size(), entrees);
+}
+
+// Every subsystem's scope undoes what its installer registered, the last
+// first, and nothing of it is left once it ends, whatever the order the
+// scopes end in; an installer that registers nothing removes nothing, and
+// the root registers nothing outside an installer.
+TEST_F(ApplicationCastellan, ChaquePorteeDeSousSystemeDefaitSesEnregistrementsEnOrdreInverse) {
+  TControleurInstallateurs application(FDictionnaire, Information());
+  application.PorteesUneAUne = true;
+  const size_t debut = FDictionnaire.Operations.size();
+  application.Execute();
+  ASSERT_EQ(application.MessageErreur, u"");
+  ASSERT_FALSE(application.SousSystemes.empty());
+  for (size_t i = 0; i < application.SousSystemes.size(); ++i) {
+    const TControleurInstallateurs::TypeSousSystemeVu& vu = application.SousSystemes[i];
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(std::all_of(vu.Enregistrements.begin(), vu.Enregistrements.end(),
+                            [](const auto& AOperation) { return AOperation.Ajout; }));
+    VerifierRetraitsInverses(vu.Enregistrements, vu.Retraits);
+    EXPECT_TRUE(vu.Restants.empty()) << StringVersUtf8(vu.Restants.front().EnTexte());
+  }
+  // Outside the installers, only the common layer registers.
+  std::vector<std::string> horsInstallateurs;
+  for (size_t i = debut; i < FDictionnaire.Operations.size(); ++i)
+    if (FDictionnaire.Operations[i].Ajout &&
+        (i >= application.ParUnInstallateur.size() || !application.ParUnInstallateur[i]))
+      horsInstallateurs.push_back(FDictionnaire.Journal[i]);
+  EXPECT_EQ(horsInstallateurs, kEnregistrementsCommuns);
+}
+
+// A start that fails between two installers: the stop removes what was
+// registered and nothing else, and nothing is left. Before the settings,
+// and before the sessions (whose scope would outlive the user base's).
+TEST_F(ApplicationCastellan, UnDemarrageInterrompuNeRetireQueCeQuiEstEnregistre) {
+  const std::vector<std::pair<TInstallateurControleur, std::string>> cas = {
+      {InstallerParametres, "InstallerParametres"}, {InstallerSessions, "InstallerSessions"}};
+  for (const auto& [echecAvant, nom] : cas) {
+    SCOPED_TRACE(nom);
+    TearDown();
+    SetUp();
+    TControleurInstallateurs application(FDictionnaire, Information(), echecAvant);
+    const size_t debut = FDictionnaire.Operations.size();
+    application.Execute();
+    EXPECT_EQ(application.MessageErreur, u"échec");
+    std::set<TGUID> enregistres;
+    for (size_t i = debut; i < FDictionnaire.Operations.size(); ++i) {
+      const TDictionnaireEspion::TypeOperation& operation = FDictionnaire.Operations[i];
+      if (operation.Ajout) {
+        enregistres.insert(operation.Guid);
+        EXPECT_FALSE(FDictionnaire.Connait(operation.Guid)) << FDictionnaire.Journal[i];
+      } else {
+        EXPECT_TRUE(enregistres.contains(operation.Guid)) << FDictionnaire.Journal[i];
+      }
+    }
+    EXPECT_GT(enregistres.size(), kEnregistrementsCommuns.size());
+  }
 }
 
 }  // namespace

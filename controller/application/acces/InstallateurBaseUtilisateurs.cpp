@@ -1,0 +1,43 @@
+#include "controller/application/acces/InstallateurBaseUtilisateurs.h"
+
+#include "controller/logins/AbonneGestionCachesSessions.h"
+#include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/NotifieursSession.h"
+#include "security/GestionChiffrementAsymSecretChiffrementSymetriqueServeur.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur& AContexte) {
+  TComposantsControleur& composants = AContexte.Composants;
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  composants.FJournalGestionJetons =
+      CreerJournalPeriodique(AContexte, kJournalGestionJetons, kJournalGestionJetons, kOptionsJournalGestionJetons);
+  AContexte.SessionCourante = Creer<TGestionSessionCourante>();
+  const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
+  AContexte.NotifieurEvents = Creer<TNotifieurEventImpactantSession>();
+  AContexte.ChiffrementSecrets =
+      Creer<TGestionChiffrementAsymSecretChiffrementSymetriqueServeur>(composants.FGestionChiffrementAsymLocal);
+  AContexte.Sessions = Creer<TGestionSessionsUtilisateurs>(AContexte.Information, AContexte.SessionCourante,
+                                                           notifieurChangement, AContexte.NotifieurEvents,
+                                                           AContexte.Deconnexions, nullptr);
+  const IPtr<IInstanciateurBase> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
+      AContexte.Information, AContexte.Sessions, AContexte.NotifieurEvents,
+      TypeCollaborateursBaseUTIControleur{
+          AContexte.ChiffrementSecrets, AContexte.Deconnexions, AContexte.Hebergement, AContexte.JournalChangementsMdP,
+          composants.FJournalGestionJetons, AContexte.Dossiers, AContexte.EnvoiMail, AContexte.JournalException,
+          IPtr<IListeFournisseurLogStatistiques>(composants.FListeFournisseursLogStatistiques),
+          AContexte.SessionsHttp});
+  AContexte.BaseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
+      AContexte.Information, instanciateurBase, AContexte.Dictionnaire.Get<IGestionGlobaleEvenements>(false),
+      AContexte.NotifieurEvents, AContexte.Dossiers, String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
+  portee.Enregistrer({IGestionBaseUtilisateurs::IID, IGestionNetBaseUtilisateurs::IID}, AContexte.BaseUtilisateurs);
+  auto abonneCaches = std::make_unique<TAbonneGestionCachesSessionsBaseUTI>(AContexte.BaseUtilisateurs);
+  abonneCaches->SetGestionCachesSessionsUtilisateurs(AContexte.Sessions);
+  abonneCaches->GererAbonnement(true);
+  composants.FAbonnesGestionCachesSessions.push_back(std::move(abonneCaches));
+  return portee;
+}
+
+}  // namespace ql

@@ -1,0 +1,35 @@
+#include "controller/application/acces/InstallateurDelegation.h"
+
+#include "controller/delegation/FabriqueDelegationAuthentification.h"
+#include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
+#include "controller/delegation/GestionSourcesIdentifiantsDelegation.h"
+#include "controller/delegation/InstanciateursDelegationControleur.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerDelegation(TContexteInstallationControleur& AContexte) {
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  const IPtr<TGestionBaseUtilisateurs>& base = AContexte.BaseUtilisateurs;
+  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
+      daWsFed, Creer<TInstanciateurParametresDelegationWsFedControleur>(base));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
+      daSAML, Creer<TInstanciateurParametresDelegationSamlControleur>(base));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
+      daWsFed, Creer<TInstanciateurDelegationWsFedControleur>(AContexte.Dossiers, base));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
+      daSAML, Creer<TInstanciateurDelegationSamlControleur>(AContexte.Dossiers, base));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(
+      daWsFed, dcLourd, Creer<TInstanciateurClientWsFedCastellan>(base));
+  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(
+      daCAS, dcLourd,
+      Creer<TInstanciateurClientCasCastellan>(AContexte.SessionsHttp, AContexte.Attente, base,
+                                              AContexte.Dictionnaire.Get<IGestionGlobaleEvenements>(false)));
+  const IPtr<IGestionSourcesIdentifiantsDelegation> sourcesIdentifiants =
+      Creer<TGestionSourcesIdentifiantsDelegation>(base);
+  AContexte.Delegation = Creer<TGestionDelegationDAuthentificationMaitre>(
+      AContexte.Persistance, AContexte.Composants.FJournalDelegationAuthentification, sourcesIdentifiants);
+  portee.Enregistrer(IGestionDelegationDAuthentification::IID, AContexte.Delegation);
+  return portee;
+}
+
+}  // namespace ql

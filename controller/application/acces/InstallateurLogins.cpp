@@ -1,0 +1,91 @@
+#include "controller/application/acces/InstallateurLogins.h"
+
+#include "comm/blacklistage/BlackListageServeurTCP.h"
+#include "comm/blacklistage/GestionLogBlackListage.h"
+#include "comm/blacklistage/I_BlackListageServeurTCP.h"
+#include "comm/blacklistage/StockageParametresSecurite.h"
+#include "controller/logins/GestionnairesLoginServeur.h"
+#include "controller/logins/I_GestionnairesLoginServeur.h"
+#include "controller/logins/I_MemorisationLoginsServices.h"
+#include "controller/logins/LogueursCompletsControleur.h"
+#include "controller/logins/MemorisationLoginsServices.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerLogins(TContexteInstallationControleur& AContexte) {
+  TComposantsControleur& composants = AContexte.Composants;
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  portee.AuRetrait([&composants] {
+    composants.FGestionDonneesLogin = nullptr;
+    composants.FGestionCallbackPasserellesLogin = nullptr;
+  });
+  const IPtr<IMemorisationLoginsServices> memorisation = Creer<TMemorisationLoginsServices>(AContexte.Persistance);
+  portee.Enregistrer(IMemorisationLoginsServices::IID, memorisation);
+  AContexte.EvenementsLogin = Creer<TGestionEvenementsLogin>();
+  portee.Enregistrer(IGestionEvenementsLogin::IID, AContexte.EvenementsLogin);
+  composants.FGestionCallbackPasserellesLogin =
+      Creer<TGestionCallbackPasserellesLogin>(IPtr<IInterlocuteur>(composants.FInterlocuteur));
+  composants.FGestionDonneesLogin = Creer<TGestionDonneesLogin>();
+  const IPtr<TGestionBaseUtilisateurs>& base = AContexte.BaseUtilisateurs;
+  const IPtr<IGestionEnvoiMail>& envoiMail = AContexte.EnvoiMail;
+  const IPtr<IGestionEvenementsLogin>& evenements = AContexte.EvenementsLogin;
+  const IPtr<IGestionCallbackPasserellesLogin>& passerelles = composants.FGestionCallbackPasserellesLogin;
+  const IPtr<ICustomJournal>& jetons = composants.FJournalGestionJetons;
+  const bool autoriserSPRSeul = OptionsCommunProduits().ModeDemoServeurHTTP;
+  const auto intervention = [&] { return Creer<TInterventionAutoriseLoginKX>(base, AContexte.Hebergement); };
+  const IPtr<TGestionnaireLoginServeurCAS> cas = Creer<TGestionnaireLoginServeurCAS>(
+      IPtr<IInterlocuteur>(composants.FInterlocuteur), passerelles, base, evenements, jetons, AContexte.Delegation,
+      AContexte.Sessions, composants.FGestionDonneesLogin);
+  cas->SetInterventionAutoriseLogin(intervention());
+  cas->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifCas>(base, autoriserSPRSeul, envoiMail));
+  portee.Enregistrer(IGestionnaireLoginServeurCAS::IID, cas);
+  const IPtr<TGestionnaireLoginServeurWsFed> wsFed = Creer<TGestionnaireLoginServeurWsFed>(
+      passerelles, base, evenements, jetons, AContexte.Delegation, AContexte.Sessions);
+  wsFed->SetInterventionAutoriseLogin(intervention());
+  wsFed->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifWsFed>(base, envoiMail));
+  portee.Enregistrer(IGestionnaireLoginServeurWsFed::IID, wsFed);
+  const IPtr<TGestionnaireLoginServeurQuorlane> quorlane =
+      Creer<TGestionnaireLoginServeurQuorlane>(passerelles, base, evenements, jetons, AContexte.Sessions);
+  quorlane->SetInterventionAutoriseLogin(intervention());
+  quorlane->AjouterLogueur(
+      std::make_unique<TLogueurCompletClientModeAdministratifQuorlane>(base, nullptr, autoriserSPRSeul, envoiMail));
+  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletServeurMethodeStandardQuorlane>(base, nullptr));
+  quorlane->AjouterLogueur(
+      std::make_unique<TLogueurCompletServeurMethodeAutomatiqueQuorlane>(base, nullptr, memorisation));
+  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletServeurSecondaireMethodeStandardQuorlane>(base, nullptr));
+  quorlane->AjouterLogueur(
+      std::make_unique<TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane>(base, nullptr, memorisation));
+  quorlane->AjouterLogueur(std::make_unique<TLogueurCompletAdminClientControleurQuorlane>(base, nullptr));
+  portee.Enregistrer(IGestionnaireLoginServeurQuorlane::IID, quorlane);
+  const IPtr<TGestionnaireLoginServeurParTokenCastellan> parToken =
+      Creer<TGestionnaireLoginServeurParTokenCastellan>(passerelles, base, evenements, jetons, AContexte.Sessions);
+  parToken->AjouterLogueur(std::make_unique<TLogueurCompletParTokenClientModeAdministratif>(base, nullptr));
+  portee.Enregistrer(IGestionnaireLoginServeurParTokenCastellan::IID, parToken);
+  const IPtr<TGestionnaireLoginServeurSaml> saml = Creer<TGestionnaireLoginServeurSaml>(
+      passerelles, base, evenements, jetons, AContexte.Delegation, AContexte.Sessions);
+  saml->SetInterventionAutoriseLogin(intervention());
+  saml->AjouterLogueur(std::make_unique<TLogueurCompletClientModeAdministratifSaml>(base, envoiMail));
+  portee.Enregistrer(IGestionnaireLoginServeurSaml::IID, saml);
+  TParametresBlackListageServeurTCP parametres;
+  parametres.EmplacementFiltre = composants.FRefFiltreSockets;
+  parametres.InfoApplication = AContexte.Information;
+  parametres.GestionEvenementsLogin = AContexte.EvenementsLogin;
+  parametres.AbonnesGestionPublication = AContexte.Publication->GetAbonnes();
+  // The web server is controlled as a server too.
+  parametres.ServeursControles = (1u << KAP_ServeurDonnees) | (1u << KAP_ServeurHttp);
+  parametres.ClientsControles =
+      (1u << KAP_Client) | (1u << KAP_ServeurHttp) | (1u << KAP_ServiceWeb) | (1u << KAP_ClientEchangeData);
+  parametres.RepertoireJournaux = AContexte.DossierJournaux;
+  parametres.SousRepertoireRapport = String(kSousRepertoireRapportConnexions);
+  parametres.CreerStockage = CreateurStockageParametresSecurite(AContexte.Persistance);
+  parametres.CreerRapport = CreateurRapportConnexionsServeurTCP(
+      IPtr<IListeFournisseurLogStatistiques>(composants.FListeFournisseursLogStatistiques));
+  const IPtr<TBlackListageServeurTCP> blackListage = Creer<TBlackListageServeurTCP>(std::move(parametres));
+  portee.Enregistrer(IBlackListageServeurTCP::IID, blackListage);
+  blackListage->AbonnerServiceCommunication(AContexte.Connecteur->GetService()->GetAbonnes());
+  blackListage->AbonnerInterlocuteur(IPtr<IInterlocuteur>(composants.FInterlocuteur));
+  return portee;
+}
+
+}  // namespace ql

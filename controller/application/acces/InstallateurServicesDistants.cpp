@@ -1,0 +1,72 @@
+#include "controller/application/acces/InstallateurServicesDistants.h"
+
+#include "comm/blacklistage/I_BlackListageServeurTCP.h"
+#include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
+#include "comm/notifications/ImplNotifSystemeDeconnexion.h"
+#include "controller/messagerie/I_GestionProfilsMessagerie.h"
+#include "controller/logins/I_GestionnairesLoginServeur.h"
+#include "controller/logins/I_MemorisationLoginsServices.h"
+#include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
+#include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "controller/servicesdistants/ServicesDelegationControleur.h"
+#include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "framework/invocation/DeclProxyNotification.h"
+#include "framework/invocation/ServiceInvocable.h"
+#include "security/ManagerServiceLogin.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerServicesDistants(TContexteInstallationControleur& AContexte) {
+  TComposantsControleur& composants = AContexte.Composants;
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  const TDictionnaireExtensions& dictionnaire = AContexte.Dictionnaire;
+  TListeProxiesServicesInvocables* const services = composants.FInterlocuteur->GetServices();
+  TGestionnaireInvocateursMultiplesCS& notificationsCS = *composants.FInterlocuteur->GetNotificationsCS();
+  const IPtr<IInterlocuteur> interlocuteur(composants.FInterlocuteur);
+  const IPtr<IAccesseurLectureSessionCourante> session(AContexte.SessionCourante);
+  const IPtr<IFabriqueInvocateursInterlocuteurs>& fabrique = AContexte.FabriqueInvocateurs;
+  const IPtr<IGestionDelegationDAuthentification>& delegation = AContexte.Delegation;
+  const IPtr<ICustomJournal>& jetons = composants.FJournalGestionJetons;
+  const IPtr<IGestionEnvoiMail> envoiMail = dictionnaire.Get<IGestionEnvoiMail>(false);
+  CreerService<TServiceRecupBaseUtilisateurs>(services, session, AContexte.BaseUtilisateurs, fabrique);
+  const IPtr<TManagerServiceLogin> managerLogin = CreerService<TManagerServiceLogin>(services);
+  const IPtr<TServiceLoginQuorlane> loginQuorlane = CreerService<TServiceLoginQuorlane>(
+      services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurQuorlane>(false), jetons,
+      dictionnaire.Get<IMemorisationLoginsServices>(false));
+  CreerService<TServiceLoginQuorlaneAsyncCastellan>(services, session, fabrique, loginQuorlane, &notificationsCS);
+  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginCAS>(
+      services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurCAS>(false), jetons, delegation,
+      composants.FGestionDonneesLogin)));
+  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginWsFed>(
+      services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurWsFed>(false), jetons, delegation)));
+  managerLogin->AjouterServiceLogin(IPtr<IServiceLoginConfigurable>(CreerService<TServiceLoginSaml>(
+      services, session, interlocuteur, dictionnaire.Get<IGestionnaireLoginServeurSaml>(false), delegation, jetons)));
+  CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(services, session, AContexte.ChiffrementSecrets);
+  CreerService<TServiceLoginParTokenCastellan>(services, session, interlocuteur,
+                                               dictionnaire.Get<IGestionnaireLoginServeurParTokenCastellan>(false),
+                                               jetons, composants.FGestionDonneesLogin);
+  CreerService<TServiceLoginParTokenCastellanAsync>(services, session, fabrique, composants.FGestionDonneesLogin);
+  CreerService<TServiceSignalementCallbackPasserelle>(services, session, fabrique,
+                                                      composants.FGestionCallbackPasserellesLogin);
+  CreerService<TServiceGestionSecurisationCompte>(services, session, dictionnaire.Get<IAttente>(false));
+  CreerService<TServiceProfilsMessagerie>(services, session, dictionnaire.Get<IGestionProfilsMessagerie>(false));
+  CreerService<TServiceFournisseurJournalEvenements>(services, session);
+  CreerService<TServiceSecuriteServeurTCP>(services, session, dictionnaire.Get<IBlackListageServeurTCP>(false),
+                                           dictionnaire.Get<IAdminJournalEvenement>(false));
+  CreerService<TServiceSystemeFichiersADistance>(
+      services, session, fabrique,
+      dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->GetPersistance(NDS_Societe));
+  DeclarerProxiesNotification<TImplNotifSystemeDeconnexion>(
+      notificationsCS, IPtr<IInvocateurService>(composants.FInvocateurNotification));
+  DeclarerProxiesNotification<TNotifCPSessionConsoleHeb>(notificationsCS,
+                                                         IPtr<IInvocateurService>(composants.FInvocateurNotification));
+  CreerService<TServiceWsFederationAsync>(services, session, fabrique, delegation);
+  composants.FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(interlocuteur, kTousTypesClients);
+  CreerService<TServiceParametrageDelegation>(services, session, delegation);
+  DeclarerProxiesNotification<TNotifieurParametrageDelegation>(
+      notificationsCS, IPtr<IInvocateurService>(composants.FInvocateurNotification));
+  CreerService<TServiceCapaciteEnvoiMailServeur>(services, session, envoiMail);
+  return portee;
+}
+
+}  // namespace ql

@@ -1,0 +1,46 @@
+#include "controller/application/socle/InstallateurCadreApplication.h"
+
+#include "comm/http/SessionsClientsHttp.h"
+#include "controller/application/ApplicationCastellan.h"
+#include "controller/miseajour/GestionnaireMiseAJourFichiers.h"
+#include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
+#include "controller/journaux/JournalException.h"
+#include "controller/application/ServiceNTQuorlane.h"
+#include "data/utilitaires/ImplFournisseurFichierTemporaireApplicatif.h"
+#include "framework/application/ObjRegistre.h"
+#include "framework/boucle/GestionArretApp.h"
+#include "framework/servicesnt/ImplParametresServiceNT.h"
+#include "framework/systeme/LigneDeCommande.h"
+#include "framework/systeme/QLFormatSettings.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerCadreApplication(TContexteInstallationControleur& AContexte) {
+  TComposantsControleur& composants = AContexte.Composants;
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  // The process's folder of temporary files goes with its provider, once
+  // everything else is gone.
+  portee.AuRetrait([&composants] { composants.FFournisseurFichierTemporaire = nullptr; });
+  AContexte.JournalException = Creer<TJournalException>(AContexte.DossierJournaux + u"/");
+  portee.Enregistrer(IJournalException::IID, AContexte.JournalException);
+  composants.FFournisseurFichierTemporaire =
+      Creer<TFournisseurFichierTemporaireApplicatif>(AContexte.Dossiers, kPeriodePurgeFichiersTemporaires, true);
+  // The process's per-user registry store, under the product's main version.
+  InitialiserRegistreProcessus(*AContexte.Information);
+  AContexte.SessionsHttp = Creer<TSessionsClientsHttp>(AContexte.Information, AContexte.Dossiers, true);
+  portee.Enregistrer(ISessionsClientsHttp::IID, AContexte.SessionsHttp);
+  portee.Enregistrer(IGestionnaireMiseAjourFichiers::IID,
+                     Creer<TGestionnaireMiseAJourFichiers>(AContexte.SessionsHttp, AContexte.JournalAdmin));
+  // Dates follow the interface language the program chooses.
+  TQLFormatSettings::ParametresDeduitsDeListeLangues();
+  // The service manager's stop request ends the main loop.
+  AContexte.ParametresServices = Creer<TParametresServicesNTMonoServeur>(
+      *AContexte.Information, Creer<TGestionArretAppGraphique>(), kPrefixeIdentifiantServiceControleur,
+      kPrefixeTitreServiceControleur, ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService),
+      TLigneDeCommande::ParamStr(0), std::vector<String>{}, TypeLoginOffusque(), TypeMotDePasseOffusque());
+  portee.Enregistrer(IParametresServicesNT::IID, AContexte.ParametresServices);
+  TSingletonServiceNTQuorlane::Demarrer(AContexte.ParametresServices, kEstimationTempsArretControleur);
+  return portee;
+}
+
+}  // namespace ql

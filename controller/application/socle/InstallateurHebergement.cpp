@@ -1,0 +1,18 @@
+#include "controller/application/socle/InstallateurHebergement.h"
+
+#include "controller/parametres/InfosHebergementServeur.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerHebergement(TContexteInstallationControleur& AContexte) {
+  TComposantsControleur& composants = AContexte.Composants;
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  const IPtr<TInfosHebergementServeur> hebergement = Creer<TInfosHebergementServeur>(
+      AContexte.Persistance, composants.FInterlocuteur->GetNotificationsCS(), kSeuilHebergement, kSeuilHebergement);
+  composants.FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
+  portee.Enregistrer(IInfosHebergement::IID, hebergement);
+  AContexte.Hebergement = hebergement;
+  return portee;
+}
+
+}  // namespace ql

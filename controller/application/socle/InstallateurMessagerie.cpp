@@ -1,0 +1,34 @@
+#include "controller/application/socle/InstallateurMessagerie.h"
+
+#include "controller/messagerie/GestionEnvoiMailControleur.h"
+#include "controller/messagerie/GestionProfilsMessagerie.h"
+#include "controller/messagerie/GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/administration/I_GestionParametresServiceWebAdmin.h"
+#include "controller/messagerie/I_GestionProfilsMessagerie.h"
+#include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/messagerie/I_StockageParametresInternet.h"
+#include "controller/administration/ParametresServiceWebAdmin.h"
+#include "controller/messagerie/StockageParametresInternet.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerMessagerie(TContexteInstallationControleur& AContexte) {
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  portee.Enregistrer(IGestionProfilsMessagerie::IID, Creer<TGestionProfilsMessagerie>(AContexte.Persistance));
+  portee.Enregistrer(IGestionParametresServiceWebAdmin::IID, Creer<TParametresServiceWebAdmin>(AContexte.Persistance));
+  TComposantsControleur& composants = AContexte.Composants;
+  composants.FJournalEmail = CreerJournalPeriodique(AContexte, kJournalEmail, kJournalEmail, kOptionsJournalEmail);
+  const IPtr<IStockageParametresInternet> parametresInternet = Creer<TStockageParametresInternet>(
+      kOptionStockageParametresInternet, kGenreStockageParametresInternet, AContexte.Information, AContexte.Dossiers,
+      AContexte.SessionsHttp, AContexte.Attente,
+      AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false));
+  portee.Enregistrer(IStockageParametresInternet::IID, parametresInternet);
+  const IPtr<IGestionnaireEnvoiCourriersHtmlAsync> envoiAsync =
+      Creer<TGestionnaireEnvoiCourriersHtmlAsync>(composants.FJournalEmail);
+  portee.Enregistrer(IGestionnaireEnvoiCourriersHtmlAsync::IID, envoiAsync);
+  AContexte.EnvoiMail = Creer<TGestionEnvoiMailControleur>(envoiAsync, parametresInternet);
+  portee.Enregistrer(IGestionEnvoiMail::IID, AContexte.EnvoiMail);
+  return portee;
+}
+
+}  // namespace ql

@@ -1,0 +1,35 @@
+#include "controller/application/socle/InstallateurParametres.h"
+
+#include "controller/parametres/GestionnaireRepertoire.h"
+#include "controller/parametres/I_StockageParametresConnexionServeur.h"
+#include "controller/journaux/Offuscateur.h"
+#include "controller/parametres/PersistanceEmpreinteCertificats.h"
+#include "controller/parametres/RecuperateurConfiguration.h"
+#include "controller/parametres/StockageParametresConnexionServeur.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
+#include "security/I_PersistanceEmpreinteCertificats.h"
+
+namespace ql {
+
+TPorteeEnregistrements InstallerParametres(TContexteInstallationControleur& AContexte) {
+  TPorteeEnregistrements portee(AContexte.Dictionnaire);
+  const IPtr<IRecuperateurConfiguration> recuperateurConfiguration =
+      Creer<TRecuperateurConfiguration>(AContexte.Information, AContexte.Dossiers);
+  AContexte.Persistance = TPersistanceParametresApplicatif::CreateConfigApplication(
+      AContexte.Information, AContexte.Dossiers, recuperateurConfiguration);
+  AContexte.Dictionnaire.Get<IListePersistanceParametresApplicatif>(false)->AjouterPersistance(AContexte.Persistance);
+  const IPtr<IPersistanceEmpreinteCertificats> empreintes =
+      Creer<TPersistanceEmpreinteCertificats>(AContexte.Persistance);
+  portee.Enregistrer(IPersistanceEmpreinteCertificats::IID, empreintes);
+  AContexte.Composants.FGestionChiffrementAsymLocal =
+      Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(empreintes, kOptionMagasinsCertificatsControleur);
+  AContexte.Repertoires = Creer<TGestionnaireRepertoire>(AContexte.Persistance);
+  portee.Enregistrer(IGestionnaireRepertoire::IID, AContexte.Repertoires);
+  AContexte.JournalAdmin->SetOffuscateur(Creer<TOffuscateur>(AContexte.Repertoires));
+  portee.Enregistrer(IStockageParametresConnexionServeur::IID,
+                     Creer<TStockageParametresConnexionServeur>(AContexte.Persistance));
+  return portee;
+}
+
+}  // namespace ql
