@@ -13,6 +13,9 @@
 //     // Optional: the same, the article constructed from it in place.
 //     bool NetLuEnNouvelArticle(TModeleNet&& ANet, void* AStockage) override;
 //   };
+//
+// A table body derives these from its two records' declarations, by field
+// name, with TNetXiParNom (data/NetXiParNom.h), and writes none of them.
 #pragma once
 
 #include <cstdint>
