@@ -24,7 +24,6 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/BouclePrincipale.h"
-#include "framework/objets/ReferenceIndirecte.h"
 #include "framework/traces/I_Journal.h"
 #include "framework/traces/TraceSimple.h"
 #include "platform/SocketTcp.h"
@@ -81,9 +80,6 @@ inline constexpr int32_t kAcceptationsParTourTcp = 64;
 // The wait before accepting again when the system refused an acceptance (no
 // descriptor or memory left).
 inline constexpr int64_t kDelaiNouvelEssaiAcceptationMs = 200;
-
-// The current accept filter of a TCP server, replaceable while it runs.
-using TRefFiltreSocketsTcp = TReferenceIndirecte<IFiltreSockets>;
 
 // The table of connected clients: records by number (from 1), looked up by
 // identifier and by socket through sorted keys, by upstream identifier and by

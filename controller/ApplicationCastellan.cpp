@@ -177,13 +177,13 @@ void TApplicationCastellan::Initialiser() {
   // The controller's interlocutor over the TCP server; the interlocutor
   // manager keeps it, and with it its connector and invokers.
   const IPtr<IFabriqueInvocateursInterlocuteurs> fabriqueInvocateurs = Creer<TFabriqueInvocateursInterlocuteurs>(
-      kTypeClientInvocateursControleur, attente, Creer<TTimeoutInterlocuteur>());
+      kTypeClientControleur, attente, Creer<TTimeoutInterlocuteur>());
   const IPtr<TConnecteurVclCS> connecteur = Creer<TConnecteurVclCS>(FServeur, attente, fabriqueInvocateurs);
   const IPtr<IRefJsonObject> identification = TUtilitaireInfoProtection::ConstruireInfoStd(information.Get());
   FInterlocuteur = Creer<TInterlocuteurServiceCommunication>(kRolesInterlocuteurControleur, connecteur,
                                                              identification, true, std::nullopt, nullptr);
   FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(
-      IPtr<IInterlocuteur>(FInterlocuteur), kTypeClientInvocateursControleur);
+      IPtr<IInterlocuteur>(FInterlocuteur), kTypeClientControleur);
   GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(FInterlocuteur);
   FAbonneurPourNotifieurInitialisation =
       Creer<TAbonneurInterlocuteurPourNotifieurInitialisation>(IPtr<IInterlocuteur>(FInterlocuteur));
@@ -347,7 +347,7 @@ void TApplicationCastellan::Initialiser() {
   AjouterExtension(IConfigurationGestionBaseBBEE::IID, configurationBBEE);
   const IPtr<IGestionBaseBBEE> baseBBEE =
       Creer<TGestionBaseBBEE>(information, journalAdmin, journalException, deconnexions, configurationBBEE, dossiers,
-                              kTypeClientInvocateursControleur);
+                              kTypeClientControleur);
   AjouterExtension(IGestionBaseBBEE::IID, baseBBEE);
   const IPtr<IGestionAdministrationADistance> administration = Creer<TGestionAdministrationADistanceCastellan>(
       information, attente, dossiers, persistance, parametres, String(kIdentifiantComposantAdministration),

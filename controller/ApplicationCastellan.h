@@ -130,8 +130,6 @@ inline constexpr uint16_t kPortServeurControleur = 21200;
 inline constexpr char16_t kSectionServeurTcpDeTest[] = u"ServeurTcp";
 // The roles of the controller's interlocutor (bits 3, 5, 7, 21 and 23).
 inline constexpr uint32_t kRolesInterlocuteurControleur = 0xa000a8;
-// The client kind given to the interlocutor's invokers.
-inline constexpr uint32_t kTypeClientInvocateursControleur = 8196;
 // The purge period of the temporary files, in seconds.
 inline constexpr int32_t kPeriodePurgeFichiersTemporaires = 60;
 // The statistics-log providers' export: its sub-folder and the writer
