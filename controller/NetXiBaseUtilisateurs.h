@@ -80,28 +80,13 @@ struct TypeNetGroupeUtilisateurs {
 QL_ARTICLE(TypeNetGroupeUtilisateurs, Ident, Nom, Autorisations, ConnexionAutorisee, Droits, DeconnexionAuto,
            DelaiDeconnexion, OrigineCreation)
 
-struct TypeNetModeleServeurDonnees {
-  uint32_t Ident = 0;
-  String NomModeleServeurDonnees;
-};
-QL_ARTICLE(TypeNetModeleServeurDonnees, Ident, NomModeleServeurDonnees)
-
-struct TypeNetPaysBU {
-  uint32_t Ident = 0;
-  String Code;
-  String Nom;
-  String Nationalite;
-};
-QL_ARTICLE(TypeNetPaysBU, Ident, Code, Nom, Nationalite)
-
-// Regions and cities share one layout.
-struct TypeNetLieuBU {
-  uint32_t Ident = 0;
-  String Nom;
-};
-QL_ARTICLE(TypeNetLieuBU, Ident, Nom)
-using TypeNetRegionBU = TypeNetLieuBU;
-using TypeNetVilleBU = TypeNetLieuBU;
+// Stored as they are held: the record is its own stored layout. A record
+// that comes to differ from its file's layout gets a layout of its own here
+// (the golden file of these tables holds their bytes).
+using TypeNetModeleServeurDonnees = TypeModeleServeurDonnees;
+using TypeNetPaysBU = TypePaysBU;
+using TypeNetRegionBU = TypeRegionBU;
+using TypeNetVilleBU = TypeVilleBU;
 
 struct TypeNetSousFamilleBU {
   uint32_t Ident = 0;
