@@ -3,8 +3,9 @@
 // fields (nine texts) written by the body to a file;
 // - the body reads the file into an empty table: each record's marker,
 //   its net record through the record's serializer, the table's record
-//   constructed from it in place (its texts moved) and the addition to the
-//   table with its ident index;
+//   constructed from it in place by the conversion derived from both
+//   records' declarations (its texts moved) and the addition to the table
+//   with its ident index;
 // - the peer reads the same file into memory and decodes each record's
 //   fields one after another into a plain structure (UTF-8 texts kept as
 //   they are), appended to a vector reserved once for the whole run.
@@ -17,11 +18,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/netbase/NetXiParNom.h"
 #include "data/netbase/NetXiTrans.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/Flux.h"
@@ -66,31 +67,13 @@ class TXiUtilisateurBench : public TXiClientServeur<TUtilisateurBench> {
   QL_CLASSE(TXiUtilisateurBench, TXiClientServeur_)
 };
 
-class TNetXiUtilisateurBench : public TNetXiType<TNetXiTrans, TUtilisateurBench, TUtilisateurNetBench> {
+// Its conversions come from the two records' declarations: the article of a
+// record read from the file is built from it in place, its texts moved.
+class TNetXiUtilisateurBench : public TNetXiParNom<TNetXiTrans, TUtilisateurBench, TUtilisateurNetBench> {
   QL_CLASSE(TNetXiUtilisateurBench, TNetXiTrans)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TUtilisateurNetBench& ANet, TUtilisateurBench& AArticle) override {
-    AArticle = ANet;
-    return nullptr;
-  }
-  // Records read from the file: their texts move into the article.
-  IPtr<IResultat> NetEnArticleEnDeplacant(TUtilisateurNetBench&& ANet, TUtilisateurBench& AArticle) override {
-    AArticle = std::move(ANet);
-    return nullptr;
-  }
-  // The article of a record read from the file is constructed from it.
-  bool NetLuEnNouvelArticle(TUtilisateurNetBench&& ANet, void* AStockage) override {
-    ::new (AStockage) TUtilisateurBench(std::move(ANet));
-    return true;
-  }
-  IPtr<IResultat> ArticleEnNet(const TUtilisateurBench& AArticle, TUtilisateurNetBench& ANet, uint32_t) override {
-    static_cast<TUtilisateurBench&>(ANet) = AArticle;
-    return nullptr;
-  }
+  using TNetXiParNom::TNetXiParNom;
 };
 
 constexpr int32_t kNbUtilisateurs = 100000;

@@ -24,7 +24,6 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/BouclePrincipale.h"
-#include "framework/objets/ReferenceIndirecte.h"
 #include "framework/traces/I_Journal.h"
 #include "framework/traces/TraceSimple.h"
 #include "platform/reseau/SocketTcp.h"
@@ -82,9 +81,6 @@ inline constexpr int32_t kAcceptationsParTourTcp = 64;
 // descriptor or memory left).
 inline constexpr int64_t kDelaiNouvelEssaiAcceptationMs = 200;
 
-// The current accept filter of a TCP server, replaceable while it runs.
-using TRefFiltreSocketsTcp = TReferenceIndirecte<IFiltreSockets>;
-
 // The table of connected clients: records by number (from 1), looked up by
 // identifier and by socket through sorted keys, by upstream identifier and by
 // parent. A record's identifier and socket are keys: they change only
@@ -127,7 +123,7 @@ class TCommunicationTcp {
   using TSurDeconnexionInterne = std::function<void(TypeIdentConnexion AIdent)>;
   using TSurCommunicationPreteTcp = std::function<void(TypeIdentConnexion AIdentLocal, TypeIdentConnexion AIdentDirect,
                                                        int32_t AIdentServeurDonnees, int32_t AIdentControleur)>;
-  // A socket failed while doing AGenre (code of platform/ErreurPlateforme.h);
+  // A socket failed while doing AGenre (code of platform/base/ErreurPlateforme.h);
   // the handler may set the code to 0 to mark it handled. The connection
   // closes all the same.
   using TSurErreurSocket =

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/objets/Interface.h"
+#include "framework/objets/ReferenceIndirecte.h"
 #include "platform/reseau/AdresseSocket.h"
 
 namespace ql {
@@ -14,5 +15,8 @@ struct IFiltreSockets : virtual IInterface {
   // on the thread that accepts connections.
   virtual bool Accepter(const platform::TAdresseSocket& AAdresse) = 0;
 };
+
+// The current accept filter of socket servers, replaceable while they run.
+using TRefFiltreSocketsTcp = TReferenceIndirecte<IFiltreSockets>;
 
 }  // namespace ql

@@ -39,7 +39,7 @@ bool EstErreurGraveSocket(int32_t ACode) {
 }
 
 TPointDAttacheServeurSockets::TPointDAttacheServeurSockets(const platform::TAdresseSocket& AAdresse,
-                                                           std::shared_ptr<const TReferenceFiltreSockets> AFiltre,
+                                                           std::shared_ptr<const TRefFiltreSocketsTcp> AFiltre,
                                                            int32_t ANbMaxConnexionsEnAttente)
     : FAdresse(AAdresse),
       FAdresseEcoute(AAdresse),
@@ -52,7 +52,7 @@ TPointDAttacheServeurSockets::TPointDAttacheServeurSockets(const platform::TAdre
                                                            IPtr<IFiltreSockets> AFiltre,
                                                            int32_t ANbMaxConnexionsEnAttente)
     : TPointDAttacheServeurSockets(AAdresse,
-                                   AFiltre ? std::make_shared<const TReferenceFiltreSockets>(std::move(AFiltre))
+                                   AFiltre ? std::make_shared<const TRefFiltreSocketsTcp>(std::move(AFiltre))
                                            : nullptr,
                                    ANbMaxConnexionsEnAttente) {}
 

@@ -13,9 +13,6 @@
 
 namespace ql {
 
-// The current accept filter of servers, replaceable while they run.
-using TReferenceFiltreSockets = TReferenceIndirecte<IFiltreSockets>;
-
 class TPointDAttacheServeurSockets : public TPointDAttacheCanaux {
   QL_CLASSE(TPointDAttacheServeurSockets, TPointDAttacheCanaux)
 
@@ -23,7 +20,7 @@ class TPointDAttacheServeurSockets : public TPointDAttacheCanaux {
   // AFiltre may be nil (every client accepted); the filter it holds at each
   // connection is the one asked.
   TPointDAttacheServeurSockets(const platform::TAdresseSocket& AAdresse,
-                               std::shared_ptr<const TReferenceFiltreSockets> AFiltre,
+                               std::shared_ptr<const TRefFiltreSocketsTcp> AFiltre,
                                int32_t ANbMaxConnexionsEnAttente);
   // With a fixed filter (nil: none).
   TPointDAttacheServeurSockets(const platform::TAdresseSocket& AAdresse, IPtr<IFiltreSockets> AFiltre,
@@ -47,7 +44,7 @@ class TPointDAttacheServeurSockets : public TPointDAttacheCanaux {
  private:
   platform::TAdresseSocket FAdresse;
   platform::TAdresseSocket FAdresseEcoute;
-  std::shared_ptr<const TReferenceFiltreSockets> FFiltre;
+  std::shared_ptr<const TRefFiltreSocketsTcp> FFiltre;
   int32_t FNbMaxConnexionsEnAttente;
   uint64_t FSocketServeur = kCanalAucun;
 };

@@ -60,10 +60,6 @@ inline constexpr uint32_t kEstimationTempsArretControleur = 30000;
 // The data folder's folder of the controller's journals.
 inline constexpr char16_t kDossierJournaux[] = u"Journaux";
 inline constexpr char16_t kExtensionJournaux[] = u".log";
-// The client kind given to the interlocutor's invokers and to the sent-mail
-// base.
-inline constexpr uint32_t kTypeClientInvocateursControleur = 8196;
-
 // The options of the periodic journals, in the journal constructor's
 // order: lifetime mode, daily, time stamp kind, activation lines, maximum
 // size in MiB, option.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "data/tables/XiCS.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 
@@ -79,13 +80,6 @@ uint32_t TNetXiBaseUtilisateurs::IdentReference(const TXiClientServeur_* ATable,
   return 0;
 }
 
-TXiClientServeur_* TNetXiBaseUtilisateurs::TableDuGenre(TypeGenreFamilleBU AGenre) const {
-  if (GetBaseXi() == nullptr) return nullptr;
-  const std::vector<TXiClientServeur_*> tables = GetBaseXi()->GetAssocGenres().GetTables(TypeInfo<TypeGenreFamilleBU>());
-  const auto indice = static_cast<size_t>(AGenre);
-  return indice < tables.size() ? tables[indice] : nullptr;
-}
-
 void TNetXiBaseUtilisateurs::AjouterErreurGenre(IPtr<IResultat>& AErreur) const {
   AjouterErreurFormateeResultat(Creer<TErreur>(Format(NetXiBaseUtilisateurs_RS_ArticleInexistantPourGenre,
                                                       String(u"FamilleBU"))),
@@ -93,205 +87,26 @@ void TNetXiBaseUtilisateurs::AjouterErreurGenre(IPtr<IResultat>& AErreur) const 
                                 {TCustomNetDonnee::GetNom(), NomClasseTableCorps(GetTable())});
 }
 
-// ---- Families
-
-template <class TNetLu>
-IPtr<IResultat> TNetFamilleBU::NetLuEnArticle(TNetLu&& ANet, TypeFamilleBU& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.GUID = ANet.GUID;
-  AArticle.Nom = std::forward<TNetLu>(ANet).Nom;
-  for (uint8_t bit = 0; bit < 8; ++bit)
-    if ((ANet.GenresFamilles.Bits & (1u << bit)) != 0) AArticle.GenresFamilles.Inclure(static_cast<TypeGenreFamilleBU>(bit));
-  return nullptr;
+bool TNetXiBaseUtilisateurs::TableReference(const TReferencement* AReferencement, const void* AArticle,
+                                            const TXiClientServeur_*& ATable, IPtr<IResultat>& AErreur) const {
+  ATable = AReferencement != nullptr ? AReferencement->GetTableDest(AArticle) : nullptr;
+  if (ATable != nullptr || AReferencement == nullptr) return true;
+  AjouterErreurGenre(AErreur);
+  return false;
 }
 
-IPtr<IResultat> TNetFamilleBU::NetEnArticle(const TypeNetFamilleBU& ANet, TypeFamilleBU& AArticle) {
-  return NetLuEnArticle(ANet, AArticle);
+void TNetXiBaseUtilisateurs::LireReference(const TReferencement* AReferencement, const void* AArticle,
+                                           uint32_t AIdent, uint32_t& ANumero, IPtr<IResultat>& AErreur) const {
+  const TXiClientServeur_* table = nullptr;
+  if (TableReference(AReferencement, AArticle, table, AErreur))
+    ANumero = NumeroReference(table, AIdent, AReferencement != nullptr && AReferencement->GetNullAutorise(), AErreur);
 }
 
-bool TNetFamilleBU::NetLuEnNouvelArticle(TypeNetFamilleBU&& ANet, void* AStockage) {
-  NetLuEnArticle(std::move(ANet), *::new (AStockage) TypeFamilleBU());
-  return true;
-}
-
-IPtr<IResultat> TNetFamilleBU::ArticleEnNet(const TypeFamilleBU& AArticle, TypeNetFamilleBU& ANet, uint32_t) {
-  ANet.Ident = AArticle.Ident;
-  ANet.GUID = AArticle.GUID;
-  ANet.Nom = AArticle.Nom;
-  for (uint8_t bit = 0; bit < 8; ++bit)
-    if (AArticle.GenresFamilles.Contient(static_cast<TypeGenreFamilleBU>(bit)))
-      ANet.GenresFamilles.Bits = static_cast<uint8_t>(ANet.GenresFamilles.Bits | (1u << bit));
-  return nullptr;
-}
-
-template <class TNetLu>
-IPtr<IResultat> TNetSousFamilleBU::NetLuEnArticle(TNetLu&& ANet, TypeSousFamilleBU& AArticle) {
-  IPtr<IResultat> erreur;
-  AArticle.Ident = ANet.Ident;
-  AArticle.GUID = ANet.GUID;
-  AArticle.Nom = std::forward<TNetLu>(ANet).Nom;
-  AArticle.NumeroFamille = NumeroReference(TableBase<TXiFamilleBU>(), ANet.IdentFamille, false, erreur);
-  return erreur;
-}
-
-IPtr<IResultat> TNetSousFamilleBU::NetEnArticle(const TypeNetSousFamilleBU& ANet, TypeSousFamilleBU& AArticle) {
-  return NetLuEnArticle(ANet, AArticle);
-}
-
-IPtr<IResultat> TNetSousFamilleBU::NetEnArticleEnDeplacant(TypeNetSousFamilleBU&& ANet, TypeSousFamilleBU& AArticle) {
-  return NetLuEnArticle(std::move(ANet), AArticle);
-}
-
-IPtr<IResultat> TNetSousFamilleBU::ArticleEnNet(const TypeSousFamilleBU& AArticle, TypeNetSousFamilleBU& ANet,
-                                                uint32_t) {
-  IPtr<IResultat> erreur;
-  ANet.Ident = AArticle.Ident;
-  ANet.GUID = AArticle.GUID;
-  ANet.Nom = AArticle.Nom;
-  ANet.IdentFamille = IdentReference(TableBase<TXiFamilleBU>(), AArticle.NumeroFamille, false, erreur);
-  return erreur;
-}
-
-IPtr<IResultat> TNetRelationFamilleBU::NetEnArticle(const TypeNetRelationFamilleBU& ANet,
-                                                    TypeRelationFamilleBU& AArticle) {
-  IPtr<IResultat> erreur;
-  AArticle.Ident = ANet.Ident;
-  AArticle.GenreElement = ANet.GenreElement;
-  if (TXiClientServeur_* tableElement = TableDuGenre(ANet.GenreElement))
-    AArticle.NumeroElement = NumeroReference(tableElement, ANet.IdentElement, false, erreur);
-  else
-    AjouterErreurGenre(erreur);
-  AArticle.NumeroFamille = NumeroReference(TableBase<TXiFamilleBU>(), ANet.IdentFamille, false, erreur);
-  AArticle.NumeroSousFamille = NumeroReference(TableBase<TXiSousFamilleBU>(), ANet.IdentSousFamille, false, erreur);
-  return erreur;
-}
-
-IPtr<IResultat> TNetRelationFamilleBU::ArticleEnNet(const TypeRelationFamilleBU& AArticle,
-                                                    TypeNetRelationFamilleBU& ANet, uint32_t) {
-  IPtr<IResultat> erreur;
-  ANet.Ident = AArticle.Ident;
-  ANet.GenreElement = AArticle.GenreElement;
-  if (TXiClientServeur_* tableElement = TableDuGenre(AArticle.GenreElement))
-    ANet.IdentElement = IdentReference(tableElement, AArticle.NumeroElement, false, erreur);
-  else
-    AjouterErreurGenre(erreur);
-  ANet.IdentFamille = IdentReference(TableBase<TXiFamilleBU>(), AArticle.NumeroFamille, false, erreur);
-  ANet.IdentSousFamille = IdentReference(TableBase<TXiSousFamilleBU>(), AArticle.NumeroSousFamille, false, erreur);
-  return erreur;
-}
-
-// ---- Profiles and assignment models
-
-template <class TNetLu>
-IPtr<IResultat> TNetGroupeUtilisateurs::NetLuEnArticle(TNetLu&& ANet, TypeGroupeUtilisateurs& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Nom = std::forward<TNetLu>(ANet).Nom;
-  AArticle.Autorisations = static_cast<TypeGenreAutorisation>(ANet.Autorisations & 0xFFu);
-  AArticle.ConnexionAutorisee = ANet.ConnexionAutorisee;
-  AArticle.Droits = OctetsDepuisEnregistrementNet(ANet.Droits);
-  AArticle.DeconnexionAuto = ANet.DeconnexionAuto;
-  AArticle.DelaiDeconnexion = ANet.DelaiDeconnexion;
-  AArticle.Synchronise = true;
-  AArticle.OrigineCreation = ANet.OrigineCreation;
-  return nullptr;
-}
-
-IPtr<IResultat> TNetGroupeUtilisateurs::NetEnArticle(const TypeNetGroupeUtilisateurs& ANet, TypeGroupeUtilisateurs& AArticle) {
-  return NetLuEnArticle(ANet, AArticle);
-}
-
-IPtr<IResultat> TNetGroupeUtilisateurs::NetEnArticleEnDeplacant(TypeNetGroupeUtilisateurs&& ANet, TypeGroupeUtilisateurs& AArticle) {
-  return NetLuEnArticle(std::move(ANet), AArticle);
-}
-
-IPtr<IResultat> TNetGroupeUtilisateurs::ArticleEnNet(const TypeGroupeUtilisateurs& AArticle,
-                                                     TypeNetGroupeUtilisateurs& ANet, uint32_t) {
-  ANet.Ident = AArticle.Ident;
-  ANet.Nom = AArticle.Nom;
-  ANet.Autorisations = static_cast<uint32_t>(AArticle.Autorisations);
-  ANet.ConnexionAutorisee = AArticle.ConnexionAutorisee;
-  OctetsVersEnregistrementNet(AArticle.Droits, ANet.Droits);
-  ANet.DeconnexionAuto = AArticle.DeconnexionAuto;
-  ANet.DelaiDeconnexion = AArticle.DelaiDeconnexion;
-  ANet.OrigineCreation = AArticle.OrigineCreation;
-  return nullptr;
-}
-
-template <class TNetLu>
-IPtr<IResultat> TNetModeleServeurDonnees::NetLuEnArticle(TNetLu&& ANet, TypeModeleServeurDonnees& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Nom = std::forward<TNetLu>(ANet).NomModeleServeurDonnees;
-  return nullptr;
-}
-
-IPtr<IResultat> TNetModeleServeurDonnees::NetEnArticle(const TypeNetModeleServeurDonnees& ANet, TypeModeleServeurDonnees& AArticle) {
-  return NetLuEnArticle(ANet, AArticle);
-}
-
-bool TNetModeleServeurDonnees::NetLuEnNouvelArticle(TypeNetModeleServeurDonnees&& ANet, void* AStockage) {
-  NetLuEnArticle(std::move(ANet), *::new (AStockage) TypeModeleServeurDonnees());
-  return true;
-}
-
-IPtr<IResultat> TNetModeleServeurDonnees::ArticleEnNet(const TypeModeleServeurDonnees& AArticle,
-                                                       TypeNetModeleServeurDonnees& ANet, uint32_t) {
-  ANet.Ident = AArticle.Ident;
-  ANet.NomModeleServeurDonnees = AArticle.Nom;
-  return nullptr;
-}
-
-IPtr<IResultat> TNetModeleAffectationUtilisateur::NetEnArticle(const TypeNetModeleAffectationUtilisateur& ANet,
-                                                               TypeModeleAffectationUtilisateur& AArticle) {
-  IPtr<IResultat> erreur;
-  AArticle.Ident = ANet.Ident;
-  AArticle.NumeroModeleServeurDonnees =
-      NumeroReference(TableBase<TXiModeleServeurDonnees>(), ANet.IdentModeleServeurDonnees, false, erreur);
-  AArticle.NumeroGroupeUtilisateurs =
-      NumeroReference(TableBase<TXiGroupeUtilisateurs>(), ANet.IdentGroupeUtilisateurs, false, erreur);
-  AArticle.NumeroUtilisateur = NumeroReference(TableBase<TXiUtilisateur>(), ANet.IdentUtilisateur, false, erreur);
-  AArticle.Synchronise = ANet.Synchronise;
-  return erreur;
-}
-
-IPtr<IResultat> TNetModeleAffectationUtilisateur::ArticleEnNet(const TypeModeleAffectationUtilisateur& AArticle,
-                                                               TypeNetModeleAffectationUtilisateur& ANet, uint32_t) {
-  IPtr<IResultat> erreur;
-  ANet.Ident = AArticle.Ident;
-  ANet.IdentModeleServeurDonnees =
-      IdentReference(TableBase<TXiModeleServeurDonnees>(), AArticle.NumeroModeleServeurDonnees, false, erreur);
-  ANet.IdentGroupeUtilisateurs =
-      IdentReference(TableBase<TXiGroupeUtilisateurs>(), AArticle.NumeroGroupeUtilisateurs, false, erreur);
-  ANet.IdentUtilisateur = IdentReference(TableBase<TXiUtilisateur>(), AArticle.NumeroUtilisateur, false, erreur);
-  ANet.Synchronise = AArticle.Synchronise;
-  return erreur;
-}
-
-// ---- Places
-
-template <class TNetLu>
-IPtr<IResultat> TNetPaysBU::NetLuEnArticle(TNetLu&& ANet, TypePaysBU& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Code = std::forward<TNetLu>(ANet).Code;
-  AArticle.Nom = std::forward<TNetLu>(ANet).Nom;
-  AArticle.Nationalite = std::forward<TNetLu>(ANet).Nationalite;
-  return nullptr;
-}
-
-IPtr<IResultat> TNetPaysBU::NetEnArticle(const TypeNetPaysBU& ANet, TypePaysBU& AArticle) {
-  return NetLuEnArticle(ANet, AArticle);
-}
-
-bool TNetPaysBU::NetLuEnNouvelArticle(TypeNetPaysBU&& ANet, void* AStockage) {
-  NetLuEnArticle(std::move(ANet), *::new (AStockage) TypePaysBU());
-  return true;
-}
-
-IPtr<IResultat> TNetPaysBU::ArticleEnNet(const TypePaysBU& AArticle, TypeNetPaysBU& ANet, uint32_t) {
-  ANet.Ident = AArticle.Ident;
-  ANet.Code = AArticle.Code;
-  ANet.Nom = AArticle.Nom;
-  ANet.Nationalite = AArticle.Nationalite;
-  return nullptr;
+void TNetXiBaseUtilisateurs::EcrireReference(const TReferencement* AReferencement, const void* AArticle,
+                                             uint32_t ANumero, uint32_t& AIdent, IPtr<IResultat>& AErreur) const {
+  const TXiClientServeur_* table = nullptr;
+  if (TableReference(AReferencement, AArticle, table, AErreur))
+    AIdent = IdentReference(table, ANumero, AReferencement != nullptr && AReferencement->GetNullAutorise(), AErreur);
 }
 
 // ---- The bodies of a base

@@ -10,14 +10,13 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
-#include <utility>
 #include <vector>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/RelationFamilleBU.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "data/netbase/NetXiParNom.h"
 #include "data/netbase/NetXiTrans.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/SetOfOctet.h"
@@ -48,6 +47,16 @@ std::vector<uint8_t> OctetsDepuisEnregistrementNet(const TOctetsEnregistrementNe
 // holding AValeur.
 void OctetsVersEnregistrementNet(const std::vector<uint8_t>& AValeur, TOctetsEnregistrementNet& AOctets);
 
+template <>
+struct TConversionChampNet<TOctetsEnregistrementNet, std::vector<uint8_t>> {
+  static void Lire(const TOctetsEnregistrementNet& ANet, std::vector<uint8_t>& AArticle) {
+    AArticle = OctetsDepuisEnregistrementNet(ANet);
+  }
+  static void Ecrire(const std::vector<uint8_t>& AArticle, TOctetsEnregistrementNet& ANet) {
+    OctetsVersEnregistrementNet(AArticle, ANet);
+  }
+};
+
 // The kinds are stored on one byte (bit n for kind n).
 struct TypeNetFamilleBU {
   uint32_t Ident = 0;
@@ -71,28 +80,13 @@ struct TypeNetGroupeUtilisateurs {
 QL_ARTICLE(TypeNetGroupeUtilisateurs, Ident, Nom, Autorisations, ConnexionAutorisee, Droits, DeconnexionAuto,
            DelaiDeconnexion, OrigineCreation)
 
-struct TypeNetModeleServeurDonnees {
-  uint32_t Ident = 0;
-  String NomModeleServeurDonnees;
-};
-QL_ARTICLE(TypeNetModeleServeurDonnees, Ident, NomModeleServeurDonnees)
-
-struct TypeNetPaysBU {
-  uint32_t Ident = 0;
-  String Code;
-  String Nom;
-  String Nationalite;
-};
-QL_ARTICLE(TypeNetPaysBU, Ident, Code, Nom, Nationalite)
-
-// Regions and cities share one layout.
-struct TypeNetLieuBU {
-  uint32_t Ident = 0;
-  String Nom;
-};
-QL_ARTICLE(TypeNetLieuBU, Ident, Nom)
-using TypeNetRegionBU = TypeNetLieuBU;
-using TypeNetVilleBU = TypeNetLieuBU;
+// Stored as they are held: the record is its own stored layout. A record
+// that comes to differ from its file's layout gets a layout of its own here
+// (the golden file of these tables holds their bytes).
+using TypeNetModeleServeurDonnees = TypeModeleServeurDonnees;
+using TypeNetPaysBU = TypePaysBU;
+using TypeNetRegionBU = TypeRegionBU;
+using TypeNetVilleBU = TypeVilleBU;
 
 struct TypeNetSousFamilleBU {
   uint32_t Ident = 0;
@@ -124,8 +118,11 @@ QL_ARTICLE(TypeNetRelationFamilleBU, Ident, GenreElement, IdentElement, IdentFam
 
 // ---- Bodies
 
-// The common base of the user base's table bodies: reaches the other tables
-// of the base to convert references.
+// The common base of the user base's table bodies: converts the references
+// through the tables the base's tables declare them to, and reads a
+// Synchronise flag that a stored layout does not hold as true. The
+// conversions of each table come from its two records' declarations
+// (data/netbase/NetXiParNom.h).
 class TNetXiBaseUtilisateurs : public TNetXiTrans {
   QL_CLASSE(TNetXiBaseUtilisateurs, TNetXiTrans)
 
@@ -133,64 +130,58 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
   using TNetXiTrans::TNetXiTrans;
 
  protected:
-  // The table of class T in the body's base; nil without a base.
-  template <class T>
-  T* TableBase() const {
-    return GetBaseXi() != nullptr ? GetBaseXi()->GetTable<T>() : nullptr;
+  // Reading: ANumero receives the number of the article of AIdent in the
+  // table AReferencement designates for AArticle (the record being read).
+  // 0 for 0 when the reference is optional; otherwise, for 0 or an Ident
+  // that table does not know, an error added to AErreur and 0. A reference
+  // by kind whose kind designates no table adds an element-kind error and
+  // leaves ANumero; a field the table declares no reference on (nil) reads
+  // as a reference to no table.
+  void LireReference(const TReferencement* AReferencement, const void* AArticle, uint32_t AIdent, uint32_t& ANumero,
+                     IPtr<IResultat>& AErreur) const;
+  // Writing: the Ident of article ANumero, as LireReference.
+  void EcrireReference(const TReferencement* AReferencement, const void* AArticle, uint32_t ANumero,
+                       uint32_t& AIdent, IPtr<IResultat>& AErreur) const;
+  // The records' Synchronise flag, where a record has one and its stored
+  // layout does not, is set on reading.
+  template <class TNet, class TContenu>
+  static void CompleterArticleLu(TContenu& AArticle) {
+    if constexpr (requires { AArticle.Synchronise; } && !ChampArticleDeclare<TNet>("Synchronise"))
+      AArticle.Synchronise = true;
   }
-  // Reading: the number of the article of AIdent in ATable. 0 for 0 when
-  // the reference is optional; otherwise, for 0 or an Ident ATable does
-  // not know, an error added to AErreur and 0.
+
+ private:
+  // The table AReferencement designates for AArticle, into ATable (nil
+  // without a reference); false, after an element-kind error, when the
+  // reference's kind designates no table.
+  bool TableReference(const TReferencement* AReferencement, const void* AArticle, const TXiClientServeur_*& ATable,
+                      IPtr<IResultat>& AErreur) const;
+  // The number of the article of AIdent in ATable, as LireReference; nil
+  // ATable: "Table inexistante".
   uint32_t NumeroReference(const TXiClientServeur_* ATable, uint32_t AIdent, bool AOptionnelle,
                            IPtr<IResultat>& AErreur) const;
-  // Writing: the Ident of article ANumero of ATable, as NumeroReference.
+  // The Ident of article ANumero of ATable, as NumeroReference.
   uint32_t IdentReference(const TXiClientServeur_* ATable, uint32_t ANumero, bool AOptionnelle,
                           IPtr<IResultat>& AErreur) const;
-  // The table the base associates with AGenre (nil when none).
-  TXiClientServeur_* TableDuGenre(TypeGenreFamilleBU AGenre) const;
   // Adds an element-kind error, under the heading that names the table.
   void AjouterErreurGenre(IPtr<IResultat>& AErreur) const;
 };
 
 template <class TContenu, class TNet>
-using TNetXiBaseUtilisateursType = TNetXiType<TNetXiBaseUtilisateurs, TContenu, TNet>;
+using TNetXiBaseUtilisateursType = TNetXiParNom<TNetXiBaseUtilisateurs, TContenu, TNet>;
 
 class TNetFamilleBU : public TNetXiBaseUtilisateursType<TypeFamilleBU, TypeNetFamilleBU> {
   QL_CLASSE(TNetFamilleBU, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TypeNetFamilleBU& ANet, TypeFamilleBU& AArticle) override;
-  // The conversion cannot fail: a record read is converted where its
-  // article is built.
-  bool NetLuEnNouvelArticle(TypeNetFamilleBU&& ANet, void* AStockage) override;
-  IPtr<IResultat> ArticleEnNet(const TypeFamilleBU& AArticle, TypeNetFamilleBU& ANet, uint32_t ANumero) override;
-
- private:
-  // Copies from a const record, moves from one read from the file.
-  template <class TNetLu>
-  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypeFamilleBU& AArticle);
+  using TNetXiParNom::TNetXiParNom;
 };
 
 class TNetGroupeUtilisateurs : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TypeNetGroupeUtilisateurs> {
   QL_CLASSE(TNetGroupeUtilisateurs, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  // Keeps the low byte of Autorisations; Synchronise is set.
-  IPtr<IResultat> NetEnArticle(const TypeNetGroupeUtilisateurs& ANet, TypeGroupeUtilisateurs& AArticle) override;
-  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetGroupeUtilisateurs&& ANet, TypeGroupeUtilisateurs& AArticle) override;
-  IPtr<IResultat> ArticleEnNet(const TypeGroupeUtilisateurs& AArticle, TypeNetGroupeUtilisateurs& ANet,
-                               uint32_t ANumero) override;
-
- private:
-  // Copies from a const record, moves from one read from the file.
-  template <class TNetLu>
-  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypeGroupeUtilisateurs& AArticle);
+  using TNetXiParNom::TNetXiParNom;
 };
 
 class TNetModeleServeurDonnees
@@ -198,93 +189,35 @@ class TNetModeleServeurDonnees
   QL_CLASSE(TNetModeleServeurDonnees, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TypeNetModeleServeurDonnees& ANet, TypeModeleServeurDonnees& AArticle) override;
-  // As for the families.
-  bool NetLuEnNouvelArticle(TypeNetModeleServeurDonnees&& ANet, void* AStockage) override;
-  IPtr<IResultat> ArticleEnNet(const TypeModeleServeurDonnees& AArticle, TypeNetModeleServeurDonnees& ANet,
-                               uint32_t ANumero) override;
-
- private:
-  // Copies from a const record, moves from one read from the file.
-  template <class TNetLu>
-  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypeModeleServeurDonnees& AArticle);
+  using TNetXiParNom::TNetXiParNom;
 };
 
 class TNetPaysBU : public TNetXiBaseUtilisateursType<TypePaysBU, TypeNetPaysBU> {
   QL_CLASSE(TNetPaysBU, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TypeNetPaysBU& ANet, TypePaysBU& AArticle) override;
-  // As for the families.
-  bool NetLuEnNouvelArticle(TypeNetPaysBU&& ANet, void* AStockage) override;
-  IPtr<IResultat> ArticleEnNet(const TypePaysBU& AArticle, TypeNetPaysBU& ANet, uint32_t ANumero) override;
-
- private:
-  // Copies from a const record, moves from one read from the file.
-  template <class TNetLu>
-  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypePaysBU& AArticle);
+  using TNetXiParNom::TNetXiParNom;
 };
 
-// Regions and cities: the same copy of Ident and Nom.
-template <class TContenu>
-class TNetLieuBU : public TNetXiBaseUtilisateursType<TContenu, TypeNetLieuBU> {
- public:
-  using TNetXiBaseUtilisateursType<TContenu, TypeNetLieuBU>::TNetXiBaseUtilisateursType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TypeNetLieuBU& ANet, TContenu& AArticle) override {
-    AArticle.Ident = ANet.Ident;
-    AArticle.Nom = ANet.Nom;
-    return nullptr;
-  }
-  // A record read is the whole article: built from it, its name moved.
-  bool NetLuEnNouvelArticle(TypeNetLieuBU&& ANet, void* AStockage) override {
-    ::new (AStockage) TContenu{ANet.Ident, std::move(ANet.Nom)};
-    return true;
-  }
-  IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TypeNetLieuBU& ANet, uint32_t) override {
-    ANet.Ident = AArticle.Ident;
-    ANet.Nom = AArticle.Nom;
-    return nullptr;
-  }
-};
-
-class TNetRegionBU : public TNetLieuBU<TypeRegionBU> {
+class TNetRegionBU : public TNetXiBaseUtilisateursType<TypeRegionBU, TypeNetRegionBU> {
   QL_CLASSE(TNetRegionBU, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetLieuBU::TNetLieuBU;
+  using TNetXiParNom::TNetXiParNom;
 };
 
-class TNetVilleBU : public TNetLieuBU<TypeVilleBU> {
+class TNetVilleBU : public TNetXiBaseUtilisateursType<TypeVilleBU, TypeNetVilleBU> {
   QL_CLASSE(TNetVilleBU, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetLieuBU::TNetLieuBU;
+  using TNetXiParNom::TNetXiParNom;
 };
 
 class TNetSousFamilleBU : public TNetXiBaseUtilisateursType<TypeSousFamilleBU, TypeNetSousFamilleBU> {
   QL_CLASSE(TNetSousFamilleBU, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TypeNetSousFamilleBU& ANet, TypeSousFamilleBU& AArticle) override;
-  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetSousFamilleBU&& ANet, TypeSousFamilleBU& AArticle) override;
-  IPtr<IResultat> ArticleEnNet(const TypeSousFamilleBU& AArticle, TypeNetSousFamilleBU& ANet,
-                               uint32_t ANumero) override;
-
- private:
-  // Copies from a const record, moves from one read from the file.
-  template <class TNetLu>
-  IPtr<IResultat> NetLuEnArticle(TNetLu&& ANet, TypeSousFamilleBU& AArticle);
+  using TNetXiParNom::TNetXiParNom;
 };
 
 class TNetModeleAffectationUtilisateur
@@ -292,13 +225,7 @@ class TNetModeleAffectationUtilisateur
   QL_CLASSE(TNetModeleAffectationUtilisateur, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TypeNetModeleAffectationUtilisateur& ANet,
-                               TypeModeleAffectationUtilisateur& AArticle) override;
-  IPtr<IResultat> ArticleEnNet(const TypeModeleAffectationUtilisateur& AArticle,
-                               TypeNetModeleAffectationUtilisateur& ANet, uint32_t ANumero) override;
+  using TNetXiParNom::TNetXiParNom;
 };
 
 // The element is resolved through the table its kind designates.
@@ -306,12 +233,7 @@ class TNetRelationFamilleBU : public TNetXiBaseUtilisateursType<TypeRelationFami
   QL_CLASSE(TNetRelationFamilleBU, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TypeNetRelationFamilleBU& ANet, TypeRelationFamilleBU& AArticle) override;
-  IPtr<IResultat> ArticleEnNet(const TypeRelationFamilleBU& AArticle, TypeNetRelationFamilleBU& ANet,
-                               uint32_t ANumero) override;
+  using TNetXiParNom::TNetXiParNom;
 };
 
 // The bodies of the reference tables of ABase and of the tables they refer

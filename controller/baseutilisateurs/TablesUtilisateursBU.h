@@ -87,9 +87,9 @@ class TXiUtilisateur : public TXiClientServeur<TypeUtilisateur> {
 
 struct TypeModeleServeurDonnees {
   uint32_t Ident = 0;
-  String Nom;
+  String NomModeleServeurDonnees;
 };
-QL_ARTICLE(TypeModeleServeurDonnees, Ident, Nom)
+QL_ARTICLE(TypeModeleServeurDonnees, Ident, NomModeleServeurDonnees)
 
 class TXiModeleServeurDonnees : public TXiClientServeur<TypeModeleServeurDonnees> {
   QL_CLASSE(TXiModeleServeurDonnees, TXiClientServeur_)

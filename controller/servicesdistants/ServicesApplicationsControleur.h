@@ -4,9 +4,9 @@
 // the remote file system. The composition root creates each on the
 // controller's interlocutor's service list, with the current session.
 //
-// Until their operations are served, each is offered to local clients only
-// (TProxyServiceLocal): no remote client reaches a service that would not
-// answer it, and a local call is refused.
+// Until their operations are served, each is a local-only service
+// (TServiceLocalSeulement): no remote client reaches a service that would
+// not answer it, and a local call is refused.
 #pragma once
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
@@ -17,6 +17,7 @@
 #include "framework/invocation/I_Interlocuteur.h"
 #include "framework/invocation/I_SessionUtilisateur.h"
 #include "framework/invocation/ServiceInvocableAvecSession.h"
+#include "framework/invocation/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -41,83 +42,49 @@ struct IServiceCapaciteEnvoiMailServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{ABC0174B-450F-444D-A3B7-0AB0EC44FEC0}");
 };
 
-class TServiceRecupBaseUtilisateurs : public TImplemente<TServiceInvocableAvecSession, IServiceRecupBaseUtilisateurs> {
+class TServiceRecupBaseUtilisateurs
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IGestionBaseUtilisateurs>, IPtr<IFabriqueInvocateursInterlocuteurs>>,
+          IServiceRecupBaseUtilisateurs> {
   QL_CLASSE(TServiceRecupBaseUtilisateurs, TServiceInvocableAvecSession)
 
  public:
-  TServiceRecupBaseUtilisateurs(TListeProxiesServicesInvocables* AListeProxies,
-                                IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
-  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
-class TServiceProfilsMessagerie : public TImplemente<TServiceInvocableAvecSession, IServiceProfilsMessagerie> {
+class TServiceProfilsMessagerie
+    : public TServiceLocalSeulement<TDependancesService<IPtr<IGestionProfilsMessagerie>>, IServiceProfilsMessagerie> {
   QL_CLASSE(TServiceProfilsMessagerie, TServiceInvocableAvecSession)
 
  public:
-  TServiceProfilsMessagerie(TListeProxiesServicesInvocables* AListeProxies,
-                            IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                            IPtr<IGestionProfilsMessagerie> AGestionProfilsMessagerie);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IGestionProfilsMessagerie> FGestionProfilsMessagerie;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 class TServiceFournisseurJournalEvenements
-    : public TImplemente<TServiceInvocableAvecSession, IServiceFournisseurJournalEvenements> {
+    : public TServiceLocalSeulement<TDependancesService<>, IServiceFournisseurJournalEvenements> {
   QL_CLASSE(TServiceFournisseurJournalEvenements, TServiceInvocableAvecSession)
 
  public:
-  TServiceFournisseurJournalEvenements(TListeProxiesServicesInvocables* AListeProxies,
-                                       IPtr<IAccesseurLectureSessionCourante> AFournisseurSession);
-
- protected:
-  void DeclarerProxies() override;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
-// APersistanceSociete: the settings of level NDS_Societe.
+// The persistence: the settings of level NDS_Societe.
 class TServiceSystemeFichiersADistance
-    : public TImplemente<TServiceInvocableAvecSession, IServiceSystemeFichiersADistance> {
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IPersistanceParametresApplicatif>>,
+          IServiceSystemeFichiersADistance> {
   QL_CLASSE(TServiceSystemeFichiersADistance, TServiceInvocableAvecSession)
 
  public:
-  TServiceSystemeFichiersADistance(TListeProxiesServicesInvocables* AListeProxies,
-                                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                   IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
-                                   IPtr<IPersistanceParametresApplicatif> APersistanceSociete);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
-  IPtr<IPersistanceParametresApplicatif> FPersistanceSociete;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 class TServiceCapaciteEnvoiMailServeur
-    : public TImplemente<TServiceInvocableAvecSession, IServiceCapaciteEnvoiMailServeur> {
+    : public TServiceLocalSeulement<TDependancesService<IPtr<IGestionEnvoiMail>>, IServiceCapaciteEnvoiMailServeur> {
   QL_CLASSE(TServiceCapaciteEnvoiMailServeur, TServiceInvocableAvecSession)
 
  public:
-  TServiceCapaciteEnvoiMailServeur(TListeProxiesServicesInvocables* AListeProxies,
-                                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                   IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 }  // namespace ql

@@ -5,9 +5,9 @@
 // root creates each on the controller's interlocutor's service list, with
 // the current session.
 //
-// Until their operations are served, each is offered to local clients only
-// (TProxyServiceLocal): no remote client reaches a service that would not
-// answer it, and a local call is refused.
+// Until their operations are served, each is a local-only service
+// (TServiceLocalSeulement): no remote client reaches a service that would
+// not answer it, and a local call is refused.
 #pragma once
 
 #include "controller/delegation/I_GestionDelegationDAuthentification.h"
@@ -18,6 +18,7 @@
 #include "framework/invocation/I_Interlocuteur.h"
 #include "framework/invocation/I_SessionUtilisateur.h"
 #include "framework/invocation/ServiceInvocableAvecSession.h"
+#include "framework/invocation/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
 #include "framework/traces/I_Journal.h"
 #include "security/GestionDonneesLogin.h"
@@ -45,96 +46,56 @@ struct IServiceParametrageDelegation : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{2A3A1AB3-5772-4532-84AD-B94B475C43AF}");
 };
 
-class TServiceLoginCAS : public TImplemente<TServiceInvocableAvecSession, IServiceLoginCAS, IServiceLoginConfigurable> {
+class TServiceLoginCAS
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurCAS>, IPtr<ICustomJournal>,
+                              IPtr<IGestionDelegationDAuthentification>, IPtr<IGestionDonneesLogin>>,
+          IServiceLoginCAS, IServiceLoginConfigurable> {
   QL_CLASSE(TServiceLoginCAS, TServiceInvocableAvecSession)
 
  public:
-  TServiceLoginCAS(TListeProxiesServicesInvocables* AListeProxies,
-                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
-                   IPtr<IGestionnaireLoginServeurCAS> AGestionnaireLogin, IPtr<ICustomJournal> AJournalJetons,
-                   IPtr<IGestionDelegationDAuthentification> ADelegation, IPtr<IGestionDonneesLogin> ADonneesLogin);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IInterlocuteur> FInterlocuteur;
-  IPtr<IGestionnaireLoginServeurCAS> FGestionnaireLogin;
-  IPtr<ICustomJournal> FJournalJetons;
-  IPtr<IGestionDelegationDAuthentification> FDelegation;
-  IPtr<IGestionDonneesLogin> FDonneesLogin;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 class TServiceLoginWsFed
-    : public TImplemente<TServiceInvocableAvecSession, IServiceLoginWsFed, IServiceLoginConfigurable> {
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurWsFed>, IPtr<ICustomJournal>,
+                              IPtr<IGestionDelegationDAuthentification>>,
+          IServiceLoginWsFed, IServiceLoginConfigurable> {
   QL_CLASSE(TServiceLoginWsFed, TServiceInvocableAvecSession)
 
  public:
-  TServiceLoginWsFed(TListeProxiesServicesInvocables* AListeProxies,
-                     IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
-                     IPtr<IGestionnaireLoginServeurWsFed> AGestionnaireLogin, IPtr<ICustomJournal> AJournalJetons,
-                     IPtr<IGestionDelegationDAuthentification> ADelegation);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IInterlocuteur> FInterlocuteur;
-  IPtr<IGestionnaireLoginServeurWsFed> FGestionnaireLogin;
-  IPtr<ICustomJournal> FJournalJetons;
-  IPtr<IGestionDelegationDAuthentification> FDelegation;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 class TServiceLoginSaml
-    : public TImplemente<TServiceInvocableAvecSession, IServiceLoginSaml, IServiceLoginConfigurable> {
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurSaml>,
+                              IPtr<IGestionDelegationDAuthentification>, IPtr<ICustomJournal>>,
+          IServiceLoginSaml, IServiceLoginConfigurable> {
   QL_CLASSE(TServiceLoginSaml, TServiceInvocableAvecSession)
 
  public:
-  TServiceLoginSaml(TListeProxiesServicesInvocables* AListeProxies,
-                    IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
-                    IPtr<IGestionnaireLoginServeurSaml> AGestionnaireLogin,
-                    IPtr<IGestionDelegationDAuthentification> ADelegation, IPtr<ICustomJournal> AJournalJetons);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IInterlocuteur> FInterlocuteur;
-  IPtr<IGestionnaireLoginServeurSaml> FGestionnaireLogin;
-  IPtr<IGestionDelegationDAuthentification> FDelegation;
-  IPtr<ICustomJournal> FJournalJetons;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
-class TServiceWsFederationAsync : public TImplemente<TServiceInvocableAvecSession, IServiceWsFederationAsync> {
+class TServiceWsFederationAsync
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IGestionDelegationDAuthentification>>,
+          IServiceWsFederationAsync> {
   QL_CLASSE(TServiceWsFederationAsync, TServiceInvocableAvecSession)
 
  public:
-  TServiceWsFederationAsync(TListeProxiesServicesInvocables* AListeProxies,
-                            IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                            IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
-                            IPtr<IGestionDelegationDAuthentification> ADelegation);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
-  IPtr<IGestionDelegationDAuthentification> FDelegation;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
-class TServiceParametrageDelegation : public TImplemente<TServiceInvocableAvecSession, IServiceParametrageDelegation> {
+class TServiceParametrageDelegation
+    : public TServiceLocalSeulement<TDependancesService<IPtr<IGestionDelegationDAuthentification>>,
+                                    IServiceParametrageDelegation> {
   QL_CLASSE(TServiceParametrageDelegation, TServiceInvocableAvecSession)
 
  public:
-  TServiceParametrageDelegation(TListeProxiesServicesInvocables* AListeProxies,
-                                IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                IPtr<IGestionDelegationDAuthentification> ADelegation);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IGestionDelegationDAuthentification> FDelegation;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 // The notification to the applications of changes of the delegations'

@@ -4,9 +4,9 @@
 // security settings of the TCP server. The composition root creates each
 // on the controller's interlocutor's service list, with the current session.
 //
-// Until their operations are served, each is offered to local clients only
-// (TProxyServiceLocal): no remote client reaches a service that would not
-// answer it, and a local call is refused.
+// Until their operations are served, each is a local-only service
+// (TServiceLocalSeulement): no remote client reaches a service that would
+// not answer it, and a local call is refused.
 #pragma once
 
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
@@ -19,6 +19,7 @@
 #include "framework/invocation/I_SessionUtilisateur.h"
 #include "framework/invocation/InvocateurMultipleCS.h"
 #include "framework/invocation/ServiceInvocableAvecSession.h"
+#include "framework/invocation/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
 #include "framework/traces/I_Journal.h"
 #include "security/GestionCallbackPasserellesLogin.h"
@@ -60,140 +61,80 @@ struct IServiceSecuriteServeurTCP : virtual IInterface {
 };
 
 // The login by the product's own method.
-class TServiceLoginQuorlane : public TImplemente<TServiceInvocableAvecSession, IServiceLoginQuorlane> {
+class TServiceLoginQuorlane
+    : public TServiceLocalSeulement<TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurQuorlane>,
+                                                        IPtr<ICustomJournal>, IPtr<IMemorisationLoginsServices>>,
+                                    IServiceLoginQuorlane> {
   QL_CLASSE(TServiceLoginQuorlane, TServiceInvocableAvecSession)
 
  public:
-  TServiceLoginQuorlane(TListeProxiesServicesInvocables* AListeProxies,
-                        IPtr<IAccesseurLectureSessionCourante> AFournisseurSession, IPtr<IInterlocuteur> AInterlocuteur,
-                        IPtr<IGestionnaireLoginServeurQuorlane> AGestionnaireLogin, IPtr<ICustomJournal> AJournalJetons,
-                        IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IInterlocuteur> FInterlocuteur;
-  IPtr<IGestionnaireLoginServeurQuorlane> FGestionnaireLogin;
-  IPtr<ICustomJournal> FJournalJetons;
-  IPtr<IMemorisationLoginsServices> FMemorisationLoginsServices;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 // The HTTP sessions of users logged in by the product's own method.
-// AInvocateurMultipleCS: the interlocutor's, which outlives its services.
+// The multiple invoker: the interlocutor's, which outlives its services.
 class TServiceLoginQuorlaneAsyncCastellan
-    : public TImplemente<TServiceInvocableAvecSession, IServiceLoginQuorlaneAsync> {
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<TServiceLoginQuorlane>,
+                              TGestionnaireInvocateursMultiplesCS*>,
+          IServiceLoginQuorlaneAsync> {
   QL_CLASSE(TServiceLoginQuorlaneAsyncCastellan, TServiceInvocableAvecSession)
 
  public:
-  TServiceLoginQuorlaneAsyncCastellan(TListeProxiesServicesInvocables* AListeProxies,
-                                      IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                      IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
-                                      IPtr<TServiceLoginQuorlane> AServiceLogin,
-                                      TGestionnaireInvocateursMultiplesCS* AInvocateurMultipleCS);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
-  IPtr<TServiceLoginQuorlane> FServiceLogin;
-  // Read once the HTTP sessions are served.
-  [[maybe_unused]] TGestionnaireInvocateursMultiplesCS* FInvocateurMultipleCS;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 // The login by token; it shares its login data with its asynchronous
 // companion.
 class TServiceLoginParTokenCastellan
-    : public TImplemente<TServiceInvocableAvecSession, IServiceLoginParTokenCastellan> {
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IInterlocuteur>, IPtr<IGestionnaireLoginServeurParTokenCastellan>,
+                              IPtr<ICustomJournal>, IPtr<IGestionDonneesLogin>>,
+          IServiceLoginParTokenCastellan> {
   QL_CLASSE(TServiceLoginParTokenCastellan, TServiceInvocableAvecSession)
 
  public:
-  TServiceLoginParTokenCastellan(TListeProxiesServicesInvocables* AListeProxies,
-                                 IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                 IPtr<IInterlocuteur> AInterlocuteur,
-                                 IPtr<IGestionnaireLoginServeurParTokenCastellan> AGestionnaireLogin,
-                                 IPtr<ICustomJournal> AJournalJetons, IPtr<IGestionDonneesLogin> ADonneesLogin);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IInterlocuteur> FInterlocuteur;
-  IPtr<IGestionnaireLoginServeurParTokenCastellan> FGestionnaireLogin;
-  IPtr<ICustomJournal> FJournalJetons;
-  IPtr<IGestionDonneesLogin> FDonneesLogin;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 class TServiceLoginParTokenCastellanAsync
-    : public TImplemente<TServiceInvocableAvecSession, IServiceLoginParTokenCastellanAsync> {
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IGestionDonneesLogin>>,
+          IServiceLoginParTokenCastellanAsync> {
   QL_CLASSE(TServiceLoginParTokenCastellanAsync, TServiceInvocableAvecSession)
 
  public:
-  TServiceLoginParTokenCastellanAsync(TListeProxiesServicesInvocables* AListeProxies,
-                                      IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                      IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
-                                      IPtr<IGestionDonneesLogin> ADonneesLogin);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
-  IPtr<IGestionDonneesLogin> FDonneesLogin;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 // A login gateway announces itself and hands over its callback.
 class TServiceSignalementCallbackPasserelle
-    : public TImplemente<TServiceInvocableAvecSession, IServiceSignalementCallbackPasserelle> {
+    : public TServiceLocalSeulement<
+          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IGestionCallbackPasserellesLogin>>,
+          IServiceSignalementCallbackPasserelle> {
   QL_CLASSE(TServiceSignalementCallbackPasserelle, TServiceInvocableAvecSession)
 
  public:
-  TServiceSignalementCallbackPasserelle(TListeProxiesServicesInvocables* AListeProxies,
-                                        IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                        IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
-                                        IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IFabriqueInvocateursInterlocuteurs> FFabriqueInvocateurs;
-  IPtr<IGestionCallbackPasserellesLogin> FCallbacksPasserelles;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 // The account-securing steps of a login (PIN codes and their reset).
 class TServiceGestionSecurisationCompte
-    : public TImplemente<TServiceInvocableAvecSession, IServiceGestionSecurisationCompte> {
+    : public TServiceLocalSeulement<TDependancesService<IPtr<IAttente>>, IServiceGestionSecurisationCompte> {
   QL_CLASSE(TServiceGestionSecurisationCompte, TServiceInvocableAvecSession)
 
  public:
-  TServiceGestionSecurisationCompte(TListeProxiesServicesInvocables* AListeProxies,
-                                    IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                                    IPtr<IAttente> AAttente);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IAttente> FAttente;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 // The security settings of the controller's TCP server.
-class TServiceSecuriteServeurTCP : public TImplemente<TServiceInvocableAvecSession, IServiceSecuriteServeurTCP> {
+class TServiceSecuriteServeurTCP
+    : public TServiceLocalSeulement<TDependancesService<IPtr<IBlackListageServeurTCP>, IPtr<IAdminJournalEvenement>>,
+                                    IServiceSecuriteServeurTCP> {
   QL_CLASSE(TServiceSecuriteServeurTCP, TServiceInvocableAvecSession)
 
  public:
-  TServiceSecuriteServeurTCP(TListeProxiesServicesInvocables* AListeProxies,
-                             IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
-                             IPtr<IBlackListageServeurTCP> ABlackListage, IPtr<IAdminJournalEvenement> AJournalAdmin);
-
- protected:
-  void DeclarerProxies() override;
-
- private:
-  IPtr<IBlackListageServeurTCP> FBlackListage;
-  IPtr<IAdminJournalEvenement> FJournalAdmin;
+  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 }  // namespace ql

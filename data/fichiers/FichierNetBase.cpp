@@ -374,13 +374,9 @@ IPtr<IResultat> TFichierNetBase::LireBase(uint8_t AGenreEntete, const TEtapesLec
     FFinJournalLu = base != nullptr ? base->GetFinJournal() : TypeFinJournalNetBase{};
     FQueueACouper = FFinJournalLu.LongueurQueue > 0;
     CouperQueueJournalLu();
-  } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
-    throw;
-  } catch (const EExceptionLectureCommandesSurConversion&) {
-    throw;
-  } catch (const EExceptionAbandonUtilisateur&) {
-    throw;
-  } catch (const EExceptionFichierManquant&) {
+  }
+  QL_LAISSER_PASSER_ARRETS_LECTURE_NETBASE
+  catch (const EExceptionFichierManquant&) {
     throw;
   } catch (EExceptionFormatFichierInconnu& e) {
     // Its own result first, with what the read had gathered added.

@@ -282,13 +282,9 @@ IPtr<IResultat> LireContenuNetBase(TNetBase& ABase, TFichierNetBase& AFichier, I
       ABase.ExclureEtat(kEtatNetBaseChargementContenu);
       throw;
     }
-  } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
-    throw;
-  } catch (const EExceptionLectureCommandesSurConversion&) {
-    throw;
-  } catch (const EExceptionAbandonUtilisateur&) {
-    throw;
-  } catch (EExceptionAbandonLecture& e) {
+  }
+  QL_LAISSER_PASSER_ARRETS_LECTURE_NETBASE
+  catch (EExceptionAbandonLecture& e) {
     IPtr<IResultat> rassemble = e.GetResultat();
     AjouterErreur(erreur, rassemble, titre);
     throw EExceptionAbandonLecture(rassemble, e.Cause());

@@ -14,6 +14,9 @@
 //     bool NetLuEnNouvelArticle(TModeleNet&& ANet, void* AStockage) override;
 //   };
 //
+// A table body derives these from its two records' declarations, by field
+// name, with TNetXiParNom (data/netbase/NetXiParNom.h), and writes none of them.
+//
 // A stored record holds no std::vector: a byte array is a
 // TOctetsEnregistrementNet. A field type the generic serializer builder does
 // not know (an enciphered text) is given to CreerSerialisateurParametre as a

@@ -52,6 +52,30 @@ QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionControlePreEcriture, EExceptionNet)
 // transaction is open on its base: the command's block waits for its end.
 QL_DECLARER_EXCEPTION_SERIALISABLE(EExceptionTraitementCommandeSousTransaction, EExceptionNet)
 
+// The first catch clauses of a read of a base (a file's content, a whole
+// opening): the exceptions that stop the whole read (a replayed creation
+// meeting an initial article, commands read over a conversion, the user's
+// abandon) leave as they are, ahead of the clauses that gather the read's
+// errors into its own exception.
+//
+//   try {
+//     ...
+//   }
+//   QL_LAISSER_PASSER_ARRETS_LECTURE_NETBASE
+//   catch (EResultat& e) {
+//     ...
+//   }
+#define QL_LAISSER_PASSER_ARRETS_LECTURE_NETBASE                               \
+  catch (const ::ql::EExceptionLectureConflitCommandeCreationArticleInitial&) { \
+    throw;                                                                      \
+  }                                                                             \
+  catch (const ::ql::EExceptionLectureCommandesSurConversion&) {                \
+    throw;                                                                      \
+  }                                                                             \
+  catch (const ::ql::EExceptionAbandonUtilisateur&) {                           \
+    throw;                                                                      \
+  }
+
 // After these the server, or the client, must stop communicating: both answer
 // IArretCommunicationNecessaire.
 class EExceptionArretServeurNecessaire : public TImplemente<EExceptionNet, IArretCommunicationNecessaire> {

@@ -18,7 +18,10 @@
 //   QL_ARTICLE(TFiche, Numero, Nom, Position, Tab, Nb, Octets)
 //
 // TypeInfo<TFiche>() is then a tkRecord whose DonneesArticle lists the
-// fields with their offsets (offsetof, at compile time), sizes and types.
+// fields with their offsets (offsetof, at compile time), sizes and types;
+// ChampsArticle<TFiche> lists them at compile time, each with its name and
+// its member, for code that pairs the fields of two records by name
+// (data/netbase/NetXiParNom.h).
 // Fields whose type has no type information are listed with none (a field
 // std::vector<T> needs T's). Static arrays are TTableauStatique (one
 // dimension counting positions from 0) and TTableauIndexe (one dimension over
@@ -111,6 +114,33 @@ const TTypeInfo* TypeInfoTableauStatique(const TTypeInfo* ADimension) {
 }
 }  // namespace detail
 
+// The name of a declared field as a template argument.
+template <size_t N>
+struct TNomChampArticle {
+  char Texte[N] = {};
+  constexpr TNomChampArticle(const char (&ANom)[N]) {  // NOLINT: implicit, from the field's name
+    for (size_t i = 0; i < N; ++i) Texte[i] = ANom[i];
+  }
+  constexpr std::string_view Vue() const { return {Texte, N - 1}; }
+};
+
+// One declared field at compile time: its name and its member (a pointer to
+// member of the record or of a base holding it).
+template <TNomChampArticle ANom, auto AMembre>
+struct TChampArticle {
+  static constexpr std::string_view Nom = ANom.Vue();
+  static constexpr auto Membre = AMembre;
+};
+
+// The declared fields of TArticle, in declaration order: a list of
+// TChampArticle.
+template <class TArticle, class... TChamps>
+struct TChampsArticle {};
+
+// The declared fields of a record declared with QL_ARTICLE.
+template <class T>
+using ChampsArticle = decltype(QlChampsArticle(static_cast<const T*>(nullptr)));
+
 template <class T, size_t N>
 const TTypeInfo* QlTypeInfo(const TTableauStatique<T, N>*) {
   static const TTypeInfo* const info =
@@ -158,6 +188,14 @@ const TTypeInfo* QlTypeInfo(const TTableauIndexe<E, T, ADernier>*) {
   ::ql::TDeclarationChamp{#AChamp, static_cast<int32_t>(offsetof(QlArticleDeclare_, AChamp)), \
                           static_cast<uint32_t>(sizeof(QlArticleDeclare_::AChamp)), AFonctionTypeInfo},
 
+// The same field at compile time: its name and its member.
+#define QL_DETAIL_MEMBRE_ARTICLE(AChamp) \
+  QL_DETAIL_CONCATENER(QL_DETAIL_MEMBRE_ARTICLE_, QL_DETAIL_EST_PARENTHESE(AChamp))(AChamp)
+#define QL_DETAIL_MEMBRE_ARTICLE_0(AChamp) , ::ql::TChampArticle<#AChamp, &QlArticleDeclare_::AChamp>
+#define QL_DETAIL_MEMBRE_ARTICLE_1(AChampType) QL_DETAIL_MEMBRE_ARTICLE_NOMME(QL_DETAIL_PREMIER AChampType)
+#define QL_DETAIL_MEMBRE_ARTICLE_NOMME(AChamp) QL_DETAIL_MEMBRE_ARTICLE_0(AChamp)
+#define QL_DETAIL_PREMIER(A, ...) A
+
 #define QL_DETAIL_CONCATENER(A, B) QL_DETAIL_CONCATENER_(A, B)
 #define QL_DETAIL_CONCATENER_(A, B) A##B
 // 1 when the argument is in parentheses, else 0.
@@ -176,6 +214,11 @@ const TTypeInfo* QlTypeInfo(const TTableauIndexe<E, T, ADernier>*) {
     static const ::ql::TTypeInfo* const info =                                                              \
         AApresCreation(::ql::DeclarerArticle(#AArticle, static_cast<uint32_t>(sizeof(AArticle)), champs));  \
     return info;                                                                                           \
+  }                                                                                                        \
+  /* The fields at compile time (ChampsArticle): only its type is used. */                                \
+  inline auto QlChampsArticle(const AArticle*) {                                                          \
+    using QlArticleDeclare_ = AArticle;                                                                    \
+    return ::ql::TChampsArticle<AArticle QL_POUR_CHAQUE(QL_DETAIL_MEMBRE_ARTICLE, __VA_ARGS__)>{};          \
   }
 
 // Declares the ordered fields of a record. At namespace scope, in the

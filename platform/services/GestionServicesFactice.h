@@ -38,16 +38,7 @@ class TGestionnaireServicesFactice : public TGestionnaireServicesSysteme {
   std::vector<std::string> Journal() const;
 
  protected:
-  void VerifierGestionnaire(TAccesServices AAcces) override;
-  bool ServiceExiste(const std::string& AIdentifiant) override;
-  TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) override;
-  TPriseEnCompteService SupprimerServiceNomme(const std::string& AIdentifiant) override;
-  TConfigurationService LireConfigurationNommee(const std::string& AIdentifiant) override;
-  TStatutService LireStatutNomme(const std::string& AIdentifiant) override;
-  std::vector<TEntreeService> EnumererServices() override;
-  void DemarrerNomme(const std::string& AIdentifiant) override;
-  void ArreterNomme(const std::string& AIdentifiant) override;
-  void ChangerDescriptionNommee(const std::string& AIdentifiant, const std::string& ADescription) override;
+  QL_OPERATIONS_SERVICES_NOMMEES
 
  private:
   struct TServiceFactice {

@@ -94,16 +94,7 @@ class TGestionnaireServicesSystemd : public TGestionnaireServicesSysteme {
   static uint32_t ModeDepuisUnitFileState(const std::string& AUnitFileState);
 
  protected:
-  void VerifierGestionnaire(TAccesServices AAcces) override;
-  bool ServiceExiste(const std::string& AIdentifiant) override;
-  TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) override;
-  TPriseEnCompteService SupprimerServiceNomme(const std::string& AIdentifiant) override;
-  TConfigurationService LireConfigurationNommee(const std::string& AIdentifiant) override;
-  TStatutService LireStatutNomme(const std::string& AIdentifiant) override;
-  std::vector<TEntreeService> EnumererServices() override;
-  void DemarrerNomme(const std::string& AIdentifiant) override;
-  void ArreterNomme(const std::string& AIdentifiant) override;
-  void ChangerDescriptionNommee(const std::string& AIdentifiant, const std::string& ADescription) override;
+  QL_OPERATIONS_SERVICES_NOMMEES
 
  private:
   using TProprietes = std::map<std::string, std::string>;

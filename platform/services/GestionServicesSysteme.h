@@ -149,6 +149,8 @@ class TGestionnaireServicesSysteme {
 
  protected:
   // The implementations work on names; the handle table is checked first.
+  // An implementation declares its overrides of them all with
+  // QL_OPERATIONS_SERVICES_NOMMEES.
   virtual void VerifierGestionnaire(TAccesServices AAcces) = 0;
   virtual bool ServiceExiste(const std::string& AIdentifiant) = 0;
   virtual TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) = 0;
@@ -173,6 +175,20 @@ class TGestionnaireServicesSysteme {
   std::map<THandleService, THandleOuvert> FHandles;
   THandleService FDernierHandle = 0;
 };
+
+// The overrides of the operations by name, declared in an implementation's
+// class (protected), the same for every implementation.
+#define QL_OPERATIONS_SERVICES_NOMMEES                                                                     \
+  void VerifierGestionnaire(TAccesServices AAcces) override;                                              \
+  bool ServiceExiste(const std::string& AIdentifiant) override;                                           \
+  TPriseEnCompteService CreerServiceNomme(const TDefinitionService& ADefinition) override;                \
+  TPriseEnCompteService SupprimerServiceNomme(const std::string& AIdentifiant) override;                  \
+  TConfigurationService LireConfigurationNommee(const std::string& AIdentifiant) override;                \
+  TStatutService LireStatutNomme(const std::string& AIdentifiant) override;                               \
+  std::vector<TEntreeService> EnumererServices() override;                                                \
+  void DemarrerNomme(const std::string& AIdentifiant) override;                                           \
+  void ArreterNomme(const std::string& AIdentifiant) override;                                            \
+  void ChangerDescriptionNommee(const std::string& AIdentifiant, const std::string& ADescription) override;
 
 // The service manager the process uses: systemd unless replaced.
 std::shared_ptr<TGestionnaireServicesSysteme> GestionnaireServicesSysteme();

@@ -1,5 +1,6 @@
 #include "controller/application/acces/InstallateurBaseBBEE.h"
 
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "controller/messagerie/ConfigurationGestionBaseBBEE.h"
 #include "controller/messagerie/GestionBaseBBEE.h"
 #include "controller/administration/NotifieurMessagesServeur.h"
@@ -16,7 +17,7 @@ TPorteeEnregistrements InstallerBaseBBEE(TContexteInstallationControleur& AConte
   AContexte.BaseBBEE =
       Creer<TGestionBaseBBEE>(AContexte.Information, AContexte.JournalAdmin, AContexte.JournalException,
                               AContexte.Deconnexions, AContexte.ConfigurationBBEE, AContexte.Dossiers,
-                              kTypeClientInvocateursControleur);
+                              kTypeClientControleur);
   portee.Enregistrer(IGestionBaseBBEE::IID, AContexte.BaseBBEE);
   return portee;
 }

@@ -1,6 +1,7 @@
 #include "controller/application/socle/InstallateurTransport.h"
 
 #include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/interlocuteurs/TimeoutInterlocuteur.h"
 #include "controller/administration/ControleurEtatApplication.h"
 #include "controller/administration/I_ControleurEtatApplication.h"
@@ -38,13 +39,13 @@ TPorteeEnregistrements InstallerTransport(TContexteInstallationControleur& ACont
   // The interlocutor manager keeps the interlocutor, and with it its
   // connector and invokers.
   AContexte.FabriqueInvocateurs = Creer<TFabriqueInvocateursInterlocuteurs>(
-      kTypeClientInvocateursControleur, AContexte.Attente, Creer<TTimeoutInterlocuteur>());
+      kTypeClientControleur, AContexte.Attente, Creer<TTimeoutInterlocuteur>());
   AContexte.Connecteur = Creer<TConnecteurVclCS>(composants.FServeur, AContexte.Attente, AContexte.FabriqueInvocateurs);
   AContexte.Identification = TUtilitaireInfoProtection::ConstruireInfoStd(AContexte.Information.Get());
   composants.FInterlocuteur = Creer<TInterlocuteurServiceCommunication>(
       kRolesInterlocuteurControleur, AContexte.Connecteur, AContexte.Identification, true, std::nullopt, nullptr);
   composants.FInvocateurNotification = Creer<TInvocateurNotificationInterlocuteur>(
-      IPtr<IInterlocuteur>(composants.FInterlocuteur), kTypeClientInvocateursControleur);
+      IPtr<IInterlocuteur>(composants.FInterlocuteur), kTypeClientControleur);
   AContexte.Dictionnaire.Get<IGestionnaireInterlocuteurs>(false)->Publier(composants.FInterlocuteur);
   composants.FAbonneurPourNotifieurInitialisation =
       Creer<TAbonneurInterlocuteurPourNotifieurInitialisation>(IPtr<IInterlocuteur>(composants.FInterlocuteur));

@@ -34,7 +34,7 @@ class TFiltreFixe : public TImplemente<TObjetInterfacable, IFiltreSockets> {
 platform::TAdresseSocket Boucle0() { return *platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:0"); }
 
 struct TServeurTcp {
-  explicit TServeurTcp(std::shared_ptr<const TReferenceFiltreSockets> AFiltre = nullptr)
+  explicit TServeurTcp(std::shared_ptr<const TRefFiltreSocketsTcp> AFiltre = nullptr)
       : Point(Creer<TPointDAttacheServeurSockets>(Boucle0(), std::move(AFiltre), 2147483647)), Banc(Point) {
     EXPECT_TRUE(Banc.Abonne->Attendre(GenreNotification::Activation));
     Banc.Executer([&](TSequenceurCommunication&) { Adresse = Point->AdresseEcoute(); });
@@ -46,7 +46,7 @@ struct TServeurTcp {
 
 TEST(PointDAttacheSockets, UnRefusDuFiltreFermeLaConnexionSansAucuneNotification) {
   auto refus = Creer<TFiltreFixe>(false);
-  auto reference = std::make_shared<TReferenceFiltreSockets>(refus);
+  auto reference = std::make_shared<TRefFiltreSocketsTcp>(refus);
   TServeurTcp serveur(reference);
   TPairBrut refuse;
   ASSERT_EQ(refuse.ConnecterTcp(serveur.Adresse), 0);

@@ -410,7 +410,7 @@ class TControleurEssai : public TApplicationCastellan {
       auto* invocateur = dynamic_cast<TInvocateurNotificationInterlocuteur*>(proxy->GetInvocateur().Get());
       ProxyActivationParInvocateurNotification =
           invocateur != nullptr && invocateur != FInvocateurNotification.Get() &&
-          invocateur->GetTypeClient() == kTypeClientInvocateursControleur;
+          invocateur->GetTypeClient() == kTypeClientControleur;
       const IPtr<IInfoServiceInvocable> info = dynamic_cast<TProxyGeneriqueServiceInvocable&>(*proxy).GetInfoService();
       OptionsProxyActivation = dynamic_cast<TInfoServiceInvocable&>(*info).GetMethode(0)->AutorisationsSpeciales;
     }

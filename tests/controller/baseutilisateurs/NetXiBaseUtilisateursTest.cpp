@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -24,17 +29,7 @@ class TNetUtilisateurDeTest : public TNetXiBaseUtilisateursType<TypeUtilisateur,
   QL_CLASSE(TNetUtilisateurDeTest, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  IPtr<IResultat> NetEnArticle(const TypeUtilisateur& ANet, TypeUtilisateur& AArticle) override {
-    AArticle = ANet;
-    return nullptr;
-  }
-  IPtr<IResultat> ArticleEnNet(const TypeUtilisateur& AArticle, TypeUtilisateur& ANet, uint32_t) override {
-    ANet = AArticle;
-    return nullptr;
-  }
+  using TNetXiParNom::TNetXiParNom;
 };
 
 // A user base with the bodies of its tables, in the file's order (the users
@@ -196,6 +191,44 @@ TEST(NetXiBaseUtilisateurs, TheTablesWrittenToAFileAreReadBackWithTheirIdentsCou
     EXPECT_FALSE(refus.empty()) << c.Nom;
     EXPECT_EQ(MessageRefus(c.Action, lue.Base), refus) << c.Nom;
   }
+}
+
+TEST(NetXiBaseUtilisateurs, TheTablesAreWrittenAsTheGoldenFile) {
+  // Every kind of field and reference, in the stored layouts' order; read
+  // back, the base writes the same bytes again.
+  TBaseAvecCorps source;
+  Remplir(source.Base);
+  const TOctets octets = source.Octets();
+  const std::filesystem::path chemin = DossierFixtures() / "basexi_uti_tables_reference.bin";
+  if (std::getenv("QL_ECRIRE_FIXTURES") != nullptr) {
+    std::ofstream(chemin, std::ios::binary).write(reinterpret_cast<const char*>(octets.data()),
+                                                   static_cast<std::streamsize>(octets.size()));
+  }
+  const std::string attendu = test::ContenuFichier(chemin);
+  EXPECT_EQ(octets, TOctets(attendu.begin(), attendu.end()));
+
+  TBaseAvecCorps lue;
+  TFluxLectureOctets flux(octets);
+  lue.Lire(flux);
+  EXPECT_EQ(lue.Octets(), octets);
+}
+
+TEST(NetXiBaseUtilisateurs, AChangeReplayedOnAFamilyGivesItTheKindsItCarries) {
+  TBaseAvecCorps base;
+  Remplir(base.Base);
+  TNetXi& corpsFamilles = *base.Corps.front();
+  const uint32_t classes = base.Base.Familles->ChercherNumeroParIdent(1);
+  TypeFamilleBU famille = base.Base.Familles->GetArticle(classes);
+  ASSERT_TRUE(famille.GenresFamilles.Contient(GFBU_GroupeUtilisateurs));
+
+  // The record of the family with one kind less, replayed as a change.
+  famille.GenresFamilles = {GFBU_Utilisateur};
+  TConteneurParametre* net = corpsFamilles.CreerEnregistrementNet();
+  EXPECT_EQ(corpsFamilles.SerialiserArticle(&famille, net, 0, classes), nullptr);
+  EXPECT_EQ(corpsFamilles.AppliquerCommandeArticle(net, false, famille.Ident), nullptr);
+  corpsFamilles.LibererEnregistrementNet(net);
+
+  EXPECT_EQ(base.Base.Familles->GetArticle(classes).GenresFamilles, TypeGenresFamillesBU{GFBU_Utilisateur});
 }
 
 TEST(NetXiBaseUtilisateurs, AReferenceTheBaseDoesNotKnowIsAConversionErrorNamingTheTableAndTheIdent) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "framework/serialisation/AttributsRTTI.h"
@@ -60,6 +61,16 @@ TEST(TypeInfoArticle, UnRecordListeSesChampsDansLOrdreAvecOffsetsTaillesEtTypes)
     EXPECT_EQ(article->Champs[i].TypeInfo(), attendus[i].Type);
   }
   EXPECT_EQ(TypeInfo<std::vector<TCadre>>()->ElementType, info);
+}
+
+TEST(TypeInfoArticle, SesChampsALaCompilationOntLeursNomsEtLeursMembres) {
+  // The form that gives a field's type information names its field too.
+  using TAttendus = TChampsArticle<TCadre, TChampArticle<"Marque", &TCadre::Marque>, TChampArticle<"Coin", &TCadre::Coin>,
+                                   TChampArticle<"Tab", &TCadre::Tab>, TChampArticle<"Moyennes", &TCadre::Moyennes>,
+                                   TChampArticle<"Inconnu", &TCadre::Inconnu>, TChampArticle<"Date", &TCadre::Date>,
+                                   TChampArticle<"Enfants", &TCadre::Enfants>>;
+  static_assert(std::is_same_v<ChampsArticle<TCadre>, TAttendus>);
+  EXPECT_EQ((TChampArticle<"Moyennes", &TCadre::Moyennes>::Nom), "Moyennes");
 }
 
 TEST(TypeInfoArticle, LesTableauxStatiquesDonnentLeursDimensions) {
