@@ -11,7 +11,7 @@
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
-#include "framework/invocation/GestionSessionCourante.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
 
 namespace ql {
 namespace {

@@ -26,7 +26,7 @@
 #include "comm/transport/InterlocuteurServiceCommunication.h"
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "framework/application/InformationApplication.h"
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "platform/systeme/Processus.h"
 #include "platform/systeme/ProcessusEnfant.h"
 

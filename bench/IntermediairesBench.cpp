@@ -28,7 +28,7 @@
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/boucle/ServicesApplication.h"
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "platform/systeme/Processus.h"
 #include "platform/systeme/ProcessusEnfant.h"
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/InterfaceGeneree.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 
 namespace ql {
 

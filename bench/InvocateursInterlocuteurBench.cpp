@@ -18,7 +18,7 @@
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/interlocuteurs/TimeoutInterlocuteur.h"
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 
 namespace ql::mesure {

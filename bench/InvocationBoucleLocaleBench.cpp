@@ -19,7 +19,7 @@
 #include "bench/ServiceMesure.h"
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 

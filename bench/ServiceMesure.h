@@ -4,10 +4,10 @@
 // namespace ql::mesure.
 #pragma once
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/ServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocable.h"
 
 namespace ql::mesure {
 

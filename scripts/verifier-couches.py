@@ -47,7 +47,6 @@ LIMITE_DOSSIER = 40
 DOSSIERS_A_DIVISER = {
     "framework/application": 67,
     "framework/base": 51,
-    "framework/invocation": 76,
     "framework/serialisation/parametres": 44,
     "framework/systeme": 42,
     "framework/texte": 41,

@@ -3,7 +3,7 @@
 // learns why.
 #pragma once
 
-#include "framework/invocation/Type_ModeDeconnexionApplicatif.h"
+#include "framework/invocation/interlocuteurs/Type_ModeDeconnexionApplicatif.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 
 namespace ql {

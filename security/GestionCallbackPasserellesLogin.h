@@ -8,7 +8,7 @@
 
 #include "framework/base/GUID.h"
 #include "framework/base/HachageGUID.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -11,7 +11,7 @@
 #include "framework/base/GUID.h"
 #include "framework/base/PtrMethode.h"
 #include "framework/base/TypeInfo.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -1,6 +1,6 @@
 #include "security/I_NotifCSActivationFonctionnalite.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

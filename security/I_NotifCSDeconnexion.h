@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/Type_ModeDeconnexionApplicatif.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/Type_ModeDeconnexionApplicatif.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

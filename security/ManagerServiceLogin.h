@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/base/GUID.h"
-#include "framework/invocation/ServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -1,7 +1,7 @@
 #include "security/NotifActivationFonctionnalite.h"
 
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "security/I_NotifCSActivationFonctionnalite.h"
 
 namespace ql {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "framework/invocation/DeclProxyNotification.h"
+#include "framework/invocation/services/DeclProxyNotification.h"
 
 namespace ql {
 

@@ -26,9 +26,9 @@
 #include "framework/base/Encodage.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
-#include "framework/invocation/I_InvocateurService.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/I_InvocateurService.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 

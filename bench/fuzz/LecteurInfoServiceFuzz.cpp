@@ -19,9 +19,9 @@
 #include "framework/base/Encodage.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Flux.h"
-#include "framework/invocation/I_ProxyServiceInvocable.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/I_ProxyServiceInvocable.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/formateurs/FormateurTexte.h"
 

@@ -1,7 +1,7 @@
 // The generated implementations of the fuzz targets' services.
 #include "ServiceFuzz.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql::fuzz {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "framework/base/Exception.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/ObjetSerialisable.h"

@@ -2,7 +2,7 @@
 // multicast here.
 #pragma once
 
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -1,6 +1,6 @@
 #include "comm/administration/ImplNotifAS_MessagesServeur.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -3,7 +3,7 @@
 
 #include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "framework/base/Chaine.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 
 namespace ql {
 

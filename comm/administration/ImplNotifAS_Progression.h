@@ -2,7 +2,7 @@
 #pragma once
 
 #include "comm/notifications/DeclProxyNotificationAuto.h"
-#include "framework/invocation/DeclarationFabriqueProgressionAsync.h"
+#include "framework/invocation/services/DeclarationFabriqueProgressionAsync.h"
 
 namespace ql {
 

@@ -1,7 +1,7 @@
 #include "comm/administration/InterfaceSignalementServeursAdministrables.h"
 
 #include "framework/base/Format.h"
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -4,7 +4,7 @@
 
 #include "framework/application/Type_Version.h"
 #include "framework/base/Chaine.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 
 namespace ql {
 

@@ -31,7 +31,7 @@
 #include "comm/signalement/LimitationDemandeDePresence.h"
 #include "comm/tcp/VclCommTcp.h"
 #include "data/administration/I_AbonneGestionPublication.h"
-#include "framework/invocation/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "security/GestionEvenementsLogin.h"
 

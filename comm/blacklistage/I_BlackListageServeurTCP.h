@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/Interface.h"
 #include "framework/reseau/Type_CommIp.h"
 #include "framework/valeurs/Type_DateTime.h"

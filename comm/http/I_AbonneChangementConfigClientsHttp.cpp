@@ -1,6 +1,6 @@
 #include "comm/http/I_AbonneChangementConfigClientsHttp.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

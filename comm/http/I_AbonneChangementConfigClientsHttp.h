@@ -2,7 +2,7 @@
 // the configuration keeps them in a multicast invoker of this interface.
 #pragma once
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

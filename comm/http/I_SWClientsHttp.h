@@ -1,7 +1,7 @@
 // The remote service of the HTTP client settings.
 #pragma once
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

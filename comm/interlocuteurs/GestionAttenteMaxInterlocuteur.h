@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
-#include "framework/invocation/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
 
 namespace ql {
 

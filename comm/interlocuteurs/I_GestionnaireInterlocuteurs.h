@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "framework/base/ChaineRessource.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -4,8 +4,8 @@
 
 #include "comm/interlocuteurs/ImplServiceVerificationContraintesApplicatives.h"
 #include "comm/interlocuteurs/TypeClientAppelant.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
 
 namespace ql {
 

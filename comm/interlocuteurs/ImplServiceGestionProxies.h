@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "comm/interlocuteurs/ServiceGestionProxies.h"
-#include "framework/invocation/I_InvocateurService.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/ProxyServiceInvocable.h"
-#include "framework/invocation/ServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/I_InvocateurService.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/serialisation/Serialisation.h"
 
 namespace ql {

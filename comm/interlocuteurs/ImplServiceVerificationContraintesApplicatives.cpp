@@ -1,8 +1,8 @@
 #include "comm/interlocuteurs/ImplServiceVerificationContraintesApplicatives.h"
 
 #include "comm/interlocuteurs/Interlocuteur.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 
 namespace ql {
 

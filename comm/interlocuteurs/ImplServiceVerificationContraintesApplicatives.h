@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "comm/interlocuteurs/ServiceVerificationContraintesApplicatives.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/ServiceInvocable.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocable.h"
 
 namespace ql {
 

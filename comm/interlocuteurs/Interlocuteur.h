@@ -24,9 +24,9 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/HachageGUID.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/InvocateurMultiple.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/Serialisation.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
@@ -55,7 +55,7 @@ QL_DECLARER_EXCEPTION_SERIALISABLE(ERoutageImpossibleSilencieux, ERoutageImpossi
 // kOrdreGenresMessage set; the other bits qualify it. The one-way, the
 // not-interruptible, the callback and the targeted-notification bits are
 // declared with the interlocutor interface
-// (framework/invocation/I_Interlocuteur.h).
+// (framework/invocation/interlocuteurs/I_Interlocuteur.h).
 inline constexpr uint32_t kMessageAjoutsInterlocuteurs = 0x1;
 inline constexpr uint32_t kMessageRetraitsInterlocuteurs = 0x2;
 inline constexpr uint32_t kMessageRequete = 0x4;

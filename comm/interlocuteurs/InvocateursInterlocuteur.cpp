@@ -4,8 +4,8 @@
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "framework/boucle/Attente.h"
-#include "framework/invocation/AbonneInterlocuteurSansEffet.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 
 namespace ql {

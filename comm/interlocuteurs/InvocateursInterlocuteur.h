@@ -23,7 +23,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/I_Attente.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -23,7 +23,7 @@
 #include "framework/application/Type_Version.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/I_RefJsonObject.h"
 

@@ -2,9 +2,9 @@
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "framework/base/Format.h"
-#include "framework/invocation/I_CallbackServiceAsynchrone.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/I_CallbackServiceAsynchrone.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/QLPatience.h"
 

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/I_CallbackStatutOperation.h"
-#include "framework/invocation/I_GestionnaireReponsesServicesInvocables.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/I_ProxyServiceInvocable.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/I_CallbackStatutOperation.h"
+#include "framework/invocation/services/I_GestionnaireReponsesServicesInvocables.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/services/I_ProxyServiceInvocable.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
 
 namespace ql {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
-#include "framework/invocation/I_ProxyServiceInvocable.h"
+#include "framework/invocation/services/I_ProxyServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -2,7 +2,7 @@
 // connection, which lets the serving process refuse it.
 #pragma once
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

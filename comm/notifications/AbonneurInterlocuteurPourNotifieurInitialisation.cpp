@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
-#include "framework/invocation/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
 
 namespace ql {
 

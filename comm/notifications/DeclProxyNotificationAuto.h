@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "framework/invocation/DeclProxyNotification.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/DeclProxyNotification.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 
 namespace ql {
 

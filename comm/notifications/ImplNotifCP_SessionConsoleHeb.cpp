@@ -1,6 +1,6 @@
 #include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

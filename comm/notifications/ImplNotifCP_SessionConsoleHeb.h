@@ -6,7 +6,7 @@
 
 #include "comm/notifications/DeclProxyNotificationAuto.h"
 #include "framework/base/GUID.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 
 namespace ql {
 

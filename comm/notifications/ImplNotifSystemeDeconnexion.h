@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "comm/notifications/DeclProxyNotificationAuto.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "security/I_NotifCSDeconnexion.h"
 
 namespace ql {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
-#include "framework/invocation/I_ProxyServiceInvocable.h"
+#include "framework/invocation/services/I_ProxyServiceInvocable.h"
 
 namespace ql {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "comm/transport/ServiceCommunication.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 
 namespace ql {
 

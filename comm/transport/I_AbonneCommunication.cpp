@@ -1,6 +1,6 @@
 #include "comm/transport/I_AbonneCommunication.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

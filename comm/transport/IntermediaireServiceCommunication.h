@@ -15,7 +15,7 @@
 #include "comm/transport/ConnecteurServiceCommunication.h"
 #include "comm/transport/FormatEchangeIntermediaire.h"
 #include "framework/base/ChaineRessource.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/objets/ReferenceIndirecte.h"
 

@@ -19,7 +19,7 @@
 #include "framework/boucle/QLThread.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/containers/ObjetEmpilable.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/valeurs/HorlogeTicks.h"
 
 namespace ql {

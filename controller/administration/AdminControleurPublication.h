@@ -17,7 +17,7 @@
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "controller/journaux/JournalAppels.h"
 #include "data/administration/I_AbonneGestionPublication.h"
 #include "framework/objets/ObjetInterfacable.h"

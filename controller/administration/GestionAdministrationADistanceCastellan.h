@@ -18,7 +18,7 @@
 #include "framework/application/I_ClientSvcMaj.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 
 namespace ql {
 

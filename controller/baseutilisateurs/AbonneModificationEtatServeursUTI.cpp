@@ -5,7 +5,7 @@
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 
 namespace ql {
 

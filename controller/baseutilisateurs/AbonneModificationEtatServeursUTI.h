@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/I_NotifieurCSModificationDonneesRAMUTI.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

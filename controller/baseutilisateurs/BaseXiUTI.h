@@ -11,7 +11,7 @@
 #include "controller/baseutilisateurs/RelationFamilleBU.h"
 #include "data/bases/BaseXiAvecSession.h"
 #include "data/sessions/I_NotifSession.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 
 namespace ql {
 

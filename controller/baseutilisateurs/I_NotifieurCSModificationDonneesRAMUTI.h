@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

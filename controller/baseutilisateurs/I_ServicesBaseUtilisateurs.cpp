@@ -1,6 +1,6 @@
 #include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -9,7 +9,7 @@
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "security/GestionEvenementsLogin.h"

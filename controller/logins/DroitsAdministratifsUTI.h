@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
-#include "framework/invocation/I_DroitsAdministration.h"
-#include "framework/invocation/Qui.h"
+#include "framework/invocation/sessions/I_DroitsAdministration.h"
+#include "framework/invocation/sessions/Qui.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -17,7 +17,7 @@
 #include "controller/logins/I_GestionnairesLoginServeur.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "data/sessions/I_GestionSessionsUtilisateurs.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_Journal.h"
 #include "security/GestionCallbackPasserellesLogin.h"

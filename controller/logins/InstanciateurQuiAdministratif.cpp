@@ -3,7 +3,7 @@
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/logins/QuiUTI.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 
 namespace ql {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/application/I_InformationApplication.h"
-#include "framework/invocation/I_InstanciateurQui.h"
-#include "framework/invocation/Qui.h"
+#include "framework/invocation/sessions/I_InstanciateurQui.h"
+#include "framework/invocation/sessions/Qui.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -7,7 +7,7 @@
 
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
-#include "framework/invocation/Qui.h"
+#include "framework/invocation/sessions/Qui.h"
 
 namespace ql {
 

@@ -1,7 +1,7 @@
 #include "controller/logins/RemplisseurSessionApplicative.h"
 
 #include "controller/logins/InstanciateurQuiApplication.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 
 namespace ql {
 

@@ -3,7 +3,7 @@
 // rights come with the rights of each subsystem.
 #pragma once
 
-#include "framework/invocation/I_RemplisseurSessionUtilisateur.h"
+#include "framework/invocation/sessions/I_RemplisseurSessionUtilisateur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
-#include "framework/invocation/I_InstanciateurQui.h"
-#include "framework/invocation/I_RemplisseurSessionUtilisateur.h"
+#include "framework/invocation/sessions/I_InstanciateurQui.h"
+#include "framework/invocation/sessions/I_RemplisseurSessionUtilisateur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

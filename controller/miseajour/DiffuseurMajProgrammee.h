@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/application/I_ClientSvcMaj.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 
 namespace ql {
 

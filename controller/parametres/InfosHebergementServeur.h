@@ -6,7 +6,7 @@
 #include "comm/notifications/AbonneurInterlocuteurPourNotifieurInitialisation.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 
 namespace ql {
 

@@ -10,7 +10,7 @@
 
 #include "framework/invocation/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
 #include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
-#include "framework/invocation/ServiceInvocableAvecSession.h"
+#include "framework/invocation/services/ServiceInvocableAvecSession.h"
 
 namespace ql {
 

@@ -14,10 +14,10 @@
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
 #include "framework/base/GUID.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
-#include "framework/invocation/ServiceInvocableAvecSession.h"
-#include "framework/invocation/ServiceLocalSeulement.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
+#include "framework/invocation/services/ServiceInvocableAvecSession.h"
+#include "framework/invocation/services/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -1,6 +1,6 @@
 #include "data/administration/I_AbonneGestionPublication.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

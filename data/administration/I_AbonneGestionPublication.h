@@ -6,8 +6,8 @@
 #pragma once
 
 #include "data/administration/Type_ContextesServeurDonnees.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -1,6 +1,6 @@
 #include "data/administration/I_AbonneListeServeursAdministresADistance.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -4,7 +4,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

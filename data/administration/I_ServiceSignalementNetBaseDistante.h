@@ -2,7 +2,7 @@
 // base tells it that the copy closes.
 #pragma once
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/base/TypeInfoArticle.h"
-#include "framework/invocation/Type_ModeDeconnexionApplicatif.h"
+#include "framework/invocation/interlocuteurs/Type_ModeDeconnexionApplicatif.h"
 
 namespace ql {
 

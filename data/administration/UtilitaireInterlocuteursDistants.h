@@ -9,7 +9,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 
 namespace ql {
 

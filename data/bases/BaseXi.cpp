@@ -4,9 +4,9 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
-#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
 
 namespace ql {
 namespace {

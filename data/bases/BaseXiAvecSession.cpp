@@ -1,6 +1,6 @@
 #include "data/bases/BaseXiAvecSession.h"
 
-#include "framework/invocation/ServiceInvocableAvecSession.h"
+#include "framework/invocation/services/ServiceInvocableAvecSession.h"
 
 namespace ql {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "data/bases/BaseXi.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 
 namespace ql {
 

@@ -17,7 +17,7 @@
 
 #include "data/bases/BaseXi.h"
 #include "framework/base/ChaineRessource.h"
-#include "framework/invocation/DeclProxyNotification.h"
+#include "framework/invocation/services/DeclProxyNotification.h"
 
 namespace ql {
 

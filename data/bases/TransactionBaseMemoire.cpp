@@ -1,7 +1,7 @@
 #include "data/bases/TransactionBaseMemoire.h"
 
 #include "framework/base/Exception.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/traces/TraceSimple.h"
 
 namespace ql {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "data/fichiers/I_CallbackFinFabricationFlux.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

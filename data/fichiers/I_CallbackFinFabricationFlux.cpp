@@ -1,6 +1,6 @@
 #include "data/fichiers/I_CallbackFinFabricationFlux.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/base/GUID.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -4,7 +4,7 @@
 #include "data/tables/XiCS.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/serialisation/BinaryFormatter.h"
 
 namespace ql {

@@ -2,7 +2,7 @@
 
 #include "data/bases/BaseXi.h"
 #include "data/netbase/LectureEcritureCommandesModifications.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 
 namespace ql {
 

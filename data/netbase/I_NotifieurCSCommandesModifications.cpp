@@ -1,6 +1,6 @@
 #include "data/netbase/I_NotifieurCSCommandesModifications.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

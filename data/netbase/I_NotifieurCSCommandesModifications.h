@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

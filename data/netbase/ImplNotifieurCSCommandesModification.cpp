@@ -1,8 +1,8 @@
 #include "data/netbase/ImplNotifieurCSCommandesModification.h"
 
 #include "data/netbase/I_NotifieurCSCommandesModifications.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 
 namespace ql {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "data/netdonnees/FiltreCiblesCommandesModification.h"
-#include "framework/invocation/DeclProxyNotification.h"
+#include "framework/invocation/services/DeclProxyNotification.h"
 
 namespace ql {
 

@@ -4,7 +4,7 @@
 
 #include "data/netbase/NetBase.h"
 #include "framework/application/I_InformationApplication.h"
-#include "framework/invocation/Interlocuteurs.h"
+#include "framework/invocation/interlocuteurs/Interlocuteurs.h"
 
 namespace ql {
 

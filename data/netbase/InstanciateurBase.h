@@ -16,7 +16,7 @@
 #include "data/netbase/I_InstanciateurBase.h"
 #include "data/netbase/I_PersonnalisationNetBase.h"
 #include "framework/base/ChaineRessource.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -3,7 +3,7 @@
 #include "data/netdonnees/CommandeNotification.h"
 #include "data/netdonnees/NetException.h"
 #include "data/netdonnees/Type_EvenementExecutionCommandes.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/serialisation/resultats/Resultat.h"
 
 namespace ql {

@@ -18,7 +18,7 @@
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
 #include "platform/fichiers/OperationsDossiers.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/serialisation/MetaInfo.h"
 
 namespace ql {

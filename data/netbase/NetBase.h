@@ -49,8 +49,8 @@
 #include "data/netdonnees/I_InfosNetBase.h"
 #include "data/netbase/I_PersonnalisationNetBase.h"
 #include "framework/base/PtrMethode.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 

@@ -3,7 +3,7 @@
 #include "data/bases/BaseXi.h"
 #include "data/netdonnees/CommandeNotification.h"
 #include "framework/base/Exception.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 
 namespace ql {
 

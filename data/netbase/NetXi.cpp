@@ -12,7 +12,7 @@
 #include "data/tables/XiCS.h"
 #include "framework/base/Format.h"
 #include "framework/chiffrement/I_Chiffreur.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
-#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
 
 namespace ql {
 

@@ -8,7 +8,7 @@
 #include "framework/application/Type_Version.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/PtrMethode.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 #include "framework/serialisation/resultats/I_Resultat.h"
 

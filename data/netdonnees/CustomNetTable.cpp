@@ -2,7 +2,7 @@
 
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 

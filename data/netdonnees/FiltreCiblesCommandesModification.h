@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/base/GUID.h"
-#include "framework/invocation/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
 
 namespace ql {
 

@@ -1,6 +1,6 @@
 #include "data/netdonnees/Type_EvenementExecutionCommandes.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

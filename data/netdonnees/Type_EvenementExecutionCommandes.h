@@ -2,7 +2,7 @@
 // process plays on its copy of a base, with whether that process made them.
 #pragma once
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

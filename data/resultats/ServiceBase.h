@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "data/bases/I_BaseTrans.h"
-#include "framework/invocation/ServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocable.h"
 
 namespace ql {
 

@@ -2,7 +2,7 @@
 
 #include "data/sessions/ContexteSerialisationSessionUtilisateur.h"
 #include "framework/base/Exception.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/I_ContexteSerialisation.h"
 #include "framework/serialisation/MetaInfo.h"

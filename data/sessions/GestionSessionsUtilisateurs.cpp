@@ -6,7 +6,7 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Format.h"
-#include "framework/invocation/DroitsApi.h"
+#include "framework/invocation/sessions/DroitsApi.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 
 namespace ql {

@@ -13,8 +13,8 @@
 #include "data/sessions/I_NotifSession.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/HachageGUID.h"
-#include "framework/invocation/I_TraceurSessionsUtilisateurs.h"
-#include "framework/invocation/SessionUtilisateur.h"
+#include "framework/invocation/sessions/I_TraceurSessionsUtilisateurs.h"
+#include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

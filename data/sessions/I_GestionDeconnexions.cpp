@@ -1,6 +1,6 @@
 #include "data/sessions/I_GestionDeconnexions.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

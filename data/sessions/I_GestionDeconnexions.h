@@ -5,9 +5,9 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -11,10 +11,10 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfoArticle.h"
-#include "framework/invocation/I_InstanciateurQui.h"
-#include "framework/invocation/I_Interlocuteur.h"
-#include "framework/invocation/I_RemplisseurSessionUtilisateur.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
+#include "framework/invocation/sessions/I_InstanciateurQui.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/sessions/I_RemplisseurSessionUtilisateur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

@@ -10,9 +10,9 @@
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/I_SessionUtilisateur.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

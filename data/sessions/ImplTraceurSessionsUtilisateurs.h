@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/invocation/I_TraceurSessionsUtilisateurs.h"
+#include "framework/invocation/sessions/I_TraceurSessionsUtilisateurs.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "data/bases/I_BaseTrans.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -6,7 +6,7 @@
 #include "data/fichiers/FichierNetBase.h"
 #include "data/netbase/LectureEcritureCommandesModifications.h"
 #include "framework/base/Exception.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 
 namespace ql {
 

@@ -12,7 +12,7 @@
 
 #include "data/netdonnees/CommandeModification.h"
 #include "framework/base/ChaineRessource.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 
 namespace ql {
 

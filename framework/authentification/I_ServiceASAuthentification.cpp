@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "framework/base/AccesNonAligne.h"
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -13,7 +13,7 @@
 #include "framework/base/GUID.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 

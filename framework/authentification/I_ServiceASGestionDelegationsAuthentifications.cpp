@@ -1,6 +1,6 @@
 #include "framework/authentification/I_ServiceASGestionDelegationsAuthentifications.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
 
 namespace ql {
 

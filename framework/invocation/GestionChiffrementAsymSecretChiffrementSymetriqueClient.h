@@ -8,7 +8,7 @@
 
 #include "framework/base/Classe.h"
 #include "framework/invocation/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

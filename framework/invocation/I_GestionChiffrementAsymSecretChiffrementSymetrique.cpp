@@ -1,6 +1,6 @@
 #include "framework/invocation/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
 
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/base/GUID.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "framework/objets/Interface.h"
 #include "framework/valeurs/Type_DateTime.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "framework/base/GUID.h"
-#include "framework/invocation/I_JournalInvocationsServices.h"
+#include "framework/invocation/services/I_JournalInvocationsServices.h"
 #include "framework/objets/Interface.h"
 #include "framework/serialisation/DeclarationsSerialisation.h"
 

@@ -11,7 +11,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/chiffrement/I_Chiffreur.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/valeurs/Type_DateTime.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/invocation/I_GestionGlobaleEvenements.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {

@@ -10,8 +10,8 @@
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
-#include "framework/invocation/DeclProxyNotification.h"
-#include "framework/invocation/ServiceInvocable.h"
+#include "framework/invocation/services/DeclProxyNotification.h"
+#include "framework/invocation/services/ServiceInvocable.h"
 #include "security/ManagerServiceLogin.h"
 
 namespace ql {

@@ -9,7 +9,7 @@
 #include "framework/boucle/GestionTraitementDiffere.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
 #include "framework/configuration/PersistanceParametresApplicatif.h"
-#include "framework/invocation/DeclProxyNotification.h"
+#include "framework/invocation/services/DeclProxyNotification.h"
 #include "security/NotifActivationFonctionnalite.h"
 
 namespace ql {

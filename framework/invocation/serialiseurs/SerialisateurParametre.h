@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
 #include "framework/serialisation/ObjetSerialisable.h"
 

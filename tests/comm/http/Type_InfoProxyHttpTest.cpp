@@ -8,7 +8,7 @@
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/ObjRegistre.h"
 #include "framework/internet/ExceptionWinhttp.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "platform/systeme/MagasinRegistre.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 

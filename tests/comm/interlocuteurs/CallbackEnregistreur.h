@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "framework/invocation/I_CallbackServiceAsynchrone.h"
-#include "framework/invocation/I_CallbackStatutOperation.h"
+#include "framework/invocation/services/I_CallbackServiceAsynchrone.h"
+#include "framework/invocation/services/I_CallbackStatutOperation.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql::test {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/invocation/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql::test {

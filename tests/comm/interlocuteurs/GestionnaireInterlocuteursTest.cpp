@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
-#include "framework/invocation/InterlocuteurSansRoutage.h"
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "tests/commun/MessageLeve.h"
 

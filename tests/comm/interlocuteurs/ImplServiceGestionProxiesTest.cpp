@@ -7,8 +7,8 @@
 
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 

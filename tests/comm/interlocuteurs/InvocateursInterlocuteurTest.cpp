@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "comm/interlocuteurs/GestionAttenteMaxInterlocuteur.h"
-#include "framework/invocation/AbonneInterlocuteurSansEffet.h"
-#include "framework/invocation/InterfaceGeneree.h"
+#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "tests/comm/interlocuteurs/BancInvocateurs.h"
 #include "tests/comm/interlocuteurs/InterlocuteurAvecImages.h"

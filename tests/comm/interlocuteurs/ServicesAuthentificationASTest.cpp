@@ -13,9 +13,9 @@
 #include "framework/authentification/I_ServiceASAuthentification.h"
 #include "framework/authentification/I_ServiceASGestionDelegationsAuthentifications.h"
 #include "framework/base/Encodage.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 
 namespace ql::test_ServicesAuthentificationAS {
 namespace {

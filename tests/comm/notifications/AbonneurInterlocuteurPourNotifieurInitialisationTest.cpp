@@ -6,7 +6,7 @@
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
-#include "framework/invocation/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/comm/interlocuteurs/InterlocuteurAvecImages.h"
 

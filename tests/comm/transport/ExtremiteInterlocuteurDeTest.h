@@ -20,7 +20,7 @@
 #include "comm/transport/InterlocuteurServiceCommunication.h"
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/BouclePrincipale.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 
 namespace ql::test {
 

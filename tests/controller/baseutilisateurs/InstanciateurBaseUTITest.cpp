@@ -14,8 +14,8 @@
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
-#include "framework/invocation/GestionSessionCourante.h"
-#include "framework/invocation/Interlocuteurs.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/invocation/interlocuteurs/Interlocuteurs.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
 

@@ -10,8 +10,8 @@
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
-#include "framework/invocation/GestionSessionCourante.h"
-#include "framework/invocation/SessionUtilisateur.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
-#include "framework/invocation/GestionSessionCourante.h"
-#include "framework/invocation/SessionUtilisateurSimple.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/invocation/sessions/SessionUtilisateurSimple.h"
 
 namespace ql::test_ServiceChiffrementAsymSecretChiffrementSymetrique {
 namespace {

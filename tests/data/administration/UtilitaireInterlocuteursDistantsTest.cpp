@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/fichiers/CallbackFinFabricationFluxNetBase.h"
-#include "framework/invocation/InterlocuteurSansRoutage.h"
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_UtilitaireInterlocuteursDistants {

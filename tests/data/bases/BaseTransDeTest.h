@@ -7,7 +7,7 @@
 
 #include "data/bases/BaseXi.h"
 #include "data/bases/TransactionBaseMemoire.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 
 namespace ql::tests {
 

@@ -6,8 +6,8 @@
 
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfoArticle.h"
-#include "framework/invocation/InterlocuteurSansRoutage.h"
-#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/bases/BaseTransDeTest.h"

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/InterfaceGeneree.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/bases/BaseXiVide.h"

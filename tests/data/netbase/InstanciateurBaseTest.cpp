@@ -15,7 +15,7 @@
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
-#include "framework/invocation/GestionSessionCourante.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/bases/BaseXiVide.h"

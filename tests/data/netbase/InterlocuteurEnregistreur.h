@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "framework/invocation/InterlocuteurSansRoutage.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
-#include "framework/invocation/InfoServiceInvocableAuto.h"
-#include "framework/invocation/ProxyGeneriqueServiceInvocable.h"
-#include "framework/invocation/ProxyServiceInvocable.h"
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
 
 namespace ql {
 

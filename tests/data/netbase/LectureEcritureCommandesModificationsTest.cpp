@@ -10,7 +10,7 @@
 #include "data/netdonnees/CustomNetDonnee.h"
 #include "data/netdonnees/NetException.h"
 #include "data/netdonnees/Type_EvenementExecutionCommandes.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/netdonnees/NetDonneeSansDonnees.h"

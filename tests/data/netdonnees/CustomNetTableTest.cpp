@@ -5,7 +5,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/resultats/Resultat.h"
 #include "tests/commun/ChiffreurDeTest.h"

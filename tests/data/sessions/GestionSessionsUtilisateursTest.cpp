@@ -13,9 +13,9 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Format.h"
-#include "framework/invocation/DroitsApi.h"
-#include "framework/invocation/GestionSessionCourante.h"
-#include "framework/invocation/InterlocuteurSansRoutage.h"
+#include "framework/invocation/sessions/DroitsApi.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
 #include "framework/reseau/UtilitairesWinsock.h"
 #include "tests/commun/MessageLeve.h"
 

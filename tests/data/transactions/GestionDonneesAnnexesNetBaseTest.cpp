@@ -15,7 +15,7 @@
 #include "framework/base/Flux.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
-#include "framework/invocation/GestionSessionCourante.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "security/I_GestionSecurisationCompteServeur.h"

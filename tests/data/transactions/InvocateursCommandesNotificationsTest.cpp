@@ -10,8 +10,8 @@
 #include "data/netdonnees/CommandeNotification.h"
 #include "data/transactions/NetBaseTrans.h"
 #include "framework/base/Flux.h"
-#include "framework/invocation/InterlocuteurSansRoutage.h"
-#include "framework/invocation/InvocateurMultipleCS.h"
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "tests/data/transactions/NetBaseTransDeTest.h"
 
 namespace ql::test_InvocateursCommandesNotifications {

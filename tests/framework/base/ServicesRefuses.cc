@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/base/Exception.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 
 namespace ql {
 

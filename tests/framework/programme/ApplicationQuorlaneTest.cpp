@@ -12,7 +12,7 @@
 #include "framework/boucle/I_Attente.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/invocation/I_GestionGlobaleEvenements.h"
-#include "framework/invocation/InvocateurMultiple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/texte/I_GestionIcu.h"
 #include "platform/boucle/Thread.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"

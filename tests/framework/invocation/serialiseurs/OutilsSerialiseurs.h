@@ -7,8 +7,8 @@
 
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
-#include "framework/invocation/DeclarationServiceInvocable.h"
-#include "framework/invocation/SerialisationGenerique.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
 #include "framework/serialisation/BinaryFormatter.h"

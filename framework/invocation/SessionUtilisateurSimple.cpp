@@ -1,7 +1,0 @@
-#include "framework/invocation/SessionUtilisateurSimple.h"
-
-namespace ql {
-
-TSessionUtilisateurSimple::TSessionUtilisateurSimple() : TSessionUtilisateur(TCreationSessionUtilisateur{}) {}
-
-}  // namespace ql

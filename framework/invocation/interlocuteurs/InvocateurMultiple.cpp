@@ -1,0 +1,208 @@
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
+
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
+
+namespace ql {
+
+// ---- TPileInvocationsMultiples ----
+
+TPileInvocationsMultiples::~TPileInvocationsMultiples() { Traiter(); }
+
+void TPileInvocationsMultiples::Ajouter(std::unique_ptr<TInvocationMultiple> AInvocation) {
+  FPile.Empiler(std::move(AInvocation));
+}
+
+void TPileInvocationsMultiples::Traiter() {
+  std::unique_ptr<TObjetEmpilable> element;
+  while (FPile.TryDepiler(element)) {
+    static_cast<TInvocationMultiple&>(*element).Traiter();
+    // Freed before the next one runs: a subscriber removed meanwhile goes
+    // with its last invocation.
+    element.reset();
+  }
+}
+
+// ---- TInvocateurMultipleCommun ----
+
+TInvocateurMultipleCommun::TInvocateurMultipleCommun(TypeGestionExceptionInvocationMultiple AGestionException,
+                                                     std::shared_ptr<TPileInvocationsMultiples> APile)
+    : TObjetInterfacable(true),
+      FGestionException(AGestionException),
+      FPile(APile ? std::move(APile) : std::make_shared<TPileInvocationsMultiples>()) {}
+
+TInvocateurMultipleCommun::~TInvocateurMultipleCommun() = default;
+
+// ---- TConcentrateurInvocateurMultiple ----
+
+TConcentrateurInvocateurMultiple::TConcentrateurInvocateurMultiple(TObjInvocateurMultipleInterface& AInvocateur)
+    : FInvocateur(AInvocateur) {}
+
+int32_t TConcentrateurInvocateurMultiple::TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) {
+  if (ANumeroMethode <= 2) return TConcentrateurDInterface::TraiterAppel(ANumeroMethode, AAppel);
+  return FInvocateur.DiffuserAppel(ANumeroMethode, AAppel);
+}
+
+// ---- TObjInvocateurMultipleInterface ----
+
+namespace {
+
+// One subscriber's share of a call of an interface invoker: the method
+// called again on the subscriber from the caller's block.
+class TInvocationMultipleInterface : public TInvocationMultiple {
+ public:
+  TInvocationMultipleInterface(TAppelInvocationMultiple::TReference AAppel, TConcentrateurDInterface& AConcentrateur,
+                               const TObjInvocateurMultipleInterface::TAbonne& AAbonne, int32_t AIndiceMethode)
+      : TInvocationMultiple(std::move(AAppel)),
+        FConcentrateur(AConcentrateur),
+        FAbonne(&AAbonne),
+        FIndiceMethode(AIndiceMethode) {}
+
+  void Traiter() noexcept override {
+    // The concentrator is only reached while the call is in progress, when
+    // the generated caller holds its invoker.
+    FAppel->Executer([this] {
+      FConcentrateur.TransmettreConverti(FAbonne->Abonne.Get(), FAbonne->Objet, FIndiceMethode,
+                                         static_cast<uint8_t*>(FAppel->Arguments()));
+    });
+  }
+
+ private:
+  TConcentrateurDInterface& FConcentrateur;
+  // In the list the call holds: a subscriber removed during the call still
+  // receives it.
+  const TObjInvocateurMultipleInterface::TAbonne* FAbonne;
+  int32_t FIndiceMethode;
+};
+
+}  // namespace
+
+TObjInvocateurMultipleInterface::TObjInvocateurMultipleInterface(
+    TypeGestionExceptionInvocationMultiple AGestionException, std::shared_ptr<TPileInvocationsMultiples> APile)
+    : TImplemente(AGestionException, std::move(APile)),
+      FConcentrateur(Nouveau<TConcentrateurInvocateurMultiple>(*this)) {
+  // References taken on the target count on the invoker; queries on the
+  // target are answered by the concentrator (the described interface).
+  FConcentrateur->AffecterConteneur(static_cast<IInterface*>(static_cast<IInvocateurMultipleInterface*>(this)),
+                                    false);
+}
+
+TObjInvocateurMultipleInterface::~TObjInvocateurMultipleInterface() = default;
+
+IPtr<TObjInvocateurMultipleInterface> TObjInvocateurMultipleInterface::CreerDepuisInfoService(
+    const IPtr<IInfoServiceInvocable>& ADescription, TypeGestionExceptionInvocationMultiple AGestionException,
+    std::shared_ptr<TPileInvocationsMultiples> APile) {
+  if (!ADescription) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+  IPtr<TObjInvocateurMultipleInterface> invocateur =
+      Creer<TObjInvocateurMultipleInterface>(AGestionException, std::move(APile));
+  invocateur->FConcentrateur->Initialiser(ADescription);
+  if (!invocateur->FConcentrateur->EstGeneree())
+    throw ENotSupportedException(Format(ConcentrateurDInterface_RS_InterfaceNonCompilee_S, ADescription->GetNomService()));
+  invocateur->FDescription = ADescription;
+  return invocateur;
+}
+
+IPtr<IInterface> TObjInvocateurMultipleInterface::Invocateur() { return FConcentrateur->GetInterfaceGeneree(); }
+
+bool TObjInvocateurMultipleInterface::AjouterAbonne(const IPtr<IInterface>& AAbonne, bool AEnTete) {
+  if (!AAbonne) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+  if (PositionAbonne(*FAbonnes, [&](const TAbonne& AAutre) { return AAutre.Abonne == AAbonne; }) >= 0) return false;
+  // Converted once here rather than at each call.
+  TAbonne abonne{AAbonne, nullptr, nullptr};
+  abonne.Objet = FConcentrateur->Convertir(AAbonne.Get(), abonne.Reference);
+  if (abonne.Objet == nullptr) LeverErreurInterfaceNonSupportee();
+  std::vector<TAbonne>& abonnes = AbonnesModifiables();
+  abonnes.insert(AEnTete ? abonnes.begin() : abonnes.end(), std::move(abonne));
+  return true;
+}
+
+bool TObjInvocateurMultipleInterface::RetirerAbonne(const IPtr<IInterface>& AAbonne) {
+  const std::ptrdiff_t position =
+      PositionAbonne(*FAbonnes, [&](const TAbonne& AAutre) { return AAutre.Abonne == AAbonne; });
+  if (position < 0) return false;
+  std::vector<TAbonne>& abonnes = AbonnesModifiables();
+  abonnes.erase(abonnes.begin() + position);
+  return true;
+}
+
+std::vector<TObjInvocateurMultipleInterface::TAbonne>& TObjInvocateurMultipleInterface::AbonnesModifiables() {
+  if (FAbonnes.use_count() > 1) FAbonnes = std::make_shared<std::vector<TAbonne>>(*FAbonnes);
+  return *FAbonnes;
+}
+
+int32_t TObjInvocateurMultipleInterface::DiffuserAppel(int32_t ANumeroMethode, uint8_t* AAppel) {
+  // Only the generated interface calls here, with a number its checked
+  // description holds.
+  const std::vector<TAbonne>& abonnes = *FAbonnes;
+  Diffuser(AAppel, abonnes.size(), FAbonnes,
+           [&](const TAppelInvocationMultiple::TReference& AAppelEnCours, size_t AIndice) {
+             return std::make_unique<TInvocationMultipleInterface>(AAppelEnCours, *FConcentrateur, abonnes[AIndice],
+                                                                   ANumeroMethode);
+           });
+  return FDescription->GetMethode(ANumeroMethode)->TaillePile;
+}
+
+// ---- TInvocateurMultiple ----
+
+IPtr<IInvocateurMultipleInterface> TInvocateurMultiple::CreerInvocateurInterface(
+    const IPtr<IInfoServiceInvocable>& ADescription, TypeGestionExceptionInvocationMultiple AGestionException,
+    std::shared_ptr<TPileInvocationsMultiples> APile) {
+  return IPtr<IInvocateurMultipleInterface>(
+      TObjInvocateurMultipleInterface::CreerDepuisInfoService(ADescription, AGestionException, std::move(APile)));
+}
+
+IPtr<IInvocateurMultipleInterface> TInvocateurMultiple::CreerInvocateurDeclaration(
+    const TDeclarationServiceInvocable& ADeclaration, TypeGestionExceptionInvocationMultiple AGestionException,
+    std::shared_ptr<TPileInvocationsMultiples> APile) {
+  return CreerInvocateurInterface(IPtr<IInfoServiceInvocable>(TInfoServiceInvocableAuto::Create(ADeclaration)),
+                                  AGestionException, std::move(APile));
+}
+
+// ---- TGestionnaireInvocateursMultiples ----
+
+TGestionnaireInvocateursMultiples::TGestionnaireInvocateursMultiples(
+    TypeGestionExceptionInvocationMultiple AGestionException)
+    : FGestionException(AGestionException) {}
+
+TGestionnaireInvocateursMultiples::~TGestionnaireInvocateursMultiples() = default;
+
+IPtr<IInterface>& TGestionnaireInvocateursMultiples::InvocateurParType(std::type_index AType) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FDictParTypeInfo[AType];
+}
+
+IPtr<IInvocateurMultipleInterface> TGestionnaireInvocateursMultiples::GetInvocateurInterface(
+    std::type_index AType, const TDeclarationServiceInvocable& ADeclaration) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  auto parType = FDictParTypeInfo.find(AType);
+  if (parType != FDictParTypeInfo.end())
+    return IPtr<IInvocateurMultipleInterface>(dynamic_cast<IInvocateurMultipleInterface*>(parType->second.Get()));
+  IPtr<IInvocateurMultipleInterface> invocateur;
+  auto parGuid = FDictParGuid.find(ADeclaration.Guid);
+  if (parGuid != FDictParGuid.end()) {
+    invocateur = parGuid->second;
+  } else {
+    invocateur = TInvocateurMultiple::CreerInvocateurDeclaration(ADeclaration, FGestionException);
+    if (!ADeclaration.Guid.EstNul()) FDictParGuid.emplace(ADeclaration.Guid, invocateur);
+  }
+  FDictParTypeInfo.emplace(AType, IPtr<IInterface>(invocateur));
+  return invocateur;
+}
+
+IPtr<IInvocateurMultipleInterface> TGestionnaireInvocateursMultiples::GetInvocateurDeService(
+    const IPtr<IInfoServiceInvocable>& ADescription) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (!ADescription) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+  const TGUID guid = ADescription->GetGuidService();
+  auto parGuid = FDictParGuid.find(guid);
+  if (parGuid != FDictParGuid.end()) return parGuid->second;
+  IPtr<IInvocateurMultipleInterface> invocateur =
+      TInvocateurMultiple::CreerInvocateurInterface(ADescription, FGestionException);
+  FDictParGuid.emplace(guid, invocateur);
+  return invocateur;
+}
+
+}  // namespace ql

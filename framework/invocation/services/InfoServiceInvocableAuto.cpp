@@ -1,0 +1,77 @@
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+
+#include "framework/base/Chaine.h"
+#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreTableauOuvert.h"
+
+namespace ql {
+
+namespace {
+
+// The slots of the base interface, first in every service.
+constexpr const char16_t* kMethodesBase[] = {u"QueryInterface", u"_AddRef", u"_Release"};
+
+IPtr<ISerialisateurParametre> SerialisateurDe(const TDeclarationTypeParametre& AType) {
+  if (AType.FonctionTypeElement != nullptr) {
+    auto tableau = Creer<TSerialisateurParametreTableauOuvert>(true);
+    tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(AType.FonctionTypeElement()));
+    return IPtr<ISerialisateurParametre>(tableau);
+  }
+  return CreerSerialisateurParametre(AType.FonctionTypeInfo());
+}
+
+void DecrireMethode(TInfoMethodeServiceInvocable& AMethode, const TDeclarationMethode& ADeclaration) {
+  AMethode.Nom = Latin1VersString(ADeclaration.Nom);
+  if (ADeclaration.FonctionTypeResultat != nullptr) {
+    TInfoParametreServiceInvocable& resultat = *AMethode.GetParametre(AMethode.AjouterParametres(1));
+    resultat.Nom = u"Result";
+    resultat.ModesAPriori = {mpSortant, mpParReference};
+    resultat.DefinirSerialisateur(CreerSerialisateurParametre(ADeclaration.FonctionTypeResultat()));
+    AMethode.AvecValeurRetour = true;
+  }
+  for (size_t i = 0; i < ADeclaration.TypesParametres.size(); ++i) {
+    const TDeclarationTypeParametre& type = ADeclaration.TypesParametres[i];
+    const TNomParametreDeclare nom = NomParametreDeclare(ADeclaration.NomsParametres, i);
+    TInfoParametreServiceInvocable& parametre = *AMethode.GetParametre(AMethode.AjouterParametres(1));
+    parametre.Nom = Latin1VersString(nom.Nom);
+    const bool tableauOuvert = type.FonctionTypeElement != nullptr;
+    const TTypeInfo* info = tableauOuvert ? nullptr : type.FonctionTypeInfo();
+    parametre.ModesAPriori = TInfoServiceInvocableAuto::ModesAPriori(
+        nom.Sortie ? TypePassageParametre::ppOut : type.Passage,
+        tableauOuvert || info->Kind == TTypeKind::tkFloat, !tableauOuvert && info->Kind == TTypeKind::tkSet);
+    parametre.DefinirSerialisateur(SerialisateurDe(type));
+  }
+}
+
+}  // namespace
+
+TypeModesParametre TInfoServiceInvocableAuto::ModesAPriori(TypePassageParametre APassage, bool AFlottantOuTableauOuvert,
+                                                           bool ASet) {
+  TypeModesParametre modes;
+  switch (APassage) {
+    case TypePassageParametre::ppValeur: modes = {mpEntrant}; break;
+    case TypePassageParametre::ppAdresse: modes = {mpEntrant, mpSortant}; break;
+    case TypePassageParametre::ppVar: modes = {mpEntrant, mpSortant, mpParReference}; break;
+    case TypePassageParametre::ppConst:
+      modes = AFlottantOuTableauOuvert ? TypeModesParametre{mpEntrant} : TypeModesParametre{mpEntrant, mpParReference};
+      break;
+    case TypePassageParametre::ppOut: modes = {mpSortant, mpParReference}; break;
+  }
+  return ASet ? modes.Avec(mpRegles32En64) : modes;
+}
+
+IPtr<TInfoServiceInvocable> TInfoServiceInvocableAuto::Create(const TDeclarationServiceInvocable& ADeclaration) {
+  auto info = Creer<TInfoServiceInvocable>(true);
+  info->GuidService = ADeclaration.Guid;
+  info->NomService = Latin1VersString(ADeclaration.Nom);
+  info->AutorisationsSpeciales = 0;
+  const int32_t nombreBase = static_cast<int32_t>(std::size(kMethodesBase));
+  info->DimensionnerMethodes(nombreBase + static_cast<int32_t>(ADeclaration.Methodes.size()));
+  for (int32_t i = 0; i < nombreBase; ++i) info->GetMethode(i)->Nom = kMethodesBase[i];
+  for (size_t i = 0; i < ADeclaration.Methodes.size(); ++i)
+    DecrireMethode(*info->GetMethode(nombreBase + static_cast<int32_t>(i)), ADeclaration.Methodes[i]);
+  for (const auto& methode : info->Methodes) methode->CalculerPile();
+  return info;
+}
+
+}  // namespace ql

@@ -1,0 +1,152 @@
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+#include <cstring>
+
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
+
+namespace ql {
+
+namespace generee {
+
+// The heap's blocks come aligned on 16 bytes, as the local one.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
+
+void TBlocAppel::AllouerSurTas(int32_t ATaille) {
+  if (ATaille < 0) LeverBlocAppelIncorrect();
+  const size_t taille = static_cast<size_t>(ATaille);
+  FTas.reset(new uint8_t[taille]);
+  FDonnees = FTas.get();
+  std::memset(FDonnees, 0, taille);
+}
+
+void TBlocAppel::DetruireValeursPlacees() {
+  for (size_t i = FPlaces.size(); i-- > 0;) FPlaces[i]->Parametre->DetruireValeur(FDonnees + FPlaces[i]->Offset, false);
+}
+
+// Made empty first, so that the slot holds a value to end even when the copy
+// fails.
+void TBlocAppel::PlacerParametre(const TEtapeParametreAppel& AEtape, void* AValeur) {
+  if (AEtape.Modes.Contient(mpParReference)) {
+    std::memcpy(FDonnees + AEtape.Offset, &AValeur, sizeof AValeur);
+    return;
+  }
+  uint8_t* emplacement = FDonnees + AEtape.Offset;
+  FPlaces.push_back(&AEtape);
+  AEtape.Serialisateur->InitialiserValeur(emplacement);
+  AEtape.CopierValeur(AValeur, emplacement, false);
+}
+
+ISerialisateurParametre* SerialisateurElements(ISerialisateurParametre& ATableau) {
+  auto* tableau = dynamic_cast<TSerialisateurParametreTableau*>(&ATableau);
+  if (tableau == nullptr || tableau->Elements() == nullptr) return nullptr;
+  return tableau->Elements()->Serialisateur.Get();
+}
+
+TSerialisateurParametreTableauDynamique* CommeTableauDynamique(ISerialisateurParametre& ASerialisateur) {
+  return dynamic_cast<TSerialisateurParametreTableauDynamique*>(&ASerialisateur);
+}
+
+TSerialisateurParametreTableauOuvert* CommeTableauOuvert(ISerialisateurParametre& ASerialisateur) {
+  return dynamic_cast<TSerialisateurParametreTableauOuvert*>(&ASerialisateur);
+}
+
+bool EstSerialisateurObjetDeClasse(ISerialisateurParametre& ASerialisateur, TClasse AClasse) {
+  auto* objet = dynamic_cast<TSerialisateurParametreObject*>(&ASerialisateur);
+  if (objet == nullptr) return false;
+  if (objet->ClasseDeclaree() == nullptr) objet->SetClasseDeclaree(AClasse);
+  return objet->ClasseDeclaree() == AClasse;
+}
+
+bool EstSerialisateurInterface(ISerialisateurParametre& ASerialisateur, const TGUID& AGuid) {
+  auto* interface = dynamic_cast<ISerialisateurParametreInterface*>(&ASerialisateur);
+  return interface != nullptr && interface->GetGuid() == AGuid;
+}
+
+void LeverBlocAppelIncorrect() {
+  throw EArgumentException(ChargerChaineRessource(ConcentrateurDInterface_RS_BlocAppelIncorrect));
+}
+
+void LeverMethodeHorsLimites(int32_t ANumeroMethode) {
+  throw EArgumentOutOfRangeException(
+      Format(TextesBibliotheque_RS_IndexHorsLimites, ANumeroMethode));
+}
+
+void LeverDescriptionIncompatible(const TDeclarationServiceInvocable& ADeclaration, size_t AMethode) {
+  const String methode =
+      AMethode < ADeclaration.Methodes.size() ? Latin1VersString(ADeclaration.Methodes[AMethode].Nom) : String();
+  throw Exception(
+      Format(ConcentrateurDInterface_RS_DescriptionIncompatible_SS, Latin1VersString(ADeclaration.Nom), methode));
+}
+
+void LeverNombreMethodesIncompatible(const TDeclarationServiceInvocable& ADeclaration, int32_t ANombreDecrit) {
+  throw Exception(Format(ConcentrateurDInterface_RS_NombreMethodesIncompatible_SDD, Latin1VersString(ADeclaration.Nom),
+                         ANombreDecrit, static_cast<int32_t>(ADeclaration.Methodes.size()) + 3));
+}
+
+namespace {
+
+bool SerialisateursSemblables(ISerialisateurParametre* ARecu, ISerialisateurParametre* ACompile);
+
+// Sub-parameters (record fields, array elements) at the same places with
+// serializers of the same kind.
+bool SousParametresSemblables(ISerialisateurParametre& ARecu, ISerialisateurParametre& ACompile) {
+  auto* recu = dynamic_cast<ISerialisateurAvecSousParametres*>(&ARecu);
+  auto* compile = dynamic_cast<ISerialisateurAvecSousParametres*>(&ACompile);
+  if (recu == nullptr || compile == nullptr) return recu == compile;
+  const std::vector<TInfoParametreServiceInvocable*> sousRecus = recu->GetSousParametres();
+  const std::vector<TInfoParametreServiceInvocable*> sousCompiles = compile->GetSousParametres();
+  if (sousRecus.size() != sousCompiles.size()) return false;
+  for (size_t i = 0; i < sousRecus.size(); ++i) {
+    if (sousRecus[i]->Offset != sousCompiles[i]->Offset) return false;
+    if (!SerialisateursSemblables(sousRecus[i]->Serialisateur.Get(), sousCompiles[i]->Serialisateur.Get()))
+      return false;
+  }
+  return true;
+}
+
+bool SerialisateursSemblables(ISerialisateurParametre* ARecu, ISerialisateurParametre* ACompile) {
+  if (ARecu == nullptr || ACompile == nullptr) return ARecu == ACompile;
+  // Of the compiled serializer's class or of a class derived from it (such
+  // as the callback serializer over the interface one): the same value form.
+  const auto* objetRecu = dynamic_cast<const TObject*>(ARecu);
+  const auto* objetCompile = dynamic_cast<const TObject*>(ACompile);
+  if (objetRecu == nullptr || objetCompile == nullptr ||
+      !objetRecu->ClassType()->InheritsFrom(objetCompile->ClassType()))
+    return false;
+  if (ARecu->Taille() != ACompile->Taille() || ARecu->Alignement() != ACompile->Alignement()) return false;
+  auto* interfaceRecue = dynamic_cast<ISerialisateurParametreInterface*>(ARecu);
+  auto* interfaceCompilee = dynamic_cast<ISerialisateurParametreInterface*>(ACompile);
+  if ((interfaceRecue == nullptr) != (interfaceCompilee == nullptr)) return false;
+  if (interfaceRecue != nullptr && interfaceRecue->GetGuid() != interfaceCompilee->GetGuid()) return false;
+  return SousParametresSemblables(*ARecu, *ACompile);
+}
+
+}  // namespace
+
+TInfoServiceInvocable* CreerDescriptionCompileePermanente(const TDeclarationServiceInvocable& ADeclaration) {
+  // The reference taken here is never given back.
+  return TInfoServiceInvocableAuto::Create(ADeclaration).Detacher();
+}
+
+void VerifierSerialisateursDeclares(IInfoServiceInvocable& ADescription,
+                                    const TDeclarationServiceInvocable& ADeclaration,
+                                    TInfoServiceInvocable& ACompilee) {
+  for (size_t m = 0; m < ADeclaration.Methodes.size(); ++m) {
+    const int32_t numero = static_cast<int32_t>(m) + 3;
+    const TInfoMethodeServiceInvocable& recue = *ADescription.GetMethode(numero);
+    const TInfoMethodeServiceInvocable& attendue = *ACompilee.GetMethode(numero);
+    if (recue.NombreParametres() != attendue.NombreParametres()) LeverDescriptionIncompatible(ADeclaration, m);
+    for (int32_t p = 0; p < recue.NombreParametres(); ++p)
+      if (!SerialisateursSemblables(recue.GetParametre(p)->Serialisateur.Get(),
+                                    attendue.GetParametre(p)->Serialisateur.Get()))
+        LeverDescriptionIncompatible(ADeclaration, m);
+  }
+}
+
+}  // namespace generee
+
+}  // namespace ql

@@ -1,0 +1,513 @@
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+#include "framework/base/Encodage.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/containers/VecteurLocal.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
+#include "framework/invocation/services/TamponsMessage.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/MetaInfo.h"
+
+namespace ql {
+
+namespace {
+
+struct TInitialisationProxyGeneriqueServiceInvocable {
+  TInitialisationProxyGeneriqueServiceInvocable() { QL_DECLARER_META_INFO_CLASSE(TProxyGeneriqueServiceInvocable); }
+} const InitialisationProxyGeneriqueServiceInvocable;
+
+// The containers of one call, one per parameter of the method, with its
+// couplings. They are emptied in reverse declaration order when the call
+// ends, normally or not: releasing their values on the serving side (what
+// was read from the request goes with the call), not on the calling side
+// (what was received belongs to the caller). Those of a method without
+// couplings whose values are alone are then kept at the call's level for
+// its next call of the same method; the others are freed.
+class TConteneursAppel {
+ public:
+  TConteneursAppel(TInfoMethodeServiceInvocable& AMethode, const TPlanAppel& APlan, bool ALibererValeurs,
+                   TConteneursGardes& AGardes)
+      : FMethode(AMethode), FPlan(APlan), FLibererValeurs(ALibererValeurs), FGardes(AGardes) {}
+  ~TConteneursAppel() {
+    if (FReutilisables) {
+      try {
+        for (size_t i = FConteneurs.size(); i-- > 0;)
+          FPlan[static_cast<int32_t>(i)].LibererValeur(FConteneurs[i]->GetAdresseValeur(), FLibererValeurs);
+        if (!FRepris) Garder();
+        return;
+      } catch (...) {
+        // Freed below, as any other container.
+      }
+    }
+    if (FRepris) {
+      // The level keeps nothing of what is freed now.
+      for (auto& garde : FGardes.Elements) garde.Conteneur = nullptr;
+      FGardes.Vider();
+    }
+    for (size_t i = FConteneurs.size(); i-- > 0;)
+      FPlan[static_cast<int32_t>(i)].Parametre->LibererConteneur(FConteneurs[i], FLibererValeurs);
+  }
+  TConteneursAppel(const TConteneursAppel&) = delete;
+  TConteneursAppel& operator=(const TConteneursAppel&) = delete;
+
+  // Takes the containers kept for this method when its parameters still
+  // have the serializers that made them; else creates them, then applies
+  // the method's couplings. Those already made are freed by the destructor
+  // if one fails.
+  void Creer() {
+    if (Reprendre()) return;
+    const int32_t nombre = FPlan.NombreParametres();
+    for (int32_t i = 0; i < nombre; ++i) FConteneurs.push_back(FPlan[i].Parametre->CreerConteneur());
+    for (const auto& couplage : FMethode.InfoCouplages) couplage.CouplerConteneurs(FConteneurs.Elements());
+    FReutilisables = FMethode.InfoCouplages.empty();
+    for (int32_t i = 0; i < nombre && FReutilisables; ++i)
+      FReutilisables = FPlan[i].ConteneurReutilisable && Reutilisable(*FConteneurs[static_cast<size_t>(i)]);
+  }
+
+  TConteneurParametre* operator[](int32_t AIndice) const { return FConteneurs[static_cast<size_t>(AIndice)]; }
+
+ private:
+  // A container that holds its value alone.
+  static bool Reutilisable(TConteneurParametre& AConteneur) {
+    return typeid(AConteneur) == typeid(TConteneurParametreValeur) && AConteneur.NombreSousConteneurs() == 0 &&
+           AConteneur.NombreConteneursCouples() == 0;
+  }
+
+  // Takes the level's containers when they were kept for this method and
+  // its parameters' serializers: they stay listed there, held by this call
+  // until it ends.
+  bool Reprendre() {
+    if (FGardes.Methode.Get() != &FMethode || FGardes.Elements.size() != static_cast<size_t>(FPlan.NombreParametres()))
+      return false;
+    for (size_t i = 0; i < FGardes.Elements.size(); ++i)
+      if (FGardes.Elements[i].Serialisateur.Get() != FPlan[static_cast<int32_t>(i)].Serialisateur) return false;
+    for (const auto& garde : FGardes.Elements) FConteneurs.push_back(garde.Conteneur);
+    FRepris = true;
+    FReutilisables = true;
+    return true;
+  }
+  // Hands the emptied containers to the level, with the serializers that
+  // made them, in place of what it kept.
+  void Garder() {
+    FGardes.Vider();
+    FGardes.Elements.reserve(FConteneurs.size());
+    for (size_t i = 0; i < FConteneurs.size(); ++i)
+      FGardes.Elements.push_back(
+          {FConteneurs[i], IPtr<ISerialisateurParametre>(FPlan[static_cast<int32_t>(i)].Serialisateur)});
+    FGardes.Methode = IPtr<TInfoMethodeServiceInvocable>(&FMethode);
+  }
+
+  TInfoMethodeServiceInvocable& FMethode;
+  const TPlanAppel& FPlan;
+  bool FLibererValeurs;
+  TConteneursGardes& FGardes;
+  bool FReutilisables = false;  // emptied, they serve the next call
+  bool FRepris = false;         // taken from the level
+  TVecteurLocal<TConteneurParametre*, 8> FConteneurs;
+};
+
+// A request or an answer is exactly what its method's parameters make: bytes
+// left after them are refused, not ignored.
+void VerifierToutLu(TMemoryStream& AFlux) {
+  if (AFlux.GetPosition() != AFlux.GetSize())
+    throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+}
+
+// ---- Calls marshalled without containers (TPlanAppel::Direct) ----
+//
+// Each value is written, read and copied by its serializer's own operations,
+// called directly, as the containers' path does through the plan's steps.
+
+using TypeDirect = TEtapeParametreAppel::TypeDirect;
+
+TSerialisateurParametreRaw& OctetsDirects(const TEtapeParametreAppel& AEtape) {
+  return *static_cast<TSerialisateurParametreRaw*>(const_cast<void*>(AEtape.Concret));
+}
+
+const String& TexteDirect(const void* AValeur) { return *std::launder(static_cast<const String*>(AValeur)); }
+
+[[gnu::always_inline]] inline void EcrireValeurDirecte(const TEtapeParametreAppel& AEtape, const void* AValeur,
+                                                      IFormatter& AFormateur) {
+  if (AEtape.Direct == TypeDirect::Texte)
+    AFormateur.EcrireString(TexteDirect(AValeur));
+  else
+    OctetsDirects(AEtape).EcrireValeur(AValeur, AFormateur);
+}
+
+[[gnu::always_inline]] inline void LireValeurDirecte(const TEtapeParametreAppel& AEtape, void* AValeur,
+                                                    IFormatter& AFormateur) {
+  if (AEtape.Direct == TypeDirect::Texte)
+    TSerialisateurParametreString::LireValeur(AValeur, AFormateur);
+  else
+    OctetsDirects(AEtape).LireValeur(AValeur, AFormateur);
+}
+
+[[gnu::always_inline]] inline void CopierValeurDirecte(const TEtapeParametreAppel& AEtape, const void* ASource,
+                                                      void* ADestination) {
+  if (AEtape.Direct == TypeDirect::Texte)
+    *std::launder(static_cast<String*>(ADestination)) = TexteDirect(ASource);
+  else
+    OctetsDirects(AEtape).TSerialisateurParametreRaw::CopierValeur(ASource, ADestination, false);
+}
+
+// The places of a direct call's own values, on its stack: empty texts at
+// APlacesTextes, ended with the call, and raw values zeroed as a new
+// container's unless AEffaces is false (each is read whole before use).
+class TValeursAppelDirect {
+ public:
+  TValeursAppelDirect(const TPlanAppel& APlan, const std::vector<int32_t>& APlacesTextes, bool AEffaces)
+      : FPlacesTextes(APlacesTextes) {
+    if (AEffaces) std::memset(FValeurs, 0, static_cast<size_t>(APlan.TailleValeursDirectes));
+    for (const int32_t place : FPlacesTextes) ::new (FValeurs + place) String();
+  }
+  ~TValeursAppelDirect() {
+    for (const int32_t place : FPlacesTextes) std::destroy_at(std::launder(reinterpret_cast<String*>(FValeurs + place)));
+  }
+  TValeursAppelDirect(const TValeursAppelDirect&) = delete;
+  TValeursAppelDirect& operator=(const TValeursAppelDirect&) = delete;
+
+  // The place of AEtape's value (one that has a place).
+  void* Adresse(const TEtapeParametreAppel& AEtape) { return FValeurs + AEtape.DecalageDirect; }
+
+ private:
+  const std::vector<int32_t>& FPlacesTextes;
+  alignas(16) uint8_t FValeurs[TPlanAppel::kTailleMaxValeursDirectes];
+};
+
+}  // namespace
+
+// ---- TConcentrateurServiceInvocable ----
+
+TConcentrateurServiceInvocable::TConcentrateurServiceInvocable(TProxyGeneriqueServiceInvocable& AProxy)
+    : FProxy(AProxy) {}
+
+int32_t TConcentrateurServiceInvocable::TraiterAppel(int32_t ANumeroMethode, uint8_t* AAppel) {
+  if (ANumeroMethode <= 2) return TConcentrateurDInterface::TraiterAppel(ANumeroMethode, AAppel);
+  // The generated caller holds this object, and so the proxy, for the call.
+  return FProxy.AppelerMethode(ANumeroMethode, AAppel);
+}
+
+// ---- TProxyGeneriqueServiceInvocable ----
+
+TProxyGeneriqueServiceInvocable::TProxyGeneriqueServiceInvocable(bool ALibererALaDerniereReference)
+    : TImplemente(ALibererALaDerniereReference),
+      Concentrateur(Nouveau<TConcentrateurServiceInvocable>(*this)),
+      Format(TFSTout::Classe()) {
+  // References taken on the generated interface count on the proxy, and
+  // queries on it are answered by the proxy.
+  Concentrateur->AffecterConteneur(static_cast<IInterface*>(this), true);
+}
+
+TProxyGeneriqueServiceInvocable::~TProxyGeneriqueServiceInvocable() = default;
+
+IPtr<TProxyGeneriqueServiceInvocable> TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+    const IPtr<IInfoServiceInvocable>& AInfoService, uint32_t ATypesClients, bool AAsynchronePossible,
+    TypeClasseFormatSerialisation AFormat) {
+  IPtr<TProxyGeneriqueServiceInvocable> proxy = Creer<TProxyGeneriqueServiceInvocable>(true);
+  proxy->GuidService = AInfoService->GetGuidService();
+  proxy->TypesClients = ATypesClients;
+  proxy->AsynchronePossible = AAsynchronePossible;
+  proxy->SetInfoService(AInfoService);
+  proxy->Format = AFormat != nullptr ? AFormat : TFSTout::Classe();
+  return proxy;
+}
+
+void TProxyGeneriqueServiceInvocable::SetInfoService(const IPtr<IInfoServiceInvocable>& AInfo) {
+  if (AInfo == InfoService) return;
+  Concentrateur->Initialiser(AInfo);
+  InfoService = AInfo;
+  ResoudreImplementation();
+}
+
+void TProxyGeneriqueServiceInvocable::SetService(const IPtr<IInterface>& AService) {
+  TImplemente::SetService(AService);
+  ResoudreImplementation();
+}
+
+void TProxyGeneriqueServiceInvocable::ResoudreImplementation() {
+  FServiceResolu = nullptr;
+  FObjetImplementation = nullptr;
+  FImplementation = nullptr;
+  FReferenceImplementation = nullptr;
+  if (!Service || !InfoService || !Concentrateur->EstGeneree()) return;
+  IPtr<IInterface> implementation;
+  if (Service->QueryInterface(GuidService, implementation) != S_OK || !implementation) return;
+  IPtr<IInterface> reference;
+  void* objet = Concentrateur->Convertir(implementation.Get(), reference);
+  if (objet == nullptr) return;
+  FImplementation = std::move(implementation);
+  FReferenceImplementation = std::move(reference);
+  FObjetImplementation = objet;
+  FServiceResolu = Service.Get();
+  FGuidResolu = GuidService;
+}
+
+bool TProxyGeneriqueServiceInvocable::EstSansSortie() { return !InfoService || InfoService->EstSansSortie(true); }
+
+String TProxyGeneriqueServiceInvocable::NomPourMessages() const {
+  if (InfoService && !InfoService->GetNomService().empty()) return InfoService->GetNomService();
+  return GuidService.EnTexte();
+}
+
+bool TProxyGeneriqueServiceInvocable::ObtenirInterface(const TGUID& AIID, TReponseInterface& AReponse) {
+  if (TImplemente::ObtenirInterface(AIID, AReponse)) return true;
+  // The generated interface is the one of the description: it stands for
+  // GuidService only when both name the same interface.
+  if (AIID != GuidService || !InfoService || InfoService->GetGuidService() != GuidService) return false;
+  return Concentrateur->RepondreInterfaceGeneree(AReponse);
+}
+
+// ---- Calling side ----
+
+int32_t TProxyGeneriqueServiceInvocable::AppelerMethode(int32_t ANumeroMethode, uint8_t* AAppel) {
+  const IPtr<IInvocateurService> invocateur = Invocateur;
+  if (!invocateur)
+    throw Exception(
+        ::ql::Format(ProxyGeneriqueServiceInvocable_RS_SansInvocateur_S, NomPourMessages()));
+  TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(ANumeroMethode);
+  std::unique_ptr<TPlanAppel> planProvisoire;
+  const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
+  const int32_t nombre = plan.NombreParametres();
+  const IPtr<IContexteSerialisation>& contexte = invocateur->GetContexteSerialisation();
+  const uint32_t autorisations = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
+
+  // The request is written, and the answer received and read, with this
+  // thread's buffers, formatter and containers.
+  TTamponsMessage tampons;
+  TMemoryStream& requete = tampons.Flux();
+  std::vector<uint8_t>& reponse = tampons.Octets();
+  // Sends the request written; answers the reader of the answer.
+  const auto envoyer = [&]() -> TFormateurBinaireLocal& {
+    invocateur->Invoquer(reponse, GuidService, ANumeroMethode,
+                         std::span<const uint8_t>(requete.Memory(), static_cast<size_t>(requete.GetSize())),
+                         autorisations, AsynchronePossible);
+    return tampons.Lecteur(reponse, contexte);
+  };
+  TMemoryStream& flux = tampons.FluxLu();
+
+  if (plan.Direct && methode.InfoCouplages.empty()) {
+    // Inputs straight from the frame; each output read whole into a place
+    // of the call's own, then copied out, as from a container.
+    TValeursAppelDirect valeurs(plan, plan.PlacesTextesSortants, false);
+    {
+      TFormateurBinaireLocal& formateur = tampons.Ecrivain(contexte);
+      for (int32_t i = 0; i < nombre; ++i) {
+        const TEtapeParametreAppel& parametre = plan[i];
+        if (parametre.Entrant()) EcrireValeurDirecte(parametre, parametre.AdresseDansPile(AAppel), formateur);
+      }
+    }
+    TFormateurBinaireLocal& formateur = envoyer();
+    for (int32_t i = nombre - 1; i >= 0; --i) {
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (!parametre.Sortant()) continue;
+      void* valeur = valeurs.Adresse(parametre);
+      LireValeurDirecte(parametre, valeur, formateur);
+      if (i == 0) VerifierToutLu(flux);
+      CopierValeurDirecte(parametre, valeur, parametre.AdresseDansPile(AAppel));
+    }
+    // Checked already when the result came last.
+    if (nombre == 0 || !plan[0].Sortant()) VerifierToutLu(flux);
+    return plan.TaillePile;
+  }
+
+  TConteneursAppel conteneurs(methode, plan, false, tampons.Conteneurs());
+  conteneurs.Creer();
+  {
+    TFormateurBinaireLocal& formateur = tampons.Ecrivain(contexte);
+    for (int32_t i = 0; i < nombre; ++i) {
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (parametre.Entrant())
+        parametre.CopierValeur(parametre.AdresseDansPile(AAppel), conteneurs[i]->GetAdresseValeur(), false);
+    }
+    for (int32_t i = 0; i < nombre; ++i) {
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (parametre.Entrant()) parametre.Ecrire(conteneurs[i], formateur, Format, false);
+    }
+  }
+
+  TFormateurBinaireLocal& formateur = envoyer();
+  // Last parameter first: the result (parameter 0) comes last, and the
+  // answer is checked whole before it is handed over. A result returned in
+  // the register lands in bytes 0-7 of the block.
+  for (int32_t i = nombre - 1; i >= 0; --i) {
+    const TEtapeParametreAppel& parametre = plan[i];
+    if (!parametre.Sortant()) continue;
+    try {
+      parametre.Lire(conteneurs[i], formateur, Format, parametre.EntreeSortieParValeur());
+      if (i == 0) VerifierToutLu(flux);
+    } catch (...) {
+      // An out-only value (the result) is the caller's only once copied
+      // out: refused before, what was made for it (an object) is freed
+      // here. The other containers hold the caller's own values.
+      if (!parametre.Entrant()) parametre.LibererValeur(conteneurs[i]->GetAdresseValeur(), true);
+      throw;
+    }
+    parametre.CopierValeur(conteneurs[i]->GetAdresseValeur(), parametre.AdresseDansPile(AAppel), false);
+  }
+  // Checked already when the result came last.
+  if (nombre == 0 || !plan[0].Sortant()) VerifierToutLu(flux);
+  return plan.TaillePile;
+}
+
+// ---- Serving side ----
+
+void TProxyGeneriqueServiceInvocable::Invoquer(std::vector<uint8_t>& AReponse, int32_t AIndiceMethode,
+                                               const IPtr<IContexteSerialisation>& AContexteSerialisation,
+                                               std::span<const uint8_t> AParametres, uint32_t AAutorisations,
+                                               const IPtr<IJournalInvocationsServices>& AJournal) {
+  // Without the compiled interface no call block can reach the object:
+  // refused before anything is read.
+  if (!InfoService || !Concentrateur->EstGeneree())
+    throw ENotSupportedException(
+        ::ql::Format(ConcentrateurDInterface_RS_InterfaceNonCompilee_S, NomPourMessages()));
+  // Held for the call: the service may be replaced meanwhile. The
+  // implementation found beforehand while the service and the GUID are still
+  // those it was found for, else queried now. The object called is the one
+  // the conversion answered: holding what the conversion holds (else the
+  // implementation itself) keeps it; the implementation's pointer only
+  // travels in the block.
+  IPtr<IInterface> implementation;
+  IPtr<IInterface> reference;
+  IInterface* interface = nullptr;
+  void* objet = nullptr;
+  if (FObjetImplementation != nullptr && Service.Get() == FServiceResolu && GuidService == FGuidResolu) {
+    interface = FImplementation.Get();
+    if (FReferenceImplementation)
+      reference = FReferenceImplementation;
+    else
+      implementation = FImplementation;
+    objet = FObjetImplementation;
+  } else {
+    const IPtr<IInterface> service = Service;
+    if (!service || service->QueryInterface(GuidService, implementation) != S_OK || !implementation)
+      throw Exception(::ql::Format(ProxyGeneriqueServiceInvocable_RS_ServiceNonImplemente_S, NomPourMessages()));
+    interface = implementation.Get();
+    objet = Concentrateur->Convertir(interface, reference);
+  }
+  // The slot comes from the peer: only the service's own methods.
+  if (AIndiceMethode < 3 || AIndiceMethode >= InfoService->NombreMethodes())
+    throw Exception(
+        ::ql::Format(ProxyGeneriqueServiceInvocable_RS_MethodeInconnue_DS, AIndiceMethode, NomPourMessages()));
+  TInfoMethodeServiceInvocable& methode = *InfoService->GetMethode(AIndiceMethode);
+  std::unique_ptr<TPlanAppel> planProvisoire;
+  const TPlanAppel& plan = methode.PlanAppel(planProvisoire);
+  const int32_t nombre = plan.NombreParametres();
+  const bool resultatDansRegistre = plan.ResultatDansRegistre;
+
+  if (AJournal) AJournal->TracerInvocation(InfoService->GetNomService(), methode.Nom);
+
+  const uint32_t attendu = InfoService->GetAutorisationsSpeciales() | methode.AutorisationsSpeciales;
+  if ((AAutorisations & ~kAutorisationsTransport) != (attendu & ~kAutorisationsTransport))
+    throw Exception(ChargerChaineRessource(ProxyGeneriqueServiceInvocable_RS_AccesRefuse));
+
+  // The request is read, and the answer written, with this thread's
+  // buffers, formatter and containers (a call the service makes meanwhile
+  // takes the next ones).
+  TTamponsMessage tampons;
+  TMemoryStream& flux = tampons.Flux();
+  if (plan.Direct && methode.InfoCouplages.empty()) {
+    // An input by value is read into its slot; the others into their
+    // places, whose addresses the block holds.
+    generee::TBlocAppel appel(plan.TaillePile + 24);
+    TValeursAppelDirect valeurs(plan, plan.PlacesTextes, true);
+    {
+      TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
+      for (int32_t i = 0; i < nombre; ++i) {
+        const TEtapeParametreAppel& parametre = plan[i];
+        if (parametre.DecalageDirect < 0) {
+          if (parametre.Entrant()) LireValeurDirecte(parametre, appel.Donnees() + parametre.Offset, formateur);
+          continue;
+        }
+        void* valeur = valeurs.Adresse(parametre);
+        if (parametre.Entrant()) LireValeurDirecte(parametre, valeur, formateur);
+        // A result returned in the register has no place in the block.
+        if (i == 0 && resultatDansRegistre) continue;
+        appel.PlacerParametre(parametre, valeur);
+      }
+      VerifierToutLu(tampons.FluxLu());
+    }
+
+    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
+    const int64_t registre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, appel.Donnees());
+
+    TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
+    for (int32_t i = nombre - 1; i >= 0; --i) {
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (!parametre.Sortant()) continue;
+      EcrireValeurDirecte(parametre, i == 0 && resultatDansRegistre ? &registre : valeurs.Adresse(parametre),
+                          formateur);
+    }
+  } else {
+    // The block's copies go before the containers they were made from.
+    TConteneursAppel conteneurs(methode, plan, true, tampons.Conteneurs());
+    conteneurs.Creer();
+    generee::TBlocAppel appel(plan.TaillePile + 24);
+    {
+      TFormateurBinaireLocal& formateur = tampons.Lecteur(AParametres, AContexteSerialisation);
+      for (int32_t i = 0; i < nombre; ++i) {
+        const TEtapeParametreAppel& parametre = plan[i];
+        if (parametre.Entrant()) parametre.Lire(conteneurs[i], formateur, Format, false);
+        // A result returned in the register has no place in the block.
+        if (i == 0 && resultatDansRegistre) continue;
+        appel.PlacerParametre(parametre, conteneurs[i]->GetAdresseValeur());
+      }
+      VerifierToutLu(tampons.FluxLu());
+    }
+
+    if (objet == nullptr) LeverErreurInterfaceNonSupportee();
+    const int64_t registre = Concentrateur->TransmettreConverti(interface, objet, AIndiceMethode, appel.Donnees());
+    if (resultatDansRegistre)
+      std::memcpy(conteneurs[0]->GetAdresseValeur(), &registre, static_cast<size_t>(plan[0].Parametre->Taille()));
+
+    TFormateurBinaireLocal& formateur = tampons.Ecrivain(AContexteSerialisation);
+    for (int32_t i = nombre - 1; i >= 0; --i) {
+      const TEtapeParametreAppel& parametre = plan[i];
+      if (parametre.Sortant()) parametre.Ecrire(conteneurs[i], formateur, Format, parametre.EntreeSortieParValeur());
+    }
+  }
+  AReponse.assign(flux.Memory(), flux.Memory() + flux.GetSize());
+}
+
+// ---- Serialized form ----
+
+void TProxyGeneriqueServiceInvocable::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TProxyServiceInvocable::Serialiser(AFormateur, AFormat);
+  if (EstFormatTrace(AFormat)) {
+    AFormateur.EcrireDebutSection(u"InfoService");
+    if (InfoService) TFSPourTrace::Classe()->Serialiser(InfoService, AFormateur);
+    AFormateur.EcrireFinSection();
+    return;
+  }
+  // A proxy read back always gets a description: an empty one stands for
+  // none.
+  const IPtr<IInterface> info =
+      InfoService ? IPtr<IInterface>(InfoService) : IPtr<IInterface>(Creer<TInfoServiceInvocable>(true));
+  AFormat->Serialiser(info, AFormateur);
+}
+
+void TProxyGeneriqueServiceInvocable::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TProxyServiceInvocable::Deserialiser(AFormateur, AFormat);
+  if (EstFormatTrace(AFormat)) return;
+  IPtr<TInfoServiceInvocable> info = Creer<TInfoServiceInvocable>(true);
+  AFormat->Deserialiser(IPtr<IInterface>(info), AFormateur);
+  // The interface handed out for GuidService is generated from the
+  // description: a peer may not pair one service's GUID with another's.
+  if (info->GuidService != GuidService && info->GuidService != TGUID{})
+    throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  SetInfoService(info);
+  Format = AFormat;
+}
+
+}  // namespace ql

@@ -1,0 +1,35 @@
+#include "framework/invocation/services/ServiceInvocableAvecSession.h"
+
+#include <utility>
+
+namespace ql {
+
+TServiceInvocableAvecSession::TServiceInvocableAvecSession(TListeProxiesServicesInvocables* AListeProxies,
+                                                           IPtr<IAccesseurLectureSessionCourante> AFournisseurSession)
+    : TServiceInvocable(AListeProxies), FournisseurSession(std::move(AFournisseurSession)) {}
+
+IPtr<ISessionUtilisateur> TServiceInvocableAvecSession::GetSession() const {
+  IPtr<ISessionUtilisateur> session;
+  if (FournisseurSession) FournisseurSession->GetSessionCourante(session);
+  return session;
+}
+
+bool TServiceInvocableAvecSession::TryGetExtensionSession(const TGUID& AGuid, IPtr<IInterface>& AExtension) const {
+  AExtension = nullptr;
+  const IPtr<ISessionUtilisateur> session = GetSession();
+  if (!session) return false;
+  return session->GetExtensionsVolatiles().TryGetNonType(AGuid, AExtension) ||
+         session->GetExtensions().TryGetNonType(AGuid, AExtension);
+}
+
+IPtr<IInterface> TServiceInvocableAvecSession::GetExtensionSession(const TGUID& AGuid) const {
+  IPtr<IInterface> extension;
+  VerifierDroit(TryGetExtensionSession(AGuid, extension));
+  return extension;
+}
+
+void TServiceInvocableAvecSession::VerifierDroit(bool ADroit) {
+  if (!ADroit) throw EExceptionDroitsInsuffisants(ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants));
+}
+
+}  // namespace ql

@@ -1,0 +1,7 @@
+#include "framework/invocation/sessions/SessionUtilisateurSimple.h"
+
+namespace ql {
+
+TSessionUtilisateurSimple::TSessionUtilisateurSimple() : TSessionUtilisateur(TCreationSessionUtilisateur{}) {}
+
+}  // namespace ql

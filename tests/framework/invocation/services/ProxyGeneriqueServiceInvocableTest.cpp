@@ -1,0 +1,760 @@
+#include <gtest/gtest.h>
+
+#include "tests/commun/MessageLeve.h"
+#include "tests/framework/serialisation/resultats/OctetsBinaires.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "framework/base/Encodage.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/ContexteSerialisation.h"
+#include "framework/serialisation/formateurs/FormateurTexte.h"
+#include "tests/framework/invocation/serialiseurs/OutilsSerialiseurs.h"
+
+namespace ql::test_ProxyGeneriqueServiceInvocable {
+namespace {
+
+using test::Int32LE;
+using test::TObjetTestAutre;
+using test::TObjetTestBase;
+using TOctets = std::vector<uint8_t>;
+
+struct TZoneProxy {
+  int32_t Gauche;
+  int32_t Haut;
+  int32_t Largeur;
+};
+QL_ARTICLE(TZoneProxy, Gauche, Haut, Largeur)
+
+// F, the third method, is slot 5.
+struct IServiceExemple : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{7A3E51C2-94B8-4F0D-A6E2-1C5B8D9F3A74}");
+  virtual void Arreter() = 0;                                            // 3
+  virtual bool Contient(const TGUID& AGuid) = 0;                         // 4
+  virtual String F(int32_t A, String& B) = 0;                            // 5
+  virtual int32_t Mesurer(const TZoneProxy& AZone, String& ATexte) = 0;  // 6
+  virtual void Garder(TObjetTestBase* AObjet) = 0;                       // 7
+  virtual TObjetTestBase* Fabriquer(int32_t AValeur) = 0;                // 8
+};
+QL_SERVICE_INVOCABLE(IServiceExemple, (Arreter), (Contient, "AGuid"), (F, "A, B"), (Mesurer, "AZone, out ATexte"),
+                     (Garder, "AObjet"), (Fabriquer, "AValeur"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceExemple)
+
+// Nothing ever comes back from it.
+struct INotificationExemple : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{C41D7E08-2B6F-4A93-8E15-6F0A3B9C2D58}");
+  virtual void Noter(int32_t ACode, const String& ATexte) = 0;
+  virtual void Terminer() = 0;
+};
+QL_SERVICE_INVOCABLE(INotificationExemple, (Noter, "ACode, ATexte"), (Terminer))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotificationExemple)
+
+constexpr int32_t kArreter = 3, kContient = 4, kF = 5, kMesurer = 6, kGarder = 7, kFabriquer = 8;
+
+// The implementing object of the serving side.
+class TServiceExemple : public TImplemente<TObjetInterfacable, IServiceExemple> {
+ public:
+  TServiceExemple() : TImplemente(true) {}
+
+  void Arreter() override { ++Appels; }
+  bool Contient(const TGUID& AGuid) override {
+    ++Appels;
+    return AGuid == IServiceExemple::IID;
+  }
+  String F(int32_t A, String& B) override {
+    ++Appels;
+    ARecu = A;
+    B += u"d";
+    return u"ok";
+  }
+  int32_t Mesurer(const TZoneProxy& AZone, String& ATexte) override {
+    ++Appels;
+    ATexte = u"zone";
+    return AZone.Gauche + AZone.Haut + AZone.Largeur;
+  }
+  void Garder(TObjetTestBase* AObjet) override {
+    ++Appels;
+    if (AObjet == nullptr) return;
+    if (AObjet->FValeur < 0) throw Exception(u"valeur négative");
+    AObjet->FValeur *= 2;
+    Garde = AObjet;
+  }
+  TObjetTestBase* Fabriquer(int32_t AValeur) override {
+    ++Appels;
+    TObjetTestBase* objet = Nouveau<TObjetTestBase>(false);
+    objet->FValeur = AValeur;
+    return objet;
+  }
+
+  int Appels = 0;
+  int32_t ARecu = 0;
+  TObjetTestBase* Garde = nullptr;
+};
+
+// What the serving proxy answers to one request.
+TOctets ReponseServie(IProxyServiceInvocable& AProxy, int32_t ASlot, const IPtr<IContexteSerialisation>& AContexte,
+                      const TOctets& ARequete, uint32_t AAutorisations,
+                      const IPtr<IJournalInvocationsServices>& AJournal) {
+  TOctets reponse;
+  AProxy.Invoquer(reponse, ASlot, AContexte, ARequete, AAutorisations, AJournal);
+  return reponse;
+}
+
+// Records what a proxy sends; answers given bytes, or hands the request to
+// a serving-side proxy (a connection reduced to a function call).
+class TInvocateurFactice : public TImplemente<TObjetInterfacable, IInvocateurService> {
+ public:
+  TInvocateurFactice() : TImplemente(true) {}
+
+  uint32_t GetTypeClient() override { return 1; }
+  uint32_t GetValeurConnexion() override { return 0; }
+  const IPtr<IContexteSerialisation>& GetContexteSerialisation() override { return Contexte; }
+  void Invoquer(TOctets& AReponse, const TGUID& AGuidService, int32_t AIndiceMethode,
+                std::span<const uint8_t> AParametres, uint32_t AAutorisations, bool AAsynchronePossible) override {
+    ++Appels;
+    Guid = AGuidService;
+    Slot = AIndiceMethode;
+    Requete.assign(AParametres.begin(), AParametres.end());
+    Autorisations = AAutorisations;
+    Asynchrone = AAsynchronePossible;
+    AReponse = Serveur ? ReponseServie(*Serveur, AIndiceMethode, Contexte, Requete, AAutorisations, nullptr) : Reponse;
+  }
+
+  IPtr<IContexteSerialisation> Contexte = Creer<TContexteSerialisation>();
+  IPtr<IProxyServiceInvocable> Serveur;
+  TOctets Reponse;
+  int Appels = 0;
+  TGUID Guid{};
+  int32_t Slot = -1;
+  TOctets Requete;
+  uint32_t Autorisations = 0;
+  bool Asynchrone = false;
+};
+
+class TJournalFactice : public TImplemente<TObjetInterfacable, IJournalInvocationsServices> {
+ public:
+  TJournalFactice() : TImplemente(true) {}
+  void TracerInvocation(StringView ANomService, StringView ANomMethode) override {
+    Lignes.push_back(String(ANomService) + u"." + String(ANomMethode));
+  }
+  void TracerException(const std::exception&, const TGUID&, int32_t, uint32_t) override {}
+  void TracerInformation(StringView) override {}
+  std::vector<String> Lignes;
+};
+
+TOctets Concatener(std::initializer_list<TOctets> AParties) {
+  TOctets tout;
+  for (const TOctets& partie : AParties) tout.insert(tout.end(), partie.begin(), partie.end());
+  return tout;
+}
+
+TOctets Texte(const char* AUtf8) {
+  const size_t taille = std::strlen(AUtf8);
+  return Concatener({Int32LE(static_cast<int32_t>(taille)), TOctets(AUtf8, AUtf8 + taille)});
+}
+
+TOctets GuidEnOctets(const TGUID& AGuid) {
+  const auto octets = AGuid.EnOctets();
+  return TOctets(octets.begin(), octets.end());
+}
+
+// An object parameter as it travels: class name, then content.
+TOctets ObjetEnOctets(int32_t AValeur) {
+  TObjetPossede<TObjetTestBase> objet(Nouveau<TObjetTestBase>(false));
+  objet->FValeur = AValeur;
+  TBytesStream flux;
+  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+  formateur->EcrireObjetClasse(objet.get(), TFSTout::Classe());
+  return flux.Bytes();
+}
+
+// The client's proxy of IServiceExemple as it travels.
+TOctets ProxyExempleEnOctets() {
+  auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceExemple>(), kTousTypesClients, false);
+  TBytesStream flux;
+  Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false)->EcrireObjet(IPtr<IInterface>(proxy), TFSTout::Classe());
+  return flux.Bytes();
+}
+
+class ProxyGeneriqueServiceInvocable : public ::testing::Test {
+ protected:
+  void SetUp() override { test::DeclarerObjetsTest(); }
+
+  // A calling-side proxy of AInfo over the fake invoker.
+  IPtr<TProxyGeneriqueServiceInvocable> Client(const IPtr<IInfoServiceInvocable>& AInfo, bool AAsynchrone = false) {
+    auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(AInfo, kTousTypesClients, AAsynchrone);
+    proxy->SetInvocateur(Invocateur);
+    return proxy;
+  }
+  IPtr<IServiceExemple> InterfaceClient() {
+    IPtr<IServiceExemple> service;
+    EXPECT_TRUE(Supports<IServiceExemple>(Client(TInfoServiceInvocableAuto::Create<IServiceExemple>()), service));
+    return service;
+  }
+  // A serving-side proxy of AInfo whose service is Service.
+  IPtr<TProxyGeneriqueServiceInvocable> Serveur(const IPtr<IInfoServiceInvocable>& AInfo) {
+    auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(AInfo, kTousTypesClients, false);
+    proxy->SetService(IPtr<IInterface>(Service));
+    return proxy;
+  }
+  IPtr<TProxyGeneriqueServiceInvocable> Serveur() {
+    return Serveur(TInfoServiceInvocableAuto::Create<IServiceExemple>());
+  }
+  TOctets Servir(int32_t ASlot, const TOctets& ARequete, uint32_t AAutorisations = 0) {
+    return ReponseServie(*Serveur(), ASlot, Invocateur->Contexte, ARequete, AAutorisations, nullptr);
+  }
+
+  IPtr<TInvocateurFactice> Invocateur = Creer<TInvocateurFactice>();
+  IPtr<TServiceExemple> Service = Creer<TServiceExemple>();
+};
+
+// ---- The serialized form of a call ----
+
+TEST_F(ProxyGeneriqueServiceInvocable, WorkedExampleOnTheCallingSide) {
+  Invocateur->Reponse = {0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k'};
+  String b = u"abc";
+  EXPECT_EQ(InterfaceClient()->F(5, b), u"ok");
+  EXPECT_EQ(b, u"abcd");
+  EXPECT_EQ(Invocateur->Requete, (TOctets{0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'}));
+  EXPECT_EQ(Invocateur->Guid, IServiceExemple::IID);
+  EXPECT_EQ(Invocateur->Slot, kF);
+  EXPECT_EQ(Invocateur->Autorisations, 0u);
+  EXPECT_FALSE(Invocateur->Asynchrone);
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, WorkedExampleOnTheServingSide) {
+  auto journal = Creer<TJournalFactice>();
+  const TOctets reponse = ReponseServie(*Serveur(), kF, Invocateur->Contexte,
+                                        {0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'}, 0,
+                                        IPtr<IJournalInvocationsServices>(journal));
+  EXPECT_EQ(reponse, (TOctets{0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k'}));
+  EXPECT_EQ(Service->ARecu, 5);
+  EXPECT_EQ(journal->Lignes, std::vector<String>{u"IServiceExemple.F"});
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, GuidConstAndBooleanResult) {
+  const TGUID autre = INotificationExemple::IID;
+  Invocateur->Reponse = {0x01};
+  EXPECT_TRUE(InterfaceClient()->Contient(autre));
+  EXPECT_EQ(Invocateur->Requete, GuidEnOctets(autre));
+  Invocateur->Reponse = {0x00};
+  EXPECT_FALSE(InterfaceClient()->Contient(autre));
+
+  EXPECT_EQ(Servir(kContient, GuidEnOctets(IServiceExemple::IID)), TOctets{0x01});
+  EXPECT_EQ(Servir(kContient, GuidEnOctets(autre)), TOctets{0x00});
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, ProcedureWithoutParametersSendsAndReceivesNothing) {
+  InterfaceClient()->Arreter();
+  EXPECT_EQ(Invocateur->Appels, 1);
+  EXPECT_EQ(Invocateur->Slot, kArreter);
+  EXPECT_TRUE(Invocateur->Requete.empty());
+
+  EXPECT_TRUE(Servir(kArreter, {}).empty());
+  EXPECT_EQ(Service->Appels, 1);
+}
+
+// Out parameter: nothing sent; const record by reference: sent, not
+// returned; integer result: last in the answer, returned in the register.
+TEST_F(ProxyGeneriqueServiceInvocable, OutParameterConstRecordAndIntegerResult) {
+  const TOctets zone = Concatener({Int32LE(1), Int32LE(20), Int32LE(300)});
+  const TOctets reponse = Concatener({Texte("zone"), Int32LE(321)});
+
+  Invocateur->Reponse = reponse;
+  String texte = u"avant";
+  EXPECT_EQ(InterfaceClient()->Mesurer(TZoneProxy{1, 20, 300}, texte), 321);
+  EXPECT_EQ(texte, u"zone");
+  EXPECT_EQ(Invocateur->Requete, zone);
+
+  EXPECT_EQ(Servir(kMesurer, zone), reponse);
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, EstSansSortieOnlyWithoutAnyOutput) {
+  EXPECT_FALSE(Client(TInfoServiceInvocableAuto::Create<IServiceExemple>())->EstSansSortie());
+  EXPECT_TRUE(Client(TInfoServiceInvocableAuto::Create<INotificationExemple>())->EstSansSortie());
+}
+
+// ---- Authorisation word ----
+
+TEST_F(ProxyGeneriqueServiceInvocable, CallingSideSendsServiceWordOrMethodWord) {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  info->AutorisationsSpeciales = 0x8000;
+  info->GetMethode(kArreter)->AutorisationsSpeciales = 0x100;
+  IPtr<IServiceExemple> service;
+  ASSERT_TRUE(Supports<IServiceExemple>(Client(info), service));
+  service->Arreter();
+  EXPECT_EQ(Invocateur->Autorisations, 0x8100u);
+  Invocateur->Reponse = {0x01};
+  service->Contient(IServiceExemple::IID);
+  EXPECT_EQ(Invocateur->Autorisations, 0x8000u);
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, ServingSideIgnoresOnlyTransportBits) {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  info->GetMethode(kArreter)->AutorisationsSpeciales = 0x8000;
+  auto serveur = Serveur(info);
+  const struct {
+    uint32_t Mot;
+    bool Accepte;
+  } cas[] = {
+      {0x8000, true},          {0x8000 | 0x1000, true}, {0x8000 | 0x181090, true},
+      {0x8000 | 0x100, false}, {0x0000, false},         {0x8000 | 0x40000000, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Mot);
+    const int avant = Service->Appels;
+    if (c.Accepte) {
+      EXPECT_TRUE(ReponseServie(*serveur, kArreter, nullptr, {}, c.Mot, nullptr).empty());
+      EXPECT_EQ(Service->Appels, avant + 1);
+    } else {
+      try {
+        ReponseServie(*serveur, kArreter, nullptr, {}, c.Mot, nullptr);
+        ADD_FAILURE() << "accepted";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  u"Accès refusé, les options de sécurité de communication n'ont pas les valeurs attendues.");
+      }
+      EXPECT_EQ(Service->Appels, avant);
+    }
+  }
+}
+
+// ---- Objects ----
+
+TEST_F(ProxyGeneriqueServiceInvocable, ServingSideFreesObjectsReadFromThePayload) {
+  const int vivants = TObjetTestBase::FVivants;
+  // In-out by value: only the content comes back.
+  EXPECT_EQ(Servir(kGarder, ObjetEnOctets(21)), Int32LE(42));
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants);
+  // Also when the method raises.
+  EXPECT_THROW(Servir(kGarder, ObjetEnOctets(-1)), Exception);
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants);
+  // Also an object the method made and answered.
+  EXPECT_EQ(Servir(kFabriquer, Int32LE(9)), ObjetEnOctets(9));
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants);
+  // Also when the payload is cut short after the object.
+  TOctets tronque = ObjetEnOctets(5);
+  tronque.pop_back();
+  EXPECT_THROW(Servir(kGarder, tronque), EReadError);
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants);
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, ServingSideKeepsObjectsItMustNotFree) {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  info->GetMethode(kGarder)->GetParametre(0)->NePasLibererLaValeur = true;
+  const int vivants = TObjetTestBase::FVivants;
+  ReponseServie(*Serveur(info), kGarder, nullptr, ObjetEnOctets(4), 0, nullptr);
+  ASSERT_NE(Service->Garde, nullptr);
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants + 1);
+  EXPECT_EQ(Service->Garde->FValeur, 8);
+  Service->Garde->Free();
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, CallingSideObjectReceivedBelongsToTheCaller) {
+  const int vivants = TObjetTestBase::FVivants;
+  Invocateur->Reponse = ObjetEnOctets(42);
+  TObjetPossede<TObjetTestBase> recu(InterfaceClient()->Fabriquer(42));
+  ASSERT_NE(recu, nullptr);
+  EXPECT_EQ(recu->FValeur, 42);
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants + 1);
+  EXPECT_EQ(Invocateur->Requete, Int32LE(42));
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, CallingSideKeepsWhatItReceivedWhenALaterReadFails) {
+  // B comes first and is copied out; the result is missing.
+  Invocateur->Reponse = {0x04, 0, 0, 0, 'a', 'b', 'c', 'd'};
+  String b = u"abc";
+  EXPECT_THROW(InterfaceClient()->F(5, b), EReadError);
+  EXPECT_EQ(b, u"abcd");
+}
+
+// The answer is refused whole: the object read for the result is not handed
+// over, and freed.
+TEST_F(ProxyGeneriqueServiceInvocable, CallingSideFreesAResultObjectOfARefusedAnswer) {
+  const int vivants = TObjetTestBase::FVivants;
+  for (const TOctets& reponse : {Concatener({ObjetEnOctets(42), TOctets{0}}), Concatener({ObjetEnOctets(42), Int32LE(7)})}) {
+    Invocateur->Reponse = reponse;
+    EXPECT_EQ(MessageLeve<EReadError>([&] { InterfaceClient()->Fabriquer(42); }), u"Erreur de lecture du flux");
+    EXPECT_EQ(TObjetTestBase::FVivants, vivants);
+  }
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, BytesAfterARequestOrAnAnswerAreRefused) {
+  const TOctets requete = {0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'};
+  EXPECT_EQ(MessageLeve<EReadError>([&] { Servir(kF, Concatener({requete, TOctets(1000, 0)})); }),
+            u"Erreur de lecture du flux");
+  EXPECT_EQ(Service->Appels, 0);
+  EXPECT_THROW(Servir(kArreter, {0}), EReadError);
+  EXPECT_EQ(Service->Appels, 0);
+
+  Invocateur->Reponse = {0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k', 0};
+  String b = u"abc";
+  EXPECT_EQ(MessageLeve<EReadError>([&] { InterfaceClient()->F(5, b); }), u"Erreur de lecture du flux");
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, ProxyWithoutInvokerRaises) {
+  auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceExemple>(), kTousTypesClients, false);
+  IPtr<IServiceExemple> service;
+  ASSERT_TRUE(Supports<IServiceExemple>(proxy, service));
+  try {
+    service->Arreter();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(),
+              u"Le proxy du service IServiceExemple n'a pas d'invocateur : l'appel ne peut pas être transmis.");
+  }
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, ServingSideRefusesWhatItCannotRun) {
+  auto serveur = Serveur();
+  for (int32_t slot : {-1, 0, 2, 9, 1000}) {
+    SCOPED_TRACE(slot);
+    EXPECT_THROW(ReponseServie(*serveur, slot, nullptr, {}, 0, nullptr), Exception);
+  }
+  // Without an implementing object.
+  serveur->SetService(nullptr);
+  EXPECT_THROW(ReponseServie(*serveur, kArreter, nullptr, {}, 0, nullptr), Exception);
+  // With an object that lacks the interface.
+  serveur->SetService(IPtr<IInterface>(Creer<TJournalFactice>()));
+  EXPECT_THROW(ReponseServie(*serveur, kArreter, nullptr, {}, 0, nullptr), Exception);
+  EXPECT_EQ(Service->Appels, 0);
+}
+
+// The implementation reached follows the service set last.
+TEST_F(ProxyGeneriqueServiceInvocable, ServingSideCallsTheServiceSetLast) {
+  auto serveur = Serveur();
+  const TOctets requete{0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'};
+  ReponseServie(*serveur, kF, Invocateur->Contexte, requete, 0, nullptr);
+  auto autre = Creer<TServiceExemple>();
+  serveur->SetService(IPtr<IInterface>(autre));
+  ReponseServie(*serveur, kF, Invocateur->Contexte, requete, 0, nullptr);
+  serveur->SetService(IPtr<IInterface>(Service));
+  ReponseServie(*serveur, kF, Invocateur->Contexte, requete, 0, nullptr);
+  EXPECT_EQ(Service->Appels, 2);
+  EXPECT_EQ(autre->Appels, 1);
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, InterfaceNotCompiledInIsNeitherOfferedNorServed) {
+  auto info = Creer<TInfoServiceInvocable>(true);
+  info->GuidService = QL_GUID("{0E6B2F91-5C3A-4D87-B1E4-7A9C0D2F3B65}");
+  info->NomService = u"IInconnu";
+  info->DimensionnerMethodes(4);
+  auto proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(info, kTousTypesClients, false);
+  IPtr<IInterface> generee;
+  EXPECT_NE(proxy->QueryInterface(info->GuidService, generee), S_OK);
+  proxy->SetService(IPtr<IInterface>(Service));
+  EXPECT_THROW(ReponseServie(*proxy, 3, nullptr, {}, 0, nullptr), ENotSupportedException);
+  // The description is set once.
+  EXPECT_THROW(proxy->SetInfoService(TInfoServiceInvocableAuto::Create<IServiceExemple>()), Exception);
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, TraceFormAddsTheDescription) {
+  auto proxy = Client(TInfoServiceInvocableAuto::Create<INotificationExemple>());
+  TBytesStream flux;
+  {
+    auto formateur = Creer<TFormateurTexte>(TEncoding::UTF8(), &flux, false, u"", u"  ");
+    TFSPourTrace::Classe()->Serialiser(IPtr<IInterface>(proxy), *formateur);
+  }
+  const auto octets = flux.Bytes();
+  const std::string texte(octets.begin(), octets.end());
+  EXPECT_EQ(texte.rfind("Classe\r\n  TProxyGeneriqueServiceInvocable\r\nService\r\n", 0), 0u) << texte;
+  const size_t info = texte.find("InfoService\r\n  GuidService\r\n");
+  ASSERT_NE(info, std::string::npos) << texte;
+  EXPECT_GT(info, texte.find("AsynchronePossible"));
+  EXPECT_NE(texte.find("INotificationExemple", info), std::string::npos);
+}
+
+// ---- Both sides together ----
+
+TEST_F(ProxyGeneriqueServiceInvocable, RoundTripThroughBothProxies) {
+  Invocateur->Serveur = Serveur();
+  IPtr<IServiceExemple> service = InterfaceClient();
+  const int vivants = TObjetTestBase::FVivants;
+
+  String b = u"abc";
+  EXPECT_EQ(service->F(5, b), u"ok");
+  EXPECT_EQ(b, u"abcd");
+  String texte;
+  EXPECT_EQ(service->Mesurer(TZoneProxy{1, 2, 3}, texte), 6);
+  EXPECT_EQ(texte, u"zone");
+
+  // The caller's object receives the content the service left.
+  TObjetPossede<TObjetTestBase> objet(Nouveau<TObjetTestBase>(false));
+  objet->FValeur = 7;
+  service->Garder(objet.get());
+  EXPECT_EQ(objet->FValeur, 14);
+
+  TObjetPossede<TObjetTestBase> fabrique(service->Fabriquer(3));
+  ASSERT_NE(fabrique, nullptr);
+  EXPECT_EQ(fabrique->FValeur, 3);
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants + 2);
+
+  // The service's exception reaches the caller; the caller's object stays.
+  objet->FValeur = -1;
+  try {
+    service->Garder(objet.get());
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"valeur négative");
+  }
+  EXPECT_EQ(objet->FValeur, -1);
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants + 2);
+}
+
+// Calls after calls of the same methods, on both sides, longer texts, then
+// shorter, then none: each gets its own values only, objects read are freed
+// after each call, failed or not, and a serializer replaced between calls
+// is the one that serves the next.
+TEST_F(ProxyGeneriqueServiceInvocable, SuccessiveCallsKeepNothingOfThePreviousOne) {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  Invocateur->Serveur = Serveur(info);
+  IPtr<IServiceExemple> service = InterfaceClient();
+  const int vivants = TObjetTestBase::FVivants;
+  const String longue = u"une valeur assez longue pour ne pas tenir dans la chaîne elle-même";
+  for (const String& debut : {longue, String(u"ab"), String()}) {
+    String b = debut;
+    EXPECT_EQ(service->F(static_cast<int32_t>(debut.size()), b), u"ok");
+    EXPECT_EQ(b, debut + u"d");
+    EXPECT_EQ(Service->ARecu, static_cast<int32_t>(debut.size()));
+  }
+  TObjetPossede<TObjetTestBase> objet(Nouveau<TObjetTestBase>(false));
+  for (const int32_t valeur : {7, -1, 0, 5}) {
+    objet->FValeur = valeur;
+    if (valeur < 0)
+      EXPECT_THROW(service->Garder(objet.get()), Exception);
+    else
+      service->Garder(objet.get());
+    EXPECT_EQ(objet->FValeur, valeur < 0 ? valeur : 2 * valeur);
+    EXPECT_EQ(TObjetTestBase::FVivants, vivants + (valeur == 5 ? 2 : 1));
+    if (valeur == 0) {
+      info->GetMethode(kGarder)->GetParametre(0)->DefinirSerialisateur(
+          Creer<TSerialisateurParametreObject>(TObjetTestBase::ClassInfo()));
+      info->GetMethode(kGarder)->GetParametre(0)->NePasLibererLaValeur = true;
+    }
+  }
+  // The object the serving side must not free is the service's.
+  ASSERT_NE(Service->Garde, nullptr);
+  EXPECT_NE(Service->Garde, objet.get());
+  EXPECT_EQ(TObjetTestBase::FVivants, vivants + 2);
+  Service->Garde->Free();
+}
+
+// Raw values and texts whose serializers are of classes of their own: their
+// methods are marshalled through the containers, never directly.
+class TOctetsParConteneurs : public TSerialisateurParametreRaw {
+  QL_CLASSE(TOctetsParConteneurs, TSerialisateurParametreRaw)
+
+ public:
+  using TSerialisateurParametreRaw::TSerialisateurParametreRaw;
+};
+class TTexteParConteneurs : public TSerialisateurParametreString {
+  QL_CLASSE(TTexteParConteneurs, TSerialisateurParametreString)
+
+ public:
+  using TSerialisateurParametreString::TSerialisateurParametreString;
+};
+
+IPtr<TInfoServiceInvocable> InfoParConteneurs() {
+  auto info = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  for (const auto& methode : info->Methodes) {
+    for (const auto& parametre : methode->Parametres.Parametres) {
+      ISerialisateurParametre& serialisateur = *parametre->Serialisateur;
+      if (typeid(serialisateur) == typeid(TSerialisateurParametreRaw)) {
+        auto& octets = dynamic_cast<TSerialisateurParametreRaw&>(serialisateur);
+        parametre->DefinirSerialisateur(Creer<TOctetsParConteneurs>(octets.TailleUtile(), octets.Alignement()));
+      } else if (typeid(serialisateur) == typeid(TSerialisateurParametreString)) {
+        parametre->DefinirSerialisateur(Creer<TTexteParConteneurs>(true));
+      }
+    }
+    methode->CalculerPile();
+  }
+  return info;
+}
+
+// What a call left: the request sent, the values the caller got back, or the
+// message of what it raised.
+struct TTraceAppel {
+  TOctets Requete;
+  String Valeurs;
+  bool operator==(const TTraceAppel&) const = default;
+};
+
+// Methods of raw values and texts only are marshalled without containers;
+// the same calls through the containers send, answer and accept or refuse
+// exactly the same bytes, whole, cut short or followed by one more.
+TEST_F(ProxyGeneriqueServiceInvocable, DirectMarshallingMatchesTheContainersPath) {
+  auto direct = TInfoServiceInvocableAuto::Create<IServiceExemple>();
+  auto parConteneurs = InfoParConteneurs();
+  std::unique_ptr<TPlanAppel> provisoire;
+  for (const int32_t slot : {kArreter, kContient, kF}) {
+    SCOPED_TRACE(slot);
+    EXPECT_TRUE(direct->GetMethode(slot)->PlanAppel(provisoire).Direct);
+    EXPECT_EQ(parConteneurs->GetMethode(slot)->PlanAppel(provisoire).Direct, slot == kArreter);
+  }
+  // A record, objects.
+  for (const int32_t slot : {kMesurer, kGarder, kFabriquer})
+    EXPECT_FALSE(direct->GetMethode(slot)->PlanAppel(provisoire).Direct) << slot;
+
+  const struct {
+    int32_t Slot;
+    TOctets Requete;
+    TOctets Reponse;
+  } cas[] = {
+      {kArreter, {}, {}},
+      {kContient, GuidEnOctets(IServiceExemple::IID), {0x01}},
+      {kF, {0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'}, {0x04, 0, 0, 0, 'a', 'b', 'c', 'd', 0x02, 0, 0, 0, 'o', 'k'}},
+  };
+  const auto variantes = [](const TOctets& AOctets) {
+    std::vector<TOctets> octets{AOctets, Concatener({AOctets, TOctets{0}})};
+    if (!AOctets.empty()) octets.emplace_back(AOctets.begin(), AOctets.end() - 1);
+    return octets;
+  };
+  const auto appeler = [&](const IPtr<TInfoServiceInvocable>& AInfo, int32_t ASlot, const TOctets& AReponse) {
+    IPtr<IServiceExemple> service;
+    EXPECT_TRUE(Supports<IServiceExemple>(Client(AInfo), service));
+    Invocateur->Reponse = AReponse;
+    Invocateur->Requete.clear();
+    String b = u"abc";
+    String valeurs;
+    try {
+      switch (ASlot) {
+        case kArreter: service->Arreter(); break;
+        case kContient: valeurs = service->Contient(IServiceExemple::IID) ? u"vrai" : u"faux"; break;
+        case kF: valeurs = service->F(5, b); break;
+      }
+    } catch (const Exception& e) {
+      valeurs = u"!" + e.Message();
+    }
+    return TTraceAppel{Invocateur->Requete, valeurs + u"|" + b};
+  };
+  const auto servir = [&](const IPtr<TInfoServiceInvocable>& AInfo, int32_t ASlot, const TOctets& ARequete) {
+    const int appels = Service->Appels;
+    TTraceAppel trace;
+    try {
+      trace.Requete = ReponseServie(*Serveur(AInfo), ASlot, Invocateur->Contexte, ARequete, 0, nullptr);
+    } catch (const Exception& e) {
+      trace.Valeurs = u"!" + e.Message();
+    }
+    trace.Valeurs += Format(u"|%d|%d", Service->Appels - appels, Service->ARecu);
+    return trace;
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Slot);
+    for (const TOctets& reponse : variantes(c.Reponse)) {
+      SCOPED_TRACE(reponse.size());
+      const TTraceAppel attendu = appeler(parConteneurs, c.Slot, reponse);
+      EXPECT_EQ(appeler(direct, c.Slot, reponse), attendu);
+      EXPECT_EQ(attendu.Requete, c.Requete);
+    }
+    for (const TOctets& requete : variantes(c.Requete)) {
+      SCOPED_TRACE(requete.size());
+      const TTraceAppel attendu = servir(parConteneurs, c.Slot, requete);
+      EXPECT_EQ(servir(direct, c.Slot, requete), attendu);
+      if (requete == c.Requete) {
+        EXPECT_EQ(attendu.Requete, c.Reponse);
+      }
+    }
+  }
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, GeneratedInterfaceCountsOnTheProxy) {
+  Invocateur->Serveur = Serveur();
+  IPtr<IServiceExemple> service = InterfaceClient();  // the proxy's only reference
+  // Queries on the generated interface are answered by the proxy.
+  IPtr<IAvecInfoServiceInvocable> avecInfo;
+  ASSERT_TRUE(Supports<IAvecInfoServiceInvocable>(service, avecInfo));
+  EXPECT_EQ(avecInfo->GetInfoService()->GetGuidService(), IServiceExemple::IID);
+  avecInfo = nullptr;
+  String b = u"x";
+  EXPECT_EQ(service->F(1, b), u"ok");
+  EXPECT_EQ(b, u"xd");
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, ProxyReadBackWorksAsAClientProxy) {
+  auto original = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+      TInfoServiceInvocableAuto::Create<IServiceExemple>(), 0x80, true);
+  TBytesStream flux;
+  IPtr<IBinaryFormatter> formateur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+  formateur->EcrireObjet(IPtr<IInterface>(original), TFSTout::Classe());
+  flux.Seek(0, soBeginning);
+  IPtr<IProxyServiceInvocable> lu;
+  ASSERT_TRUE(Supports<IProxyServiceInvocable>(formateur->LireObjet(TFSTout::Classe()), lu));
+  EXPECT_EQ(flux.GetPosition(), flux.GetSize());
+
+  auto* proxy = dynamic_cast<TProxyGeneriqueServiceInvocable*>(lu.Get());
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->GetGuidService(), IServiceExemple::IID);
+  EXPECT_TRUE(proxy->GetAsynchronePossible());
+  EXPECT_EQ(proxy->GetTypesClients(), kTousTypesClients);  // not sent
+  EXPECT_EQ(proxy->GetFormat(), TFSTout::Classe());
+  EXPECT_FALSE(proxy->EstSansSortie());
+
+  Invocateur->Serveur = Serveur();
+  lu->SetInvocateur(Invocateur);
+  IPtr<IServiceExemple> service;
+  ASSERT_TRUE(Supports<IServiceExemple>(lu, service));
+  String b = u"abc";
+  // Sent without waiting: the invoker decides; here it still answers.
+  EXPECT_EQ(service->F(5, b), u"ok");
+  EXPECT_EQ(b, u"abcd");
+  EXPECT_TRUE(Invocateur->Asynchrone);
+  EXPECT_EQ(Invocateur->Requete, (TOctets{0x05, 0, 0, 0, 0x03, 0, 0, 0, 'a', 'b', 'c'}));
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, AReceivedDescriptionKeepsTheCompiledClassOfObjects) {
+  // The client's proxy made from a description that travelled: it carries
+  // no class for Fabriquer's result.
+  IPtr<IProxyServiceInvocable> lu =
+      Interroger<IProxyServiceInvocable>(tests::Lecteur(ProxyExempleEnOctets())->LireObjet(TFSTout::Classe()));
+  ASSERT_TRUE(lu);
+  lu->SetInvocateur(Invocateur);
+  IPtr<IServiceExemple> service = Interroger<IServiceExemple>(lu);
+  ASSERT_TRUE(service);
+
+  // An answer naming a class outside TObjetTestBase's family is refused
+  // before anything is made.
+  TObjetPossede<TObjetTestAutre> autre(Nouveau<TObjetTestAutre>(false));
+  TBytesStream octetsAutre;
+  Creer<TBinaryFormatter>(TEncoding::UTF8(), &octetsAutre, false)->EcrireObjetClasse(autre.get(), TFSTout::Classe());
+  Invocateur->Reponse = octetsAutre.Bytes();
+  const int autres = TObjetTestAutre::FVivants;
+  EXPECT_THROW(service->Fabriquer(1), EInvalidCast);
+  EXPECT_EQ(TObjetTestAutre::FVivants, autres);
+
+  // The compiled class and its descendants still arrive.
+  Invocateur->Reponse = ObjetEnOctets(7);
+  TObjetPossede<TObjetTestBase> recu(service->Fabriquer(7));
+  ASSERT_NE(recu, nullptr);
+  EXPECT_EQ(recu->FValeur, 7);
+}
+
+TEST_F(ProxyGeneriqueServiceInvocable, ProxyNamingAnotherServicesDescriptionIsRefused) {
+  // The base form's GUID, the first copy of it in the bytes, replaced.
+  TOctets octets = ProxyExempleEnOctets();
+  const TOctets guid = GuidEnOctets(IServiceExemple::IID);
+  const auto position = std::search(octets.begin(), octets.end(), guid.begin(), guid.end());
+  ASSERT_NE(position, octets.end());
+  const TOctets autre = GuidEnOctets(INotificationExemple::IID);
+  std::copy(autre.begin(), autre.end(), position);
+  TBytesStream altere(octets);
+  IPtr<IBinaryFormatter> lecteur = Creer<TBinaryFormatter>(TEncoding::UTF8(), &altere, false);
+  EXPECT_THROW(lecteur->LireObjet(TFSTout::Classe()), EReadError);
+}
+
+}  // namespace
+}  // namespace ql::test_ProxyGeneriqueServiceInvocable

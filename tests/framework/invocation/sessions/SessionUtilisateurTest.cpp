@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/invocation/sessions/SessionUtilisateur.h"
+#include "tests/commun/MessageLeve.h"
+
+namespace ql::test_SessionUtilisateur {
+namespace {
+
+constexpr TGUID kGuidDroit = QL_GUID("{0C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D5E}");
+
+class TDroitEssai : public TImplemente<TObjetInterfacable, IDroitAbonneChargementBase> {
+ public:
+  TDroitEssai() : TImplemente(true) {}
+  void SurChargementBase() override { ++Appels; }
+  int Appels = 0;
+};
+
+// Concerns every session; fills a TDroitEssai once Pret.
+class TRemplisseurEssai : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
+ public:
+  TRemplisseurEssai(bool AConcerne, const TGUID& AGuid) : TImplemente(true), FConcerne(AConcerne), FGuid(AGuid) {}
+  bool ConcerneSession(const IPtr<ISessionUtilisateur>&) override { return FConcerne; }
+  bool PeutRemplir(const IPtr<ISessionUtilisateur>&) override { return Pret; }
+  void RemplirSession(const IPtr<ISessionUtilisateur>& ASession) override {
+    Droit = Creer<TDroitEssai>();
+    ASession->AjouterExtension(FGuid, Droit);
+  }
+  bool Pret = false;
+  IPtr<TDroitEssai> Droit;
+
+ private:
+  bool FConcerne;
+  TGUID FGuid;
+};
+
+IPtr<TSessionUtilisateur> NouvelleSession(std::vector<IPtr<IRemplisseurSessionUtilisateur>> ARemplisseurs = {}) {
+  TCreationSessionUtilisateur creation;
+  creation.Genre = gsClientHttp;
+  creation.IdSession = QL_GUID("{12345678-9ABC-4DEF-8123-456789ABCDEF}");
+  creation.Qui = std::make_unique<TQuiAdminServeur>(12);
+  creation.Remplisseurs = std::move(ARemplisseurs);
+  return TSessionUtilisateur::Creer(std::move(creation));
+}
+
+TEST(SessionUtilisateur, AnInvalidSessionRefusesItsDataButNotItsWhoObject) {
+  const IPtr<TSessionUtilisateur> session = NouvelleSession();
+  EXPECT_EQ(session->GetGenre(), gsClientHttp);
+  session->Invalider();
+  EXPECT_TRUE(session->EstInvalide());
+  for (const auto& lecture : std::vector<std::function<void()>>{
+           [&] { session->GetGenre(); }, [&] { session->GetIdSession(); }, [&] { session->GetExtensions(); },
+           [&] { session->GetDescripteurAcces(); }, [&] { session->AjouterExtension(kGuidDroit, nullptr); }})
+    EXPECT_EQ(MessageLeve(lecture), u"Session invalide");
+  ASSERT_NE(session->GetQui(), nullptr);
+  EXPECT_EQ(session->GetQui()->GetIdentUtilisateur(), 12u);
+  EXPECT_EQ(session->GetQui()->GetIdentite(kFormeIdentiteAffichage), u"Admin");
+}
+
+TEST(SessionUtilisateur, TheStackGivesBackInReverseAndNothingWhenEmpty) {
+  const IPtr<TSessionUtilisateur> session = NouvelleSession();
+  EXPECT_FALSE(session->DepilerSession());
+  EXPECT_EQ(session->GetProfondeurPile(), 0);
+  const IPtr<TSessionUtilisateur> a = NouvelleSession();
+  const IPtr<TSessionUtilisateur> b = NouvelleSession();
+  session->EmpilerSession(a);
+  session->EmpilerSession(b);
+  EXPECT_EQ(session->GetProfondeurPile(), 2);
+  EXPECT_EQ(session->DepilerSession(), b);
+  EXPECT_EQ(session->DepilerSession(), a);
+  EXPECT_EQ(session->GetProfondeurPile(), 0);
+}
+
+TEST(SessionUtilisateur, AFillerThatCannotFillYetFillsAtCompletionAndTheRightIsTold) {
+  const IPtr<TRemplisseurEssai> pret =
+      Creer<TRemplisseurEssai>(true, QL_GUID("{00000000-0000-0000-0000-000000000001}"));
+  pret->Pret = true;
+  const IPtr<TRemplisseurEssai> enAttente =
+      Creer<TRemplisseurEssai>(true, QL_GUID("{00000000-0000-0000-0000-000000000002}"));
+  const IPtr<TRemplisseurEssai> horsSujet =
+      Creer<TRemplisseurEssai>(false, QL_GUID("{00000000-0000-0000-0000-000000000003}"));
+  const IPtr<TSessionUtilisateur> session = NouvelleSession({pret, enAttente, horsSujet});
+  EXPECT_TRUE(pret->Droit);
+  EXPECT_FALSE(enAttente->Droit);
+  EXPECT_EQ(session->NombreRemplisseursEnAttente(), 1);
+
+  session->CompleterRemplissage();
+  EXPECT_EQ(session->NombreRemplisseursEnAttente(), 1);
+  EXPECT_EQ(pret->Droit->Appels, 1);
+
+  enAttente->Pret = true;
+  horsSujet->Pret = true;
+  session->CompleterRemplissage();
+  EXPECT_EQ(session->NombreRemplisseursEnAttente(), 0);
+  ASSERT_TRUE(enAttente->Droit);
+  EXPECT_FALSE(horsSujet->Droit);
+  EXPECT_EQ(enAttente->Droit->Appels, 1);
+  EXPECT_EQ(pret->Droit->Appels, 2);
+}
+
+TEST(SessionUtilisateur, EmptyingTheTemporaryExtensionsKeepsThePermanentOnes) {
+  const IPtr<TSessionUtilisateur> session = NouvelleSession();
+  session->AjouterExtension(kGuidDroit, Creer<TDroitEssai>());
+  session->GetExtensionsVolatiles().AjouterExtension(kGuidDroit, Creer<TDroitEssai>());
+  session->ViderExtensionsTemporaires();
+  EXPECT_TRUE(session->GetExtensionsVolatiles().EstVide());
+  EXPECT_TRUE(session->GetExtensions().Connait(kGuidDroit));
+}
+
+}  // namespace
+}  // namespace ql::test_SessionUtilisateur
