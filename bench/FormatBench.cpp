@@ -16,11 +16,14 @@ namespace ql {
 namespace {
 
 const String kTexte = u"contrôleur principal";
+
+// The run-time form's pattern, as a setting or a translation would give it.
+TPatternExecution Lu(StringView APattern) { return TPatternExecution(APattern); }
 const String kMessage = u"Connexion établie avec le poste « atelier-3 » (port 4020)";
 
 void Entier_Format(benchmark::State& AEtat) {
   int i = 0;
-  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(u"%d", {123456 + (i++ & 255)}));
+  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(Lu(u"%d"), {123456 + (i++ & 255)}));
 }
 void Entier_Verifie(benchmark::State& AEtat) {
   int i = 0;
@@ -32,7 +35,7 @@ void Entier_Fmt(benchmark::State& AEtat) {
 }
 
 void Texte_Format(benchmark::State& AEtat) {
-  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(u"%s", {kTexte}));
+  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(Lu(u"%s"), {kTexte}));
 }
 void Texte_Verifie(benchmark::State& AEtat) {
   for (auto _ : AEtat) benchmark::DoNotOptimize(Format(u"%s", kTexte));
@@ -43,7 +46,7 @@ void Texte_Fmt(benchmark::State& AEtat) {
 
 void Hexa_Format(benchmark::State& AEtat) {
   int i = 0;
-  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(u"%.8x", {0x3A5F + (i++ & 255)}));
+  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(Lu(u"%.8x"), {0x3A5F + (i++ & 255)}));
 }
 void Hexa_Verifie(benchmark::State& AEtat) {
   int i = 0;
@@ -55,7 +58,7 @@ void Hexa_Fmt(benchmark::State& AEtat) {
 }
 
 void Indexe_Format(benchmark::State& AEtat) {
-  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(u"%2:s", {kTexte, kTexte, kMessage}));
+  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(Lu(u"%2:s"), {kTexte, kTexte, kMessage}));
 }
 void Indexe_Verifie(benchmark::State& AEtat) {
   for (auto _ : AEtat) benchmark::DoNotOptimize(Format(u"%2:s", kTexte, kTexte, kMessage));
@@ -66,7 +69,7 @@ void Indexe_Fmt(benchmark::State& AEtat) {
 
 void Reel_Format(benchmark::State& AEtat) {
   int i = 0;
-  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(u"%.2f", {1234.5678 + (i++ & 255)}));
+  for (auto _ : AEtat) benchmark::DoNotOptimize(Format(Lu(u"%.2f"), {1234.5678 + (i++ & 255)}));
 }
 void Reel_Verifie(benchmark::State& AEtat) {
   int i = 0;
@@ -82,7 +85,8 @@ void Trace_Format(benchmark::State& AEtat) {
   int i = 0;
   for (auto _ : AEtat) {
     const int ms = i++ % 1000;
-    benchmark::DoNotOptimize(Format(u"%.2d/%.2d/%.4d %.2d:%.2d:%.2d:%.3d %s", {14, 12, 2026, 21, 7, 45, ms, kMessage}));
+    benchmark::DoNotOptimize(
+        Format(Lu(u"%.2d/%.2d/%.4d %.2d:%.2d:%.2d:%.3d %s"), {14, 12, 2026, 21, 7, 45, ms, kMessage}));
   }
 }
 void Trace_Verifie(benchmark::State& AEtat) {
@@ -104,7 +108,7 @@ void Trace_Fmt(benchmark::State& AEtat) {
 // An error message: a resource string with the offending text.
 void Erreur_Format(benchmark::State& AEtat) {
   for (auto _ : AEtat)
-    benchmark::DoNotOptimize(Format(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect), {kTexte}));
+    benchmark::DoNotOptimize(Format(Lu(ChargerChaineRessource(TextesBibliotheque_RS_EntierIncorrect)), {kTexte}));
 }
 void Erreur_Verifie(benchmark::State& AEtat) {
   for (auto _ : AEtat) benchmark::DoNotOptimize(Format(TextesBibliotheque_RS_EntierIncorrect, kTexte));

@@ -11,8 +11,8 @@ String NomTubeServeursAdministrables(const String& A1, const String& A2, const S
                                      const TypeVersion& AVersion) {
   const TypeVersion version = TypeVersion::Create(AVersion, 3, true);
   return Format(u"\\\\.\\pipe\\Quorlane\\%s\\%s\\%s\\%d.%d.%d",
-                {A1, A2, A3, static_cast<int32_t>(version.Numeros[0]), static_cast<int32_t>(version.Numeros[1]),
-                 static_cast<int32_t>(version.Numeros[2])});
+                A1, A2, A3, static_cast<int32_t>(version.Numeros[0]), static_cast<int32_t>(version.Numeros[1]),
+                static_cast<int32_t>(version.Numeros[2]));
 }
 
 }  // namespace ql

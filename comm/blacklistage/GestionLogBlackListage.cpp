@@ -95,7 +95,7 @@ void TGestionLogBlackListage::EcrireRapport() {
     throw;
   } catch (const std::exception& e) {
     // A report that cannot be written is lost; the timer goes on.
-    TracerDebug(u"TGestionLogBlackListage.EcrireRapport : %s", {MessageException(e)});
+    TracerDebug(u"TGestionLogBlackListage.EcrireRapport : %s", MessageException(e));
   }
 }
 

@@ -256,8 +256,8 @@ void TInterlocuteur::RetirerRoute(const TGUID& AIdentifiant) {
   NotifierChangements();
 }
 
-void TInterlocuteur::LeverRoutageImpossible(bool ASilencieux, const TResourceString& ATexte, const TGUID& AId) {
-  String message = Format(String(ChargerChaineRessource(ATexte)), {AId.EnTexte()});
+void TInterlocuteur::LeverRoutageImpossible(bool ASilencieux, TPatternVerifie<String> ATexte, const TGUID& AId) {
+  String message = Format(ATexte, AId.EnTexte());
   if (ASilencieux) throw ERoutageImpossibleSilencieux(std::move(message));
   throw ERoutageImpossible(std::move(message));
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/Format.h"
 #include "framework/base/HachageGUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
@@ -379,7 +380,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
                        const std::vector<uint8_t>& ADonnees);
   void ViderProxies();
   void ElaguerBlocages();
-  [[noreturn]] void LeverRoutageImpossible(bool ASilencieux, const TResourceString& ATexte, const TGUID& AId);
+  [[noreturn]] void LeverRoutageImpossible(bool ASilencieux, TPatternVerifie<String> ATexte, const TGUID& AId);
   // A message from a channel end may only speak for what lies beyond it.
   bool SourceAdmiseDepuis(const IPtr<IIntermediaire>& AEmetteur, const TGUID& ASource) const;
   void RecevoirRequete(const IPtr<IIntermediaire>& AEmetteur, const TGUID& ASource, const TGUID& ACible,

@@ -12,8 +12,8 @@ void TJournalGestionDeconnexions::JournaliserSurveillance(StringView AOperation,
                                                           const String& AInformation) {
   FJournal->EcrireFormat(
       u"TGestionDeconnexions.TAbonneInterlocuteurs%s.%s (de \"%s\" sur l'interlocuteur \"%s\") %s",
-      {StringView(AServeur ? u"Serveur" : u"Client"), AOperation, AIdSurveille.EnTexte(), AIdInterlocuteur.EnTexte(),
-       AInformation});
+      StringView(AServeur ? u"Serveur" : u"Client"), AOperation, AIdSurveille.EnTexte(), AIdInterlocuteur.EnTexte(),
+      AInformation);
 }
 
 void TJournalGestionDeconnexions::JournaliserDebutSurveillance(bool AServeur, const TGUID& AIdSurveille,
@@ -30,11 +30,11 @@ void TJournalGestionDeconnexions::JournaliserFinSurveillance(bool AServeur, cons
 
 void TJournalGestionDeconnexions::JournaliserSuppressionIdentifiantImage(const TGUID& AIdentifiant) {
   FJournal->EcrireFormat(u"TGestionDeconnexions.TAbonneInterlocuteurClient.SurSuppressionIdentifiantImage (%s)",
-                         {AIdentifiant.EnTexte()});
+                         AIdentifiant.EnTexte());
 }
 
 void TJournalGestionDeconnexions::JournaliserNotification(const TGUID& AIdInterlocuteur) {
-  FJournal->EcrireFormat(u"  --> Notification pour interlocuteur %s", {AIdInterlocuteur.EnTexte()});
+  FJournal->EcrireFormat(u"  --> Notification pour interlocuteur %s", AIdInterlocuteur.EnTexte());
 }
 
 }  // namespace ql

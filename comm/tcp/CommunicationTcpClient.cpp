@@ -88,10 +88,10 @@ String TCommunicationTcpClient::GetInfoConnexionDepuisIdent(TypeIdentConnexion A
     const platform::TAdresseSocket locale = FSocket->AdresseLocale();
     const platform::TAdresseSocket distante = FSocket->AdresseDistante();
     return Format(kFormatInfoConnexionClientTcp,
-                  {TexteAdresseClientTcp(locale), int32_t{platform::PortAdresse(locale)},
-                   TexteAdresseClientTcp(distante), int32_t{platform::PortAdresse(distante)}, AIdent});
+                  TexteAdresseClientTcp(locale), int32_t{platform::PortAdresse(locale)},
+                  TexteAdresseClientTcp(distante), int32_t{platform::PortAdresse(distante)}, AIdent);
   } catch (const std::exception&) {
-    return Format(kFormatInfoConnexionClientTcpSansSocket, {AIdent});
+    return Format(kFormatInfoConnexionClientTcpSansSocket, AIdent);
   }
 }
 
@@ -125,13 +125,13 @@ bool TCommunicationTcpClient::ActiverCommunication() {
     *FSocket = platform::TSocketTcp::CommencerConnexion(HoteServeurTcp(FAdresseDistant), FPortDistant, FPortLocal);
     Tracer(Format(u"TCommunicationTcpClient(%x).ActiverCommunication (port serveur = \"%d\", adresse serveur = "
                   u"\"%s\")",
-                  {static_cast<int64_t>(reinterpret_cast<uintptr_t>(this)), int32_t{FPortDistant}, FAdresseDistant}),
+                  static_cast<int64_t>(reinterpret_cast<uintptr_t>(this)), int32_t{FPortDistant}, FAdresseDistant),
            1);
     FAttente = std::make_unique<platform::TAttenteSocketTcp>(TBouclePrincipale::Boucle(), *FSocket);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
-    Tracer(Format(u"TCommunicationTcpClient.ActiverCommunication : %s", {Utf8VersString(e.what())}), 1);
+    Tracer(Format(u"TCommunicationTcpClient.ActiverCommunication : %s", Utf8VersString(e.what())), 1);
     FAttente.reset();
     FSocket->Fermer();
     return false;
@@ -280,7 +280,7 @@ bool TCommunicationTcpClient::TraiterOrdre(const platform::TAdresseSocket& AAdre
   switch (AOrdreId) {
     case CM_ENVOYER_HOST: {
       if (taille < 10 || taille > 102400)
-        throw CreerExceptionFormat(AIdent, Format(ChargerChaineRessource(VclCommTcp_RS_TailleErroneeHost), {taille}));
+        throw CreerExceptionFormat(AIdent, Format(VclCommTcp_RS_TailleErroneeHost, taille));
       TEnvoiHostServeurMinimal host;
       if (!host.Deserialiser(AParametres)) return true;
       return FOnReceptionHostServeur ? FOnReceptionHostServeur(AIdent, AAdresse, host) : true;
@@ -288,7 +288,7 @@ bool TCommunicationTcpClient::TraiterOrdre(const platform::TAdresseSocket& AAdre
     case CM_ENVOYER_IDENT_CONNEXION: {
       if (taille != 16)
         throw CreerExceptionFormat(
-            AIdent, Format(ChargerChaineRessource(CommunicationTcpClient_RS_TailleErroneeIdent), {taille}));
+            AIdent, Format(CommunicationTcpClient_RS_TailleErroneeIdent, taille));
       const uint8_t* p = AParametres.data();
       TraiterEnvoiIdentConnexion(AIdent, static_cast<int32_t>(LirePetitBoutiste32(p)),
                                  static_cast<int32_t>(LirePetitBoutiste32(p + 4)),

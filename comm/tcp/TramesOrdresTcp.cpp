@@ -61,7 +61,7 @@ EMauvaiseVersionPaquet::EMauvaiseVersionPaquet()
 EMauvaisFormatEchangeDonneesException::EMauvaisFormatEchangeDonneesException(int32_t AIdentConnexion,
                                                                              bool AConnexionPrete,
                                                                              String ANomCanal, StringView ARaison)
-    : Exception(Format(ChargerChaineRessource(TramesOrdresTcp_RS_FormatIncorrect), {ARaison})),
+    : Exception(Format(TramesOrdresTcp_RS_FormatIncorrect, ARaison)),
       FIdentConnexion(AIdentConnexion),
       FConnexionPrete(AConnexionPrete),
       FNomCanal(std::move(ANomCanal)) {}
@@ -320,7 +320,7 @@ bool TDecodeurTramesOrdresTcp::LireTete(TBufferDynamique& ABuffer) {
   }
   const uint64_t mot = LirePetitBoutiste64(tete);
   if ((mot & ~uint64_t{0xFF}) != kSignatureTrameBase)
-    LeverErreurTrame(Format(ChargerChaineRessource(TramesOrdresTcp_RS_SignatureInconnue), {mot}));
+    LeverErreurTrame(Format(TramesOrdresTcp_RS_SignatureInconnue, mot));
   const uint8_t version = tete[0];
   if (version == kVersionOrdresTcp) {
     uint8_t enTete[5];
@@ -360,7 +360,7 @@ bool TDecodeurTramesOrdresTcp::LireTete(TBufferDynamique& ABuffer) {
     FResteTrame = deguisee / facteur;
     return true;
   }
-  LeverErreurTrame(Format(ChargerChaineRessource(TramesOrdresTcp_RS_VersionNonSupportee), {int32_t{version}}));
+  LeverErreurTrame(Format(TramesOrdresTcp_RS_VersionNonSupportee, int32_t{version}));
 }
 
 TResultatDecodageTcp TDecodeurTramesOrdresTcp::DecoderSuivant(TBufferDynamique& ABuffer, TOrdreTcpDecode& AOrdre,
@@ -388,7 +388,7 @@ TResultatDecodageTcp TDecodeurTramesOrdresTcp::DecoderSuivant(TBufferDynamique& 
   } catch (const Exception& e) {
     ABuffer.Clear();
     Reinitialiser();
-    LeverErreurTrame(Format(ChargerChaineRessource(TramesOrdresTcp_RS_ExceptionDecodage), {e.Message()}));
+    LeverErreurTrame(Format(TramesOrdresTcp_RS_ExceptionDecodage, e.Message()));
   }
 }
 

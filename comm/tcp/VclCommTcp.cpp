@@ -220,19 +220,19 @@ bool TCommunicationTcp::TraiterOrdre(const platform::TAdresseSocket& AAdresse, T
     case CM_HEARTBEAT:
       if (taille != 0)
         throw CreerExceptionFormat(
-            AIdent, Format(ChargerChaineRessource(TramesOrdresTcp_RS_HeartBitAvecParametres), {taille}));
+            AIdent, Format(TramesOrdresTcp_RS_HeartBitAvecParametres, taille));
       return true;
     case CM_ENVOYER_HOST:
       return true;
     case CM_ENVOYER_OrdreReseau: {
       if (taille < kTailleTeteOrdreReseau)
         throw CreerExceptionFormat(
-            AIdent, Format(ChargerChaineRessource(TramesOrdresTcp_RS_TailleErroneeOrdreReseau), {taille}));
+            AIdent, Format(TramesOrdresTcp_RS_TailleErroneeOrdreReseau, taille));
       const auto n = static_cast<int32_t>(LirePetitBoutiste32(AParametres.data() + 10));
       // The data must lie within the block.
       if (n < 0 || n > taille - kTailleTeteOrdreReseau)
         throw CreerExceptionFormat(
-            AIdent, Format(ChargerChaineRessource(TramesOrdresTcp_RS_TailleErroneeOrdreReseau), {taille}));
+            AIdent, Format(TramesOrdresTcp_RS_TailleErroneeOrdreReseau, taille));
       // The data is handed over in the parameters' own buffer, its head
       // taken off in place.
       AParametres.erase(AParametres.begin(), AParametres.begin() + kTailleTeteOrdreReseau);
@@ -241,7 +241,7 @@ bool TCommunicationTcp::TraiterOrdre(const platform::TAdresseSocket& AAdresse, T
       return true;
     }
     default:
-      throw CreerExceptionFormat(AIdent, Format(ChargerChaineRessource(TramesOrdresTcp_RS_OrdreNonTrouve), {AOrdreId}));
+      throw CreerExceptionFormat(AIdent, Format(TramesOrdresTcp_RS_OrdreNonTrouve, AOrdreId));
   }
 }
 
@@ -320,7 +320,7 @@ void TCommunicationTcp::EcrireDonneesSocket(TSocketEmission AEmission, const std
       while (envoyes < ATrame.size() && socket.EstOuvert()) {
         const size_t piece = std::min<size_t>(ATrame.size() - envoyes, kTailleMaxEnvoiDirectTcp);
         if (TraceActive(2))
-          Tracer(Format(u"Ecriture socket %d (%d octets)", {AEmission.Ident, static_cast<int32_t>(piece)}), 2);
+          Tracer(Format(u"Ecriture socket %d (%d octets)", AEmission.Ident, static_cast<int32_t>(piece)), 2);
         const size_t pris = socket.EcrireUnePartie(ATrame.data() + envoyes, piece);
         if (pris == 0) break;
         envoyes += pris;
@@ -336,7 +336,7 @@ void TCommunicationTcp::EcrireDonneesSocket(TSocketEmission AEmission, const std
   if (!aFermer && envoyes < ATrame.size() && socket.EstOuvert()) {
     if (TraceActive(2))
       Tracer(Format(u"Ecriture buffer (%d octets) socket %d",
-                    {static_cast<int32_t>(ATrame.size() - envoyes), AEmission.Ident}),
+                    static_cast<int32_t>(ATrame.size() - envoyes), AEmission.Ident),
              2);
     AEmission.Emission->Put(ATrame.data() + envoyes, static_cast<int32_t>(ATrame.size() - envoyes));
     if (AEmission.Emission->GetSize() > FLimiteAttenteEmission) aFermer = true;
@@ -373,7 +373,7 @@ void TCommunicationTcp::ViderEmission(TSocketEmission AEmission) {
   if (AEmission.Emission->EstVide())
     Tracer(u"Tout est écrit", 2);
   else
-    Tracer(Format(u"Reste à envoyer %d octets", {static_cast<int64_t>(AEmission.Emission->GetSize())}), 2);
+    Tracer(Format(u"Reste à envoyer %d octets", static_cast<int64_t>(AEmission.Emission->GetSize())), 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -524,7 +524,7 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   DefinirTailleBuffersSocket(*FEcouteur, rcvbuf, sndbuf);
   FAttenteEcoute = std::make_unique<platform::TAttenteSocketTcp>(TBouclePrincipale::Boucle(), *FEcouteur);
   Tracer(Format(u"TCommunicationTcpServeur.ActiverCommunication (port serveur = \"%d\", adresse serveur = \"%s\")",
-                {int32_t{PortEcoute()}, FAdresseLocal}),
+                int32_t{PortEcoute()}, FAdresseLocal),
          1);
   AttendreConnexions();
   return true;
@@ -648,10 +648,10 @@ String TCommunicationTcpServeur::InfoConnexionSocket(platform::TSocketTcp& ASock
     const platform::TAdresseSocket locale = ASocket.AdresseLocale();
     const platform::TAdresseSocket distante = ASocket.AdresseDistante();
     return Format(kFormatInfoConnexionServeurTcp,
-                  {HoteDescriptionCanalTcp(locale), int32_t{platform::PortAdresse(locale)},
-                   HoteDescriptionCanalTcp(distante), int32_t{platform::PortAdresse(distante)}, AIdent});
+                  HoteDescriptionCanalTcp(locale), int32_t{platform::PortAdresse(locale)},
+                  HoteDescriptionCanalTcp(distante), int32_t{platform::PortAdresse(distante)}, AIdent);
   } catch (const std::exception&) {
-    return Format(kFormatInfoConnexionServeurTcpSansSocket, {AIdent});
+    return Format(kFormatInfoConnexionServeurTcpSansSocket, AIdent);
   }
 }
 
@@ -700,7 +700,7 @@ void TCommunicationTcpServeur::ConnexionSocket(platform::TSocketTcp ASocket) {
   FEtatsSockets.emplace(socket, std::move(etat));
   FTableClientConnecte->Ajouter(std::move(client));
   Tracer(Format(u"TCommunicationTcpServeur.ConnexionSocket () connexion #%d, formats émission/réception initialisés",
-                {ident}),
+                ident),
          1);
   ++FIdentConnexion;
   FEtatsSockets[socket].Attente->AttendreLecture([this, socket] { LectureSocket(socket); });
@@ -738,8 +738,8 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
   if (!etat.DecodageSuspendu && !etat.FinAtteinte) {
     client->CompteurActivite = kCompteurActiviteInitial;
     if (trace) {
-      Tracer(Format(u"Lecture socket %d", {ident}), 2);
-      Tracer(Format(u"buffer (avant lecture socket) : %d octets", {reception.GetSize()}), 2);
+      Tracer(Format(u"Lecture socket %d", ident), 2);
+      Tracer(Format(u"buffer (avant lecture socket) : %d octets", reception.GetSize()), 2);
     }
     try {
       uint8_t morceau[16384];
@@ -761,7 +761,7 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
       SignalerErreurSocket(ident, e);
       etat.FinAtteinte = true;
     }
-    if (trace) Tracer(Format(u"buffer (après lecture socket) : %d octets", {reception.GetSize()}), 2);
+    if (trace) Tracer(Format(u"buffer (après lecture socket) : %d octets", reception.GetSize()), 2);
   }
   // The decoder stays whole while an order closes the connection.
   const std::shared_ptr<TDecodeurTramesOrdresTcp> decodeur = etat.Decodeur;
@@ -776,7 +776,7 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
   // The connection may have gone meanwhile.
   const auto itApres = FEtatsSockets.find(ASocket);
   if (itApres == FEtatsSockets.end() || itApres->second.Ident != ident) return;
-  if (trace) Tracer(Format(u"buffer (après lecture buffer) : %d octets", {reception.GetSize()}), 2);
+  if (trace) Tracer(Format(u"buffer (après lecture buffer) : %d octets", reception.GetSize()), 2);
   itApres->second.DecodageSuspendu = suspendu;
   if (suspendu || encoreALire) {
     ProgrammerReprise(ASocket, ident);
@@ -840,8 +840,8 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(uint32_t ANumero) {
       adresse = TexteAdresseSansPortTcp(client->Adresse);
     } catch (const std::exception&) {
     }
-    FJournalDeconnexionClientsMorts->EcrireFormat(ChargerChaineRessource(VclCommTcp_RS_DeconnexionClientMort),
-                                                  {client->IdentConnexion, adresse});
+    FJournalDeconnexionClientsMorts->EcrireFormat(VclCommTcp_RS_DeconnexionClientMort, client->IdentConnexion,
+                                                  adresse);
   }
   for (const uint32_t dependant : FTableClientConnecte->NumerosDependants(client->IdentConnexion))
     ClientNumeroDeconnecte(dependant);
@@ -887,7 +887,7 @@ String TCommunicationTcpServeur::GetInfoConnexionDepuisIdent(TypeIdentConnexion 
   if (!TrouverClientConnecteDIdent(AIdent, numero, client)) return {};
   if (!client->NomCanal.empty()) return client->NomCanal;
   return client->SocketClient ? InfoConnexionSocket(*client->SocketClient, AIdent)
-                              : Format(kFormatInfoConnexionServeurTcpSansSocket, {AIdent});
+                              : Format(kFormatInfoConnexionServeurTcpSansSocket, AIdent);
 }
 
 void TCommunicationTcpServeur::EnvoyerDonneesBrutes(TypeIdentConnexion AIdent, const std::vector<uint8_t>& ATrame) {
@@ -918,7 +918,7 @@ void TCommunicationTcpServeur::EnvoyerOrdreReseau(TypeIdentConnexion AIdent, con
 
 void TCommunicationTcpServeur::EnvoyerIdentConnexion(TypeIdentConnexion AIdent, int32_t ALocal, int32_t AFinal,
                                                      int32_t AServeurDonnees, int32_t AControleur) {
-  Tracer(Format(u"TCommunicationTcpServeur.EnvoyerIdentConnexion (%d)", {AIdent}), 1);
+  Tracer(Format(u"TCommunicationTcpServeur.EnvoyerIdentConnexion (%d)", AIdent), 1);
   uint8_t valeurs[16];
   const int32_t champs[4] = {ALocal, AFinal, AServeurDonnees, AControleur};
   for (int i = 0; i < 4; ++i)
@@ -939,8 +939,7 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
     if (client == nullptr) continue;  // gone with a connection closed by a heartbeat
     if (client->ConnexionDirecte && client->CompteurActivite <= 0) {
       if (FJournalDeconnexionClientsMorts)
-        FJournalDeconnexionClientsMorts->EcrireFormat(ChargerChaineRessource(VclCommTcp_RS_ClientInactif),
-                                                      {client->IdentConnexion});
+        FJournalDeconnexionClientsMorts->EcrireFormat(VclCommTcp_RS_ClientInactif, client->IdentConnexion);
       EnvoyerOrdre(client->IdentConnexion, CM_HEARTBEAT);
     } else {
       --client->CompteurActivite;
@@ -972,22 +971,22 @@ bool TCommunicationTcpServeur::TraiterOrdre(const platform::TAdresseSocket& AAdr
   if (AIdent == 0) AIdent = AIdentReception;
   if (!IdentLieAReception(AIdent, AIdentReception))
     throw CreerExceptionFormat(AIdentReception,
-                               Format(ChargerChaineRessource(VclCommTcp_RS_ConnexionNonLiee), {AIdent, AIdentReception}));
+                               Format(VclCommTcp_RS_ConnexionNonLiee, AIdent, AIdentReception));
   switch (AOrdreId) {
     case CM_ENVOYER_HOST:
       if (taille < 10 || taille > 102400)
-        throw CreerExceptionFormat(AIdent, Format(ChargerChaineRessource(VclCommTcp_RS_TailleErroneeHost), {taille}));
+        throw CreerExceptionFormat(AIdent, Format(VclCommTcp_RS_TailleErroneeHost, taille));
       TraiterHostClient(AIdent, AParametres);
       return true;
     case CM_NOTIFDECONNEXIONCLIENTPASSERELLE: {
       if (taille != 4)
         throw CreerExceptionFormat(
-            AIdent, Format(ChargerChaineRessource(VclCommTcp_RS_TailleErroneeNotifDeconnexion), {taille}));
+            AIdent, Format(VclCommTcp_RS_TailleErroneeNotifDeconnexion, taille));
       const auto quitte = static_cast<TypeIdentConnexion>(LirePetitBoutiste32(AParametres.data()));
       // Only a logical connection of this gateway may be removed so.
       if (quitte == AIdentReception || !IdentLieAReception(quitte, AIdentReception))
         throw CreerExceptionFormat(
-            AIdentReception, Format(ChargerChaineRessource(VclCommTcp_RS_ConnexionNonLiee), {quitte, AIdentReception}));
+            AIdentReception, Format(VclCommTcp_RS_ConnexionNonLiee, quitte, AIdentReception));
       uint32_t numero = 0;
       TypeClientIP* client = nullptr;
       if (TrouverClientConnecteDIdent(quitte, numero, client)) ClientNumeroDeconnecte(numero);
@@ -1036,7 +1035,7 @@ void TCommunicationTcpServeur::TraiterDemandeIdentConnexion(
   ++FIdentConnexion;
   Tracer(Format(u"TCommunicationTcpServeur.TraiterDemandeIdentConnexion () connexion #%d, formats "
                 u"émission/réception initialisés",
-                {ident}),
+                ident),
          1);
   if (FSurCommunicationPrete) FSurCommunicationPrete(ADemande.IdentConnexionClient, ident, 0, 0);
 }
@@ -1064,7 +1063,7 @@ void TCommunicationTcpServeur::GestionExceptionErreurCommunication(platform::TSo
   const String nomClasse = exception ? String(exception->ClassName()) : String(u"Exception");
   const String message = exception ? exception->Message() : Utf8VersString(AException.what());
   Journaliser(kStatutJournalErreur,
-              Format(u"GestionExceptionErreurCommunication - Exception %s : %s", {nomClasse, message}));
+              Format(u"GestionExceptionErreurCommunication - Exception %s : %s", nomClasse, message));
 }
 
 }  // namespace ql

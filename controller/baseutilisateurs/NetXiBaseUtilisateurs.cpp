@@ -65,7 +65,7 @@ uint32_t TNetXiBaseUtilisateurs::NumeroReference(const TXiClientServeur_* ATable
   if (numero != 0) return numero;
   AjouterErreurFormateeResultat(
       Creer<TErreur>(Format(NetXiBaseUtilisateurs_RS_ReferenceIdent, TexteTableReferencee(ATable), AIdent)), AErreur,
-      ChargerChaineRessource(NetXiBaseUtilisateurs_RS_ErreurDeserialisation), {NomClasseTableCorps(GetTable())});
+      NetXiBaseUtilisateurs_RS_ErreurDeserialisation, NomClasseTableCorps(GetTable()));
   return 0;
 }
 
@@ -76,15 +76,15 @@ uint32_t TNetXiBaseUtilisateurs::IdentReference(const TXiClientServeur_* ATable,
   if (ident != 0) return ident;
   AjouterErreurFormateeResultat(
       Creer<TErreur>(Format(NetXiBaseUtilisateurs_RS_ReferenceNumero, TexteTableReferencee(ATable), ANumero)), AErreur,
-      ChargerChaineRessource(NetXiBaseUtilisateurs_RS_ErreurSerialisation), {NomClasseTableCorps(GetTable())});
+      NetXiBaseUtilisateurs_RS_ErreurSerialisation, NomClasseTableCorps(GetTable()));
   return 0;
 }
 
 void TNetXiBaseUtilisateurs::AjouterErreurGenre(IPtr<IResultat>& AErreur) const {
   AjouterErreurFormateeResultat(Creer<TErreur>(Format(NetXiBaseUtilisateurs_RS_ArticleInexistantPourGenre,
                                                       String(u"FamilleBU"))),
-                                AErreur, ChargerChaineRessource(NetXiBaseUtilisateurs_RS_ErreurDeserialisationGenre),
-                                {TCustomNetDonnee::GetNom(), NomClasseTableCorps(GetTable())});
+                                AErreur, NetXiBaseUtilisateurs_RS_ErreurDeserialisationGenre, TCustomNetDonnee::GetNom(),
+                                NomClasseTableCorps(GetTable()));
 }
 
 bool TNetXiBaseUtilisateurs::TableReference(const TReferencement* AReferencement, const void* AArticle,

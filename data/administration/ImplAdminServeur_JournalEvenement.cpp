@@ -222,7 +222,7 @@ void TAdminServeurJournalEvenement::VerifierRotation() {
     std::string LChemin;
     for (int32_t LEssai = 0;; ++LEssai, ++LNumero) {
       if (LEssai >= kEssaisNumeroJournalMax) return;
-      LNom = Format(u"JournalOperations_%d.xml", {LNumero});
+      LNom = Format(u"JournalOperations_%d.xml", LNumero);
       LChemin = CheminDansDossierJournal(FDossierJournal, LNom);
       if (!TPath::Exists(Utf8VersString(LChemin)) || SupprimerSiPossible(LChemin)) break;
     }
@@ -353,7 +353,7 @@ String TAdminServeurJournalEvenement::FormaterDateJournal(int64_t AHorodatageUtc
   const int64_t LDecalageMinutes = std::llround((LLocale - LUtc) * 24.0 * 60.0);
   if (LDecalageMinutes == 0) return LTexte + u"Z";
   const int64_t LAbsolu = LDecalageMinutes < 0 ? -LDecalageMinutes : LDecalageMinutes;
-  return Format(u"%s%s%.2d:%.2d", {LTexte, String(LDecalageMinutes > 0 ? u"+" : u"-"), LAbsolu / 60, LAbsolu % 60});
+  return Format(u"%s%s%.2d:%.2d", LTexte, String(LDecalageMinutes > 0 ? u"+" : u"-"), LAbsolu / 60, LAbsolu % 60);
 }
 
 int64_t TAdminServeurJournalEvenement::NumeroJournalPrecedent(StringView ANom) {

@@ -41,7 +41,7 @@ void TTransactionBaseMemoire::Notifier(TypeEvenementTransaction AEvenement) {
 void TTransactionBaseMemoire::VerifierFin() {
   IPtr<ITransactionBase> courante = FBaseTrans->GetTransactionCourante();
   if (courante.Get() == static_cast<ITransactionBase*>(this)) return;
-  TracerDebug(ChargerChaineRessource(TransactionBaseMemoire_RS_OubliFermeture), {static_cast<const void*>(this)});
+  TracerDebug(TransactionBaseMemoire_RS_OubliFermeture, static_cast<const void*>(this));
   // Only the transactions nested in this one are rolled back: when this one
   // already ended, the transactions around it stay open.
   while (courante && courante->GetNiveau() > FNiveau) {

@@ -36,8 +36,7 @@ IPtr<IResultat> ErreurTexteNetXi(String ATexte) { return Creer<TErreur>(std::mov
 void AjouterErreurLectureArticleNetXi(const IPtr<IResultat>& AErreurArticle, IPtr<IResultat>& AErreur,
                                       TNetXi& ACorps) {
   if (!AErreurArticle) return;
-  AjouterErreurFormateeResultat(AErreurArticle, AErreur, ChargerChaineRessource(NetXi_RS_ErreurConvertion),
-                                {ACorps.GetNom()});
+  AjouterErreurFormateeResultat(AErreurArticle, AErreur, NetXi_RS_ErreurConvertion, ACorps.GetNom());
 }
 
 int64_t PositionFormateurNetXi(IFormatter& AFormateur) {
@@ -271,21 +270,22 @@ IPtr<IResultat> TNetXi::SerialiserEntete(IFormatter& AFormateur) {
 IPtr<IResultat> TNetXi::SerialiserDonnees(IFormatter& AFormateur) {
   IPtr<IResultat> erreur;
   if (FTable == nullptr) return erreur;
-  const String titre = ChargerChaineRessource(NetXi_RS_ErreurEcritureDonnees);
   if (GetEnvoiPartiel()) {
     // std::set walks the Idents in ascending order.
     int32_t ordre = 0;
     for (const uint32_t ident : FEnsemblePartiel) {
       const uint32_t numero = FTable->ChercherNumeroParIdent(ident);
       if (numero == 0) continue;
-      AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur, titre, {GetNom()});
+      AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur,
+                                    NetXi_RS_ErreurEcritureDonnees, GetNom());
     }
     return erreur;
   }
   const std::vector<uint32_t> numeros = FTable->ListerNumerosParIdent();
   int32_t ordre = 0;
   for (const uint32_t numero : numeros)
-    AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur, titre, {GetNom()});
+    AjouterErreurFormateeResultat(EcrireArticleCorps(AFormateur, numero, ++ordre), erreur,
+                                  NetXi_RS_ErreurEcritureDonnees, GetNom());
   if (static_cast<int32_t>(numeros.size()) != FNbArticlesCorps)
     throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ErreurNombreArticlesEcrits)));
   return erreur;
@@ -353,11 +353,10 @@ IPtr<IResultat> TNetXi::DeserialiserEntete(IFormatter& AFormateur) {
 IPtr<IResultat> TNetXi::DeserialiserDonnees(IFormatter& AFormateur) {
   IPtr<IResultat> erreur;
   if (FTable == nullptr) return erreur;
-  const String titre = ChargerChaineRessource(NetXi_RS_ErreurChargement);
   for (int32_t ordre = 1; ordre <= FNbArticlesCorps; ++ordre) {
     IPtr<IResultat> erreurArticle = LireArticleCorps(AFormateur, ordre);
     if (erreurArticle && (!erreur || erreur->NombreSousResultats() < kNombreMaxErreursCorps))
-      AjouterErreurFormateeResultat(erreurArticle, erreur, titre, {GetNom()});
+      AjouterErreurFormateeResultat(erreurArticle, erreur, NetXi_RS_ErreurChargement, GetNom());
   }
   return erreur;
 }
@@ -453,7 +452,7 @@ IPtr<IResultat> TNetXi::ApresDeserialisation() {
   }
   if (FConvertisseurs != nullptr && *FConvertisseurs != nullptr) {
     AjouterErreurFormateeResultat((*FConvertisseurs)->TraiterPostTable(FTable->ClassType()), erreur,
-                                  ChargerChaineRessource(NetXi_RS_ErreurConvertisseursPostTable), {GetNom()});
+                                  NetXi_RS_ErreurConvertisseursPostTable, GetNom());
   }
   return erreur;
 }

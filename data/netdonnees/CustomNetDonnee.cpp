@@ -10,13 +10,13 @@ namespace {
 // Runs the four steps in order and raises E with every error gathered under
 // the title naming the item.
 template <class E, class F1, class F2, class F3, class F4>
-void ExecuterEtapesNetDonnee(StringView ATitre, const String& ANom, F1&& AAvant, F2&& AEntete, F3&& ADonnees,
+void ExecuterEtapesNetDonnee(TPatternVerifie<String> ATitre, const String& ANom, F1&& AAvant, F2&& AEntete, F3&& ADonnees,
                              F4&& AApres) {
   IPtr<IResultat> erreur;
-  AjouterErreurFormateeResultat(AAvant(), erreur, ATitre, {ANom});
-  AjouterErreurFormateeResultat(AEntete(), erreur, ATitre, {ANom});
-  AjouterErreurFormateeResultat(ADonnees(), erreur, ATitre, {ANom});
-  AjouterErreurFormateeResultat(AApres(), erreur, ATitre, {ANom});
+  AjouterErreurFormateeResultat(AAvant(), erreur, ATitre, ANom);
+  AjouterErreurFormateeResultat(AEntete(), erreur, ATitre, ANom);
+  AjouterErreurFormateeResultat(ADonnees(), erreur, ATitre, ANom);
+  AjouterErreurFormateeResultat(AApres(), erreur, ATitre, ANom);
   if (erreur) throw E(erreur);
 }
 
@@ -47,14 +47,14 @@ void TCustomNetDonnee::SetEnvoiPartiel(bool AValeur) {
 
 void TCustomNetDonnee::Serialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
   ExecuterEtapesNetDonnee<EExceptionSerializationNetDonnee>(
-      ChargerChaineRessource(CustomNetDonnee_RS_ErreurSerialisation), FNom, [&] { return AvantSerialisation(); },
+      CustomNetDonnee_RS_ErreurSerialisation, FNom, [&] { return AvantSerialisation(); },
       [&] { return SerialiserEntete(AFormateur); }, [&] { return SerialiserDonnees(AFormateur); },
       [&] { return ApresSerialisation(); });
 }
 
 void TCustomNetDonnee::Deserialiser(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
   ExecuterEtapesNetDonnee<EExceptionDeserializationNetDonnee>(
-      ChargerChaineRessource(CustomNetDonnee_RS_ErreurDeserialisation), FNom, [&] { return AvantDeserialisation(); },
+      CustomNetDonnee_RS_ErreurDeserialisation, FNom, [&] { return AvantDeserialisation(); },
       [&] { return DeserialiserEntete(AFormateur); }, [&] { return DeserialiserDonnees(AFormateur); },
       [&] { return ApresDeserialisation(); });
 }

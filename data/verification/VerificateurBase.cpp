@@ -221,7 +221,7 @@ IPtr<IResultat> TVerificateurBase::VerifierMetiers(IOptionsVerification& AOption
 }
 
 void TVerificateurBase::TracerDureesVerificateurs(int64_t ADuree) {
-  TracerDebug(ChargerChaineRessource(VerificateurBase_RS_Top10), {ADuree});
+  TracerDebug(VerificateurBase_RS_Top10, ADuree);
   const std::vector<TVerificateurTable*> verificateurs = VerificateursDansOrdreTables();
   for (int32_t rang = 1; rang <= 10; ++rang) {
     TVerificationArticle* plusCouteuse = nullptr;
@@ -237,8 +237,7 @@ void TVerificateurBase::TracerDureesVerificateurs(int64_t ADuree) {
       }
     }
     if (plusCouteuse == nullptr) break;
-    TracerDebug(ChargerChaineRessource(VerificateurBase_RS_LigneTop10),
-                {rang, cout, position + 1, plusCouteuse->GetXiObj()->ClassName()});
+    TracerDebug(VerificateurBase_RS_LigneTop10, rang, cout, position + 1, plusCouteuse->GetXiObj()->ClassName());
     plusCouteuse->FTickCount = 0;
   }
 }

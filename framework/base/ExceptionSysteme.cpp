@@ -15,7 +15,7 @@ String MessageSystemeErreur(int32_t ACode) {
   return texte;
 }
 
-String FormaterErreurWindows(StringView APattern, int32_t ACode, StringView AContexte) {
+String FormaterErreurWindows(TPatternExecution APattern, int32_t ACode, StringView AContexte) {
   return Format(APattern, {ACode, MessageSystemeErreur(ACode), AContexte});
 }
 
@@ -23,7 +23,7 @@ String FormaterErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, S
   return Format(APattern, ACode, MessageSystemeErreur(ACode), AContexte);
 }
 
-Exception CreerExceptionErreurWindows(StringView APattern, int32_t ACode, StringView AContexte) {
+Exception CreerExceptionErreurWindows(TPatternExecution APattern, int32_t ACode, StringView AContexte) {
   return Exception(FormaterErreurWindows(APattern, ACode, AContexte));
 }
 
@@ -35,7 +35,7 @@ int32_t DerniereErreurWindows() { return platform::CodeDerniereErreur(); }
 
 int32_t CodeErreurSiEchec(bool AResultat) { return AResultat ? 0 : platform::CodeDerniereErreur(); }
 
-String FormaterDerniereErreurWindows(StringView APattern, StringView AContexte) {
+String FormaterDerniereErreurWindows(TPatternExecution APattern, StringView AContexte) {
   const int32_t code = DerniereErreurWindows();
   return FormaterErreurWindows(APattern, code, AContexte);
 }
@@ -45,7 +45,7 @@ String FormaterDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringVi
   return FormaterErreurWindowsRes(APattern, code, AContexte);
 }
 
-Exception CreerExceptionDerniereErreurWindows(StringView APattern, StringView AContexte) {
+Exception CreerExceptionDerniereErreurWindows(TPatternExecution APattern, StringView AContexte) {
   const int32_t code = DerniereErreurWindows();
   return CreerExceptionErreurWindows(APattern, code, AContexte);
 }

@@ -30,9 +30,9 @@ QL_RESOURCESTRING(ExceptionSysteme_RS_ErreurComposantIcu_DS, u"Erreur dans le co
 // A resource pattern of these three arguments, checked when compiling.
 using TPatternErreurSysteme = TPatternVerifie<int32_t, String, StringView>;
 
-String FormaterErreurWindows(StringView APattern, int32_t ACode, StringView AContexte);
+String FormaterErreurWindows(TPatternExecution APattern, int32_t ACode, StringView AContexte);
 String FormaterErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, StringView AContexte);
-Exception CreerExceptionErreurWindows(StringView APattern, int32_t ACode, StringView AContexte);
+Exception CreerExceptionErreurWindows(TPatternExecution APattern, int32_t ACode, StringView AContexte);
 Exception CreerExceptionErreurWindowsRes(TPatternErreurSysteme APattern, int32_t ACode, StringView AContexte);
 
 // The calling thread's last error, as a code.
@@ -40,9 +40,9 @@ int32_t DerniereErreurWindows();
 // 0 when the call succeeded, else the last error read at once.
 int32_t CodeErreurSiEchec(bool AResultat);
 
-String FormaterDerniereErreurWindows(StringView APattern, StringView AContexte);
+String FormaterDerniereErreurWindows(TPatternExecution APattern, StringView AContexte);
 String FormaterDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte);
-Exception CreerExceptionDerniereErreurWindows(StringView APattern, StringView AContexte);
+Exception CreerExceptionDerniereErreurWindows(TPatternExecution APattern, StringView AContexte);
 Exception CreerExceptionDerniereErreurWindowsRes(TPatternErreurSysteme APattern, StringView AContexte);
 
 // The system's text for a code without its trailing blanks and full stops;

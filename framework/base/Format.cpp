@@ -587,25 +587,32 @@ class TFormateur {
 
 }  // namespace
 
-String Format(StringView APattern, std::initializer_list<TVarRec> AArguments) {
-  return TFormateur(APattern, AArguments.begin(), AArguments.size(), FormatSettingsGlobales()).Executer();
+namespace {
+
+// The text of a run-time pattern: a checked pattern's resource through
+// ChargerChaineRessource (translated when a language module offers it), else
+// the text given.
+String FormaterPatternExecution(TPatternExecution APattern, const TVarRec* AArguments, size_t ANombre,
+                                const TFormatSettings& AParametres) {
+  if (APattern.Ressource() == nullptr) return TFormateur(APattern.Texte(), AArguments, ANombre, AParametres).Executer();
+  const String pattern = ChargerChaineRessource(*APattern.Ressource());
+  return TFormateur(pattern, AArguments, ANombre, AParametres).Executer();
 }
 
-String Format(StringView APattern, std::initializer_list<TVarRec> AArguments,
+}  // namespace
+
+String Format(TPatternExecution APattern, std::initializer_list<TVarRec> AArguments) {
+  return FormaterPatternExecution(APattern, AArguments.begin(), AArguments.size(), FormatSettingsGlobales());
+}
+
+String Format(TPatternExecution APattern, std::initializer_list<TVarRec> AArguments,
               const TFormatSettings& AParametres) {
-  return TFormateur(APattern, AArguments.begin(), AArguments.size(), AParametres).Executer();
+  return FormaterPatternExecution(APattern, AArguments.begin(), AArguments.size(), AParametres);
 }
 
-String Format(StringView APattern, const std::vector<TVarRec>& AArguments, const TFormatSettings& AParametres) {
-  return TFormateur(APattern, AArguments.data(), AArguments.size(), AParametres).Executer();
-}
-
-String FormatPatternVerifie(const TResourceString* ARessource, StringView ALitteral,
-                            std::initializer_list<TVarRec> AArguments, const TFormatSettings& AParametres) {
-  if (ARessource == nullptr)
-    return TFormateur(ALitteral, AArguments.begin(), AArguments.size(), AParametres).Executer();
-  const String pattern = ChargerChaineRessource(*ARessource);
-  return TFormateur(pattern, AArguments.begin(), AArguments.size(), AParametres).Executer();
+String Format(TPatternExecution APattern, const std::vector<TVarRec>& AArguments,
+              const TFormatSettings& AParametres) {
+  return FormaterPatternExecution(APattern, AArguments.data(), AArguments.size(), AParametres);
 }
 
 }  // namespace ql

@@ -7,6 +7,14 @@
 // index from the next argument; "%%" writes "%". An unindexed conversion takes
 // the argument after the one used last, so "%1:s %s" reads arguments 1 and 2.
 // Do not use printf or std::format for the system's texts.
+//
+// Two forms. A pattern known when compiling (a resource string, a literal)
+// takes the checked form, Format(Unit_RS_X, a, b), whose conversions are
+// checked against the arguments' types by the compiler. A pattern that comes
+// at run time (a setting, a peer's text, a pattern a caller passes on) takes
+// the run-time form, wrapped where the call says so:
+// Format(TPatternExecution(motif), {a, b}). A literal or a resource string
+// given to the run-time form does not compile.
 #pragma once
 
 #include <array>
@@ -124,11 +132,76 @@ struct TFormatSettings {
 // on the main thread at start-up only.
 TFormatSettings& FormatSettingsGlobales();
 
-String Format(StringView APattern, std::initializer_list<TVarRec> AArguments);
-String Format(StringView APattern, std::initializer_list<TVarRec> AArguments,
+template <class... A>
+class TPatternVerifie;
+
+// A pattern that comes at run time: a setting, a peer's text, a translation
+// read at run time, a pattern a caller passes on. Built explicitly, so that
+// the call shows where its pattern comes from. A literal or a resource string
+// is refused even then: it takes the checked form below. It views the text:
+// keep it alive as long as the wrapper (a temporary in the call lives long
+// enough).
+class TPatternExecution {
+ public:
+  constexpr explicit TPatternExecution(StringView APattern) : FTexte(APattern) {}
+  // A checked pattern passed on to a run-time form by a function that
+  // checked its arguments (a journal's or a trace's checked form): its
+  // resource is read through ChargerChaineRessource when formatting.
+  template <class... A>
+  constexpr explicit TPatternExecution(const TPatternVerifie<A...>& APattern)
+      : FRessource(APattern.Ressource()), FTexte(APattern.Texte()) {}
+  TPatternExecution(const char16_t*) = delete;
+  template <size_t N>
+  TPatternExecution(const char16_t (&)[N]) = delete;
+  TPatternExecution(const TResourceString&) = delete;
+
+  // The resource string of a checked pattern passed on, else nullptr.
+  constexpr const TResourceString* Ressource() const { return FRessource; }
+  // The text, or the resource's built-in French text.
+  constexpr StringView Texte() const { return FTexte; }
+
+ private:
+  const TResourceString* FRessource = nullptr;
+  StringView FTexte;
+};
+
+String Format(TPatternExecution APattern, std::initializer_list<TVarRec> AArguments);
+String Format(TPatternExecution APattern, std::initializer_list<TVarRec> AArguments,
               const TFormatSettings& AParametres);
-String Format(StringView APattern, const std::vector<TVarRec>& AArguments,
+String Format(TPatternExecution APattern, const std::vector<TVarRec>& AArguments,
               const TFormatSettings& AParametres = FormatSettingsGlobales());
+
+namespace detail {
+
+// A pattern known when compiling: a literal, a constant array of text or a
+// resource string.
+template <class P>
+concept PatternConnuALaCompilation =
+    std::is_same_v<std::remove_cvref_t<P>, TResourceString> || std::is_convertible_v<const P&, const char16_t*>;
+
+template <class P>
+inline constexpr bool kPatternRefuseEnExecution = false;
+
+}  // namespace detail
+
+// The run-time form given a literal or a resource string: refused with what to
+// write instead.
+template <class P, class... R>
+  requires detail::PatternConnuALaCompilation<P>
+String Format(const P&, std::initializer_list<TVarRec>, const R&...) {
+  static_assert(detail::kPatternRefuseEnExecution<P>,
+                "a pattern known when compiling takes the checked form, Format(pattern, arguments...) without "
+                "braces; TPatternExecution is for patterns that come at run time");
+  return String();
+}
+template <class P, class... R>
+  requires detail::PatternConnuALaCompilation<P>
+String Format(const P&, const std::vector<TVarRec>&, const R&...) {
+  static_assert(detail::kPatternRefuseEnExecution<P>,
+                "a pattern known when compiling takes the checked form, Format(pattern, arguments...) without "
+                "braces; TPatternExecution is for patterns that come at run time");
+  return String();
+}
 
 // Checked form: the pattern is a resource string or a literal, and its
 // conversions are checked against the C++ types of the arguments when the
@@ -141,8 +214,8 @@ String Format(StringView APattern, const std::vector<TVarRec>& AArguments,
 //
 // The check reads the built-in French text; at run time the text comes from
 // ChargerChaineRessource, so a translation that does not fit its arguments
-// raises EConvertError as before. Patterns read at run time take the forms
-// above.
+// raises EConvertError as the run-time form does. Patterns that come at run
+// time take the forms above, through TPatternExecution.
 
 namespace detail {
 
@@ -291,9 +364,9 @@ class TPatternVerifie {
   consteval TPatternVerifie(const char16_t* ALitteral) : FTexte(ALitteral) { Verifier(); }
 
   // The resource string, or nullptr for a literal.
-  const TResourceString* Ressource() const { return FRessource; }
+  constexpr const TResourceString* Ressource() const { return FRessource; }
   // The built-in text: the resource's French text, or the literal.
-  StringView Texte() const { return FTexte; }
+  constexpr StringView Texte() const { return FTexte; }
 
  private:
   consteval void Verifier() const {
@@ -308,15 +381,11 @@ class TPatternVerifie {
 // Formats with the run-time text of a checked pattern: the resource through
 // ChargerChaineRessource (translated when a language module offers it), or
 // the literal.
-String FormatPatternVerifie(const TResourceString* ARessource, StringView ALitteral,
-                            std::initializer_list<TVarRec> AArguments, const TFormatSettings& AParametres);
-
 template <class... A>
   requires(std::is_constructible_v<TVarRec, A &&> && ...)
 String Format(const TFormatSettings& AParametres, TPatternVerifie<std::decay_t<A>...> APattern,
               A&&... AArguments) {
-  return FormatPatternVerifie(APattern.Ressource(), APattern.Texte(), {std::forward<A>(AArguments)...},
-                              AParametres);
+  return Format(TPatternExecution(APattern), {std::forward<A>(AArguments)...}, AParametres);
 }
 
 template <class... A>

@@ -138,7 +138,7 @@ platform::TAdresseSocket PremiereSockAddrIPv4(std::span<const platform::TAdresse
 
 int32_t CodeErreurWinsock(bool ASucces) { return CodeErreurSiEchec(ASucces); }
 
-Exception ExceptionWinsock(StringView AFormat) { return CreerExceptionDerniereErreurWindows(AFormat, u""); }
+Exception ExceptionWinsock(TPatternErreurSysteme AFormat) { return CreerExceptionDerniereErreurWindowsRes(AFormat, u""); }
 
 std::vector<platform::TAdresseSocket> ResoudreNomDNS(StringView ANomHote, StringView ANomService, int32_t AIndicateurs,
                                                      int32_t AFamille, int32_t ATypeSocket, int32_t AProtocole) {

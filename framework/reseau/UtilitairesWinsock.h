@@ -17,6 +17,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/objets/ClasseFinalisable.h"
 #include "framework/reseau/AdresseIp.h"
 #include "platform/reseau/AdresseSocket.h"
@@ -115,7 +116,7 @@ platform::TAdresseSocket PremiereSockAddrIPv4(std::span<const platform::TAdresse
 int32_t CodeErreurWinsock(bool ASucces);
 // An Exception whose message is AFormat with the last error (%0:d) and its
 // system text (%1:s).
-Exception ExceptionWinsock(StringView AFormat);
+Exception ExceptionWinsock(TPatternErreurSysteme AFormat);
 
 // The socket addresses of a host name (hints: AI_..., AF_..., SOCK_...,
 // IPPROTO_... values of this system, 0 for any), in the resolver's order,

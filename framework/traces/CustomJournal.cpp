@@ -47,7 +47,7 @@ void TCustomJournal::EcrireJson(TValeurJson AJson) {
   EcrireLigne(Utf8VersString(AJson.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
 }
 
-void TCustomJournal::EcrireFormat(StringView AFormat, std::initializer_list<TVarRec> aArgs) {
+void TCustomJournal::EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> aArgs) {
   if (GetActif()) Ecrire(Format(AFormat, aArgs));
 }
 

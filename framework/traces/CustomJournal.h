@@ -43,7 +43,8 @@ class TCustomJournal : public TImplemente<TObjetInterfacable, IAdministrationJou
   // reaches the caller as the stream's error; the next write tries again.
   void Ecrire(StringView ATexte) override;
   void EcrireJson(TValeurJson AJson) override;
-  void EcrireFormat(StringView AFormat, std::initializer_list<TVarRec> aArgs) override;
+  using ICustomJournal::EcrireFormat;
+  void EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> aArgs) override;
   void Indenter() override;
   void Desindenter() override;
   bool GetActif() override { return FActif.load(std::memory_order_relaxed); }

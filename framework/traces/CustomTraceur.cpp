@@ -84,7 +84,7 @@ String TCustomTraceur::TracerChaine(StringView AChaine) {
   return ligne;
 }
 
-String TCustomTraceur::TracerChaine(StringView AFormat, std::initializer_list<TVarRec> AArgs) {
+String TCustomTraceur::TracerChaine(TPatternExecution AFormat, std::initializer_list<TVarRec> AArgs) {
   return TracerChaine(Format(AFormat, AArgs));
 }
 

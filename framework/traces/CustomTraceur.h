@@ -7,6 +7,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/Classe.h"
@@ -41,7 +43,14 @@ class TCustomTraceur : public TObject {
   // when the stream is at its start. A write the stream refuses is lost; the
   // event still receives the line.
   virtual String TracerChaine(StringView AChaine);
-  virtual String TracerChaine(StringView AFormat, std::initializer_list<TVarRec> AArgs);
+  virtual String TracerChaine(TPatternExecution AFormat, std::initializer_list<TVarRec> AArgs);
+  // The same with a pattern known when compiling, checked against the
+  // arguments.
+  template <class... A>
+    requires(std::is_constructible_v<TVarRec, A &&> && ...)
+  String TracerChaine(TPatternVerifie<std::decay_t<A>...> APattern, A&&... AArgs) {
+    return TracerChaine(TPatternExecution(APattern), {std::forward<A>(AArgs)...});
+  }
   // The paragraph's name as a line; the end of a paragraph writes nothing.
   virtual void TracerDebutParagraphe(StringView ATypeParagraphe, StringView ANomParagraphe);
   virtual void TracerFinParagraphe(StringView ATypeParagraphe);

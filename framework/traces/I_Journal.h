@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -31,7 +33,15 @@ struct ICustomJournal : virtual IInterface {
   // the value in every case.
   virtual void EcrireJson(TValeurJson AJson) = 0;
   // Formats (only when active), then writes as Ecrire.
-  virtual void EcrireFormat(StringView AFormat, std::initializer_list<TVarRec> aArgs) = 0;
+  virtual void EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> aArgs) = 0;
+  // The same with a pattern known when compiling, checked against the
+  // arguments. An implementation brings it into scope with
+  // `using ICustomJournal::EcrireFormat;`.
+  template <class... A>
+    requires(std::is_constructible_v<TVarRec, A &&> && ...)
+  void EcrireFormat(TPatternVerifie<std::decay_t<A>...> APattern, A&&... aArgs) {
+    EcrireFormat(TPatternExecution(APattern), {std::forward<A>(aArgs)...});
+  }
   // Indentation + 2 spaces; Desindenter: − 2 when above 1.
   virtual void Indenter() = 0;
   virtual void Desindenter() = 0;

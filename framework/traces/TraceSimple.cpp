@@ -107,7 +107,7 @@ void TTraceSimple::Tracer(StringView aTrace, int32_t aNiveau) {
   if (EstActive(aNiveau)) EcrireLigne(aTrace);
 }
 
-void TTraceSimple::FormatterEtTracer(StringView aFormatTrace, std::initializer_list<TVarRec> aArgs,
+void TTraceSimple::FormatterEtTracer(TPatternExecution aFormatTrace, std::initializer_list<TVarRec> aArgs,
                                      int32_t aNiveau) {
   if (!EstActive(aNiveau)) return;
   String texte;
@@ -180,7 +180,7 @@ void TTraceSimple::Tracer(StringView aNomTrace, StringView aTrace, int32_t aNive
   if (TTraceSimple* trace = Trouver(aNomTrace)) trace->Tracer(aTrace, aNiveau);
 }
 
-void TTraceSimple::FormatterEtTracer(StringView aNomTrace, StringView aFormatTrace,
+void TTraceSimple::FormatterEtTracer(StringView aNomTrace, TPatternExecution aFormatTrace,
                                      std::initializer_list<TVarRec> aArgs, int32_t aNiveau) {
   if (TTraceSimple* trace = Trouver(aNomTrace)) trace->FormatterEtTracer(aFormatTrace, aArgs, aNiveau);
 }
@@ -209,7 +209,7 @@ bool TTraceSimple::EstActive(StringView aNomTrace, int32_t aNiveau) {
 TTraceFormatEchanges::TTraceFormatEchanges(String aNomTrace, String aNomFichier)
     : TTraceSimple(std::move(aNomTrace), std::move(aNomFichier), true, 2, true) {}
 
-void TracerDebug(StringView AFormat, std::initializer_list<TVarRec> AArgs) {
+void TracerDebug(TPatternExecution AFormat, std::initializer_list<TVarRec> AArgs) {
   try {
     const std::string ligne = StringVersUtf8(Format(AFormat, AArgs)) + '\n';
     // One write per message, so that lines of several threads do not mix.

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
@@ -48,7 +50,14 @@ class TTraceSimple : public TObject {
   // Writes the line when lines of aNiveau are written.
   void Tracer(StringView aTrace, int32_t aNiveau);
   // The same for a formatted text, formatted only when it is written.
-  void FormatterEtTracer(StringView aFormatTrace, std::initializer_list<TVarRec> aArgs, int32_t aNiveau);
+  void FormatterEtTracer(TPatternExecution aFormatTrace, std::initializer_list<TVarRec> aArgs, int32_t aNiveau);
+  // The same with a pattern known when compiling, checked against the
+  // arguments; the level comes first.
+  template <class... A>
+    requires(std::is_constructible_v<TVarRec, A &&> && ...)
+  void FormatterEtTracer(int32_t aNiveau, TPatternVerifie<std::decay_t<A>...> aFormatTrace, A&&... aArgs) {
+    FormatterEtTracer(TPatternExecution(aFormatTrace), {std::forward<A>(aArgs)...}, aNiveau);
+  }
   // Tracer, only when aCond is true.
   void TracerSi(StringView aTrace, bool aCond, int32_t aNiveau);
 
@@ -79,8 +88,14 @@ class TTraceSimple : public TObject {
   static void Activer(StringView aNomTrace, int32_t aNiveau);
   static void Desactiver(StringView aNomTrace);
   static void Tracer(StringView aNomTrace, StringView aTrace, int32_t aNiveau);
-  static void FormatterEtTracer(StringView aNomTrace, StringView aFormatTrace,
+  static void FormatterEtTracer(StringView aNomTrace, TPatternExecution aFormatTrace,
                                 std::initializer_list<TVarRec> aArgs, int32_t aNiveau);
+  template <class... A>
+    requires(std::is_constructible_v<TVarRec, A &&> && ...)
+  static void FormatterEtTracer(StringView aNomTrace, int32_t aNiveau,
+                                TPatternVerifie<std::decay_t<A>...> aFormatTrace, A&&... aArgs) {
+    FormatterEtTracer(aNomTrace, TPatternExecution(aFormatTrace), {std::forward<A>(aArgs)...}, aNiveau);
+  }
   static void TracerSi(StringView aNomTrace, StringView aTrace, bool aCond, int32_t aNiveau);
   static void Indenter(StringView aNomTrace);
   static void Desindenter(StringView aNomTrace);
@@ -120,6 +135,13 @@ class TTraceFormatEchanges : public TTraceSimple {
 
 // Formats the text and hands it to the developer's debug output (the
 // process's standard error, one line per call).
-void TracerDebug(StringView AFormat, std::initializer_list<TVarRec> AArgs);
+void TracerDebug(TPatternExecution AFormat, std::initializer_list<TVarRec> AArgs);
+// The same with a pattern known when compiling, checked against the
+// arguments.
+template <class... A>
+  requires(std::is_constructible_v<TVarRec, A &&> && ...)
+void TracerDebug(TPatternVerifie<std::decay_t<A>...> AFormat, A&&... AArgs) {
+  TracerDebug(TPatternExecution(AFormat), {std::forward<A>(AArgs)...});
+}
 
 }  // namespace ql

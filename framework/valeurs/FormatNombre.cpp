@@ -24,7 +24,7 @@ void GrouperChiffresMilliers(String& AChiffres, char16_t ASeparateur) {
 }  // namespace
 
 String FormatFloat(StringView AFormat, double AValeur, const TFormatSettings& AParametres) {
-  if (!std::isfinite(AValeur)) return Format(u"%f", {AValeur}, AParametres);
+  if (!std::isfinite(AValeur)) return Format(AParametres, u"%f", AValeur);
   size_t debutMotif = 0;
   while (debutMotif < AFormat.size() && !EstSymboleMotif(AFormat[debutMotif])) ++debutMotif;
   size_t finMotif = AFormat.size();
@@ -53,7 +53,7 @@ String FormatFloat(StringView AFormat, double AValeur, const TFormatSettings& AP
   }
 
   // Rounding as Format's fixed notation does, with the invariant point.
-  const String fixe = Format(u"%.*f", {decimalesMaximum, AValeur}, TFormatSettings::InvariantPartage());
+  const String fixe = Format(TFormatSettings::InvariantPartage(), u"%.*f", decimalesMaximum, AValeur);
   const bool negatif = !fixe.empty() && fixe[0] == u'-';
   const StringView chiffres = StringView(fixe).substr(negatif ? 1 : 0);
   const size_t point = chiffres.find(u'.');

@@ -17,7 +17,8 @@ class TJournalMemoire : public TImplemente<TObjetInterfacable, ICustomJournal> {
     if (Actif) Lignes.emplace_back(ATexte);
   }
   void EcrireJson(TValeurJson) override {}
-  void EcrireFormat(StringView AFormat, std::initializer_list<TVarRec> AArgs) override {
+  using ICustomJournal::EcrireFormat;
+  void EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> AArgs) override {
     if (Actif) Lignes.push_back(Format(AFormat, AArgs));
   }
   void Indenter() override {}

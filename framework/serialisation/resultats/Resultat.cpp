@@ -123,13 +123,13 @@ void AjouterErreurInterface(const IPtr<IInterface>& AInterface, IPtr<IResultat>&
   AjouterErreur(CommeResultat(AInterface), AErreur, AMessage);
 }
 
-void AjouterErreurFormatee(const IPtr<IInterface>& AInterface, IPtr<IResultat>& AErreur, StringView AFormat,
+void AjouterErreurFormatee(const IPtr<IInterface>& AInterface, IPtr<IResultat>& AErreur, TPatternExecution AFormat,
                            std::initializer_list<TVarRec> AArguments) {
   AjouterErreurFormateeResultat(CommeResultat(AInterface), AErreur, AFormat, AArguments);
 }
 
-void AjouterErreurFormateeResultat(const IPtr<IResultat>& AResultat, IPtr<IResultat>& AErreur, StringView AFormat,
-                                   std::initializer_list<TVarRec> AArguments) {
+void AjouterErreurFormateeResultat(const IPtr<IResultat>& AResultat, IPtr<IResultat>& AErreur,
+                                   TPatternExecution AFormat, std::initializer_list<TVarRec> AArguments) {
   AjouterDansCollecte(AResultat, AErreur, [&] { return Format(AFormat, AArguments); });
 }
 

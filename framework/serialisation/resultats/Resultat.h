@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "framework/base/Format.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -119,10 +120,24 @@ void AjouterErreur(const IPtr<IResultat>& AResultat, IPtr<IResultat>& AErreur, S
 void AjouterErreurInterface(const IPtr<IInterface>& AInterface, IPtr<IResultat>& AErreur, StringView AMessage);
 // The message of a new collecting error is AFormat applied to AArguments,
 // formatted only when the collecting error is created.
-void AjouterErreurFormatee(const IPtr<IInterface>& AInterface, IPtr<IResultat>& AErreur, StringView AFormat,
+void AjouterErreurFormatee(const IPtr<IInterface>& AInterface, IPtr<IResultat>& AErreur, TPatternExecution AFormat,
                            std::initializer_list<TVarRec> AArguments);
-void AjouterErreurFormateeResultat(const IPtr<IResultat>& AResultat, IPtr<IResultat>& AErreur, StringView AFormat,
-                                   std::initializer_list<TVarRec> AArguments);
+void AjouterErreurFormateeResultat(const IPtr<IResultat>& AResultat, IPtr<IResultat>& AErreur,
+                                   TPatternExecution AFormat, std::initializer_list<TVarRec> AArguments);
+// The same with a pattern known when compiling, checked against the
+// arguments as Format's checked form does.
+template <class... A>
+  requires(std::is_constructible_v<TVarRec, A &&> && ...)
+void AjouterErreurFormatee(const IPtr<IInterface>& AInterface, IPtr<IResultat>& AErreur,
+                           TPatternVerifie<std::decay_t<A>...> APattern, A&&... AArguments) {
+  AjouterErreurFormatee(AInterface, AErreur, TPatternExecution(APattern), {std::forward<A>(AArguments)...});
+}
+template <class... A>
+  requires(std::is_constructible_v<TVarRec, A &&> && ...)
+void AjouterErreurFormateeResultat(const IPtr<IResultat>& AResultat, IPtr<IResultat>& AErreur,
+                                   TPatternVerifie<std::decay_t<A>...> APattern, A&&... AArguments) {
+  AjouterErreurFormateeResultat(AResultat, AErreur, TPatternExecution(APattern), {std::forward<A>(AArguments)...});
+}
 
 // The text of AResultat, then for each of its descendants in depth-first
 // order: ASeparateur, its title and CR LF (when AAvecTitres and it has a

@@ -24,7 +24,7 @@ TEST(ExceptionSysteme, GenericPatternShowsContextCodeAndSystemText) {
 TEST(ExceptionSysteme, NegativeStatusPrintsItsEightDigitsAndUnknownCodeHasNoText) {
   EXPECT_EQ(FormaterErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, int32_t(0xC0000022), u""),
             u"Erreur interne (, 0xC0000022) : ");
-  EXPECT_EQ(FormaterErreurWindows(u"Lecture impossible [0x%0:.8x] : %1:s", 109, u"ignoré"),
+  EXPECT_EQ(FormaterErreurWindowsRes(u"Lecture impossible [0x%0:.8x] : %1:s", 109, u"ignoré"),
             u"Lecture impossible [0x0000006D] : Le canal de communication a été fermé");
 }
 
@@ -33,7 +33,7 @@ TEST(ExceptionSysteme, LastErrorFormsReadErrnoFirst) {
   EXPECT_EQ(CodeErreurSiEchec(true), 0);
   EXPECT_EQ(CodeErreurSiEchec(false), platform::WSAECONNRESET);
   errno = EPIPE;
-  EXPECT_EQ(CreerExceptionDerniereErreurWindows(u"(%2:s, %0:d)", u"send").Message(), u"(send, 109)");
+  EXPECT_EQ(CreerExceptionDerniereErreurWindowsRes(u"(%2:s, %0:d)", u"send").Message(), u"(send, 109)");
 }
 
 // Each error type of the platform layers, raised by AppelerPlateforme as an

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
@@ -18,8 +19,10 @@
 namespace ql::test_Format {
 namespace {
 
+// The tables give their patterns to the run-time form, as a setting or a peer
+// would.
 struct CasFormat {
-  const char16_t* Pattern;
+  StringView Pattern;
   std::vector<TVarRec> Arguments;
   const char16_t* Attendu;
 };
@@ -72,12 +75,12 @@ TEST(Format, PatternsOfTheSystem) {
       {u"%f", {std::nan("")}, u"NAN"},
   };
   for (const CasFormat& c : cas) {
-    EXPECT_EQ(Format(c.Pattern, c.Arguments), String(c.Attendu)) << StringVersUtf8(c.Pattern);
+    EXPECT_EQ(Format(TPatternExecution(c.Pattern), c.Arguments), String(c.Attendu)) << StringVersUtf8(c.Pattern);
   }
 }
 
 TEST(Format, InvariantSettingsUseAPoint) {
-  EXPECT_EQ(Format(u"%.2f|%n", {3.14159, 1234.5}, TFormatSettings::Invariant()), u"3.14|1234.50");
+  EXPECT_EQ(Format(TFormatSettings::Invariant(), u"%.2f|%n", 3.14159, 1234.5), u"3.14|1234.50");
 }
 
 // The process's dates follow its pinned French locale, whatever LANG says;
@@ -101,7 +104,7 @@ TEST(Format, SettingsOfTheProcessAndOfOtherLocales) {
   EXPECT_EQ(allemand.LongDayNames[1], u"Montag");
   const TFormatSettings americain = TFormatSettings::DepuisLocale("en-US");
   EXPECT_EQ(americain.ShortDateFormat, u"M/d/yyyy");
-  EXPECT_EQ(Format(u"%.1n", {1234.5}, americain), u"1,234.5");
+  EXPECT_EQ(Format(americain, u"%.1n", 1234.5), u"1,234.5");
   EXPECT_EQ(TFormatSettings::DepuisLocale("ja_JP").ShortDateFormat, u"yyyy/MM/dd");
 }
 
@@ -129,7 +132,7 @@ TEST(Format, RealsKeepTheirSeventeenCorrectlyRoundedDigits) {
     std::snprintf(exposantTexte, sizeof exposantTexte, "E%c%03d", exposant < 0 ? '-' : '+', std::abs(exposant));
     attendu += exposantTexte;
     if (v == 0) attendu = "0,0000000000000000E+000";  // no sign for a zero
-    EXPECT_EQ(StringVersUtf8(Format(u"%.17e", {v})), attendu) << reference;
+    EXPECT_EQ(StringVersUtf8(Format(u"%.17e", v)), attendu) << reference;
   }
 }
 
@@ -142,33 +145,34 @@ TEST(Format, IntegersAtEveryPowerOfTen) {
     const uint64_t bornes[] = {puissance, nombre < 20 ? puissance * 10 - 1 : UINT64_MAX};
     for (const uint64_t v : bornes) {
       const std::string chiffres = std::to_string(v);
-      EXPECT_EQ(Format(u"%d", {v}), Utf8VersString(chiffres)) << v;
-      EXPECT_EQ(Format(u"%.21d", {v}), Utf8VersString(std::string(21 - chiffres.size(), '0') + chiffres)) << v;
+      EXPECT_EQ(Format(u"%d", v), Utf8VersString(chiffres)) << v;
+      EXPECT_EQ(Format(u"%.21d", v), Utf8VersString(std::string(21 - chiffres.size(), '0') + chiffres)) << v;
       if (v <= static_cast<uint64_t>(INT64_MAX)) {
-        EXPECT_EQ(Format(u"x%dy", {-static_cast<int64_t>(v)}), Utf8VersString("x-" + chiffres + "y")) << v;
+        EXPECT_EQ(Format(u"x%dy", -static_cast<int64_t>(v)), Utf8VersString("x-" + chiffres + "y")) << v;
       }
     }
   }
-  EXPECT_EQ(Format(u"%d", {0}), u"0");
-  EXPECT_EQ(Format(u"%.3d", {0}), u"000");
-  EXPECT_EQ(Format(u"%d", {INT64_MIN}), u"-9223372036854775808");
+  EXPECT_EQ(Format(u"%d", 0), u"0");
+  EXPECT_EQ(Format(u"%.3d", 0), u"000");
+  EXPECT_EQ(Format(u"%d", INT64_MIN), u"-9223372036854775808");
 }
 
 TEST(Format, LongTextsAndWidths) {
   const String long300(300, u'x');
-  EXPECT_EQ(Format(u"%s|%400s|%-5d|", {long300, u"ab", 7}),
+  EXPECT_EQ(Format(u"%s|%400s|%-5d|", long300, u"ab", 7),
             long300 + u"|" + String(398, u' ') + u"ab|7    |");
-  EXPECT_EQ(Format(String(250, u'a') + u"%10d", {42}), String(250, u'a') + String(8, u' ') + u"42");
+  EXPECT_EQ(Format(TPatternExecution(String(250, u'a') + u"%10d"), {42}),
+            String(250, u'a') + String(8, u' ') + u"42");
 }
 
 TEST(Format, PointerHasAllItsDigits) {
   const void* p = reinterpret_cast<const void*>(uintptr_t(0xABC));
-  EXPECT_EQ(Format(u"%p", {p}), u"0000000000000ABC");
+  EXPECT_EQ(Format(u"%p", p), u"0000000000000ABC");
 }
 
 TEST(Format, BadPatternsAndArgumentsRaiseConversionErrors) {
   struct Cas {
-    const char16_t* Pattern;
+    StringView Pattern;
     std::vector<TVarRec> Arguments;
     const char16_t* Message;
   };
@@ -183,7 +187,7 @@ TEST(Format, BadPatternsAndArgumentsRaiseConversionErrors) {
   };
   for (const Cas& c : cas) {
     try {
-      Format(c.Pattern, c.Arguments);
+      Format(TPatternExecution(c.Pattern), c.Arguments);
       ADD_FAILURE() << "accepted: " << StringVersUtf8(c.Pattern);
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(), String(c.Message));
@@ -210,6 +214,18 @@ TEST(Format, CheckedFormFormatsAsTheRunTimeForm) {
   // An index read from an argument leaves the rest to the run-time check.
   EXPECT_EQ(Format(u"%*:s|%0:d", 2, u"x", u"y"), u"y|2");
 }
+
+// The run-time form takes only a pattern wrapped explicitly from a text known
+// at run time: a literal or a resource string reaches it neither implicitly
+// nor through the wrapper (the refusals of the calls themselves are compiled
+// by tests/framework/CMakeLists.txt).
+static_assert(std::is_constructible_v<TPatternExecution, const String&>);
+static_assert(std::is_constructible_v<TPatternExecution, StringView>);
+static_assert(!std::is_convertible_v<const String&, TPatternExecution>);
+static_assert(!std::is_convertible_v<StringView, TPatternExecution>);
+static_assert(!std::is_constructible_v<TPatternExecution, const char16_t (&)[3]>);
+static_assert(!std::is_constructible_v<TPatternExecution, const char16_t*>);
+static_assert(!std::is_constructible_v<TPatternExecution, const TResourceString&>);
 
 // A language module whose one text the test sets.
 class TTraducteurUnTexte : public ITraducteurRessources {
@@ -247,6 +263,20 @@ TEST(Format, CheckedResourceFormatsItsTranslationAtRunTime) {
               u"Aucun argument pour le format '%d %s %s'");
   }
   EXPECT_EQ(Format(FormatTest_RS_Taille_DS, 3, u"Ko"), u"3 Ko");
+}
+
+// A checked pattern passed on to the run-time form (by a journal's or a
+// trace's checked form) keeps its resource, read when formatting: its
+// translation, not the built-in text.
+TEST(Format, CheckedPatternPassedOnReadsItsResourceWhenFormatting) {
+  const TPatternExecution transmis{TPatternVerifie<int, const char16_t*>(FormatTest_RS_Taille_DS)};
+  EXPECT_EQ(transmis.Ressource(), &FormatTest_RS_Taille_DS);
+  EXPECT_EQ(Format(transmis, {3, u"Ko"}), u"3 Ko");
+  const TTraducteurUnTexte traducteur("FormatTest_RS_Taille_DS", u"%1:s : %0:d");
+  EXPECT_EQ(Format(transmis, {3, u"Ko"}), u"Ko : 3");
+  const TPatternExecution litteral{TPatternVerifie<int>(u"n°%d")};
+  EXPECT_EQ(litteral.Ressource(), nullptr);
+  EXPECT_EQ(Format(litteral, {4}), u"n°4");
 }
 
 }  // namespace

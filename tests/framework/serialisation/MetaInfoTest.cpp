@@ -160,12 +160,12 @@ TEST(SingletonMetaInfo, EightThreadsDeclareAndLookUpAtOnce) {
 
   test::EnMemeTemps(kThreads, [&](int AThread) {
     for (int i = 0; i < kPartagees; ++i) {
-      const String nom = Format(u"PARTAGEE_PARALLELE_%d", {i});
+      const String nom = Format(u"PARTAGEE_PARALLELE_%d", i);
       vues[AThread].push_back(QL_DECLARER_META_INFO(partagees[i], nom));
       EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(nom), vues[AThread].back());
     }
     for (int i = 0; i < kPropres; ++i) {
-      const String nom = Format(u"propre_parallele_%d_%d", {AThread, i});
+      const String nom = Format(u"propre_parallele_%d_%d", AThread, i);
       IPtr<IMetaInfo> propre = QL_DECLARER_META_INFO(CreerGUID(), nom);
       EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoParNom(nom), propre);
     }

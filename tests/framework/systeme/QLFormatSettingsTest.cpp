@@ -36,7 +36,7 @@ TEST_F(QLFormatSettings, LesDatesSuiventLaLangueChoisieUneFoisDeduites) {
   // A later choice is followed; the neutral entries are passed over.
   DefinirLanguesInterfacePreferees({0x0000, 0x0409});
   EXPECT_EQ(FormatSettingsGlobales().LongDayNames[1], u"Monday");
-  EXPECT_EQ(Format(u"%.1n", {1234.5}), u"1\u00A0234,5");
+  EXPECT_EQ(Format(u"%.1n", 1234.5), u"1\u00A0234,5");
 }
 
 // Switched on before any choice, nothing changes: the environment's

@@ -57,7 +57,7 @@ TEST_F(CustomJournal, WritesLinesJsonAndHeaderOnlyWhenActive) {
   EXPECT_TRUE(journal->GetActif());
   journal->Ecrire(u"première");
   journal->Indenter();
-  journal->EcrireFormat(u"%s n°%d", {u"ligne", 2});
+  journal->EcrireFormat(u"%s n°%d", u"ligne", 2);
   journal->Desindenter();
   journal->Desindenter();  // at 0: unchanged
   journal->EcrireJson(nlohmann::json{{"clé", "été"}, {"n", 3}});

@@ -32,7 +32,7 @@ TEST_F(CustomTraceur, NumbersDatesAndFormatsLines) {
   TCustomTraceur traceur;
   traceur.SetAvecNumerosDeLigne(true);
   EXPECT_EQ(traceur.TracerChaine(u"un"), u"[     1 ] un\r\n");
-  EXPECT_EQ(traceur.TracerChaine(u"%s-%d", {u"deux", 2}), u"[     2 ] deux-2\r\n");
+  EXPECT_EQ(traceur.TracerChaine(u"%s-%d", u"deux", 2), u"[     2 ] deux-2\r\n");
   traceur.SetAvecNumerosDeLigne(false);
   traceur.SetAvecDateEtHeure(true);
   const std::string ligne = StringVersUtf8(traceur.TracerChaine(u"daté"));

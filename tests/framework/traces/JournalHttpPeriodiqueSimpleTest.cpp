@@ -21,7 +21,7 @@ TEST_F(JournalHttpPeriodiqueSimple, WritesDatedLinesToTheFileOfTheDayOnceActive)
   journal->SetActif(true);
   journal->Ecrire(u"première");
   journal->Indenter();
-  journal->EcrireFormat(u"%s n°%d", {u"ligne", 2});
+  journal->EcrireFormat(u"%s n°%d", u"ligne", 2);
   const TypeSystemTime jour = HorodatageUtcMsEnSystemTime(GetHorodatageUtcMs());
   const String attendu = Chemin("Essai/") + Format(u"%.4d-%.2d-%.2d.log", jour.wYear, jour.wMonth, jour.wDay);
   EXPECT_EQ(journal->GetNomFichier(), attendu);

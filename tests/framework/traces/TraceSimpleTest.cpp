@@ -28,8 +28,8 @@ TEST_F(TraceSimple, WritesLinesUpToItsLevelWithoutMarkOrDate) {
   trace->Tracer(u"deux", 2);
   trace->TracerSi(u"si faux", false, 1);
   trace->TracerSi(u"si vrai", true, 1);
-  trace->FormatterEtTracer(u"%s = %d", {u"x", 12}, 1);
-  trace->FormatterEtTracer(u"%s = %d", {u"y", 13}, 2);
+  trace->FormatterEtTracer(1, u"%s = %d", u"x", 12);
+  trace->FormatterEtTracer(2, u"%s = %d", u"y", 13);
   EXPECT_TRUE(trace->EstActive(1));
   EXPECT_FALSE(trace->EstActive(2));
   EXPECT_EQ(Lire("t.traces"), "un\r\nsi vrai\r\nx = 12\r\n");
@@ -100,7 +100,7 @@ TEST_F(TraceSimple, ClassLevelOperationsFindTheTraceByExactName) {
   TTraceSimple::Indenter(u"ParNom");
   TTraceSimple::Tracer(u"ParNom", u"un", 2);
   TTraceSimple::Desindenter(u"ParNom");
-  TTraceSimple::FormatterEtTracer(u"ParNom", u"n%d", {2}, 1);
+  TTraceSimple::FormatterEtTracer(u"ParNom", 1, u"n%d", 2);
   TTraceSimple::TracerSi(u"ParNom", u"trois", true, 1);
   TTraceSimple::Tracer(u"Inconnue", u"rien", 1);
   EXPECT_TRUE(TTraceSimple::EstActive(u"ParNom", 2));

@@ -232,15 +232,24 @@ TEST(Resultat, CollectingErrorIsCreatedOnceWithTheFirstMessage) {
 
 TEST(Resultat, FormattedCollectingErrorFormatsOnlyWhenCreated) {
   IPtr<IResultat> erreur;
-  AjouterErreurFormatee(nullptr, erreur, u"%d", {u"pas un nombre"});
+  // A run-time pattern that does not fit its argument: never formatted here.
+  const TPatternExecution incorrect(StringView(u"%d"));
+  AjouterErreurFormatee(nullptr, erreur, incorrect, {u"pas un nombre"});
   EXPECT_FALSE(erreur);
 
-  AjouterErreurFormatee(Creer<TErreur>(u"a"), erreur, u"%d élément(s) sur %s", {2, u"trois"});
+  AjouterErreurFormatee(Creer<TErreur>(u"a"), erreur, u"%d élément(s) sur %s", 2, u"trois");
   ASSERT_TRUE(erreur);
   EXPECT_EQ(erreur->GetTexte(), u"2 élément(s) sur trois");
   // The pattern would not format, but the collecting error exists already.
-  AjouterErreurFormateeResultat(Erreur(u"b"), erreur, u"%d", {u"pas un nombre"});
-  EXPECT_EQ(Textes(erreur->GetSousResultats()), (std::vector<String>{u"a", u"b"}));
+  AjouterErreurFormateeResultat(Erreur(u"b"), erreur, incorrect, {u"pas un nombre"});
+  AjouterErreurFormateeResultat(Erreur(u"c"), erreur, u"%s", u"jamais formaté");
+  EXPECT_EQ(erreur->GetTexte(), u"2 élément(s) sur trois");
+  EXPECT_EQ(Textes(erreur->GetSousResultats()), (std::vector<String>{u"a", u"b", u"c"}));
+
+  IPtr<IResultat> autre;
+  AjouterErreurFormateeResultat(Erreur(u"d"), autre, incorrect, {12});
+  ASSERT_TRUE(autre);
+  EXPECT_EQ(autre->GetTexte(), u"12");
 }
 
 TEST(Resultat, InterfaceThatIsNoResultRaisesInvalidCast) {
@@ -252,7 +261,7 @@ TEST(Resultat, InterfaceThatIsNoResultRaisesInvalidCast) {
   } catch (const EInvalidCast& e) {
     EXPECT_EQ(e.Message(), ChargerChaineRessource(TextesBibliotheque_RS_InterfaceNonSupportee));
   }
-  EXPECT_THROW(AjouterErreurFormatee(pasUnResultat, erreur, u"m", {}), EInvalidCast);
+  EXPECT_THROW(AjouterErreurFormatee(pasUnResultat, erreur, u"m"), EInvalidCast);
   EXPECT_FALSE(erreur);
 }
 
