@@ -23,7 +23,6 @@
 #include "framework/boucle/QLThread.h"
 #include "framework/valeurs/HorlogeTicks.h"
 #include "platform/boucle/AnnotationsThreads.h"
-#include "platform/systeme/ObjetsNommes.h"
 
 namespace ql {
 
