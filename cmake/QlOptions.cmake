@@ -31,3 +31,9 @@ endif()
 # Thread affinity checks (platform/boucle/VerificateurSequence.h): in every build but
 # the run build.
 add_compile_definitions($<$<NOT:$<CONFIG:Release>>:QL_VERIFICATION_THREADS>)
+
+# Which lock guards what (platform/boucle/AnnotationsThreads.h): clang checks
+# it, and a guarded member touched without its lock does not compile.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wthread-safety -Werror=thread-safety-analysis)
+endif()

@@ -289,7 +289,7 @@ TFichierMonoFichier::~TFichierMonoFichier() = default;
 void TFichierMonoFichier::Fermer() { FFichier.reset(); }
 
 int32_t TFichierMonoFichier::GetNbBlocs() const {
-  return GroupesEnAttente() ? FNbBlocs_m1 : static_cast<int32_t>(FInfoBlocs_m0.size());
+  return GroupesEnAttente() ? FNbBlocsEnAttente : static_cast<int32_t>(FInfoBlocs.size());
 }
 
 template <typename TAcces>
@@ -349,7 +349,7 @@ void TFichierMonoFichier::OuvrirEtChargerFichier() {
   }
   if (taille % kTailleBlocMft != 0) throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
   ChargerEntete(static_cast<int32_t>(taille / kTailleBlocMft));
-  FRevision_m1 = FRevision_m0;
+  FRevisionEnAttente = FRevision;
 }
 
 void TFichierMonoFichier::ChargerEntete(int32_t ANbBlocs) {
@@ -373,31 +373,31 @@ void TFichierMonoFichier::ChargerEntete(int32_t ANbBlocs) {
   for (int32_t j = 1; j < nbEntete; ++j)
     if (CalculerEmpreinte(blocs[static_cast<size_t>(j)], j) != infos[static_cast<size_t>(j)].Empreinte)
       throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
-  FInfoBlocs_m0 = std::move(infos);
-  FRevision_m0 = FInfoBlocs_m0[0].Revision;
-  FIndexParIdent_m0.clear();
-  for (size_t p = 1; p < FInfoBlocs_m0.size(); ++p)
-    if (FInfoBlocs_m0[p].Ident > 0 && FInfoBlocs_m0[p].PosBlocPrecedent == 0)
-      FIndexParIdent_m0[FInfoBlocs_m0[p].Ident] = static_cast<int32_t>(p);
+  FInfoBlocs = std::move(infos);
+  FRevision = FInfoBlocs[0].Revision;
+  FIndexParIdent.clear();
+  for (size_t p = 1; p < FInfoBlocs.size(); ++p)
+    if (FInfoBlocs[p].Ident > 0 && FInfoBlocs[p].PosBlocPrecedent == 0)
+      FIndexParIdent[FInfoBlocs[p].Ident] = static_cast<int32_t>(p);
 }
 
 void TFichierMonoFichier::OublierEntete() {
-  FInfoBlocs_m0.clear();
-  FRevision_m0 = 0;
-  FIndexParIdent_m0.clear();
+  FInfoBlocs.clear();
+  FRevision = 0;
+  FIndexParIdent.clear();
 }
 
 std::vector<uint8_t> TFichierMonoFichier::LireContenu(int32_t AIdent) {
-  const auto premier = FIndexParIdent_m0.find(AIdent);
-  if (AIdent <= 0 || premier == FIndexParIdent_m0.end()) return {};
+  const auto premier = FIndexParIdent.find(AIdent);
+  if (AIdent <= 0 || premier == FIndexParIdent.end()) return {};
   int32_t position = premier->second;
   std::vector<TypeBlocMft> blocs;
   // A chain has at most one block per position: a longer walk is a loop.
   for (size_t pas = 0; position != 0; ++pas) {
-    if (pas >= FInfoBlocs_m0.size() || position < 0 || static_cast<size_t>(position) >= FInfoBlocs_m0.size())
+    if (pas >= FInfoBlocs.size() || position < 0 || static_cast<size_t>(position) >= FInfoBlocs.size())
       throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
     LireBloc(position, blocs.emplace_back());
-    position = FInfoBlocs_m0[static_cast<size_t>(position)].PosBlocSuivant;
+    position = FInfoBlocs[static_cast<size_t>(position)].PosBlocSuivant;
   }
   return AssemblerContenuMft(blocs);
 }
@@ -418,9 +418,9 @@ bool TFichierMonoFichier::LireFichierRecup(const std::string& ANom) {
     MettreRecupDeCote(ANom, *motif);
     return false;
   }
-  FRevision_m1 = fichier.Revision;
-  FNbBlocs_m1 = fichier.NbBlocs;
-  FGroupesBlocsAEcrire_m1 = std::move(fichier.Groupes);
+  FRevisionEnAttente = fichier.Revision;
+  FNbBlocsEnAttente = fichier.NbBlocs;
+  FGroupesBlocsEnAttente = std::move(fichier.Groupes);
   return true;
 }
 
@@ -530,23 +530,23 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
       platform::LierFichier(FNomFichierRecup, NomArchiveRecupMft(FNomFichierRecup, RevisionFichierRecupMft(FNomFichierRecup), true));
     platform::RemplacerFichier(FNomFichierRecup, octets.data(), static_cast<int64_t>(octets.size()));
   });
-  FRevision_m1 = fichier.Revision;
-  FNbBlocs_m1 = fichier.NbBlocs;
-  FGroupesBlocsAEcrire_m1 = std::move(fichier.Groupes);
+  FRevisionEnAttente = fichier.Revision;
+  FNbBlocsEnAttente = fichier.NbBlocs;
+  FGroupesBlocsEnAttente = std::move(fichier.Groupes);
 }
 
 void TFichierMonoFichier::EcrireGroupesEnAttente() {
-  if (FGroupesBlocsAEcrire_m1.empty()) return;
+  if (FGroupesBlocsEnAttente.empty()) return;
   AppelerPlateforme([&] {
-    if (FFichier->Taille() != int64_t{FNbBlocs_m1} * kTailleBlocMft) FFichier->Tronquer(int64_t{FNbBlocs_m1} * kTailleBlocMft);
+    if (FFichier->Taille() != int64_t{FNbBlocsEnAttente} * kTailleBlocMft) FFichier->Tronquer(int64_t{FNbBlocsEnAttente} * kTailleBlocMft);
   });
-  for (const auto& groupe : FGroupesBlocsAEcrire_m1)
+  for (const auto& groupe : FGroupesBlocsEnAttente)
     for (size_t i = 0; i < groupe.Blocs.size(); ++i) EcrireBloc(groupe.Positions[i], groupe.Blocs[i]);
   AppelerPlateforme([&] { FFichier->Synchroniser(); });
-  FGroupesBlocsAEcrire_m1.clear();
+  FGroupesBlocsEnAttente.clear();
   // The header on disk now is the commit's: the state is read back from it.
-  ChargerEntete(FNbBlocs_m1);
-  if (FichierExisteMft(FNomFichierRecup)) RenommerFichierRecup(FRevision_m0, false);
+  ChargerEntete(FNbBlocsEnAttente);
+  if (FichierExisteMft(FNomFichierRecup)) RenommerFichierRecup(FRevision, false);
 }
 
 bool TFichierMonoFichier::RouvrirFichier() {
@@ -557,8 +557,8 @@ bool TFichierMonoFichier::RouvrirFichier() {
     Fermer();
     return false;
   }
-  if (taille != int64_t{FNbBlocs_m1} * kTailleBlocMft &&
-      taille != static_cast<int64_t>(FInfoBlocs_m0.size()) * kTailleBlocMft) {
+  if (taille != int64_t{FNbBlocsEnAttente} * kTailleBlocMft &&
+      taille != static_cast<int64_t>(FInfoBlocs.size()) * kTailleBlocMft) {
     Fermer();
     throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
   }
@@ -582,9 +582,9 @@ std::string TFichierMonoFichier::RenommerFichierRecup(int32_t ARevision, bool AC
 int32_t TFichierMonoFichier::VerifierEmpreintes() {
   int32_t differences = 0;
   TypeBlocMft bloc;
-  for (size_t p = 0; p < FInfoBlocs_m0.size(); ++p) {
+  for (size_t p = 0; p < FInfoBlocs.size(); ++p) {
     LireBloc(static_cast<int32_t>(p), bloc);
-    if (CalculerEmpreinte(bloc, static_cast<int32_t>(p)) != FInfoBlocs_m0[p].Empreinte) ++differences;
+    if (CalculerEmpreinte(bloc, static_cast<int32_t>(p)) != FInfoBlocs[p].Empreinte) ++differences;
   }
   return differences;
 }
@@ -607,7 +607,7 @@ void TFichierMonoFichier::Sauvegarder(const std::string& ANomFichierSauvegarde) 
   AppelerPlateforme([&] {
     platform::TRemplacementFichier copie(ANomFichierSauvegarde);
     TypeBlocMft bloc;
-    for (size_t p = 0; p < FInfoBlocs_m0.size(); ++p) {
+    for (size_t p = 0; p < FInfoBlocs.size(); ++p) {
       LireBloc(static_cast<int32_t>(p), bloc);
       copie.Fichier().Ecrire(bloc.data(), kTailleBlocMft);
     }

@@ -137,7 +137,8 @@ TypeFichierRecupMft DecoderFichierRecupMft(std::span<const uint8_t> AOctets);
 std::string NomArchiveRecupMft(const std::string& ANomRecup, int32_t ARevision, bool ACnp);
 
 // The main file and its recovery file ("<main>.rec"), as the persistence
-// thread of the store holds them.
+// thread of the store holds them. Not locked: its owner holds one lock over
+// all of it (TMonoFichierTransactionnel's FSectionCritique).
 class TFichierMonoFichier {
  public:
   explicit TFichierMonoFichier(std::string ANomFichier);
@@ -164,14 +165,14 @@ class TFichierMonoFichier {
 
   const std::string& NomFichier() const { return FNomFichier; }
   const std::string& NomFichierRecup() const { return FNomFichierRecup; }
-  int32_t Revision() const { return FRevision_m0; }
+  int32_t Revision() const { return FRevision; }
   int32_t GetNbBlocs() const;
-  const std::vector<TypeInfoBlocMft>& InfoBlocs() const { return FInfoBlocs_m0; }
+  const std::vector<TypeInfoBlocMft>& InfoBlocs() const { return FInfoBlocs; }
   // Identifier -> position of its chain's first block, in the main file.
-  const std::unordered_map<int32_t, int32_t>& IndexParIdent() const { return FIndexParIdent_m0; }
+  const std::unordered_map<int32_t, int32_t>& IndexParIdent() const { return FIndexParIdent; }
   // The waiting commit's revision (the main file's when none waits) and groups.
-  int32_t RevisionEnAttente() const { return FRevision_m1; }
-  const std::vector<TypeGroupeBlocsMft>& GroupesBlocsEnAttente() const { return FGroupesBlocsAEcrire_m1; }
+  int32_t RevisionEnAttente() const { return FRevisionEnAttente; }
+  const std::vector<TypeGroupeBlocsMft>& GroupesBlocsEnAttente() const { return FGroupesBlocsEnAttente; }
   // The content stored for AIdent; empty when it has none.
   std::vector<uint8_t> LireContenu(int32_t AIdent);
   void LireBloc(int32_t APosition, TypeBlocMft& ABloc);
@@ -194,7 +195,7 @@ class TFichierMonoFichier {
   // Where a refused recovery file is reported; nil: a journal named after
   // the running program.
   void SetJournalEvenements(std::shared_ptr<TEventLogger> AJournal) { FJournalEvenements = std::move(AJournal); }
-  bool GroupesEnAttente() const { return !FGroupesBlocsAEcrire_m1.empty(); }
+  bool GroupesEnAttente() const { return !FGroupesBlocsEnAttente.empty(); }
   // Applies the waiting commit to the main file, then archives the recovery
   // file under the new revision.
   void EcrireGroupesEnAttente();
@@ -228,15 +229,17 @@ class TFichierMonoFichier {
   std::string FNomFichier;
   std::string FNomFichierRecup;
   std::unique_ptr<platform::TFichier> FFichier;
-  std::vector<TypeInfoBlocMft> FInfoBlocs_m0;
-  int32_t FRevision_m0 = 0;
+  // The main file as last loaded.
+  std::vector<TypeInfoBlocMft> FInfoBlocs;
+  int32_t FRevision = 0;
   // Identifier -> position of its chain's first block. A map rather than an
   // array indexed by identifier: identifiers read from the file are not
   // bounded by its size, the number of chains is.
-  std::unordered_map<int32_t, int32_t> FIndexParIdent_m0;
-  int32_t FRevision_m1 = 0;
-  int32_t FNbBlocs_m1 = 0;
-  std::vector<TypeGroupeBlocsMft> FGroupesBlocsAEcrire_m1;
+  std::unordered_map<int32_t, int32_t> FIndexParIdent;
+  // The waiting commit (the main file's revision when none waits).
+  int32_t FRevisionEnAttente = 0;
+  int32_t FNbBlocsEnAttente = 0;
+  std::vector<TypeGroupeBlocsMft> FGroupesBlocsEnAttente;
   std::function<void()> FSurErreurAcces;
   std::shared_ptr<TEventLogger> FJournalEvenements;
 };

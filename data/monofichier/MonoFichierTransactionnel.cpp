@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <span>
 #include <utility>
 
 #include "framework/base/Exception.h"
@@ -9,6 +11,11 @@
 #include "platform/systeme/ObjetsNommes.h"
 
 namespace ql {
+
+// Why the persistence thread wakes: one of the events it waits for, in the
+// order of their priority, or the end of its wait.
+QL_ENUMERATION(TypeReveilPersistanceMft, rpmEcritureAutorisee, rpmLectureDemandee, rpmNouvelleCommande,
+               rpmDelaiEcoule)
 
 namespace {
 
@@ -97,17 +104,24 @@ void AttribuerPositions(std::vector<TypeSectionLibreMft> ASections, std::vector<
   }
 }
 
+TypeReveilPersistanceMft AttendreReveilPersistanceMft(std::span<platform::TEvenementPartage* const> AEvenements,
+                                                      int32_t ADelaiMs) {
+  const int indice = platform::TEvenementPartage::AttendrePlusieurs(AEvenements, ADelaiMs);
+  return indice < 0 ? rpmDelaiEcoule : static_cast<TypeReveilPersistanceMft>(indice);
+}
+
 }  // namespace
 
 // The lock of the sharing information for a scope. A lock left by a process
 // that died holding it may guard a half-changed record: its counts are
 // brought back within bounds before use.
-class TMonoFichierTransactionnel::TPriseAccesInfoPartage {
+class QL_VERROU_PORTEE TMonoFichierTransactionnel::TPriseAccesInfoPartage {
  public:
-  explicit TPriseAccesInfoPartage(TMonoFichierTransactionnel& AStore) : FStore(AStore) {
+  explicit TPriseAccesInfoPartage(TMonoFichierTransactionnel& AStore) QL_ACQUIERT(AStore.FVerrouInfoPartage)
+      : FStore(AStore) {
     if (FStore.FAccesInfoPartage->Acquerir()) FStore.FInfoPartage->ReparerApresAbandon();
   }
-  ~TPriseAccesInfoPartage() { FStore.FAccesInfoPartage->Liberer(); }
+  ~TPriseAccesInfoPartage() QL_LIBERE() { FStore.FAccesInfoPartage->Liberer(); }
   TPriseAccesInfoPartage(const TPriseAccesInfoPartage&) = delete;
   TPriseAccesInfoPartage& operator=(const TPriseAccesInfoPartage&) = delete;
 
@@ -166,46 +180,53 @@ void TMonoFichierTransactionnel::VerifierThreadEcrivain() const {
   if (!EstThreadEcrivain()) throw ExceptionOperationInterditeThreadMft();
 }
 
+// The waiting commit's revision changes only in a commit, made by the writer
+// under the lock, and while the persistence thread opens the file, before
+// the constructor lets the writer go on: the writer reads it without the lock.
+int32_t TMonoFichierTransactionnel::RevisionEnAttenteEcrivain() const QL_SANS_ANALYSE_THREADS {
+  return FFichier->RevisionEnAttente();
+}
+
 int32_t TMonoFichierTransactionnel::GetNiveauIsolation() { return EstThreadEcrivain() ? 0 : 1; }
 
 void TMonoFichierTransactionnel::InitialiserVueEcrivain() {
-  if (FInitialise_m2 && FGenerationVue_m2 == FGenerationEtat.load(std::memory_order_acquire)) return;
-  std::lock_guard verrou(FSectionCritique2);
+  if (FVueInitialisee && FGenerationVue == FGenerationEtat.load(std::memory_order_acquire)) return;
+  platform::TPriseMutex verrou(FSectionCritique);
   ActualiserVueEcrivain();
 }
 
-// Under FSectionCritique2. The view is the file state, then the writer's
+// Under FSectionCritique. The view is the file state, then the writer's
 // groups: at first the waiting commit's, then the transaction's too. Once
 // the persistence thread has applied a commit, the table is rebuilt from the
 // new file state (chains may have moved) and the same groups.
 void TMonoFichierTransactionnel::ActualiserVueEcrivain() {
   const uint64_t generation = FGenerationEtat.load(std::memory_order_acquire);
-  if (FInitialise_m2 && FGenerationVue_m2 == generation) return;
-  if (!FInitialise_m2) {
-    FRevision_m2 = FFichier->RevisionEnAttente();
-    FGroupesBlocsAEcrire_m2.clear();
+  if (FVueInitialisee && FGenerationVue == generation) return;
+  if (!FVueInitialisee) {
+    FRevisionVue = FFichier->RevisionEnAttente();
+    FGroupesBlocsAEcrire.clear();
     for (const auto& groupe : FFichier->GroupesBlocsEnAttente())
-      if (groupe.Genre == ggbAjout) FGroupesBlocsAEcrire_m2.push_back(groupe);
+      if (groupe.Genre == ggbAjout) FGroupesBlocsAEcrire.push_back(groupe);
   }
-  FIndexParIdent_m2 = FFichier->IndexParIdent();
-  for (const auto& groupe : FGroupesBlocsAEcrire_m2) FIndexParIdent_m2[groupe.Ident] = groupe.Blocs.empty() ? 0 : -1;
-  FGenerationVue_m2 = generation;
-  FInitialise_m2 = true;
+  FIndexVue = FFichier->IndexParIdent();
+  for (const auto& groupe : FGroupesBlocsAEcrire) FIndexVue[groupe.Ident] = groupe.Blocs.empty() ? 0 : -1;
+  FGenerationVue = generation;
+  FVueInitialisee = true;
 }
 
 void TMonoFichierTransactionnel::AbandonnerVueEcrivain() {
-  FInitialise_m2 = false;
-  FIndexParIdent_m2.clear();
-  FGroupesBlocsAEcrire_m2.clear();
+  FVueInitialisee = false;
+  FIndexVue.clear();
+  FGroupesBlocsAEcrire.clear();
 }
 
 TypeGroupeBlocsMft* TMonoFichierTransactionnel::ChercherGroupe(int32_t AIdent) {
   auto place =
-      std::lower_bound(FGroupesBlocsAEcrire_m2.begin(), FGroupesBlocsAEcrire_m2.end(), AIdent, IdentAvantGroupeMft);
-  return place != FGroupesBlocsAEcrire_m2.end() && place->Ident == AIdent ? &*place : nullptr;
+      std::lower_bound(FGroupesBlocsAEcrire.begin(), FGroupesBlocsAEcrire.end(), AIdent, IdentAvantGroupeMft);
+  return place != FGroupesBlocsAEcrire.end() && place->Ident == AIdent ? &*place : nullptr;
 }
 
-// Under FSectionCritique2. A client without a header (before its first
+// Under FSectionCritique. A client without a header (before its first
 // prohibition, or its server died while changing the file) cannot read.
 void TMonoFichierTransactionnel::VerifierEnteteCharge() const {
   if (FFichier->InfoBlocs().empty())
@@ -213,12 +234,12 @@ void TMonoFichierTransactionnel::VerifierEnteteCharge() const {
 }
 
 int32_t TMonoFichierTransactionnel::ElementVue(int32_t AIdent) const {
-  return ElementIndexMft(FIndexParIdent_m2, AIdent);
+  return ElementIndexMft(FIndexVue, AIdent);
 }
 
 TBytesSfv TMonoFichierTransactionnel::LireContenu(int32_t AIdent, int32_t ANiveauIsolation) {
   if (ANiveauIsolation != 0) {
-    std::lock_guard verrou(FSectionCritique2);
+    platform::TPriseMutex verrou(FSectionCritique);
     VerifierEnteteCharge();
     return FFichier->LireContenu(AIdent);
   }
@@ -230,7 +251,7 @@ TBytesSfv TMonoFichierTransactionnel::LireContenu(int32_t AIdent, int32_t ANivea
     return groupe ? AssemblerContenuMft(groupe->Blocs) : TBytesSfv{};
   }
   if (element == 0) return {};
-  std::lock_guard verrou(FSectionCritique2);
+  platform::TPriseMutex verrou(FSectionCritique);
   return FFichier->LireContenu(AIdent);
 }
 
@@ -239,22 +260,22 @@ void TMonoFichierTransactionnel::EcrireContenu(int32_t AIdent, int32_t ANiveauIs
   if (ANiveauIsolation != 0 || AIdent <= 0) throw ExceptionOperationInterditeThreadMft();
   VerifierThreadEcrivain();
   InitialiserVueEcrivain();
-  FRevision_m2 = FFichier->RevisionEnAttente() + 1;
+  FRevisionVue = RevisionEnAttenteEcrivain() + 1;
   TypeGroupeBlocsMft groupe{AIdent, 0, ggbAjout, {}, {}, {}};
   if (!AContenu.empty()) {
-    groupe.Revision = FRevision_m2;
+    groupe.Revision = FRevisionVue;
     groupe.Blocs = DecouperContenuMft(AContenu);
     // Contents never lie at position 0, whose checksum rule is the header's.
     for (const auto& bloc : groupe.Blocs) groupe.Empreintes.push_back(CalculerEmpreinte(bloc, 1));
   }
   const bool suppression = groupe.Blocs.empty();
-  InsererGroupeTrieMft(FGroupesBlocsAEcrire_m2, std::move(groupe));
-  FIndexParIdent_m2[AIdent] = suppression ? 0 : -1;
+  InsererGroupeTrieMft(FGroupesBlocsAEcrire, std::move(groupe));
+  FIndexVue[AIdent] = suppression ? 0 : -1;
 }
 
 int32_t TMonoFichierTransactionnel::GetRevision(int32_t AIdent, int32_t ANiveauIsolation) {
   if (ANiveauIsolation != 0) {
-    std::lock_guard verrou(FSectionCritique2);
+    platform::TPriseMutex verrou(FSectionCritique);
     VerifierEnteteCharge();
     const int32_t premier = ElementIndexMft(FFichier->IndexParIdent(), AIdent);
     return premier > 0 ? FFichier->InfoBlocs()[static_cast<size_t>(premier)].Revision : 0;
@@ -267,7 +288,7 @@ int32_t TMonoFichierTransactionnel::GetRevision(int32_t AIdent, int32_t ANiveauI
     return groupe ? groupe->Revision : 0;
   }
   if (element <= 0) return 0;
-  std::lock_guard verrou(FSectionCritique2);
+  platform::TPriseMutex verrou(FSectionCritique);
   const int32_t premier = ElementIndexMft(FFichier->IndexParIdent(), AIdent);
   return premier > 0 ? FFichier->InfoBlocs()[static_cast<size_t>(premier)].Revision : 0;
 }
@@ -283,16 +304,16 @@ int32_t TMonoFichierTransactionnel::NouvelIdent(int32_t ANiveauIsolation) {
 
 void TMonoFichierTransactionnel::Commit() {
   VerifierThreadEcrivain();
-  if (!FInitialise_m2 || FRevision_m2 == FFichier->RevisionEnAttente()) return;
-  std::lock_guard verrou(FSectionCritique2);
+  if (!FVueInitialisee || FRevisionVue == RevisionEnAttenteEcrivain()) return;
+  platform::TPriseMutex verrou(FSectionCritique);
   ActualiserVueEcrivain();
   ValiderSousVerrou();
 }
 
 void TMonoFichierTransactionnel::ValiderSousVerrou() {
-  std::unordered_map<int32_t, int32_t> index = std::move(FIndexParIdent_m2);
-  std::vector<TypeGroupeBlocsMft> groupes = std::move(FGroupesBlocsAEcrire_m2);
-  const int32_t revision = FRevision_m2;
+  std::unordered_map<int32_t, int32_t> index = std::move(FIndexVue);
+  std::vector<TypeGroupeBlocsMft> groupes = std::move(FGroupesBlocsAEcrire);
+  const int32_t revision = FRevisionVue;
   AbandonnerVueEcrivain();
 
   const std::vector<TypeInfoBlocMft>& infos = FFichier->InfoBlocs();
@@ -315,6 +336,8 @@ void TMonoFichierTransactionnel::ValiderSousVerrou() {
   // Chains the commit keeps but whose blocks stand where the header grows or
   // beyond the new end move whole.
   std::vector<size_t> genants;
+  // Taken here, under the lock the lambda runs under too.
+  TFichierMonoFichier& fichier = *FFichier;
   auto deplacerChaine = [&](int32_t p) {
     const int32_t ident = infos[static_cast<size_t>(p)].Ident;
     const int32_t premier = ElementIndexMft(index, ident);
@@ -323,7 +346,7 @@ void TMonoFichierTransactionnel::ValiderSousVerrou() {
     groupe.Positions = PositionsChaineMft(infos, premier);
     for (int32_t position : groupe.Positions) groupe.Empreintes.push_back(infos[static_cast<size_t>(position)].Empreinte);
     groupe.Blocs.resize(groupe.Positions.size());
-    for (size_t i = 0; i < groupe.Positions.size(); ++i) FFichier->LireBloc(groupe.Positions[i], groupe.Blocs[i]);
+    for (size_t i = 0; i < groupe.Positions.size(); ++i) fichier.LireBloc(groupe.Positions[i], groupe.Blocs[i]);
     index[ident] = -1;
     InsererGroupeTrieMft(groupes, std::move(groupe));
   };
@@ -389,7 +412,7 @@ void TMonoFichierTransactionnel::ValiderSousVerrou() {
 
 void TMonoFichierTransactionnel::Rollback() {
   VerifierThreadEcrivain();
-  if (FInitialise_m2 && FRevision_m2 != FFichier->RevisionEnAttente()) AbandonnerVueEcrivain();
+  if (FVueInitialisee && FRevisionVue != RevisionEnAttenteEcrivain()) AbandonnerVueEcrivain();
 }
 
 // --- the sharing protocol ---
@@ -492,7 +515,7 @@ bool TMonoFichierTransactionnel::InterdireEcriture(bool AAttendre) {
       persistanceMorte = !platform::ThreadVivant(idPersistance, false);
   }
   try {
-    std::lock_guard verrou(FSectionCritique2);
+    platform::TPriseMutex verrou(FSectionCritique);
     const bool premiere = FNbInterdictionsEcriture++ == 0;
     if (!FInfoPartage->PossedeFichier()) {
       // A client reads the server's file while it holds prohibitions, the
@@ -526,7 +549,7 @@ void TMonoFichierTransactionnel::AutoriserEcriture() {
   }
   bool ferme = false;
   {
-    std::lock_guard verrou(FSectionCritique2);
+    platform::TPriseMutex verrou(FSectionCritique);
     if (FNbInterdictionsEcriture > 0 && --FNbInterdictionsEcriture == 0 &&
         (fermeturePendante || enErreur || !FInfoPartage->PossedeFichier()) && FFichier->EstOuvert()) {
       FFichier->Fermer();
@@ -543,16 +566,24 @@ bool TMonoFichierTransactionnel::GetEcritureInterdite() {
   return FInfoPartage->GetEcritureInterdite();
 }
 
-int32_t TMonoFichierTransactionnel::GetEtatPersistance() {
-  std::lock_guard verrouFichier(FSectionCritique2);
-  TPriseAccesInfoPartage verrou(*this);
-  if (FInfoPartage->GetIdThreadPersistance() == 0) return 253;
-  if (FFermetureFileMappingEnAttente) return 255;
-  if (FInfoPartage->GetEnErreur()) return 254;
-  if (FInfoPartage->GetEcritureInterdite()) return 1;
-  if (!FInfoPartage->GetLectureInterdite()) return 0;
-  return FInfoPartage->PossedeFichier() && FFichier->EstOuvert() ? 2 : 3;
+int32_t CodeEtatPersistanceMft(TypeEtatPersistanceMft AEtat) {
+  static constexpr int32_t kCodes[] = {253, 255, 254, 1, 0, 2, 3};
+  static_assert(std::size(kCodes) == epmFichierFerme + 1);
+  return kCodes[AEtat];
 }
+
+TypeEtatPersistanceMft TMonoFichierTransactionnel::EtatPersistance() {
+  platform::TPriseMutex verrouFichier(FSectionCritique);
+  TPriseAccesInfoPartage verrou(*this);
+  if (FInfoPartage->GetIdThreadPersistance() == 0) return epmSansThreadPersistance;
+  if (FFermetureFileMappingEnAttente) return epmFermetureEnAttente;
+  if (FInfoPartage->GetEnErreur()) return epmEnErreur;
+  if (FInfoPartage->GetEcritureInterdite()) return epmInterdictionsEcriture;
+  if (!FInfoPartage->GetLectureInterdite()) return epmInactif;
+  return FInfoPartage->PossedeFichier() && FFichier->EstOuvert() ? epmEcritureEnCours : epmFichierFerme;
+}
+
+int32_t TMonoFichierTransactionnel::GetEtatPersistance() { return CodeEtatPersistanceMft(EtatPersistance()); }
 
 bool TMonoFichierTransactionnel::TryInterdireLecture(bool ASiPasEnErreur) {
   TPriseAccesInfoPartage verrou(*this);
@@ -575,18 +606,20 @@ void TMonoFichierTransactionnel::PurgerInterdictionsThreadsMorts() {
 // --- files ---
 
 int32_t TMonoFichierTransactionnel::GetNbBlocs() {
-  std::lock_guard verrou(FSectionCritique2);
+  platform::TPriseMutex verrou(FSectionCritique);
   if (EstThreadEcrivain() && FFichier->GroupesEnAttente()) return FFichier->GetNbBlocs();
   return static_cast<int32_t>(FFichier->InfoBlocs().size());
 }
 
 int32_t TMonoFichierTransactionnel::VerifierEmpreintes() {
-  std::lock_guard verrou(FSectionCritique2);
+  platform::TPriseMutex verrou(FSectionCritique);
   VerifierEnteteCharge();
   return FFichier->VerifierEmpreintes();
 }
 
-void TMonoFichierTransactionnel::PurgerFichiersRecup(int32_t AAgeMax) {
+// The purge uses only the names of the files, fixed at the construction:
+// it runs without the lock, which readers would wait for meanwhile.
+void TMonoFichierTransactionnel::PurgerFichiersRecup(int32_t AAgeMax) QL_SANS_ANALYSE_THREADS {
   if (!FInfoPartage->PossedeFichier()) return;
   FFichier->PurgerFichiersRecup(AAgeMax);
 }
@@ -604,7 +637,7 @@ void TMonoFichierTransactionnel::Sauvegarder(const std::string& ANomFichierSauve
     TMonoFichierTransactionnel& Store;
     ~TEcritureAutoriseeMft() { Store.AutoriserEcriture(); }
   } ecritureAutorisee{*this};
-  std::lock_guard verrou(FSectionCritique2);
+  platform::TPriseMutex verrou(FSectionCritique);
   VerifierEnteteCharge();
   FFichier->Sauvegarder(ANomFichierSauvegarde);
 }
@@ -613,7 +646,7 @@ void TMonoFichierTransactionnel::Sauvegarder(const std::string& ANomFichierSauve
 
 void TMonoFichierTransactionnel::AjouterCommande(IPtr<ICommandePersistanceMFT> ACommande) {
   {
-    std::lock_guard verrou(FSectionCritiqueCommandes);
+    platform::TPriseMutex verrou(FSectionCritiqueCommandes);
     FCommandesPersistance.push_back(std::move(ACommande));
   }
   FEvtNouvelleCommande->Signaler();
@@ -622,7 +655,7 @@ void TMonoFichierTransactionnel::AjouterCommande(IPtr<ICommandePersistanceMFT> A
 bool TMonoFichierTransactionnel::ExecuterCommandes(bool& AArreter) {
   std::vector<IPtr<ICommandePersistanceMFT>> commandes;
   {
-    std::lock_guard verrou(FSectionCritiqueCommandes);
+    platform::TPriseMutex verrou(FSectionCritiqueCommandes);
     commandes.swap(FCommandesPersistance);
   }
   bool toutesFaites = true;
@@ -635,14 +668,14 @@ bool TMonoFichierTransactionnel::ExecuterCommandes(bool& AArreter) {
   // Queued again ahead of newer ones, without waking the thread: they run
   // at its next pass (after a commit is applied, or a time-out), not in a loop.
   if (!restantes.empty()) {
-    std::lock_guard verrou(FSectionCritiqueCommandes);
+    platform::TPriseMutex verrou(FSectionCritiqueCommandes);
     FCommandesPersistance.insert(FCommandesPersistance.begin(), restantes.begin(), restantes.end());
   }
   return toutesFaites;
 }
 
 bool TMonoFichierTransactionnel::CommitEnAttente() {
-  std::lock_guard verrou(FSectionCritique2);
+  platform::TPriseMutex verrou(FSectionCritique);
   return FFichier->GroupesEnAttente();
 }
 
@@ -650,7 +683,7 @@ bool TMonoFichierTransactionnel::CommitEnAttente() {
 // propagate: the owner is marked in error and the file closed; the recovery
 // file stays, and reopening the file applies it again.
 void TMonoFichierTransactionnel::AppliquerCommitEnAttente() {
-  std::lock_guard verrou(FSectionCritique2);
+  platform::TPriseMutex verrou(FSectionCritique);
   if (!FFichier->EstOuvert()) return;
   const bool commitAEcrire = FFichier->GroupesEnAttente();
   if (commitAEcrire) {
@@ -677,7 +710,7 @@ void TMonoFichierTransactionnel::AppliquerCommitEnAttente() {
 // unexpected size raises "Le fichier est altéré.", which ends the thread.
 void TMonoFichierTransactionnel::RouvrirFichierPrincipal() {
   {
-    std::lock_guard verrou(FSectionCritique2);
+    platform::TPriseMutex verrou(FSectionCritique);
     if (!FFichier->EstOuvert()) {
       const bool ouvert = FFichier->RouvrirFichier();
       TPriseAccesInfoPartage verrouInfo(*this);
@@ -690,7 +723,7 @@ void TMonoFichierTransactionnel::RouvrirFichierPrincipal() {
 }
 
 void TMonoFichierTransactionnel::SetSurCommitEcrit(std::function<void()> ASurCommitEcrit) {
-  std::lock_guard verrou(FSectionCritique2);
+  platform::TPriseMutex verrou(FSectionCritique);
   FSurCommitEcrit = std::move(ASurCommitEcrit);
 }
 
@@ -698,7 +731,7 @@ void TMonoFichierTransactionnel::SauvegarderDepuisThreadPersistance(const std::s
   // An unloaded file is reopened first: only this thread would allow reading again.
   bool ferme = false;
   {
-    std::lock_guard verrou(FSectionCritique2);
+    platform::TPriseMutex verrou(FSectionCritique);
     ferme = !FFichier->EstOuvert();
   }
   if (ferme && TryInterdireLecture(true)) {
@@ -734,7 +767,7 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
   } nettoyage{*this};
 
   {
-    std::lock_guard verrou(FSectionCritique2);
+    platform::TPriseMutex verrou(FSectionCritique);
     FFichier->OuvrirEtChargerFichier();
     FGenerationEtat.fetch_add(1, std::memory_order_acq_rel);
     TPriseAccesInfoPartage verrouInfo(*this);
@@ -755,19 +788,21 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
     if (delaiDechargement > 0) echeanceDechargement = Maintenant() + delaiDechargement;
   };
   auto fichierOuvert = [&] {
-    std::lock_guard verrou(FSectionCritique2);
+    platform::TPriseMutex verrou(FSectionCritique);
     return FFichier->EstOuvert();
   };
 
+  // In the order of TypeReveilPersistanceMft.
   platform::TEvenementPartage* const evenements[] = {FEvtAutoriserEcriture.get(), FEvtLectureDemandee.get(),
                                                      FEvtNouvelleCommande.get()};
+  static_assert(std::size(evenements) == rpmDelaiEcoule);
   bool arreter = false;
   for (;;) {
-    const int evenement = platform::TEvenementPartage::AttendrePlusieurs(evenements, FOptions.AttentePersistanceMs);
+    const TypeReveilPersistanceMft reveil = AttendreReveilPersistanceMft(evenements, FOptions.AttentePersistanceMs);
     bool toutesFaites = ExecuterCommandes(arreter);
     if (arreter && toutesFaites) break;
     bool relancerCommandes = false;
-    if (evenement == 0) {
+    if (reveil == rpmEcritureAutorisee) {
       // Every release of the last prohibition wakes this thread: reading is
       // forbidden only when a commit waits, so that readers are not held up
       // for nothing. The unloading deadline moves before reading is allowed
@@ -778,7 +813,7 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
         AutoriserLecture();
       }
       relancerCommandes = true;
-    } else if (evenement == 1) {
+    } else if (reveil == rpmLectureDemandee) {
       if (!fichierOuvert() && TryInterdireLecture(true)) {
         RouvrirFichierPrincipal();
         if (fichierOuvert()) {
@@ -786,7 +821,7 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
           AutoriserLecture();
         }
       }
-    } else if (evenement == -1) {
+    } else if (reveil == rpmDelaiEcoule) {
       bool enErreur = false;
       {
         TPriseAccesInfoPartage verrou(*this);
@@ -807,7 +842,7 @@ void TMonoFichierTransactionnel::ExecuterThreadPersistance(TThreadPersistanceMft
         } else if (TryInterdireLecture(true)) {
           // Unloaded: reading stays forbidden until a reader asks for the file.
           {
-            std::lock_guard verrou(FSectionCritique2);
+            platform::TPriseMutex verrou(FSectionCritique);
             FFichier->Fermer();
           }
           PurgerCaches(0);

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "data/monofichier/SystemeFichiersVirtuel.h"
 #include "framework/boucle/QLThread.h"
 #include "framework/valeurs/HorlogeTicks.h"
+#include "platform/boucle/AnnotationsThreads.h"
 
 namespace ql {
 
@@ -36,6 +36,15 @@ QL_RESOURCESTRING(MonoFichierTransactionnel_RS_AutreServeur,
 // the server of its prefix; mftCommitsAPart: as mftAutonome, but waiting
 // commits reach the main file only when it is reopened.
 QL_ENUMERATION(TypeModeMft, mftAutonome, mftServeur, mftClient, mftCommitsAPart)
+
+// The persistence state, from the most to the least telling: no persistence
+// thread, a closing pending, the owner in error, write prohibitions held,
+// idle, the persistence thread writing, reading forbidden with the file
+// closed here. Its number outside the store is CodeEtatPersistanceMft's.
+QL_ENUMERATION(TypeEtatPersistanceMft, epmSansThreadPersistance, epmFermetureEnAttente, epmEnErreur,
+               epmInterdictionsEcriture, epmInactif, epmEcritureEnCours, epmFichierFerme)
+// 253, 255, 254, 1, 0, 2, 3: the numbers GetEtatPersistance answers.
+[[nodiscard]] int32_t CodeEtatPersistanceMft(TypeEtatPersistanceMft AEtat);
 
 // The store's clock and delays; tests shorten them instead of sleeping.
 struct TOptionsMonoFichierMft {
@@ -125,9 +134,8 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   bool InterdireEcriture(bool AAttendre);
   void AutoriserEcriture();
   bool GetEcritureInterdite();
-  // 253 no persistence thread, 255 closing pending, 254 in error,
-  // 1 prohibitions held, 0 idle, 2 the persistence thread writes,
-  // 3 reading forbidden with the file closed here.
+  [[nodiscard]] TypeEtatPersistanceMft EtatPersistance();
+  // Its number: CodeEtatPersistanceMft(EtatPersistance()).
   int32_t GetEtatPersistance();
   // For the persistence thread: forbids reading when no thread holds a
   // write prohibition (and, with ASiPasEnErreur, the owner is not in error).
@@ -159,23 +167,25 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   class TPriseAccesInfoPartage;
 
   bool EstThreadEcrivain() const;
-  void VerifierThreadEcrivain() const;
-  void InitialiserVueEcrivain();
-  void ActualiserVueEcrivain();
-  void AbandonnerVueEcrivain();
-  TypeGroupeBlocsMft* ChercherGroupe(int32_t AIdent);
-  int32_t ElementVue(int32_t AIdent) const;
-  void VerifierEnteteCharge() const;
-  void ValiderSousVerrou();
+  void VerifierThreadEcrivain() const QL_AFFIRME(FRoleEcrivain);
+  void InitialiserVueEcrivain() QL_EXIGE(FRoleEcrivain) QL_EXCLUT(FSectionCritique);
+  void ActualiserVueEcrivain() QL_EXIGE(FRoleEcrivain, FSectionCritique);
+  void AbandonnerVueEcrivain() QL_EXIGE(FRoleEcrivain);
+  TypeGroupeBlocsMft* ChercherGroupe(int32_t AIdent) QL_EXIGE(FRoleEcrivain);
+  int32_t ElementVue(int32_t AIdent) const QL_EXIGE(FRoleEcrivain);
+  // The waiting commit's revision, read by the writer without the lock.
+  int32_t RevisionEnAttenteEcrivain() const QL_EXIGE(FRoleEcrivain);
+  void VerifierEnteteCharge() const QL_EXIGE(FSectionCritique);
+  void ValiderSousVerrou() QL_EXIGE(FRoleEcrivain, FSectionCritique);
 
   // Under the lock of the sharing information.
-  void AjouterInterdictionEcriture(uint32_t AThread);
-  void RetirerInterdictionEcriture(uint32_t AThread);
-  void PurgerInterdictionsSousVerrou();
-  void SignalerEcritureAutorisee();
-  void AutoriserLectureSousVerrou();
-  void PublierEtatFichierSousVerrou();
-  void RetirerEtatFichierSousVerrou();
+  void AjouterInterdictionEcriture(uint32_t AThread) QL_EXIGE(FVerrouInfoPartage);
+  void RetirerInterdictionEcriture(uint32_t AThread) QL_EXIGE(FVerrouInfoPartage);
+  void PurgerInterdictionsSousVerrou() QL_EXIGE(FVerrouInfoPartage);
+  void SignalerEcritureAutorisee() QL_EXIGE(FVerrouInfoPartage);
+  void AutoriserLectureSousVerrou() QL_EXIGE(FVerrouInfoPartage);
+  void PublierEtatFichierSousVerrou() QL_EXIGE(FSectionCritique, FVerrouInfoPartage);
+  void RetirerEtatFichierSousVerrou() QL_EXIGE(FVerrouInfoPartage);
   // A read or write of the main file failed.
   void SignalerErreurAcces();
 
@@ -191,36 +201,41 @@ class TMonoFichierTransactionnel : public TSystemeFichiersVirtuel {
   IPtr<IHorlogeTicks> FHorloge;
   IPtr<IInfoPartageMft> FInfoPartage;
   std::unique_ptr<platform::TMutexPartage> FAccesInfoPartage;
+  // Held with FAccesInfoPartage, by TPriseAccesInfoPartage only.
+  platform::TVerrouSymbolique FVerrouInfoPartage;
   std::unique_ptr<platform::TEvenementPartage> FEvtAutoriserEcriture;
   std::unique_ptr<platform::TEvenementPartage> FEvtAutoriserLecture;
   std::unique_ptr<platform::TEvenementPartage> FEvtLectureDemandee;
-  int32_t FNbInterdictionsEcriture = 0;  // this process's, under FSectionCritique2
+  // Over the main file, its state and FNbInterdictionsEcriture; taken
+  // before the lock of the sharing information when both are held.
+  platform::TMutex FSectionCritique;
+  int32_t FNbInterdictionsEcriture QL_GARDE_PAR(FSectionCritique) = 0;  // this process's
+  // The thread that made the store, which alone changes it.
+  platform::TRoleThread FRoleEcrivain;
   uint32_t FIdThreadEcrivain = 0;
-  std::unique_ptr<TFichierMonoFichier> FFichier;
+  std::unique_ptr<TFichierMonoFichier> FFichier QL_POINTE_GARDE_PAR(FSectionCritique);
   bool FCommitsAPart = false;
   int32_t FDelaiDechargement = 0;
-  bool FFermetureFileMappingEnAttente = false;  // under the lock
-  // Over the main file, its state and FNbInterdictionsEcriture; taken
-  // before the lock when both are held.
-  std::mutex FSectionCritique2;
+  bool FFermetureFileMappingEnAttente QL_GARDE_PAR(FVerrouInfoPartage) = false;
   // Counts the changes of the file state (applied commits): the writer's
   // view is rebuilt when it was made from an older one.
   std::atomic<uint64_t> FGenerationEtat{0};
   // A commit waits to be applied (set by Commit, cleared once applied).
   std::atomic<bool> FCommitEnAttente{false};
-  std::function<void()> FSurCommitEcrit;  // under FSectionCritique2
+  std::function<void()> FSurCommitEcrit QL_GARDE_PAR(FSectionCritique);
   // The writer's view.
-  bool FInitialise_m2 = false;
-  uint64_t FGenerationVue_m2 = 0;
-  int32_t FRevision_m2 = 0;
+  bool FVueInitialisee QL_GARDE_PAR(FRoleEcrivain) = false;
+  uint64_t FGenerationVue QL_GARDE_PAR(FRoleEcrivain) = 0;
+  int32_t FRevisionVue QL_GARDE_PAR(FRoleEcrivain) = 0;
   // Identifier -> position of its chain in the main file, -1 when its content
   // is in one of the writer's groups, 0 (or absent) when it has none. A map:
   // identifiers read from the file are not bounded by its size.
-  std::unordered_map<int32_t, int32_t> FIndexParIdent_m2;
-  std::vector<TypeGroupeBlocsMft> FGroupesBlocsAEcrire_m2;  // ggbAjout, sorted by Ident
+  std::unordered_map<int32_t, int32_t> FIndexVue QL_GARDE_PAR(FRoleEcrivain);
+  // ggbAjout, sorted by Ident.
+  std::vector<TypeGroupeBlocsMft> FGroupesBlocsAEcrire QL_GARDE_PAR(FRoleEcrivain);
   // The persistence thread's commands.
-  std::vector<IPtr<ICommandePersistanceMFT>> FCommandesPersistance;
-  std::mutex FSectionCritiqueCommandes;
+  platform::TMutex FSectionCritiqueCommandes;
+  std::vector<IPtr<ICommandePersistanceMFT>> FCommandesPersistance QL_GARDE_PAR(FSectionCritiqueCommandes);
   std::unique_ptr<platform::TEvenementPartage> FEvtNouvelleCommande;
   TThreadPossede<TThreadPersistanceMft> FThreadPersistance;  // last: stopped first
 };

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/base/Aleatoire.h"
@@ -56,10 +59,17 @@ void EcrireTout(int ADescripteur, const void* ATampon, int64_t ACompte) {
   }
 }
 
+// The installed fault injection, read by every write and flush. Installing,
+// removing and consulting it hold GVerrouInjectionFautes, so that it never
+// goes while an operation consults it.
+std::atomic<TInjectionFautesFichiers*> GInjectionFautes{nullptr};
+TMutex GVerrouInjectionFautes;
+
 }  // namespace
 
 TFichier::TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFichier ACreation,
-                   TPartageFichier APartage) {
+                   TPartageFichier APartage)
+    : FChemin(AChemin) {
   // A created file's content would be destroyed by O_TRUNC before the lock
   // is checked: open without truncating, lock, then empty it.
   int drapeaux = Drapeaux(AAcces, ACreation);
@@ -107,6 +117,10 @@ int64_t TFichier::Lire(void* ATampon, int64_t ACompte) {
 }
 
 int64_t TFichier::Ecrire(const void* ATampon, int64_t ACompte) {
+  if (const auto faute = TInjectionFautesFichiers::FauteInjectee(*this, TOperationFichier::Ecriture)) {
+    EcrireTout(FDescripteur, ATampon, std::clamp<int64_t>(faute->OctetsEcrits, 0, ACompte));
+    throw ErreurPlateforme("write", CodeDepuisErrno(faute->CodeErreur));
+  }
   EcrireTout(FDescripteur, ATampon, ACompte);
   return ACompte;
 }
@@ -137,11 +151,81 @@ void TFichier::Tronquer(int64_t ATaille) {
 }
 
 void TFichier::Synchroniser() {
+  if (const auto faute = TInjectionFautesFichiers::FauteInjectee(*this, TOperationFichier::Synchronisation))
+    throw ErreurPlateforme("fsync", CodeDepuisErrno(faute->CodeErreur));
   if (::fsync(FDescripteur) != 0) LeverDerniereErreur("fsync");
 }
 
 void TFichier::SynchroniserDonnees() {
+  if (const auto faute = TInjectionFautesFichiers::FauteInjectee(*this, TOperationFichier::Synchronisation))
+    throw ErreurPlateforme("fdatasync", CodeDepuisErrno(faute->CodeErreur));
   if (::fdatasync(FDescripteur) != 0) LeverDerniereErreur("fdatasync");
+}
+
+// --- injected faults ---
+
+TInjectionFautesFichiers::TInjectionFautesFichiers(std::string APrefixeChemin)
+    : FPrefixeChemin(std::move(APrefixeChemin)) {
+  Installer();
+}
+
+TInjectionFautesFichiers::TInjectionFautesFichiers(const TFichier& AFichier) : FFichier(&AFichier) { Installer(); }
+
+void TInjectionFautesFichiers::Installer() {
+  TPriseMutex prise(GVerrouInjectionFautes);
+  if (GInjectionFautes.load(std::memory_order_relaxed) != nullptr)
+    throw std::logic_error("TInjectionFautesFichiers: one injection at a time");
+  GInjectionFautes.store(this, std::memory_order_release);
+}
+
+TInjectionFautesFichiers::~TInjectionFautesFichiers() {
+  TPriseMutex prise(GVerrouInjectionFautes);
+  GInjectionFautes.store(nullptr, std::memory_order_release);
+}
+
+void TInjectionFautesFichiers::Ajouter(const TFauteFichier& AFaute) {
+  TPriseMutex prise(FVerrou);
+  FFautes.push_back({AFaute, std::max<int64_t>(AFaute.Rang, 1) - 1});
+}
+
+int64_t TInjectionFautesFichiers::NombreOperations(TOperationFichier AOperation) const {
+  TPriseMutex prise(FVerrou);
+  return FNombreOperations[static_cast<size_t>(AOperation)];
+}
+
+int64_t TInjectionFautesFichiers::NombreFautes() const {
+  TPriseMutex prise(FVerrou);
+  return FNombreFautes;
+}
+
+std::optional<TFauteFichier> TInjectionFautesFichiers::FauteInjectee(const TFichier& AFichier,
+                                                                     TOperationFichier AOperation) {
+  if (GInjectionFautes.load(std::memory_order_acquire) == nullptr) [[likely]]
+    return std::nullopt;
+  TPriseMutex prise(GVerrouInjectionFautes);
+  TInjectionFautesFichiers* const injection = GInjectionFautes.load(std::memory_order_relaxed);
+  return injection ? injection->Consulter(AFichier, AOperation) : std::nullopt;
+}
+
+std::optional<TFauteFichier> TInjectionFautesFichiers::Consulter(const TFichier& AFichier,
+                                                                 TOperationFichier AOperation) {
+  const bool concerne = FFichier ? FFichier == &AFichier
+                                 : !AFichier.Chemin().empty() && AFichier.Chemin().starts_with(FPrefixeChemin);
+  if (!concerne) return std::nullopt;
+  TPriseMutex prise(FVerrou);
+  ++FNombreOperations[static_cast<size_t>(AOperation)];
+  std::optional<TFauteFichier> rencontree;
+  for (TFauteEnCours& enCours : FFautes) {
+    if (enCours.Faute.Operation != AOperation || enCours.Faute.Nombre <= 0) continue;
+    if (enCours.Restantes > 0) {
+      --enCours.Restantes;
+      continue;
+    }
+    --enCours.Faute.Nombre;
+    if (!rencontree) rencontree = enCours.Faute;
+  }
+  if (rencontree) ++FNombreFautes;
+  return rencontree;
 }
 
 TRemplacementFichier::TRemplacementFichier(const std::string& AChemin) : FChemin(AChemin) {

@@ -3,10 +3,14 @@
 // with the operation's name and the mapped error code.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/boucle/AnnotationsThreads.h"
 #include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql::platform {
@@ -33,7 +37,8 @@ class TFichier {
  public:
   TFichier(const std::string& AChemin, TAccesFichier AAcces, TCreationFichier ACreation,
            TPartageFichier APartage);
-  // Takes over an open descriptor (OuvrirFichierOrdinaireLecture's).
+  // Takes over an open descriptor (OuvrirFichierOrdinaireLecture's); its
+  // path is unknown here.
   explicit TFichier(int ADescripteur) noexcept : FDescripteur(ADescripteur) {}
   ~TFichier();
   TFichier(const TFichier&) = delete;
@@ -53,9 +58,77 @@ class TFichier {
   // Flushes the data and the size to the disk, not the other metadata
   // (fdatasync): enough for appended bytes to read back after a crash.
   void SynchroniserDonnees();
+  // The path it was opened by; empty when taken over by its descriptor.
+  const std::string& Chemin() const { return FChemin; }
 
  private:
   int FDescripteur = -1;
+  std::string FChemin;
+};
+
+// ---- Faults injected into file operations ----
+//
+// A test proves what a failing disk leaves behind by making the next
+// matching write or flush of a file fail, the way the system reports it:
+// TFichier raises ErreurPlateforme with the injected errno. Production code
+// never installs an injection; without one, a write or a flush costs one
+// atomic load more.
+
+enum class TOperationFichier : uint8_t {
+  Ecriture,         // TFichier::Ecrire
+  Synchronisation,  // TFichier::Synchroniser and SynchroniserDonnees
+};
+
+struct TFauteFichier {
+  TOperationFichier Operation = TOperationFichier::Ecriture;
+  // The first matching operation that fails, counted from 1 from when the
+  // fault is added, and how many fail from that one on.
+  int64_t Rang = 1;
+  int64_t Nombre = 1;
+  // The errno the failing operation reports.
+  int CodeErreur = EIO;
+  // A write's bytes that reach the file before it fails (a disk filling up
+  // mid-write: a short write, then the error); 0: none.
+  int64_t OctetsEcrits = 0;
+};
+
+// Installed for its lifetime, one at a time in a process (a second raises
+// std::logic_error): watches the operations on the files whose path starts
+// with APrefixeChemin (a folder ending in "/", or one file's path), or on
+// one open file, and fails those its faults name. Its counts let a test
+// first measure how many operations a step makes, then fail each in turn.
+class TInjectionFautesFichiers {
+ public:
+  explicit TInjectionFautesFichiers(std::string APrefixeChemin);
+  explicit TInjectionFautesFichiers(const TFichier& AFichier);
+  ~TInjectionFautesFichiers();
+  TInjectionFautesFichiers(const TInjectionFautesFichiers&) = delete;
+  TInjectionFautesFichiers& operator=(const TInjectionFautesFichiers&) = delete;
+
+  void Ajouter(const TFauteFichier& AFaute);
+  // The matching operations of that kind since the injection was installed.
+  [[nodiscard]] int64_t NombreOperations(TOperationFichier AOperation) const;
+  // The operations failed so far.
+  [[nodiscard]] int64_t NombreFautes() const;
+
+ private:
+  friend class TFichier;
+  struct TFauteEnCours {
+    TFauteFichier Faute;
+    int64_t Restantes;  // matching operations before the first failure
+  };
+  // The fault the installed injection, if any, gives this operation.
+  static std::optional<TFauteFichier> FauteInjectee(const TFichier& AFichier, TOperationFichier AOperation);
+  // Counts one operation of AFichier; the fault it meets, if any.
+  std::optional<TFauteFichier> Consulter(const TFichier& AFichier, TOperationFichier AOperation);
+  void Installer();
+
+  const std::string FPrefixeChemin;
+  const TFichier* const FFichier = nullptr;
+  mutable TMutex FVerrou;
+  std::vector<TFauteEnCours> FFautes QL_GARDE_PAR(FVerrou);
+  int64_t FNombreOperations[2] QL_GARDE_PAR(FVerrou) = {0, 0};
+  int64_t FNombreFautes QL_GARDE_PAR(FVerrou) = 0;
 };
 
 // A new content for a file, written to a temporary file beside it and put in

@@ -95,11 +95,11 @@ TEST_F(MonoFichierPartage, ClientSansServeurEchoue) {
 TEST_F(MonoFichierPartage, ClientLitLesRevisionsDuServeur) {
   auto serveur = Ouvrir(mftServeur);
   auto client = Ouvrir(mftClient);
-  EXPECT_EQ(client->GetEtatPersistance(), 0);
+  EXPECT_EQ(client->EtatPersistance(), epmInactif);
   TransactionNumerotee(*serveur, 1);
   ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Principal() + ".rec"); }));
   ASSERT_TRUE(client->InterdireEcriture(true));
-  EXPECT_EQ(client->GetEtatPersistance(), 1);
+  EXPECT_EQ(client->EtatPersistance(), epmInterdictionsEcriture);
   EXPECT_EQ(NumeroCommun(*client), 1);
   client->AutoriserEcriture();
   TransactionNumerotee(*serveur, 2);
@@ -136,16 +136,16 @@ TEST_F(MonoFichierPartage, EchecDeLectureDUnClientFermeSaVue) {
   ASSERT_TRUE(client->InterdireEcriture(true));
   fs::resize_file(Principal(), kTailleBlocMft);
   EXPECT_THROW(NumeroCommun(*client), Exception);
-  EXPECT_EQ(client->GetEtatPersistance(), 255);
+  EXPECT_EQ(client->EtatPersistance(), epmFermetureEnAttente);
   EXPECT_EQ(MessageLeve([&] { client->InterdireEcriture(true); }), u"L'accès au fichier a échoué.");
   client->AutoriserEcriture();
-  EXPECT_EQ(client->GetEtatPersistance(), 0);
+  EXPECT_EQ(client->EtatPersistance(), epmInactif);
   std::ofstream(Principal(), std::ios::binary | std::ios::in).write(octets.data(), static_cast<std::streamsize>(taille));
   ASSERT_TRUE(client->InterdireEcriture(true));
   EXPECT_EQ(NumeroCommun(*client), 1);
   client->AutoriserEcriture();
   // The server, whose file is not in error, never was refused.
-  EXPECT_EQ(serveur->GetEtatPersistance(), 0);
+  EXPECT_EQ(serveur->EtatPersistance(), epmInactif);
 }
 
 // The shared record holds 128 threads' prohibitions at most.
@@ -201,12 +201,12 @@ TEST_F(MonoFichierPartage, EchecDApplicationMarqueLErreurPuisReprise) {
   limite.rlim_cur = tailleRecup;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
   store->AutoriserEcriture();
-  const bool enErreur = test::Finalement([&] { return store->GetEtatPersistance() == 254; });
+  const bool enErreur = test::Finalement([&] { return store->EtatPersistance() == epmEnErreur; });
   ::setrlimit(RLIMIT_FSIZE, &avant);
   ::signal(SIGXFSZ, ancienSignal);
   ASSERT_TRUE(enErreur);
   EXPECT_EQ(MessageLeve([&] { store->InterdireEcriture(true); }), u"L'accès au fichier a échoué.");
-  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 0; }));
+  ASSERT_TRUE(test::Finalement([&] { return store->EtatPersistance() == epmInactif; }));
   EXPECT_FALSE(fs::exists(Principal() + ".rec"));
   ASSERT_TRUE(store->InterdireEcriture(true));
   EXPECT_EQ(store->LireContenu(100, 1), TBytesSfv(50 * kTailleBlocMft, 1));

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "framework/systeme/LigneDeCommande.h"
 #include "platform/boucle/Thread.h"
+#include "platform/fichiers/Fichier.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/Finalement.h"
 #include "tests/commun/MessageLeve.h"
@@ -238,12 +241,26 @@ TEST_F(MonoFichierTransactionnel, DeuxCommitsAvantApplicationUnSeulRecup) {
   EXPECT_EQ(ajouts, (std::vector<int32_t>{2, 3}));
   EXPECT_TRUE(fs::exists(Recup() + "_1.cnp"));
   EXPECT_EQ(store->LireContenu(2, 0), Contenu(10, 1));
+  EXPECT_EQ(store->EtatPersistance(), epmInterdictionsEcriture);
   EXPECT_EQ(store->GetEtatPersistance(), 1);
   store->AutoriserEcriture();
   AttendreApplication();
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
   EXPECT_EQ(store->LireContenu(3, 1), Contenu(10, 2));
+  EXPECT_EQ(store->EtatPersistance(), epmInactif);
   EXPECT_EQ(store->GetEtatPersistance(), 0);
+}
+
+// Outside the store, each persistence state keeps the number its callers know.
+TEST(EtatPersistanceMft, EachStateKeepsItsNumber) {
+  const std::pair<TypeEtatPersistanceMft, int32_t> cas[] = {
+      {epmSansThreadPersistance, 253}, {epmFermetureEnAttente, 255}, {epmEnErreur, 254},
+      {epmInterdictionsEcriture, 1},   {epmInactif, 0},              {epmEcritureEnCours, 2},
+      {epmFichierFerme, 3},
+  };
+  ASSERT_EQ(std::size(cas), TypeInfo<TypeEtatPersistanceMft>()->Noms.size());
+  for (const auto& [etat, code] : cas)
+    EXPECT_EQ(CodeEtatPersistanceMft(etat), code) << TypeInfo<TypeEtatPersistanceMft>()->Noms[etat];
 }
 
 TEST_F(MonoFichierTransactionnel, LecteurNiveau1VoitLAncienneValeurJusquALApplication) {
@@ -314,7 +331,7 @@ class THorlogeMobile : public TImplemente<TObjetInterfacable, IHorlogeTicks> {
 
 TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
   auto store = Ouvrir();
-  EXPECT_EQ(store->GetEtatPersistance(), 0);
+  EXPECT_EQ(store->EtatPersistance(), epmInactif);
   ASSERT_TRUE(store->InterdireEcriture(true));
   ASSERT_TRUE(store->InterdireEcriture(true));
   Ecrire(*store, 2, Contenu(10, 1));
@@ -323,7 +340,7 @@ TEST_F(MonoFichierTransactionnel, InterdictionsEmboiteesRetardentLApplication) {
     ASSERT_TRUE(store->InterdireEcriture(false));
     store->AutoriserEcriture();
   }).join();
-  EXPECT_EQ(store->GetEtatPersistance(), 1);
+  EXPECT_EQ(store->EtatPersistance(), epmInterdictionsEcriture);
   store->AutoriserEcriture();
   EXPECT_TRUE(store->GetEcritureInterdite());
   EXPECT_TRUE(fs::exists(Recup()));
@@ -351,11 +368,11 @@ TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDe
   store->AutoriserEcriture();
   horloge->Maintenant += 59000;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(store->GetEtatPersistance(), 0);
+  EXPECT_EQ(store->EtatPersistance(), epmInactif);
   horloge->Maintenant += 1001;
-  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 3; }));
+  ASSERT_TRUE(test::Finalement([&] { return store->EtatPersistance() == epmFichierFerme; }));
   EXPECT_FALSE(store->InterdireEcriture(false));
-  ASSERT_TRUE(test::Finalement([&] { return store->GetEtatPersistance() == 0; }));
+  ASSERT_TRUE(test::Finalement([&] { return store->EtatPersistance() == epmInactif; }));
   ASSERT_TRUE(store->InterdireEcriture(false));
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
   store->AutoriserEcriture();
@@ -363,7 +380,7 @@ TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDe
   // after the clock moved), a waiting reader gets the file back before its answer.
   ASSERT_TRUE(test::Finalement([&] {
     horloge->Maintenant += 60001;
-    return store->GetEtatPersistance() == 3;
+    return store->EtatPersistance() == epmFichierFerme;
   }));
   ASSERT_TRUE(store->InterdireEcriture(true));
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
@@ -510,7 +527,7 @@ bool RembourrageEnteteNul(const std::string& APrincipal) {
 // Waits for the waiting commit to reach the main file, or for the store to
 // fail applying it (the persistence state 254).
 void AttendreApplicationOuErreur(TMonoFichierTransactionnel& AStore, const std::string& ARecup) {
-  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(ARecup) || AStore.GetEtatPersistance() == 254; }));
+  ASSERT_TRUE(test::Finalement([&] { return !fs::exists(ARecup) || AStore.EtatPersistance() == epmEnErreur; }));
   ASSERT_FALSE(fs::exists(ARecup)) << "persistence state " << AStore.GetEtatPersistance();
 }
 
@@ -538,6 +555,177 @@ TEST_F(MonoFichierTransactionnel, SuppressionDansUnEnteteDePlusieursBlocs) {
     for (int32_t i = 0; i < nbContenus; ++i)
       ASSERT_EQ(store->LireContenu(2 + i, 1), i == nbContenus / 2 ? TOctets{} : Contenu(10, static_cast<uint8_t>(i)));
   }
+}
+
+// ---- Commits under disk faults ----
+
+// The contents of identifiers 2, 3 and 4: before the transaction under
+// fault, and after it (one replaced, one deleted, one added).
+using TEtatStoreFautes = std::array<TOctets, 3>;
+const TEtatStoreFautes kAvantFaute{Contenu(5000, 1), Contenu(10, 2), {}};
+const TEtatStoreFautes kApresFaute{Contenu(9000, 7), {}, Contenu(100, 4)};
+
+void EcrireEtat(TMonoFichierTransactionnel& AStore, const TEtatStoreFautes& AEtat) {
+  for (int32_t i = 0; i < 3; ++i) AStore.EcrireContenu(2 + i, 0, AEtat[static_cast<size_t>(i)]);
+}
+
+TEtatStoreFautes LireEtat(TMonoFichierTransactionnel& AStore, int32_t ANiveau) {
+  TEtatStoreFautes etat;
+  for (int32_t i = 0; i < 3; ++i) etat[static_cast<size_t>(i)] = AStore.LireContenu(2 + i, ANiveau);
+  return etat;
+}
+
+struct TypeCommitSousFaute {
+  int64_t NbOperations[2] = {0, 0};  // writes and flushes seen, commit and application
+  int64_t NbFautes = 0;
+};
+
+class MonoFichierTransactionnelFautes : public MonoFichierTransactionnel {
+ protected:
+  bool FichiersTemporairesRestants() const {
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin()))
+      if (entree.path().filename().string().find(".tmp") != std::string::npos) return true;
+    return false;
+  }
+
+  // Commits kApresFaute over kAvantFaute with AFaute injected (none:
+  // measures how many writes and flushes it makes), lets the persistence
+  // thread apply it, closes the store and reopens it: every commit reported
+  // done is there, the one that failed is wholly absent.
+  TypeCommitSousFaute CommitSousFaute(const std::optional<platform::TFauteFichier>& AFaute) {
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    TypeCommitSousFaute resultat;
+    {
+      auto store = Ouvrir();
+      EcrireEtat(*store, kAvantFaute);
+      ValiderEtAppliquer(*store);
+      EcrireEtat(*store, kApresFaute);
+      bool commitFait = false;
+      {
+        platform::TInjectionFautesFichiers injection(FDossier.Chemin().string() + "/");
+        if (AFaute) injection.Ajouter(*AFaute);
+        // A prohibition held over the commit keeps the persistence thread
+        // from applying it meanwhile.
+        EXPECT_TRUE(store->InterdireEcriture(true));
+        try {
+          store->Commit();
+          commitFait = true;
+        } catch (const Exception&) {
+        }
+        // A fault met while committing is reported: never a success.
+        EXPECT_EQ(commitFait, injection.NombreFautes() == 0);
+        // Releasing the last prohibition has the persistence thread apply
+        // the commit; a failure there leaves the store in error with its
+        // file closing, the commit kept in its recovery file.
+        store->AutoriserEcriture();
+        if (commitFait) {
+          EXPECT_TRUE(test::Finalement([&] {
+            const TypeEtatPersistanceMft etat = store->EtatPersistance();
+            return !fs::exists(Recup()) || etat == epmEnErreur || etat == epmFermetureEnAttente;
+          }));
+          EXPECT_EQ(fs::exists(Recup()), injection.NombreFautes() > 0);
+        }
+        for (const auto operation : {platform::TOperationFichier::Ecriture, platform::TOperationFichier::Synchronisation})
+          resultat.NbOperations[static_cast<size_t>(operation)] = injection.NombreOperations(operation);
+        resultat.NbFautes = injection.NombreFautes();
+      }
+      if (!commitFait) {
+        // Nothing of it stays to be applied at the next opening, and the
+        // store goes on from the state before it: the same transaction
+        // commits once the disk is back.
+        EXPECT_FALSE(fs::exists(Recup()));
+        EXPECT_FALSE(FichiersTemporairesRestants());
+        EXPECT_EQ(LireEtat(*store, 0), kAvantFaute);
+        EXPECT_EQ(LireEtat(*store, 1), kAvantFaute);
+        EcrireEtat(*store, kApresFaute);
+        ValiderEtAppliquer(*store);
+      }
+    }
+    auto store = Ouvrir();
+    EXPECT_EQ(store->EtatPersistance(), epmInactif);
+    EXPECT_EQ(LireEtat(*store, 1), kApresFaute);
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    EXPECT_FALSE(fs::exists(Recup()));
+    return resultat;
+  }
+};
+
+// Every write and every flush of a commit, from its recovery file to its
+// application to the main file, fails in turn: once, with a short write (a
+// disk filling up mid-write), and for good until the store is closed.
+TEST_F(MonoFichierTransactionnelFautes, ACommitFailingAtAnyWriteOrFlushIsReportedAndNeverHalfApplied) {
+  using platform::TOperationFichier;
+  const TypeCommitSousFaute mesure = CommitSousFaute(std::nullopt);
+  ASSERT_EQ(mesure.NbFautes, 0);
+  // At least the recovery file and the main file's blocks, each flushed.
+  ASSERT_GE(mesure.NbOperations[static_cast<size_t>(TOperationFichier::Ecriture)], 2);
+  ASSERT_GE(mesure.NbOperations[static_cast<size_t>(TOperationFichier::Synchronisation)], 2);
+  struct TypeGenreFaute {
+    const char* Nom;
+    TOperationFichier Operation;
+    int CodeErreur;
+    int64_t OctetsEcrits;
+    int64_t Nombre;
+  };
+  constexpr int64_t kPourDeBon = 1000000;
+  const TypeGenreFaute genres[] = {
+      {"write fails", TOperationFichier::Ecriture, EIO, 0, 1},
+      {"short write", TOperationFichier::Ecriture, ENOSPC, 100, 1},
+      {"disk full for good", TOperationFichier::Ecriture, ENOSPC, 0, kPourDeBon},
+      {"flush fails", TOperationFichier::Synchronisation, EIO, 0, 1},
+      {"flush fails for good", TOperationFichier::Synchronisation, EIO, 0, kPourDeBon},
+  };
+  for (const TypeGenreFaute& genre : genres)
+    for (int64_t rang = 1; rang <= mesure.NbOperations[static_cast<size_t>(genre.Operation)]; ++rang) {
+      SCOPED_TRACE(testing::Message() << genre.Nom << ", operation " << rang);
+      const TypeCommitSousFaute resultat =
+          CommitSousFaute(platform::TFauteFichier{genre.Operation, rang, genre.Nombre, genre.CodeErreur, genre.OctetsEcrits});
+      EXPECT_GE(resultat.NbFautes, 1);
+      if (HasFailure()) return;
+    }
+}
+
+// A commit left waiting in its recovery file is applied by the next
+// opening: an opening that fails at any write or flush of it raises, and
+// leaves it whole to the opening after.
+TEST_F(MonoFichierTransactionnelFautes, AnOpeningFailingWhileItAppliesACommitLeavesItToTheNextOne) {
+  using platform::TOperationFichier;
+  const auto preparer = [&] {
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    auto store = Ouvrir();
+    EcrireEtat(*store, kAvantFaute);
+    ValiderEtAppliquer(*store);
+    EcrireEtat(*store, kApresFaute);
+    // Held until the store goes: the commit is left waiting.
+    ASSERT_TRUE(store->InterdireEcriture(true));
+    store->Commit();
+  };
+  int64_t nbOperations[2] = {0, 0};
+  preparer();
+  {
+    platform::TInjectionFautesFichiers mesure(FDossier.Chemin().string() + "/");
+    Ouvrir().reset();
+    for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+      nbOperations[static_cast<size_t>(operation)] = mesure.NombreOperations(operation);
+  }
+  ASSERT_GE(nbOperations[static_cast<size_t>(TOperationFichier::Ecriture)], 1);
+  ASSERT_GE(nbOperations[static_cast<size_t>(TOperationFichier::Synchronisation)], 1);
+  for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+    for (int64_t rang = 1; rang <= nbOperations[static_cast<size_t>(operation)]; ++rang) {
+      SCOPED_TRACE(testing::Message() << (operation == TOperationFichier::Ecriture ? "write " : "flush ") << rang);
+      preparer();
+      {
+        platform::TInjectionFautesFichiers injection(FDossier.Chemin().string() + "/");
+        injection.Ajouter({operation, rang, 1, ENOSPC, operation == TOperationFichier::Ecriture ? 100 : 0});
+        EXPECT_THROW(Ouvrir(), Exception);
+      }
+      EXPECT_TRUE(fs::exists(Recup()));
+      auto store = Ouvrir();
+      EXPECT_EQ(LireEtat(*store, 1), kApresFaute);
+      EXPECT_EQ(store->VerifierEmpreintes(), 0);
+      EXPECT_FALSE(fs::exists(Recup()));
+      if (HasFailure()) return;
+    }
 }
 
 // ---- Random transactions against a model, in other processes ----

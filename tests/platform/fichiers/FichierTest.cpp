@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/fichiers/OperationsDossiers.h"
@@ -96,6 +100,128 @@ TEST(Fichier, LienDurRemplaceLaCible) {
   } catch (const platform::ErreurPlateforme& e) {
     EXPECT_EQ(e.Code(), platform::ERROR_FILE_NOT_FOUND);
   }
+}
+
+// ---- Injected faults ----
+
+std::string ContenuDe(const fs::path& AChemin) {
+  std::ifstream flux(AChemin, std::ios::binary);
+  return {std::istreambuf_iterator<char>(flux), {}};
+}
+
+platform::TFichier Creer(const fs::path& AChemin) {
+  return platform::TFichier(AChemin.string(), TAccesFichier::Ecriture, TCreationFichier::CreerOuVider,
+                            TPartageFichier::Aucun);
+}
+
+// The code and operation an action raises; ERROR_SUCCESS when it raises none.
+std::pair<int32_t, std::string> ErreurLevee(const std::function<void()>& AAction) {
+  try {
+    AAction();
+  } catch (const platform::ErreurPlateforme& e) {
+    return {e.Code(), e.Operation()};
+  }
+  return {platform::ERROR_SUCCESS, ""};
+}
+
+// Each fault fails the operation it names as the system would, once: the
+// file holds what reached it (a short write's first bytes), and the next
+// operation goes through.
+TEST(Fichier, AnInjectedFaultFailsTheNamedOperationOnceAsTheSystemWould) {
+  using platform::TOperationFichier;
+  struct TCas {
+    const char* Nom;
+    platform::TFauteFichier Faute;
+    bool Donnees;  // SynchroniserDonnees rather than Synchroniser
+    int32_t Code;
+    const char* Operation;
+    const char* Contenu;  // "abcdef" written and flushed, then "ghij" written: until the fault
+  };
+  const TCas cas[] = {
+      {"write EIO", {TOperationFichier::Ecriture, 1, 1, EIO, 0}, false, platform::CodeDepuisErrno(EIO), "write", "ghij"},
+      {"disk full mid-write", {TOperationFichier::Ecriture, 1, 1, ENOSPC, 4}, false, platform::ERROR_DISK_FULL, "write",
+       "abcdghij"},
+      {"second write", {TOperationFichier::Ecriture, 2, 1, ENOSPC, 0}, false, platform::ERROR_DISK_FULL, "write",
+       "abcdef"},
+      {"fsync", {TOperationFichier::Synchronisation, 1, 1, EIO, 0}, false, platform::CodeDepuisErrno(EIO), "fsync",
+       "abcdef"},
+      {"fdatasync", {TOperationFichier::Synchronisation, 1, 1, EIO, 0}, true, platform::CodeDepuisErrno(EIO),
+       "fdatasync", "abcdef"},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TDossierTemporaireTest dossier;
+    const fs::path chemin = dossier.Chemin() / "f";
+    platform::TFichier fichier = Creer(chemin);
+    platform::TInjectionFautesFichiers injection(dossier.Chemin().string() + "/");
+    injection.Ajouter(c.Faute);
+    const auto synchroniser = [&] { c.Donnees ? fichier.SynchroniserDonnees() : fichier.Synchroniser(); };
+    std::pair<int32_t, std::string> erreur = ErreurLevee([&] { fichier.Ecrire("abcdef", 6); });
+    if (erreur.first == platform::ERROR_SUCCESS) erreur = ErreurLevee(synchroniser);
+    if (erreur.first == platform::ERROR_SUCCESS) erreur = ErreurLevee([&] { fichier.Ecrire("ghij", 4); });
+    EXPECT_EQ(erreur, std::make_pair(c.Code, std::string(c.Operation)));
+    // The fault is spent: what follows goes through.
+    if (c.Faute.Operation == TOperationFichier::Ecriture && c.Faute.Rang == 1) fichier.Ecrire("ghij", 4);
+    synchroniser();
+    EXPECT_EQ(ContenuDe(chemin), c.Contenu);
+    EXPECT_EQ(injection.NombreFautes(), 1);
+  }
+}
+
+// Only the files the injection names see its faults and are counted: those
+// under its folder, or the one open file it was made for.
+TEST(Fichier, AnInjectionWatchesOnlyTheFilesItNames) {
+  using platform::TOperationFichier;
+  TDossierTemporaireTest dossier;
+  fs::create_directory(dossier.Chemin() / "vise");
+  platform::TFichier vise = Creer(dossier.Chemin() / "vise" / "f");
+  platform::TFichier voisin = Creer(dossier.Chemin() / "voisin");
+  const platform::TFauteFichier toutes{TOperationFichier::Ecriture, 1, 1000, EIO, 0};
+  {
+    platform::TInjectionFautesFichiers injection((dossier.Chemin() / "vise").string() + "/");
+    injection.Ajouter(toutes);
+    voisin.Ecrire("x", 1);
+    voisin.Synchroniser();
+    EXPECT_EQ(ErreurLevee([&] { vise.Ecrire("x", 1); }).second, "write");
+    vise.Synchroniser();
+    EXPECT_EQ(injection.NombreOperations(TOperationFichier::Ecriture), 1);
+    EXPECT_EQ(injection.NombreOperations(TOperationFichier::Synchronisation), 1);
+    // One injection at a time.
+    EXPECT_THROW(platform::TInjectionFautesFichiers autre(""), std::logic_error);
+  }
+  {
+    platform::TInjectionFautesFichiers injection(voisin);
+    injection.Ajouter(toutes);
+    vise.Ecrire("y", 1);
+    EXPECT_EQ(ErreurLevee([&] { voisin.Ecrire("y", 1); }).second, "write");
+    EXPECT_EQ(injection.NombreOperations(TOperationFichier::Ecriture), 1);
+  }
+  // Removed: nothing fails any more.
+  voisin.Ecrire("z", 1);
+  EXPECT_EQ(ContenuDe(dossier.Chemin() / "voisin"), "xz");
+  EXPECT_EQ(ContenuDe(dossier.Chemin() / "vise" / "f"), "y");
+}
+
+// A replacement that fails at any of its writes or at its flush leaves the
+// file as it was and no temporary file beside it.
+TEST(Fichier, AReplacementFailingAtAnyPointKeepsTheOldContent) {
+  using platform::TOperationFichier;
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "f";
+  std::ofstream(chemin) << "ancien";
+  const std::string nouveau(10000, 'n');
+  for (const TOperationFichier operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+    for (const int64_t octets : {int64_t{0}, int64_t{5000}}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(operation) << " " << octets);
+      platform::TInjectionFautesFichiers injection(dossier.Chemin().string() + "/");
+      injection.Ajouter({operation, 1, 1, ENOSPC, octets});
+      EXPECT_EQ(ErreurLevee([&] {
+                  platform::RemplacerFichier(chemin.string(), nouveau.data(), static_cast<int64_t>(nouveau.size()));
+                }).first,
+                platform::ERROR_DISK_FULL);
+      EXPECT_EQ(ContenuDe(chemin), "ancien");
+      EXPECT_EQ(std::distance(fs::directory_iterator(dossier.Chemin()), fs::directory_iterator()), 1);
+    }
 }
 
 }  // namespace
