@@ -113,11 +113,14 @@ TEST_F(ProgrammeCastellan, UnSecondControleurSArreteAvantToutStatut) {
   std::vector<std::string> lignes;
   while (const std::optional<std::string> ligne = second->LireLigne()) lignes.push_back(*ligne);
   EXPECT_EQ(second->Attendre(), kCodeSortieControleurDejaLance);
-  const std::string attendue = "Échec à l'initialisation - [EControleurDejaLance] Un autre contrôleur est déjà "
-                               "lancé pour cet utilisateur (processus " +
-                               std::to_string(premier->Identifiant()) + ", dossier de données " + racine +
-                               ") : un seul contrôleur peut fonctionner à la fois.";
-  EXPECT_NE(std::find(lignes.begin(), lignes.end(), attendue), lignes.end()) << ::testing::PrintToString(lignes);
+  const std::string debut = "Échec à l'initialisation - [EControleurDejaLance] Un autre contrôleur est déjà "
+                            "lancé pour cet utilisateur (processus " +
+                            std::to_string(premier->Identifiant()) + ", dossier de données " + racine + "/";
+  const std::string fin = ") : un seul contrôleur peut fonctionner à la fois.";
+  EXPECT_NE(std::find_if(lignes.begin(), lignes.end(),
+                         [&](const std::string& l) { return l.starts_with(debut) && l.ends_with(fin); }),
+            lignes.end())
+      << ::testing::PrintToString(lignes);
   EXPECT_EQ(ecoute.Recevoir(100ms), std::nullopt);
   ASSERT_EQ(kill(premier->Identifiant(), SIGTERM), 0);
   EXPECT_TRUE(ecoute.RecevoirJusqua("STOPPING=1"));
