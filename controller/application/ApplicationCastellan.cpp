@@ -101,17 +101,35 @@ void TApplicationCastellan::Initialiser() {
   TSWGestionUtilisateurs::SetModeControleur(true);
   VerifierIcu();
   // One controller at a time: the second one stops here, before the service
-  // frame starts, so the service manager hears nothing from it. The empty
-  // message is shown nowhere.
-  FGestionInstancesApplication = Creer<TGestionInstancesApplication>(*GetInformationApplication(), true, 1, u"");
-  if (!FGestionInstancesApplication->PrendrePlace(1)) throw Exception(String());
+  // frame starts, so the service manager hears nothing from it; its message
+  // names the one running, which wrote itself in the place.
+  const IPtr<IDossierSpecial> dossiers = GetDossierSpecial();
+  const IPtr<TGestionInstancesApplication> instances =
+      Creer<TGestionInstancesApplication>(*GetInformationApplication(), true, 1, u"");
+  FGestionInstancesApplication = instances;
+  if (!instances->PrendrePlace(1)) {
+    FPlaceRefusee = true;
+    TDetenteurPlaceInstance detenteur;
+    if (instances->TryLireDetenteur(1, detenteur)) {
+      throw EControleurDejaLance(Format(ApplicationCastellan_RS_ControleurDejaLance_DS,
+                                        static_cast<int32_t>(detenteur.Processus), detenteur.Description));
+    }
+    throw EControleurDejaLance(
+        Format(ApplicationCastellan_RS_ControleurDejaLanceInconnu_S, dossiers->GetDossierDonnees()));
+  }
+  instances->InscrireDetenteur(dossiers->GetDossierDonnees());
   TContexteInstallationControleur contexte(DictionnaireExtensions(), *this);
   contexte.Information = GetInformationApplication();
-  contexte.Dossiers = GetDossierSpecial();
+  contexte.Dossiers = dossiers;
   contexte.JournalAdmin = GetExtension<IAdminJournalEvenement>(false);
   contexte.Attente = GetExtension<IAttente>(false);
   contexte.DossierJournaux = TPath::Make(contexte.Dossiers->GetDossierDonnees(), kDossierJournaux);
   for (const TypeSousSystemeControleur& sousSysteme : kSousSystemesControleur) Installer(sousSysteme, contexte);
+}
+
+void TApplicationCastellan::SurErreurInitialisation(const String& AClasse, const String& AMessage) {
+  TApplicationCommuneQuorlane::SurErreurInitialisation(AClasse, AMessage);
+  if (FPlaceRefusee) SetCodeSortieProcessus(kCodeSortieControleurDejaLance);
 }
 
 void TApplicationCastellan::Installer(const TypeSousSystemeControleur& ASousSysteme,

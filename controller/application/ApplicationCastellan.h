@@ -37,6 +37,20 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_UtilisateursAdministratifsSupprimes,
                   u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ProblemeFichierProfils, u"problème fichier profils")
 QL_RESOURCESTRING(ApplicationCastellan_RS_EchecActivation, u"Échec lors de l'activation : %s")
+QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLance_DS,
+                  u"Un autre contrôleur est déjà lancé pour cet utilisateur (processus %d, dossier de données %s) : "
+                  u"un seul contrôleur peut fonctionner à la fois.")
+QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLanceInconnu_S,
+                  u"Un autre contrôleur est déjà lancé pour cet utilisateur : un seul contrôleur peut fonctionner "
+                  u"à la fois (ce lancement visait le dossier de données %s).")
+
+// A controller refused because another holds the instance place.
+QL_DECLARER_EXCEPTION(EControleurDejaLance, Exception)
+
+// The exit status of a controller refused because another one holds the
+// instance place: the status of the stop reason RA_TropInstancesLancees
+// (service-specific code 1001, platform::StatutSortieDeCodeSpecifique).
+inline constexpr int32_t kCodeSortieControleurDejaLance = 101;
 
 // The answers of binding the user base to its file that the run accepts.
 inline constexpr int32_t kOuvertureBaseReussie = 1;
@@ -73,10 +87,14 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
 
  protected:
   // The console's stop manager, the common layer's steps, the instance place
-  // (refused: an exception with an empty message, shown nowhere), then the
-  // subsystems' installers in the table's order (the service frame starts
-  // with the first one).
+  // (taken: this process's id and data root written in it; refused:
+  // EControleurDejaLance naming the holder's process id and data root when
+  // it wrote them), then the subsystems' installers in the table's order
+  // (the service frame starts with the first one).
   void Initialiser() override;
+  // The common report; a refused instance place then exits with
+  // kCodeSortieControleurDejaLance.
+  void SurErreurInitialisation(const String& AClasse, const String& AMessage) override;
   // Releases what the root holds for the components that write to or
   // subscribe with it, ends the subsystems' scopes (the last installed
   // first, unless one outlives an earlier one), then the rest of the
@@ -131,6 +149,7 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
   void JournaliserHistorique(StringView AMessage);
 
   IPtr<IGestionInstancesApplication> FGestionInstancesApplication;
+  bool FPlaceRefusee = false;
 };
 
 }  // namespace ql

@@ -83,7 +83,8 @@ bool RapporterStatutServiceNT(const TStatutServiceNT& AStatut) {
 
 // --- TServiceStartThread ---
 
-TServiceStartThread::TServiceStartThread(TServiceNTQuorlane& AService) : TQLThread(nullptr, false), FService(AService) {}
+TServiceStartThread::TServiceStartThread(std::shared_ptr<TEtatServiceNT> AEtat, TDispatcheurServiceNT ADispatcheur)
+    : TQLThread(nullptr, false), FEtat(std::move(AEtat)), FDispatcheur(std::move(ADispatcheur)) {}
 
 TServiceStartThread::~TServiceStartThread() { ArreterEtAttendre(); }
 
@@ -92,7 +93,7 @@ void TServiceStartThread::Execute() {
     TEvenementThread& Evenement;
     ~TSignalerFin() { Evenement.Signaler(); }
   } signalerFin{FEvenementFin};
-  FService.ExecuterDispatcheur();
+  FDispatcheur(*FEtat);
 }
 
 // --- TThreadSignalementStatusEnCours ---
@@ -113,6 +114,36 @@ void TThreadSignalementStatusEnCours::Execute() {
     ++FServiceStatus.PointControle;
     if (!RapporterStatutServiceNT(FServiceStatus)) return;
   }
+}
+
+// --- TEtatServiceNT ---
+
+void TEtatServiceNT::Main() {
+  {
+    std::lock_guard verrou(FVerrou);
+    FServiceStatus.TypeService = SERVICE_WIN32;
+    FServiceStatus.ControlesAcceptes = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PRESHUTDOWN;
+    FServiceStatus.EtatCourant = platform::SERVICE_START_PENDING;
+    FServiceStatus.PointControle = 0;
+    FServiceStatus.IndicationAttente = 0;
+    FHServiceStatus = true;
+  }
+  Rapporter();
+  FEvenementThreadDemarre.Signaler();
+}
+
+void TEtatServiceNT::Rapporter() {
+  TStatutServiceNT statut;
+  {
+    std::lock_guard verrou(FVerrou);
+    statut = FServiceStatus;
+  }
+  RapporterStatutServiceNT(statut);
+}
+
+bool TEtatServiceNT::EtatModifiable() const {
+  return FHServiceStatus && FServiceStatus.EtatCourant != platform::SERVICE_STOPPED &&
+         FServiceStatus.EtatCourant != platform::SERVICE_STOP_PENDING;
 }
 
 // --- TServiceNTQuorlane ---
@@ -146,36 +177,24 @@ bool TServiceNTQuorlane::LigneDeCommandeDeService() {
 
 void TServiceNTQuorlane::Demarrer() {
   LibererDispatcheur();
-  FEvenementThreadDemarre.Reinitialiser();
-  FEvenementRapportArrete.Reinitialiser();
+  FEtat->FEvenementThreadDemarre.Reinitialiser();
+  FEtat->FEvenementRapportArrete.Reinitialiser();
   if (!FGestionArret) {
     FGestionArret = Creer<TGestionArretService>(this);
     InstallerGestionArret(FGestionArret);
   }
-  FStartThread = std::make_unique<TServiceStartThread>(*this);
+  FStartThread = std::make_unique<TServiceStartThread>(FEtat, Dispatcheur());
   FStartThread->Start();
-  if (!FEvenementThreadDemarre.Attendre(FDelais.AttenteDemarrageDispatcheurMs)) {
+  if (!FEtat->FEvenementThreadDemarre.Attendre(FDelais.AttenteDemarrageDispatcheurMs)) {
     throw Exception(ChargerChaineRessource(ServiceNTQuorlane_RS_ErreurInitialisationService));
   }
 }
 
-void TServiceNTQuorlane::ExecuterDispatcheur() {
-  Main();
-  AttendreRapportArrete();
-}
-
-void TServiceNTQuorlane::Main() {
-  {
-    std::lock_guard verrou(FVerrouStatut);
-    FServiceStatus.TypeService = SERVICE_WIN32;
-    FServiceStatus.ControlesAcceptes = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PRESHUTDOWN;
-    FServiceStatus.EtatCourant = platform::SERVICE_START_PENDING;
-    FServiceStatus.PointControle = 0;
-    FServiceStatus.IndicationAttente = 0;
-    FHServiceStatus = true;
-  }
-  Rapporter();
-  FEvenementThreadDemarre.Signaler();
+TDispatcheurServiceNT TServiceNTQuorlane::Dispatcheur() const {
+  return [](TEtatServiceNT& AEtat) {
+    AEtat.Main();
+    AEtat.AttendreRapportArrete();
+  };
 }
 
 uint32_t TServiceNTQuorlane::CtrlHandler(uint32_t ACodeControle) {
@@ -186,7 +205,7 @@ uint32_t TServiceNTQuorlane::CtrlHandler(uint32_t ACodeControle) {
       SetStatutArretEnCours(FEstimationTempsArret);
       IPtr<IParametresServicesNT> parametres;
       {
-        std::lock_guard verrou(FVerrouStatut);
+        std::lock_guard verrou(FEtat->FVerrou);
         parametres = FParametresServiceNT;
       }
       if (parametres) parametres->DemanderArret();
@@ -199,44 +218,30 @@ uint32_t TServiceNTQuorlane::CtrlHandler(uint32_t ACodeControle) {
   }
 }
 
-void TServiceNTQuorlane::Rapporter() {
-  TStatutServiceNT statut;
-  {
-    std::lock_guard verrou(FVerrouStatut);
-    statut = FServiceStatus;
-  }
-  RapporterStatutServiceNT(statut);
-}
-
-bool TServiceNTQuorlane::EtatModifiable() const {
-  return FHServiceStatus && FServiceStatus.EtatCourant != platform::SERVICE_STOPPED &&
-         FServiceStatus.EtatCourant != platform::SERVICE_STOP_PENDING;
-}
-
 void TServiceNTQuorlane::SetStatutDemarre() {
   {
-    std::lock_guard verrou(FVerrouStatut);
-    if (!EtatModifiable()) return;
-    FServiceStatus.EtatCourant = platform::SERVICE_RUNNING;
-    FServiceStatus.CodeSortieWin32 = 0;
-    FServiceStatus.PointControle = 0;
-    FServiceStatus.IndicationAttente = 0;
+    std::lock_guard verrou(FEtat->FVerrou);
+    if (!FEtat->EtatModifiable()) return;
+    FEtat->FServiceStatus.EtatCourant = platform::SERVICE_RUNNING;
+    FEtat->FServiceStatus.CodeSortieWin32 = 0;
+    FEtat->FServiceStatus.PointControle = 0;
+    FEtat->FServiceStatus.IndicationAttente = 0;
   }
-  Rapporter();
+  FEtat->Rapporter();
 }
 
 void TServiceNTQuorlane::SetStatutArretEnCours(uint32_t AdwWaitHint) {
   if (AdwWaitHint == 0 && FEstimationTempsArret != 0) AdwWaitHint = FEstimationTempsArret;
   TStatutServiceNT copie;
   {
-    std::lock_guard verrou(FVerrouStatut);
-    if (!EtatModifiable()) return;
-    FServiceStatus.EtatCourant = platform::SERVICE_STOP_PENDING;
-    FServiceStatus.CodeSortieWin32 = 0;
-    FServiceStatus.CodeSortieSpecifique = CodeSortieRaisonArret(FRaisonArret);
-    FServiceStatus.PointControle = 0;
-    FServiceStatus.IndicationAttente = AdwWaitHint;
-    copie = FServiceStatus;
+    std::lock_guard verrou(FEtat->FVerrou);
+    if (!FEtat->EtatModifiable()) return;
+    FEtat->FServiceStatus.EtatCourant = platform::SERVICE_STOP_PENDING;
+    FEtat->FServiceStatus.CodeSortieWin32 = 0;
+    FEtat->FServiceStatus.CodeSortieSpecifique = CodeSortieRaisonArret(FRaisonArret);
+    FEtat->FServiceStatus.PointControle = 0;
+    FEtat->FServiceStatus.IndicationAttente = AdwWaitHint;
+    copie = FEtat->FServiceStatus;
   }
   RapporterStatutServiceNT(copie);
   ArreterSignalementEnCours();
@@ -250,20 +255,20 @@ void TServiceNTQuorlane::ArreterSignalementEnCours() {
 }
 
 void TServiceNTQuorlane::SetStatutArrete() {
-  if (!FHServiceStatus) return;
+  if (!FEtat->FHServiceStatus) return;
   ArreterSignalementEnCours();
   {
-    std::lock_guard verrou(FVerrouStatut);
-    FServiceStatus.EtatCourant = platform::SERVICE_STOPPED;
-    FServiceStatus.CodeSortieSpecifique = CodeSortieRaisonArret(FRaisonArret);
+    std::lock_guard verrou(FEtat->FVerrou);
+    FEtat->FServiceStatus.EtatCourant = platform::SERVICE_STOPPED;
+    FEtat->FServiceStatus.CodeSortieSpecifique = CodeSortieRaisonArret(FRaisonArret);
   }
-  Rapporter();
+  FEtat->Rapporter();
   LibererDispatcheur();
 }
 
 void TServiceNTQuorlane::LibererDispatcheur() {
   if (!FStartThread) return;
-  FEvenementRapportArrete.Signaler();
+  FEtat->FEvenementRapportArrete.Signaler();
   if (FStartThread->EvenementFin().Attendre(FDelais.AttenteFinDispatcheurMs)) {
     FStartThread.reset();
   } else {
@@ -300,13 +305,13 @@ TypeRaisonArretServiceNT TServiceNTQuorlane::RaisonArret() const { return FRaiso
 
 void TServiceNTQuorlane::ResetParametresServiceNT() {
   IPtr<IParametresServicesNT> parametres;  // released outside the lock
-  std::lock_guard verrou(FVerrouStatut);
+  std::lock_guard verrou(FEtat->FVerrou);
   parametres = std::move(FParametresServiceNT);
 }
 
 TStatutServiceNT TServiceNTQuorlane::Statut() const {
-  std::lock_guard verrou(FVerrouStatut);
-  return FServiceStatus;
+  std::lock_guard verrou(FEtat->FVerrou);
+  return FEtat->FServiceStatus;
 }
 
 // --- TSingletonServiceNTQuorlane ---

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,12 +82,38 @@ struct TDelaisServiceNT {
   IPtr<IHorlogeTicks> Horloge;  // nil: the system's tick count
 };
 
-class TServiceNTQuorlane;
+// What the frame shares with its dispatcher thread: the status under its
+// lock, the start and the stopped report. Counted: the thread holds it, never
+// the frame, so a dispatcher abandoned while it waits outlives the frame
+// safely.
+class TEtatServiceNT {
+ public:
+  // The service main: reports start pending and signals the start.
+  void Main();
+  // Waits for the stopped report.
+  void AttendreRapportArrete() { FEvenementRapportArrete.AttendreSansFin(); }
+
+ private:
+  friend class TServiceNTQuorlane;
+
+  void Rapporter();
+  // Under FVerrou: reported, and neither stopped nor stopping.
+  bool EtatModifiable() const;
+
+  mutable std::mutex FVerrou;
+  TStatutServiceNT FServiceStatus;
+  std::atomic<bool> FHServiceStatus{false};
+  TEvenementThread FEvenementThreadDemarre{true};
+  TEvenementThread FEvenementRapportArrete{true};
+};
+
+// The service control dispatcher a thread runs, given the shared state only.
+using TDispatcheurServiceNT = std::function<void(TEtatServiceNT&)>;
 
 // Runs the service control dispatcher, which returns once the service stopped.
 class TServiceStartThread : public TQLThread {
  public:
-  explicit TServiceStartThread(TServiceNTQuorlane& AService);
+  TServiceStartThread(std::shared_ptr<TEtatServiceNT> AEtat, TDispatcheurServiceNT ADispatcheur);
   ~TServiceStartThread() override;
   // Set when the dispatcher returned.
   TEvenementThread& EvenementFin() { return FEvenementFin; }
@@ -95,7 +122,8 @@ class TServiceStartThread : public TQLThread {
   void Execute() override;
 
  private:
-  TServiceNTQuorlane& FService;
+  const std::shared_ptr<TEtatServiceNT> FEtat;
+  const TDispatcheurServiceNT FDispatcheur;
   TEvenementThread FEvenementFin{true};
 };
 
@@ -157,35 +185,24 @@ class TServiceNTQuorlane {
   static size_t LibererDispatcheursAbandonnes(uint32_t ADelaiMs);
 
  protected:
-  // The service control dispatcher, on the dispatcher thread: under systemd
-  // it runs the service main at once, then waits for the stopped report.
-  // Tests replace it.
-  virtual void ExecuterDispatcheur();
-  // The service main.
-  void Main();
-  // For a replaced dispatcher: waits for the stopped report.
-  void AttendreRapportArrete() { FEvenementRapportArrete.AttendreSansFin(); }
+  // The service control dispatcher, run on the dispatcher thread: under
+  // systemd it runs the service main at once, then waits for the stopped
+  // report. Taken by Demarrer on the main thread; what it runs must not
+  // reach the frame, which may go while it waits. Tests replace it.
+  virtual TDispatcheurServiceNT Dispatcheur() const;
 
  private:
-  friend class TServiceStartThread;
   class TGestionArretService;
 
-  void Rapporter();
-  // Under FVerrouStatut: reported, and neither stopped nor stopping.
-  bool EtatModifiable() const;
   void ArreterSignalementEnCours();
   void LibererDispatcheur();
   static std::vector<std::unique_ptr<TServiceStartThread>>& DispatcheursAbandonnes();
   static inline std::mutex FVerrouAbandonnes;
 
-  IPtr<IParametresServicesNT> FParametresServiceNT;
+  IPtr<IParametresServicesNT> FParametresServiceNT;  // under FEtat->FVerrou
   const bool FEstLance;
-  std::atomic<bool> FHServiceStatus{false};
-  mutable std::mutex FVerrouStatut;
-  TStatutServiceNT FServiceStatus;
+  const std::shared_ptr<TEtatServiceNT> FEtat = std::make_shared<TEtatServiceNT>();
   std::unique_ptr<TServiceStartThread> FStartThread;
-  TEvenementThread FEvenementThreadDemarre{true};
-  TEvenementThread FEvenementRapportArrete{true};
   std::atomic<TypeRaisonArretServiceNT> FRaisonArret{RA_NonSpecifiee};
   const uint32_t FEstimationTempsArret;
   std::unique_ptr<TThreadSignalementStatusEnCours> FThreadSignalementStatusEnCours;

@@ -45,17 +45,39 @@ const TTypeInfo* QlTypeInfo(const TOctetsEnregistrementNet*) {
   return &info;
 }
 
+TOctetsEnregistrementNet::TOctetsEnregistrementNet(const TOctetsEnregistrementNet& AAutre) : FBloc(AAutre.FBloc) {
+  SerialisateurOctetsEnregistrementNet().ChangerCompteur(FBloc, +1, false);
+}
+
+TOctetsEnregistrementNet& TOctetsEnregistrementNet::operator=(const TOctetsEnregistrementNet& AAutre) {
+  // Counted before the former block is dropped: right when both share it.
+  SerialisateurOctetsEnregistrementNet().ChangerCompteur(AAutre.FBloc, +1, false);
+  SerialisateurOctetsEnregistrementNet().ChangerCompteur(std::exchange(FBloc, AAutre.FBloc), -1, false);
+  return *this;
+}
+
+TOctetsEnregistrementNet& TOctetsEnregistrementNet::operator=(TOctetsEnregistrementNet&& AAutre) noexcept {
+  if (this != &AAutre) {
+    SerialisateurOctetsEnregistrementNet().ChangerCompteur(std::exchange(FBloc, std::exchange(AAutre.FBloc, nullptr)),
+                                                           -1, false);
+  }
+  return *this;
+}
+
+TOctetsEnregistrementNet::~TOctetsEnregistrementNet() {
+  if (FBloc != nullptr) SerialisateurOctetsEnregistrementNet().ChangerCompteur(FBloc, -1, false);
+}
+
 std::vector<uint8_t> OctetsDepuisEnregistrementNet(const TOctetsEnregistrementNet& AOctets) {
-  const auto* debut = static_cast<const uint8_t*>(AOctets.Bloc);
-  return std::vector<uint8_t>(debut, debut + NombreElementsTableauDynamique(AOctets.Bloc));
+  const auto* debut = static_cast<const uint8_t*>(AOctets.Bloc());
+  return std::vector<uint8_t>(debut, debut + NombreElementsTableauDynamique(AOctets.Bloc()));
 }
 
 void OctetsVersEnregistrementNet(const std::vector<uint8_t>& AValeur, TOctetsEnregistrementNet& AOctets) {
   TSerialisateurParametreTableauDynamique& serialisateur = SerialisateurOctetsEnregistrementNet();
   void* bloc = serialisateur.AllouerTableau(static_cast<int64_t>(AValeur.size()));
   if (!AValeur.empty()) std::memcpy(bloc, AValeur.data(), AValeur.size());
-  serialisateur.ChangerCompteur(AOctets.Bloc, -1, false);
-  AOctets.Bloc = bloc;
+  serialisateur.ChangerCompteur(std::exchange(AOctets.FBloc, bloc), -1, false);
 }
 
 uint32_t TNetXiBaseUtilisateurs::NumeroReference(const TXiClientServeur_* ATable, uint32_t AIdent, bool AOptionnelle,

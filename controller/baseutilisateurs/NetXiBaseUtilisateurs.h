@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
@@ -35,15 +37,34 @@ QL_RESOURCESTRING(NetXiBaseUtilisateurs_RS_ErreurDeserialisationGenre, u"Erreur 
 
 // ---- Stored layouts (the file's format: fields in this order)
 
-// A byte array as a stored record holds it while it is converted: the
-// address of a counted block of bytes (nil when empty), which the record
-// releases when it is cleared.
-struct TOctetsEnregistrementNet {
-  void* Bloc = nullptr;
+// A byte array as a stored record holds it: the address of a counted block
+// of bytes (nil when empty), the one pointer the record's serializer reads
+// and writes in place. The value owns one reference on its block, as the
+// serializer's copies do: a copy counts the block once more, a move takes
+// the reference over, the destruction drops it, and the last reference frees
+// the block. Main thread (the counts are plain arithmetic).
+class TOctetsEnregistrementNet {
+ public:
+  TOctetsEnregistrementNet() = default;
+  TOctetsEnregistrementNet(const TOctetsEnregistrementNet& AAutre);
+  TOctetsEnregistrementNet(TOctetsEnregistrementNet&& AAutre) noexcept : FBloc(std::exchange(AAutre.FBloc, nullptr)) {}
+  TOctetsEnregistrementNet& operator=(const TOctetsEnregistrementNet& AAutre);
+  TOctetsEnregistrementNet& operator=(TOctetsEnregistrementNet&& AAutre) noexcept;
+  ~TOctetsEnregistrementNet();
+
+  const void* Bloc() const { return FBloc; }
+
+ private:
+  friend void OctetsVersEnregistrementNet(const std::vector<uint8_t>& AValeur, TOctetsEnregistrementNet& AOctets);
+
+  void* FBloc = nullptr;
 };
+// The serializer sees the field as the block's address alone.
+static_assert(sizeof(TOctetsEnregistrementNet) == sizeof(void*) &&
+              std::is_standard_layout_v<TOctetsEnregistrementNet>);
 const TTypeInfo* QlTypeInfo(const TOctetsEnregistrementNet*);
 std::vector<uint8_t> OctetsDepuisEnregistrementNet(const TOctetsEnregistrementNet& AOctets);
-// Replaces AOctets's block (releasing the former one) by a new block
+// Replaces AOctets's reference (dropping the former one) by a new block
 // holding AValeur.
 void OctetsVersEnregistrementNet(const std::vector<uint8_t>& AValeur, TOctetsEnregistrementNet& AOctets);
 

@@ -124,7 +124,11 @@ IPtr<IResultat> TFichierNetBase::OuvrirFichier(TypeModeOuvertureFichier AMode, b
   if (FFichier) return nullptr;
   if (!FichierExiste()) return ErreurFichierNetBase(Format(FichierNetBase_RS_FichierInexistant, FNomFichier));
   try {
-    FFichier = TFichierReseau::CreateFichier(FNomFichier, AMode, false, false, AReessayer);
+    IPtr<TFichierReseau> fichier = TFichierReseau::CreateFichier(FNomFichier, AMode, false, false, AReessayer);
+    // A retry runs the main loop between its tries: an open made meanwhile
+    // stays.
+    if (FFichier) return nullptr;
+    FFichier = std::move(fichier);
     FModeOuverture = AMode;
     return nullptr;
   } catch (const std::exception&) {

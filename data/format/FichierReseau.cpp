@@ -1,13 +1,13 @@
 #include "data/format/FichierReseau.h"
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "framework/base/Encodage.h"
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
+#include "framework/boucle/Attente.h"
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
 #include "data/format/NetFormatter.h"
@@ -119,7 +119,9 @@ IPtr<TFichierReseau> TFichierReseau::CreateFichier(const String& APath, TypeMode
       if (!AReessayer || e.Code() != platform::ERROR_SHARING_VIOLATION ||
           attente >= std::chrono::milliseconds(kDureeMaxReessaiMs))
         throw EFOpenError(Format(Flux_RS_OuvertureFichierImpossible, complet, MessageSystemeErreur(e.Code())));
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseReessaiMs));
+      // A nested wait: on the main thread the main loop serves its work
+      // meanwhile (timers, posted work, connections); elsewhere it sleeps.
+      AttendreDelai(Creer<TAttenteBloquante>(), kPauseReessaiMs);
     }
   }
 }

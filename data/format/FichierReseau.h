@@ -60,7 +60,9 @@ class TFichierReseau : public TBinaryFormatter {
   //   (flushed, renamed over it); freed without it, the file is left as it was;
   // - a refused open raises EFOpenError, or with AReessayer, when another
   //   program holds the file, waits and tries again (kPauseReessaiMs,
-  //   kDureeMaxReessaiMs).
+  //   kDureeMaxReessaiMs). On the main thread the pauses are nested waits
+  //   that run the main loop (framework/boucle/Attente.h): the caller must
+  //   expect what may happen meanwhile.
   static IPtr<TFichierReseau> CreateFichier(const String& APath, TypeModeOuvertureFichier AMode, bool ACreer,
                                             bool ARecreer, bool AReessayer);
   // CreateFichier, then the whole stream of ASource (when it has bytes)

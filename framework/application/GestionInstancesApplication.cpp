@@ -1,10 +1,14 @@
 #include "framework/application/GestionInstancesApplication.h"
 
 #include "framework/application/MessagesInterProcessus.h"
+#include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
+#include "framework/texte/Chaine.h"
 #include "platform/systeme/MessagesFenetre.h"
 #include "platform/chiffrement/Md5.h"
+#include "platform/base/ErreurPlateforme.h"
 #include "platform/fichiers/VerrouFichier.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 
@@ -65,6 +69,38 @@ bool TGestionInstancesApplication::AutreInstanceLancee(int32_t AMaximum) {
     verrou->Liberer();
   }
   return false;
+}
+
+void TGestionInstancesApplication::InscrireDetenteur(StringView ADescription) {
+  if (!FVerrou) return;
+  String description(ADescription);
+  for (char16_t& c : description)
+    if (c == u'\n' || c == u'\r') c = u' ';
+  const std::string contenu =
+      std::to_string(platform::IdentifiantProcessusCourant()) + "\n" + StringVersUtf8(description) + "\n";
+  AppelerPlateforme([&] { FVerrou->EcrireContenu(contenu); });
+}
+
+bool TGestionInstancesApplication::TryLireDetenteur(int32_t APlace, TDetenteurPlaceInstance& ADetenteur) const {
+  std::string contenu;
+  try {
+    contenu = OuvrirVerrouPlace(NomPlace(APlace))->LireContenu(kTailleMaxDetenteurPlace);
+  } catch (const platform::ErreurPlateforme&) {
+    return false;
+  }
+  // "<process id>\n<description>\n", whole.
+  const size_t finProcessus = contenu.find('\n');
+  if (finProcessus == std::string::npos || contenu.empty() || contenu.back() != '\n' ||
+      contenu.find('\n', finProcessus + 1) != contenu.size() - 1)
+    return false;
+  int32_t processus = 0;
+  if (!TryChaineEnEntier(Utf8VersString(std::string_view(contenu).substr(0, finProcessus)), processus) ||
+      processus <= 0)
+    return false;
+  ADetenteur.Processus = static_cast<uint32_t>(processus);
+  ADetenteur.Description =
+      Utf8VersString(std::string_view(contenu).substr(finProcessus + 1, contenu.size() - finProcessus - 2));
+  return true;
 }
 
 }  // namespace ql

@@ -3,6 +3,7 @@
 // system frees it when that process ends, however it ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +23,12 @@ QL_RESOURCESTRING(GestionInstancesApplication_RS_UneSeuleFois,
                   u"Cette application ne peut être lancée qu'une seule fois sur ce poste.")
 QL_RESOURCESTRING(GestionInstancesApplication_RS_PlusieursFois,
                   u"Cette application ne peut être lancée que %d fois sur ce poste.")
+
+// What the holder of a place wrote in its lock file.
+struct TDetenteurPlaceInstance {
+  uint32_t Processus = 0;
+  String Description;
+};
 
 // Freed at its last reference; the place taken is freed with it.
 class TGestionInstancesApplication : public TImplemente<TObjetInterfacable, IGestionInstancesApplication> {
@@ -46,6 +53,17 @@ class TGestionInstancesApplication : public TImplemente<TObjetInterfacable, IGes
   String NomPlace(int32_t APlace) const;
   // The place this instance holds, 0 when none.
   int32_t PlacePrise() const { return FPlacePrise; }
+
+  // Writes in the held place's lock file this process's id and ADescription
+  // (its line breaks become spaces), each on a line, so that an instance the
+  // place refuses can say who holds it. Nothing when no place is held;
+  // raises an Exception when the write fails.
+  void InscrireDetenteur(StringView ADescription);
+  // The holder written in place APlace's lock file (at most
+  // kTailleMaxDetenteurPlace bytes); false when none was written whole (a
+  // holder that wrote nothing or is still writing).
+  bool TryLireDetenteur(int32_t APlace, TDetenteurPlaceInstance& ADetenteur) const;
+  static constexpr size_t kTailleMaxDetenteurPlace = 4096;
 
  private:
   String FNom;

@@ -12,7 +12,6 @@
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
 #include "framework/texte/GestionIcu.h"
-#include "platform/boucle/Thread.h"
 
 namespace ql {
 
@@ -124,7 +123,8 @@ IPtr<IGestionGlobaleEvenements> TApplicationQuorlane::GetGestionGlobaleEvenement
 }
 
 void TApplicationQuorlane::Initialiser() {
-  platform::NommerThreadCourant(kNomThreadPrincipal);
+  // The main thread keeps the program's name: the system names the process
+  // after it (ps, pidof, pgrep, killall, top).
   // No application identity to set and no console to allocate here: the
   // program inherits its terminal, if any.
   IPtr<IInformationApplication> information;

@@ -25,10 +25,6 @@ QL_RESOURCESTRING(ApplicationQuorlane_RS_EchecFinalisation, u"Échec à la final
 
 struct IGestionGlobaleEvenements;
 
-// The name the main thread takes at initialisation (the system keeps its
-// first 15 bytes).
-inline constexpr char kNomThreadPrincipal[] = "Thread principal";
-
 // The process's exit status, set by the application objects when they report
 // a failure and returned by the program's entry point when it ends.
 int32_t CodeSortieProcessus();
@@ -78,7 +74,7 @@ class TApplicationQuorlane {
   virtual String TitreAide() { return {}; }
 
  protected:
-  // Names the main thread; creates the special folders from the application
+  // Leaves the main thread its name; creates the special folders from the application
   // information when none are registered; registers the ICU manager, the
   // global events and the list of settings persistences.
   virtual void Initialiser();

@@ -74,6 +74,34 @@ bool TVerrouFichier::EssayerAcquerir() {
   return true;
 }
 
+void TVerrouFichier::EcrireContenu(std::string_view AContenu) {
+  size_t ecrits = 0;
+  while (ecrits < AContenu.size()) {
+    const ssize_t n = ::pwrite(FDescripteur, AContenu.data() + ecrits, AContenu.size() - ecrits,
+                               static_cast<off_t>(ecrits));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LeverDerniereErreur("WriteFile");
+    }
+    ecrits += static_cast<size_t>(n);
+  }
+  if (::ftruncate(FDescripteur, static_cast<off_t>(AContenu.size())) != 0) LeverDerniereErreur("SetEndOfFile");
+}
+
+std::string TVerrouFichier::LireContenu(size_t AMaximum) const {
+  std::string contenu(AMaximum, '\0');
+  size_t lus = 0;
+  while (lus < AMaximum) {
+    const ssize_t n = ::pread(FDescripteur, contenu.data() + lus, AMaximum - lus, static_cast<off_t>(lus));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {};
+    if (n == 0) break;
+    lus += static_cast<size_t>(n);
+  }
+  contenu.resize(lus);
+  return contenu;
+}
+
 void TVerrouFichier::Liberer() {
   if (!FAcquis) return;
   ::flock(FDescripteur, LOCK_UN);

@@ -6,7 +6,9 @@
 // when it belongs to another user or is open to others.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace ql::platform {
 
@@ -41,6 +43,15 @@ class TVerrouFichier {
   void Liberer();
   bool EstAcquis() const { return FAcquis; }
   const std::string& Chemin() const { return FChemin; }
+
+  // Replaces the lock file's content by AContenu, so that those the lock
+  // refuses can read who holds it; the lock must be ours. Written over the
+  // start first, then cut: a reader never finds the file empty meanwhile.
+  // Raises ErreurPlateforme on a failed write.
+  void EcrireContenu(std::string_view AContenu);
+  // At most AMaximum bytes of the lock file's content from its start, held
+  // or not; empty when it cannot be read.
+  std::string LireContenu(size_t AMaximum) const;
 
  private:
   std::string FChemin;

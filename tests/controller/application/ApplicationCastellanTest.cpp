@@ -42,8 +42,10 @@
 #include "comm/administration/I_GestionAdministrationADistance.h"
 #include "comm/administration/I_InfosSurveillanceServeur.h"
 #include "comm/administration/I_MessagesServeur.h"
+#include "framework/base/Format.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "platform/systeme/Processus.h"
 #include "controller/parametres/I_ActivationFonctionnalite.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
@@ -1199,20 +1201,37 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
   EXPECT_EQ(application.TypeClientNotifications, kTousTypesClients);
 }
 
-// A second controller stops in Initialiser with an empty message, before the
-// service frame and the queue, and writes nothing to the operations journal.
+// A second controller stops in Initialiser, before the service frame and the
+// queue, writes nothing to the operations journal and exits with its own
+// status; its message names the holder's process id and data root when the
+// holder wrote them in the place, else the data root it was started on.
 TEST_F(ApplicationCastellan, UnSecondControleurSArreteSansRienEcrire) {
   const IPtr<TGestionInstancesApplication> premier = Creer<TGestionInstancesApplication>(*Information(), true, 1, u"");
   ASSERT_TRUE(premier->PrendrePlace(1));
-  TControleurEssai application(FDictionnaire, Information());
-  FDictionnaire.Journal.clear();
-  application.Execute();
-  EXPECT_EQ(application.ClasseErreur, u"Exception");
-  EXPECT_EQ(application.MessageErreur, u"");
-  // No subsystem was installed: the stop removes only the common layer's.
-  EXPECT_EQ(FDictionnaire.Journal, Joindre(kEnregistrementsCommuns, kRetraitsCommuns));
-  const std::string journal = LireFichier(application.FichierJournal);
-  EXPECT_EQ(journal.find("contrôleur"), std::string::npos) << journal;
+  const String inconnu = u"Un autre contrôleur est déjà lancé pour cet utilisateur : un seul contrôleur peut "
+                         u"fonctionner à la fois (ce lancement visait le dossier de données ";
+  const String connu = u"Un autre contrôleur est déjà lancé pour cet utilisateur (processus " +
+                       Format(u"%d", static_cast<int32_t>(platform::IdentifiantProcessusCourant())) +
+                       u", dossier de données /srv/premier) : un seul contrôleur peut fonctionner à la fois.";
+  for (const bool inscrit : {false, true}) {
+    if (inscrit) premier->InscrireDetenteur(u"/srv/premier");
+    SetCodeSortieProcessus(0);
+    TControleurEssai application(FDictionnaire, Information());
+    FDictionnaire.Journal.clear();
+    application.Execute();
+    EXPECT_EQ(application.ClasseErreur, u"EControleurDejaLance");
+    if (inscrit) {
+      EXPECT_EQ(application.MessageErreur, connu);
+    } else {
+      EXPECT_TRUE(application.MessageErreur.starts_with(inconnu)) << StringVersUtf8(application.MessageErreur);
+    }
+    EXPECT_EQ(CodeSortieProcessus(), kCodeSortieControleurDejaLance);
+    // No subsystem was installed: the stop removes only the common layer's.
+    EXPECT_EQ(FDictionnaire.Journal, Joindre(kEnregistrementsCommuns, kRetraitsCommuns));
+    const std::string journal = LireFichier(application.FichierJournal);
+    EXPECT_EQ(journal.find("contrôleur"), std::string::npos) << journal;
+  }
+  SetCodeSortieProcessus(0);
 }
 
 // The SOAP user management is put in controller mode first; then, without

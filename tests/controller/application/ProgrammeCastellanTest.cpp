@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "controller/application/ApplicationCastellan.h"
 #include "platform/services/NotificationServiceSysteme.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/EcouteNotificationsService.h"
@@ -107,7 +109,18 @@ TEST_F(ProgrammeCastellan, UnSecondControleurSArreteAvantToutStatut) {
   const auto premier = Lancer(FCastellan, {"-svc", "-donnees", racine});
   ASSERT_TRUE(ecoute.RecevoirJusqua("READY=1")) << ecoute.Derniers;
   const auto second = Lancer(FCastellan, {"-svc", "-donnees", racine});
-  EXPECT_NE(second->Attendre(), 0);
+  // It says who holds the place: the first one's process id and data root.
+  std::vector<std::string> lignes;
+  while (const std::optional<std::string> ligne = second->LireLigne()) lignes.push_back(*ligne);
+  EXPECT_EQ(second->Attendre(), kCodeSortieControleurDejaLance);
+  const std::string debut = "Échec à l'initialisation - [EControleurDejaLance] Un autre contrôleur est déjà "
+                            "lancé pour cet utilisateur (processus " +
+                            std::to_string(premier->Identifiant()) + ", dossier de données " + racine + "/";
+  const std::string fin = ") : un seul contrôleur peut fonctionner à la fois.";
+  EXPECT_NE(std::find_if(lignes.begin(), lignes.end(),
+                         [&](const std::string& l) { return l.starts_with(debut) && l.ends_with(fin); }),
+            lignes.end())
+      << ::testing::PrintToString(lignes);
   EXPECT_EQ(ecoute.Recevoir(100ms), std::nullopt);
   ASSERT_EQ(kill(premier->Identifiant(), SIGTERM), 0);
   EXPECT_TRUE(ecoute.RecevoirJusqua("STOPPING=1"));
@@ -148,7 +161,7 @@ TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   // The data folder is made before the instance place is taken: wait for the
   // first run's entry in the operations journal.
   AttendreJournalOperations("Redémarrage du contrôleur");
-  EXPECT_NE(Lancer(FCastellan, {"-console"})->Attendre(), 0);
+  EXPECT_EQ(Lancer(FCastellan, {"-console"})->Attendre(), kCodeSortieControleurDejaLance);
   ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
   EXPECT_EQ(castellan->Attendre(), 0);
   EXPECT_EQ(castellan->LireLigne(), std::nullopt);
@@ -166,6 +179,25 @@ TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   }
   EXPECT_EQ(std::filesystem::status(racine).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+}
+
+// The program keeps its name in the process table, where the system's tools
+// look for it; its main thread is the process's name.
+TEST_F(ProgrammeCastellan, TheRunningControllerIsFoundByItsName) {
+  const auto castellan = Lancer(FCastellan, {"-console"});
+  AttendreDemarrage();
+  AttendreJournalOperations("Redémarrage du contrôleur");
+  const std::string pid = std::to_string(castellan->Identifiant());
+  std::string nom;
+  std::getline(std::ifstream("/proc/" + pid + "/comm"), nom);
+  EXPECT_EQ(nom, "castellan");
+  platform::TProcessusEnfant pgrep("/usr/bin/pgrep", {"pgrep", "-x", "castellan"}, true);
+  std::vector<std::string> trouves;
+  while (const std::optional<std::string> ligne = pgrep.LireLigne()) trouves.push_back(*ligne);
+  EXPECT_EQ(pgrep.Attendre(), 0);
+  EXPECT_NE(std::find(trouves.begin(), trouves.end(), pid), trouves.end()) << ::testing::PrintToString(trouves);
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+  EXPECT_EQ(castellan->Attendre(), 0);
 }
 
 TEST_F(ProgrammeCastellan, LesLancementsImpossiblesSortentEnEchec) {

@@ -205,25 +205,26 @@ TEST_F(ServiceNTQuorlane, UnRapportEchoueArreteLaRepetition) {
   EXPECT_EQ(CompterDebutant(FNotifications->Notifications(), "STOPPING=1"), 0u);
 }
 
-// A dispatcher of the test: runs as the system's, or late, or never returns.
+// A dispatcher of the test: late, never returning, or running the system's
+// steps only once released.
 class TServiceDispatcheurDeTest : public TServiceNTQuorlane {
  public:
-  enum class TGenre { EnRetard, SansRetour };
+  enum class TGenre { EnRetard, SansRetour, MainApresLiberation };
   TServiceDispatcheurDeTest(IPtr<IParametresServicesNT> AParametres, TDelaisServiceNT ADelais, TGenre AGenre)
       : TServiceNTQuorlane(std::move(AParametres), 30000, std::move(ADelais)), FGenre(AGenre) {}
 
   std::shared_ptr<TEvenementThread> Liberation = std::make_shared<TEvenementThread>(true);
 
  protected:
-  void ExecuterDispatcheur() override {
-    // What the thread needs once abandoned is its own.
-    const std::shared_ptr<TEvenementThread> liberation = Liberation;
-    if (FGenre == TGenre::EnRetard) {
+  TDispatcheurServiceNT Dispatcheur() const override {
+    return [genre = FGenre, liberation = Liberation](TEtatServiceNT& AEtat) {
+      if (genre == TGenre::SansRetour) AEtat.Main();
       liberation->AttendreSansFin();
-      return;
-    }
-    Main();
-    liberation->AttendreSansFin();
+      if (genre == TGenre::MainApresLiberation) {
+        AEtat.Main();
+        AEtat.AttendreRapportArrete();
+      }
+    };
   }
 
  private:
@@ -254,6 +255,26 @@ TEST_F(ServiceNTQuorlane, SetStatutArreteNAttendPasSansFinLeDispatcheur) {
   }
   liberation->Signaler();
   EXPECT_EQ(TServiceNTQuorlane::LibererDispatcheursAbandonnes(5000), 0u);
+}
+
+// The frame goes while its dispatcher still waits to run the service main:
+// the abandoned thread then runs it and waits for the stopped report on what
+// it shares with the frame, never on the freed frame.
+TEST_F(ServiceNTQuorlane, AnAbandonedDispatcherRunsOnAfterItsFrameIsFreed) {
+  TDelaisServiceNT delais;
+  delais.AttenteDemarrageDispatcheurMs = 20;
+  delais.AttenteFinDispatcheurMs = 20;
+  std::shared_ptr<TEvenementThread> liberation;
+  {
+    TServiceDispatcheurDeTest service(Parametres(FArret), delais,
+                                      TServiceDispatcheurDeTest::TGenre::MainApresLiberation);
+    liberation = service.Liberation;
+    EXPECT_EQ(MessageLeve([&] { service.Demarrer(); }), u"Erreur d'initialisation du service.");
+  }
+  EXPECT_EQ(TServiceNTQuorlane::LibererDispatcheursAbandonnes(0), 1u);
+  liberation->Signaler();
+  EXPECT_EQ(TServiceNTQuorlane::LibererDispatcheursAbandonnes(5000), 0u);
+  EXPECT_EQ(FNotifications->Notifications(), std::vector<std::string>{"STATUS=Démarrage en cours"});
 }
 
 // The test hook's file beside the test program, removed at the end.

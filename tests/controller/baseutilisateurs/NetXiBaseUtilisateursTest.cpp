@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/netdonnees/NetException.h"
@@ -211,6 +212,49 @@ TEST(NetXiBaseUtilisateurs, TheTablesAreWrittenAsTheGoldenFile) {
   TFluxLectureOctets flux(octets);
   lue.Lire(flux);
   EXPECT_EQ(lue.Octets(), octets);
+}
+
+// Each way a stored byte record is copied or moved leaves every value with
+// its own reference: changing or destroying one never frees what another
+// holds, and nothing is left behind.
+TEST(NetXiBaseUtilisateurs, AStoredByteRecordOwnsItsBlockThroughCopiesAndMoves) {
+  const TOctets droits{1, 2, 250};
+  using TCible = std::optional<TOctetsEnregistrementNet>;
+  struct TCas {
+    const char* Nom;
+    std::function<void(TOctetsEnregistrementNet& ASource, TCible& ACible)> Faire;
+    bool SourceGardee;
+  };
+  const TCas cas[] = {
+      {"copy construction", [](auto& s, TCible& c) { c.emplace(s); }, true},
+      {"copy assignment", [](auto& s, TCible& c) { *c = s; }, true},
+      {"move construction", [](auto& s, TCible& c) { c.emplace(std::move(s)); }, false},
+      {"move assignment", [](auto& s, TCible& c) { *c = std::move(s); }, false},
+  };
+  for (const TCas& c : cas) {
+    auto source = std::make_unique<TOctetsEnregistrementNet>();
+    OctetsVersEnregistrementNet(droits, *source);
+    TCible cible(std::in_place);
+    OctetsVersEnregistrementNet({7}, *cible);
+    c.Faire(*source, cible);
+    EXPECT_EQ(OctetsDepuisEnregistrementNet(*cible), droits) << c.Nom;
+    EXPECT_EQ(OctetsDepuisEnregistrementNet(*source), c.SourceGardee ? droits : TOctets{}) << c.Nom;
+    // Replacing the source's bytes, then destroying it, leaves the target's.
+    OctetsVersEnregistrementNet({9, 9}, *source);
+    EXPECT_EQ(OctetsDepuisEnregistrementNet(*cible), droits) << c.Nom;
+    source.reset();
+    EXPECT_EQ(OctetsDepuisEnregistrementNet(*cible), droits) << c.Nom;
+  }
+
+  // A whole stored record, copied and assigned to itself.
+  TypeNetGroupeUtilisateurs groupe;
+  OctetsVersEnregistrementNet(droits, groupe.Droits);
+  auto copie = std::make_unique<TypeNetGroupeUtilisateurs>(groupe);
+  TOctetsEnregistrementNet& meme = groupe.Droits;
+  groupe.Droits = meme;
+  groupe.Droits = std::move(meme);
+  copie.reset();
+  EXPECT_EQ(OctetsDepuisEnregistrementNet(groupe.Droits), droits);
 }
 
 TEST(NetXiBaseUtilisateurs, AChangeReplayedOnAFamilyGivesItTheKindsItCarries) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -16,6 +17,8 @@
 #include <thread>
 
 #include "framework/base/Flux.h"
+#include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/EvenementThread.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -107,14 +110,17 @@ TEST(FichierReseau, DISABLED_RoleDetenteurExclusif) {
   }
 }
 
+// A child holding the file AChemin alone until its input ends; it says
+// "ouvert" once it holds it.
+std::unique_ptr<platform::TProcessusEnfant> LancerDetenteurExclusif(const fs::path& AChemin) {
+  TVariableEnvironnementTemporaire variable(kVariableFichier, AChemin.string().c_str());
+  return test::LancerRoleEnfant("FichierReseau.DISABLED_RoleDetenteurExclusif");
+}
+
 TEST(FichierReseau, ExclusiveHolderRefusesEveryModeAndRetryWaits) {
   TDossierTemporaireTest dossier;
   const fs::path chemin = dossier.Chemin() / "base.ndb";
-  std::unique_ptr<platform::TProcessusEnfant> enfant;
-  {
-    TVariableEnvironnementTemporaire variable(kVariableFichier, chemin.string().c_str());
-    enfant = test::LancerRoleEnfant("FichierReseau.DISABLED_RoleDetenteurExclusif");
-  }
+  const std::unique_ptr<platform::TProcessusEnfant> enfant = LancerDetenteurExclusif(chemin);
   ASSERT_EQ(test::LigneRoleEnfant(*enfant), "ouvert");
   for (TypeModeOuvertureFichier mode :
        {GOF_Aucun, GOF_LectureSeule, GOF_LectureEcriture, GOF_LectureEcritureExclusive, GOF_LectureSeuleExclusive}) {
@@ -136,6 +142,37 @@ TEST(FichierReseau, ExclusiveHolderRefusesEveryModeAndRetryWaits) {
   liberation.join();
   EXPECT_TRUE(fichier->DescripteurValide());
   EXPECT_GE(attente, std::chrono::milliseconds(250));
+  EXPECT_EQ(enfant->Attendre(), 0);
+}
+
+// On the main thread the retrying open waits by running the main loop: work
+// posted meanwhile runs, here the very work that makes the holder let go. A
+// helper lets the holder go after 5 s all the same, so that an open which
+// never serves the loop still ends, and fails the check.
+TEST(FichierReseau, RetryOnTheMainThreadKeepsServingTheMainLoop) {
+  ASSERT_TRUE(TBouclePrincipale::EstThreadPrincipal());
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "base.ndb";
+  const std::unique_ptr<platform::TProcessusEnfant> enfant = LancerDetenteurExclusif(chemin);
+  ASSERT_EQ(test::LigneRoleEnfant(*enfant), "ouvert");
+
+  std::atomic<bool> travailExecute{false};
+  TEvenementThread demandeLiberation(true);
+  TBouclePrincipale::Poster([&] {
+    travailExecute = true;
+    demandeLiberation.Signaler();
+  });
+  std::thread liberation([&] {
+    (void)demandeLiberation.Attendre(5000);
+    enfant->FermerEntree();
+  });
+  IPtr<TFichierReseau> fichier =
+      TFichierReseau::CreateFichier(EnString(chemin), GOF_LectureEcritureExclusive, false, false, true);
+  const bool executeAvantOuverture = travailExecute;
+  liberation.join();
+  TBouclePrincipale::ExecuterTravauxPrets();
+  EXPECT_TRUE(executeAvantOuverture);
+  EXPECT_TRUE(fichier->DescripteurValide());
   EXPECT_EQ(enfant->Attendre(), 0);
 }
 

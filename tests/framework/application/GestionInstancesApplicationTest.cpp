@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "framework/application/InformationApplication.h"
 #include "framework/application/MessagesInterProcessus.h"
 #include "framework/boucle/BouclePrincipale.h"
+#include "platform/fichiers/VerrouFichier.h"
 #include "platform/systeme/MessagesFenetre.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/RoleEnfant.h"
@@ -83,6 +87,50 @@ TEST_F(GestionInstancesTest, AnotherApplicationHasItsOwnPlaces) {
   auto autre = Creer<TGestionInstancesApplication>(*InformationEssai(USA), false, 4, u"ESSAI");
   EXPECT_FALSE(autre->AutreInstanceLancee(1));
   EXPECT_TRUE(autre->PrendrePlace(1));
+}
+
+// The holder of a place writes its process id and description there; a
+// refused instance reads them back, and reads nothing from a file that does
+// not hold one whole record.
+TEST_F(GestionInstancesTest, TheHolderWritesItselfInItsPlaceForTheRefusedToRead) {
+  auto detenteur = Gestion();
+  detenteur->InscrireDetenteur(u"sans place");  // nothing held: nothing written
+  TDetenteurPlaceInstance lu;
+  EXPECT_FALSE(Gestion()->TryLireDetenteur(1, lu));
+
+  ASSERT_TRUE(detenteur->PrendrePlace(1));
+  detenteur->InscrireDetenteur(u"/données/racine\nbis");
+  auto refusee = Gestion();
+  ASSERT_FALSE(refusee->PrendrePlace(1));
+  ASSERT_TRUE(refusee->TryLireDetenteur(1, lu));
+  EXPECT_EQ(lu.Processus, platform::IdentifiantProcessusCourant());
+  EXPECT_EQ(lu.Description, u"/données/racine bis");
+  // A shorter record replaces a longer one whole.
+  detenteur->InscrireDetenteur(u"/r");
+  ASSERT_TRUE(refusee->TryLireDetenteur(1, lu));
+  EXPECT_EQ(lu.Description, u"/r");
+
+  // The one place's lock file, in the test's runtime folder.
+  std::filesystem::path chemin;
+  for (const auto& entree : std::filesystem::directory_iterator(platform::DossierVerrous())) chemin = entree.path();
+  const std::pair<std::string, bool> cas[] = {
+      {"", false},
+      {"12", false},
+      {"12\n/r", false},  // still being written
+      {"12\n/r\nencore\n", false},
+      {"x\n/r\n", false},
+      {"0\n/r\n", false},
+      {"-5\n/r\n", false},
+      {"99999999999\n/r\n", false},
+      {"12\n" + std::string(TGestionInstancesApplication::kTailleMaxDetenteurPlace, 'a') + "\n", false},
+      {"12\n\n", true},
+      {"12\n/r\n", true},
+  };
+  for (const auto& [contenu, attendu] : cas) {
+    std::ofstream(chemin, std::ios::binary | std::ios::trunc) << contenu;
+    EXPECT_EQ(refusee->TryLireDetenteur(1, lu), attendu) << contenu.substr(0, 40);
+  }
+  EXPECT_EQ(lu.Processus, 12u);
 }
 
 // A copy of the application: run by the test below in a child process of

@@ -220,13 +220,15 @@ TEST_F(ApplicationQuorlaneTest, EnregistrementsEtRetraitsDansLOrdreDesCouches) {
     EXPECT_EQ(FDictionnaire.Journal, (std::vector<std::string>{"+IInformationApplication", "+IContexteExecution",
                                                                "+ISurchargeRepertoiresWindows"}));
     FDictionnaire.Journal.clear();
+    const std::string nomThread = platform::NomThreadCourant();
     application.Execute();
     EXPECT_EQ(FDictionnaire.Journal,
               (std::vector<std::string>{"+IDossierSpecial", "+IGestionIcu", "+IGestionGlobaleEvenements",
                                         "+IListePersistanceParametresApplicatif", "+IAttente", "-IAttente",
                                         "-IListePersistanceParametresApplicatif", "notification",
                                         "-IGestionGlobaleEvenements", "-IGestionIcu", "-IDossierSpecial"}));
-    EXPECT_EQ(platform::NomThreadCourant(), "Thread principa");
+    // The main thread keeps the program's name.
+    EXPECT_EQ(platform::NomThreadCourant(), nomThread);
     FDictionnaire.Journal.clear();
   }
   EXPECT_EQ(abonne.Fermetures, 1);

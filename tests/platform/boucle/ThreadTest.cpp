@@ -14,9 +14,9 @@ TEST(Thread, LeNomEstCoupeAQuinzeOctetsSansCouperUnCaractere) {
   };
   const TCas cas[] = {
       {"court", "court"},
-      {"Thread principal", "Thread principa"},
+      {"Thread de traces", "Thread de trace"},
       // "é" takes bytes 15 and 16: it goes as a whole.
-      {"Thread principé", "Thread princip"},
+      {"Thread de tracé", "Thread de trac"},
   };
   for (const TCas& c : cas) {
     std::string vu;
