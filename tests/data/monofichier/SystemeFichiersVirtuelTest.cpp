@@ -237,7 +237,9 @@ TEST(SystemeFichiersVirtuel, CachedValuesFollowWritesDeletionsAndPurgesInAnyOrde
       const auto attendu = modele.find(chemin);
       ASSERT_EQ(sfv.TryLireValeur<int32_t>(chemin, valeur, alea() % 4 != 0), attendu != modele.end())
           << etape << " " << StringVersUtf8(chemin);
-      if (attendu != modele.end()) ASSERT_EQ(valeur, attendu->second) << etape << " " << StringVersUtf8(chemin);
+      if (attendu != modele.end()) {
+        ASSERT_EQ(valeur, attendu->second) << etape << " " << StringVersUtf8(chemin);
+      }
     } else if (operation == 18) {
       const String fichier = u"/" + nom(u"d", 4) + (alea() % 2 == 0 ? u"/" + nom(u"f", 4) : String());
       sfv.SupprimerFichier(fichier);
