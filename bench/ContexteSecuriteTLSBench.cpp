@@ -1,9 +1,10 @@
-// The TLS engine's throughput: a 1 MiB message encrypted by Chiffrer on a
-// client context and decrypted by AjouterDonneesRecues on a server context
-// (TLS 1.3, AES-256-GCM, in memory), against OpenSSL's SSL_write and
-// SSL_read called directly on two connections joined by a BIO pair with the
-// same protocol and suite. Bytes per second for each; their ratio is the
-// engine's cost. The certificate is a P-256 one made at start.
+// The TLS engine's throughput: a message of 1 KiB and one of 1 MiB
+// encrypted by Chiffrer on a client context and decrypted by
+// AjouterDonneesRecues on a server context (TLS 1.3, AES-256-GCM, in
+// memory), against OpenSSL's SSL_write and SSL_read called directly on two
+// connections joined by a BIO pair with the same protocol and suite. Bytes
+// per second for each; their ratio is the engine's cost. The certificate is
+// a P-256 one made at start.
 #include <benchmark/benchmark.h>
 
 #include <openssl/bio.h>
@@ -26,6 +27,7 @@
 namespace ql {
 namespace {
 
+// The longest message measured.
 constexpr std::size_t kTailleMessageBench = 1u << 20;
 
 struct TCleEtCertificatBench {
@@ -64,7 +66,7 @@ const TCleEtCertificatBench& CertificatBench() {
   return resultat;
 }
 
-const std::vector<uint8_t>& MessageBench() {
+const std::vector<uint8_t>& OctetsBench() {
   static const std::vector<uint8_t> message = [] {
     std::vector<uint8_t> m(kTailleMessageBench);
     std::mt19937 alea(42);
@@ -72,6 +74,11 @@ const std::vector<uint8_t>& MessageBench() {
     return m;
   }();
   return message;
+}
+
+// The first ATaille bytes of the same random bytes.
+std::vector<uint8_t> MessageBench(int64_t ATaille) {
+  return {OctetsBench().begin(), OctetsBench().begin() + ATaille};
 }
 
 void Chiffrer_ContexteSecuriteTLS(benchmark::State& AEtat) {
@@ -99,12 +106,13 @@ void Chiffrer_ContexteSecuriteTLS(benchmark::State& AEtat) {
     AEtat.SkipWithError("handshake");
     return;
   }
+  const std::vector<uint8_t> message = MessageBench(AEtat.range(0));
   for (auto _ : AEtat) {
-    client->Chiffrer(MessageBench());
+    client->Chiffrer(message);
     serveur->AjouterDonneesRecues(client->ExtraireDonneesAEnvoyer());
     benchmark::DoNotOptimize(serveur->ExtraireDonneesDechiffrees());
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * kTailleMessageBench));
+  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
 }
 
 void Chiffrer_OpensslDirect(benchmark::State& AEtat) {
@@ -126,17 +134,19 @@ void Chiffrer_OpensslDirect(benchmark::State& AEtat) {
     SSL_do_handshake(client);
     SSL_do_handshake(serveur);
   }
-  std::vector<uint8_t> recu(kTailleMessageBench);
+  const std::vector<uint8_t> message = MessageBench(AEtat.range(0));
+  const std::size_t taille = message.size();
+  std::vector<uint8_t> recu(taille);
   for (auto _ : AEtat) {
-    SSL_write(client, MessageBench().data(), static_cast<int>(kTailleMessageBench));
-    for (std::size_t lus = 0; lus < kTailleMessageBench;) {
-      const int n = SSL_read(serveur, recu.data() + lus, static_cast<int>(kTailleMessageBench - lus));
+    SSL_write(client, message.data(), static_cast<int>(taille));
+    for (std::size_t lus = 0; lus < taille;) {
+      const int n = SSL_read(serveur, recu.data() + lus, static_cast<int>(taille - lus));
       if (n <= 0) break;
       lus += static_cast<std::size_t>(n);
     }
     benchmark::DoNotOptimize(recu.data());
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * kTailleMessageBench));
+  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
   SSL_free(client);
   SSL_free(serveur);
   SSL_CTX_free(contexteClient);
@@ -146,5 +156,10 @@ void Chiffrer_OpensslDirect(benchmark::State& AEtat) {
 }  // namespace
 }  // namespace ql
 
-BENCHMARK(ql::Chiffrer_ContexteSecuriteTLS)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ql::Chiffrer_OpensslDirect)->Unit(benchmark::kMicrosecond);
+// A small message, then the longest.
+#define QL_TAILLES_MESSAGES Arg(1024)->Arg(static_cast<int64_t>(ql::kTailleMessageBench))
+
+BENCHMARK(ql::Chiffrer_ContexteSecuriteTLS)->QL_TAILLES_MESSAGES->Unit(benchmark::kMicrosecond);
+BENCHMARK(ql::Chiffrer_OpensslDirect)->QL_TAILLES_MESSAGES->Unit(benchmark::kMicrosecond);
+
+#undef QL_TAILLES_MESSAGES

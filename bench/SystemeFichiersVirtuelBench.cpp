@@ -1,8 +1,8 @@
 // LireValeur<Integer> of the virtual file system answered from its value
-// cache (a binary search by level and path, then the store's revision
+// cache (its exact index by level and path, then the store's revision
 // check) against a std::unordered_map<String, int32_t> lookup of the same
-// path: the price of the cache's locale-ordered search and revision check.
-// The store below keeps its contents and revisions in memory.
+// path: the price of the cache's lookup, lock and revision check. The store
+// below keeps its contents and revisions in memory.
 #include <benchmark/benchmark.h>
 
 #include <map>

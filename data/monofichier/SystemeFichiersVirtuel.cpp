@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/base/Exception.h"
@@ -93,18 +94,104 @@ bool TypeEntreeCacheSfv::SousCheminDe(StringView AChemin, int32_t ANiveauIsolati
 
 // --- caches ---
 
+// A level and a path, as the index holds them and as a lookup gives them.
+struct TCleIndexSfv {
+  int32_t NiveauIsolation;
+  String Chemin;
+};
+struct TVueCleIndexSfv {
+  int32_t NiveauIsolation;
+  StringView Chemin;
+};
+
+struct THachageCleIndexSfv {
+  using is_transparent = void;
+  size_t operator()(const TVueCleIndexSfv& ACle) const {
+    const auto niveau = static_cast<size_t>(static_cast<uint32_t>(ACle.NiveauIsolation));
+    return std::hash<StringView>{}(ACle.Chemin) ^ (niveau * 0x9E3779B97F4A7C15ull);
+  }
+  size_t operator()(const TCleIndexSfv& ACle) const {
+    return (*this)(TVueCleIndexSfv{ACle.NiveauIsolation, ACle.Chemin});
+  }
+};
+
+struct TEgaliteCleIndexSfv {
+  using is_transparent = void;
+  static TVueCleIndexSfv Vue(const TCleIndexSfv& ACle) { return {ACle.NiveauIsolation, ACle.Chemin}; }
+  static TVueCleIndexSfv Vue(const TVueCleIndexSfv& ACle) { return ACle; }
+  template <class A, class B>
+  bool operator()(const A& AGauche, const B& ADroite) const {
+    const TVueCleIndexSfv gauche = Vue(AGauche), droite = Vue(ADroite);
+    return gauche.NiveauIsolation == droite.NiveauIsolation && gauche.Chemin == droite.Chemin;
+  }
+};
+
+// The position of each entry by its level and path, and for each position
+// the index's value that holds it (the map's values stay in place while it
+// grows), so that entries moving up or down are renumbered without a lookup.
+struct TCustomCacheSfv::TIndexExactSfv {
+  std::unordered_map<TCleIndexSfv, size_t, THachageCleIndexSfv, TEgaliteCleIndexSfv> Positions;
+  std::vector<size_t*> ValeurParPosition;
+
+  void Renumeroter(size_t ADepuis) {
+    for (size_t i = ADepuis; i < ValeurParPosition.size(); ++i) *ValeurParPosition[i] = i;
+  }
+};
+
+TCustomCacheSfv::TCustomCacheSfv() : FIndex(std::make_unique<TIndexExactSfv>()) {}
+
+TCustomCacheSfv::~TCustomCacheSfv() = default;
+
 int64_t TCustomCacheSfv::TickcountCourant() { return HorlogeTicksSysteme()->GetTickCountMs(); }
 
 bool TCustomCacheSfv::Chercher(StringView AChemin, int32_t ANiveauIsolation, size_t& AIndice) const {
-  const TypeEntreeCacheSfv cle = TypeEntreeCacheSfv::Create(AChemin, ANiveauIsolation);
-  auto it = std::lower_bound(FEntreesCache.begin(), FEntreesCache.end(), cle,
-                             [](const auto& a, const auto& b) { return ComparerEntreesCachesSfv(a, b) < 0; });
+  const auto exacte = FIndex->Positions.find(TVueCleIndexSfv{ANiveauIsolation, AChemin});
+  if (exacte != FIndex->Positions.end()) {
+    AIndice = exacte->second;
+    return true;
+  }
+  // Not spelled as stored: the order may still take it for a stored path
+  // (ignoring what it ignores), and gives a new entry's place.
+  auto it = std::lower_bound(FEntreesCache.begin(), FEntreesCache.end(), AChemin,
+                             [ANiveauIsolation](const TypeEntreeCacheSfv& AEntree, StringView AChemin) {
+                               if (AEntree.NiveauIsolation != ANiveauIsolation)
+                                 return AEntree.NiveauIsolation < ANiveauIsolation;
+                               return ComparerChainesLocale(AEntree.Chemin, AChemin) < 0;
+                             });
   AIndice = static_cast<size_t>(it - FEntreesCache.begin());
-  return it != FEntreesCache.end() && ComparerEntreesCachesSfv(*it, cle) == 0;
+  return it != FEntreesCache.end() && it->NiveauIsolation == ANiveauIsolation &&
+         ComparerChainesLocale(it->Chemin, AChemin) == 0;
+}
+
+void TCustomCacheSfv::InsererEntree(size_t AIndice, TypeEntreeCacheSfv AEntree) {
+  auto [position, inseree] =
+      FIndex->Positions.emplace(TCleIndexSfv{AEntree.NiveauIsolation, AEntree.Chemin}, AIndice);
+  if (!inseree) throw EListError(ChargerChaineRessource(TextesBibliotheque_RS_DoublonsNonAutorises));
+  try {
+    FIndex->ValeurParPosition.insert(FIndex->ValeurParPosition.begin() + static_cast<std::ptrdiff_t>(AIndice),
+                                     &position->second);
+    try {
+      FEntreesCache.insert(FEntreesCache.begin() + static_cast<std::ptrdiff_t>(AIndice), std::move(AEntree));
+    } catch (...) {
+      FIndex->ValeurParPosition.erase(FIndex->ValeurParPosition.begin() + static_cast<std::ptrdiff_t>(AIndice));
+      throw;
+    }
+  } catch (...) {
+    FIndex->Positions.erase(position);
+    throw;
+  }
+  FIndex->Renumeroter(AIndice + 1);
 }
 
 void TCustomCacheSfv::SupprimerEntrees(size_t APremier, size_t ANombre) {
-  FEntreesCache.erase(FEntreesCache.begin() + APremier, FEntreesCache.begin() + APremier + ANombre);
+  const auto debut = static_cast<std::ptrdiff_t>(APremier);
+  const auto fin = static_cast<std::ptrdiff_t>(APremier + ANombre);
+  for (size_t i = APremier; i < APremier + ANombre; ++i)
+    FIndex->Positions.erase(
+        FIndex->Positions.find(TVueCleIndexSfv{FEntreesCache[i].NiveauIsolation, FEntreesCache[i].Chemin}));
+  FIndex->ValeurParPosition.erase(FIndex->ValeurParPosition.begin() + debut, FIndex->ValeurParPosition.begin() + fin);
+  FEntreesCache.erase(FEntreesCache.begin() + debut, FEntreesCache.begin() + fin);
+  FIndex->Renumeroter(APremier);
 }
 
 void TCustomCacheSfv::Oublier(StringView AChemin, int32_t ANiveauIsolation) {
@@ -120,9 +207,18 @@ void TCustomCacheSfv::PurgerEntreesInactives(int64_t ATickcountMin) {
     SupprimerEntrees(0, FEntreesCache.size());
     return;
   }
-  // From the end, so that the positions still to visit do not move.
-  for (size_t i = FEntreesCache.size(); i-- > 0;)
-    if (FEntreesCache[i].TickcountDernierAcces < ATickcountMin) SupprimerEntrees(i, 1);
+  // From the end, a run of inactive entries at a time, so that the
+  // positions still to visit do not move.
+  for (size_t fin = FEntreesCache.size(); fin > 0;) {
+    if (FEntreesCache[fin - 1].TickcountDernierAcces >= ATickcountMin) {
+      --fin;
+      continue;
+    }
+    size_t debut = fin - 1;
+    while (debut > 0 && FEntreesCache[debut - 1].TickcountDernierAcces < ATickcountMin) --debut;
+    SupprimerEntrees(debut, fin - debut);
+    fin = debut;
+  }
 }
 
 template <class T>
@@ -157,8 +253,13 @@ void TCacheSfv_<T>::SetValeur(StringView AChemin, int32_t ANiveauIsolation, int3
   entree.Ident = AIdent;
   entree.Revision = ARevision;
   entree.TickcountDernierAcces = TickcountCourant();
-  FEntreesCache.insert(FEntreesCache.begin() + i, std::move(entree));
-  FValeurs.insert(FValeurs.begin() + i, AValeur);
+  InsererEntree(i, std::move(entree));
+  try {
+    FValeurs.insert(FValeurs.begin() + static_cast<std::ptrdiff_t>(i), AValeur);
+  } catch (...) {
+    TCustomCacheSfv::SupprimerEntrees(i, 1);
+    throw;
+  }
 }
 
 template <class T>
@@ -324,6 +425,11 @@ TSystemeFichiersVirtuel::TSystemeFichiersVirtuel(int32_t AIdentRacine) : FIdentR
   EnregistrerCache(typeid(TCacheSfv<int32_t>), std::make_unique<TCacheIntegerSfv>());
   EnregistrerCache(typeid(TCacheSfv<double>), std::make_unique<TCacheDoubleSfv>());
   EnregistrerCache(typeid(TCacheSfv<bool>), std::make_unique<TCacheBooleanSfv>());
+  FCachesTypes = {&FCachesValeurs.GetCache(typeid(TCacheSfv<TBytesSfv>)),
+                  &FCachesValeurs.GetCache(typeid(TCacheSfv<String>)),
+                  &FCachesValeurs.GetCache(typeid(TCacheSfv<int32_t>)),
+                  &FCachesValeurs.GetCache(typeid(TCacheSfv<double>)),
+                  &FCachesValeurs.GetCache(typeid(TCacheSfv<bool>))};
 }
 
 TSystemeFichiersVirtuel::~TSystemeFichiersVirtuel() = default;
@@ -528,9 +634,19 @@ void TSystemeFichiersVirtuel::SetValeurBrute(StringView AChemin, int32_t ANiveau
 }
 
 namespace {
-template <class T>
-TCacheSfv<T>& CacheTypeSfv(const TCachesValeursSfv& ACaches) {
-  return static_cast<TCacheSfv<T>&>(ACaches.GetCache(typeid(TCacheSfv<T>)));
+// The position of T among the value types, as the constructor lists their caches.
+template <ValeurTypeeSfv T>
+constexpr size_t PositionTypeSfv() {
+  if constexpr (std::same_as<T, TBytesSfv>) return 0;
+  else if constexpr (std::same_as<T, String>) return 1;
+  else if constexpr (std::same_as<T, int32_t>) return 2;
+  else if constexpr (std::same_as<T, double>) return 3;
+  else return 4;
+}
+
+template <ValeurTypeeSfv T>
+TCacheSfv<T>& CacheTypeSfv(const std::array<TCustomCacheSfv*, 5>& ACaches) {
+  return static_cast<TCacheSfv<T>&>(*ACaches[PositionTypeSfv<T>()]);
 }
 }  // namespace
 
@@ -538,7 +654,7 @@ template <ValeurTypeeSfv T>
 bool TSystemeFichiersVirtuel::TryLireValeur(StringView AChemin, T& AValeur, bool AGarderEnCache) {
   std::lock_guard verrou(FSectionCritique);
   const int32_t niveau = GetNiveauIsolation();
-  TCacheSfv<T>& cache = CacheTypeSfv<T>(FCachesValeurs);
+  TCacheSfv<T>& cache = CacheTypeSfv<T>(FCachesTypes);
   int32_t ident = 0, revision = 0;
   if (cache.TryGetValeur(AChemin, niveau, *this, ident, revision, AValeur)) return true;
   TypeValeurSfv brute;
@@ -560,7 +676,7 @@ template <ValeurTypeeSfv T>
 void TSystemeFichiersVirtuel::EcrireValeur(StringView AChemin, const T& AValeur, bool AGarderEnCache) {
   std::lock_guard verrou(FSectionCritique);
   const int32_t niveau = GetNiveauIsolation();
-  TCacheSfv<T>& cache = CacheTypeSfv<T>(FCachesValeurs);
+  TCacheSfv<T>& cache = CacheTypeSfv<T>(FCachesTypes);
   const TypeValeurSfv brute = cache.Serialiser(FEncodeur, AValeur);
   int32_t ident = 0, revision = 0;
   SetValeurBrute(AChemin, niveau, brute, AGarderEnCache, ident, revision);

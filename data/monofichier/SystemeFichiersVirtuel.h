@@ -8,6 +8,7 @@
 // answers another revision for the identifier it came from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -111,10 +112,17 @@ class TSousSystemeSfv {
   virtual int32_t NouvelIdent(int32_t ANiveauIsolation) = 0;
 };
 
-// Entries sorted by (level, path), searched by binary search.
+// Entries sorted by (level, path) in the order of ComparerEntreesCachesSfv,
+// which the walk over an entry's sub-paths follows. Beside them, an exact
+// index of (level, path) answers the lookup of a path spelled as it was
+// stored without comparing in that order; another spelling the order takes
+// as the same path is found by binary search, as a new entry's place is.
 class TCustomCacheSfv {
  public:
-  virtual ~TCustomCacheSfv() = default;
+  TCustomCacheSfv();
+  virtual ~TCustomCacheSfv();
+  TCustomCacheSfv(const TCustomCacheSfv&) = delete;
+  TCustomCacheSfv& operator=(const TCustomCacheSfv&) = delete;
   // Removes the entry of AChemin and the run of its sub-paths that follows it.
   void Oublier(StringView AChemin, int32_t ANiveauIsolation);
   // INT64_MAX removes every entry; otherwise those stored before ATickcountMin.
@@ -127,8 +135,17 @@ class TCustomCacheSfv {
   virtual void SupprimerEntrees(size_t APremier, size_t ANombre);
   // The position of (level, path), or where it would be inserted.
   bool Chercher(StringView AChemin, int32_t ANiveauIsolation, size_t& AIndice) const;
+  // Places AEntree at AIndice, where Chercher would insert it.
+  void InsererEntree(size_t AIndice, TypeEntreeCacheSfv AEntree);
 
+  // An entry's level and path change only through InsererEntree and
+  // SupprimerEntrees, which keep the index.
   std::vector<TypeEntreeCacheSfv> FEntreesCache;
+
+ private:
+  struct TIndexExactSfv;
+  // The position of each entry, by level and path as stored.
+  std::unique_ptr<TIndexExactSfv> FIndex;
 };
 
 template <class T>
@@ -268,6 +285,9 @@ class TSystemeFichiersVirtuel : public TSousSystemeSfv {
   TEncodeurDecodeurSfv FEncodeur;
   TCacheFichiersSfv FCacheFichiers;
   TCachesValeursSfv FCachesValeurs;
+  // The caches of the five value types, registered by the constructor and
+  // never replaced, by the position of the type in ValeurTypeeSfv.
+  std::array<TCustomCacheSfv*, 5> FCachesTypes{};
   std::recursive_mutex FSectionCritique;
 };
 

@@ -259,8 +259,8 @@ void PlacerUnites(String& ADestination, const char16_t* AUnites, size_t ANombre)
 }
 
 // Encodes the code unit at p[i] (i < n), or the surrogate pair starting
-// there, to ASortie; returns the position after what it read. A lone
-// surrogate gives U+FFFD.
+// there, to ASortie byte by byte; returns the position after what it read. A
+// lone surrogate gives U+FFFD.
 inline size_t EncoderUtf8(const char16_t* p, size_t i, size_t n, char*& ASortie) {
   const char16_t c = p[i];
   if (c < 0x80) {
@@ -278,6 +278,138 @@ inline size_t EncoderUtf8(const char16_t* p, size_t i, size_t n, char*& ASortie)
   ASortie = EcrirePointDeCodeUtf8(ASortie, kRemplacement);
   return i + 1;
 }
+
+// While this many code units remain, the encoding may store whole words and
+// blocks of 16 bytes past what it gives: room for the bytes of the units
+// left (one at least each) then holds what it stores.
+constexpr size_t kUnitesRestantesBlocsUtf8 = 16;
+
+// A code unit below U+D800 or from U+E000 (no surrogate) as one 32-bit word
+// holding its 1 to 3 bytes (the rest zero), to be stored whole; answers the
+// bytes it takes. Without a branch, so that texts mixing scripts and ASCII
+// cost no mispredicted jump a character.
+inline size_t MotUtf8SansPaire(uint32_t c, uint32_t& AMot) {
+  const uint32_t un = c;
+  const uint32_t deux = (0xC0 | (c >> 6)) | ((0x80 | (c & 0x3F)) << 8);
+  const uint32_t trois = (0xE0 | (c >> 12)) | ((0x80 | ((c >> 6) & 0x3F)) << 8) | ((0x80 | (c & 0x3F)) << 16);
+  AMot = c < 0x80 ? un : (c < 0x800 ? deux : trois);
+  return 1 + static_cast<size_t>(c >= 0x80) + static_cast<size_t>(c >= 0x800);
+}
+
+// Encodes the n code units at p to ASortie in one pass, which has room for
+// the bytes they take in UTF-8 (3 a unit always suffice); answers the bytes
+// written. No unit past p + n is read.
+//
+// While kUnitesRestantesBlocsUtf8 units remain, by blocks of 8 units sorted
+// by what they hold, each kind without a branch inside:
+// - all ASCII: narrowed and stored at once;
+// - all of one or two bytes (Greek, Cyrillic, accented Latin): each 16-bit
+//   lane gives the unit's lead and continuation bytes, stored at once when
+//   none is ASCII, else lane by lane, the position advanced by each length;
+// - all of three bytes (CJK): computed at once and stored by halves;
+// - others without a surrogate: each unit stored as one word of its bytes.
+// Whatever is stored past the position is written over by what follows. A
+// block holding a surrogate, and the last units, go unit by unit.
+size_t EncoderUtf8Texte(const char16_t* p, size_t n, char* ASortie) {
+  char* sortie = ASortie;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i horsAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i horsDeuxOctets = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogat = _mm_set1_epi16(static_cast<short>(0xD800));
+  const __m128i tete = _mm_set1_epi16(0xC0);
+  const __m128i six = _mm_set1_epi16(0x3F);
+  const __m128i suite = _mm_set1_epi16(0x80);
+  while (n - i >= kUnitesRestantesBlocsUtf8) {
+    const __m128i unites = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hautsDeuxOctets = _mm_and_si128(unites, horsDeuxOctets);
+    const __m128i estAscii = _mm_cmpeq_epi16(_mm_and_si128(unites, horsAscii), zero);
+    // Two mask bits a unit: ASCII; of one or two bytes.
+    const auto ascii = static_cast<uint32_t>(_mm_movemask_epi8(estAscii));
+    const auto auPlusDeux = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(hautsDeuxOctets, zero)));
+    if (ascii == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(sortie), _mm_packus_epi16(unites, unites));
+      sortie += 8;
+      i += 8;
+      continue;
+    }
+    if (auPlusDeux == 0xFFFF) {
+      const __m128i deux = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(unites, 6), tete),
+                                        _mm_slli_epi16(_mm_or_si128(_mm_and_si128(unites, six), suite), 8));
+      if (ascii == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sortie), deux);
+        sortie += 16;
+      } else {
+        // ASCII among them: each unit's one or two bytes in its lane, stored
+        // as 16 bits, the position advanced by its length.
+        alignas(16) uint16_t formes[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(formes),
+                        _mm_or_si128(_mm_and_si128(estAscii, unites), _mm_andnot_si128(estAscii, deux)));
+        for (size_t k = 0; k < 8; ++k) {
+          std::memcpy(sortie, &formes[k], sizeof formes[k]);
+          sortie += 2 - ((ascii >> (2 * k)) & 1);
+        }
+      }
+      i += 8;
+      continue;
+    }
+    const bool sansSurrogat = _mm_movemask_epi8(_mm_cmpeq_epi16(hautsDeuxOctets, surrogat)) == 0;
+    if (sansSurrogat && auPlusDeux == 0) {
+      // Eight characters of three bytes: the first two bytes of each in one
+      // 16-bit lane, the third in another, joined into 32-bit words of
+      // which each 64-bit half keeps its six bytes together.
+      const __m128i premiers = _mm_or_si128(
+          _mm_or_si128(_mm_srli_epi16(unites, 12), _mm_set1_epi16(0xE0)),
+          _mm_slli_epi16(_mm_or_si128(_mm_and_si128(_mm_srli_epi16(unites, 6), six), suite), 8));
+      const __m128i troisiemes = _mm_or_si128(_mm_and_si128(unites, six), suite);
+      const __m128i basse = _mm_set1_epi64x(0x0000000000FFFFFFll);
+      const __m128i haute = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+      const auto serrer = [&](__m128i AMots) {
+        return _mm_or_si128(_mm_and_si128(AMots, basse), _mm_and_si128(_mm_srli_epi64(AMots, 8), haute));
+      };
+      const __m128i quatrePremiers = serrer(_mm_unpacklo_epi16(premiers, troisiemes));
+      const __m128i quatreDerniers = serrer(_mm_unpackhi_epi16(premiers, troisiemes));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(sortie), quatrePremiers);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(sortie + 6), _mm_srli_si128(quatrePremiers, 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(sortie + 12), quatreDerniers);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(sortie + 18), _mm_srli_si128(quatreDerniers, 8));
+      sortie += 24;
+      i += 8;
+      continue;
+    }
+    if (sansSurrogat) {
+      for (size_t k = 0; k < 8; ++k) {
+        uint32_t mot;
+        const size_t octets = MotUtf8SansPaire(p[i + k], mot);
+        std::memcpy(sortie, &mot, sizeof mot);
+        sortie += octets;
+      }
+      i += 8;
+      continue;
+    }
+    // A pair may end past the block: i then stops one unit after it.
+    for (const size_t fin = i + 8; i < fin;) i = EncoderUtf8(p, i, n, sortie);
+  }
+#else
+  while (n - i >= kUnitesRestantesBlocsUtf8) {
+    if (((LireMot(p + i) | LireMot(p + i + 4)) & kBitsHautsUnites) == 0) {
+      for (size_t k = 0; k < 8; ++k) sortie[k] = static_cast<char>(p[i + k]);
+      sortie += 8;
+      i += 8;
+      continue;
+    }
+    for (const size_t fin = i + 8; i < fin;) i = EncoderUtf8(p, i, n, sortie);
+  }
+#endif
+  while (i < n) i = EncoderUtf8(p, i, n, sortie);
+  return static_cast<size_t>(sortie - ASortie);
+}
+
+// A text is encoded by pieces of this many code units on the stack (3 bytes
+// each at most), each appended to the output: one pass over the text, no
+// count first and no room filled before it is written.
+constexpr size_t kUnitesMorceauUtf8 = 1024;
 
 }  // namespace
 
@@ -331,33 +463,29 @@ void Utf8VersString(std::string_view AUtf8, size_t ALisibles, String& ADestinati
   ADestination.resize(DecoderUtf8Texte(p, n, ALisibles, ADestination.data()));
 }
 
-size_t EcrireUtf8(char* ASortie, StringView ATexte) {
-  char* sortie = ASortie;
+size_t EcrireUtf8(char* ASortie, StringView ATexte) { return EncoderUtf8Texte(ATexte.data(), ATexte.size(), ASortie); }
+
+void AjouterUtf8(std::string& ASortie, StringView ATexte) {
+  char morceau[3 * kUnitesMorceauUtf8];
   const char16_t* p = ATexte.data();
   const size_t n = ATexte.size();
   size_t i = 0;
-  // Blocks of 8 code units, as Utf8VersString reads bytes.
-  while (i + 8 <= n) {
-    if (((LireMot(p + i) | LireMot(p + i + 4)) & kBitsHautsUnites) == 0) {
-      for (size_t k = 0; k < 8; ++k) sortie[k] = static_cast<char>(p[i + k]);
-      sortie += 8;
-      i += 8;
-      continue;
+  while (i < n) {
+    size_t k = std::min(n - i, kUnitesMorceauUtf8);
+    // A pair is not cut between two pieces: its high half goes with the next.
+    if (i + k < n && p[i + k - 1] >= 0xD800 && p[i + k - 1] <= 0xDBFF) --k;
+    const size_t octets = EncoderUtf8Texte(p + i, k, morceau);
+    if (i == 0 && k < n) {
+      // Room for the whole text at the first piece's bytes a unit, and a
+      // little more; appends past it double the room, so that repeated
+      // appends stay linear.
+      const size_t estimes = octets + (n - k) * octets / k + (n - k) / 32 + 64;
+      if (ASortie.capacity() - ASortie.size() < estimes)
+        ASortie.reserve(std::max(ASortie.size() + estimes, 2 * ASortie.capacity()));
     }
-    for (const size_t fin = i + 8; i < fin;) i = EncoderUtf8(p, i, n, sortie);
+    ASortie.append(morceau, octets);
+    i += k;
   }
-  while (i < n) i = EncoderUtf8(p, i, n, sortie);
-  return static_cast<size_t>(sortie - ASortie);
-}
-
-void AjouterUtf8(std::string& ASortie, StringView ATexte) {
-  // The output is written in place into room for the bound, then cut. The
-  // room doubles so that repeated appends stay linear.
-  const size_t avant = ASortie.size();
-  const size_t borne = OctetsUtf8AuPlus(ATexte);
-  if (ASortie.capacity() - avant < borne) ASortie.reserve(std::max(avant + borne, 2 * ASortie.capacity()));
-  ASortie.resize(avant + borne);
-  ASortie.resize(avant + EcrireUtf8(ASortie.data() + avant, ATexte));
 }
 
 std::string StringVersUtf8(StringView ATexte) {

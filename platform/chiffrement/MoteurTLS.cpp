@@ -40,6 +40,14 @@ std::string TexteErreurOpenssl(const char* AParDefaut) {
   return texte;
 }
 
+// Empties the thread's error queue before an I/O call, so that
+// SSL_get_error reads only what that call leaves there. Looked at first:
+// emptying walks every slot of the queue, at a cost close to encrypting a
+// small record, and the queue is nearly always empty already.
+void ViderErreursOpenssl() {
+  if (ERR_peek_error() != 0) ERR_clear_error();
+}
+
 [[noreturn]] void LeverConfigurationTLS(const char* ATexteParDefaut) {
   throw ErreurTLS("AcquireCredentialsHandle", SEC_E_NO_CREDENTIALS, TexteErreurOpenssl(ATexteParDefaut));
 }
@@ -233,7 +241,7 @@ uint32_t TSessionTLS::StatutErreur(int AResultat, const char* AOperation) {
 }
 
 uint32_t TSessionTLS::Negocier(std::vector<uint8_t>& AClair) {
-  ERR_clear_error();
+  ViderErreursOpenssl();
   if (FEtat->NegociationFaite) {
     // A renegotiation: reading drives it, and takes the data that may come
     // between its messages.
@@ -256,14 +264,22 @@ uint32_t TSessionTLS::Negocier(std::vector<uint8_t>& AClair) {
 }
 
 uint32_t TSessionTLS::Dechiffrer(std::vector<uint8_t>& AClair) {
-  ERR_clear_error();
+  ViderErreursOpenssl();
+  // A record's data are read into a buffer of the thread, made once and
+  // reused by every session it serves, then only the bytes read join
+  // AClair: nothing is filled before it is written, and an idle session
+  // keeps no buffer of its own.
+  thread_local const std::unique_ptr<uint8_t[]> tampon(new uint8_t[kTailleMaxMessageTLS]);
   const std::size_t avant = AClair.size();
   for (;;) {
-    const std::size_t debut = AClair.size();
-    AClair.resize(debut + kTailleMaxMessageTLS);
-    const int lus = SSL_read(FEtat->Ssl, AClair.data() + debut, static_cast<int>(kTailleMaxMessageTLS));
-    AClair.resize(debut + static_cast<std::size_t>(std::max(lus, 0)));
-    if (lus > 0) continue;
+    const int lus = SSL_read(FEtat->Ssl, tampon.get(), static_cast<int>(kTailleMaxMessageTLS));
+    if (lus > 0) {
+      AClair.insert(AClair.end(), tampon.get(), tampon.get() + lus);
+      // Established, with no byte received left, inside the engine or in
+      // its input: the next read could only ask for more, and is spared.
+      if (!SSL_in_init(FEtat->Ssl) && !SSL_has_pending(FEtat->Ssl) && BIO_ctrl_pending(FEtat->Entree) == 0) break;
+      continue;
+    }
     switch (SSL_get_error(FEtat->Ssl, lus)) {
       case SSL_ERROR_WANT_READ: break;
       case SSL_ERROR_ZERO_RETURN: return SEC_I_CONTEXT_EXPIRED;
@@ -278,7 +294,7 @@ uint32_t TSessionTLS::Dechiffrer(std::vector<uint8_t>& AClair) {
 }
 
 uint32_t TSessionTLS::Chiffrer(const uint8_t* AOctets, std::size_t ATaille) {
-  ERR_clear_error();
+  ViderErreursOpenssl();
   while (ATaille > 0) {
     const int morceau = static_cast<int>(std::min<std::size_t>(ATaille, 1u << 30));
     const int ecrits = SSL_write(FEtat->Ssl, AOctets, morceau);
@@ -290,7 +306,7 @@ uint32_t TSessionTLS::Chiffrer(const uint8_t* AOctets, std::size_t ATaille) {
 }
 
 uint32_t TSessionTLS::Fermer() {
-  ERR_clear_error();
+  ViderErreursOpenssl();
   const int resultat = SSL_shutdown(FEtat->Ssl);
   if (resultat == 1) return SEC_E_OK;
   if (resultat == 0) return SEC_I_CONTINUE_NEEDED;

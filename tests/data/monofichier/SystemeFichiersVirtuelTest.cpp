@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <string>
 
 #include "framework/base/TextesBibliotheque.h"
+#include "framework/texte/GestionIcu.h"
+#include "framework/texte/IntercepteurCompareString.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_SystemeFichiersVirtuel {
@@ -172,6 +176,78 @@ TEST(SystemeFichiersVirtuel, PurgeEtCachesEnDouble) {
   EXPECT_EQ(sfv.NbLectures, lectures + 2);  // the root and a read again
   EXPECT_EQ(MessageLeve([&] { sfv.EnregistrerCache(typeid(TCacheSfv<int32_t>), std::make_unique<TCacheIntegerSfv>()); }),
             u"Doublons non autorisés");
+}
+
+// As the programs compare once their ICU collation is installed: an accent
+// written as a combining mark makes the same path, case and a missing accent
+// make another one. The
+// cached entry answers each spelling of its path without the store being
+// read, and a write under one spelling is read back under another.
+TEST(SystemeFichiersVirtuel, CachedValueAnswersEverySpellingTheOrderTakesAsEqual) {
+  IPtr<IGestionIcu> gestion = Creer<TGestionIcu>(true);
+  ASSERT_TRUE(IntercepteurCompareString());
+  {
+    TSfvMemoire sfv;
+    sfv.EcrireValeur<int32_t>(u"/Réseau/@Délai", 30, true);
+    sfv.EcrireValeur<int32_t>(u"/Réseau/@Essais", 3, true);
+    sfv.EcrireValeur<int32_t>(u"/Racine/@Délai", 7, true);
+    const int lectures = sfv.NbLectures;
+    for (const StringView chemin : {u"/Réseau/@Délai", u"/Re\u0301seau/@De\u0301lai", u"/Réseau/@De\u0301lai"})
+      EXPECT_EQ(sfv.LireValeur<int32_t>(chemin, true), 30) << StringVersUtf8(chemin);
+    EXPECT_EQ(sfv.NbLectures, lectures);
+    for (const StringView chemin : {u"/réseau/@Délai", u"/Réseau/@DÉLAI", u"/Reseau/@Délai"}) {
+      int32_t valeur = 0;
+      EXPECT_FALSE(sfv.TryLireValeur<int32_t>(chemin, valeur, true)) << StringVersUtf8(chemin);
+    }
+
+    sfv.EcrireValeur<int32_t>(u"/Re\u0301seau/@Délai", 45, true);
+    EXPECT_EQ(sfv.LireValeur<int32_t>(u"/Réseau/@Délai", true), 45);
+    EXPECT_EQ(sfv.LireValeur<int32_t>(u"/Réseau/@Essais", true), 3);
+    EXPECT_EQ(sfv.LireValeur<int32_t>(u"/Racine/@Délai", true), 7);
+  }
+  gestion = nullptr;
+  EXPECT_FALSE(IntercepteurCompareString());
+}
+
+// Values written, read, deleted with their file and purged in a random
+// order, against a plain map of what each path holds: entries moving in the
+// cache as others come and go still answer their own path's value.
+TEST(SystemeFichiersVirtuel, CachedValuesFollowWritesDeletionsAndPurgesInAnyOrder) {
+  TSfvMemoire sfv;
+  std::map<String, int32_t> modele;
+  std::mt19937 alea(20260402);
+  const auto nom = [&](const char16_t* APrefixe, int AMax) {
+    return APrefixe + String(1, static_cast<char16_t>(u'0' + alea() % static_cast<unsigned>(AMax)));
+  };
+  const auto cheminAuHasard = [&] {
+    String chemin = u"/" + nom(u"d", 4);
+    if (alea() % 2 == 0) chemin += u"/" + nom(u"f", 4);
+    return chemin + u"/@" + nom(u"a", 3);
+  };
+  for (int etape = 0; etape < 3000; ++etape) {
+    const unsigned operation = alea() % 20;
+    if (operation < 9) {
+      const String chemin = cheminAuHasard();
+      const auto valeur = static_cast<int32_t>(alea() % 1000);
+      sfv.EcrireValeur<int32_t>(chemin, valeur, alea() % 4 != 0);
+      modele[chemin] = valeur;
+    } else if (operation < 18) {
+      const String chemin = cheminAuHasard();
+      int32_t valeur = -1;
+      const auto attendu = modele.find(chemin);
+      ASSERT_EQ(sfv.TryLireValeur<int32_t>(chemin, valeur, alea() % 4 != 0), attendu != modele.end())
+          << etape << " " << StringVersUtf8(chemin);
+      if (attendu != modele.end()) {
+        ASSERT_EQ(valeur, attendu->second) << etape << " " << StringVersUtf8(chemin);
+      }
+    } else if (operation == 18) {
+      const String fichier = u"/" + nom(u"d", 4) + (alea() % 2 == 0 ? u"/" + nom(u"f", 4) : String());
+      sfv.SupprimerFichier(fichier);
+      std::erase_if(modele, [&](const auto& AValeur) { return AValeur.first.starts_with(fichier + u"/"); });
+    } else {
+      sfv.PurgerCaches(alea() % 2 == 0 ? 0 : 3600 * 1000);
+    }
+  }
 }
 
 TEST(SystemeFichiersVirtuel, FormeEncodee) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace ql::test_Chaine {
 namespace {
@@ -213,6 +214,109 @@ TEST(Chaine, AjouterUtf8AppendsAfterWhatIsThere) {
   AjouterUtf8(sortie, String(1, char16_t(0xD83D)));
   AjouterUtf8(sortie, String(1, char16_t(0xDE00)));
   EXPECT_EQ(sortie, "x=\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// UTF-8 of a UTF-16 text code point by code point, a lone surrogate
+// replaced: what the conversion gives, by its simplest means.
+std::string Utf8DeReference(StringView ATexte) {
+  std::string sortie;
+  for (size_t i = 0; i < ATexte.size(); ++i) {
+    char32_t code = ATexte[i];
+    if (code >= 0xD800 && code <= 0xDFFF) {
+      const bool paire = code <= 0xDBFF && i + 1 < ATexte.size() && ATexte[i + 1] >= 0xDC00 && ATexte[i + 1] <= 0xDFFF;
+      code = paire ? 0x10000 + ((code - 0xD800) << 10) + (ATexte[++i] - 0xDC00) : 0xFFFD;
+    }
+    if (code < 0x80) {
+      sortie += static_cast<char>(code);
+    } else if (code < 0x800) {
+      sortie += static_cast<char>(0xC0 | (code >> 6));
+      sortie += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      sortie += static_cast<char>(0xE0 | (code >> 12));
+      sortie += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      sortie += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      sortie += static_cast<char>(0xF0 | (code >> 18));
+      sortie += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      sortie += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      sortie += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return sortie;
+}
+
+// ATexte through the three ways to UTF-8: a new string, appended after
+// bytes already there, and written into a heap block of exactly
+// OctetsUtf8AuPlus bytes (a byte stored past it is a fault under
+// AddressSanitizer).
+void VerifierVersUtf8(const String& ATexte, const std::string& AContexte) {
+  const std::string attendu = Utf8DeReference(ATexte);
+  EXPECT_EQ(StringVersUtf8(ATexte), attendu) << AContexte;
+  std::string ajoute = "x=";
+  AjouterUtf8(ajoute, ATexte);
+  EXPECT_EQ(ajoute, "x=" + attendu) << AContexte;
+  const size_t borne = OctetsUtf8AuPlus(ATexte);
+  const auto bloc = std::make_unique<char[]>(borne);
+  const size_t ecrits = EcrireUtf8(bloc.get(), ATexte);
+  ASSERT_LE(ecrits, borne) << AContexte;
+  EXPECT_EQ(std::string(bloc.get(), ecrits), attendu) << AContexte;
+}
+
+// Texts of every script the encoding treats apart (ASCII, two and three
+// bytes, pairs, lone halves, the bounds of each range), mixed at random in
+// runs and one by one, short and around the blocks of 8 units, and longer
+// than the pieces the text is encoded by.
+TEST(Chaine, VersUtf8OfMixedScriptsInAnyOrder) {
+  const String morceaux[] = {
+      u"a",      u"Z",          u"\x7F",       u"\u0080",     u"é",       u"\u07FF",     u"\u0800",
+      u"€",      u"中",         u"\uD7FF",     u"\uE000",     u"\uFFFF",  u"\U0001F600", u"\U0010FFFF",
+      String(1, char16_t(0xD800)), String(1, char16_t(0xDBFF)), String(1, char16_t(0xDC00)),
+      String(1, char16_t(0xDFFF)),
+  };
+  std::mt19937 alea(20260402);
+  for (int essai = 0; essai < 2000; ++essai) {
+    const size_t cible = essai % 10 == 0 ? 1000 + alea() % 2200 : alea() % 80;
+    // Runs of one piece (blocks of one kind), or each unit drawn anew.
+    const size_t longueurRun = essai % 3 == 0 ? 1 : 1 + alea() % 12;
+    String texte;
+    while (texte.size() < cible) {
+      const String& morceau = morceaux[alea() % std::size(morceaux)];
+      for (size_t k = 0; k < longueurRun; ++k) texte += morceau;
+    }
+    VerifierVersUtf8(texte, "essai " + std::to_string(essai));
+  }
+}
+
+// A pair, a lone high half and a lone low half at every place around the
+// end of the first and second pieces of encoding (1024 units) and of a
+// block, amid ASCII, Greek and Chinese; and the empty text.
+TEST(Chaine, VersUtf8KeepsPairsAcrossPiecesAndBlocks) {
+  const String paire = u"\U0001F600";
+  const String hauteSeule = String(1, char16_t(0xD83D)) + u"a";
+  const String basseSeule = String(1, char16_t(0xDE00));
+  for (const char16_t fond : {u'a', u'λ', u'中'}) {
+    for (const String* insere : {&paire, &hauteSeule, &basseSeule}) {
+      for (const size_t place : {size_t{0}, size_t{7}, size_t{8}, size_t{15}, size_t{16}, size_t{1015}, size_t{1022},
+                                 size_t{1023}, size_t{1024}, size_t{2046}, size_t{2047}, size_t{2048}}) {
+        for (const size_t apres : {size_t{0}, size_t{1}, size_t{9}, size_t{40}, size_t{1030}}) {
+          String texte = String(place, fond) + *insere + String(apres, fond);
+          VerifierVersUtf8(texte, std::to_string(place) + " " + std::to_string(apres));
+        }
+      }
+    }
+  }
+  // A high half closing the text after a piece.
+  VerifierVersUtf8(String(1024, u'a') + String(1, char16_t(0xD83D)), "fin");
+  // Nothing in, nothing out, nothing added.
+  VerifierVersUtf8(String(), "vide");
+  std::string sortie = "abc";
+  AjouterUtf8(sortie, u"");
+  EXPECT_EQ(sortie, "abc");
+  // The most a unit takes, three bytes, for every unit: the bound exactly.
+  const String surrogatsSeuls(3000, char16_t(0xDC00));
+  EXPECT_EQ(OctetsUtf8AuPlus(surrogatsSeuls), 9000u);
+  VerifierVersUtf8(surrogatsSeuls, "surrogats");
+  VerifierVersUtf8(String(3000, u'中'), "chinois");
 }
 
 }  // namespace
