@@ -205,7 +205,8 @@ void TServiceNTQuorlane::Rapporter() {
     std::lock_guard verrou(FVerrouStatut);
     statut = FServiceStatus;
   }
-  RapporterStatutServiceNT(statut);
+  // Best effort: a report the service manager missed is replaced by the next.
+  static_cast<void>(RapporterStatutServiceNT(statut));
 }
 
 bool TServiceNTQuorlane::EtatModifiable() const {
@@ -238,7 +239,8 @@ void TServiceNTQuorlane::SetStatutArretEnCours(uint32_t AdwWaitHint) {
     FServiceStatus.IndicationAttente = AdwWaitHint;
     copie = FServiceStatus;
   }
-  RapporterStatutServiceNT(copie);
+  // Best effort, as in Rapporter: the thread below reports again.
+  static_cast<void>(RapporterStatutServiceNT(copie));
   ArreterSignalementEnCours();
   FThreadSignalementStatusEnCours = std::make_unique<TThreadSignalementStatusEnCours>(copie, FDelais);
   FThreadSignalementStatusEnCours->Start();

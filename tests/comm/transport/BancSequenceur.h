@@ -292,7 +292,7 @@ class TPairBrut {
     if (code != platform::ERROR_IO_PENDING) return std::nullopt;
     Pomper([&] { return fin.has_value(); });
     if (!fin) {
-      platform::AnnulerESCanal(FBoucle, FCanal);
+      EXPECT_EQ(platform::AnnulerESCanal(FBoucle, FCanal), platform::ERROR_SUCCESS);
       Pomper([&] { return fin.has_value(); });
       return std::nullopt;
     }
@@ -303,7 +303,7 @@ class TPairBrut {
 
   void Fermer() {
     if (FCanal == platform::kAucunCanal) return;
-    platform::FermerHandleCanal(FBoucle, FCanal);
+    EXPECT_EQ(platform::FermerHandleCanal(FBoucle, FCanal), platform::ERROR_SUCCESS);
     FCanal = platform::kAucunCanal;
     FBoucle.ExecuterPrets();
   }

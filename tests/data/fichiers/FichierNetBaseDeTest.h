@@ -191,9 +191,9 @@ inline std::vector<uint8_t> EcrireFichierNetDeTest(TFichierNetBaseDeTest& AFichi
                                                    TDateTime ADateLimite = 0) {
   TMemoryStream flux;
   TFormateurNetDeTest f(flux, AFichier);
-  f->EcrireEntete(0, ADateLimite);
-  for (TCustomNetDonnee* item : AFichier.Items) f->EcrireBlocDonnees(*item);
-  for (TCommandeModification* commande : ACommandes) f->EcrireBlocCommande(*commande);
+  EXPECT_EQ(f->EcrireEntete(0, ADateLimite), nullptr);
+  for (TCustomNetDonnee* item : AFichier.Items) EXPECT_EQ(f->EcrireBlocDonnees(*item), nullptr);
+  for (TCommandeModification* commande : ACommandes) EXPECT_EQ(f->EcrireBlocCommande(*commande), nullptr);
   return flux.Bytes();
 }
 
@@ -256,7 +256,7 @@ struct TBaseFichierNetBaseDeTest {
     contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
     fichier = Creer<TFichierNetBase>(base.Get(), ListeNetFormatterClassDeTest(),
                                      contexte, u".profil");
-    fichier->SetNomFichier(ANom, false);
+    EXPECT_EQ(fichier->SetNomFichier(ANom, false), nullptr);
     fichier->InscrireNetDonnee(table.get());
     fichier->InscrireNetDonnee(parametres.get());
   }
@@ -265,7 +265,7 @@ struct TBaseFichierNetBaseDeTest {
     TCommandeNotification commande(notifications.get(), TGUID{}, 3, {static_cast<uint8_t>(ANumero)}, {}, 0x10, {}, ANumero);
     TMemoryStream flux;
     TFormateurNetDeTest f(flux, *base);
-    f->EcrireBlocCommande(commande);
+    EXPECT_EQ(f->EcrireBlocCommande(commande), nullptr);
     TypeCommandeSerialisee serialisee;
     serialisee.Flux = flux.Bytes();
     if (AEcrire) serialisee.Actions.Inclure(ACS_EcritureDansFichier);
