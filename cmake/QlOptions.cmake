@@ -7,6 +7,11 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# A result the caller must look at is declared [[nodiscard]]: dropping one is
+# an error in every library and program, not a warning. Drop one on purpose
+# with static_cast<void>(...) and a comment saying why.
+add_compile_options(-Werror=unused-result)
+
 # g++ 12 warns wrongly about overlapping copies inside std::string's
 # assignment once optimising (GCC bugs 105329, 105651): keep the Release
 # build free of that false warning. AddressSanitizer catches real

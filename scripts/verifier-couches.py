@@ -2,7 +2,8 @@
 """Checks the layering of the libraries' sources.
 
 Reads every #include line of the sources (headers, .cpp and .cc files) under
-each library's folder and checks four rules:
+each library's folder and checks four rules, then one rule of the headers'
+declarations:
 
 - the library order: a library includes only itself and the libraries before
   it in BIBLIOTHEQUES (the order of ARCHITECTURE.md and of the root
@@ -16,7 +17,13 @@ each library's folder and checks four rules:
   external library's header goes through a layer of platform/;
 - the folder sizes: a folder of a library or of its tests (tests/<library>/)
   holds at most LIMITE_DOSSIER sources and headers of its own (those of its
-  subfolders do not count): past that, group them into theme subfolders.
+  subfolders do not count): past that, group them into theme subfolders;
+- the results: in a library's header, a function declared to return a result
+  object (IPtr<IResultat>, IPtr<IResultat...>, IPtr<IErreur>) is marked
+  [[nodiscard]], on its line or alone on the line before, so that a caller
+  cannot drop it (the build makes a dropped result an error). Functions are
+  told from variables by their capital initial (`IPtr<IResultat> Lire(`, not
+  `IPtr<IResultat> erreur(`).
 
 On success prints each library's theme layers, lowest first (the folders of
 one layer include only folders of lower layers), and exits 0. Otherwise
@@ -142,6 +149,33 @@ def verifier_bibliotheques(racine, fautes):
     return graphes
 
 
+# A function declared to return a result object, and the attribute that keeps
+# its callers from dropping it.
+DECLARATION_RESULTAT = re.compile(
+    r"^\s*(?:\[\[nodiscard\]\]\s*)?(?:(?:virtual|static|inline|constexpr|friend)\s+)*"
+    r"IPtr<(?:IResultat\w*|IErreur)>\s+~?[A-Z]\w*\s*\(")
+NODISCARD = "[[nodiscard]]"
+
+
+def verifier_resultats(racine, fautes):
+    for bibliotheque in BIBLIOTHEQUES:
+        if not (racine / bibliotheque).is_dir():
+            continue
+        for fichier in sources(racine, bibliotheque):
+            if fichier.suffix != ".h":
+                continue
+            precedente = ""
+            with fichier.open(encoding="utf-8") as lignes:
+                for numero, ligne in enumerate(lignes, 1):
+                    if (DECLARATION_RESULTAT.match(ligne) and NODISCARD not in ligne
+                            and precedente != NODISCARD):
+                        fautes.append(f"{fichier.relative_to(racine).as_posix()}:{numero}: {ligne.strip()}\n"
+                                      f"    a function returning a result without [[nodiscard]]: "
+                                      f"mark it so that no caller drops the result")
+                    if ligne.strip():
+                        precedente = ligne.strip()
+
+
 def chercher_cycle(graphe):
     """One cycle as a list of folders (first == last), or None."""
     etat = {}  # absent: not seen, 1: on the current path, 2: done
@@ -218,6 +252,7 @@ def main():
                           f"folders form layers.")
             graphe.clear()
     verifier_tailles(racine, fautes)
+    verifier_resultats(racine, fautes)
     if fautes:
         print("\n".join(fautes))
         print(f"{len(fautes)} fault(s): see scripts/verifier-couches.py for the rules.")

@@ -29,7 +29,7 @@ class TChiffreur : public TImplemente<TObjetInterfacable, IChiffreur> {
   TChiffreur() : TImplemente(true) {}
 
   std::vector<uint8_t> Chiffrer(const std::vector<uint8_t>& AClair) override;
-  bool EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) override;
+  [[nodiscard]] bool EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) override;
   // Raises Exception "Ce chiffreur ne permet pas le déchiffrement." for an
   // encrypt-only cipher, EExceptionChiffrement when decryption fails.
   std::vector<uint8_t> DechiffrerTampon(const void* ATampon, int32_t ALongueur) override;

@@ -36,6 +36,7 @@ class TChiffreurSymetriqueCng : public TChiffreur {
 
   std::vector<uint8_t> ChiffrerTampon(const void* ATampon, int32_t ALongueur) override;
   bool PermetDechiffrement() override { return true; }
+  [[nodiscard]]
   bool EssayerDechiffrerTampon(const void* ATampon, int32_t ALongueur, std::vector<uint8_t>& AClair) override;
 
  private:

@@ -65,14 +65,16 @@ void LireFichierFuzz(const uint8_t* AOctets, size_t ATaille, uint8_t AChoix) {
   if (classe == nullptr) return;
 
   const std::unique_ptr<ql::TNetFormatter> lecteur = classe->CreerSurFichier(*base.Fichier, ouvert, nullptr);
-  lecteur->LireEntete(genre);
+  // A refused block's result is an expected answer to hostile bytes: only
+  // faults and the checks below matter here.
+  static_cast<void>(lecteur->LireEntete(genre));
   while (lecteur->BlocDonneesSuivant()) {
     ql::TCustomNetDonnee* item = nullptr;
-    lecteur->LireBlocDonnees(item);
+    static_cast<void>(lecteur->LireBlocDonnees(item));
   }
   while (lecteur->BlocCommandeSuivant()) {
     ql::IPtr<ql::TCommandeModification> commande;
-    lecteur->LireBlocCommande(commande);
+    static_cast<void>(lecteur->LireBlocCommande(commande));
   }
   const ql::TypeFinJournalNetBase& fin = static_cast<ql::TNetDatabaseFormatter&>(*lecteur).GetFinJournal();
   if (fin.FinDernierBlocComplet < 0 || fin.FinDernierBlocComplet + fin.LongueurQueue != static_cast<int64_t>(ATaille))

@@ -323,7 +323,8 @@ void TBlackListageServeurTCP::TraiterEvenement(StringView AEvenement, const TAdr
       if (!premiereErreur) premiereErreur = std::current_exception();
     }
     routeur.SetIdCibleNotification(ciblePrecedente);
-    FermerCanalVers(interlocuteur, idDistant);
+    // A channel already gone needs no closing.
+    static_cast<void>(FermerCanalVers(interlocuteur, idDistant));
   }
   if (premiereErreur) std::rethrow_exception(premiereErreur);
 }

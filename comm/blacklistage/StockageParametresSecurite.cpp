@@ -259,7 +259,8 @@ void TStockageParametresSecurite::Ecrire() {
       TXMLUtils::AffecterAttribut(ip, u"fin", AdresseIpEnChaine(plage.Fin, kFormatIPv6Compresse));
     }
   }
-  FPersistance->EcrireFichier();
+  // A refused write is told to the change handler.
+  static_cast<void>(FPersistance->EcrireFichier());
 }
 
 TCreateurStockageParametresSecurite CreateurStockageParametresSecurite(

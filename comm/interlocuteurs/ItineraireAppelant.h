@@ -109,6 +109,6 @@ std::vector<uint8_t> EmettreCleCanalObligatoire(const IPtr<IInterlocuteur>& AInt
 void EffacerCleCanalAppelant(const IPtr<IInterlocuteur>& AInterlocuteur);
 // Closes the channel AAppelant came through (at the interlocutor that leaves
 // for it); false when it cannot be found.
-bool FermerCanalVers(const IPtr<IInterlocuteur>& AInterlocuteur, const TGUID& AAppelant);
+[[nodiscard]] bool FermerCanalVers(const IPtr<IInterlocuteur>& AInterlocuteur, const TGUID& AAppelant);
 
 }  // namespace ql

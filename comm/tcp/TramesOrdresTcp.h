@@ -131,7 +131,7 @@ struct TOrdreTcpDecode {
   std::vector<uint8_t> Parametres;
 };
 
-enum class TResultatDecodageTcp : uint8_t {
+enum class [[nodiscard]] TResultatDecodageTcp : uint8_t {
   Incomplet,       // the next frame is not all there yet: call again when more arrives
   Ordre,           // an order was decoded
   OrdreAbandonne,  // a CM_ENVOYER_OrdreReseau of another sub-version was dropped

@@ -25,16 +25,16 @@ struct IPointDAttacheCanauxCommunication : virtual IInterface {
   virtual bool GetVerrouille() = 0;
   virtual void SetVerrouille(bool AVerrouille) = 0;
   // Prepares before the first channel, on the sequencer's loop.
-  virtual int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) = 0;
-  virtual int32_t Finaliser() = 0;
+  [[nodiscard]] virtual int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) = 0;
+  [[nodiscard]] virtual int32_t Finaliser() = 0;
   // Starts making one channel: ERROR_IO_PENDING while it is made (its end
   // is signalled on APortTerminaison for AOverlapped), 0 when made at once.
   // ACanal is kCanalAucun when no channel was made.
-  virtual int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
-                              std::vector<uint8_t>& ATampon, uint64_t& ACanal) = 0;
+  [[nodiscard]] virtual int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
+                                            std::vector<uint8_t>& ATampon, uint64_t& ACanal) = 0;
   // Finishes and describes a made channel (JSON); false refuses it.
   virtual bool DecrireCanal(uint64_t ACanal, String& ADescription) = 0;
-  virtual int32_t FermerCanal(uint64_t ACanal) = 0;
+  [[nodiscard]] virtual int32_t FermerCanal(uint64_t ACanal) = 0;
   // Channels carry whole messages (no framing).
   virtual bool EstEnModeMessage() = 0;
   // An input or output error with this code is grave (gravity 1, else 0).

@@ -18,9 +18,9 @@ class TPointDAttacheCanaux : public TImplemente<TObjetInterfacable, IPointDAttac
 
   bool GetVerrouille() override { return FVerrouille; }
   void SetVerrouille(bool AVerrouille) override { FVerrouille = AVerrouille; }
-  int32_t Finaliser() override { return 0; }
+  [[nodiscard]] int32_t Finaliser() override { return 0; }
   // -1 gives 0; otherwise the handle is closed.
-  int32_t FermerCanal(uint64_t ACanal) override;
+  [[nodiscard]] int32_t FermerCanal(uint64_t ACanal) override;
 
  protected:
   // Keeps the loop of the sequencer's port: the channels live on it.

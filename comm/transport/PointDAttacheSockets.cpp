@@ -58,11 +58,12 @@ TPointDAttacheServeurSockets::TPointDAttacheServeurSockets(const platform::TAdre
 
 int32_t TPointDAttacheServeurSockets::Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) {
   RetenirPort(APortTerminaison);
-  const int32_t code = platform::EcouterTcp(*FBoucle, FAdresse, FNbMaxConnexionsEnAttente, FSocketServeur);
+  int32_t code = platform::EcouterTcp(*FBoucle, FAdresse, FNbMaxConnexionsEnAttente, FSocketServeur);
   // Read now, on the loop's thread: other threads ask for it while the
-  // loop accepts, and must not reach into the loop's handles then.
+  // loop accepts, and must not reach into the loop's handles then. Without
+  // it (a port the system chose is unknown) the activation fails.
   FAdresseEcoute = FAdresse;
-  if (code == platform::ERROR_SUCCESS) platform::AdresseLocaleCanal(*FBoucle, FSocketServeur, FAdresseEcoute);
+  if (code == platform::ERROR_SUCCESS) code = platform::AdresseLocaleCanal(*FBoucle, FSocketServeur, FAdresseEcoute);
   return code;
 }
 

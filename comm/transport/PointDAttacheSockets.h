@@ -26,10 +26,10 @@ class TPointDAttacheServeurSockets : public TPointDAttacheCanaux {
   TPointDAttacheServeurSockets(const platform::TAdresseSocket& AAdresse, IPtr<IFiltreSockets> AFiltre,
                                int32_t ANbMaxConnexionsEnAttente);
 
-  int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) override;
-  int32_t Finaliser() override;
-  int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
-                      std::vector<uint8_t>& ATampon, uint64_t& ACanal) override;
+  [[nodiscard]] int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) override;
+  [[nodiscard]] int32_t Finaliser() override;
+  [[nodiscard]] int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
+                                    std::vector<uint8_t>& ATampon, uint64_t& ACanal) override;
   // Refuses a channel whose addresses cannot be read or that the filter
   // refuses.
   bool DecrireCanal(uint64_t ACanal, String& ADescription) override;
@@ -55,9 +55,9 @@ class TPointDAttacheClientSocket : public TPointDAttacheCanaux {
  public:
   explicit TPointDAttacheClientSocket(const platform::TAdresseSocket& AAdresse);
 
-  int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) override;
-  int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
-                      std::vector<uint8_t>& ATampon, uint64_t& ACanal) override;
+  [[nodiscard]] int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) override;
+  [[nodiscard]] int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
+                                    std::vector<uint8_t>& ATampon, uint64_t& ACanal) override;
   bool DecrireCanal(uint64_t ACanal, String& ADescription) override;
   bool EstEnModeMessage() override { return false; }
   bool EstErreurGrave(int32_t ACode) override;

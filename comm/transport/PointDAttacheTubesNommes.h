@@ -45,13 +45,13 @@ class TPointDAttacheServeurTubesNommes
                                    uint32_t ANbInstancesMax, uint32_t ATailleTamponSortie,
                                    uint32_t ATailleTamponEntree, uint32_t ATimeoutParDefaut, const String& ASddl);
 
-  int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) override;
+  [[nodiscard]] int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) override;
   // Stops serving the name (its socket goes).
-  int32_t Finaliser() override;
-  int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
-                      std::vector<uint8_t>& ATampon, uint64_t& ACanal) override;
+  [[nodiscard]] int32_t Finaliser() override;
+  [[nodiscard]] int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
+                                    std::vector<uint8_t>& ATampon, uint64_t& ACanal) override;
   bool DecrireCanal(uint64_t ACanal, String& ADescription) override;
-  int32_t FermerCanal(uint64_t ACanal) override;
+  [[nodiscard]] int32_t FermerCanal(uint64_t ACanal) override;
   bool EstEnModeMessage() override { return (FModeDonnees & kPipeTypeMessage) != 0; }
   bool EstErreurGrave(int32_t) override { return true; }
 
@@ -79,10 +79,10 @@ class TPointDAttacheClientTubeNomme : public TPointDAttacheCanaux {
  public:
   TPointDAttacheClientTubeNomme(const String& ANom, uint32_t AAccesDesire, uint32_t AMode);
 
-  int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) override;
+  [[nodiscard]] int32_t Initialiser(TSequenceurOperationsOverlapped& APortTerminaison) override;
   // One connection per initialisation, without waiting nor retrying.
-  int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
-                      std::vector<uint8_t>& ATampon, uint64_t& ACanal) override;
+  [[nodiscard]] int32_t OuvrirCanal(TSequenceurOperationsOverlapped& APortTerminaison, TOverlapped* AOverlapped,
+                                    std::vector<uint8_t>& ATampon, uint64_t& ACanal) override;
   bool DecrireCanal(uint64_t ACanal, String& ADescription) override;
   bool EstEnModeMessage() override { return (FMode & kPipeReadModeMessage) != 0; }
   bool EstErreurGrave(int32_t) override { return true; }

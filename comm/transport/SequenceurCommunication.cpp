@@ -150,15 +150,16 @@ void TSequenceurCommunication::CanalOuvert(TParamOuvertureCanal& AParam, int32_t
     return;
   }
   if (canal == kCanalAucun) return;
-  // The next client may connect while this one is served.
-  OuvrirCanal();
+  // The next client may connect while this one is served. An open refused
+  // at once is reported by its completion, as any failed open.
+  static_cast<void>(OuvrirCanal());
   String description;
   if (FPointDAttache->DecrireCanal(canal, description)) {
     FAbonne->TraiterOuvertureCanal(canal, description);
     if (EstOuvert(canal)) DemarrerLecture(canal, {}, kTailleLectureCanal);
   } else {
     std::erase(FCanaux, canal);
-    FPointDAttache->FermerCanal(canal);
+    FermerCanalPointDAttache(canal);
   }
 }
 
@@ -268,6 +269,10 @@ void TSequenceurCommunication::FermerCanal(uint64_t ACanal, bool AForcer) {
     SignalerErreur(ACanal, FormaterErreurWindowsRes(ExceptionSysteme_RS_ErreurInterne_DSS, codeAnnulation, u"CancelIo"),
                    0, false);
   for (TParamCommunication* param : operations) param->SetOperationAnnulee(true);
+  FermerCanalPointDAttache(ACanal);
+}
+
+void TSequenceurCommunication::FermerCanalPointDAttache(uint64_t ACanal) {
   const int32_t codeFermeture = FPointDAttache->FermerCanal(ACanal);
   if (codeFermeture != platform::ERROR_SUCCESS)
     SignalerErreur(ACanal, FormaterErreurWindowsRes(SequenceurCommunication_RS_ErreurDeconnexion_DS, codeFermeture, u""),

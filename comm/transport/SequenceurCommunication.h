@@ -48,7 +48,7 @@ inline constexpr uint64_t kTailleMaxMessageCanalDefaut = 256ull * 1024 * 1024;
 // The frame of a payload: head and payload.
 std::vector<uint8_t> EncapsulerMessageCanal(const std::vector<uint8_t>& AMessage);
 
-enum class ResultatExtractionTrame : uint8_t { Incomplet, Message, EnTeteIncorrect };
+enum class [[nodiscard]] ResultatExtractionTrame : uint8_t { Incomplet, Message, EnTeteIncorrect };
 
 // Takes the frame that starts at APosition in ARecus: Message (the payload
 // in AMessage, APosition past the frame, ATailleLecture kTailleLectureCanal),
@@ -161,12 +161,14 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   friend class TParamWriteFile;
 
   // False when the attach point refused the open at once.
-  bool OuvrirCanal();
+  [[nodiscard]] bool OuvrirCanal();
   void CanalOuvert(TParamOuvertureCanal& AParam, int32_t ACode);
   void DemarrerLecture(uint64_t ACanal, std::vector<uint8_t> ADonneesDejaRecues, uint32_t ATaille);
   void DonneesLues(TParamReadFile& AParam, int32_t ACode, uint32_t ANbOctets);
   void DonneesEcrites(TParamWriteFile& AParam, int32_t ACode);
   void FermerCanal(uint64_t ACanal, bool AForcer);
+  // Has the attach point close ACanal; a failure is reported.
+  void FermerCanalPointDAttache(uint64_t ACanal);
   // Reports AMessage (when not empty) and closes the channel when asked.
   void SignalerErreur(uint64_t ACanal, const String& AMessage, int32_t AGravite, bool AFermer);
   bool EstOuvert(uint64_t ACanal) const;

@@ -41,7 +41,8 @@ TControleurEtatApplication::TControleurEtatApplication(IPtr<IPersistanceParametr
 }
 
 void TControleurEtatApplication::Sauvegarder() {
-  if (FPersistance) FPersistance->EcrireFichier();
+  // A refused write is told to the change handler.
+  if (FPersistance) static_cast<void>(FPersistance->EcrireFichier());
 }
 
 std::unique_ptr<TListeMessagesParDestinataire> TControleurEtatApplication::RecupererMessages(

@@ -25,7 +25,8 @@ void TGestionAdministrationADistance::EnregistrerVersionInstallee(const String& 
   const TNoeudDOM noeud = FPersistance->AjouterNoeud(kNoeud, 0, false);
   TXMLUtils::AffecterAttribut(noeud, FIDComposant, AVersion.EnChaine());
   TXMLUtils::AffecterAttribut(noeud, FIDComposant + kSuffixeExecutable, AExecutable);
-  FPersistance->EcrireFichier();
+  // A refused write is told to the change handler.
+  static_cast<void>(FPersistance->EcrireFichier());
 }
 
 bool TGestionAdministrationADistance::LireVersionInstallee(String& AExecutable, TypeVersion& AVersion) {

@@ -18,7 +18,7 @@ std::string MessageEnBase64(const IPtr<IResultat>& AMessage) {
   return StringVersUtf8(TableauOctetsEnBase64(flux.ExtraireBytes()));
 }
 
-IPtr<IResultat> MessageDepuisBase64(const std::string& ATexte) {
+[[nodiscard]] IPtr<IResultat> MessageDepuisBase64(const std::string& ATexte) {
   TBytesStream flux(Base64EnOctets(Utf8VersString(ATexte)));
   const IPtr<IInterface> objet = CreerFormateurBinaire(flux, nullptr)->LireObjet(TFSTout::Classe());
   IPtr<IResultat> message;

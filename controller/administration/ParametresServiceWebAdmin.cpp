@@ -16,7 +16,8 @@ String TParametresServiceWebAdmin::Lire(StringView AAttribut) {
 void TParametresServiceWebAdmin::Ecrire(StringView AAttribut, StringView AValeur) {
   const TNoeudDOM noeud = FPersistance->AjouterNoeud(kNoeud, 0, false);
   TXMLUtils::AffecterAttribut(noeud, AAttribut, AValeur);
-  FPersistance->EcrireFichier();
+  // A refused write is told to the change handler.
+  static_cast<void>(FPersistance->EcrireFichier());
 }
 
 bool TParametresServiceWebAdmin::GetEstSecurise() {

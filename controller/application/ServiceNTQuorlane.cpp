@@ -138,7 +138,8 @@ void TEtatServiceNT::Rapporter() {
     std::lock_guard verrou(FVerrou);
     statut = FServiceStatus;
   }
-  RapporterStatutServiceNT(statut);
+  // Best effort: a report the service manager missed is replaced by the next.
+  static_cast<void>(RapporterStatutServiceNT(statut));
 }
 
 bool TEtatServiceNT::EtatModifiable() const {
@@ -243,7 +244,8 @@ void TServiceNTQuorlane::SetStatutArretEnCours(uint32_t AdwWaitHint) {
     FEtat->FServiceStatus.IndicationAttente = AdwWaitHint;
     copie = FEtat->FServiceStatus;
   }
-  RapporterStatutServiceNT(copie);
+  // Best effort, as in Rapporter: the thread below reports again.
+  static_cast<void>(RapporterStatutServiceNT(copie));
   ArreterSignalementEnCours();
   FThreadSignalementStatusEnCours = std::make_unique<TThreadSignalementStatusEnCours>(copie, FDelais);
   FThreadSignalementStatusEnCours->Start();

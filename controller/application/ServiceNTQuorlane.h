@@ -71,7 +71,7 @@ struct TStatutServiceNT {
 // The sd_notify lines of a status; empty for a state that reports nothing.
 std::string TexteNotificationStatutServiceNT(const TStatutServiceNT& AStatut);
 // Sends them; false when the send failed.
-bool RapporterStatutServiceNT(const TStatutServiceNT& AStatut);
+[[nodiscard]] bool RapporterStatutServiceNT(const TStatutServiceNT& AStatut);
 
 // The frame's delays; tests shorten them and give a clock they move.
 struct TDelaisServiceNT {

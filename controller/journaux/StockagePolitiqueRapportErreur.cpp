@@ -16,7 +16,8 @@ bool TStockagePolitiqueRapportErreur::LirePolitique() {
 void TStockagePolitiqueRapportErreur::EcrirePolitique(bool AActiveAuto) {
   const TNoeudDOM noeud = FPersistance->AjouterNoeud(kNoeud, 0, false);
   TXMLUtils::AffecterAttribut(noeud, kAttributActiveAuto, AActiveAuto ? u"True" : u"False");
-  FPersistance->EcrireFichier();
+  // A refused write is told to the change handler.
+  static_cast<void>(FPersistance->EcrireFichier());
 }
 
 }  // namespace ql

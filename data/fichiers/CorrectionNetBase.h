@@ -38,6 +38,7 @@ inline constexpr int32_t kEtatNetBaseCorrectionEnCours = 21;
 // written whole into a memory stream ("Ecriture base en cours ...", write
 // mode 2) and loaded back from it ("Chargement base en cours ...") under
 // states 18, 9 and 20. The results of the open and of the load, gathered.
+[[nodiscard]]
 IPtr<IResultat> CorrigerNetBaseApresConflit(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
                                             const std::vector<TypeModeOuvertureFichier>& AModes,
                                             bool AEnteteAlternative, IProgression* AProgression);

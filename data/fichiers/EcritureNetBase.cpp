@@ -102,8 +102,8 @@ namespace {
 
 // Creates and writes the copy's file through ACopie; an error result when it
 // could not, the incomplete file then deleted.
-IPtr<IResultat> EcrireCopieNetBase(TNetBase& ABase, TFichierNetBase& ACopie, uint8_t AModeEcriture,
-                                   TDateTime ADateLimite) {
+[[nodiscard]] IPtr<IResultat> EcrireCopieNetBase(TNetBase& ABase, TFichierNetBase& ACopie, uint8_t AModeEcriture,
+                                                 TDateTime ADateLimite) {
   if (IPtr<IResultat> erreur = ACopie.CreerFichier(GOF_LectureEcriture)) {
     (void)ACopie.SupprimerFichier();
     return erreur;

@@ -70,7 +70,7 @@ void EnregistrerNetBase(TNetBase& ABase, TFichierNetBase& AFichier, uint8_t AMod
 // not ready (the disk check's text), the creation's error, or the message of
 // any failure; a file the copy created and did not complete is deleted. The
 // base, its file and its states are left as they were.
-IPtr<IResultat> EnregistrerCopieNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
-                                        uint8_t AModeEcriture, TDateTime ADateLimite);
+[[nodiscard]] IPtr<IResultat> EnregistrerCopieNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
+                                                      uint8_t AModeEcriture, TDateTime ADateLimite);
 
 }  // namespace ql

@@ -35,7 +35,7 @@ void CopierFluxNetBase(TStream& ASource, TStream& ACible) {
         Creer<TErreur>(ChargerChaineRessource(NetFormatter_RS_TailleEcriteNonValide)));
 }
 
-IPtr<IResultat> ErreurFichierNetBase(String AMessage) { return Creer<TErreur>(std::move(AMessage)); }
+[[nodiscard]] IPtr<IResultat> ErreurFichierNetBase(String AMessage) { return Creer<TErreur>(std::move(AMessage)); }
 
 // The whole of AContenu into ACible: one length-prefixed block with AEnBloc,
 // else its bytes.

@@ -92,10 +92,10 @@ class TFichierNetBase
   // An empty name changes nothing. With APrendreExtension, the name's own
   // extension (when it has one) becomes the stored one; the file name is
   // ANom with the stored extension.
-  IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) override;
+  [[nodiscard]] IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) override;
   bool FichierExiste();
   // True when there is no file afterwards.
-  bool SupprimerFichier() override;
+  [[nodiscard]] bool SupprimerFichier() override;
 
   // ---- Open file.
   TFichierReseau* GetFichierReseau() { return FFichier.Get(); }
@@ -104,10 +104,10 @@ class TFichierNetBase
   IPtr<TFichierReseau> EchangerFichierReseau(IPtr<TFichierReseau> ANouveau);
   // Nothing when a file is open; "Le fichier %s n'existe pas" when it is
   // missing; "Impossible d'ouvrir le fichier %s" when the open fails.
-  IPtr<IResultat> OuvrirFichier(TypeModeOuvertureFichier AMode, bool AReessayer);
+  [[nodiscard]] IPtr<IResultat> OuvrirFichier(TypeModeOuvertureFichier AMode, bool AReessayer);
   // Creates the file anew (an existing one is replaced once the new one is
   // open); "Impossible de créer le fichier %s" on failure.
-  IPtr<IResultat> CreerFichier(TypeModeOuvertureFichier AMode);
+  [[nodiscard]] IPtr<IResultat> CreerFichier(TypeModeOuvertureFichier AMode);
   void FermerFichier();
   bool FichierOuvertValide();
   // Nothing when the open file is valid; else raises EExceptionEcritureFichier
@@ -125,12 +125,12 @@ class TFichierNetBase
   // beside it, so a failed copy leaves an existing ANom as it was. Every
   // failure, and a missing source, gives "Impossible de copier le fichier
   // %s en %s".
-  IPtr<IResultat> CopierVers(const String& ANom, bool ADepuisDisque);
+  [[nodiscard]] IPtr<IResultat> CopierVers(const String& ANom, bool ADepuisDisque);
   // Checks that ANom can take a copy: when it exists, it is opened for
   // writing with replacement and let go unchanged (a copy only ever replaces
   // it whole, see CopierVers). "Impossible de copier le fichier %s en %s"
   // when it cannot.
-  IPtr<IResultat> PreparerDestination(const String& ANom);
+  [[nodiscard]] IPtr<IResultat> PreparerDestination(const String& ANom);
   // Writes the file's whole content into ACible: one length-prefixed block
   // with AEnBloc, else its bytes. A closed file is opened read-only (waiting
   // for a writer holding it) for the time of the call.
@@ -189,7 +189,7 @@ class TFichierNetBase
   // Reads the header, the data blocks and applies the commands. A torn tail after the
   // last complete block is reported by GetFinJournalLu and, when the file is
   // open for writing, cut off.
-  IPtr<IResultat> LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes = {});
+  [[nodiscard]] IPtr<IResultat> LireBase(uint8_t AGenreEntete, const TEtapesLecture& AEtapes = {});
   const TypeFinJournalNetBase& GetFinJournalLu() const { return FFinJournalLu; }
   // Cuts the torn tail the last read reported off the own file, when it is
   // open on disk for writing; LireBase does it when it read the own file.
@@ -208,12 +208,13 @@ class TFichierNetBase
   // Writes the whole base: to the own file (ACible none), replacing it
   // safely; or into ACible (AOptions above). With AReessayer, a physical
   // write error reopens the file and writes once more.
+  [[nodiscard]]
   IPtr<IResultat> EcrireBase(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite, uint8_t AOptions,
                              bool AReessayer);
 
  private:
-  IPtr<IResultat> EcrireBaseUneFois(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite,
-                                    uint8_t AOptions);
+  [[nodiscard]] IPtr<IResultat> EcrireBaseUneFois(IFormatter* ACible, uint8_t AModeEcriture, TDateTime ADateLimite,
+                                                  uint8_t AOptions);
   void SurSuppressionNetDonnee(TCustomNetDonnee* AItem);
   void PasserEnvoiPartiel(bool AValeur);
 

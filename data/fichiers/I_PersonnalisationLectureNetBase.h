@@ -25,7 +25,7 @@ struct IFournisseurPatchsCorrectifs : virtual IInterface {
 
   // Applies the patches to the loaded ABase; AConversion when the base is
   // being converted from an older version. None when all went well.
-  virtual IPtr<IResultat> AppliquerPatchs(TNetBase& ABase, bool AConversion) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> AppliquerPatchs(TNetBase& ABase, bool AConversion) = 0;
 };
 
 }  // namespace ql

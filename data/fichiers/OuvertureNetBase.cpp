@@ -120,7 +120,7 @@ void ControlerCommandesLues(TNetBase& ABase) {
 }
 
 // The customisation's patches, told whether the base is being converted.
-IPtr<IResultat> AppliquerPatchsNetBase(TNetBase& ABase) {
+[[nodiscard]] IPtr<IResultat> AppliquerPatchsNetBase(TNetBase& ABase) {
   IPtr<IFournisseurPatchsCorrectifs> fournisseur;
   if (!Supports<IFournisseurPatchsCorrectifs>(ABase.GetPersonnalisation()->GetFournisseurPatchsCorrectifs(), fournisseur))
     return nullptr;

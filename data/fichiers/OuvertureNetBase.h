@@ -90,6 +90,7 @@ void AnnoncerLectureNetBase(TNetBase& ABase, IProgression* AProgression);
 // conflict, the user's abandon and commands on conversion keep their class;
 // every other failure ends as EExceptionAbandonLecture (cause
 // ErreurInconnue) with the errors gathered.
+[[nodiscard]]
 IPtr<IResultat> LireContenuNetBase(TNetBase& ABase, TFichierNetBase& AFichier, IFournisseurFluxLecture& ASource,
                                    uint8_t AGenreEntete, IProgression* AProgression);
 
@@ -112,9 +113,9 @@ IPtr<IResultat> LireContenuNetBase(TNetBase& ABase, TFichierNetBase& AFichier, I
 // is corrected (CorrigerNetBaseApresConflit), the open then ending with the
 // correction's result; a conflict met during the correction itself passes. The errors that did not
 // stop the open, gathered under "Erreurs LireBaseDepuisFichiers".
-IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
-                                       std::vector<TypeModeOuvertureFichier> AModes, bool AEnteteAlternative,
-                                       IProgression* AProgression = nullptr);
+[[nodiscard]] IPtr<IResultat> LireBaseDepuisFichiers(TNetBase& ABase, TFichierNetBase& AFichier, const String& ANom,
+                                                     std::vector<TypeModeOuvertureFichier> AModes,
+                                                     bool AEnteteAlternative, IProgression* AProgression = nullptr);
 
 // Options of LireNetBase: the stream holds only a journal of commands; the
 // stream is an aggregated one (one length-prefixed block, as a write with
@@ -129,7 +130,7 @@ inline constexpr uint8_t kOptionLectureFluxAgglomere = 1u << 1;
 // stream from its start; the data version set to the current one,
 // ApresLecture, event 5 and the verifier's end-of-load verification. The
 // errors that did not stop the load, under "Erreurs LireBaseDepuisStream".
-IPtr<IResultat> LireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const IPtr<IFormatter>& ASource,
-                            uint8_t AOptions, IProgression* AProgression);
+[[nodiscard]] IPtr<IResultat> LireNetBase(TNetBase& ABase, TFichierNetBase& AFichier, const IPtr<IFormatter>& ASource,
+                                          uint8_t AOptions, IProgression* AProgression);
 
 }  // namespace ql

@@ -92,23 +92,23 @@ struct INetFormatter : virtual IFormatter {
   static constexpr TGUID IID = QL_GUID("{6D1A9C3B-0E52-4B87-9F14-C7A2E85D3B60}");
 
   // 1: the file header, the base header and the parameter block.
-  virtual IPtr<IResultat> LireEntete(uint8_t AGenreEntete) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> LireEntete(uint8_t AGenreEntete) = 0;
   // 2: the "DATA" tag follows (consumed); when not, checks the number of
   // blocks read against the announced one.
   virtual bool BlocDonneesSuivant() = 0;
   // 3: one data block after its tag; AItem is the item read (none when
   // skipped).
-  virtual IPtr<IResultat> LireBlocDonnees(TCustomNetDonnee*& AItem) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> LireBlocDonnees(TCustomNetDonnee*& AItem) = 0;
   // 4: the "CMD" tag follows (consumed).
   virtual bool BlocCommandeSuivant() = 0;
   // 5: one command block after its tag.
-  virtual IPtr<IResultat> LireBlocCommande(IPtr<TCommandeModification>& ACommande) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> LireBlocCommande(IPtr<TCommandeModification>& ACommande) = 0;
   // 6: the whole header.
-  virtual IPtr<IResultat> EcrireEntete(uint8_t AModeEcriture, TDateTime ADateLimite) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> EcrireEntete(uint8_t AModeEcriture, TDateTime ADateLimite) = 0;
   // 7: one data block.
-  virtual IPtr<IResultat> EcrireBlocDonnees(TCustomNetDonnee& AItem) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> EcrireBlocDonnees(TCustomNetDonnee& AItem) = 0;
   // 8: one command block at the end of the stream.
-  virtual IPtr<IResultat> EcrireBlocCommande(TCommandeModification& ACommande) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> EcrireBlocCommande(TCommandeModification& ACommande) = 0;
 };
 
 }  // namespace ql

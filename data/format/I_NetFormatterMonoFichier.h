@@ -73,14 +73,15 @@ struct INetFormatterMonoFichier : virtual IInterface {
   // 1: the header read; with a builder, the header goes to the builder
   // instead of the database object and the parameter block is recorded
   // instead of read. AEnteteSeul stops before the parameter block.
-  virtual IPtr<IResultat> LireEnteteSquelette(uint8_t AGenreEntete, TConstructeurSquelette* AConstructeur,
-                                              bool AEnteteSeul) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> LireEnteteSquelette(uint8_t AGenreEntete, TConstructeurSquelette* AConstructeur,
+                                                            bool AEnteteSeul) = 0;
   // 2: one data block after its tag; with a builder, the block is recorded
   // and its payload skipped (AItem is then none).
+  [[nodiscard]]
   virtual IPtr<IResultat> LireBlocDonneesSquelette(TCustomNetDonnee*& AItem, TConstructeurSquelette* AConstructeur) = 0;
   // 3: one command block after its tag; with a builder, recorded and skipped.
-  virtual IPtr<IResultat> LireBlocCommandeSquelette(IPtr<TCommandeModification>& ACommande,
-                                                    TConstructeurSquelette* AConstructeur) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> LireBlocCommandeSquelette(IPtr<TCommandeModification>& ACommande,
+                                                                  TConstructeurSquelette* AConstructeur) = 0;
   // 4: the skeleton of the whole stream; the stream position is kept.
   virtual std::unique_ptr<TSqueletteNetFichier> ConstruireSquelette(IDecoupeurDonneesBrutes* ADecoupeur) = 0;
   // 5: copies the elements of ASquelette (this formatter's stream) whose kind

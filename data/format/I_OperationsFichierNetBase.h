@@ -19,10 +19,10 @@ struct IOperationsFichierNetBase : virtual IInterface {
   // when the system fails to.
   virtual void Flush() = 0;
   // True when there is no file afterwards.
-  virtual bool SupprimerFichier() = 0;
+  [[nodiscard]] virtual bool SupprimerFichier() = 0;
   // Names the file ANom; with APrendreExtension the name's own extension
   // becomes the file's. An error result when refused.
-  virtual IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) = 0;
   // The observer shown every full content written and every run of
   // appended commands; none stops it.
   virtual void SetObservateurContenu(IPtr<IObservateurContenuNetBase> AObservateur) = 0;

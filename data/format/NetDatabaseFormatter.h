@@ -85,24 +85,25 @@ class TNetDatabaseFormatter : public TImplemente<TNetFormatter, INetFormatterMon
   TNetDatabaseFormatter(const TClasseNetFormatter& AClasse, IFormatter& AFormateur, IFichierNetBase* AFichier,
                         IPtr<IInterface> ASource);
 
-  IPtr<IResultat> LireEntete(uint8_t AGenreEntete) override;
+  [[nodiscard]] IPtr<IResultat> LireEntete(uint8_t AGenreEntete) override;
   bool BlocDonneesSuivant() override;
-  IPtr<IResultat> LireBlocDonnees(TCustomNetDonnee*& AItem) override;
+  [[nodiscard]] IPtr<IResultat> LireBlocDonnees(TCustomNetDonnee*& AItem) override;
   bool BlocCommandeSuivant() override;
-  IPtr<IResultat> LireBlocCommande(IPtr<TCommandeModification>& ACommande) override;
-  IPtr<IResultat> EcrireEntete(uint8_t AModeEcriture, TDateTime ADateLimite) override;
-  IPtr<IResultat> EcrireBlocDonnees(TCustomNetDonnee& AItem) override;
-  IPtr<IResultat> EcrireBlocCommande(TCommandeModification& ACommande) override;
+  [[nodiscard]] IPtr<IResultat> LireBlocCommande(IPtr<TCommandeModification>& ACommande) override;
+  [[nodiscard]] IPtr<IResultat> EcrireEntete(uint8_t AModeEcriture, TDateTime ADateLimite) override;
+  [[nodiscard]] IPtr<IResultat> EcrireBlocDonnees(TCustomNetDonnee& AItem) override;
+  [[nodiscard]] IPtr<IResultat> EcrireBlocCommande(TCommandeModification& ACommande) override;
 
   int32_t VerifierEntete(uint8_t AGenreEntete, TypeVersion& AVersion,
                          IPtr<IGestionSecretChiffrementSymetrique>& AGestionSecret) override;
 
   // ---- INetFormatterMonoFichier (the skeleton of the file: data/format/SqueletteNetFichier.h)
-  IPtr<IResultat> LireEnteteSquelette(uint8_t AGenreEntete, TConstructeurSquelette* AConstructeur,
-                                      bool AEnteteSeul) override;
+  [[nodiscard]] IPtr<IResultat> LireEnteteSquelette(uint8_t AGenreEntete, TConstructeurSquelette* AConstructeur,
+                                                    bool AEnteteSeul) override;
+  [[nodiscard]]
   IPtr<IResultat> LireBlocDonneesSquelette(TCustomNetDonnee*& AItem, TConstructeurSquelette* AConstructeur) override;
-  IPtr<IResultat> LireBlocCommandeSquelette(IPtr<TCommandeModification>& ACommande,
-                                            TConstructeurSquelette* AConstructeur) override;
+  [[nodiscard]] IPtr<IResultat> LireBlocCommandeSquelette(IPtr<TCommandeModification>& ACommande,
+                                                          TConstructeurSquelette* AConstructeur) override;
   std::unique_ptr<TSqueletteNetFichier> ConstruireSquelette(IDecoupeurDonneesBrutes* ADecoupeur) override;
   void CopierElements(const TSqueletteNetFichier& ASquelette, IFormatter& ADestination,
                       const std::vector<String>& AExclus, TypeGenresElementSquelette AGenres) override;
@@ -123,7 +124,7 @@ class TNetDatabaseFormatter : public TImplemente<TNetFormatter, INetFormatterMon
   // block and the length of the bytes after it.
   const TypeFinJournalNetBase& GetFinJournal() const { return FFinJournal; }
   // None when the journal ended with the file, else its tail.
-  IPtr<IResultat> ResultatFinJournal() const;
+  [[nodiscard]] IPtr<IResultat> ResultatFinJournal() const;
 
   // The fixed 16 bytes that guard the secret block.
   static const std::array<uint8_t, 16>& Canary();

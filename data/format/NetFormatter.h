@@ -80,14 +80,14 @@ class TNetFormatter : public TImplemente<TBinaryFormatter, INetFormatter, INetTr
   IPtr<TCommandeModification> LireCommandeSuivante();
 
   // ---- INetFormatter: nothing here; the tests answer false.
-  IPtr<IResultat> LireEntete(uint8_t) override { return nullptr; }
+  [[nodiscard]] IPtr<IResultat> LireEntete(uint8_t) override { return nullptr; }
   bool BlocDonneesSuivant() override { return false; }
-  IPtr<IResultat> LireBlocDonnees(TCustomNetDonnee*& AItem) override;
+  [[nodiscard]] IPtr<IResultat> LireBlocDonnees(TCustomNetDonnee*& AItem) override;
   bool BlocCommandeSuivant() override { return false; }
-  IPtr<IResultat> LireBlocCommande(IPtr<TCommandeModification>& ACommande) override;
-  IPtr<IResultat> EcrireEntete(uint8_t, TDateTime) override { return nullptr; }
-  IPtr<IResultat> EcrireBlocDonnees(TCustomNetDonnee&) override { return nullptr; }
-  IPtr<IResultat> EcrireBlocCommande(TCommandeModification&) override { return nullptr; }
+  [[nodiscard]] IPtr<IResultat> LireBlocCommande(IPtr<TCommandeModification>& ACommande) override;
+  [[nodiscard]] IPtr<IResultat> EcrireEntete(uint8_t, TDateTime) override { return nullptr; }
+  [[nodiscard]] IPtr<IResultat> EcrireBlocDonnees(TCustomNetDonnee&) override { return nullptr; }
+  [[nodiscard]] IPtr<IResultat> EcrireBlocCommande(TCommandeModification&) override { return nullptr; }
 
   // ---- INetTranslateurNomNetDonnee: the name unchanged.
   String TraduireNomNetDonnee(const String& ANom, const TypeVersion&) override { return ANom; }

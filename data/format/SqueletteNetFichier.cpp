@@ -148,16 +148,18 @@ std::unique_ptr<TSqueletteNetFichier> ConstruireSqueletteNetFichier(TNetDatabase
   TConstructeurSquelette constructeur(*squelette, IPtr<IDecoupeurDonneesBrutes>(ADecoupeur));
   try {
     flux.SetPosition(0);
-    AFormateur.LireEnteteSquelette(0, &constructeur, false);
+    // With a builder the reads only record the blocks and answer nil; a
+    // damaged block raises.
+    static_cast<void>(AFormateur.LireEnteteSquelette(0, &constructeur, false));
     constructeur.SetPositionSignature(flux.GetPosition());
     TCustomNetDonnee* item = nullptr;
     while (AFormateur.BlocDonneesSuivant()) {
-      AFormateur.LireBlocDonneesSquelette(item, &constructeur);
+      static_cast<void>(AFormateur.LireBlocDonneesSquelette(item, &constructeur));
       constructeur.SetPositionSignature(flux.GetPosition());
     }
     IPtr<TCommandeModification> commande;
     while (AFormateur.BlocCommandeSuivant()) {
-      AFormateur.LireBlocCommandeSquelette(commande, &constructeur);
+      static_cast<void>(AFormateur.LireBlocCommandeSquelette(commande, &constructeur));
       constructeur.SetPositionSignature(flux.GetPosition());
     }
   } catch (...) {

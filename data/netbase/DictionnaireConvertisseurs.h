@@ -22,14 +22,14 @@ QL_RESOURCESTRING(DictionnaireConvertisseurs_RS_NomDejaEnregistre, u"Convertisse
 struct IConvertisseurPostLecture : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{8E1D6B52-3A4F-4C07-B9E2-5F0A7C3D9146}");
 
-  virtual IPtr<IErreur> ConvertirPostLecture() = 0;
+  [[nodiscard]] virtual IPtr<IErreur> ConvertirPostLecture() = 0;
 };
 
 // Converts after a table of class AXiClass is read; answers a result or none.
 struct IConvertisseurPostTable : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{2C94A7E1-6D05-4B8F-A3C1-E7B05D2F8A63}");
 
-  virtual IPtr<IResultat> ConvertirPostTable(TClasse AXiClass) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> ConvertirPostTable(TClasse AXiClass) = 0;
 };
 
 class TDictionnaireConvertisseurs {
@@ -49,10 +49,10 @@ class TDictionnaireConvertisseurs {
   // Runs the post-read converters in registration order; an exception of
   // one becomes an error with its message and the next still runs. The
   // errors are gathered under the post-read title; none when all succeed.
-  IPtr<IResultat> TraiterPostLecture();
+  [[nodiscard]] IPtr<IResultat> TraiterPostLecture();
   // Runs the converters of AXiClass in order, gathering their errors under
   // "Erreurs".
-  IPtr<IResultat> TraiterPostTable(TClasse AXiClass);
+  [[nodiscard]] IPtr<IResultat> TraiterPostTable(TClasse AXiClass);
 
  private:
   std::map<String, IPtr<IInterface>> FDictionnaire;

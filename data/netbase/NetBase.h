@@ -313,7 +313,7 @@ class TNetBase
   // the files (not the folders) of the base's user folder: beside the base
   // file, the folder named after it without extension, sub-folder
   // kDossierUtilisateursNetBase. True when the base file is gone.
-  bool SupprimerFichiers();
+  [[nodiscard]] bool SupprimerFichiers();
   // Lets the file object check its open files for AMode (see
   // IOperationsFichierNetBase): its answer, false without file object. When
   // its check raises, raises EExceptionEcritureFichier with
@@ -360,7 +360,7 @@ class TNetBase
   // kMomentControleAvantEcriture before a write); nothing here.
   static constexpr int32_t kMomentControleApresLecture = 5;
   static constexpr int32_t kMomentControleAvantEcriture = 12;
-  virtual IPtr<IResultat> Controler(int32_t) { return nullptr; }
+  [[nodiscard]] virtual IPtr<IResultat> Controler(int32_t) { return nullptr; }
   // Announces the start of the user parameters' write.
   virtual void EcrireParametresUtilisateurs() { DeclencherEvenement(evt_DebutEnregistrerParametresUtilisateur); }
 
@@ -368,8 +368,8 @@ class TNetBase
   // (no result) here.
   // Before the content is read, and once it is read (before the base is
   // marked loaded).
-  virtual IPtr<IResultat> ControlerAvantLecture() { return nullptr; }
-  virtual IPtr<IResultat> ControlerApresLecture(IProgression*) { return nullptr; }
+  [[nodiscard]] virtual IPtr<IResultat> ControlerAvantLecture() { return nullptr; }
+  [[nodiscard]] virtual IPtr<IResultat> ControlerApresLecture(IProgression*) { return nullptr; }
   // After every load, of a file or of a stream.
   virtual void ApresLecture() {}
   // After the check of a new base.
@@ -383,7 +383,7 @@ class TNetBase
   virtual bool AvantOuverture() { return true; }
   virtual int32_t ApresOuverture(const TypeVersion&, bool, IProgression*) { return 1; }
   virtual void ApresEchecOuverture() {}
-  virtual IPtr<IResultat> InitialiserParametresUtilisateurs() { return nullptr; }
+  [[nodiscard]] virtual IPtr<IResultat> InitialiserParametresUtilisateurs() { return nullptr; }
   // The verifier of the loaded base (none until a load installs the one the
   // customisation makes); installing one frees the previous one.
   void InstallerVerificateur(IPtr<TVerificateurBase> AVerificateur);

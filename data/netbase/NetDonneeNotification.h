@@ -20,7 +20,7 @@ class TNetDonneeNotification : public TNetDonneeSansContenu {
 
   // Applies a "NO" command with the base's services provider; any other
   // command raises EInvalidCast.
-  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
+  [[nodiscard]] IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
 
  private:
   TBaseXi* FBaseXi;

@@ -28,7 +28,7 @@ constexpr int32_t kNombreMaxErreursCorps = 1000;
 // record per marker) reserves no more than records of that size would fill.
 constexpr int64_t kOctetsReservesParOctetRestant = 4;
 
-IPtr<IResultat> ErreurTexteNetXi(String ATexte) { return Creer<TErreur>(std::move(ATexte)); }
+[[nodiscard]] IPtr<IResultat> ErreurTexteNetXi(String ATexte) { return Creer<TErreur>(std::move(ATexte)); }
 
 // Collects an error of an article read under the title "LireArticle <name> :
 // Erreur de convertion"; the title is loaded only for an error, as most

@@ -183,13 +183,14 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
 
   // Replays a creation (ACreation) or a change of the article of AIdent
   // carried by the net record ANet.
+  [[nodiscard]]
   IPtr<IResultat> AppliquerCommandeArticle(const TConteneurParametre* ANet, bool ACreation, uint32_t AIdent);
   // Replays a deletion of ANumeros (0 for an article the replaying process
   // lacks).
-  IPtr<IResultat> AppliquerCommandeSuppression(std::span<const uint32_t> ANumeros);
+  [[nodiscard]] IPtr<IResultat> AppliquerCommandeSuppression(std::span<const uint32_t> ANumeros);
   // The article commands ("MA", "SB"); other commands are refused
   // (EInvalidCast).
-  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
+  [[nodiscard]] IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
 
   // Reads a net record into ANet / writes ANet, as the article records are
   // (enciphered when PersistanceChiffree).
@@ -239,11 +240,12 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // the article was read from the file, ANet is the record after the moving
   // conversion (ConvertirNetLuEnArticle) or the article's construction from
   // it (ConstruireArticleLu): what they moved out is gone.
+  [[nodiscard]]
   virtual IPtr<IResultat> ControleApresAjout(const TConteneurParametre*, uint32_t, const void*) { return nullptr; }
   // The net record ANet just read from the file into the content AContenu.
   // The record is read again before its next use, so its texts may be moved
   // out rather than copied; by default the copying conversion.
-  virtual IPtr<IResultat> ConvertirNetLuEnArticle(void* ANet, void* AContenu, int32_t AOption) {
+  [[nodiscard]] virtual IPtr<IResultat> ConvertirNetLuEnArticle(void* ANet, void* AContenu, int32_t AOption) {
     return ConvertirNetEnArticle(ANet, AContenu, AOption);
   }
   // Builds in the raw storage AStockage the content of the article read as
@@ -252,23 +254,23 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // content, initialised by the table, then ConvertirNetLuEnArticle.
   virtual bool ConstruireArticleLu(void*, void*) { return false; }
 
-  IPtr<IResultat> SerialiserEntete(IFormatter& AFormateur) override;
-  IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) override;
-  IPtr<IResultat> DeserialiserEntete(IFormatter& AFormateur) override;
-  IPtr<IResultat> DeserialiserDonnees(IFormatter& AFormateur) override;
-  IPtr<IResultat> ApresDeserialisation() override;
+  [[nodiscard]] IPtr<IResultat> SerialiserEntete(IFormatter& AFormateur) override;
+  [[nodiscard]] IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) override;
+  [[nodiscard]] IPtr<IResultat> DeserialiserEntete(IFormatter& AFormateur) override;
+  [[nodiscard]] IPtr<IResultat> DeserialiserDonnees(IFormatter& AFormateur) override;
+  [[nodiscard]] IPtr<IResultat> ApresDeserialisation() override;
 
   // Whether the database is being read.
   bool LectureEnCours() const;
   // Writes the record of article ANumero (its order AOrdre): "AnEc" and an
   // error when it cannot be written.
-  IPtr<IResultat> EcrireArticleCorps(IFormatter& AFormateur, uint32_t ANumero, int32_t AOrdre);
+  [[nodiscard]] IPtr<IResultat> EcrireArticleCorps(IFormatter& AFormateur, uint32_t ANumero, int32_t AOrdre);
 
  private:
   bool EstPersistanceDeLaTable() const;
   std::vector<uint8_t> ConvertirChiffrement(const std::vector<uint8_t>& AValeur, TypeSensibiliteDonnees ASensibilite,
                                             bool AVersFichier) const;
-  IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre);
+  [[nodiscard]] IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre);
   // The prepared article AContenu read from the file, added to the table;
   // it stays prepared when the table refuses it.
   void AjouterArticleLu(void* AContenu, IPtr<IResultat>& AErreur);
@@ -304,11 +306,12 @@ class TNetXiType : public TCorps {
                TCustomNetTable::CreerSerialisateurChaineChiffree(TypeInfo<TNet>())) {}
 
  protected:
-  virtual IPtr<IResultat> NetEnArticle(const TNet& ANet, TContenu& AArticle) = 0;
-  virtual IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TNet& ANet, uint32_t ANumero) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> NetEnArticle(const TNet& ANet, TContenu& AArticle) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TNet& ANet, uint32_t ANumero) = 0;
   // The conversion of a record just read from the file, which nothing reads
   // afterwards: its texts may move into the article. By default the copying
   // conversion.
+  [[nodiscard]]
   virtual IPtr<IResultat> NetEnArticleEnDeplacant(TNet&& ANet, TContenu& AArticle) { return NetEnArticle(ANet, AArticle); }
   // The article of a record just read from the file built straight from it
   // in AStockage (raw storage for a TContenu), without a default
@@ -319,15 +322,16 @@ class TNetXiType : public TCorps {
   // conversion error. By default false: not built, the conversion follows.
   virtual bool NetLuEnNouvelArticle(TNet&&, void*) { return false; }
 
-  IPtr<IResultat> ConvertirNetEnArticle(const void* ANet, void* AContenu, int32_t) final {
+  [[nodiscard]] IPtr<IResultat> ConvertirNetEnArticle(const void* ANet, void* AContenu, int32_t) final {
     return NetEnArticle(*static_cast<const TNet*>(ANet), *static_cast<TContenu*>(AContenu));
   }
-  IPtr<IResultat> ConvertirNetLuEnArticle(void* ANet, void* AContenu, int32_t) final {
+  [[nodiscard]] IPtr<IResultat> ConvertirNetLuEnArticle(void* ANet, void* AContenu, int32_t) final {
     return NetEnArticleEnDeplacant(std::move(*static_cast<TNet*>(ANet)), *static_cast<TContenu*>(AContenu));
   }
   bool ConstruireArticleLu(void* ANet, void* AStockage) final {
     return NetLuEnNouvelArticle(std::move(*static_cast<TNet*>(ANet)), AStockage);
   }
+  [[nodiscard]]
   IPtr<IResultat> ConvertirArticleEnNet(const void* AContenu, void* ANet, int32_t, uint32_t ANumero) final {
     return ArticleEnNet(*static_cast<const TContenu*>(AContenu), *static_cast<TNet*>(ANet), ANumero);
   }

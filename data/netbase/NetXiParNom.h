@@ -196,8 +196,9 @@ class TNetXiParNom : public TNetXiType<TCorps, TContenu, TNet> {
   using TNetXiType<TCorps, TContenu, TNet>::TNetXiType;
 
  protected:
+  [[nodiscard]]
   IPtr<IResultat> NetEnArticle(const TNet& ANet, TContenu& AArticle) override { return LireArticle(ANet, AArticle); }
-  IPtr<IResultat> NetEnArticleEnDeplacant(TNet&& ANet, TContenu& AArticle) override {
+  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TNet&& ANet, TContenu& AArticle) override {
     return LireArticle(std::move(ANet), AArticle);
   }
   bool NetLuEnNouvelArticle(TNet&& ANet, void* AStockage) override {
@@ -210,7 +211,7 @@ class TNetXiParNom : public TNetXiType<TCorps, TContenu, TNet> {
       return false;
     }
   }
-  IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TNet& ANet, uint32_t) override {
+  [[nodiscard]] IPtr<IResultat> ArticleEnNet(const TContenu& AArticle, TNet& ANet, uint32_t) override {
     IPtr<IResultat> erreur;
     [&]<size_t... I>(std::index_sequence<I...>) {
       (EcrireChamp<I>(AArticle, ANet, erreur), ...);
@@ -231,7 +232,7 @@ class TNetXiParNom : public TNetXiType<TCorps, TContenu, TNet> {
   // The fields, then the references: a reference chosen by a kind reads the
   // kind the record holds.
   template <class TNetLu>
-  IPtr<IResultat> LireArticle(TNetLu&& ANet, TContenu& AArticle) {
+  [[nodiscard]] IPtr<IResultat> LireArticle(TNetLu&& ANet, TContenu& AArticle) {
     IPtr<IResultat> erreur;
     LireChamps(std::forward<TNetLu>(ANet), AArticle);
     if constexpr (TAppariement::NombreReferences > 0) {

@@ -73,7 +73,7 @@ class TNetXiTrans : public TNetXi {
   // database has a transaction open (the database is first told to play the
   // held-back commands at the end of its outermost transaction); otherwise
   // played.
-  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
+  [[nodiscard]] IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
 
  protected:
   // Each publishes the operation on the base's publisher (when the body

@@ -113,7 +113,7 @@ class TCommandeModification : public TImplemente<TObjetSerialisable, IFSFichierC
 
   // The item applies the command; an error when the command has no item
   // (one read back under a name the base does not know).
-  IPtr<IResultat> Executer();
+  [[nodiscard]] IPtr<IResultat> Executer();
 
   // The class's entry, with its alias attached the first time: T declares
   // static IPtr<IMetaInfo> GetMetaInfoAlias().

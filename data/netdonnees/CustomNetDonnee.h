@@ -80,18 +80,18 @@ class TCustomNetDonnee : public TImplemente<TObjetSerialisable, INetEnvoiPartiel
   // The class name of the in-memory table the item stores; empty here.
   virtual String GetNomClasseXi() { return String(); }
   // Applies a modification command to the item; success (none) here.
-  virtual IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande);
+  [[nodiscard]] virtual IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande);
 
  protected:
   // Each answers none for success.
-  virtual IPtr<IResultat> DeserialiserEntete(IFormatter& AFormateur) = 0;
-  virtual IPtr<IResultat> DeserialiserDonnees(IFormatter& AFormateur) = 0;
-  virtual IPtr<IResultat> AvantDeserialisation() { return nullptr; }
-  virtual IPtr<IResultat> ApresDeserialisation() { return nullptr; }
-  virtual IPtr<IResultat> SerialiserEntete(IFormatter& AFormateur) = 0;
-  virtual IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) = 0;
-  virtual IPtr<IResultat> AvantSerialisation() { return nullptr; }
-  virtual IPtr<IResultat> ApresSerialisation() { return nullptr; }
+  [[nodiscard]] virtual IPtr<IResultat> DeserialiserEntete(IFormatter& AFormateur) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> DeserialiserDonnees(IFormatter& AFormateur) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> AvantDeserialisation() { return nullptr; }
+  [[nodiscard]] virtual IPtr<IResultat> ApresDeserialisation() { return nullptr; }
+  [[nodiscard]] virtual IPtr<IResultat> SerialiserEntete(IFormatter& AFormateur) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> SerialiserDonnees(IFormatter& AFormateur) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> AvantSerialisation() { return nullptr; }
+  [[nodiscard]] virtual IPtr<IResultat> ApresSerialisation() { return nullptr; }
 
  private:
   IPtr<IInvocateurMultiple<TOnDeleteCustomNetDonnee>> FOnDelete;

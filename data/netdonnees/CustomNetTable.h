@@ -58,18 +58,19 @@ class TCustomNetTable : public TCustomNetDonnee {
   void EffacerEnregistrementNet(TConteneurParametre* AEnregistrement);
 
   // The net record ABuffer into the content AContenu: none for success.
+  [[nodiscard]]
   IPtr<IResultat> DeserialiserArticle(const TConteneurParametre* ABuffer, void* AContenu, int32_t AOption);
   // Clears ABuffer, then converts the content of article ANumero into it.
-  IPtr<IResultat> SerialiserArticle(const void* AContenu, TConteneurParametre* ABuffer, int32_t AOption,
-                                    uint32_t ANumero);
+  [[nodiscard]] IPtr<IResultat> SerialiserArticle(const void* AContenu, TConteneurParametre* ABuffer, int32_t AOption,
+                                                  uint32_t ANumero);
 
   // The number of articles of the stored table.
   virtual int32_t GetNbArticles() = 0;
 
  protected:
-  virtual IPtr<IResultat> ConvertirNetEnArticle(const void* ANet, void* AContenu, int32_t AOption) = 0;
-  virtual IPtr<IResultat> ConvertirArticleEnNet(const void* AContenu, void* ANet, int32_t AOption,
-                                                uint32_t ANumero) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> ConvertirNetEnArticle(const void* ANet, void* AContenu, int32_t AOption) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> ConvertirArticleEnNet(const void* AContenu, void* ANet, int32_t AOption,
+                                                              uint32_t ANumero) = 0;
 
   // With PersistanceChiffree only: the work stream and the work formatter
   // over it (with no context until pointed at a record).

@@ -13,10 +13,10 @@ class TNetDonneeSansContenu : public TCustomNetDonnee {
   using TCustomNetDonnee::TCustomNetDonnee;
 
  protected:
-  IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> DeserialiserDonnees(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
-  IPtr<IResultat> SerialiserDonnees(IFormatter&) override { return nullptr; }
+  [[nodiscard]] IPtr<IResultat> DeserialiserEntete(IFormatter&) override { return nullptr; }
+  [[nodiscard]] IPtr<IResultat> DeserialiserDonnees(IFormatter&) override { return nullptr; }
+  [[nodiscard]] IPtr<IResultat> SerialiserEntete(IFormatter&) override { return nullptr; }
+  [[nodiscard]] IPtr<IResultat> SerialiserDonnees(IFormatter&) override { return nullptr; }
 };
 
 }  // namespace ql

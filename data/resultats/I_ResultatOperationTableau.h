@@ -46,7 +46,7 @@ struct IEditionResultatOperationTableau : virtual IInterface {
   // counts as a success. An error raises its exception unless AContinuer.
   virtual bool AjouterResultat(const IPtr<IResultat>& AResultat, uint32_t ANumero, bool AContinuer) = 0;
   // The result to answer to the caller, or none.
-  virtual IPtr<IResultat> GetResultat(TypeOptionOperationTableau AOption) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> GetResultat(TypeOptionOperationTableau AOption) = 0;
   // Adds 1 + ASupplement to the successes; answers the new count.
   virtual int32_t AjouterSucces(uint32_t ANumero, int32_t ASupplement) = 0;
   virtual void AjouterEchec(uint32_t ANumero) = 0;
@@ -68,7 +68,7 @@ struct ICreationResultatOperationTableau : virtual IInterface {
   virtual bool AjouterExceptionSiResultat(const std::exception& AObjet, int32_t APosition, bool AContinuer) = 0;
   virtual bool AjouterResultat(const IPtr<IResultat>& AResultat, int32_t APosition, uint32_t ANumeroCree,
                                bool AContinuer) = 0;
-  virtual IPtr<IResultat> GetResultat(TypeOptionOperationTableau AOption) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> GetResultat(TypeOptionOperationTableau AOption) = 0;
   // Positions outside the arrays are ignored.
   virtual void SetSucces(int32_t APosition, uint32_t ANumeroCree) = 0;
   virtual void SetEchec(int32_t APosition) = 0;

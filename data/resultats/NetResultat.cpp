@@ -30,7 +30,7 @@ namespace {
 
 // A new array result of class T with APosition recorded as failed.
 template <class T>
-IPtr<IResultatOperationTableau> CreerResultatTableauPartiel(uint32_t APosition) {
+[[nodiscard]] IPtr<IResultatOperationTableau> CreerResultatTableauPartiel(uint32_t APosition) {
   IPtr<T> resultat = Creer<T>();
   resultat->AjouterEchec(APosition);
   return resultat;

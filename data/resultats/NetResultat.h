@@ -227,9 +227,9 @@ class TResultatErreurModeleDocument : public TResultatBaseAnnulationTraitementSa
 
 // The array results of a deletion, a change and a creation with APosition
 // recorded as failed.
-IPtr<IResultatOperationTableau> CreerResultatSuppressionPartielle(uint32_t APosition);
-IPtr<IResultatOperationTableau> CreerResultatModificationPartielle(uint32_t APosition);
-IPtr<IResultatOperationTableau> CreerResultatCreationPartielle(uint32_t APosition);
+[[nodiscard]] IPtr<IResultatOperationTableau> CreerResultatSuppressionPartielle(uint32_t APosition);
+[[nodiscard]] IPtr<IResultatOperationTableau> CreerResultatModificationPartielle(uint32_t APosition);
+[[nodiscard]] IPtr<IResultatOperationTableau> CreerResultatCreationPartielle(uint32_t APosition);
 
 // The typed exceptions of the services that modify a base, raised again on
 // the calling side of a remote call.
@@ -241,7 +241,7 @@ QL_DECLARER_EXCEPTION_SERIALISABLE(EErreurSuppressionImpossible, EExceptionSeria
 
 // A refusal result for ANetXi with the refusing index's description.
 template <class T>
-IPtr<T> CreerResultatRefus(TCustomNetDonnee* ANetXi, String ADescriptionIndex = String()) {
+[[nodiscard]] IPtr<T> CreerResultatRefus(TCustomNetDonnee* ANetXi, String ADescriptionIndex = String()) {
   IPtr<T> resultat = Creer<T>();
   resultat->SetNetXi(ANetXi);
   if constexpr (requires { resultat->SetDescriptionIndex(String()); })

@@ -14,14 +14,14 @@ namespace ql {
 namespace {
 
 // The result an exception carries; none when it carries none.
-IPtr<IResultat> ResultatPorteParException(const std::exception& E) {
+[[nodiscard]] IPtr<IResultat> ResultatPorteParException(const std::exception& E) {
   const auto* avecResultat = dynamic_cast<const IExceptionAvecResultat*>(&E);
   return avecResultat != nullptr ? const_cast<IExceptionAvecResultat*>(avecResultat)->GetResultat() : nullptr;
 }
 
 // The result that records an exception: the one it carries, else an error
 // with its message.
-IPtr<IResultat> ResultatDeException(const std::exception& E) {
+[[nodiscard]] IPtr<IResultat> ResultatDeException(const std::exception& E) {
   if (IPtr<IResultat> resultat = ResultatPorteParException(E)) return resultat;
   return Creer<TErreur>(MessageException(E));
 }

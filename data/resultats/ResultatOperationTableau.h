@@ -46,7 +46,7 @@ class TResultatOperationTableau
   bool AjouterResultat(const IPtr<IResultat>& AResultat, uint32_t ANumero, bool AContinuer) override;
   // This result with OOT_ContinuerSiErreurRetourSucces or once anything
   // besides successes was recorded; none otherwise.
-  IPtr<IResultat> GetResultat(TypeOptionOperationTableau AOption) override;
+  [[nodiscard]] IPtr<IResultat> GetResultat(TypeOptionOperationTableau AOption) override;
   int32_t AjouterSucces(uint32_t ANumero, int32_t ASupplement) override;
   void AjouterEchec(uint32_t ANumero) override { FEchecs.Ajouter(ANumero); }
   void AjouterAnnulation(uint32_t ANumero) override { FAnnulations.Ajouter(ANumero); }
@@ -107,7 +107,7 @@ class TResultatOperationTableauAvecIndices
   bool AjouterExceptionSiResultat(const std::exception& AObjet, int32_t APosition, bool AContinuer) override;
   bool AjouterResultat(const IPtr<IResultat>& AResultat, int32_t APosition, uint32_t ANumeroCree,
                        bool AContinuer) override;
-  IPtr<IResultat> GetResultat(TypeOptionOperationTableau AOption) override;
+  [[nodiscard]] IPtr<IResultat> GetResultat(TypeOptionOperationTableau AOption) override;
   void SetSucces(int32_t APosition, uint32_t ANumeroCree) override;
   void SetEchec(int32_t APosition) override { SetEtat(APosition, Echec); }
   bool GetNumeroCree(int32_t APosition, uint32_t& ANumero) override;

@@ -85,7 +85,7 @@ class TNetDonneeParametresBase : public TNetDonneeSansContenu {
   TNetParametresBase* ChercherParametres(StringView ANom) const;
 
   // Only "MP" commands (EInvalidCast for another); no result.
-  IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
+  [[nodiscard]] IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
 
  private:
   std::map<String, IPtr<TNetParametresBase>, std::less<>> FParametres;

@@ -33,7 +33,7 @@ struct ICorrecteurArticle : virtual IInterface {
   virtual bool Initialiser(TBaseXi* ABaseXi, TXiClientServeur_* ATable) = 0;
   // Repairs article ANumeroArticle: a result whose text says what was done;
   // none when nothing was.
-  virtual IPtr<IErreur> Corriger(uint32_t ANumeroArticle) = 0;
+  [[nodiscard]] virtual IPtr<IErreur> Corriger(uint32_t ANumeroArticle) = 0;
 };
 
 // The corrector that does nothing.
@@ -45,7 +45,7 @@ class TCorrecteurArticle : public TImplemente<TObjetInterfacable, ICorrecteurArt
 
   const TInfoChamp* GetChamp() override { return FChamp; }
   bool Initialiser(TBaseXi* ABaseXi, TXiClientServeur_* ATable) override;
-  IPtr<IErreur> Corriger(uint32_t) override { return nullptr; }
+  [[nodiscard]] IPtr<IErreur> Corriger(uint32_t) override { return nullptr; }
 
   TBaseXi* GetBaseXi() const { return FBaseXi; }
   TXiClientServeur_* GetTable() const { return FTable; }
@@ -66,7 +66,7 @@ class TCorrecteurSuppression : public TCorrecteurArticle {
  public:
   using TCorrecteurArticle::TCorrecteurArticle;
 
-  IPtr<IErreur> Corriger(uint32_t ANumeroArticle) override;
+  [[nodiscard]] IPtr<IErreur> Corriger(uint32_t ANumeroArticle) override;
 };
 
 }  // namespace ql

@@ -68,14 +68,14 @@ class TVerificateurGlobal : public TObject {
   explicit TVerificateurGlobal(TBaseXi* ABaseXi) : FBaseXi(ABaseXi) {}
 
   // None, or an error result.
-  virtual IPtr<IResultat> Controler(TOptionsVerificationArticle& AOptions) = 0;
-  virtual IPtr<IResultat> Corriger(TOptionsVerificationArticle& AOptions) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> Controler(TOptionsVerificationArticle& AOptions) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> Corriger(TOptionsVerificationArticle& AOptions) = 0;
 
   // Nothing without flags. Else checks, and while the check fails and flag 1
   // is set, corrects (at most kCorrectionsMaxParUnite times, the last not
   // checked again); an error whose text gathers the checks' and the
   // corrections' errors, none when there were none.
-  IPtr<IResultat> Verifier(IOptionsVerification& AOptions);
+  [[nodiscard]] IPtr<IResultat> Verifier(IOptionsVerification& AOptions);
 
  protected:
   TBaseXi* FBaseXi;
@@ -118,13 +118,13 @@ class TVerificateurBase : public TCustomVerifiable {
   // Without options, no flag. See the class comment; an error result whose
   // sub-results gather the table verifiers' reports under their titles, or
   // none.
-  IPtr<IResultat> Verifier(const IPtr<IOptionsVerification>& AOptions) override;
+  [[nodiscard]] IPtr<IResultat> Verifier(const IPtr<IOptionsVerification>& AOptions) override;
 
   // After a base is read, when the post-load verification was asked: a
   // verification forced at the end of a load (flags 0x20 and 4, plus 1 when
   // the Ctrl key is down), its result under a new error titled "ERREURS
   // VERIFICATIONS FIN LECTURE" for the reading's result; none otherwise.
-  IPtr<IResultat> VerificationFinLecture();
+  [[nodiscard]] IPtr<IResultat> VerificationFinLecture();
 
   TBaseXi* GetBaseXi() const { return FBaseXi; }
   const String& GetIdentifiant() const { return FIdentifiant; }
@@ -153,6 +153,7 @@ class TVerificateurBase : public TCustomVerifiable {
   void SurEvenementBase(TPublisher* ASender, std::span<const String> AReste, void* AArg);
   void SurOperationTable(const TypeOperationXi& AOperation);
   // The business pass: global verifiers, then each table's specific pass.
+  [[nodiscard]]
   IPtr<IResultat> VerifierMetiers(IOptionsVerification& AOptions, const TArticlesEnErreur* AArticlesEnErreur,
                                   bool& AInterrompue);
   // The table verifiers in the base's table order.

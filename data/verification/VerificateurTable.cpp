@@ -15,7 +15,7 @@ namespace ql {
 
 namespace {
 
-IPtr<IResultat> ErreurDuRapportVerificateurTable(const String& ARapport) {
+[[nodiscard]] IPtr<IResultat> ErreurDuRapportVerificateurTable(const String& ARapport) {
   return ARapport.empty() ? nullptr : Creer<TErreur>(ARapport);
 }
 

@@ -58,9 +58,9 @@ class TVerificationTable : public TVerificationUnitaire {
 
  public:
   // None when the table is correct, else an error result; none here.
-  virtual IPtr<IResultat> Verifier(TOptionsVerificationArticle& AOptions);
+  [[nodiscard]] virtual IPtr<IResultat> Verifier(TOptionsVerificationArticle& AOptions);
   // None or an error result; here nothing is done and Continuer is cleared.
-  virtual IPtr<IResultat> Corriger(TOptionsVerificationArticle& AOptions);
+  [[nodiscard]] virtual IPtr<IResultat> Corriger(TOptionsVerificationArticle& AOptions);
 };
 
 class TVerificateurTable : public TObject {
@@ -97,11 +97,12 @@ class TVerificateurTable : public TObject {
   // The reference pass over AArticlesAVerifier (every article when none):
   // the articles in error go into AArticlesEnErreur (when given) under
   // GetClassXi; with kOptionVerificationCorriger their correctors run.
-  IPtr<IResultat> VerifierReferencements(IOptionsVerification* AOptions,
-                                         const std::vector<uint32_t>* AArticlesAVerifier,
-                                         TArticlesEnErreur* AArticlesEnErreur);
+  [[nodiscard]] IPtr<IResultat> VerifierReferencements(IOptionsVerification* AOptions,
+                                                       const std::vector<uint32_t>* AArticlesAVerifier,
+                                                       TArticlesEnErreur* AArticlesEnErreur);
   // The specific pass: the article units on each article but those of
   // AArticlesEnErreur, then the table units.
+  [[nodiscard]]
   IPtr<IResultat> VerifierSpecifiques(IOptionsVerification* AOptions, const std::vector<uint32_t>* AArticlesAVerifier,
                                       const std::vector<uint32_t>* AArticlesEnErreur);
   // Among the article units, in list order, each whose FTickCount is above

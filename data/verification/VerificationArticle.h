@@ -77,7 +77,7 @@ class TVerificationUnitaire : public TObject {
 
  public:
   // An error result with that text.
-  virtual IPtr<IResultat> GenerationErreurStandard(const String& ATexte);
+  [[nodiscard]] virtual IPtr<IResultat> GenerationErreurStandard(const String& ATexte);
   virtual void Init(TBaseXi* ABaseXi, TXiClientServeur_* AXiObj);
 
   // Appends the whole text of AErreur (its sub-results on lines of their
@@ -101,14 +101,14 @@ class TVerificationArticle : public TVerificationUnitaire {
  public:
   using TVerificationUnitaire::GenerationErreurStandard;
   // An error result with the text; none when ANumero is 0.
-  virtual IPtr<IResultat> GenerationErreurStandard(const String& ATexte, uint32_t ANumero);
+  [[nodiscard]] virtual IPtr<IResultat> GenerationErreurStandard(const String& ATexte, uint32_t ANumero);
   // Also clears FIgnorerSurServiceVerification.
   void Init(TBaseXi* ABaseXi, TXiClientServeur_* AXiObj) override;
   // None when the article is correct, else an error result; none here.
-  virtual IPtr<IResultat> Verifier(uint32_t ANumero, TOptionsVerificationArticle& AOptions);
+  [[nodiscard]] virtual IPtr<IResultat> Verifier(uint32_t ANumero, TOptionsVerificationArticle& AOptions);
   // Corrects the article: none or an error result. Here nothing is done and
   // Continuer is cleared, so that the loop stops.
-  virtual IPtr<IResultat> Corriger(uint32_t ANumero, TOptionsVerificationArticle& AOptions);
+  [[nodiscard]] virtual IPtr<IResultat> Corriger(uint32_t ANumero, TOptionsVerificationArticle& AOptions);
 
   // Skipped by the periodic verification (kOptionVerificationPeriodique).
   bool FIgnorerSurServiceVerification = false;

@@ -80,7 +80,7 @@ class TDossierSpecial : public TImplemente<TObjetInterfacable, IDossierSpecial> 
                             uint32_t AOptions, StringView ANom = u"") override;
   String GetDossierDonneesContexte(IContexteExecution& AContexte) override;
   String GetDossierDonnees() override;
-  bool SetDossierDonnees(StringView ADossier) override;
+  [[nodiscard]] bool SetDossierDonnees(StringView ADossier) override;
 
  private:
   String DossierVersion() const;

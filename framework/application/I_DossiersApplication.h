@@ -45,7 +45,7 @@ struct IDossierSpecial : virtual IInterface {
   // The application's data folder, computed on first use and kept.
   virtual String GetDossierDonnees() = 0;
   // Replaces it and creates it; true when it exists afterwards.
-  virtual bool SetDossierDonnees(StringView ADossier) = 0;
+  [[nodiscard]] virtual bool SetDossierDonnees(StringView ADossier) = 0;
 };
 
 // The root overrides to record in the machine's key store at start.

@@ -17,7 +17,7 @@ String CheminFichierDistribution();
 // trimmed and in upper case, must read "PAYSDISTRIBUTION=" followed by the
 // value name of a country (FRANCE ... USA). Otherwise (absent, unreadable,
 // anything else) nothing, and the caller uses its default.
-bool LirePaysDistributionFichier(StringView AFichier, TypePaysDistribution& APays);
+[[nodiscard]] bool LirePaysDistributionFichier(StringView AFichier, TypePaysDistribution& APays);
 
 class TInformationApplicationCommuneQuorlane : public TInformationApplication {
   QL_CLASSE(TInformationApplicationCommuneQuorlane, TInformationApplication)

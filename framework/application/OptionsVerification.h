@@ -84,7 +84,7 @@ struct IVerifiable : virtual IInterface {
   // Notifies only a change.
   virtual void SetActif(bool AActif) = 0;
   // The verification's result; nil when there is nothing to say.
-  virtual IPtr<IResultat> Verifier(const IPtr<IOptionsVerification>& AOptions) = 0;
+  [[nodiscard]] virtual IPtr<IResultat> Verifier(const IPtr<IOptionsVerification>& AOptions) = 0;
 };
 
 // The base of verifiable objects: active at creation; a change of the active
@@ -100,7 +100,7 @@ class TCustomVerifiable : public TImplemente<TObjetInterfacable, IVerifiable> {
   void Desactiver() override { SetActif(false); }
   bool GetActif() override { return FActif; }
   void SetActif(bool AActif) override;
-  IPtr<IResultat> Verifier(const IPtr<IOptionsVerification>& AOptions) override;
+  [[nodiscard]] IPtr<IResultat> Verifier(const IPtr<IOptionsVerification>& AOptions) override;
 
   void SetNotificationChangementActif(TNotificationChangementActif ANotification) {
     FNotification = std::move(ANotification);

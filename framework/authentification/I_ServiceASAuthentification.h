@@ -92,8 +92,8 @@ struct IServiceASAuthentification : virtual IInterface {
   virtual std::vector<uint8_t> AuthentifierUtilisateur(std::vector<uint8_t>& ADonneesOpaquesLogin,
                                                        const std::vector<uint8_t>& AReponseDefiAuthentification) = 0;
   // Opens the session; false with a refusal message otherwise.
-  virtual bool SeLoguer(const std::vector<uint8_t>& ADonneesOpaquesLogin, String& AJetonObtenu,
-                        String& AMessageRefus) = 0;
+  [[nodiscard]] virtual bool SeLoguer(const std::vector<uint8_t>& ADonneesOpaquesLogin, String& AJetonObtenu,
+                                      String& AMessageRefus) = 0;
   virtual TypeModeDeverrouillageSpecialHebergement GetModeDeverrouillageSpecialHebergement() = 0;
   virtual TypeEtatBaseUtilisateurPrete BaseUtilisateursPrete() = 0;
 };

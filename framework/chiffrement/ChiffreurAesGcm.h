@@ -27,8 +27,9 @@ class TChiffreurAesGcm : public TImplemente<TObjetInterfacable, IChiffreur> {
   std::vector<uint8_t> ChiffrerTampon(const void* ATampon, int32_t ALongueur) override;
   std::vector<uint8_t> Chiffrer(const std::vector<uint8_t>& AClair) override;
   bool PermetDechiffrement() override { return true; }
+  [[nodiscard]]
   bool EssayerDechiffrerTampon(const void* ATampon, int32_t ALongueur, std::vector<uint8_t>& AClair) override;
-  bool EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) override;
+  [[nodiscard]] bool EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) override;
   // Raises Exception "Déchiffrement impossible".
   std::vector<uint8_t> DechiffrerTampon(const void* ATampon, int32_t ALongueur) override;
   std::vector<uint8_t> Dechiffrer(const std::vector<uint8_t>& AChiffre) override;

@@ -21,8 +21,9 @@ struct IChiffreur : virtual IInterface {
   virtual bool PermetDechiffrement() = 0;
   // The plain bytes into AClair and true; false for bytes this cipher cannot
   // decrypt (wrong key, damaged value): never raises for bad data.
+  [[nodiscard]]
   virtual bool EssayerDechiffrerTampon(const void* ATampon, int32_t ALongueur, std::vector<uint8_t>& AClair) = 0;
-  virtual bool EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) = 0;
+  [[nodiscard]] virtual bool EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) = 0;
   // The plain bytes; raises when the cipher cannot decrypt them.
   virtual std::vector<uint8_t> DechiffrerTampon(const void* ATampon, int32_t ALongueur) = 0;
   virtual std::vector<uint8_t> Dechiffrer(const std::vector<uint8_t>& AChiffre) = 0;

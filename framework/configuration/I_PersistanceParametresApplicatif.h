@@ -27,7 +27,7 @@ struct IPersistanceParametresApplicatif : virtual IInterface {
   virtual bool GetCorrompu() = 0;
   // Writes the document into the file; false when a change made by another
   // process refused the write (the handler is then told).
-  virtual bool EcrireFichier() = 0;
+  [[nodiscard]] virtual bool EcrireFichier() = 0;
   // Loads the file again (a damaged file is set aside, never raised).
   virtual void LireFichier() = 0;
   virtual TNoeudDOM GetNodeRoot() = 0;

@@ -260,7 +260,8 @@ void TPersistanceParametresApplicatif::ReInitialiserDocument(bool AConserverAnci
   }
   FDocument = TXMLUtils::NouveauDocument();
   InitialiserDocument(FDocument);
-  EcrireFichier();
+  // A refused write is told to the change handler.
+  static_cast<void>(EcrireFichier());
 }
 
 void TPersistanceParametresApplicatif::EffacerCorruption() {

@@ -88,7 +88,7 @@ class TPersistanceParametresApplicatif
   TDocumentDOM GetDocument() override { return FDocument; }
   TypeVersion GetVersion() override;
   bool GetCorrompu() override { return FCorrompu; }
-  bool EcrireFichier() override;
+  [[nodiscard]] bool EcrireFichier() override;
   void LireFichier() override;
   TNoeudDOM GetNodeRoot() override;
   bool AtteindreNoeud(StringView aNom, TNoeudDOM& aNoeud, bool& aModele, int32_t& aVersion) override;

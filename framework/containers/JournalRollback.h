@@ -60,7 +60,7 @@ struct alignas(8) TypeOpRollback {
   // For an opRestore entry that still holds its storage: frees it (through
   // AMemFree when assigned), marks the entry released and answers true.
   // False for an entry released already, or of another kind.
-  bool ReleaseBackup(const TMemFree& AMemFree);
+  [[nodiscard]] bool ReleaseBackup(const TMemFree& AMemFree);
 };
 static_assert(sizeof(TypeOpRollback) == 16, "the entry header takes 16 bytes");
 

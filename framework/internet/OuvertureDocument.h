@@ -15,7 +15,7 @@ namespace ql {
 // an absolute path to an existing file or folder. AOperation: empty or
 // "open" (the only operation the desktop's opener offers); any other answers
 // false.
-bool OuvrirDocument(StringView ADocument, StringView AOperation = {});
+[[nodiscard]] bool OuvrirDocument(StringView ADocument, StringView AOperation = {});
 
 // Nothing for a blank text (empty once trimmed). Otherwise opens the text,
 // untrimmed, as a link; a text without a scheme ("www.example.org") opens as

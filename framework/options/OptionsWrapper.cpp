@@ -410,7 +410,8 @@ void ChargerOptionsEnregistrees() {
     fabriques.swap(classes.Fabriques);
   }
   // Read without the lock: a wrapper may register classes in turn.
-  for (TFabriqueOptionsWrapper fabrique : fabriques) fabrique()->LireFichier();
+  // A wrapper whose file is absent or refused keeps its defaults.
+  for (TFabriqueOptionsWrapper fabrique : fabriques) static_cast<void>(fabrique()->LireFichier());
 }
 
 TQuestionOuiNon DefinirQuestionLectureOptions(TQuestionOuiNon AQuestion) {

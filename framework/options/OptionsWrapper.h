@@ -110,7 +110,7 @@ class TOptionsWrapper : public TObject {
   // Reads the options file (ANomFichier, or NomFichierOptions when empty)
   // into the record. False when the file is absent, refused, not XML, or
   // holds values that do not match their options (the last two delete it).
-  bool LireFichier(StringView ANomFichier = {});
+  [[nodiscard]] bool LireFichier(StringView ANomFichier = {});
   // Writes the values tree into the options file; never fails to its caller.
   void EcrireFichier();
   void EcrireXML(platform::TNoeudXml ANoeud) const;

@@ -239,7 +239,8 @@ void TServiceControlManager::DesinstallerServicesQuorlane(const String& ACritere
   AMessage.clear();
   const IPtr<IAttente> attente = AttenteOuBloquante(AAttente);
   for (const TypeInfosServiceNT& infos : ListerServicesQuorlane(ACritereTitre, {})) {
-    DesinstallerServiceNT(infos.Ident);
+    // Whether the removal took is read back from the service's state below.
+    static_cast<void>(DesinstallerServiceNT(infos.Ident));
     AttendreDelai(attente, kPauseServiceMs);
     // The state after the removal: 0 once the service is gone, its running
     // or stopped state while something still holds it.

@@ -108,6 +108,7 @@ class TServiceControlManager {
   // as the product's own service user; AMotDePasse is written nowhere. True
   // when the service was created; ACompteRendu, when given, says why not, or
   // where and how it was.
+  [[nodiscard]]
   static bool InstallerServiceNT(const String& AIdentifiant, const String& ATitre, const String& ADescription,
                                  const String& AExecutable, const String& AParametresLigneDeCommande,
                                  const String& ANomCompte, const String& AMotDePasse,
@@ -115,6 +116,7 @@ class TServiceControlManager {
                                  bool ADebutDiffere, TCompteRenduServiceNT* ACompteRendu = nullptr);
   // True when the system accepted the deletion (a running service goes on
   // until it stops); ACompteRendu as for InstallerServiceNT.
+  [[nodiscard]]
   static bool DesinstallerServiceNT(const String& AIdentService, TCompteRenduServiceNT* ACompteRendu = nullptr);
   // Deletes every listed service of the maker matching ACritereTitre; one
   // line per service in AMessage (CR LF between lines), chosen by its state

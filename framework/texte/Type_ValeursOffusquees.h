@@ -20,7 +20,7 @@ QL_RESOURCESTRING(ValeursOffusquees_RS_ErreurDesoffuscation, u"Erreur de déssof
 // AOctets obfuscated: four salt bytes, then the padded bytes scrambled.
 std::vector<uint8_t> OffusquerOctets(const std::vector<uint8_t>& AOctets);
 // The bytes of an obfuscated block; false (and nothing) for a damaged block.
-bool EssayerDesoffusquerOctets(const std::vector<uint8_t>& ABloc, std::vector<uint8_t>& AOctets);
+[[nodiscard]] bool EssayerDesoffusquerOctets(const std::vector<uint8_t>& ABloc, std::vector<uint8_t>& AOctets);
 // The text of a block made by OffusquerChaine; raises
 // "Erreur de déssoffuscation." for a damaged (or empty) block.
 std::vector<uint8_t> OffusquerChaine(StringView ATexte);

@@ -39,7 +39,7 @@ class TVerrouFichier {
   // Waits until the lock is ours.
   void Acquerir();
   // Takes the lock when it is free at once; false otherwise.
-  bool EssayerAcquerir();
+  [[nodiscard]] bool EssayerAcquerir();
   void Liberer();
   bool EstAcquis() const { return FAcquis; }
   const std::string& Chemin() const { return FChemin; }

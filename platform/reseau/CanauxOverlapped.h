@@ -72,46 +72,49 @@ using TRefusPairTube = std::function<void(const TPairTube& APair)>;
 // one of its supplementary groups); any other is disconnected as it comes,
 // the waiting channel waits on for the next one, and ARefus (may be empty)
 // is told.
-int32_t EcouterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, ModeTube AMode,
-                    uint32_t ATailleTamponSortie, uint32_t ATailleTamponEntree, bool AAccesGroupe,
-                    THandleCanal& AEcoute, TRefusPairTube ARefus = {});
+[[nodiscard]] int32_t EcouterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, ModeTube AMode,
+                                  uint32_t ATailleTamponSortie, uint32_t ATailleTamponEntree, bool AAccesGroupe,
+                                  THandleCanal& AEcoute, TRefusPairTube ARefus = {});
 // Listens on a TCP address with a backlog (capped by the system).
-int32_t EcouterTcp(TBoucleEvenements& ABoucle, const TAdresseSocket& AAdresse, int32_t ABacklog,
-                   THandleCanal& AEcoute);
+[[nodiscard]] int32_t EcouterTcp(TBoucleEvenements& ABoucle, const TAdresseSocket& AAdresse, int32_t ABacklog,
+                                 THandleCanal& AEcoute);
 // Makes a channel that the next connection to the listener fills: ACanal is
 // given at once, the completion comes with the connection (ERROR_IO_PENDING).
-int32_t AccepterCanal(TBoucleEvenements& ABoucle, THandleCanal AEcoute, THandleCanal& ACanal,
-                      TTerminaisonCanal ATerminaison);
+[[nodiscard]] int32_t AccepterCanal(TBoucleEvenements& ABoucle, THandleCanal AEcoute, THandleCanal& ACanal,
+                                    TTerminaisonCanal ATerminaison);
 // Opens a pipe: 0 and the channel, or ERROR_FILE_NOT_FOUND when no one serves
 // it, ERROR_PIPE_BUSY when its backlog is full, ERROR_ACCESS_DENIED when its
 // server is not of the account that owns the runtime folder (another process
 // took the name: the connection is closed at once)... No completion is
 // called.
+[[nodiscard]]
 int32_t ConnecterTube(TBoucleEvenements& ABoucle, const std::string& ANomTube, ModeTube AMode, THandleCanal& ACanal);
 // Connects a TCP channel bound to ALocale: ERROR_IO_PENDING (the channel is
 // given at once, the completion comes with the connection) or the failure.
+[[nodiscard]]
 int32_t ConnecterTcp(TBoucleEvenements& ABoucle, const TAdresseSocket& ALocale, const TAdresseSocket& ADistante,
                      THandleCanal& ACanal, TTerminaisonCanal ATerminaison);
 
 // Reads at most ATaille bytes into ATampon, which must stay alive until the
 // completion; one read at a time per channel. A count of 0 with code 0 is
 // the end of the stream.
-int32_t LireCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, uint8_t* ATampon, uint32_t ATaille,
-                  TTerminaisonCanal ATerminaison);
+[[nodiscard]] int32_t LireCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, uint8_t* ATampon, uint32_t ATaille,
+                                TTerminaisonCanal ATerminaison);
 // Writes all of the bytes (one message in message mode); writes queue up in
 // order. The bytes must stay alive until the completion.
+[[nodiscard]]
 int32_t EcrireCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, const uint8_t* ADonnees, uint32_t ATaille,
                     TTerminaisonCanal ATerminaison);
 // Ends the channel's pending operations with ERROR_OPERATION_ABORTED.
-int32_t AnnulerESCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal);
+[[nodiscard]] int32_t AnnulerESCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal);
 // Closes a channel or a listener (its pending operations end with
 // ERROR_OPERATION_ABORTED; a pipe listener removes its socket file).
-int32_t FermerHandleCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal);
+[[nodiscard]] int32_t FermerHandleCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal);
 // The local and remote addresses of a connected TCP channel.
-int32_t AdressesCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, TAdresseSocket& ALocale,
-                      TAdresseSocket& ADistante);
+[[nodiscard]] int32_t AdressesCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, TAdresseSocket& ALocale,
+                                    TAdresseSocket& ADistante);
 // The local address of a channel or a listener.
-int32_t AdresseLocaleCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, TAdresseSocket& ALocale);
+[[nodiscard]] int32_t AdresseLocaleCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, TAdresseSocket& ALocale);
 // How many handles the loop holds (channels and listeners).
 size_t NombreHandlesCanaux(TBoucleEvenements& ABoucle);
 

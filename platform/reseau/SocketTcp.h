@@ -129,7 +129,7 @@ class TEcouteurTcp {
   // one (ERROR_TOO_MANY_OPEN_FILES when the process or the system has no
   // descriptor left: the connection then waits in the queue of pending
   // connections until one is free).
-  bool EssayerAccepter(TSocketTcp& ASocket);
+  [[nodiscard]] bool EssayerAccepter(TSocketTcp& ASocket);
 
   // The send and receive buffer sizes of the listening socket, which the
   // sockets it accepts take over.

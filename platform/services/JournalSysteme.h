@@ -37,7 +37,7 @@ class CanalJournal {
   virtual ~CanalJournal() = default;
   // Writes one entry; false when the journal refused or could not take it.
   // Never raises.
-  virtual bool Envoyer(const EntreeJournal& AEntree) = 0;
+  [[nodiscard]] virtual bool Envoyer(const EntreeJournal& AEntree) = 0;
 };
 
 // Opens channels to a journal.

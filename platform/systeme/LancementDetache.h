@@ -12,6 +12,6 @@ namespace ql::platform {
 // AArguments after it, in a session of its own, its standard input from
 // /dev/null. Runs no shell. True once the program runs; false when it could
 // not be found, started or executed. Leaves no child behind to wait for.
-bool LancerProgrammeDetache(const std::string& AProgramme, const std::vector<std::string>& AArguments);
+[[nodiscard]] bool LancerProgrammeDetache(const std::string& AProgramme, const std::vector<std::string>& AArguments);
 
 }  // namespace ql::platform

@@ -33,6 +33,7 @@ class TChiffreurDeTest : public TImplemente<TObjetInterfacable, IChiffreur> {
     return ChiffrerTampon(AClair.data(), static_cast<int32_t>(AClair.size()));
   }
   bool PermetDechiffrement() override { return true; }
+  [[nodiscard]]
   bool EssayerDechiffrerTampon(const void* ATampon, int32_t ALongueur, std::vector<uint8_t>& AClair) override {
     const auto* octets = static_cast<const uint8_t*>(ATampon);
     if (ALongueur < 1 || octets[0] != FCle) return false;
@@ -40,7 +41,7 @@ class TChiffreurDeTest : public TImplemente<TObjetInterfacable, IChiffreur> {
     for (int32_t i = 1; i < ALongueur; ++i) AClair.push_back(octets[i] ^ Flot(i - 1));
     return true;
   }
-  bool EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) override {
+  [[nodiscard]] bool EssayerDechiffrer(const std::vector<uint8_t>& AChiffre, std::vector<uint8_t>& AClair) override {
     return EssayerDechiffrerTampon(AChiffre.data(), static_cast<int32_t>(AChiffre.size()), AClair);
   }
   std::vector<uint8_t> DechiffrerTampon(const void* ATampon, int32_t ALongueur) override {

@@ -76,6 +76,12 @@ class VerifierCouches(unittest.TestCase):
              "#include <QString>", "outside library's header outside platform/"),
             ("theme folders including each other", "data/tables/XiObj.h",
              '#include "data/bases/BaseXi.h"', "data/ folders include each other: bases -> tables -> bases"),
+            ("result without nodiscard", "data/bases/BaseXi.h",
+             "virtual IPtr<IResultat> Controler(int32_t AOption) = 0;",
+             "a function returning a result without [[nodiscard]]"),
+            ("derived result without nodiscard", "data/tables/XiObj.h",
+             "IPtr<IResultatOperationTableau> CreerResultatPartiel(uint32_t APosition);",
+             "a function returning a result without [[nodiscard]]"),
         ]
         for nom, relatif, ligne, message in cas:
             with self.subTest(nom):
@@ -91,6 +97,14 @@ class VerifierCouches(unittest.TestCase):
         self.planter("platform/reseau/SocketTcp.cpp", "#include <sys/socket.h>")
         self.planter("comm/tcp/TramesOrdresTcp.h", "#include <cstdint>")
         self.planter("framework/base/Chaine.h", "#include <emmintrin.h>")
+        code, sortie = self.verifier()
+        self.assertEqual(code, 0, sortie)
+
+    def test_results_marked_nodiscard_and_result_variables_pass(self):
+        self.planter("data/bases/BaseXi.h", "  [[nodiscard]] virtual IPtr<IResultat> Controler(int32_t AOption) = 0;")
+        self.planter("data/bases/BaseXi.h", "  [[nodiscard]]\n  IPtr<IResultat> Corriger(const TCustomXi& ASource,")
+        self.planter("data/tables/XiObj.h", "    IPtr<IResultat> erreur(nullptr);")
+        self.planter("controller/journaux/JournalException.cpp", "IPtr<IResultat> TJournal::Lire() { return nullptr; }")
         code, sortie = self.verifier()
         self.assertEqual(code, 0, sortie)
 

@@ -32,7 +32,7 @@ struct IResultat : virtual IInterface {
   virtual TableauResultats GetTousLesSousResultats() = 0;
   // A new exception carrying this result, not raised (raise it with its
   // Lever()).
-  virtual std::unique_ptr<EResultat> CreerException() = 0;
+  [[nodiscard]] virtual std::unique_ptr<EResultat> CreerException() = 0;
   // Appends a sub-result; nil is ignored.
   virtual void Ajouter(const IPtr<IResultat>& AResultat) = 0;
   // Appends this result to AParent; nothing for nil.
@@ -57,7 +57,7 @@ struct IErreur : virtual IResultat {
 struct IExceptionAvecResultat : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C275F90D-68F5-418E-82DF-A3280560C496}");
 
-  virtual IPtr<IResultat> GetResultat() = 0;
+  [[nodiscard]] virtual IPtr<IResultat> GetResultat() = 0;
 };
 
 }  // namespace ql

@@ -11,7 +11,7 @@ namespace {
 // Reads one result, an object that lives by its interface references: a
 // class without IResultat is refused before its content is read. How deep
 // sub-results nest is bounded by the formatter, as for every object read.
-IPtr<IResultat> LireResultat(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
+[[nodiscard]] IPtr<IResultat> LireResultat(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) {
   return Interroger<IResultat>(AFormateur.LireObjet(AFormat, TObjetInterfacable::ClassInfo(), IResultat::IID));
 }
 
@@ -108,7 +108,7 @@ void AjouterDansCollecte(const IPtr<IResultat>& AResultat, IPtr<IResultat>& AErr
 }
 
 // The interface as a result; nil stays nil.
-IPtr<IResultat> CommeResultat(const IPtr<IInterface>& AInterface) {
+[[nodiscard]] IPtr<IResultat> CommeResultat(const IPtr<IInterface>& AInterface) {
   if (!AInterface) return nullptr;
   return InterfaceExigee<IResultat>(AInterface);
 }

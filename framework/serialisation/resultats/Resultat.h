@@ -42,7 +42,7 @@ class TResultat : public TImplemente<TObjetSerialisable, IResultat> {
   TableauResultats GetSousResultats() override { return FSousResultats; }
   TableauResultats GetTousLesSousResultats() override;
   // EResultatAnnulation for a cancellation, otherwise EResultat.
-  std::unique_ptr<EResultat> CreerException() override;
+  [[nodiscard]] std::unique_ptr<EResultat> CreerException() override;
   // Raises EArgumentException when the result to add is this one or holds
   // it among its descendants: the tree would have no end.
   void Ajouter(const IPtr<IResultat>& AResultat) override;
@@ -161,7 +161,7 @@ class EResultat : public TImplemente<EExceptionSerialisable, IExceptionAvecResul
   // The message is the result's text (empty without a result).
   explicit EResultat(IPtr<IResultat> AResultat = nullptr);
 
-  IPtr<IResultat> GetResultat() override { return FResultat; }
+  [[nodiscard]] IPtr<IResultat> GetResultat() override { return FResultat; }
 
   // The message, then the result as an object with the same format. On
   // reading, an object that is a result becomes the carried result and its

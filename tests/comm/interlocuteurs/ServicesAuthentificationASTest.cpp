@@ -282,14 +282,14 @@ TEST_F(ServicesAuthentificationAS, LesExceptionsRevientAvecLeurClasseEtLeurMessa
   String refus;
   String echec = u"echec";
   try {
-    authentification->SeLoguer({}, echec, refus);
+    static_cast<void>(authentification->SeLoguer({}, echec, refus));
     ADD_FAILURE() << "ESAEchecAuthentification expected";
   } catch (const ESAEchecAuthentification& e) {
     EXPECT_EQ(e.Message(), u"Identifiant ou mot de passe incorrect");
   }
   String interdit = u"interdit";
   try {
-    authentification->SeLoguer({}, interdit, refus);
+    static_cast<void>(authentification->SeLoguer({}, interdit, refus));
     ADD_FAILURE() << "ESANonAutorise expected";
   } catch (const ESANonAutorise& e) {
     EXPECT_EQ(e.Message(), u"Vos droits sont insuffisants.");

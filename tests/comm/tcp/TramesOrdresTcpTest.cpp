@@ -129,7 +129,8 @@ TEST(TramesOrdresTcp, TheLengthLimitIsInclusive) {
   tete.push_back(7);
   AjouterEntier(tete, kTailleMaxTrameOrdresTcp + 1);
   buffer.Ajouter(tete);
-  EXPECT_EQ(MessageLeve<EErreurTrameOrdresTcp>([&] { decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal); }),
+  EXPECT_EQ(MessageLeve<EErreurTrameOrdresTcp>(
+                [&] { static_cast<void>(decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal)); }),
             u"Exception (Taille erronée !) pendant le décodage de l'ordre");
   EXPECT_EQ(buffer.Buffer->GetSize(), 0);
 }
@@ -140,7 +141,8 @@ String RaisonRefus(TDecodeurTramesOrdresTcp& ADecodeur, TBufferTest& ABuffer) {
   TOrdreTcpDecode ordre;
   Octets canal;
   const String raison =
-      MessageLeve<EErreurTrameOrdresTcp>([&] { ADecodeur.DecoderSuivant(*ABuffer.Buffer, ordre, canal); });
+      MessageLeve<EErreurTrameOrdresTcp>(
+          [&] { static_cast<void>(ADecodeur.DecoderSuivant(*ABuffer.Buffer, ordre, canal)); });
   EXPECT_EQ(ABuffer.Buffer->GetSize(), 0);
   return raison;
 }
@@ -235,7 +237,8 @@ TEST(TramesOrdresTcp, ADeflatedOrderInflatingPastTheCapIsRefused) {
   buffer.Ajouter(trame);
   TOrdreTcpDecode ordre;
   Octets canal;
-  EXPECT_EQ(MessageLeve<EErreurTrameOrdresTcp>([&] { decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal); }),
+  EXPECT_EQ(MessageLeve<EErreurTrameOrdresTcp>(
+                [&] { static_cast<void>(decodeur.DecoderSuivant(*buffer.Buffer, ordre, canal)); }),
             u"Exception (Erreur de Decompression.) pendant le décodage de l'ordre");
   // Under a cap that holds it, the same frame reads.
   decodeur.DefinirLimiteInflation(bloc.size());

@@ -292,7 +292,7 @@ class TPairBrut {
     if (code != platform::ERROR_IO_PENDING) return std::nullopt;
     Pomper([&] { return fin.has_value(); });
     if (!fin) {
-      platform::AnnulerESCanal(FBoucle, FCanal);
+      static_cast<void>(platform::AnnulerESCanal(FBoucle, FCanal));  // the wait below ends the read either way
       Pomper([&] { return fin.has_value(); });
       return std::nullopt;
     }
@@ -303,7 +303,7 @@ class TPairBrut {
 
   void Fermer() {
     if (FCanal == platform::kAucunCanal) return;
-    platform::FermerHandleCanal(FBoucle, FCanal);
+    static_cast<void>(platform::FermerHandleCanal(FBoucle, FCanal));  // best effort: the bench forgets the channel
     FCanal = platform::kAucunCanal;
     FBoucle.ExecuterPrets();
   }

@@ -256,6 +256,47 @@ TEST_F(ServiceCommunication, ExceptionNonGereeDuThreadSignaleeUneFoisSurLeCanalM
   EXPECT_FALSE(service->AvecThread());
 }
 
+// An attach point that makes one channel at once, refuses it when it is
+// described, and fails to close it; every other open is refused at once.
+class TPointDAttacheFermetureEnEchec : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
+ public:
+  static constexpr uint64_t kCanal = 7;
+
+  TPointDAttacheFermetureEnEchec() : TImplemente(true) {}
+  bool GetVerrouille() override { return FVerrouille; }
+  void SetVerrouille(bool AVerrouille) override { FVerrouille = AVerrouille; }
+  int32_t Initialiser(TSequenceurOperationsOverlapped&) override { return 0; }
+  int32_t Finaliser() override { return 0; }
+  int32_t OuvrirCanal(TSequenceurOperationsOverlapped&, TOverlapped*, std::vector<uint8_t>&, uint64_t& ACanal) override {
+    if (FOuvertures++ > 0) return platform::ERROR_ACCESS_DENIED;
+    ACanal = kCanal;
+    return 0;
+  }
+  bool DecrireCanal(uint64_t, String&) override { return false; }
+  int32_t FermerCanal(uint64_t) override { return platform::ERROR_ACCESS_DENIED; }
+  bool EstEnModeMessage() override { return false; }
+  bool EstErreurGrave(int32_t) override { return false; }
+
+ private:
+  bool FVerrouille = false;
+  int32_t FOuvertures = 0;
+};
+
+TEST_F(ServiceCommunication, ARefusedChannelWhoseCloseFailsIsReported) {
+  auto service = NouveauService(Creer<TPointDAttacheFermetureEnEchec>());
+  service->SetActifCommunication(true);
+  auto fermetureSignalee = [&] {
+    for (const test::TNotification& erreur : FAbonne->DeGenre(GenreNotification::Erreur))
+      if (erreur.Canal == TPointDAttacheFermetureEnEchec::kCanal &&
+          erreur.Texte.starts_with(u"Erreur de déconnexion (0x00000005)"))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(Pomper({service.Get()}, fermetureSignalee));
+  service->SetActifCommunication(false);
+  EXPECT_FALSE(service->AvecThread());
+}
+
 // Moves half a second forward at each reading: a deadline passes without
 // the test waiting it out.
 class THorlogeQuiAvance : public TImplemente<TObjetInterfacable, IHorlogeTicks> {

@@ -117,7 +117,7 @@ TEST_F(ControleurEtatApplication, ParametresIllisiblesOuSauvegardeEnEchec) {
         persistance->GetNodeRoot().Document().CreerElement(kNoeudMessagesAEnvoyer));
     TNoeudDOM message = messages.AjouterEnfant(messages.Document().CreerElement(kElementMessageAEnvoyer));
     message.SetTexte("AAAA");
-    persistance->EcrireFichier();
+    ASSERT_TRUE(persistance->EcrireFichier());
   }
   const IPtr<TControleurEtatApplication> sansPersistance = Creer<TControleurEtatApplication>(Persistance());
   EXPECT_FALSE(sansPersistance->AvecPersistance());

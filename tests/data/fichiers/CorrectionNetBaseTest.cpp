@@ -157,7 +157,7 @@ struct TBaseArtsEnConflit {
     TCommandeModificationArticleElementaire creation(corps.get(), table->CreerArticle(tests::TArt{0, u"b"}), true);
     TMemoryStream flux;
     tests::TFormateurNetDeTest f(flux, *t.Fichiers.base);
-    f->EcrireBlocCommande(creation);
+    EXPECT_EQ(f->EcrireBlocCommande(creation), nullptr);
     TypeCommandeSerialisee serialisee;
     serialisee.Flux = flux.Bytes();
     serialisee.Actions.Inclure(ACS_EcritureDansFichier);

@@ -60,7 +60,7 @@ struct TBaseEcrite {
     fichier = Creer<TFichierNetBase>(
         base.Get(), tests::ListeNetFormatterClassDeTest(),
         contexte, u".ndb");
-    fichier->SetNomFichier(Utf8VersString((dossier.Chemin() / "base.ndb").string()), true);
+    EXPECT_EQ(fichier->SetNomFichier(Utf8VersString((dossier.Chemin() / "base.ndb").string()), true), nullptr);
     fichier->InscrireNetDonnee(table.get());
   }
 

@@ -165,6 +165,12 @@ class TFichierNetBaseDeTest
 using TClasseNetFormatterDeTest = TClasseNetDatabaseFormatter<TNetDatabaseFormatter, 341, 5>;
 
 // The registry whose one class, to write and to read, is the test class.
+// Raises the error a writer or a setter answers: what these helpers prepare
+// must succeed, in a test as in a bench or a fuzz target.
+inline void LeverSiErreur(const IPtr<IResultat>& AResultat) {
+  if (AResultat && AResultat->EstErreur()) AResultat->CreerException()->Lever();
+}
+
 inline IPtr<IListeNetFormatterClass> ListeNetFormatterClassDeTest() {
   return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
 }
@@ -191,9 +197,9 @@ inline std::vector<uint8_t> EcrireFichierNetDeTest(TFichierNetBaseDeTest& AFichi
                                                    TDateTime ADateLimite = 0) {
   TMemoryStream flux;
   TFormateurNetDeTest f(flux, AFichier);
-  f->EcrireEntete(0, ADateLimite);
-  for (TCustomNetDonnee* item : AFichier.Items) f->EcrireBlocDonnees(*item);
-  for (TCommandeModification* commande : ACommandes) f->EcrireBlocCommande(*commande);
+  LeverSiErreur(f->EcrireEntete(0, ADateLimite));
+  for (TCustomNetDonnee* item : AFichier.Items) LeverSiErreur(f->EcrireBlocDonnees(*item));
+  for (TCommandeModification* commande : ACommandes) LeverSiErreur(f->EcrireBlocCommande(*commande));
   return flux.Bytes();
 }
 
@@ -256,7 +262,7 @@ struct TBaseFichierNetBaseDeTest {
     contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
     fichier = Creer<TFichierNetBase>(base.Get(), ListeNetFormatterClassDeTest(),
                                      contexte, u".profil");
-    fichier->SetNomFichier(ANom, false);
+    LeverSiErreur(fichier->SetNomFichier(ANom, false));
     fichier->InscrireNetDonnee(table.get());
     fichier->InscrireNetDonnee(parametres.get());
   }
@@ -265,7 +271,7 @@ struct TBaseFichierNetBaseDeTest {
     TCommandeNotification commande(notifications.get(), TGUID{}, 3, {static_cast<uint8_t>(ANumero)}, {}, 0x10, {}, ANumero);
     TMemoryStream flux;
     TFormateurNetDeTest f(flux, *base);
-    f->EcrireBlocCommande(commande);
+    LeverSiErreur(f->EcrireBlocCommande(commande));
     TypeCommandeSerialisee serialisee;
     serialisee.Flux = flux.Bytes();
     if (AEcrire) serialisee.Actions.Inclure(ACS_EcritureDansFichier);

@@ -40,12 +40,12 @@ TEST(FichierNetBase, NameTakesTheStoredExtension) {
   TBaseFichier b(u"/tmp/x/base");
   b.fichier->SetExtension(u".profils");
   EXPECT_EQ(b.fichier->GetNomFichier(), u"/tmp/x/base.profils");
-  b.fichier->SetNomFichier(u"/tmp/y/autre", true);
+  EXPECT_EQ(b.fichier->SetNomFichier(u"/tmp/y/autre", true), nullptr);
   EXPECT_EQ(b.fichier->GetNomFichier(), u"/tmp/y/autre.profils");
-  b.fichier->SetNomFichier(u"/tmp/y/autre.ndb", true);
+  EXPECT_EQ(b.fichier->SetNomFichier(u"/tmp/y/autre.ndb", true), nullptr);
   EXPECT_EQ(b.fichier->GetExtension(), u".ndb");
   EXPECT_EQ(b.fichier->GetNomFichier(), u"/tmp/y/autre.ndb");
-  b.fichier->SetNomFichier(u"", true);
+  EXPECT_EQ(b.fichier->SetNomFichier(u"", true), nullptr);
   EXPECT_EQ(b.fichier->GetNomFichier(), u"/tmp/y/autre.ndb");
 }
 
@@ -128,10 +128,11 @@ TEST(FichierNetBase, PhysicalWriteErrorIsRetriedOnce) {
   EXPECT_EQ(cible.Memoire.GetSize(), taille);
   cible.Echecs = 2;
   EXPECT_EQ(MessageLeve<EExceptionEcritureFichierPhysique>(
-                [&] { b.fichier->EcrireBase(formateur.Get(), 0, 0, false, true); }),
+                [&] { static_cast<void>(b.fichier->EcrireBase(formateur.Get(), 0, 0, false, true)); }),
             u"Taille écrite non valide");
   cible.Echecs = 1;
-  EXPECT_THROW(b.fichier->EcrireBase(formateur.Get(), 0, 0, false, false), EExceptionEcritureFichierPhysique);
+  EXPECT_THROW(static_cast<void>(b.fichier->EcrireBase(formateur.Get(), 0, 0, false, false)),
+               EExceptionEcritureFichierPhysique);
   // The own file is kept open through every write.
   EXPECT_TRUE(b.fichier->FichierOuvertValide());
 
@@ -359,7 +360,8 @@ TEST(FichierNetBase, UnknownFirstWordIsAnUnknownFormat) {
   std::ofstream(chemin, std::ios::binary) << "pas une base du tout";
   TBaseFichier b(EnString(chemin));
   ASSERT_EQ(b.fichier->OuvrirFichier(GOF_LectureSeule, false), nullptr);
-  const String message = MessageLeve<EExceptionFormatFichierInconnu>([&] { b.fichier->LireBase(0); });
+  const String message =
+      MessageLeve<EExceptionFormatFichierInconnu>([&] { static_cast<void>(b.fichier->LireBase(0)); });
   EXPECT_EQ(message, u"TNetFichier.Lire : Format de fichier inconnu");
 }
 

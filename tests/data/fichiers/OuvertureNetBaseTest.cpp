@@ -126,7 +126,7 @@ struct TFichierModes {
     fichier = Creer<TFichierNetBase>(
         base.Get(), tests::ListeNetFormatterClassDeTest(),
         contexte, u".ndb");
-    fichier->SetNomFichier(Utf8VersString(AChemin.string()), true);
+    EXPECT_EQ(fichier->SetNomFichier(Utf8VersString(AChemin.string()), true), nullptr);
     fichier->InscrireNetDonnee(table.get());
   }
   IPtr<tests::TFichierNetBaseDeTest> base = Creer<tests::TFichierNetBaseDeTest>();

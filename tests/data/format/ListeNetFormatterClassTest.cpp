@@ -81,7 +81,7 @@ TEST(ListeNetFormatterClass, EachRegistryWritesAndReadsWithItsOneClass) {
   const std::unique_ptr<TNetFormatter> lecteur = classe->CreerSurFichier(*fichier, *ouvert, source);
   EXPECT_EQ(lecteur->GetSourceSecret().Get(), source.Get());
   EXPECT_EQ(lecteur->GetFichier(), fichier.Get());
-  EXPECT_NO_THROW(lecteur->LireEntete(0));
+  EXPECT_NO_THROW(EXPECT_EQ(lecteur->LireEntete(0), nullptr));
   EXPECT_EQ(fichier->EntetesRecus, 1);
 }
 
@@ -135,7 +135,7 @@ TEST(ListeNetFormatterClass, TheUserBaseRefusesAFileOfAnotherProduct) {
   const IPtr<IFormatter> ouvert = CreerFormateurBinaire(flux, nullptr);
   const std::unique_ptr<TNetFormatter> lecteur =
       TClasseNetFormatterBaseUtilisateurs::Classe().CreerSurFichier(*fichier, *ouvert, nullptr);
-  EXPECT_EQ(MessageLeve<EExceptionLectureStream>([&] { lecteur->LireEntete(0); }),
+  EXPECT_EQ(MessageLeve<EExceptionLectureStream>([&] { static_cast<void>(lecteur->LireEntete(0)); }),
             u"Fichier profils avec mauvais nom de produit");
   EXPECT_EQ(fichier->EntetesRecus, 0);
 }

@@ -357,9 +357,9 @@ TEST_F(NetDatabaseFormatterCas, ACommandThatDoesNotTakeItsSizeFails) {
 TEST_F(NetDatabaseFormatterCas, ASizePatchThatCannotReturnToItsPlaceFails) {
   TFluxSansRetour flux;
   tests::TFormateurNetDeTest f(flux, *Base.fichier);
-  f->EcrireEntete(0, 0);
+  EXPECT_EQ(f->EcrireEntete(0, 0), nullptr);
   flux.Bloque = true;
-  EXPECT_EQ(MessageLeve<EExceptionEcritureFichier>([&] { f->EcrireBlocDonnees(*Base.table); }),
+  EXPECT_EQ(MessageLeve<EExceptionEcritureFichier>([&] { static_cast<void>(f->EcrireBlocDonnees(*Base.table)); }),
             u"Taille écrite non valide");
 }
 
@@ -389,11 +389,11 @@ TEST(NetDatabaseFormatter, CommandsAreAppendedAtTheEndWhateverThePosition) {
   TPetiteBase base;
   TMemoryStream flux;
   tests::TFormateurNetDeTest f(flux, *base.fichier);
-  f->EcrireEntete(0, 0);
+  EXPECT_EQ(f->EcrireEntete(0, 0), nullptr);
   const int64_t finEntete = flux.GetPosition();
   TCommandeNotification commande(base.notifications.get(), TGUID{}, 3, {}, {}, 0x10, {}, 1);
   flux.SetPosition(0);
-  f->EcrireBlocCommande(commande);
+  EXPECT_EQ(f->EcrireBlocCommande(commande), nullptr);
   const TOctets octets = flux.Bytes();
   EXPECT_EQ(Chercher(octets, Texte("CMD")), static_cast<size_t>(finEntete));
 }
@@ -421,7 +421,7 @@ TEST(NetDatabaseFormatter, AnItemThatFailsToWriteGivesItsResultAndAPatchedBlock)
   base.fichier->Items = {echec.get(), base.parametres.get()};
   TMemoryStream flux;
   tests::TFormateurNetDeTest f(flux, *base.fichier);
-  f->EcrireEntete(0, 0);
+  EXPECT_EQ(f->EcrireEntete(0, 0), nullptr);
   const IPtr<IResultat> resultat = f->EcrireBlocDonnees(*echec);
   ASSERT_TRUE(resultat);
   EXPECT_TRUE(resultat->EstErreur());
@@ -486,15 +486,15 @@ TEST(NetDatabaseFormatter, ATornLastCommandBlockIsReportedAndTheEarlierOnesAppli
   // The read's result names the tail.
   TFluxLectureOctets flux(suivi.data(), static_cast<int64_t>(suivi.size()));
   tests::TFormateurNetDeTest f(flux, *lue.fichier);
-  f->LireEntete(0);
+  EXPECT_EQ(f->LireEntete(0), nullptr);
   while (f->BlocDonneesSuivant()) {
     TCustomNetDonnee* item = nullptr;
-    f->LireBlocDonnees(item);
+    EXPECT_EQ(f->LireBlocDonnees(item), nullptr);
   }
   EXPECT_EQ(f->ResultatFinJournal(), nullptr);
   while (f->BlocCommandeSuivant()) {
     IPtr<TCommandeModification> commande;
-    f->LireBlocCommande(commande);
+    EXPECT_EQ(f->LireBlocCommande(commande), nullptr);
   }
   const IPtr<IResultat> fin = f->ResultatFinJournal();
   ASSERT_TRUE(fin);

@@ -244,7 +244,7 @@ TEST(NetBaseFichiers, DeletingTheFilesTakesTheUserFilesButNotTheirFolders) {
     std::ofstream(chemin) << "x";
   IPtr<TPersonnalisationEssai> personnalisation = ql::Creer<TPersonnalisationEssai>();
   IPtr<TFichierNetBase> fichier = ql::Creer<TFichierNetBase>(nullptr, nullptr, nullptr, u".profil");
-  fichier->SetNomFichier(Utf8VersString((dossier.Chemin() / "base.profil").string()), false);
+  EXPECT_EQ(fichier->SetNomFichier(Utf8VersString((dossier.Chemin() / "base.profil").string()), false), nullptr);
   personnalisation->FichierReel = fichier;
   IPtr<TNetBase> base = NouvelleNetBase(personnalisation);
   EXPECT_TRUE(base->SupprimerFichiers());
@@ -323,7 +323,7 @@ class TFichierNetBaseRefus : public TFichierNetBase {
  public:
   using TFichierNetBase::TFichierNetBase;
   IPtr<IResultat> SetNomFichier(const String& ANom, bool APrendreExtension) override {
-    TFichierNetBase::SetNomFichier(ANom, APrendreExtension);
+    EXPECT_EQ(TFichierNetBase::SetNomFichier(ANom, APrendreExtension), nullptr);
     return ANom.find(u"refus") == String::npos ? nullptr : IPtr<IResultat>(ql::Creer<TErreur>(u"refusé"));
   }
 };

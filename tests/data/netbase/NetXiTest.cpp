@@ -987,7 +987,7 @@ TEST(NetXi, HostileArticleCommandsAreRefused) {
   };
   for (const TCas& c : cas) {
     TBanc copie;
-    EXPECT_ANY_THROW(LireCommandeSur(c.Flux, copie)->Executer()) << c.Nom;
+    EXPECT_ANY_THROW(static_cast<void>(LireCommandeSur(c.Flux, copie)->Executer())) << c.Nom;
     EXPECT_EQ(copie.Table->GetNbArticles(), 0) << c.Nom;
   }
 }

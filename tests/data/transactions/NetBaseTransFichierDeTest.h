@@ -159,7 +159,7 @@ struct TBaseTransSurFichier {
     Personnalisation->Liste = std::move(AListe);
     Base = CreerNetBase<TNetBaseTransFichierDeTest>(0, CreerBaseXi<TBaseXiVide>(0), false, Personnalisation, nullptr);
     Fichier = Personnalisation->Fichier;
-    Fichier->SetNomFichier(ANom, true);
+    LeverSiErreur(Fichier->SetNomFichier(ANom, true));
     Base->NomArts = std::move(ANomArts);
     Base->Table = Table.Get();
     Base->Psm = Psm.Get();

@@ -129,7 +129,7 @@ TEST_F(PersistanceParametres, FichierAbsentDonneRacineVideSansRienEcrire) {
 
 TEST_F(PersistanceParametres, GetVersionRefuseUnePartieNonNumerique) {
   IPtr<TPersistance> p = Creer<TPersistance>(EnString(Chemin("v.xcfg")), nullptr, u"3.x");
-  p->EcrireFichier();
+  ASSERT_TRUE(p->EcrireFichier());
   EXPECT_THROW(p->GetVersion(), EConvertError);
 }
 

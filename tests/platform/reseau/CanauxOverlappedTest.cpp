@@ -196,7 +196,7 @@ TEST(CanauxOverlappedRole, DISABLED_MembreDuGroupe) {
                 ERROR_IO_PENDING);
       ASSERT_TRUE(PomperJusqua(boucle, [&] { return nombre.has_value(); }));
       lu.assign(tampon, *nombre);
-      FermerHandleCanal(boucle, canal);
+      static_cast<void>(FermerHandleCanal(boucle, canal));  // the role ends here
     }
     test::SignalerAuParent("connexion=" + std::to_string(code) + " lu=" + lu);
   }
