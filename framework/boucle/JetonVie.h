@@ -14,12 +14,14 @@
 //     TJetonVie FJeton;  // the last member: revoked before the others go
 //   };
 //
-// Binding may happen on any thread (work posted to the main loop from a
-// thread of one's own). The token and the work bound to it belong to the
-// owner's thread: the test that the owner lives, at each run, and the
-// revocation are checked on it (platform/boucle/VerificateurSequence.h), so
-// the flag needs no lock; the bound work holds the token's state by a
-// counted reference, which outlives the owner.
+// Binding may happen on any thread while the owner lives, and bound work
+// may be copied and posted from any thread, also after the owner is gone
+// (work a thread of one's own posts to the main loop: bind once, post
+// copies). The token and the work bound to it belong to the owner's thread:
+// the test that the owner lives, at each run, and the revocation are checked
+// on it (platform/boucle/VerificateurSequence.h), so the flag needs no lock;
+// the bound work holds the token's state by a counted reference, which
+// outlives the owner.
 //
 // The owner revokes the token first thing in its destructor when that
 // destructor may run the loop (a wait, the stop of a thread): a member token

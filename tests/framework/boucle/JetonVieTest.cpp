@@ -67,7 +67,9 @@ TEST(JetonVie, BoundWorkRunsWhileItsOwnerLivesAndNeverAfter) {
     if (c.DetruitAvant) proprietaire.reset();
     for (int tour = 0; tour < 10; ++tour) TBouclePrincipale::ExecuterTour(0);
     EXPECT_EQ(executions, c.DetruitAvant ? 0 : 1);
-    if (!c.DetruitAvant) EXPECT_EQ(proprietaire->Appels, 1);
+    if (!c.DetruitAvant) {
+      EXPECT_EQ(proprietaire->Appels, 1);
+    }
   }
 }
 
