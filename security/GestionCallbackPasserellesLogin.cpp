@@ -7,6 +7,7 @@ TGestionCallbackPasserellesLogin::TGestionCallbackPasserellesLogin(IPtr<IInterlo
 
 bool TGestionCallbackPasserellesLogin::TrouverCallback(const TGUID& AIdPasserelle,
                                                        IPtr<ICallbackPasserelleLogin>& ACallback) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const auto trouve = FCallbacks.find(AIdPasserelle);
   ACallback = trouve != FCallbacks.end() ? trouve->second : nullptr;
   return ACallback != nullptr;
@@ -14,6 +15,7 @@ bool TGestionCallbackPasserellesLogin::TrouverCallback(const TGUID& AIdPasserell
 
 void TGestionCallbackPasserellesLogin::EnregistrerCallback(const TGUID& AIdPasserelle,
                                                            const IPtr<ICallbackPasserelleLogin>& ACallback) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (ACallback)
     FCallbacks[AIdPasserelle] = ACallback;
   else

@@ -10,6 +10,7 @@
 #include "framework/base/HachageGUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -44,6 +45,7 @@ class TGestionCallbackPasserellesLogin : public TImplemente<TObjetInterfacable, 
  private:
   IPtr<IInterlocuteur> FInterlocuteur;
   std::unordered_map<TGUID, IPtr<ICallbackPasserelleLogin>> FCallbacks;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

@@ -13,6 +13,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -54,10 +55,14 @@ class TGestionEvenementsLogin : public TImplemente<TObjetInterfacable, IGestionE
   // Freed with its last reference.
   TGestionEvenementsLogin() : TImplemente(true), FGestionnaire(geiAbandonner) {}
 
-  TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() override { return FGestionnaire; }
+  TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() override {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    return FGestionnaire;
+  }
 
  private:
   TGestionnaireInvocateursMultiples FGestionnaire;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

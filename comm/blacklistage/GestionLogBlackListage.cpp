@@ -61,6 +61,7 @@ TGestionLogBlackListage::TGestionLogBlackListage(TBlackListageClientServeur& ABl
       FMaintenant(AMaintenant ? std::move(AMaintenant) : THorlogeDate(MaintenantLocal)) {}
 
 void TGestionLogBlackListage::ParametrerMinuterie(int32_t ANiveauSecurite) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   switch (ANiveauSecurite) {
     case 1:
       FMinuterie.SetIntervalle(kIntervalleRapportMs);
@@ -81,14 +82,17 @@ void TGestionLogBlackListage::ParametrerMinuterie(int32_t ANiveauSecurite) {
 }
 
 String TGestionLogBlackListage::FichierRapport(TDateTime ADate) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return TPath::Combine({FRepertoireJournaux, FSousRepertoire, FormatDateTime(kFormatDateRapport, ADate) + u".log"});
 }
 
 std::vector<String> TGestionLogBlackListage::GetFichiersDuJour(int32_t ANbJours) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return {FichierRapport(FMaintenant() - ANbJours)};
 }
 
 void TGestionLogBlackListage::EcrireRapport() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   try {
     AjouterRapport();
   } catch (const std::bad_alloc&) {

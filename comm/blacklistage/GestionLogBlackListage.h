@@ -20,6 +20,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "framework/valeurs/Type_DateTime.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -76,6 +77,7 @@ class TGestionLogBlackListage : public TImplemente<TObjetInterfacable, IFourniss
   const String FRepertoireJournaux;
   const String FSousRepertoire;
   const THorlogeDate FMaintenant;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The blacklisting service's report, over the service's engine and limiter,

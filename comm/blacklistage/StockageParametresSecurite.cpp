@@ -166,6 +166,7 @@ TStockageParametresSecurite::TStockageParametresSecurite(IPtr<IPersistanceParame
       FNiveauSecurite(ANiveauSecurite) {}
 
 void TStockageParametresSecurite::Lire() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TNoeudDOM noeud;
   bool modele = false;
   int32_t version = 0;
@@ -234,6 +235,7 @@ void TStockageParametresSecurite::Appliquer(const TParametresSecuriteLus& ALus) 
 }
 
 void TStockageParametresSecurite::Ecrire() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TNoeudDOM ancien;
   bool modele = false;
   int32_t version = 0;

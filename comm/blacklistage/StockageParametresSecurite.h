@@ -17,6 +17,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/objets/Interface.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -67,6 +68,7 @@ class TStockageParametresSecurite final : public IStockageParametresSecuriteServ
   IPtr<IPersistanceParametresApplicatif> FPersistance;
   TBlackListageClientServeur& FBlackListageClientServeur;
   int32_t& FNiveauSecurite;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The blacklisting service's storage over the settings file APersistance:

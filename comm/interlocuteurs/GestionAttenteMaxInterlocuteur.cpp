@@ -50,10 +50,14 @@ TGestionAttenteMaxInterlocuteur::~TGestionAttenteMaxInterlocuteur() {
   TServicesApplication::Enlever(FService);
 }
 
-bool TGestionAttenteMaxInterlocuteur::SupervisionActive() const { return FService->GetActif(); }
+bool TGestionAttenteMaxInterlocuteur::SupervisionActive() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FService->GetActif();
+}
 
 void TGestionAttenteMaxInterlocuteur::Ajouter(const IPtr<IInterlocuteur>& AInterlocuteur, const TGUID& AIdSource,
                                               const TGUID& AIdCible, int32_t ANumero, uint32_t AFlags) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FInterruptionEnCours)
     throw Exception(ChargerChaineRessource(GestionAttenteMaxInterlocuteur_RS_InterruptionEnCours));
   FEchanges.push_back(Creer<TInfoEchangeInterlocuteur>(AInterlocuteur, AIdSource, AIdCible, ANumero, AFlags));
@@ -61,6 +65,7 @@ void TGestionAttenteMaxInterlocuteur::Ajouter(const IPtr<IInterlocuteur>& AInter
 }
 
 void TGestionAttenteMaxInterlocuteur::Retirer(const IPtr<IInterlocuteur>& AInterlocuteur, int32_t ANumero) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const auto position = std::find_if(FEchanges.begin(), FEchanges.end(), [&](const auto& AEchange) {
     return AEchange->GetInterlocuteur().Get() == AInterlocuteur.Get() && AEchange->GetNumero() == ANumero;
   });
@@ -70,6 +75,7 @@ void TGestionAttenteMaxInterlocuteur::Retirer(const IPtr<IInterlocuteur>& AInter
 }
 
 void TGestionAttenteMaxInterlocuteur::InterrompreTout(const String& AMessage) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FInterruptionEnCours) return;
   FInterruptionEnCours = true;
   // A copy: each interruption ends a wait, whose caller removes its exchange.

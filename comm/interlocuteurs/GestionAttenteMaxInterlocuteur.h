@@ -16,6 +16,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -90,6 +91,7 @@ class TGestionAttenteMaxInterlocuteur : public TImplemente<TObjetInterfacable, I
   std::vector<IPtr<IInfoEchangeInterlocuteur>> FEchanges;
   IPtr<TServiceAttenteMaxInterlocuteur> FService;
   bool FInterruptionEnCours = false;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

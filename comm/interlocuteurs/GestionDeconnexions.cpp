@@ -113,26 +113,31 @@ TGestionDeconnexions::TGestionDeconnexions(IPtr<IJournalGestionDeconnexions> AJo
 TGestionDeconnexions::~TGestionDeconnexions() { Vider(); }
 
 void TGestionDeconnexions::Vider() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FClient.reset();
   FServeur.reset();
 }
 
 void TGestionDeconnexions::SurveillerClient(const TGUID& AIdClient, const IPtr<IInterlocuteur>& AInterlocuteur,
                                             const String& AContexte) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FClient) FClient->DemarrerSurveillance(AIdClient, AInterlocuteur, AContexte);
 }
 
 void TGestionDeconnexions::ArreterSurveillanceClient(const TGUID& AIdClient, const TGUID& AIdInterlocuteur,
                                                      const String& AContexte) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FClient) FClient->ArreterSurveillance(AIdClient, AIdInterlocuteur, AContexte);
 }
 
 void TGestionDeconnexions::SurveillerServeur(const IPtr<IInterlocuteur>& AInterlocuteur, const String& AContexte) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FServeur) FServeur->DemarrerSurveillance(TGUID{}, AInterlocuteur, AContexte);
 }
 
 void TGestionDeconnexions::ArreterSurveillanceServeur(const IPtr<IInterlocuteur>& AInterlocuteur,
                                                       const String& AContexte) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FServeur) FServeur->ArreterSurveillance(TGUID{}, AInterlocuteur->GetIdentifiant(), AContexte);
 }
 

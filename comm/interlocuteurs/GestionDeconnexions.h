@@ -16,6 +16,7 @@
 #include "comm/interlocuteurs/I_JournalGestionDeconnexions.h"
 #include "data/sessions/I_GestionDeconnexions.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -51,6 +52,7 @@ class TGestionDeconnexions : public TImplemente<TObjetInterfacable, IGestionDeco
   IPtr<IInvocateurMultipleInterface> FAbonnes;
   std::unique_ptr<TAbonneInterlocuteurClient> FClient;
   std::unique_ptr<TAbonneInterlocuteurServeur> FServeur;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The base of both watchers: the watched interlocutors, in the order they

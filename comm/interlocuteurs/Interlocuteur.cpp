@@ -135,43 +135,54 @@ TInterlocuteur::TInterlocuteur(const TypeCreationInterlocuteur& ACreation)
 TInterlocuteur::~TInterlocuteur() { Fermer(); }
 
 void TInterlocuteur::Fermer() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   Activer(false);
   FConnecteur = nullptr;
   FGestionDonneesAnnexes = nullptr;
 }
 
-bool TInterlocuteur::ConnecteurConnecte() { return !FEstImage && FConnecteur && FConnecteur->GetActif(); }
+bool TInterlocuteur::ConnecteurConnecte() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return !FEstImage && FConnecteur && FConnecteur->GetActif();
+}
 
 void TInterlocuteur::ActiverConnecteur(bool AActif) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   // An image holds its creator's connector for its invoker factory only.
   if (!FEstImage && FConnecteur) FConnecteur->SetActif(AActif);
   if (AActif) Activer(true);
 }
 
 IPtr<IFabriqueInvocateursInterlocuteurs> TInterlocuteur::GetFabriqueInvocateurs() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return FConnecteur ? FConnecteur->GetFabriqueInvocateurs() : nullptr;
 }
 
 void TInterlocuteur::AbonnerProxies(const IPtr<IInterlocuteur>& AAutre) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (TGestionnaireInvocateursMultiplesCS* autre = AAutre ? AAutre->GetNotificationsCS() : nullptr)
     FNotificationsCS->AbonnerProxies(*autre, apiProxyDelencheInvocateur);
 }
 
 void TInterlocuteur::DesabonnerProxies(const IPtr<IInterlocuteur>& AAutre) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (TGestionnaireInvocateursMultiplesCS* autre = AAutre ? AAutre->GetNotificationsCS() : nullptr)
     FNotificationsCS->DesabonnerProxies(*autre);
 }
 
 IPtr<IGestionnaireReponsesServicesInvocables> TInterlocuteur::GetGestionnaireReponses() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return FGestionnaireReponses;
 }
 
 IPtr<IInvocateurService> TInterlocuteur::CreerInvocateurCallback(int32_t ANumero) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return Creer<TInvocateurCallbackInterlocuteur>(IPtr<IInterlocuteur>(this), 0, FIdAppelant, ANumero,
                                                  kAutorisationAppelCallback);
 }
 
 void TInterlocuteur::Activer(bool AActif) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (AActif == EstActif()) return;
   if (AActif) {
     // Its own route: no intermediary, it runs what is addressed to it.
@@ -205,35 +216,42 @@ void TInterlocuteur::Activer(bool AActif) {
 
 TableauInfosInterlocuteursConnectes TInterlocuteur::GetInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>& APour,
                                                                                     bool AAvecEtapePropre) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return ListerInterlocuteursConnectes(APour, AAvecEtapePropre);
 }
 
 void TInterlocuteur::AjouterInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>& ADe,
                                                          const TableauInfosInterlocuteursConnectes& AInfos,
                                                          bool AVerifierCanal) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   AjouterInterlocuteursConnectes(AInfos, ADe, AVerifierCanal);
 }
 
 void TInterlocuteur::SupprimerInfosInterlocuteursConnectes(const IPtr<IInterlocuteur>& ADe,
                                                            const TableauInfosInterlocuteursConnectes& AInfos) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   RetirerInterlocuteursConnectes(AInfos, ADe);
 }
 
 std::vector<TypeInfoEtapeItineraire> TInterlocuteur::GetItineraire(const TGUID& AIdentifiant) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return ItineraireVers(AIdentifiant);
 }
 
 void TInterlocuteur::ActiverChiffrement(const TGUID& AIdPropre, const TGUID& AIdCible, const TGUID& AIdCanal,
                                         const std::vector<uint8_t>& ACle) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   RouterDonneesCanal(AIdPropre, AIdCible, AIdCanal, ACle);
 }
 
 void TInterlocuteur::SetContexteSerialisation(const IPtr<IContexteSerialisation>& AContexte) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FContexteDonne = AContexte;
   FContexteEffectif = nullptr;
 }
 
 const IPtr<IContexteSerialisation>& TInterlocuteur::ContexteSerialisationEffectif() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FContexteEffectif) {
     FContexteEffectif = Creer<TContexteSerialisation>(FContexteDonne);
     FContexteEffectif->SetInterface(String(kNomInterlocuteurContexte), IPtr<IInterlocuteur>(this));
@@ -243,6 +261,7 @@ const IPtr<IContexteSerialisation>& TInterlocuteur::ContexteSerialisationEffecti
 
 void TInterlocuteur::AjouterRoute(const TGUID& AIdentifiant, const IPtr<IIntermediaire>& AIntermediaire,
                                   const TGUID& AIdIsolation) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!EstActif()) throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
   StockerRoute(AIdentifiant, TypeInfoRoutageInterlocuteur::Create(Interroger<IInterlocuteur>(AIntermediaire),
                                                                   AIdIsolation, AIntermediaire, {}, false));
@@ -251,6 +270,7 @@ void TInterlocuteur::AjouterRoute(const TGUID& AIdentifiant, const IPtr<IInterme
 }
 
 void TInterlocuteur::RetirerRoute(const TGUID& AIdentifiant) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (AIdentifiant == FIdentifiant || FRoutes.erase(AIdentifiant) == 0) return;
   RecalculerEnsembles();
   NotifierChangements();
@@ -270,6 +290,7 @@ bool TInterlocuteur::SourceAdmiseDepuis(const IPtr<IIntermediaire>& AEmetteur, c
 
 void TInterlocuteur::Transmettre(const IPtr<IIntermediaire>& AEmetteur, const TGUID& ASource, const TGUID& ACible,
                                  int32_t ANumero, uint32_t AFlags, const std::vector<uint8_t>& ADonnees) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const uint32_t genre = GenreMessage(AFlags);
   switch (genre) {
     // Lists and control messages speak of the tables, whose own rules bound
@@ -311,10 +332,12 @@ void TInterlocuteur::RecevoirMessageCanal(uint32_t AGenre, const TGUID& ASource,
 
 void TInterlocuteur::RouterDonneesCanal(const TGUID& ASource, const TGUID& ACible, const TGUID& AIdInterlocuteur,
                                         const std::vector<uint8_t>& ADonnees) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   RouterVersCanal(kMessageDonneesCanal, ASource, ACible, AIdInterlocuteur, ADonnees);
 }
 
 void TInterlocuteur::RouterSignalCanal(const TGUID& ASource, const TGUID& ACible, const TGUID& AIdInterlocuteur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   RouterVersCanal(kMessageSignalCanal, ASource, ACible, AIdInterlocuteur, {});
 }
 
@@ -395,6 +418,7 @@ void TInterlocuteur::RouterRequete(const TGUID& ASource, const TGUID& ACible, in
                                    const TGUID& AGuidService, int32_t AIndiceMethode,
                                    const std::vector<uint8_t>& AParametres,
                                    const std::vector<uint8_t>& ADonneesAnnexes) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!EstActif()) throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
   const bool reponseAttendue = ANumero != 0 && (AFlags & kAutorisationSansReponse) == 0;
   const bool silencieux = (AFlags & kMessageVenuDUnCanal) != 0;
@@ -476,12 +500,14 @@ void TInterlocuteur::VerifierBlocages(const TGUID& ASource) {
 }
 
 void TInterlocuteur::BloquerSource(const TGUID& AIdSource, int32_t ADureeEnMinutes, const String& ARaison) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FBlocages.push_back(
       TypeBlocageInterlocuteur::Create(AIdSource, FHorloge->GetTickCountMs(), ADureeEnMinutes, ARaison));
 }
 
 void TInterlocuteur::RouterReponse(const TGUID& ASource, const TGUID& ACible, int32_t ANumero, uint32_t AFlags,
                                    uint8_t AStatut, const std::vector<uint8_t>& ADonnees) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!EstActif()) throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
   IPtr<TInterlocuteur> garde(this);
   try {
@@ -514,20 +540,24 @@ void TInterlocuteur::RouterReponse(const TGUID& ASource, const TGUID& ACible, in
 }
 
 std::vector<uint8_t> TInterlocuteur::SerialiserException(const std::exception& AException) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return ExceptionEnOctets(AException, FContexteDonne);
 }
 
 std::unique_ptr<Exception> TInterlocuteur::DeserialiserException(const std::vector<uint8_t>& ADonnees) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return ExceptionDepuisOctets(ADonnees, FContexteDonne);
 }
 
 void TInterlocuteur::InterrompreAttente(const TGUID& ASource, const TGUID& ACible, int32_t ANumero, uint32_t AFlags,
                                         const String& AMessage) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   RouterReponse(ASource, ACible, ANumero, AFlags | kMessageReponseRenvoyee, 1,
                 SerialiserException(EInterruptionAttenteReponse(AMessage)));
 }
 
 std::vector<uint8_t> TInterlocuteur::SerialiserDonneesAnnexes(uint32_t AAutorisations) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   std::vector<uint8_t> octets;
   try {
     EcrireDonneesAnnexesDans(octets, FGestionDonneesAnnexes.Get(), AAutorisations, FContexteDonne);
@@ -540,6 +570,7 @@ std::vector<uint8_t> TInterlocuteur::SerialiserDonneesAnnexes(uint32_t AAutorisa
 }
 
 bool TInterlocuteur::AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t AAutorisations) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   bool autoriser = true;
   if ((AAutorisations & kMessageNotificationCiblee) != 0 && FIdCibleNotification != TGUID{})
     autoriser = AIdCible == FIdCibleNotification;
@@ -550,6 +581,7 @@ bool TInterlocuteur::AutoriserEnvoiNotification(const TGUID& AIdCible, uint32_t 
 }
 
 void TInterlocuteur::VerifierContraintesApplicatives() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   std::vector<uint8_t> exception;
   FAbonnes->InvocateurDe<IAbonneInterlocuteur>()->SurVerificationContraintesApplicatives(FIdAppelant, exception);
   if (!exception.empty()) LeverException(*DeserialiserException(exception));
@@ -729,6 +761,7 @@ void TInterlocuteur::EnvoyerListePortable(const IPtr<IIntermediaire>& AIntermedi
 
 TableauInfosInterlocuteursConnectes TInterlocuteur::ListerInterlocuteursConnectes(
     const IPtr<IIntermediaire>& AIntermediaire, bool AAvecEtape) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TableauInfosInterlocuteursConnectes infos;
   for (const auto& [id, route] : RoutesDansLOrdre())
     infos.push_back(TypeInfoInterlocuteurConnecte::Create(id, CibleDe(*route), route->IdIsolation,
@@ -756,6 +789,7 @@ TableauInfosInterlocuteursConnectes TInterlocuteur::ListerInterlocuteursConnecte
 void TInterlocuteur::AjouterInterlocuteursConnectes(const TableauInfosInterlocuteursConnectes& AInfos,
                                                     const IPtr<IIntermediaire>& AIntermediaire,
                                                     bool ARefuserCanalNonFerme) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!EstActif()) return;
   IPtr<TInterlocuteur> garde(this);
   const TCarteSortante carte = CarteSortante(AIntermediaire);
@@ -815,6 +849,7 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TableauInfosInterlocut
 
 void TInterlocuteur::RetirerInterlocuteursConnectes(const TableauInfosInterlocuteursConnectes& AInfos,
                                                     const IPtr<IIntermediaire>& AIntermediaire) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const TCarteSortante carte = CarteSortante(AIntermediaire);
   TableauInfosInterlocuteursConnectes retires;
   for (const auto& [id, route] : RoutesDansLOrdre()) {
@@ -899,6 +934,7 @@ void TInterlocuteur::NotifierChangements() {
 }
 
 std::vector<TypeInfoEtapeItineraire> TInterlocuteur::ItineraireVers(const TGUID& AId) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const auto route = FRoutes.find(AId);
   if (route == FRoutes.end()) return {};
   std::vector<TypeInfoEtapeItineraire> itineraire = route->second.InfoItineraire;
@@ -919,6 +955,7 @@ std::vector<TypeInfoEtapeItineraire> TInterlocuteur::ItineraireVers(const TGUID&
 }
 
 void TInterlocuteur::AnnoncerInterlocuteursConnectes(const IPtr<IIntermediaire>& AIntermediaire) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TableauInfosInterlocuteursConnectes infos = ListerInterlocuteursConnectes(AIntermediaire, true);
   const TypeInfoEtapeItineraire etape = TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire);
   for (TypeInfoInterlocuteurConnecte& info : infos) info.InfoItineraire.push_back(etape);
@@ -1037,6 +1074,7 @@ void TInterlocuteur::ViderProxies() {
 }
 
 void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestionnaireGlobal) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FEstImage || FEtatProxies != kProxiesNonCharges || !EstActif()) return;
   IPtr<TInterlocuteur> garde(this);
   FEtatProxies = kProxiesEnChargement;
@@ -1069,6 +1107,7 @@ void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestio
 }
 
 void TInterlocuteur::DechargerProxies(TGestionnaireInvocateursMultiplesCS* AGestionnaireGlobal) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FEstImage) return;
   if (AGestionnaireGlobal) AGestionnaireGlobal->DesabonnerProxies(*FNotificationsCS);
   FEtatProxies = kProxiesNonCharges;

@@ -3,7 +3,7 @@
 // every message a hop hands it (Transmettre), runs requests addressed to it
 // on its services, hands responses to the callers waiting in its response
 // manager and forwards everything else one hop further. No lock: it is used
-// on the main thread only.
+// on the main thread only, which its operations check.
 //
 // Routing tables are filled by lists of connected interlocutors: when a
 // channel opens each side announces its table, and every change is passed
@@ -32,6 +32,7 @@
 #include "framework/serialisation/Serialisation.h"
 #include "framework/serialisation/resultats/ExceptionSerialisable.h"
 #include "framework/valeurs/HorlogeTicks.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -421,6 +422,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, II
   TGUID FIdCibleNotification{};
   TGUID FIdAppelant{};
   int32_t FNumeroEchangeCourant = 0;
+  // Bound to the thread that first calls it: the main thread.
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The routing interlocutor behind AInterlocuteur, for the invokers and

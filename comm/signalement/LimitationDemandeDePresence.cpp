@@ -42,6 +42,7 @@ TLimitationDemandeDePresence::TLimitationDemandeDePresence(IPtr<IHorlogeTicks> A
       FDelaiCompteur(FDelaiLimitationPourLesDemandesDePresenceEnSecondes) {}
 
 bool TLimitationDemandeDePresence::AutoriserSignalerPresence() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FMaximumCompteur != FNombreSignalerPresenceParSecondeMaximum ||
       FDelaiCompteur != FDelaiLimitationPourLesDemandesDePresenceEnSecondes) {
     FMaximumCompteur = FNombreSignalerPresenceParSecondeMaximum;
@@ -54,15 +55,20 @@ bool TLimitationDemandeDePresence::AutoriserSignalerPresence() {
   return decision == DecisionSignalerPresence::Autorise;
 }
 
-void TLimitationDemandeDePresence::AjouterEvenementLimitation(TDateTime AHeure) { FEvenements.push_back(AHeure); }
+void TLimitationDemandeDePresence::AjouterEvenementLimitation(TDateTime AHeure) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FEvenements.push_back(AHeure);
+}
 
 std::vector<TDateTime> TLimitationDemandeDePresence::ListeEvenementsLimitationDemandeDePresence() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   std::vector<TDateTime> liste = FEvenements;
   std::sort(liste.begin(), liste.end(), [](TDateTime A, TDateTime B) { return A > B; });
   return liste;
 }
 
 String TLimitationDemandeDePresence::ProduireChainePourAffichageHTMLEvenementLimitationDemandeDePresence() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const std::vector<TDateTime> evenements = ListeEvenementsLimitationDemandeDePresence();
   if (evenements.empty()) return {};
   String html = u"<BR><TABLE cellspacing=\"0\" cellpadding=\"0\" width=300px><TR><TD COLSPAN=2 class=titreborddroit>" +

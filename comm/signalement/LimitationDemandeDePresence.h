@@ -13,6 +13,7 @@
 #include "framework/objets/Interface.h"
 #include "framework/valeurs/HorlogeTicks.h"
 #include "framework/valeurs/Type_DateTime.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -75,6 +76,7 @@ class TLimitationDemandeDePresence : public TObject {
   uint32_t FMaximumCompteur;
   uint32_t FDelaiCompteur;
   std::vector<TDateTime> FEvenements;  // in the order they were recorded
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

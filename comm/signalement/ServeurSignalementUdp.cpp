@@ -10,8 +10,8 @@ namespace ql {
 
 TServeurSignalementUdp::TServeurSignalementUdp(const TParamSignalementUdp& AParam,
                                                const std::vector<uint8_t>& AMessageSignalement,
-                                               TLimitationDemandeDePresence* ALimitation, IPtr<IHorlogeTicks> AHorloge)
-    : FVivant(std::make_shared<bool>(true)) {
+                                               TLimitationDemandeDePresence* ALimitation,
+                                               IPtr<IHorlogeTicks> AHorloge) {
   if (!AParam.AuMoinsUnProtocoleActif() || !AParam.ParamCoherents() || AMessageSignalement.empty())
     throw Exception(ChargerChaineRessource(ServeurSignalementUdp_RS_ParametresIncorrects));
   TLimitesSignalementUdp limites;
@@ -19,10 +19,11 @@ TServeurSignalementUdp::TServeurSignalementUdp(const TParamSignalementUdp& APara
   if (ALimitation != nullptr) {
     limites.NombreParSecondeMaximum = ALimitation->FNombreSignalerPresenceParSecondeMaximum;
     limites.DelaiLimitationEnSecondes = ALimitation->FDelaiLimitationPourLesDemandesDePresenceEnSecondes;
-    surSaturation = [vivant = FVivant, ALimitation](TDateTime AHeure) {
-      TBouclePrincipale::Poster([vivant, ALimitation, AHeure] {
-        if (*vivant) ALimitation->AjouterEvenementLimitation(AHeure);
-      });
+    // Recorded on the main thread while this object lives.
+    auto enregistrer =
+        FJeton.Lier([ALimitation](TDateTime AHeure) { ALimitation->AjouterEvenementLimitation(AHeure); });
+    surSaturation = [enregistrer](TDateTime AHeure) {
+      TBouclePrincipale::Poster([enregistrer, AHeure]() mutable { enregistrer(AHeure); });
     };
   }
   auto sequenceur = std::make_unique<TSequenceurSignalementUdp>(AParam, EncapsulerAvecCrc(AMessageSignalement), limites,
@@ -31,7 +32,7 @@ TServeurSignalementUdp::TServeurSignalementUdp(const TParamSignalementUdp& APara
 }
 
 TServeurSignalementUdp::~TServeurSignalementUdp() {
-  *FVivant = false;
+  FJeton.Revoquer();
   FThread.reset();
 }
 

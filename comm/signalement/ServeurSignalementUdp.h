@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "comm/signalement/LimitationDemandeDePresence.h"
 #include "comm/signalement/ParamSignalementUdp.h"
 #include "comm/signalement/ThreadSignalementUdp.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/boucle/JetonVie.h"
 #include "framework/valeurs/HorlogeTicks.h"
 
 namespace ql {
@@ -41,9 +41,9 @@ class TServeurSignalementUdp {
 
  private:
   TThreadPossede<TThreadSignalementUdp> FThread;
-  // Cleared when this object goes, so that a saturation event posted to
-  // the main thread afterwards is dropped. Main thread only.
-  std::shared_ptr<bool> FVivant;
+  // The saturation events the thread posts to the main thread are bound to
+  // it: one that arrives once this object is gone is dropped.
+  TJetonVie FJeton;
 };
 
 }  // namespace ql

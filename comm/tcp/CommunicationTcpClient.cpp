@@ -49,7 +49,8 @@ TCommunicationTcpClient::TCommunicationTcpClient()
       FSocket(std::make_unique<platform::TSocketTcp>()) {}
 
 TCommunicationTcpClient::~TCommunicationTcpClient() {
-  // No event reaches an owner that is going.
+  // No timer runs and no event reaches an owner that is going.
+  FJeton.Revoquer();
   FSurDeconnexion = nullptr;
   FSurDesactivation = nullptr;
   FAbonneCommunication = nullptr;
@@ -57,24 +58,28 @@ TCommunicationTcpClient::~TCommunicationTcpClient() {
 }
 
 TypeIdentConnexion TCommunicationTcpClient::DuClient(TypeIdentConnexion AIdent) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return AIdent != 0 ? AIdent : FIdentConnexionDirecte;
 }
 
 void TCommunicationTcpClient::SendHeartBeat() { EnvoyerOrdre(DuClient(0), CM_HEARTBEAT); }
 
 void TCommunicationTcpClient::NotifierDeconnexionClientPasserelle(TypeIdentConnexion AIdentServeur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   uint8_t valeur[4];
   EcrirePetitBoutiste32(valeur, static_cast<uint32_t>(AIdentServeur));
   EnvoyerOrdreRecord(DuClient(0), CM_NOTIFDECONNEXIONCLIENTPASSERELLE, valeur, sizeof valeur);
 }
 
 void TCommunicationTcpClient::GetTailleBuffersSocket(int32_t& ATailleReception, int32_t& ATailleEmission) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   ATailleReception = 0;
   ATailleEmission = 0;
   if (FSocket->EstOuvert()) LireTailleBuffersSocket(*FSocket, ATailleReception, ATailleEmission);
 }
 
 bool TCommunicationTcpClient::EstEnConnexionInterne() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   try {
     const TAdresseIp adresse = AdresseIpDePair(FSocket->AdresseDistante());
     return EstAdresseIpPrivee(adresse) || EstAdresseIpBoucleLocale(adresse);
@@ -84,6 +89,7 @@ bool TCommunicationTcpClient::EstEnConnexionInterne() const {
 }
 
 String TCommunicationTcpClient::GetInfoConnexionDepuisIdent(TypeIdentConnexion AIdent) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   try {
     const platform::TAdresseSocket locale = FSocket->AdresseLocale();
     const platform::TAdresseSocket distante = FSocket->AdresseDistante();
@@ -96,6 +102,7 @@ String TCommunicationTcpClient::GetInfoConnexionDepuisIdent(TypeIdentConnexion A
 }
 
 void TCommunicationTcpClient::RemplirInfosHostClient(TypeIdentConnexion AIdent, TEnvoiHostClient& AHost) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FOnRemplirInfosHostClient) FOnRemplirInfosHostClient(*this, AIdent, AHost);
   AHost.FHost = GetNomDNSPoste();
   AHost.FAdresseServeurDistant = FAdresseDistant;
@@ -106,6 +113,7 @@ void TCommunicationTcpClient::RemplirInfosHostClient(TypeIdentConnexion AIdent, 
 }
 
 void TCommunicationTcpClient::EnvoyerHostClient(TypeIdentConnexion AIdent, int32_t AVersionFormatHost) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TEnvoiHostClient host;
   RemplirInfosHostClient(AIdent, host);
   host.FGenreProduit = FGenreProduit;

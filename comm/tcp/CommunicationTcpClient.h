@@ -3,8 +3,8 @@
 // it, then sends its host record; channel frames arriving on its socket are
 // handed to its subscriber as the attach-point channel.
 //
-// Everything runs on the main thread: the connection is made without
-// waiting and reported on the main loop.
+// Everything runs on the main thread, which the public operations check: the
+// connection is made without waiting and reported on the main loop.
 #pragma once
 
 #include <cstdint>

@@ -17,26 +17,34 @@ TServiceCommVclCS::TServiceCommVclCS(IPtr<ICommuniquantReseau> ACommuniquant, IP
 TServiceCommVclCS::~TServiceCommVclCS() { FCommuniquant->SetAbonne(nullptr); }
 
 void TServiceCommVclCS::DemarrerThread() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TServiceCommunication::DemarrerThread();
   FCommuniquant->SetActif(true);
 }
 
-void TServiceCommVclCS::DemanderArretThread(bool) { FCommuniquant->SetActif(false); }
+void TServiceCommVclCS::DemanderArretThread(bool) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FCommuniquant->SetActif(false);
+}
 
 void TServiceCommVclCS::DemanderEnvoiDonneesThread(uint64_t ACanal, std::vector<uint8_t>& ADonnees,
                                                    int32_t AIdEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FCommuniquant->EnvoyerDonnees(static_cast<int32_t>(ACanal), ADonnees, AIdEchange);
 }
 
 void TServiceCommVclCS::DemanderFermetureCanalThread(uint64_t ACanal, const String& ARaison, int32_t AGravite) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FCommuniquant->FermerCanal(static_cast<int32_t>(ACanal), ARaison, AGravite);
 }
 
 void TServiceCommVclCS::EmpilerActionAbonne(std::unique_ptr<TActionAbonneCommunication> AAction) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FPile.Empiler(std::move(AAction));
 }
 
 void TServiceCommVclCS::TraiterActionsEmpilees() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   std::unique_ptr<TObjetEmpilable> action;
   while (FPile.TryDepiler(action)) {
     static_cast<TActionAbonneCommunication&>(*action).Executer(AbonneInterne());
@@ -51,6 +59,7 @@ void TServiceCommVclCS::TraiterActionsEmpilees() {
 }
 
 bool TServiceCommVclCS::ExisteTraitementEnCours() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return TServiceCommunication::ExisteTraitementEnCours() || !FPile.EstVide();
 }
 

@@ -11,6 +11,7 @@
 #include "comm/transport/ConnecteurServiceCommunication.h"
 #include "comm/transport/ServiceCommunication.h"
 #include "framework/containers/ObjetEmpilable.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -34,6 +35,7 @@ class TServiceCommVclCS : public TServiceCommunication {
  private:
   IPtr<ICommuniquantReseau> FCommuniquant;
   TPileObjetsEmpilables FPile;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 class TConnecteurVclCS final : public TConnecteurServiceCommunication {

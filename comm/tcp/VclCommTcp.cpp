@@ -89,9 +89,13 @@ std::vector<uint32_t> TXiClientConnecte::Numeros() const {
 // TCommunicationTcp
 
 TCommunicationTcp::TCommunicationTcp() = default;
-TCommunicationTcp::~TCommunicationTcp() { ArreterKeepAlive(); }
+TCommunicationTcp::~TCommunicationTcp() {
+  FJeton.Revoquer();
+  ArreterKeepAlive();
+}
 
 void TCommunicationTcp::SetKeepAlive(bool AValeur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FKeepAlive = AValeur;
   if (FKeepAlive && FActif)
     ArmerKeepAlive();
@@ -101,10 +105,10 @@ void TCommunicationTcp::SetKeepAlive(bool AValeur) {
 
 void TCommunicationTcp::ArmerKeepAlive() {
   ArreterKeepAlive();
-  FMinuterieKeepAlive = TBouclePrincipale::ProgrammerMinuterie(kIntervalleKeepAliveMs, [this] {
+  FMinuterieKeepAlive = TBouclePrincipale::ProgrammerMinuterie(kIntervalleKeepAliveMs, FJeton.Lier([this] {
     FMinuterieKeepAlive.reset();
     TickKeepAlive();
-  });
+  }));
 }
 
 void TCommunicationTcp::ArreterKeepAlive() {
@@ -113,11 +117,13 @@ void TCommunicationTcp::ArreterKeepAlive() {
 }
 
 void TCommunicationTcp::TickKeepAlive() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   SendHeartBeat();
   if (FKeepAlive && FActif && !FMinuterieKeepAlive) ArmerKeepAlive();
 }
 
 bool TCommunicationTcp::Activer() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FActif) return true;
   FActif = ActiverCommunication();
   if (FActif && FSurActivation) FSurActivation(*this);
@@ -125,6 +131,7 @@ bool TCommunicationTcp::Activer() {
 }
 
 bool TCommunicationTcp::Desactiver() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FActif) return true;
   const bool fait = DesactiverCommunication();
   FActif = !fait;
@@ -133,11 +140,13 @@ bool TCommunicationTcp::Desactiver() {
 }
 
 void TCommunicationTcp::SetAdresseDistant(StringView AAdresse) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FActif) throw Exception(ChargerChaineRessource(VclCommTcp_RS_ModificationAdresseActive));
   FAdresseDistant = String(AAdresse);
 }
 
 void TCommunicationTcp::SetPortDistant(uint16_t APort) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FActif) throw Exception(ChargerChaineRessource(VclCommTcp_RS_ModificationAdresseActive));
   FPortDistant = APort;
 }
@@ -182,29 +191,34 @@ void TCommunicationTcp::Journaliser(int32_t ANiveau, StringView AMessage) {
 }
 
 void TCommunicationTcp::EnvoyerOrdre(TypeIdentConnexion AIdent, int32_t AOrdreId) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   std::vector<std::vector<uint8_t>> aucun;
   EnvoyerOrdre(AIdent, AOrdreId, aucun);
 }
 
 void TCommunicationTcp::EnvoyerOrdre(TypeIdentConnexion AIdent, int32_t AOrdreId,
                                      std::vector<std::vector<uint8_t>>& ABuffer) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const std::vector<uint8_t> trame = ConstruireTrameOrdre(AIdent, AOrdreId, ABuffer);
   EnvoyerDonneesBrutes(AIdent, trame);
 }
 
 void TCommunicationTcp::EnvoyerOrdreRecord(TypeIdentConnexion AIdent, int32_t AOrdreId, const void* ABuffer,
                                            int32_t ATaille) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const auto* octets = static_cast<const uint8_t*>(ABuffer);
   std::vector<std::vector<uint8_t>> blocs{std::vector<uint8_t>(octets, octets + std::max(ATaille, 0))};
   EnvoyerOrdre(AIdent, AOrdreId, blocs);
 }
 
 void TCommunicationTcp::EnvoyerOrdreReseau(TypeIdentConnexion AIdent, const std::vector<uint8_t>& AOctets) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   std::vector<std::vector<uint8_t>> blocs{AOctets, TeteOrdreReseau(AIdent, static_cast<int32_t>(AOctets.size()))};
   EnvoyerOrdre(AIdent, CM_ENVOYER_OrdreReseau, blocs);
 }
 
 void TCommunicationTcp::EnvoyerHostServeur(TypeIdentConnexion AIdent, int32_t AVersionFormatHost) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TEnvoiHostServeurMinimal host;
   if (FOnRemplirInfosHostServeur) FOnRemplirInfosHostServeur(*this, AIdent, host);
   host.FGenreProduit = FGenreProduit;
@@ -409,13 +423,15 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(IPtr<ICustomJournal> AJournal
 }
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
-  FEnDestruction = true;
+  // From here on no timer of the endpoint runs, and closing sends no event.
+  FJeton.Revoquer();
   if (FActif) DesactiverCommunication();
   for (auto* minuterie : {&FMinuterieControleActivite, &FMinuterieAcceptation, &FMinuterieReprise})
     if (*minuterie) TBouclePrincipale::AnnulerMinuterie(**minuterie);
 }
 
 void TCommunicationTcpServeur::DefinirParametresServeur(const TParametresServeurTcp& AParametres) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FParametresServeur = AParametres;
   if (FActif) CalculerMaxClients();
 }
@@ -454,17 +470,23 @@ void TCommunicationTcpServeur::CalculerMaxClients() {
                 Format(VclCommTcp_RS_MaxClientsLimite, FMaxClientsEffectif, demandes));
 }
 
-uint16_t TCommunicationTcpServeur::PortEcoute() const { return FEcouteur ? FEcouteur->Port() : 0; }
+uint16_t TCommunicationTcpServeur::PortEcoute() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FEcouteur ? FEcouteur->Port() : 0;
+}
 
 int32_t TCommunicationTcpServeur::TailleTamponReceptionEcoute() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return FEcouteur ? FEcouteur->TailleTamponReception() : 0;
 }
 
 int32_t TCommunicationTcpServeur::TailleTamponEmissionEcoute() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return FEcouteur ? FEcouteur->TailleTamponEmission() : 0;
 }
 
 void TCommunicationTcpServeur::SetDeconnecterClientsMorts(bool AValeur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FDeconnecterClientsMorts = AValeur;
   if (FJournalDeconnexionClientsMorts) FJournalDeconnexionClientsMorts->SetActif(AValeur);
   if (AValeur) {
@@ -477,11 +499,12 @@ void TCommunicationTcpServeur::SetDeconnecterClientsMorts(bool AValeur) {
 
 void TCommunicationTcpServeur::ProgrammerControleActivite() {
   if (FMinuterieControleActivite) return;
-  FMinuterieControleActivite = TBouclePrincipale::ProgrammerMinuterie(kIntervalleControleActiviteMs, [this] {
-    FMinuterieControleActivite.reset();
-    ControlerActiviteClients();
-    if (FDeconnecterClientsMorts) ProgrammerControleActivite();
-  });
+  FMinuterieControleActivite =
+      TBouclePrincipale::ProgrammerMinuterie(kIntervalleControleActiviteMs, FJeton.Lier([this] {
+        FMinuterieControleActivite.reset();
+        ControlerActiviteClients();
+        if (FDeconnecterClientsMorts) ProgrammerControleActivite();
+      }));
 }
 
 void TCommunicationTcp::LireConfigReseau(int32_t& ARcvBuf, int32_t& ASndBuf) {
@@ -535,7 +558,7 @@ bool TCommunicationTcpServeur::DesactiverCommunication() {
   FSocketValide = false;
   // The owner hears of each connection that goes, except while the endpoint
   // is being destroyed.
-  FermerTable(!FEnDestruction);
+  FermerTable(FJeton.Vivant());
   if (FMinuterieAcceptation) TBouclePrincipale::AnnulerMinuterie(*FMinuterieAcceptation);
   FMinuterieAcceptation.reset();
   FAttenteEcoute.reset();
@@ -569,13 +592,14 @@ void TCommunicationTcpServeur::AttendreConnexions() {
 
 void TCommunicationTcpServeur::ProgrammerAcceptation(int64_t ADelaiMs) {
   if (FMinuterieAcceptation) return;
-  FMinuterieAcceptation = TBouclePrincipale::ProgrammerMinuterie(ADelaiMs, [this] {
+  FMinuterieAcceptation = TBouclePrincipale::ProgrammerMinuterie(ADelaiMs, FJeton.Lier([this] {
     FMinuterieAcceptation.reset();
     AccepterConnexions();
-  });
+  }));
 }
 
 void TCommunicationTcpServeur::AccepterConnexions() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   // Whatever happens here, the listener is waited for again, or tried again
   // at a later turn: it never stops accepting, nor spins.
   for (int32_t i = 0; i < kAcceptationsParTourTcp; ++i) {
@@ -720,6 +744,7 @@ TCommunicationTcp::TSocketEmission TCommunicationTcpServeur::EmissionDeSocket(pl
 }
 
 void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FTableClientConnecte) return;
   const auto itEtat = FEtatsSockets.find(ASocket);
   TypeClientIP* client = FTableClientConnecte->Lire(FTableClientConnecte->NumeroDeSocket(ASocket));
@@ -792,10 +817,10 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
 void TCommunicationTcpServeur::ProgrammerReprise(platform::TSocketTcp* ASocket, TypeIdentConnexion AIdent) {
   FReprises.emplace_back(ASocket, AIdent);
   if (FMinuterieReprise) return;
-  FMinuterieReprise = TBouclePrincipale::ProgrammerMinuterie(0, [this] {
+  FMinuterieReprise = TBouclePrincipale::ProgrammerMinuterie(0, FJeton.Lier([this] {
     FMinuterieReprise.reset();
     Reprendre();
-  });
+  }));
 }
 
 void TCommunicationTcpServeur::Reprendre() {
@@ -825,6 +850,7 @@ void TCommunicationTcpServeur::DeconnexionSocket(platform::TSocketTcp* ASocket) 
 }
 
 void TCommunicationTcpServeur::ClientNumeroDeconnecte(uint32_t ANumero) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FTableClientConnecte) return;
   std::optional<TypeClientIP> client = FTableClientConnecte->Extraire(ANumero);
   if (!client) return;
@@ -849,6 +875,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(uint32_t ANumero) {
 }
 
 void TCommunicationTcpServeur::FermerConnexionClient(TypeClientIP& AClient) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (AClient.SocketClient) DeconnexionSocket(AClient.SocketClient.get());
 }
 
@@ -860,6 +887,7 @@ void TCommunicationTcpServeur::FermerSocket(platform::TSocketTcp* ASocket) {
 
 bool TCommunicationTcpServeur::TrouverClientConnecteDIdent(TypeIdentConnexion AIdent, uint32_t& ANumero,
                                                            TypeClientIP*& AClient) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FTableClientConnecte) return false;
   ANumero = FTableClientConnecte->NumeroDIdent(AIdent);
   AClient = FTableClientConnecte->Lire(ANumero);
@@ -868,6 +896,7 @@ bool TCommunicationTcpServeur::TrouverClientConnecteDIdent(TypeIdentConnexion AI
 
 bool TCommunicationTcpServeur::TrouverParentClientConnecte(TypeIdentConnexion AIdent, uint32_t& ANumero,
                                                            TypeClientIP*& AClient) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!TrouverClientConnecteDIdent(AIdent, ANumero, AClient)) return false;
   if (AClient->ConnexionDirecte) return true;
   return TrouverClientConnecteDIdent(AClient->IdentConnexionParent, ANumero, AClient);
@@ -875,6 +904,7 @@ bool TCommunicationTcpServeur::TrouverParentClientConnecte(TypeIdentConnexion AI
 
 bool TCommunicationTcpServeur::TrouverClientConnecteAuRelais(TypeIdentConnexion AIdentServeur, uint32_t& ANumero,
                                                              TypeClientIP*& AClient) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FTableClientConnecte) return false;
   ANumero = FTableClientConnecte->NumeroDIdentServeur(AIdentServeur);
   AClient = FTableClientConnecte->Lire(ANumero);
@@ -882,6 +912,7 @@ bool TCommunicationTcpServeur::TrouverClientConnecteAuRelais(TypeIdentConnexion 
 }
 
 String TCommunicationTcpServeur::GetInfoConnexionDepuisIdent(TypeIdentConnexion AIdent) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   uint32_t numero = 0;
   TypeClientIP* client = nullptr;
   if (!TrouverClientConnecteDIdent(AIdent, numero, client)) return {};
@@ -903,6 +934,7 @@ void TCommunicationTcpServeur::EnvoyerDonneesBrutes(TypeIdentConnexion AIdent, c
 }
 
 int64_t TCommunicationTcpServeur::OctetsEnAttenteEmission(TypeIdentConnexion AIdent) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   uint32_t numero = 0;
   TypeClientIP* client = nullptr;
   if (!TrouverParentClientConnecte(AIdent, numero, client) || !client->SocketClient) return 0;
@@ -911,6 +943,7 @@ int64_t TCommunicationTcpServeur::OctetsEnAttenteEmission(TypeIdentConnexion AId
 }
 
 void TCommunicationTcpServeur::EnvoyerOrdreReseau(TypeIdentConnexion AIdent, const std::vector<uint8_t>& AOctets) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   uint32_t numero = 0;
   TypeClientIP* client = nullptr;
   if (TrouverClientConnecteDIdent(AIdent, numero, client)) TCommunicationTcp::EnvoyerOrdreReseau(AIdent, AOctets);
@@ -918,6 +951,7 @@ void TCommunicationTcpServeur::EnvoyerOrdreReseau(TypeIdentConnexion AIdent, con
 
 void TCommunicationTcpServeur::EnvoyerIdentConnexion(TypeIdentConnexion AIdent, int32_t ALocal, int32_t AFinal,
                                                      int32_t AServeurDonnees, int32_t AControleur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   Tracer(Format(u"TCommunicationTcpServeur.EnvoyerIdentConnexion (%d)", AIdent), 1);
   uint8_t valeurs[16];
   const int32_t champs[4] = {ALocal, AFinal, AServeurDonnees, AControleur};
@@ -933,6 +967,7 @@ void TCommunicationTcpServeur::EnvoyerIdentConnexion(TypeIdentConnexion AIdent, 
 }
 
 void TCommunicationTcpServeur::ControlerActiviteClients() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FTableClientConnecte) return;
   for (const uint32_t numero : FTableClientConnecte->Numeros()) {
     TypeClientIP* client = FTableClientConnecte->Lire(numero);

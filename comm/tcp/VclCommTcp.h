@@ -4,8 +4,10 @@
 // them, registers the logical connections of gateways and probes silent
 // clients with heartbeats.
 //
-// Everything runs on the main thread: sockets are non-blocking and their
-// readiness is waited for on the main loop; the timers are main-loop timers.
+// Everything runs on the main thread, which the public operations check:
+// sockets are non-blocking and their readiness is waited for on the main
+// loop; the timers are main-loop timers, bound to the endpoint's token
+// (framework/boucle/JetonVie.h) so that none runs once it is going.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/JetonVie.h"
 #include "framework/traces/I_Journal.h"
 #include "framework/traces/TraceSimple.h"
 #include "platform/reseau/SocketTcp.h"
@@ -267,6 +270,11 @@ class TCommunicationTcp {
   std::optional<TBouclePrincipale::TIdMinuterie> FMinuterieKeepAlive;
   TDecodeurTramesOrdresTcp FDecodeur;
   std::unique_ptr<TTraceSimple> FTraceFormatEchanges;
+  // Bound to the thread that first uses the endpoint: the main thread.
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
+  // The timers' work is bound to it; a derived endpoint revokes it first
+  // thing in its destructor.
+  TJetonVie FJeton;
 };
 
 class TCommunicationTcpServeur : public TCommunicationTcp {
@@ -399,7 +407,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   std::optional<TBouclePrincipale::TIdMinuterie> FMinuterieReprise;
   TypeIdentConnexion FIdentConnexion = 1;
   bool FDeconnecterClientsMorts = false;
-  bool FEnDestruction = false;
   std::optional<TBouclePrincipale::TIdMinuterie> FMinuterieControleActivite;
   IPtr<ICustomJournal> FJournalDeconnexionClientsMorts;
   std::shared_ptr<const TRefFiltreSocketsTcp> FRefFiltreSockets;

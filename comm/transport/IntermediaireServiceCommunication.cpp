@@ -141,6 +141,7 @@ TProtectionEchanges TIntermediaireServiceCommunication::Protection() const {
 void TIntermediaireServiceCommunication::Transmettre(const IPtr<IIntermediaire>&, const TGUID& ASource,
                                                      const TGUID& ACible, int32_t ANumero, uint32_t AFlags,
                                                      const std::vector<uint8_t>& ADonnees) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (EstFerme()) {
     if ((AFlags & kMessageRetraitsInterlocuteurs) != 0) return;
     throw Exception(ChargerChaineRessource(Interlocuteur_RS_CanalFerme));
@@ -207,18 +208,22 @@ void TIntermediaireServiceCommunication::EcrireSurLeCanal(std::vector<uint8_t> A
 }
 
 void TIntermediaireServiceCommunication::DefinirCleChiffrement(const std::vector<uint8_t>& ACle) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FChiffreurCanal = ACle.empty() ? nullptr : ChiffreurAESDepuisSecret(ACle);
 }
 
 void TIntermediaireServiceCommunication::FermerCanal() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!EstFerme()) FConnecteur->DemanderFermetureCanal(FCanal, String(), 0);
 }
 
 void TIntermediaireServiceCommunication::TraiterFermetureCanal(uint64_t ACanal) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (ACanal == FCanal) Fermer();
 }
 
 void TIntermediaireServiceCommunication::TraiterEnvoiDonnees(uint64_t ACanal, int32_t AIdEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (ACanal != FCanal || AIdEchange != -1) return;
   FConnecteur->DemanderFermetureCanal(
       FCanal, ChargerChaineRessource(IntermediaireServiceCommunication_RS_FermetureNegociee), 0);
@@ -226,6 +231,7 @@ void TIntermediaireServiceCommunication::TraiterEnvoiDonnees(uint64_t ACanal, in
 }
 
 void TIntermediaireServiceCommunication::TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (ADonnees.empty() || ACanal != FCanal) return;
   const std::vector<uint8_t> octets = std::exchange(ADonnees, {});
   IPtr<TIntermediaireServiceCommunication> garde(this);
@@ -240,6 +246,7 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(uint64_t ACanal
 }
 
 void TIntermediaireServiceCommunication::TraiterDemandeDifferee(uint8_t AGenre) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (AGenre == 0) {
     if (FLot.empty() || EstFerme()) return;
     EcrireSurLeCanal(EcrirePaquetIntermediaire(std::exchange(FLot, {})), 0, 0);

@@ -18,6 +18,7 @@
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/objets/ReferenceIndirecte.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -131,6 +132,7 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   TGUID FIdPair{};
   std::vector<std::vector<uint8_t>> FLot;
   std::vector<TypeParamEchangeARenvoyer> FARenvoyer;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

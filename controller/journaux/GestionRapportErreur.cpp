@@ -34,6 +34,7 @@ TGestionRapportErreur::TGestionRapportErreur(IPtr<ISessionsClientsHttp> ASession
 TGestionRapportErreur::~TGestionRapportErreur() { SetGestionnaireExceptionBoucle(std::move(FGestionnairePrecedent)); }
 
 void TGestionRapportErreur::GererExceptionBoucle(std::exception_ptr AException) noexcept {
+  QL_VERIFIER_SEQUENCE(FSequence);
   try {
     try {
       std::rethrow_exception(AException);
@@ -59,6 +60,7 @@ int32_t TGestionRapportErreur::Classer(const std::exception& AException) const {
 }
 
 void TGestionRapportErreur::GererException(TObject*, const std::exception& AException) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   try {
     if (Classer(AException) == kRapportErreurEnvoye) EnvoyerRapport(AException, Maintenant(), u"");
   } catch (...) {
@@ -66,15 +68,18 @@ void TGestionRapportErreur::GererException(TObject*, const std::exception& AExce
 }
 
 void TGestionRapportErreur::AjouterFournisseur(const IPtr<IFournisseurInformationsRapportErreur>& AFournisseur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (AFournisseur) FFournisseurs.push_back(AFournisseur);
 }
 
 void TGestionRapportErreur::RetirerFournisseur(const IPtr<IFournisseurInformationsRapportErreur>& AFournisseur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const auto trouve = std::find(FFournisseurs.begin(), FFournisseurs.end(), AFournisseur);
   if (trouve != FFournisseurs.end()) FFournisseurs.erase(trouve);
 }
 
 void TGestionRapportErreur::EnvoyerRapport(const std::exception& AException, TDateTime ADate, StringView AOrigine) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   try {
     ComposerRapport(NomClasseException(AException), MessageException(AException), ADate, ADate, 1, AOrigine);
   } catch (...) {

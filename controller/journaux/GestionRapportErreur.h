@@ -22,6 +22,7 @@
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/Type_DateTime.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -94,6 +95,7 @@ class TGestionRapportErreur : public TImplemente<TObjetInterfacable, IGestionRap
   std::vector<TClasse> FClassesJournaliseesSeulement;
   TDependancesRapportErreur FDependances;
   TGestionnaireExceptionBoucle FGestionnairePrecedent;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The controller's handler: journals every exception it does not ignore

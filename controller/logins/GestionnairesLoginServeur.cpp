@@ -21,10 +21,12 @@ TGestionnaireLoginServeur::TGestionnaireLoginServeur(IPtr<IGestionCallbackPasser
       FSessions(std::move(ASessions)) {}
 
 void TGestionnaireLoginServeur::AjouterLogueur(std::unique_ptr<TLogueurComplet> ALogueur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FLogueurs.push_back(std::move(ALogueur));
 }
 
 void TGestionnaireLoginServeur::SetInterventionAutoriseLogin(IPtr<IInterventionAutoriseLogin> AIntervention) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FInterventionAutoriseLogin = std::move(AIntervention);
 }
 

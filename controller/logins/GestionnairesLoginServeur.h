@@ -20,6 +20,7 @@
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_Journal.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "security/GestionCallbackPasserellesLogin.h"
 #include "security/GestionDonneesLogin.h"
 #include "security/GestionEvenementsLogin.h"
@@ -71,6 +72,7 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
  private:
   std::vector<std::unique_ptr<TLogueurComplet>> FLogueurs;
   IPtr<IInterventionAutoriseLogin> FInterventionAutoriseLogin;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The base of the managers of the delegated methods (CAS, WS-Federation,

@@ -26,6 +26,7 @@ TTachePlanifiee::TTachePlanifiee(bool AUtiliserListe, TypeDeclenchementServiceQu
 }
 
 TTachePlanifiee::~TTachePlanifiee() {
+  FJeton.Revoquer();
   if (FDelegue) {
     FDelegue->Detacher();
     TSingletonTachesPlanifiees::Enlever(FDelegue, FDeclenchement);
@@ -42,6 +43,7 @@ TDateTime TTachePlanifiee::ProchainCreneau(TDateTime ADepart, TDateTime AMainten
 }
 
 void TTachePlanifiee::ExecuterSiNecessaire() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FActif) return;
   FDateProchaineExecution = std::max(FDateProchaineExecution, FDateReference);
   const TDateTime maintenant = Maintenant();
@@ -59,11 +61,13 @@ void TTachePlanifiee::ExecuterSiNecessaire() {
 }
 
 void TTachePlanifiee::SetDateReference(TDateTime ADate) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FDateReference = ADate;
   FDateProchaineExecution = ADate;
 }
 
 void TTachePlanifiee::SetActif(bool AActif) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FActif = AActif;
   if (AActif) {
     ArmerMinuterie();
@@ -73,6 +77,7 @@ void TTachePlanifiee::SetActif(bool AActif) {
 }
 
 void TTachePlanifiee::SetExecutionUnique(bool AExecutionUnique) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FExecutionUnique = AExecutionUnique;
   if (!AExecutionUnique) return;
   FPeriode = 0;
@@ -80,6 +85,7 @@ void TTachePlanifiee::SetExecutionUnique(bool AExecutionUnique) {
 }
 
 void TTachePlanifiee::SetExecutionImmediate(bool AExecutionImmediate) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FExecutionImmediate = AExecutionImmediate;
   if (!AExecutionImmediate) return;
   FExecutionUnique = true;
@@ -108,7 +114,7 @@ void TTachePlanifiee::ArmerMinuterie() {
   }
   ArreterMinuterie();
   FIntervalleMs = IntervalleMinuterie(delaiMs);
-  FMinuterie = TBouclePrincipale::ProgrammerMinuterie(*FIntervalleMs, [this] { SurMinuterie(); });
+  FMinuterie = TBouclePrincipale::ProgrammerMinuterie(*FIntervalleMs, FJeton.Lier([this] { SurMinuterie(); }));
 }
 
 void TTachePlanifiee::ArreterMinuterie() {

@@ -5,8 +5,8 @@
 //
 // A task is driven either by the process-wide list of tasks (through a
 // delegate registered there) or by its own timer on the main loop, re-armed
-// after each tick for the next slot with a 5 % margin (at most a minute).
-// Main thread only.
+// after each tick for the next slot with a 5 % margin (at most a minute),
+// bound to the task's token. Main thread only, which the operations check.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "controller/parametres/I_TachePlanifiee.h"
 #include "framework/base/Exception.h"
 #include "framework/boucle/BouclePrincipale.h"
+#include "framework/boucle/JetonVie.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
@@ -106,6 +107,9 @@ class TTachePlanifiee : public TImplemente<TObjetInterfacable, ITachePlanifiee> 
   std::optional<int64_t> FIntervalleMs;
   bool FDansListe;
   std::function<TDateTime()> FHorloge;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
+  // The own timer's work is bound to it.
+  TJetonVie FJeton;
 };
 
 }  // namespace ql

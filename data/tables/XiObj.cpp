@@ -265,11 +265,13 @@ void TCustomXi::MaterialiserTransaction() {
 }
 
 TCustomXi* TCustomXi::DebutTransaction() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   ++FNbDebutsEnAttente;
   return this;
 }
 
 TCustomXi* TCustomXi::ValiderTransaction() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FNbDebutsEnAttente > 0) {
     --FNbDebutsEnAttente;
     return this;
@@ -294,6 +296,7 @@ TCustomXi* TCustomXi::ValiderTransaction() {
 }
 
 TCustomXi* TCustomXi::AnnulerTransaction() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (FNbDebutsEnAttente > 0) {
     --FNbDebutsEnAttente;
     return this;
@@ -396,6 +399,7 @@ void TCustomXi::ConfirmerAjout(TArticleXi_* AArticle, uint32_t ANumero) {
 }
 
 uint32_t TCustomXi::AjouterArticle(const void* AContenu) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const uint32_t numero = AutoriserAjoutArticle(AContenu);
   if (numero == 0) return 0;
   TArticleXi_* article = NouvelArticle();
@@ -410,9 +414,13 @@ uint32_t TCustomXi::AjouterArticle(const void* AContenu) {
   return numero;
 }
 
-void* TCustomXi::PreparerArticle() { return NouvelArticle()->Contenu(); }
+void* TCustomXi::PreparerArticle() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return NouvelArticle()->Contenu();
+}
 
 uint32_t TCustomXi::AjouterArticlePrepare(void* AContenu) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const uint32_t numero = AutoriserAjoutArticle(AContenu);
   if (numero == 0) return 0;
   TArticleXi_* article = TArticleXi_::DepuisContenu(AContenu);
@@ -421,9 +429,13 @@ uint32_t TCustomXi::AjouterArticlePrepare(void* AContenu) {
   return numero;
 }
 
-void TCustomXi::AbandonnerArticlePrepare(void* AContenu) { LibererArticle(TArticleXi_::DepuisContenu(AContenu)); }
+void TCustomXi::AbandonnerArticlePrepare(void* AContenu) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  LibererArticle(TArticleXi_::DepuisContenu(AContenu));
+}
 
 bool TCustomXi::RemplacerArticle(uint32_t ANumero, const void* AContenu) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FHookRefus = nullptr;
   TArticleXi_* article = GetObjetArticle(ANumero, absRien);
   if (article == nullptr) {
@@ -449,6 +461,7 @@ bool TCustomXi::RemplacerArticle(uint32_t ANumero, const void* AContenu) {
 }
 
 bool TCustomXi::SupprimerArticles(std::span<const uint32_t> ANumeros) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FCodeResultat = kFait;
   FHookRefus = nullptr;
   for (const uint32_t numero : ANumeros) {
@@ -488,6 +501,7 @@ bool TCustomXi::SupprimerArticles(std::span<const uint32_t> ANumeros) {
 }
 
 void TCustomXi::ViderTable() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   MaterialiserTransaction();
   InformerLesHooks([](THookXi* AHook) { AHook->SurVidage(); });
   if (FTransactionCourante != nullptr) FTransactionCourante->Crees.clear();
@@ -510,9 +524,13 @@ bool TCustomXi::ArticleModifiable(uint32_t) { return true; }
 bool TCustomXi::ArticleSupprimable(uint32_t) { return true; }
 bool TCustomXi::AutorisationTable() { return true; }
 
-void TCustomXi::AjouterHook(THookXi* AHook) { FHooks.push_back(AHook); }
+void TCustomXi::AjouterHook(THookXi* AHook) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FHooks.push_back(AHook);
+}
 
 void TCustomXi::RetirerHook(THookXi* AHook) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   auto place = std::find(FHooks.rbegin(), FHooks.rend(), AHook);
   if (place != FHooks.rend()) FHooks.erase(std::next(place).base());
 }
@@ -532,12 +550,14 @@ TArticleXi_* TCustomXi::GetObjetArticle(uint32_t ANumero, TypeModeAbsenceArticle
 }
 
 bool TCustomXi::LireArticle(uint32_t ANumero, void* ADestination) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TArticleXi_* article = GetObjetArticle(ANumero, absDefaut);
   FDescription.Copier(article->Contenu(), ADestination);
   return ANumero != 0 && article != FArticleDefaut;
 }
 
 std::vector<uint32_t> TCustomXi::GetNumerosArticles() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   std::vector<uint32_t> numeros;
   numeros.reserve(static_cast<std::size_t>(FNbArticles));
   TypeParcoursNumerosXi parcours;
@@ -560,6 +580,7 @@ void TCustomXi::VerifierArticleExiste(uint32_t ANumero, bool AZeroAccepte) const
 }
 
 void TCustomXi::ReserverArticles(int32_t ANombre, int64_t AOctetsMax) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const int64_t parArticle = int64_t{FDescription.OffsetContenu} + FDescription.TailleContenu + sizeof(TArticleXi_*);
   const auto nombre = static_cast<int32_t>(std::min<int64_t>(ANombre, AOctetsMax / parArticle));
   if (nombre <= 0) return;

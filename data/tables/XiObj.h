@@ -10,7 +10,9 @@
 //
 // Articles, backups and content buffers come from block allocators, so that
 // adding and deleting allocate nothing once the blocks exist. A table belongs
-// to one thread at a time; it has no lock.
+// to one thread, the first that changes or reads it through its operations
+// (the main thread for the tables of the bases), which they check; it has no
+// lock.
 //
 // The record is declared with QL_ARTICLE (framework/base/TypeInfoArticle.h).
 // tests/data/XiObjTest.cpp proves both promises, exact rollback with a
@@ -35,6 +37,7 @@
 #include "framework/containers/AllocateurParBloc.h"
 #include "framework/containers/CollectionTransactionnelle.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -563,6 +566,7 @@ class TCustomXi : public TObjetInterfacable {
   mutable IPtr<ISerialisateurParametre> FSerialiseurContenu;
   // Levels closed earlier, kept with their lists' capacity for the next ones.
   std::vector<std::unique_ptr<TInfosTransaction>> FInfosLibres;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The typed table of the record type T.

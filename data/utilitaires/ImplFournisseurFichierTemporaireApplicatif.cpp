@@ -92,6 +92,7 @@ TFournisseurFichierTemporaireApplicatif::~TFournisseurFichierTemporaireApplicati
 }
 
 String TFournisseurFichierTemporaireApplicatif::NouveauNomFichier(StringView AExtension) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   String nom;
   do {
     nom = FDossierProcessus + CreerGUID().EnTexte() + String(AExtension);
@@ -100,6 +101,7 @@ String TFournisseurFichierTemporaireApplicatif::NouveauNomFichier(StringView AEx
 }
 
 String TFournisseurFichierTemporaireApplicatif::GetFichierCache(StringView AIdentifiant) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const auto entree = std::find_if(FCache.begin(), FCache.end(),
                                    [&](const TypeFichierEnCache& AEntree) { return AEntree.Identifiant == AIdentifiant; });
   if (entree == FCache.end()) return {};
@@ -111,6 +113,7 @@ String TFournisseurFichierTemporaireApplicatif::GetFichierCache(StringView AIden
 }
 
 String TFournisseurFichierTemporaireApplicatif::NouveauRepertoire() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   String nom;
   do {
     nom = FDossierProcessus + CreerGUID().EnTexte();
@@ -121,6 +124,7 @@ String TFournisseurFichierTemporaireApplicatif::NouveauRepertoire() {
 
 void TFournisseurFichierTemporaireApplicatif::AjouterFichierCache(StringView AIdentifiant, StringView AFichier,
                                                                    int32_t ADureeVieSecondes) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   const int64_t expiration = ADureeVieSecondes == 0
                                  ? std::numeric_limits<int64_t>::max()
                                  : FHorloge->GetTickCountMs() + static_cast<int64_t>(ADureeVieSecondes) * 1000;
@@ -139,6 +143,7 @@ void TFournisseurFichierTemporaireApplicatif::AjouterFichierCache(StringView AId
 }
 
 void TFournisseurFichierTemporaireApplicatif::Nettoyer(uint32_t AOptions) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (AOptions & kNettoyerDossierProcessus) TDirectory::Delete(FDossierProcessus, true);
   if (AOptions & kNettoyerProcessusTermines) NettoyerProcessusTermines();
   if (AOptions & kNettoyerCacheExpire) NettoyerCacheExpire();

@@ -17,6 +17,7 @@
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/HorlogeTicks.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -98,6 +99,7 @@ class TFournisseurFichierTemporaireApplicatif
   std::vector<TypeFichierEnCache> FCache;
   uint32_t FIdProcessus;
   IPtr<IHorlogeTicks> FHorloge;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

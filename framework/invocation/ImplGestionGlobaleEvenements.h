@@ -6,6 +6,7 @@
 #include "framework/invocation/I_GestionGlobaleEvenements.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -15,13 +16,17 @@ class TGestionGlobaleEvenements : public TImplemente<TObjetInterfacable, IGestio
  public:
   TGestionGlobaleEvenements();
 
-  TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() override { return FGestionnaire; }
+  TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() override {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    return FGestionnaire;
+  }
 
  protected:
   ~TGestionGlobaleEvenements() override;
 
  private:
   TGestionnaireInvocateursMultiples FGestionnaire;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

@@ -129,6 +129,7 @@ void TPublisher::RangerSousArbre(TNoeudEvenement* ANoeud) {
 bool TPublisher::AbonnerATout(const TypeCallbackNotification& ACallback) { return Abonner(ACallback, {}); }
 
 bool TPublisher::Abonner(const TypeCallbackNotification& ACallback, const TypeCheminEvenement& AEvenement) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TNoeudEvenement* noeud = TrouverOuCreerNoeud(AEvenement);
   if (std::find(noeud->FCallbacks.begin(), noeud->FCallbacks.end(), ACallback) != noeud->FCallbacks.end())
     return false;
@@ -137,10 +138,12 @@ bool TPublisher::Abonner(const TypeCallbackNotification& ACallback, const TypeCh
 }
 
 void TPublisher::AbonnerUneFois(const TypeCallbackNotification& ACallback, const TypeCheminEvenement& AEvenement) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TrouverOuCreerNoeud(AEvenement)->FCallbacksUneFois.push_back(ACallback);
 }
 
 bool TPublisher::Desabonner(const TypeCallbackNotification& ACallback, const TypeCheminEvenement& AEvenement) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TNoeudEvenement* noeud = TrouverNoeud(AEvenement, false);
   // Only the node of the path itself: the subscriptions of its ancestors are
   // not the caller's to remove.
@@ -151,6 +154,7 @@ bool TPublisher::Desabonner(const TypeCallbackNotification& ACallback, const Typ
 }
 
 void TPublisher::Notifier(const TypeCheminEvenement& AEvenement, void* AArg) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TNoeudEvenement* noeud = TrouverNoeud(AEvenement, true);
   if (noeud == nullptr) return;
   TGardeNotification garde(*this);
@@ -164,6 +168,7 @@ void TPublisher::Notifier(const TypeCheminEvenement& AEvenement, void* AArg) {
 }
 
 void TPublisher::ActivationEvenement(const TypeCheminEvenement& AEvenement, bool AActiver) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TNoeudEvenement* noeud = TrouverOuCreerNoeud(AEvenement);
   if (!AActiver)
     ++noeud->FNbDesactivations;

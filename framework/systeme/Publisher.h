@@ -5,11 +5,12 @@
 // Parts of the tree can be deactivated, with nesting, so that a burst of
 // modifications (a load, a conversion) notifies nobody.
 //
-// Everything runs on one thread (the main thread); nothing is locked. A
-// callback may subscribe, unsubscribe, (de)activate and notify again while it
-// runs: nodes emptied meanwhile are removed only once the outermost
-// notification has ended, so the notification in progress never walks a freed
-// node. A callback must not destroy the publisher that calls it.
+// Everything runs on one thread (the main thread), which the operations
+// check; nothing is locked. A callback may subscribe, unsubscribe,
+// (de)activate and notify again while it runs: nodes emptied meanwhile are
+// removed only once the outermost notification has ended, so the
+// notification in progress never walks a freed node. A callback must not
+// destroy the publisher that calls it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/Classe.h"
 #include "framework/base/TypeInfo.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -169,6 +171,7 @@ class TPublisher : public TObject {
   std::unique_ptr<TNoeudEvenement> FRacine;
   int32_t FProfondeurNotification = 0;
   bool FRangementDiffere = false;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The notifications of record operations.

@@ -344,6 +344,30 @@ TEST_F(TServeurSignalementUdpTest, LimitationDesReponses) {
   EXPECT_EQ(limitation.ListeEvenementsLimitationDemandeDePresence().size(), 1u);
 }
 
+// The saturation event the thread posts reaches the limiter when the main
+// loop runs while the server lives, and is dropped once the server is gone.
+TEST_F(TServeurSignalementUdpTest, ASaturationEventIsRecordedOnlyWhileTheServerLives) {
+  for (const bool vivantAuTour : {true, false}) {
+    SCOPED_TRACE(vivantAuTour ? "loop run while the server lives" : "loop run once the server is gone");
+    TLimitationDemandeDePresence limitation;
+    const uint16_t port = PortUdpLibre();
+    {
+      TServeurSignalementUdp serveur(ParamUnicast(port, false), MessageDeTest(), &limitation, FHorloge);
+      serveur.Activer();
+      const TResultatClient resultat =
+          LancerClientUdp("127.0.0.1", port, 1, {Question()}, SourcesBoucleLocale(2, 200), 1.0);
+      EXPECT_EQ(resultat.Valides, 5);
+      // The thread has posted the event; only the main loop records it. The
+      // destructor stops the thread, with the main loop running meanwhile.
+      if (vivantAuTour) {
+        ASSERT_TRUE(AttendreEvenementsLimitation(limitation, 1));
+      }
+    }
+    for (int tour = 0; tour < 10; ++tour) TBouclePrincipale::ExecuterTour(0);
+    EXPECT_EQ(limitation.ListeEvenementsLimitationDemandeDePresence().size(), vivantAuTour ? 1u : 0u);
+  }
+}
+
 TEST(LimitationDemandeDePresence, CompteParSecondePuisSilence) {
   IPtr<THorlogeSignalement> horloge = Creer<THorlogeSignalement>();
   horloge->Maintenant = 1000;

@@ -7,6 +7,7 @@
 
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/valeurs/FormatDateHeure.h"
+#include "tests/commun/ThreadsDeTest.h"
 
 namespace ql::test_TachePlanifieeTest {
 namespace {
@@ -182,6 +183,26 @@ TEST_F(TachePlanifiee, LaMinuterieDeLaTacheLaFaitTourner) {
   EXPECT_EQ(tache->Executions.size(), 1u);
   EXPECT_FALSE(tache->Actif());
   EXPECT_FALSE(tache->IntervalleMinuterieMs());
+}
+
+// A task released while its own timer is pending never runs, and the timer
+// goes with it.
+TEST_F(TachePlanifiee, AReleasedTaskNeverRunsFromItsPendingTimer) {
+  IPtr<TTacheTest> tache = Tache(false);
+  tache->SetExecutionImmediate(true);
+  ASSERT_TRUE(tache->IntervalleMinuterieMs());
+  const size_t minuteries = TBouclePrincipale::Boucle().NombreMinuteriesEnCours();
+  tache = nullptr;
+  EXPECT_EQ(TBouclePrincipale::Boucle().NombreMinuteriesEnCours(), minuteries - 1);
+  Maintenant += kMinute;
+  for (int tour = 0; tour < 20; ++tour) TBouclePrincipale::ExecuterTour(100);
+  EXPECT_EQ(ExecutionsTotales, 0);
+}
+
+TEST_F(TachePlanifiee, ACallFromAnotherThreadStops) {
+  IPtr<TTacheTest> tache = Tache(false);
+  tache->SetDateReference(Le9Aout(8, 0));
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { tache->SetActif(true); }), "thread [0-9]+\\.");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <new>
 #include <random>
@@ -20,6 +21,7 @@
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
+#include "tests/commun/ThreadsDeTest.h"
 
 namespace ql::test_XiObj {
 // General-heap allocations of the program, counted by the replaced global
@@ -152,6 +154,30 @@ TEST(XiObj, NumberingReusesFreePositionsAndShrinksAtTheTop) {
     std::vector<uint32_t> ajouts;
     for (std::size_t i = 0; i < c.AjoutsAttendus.size(); ++i) ajouts.push_back(table->Ajouter(TFiche{1, u""}));
     EXPECT_EQ(ajouts, c.AjoutsAttendus);
+  }
+}
+
+// A table belongs to the thread that first changes or reads it: built and
+// used by a worker alone it is that thread's; once used here, a change or a
+// read from elsewhere stops the process.
+TEST(XiObj, ATableBelongsToTheThreadThatFirstUsesIt) {
+  test::SurUnAutreThread([] {
+    IPtr<TTable> table = TableRemplie(2);
+    EXPECT_EQ(table->GetNumerosArticles(), (std::vector<uint32_t>{1, 2}));
+  });
+  IPtr<TTable> table = TableRemplie(2);
+  const struct {
+    const char* Nom;
+    std::function<void()> Appel;
+  } cas[] = {
+      {"add", [&] { table->Ajouter(TFiche{1, u"x"}); }},
+      {"delete", [&] { static_cast<void>(table->SupprimerArticle(1)); }},
+      {"transaction", [&] { table->DebutTransaction(); }},
+      {"read", [&] { static_cast<void>(table->GetNumerosArticles()); }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread(c.Appel), "thread [0-9]+\\.");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/commun/ThreadsDeTest.h"
+
 namespace ql::test_Publisher {
 namespace {
 
@@ -255,6 +257,12 @@ TEST(PublisherStd, OperationNamesAndCounters) {
   TPublisherStd pub;
   EXPECT_FALSE(pub.GetInhibitionAffichage());
   EXPECT_FALSE(pub.GetBlocageApi());
+}
+
+// The publisher belongs to the thread that first uses it.
+TEST_F(Publisher, ACallFromAnotherThreadStops) {
+  Notifier({u"API"});
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { Notifier({u"API"}); }), "thread [0-9]+\\.");
 }
 
 }  // namespace
