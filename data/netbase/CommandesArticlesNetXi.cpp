@@ -92,7 +92,7 @@ TNetXi* NetXiDeCommandeLue(TCommandeModification& ACommande) {
 
 void TCommandeModificationArticleElementaire::LireCommande(IFormatter& AFormateur) {
   TCommandeModification::LireCommande(AFormateur);
-  NetXiDeCommandeLue(*this);
+  TNetXi* const netXi = NetXiDeCommandeLue(*this);
   const int32_t genre = AFormateur.LireInteger();
   if (genre != gCreation && genre != gModification)
     throw EReadError(Format(CommandesArticlesNetXi_RS_GenreInconnu, genre));
@@ -103,6 +103,7 @@ void TCommandeModificationArticleElementaire::LireCommande(IFormatter& AFormateu
   AFormateur.LireBuffer(bloc.data(), taille);
   FArticle.reset();
   FArticleEnAttente = std::move(bloc);
+  FNetXiLu = netXi;
   FEncodageLu = AFormateur.GetEncodage();
   FContexteLu = AFormateur.GetContexteSerialisation();
 }
@@ -113,7 +114,7 @@ TArticleNetXiSerialise* TCommandeModificationArticleElementaire::GetArticle() {
   FArticleEnAttente.reset();
   const IPtr<IContexteSerialisation> contexte = std::move(FContexteLu);
   TFluxLectureOctets bloc(octets);
-  auto article = std::make_unique<TArticleNetXiSerialise>(NetXiDeCommandeLue(*this));
+  auto article = std::make_unique<TArticleNetXiSerialise>(FNetXiLu);
   article->Lire(*FormateurArticleCommande(bloc, FEncodageLu, contexte));
   if (bloc.GetPosition() != bloc.GetSize())
     throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));

@@ -83,6 +83,8 @@ class TCommandeModificationArticleElementaire : public TCommandeModification {
   // The block of a command read back, until its first use, with what
   // decoding it needs from the formatter that read it.
   std::optional<std::vector<uint8_t>> FArticleEnAttente;
+  // The table body the item read names, found once when the command is read.
+  TNetXi* FNetXiLu = nullptr;
   const TEncoding* FEncodageLu = nullptr;
   IPtr<IContexteSerialisation> FContexteLu;
   std::unique_ptr<TArticleNetXiSerialise> FArticle;
