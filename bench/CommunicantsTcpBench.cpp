@@ -1,15 +1,27 @@
 // Round trips a second of a small remote call (IServiceMesure::Calculer)
-// between two processes over TCP loopback through network orders: the
-// client's interlocutor reaches the server's through a TCP client
-// communicant and the controller's TCP server, each behind its connector of
-// exchange format 17, under the channel cipher. The peer, in the same run:
-// the same call between the same two kinds of process over a byte-mode local
-// socket (the intermediaries' own channel), against which the TCP road is
-// read as a ratio. The other process is a copy of this program running
-// RoleServeur. Compare with interleaved repetitions on one pinned core:
-// taskset -c 7 CommunicantsTcpBench --benchmark_repetitions=5
+// between two processes over TCP loopback through network orders, against
+// Cap'n Proto RPC over TCP loopback and a raw TCP ping-pong of messages of
+// the orders' sizes: the client's interlocutor reaches the server's through a
+// TCP client communicant and the controller's TCP server, each behind its
+// connector of exchange format 17, under the channel cipher. The peers, in
+// the same run: the same call through Cap'n Proto RPC (a two-party
+// connection, its call made and waited for), a raw ping-pong of blocking
+// send and recv of the same byte counts (the floor of any call over TCP
+// loopback), and the same call between the same two kinds of process over a
+// byte-mode local socket (the intermediaries' own channel). The TCP road is
+// read as ratios to them. The other process is a copy of this program
+// running RoleServeur. Compare with interleaved repetitions on one pinned
+// core: taskset -c 7 CommunicantsTcpBench --benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <capnp/rpc-twoparty.h>
+#include <kj/async-io.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -27,6 +39,7 @@
 #include "comm/transport/PointDAttacheTubesNommes.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
+#include "pairs/AppelMesure.capnp.h"
 #include "platform/systeme/Processus.h"
 #include "platform/systeme/ProcessusEnfant.h"
 
@@ -67,9 +80,69 @@ IPtr<TConnecteurServiceCommunication> ConnecteurServeur(const std::string& ARole
   return Creer<TConnecteurPointDAttache>(point, AttenteMesure(), nullptr, kVersionPaquetIntermediaire);
 }
 
+// The byte counts of the call's request and answer frames over network
+// orders, which the raw ping-pong exchanges.
+constexpr size_t kOctetsRequeteBrute = 160;
+constexpr size_t kOctetsReponseBrute = 128;
+
+bool EchangerTout(int ADescripteur, uint8_t* AOctets, size_t ATaille, bool AEcrire) {
+  for (size_t fait = 0; fait < ATaille;) {
+    const ssize_t n = AEcrire ? ::send(ADescripteur, AOctets + fait, ATaille - fait, MSG_NOSIGNAL)
+                              : ::recv(ADescripteur, AOctets + fait, ATaille - fait, 0);
+    if (n <= 0) return false;
+    fait += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The raw peer: answers each request of its one connection until it closes.
+void ServirPingPongBrut() {
+  const int ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t longueur = sizeof adresse;
+  if (ecoute < 0 || ::bind(ecoute, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 ||
+      ::listen(ecoute, 1) != 0 || ::getsockname(ecoute, reinterpret_cast<sockaddr*>(&adresse), &longueur) != 0) {
+    return;
+  }
+  std::cout << kPrefixePort << ntohs(adresse.sin_port) << std::endl;
+  const int connexion = ::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC);
+  uint8_t octets[kOctetsRequeteBrute] = {};
+  while (connexion >= 0 && EchangerTout(connexion, octets, kOctetsRequeteBrute, false) &&
+         EchangerTout(connexion, octets, kOctetsReponseBrute, true)) {
+  }
+  if (connexion >= 0) ::close(connexion);
+  ::close(ecoute);
+}
+
+class TServiceCapnp final : public ServiceCapnp::Server {
+ protected:
+  kj::Promise<void> calculer(CalculerContext AContexte) override {
+    const auto parametres = AContexte.getParams();
+    AContexte.getResults().setResultat(parametres.getA() + static_cast<int32_t>(parametres.getB().size()));
+    return kj::READY_NOW;
+  }
+};
+
+// The Cap'n Proto peer: serves the call on its one connection until it
+// closes.
+void ServirCapnp() {
+  kj::AsyncIoContext io = kj::setupAsyncIo();
+  kj::Own<kj::ConnectionReceiver> ecoute =
+      io.provider->getNetwork().parseAddress("127.0.0.1", 0).wait(io.waitScope)->listen();
+  std::cout << kPrefixePort << ecoute->getPort() << std::endl;
+  kj::Own<kj::AsyncIoStream> connexion = ecoute->accept().wait(io.waitScope);
+  capnp::TwoPartyVatNetwork reseau(*connexion, capnp::rpc::twoparty::Side::SERVER);
+  auto systeme = capnp::makeRpcServer(reseau, kj::heap<TServiceCapnp>());
+  reseau.onDisconnect().wait(io.waitScope);
+}
+
 // The other process: serves the measured service until its one channel has
 // come and gone.
 void ServirRole(const std::string& ARole, const std::string& ATube) {
+  if (ARole == "brut") return ServirPingPongBrut();
+  if (ARole == "capnp") return ServirCapnp();
   ServirMesure(ConnecteurServeur(ARole, ATube), kCleCanal);
 }
 
@@ -103,13 +176,20 @@ uint16_t PortAnnonce(platform::TProcessusEnfant& AEnfant) {
   return 0;
 }
 
+// Starts the other process in ARole (AEnfant) and answers the port it
+// announced; 0, the measure skipped, when its output ended first.
+uint16_t LancerServeurTcp(benchmark::State& AEtat, const std::string& ARole,
+                          std::unique_ptr<platform::TProcessusEnfant>& AEnfant) {
+  AEnfant = LancerServeur(ARole, "-");
+  const uint16_t port = PortAnnonce(*AEnfant);
+  if (port == 0) AEtat.SkipWithError("the server process announced no port");
+  return port;
+}
+
 void AppelDistantOrdresTcp(benchmark::State& AEtat) {
-  auto enfant = LancerServeur("tcp", "-");
-  const uint16_t port = PortAnnonce(*enfant);
-  if (port == 0) {
-    AEtat.SkipWithError("the server process announced no port");
-    return;
-  }
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  const uint16_t port = LancerServeurTcp(AEtat, "tcp", enfant);
+  if (port == 0) return;
   MesurerAppelDistant(
       AEtat,
       [&] {
@@ -137,7 +217,60 @@ void AppelDistantTubeLocal(benchmark::State& AEtat) {
   enfant->Attendre();
 }
 
+void AppelDistantCapnpTcp(benchmark::State& AEtat) {
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  const uint16_t port = LancerServeurTcp(AEtat, "capnp", enfant);
+  if (port == 0) return;
+  {
+    kj::AsyncIoContext io = kj::setupAsyncIo();
+    kj::Own<kj::AsyncIoStream> connexion =
+        io.provider->getNetwork().parseAddress("127.0.0.1", port).wait(io.waitScope)->connect().wait(io.waitScope);
+    capnp::TwoPartyClient client(*connexion);
+    ServiceCapnp::Client service = client.bootstrap().castAs<ServiceCapnp>();
+    int32_t total = 0;
+    for (auto _ : AEtat) {
+      auto requete = service.calculerRequest();
+      requete.setA(total & 0xFF);
+      requete.setB("bonjour");
+      total += requete.send().wait(io.waitScope).getResultat();
+      benchmark::DoNotOptimize(total);
+    }
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+  enfant->Attendre();
+}
+
+void PingPongBrutTcp(benchmark::State& AEtat) {
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  const uint16_t port = LancerServeurTcp(AEtat, "brut", enfant);
+  if (port == 0) return;
+  const int connexion = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  adresse.sin_port = htons(port);
+  if (connexion < 0 || ::connect(connexion, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0) {
+    if (connexion >= 0) ::close(connexion);
+    AEtat.SkipWithError("no connection to the server process");
+    enfant->Attendre();
+    return;
+  }
+  uint8_t octets[kOctetsRequeteBrute] = {};
+  for (auto _ : AEtat) {
+    if (!EchangerTout(connexion, octets, kOctetsRequeteBrute, true) ||
+        !EchangerTout(connexion, octets, kOctetsReponseBrute, false)) {
+      AEtat.SkipWithError("the server process left");
+      break;
+    }
+  }
+  ::close(connexion);
+  AEtat.SetItemsProcessed(AEtat.iterations());
+  enfant->Attendre();
+}
+
 BENCHMARK(RoleServeur);
+BENCHMARK(PingPongBrutTcp)->UseRealTime();
+BENCHMARK(AppelDistantCapnpTcp)->UseRealTime();
 BENCHMARK(AppelDistantTubeLocal)->UseRealTime();
 BENCHMARK(AppelDistantOrdresTcp)->UseRealTime();
 

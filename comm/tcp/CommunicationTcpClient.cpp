@@ -177,9 +177,9 @@ void TCommunicationTcpClient::ConnexionSocket() {
   FCodeErreur = 0;
   bool soiMeme = false;
   try {
-    const platform::TAdresseSocket distante = FSocket->AdresseDistante();
+    FAdresseDistante = FSocket->AdresseDistante();
     soiMeme = platform::PortAdresse(FSocket->AdresseLocale()) == FPortDistant &&
-              EstAdresseDuPoste(TexteAdresseClientTcp(distante), true);
+              EstAdresseDuPoste(TexteAdresseClientTcp(FAdresseDistante), true);
   } catch (const platform::ErreurPlateforme& e) {
     SignalerErreurSocket(0, e);
     DeconnexionSocket();
@@ -205,7 +205,7 @@ void TCommunicationTcpClient::LectureSocket(uint64_t AGeneration) {
   platform::TAdresseSocket adresse;
   bool fin = false;
   try {
-    adresse = socket->AdresseDistante();
+    adresse = FAdresseDistante;
     uint8_t morceau[16384];
     for (;;) {
       const size_t lus = socket->LireUnePartie(morceau, sizeof morceau);
@@ -214,6 +214,8 @@ void TCommunicationTcpClient::LectureSocket(uint64_t AGeneration) {
         break;
       }
       FReception->Put(morceau, static_cast<int32_t>(lus));
+      // Less than asked: the socket is empty, the next wait tells of more.
+      if (lus < sizeof morceau) break;
     }
   } catch (const platform::ErreurPlateforme& e) {
     SignalerErreurSocket(FIdentConnexionDirecte, e);

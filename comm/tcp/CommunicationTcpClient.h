@@ -94,6 +94,8 @@ class TCommunicationTcpClient : public TCommunicationTcp {
   // emission; the generation tells a handler of an earlier connection.
   std::unique_ptr<platform::TSocketTcp> FSocket;
   std::unique_ptr<platform::TAttenteSocketTcp> FAttente;
+  // The peer of the connection, read once it is connected.
+  platform::TAdresseSocket FAdresseDistante;
   uint64_t FGeneration = 0;
 };
 

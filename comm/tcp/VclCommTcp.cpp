@@ -781,6 +781,8 @@ void TCommunicationTcpServeur::LectureSocket(platform::TSocketTcp* ASocket) {
         }
         reception.Put(morceau, static_cast<int32_t>(lu));
         lus += lu;
+        // Less than asked: the socket is empty, the next wait tells of more.
+        if (lu < sizeof morceau) break;
       }
     } catch (const platform::ErreurPlateforme& e) {
       SignalerErreurSocket(ident, e);

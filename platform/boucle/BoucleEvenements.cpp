@@ -76,13 +76,13 @@ size_t TBoucleEvenements::ExecuterPrets() {
 
 size_t TBoucleEvenements::ExecuterPendant(int64_t ADelaiMaxMs) {
   QL_VERIFIER_SEQUENCE(FEtat->Sequence);
-  size_t executes = FEtat->Contexte.poll();
-  if (executes > 0) return executes;
-  if (ADelaiMaxMs < 0) {
-    executes = FEtat->Contexte.run_one();
-  } else {
-    executes = FEtat->Contexte.run_one_for(std::chrono::milliseconds(ADelaiMaxMs));
-  }
+  // No delay: what is ready, without waiting (a wait of 0 ms would end
+  // before running anything).
+  if (ADelaiMaxMs == 0) return FEtat->Contexte.poll();
+  // A first handler ready now runs at once; the readiness of the loop's
+  // sockets and timers is asked for once per call, by the wait itself.
+  size_t executes = ADelaiMaxMs < 0 ? FEtat->Contexte.run_one()
+                                    : FEtat->Contexte.run_one_for(std::chrono::milliseconds(ADelaiMaxMs));
   if (executes > 0) executes += FEtat->Contexte.poll();
   return executes;
 }

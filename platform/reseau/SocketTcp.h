@@ -78,6 +78,7 @@ class TSocketTcp {
 
   // Reads at most ATaille bytes among those already received; 0 when none
   // waits, or when the peer has closed its side (then FinDeFlux is true).
+  // Fewer than ATaille bytes means none was left behind at that moment.
   size_t LireUnePartie(void* ATampon, size_t ATaille);
   bool FinDeFlux() const;
 
@@ -157,7 +158,10 @@ size_t ReserverDescripteursSocketsTcp(size_t ANombre);
 // connection counts as readable) or room to write; wait again to hear of the
 // next time. Readiness is told on change: a handler runs when data (or a
 // connection) arrives, so whoever is told reads (or accepts) until nothing is
-// left before waiting again. The object must be destroyed before the socket
+// left before waiting again: a read that gives fewer bytes than it asked for
+// has left nothing, and a wait started after it is told of whatever came
+// since (or of the end of the stream), without a further read that would
+// only find nothing. The object must be destroyed before the socket
 // is closed; once destroyed or Annuler'd, no handler of it runs any more.
 // One wait at a time per socket.
 //

@@ -102,6 +102,19 @@ TEST(BoucleEvenements, ExecuterPretsNAttendPas) {
   EXPECT_EQ(boucle.ExecuterPendant(0), 0u);
 }
 
+// Work already posted runs in one call whatever its delay (none, bounded,
+// unbounded), all of it, without a wait for something else.
+TEST(BoucleEvenements, ExecuterPendantLanceToutCeQuiEstPretQuelQueSoitLeDelai) {
+  for (const int64_t delai : {int64_t{0}, int64_t{10000}, int64_t{-1}}) {
+    SCOPED_TRACE(delai);
+    TBoucleEvenements boucle;
+    int executes = 0;
+    for (int i = 0; i < 3; ++i) boucle.Poster([&] { ++executes; });
+    EXPECT_EQ(boucle.ExecuterPendant(delai), 3u);
+    EXPECT_EQ(executes, 3);
+  }
+}
+
 // A handler that runs the loop again: the inner run serves the outer
 // timers and posted work.
 TEST(BoucleEvenements, ExecutionImbriqueeServantLesMinuteriesExterieures) {

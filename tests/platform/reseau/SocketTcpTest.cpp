@@ -185,6 +185,58 @@ TEST(SocketTcp, AttenteSurLaBoucle) {
   EXPECT_EQ(lectures, 1);
 }
 
+// A read that gives less than it asked for is the last one of a turn: the
+// wait started after it is told of what the peer did since, whether that
+// came before the wait started (more data, its end) or after it.
+TEST(SocketTcp, UneLectureCourteSuffitAvantDAttendre) {
+  enum class TSuite { DonneesAvantLAttente, FinAvantLAttente, DonneesPendantLAttente };
+  for (const TSuite suite : {TSuite::DonneesAvantLAttente, TSuite::FinAvantLAttente, TSuite::DonneesPendantLAttente}) {
+    SCOPED_TRACE(static_cast<int>(suite));
+    TBoucleEvenements boucle;
+    TEcouteurTcp ecouteur("127.0.0.1", 0);
+    TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", ecouteur.Port());
+    TSocketTcp serveur = ecouteur.Accepter();
+    TAttenteSocketTcp attente(boucle, serveur);
+    int lectures = 0;
+    const auto attendreLecture = [&](int ANombre) {
+      return AttendreQue([&] {
+        boucle.ExecuterPendant(5);
+        return lectures == ANombre;
+      });
+    };
+    attente.AttendreLecture([&] { ++lectures; });
+    const uint8_t premiers[3] = {1, 2, 3};
+    ASSERT_EQ(client.EcrireUnePartie(premiers, sizeof premiers), sizeof premiers);
+    ASSERT_TRUE(attendreLecture(1));
+    uint8_t lu[16] = {};
+    ASSERT_EQ(serveur.LireUnePartie(lu, sizeof lu), sizeof premiers);
+
+    const uint8_t suivant = 4;
+    if (suite == TSuite::DonneesAvantLAttente) {
+      ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+      ASSERT_TRUE(AttendreQue([&] { return serveur.Disponible() == 1; }));
+    } else if (suite == TSuite::FinAvantLAttente) {
+      client.Fermer();
+      // Let the end reach the socket before the wait starts.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    attente.AttendreLecture([&] { ++lectures; });
+    if (suite == TSuite::DonneesPendantLAttente) {
+      boucle.ExecuterPendant(20);
+      EXPECT_EQ(lectures, 1) << "told with nothing new";
+      ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+    }
+    ASSERT_TRUE(attendreLecture(2));
+    if (suite == TSuite::FinAvantLAttente) {
+      EXPECT_EQ(serveur.LireUnePartie(lu, sizeof lu), 0u);
+      EXPECT_TRUE(serveur.FinDeFlux());
+    } else {
+      ASSERT_EQ(serveur.LireUnePartie(lu, sizeof lu), 1u);
+      EXPECT_EQ(lu[0], suivant);
+    }
+  }
+}
+
 // Waits on the loop until the connecting socket is writable, then ends the
 // attempt (raising as TerminerConnexion does).
 void TerminerSurLaBoucle(TBoucleEvenements& ABoucle, TSocketTcp& ASocket) {
