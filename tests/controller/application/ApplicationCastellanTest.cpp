@@ -66,6 +66,9 @@
 #include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
 #include "controller/administration/GestionAdministrationADistanceCastellan.h"
 #include "controller/application/socle/InstallateurParametres.h"
+#include "controller/application/acces/InstallateurDiffuseurMajProgrammee.h"
+#include "controller/application/acces/InstallateurLogins.h"
+#include "controller/application/acces/InstallateurPublication.h"
 #include "controller/application/acces/InstallateurSessions.h"
 #include "controller/application/socle/InstallateurTransport.h"
 #include "controller/administration/SWGestionUtilisateurs.h"
@@ -1377,10 +1380,14 @@ TEST_F(ApplicationCastellan, ChaquePorteeDeSousSystemeDefaitSesEnregistrementsEn
 
 // A start that fails between two installers: the stop removes what was
 // registered and nothing else, and nothing is left. Before the settings,
-// and before the sessions (whose scope would outlive the user base's).
+// and before the sessions (whose scope would outlive the user base's); after
+// the sessions, whose fillers hold the user base that holds them: the leak
+// checker of the sanitized build finds that cycle when the stop leaves it.
 TEST_F(ApplicationCastellan, UnDemarrageInterrompuNeRetireQueCeQuiEstEnregistre) {
   const std::vector<std::pair<TInstallateurControleur, std::string>> cas = {
-      {InstallerParametres, "InstallerParametres"}, {InstallerSessions, "InstallerSessions"}};
+      {InstallerParametres, "InstallerParametres"}, {InstallerSessions, "InstallerSessions"},
+      {InstallerPublication, "InstallerPublication"}, {InstallerLogins, "InstallerLogins"},
+      {InstallerDiffuseurMajProgrammee, "InstallerDiffuseurMajProgrammee"}};
   for (const auto& [echecAvant, nom] : cas) {
     SCOPED_TRACE(nom);
     TearDown();
