@@ -4,6 +4,7 @@
 #include "framework/application/I_InformationApplication.h"
 #include "framework/application/Type_Version.h"
 #include "framework/base/Format.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "framework/systeme/QLPath.h"
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/systeme/MagasinRegistre.h"
@@ -62,6 +63,7 @@ std::unique_ptr<TRegistre>& RegistreProcessusTenu() {
 }  // namespace
 
 void InitialiserRegistreProcessus(IInformationApplication& AInformation) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   auto registre = std::make_unique<TRegistre>();
   registre->SetCleApplication(CleRegistreApplication(AInformation.IdProduit(), AInformation.GetVersion()));
   RegistreProcessusTenu() = std::move(registre);

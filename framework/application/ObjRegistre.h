@@ -92,7 +92,7 @@ class TRegistre {
 // The per-user registry store of the process, on the default stores, with
 // the key path of AInformation's product and version (CleRegistreApplication).
 // The program sets it up once as it starts; set up again, it is replaced.
-// Main thread only.
+// Main thread only (checked in the builds with checks).
 void InitialiserRegistreProcessus(IInformationApplication& AInformation);
 // The store set up above; nullptr before.
 TRegistre* RegistreProcessus();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/base/Classe.h"
+#include "framework/boucle/BouclePrincipale.h"
 
 namespace ql {
 
@@ -109,12 +110,14 @@ void TClasseFinalisable::FinaliserTout(TypeGenreClasseFinalisable AGenre) {
 }
 
 TListesFinalisationIsolees::TListesFinalisationIsolees() : FThread(std::exchange(ListeThread(), {})) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   std::lock_guard verrou(VerrouListes());
   FPrecoce = std::exchange(ListePrecoce(), {});
   FTardive = std::exchange(ListeTardive(), {});
 }
 
 TListesFinalisationIsolees::~TListesFinalisationIsolees() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   TClasseFinalisable::FinaliserTout(cfFinalisationTardive);
   // The few left by a Finaliser that kept registering are dropped.
   ListeThread() = std::move(FThread);

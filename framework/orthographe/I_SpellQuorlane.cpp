@@ -1,6 +1,7 @@
 #include "framework/orthographe/I_SpellQuorlane.h"
 
 #include "framework/base/Format.h"
+#include "framework/boucle/BouclePrincipale.h"
 #include "framework/orthographe/CorrecteurSysteme.h"
 #include "framework/texte/FluxTexte.h"
 
@@ -32,11 +33,18 @@ void TFileDicObj::SaveDic() { EcrireFichierMots(FilePath, FileLines); }
 
 bool TFileDicObj::DicIsPresent() const { return FichierMotsPresent(FilePath); }
 
-void TSpellQuorlane::Init(const IPtr<IQuorlaneSpellChecker>& AService) { ServiceOrthographePublie() = AService; }
+void TSpellQuorlane::Init(const IPtr<IQuorlaneSpellChecker>& AService) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  ServiceOrthographePublie() = AService;
+}
 
-void TSpellQuorlane::SetNil() { ServiceOrthographePublie() = nullptr; }
+void TSpellQuorlane::SetNil() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  ServiceOrthographePublie() = nullptr;
+}
 
 bool TSpellQuorlane::TryGet(IPtr<IQuorlaneSpellChecker>& AService) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   AService = ServiceOrthographePublie();
   return static_cast<bool>(AService);
 }

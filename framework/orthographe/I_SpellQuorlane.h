@@ -111,7 +111,8 @@ struct IQuorlaneSpellChecker : virtual IInterface {
   virtual void SetObservateur(const IPtr<IObservateurCorrecteurOrthographe>& AObservateur) = 0;
 };
 
-// The process-wide slot editors reach the service through (main thread).
+// The process-wide slot editors reach the service through (main thread,
+// checked in the builds with checks).
 class TSpellQuorlane {
  public:
   TSpellQuorlane() = delete;

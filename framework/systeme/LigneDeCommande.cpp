@@ -1,5 +1,6 @@
 #include "framework/systeme/LigneDeCommande.h"
 
+#include "framework/boucle/BouclePrincipale.h"
 #include "platform/systeme/ParametresProcessus.h"
 
 namespace ql {
@@ -82,9 +83,13 @@ bool TLigneDeCommande::ValeurParam(StringView ANom, String& AValeur) {
 
 TSimulationLigneDeCommande::TSimulationLigneDeCommande(std::vector<String> AParametres)
     : FParametres(CouperAuSeparateur(std::move(AParametres))), FPrecedents(GParametresSimules) {
+  QL_VERIFIER_THREAD_PRINCIPAL();
   GParametresSimules = &FParametres;
 }
 
-TSimulationLigneDeCommande::~TSimulationLigneDeCommande() { GParametresSimules = FPrecedents; }
+TSimulationLigneDeCommande::~TSimulationLigneDeCommande() {
+  QL_VERIFIER_THREAD_PRINCIPAL();
+  GParametresSimules = FPrecedents;
+}
 
 }  // namespace ql

@@ -31,8 +31,8 @@ class TLigneDeCommande : public TClasseNonInstanciable {
 };
 
 // For tests: while it lives, TLigneDeCommande reads AParametres (the program
-// path first) instead of the process's parameters. Main thread only, one at a
-// time.
+// path first) instead of the process's parameters. Main thread only
+// (checked in the builds with checks), one at a time.
 class TSimulationLigneDeCommande {
  public:
   explicit TSimulationLigneDeCommande(std::vector<String> AParametres);
