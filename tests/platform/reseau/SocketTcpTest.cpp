@@ -23,24 +23,22 @@ namespace {
 // The registrations with the system's readiness lists made by each thread
 // (a loop's, in these tests).
 thread_local int64_t gInscriptionsEpollSocketTcpTest = 0;
-} // namespace
+}  // namespace
 
 // Every registration of the process goes through here, counted, on to the
 // system unchanged.
-extern "C" int epoll_ctl(int AEpoll, int AOperation, int ADescripteur,
-                         epoll_event *AEvenement) {
+extern "C" int epoll_ctl(int AEpoll, int AOperation, int ADescripteur, epoll_event* AEvenement) {
   ++gInscriptionsEpollSocketTcpTest;
-  return static_cast<int>(
-      ::syscall(SYS_epoll_ctl, AEpoll, AOperation, ADescripteur, AEvenement));
+  return static_cast<int>(::syscall(SYS_epoll_ctl, AEpoll, AOperation, ADescripteur, AEvenement));
 }
 
 namespace ql::platform::test_SocketTcp {
 namespace {
 
 // Polls until APret, bounded so that a fault fails instead of hanging.
-template <class TPret> bool AttendreQue(TPret APret) {
-  for (int i = 0; i < 5000 && !APret(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+template <class TPret>
+bool AttendreQue(TPret APret) {
+  for (int i = 0; i < 5000 && !APret(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return APret();
 }
 
@@ -52,7 +50,8 @@ struct TPaireTcpSurBoucle {
   TSocketTcp Serveur = Ecouteur.Accepter();
 
   // Runs the loop until APret, bounded as AttendreQue.
-  template <class TPret> bool TournerJusqua(TPret APret) {
+  template <class TPret>
+  bool TournerJusqua(TPret APret) {
     return AttendreQue([&] {
       Boucle.ExecuterPendant(5);
       return APret();
@@ -69,8 +68,7 @@ TEST(SocketTcp, EchangeNonBloquantEtFinDeFlux) {
 
   uint8_t lu[8] = {};
   EXPECT_EQ(serveur.Disponible(), 0u);
-  EXPECT_EQ(serveur.LireUnePartie(lu, sizeof lu), 0u)
-      << "nothing waits: no wait either";
+  EXPECT_EQ(serveur.LireUnePartie(lu, sizeof lu), 0u) << "nothing waits: no wait either";
   EXPECT_FALSE(serveur.FinDeFlux());
 
   const uint8_t envoi[5] = {1, 2, 3, 4, 5};
@@ -79,14 +77,11 @@ TEST(SocketTcp, EchangeNonBloquantEtFinDeFlux) {
   EXPECT_EQ(serveur.LireUnePartie(lu, 3), 3u);
   EXPECT_EQ(serveur.Disponible(), 2u);
   EXPECT_EQ(serveur.LireUnePartie(lu + 3, sizeof lu - 3), 2u);
-  EXPECT_EQ(std::vector<uint8_t>(lu, lu + 5),
-            std::vector<uint8_t>(envoi, envoi + 5));
+  EXPECT_EQ(std::vector<uint8_t>(lu, lu + 5), std::vector<uint8_t>(envoi, envoi + 5));
 
   client.Fermer();
   EXPECT_FALSE(client.EstOuvert());
-  ASSERT_TRUE(AttendreQue([&] {
-    return serveur.LireUnePartie(lu, sizeof lu) == 0 && serveur.FinDeFlux();
-  }));
+  ASSERT_TRUE(AttendreQue([&] { return serveur.LireUnePartie(lu, sizeof lu) == 0 && serveur.FinDeFlux(); }));
 }
 
 TEST(SocketTcp, TamponPleinPuisErreurs) {
@@ -100,11 +95,7 @@ TEST(SocketTcp, TamponPleinPuisErreurs) {
   const std::vector<uint8_t> bloc(64 * 1024, 0x5A);
   size_t total = 0;
   size_t ecrits = 0;
-  for (int i = 0;
-       i < 1000 &&
-       (ecrits = client.EcrireUnePartie(bloc.data(), bloc.size())) > 0;
-       ++i)
-    total += ecrits;
+  for (int i = 0; i < 1000 && (ecrits = client.EcrireUnePartie(bloc.data(), bloc.size())) > 0; ++i) total += ecrits;
   EXPECT_EQ(ecrits, 0u);
   EXPECT_GT(total, 0u);
 
@@ -116,9 +107,8 @@ TEST(SocketTcp, TamponPleinPuisErreurs) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ADD_FAILURE() << "writing to a closed peer never failed";
-  } catch (const ErreurPlateforme &e) {
-    EXPECT_TRUE(e.Code() == WSAECONNRESET || e.Code() == ERROR_BROKEN_PIPE)
-        << e.what();
+  } catch (const ErreurPlateforme& e) {
+    EXPECT_TRUE(e.Code() == WSAECONNRESET || e.Code() == ERROR_BROKEN_PIPE) << e.what();
     EXPECT_EQ(GenreErreurSocketTcp(e), TGenreErreurSocketTcp::Envoi);
   }
 
@@ -128,21 +118,17 @@ TEST(SocketTcp, TamponPleinPuisErreurs) {
   const auto genreDe = [](auto AAppel) {
     try {
       AAppel();
-    } catch (const ErreurPlateforme &e) {
+    } catch (const ErreurPlateforme& e) {
       return GenreErreurSocketTcp(e);
     }
     ADD_FAILURE() << "the call did not fail";
     return TGenreErreurSocketTcp::Generale;
   };
   uint8_t octet = 0;
-  EXPECT_EQ(genreDe([&] { ferme.LireUnePartie(&octet, 1); }),
-            TGenreErreurSocketTcp::Reception);
-  EXPECT_EQ(genreDe([&] { ferme.EcrireUnePartie(&octet, 1); }),
-            TGenreErreurSocketTcp::Envoi);
-  EXPECT_EQ(genreDe([&] { ferme.Disponible(); }),
-            TGenreErreurSocketTcp::Generale);
-  EXPECT_EQ(genreDe([&] { ferme.AdresseDistante(); }),
-            TGenreErreurSocketTcp::Generale);
+  EXPECT_EQ(genreDe([&] { ferme.LireUnePartie(&octet, 1); }), TGenreErreurSocketTcp::Reception);
+  EXPECT_EQ(genreDe([&] { ferme.EcrireUnePartie(&octet, 1); }), TGenreErreurSocketTcp::Envoi);
+  EXPECT_EQ(genreDe([&] { ferme.Disponible(); }), TGenreErreurSocketTcp::Generale);
+  EXPECT_EQ(genreDe([&] { ferme.AdresseDistante(); }), TGenreErreurSocketTcp::Generale);
   EXPECT_THROW(TSocketTcp::Connecter("pas une adresse", 1), ErreurPlateforme);
 }
 
@@ -157,8 +143,7 @@ TEST(SocketTcp, UnProgrammeLanceNHeriteDAucunSocket) {
   TSocketTcp serveur = ecouteur->Accepter();
   auto attenteEcoute = std::make_unique<TAttenteSocketTcp>(boucle, *ecouteur);
   auto attenteServeur = std::make_unique<TAttenteSocketTcp>(boucle, serveur);
-  TProcessusEnfant enfant("/bin/sh",
-                          {"sh", "-c", "echo lance; cat >/dev/null"});
+  TProcessusEnfant enfant("/bin/sh", {"sh", "-c", "echo lance; cat >/dev/null"});
   ASSERT_EQ(enfant.LireLigne(), "lance");
   attenteEcoute.reset();
   attenteServeur.reset();
@@ -166,9 +151,7 @@ TEST(SocketTcp, UnProgrammeLanceNHeriteDAucunSocket) {
   serveur.Fermer();
   EXPECT_THROW(TSocketTcp::Connecter("127.0.0.1", port), ErreurPlateforme);
   uint8_t octet = 0;
-  ASSERT_TRUE(AttendreQue([&] {
-    return client.LireUnePartie(&octet, 1) == 0 && client.FinDeFlux();
-  }));
+  ASSERT_TRUE(AttendreQue([&] { return client.LireUnePartie(&octet, 1) == 0 && client.FinDeFlux(); }));
   enfant.FermerEntree();
   EXPECT_EQ(enfant.Attendre(), 0);
 }
@@ -182,7 +165,7 @@ TEST(SocketTcp, ConnexionRefusee) {
   try {
     TSocketTcp::Connecter("127.0.0.1", port);
     ADD_FAILURE() << "connected to a closed port";
-  } catch (const ErreurPlateforme &e) {
+  } catch (const ErreurPlateforme& e) {
     EXPECT_EQ(e.Code(), WSAECONNREFUSED);
     EXPECT_EQ(e.Operation(), "connect");
     EXPECT_EQ(GenreErreurSocketTcp(e), TGenreErreurSocketTcp::Connexion);
@@ -240,28 +223,19 @@ TEST(SocketTcp, AttenteSurLaBoucle) {
 // wait started after it is told of what the peer did since, whether that
 // came before the wait started (more data, its end) or after it.
 TEST(SocketTcp, UneLectureCourteSuffitAvantDAttendre) {
-  enum class TSuite {
-    DonneesAvantLAttente,
-    FinAvantLAttente,
-    DonneesPendantLAttente
-  };
-  for (const TSuite suite :
-       {TSuite::DonneesAvantLAttente, TSuite::FinAvantLAttente,
-        TSuite::DonneesPendantLAttente}) {
+  enum class TSuite { DonneesAvantLAttente, FinAvantLAttente, DonneesPendantLAttente };
+  for (const TSuite suite : {TSuite::DonneesAvantLAttente, TSuite::FinAvantLAttente, TSuite::DonneesPendantLAttente}) {
     SCOPED_TRACE(static_cast<int>(suite));
     TPaireTcpSurBoucle paire;
-    TBoucleEvenements &boucle = paire.Boucle;
-    TSocketTcp &client = paire.Client;
-    TSocketTcp &serveur = paire.Serveur;
+    TBoucleEvenements& boucle = paire.Boucle;
+    TSocketTcp& client = paire.Client;
+    TSocketTcp& serveur = paire.Serveur;
     TAttenteSocketTcp attente(boucle, serveur);
     int lectures = 0;
-    const auto attendreLecture = [&](int ANombre) {
-      return paire.TournerJusqua([&] { return lectures == ANombre; });
-    };
+    const auto attendreLecture = [&](int ANombre) { return paire.TournerJusqua([&] { return lectures == ANombre; }); };
     attente.AttendreLecture([&] { ++lectures; });
     const uint8_t premiers[3] = {1, 2, 3};
-    ASSERT_EQ(client.EcrireUnePartie(premiers, sizeof premiers),
-              sizeof premiers);
+    ASSERT_EQ(client.EcrireUnePartie(premiers, sizeof premiers), sizeof premiers);
     ASSERT_TRUE(attendreLecture(1));
     uint8_t lu[16] = {};
     ASSERT_EQ(serveur.LireUnePartie(lu, sizeof lu), sizeof premiers);
@@ -297,8 +271,8 @@ TEST(SocketTcp, UneLectureCourteSuffitAvantDAttendre) {
 // message), even once the interest in writability was added.
 TEST(SocketTcp, UnEchangeSuiviNeReinscritPasLesSockets) {
   TPaireTcpSurBoucle paire;
-  TSocketTcp &client = paire.Client;
-  TSocketTcp &serveur = paire.Serveur;
+  TSocketTcp& client = paire.Client;
+  TSocketTcp& serveur = paire.Serveur;
   TAttenteSocketTcp attenteClient(paire.Boucle, client);
   TAttenteSocketTcp attenteServeur(paire.Boucle, serveur);
   bool inscrit = false;
@@ -322,8 +296,7 @@ TEST(SocketTcp, UnEchangeSuiviNeReinscritPasLesSockets) {
     uint8_t octets[64];
     const size_t lus = client.LireUnePartie(octets, sizeof octets);
     if (lus > 0 && ++retours < kTours) {
-      if (retours == 2)
-        inscriptionsApresAmorce = gInscriptionsEpollSocketTcpTest;
+      if (retours == 2) inscriptionsApresAmorce = gInscriptionsEpollSocketTcpTest;
       EXPECT_EQ(client.EcrireUnePartie(octets, lus), lus);
     }
     attenteClient.AttendreLecture(lireClient);
@@ -343,21 +316,13 @@ TEST(SocketTcp, UnEchangeSuiviNeReinscritPasLesSockets) {
 // with the last data, which a short read takes without it) and on a reset,
 // and never once cancelled or once the socket is closed.
 TEST(SocketTcp, UneAttenteRepriseNeRapporteQueDuNouveau) {
-  enum class TSuite {
-    Donnees,
-    FinDeFlux,
-    DonneesPuisFin,
-    Reinitialisation,
-    Annulation,
-    FermetureLocale
-  };
-  for (const TSuite suite : {TSuite::Donnees, TSuite::FinDeFlux,
-                             TSuite::DonneesPuisFin, TSuite::Reinitialisation,
+  enum class TSuite { Donnees, FinDeFlux, DonneesPuisFin, Reinitialisation, Annulation, FermetureLocale };
+  for (const TSuite suite : {TSuite::Donnees, TSuite::FinDeFlux, TSuite::DonneesPuisFin, TSuite::Reinitialisation,
                              TSuite::Annulation, TSuite::FermetureLocale}) {
     SCOPED_TRACE(static_cast<int>(suite));
     TPaireTcpSurBoucle paire;
-    TSocketTcp &client = paire.Client;
-    TSocketTcp &serveur = paire.Serveur;
+    TSocketTcp& client = paire.Client;
+    TSocketTcp& serveur = paire.Serveur;
     TAttenteSocketTcp attente(paire.Boucle, serveur);
     int lectures = 0;
     uint8_t lu[16] = {};
@@ -374,33 +339,33 @@ TEST(SocketTcp, UneAttenteRepriseNeRapporteQueDuNouveau) {
 
     const uint8_t suivant = 9;
     switch (suite) {
-    case TSuite::Donnees:
-      ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
-      break;
-    case TSuite::FinDeFlux:
-      client.Fermer();
-      break;
-    case TSuite::DonneesPuisFin:
-      ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
-      client.Fermer();
-      // Both reach the socket before the loop hears of either.
-      ASSERT_TRUE(AttendreQue([&] { return serveur.Disponible() == 1; }));
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      break;
-    case TSuite::Reinitialisation:
-      // Closed with unread data, the peer resets the connection.
-      ASSERT_EQ(serveur.EcrireUnePartie(&suivant, 1), 1u);
-      ASSERT_TRUE(AttendreQue([&] { return client.Disponible() == 1; }));
-      client.Fermer();
-      break;
-    case TSuite::Annulation:
-      attente.Annuler();
-      ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
-      break;
-    case TSuite::FermetureLocale:
-      serveur.Fermer();
-      ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
-      break;
+      case TSuite::Donnees:
+        ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+        break;
+      case TSuite::FinDeFlux:
+        client.Fermer();
+        break;
+      case TSuite::DonneesPuisFin:
+        ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+        client.Fermer();
+        // Both reach the socket before the loop hears of either.
+        ASSERT_TRUE(AttendreQue([&] { return serveur.Disponible() == 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        break;
+      case TSuite::Reinitialisation:
+        // Closed with unread data, the peer resets the connection.
+        ASSERT_EQ(serveur.EcrireUnePartie(&suivant, 1), 1u);
+        ASSERT_TRUE(AttendreQue([&] { return client.Disponible() == 1; }));
+        client.Fermer();
+        break;
+      case TSuite::Annulation:
+        attente.Annuler();
+        ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+        break;
+      case TSuite::FermetureLocale:
+        serveur.Fermer();
+        ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+        break;
     }
     if (suite == TSuite::Annulation || suite == TSuite::FermetureLocale) {
       paire.Boucle.ExecuterPendant(50);
@@ -414,8 +379,7 @@ TEST(SocketTcp, UneAttenteRepriseNeRapporteQueDuNouveau) {
     }
     if (suite == TSuite::DonneesPuisFin) {
       attente.AttendreLecture([&] { ++lectures; });
-      ASSERT_TRUE(paire.TournerJusqua([&] { return lectures == 5; }))
-          << "the end come with the data untold";
+      ASSERT_TRUE(paire.TournerJusqua([&] { return lectures == 5; })) << "the end come with the data untold";
     }
     if (suite == TSuite::FinDeFlux || suite == TSuite::DonneesPuisFin) {
       EXPECT_EQ(serveur.LireUnePartie(lu, sizeof lu), 0u);
@@ -424,7 +388,7 @@ TEST(SocketTcp, UneAttenteRepriseNeRapporteQueDuNouveau) {
       try {
         serveur.LireUnePartie(lu, sizeof lu);
         ADD_FAILURE() << "a reset connection read without failing";
-      } catch (const ErreurPlateforme &e) {
+      } catch (const ErreurPlateforme& e) {
         EXPECT_EQ(e.Code(), WSAECONNRESET) << e.what();
         EXPECT_EQ(GenreErreurSocketTcp(e), TGenreErreurSocketTcp::Reception);
       }
@@ -437,8 +401,8 @@ TEST(SocketTcp, UneAttenteRepriseNeRapporteQueDuNouveau) {
 // of readiness meanwhile.
 TEST(SocketTcp, UneAttenteDEcritureSurTamponPleinAttendLaPlace) {
   TPaireTcpSurBoucle paire;
-  TSocketTcp &client = paire.Client;
-  TSocketTcp &serveur = paire.Serveur;
+  TSocketTcp& client = paire.Client;
+  TSocketTcp& serveur = paire.Serveur;
   client.DefinirTailleTamponEmission(4096);
   serveur.DefinirTailleTamponReception(4096);
   TAttenteSocketTcp attente(paire.Boucle, client);
@@ -452,8 +416,7 @@ TEST(SocketTcp, UneAttenteDEcritureSurTamponPleinAttendLaPlace) {
   ASSERT_EQ(serveur.EcrireUnePartie(&octet, 1), 1u);
   ASSERT_TRUE(paire.TournerJusqua([&] { return lectures == 1; }));
   const std::vector<uint8_t> bloc(64 * 1024, 0x5A);
-  for (int i = 0;
-       i < 1000 && client.EcrireUnePartie(bloc.data(), bloc.size()) > 0; ++i) {
+  for (int i = 0; i < 1000 && client.EcrireUnePartie(bloc.data(), bloc.size()) > 0; ++i) {
   }
   ASSERT_EQ(client.EcrireUnePartie(bloc.data(), bloc.size()), 0u);
   attente.AttendreEcriture([&] { ++ecritures; });
@@ -470,7 +433,7 @@ TEST(SocketTcp, UneAttenteDEcritureSurTamponPleinAttendLaPlace) {
 
 // Waits on the loop until the connecting socket is writable, then ends the
 // attempt (raising as TerminerConnexion does).
-void TerminerSurLaBoucle(TBoucleEvenements &ABoucle, TSocketTcp &ASocket) {
+void TerminerSurLaBoucle(TBoucleEvenements& ABoucle, TSocketTcp& ASocket) {
   TAttenteSocketTcp attente(ABoucle, ASocket);
   bool prete = false;
   attente.AttendreEcriture([&] { prete = true; });
@@ -486,7 +449,7 @@ void TerminerSurLaBoucle(TBoucleEvenements &ABoucle, TSocketTcp &ASocket) {
 // data both ways.
 TEST(SocketTcp, ConnexionSansAttente) {
   TBoucleEvenements boucle;
-  for (const char *hote : {"127.0.0.1", "localhost"}) {
+  for (const char* hote : {"127.0.0.1", "localhost"}) {
     SCOPED_TRACE(hote);
     TEcouteurTcp ecouteur("127.0.0.1", 0);
     TSocketTcp client = TSocketTcp::CommencerConnexion(hote, ecouteur.Port());
@@ -518,7 +481,7 @@ TEST(SocketTcp, ConnexionSansAttenteRefusee) {
   try {
     TerminerSurLaBoucle(boucle, client);
     ADD_FAILURE() << "connected to a closed port";
-  } catch (const ErreurPlateforme &e) {
+  } catch (const ErreurPlateforme& e) {
     EXPECT_EQ(e.Code(), WSAECONNREFUSED);
     EXPECT_EQ(e.Operation(), "connect");
   }
@@ -530,20 +493,16 @@ TEST(SocketTcp, ConnexionSansAttenteRefusee) {
 // Starts a connection to AHote:APortDistant from a local port that was free a
 // moment ago (APortDistant 0: to that same port). Other processes of the test
 // run may take the port in between: then another one is tried.
-TSocketTcp ConnexionDepuisUnPortLibre(uint16_t APortDistant,
-                                      uint16_t &APortLocal) {
+TSocketTcp ConnexionDepuisUnPortLibre(uint16_t APortDistant, uint16_t& APortLocal) {
   for (int essai = 0;; ++essai) {
     {
       TEcouteurTcp reserve("127.0.0.1", 0);
       APortLocal = reserve.Port();
     }
     try {
-      return TSocketTcp::CommencerConnexion(
-          "127.0.0.1", APortDistant != 0 ? APortDistant : APortLocal,
-          APortLocal);
-    } catch (const ErreurPlateforme &e) {
-      if (e.Code() != WSAEADDRINUSE || essai == 20)
-        throw;
+      return TSocketTcp::CommencerConnexion("127.0.0.1", APortDistant != 0 ? APortDistant : APortLocal, APortLocal);
+    } catch (const ErreurPlateforme& e) {
+      if (e.Code() != WSAEADDRINUSE || essai == 20) throw;
     }
   }
 }
@@ -581,29 +540,24 @@ TEST(SocketTcp, UneAttenteNAjouteAucunDescripteur) {
   TBoucleEvenements boucle;
   TEcouteurTcp ecouteur("127.0.0.1", 0);
   std::vector<TSocketTcp> clients;
-  for (int i = 0; i < 3; ++i)
-    clients.push_back(TSocketTcp::Connecter("127.0.0.1", ecouteur.Port()));
+  for (int i = 0; i < 3; ++i) clients.push_back(TSocketTcp::Connecter("127.0.0.1", ecouteur.Port()));
   // The loop's own descriptors (its reactor) come with the first wait.
   TAttenteSocketTcp attenteEcoute(boucle, ecouteur);
   const size_t avant = DescripteursOuverts();
   std::vector<TSocketTcp> acceptes(3);
   std::vector<std::unique_ptr<TAttenteSocketTcp>> attentes;
-  for (TSocketTcp &accepte : acceptes) {
+  for (TSocketTcp& accepte : acceptes) {
     bool accepteEnfin = false;
-    ASSERT_TRUE(AttendreQue([&] {
-      return accepteEnfin || (accepteEnfin = ecouteur.EssayerAccepter(accepte));
-    }));
+    ASSERT_TRUE(AttendreQue([&] { return accepteEnfin || (accepteEnfin = ecouteur.EssayerAccepter(accepte)); }));
     attentes.push_back(std::make_unique<TAttenteSocketTcp>(boucle, accepte));
   }
   // The client sockets are taken over by their loop too.
-  for (TSocketTcp &client : clients)
-    attentes.push_back(std::make_unique<TAttenteSocketTcp>(boucle, client));
+  for (TSocketTcp& client : clients) attentes.push_back(std::make_unique<TAttenteSocketTcp>(boucle, client));
   EXPECT_EQ(DescripteursOuverts(), avant + acceptes.size());
   // Each is still told of its data.
   int lectures = 0;
-  for (size_t i = 0; i < acceptes.size(); ++i)
-    attentes[i]->AttendreLecture([&] { ++lectures; });
-  for (TSocketTcp &client : clients) {
+  for (size_t i = 0; i < acceptes.size(); ++i) attentes[i]->AttendreLecture([&] { ++lectures; });
+  for (TSocketTcp& client : clients) {
     const uint8_t octet = 1;
     ASSERT_EQ(client.EcrireUnePartie(&octet, 1), 1u);
   }
@@ -612,8 +566,7 @@ TEST(SocketTcp, UneAttenteNAjouteAucunDescripteur) {
     return lectures == 3;
   }));
   attentes.clear();
-  for (TSocketTcp &accepte : acceptes)
-    accepte.Fermer();
+  for (TSocketTcp& accepte : acceptes) accepte.Fermer();
   EXPECT_EQ(DescripteursOuverts(), avant);
 }
 
@@ -630,11 +583,9 @@ TEST(SocketTcp, LaLimiteDeDescripteursMonteSansJamaisBaisser) {
     EXPECT_EQ(limite.rlim_cur, actuelle + 1);
   }
   if (limite.rlim_max != RLIM_INFINITY) {
-    EXPECT_EQ(ReserverDescripteursSocketsTcp(
-                  static_cast<size_t>(limite.rlim_max) + 10),
-              limite.rlim_max);
+    EXPECT_EQ(ReserverDescripteursSocketsTcp(static_cast<size_t>(limite.rlim_max) + 10), limite.rlim_max);
   }
 }
 
-} // namespace
-} // namespace ql::platform::test_SocketTcp
+}  // namespace
+}  // namespace ql::platform::test_SocketTcp
