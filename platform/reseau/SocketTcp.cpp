@@ -23,14 +23,20 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/socket_base.hpp>
+#include <boost/version.hpp>
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/boucle/BoucleEvenementsAsio.h"
 
 // The waits of connected sockets queue their own operation on asio's epoll
-// reactor (see TOperationAttenteTcp): built for that reactor alone.
+// reactor and read two of its members (see TOperationAttenteTcp): built for
+// that reactor alone, as Boost 1.81 has it. Under another version, the waits'
+// tests (tests/platform/reseau/SocketTcpTest.cpp) say whether it still holds.
 #if !defined(BOOST_ASIO_HAS_EPOLL) || defined(BOOST_ASIO_HAS_IO_URING_AS_DEFAULT)
 #error "TCP socket waits need asio's epoll reactor"
+#endif
+#if BOOST_VERSION / 100 != 1081
+#error "TCP socket waits rely on the epoll reactor of Boost 1.81"
 #endif
 
 namespace ql::platform {
