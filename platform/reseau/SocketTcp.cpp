@@ -4,29 +4,57 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/detail/reactor.hpp>
+#include <boost/asio/detail/reactor_op.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/socket_base.hpp>
+#include <boost/version.hpp>
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/boucle/BoucleEvenementsAsio.h"
+
+// The waits of connected sockets queue their own operation on asio's epoll
+// reactor and read two of its members (see TOperationAttenteTcp): built for
+// that reactor alone, as Boost 1.81 has it. Under another version, the waits'
+// tests (tests/platform/reseau/SocketTcpTest.cpp) say whether it still holds.
+#if !defined(BOOST_ASIO_HAS_EPOLL) || defined(BOOST_ASIO_HAS_IO_URING_AS_DEFAULT)
+#error "TCP socket waits need asio's epoll reactor"
+#endif
+#if BOOST_VERSION / 100 != 1081
+#error "TCP socket waits rely on the epoll reactor of Boost 1.81"
+#endif
 
 namespace ql::platform {
 
 namespace asio = boost::asio;
 using boost::asio::ip::tcp;
+
+// An asio TCP socket that shows its reactor registration, for the waits that
+// queue their operation on it directly (outside the unnamed namespace: the
+// socket's state, declared in the header, holds one).
+class TSocketAsioTcp : public tcp::socket {
+ public:
+  using tcp::socket::basic_stream_socket;
+
+  asio::detail::reactor::per_descriptor_data& DonneesReacteur() {
+    return impl_.get_implementation().reactor_data_;
+  }
+};
 
 namespace {
 
@@ -109,7 +137,7 @@ struct TSocketTcp::TEtat {
       : Socket(std::in_place, AExecuteur) {}
 
   // Always engaged: replaced only while a wait hands it over to its loop.
-  std::optional<tcp::socket> Socket;
+  std::optional<TSocketAsioTcp> Socket;
   bool FinAtteinte = false;
   bool ConnexionEnCours = false;
 
@@ -254,7 +282,7 @@ namespace {
 
 // The value of a buffer-size option of an open socket.
 template <class TOption>
-int32_t LireOptionTailleTampon(tcp::socket& ASocket) {
+int32_t LireOptionTailleTampon(TSocketAsioTcp& ASocket) {
   boost::system::error_code erreur;
   TOption taille;
   ASocket.get_option(taille, erreur);
@@ -410,25 +438,134 @@ size_t ReserverDescripteursSocketsTcp(size_t ANombre) {
   return limite.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<size_t>(limite.rlim_cur);
 }
 
+namespace {
+
+// Two members asio's epoll reactor keeps to itself, reached through explicit
+// instantiations (which may name them): the events a descriptor is
+// registered for, and those its last readiness report carried.
+using TEtatDescripteurReacteurTcp = std::remove_pointer_t<asio::detail::reactor::per_descriptor_data>;
+
+template <class TCle, typename TCle::TMembre AMembre>
+struct TAccesMembreReacteurTcp {
+  friend typename TCle::TMembre MembreReacteurTcp(TCle) { return AMembre; }
+};
+struct TCleEvenementsInscritsTcp {
+  using TMembre = uint32_t TEtatDescripteurReacteurTcp::*;
+  friend TMembre MembreReacteurTcp(TCleEvenementsInscritsTcp);
+};
+struct TCleEvenementsRapportesTcp {
+  using TMembre = unsigned int asio::detail::scheduler_operation::*;
+  friend TMembre MembreReacteurTcp(TCleEvenementsRapportesTcp);
+};
+template struct TAccesMembreReacteurTcp<TCleEvenementsInscritsTcp, &TEtatDescripteurReacteurTcp::registered_events_>;
+template struct TAccesMembreReacteurTcp<TCleEvenementsRapportesTcp, &asio::detail::scheduler_operation::task_result_>;
+
+// Whether the last readiness report of a descriptor said its peer has ended
+// its stream or the connection failed.
+bool FinRapporteeTcp(TEtatDescripteurReacteurTcp* ADescripteur) {
+  // A C-style cast reaches the private base the reactor's state derives from.
+  const auto* rapport = (const asio::detail::scheduler_operation*)ADescripteur;  // NOLINT
+  return (rapport->*MembreReacteurTcp(TCleEvenementsRapportesTcp{}) & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0;
+}
+
+// A readiness wait queued on the reactor as one of its own operations. It
+// does no I/O: it is done as soon as the reactor tries it, and says the
+// readiness is spent, so the reactor tries the next one only after a new
+// readiness event.
+//
+// asio's own wait (async_wait) re-registers the descriptor with the system
+// (epoll_ctl) every time it is started, one system call per message. A read
+// wait started as an operation the reactor may try at once leaves the
+// registration as it is: the reactor keeps, per direction, whether readiness
+// came since an operation of that direction last completed, completes the
+// wait at once if so, and otherwise queues it for the next event (the
+// descriptor is registered edge-triggered, and a read that gives less than
+// asked has emptied the socket, so nothing is missed). One thing a short
+// read does not take is the end of the stream come with the last data: the
+// report that ran the wait says so (the descriptor is registered for the
+// peer's end too), and the next read wait then asks the system again. A
+// write wait, made only when the system's send buffer is full, still asks the
+// system for the socket's state as it stands, so that it never runs before
+// there is room.
+class TOperationAttenteTcp final : public asio::detail::reactor_op {
+ public:
+  // The wait's outcome, and whether the peer's end (or a failure) was
+  // reported with it.
+  using TFin = std::function<void(const boost::system::error_code&, bool)>;
+
+  TOperationAttenteTcp(TEtatDescripteurReacteurTcp* ADescripteur, TFin AFin)
+      : reactor_op(boost::system::error_code(), &TOperationAttenteTcp::Effectuer, &TOperationAttenteTcp::Terminer),
+        FDescripteur(ADescripteur),
+        FFin(std::move(AFin)) {}
+
+ private:
+  // Under the descriptor's lock, on a report or when the wait starts.
+  static status Effectuer(reactor_op* AOperation) {
+    auto* operation = static_cast<TOperationAttenteTcp*>(AOperation);
+    operation->FFinRapportee = operation->FDescripteur != nullptr && FinRapporteeTcp(operation->FDescripteur);
+    return done_and_exhausted;
+  }
+
+  // Runs on the loop's thread; no owner when the context is destroyed with
+  // the wait still queued: then only freed.
+  static void Terminer(void* AProprietaire, asio::detail::scheduler_operation* AOperation,
+                       const boost::system::error_code&, std::size_t) {
+    std::unique_ptr<TOperationAttenteTcp> operation(static_cast<TOperationAttenteTcp*>(AOperation));
+    if (AProprietaire == nullptr) return;
+    const TFin fin = std::move(operation->FFin);
+    const boost::system::error_code erreur = operation->ec_;
+    const bool finRapportee = operation->FFinRapportee;
+    operation.reset();
+    fin(erreur, finRapportee);
+  }
+
+  TEtatDescripteurReacteurTcp* FDescripteur;
+  TFin FFin;
+  bool FFinRapportee = false;
+};
+
+}  // namespace
+
 // A wait takes the socket or the listener over onto the loop's context (the
-// descriptor stays the same: no copy of it is made) and waits there with
-// asio's own readiness waits. Handlers hold the wait's state, so a wait that
-// ends after the object is gone finds it inactive and does nothing; a wait
-// cancelled, or ended by the socket's closing, runs nothing either.
+// descriptor stays the same: no copy of it is made) and waits there: a
+// socket with TOperationAttenteTcp, a listener with asio's own readiness
+// wait (once per batch of connections, not per message). Handlers hold the
+// wait's state, so a wait that ends after the object is gone finds it
+// inactive and does nothing; a wait cancelled, or ended by the socket's
+// closing, runs nothing either.
 struct TAttenteSocketTcp::TEtat {
   std::weak_ptr<TSocketTcp::TEtat> Socket;
   std::weak_ptr<TEcouteurTcp::TEtat> Ecouteur;
+  asio::detail::reactor* Reacteur = nullptr;
   bool Actif = true;
   bool LectureEnCours = false;
   bool EcritureEnCours = false;
+  // Whether the next read wait asks the system for the socket's readiness as
+  // it stands: the first one, since the reactor takes a socket newly handed
+  // over as ready, which it may not be; and one after a report of the peer's
+  // end, which a short read may have left untaken.
+  bool LectureAVerifier = true;
 
   // Waits on the socket or the listener; nothing when it is gone.
   template <class TGestionAsio>
   void Attendre(tcp::socket::wait_type AType, TGestionAsio&& AGestion) {
     if (const std::shared_ptr<TSocketTcp::TEtat> socket = Socket.lock()) {
-      socket->Socket->async_wait(AType, std::forward<TGestionAsio>(AGestion));
+      const bool lecture = AType == tcp::socket::wait_read;
+      TEtatDescripteurReacteurTcp* descripteur = socket->Socket->DonneesReacteur();
+      // Registered for the peer's end too, with the system call the first
+      // read wait makes anyway.
+      if (lecture && LectureAVerifier && descripteur != nullptr)
+        descripteur->*MembreReacteurTcp(TCleEvenementsInscritsTcp{}) |= EPOLLRDHUP;
+      auto* operation = new TOperationAttenteTcp(descripteur, std::forward<TGestionAsio>(AGestion));
+      Reacteur->start_op(lecture ? asio::detail::reactor::read_op : asio::detail::reactor::write_op,
+                         socket->Socket->native_handle(), socket->Socket->DonneesReacteur(), operation, false,
+                         lecture && !LectureAVerifier);
+      if (lecture) LectureAVerifier = false;
     } else if (const std::shared_ptr<TEcouteurTcp::TEtat> ecouteur = Ecouteur.lock()) {
-      ecouteur->Accepteur->async_wait(AType, std::forward<TGestionAsio>(AGestion));
+      ecouteur->Accepteur->async_wait(
+          AType, [gestion = std::forward<TGestionAsio>(AGestion)](const boost::system::error_code& AErreur) mutable {
+            gestion(AErreur, false);
+          });
     }
   }
   void Annuler() {
@@ -440,9 +577,11 @@ struct TAttenteSocketTcp::TEtat {
 
 TAttenteSocketTcp::TAttenteSocketTcp(TBoucleEvenements& ABoucle, const TSocketTcp& ASocket) {
   if (!ASocket.EstOuvert()) throw ErreurPlateforme("epoll_ctl", WSAENOTSOCK);
-  RattacherObjetTcp(ASocket.FEtat->Socket, ContexteAsio(ABoucle));
+  asio::io_context& contexte = ContexteAsio(ABoucle);
+  RattacherObjetTcp(ASocket.FEtat->Socket, contexte);
   FEtat = std::make_shared<TEtat>();
   FEtat->Socket = ASocket.FEtat;
+  FEtat->Reacteur = &asio::use_service<asio::detail::reactor>(contexte);
 }
 
 TAttenteSocketTcp::TAttenteSocketTcp(TBoucleEvenements& ABoucle, const TEcouteurTcp& AEcouteur) {
@@ -456,9 +595,10 @@ TAttenteSocketTcp::~TAttenteSocketTcp() { Annuler(); }
 void TAttenteSocketTcp::AttendreLecture(TGestion AGestion) {
   if (!FEtat->Actif || FEtat->LectureEnCours) return;
   FEtat->LectureEnCours = true;
-  FEtat->Attendre(tcp::socket::wait_read,
-                  [etat = FEtat, gestion = std::move(AGestion)](const boost::system::error_code& AErreur) {
+  FEtat->Attendre(tcp::socket::wait_read, [etat = FEtat, gestion = std::move(AGestion)](
+                                              const boost::system::error_code& AErreur, bool AFinRapportee) {
                     etat->LectureEnCours = false;
+                    if (AFinRapportee) etat->LectureAVerifier = true;
                     if (etat->Actif && AErreur != asio::error::operation_aborted) gestion();
                   });
 }
@@ -467,7 +607,7 @@ void TAttenteSocketTcp::AttendreEcriture(TGestion AGestion) {
   if (!FEtat->Actif || FEtat->EcritureEnCours) return;
   FEtat->EcritureEnCours = true;
   FEtat->Attendre(tcp::socket::wait_write,
-                  [etat = FEtat, gestion = std::move(AGestion)](const boost::system::error_code& AErreur) {
+                  [etat = FEtat, gestion = std::move(AGestion)](const boost::system::error_code& AErreur, bool) {
                     etat->EcritureEnCours = false;
                     if (etat->Actif && AErreur != asio::error::operation_aborted) gestion();
                   });

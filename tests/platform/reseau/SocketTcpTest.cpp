@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -14,6 +18,19 @@
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/systeme/ProcessusEnfant.h"
+
+namespace {
+// The registrations with the system's readiness lists made by each thread
+// (a loop's, in these tests).
+thread_local int64_t gInscriptionsEpollSocketTcpTest = 0;
+}  // namespace
+
+// Every registration of the process goes through here, counted, on to the
+// system unchanged.
+extern "C" int epoll_ctl(int AEpoll, int AOperation, int ADescripteur, epoll_event* AEvenement) {
+  ++gInscriptionsEpollSocketTcpTest;
+  return static_cast<int>(::syscall(SYS_epoll_ctl, AEpoll, AOperation, ADescripteur, AEvenement));
+}
 
 namespace ql::platform::test_SocketTcp {
 namespace {
@@ -24,6 +41,23 @@ bool AttendreQue(TPret APret) {
   for (int i = 0; i < 5000 && !APret(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return APret();
 }
+
+// A loop and a connection on 127.0.0.1, its two ends not yet waited for.
+struct TPaireTcpSurBoucle {
+  TBoucleEvenements Boucle;
+  TEcouteurTcp Ecouteur{"127.0.0.1", 0};
+  TSocketTcp Client = TSocketTcp::Connecter("127.0.0.1", Ecouteur.Port());
+  TSocketTcp Serveur = Ecouteur.Accepter();
+
+  // Runs the loop until APret, bounded as AttendreQue.
+  template <class TPret>
+  bool TournerJusqua(TPret APret) {
+    return AttendreQue([&] {
+      Boucle.ExecuterPendant(5);
+      return APret();
+    });
+  }
+};
 
 TEST(SocketTcp, EchangeNonBloquantEtFinDeFlux) {
   TEcouteurTcp ecouteur("127.0.0.1", 0);
@@ -192,18 +226,13 @@ TEST(SocketTcp, UneLectureCourteSuffitAvantDAttendre) {
   enum class TSuite { DonneesAvantLAttente, FinAvantLAttente, DonneesPendantLAttente };
   for (const TSuite suite : {TSuite::DonneesAvantLAttente, TSuite::FinAvantLAttente, TSuite::DonneesPendantLAttente}) {
     SCOPED_TRACE(static_cast<int>(suite));
-    TBoucleEvenements boucle;
-    TEcouteurTcp ecouteur("127.0.0.1", 0);
-    TSocketTcp client = TSocketTcp::Connecter("127.0.0.1", ecouteur.Port());
-    TSocketTcp serveur = ecouteur.Accepter();
+    TPaireTcpSurBoucle paire;
+    TBoucleEvenements& boucle = paire.Boucle;
+    TSocketTcp& client = paire.Client;
+    TSocketTcp& serveur = paire.Serveur;
     TAttenteSocketTcp attente(boucle, serveur);
     int lectures = 0;
-    const auto attendreLecture = [&](int ANombre) {
-      return AttendreQue([&] {
-        boucle.ExecuterPendant(5);
-        return lectures == ANombre;
-      });
-    };
+    const auto attendreLecture = [&](int ANombre) { return paire.TournerJusqua([&] { return lectures == ANombre; }); };
     attente.AttendreLecture([&] { ++lectures; });
     const uint8_t premiers[3] = {1, 2, 3};
     ASSERT_EQ(client.EcrireUnePartie(premiers, sizeof premiers), sizeof premiers);
@@ -235,6 +264,171 @@ TEST(SocketTcp, UneLectureCourteSuffitAvantDAttendre) {
       EXPECT_EQ(lu[0], suivant);
     }
   }
+}
+
+// Messages going to and fro, each read waited for again once taken: the
+// sockets stay registered with the system as they are (no registration per
+// message), even once the interest in writability was added.
+TEST(SocketTcp, UnEchangeSuiviNeReinscritPasLesSockets) {
+  TPaireTcpSurBoucle paire;
+  TSocketTcp& client = paire.Client;
+  TSocketTcp& serveur = paire.Serveur;
+  TAttenteSocketTcp attenteClient(paire.Boucle, client);
+  TAttenteSocketTcp attenteServeur(paire.Boucle, serveur);
+  bool inscrit = false;
+  attenteClient.AttendreEcriture([&] { inscrit = true; });
+  ASSERT_TRUE(paire.TournerJusqua([&] { return inscrit; }));
+
+  constexpr int kTours = 20;
+  int allers = 0;
+  int retours = 0;
+  int64_t inscriptionsApresAmorce = -1;
+  std::function<void()> lireServeur = [&] {
+    uint8_t octets[64];
+    const size_t lus = serveur.LireUnePartie(octets, sizeof octets);
+    if (lus > 0) {
+      ++allers;
+      EXPECT_EQ(serveur.EcrireUnePartie(octets, lus), lus);
+    }
+    attenteServeur.AttendreLecture(lireServeur);
+  };
+  std::function<void()> lireClient = [&] {
+    uint8_t octets[64];
+    const size_t lus = client.LireUnePartie(octets, sizeof octets);
+    if (lus > 0 && ++retours < kTours) {
+      if (retours == 2) inscriptionsApresAmorce = gInscriptionsEpollSocketTcpTest;
+      EXPECT_EQ(client.EcrireUnePartie(octets, lus), lus);
+    }
+    attenteClient.AttendreLecture(lireClient);
+  };
+  attenteServeur.AttendreLecture(lireServeur);
+  attenteClient.AttendreLecture(lireClient);
+  const uint8_t message[24] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(client.EcrireUnePartie(message, sizeof message), sizeof message);
+  ASSERT_TRUE(paire.TournerJusqua([&] { return retours == kTours; }));
+  EXPECT_EQ(allers, kTours);
+  ASSERT_GE(inscriptionsApresAmorce, 0);
+  EXPECT_EQ(gInscriptionsEpollSocketTcpTest - inscriptionsApresAmorce, 0);
+}
+
+// A read wait made again after reads on the loop, with nothing new, runs
+// nothing; then it runs on data, on the end of the stream (also when it came
+// with the last data, which a short read takes without it) and on a reset,
+// and never once cancelled or once the socket is closed.
+TEST(SocketTcp, UneAttenteRepriseNeRapporteQueDuNouveau) {
+  enum class TSuite { Donnees, FinDeFlux, DonneesPuisFin, Reinitialisation, Annulation, FermetureLocale };
+  for (const TSuite suite : {TSuite::Donnees, TSuite::FinDeFlux, TSuite::DonneesPuisFin, TSuite::Reinitialisation,
+                             TSuite::Annulation, TSuite::FermetureLocale}) {
+    SCOPED_TRACE(static_cast<int>(suite));
+    TPaireTcpSurBoucle paire;
+    TSocketTcp& client = paire.Client;
+    TSocketTcp& serveur = paire.Serveur;
+    TAttenteSocketTcp attente(paire.Boucle, serveur);
+    int lectures = 0;
+    uint8_t lu[16] = {};
+    for (uint8_t tour = 1; tour <= 3; ++tour) {
+      attente.AttendreLecture([&] { ++lectures; });
+      ASSERT_EQ(client.EcrireUnePartie(&tour, 1), 1u);
+      ASSERT_TRUE(paire.TournerJusqua([&] { return lectures == tour; }));
+      ASSERT_EQ(serveur.LireUnePartie(lu, sizeof lu), 1u);
+      EXPECT_EQ(lu[0], tour);
+    }
+    attente.AttendreLecture([&] { ++lectures; });
+    paire.Boucle.ExecuterPendant(20);
+    ASSERT_EQ(lectures, 3) << "told with nothing new";
+
+    const uint8_t suivant = 9;
+    switch (suite) {
+      case TSuite::Donnees:
+        ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+        break;
+      case TSuite::FinDeFlux:
+        client.Fermer();
+        break;
+      case TSuite::DonneesPuisFin:
+        ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+        client.Fermer();
+        // Both reach the socket before the loop hears of either.
+        ASSERT_TRUE(AttendreQue([&] { return serveur.Disponible() == 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        break;
+      case TSuite::Reinitialisation:
+        // Closed with unread data, the peer resets the connection.
+        ASSERT_EQ(serveur.EcrireUnePartie(&suivant, 1), 1u);
+        ASSERT_TRUE(AttendreQue([&] { return client.Disponible() == 1; }));
+        client.Fermer();
+        break;
+      case TSuite::Annulation:
+        attente.Annuler();
+        ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+        break;
+      case TSuite::FermetureLocale:
+        serveur.Fermer();
+        ASSERT_EQ(client.EcrireUnePartie(&suivant, 1), 1u);
+        break;
+    }
+    if (suite == TSuite::Annulation || suite == TSuite::FermetureLocale) {
+      paire.Boucle.ExecuterPendant(50);
+      EXPECT_EQ(lectures, 3);
+      continue;
+    }
+    ASSERT_TRUE(paire.TournerJusqua([&] { return lectures == 4; }));
+    if (suite == TSuite::Donnees || suite == TSuite::DonneesPuisFin) {
+      ASSERT_EQ(serveur.LireUnePartie(lu, sizeof lu), 1u);
+      EXPECT_EQ(lu[0], suivant);
+    }
+    if (suite == TSuite::DonneesPuisFin) {
+      attente.AttendreLecture([&] { ++lectures; });
+      ASSERT_TRUE(paire.TournerJusqua([&] { return lectures == 5; })) << "the end come with the data untold";
+    }
+    if (suite == TSuite::FinDeFlux || suite == TSuite::DonneesPuisFin) {
+      EXPECT_EQ(serveur.LireUnePartie(lu, sizeof lu), 0u);
+      EXPECT_TRUE(serveur.FinDeFlux());
+    } else if (suite == TSuite::Reinitialisation) {
+      try {
+        serveur.LireUnePartie(lu, sizeof lu);
+        ADD_FAILURE() << "a reset connection read without failing";
+      } catch (const ErreurPlateforme& e) {
+        EXPECT_EQ(e.Code(), WSAECONNRESET) << e.what();
+        EXPECT_EQ(GenreErreurSocketTcp(e), TGenreErreurSocketTcp::Reception);
+      }
+    }
+  }
+}
+
+// A write wait made while the system's send buffer is full runs only once
+// the peer has read enough to make room, however often the socket was told
+// of readiness meanwhile.
+TEST(SocketTcp, UneAttenteDEcritureSurTamponPleinAttendLaPlace) {
+  TPaireTcpSurBoucle paire;
+  TSocketTcp& client = paire.Client;
+  TSocketTcp& serveur = paire.Serveur;
+  client.DefinirTailleTamponEmission(4096);
+  serveur.DefinirTailleTamponReception(4096);
+  TAttenteSocketTcp attente(paire.Boucle, client);
+  int ecritures = 0;
+  int lectures = 0;
+  attente.AttendreEcriture([&] { ++ecritures; });
+  ASSERT_TRUE(paire.TournerJusqua([&] { return ecritures == 1; }));
+  // Readiness to read comes and goes while the buffer fills.
+  attente.AttendreLecture([&] { ++lectures; });
+  const uint8_t octet = 3;
+  ASSERT_EQ(serveur.EcrireUnePartie(&octet, 1), 1u);
+  ASSERT_TRUE(paire.TournerJusqua([&] { return lectures == 1; }));
+  const std::vector<uint8_t> bloc(64 * 1024, 0x5A);
+  for (int i = 0; i < 1000 && client.EcrireUnePartie(bloc.data(), bloc.size()) > 0; ++i) {
+  }
+  ASSERT_EQ(client.EcrireUnePartie(bloc.data(), bloc.size()), 0u);
+  attente.AttendreEcriture([&] { ++ecritures; });
+  paire.Boucle.ExecuterPendant(50);
+  EXPECT_EQ(ecritures, 1) << "told of room with the buffer full";
+  std::vector<uint8_t> recu(64 * 1024);
+  ASSERT_TRUE(AttendreQue([&] {
+    while (serveur.LireUnePartie(recu.data(), recu.size()) > 0) {
+    }
+    paire.Boucle.ExecuterPendant(5);
+    return ecritures == 2;
+  }));
 }
 
 // Waits on the loop until the connecting socket is writable, then ends the
