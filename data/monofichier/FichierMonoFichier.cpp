@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
@@ -69,13 +70,40 @@ std::vector<uint8_t> LireFichierEntierMft(const std::string& ANom) {
   return octets;
 }
 
-// The revision a recovery file carries (0 for one too short to say).
-int32_t RevisionFichierRecupMft(const std::string& ANom) {
-  platform::TFichier fichier(ANom, platform::TAccesFichier::Lecture, platform::TCreationFichier::OuvrirExistant,
-                             platform::TPartageFichier::Aucun);
-  uint8_t entete[kTailleEnteteRecupMft] = {};
-  if (fichier.Lire(entete, kTailleEnteteRecupMft) != kTailleEnteteRecupMft) return 0;
-  return static_cast<int32_t>(LireEntier32Mft(entete + 20));
+// The folder of a path ("." for a bare name) and the name alone.
+std::string DossierFichierMft(const std::string& AChemin) {
+  const size_t separateur = AChemin.rfind('/');
+  return separateur == std::string::npos ? "." : separateur == 0 ? "/" : AChemin.substr(0, separateur);
+}
+
+std::string NomSeulMft(const std::string& AChemin) {
+  const size_t separateur = AChemin.rfind('/');
+  return separateur == std::string::npos ? AChemin : AChemin.substr(separateur + 1);
+}
+
+// An archive of the recovery file named ANomRecup (its name alone), as
+// NomArchiveRecupMft writes it: its revision and whether it is a ".cnp".
+struct TypeArchiveRecupMft {
+  int32_t Revision = 0;
+  bool Cnp = false;
+};
+
+std::optional<TypeArchiveRecupMft> ArchiveRecupMft(const std::string& ANom, const std::string& ANomRecup) {
+  constexpr size_t kChiffresMax = 9;  // below 2^31
+  if (ANom.size() <= ANomRecup.size() + 1 || !ANom.starts_with(ANomRecup) || ANom[ANomRecup.size()] != '_')
+    return std::nullopt;
+  std::string_view reste(ANom);
+  reste.remove_prefix(ANomRecup.size() + 1);
+  TypeArchiveRecupMft archive;
+  archive.Cnp = reste.ends_with(".cnp");
+  if (archive.Cnp) reste.remove_suffix(4);
+  // As written: no sign, no leading zero.
+  if (reste.empty() || reste.size() > kChiffresMax || (reste[0] == '0' && reste.size() > 1)) return std::nullopt;
+  for (const char c : reste) {
+    if (c < '0' || c > '9') return std::nullopt;
+    archive.Revision = archive.Revision * 10 + (c - '0');
+  }
+  return archive;
 }
 
 bool FichierExisteMft(const std::string& ANom) { return platform::IdentiteFichier(ANom).has_value(); }
@@ -305,24 +333,20 @@ void TFichierMonoFichier::AccederFichier(TAcces AAcces) {
 
 void TFichierMonoFichier::LireBloc(int32_t APosition, TypeBlocMft& ABloc) {
   AccederFichier([&] {
-    FFichier->Deplacer(int64_t{APosition} * kTailleBlocMft, platform::TOrigineDeplacement::Debut);
-    if (FFichier->Lire(ABloc.data(), kTailleBlocMft) != kTailleBlocMft)
+    if (FFichier->LireA(int64_t{APosition} * kTailleBlocMft, ABloc.data(), kTailleBlocMft) != kTailleBlocMft)
       throw ExceptionMft(FichierMonoFichier_RS_DepassementCapacite);
   });
 }
 
 void TFichierMonoFichier::EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc) {
-  AccederFichier([&] {
-    FFichier->Deplacer(int64_t{APosition} * kTailleBlocMft, platform::TOrigineDeplacement::Debut);
-    FFichier->Ecrire(ABloc.data(), kTailleBlocMft);
-  });
+  AccederFichier([&] { FFichier->EcrireA(int64_t{APosition} * kTailleBlocMft, ABloc.data(), kTailleBlocMft); });
 }
 
 void TFichierMonoFichier::CreerFichier() {
   std::vector<TypeInfoBlocMft> infos(1);
   const std::vector<TypeBlocMft> entete = ConstruireEnteteMft(infos);
   EcrireBloc(0, entete[0]);
-  AppelerPlateforme([&] { FFichier->Synchroniser(); });
+  if (FSynchroniser) AppelerPlateforme([&] { FFichier->SynchroniserDonnees(); });
 }
 
 int64_t TFichierMonoFichier::OuvrirFichierPrincipal(platform::TCreationFichier ACreation) {
@@ -342,14 +366,86 @@ void TFichierMonoFichier::OuvrirEtChargerFichier() {
   }
   // A commit interrupted while it was applied left a recovery file: once
   // checked whole and against the main file, it is applied before the header
-  // is trusted. One that does not hold is set aside, the main file untouched.
-  if (FichierExisteMft(FNomFichierRecup) && LireFichierRecup(FNomFichierRecup)) {
+  // is trusted. One that does not hold is set aside, the main file untouched;
+  // a commit cut short leaves the waiting one under its ".cnp" name.
+  const bool recupLu = FichierExisteMft(FNomFichierRecup) && LireFichierRecup(FNomFichierRecup);
+  if (recupLu || RestaurerArchiveCnp()) {
     EcrireGroupesEnAttente();
     taille = AppelerPlateforme([&] { return FFichier->Taille(); });
   }
   if (taille % kTailleBlocMft != 0) throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
   ChargerEntete(static_cast<int32_t>(taille / kTailleBlocMft));
   FRevisionEnAttente = FRevision;
+  SupprimerArchivesDepassees(FRevision);
+}
+
+std::optional<int32_t> TFichierMonoFichier::RevisionBloc0() {
+  if (AppelerPlateforme([&] { return FFichier->Taille(); }) < kTailleBlocMft) return std::nullopt;
+  TypeBlocMft bloc0;
+  LireBloc(0, bloc0);
+  const int32_t revision = static_cast<int32_t>(LireEntier32Mft(bloc0.data() + kTailleEnteteFixeMft + 12));
+  if (!Bloc0EnteteMft(bloc0, static_cast<int32_t>(LireEntier32Mft(bloc0.data() + 20)), revision,
+                      CalculerEmpreinte(bloc0, 0)))
+    return std::nullopt;
+  return revision;
+}
+
+bool TFichierMonoFichier::RestaurerArchiveCnp() {
+  const std::string dossier = DossierFichierMft(FNomFichierRecup);
+  const std::string nomRecup = NomSeulMft(FNomFichierRecup);
+  std::optional<int32_t> plusRecente;
+  for (const auto& entree : AppelerPlateforme([&] { return platform::ListerDossier(dossier); })) {
+    const auto archive = ArchiveRecupMft(entree.Nom, nomRecup);
+    if (!entree.EstDossier && archive && archive->Cnp && (!plusRecente || archive->Revision > *plusRecente))
+      plusRecente = archive->Revision;
+  }
+  // Not newer than a main file that holds: superseded and applied since.
+  const std::optional<int32_t> revisionPrincipal = RevisionBloc0();
+  if (!plusRecente || (revisionPrincipal && *plusRecente <= *revisionPrincipal)) return false;
+  AppelerPlateforme([&] {
+    platform::RenommerFichier(NomArchiveRecupMft(FNomFichierRecup, *plusRecente, true), FNomFichierRecup);
+  });
+  return LireFichierRecup(FNomFichierRecup);
+}
+
+void TFichierMonoFichier::SupprimerArchivesDepassees(int32_t ARevision) {
+  const std::string dossier = DossierFichierMft(FNomFichierRecup);
+  const std::string nomRecup = NomSeulMft(FNomFichierRecup);
+  std::vector<platform::TEntreeDossier> entrees;
+  try {
+    entrees = AppelerPlateforme([&] { return platform::ListerDossier(dossier); });
+  } catch (const Exception&) {
+    return;  // what stays is the purge's
+  }
+  for (const auto& entree : entrees) {
+    const auto archive = ArchiveRecupMft(entree.Nom, nomRecup);
+    if (entree.EstDossier || !archive || archive->Revision > ARevision) continue;
+    std::string nom = NomArchiveRecupMft(FNomFichierRecup, archive->Revision, archive->Cnp);
+    if (!archive->Cnp && archive->Revision == ARevision)
+      FArchiveAppliquee = std::move(nom);  // the next commit applied supersedes it
+    else
+      SupprimerArchive(nom);
+  }
+}
+
+void TFichierMonoFichier::SupprimerArchive(std::string& ANom) {
+  if (ANom.empty()) return;
+  try {
+    AppelerPlateforme([&] { platform::SupprimerFichier(ANom); });
+  } catch (const Exception&) {
+    // Gone already, or the purge's by age.
+  }
+  ANom.clear();
+}
+
+void TFichierMonoFichier::SynchroniserDossier() {
+  AppelerPlateforme([&] {
+    if (!FDossier)
+      FDossier = std::make_unique<platform::TFichier>(DossierFichierMft(FNomFichier), platform::TAccesFichier::Lecture,
+                                                      platform::TCreationFichier::OuvrirExistant,
+                                                      platform::TPartageFichier::Aucun);
+    FDossier->Synchroniser();
+  });
 }
 
 void TFichierMonoFichier::ChargerEntete(int32_t ANbBlocs) {
@@ -434,15 +530,8 @@ std::optional<String> TFichierMonoFichier::MotifRefusRecup(const TypeFichierRecu
   // recovery file below it is an old one. At that revision, it is the one
   // applied before its archiving was cut short: applied again, it changes
   // nothing.
-  if (nbBlocsFichier > 0) {
-    TypeBlocMft bloc0;
-    LireBloc(0, bloc0);
-    const int32_t revision = static_cast<int32_t>(LireEntier32Mft(bloc0.data() + kTailleEnteteFixeMft + 12));
-    if (revision > AFichier.Revision &&
-        Bloc0EnteteMft(bloc0, static_cast<int32_t>(LireEntier32Mft(bloc0.data() + 20)), revision,
-                       CalculerEmpreinte(bloc0, 0)))
-      return Format(FichierMonoFichier_RS_RecupAnterieur, AFichier.Revision, revision);
-  }
+  if (const std::optional<int32_t> revision = RevisionBloc0(); revision && *revision > AFichier.Revision)
+    return Format(FichierMonoFichier_RS_RecupAnterieur, AFichier.Revision, *revision);
   const String discordant = ChargerChaineRessource(FichierMonoFichier_RS_RecupDiscordant);
   // The header blocks the commit leaves are the main file's: each must be
   // there before the header is laid out in memory, which keeps its size
@@ -521,15 +610,44 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
                                              std::vector<TypeGroupeBlocsMft> AGroupes) {
   TypeFichierRecupMft fichier{ARevision, ANbBlocs, std::move(AGroupes)};
   const std::vector<uint8_t> octets = EncoderFichierRecupMft(fichier);
-  AppelerPlateforme([&] {
-    // The waiting commit stays on disk, under its archive name, until the
-    // new recovery file that carries it too is complete.
-    // A second name is enough: the recovery file is never changed in place,
-    // and the folder is flushed with the new one below.
-    if (FichierExisteMft(FNomFichierRecup))
-      platform::LierFichier(FNomFichierRecup, NomArchiveRecupMft(FNomFichierRecup, RevisionFichierRecupMft(FNomFichierRecup), true));
-    platform::RemplacerFichier(FNomFichierRecup, octets.data(), static_cast<int64_t>(octets.size()));
-  });
+  // The waiting commit, whose groups the new recovery file carries too, stays
+  // on disk under its ".cnp" name until the new file is whole there: the new
+  // file needs no temporary of its own.
+  std::string cnp;
+  if (GroupesEnAttente()) {
+    cnp = NomArchiveRecupMft(FNomFichierRecup, FRevisionEnAttente, true);
+    AppelerPlateforme([&] { platform::RenommerFichier(FNomFichierRecup, cnp); });
+  }
+  try {
+    AppelerPlateforme([&] {
+      platform::TFichier recup(FNomFichierRecup, platform::TAccesFichier::Ecriture,
+                               platform::TCreationFichier::CreerOuVider, platform::TPartageFichier::Aucun);
+      recup.Ecrire(octets.data(), static_cast<int64_t>(octets.size()));
+      if (!FSynchroniser) return;
+      // Its bytes and size, then its name (and the archive's) in the folder:
+      // the commit is done only once both are on disk.
+      recup.SynchroniserDonnees();
+      SynchroniserDossier();
+    });
+  } catch (const std::exception&) {
+    // The failed commit leaves nothing; the waiting one takes its name back
+    // (or, should that fail too, the next opening gives it back).
+    try {
+      AppelerPlateforme([&] { platform::SupprimerFichier(FNomFichierRecup); });
+    } catch (const Exception&) {
+      // Not created, or renamed over just below.
+    }
+    try {
+      if (!cnp.empty()) AppelerPlateforme([&] { platform::RenommerFichier(cnp, FNomFichierRecup); });
+    } catch (const Exception&) {
+      // The next opening gives it its name back.
+    }
+    throw;
+  }
+  // The older ".cnp" is superseded twice over, by the waiting commit's and by
+  // the new recovery file, both on disk.
+  SupprimerArchive(FArchiveCnp);
+  FArchiveCnp = std::move(cnp);
   FRevisionEnAttente = fichier.Revision;
   FNbBlocsEnAttente = fichier.NbBlocs;
   FGroupesBlocsEnAttente = std::move(fichier.Groupes);
@@ -542,11 +660,19 @@ void TFichierMonoFichier::EcrireGroupesEnAttente() {
   });
   for (const auto& groupe : FGroupesBlocsEnAttente)
     for (size_t i = 0; i < groupe.Blocs.size(); ++i) EcrireBloc(groupe.Positions[i], groupe.Blocs[i]);
-  AppelerPlateforme([&] { FFichier->Synchroniser(); });
+  // The main file's bytes and size on disk before the recovery file loses its
+  // name. The renaming itself needs no flush: lost, it leaves a recovery file
+  // that the next opening applies again, changing nothing.
+  if (FSynchroniser) AppelerPlateforme([&] { FFichier->SynchroniserDonnees(); });
   FGroupesBlocsEnAttente.clear();
   // The header on disk now is the commit's: the state is read back from it.
   ChargerEntete(FNbBlocsEnAttente);
-  if (FichierExisteMft(FNomFichierRecup)) RenommerFichierRecup(FRevision, false);
+  if (!FichierExisteMft(FNomFichierRecup)) return;
+  std::string archive = RenommerFichierRecup(FRevision, false);
+  // The main file holds on disk what the older archives carried.
+  SupprimerArchive(FArchiveCnp);
+  if (FArchiveAppliquee != archive) SupprimerArchive(FArchiveAppliquee);
+  FArchiveAppliquee = std::move(archive);
 }
 
 bool TFichierMonoFichier::RouvrirFichier() {
@@ -590,9 +716,8 @@ int32_t TFichierMonoFichier::VerifierEmpreintes() {
 }
 
 void TFichierMonoFichier::PurgerFichiersRecup(int32_t AAgeMax) {
-  const size_t separateur = FNomFichierRecup.rfind('/');
-  const std::string dossier = separateur == std::string::npos ? "." : FNomFichierRecup.substr(0, separateur);
-  const std::string nomRecup = FNomFichierRecup.substr(separateur == std::string::npos ? 0 : separateur + 1);
+  const std::string dossier = DossierFichierMft(FNomFichierRecup);
+  const std::string nomRecup = NomSeulMft(FNomFichierRecup);
   const uint64_t limite = FileTimeMaintenantMft() - static_cast<uint64_t>(AAgeMax) * 60 * 10000000ULL;
   AppelerPlateforme([&] {
     for (const auto& entree : platform::ListerDossier(dossier)) {

@@ -8,6 +8,20 @@
 // and against the main file, before anything is written or allocated; one
 // that does not hold is set aside under a name the purge never takes and
 // journalled, and the main file opens as it stands.
+//
+// What reaches the disk, and in which order:
+// - a commit renames the waiting recovery file, if any, to its ".cnp"
+//   archive, writes the new one whole in one call, flushes its data, then
+//   flushes the folder (the new name, and the archive's). Its commit is done
+//   then, and not before: a crash before leaves the waiting one under the
+//   ".cnp" name, which the next opening renames back when the recovery file
+//   is missing or refused; the older ".cnp" archive goes afterwards;
+// - applying a commit flushes the main file's data before the recovery file
+//   is renamed to its archive: that name may be lost in a power loss, never
+//   the commit (a recovery file applied again changes nothing). The archives
+//   the main file now holds on disk go at once, the new one aside, so that
+//   the folder holds the main file, the recovery file, one ".cnp" and one
+//   applied archive; the opening removes those older crashes left.
 #pragma once
 
 #include <array>
@@ -180,8 +194,13 @@ class TFichierMonoFichier {
   // the failure propagates.
   void SetSurErreurAcces(std::function<void()> ASurErreurAcces) { FSurErreurAcces = std::move(ASurErreurAcces); }
 
-  // Writes the recovery file of a commit (the current one kept as its
-  // ".cnp" archive first), which then waits to be applied.
+  // false: nothing is flushed to the disk (TOptionsMonoFichierMft's
+  // SynchroniserDisque, for benchmarks).
+  void SetSynchronisation(bool ASynchroniser) { FSynchroniser = ASynchroniser; }
+
+  // Writes the recovery file of a commit (the waiting one kept as its ".cnp"
+  // archive first), which then waits to be applied. A failure deletes the
+  // new file, gives the waiting one its name back and propagates.
   void EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs, std::vector<TypeGroupeBlocsMft> AGroupes);
   // Reads the recovery file and checks it against the open main file before
   // anything is written or allocated beyond the two files' lengths: its
@@ -197,7 +216,7 @@ class TFichierMonoFichier {
   void SetJournalEvenements(std::shared_ptr<TEventLogger> AJournal) { FJournalEvenements = std::move(AJournal); }
   bool GroupesEnAttente() const { return !FGroupesBlocsEnAttente.empty(); }
   // Applies the waiting commit to the main file, then archives the recovery
-  // file under the new revision.
+  // file under the new revision and deletes the archives it supersedes.
   void EcrireGroupesEnAttente();
   std::string RenommerFichierRecup(int32_t ARevision, bool ACnp);
   // Opens the main file again after it was closed: false when it cannot be
@@ -220,6 +239,18 @@ class TFichierMonoFichier {
   // nothing when it can.
   std::optional<String> MotifRefusRecup(const TypeFichierRecupMft& AFichier);
   void MettreRecupDeCote(const std::string& ANom, StringView AMotif);
+  // The revision block 0 of the open main file gives when it holds on its own.
+  std::optional<int32_t> RevisionBloc0();
+  // When the recovery file is missing or was refused: the newest ".cnp"
+  // archive newer than the main file (a commit cut short after archiving
+  // the waiting one) takes the recovery file's name back and is read.
+  bool RestaurerArchiveCnp();
+  // Deletes the archives of the recovery file that the main file of revision
+  // ARevision holds: every ".cnp" archive up to it, every other one below it.
+  void SupprimerArchivesDepassees(int32_t ARevision);
+  // Best effort: an archive that stays is the purge's.
+  void SupprimerArchive(std::string& ANom);
+  void SynchroniserDossier();
   void CreerFichier();
   void EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc);
   // Runs an access to the open file, telling FSurErreurAcces of a failure.
@@ -242,6 +273,13 @@ class TFichierMonoFichier {
   std::vector<TypeGroupeBlocsMft> FGroupesBlocsEnAttente;
   std::function<void()> FSurErreurAcces;
   std::shared_ptr<TEventLogger> FJournalEvenements;
+  bool FSynchroniser = true;
+  // The folder of both files, kept open for its flushes.
+  std::unique_ptr<platform::TFichier> FDossier;
+  // The ".cnp" archive of the waiting commit's predecessor, and the archive
+  // of the last commit applied, made here: the next ones delete them.
+  std::string FArchiveCnp;
+  std::string FArchiveAppliquee;
 };
 
 // The first free name a refused recovery file of the main file ANomFichier

@@ -165,7 +165,8 @@ TEST_F(FichierMonoFichier, ValiderAppliquerEtArchiver) {
     EXPECT_EQ(fichier.LireContenu(2), TOctets(5000, 2));
     EXPECT_EQ(fichier.LireContenu(3), TOctets{});
     EXPECT_EQ(fichier.VerifierEmpreintes(), 0);
-    EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_1.cnp", "base.mft.rec_2"}));
+    // Applied and on disk: the archive of the new revision alone stays.
+    EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_2"}));
     fichier.Sauvegarder(FDossier.Chemin() / "copie.mft");
     EXPECT_EQ(LireOctets(FDossier.Chemin() / "copie.mft"), LireOctets(Principal()));
   }
@@ -433,6 +434,9 @@ class RecupHostile : public FichierMonoFichier {
   // ARecup holds the contents of revision ARevision and its checksums hold.
   void OuvrirEtVerifier(const TOctets& APrincipal, const TOctets& ARecup, int32_t ARevision) {
     EcrireFichiers(APrincipal, ARecup);
+    OuvrirEtVerifier(ARevision);
+  }
+  void OuvrirEtVerifier(int32_t ARevision) {
     try {
       TMonoFichierTransactionnel store(mftAutonome, "", Principal(), 0);
       EXPECT_EQ(store.GetNbBlocs(), ARevision == 1 ? 88 : 89);
@@ -586,6 +590,45 @@ TEST_F(RecupHostile, AppliqueEnEntierEnPartieOuDeNouveau) {
     EXPECT_EQ(LireOctets(Principal()), unCas.Revision == 1 ? FPrincipal1 : FPrincipal2);
     EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_" + std::to_string(unCas.Revision)}));
     EXPECT_TRUE(FJournal->Entrees().empty());
+  }
+}
+
+// A commit over the waiting one of revision 2, cut short (its process
+// killed, or the machine stopped) after each of its steps, or the pass
+// applying it after each of its own: the store opens on the last commit
+// done, the main file holding it, and keeps only the archive of its revision
+// (and the torn recovery file set aside).
+TEST_F(RecupHostile, ACommitCutShortAtAnyStepOpensOnTheLastCommitDone) {
+  const TOctets moitie(FRecup2.begin(), FRecup2.begin() + static_cast<ptrdiff_t>(FRecup2.size() / 2));
+  struct TypeCas {
+    const char* Nom;
+    const TOctets& Principal;
+    std::map<std::string, TOctets> Fichiers;  // beside the main file
+    bool MisDeCote;                           // a torn recovery file, set aside
+  };
+  const std::vector<TypeCas> cas = {
+      {"waiting one archived, new one not made yet", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}}, false},
+      {"new one created empty", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec", {}}}, true},
+      {"new one half written", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec", moitie}}, true},
+      {"older archives left", FPrincipal1,
+       {{"base.mft.rec_1.cnp", FRecup1}, {"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec_1", FRecup1}}, false},
+      {"done, the older archive not deleted yet", FPrincipal1,
+       {{"base.mft.rec_1.cnp", FRecup1}, {"base.mft.rec", FRecup2}}, false},
+      {"applied and archived, archives not deleted yet", FPrincipal2,
+       {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec_1", FRecup1}, {"base.mft.rec_2", FRecup2}}, false},
+  };
+  for (const TypeCas& unCas : cas) {
+    SCOPED_TRACE(unCas.Nom);
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    EcrireOctets(Principal(), unCas.Principal);
+    for (const auto& [nom, octets] : unCas.Fichiers) EcrireOctets(FDossier.Chemin() / nom, octets);
+    FJournal->Vider();
+    OuvrirEtVerifier(2);
+    EXPECT_EQ(LireOctets(Principal()), FPrincipal2);
+    std::vector<std::string> attendus = {"base.mft", "base.mft.rec_2"};
+    if (unCas.MisDeCote) attendus.insert(attendus.begin() + 1, "base.mft.altere.rec");
+    EXPECT_EQ(Noms(), attendus);
+    EXPECT_EQ(FJournal->Entrees().size(), unCas.MisDeCote ? 1u : 0u);
   }
 }
 

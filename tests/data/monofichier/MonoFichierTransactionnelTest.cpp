@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -387,6 +388,58 @@ TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDe
   store->AutoriserEcriture();
 }
 
+// Over many commits, some applied at once, some superseded while they wait,
+// and over reopenings after a process left old archives behind, the folder
+// never holds more than the main file, the recovery file, one ".cnp" archive
+// and one applied archive.
+TEST_F(MonoFichierTransactionnel, TheFolderHoldsABoundedNumberOfFilesOverManyCommits) {
+  const auto noms = [&] {
+    std::vector<std::string> resultat;
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) resultat.push_back(entree.path().filename());
+    return resultat;
+  };
+  const auto verifier = [&] {
+    const std::vector<std::string> presents = noms();
+    EXPECT_LE(presents.size(), 4u) << testing::PrintToString(presents);
+  };
+  int32_t valeur = 0;
+  for (int ouverture = 0; ouverture < 3; ++ouverture) {
+    SCOPED_TRACE(ouverture);
+    {
+      auto store = Ouvrir();
+      verifier();
+      for (int tour = 0; tour < 20; ++tour) {
+        // Three commits waiting under a prohibition, each superseding the
+        // one before; then two applied as soon as they are made.
+        ASSERT_TRUE(store->InterdireEcriture(true));
+        for (int i = 0; i < 3; ++i) {
+          Ecrire(*store, 2 + valeur % 4, Contenu(10, static_cast<uint8_t>(++valeur)));
+          store->Commit();
+          verifier();
+        }
+        store->AutoriserEcriture();
+        for (int i = 0; i < 2; ++i) {
+          Ecrire(*store, 2 + valeur % 4, Contenu(5000, static_cast<uint8_t>(++valeur)));
+          store->Commit();
+          verifier();
+        }
+      }
+      // Closed with a commit waiting: the next opening applies it.
+      ASSERT_TRUE(store->InterdireEcriture(true));
+      Ecrire(*store, 6, Contenu(10, static_cast<uint8_t>(++valeur)));
+      store->Commit();
+    }
+    verifier();
+    // What a process killed between a commit and the deletion of what it
+    // superseded leaves.
+    for (const std::string nom : {"_1", "_2.cnp", "_3", "_40.cnp"}) std::ofstream(Recup() + nom) << "x";
+  }
+  auto store = Ouvrir();
+  verifier();
+  EXPECT_EQ(store->LireContenu(6, 1), Contenu(10, static_cast<uint8_t>(valeur)));
+  EXPECT_EQ(store->VerifierEmpreintes(), 0);
+}
+
 // The persistence thread purges archives of recovery files older than
 // 2160 minutes ten minutes after its start, never the current one.
 TEST_F(MonoFichierTransactionnel, PurgePeriodiqueDesArchivesDeRecuperation) {
@@ -582,6 +635,13 @@ struct TypeCommitSousFaute {
 
 class MonoFichierTransactionnelFautes : public MonoFichierTransactionnel {
  protected:
+  // The folder's names, sorted.
+  std::vector<std::string> NomsDossier() const {
+    std::vector<std::string> noms;
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) noms.push_back(entree.path().filename());
+    std::sort(noms.begin(), noms.end());
+    return noms;
+  }
   bool FichiersTemporairesRestants() const {
     for (const auto& entree : fs::directory_iterator(FDossier.Chemin()))
       if (entree.path().filename().string().find(".tmp") != std::string::npos) return true;
@@ -681,6 +741,74 @@ TEST_F(MonoFichierTransactionnelFautes, ACommitFailingAtAnyWriteOrFlushIsReporte
       const TypeCommitSousFaute resultat =
           CommitSousFaute(platform::TFauteFichier{genre.Operation, rang, genre.Nombre, genre.CodeErreur, genre.OctetsEcrits});
       EXPECT_GE(resultat.NbFautes, 1);
+      if (HasFailure()) return;
+    }
+}
+
+// A commit over a waiting one archives it (".cnp"), writes and flushes the
+// new recovery file, then flushes the folder: failing at any of those
+// writes or flushes, it is reported, and the waiting commit is the recovery
+// file again, whole, applied at the next pass; no archive is left.
+TEST_F(MonoFichierTransactionnelFautes, ACommitOverAWaitingOneFailingAtAnyStepLeavesTheWaitingOne) {
+  using platform::TOperationFichier;
+  const TEtatStoreFautes enAttente{Contenu(300, 9), Contenu(20, 8), Contenu(7000, 6)};
+  // AFaute nil: measures the writes and flushes of the commit alone.
+  const auto commitSurUnAutre = [&](const std::optional<platform::TFauteFichier>& AFaute) {
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    int64_t nbOperations[2] = {0, 0};
+    {
+      auto store = Ouvrir();
+      EcrireEtat(*store, kAvantFaute);
+      ValiderEtAppliquer(*store);
+      // Held over both commits: the first stays waiting.
+      EXPECT_TRUE(store->InterdireEcriture(true));
+      EcrireEtat(*store, enAttente);
+      store->Commit();
+      const std::vector<std::string> avant = {"base.mft", "base.mft.rec", "base.mft.rec_1"};
+      EXPECT_EQ(NomsDossier(), avant);
+      EcrireEtat(*store, kApresFaute);
+      bool commitFait = false;
+      {
+        // The folder's own path: its flush is watched too.
+        platform::TInjectionFautesFichiers injection(FDossier.Chemin().string());
+        if (AFaute) injection.Ajouter(*AFaute);
+        try {
+          store->Commit();
+          commitFait = true;
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(commitFait, !AFaute);
+        for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+          nbOperations[static_cast<size_t>(operation)] = injection.NombreOperations(operation);
+        if (AFaute) EXPECT_EQ(injection.NombreFautes(), 1);
+      }
+      if (commitFait) {
+        EXPECT_EQ(NomsDossier(), (std::vector<std::string>{"base.mft", "base.mft.rec", "base.mft.rec_1", "base.mft.rec_2.cnp"}));
+        EXPECT_EQ(LireRecup().Revision, 3);
+      } else {
+        EXPECT_EQ(NomsDossier(), avant);
+        EXPECT_EQ(LireRecup().Revision, 2);
+        EXPECT_EQ(LireEtat(*store, 0), enAttente);
+      }
+      store->AutoriserEcriture();
+      AttendreApplication();
+      EXPECT_EQ(LireEtat(*store, 1), commitFait ? kApresFaute : enAttente);
+      // Applied: the archives it superseded are gone.
+      EXPECT_EQ(NomsDossier(), (std::vector<std::string>{"base.mft", "base.mft.rec_" + std::to_string(commitFait ? 3 : 2)}));
+    }
+    auto store = Ouvrir();
+    EXPECT_EQ(LireEtat(*store, 1), AFaute ? enAttente : kApresFaute);
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    return std::array<int64_t, 2>{nbOperations[0], nbOperations[1]};
+  };
+  const std::array<int64_t, 2> mesure = commitSurUnAutre(std::nullopt);
+  // One write of the recovery file; its flush and the folder's.
+  ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Ecriture)], 1);
+  ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Synchronisation)], 2);
+  for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+    for (int64_t rang = 1; rang <= mesure[static_cast<size_t>(operation)]; ++rang) {
+      SCOPED_TRACE(testing::Message() << (operation == TOperationFichier::Ecriture ? "write " : "flush ") << rang);
+      commitSurUnAutre(platform::TFauteFichier{operation, rang, 1, ENOSPC, operation == TOperationFichier::Ecriture ? 100 : 0});
       if (HasFailure()) return;
     }
 }
