@@ -108,6 +108,20 @@ std::optional<TypeArchiveRecupMft> ArchiveRecupMft(const std::string& ANom, cons
 
 bool FichierExisteMft(const std::string& ANom) { return platform::IdentiteFichier(ANom).has_value(); }
 
+// The revision a recovery file's header gives; 0 for a file too short to
+// say, or one that cannot be read.
+int32_t RevisionFichierRecupMft(const std::string& ANom) {
+  try {
+    platform::TFichier fichier(ANom, platform::TAccesFichier::Lecture, platform::TCreationFichier::OuvrirExistant,
+                               platform::TPartageFichier::Aucun);
+    uint8_t entete[kTailleEnteteRecupMft] = {};
+    if (fichier.Lire(entete, kTailleEnteteRecupMft) != kTailleEnteteRecupMft) return 0;
+    return std::max(0, static_cast<int32_t>(LireEntier32Mft(entete + 20)));
+  } catch (const platform::ErreurPlateforme&) {
+    return 0;
+  }
+}
+
 // Now as a file time: 100 ns intervals since 1601-01-01 UTC.
 uint64_t FileTimeMaintenantMft() {
   constexpr uint64_t kDecalage1601 = 116444736000000000ULL;
@@ -366,10 +380,8 @@ void TFichierMonoFichier::OuvrirEtChargerFichier() {
   }
   // A commit interrupted while it was applied left a recovery file: once
   // checked whole and against the main file, it is applied before the header
-  // is trusted. One that does not hold is set aside, the main file untouched;
-  // a commit cut short leaves the waiting one under its ".cnp" name.
-  const bool recupLu = FichierExisteMft(FNomFichierRecup) && LireFichierRecup(FNomFichierRecup);
-  if (recupLu || RestaurerArchiveCnp()) {
+  // is trusted. One that does not hold is set aside, the main file untouched.
+  if (ChoisirFichierRecup()) {
     EcrireGroupesEnAttente();
     taille = AppelerPlateforme([&] { return FFichier->Taille(); });
   }
@@ -377,6 +389,60 @@ void TFichierMonoFichier::OuvrirEtChargerFichier() {
   ChargerEntete(static_cast<int32_t>(taille / kTailleBlocMft));
   FRevisionEnAttente = FRevision;
   SupprimerArchivesDepassees(FRevision);
+}
+
+std::vector<TFichierMonoFichier::TypeCandidatRecup> TFichierMonoFichier::CandidatsRecup() {
+  const std::string dossier = DossierFichierMft(FNomFichierRecup);
+  const std::string nomRecup = NomSeulMft(FNomFichierRecup);
+  std::vector<TypeCandidatRecup> candidats;
+  for (const auto& entree : AppelerPlateforme([&] { return platform::ListerDossier(dossier); })) {
+    if (entree.EstDossier) continue;
+    const auto archive = ArchiveRecupMft(entree.Nom, nomRecup);
+    if (entree.Nom != nomRecup && !archive) continue;
+    std::string nom = archive ? NomArchiveRecupMft(FNomFichierRecup, archive->Revision, archive->Cnp) : FNomFichierRecup;
+    const int32_t revision = RevisionFichierRecupMft(nom);
+    candidats.push_back({std::move(nom), revision, !archive});
+  }
+  return candidats;
+}
+
+bool TFichierMonoFichier::ChoisirFichierRecup() {
+  // Each refused candidate is set aside: a few rounds are enough for what a
+  // crash leaves (the new file torn, the one it supersedes whole); more
+  // would be a folder filled on purpose.
+  constexpr int kEssaisMax = 4;
+  const std::optional<int32_t> revisionPrincipal = RevisionBloc0();
+  for (int essai = 0; essai < kEssaisMax; ++essai) {
+    // The recovery file itself is read whatever its revision, as always (an
+    // older one than the main file is refused and set aside); an archive
+    // only when it is newer than the main file and than the recovery file,
+    // and the main file's block 0 holds: a header damaged otherwise is not
+    // repaired from an old archive, the main file refuses to open.
+    const std::vector<TypeCandidatRecup> candidats = CandidatsRecup();
+    const TypeCandidatRecup* choisi = nullptr;
+    const TypeCandidatRecup* courant = nullptr;
+    for (const TypeCandidatRecup& candidat : candidats) {
+      if (candidat.Courant) courant = &candidat;
+      if (!candidat.Courant && (!revisionPrincipal || candidat.Revision <= *revisionPrincipal)) continue;
+      if (!choisi || candidat.Revision > choisi->Revision || (candidat.Revision == choisi->Revision && candidat.Courant))
+        choisi = &candidat;
+    }
+    if (!choisi) return false;
+    if (choisi != courant) {
+      AppelerPlateforme([&] {
+        // The recovery file, older, keeps a name of its own: should the
+        // newer one be refused, it is the next candidate.
+        if (courant) {
+          std::string aCote = NomArchiveRecupMft(FNomFichierRecup, courant->Revision, true);
+          if (aCote == choisi->Nom) aCote = NomArchiveRecupMft(FNomFichierRecup, courant->Revision, false);
+          platform::RenommerFichier(FNomFichierRecup, aCote);
+        }
+        platform::RenommerFichier(choisi->Nom, FNomFichierRecup);
+      });
+    }
+    if (LireFichierRecup(FNomFichierRecup)) return true;
+  }
+  return false;
 }
 
 std::optional<int32_t> TFichierMonoFichier::RevisionBloc0() {
@@ -390,41 +456,22 @@ std::optional<int32_t> TFichierMonoFichier::RevisionBloc0() {
   return revision;
 }
 
-bool TFichierMonoFichier::RestaurerArchiveCnp() {
-  const std::string dossier = DossierFichierMft(FNomFichierRecup);
-  const std::string nomRecup = NomSeulMft(FNomFichierRecup);
-  std::optional<int32_t> plusRecente;
-  for (const auto& entree : AppelerPlateforme([&] { return platform::ListerDossier(dossier); })) {
-    const auto archive = ArchiveRecupMft(entree.Nom, nomRecup);
-    if (!entree.EstDossier && archive && archive->Cnp && (!plusRecente || archive->Revision > *plusRecente))
-      plusRecente = archive->Revision;
-  }
-  // Not newer than a main file that holds: superseded and applied since.
-  const std::optional<int32_t> revisionPrincipal = RevisionBloc0();
-  if (!plusRecente || (revisionPrincipal && *plusRecente <= *revisionPrincipal)) return false;
-  AppelerPlateforme([&] {
-    platform::RenommerFichier(NomArchiveRecupMft(FNomFichierRecup, *plusRecente, true), FNomFichierRecup);
-  });
-  return LireFichierRecup(FNomFichierRecup);
-}
-
 void TFichierMonoFichier::SupprimerArchivesDepassees(int32_t ARevision) {
-  const std::string dossier = DossierFichierMft(FNomFichierRecup);
-  const std::string nomRecup = NomSeulMft(FNomFichierRecup);
-  std::vector<platform::TEntreeDossier> entrees;
+  std::vector<TypeCandidatRecup> candidats;
   try {
-    entrees = AppelerPlateforme([&] { return platform::ListerDossier(dossier); });
+    candidats = CandidatsRecup();
   } catch (const Exception&) {
     return;  // what stays is the purge's
   }
-  for (const auto& entree : entrees) {
-    const auto archive = ArchiveRecupMft(entree.Nom, nomRecup);
-    if (entree.EstDossier || !archive || archive->Revision > ARevision) continue;
-    std::string nom = NomArchiveRecupMft(FNomFichierRecup, archive->Revision, archive->Cnp);
-    if (!archive->Cnp && archive->Revision == ARevision)
-      FArchiveAppliquee = std::move(nom);  // the next commit applied supersedes it
+  // By the revision each one carries, whatever its name says: a name given
+  // by a renaming that a power loss undid may be an older one.
+  const std::string appliquee = NomArchiveRecupMft(FNomFichierRecup, ARevision, false);
+  for (TypeCandidatRecup& candidat : candidats) {
+    if (candidat.Courant || candidat.Revision > ARevision) continue;
+    if (candidat.Nom == appliquee)
+      FArchiveAppliquee = std::move(candidat.Nom);  // the next commit recycles it
     else
-      SupprimerArchive(nom);
+      SupprimerArchive(candidat.Nom);
   }
 }
 
@@ -611,27 +658,41 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
   TypeFichierRecupMft fichier{ARevision, ANbBlocs, std::move(AGroupes)};
   const std::vector<uint8_t> octets = EncoderFichierRecupMft(fichier);
   // The waiting commit, whose groups the new recovery file carries too, stays
-  // on disk under its ".cnp" name until the new file is whole there: the new
-  // file needs no temporary of its own.
+  // on disk under its ".cnp" name until the new file is whole there.
   std::string cnp;
   if (GroupesEnAttente()) {
     cnp = NomArchiveRecupMft(FNomFichierRecup, FRevisionEnAttente, true);
     AppelerPlateforme([&] { platform::RenommerFichier(FNomFichierRecup, cnp); });
   }
+  // The new file recycles an archive whose content is superseded on disk (a
+  // ".cnp" by the waiting commit, an applied one by the main file): no new
+  // name then, whose flush the folder would need.
+  std::string& recyclee = !FArchiveCnp.empty() ? FArchiveCnp : FArchiveAppliquee;
+  bool cree = recyclee.empty();
   try {
     AppelerPlateforme([&] {
-      platform::TFichier recup(FNomFichierRecup, platform::TAccesFichier::Ecriture,
-                               platform::TCreationFichier::CreerOuVider, platform::TPartageFichier::Aucun);
-      recup.Ecrire(octets.data(), static_cast<int64_t>(octets.size()));
+      if (!cree) {
+        try {
+          platform::RenommerFichier(recyclee, FNomFichierRecup);
+        } catch (const platform::ErreurPlateforme&) {
+          cree = true;  // gone meanwhile (a purge): a new file, then
+        }
+        recyclee.clear();
+      }
+      std::unique_ptr<platform::TFichier> recup = OuvrirFichierRecupAEcrire(cree);
+      recup->Ecrire(octets.data(), static_cast<int64_t>(octets.size()));
+      if (recup->Taille() > static_cast<int64_t>(octets.size())) recup->Tronquer(static_cast<int64_t>(octets.size()));
       if (!FSynchroniser) return;
-      // Its bytes and size, then its name (and the archive's) in the folder:
-      // the commit is done only once both are on disk.
-      recup.SynchroniserDonnees();
-      SynchroniserDossier();
+      // The commit is done once its bytes and size are on disk. The
+      // renamings need no flush: lost in a power loss, they leave the new
+      // content under an archive name, where the opening finds it by its
+      // revision. A new file's name, its only link, is flushed with its folder.
+      recup->SynchroniserDonnees();
+      if (cree) SynchroniserDossier();
     });
   } catch (const std::exception&) {
     // The failed commit leaves nothing; the waiting one takes its name back
-    // (or, should that fail too, the next opening gives it back).
+    // (or, should that fail too, the next opening finds it by its revision).
     try {
       AppelerPlateforme([&] { platform::SupprimerFichier(FNomFichierRecup); });
     } catch (const Exception&) {
@@ -640,17 +701,36 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
     try {
       if (!cnp.empty()) AppelerPlateforme([&] { platform::RenommerFichier(cnp, FNomFichierRecup); });
     } catch (const Exception&) {
-      // The next opening gives it its name back.
+      // Found at the next opening.
     }
     throw;
   }
-  // The older ".cnp" is superseded twice over, by the waiting commit's and by
-  // the new recovery file, both on disk.
-  SupprimerArchive(FArchiveCnp);
-  FArchiveCnp = std::move(cnp);
+  if (!cnp.empty()) {
+    // At most one ".cnp" is kept, recycled by the next commit.
+    SupprimerArchive(FArchiveCnp);
+    FArchiveCnp = std::move(cnp);
+  }
   FRevisionEnAttente = fichier.Revision;
   FNbBlocsEnAttente = fichier.NbBlocs;
   FGroupesBlocsEnAttente = std::move(fichier.Groupes);
+}
+
+std::unique_ptr<platform::TFichier> TFichierMonoFichier::OuvrirFichierRecupAEcrire(bool& ACree) {
+  using platform::TCreationFichier;
+  if (!ACree)
+    return std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
+                                                TCreationFichier::OuvrirExistant, platform::TPartageFichier::Aucun);
+  try {
+    return std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
+                                                TCreationFichier::CreerExclusif, platform::TPartageFichier::Aucun);
+  } catch (const platform::ErreurPlateforme& AErreur) {
+    // A recovery file already applied, whose archiving failed: its name is
+    // on disk already.
+    if (AErreur.Code() != platform::ERROR_ALREADY_EXISTS) throw;
+  }
+  ACree = false;
+  return std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
+                                              TCreationFichier::OuvrirExistant, platform::TPartageFichier::Aucun);
 }
 
 void TFichierMonoFichier::EcrireGroupesEnAttente() {
@@ -669,7 +749,8 @@ void TFichierMonoFichier::EcrireGroupesEnAttente() {
   ChargerEntete(FNbBlocsEnAttente);
   if (!FichierExisteMft(FNomFichierRecup)) return;
   std::string archive = RenommerFichierRecup(FRevision, false);
-  // The main file holds on disk what the older archives carried.
+  // The main file holds on disk what the older archives carried; the new one
+  // stays, to be recycled by the next commit.
   SupprimerArchive(FArchiveCnp);
   if (FArchiveAppliquee != archive) SupprimerArchive(FArchiveAppliquee);
   FArchiveAppliquee = std::move(archive);

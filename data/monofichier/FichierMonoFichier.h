@@ -11,17 +11,20 @@
 //
 // What reaches the disk, and in which order:
 // - a commit renames the waiting recovery file, if any, to its ".cnp"
-//   archive, writes the new one whole in one call, flushes its data, then
-//   flushes the folder (the new name, and the archive's). Its commit is done
-//   then, and not before: a crash before leaves the waiting one under the
-//   ".cnp" name, which the next opening renames back when the recovery file
-//   is missing or refused; the older ".cnp" archive goes afterwards;
+//   archive (which keeps it until the new one is whole), gives the recovery
+//   file's name to an archive the disk no longer needs (the older ".cnp",
+//   carried by the waiting commit, or the last applied one, held by the main
+//   file), writes the new content over it in one call and flushes its data:
+//   the commit is done then. The renamings are not flushed: should a power
+//   loss undo them, the opening finds the newest content by the revision it
+//   carries, whatever its name. Only a new file (nothing to recycle) has its
+//   name flushed with the folder, being its only link;
 // - applying a commit flushes the main file's data before the recovery file
-//   is renamed to its archive: that name may be lost in a power loss, never
-//   the commit (a recovery file applied again changes nothing). The archives
-//   the main file now holds on disk go at once, the new one aside, so that
-//   the folder holds the main file, the recovery file, one ".cnp" and one
-//   applied archive; the opening removes those older crashes left.
+//   is renamed to its archive: that renaming may be lost in a power loss,
+//   never the commit (a recovery file applied again changes nothing). The
+//   older archives go then, so that the folder holds the main file, the
+//   recovery file, one ".cnp" and one applied archive at most; the opening
+//   deletes those a crash left behind.
 #pragma once
 
 #include <array>
@@ -241,13 +244,28 @@ class TFichierMonoFichier {
   void MettreRecupDeCote(const std::string& ANom, StringView AMotif);
   // The revision block 0 of the open main file gives when it holds on its own.
   std::optional<int32_t> RevisionBloc0();
-  // When the recovery file is missing or was refused: the newest ".cnp"
-  // archive newer than the main file (a commit cut short after archiving
-  // the waiting one) takes the recovery file's name back and is read.
-  bool RestaurerArchiveCnp();
-  // Deletes the archives of the recovery file that the main file of revision
-  // ARevision holds: every ".cnp" archive up to it, every other one below it.
+  // The recovery file and its archives, with the revision each one's
+  // header gives (0 when it cannot tell).
+  struct TypeCandidatRecup {
+    std::string Nom;
+    int32_t Revision = 0;
+    bool Courant = false;  // the recovery file itself
+  };
+  std::vector<TypeCandidatRecup> CandidatsRecup();
+  // Finds the last commit written and reads it (LireFichierRecup): true when
+  // it waits to be applied. A crash or a power loss may have left it under
+  // an archive name (a commit cut short after archiving the waiting one, or
+  // renamings lost while the contents were on disk): the newest of the
+  // recovery file and of the archives newer than the main file takes the
+  // recovery file's name; refused, it is set aside and the next one tried.
+  bool ChoisirFichierRecup();
+  // Deletes the archives whose revision the main file of revision ARevision
+  // holds, but that of its own revision (kept, to be recycled).
   void SupprimerArchivesDepassees(int32_t ARevision);
+  // The recovery file to write a commit in: the one recycled there when not
+  // ACree; otherwise a new one, or the existing one (ACree set to false)
+  // when it is there already.
+  std::unique_ptr<platform::TFichier> OuvrirFichierRecupAEcrire(bool& ACree);
   // Best effort: an archive that stays is the purge's.
   void SupprimerArchive(std::string& ANom);
   void SynchroniserDossier();
@@ -277,7 +295,8 @@ class TFichierMonoFichier {
   // The folder of both files, kept open for its flushes.
   std::unique_ptr<platform::TFichier> FDossier;
   // The ".cnp" archive of the waiting commit's predecessor, and the archive
-  // of the last commit applied, made here: the next ones delete them.
+  // of the last commit applied: the next commit recycles one of them, the
+  // next ones delete them.
   std::string FArchiveCnp;
   std::string FArchiveAppliquee;
 };

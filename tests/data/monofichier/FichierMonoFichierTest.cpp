@@ -407,9 +407,10 @@ class RecupHostile : public FichierMonoFichier {
     FJournalPrecedent = platform::RemplacerFabriqueJournal(FJournal);
     {
       TMonoFichierTransactionnel store(mftAutonome, "", Principal(), 0);
+      ASSERT_TRUE(store.InterdireEcriture(true));
       for (const auto& [ident, contenu] : ContenusRevision(1)) store.EcrireContenu(ident, 0, contenu);
       store.Commit();
-      ASSERT_TRUE(store.InterdireEcriture(true));
+      FRecup1 = LireOctets(Recup());  // the next commit recycles its archive
       store.AutoriserEcriture();
       ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Recup()); }));
       // Held until the store goes: the commit stays waiting.
@@ -420,7 +421,6 @@ class RecupHostile : public FichierMonoFichier {
       EXPECT_EQ(store.GetNbBlocs(), 89);
     }
     FPrincipal1 = LireOctets(Principal());
-    FRecup1 = LireOctets(Recup().string() + "_1");
     FRecup2 = LireOctets(Recup());
     FGroupes2 = DecoderFichierRecupMft(FRecup2);
     TFichierMonoFichier(Principal()).OuvrirEtChargerFichier();  // applies it
@@ -608,12 +608,16 @@ TEST_F(RecupHostile, ACommitCutShortAtAnyStepOpensOnTheLastCommitDone) {
   };
   const std::vector<TypeCas> cas = {
       {"waiting one archived, new one not made yet", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}}, false},
-      {"new one created empty", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec", {}}}, true},
+      // Too short to tell its revision: older than the archive, deleted.
+      {"new one created empty", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec", {}}}, false},
       {"new one half written", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec", moitie}}, true},
       {"older archives left", FPrincipal1,
        {{"base.mft.rec_1.cnp", FRecup1}, {"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec_1", FRecup1}}, false},
       {"done, the older archive not deleted yet", FPrincipal1,
        {{"base.mft.rec_1.cnp", FRecup1}, {"base.mft.rec", FRecup2}}, false},
+      // A power loss undid the renamings, not the new content on disk.
+      {"renaming of the recycled archive lost", FPrincipal1, {{"base.mft.rec_1", FRecup2}}, false},
+      {"both renamings lost", FPrincipal1, {{"base.mft.rec", FRecup1}, {"base.mft.rec_1.cnp", FRecup2}}, false},
       {"applied and archived, archives not deleted yet", FPrincipal2,
        {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec_1", FRecup1}, {"base.mft.rec_2", FRecup2}}, false},
   };

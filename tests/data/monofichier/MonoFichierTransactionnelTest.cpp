@@ -745,27 +745,47 @@ TEST_F(MonoFichierTransactionnelFautes, ACommitFailingAtAnyWriteOrFlushIsReporte
     }
 }
 
-// A commit over a waiting one archives it (".cnp"), writes and flushes the
-// new recovery file, then flushes the folder: failing at any of those
-// writes or flushes, it is reported, and the waiting commit is the recovery
-// file again, whole, applied at the next pass; no archive is left.
+// A commit over a waiting one archives it (".cnp") and writes the new
+// recovery file in an archive it recycles, or in a new file whose name it
+// flushes with the folder: failing at any of its writes or flushes, it is
+// reported, and the waiting commit is the recovery file again, whole,
+// applied at the next pass, after which only its archive stays.
 TEST_F(MonoFichierTransactionnelFautes, ACommitOverAWaitingOneFailingAtAnyStepLeavesTheWaitingOne) {
   using platform::TOperationFichier;
-  const TEtatStoreFautes enAttente{Contenu(300, 9), Contenu(20, 8), Contenu(7000, 6)};
+  using TNoms = std::vector<std::string>;
+  struct TypeCas {
+    const char* Nom;
+    int32_t NbEnAttente;  // commits made waiting before the one under fault
+    int64_t NbSynchronisations;
+    TNoms Avant, Apres;  // the folder before it, and after it is done
+  };
+  // Revision 1 is applied (its archive recycled by revision 2); revision 3
+  // finds nothing to recycle, revision 4 the ".cnp" of revision 2.
+  const TypeCas cas[] = {
+      {"new file", 1, 2, {"base.mft", "base.mft.rec"}, {"base.mft", "base.mft.rec", "base.mft.rec_2.cnp"}},
+      {"recycled archive", 2, 1, {"base.mft", "base.mft.rec", "base.mft.rec_2.cnp"},
+       {"base.mft", "base.mft.rec", "base.mft.rec_3.cnp"}},
+  };
+  const auto etatEnAttente = [](int32_t ARang) {
+    return TEtatStoreFautes{Contenu(300, static_cast<uint8_t>(9 + ARang)), Contenu(20, 8), Contenu(7000, 6)};
+  };
   // AFaute nil: measures the writes and flushes of the commit alone.
-  const auto commitSurUnAutre = [&](const std::optional<platform::TFauteFichier>& AFaute) {
+  const auto commitSurUnAutre = [&](const TypeCas& ACas, const std::optional<platform::TFauteFichier>& AFaute) {
     for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
     int64_t nbOperations[2] = {0, 0};
+    const int32_t revisionEnAttente = 1 + ACas.NbEnAttente;
+    const TEtatStoreFautes enAttente = etatEnAttente(ACas.NbEnAttente);
     {
       auto store = Ouvrir();
       EcrireEtat(*store, kAvantFaute);
       ValiderEtAppliquer(*store);
-      // Held over both commits: the first stays waiting.
+      // Held over the commits: they stay waiting.
       EXPECT_TRUE(store->InterdireEcriture(true));
-      EcrireEtat(*store, enAttente);
-      store->Commit();
-      const std::vector<std::string> avant = {"base.mft", "base.mft.rec", "base.mft.rec_1"};
-      EXPECT_EQ(NomsDossier(), avant);
+      for (int32_t i = 1; i <= ACas.NbEnAttente; ++i) {
+        EcrireEtat(*store, etatEnAttente(i));
+        store->Commit();
+      }
+      EXPECT_EQ(NomsDossier(), ACas.Avant);
       EcrireEtat(*store, kApresFaute);
       bool commitFait = false;
       {
@@ -783,34 +803,38 @@ TEST_F(MonoFichierTransactionnelFautes, ACommitOverAWaitingOneFailingAtAnyStepLe
         if (AFaute) EXPECT_EQ(injection.NombreFautes(), 1);
       }
       if (commitFait) {
-        EXPECT_EQ(NomsDossier(), (std::vector<std::string>{"base.mft", "base.mft.rec", "base.mft.rec_1", "base.mft.rec_2.cnp"}));
-        EXPECT_EQ(LireRecup().Revision, 3);
+        EXPECT_EQ(NomsDossier(), ACas.Apres);
+        EXPECT_EQ(LireRecup().Revision, revisionEnAttente + 1);
       } else {
-        EXPECT_EQ(NomsDossier(), avant);
-        EXPECT_EQ(LireRecup().Revision, 2);
+        EXPECT_EQ(NomsDossier(), (TNoms{"base.mft", "base.mft.rec"}));
+        EXPECT_EQ(LireRecup().Revision, revisionEnAttente);
         EXPECT_EQ(LireEtat(*store, 0), enAttente);
       }
       store->AutoriserEcriture();
       AttendreApplication();
       EXPECT_EQ(LireEtat(*store, 1), commitFait ? kApresFaute : enAttente);
-      // Applied: the archives it superseded are gone.
-      EXPECT_EQ(NomsDossier(), (std::vector<std::string>{"base.mft", "base.mft.rec_" + std::to_string(commitFait ? 3 : 2)}));
+      // Applied: only its archive stays.
+      EXPECT_EQ(NomsDossier(), (TNoms{"base.mft", "base.mft.rec_" + std::to_string(revisionEnAttente + (commitFait ? 1 : 0))}));
     }
     auto store = Ouvrir();
     EXPECT_EQ(LireEtat(*store, 1), AFaute ? enAttente : kApresFaute);
     EXPECT_EQ(store->VerifierEmpreintes(), 0);
     return std::array<int64_t, 2>{nbOperations[0], nbOperations[1]};
   };
-  const std::array<int64_t, 2> mesure = commitSurUnAutre(std::nullopt);
-  // One write of the recovery file; its flush and the folder's.
-  ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Ecriture)], 1);
-  ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Synchronisation)], 2);
-  for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
-    for (int64_t rang = 1; rang <= mesure[static_cast<size_t>(operation)]; ++rang) {
-      SCOPED_TRACE(testing::Message() << (operation == TOperationFichier::Ecriture ? "write " : "flush ") << rang);
-      commitSurUnAutre(platform::TFauteFichier{operation, rang, 1, ENOSPC, operation == TOperationFichier::Ecriture ? 100 : 0});
-      if (HasFailure()) return;
-    }
+  for (const TypeCas& unCas : cas) {
+    SCOPED_TRACE(unCas.Nom);
+    const std::array<int64_t, 2> mesure = commitSurUnAutre(unCas, std::nullopt);
+    // One write of the recovery file, its flush, and the folder's for a new file.
+    ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Ecriture)], 1);
+    ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Synchronisation)], unCas.NbSynchronisations);
+    for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+      for (int64_t rang = 1; rang <= mesure[static_cast<size_t>(operation)]; ++rang) {
+        SCOPED_TRACE(testing::Message() << (operation == TOperationFichier::Ecriture ? "write " : "flush ") << rang);
+        commitSurUnAutre(unCas, platform::TFauteFichier{operation, rang, 1, ENOSPC,
+                                                        operation == TOperationFichier::Ecriture ? 100 : 0});
+        if (HasFailure()) return;
+      }
+  }
 }
 
 // A commit left waiting in its recovery file is applied by the next
