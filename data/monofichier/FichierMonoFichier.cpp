@@ -381,6 +381,10 @@ void TFichierMonoFichier::OuvrirEtChargerFichier() {
   // A commit interrupted while it was applied left a recovery file: once
   // checked whole and against the main file, it is applied before the header
   // is trusted. One that does not hold is set aside, the main file untouched.
+  // Names are found in the folder again, descriptors opened again.
+  FFichierRecup.reset();
+  FArchiveCnp = {};
+  FArchiveAppliquee = {};
   if (ChoisirFichierRecup()) {
     EcrireGroupesEnAttente();
     taille = AppelerPlateforme([&] { return FFichier->Taille(); });
@@ -468,21 +472,23 @@ void TFichierMonoFichier::SupprimerArchivesDepassees(int32_t ARevision) {
   const std::string appliquee = NomArchiveRecupMft(FNomFichierRecup, ARevision, false);
   for (TypeCandidatRecup& candidat : candidats) {
     if (candidat.Courant || candidat.Revision > ARevision) continue;
-    if (candidat.Nom == appliquee)
-      FArchiveAppliquee = std::move(candidat.Nom);  // the next commit recycles it
+    TypeFichierRecupOuvert archive{std::move(candidat.Nom), nullptr};
+    if (archive.Nom == appliquee)
+      FArchiveAppliquee = std::move(archive);  // the next commit recycles it
     else
-      SupprimerArchive(candidat.Nom);
+      SupprimerArchive(archive);
   }
 }
 
-void TFichierMonoFichier::SupprimerArchive(std::string& ANom) {
-  if (ANom.empty()) return;
+void TFichierMonoFichier::SupprimerArchive(TypeFichierRecupOuvert& AArchive) {
+  AArchive.Fichier.reset();
+  if (AArchive.Vide()) return;
   try {
-    AppelerPlateforme([&] { platform::SupprimerFichier(ANom); });
+    AppelerPlateforme([&] { platform::SupprimerFichier(AArchive.Nom); });
   } catch (const Exception&) {
     // Gone already, or the purge's by age.
   }
-  ANom.clear();
+  AArchive.Nom.clear();
 }
 
 void TFichierMonoFichier::SynchroniserDossier() {
@@ -659,28 +665,36 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
   const std::vector<uint8_t> octets = EncoderFichierRecupMft(fichier);
   // The waiting commit, whose groups the new recovery file carries too, stays
   // on disk under its ".cnp" name until the new file is whole there.
-  std::string cnp;
+  TypeFichierRecupOuvert cnp;
   if (GroupesEnAttente()) {
-    cnp = NomArchiveRecupMft(FNomFichierRecup, FRevisionEnAttente, true);
-    AppelerPlateforme([&] { platform::RenommerFichier(FNomFichierRecup, cnp); });
+    cnp.Nom = NomArchiveRecupMft(FNomFichierRecup, FRevisionEnAttente, true);
+    AppelerPlateforme([&] { platform::RenommerFichier(FNomFichierRecup, cnp.Nom); });
+    cnp.Fichier = std::move(FFichierRecup);
   }
+  FFichierRecup.reset();
   // The new file recycles an archive whose content is superseded on disk (a
   // ".cnp" by the waiting commit, an applied one by the main file): no new
   // name then, whose flush the folder would need.
-  std::string& recyclee = !FArchiveCnp.empty() ? FArchiveCnp : FArchiveAppliquee;
-  bool cree = recyclee.empty();
+  TypeFichierRecupOuvert& recyclee = !FArchiveCnp.Vide() ? FArchiveCnp : FArchiveAppliquee;
+  bool cree = recyclee.Vide();
+  std::unique_ptr<platform::TFichier> recup;
   try {
     AppelerPlateforme([&] {
       if (!cree) {
         try {
-          platform::RenommerFichier(recyclee, FNomFichierRecup);
+          platform::RenommerFichier(recyclee.Nom, FNomFichierRecup);
+          recup = std::move(recyclee.Fichier);
         } catch (const platform::ErreurPlateforme&) {
           cree = true;  // gone meanwhile (a purge): a new file, then
         }
-        recyclee.clear();
+        recyclee = {};
       }
-      std::unique_ptr<platform::TFichier> recup = OuvrirFichierRecupAEcrire(cree);
-      recup->Ecrire(octets.data(), static_cast<int64_t>(octets.size()));
+      if (!recup)
+        recup = cree ? CreerFichierRecup(cree)
+                     : std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
+                                                            platform::TCreationFichier::OuvrirExistant,
+                                                            platform::TPartageFichier::Aucun);
+      recup->EcrireA(0, octets.data(), static_cast<int64_t>(octets.size()));
       if (recup->Taille() > static_cast<int64_t>(octets.size())) recup->Tronquer(static_cast<int64_t>(octets.size()));
       if (!FSynchroniser) return;
       // The commit is done once its bytes and size are on disk. The
@@ -693,19 +707,24 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
   } catch (const std::exception&) {
     // The failed commit leaves nothing; the waiting one takes its name back
     // (or, should that fail too, the next opening finds it by its revision).
+    recup.reset();
     try {
       AppelerPlateforme([&] { platform::SupprimerFichier(FNomFichierRecup); });
     } catch (const Exception&) {
       // Not created, or renamed over just below.
     }
     try {
-      if (!cnp.empty()) AppelerPlateforme([&] { platform::RenommerFichier(cnp, FNomFichierRecup); });
+      if (!cnp.Vide()) {
+        AppelerPlateforme([&] { platform::RenommerFichier(cnp.Nom, FNomFichierRecup); });
+        FFichierRecup = std::move(cnp.Fichier);
+      }
     } catch (const Exception&) {
       // Found at the next opening.
     }
     throw;
   }
-  if (!cnp.empty()) {
+  FFichierRecup = std::move(recup);
+  if (!cnp.Vide()) {
     // At most one ".cnp" is kept, recycled by the next commit.
     SupprimerArchive(FArchiveCnp);
     FArchiveCnp = std::move(cnp);
@@ -715,11 +734,8 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
   FGroupesBlocsEnAttente = std::move(fichier.Groupes);
 }
 
-std::unique_ptr<platform::TFichier> TFichierMonoFichier::OuvrirFichierRecupAEcrire(bool& ACree) {
+std::unique_ptr<platform::TFichier> TFichierMonoFichier::CreerFichierRecup(bool& ACree) {
   using platform::TCreationFichier;
-  if (!ACree)
-    return std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
-                                                TCreationFichier::OuvrirExistant, platform::TPartageFichier::Aucun);
   try {
     return std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
                                                 TCreationFichier::CreerExclusif, platform::TPartageFichier::Aucun);
@@ -748,11 +764,13 @@ void TFichierMonoFichier::EcrireGroupesEnAttente() {
   // The header on disk now is the commit's: the state is read back from it.
   ChargerEntete(FNbBlocsEnAttente);
   if (!FichierExisteMft(FNomFichierRecup)) return;
-  std::string archive = RenommerFichierRecup(FRevision, false);
+  TypeFichierRecupOuvert archive{RenommerFichierRecup(FRevision, false), std::move(FFichierRecup)};
   // The main file holds on disk what the older archives carried; the new one
   // stays, to be recycled by the next commit.
   SupprimerArchive(FArchiveCnp);
-  if (FArchiveAppliquee != archive) SupprimerArchive(FArchiveAppliquee);
+  if (FArchiveAppliquee.Nom == archive.Nom)
+    FArchiveAppliquee.Nom.clear();  // renamed over: nothing to delete
+  SupprimerArchive(FArchiveAppliquee);
   FArchiveAppliquee = std::move(archive);
 }
 

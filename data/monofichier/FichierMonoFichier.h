@@ -236,6 +236,14 @@ class TFichierMonoFichier {
   void Sauvegarder(const std::string& ANomFichierSauvegarde);
 
  private:
+  // A file of the recovery file's written here, kept open for the next
+  // write: renamings leave its descriptor as it is. Fichier nil: opened when
+  // needed, by its name.
+  struct TypeFichierRecupOuvert {
+    std::string Nom;
+    std::unique_ptr<platform::TFichier> Fichier;
+    bool Vide() const { return Nom.empty(); }
+  };
   // Opens the main file for this process alone; answers its size.
   int64_t OuvrirFichierPrincipal(platform::TCreationFichier ACreation);
   // Why the recovery file AFichier cannot be applied to the open main file;
@@ -262,12 +270,11 @@ class TFichierMonoFichier {
   // Deletes the archives whose revision the main file of revision ARevision
   // holds, but that of its own revision (kept, to be recycled).
   void SupprimerArchivesDepassees(int32_t ARevision);
-  // The recovery file to write a commit in: the one recycled there when not
-  // ACree; otherwise a new one, or the existing one (ACree set to false)
-  // when it is there already.
-  std::unique_ptr<platform::TFichier> OuvrirFichierRecupAEcrire(bool& ACree);
+  // The recovery file to write a commit in: a new one, or the existing one
+  // (ACree set to false) when it is there already.
+  std::unique_ptr<platform::TFichier> CreerFichierRecup(bool& ACree);
   // Best effort: an archive that stays is the purge's.
-  void SupprimerArchive(std::string& ANom);
+  void SupprimerArchive(TypeFichierRecupOuvert& AArchive);
   void SynchroniserDossier();
   void CreerFichier();
   void EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc);
@@ -294,11 +301,13 @@ class TFichierMonoFichier {
   bool FSynchroniser = true;
   // The folder of both files, kept open for its flushes.
   std::unique_ptr<platform::TFichier> FDossier;
+  // The recovery file's descriptor, once written or recycled here.
+  std::unique_ptr<platform::TFichier> FFichierRecup;
   // The ".cnp" archive of the waiting commit's predecessor, and the archive
   // of the last commit applied: the next commit recycles one of them, the
   // next ones delete them.
-  std::string FArchiveCnp;
-  std::string FArchiveAppliquee;
+  TypeFichierRecupOuvert FArchiveCnp;
+  TypeFichierRecupOuvert FArchiveAppliquee;
 };
 
 // The first free name a refused recovery file of the main file ANomFichier
