@@ -13,6 +13,7 @@
 #include "data/monofichier/SystemeFichiersVirtuel.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/LigneDeCommande.h"
+#include "platform/fichiers/OperationsDossiers.h"
 #include "platform/services/JournalSysteme.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
@@ -174,6 +175,29 @@ TEST_F(FichierMonoFichier, ValiderAppliquerEtArchiver) {
   rouvert.OuvrirEtChargerFichier();
   EXPECT_EQ(rouvert.Revision(), 2);
   EXPECT_EQ(rouvert.LireContenu(2), TOctets(5000, 2));
+}
+
+// A commit writes its recovery file over the archive the last one left,
+// once the main file holds it; that archive gone meanwhile (a purge), it
+// makes a new file instead.
+TEST_F(FichierMonoFichier, ACommitRecyclesTheLastArchiveOrMakesANewFileWhenItIsGone) {
+  using TNoms = std::vector<std::string>;
+  TFichierMonoFichier fichier(Principal());
+  fichier.OuvrirEtChargerFichier();
+  Valider(fichier, {{1, TOctets(10, 1)}}, 1);
+  fichier.EcrireGroupesEnAttente();
+  ASSERT_EQ(Noms(), (TNoms{"base.mft", "base.mft.rec_1"}));
+  const auto archive = platform::IdentiteFichier(Recup().string() + "_1");
+  Valider(fichier, {{1, TOctets(10, 2)}}, 2);
+  EXPECT_EQ(Noms(), (TNoms{"base.mft", "base.mft.rec"}));
+  EXPECT_EQ(platform::IdentiteFichier(Recup().string()), archive);
+  fichier.EcrireGroupesEnAttente();
+  fs::remove(Recup().string() + "_2");
+  Valider(fichier, {{1, TOctets(10, 3)}}, 3);
+  EXPECT_EQ(Noms(), (TNoms{"base.mft", "base.mft.rec"}));
+  fichier.EcrireGroupesEnAttente();
+  EXPECT_EQ(fichier.LireContenu(1), TOctets(10, 3));
+  EXPECT_EQ(Noms(), (TNoms{"base.mft", "base.mft.rec_3"}));
 }
 
 TEST_F(FichierMonoFichier, RecupAppliqueAvantLEnteteApresUnArret) {

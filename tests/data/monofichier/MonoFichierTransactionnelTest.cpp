@@ -413,13 +413,15 @@ TEST_F(MonoFichierTransactionnel, TheFolderHoldsABoundedNumberOfFilesOverManyCom
         // one before; then two applied as soon as they are made.
         ASSERT_TRUE(store->InterdireEcriture(true));
         for (int i = 0; i < 3; ++i) {
-          Ecrire(*store, 2 + valeur % 4, Contenu(10, static_cast<uint8_t>(++valeur)));
+          ++valeur;
+          Ecrire(*store, 2 + valeur % 4, Contenu(10, static_cast<uint8_t>(valeur)));
           store->Commit();
           verifier();
         }
         store->AutoriserEcriture();
         for (int i = 0; i < 2; ++i) {
-          Ecrire(*store, 2 + valeur % 4, Contenu(5000, static_cast<uint8_t>(++valeur)));
+          ++valeur;
+          Ecrire(*store, 2 + valeur % 4, Contenu(5000, static_cast<uint8_t>(valeur)));
           store->Commit();
           verifier();
         }
@@ -800,7 +802,9 @@ TEST_F(MonoFichierTransactionnelFautes, ACommitOverAWaitingOneFailingAtAnyStepLe
         EXPECT_EQ(commitFait, !AFaute);
         for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
           nbOperations[static_cast<size_t>(operation)] = injection.NombreOperations(operation);
-        if (AFaute) EXPECT_EQ(injection.NombreFautes(), 1);
+        if (AFaute) {
+          EXPECT_EQ(injection.NombreFautes(), 1);
+        }
       }
       if (commitFait) {
         EXPECT_EQ(NomsDossier(), ACas.Apres);
