@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
@@ -69,16 +70,57 @@ std::vector<uint8_t> LireFichierEntierMft(const std::string& ANom) {
   return octets;
 }
 
-// The revision a recovery file carries (0 for one too short to say).
-int32_t RevisionFichierRecupMft(const std::string& ANom) {
-  platform::TFichier fichier(ANom, platform::TAccesFichier::Lecture, platform::TCreationFichier::OuvrirExistant,
-                             platform::TPartageFichier::Aucun);
-  uint8_t entete[kTailleEnteteRecupMft] = {};
-  if (fichier.Lire(entete, kTailleEnteteRecupMft) != kTailleEnteteRecupMft) return 0;
-  return static_cast<int32_t>(LireEntier32Mft(entete + 20));
+// The folder of a path ("." for a bare name) and the name alone.
+std::string DossierFichierMft(const std::string& AChemin) {
+  const size_t separateur = AChemin.rfind('/');
+  return separateur == std::string::npos ? "." : separateur == 0 ? "/" : AChemin.substr(0, separateur);
+}
+
+std::string NomSeulMft(const std::string& AChemin) {
+  const size_t separateur = AChemin.rfind('/');
+  return separateur == std::string::npos ? AChemin : AChemin.substr(separateur + 1);
+}
+
+// An archive of the recovery file named ANomRecup (its name alone), as
+// NomArchiveRecupMft writes it: its revision and whether it is a ".cnp".
+struct TypeArchiveRecupMft {
+  int32_t Revision = 0;
+  bool Cnp = false;
+};
+
+std::optional<TypeArchiveRecupMft> ArchiveRecupMft(const std::string& ANom, const std::string& ANomRecup) {
+  constexpr size_t kChiffresMax = 9;  // below 2^31
+  if (ANom.size() <= ANomRecup.size() + 1 || !ANom.starts_with(ANomRecup) || ANom[ANomRecup.size()] != '_')
+    return std::nullopt;
+  std::string_view reste(ANom);
+  reste.remove_prefix(ANomRecup.size() + 1);
+  TypeArchiveRecupMft archive;
+  archive.Cnp = reste.ends_with(".cnp");
+  if (archive.Cnp) reste.remove_suffix(4);
+  // As written: no sign, no leading zero.
+  if (reste.empty() || reste.size() > kChiffresMax || (reste[0] == '0' && reste.size() > 1)) return std::nullopt;
+  for (const char c : reste) {
+    if (c < '0' || c > '9') return std::nullopt;
+    archive.Revision = archive.Revision * 10 + (c - '0');
+  }
+  return archive;
 }
 
 bool FichierExisteMft(const std::string& ANom) { return platform::IdentiteFichier(ANom).has_value(); }
+
+// The revision a recovery file's header gives; 0 for a file too short to
+// say, or one that cannot be read.
+int32_t RevisionFichierRecupMft(const std::string& ANom) {
+  try {
+    platform::TFichier fichier(ANom, platform::TAccesFichier::Lecture, platform::TCreationFichier::OuvrirExistant,
+                               platform::TPartageFichier::Aucun);
+    uint8_t entete[kTailleEnteteRecupMft] = {};
+    if (fichier.Lire(entete, kTailleEnteteRecupMft) != kTailleEnteteRecupMft) return 0;
+    return std::max(0, static_cast<int32_t>(LireEntier32Mft(entete + 20)));
+  } catch (const platform::ErreurPlateforme&) {
+    return 0;
+  }
+}
 
 // Now as a file time: 100 ns intervals since 1601-01-01 UTC.
 uint64_t FileTimeMaintenantMft() {
@@ -305,24 +347,20 @@ void TFichierMonoFichier::AccederFichier(TAcces AAcces) {
 
 void TFichierMonoFichier::LireBloc(int32_t APosition, TypeBlocMft& ABloc) {
   AccederFichier([&] {
-    FFichier->Deplacer(int64_t{APosition} * kTailleBlocMft, platform::TOrigineDeplacement::Debut);
-    if (FFichier->Lire(ABloc.data(), kTailleBlocMft) != kTailleBlocMft)
+    if (FFichier->LireA(int64_t{APosition} * kTailleBlocMft, ABloc.data(), kTailleBlocMft) != kTailleBlocMft)
       throw ExceptionMft(FichierMonoFichier_RS_DepassementCapacite);
   });
 }
 
 void TFichierMonoFichier::EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc) {
-  AccederFichier([&] {
-    FFichier->Deplacer(int64_t{APosition} * kTailleBlocMft, platform::TOrigineDeplacement::Debut);
-    FFichier->Ecrire(ABloc.data(), kTailleBlocMft);
-  });
+  AccederFichier([&] { FFichier->EcrireA(int64_t{APosition} * kTailleBlocMft, ABloc.data(), kTailleBlocMft); });
 }
 
 void TFichierMonoFichier::CreerFichier() {
   std::vector<TypeInfoBlocMft> infos(1);
   const std::vector<TypeBlocMft> entete = ConstruireEnteteMft(infos);
   EcrireBloc(0, entete[0]);
-  AppelerPlateforme([&] { FFichier->Synchroniser(); });
+  if (FSynchroniser) AppelerPlateforme([&] { FFichier->SynchroniserDonnees(); });
 }
 
 int64_t TFichierMonoFichier::OuvrirFichierPrincipal(platform::TCreationFichier ACreation) {
@@ -343,13 +381,124 @@ void TFichierMonoFichier::OuvrirEtChargerFichier() {
   // A commit interrupted while it was applied left a recovery file: once
   // checked whole and against the main file, it is applied before the header
   // is trusted. One that does not hold is set aside, the main file untouched.
-  if (FichierExisteMft(FNomFichierRecup) && LireFichierRecup(FNomFichierRecup)) {
+  // Names are found in the folder again, descriptors opened again.
+  FFichierRecup.reset();
+  FArchiveCnp = {};
+  FArchiveAppliquee = {};
+  if (ChoisirFichierRecup()) {
     EcrireGroupesEnAttente();
     taille = AppelerPlateforme([&] { return FFichier->Taille(); });
   }
   if (taille % kTailleBlocMft != 0) throw ExceptionMft(FichierMonoFichier_RS_FichierAltere);
   ChargerEntete(static_cast<int32_t>(taille / kTailleBlocMft));
   FRevisionEnAttente = FRevision;
+  SupprimerArchivesDepassees(FRevision);
+}
+
+std::vector<TFichierMonoFichier::TypeCandidatRecup> TFichierMonoFichier::CandidatsRecup() {
+  const std::string dossier = DossierFichierMft(FNomFichierRecup);
+  const std::string nomRecup = NomSeulMft(FNomFichierRecup);
+  std::vector<TypeCandidatRecup> candidats;
+  for (const auto& entree : AppelerPlateforme([&] { return platform::ListerDossier(dossier); })) {
+    if (entree.EstDossier) continue;
+    const auto archive = ArchiveRecupMft(entree.Nom, nomRecup);
+    if (entree.Nom != nomRecup && !archive) continue;
+    std::string nom = archive ? NomArchiveRecupMft(FNomFichierRecup, archive->Revision, archive->Cnp) : FNomFichierRecup;
+    const int32_t revision = RevisionFichierRecupMft(nom);
+    candidats.push_back({std::move(nom), revision, !archive});
+  }
+  return candidats;
+}
+
+bool TFichierMonoFichier::ChoisirFichierRecup() {
+  // Each refused candidate is set aside: a few rounds are enough for what a
+  // crash leaves (the new file torn, the one it supersedes whole); more
+  // would be a folder filled on purpose.
+  constexpr int kEssaisMax = 4;
+  const std::optional<int32_t> revisionPrincipal = RevisionBloc0();
+  for (int essai = 0; essai < kEssaisMax; ++essai) {
+    // The recovery file itself is read whatever its revision, as always (an
+    // older one than the main file is refused and set aside); an archive
+    // only when it is newer than the main file and than the recovery file,
+    // and the main file's block 0 holds: a header damaged otherwise is not
+    // repaired from an old archive, the main file refuses to open.
+    const std::vector<TypeCandidatRecup> candidats = CandidatsRecup();
+    const TypeCandidatRecup* choisi = nullptr;
+    const TypeCandidatRecup* courant = nullptr;
+    for (const TypeCandidatRecup& candidat : candidats) {
+      if (candidat.Courant) courant = &candidat;
+      if (!candidat.Courant && (!revisionPrincipal || candidat.Revision <= *revisionPrincipal)) continue;
+      if (!choisi || candidat.Revision > choisi->Revision || (candidat.Revision == choisi->Revision && candidat.Courant))
+        choisi = &candidat;
+    }
+    if (!choisi) return false;
+    if (choisi != courant) {
+      AppelerPlateforme([&] {
+        // The recovery file, older, keeps a name of its own: should the
+        // newer one be refused, it is the next candidate.
+        if (courant) {
+          std::string aCote = NomArchiveRecupMft(FNomFichierRecup, courant->Revision, true);
+          if (aCote == choisi->Nom) aCote = NomArchiveRecupMft(FNomFichierRecup, courant->Revision, false);
+          platform::RenommerFichier(FNomFichierRecup, aCote);
+        }
+        platform::RenommerFichier(choisi->Nom, FNomFichierRecup);
+      });
+    }
+    if (LireFichierRecup(FNomFichierRecup)) return true;
+  }
+  return false;
+}
+
+std::optional<int32_t> TFichierMonoFichier::RevisionBloc0() {
+  if (AppelerPlateforme([&] { return FFichier->Taille(); }) < kTailleBlocMft) return std::nullopt;
+  TypeBlocMft bloc0;
+  LireBloc(0, bloc0);
+  const int32_t revision = static_cast<int32_t>(LireEntier32Mft(bloc0.data() + kTailleEnteteFixeMft + 12));
+  if (!Bloc0EnteteMft(bloc0, static_cast<int32_t>(LireEntier32Mft(bloc0.data() + 20)), revision,
+                      CalculerEmpreinte(bloc0, 0)))
+    return std::nullopt;
+  return revision;
+}
+
+void TFichierMonoFichier::SupprimerArchivesDepassees(int32_t ARevision) {
+  std::vector<TypeCandidatRecup> candidats;
+  try {
+    candidats = CandidatsRecup();
+  } catch (const Exception&) {
+    return;  // what stays is the purge's
+  }
+  // By the revision each one carries, whatever its name says: a name given
+  // by a renaming that a power loss undid may be an older one.
+  const std::string appliquee = NomArchiveRecupMft(FNomFichierRecup, ARevision, false);
+  for (TypeCandidatRecup& candidat : candidats) {
+    if (candidat.Courant || candidat.Revision > ARevision) continue;
+    TypeFichierRecupOuvert archive{std::move(candidat.Nom), nullptr};
+    if (archive.Nom == appliquee)
+      FArchiveAppliquee = std::move(archive);  // the next commit recycles it
+    else
+      SupprimerArchive(archive);
+  }
+}
+
+void TFichierMonoFichier::SupprimerArchive(TypeFichierRecupOuvert& AArchive) {
+  AArchive.Fichier.reset();
+  if (AArchive.Vide()) return;
+  try {
+    AppelerPlateforme([&] { platform::SupprimerFichier(AArchive.Nom); });
+  } catch (const Exception&) {
+    // Gone already, or the purge's by age.
+  }
+  AArchive.Nom.clear();
+}
+
+void TFichierMonoFichier::SynchroniserDossier() {
+  AppelerPlateforme([&] {
+    if (!FDossier)
+      FDossier = std::make_unique<platform::TFichier>(DossierFichierMft(FNomFichier), platform::TAccesFichier::Lecture,
+                                                      platform::TCreationFichier::OuvrirExistant,
+                                                      platform::TPartageFichier::Aucun);
+    FDossier->Synchroniser();
+  });
 }
 
 void TFichierMonoFichier::ChargerEntete(int32_t ANbBlocs) {
@@ -434,15 +583,8 @@ std::optional<String> TFichierMonoFichier::MotifRefusRecup(const TypeFichierRecu
   // recovery file below it is an old one. At that revision, it is the one
   // applied before its archiving was cut short: applied again, it changes
   // nothing.
-  if (nbBlocsFichier > 0) {
-    TypeBlocMft bloc0;
-    LireBloc(0, bloc0);
-    const int32_t revision = static_cast<int32_t>(LireEntier32Mft(bloc0.data() + kTailleEnteteFixeMft + 12));
-    if (revision > AFichier.Revision &&
-        Bloc0EnteteMft(bloc0, static_cast<int32_t>(LireEntier32Mft(bloc0.data() + 20)), revision,
-                       CalculerEmpreinte(bloc0, 0)))
-      return Format(FichierMonoFichier_RS_RecupAnterieur, AFichier.Revision, revision);
-  }
+  if (const std::optional<int32_t> revision = RevisionBloc0(); revision && *revision > AFichier.Revision)
+    return Format(FichierMonoFichier_RS_RecupAnterieur, AFichier.Revision, *revision);
   const String discordant = ChargerChaineRessource(FichierMonoFichier_RS_RecupDiscordant);
   // The header blocks the commit leaves are the main file's: each must be
   // there before the header is laid out in memory, which keeps its size
@@ -521,18 +663,90 @@ void TFichierMonoFichier::EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs
                                              std::vector<TypeGroupeBlocsMft> AGroupes) {
   TypeFichierRecupMft fichier{ARevision, ANbBlocs, std::move(AGroupes)};
   const std::vector<uint8_t> octets = EncoderFichierRecupMft(fichier);
-  AppelerPlateforme([&] {
-    // The waiting commit stays on disk, under its archive name, until the
-    // new recovery file that carries it too is complete.
-    // A second name is enough: the recovery file is never changed in place,
-    // and the folder is flushed with the new one below.
-    if (FichierExisteMft(FNomFichierRecup))
-      platform::LierFichier(FNomFichierRecup, NomArchiveRecupMft(FNomFichierRecup, RevisionFichierRecupMft(FNomFichierRecup), true));
-    platform::RemplacerFichier(FNomFichierRecup, octets.data(), static_cast<int64_t>(octets.size()));
-  });
+  // The waiting commit, whose groups the new recovery file carries too, stays
+  // on disk under its ".cnp" name until the new file is whole there.
+  TypeFichierRecupOuvert cnp;
+  if (GroupesEnAttente()) {
+    cnp.Nom = NomArchiveRecupMft(FNomFichierRecup, FRevisionEnAttente, true);
+    AppelerPlateforme([&] { platform::RenommerFichier(FNomFichierRecup, cnp.Nom); });
+    cnp.Fichier = std::move(FFichierRecup);
+  }
+  FFichierRecup.reset();
+  // The new file recycles an archive whose content is superseded on disk (a
+  // ".cnp" by the waiting commit, an applied one by the main file): no new
+  // name then, whose flush the folder would need.
+  TypeFichierRecupOuvert& recyclee = !FArchiveCnp.Vide() ? FArchiveCnp : FArchiveAppliquee;
+  bool cree = recyclee.Vide();
+  std::unique_ptr<platform::TFichier> recup;
+  try {
+    AppelerPlateforme([&] {
+      if (!cree) {
+        try {
+          platform::RenommerFichier(recyclee.Nom, FNomFichierRecup);
+          recup = std::move(recyclee.Fichier);
+        } catch (const platform::ErreurPlateforme&) {
+          cree = true;  // gone meanwhile (a purge): a new file, then
+        }
+        recyclee = {};
+      }
+      if (!recup)
+        recup = cree ? CreerFichierRecup(cree)
+                     : std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
+                                                            platform::TCreationFichier::OuvrirExistant,
+                                                            platform::TPartageFichier::Aucun);
+      recup->EcrireA(0, octets.data(), static_cast<int64_t>(octets.size()));
+      if (recup->Taille() > static_cast<int64_t>(octets.size())) recup->Tronquer(static_cast<int64_t>(octets.size()));
+      if (!FSynchroniser) return;
+      // The commit is done once its bytes and size are on disk. The
+      // renamings need no flush: lost in a power loss, they leave the new
+      // content under an archive name, where the opening finds it by its
+      // revision. A new file's name, its only link, is flushed with its folder.
+      recup->SynchroniserDonnees();
+      if (cree) SynchroniserDossier();
+    });
+  } catch (const std::exception&) {
+    // The failed commit leaves nothing; the waiting one takes its name back
+    // (or, should that fail too, the next opening finds it by its revision).
+    recup.reset();
+    try {
+      AppelerPlateforme([&] { platform::SupprimerFichier(FNomFichierRecup); });
+    } catch (const Exception&) {
+      // Not created, or renamed over just below.
+    }
+    try {
+      if (!cnp.Vide()) {
+        AppelerPlateforme([&] { platform::RenommerFichier(cnp.Nom, FNomFichierRecup); });
+        FFichierRecup = std::move(cnp.Fichier);
+      }
+    } catch (const Exception&) {
+      // Found at the next opening.
+    }
+    throw;
+  }
+  FFichierRecup = std::move(recup);
+  if (!cnp.Vide()) {
+    // At most one ".cnp" is kept, recycled by the next commit.
+    SupprimerArchive(FArchiveCnp);
+    FArchiveCnp = std::move(cnp);
+  }
   FRevisionEnAttente = fichier.Revision;
   FNbBlocsEnAttente = fichier.NbBlocs;
   FGroupesBlocsEnAttente = std::move(fichier.Groupes);
+}
+
+std::unique_ptr<platform::TFichier> TFichierMonoFichier::CreerFichierRecup(bool& ACree) {
+  using platform::TCreationFichier;
+  try {
+    return std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
+                                                TCreationFichier::CreerExclusif, platform::TPartageFichier::Aucun);
+  } catch (const platform::ErreurPlateforme& AErreur) {
+    // A recovery file already applied, whose archiving failed: its name is
+    // on disk already.
+    if (AErreur.Code() != platform::ERROR_ALREADY_EXISTS) throw;
+  }
+  ACree = false;
+  return std::make_unique<platform::TFichier>(FNomFichierRecup, platform::TAccesFichier::Ecriture,
+                                              TCreationFichier::OuvrirExistant, platform::TPartageFichier::Aucun);
 }
 
 void TFichierMonoFichier::EcrireGroupesEnAttente() {
@@ -542,11 +756,22 @@ void TFichierMonoFichier::EcrireGroupesEnAttente() {
   });
   for (const auto& groupe : FGroupesBlocsEnAttente)
     for (size_t i = 0; i < groupe.Blocs.size(); ++i) EcrireBloc(groupe.Positions[i], groupe.Blocs[i]);
-  AppelerPlateforme([&] { FFichier->Synchroniser(); });
+  // The main file's bytes and size on disk before the recovery file loses its
+  // name. The renaming itself needs no flush: lost, it leaves a recovery file
+  // that the next opening applies again, changing nothing.
+  if (FSynchroniser) AppelerPlateforme([&] { FFichier->SynchroniserDonnees(); });
   FGroupesBlocsEnAttente.clear();
   // The header on disk now is the commit's: the state is read back from it.
   ChargerEntete(FNbBlocsEnAttente);
-  if (FichierExisteMft(FNomFichierRecup)) RenommerFichierRecup(FRevision, false);
+  if (!FichierExisteMft(FNomFichierRecup)) return;
+  TypeFichierRecupOuvert archive{RenommerFichierRecup(FRevision, false), std::move(FFichierRecup)};
+  // The main file holds on disk what the older archives carried; the new one
+  // stays, to be recycled by the next commit.
+  SupprimerArchive(FArchiveCnp);
+  if (FArchiveAppliquee.Nom == archive.Nom)
+    FArchiveAppliquee.Nom.clear();  // renamed over: nothing to delete
+  SupprimerArchive(FArchiveAppliquee);
+  FArchiveAppliquee = std::move(archive);
 }
 
 bool TFichierMonoFichier::RouvrirFichier() {
@@ -590,9 +815,8 @@ int32_t TFichierMonoFichier::VerifierEmpreintes() {
 }
 
 void TFichierMonoFichier::PurgerFichiersRecup(int32_t AAgeMax) {
-  const size_t separateur = FNomFichierRecup.rfind('/');
-  const std::string dossier = separateur == std::string::npos ? "." : FNomFichierRecup.substr(0, separateur);
-  const std::string nomRecup = FNomFichierRecup.substr(separateur == std::string::npos ? 0 : separateur + 1);
+  const std::string dossier = DossierFichierMft(FNomFichierRecup);
+  const std::string nomRecup = NomSeulMft(FNomFichierRecup);
   const uint64_t limite = FileTimeMaintenantMft() - static_cast<uint64_t>(AAgeMax) * 60 * 10000000ULL;
   AppelerPlateforme([&] {
     for (const auto& entree : platform::ListerDossier(dossier)) {

@@ -8,6 +8,23 @@
 // and against the main file, before anything is written or allocated; one
 // that does not hold is set aside under a name the purge never takes and
 // journalled, and the main file opens as it stands.
+//
+// What reaches the disk, and in which order:
+// - a commit renames the waiting recovery file, if any, to its ".cnp"
+//   archive (which keeps it until the new one is whole), gives the recovery
+//   file's name to an archive the disk no longer needs (the older ".cnp",
+//   carried by the waiting commit, or the last applied one, held by the main
+//   file), writes the new content over it in one call and flushes its data:
+//   the commit is done then. The renamings are not flushed: should a power
+//   loss undo them, the opening finds the newest content by the revision it
+//   carries, whatever its name. Only a new file (nothing to recycle) has its
+//   name flushed with the folder, being its only link;
+// - applying a commit flushes the main file's data before the recovery file
+//   is renamed to its archive: that renaming may be lost in a power loss,
+//   never the commit (a recovery file applied again changes nothing). The
+//   older archives go then, so that the folder holds the main file, the
+//   recovery file, one ".cnp" and one applied archive at most; the opening
+//   deletes those a crash left behind.
 #pragma once
 
 #include <array>
@@ -180,8 +197,13 @@ class TFichierMonoFichier {
   // the failure propagates.
   void SetSurErreurAcces(std::function<void()> ASurErreurAcces) { FSurErreurAcces = std::move(ASurErreurAcces); }
 
-  // Writes the recovery file of a commit (the current one kept as its
-  // ".cnp" archive first), which then waits to be applied.
+  // false: nothing is flushed to the disk (TOptionsMonoFichierMft's
+  // SynchroniserDisque, for benchmarks).
+  void SetSynchronisation(bool ASynchroniser) { FSynchroniser = ASynchroniser; }
+
+  // Writes the recovery file of a commit (the waiting one kept as its ".cnp"
+  // archive first), which then waits to be applied. A failure deletes the
+  // new file, gives the waiting one its name back and propagates.
   void EcrireFichierRecup(int32_t ARevision, int32_t ANbBlocs, std::vector<TypeGroupeBlocsMft> AGroupes);
   // Reads the recovery file and checks it against the open main file before
   // anything is written or allocated beyond the two files' lengths: its
@@ -197,7 +219,7 @@ class TFichierMonoFichier {
   void SetJournalEvenements(std::shared_ptr<TEventLogger> AJournal) { FJournalEvenements = std::move(AJournal); }
   bool GroupesEnAttente() const { return !FGroupesBlocsEnAttente.empty(); }
   // Applies the waiting commit to the main file, then archives the recovery
-  // file under the new revision.
+  // file under the new revision and deletes the archives it supersedes.
   void EcrireGroupesEnAttente();
   std::string RenommerFichierRecup(int32_t ARevision, bool ACnp);
   // Opens the main file again after it was closed: false when it cannot be
@@ -214,12 +236,46 @@ class TFichierMonoFichier {
   void Sauvegarder(const std::string& ANomFichierSauvegarde);
 
  private:
+  // A file of the recovery file's written here, kept open for the next
+  // write: renamings leave its descriptor as it is. Fichier nil: opened when
+  // needed, by its name.
+  struct TypeFichierRecupOuvert {
+    std::string Nom;
+    std::unique_ptr<platform::TFichier> Fichier;
+    bool Vide() const { return Nom.empty(); }
+  };
   // Opens the main file for this process alone; answers its size.
   int64_t OuvrirFichierPrincipal(platform::TCreationFichier ACreation);
   // Why the recovery file AFichier cannot be applied to the open main file;
   // nothing when it can.
   std::optional<String> MotifRefusRecup(const TypeFichierRecupMft& AFichier);
   void MettreRecupDeCote(const std::string& ANom, StringView AMotif);
+  // The revision block 0 of the open main file gives when it holds on its own.
+  std::optional<int32_t> RevisionBloc0();
+  // The recovery file and its archives, with the revision each one's
+  // header gives (0 when it cannot tell).
+  struct TypeCandidatRecup {
+    std::string Nom;
+    int32_t Revision = 0;
+    bool Courant = false;  // the recovery file itself
+  };
+  std::vector<TypeCandidatRecup> CandidatsRecup();
+  // Finds the last commit written and reads it (LireFichierRecup): true when
+  // it waits to be applied. A crash or a power loss may have left it under
+  // an archive name (a commit cut short after archiving the waiting one, or
+  // renamings lost while the contents were on disk): the newest of the
+  // recovery file and of the archives newer than the main file takes the
+  // recovery file's name; refused, it is set aside and the next one tried.
+  bool ChoisirFichierRecup();
+  // Deletes the archives whose revision the main file of revision ARevision
+  // holds, but that of its own revision (kept, to be recycled).
+  void SupprimerArchivesDepassees(int32_t ARevision);
+  // The recovery file to write a commit in: a new one, or the existing one
+  // (ACree set to false) when it is there already.
+  std::unique_ptr<platform::TFichier> CreerFichierRecup(bool& ACree);
+  // Best effort: an archive that stays is the purge's.
+  void SupprimerArchive(TypeFichierRecupOuvert& AArchive);
+  void SynchroniserDossier();
   void CreerFichier();
   void EcrireBloc(int32_t APosition, const TypeBlocMft& ABloc);
   // Runs an access to the open file, telling FSurErreurAcces of a failure.
@@ -242,6 +298,16 @@ class TFichierMonoFichier {
   std::vector<TypeGroupeBlocsMft> FGroupesBlocsEnAttente;
   std::function<void()> FSurErreurAcces;
   std::shared_ptr<TEventLogger> FJournalEvenements;
+  bool FSynchroniser = true;
+  // The folder of both files, kept open for its flushes.
+  std::unique_ptr<platform::TFichier> FDossier;
+  // The recovery file's descriptor, once written or recycled here.
+  std::unique_ptr<platform::TFichier> FFichierRecup;
+  // The ".cnp" archive of the waiting commit's predecessor, and the archive
+  // of the last commit applied: the next commit recycles one of them, the
+  // next ones delete them.
+  TypeFichierRecupOuvert FArchiveCnp;
+  TypeFichierRecupOuvert FArchiveAppliquee;
 };
 
 // The first free name a refused recovery file of the main file ANomFichier

@@ -156,6 +156,7 @@ TMonoFichierTransactionnel::TMonoFichierTransactionnel(TypeModeMft AMode, const 
   FFichier = std::make_unique<TFichierMonoFichier>(ANomFichier);
   FFichier->SetSurErreurAcces([this] { SignalerErreurAcces(); });
   FFichier->SetJournalEvenements(FOptions.JournalEvenements);
+  FFichier->SetSynchronisation(FOptions.SynchroniserDisque);
   if (AMode == mftClient) return;
   FIdThreadEcrivain = platform::IdentifiantThreadCourant();
   FDelaiDechargement = ADelaiDechargement;

@@ -54,6 +54,10 @@ struct TOptionsMonoFichierMft {
   // Where a recovery file set aside at the opening is reported; nil: a
   // journal named after the running program.
   std::shared_ptr<TEventLogger> JournalEvenements;
+  // false: no flush to the disk at all, so that a commit survives the
+  // process's death but not the machine's. For benchmarks that measure the
+  // store against a peer whose flushes are off too; never in a product.
+  bool SynchroniserDisque = true;
 };
 
 // A command that the persistence thread runs: true when done (dropped),

@@ -59,6 +59,19 @@ void EcrireTout(int ADescripteur, const void* ATampon, int64_t ACompte) {
   }
 }
 
+void EcrireToutA(int ADescripteur, int64_t APosition, const void* ATampon, int64_t ACompte) {
+  const auto* octets = static_cast<const uint8_t*>(ATampon);
+  int64_t fait = 0;
+  while (fait < ACompte) {
+    const ssize_t n = ::pwrite(ADescripteur, octets + fait, static_cast<size_t>(ACompte - fait), APosition + fait);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LeverDerniereErreur("write");
+    }
+    fait += n;
+  }
+}
+
 // The installed fault injection, read by every write and flush. Installing,
 // removing and consulting it hold GVerrouInjectionFautes, so that it never
 // goes while an operation consults it.
@@ -122,6 +135,30 @@ int64_t TFichier::Ecrire(const void* ATampon, int64_t ACompte) {
     throw ErreurPlateforme("write", CodeDepuisErrno(faute->CodeErreur));
   }
   EcrireTout(FDescripteur, ATampon, ACompte);
+  return ACompte;
+}
+
+int64_t TFichier::LireA(int64_t APosition, void* ATampon, int64_t ACompte) {
+  auto* octets = static_cast<uint8_t*>(ATampon);
+  int64_t fait = 0;
+  while (fait < ACompte) {
+    const ssize_t n = ::pread(FDescripteur, octets + fait, static_cast<size_t>(ACompte - fait), APosition + fait);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LeverDerniereErreur("read");
+    }
+    if (n == 0) break;
+    fait += n;
+  }
+  return fait;
+}
+
+int64_t TFichier::EcrireA(int64_t APosition, const void* ATampon, int64_t ACompte) {
+  if (const auto faute = TInjectionFautesFichiers::FauteInjectee(*this, TOperationFichier::Ecriture)) {
+    EcrireToutA(FDescripteur, APosition, ATampon, std::clamp<int64_t>(faute->OctetsEcrits, 0, ACompte));
+    throw ErreurPlateforme("write", CodeDepuisErrno(faute->CodeErreur));
+  }
+  EcrireToutA(FDescripteur, APosition, ATampon, ACompte);
   return ACompte;
 }
 

@@ -48,12 +48,18 @@ class TFichier {
   int64_t Lire(void* ATampon, int64_t ACompte);
   // Writes all ACompte bytes.
   int64_t Ecrire(const void* ATampon, int64_t ACompte);
+  // The same at APosition, leaving the current position as it is (pread,
+  // pwrite): one call instead of a move and a read or write.
+  int64_t LireA(int64_t APosition, void* ATampon, int64_t ACompte);
+  int64_t EcrireA(int64_t APosition, const void* ATampon, int64_t ACompte);
   int64_t Deplacer(int64_t ADecalage, TOrigineDeplacement AOrigine);
   int64_t Taille() const;
   // The identity of the open file itself, whatever its path names now.
   TIdentiteFichier Identite() const;
   void Tronquer(int64_t ATaille);
-  // Flushes the data to the disk.
+  // Flushes the data to the disk. On a folder opened for reading
+  // (TAccesFichier::Lecture, OuvrirExistant), flushes its entries: the names
+  // of files created, renamed or removed there reach the disk.
   void Synchroniser();
   // Flushes the data and the size to the disk, not the other metadata
   // (fdatasync): enough for appended bytes to read back after a crash.
@@ -75,7 +81,7 @@ class TFichier {
 // atomic load more.
 
 enum class TOperationFichier : uint8_t {
-  Ecriture,         // TFichier::Ecrire
+  Ecriture,         // TFichier::Ecrire and EcrireA
   Synchronisation,  // TFichier::Synchroniser and SynchroniserDonnees
 };
 

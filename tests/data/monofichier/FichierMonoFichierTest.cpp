@@ -13,6 +13,7 @@
 #include "data/monofichier/SystemeFichiersVirtuel.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/LigneDeCommande.h"
+#include "platform/fichiers/OperationsDossiers.h"
 #include "platform/services/JournalSysteme.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
@@ -165,7 +166,8 @@ TEST_F(FichierMonoFichier, ValiderAppliquerEtArchiver) {
     EXPECT_EQ(fichier.LireContenu(2), TOctets(5000, 2));
     EXPECT_EQ(fichier.LireContenu(3), TOctets{});
     EXPECT_EQ(fichier.VerifierEmpreintes(), 0);
-    EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_1.cnp", "base.mft.rec_2"}));
+    // Applied and on disk: the archive of the new revision alone stays.
+    EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_2"}));
     fichier.Sauvegarder(FDossier.Chemin() / "copie.mft");
     EXPECT_EQ(LireOctets(FDossier.Chemin() / "copie.mft"), LireOctets(Principal()));
   }
@@ -173,6 +175,29 @@ TEST_F(FichierMonoFichier, ValiderAppliquerEtArchiver) {
   rouvert.OuvrirEtChargerFichier();
   EXPECT_EQ(rouvert.Revision(), 2);
   EXPECT_EQ(rouvert.LireContenu(2), TOctets(5000, 2));
+}
+
+// A commit writes its recovery file over the archive the last one left,
+// once the main file holds it; that archive gone meanwhile (a purge), it
+// makes a new file instead.
+TEST_F(FichierMonoFichier, ACommitRecyclesTheLastArchiveOrMakesANewFileWhenItIsGone) {
+  using TNoms = std::vector<std::string>;
+  TFichierMonoFichier fichier(Principal());
+  fichier.OuvrirEtChargerFichier();
+  Valider(fichier, {{1, TOctets(10, 1)}}, 1);
+  fichier.EcrireGroupesEnAttente();
+  ASSERT_EQ(Noms(), (TNoms{"base.mft", "base.mft.rec_1"}));
+  const auto archive = platform::IdentiteFichier(Recup().string() + "_1");
+  Valider(fichier, {{1, TOctets(10, 2)}}, 2);
+  EXPECT_EQ(Noms(), (TNoms{"base.mft", "base.mft.rec"}));
+  EXPECT_EQ(platform::IdentiteFichier(Recup().string()), archive);
+  fichier.EcrireGroupesEnAttente();
+  fs::remove(Recup().string() + "_2");
+  Valider(fichier, {{1, TOctets(10, 3)}}, 3);
+  EXPECT_EQ(Noms(), (TNoms{"base.mft", "base.mft.rec"}));
+  fichier.EcrireGroupesEnAttente();
+  EXPECT_EQ(fichier.LireContenu(1), TOctets(10, 3));
+  EXPECT_EQ(Noms(), (TNoms{"base.mft", "base.mft.rec_3"}));
 }
 
 TEST_F(FichierMonoFichier, RecupAppliqueAvantLEnteteApresUnArret) {
@@ -406,9 +431,10 @@ class RecupHostile : public FichierMonoFichier {
     FJournalPrecedent = platform::RemplacerFabriqueJournal(FJournal);
     {
       TMonoFichierTransactionnel store(mftAutonome, "", Principal(), 0);
+      ASSERT_TRUE(store.InterdireEcriture(true));
       for (const auto& [ident, contenu] : ContenusRevision(1)) store.EcrireContenu(ident, 0, contenu);
       store.Commit();
-      ASSERT_TRUE(store.InterdireEcriture(true));
+      FRecup1 = LireOctets(Recup());  // the next commit recycles its archive
       store.AutoriserEcriture();
       ASSERT_TRUE(test::Finalement([&] { return !fs::exists(Recup()); }));
       // Held until the store goes: the commit stays waiting.
@@ -419,7 +445,6 @@ class RecupHostile : public FichierMonoFichier {
       EXPECT_EQ(store.GetNbBlocs(), 89);
     }
     FPrincipal1 = LireOctets(Principal());
-    FRecup1 = LireOctets(Recup().string() + "_1");
     FRecup2 = LireOctets(Recup());
     FGroupes2 = DecoderFichierRecupMft(FRecup2);
     TFichierMonoFichier(Principal()).OuvrirEtChargerFichier();  // applies it
@@ -433,6 +458,9 @@ class RecupHostile : public FichierMonoFichier {
   // ARecup holds the contents of revision ARevision and its checksums hold.
   void OuvrirEtVerifier(const TOctets& APrincipal, const TOctets& ARecup, int32_t ARevision) {
     EcrireFichiers(APrincipal, ARecup);
+    OuvrirEtVerifier(ARevision);
+  }
+  void OuvrirEtVerifier(int32_t ARevision) {
     try {
       TMonoFichierTransactionnel store(mftAutonome, "", Principal(), 0);
       EXPECT_EQ(store.GetNbBlocs(), ARevision == 1 ? 88 : 89);
@@ -586,6 +614,49 @@ TEST_F(RecupHostile, AppliqueEnEntierEnPartieOuDeNouveau) {
     EXPECT_EQ(LireOctets(Principal()), unCas.Revision == 1 ? FPrincipal1 : FPrincipal2);
     EXPECT_EQ(Noms(), (std::vector<std::string>{"base.mft", "base.mft.rec_" + std::to_string(unCas.Revision)}));
     EXPECT_TRUE(FJournal->Entrees().empty());
+  }
+}
+
+// A commit over the waiting one of revision 2, cut short (its process
+// killed, or the machine stopped) after each of its steps, or the pass
+// applying it after each of its own: the store opens on the last commit
+// done, the main file holding it, and keeps only the archive of its revision
+// (and the torn recovery file set aside).
+TEST_F(RecupHostile, ACommitCutShortAtAnyStepOpensOnTheLastCommitDone) {
+  const TOctets moitie(FRecup2.begin(), FRecup2.begin() + static_cast<ptrdiff_t>(FRecup2.size() / 2));
+  struct TypeCas {
+    const char* Nom;
+    const TOctets& Principal;
+    std::map<std::string, TOctets> Fichiers;  // beside the main file
+    bool MisDeCote;                           // a torn recovery file, set aside
+  };
+  const std::vector<TypeCas> cas = {
+      {"waiting one archived, new one not made yet", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}}, false},
+      // Too short to tell its revision: older than the archive, deleted.
+      {"new one created empty", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec", {}}}, false},
+      {"new one half written", FPrincipal1, {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec", moitie}}, true},
+      {"older archives left", FPrincipal1,
+       {{"base.mft.rec_1.cnp", FRecup1}, {"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec_1", FRecup1}}, false},
+      {"done, the older archive not deleted yet", FPrincipal1,
+       {{"base.mft.rec_1.cnp", FRecup1}, {"base.mft.rec", FRecup2}}, false},
+      // A power loss undid the renamings, not the new content on disk.
+      {"renaming of the recycled archive lost", FPrincipal1, {{"base.mft.rec_1", FRecup2}}, false},
+      {"both renamings lost", FPrincipal1, {{"base.mft.rec", FRecup1}, {"base.mft.rec_1.cnp", FRecup2}}, false},
+      {"applied and archived, archives not deleted yet", FPrincipal2,
+       {{"base.mft.rec_2.cnp", FRecup2}, {"base.mft.rec_1", FRecup1}, {"base.mft.rec_2", FRecup2}}, false},
+  };
+  for (const TypeCas& unCas : cas) {
+    SCOPED_TRACE(unCas.Nom);
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    EcrireOctets(Principal(), unCas.Principal);
+    for (const auto& [nom, octets] : unCas.Fichiers) EcrireOctets(FDossier.Chemin() / nom, octets);
+    FJournal->Vider();
+    OuvrirEtVerifier(2);
+    EXPECT_EQ(LireOctets(Principal()), FPrincipal2);
+    std::vector<std::string> attendus = {"base.mft", "base.mft.rec_2"};
+    if (unCas.MisDeCote) attendus.insert(attendus.begin() + 1, "base.mft.altere.rec");
+    EXPECT_EQ(Noms(), attendus);
+    EXPECT_EQ(FJournal->Entrees().size(), unCas.MisDeCote ? 1u : 0u);
   }
 }
 

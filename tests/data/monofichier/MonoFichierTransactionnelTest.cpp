@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -387,6 +388,60 @@ TEST_F(MonoFichierTransactionnel, DechargementApresInactiviteEtRechargementALaDe
   store->AutoriserEcriture();
 }
 
+// Over many commits, some applied at once, some superseded while they wait,
+// and over reopenings after a process left old archives behind, the folder
+// never holds more than the main file, the recovery file, one ".cnp" archive
+// and one applied archive.
+TEST_F(MonoFichierTransactionnel, TheFolderHoldsABoundedNumberOfFilesOverManyCommits) {
+  const auto noms = [&] {
+    std::vector<std::string> resultat;
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) resultat.push_back(entree.path().filename());
+    return resultat;
+  };
+  const auto verifier = [&] {
+    const std::vector<std::string> presents = noms();
+    EXPECT_LE(presents.size(), 4u) << testing::PrintToString(presents);
+  };
+  int32_t valeur = 0;
+  for (int ouverture = 0; ouverture < 3; ++ouverture) {
+    SCOPED_TRACE(ouverture);
+    {
+      auto store = Ouvrir();
+      verifier();
+      for (int tour = 0; tour < 20; ++tour) {
+        // Three commits waiting under a prohibition, each superseding the
+        // one before; then two applied as soon as they are made.
+        ASSERT_TRUE(store->InterdireEcriture(true));
+        for (int i = 0; i < 3; ++i) {
+          ++valeur;
+          Ecrire(*store, 2 + valeur % 4, Contenu(10, static_cast<uint8_t>(valeur)));
+          store->Commit();
+          verifier();
+        }
+        store->AutoriserEcriture();
+        for (int i = 0; i < 2; ++i) {
+          ++valeur;
+          Ecrire(*store, 2 + valeur % 4, Contenu(5000, static_cast<uint8_t>(valeur)));
+          store->Commit();
+          verifier();
+        }
+      }
+      // Closed with a commit waiting: the next opening applies it.
+      ASSERT_TRUE(store->InterdireEcriture(true));
+      Ecrire(*store, 6, Contenu(10, static_cast<uint8_t>(++valeur)));
+      store->Commit();
+    }
+    verifier();
+    // What a process killed between a commit and the deletion of what it
+    // superseded leaves.
+    for (const std::string nom : {"_1", "_2.cnp", "_3", "_40.cnp"}) std::ofstream(Recup() + nom) << "x";
+  }
+  auto store = Ouvrir();
+  verifier();
+  EXPECT_EQ(store->LireContenu(6, 1), Contenu(10, static_cast<uint8_t>(valeur)));
+  EXPECT_EQ(store->VerifierEmpreintes(), 0);
+}
+
 // The persistence thread purges archives of recovery files older than
 // 2160 minutes ten minutes after its start, never the current one.
 TEST_F(MonoFichierTransactionnel, PurgePeriodiqueDesArchivesDeRecuperation) {
@@ -582,6 +637,13 @@ struct TypeCommitSousFaute {
 
 class MonoFichierTransactionnelFautes : public MonoFichierTransactionnel {
  protected:
+  // The folder's names, sorted.
+  std::vector<std::string> NomsDossier() const {
+    std::vector<std::string> noms;
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) noms.push_back(entree.path().filename());
+    std::sort(noms.begin(), noms.end());
+    return noms;
+  }
   bool FichiersTemporairesRestants() const {
     for (const auto& entree : fs::directory_iterator(FDossier.Chemin()))
       if (entree.path().filename().string().find(".tmp") != std::string::npos) return true;
@@ -683,6 +745,100 @@ TEST_F(MonoFichierTransactionnelFautes, ACommitFailingAtAnyWriteOrFlushIsReporte
       EXPECT_GE(resultat.NbFautes, 1);
       if (HasFailure()) return;
     }
+}
+
+// A commit over a waiting one archives it (".cnp") and writes the new
+// recovery file in an archive it recycles, or in a new file whose name it
+// flushes with the folder: failing at any of its writes or flushes, it is
+// reported, and the waiting commit is the recovery file again, whole,
+// applied at the next pass, after which only its archive stays.
+TEST_F(MonoFichierTransactionnelFautes, ACommitOverAWaitingOneFailingAtAnyStepLeavesTheWaitingOne) {
+  using platform::TOperationFichier;
+  using TNoms = std::vector<std::string>;
+  struct TypeCas {
+    const char* Nom;
+    int32_t NbEnAttente;  // commits made waiting before the one under fault
+    int64_t NbSynchronisations;
+    TNoms Avant, Apres;  // the folder before it, and after it is done
+  };
+  // Revision 1 is applied (its archive recycled by revision 2); revision 3
+  // finds nothing to recycle, revision 4 the ".cnp" of revision 2.
+  const TypeCas cas[] = {
+      {"new file", 1, 2, {"base.mft", "base.mft.rec"}, {"base.mft", "base.mft.rec", "base.mft.rec_2.cnp"}},
+      {"recycled archive", 2, 1, {"base.mft", "base.mft.rec", "base.mft.rec_2.cnp"},
+       {"base.mft", "base.mft.rec", "base.mft.rec_3.cnp"}},
+  };
+  const auto etatEnAttente = [](int32_t ARang) {
+    return TEtatStoreFautes{Contenu(300, static_cast<uint8_t>(9 + ARang)), Contenu(20, 8), Contenu(7000, 6)};
+  };
+  // AFaute nil: measures the writes and flushes of the commit alone.
+  const auto commitSurUnAutre = [&](const TypeCas& ACas, const std::optional<platform::TFauteFichier>& AFaute) {
+    for (const auto& entree : fs::directory_iterator(FDossier.Chemin())) fs::remove(entree.path());
+    int64_t nbOperations[2] = {0, 0};
+    const int32_t revisionEnAttente = 1 + ACas.NbEnAttente;
+    const TEtatStoreFautes enAttente = etatEnAttente(ACas.NbEnAttente);
+    {
+      auto store = Ouvrir();
+      EcrireEtat(*store, kAvantFaute);
+      ValiderEtAppliquer(*store);
+      // Held over the commits: they stay waiting.
+      EXPECT_TRUE(store->InterdireEcriture(true));
+      for (int32_t i = 1; i <= ACas.NbEnAttente; ++i) {
+        EcrireEtat(*store, etatEnAttente(i));
+        store->Commit();
+      }
+      EXPECT_EQ(NomsDossier(), ACas.Avant);
+      EcrireEtat(*store, kApresFaute);
+      bool commitFait = false;
+      {
+        // The folder's own path: its flush is watched too.
+        platform::TInjectionFautesFichiers injection(FDossier.Chemin().string());
+        if (AFaute) injection.Ajouter(*AFaute);
+        try {
+          store->Commit();
+          commitFait = true;
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(commitFait, !AFaute);
+        for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+          nbOperations[static_cast<size_t>(operation)] = injection.NombreOperations(operation);
+        if (AFaute) {
+          EXPECT_EQ(injection.NombreFautes(), 1);
+        }
+      }
+      if (commitFait) {
+        EXPECT_EQ(NomsDossier(), ACas.Apres);
+        EXPECT_EQ(LireRecup().Revision, revisionEnAttente + 1);
+      } else {
+        EXPECT_EQ(NomsDossier(), (TNoms{"base.mft", "base.mft.rec"}));
+        EXPECT_EQ(LireRecup().Revision, revisionEnAttente);
+        EXPECT_EQ(LireEtat(*store, 0), enAttente);
+      }
+      store->AutoriserEcriture();
+      AttendreApplication();
+      EXPECT_EQ(LireEtat(*store, 1), commitFait ? kApresFaute : enAttente);
+      // Applied: only its archive stays.
+      EXPECT_EQ(NomsDossier(), (TNoms{"base.mft", "base.mft.rec_" + std::to_string(revisionEnAttente + (commitFait ? 1 : 0))}));
+    }
+    auto store = Ouvrir();
+    EXPECT_EQ(LireEtat(*store, 1), AFaute ? enAttente : kApresFaute);
+    EXPECT_EQ(store->VerifierEmpreintes(), 0);
+    return std::array<int64_t, 2>{nbOperations[0], nbOperations[1]};
+  };
+  for (const TypeCas& unCas : cas) {
+    SCOPED_TRACE(unCas.Nom);
+    const std::array<int64_t, 2> mesure = commitSurUnAutre(unCas, std::nullopt);
+    // One write of the recovery file, its flush, and the folder's for a new file.
+    ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Ecriture)], 1);
+    ASSERT_EQ(mesure[static_cast<size_t>(TOperationFichier::Synchronisation)], unCas.NbSynchronisations);
+    for (const auto operation : {TOperationFichier::Ecriture, TOperationFichier::Synchronisation})
+      for (int64_t rang = 1; rang <= mesure[static_cast<size_t>(operation)]; ++rang) {
+        SCOPED_TRACE(testing::Message() << (operation == TOperationFichier::Ecriture ? "write " : "flush ") << rang);
+        commitSurUnAutre(unCas, platform::TFauteFichier{operation, rang, 1, ENOSPC,
+                                                        operation == TOperationFichier::Ecriture ? 100 : 0});
+        if (HasFailure()) return;
+      }
+  }
 }
 
 // A commit left waiting in its recovery file is applied by the next

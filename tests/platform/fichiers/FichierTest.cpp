@@ -168,6 +168,37 @@ TEST(Fichier, AnInjectedFaultFailsTheNamedOperationOnceAsTheSystemWould) {
   }
 }
 
+// Positioned reads and writes leave the current position where it was, past
+// the end as well; a positioned write meets the injected faults as Ecrire
+// does; a folder opened for reading flushes its entries.
+TEST(Fichier, PositionedReadsAndWritesLeaveThePositionAndMeetInjectedFaults) {
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "f";
+  platform::TFichier fichier(chemin.string(), TAccesFichier::LectureEcriture, TCreationFichier::CreerOuVider,
+                             TPartageFichier::Aucun);
+  fichier.Ecrire("abcdef", 6);
+  EXPECT_EQ(fichier.EcrireA(1, "XY", 2), 2);
+  EXPECT_EQ(fichier.EcrireA(8, "Z", 1), 1);  // past the end: a hole of zeros
+  EXPECT_EQ(fichier.Deplacer(0, platform::TOrigineDeplacement::Courant), 6);
+  char lu[9] = {};
+  EXPECT_EQ(fichier.LireA(0, lu, 9), 9);
+  EXPECT_EQ(std::string(lu, 9), std::string("aXYdef\0\0Z", 9));
+  EXPECT_EQ(fichier.LireA(7, lu, 9), 2);  // fewer only at the end
+  EXPECT_EQ(fichier.Deplacer(0, platform::TOrigineDeplacement::Courant), 6);
+  {
+    platform::TInjectionFautesFichiers injection(dossier.Chemin().string() + "/");
+    injection.Ajouter({platform::TOperationFichier::Ecriture, 1, 1, ENOSPC, 1});
+    EXPECT_EQ(ErreurLevee([&] { fichier.EcrireA(3, "uvw", 3); }),
+              std::make_pair(static_cast<int32_t>(platform::ERROR_DISK_FULL), std::string("write")));
+    EXPECT_EQ(injection.NombreOperations(platform::TOperationFichier::Ecriture), 1);
+  }
+  // The short write's one byte reached the file.
+  EXPECT_EQ(ContenuDe(chemin), std::string("aXYuef\0\0Z", 9));
+  platform::TFichier dossierOuvert(dossier.Chemin().string(), TAccesFichier::Lecture, TCreationFichier::OuvrirExistant,
+                                   TPartageFichier::Aucun);
+  dossierOuvert.Synchroniser();
+}
+
 // Only the files the injection names see its faults and are counted: those
 // under its folder, or the one open file it was made for.
 TEST(Fichier, AnInjectionWatchesOnlyTheFilesItNames) {
