@@ -70,11 +70,11 @@ void AppliquerFluxAuBloc(std::vector<uint8_t>& ABloc) {
   throw Exception(ChargerChaineRessource(ValeursOffusquees_RS_ErreurDesoffuscation));
 }
 
-[[noreturn]] void LeverValeurHexaIncorrecte() {
+[[noreturn]] void LeverFormeHexaOffusqueeIncorrecte() {
   throw EConvertError(ChargerChaineRessource(ConversionChaine_RS_ValeurHexaIncorrecte));
 }
 
-uint32_t OptionsPlateforme(TCompareOptions AMode) {
+uint32_t OptionsComparaisonOffusquee(TCompareOptions AMode) {
   uint32_t options = 0;
   if (AMode.Contient(coIgnoreCase)) options |= NORM_IGNORECASE;
   if (AMode.Contient(coIgnoreNonSpace)) options |= NORM_IGNORENONSPACE;
@@ -88,7 +88,7 @@ struct TTexteClair {
 };
 
 int ComparerClairs(const TTexteClair& AGauche, const TTexteClair& ADroite, TCompareOptions AMode) {
-  return ComparerChainesLocale(LOCALE_USER_DEFAULT, OptionsPlateforme(AMode), AGauche.Texte, ADroite.Texte);
+  return ComparerChainesLocale(LOCALE_USER_DEFAULT, OptionsComparaisonOffusquee(AMode), AGauche.Texte, ADroite.Texte);
 }
 
 template <class T>
@@ -236,7 +236,7 @@ String TypeValeurOffusquee::GetValeurHexa() const {
 
 void TypeValeurOffusquee::SetValeurHexa(StringView AHexa) {
   if (AHexa.size() < kChiffresCodeMode || AHexa.size() > 2 * kTailleMaxBlocOffusque + kChiffresCodeMode) {
-    LeverValeurHexaIncorrecte();
+    LeverFormeHexaOffusqueeIncorrecte();
   }
   std::vector<uint8_t> bloc = HexaEnTableauOctets(AHexa.substr(0, AHexa.size() - kChiffresCodeMode));
   uint8_t octetsCode[4];

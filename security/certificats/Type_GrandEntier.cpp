@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kChiffresParMorceau = 9;
 
-[[noreturn]] void LeverEntierIncorrect(StringView ATexte) {
+[[noreturn]] void LeverGrandEntierIncorrect(StringView ATexte) {
   throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, String(ATexte)));
 }
 
@@ -31,14 +31,14 @@ TypeGrandEntier TypeGrandEntier::ConstruireDepuis(int32_t AValeur) {
 }
 
 TypeGrandEntier TypeGrandEntier::ConstruireDepuis(StringView ATexte) {
-  if (ATexte.size() > kChiffresDecimauxMax) LeverEntierIncorrect(ATexte);
+  if (ATexte.size() > kChiffresDecimauxMax) LeverGrandEntierIncorrect(ATexte);
   TypeGrandEntier resultat;
   for (size_t debut = 0; debut < ATexte.size(); debut += kChiffresParMorceau) {
     const StringView morceau = ATexte.substr(debut, kChiffresParMorceau);
     int32_t valeur = 0;
     // Digits only: no sign, blank or other base within a decimal number.
     if (!std::all_of(morceau.begin(), morceau.end(), EstChiffre) || !TryChaineEnEntier(morceau, valeur)) {
-      LeverEntierIncorrect(morceau);
+      LeverGrandEntierIncorrect(morceau);
     }
     int32_t puissance = 1;
     for (size_t i = 0; i < morceau.size(); ++i) puissance *= 10;
