@@ -1,7 +1,7 @@
 #include "framework/texte/Type_ValeursOffusquees.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/base/Exception.h"
@@ -163,8 +163,9 @@ bool EssayerDesoffusquerOctets(const std::vector<uint8_t>& ABloc, std::vector<ui
   std::vector<uint8_t> clair = ABloc;
   AppliquerFluxAuBloc(clair);
   const size_t remplissage = clair.back();
-  bool valide = remplissage != 0 && remplissage <= kTailleBlocOffuscation;
-  for (size_t i = clair.size() - (valide ? remplissage : 0); i < clair.size(); ++i) valide = valide && clair[i] == remplissage;
+  const bool valide = remplissage != 0 && remplissage <= kTailleBlocOffuscation &&
+                     std::all_of(clair.end() - static_cast<ptrdiff_t>(remplissage), clair.end(),
+                                 [remplissage](uint8_t AOctet) { return AOctet == remplissage; });
   if (valide) {
     AOctets.assign(clair.begin() + kTailleSelOffuscation, clair.end() - static_cast<ptrdiff_t>(remplissage));
   }

@@ -57,12 +57,13 @@ class TUtilitaireMotDePasse : public TClasseNonInstanciable {
   // caller compared the new password with the old one). Each output tells
   // one broken rule: the missing kinds, too short, repetitions (never set:
   // repetitions are allowed), a forbidden string met.
-  static bool VerifContrainte(int32_t ATailleMin, TypeOptionsGenerationMotDePasse AOptions, StringView AMotDePasse,
-                              std::span<const String> AChainesInterdites, bool AInterdireIdentique, bool AIdentique,
-                              TypesPwdChar& AErrTypesManquants, bool& AErrTropCourt, bool& AErrRepetitions,
-                              bool& AErrChaineInterdite);
-  static bool VerifContrainte(int32_t ATailleMin, TypeOptionsGenerationMotDePasse AOptions, StringView AMotDePasse,
-                              std::span<const String> AChainesInterdites, bool AInterdireIdentique, bool AIdentique);
+  [[nodiscard]] static bool VerifContrainte(int32_t ATailleMin, TypeOptionsGenerationMotDePasse AOptions,
+                                            StringView AMotDePasse, std::span<const String> AChainesInterdites,
+                                            bool AInterdireIdentique, bool AIdentique, TypesPwdChar& AErrTypesManquants,
+                                            bool& AErrTropCourt, bool& AErrRepetitions, bool& AErrChaineInterdite);
+  [[nodiscard]] static bool VerifContrainte(int32_t ATailleMin, TypeOptionsGenerationMotDePasse AOptions,
+                                            StringView AMotDePasse, std::span<const String> AChainesInterdites,
+                                            bool AInterdireIdentique, bool AIdentique);
 
   // A random password of TailleMin distinct characters meeting the options,
   // from the alphabets without easily confused characters: digits and

@@ -99,7 +99,8 @@ TEST(ValeursOffusquees, BlockLayoutAndHexadecimalForm) {
     EXPECT_EQ(relu.ModeComparaison, login.ModeComparaison);
     EXPECT_EQ(relu.GetValeur(), u"Dupont");
   }
-  const TypeMotDePasseOffusque motDePasse = TypeMotDePasseOffusque::CreateHexa(TypeMotDePasseOffusque(u"pw").GetValeurHexa());
+  const TypeMotDePasseOffusque motDePasse =
+      TypeMotDePasseOffusque::CreateHexa(TypeMotDePasseOffusque(u"pw").GetValeurHexa());
   EXPECT_TRUE(motDePasse.ModeComparaison.EstVide());
   EXPECT_EQ(motDePasse.GetValeur(), u"pw");
   // The block is checked only when read.
@@ -163,8 +164,8 @@ TVecteurs LireVecteurs() {
     const char genre = lire(1)[0];
     if (genre == 'F') {
       TVecteurs::TFlux flux;
-      const std::string graine = lire(4);
-      std::copy(graine.begin(), graine.end(), flux.Graine.begin());
+      const std::string graine = lire(flux.Graine.size());
+      for (size_t i = 0; i < flux.Graine.size(); ++i) flux.Graine[i] = static_cast<uint8_t>(graine[i]);
       flux.Octets = Octets(lire(longueur()));
       vecteurs.Flux.push_back(flux);
     } else {
@@ -188,7 +189,9 @@ TEST(ValeursOffusquees, GoldenVectorsAreReproducedAndRestored) {
   const size_t longueursTextes[] = {0, 1, 15, 16, 17};
   for (size_t i = 0; i < vecteurs.Blocs.size(); ++i) {
     const TVecteurs::TBloc& bloc = vecteurs.Blocs[i];
-    if (i < std::size(longueursTextes)) EXPECT_EQ(bloc.Texte.size(), longueursTextes[i]);
+    if (i < std::size(longueursTextes)) {
+      EXPECT_EQ(bloc.Texte.size(), longueursTextes[i]);
+    }
     const std::array<uint8_t, 4> sel = {bloc.Bloc[0], bloc.Bloc[1], bloc.Bloc[2], bloc.Bloc[3]};
     EXPECT_EQ(OffusquerOctetsAvecSel(Octets(bloc.Texte), sel), bloc.Bloc) << bloc.Texte;
     EXPECT_EQ(DesoffusquerChaine(bloc.Bloc), Utf8VersString(bloc.Texte));

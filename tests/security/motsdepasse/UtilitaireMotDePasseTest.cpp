@@ -103,9 +103,9 @@ TEST(UtilitaireMotDePasse, GeneratedPasswordsMeetTheirOptions) {
         minuscule = minuscule || Dans(caractere, kMinusculesTirees);
         majuscule = majuscule || Dans(caractere, kMajusculesTirees);
       }
-      if (c.Minuscule) ASSERT_TRUE(minuscule) << StringVersUtf8(clair);
-      if (c.Majuscule) ASSERT_TRUE(majuscule) << StringVersUtf8(clair);
-      if (c.Lettre) ASSERT_TRUE(minuscule || majuscule) << StringVersUtf8(clair);
+      ASSERT_TRUE(minuscule || !c.Minuscule) << StringVersUtf8(clair);
+      ASSERT_TRUE(majuscule || !c.Majuscule) << StringVersUtf8(clair);
+      ASSERT_TRUE(minuscule || majuscule || !c.Lettre) << StringVersUtf8(clair);
     }
   }
 }
