@@ -2,32 +2,87 @@
 // bytes, padded to a multiple of 16 bytes) scrambled with a keystream seeded
 // by four random salt bytes stored before it, so that no copy of a secret
 // lies in memory as clear text and two copies of the same value differ.
-// Clear text is produced only when asked for. An empty value stands for the
-// local system account.
+// Clear text is produced only when asked for, and the temporary clear
+// buffers of these routines are wiped before they are freed. An empty value
+// stands for the local system account.
+//
+// The block, 4 + 16·k bytes: the salt (from the system's cryptographic
+// generator), then the clear bytes and p = 16 - (n mod 16) bytes of value p,
+// combined with the keystream of the salt. Its hexadecimal storage form
+// (settings files, SOAP requests) is the block in upper-case digits followed
+// by the 8 digits of the comparison-mode code, least significant byte first.
+// The generator's constants are frozen by the golden vectors of the tests:
+// every program reading stored blocks must keep them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/serialisation/AttributsRTTI.h"
 #include "framework/texte/Chaine.h"
 
 namespace ql {
 
 QL_RESOURCESTRING(ValeursOffusquees_RS_ErreurDesoffuscation, u"Erreur de déssoffuscation.")
 
+// The largest block a hexadecimal form may hold: the salt and 4,096 bytes,
+// far above any login or password. A longer form is refused when read.
+inline constexpr size_t kTailleMaxBlocOffusque = 4 + 4096;
+
+// Overwrites a buffer that held clear text, in a way the compiler keeps.
+void EffacerTamponSecret(void* ATampon, size_t ATaille);
+void EffacerTamponSecret(std::vector<uint8_t>& ATampon);
+void EffacerTamponSecret(String& ATexte);
+
+// The first ALongueur bytes of the keystream of AGraine (empty for 0).
+std::vector<uint8_t> GenererFluxOffuscation(std::span<const uint8_t> AGraine, size_t ALongueur);
+// ACible[i] = ASource[i] XOR keystream(AGraine)[i] for i < ACompte; nothing
+// for ACompte <= 0. ACible and ASource may be the same bytes. Raises
+// EArgumentOutOfRangeException when ACompte passes either buffer.
+void AppliquerFluxOffuscation(std::span<uint8_t> ACible, std::span<const uint8_t> ASource, int64_t ACompte,
+                              std::span<const uint8_t> AGraine);
+
 // AOctets obfuscated: four salt bytes, then the padded bytes scrambled.
-std::vector<uint8_t> OffusquerOctets(const std::vector<uint8_t>& AOctets);
+std::vector<uint8_t> OffusquerOctets(std::span<const uint8_t> AOctets);
+// The same with a salt given, for vectors that must not vary; a secret gets
+// a fresh salt from OffusquerOctets.
+std::vector<uint8_t> OffusquerOctetsAvecSel(std::span<const uint8_t> AOctets, const std::array<uint8_t, 4>& ASel);
 // The bytes of an obfuscated block; false (and nothing) for a damaged block.
 [[nodiscard]] bool EssayerDesoffusquerOctets(const std::vector<uint8_t>& ABloc, std::vector<uint8_t>& AOctets);
-// The text of a block made by OffusquerChaine; raises
-// "Erreur de déssoffuscation." for a damaged (or empty) block.
+// The same; raises "Erreur de déssoffuscation." for a damaged block.
+std::vector<uint8_t> DesoffusquerOctets(const std::vector<uint8_t>& ABloc);
+// The UTF-8 bytes of the text, obfuscated.
 std::vector<uint8_t> OffusquerChaine(StringView ATexte);
+// The text of a block made by OffusquerChaine; false and an empty text for a
+// damaged (or empty) block.
+[[nodiscard]] bool EssayerDesoffusquerChaine(const std::vector<uint8_t>& ABloc, String& ATexte);
+// The same; raises "Erreur de déssoffuscation." for a damaged (or empty) block.
 String DesoffusquerChaine(const std::vector<uint8_t>& ABloc);
 
+// -1, 0 or 1: the two clear texts compared in the user's locale, case
+// ignored with coIgnoreCase, accents with coIgnoreNonSpace (other options
+// are ignored). The same array, two empty arrays or two equal arrays give 0
+// without restoring anything; otherwise a damaged or empty block raises
+// "Erreur de déssoffuscation.".
+int ComparerValeursOffusquees(const std::vector<uint8_t>& AGauche, const std::vector<uint8_t>& ADroite,
+                              TCompareOptions AMode);
+
+// A mode as a 32-bit code: bit 0 coIgnoreCase, bit 1 coIgnoreNonSpace; other
+// options are dropped, other bits ignored when decoding.
+uint32_t CodeModeComparaison(TCompareOptions AMode);
+TCompareOptions ModeComparaisonDepuisCode(uint32_t ACode);
+// 0 for two equal sets, else -1 or 1 as the first's code is lower or not.
+int ComparerModesComparaison(TCompareOptions AGauche, TCompareOptions ADroite);
+
 // The fields common to the two records: the obfuscated block (empty while
-// the value was never set) and how the clear values compare.
+// the value was never set) and how the clear values compare. A copy holds
+// its own copy of the block; the block is never changed in place.
 struct TypeValeurOffusquee {
   std::vector<uint8_t> ValeurOffusquee;
   TCompareOptions ModeComparaison;
@@ -37,24 +92,82 @@ struct TypeValeurOffusquee {
   String GetValeur() const { return DesoffusquerChaine(ValeurOffusquee); }
   bool EstDefinie() const { return !ValeurOffusquee.empty(); }
 
+  // The hexadecimal storage form.
+  String GetValeurHexa() const;
+  // Reads the hexadecimal storage form: the block (checked only when read)
+  // and the mode from the last 8 digits. Upper- and lower-case digits are
+  // accepted. An odd length, a character that is no hexadecimal digit, fewer
+  // than 8 characters or a block above kTailleMaxBlocOffusque raise
+  // EConvertError "Valeur héxadécimale incorrecte", the record unchanged.
+  void SetValeurHexa(StringView AHexa);
+
  protected:
   // The text without the characters at or below U+0020 at both ends,
   // obfuscated.
   void DefinirValeur(StringView AValeur, TCompareOptions AMode);
 };
 
+// What the two records share, typed on the record.
+template <class TEnregistrement>
+struct TValeurOffusqueeDe : TypeValeurOffusquee {
+  static TEnregistrement CreateHexa(StringView AHexa) {
+    TEnregistrement resultat;
+    resultat.SetValeurHexa(AHexa);
+    return resultat;
+  }
+  // The values compared under the union of the two modes.
+  static int Comparer(const TEnregistrement& AGauche, const TEnregistrement& ADroite) {
+    TCompareOptions mode = AGauche.ModeComparaison;
+    if (ADroite.ModeComparaison.Contient(coIgnoreCase)) mode.Inclure(coIgnoreCase);
+    if (ADroite.ModeComparaison.Contient(coIgnoreNonSpace)) mode.Inclure(coIgnoreNonSpace);
+    return ComparerValeursOffusquees(AGauche.ValeurOffusquee, ADroite.ValeurOffusquee, mode);
+  }
+  // The values compared under AMode, whatever the records' own modes.
+  static int ComparerPourIndex(const TEnregistrement& AGauche, const TEnregistrement& ADroite,
+                               TCompareOptions AMode) {
+    return ComparerValeursOffusquees(AGauche.ValeurOffusquee, ADroite.ValeurOffusquee, AMode);
+  }
+  bool MemeValeurQue(const TEnregistrement& AAutre) const {
+    return Comparer(static_cast<const TEnregistrement&>(*this), AAutre) == 0;
+  }
+  // The modes first (ComparerModesComparaison), then the values.
+  int ComparerModeEtValeur(const TEnregistrement& AAutre) const {
+    const int modes = ComparerModesComparaison(ModeComparaison, AAutre.ModeComparaison);
+    return modes != 0 ? modes : Comparer(static_cast<const TEnregistrement&>(*this), AAutre);
+  }
+  // A record with its own copy of the block and the same mode.
+  TEnregistrement Dupliquer() const {
+    TEnregistrement resultat;
+    resultat.ValeurOffusquee.assign(ValeurOffusquee.begin(), ValeurOffusquee.end());
+    resultat.ModeComparaison = ModeComparaison;
+    return resultat;
+  }
+};
+
 // A login: compared without regard to case.
-struct TypeLoginOffusque : TypeValeurOffusquee {
+struct TypeLoginOffusque : TValeurOffusqueeDe<TypeLoginOffusque> {
   TypeLoginOffusque() = default;
   explicit TypeLoginOffusque(StringView AValeur) { SetValeur(AValeur); }
   void SetValeur(StringView AValeur) { DefinirValeur(AValeur, TCompareOptions{coIgnoreCase}); }
 };
 
 // A password: compared exactly.
-struct TypeMotDePasseOffusque : TypeValeurOffusquee {
+struct TypeMotDePasseOffusque : TValeurOffusqueeDe<TypeMotDePasseOffusque> {
   TypeMotDePasseOffusque() = default;
   explicit TypeMotDePasseOffusque(StringView AValeur) { SetValeur(AValeur); }
   void SetValeur(StringView AValeur) { DefinirValeur(AValeur, TCompareOptions{}); }
+  using TValeurOffusqueeDe::MemeValeurQue;
+  // The clear text, trimmed as SetValeur trims it, compared with the value
+  // under the record's own mode; raises as GetValeur does.
+  bool MemeValeurQue(StringView AClair) const;
 };
+
+// The comparers of the table indexes, over the addresses of two records:
+// logins under {coIgnoreCase, coIgnoreNonSpace} whatever their modes, so that
+// two logins differing only in case or accents collide; logins and passwords
+// by ComparerModeEtValeur.
+IPtr<IComparateurNonType> ComparateurLoginsSansCasseNiAccents();
+IPtr<IComparateurNonType> ComparateurLoginsModeEtValeur();
+IPtr<IComparateurNonType> ComparateurMotsDePasseModeEtValeur();
 
 }  // namespace ql

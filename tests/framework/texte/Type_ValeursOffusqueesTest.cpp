@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "framework/base/Exception.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_Type_ValeursOffusquees {
@@ -47,6 +54,291 @@ TEST(ValeursOffusquees, LoginAndPasswordAreTrimmedWithTheirModes) {
   const TypeLoginOffusque systeme;
   EXPECT_FALSE(systeme.EstDefinie());
   EXPECT_THROW(systeme.GetValeur(), Exception);
+}
+
+
+using TOctets = std::vector<uint8_t>;
+
+constexpr std::array<uint8_t, 4> kSel = {0x10, 0x20, 0x30, 0x40};
+
+// A block whose clear part (bytes and padding, as restored) is AClair: the
+// way to lay out damaged blocks.
+TOctets BlocDeClair(const TOctets& AClair) {
+  TOctets bloc(kSel.begin(), kSel.end());
+  bloc.resize(kSel.size() + AClair.size());
+  AppliquerFluxOffuscation(std::span(bloc).subspan(kSel.size()), AClair, static_cast<int64_t>(AClair.size()), kSel);
+  return bloc;
+}
+
+TOctets Octets(std::string_view ATexte) { return TOctets(ATexte.begin(), ATexte.end()); }
+
+TEST(ValeursOffusquees, BlockLayoutAndHexadecimalForm) {
+  const TypeLoginOffusque vide(u"");
+  ASSERT_EQ(vide.ValeurOffusquee.size(), 20u);
+  EXPECT_EQ(vide.GetValeurHexa().size(), 48u);
+  EXPECT_TRUE(vide.GetValeurHexa().ends_with(u"01000000"));
+  EXPECT_TRUE(TypeMotDePasseOffusque(u"x").GetValeurHexa().ends_with(u"00000000"));
+
+  // Sixteen bytes: 36 bytes, the last 16 restored being 16 each.
+  const TOctets clair = Octets("0123456789abcdef");
+  const TOctets bloc = OffusquerOctets(clair);
+  ASSERT_EQ(bloc.size(), 36u);
+  const std::array<uint8_t, 4> sel = {bloc[0], bloc[1], bloc[2], bloc[3]};
+  EXPECT_EQ(OffusquerOctetsAvecSel(clair, sel), bloc);
+  const TOctets flux = GenererFluxOffuscation(sel, 32);
+  for (size_t i = 20; i < 36; ++i) EXPECT_EQ(bloc[i] ^ flux[i - 4], 0x10) << i;
+
+  // The form read back gives an equal record with the same mode; lower-case
+  // digits are accepted.
+  const TypeLoginOffusque login(u"Dupont");
+  const String hexa = login.GetValeurHexa();
+  EXPECT_EQ(hexa.find_first_of(u"abcdef"), String::npos);
+  for (const String& forme : {hexa, String(EnMinuscules(hexa))}) {
+    const TypeLoginOffusque relu = TypeLoginOffusque::CreateHexa(forme);
+    EXPECT_EQ(relu.ValeurOffusquee, login.ValeurOffusquee);
+    EXPECT_EQ(relu.ModeComparaison, login.ModeComparaison);
+    EXPECT_EQ(relu.GetValeur(), u"Dupont");
+  }
+  const TypeMotDePasseOffusque motDePasse =
+      TypeMotDePasseOffusque::CreateHexa(TypeMotDePasseOffusque(u"pw").GetValeurHexa());
+  EXPECT_TRUE(motDePasse.ModeComparaison.EstVide());
+  EXPECT_EQ(motDePasse.GetValeur(), u"pw");
+  // The block is checked only when read.
+  const TypeLoginOffusque abime = TypeLoginOffusque::CreateHexa(u"ABCD03000000");
+  EXPECT_EQ(abime.ModeComparaison, (TCompareOptions{coIgnoreCase, coIgnoreNonSpace}));
+  EXPECT_EQ(MessageLeve([&] { abime.GetValeur(); }), u"Erreur de déssoffuscation.");
+}
+
+TEST(ValeursOffusquees, MalformedHexadecimalFormsAreRefusedAndLeaveTheRecord) {
+  const String auPlafond(2 * kTailleMaxBlocOffusque + 8, u'0');
+  const String cas[] = {
+      u"ABC01000000",     // odd length
+      u"AG01000000",      // a character that is no digit
+      u"AB0100000G",      // the same in the code
+      u"0100000",         // fewer than 8 characters
+      auPlafond + u"00",  // a block past the bound
+  };
+  for (const String& forme : cas) {
+    TypeLoginOffusque login(u"dupont");
+    const TOctets avant = login.ValeurOffusquee;
+    EXPECT_EQ(MessageLeve<EConvertError>([&] { login.SetValeurHexa(forme); }), u"Valeur héxadécimale incorrecte")
+        << forme.size();
+    EXPECT_EQ(login.ValeurOffusquee, avant);
+    EXPECT_EQ(login.GetValeur(), u"dupont");
+  }
+  TypeLoginOffusque login;
+  login.SetValeurHexa(auPlafond);
+  EXPECT_EQ(login.ValeurOffusquee.size(), kTailleMaxBlocOffusque);
+}
+
+// Golden vectors written once by an independent reader (a python3 script
+// following the generator's description): keystreams of fixed seeds and
+// blocks of fixed salts. They freeze the generator's constants.
+struct TVecteurs {
+  struct TFlux {
+    std::array<uint8_t, 4> Graine;
+    TOctets Octets;
+  };
+  struct TBloc {
+    std::string Texte;
+    TOctets Bloc;
+  };
+  std::vector<TFlux> Flux;
+  std::vector<TBloc> Blocs;
+};
+
+std::filesystem::path CheminVecteurs() { return DossierFixtures() / "offuscation" / "vecteurs_offuscation.bin"; }
+
+TVecteurs LireVecteurs() {
+  const std::string donnees = test::ContenuFichier(CheminVecteurs());
+  TVecteurs vecteurs;
+  size_t position = 0;
+  const auto lire = [&](size_t ATaille) {
+    if (position + ATaille > donnees.size()) throw std::runtime_error("truncated vectors");
+    const std::string morceau = donnees.substr(position, ATaille);
+    position += ATaille;
+    return morceau;
+  };
+  const auto longueur = [&] { return static_cast<uint8_t>(lire(1)[0]); };
+  while (position < donnees.size()) {
+    const char genre = lire(1)[0];
+    if (genre == 'F') {
+      TVecteurs::TFlux flux;
+      const std::string graine = lire(flux.Graine.size());
+      for (size_t i = 0; i < flux.Graine.size(); ++i) flux.Graine[i] = static_cast<uint8_t>(graine[i]);
+      flux.Octets = Octets(lire(longueur()));
+      vecteurs.Flux.push_back(flux);
+    } else {
+      if (genre != 'B') throw std::runtime_error("unknown record");
+      TVecteurs::TBloc bloc;
+      bloc.Texte = lire(longueur());
+      bloc.Bloc = Octets(lire(longueur()));
+      vecteurs.Blocs.push_back(bloc);
+    }
+  }
+  return vecteurs;
+}
+
+TEST(ValeursOffusquees, GoldenVectorsAreReproducedAndRestored) {
+  const TVecteurs vecteurs = LireVecteurs();
+  ASSERT_EQ(vecteurs.Flux.size(), 16u);
+  ASSERT_EQ(vecteurs.Blocs.size(), 6u);
+  for (const TVecteurs::TFlux& flux : vecteurs.Flux) {
+    EXPECT_EQ(GenererFluxOffuscation(flux.Graine, flux.Octets.size()), flux.Octets) << flux.Octets.size();
+  }
+  const size_t longueursTextes[] = {0, 1, 15, 16, 17};
+  for (size_t i = 0; i < vecteurs.Blocs.size(); ++i) {
+    const TVecteurs::TBloc& bloc = vecteurs.Blocs[i];
+    if (i < std::size(longueursTextes)) {
+      EXPECT_EQ(bloc.Texte.size(), longueursTextes[i]);
+    }
+    const std::array<uint8_t, 4> sel = {bloc.Bloc[0], bloc.Bloc[1], bloc.Bloc[2], bloc.Bloc[3]};
+    EXPECT_EQ(OffusquerOctetsAvecSel(Octets(bloc.Texte), sel), bloc.Bloc) << bloc.Texte;
+    EXPECT_EQ(DesoffusquerChaine(bloc.Bloc), Utf8VersString(bloc.Texte));
+  }
+  // The last text is not ASCII.
+  EXPECT_GT(vecteurs.Blocs.back().Texte.size(), Utf8VersString(vecteurs.Blocs.back().Texte).size());
+}
+
+TEST(ValeursOffusquees, TheIndependentReaderAgreesAndAChangedConstantDoesNot) {
+  const std::string script = (DossierFixtures() / "offuscation" / "offuscation_reference.py").string();
+  struct TCas {
+    std::vector<std::string> Constantes;
+    bool Accord;
+  };
+  const TCas cas[] = {{{}, true}, {{"A=0x4B62"}, false}, {{"N=63"}, false}};
+  for (const TCas& c : cas) {
+    std::vector<std::string> arguments = {"env", "python3", script, "verifier", CheminVecteurs().string()};
+    arguments.insert(arguments.end(), c.Constantes.begin(), c.Constantes.end());
+    platform::TProcessusEnfant python("/usr/bin/env", arguments);
+    int accords = 0;
+    int desaccords = 0;
+    std::string fin;
+    while (std::optional<std::string> ligne = python.LireLigne()) {
+      if (ligne->starts_with("OK ")) ++accords;
+      else if (ligne->starts_with("DIFFERENT ")) ++desaccords;
+      else fin = *ligne;
+    }
+    EXPECT_EQ(python.Attendre(), 0);
+    EXPECT_EQ(fin, "FIN 22");
+    if (c.Accord) {
+      EXPECT_EQ(accords, 22);
+    } else {
+      // Only the four empty keystreams stay the same.
+      EXPECT_EQ(accords, 4) << c.Constantes[0];
+      EXPECT_EQ(desaccords, 18) << c.Constantes[0];
+    }
+  }
+}
+
+TEST(ValeursOffusquees, DamagedBlocksFailEveryRestoration) {
+  TOctets paddingFaux = Octets("abc");
+  paddingFaux.insert(paddingFaux.end(), 13, 13);
+  paddingFaux[14] = 12;
+  TOctets dernierNul = Octets("abc");
+  dernierNul.insert(dernierNul.end(), 13, 0);
+  TOctets dernier17 = Octets("0123456789abcde");
+  dernier17.push_back(17);
+  dernier17.insert(dernier17.end(), 16, 17);
+  TOctets valide = Octets("abc");
+  valide.insert(valide.end(), 13, 13);
+  const TOctets blocValide = BlocDeClair(valide);
+  ASSERT_EQ(DesoffusquerChaine(blocValide), u"abc");
+  // Last byte 0, last byte 17, 4 + 15 bytes, a padding byte that differs.
+  const TOctets cas[] = {BlocDeClair(dernierNul), BlocDeClair(dernier17),
+                         TOctets(blocValide.begin(), blocValide.end() - 1), BlocDeClair(paddingFaux)};
+  for (const TOctets& bloc : cas) {
+    TOctets octets = {1, 2};
+    EXPECT_FALSE(EssayerDesoffusquerOctets(bloc, octets)) << bloc.size();
+    EXPECT_TRUE(octets.empty());
+    String texte = u"x";
+    EXPECT_FALSE(EssayerDesoffusquerChaine(bloc, texte));
+    EXPECT_TRUE(texte.empty());
+    EXPECT_EQ(MessageLeve([&] { DesoffusquerOctets(bloc); }), u"Erreur de déssoffuscation.");
+    EXPECT_EQ(MessageLeve([&] { DesoffusquerChaine(bloc); }), u"Erreur de déssoffuscation.");
+  }
+  // Never set: two such records are equal; against a set one, refused.
+  const TypeLoginOffusque jamais1, jamais2;
+  EXPECT_EQ(TypeLoginOffusque::Comparer(jamais1, jamais2), 0);
+  EXPECT_EQ(MessageLeve([&] { TypeLoginOffusque::Comparer(jamais1, TypeLoginOffusque(u"a")); }),
+            u"Erreur de déssoffuscation.");
+}
+
+TEST(ValeursOffusquees, KeystreamIsAppliedOverTheCountOnly) {
+  const std::array<uint8_t, 4> graine = {1, 2, 3, 4};
+  const TOctets flux = GenererFluxOffuscation(graine, 7);
+  EXPECT_EQ(TOctets(flux.begin(), flux.begin() + 3), GenererFluxOffuscation(graine, 3));
+  EXPECT_TRUE(GenererFluxOffuscation(graine, 0).empty());
+  const TOctets source = {0xFF, 0x00, 0x0F, 0xF0, 0x55, 0xAA, 0x99};
+  for (const int64_t compte : {int64_t{-1}, int64_t{0}, int64_t{5}, int64_t{7}}) {
+    TOctets cible(7, 0xEE);
+    AppliquerFluxOffuscation(cible, source, compte, graine);
+    for (size_t i = 0; i < cible.size(); ++i) {
+      EXPECT_EQ(cible[i], static_cast<int64_t>(i) < compte ? source[i] ^ flux[i] : 0xEE) << compte << " " << i;
+    }
+  }
+  TOctets courte(3);
+  EXPECT_THROW(AppliquerFluxOffuscation(courte, source, 4, graine), EArgumentOutOfRangeException);
+}
+
+TEST(ValeursOffusquees, ComparisonsFollowEachRecordsMode) {
+  // Logins ignore case, passwords do not; both are trimmed.
+  EXPECT_TRUE(TypeLoginOffusque(u" DUPONT ").MemeValeurQue(TypeLoginOffusque(u"dupont")));
+  EXPECT_FALSE(TypeMotDePasseOffusque(u" DUPONT ").MemeValeurQue(TypeMotDePasseOffusque(u"dupont")));
+  EXPECT_TRUE(TypeMotDePasseOffusque(u"abc").MemeValeurQue(TypeMotDePasseOffusque(u" abc ")));
+  EXPECT_TRUE(TypeMotDePasseOffusque(u"abc").MemeValeurQue(StringView(u"\tabc ")));
+  EXPECT_FALSE(TypeMotDePasseOffusque(u"abc").MemeValeurQue(StringView(u"ABC")));
+
+  // Accents count under the login's own mode, not in the index of logins.
+  const TypeLoginOffusque emileAccent(u"Émile");
+  const TypeLoginOffusque emile(u"emile");
+  EXPECT_NE(TypeLoginOffusque::Comparer(emileAccent, emile), 0);
+  const IPtr<IComparateurNonType> index = ComparateurLoginsSansCasseNiAccents();
+  EXPECT_EQ(index->Comparer(&emileAccent, &emile), 0);
+  const TypeLoginOffusque dupont(u"Dupont");
+  EXPECT_EQ(index->Comparer(&emile, &dupont), 1);
+  EXPECT_EQ(index->Comparer(&dupont, &emile), -1);
+  EXPECT_EQ(TypeLoginOffusque::ComparerPourIndex(emileAccent, emile, TCompareOptions{coIgnoreNonSpace}), 1);
+
+  // Modes by their codes first, then the values.
+  TypeLoginOffusque sansMode = TypeLoginOffusque(u"zzz");
+  sansMode.ModeComparaison = TCompareOptions{};
+  const TypeLoginOffusque aaa(u"aaa");
+  EXPECT_EQ(sansMode.ComparerModeEtValeur(aaa), -1);
+  EXPECT_EQ(aaa.ComparerModeEtValeur(sansMode), 1);
+  EXPECT_EQ(aaa.ComparerModeEtValeur(TypeLoginOffusque(u"AAA")), 0);
+  EXPECT_EQ(ComparateurLoginsModeEtValeur()->Comparer(&aaa, &sansMode), 1);
+  const TypeMotDePasseOffusque a(u"a"), b(u"b");
+  EXPECT_EQ(ComparateurMotsDePasseModeEtValeur()->Comparer(&a, &b), -1);
+  EXPECT_EQ(ComparateurMotsDePasseModeEtValeur()->Comparer(&b, &b), 0);
+
+  // A duplicate holds its own equal bytes and the same mode.
+  const TypeLoginOffusque copie = aaa.Dupliquer();
+  EXPECT_EQ(copie.ValeurOffusquee, aaa.ValeurOffusquee);
+  EXPECT_NE(copie.ValeurOffusquee.data(), aaa.ValeurOffusquee.data());
+  EXPECT_EQ(copie.ModeComparaison, aaa.ModeComparaison);
+}
+
+TEST(ValeursOffusquees, ModeCodesKeepOnlyCaseAndAccents) {
+  struct TCas {
+    TCompareOptions Mode;
+    uint32_t Code;
+  };
+  const TCas cas[] = {{{}, 0},
+                      {{coIgnoreCase}, 1},
+                      {{coIgnoreNonSpace}, 2},
+                      {{coIgnoreCase, coIgnoreNonSpace}, 3}};
+  for (const TCas& c : cas) {
+    EXPECT_EQ(CodeModeComparaison(c.Mode), c.Code);
+    EXPECT_EQ(ModeComparaisonDepuisCode(c.Code), c.Mode);
+    EXPECT_EQ(ModeComparaisonDepuisCode(c.Code | 0xFFFFFFF0u), c.Mode);
+  }
+  EXPECT_EQ(CodeModeComparaison(TCompareOptions{coIgnoreCase, coIgnoreWidth, coStringSort}), 1u);
+  EXPECT_EQ(ComparerModesComparaison({coIgnoreCase}, {coIgnoreCase}), 0);
+  EXPECT_EQ(ComparerModesComparaison({}, {coIgnoreNonSpace}), -1);
+  EXPECT_EQ(ComparerModesComparaison({coIgnoreCase, coIgnoreNonSpace}, {coIgnoreNonSpace}), 1);
+  // Options outside the code still make two sets different.
+  EXPECT_EQ(ComparerModesComparaison({coIgnoreCase, coIgnoreWidth}, {coIgnoreCase}), 1);
 }
 
 }  // namespace
