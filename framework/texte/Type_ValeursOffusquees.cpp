@@ -19,43 +19,55 @@ constexpr size_t kTailleTableMelange = 64;
 constexpr size_t kChiffresCodeMode = 8;
 
 // The keystream of a seed: four 16-bit words stirred by the seed, a shuffle
-// table drawn from them, then one table word out per step.
+// table drawn from them, then one table word out per step. The state stays
+// in locals while it runs (one step's result feeds the next: through memory,
+// each step would wait for a store to come back).
 class TFluxOffuscation {
  public:
   explicit TFluxOffuscation(std::span<const uint8_t> AGraine) {
+    uint32_t a = FA, b = FB, c = FC, d = FD, compteur1 = FCompteur1;
     for (const uint8_t octet : AGraine) {
-      const uint16_t s = octet;
-      FA = static_cast<uint16_t>(s + Etape(FA, FC, FCompteur1));
-      FB = static_cast<uint16_t>(s + Etape(FA, FD, FCompteur1));
-      FC = static_cast<uint16_t>(s + Etape(FB, FC, FCompteur1));
-      FD = static_cast<uint16_t>(s + Etape(FB, FD, FCompteur1));
+      a = (octet + Etape(a, c, compteur1)) & 0xFFFF;
+      b = (octet + Etape(a, d, compteur1)) & 0xFFFF;
+      c = (octet + Etape(b, c, compteur1)) & 0xFFFF;
+      d = (octet + Etape(b, d, compteur1)) & 0xFFFF;
     }
-    for (uint16_t& mot : FTable) mot = Etape(FA, FC, FCompteur1);
+    for (uint16_t& mot : FTable) mot = static_cast<uint16_t>(Etape(a, c, compteur1));
+    FA = a, FB = b, FC = c, FD = d, FCompteur1 = compteur1;
   }
   ~TFluxOffuscation() { EffacerTamponSecret(FTable.data(), sizeof(FTable)); }
   TFluxOffuscation(const TFluxOffuscation&) = delete;
   TFluxOffuscation& operator=(const TFluxOffuscation&) = delete;
 
-  uint16_t MotSuivant() {
-    const size_t indice = Etape(FB, FD, FCompteur2) % kTailleTableMelange;
-    const uint16_t mot = FTable[indice];
-    FTable[indice] = Etape(FA, FC, FCompteur1);
-    return mot;
+  // ACible[i] = ASource[i] XOR the next keystream bytes, for i < ACompte;
+  // the words are laid out least significant byte first, and an odd count
+  // uses the first byte of the last word.
+  void Appliquer(uint8_t* ACible, const uint8_t* ASource, size_t ACompte) {
+    uint32_t a = FA, b = FB, c = FC, d = FD, compteur1 = FCompteur1, compteur2 = FCompteur2;
+    for (size_t i = 0; i < ACompte; i += 2) {
+      const size_t indice = Etape(b, d, compteur2) % kTailleTableMelange;
+      const uint16_t mot = FTable[indice];
+      FTable[indice] = static_cast<uint16_t>(Etape(a, c, compteur1));
+      ACible[i] = static_cast<uint8_t>(ASource[i] ^ static_cast<uint8_t>(mot));
+      if (i + 1 < ACompte) ACible[i + 1] = static_cast<uint8_t>(ASource[i + 1] ^ static_cast<uint8_t>(mot >> 8));
+    }
+    FA = a, FB = b, FC = c, FD = d, FCompteur1 = compteur1, FCompteur2 = compteur2;
   }
 
  private:
-  // x, y ← y, swapped bytes of (x + y + c); c grows by one.
-  static uint16_t Etape(uint16_t& AX, uint16_t& AY, uint16_t& ACompteur) {
-    const uint16_t somme = static_cast<uint16_t>(AX + AY + ACompteur);
-    ++ACompteur;
+  // x, y ← y, swapped bytes of (x + y + c) on 16 bits; c grows by one
+  // (wrapping on 16 bits).
+  static uint32_t Etape(uint32_t& AX, uint32_t& AY, uint32_t& ACompteur) {
+    const uint32_t somme = (AX + AY + ACompteur) & 0xFFFF;
+    ACompteur = (ACompteur + 1) & 0xFFFF;
     AX = AY;
-    AY = static_cast<uint16_t>((somme << 8) | (somme >> 8));
+    AY = ((somme << 8) | (somme >> 8)) & 0xFFFF;
     return AY;
   }
 
   uint16_t FA = 0x4B61, FB = 0x7E23, FC = 0x1D95, FD = 0x63C7;
   uint16_t FCompteur1 = 0, FCompteur2 = 1;
-  std::array<uint16_t, kTailleTableMelange> FTable{};
+  alignas(uint64_t) std::array<uint16_t, kTailleTableMelange> FTable{};
 };
 
 // The bytes after the salt of ABloc combined in place with the salt's
@@ -105,8 +117,15 @@ int32_t ComparerModeEtValeurNonType(const void* AGauche, const void* ADroite) {
 }  // namespace
 
 void EffacerTamponSecret(void* ATampon, size_t ATaille) {
+  // Volatile stores, which the compiler may not drop as dead; by words where
+  // the buffer allows.
   auto* octets = static_cast<volatile uint8_t*>(ATampon);
-  for (size_t i = 0; i < ATaille; ++i) octets[i] = 0;
+  size_t i = 0;
+  if (reinterpret_cast<uintptr_t>(ATampon) % alignof(uint64_t) == 0) {
+    auto* mots = static_cast<volatile uint64_t*>(ATampon);
+    for (; i + sizeof(uint64_t) <= ATaille; i += sizeof(uint64_t)) mots[i / sizeof(uint64_t)] = 0;
+  }
+  for (; i < ATaille; ++i) octets[i] = 0;
 }
 
 void EffacerTamponSecret(std::vector<uint8_t>& ATampon) { EffacerTamponSecret(ATampon.data(), ATampon.size()); }
@@ -126,14 +145,7 @@ void AppliquerFluxOffuscation(std::span<uint8_t> ACible, std::span<const uint8_t
   if (compte > ACible.size() || compte > ASource.size()) {
     throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentHorsLimites));
   }
-  TFluxOffuscation flux(AGraine);
-  // Words are laid out least significant byte first; an odd count uses the
-  // first byte of the last word.
-  for (size_t i = 0; i < compte; i += 2) {
-    const uint16_t mot = flux.MotSuivant();
-    ACible[i] = static_cast<uint8_t>(ASource[i] ^ static_cast<uint8_t>(mot));
-    if (i + 1 < compte) ACible[i + 1] = static_cast<uint8_t>(ASource[i + 1] ^ static_cast<uint8_t>(mot >> 8));
-  }
+  TFluxOffuscation(AGraine).Appliquer(ACible.data(), ASource.data(), compte);
 }
 
 std::vector<uint8_t> OffusquerOctets(std::span<const uint8_t> AOctets) {
