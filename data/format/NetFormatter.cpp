@@ -39,9 +39,16 @@ void TNetFormatter::EcrireMetaInfo(const IPtr<IMetaInfo>& AMetaInfo) {
 }
 
 IPtr<IMetaInfo> TNetFormatter::LireMetaInfo() {
-  IPtr<IMetaInfo> entree = TBinaryFormatter::LireMetaInfo();
-  if (IPtr<IMetaInfoClasse> classe = TCommandeModification::ClasseDeAlias(entree)) return IPtr<IMetaInfo>(classe);
-  return entree;
+  const String nom = LireNomMetaInfo();
+  for (const TClasseLue& lue : FClassesLues)
+    if (lue.Nom == nom) return lue.Classe;
+  IPtr<IMetaInfo> entree = MetaInfoDeNom(nom);
+  IPtr<IMetaInfoClasse> classe = TCommandeModification::ClasseDeAlias(entree);
+  // Only classes are kept: an alias whose class is not registered yet is
+  // looked up again next time, and anything else is not what is read often.
+  if (!classe && !Supports<IMetaInfoClasse>(entree, classe)) return entree;
+  if (FClassesLues.size() < kClassesLuesMax) FClassesLues.push_back({nom, IPtr<IMetaInfo>(classe)});
+  return IPtr<IMetaInfo>(classe);
 }
 
 int64_t TNetFormatter::ReserverTailleNet() {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "data/format/I_NetFormatter.h"
 #include "data/netdonnees/CommandeModification.h"
@@ -104,6 +105,9 @@ class TNetFormatter : public TImplemente<TBinaryFormatter, INetFormatter, INetTr
 
  protected:
   void EcrireMetaInfo(const IPtr<IMetaInfo>& AMetaInfo) override;
+  // An alias gives its command class. The classes of the names read are
+  // kept for the formatter's life (a few, the first ones): a journal's
+  // commands repeat the same aliases, found once each.
   IPtr<IMetaInfo> LireMetaInfo() override;
 
   // Reserves a size at the position, runs AEcrire, then writes the size of
@@ -128,6 +132,12 @@ class TNetFormatter : public TImplemente<TBinaryFormatter, INetFormatter, INetTr
 
   IFichierNetBase* FFichier = nullptr;
   IPtr<IInterface> FSource;
+  struct TClasseLue {
+    String Nom;
+    IPtr<IMetaInfo> Classe;
+  };
+  static constexpr size_t kClassesLuesMax = 8;
+  std::vector<TClasseLue> FClassesLues;
 };
 
 }  // namespace ql

@@ -10,18 +10,18 @@
 namespace ql {
 
 TArticleNetXiSerialise::TArticleNetXiSerialise(TNetXi* ANetXi)
-    : FNetXi(ANetXi), FEnregistrement(ANetXi->CreerEnregistrementNet()) {}
+    : FNetXi(ANetXi), FEnregistrement(ANetXi->PrendreEnregistrementNetCommande()) {}
 
 TArticleNetXiSerialise::TArticleNetXiSerialise(TNetXi* ANetXi, uint32_t ANumero) : TArticleNetXiSerialise(ANetXi) {
   try {
     FNetXi->EnregistrementNetArticle(ANumero, FIdent, FEnregistrement);
   } catch (...) {
-    FNetXi->LibererEnregistrementNet(FEnregistrement);
+    FNetXi->RendreEnregistrementNetCommande(FEnregistrement);
     throw;
   }
 }
 
-TArticleNetXiSerialise::~TArticleNetXiSerialise() { FNetXi->LibererEnregistrementNet(FEnregistrement); }
+TArticleNetXiSerialise::~TArticleNetXiSerialise() { FNetXi->RendreEnregistrementNetCommande(FEnregistrement); }
 
 void TArticleNetXiSerialise::Ecrire(IFormatter& AFormateur) {
   AFormateur.EcrireCardinal(FIdent);
@@ -50,14 +50,15 @@ IPtr<IMetaInfo> TCommandeModificationArticleElementaire::GetMetaInfoAlias() {
 
 namespace {
 
-// A binary formatter over AFlux with the text encoding and the context of
-// the formatter of the command around it.
-IPtr<TBinaryFormatter> FormateurArticleCommande(TStream& AFlux, const TEncoding* AEncodage,
-                                                const IPtr<IContexteSerialisation>& AContexte) {
-  const IPtr<TBinaryFormatter> formateur = Creer<TBinaryFormatter>(AEncodage, &AFlux, false);
-  if (AContexte) formateur->SetContexteSerialisation(AContexte);
-  return formateur;
-}
+// A formatter over AFlux (on the stack) with the text encoding and the
+// context of the formatter of the command around it, which outlives it.
+struct TFormateurArticleCommande {
+  TFormateurArticleCommande(TStream& AFlux, const TEncoding* AEncodage, const IPtr<IContexteSerialisation>& AContexte)
+      : Formateur(AFlux, AContexte) {
+    if (AEncodage != TEncoding::UTF8()) Formateur.SetEncodage(AEncodage);
+  }
+  TFormateurBinaireLocal Formateur;
+};
 
 }  // namespace
 
@@ -66,7 +67,9 @@ void TCommandeModificationArticleElementaire::EcrireCommande(IFormatter& AFormat
   // A command made to be read carries no article until it is read.
   if (article == nullptr) throw EArgumentException(ChargerChaineRessource(CommandesArticlesNetXi_RS_SansArticle));
   TMemoryStream bloc;
-  article->Ecrire(*FormateurArticleCommande(bloc, AFormateur.GetEncodage(), AFormateur.GetContexteSerialisation()));
+  const IPtr<IContexteSerialisation> contexte = AFormateur.GetContexteSerialisation();
+  TFormateurArticleCommande formateur(bloc, AFormateur.GetEncodage(), contexte);
+  article->Ecrire(formateur.Formateur);
   TCommandeModification::EcrireCommande(AFormateur);
   AFormateur.EcrireInteger(FGenre);
   // The block as the binary formatter embeds a stream: its length, then
@@ -115,7 +118,8 @@ TArticleNetXiSerialise* TCommandeModificationArticleElementaire::GetArticle() {
   const IPtr<IContexteSerialisation> contexte = std::move(FContexteLu);
   TFluxLectureOctets bloc(octets);
   auto article = std::make_unique<TArticleNetXiSerialise>(FNetXiLu);
-  article->Lire(*FormateurArticleCommande(bloc, FEncodageLu, contexte));
+  TFormateurArticleCommande formateur(bloc, FEncodageLu, contexte);
+  article->Lire(formateur.Formateur);
   if (bloc.GetPosition() != bloc.GetSize())
     throw EReadError(ChargerChaineRessource(CommandesArticlesNetXi_RS_OctetsApresArticle));
   FArticle = std::move(article);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "data/bases/BaseXi.h"
 #include "data/netbase/CommandesArticlesNetXi.h"
@@ -118,6 +119,7 @@ TNetXi::TNetXi(IInterface* ANetBase, TBaseXi* ABaseXi, TXiClientServeur_* ATable
 }
 
 TNetXi::~TNetXi() {
+  LibererEnregistrementNet(FEnregistrementNetLibre.exchange(nullptr));
   if (!FPersistanceTable) return;
   if (FTable->GetPersistance().Get() == static_cast<IPersistanceXi*>(FPersistanceTable.Get()))
     FTable->SetPersistance(nullptr);
@@ -242,6 +244,18 @@ void TNetXi::EnregistrementNetArticle(uint32_t ANumero, uint32_t& AIdent, TConte
   if (contenu == nullptr) return;
   if (IPtr<IResultat> erreur = SerialiserArticle(contenu, ANet, 0, ANumero)) erreur->CreerException()->Lever();
   AIdent = FTable->GetIdent(ANumero);
+}
+
+TConteneurParametre* TNetXi::PrendreEnregistrementNetCommande() {
+  if (TConteneurParametre* libre = FEnregistrementNetLibre.exchange(nullptr)) return libre;
+  return CreerEnregistrementNet();
+}
+
+void TNetXi::RendreEnregistrementNetCommande(TConteneurParametre* AEnregistrement) {
+  if (AEnregistrement == nullptr) return;
+  // Cleared now: the texts of a command gone are not kept alive.
+  EffacerEnregistrementNet(AEnregistrement);
+  LibererEnregistrementNet(FEnregistrementNetLibre.exchange(AEnregistrement));
 }
 
 // ---- Writing ----
@@ -459,11 +473,30 @@ IPtr<IResultat> TNetXi::ApresDeserialisation() {
 
 // ---- Replaying commands ----
 
+uint32_t TNetXi::NumeroArticleRejoue(uint32_t AIdent) {
+  if (AIdent != 0 && FNumeroRejoue != 0) {
+    const int64_t devine = static_cast<int64_t>(FNumeroRejoue) + AIdent - FIdentRejoue;
+    // Idents are unique: the article found there with AIdent is the one.
+    if (devine > 0 && devine <= std::numeric_limits<uint32_t>::max() &&
+        FTable->GetIdent(static_cast<uint32_t>(devine)) == AIdent) {
+      FIdentRejoue = AIdent;
+      FNumeroRejoue = static_cast<uint32_t>(devine);
+      return FNumeroRejoue;
+    }
+  }
+  const uint32_t numero = FTable->ChercherNumeroParIdent(AIdent);
+  if (numero != 0) {
+    FIdentRejoue = AIdent;
+    FNumeroRejoue = numero;
+  }
+  return numero;
+}
+
 IPtr<IResultat> TNetXi::AppliquerCommandeArticle(const TConteneurParametre* ANet, bool ACreation, uint32_t AIdent) {
   const bool lecture = LectureEnCours();
   uint32_t numero = 0;
   if (!ACreation) {
-    numero = FTable->ChercherNumeroParIdent(AIdent);
+    numero = NumeroArticleRejoue(AIdent);
     if (numero == 0) return nullptr;
   }
   if (lecture && ACreation && FBaseXi != nullptr) {
@@ -493,6 +526,11 @@ IPtr<IResultat> TNetXi::AppliquerCommandeArticle(const TConteneurParametre* ANet
     if (numero == 0)
       return ErreurTexteNetXi(Format(NetXi_RS_TraiterCommandeErreurCreation, GetNom(), -FTable->GetCodeResultat()));
     if (AIdent > FTable->GetCompteurIdent()) FTable->SetCompteurIdent(AIdent);
+    // Changes of the article just created follow it in a journal.
+    if (AIdent != 0) {
+      FIdentRejoue = AIdent;
+      FNumeroRejoue = numero;
+    }
   } else {
     if (AIdent > FTable->GetCompteurIdent()) FTable->SetCompteurIdent(AIdent);
     if (!FTable->ModifierAvecControle(numero, contenu.Contenu(), kModifReferenceSiValide))

@@ -26,6 +26,7 @@
 // into one buffer read.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -200,6 +201,12 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // untouched when the article does not exist. A conversion error is raised
   // as its exception.
   void EnregistrementNetArticle(uint32_t ANumero, uint32_t& AIdent, TConteneurParametre* ANet);
+  // A cleared net record for a command's article, given back with
+  // RendreEnregistrementNetCommande: the one given back last is kept for the
+  // next, so that a journal replayed command after command makes no record
+  // per command. Any thread.
+  TConteneurParametre* PrendreEnregistrementNetCommande();
+  void RendreEnregistrementNetCommande(TConteneurParametre* AEnregistrement);
   // "Article inexistant <name> (<class>)".
   virtual String TexteArticleInexistant();
 
@@ -277,6 +284,12 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // The text of the hook that refused the last change, empty without one.
   String TexteHookRefus() const;
   void Signaler();
+  // The number of the article of AIdent (0 for none) for a replayed change.
+  // A journal's commands mostly touch articles whose numbers lie as far
+  // apart as their Idents (same article, next one, articles created in
+  // order): the number so guessed from the last one found is taken when the
+  // article there has AIdent, before the Ident index is searched.
+  uint32_t NumeroArticleRejoue(uint32_t AIdent);
 
   std::set<uint32_t> FEnsemblePartiel;
   // What the table holds as its delegate: a counted object that forwards
@@ -292,6 +305,11 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   std::vector<std::unique_ptr<TActionPostLectureArticle>> FActionsPostLecture;
   int32_t FNbRecordsParChunk;
   bool FCacheServeurOptimise;
+  // The record given back last, cleared (none: nullptr).
+  std::atomic<TConteneurParametre*> FEnregistrementNetLibre{nullptr};
+  // The last article a replayed change found: its Ident and number.
+  uint32_t FIdentRejoue = 0;
+  uint32_t FNumeroRejoue = 0;
 };
 
 // The body of a table of records TContenu stored as TNet records, over the

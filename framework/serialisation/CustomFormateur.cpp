@@ -252,13 +252,19 @@ void TCustomFormateur::EcrireMetaInfo(const IPtr<IMetaInfo>& AMetaInfo) {
   EcrireFinSection();
 }
 
-IPtr<IMetaInfo> TCustomFormateur::LireMetaInfo() {
+IPtr<IMetaInfo> TCustomFormateur::LireMetaInfo() { return MetaInfoDeNom(LireNomMetaInfo()); }
+
+String TCustomFormateur::LireNomMetaInfo() {
   LireDebutSection(kSectionNomMetaInfo);
-  const String nom = LireString();
+  String nom = LireString();
   LireFinSection();
-  if (nom == kNomNil) return nullptr;
-  IPtr<IMetaInfo> entree = TSingletonMetaInfo::GetMetaInfoParNom(nom);
-  if (!entree) throw Exception(Format(MetaInfo_RS_MetaInfoIncomplete_S, nom));
+  return nom;
+}
+
+IPtr<IMetaInfo> TCustomFormateur::MetaInfoDeNom(const String& ANom) {
+  if (ANom == kNomNil) return nullptr;
+  IPtr<IMetaInfo> entree = TSingletonMetaInfo::GetMetaInfoParNom(ANom);
+  if (!entree) throw Exception(Format(MetaInfo_RS_MetaInfoIncomplete_S, ANom));
   return entree;
 }
 

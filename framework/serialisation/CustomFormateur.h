@@ -74,8 +74,7 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   virtual void LireValeur(void* ADestination, TOptionsFormateur AOptions, const TTypeInfo* AInfo);
   // A metadata entry's name in a "NomMetaInfo" section; nil as "NIL".
   virtual void EcrireMetaInfo(const IPtr<IMetaInfo>& AMetaInfo);
-  // The entry of the name read; nil for "NIL". An unknown or ambiguous name
-  // raises "Les méta-informations de nom "%s" sont incomplètes ou manquantes.".
+  // The entry of the name read (LireNomMetaInfo, then MetaInfoDeNom).
   virtual IPtr<IMetaInfo> LireMetaInfo();
 
   // Final: the formatters' own reads and writes reach the stream without a
@@ -106,6 +105,12 @@ class TCustomFormateur : public TImplemente<TObjetInterfacable, IFormatter> {
   int32_t LireNombreElements(int64_t ATailleMinElement) final;
 
  protected:
+  // The name of an entry as EcrireMetaInfo wrote it, in its section.
+  String LireNomMetaInfo();
+  // The entry of ANom; nil for "NIL". An unknown or ambiguous name raises
+  // "Les méta-informations de nom "%s" sont incomplètes ou manquantes.".
+  static IPtr<IMetaInfo> MetaInfoDeNom(const String& ANom);
+
   ~TCustomFormateur() override;
 
   // LireObjet: the instance read lives by its interface references.

@@ -1052,6 +1052,82 @@ std::string EtatTexte(const TXiUtil& ATable) {
   return texte;
 }
 
+// Changes replayed in turn find their article whatever lies between the
+// numbers: the same article many times in a row, the next one, one before,
+// numbers reused by deletions and creations, articles the copy's own
+// numbering shifts, and an Ident gone whose number another article took.
+TEST(NetXi, ReplayedChangesFindTheirArticleWhateverTheNumbersBetweenThem) {
+  TBanc source;
+  source.Journaliser();
+  TBanc copie;
+  copie.CreerUtil(u"Déjà là");  // the copy's numbers differ from the source's
+  source.Table->SetCompteurIdent(10);
+  std::vector<uint32_t> numeros;
+  for (const char16_t* nom : {u"A", u"B", u"C", u"D"}) numeros.push_back(source.CreerUtil(nom));
+  source.Table->SupprimerArticle(numeros[1]);
+  numeros[1] = source.CreerUtil(u"E");
+  const auto renommer = [&](size_t AQuel, const String& ANom) {
+    TUtil contenu = source.Table->GetArticle(numeros[AQuel]);
+    contenu.Nom = ANom;
+    source.Table->ModifierArticle(numeros[AQuel], contenu);
+  };
+  renommer(2, u"C1");
+  renommer(1, u"E1");
+  renommer(0, u"A1");
+  for (int i = 2; i <= 5; ++i) renommer(2, Format(u"C%d", i));
+  renommer(3, u"D1");
+  renommer(1, u"E2");
+  renommer(0, u"A2");
+
+  Rejouer(source.Ecrivain->Commandes, copie);
+  EXPECT_EQ(EtatTexte(*copie.Table), "1:Déjà là;11:A2;13:C5;14:D1;15:E2;");
+  EXPECT_EQ(EtatTexte(*copie.Table).substr(std::string_view("1:Déjà là;").size()), EtatTexte(*source.Table));
+
+  // C's Ident gone on the copy, its number taken by a new article: a change
+  // of C changes nothing there.
+  const size_t avant = source.Ecrivain->Commandes.size();
+  renommer(2, u"C6");
+  renommer(2, u"C7");
+  const std::vector<TypeCommandeSerialisee> changementsC(
+      source.Ecrivain->Commandes.begin() + static_cast<std::ptrdiff_t>(avant), source.Ecrivain->Commandes.end());
+  Rejouer({changementsC[0]}, copie);
+  copie.Table->SupprimerArticle(copie.Table->ChercherNumeroParIdent(13));
+  copie.Table->SetCompteurIdent(50);
+  copie.CreerUtil(u"F");
+  Rejouer({changementsC[1]}, copie);
+  EXPECT_EQ(EtatTexte(*copie.Table), "1:Déjà là;11:A2;14:D1;15:E2;51:F;");
+}
+
+// Article commands read back and alive together each keep their own record,
+// whichever was decoded or went first.
+TEST(NetXi, ArticleCommandsAliveTogetherKeepTheirOwnRecords) {
+  TBanc source;
+  source.Journaliser();
+  for (const char16_t* nom : {u"Alice Martin-Durand", u"Bob", u"Carole Lefebvre-Dupont"}) source.CreerUtil(nom);
+  TBanc copie;
+  const auto nomDe = [](const IPtr<TCommandeModification>& ACommande) {
+    TArticleNetXiSerialise* article = dynamic_cast<TCommandeModificationArticleElementaire&>(*ACommande).GetArticle();
+    return static_cast<const TUtilNet*>(article->GetEnregistrement()->GetAdresseValeur())->Nom;
+  };
+  IPtr<TCommandeModification> premiere = LireCommandeSur(source.Ecrivain->Commandes[0].Flux, copie);
+  const IPtr<TCommandeModification> deuxieme = LireCommandeSur(source.Ecrivain->Commandes[1].Flux, copie);
+  EXPECT_EQ(nomDe(premiere), u"Alice Martin-Durand");
+  EXPECT_EQ(nomDe(deuxieme), u"Bob");
+  premiere = nullptr;
+  const IPtr<TCommandeModification> troisieme = LireCommandeSur(source.Ecrivain->Commandes[2].Flux, copie);
+  EXPECT_EQ(nomDe(troisieme), u"Carole Lefebvre-Dupont");
+  EXPECT_EQ(nomDe(deuxieme), u"Bob");
+  // A command made to be written holds its own record too.
+  const uint32_t alice = source.Table->ChercherNumeroParIdent(1);
+  const IPtr<TCommandeModificationArticleElementaire> faite =
+      Creer<TCommandeModificationArticleElementaire>(source.Corps.get(), alice, false);
+  EXPECT_EQ(faite->GetArticle()->GetIdent(), 1u);
+  EXPECT_EQ(nomDe(deuxieme), u"Bob");
+  EXPECT_EQ(nomDe(troisieme), u"Carole Lefebvre-Dupont");
+  for (const IPtr<TCommandeModification>& commande : {deuxieme, troisieme}) EXPECT_EQ(commande->Executer(), nullptr);
+  EXPECT_EQ(Noms(*copie.Table), (std::vector<String>{u"Bob", u"Carole Lefebvre-Dupont"}));
+}
+
 constexpr char kVariableJournal[] = "QL_TEST_JOURNAL_NETXI";
 
 // In another process: a copy whose numbers differ plays the commands of the

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -371,6 +374,94 @@ TEST(NetBaseTrans, TheJournalAppendedToTheFileIsReplayedWhenTheBaseIsReopened) {
   std::sort(noms.begin(), noms.end());
   EXPECT_EQ(noms, (std::vector<String>{u"A2", u"C", u"D"}));
   EXPECT_EQ(troisieme.Psm->Valeurs, (std::vector<int32_t>{7, 8}));
+}
+
+// A journal of the three command kinds interleaved: the same article
+// changed many times in a row, articles deleted and created between the
+// changes, parameter changes among them, and a torn block after the last.
+TEST(NetBaseTrans, AJournalOfInterleavedKindsIsReplayedInOrderUpToItsTornTail) {
+  TDossierTemporaireTest dossier;
+  const String nom = tests::NomBaseTransDansDossier(dossier);
+  int32_t commandes = 0;
+  {
+    tests::TBaseTransSurFichier ecrite(nom);
+    ecrite.Creer();
+    const uint32_t a = ecrite.CreerArt(u"A");
+    const uint32_t b = ecrite.CreerArt(u"B");
+    const uint32_t c = ecrite.CreerArt(u"C");
+    commandes = 3;
+    const auto renommer = [&](uint32_t ANumero, const String& ANom) {
+      ASSERT_TRUE(ecrite.Table->ModifierArticle(ANumero, TArt{ecrite.Table->GetIdent(ANumero), ANom}));
+      ++commandes;
+    };
+    for (int32_t i = 0; i < 30; ++i) {
+      renommer(a, Format(u"A%d", i));
+      if (i % 7 == 0) {
+        ecrite.Psm->GetPersistance()->EnregistrerModification(i, {}, false);
+        ++commandes;
+      }
+      if (i == 10) {
+        ecrite.Table->SupprimerArticles(std::vector<uint32_t>{b});
+        ++commandes;
+      }
+      if (i == 20) {
+        renommer(ecrite.CreerArt(u"D"), u"D1");
+        ++commandes;
+      }
+    }
+    renommer(c, u"C1");
+    ecrite.Base->Flush();
+  }
+  // A torn block, as a kill in the middle of an append leaves.
+  std::ofstream(StringVersUtf8(nom), std::ios::binary | std::ios::app) << std::string("\x03\x00\x00\x00" "CM", 6);
+  tests::TBaseTransSurFichier lue(nom);
+  EXPECT_EQ(lue.Ouvrir(), nullptr);
+  EXPECT_EQ(lue.Fichier->GetNombreCommandesLues(), commandes);
+  EXPECT_GT(lue.Fichier->GetFinJournalLu().LongueurQueue, 0);
+  std::vector<String> noms = lue.Noms();
+  std::sort(noms.begin(), noms.end());
+  EXPECT_EQ(noms, (std::vector<String>{u"A29", u"C1", u"D1"}));
+  EXPECT_EQ(lue.Psm->Valeurs, (std::vector<int32_t>{0, 7, 14, 21, 28}));
+}
+
+// A command whose class name no program knows stops the read with the
+// registry's message, whichever names were read before it.
+TEST(NetBaseTrans, ACommandOfAnUnknownClassNameStopsTheReplayWithTheRegistrysMessage) {
+  TDossierTemporaireTest dossier;
+  const String nom = tests::NomBaseTransDansDossier(dossier);
+  {
+    tests::TBaseTransSurFichier ecrite(nom);
+    ecrite.Creer();
+    ecrite.CreerArt(u"A");
+    ecrite.Psm->GetPersistance()->EnregistrerModification(7, {}, false);
+    ecrite.CreerArt(u"B");
+    ecrite.Base->Flush();
+  }
+  // The alias of the parameter command, as written (its length, then its
+  // two letters), renamed in place.
+  std::string octets;
+  {
+    std::ifstream fichier(StringVersUtf8(nom), std::ios::binary);
+    octets.assign(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
+  }
+  const std::string alias("\x02\x00\x00\x00" "MP", 6);
+  const size_t position = octets.find(alias);
+  ASSERT_NE(position, std::string::npos);
+  ASSERT_EQ(octets.find(alias, position + 1), std::string::npos);
+  octets.replace(position + 4, 2, "ZZ");
+  std::ofstream(StringVersUtf8(nom), std::ios::binary | std::ios::trunc) << octets;
+
+  tests::TBaseTransSurFichier lue(nom);
+  std::string textes;
+  try {
+    static_cast<void>(lue.Ouvrir());
+  } catch (EResultat& e) {
+    for (const IPtr<IResultat>& r : e.GetResultat()->GetTousLesSousResultats())
+      textes += StringVersUtf8(r->GetTexte()) + "\n";
+  }
+  EXPECT_NE(textes.find("Les méta-informations de nom \"ZZ\" sont incomplètes ou manquantes."), std::string::npos)
+      << textes;
+  EXPECT_TRUE(lue.Psm->Valeurs.empty());
 }
 
 TEST(NetBaseTrans, NestedCommitsAreReplayedInCommitOrderAndARolledBackParentLeavesNothingInTheFile) {
