@@ -1,8 +1,10 @@
 // One comparison of a login index: ComparerValeursOffusquees of two different
 // obfuscated 16-character logins under {coIgnoreCase, coIgnoreNonSpace}
-// (both blocks restored, then compared in the user's locale), against the
-// peer ICU: a collator of primary strength (case and accents ignored)
-// comparing the same two clear texts. Compare the two in the same run:
+// (both blocks restored, then compared in the user's locale: by the
+// platform's collation, and through the ICU interceptor the controller
+// installs), against the peer ICU: a collator of primary strength (case and
+// accents ignored) comparing the same two clear texts. Compare them in the
+// same run:
 // taskset -c 7 ValeursOffusqueesBench --benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/texte/GestionIcu.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
@@ -27,7 +30,7 @@ const std::vector<std::pair<String, String>>& Logins() {
   return logins;
 }
 
-void ComparerLoginsOffusques(benchmark::State& AEtat) {
+void ComparerLogins(benchmark::State& AEtat) {
   std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> blocs;
   for (const auto& [gauche, droite] : Logins()) blocs.emplace_back(OffusquerChaine(gauche), OffusquerChaine(droite));
   const TCompareOptions mode{coIgnoreCase, coIgnoreNonSpace};
@@ -37,6 +40,13 @@ void ComparerLoginsOffusques(benchmark::State& AEtat) {
     benchmark::DoNotOptimize(ComparerValeursOffusquees(gauche, droite, mode));
   }
   AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+void ComparerLoginsOffusques(benchmark::State& AEtat) { ComparerLogins(AEtat); }
+
+void ComparerLoginsOffusquesIntercepteurIcu(benchmark::State& AEtat) {
+  const IPtr<IGestionIcu> gestion = Creer<TGestionIcu>(true);
+  ComparerLogins(AEtat);
 }
 
 void ComparerLoginsIcu(benchmark::State& AEtat) {
@@ -59,6 +69,7 @@ void ComparerLoginsIcu(benchmark::State& AEtat) {
 }
 
 BENCHMARK(ComparerLoginsOffusques);
+BENCHMARK(ComparerLoginsOffusquesIntercepteurIcu);
 BENCHMARK(ComparerLoginsIcu);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/base/Exception.h"
@@ -58,10 +59,12 @@ class TFluxOffuscation {
   // x, y ← y, swapped bytes of (x + y + c) on 16 bits; c grows by one
   // (wrapping on 16 bits).
   static uint32_t Etape(uint32_t& AX, uint32_t& AY, uint32_t& ACompteur) {
-    const uint32_t somme = (AX + AY + ACompteur) & 0xFFFF;
+    // x + c does not wait for the previous step's y: one addition and one
+    // 16-bit rotation on the chain from step to step.
+    const auto somme = static_cast<uint16_t>((AX + ACompteur) + AY);
     ACompteur = (ACompteur + 1) & 0xFFFF;
     AX = AY;
-    AY = ((somme << 8) | (somme >> 8)) & 0xFFFF;
+    AY = std::rotl(somme, 8);
     return AY;
   }
 
