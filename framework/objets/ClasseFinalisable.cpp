@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/base/Classe.h"
-#include "framework/boucle/BouclePrincipale.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -109,15 +109,29 @@ void TClasseFinalisable::FinaliserTout(TypeGenreClasseFinalisable AGenre) {
   if (AGenre == cfFinalisationTardive) FinaliserListe(cfFinalisationTardive);
 }
 
+namespace {
+
+// The isolated lists belong to the thread that first sets them aside (the
+// main thread: the lists below the main loop cannot name it).
+struct TSequenceListesIsolees {
+  QL_VERIFICATEUR_SEQUENCE(Sequence);
+};
+TSequenceListesIsolees& SequenceListesIsolees() {
+  static TSequenceListesIsolees sequence;
+  return sequence;
+}
+
+}  // namespace
+
 TListesFinalisationIsolees::TListesFinalisationIsolees() : FThread(std::exchange(ListeThread(), {})) {
-  QL_VERIFIER_THREAD_PRINCIPAL();
+  QL_VERIFIER_SEQUENCE(SequenceListesIsolees().Sequence);
   std::lock_guard verrou(VerrouListes());
   FPrecoce = std::exchange(ListePrecoce(), {});
   FTardive = std::exchange(ListeTardive(), {});
 }
 
 TListesFinalisationIsolees::~TListesFinalisationIsolees() {
-  QL_VERIFIER_THREAD_PRINCIPAL();
+  QL_VERIFIER_SEQUENCE(SequenceListesIsolees().Sequence);
   TClasseFinalisable::FinaliserTout(cfFinalisationTardive);
   // The few left by a Finaliser that kept registering are dropped.
   ListeThread() = std::move(FThread);

@@ -95,13 +95,13 @@ class TClasseFinalisable : public TClasseNonInstanciable {
   static void FinaliserTout(TypeGenreClasseFinalisable AGenre);
 };
 
-// Main thread only (checked in the builds with checks), for code that tests
-// finalisation itself: while it lives, the process-wide lists and the calling
-// thread's list are set aside and replaced by empty ones, so that
-// FinaliserTout reaches only what was registered meanwhile, never the holders
-// the rest of the process set up (the class metadata declared at start-up,
-// for one). Its end finalises what is still registered meanwhile, then puts
-// the lists back.
+// Main thread only (checked in the builds with checks: the first thread that
+// uses it), for code that tests finalisation itself: while it lives, the
+// process-wide lists and the calling thread's list are set aside and
+// replaced by empty ones, so that FinaliserTout reaches only what was
+// registered meanwhile, never the holders the rest of the process set up (the
+// class metadata declared at start-up, for one). Its end finalises what is
+// still registered meanwhile, then puts the lists back.
 class TListesFinalisationIsolees {
  public:
   TListesFinalisationIsolees();

@@ -33,7 +33,6 @@ TEST(OperationsDuThreadPrincipal, ACallFromAnotherThreadStops) {
          IPtr<IQuorlaneSpellChecker> service;
          static_cast<void>(TSpellQuorlane::TryGet(service));
        }},
-      {"TListesFinalisationIsolees", [] { TListesFinalisationIsolees listes; }},
   };
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -41,6 +40,14 @@ TEST(OperationsDuThreadPrincipal, ACallFromAnotherThreadStops) {
     c.Appel();
     QL_EXPECT_MAUVAIS_THREAD(SurUnAutreThread(c.Appel), "the main thread");
   }
+}
+
+// Below the main loop, the isolated finalisation lists belong to the first
+// thread that sets them aside.
+TEST(OperationsDuThreadPrincipal, TheIsolatedFinalisationListsStayOnTheirThread) {
+  const auto isoler = [] { TListesFinalisationIsolees listes; };
+  isoler();
+  QL_EXPECT_MAUVAIS_THREAD(SurUnAutreThread(isoler), "thread [0-9]+\\.");
 }
 
 }  // namespace
