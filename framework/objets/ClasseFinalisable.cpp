@@ -116,7 +116,7 @@ namespace {
 struct TSequenceListesIsolees {
   QL_VERIFICATEUR_SEQUENCE(Sequence);
 };
-TSequenceListesIsolees& SequenceListesIsolees() {
+[[maybe_unused]] TSequenceListesIsolees& SequenceListesIsolees() {
   static TSequenceListesIsolees sequence;
   return sequence;
 }
