@@ -114,6 +114,9 @@ void MesurerAppelDistant(benchmark::State& AEtat, const FCreer& ACreer, const st
     return false;
   });
   client->IntermediairesOuverts().at(0)->DefinirCleChiffrement(ACle);
+  // The other process sets its key once its own wait has seen the channel:
+  // a first call sent before that would be read without the key.
+  AttendreDelai(AttenteMesure(), 50, 5);
   IPtr<TProxyGeneriqueServiceInvocable> proxy;
   IPtr<IServiceMesure> service = ServiceMesureDistant(client, client->GetInterlocuteursConnectes()[0],
                                                       connecteur->GetFabriqueInvocateurs(), proxy);

@@ -9,25 +9,33 @@
 // send and recv of the same byte counts (the floor of any call over TCP
 // loopback), and the same call between the same two kinds of process over a
 // byte-mode local socket (the intermediaries' own channel). The TCP road is
-// read as ratios to them. The other process is a copy of this program
-// running RoleServeur. Compare with interleaved repetitions on one pinned
-// core: taskset -c 7 CommunicantsTcpBench --benchmark_repetitions=5
-// --benchmark_enable_random_interleaving=true
+// read as ratios to them. The local road has its own peers over a unix
+// stream socket: Cap'n Proto RPC (EzRpc's two-party connection over
+// "unix:"), and a raw blocking ping-pong of the byte counts the local road
+// sends and receives for the call. The other process is a copy of this
+// program running RoleServeur. Compare with interleaved repetitions on one
+// pinned core: taskset -c 7 CommunicantsTcpBench --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true (and on two: taskset -c 6,7).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <capnp/rpc-twoparty.h>
 #include <kj/async-io.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/AppelDistantMesure.h"
 #include "bench/ServiceMesure.h"
@@ -51,7 +59,8 @@ namespace {
 
 constexpr char kVariableRole[] = "QL_BENCH_ROLE_COMMUNICANTS";
 constexpr char kVariableTube[] = "QL_BENCH_TUBE_COMMUNICANTS";
-// The line by which the TCP role tells its port.
+// The line by which the TCP role tells its port (a unix-socket role tells
+// it is listening with port 0).
 constexpr char kPrefixePort[] = "PORT ";
 const std::vector<uint8_t> kCleCanal = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3};
 
@@ -84,6 +93,10 @@ IPtr<TConnecteurServiceCommunication> ConnecteurServeur(const std::string& ARole
 // orders, which the raw ping-pong exchanges.
 constexpr size_t kOctetsRequeteBrute = 160;
 constexpr size_t kOctetsReponseBrute = 128;
+// The same over the local road: the framed request and answer of the call,
+// as the client writes and reads them (strace of AppelDistantTubeLocal).
+constexpr size_t kOctetsRequeteTube = 128;
+constexpr size_t kOctetsReponseTube = 96;
 
 bool EchangerTout(int ADescripteur, uint8_t* AOctets, size_t ATaille, bool AEcrire) {
   for (size_t fait = 0; fait < ATaille;) {
@@ -93,6 +106,53 @@ bool EchangerTout(int ADescripteur, uint8_t* AOctets, size_t ATaille, bool AEcri
     fait += static_cast<size_t>(n);
   }
   return true;
+}
+
+// Answers each request of AConnexion until it closes, then closes it.
+void RepondreBrut(int AConnexion, size_t ARequete, size_t AReponse) {
+  std::vector<uint8_t> octets(std::max(ARequete, AReponse));
+  while (AConnexion >= 0 && EchangerTout(AConnexion, octets.data(), ARequete, false) &&
+         EchangerTout(AConnexion, octets.data(), AReponse, true)) {
+  }
+  if (AConnexion >= 0) ::close(AConnexion);
+}
+
+// Sends ARequete bytes and reads AReponse back at each iteration.
+void PingPongBrut(benchmark::State& AEtat, int AConnexion, size_t ARequete, size_t AReponse) {
+  std::vector<uint8_t> octets(std::max(ARequete, AReponse));
+  for (auto _ : AEtat) {
+    if (!EchangerTout(AConnexion, octets.data(), ARequete, true) ||
+        !EchangerTout(AConnexion, octets.data(), AReponse, false)) {
+      AEtat.SkipWithError("the server process left");
+      break;
+    }
+  }
+  ::close(AConnexion);
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+// The address of a unix stream socket at APath; false when too long.
+bool AdresseUnix(const std::string& AChemin, sockaddr_un& AAdresse) {
+  AAdresse = sockaddr_un{};
+  AAdresse.sun_family = AF_UNIX;
+  if (AChemin.size() >= sizeof AAdresse.sun_path) return false;
+  std::memcpy(AAdresse.sun_path, AChemin.c_str(), AChemin.size() + 1);
+  return true;
+}
+
+// The raw peer over a unix stream socket at AChemin.
+void ServirPingPongBrutUnix(const std::string& AChemin) {
+  sockaddr_un adresse;
+  const int ecoute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (ecoute < 0 || !AdresseUnix(AChemin, adresse) ||
+      ::bind(ecoute, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(ecoute, 1) != 0) {
+    if (ecoute >= 0) ::close(ecoute);
+    return;
+  }
+  std::cout << kPrefixePort << 0 << std::endl;
+  RepondreBrut(::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC), kOctetsRequeteTube, kOctetsReponseTube);
+  ::close(ecoute);
+  ::unlink(AChemin.c_str());
 }
 
 // The raw peer: answers each request of its one connection until it closes.
@@ -107,12 +167,7 @@ void ServirPingPongBrut() {
     return;
   }
   std::cout << kPrefixePort << ntohs(adresse.sin_port) << std::endl;
-  const int connexion = ::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC);
-  uint8_t octets[kOctetsRequeteBrute] = {};
-  while (connexion >= 0 && EchangerTout(connexion, octets, kOctetsRequeteBrute, false) &&
-         EchangerTout(connexion, octets, kOctetsReponseBrute, true)) {
-  }
-  if (connexion >= 0) ::close(connexion);
+  RepondreBrut(::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC), kOctetsRequeteBrute, kOctetsReponseBrute);
   ::close(ecoute);
 }
 
@@ -126,12 +181,15 @@ class TServiceCapnp final : public ServiceCapnp::Server {
 };
 
 // The Cap'n Proto peer: serves the call on its one connection until it
-// closes.
-void ServirCapnp() {
+// closes; on 127.0.0.1, or on the unix socket AChemin when not empty.
+void ServirCapnp(const std::string& AChemin = {}) {
   kj::AsyncIoContext io = kj::setupAsyncIo();
   kj::Own<kj::ConnectionReceiver> ecoute =
-      io.provider->getNetwork().parseAddress("127.0.0.1", 0).wait(io.waitScope)->listen();
-  std::cout << kPrefixePort << ecoute->getPort() << std::endl;
+      (AChemin.empty() ? io.provider->getNetwork().parseAddress("127.0.0.1", 0)
+                       : io.provider->getNetwork().parseAddress(("unix:" + AChemin).c_str()))
+          .wait(io.waitScope)
+          ->listen();
+  std::cout << kPrefixePort << (AChemin.empty() ? ecoute->getPort() : 0) << std::endl;
   kj::Own<kj::AsyncIoStream> connexion = ecoute->accept().wait(io.waitScope);
   capnp::TwoPartyVatNetwork reseau(*connexion, capnp::rpc::twoparty::Side::SERVER);
   auto systeme = capnp::makeRpcServer(reseau, kj::heap<TServiceCapnp>());
@@ -143,6 +201,8 @@ void ServirCapnp() {
 void ServirRole(const std::string& ARole, const std::string& ATube) {
   if (ARole == "brut") return ServirPingPongBrut();
   if (ARole == "capnp") return ServirCapnp();
+  if (ARole == "brut-unix") return ServirPingPongBrutUnix(ATube);
+  if (ARole == "capnp-unix") return ServirCapnp(ATube);
   ServirMesure(ConnecteurServeur(ARole, ATube), kCleCanal);
 }
 
@@ -217,6 +277,20 @@ void AppelDistantTubeLocal(benchmark::State& AEtat) {
   enfant->Attendre();
 }
 
+// The measured loop of the Cap'n Proto call over AConnexion.
+void AppelerCapnp(benchmark::State& AEtat, kj::AsyncIoContext& AIo, kj::AsyncIoStream& AConnexion) {
+  capnp::TwoPartyClient client(AConnexion);
+  ServiceCapnp::Client service = client.bootstrap().castAs<ServiceCapnp>();
+  int32_t total = 0;
+  for (auto _ : AEtat) {
+    auto requete = service.calculerRequest();
+    requete.setA(total & 0xFF);
+    requete.setB("bonjour");
+    total += requete.send().wait(AIo.waitScope).getResultat();
+    benchmark::DoNotOptimize(total);
+  }
+}
+
 void AppelDistantCapnpTcp(benchmark::State& AEtat) {
   std::unique_ptr<platform::TProcessusEnfant> enfant;
   const uint16_t port = LancerServeurTcp(AEtat, "capnp", enfant);
@@ -225,16 +299,7 @@ void AppelDistantCapnpTcp(benchmark::State& AEtat) {
     kj::AsyncIoContext io = kj::setupAsyncIo();
     kj::Own<kj::AsyncIoStream> connexion =
         io.provider->getNetwork().parseAddress("127.0.0.1", port).wait(io.waitScope)->connect().wait(io.waitScope);
-    capnp::TwoPartyClient client(*connexion);
-    ServiceCapnp::Client service = client.bootstrap().castAs<ServiceCapnp>();
-    int32_t total = 0;
-    for (auto _ : AEtat) {
-      auto requete = service.calculerRequest();
-      requete.setA(total & 0xFF);
-      requete.setB("bonjour");
-      total += requete.send().wait(io.waitScope).getResultat();
-      benchmark::DoNotOptimize(total);
-    }
+    AppelerCapnp(AEtat, io, *connexion);
   }
   AEtat.SetItemsProcessed(AEtat.iterations());
   enfant->Attendre();
@@ -255,17 +320,63 @@ void PingPongBrutTcp(benchmark::State& AEtat) {
     enfant->Attendre();
     return;
   }
-  uint8_t octets[kOctetsRequeteBrute] = {};
-  for (auto _ : AEtat) {
-    if (!EchangerTout(connexion, octets, kOctetsRequeteBrute, true) ||
-        !EchangerTout(connexion, octets, kOctetsReponseBrute, false)) {
-      AEtat.SkipWithError("the server process left");
-      break;
-    }
+  PingPongBrut(AEtat, connexion, kOctetsRequeteBrute, kOctetsReponseBrute);
+  enfant->Attendre();
+}
+
+// A unix socket path of the measure's own.
+std::string CheminSocketMesure() {
+  static int numero = 0;
+  return (std::filesystem::temp_directory_path() /
+          ("ql-bench-communicants-" + std::to_string(platform::IdentifiantProcessusCourant()) + "-" +
+           std::to_string(++numero) + ".sock"))
+      .string();
+}
+
+// Starts the other process in ARole on a unix socket; false, the measure
+// skipped, when it did not tell it listens.
+bool LancerServeurUnix(benchmark::State& AEtat, const std::string& ARole, const std::string& AChemin,
+                       std::unique_ptr<platform::TProcessusEnfant>& AEnfant) {
+  AEnfant = LancerServeur(ARole, AChemin);
+  while (const std::optional<std::string> ligne = AEnfant->LireLigne())
+    if (ligne->rfind(kPrefixePort, 0) == 0) return true;
+  AEtat.SkipWithError("the server process is not listening");
+  return false;
+}
+
+void PingPongBrutUnix(benchmark::State& AEtat) {
+  const std::string chemin = CheminSocketMesure();
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  if (!LancerServeurUnix(AEtat, "brut-unix", chemin, enfant)) return;
+  sockaddr_un adresse;
+  const int connexion = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (connexion < 0 || !AdresseUnix(chemin, adresse) ||
+      ::connect(connexion, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0) {
+    if (connexion >= 0) ::close(connexion);
+    AEtat.SkipWithError("no connection to the server process");
+    enfant->Attendre();
+    return;
   }
-  ::close(connexion);
+  PingPongBrut(AEtat, connexion, kOctetsRequeteTube, kOctetsReponseTube);
+  enfant->Attendre();
+}
+
+void AppelDistantCapnpUnix(benchmark::State& AEtat) {
+  const std::string chemin = CheminSocketMesure();
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  if (!LancerServeurUnix(AEtat, "capnp-unix", chemin, enfant)) return;
+  {
+    kj::AsyncIoContext io = kj::setupAsyncIo();
+    kj::Own<kj::AsyncIoStream> connexion = io.provider->getNetwork()
+                                               .parseAddress(("unix:" + chemin).c_str())
+                                               .wait(io.waitScope)
+                                               ->connect()
+                                               .wait(io.waitScope);
+    AppelerCapnp(AEtat, io, *connexion);
+  }
   AEtat.SetItemsProcessed(AEtat.iterations());
   enfant->Attendre();
+  std::filesystem::remove(chemin);
 }
 
 BENCHMARK(RoleServeur);
@@ -273,6 +384,8 @@ BENCHMARK(PingPongBrutTcp)->UseRealTime();
 BENCHMARK(AppelDistantCapnpTcp)->UseRealTime();
 BENCHMARK(AppelDistantTubeLocal)->UseRealTime();
 BENCHMARK(AppelDistantOrdresTcp)->UseRealTime();
+BENCHMARK(PingPongBrutUnix)->UseRealTime();
+BENCHMARK(AppelDistantCapnpUnix)->UseRealTime();
 
 }  // namespace
 }  // namespace ql::mesure

@@ -6,6 +6,12 @@
 
 namespace ql {
 
+std::unique_ptr<TActionSequenceurCommunication> DepilerActionSequenceur(TPileObjetsEmpilables& APile) {
+  std::unique_ptr<TObjetEmpilable> objet;
+  if (!APile.TryDepiler(objet)) return nullptr;
+  return std::unique_ptr<TActionSequenceurCommunication>(static_cast<TActionSequenceurCommunication*>(objet.release()));
+}
+
 void TActionSequenceurCommunication::Annuler(IAbonneCommunication&) {}
 
 void TActionDemanderEnvoiDonnees::Executer(TSequenceurCommunication& ASequenceur) {

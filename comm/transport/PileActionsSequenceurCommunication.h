@@ -62,6 +62,9 @@ class TActionDemanderArret final : public TActionSequenceurCommunication {
   bool FForcerFermeture;
 };
 
+// Takes the first request off APile; nil when it is empty.
+std::unique_ptr<TActionSequenceurCommunication> DepilerActionSequenceur(TPileObjetsEmpilables& APile);
+
 // Where the main thread pushes its requests (the communication thread).
 struct IAvecPileActionsSequenceurCommunication : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{E22C73A7-001B-419F-A14D-FC935FC500E3}");

@@ -83,6 +83,21 @@ TSequenceurCommunication::TSequenceurCommunication(IPtr<IPointDAttacheCanauxComm
     : FAbonne(std::move(AAbonne)),
       FPointDAttache(std::move(APointDAttache)),
       FEncapsulerMessages(AEncapsulerMessagesEnModeFlux && !FPointDAttache->EstEnModeMessage()) {
+  VerrouillerPointDAttache();
+}
+
+TSequenceurCommunication::TSequenceurCommunication(platform::TBoucleEvenements& ABoucle,
+                                                   IPtr<IPointDAttacheCanauxCommunication> APointDAttache,
+                                                   IPtr<IAbonneCommunication> AAbonne,
+                                                   bool AEncapsulerMessagesEnModeFlux)
+    : TSequenceurOperationsOverlapped(ABoucle),
+      FAbonne(std::move(AAbonne)),
+      FPointDAttache(std::move(APointDAttache)),
+      FEncapsulerMessages(AEncapsulerMessagesEnModeFlux && !FPointDAttache->EstEnModeMessage()) {
+  VerrouillerPointDAttache();
+}
+
+void TSequenceurCommunication::VerrouillerPointDAttache() {
   if (FPointDAttache->GetVerrouille())
     throw Exception(ChargerChaineRessource(SequenceurCommunication_RS_PlusieursThreads));
   FPointDAttache->SetVerrouille(true);

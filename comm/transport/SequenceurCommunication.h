@@ -126,6 +126,10 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   // sequencer goes.
   TSequenceurCommunication(IPtr<IPointDAttacheCanauxCommunication> APointDAttache, IPtr<IAbonneCommunication> AAbonne,
                            bool AEncapsulerMessagesEnModeFlux);
+  // The same, serving the channels on ABoucle, a loop its owner's thread
+  // runs (Servir instead of Boucler).
+  TSequenceurCommunication(platform::TBoucleEvenements& ABoucle, IPtr<IPointDAttacheCanauxCommunication> APointDAttache,
+                           IPtr<IAbonneCommunication> AAbonne, bool AEncapsulerMessagesEnModeFlux);
   ~TSequenceurCommunication() override;
 
   // Run by the sequencer's thread before and after Boucler. Initialiser
@@ -160,6 +164,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   friend class TParamReadFile;
   friend class TParamWriteFile;
 
+  // Marks the attach point in use, raising when another sequencer drives it.
+  void VerrouillerPointDAttache();
   // False when the attach point refused the open at once.
   [[nodiscard]] bool OuvrirCanal();
   void CanalOuvert(TParamOuvertureCanal& AParam, int32_t ACode);

@@ -4,9 +4,11 @@
 #include <limits>
 #include <utility>
 
+#include "comm/transport/CommunicationBouclePrincipale.h"
 #include "comm/transport/ThreadCommunication.h"
 #include "framework/base/Exception.h"
 #include "framework/boucle/Attente.h"
+#include "framework/boucle/BouclePrincipale.h"
 
 namespace ql {
 
@@ -268,11 +270,17 @@ class TServiceCommPointDAttache::TRecepteurActionsThread final
 
 TServiceCommPointDAttache::TServiceCommPointDAttache(IPtr<IPointDAttacheCanauxCommunication> APointDAttache,
                                                      IPtr<IAttente> AAttente, bool AEncapsulerMessagesEnModeFlux,
-                                                     IPtr<IHorlogeTicks> AHorloge)
+                                                     IPtr<IHorlogeTicks> AHorloge,
+                                                     ExecutionServiceCommunication AExecution)
     : TServiceCommunication(std::move(AAttente), std::move(AHorloge)),
       FPointDAttache(std::move(APointDAttache)),
       FEncapsulerMessagesEnModeFlux(AEncapsulerMessagesEnModeFlux),
-      FRecepteurActionsThread(Creer<TRecepteurActionsThread>(*this)) {}
+      FSurBouclePrincipale(AExecution == ExecutionServiceCommunication::BouclePrincipale ||
+                           (AExecution == ExecutionServiceCommunication::Automatique &&
+                            TBouclePrincipale::EstThreadPrincipal())),
+      FRecepteurActionsThread(Creer<TRecepteurActionsThread>(*this)) {
+  if (FSurBouclePrincipale) FPasseBoucle = FJeton.Lier([this] { ExecuterPasseBoucle(); });
+}
 
 TServiceCommPointDAttache::~TServiceCommPointDAttache() {
   try {
@@ -283,42 +291,71 @@ TServiceCommPointDAttache::~TServiceCommPointDAttache() {
   } catch (...) {
     // Freeing goes on: the thread is stopped below whatever a subscriber did.
   }
+  // No pass runs any more: what the end below reports stays in the stacks.
+  FJeton.Revoquer();
   FThread.reset();
+  FCommunicationBoucle.reset();
 }
 
 void TServiceCommPointDAttache::DemarrerThread() {
   TServiceCommunication::DemarrerThread();
-  if (FThread) return;
+  if (CanauxServis()) return;
   auto proxy = Creer<TProxyAbonneCommunication>(FRecepteurActionsThread);
+  if (FSurBouclePrincipale) {
+    FCommunicationBoucle = std::make_unique<TCommunicationBouclePrincipale>(FPointDAttache, proxy,
+                                                                            FEncapsulerMessagesEnModeFlux);
+    FCommunicationBoucle->Demarrer();
+    return;
+  }
   FThread.reset(new TThreadCommunication(Attente(), FPointDAttache, proxy, FEncapsulerMessagesEnModeFlux));
   FThread->Start();
 }
 
+TProxySequenceurCommunication* TServiceCommPointDAttache::ProxyRequetes() {
+  if (FThread) return &FThread->ProxySequenceur();
+  if (FCommunicationBoucle) return &FCommunicationBoucle->ProxySequenceur();
+  return nullptr;
+}
+
+bool TServiceCommPointDAttache::ServiceCanauxTermine() const {
+  if (FThread) return FThread->EstTermine();
+  return FCommunicationBoucle && FCommunicationBoucle->EstTermine();
+}
+
 void TServiceCommPointDAttache::DemanderArretThread(bool AForcerFermeture) {
-  if (FThread) FThread->ProxySequenceur().DemanderArret(AForcerFermeture);
+  if (TProxySequenceurCommunication* proxy = ProxyRequetes()) proxy->DemanderArret(AForcerFermeture);
 }
 
 void TServiceCommPointDAttache::DemanderEnvoiDonneesThread(uint64_t ACanal, std::vector<uint8_t>& ADonnees,
                                                            int32_t AIdEchange) {
-  if (FThread)
-    FThread->ProxySequenceur().DemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange);
+  if (TProxySequenceurCommunication* proxy = ProxyRequetes())
+    proxy->DemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange);
   else
     ADonnees.clear();
 }
 
 void TServiceCommPointDAttache::DemanderFermetureCanalThread(uint64_t ACanal, const String& ARaison,
                                                              int32_t AGravite) {
-  if (FThread) FThread->ProxySequenceur().DemanderFermetureCanal(ACanal, ARaison, AGravite);
+  if (TProxySequenceurCommunication* proxy = ProxyRequetes()) proxy->DemanderFermetureCanal(ACanal, ARaison, AGravite);
 }
 
 void TServiceCommPointDAttache::TerminerThread() {
-  if (TThreadPossede<TThreadCommunication> thread = std::move(FThread)) {
+  // The exception that ended the thread or the main-loop service, told on
+  // channel -1.
+  auto signaler = [this](auto& AService) {
     try {
-      thread->AttendreArret();
+      AService.AttendreArret();
     } catch (const std::exception& e) {
       Abonnes().TraiterErreur(kCanalAucun, MessageException(e), 0);
     }
+  };
+  if (TThreadPossede<TThreadCommunication> thread = std::move(FThread)) {
+    signaler(*thread);
     thread.reset();
+  }
+  if (std::unique_ptr<TCommunicationBouclePrincipale> communication = std::move(FCommunicationBoucle)) {
+    signaler(*communication);
+    communication.reset();
   }
   TServiceCommunication::TerminerThread();
 }
@@ -337,7 +374,39 @@ void TServiceCommPointDAttache::EmpilerActionDuThread(std::unique_ptr<TActionAbo
   }
   if (etaitVide) {
     FNombreReveilsBoucle.fetch_add(1, std::memory_order_relaxed);
-    Attente()->Reveiller(nullptr);
+    // On the main loop, the pass runs in the turn that brought the events.
+    if (FSurBouclePrincipale)
+      TBouclePrincipale::Poster(FPasseBoucle);
+    else
+      Attente()->Reveiller(nullptr);
+  }
+}
+
+void TServiceCommPointDAttache::ExecuterPasseBoucle() {
+  if (!Entrer()) {
+    FPasseDemandee = true;
+    return;
+  }
+  bool actionsRestantes = false;
+  try {
+    static_cast<void>(Executer());
+  } catch (const Exception&) {
+    // Dropped, as the idle processing drops it; the actions left after the
+    // one that raised get a pass of their own.
+    actionsRestantes = !FPileInterne.EstVide();
+  } catch (...) {
+    Sortir();
+    throw;
+  }
+  Sortir();
+  if (actionsRestantes) TBouclePrincipale::Poster(FPasseBoucle);
+}
+
+void TServiceCommPointDAttache::Sortir() {
+  TServiceCommunication::Sortir();
+  if (FPasseDemandee && FSurBouclePrincipale) {
+    FPasseDemandee = false;
+    TBouclePrincipale::Poster(FPasseBoucle);
   }
 }
 
@@ -357,7 +426,7 @@ void TServiceCommPointDAttache::TraiterActionsEmpilees() {
     std::lock_guard verrou(FSectionCritique);
     aucuneAction = FAucuneActionEmpilee;
   }
-  if (FThread && FThread->EstTermine() && aucuneAction) TerminerThread();
+  if (ServiceCanauxTermine() && aucuneAction) TerminerThread();
 }
 
 bool TServiceCommPointDAttache::ExisteTraitementEnCours() {

@@ -1,12 +1,17 @@
 // The communication service: makes the channels of one attach point usable
-// from the main thread. Their input and output run on a communication
-// thread; requests cross to it on one action stack, and everything that
-// happens on the channels crosses back on another and reaches the
-// subscribers on the main thread, during the idle processing of the
-// application's services.
+// from the main thread. Their input and output run on the main loop (a
+// service made on the main thread) or on a communication thread (one made
+// elsewhere, or asked for). Everything that happens on the channels goes
+// through an action stack to the subscribers, on the main thread: on the main
+// loop, in a pass posted there as soon as the loop's turn has read it; from a
+// thread, during the idle processing of the application's services, which
+// the thread wakes. Requests of the main thread run at once on the main loop,
+// or cross to the thread on another stack.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,8 +19,10 @@
 #include "comm/transport/I_AbonneCommunication.h"
 #include "comm/transport/I_PointDAttacheCanauxCommunication.h"
 #include "comm/transport/PileActionsAbonneCommunication.h"
+#include "comm/transport/PileActionsSequenceurCommunication.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/I_Attente.h"
+#include "framework/boucle/JetonVie.h"
 #include "framework/boucle/QLThread.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/containers/ObjetEmpilable.h"
@@ -133,21 +140,43 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
 };
 
 class TThreadCommunication;
+class TCommunicationBouclePrincipale;
 
-// The service over an attach point and its communication thread.
+// Where a service serves its channels.
+enum class ExecutionServiceCommunication : uint8_t {
+  // On the main loop when the service is made on the main thread, else on a
+  // thread of its own.
+  Automatique,
+  // On the main loop, without a thread: the service is made and driven on
+  // the main thread.
+  BouclePrincipale,
+  // On a communication thread of its own.
+  Thread,
+};
+
+// The service over an attach point, served on the main loop or by its
+// communication thread, as chosen when it is made.
 class TServiceCommPointDAttache : public TServiceCommunication {
   QL_CLASSE(TServiceCommPointDAttache, TServiceCommunication)
 
  public:
   TServiceCommPointDAttache(IPtr<IPointDAttacheCanauxCommunication> APointDAttache, IPtr<IAttente> AAttente,
-                            bool AEncapsulerMessagesEnModeFlux, IPtr<IHorlogeTicks> AHorloge = nullptr);
+                            bool AEncapsulerMessagesEnModeFlux, IPtr<IHorlogeTicks> AHorloge = nullptr,
+                            ExecutionServiceCommunication AExecution = ExecutionServiceCommunication::Automatique);
   // Switches the service off, stopping the thread and draining its events.
   ~TServiceCommPointDAttache() override;
 
-  // How many times the thread woke the main loop.
+  // How many times the channels' events woke the main loop (a wake-up from
+  // the thread, or a pass posted to the loop).
   uint64_t NombreReveilsBoucle() const { return FNombreReveilsBoucle.load(std::memory_order_relaxed); }
-  // Whether a communication thread exists.
-  bool AvecThread() const { return FThread != nullptr; }
+  // Whether the channels are served (by a communication thread, or on the
+  // main loop).
+  bool CanauxServis() const { return FThread != nullptr || FCommunicationBoucle != nullptr; }
+  // Whether the channels are served on the main loop rather than by a thread.
+  bool SurBouclePrincipale() const { return FSurBouclePrincipale; }
+
+  // A pass asked while another runs is posted again when that one ends.
+  void Sortir() override;
 
  protected:
   void DemarrerThread() override;
@@ -165,16 +194,31 @@ class TServiceCommPointDAttache : public TServiceCommunication {
   // What EmpilerActionAbonne does, reached by the thread without a virtual
   // call: the thread may still push while the destructor stops it.
   void EmpilerActionDuThread(std::unique_ptr<TActionAbonneCommunication> AAction);
+  // Where the requests go; nil when the channels are not served.
+  TProxySequenceurCommunication* ProxyRequetes();
+  // Whether the thread or the main-loop service has ended.
+  bool ServiceCanauxTermine() const;
+  // On the main loop: one pass over the actions, as the idle processing
+  // runs it (an Exception of a subscriber is dropped there too).
+  void ExecuterPasseBoucle();
 
   IPtr<IPointDAttacheCanauxCommunication> FPointDAttache;
   bool FEncapsulerMessagesEnModeFlux;
+  const bool FSurBouclePrincipale;
   TThreadPossede<TThreadCommunication> FThread;
+  std::unique_ptr<TCommunicationBouclePrincipale> FCommunicationBoucle;
+  // A pass refused because another ran: posted again at its end.
+  bool FPasseDemandee = false;
   TPileObjetsEmpilables FPileInterne;
   TPileObjetsEmpilables FPileExterne;
   std::mutex FSectionCritique;
   bool FAucuneActionEmpilee = true;  // guarded by FSectionCritique
   std::atomic<uint64_t> FNombreReveilsBoucle{0};
   IPtr<IAvecPileActionsAbonneCommunication> FRecepteurActionsThread;
+  // The pass posted to the main loop, bound to FJeton once.
+  std::function<void()> FPasseBoucle;
+  // The last member.
+  TJetonVie FJeton;
 };
 
 }  // namespace ql

@@ -15,12 +15,6 @@ class TSequenceurThreadCommunication final : public TSequenceurCommunication {
   using TSequenceurOperationsOverlapped::SetParamCommandes;
 };
 
-std::unique_ptr<TActionSequenceurCommunication> DepilerRequeteSequenceur(TPileObjetsEmpilables& APile) {
-  std::unique_ptr<TObjetEmpilable> objet;
-  if (!APile.TryDepiler(objet)) return nullptr;
-  return std::unique_ptr<TActionSequenceurCommunication>(static_cast<TActionSequenceurCommunication*>(objet.release()));
-}
-
 }  // namespace
 
 // The receiver the request proxy pushes into: the thread's external stack.
@@ -62,7 +56,7 @@ TThreadCommunication::~TThreadCommunication() {
   ArreterEtAttendre();
   if (FAbonneCommunication) {
     TransfererRequetes();
-    while (auto requete = DepilerRequeteSequenceur(FPileInterne)) requete->Annuler(*FAbonneCommunication);
+    while (auto requete = DepilerActionSequenceur(FPileInterne)) requete->Annuler(*FAbonneCommunication);
   }
   FProxySequenceur.reset();
   FSequenceur->DetruireParamCommandes();
@@ -102,7 +96,7 @@ void TThreadCommunication::TransfererRequetes() {
 
 void TThreadCommunication::ExecuterRequetes() {
   TransfererRequetes();
-  while (auto requete = DepilerRequeteSequenceur(FPileInterne)) requete->Executer(*FSequenceur);
+  while (auto requete = DepilerActionSequenceur(FPileInterne)) requete->Executer(*FSequenceur);
 }
 
 }  // namespace ql

@@ -33,11 +33,17 @@ std::atomic<uint64_t> GDernierNumeroOverlapped{0};
 
 TOverlapped::TOverlapped() : Numero(GDernierNumeroOverlapped.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
-TSequenceurOperationsOverlapped::TSequenceurOperationsOverlapped() : FPortTerminaison(CreerPortTerminaison()) {}
+TSequenceurOperationsOverlapped::TSequenceurOperationsOverlapped()
+    : FPortTerminaison(CreerPortTerminaison()), FPort(FPortTerminaison.get()) {}
+
+TSequenceurOperationsOverlapped::TSequenceurOperationsOverlapped(platform::TBoucleEvenements& ABoucle)
+    : FPort(&ABoucle) {}
 
 TSequenceurOperationsOverlapped::~TSequenceurOperationsOverlapped() {
-  // The port goes first, with the completions still queued in it: nothing
-  // can reach the operations any more when they are freed.
+  // The port goes first, with the completions still queued in it (on a loop
+  // of the owner's, they are bound to the token): nothing can reach the
+  // operations any more when they are freed.
+  FJeton.Revoquer();
   FPortTerminaison.reset();
   FDicParamOperations.clear();
 }
@@ -82,6 +88,16 @@ TSequenceurOperationsOverlapped::TCle TSequenceurOperationsOverlapped::CleDe(TOv
 }
 
 void TSequenceurOperationsOverlapped::PosterTerminaison(const TTerminaison& ATerminaison) {
+  if (SurBoucleExterne()) {
+    FPort->Poster(FJeton.Lier([this, ATerminaison] {
+      // Once the service has ended, what still completes is dropped, as the
+      // port of a thread that ended drops it.
+      if (!EnService()) return;
+      FTerminaisons.push_back(ATerminaison);
+      Avancer();
+    }));
+    return;
+  }
   FPortTerminaison->Poster([this, ATerminaison] { FTerminaisons.push_back(ATerminaison); });
 }
 
@@ -169,6 +185,40 @@ void TSequenceurOperationsOverlapped::TraiterTerminaison(const TTerminaison& ATe
     FParamCommandes->Terminer(ATerminaison.Code, ATerminaison.NbOctets);
   else
     TraiterPtrOverlappedInconnu(ATerminaison.Cle.PtrOverlapped, ATerminaison.Code, ATerminaison.NbOctets);
+}
+
+void TSequenceurOperationsOverlapped::Servir(std::function<void(std::exception_ptr)> AFin) {
+  FFinService = std::move(AFin);
+  Avancer();
+}
+
+void TSequenceurOperationsOverlapped::Avancer() {
+  // A completion handled here never runs the loop, but its handler may ask
+  // for more: the running pass takes it.
+  if (!EnService() || FAvanceEnCours) return;
+  FAvanceEnCours = true;
+  std::exception_ptr erreur;
+  try {
+    for (;;) {
+      if (!FTerminaisons.empty()) {
+        const TTerminaison terminaison = FTerminaisons.front();
+        FTerminaisons.pop_front();
+        TraiterTerminaison(terminaison);
+      } else if (TParamOperationOverlapped* param = OperationTermineeAuDebut()) {
+        TerminerOperation(param, param->CodeDebut(), param->NbOctetsDebut());
+      } else {
+        break;
+      }
+    }
+  } catch (...) {
+    erreur = std::current_exception();
+  }
+  FAvanceEnCours = false;
+  if (!erreur && !FDicParamOperations.empty()) return;
+  std::function<void(std::exception_ptr)> fin = std::move(FFinService);
+  FFinService = nullptr;
+  FTerminaisons.clear();
+  fin(erreur);
 }
 
 void TSequenceurOperationsOverlapped::Boucler() {

@@ -11,16 +11,26 @@
 // Boucler, every Terminer and the table of operations belong to the thread
 // that runs the loop; other threads only post completions (the Signaler...
 // functions and SignalerTerminaison).
+//
+// A sequencer may also serve its operations on a loop that its owner's thread
+// runs anyway (the main loop), instead of a port and a thread of its own:
+// each completion is then handled by the work it posts there, in posting
+// order, and Servir takes the place of Boucler. The work handed to the loop is
+// bound to the sequencer's life (framework/boucle/JetonVie.h), so completions
+// that come after it is gone do nothing.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "framework/base/Classe.h"
+#include "framework/boucle/JetonVie.h"
 #include "platform/boucle/BoucleEvenements.h"
 
 namespace ql {
@@ -84,6 +94,9 @@ class TSequenceurOperationsOverlapped : public TObject {
   // Creates the completion port; a failure raises "Erreur interne
   // (CreateIoCompletionPort, 0x...) : ...".
   TSequenceurOperationsOverlapped();
+  // Serves the operations on ABoucle, which the caller's thread runs and which
+  // outlives the sequencer: no port, no thread (Servir, not Boucler).
+  explicit TSequenceurOperationsOverlapped(platform::TBoucleEvenements& ABoucle);
   ~TSequenceurOperationsOverlapped() override;
   TSequenceurOperationsOverlapped(const TSequenceurOperationsOverlapped&) = delete;
   TSequenceurOperationsOverlapped& operator=(const TSequenceurOperationsOverlapped&) = delete;
@@ -95,7 +108,9 @@ class TSequenceurOperationsOverlapped : public TObject {
   // The completion port. The I/O objects of the operations are created on it,
   // so that their handlers run on the sequencer's thread; each completion
   // ends with SignalerTerminaison.
-  platform::TBoucleEvenements& PortTerminaison() { return *FPortTerminaison; }
+  platform::TBoucleEvenements& PortTerminaison() { return *FPort; }
+  // Whether the operations are served on a loop of the owner's (Servir).
+  bool SurBoucleExterne() const { return FPortTerminaison == nullptr; }
 
   // Takes AParam over, keyed by its overlapped block. A key already
   // registered raises EListError ("Doublons non autorisés") and nothing is
@@ -121,9 +136,13 @@ class TSequenceurOperationsOverlapped : public TObject {
   // The completion handler of an I/O object of the port: signals the end of
   // APtrOverlapped's operation with its code and byte count.
   platform::TFonctionDeplacable<void(int32_t, uint32_t)> TerminaisonDe(TOverlapped* APtrOverlapped) {
-    return [this, APtrOverlapped](int32_t ACode, uint32_t ANbOctets) {
+    auto terminaison = [this, APtrOverlapped](int32_t ACode, uint32_t ANbOctets) {
       SignalerTerminaison(APtrOverlapped, ACode, ANbOctets);
     };
+    // On a loop that outlives the sequencer, an I/O object's late completion
+    // must not reach it.
+    if (SurBoucleExterne()) return FJeton.Lier(std::move(terminaison));
+    return terminaison;
   }
   // Wakes the loop through the command block; nothing when there is none.
   void SignalerCommandes();
@@ -132,6 +151,20 @@ class TSequenceurOperationsOverlapped : public TObject {
   // alone does not keep it running). Exceptions raised by the operations and
   // the command block leave it.
   void Boucler();
+
+  // On a loop of the owner's, on its thread: from now on the completions are
+  // handled as they come; once no operation remains, AFin runs once (with the
+  // exception an operation or the command block raised, which also ends the
+  // service, nil otherwise), as the end of Boucler would. Handles at once what
+  // is ready.
+  void Servir(std::function<void(std::exception_ptr)> AFin);
+  // On a loop of the owner's, on its thread, once operations were started or
+  // requests executed outside a completion: handles the completions received
+  // and the operations completed at their start, then ends the service when
+  // no operation remains. Nothing outside Servir, nor inside itself.
+  void Avancer();
+  // Whether Servir was called and its end has not come.
+  bool EnService() const { return static_cast<bool>(FFinService); }
 
   TParamOperationOverlapped* ParamCommandes() const { return FParamCommandes.get(); }
   // Frees the command block.
@@ -174,7 +207,10 @@ class TSequenceurOperationsOverlapped : public TObject {
   static TCle CleDe(TOverlapped* APtrOverlapped);
   void PosterTerminaison(const TTerminaison& ATerminaison);
 
+  // Owned by the sequencer that runs its own loop; nil on a loop of the
+  // owner's. FPort is the loop in use either way.
   std::unique_ptr<platform::TBoucleEvenements> FPortTerminaison;
+  platform::TBoucleEvenements* FPort;
   std::unique_ptr<TParamOperationOverlapped> FParamCommandes;
   // The command block's key, for the threads that post to it: they read it
   // under the lock and never touch the block itself, which the loop's thread
@@ -189,6 +225,12 @@ class TSequenceurOperationsOverlapped : public TObject {
   std::deque<uint64_t> FTermineesAuDebut;
   // Completions taken from the port and not handled yet, in posting order.
   std::deque<TTerminaison> FTerminaisons;
+  // On a loop of the owner's: the end of the service, and whether Avancer
+  // is running.
+  std::function<void(std::exception_ptr)> FFinService;
+  bool FAvanceEnCours = false;
+  // The last member: revoked first when the sequencer goes.
+  TJetonVie FJeton;
 };
 
 }  // namespace ql

@@ -398,7 +398,15 @@ class TServiceCanauxES : public asio::execution_context::service {
                                   });
   }
 
-  void Ecrire(THandleCanal ACanal) {
+  // ADifferer: called by the operation's start, whose completions must come
+  // from a handler (they are posted).
+  void Ecrire(THandleCanal ACanal, bool ADifferer = false) {
+    auto finir = [this, ADifferer](TEcritureCanal& AEcriture, int32_t ACode) {
+      if (ADifferer)
+        Terminer(std::move(AEcriture.Fin), ACode, AEcriture.Envoye);
+      else
+        AEcriture.Fin(ACode, AEcriture.Envoye);
+    };
     THandleCanalES* canal = Trouver(ACanal);
     if (canal == nullptr) return;
     canal->AttenteEcriture = false;
@@ -413,14 +421,14 @@ class TServiceCanauxES : public asio::execution_context::service {
         const int32_t code = CodeErrnoCanal();
         std::deque<TEcritureCanal> echouees = std::move(canal->Ecritures);
         canal->Ecritures.clear();
-        for (TEcritureCanal& echouee : echouees) echouee.Fin(code, echouee.Envoye);
+        for (TEcritureCanal& echouee : echouees) finir(echouee, code);
         return;
       }
       ecriture.Envoye += static_cast<uint32_t>(envoyes);
       if (canal->Messages || ecriture.Envoye == ecriture.Taille) {
         TEcritureCanal faite = std::move(ecriture);
         canal->Ecritures.pop_front();
-        faite.Fin(ERROR_SUCCESS, faite.Envoye);
+        finir(faite, ERROR_SUCCESS);
         canal = Trouver(ACanal);  // the completion may have closed it
         if (canal == nullptr) return;
       }
@@ -653,8 +661,14 @@ int32_t EcrireCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, const uint8
   THandleCanalES* canal = service.Trouver(ACanal);
   if (canal == nullptr || canal->Genre != GenreHandleCanal::Canal || !canal->Descripteur.is_open())
     return ERROR_INVALID_HANDLE;
+  // Nothing queued before it: what the socket takes now goes at once, on the
+  // thread that asks (the loop's), without a turn of the loop first.
+  const bool aussitot = canal->Ecritures.empty() && !canal->AttenteEcriture && !canal->Connexion;
   canal->Ecritures.push_back(TEcritureCanal{ADonnees, ATaille, 0, std::move(ATerminaison)});
-  service.ArmerEcriture(ACanal);
+  if (aussitot)
+    service.Ecrire(ACanal, true);
+  else
+    service.ArmerEcriture(ACanal);
   return ERROR_IO_PENDING;
 }
 

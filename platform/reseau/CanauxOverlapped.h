@@ -101,7 +101,9 @@ int32_t ConnecterTcp(TBoucleEvenements& ABoucle, const TAdresseSocket& ALocale, 
 [[nodiscard]] int32_t LireCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, uint8_t* ATampon, uint32_t ATaille,
                                 TTerminaisonCanal ATerminaison);
 // Writes all of the bytes (one message in message mode); writes queue up in
-// order. The bytes must stay alive until the completion.
+// order. A write with none queued before it sends what the socket takes at
+// once, during the call (its completion still comes from a handler). The
+// bytes must stay alive until the completion.
 [[nodiscard]]
 int32_t EcrireCanal(TBoucleEvenements& ABoucle, THandleCanal ACanal, const uint8_t* ADonnees, uint32_t ATaille,
                     TTerminaisonCanal ATerminaison);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <set>
+#include <thread>
 #include <string>
 
 #include "comm/transport/PointDAttacheSockets.h"
@@ -153,7 +156,7 @@ TEST_F(ServiceCommunication, ActivationPendantLArretDesServicesLeveArretEnCours)
   TServicesApplication::Arreter(dsiIdle);
   EXPECT_EQ(MessageLeve([&] { service->SetActifCommunication(true); }), u"Arrêt de l'application en cours...");
   TServicesApplication::Finaliser();
-  EXPECT_FALSE(service->AvecThread());
+  EXPECT_FALSE(service->CanauxServis());
 }
 
 TEST_F(ServiceCommunication, ClientDontLaConnexionEchoueSActivePuisSignaleLErreur) {
@@ -174,7 +177,7 @@ TEST_F(ServiceCommunication, ClientDontLaConnexionEchoueSActivePuisSignaleLErreu
   ASSERT_TRUE(Pomper({client.Get()}, [&] { return !client->GetActifCommunication(); }));
   EXPECT_EQ(abonne->Notifications().front().Genre, GenreNotification::Activation);
   EXPECT_EQ(abonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
-  EXPECT_FALSE(client->AvecThread());
+  EXPECT_FALSE(client->CanauxServis());
 }
 
 TEST_F(ServiceCommunication, MessagesDansLesDeuxSensEntreServeurEtClientDansLOrdre) {
@@ -220,8 +223,8 @@ TEST_F(ServiceCommunication, MessagesDansLesDeuxSensEntreServeurEtClientDansLOrd
 
   client->SetActifCommunication(false);
   serviceServeur->SetActifCommunication(false);
-  EXPECT_FALSE(client->AvecThread());
-  EXPECT_FALSE(serviceServeur->AvecThread());
+  EXPECT_FALSE(client->CanauxServis());
+  EXPECT_FALSE(serviceServeur->CanauxServis());
   EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
 }
 
@@ -253,7 +256,7 @@ TEST_F(ServiceCommunication, ExceptionNonGereeDuThreadSignaleeUneFoisSurLeCanalM
   EXPECT_EQ(erreurs[0].Canal, kCanalAucun);
   EXPECT_EQ(erreurs[0].Nombre, 0);
   EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
-  EXPECT_FALSE(service->AvecThread());
+  EXPECT_FALSE(service->CanauxServis());
 }
 
 // An attach point that makes one channel at once, refuses it when it is
@@ -294,7 +297,7 @@ TEST_F(ServiceCommunication, ARefusedChannelWhoseCloseFailsIsReported) {
   };
   EXPECT_TRUE(Pomper({service.Get()}, fermetureSignalee));
   service->SetActifCommunication(false);
-  EXPECT_FALSE(service->AvecThread());
+  EXPECT_FALSE(service->CanauxServis());
 }
 
 // Moves half a second forward at each reading: a deadline passes without
@@ -322,7 +325,7 @@ TEST_F(ServiceCommunication, ArretAvecEcritureEnCoursForceLaFermetureApresLeDela
 
   service->SetActifCommunication(false);
   EXPECT_FALSE(service->GetActifCommunication());
-  EXPECT_FALSE(service->AvecThread());
+  EXPECT_FALSE(service->CanauxServis());
   EXPECT_TRUE(FAbonne->DeGenre(GenreNotification::Envoi).empty()) << "the write was cut short";
   EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
 }
@@ -348,7 +351,7 @@ TEST_F(ServiceCommunicationTubes, UnServeurSurUnNomDejaServiNeSActivePasEtLeveLe
 
   EXPECT_EQ(MessageLeve([&] { second->SetActifCommunication(true); }), kErreurNomDejaServi);
   EXPECT_FALSE(second->GetActifCommunication());
-  EXPECT_FALSE(second->AvecThread());
+  EXPECT_FALSE(second->CanauxServis());
   EXPECT_TRUE(abonne->DeGenre(GenreNotification::Activation).empty());
   EXPECT_EQ(abonne->DeGenre(GenreNotification::Erreur).size(), 2u);
   EXPECT_EQ(abonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
@@ -449,23 +452,52 @@ TEST_F(ServiceCommunication, DISABLED_RoleServeurTube) {
   EnvoyerMessagesDuSens(*service, abonne->Canal, kSensServeurClient);
   ASSERT_TRUE(Pomper({service.Get()}, [&] { return abonne->Ferme; }, std::chrono::seconds(120)));
   service->SetActifCommunication(false);
-  EXPECT_FALSE(service->AvecThread());
+  EXPECT_FALSE(service->CanauxServis());
   test::SignalerAuParent(abonne->Bilan());
 }
 
-TEST_F(ServiceCommunicationTubes, DixMilleMessagesDansChaqueSensAvecUnServeurDUnAutreProcessus) {
+// Notes, at each notification, which wake-up of the main loop it came with:
+// on the main loop no wake-up happens within a pass, so the distinct values
+// are the passes that found actions.
+class TAbonneEchangeReveils : public TAbonneEchange {
+ public:
+  using TAbonneEchange::TAbonneEchange;
+  void TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees) override {
+    if (Service != nullptr) Reveils.insert(Service->NombreReveilsBoucle());
+    TAbonneEchange::TraiterReceptionDonnees(ACanal, ADonnees);
+  }
+  void TraiterEnvoiDonnees(uint64_t ACanal, int32_t AIdEchange) override {
+    if (Service != nullptr) Reveils.insert(Service->NombreReveilsBoucle());
+    TAbonneEchange::TraiterEnvoiDonnees(ACanal, AIdEchange);
+  }
+  TServiceCommPointDAttache* Service = nullptr;
+  std::set<uint64_t> Reveils;
+};
+
+// The server in another process serves on its main loop; the client on a
+// thread (Pomper's passes take its events) or on its main loop (passes
+// posted there, Pomper only runs the loop).
+class ServiceCommunicationAutreProcessus : public ServiceCommunicationTubes,
+                                           public ::testing::WithParamInterface<ExecutionServiceCommunication> {};
+
+TEST_P(ServiceCommunicationAutreProcessus, TenThousandMessagesEachWayWithAServerInAnotherProcess) {
+  const bool surBoucle = GetParam() == ExecutionServiceCommunication::BouclePrincipale;
   TVariableEnvironnementTemporaire nom(kVariableNomTubeService, FNom.c_str());
   auto enfant = test::LancerRoleEnfant("ServiceCommunication.DISABLED_RoleServeurTube");
   ASSERT_EQ(test::LigneRoleEnfant(*enfant), "pret");
   EXPECT_EQ(MessageLeve([&] { NouveauService(ServeurTube(FNom))->SetActifCommunication(true); }),
             kErreurNomDejaServi);
 
-  auto abonne = Creer<TAbonneEchange>(kSensServeurClient);
-  auto client = Creer<TServiceExpose>(
-      Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(FNom), kGenericReadWrite, 0), FAttente, true);
+  auto abonne = Creer<TAbonneEchangeReveils>(kSensServeurClient);
+  auto client = Creer<TServiceExpose>(Creer<TPointDAttacheClientTubeNomme>(Utf8VersString(FNom), kGenericReadWrite, 0),
+                                      FAttente, true, nullptr, GetParam());
+  ASSERT_EQ(client->SurBouclePrincipale(), surBoucle);
+  abonne->Service = client.Get();
   client->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
   client->SetActifCommunication(true);
-  ASSERT_TRUE(Pomper({client.Get()}, [&] { return abonne->Canal != kCanalAucun; }));
+  const std::vector<IServiceQuorlane*> passes = surBoucle ? std::vector<IServiceQuorlane*>{} : std::vector{
+                                                                                                 static_cast<IServiceQuorlane*>(client.Get())};
+  ASSERT_TRUE(Pomper(passes, [&] { return abonne->Canal != kCanalAucun; }));
 
   // Each wake-up of the main loop is followed by a pass that finds the batch
   // it announced: never more wake-ups than such passes (plus one in flight).
@@ -473,7 +505,7 @@ TEST_F(ServiceCommunicationTubes, DixMilleMessagesDansChaqueSensAvecUnServeurDUn
   uint64_t passesAvecActions = 0;
   EnvoyerMessagesDuSens(*client, abonne->Canal, kSensClientServeur);
   ASSERT_TRUE(Pomper(
-      {client.Get()},
+      passes,
       [&, notifications = abonne->Notifications]() mutable {
         passesAvecActions += abonne->Notifications != notifications;
         notifications = abonne->Notifications;
@@ -481,13 +513,19 @@ TEST_F(ServiceCommunicationTubes, DixMilleMessagesDansChaqueSensAvecUnServeurDUn
       },
       std::chrono::seconds(120)));
   EXPECT_EQ(abonne->Bilan(), kBilanEchange);
+  if (surBoucle) passesAvecActions = abonne->Reveils.size();
   EXPECT_LE(client->NombreReveilsBoucle() - reveilsAvant, passesAvecActions + 1);
+  EXPECT_LT(passesAvecActions, uint64_t{kMessagesParSens}) << "messages come in batches";
 
   client->SetActifCommunication(false);
-  EXPECT_FALSE(client->AvecThread());
+  EXPECT_FALSE(client->CanauxServis());
   EXPECT_EQ(test::LigneRoleEnfant(*enfant), kBilanEchange);
   EXPECT_EQ(enfant->Attendre(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Execution, ServiceCommunicationAutreProcessus,
+                         ::testing::Values(ExecutionServiceCommunication::Thread,
+                                           ExecutionServiceCommunication::BouclePrincipale));
 
 // Delegates to an attach point and tells the test when the sequencer's loop
 // is over (it finalises the attach point then): requests made from then on
@@ -549,7 +587,7 @@ TEST_F(ServiceCommunicationTubes, LiberationAvecEnvoisEnFileSignaleChaqueEnvoiNu
   std::future<void> fin = pointDAttache->Fin();
   auto abonne = Creer<TAbonneActivationAction>([&] { pointDAttache->Liberer(); });
   {
-    auto service = Creer<TServiceExpose>(pointDAttache, FAttente, true);
+    auto service = Creer<TServiceExpose>(pointDAttache, FAttente, true, nullptr, ExecutionServiceCommunication::Thread);
     service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(abonne));
     service->Demarrer();
     ASSERT_EQ(fin.wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -572,6 +610,177 @@ TEST_F(ServiceCommunicationTubes, LiberationAvecEnvoisEnFileSignaleChaqueEnvoiNu
     EXPECT_EQ(interruption.Texte, u"La communication a dû être interrompue.");
     EXPECT_EQ(interruption.Nombre, 0);
   }
+}
+
+// Served on the main loop: the tests only run the loop (no pass of their
+// own), a raw peer on 127.0.0.1 at the other end.
+class ServiceCommunicationBouclePrincipale : public ServiceCommunication {
+ protected:
+  void SetUp() override {
+    FService = NouveauService(FServeur);
+    ASSERT_TRUE(FService->SurBouclePrincipale());
+    FService->SetActifCommunication(true);
+  }
+  void TearDown() override {
+    if (FService) FService->SetActifCommunication(false);
+  }
+
+  // Runs the main loop until APret; false when 10 s passed first.
+  static bool TournerBoucle(const std::function<bool()>& APret) {
+    return Pomper({}, APret);
+  }
+  // Connects APair and runs the loop until the service has the channel.
+  uint64_t Connecter(test::TPairBrut& APair) {
+    const size_t avant = FAbonne->DeGenre(GenreNotification::Ouverture).size();
+    if (APair.ConnecterTcp(FServeur->AdresseEcoute()) != platform::ERROR_SUCCESS) return kCanalAucun;
+    if (!TournerBoucle([&] { return FAbonne->DeGenre(GenreNotification::Ouverture).size() > avant; }))
+      return kCanalAucun;
+    return FAbonne->DeGenre(GenreNotification::Ouverture).back().Canal;
+  }
+
+  IPtr<TPointDAttacheServeurSockets> FServeur = ServeurTcpLocal();
+  IPtr<TServiceExpose> FService;
+};
+
+// Reads exactly ATaille bytes from APair (on the caller's thread).
+std::vector<uint8_t> LireTout(test::TPairBrut& APair, size_t ATaille) {
+  std::vector<uint8_t> lus;
+  while (lus.size() < ATaille) {
+    const std::optional<std::vector<uint8_t>> morceau =
+        APair.Lire(static_cast<uint32_t>(std::min<size_t>(ATaille - lus.size(), 1 << 20)));
+    if (!morceau || morceau->empty()) break;
+    lus.insert(lus.end(), morceau->begin(), morceau->end());
+  }
+  return lus;
+}
+
+// Answers each message at once, from its notification.
+class TAbonneQuiRepond : public TAbonneEnregistreur {
+ public:
+  void TraiterReceptionDonnees(uint64_t ACanal, std::vector<uint8_t>& ADonnees) override {
+    std::vector<uint8_t> reponse(ADonnees.rbegin(), ADonnees.rend());
+    TAbonneEnregistreur::TraiterReceptionDonnees(ACanal, ADonnees);
+    Service->DemanderEnvoiDonnees(ACanal, reponse, 0);
+  }
+  IServiceCommunication* Service = nullptr;
+};
+
+TEST_F(ServiceCommunicationBouclePrincipale, AMessageReadReachesTheSubscriberAndItsReplyIsWrittenInTheSameTurn) {
+  auto repondeur = Creer<TAbonneQuiRepond>();
+  repondeur->Service = FService.Get();
+  // Alone: the recorder would take the bytes first.
+  FService->GetAbonnes()->ViderAbonnes();
+  FService->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(repondeur));
+  test::TPairBrut pair;
+  ASSERT_EQ(pair.ConnecterTcp(FServeur->AdresseEcoute()), platform::ERROR_SUCCESS);
+
+  for (uint8_t tour = 1; tour <= 3; ++tour) {
+    const std::vector<uint8_t> message{tour, 2, 3, 4};
+    ASSERT_EQ(pair.Ecrire(EncapsulerMessageCanal(message)), platform::ERROR_SUCCESS);
+    // Only the loop runs: the message reaches the subscriber from it.
+    ASSERT_TRUE(TournerBoucle([&] { return repondeur->DeGenre(GenreNotification::Reception).size() == tour; }));
+    // The loop does not run again: the reply is on the socket already.
+    const std::vector<uint8_t> attendu = EncapsulerMessageCanal(std::vector<uint8_t>{4, 3, 2, tour});
+    EXPECT_EQ(LireTout(pair, attendu.size()), attendu);
+  }
+}
+
+TEST_F(ServiceCommunicationBouclePrincipale, AWriteLargerThanTheSocketBufferIsFinishedLaterOnTheLoop) {
+  std::promise<uint64_t> canalPromis;
+  std::vector<uint8_t> gros(16 * 1024 * 1024);
+  for (size_t i = 0; i < gros.size(); ++i) gros[i] = static_cast<uint8_t>(i * 7 + i / 65536);
+  const std::vector<uint8_t> attendu = EncapsulerMessageCanal(gros);
+  std::vector<uint8_t> recus;
+  std::promise<void> connecte;
+  // The peer lives on its own thread: it connects, then reads everything.
+  std::thread lecteur([&] {
+    test::TPairBrut pair;
+    const int32_t code = pair.ConnecterTcp(FServeur->AdresseEcoute());
+    connecte.set_value();
+    if (code == platform::ERROR_SUCCESS) recus = LireTout(pair, attendu.size());
+  });
+  connecte.get_future().wait();
+  ASSERT_TRUE(TournerBoucle([&] { return !FAbonne->DeGenre(GenreNotification::Ouverture).empty(); }));
+  const uint64_t canal = FAbonne->DeGenre(GenreNotification::Ouverture)[0].Canal;
+
+  const int32_t echange = FService->NouvelIdEchange();
+  FService->DemanderEnvoiDonnees(canal, gros, echange);
+  EXPECT_TRUE(FAbonne->DeGenre(GenreNotification::Envoi).empty()) << "the socket cannot take it all at once";
+  EXPECT_TRUE(TournerBoucle([&] { return !FAbonne->DeGenre(GenreNotification::Envoi).empty(); }));
+  lecteur.join();
+  ASSERT_EQ(FAbonne->DeGenre(GenreNotification::Envoi).size(), 1u);
+  EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Envoi)[0].Nombre, echange);
+  EXPECT_TRUE(recus == attendu) << recus.size() << " bytes of " << attendu.size();
+  EXPECT_TRUE(FAbonne->DeGenre(GenreNotification::Erreur).empty());
+}
+
+TEST_F(ServiceCommunicationBouclePrincipale, APeerClosingMidMessageClosesItsChannelAndTheServiceGoesOn) {
+  test::TPairBrut pair;
+  const uint64_t canal = Connecter(pair);
+  ASSERT_NE(canal, kCanalAucun);
+  std::vector<uint8_t> coupe = EncapsulerMessageCanal(std::vector<uint8_t>(1000, 0x33));
+  coupe.resize(kTailleEnTeteTrameCanal + 100);
+  ASSERT_EQ(pair.Ecrire(coupe), platform::ERROR_SUCCESS);
+  pair.Fermer();
+  ASSERT_TRUE(TournerBoucle([&] { return !FAbonne->DeGenre(GenreNotification::Fermeture).empty(); }));
+  EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Fermeture)[0].Canal, canal);
+  EXPECT_TRUE(FAbonne->DeGenre(GenreNotification::Reception).empty());
+  EXPECT_TRUE(FService->GetActifCommunication());
+
+  // The next peer is served.
+  test::TPairBrut suivant;
+  const uint64_t autre = Connecter(suivant);
+  ASSERT_NE(autre, kCanalAucun);
+  ASSERT_EQ(suivant.Ecrire(EncapsulerMessageCanal({9})), platform::ERROR_SUCCESS);
+  ASSERT_TRUE(TournerBoucle([&] { return !FAbonne->DeGenre(GenreNotification::Reception).empty(); }));
+  EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Reception)[0].Canal, autre);
+  EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Reception)[0].Donnees, std::vector<uint8_t>{9});
+}
+
+TEST_F(ServiceCommunicationBouclePrincipale, AStopAskedWhileAReadWaitsEndsTheServiceAndThePeerSeesTheEnd) {
+  test::TPairBrut pair;
+  const uint64_t canal = Connecter(pair);
+  ASSERT_NE(canal, kCanalAucun);
+  FService->SetActifCommunication(false);
+  EXPECT_FALSE(FService->GetActifCommunication());
+  EXPECT_FALSE(FService->CanauxServis());
+  // The channel, and those waiting for the next peers.
+  const auto fermetures = FAbonne->DeGenre(GenreNotification::Fermeture);
+  EXPECT_TRUE(std::any_of(fermetures.begin(), fermetures.end(),
+                          [&](const test::TNotification& AFermeture) { return AFermeture.Canal == canal; }));
+  EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Desactivation).size(), 1u);
+  const std::optional<std::vector<uint8_t>> fin = pair.Lire(16);
+  EXPECT_TRUE(!fin || fin->empty()) << "the peer reads the end of the stream";
+  // Started again, it serves again.
+  FService->SetActifCommunication(true);
+  test::TPairBrut suivant;
+  EXPECT_NE(Connecter(suivant), kCanalAucun);
+}
+
+TEST_F(ServiceCommunicationBouclePrincipale, RequestsFromAnotherThreadReachTheChannelInTheirOrder) {
+  test::TPairBrut pair;
+  const uint64_t canal = Connecter(pair);
+  ASSERT_NE(canal, kCanalAucun);
+  constexpr int32_t kNombre = 200;
+  std::vector<int32_t> echanges;
+  for (int32_t i = 0; i < kNombre; ++i) echanges.push_back(FService->NouvelIdEchange());
+  std::thread autre([&] {
+    for (int32_t i = 0; i < kNombre; ++i) {
+      std::vector<uint8_t> message{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+      FService->DemanderEnvoiDonnees(canal, message, echanges[static_cast<size_t>(i)]);
+    }
+  });
+  autre.join();
+  ASSERT_TRUE(TournerBoucle([&] { return FAbonne->DeGenre(GenreNotification::Envoi).size() == kNombre; }));
+  std::vector<uint8_t> attendu;
+  for (int32_t i = 0; i < kNombre; ++i) {
+    const std::vector<uint8_t> trame =
+        EncapsulerMessageCanal({static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
+    attendu.insert(attendu.end(), trame.begin(), trame.end());
+    EXPECT_EQ(FAbonne->DeGenre(GenreNotification::Envoi)[static_cast<size_t>(i)].Nombre,
+              echanges[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(LireTout(pair, attendu.size()), attendu);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 
 #include "framework/base/Exception.h"
 #include "platform/base/ErreurPlateforme.h"
+#include "platform/boucle/BoucleEvenements.h"
 
 namespace ql::test_SequenceurOperationsOverlapped {
 namespace {
@@ -70,6 +73,8 @@ class TOperation : public TParamOperationOverlapped {
 class TSequenceur : public TSequenceurOperationsOverlapped {
  public:
   explicit TSequenceur(Liste& AJournal) : FJournal(AJournal) {}
+  TSequenceur(Liste& AJournal, platform::TBoucleEvenements& ABoucle)
+      : TSequenceurOperationsOverlapped(ABoucle), FJournal(AJournal) {}
 
   using TSequenceurOperationsOverlapped::SetParamCommandes;
 
@@ -345,6 +350,62 @@ TEST(SequenceurOperationsOverlappedDestruction, FreesTheOperationsStillRegistere
     sequenceur.SignalerParamOperation(*a);
   }
   EXPECT_EQ(journal, (Liste{"~a"})) << "freed untold, the queued completion dropped";
+}
+
+// Served on a loop the test's thread runs: no port, no Boucler.
+class SequenceurOperationsOverlappedSurBoucle : public ::testing::Test {
+ protected:
+  // Serves; the end notes "fin" or "fin <message>" in the journal.
+  void Servir() {
+    Sequenceur->Servir([this](std::exception_ptr AErreur) {
+      std::string texte = "fin";
+      if (AErreur) try {
+          std::rethrow_exception(AErreur);
+        } catch (const std::exception& e) {
+          texte += std::string(" ") + e.what();
+        }
+      Journal.push_back(texte);
+    });
+  }
+
+  Liste Journal;
+  platform::TBoucleEvenements Boucle;
+  std::unique_ptr<TSequenceur> Sequenceur = std::make_unique<TSequenceur>(Journal, Boucle);
+};
+
+TEST_F(SequenceurOperationsOverlappedSurBoucle, CompletionsAreHandledAsTheLoopRunsThenTheEndIsTold) {
+  ASSERT_TRUE(Sequenceur->SurBoucleExterne());
+  TOperation* a = Sequenceur->Ajouter("a");
+  Sequenceur->Ajouter("b", platform::ERROR_SUCCESS, 3);
+  Servir();
+  EXPECT_EQ(Journal, (Liste{"b 0 3", "~b"})) << "what completed at its start, at once";
+  EXPECT_TRUE(Sequenceur->EnService());
+  std::thread([&] { Sequenceur->SignalerTerminaison(a->PtrOverlapped(), platform::ERROR_MORE_DATA, 7); }).join();
+  while (Sequenceur->EnService() && Boucle.ExecuterPendant(5000) > 0) {
+  }
+  EXPECT_EQ(Journal, (Liste{"b 0 3", "~b", "a 234 7", "~a", "fin"}));
+  EXPECT_FALSE(Sequenceur->EnService());
+}
+
+TEST_F(SequenceurOperationsOverlappedSurBoucle, AnOperationThatRaisesEndsTheServiceWithItsException) {
+  TOperation* a = Sequenceur->Ajouter("a", platform::ERROR_SUCCESS, 0);
+  a->FAction = [] { throw std::runtime_error("panne"); };
+  Sequenceur->Ajouter("b");
+  Servir();
+  EXPECT_EQ(Journal, (Liste{"a 0 0", "~a", "fin panne"}));
+  EXPECT_EQ(Sequenceur->NombreParamOperations(), 1u);
+  EXPECT_FALSE(Sequenceur->EnService());
+}
+
+TEST_F(SequenceurOperationsOverlappedSurBoucle, CompletionsThatComeAfterTheSequencerIsGoneDoNothing) {
+  TOperation* a = Sequenceur->Ajouter("a");
+  Servir();
+  auto terminaison = Sequenceur->TerminaisonDe(a->PtrOverlapped());
+  Sequenceur->SignalerParamOperation(*a);
+  Sequenceur.reset();
+  terminaison(platform::ERROR_SUCCESS, 4);
+  Boucle.ExecuterPrets();
+  EXPECT_EQ(Journal, (Liste{"~a"}));
 }
 
 }  // namespace
