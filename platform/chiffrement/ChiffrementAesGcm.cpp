@@ -26,11 +26,7 @@ void VerifierCleAes256(std::span<const uint8_t> ACle, size_t ATailleDonnees) {
   }
 }
 
-const EVP_CIPHER* AlgorithmeAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv, size_t ATaille) {
-  if ((!AIv.empty() && AIv.size() != kTailleBlocAes) ||
-      ATaille > static_cast<size_t>(std::numeric_limits<int>::max()) - kTailleBlocAes) {
-    throw ErreurPlateforme("AES-CBC", ERROR_INVALID_PARAMETER);
-  }
+const EVP_CIPHER* AlgorithmeAesCbc(std::span<const uint8_t> ACle) {
   switch (ACle.size()) {
     case 16: return EVP_aes_128_cbc();
     case 24: return EVP_aes_192_cbc();
@@ -39,9 +35,62 @@ const EVP_CIPHER* AlgorithmeAesCbc(std::span<const uint8_t> ACle, std::span<cons
   }
 }
 
-const uint8_t* IvAesCbc(std::span<const uint8_t> AIv) {
-  static constexpr uint8_t kIvNul[kTailleBlocAes] = {};
+const EVP_CIPHER* AlgorithmeTripleDesCbc(std::span<const uint8_t> ACle) {
+  if (ACle.size() != kTailleCleTripleDes) throw ErreurPlateforme("DES-EDE3-CBC", ERROR_INVALID_PARAMETER);
+  return EVP_des_ede3_cbc();
+}
+
+const EVP_CIPHER* ChiffreFetche(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle) {
+  const EVP_CIPHER* chiffre = AAlgorithme.ChiffrePourCle(ACle.size());
+  if (!chiffre) throw ErreurPlateforme(AAlgorithme.Nom() + "-CBC", ERROR_INVALID_PARAMETER);
+  return chiffre;
+}
+
+// The IV checked against the cipher's block (empty: all zero) and the size
+// against what an int counts; raises for either.
+const uint8_t* IvCbc(const EVP_CIPHER* AAlgorithme, std::span<const uint8_t> AIv, size_t ATaille) {
+  static constexpr uint8_t kIvNul[EVP_MAX_IV_LENGTH] = {};
+  const size_t bloc = static_cast<size_t>(EVP_CIPHER_get_block_size(AAlgorithme));
+  if ((!AIv.empty() && AIv.size() != bloc) || ATaille > static_cast<size_t>(std::numeric_limits<int>::max()) - bloc)
+    throw ErreurPlateforme(EVP_CIPHER_get0_name(AAlgorithme), ERROR_INVALID_PARAMETER);
   return AIv.empty() ? kIvNul : AIv.data();
+}
+
+std::vector<uint8_t> ChiffrerCbcEvp(const EVP_CIPHER* AAlgorithme, std::span<const uint8_t> ACle,
+                                    std::span<const uint8_t> AIv, std::span<const uint8_t> AClair) {
+  const uint8_t* iv = IvCbc(AAlgorithme, AIv, AClair.size());
+  const size_t bloc = static_cast<size_t>(EVP_CIPHER_get_block_size(AAlgorithme));
+  std::vector<uint8_t> chiffre(bloc * (AClair.size() / bloc + 1));
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  int taille = 0;
+  int fin = 0;
+  if (EVP_EncryptInit_ex(contexte.get(), AAlgorithme, nullptr, ACle.data(), iv) != 1 ||
+      EVP_EncryptUpdate(contexte.get(), chiffre.data(), &taille, AClair.data(), static_cast<int>(AClair.size())) != 1 ||
+      EVP_EncryptFinal_ex(contexte.get(), chiffre.data() + taille, &fin) != 1 ||
+      static_cast<size_t>(taille) + static_cast<size_t>(fin) != chiffre.size()) {
+    throw ErreurPlateforme("EVP_EncryptUpdate", ERROR_INVALID_PARAMETER);
+  }
+  return chiffre;
+}
+
+bool DechiffrerCbcEvp(const EVP_CIPHER* AAlgorithme, std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                      std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
+  const uint8_t* iv = IvCbc(AAlgorithme, AIv, AChiffre.size());
+  const size_t bloc = static_cast<size_t>(EVP_CIPHER_get_block_size(AAlgorithme));
+  if (AChiffre.empty() || AChiffre.size() % bloc != 0) return false;
+  std::vector<uint8_t> clair(AChiffre.size() + bloc);
+  TContexteAesGcm contexte = NouveauContexteAesGcm();
+  int taille = 0;
+  int fin = 0;
+  const bool dechiffre =
+      EVP_DecryptInit_ex(contexte.get(), AAlgorithme, nullptr, ACle.data(), iv) == 1 &&
+      EVP_DecryptUpdate(contexte.get(), clair.data(), &taille, AChiffre.data(), static_cast<int>(AChiffre.size())) ==
+          1 &&
+      EVP_DecryptFinal_ex(contexte.get(), clair.data() + taille, &fin) == 1;
+  if (!dechiffre) return false;
+  clair.resize(static_cast<size_t>(taille) + static_cast<size_t>(fin));
+  AClair = std::move(clair);
+  return true;
 }
 
 }  // namespace
@@ -95,37 +144,32 @@ bool DechiffrerAes256Gcm(std::span<const uint8_t> ACle, std::span<const uint8_t>
 
 std::vector<uint8_t> ChiffrerAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
                                     std::span<const uint8_t> AClair) {
-  const EVP_CIPHER* algorithme = AlgorithmeAesCbc(ACle, AIv, AClair.size());
-  std::vector<uint8_t> chiffre(kTailleBlocAes * (AClair.size() / kTailleBlocAes + 1));
-  TContexteAesGcm contexte = NouveauContexteAesGcm();
-  int taille = 0;
-  int fin = 0;
-  if (EVP_EncryptInit_ex(contexte.get(), algorithme, nullptr, ACle.data(), IvAesCbc(AIv)) != 1 ||
-      EVP_EncryptUpdate(contexte.get(), chiffre.data(), &taille, AClair.data(), static_cast<int>(AClair.size())) != 1 ||
-      EVP_EncryptFinal_ex(contexte.get(), chiffre.data() + taille, &fin) != 1 ||
-      static_cast<size_t>(taille) + static_cast<size_t>(fin) != chiffre.size()) {
-    throw ErreurPlateforme("EVP_EncryptUpdate", ERROR_INVALID_PARAMETER);
-  }
-  return chiffre;
+  return ChiffrerCbcEvp(AlgorithmeAesCbc(ACle), ACle, AIv, AClair);
 }
 
 bool DechiffrerAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv, std::span<const uint8_t> AChiffre,
                       std::vector<uint8_t>& AClair) {
-  const EVP_CIPHER* algorithme = AlgorithmeAesCbc(ACle, AIv, AChiffre.size());
-  if (AChiffre.empty() || AChiffre.size() % kTailleBlocAes != 0) return false;
-  std::vector<uint8_t> clair(AChiffre.size() + kTailleBlocAes);
-  TContexteAesGcm contexte = NouveauContexteAesGcm();
-  int taille = 0;
-  int fin = 0;
-  const bool dechiffre =
-      EVP_DecryptInit_ex(contexte.get(), algorithme, nullptr, ACle.data(), IvAesCbc(AIv)) == 1 &&
-      EVP_DecryptUpdate(contexte.get(), clair.data(), &taille, AChiffre.data(), static_cast<int>(AChiffre.size())) ==
-          1 &&
-      EVP_DecryptFinal_ex(contexte.get(), clair.data() + taille, &fin) == 1;
-  if (!dechiffre) return false;
-  clair.resize(static_cast<size_t>(taille) + static_cast<size_t>(fin));
-  AClair = std::move(clair);
-  return true;
+  return DechiffrerCbcEvp(AlgorithmeAesCbc(ACle), ACle, AIv, AChiffre, AClair);
+}
+
+std::vector<uint8_t> ChiffrerTripleDesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                                          std::span<const uint8_t> AClair) {
+  return ChiffrerCbcEvp(AlgorithmeTripleDesCbc(ACle), ACle, AIv, AClair);
+}
+
+bool DechiffrerTripleDesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                            std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
+  return DechiffrerCbcEvp(AlgorithmeTripleDesCbc(ACle), ACle, AIv, AChiffre, AClair);
+}
+
+std::vector<uint8_t> ChiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle,
+                                 std::span<const uint8_t> AIv, std::span<const uint8_t> AClair) {
+  return ChiffrerCbcEvp(ChiffreFetche(AAlgorithme, ACle), ACle, AIv, AClair);
+}
+
+bool DechiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                   std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair) {
+  return DechiffrerCbcEvp(ChiffreFetche(AAlgorithme, ACle), ACle, AIv, AChiffre, AClair);
 }
 
 }  // namespace ql::platform

@@ -1,16 +1,21 @@
-// AES over OpenSSL's EVP.
+// AES and Triple DES over OpenSSL's EVP.
 // - AES-256-GCM: authenticated encryption of byte arrays with a fresh random
 //   nonce per message. The encrypted form is the 12-byte nonce, the
 //   encrypted bytes, then the 16-byte tag.
 // - AES-CBC with PKCS#7 padding (128-, 192- or 256-bit key, one fixed IV,
 //   zero when none): the channel ciphers peers share, where the same clear
 //   bytes always give the same encrypted bytes.
+// - Triple DES (three keys, EDE) in CBC mode with PKCS#7 padding, the same
+//   way, for the values older peers enciphered so.
+// - Either CBC cipher through an algorithm fetched once (AlgorithmeEvp.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/chiffrement/AlgorithmeEvp.h"
 
 namespace ql::platform {
 
@@ -43,5 +48,25 @@ std::vector<uint8_t> ChiffrerAesCbc(std::span<const uint8_t> ACle, std::span<con
 // ChiffrerAesCbc for the key and IV.
 bool DechiffrerAesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv, std::span<const uint8_t> AChiffre,
                       std::vector<uint8_t>& AClair);
+
+inline constexpr size_t kTailleBlocTripleDes = 8;
+inline constexpr size_t kTailleCleTripleDes = 24;
+
+// As ChiffrerAesCbc with Triple DES: 8 * (n / 8 + 1) bytes. Raises
+// ErreurPlateforme ERROR_INVALID_PARAMETER for a key that is not 24 bytes
+// or an IV that is not one block (8 bytes).
+std::vector<uint8_t> ChiffrerTripleDesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                                          std::span<const uint8_t> AClair);
+bool DechiffrerTripleDesCbc(std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                            std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
+
+// The same with the fetched cipher AAlgorithme ("AES" or "3DES"), the key
+// choosing its size; raises ErreurPlateforme ERROR_INVALID_PARAMETER for a
+// digest, a key length the cipher does not take or an IV that is not one
+// block.
+std::vector<uint8_t> ChiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle,
+                                 std::span<const uint8_t> AIv, std::span<const uint8_t> AClair);
+bool DechiffrerCbc(const TAlgorithmeEvp& AAlgorithme, std::span<const uint8_t> ACle, std::span<const uint8_t> AIv,
+                   std::span<const uint8_t> AChiffre, std::vector<uint8_t>& AClair);
 
 }  // namespace ql::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/base/ErreurPlateforme.h"
@@ -53,6 +54,63 @@ TEST(ChiffrementAesGcm, ValuesTheKeyDoesNotAuthenticateAreRefused) {
     EXPECT_THROW(platform::ChiffrerAes256Gcm(mauvaiseCle, TOctets{1}), platform::ErreurPlateforme);
     EXPECT_THROW(platform::DechiffrerAes256Gcm(mauvaiseCle, chiffre, clair), platform::ErreurPlateforme);
   }
+}
+
+TOctets OctetsHexa(const std::string& AHexa) {
+  TOctets octets;
+  for (size_t i = 0; i + 1 < AHexa.size(); i += 2)
+    octets.push_back(static_cast<uint8_t>(std::stoi(AHexa.substr(i, 2), nullptr, 16)));
+  return octets;
+}
+
+// Reference values of `openssl enc -des-ede3-cbc -K <key> -iv <iv>`; the
+// fetched "3DES" and "AES" ciphers agree with the fixed ones.
+TEST(ChiffrementTripleDesCbc, MatchesOpensslAndTheFetchedCipher) {
+  const TOctets cle = OctetsHexa("0123456789abcdef23456789abcdef01456789abcdef0123");
+  const std::string texte = "Triple DES clair";
+  const TOctets clair(texte.begin(), texte.end());
+  const TOctets chiffre = platform::ChiffrerTripleDesCbc(cle, OctetsHexa("0001020304050607"), clair);
+  EXPECT_EQ(chiffre, OctetsHexa("636bd73f7fec980e6c267136edced22425eb5c54297dc7d6"));
+  EXPECT_EQ(platform::ChiffrerTripleDesCbc(cle, {}, {}), OctetsHexa("832846b52f9e213d"));
+  TOctets relu;
+  ASSERT_TRUE(platform::DechiffrerTripleDesCbc(cle, OctetsHexa("0001020304050607"), chiffre, relu));
+  EXPECT_EQ(relu, clair);
+  EXPECT_FALSE(platform::DechiffrerTripleDesCbc(cle, {}, TOctets(chiffre.begin(), chiffre.end() - 1), relu));
+
+  const platform::TAlgorithmeEvp tripleDes("3DES");
+  EXPECT_EQ(tripleDes.TailleBloc(), platform::kTailleBlocTripleDes);
+  EXPECT_EQ(platform::ChiffrerCbc(tripleDes, cle, OctetsHexa("0001020304050607"), clair), chiffre);
+  const platform::TAlgorithmeEvp aes("AES");
+  EXPECT_EQ(aes.TailleBloc(), platform::kTailleBlocAes);
+  for (size_t taille : {16, 24, 32}) {
+    const TOctets cleAes(taille, 0x3C);
+    const TOctets chiffreAes = platform::ChiffrerCbc(aes, cleAes, {}, clair);
+    EXPECT_EQ(chiffreAes, platform::ChiffrerAesCbc(cleAes, {}, clair)) << taille;
+    ASSERT_TRUE(platform::DechiffrerCbc(aes, cleAes, {}, chiffreAes, relu)) << taille;
+    EXPECT_EQ(relu, clair);
+  }
+}
+
+TEST(ChiffrementTripleDesCbc, KeysAndIvsOfAnotherSizeAreRefused) {
+  const platform::TAlgorithmeEvp tripleDes("3DES");
+  const platform::TAlgorithmeEvp aes("AES");
+  const platform::TAlgorithmeEvp sha1("SHA1");
+  const struct {
+    const platform::TAlgorithmeEvp& Algorithme;
+    size_t Cle, Iv;
+  } cas[] = {{tripleDes, 16, 0}, {tripleDes, 8, 0}, {tripleDes, 24, 16}, {aes, 20, 0},
+             {aes, 32, 8},       {sha1, 16, 0}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Algorithme.Nom() + " " + std::to_string(c.Cle) + " " + std::to_string(c.Iv));
+    TOctets clair;
+    EXPECT_THROW(platform::ChiffrerCbc(c.Algorithme, TOctets(c.Cle, 1), TOctets(c.Iv, 2), TOctets{1}),
+                 platform::ErreurPlateforme);
+    EXPECT_THROW(static_cast<void>(platform::DechiffrerCbc(c.Algorithme, TOctets(c.Cle, 1), TOctets(c.Iv, 2),
+                                                           TOctets(16, 0), clair)),
+                 platform::ErreurPlateforme);
+  }
+  EXPECT_THROW(platform::ChiffrerTripleDesCbc(TOctets(16, 1), {}, TOctets{1}), platform::ErreurPlateforme);
+  EXPECT_THROW(platform::TAlgorithmeEvp("RC4"), platform::ErreurPlateforme);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "platform/base/ErreurPlateforme.h"
 
 namespace ql::platform::test_Md5 {
 namespace {
@@ -58,6 +62,50 @@ TEST(Sha384, VecteursDeReference) {
       {"abc", "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED8086072BA1E7CC2358BAECA134C825A7"},
   };
   for (const auto& c : cas) EXPECT_EQ(EmpreinteSha384Hexa(c.Texte), c.Attendu) << c.Texte.size();
+}
+
+// FIPS 180-4's examples of SHA-1.
+TEST(Sha1, VecteursDeReference) {
+  const struct {
+    std::string Texte;
+    const char* Attendu;
+  } cas[] = {
+      {"", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
+      {"abc", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983E441C3BD26EBAAE4AA1F95129E5E54670F1"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(EmpreinteSha1Hexa(c.Texte), c.Attendu) << c.Texte.size();
+}
+
+// A fetched digest gives the fixed functions' digest, in one call and fed in
+// pieces of any size (including empty ones).
+TEST(EmpreinteIncrementale, EqualsTheOneCallDigestWhateverThePieces) {
+  const std::string texte(100000, 'q');
+  const auto octets = [](const auto& AEmpreinte) { return std::vector<uint8_t>(AEmpreinte.begin(), AEmpreinte.end()); };
+  const struct {
+    const char* Nom;
+    std::vector<uint8_t> Attendu;
+  } cas[] = {{"MD5", octets(EmpreinteMd5(texte))},
+             {"SHA1", octets(EmpreinteSha1(texte.data(), texte.size()))},
+             {"SHA256", octets(EmpreinteSha256(texte))},
+             {"SHA384", octets(EmpreinteSha384(texte.data(), texte.size()))}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const TAlgorithmeEvp algorithme(c.Nom);
+    EXPECT_EQ(algorithme.TailleEmpreinte(), c.Attendu.size());
+    EXPECT_EQ(Empreinte(algorithme, texte.data(), texte.size()), c.Attendu);
+    for (size_t morceau : {size_t{1}, size_t{63}, size_t{16384}, texte.size()}) {
+      TEmpreinteIncrementale empreinte(algorithme);
+      empreinte.Ajouter(nullptr, 0);
+      for (size_t i = 0; i < texte.size(); i += morceau) empreinte.Ajouter(texte.data() + i, std::min(morceau, texte.size() - i));
+      EXPECT_EQ(empreinte.Terminer(), c.Attendu) << morceau;
+      EXPECT_THROW(empreinte.Terminer(), ErreurPlateforme);
+      EXPECT_THROW(empreinte.Ajouter("a", 1), ErreurPlateforme);
+    }
+  }
+  const TAlgorithmeEvp aes("AES");
+  EXPECT_THROW(Empreinte(aes, "a", 1), ErreurPlateforme);
+  EXPECT_THROW(TEmpreinteIncrementale{aes}, ErreurPlateforme);
 }
 
 }  // namespace
