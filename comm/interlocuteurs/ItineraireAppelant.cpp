@@ -6,7 +6,7 @@
 #include "data/administration/UtilitaireInterlocuteursDistants.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/Exception.h"
-#include "security/ChiffreurSymetrique.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/UtilitaireInfoProtection.h"
 
 namespace ql {

@@ -9,7 +9,7 @@
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/Exception.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
-#include "security/ChiffreurSymetrique.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
 
 namespace ql {
 namespace {

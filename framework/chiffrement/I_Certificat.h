@@ -28,10 +28,11 @@ QL_RESOURCESTRING(Certificat_RS_FonctionnaliteNonImplementee, u"Fonctionnalité 
 inline constexpr uint32_t CERT_SIMPLE_NAME_STR = 1;  // the values alone, joined by ", "
 inline constexpr uint32_t CERT_X500_NAME_STR = 3;    // "CN=..., O=..."
 
-// Thumbprint algorithms of Empreinte.
+// Thumbprint algorithms of Empreinte, and the digests of the system.
 inline constexpr uint32_t kAlgorithmeEmpreinteMD5 = 0x21;
 inline constexpr uint32_t kAlgorithmeEmpreinteSHA1 = 0x31;
 inline constexpr uint32_t kAlgorithmeEmpreinteSHA256 = 0x41;
+inline constexpr uint32_t kAlgorithmeEmpreinteSHA384 = 0x51;
 
 // Extended usages (UsagesEtendus).
 inline constexpr uint32_t kUsageEtenduAuthentificationClient = 1;

@@ -8,7 +8,7 @@
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "framework/base/AccesNonAligne.h"
-#include "security/ChiffreurSymetrique.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_FormatEchangeIntermediaire {

@@ -23,7 +23,7 @@
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "platform/reseau/CanauxOverlapped.h"
 #include "platform/systeme/ProcessusEnfant.h"
-#include "security/ChiffreurSymetrique.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"

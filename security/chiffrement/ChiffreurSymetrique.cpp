@@ -1,0 +1,222 @@
+#include "security/chiffrement/ChiffreurSymetrique.h"
+
+#include <atomic>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "framework/base/ExceptionSysteme.h"
+#include "framework/texte/Chaine.h"
+#include "platform/base/Aleatoire.h"
+#include "platform/chiffrement/ChiffrementAesGcm.h"
+#include "platform/chiffrement/Md5.h"
+
+namespace ql {
+namespace {
+
+std::atomic<bool> GChiffrementCngNonFiable{false};
+
+std::span<const uint8_t> OctetsDuTamponSymetrique(const void* ATampon, int32_t ALongueur) {
+  if (ALongueur <= 0) return {};
+  return {static_cast<const uint8_t*>(ATampon), static_cast<size_t>(ALongueur)};
+}
+
+// The key and IV wiped, then the refusal of a cipher's construction.
+[[noreturn]] void RefuserCleSymetrique(std::vector<uint8_t>& ACle, std::vector<uint8_t>& AIv) {
+  EffacerOctets(ACle);
+  EffacerOctets(AIv);
+  LeverEchecChiffrement();
+}
+
+// The encrypted length the padding gives, checked against what the platform
+// wrote.
+std::vector<uint8_t> VerifierTailleChiffre(std::vector<uint8_t> AChiffre, size_t ABloc, int32_t ALongueur) {
+  const size_t clair = ALongueur > 0 ? static_cast<size_t>(ALongueur) : 0;
+  if (AChiffre.size() != ABloc * (clair / ABloc + 1)) LeverEchecChiffrement();
+  return AChiffre;
+}
+
+}  // namespace
+
+void EffacerOctets(std::span<uint8_t> AOctets) {
+  volatile uint8_t* octets = AOctets.data();
+  for (size_t i = 0; i < AOctets.size(); ++i) octets[i] = 0;
+}
+
+TChiffreurSymetriqueCng::TChiffreurSymetriqueCng(THandleAlgorithme AAlgorithme, std::vector<uint8_t> ACle,
+                                                 std::optional<std::vector<uint8_t>> AIv)
+    : FAlgorithme(AAlgorithme), FCle(std::move(ACle)), FIv(AIv ? std::move(*AIv) : std::vector<uint8_t>()) {
+  const platform::TAlgorithmeEvp* algorithme = nullptr;
+  try {
+    algorithme = &AlgorithmeDuHandle(FAlgorithme);
+  } catch (...) {
+    EffacerOctets(FCle);
+    EffacerOctets(FIv);
+    throw;
+  }
+  FTailleBloc = algorithme->TailleBloc();
+  if (FTailleBloc == 0 || !algorithme->ChiffrePourCle(FCle.size()) || (AIv && FIv.size() != FTailleBloc))
+    RefuserCleSymetrique(FCle, FIv);
+}
+
+TChiffreurSymetriqueCng::~TChiffreurSymetriqueCng() {
+  EffacerOctets(FCle);
+  EffacerOctets(FIv);
+}
+
+std::vector<uint8_t> TChiffreurSymetriqueCng::ChiffrerTampon(const void* ATampon, int32_t ALongueur) {
+  const platform::TAlgorithmeEvp& algorithme = AlgorithmeDuHandle(FAlgorithme);
+  return VerifierTailleChiffre(
+      AppelerPlateformeChiffrement<EExceptionChiffrement>(
+          Chiffreur_RS_ChiffrementImpossible_DSS,
+          [&] { return platform::ChiffrerCbc(algorithme, FCle, FIv, OctetsDuTamponSymetrique(ATampon, ALongueur)); }),
+      FTailleBloc, ALongueur);
+}
+
+bool TChiffreurSymetriqueCng::EssayerDechiffrerTampon(const void* ATampon, int32_t ALongueur,
+                                                      std::vector<uint8_t>& AClair) {
+  const platform::TAlgorithmeEvp& algorithme = AlgorithmeDuHandle(FAlgorithme);
+  return AppelerPlateformeChiffrement<Exception>(ExceptionSysteme_RS_ErreurInterne_DSS, [&] {
+    return platform::DechiffrerCbc(algorithme, FCle, FIv, OctetsDuTamponSymetrique(ATampon, ALongueur), AClair);
+  });
+}
+
+TChiffreurSymetriqueCapi::TChiffreurSymetriqueCapi(THandleAlgorithme AAlgorithme, std::vector<uint8_t> ACle)
+    : FTripleDes(AAlgorithme == kAlgorithmeTripleDesCbc), FCle(std::move(ACle)) {
+  std::vector<uint8_t> sansIv;
+  if (AAlgorithme == kAlgorithmeAesCbc && platform::EstTailleCleAes(FCle.size())) {
+    FTailleBloc = platform::kTailleBlocAes;
+  } else if (FTripleDes && FCle.size() == platform::kTailleCleTripleDes) {
+    FTailleBloc = platform::kTailleBlocTripleDes;
+  } else {
+    RefuserCleSymetrique(FCle, sansIv);
+  }
+}
+
+TChiffreurSymetriqueCapi::~TChiffreurSymetriqueCapi() { EffacerOctets(FCle); }
+
+std::vector<uint8_t> TChiffreurSymetriqueCapi::ChiffrerTampon(const void* ATampon, int32_t ALongueur) {
+  const std::span<const uint8_t> clair = OctetsDuTamponSymetrique(ATampon, ALongueur);
+  return VerifierTailleChiffre(AppelerPlateformeChiffrement<Exception>(ExceptionSysteme_RS_ErreurInterne_DSS,
+                                                                       [&] {
+                                                                         return FTripleDes
+                                                                                    ? platform::ChiffrerTripleDesCbc(
+                                                                                          FCle, {}, clair)
+                                                                                    : platform::ChiffrerAesCbc(
+                                                                                          FCle, {}, clair);
+                                                                       }),
+                               FTailleBloc, ALongueur);
+}
+
+bool TChiffreurSymetriqueCapi::EssayerDechiffrerTampon(const void* ATampon, int32_t ALongueur,
+                                                       std::vector<uint8_t>& AClair) {
+  const std::span<const uint8_t> chiffre = OctetsDuTamponSymetrique(ATampon, ALongueur);
+  return AppelerPlateformeChiffrement<Exception>(ExceptionSysteme_RS_ErreurInterne_DSS, [&] {
+    return FTripleDes ? platform::DechiffrerTripleDesCbc(FCle, {}, chiffre, AClair)
+                      : platform::DechiffrerAesCbc(FCle, {}, chiffre, AClair);
+  });
+}
+
+bool ChiffrementCngNonFiable() { return GChiffrementCngNonFiable.load(std::memory_order_acquire); }
+
+void DefinirChiffrementCngNonFiable(bool ANonFiable) {
+  GChiffrementCngNonFiable.store(ANonFiable, std::memory_order_release);
+}
+
+IPtr<IChiffreur> CreerChiffreurSymetrique(THandleAlgorithme AAlgorithme, std::vector<uint8_t> ACle,
+                                          std::optional<std::vector<uint8_t>> AIv) {
+  if (!AIv && ChiffrementCngNonFiable()) return Creer<TChiffreurSymetriqueCapi>(AAlgorithme, std::move(ACle));
+  return Creer<TChiffreurSymetriqueCng>(AAlgorithme, std::move(ACle), std::move(AIv));
+}
+
+IPtr<IChiffreur> CreerChiffreurAES(std::vector<uint8_t> ACle, std::optional<std::vector<uint8_t>> AIv) {
+  return CreerChiffreurSymetrique(kAlgorithmeAesCbc, std::move(ACle), std::move(AIv));
+}
+
+IPtr<IChiffreur> CreerChiffreur3DES(std::vector<uint8_t> ACle, std::optional<std::vector<uint8_t>> AIv) {
+  return CreerChiffreurSymetrique(kAlgorithmeTripleDesCbc, std::move(ACle), std::move(AIv));
+}
+
+IPtr<IChiffreur> ChiffreurAESDepuisEmpreinte(std::vector<uint8_t>& AEmpreinte) {
+  if (AEmpreinte.size() != kTailleEmpreinteSecretAes) {
+    EffacerOctets(AEmpreinte);
+    throw Exception(ChargerChaineRessource(ChiffreurSymetrique_RS_TailleHachageIncorrecte));
+  }
+  std::vector<uint8_t> cle(AEmpreinte.begin(), AEmpreinte.begin() + 32);
+  std::vector<uint8_t> iv(AEmpreinte.begin() + 32, AEmpreinte.end());
+  EffacerOctets(AEmpreinte);
+  // The cipher takes the key and IV over (moved, not copied).
+  return CreerChiffreurAES(std::move(cle), std::move(iv));
+}
+
+IPtr<IChiffreur> ChiffreurAESDepuisSecret(const std::vector<uint8_t>& ASecret) {
+  platform::TEmpreinteSha384 empreinte = platform::EmpreinteSha384(ASecret.data(), ASecret.size());
+  std::vector<uint8_t> copie(empreinte.begin(), empreinte.end());
+  EffacerOctets(empreinte);
+  return ChiffreurAESDepuisEmpreinte(copie);
+}
+
+IPtr<IChiffreur> ChiffreurAESDepuisSecretChaine(StringView ASecret) {
+  std::string utf8 = StringVersUtf8(ASecret);
+  std::vector<uint8_t> octets(utf8.begin(), utf8.end());
+  EffacerOctets({reinterpret_cast<uint8_t*>(utf8.data()), utf8.size()});
+  IPtr<IChiffreur> chiffreur = ChiffreurAESDepuisSecret(octets);
+  EffacerOctets(octets);
+  return chiffreur;
+}
+
+IPtr<IChiffreur> ChiffreurAESAleatoire() {
+  std::vector<uint8_t> cle = OctetsAleatoires(32);
+  return CreerChiffreurAES(std::move(cle), OctetsAleatoires(platform::kTailleBlocAes));
+}
+
+namespace {
+
+// ChiffreurAESDepuisSecretChaine of APrefixe + the normalised login +
+// ASuite + "$", every clear copy wiped.
+IPtr<IChiffreur> ChiffreurDuLoginNormalise(const TypeLoginOffusque& ALogin, TCompareOptions AMode,
+                                           const TypeMotDePasseOffusque* AMotDePasse) {
+  String login = ALogin.GetValeur();
+  String normalise = NormaliserPourComparaison(login, AMode, true);
+  EffacerTamponSecret(login);
+  String secret = u"$" + normalise;
+  EffacerTamponSecret(normalise);
+  if (AMotDePasse) {
+    String motDePasse = AMotDePasse->GetValeur();
+    secret += u"-";
+    secret += motDePasse;
+    EffacerTamponSecret(motDePasse);
+  }
+  secret += u"$";
+  IPtr<IChiffreur> chiffreur = ChiffreurAESDepuisSecretChaine(secret);
+  EffacerTamponSecret(secret);
+  return chiffreur;
+}
+
+}  // namespace
+
+IPtr<IChiffreur> ChiffreurDepuisLogin(const TypeLoginOffusque& ALogin) {
+  return ChiffreurDuLoginNormalise(ALogin, TCompareOptions{coIgnoreCase, coIgnoreNonSpace}, nullptr);
+}
+
+IPtr<IChiffreur> ChiffreurDepuisLoginEtMotDePasse(const TypeLoginOffusque& ALogin, TCompareOptions AMode,
+                                                  const TypeMotDePasseOffusque& AMotDePasse) {
+  return ChiffreurDuLoginNormalise(ALogin, AMode, &AMotDePasse);
+}
+
+IPtr<IChiffreur> ChiffreurDepuisLoginEtMotDePasse(const TypeLoginOffusque& ALogin,
+                                                  const TypeMotDePasseOffusque& AMotDePasse) {
+  return ChiffreurDuLoginNormalise(ALogin, ALogin.ModeComparaison, &AMotDePasse);
+}
+
+void GenererAleatoire(void* ATampon, size_t ALongueur) {
+  AppelerPlateforme([&] { platform::RemplirAleatoire(static_cast<uint8_t*>(ATampon), ALongueur); });
+}
+
+std::vector<uint8_t> OctetsAleatoires(size_t ALongueur) {
+  std::vector<uint8_t> octets(ALongueur);
+  if (ALongueur != 0) GenererAleatoire(octets.data(), ALongueur);
+  return octets;
+}
+
+}  // namespace ql
