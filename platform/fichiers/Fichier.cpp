@@ -46,24 +46,35 @@ int Drapeaux(TAccesFichier AAcces, TCreationFichier ACreation) {
   return drapeaux;
 }
 
-void EcrireTout(int ADescripteur, const void* ATampon, int64_t ACompte) {
-  const auto* octets = static_cast<const uint8_t*>(ATampon);
+// Where the loops below read or write: the file's current position (read,
+// write), or a position of their own that leaves it alone (pread, pwrite).
+constexpr int64_t kPositionCourante = -1;
+
+// Reads until ACompte bytes or the end of the file; the count read.
+int64_t LireTout(int ADescripteur, int64_t APosition, void* ATampon, int64_t ACompte) {
+  auto* octets = static_cast<uint8_t*>(ATampon);
   int64_t fait = 0;
   while (fait < ACompte) {
-    const ssize_t n = ::write(ADescripteur, octets + fait, static_cast<size_t>(ACompte - fait));
+    const auto reste = static_cast<size_t>(ACompte - fait);
+    const ssize_t n = APosition == kPositionCourante ? ::read(ADescripteur, octets + fait, reste)
+                                                     : ::pread(ADescripteur, octets + fait, reste, APosition + fait);
     if (n < 0) {
       if (errno == EINTR) continue;
-      LeverDerniereErreur("write");
+      LeverDerniereErreur("read");
     }
+    if (n == 0) break;
     fait += n;
   }
+  return fait;
 }
 
-void EcrireToutA(int ADescripteur, int64_t APosition, const void* ATampon, int64_t ACompte) {
+void EcrireTout(int ADescripteur, int64_t APosition, const void* ATampon, int64_t ACompte) {
   const auto* octets = static_cast<const uint8_t*>(ATampon);
   int64_t fait = 0;
   while (fait < ACompte) {
-    const ssize_t n = ::pwrite(ADescripteur, octets + fait, static_cast<size_t>(ACompte - fait), APosition + fait);
+    const auto reste = static_cast<size_t>(ACompte - fait);
+    const ssize_t n = APosition == kPositionCourante ? ::write(ADescripteur, octets + fait, reste)
+                                                     : ::pwrite(ADescripteur, octets + fait, reste, APosition + fait);
     if (n < 0) {
       if (errno == EINTR) continue;
       LeverDerniereErreur("write");
@@ -115,50 +126,27 @@ TFichier::~TFichier() {
 }
 
 int64_t TFichier::Lire(void* ATampon, int64_t ACompte) {
-  auto* octets = static_cast<uint8_t*>(ATampon);
-  int64_t fait = 0;
-  while (fait < ACompte) {
-    const ssize_t n = ::read(FDescripteur, octets + fait, static_cast<size_t>(ACompte - fait));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      LeverDerniereErreur("read");
-    }
-    if (n == 0) break;
-    fait += n;
-  }
-  return fait;
+  return LireTout(FDescripteur, kPositionCourante, ATampon, ACompte);
 }
 
 int64_t TFichier::Ecrire(const void* ATampon, int64_t ACompte) {
-  if (const auto faute = TInjectionFautesFichiers::FauteInjectee(*this, TOperationFichier::Ecriture)) {
-    EcrireTout(FDescripteur, ATampon, std::clamp<int64_t>(faute->OctetsEcrits, 0, ACompte));
-    throw ErreurPlateforme("write", CodeDepuisErrno(faute->CodeErreur));
-  }
-  EcrireTout(FDescripteur, ATampon, ACompte);
-  return ACompte;
+  return EcrireInjectable(kPositionCourante, ATampon, ACompte);
 }
 
 int64_t TFichier::LireA(int64_t APosition, void* ATampon, int64_t ACompte) {
-  auto* octets = static_cast<uint8_t*>(ATampon);
-  int64_t fait = 0;
-  while (fait < ACompte) {
-    const ssize_t n = ::pread(FDescripteur, octets + fait, static_cast<size_t>(ACompte - fait), APosition + fait);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      LeverDerniereErreur("read");
-    }
-    if (n == 0) break;
-    fait += n;
-  }
-  return fait;
+  return LireTout(FDescripteur, APosition, ATampon, ACompte);
 }
 
 int64_t TFichier::EcrireA(int64_t APosition, const void* ATampon, int64_t ACompte) {
+  return EcrireInjectable(APosition, ATampon, ACompte);
+}
+
+int64_t TFichier::EcrireInjectable(int64_t APosition, const void* ATampon, int64_t ACompte) {
   if (const auto faute = TInjectionFautesFichiers::FauteInjectee(*this, TOperationFichier::Ecriture)) {
-    EcrireToutA(FDescripteur, APosition, ATampon, std::clamp<int64_t>(faute->OctetsEcrits, 0, ACompte));
+    EcrireTout(FDescripteur, APosition, ATampon, std::clamp<int64_t>(faute->OctetsEcrits, 0, ACompte));
     throw ErreurPlateforme("write", CodeDepuisErrno(faute->CodeErreur));
   }
-  EcrireToutA(FDescripteur, APosition, ATampon, ACompte);
+  EcrireTout(FDescripteur, APosition, ATampon, ACompte);
   return ACompte;
 }
 

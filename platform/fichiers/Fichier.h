@@ -68,6 +68,10 @@ class TFichier {
   const std::string& Chemin() const { return FChemin; }
 
  private:
+  // Ecrire or EcrireA (APosition -1: at the current position), through the
+  // installed fault injection.
+  int64_t EcrireInjectable(int64_t APosition, const void* ATampon, int64_t ACompte);
+
   int FDescripteur = -1;
   std::string FChemin;
 };
