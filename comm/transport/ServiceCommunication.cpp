@@ -275,9 +275,7 @@ TServiceCommPointDAttache::TServiceCommPointDAttache(IPtr<IPointDAttacheCanauxCo
     : TServiceCommunication(std::move(AAttente), std::move(AHorloge)),
       FPointDAttache(std::move(APointDAttache)),
       FEncapsulerMessagesEnModeFlux(AEncapsulerMessagesEnModeFlux),
-      FSurBouclePrincipale(AExecution == ExecutionServiceCommunication::BouclePrincipale ||
-                           (AExecution == ExecutionServiceCommunication::Automatique &&
-                            TBouclePrincipale::EstThreadPrincipal())),
+      FSurBouclePrincipale(AExecution == ExecutionServiceCommunication::BouclePrincipale),
       FRecepteurActionsThread(Creer<TRecepteurActionsThread>(*this)) {
   if (FSurBouclePrincipale) FPasseBoucle = FJeton.Lier([this] { ExecuterPasseBoucle(); });
 }

@@ -144,8 +144,10 @@ class TCommunicationBouclePrincipale;
 
 // Where a service serves its channels.
 enum class ExecutionServiceCommunication : uint8_t {
-  // On the main loop when the service is made on the main thread, else on a
-  // thread of its own.
+  // On a thread of its own. (The main loop is taken only where asked: a
+  // channel key switched by a reply can race its next request there, which
+  // the thread's hand-off hides; until the key switch is ordered, the
+  // product's services keep their threads.)
   Automatique,
   // On the main loop, without a thread: the service is made and driven on
   // the main thread.

@@ -73,8 +73,10 @@ class ServiceCommunication : public ::testing::Test {
   IPtr<IAttente> FAttente = Creer<TAttenteBloquante>();
   IPtr<TAbonneEnregistreur> FAbonne = Creer<TAbonneEnregistreur>();
 
-  IPtr<TServiceExpose> NouveauService(IPtr<IPointDAttacheCanauxCommunication> APointDAttache) {
-    auto service = Creer<TServiceExpose>(std::move(APointDAttache), FAttente, true);
+  IPtr<TServiceExpose> NouveauService(
+      IPtr<IPointDAttacheCanauxCommunication> APointDAttache,
+      ExecutionServiceCommunication AExecution = ExecutionServiceCommunication::Automatique) {
+    auto service = Creer<TServiceExpose>(std::move(APointDAttache), FAttente, true, nullptr, AExecution);
     service->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(FAbonne));
     return service;
   }
@@ -617,7 +619,7 @@ TEST_F(ServiceCommunicationTubes, LiberationAvecEnvoisEnFileSignaleChaqueEnvoiNu
 class ServiceCommunicationBouclePrincipale : public ServiceCommunication {
  protected:
   void SetUp() override {
-    FService = NouveauService(FServeur);
+    FService = NouveauService(FServeur, ExecutionServiceCommunication::BouclePrincipale);
     ASSERT_TRUE(FService->SurBouclePrincipale());
     FService->SetActifCommunication(true);
   }
