@@ -26,6 +26,7 @@ enum CodeErreur : int32_t {
   ERROR_WRITE_PROTECT = 19,
   ERROR_SHARING_VIOLATION = 32,
   ERROR_NOT_SUPPORTED = 50,
+  ERROR_INVALID_PASSWORD = 86,
   ERROR_INVALID_PARAMETER = 87,
   ERROR_INVALID_NAME = 123,
   ERROR_BROKEN_PIPE = 109,
@@ -109,6 +110,14 @@ enum CodeErreur : int32_t {
   ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW = 12184,
   ERROR_WINHTTP_CLIENT_CERT_NO_PRIVATE_KEY = 12185,
   ERROR_WINHTTP_CLIENT_CERT_NO_ACCESS_PRIVATE_KEY = 12186,
+  // Cryptography: refused data, key or signature, absent object, bad DER.
+  NTE_BAD_DATA = static_cast<int32_t>(0x80090005),
+  NTE_BAD_SIGNATURE = static_cast<int32_t>(0x80090006),
+  NTE_BAD_KEY = static_cast<int32_t>(0x80090003),
+  NTE_NO_KEY = static_cast<int32_t>(0x8009000D),
+  CRYPT_E_NOT_FOUND = static_cast<int32_t>(0x80092004),
+  CRYPT_E_ASN1_BADTAG = static_cast<int32_t>(0x8009310B),
+  STATUS_INVALID_SIGNATURE = static_cast<int32_t>(0xC000A000),
 };
 
 // Flag of the codes that carry an errno the table does not map.

@@ -15,6 +15,7 @@ namespace ql::platform {
 struct TCertificatX509::TEtat {
   X509* Certificat = nullptr;
   EVP_PKEY* Cle = nullptr;
+  std::string FichierCle;  // the store file holding Cle; empty when in memory
 
   ~TEtat() {
     X509_free(Certificat);
@@ -33,5 +34,8 @@ std::string NomX509EnTexte(const X509_NAME* ANom, bool AAvecTypes);
 
 // A TCertificatX509 sharing ACertificat (a reference is taken), without key.
 std::shared_ptr<const TCertificatX509> CertificatDepuisX509(X509* ACertificat);
+
+// The EVP digest of an algorithm.
+const EVP_MD* EmpreinteEvp(TAlgorithmeEmpreinte AAlgorithme);
 
 }  // namespace ql::platform

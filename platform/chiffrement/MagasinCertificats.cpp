@@ -49,7 +49,8 @@ std::unique_ptr<TCertificatX509::TEtat> DecoderCertificat(const std::string& AOc
   auto etat = std::make_unique<TCertificatX509::TEtat>();
   const auto bio = [&] { return BIO_new_mem_buf(AOctets.data(), static_cast<int>(AOctets.size())); };
   if (BIO* lecture = bio()) {
-    etat->Certificat = PEM_read_bio_X509(lecture, nullptr, RefuserMotDePasseCertificat, nullptr);
+    // Also reads the friendly name a store file keeps ("TRUSTED CERTIFICATE").
+    etat->Certificat = PEM_read_bio_X509_AUX(lecture, nullptr, RefuserMotDePasseCertificat, nullptr);
     BIO_free(lecture);
   }
   if (etat->Certificat) {
@@ -108,6 +109,7 @@ std::shared_ptr<const TCertificatX509> CertificatDuFichier(const std::string& AD
   if (!octets) return nullptr;
   std::unique_ptr<TCertificatX509::TEtat> etat = DecoderCertificat(*octets);
   if (!etat) return nullptr;
+  if (etat->Cle) etat->FichierCle = ADossier + "/" + ANom;
   auto certificat = std::make_shared<const TCertificatX509>(std::move(etat));
   // A file is its certificate's only when named by its thumbprint.
   if (ANom.substr(0, ANom.find('.')) != EmpreinteEnNomFichier(certificat->Empreinte(TAlgorithmeEmpreinte::Sha1)))
@@ -154,14 +156,82 @@ int64_t TCertificatX509::DebutValidite() const { return DateAsn1EnSecondes(X509_
 int64_t TCertificatX509::FinValidite() const { return DateAsn1EnSecondes(X509_get0_notAfter(FEtat->Certificat)); }
 
 std::vector<uint8_t> TCertificatX509::Empreinte(TAlgorithmeEmpreinte AAlgorithme) const {
-  const EVP_MD* algorithme = AAlgorithme == TAlgorithmeEmpreinte::Md5    ? EVP_md5()
-                             : AAlgorithme == TAlgorithmeEmpreinte::Sha1 ? EVP_sha1()
-                                                                         : EVP_sha256();
   unsigned char empreinte[EVP_MAX_MD_SIZE];
   unsigned int longueur = 0;
-  if (X509_digest(FEtat->Certificat, algorithme, empreinte, &longueur) != 1)
+  if (X509_digest(FEtat->Certificat, EmpreinteEvp(AAlgorithme), empreinte, &longueur) != 1)
     throw ErreurPlateforme("CertGetCertificateContextProperty", ERROR_INVALID_PARAMETER);
   return {empreinte, empreinte + longueur};
+}
+
+std::optional<uint8_t> TCertificatX509::UsagesCle() const {
+  // X509_get_key_usage answers all bits when the extension is absent.
+  if ((X509_get_extension_flags(FEtat->Certificat) & EXFLAG_KUSAGE) == 0) return std::nullopt;
+  return static_cast<uint8_t>(X509_get_key_usage(FEtat->Certificat) & 0xFF);
+}
+
+std::string TCertificatX509::NomConvivial() const {
+  int longueur = 0;
+  const unsigned char* nom = X509_alias_get0(FEtat->Certificat, &longueur);
+  if (!nom || longueur <= 0) return {};
+  return {reinterpret_cast<const char*>(nom), static_cast<std::size_t>(longueur)};
+}
+
+namespace {
+
+// The DER bytes i2d gives of an object; empty when it fails.
+template <class TObjet, class TEncodeur>
+std::vector<uint8_t> EncoderDer(TObjet* AObjet, TEncodeur AEncodeur) {
+  unsigned char* octets = nullptr;
+  const int longueur = AEncodeur(AObjet, &octets);
+  if (longueur <= 0) {
+    ERR_clear_error();
+    return {};
+  }
+  std::vector<uint8_t> resultat(octets, octets + longueur);
+  OPENSSL_free(octets);
+  return resultat;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TCertificatX509::NumeroSerie() const {
+  // The INTEGER's DER: tag, length, then the content bytes.
+  const std::vector<uint8_t> der =
+      EncoderDer(X509_get0_serialNumber(FEtat->Certificat),
+                 [](const ASN1_INTEGER* AEntier, unsigned char** AOctets) { return i2d_ASN1_INTEGER(AEntier, AOctets); });
+  if (der.size() < 2) return {};
+  std::size_t debut = 2;
+  if (der[1] & 0x80) debut += der[1] & 0x7F;
+  if (debut > der.size()) return {};
+  return {der.begin() + static_cast<std::ptrdiff_t>(debut), der.end()};
+}
+
+std::vector<uint8_t> TCertificatX509::EmetteurDer() const {
+  return EncoderDer(X509_get_issuer_name(FEtat->Certificat),
+                    [](const X509_NAME* ANom, unsigned char** AOctets) { return i2d_X509_NAME(ANom, AOctets); });
+}
+
+std::vector<uint8_t> TCertificatX509::SujetDer() const {
+  return EncoderDer(X509_get_subject_name(FEtat->Certificat),
+                    [](const X509_NAME* ANom, unsigned char** AOctets) { return i2d_X509_NAME(ANom, AOctets); });
+}
+
+std::vector<uint8_t> TCertificatX509::Der() const {
+  return EncoderDer(FEtat->Certificat, [](const X509* ACertificat, unsigned char** AOctets) {
+    return i2d_X509(ACertificat, AOctets);
+  });
+}
+
+const std::string& TCertificatX509::FichierCle() const { return FEtat->FichierCle; }
+
+const EVP_MD* EmpreinteEvp(TAlgorithmeEmpreinte AAlgorithme) {
+  switch (AAlgorithme) {
+    case TAlgorithmeEmpreinte::Md5: return EVP_md5();
+    case TAlgorithmeEmpreinte::Sha1: return EVP_sha1();
+    case TAlgorithmeEmpreinte::Sha256: return EVP_sha256();
+    case TAlgorithmeEmpreinte::Sha384: return EVP_sha384();
+  }
+  return EVP_sha256();
 }
 
 TMagasinCertificatsFichiers::TMagasinCertificatsFichiers(std::string ADossier, bool ACreer)
@@ -213,7 +283,11 @@ std::string CertificatEnPem(const TCertificatX509::TEtat& AEtat) {
   std::string pem;
   BIO* ecriture = BIO_new(BIO_s_mem());
   if (!ecriture) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_NOT_ENOUGH_MEMORY);
-  const bool ecrit = PEM_write_bio_X509(ecriture, AEtat.Certificat) == 1 &&
+  // A friendly name is kept by the "TRUSTED CERTIFICATE" form.
+  int longueurAlias = 0;
+  const bool avecAlias = X509_alias_get0(AEtat.Certificat, &longueurAlias) != nullptr && longueurAlias > 0;
+  const bool ecrit = (avecAlias ? PEM_write_bio_X509_AUX(ecriture, AEtat.Certificat)
+                                : PEM_write_bio_X509(ecriture, AEtat.Certificat)) == 1 &&
                      (!AEtat.Cle || PEM_write_bio_PrivateKey(ecriture, AEtat.Cle, nullptr, nullptr, 0, nullptr, nullptr) == 1);
   char* donnees = nullptr;
   const long taille = BIO_get_mem_data(ecriture, &donnees);
@@ -224,16 +298,28 @@ std::string CertificatEnPem(const TCertificatX509::TEtat& AEtat) {
   return pem;
 }
 
-// Writes the store file of a certificate and removes its PKCS#12 copy.
-void EcrireFichierMagasin(const std::string& ADossier, const TCertificatX509& ACertificat) {
+// Writes the store file of a certificate and removes its PKCS#12 copy;
+// answers the store's copy.
+std::shared_ptr<const TCertificatX509> EcrireFichierMagasin(const std::string& ADossier,
+                                                            const TCertificatX509& ACertificat) {
   const std::string pem = CertificatEnPem(ACertificat.Etat());
   const std::string nom = EmpreinteEnNomFichier(ACertificat.Empreinte(TAlgorithmeEmpreinte::Sha1));
-  RemplacerFichier(ADossier + "/" + nom + ".pem", pem.data(), static_cast<int64_t>(pem.size()));
+  const std::string chemin = ADossier + "/" + nom + ".pem";
+  RemplacerFichier(chemin, pem.data(), static_cast<int64_t>(pem.size()));
   try {
     SupprimerFichier(ADossier + "/" + nom + ".p12");
   } catch (const ErreurPlateforme&) {
     // There was no PKCS#12 copy.
   }
+  auto copie = std::make_unique<TCertificatX509::TEtat>();
+  X509_up_ref(ACertificat.Etat().Certificat);
+  copie->Certificat = ACertificat.Etat().Certificat;
+  if (EVP_PKEY* cle = ACertificat.Etat().Cle) {
+    EVP_PKEY_up_ref(cle);
+    copie->Cle = cle;
+    copie->FichierCle = chemin;
+  }
+  return std::make_shared<const TCertificatX509>(std::move(copie));
 }
 
 int32_t CodePolitiqueChaine(int AErreurX509) {
@@ -268,13 +354,25 @@ std::shared_ptr<const TCertificatX509> TMagasinCertificatsFichiers::AjouterFichi
   if (!octets) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_FILE_NOT_FOUND);
   std::unique_ptr<TCertificatX509::TEtat> etat = DecoderCertificat(*octets);
   if (!etat) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_INVALID_PARAMETER);
-  auto certificat = std::make_shared<const TCertificatX509>(std::move(etat));
-  EcrireFichierMagasin(FDossier, *certificat);
-  return certificat;
+  return EcrireFichierMagasin(FDossier, TCertificatX509(std::move(etat)));
 }
 
-void TMagasinCertificatsFichiers::Ajouter(const TCertificatX509& ACertificat) {
-  EcrireFichierMagasin(FDossier, ACertificat);
+std::shared_ptr<const TCertificatX509> TMagasinCertificatsFichiers::Ajouter(const TCertificatX509& ACertificat) {
+  return EcrireFichierMagasin(FDossier, ACertificat);
+}
+
+void TMagasinCertificatsFichiers::Supprimer(const TCertificatX509& ACertificat) {
+  const std::string nom = EmpreinteEnNomFichier(ACertificat.Empreinte(TAlgorithmeEmpreinte::Sha1));
+  bool supprime = false;
+  for (const char* extension : {".pem", ".p12"}) {
+    try {
+      SupprimerFichier(FDossier + "/" + nom + extension);
+      supprime = true;
+    } catch (const ErreurPlateforme& e) {
+      if (e.Code() != ERROR_FILE_NOT_FOUND) throw;
+    }
+  }
+  if (!supprime) throw ErreurPlateforme("CertDeleteCertificateFromStore", CRYPT_E_NOT_FOUND);
 }
 
 X509* X509DuCertificat(const TCertificatX509& ACertificat) { return ACertificat.Etat().Certificat; }

@@ -7,24 +7,30 @@
 //
 // Store files are hostile input: each is read only up to a bounded size, and
 // a file that holds no certificate, or whose name is not its certificate's
-// thumbprint, is ignored.
+// thumbprint, is ignored. A certificate read from a store file remembers that
+// file as the home of its private key (FichierCle).
+//
+// The operations with a certificate's keys, DER and PKCS#12 bytes and X.500
+// names are in platform/chiffrement/OperationsCertificat.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ql::platform {
 
-enum class TAlgorithmeEmpreinte : uint8_t { Md5, Sha1, Sha256 };
+enum class TAlgorithmeEmpreinte : uint8_t { Md5, Sha1, Sha256, Sha384 };
 
 // Extended key usages.
 inline constexpr uint32_t kUsageAuthentificationClient = 1;
 inline constexpr uint32_t kUsageAuthentificationServeur = 2;
 inline constexpr uint32_t kUsageConnexionCarteAPuce = 4;
 
-// A store file larger than this is ignored.
+// A store file larger than this is ignored; DER certificates and PKCS#12
+// containers from outside larger than this are refused before parsing.
 inline constexpr int64_t kTailleMaxFichierCertificat = 1024 * 1024;
 
 // One certificate, with its private key when the store holds it. Read-only:
@@ -46,6 +52,24 @@ class TCertificatX509 {
   int64_t DebutValidite() const;
   int64_t FinValidite() const;
   std::vector<uint8_t> Empreinte(TAlgorithmeEmpreinte AAlgorithme) const;
+  // The first byte of the key usage extension (0x80 digital signature, 0x40
+  // non-repudiation, 0x20 key encipherment, 0x10 data encipherment, 0x08 key
+  // agreement, 0x04 certificate signing, 0x02 CRL signing, 0x01 encipher
+  // only); nothing without the extension.
+  std::optional<uint8_t> UsagesCle() const;
+  // The friendly name a PKCS#12 container gave it; empty when none.
+  std::string NomConvivial() const;
+  // The serial number's content bytes, most significant first, with the
+  // leading 0 byte DER keeps before a high bit.
+  std::vector<uint8_t> NumeroSerie() const;
+  // The DER encoding of the issuer's name, of the subject's, of the
+  // certificate.
+  std::vector<uint8_t> EmetteurDer() const;
+  std::vector<uint8_t> SujetDer() const;
+  std::vector<uint8_t> Der() const;
+  // The store file that holds its private key; empty for a key held in
+  // memory only, or none.
+  const std::string& FichierCle() const;
 
   struct TEtat;
   explicit TCertificatX509(std::unique_ptr<TEtat> AEtat);
@@ -76,8 +100,12 @@ class TMagasinCertificatsFichiers {
   // certificate or a key that is not the certificate's.
   std::shared_ptr<const TCertificatX509> AjouterFichier(const std::string& AChemin);
   // Adds a certificate (with its private key when it has one); replaces the
-  // store's copy.
-  void Ajouter(const TCertificatX509& ACertificat);
+  // store's copy, which it answers (its FichierCle the store's file when it
+  // has a key).
+  std::shared_ptr<const TCertificatX509> Ajouter(const TCertificatX509& ACertificat);
+  // Removes the store's files of the certificate; raises
+  // ErreurPlateforme(CRYPT_E_NOT_FOUND) when the store has none.
+  void Supprimer(const TCertificatX509& ACertificat);
 
  private:
   std::string FDossier;

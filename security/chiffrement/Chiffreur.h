@@ -4,7 +4,8 @@
 //
 // And what the ciphers and digests share:
 // - the checked calls into the platform's cryptography, each failure an
-//   exception with its own message (AppelerPlateformeChiffrement);
+//   exception with its own message (AppelerPlateformeChiffrement, with
+//   EExceptionChiffrement, in framework/chiffrement/ExceptionChiffrement.h);
 // - the algorithms, named by their pseudo-handle values (0x21 MD5, 0x31
 //   SHA-1, 0x41 SHA-256, 0x51 SHA-384, 0x141 Triple DES CBC, 0x1A1 AES CBC).
 //   Each thread fetches each algorithm once from the platform and keeps it
@@ -24,6 +25,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
 #include "framework/base/ExceptionSysteme.h"
+#include "framework/chiffrement/ExceptionChiffrement.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/base/ErreurPlateforme.h"
@@ -34,31 +36,9 @@ namespace ql {
 QL_RESOURCESTRING(Chiffreur_RS_EchecOperationChiffrement, u"Échec de l'opération de chiffrement")
 QL_RESOURCESTRING(Chiffreur_RS_DechiffrementNonPermis, u"Ce chiffreur ne permet pas le déchiffrement.")
 
-QL_RESOURCESTRING(Chiffreur_RS_ChiffrementImpossible_DSS, u"Chiffrement impossible (%2:s, 0x%0:.8x) : %1:s")
-QL_RESOURCESTRING(Chiffreur_RS_VerificationSignatureEchouee_DSS,
-                  u"La vérification de la signature a échoué (%2:s, 0x%0:.8x) : %1:s")
 QL_RESOURCESTRING(Chiffreur_RS_EchecHachage_DSS, u"Échec de l'opération de hachage (%2:s, 0x%0:.8x) : %1:s")
-QL_RESOURCESTRING(Chiffreur_RS_SignatureImpossible_DSS, u"Signature impossible (%2:s, 0x%0:.8x) : %1:s")
-QL_RESOURCESTRING(Chiffreur_RS_NomCertificatImpossible_DSS,
-                  u"Impossible d'obtenir le nom du certificat (%2:s, 0x%0:.8x) : %1:s")
 QL_RESOURCESTRING(Chiffreur_RS_PseudoHandleNonGere_X,
                   u"Le pseudo-handle cryptographique %x n'est pas géré sur ce système")
-
-// A cryptographic operation failed (wrong key, bad padding, refused key).
-QL_DECLARER_EXCEPTION(EExceptionChiffrement, Exception)
-
-// Runs a call of the platform's cryptography: a failed call
-// (platform::ErreurPlateforme) becomes TException with APattern's message
-// (the code, its text, the call's name); other exceptions pass as they are.
-// The general failures take ExceptionSysteme_RS_ErreurInterne_DSS.
-template <class TException, class TAppel>
-auto AppelerPlateformeChiffrement(TPatternErreurSysteme APattern, TAppel AAppel) {
-  try {
-    return AAppel();
-  } catch (const platform::ErreurPlateforme& erreur) {
-    throw TException(FormaterErreurWindowsRes(APattern, erreur.Code(), Utf8VersString(erreur.Operation())));
-  }
-}
 
 // The pseudo-handle values of the symmetric ciphers; those of the digests
 // are the thumbprint algorithms (framework/chiffrement/I_Certificat.h).

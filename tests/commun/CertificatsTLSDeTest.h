@@ -1,17 +1,22 @@
-// Test helpers for TLS: the certificates that tests/fixtures/pki-tls.sh
-// makes (once per test program, in a temporary folder), and fresh
-// certificate stores of the machine and of the user for one test.
+// Test helpers for TLS and certificates: the certificates that
+// tests/fixtures/pki-tls.sh makes (once per test program, in a temporary
+// folder: EC ones for TLS, RSA ones with key usage variants, dates and
+// PKCS#12 containers for the certificates' keys), and fresh certificate
+// stores of the machine and of the user for one test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/base/Chaine.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
 #include "platform/chiffrement/MagasinCertificats.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -38,13 +43,21 @@ inline IPtr<ICertificat> CertificatTLSDeTest(const std::string& AFichier) {
   return CertificatDepuisContexte(lecture.AjouterFichier((DossierPkiTLS() / AFichier).string()), 1);
 }
 
+// The bytes of a file of DossierPkiTLS ("rsa-chiffrement.p12"...).
+inline std::vector<uint8_t> OctetsPkiTLS(const std::string& AFichier) {
+  const std::string octets = test::ContenuFichier(DossierPkiTLS() / AFichier);
+  return {octets.begin(), octets.end()};
+}
+
 // Empty stores of the machine and of the user while it lives.
 class TMagasinsCertificatsDeTest {
  public:
   // Adds the certificate of a file of DossierPkiTLS to a store.
   void Installer(StringView AMagasin, bool AMachineLocale, const std::string& AFichier) {
-    OuvrirMagasinCertificats(AMagasin, AMachineLocale)->Ajouter(CertificatTLSDeTest(AFichier));
+    static_cast<void>(OuvrirMagasinCertificats(AMagasin, AMachineLocale)->Ajouter(CertificatTLSDeTest(AFichier)));
   }
+  const std::filesystem::path& DossierMachine() const { return FMachine.Chemin(); }
+  const std::filesystem::path& DossierUtilisateur() const { return FUtilisateur.Chemin(); }
   // The root in the machine's "ROOT", the intermediate in its "CA".
   void InstallerAutorites() {
     Installer(u"ROOT", true, "racine.crt");
