@@ -160,7 +160,9 @@ TEST_F(ApplicationQuorlaneTest, StartUpChecksRunInOrderAfterTheBaseStepsAndAFail
     EXPECT_EQ(verifications, c.Verifications);
     EXPECT_EQ(application.Phases, c.Phases);
     EXPECT_EQ(CodeSortieProcessus(), c.DeuxiemeEchoue ? 1 : 0);
-    if (c.DeuxiemeEchoue) EXPECT_EQ(sortie.Texte(), "Échec à l'initialisation - [EEchecEssai] auto-test\n");
+    if (c.DeuxiemeEchoue) {
+      EXPECT_EQ(sortie.Texte(), "Échec à l'initialisation - [EEchecEssai] auto-test\n");
+    }
     SetCodeSortieProcessus(0);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,9 +52,10 @@ TEST(ChiffreurAESSerialisable, ReadBackThroughTheBinaryFormatterItEnciphersExact
     const IPtr<IChiffreur> original = Creer<TChiffreurAESSerialisable>(cle, iv);
     const std::vector<uint8_t> octets = Ecrire(original);
     // Neither the key nor the IV lies in clear in what is written.
-    const std::vector<uint8_t> cleEcrite = cle;
-    EXPECT_EQ(std::search(octets.begin(), octets.end(), cleEcrite.begin(), cleEcrite.end()), octets.end());
-    if (c.AvecIv) EXPECT_EQ(std::search(octets.begin(), octets.end(), iv.begin(), iv.end()), octets.end());
+    EXPECT_EQ(std::search(octets.begin(), octets.end(), cle.begin(), cle.end()), octets.end());
+    if (c.AvecIv) {
+      EXPECT_EQ(std::search(octets.begin(), octets.end(), iv.begin(), iv.end()), octets.end());
+    }
 
     const IPtr<IChiffreur> relu = Lire(octets);
     ASSERT_TRUE(relu);

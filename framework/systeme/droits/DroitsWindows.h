@@ -17,7 +17,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
-#include "framework/systeme/I_DroitsWindows.h"
+#include "framework/systeme/droits/I_DroitsWindows.h"
 #include "platform/reseau/Sddl.h"
 
 namespace ql {

@@ -1,4 +1,4 @@
-#include "framework/systeme/DroitsWindows.h"
+#include "framework/systeme/droits/DroitsWindows.h"
 
 #include <gtest/gtest.h>
 
