@@ -103,3 +103,35 @@ function(ql_bench name)
   ql_lier_unites(${name} ${ARG_DEPENDS})
   target_link_libraries(${name} PRIVATE ql_bench_principal benchmark::benchmark)
 endfunction()
+
+# ql_ressources_programme(<library> <manifest>): the program resources that
+# the manifest lists ("<name> TAB <file>" lines, framework/ressources/
+# RessourcesProgramme.h), embedded into the library by a source that
+# cmake/QlRessourcesProgramme.cmake generates under
+# <build>/<library>/genere/<library>/; it is made again when the manifest,
+# a file it lists or the script changes, and rewritten only when it differs.
+function(ql_ressources_programme bibliotheque manifeste)
+  get_filename_component(manifeste ${manifeste} ABSOLUTE)
+  get_filename_component(dossier ${manifeste} DIRECTORY)
+  file(STRINGS ${manifeste} lignes ENCODING UTF-8)
+  set(fichiers "")
+  foreach(ligne IN LISTS lignes)
+    if(ligne MATCHES "^[^#\t][^\t]*\t([^\t]+)$")
+      list(APPEND fichiers ${dossier}/${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  # A file added to the manifest joins the dependencies at the next
+  # configuration, which the manifest's change starts.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifeste})
+  set(sortie ${CMAKE_CURRENT_BINARY_DIR}/genere/${bibliotheque}/RessourcesProgramme.cpp)
+  add_custom_command(
+    OUTPUT ${sortie}
+    COMMAND ${CMAKE_COMMAND} -D MANIFESTE=${manifeste} -D SORTIE=${sortie} -D TABLE=${bibliotheque}
+            -P ${PROJECT_SOURCE_DIR}/cmake/QlRessourcesProgramme.cmake
+    DEPENDS ${manifeste} ${fichiers} ${PROJECT_SOURCE_DIR}/cmake/QlRessourcesProgramme.cmake
+    COMMENT "Embedding the program resources of ${bibliotheque}"
+    VERBATIM)
+  # Alone in its unit: large, and its names are the same in every library.
+  set_source_files_properties(${sortie} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  target_sources(${bibliotheque} PRIVATE ${sortie})
+endfunction()

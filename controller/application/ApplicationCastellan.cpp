@@ -47,6 +47,7 @@
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/FichierIni.h"
 #include "security/I_PersistanceEmpreinteCertificats.h"
+#include "security/chiffrement/AutoTestsChiffrement.h"
 
 namespace ql {
 
@@ -82,6 +83,13 @@ constexpr TypeSousSystemeControleur kSousSystemesControleur[] = {
     {InstallerDiffuseurMajProgrammee},
 };
 
+// The start-up checks, which the application object's initialisation runs
+// in this order once its own registrations are made; one that raises stops
+// the start.
+void (*const kVerificationsDemarrage[])() = {
+    AutoTestChiffrementCng,
+};
+
 // The SOAP services' auxiliaries, installed by the run once the user base
 // is open.
 constexpr TypeSousSystemeControleur kAuxiliairesSoap{InstallerAuxiliairesSoap, InstallerVerificateurMetadata};
@@ -97,6 +105,7 @@ void TApplicationCastellan::Initialiser() {
   // main loop runs ends it at its first turn), until the service frame, when
   // the service manager runs the program, installs its own.
   InstallerGestionArret(Creer<TGestionArretAppGraphique>());
+  for (void (*verification)() : kVerificationsDemarrage) AjouterVerificationDemarrage(verification);
   TApplicationCommuneQuorlane::Initialiser();
   TSWGestionUtilisateurs::SetModeControleur(true);
   VerifierIcu();

@@ -86,7 +86,8 @@ class TApplicationCastellan : public TApplicationCommuneQuorlane, protected TCom
   String TitreApplication() override { return ChargerChaineRessource(ApplicationCastellan_RS_TitreApplication); }
 
  protected:
-  // The console's stop manager, the common layer's steps, the instance place
+  // The console's stop manager, the start-up checks (the cryptography's
+  // self-tests, run by the common layer's steps), those steps, the instance place
   // (taken: this process's id and data root written in it; refused:
   // EControleurDejaLance naming the holder's process id and data root when
   // it wrote them), then the subsystems' installers in the table's order

@@ -67,6 +67,9 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesGestionThemesVCL,
                      themeactif, chargementdepuisfichier, fichier, ModeSombre)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesSuggestionSaisieFormatRNVP, (DeclOptionsChamps({{"Afficher"}})), Afficher)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesGestionDeconnexions, (DeclOptionsChamps({{"ActiverTraces"}})), ActiverTraces)
+QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesCertificatsRessources,
+                     (DeclOptionsChamps({{"MotDePasseConteneurs"}, {"ConteneurCertificatAutoTest"}})),
+                     MotDePasseConteneurs, ConteneurCertificatAutoTest)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairies,
                      (DeclNomOptions(Type_OptionsLibrairies_RS_NomOptions),
                       DeclOptionsChamps({{"debug"},
@@ -84,7 +87,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairies,
                      AffichagesToujoursVisibles, EspionStructureIndex, TempsRalentissementArretServiceWindows,
                      ControlerDureeValiditeCodeTemporel, GestionThemesVCL, SuggestionSaisieFormatRNVP,
                      AutoriserParseurListeAutomatique, ForcerParseurListeAutomatique, GestionDeconnexions,
-                     DemarrerSurPlusPetitEcran, EspionStructureQuorlane)
+                     DemarrerSurPlusPetitEcran, certificatsressources, EspionStructureQuorlane)
 
 QL_RESOURCESTRING(Type_OptionsCommunProduits_RS_NomOptions, u"Options CommunProduits")
 QL_RESOURCESTRING(Type_OptionsCommunProduits_RS_NomOptionsFichiersInternet, u"Options CommunProduits Fichiers Internet")

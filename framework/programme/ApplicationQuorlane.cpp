@@ -3,6 +3,7 @@
 #include <atomic>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 #include "framework/application/DossiersApplication.h"
 #include "framework/application/I_ContexteExecution.h"
@@ -99,6 +100,10 @@ void TApplicationQuorlane::AjouterExtensions(const std::vector<TGUID>& AGuids, c
 
 void TApplicationQuorlane::SupprimerExtension(const TGUID& AGuid) { FDictionnaireExtensions->SupprimerExtension(AGuid); }
 
+void TApplicationQuorlane::AjouterVerificationDemarrage(TVerificationDemarrage AVerification) {
+  FVerificationsDemarrage.push_back(std::move(AVerification));
+}
+
 bool TApplicationQuorlane::TryGetInformationApplication(IPtr<IInformationApplication>& AInformation) {
   AInformation = GetExtension<IInformationApplication>(true);
   return AInformation != nullptr;
@@ -140,6 +145,7 @@ void TApplicationQuorlane::Initialiser() {
   AjouterExtension(IGestionIcu::IID, Creer<TGestionIcu>());
   AjouterExtension(IGestionGlobaleEvenements::IID, Creer<TGestionGlobaleEvenements>());
   AjouterExtension(IListePersistanceParametresApplicatif::IID, Creer<TListePersistanceParametresApplicatif>());
+  for (const TVerificationDemarrage& verification : FVerificationsDemarrage) verification();
 }
 
 void TApplicationQuorlane::Finaliser() {

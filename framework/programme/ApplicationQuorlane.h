@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/application/I_ContexteExecution.h"
@@ -35,6 +36,10 @@ inline constexpr int32_t kCodeSortieEchecInitialisation = 1;
 inline constexpr int32_t kCodeSortieEchecExecution = 2;
 inline constexpr int32_t kCodeSortieEchecFinalisation = 3;
 
+// A check the application object runs at its initialisation (a self-test of
+// a platform facility); it raises to stop the start.
+using TVerificationDemarrage = std::function<void()>;
+
 // Not reference-counted: the program's entry point owns and destroys it.
 class TApplicationQuorlane {
  public:
@@ -62,6 +67,10 @@ class TApplicationQuorlane {
   void AjouterExtension(const TGUID& AGuid, const IPtr<IInterface>& AExtension);
   void AjouterExtensions(const std::vector<TGUID>& AGuids, const IPtr<IInterface>& AExtension);
   void SupprimerExtension(const TGUID& AGuid);
+  // Adds a start-up check: Initialiser runs the checks in the order they
+  // were added, once its own registrations are made; the first that raises
+  // stops the start (its exception goes to SurErreurInitialisation).
+  void AjouterVerificationDemarrage(TVerificationDemarrage AVerification);
 
   bool TryGetInformationApplication(IPtr<IInformationApplication>& AInformation);
   bool TryGetContexteExecution(IPtr<IContexteExecution>& AContexte);
@@ -76,7 +85,8 @@ class TApplicationQuorlane {
  protected:
   // Leaves the main thread its name; creates the special folders from the application
   // information when none are registered; registers the ICU manager, the
-  // global events and the list of settings persistences.
+  // global events and the list of settings persistences; then runs the
+  // start-up checks in order.
   virtual void Initialiser();
   virtual void Executer() = 0;
   // Removes the list of persistences, tells the subscribers of
@@ -97,6 +107,7 @@ class TApplicationQuorlane {
  private:
   TDictionnaireExtensions* FDictionnaireExtensions;  // not owned
   bool FDictionnaireProcessus;
+  std::vector<TVerificationDemarrage> FVerificationsDemarrage;
 };
 
 // The flavour of a program without main loop: its wait runs the idle

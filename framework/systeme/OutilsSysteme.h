@@ -25,6 +25,8 @@ inline constexpr char16_t kAdresseProtectionPolicy[] = u"https://support.quorlan
 // (RestrictionsApiWindows().SansMasterkeyDPAPI, the case of this system), or
 // when the machine knows no domain controller, or a writable one.
 String ConseilControleurDomaineLectureSeule();
+// The same under the name the callers of certificate and TLS errors use.
+inline String ComplementMessageControleurDomaineLectureSeule() { return ConseilControleurDomaineLectureSeule(); }
 
 // The advice for the read-only controller ANomControleur: a line break, the
 // sentence naming it, a line break, the invitation to run the registry file,

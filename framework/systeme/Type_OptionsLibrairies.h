@@ -111,6 +111,18 @@ struct TypeOptionsLibrairiesGestionDeconnexions {
   bool ActiverTraces = false;
 };
 
+// The certificates among the program's resources: what stands in for the
+// shipped values, each empty for the shipped one (empty here so that the
+// options stay constant-initialized). Never written to a trace or journal.
+struct TypeOptionsLibrairiesCertificatsRessources {
+  // The resource containers' password, in the hexadecimal storage form of
+  // an obfuscated password.
+  String MotDePasseConteneurs;
+  // A PKCS#12 container file read in place of the resource container of the
+  // certificate cipher's self-test certificate.
+  String ConteneurCertificatAutoTest;
+};
+
 struct TypeOptionsLibrairies {
   bool debug = false;
   TypeOptionsLibrairiesTrace trace;
@@ -138,6 +150,7 @@ struct TypeOptionsLibrairies {
   bool ForcerParseurListeAutomatique = false;
   TypeOptionsLibrairiesGestionDeconnexions GestionDeconnexions;
   bool DemarrerSurPlusPetitEcran = false;
+  TypeOptionsLibrairiesCertificatsRessources certificatsressources;
   // Developer inspection of what the libraries draw and build (not an option
   // of the options file).
   bool EspionStructureQuorlane = false;

@@ -128,6 +128,45 @@ TEST_F(ApplicationQuorlaneTest, UnEchecDInitialisationSauteExecuterEtFinalise) {
   EXPECT_EQ(CodeSortieProcessus(), 1);
 }
 
+TEST_F(ApplicationQuorlaneTest, StartUpChecksRunInOrderAfterTheBaseStepsAndAFailureStopsTheStart) {
+  struct TCas {
+    const char* Nom;
+    bool DeuxiemeEchoue;
+    std::vector<std::string> Verifications;
+    std::vector<std::string> Phases;
+  };
+  const TCas cas[] = {
+      {"all pass", false, {"premiere", "deuxieme", "troisieme"}, {"Initialiser", "Executer", "Finaliser"}},
+      {"second fails", true, {"premiere", "deuxieme"}, {"Initialiser", "SurErreurInitialisation", "Finaliser"}},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TCaptureFlux sortie(std::cout);
+    TApplicationEssai application(FDictionnaire);
+    std::vector<std::string> verifications;
+    bool baseFaite = false;
+    application.AjouterVerificationDemarrage([&] {
+      // The application object's own registrations are made before.
+      baseFaite = FDictionnaire.Connait(IListePersistanceParametresApplicatif::IID);
+      verifications.push_back("premiere");
+    });
+    application.AjouterVerificationDemarrage([&] {
+      verifications.push_back("deuxieme");
+      if (c.DeuxiemeEchoue) throw EEchecEssai(u"auto-test");
+    });
+    application.AjouterVerificationDemarrage([&] { verifications.push_back("troisieme"); });
+    application.Execute();
+    EXPECT_TRUE(baseFaite);
+    EXPECT_EQ(verifications, c.Verifications);
+    EXPECT_EQ(application.Phases, c.Phases);
+    EXPECT_EQ(CodeSortieProcessus(), c.DeuxiemeEchoue ? 1 : 0);
+    if (c.DeuxiemeEchoue) {
+      EXPECT_EQ(sortie.Texte(), "Échec à l'initialisation - [EEchecEssai] auto-test\n");
+    }
+    SetCodeSortieProcessus(0);
+  }
+}
+
 TEST_F(ApplicationQuorlaneTest, UnObjetQuiNEstPasUneExceptionPasseApresFinaliser) {
   for (const bool enInitialisation : {true, false}) {
     TApplicationEssai application(FDictionnaire);
