@@ -234,7 +234,7 @@ TEST_F(VclCommTcp, HostRecordsAreAnsweredOnlyForDirectConnections) {
   EXPECT_EQ(reponse->IdentConnexion, direct);
   TEnvoiHostServeurMinimal serveur;
   ASSERT_TRUE(serveur.Deserialiser(reponse->Parametres));
-  EXPECT_EQ(serveur.FVersionDeserialisation, 3);
+  EXPECT_EQ(serveur.FVersionDeserialisation, VHS_HostServeurDer);
   EXPECT_EQ(HostsRecus, (std::vector<std::pair<int32_t, bool>>{{logique, true}, {direct, false}}));
   EXPECT_TRUE(passerelle->Silencieux());
 }
