@@ -30,22 +30,24 @@ bool OctetsEnvoiHostRecevables(const std::vector<uint8_t>& AOctets) {
          static_cast<size_t>(std::count(AOctets.begin(), AOctets.end(), uint8_t{'<'})) <= kBalisesMaxXmlEnvoiHost;
 }
 
-// The document the bytes hold; nullptr when they are not well-formed (or
-// have a document type declaration).
-TDocumentDOM ChargerDocumentEnvoiHost(const std::vector<uint8_t>& AOctets) {
-  TDocumentDOM document = TXMLUtils::NouveauDocument();
-  if (!document->ChargerOctets(AOctets.data(), AOctets.size())) return nullptr;
-  return document;
-}
-
-// A new document "Root" holding what AEcrire appends, as UTF-8 bytes with
-// the declaration.
-template <class TEcriture>
-std::vector<uint8_t> OctetsDocumentEnvoiHost(const TEcriture& AEcrire) {
+// The record as a new document "Root", in UTF-8 bytes with the declaration.
+template <class TRecord>
+std::vector<uint8_t> EcrireDocumentEnvoiHost(const TRecord& ARecord) {
   const TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(u"Root");
-  AEcrire(document->ElementRacine());
+  ARecord.EcrireDansNoeud(document->ElementRacine());
   const std::string texte = document->EnTexte(false);
   return std::vector<uint8_t>(texte.begin(), texte.end());
+}
+
+// Reads ARecord from the document the bytes hold. Once they may be one,
+// AFormeLue becomes AForme; false when they are not a well-formed document
+// (or have a document type declaration) or the record's read fails.
+template <class TRecord, class TForme>
+bool LireDocumentEnvoiHost(const std::vector<uint8_t>& AOctets, TRecord& ARecord, TForme& AFormeLue, TForme AForme) {
+  if (!OctetsEnvoiHostRecevables(AOctets)) return false;
+  AFormeLue = AForme;
+  const TDocumentDOM document = TXMLUtils::NouveauDocument();
+  return document->ChargerOctets(AOctets.data(), AOctets.size()) && ARecord.LireDepuisNoeud(document->ElementRacine());
 }
 
 template <class E>
@@ -151,14 +153,11 @@ bool TEnvoiHost::LireDepuisNoeud(const TNoeudDOM& ANoeud) {
 
 std::vector<uint8_t> TEnvoiHostClient::Serialiser(TypeVersionHostClient AVersion) const {
   if (AVersion != VHC_HostClient) return {};
-  return OctetsDocumentEnvoiHost([this](const TNoeudDOM& ARacine) { EcrireDansNoeud(ARacine); });
+  return EcrireDocumentEnvoiHost(*this);
 }
 
 bool TEnvoiHostClient::Deserialiser(const std::vector<uint8_t>& AOctets) {
-  if (!OctetsEnvoiHostRecevables(AOctets)) return false;
-  FVersionDeserialisation = VHC_HostClient;
-  const TDocumentDOM document = ChargerDocumentEnvoiHost(AOctets);
-  return document && LireDepuisNoeud(document->ElementRacine());
+  return LireDocumentEnvoiHost(AOctets, *this, FVersionDeserialisation, VHC_HostClient);
 }
 
 void TEnvoiHostClient::EcrireDansNoeud(const TNoeudDOM& ANoeud) const {
@@ -203,14 +202,11 @@ bool TEnvoiHostClient::LireDepuisNoeud(const TNoeudDOM& ANoeud) {
 
 std::vector<uint8_t> TEnvoiHostServeurMinimal::Serialiser(TypeVersionHostServeur AVersion) const {
   if (AVersion != VHS_HostServeur4 && AVersion != VHS_HostServeurDer) return {};
-  return OctetsDocumentEnvoiHost([this](const TNoeudDOM& ARacine) { EcrireDansNoeud(ARacine); });
+  return EcrireDocumentEnvoiHost(*this);
 }
 
 bool TEnvoiHostServeurMinimal::Deserialiser(const std::vector<uint8_t>& AOctets) {
-  if (!OctetsEnvoiHostRecevables(AOctets)) return false;
-  FVersionDeserialisation = VHS_HostServeurDer;
-  const TDocumentDOM document = ChargerDocumentEnvoiHost(AOctets);
-  return document && LireDepuisNoeud(document->ElementRacine());
+  return LireDocumentEnvoiHost(AOctets, *this, FVersionDeserialisation, VHS_HostServeurDer);
 }
 
 void TEnvoiHostServeurMinimal::EcrireDansNoeud(const TNoeudDOM& ANoeud) const {
