@@ -112,7 +112,7 @@ void TCommunicationTcpClient::RemplirInfosHostClient(TypeIdentConnexion AIdent, 
   AHost.FProcessId = platform::IdentifiantProcessusCourant();
 }
 
-void TCommunicationTcpClient::EnvoyerHostClient(TypeIdentConnexion AIdent, int32_t AVersionFormatHost) {
+void TCommunicationTcpClient::EnvoyerHostClient(TypeIdentConnexion AIdent, TypeVersionHostClient AVersionFormatHost) {
   QL_VERIFIER_SEQUENCE(FSequence);
   TEnvoiHostClient host;
   RemplirInfosHostClient(AIdent, host);

@@ -45,7 +45,7 @@ class TCommunicationTcpClient : public TCommunicationTcp {
   String GetInfoConnexion() const { return GetInfoConnexionDepuisIdent(0); }
   // Completes a host record this client sends.
   void RemplirInfosHostClient(TypeIdentConnexion AIdent, TEnvoiHostClient& AHost);
-  void EnvoyerHostClient(TypeIdentConnexion AIdent, int32_t AVersionFormatHost);
+  void EnvoyerHostClient(TypeIdentConnexion AIdent, TypeVersionHostClient AVersionFormatHost);
 
   bool Connecte() const { return FConnecte; }
   TypeIdentConnexion IdentConnexionDirecte() const { return FIdentConnexionDirecte; }

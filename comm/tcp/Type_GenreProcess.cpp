@@ -30,4 +30,27 @@ TypeGenreProcess GenreProcessDeGenreApplication(TypeGenreApplicationQuorlane AGe
   }
 }
 
+TypeGenreApplicationQuorlane GenreApplicationDeGenreProcess(TypeGenreProcess AGenre) {
+  switch (AGenre) {
+    case GP_Controleur:
+      return KAP_Controleur;
+    case GP_Serveur:
+      return KAP_ServeurDonnees;
+    case GP_Client:
+      return KAP_Client;
+    case GP_ServeurHttp:
+      return KAP_ServeurHttp;
+    case GP_Relais:
+      return KAP_Relais;
+    case GP_ServiceWeb:
+      return KAP_ServiceWeb;
+    case GP_AdminClientControleur:
+      return KAP_AdminControleur;
+    case GP_ClientEchangeData:
+      return KAP_ClientEchangeData;
+    default:
+      return KAP_Indefini;
+  }
+}
+
 }  // namespace ql

@@ -1,5 +1,5 @@
 // The kind of process that an application kind implies, as the host records
-// and the network announcement name it.
+// and the network announcement name it, and the way back.
 #pragma once
 
 #include "framework/application/Type_GenreApplicationQuorlane.h"
@@ -14,5 +14,10 @@ QL_ENUMERATION(TypeGenreProcess, GP_Inconnu, GP_Controleur, GP_Serveur, GP_Clien
 // kinds GP_AdminClientControleur, KAP_ClientEchangeData GP_ClientEchangeData,
 // every other kind GP_Inconnu.
 TypeGenreProcess GenreProcessDeGenreApplication(TypeGenreApplicationQuorlane AGenre);
+// The application kind an older peer means by its process kind alone:
+// GP_AdminClientControleur gives KAP_AdminControleur, the other kinds their
+// own application kind, GP_Inconnu and any value outside the list
+// KAP_Indefini.
+TypeGenreApplicationQuorlane GenreApplicationDeGenreProcess(TypeGenreProcess AGenre);
 
 }  // namespace ql

@@ -7,14 +7,6 @@
 
 namespace ql {
 
-namespace {
-
-// Option flag of the client's host record: the program runs for after-sales
-// service (switch "SAV").
-constexpr int32_t kOptionHostClientSAV = 2;
-
-}  // namespace
-
 TQLClient::TQLClient(IPtr<IInformationApplication> AInformation, IPtr<IIdentificateurPoste> AIdentificateurPoste,
                      IPtr<IGestionIncompatibiliteAvecVieuxServeur> AGestionVieuxServeur)
     : TQLClientServeur(std::move(AInformation), std::make_unique<TCommunicationTcpClient>()),
@@ -114,21 +106,20 @@ TypeIdentConnexion TQLClient::IdentRelais(TypeIdentConnexion AIdent) {
 void TQLClient::RemplirHostClient(TEnvoiHostClient& AHost) {
   if (FOptionsHostClient) AHost.FOptions = FOptionsHostClient();
   if (FInformation) {
-    AHost.FVersion = FInformation->GetVersion().EnChaine();
-    AHost.FStrVersion = AHost.FVersion;
-    AHost.FPaysDeDistribution = static_cast<int32_t>(FInformation->Pays());
+    AHost.FVersion = FInformation->GetVersion();
+    AHost.FStrVersion = AHost.FVersion.EnChaine();
+    AHost.FPaysDeDistribution = FInformation->Pays();
   }
   AHost.FVersionWindows = DescriptionOS();
   AHost.FNomUtilisateur = NomUtilisateur();
   AHost.FIdPoste = FIdentificateurPoste ? FIdentificateurPoste->IdentifiantPoste() : String(u"{}");
-  if (TLigneDeCommande::ParametrePresent(u"SAV")) AHost.FOptions |= kOptionHostClientSAV;
+  // The program runs for after-sales service.
+  if (TLigneDeCommande::ParametrePresent(u"SAV")) AHost.FOptions.Inclure(OL_AccesParTokenSAV);
 }
 
 bool TQLClient::SurReceptionHostServeur(const TEnvoiHostServeurMinimal& AHost) {
   if (AHost.FGenreProduit != PQL_Reserve1 && AHost.FGenreProduit != PQL_KX) return true;
-  TypeVersion version;
-  TypeVersion::TryDepuisChaine(AHost.FVersion, version);
-  if (TypeVersion::Comparer(version, VersionMinimaleServeur()) >= 0) return true;
+  if (TypeVersion::Comparer(AHost.FVersion, VersionMinimaleServeur()) >= 0) return true;
   SetActif(false);
   if (FGestionVieuxServeur) FGestionVieuxServeur->TraiterServeurIncompatible(AHost);
   return true;

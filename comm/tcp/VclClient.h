@@ -17,7 +17,7 @@ namespace ql {
 class TQLClient : public TQLClientServeur {
  public:
   // The owner's options put into the host record the client sends.
-  using TOptionsHostClient = std::function<int32_t()>;
+  using TOptionsHostClient = std::function<TypeOptionsLancement()>;
 
   // Both services are optional.
   TQLClient(IPtr<IInformationApplication> AInformation, IPtr<IIdentificateurPoste> AIdentificateurPoste = nullptr,

@@ -217,7 +217,7 @@ void TCommunicationTcp::EnvoyerOrdreReseau(TypeIdentConnexion AIdent, const std:
   EnvoyerOrdre(AIdent, CM_ENVOYER_OrdreReseau, blocs);
 }
 
-void TCommunicationTcp::EnvoyerHostServeur(TypeIdentConnexion AIdent, int32_t AVersionFormatHost) {
+void TCommunicationTcp::EnvoyerHostServeur(TypeIdentConnexion AIdent, TypeVersionHostServeur AVersionFormatHost) {
   QL_VERIFIER_SEQUENCE(FSequence);
   TEnvoiHostServeurMinimal host;
   if (FOnRemplirInfosHostServeur) FOnRemplirInfosHostServeur(*this, AIdent, host);

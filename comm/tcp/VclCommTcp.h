@@ -161,7 +161,7 @@ class TCommunicationTcp {
   void EnvoyerOrdre(TypeIdentConnexion AIdent, int32_t AOrdreId, std::vector<std::vector<uint8_t>>& ABuffer);
   void EnvoyerOrdreRecord(TypeIdentConnexion AIdent, int32_t AOrdreId, const void* ABuffer, int32_t ATaille);
   virtual void EnvoyerOrdreReseau(TypeIdentConnexion AIdent, const std::vector<uint8_t>& AOctets);
-  void EnvoyerHostServeur(TypeIdentConnexion AIdent, int32_t AVersionFormatHost);
+  void EnvoyerHostServeur(TypeIdentConnexion AIdent, TypeVersionHostServeur AVersionFormatHost);
 
   // Takes over the trace of the exchanges (nil: none).
   void SetTraceFormatEchanges(std::unique_ptr<TTraceSimple> ATrace) { FTraceFormatEchanges = std::move(ATrace); }

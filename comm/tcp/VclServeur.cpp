@@ -100,8 +100,8 @@ void TQLServeur::LierEvenements() {
   Serveur().FOnRemplirInfosHostServeur = [this](TCommunicationTcp&, TypeIdentConnexion,
                                                 TEnvoiHostServeurMinimal& AHost) {
     if (!FInformation) return;
-    AHost.FVersion = FInformation->GetVersion().EnChaine();
-    AHost.FPaysDeDistribution = static_cast<int32_t>(FInformation->Pays());
+    AHost.FVersion = FInformation->GetVersion();
+    AHost.FPaysDeDistribution = FInformation->Pays();
   };
 }
 

@@ -28,7 +28,7 @@ class TGestionVieuxServeurDeTest : public TImplemente<TObjetInterfacable, IGesti
  public:
   TGestionVieuxServeurDeTest() : TImplemente(true) {}
   void TraiterServeurIncompatible(const TEnvoiHostServeurMinimal& AHost) override { Versions.push_back(AHost.FVersion); }
-  std::vector<String> Versions;
+  std::vector<TypeVersion> Versions;
 };
 
 // Raises the stop exception from a delivery when asked.
@@ -75,21 +75,21 @@ TEST_F(VclClient, TheHostRecordItFills) {
   TEnvoiHostClient sans;
   Client->Client().RemplirInfosHostClient(0, sans);
   EXPECT_EQ(sans.FIdPoste, u"{}");
-  EXPECT_EQ(sans.FOptions, 0);
-  EXPECT_EQ(sans.FVersion, u"2025.2");
+  EXPECT_TRUE(sans.FOptions.EstVide());
+  EXPECT_EQ(sans.FVersion, TypeVersion::Create({2025, 2}));
   EXPECT_EQ(sans.FStrVersion, u"2025.2");
   EXPECT_EQ(sans.FVersionWindows, DescriptionOS());
   EXPECT_EQ(sans.FNomUtilisateur, NomUtilisateur());
   EXPECT_FALSE(sans.FNomUtilisateur.empty());
-  EXPECT_EQ(sans.FPaysDeDistribution, static_cast<int32_t>(FRANCE));
+  EXPECT_EQ(sans.FPaysDeDistribution, FRANCE);
 
   auto avec = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})),
                                Creer<TIdentificateurPosteDeTest>());
-  avec->FOptionsHostClient = [] { return 5; };
+  avec->FOptionsHostClient = [] { return TypeOptionsLancement{OL_MiseAJour, OL_RetablissementConnexion}; };
   TEnvoiHostClient host;
   avec->Client().RemplirInfosHostClient(0, host);
   EXPECT_EQ(host.FIdPoste, u"{6F1C2A40-0B7E-4C55-9D0A-3E2B1C4D5E6F}");
-  EXPECT_EQ(host.FOptions, 5);
+  EXPECT_EQ(host.FOptions, (TypeOptionsLancement{OL_MiseAJour, OL_RetablissementConnexion}));
   EXPECT_TRUE(avec->EstClient());
 }
 
@@ -110,10 +110,10 @@ TEST_F(VclClient, ServerVersionsAgainst2025) {
     auto client = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})), nullptr, VieuxServeur);
     TEnvoiHostServeurMinimal host;
     host.FGenreProduit = c.Produit;
-    host.FVersion = TypeVersion::Create(c.Version).EnChaine();
+    host.FVersion = TypeVersion::Create(c.Version);
     VieuxServeur->Versions.clear();
     EXPECT_TRUE(client->Client().FOnReceptionHostServeur(0, platform::TAdresseSocket(), host));
-    EXPECT_EQ(VieuxServeur->Versions.size(), c.Refuse ? 1u : 0u);
+    EXPECT_EQ(VieuxServeur->Versions, c.Refuse ? std::vector<TypeVersion>{host.FVersion} : std::vector<TypeVersion>{});
   }
 }
 
@@ -126,8 +126,12 @@ TEST_F(VclClient, ConnectsToAServerAndRefusesAnOldOne) {
     hosts.push_back(AHost);
   };
   ASSERT_TRUE(Pomper([&] { return Client->Client().IdentConnexionDirecte() != 0; }));
-  // The record the client sent names its version, system and user.
+  // The record the client sent names its product, kind, version, system and
+  // user.
   ASSERT_TRUE(Pomper([&] { return hosts.size() == 1; }));
+  EXPECT_EQ(hosts[0].FGenreProduit, PQL_KX);
+  EXPECT_EQ(hosts[0].FGenreApplication, KAP_Controleur);
+  EXPECT_EQ(hosts[0].FVersion, TypeVersion::Create({2025, 2}));
   EXPECT_EQ(hosts[0].FStrVersion, u"2025.2");
   EXPECT_EQ(hosts[0].FVersionWindows, DescriptionOS());
   EXPECT_EQ(hosts[0].FNomUtilisateur, NomUtilisateur());
@@ -142,7 +146,7 @@ TEST_F(VclClient, ConnectsToAServerAndRefusesAnOldOne) {
 
   Demarrer(PQL_KX, TypeVersion::Create({2024, 12}));
   ASSERT_TRUE(Pomper([&] { return !VieuxServeur->Versions.empty(); }));
-  EXPECT_EQ(VieuxServeur->Versions.front(), u"2024.12");
+  EXPECT_EQ(VieuxServeur->Versions.front(), TypeVersion::Create({2024, 12}));
   EXPECT_FALSE(Client->EstActif());
 }
 
@@ -312,10 +316,10 @@ TEST(VclClientRole, DISABLED_OptionsHost) {
   auto client = Creer<TQLClient>(InformationDe(PQL_KX, TypeVersion::Create({2025})));
   TEnvoiHostClient host;
   client->Client().RemplirInfosHostClient(0, host);
-  test::SignalerAuParent(std::to_string(host.FOptions));
+  test::SignalerAuParent(std::to_string(host.FOptions.Bits));
 }
 
-// The switch "SAV" on the command line sets option flag 2.
+// The switch "SAV" on the command line sets OL_AccesParTokenSAV, the value 2.
 TEST(VclClientRole, TheSwitchSAVSetsOption2) {
   for (const auto& [arguments, options] :
        {std::pair<std::vector<std::string>, std::string>{{"-SAV"}, "2"}, {{"-AUTRE"}, "0"}}) {

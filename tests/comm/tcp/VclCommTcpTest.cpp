@@ -234,7 +234,7 @@ TEST_F(VclCommTcp, HostRecordsAreAnsweredOnlyForDirectConnections) {
   EXPECT_EQ(reponse->IdentConnexion, direct);
   TEnvoiHostServeurMinimal serveur;
   ASSERT_TRUE(serveur.Deserialiser(reponse->Parametres));
-  EXPECT_EQ(serveur.FVersionDeserialisation, 3);
+  EXPECT_EQ(serveur.FVersionDeserialisation, VHS_HostServeurDer);
   EXPECT_EQ(HostsRecus, (std::vector<std::pair<int32_t, bool>>{{logique, true}, {direct, false}}));
   EXPECT_TRUE(passerelle->Silencieux());
 }
@@ -750,6 +750,53 @@ TEST_F(VclCommTcp, APythonPeerSpeaksAsDirectClientAndAsGateway) {
   EXPECT_EQ(python.Reponse(), "ok");
   ASSERT_TRUE(Pomper([&] { return Suppressions.size() == 3; }));
   EXPECT_EQ(Suppressions, (std::vector<int32_t>{2, 3, 1}));
+}
+
+// A host document built by a peer of its own (python's xml.etree) is read
+// whole, and the peer reads the server's minimal record back.
+TEST_F(VclCommTcp, APythonPeerExchangesHostRecords) {
+  Demarrer();
+  std::vector<TEnvoiHostClient> hosts;
+  Serveur->FOnReceptionHostClient = [&](int32_t, const TEnvoiHostClient& AHost) { hosts.push_back(AHost); };
+  Serveur->FGenreProduit = PQL_KX;
+  Serveur->FGenreApplication = KAP_Controleur;
+  Serveur->FOnRemplirInfosHostServeur = [](TCommunicationTcp&, int32_t, TEnvoiHostServeurMinimal& AHost) {
+    AHost.FVersion = TypeVersion::Create({2025, 1, 4});
+  };
+  TPairPython python;
+  python.Commande("connect " + std::to_string(Serveur->PortEcoute()));
+  ASSERT_EQ(python.Reponse(), "ok");
+  ASSERT_TRUE(Pomper([&] { return Pretes.size() == 1; }));
+  python.Commande("recv");
+  ASSERT_EQ(python.Reponse(), "1114114 1 00000000010000000000000000000000");
+  python.Commande("host 1 21200 poste python");
+  const std::string envoye = python.Reponse();
+  ASSERT_EQ(envoye.rfind("sent ", 0), 0u) << envoye;
+  ASSERT_TRUE(Pomper([&] { return hosts.size() == 1; }));
+  const TEnvoiHostClient& host = hosts[0];
+  EXPECT_EQ(host.FVersionDeserialisation, VHC_HostClient);
+  EXPECT_EQ(host.FGenreProduit, PQL_KX);
+  EXPECT_EQ(host.FGenreApplication, KAP_Client);
+  EXPECT_EQ(host.FVersion, TypeVersion::Create({2025, 3}));
+  EXPECT_EQ(host.FStrVersion, u"2025.3");
+  EXPECT_EQ(host.FPaysDeDistribution, SUISSE);
+  EXPECT_EQ(host.FVersionWindows, u"python");
+  EXPECT_EQ(host.FHost, u"poste python");
+  EXPECT_EQ(host.FIdPoste, u"{00000000-0000-4000-8000-000000000001}");
+  EXPECT_EQ(host.FOptions, (TypeOptionsLancement{OL_MiseAJour, OL_RetablissementConnexion}));
+  EXPECT_EQ(host.FIdSession, u"{00000000-0000-4000-8000-000000000002}");
+  EXPECT_EQ(host.FTailleBufferReception, 8192);
+  EXPECT_EQ(host.FTailleBufferEmission, 4096);
+  EXPECT_EQ(host.FAdresseServeurDistant, u"127.0.0.1");
+  EXPECT_EQ(host.FPortServeurDistant, 21200);
+  EXPECT_FALSE(host.FConnexionInterne);
+  EXPECT_FALSE(host.FViaRelais);
+  EXPECT_EQ(std::to_string(host.FProcessId), envoye.substr(5));
+
+  python.Commande("recvhost");
+  EXPECT_EQ(python.Reponse(), "host Root PQL_KX 2025.1.4");
+  python.Commande("close");
+  EXPECT_EQ(python.Reponse(), "ok");
 }
 
 }  // namespace

@@ -64,5 +64,17 @@ TEST(VclServeur, GenreProcessDeGenreApplication) {
   for (const auto& [genre, process] : cas) EXPECT_EQ(GenreProcessDeGenreApplication(genre), process) << int(genre);
 }
 
+// The way back, for an older peer that names only its process kind.
+TEST(VclServeur, GenreApplicationDeGenreProcess) {
+  const std::pair<TypeGenreProcess, TypeGenreApplicationQuorlane> cas[] = {
+      {GP_Inconnu, KAP_Indefini},          {GP_Controleur, KAP_Controleur},
+      {GP_Serveur, KAP_ServeurDonnees},    {GP_Client, KAP_Client},
+      {GP_ServeurHttp, KAP_ServeurHttp},   {GP_Relais, KAP_Relais},
+      {GP_ServiceWeb, KAP_ServiceWeb},     {GP_AdminClientControleur, KAP_AdminControleur},
+      {GP_ClientEchangeData, KAP_ClientEchangeData}, {static_cast<TypeGenreProcess>(0xFF), KAP_Indefini},
+  };
+  for (const auto& [process, genre] : cas) EXPECT_EQ(GenreApplicationDeGenreProcess(process), genre) << int(process);
+}
+
 }  // namespace
 }  // namespace ql::test_VclServeur
