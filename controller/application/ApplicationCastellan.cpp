@@ -88,6 +88,7 @@ constexpr TypeSousSystemeControleur kSousSystemesControleur[] = {
 // the start.
 void (*const kVerificationsDemarrage[])() = {
     AutoTestChiffrementCng,
+    AutoTestChiffrementCertificat,
 };
 
 // The SOAP services' auxiliaries, installed by the run once the user base

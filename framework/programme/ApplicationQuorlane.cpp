@@ -12,6 +12,7 @@
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/configuration/ListePersistanceParametresApplicatif.h"
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
+#include "framework/options/OptionsWrapper.h"
 #include "framework/texte/GestionIcu.h"
 
 namespace ql {
@@ -128,6 +129,9 @@ IPtr<IGestionGlobaleEvenements> TApplicationQuorlane::GetGestionGlobaleEvenement
 }
 
 void TApplicationQuorlane::Initialiser() {
+  // The developer options files found in the application's internal folder
+  // override the option records before anything reads them.
+  ChargerOptionsEnregistrees();
   // The main thread keeps the program's name: the system names the process
   // after it (ps, pidof, pgrep, killall, top).
   // No application identity to set and no console to allocate here: the

@@ -83,7 +83,8 @@ class TApplicationQuorlane {
   virtual String TitreAide() { return {}; }
 
  protected:
-  // Leaves the main thread its name; creates the special folders from the application
+  // Reads the registered developer options files (ChargerOptionsEnregistrees);
+  // leaves the main thread its name; creates the special folders from the application
   // information when none are registered; registers the ICU manager, the
   // global events and the list of settings persistences; then runs the
   // start-up checks in order.

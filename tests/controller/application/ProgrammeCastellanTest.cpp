@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "controller/application/ApplicationCastellan.h"
+#include "framework/application/DossiersApplication.h"
+#include "framework/options/OptionsWrapperLibrairies.h"
 #include "platform/services/NotificationServiceSysteme.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/EcouteNotificationsService.h"
@@ -215,6 +217,29 @@ TEST_F(ProgrammeCastellan, LesLancementsImpossiblesSortentEnEchec) {
     EXPECT_EQ(castellan->LireLigne(), c.Ligne);
     EXPECT_NE(castellan->Attendre(), 0);
   }
+}
+
+// The start-up checks of the cryptography run before the controller starts:
+// pointed by its options file at a self-test certificate container that does
+// not exist, the controller stops in its start with a failure status and the
+// resource's error, before its first journal entry.
+TEST_F(ProgrammeCastellan, UnConteneurDAutoTestIntrouvableArreteLeDemarrage) {
+  const std::string absent = (FHome.Chemin() / "absent.p12").string();
+  {
+    // The controller's options file, where its start reads it.
+    TSimulationRepertoireOptions repertoire(DossierInterneApplication(Utf8VersString(FCastellan)));
+    TypeOptionsLibrairies options = kOptionsLibrairiesDefaut;
+    options.certificatsressources.ConteneurCertificatAutoTest = Utf8VersString(absent);
+    TOptionsWrapperRTTI<TypeOptionsLibrairies> ecrivain(options, kOptionsLibrairiesDefaut);
+    ecrivain.Reinitialiser();
+    ecrivain.EcrireFichier();
+  }
+  const auto castellan = Lancer(FCastellan, {"-console"});
+  const std::optional<std::string> ligne = castellan->LireLigne();
+  ASSERT_TRUE(ligne);
+  EXPECT_NE(ligne->find("Ressource " + absent + " introuvable"), std::string::npos) << *ligne;
+  EXPECT_NE(castellan->Attendre(), 0);
+  EXPECT_TRUE(MessagesJournalOperations().empty());
 }
 
 }  // namespace
