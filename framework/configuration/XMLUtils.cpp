@@ -251,7 +251,7 @@ int32_t ChiffresXml(StringView ATexte, size_t APosition, size_t ALongueur) {
   return valeur;
 }
 
-constexpr int64_t kMsParMinute = 60000;
+constexpr int64_t kMsParMinuteXml = 60000;
 
 // An XML Schema dateTime as a UTC timestamp (ALocale: the text had no zone
 // and the timestamp is its wall time read as UTC). False for another text.
@@ -293,7 +293,7 @@ bool LireDateTimeXml(StringView ATexte, int64_t& AHorodatage, bool& ALocale) {
   const int32_t heures = ChiffresXml(zone, 1, 2);
   const int32_t minutes = ChiffresXml(zone, 4, 2);
   if (heures < 0 || heures > 14 || minutes < 0 || minutes > 59) return false;
-  const int64_t decalage = (heures * 60 + minutes) * kMsParMinute;
+  const int64_t decalage = (heures * 60 + minutes) * kMsParMinuteXml;
   AHorodatage += zone[0] == u'+' ? -decalage : decalage;
   return true;
 }
@@ -304,7 +304,7 @@ String DateTimeEnTexteXml(TDateTime AValeur, bool AHeureLocale) {
   const TypeSystemTime st = HorodatageUtcMsEnSystemTime(murale);
   String texte = Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
                         st.wSecond, st.wMilliseconds);
-  const int64_t minutes = AHeureLocale ? (murale - DateTimeEnHorodatageUtcMs(AValeur, false)) / kMsParMinute : 0;
+  const int64_t minutes = AHeureLocale ? (murale - DateTimeEnHorodatageUtcMs(AValeur, false)) / kMsParMinuteXml : 0;
   if (minutes == 0) return texte + u"Z";
   const int64_t absolu = minutes < 0 ? -minutes : minutes;
   return texte + Format(u"%s%.2d:%.2d", String(minutes > 0 ? u"+" : u"-"), absolu / 60, absolu % 60);

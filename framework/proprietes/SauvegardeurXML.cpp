@@ -156,7 +156,7 @@ std::unique_ptr<TValeurProp> LireScalaire(int32_t AType, const TNoeudXml& AEleme
   throw EExceptionSauvegardeurXML(Format(SauvegardeurXML_RS_ImbricationTropProfonde_D, kProfondeurMaxSauvegardeurXML));
 }
 
-bool EstTexteBlanc(const TNoeudXml& ANoeud) {
+bool EstBlancDeMiseEnPage(const TNoeudXml& ANoeud) {
   if (ANoeud.Type() != TTypeNoeudXml::Texte) return false;
   for (const char c : ANoeud.Valeur())
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
@@ -219,7 +219,7 @@ void TSauvegardeurXML::Lire(TProprietes& AProps, int32_t AProfondeur) {
   AProps.Vider();
   if (AProfondeur > kProfondeurMaxSauvegardeurXML) LeverImbricationTropProfonde();
   for (TNoeudXml enfant = FNoeud.PremierEnfant(); enfant; enfant = enfant.Suivant()) {
-    if (EstTexteBlanc(enfant)) continue;
+    if (EstBlancDeMiseEnPage(enfant)) continue;
     // Only elements name a kind: a comment or a text among them is refused
     // by its node name ("#comment").
     const std::string tag = enfant.Type() == TTypeNoeudXml::Element ? enfant.NomLocal() : enfant.Nom();
