@@ -64,5 +64,3 @@ BENCHMARK(AnalyseBorneeDump_Utf8);
 
 }  // namespace
 }  // namespace ql
-
-BENCHMARK_MAIN();

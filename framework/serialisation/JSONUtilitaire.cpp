@@ -104,33 +104,36 @@ bool EntierJson32(const TJson& AValeur, int32_t& AEntier) {
   return false;
 }
 
-// The text of the JSON library's ASCII output with its \u escapes in upper
-// case, and DEL (U+007F) as itself.
-String TexteJsonAscii(const std::string& AAscii) {
+// The text of the JSON library's UTF-8 output with every character outside
+// ASCII (only strings hold any) as \u and four upper-case hexadecimal
+// digits, one escape per UTF-16 code unit, and the library's own \u escapes
+// (characters below U+0020) in upper case too.
+String TexteJsonEchappe(const std::string& AUtf8) {
+  static constexpr char16_t kHexa[] = u"0123456789ABCDEF";
+  const String decode = Utf8VersString(AUtf8);
+  size_t horsAscii = 0;
+  for (const char16_t c : decode) horsAscii += c >= 0x80 ? 1 : 0;
   String texte;
-  texte.resize(AAscii.size());
-  size_t n = 0;
-  for (size_t i = 0; i < AAscii.size(); ++i) {
-    const char c = AAscii[i];
-    texte[n++] = static_cast<char16_t>(static_cast<unsigned char>(c));
-    if (c != '\\' || i + 1 >= AAscii.size()) continue;
-    const char suivant = AAscii[++i];
-    if (suivant == 'u' && i + 4 < AAscii.size()) {
-      if (AAscii.compare(i + 1, 4, "007f") == 0) {
-        texte[n - 1] = u'\x7F';
-        i += 4;
-        continue;
-      }
-      texte[n++] = u'u';
-      for (int k = 0; k < 4; ++k) {
-        const char h = AAscii[++i];
-        texte[n++] = static_cast<char16_t>(h >= 'a' && h <= 'f' ? h - 'a' + 'A' : h);
-      }
-    } else {
-      texte[n++] = static_cast<char16_t>(static_cast<unsigned char>(suivant));
+  texte.resize(decode.size() + 5 * horsAscii);
+  char16_t* sortie = texte.data();
+  for (size_t i = 0; i < decode.size(); ++i) {
+    const char16_t c = decode[i];
+    if (c >= 0x80) {
+      *sortie++ = u'\\';
+      *sortie++ = u'u';
+      for (int decalage = 12; decalage >= 0; decalage -= 4) *sortie++ = kHexa[(c >> decalage) & 0xF];
+      continue;
+    }
+    *sortie++ = c;
+    if (c != u'\\' || i + 1 >= decode.size()) continue;
+    const char16_t suivant = decode[++i];
+    *sortie++ = suivant;
+    if (suivant != u'u') continue;
+    for (int k = 0; k < 4 && i + 1 < decode.size(); ++k) {
+      const char16_t h = decode[++i];
+      *sortie++ = h >= u'a' && h <= u'f' ? static_cast<char16_t>(h - u'a' + u'A') : h;
     }
   }
-  texte.resize(n);
   return texte;
 }
 
@@ -175,7 +178,7 @@ std::unique_ptr<TValeurJson> TJSONUtilitaire::Parse(StringView AChaine) {
 String TJSONUtilitaire::ToStr(const TJson* AValeur) {
   if (AValeur == nullptr) return String();
   try {
-    return TexteJsonAscii(AValeur->dump(-1, ' ', true, TJson::error_handler_t::strict));
+    return TexteJsonEchappe(AValeur->dump(-1, ' ', false, TJson::error_handler_t::strict));
   } catch (const TJson::exception&) {
     return String();
   }

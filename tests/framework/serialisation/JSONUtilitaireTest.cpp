@@ -116,7 +116,9 @@ TEST(JSONUtilitaire, GettersReadOnlyTheirKind) {
     EXPECT_EQ(TJSONUtilitaire::GetCardinal(objet.get(), c.Nom, cardinal), c.Cardinal);
     EXPECT_EQ(cardinal, c.ValeurCardinal);
     EXPECT_EQ(TJSONUtilitaire::GetStringNative(objet.get(), c.Nom, texte), c.Native);
-    if (!c.Native) EXPECT_EQ(texte, u"");
+    if (!c.Native) {
+      EXPECT_EQ(texte, u"");
+    }
   }
   bool booleen = true;
   EXPECT_FALSE(TJSONUtilitaire::GetBoolean(objet.get(), u"n", booleen));
