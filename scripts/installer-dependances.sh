@@ -28,6 +28,8 @@ PAQUETS=(
   libboost1.81-dev
   libxml2-dev
   libxml2-utils
+  # jq parses back, in the tests, the JSON text the JSON utilities write
+  jq
   libsystemd-dev
   # systemd-analyze verifies the unit files the service tests write
   systemd

@@ -152,6 +152,17 @@ std::unique_ptr<TValeurProp> LireScalaire(int32_t AType, const TNoeudXml& AEleme
   }
 }
 
+[[noreturn]] void LeverImbricationTropProfonde() {
+  throw EExceptionSauvegardeurXML(Format(SauvegardeurXML_RS_ImbricationTropProfonde_D, kProfondeurMaxSauvegardeurXML));
+}
+
+bool EstBlancDeMiseEnPage(const TNoeudXml& ANoeud) {
+  if (ANoeud.Type() != TTypeNoeudXml::Texte) return false;
+  for (const char c : ANoeud.Valeur())
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
 }  // namespace
 
 TSauvegardeurXML::TSauvegardeurXML(platform::TNoeudXml ANoeud) : FNoeud(ANoeud) {}
@@ -164,8 +175,11 @@ int32_t TSauvegardeurXML::LireXML(TProprietes& AProps, platform::TNoeudXml ANoeu
   return TSauvegardeurXML(ANoeud).Lire(AProps);
 }
 
-void TSauvegardeurXML::Ecrire(const TProprietes* AProps) {
+void TSauvegardeurXML::Ecrire(const TProprietes* AProps) { Ecrire(AProps, 0); }
+
+void TSauvegardeurXML::Ecrire(const TProprietes* AProps, int32_t AProfondeur) {
   if (AProps == nullptr) return;
+  if (AProfondeur > kProfondeurMaxSauvegardeurXML) LeverImbricationTropProfonde();
   for (int32_t i = 0; i < AProps->NbProprietes(); ++i) {
     String nom;
     TypeValeurProp valeur;
@@ -188,7 +202,7 @@ void TSauvegardeurXML::Ecrire(const TProprietes* AProps) {
         if (valeur.VTaille > 0)
           contenu = StringVersUtf8(OctetsEnHexa(valeur.VBuffer, static_cast<size_t>(valeur.VTaille), true));
         break;
-      case TProprietes::tvProprietes: EcrireXML(valeur.VProprietes, element); break;
+      case TProprietes::tvProprietes: TSauvegardeurXML(element).Ecrire(valeur.VProprietes, AProfondeur + 1); break;
     }
     if (!contenu.empty()) element.SetTexte(contenu);
     element.SetAttribut("nom", StringVersUtf8(nom));
@@ -197,8 +211,15 @@ void TSauvegardeurXML::Ecrire(const TProprietes* AProps) {
 }
 
 int32_t TSauvegardeurXML::Lire(TProprietes& AProps) {
+  Lire(AProps, 0);
+  return 0;
+}
+
+void TSauvegardeurXML::Lire(TProprietes& AProps, int32_t AProfondeur) {
   AProps.Vider();
+  if (AProfondeur > kProfondeurMaxSauvegardeurXML) LeverImbricationTropProfonde();
   for (TNoeudXml enfant = FNoeud.PremierEnfant(); enfant; enfant = enfant.Suivant()) {
+    if (EstBlancDeMiseEnPage(enfant)) continue;
     // Only elements name a kind: a comment or a text among them is refused
     // by its node name ("#comment").
     const std::string tag = enfant.Type() == TTypeNoeudXml::Element ? enfant.NomLocal() : enfant.Nom();
@@ -236,7 +257,7 @@ int32_t TSauvegardeurXML::Lire(TProprietes& AProps) {
       }
       case TProprietes::tvProprietes: {
         auto sousArbre = std::make_unique<TProprietes>();
-        LireXML(*sousArbre, enfant);
+        TSauvegardeurXML(enfant).Lire(*sousArbre, AProfondeur + 1);
         valeur = std::make_unique<TValeurProp>(TypeValeurProp(sousArbre.get()));
         sousArbre.release();  // the holder owns it now
         break;
@@ -245,7 +266,6 @@ int32_t TSauvegardeurXML::Lire(TProprietes& AProps) {
     }
     AProps.SetValeur(nom, std::move(valeur), false);
   }
-  return 0;
 }
 
 }  // namespace ql

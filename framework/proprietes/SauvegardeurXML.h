@@ -11,6 +11,9 @@
 // Reading outside data: any element, name or value that does not match the
 // layout raises EExceptionSauvegardeurXML (a property error), never a bare
 // conversion error; what was read before the failure stays in the tree.
+// Sub-trees nest at most kProfondeurMaxSauvegardeurXML levels, written or
+// read. A text child made of white space only is layout (the indentation of
+// a file edited by hand), not a property: it is passed over.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +28,12 @@ QL_RESOURCESTRING(SauvegardeurXML_RS_TagInconnu_S, u"Tag de type inconnu : %s")
 QL_RESOURCESTRING(SauvegardeurXML_RS_NomIncorrect_S, u"Nom de propriété incorrect : \"%s\"")
 QL_RESOURCESTRING(SauvegardeurXML_RS_NomEnDouble_S, u"Propriété \"%s\" en double")
 QL_RESOURCESTRING(SauvegardeurXML_RS_ValeurIncorrecte_SS, u"Valeur incorrecte de la propriété \"%s\" : %s")
+QL_RESOURCESTRING(SauvegardeurXML_RS_ImbricationTropProfonde_D, u"Sous-propriétés imbriquées sur plus de %d niveaux")
 
 QL_DECLARER_EXCEPTION(EExceptionSauvegardeurXML, EExceptionSauvegardeur)
+
+// The deepest nesting of sub-trees written or read (the top tree is level 0).
+inline constexpr int32_t kProfondeurMaxSauvegardeurXML = 64;
 
 class TSauvegardeurXML : public TSauvegardeur {
   QL_CLASSE(TSauvegardeurXML, TSauvegardeur)
@@ -49,6 +56,10 @@ class TSauvegardeurXML : public TSauvegardeur {
   static int32_t LireXML(TProprietes& AProps, platform::TNoeudXml ANoeud);
 
  private:
+  // The same at the nesting level AProfondeur.
+  void Ecrire(const TProprietes* AProps, int32_t AProfondeur);
+  void Lire(TProprietes& AProps, int32_t AProfondeur);
+
   platform::TNoeudXml FNoeud;
 };
 

@@ -846,6 +846,23 @@ TNoeudXml TDocumentXml::CreerSectionCData(std::string_view ATexte) {
   return TAccesNoeudXml::Noeud(section);
 }
 
+TNoeudXml TDocumentXml::Importer(TNoeudXml ANoeud, bool AProfond) {
+  const xmlNodePtr source = Verifie(TAccesNoeudXml::Natif(ANoeud));
+  switch (source->type) {
+    case XML_ELEMENT_NODE:
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+      break;
+    default: EchecXml("this node cannot be imported");
+  }
+  xmlNodePtr copie = xmlDocCopyNode(source, FEtat->Doc, AProfond ? 1 : 2);
+  if (copie == nullptr) throw std::bad_alloc();
+  FEtat->Detaches.insert(copie);
+  return TAccesNoeudXml::Noeud(copie);
+}
+
 TEspacesNomsXPath& TDocumentXml::EspacesNomsSelection() { return FEtat->EspacesNoms; }
 const TEspacesNomsXPath& TDocumentXml::EspacesNomsSelection() const { return FEtat->EspacesNoms; }
 

@@ -210,6 +210,11 @@ class TDocumentXml {
   TNoeudXml CreerTexte(std::string_view ATexte);
   TNoeudXml CreerCommentaire(std::string_view ATexte);
   TNoeudXml CreerSectionCData(std::string_view ATexte);
+  // importNode: a detached copy, made in this document, of a node of any
+  // document (an element, text, CDATA section, comment or processing
+  // instruction), with its descendants when AProfond; the namespaces it
+  // uses are declared on the copy. Raises ErreurXml for another kind.
+  TNoeudXml Importer(TNoeudXml ANoeud, bool AProfond);
 
   // ---- XPath ----
   // The prefixes the document's selections may use (the

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/base/Exception.h"
 #include "framework/base/ValeurJson.h"
+#include "framework/serialisation/JSONUtilitaire.h"
 
 namespace ql {
 
@@ -37,16 +39,11 @@ IPtr<IRefJsonObject> CreerRefJsonObject(TValeurJson* AJsonObject, bool APossede)
 
 IPtr<IRefJsonObject> RefJsonObjectDepuisOctets(const std::vector<uint8_t>& AOctets) {
   if (AOctets.empty()) return nullptr;
-  // Malformed data parses as "discarded" rather than raising; what lies too
-  // deep is not built at all.
-  bool tropProfond = false;
-  const auto limiterProfondeur = [&](int AProfondeur, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (AProfondeur >= kProfondeurMaxRefJson) tropProfond = true;
-    return !tropProfond;
-  };
-  auto valeur = std::make_unique<TValeurJson>(
-      nlohmann::json::parse(AOctets.begin(), AOctets.end(), limiterProfondeur, false));
-  if (tropProfond || valeur->is_discarded()) return CreerRefJsonObject(nullptr, true);
+  // Malformed data gives nil rather than raising; what lies too deep is not
+  // built at all.
+  std::unique_ptr<TValeurJson> valeur =
+      AnalyserJsonBorne(std::string_view(reinterpret_cast<const char*>(AOctets.data()), AOctets.size()));
+  if (!valeur) return CreerRefJsonObject(nullptr, true);
   if (!valeur->is_object()) LeverErreurTranstypage();
   return Creer<TRefJsonObject>(valeur.release(), true);
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "framework/base/Exception.h"
+#include "framework/configuration/XMLUtils.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_SauvegardeurXML {
 namespace {
@@ -171,6 +174,70 @@ TEST(SauvegardeurXML, ErrorsAreOfThePropertyFamily) {
   TProprietes props;
   EXPECT_THROW(TSauvegardeurXML::LireXML(props, document.ElementRacine()), EExceptionPropriete);
   EXPECT_THROW(TSauvegardeurXML::LireXML(props, document.ElementRacine()), EExceptionSauvegardeur);
+}
+
+// The settings road: a tree written under a document saved to a file (tabs,
+// CR LF) and loaded again reads back equal, blanks of its texts included.
+TEST(SauvegardeurXML, TreeSurvivesASavedFile) {
+  TProprietes props;
+  for (const char16_t* texte : {u" x ", u"a\r\nb ", u" ", u"", u"c"})
+    props.Ajouter(u"T" + String(1, static_cast<char16_t>(u'a' + props.NbProprietes())), TypeValeurProp(texte));
+  props.Ajouter(u"G.H.I", TypeValeurProp(int32_t{-5}));
+  props.Ajouter(u"G.B", TypeValeurProp(true));
+  props.AjouterBlob(u"G.V", nullptr, 0);
+
+  const TDossierTemporaireTest dossier;
+  const String chemin = Utf8VersString((dossier.Chemin() / "props.xml").string());
+  TDocumentDOM document = TXMLUtils::NouveauDocumentAvecRacine(u"ROOT");
+  TSauvegardeurXML::EcrireXML(&props, document->ElementRacine());
+  const std::string ecrit = TXMLUtils::SauverDocument(document, chemin);
+  EXPECT_NE(ecrit.find("\r\n\t\t<Proprietes nom=\"H\">\r\n\t\t\t<Integer nom=\"I\" val=\"-5\"/>"), std::string::npos)
+      << ecrit;
+
+  TProprietes relu;
+  TSauvegardeurXML::LireXML(relu, TXMLUtils::ChargerDocument(chemin)->ElementRacine());
+  ASSERT_EQ(relu.NbProprietes(), props.NbProprietes());
+  for (auto e = props.GetEnumerator(); e.MoveNext();) {
+    const TProprietes::TypeCoupleEnumere couple = e.Current();
+    EXPECT_TRUE(couple.ValeurProp == relu.GetAvecException(couple.PathProp)) << StringVersUtf8(couple.PathProp);
+  }
+}
+
+// Indentation left by a hand edit is layout; sub-trees nest a bounded
+// number of levels, written or read.
+TEST(SauvegardeurXML, BlanksBetweenElementsAndNestingBound) {
+  TDocumentXml document;
+  ASSERT_TRUE(document.ChargerTexte("<R>\n  <Integer nom=\"a\" val=\"1\"/>\n  <Proprietes nom=\"g\">\n  </Proprietes>\n</R>"));
+  document.ElementRacine().AjouterEnfant(document.CreerTexte("\t"));
+  TProprietes props;
+  TSauvegardeurXML::LireXML(props, document.ElementRacine());
+  EXPECT_EQ(props.Get(u"a", 0), 1);
+  EXPECT_TRUE(props.ProprieteExiste(u"g"));
+
+  const auto imbrique = [](int32_t ANiveaux) {
+    std::string xml;
+    for (int32_t i = 0; i < ANiveaux; ++i) xml += "<Proprietes nom=\"p\">";
+    xml += "<Integer nom=\"f\" val=\"1\"/>";
+    for (int32_t i = 0; i < ANiveaux; ++i) xml += "</Proprietes>";
+    return Document(xml);
+  };
+  TDocumentXml permis = imbrique(kProfondeurMaxSauvegardeurXML);
+  TSauvegardeurXML::LireXML(props, permis.ElementRacine());
+  TDocumentXml reecrit = Document("");
+  TSauvegardeurXML::EcrireXML(&props, reecrit.ElementRacine());
+  EXPECT_EQ(reecrit.ElementRacine().Xml(), permis.ElementRacine().Xml());
+
+  TDocumentXml profond = imbrique(kProfondeurMaxSauvegardeurXML + 1);
+  const String message = u"Sous-propriétés imbriquées sur plus de 64 niveaux";
+  EXPECT_EQ(MessageLeve<EExceptionSauvegardeurXML>([&] { TSauvegardeurXML::LireXML(props, profond.ElementRacine()); }),
+            message);
+  // The tree one level deeper, built in memory, is refused when written.
+  TProprietes plusProfond;
+  String chemin = u"p";
+  for (int32_t i = 0; i < kProfondeurMaxSauvegardeurXML; ++i) chemin += u".p";
+  plusProfond.Ajouter(chemin + u".f", TypeValeurProp(int32_t{1}));
+  EXPECT_EQ(MessageLeve<EExceptionSauvegardeurXML>([&] { TSauvegardeurXML::EcrireXML(&plusProfond, reecrit.ElementRacine()); }),
+            message);
 }
 
 }  // namespace

@@ -173,6 +173,24 @@ TEST(XmlDocument, DeplaceSupprimeRemplaceEtGardeLesPoigneesValides) {
   EXPECT_EQ(r.Cloner(false).Xml(), "<r/>");
 }
 
+// A node of one document copied into another: its namespaces declared on
+// the copy, even those its source took from an ancestor.
+TEST(XmlDocument, ImportedNodeKeepsItsNamespacesAndContent) {
+  TDocumentXml source = Charge("<p:r xmlns:p='urn:p'><p:a q='1'>t<![CDATA[c<]]><!--k--><?pi d?><b/></p:a></p:r>");
+  TDocumentXml cible = Charge("<x/>");
+  const TNoeudXml a = source.ElementRacine().PremierEnfant();
+  TNoeudXml copie = cible.Importer(a, true);
+  EXPECT_TRUE(copie.Parent().EstNul());
+  cible.ElementRacine().AjouterEnfant(copie);
+  EXPECT_EQ(cible.ElementRacine().Xml(), "<x><p:a xmlns:p=\"urn:p\" q=\"1\">t<![CDATA[c<]]><!--k--><?pi d?><b/></p:a></x>");
+  EXPECT_EQ(copie.EspaceNoms(), "urn:p");
+  EXPECT_EQ(cible.Importer(a, false).Xml(), "<p:a xmlns:p=\"urn:p\" q=\"1\"/>");
+  // The source is unchanged; a document or attribute node is refused.
+  EXPECT_EQ(a.Parent(), source.ElementRacine());
+  EXPECT_THROW(cible.Importer(source.Noeud(), true), ErreurXml);
+  EXPECT_THROW(cible.Importer(a.NoeudAttribut("q"), true), ErreurXml);
+}
+
 TEST(XmlDocument, RefuseLesInsertionsImpossibles) {
   TDocumentXml document = Charge("<r><a><b/></a></r>");
   TDocumentXml autre = Charge("<x/>");
