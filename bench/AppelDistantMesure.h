@@ -113,10 +113,9 @@ void MesurerAppelDistant(benchmark::State& AEtat, const FCreer& ACreer, const st
     client->Fermer();
     return false;
   });
+  // The other process sets its key once its own wait has seen the channel;
+  // a first call that reaches it before then waits there for that key.
   client->IntermediairesOuverts().at(0)->DefinirCleChiffrement(ACle);
-  // The other process sets its key once its own wait has seen the channel:
-  // a first call sent before that would be read without the key.
-  AttendreDelai(AttenteMesure(), 50, 5);
   IPtr<TProxyGeneriqueServiceInvocable> proxy;
   IPtr<IServiceMesure> service = ServiceMesureDistant(client, client->GetInterlocuteursConnectes()[0],
                                                       connecteur->GetFabriqueInvocateurs(), proxy);

@@ -93,7 +93,8 @@ TIntermediaireServiceCommunication::TIntermediaireServiceCommunication(
       FNonConfirmes(std::move(ANonConfirmes)),
       FConnecteur(std::move(AConnecteur)),
       FCanal(ACanal),
-      FLimiteDecompression(ParametresIntermediaires().LimiteDecompression) {
+      FLimiteDecompression(ParametresIntermediaires().LimiteDecompression),
+      FLimiteRetenue(ParametresIntermediaires().LimiteRetenueSansCle) {
   // What may fail comes first: nothing refers to a half-made intermediary.
   FInfoProtection = RefJsonObjectDepuisChaine(ADescription);
   FChiffreurFixe = CreerChiffreurAES(ParametresIntermediaires().CleFixe);
@@ -210,6 +211,9 @@ void TIntermediaireServiceCommunication::EcrireSurLeCanal(std::vector<uint8_t> A
 void TIntermediaireServiceCommunication::DefinirCleChiffrement(const std::vector<uint8_t>& ACle) {
   QL_VERIFIER_SEQUENCE(FSequence);
   FChiffreurCanal = ACle.empty() ? nullptr : ChiffreurAESDepuisSecret(ACle);
+  // The items that waited for it are read at the next pass, before what
+  // arrives then: the caller may be in the middle of an exchange.
+  if (FChiffreurCanal && !FRetenus.empty() && FConnecteur) FConnecteur->SignalerDemandeDifferee(0);
 }
 
 void TIntermediaireServiceCommunication::FermerCanal() {
@@ -238,16 +242,27 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(uint64_t ACanal
   try {
     Recevoir(octets);
   } catch (const std::exception& e) {
-    if (!EstFerme()) {
-      FConnecteur->DemanderFermetureCanal(FCanal, MessageException(e), 2);
-      Fermer();
-    }
+    FermerSurErreurLecture(e);
   }
+}
+
+void TIntermediaireServiceCommunication::FermerSurErreurLecture(const std::exception& AErreur) {
+  if (EstFerme()) return;
+  FConnecteur->DemanderFermetureCanal(FCanal, MessageException(AErreur), 2);
+  Fermer();
 }
 
 void TIntermediaireServiceCommunication::TraiterDemandeDifferee(uint8_t AGenre) {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (AGenre == 0) {
+    if (AttendSaCle()) {
+      IPtr<TIntermediaireServiceCommunication> garde(this);
+      try {
+        LireRetenus();
+      } catch (const std::exception& e) {
+        FermerSurErreurLecture(e);
+      }
+    }
     if (FLot.empty() || EstFerme()) return;
     EcrireSurLeCanal(EcrirePaquetIntermediaire(std::exchange(FLot, {})), 0, 0);
     return;
@@ -289,9 +304,44 @@ void TIntermediaireServiceCommunication::Recevoir(const std::vector<uint8_t>& AO
 void TIntermediaireServiceCommunication::RecevoirV17(const std::vector<uint8_t>& AOctets) {
   for (std::span<const uint8_t> item : LirePaquetIntermediaire(AOctets)) {
     if (!FInterlocuteur) return;
-    TypeEchangeIntermediaire echange = LireItemEchange(item, Protection());
-    FInterlocuteur->Transmettre(IPtr<IIntermediaire>(this), echange.Source, echange.Cible, echange.Numero,
-                                echange.Flags, echange.Donnees);
+    // An item under the channel key before this end has it waits for the
+    // key, and every item after it waits behind it.
+    const bool sousCleCanal = item.size() > 4 && (LirePetitBoutiste32(item.data()) & kEchangeCleFixe) == 0;
+    if (AttendSaCle() || (sousCleCanal && !FChiffreurCanal))
+      Retenir(item);
+    else
+      Delivrer(item);
+  }
+  LireRetenus();
+}
+
+void TIntermediaireServiceCommunication::Retenir(std::span<const uint8_t> AItem) {
+  if (FOctetsRetenus > FLimiteRetenue || AItem.size() > FLimiteRetenue - FOctetsRetenus)
+    throw Exception(ChargerChaineRessource(FormatEchangeIntermediaire_RS_CleNonDefinie));
+  FRetenus.emplace_back(AItem.begin(), AItem.end());
+  FOctetsRetenus += AItem.size();
+}
+
+void TIntermediaireServiceCommunication::Delivrer(std::span<const uint8_t> AItem) {
+  TypeEchangeIntermediaire echange = LireItemEchange(AItem, Protection());
+  FInterlocuteur->Transmettre(IPtr<IIntermediaire>(this), echange.Source, echange.Cible, echange.Numero,
+                              echange.Flags, echange.Donnees);
+}
+
+void TIntermediaireServiceCommunication::LireRetenus() {
+  // A reading already under way (an item's delivery ran a nested wait that
+  // brought more) goes on with what was added behind.
+  if (FLectureRetenus) return;
+  FLectureRetenus = true;
+  struct TFinLecture {
+    bool& EnCours;
+    ~TFinLecture() { EnCours = false; }
+  } fin{FLectureRetenus};
+  while (AttendSaCle() && FChiffreurCanal && FInterlocuteur) {
+    const std::vector<uint8_t> item = std::move(FRetenus.front());
+    FRetenus.pop_front();
+    FOctetsRetenus -= item.size();
+    Delivrer(item);
   }
 }
 
@@ -308,6 +358,8 @@ void TIntermediaireServiceCommunication::Fermer() {
   FCanal = kCanalFermeIntermediaire;
   FLot.clear();
   FARenvoyer.clear();
+  FRetenus.clear();
+  FOctetsRetenus = 0;
   DesabonnerDuConnecteur();
   const IPtr<IInterlocuteur> interlocuteur = std::exchange(FInterlocuteur, nullptr);
   if (!interlocuteur) return;

@@ -6,10 +6,23 @@
 // sending them, and closes the channel on a negotiated close or on bytes it
 // cannot read. Main thread only: the connector's notifications reach it
 // during the idle processing of the communication service.
+//
+// The channel key is switched at a point of the exchange stream, whatever
+// the scheduling of the two ends: an item leaving is enciphered when it is
+// handed over, with the key set at that moment; an item arriving under the
+// channel key before this end has one (the peer switched first, or keyed its
+// end as it opened) waits here, with every item after it, until the key is
+// set, then they are read in their order at the next pass. So a key set by
+// the interlocutor when a reply leaves or arrives, or by its owner once it
+// sees the channel, never makes the other end read an item without it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "comm/transport/ConnecteurServiceCommunication.h"
@@ -29,16 +42,24 @@ QL_RESOURCESTRING(IntermediaireServiceCommunication_RS_ConnexionRejetee,
                   u"aussitôt).")
 QL_RESOURCESTRING(IntermediaireServiceCommunication_RS_ErreurDesoffuscation, u"Erreur de déssoffuscation.")
 
+// The default of the most bytes of items a channel holds while it waits for
+// its key.
+inline constexpr uint64_t kOctetsMaxRetenusSansCle = 16u * 1024 * 1024;
+
 // The settings of the intermediaries of the process, read when each one is
 // made: the fixed key of the exchanges flagged 0x100 (32 bytes, the same in
-// every program of the system; never written to a trace) and the most bytes
-// a received block may inflate to.
+// every program of the system; never written to a trace), the most bytes
+// a received block may inflate to, and the most bytes of items a channel
+// holds while it waits for its key (past them, the channel is closed with
+// "Clé de chiffrement non définie.").
 struct TypeParametresIntermediaires {
   std::vector<uint8_t> CleFixe;
   uint64_t LimiteDecompression = 0;
+  uint64_t LimiteRetenueSansCle = kOctetsMaxRetenusSansCle;
 };
 // The process's settings; their defaults are the built-in key (rebuilt from
-// its obfuscated form) and the largest channel message.
+// its obfuscated form), the largest channel message and
+// kOctetsMaxRetenusSansCle.
 TypeParametresIntermediaires& ParametresIntermediaires();
 // The built-in fixed key; raises "Erreur de déssoffuscation." when its
 // obfuscated form does not rebuild.
@@ -75,6 +96,7 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   void Transmettre(const IPtr<IIntermediaire>& AEmetteur, const TGUID& ASource, const TGUID& ACible, int32_t ANumero,
                    uint32_t AFlags, const std::vector<uint8_t>& ADonnees) override;
   // Builds the channel cipher from the key material; removes it when empty.
+  // The items held for want of a key are read at the next pass.
   void DefinirCleChiffrement(const std::vector<uint8_t>& ACle) override;
   // Asks the connector to close the channel; nothing once closed.
   void FermerCanal() override;
@@ -82,6 +104,8 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   uint64_t GetCanal() const { return FCanal; }
   bool EstFerme() const { return FCanal == kCanalFermeIntermediaire; }
   bool EstNonConfirme() const { return FNonConfirme; }
+  // Whether items received under the channel key wait for it.
+  bool AttendSaCle() const { return !FRetenus.empty(); }
   int32_t GetVersion() const { return FVersion; }
 
   // ---- What the connector's notifications do (through its subscribers)
@@ -106,6 +130,17 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   void Recevoir(const std::vector<uint8_t>& AOctets);
   void RecevoirV17(const std::vector<uint8_t>& AOctets);
   void RecevoirV3(const std::vector<uint8_t>& AOctets);
+  // Keeps AItem behind those already held; raises "Clé de chiffrement non
+  // définie." past kOctetsMaxRetenusSansCle.
+  void Retenir(std::span<const uint8_t> AItem);
+  // Hands one item over to the interlocutor.
+  void Delivrer(std::span<const uint8_t> AItem);
+  // Once the key is set: the held items in order, unless a reading of them
+  // is already under way further up the stack.
+  void LireRetenus();
+  // TraiterReceptionDonnees' handling of what cannot be read: the channel
+  // closes with gravity 2.
+  void FermerSurErreurLecture(const std::exception& AErreur);
   void SortirDesNonConfirmes();
   // Leaves the connector's invokers and lets go of the connector.
   void DesabonnerDuConnecteur();
@@ -132,6 +167,12 @@ class TIntermediaireServiceCommunication : public TImplemente<TObjetInterfacable
   TGUID FIdPair{};
   std::vector<std::vector<uint8_t>> FLot;
   std::vector<TypeParamEchangeARenvoyer> FARenvoyer;
+  // Version 17: the items received under the channel key before it was set,
+  // and those after them, in their order.
+  std::deque<std::vector<uint8_t>> FRetenus;
+  uint64_t FOctetsRetenus = 0;
+  uint64_t FLimiteRetenue;
+  bool FLectureRetenus = false;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

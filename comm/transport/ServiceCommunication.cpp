@@ -275,7 +275,9 @@ TServiceCommPointDAttache::TServiceCommPointDAttache(IPtr<IPointDAttacheCanauxCo
     : TServiceCommunication(std::move(AAttente), std::move(AHorloge)),
       FPointDAttache(std::move(APointDAttache)),
       FEncapsulerMessagesEnModeFlux(AEncapsulerMessagesEnModeFlux),
-      FSurBouclePrincipale(AExecution == ExecutionServiceCommunication::BouclePrincipale),
+      FSurBouclePrincipale(AExecution == ExecutionServiceCommunication::BouclePrincipale ||
+                           (AExecution == ExecutionServiceCommunication::Automatique &&
+                            TBouclePrincipale::EstThreadPrincipal())),
       FRecepteurActionsThread(Creer<TRecepteurActionsThread>(*this)) {
   if (FSurBouclePrincipale) FPasseBoucle = FJeton.Lier([this] { ExecuterPasseBoucle(); });
 }

@@ -144,10 +144,10 @@ class TCommunicationBouclePrincipale;
 
 // Where a service serves its channels.
 enum class ExecutionServiceCommunication : uint8_t {
-  // On a thread of its own. (The main loop is taken only where asked: a
-  // channel key switched by a reply can race its next request there, which
-  // the thread's hand-off hides; until the key switch is ordered, the
-  // product's services keep their threads.)
+  // On the main loop when the service is made on the main thread (no
+  // hand-off between threads: the faster road), else on a thread of its
+  // own. A channel key switch is ordered in the stream on either road
+  // (comm/transport/IntermediaireServiceCommunication.h).
   Automatique,
   // On the main loop, without a thread: the service is made and driven on
   // the main thread.

@@ -1,6 +1,8 @@
 // One end of the multi-process interlocutor tests: a connector of exchange
 // format 17 and the interlocutor over it, pumped until a condition holds,
-// keying the channels that open; and a proxy of a service description
+// keying the channels that open between two passes (what the other end
+// sent under its key meanwhile waits for this end's) and noting each
+// channel as it opens, however short its life; and a proxy of a service description
 // calling an image through a given invoker factory. Every end of a process
 // waits on the one wait object AttenteProcessusInterlocuteurs().
 #pragma once
@@ -31,22 +33,54 @@ inline const IPtr<IAttente>& AttenteProcessusInterlocuteurs() {
   return attente;
 }
 
+// Notes in AVus each channel of a connector as it opens, in the
+// notification's order: a channel whose whole life fits in one loop turn is
+// noted too.
+class TAbonneOuverturesCanaux final : public TImplemente<TObjetInterfacable, IAbonneCommunication> {
+ public:
+  explicit TAbonneOuverturesCanaux(std::set<uint64_t>& AVus) : TImplemente(true), FVus(&AVus) {}
+  void Oublier() { FVus = nullptr; }
+  void TraiterActivation() override {}
+  void TraiterDesactivation() override {}
+  void TraiterOuvertureCanal(uint64_t ACanal, const String&) override {
+    if (FVus != nullptr) FVus->insert(ACanal);
+  }
+  void TraiterFermetureCanal(uint64_t) override {}
+  void TraiterEnvoiDonnees(uint64_t, int32_t) override {}
+  void TraiterReceptionDonnees(uint64_t, std::vector<uint8_t>&) override {}
+  void TraiterErreur(uint64_t, const String&, int32_t) override {}
+  void TraiterTrace(const String&) override {}
+
+ private:
+  std::set<uint64_t>* FVus;
+};
+
 // The first ClesAuto channels whose identification exists are keyed with
-// Cle as soon as they do.
+// Cle at the first pass that finds them; Vus holds every channel opened.
 struct TExtremiteInterlocuteur {
   IPtr<TConnecteurServiceCommunication> Connecteur;
   IPtr<TInterlocuteurServiceCommunication> Interlocuteur;
   std::vector<uint8_t> Cle;
   size_t ClesAuto = SIZE_MAX;
   std::vector<const void*> Chiffres;
-  std::set<const void*> Vus;
+  std::set<uint64_t> Vus;
+  IPtr<TAbonneOuverturesCanaux> Ouvertures = Creer<TAbonneOuverturesCanaux>(Vus);
 
   TExtremiteInterlocuteur(IPtr<TConnecteurServiceCommunication> AConnecteur, uint32_t ARoles,
                           std::vector<uint8_t> ACle)
       : Connecteur(std::move(AConnecteur)), Cle(std::move(ACle)) {
     Interlocuteur =
         Creer<TInterlocuteurServiceCommunication>(ARoles, Connecteur, nullptr, false, std::nullopt, nullptr);
+    // After the interlocutor's subscriber.
+    if (const auto abonnes = Connecteur->GetAbonnes()) abonnes->AjouterAbonne(IPtr<IInterface>(Ouvertures));
   }
+  ~TExtremiteInterlocuteur() {
+    // The service may outlive this end: its subscriber no longer notes here.
+    Ouvertures->Oublier();
+    if (const auto abonnes = Connecteur->GetAbonnes()) abonnes->RetirerAbonne(IPtr<IInterface>(Ouvertures));
+  }
+  TExtremiteInterlocuteur(const TExtremiteInterlocuteur&) = delete;
+  TExtremiteInterlocuteur& operator=(const TExtremiteInterlocuteur&) = delete;
   // Over an attach point of the intermediaries' exchange format; calls wait
   // through AAttente.
   TExtremiteInterlocuteur(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles,
@@ -64,7 +98,6 @@ struct TExtremiteInterlocuteur {
       if (std::chrono::steady_clock::now() > echeance) return false;
       Connecteur->GetService()->Executer();
       for (const auto& intermediaire : Interlocuteur->IntermediairesOuverts()) {
-        Vus.insert(intermediaire.Get());
         if (!intermediaire->GetInfoProtection() || Chiffres.size() >= ClesAuto) continue;
         if (std::find(Chiffres.begin(), Chiffres.end(), intermediaire.Get()) != Chiffres.end()) continue;
         intermediaire->DefinirCleChiffrement(Cle);

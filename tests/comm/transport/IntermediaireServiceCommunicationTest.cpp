@@ -454,6 +454,53 @@ TEST_P(IntermediaireServiceCommunication, CleDifferenteFermeLeCanal) {
   EXPECT_TRUE(Service->Appels.empty());
 }
 
+// The peer switched to the channel key before this end (a reply carrying
+// the key left it, or it keyed its end as the channel opened): one packet
+// holds an item under the fixed key, one under the channel key and another
+// under the fixed key. The first is read at once; the second waits for this
+// end's key and the third waits behind it, the channel open; once the key
+// is set both are read, in their order.
+TEST_P(IntermediaireServiceCommunication, ItemsUnderTheChannelKeyWaitForThisEndsKeyInStreamOrder) {
+  Connecter();
+  const auto client = Client->Intermediaire();
+  const auto serveur = Serveur->Intermediaire();
+  client->DefinirCleChiffrement(kCleCanal);
+  const size_t recus = Serveur->Espion->Receptions.size();
+  client->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete | kEchangeCleFixe | kEchangeEnLot,
+                      Requete({1}));
+  client->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete | kEchangeEnLot, Requete({2}));
+  client->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete | kEchangeCleFixe, Requete({3}));
+  ASSERT_TRUE(Pomper([&] { return serveur->AttendSaCle(); })) << Diagnostic();
+  ASSERT_EQ(Serveur->Espion->Receptions.size(), recus + 1);
+  EXPECT_EQ(LirePaquetIntermediaire(Serveur->Espion->Receptions.back()).size(), 3u);
+  Patienter();
+  EXPECT_EQ(Service->Appels, (std::vector<std::vector<uint8_t>>{{1}}));
+  EXPECT_FALSE(serveur->EstFerme());
+
+  serveur->DefinirCleChiffrement(kCleCanal);
+  ASSERT_TRUE(Pomper([&] { return Service->Appels.size() >= 3; })) << Diagnostic();
+  EXPECT_EQ(Service->Appels, (std::vector<std::vector<uint8_t>>{{1}, {2}, {3}}));
+  EXPECT_FALSE(serveur->AttendSaCle());
+  EXPECT_TRUE(Serveur->Evenements->Erreurs.empty()) << Diagnostic();
+}
+
+// What waits for the key is bounded: an item within the limit waits, the
+// one that passes it closes the channel with the error of a missing key,
+// and nothing was read.
+TEST_P(IntermediaireServiceCommunication, ItemsWaitingForTheKeyPastTheirBoundCloseTheChannel) {
+  const uint64_t limite = std::exchange(ParametresIntermediaires().LimiteRetenueSansCle, 4096);
+  Connecter();
+  ParametresIntermediaires().LimiteRetenueSansCle = limite;
+  const auto client = Client->Intermediaire();
+  client->DefinirCleChiffrement(kCleCanal);
+  client->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete, Requete(std::vector<uint8_t>(2000, 0)));
+  ASSERT_TRUE(Pomper([&] { return Serveur->Intermediaire()->AttendSaCle(); })) << Diagnostic();
+  client->Transmettre(nullptr, Client->Id(), Serveur->Id(), 0, kMessageRequete, Requete(std::vector<uint8_t>(2500, 0)));
+  ASSERT_TRUE(Pomper([&] { return ErreursServeur(u"Clé de chiffrement non définie.", true) == 1; })) << Diagnostic();
+  EXPECT_FALSE(Serveur->Interlocuteur->ARoute(Client->Id()));
+  EXPECT_TRUE(Service->Appels.empty());
+}
+
 // A block that inflates past the cap is refused before the memory is used.
 TEST_P(IntermediaireServiceCommunication, DecompressionAuDelaDuPlafondFermeLeCanal) {
   const uint64_t limite = std::exchange(ParametresIntermediaires().LimiteDecompression, 4096);
