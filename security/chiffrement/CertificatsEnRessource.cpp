@@ -13,7 +13,8 @@ namespace ql {
 namespace {
 
 struct TCacheChargementCertificatsEnRessource {
-  std::map<std::vector<uint8_t>, IPtr<ICertificat>> CertificatsPrives;
+  // By resource name ("C" and the thumbprint in hexadecimal).
+  std::map<String, IPtr<ICertificat>> CertificatsPrives;
   // By resource name; kept beside the private ones, filled by no one yet.
   std::map<String, IPtr<ICertificat>> CertificatsPublics;
 };
@@ -37,9 +38,10 @@ TCacheChargementCertificatsEnRessource& CacheDuThreadCree() {
 IPtr<ICertificat> TSingletonCacheChargementCertificatsEnRessource::ChargerCertificatPrive(
     const std::vector<uint8_t>& AEmpreinte, TypeOptionStockageClesPriveesPfx AStockage, bool AExportable) {
   const bool enCache = AStockage == oscProcessus && !AExportable;
+  const String nom = NomRessourceCertificatPrive(AEmpreinte);
   if (enCache) {
     if (const std::unique_ptr<TCacheChargementCertificatsEnRessource>& cache = CacheDuThread()) {
-      const auto trouve = cache->CertificatsPrives.find(AEmpreinte);
+      const auto trouve = cache->CertificatsPrives.find(nom);
       if (trouve != cache->CertificatsPrives.end()) return trouve->second;
     }
   }
@@ -50,15 +52,15 @@ IPtr<ICertificat> TSingletonCacheChargementCertificatsEnRessource::ChargerCertif
   // A container without the certificate it is named after would leave the
   // caller with nothing to use.
   if (!certificat)
-    throw EResNotFound(Format(RessourcesProgramme_RS_RessourceIntrouvable_S, NomRessourceCertificatPrive(AEmpreinte)));
-  if (enCache) CacheDuThreadCree().CertificatsPrives[AEmpreinte] = certificat;
+    throw EResNotFound(Format(RessourcesProgramme_RS_RessourceIntrouvable_S, nom));
+  if (enCache) CacheDuThreadCree().CertificatsPrives[nom] = certificat;
   return certificat;
 }
 
 void TSingletonCacheChargementCertificatsEnRessource::ViderCache() {
   // Freed after the cache no longer lists them: a certificate's release may
   // reach the cache again.
-  std::map<std::vector<uint8_t>, IPtr<ICertificat>> prives;
+  std::map<String, IPtr<ICertificat>> prives;
   std::map<String, IPtr<ICertificat>> publics;
   if (const std::unique_ptr<TCacheChargementCertificatsEnRessource>& cache = CacheDuThread()) {
     prives.swap(cache->CertificatsPrives);
