@@ -127,8 +127,8 @@ function(ql_ressources_programme bibliotheque manifeste)
   add_custom_command(
     OUTPUT ${sortie}
     COMMAND ${CMAKE_COMMAND} -D MANIFESTE=${manifeste} -D SORTIE=${sortie} -D TABLE=${bibliotheque}
-            -P ${PROJECT_SOURCE_DIR}/cmake/QlRessourcesProgramme.cmake
-    DEPENDS ${manifeste} ${fichiers} ${PROJECT_SOURCE_DIR}/cmake/QlRessourcesProgramme.cmake
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QlRessourcesProgramme.cmake
+    DEPENDS ${manifeste} ${fichiers} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QlRessourcesProgramme.cmake
     COMMENT "Embedding the program resources of ${bibliotheque}"
     VERBATIM)
   # Alone in its unit: large, and its names are the same in every library.
