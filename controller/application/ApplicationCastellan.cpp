@@ -221,7 +221,7 @@ void TApplicationCastellan::AvantBouclePrincipale() {
 
 void TApplicationCastellan::DemarrerAdministrationHttp() {
   const IPtr<IGestionParametresServiceWebAdmin> parametres = GetExtension<IGestionParametresServiceWebAdmin>(true);
-  if (!parametres || !parametres->GetActive()) return;
+  if (!parametres || parametres->GetAdministrable() == 0) return;
   const String dossierDonnees = GetDossierSpecial()->GetDossierDonnees();
   FAdministrationADistance = std::make_unique<TAdministrationHttpCastellan>(
       GetInformationApplication(), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",
