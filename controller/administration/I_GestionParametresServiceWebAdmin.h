@@ -1,5 +1,6 @@
-// The settings of the controller's web administration: whether it is served,
-// on which port, under which URL root, over TLS or not.
+// The settings of the controller's web administration: whether it is served
+// (a non-zero administrable code), over TLS or not, on which TCP port and
+// under which URL root.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +13,17 @@ namespace ql {
 struct IGestionParametresServiceWebAdmin : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{6B0E3C51-9A27-4D8F-B1E4-2F7A9C0D5E83}");
 
-  virtual bool GetEstSecurise() = 0;
-  virtual void SetEstSecurise(bool AEstSecurise) = 0;
-  virtual uint16_t GetPort() = 0;
-  virtual void SetPort(uint16_t APort) = 0;
+  // The setters of Securise, PortTcp and RacineUrl save only a value that
+  // differs; SetAdministrable always saves.
+  virtual bool GetSecurise() = 0;
+  virtual void SetSecurise(bool ASecurise) = 0;
+  virtual uint16_t GetPortTcp() = 0;
+  virtual void SetPortTcp(uint16_t APortTcp) = 0;
   virtual String GetRacineUrl() = 0;
   virtual void SetRacineUrl(const String& ARacineUrl) = 0;
-  virtual bool GetActive() = 0;
-  virtual void SetActive(bool AActive) = 0;
+  // 0: not administrable.
+  virtual uint8_t GetAdministrable() = 0;
+  virtual void SetAdministrable(uint8_t AAdministrable) = 0;
 };
 
 }  // namespace ql

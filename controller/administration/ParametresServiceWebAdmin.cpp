@@ -1,53 +1,75 @@
 #include "controller/administration/ParametresServiceWebAdmin.h"
 
-#include "framework/base/Format.h"
-#include "framework/configuration/XMLUtils.h"
-#include "framework/texte/Chaine.h"
-#include "framework/texte/ConversionChaine.h"
+#include "controller/parametres/NoeudsParametres.h"
 
 namespace ql {
 
-String TParametresServiceWebAdmin::Lire(StringView AAttribut) {
-  FPersistance->LireFichier();
-  const TNoeudDOM noeud = TXMLUtils::SelectionnerNoeud(FPersistance->GetNodeRoot(), kNoeud);
-  return noeud ? TXMLUtils::ValeurAttribut(noeud, AAttribut) : String();
+TParametresServiceWebAdmin::TParametresServiceWebAdmin(IPtr<IPersistanceParametresApplicatif> APersistance)
+    : TImplemente(true), FPersistance(std::move(APersistance)) {
+  const TNoeudDOM noeud = TrouverNoeudRacine(*FPersistance, kNoeud);
+  // The code and the port are the low bits of the numbers read.
+  FAdministrable = static_cast<uint8_t>(TXMLUtils::ValeurCardinal(noeud, kElementAdministrable, 0));
+  FSecurise = TXMLUtils::ValeurBool(noeud, kElementSecurise, false);
+  FPortTcp = static_cast<uint16_t>(TXMLUtils::ValeurCardinal(noeud, kElementPortTcp, 0));
+  FRacineUrl = TXMLUtils::ValeurTexte(noeud, kElementRacineUrl, u"");
 }
 
-void TParametresServiceWebAdmin::Ecrire(StringView AAttribut, StringView AValeur) {
-  const TNoeudDOM noeud = FPersistance->AjouterNoeud(kNoeud, 0, false);
-  TXMLUtils::AffecterAttribut(noeud, AAttribut, AValeur);
-  // A refused write is told to the change handler.
-  static_cast<void>(FPersistance->EcrireFichier());
+void TParametresServiceWebAdmin::Ecrire() {
+  const TNoeudDOM noeud = RecreerNoeudParametres(*FPersistance, kNoeud);
+  if (FAdministrable != 0) {
+    TXMLUtils::AjouterNoeudCard(noeud, kElementAdministrable, FAdministrable);
+    TXMLUtils::AjouterNoeudBool(noeud, kElementSecurise, FSecurise);
+    TXMLUtils::AjouterNoeudCard(noeud, kElementPortTcp, FPortTcp);
+    if (!FRacineUrl.empty()) TXMLUtils::AjouterNoeudTexte(noeud, kElementRacineUrl, FRacineUrl);
+  }
+  EnregistrerParametres(*FPersistance);
 }
 
-bool TParametresServiceWebAdmin::GetEstSecurise() {
-  bool valeur = false;
-  TryChaineEnBooleen(Lire(kAttributEstSecurise), valeur);
-  return valeur;
+bool TParametresServiceWebAdmin::GetSecurise() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FSecurise;
 }
 
-void TParametresServiceWebAdmin::SetEstSecurise(bool AEstSecurise) {
-  Ecrire(kAttributEstSecurise, AEstSecurise ? u"True" : u"False");
+void TParametresServiceWebAdmin::SetSecurise(bool ASecurise) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (ASecurise == FSecurise) return;
+  FSecurise = ASecurise;
+  Ecrire();
 }
 
-uint16_t TParametresServiceWebAdmin::GetPort() {
-  int32_t port = 0;
-  if (!TryChaineEnEntier(Lire(kAttributPort), port) || port <= 0 || port > UINT16_MAX) return kPortDefaut;
-  return static_cast<uint16_t>(port);
+uint16_t TParametresServiceWebAdmin::GetPortTcp() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FPortTcp;
 }
 
-void TParametresServiceWebAdmin::SetPort(uint16_t APort) { Ecrire(kAttributPort, Format(u"%d", int32_t{APort})); }
-
-String TParametresServiceWebAdmin::GetRacineUrl() { return Lire(kAttributRacineUrl); }
-
-void TParametresServiceWebAdmin::SetRacineUrl(const String& ARacineUrl) { Ecrire(kAttributRacineUrl, ARacineUrl); }
-
-bool TParametresServiceWebAdmin::GetActive() {
-  bool valeur = false;
-  TryChaineEnBooleen(Lire(kAttributActive), valeur);
-  return valeur;
+void TParametresServiceWebAdmin::SetPortTcp(uint16_t APortTcp) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (APortTcp == FPortTcp) return;
+  FPortTcp = APortTcp;
+  Ecrire();
 }
 
-void TParametresServiceWebAdmin::SetActive(bool AActive) { Ecrire(kAttributActive, AActive ? u"True" : u"False"); }
+String TParametresServiceWebAdmin::GetRacineUrl() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FRacineUrl;
+}
+
+void TParametresServiceWebAdmin::SetRacineUrl(const String& ARacineUrl) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (ARacineUrl == FRacineUrl) return;
+  FRacineUrl = ARacineUrl;
+  Ecrire();
+}
+
+uint8_t TParametresServiceWebAdmin::GetAdministrable() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FAdministrable;
+}
+
+void TParametresServiceWebAdmin::SetAdministrable(uint8_t AAdministrable) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FAdministrable = AAdministrable;
+  Ecrire();
+}
 
 }  // namespace ql

@@ -1,12 +1,16 @@
-// The web administration's settings kept in an application settings file:
-// the attributes "EstSecurise", "Port", "RacineUrl" and "Active" of the
-// element "TypeParamServiceWebAdmin" below its root. Each change is written
-// to the file at once.
+// The web administration's settings, kept in the settings node
+// "PARAMETRESSERVICEWEBADMIN" ("ADMINISTRABLE", "SECURISE", "PORTTCP",
+// "RACINEURL"), read once under the settings file's root (never from a
+// configuration model). While the administrable code is 0 the node is
+// written empty. Main thread only.
 #pragma once
+
+#include <cstdint>
 
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -14,33 +18,32 @@ class TParametresServiceWebAdmin : public TImplemente<TObjetInterfacable, IGesti
   QL_CLASSE(TParametresServiceWebAdmin, TObjetInterfacable)
 
  public:
-  static constexpr char16_t kNoeud[] = u"TypeParamServiceWebAdmin";
-  static constexpr char16_t kAttributEstSecurise[] = u"EstSecurise";
-  static constexpr char16_t kAttributPort[] = u"Port";
-  static constexpr char16_t kAttributRacineUrl[] = u"RacineUrl";
-  static constexpr char16_t kAttributActive[] = u"Active";
-  // What an absent or unreadable value reads as.
-  static constexpr uint16_t kPortDefaut = 8081;
+  static constexpr char16_t kNoeud[] = u"PARAMETRESSERVICEWEBADMIN";
+  static constexpr char16_t kElementAdministrable[] = u"ADMINISTRABLE";
+  static constexpr char16_t kElementSecurise[] = u"SECURISE";
+  static constexpr char16_t kElementPortTcp[] = u"PORTTCP";
+  static constexpr char16_t kElementRacineUrl[] = u"RACINEURL";
 
-  explicit TParametresServiceWebAdmin(IPtr<IPersistanceParametresApplicatif> APersistance)
-      : TImplemente(true), FPersistance(std::move(APersistance)) {}
+  explicit TParametresServiceWebAdmin(IPtr<IPersistanceParametresApplicatif> APersistance);
 
-  bool GetEstSecurise() override;
-  void SetEstSecurise(bool AEstSecurise) override;
-  uint16_t GetPort() override;
-  void SetPort(uint16_t APort) override;
+  bool GetSecurise() override;
+  void SetSecurise(bool ASecurise) override;
+  uint16_t GetPortTcp() override;
+  void SetPortTcp(uint16_t APortTcp) override;
   String GetRacineUrl() override;
   void SetRacineUrl(const String& ARacineUrl) override;
-  bool GetActive() override;
-  void SetActive(bool AActive) override;
+  uint8_t GetAdministrable() override;
+  void SetAdministrable(uint8_t AAdministrable) override;
 
  private:
-  // The attribute's value, read from the file again; empty when absent.
-  String Lire(StringView AAttribut);
-  // Sets the attribute (the element made when needed) and writes the file.
-  void Ecrire(StringView AAttribut, StringView AValeur);
+  void Ecrire();
 
   IPtr<IPersistanceParametresApplicatif> FPersistance;
+  uint8_t FAdministrable = 0;
+  bool FSecurise = false;
+  uint16_t FPortTcp = 0;
+  String FRacineUrl;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

@@ -201,8 +201,10 @@ void TApplicationCastellan::AvantBouclePrincipale() {
   if (administration) administration->Activer(kActivationAdministrationHttp);
   MettreEnServiceBaseUtilisateurs();
   ActiverServeurTcpDeTest();
-  // The start-up is complete: no emergency re-encryption is pending.
-  if (const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true))
+  // The start-up is complete: no emergency re-encryption is pending. The
+  // flag is cleared only when set, so that a start rewrites no settings.
+  if (const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true);
+      empreintes && empreintes->GetRechiffrementUrgence())
     empreintes->SetRechiffrementUrgence(false);
   TSingletonServiceNTQuorlane::SetStatutDemarre();
   JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_RedemarrageControleur));
@@ -221,7 +223,7 @@ void TApplicationCastellan::AvantBouclePrincipale() {
 
 void TApplicationCastellan::DemarrerAdministrationHttp() {
   const IPtr<IGestionParametresServiceWebAdmin> parametres = GetExtension<IGestionParametresServiceWebAdmin>(true);
-  if (!parametres || !parametres->GetActive()) return;
+  if (!parametres || parametres->GetAdministrable() == 0) return;
   const String dossierDonnees = GetDossierSpecial()->GetDossierDonnees();
   FAdministrationADistance = std::make_unique<TAdministrationHttpCastellan>(
       GetInformationApplication(), TPath::Combine({dossierDonnees, kDossierJournaux, u"Controleur", u"Console"}) + u"/",

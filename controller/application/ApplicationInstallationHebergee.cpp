@@ -79,10 +79,10 @@ void TApplicationInstallationHebergee::Executer() {
   const TypeConfigAdministrationDistance& administration = FParam.ConfigAdministrationDistance;
   if (administration.PortEcoute != 0) {
     const IPtr<IGestionParametresServiceWebAdmin> webAdmin = GetGestionParametresServiceWebAdmin();
-    webAdmin->SetEstSecurise(administration.EstSecurise);
-    webAdmin->SetPort(administration.PortEcoute);
+    webAdmin->SetSecurise(administration.EstSecurise);
+    webAdmin->SetPortTcp(administration.PortEcoute);
     webAdmin->SetRacineUrl(administration.RacineUrl);
-    webAdmin->SetActive(true);
+    webAdmin->SetAdministrable(1);
   }
   if (FActions.Contient(AIH_SignalerPresenceAppAdmin)) SignalerPresenceAppAdmin();
   switch (FParam.ConfigInstallationServiceNT.Action) {

@@ -1,5 +1,6 @@
 #include "controller/application/socle/InstallateurHebergement.h"
 
+#include "comm/notifications/NotifInfosHebergement.h"
 #include "controller/parametres/InfosHebergementServeur.h"
 
 namespace ql {
@@ -11,6 +12,8 @@ TPorteeEnregistrements InstallerHebergement(TContexteInstallationControleur& ACo
       AContexte.Persistance, composants.FInterlocuteur->GetNotificationsCS(), kSeuilHebergement, kSeuilHebergement);
   composants.FAbonneurPourNotifieurInitialisation->AjouterNotifieur(hebergement);
   portee.Enregistrer(IInfosHebergement::IID, hebergement);
+  DeclarerProxiesNotification<TNotifInfosHebergement>(
+      *composants.FInterlocuteur->GetNotificationsCS(), IPtr<IInvocateurService>(composants.FInvocateurNotification));
   AContexte.Hebergement = hebergement;
   return portee;
 }

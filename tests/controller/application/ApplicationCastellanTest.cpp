@@ -335,7 +335,7 @@ class TControleurEssai : public TApplicationCastellan {
     Publication =
         dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
     Publication->SetEchecMiseEnService(EchecMiseEnService);
-    if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetActive(true);
+    if (WebAdministration) GetExtension<IGestionParametresServiceWebAdmin>(false)->SetAdministrable(1);
     if (AucuneAdresseAutorisee) GetExtension<IBlackListageServeurTCP>(false)->SetFiltrage(false, false);
     ListeParticipantsPublication = Publication->GetAbonnes();
     if (Publication->GetParticipants().size() == 1)

@@ -113,8 +113,14 @@ TEST_F(RoleInstallationHebergee, DISABLED_Installation) {
   // Installed, not started: the orders ask no start.
   EXPECT_EQ(Compter("StartService"), 0u);
   const std::string fichiers = TexteDesFichiers(FHome.Chemin());
-  EXPECT_NE(fichiers.find("<TypeParamServiceWebAdmin EstSecurise=\"True\" Port=\"8295\" RacineUrl=\"/adm\" "
-                          "Active=\"True\"/>"),
+  // The orders' port, secured flag and root, then the code 1 that makes the
+  // web administration served.
+  EXPECT_NE(fichiers.find("\t<PARAMETRESSERVICEWEBADMIN VERSION=\"1\">\r\n"
+                          "\t\t<ADMINISTRABLE>1</ADMINISTRABLE>\r\n"
+                          "\t\t<SECURISE>true</SECURISE>\r\n"
+                          "\t\t<PORTTCP>8295</PORTTCP>\r\n"
+                          "\t\t<RACINEURL>/adm</RACINEURL>\r\n"
+                          "\t</PARAMETRESSERVICEWEBADMIN>\r\n"),
             std::string::npos)
       << fichiers;
   EXPECT_EQ(fichiers.find(kMotDePasse), std::string::npos);
@@ -135,7 +141,7 @@ TEST_F(RoleInstallationHebergee, DISABLED_Desinstallation) {
   ASSERT_EQ(Executer({u"INSTALLATION_HB", kDesinstallation}, &sortie), 0);
   EXPECT_EQ(sortie, "Le service " + identifiant + " est désinstallé (services-factices/" + identifiant + ").\n");
   EXPECT_EQ(Compter("DeleteService " + identifiant), 2u);
-  EXPECT_EQ(TexteDesFichiers(FHome.Chemin()).find("TypeParamServiceWebAdmin"), std::string::npos);
+  EXPECT_EQ(TexteDesFichiers(FHome.Chemin()).find("PARAMETRESSERVICEWEBADMIN"), std::string::npos);
   // Nothing left to remove: said, and no failure.
   ASSERT_EQ(Executer({u"INSTALLATION_HB", kDesinstallation}, &sortie), 0);
   EXPECT_EQ(sortie, "Le service " + identifiant + " n'est pas installé : rien à désinstaller.\n");
