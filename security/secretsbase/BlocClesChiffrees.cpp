@@ -83,7 +83,7 @@ void LireChargeCles(const std::vector<uint8_t>& ACharge, const TypeTableauTaille
 
 std::vector<uint8_t> ConstruireBlocCles(const std::vector<uint8_t>& AEmpreinte, const std::vector<uint8_t>& AChiffre) {
   if (AEmpreinte.size() != kTailleEmpreinteBlocCles) {
-    throw Exception(ChargerChaineRessource(BlocClesChiffrees_RS_TailleEmpreinte));
+    throw Exception(ChargerChaineRessource(ChiffreurSymetrique_RS_TailleHachageIncorrecte));
   }
   std::vector<uint8_t> bloc(AEmpreinte);
   bloc.resize(kTailleEnteteBlocCles);

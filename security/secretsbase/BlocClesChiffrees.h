@@ -35,7 +35,6 @@
 
 namespace ql {
 
-QL_RESOURCESTRING(BlocClesChiffrees_RS_TailleEmpreinte, u"La valeur de hachage n'a pas la taille attendue")
 QL_RESOURCESTRING(BlocClesChiffrees_RS_BlocClesEndommage, u"Le bloc de clés chiffrées est endommagé.")
 QL_RESOURCESTRING(BlocClesChiffrees_RS_TailleChargeCles_DD,
                   u"Les clés déchiffrées mesurent %d octets au lieu de %d.")

@@ -11,11 +11,13 @@
 
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/Chaine.h"
+#include "framework/base/Flux.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "security/chiffrement/ChiffreurCertificat.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/chiffrement/Hachage.h"
 #include "security/secretsbase/BlocClesChiffrees.h"
+#include "security/secretsbase/BlocSecretDansFlux.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
@@ -367,6 +369,65 @@ TEST(BlocSecretChiffrement, BlockWrittenByTheIndependentWriterOpensWithTheSameKe
         EXPECT_EQ(obtenus[i]->Chiffrer(Octets("valeur")), attendus[i]->Chiffrer(Octets("valeur"))) << i;
       }
     }
+  }
+}
+
+TEST(BlocSecretChiffrement, IndependentReaderFindsTheBlockAfterTheMarkerOfAFile) {
+  const TypeMarqueurBlocSecret marqueur = {0x3c, 0x7a, 0x91, 0x5e, 0x0d, 0x42, 0xb8, 0x4f,
+                                           0xa6, 0x13, 0xe2, 0x79, 0xc5, 0x28, 0x6b, 0xd0};
+  const std::string marqueurHexa = Hexa(std::vector<uint8_t>(marqueur.begin(), marqueur.end()));
+  const IPtr<ICertificat> certificat = CertificatTLSDeTest("rsa-chiffrement.pem");
+  const std::string cle = (DossierPkiTLS() / "rsa-chiffrement.key").string();
+  test::TOpensslDeTest dossier;
+  const std::string source = (dossier.Dossier() / "source.bin").string();
+  const std::string base = (dossier.Dossier() / "base.bin").string();
+  {
+    // A header's start, the marker and an old block, then the rest of a file.
+    TFileStream flux(Utf8VersString(source), fmCreate);
+    const std::vector<uint8_t> debut = OctetsAleatoires(2048);
+    const uint8_t longueur[4] = {0x00, 0x04, 0x00, 0x00};
+    const std::vector<uint8_t> ancien(1024, 0);
+    const std::vector<uint8_t> fin = OctetsAleatoires(3000);
+    for (const auto& [octets, taille] : {std::pair<const uint8_t*, size_t>{debut.data(), debut.size()},
+                                         {marqueur.data(), marqueur.size()},
+                                         {longueur, sizeof(longueur)},
+                                         {ancien.data(), ancien.size()},
+                                         {fin.data(), fin.size()}}) {
+      flux.WriteBuffer(octets, static_cast<int64_t>(taille));
+    }
+  }
+
+  struct TEtape {
+    TypeClesAES Cles;
+    bool EnPlace;  // written over the block of the copy
+  };
+  for (const TEtape& etape : {TEtape{GenererClesAES(kTaillesClesNetBase, kTailleIVNetBase), false},
+                              TEtape{GenererClesAES(kTaillesClesNetBase, kTailleIVNetBase), true}}) {
+    TypeBlocSecretChiffrement bloc;
+    bloc.BlocClient = EnvelopperClesPourCertificat(certificat, etape.Cles, 46372.5);
+    const std::vector<uint8_t> octets = EcrireBlocSecretChiffrement(bloc, false);
+    if (etape.EnPlace) {
+      TFileStream flux(Utf8VersString(base), fmOpenReadWrite);
+      RemplacerBlocSecretEnFlux(flux, ChercherMarqueurBlocSecret(flux, marqueur), octets);
+    } else {
+      TFileStream lecture(Utf8VersString(source), fmOpenRead);
+      TFileStream ecriture(Utf8VersString(base), fmCreate);
+      RecopierAvecBlocSecret(lecture, ecriture, marqueur, octets);
+    }
+    const TypeTableauChiffreurs chiffreurs = ChiffreursDesCles(etape.Cles);
+    std::map<std::string, std::string> lu =
+        LignesScript({"fichier", base, marqueurHexa, cle, "1", Hexa(chiffreurs[1]->Chiffrer(Octets("1234")))});
+    EXPECT_EQ(lu["position"], "2064");
+    EXPECT_EQ(lu["version"], "1");
+    EXPECT_EQ(lu["support"], "0");
+    EXPECT_EQ(lu["l1"], "280");
+    EXPECT_EQ(lu["l2"], "0");
+    EXPECT_EQ(lu["client_key0"], Hexa(etape.Cles[0].Cle));
+    EXPECT_EQ(lu["client_key1"], Hexa(etape.Cles[1].Cle));
+    EXPECT_EQ(lu["digest"], "ok");
+    EXPECT_EQ(lu["filler"], "699");
+    EXPECT_EQ(lu["clair0"], Hexa(Octets("1234")));
+    EXPECT_EQ(test::ContenuFichier(base).size(), 2048u + 16 + 4 + 1024 + 3000);
   }
 }
 
