@@ -48,6 +48,8 @@ PAQUETS=(
   libhunspell-dev
   hunspell
   python3
+  # the independent reader and writer of the bases' secret block
+  python3-cryptography
   # msgfmt compiles the programs' French catalogue at build time
   gettext
   unzip
