@@ -147,8 +147,8 @@ TEST_F(ServiceASOptionsDynamiquesServeur, SetsAreSavedOrTheirOwnFilesDeletedByNa
       u"</root>";
   // Alpha in both lists is saved and kept; Beta's own file goes; a name that
   // is no set's, or a path, deletes nothing.
-  FService->SetFluxXML(flux, std::vector<String>{u"Alpha"},
-                       std::vector<String>{u"Alpha", u"Beta", u"Gamma", u"../Gamma", FichierOptions("Gamma").u16string()});
+  const std::vector<String> aSupprimer{u"Alpha", u"Beta", u"Gamma", u"../Gamma", FichierOptions("Gamma").u16string()};
+  FService->SetFluxXML(flux, std::vector<String>{u"Alpha"}, aSupprimer);
   EXPECT_EQ(FAlpha.NotreInt, 7);
   EXPECT_EQ(FBeta.NotreInt, 9);
   EXPECT_NE(test::ContenuFichier(FichierOptions("Alpha")).find("val=\"7\""), std::string::npos);
