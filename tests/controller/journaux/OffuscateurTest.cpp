@@ -2,31 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include "controller/parametres/GestionnaireRepertoire.h"
 #include "framework/configuration/XMLUtils.h"
+#include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_Offuscateur {
 namespace {
 
-// A registry that knows one folder, "/srv/donnees" under the code DONNEES.
-class TRepertoiresEssai : public TImplemente<TObjetInterfacable, IGestionnaireRepertoire> {
- public:
-  TRepertoiresEssai() : TImplemente(true) {}
-  String GetChemin(StringView) override { return String(); }
-  String RemplacerBalisesParChemins(StringView ATexte) override { return String(ATexte); }
-  String RemplacerCheminsParBalises(StringView ATexte, bool AAvecRacine) override {
-    EXPECT_TRUE(AAvecRacine);
-    String texte(ATexte);
-    for (size_t position; (position = texte.find(u"/srv/donnees")) != String::npos;)
-      texte.replace(position, 12, u"|DONNEES|");
-    return texte;
-  }
-};
-
+// The operations journal's texts go through the controller's registry of
+// folders, which knows one folder, "/srv/donnees" under the code DONNEES.
 TEST(Offuscateur, ConvertitUnTexteEtLesTextesSousLesElementsEnfants) {
-  const IPtr<IOffuscateur> offuscateur = Creer<TOffuscateur>(Creer<TRepertoiresEssai>());
+  const test::TFichierParametresDeTest fichier;
+  const IPtr<TGestionnaireRepertoire> repertoires = Creer<TGestionnaireRepertoire>(fichier.Ouvrir());
+  repertoires->AjouterRepertoire(u"DONNEES", u"", u"/srv/donnees", true);
+  const IPtr<IOffuscateur> offuscateur = Creer<TOffuscateur>(repertoires);
   String texte = u"Copie de /srv/donnees/base.profils vers /srv/donnees/copie";
   offuscateur->OffusquerChaine(texte);
   EXPECT_EQ(texte, u"Copie de |DONNEES|/base.profils vers |DONNEES|/copie");
+  // With the root code: a folder two codes share gives "RACINE".
+  repertoires->AjouterRepertoire(u"PARTAGE1", u"", u"/srv/partage", true);
+  repertoires->AjouterRepertoire(u"PARTAGE2", u"", u"/srv/partage", true);
+  String partage = u"/srv/partage/x";
+  offuscateur->OffusquerChaine(partage);
+  EXPECT_EQ(partage, u"|RACINE|/x");
 
   // Texts at any depth below the child elements change; the node's own
   // text and the attributes stay as they are.

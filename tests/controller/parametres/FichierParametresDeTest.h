@@ -1,0 +1,60 @@
+// Test helper: the controller's settings file in a temporary folder, opened
+// as often as a test "starts" (each time a new settings store reads it),
+// and a configuration model held in memory.
+//
+//   TFichierParametresDeTest fichier;
+//   IPtr<IPersistanceParametresApplicatif> p = fichier.Ouvrir();
+//   fichier.Ecrire("<ROOT><REPERTOIRES>...</REPERTOIRES></ROOT>");
+//   std::string octets = fichier.Octets();
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/configuration/I_RecuperateurConfiguration.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
+#include "framework/configuration/XMLUtils.h"
+#include "tests/commun/ContenuFichier.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+
+namespace ql::test {
+
+// A model whose document is the text given.
+class TModeleParametresDeTest : public TImplemente<TObjetInterfacable, IRecuperateurConfiguration> {
+ public:
+  explicit TModeleParametresDeTest(const std::string& AXml) : TImplemente(true) {
+    Modele = TXMLUtils::NouveauDocument();
+    EXPECT_TRUE(Modele->ChargerTexte(AXml));
+  }
+  void EnregistrerModele(const TDocumentDOM&) override {}
+  TDocumentDOM RecupererModele() override { return Modele; }
+  TDocumentDOM Modele;
+};
+
+class TFichierParametresDeTest {
+ public:
+  // The version written into the root at each write.
+  static constexpr char16_t kVersion[] = u"1.0";
+
+  const std::filesystem::path& Chemin() const { return FChemin; }
+  // A new store reading the file (with the model of that text when it is
+  // not empty).
+  IPtr<IPersistanceParametresApplicatif> Ouvrir(const std::string& AModele = {}) const {
+    IPtr<IRecuperateurConfiguration> modele;
+    if (!AModele.empty()) modele = Creer<TModeleParametresDeTest>(AModele);
+    return Creer<TPersistanceParametresApplicatif>(Utf8VersString(FChemin.string()), modele, kVersion);
+  }
+  void Ecrire(const std::string& AOctets) const {
+    std::ofstream(FChemin, std::ios::binary | std::ios::trunc) << AOctets;
+  }
+  std::string Octets() const { return ContenuFichier(FChemin); }
+
+ private:
+  TDossierTemporaireTest FDossier;
+  std::filesystem::path FChemin = FDossier.Chemin() / "castellan.xcfg";
+};
+
+}  // namespace ql::test
