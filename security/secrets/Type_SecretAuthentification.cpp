@@ -1,0 +1,373 @@
+#include "security/secrets/Type_SecretAuthentification.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "framework/base/Comparaisons.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/base/GUID.h"
+#include "framework/base/TextesBibliotheque.h"
+#include "framework/chiffrement/I_Certificat.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/texte/Chaine.h"
+#include "framework/texte/ConversionChaine.h"
+#include "framework/valeurs/Horodatage.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/chiffrement/Hachage.h"
+
+namespace ql {
+
+namespace {
+
+// The range of the class library's dates, years 1 to 9999: a password
+// definition dated outside it is refused.
+constexpr TDateTime kPremiereDateSecret = -693593.0;
+constexpr TDateTime kFinDatesSecret = 2958466.0;
+
+TDateTime MaintenantLocalSecret() { return HorodatageUtcMsEnDateTime(GetHorodatageUtcMs(), false); }
+
+// The clear text of a value, empty for a value never set.
+String ClairSecretOuVide(const TypeValeurOffusquee& AValeur) {
+  return AValeur.EstDefinie() ? DesoffusquerChaine(AValeur.ValeurOffusquee) : String();
+}
+
+// A value never set, or set to the empty text.
+bool ValeurSecretVide(const TypeValeurOffusquee& AValeur) {
+  if (!AValeur.EstDefinie()) return true;
+  std::vector<uint8_t> clair = DesoffusquerOctets(AValeur.ValeurOffusquee);
+  const bool vide = clair.empty();
+  EffacerTamponSecret(clair);
+  return vide;
+}
+
+// The same clear bytes and the same mode: a change of letter case is a
+// change, whatever the mode says about comparing passwords.
+bool MemesValeursSecret(const TypeValeurOffusquee& A, const TypeValeurOffusquee& B) {
+  if (!(A.ModeComparaison == B.ModeComparaison) || A.EstDefinie() != B.EstDefinie()) return false;
+  if (!A.EstDefinie()) return true;
+  std::vector<uint8_t> a = DesoffusquerOctets(A.ValeurOffusquee);
+  std::vector<uint8_t> b = DesoffusquerOctets(B.ValeurOffusquee);
+  const bool memes = MemesOctets(a, b);
+  EffacerTamponSecret(a);
+  EffacerTamponSecret(b);
+  return memes;
+}
+
+// AHexa against the clear bytes of the stored fingerprint, in a time that
+// depends only on the lengths.
+bool EmpreinteEgale(StringView AHexa, const TypeMotDePasseOffusque& AEmpreinte) {
+  if (!AEmpreinte.EstDefinie()) return false;
+  std::vector<uint8_t> stockee = DesoffusquerOctets(AEmpreinte.ValeurOffusquee);
+  unsigned difference = stockee.size() == AHexa.size() ? 0u : 1u;
+  const size_t communs = std::min(stockee.size(), AHexa.size());
+  for (size_t i = 0; i < communs; ++i) difference |= static_cast<unsigned>(stockee[i] ^ AHexa[i]);
+  EffacerTamponSecret(stockee);
+  return difference == 0;
+}
+
+// The 64 upper-case hexadecimal digits of the fingerprint of a clear
+// password with a clear alea.
+String EmpreinteHexaMotDePasse(StringView AMotDePasse, StringView AAlea, bool AProjeter) {
+  std::string utf8;
+  utf8.reserve(3 * (AAlea.size() + AMotDePasse.size()));
+  AjouterUtf8(utf8, AAlea);
+  if (AProjeter) {
+    String projete = NormaliserPourComparaison(AMotDePasse, kModeComparaisonMotDePasseProjete, true);
+    AjouterUtf8(utf8, projete);
+    EffacerTamponSecret(projete);
+  } else {
+    AjouterUtf8(utf8, AMotDePasse);
+  }
+  std::vector<uint8_t> empreinte = HacherTampon(kAlgorithmeEmpreinteSHA256, utf8.data(), utf8.size());
+  EffacerTamponSecret(utf8.data(), utf8.size());
+  String hexa = TableauOctetsEnHexa(empreinte, true);
+  EffacerTamponSecret(empreinte);
+  return hexa;
+}
+
+// A block read from outside restores, or the read is refused here rather
+// than at the first use of the secret.
+void VerifierBlocSecret(const TypeValeurOffusquee& AValeur) {
+  if (!AValeur.EstDefinie()) return;
+  std::vector<uint8_t> clair = DesoffusquerOctets(AValeur.ValeurOffusquee);
+  EffacerTamponSecret(clair);
+}
+
+TypeMotDePasseOffusque MotDePasseSecret(StringView AClair) { return TypeMotDePasseOffusque(AClair); }
+
+}  // namespace
+
+uint16_t CodeProtocoleModeComparaison(TCompareOptions AMode) {
+  uint16_t code = 0;
+  for (int option = coLingIgnoreCase; option <= coStringSort; ++option)
+    if (AMode.Contient(static_cast<TCompareOption>(option))) code = static_cast<uint16_t>(code | (1u << option));
+  return code;
+}
+
+TypeMotDePasseOffusque CalculerEmpreinteMotDePasse(StringView AMotDePasse, StringView AAlea, bool AProjeter) {
+  String hexa = EmpreinteHexaMotDePasse(AMotDePasse, AAlea, AProjeter);
+  TypeMotDePasseOffusque empreinte = MotDePasseSecret(hexa);
+  EffacerTamponSecret(hexa);
+  return empreinte;
+}
+
+TypeMotDePasseOffusque CalculerEmpreinteMotDePasse(const TypeMotDePasseOffusque& AMotDePasse,
+                                                   const TypeMotDePasseOffusque& AAlea, bool AProjeter) {
+  String motDePasse = ClairSecretOuVide(AMotDePasse);
+  String alea = ClairSecretOuVide(AAlea);
+  TypeMotDePasseOffusque empreinte = CalculerEmpreinteMotDePasse(motDePasse, alea, AProjeter);
+  EffacerTamponSecret(motDePasse);
+  EffacerTamponSecret(alea);
+  return empreinte;
+}
+
+TypeMotDePasseOffusque GenererAlea() {
+  std::array<uint8_t, 16> octets{};
+  GenererAleatoire(octets.data(), octets.size());
+  String texte = TGUID::DepuisOctets(octets).EnTexte();
+  EffacerOctets(octets);
+  TypeMotDePasseOffusque alea = MotDePasseSecret(texte);
+  EffacerTamponSecret(texte);
+  return alea;
+}
+
+// ---- Construction and assignment ----
+
+void TypeSecretAuthentification::Initialiser() {
+  StatutMDP_ = SMDP_Initial;
+  EmpreinteNumerique_.SetValeur(u"");
+  Alea_.SetValeur(u"");
+  DateModif_ = MaintenantLocalSecret();
+  MotDePasseInitial_.SetValeur(u"");
+  Login.SetValeur(u"");
+}
+
+void TypeSecretAuthentification::SurNouvelUtilisateur(const TypeLoginOffusque& ALogin) {
+  Initialiser();
+  Login = ALogin.Dupliquer();
+  Alea_ = GenererAlea();
+  EmpreinteNumerique_ = CalculerEmpreinteMotDePasse(MotDePasseInitial_, Alea_, false);
+}
+
+TypeSecretAuthentification TypeSecretAuthentification::CreateAvecEmpreinte(const TypeLoginOffusque& ALogin,
+                                                                            const TypeMotDePasseOffusque& AEmpreinte) {
+  TypeSecretAuthentification secret;
+  secret.Initialiser();
+  secret.Login = ALogin.Dupliquer();
+  secret.EmpreinteNumerique_ = AEmpreinte.Dupliquer();
+  return secret;
+}
+
+void TypeSecretAuthentification::AffecterMotDePasseInitial(const TypeMotDePasseOffusque& AMotDePasse) {
+  TypeMotDePasseOffusque alea = GenererAlea();
+  EmpreinteNumerique_ = CalculerEmpreinteMotDePasse(AMotDePasse, alea, false);
+  Alea_ = std::move(alea);
+  StatutMDP_ = SMDP_Initial;
+  MotDePasseInitial_ = AMotDePasse.Dupliquer();
+  DateModif_ = MaintenantLocalSecret();
+}
+
+void TypeSecretAuthentification::AffecterMotDePassePersonnalise(const TypeMotDePasseOffusque& AMotDePasse) {
+  TypeMotDePasseOffusque alea = GenererAlea();
+  EmpreinteNumerique_ = CalculerEmpreinteMotDePasse(AMotDePasse, alea, false);
+  Alea_ = std::move(alea);
+  StatutMDP_ = SMDP_Personnalise;
+  MotDePasseInitial_.SetValeur(kMasqueMotDePassePersonnalise);
+  DateModif_ = MaintenantLocalSecret();
+}
+
+void TypeSecretAuthentification::Convertir(const TypeLoginOffusque& ALogin, const TypeMotDePasseOffusque& AMotDePasse,
+                                           bool AMasquerMDP, [[maybe_unused]] bool AMDPTemporaire,
+                                           [[maybe_unused]] TDateTime ADateModif, int32_t AIdentPourAlea) {
+  Initialiser();
+  Login = ALogin.Dupliquer();
+  String clair = ClairSecretOuVide(AMotDePasse);
+  String source = Format(u"%d-%s", AIdentPourAlea, clair);
+  std::vector<uint8_t> md5 = HacherMD5Chaine(source);
+  EffacerTamponSecret(source);
+  Alea_.SetValeur(TableauOctetsEnHexa(md5, true));
+  String alea = ClairSecretOuVide(Alea_);
+  const bool projeter = !AMotDePasse.ModeComparaison.EstVide();
+  if (AMasquerMDP && !clair.empty()) {
+    StatutMDP_ = projeter ? SMDP_PersonnaliseProjete : SMDP_Personnalise;
+    MotDePasseInitial_.SetValeur(kMasqueMotDePassePersonnalise);
+  } else {
+    StatutMDP_ = SMDP_Initial;
+    MotDePasseInitial_ = AMotDePasse.Dupliquer();
+  }
+  EmpreinteNumerique_ = CalculerEmpreinteMotDePasse(clair, alea, projeter);
+  EffacerTamponSecret(clair);
+  EffacerTamponSecret(alea);
+}
+
+void TypeSecretAuthentification::AffecterDefinitionMotDePasse(const std::vector<uint8_t>& ADefinition) {
+  TFluxLectureOctets flux(ADefinition);
+  TFormateurBinaireLocal formateur(flux, nullptr);
+  TypeStatutMotDePasse statut = SMDP_Initial;
+  formateur.LireValeur(&statut, 0, TypeInfo<TypeStatutMotDePasse>());
+  // Each form is bounded by what remains to read, then by the largest block
+  // SetValeurHexa accepts, and checked to restore.
+  const auto lireValeur = [&formateur] {
+    String hexa = formateur.LireString();
+    TypeMotDePasseOffusque valeur = TypeMotDePasseOffusque::CreateHexa(hexa);
+    VerifierBlocSecret(valeur);
+    return valeur;
+  };
+  TypeMotDePasseOffusque alea = lireValeur();
+  TypeMotDePasseOffusque empreinte = lireValeur();
+  TypeMotDePasseOffusque initial = lireValeur();
+  const TDateTime date = formateur.LireDateTime(false);
+  if (!std::isfinite(date) || date < kPremiereDateSecret || date >= kFinDatesSecret ||
+      flux.GetPosition() != flux.GetSize())
+    throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
+  StatutMDP_ = statut;
+  Alea_ = std::move(alea);
+  EmpreinteNumerique_ = std::move(empreinte);
+  MotDePasseInitial_ = std::move(initial);
+  DateModif_ = date;
+}
+
+std::vector<uint8_t> TypeSecretAuthentification::GetDefinitionMotDePasse() const {
+  TMemoryStream flux;
+  TFormateurBinaireLocal formateur(flux, nullptr);
+  formateur.EcrireValeur(&StatutMDP_, 0, TypeInfo<TypeStatutMotDePasse>());
+  formateur.EcrireString(Alea_.GetValeurHexa());
+  formateur.EcrireString(EmpreinteNumerique_.GetValeurHexa());
+  formateur.EcrireString(MotDePasseInitial_.GetValeurHexa());
+  formateur.EcrireDateTime(DateModif_, false);
+  return flux.ExtraireBytes();
+}
+
+// ---- Reading ----
+
+TCompareOptions TypeSecretAuthentification::GetModeComparaisonMotDePasse() const {
+  switch (StatutMDP_) {
+    case SMDP_Initial: return MotDePasseInitial_.ModeComparaison;
+    case SMDP_PersonnaliseProjete: return kModeComparaisonMotDePasseProjete;
+    default: return {};
+  }
+}
+
+bool TypeSecretAuthentification::EstUnMotDePasseNonVide() const {
+  return StatutMDP_ != SMDP_Initial || !ValeurSecretVide(MotDePasseInitial_);
+}
+
+bool TypeSecretAuthentification::VerifierMotDePasse(StringView AMotDePasse) const {
+  if (StatutMDP_ == SMDP_Initial) return MotDePasseInitial_.MemeValeurQue(AMotDePasse);
+  String alea = ClairSecretOuVide(Alea_);
+  String hexa = EmpreinteHexaMotDePasse(AMotDePasse, alea, StatutMDP_ == SMDP_PersonnaliseProjete);
+  EffacerTamponSecret(alea);
+  return EmpreinteEgale(hexa, EmpreinteNumerique_);
+}
+
+bool TypeSecretAuthentification::VerifierMotDePasse(const TypeMotDePasseOffusque& AMotDePasse) const {
+  String clair = ClairSecretOuVide(AMotDePasse);
+  const bool verifie = VerifierMotDePasse(StringView(clair));
+  EffacerTamponSecret(clair);
+  return verifie;
+}
+
+bool TypeSecretAuthentification::VerifierAvecEmpreinte(const TypeMotDePasseOffusque& AEmpreinte) const {
+  if (!AEmpreinte.EstDefinie()) return false;
+  String hexa = DesoffusquerChaine(AEmpreinte.ValeurOffusquee);
+  return EmpreinteEgale(hexa, EmpreinteNumerique_);
+}
+
+bool TypeSecretAuthentification::ALeMemeMotDePasse(const TypeSecretAuthentification& AAutre) const {
+  return StatutMDP_ == AAutre.StatutMDP_ && MemesValeursSecret(EmpreinteNumerique_, AAutre.EmpreinteNumerique_) &&
+         MemesValeursSecret(Alea_, AAutre.Alea_) && MemesValeursSecret(MotDePasseInitial_, AAutre.MotDePasseInitial_);
+}
+
+String TypeSecretAuthentification::GetStrDifferencesMotDePasse(const TypeSecretAuthentification& AAutre) const {
+  String texte;
+  const StringView separateur = u", ";
+  if (StatutMDP_ != AAutre.StatutMDP_) {
+    const TTypeInfo* info = TypeInfo<TypeStatutMotDePasse>();
+    AjouterAvecSeparateur(texte,
+                          Format(SecretAuthentification_RS_EtatPasse_SS, info->NomValeur(StatutMDP_),
+                                 info->NomValeur(AAutre.StatutMDP_)),
+                          separateur);
+  }
+  if (!MemesValeursSecret(EmpreinteNumerique_, AAutre.EmpreinteNumerique_))
+    AjouterAvecSeparateur(texte, ChargerChaineRessource(SecretAuthentification_RS_EmpreinteChangee), separateur);
+  if (!MemesValeursSecret(Alea_, AAutre.Alea_))
+    AjouterAvecSeparateur(texte, ChargerChaineRessource(SecretAuthentification_RS_AleaChange), separateur);
+  if (!MemesValeursSecret(MotDePasseInitial_, AAutre.MotDePasseInitial_))
+    AjouterAvecSeparateur(texte, ChargerChaineRessource(SecretAuthentification_RS_MotDePasseInitialChange),
+                          separateur);
+  return texte;
+}
+
+bool TypeSecretAuthentification::ControlerNouveauLogin(const TypeLoginOffusque& ANouveauLogin, String& AMessage,
+                                                       bool AInterdireMemeLogin) const {
+  AMessage.clear();
+  if (AInterdireMemeLogin && ANouveauLogin.EstDefinie() && Login.EstDefinie() && ANouveauLogin.MemeValeurQue(Login)) {
+    AMessage = ChargerChaineRessource(SecretAuthentification_RS_MemeIdentifiant);
+    return false;
+  }
+  String nouveau = ClairSecretOuVide(ANouveauLogin);
+  bool accepte = true;
+  if (nouveau.size() < static_cast<size_t>(kLongueurMinLogin)) {
+    AMessage = Format(SecretAuthentification_RS_IdentifiantTropCourt_D, kLongueurMinLogin);
+    accepte = false;
+  } else if (StatutMDP_ == SMDP_Initial) {
+    String initial = ClairSecretOuVide(MotDePasseInitial_);
+    if (MemeTexte(nouveau, initial)) {
+      AMessage = ChargerChaineRessource(SecretAuthentification_RS_IdentifiantEgalMotDePasse);
+      accepte = false;
+    }
+    EffacerTamponSecret(initial);
+  }
+  EffacerTamponSecret(nouveau);
+  return accepte;
+}
+
+// ---- Texts for display and export ----
+
+String TypeSecretAuthentification::StrMotDePasseVisu(bool AVideSiPersonnalise) const {
+  if (EstUnMotDePasseVide()) return {};
+  if (StatutMDP_ == SMDP_Initial) return kMasqueMotDePasseInitial;
+  return AVideSiPersonnalise ? String() : String(kMasqueMotDePassePersonnalise);
+}
+
+String TypeSecretAuthentification::StrMotDePasseExport(bool ASecuritePlus, bool AAvecMention) const {
+  if (EstUnMotDePasseVide()) return {};
+  if (StatutMDP_ == SMDP_Initial && !ASecuritePlus) return ClairSecretOuVide(MotDePasseInitial_);
+  return AAvecMention ? ChargerChaineRessource(SecretAuthentification_RS_NonPubliable) : String();
+}
+
+String TypeSecretAuthentification::StrMotDePasseEdition(bool ASecuritePlus) const {
+  if (EstUnMotDePasseVide()) return {};
+  if (StatutMDP_ != SMDP_Initial) return kMasqueMotDePassePersonnalise;
+  return ASecuritePlus ? String(kMasqueMotDePasseInitial) : ClairSecretOuVide(MotDePasseInitial_);
+}
+
+String TypeSecretAuthentification::StrHintMotDePasse(bool ASecuritePlus, const IPtr<IHorlogeTicks>& AHorloge) const {
+  if (EstUnMotDePasseVide()) return {};
+  String texte;
+  if (StatutMDP_ != SMDP_Initial) {
+    texte = ChargerChaineRessource(SecretAuthentification_RS_MotDePassePersonnalise);
+    const TDateTime maintenant = TickCountEnDateTime(HorlogeTicksOuSysteme(AHorloge)->GetTickCountMs(), false);
+    const double ecart = maintenant - DateModif_;
+    if (DateModif_ != 0 && ecart >= kJoursAvantSignalementMotDePasseAncien) {
+      const double jours = std::floor(ecart);
+      const int32_t joursEntiers = jours >= static_cast<double>(std::numeric_limits<int32_t>::max())
+                                       ? std::numeric_limits<int32_t>::max()
+                                       : static_cast<int32_t>(jours);
+      AjouterLigne(texte, Format(SecretAuthentification_RS_NonModifieDepuis_D, joursEntiers));
+    }
+  } else if (!ASecuritePlus) {
+    String clair = ClairSecretOuVide(MotDePasseInitial_);
+    texte = Format(SecretAuthentification_RS_MotDePasse_S, clair);
+    EffacerTamponSecret(clair);
+  }
+  if (EstUnMotDePasseTemporaire())
+    AjouterLigne(texte, ChargerChaineRessource(SecretAuthentification_RS_PersonnalisationObligatoire));
+  return texte;
+}
+
+}  // namespace ql
