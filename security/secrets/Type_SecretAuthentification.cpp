@@ -1,5 +1,6 @@
 #include "security/secrets/Type_SecretAuthentification.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -44,49 +45,75 @@ bool ValeurSecretVide(const TypeValeurOffusquee& AValeur) {
   return vide;
 }
 
-// The same clear bytes and the same mode: a change of letter case is a
-// change, whatever the mode says about comparing passwords.
-bool MemesValeursSecret(const TypeValeurOffusquee& A, const TypeValeurOffusquee& B) {
-  if (!(A.ModeComparaison == B.ModeComparaison) || A.EstDefinie() != B.EstDefinie()) return false;
-  if (!A.EstDefinie()) return true;
+// The same bytes, in a time that depends only on the lengths.
+bool OctetsSecretsEgaux(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
+  if (A.size() != B.size()) return false;
+  unsigned difference = 0;
+  for (size_t i = 0; i < A.size(); ++i) difference |= static_cast<unsigned>(A[i] ^ B[i]);
+  return difference == 0;
+}
+
+// The clear bytes of two values set, compared as OctetsSecretsEgaux does.
+bool MemesOctetsClairs(const TypeValeurOffusquee& A, const TypeValeurOffusquee& B) {
   std::vector<uint8_t> a = DesoffusquerOctets(A.ValeurOffusquee);
   std::vector<uint8_t> b = DesoffusquerOctets(B.ValeurOffusquee);
-  const bool memes = MemesOctets(a, b);
+  const bool memes = OctetsSecretsEgaux(a, b);
   EffacerTamponSecret(a);
   EffacerTamponSecret(b);
   return memes;
 }
 
-// AHexa against the clear bytes of the stored fingerprint, in a time that
-// depends only on the lengths.
-bool EmpreinteEgale(StringView AHexa, const TypeMotDePasseOffusque& AEmpreinte) {
-  if (!AEmpreinte.EstDefinie()) return false;
-  std::vector<uint8_t> stockee = DesoffusquerOctets(AEmpreinte.ValeurOffusquee);
-  unsigned difference = stockee.size() == AHexa.size() ? 0u : 1u;
-  const size_t communs = std::min(stockee.size(), AHexa.size());
-  for (size_t i = 0; i < communs; ++i) difference |= static_cast<unsigned>(stockee[i] ^ AHexa[i]);
-  EffacerTamponSecret(stockee);
+// The same clear bytes and the same mode: a change of letter case is a
+// change, whatever the mode says about comparing passwords.
+bool MemesValeursSecret(const TypeValeurOffusquee& A, const TypeValeurOffusquee& B) {
+  if (!(A.ModeComparaison == B.ModeComparaison) || A.EstDefinie() != B.EstDefinie()) return false;
+  return !A.EstDefinie() || MemesOctetsClairs(A, B);
+}
+
+// The password appended in UTF-8 to ATexte, which holds the alea's UTF-8
+// bytes, then SHA-256 of the whole; ATexte is wiped. The caller reserves
+// ATexte's room for both first, so that no reallocation leaves a clear copy
+// behind.
+std::vector<uint8_t> DigestMotDePasse(std::vector<uint8_t>& ATexte, StringView AMotDePasse) {
+  const size_t debut = ATexte.size();
+  ATexte.resize(debut + OctetsUtf8AuPlus(AMotDePasse));
+  ATexte.resize(debut + EcrireUtf8(reinterpret_cast<char*>(ATexte.data() + debut), AMotDePasse));
+  std::vector<uint8_t> digest = HacherTampon(kAlgorithmeEmpreinteSHA256, ATexte.data(), ATexte.size());
+  EffacerTamponSecret(ATexte);
+  return digest;
+}
+
+// The password to hash: projected when asked, kept (and wiped) in AProjete.
+StringView MotDePasseAHacher(StringView AMotDePasse, bool AProjeter, String& AProjete) {
+  if (!AProjeter) return AMotDePasse;
+  AProjete = NormaliserPourComparaison(AMotDePasse, kModeComparaisonMotDePasseProjete, true);
+  return AProjete;
+}
+
+// The digest's upper-case hexadecimal digits against AHexa, in a time that
+// depends only on the lengths: the check of every password login, which
+// writes no text.
+bool DigestEgalHexa(const std::vector<uint8_t>& ADigest, const std::vector<uint8_t>& AHexa) {
+  static constexpr char kChiffresEmpreinte[] = "0123456789ABCDEF";
+  if (AHexa.size() != 2 * ADigest.size()) return false;
+  unsigned difference = 0;
+  for (size_t i = 0; i < ADigest.size(); ++i) {
+    difference |= static_cast<unsigned>(AHexa[2 * i] ^ kChiffresEmpreinte[ADigest[i] >> 4]);
+    difference |= static_cast<unsigned>(AHexa[2 * i + 1] ^ kChiffresEmpreinte[ADigest[i] & 15]);
+  }
   return difference == 0;
 }
 
-// The 64 upper-case hexadecimal digits of the fingerprint of a clear
-// password with a clear alea.
-String EmpreinteHexaMotDePasse(StringView AMotDePasse, StringView AAlea, bool AProjeter) {
-  std::string utf8;
-  utf8.reserve(3 * (AAlea.size() + AMotDePasse.size()));
-  AjouterUtf8(utf8, AAlea);
-  if (AProjeter) {
-    String projete = NormaliserPourComparaison(AMotDePasse, kModeComparaisonMotDePasseProjete, true);
-    AjouterUtf8(utf8, projete);
-    EffacerTamponSecret(projete);
-  } else {
-    AjouterUtf8(utf8, AMotDePasse);
+// The clear bytes of a value into AOctets (nothing for a value never set);
+// raises "Erreur de déssoffuscation." for a damaged block. AOctets keeps its
+// room.
+void RestaurerOctetsSecret(const TypeValeurOffusquee& AValeur, std::vector<uint8_t>& AOctets) {
+  if (!AValeur.EstDefinie()) {
+    EffacerTamponSecret(AOctets);
+    AOctets.clear();
+  } else if (!EssayerDesoffusquerOctets(AValeur.ValeurOffusquee, AOctets)) {
+    throw Exception(ChargerChaineRessource(ValeursOffusquees_RS_ErreurDesoffuscation));
   }
-  std::vector<uint8_t> empreinte = HacherTampon(kAlgorithmeEmpreinteSHA256, utf8.data(), utf8.size());
-  EffacerTamponSecret(utf8.data(), utf8.size());
-  String hexa = TableauOctetsEnHexa(empreinte, true);
-  EffacerTamponSecret(empreinte);
-  return hexa;
 }
 
 // A block read from outside restores, or the read is refused here rather
@@ -109,7 +136,16 @@ uint16_t CodeProtocoleModeComparaison(TCompareOptions AMode) {
 }
 
 TypeMotDePasseOffusque CalculerEmpreinteMotDePasse(StringView AMotDePasse, StringView AAlea, bool AProjeter) {
-  String hexa = EmpreinteHexaMotDePasse(AMotDePasse, AAlea, AProjeter);
+  String projete;
+  const StringView motDePasse = MotDePasseAHacher(AMotDePasse, AProjeter, projete);
+  std::vector<uint8_t> texte;
+  texte.reserve(OctetsUtf8AuPlus(AAlea) + OctetsUtf8AuPlus(motDePasse));
+  texte.resize(OctetsUtf8AuPlus(AAlea));
+  texte.resize(EcrireUtf8(reinterpret_cast<char*>(texte.data()), AAlea));
+  std::vector<uint8_t> digest = DigestMotDePasse(texte, motDePasse);
+  EffacerTamponSecret(projete);
+  String hexa = TableauOctetsEnHexa(digest, true);
+  EffacerTamponSecret(digest);
   TypeMotDePasseOffusque empreinte = MotDePasseSecret(hexa);
   EffacerTamponSecret(hexa);
   return empreinte;
@@ -258,10 +294,21 @@ bool TypeSecretAuthentification::EstUnMotDePasseNonVide() const {
 
 bool TypeSecretAuthentification::VerifierMotDePasse(StringView AMotDePasse) const {
   if (StatutMDP_ == SMDP_Initial) return MotDePasseInitial_.MemeValeurQue(AMotDePasse);
-  String alea = ClairSecretOuVide(Alea_);
-  String hexa = EmpreinteHexaMotDePasse(AMotDePasse, alea, StatutMDP_ == SMDP_PersonnaliseProjete);
-  EffacerTamponSecret(alea);
-  return EmpreinteEgale(hexa, EmpreinteNumerique_);
+  // One buffer, given its room first, holds the clear alea and the password,
+  // then the stored fingerprint's digits.
+  String projete;
+  const StringView motDePasse = MotDePasseAHacher(AMotDePasse, StatutMDP_ == SMDP_PersonnaliseProjete, projete);
+  std::vector<uint8_t> texte;
+  texte.reserve(std::max(Alea_.ValeurOffusquee.size(), EmpreinteNumerique_.ValeurOffusquee.size()) +
+                OctetsUtf8AuPlus(motDePasse));
+  RestaurerOctetsSecret(Alea_, texte);
+  std::vector<uint8_t> digest = DigestMotDePasse(texte, motDePasse);
+  EffacerTamponSecret(projete);
+  RestaurerOctetsSecret(EmpreinteNumerique_, texte);
+  const bool verifie = EmpreinteNumerique_.EstDefinie() && DigestEgalHexa(digest, texte);
+  EffacerTamponSecret(digest);
+  EffacerTamponSecret(texte);
+  return verifie;
 }
 
 bool TypeSecretAuthentification::VerifierMotDePasse(const TypeMotDePasseOffusque& AMotDePasse) const {
@@ -272,9 +319,7 @@ bool TypeSecretAuthentification::VerifierMotDePasse(const TypeMotDePasseOffusque
 }
 
 bool TypeSecretAuthentification::VerifierAvecEmpreinte(const TypeMotDePasseOffusque& AEmpreinte) const {
-  if (!AEmpreinte.EstDefinie()) return false;
-  String hexa = DesoffusquerChaine(AEmpreinte.ValeurOffusquee);
-  return EmpreinteEgale(hexa, EmpreinteNumerique_);
+  return AEmpreinte.EstDefinie() && EmpreinteNumerique_.EstDefinie() && MemesOctetsClairs(AEmpreinte, EmpreinteNumerique_);
 }
 
 bool TypeSecretAuthentification::ALeMemeMotDePasse(const TypeSecretAuthentification& AAutre) const {
