@@ -293,7 +293,11 @@ bool TypeSecretAuthentification::EstUnMotDePasseNonVide() const {
 }
 
 bool TypeSecretAuthentification::VerifierMotDePasse(StringView AMotDePasse) const {
-  if (StatutMDP_ == SMDP_Initial) return MotDePasseInitial_.MemeValeurQue(AMotDePasse);
+  if (StatutMDP_ == SMDP_Initial) {
+    // A value never set (a record not yet initialised) is the empty password.
+    if (!MotDePasseInitial_.EstDefinie()) return Rogner(AMotDePasse).empty();
+    return MotDePasseInitial_.MemeValeurQue(AMotDePasse);
+  }
   // One buffer, given its room first, holds the clear alea and the password,
   // then the stored fingerprint's digits.
   String projete;

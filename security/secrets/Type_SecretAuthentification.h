@@ -157,7 +157,7 @@ struct TypeSecretAuthentification {
 
   // Personalised: the password's fingerprint with this alea (projected for
   // status 3) against the stored one. Initial: the password against the
-  // initial one, under its mode.
+  // initial one, under its mode (an initial password never set is empty).
   [[nodiscard]] bool VerifierMotDePasse(StringView AMotDePasse) const;
   [[nodiscard]] bool VerifierMotDePasse(const TypeMotDePasseOffusque& AMotDePasse) const;
   // The fingerprint against the stored one, exactly.

@@ -154,6 +154,8 @@ TEST(SecretAuthentification, PasswordChecksFollowTheStatus) {
   const TCas cas[] = {
       {"new user, empty", nouvel, u"", true},
       {"new user, not empty", nouvel, u"x", false},
+      {"never initialised, empty", [] { return TypeSecretAuthentification(); }, u" ", true},
+      {"never initialised, not empty", [] { return TypeSecretAuthentification(); }, u"x", false},
       {"initial", initial, u"Abc123", true},
       {"initial, other case", initial, u"abc123", false},
       {"personalised", personnalise, u"Secret1", true},
