@@ -323,7 +323,8 @@ bool TypeSecretAuthentification::VerifierMotDePasse(const TypeMotDePasseOffusque
 }
 
 bool TypeSecretAuthentification::VerifierAvecEmpreinte(const TypeMotDePasseOffusque& AEmpreinte) const {
-  return AEmpreinte.EstDefinie() && EmpreinteNumerique_.EstDefinie() && MemesOctetsClairs(AEmpreinte, EmpreinteNumerique_);
+  return AEmpreinte.EstDefinie() && EmpreinteNumerique_.EstDefinie() &&
+         MemesOctetsClairs(AEmpreinte, EmpreinteNumerique_);
 }
 
 bool TypeSecretAuthentification::ALeMemeMotDePasse(const TypeSecretAuthentification& AAutre) const {

@@ -40,7 +40,8 @@ QL_RESOURCESTRING(SecretAuthentification_RS_IdentifiantTropCourt_D,
 QL_RESOURCESTRING(SecretAuthentification_RS_IdentifiantEgalMotDePasse,
                   u"Le nouvel identifiant doit être différent du mot de passe.")
 QL_RESOURCESTRING(SecretAuthentification_RS_NonPubliable, u"Non publiable")
-QL_RESOURCESTRING(SecretAuthentification_RS_MotDePassePersonnalise, u"L'utilisateur a personnalisé son mot de passe")
+QL_RESOURCESTRING(SecretAuthentification_RS_MotDePassePersonnalise,
+                  u"L'utilisateur a personnalisé son mot de passe")
 QL_RESOURCESTRING(SecretAuthentification_RS_NonModifieDepuis_D, u"Le mot de passe n'a pas été modifié depuis %d jours.")
 QL_RESOURCESTRING(SecretAuthentification_RS_MotDePasse_S, u"Mot de passe : %s")
 QL_RESOURCESTRING(SecretAuthentification_RS_PersonnalisationObligatoire,

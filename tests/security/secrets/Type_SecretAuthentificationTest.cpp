@@ -12,6 +12,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/Exception.h"
 #include "framework/base/GUID.h"
+#include "framework/texte/Chaine.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/systeme/ProcessusEnfant.h"
@@ -109,6 +110,27 @@ TEST(SecretAuthentification, AleasAreFreshBracedGuids) {
   }
 }
 
+TEST(SecretAuthentification, ReceivedFingerprintsAndNewUsers) {
+  // A fingerprint received from elsewhere, held for comparison only.
+  const TypeMotDePasseOffusque recue = CalculerEmpreinteMotDePasse(u"Secret1", kAleaGuid, false);
+  const TypeSecretAuthentification tenue =
+      TypeSecretAuthentification::CreateAvecEmpreinte(TypeLoginOffusque(u"jdupont"), recue);
+  EXPECT_EQ(tenue.StatutMDP_, SMDP_Initial);
+  EXPECT_EQ(tenue.Login.GetValeur(), u"jdupont");
+  EXPECT_EQ(tenue.GetAlea().GetValeur(), u"");
+  EXPECT_EQ(tenue.MotDePasseInitial_.GetValeur(), u"");
+  EXPECT_TRUE(tenue.VerifierAvecEmpreinte(CalculerEmpreinteMotDePasse(u"Secret1", kAleaGuid, false)));
+  EXPECT_FALSE(tenue.VerifierAvecEmpreinte(CalculerEmpreinteMotDePasse(u"Secret2", kAleaGuid, false)));
+  // The same digits in lower case are another value.
+  EXPECT_FALSE(tenue.VerifierAvecEmpreinte(TypeMotDePasseOffusque(EnMinuscules(recue.GetValeur()))));
+  EXPECT_FALSE(tenue.VerifierAvecEmpreinte(TypeMotDePasseOffusque()));
+  // A new user's fingerprint is that of its alea alone.
+  const TypeSecretAuthentification nouvel = NouvelUtilisateur();
+  EXPECT_EQ(nouvel.GetEmpreinteNumerique().GetValeur(),
+            CalculerEmpreinteMotDePasse(u"", nouvel.GetAlea().GetValeur(), false).GetValeur());
+  EXPECT_EQ(nouvel.Login.GetValeur(), u"jdupont");
+}
+
 TEST(SecretAuthentification, ConversionsOfLegacyPasswords) {
   struct TCas {
     const char* Nom;
@@ -175,9 +197,9 @@ TEST(SecretAuthentification, PasswordChecksFollowTheStatus) {
     if (secret.EstUnMotDePassePersonnalise()) {
       // What a client proving its password by fingerprint sends.
       const bool projeter = !secret.GetModeComparaisonMotDePasse().EstVide();
-      EXPECT_EQ(secret.VerifierAvecEmpreinte(CalculerEmpreinteMotDePasse(MotDePasse(c.Essai), secret.GetAlea(), projeter)),
-                c.Accepte)
-          << c.Nom;
+      const TypeMotDePasseOffusque empreinte =
+          CalculerEmpreinteMotDePasse(MotDePasse(c.Essai), secret.GetAlea(), projeter);
+      EXPECT_EQ(secret.VerifierAvecEmpreinte(empreinte), c.Accepte) << c.Nom;
     }
   }
 }
