@@ -307,7 +307,7 @@ TEST_F(GestionChiffrementAsymCertificatBasNiveauServeur, OneCipherIsCachedPerThu
 
 // Eight threads ask at once for the ciphers of the same and of different
 // thumbprints: each gets the one cipher of its thumbprint, which works.
-TEST_F(GestionChiffrementAsymCertificatBasNiveauServeur, ThreadsShareOneCipherPerThumbprint) {
+TEST_F(GestionChiffrementAsymCertificatBasNiveauServeur, EightThreadsShareOneCipherPerThumbprint) {
   FMagasins.Installer(u"MY", false, "rsa-chiffrement.pem");
   const IPtr<TGestionChiffrementAsymCertificatBasNiveauServeur> gestion = Gestion();
   const Octets empreintes[] = {EmpreinteRsaChiffrement(), kEmpreinteRessource, {}};
