@@ -14,6 +14,10 @@
 // Bases are opened from several threads: the cache is locked while it is
 // read or appended, never while a cipher is made; two threads making the
 // cipher of one thumbprint at once both get the one cached first.
+// DechiffrerAvecCertificat and ChiffreurPourEmpreinte read no settings and
+// run on any thread; the operations that read the settings (the current
+// certificate, EmpreinteCertificatConfigure, PeriodeRotationCles) run where
+// the settings object may be read (the controller's: the main thread).
 #pragma once
 
 #include <cstdint>
