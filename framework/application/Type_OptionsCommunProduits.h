@@ -68,8 +68,10 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesGestionThemesVCL,
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesSuggestionSaisieFormatRNVP, (DeclOptionsChamps({{"Afficher"}})), Afficher)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesGestionDeconnexions, (DeclOptionsChamps({{"ActiverTraces"}})), ActiverTraces)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesCertificatsRessources,
-                     (DeclOptionsChamps({{"MotDePasseConteneurs"}, {"ConteneurCertificatAutoTest"}})),
-                     MotDePasseConteneurs, ConteneurCertificatAutoTest)
+                     (DeclOptionsChamps({{"MotDePasseConteneurs"},
+                                         {"ConteneurCertificatAutoTest"},
+                                         {"CleChiffrementSansCertificat"}})),
+                     MotDePasseConteneurs, ConteneurCertificatAutoTest, CleChiffrementSansCertificat)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairies,
                      (DeclNomOptions(Type_OptionsLibrairies_RS_NomOptions),
                       DeclOptionsChamps({{"debug"},

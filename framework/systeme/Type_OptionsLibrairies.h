@@ -111,9 +111,11 @@ struct TypeOptionsLibrairiesGestionDeconnexions {
   bool ActiverTraces = false;
 };
 
-// The certificates among the program's resources: what stands in for the
-// shipped values, each empty for the shipped one (empty here so that the
-// options stay constant-initialized). Never written to a trace or journal.
+// The shipped key material of the security library (the certificates among
+// the program's resources, the fixed key of what is enciphered without
+// certificate): what stands in for the shipped values, each empty for the
+// shipped one (empty here so that the options stay constant-initialized).
+// Never written to a trace or journal.
 struct TypeOptionsLibrairiesCertificatsRessources {
   // The resource containers' password, in the hexadecimal storage form of
   // an obfuscated password.
@@ -121,6 +123,10 @@ struct TypeOptionsLibrairiesCertificatsRessources {
   // A PKCS#12 container file read in place of the resource container of the
   // certificate cipher's self-test certificate.
   String ConteneurCertificatAutoTest;
+  // The key and IV of what is enciphered without certificate (an empty
+  // certificate thumbprint), in the hexadecimal storage form of their
+  // obfuscated bytes.
+  String CleChiffrementSansCertificat;
 };
 
 struct TypeOptionsLibrairies {
