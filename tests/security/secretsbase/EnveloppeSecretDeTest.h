@@ -37,7 +37,7 @@ class TEnveloppeDeTest : public TImplemente<TObjetInterfacable, IGestionChiffrem
   std::vector<uint8_t> Connaitre(const std::string& AFichier) {
     const IPtr<ICertificat> certificat = CertificatTLSDeTest(AFichier);
     std::vector<uint8_t> empreinte = certificat->Empreinte(kAlgorithmeEmpreinteSHA1);
-    Certificats[empreinte] = certificat;
+    Certificats[Cle(empreinte)] = certificat;
     return empreinte;
   }
 
@@ -52,8 +52,9 @@ class TEnveloppeDeTest : public TImplemente<TObjetInterfacable, IGestionChiffrem
     const TypeClesAES cles = GenererClesAES(ATailleCles, ATailleIV);
     AEmpreinte = Actuel(AStrategie);
     AChiffreurs = ChiffreursDesCles(cles);
-    ABlocClient = EnvelopperClesPourCertificat(Certificats.at(AEmpreinte), cles, DateGeneration.value_or(MaintenantLocal()));
-    ABlocSAV = EnvelopperClesPourCertificat(Certificats.at(Support), cles, 0);
+    ABlocClient = EnvelopperClesPourCertificat(Certificats.at(Cle(AEmpreinte)), cles,
+                                               DateGeneration.value_or(MaintenantLocal()));
+    ABlocSAV = EnvelopperClesPourCertificat(Certificats.at(Cle(Support)), cles, 0);
   }
   void DechiffrerBlocClient(int32_t, const std::vector<uint8_t>&, const std::vector<uint8_t>& ABloc,
                             const TypeTableauTailleCles& ATailleCles, int32_t ATailleIV, std::vector<uint8_t>& AEmpreinte,
@@ -72,7 +73,7 @@ class TEnveloppeDeTest : public TImplemente<TObjetInterfacable, IGestionChiffrem
     TypeClesAES cles;
     TDateTime date = 0;
     static_cast<void>(Ouvrir(ABloc, ATailleCles, ATailleIV, cles, date));
-    return EnvelopperClesPourCertificat(Certificats.at(Support), cles, ADateFin);
+    return EnvelopperClesPourCertificat(Certificats.at(Cle(Support)), cles, ADateFin);
   }
   std::vector<uint8_t> MettreAJourBlocClient(TypeStrategieCertificatChiffrement AStrategie,
                                              const std::vector<uint8_t>& ABloc, const std::vector<uint8_t>& ABlocSAV,
@@ -83,13 +84,13 @@ class TEnveloppeDeTest : public TImplemente<TObjetInterfacable, IGestionChiffrem
     TDateTime date = 0;
     std::vector<uint8_t> empreinte, chiffre;
     LireBlocCles(ABloc, empreinte, chiffre);
-    if (Certificats.count(empreinte) == 0 && !ABlocSAV.empty()) {
+    if (Certificats.count(Cle(empreinte)) == 0 && !ABlocSAV.empty()) {
       cles = OuvrirSupport(ABlocSAV, ATailleCles, ATailleIV);
     } else {
       static_cast<void>(Ouvrir(ABloc, ATailleCles, ATailleIV, cles, date));
     }
     AEmpreinte = Actuel(AStrategie);
-    return EnvelopperClesPourCertificat(Certificats.at(AEmpreinte), cles, MaintenantLocal());
+    return EnvelopperClesPourCertificat(Certificats.at(Cle(AEmpreinte)), cles, MaintenantLocal());
   }
   bool CertificatDifferent(const std::vector<uint8_t>& AEmpreinte, TypeStrategieCertificatChiffrement AStrategie) override {
     if (AStrategie == SCC_CertificatActuel) return false;
@@ -97,7 +98,9 @@ class TEnveloppeDeTest : public TImplemente<TObjetInterfacable, IGestionChiffrem
   }
   bool EstPosteSupport() override { return PosteSupport; }
 
-  std::map<std::vector<uint8_t>, IPtr<ICertificat>> Certificats;
+  // By thumbprint (its bytes as a string).
+  std::map<std::string, IPtr<ICertificat>> Certificats;
+  static std::string Cle(const std::vector<uint8_t>& AEmpreinte) { return {AEmpreinte.begin(), AEmpreinte.end()}; }
   std::vector<uint8_t> Ressource;
   std::vector<uint8_t> Configure;
   std::vector<uint8_t> Support;
@@ -114,7 +117,7 @@ class TEnveloppeDeTest : public TImplemente<TObjetInterfacable, IGestionChiffrem
                               int32_t ATailleIV, TypeClesAES& ACles, TDateTime& ADate) {
     std::vector<uint8_t> empreinte, chiffre;
     LireBlocCles(ABloc, empreinte, chiffre);
-    const auto certificat = Certificats.find(empreinte);
+    const auto certificat = Certificats.find(Cle(empreinte));
     if (certificat == Certificats.end()) throw Exception(u"Certificat introuvable");
     OuvrirBlocClesAvecCertificat(certificat->second, ABloc, ATailleCles, ATailleIV, ACles, ADate);
     return empreinte;
@@ -123,7 +126,7 @@ class TEnveloppeDeTest : public TImplemente<TObjetInterfacable, IGestionChiffrem
                             int32_t ATailleIV) {
     TypeClesAES cles;
     TDateTime date = 0;
-    OuvrirBlocClesAvecCertificat(Certificats.at(Support), ABloc, ATailleCles, ATailleIV, cles, date);
+    OuvrirBlocClesAvecCertificat(Certificats.at(Cle(Support)), ABloc, ATailleCles, ATailleIV, cles, date);
     if (TickCountEnDateTime(GetTickCountMs(), true) > date) LeverBaseSAVPerimee();
     return cles;
   }

@@ -375,7 +375,7 @@ TEST(GestionSecretChiffrementSymetrique, SupportKeyBlockOpensTheBaseUntilItsDead
   const TDateTime demain = TickCountEnDateTime(GetTickCountMs(), true) + 1;
   const std::vector<uint8_t> avecSupport = gestion->ConstruireBloc(demain, SCC_CertificatConfigure, 0);
   const std::vector<uint8_t> retire = gestion->ConstruireBloc(1.0, SCC_CertificatConfigure, 0);
-  enveloppe->Certificats.erase(enveloppe->Configure);
+  enveloppe->Certificats.erase(TEnveloppeDeTest::Cle(enveloppe->Configure));
   enveloppe->Configure.clear();
   enveloppe->PosteSupport = true;
 
