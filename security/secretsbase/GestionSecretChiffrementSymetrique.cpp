@@ -262,6 +262,4 @@ bool TGestionSecretChiffrementSymetrique::MettreAJourBloc(TStream& AFlux, TypeSt
   return true;
 }
 
-bool TGestionSecretChiffrementSymetrique::GetClesPerimees() const { return FClesPerimees; }
-
 }  // namespace ql

@@ -52,14 +52,14 @@ class TGestionSecretChiffrementSymetrique
                                       const TypeMarqueurBlocSecret& AMarqueur, IPtr<IHorlogeTicks> AHorloge);
 
   // A new base: new keys from the wrapping service for the strategy.
-  static IPtr<IGestionSecretChiffrementSymetrique> Create(
+  [[nodiscard]] static IPtr<IGestionSecretChiffrementSymetrique> Create(
       IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AGestionAsym, TypeStrategieCertificatChiffrement AStrategie,
       const TypeMarqueurBlocSecret& AMarqueur, IPtr<IHorlogeTicks> AHorloge = nullptr);
   // A header of the older layout: one key and one IV, each in its
   // obfuscated form (Type_ValeursOffusquees.h), the key replaced by its MD5
   // digest when AHacherMD5. Its AES cipher is the stored cipher of slot 0,
   // and new keys are drawn for the current ciphers (a rotation under way).
-  static IPtr<IGestionSecretChiffrementSymetrique> CreateDepuisCleHistorique(
+  [[nodiscard]] static IPtr<IGestionSecretChiffrementSymetrique> CreateDepuisCleHistorique(
       IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AGestionAsym, const std::vector<uint8_t>& ACleOffusquee,
       const std::vector<uint8_t>& AIVOffusque, bool AHacherMD5, const TypeMarqueurBlocSecret& AMarqueur,
       IPtr<IHorlogeTicks> AHorloge = nullptr);
@@ -68,7 +68,7 @@ class TGestionSecretChiffrementSymetrique
   // rotation enabled, APolitique (kRotation*) decides whether new keys are
   // drawn for the current ciphers. Raises as LireBlocSecretChiffrement and
   // the wrapping service.
-  static IPtr<IGestionSecretChiffrementSymetrique> CreateDepuisBloc(
+  [[nodiscard]] static IPtr<IGestionSecretChiffrementSymetrique> CreateDepuisBloc(
       IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AGestionAsym, const std::vector<uint8_t>& ABloc,
       int32_t APolitique, const IPtr<IGestionSecretChiffrementSymetrique>& AOuvert,
       const TypeMarqueurBlocSecret& AMarqueur, IPtr<IHorlogeTicks> AHorloge = nullptr);
@@ -87,9 +87,6 @@ class TGestionSecretChiffrementSymetrique
                    TDateTime ADateLimiteSupport) override;
   bool MettreAJourBloc(TStream& AFlux, TypeStrategieCertificatChiffrement AStrategie, TDateTime ADateLimiteSupport,
                        bool ATolererSansMarqueur, bool APermettreSecoursSupport) override;
-
-  // Whether the keys were found due for rotation when the block was read.
-  bool GetClesPerimees() const;
 
  private:
   // What a block read gives, before the manager takes it.
@@ -121,6 +118,7 @@ class TGestionSecretChiffrementSymetrique
   std::vector<uint8_t> FEmpreinteCertificat;
   TypeTableauChiffreurs FStockes;
   TypeTableauChiffreurs FCourants;
+  // The keys were found due for rotation when the block was read.
   bool FClesPerimees = false;
 };
 
