@@ -77,7 +77,7 @@ class TNetXiFuzz : public TNetXiType<TNetXiTrans, TArticleFuzz, TArticleNetFuzz>
 
 // One cipher provider for the whole run: enciphered seeds read back.
 const IPtr<IFournisseurChiffreurs>& ChiffreurFuzz() {
-  static const IPtr<IFournisseurChiffreurs> chiffreur = Creer<TChiffreurBase>();
+  static const IPtr<IFournisseurChiffreurs> chiffreur = Creer<TChiffreurBaseNetBase>();
   return chiffreur;
 }
 

@@ -61,7 +61,7 @@ TBaseXi::TBaseXi(int32_t AGenreBase)
     : FDictionnaireExtensions(std::make_unique<TDictionnaireExtensions>()),
       FGenreBase(AGenreBase),
       FPublisher(std::make_unique<TPublisherBaseXi>(this)) {
-  SetFournisseurChiffreurs(Creer<TChiffreurBase>());
+  SetFournisseurChiffreurs(Creer<TChiffreurBaseNetBase>());
 }
 
 TBaseXi::~TBaseXi() {

@@ -143,7 +143,7 @@ class TBaseXi : public TObject, public TAvecFournisseurChiffreurs {
   QL_CLASSE(TBaseXi, TObject)
 
  public:
-  // Creates the base's parts and its cipher provider (TChiffreurBase); the
+  // Creates the base's parts and its cipher provider (TChiffreurBaseNetBase); the
   // construction sequence runs in CreerBaseXi.
   explicit TBaseXi(int32_t AGenreBase);
   ~TBaseXi() override;

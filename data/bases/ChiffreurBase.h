@@ -1,43 +1,28 @@
-// The cipher provider of a base: one AES-256-GCM cipher for normal data and
-// one for sensitive data, each of a random key drawn when the base is
-// created. Its keys live only in memory, so values it enciphered do not
-// survive the process: a stand-in until the security library supplies the
-// base's keys. As the base's cipher it holds the secret manager the
-// database object gives it and forwards the rotation to it.
+// The cipher provider of a base: the ciphers of the base's secret manager
+// when it has keys (the security library's manager, whose keys the base
+// file's secret block carries), else one AES-256-GCM cipher for normal data
+// and one for sensitive data, each of a random key drawn when the base is
+// created and living only in memory (an in-memory base, or a base whose
+// storage layer has no secret-wrapping service).
 #pragma once
 
-#include <utility>
-
-#include "framework/chiffrement/I_ChiffreurBase.h"
-#include "framework/chiffrement/I_FournisseurChiffreurs.h"
-#include "framework/objets/ObjetInterfacable.h"
+#include "security/secretsbase/ChiffreurBase.h"
 
 namespace ql {
 
-class TChiffreurBase : public TImplemente<TObjetInterfacable, IFournisseurChiffreurs, IChiffreurBase> {
-  QL_CLASSE(TChiffreurBase, TObjetInterfacable)
+class TChiffreurBaseNetBase : public TChiffreurBase {
+  QL_CLASSE(TChiffreurBaseNetBase, TChiffreurBase)
 
  public:
-  TChiffreurBase();
+  TChiffreurBaseNetBase();
 
-  // The same cipher whether stored or not: the keys never rotate.
-  IPtr<IChiffreur> GetChiffreurNormal(bool) override { return FNormal; }
-  IPtr<IChiffreur> GetChiffreurSensible(bool) override { return FSensible; }
-
-  // ---- IChiffreurBase
-  void SetGestionSecret(IPtr<IGestionSecretChiffrementSymetrique> AGestion) override {
-    FGestionSecret = std::move(AGestion);
-  }
-  IPtr<IGestionSecretChiffrementSymetrique> GetGestionSecret() override { return FGestionSecret; }
-  bool RotationEnCours() override { return FGestionSecret && FGestionSecret->RotationEnCours(); }
-  void TerminerRotation() override {
-    if (FGestionSecret) FGestionSecret->TerminerRotation();
-  }
+  // The manager's cipher when it has a current one, else the in-memory one
+  // of the slot.
+  IPtr<IChiffreur> GetChiffreur(int32_t AQuel, int32_t AIndice) override;
 
  private:
   IPtr<IChiffreur> FNormal;
   IPtr<IChiffreur> FSensible;
-  IPtr<IGestionSecretChiffrementSymetrique> FGestionSecret;
 };
 
 }  // namespace ql

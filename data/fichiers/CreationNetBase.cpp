@@ -8,6 +8,7 @@
 #include "data/fichiers/OuvertureNetBase.h"
 #include "data/format/GestionSecretChiffrementSymetrique.h"
 #include "data/format/I_ListeNetFormatterClass.h"
+#include "data/format/NetDatabaseFormatter.h"
 #include "data/format/NetFormatter.h"
 #include "data/netbase/NetBase.h"
 #include "framework/base/Format.h"
@@ -46,7 +47,7 @@ void InitialiserNouvelleBase(TNetBase& ABase, const TInitialiseurNetBase& AIniti
     ABase.SetDrapeauEntete(1, ADrapeauEntete);
     if (const IPtr<IListeNetFormatterClass> liste = ABase.GetPersonnalisation()->GetListeNetFormatterClass()) {
       if (const IPtr<IChiffreurBase>& chiffreur = ABase.GetChiffreurBase())
-        chiffreur->SetGestionSecret(Creer<TGestionSecretChiffrementSymetrique>(liste->GetSourceSecret()));
+        chiffreur->SetGestionSecret(NouveauSecretNetBase(liste->GetSourceSecret(), TNetDatabaseFormatter::Canary()));
       if (const TClasseNetFormatter* classe = liste->GetClasseEcrivain()) ABase.SetOctetFormatEntete(classe->CodeProduit());
     }
     ABase.SetVersionDonnees(ABase.GetVersionCourante(), true);

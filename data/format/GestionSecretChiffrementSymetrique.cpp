@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "framework/chiffrement/I_Chiffreur.h"
-#include "framework/serialisation/MetaInfo.h"
+#include "framework/invocation/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
+#include "framework/base/Exception.h"
 #include "platform/base/Aleatoire.h"
+#include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
 
 namespace ql {
 
@@ -35,12 +37,12 @@ IPtr<IChiffreur> ChiffreurDeSourceSecret(const IPtr<IInterface>& ASource) {
 
 }  // namespace
 
-TGestionSecretChiffrementSymetrique::TGestionSecretChiffrementSymetrique(IPtr<IInterface> ASource)
+TSecretNetBaseScelle::TSecretNetBaseScelle(IPtr<IInterface> ASource)
     : TImplemente(true), FSource(std::move(ASource)), FSecret(kTailleSecretNetBase) {
   platform::RemplirAleatoire(FSecret.data(), FSecret.size());
 }
 
-TGestionSecretChiffrementSymetrique::TGestionSecretChiffrementSymetrique(IPtr<IInterface> ASource,
+TSecretNetBaseScelle::TSecretNetBaseScelle(IPtr<IInterface> ASource,
                                                                          std::vector<uint8_t> APartie1,
                                                                          std::vector<uint8_t> APartie2,
                                                                          bool AStockeDansFichier)
@@ -48,7 +50,7 @@ TGestionSecretChiffrementSymetrique::TGestionSecretChiffrementSymetrique(IPtr<II
   FSecret.insert(FSecret.end(), APartie2.begin(), APartie2.end());
 }
 
-IPtr<IGestionSecretChiffrementSymetrique> TGestionSecretChiffrementSymetrique::DepuisBloc(
+IPtr<IGestionSecretChiffrementSymetrique> TSecretNetBaseScelle::DepuisBloc(
     const IPtr<IInterface>& ASource, const std::vector<uint8_t>& ABloc, uint8_t AGenreEntete,
     const IPtr<IInterface>& /*AFournisseur*/) {
   if (ABloc.size() < kTaillePrefixeBlocSecret) LeverBlocSecretInvalide();
@@ -63,15 +65,14 @@ IPtr<IGestionSecretChiffrementSymetrique> TGestionSecretChiffrementSymetrique::D
   }
   if ((options & kOptionSecretBaseSAV) == 0 && (AGenreEntete & kGenreEnteteContexteSAV) != 0 &&
       dateLimite != 0 && dateLimite < MaintenantPourSecretNetBase())
-    throw EExceptionBaseSAVPerimee(
-        Creer<TErreur>(ChargerChaineRessource(GestionSecretChiffrementSymetrique_RS_BaseSAVPerimee)));
-  IPtr<TGestionSecretChiffrementSymetrique> gestion =
-      Creer<TGestionSecretChiffrementSymetrique>(ASource, std::move(secret), std::vector<uint8_t>{}, true);
+    LeverBaseSAVPerimee();
+  IPtr<TSecretNetBaseScelle> gestion =
+      Creer<TSecretNetBaseScelle>(ASource, std::move(secret), std::vector<uint8_t>{}, true);
   gestion->FDateLimite = dateLimite;
   return gestion;
 }
 
-std::vector<uint8_t> TGestionSecretChiffrementSymetrique::BlocSecret(TDateTime ADateLimite, uint8_t AModeEcriture,
+std::vector<uint8_t> TSecretNetBaseScelle::BlocSecret(TDateTime ADateLimite, uint8_t AModeEcriture,
                                                                      uint8_t AOptions) {
   std::vector<uint8_t> bloc(kTaillePrefixeBlocSecret);
   bloc[0] = AOptions;
@@ -83,10 +84,57 @@ std::vector<uint8_t> TGestionSecretChiffrementSymetrique::BlocSecret(TDateTime A
   return bloc;
 }
 
+TSecretNetBaseScelle* TSecretNetBaseScelle::De(const IPtr<IGestionSecretChiffrementSymetrique>& AGestion) {
+  return dynamic_cast<TSecretNetBaseScelle*>(AGestion.Get());
+}
+
+void TSecretNetBaseScelle::GetBlocs(std::vector<uint8_t>& ABlocClient, std::vector<uint8_t>& ABlocSupport,
+                                    std::vector<uint8_t>& ARemplissage, std::vector<uint8_t>& AEmpreinteCertificat) {
+  ABlocClient.clear();
+  ABlocSupport.clear();
+  ARemplissage.clear();
+  AEmpreinteCertificat.clear();
+}
+
+void TSecretNetBaseScelle::RecrireBloc(TStream&, TStream&, TypeStrategieCertificatChiffrement, TDateTime) {
+  throw Exception(ChargerChaineRessource(GestionSecretChiffrementSymetrique_RS_SansBlocCles));
+}
+
+bool TSecretNetBaseScelle::MettreAJourBloc(TStream&, TypeStrategieCertificatChiffrement, TDateTime,
+                                           bool ATolererSansMarqueur, bool) {
+  if (ATolererSansMarqueur) return false;
+  throw Exception(ChargerChaineRessource(GestionSecretChiffrementSymetrique_RS_SansBlocCles));
+}
+
 namespace {
-struct TDeclarationsGestionSecretChiffrementSymetrique {
-  TDeclarationsGestionSecretChiffrementSymetrique() { QL_DECLARER_META_INFO_CLASSE(EExceptionBaseSAVPerimee); }
-} gDeclarationsGestionSecretChiffrementSymetrique;
+IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> EnveloppeDeSourceSecret(const IPtr<IInterface>& ASource) {
+  IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> enveloppe;
+  if (ASource) Supports<IGestionChiffrementAsymSecretChiffrementSymetrique>(ASource, enveloppe);
+  return enveloppe;
+}
 }  // namespace
+
+IPtr<IGestionSecretChiffrementSymetrique> NouveauSecretNetBase(const IPtr<IInterface>& ASource,
+                                                               const TypeMarqueurBlocSecret& AMarqueur) {
+  if (IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> enveloppe = EnveloppeDeSourceSecret(ASource))
+    return TGestionSecretChiffrementSymetrique::Create(std::move(enveloppe), SCC_CertificatConfigure, AMarqueur);
+  return Creer<TSecretNetBaseScelle>(ASource);
+}
+
+IPtr<IGestionSecretChiffrementSymetrique> SecretNetBaseDepuisBloc(
+    const IPtr<IInterface>& ASource, const std::vector<uint8_t>& ABloc, uint8_t AGenreEntete,
+    const IPtr<IGestionSecretChiffrementSymetrique>& AOuvert, const TypeMarqueurBlocSecret& AMarqueur) {
+  if (IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> enveloppe = EnveloppeDeSourceSecret(ASource))
+    return TGestionSecretChiffrementSymetrique::CreateDepuisBloc(std::move(enveloppe), ABloc, kRotationSiPerimee,
+                                                                 AOuvert, AMarqueur);
+  return TSecretNetBaseScelle::DepuisBloc(ASource, ABloc, AGenreEntete, AOuvert);
+}
+
+std::vector<uint8_t> BlocSecretNetBase(IGestionSecretChiffrementSymetrique& AGestion, TDateTime ADateLimite,
+                                       uint8_t AModeEcriture, uint8_t AOptions) {
+  if (auto* scelle = dynamic_cast<TSecretNetBaseScelle*>(&AGestion))
+    return scelle->BlocSecret(ADateLimite, AModeEcriture, AOptions);
+  return AGestion.ConstruireBloc(ADateLimite, SCC_CertificatActuel, 0);
+}
 
 }  // namespace ql

@@ -170,21 +170,19 @@ void TNetDatabaseFormatter::LireEnteteFichier(uint8_t AGenreEntete) {
   if (FSousVersion <= 4) {
     std::vector<uint8_t> partie1, partie2;
     SecretParDefautNetBase(partie1, partie2);
-    FGestionSecret = Creer<TGestionSecretChiffrementSymetrique>(GetSourceSecret(), std::move(partie1),
-                                                                std::move(partie2), false);
+    FGestionSecret = Creer<TSecretNetBaseScelle>(GetSourceSecret(), std::move(partie1), std::move(partie2), false);
   } else if (FSousVersion == 5) {
     std::vector<uint8_t> partie1 = LireBytes();
     std::vector<uint8_t> partie2 = LireBytes();
-    FGestionSecret = Creer<TGestionSecretChiffrementSymetrique>(GetSourceSecret(), std::move(partie1),
-                                                                std::move(partie2), true);
+    FGestionSecret = Creer<TSecretNetBaseScelle>(GetSourceSecret(), std::move(partie1), std::move(partie2), true);
   } else {
     std::array<uint8_t, 16> canary{};
     LireBuffer(canary.data(), canary.size());
     if (canary != Canary()) LeverLectureNet(ChargerChaineRessource(NetDatabaseFormatter_RS_CanaryNonVerifie));
     const std::vector<uint8_t> bloc = LireBytes();
     IBaseNetFormatter* base = BaseNet();
-    FGestionSecret = TGestionSecretChiffrementSymetrique::DepuisBloc(
-        GetSourceSecret(), bloc, AGenreEntete, base != nullptr ? IPtr<IInterface>(base->GetFournisseurSecret()) : nullptr);
+    FGestionSecret = SecretNetBaseDepuisBloc(GetSourceSecret(), bloc, AGenreEntete,
+                                             base != nullptr ? base->GetFournisseurSecret() : nullptr, Canary());
   }
 
   if (FVersionDonnees.GetNumeroOuZero(0) >= kVersionMajeureMaxNet ||
@@ -368,8 +366,8 @@ IPtr<IResultat> TNetDatabaseFormatter::EcrireEntete(uint8_t AModeEcriture, TDate
     base->VerifierDrapeauxEntete();
   }
   IPtr<IGestionSecretChiffrementSymetrique> fournisseur = base->GetFournisseurSecret();
-  if (!fournisseur) fournisseur = Creer<TGestionSecretChiffrementSymetrique>(GetSourceSecret());
-  EcrireBytes(fournisseur->BlocSecret(ADateLimite, AModeEcriture, options));
+  if (!fournisseur) fournisseur = NouveauSecretNetBase(GetSourceSecret(), Canary());
+  EcrireBytes(BlocSecretNetBase(*fournisseur, ADateLimite, AModeEcriture, options));
 
   EcrireString(u"PARAM");
   EcrireAvecTaillePatchee([&] { GetFichier()->EcrireParametres(*this); });

@@ -204,8 +204,8 @@ void CopierElementsSqueletteNetFichier(TNetDatabaseFormatter& ASource, const TSq
       const auto& canary = TNetDatabaseFormatter::Canary();
       ADestination.EcrireBuffer(canary.data(), static_cast<int64_t>(canary.size()));
       IPtr<IGestionSecretChiffrementSymetrique> secret = ASquelette.GetGestionSecretChiffrement();
-      if (!secret) secret = Creer<TGestionSecretChiffrementSymetrique>(ASource.GetSourceSecret());
-      ADestination.EcrireBytes(secret->BlocSecret(0, kModeEcritureSecretCopieSquelette, 0));
+      if (!secret) secret = NouveauSecretNetBase(ASource.GetSourceSecret(), canary);
+      ADestination.EcrireBytes(BlocSecretNetBase(*secret, 0, kModeEcritureSecretCopieSquelette, 0));
     }
     for (int32_t i = 0; i < ASquelette.GetNombreElements(); ++i) {
       const TElementSquelette& element = ASquelette.GetElement(i);

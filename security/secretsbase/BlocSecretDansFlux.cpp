@@ -10,19 +10,6 @@ namespace ql {
 
 namespace {
 
-// Puts the stream's position back when the operation ends, raising or not.
-class TRetourPositionFlux {
- public:
-  explicit TRetourPositionFlux(TStream& AFlux) : FFlux(AFlux), FPosition(AFlux.GetPosition()) {}
-  ~TRetourPositionFlux() { FFlux.SetPosition(FPosition); }
-  TRetourPositionFlux(const TRetourPositionFlux&) = delete;
-  TRetourPositionFlux& operator=(const TRetourPositionFlux&) = delete;
-
- private:
-  TStream& FFlux;
-  int64_t FPosition;
-};
-
 [[noreturn]] void LeverBlocSecretEnFluxEndommage() {
   throw Exception(ChargerChaineRessource(BlocSecretChiffrement_RS_BlocEndommage));
 }

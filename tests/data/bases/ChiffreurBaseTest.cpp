@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "data/bases/BaseXi.h"
@@ -42,20 +43,28 @@ TEST(ChiffreurBase, EachBaseEnciphersWithItsOwnKeysPerSensitivity) {
             u"Déchiffrement impossible");
 }
 
-// Answers a rotation as the test sets it and counts its ends.
+// Answers a rotation as the test sets it, counts its ends, and gives the
+// ciphers the test sets.
 class TGestionSecretEssai : public TImplemente<TObjetInterfacable, IGestionSecretChiffrementSymetrique> {
  public:
   TGestionSecretEssai() : TImplemente(true) {}
+  std::vector<uint8_t> ConstruireBloc(TDateTime, TypeStrategieCertificatChiffrement, uint8_t) override { return {}; }
+  std::vector<uint8_t> GetEmpreinte() override { return {}; }
+  IPtr<IChiffreur> GetChiffreurStocke(int32_t AIndice) override { return Stockes[static_cast<size_t>(AIndice)]; }
+  IPtr<IChiffreur> GetChiffreurCourant(int32_t AIndice) override { return Courants[static_cast<size_t>(AIndice)]; }
   bool RotationEnCours() override { return Rotation; }
   void TerminerRotation() override {
     ++Terminaisons;
     Rotation = false;
   }
-  std::vector<uint8_t> BlocSecret(TDateTime, uint8_t, uint8_t) override { return {}; }
-  std::vector<uint8_t> GetSecret() override { return {}; }
-  TDateTime GetDateLimite() override { return 0; }
+  void GetBlocs(std::vector<uint8_t>&, std::vector<uint8_t>&, std::vector<uint8_t>&, std::vector<uint8_t>&) override {}
+  bool CertificatAChanger(TypeStrategieCertificatChiffrement) override { return false; }
+  void RecrireBloc(TStream&, TStream&, TypeStrategieCertificatChiffrement, TDateTime) override {}
+  bool MettreAJourBloc(TStream&, TypeStrategieCertificatChiffrement, TDateTime, bool, bool) override { return false; }
   bool Rotation = true;
   int Terminaisons = 0;
+  std::array<IPtr<IChiffreur>, 2> Stockes;
+  std::array<IPtr<IChiffreur>, 2> Courants;
 };
 
 TEST(ChiffreurBase, TheBasesCipherForwardsTheRotationToItsSecretManager) {
@@ -81,6 +90,27 @@ TEST(ChiffreurBase, TheBasesCipherForwardsTheRotationToItsSecretManager) {
   EXPECT_FALSE(chiffreur->GetGestionSecret());
   chiffreur->TerminerRotation();
   EXPECT_EQ(gestion->Terminaisons, 1);
+}
+
+// A manager with keys gives the base its ciphers (the stored ones to read
+// while they exist); one without keys leaves the in-memory ones.
+TEST(ChiffreurBase, TheManagersKeysReplaceTheInMemoryCiphers) {
+  const std::unique_ptr<TBaseSansTable> base = CreerBaseXi<TBaseSansTable>(0);
+  const IPtr<IChiffreurBase> chiffreur = base->GetChiffreurBase();
+  IFournisseurChiffreurs& fournisseur = base->GetFournisseurChiffreurs();
+  const IPtr<IChiffreur> enMemoire = fournisseur.GetChiffreurSensible(false);
+  const IPtr<TGestionSecretEssai> gestion = Creer<TGestionSecretEssai>();
+  chiffreur->SetGestionSecret(gestion);
+  EXPECT_EQ(fournisseur.GetChiffreurSensible(true).Get(), enMemoire.Get());
+
+  gestion->Courants = {Creer<TChiffreurAesGcm>(), Creer<TChiffreurAesGcm>()};
+  gestion->Stockes = {Creer<TChiffreurAesGcm>(), nullptr};
+  EXPECT_EQ(fournisseur.GetChiffreurNormal(true).Get(), gestion->Stockes[0].Get());
+  EXPECT_EQ(fournisseur.GetChiffreurNormal(false).Get(), gestion->Courants[0].Get());
+  EXPECT_EQ(fournisseur.GetChiffreurSensible(true).Get(), gestion->Courants[1].Get());
+  const std::vector<uint8_t> clair{4, 5, 6};
+  EXPECT_EQ(gestion->Courants[1]->Dechiffrer(chiffreur->Chiffrer(clair, 1)), clair);
+  EXPECT_EQ(chiffreur->Dechiffrer(gestion->Stockes[0]->Chiffrer(clair), kDechiffrerStockeDabord, 0), clair);
 }
 
 }  // namespace

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/fichiers/OuvertureNetBase.h"
+#include "data/format/NetDatabaseFormatter.h"
 #include "data/netdonnees/NetException.h"
+#include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
 #include "tests/data/fichiers/NetBaseSurFichierDeTest.h"
+#include "tests/security/OpensslDeTest.h"
+#include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
+#include "tests/security/secretsbase/ScriptBlocSecretDeTest.h"
 
 namespace ql::test_CreationNetBase {
 namespace {
@@ -60,6 +66,43 @@ TEST(CreationNetBase, ANewBaseIsInitialisedThenItsFileWrittenReadBackAndWrittenA
   fs::copy_file(t.Dossier.Chemin() / "base.profil", autre.Dossier.Chemin() / "base.profil");
   EXPECT_EQ(LireBaseDepuisFichiers(*autre.NetBase, autre.Fichier(), autre.Nom, {}, false), nullptr);
   EXPECT_EQ(autre.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+}
+
+// A base whose registry has a secret-wrapping service: its file holds the
+// marker and the 1,024-byte block that the independent reader finds and
+// opens, and another base reading the file enciphers with the block's keys.
+TEST(CreationNetBase, TheFileHoldsTheSecretBlockThatTheIndependentReaderOpens) {
+  const IPtr<test::TEnveloppeDeTest> enveloppe = Creer<test::TEnveloppeDeTest>();
+  tests::TNetBaseFichierDeTest t({3, 1, 4}, nullptr, enveloppe);
+  const IPtr<IGestionSecretChiffrementSymetrique> secret =
+      TGestionSecretChiffrementSymetrique::Create(enveloppe, SCC_CertificatConfigure, TNetDatabaseFormatter::Canary());
+  t.Fichiers.base->Fournisseur = secret;
+  CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {}, nullptr, nullptr, true);
+  t.Fichier().FermerFichier();
+
+  tests::TNetBaseFichierDeTest autre(std::vector<int32_t>{}, nullptr, enveloppe);
+  fs::copy_file(t.Dossier.Chemin() / "base.profil", autre.Dossier.Chemin() / "base.profil");
+  EXPECT_EQ(LireBaseDepuisFichiers(*autre.NetBase, autre.Fichier(), autre.Nom, {}, false), nullptr);
+  EXPECT_EQ(autre.Fichiers.table->Valeurs, (std::vector<int32_t>{3, 1, 4}));
+  const IPtr<IChiffreurBase> chiffreur = autre.NetBase->GetChiffreurBase();
+  ASSERT_TRUE(chiffreur && chiffreur->GetGestionSecret());
+  EXPECT_EQ(chiffreur->GetGestionSecret()->GetEmpreinte(), secret->GetEmpreinte());
+  autre.Fichier().FermerFichier();
+
+  const std::vector<uint8_t> normal{'R', 'e', 'n', 'n', 'e', 's'};
+  const std::vector<uint8_t> sensible{'0', '6', '1', '2'};
+  const auto& canary = TNetDatabaseFormatter::Canary();
+  std::map<std::string, std::string> lu = test::LignesScriptBlocSecret(
+      {"fichier", (t.Dossier.Chemin() / "base.profil").string(),
+       test::HexaOpenssl(std::vector<uint8_t>(canary.begin(), canary.end())),
+       (DossierPkiTLS() / "rsa-chiffrement.key").string(), "0", test::HexaOpenssl(chiffreur->Chiffrer(normal, 0)), "1",
+       test::HexaOpenssl(chiffreur->Chiffrer(sensible, 1))});
+  EXPECT_EQ(lu["version"], "1");
+  EXPECT_EQ(lu["l1"], "280");
+  EXPECT_EQ(lu["client_thumbprint"], test::EmpreinteOpensslSha1("rsa-chiffrement.crt"));
+  EXPECT_EQ(lu["digest"], "ok");
+  EXPECT_EQ(lu["clair0"], test::HexaOpenssl(normal));
+  EXPECT_EQ(lu["clair1"], test::HexaOpenssl(sensible));
 }
 
 TEST(CreationNetBase, AFailedCreationClosesTheBaseAndLeavesNoState) {

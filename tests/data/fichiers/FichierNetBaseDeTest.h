@@ -102,7 +102,7 @@ class TFichierNetBaseDeTest
   String Identifiant = u"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
   uint32_t Drapeaux = 1;
   // None: a fixed, unsealed secret, so that written bytes do not vary.
-  IPtr<IGestionSecretChiffrementSymetrique> Fournisseur = Creer<TGestionSecretChiffrementSymetrique>(
+  IPtr<IGestionSecretChiffrementSymetrique> Fournisseur = Creer<TSecretNetBaseScelle>(
       nullptr, std::vector<uint8_t>{1, 2, 3, 4}, std::vector<uint8_t>{5, 6, 7, 8}, true);
   int32_t NombreAnnonce = -1;  // -1: the number of items
   std::vector<TCustomNetDonnee*> Items;
@@ -171,8 +171,9 @@ inline void LeverSiErreur(const IPtr<IResultat>& AResultat) {
   if (AResultat && AResultat->EstErreur()) AResultat->CreerException()->Lever();
 }
 
-inline IPtr<IListeNetFormatterClass> ListeNetFormatterClassDeTest() {
-  return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(nullptr);
+inline IPtr<IListeNetFormatterClass> ListeNetFormatterClassDeTest(IPtr<IInterface> ASourceSecret = nullptr) {
+  return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterDeTest>>(
+      std::move(ASourceSecret));
 }
 
 // A formatter of the test class over AFlux for AFichier; the context finds
@@ -254,13 +255,16 @@ class TNetDonneeCommandesDeTest : public TCustomNetDonnee {
 // A base of two items (integers, then parameters) and the commands' item, with its file object on the
 // file ANom.
 struct TBaseFichierNetBaseDeTest {
-  explicit TBaseFichierNetBaseDeTest(const String& ANom, std::vector<int32_t> AValeurs = {3, 1, 4}) {
+  // ASourceSecret: the secret source of the file's registry (none: sealed
+  // secrets without cipher).
+  explicit TBaseFichierNetBaseDeTest(const String& ANom, std::vector<int32_t> AValeurs = {3, 1, 4},
+                                     IPtr<IInterface> ASourceSecret = nullptr) {
     table = CreerPossede<TNetTableEntiersDeTest>(u"Eleves", std::move(AValeurs));
     base->Items = {table.get(), parametres.get()};
     base->Autres = {notifications.get()};
     IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
     contexte->SetInterface(kNomContexteNetBase, IPtr<IListeNetDonnees>(base));
-    fichier = Creer<TFichierNetBase>(base.Get(), ListeNetFormatterClassDeTest(),
+    fichier = Creer<TFichierNetBase>(base.Get(), ListeNetFormatterClassDeTest(std::move(ASourceSecret)),
                                      contexte, u".profil");
     LeverSiErreur(fichier->SetNomFichier(ANom, false));
     fichier->InscrireNetDonnee(table.get());

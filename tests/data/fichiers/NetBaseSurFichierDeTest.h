@@ -129,7 +129,7 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
   }
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return Modes; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return ListeNetFormatterClassDeTest();
+    return ListeNetFormatterClassDeTest(SourceSecret);
   }
   IPtr<IInterface> GetFournisseurPatchsCorrectifs() override { return Patchs; }
   // Hook 7, written into the journal.
@@ -141,6 +141,8 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
   }
 
   IPtr<IInterface> Fichier;
+  // The secret source of the registry (none: sealed secrets without cipher).
+  IPtr<IInterface> SourceSecret;
   bool JumeauPourClone = true;
   std::vector<TypeModeOuvertureFichier> Modes{GOF_LectureEcriture};
   IPtr<IInterface> Patchs;
@@ -153,9 +155,13 @@ class TPersonnalisationSurFichier : public TImplemente<TPersonnalisationTrans, I
 // the base (which announces its destruction).
 struct TNetBaseFichierDeTest {
   // ABaseXi: a base without tables when none.
-  explicit TNetBaseFichierDeTest(std::vector<int32_t> AValeurs = {3, 1, 4}, std::unique_ptr<TBaseXi> ABaseXi = nullptr)
-      : Nom(Utf8VersString((Dossier.Chemin() / "base.profil").string())), Fichiers(Nom, std::move(AValeurs)) {
+  // ASourceSecret: the secret source of the file's registry.
+  explicit TNetBaseFichierDeTest(std::vector<int32_t> AValeurs = {3, 1, 4}, std::unique_ptr<TBaseXi> ABaseXi = nullptr,
+                                 IPtr<IInterface> ASourceSecret = nullptr)
+      : Nom(Utf8VersString((Dossier.Chemin() / "base.profil").string())),
+        Fichiers(Nom, std::move(AValeurs), ASourceSecret) {
     Personnalisation->Fichier = Fichiers.fichier;
+    Personnalisation->SourceSecret = std::move(ASourceSecret);
     Personnalisation->Journal = &Journal;
     NetBase = CreerNetBase<TNetBaseSurFichier>(ABaseXi ? std::move(ABaseXi) : CreerBaseXi<TBaseXiVide>(0),
                                                Personnalisation, &Journal);

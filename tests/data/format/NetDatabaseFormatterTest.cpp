@@ -94,7 +94,7 @@ TEST(NetDatabaseFormatter, ASmallBaseIsWrittenAsTheGoldenFileAndReadsBack) {
   EXPECT_EQ(entete.GenreLogicielEcrivain, KAP_Controleur);
   EXPECT_EQ(entete.VersionDonnees, TypeVersion::Create({3, 1, 7}));
   ASSERT_TRUE(entete.GestionSecret);
-  EXPECT_EQ(entete.GestionSecret->GetSecret(), (TOctets{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(TSecretNetBaseScelle::De(entete.GestionSecret)->GetSecret(), (TOctets{1, 2, 3, 4, 5, 6, 7, 8}));
   ASSERT_EQ(lecture.Commandes.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     const TCommandeNotification& attendue = i == 0 ? premiere : seconde;
@@ -197,7 +197,7 @@ TEST(NetDatabaseFormatter, OlderHeaderSubVersionsReadWithTheirRules) {
     EXPECT_EQ(lu.Flags, c.Flags);
     EXPECT_EQ(lu.IdentifiantBase, c.Identifiant);
     EXPECT_EQ(lu.VersionDonnees, TypeVersion::Create({2, 3, 4, 5}));
-    auto* secret = dynamic_cast<TGestionSecretChiffrementSymetrique*>(lu.GestionSecret.Get());
+    auto* secret = TSecretNetBaseScelle::De(lu.GestionSecret);
     ASSERT_NE(secret, nullptr);
     if (c.Entete.SousVersion == 5) {
       EXPECT_TRUE(secret->GetStockeDansFichier());
@@ -218,7 +218,7 @@ TEST(NetDatabaseFormatter, OlderHeaderSubVersionsReadWithTheirRules) {
   tests::LireFichierNetDeTest(EcrireEnteteAncienne({4, "", 5, KAP_Client, 0}), *fichier);
   reglage.clear();
   ASSERT_TRUE(fichier->EnteteRecu.GestionSecret);
-  EXPECT_EQ(fichier->EnteteRecu.GestionSecret->GetSecret(), (TOctets{0x0a, 0x0b, 0x0c, 0x0d}));
+  EXPECT_EQ(TSecretNetBaseScelle::De(fichier->EnteteRecu.GestionSecret)->GetSecret(), (TOctets{0x0a, 0x0b, 0x0c, 0x0d}));
 }
 
 // ---- The edge cases of the format

@@ -117,7 +117,7 @@ TEST(SqueletteNetFichier, AFileWithoutJournalGivesItsParametersAndOneElementPerT
   EXPECT_EQ(squelette->GetEnteteNetBase().NombreNetDonnees, 3);
   EXPECT_EQ(squelette->GetEnteteNetBase().GetIdentifiant(), base.fichier->Identifiant);
   ASSERT_TRUE(squelette->GetGestionSecretChiffrement());
-  EXPECT_EQ(squelette->GetGestionSecretChiffrement()->GetSecret(), (TOctets{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(TSecretNetBaseScelle::De(squelette->GetGestionSecretChiffrement())->GetSecret(), (TOctets{1, 2, 3, 4, 5, 6, 7, 8}));
 
   ASSERT_EQ(squelette->GetNombreElements(), 4);
   EXPECT_EQ(squelette->GetNombreElements({GES_NetDonnee}), 3);
@@ -238,7 +238,7 @@ TEST(SqueletteNetFichier, FullCopiesReadBackWithTheirTablesAndJournal) {
     EXPECT_EQ(entete.Flags, source.fichier->Drapeaux);
     EXPECT_EQ(entete.VersionDonnees, source.fichier->Version);
     ASSERT_TRUE(entete.GestionSecret);
-    EXPECT_EQ(entete.GestionSecret->GetSecret(), (TOctets{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(TSecretNetBaseScelle::De(entete.GestionSecret)->GetSecret(), (TOctets{1, 2, 3, 4, 5, 6, 7, 8}));
   }
 }
 
@@ -278,7 +278,7 @@ TEST(SqueletteNetFichier, AnOlderSubVersionIsCopiedInTheCurrentLayout) {
   // The built-in secret of the older file travels into the copy.
   const auto ancienSquelette = Squelette(ancien);
   ASSERT_TRUE(lue.fichier->EnteteRecu.GestionSecret);
-  EXPECT_EQ(lue.fichier->EnteteRecu.GestionSecret->GetSecret(), ancienSquelette->GetGestionSecretChiffrement()->GetSecret());
+  EXPECT_EQ(TSecretNetBaseScelle::De(lue.fichier->EnteteRecu.GestionSecret)->GetSecret(), TSecretNetBaseScelle::De(ancienSquelette->GetGestionSecretChiffrement())->GetSecret());
   EXPECT_EQ(lecture.Commandes.size(), 1u);
 }
 

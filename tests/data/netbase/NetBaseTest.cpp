@@ -44,7 +44,7 @@ class TTableEtats : public TNetXiType<TNetXiTrans, TEtatNet, TEtatNet> {
   TTableEtats(TNetBase* ANetBase, String ANom, TJournalEtats* AJournal, bool AReponse)
       : TNetXiType(static_cast<IInfosNetBase*>(ANetBase), ANetBase->GetBase(), nullptr, std::move(ANom), nullptr,
                    std::vector<uint32_t>{1}, 40, false,
-                   TypeInfosArticle{ql::Creer<TChiffreurBase>(), false, SD_Normale}),
+                   TypeInfosArticle{ql::Creer<TChiffreurBaseNetBase>(), false, SD_Normale}),
         FNetBase(ANetBase),
         FJournal(AJournal),
         FReponse(AReponse) {}

@@ -259,7 +259,7 @@ class TNetXiUtil : public TNetXiType<TNetXiTrans, TUtil, TUtilNet> {
 
 // A table, its database and its body.
 struct TBanc {
-  explicit TBanc(bool AChiffre = false, IPtr<IFournisseurChiffreurs> AChiffreur = ql::Creer<TChiffreurBase>()) {
+  explicit TBanc(bool AChiffre = false, IPtr<IFournisseurChiffreurs> AChiffreur = ql::Creer<TChiffreurBaseNetBase>()) {
     Corps = CreerPossede<TNetXiUtil>(NetBase.Get(), BaseXi.get(), Table.Get(), String(u"Profs"), Signal,
                                      std::vector<uint32_t>{1}, 40, false,
                                      TypeInfosArticle{std::move(AChiffreur), AChiffre, SD_Normale});
@@ -595,7 +595,7 @@ TEST(NetXi, VerificationObserverIsToldEachArticle) {
 // ---- Enciphered records and hostile lengths ----
 
 TEST(NetXi, EncipheredRecordsRoundTripAndAFlippedByteFails) {
-  const IPtr<IFournisseurChiffreurs> chiffreur = Creer<TChiffreurBase>();
+  const IPtr<IFournisseurChiffreurs> chiffreur = Creer<TChiffreurBaseNetBase>();
   TBanc ecrivain(true, chiffreur);
   ecrivain.CreerUtil(u"Alice");
   ecrivain.CreerUtil(u"Bob");
@@ -614,8 +614,8 @@ TEST(NetXi, EncipheredRecordsRoundTripAndAFlippedByteFails) {
 }
 
 TEST(NetXi, EncipheredTextsMoveBetweenTheTablesCipherAndTheFiles) {
-  const IPtr<IFournisseurChiffreurs> fichier = Creer<TChiffreurBase>();
-  const IPtr<IFournisseurChiffreurs> memoire = Creer<TChiffreurBase>();
+  const IPtr<IFournisseurChiffreurs> fichier = Creer<TChiffreurBaseNetBase>();
+  const IPtr<IFournisseurChiffreurs> memoire = Creer<TChiffreurBaseNetBase>();
   TBanc banc(false, fichier);
   banc.Table->SetFournisseurChiffreurs(memoire);
   const bool verifier = OptionsLibrairies().netbase.VerifierDechiffrementALaLecture;

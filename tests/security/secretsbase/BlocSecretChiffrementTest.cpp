@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/base/AccesNonAligne.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/Flux.h"
-#include "platform/systeme/ProcessusEnfant.h"
 #include "security/chiffrement/ChiffreurCertificat.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/chiffrement/Hachage.h"
@@ -23,6 +20,7 @@
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/security/OpensslDeTest.h"
+#include "tests/security/secretsbase/ScriptBlocSecretDeTest.h"
 
 namespace ql::test_BlocSecretChiffrement {
 namespace {
@@ -266,35 +264,12 @@ TEST(BlocClesChiffrees, KeysWrappedForACertificateOpenWithItsPrivateKeyOnly) {
 
 // The independent reader and writer: tests/fixtures/bloc_secret_chiffrement.py.
 std::map<std::string, std::string> LignesScript(const std::vector<std::string>& AArguments) {
-  std::vector<std::string> arguments = {"env", "python3",
-                                        (DossierFixtures() / "bloc_secret_chiffrement.py").string()};
-  arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
-  platform::TProcessusEnfant processus("/usr/bin/env", arguments);
-  std::map<std::string, std::string> valeurs;
-  while (std::optional<std::string> ligne = processus.LireLigne()) {
-    const size_t espace = ligne->find(' ');
-    valeurs[ligne->substr(0, espace)] = espace == std::string::npos ? "" : ligne->substr(espace + 1);
-  }
-  EXPECT_EQ(processus.Attendre(), 0) << (valeurs.count("ERREUR") ? valeurs["ERREUR"] : "");
-  return valeurs;
+  return test::LignesScriptBlocSecret(AArguments);
 }
 
 std::string Hexa(const std::vector<uint8_t>& AOctets) { return test::HexaOpenssl(AOctets); }
 
-// The certificate's SHA-1 thumbprint as openssl x509 -fingerprint gives it,
-// in lower-case hexadecimal without colons.
-std::string EmpreinteOpenssl(const std::string& AFichier) {
-  platform::TProcessusEnfant openssl("/usr/bin/openssl", {"openssl", "x509", "-fingerprint", "-sha1", "-noout",
-                                                          "-in", (DossierPkiTLS() / AFichier).string()});
-  std::string ligne;
-  while (std::optional<std::string> lue = openssl.LireLigne()) ligne += *lue;
-  EXPECT_EQ(openssl.Attendre(), 0);
-  std::string hexa;
-  for (const char c : ligne.substr(ligne.find('=') + 1)) {
-    if (c != ':' && c != '\r' && c != '\n') hexa += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return hexa;
-}
+std::string EmpreinteOpenssl(const std::string& AFichier) { return test::EmpreinteOpensslSha1(AFichier); }
 
 TEST(BlocSecretChiffrement, IndependentReaderOpensOurBlockAndDeciphersBothSlots) {
   const IPtr<ICertificat> certificat = CertificatTLSDeTest("rsa-chiffrement.pem");
