@@ -10,7 +10,7 @@
 
 #include "framework/base/Flux.h"
 #include "framework/chiffrement/I_Chiffreur.h"
-#include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
+#include "framework/chiffrement/Type_StrategieCertificatChiffrement.h"
 #include "framework/objets/Interface.h"
 #include "framework/valeurs/Type_DateTime.h"
 

@@ -11,17 +11,13 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/chiffrement/I_Chiffreur.h"
+#include "framework/chiffrement/Type_StrategieCertificatChiffrement.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 #include "framework/valeurs/Type_DateTime.h"
 
 namespace ql {
 
-// Which certificate encrypts new blocks.
-QL_ENUMERATION(TypeStrategieCertificatChiffrement,
-               SCC_CertificatConfigure,        // the one the settings name, else the resource certificate
-               SCC_ForcerCertificatRessource,  // always the resource certificate
-               SCC_CertificatActuel)           // keep the one already used
 // The size in bytes of each of the two keys of a secret.
 using TypeTableauTailleCles = TTableauStatique<int32_t, 2>;
 // The two ciphers of a secret: normal data, then sensitive data.
