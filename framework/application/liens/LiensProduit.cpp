@@ -1,4 +1,4 @@
-#include "framework/application/LiensProduit.h"
+#include "framework/application/liens/LiensProduit.h"
 
 #include "framework/application/AccesInformationApplication.h"
 #include "framework/application/InformationApplication.h"
