@@ -59,9 +59,9 @@ std::unique_ptr<TApplicationQuorlane> InstancierApplication(TDictionnaireExtensi
       }
       const IPtr<IInformationApplication> information = InformationApplicationControleur();
       const TypeConfigInstallationServiceNT& service = param.ConfigInstallationServiceNT;
-      IPtr<IParametresServicesNT> parametres =
-          CreerParametresServiceControleur(*information, nullptr, ExecutableServiceInstalle(),
-                                           TypeLoginOffusque(service.NomCompte), TypeMotDePasseOffusque(service.MotDePasse));
+      IPtr<IParametresServicesNT> parametres = CreerParametresServiceControleur(
+          *information, nullptr, ExecutableServiceInstalle(), TypeLoginOffusque(service.NomCompte),
+          TypeMotDePasseOffusque(service.MotDePasse));
       return std::make_unique<TApplicationInstallationHebergee>(
           param.EnChaine(), information, std::move(parametres), nullptr,
           CodeGenreApplicationQuorlane(KAP_AdminControleur), actions, ADictionnaire);

@@ -44,7 +44,8 @@ class TDroitGestionSecuriteUTIAdministratifKX : public TDroitAdministratifUTI<ID
   using TDroitAdministratifUTI::TDroitAdministratifUTI;
 };
 
-class TDroitAdministrationUtilisateursAdministratifKX : public TDroitAdministratifUTI<IDroitAdministrationUtilisateurs> {
+class TDroitAdministrationUtilisateursAdministratifKX
+    : public TDroitAdministratifUTI<IDroitAdministrationUtilisateurs> {
   QL_CLASSE(TDroitAdministrationUtilisateursAdministratifKX, TObjetInterfacable)
 
  public:

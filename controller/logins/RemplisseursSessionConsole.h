@@ -78,7 +78,8 @@ class TRemplisseurSessionAdminServeurAnonyme : public TRemplisseurSessionAdminSe
   QL_CLASSE(TRemplisseurSessionAdminServeurAnonyme, TRemplisseurSessionAdminServeurReserve)
 
  public:
-  TRemplisseurSessionAdminServeurAnonyme() : TRemplisseurSessionAdminServeurReserve(kIdentAdminServeurAnonyme, kDroitAdminServeurAnonyme) {}
+  TRemplisseurSessionAdminServeurAnonyme()
+      : TRemplisseurSessionAdminServeurReserve(kIdentAdminServeurAnonyme, kDroitAdminServeurAnonyme) {}
 };
 
 class TInstanciateurQuiAdminServeurPremiereConnexion : public TInstanciateurQuiAdminServeurReserve {

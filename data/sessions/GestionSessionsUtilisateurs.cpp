@@ -291,7 +291,8 @@ IPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerCopieSession(const 
       break;
     case gsApi:
       if (const auto source = InformationSession<IInformationsSessionApi>(ASession))
-        copie->AjouterExtension(IInformationsSessionApi::IID, Creer<TInformationsSessionApi>(source->GetGenreProduit()));
+        copie->AjouterExtension(IInformationsSessionApi::IID,
+                                Creer<TInformationsSessionApi>(source->GetGenreProduit()));
       break;
   }
   return copie;
@@ -653,7 +654,8 @@ std::vector<TypeDecompteSurveillanceSessions> TGestionSessionsUtilisateurs::GetD
     if (genre == gsClientExecutable && !session->GetIdInterlocuteur().EstNul()) {
       const auto information = InformationSession<IInformationsSessionClientExecutable>(session);
       if (information && information->GetGenreApplication() == KAP_Client)
-        compter(NomProduitQuorlane(information->GetGenreProduit()), LibelleGenreEspace(information->GetIndicateurConnexion()), true);
+        compter(NomProduitQuorlane(information->GetGenreProduit()),
+                LibelleGenreEspace(information->GetIndicateurConnexion()), true);
     } else if (genre == gsClientHttp && session->GetDescripteurAcces().Protocole == kProtocoleSessionHttpAffichee) {
       const auto information = InformationSession<IInformationsSessionClientHttp>(session);
       compter(NomProduitQuorlane(FInformation->Produit()), information ? information->GetNomEspace() : String(), false);

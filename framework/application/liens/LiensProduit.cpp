@@ -34,7 +34,8 @@ String LienRedirection(TypeProduitQuorlane AProduit, const TypeVersion& AVersion
   const String pays = NomValeurPaysDistribution(APays);
   const String page(APage);
   const String langue(ALangue);
-  String lien = String(kPageRedirectionEditeur) + Format(LiensProduit_RS_Requete_SSSSS, produit, page, version, pays, langue);
+  String lien =
+      String(kPageRedirectionEditeur) + Format(LiensProduit_RS_Requete_SSSSS, produit, page, version, pays, langue);
   if (!AFlag.empty()) {
     const String flag(AFlag);
     lien += Format(LiensProduit_RS_Flag_S, produit, page, version, pays, langue, flag);
@@ -44,8 +45,8 @@ String LienRedirection(TypeProduitQuorlane AProduit, const TypeVersion& AVersion
 
 String LienRedirectionApplication(IInformationApplication& AInformation, StringView APage, StringView ALangue,
                                   StringView AFlag) {
-  return LienRedirection(AInformation.Produit(), TypeVersion::Create(AInformation.GetVersion(), kNumerosVersionLien, false),
-                         AInformation.Pays(), APage, ALangue, AFlag);
+  const TypeVersion version = TypeVersion::Create(AInformation.GetVersion(), kNumerosVersionLien, false);
+  return LienRedirection(AInformation.Produit(), version, AInformation.Pays(), APage, ALangue, AFlag);
 }
 
 String LienRedirectionGlobal(StringView APage, StringView ALangue, StringView AFlag) {

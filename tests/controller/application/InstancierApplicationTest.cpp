@@ -115,8 +115,9 @@ TEST_F(InstancierApplication, LePointDEntreeSortEnEchec) {
 TEST(ParametresServiceControleur, TheControllersNamesAndTheGivenAccount) {
   const IPtr<IInformationApplication> information =
       Creer<TInformationApplicationCommuneQuorlane>(PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 2}), 0, 0);
-  const IPtr<IParametresServicesNT> parametres = CreerParametresServiceControleur(
-      *information, nullptr, u"/opt/quorlane/castellan", TypeLoginOffusque(u"compte"), TypeMotDePasseOffusque(u"secret"));
+  const IPtr<IParametresServicesNT> parametres =
+      CreerParametresServiceControleur(*information, nullptr, u"/opt/quorlane/castellan", TypeLoginOffusque(u"compte"),
+                                       TypeMotDePasseOffusque(u"secret"));
   const IPtr<IParametresServicesNT> direct = Creer<TParametresServicesNTMonoServeur>(
       *information, nullptr, u"CTRLKX", u"Ctrl KX", u"", u"/opt/quorlane/castellan", std::vector<String>{},
       TypeLoginOffusque(), TypeMotDePasseOffusque());

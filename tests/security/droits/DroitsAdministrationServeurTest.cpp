@@ -74,8 +74,8 @@ TEST(GenreIndividuAuthentifiable, ParsesItsValueNamesInAnyCase) {
     const char16_t* Nom;
     TypeGenreIndividuAuthentifiable Attendu;
   };
-  for (const TCas& c : {TCas{u"giau_eleve", GIAU_Eleve}, TCas{u"GIAU_ELEVE", GIAU_Eleve}, TCas{u"GIAU_Eleve", GIAU_Eleve},
-                        TCas{u"GIAU_Indefini", GIAU_Indefini},
+  for (const TCas& c : {TCas{u"giau_eleve", GIAU_Eleve}, TCas{u"GIAU_ELEVE", GIAU_Eleve},
+                        TCas{u"GIAU_Eleve", GIAU_Eleve}, TCas{u"GIAU_Indefini", GIAU_Indefini},
                         TCas{u"giau_inspecteurpedagogique", GIAU_InspecteurPedagogique}}) {
     SCOPED_TRACE(StringVersUtf8(c.Nom));
     EXPECT_EQ(GenreIndividuAuthentifiableDeNom(c.Nom), c.Attendu);
