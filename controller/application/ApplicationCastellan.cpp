@@ -40,6 +40,7 @@
 #include "framework/application/GestionInstancesApplication.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/boucle/GestionArretApp.h"
 #include "framework/boucle/I_GestionTraitementDiffere.h"
 #include "framework/systeme/QLPath.h"
@@ -50,6 +51,16 @@
 #include "security/chiffrement/AutoTestsChiffrement.h"
 
 namespace ql {
+
+IPtr<IParametresServicesNT> CreerParametresServiceControleur(IInformationApplication& AInformation,
+                                                             IPtr<IGestionArretApp> AGestionArret, String AExecutable,
+                                                             TypeLoginOffusque ALogin,
+                                                             TypeMotDePasseOffusque AMotDePasse) {
+  return Creer<TParametresServicesNTMonoServeur>(
+      AInformation, std::move(AGestionArret), kPrefixeIdentifiantServiceControleur, kPrefixeTitreServiceControleur,
+      ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService), std::move(AExecutable),
+      std::vector<String>{}, std::move(ALogin), std::move(AMotDePasse));
+}
 
 namespace {
 

@@ -21,6 +21,10 @@
 #include "controller/application/ComposantsControleur.h"
 #include "framework/application/I_GestionInstancesApplication.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/application/I_InformationApplication.h"
+#include "framework/boucle/GestionArretApp.h"
+#include "framework/servicesnt/I_ParametresServiceNT.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/objets/PorteeEnregistrements.h"
 
 namespace ql {
@@ -64,6 +68,16 @@ inline constexpr int32_t kActivationAdministrationHttp = 6;
 inline constexpr char16_t kSectionServeurTcpDeTest[] = u"ServeurTcp";
 // The operations journal's category of the controller's life events.
 inline constexpr char16_t kCategorieJournalHistorique[] = u"HIST";
+
+// The service parameters of the controller: named with
+// kPrefixeIdentifiantServiceControleur and kPrefixeTitreServiceControleur,
+// described by ApplicationCastellan_RS_DescriptionService, without
+// dependency, run by the service account ALogin/AMotDePasse. The
+// composition root and the installation mode build them here.
+IPtr<IParametresServicesNT> CreerParametresServiceControleur(IInformationApplication& AInformation,
+                                                             IPtr<IGestionArretApp> AGestionArret, String AExecutable,
+                                                             TypeLoginOffusque ALogin,
+                                                             TypeMotDePasseOffusque AMotDePasse);
 
 // An installer: creates one subsystem's components in their order and
 // registers them in the scope it returns, with the steps its stop needs.

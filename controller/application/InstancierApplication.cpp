@@ -12,7 +12,6 @@
 #include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
-#include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "platform/systeme/Processus.h"
 
@@ -60,10 +59,9 @@ std::unique_ptr<TApplicationQuorlane> InstancierApplication(TDictionnaireExtensi
       }
       const IPtr<IInformationApplication> information = InformationApplicationControleur();
       const TypeConfigInstallationServiceNT& service = param.ConfigInstallationServiceNT;
-      IPtr<IParametresServicesNT> parametres = Creer<TParametresServicesNTMonoServeur>(
-          *information, nullptr, kPrefixeIdentifiantServiceControleur, kPrefixeTitreServiceControleur,
-          ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService), ExecutableServiceInstalle(),
-          std::vector<String>{}, TypeLoginOffusque(service.NomCompte), TypeMotDePasseOffusque(service.MotDePasse));
+      IPtr<IParametresServicesNT> parametres = CreerParametresServiceControleur(
+          *information, nullptr, ExecutableServiceInstalle(), TypeLoginOffusque(service.NomCompte),
+          TypeMotDePasseOffusque(service.MotDePasse));
       return std::make_unique<TApplicationInstallationHebergee>(
           param.EnChaine(), information, std::move(parametres), nullptr,
           CodeGenreApplicationQuorlane(KAP_AdminControleur), actions, ADictionnaire);

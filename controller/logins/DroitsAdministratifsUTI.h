@@ -1,9 +1,9 @@
-// The right objects the console's session fillers give, as plain holders of
-// what they are created with, until security's right objects take their
-// place behind the same names.
+// The rights of an administrator known by the user base that the console's
+// session fillers give, as plain holders of what they are created with (the
+// controller's administration and the marker rights are security's:
+// security/droits/DroitsAdministrationServeur.h).
 #pragma once
 
-#include <cstdint>
 #include <utility>
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
@@ -12,35 +12,6 @@
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
-
-// The controller's administration: bits 0 to 4 of the value.
-class TDroitAdministrationServeur : public TImplemente<TObjetInterfacable, IDroitAdministrationServeur> {
-  QL_CLASSE(TDroitAdministrationServeur, TObjetInterfacable)
-
- public:
-  explicit TDroitAdministrationServeur(uint32_t AValeur) : TImplemente(true), FValeur(AValeur) {}
-
-  bool PeutArreterServeur() override { return Bit(3); }
-  bool PeutConfigurerBaseCourriers() override { return Bit(0); }
-  bool PeutAdministrerServeur() override { return Bit(1); }
-  bool PeutGererMiseEnService() override { return Bit(2); }
-  bool PeutCreerPremierSuperAdministrateur() override { return Bit(4); }
-  uint32_t GetValeur() const { return FValeur; }
-
- private:
-  bool Bit(int ABit) const { return ((FValeur >> ABit) & 1u) != 0; }
-
-  uint32_t FValeur;
-};
-
-// Bits 0 to 3.
-class TDroitAdministrationServeurSuperAdministrateur : public TDroitAdministrationServeur {
-  QL_CLASSE(TDroitAdministrationServeurSuperAdministrateur, TDroitAdministrationServeur)
-
- public:
-  static constexpr uint32_t kValeur = 15;
-  TDroitAdministrationServeurSuperAdministrateur() : TDroitAdministrationServeur(kValeur) {}
-};
 
 // A right of an administrator known by the user base: the user-base manager
 // and the session's who-object (owned by the session, which outlives its
@@ -73,8 +44,9 @@ class TDroitGestionSecuriteUTIAdministratifKX : public TDroitAdministratifUTI<ID
   using TDroitAdministratifUTI::TDroitAdministratifUTI;
 };
 
-class TDroitAdministrationUtilisateurs : public TDroitAdministratifUTI<IDroitAdministrationUtilisateurs> {
-  QL_CLASSE(TDroitAdministrationUtilisateurs, TObjetInterfacable)
+class TDroitAdministrationUtilisateursAdministratifKX
+    : public TDroitAdministratifUTI<IDroitAdministrationUtilisateurs> {
+  QL_CLASSE(TDroitAdministrationUtilisateursAdministratifKX, TObjetInterfacable)
 
  public:
   using TDroitAdministratifUTI::TDroitAdministratifUTI;

@@ -9,7 +9,8 @@
 
 namespace ql {
 
-// User 0 of kind 0; its identity is the application's name with its version.
+// User 0 of kind 0; its identity is the application's name with its
+// version; it has no login and no password (both empty).
 class TQuiApplication : public TQui {
   QL_CLASSE(TQuiApplication, TQui)
 
@@ -17,8 +18,11 @@ class TQuiApplication : public TQui {
   explicit TQuiApplication(IPtr<IInformationApplication> AInformation) : FInformation(std::move(AInformation)) {}
 
   uint32_t GetIdentUtilisateur() override { return 0; }
+  uint32_t GetIdentSecondaire() override { return 0; }
   uint8_t GetGenreIndividu() override { return 0; }
   String GetIdentite(int32_t AForme) override;
+  TypeLoginOffusque GetLogin() override { return {}; }
+  TypeMotDePasseOffusque GetEmpreinteMotDePasse() override { return {}; }
 
   const IPtr<IInformationApplication>& GetInformation() const { return FInformation; }
 

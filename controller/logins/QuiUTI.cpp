@@ -25,6 +25,16 @@ String TQuiUTI::GetIdentite(int32_t) {
   return LireUtilisateur(utilisateur) ? utilisateur.Nom : String();
 }
 
+TypeLoginOffusque TQuiUTI::GetLogin() {
+  TypeUtilisateur utilisateur;
+  return LireUtilisateur(utilisateur) ? TypeLoginOffusque(utilisateur.Login) : TypeLoginOffusque();
+}
+
+bool TQuiUTI::EstSuperAdministrateur() {
+  TypeUtilisateur utilisateur;
+  return LireUtilisateur(utilisateur) && utilisateur.FonctionsUtilisateur.Contient(FU_SuperAdministrateur);
+}
+
 bool TQuiUTI::EstAdminBasePotentiel() const {
   TypeUtilisateur utilisateur;
   return LireUtilisateur(utilisateur) && utilisateur.FonctionsUtilisateur.Contient(FU_AdminBasePotentiel);

@@ -19,9 +19,17 @@ class TQuiUTI : public TQui {
   TQuiUTI(IPtr<IGestionBaseUtilisateurs> AGestion, int32_t AIdentUtilisateur);
 
   uint32_t GetIdentUtilisateur() override { return static_cast<uint32_t>(FIdentUtilisateur); }
+  // The user's number (GetNumeroUtilisateur).
+  uint32_t GetIdentSecondaire() override { return GetNumeroUtilisateur(); }
   uint8_t GetGenreIndividu() override { return 0; }
   // The user's name; empty when the base does not hold the user.
   String GetIdentite(int32_t AForme) override;
+  // The user's login; empty when the base does not hold the user.
+  TypeLoginOffusque GetLogin() override;
+  // Empty: the users table keeps no password secret yet.
+  TypeMotDePasseOffusque GetEmpreinteMotDePasse() override { return {}; }
+  // The user's functions hold FU_SuperAdministrateur.
+  bool EstSuperAdministrateur() override;
 
   // The user's number in the users table; 0 without base or user.
   uint32_t GetNumeroUtilisateur() const;

@@ -5,6 +5,7 @@
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/logins/DroitsAdministratifsUTI.h"
 #include "controller/logins/QuiUTI.h"
+#include "security/droits/DroitsAdministrationServeur.h"
 
 namespace ql {
 
@@ -83,7 +84,7 @@ void TRemplisseurSessionAdministratifASUTIKX::RemplirSession(const IPtr<ISession
                              Creer<TDroitGestionSecuriteUTIAdministratifKX>(GetGestion(), qui));
   if (qui->EstAdminBasePotentiel()) {
     ASession->AjouterExtension(IDroitAdministrationUtilisateurs::IID,
-                               Creer<TDroitAdministrationUtilisateurs>(GetGestion(), qui));
+                               Creer<TDroitAdministrationUtilisateursAdministratifKX>(GetGestion(), qui));
   }
   ASession->AjouterExtension(IDroitsAdministrationMetier::IID,
                              Creer<TDroitsAdministrationMetierAdministratifKX>(GetGestion(), qui));

@@ -1,7 +1,9 @@
 // The who-object creators and session fillers the console registers on the
 // session manager of each administered controller: the anonymous
-// administrator (user -2, right 8), the administrator of the first
-// connection (user -1, right 24, on a controller only), and the
+// administrator (user -2, right kDroitAdminServeurAnonyme: nothing), the
+// administrator of the first connection (user -1, right
+// kDroitAdminServeurPremiereConnexion: creating the first super
+// administrator only, on a controller only), and the
 // administrator known by the user base, whose rights wait for the base to be
 // open. Each creator accepts executable and HTTP client sessions whose third
 // access byte is 0.
@@ -19,6 +21,7 @@
 #include "framework/invocation/sessions/I_InstanciateurQui.h"
 #include "framework/invocation/sessions/I_RemplisseurSessionUtilisateur.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "security/droits/DroitsAdministrationServeur.h"
 
 namespace ql {
 
@@ -75,7 +78,8 @@ class TRemplisseurSessionAdminServeurAnonyme : public TRemplisseurSessionAdminSe
   QL_CLASSE(TRemplisseurSessionAdminServeurAnonyme, TRemplisseurSessionAdminServeurReserve)
 
  public:
-  TRemplisseurSessionAdminServeurAnonyme() : TRemplisseurSessionAdminServeurReserve(kIdentAdminServeurAnonyme, 8) {}
+  TRemplisseurSessionAdminServeurAnonyme()
+      : TRemplisseurSessionAdminServeurReserve(kIdentAdminServeurAnonyme, kDroitAdminServeurAnonyme) {}
 };
 
 class TInstanciateurQuiAdminServeurPremiereConnexion : public TInstanciateurQuiAdminServeurReserve {
@@ -91,7 +95,8 @@ class TRemplisseurSessionAdminServeurPremiereConnexion : public TRemplisseurSess
 
  public:
   TRemplisseurSessionAdminServeurPremiereConnexion()
-      : TRemplisseurSessionAdminServeurReserve(kIdentAdminServeurPremiereConnexion, 24) {}
+      : TRemplisseurSessionAdminServeurReserve(kIdentAdminServeurPremiereConnexion,
+                                               kDroitAdminServeurPremiereConnexion) {}
 };
 
 // Any other user identifier: a TQuiAdminServeurUTI of the user-base manager.

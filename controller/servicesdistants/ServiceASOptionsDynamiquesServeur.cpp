@@ -33,7 +33,7 @@ void TServiceASOptionsDynamiquesServeur::DeclarerProxies() {
 }
 
 void TServiceASOptionsDynamiquesServeur::VerifierSuperAdministrateur() const {
-  VerifierDroit(GetExtensionSession<IDroitAdministrationServeur>()->PeutAdministrerServeur());
+  VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
 }
 
 TOptionsWrapper* TServiceASOptionsDynamiquesServeur::OptionsDeNom(StringView ANom) const {

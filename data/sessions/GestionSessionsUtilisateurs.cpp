@@ -233,10 +233,10 @@ IPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecut
   informations.Produit = ACreation.Produit;
   informations.GenreApplication = ACreation.GenreApplication;
   informations.Version = ACreation.Version;
-  informations.GenreEspace = ACreation.GenreEspace;
-  informations.NomPoste = ACreation.NomPoste == FNomPoste ? String(u"localhost") : ACreation.NomPoste;
-  informations.ConnexionDirecte = ACreation.ConnexionDirecte;
-  informations.IdentifiantPasserelle = ACreation.IdentifiantPasserelle;
+  informations.IndicateurConnexion = ACreation.GenreEspace;
+  informations.HoteClient = ACreation.NomPoste == FNomPoste ? String(u"localhost") : ACreation.NomPoste;
+  informations.IdentifiantConnu = ACreation.ConnexionDirecte;
+  informations.Identifiant = ACreation.IdentifiantPasserelle;
   session->AjouterExtension(IInformationsSessionClientExecutable::IID,
                             Creer<TInformationsSessionClientExecutable>(std::move(informations)));
   return session;
@@ -273,15 +273,16 @@ IPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerCopieSession(const 
       if (const auto source = InformationSession<IInformationsSessionApplicative>(ASession))
         copie->AjouterExtension(IInformationsSessionApplicative::IID,
                                 Creer<TInformationsSessionApplicative>(
-                                    source->GetProduit(), source->GetGenreApplication(), source->GetVersion()));
+                                    source->GetGenreProduit(), source->GetGenreApplication(), source->GetVersion()));
       break;
     case gsClientExecutable:
       if (const auto source = InformationSession<IInformationsSessionClientExecutable>(ASession))
         copie->AjouterExtension(
             IInformationsSessionClientExecutable::IID,
             Creer<TInformationsSessionClientExecutable>(TypeInformationsClientExecutable{
-                source->GetProduit(), source->GetGenreApplication(), source->GetVersion(), source->GetGenreEspace(),
-                source->GetNomPoste(), source->GetConnexionDirecte(), source->GetIdentifiantPasserelle()}));
+                source->GetGenreProduit(), source->GetGenreApplication(), source->GetVersion(),
+                source->GetIndicateurConnexion(), source->GetHoteClient(), source->GetIdentifiantConnu(),
+                source->GetIdentifiant()}));
       break;
     case gsClientHttp:
       if (const auto source = InformationSession<IInformationsSessionClientHttp>(ASession))
@@ -290,7 +291,8 @@ IPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerCopieSession(const 
       break;
     case gsApi:
       if (const auto source = InformationSession<IInformationsSessionApi>(ASession))
-        copie->AjouterExtension(IInformationsSessionApi::IID, Creer<TInformationsSessionApi>(source->GetProduit()));
+        copie->AjouterExtension(IInformationsSessionApi::IID,
+                                Creer<TInformationsSessionApi>(source->GetGenreProduit()));
       break;
   }
   return copie;
@@ -508,13 +510,13 @@ IPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::ChercherSession(TypeGenr
     switch (AGenre) {
       case gsApplicative: {
         const auto information = InformationSession<IInformationsSessionApplicative>(session);
-        correspond = information && information->GetProduit() == AProduit &&
+        correspond = information && information->GetGenreProduit() == AProduit &&
                      information->GetGenreApplication() == AGenreApplication;
         break;
       }
       case gsClientExecutable: {
         const auto information = InformationSession<IInformationsSessionClientExecutable>(session);
-        correspond = information && information->GetProduit() == AProduit &&
+        correspond = information && information->GetGenreProduit() == AProduit &&
                      information->GetGenreApplication() == AGenreApplication;
         break;
       }
@@ -522,7 +524,7 @@ IPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::ChercherSession(TypeGenr
         break;
       case gsApi: {
         const auto information = InformationSession<IInformationsSessionApi>(session);
-        correspond = information && information->GetProduit() == AProduit;
+        correspond = information && information->GetGenreProduit() == AProduit;
         break;
       }
     }
@@ -613,14 +615,14 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       const auto information = InformationSession<IInformationsSessionClientExecutable>(session);
       if (information && EstGenreClientAffiche(information->GetGenreApplication())) {
         TypeAffichageSession ligne = LigneAffichageCommune(entree.IdSession, session);
-        ligne.GenreProduit = information->GetProduit();
+        ligne.GenreProduit = information->GetGenreProduit();
         ligne.GenreApplication = information->GetGenreApplication();
         ligne.StrVersion =
             FInformation->NomApplicationPourProduit(information->GetVersion(), 4, kNomApplicationAvecGenre,
-                                                    information->GetProduit(), information->GetGenreApplication());
-        ligne.NomPoste = information->GetNomPoste();
-        ligne.ConnexionDirecte = information->GetConnexionDirecte();
-        ligne.IdentifiantPasserelle = information->GetIdentifiantPasserelle();
+                                                    information->GetGenreProduit(), information->GetGenreApplication());
+        ligne.NomPoste = information->GetHoteClient();
+        ligne.ConnexionDirecte = information->GetIdentifiantConnu();
+        ligne.IdentifiantPasserelle = information->GetIdentifiant();
         lignes.push_back(std::move(ligne));
       }
     }
@@ -652,7 +654,8 @@ std::vector<TypeDecompteSurveillanceSessions> TGestionSessionsUtilisateurs::GetD
     if (genre == gsClientExecutable && !session->GetIdInterlocuteur().EstNul()) {
       const auto information = InformationSession<IInformationsSessionClientExecutable>(session);
       if (information && information->GetGenreApplication() == KAP_Client)
-        compter(NomProduitQuorlane(information->GetProduit()), LibelleGenreEspace(information->GetGenreEspace()), true);
+        compter(NomProduitQuorlane(information->GetGenreProduit()),
+                LibelleGenreEspace(information->GetIndicateurConnexion()), true);
     } else if (genre == gsClientHttp && session->GetDescripteurAcces().Protocole == kProtocoleSessionHttpAffichee) {
       const auto information = InformationSession<IInformationsSessionClientHttp>(session);
       compter(NomProduitQuorlane(FInformation->Produit()), information ? information->GetNomEspace() : String(), false);

@@ -25,20 +25,24 @@ String LibelleGenreEspace(uint8_t AGenreEspace);
 
 struct IInformationsSessionApplicative : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{76A9EDBD-EE28-45B0-A161-A154380EED4D}");
-  virtual TypeProduitQuorlane GetProduit() = 0;
+  virtual TypeProduitQuorlane GetGenreProduit() = 0;
   virtual TypeGenreApplicationQuorlane GetGenreApplication() = 0;
   virtual TypeVersion GetVersion() = 0;
 };
 
 struct IInformationsSessionClientExecutable : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{A0C68666-248B-4A29-BFD0-222A243F4864}");
-  virtual TypeProduitQuorlane GetProduit() = 0;
+  virtual TypeProduitQuorlane GetGenreProduit() = 0;
   virtual TypeGenreApplicationQuorlane GetGenreApplication() = 0;
   virtual TypeVersion GetVersion() = 0;
-  virtual uint8_t GetGenreEspace() = 0;
-  virtual String GetNomPoste() = 0;
-  virtual bool GetConnexionDirecte() = 0;
-  virtual TGUID GetIdentifiantPasserelle() = 0;
+  // The client's connection flag: the space kind of LibelleGenreEspace.
+  virtual uint8_t GetIndicateurConnexion() = 0;
+  // The client's host name, "localhost" for the controller's own machine.
+  virtual String GetHoteClient() = 0;
+  virtual bool GetIdentifiantConnu() = 0;
+  virtual TGUID GetIdentifiant() = 0;
+  // Stores AIdentifiant and marks it known.
+  virtual void SetIdentifiant(const TGUID& AIdentifiant) = 0;
 };
 
 struct IInformationsSessionClientHttp : virtual IInterface {
@@ -48,7 +52,7 @@ struct IInformationsSessionClientHttp : virtual IInterface {
 
 struct IInformationsSessionApi : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{D2C1951F-616C-46F5-A230-ACFB7EE466B1}");
-  virtual TypeProduitQuorlane GetProduit() = 0;
+  virtual TypeProduitQuorlane GetGenreProduit() = 0;
 };
 
 class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, IInformationsSessionApplicative> {
@@ -58,7 +62,7 @@ class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, I
   TInformationsSessionApplicative(TypeProduitQuorlane AProduit, TypeGenreApplicationQuorlane AGenre,
                                   TypeVersion AVersion)
       : TImplemente(true), FProduit(AProduit), FGenre(AGenre), FVersion(std::move(AVersion)) {}
-  TypeProduitQuorlane GetProduit() override { return FProduit; }
+  TypeProduitQuorlane GetGenreProduit() override { return FProduit; }
   TypeGenreApplicationQuorlane GetGenreApplication() override { return FGenre; }
   TypeVersion GetVersion() override { return FVersion; }
 
@@ -73,10 +77,10 @@ struct TypeInformationsClientExecutable {
   TypeProduitQuorlane Produit = PQL_NONASSIGNE;
   TypeGenreApplicationQuorlane GenreApplication = KAP_Monoposte;
   TypeVersion Version;
-  uint8_t GenreEspace = 0;
-  String NomPoste;
-  bool ConnexionDirecte = false;
-  TGUID IdentifiantPasserelle;
+  uint8_t IndicateurConnexion = 0;
+  String HoteClient;
+  bool IdentifiantConnu = false;
+  TGUID Identifiant;
 };
 
 class TInformationsSessionClientExecutable
@@ -86,13 +90,17 @@ class TInformationsSessionClientExecutable
  public:
   explicit TInformationsSessionClientExecutable(TypeInformationsClientExecutable AInformations)
       : TImplemente(true), F(std::move(AInformations)) {}
-  TypeProduitQuorlane GetProduit() override { return F.Produit; }
+  TypeProduitQuorlane GetGenreProduit() override { return F.Produit; }
   TypeGenreApplicationQuorlane GetGenreApplication() override { return F.GenreApplication; }
   TypeVersion GetVersion() override { return F.Version; }
-  uint8_t GetGenreEspace() override { return F.GenreEspace; }
-  String GetNomPoste() override { return F.NomPoste; }
-  bool GetConnexionDirecte() override { return F.ConnexionDirecte; }
-  TGUID GetIdentifiantPasserelle() override { return F.IdentifiantPasserelle; }
+  uint8_t GetIndicateurConnexion() override { return F.IndicateurConnexion; }
+  String GetHoteClient() override { return F.HoteClient; }
+  bool GetIdentifiantConnu() override { return F.IdentifiantConnu; }
+  TGUID GetIdentifiant() override { return F.Identifiant; }
+  void SetIdentifiant(const TGUID& AIdentifiant) override {
+    F.Identifiant = AIdentifiant;
+    F.IdentifiantConnu = true;
+  }
 
  private:
   TypeInformationsClientExecutable F;
@@ -114,7 +122,7 @@ class TInformationsSessionApi : public TImplemente<TObjetInterfacable, IInformat
 
  public:
   explicit TInformationsSessionApi(TypeProduitQuorlane AProduit) : TImplemente(true), FProduit(AProduit) {}
-  TypeProduitQuorlane GetProduit() override { return FProduit; }
+  TypeProduitQuorlane GetGenreProduit() override { return FProduit; }
 
  private:
   TypeProduitQuorlane FProduit;

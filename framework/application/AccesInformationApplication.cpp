@@ -9,4 +9,9 @@ IPtr<IInformationApplication> GetInformationApplication(bool AAccepterNil) {
   return TSingletonDictionnaireExtensions::GetDictionnaireExtensions().Get<IInformationApplication>(AAccepterNil);
 }
 
+bool EssayerInformationApplicationGlobale(IPtr<IInformationApplication>& AInformation) {
+  AInformation = GetInformationApplication(true);
+  return static_cast<bool>(AInformation);
+}
+
 }  // namespace ql

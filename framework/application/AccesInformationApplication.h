@@ -12,5 +12,7 @@ struct IInformationApplication;  // framework/application/I_InformationApplicati
 // dictionary. When none is registered: nil if AAccepterNil, else raises
 // EExtensionNonSupportee_GraveNePasIgnorer (what every caller asks).
 IPtr<IInformationApplication> GetInformationApplication(bool AAccepterNil = false);
+// The same without raising: false (and nil) when none is registered.
+[[nodiscard]] bool EssayerInformationApplicationGlobale(IPtr<IInformationApplication>& AInformation);
 
 }  // namespace ql

@@ -9,7 +9,6 @@
 #include "data/utilitaires/ImplFournisseurFichierTemporaireApplicatif.h"
 #include "framework/application/ObjRegistre.h"
 #include "framework/boucle/GestionArretApp.h"
-#include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "framework/systeme/QLFormatSettings.h"
 
@@ -34,10 +33,9 @@ TPorteeEnregistrements InstallerCadreApplication(TContexteInstallationControleur
   // Dates follow the interface language the program chooses.
   TQLFormatSettings::ParametresDeduitsDeListeLangues();
   // The service manager's stop request ends the main loop.
-  AContexte.ParametresServices = Creer<TParametresServicesNTMonoServeur>(
-      *AContexte.Information, Creer<TGestionArretAppGraphique>(), kPrefixeIdentifiantServiceControleur,
-      kPrefixeTitreServiceControleur, ChargerChaineRessource(ApplicationCastellan_RS_DescriptionService),
-      TLigneDeCommande::ParamStr(0), std::vector<String>{}, TypeLoginOffusque(), TypeMotDePasseOffusque());
+  AContexte.ParametresServices =
+      CreerParametresServiceControleur(*AContexte.Information, Creer<TGestionArretAppGraphique>(),
+                                       TLigneDeCommande::ParamStr(0), TypeLoginOffusque(), TypeMotDePasseOffusque());
   portee.Enregistrer(IParametresServicesNT::IID, AContexte.ParametresServices);
   TSingletonServiceNTQuorlane::Demarrer(AContexte.ParametresServices, kEstimationTempsArretControleur);
   return portee;

@@ -18,8 +18,7 @@ bool TServiceInvocableAvecSession::TryGetExtensionSession(const TGUID& AGuid, IP
   AExtension = nullptr;
   const IPtr<ISessionUtilisateur> session = GetSession();
   if (!session) return false;
-  return session->GetExtensionsVolatiles().TryGetNonType(AGuid, AExtension) ||
-         session->GetExtensions().TryGetNonType(AGuid, AExtension);
+  return session->TryGetExtension(AGuid, AExtension);
 }
 
 IPtr<IInterface> TServiceInvocableAvecSession::GetExtensionSession(const TGUID& AGuid) const {
@@ -30,6 +29,11 @@ IPtr<IInterface> TServiceInvocableAvecSession::GetExtensionSession(const TGUID& 
 
 void TServiceInvocableAvecSession::VerifierDroit(bool ADroit) {
   if (!ADroit) throw EExceptionDroitsInsuffisants(ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants));
+}
+
+void TServiceInvocableAvecSession::VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur ACapacite) const {
+  IPtr<IDroitAdministrationServeur> droit;
+  VerifierDroit(TryGetExtensionSession<IDroitAdministrationServeur>(droit) && AccordeCapacite(*droit, ACapacite));
 }
 
 }  // namespace ql

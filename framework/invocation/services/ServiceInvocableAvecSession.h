@@ -5,10 +5,12 @@
 // session (a right to administer the server...). A service method fetches it
 // with GetExtensionSession: when the session lacks it, the method raises
 // EExceptionDroitsInsuffisants "Droits insuffisants", which travels back to
-// the remote caller as the answer of the call.
+// the remote caller as the answer of the call. The controller's
+// administration operations call VerifierCapaciteAdministration.
 #pragma once
 
 #include "framework/base/GUID.h"
+#include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 
@@ -50,6 +52,11 @@ class TServiceInvocableAvecSession : public TServiceInvocable {
   // Raises EExceptionDroitsInsuffisants "Droits insuffisants" when ADroit is
   // false.
   static void VerifierDroit(bool ADroit);
+
+  // The check every administration operation of the controller makes first:
+  // raises EExceptionDroitsInsuffisants "Droits insuffisants" unless the
+  // caller's session holds IDroitAdministrationServeur granting ACapacite.
+  void VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur ACapacite) const;
 
  protected:
   IPtr<IAccesseurLectureSessionCourante> FournisseurSession;

@@ -1,5 +1,6 @@
-// The rights of an API caller: the set of names its key was granted,
-// offered in the API session's interface list.
+// The base of the right objects a session holds as extensions, and the
+// rights of an API caller: the set of names its key was granted, offered in
+// the API session's interface list.
 #pragma once
 
 #include <set>
@@ -19,12 +20,21 @@ struct IDroitsApi : virtual IInterface {
   virtual std::vector<String> GetDroits() = 0;
 };
 
-class TDroitsApi : public TImplemente<TObjetInterfacable, IDroitsApi> {
-  QL_CLASSE(TDroitsApi, TObjetInterfacable)
+// A right object: holding it (the session answers its interface) is the
+// right. No state of its own; freed with its last reference.
+class TDroit : public TObjetInterfacable {
+  QL_CLASSE(TDroit, TObjetInterfacable)
+
+ public:
+  TDroit() : TObjetInterfacable(true) {}
+};
+
+class TDroitsApi : public TImplemente<TDroit, IDroitsApi> {
+  QL_CLASSE(TDroitsApi, TDroit)
 
  public:
   explicit TDroitsApi(const std::vector<String>& ADroits)
-      : TImplemente(true), FDroits(ADroits.begin(), ADroits.end()) {}
+      : FDroits(ADroits.begin(), ADroits.end()) {}
 
   bool PossedeDroit(const String& ADroit) override { return FDroits.contains(ADroit); }
   // In the order of the texts' code units.

@@ -3,26 +3,40 @@
 // right objects implement them; their other operations are declared there.
 #pragma once
 
+#include <cstdint>
+
 #include "framework/objets/Interface.h"
 
 namespace ql {
 
-// The administration of the controller itself: five capabilities, bits of
-// one value.
+// The administration of the controller itself: five capabilities, bits 0
+// to 4 of one value, one operation each in the bits' order.
 struct IDroitAdministrationServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{25E3ADB4-351E-461F-A611-ECC3B2520674}");
 
-  // Bit 3: stopping the controller.
-  virtual bool PeutArreterServeur() = 0;
   // Bit 0: configuring the sent-mail base.
   virtual bool PeutConfigurerBaseCourriers() = 0;
   // Bit 1.
   virtual bool PeutAdministrerServeur() = 0;
   // Bit 2: putting the user base into and out of service.
   virtual bool PeutGererMiseEnService() = 0;
+  // Bit 3: stopping the controller.
+  virtual bool PeutArreterServeur() = 0;
   // Bit 4: creating the first super administrator.
   virtual bool PeutCreerPremierSuperAdministrateur() = 0;
 };
+
+// The capabilities of IDroitAdministrationServeur, by their bit.
+enum class TypeCapaciteAdministrationServeur : uint8_t {
+  ConfigurerBaseCourriers = 0,
+  AdministrerServeur = 1,
+  GererMiseEnService = 2,
+  ArreterServeur = 3,
+  CreerPremierSuperAdministrateur = 4,
+};
+
+// Whether ADroit grants ACapacite, through the operation of its bit.
+bool AccordeCapacite(IDroitAdministrationServeur& ADroit, TypeCapaciteAdministrationServeur ACapacite);
 
 struct IDroitGestionServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{5703DEC5-7F40-49E4-A69D-1D51D2933776}");
@@ -42,6 +56,28 @@ struct IDroitsAdministrationMetier : virtual IInterface {
 
 struct IDroitHebergement : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{951B6418-A962-4C93-9981-A8329BE84D7D}");
+};
+
+// Marker: using the sent-mail base.
+struct IDroitBEE : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{374F413B-DFC1-444C-9771-BDB2FDF1E581}");
+};
+
+// The rights below are implemented by the login layer from the user base.
+struct IDroitGestionNotifsApplicatives : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{83436BCD-1C15-407F-969E-6BF8631B196D}");
+};
+
+struct IDroitsAdministration : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{F9E78BCA-595D-4E46-84C8-495CB7AD0908}");
+};
+
+struct IDroitsImportExportBaseProduit : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{A4146823-0CF1-4CA6-9FDC-C21B7B7E9FC6}");
+};
+
+struct IGestionnaireDroitModifMdPUtilisateur : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{998D5741-83FB-4946-A782-CE9D8B951B10}");
 };
 
 }  // namespace ql

@@ -62,6 +62,7 @@ struct ISessionUtilisateur : virtual IInterface {
   virtual TGUID GetIdSession() = 0;
   virtual TGUID GetIdInterlocuteur() = 0;
   virtual void SetIdInterlocuteur(const TGUID& AIdInterlocuteur) = 0;
+  // The creation date, then the last activity's (Toucher).
   virtual double GetHeureCreation() = 0;
   // The 32-bit value the creator gave.
   virtual uint32_t GetValeur() = 0;
@@ -74,6 +75,15 @@ struct ISessionUtilisateur : virtual IInterface {
   virtual TDictionnaireExtensions& GetExtensions() = 0;
   // The temporary extensions, searched before the permanent ones.
   virtual TDictionnaireExtensions& GetExtensionsVolatiles() = 0;
+  virtual void AjouterExtensionVolatile(const TGUID& AGuid, const IPtr<IInterface>& AExtension) = 0;
+  virtual void SupprimerExtensionVolatile(const TGUID& AGuid) = 0;
+  // The date (GetHeureCreation) becomes now: the last activity.
+  virtual void Toucher() = 0;
+  // Whether either dictionary holds AGuid.
+  virtual bool ConnaitExtension(const TGUID& AGuid) = 0;
+  // The extension AGuid, from the temporary extensions first, then the
+  // permanent ones; false (and nil) when neither holds it.
+  [[nodiscard]] virtual bool TryGetExtension(const TGUID& AGuid, IPtr<IInterface>& AExtension) = 0;
 
   // Not checked.
   // The who-object, owned by the session (nil for a session without one).

@@ -6,6 +6,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/Classe.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
 
@@ -14,7 +15,9 @@ inline constexpr uint8_t kGenreIndividuHorsBase = 255;
 // The form of the identity text shown in the session display rows.
 inline constexpr int32_t kFormeIdentiteAffichage = 3;
 
-// Owned by its session and freed with it.
+// Owned by its session and freed with it. The operations, in their order:
+// identifier, second identifier, kind, the hook, identity, login, password
+// fingerprint, mail address, super administrator.
 class TQui : public TObject {
   QL_CLASSE(TQui, TObject)
 
@@ -25,16 +28,28 @@ class TQui : public TObject {
   TQui& operator=(const TQui&) = delete;
 
   virtual uint32_t GetIdentUtilisateur() = 0;
+  // A second number of the caller (the user's number in the users table
+  // for a user of the user base).
+  virtual uint32_t GetIdentSecondaire() = 0;
+  // kGenreIndividuHorsBase for a caller that is no user of the user base.
   virtual uint8_t GetGenreIndividu() = 0;
+  // Forgets what it looked up (a user-base who-object reads again).
+  virtual void ReinitialiserCaches() {}
   // The caller's identity in the requested form (kFormeIdentiteAffichage
   // for the display rows).
   virtual String GetIdentite(int32_t AForme) = 0;
-  // Forgets what it looked up (a user-base who-object reads again).
-  virtual void ReinitialiserCaches() {}
+  virtual TypeLoginOffusque GetLogin() = 0;
+  // The fingerprint of the caller's password.
+  virtual TypeMotDePasseOffusque GetEmpreinteMotDePasse() = 0;
+  // In clear; empty here.
+  virtual String GetEmail() { return {}; }
+  // False here.
+  virtual bool EstSuperAdministrateur() { return false; }
 };
 
-// The administrator of the controller itself: the given identifier, kind
-// kGenreIndividuHorsBase, identity "Admin".
+// The administrator of the controller itself: the given identifier, second
+// identifier 0, kind kGenreIndividuHorsBase, identity "Admin", empty login
+// and password fingerprint.
 class TQuiAdminServeur : public TQui {
   QL_CLASSE(TQuiAdminServeur, TQui)
 
@@ -42,8 +57,11 @@ class TQuiAdminServeur : public TQui {
   explicit TQuiAdminServeur(uint32_t AIdentUtilisateur) : FIdentUtilisateur(AIdentUtilisateur) {}
 
   uint32_t GetIdentUtilisateur() override { return FIdentUtilisateur; }
+  uint32_t GetIdentSecondaire() override { return 0; }
   uint8_t GetGenreIndividu() override { return kGenreIndividuHorsBase; }
   String GetIdentite(int32_t) override { return u"Admin"; }
+  TypeLoginOffusque GetLogin() override { return {}; }
+  TypeMotDePasseOffusque GetEmpreinteMotDePasse() override { return {}; }
 
  private:
   uint32_t FIdentUtilisateur;

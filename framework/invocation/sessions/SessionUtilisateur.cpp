@@ -140,4 +140,29 @@ IPtr<ISessionUtilisateur> TSessionUtilisateur::DepilerSession() {
   return session;
 }
 
+void TSessionUtilisateur::AjouterExtensionVolatile(const TGUID& AGuid, const IPtr<IInterface>& AExtension) {
+  VerifierValide();
+  FExtensionsVolatiles.AjouterExtension(AGuid, AExtension);
+}
+
+void TSessionUtilisateur::SupprimerExtensionVolatile(const TGUID& AGuid) {
+  VerifierValide();
+  FExtensionsVolatiles.SupprimerExtension(AGuid);
+}
+
+void TSessionUtilisateur::Toucher() {
+  VerifierValide();
+  FHeureCreation = HorodatageUtcMsEnDateTime(GetHorodatageUtcMs(), false);
+}
+
+bool TSessionUtilisateur::ConnaitExtension(const TGUID& AGuid) {
+  VerifierValide();
+  return FExtensionsVolatiles.Connait(AGuid) || FExtensions.Connait(AGuid);
+}
+
+bool TSessionUtilisateur::TryGetExtension(const TGUID& AGuid, IPtr<IInterface>& AExtension) {
+  VerifierValide();
+  return FExtensionsVolatiles.TryGetNonType(AGuid, AExtension) || FExtensions.TryGetNonType(AGuid, AExtension);
+}
+
 }  // namespace ql

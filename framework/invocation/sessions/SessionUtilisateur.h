@@ -59,6 +59,11 @@ class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtili
   void AjouterExtension(const TGUID& AGuid, const IPtr<IInterface>& AExtension) override;
   TDictionnaireExtensions& GetExtensions() override;
   TDictionnaireExtensions& GetExtensionsVolatiles() override;
+  void AjouterExtensionVolatile(const TGUID& AGuid, const IPtr<IInterface>& AExtension) override;
+  void SupprimerExtensionVolatile(const TGUID& AGuid) override;
+  void Toucher() override;
+  bool ConnaitExtension(const TGUID& AGuid) override;
+  [[nodiscard]] bool TryGetExtension(const TGUID& AGuid, IPtr<IInterface>& AExtension) override;
 
   TQui* GetQui() override { return FQui.get(); }
   void ViderExtensionsTemporaires() override;

@@ -145,6 +145,25 @@ String TexteResultatComplet(const IPtr<IResultat>& AResultat, bool AAvecTitres, 
   return texte;
 }
 
+String TexteResultatAvecDetails(const IPtr<IResultat>& AResultat, uint32_t AOptions) {
+  if (!AResultat) return String();
+  String texte = AResultat->GetTexte();
+  const TableauResultats details = AResultat->GetSousResultats();
+  if (details.empty()) return texte;
+  const String titre = ChargerChaineRessource(Resultat_RS_Detail);
+  if ((AOptions & kTexteResultatSurUneLigne) != 0) {
+    texte += u" (" + titre + u" ";
+    for (size_t k = 0; k < details.size(); ++k) {
+      if (k > 0) texte += u" - ";
+      texte += details[k]->GetTexte();
+    }
+    return texte + u")";
+  }
+  texte += u"\r\n\r\n" + titre + u"\r\n";
+  for (const IPtr<IResultat>& detail : details) texte += u"\r\n" + detail->GetTexte();
+  return texte;
+}
+
 // ---- EResultat ----
 
 EResultat::EResultat(IPtr<IResultat> AResultat)

@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "framework/base/ChaineRessource.h"
 #include "framework/base/Format.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/ObjetSerialisable.h"
@@ -26,6 +27,8 @@
 #include "framework/serialisation/resultats/I_Resultat.h"
 
 namespace ql {
+
+QL_RESOURCESTRING(Resultat_RS_Detail, u"Détail :")
 
 // A result: no text, not an error, and its sub-results. Always freed at its
 // last reference.
@@ -143,6 +146,16 @@ void AjouterErreurFormateeResultat(const IPtr<IResultat>& AResultat, IPtr<IResul
 // order: ASeparateur, its title and CR LF (when AAvecTitres and it has a
 // title interface), and its text. Empty for nil.
 String TexteResultatComplet(const IPtr<IResultat>& AResultat, bool AAvecTitres, StringView ASeparateur);
+
+// TexteResultatAvecDetails's option: the details on the same line.
+inline constexpr uint32_t kTexteResultatSurUneLigne = 1;
+
+// The text of AResultat followed by the texts of its direct sub-results
+// (its details), as mails and messages show them. On one line
+// (kTexteResultatSurUneLigne in AOptions): "text (Détail : d1 - d2)";
+// otherwise "text", CR LF CR LF, "Détail :", CR LF, then CR LF before each
+// detail. A result without details gives its own text; nil, an empty text.
+String TexteResultatAvecDetails(const IPtr<IResultat>& AResultat, uint32_t AOptions);
 
 // ---- Exceptions carrying a result ----
 

@@ -8,7 +8,9 @@
 #include "controller/application/ApplicationCastellan.h"
 #include "controller/application/ApplicationFermetureApplicationSoeurs.h"
 #include "controller/application/ApplicationMinAffichageMessage.h"
+#include "framework/application/InformationApplicationCommuneQuorlane.h"
 #include "framework/application/Type_OptionsCommunProduits.h"
+#include "framework/servicesnt/ImplParametresServiceNT.h"
 #include "framework/systeme/LigneDeCommande.h"
 #include "tests/commun/CaptureFlux.h"
 #include "tests/commun/DictionnaireEspion.h"
@@ -106,6 +108,29 @@ TEST_F(InstancierApplication, LePointDEntreeSortEnEchec) {
   EXPECT_NE(erreurs.Texte().find("échappée"), std::string::npos);
   SetCodeSortieProcessus(0);
   EXPECT_EQ(ExecuterPointEntree([] { return nullptr; }), 0);
+}
+
+// The composition root and the installation mode build the same service,
+// under the controller's names, with the account they are given.
+TEST(ParametresServiceControleur, TheControllersNamesAndTheGivenAccount) {
+  const IPtr<IInformationApplication> information =
+      Creer<TInformationApplicationCommuneQuorlane>(PQL_KX, KAP_Controleur, TypeVersion::Create({2025, 2}), 0, 0);
+  const IPtr<IParametresServicesNT> parametres =
+      CreerParametresServiceControleur(*information, nullptr, u"/opt/quorlane/castellan", TypeLoginOffusque(u"compte"),
+                                       TypeMotDePasseOffusque(u"secret"));
+  const IPtr<IParametresServicesNT> direct = Creer<TParametresServicesNTMonoServeur>(
+      *information, nullptr, u"CTRLKX", u"Ctrl KX", u"", u"/opt/quorlane/castellan", std::vector<String>{},
+      TypeLoginOffusque(), TypeMotDePasseOffusque());
+  EXPECT_EQ(parametres->GetIdentifiant(), direct->GetIdentifiant());
+  EXPECT_EQ(parametres->GetIdentifiant().rfind(u"CTRLKX", 0), 0u);
+  EXPECT_EQ(parametres->GetTitre().rfind(u"Ctrl KX ", 0), 0u);
+  EXPECT_EQ(parametres->GetTitre(), direct->GetTitre());
+  EXPECT_EQ(parametres->GetDescription(),
+            u"Contrôleur VELMORA. Gestion de plannings annuels pour l'enseignement supérieur et la formation.");
+  EXPECT_EQ(parametres->GetExecutable(), u"/opt/quorlane/castellan");
+  EXPECT_TRUE(parametres->GetDependances().empty());
+  EXPECT_EQ(parametres->GetLogin().GetValeur(), u"compte");
+  EXPECT_EQ(parametres->GetMotDePasse().GetValeur(), u"secret");
 }
 
 }  // namespace

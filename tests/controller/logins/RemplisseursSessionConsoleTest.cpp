@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <typeinfo>
 #include <vector>
 
+#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
-#include "controller/logins/DroitsAdministratifsUTI.h"
 #include "controller/logins/QuiUTI.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
+#include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -42,6 +50,30 @@ uint32_t ValeurAdministrationServeur(const IPtr<ISessionUtilisateur>& ASession) 
          (droit->PeutGererMiseEnService() ? 4u : 0u) | (droit->PeutArreterServeur() ? 8u : 0u) |
          (droit->PeutCreerPremierSuperAdministrateur() ? 16u : 0u);
 }
+
+// An administration service whose one operation needs the capability of
+// the bit it is given, checked as every administration operation checks it.
+struct IServiceAdministrationEssai : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{6C3E0B5D-2A47-4F18-9E6B-D40C7A1F35E2}");
+  virtual String Agir(int32_t ABit) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceAdministrationEssai, (Agir, "ABit"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceAdministrationEssai)
+
+class TServiceAdministrationEssai : public TImplemente<TServiceInvocableAvecSession, IServiceAdministrationEssai> {
+ public:
+  using TImplemente::TImplemente;
+  String Agir(int32_t ABit) override {
+    VerifierCapaciteAdministration(static_cast<TypeCapaciteAdministrationServeur>(ABit));
+    return u"fait";
+  }
+
+ protected:
+  void DeclarerProxies() override {
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<IServiceAdministrationEssai>(), kTousTypesClients, false));
+  }
+};
 
 // The session manager of one administered controller, with the console's
 // creators and fillers registered in the console's order, and its user
@@ -96,7 +128,7 @@ TEST_F(RemplisseursSessionConsole, AdministrativeRightsWaitForTheBaseWhileTheAno
   const IPtr<ISessionUtilisateur> anonyme = Session(kIdentAdminServeurAnonyme);
   const IPtr<ISessionUtilisateur> administratif = Session(potentiel);
   EXPECT_EQ(Droits(anonyme), TDroits{IDroitAdministrationServeur::IID});
-  EXPECT_EQ(ValeurAdministrationServeur(anonyme), 8u);
+  EXPECT_EQ(ValeurAdministrationServeur(anonyme), kDroitAdminServeurAnonyme);
   EXPECT_TRUE(Droits(administratif).empty());
 
   GestionBase->Ouvrir();
@@ -123,7 +155,7 @@ TEST_F(RemplisseursSessionConsole, TheControllerFlavourAdmitsTheFirstConnection)
   Enregistrer(true);
   const IPtr<ISessionUtilisateur> premiere = Session(kIdentAdminServeurPremiereConnexion);
   EXPECT_EQ(Droits(premiere), TDroits{IDroitAdministrationServeur::IID});
-  EXPECT_EQ(ValeurAdministrationServeur(premiere), 24u);
+  EXPECT_EQ(ValeurAdministrationServeur(premiere), kDroitAdminServeurPremiereConnexion);
 }
 
 TEST_F(RemplisseursSessionConsole, TheSuperAdministratorRightFollowsTheUsersFunctions) {
@@ -135,7 +167,7 @@ TEST_F(RemplisseursSessionConsole, TheSuperAdministratorRightFollowsTheUsersFunc
   TDroits attendu{IDroitAdministrationServeur::IID};
   attendu.insert(attendu.end(), kDroitsKX.begin(), kDroitsKX.end());
   EXPECT_EQ(Droits(sessionSuper), attendu);
-  EXPECT_EQ(ValeurAdministrationServeur(sessionSuper), 15u);
+  EXPECT_EQ(ValeurAdministrationServeur(sessionSuper), kDroitAdminServeurSuperAdministrateur);
   EXPECT_EQ(Droits(Session(simple)), kDroitsKX) << "the product's rights without FU_SuperAdministrateur too";
   EXPECT_EQ(Droits(Session(4242)), kDroitsKX) << "a user the base does not hold";
 }
@@ -155,6 +187,51 @@ TEST_F(RemplisseursSessionConsole, WithoutBaseAtFillingTimeNoSuperAdministratorR
   EXPECT_FALSE(remplisseur->PeutRemplir(session));
   remplisseur->RemplirSession(session);
   EXPECT_EQ(Droits(session), kDroitsKX);
+}
+
+// Each administration session kind, as the fillers make it, calls the
+// operation of each bit through a loopback connection: the refusal comes
+// back to the caller as EExceptionDroitsInsuffisants itself.
+TEST_F(RemplisseursSessionConsole, EachSessionKindHoldsItsCapabilitiesAcrossARemoteCall) {
+  Enregistrer(true);
+  const int32_t super = Utilisateur(u"Super", {FU_UtilisateurBase, FU_SuperAdministrateur});
+  GestionBase->Ouvrir();
+  TListeProxiesServicesInvocables services;  // the server's: outlives the calls
+  const IPtr<TGestionSessionCourante> courante = Creer<TGestionSessionCourante>();
+  CreerService<TServiceAdministrationEssai>(&services, IPtr<IAccesseurLectureSessionCourante>(courante));
+  struct TCas {
+    const char* Nom;
+    int32_t Ident;
+    std::array<bool, 5> Bits;  // bits 0 to 4; bit 3 stops the controller
+  };
+  const TCas cas[] = {
+      {"super administrateur", super, {true, true, true, true, false}},
+      {"anonyme", kIdentAdminServeurAnonyme, {false, false, false, false, false}},
+      {"première connexion", kIdentAdminServeurPremiereConnexion, {false, false, false, false, true}},
+  };
+  for (const TCas& c : cas) {
+    const IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(1, &services);
+    connexion->CoteServeur().SetSession(courante, Session(c.Ident));
+    const IPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<IServiceAdministrationEssai>(), kTousTypesClients, false);
+    proxy->SetInvocateur(connexion->GetInvocateur());
+    IPtr<IServiceAdministrationEssai> service;
+    ASSERT_TRUE(Supports<IServiceAdministrationEssai>(IPtr<IInterface>(proxy), service));
+    for (int32_t bit = 0; bit < 5; ++bit) {
+      SCOPED_TRACE(testing::Message() << c.Nom << ", bit " << bit);
+      if (c.Bits[static_cast<size_t>(bit)]) {
+        EXPECT_EQ(service->Agir(bit), u"fait");
+        continue;
+      }
+      try {
+        service->Agir(bit);
+        ADD_FAILURE() << "refus attendu";
+      } catch (const Exception& e) {
+        EXPECT_EQ(typeid(e), typeid(EExceptionDroitsInsuffisants));
+        EXPECT_EQ(e.Message(), u"Droits insuffisants");
+      }
+    }
+  }
 }
 
 }  // namespace

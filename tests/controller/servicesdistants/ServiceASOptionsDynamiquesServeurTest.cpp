@@ -14,7 +14,7 @@
 
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
-#include "controller/logins/DroitsAdministratifsUTI.h"
+#include "security/droits/DroitsAdministrationServeur.h"
 #include "framework/configuration/XMLUtils.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
@@ -89,9 +89,12 @@ class ServiceASOptionsDynamiquesServeur : public ::testing::Test {
 TEST_F(ServiceASOptionsDynamiquesServeur, EveryCallNeedsTheSuperAdministratorsRight) {
   const std::vector<String> alpha{u"Alpha"};
   const String flux = u"<root><optionsdyn nom=\"Alpha\"><Integer nom=\"NotreInt\" val=\"4\"/></optionsdyn></root>";
-  // No right, then the anonymous and the first connection's rights.
+  // No right, the anonymous and the first connection's rights, and the
+  // right to stop the controller alone.
   for (const IPtr<IDroitAdministrationServeur>& droit : std::vector<IPtr<IDroitAdministrationServeur>>{
-           nullptr, Creer<TDroitAdministrationServeur>(8), Creer<TDroitAdministrationServeur>(24)}) {
+           nullptr, Creer<TDroitAdministrationServeur>(kDroitAdminServeurAnonyme),
+           Creer<TDroitAdministrationServeur>(kDroitAdminServeurPremiereConnexion),
+           Creer<TDroitAdministrationServeur>(8)}) {
     Droit(droit);
     EXPECT_EQ(MessageLeve([&] { FService->GetFluxXML(); }), u"Droits insuffisants");
     EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { FService->SetFluxXML(flux, alpha, {}); }),

@@ -209,7 +209,7 @@ TEST_F(GestionSessionsUtilisateurs, TheApplicationSessionLivesUnderTheNullIdenti
   EXPECT_EQ(application->GetDescripteurAcces(), (TypeDescripteurAcces{3, AutoriseModif, 0, 0, 0}));
   IPtr<IInformationsSessionApplicative> information;
   ASSERT_TRUE(application->GetExtensions().TryGet(information));
-  EXPECT_EQ(information->GetProduit(), PQL_KX);
+  EXPECT_EQ(information->GetGenreProduit(), PQL_KX);
   EXPECT_EQ(information->GetGenreApplication(), KAP_Controleur);
 
   EXPECT_EQ(MessageLeve([&] { Gestion->GetSession(TGUID{}); }), u"Erreur interne ! Session applicative usurpée ?");

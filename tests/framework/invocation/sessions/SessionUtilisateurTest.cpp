@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/invocation/sessions/SessionUtilisateur.h"
+#include "framework/valeurs/Horodatage.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_SessionUtilisateur {
@@ -53,7 +54,14 @@ TEST(SessionUtilisateur, AnInvalidSessionRefusesItsDataButNotItsWhoObject) {
   EXPECT_TRUE(session->EstInvalide());
   for (const auto& lecture : std::vector<std::function<void()>>{
            [&] { session->GetGenre(); }, [&] { session->GetIdSession(); }, [&] { session->GetExtensions(); },
-           [&] { session->GetDescripteurAcces(); }, [&] { session->AjouterExtension(kGuidDroit, nullptr); }})
+           [&] { session->GetDescripteurAcces(); }, [&] { session->AjouterExtension(kGuidDroit, nullptr); },
+           [&] { session->AjouterExtensionVolatile(kGuidDroit, nullptr); },
+           [&] { session->SupprimerExtensionVolatile(kGuidDroit); }, [&] { session->Toucher(); },
+           [&] { session->ConnaitExtension(kGuidDroit); },
+           [&] {
+             IPtr<IInterface> extension;
+             static_cast<void>(session->TryGetExtension(kGuidDroit, extension));
+           }})
     EXPECT_EQ(MessageLeve(lecture), u"Session invalide");
   ASSERT_NE(session->GetQui(), nullptr);
   EXPECT_EQ(session->GetQui()->GetIdentUtilisateur(), 12u);
@@ -108,6 +116,38 @@ TEST(SessionUtilisateur, EmptyingTheTemporaryExtensionsKeepsThePermanentOnes) {
   session->ViderExtensionsTemporaires();
   EXPECT_TRUE(session->GetExtensionsVolatiles().EstVide());
   EXPECT_TRUE(session->GetExtensions().Connait(kGuidDroit));
+}
+
+TEST(SessionUtilisateur, AnExtensionInBothDictionariesIsTakenFromTheVolatileOne) {
+  // The extensions answer the identifier they are found under.
+  const IPtr<TSessionUtilisateur> session = NouvelleSession();
+  const IPtr<TDroitEssai> permanent = Creer<TDroitEssai>();
+  const IPtr<TDroitEssai> volatil = Creer<TDroitEssai>();
+  IPtr<IInterface> extension;
+  EXPECT_FALSE(session->ConnaitExtension(IDroitAbonneChargementBase::IID));
+  EXPECT_FALSE(session->TryGetExtension(IDroitAbonneChargementBase::IID, extension));
+
+  session->AjouterExtension(IDroitAbonneChargementBase::IID, permanent);
+  ASSERT_TRUE(session->TryGetExtension(IDroitAbonneChargementBase::IID, extension));
+  EXPECT_EQ(dynamic_cast<TDroitEssai*>(extension.Get()), permanent.Get());
+
+  session->AjouterExtensionVolatile(IDroitAbonneChargementBase::IID, volatil);
+  EXPECT_TRUE(session->ConnaitExtension(IDroitAbonneChargementBase::IID));
+  ASSERT_TRUE(session->TryGetExtension(IDroitAbonneChargementBase::IID, extension));
+  EXPECT_EQ(dynamic_cast<TDroitEssai*>(extension.Get()), volatil.Get());
+
+  session->SupprimerExtensionVolatile(IDroitAbonneChargementBase::IID);
+  ASSERT_TRUE(session->TryGetExtension(IDroitAbonneChargementBase::IID, extension));
+  EXPECT_EQ(dynamic_cast<TDroitEssai*>(extension.Get()), permanent.Get());
+}
+
+TEST(SessionUtilisateur, TouchingMovesTheDateToNow) {
+  const IPtr<TSessionUtilisateur> session = NouvelleSession();
+  const double creation = session->GetHeureCreation();
+  const double avant = HorodatageUtcMsEnDateTime(GetHorodatageUtcMs(), false);
+  session->Toucher();
+  EXPECT_GE(session->GetHeureCreation(), avant);
+  EXPECT_GE(session->GetHeureCreation(), creation);
 }
 
 }  // namespace

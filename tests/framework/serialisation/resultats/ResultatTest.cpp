@@ -278,6 +278,34 @@ TEST(Resultat, CompleteText) {
   EXPECT_EQ(TexteResultatComplet(racine, false, u"\n"), u"racine\ntexte A\nA1\nB");
 }
 
+TEST(Resultat, TextWithDetails) {
+  IPtr<IResultat> deux = Erreur(u"Envoi impossible");
+  IPtr<IResultat> a = Erreur(u"Adresse refusée");
+  a->Ajouter(Erreur(u"petit-enfant"));  // not a detail of deux: only direct ones count
+  deux->Ajouter(a);
+  deux->Ajouter(Erreur(u"Serveur muet"));
+  struct TCas {
+    const char* Nom;
+    IPtr<IResultat> Resultat;
+    uint32_t Options;
+    const char16_t* Attendu;
+  };
+  const TCas cas[] = {
+      {"une ligne", deux, kTexteResultatSurUneLigne,
+       u"Envoi impossible (Détail : Adresse refusée - Serveur muet)"},
+      {"plusieurs lignes", deux, 0, u"Envoi impossible\r\n\r\nDétail :\r\n\r\nAdresse refusée\r\nServeur muet"},
+      {"autres options, plusieurs lignes", deux, 2,
+       u"Envoi impossible\r\n\r\nDétail :\r\n\r\nAdresse refusée\r\nServeur muet"},
+      {"sans détail, une ligne", Erreur(u"seul"), kTexteResultatSurUneLigne, u"seul"},
+      {"sans détail", Erreur(u"seul"), 0, u"seul"},
+      {"nil", nullptr, 0, u""},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    EXPECT_EQ(TexteResultatAvecDetails(c.Resultat, c.Options), c.Attendu);
+  }
+}
+
 TEST(EResultat, FortyTwoBytesAndTheResultTextWinsOnReading) {
   EResultat exception(Erreur(u"abc"));
   const TOctets attendu = Chaine("ERESULTAT") + Chaine("abc") + kTErreur + Entier(0) + Chaine("abc");
