@@ -248,7 +248,8 @@ TEST_F(MonoFichierTransactionnel, DeuxCommitsAvantApplicationUnSeulRecup) {
   AttendreApplication();
   EXPECT_EQ(store->LireContenu(2, 1), Contenu(10, 1));
   EXPECT_EQ(store->LireContenu(3, 1), Contenu(10, 2));
-  EXPECT_EQ(store->EtatPersistance(), epmInactif);
+  // The recovery file is archived before the pass ends and the state changes.
+  EXPECT_TRUE(test::Finalement([&] { return store->EtatPersistance() == epmInactif; }));
   EXPECT_EQ(store->GetEtatPersistance(), 0);
 }
 
