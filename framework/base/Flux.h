@@ -71,6 +71,19 @@ class TStream {
   TStream() = default;
 };
 
+// Puts a stream's position back when the scope ends, raising or not.
+class TRetourPositionFlux {
+ public:
+  explicit TRetourPositionFlux(TStream& AFlux) : FFlux(AFlux), FPosition(AFlux.GetPosition()) {}
+  ~TRetourPositionFlux() { FFlux.SetPosition(FPosition); }
+  TRetourPositionFlux(const TRetourPositionFlux&) = delete;
+  TRetourPositionFlux& operator=(const TRetourPositionFlux&) = delete;
+
+ private:
+  TStream& FFlux;
+  int64_t FPosition;
+};
+
 // A stream over a growable block of memory. The block starts at the size of
 // the first write and grows by half again each time it is full, without
 // clearing the bytes it gains: only a gap left by writing past the end is

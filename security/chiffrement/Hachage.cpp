@@ -32,19 +32,6 @@ std::vector<uint8_t> EmpreinteDeLongueur(std::vector<uint8_t> AEmpreinte, size_t
   return AEmpreinte;
 }
 
-// Puts a stream's position back however hashing ends.
-class TPositionFluxHachage {
- public:
-  explicit TPositionFluxHachage(TStream& AFlux) : FFlux(AFlux), FPosition(AFlux.GetPosition()) {}
-  ~TPositionFluxHachage() { FFlux.SetPosition(FPosition); }
-  TPositionFluxHachage(const TPositionFluxHachage&) = delete;
-  TPositionFluxHachage& operator=(const TPositionFluxHachage&) = delete;
-
- private:
-  TStream& FFlux;
-  int64_t FPosition;
-};
-
 }  // namespace
 
 uint32_t LongueurEmpreinteAlgorithme(THandleAlgorithme AAlgorithme) {
@@ -75,7 +62,7 @@ std::vector<uint8_t> HacherFlux(THandleAlgorithme AAlgorithme, TStream& AFlux) {
   if (TMemoryStream* memoire = AFlux.EnMemoire())
     return HacherTampon(AAlgorithme, memoire->Memory(), static_cast<size_t>(memoire->GetSize()));
   const platform::TAlgorithmeEvp& algorithme = EmpreinteDuHandle(AAlgorithme);
-  TPositionFluxHachage position(AFlux);
+  TRetourPositionFlux position(AFlux);
   AFlux.SetPosition(0);
   std::vector<uint8_t> morceau(kTailleMorceauHachageFlux);
   return AppelerPlateformeHachage([&] {

@@ -25,19 +25,6 @@ using TypeMarqueurBlocSecret = std::array<uint8_t, 16>;
 // The length field and the block after the marker.
 inline constexpr int64_t kTailleBlocSecretEnFlux = 4 + 1024;
 
-// Puts the stream's position back when the operation ends, raising or not.
-class TRetourPositionFlux {
- public:
-  explicit TRetourPositionFlux(TStream& AFlux) : FFlux(AFlux), FPosition(AFlux.GetPosition()) {}
-  ~TRetourPositionFlux() { FFlux.SetPosition(FPosition); }
-  TRetourPositionFlux(const TRetourPositionFlux&) = delete;
-  TRetourPositionFlux& operator=(const TRetourPositionFlux&) = delete;
-
- private:
-  TStream& FFlux;
-  int64_t FPosition;
-};
-
 // The position just after the first marker from the start of the stream,
 // or -1 when no marker starts before the stream's last 16 bytes.
 [[nodiscard]] int64_t ChercherMarqueurBlocSecret(TStream& AFlux, const TypeMarqueurBlocSecret& AMarqueur);
