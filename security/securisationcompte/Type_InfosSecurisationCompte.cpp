@@ -76,7 +76,8 @@ void TypeInfosSecurisationCompte::AffecterLibelleSaisi(const TypeMotDePasseOffus
 
 // ---- TypeInfosIHMSecurisationCompte ----
 
-TypeInfosIHMSecurisationCompte TypeInfosIHMSecurisationCompte::Create(const TypeMotDePasseOffusque& AIdentifiantSysteme) {
+TypeInfosIHMSecurisationCompte TypeInfosIHMSecurisationCompte::Create(
+    const TypeMotDePasseOffusque& AIdentifiantSysteme) {
   TypeInfosIHMSecurisationCompte infos;
   infos.Infos = TypeInfosSecurisationCompte::Create(AIdentifiantSysteme);
   return infos;

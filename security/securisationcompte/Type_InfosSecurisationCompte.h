@@ -65,7 +65,8 @@ struct TypeInfosSecurisationCompte {
   // device to be registered.
   [[nodiscard]] static TypeInfosSecurisationCompte Create(const TypeMotDePasseOffusque& AIdentifiantSysteme);
   // No identifier, no device to register, the choice of AMode asked.
-  [[nodiscard]] static TypeInfosSecurisationCompte CreatePourAffectationMode(TypeModeGestionDoubleAuthentification AMode);
+  [[nodiscard]] static TypeInfosSecurisationCompte CreatePourAffectationMode(
+      TypeModeGestionDoubleAuthentification AMode);
   // No identifier, no device to register, ACodePIN chosen (when it is long
   // enough, as AffecterCodePIN says).
   [[nodiscard]] static TypeInfosSecurisationCompte CreatePourAffectationCodePin(const TypeMotDePasseOffusque& ACodePIN);

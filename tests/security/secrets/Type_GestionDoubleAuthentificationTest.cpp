@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -10,56 +9,18 @@
 #include <vector>
 
 #include "framework/base/Exception.h"
-#include "framework/chiffrement/I_GestionSecretChiffrementSymetrique.h"
 #include "framework/texte/Chaine.h"
 #include "platform/systeme/ProcessusEnfant.h"
-#include "security/secretsbase/ChiffreurBase.h"
-#include "tests/commun/ChiffreurDeTest.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/security/ChiffreurBaseDeTest.h"
 
 namespace ql::test_Type_GestionDoubleAuthentification {
 namespace {
 
-// A cipher of the key byte: one of another key always refuses its values.
-IPtr<IChiffreur> ChiffreurCle(uint8_t ACle) { return Creer<TChiffreurDeTest>(ACle); }
-
-// A base's secret with the ciphers the test sets: the current ones, and the
-// stored ones while a rotation is under way.
-class TSecretDoubleAuthDeTest : public TImplemente<TObjetInterfacable, IGestionSecretChiffrementSymetrique> {
- public:
-  TSecretDoubleAuthDeTest() : TImplemente(true) {}
-  std::vector<uint8_t> ConstruireBloc(TDateTime, TypeStrategieCertificatChiffrement, uint8_t) override { return {}; }
-  std::vector<uint8_t> GetEmpreinte() override { return {}; }
-  IPtr<IChiffreur> GetChiffreurStocke(int32_t AIndice) override {
-    return Rotation ? Stockes[static_cast<size_t>(AIndice)] : nullptr;
-  }
-  IPtr<IChiffreur> GetChiffreurCourant(int32_t AIndice) override { return Courants[static_cast<size_t>(AIndice)]; }
-  bool RotationEnCours() override { return Rotation; }
-  void TerminerRotation() override { Rotation = false; }
-  void GetBlocs(std::vector<uint8_t>&, std::vector<uint8_t>&, std::vector<uint8_t>&, std::vector<uint8_t>&) override {}
-  bool CertificatAChanger(TypeStrategieCertificatChiffrement) override { return false; }
-  void RecrireBloc(TStream&, TStream&, TypeStrategieCertificatChiffrement, TDateTime) override {}
-  bool MettreAJourBloc(TStream&, TypeStrategieCertificatChiffrement, TDateTime, bool, bool) override { return false; }
-
-  bool Rotation = false;
-  std::array<IPtr<IChiffreur>, 2> Stockes;
-  std::array<IPtr<IChiffreur>, 2> Courants;
-};
-
-// A base cipher over the ciphers of the given keys (normal, sensitive).
-struct TBaseDeTest {
-  explicit TBaseDeTest(uint8_t ANormale = 0x11, uint8_t ASensible = 0x22) {
-    Secret->Courants = {ChiffreurCle(ANormale), ChiffreurCle(ASensible)};
-    Chiffreur->SetGestionSecret(Secret);
-  }
-  IChiffreurBase& Base() { return *Chiffreur; }
-  IFournisseurChiffreurs& Fournisseur() { return *Chiffreur; }
-
-  IPtr<TSecretDoubleAuthDeTest> Secret = Creer<TSecretDoubleAuthDeTest>();
-  IPtr<TChiffreurBase> Chiffreur = Creer<TChiffreurBase>();
-};
+using TBaseDeTest = test::TChiffreurBaseDeTest;
+using test::ChiffreurCle;
 
 TypeMotDePasseOffusque Pin(StringView AClair) { return TypeMotDePasseOffusque(AClair); }
 
@@ -102,8 +63,8 @@ TEST(TypeGestionDoubleAuthentification, AffecterCodePINStoresASaltedFingerprintT
   EXPECT_FALSE(gestion.VerifierCodePIN(Pin(u""), base.Fournisseur()));
   // Enciphered with the sensitive cipher: the normal one cannot read it.
   std::vector<uint8_t> clair;
-  EXPECT_FALSE(base.Fournisseur().GetChiffreurNormal(false)->EssayerDechiffrer(gestion.EmpreinteCodePIN.ValeurChiffree(),
-                                                                               clair));
+  const IPtr<IChiffreur> normal = base.Fournisseur().GetChiffreurNormal(false);
+  EXPECT_FALSE(normal->EssayerDechiffrer(gestion.EmpreinteCodePIN.ValeurChiffree(), clair));
   // Two settings of one PIN draw two aleas.
   TypeGestionDoubleAuthentification autre;
   autre.AffecterCodePIN(Pin(u"4821"), base.Fournisseur(), true);
