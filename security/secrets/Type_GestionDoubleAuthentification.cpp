@@ -152,12 +152,14 @@ void TypeGestionDoubleAuthentification::AffecterCodePIN(const TypeMotDePasseOffu
 bool TypeGestionDoubleAuthentification::VerifierCodePIN(const TypeMotDePasseOffusque& ACodePIN,
                                                         IFournisseurChiffreurs& AFournisseur) const {
   if (EmpreinteCodePIN.IsEmpty() || Alea_.IsEmpty()) return false;
+  // Both deciphered before the PIN is restored: a cipher that refuses them
+  // leaves no clear PIN behind.
+  String gardee = DechiffrerChaineSensible(EmpreinteCodePIN, AFournisseur);
   String alea = DechiffrerChaineSensible(Alea_, AFournisseur);
   String codePIN = ClairDoubleAuthOuVide(ACodePIN);
   String calculee = EmpreinteCodePINClaire(alea, codePIN);
   EffacerTamponSecret(alea);
   EffacerTamponSecret(codePIN);
-  String gardee = DechiffrerChaineSensible(EmpreinteCodePIN, AFournisseur);
   const bool verifie = TextesDoubleAuthEgaux(calculee, gardee);
   EffacerTamponSecret(calculee);
   EffacerTamponSecret(gardee);

@@ -150,6 +150,19 @@ TEST(TypeGestionDoubleAuthentification, ModifierChiffrementReEnciphersBothTexts)
   EXPECT_TRUE(MemesDonnees(gestion, avant));
 }
 
+// The security journal writes the modes by these names and scans a set of
+// modes over its byte's bits.
+TEST(TypeGestionDoubleAuthentification, ModesCarryTheNamesAndBitsTheJournalWrites) {
+  const TTypeInfo* info = TypeInfo<TypeModeGestionDoubleAuthentification>();
+  EXPECT_EQ(info->NomValeur(MGDA_PasEncoreChoisi), u"MGDA_PasEncoreChoisi");
+  EXPECT_EQ(info->NomValeur(MGDA_Inactive), u"MGDA_Inactive");
+  EXPECT_EQ(info->NomValeur(MGDA_NotificationSeulement), u"MGDA_NotificationSeulement");
+  EXPECT_EQ(info->NomValeur(MGDA_SaisieCodePIN), u"MGDA_SaisieCodePIN");
+  const TypeModesGestionDoubleAuthentification modes{MGDA_Inactive, MGDA_SaisieCodePIN};
+  EXPECT_EQ(modes.Bits, 0b1010);
+  static_assert(sizeof(TypeModesGestionDoubleAuthentification) == 1);
+}
+
 // ---- Stored forms ----
 
 TEST(TypeNetGestionDoubleAuthentification, ARecordWrittenByAnIndependentWriterIsReadAndWrittenBack) {
