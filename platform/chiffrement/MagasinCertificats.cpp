@@ -6,8 +6,6 @@
 #include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
-#include <openssl/rand.h>
-#include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -16,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
-#include <utility>
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/chiffrement/CertificatX509Interne.h"
@@ -46,8 +43,8 @@ std::optional<std::string> LireFichierCertificat(const std::string& AChemin) {
 
 int RefuserMotDePasseCertificat(char*, int, int, void*) { return 0; }
 
-// The certificate and key of PEM or PKCS#12 bytes; null when there is no
-// certificate, or a key that is not the certificate's.
+}  // namespace
+
 std::unique_ptr<TCertificatX509::TEtat> DecoderCertificat(const std::string& AOctets) {
   auto etat = std::make_unique<TCertificatX509::TEtat>();
   const auto bio = [&] { return BIO_new_mem_buf(AOctets.data(), static_cast<int>(AOctets.size())); };
@@ -77,8 +74,6 @@ std::unique_ptr<TCertificatX509::TEtat> DecoderCertificat(const std::string& AOc
   }
   return etat;
 }
-
-}  // namespace
 
 std::string NomX509EnTexte(const X509_NAME* ANom, bool AAvecTypes) {
   std::string texte;
@@ -279,9 +274,6 @@ std::shared_ptr<const TCertificatX509> TMagasinCertificatsFichiers::ParEmpreinte
   return nullptr;
 }
 
-namespace {
-
-// The PEM text of a certificate, then of its key when it has one.
 std::string CertificatEnPem(const TCertificatX509::TEtat& AEtat) {
   std::string pem;
   BIO* ecriture = BIO_new(BIO_s_mem());
@@ -300,6 +292,8 @@ std::string CertificatEnPem(const TCertificatX509::TEtat& AEtat) {
   if (pem.empty()) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_NOT_ENOUGH_MEMORY);
   return pem;
 }
+
+namespace {
 
 // Writes the store file of a certificate and removes its PKCS#12 copy;
 // answers the store's copy.
@@ -386,61 +380,6 @@ std::shared_ptr<const TCertificatX509> CertificatDepuisX509(X509* ACertificat) {
   auto etat = std::make_unique<TCertificatX509::TEtat>();
   X509_up_ref(ACertificat);
   etat->Certificat = ACertificat;
-  return std::make_shared<const TCertificatX509>(std::move(etat));
-}
-
-std::shared_ptr<const TCertificatX509> GenererCertificatChiffrementRsa(const std::string& ANomCommun, int32_t AJours) {
-  auto etat = std::make_unique<TCertificatX509::TEtat>();
-  const auto echec = [] {
-    ERR_clear_error();
-    return ErreurPlateforme("CertCreateSelfSignCertificate", NTE_BAD_KEY);
-  };
-  etat->Cle = EVP_RSA_gen(2048);
-  etat->Certificat = X509_new();
-  if (!etat->Cle || !etat->Certificat || AJours < 1) throw echec();
-  X509* certificat = etat->Certificat;
-  unsigned char serie[16];
-  if (RAND_bytes(serie, sizeof(serie)) != 1) throw echec();
-  serie[0] &= 0x7F;  // a positive serial
-  BIGNUM* nombre = BN_bin2bn(serie, sizeof(serie), nullptr);
-  const bool serieFaite = nombre != nullptr && BN_to_ASN1_INTEGER(nombre, X509_get_serialNumber(certificat)) != nullptr;
-  BN_free(nombre);
-  X509_NAME* nom = X509_get_subject_name(certificat);
-  bool fait = serieFaite && X509_set_version(certificat, 2) == 1 &&
-              X509_gmtime_adj(X509_getm_notBefore(certificat), -24L * 3600) != nullptr &&
-              X509_time_adj_ex(X509_getm_notAfter(certificat), AJours, 0, nullptr) != nullptr &&
-              X509_NAME_add_entry_by_txt(nom, "CN", MBSTRING_UTF8,
-                                         reinterpret_cast<const unsigned char*>(ANomCommun.c_str()), -1, -1, 0) == 1 &&
-              X509_set_issuer_name(certificat, nom) == 1 && X509_set_pubkey(certificat, etat->Cle) == 1;
-  if (fait) {
-    X509V3_CTX contexte;
-    X509V3_set_ctx_nodb(&contexte);
-    X509V3_set_ctx(&contexte, certificat, certificat, nullptr, nullptr, 0);
-    for (const auto& [nid, valeur] : {std::pair{NID_key_usage, "critical,keyEncipherment,dataEncipherment"},
-                                      std::pair{NID_basic_constraints, "critical,CA:FALSE"},
-                                      std::pair{NID_subject_key_identifier, "hash"}}) {
-      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &contexte, nid, valeur);
-      fait = fait && extension != nullptr && X509_add_ext(certificat, extension, -1) == 1;
-      X509_EXTENSION_free(extension);
-    }
-  }
-  if (!fait || X509_sign(certificat, etat->Cle, EVP_sha256()) <= 0) throw echec();
-  return std::make_shared<const TCertificatX509>(std::move(etat));
-}
-
-void EcrireFichierCertificatPem(const std::string& AChemin, const TCertificatX509& ACertificat) {
-  std::string pem = CertificatEnPem(ACertificat.Etat());
-  RemplacerFichier(AChemin, pem.data(), static_cast<int64_t>(pem.size()));
-  OPENSSL_cleanse(pem.data(), pem.size());
-}
-
-std::shared_ptr<const TCertificatX509> LireFichierCertificatPem(const std::string& AChemin) {
-  std::optional<std::string> octets = LireFichierCertificat(AChemin);
-  if (!octets) return nullptr;
-  std::unique_ptr<TCertificatX509::TEtat> etat = DecoderCertificat(*octets);
-  OPENSSL_cleanse(octets->data(), octets->size());
-  if (!etat) return nullptr;
-  if (etat->Cle) etat->FichierCle = AChemin;
   return std::make_shared<const TCertificatX509>(std::move(etat));
 }
 

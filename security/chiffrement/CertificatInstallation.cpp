@@ -5,7 +5,7 @@
 #include "framework/base/Format.h"
 #include "framework/configuration/ImplMagasinCertificats.h"
 #include "framework/systeme/QLPath.h"
-#include "platform/chiffrement/MagasinCertificats.h"
+#include "platform/chiffrement/OperationsCertificat.h"
 
 namespace ql {
 
