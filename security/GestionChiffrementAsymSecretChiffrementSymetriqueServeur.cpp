@@ -106,6 +106,11 @@ void TGestionChiffrementAsymSecretChiffrementSymetriqueServeur::OuvrirBloc(const
 
 TypeClesAES TGestionChiffrementAsymSecretChiffrementSymetriqueServeur::OuvrirBlocSupport(
     const std::vector<uint8_t>& ABloc, const TypeTableauTailleCles& ATailleCles, int32_t ATailleIV) {
+  // Only the support certificate's blocks carry a support deadline: keys
+  // wrapped for another certificate are not support keys.
+  if (ABloc.size() < FEmpreinteSupport.size() ||
+      !std::equal(FEmpreinteSupport.begin(), FEmpreinteSupport.end(), ABloc.begin()))
+    throw Exception(ChargerChaineRessource(BlocClesChiffrees_RS_AutreCertificat));
   std::vector<uint8_t> empreinte;
   TypeClesAES cles;
   TDateTime dateFin = 0;

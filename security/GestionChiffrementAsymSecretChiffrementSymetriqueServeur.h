@@ -66,7 +66,9 @@ class TGestionChiffrementAsymSecretChiffrementSymetriqueServeur
                             int32_t ATailleIV, std::vector<uint8_t>& AEmpreinteSha1CertificatLu,
                             TDateTime& ADateGenerationClesSym, TypeTableauChiffreurs& AChiffreursSymetrique) override;
   // Raises EExceptionBaseSAVPerimee when the current UTC time is past the
-  // block's deadline (always for a deadline 0 or 1.0).
+  // block's deadline (always for a deadline 0 or 1.0), "Ce bloc de clés
+  // n'est pas chiffré pour ce certificat." for a block of another
+  // certificate than the support one (before any decryption).
   void DechiffrerBlocSupport(int32_t AVersion, const std::vector<uint8_t>& AContenuChiffre,
                              const TypeTableauTailleCles& ATailleCles, int32_t ATailleIV,
                              TypeTableauChiffreurs& AChiffreursSymetrique) override;

@@ -259,6 +259,14 @@ TEST_F(GestionChiffrementAsymSecretChiffrementSymetriqueServeur, ASupportWorksta
   EXPECT_EQ(OuvrirSupport(*support, valide), Signature(secret.Chiffreurs));
   for (const Octets* bloc : {&secret.Support, &expire, &retire})
     EXPECT_EQ(MessageLeve<EExceptionBaseSAVPerimee>([&] { OuvrirSupport(*support, *bloc); }), kMessagePerime);
+  // Keys wrapped for another certificate with a deadline are no support
+  // block, and cost no decryption.
+  TypeClesAES cles = GenererClesAES(kTaillesClesNetBase, kTailleIVNetBase);
+  const Octets autre = EnvelopperClesPourCertificat(CertificatTLSDeTest(kInstallation), cles, MaintenantUtc() + 1);
+  const int dechiffrements = FCertificats->Dechiffrements;
+  EXPECT_EQ(MessageLeve([&] { OuvrirSupport(*support, autre); }),
+            u"Ce bloc de clés n'est pas chiffré pour ce certificat.");
+  EXPECT_EQ(FCertificats->Dechiffrements, dechiffrements);
 
   // Wrapping the client block again for this workstation's current
   // certificate takes the keys from a valid support block.
