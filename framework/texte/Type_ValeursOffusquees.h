@@ -60,7 +60,8 @@ std::vector<uint8_t> DesoffusquerOctets(const std::vector<uint8_t>& ABloc);
 
 // One block to restore into a buffer of the caller's (on the stack, or
 // reserved once), without allocating: Cible has room for the block less its
-// salt (Bloc.size() - 4 bytes).
+// salt (Bloc.size() - 4 bytes). The caller wipes it once done with the clear
+// bytes.
 struct TRestaurationOffusquee {
   std::span<const uint8_t> Bloc;
   std::span<uint8_t> Cible;
