@@ -1,6 +1,6 @@
 // What every password login pays: VerifierMotDePasse of a personalised
-// secret (the alea restored from its obfuscated block, UTF-8, SHA-256,
-// hexadecimal digits, the stored fingerprint restored and compared), and of a
+// secret (the alea and the stored fingerprint restored together from their
+// obfuscated blocks, UTF-8, SHA-256, the hexadecimal digits compared), and of a
 // projected one (lower-cased, accents removed first), against the peer
 // OpenSSL: EVP_Digest SHA-256 of the same 46-byte text (alea and password)
 // called directly with the fetched algorithm. Compare them in the same run:

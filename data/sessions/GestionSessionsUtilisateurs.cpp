@@ -398,7 +398,8 @@ void TGestionSessionsUtilisateurs::FermerSession(const IPtr<ISessionUtilisateur>
     FSessions.erase(trouvee->second);
     FIndexSessions.erase(trouvee);
   }
-  ASession->Invalider();
+  // The manager has no values of its own to tell the tracer yet.
+  ASession->Invalider(0, 0);
   if (FSessionFermetureDifferee == ASession) FSessionFermetureDifferee = nullptr;
 }
 
@@ -488,7 +489,7 @@ void TGestionSessionsUtilisateurs::CompleterRemplissageSessions() {
 
 void TGestionSessionsUtilisateurs::ReinitialiserSessions() {
   for (const IPtr<ISessionUtilisateur>& session : Selectionner([](const IPtr<ISessionUtilisateur>&) { return true; }))
-    session->ReinitialiserCaches();
+    session->ReinitialiserCaches(nullptr, nullptr, nullptr);
 }
 
 std::vector<IPtr<ISessionUtilisateur>> TGestionSessionsUtilisateurs::GetSessions(TypeGenresSession AGenres) {

@@ -31,8 +31,8 @@ void TTraceurSessionsUtilisateurs::TracerRemplisseursEnAttente(const TGUID& AIdS
                  ANombre));
 }
 
-void TTraceurSessionsUtilisateurs::TracerInvalidation(const TGUID& AIdSession) {
-  Ajouter(u"Invalidation " + AIdSession.EnTexte());
+void TTraceurSessionsUtilisateurs::TracerInvalidation(const TGUID& AIdSession, int32_t AValeur1, int32_t AValeur2) {
+  Ajouter(Format(u"Invalidation %s %d %d", AIdSession.EnTexte(), AValeur1, AValeur2));
 }
 
 void TTraceurSessionsUtilisateurs::TracerDestruction(const TGUID& AIdSession) {

@@ -19,7 +19,7 @@ class TTraceurSessionsUtilisateurs : public TImplemente<TObjetInterfacable, ITra
   bool Actif() const { return FActif; }
   void TracerCreation(const TGUID& AIdSession, TypeGenreSession AGenre) override;
   void TracerRemplisseursEnAttente(const TGUID& AIdSession, bool AApresCreation, int32_t ANombre) override;
-  void TracerInvalidation(const TGUID& AIdSession) override;
+  void TracerInvalidation(const TGUID& AIdSession, int32_t AValeur1, int32_t AValeur2) override;
   void TracerDestruction(const TGUID& AIdSession) override;
   void TracerSessionClientLocale(const TGUID& AIdSession) override;
   void TracerChangementSessionCourante(const IPtr<ISessionUtilisateur>& APrecedente,

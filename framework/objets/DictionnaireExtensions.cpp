@@ -1,6 +1,8 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/base/TextesBibliotheque.h"
 
+#include <algorithm>
+
 #include "framework/base/Format.h"
 
 namespace ql {
@@ -55,6 +57,16 @@ void TDictionnaireExtensions::Vider() {
   // Emptied before the objects are released, as in SupprimerExtensionPartout.
   std::unordered_map<TGUID, IPtr<IInterface>> anciennes;
   anciennes.swap(FExtensions);
+}
+
+std::vector<IPtr<IInterface>> TDictionnaireExtensions::ListerExtensions() const {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  std::vector<IPtr<IInterface>> extensions;
+  extensions.reserve(FExtensions.size());
+  for (const auto& [guid, extension] : FExtensions) {
+    if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) extensions.push_back(extension);
+  }
+  return extensions;
 }
 
 const IPtr<IInterface>& TDictionnaireExtensions::Enregistree(const TGUID& AGuid) const {

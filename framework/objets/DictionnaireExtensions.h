@@ -58,6 +58,11 @@ class TDictionnaireExtensions {
     QL_VERIFIER_SEQUENCE(FSequence);
     return FExtensions.contains(AGuid);
   }
+  // The registered objects, each once however many identifiers it is
+  // registered under, in no set order. A copy taken inside the operation
+  // (on the dictionary's thread, like every other): the caller may call each
+  // object, and the dictionary change meanwhile, without holding any of it.
+  std::vector<IPtr<IInterface>> ListerExtensions() const;
 
   // Asks the object registered under AGuid for the interface AGuid (a query,
   // not a cast): an object registered under an identifier it does not

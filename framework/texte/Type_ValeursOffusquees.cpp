@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "framework/base/ComparaisonLocale.h"
 #include "framework/base/Exception.h"
@@ -12,6 +13,8 @@
 
 namespace ql {
 
+static_assert(std::endian::native == std::endian::little, "keystream words are laid out least significant byte first");
+
 namespace {
 
 constexpr size_t kTailleSelOffuscation = 4;
@@ -19,66 +22,179 @@ constexpr size_t kTailleBlocOffuscation = 16;
 constexpr size_t kTailleTableMelange = 64;
 constexpr size_t kChiffresCodeMode = 8;
 
-// The keystream of a seed: four 16-bit words stirred by the seed, a shuffle
-// table drawn from them, then one table word out per step. The state stays
-// in locals while it runs (one step's result feeds the next: through memory,
-// each step would wait for a store to come back).
+// The step of the generator on a pair of 16-bit words x, y and a counter c:
+// x, y <- y, swapped bytes of (x + y + c); c grows by one (all wrapping on
+// 16 bits).
+uint16_t EtapeFlux(uint16_t& AX, uint16_t& AY, uint16_t& ACompteur) {
+  const auto somme = static_cast<uint16_t>(AX + AY + ACompteur);
+  ACompteur = static_cast<uint16_t>(ACompteur + 1);
+  AX = AY;
+  AY = std::rotl(somme, 8);
+  return AY;
+}
+
+// One pair of words with its counter, stepped as EtapeFlux does, kept as
+// x + c and y: the next x + c (this y plus the next counter) is made while
+// the step runs, so one addition and one rotation separate a step from the
+// next (16-bit words: no masking on that chain either).
+struct TChaineFlux {
+  uint16_t SommeXC;
+  uint16_t Y;
+  uint16_t Compteur;
+
+  static TChaineFlux De(uint16_t AX, uint16_t AY, uint16_t ACompteur) {
+    return {static_cast<uint16_t>(AX + ACompteur), AY, ACompteur};
+  }
+  uint16_t Etape() {
+    const auto somme = static_cast<uint16_t>(SommeXC + Y);
+    Compteur = static_cast<uint16_t>(Compteur + 1);
+    SommeXC = static_cast<uint16_t>(Y + Compteur);
+    Y = std::rotl(somme, 8);
+    return Y;
+  }
+};
+
+// The keystreams of N seeds side by side: for each, four 16-bit words
+// stirred by its seed, a shuffle table drawn from them, then one table word
+// out per step. Each keystream depends on its own seed only; run together,
+// the processor overlaps their step chains (a step waits only for the
+// previous step of its own keystream). The chains stay in locals while they
+// run (one step's result feeds the next: through memory, each step would
+// wait for a store to come back).
+template <size_t N>
 class TFluxOffuscation {
  public:
-  explicit TFluxOffuscation(std::span<const uint8_t> AGraine) {
-    uint32_t a = FA, b = FB, c = FC, d = FD, compteur1 = FCompteur1;
-    for (const uint8_t octet : AGraine) {
-      a = (octet + Etape(a, c, compteur1)) & 0xFFFF;
-      b = (octet + Etape(a, d, compteur1)) & 0xFFFF;
-      c = (octet + Etape(b, c, compteur1)) & 0xFFFF;
-      d = (octet + Etape(b, d, compteur1)) & 0xFFFF;
+  explicit TFluxOffuscation(const std::array<std::span<const uint8_t>, N>& AGraines) {
+    std::array<uint16_t, N> a, b, c, d, compteur;
+    size_t longueur = 0;
+    for (size_t v = 0; v < N; ++v) {
+      a[v] = 0x4B61, b[v] = 0x7E23, c[v] = 0x1D95, d[v] = 0x63C7, compteur[v] = 0;
+      longueur = std::max(longueur, AGraines[v].size());
     }
-    for (uint16_t& mot : FTable) mot = static_cast<uint16_t>(Etape(a, c, compteur1));
-    FA = a, FB = b, FC = c, FD = d, FCompteur1 = compteur1;
+    for (size_t j = 0; j < longueur; ++j) {
+      for (size_t v = 0; v < N; ++v) {
+        if (j >= AGraines[v].size()) continue;
+        const uint8_t octet = AGraines[v][j];
+        a[v] = static_cast<uint16_t>(octet + EtapeFlux(a[v], c[v], compteur[v]));
+        b[v] = static_cast<uint16_t>(octet + EtapeFlux(a[v], d[v], compteur[v]));
+        c[v] = static_cast<uint16_t>(octet + EtapeFlux(b[v], c[v], compteur[v]));
+        d[v] = static_cast<uint16_t>(octet + EtapeFlux(b[v], d[v], compteur[v]));
+      }
+    }
+    std::array<TChaineFlux, N> ac;
+    for (size_t v = 0; v < N; ++v) {
+      ac[v] = TChaineFlux::De(a[v], c[v], compteur[v]);
+      FBD[v] = TChaineFlux::De(b[v], d[v], 1);
+    }
+    for (size_t j = 0; j < kTailleTableMelange; ++j) {
+      for (size_t v = 0; v < N; ++v) FTable[v][j] = ac[v].Etape();
+    }
+    FAC = ac;
   }
-  ~TFluxOffuscation() { EffacerTamponSecret(FTable.data(), sizeof(FTable)); }
+  // The table is not wiped: it is a function of the salt, which lies in
+  // clear at the head of the block, so it tells nothing the block does not.
   TFluxOffuscation(const TFluxOffuscation&) = delete;
   TFluxOffuscation& operator=(const TFluxOffuscation&) = delete;
 
-  // ACible[i] = ASource[i] XOR the next keystream bytes, for i < ACompte;
-  // the words are laid out least significant byte first, and an odd count
-  // uses the first byte of the last word.
-  void Appliquer(uint8_t* ACible, const uint8_t* ASource, size_t ACompte) {
-    uint32_t a = FA, b = FB, c = FC, d = FD, compteur1 = FCompteur1, compteur2 = FCompteur2;
-    for (size_t i = 0; i < ACompte; i += 2) {
-      const size_t indice = Etape(b, d, compteur2) % kTailleTableMelange;
-      const uint16_t mot = FTable[indice];
-      FTable[indice] = static_cast<uint16_t>(Etape(a, c, compteur1));
-      ACible[i] = static_cast<uint8_t>(ASource[i] ^ static_cast<uint8_t>(mot));
-      if (i + 1 < ACompte) ACible[i + 1] = static_cast<uint8_t>(ASource[i + 1] ^ static_cast<uint8_t>(mot >> 8));
+  // ACibles[v][i] = ASources[v][i] XOR the next bytes of keystream v, for
+  // i < AComptes[v]; the words are laid out least significant byte first,
+  // and an odd count uses the first byte of the last word. The keystreams
+  // run side by side over the even count they share, then each alone.
+  void Appliquer(const std::array<uint8_t*, N>& ACibles, const std::array<const uint8_t*, N>& ASources,
+                 const std::array<size_t, N>& AComptes) {
+    const size_t commun = N == 1 ? 0 : *std::min_element(AComptes.begin(), AComptes.end()) & ~size_t{1};
+    std::array<TChaineFlux, N> ac = FAC, bd = FBD;
+    for (size_t i = 0; i < commun; i += 2) {
+      for (size_t v = 0; v < N; ++v) {
+        AppliquerMot(ACibles[v] + i, ASources[v] + i, MotSuivant(FTable[v], ac[v], bd[v]));
+      }
     }
-    FA = a, FB = b, FC = c, FD = d, FCompteur1 = compteur1, FCompteur2 = compteur2;
+    for (size_t v = 0; v < N; ++v) {
+      size_t i = commun;
+      for (; i + 1 < AComptes[v]; i += 2) {
+        AppliquerMot(ACibles[v] + i, ASources[v] + i, MotSuivant(FTable[v], ac[v], bd[v]));
+      }
+      if (i < AComptes[v]) {
+        const uint16_t mot = MotSuivant(FTable[v], ac[v], bd[v]);
+        ACibles[v][i] = static_cast<uint8_t>(ASources[v][i] ^ static_cast<uint8_t>(mot));
+      }
+    }
+    FAC = ac, FBD = bd;
   }
 
  private:
-  // x, y ← y, swapped bytes of (x + y + c) on 16 bits; c grows by one
-  // (wrapping on 16 bits).
-  static uint32_t Etape(uint32_t& AX, uint32_t& AY, uint32_t& ACompteur) {
-    // x + c does not wait for the previous step's y: one addition and one
-    // 16-bit rotation on the chain from step to step.
-    const auto somme = static_cast<uint16_t>((AX + ACompteur) + AY);
-    ACompteur = (ACompteur + 1) & 0xFFFF;
-    AX = AY;
-    AY = std::rotl(somme, 8);
-    return AY;
+  // Two bytes combined with a word, least significant byte first (one load
+  // and one store each).
+  static void AppliquerMot(uint8_t* ACible, const uint8_t* ASource, uint16_t AMot) {
+    uint16_t mot;
+    std::memcpy(&mot, ASource, sizeof(mot));
+    mot = static_cast<uint16_t>(mot ^ AMot);
+    std::memcpy(ACible, &mot, sizeof(mot));
   }
 
-  uint16_t FA = 0x4B61, FB = 0x7E23, FC = 0x1D95, FD = 0x63C7;
-  uint16_t FCompteur1 = 0, FCompteur2 = 1;
-  alignas(uint64_t) std::array<uint16_t, kTailleTableMelange> FTable{};
+  // The next word of a keystream: the table word the B, D chain points at,
+  // replaced by the next step of the A, C chain.
+  static uint16_t MotSuivant(uint16_t (&ATable)[kTailleTableMelange], TChaineFlux& AAC, TChaineFlux& ABD) {
+    const size_t indice = ABD.Etape() % kTailleTableMelange;
+    const uint16_t mot = ATable[indice];
+    ATable[indice] = AAC.Etape();
+    return mot;
+  }
+
+  std::array<TChaineFlux, N> FAC, FBD;
+  alignas(uint64_t) uint16_t FTable[N][kTailleTableMelange];
 };
 
-// The bytes after the salt of ABloc combined in place with the salt's
-// keystream.
-void AppliquerFluxAuBloc(std::vector<uint8_t>& ABloc) {
-  const std::span<uint8_t> charge = std::span<uint8_t>(ABloc).subspan(kTailleSelOffuscation);
-  AppliquerFluxOffuscation(charge, charge, static_cast<int64_t>(charge.size()),
-                           std::span<const uint8_t>(ABloc.data(), kTailleSelOffuscation));
+// The bytes after the salt of each block combined with the keystream of its
+// salt into its target (which may be those bytes themselves).
+template <size_t N>
+void AppliquerFluxAuxBlocs(const std::array<std::span<const uint8_t>, N>& ABlocs,
+                           const std::array<uint8_t*, N>& ACibles) {
+  std::array<std::span<const uint8_t>, N> graines;
+  std::array<const uint8_t*, N> sources;
+  std::array<size_t, N> comptes;
+  for (size_t v = 0; v < N; ++v) {
+    graines[v] = ABlocs[v].first(kTailleSelOffuscation);
+    sources[v] = ABlocs[v].data() + kTailleSelOffuscation;
+    comptes[v] = ABlocs[v].size() - kTailleSelOffuscation;
+  }
+  TFluxOffuscation<N>(graines).Appliquer(ACibles, sources, comptes);
+}
+
+bool LongueurBlocOffusqueValide(size_t ATaille) {
+  return ATaille > kTailleSelOffuscation && (ATaille - kTailleSelOffuscation) % kTailleBlocOffuscation == 0;
+}
+
+// The padding of a restored block checked: whether valid, and the count of
+// clear bytes before it. A damaged block's bytes are wiped; the padding of a
+// valid one stays (its bytes give the count, which the length tells too).
+bool VerifierRemplissageOffusque(TRestaurationOffusquee& ARestauration) {
+  const std::span<uint8_t> clair = ARestauration.Cible.first(ARestauration.Bloc.size() - kTailleSelOffuscation);
+  const size_t remplissage = clair.back();
+  bool valide = remplissage != 0 && remplissage <= kTailleBlocOffuscation;
+  if (valide) {
+    unsigned difference = 0;
+    for (size_t i = clair.size() - remplissage; i < clair.size(); ++i) difference |= clair[i] ^ remplissage;
+    valide = difference == 0;
+  }
+  ARestauration.Longueur = valide ? clair.size() - remplissage : 0;
+  if (!valide) EffacerTamponSecret(clair.data(), clair.size());
+  return valide;
+}
+
+// The blocks restored side by side, their padding checked.
+template <size_t N>
+void RestaurerBlocsEnsemble(const std::array<TRestaurationOffusquee*, N>& ARestaurations) {
+  std::array<std::span<const uint8_t>, N> blocs;
+  std::array<uint8_t*, N> cibles;
+  for (size_t v = 0; v < N; ++v) {
+    blocs[v] = ARestaurations[v]->Bloc;
+    cibles[v] = ARestaurations[v]->Cible.data();
+  }
+  AppliquerFluxAuxBlocs<N>(blocs, cibles);
+  for (TRestaurationOffusquee* restauration : ARestaurations) {
+    restauration->Restauree = VerifierRemplissageOffusque(*restauration);
+  }
 }
 
 [[noreturn]] void LeverErreurDesoffuscation() {
@@ -148,7 +264,7 @@ void AppliquerFluxOffuscation(std::span<uint8_t> ACible, std::span<const uint8_t
   if (compte > ACible.size() || compte > ASource.size()) {
     throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentHorsLimites));
   }
-  TFluxOffuscation(AGraine).Appliquer(ACible.data(), ASource.data(), compte);
+  TFluxOffuscation<1>({AGraine}).Appliquer({ACible.data()}, {ASource.data()}, {compte});
 }
 
 std::vector<uint8_t> OffusquerOctets(std::span<const uint8_t> AOctets) {
@@ -165,27 +281,43 @@ std::vector<uint8_t> OffusquerOctetsAvecSel(std::span<const uint8_t> AOctets, co
   bloc.assign(ASel.begin(), ASel.end());
   bloc.insert(bloc.end(), AOctets.begin(), AOctets.end());
   bloc.insert(bloc.end(), remplissage, static_cast<uint8_t>(remplissage));
-  AppliquerFluxAuBloc(bloc);
+  AppliquerFluxAuxBlocs<1>({std::span<const uint8_t>(bloc)}, {bloc.data() + kTailleSelOffuscation});
   return bloc;
+}
+
+void RestaurerBlocsOffusques(std::span<TRestaurationOffusquee> ARestaurations) {
+  for (TRestaurationOffusquee& restauration : ARestaurations) {
+    restauration.Restauree = false;
+    restauration.Longueur = 0;
+    if (LongueurBlocOffusqueValide(restauration.Bloc.size()) &&
+        restauration.Cible.size() < restauration.Bloc.size() - kTailleSelOffuscation) {
+      throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentHorsLimites));
+    }
+  }
+  // Two at a time; a damaged length is left as it is.
+  TRestaurationOffusquee* enAttente = nullptr;
+  for (TRestaurationOffusquee& restauration : ARestaurations) {
+    if (!LongueurBlocOffusqueValide(restauration.Bloc.size())) continue;
+    if (enAttente == nullptr) {
+      enAttente = &restauration;
+    } else {
+      RestaurerBlocsEnsemble<2>({enAttente, &restauration});
+      enAttente = nullptr;
+    }
+  }
+  if (enAttente != nullptr) RestaurerBlocsEnsemble<1>({enAttente});
 }
 
 bool EssayerDesoffusquerOctets(const std::vector<uint8_t>& ABloc, std::vector<uint8_t>& AOctets) {
   EffacerTamponSecret(AOctets);
   AOctets.clear();
-  if (ABloc.size() <= kTailleSelOffuscation || (ABloc.size() - kTailleSelOffuscation) % kTailleBlocOffuscation != 0) {
-    return false;
-  }
-  std::vector<uint8_t> clair = ABloc;
-  AppliquerFluxAuBloc(clair);
-  const size_t remplissage = clair.back();
-  const bool valide = remplissage != 0 && remplissage <= kTailleBlocOffuscation &&
-                     std::all_of(clair.end() - static_cast<ptrdiff_t>(remplissage), clair.end(),
-                                 [remplissage](uint8_t AOctet) { return AOctet == remplissage; });
-  if (valide) {
-    AOctets.assign(clair.begin() + kTailleSelOffuscation, clair.end() - static_cast<ptrdiff_t>(remplissage));
-  }
-  EffacerTamponSecret(clair);
-  return valide;
+  if (!LongueurBlocOffusqueValide(ABloc.size())) return false;
+  AOctets.resize(ABloc.size() - kTailleSelOffuscation);
+  TRestaurationOffusquee restauration{ABloc, AOctets};
+  RestaurerBlocsOffusques(std::span(&restauration, 1));
+  // What follows the clear bytes was wiped.
+  AOctets.resize(restauration.Longueur);
+  return restauration.Restauree;
 }
 
 std::vector<uint8_t> DesoffusquerOctets(const std::vector<uint8_t>& ABloc) {

@@ -57,6 +57,25 @@ std::vector<uint8_t> OffusquerOctetsAvecSel(std::span<const uint8_t> AOctets, co
 [[nodiscard]] bool EssayerDesoffusquerOctets(const std::vector<uint8_t>& ABloc, std::vector<uint8_t>& AOctets);
 // The same; raises "Erreur de déssoffuscation." for a damaged block.
 std::vector<uint8_t> DesoffusquerOctets(const std::vector<uint8_t>& ABloc);
+
+// One block to restore into a buffer of the caller's (on the stack, or
+// reserved once), without allocating: Cible has room for the block less its
+// salt (Bloc.size() - 4 bytes). The caller wipes it once done with the clear
+// bytes.
+struct TRestaurationOffusquee {
+  std::span<const uint8_t> Bloc;
+  std::span<uint8_t> Cible;
+  // Set by RestaurerBlocsOffusques: whether the block restored, and the count
+  // of clear bytes at the start of Cible (0 when damaged).
+  bool Restauree = false;
+  size_t Longueur = 0;
+};
+// Restores each block into its target, two at a time side by side, in about
+// the time of one (a password check restores its alea and its stored
+// fingerprint together). The padding follows the clear bytes in the target;
+// a damaged block is left unrestored, its target wiped. Raises EArgumentOutOfRangeException,
+// restoring nothing, when a target is smaller than its block less the salt.
+void RestaurerBlocsOffusques(std::span<TRestaurationOffusquee> ARestaurations);
 // The UTF-8 bytes of the text, obfuscated.
 std::vector<uint8_t> OffusquerChaine(StringView ATexte);
 // The text of a block made by OffusquerChaine; false and an empty text for a

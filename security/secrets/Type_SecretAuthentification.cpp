@@ -29,6 +29,10 @@ namespace {
 constexpr TDateTime kPremiereDateSecret = -693593.0;
 constexpr TDateTime kFinDatesSecret = 2958466.0;
 
+// The password check's buffer on the stack: room for a GUID alea's block,
+// a 64-digit fingerprint's and a long password; beyond, one allocation.
+constexpr size_t kTailleTamponVerificationLocal = 512;
+
 TDateTime MaintenantLocalSecret() { return HorodatageUtcMsEnDateTime(GetHorodatageUtcMs(), false); }
 
 // The clear text of a value, empty for a value never set.
@@ -93,7 +97,7 @@ StringView MotDePasseAHacher(StringView AMotDePasse, bool AProjeter, String& APr
 // The digest's upper-case hexadecimal digits against AHexa, in a time that
 // depends only on the lengths: the check of every password login, which
 // writes no text.
-bool DigestEgalHexa(const std::vector<uint8_t>& ADigest, const std::vector<uint8_t>& AHexa) {
+bool DigestEgalHexa(const std::vector<uint8_t>& ADigest, std::span<const uint8_t> AHexa) {
   static constexpr char kChiffresEmpreinte[] = "0123456789ABCDEF";
   if (AHexa.size() != 2 * ADigest.size()) return false;
   unsigned difference = 0;
@@ -102,18 +106,6 @@ bool DigestEgalHexa(const std::vector<uint8_t>& ADigest, const std::vector<uint8
     difference |= static_cast<unsigned>(AHexa[2 * i + 1] ^ kChiffresEmpreinte[ADigest[i] & 15]);
   }
   return difference == 0;
-}
-
-// The clear bytes of a value into AOctets (nothing for a value never set);
-// raises "Erreur de déssoffuscation." for a damaged block. AOctets keeps its
-// room.
-void RestaurerOctetsSecret(const TypeValeurOffusquee& AValeur, std::vector<uint8_t>& AOctets) {
-  if (!AValeur.EstDefinie()) {
-    EffacerTamponSecret(AOctets);
-    AOctets.clear();
-  } else if (!EssayerDesoffusquerOctets(AValeur.ValeurOffusquee, AOctets)) {
-    throw Exception(ChargerChaineRessource(ValeursOffusquees_RS_ErreurDesoffuscation));
-  }
 }
 
 // A block read from outside restores, or the read is refused here rather
@@ -298,20 +290,38 @@ bool TypeSecretAuthentification::VerifierMotDePasse(StringView AMotDePasse) cons
     if (!MotDePasseInitial_.EstDefinie()) return Rogner(AMotDePasse).empty();
     return MotDePasseInitial_.MemeValeurQue(AMotDePasse);
   }
-  // One buffer, given its room first, holds the clear alea and the password,
-  // then the stored fingerprint's digits.
+  // One buffer, given its room first: the clear alea followed by the
+  // password, then the stored fingerprint's digits. The alea and the
+  // fingerprint are restored together (a value never set restores nothing).
   String projete;
   const StringView motDePasse = MotDePasseAHacher(AMotDePasse, StatutMDP_ == SMDP_PersonnaliseProjete, projete);
-  std::vector<uint8_t> texte;
-  texte.reserve(std::max(Alea_.ValeurOffusquee.size(), EmpreinteNumerique_.ValeurOffusquee.size()) +
-                OctetsUtf8AuPlus(motDePasse));
-  RestaurerOctetsSecret(Alea_, texte);
-  std::vector<uint8_t> digest = DigestMotDePasse(texte, motDePasse);
+  const size_t placeAlea = Alea_.ValeurOffusquee.size();
+  const size_t placeEmpreinte = EmpreinteNumerique_.ValeurOffusquee.size();
+  const size_t place = placeAlea + OctetsUtf8AuPlus(motDePasse) + placeEmpreinte;
+  // On the stack for the usual sizes (a GUID alea, 64 digits, a password).
+  std::array<uint8_t, kTailleTamponVerificationLocal> local;
+  std::vector<uint8_t> tas;
+  if (place > local.size()) tas.resize(place);
+  const std::span<uint8_t> tampon = place > local.size() ? std::span(tas) : std::span(local).first(place);
+  TRestaurationOffusquee restaurations[] = {{Alea_.ValeurOffusquee, std::span(tampon).first(placeAlea)},
+                                            {EmpreinteNumerique_.ValeurOffusquee,
+                                             std::span(tampon).last(placeEmpreinte)}};
+  RestaurerBlocsOffusques(restaurations);
+  if ((Alea_.EstDefinie() && !restaurations[0].Restauree) ||
+      (EmpreinteNumerique_.EstDefinie() && !restaurations[1].Restauree)) {
+    EffacerTamponSecret(tampon.data(), tampon.size());
+    EffacerTamponSecret(projete);
+    throw Exception(ChargerChaineRessource(ValeursOffusquees_RS_ErreurDesoffuscation));
+  }
+  const size_t longueurAlea = restaurations[0].Longueur;
+  const size_t longueurTexte =
+      longueurAlea + EcrireUtf8(reinterpret_cast<char*>(tampon.data() + longueurAlea), motDePasse);
   EffacerTamponSecret(projete);
-  RestaurerOctetsSecret(EmpreinteNumerique_, texte);
-  const bool verifie = EmpreinteNumerique_.EstDefinie() && DigestEgalHexa(digest, texte);
+  std::vector<uint8_t> digest = HacherTampon(kAlgorithmeEmpreinteSHA256, tampon.data(), longueurTexte);
+  const bool verifie = EmpreinteNumerique_.EstDefinie() &&
+                       DigestEgalHexa(digest, restaurations[1].Cible.first(restaurations[1].Longueur));
   EffacerTamponSecret(digest);
-  EffacerTamponSecret(texte);
+  EffacerTamponSecret(tampon.data(), tampon.size());
   return verifie;
 }
 

@@ -15,6 +15,7 @@
 
 namespace ql {
 
+class TObject;
 class TQui;
 
 QL_RESOURCESTRING(I_SessionUtilisateur_RS_DroitsInsuffisants, u"Droits insuffisants")
@@ -48,10 +49,14 @@ QL_ARTICLE(TypeDescripteurAcces, StatutDemande, Statut, GenreUtilisateur, IdentU
 struct ISessionUtilisateur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{D41B7A93-2E05-4F6C-8A19-7C3E5B0F62D8}");
 
-  // The who-object and the refreshable extensions forget their cached data.
-  virtual void ReinitialiserCaches() = 0;
-  // From now on the checked operations (below) raise "Session invalide".
-  virtual void Invalider() = 0;
+  // The who-object forgets its cached data (its hook gets the three
+  // arguments: what asked for it, the in-memory base and its stored base,
+  // each possibly nil), then every extension of either dictionary that
+  // supports IReinitialisationCachesSession forgets its own, once each.
+  virtual void ReinitialiserCaches(TObject* AEmetteur, TObject* ABase, TObject* ABaseStockee) = 0;
+  // From now on the checked operations (below) raise "Session invalide". The
+  // two values are the closer's, passed on to the tracer.
+  virtual void Invalider(int32_t AValeur1, int32_t AValeur2) = 0;
   virtual bool EstInvalide() = 0;
   // The pending fillers that can fill now fill; then the rights subscribed
   // to the base's loading are told.
@@ -94,6 +99,14 @@ struct ISessionUtilisateur : virtual IInterface {
   // The last pushed session, removed; nil when none.
   virtual IPtr<ISessionUtilisateur> DepilerSession() = 0;
   virtual int32_t GetProfondeurPile() = 0;
+};
+
+// An extension of a session (a right, a service) that keeps cached data: told
+// by the session's ReinitialiserCaches to forget it.
+struct IReinitialisationCachesSession : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{709839F0-B72A-422A-8FB5-03C28C22B657}");
+
+  virtual void ReinitialiserCachesSession() = 0;
 };
 
 // A right that wants to know when the base is loaded (its session's

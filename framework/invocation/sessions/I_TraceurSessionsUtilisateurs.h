@@ -19,7 +19,8 @@ struct ITraceurSessionsUtilisateurs : virtual IInterface {
   // The fillers left pending after the creation (AApresCreation) or after a
   // completion.
   virtual void TracerRemplisseursEnAttente(const TGUID& AIdSession, bool AApresCreation, int32_t ANombre) = 0;
-  virtual void TracerInvalidation(const TGUID& AIdSession) = 0;
+  // The two values given to the session's Invalider.
+  virtual void TracerInvalidation(const TGUID& AIdSession, int32_t AValeur1, int32_t AValeur2) = 0;
   virtual void TracerDestruction(const TGUID& AIdSession) = 0;
   virtual void TracerSessionClientLocale(const TGUID& AIdSession) = 0;
   // One change of current session; nil sessions allowed.

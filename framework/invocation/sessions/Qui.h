@@ -33,8 +33,9 @@ class TQui : public TObject {
   virtual uint32_t GetIdentSecondaire() = 0;
   // kGenreIndividuHorsBase for a caller that is no user of the user base.
   virtual uint8_t GetGenreIndividu() = 0;
-  // Forgets what it looked up (a user-base who-object reads again).
-  virtual void ReinitialiserCaches() {}
+  // Forgets what it looked up (a user-base who-object reads again); the
+  // arguments are those of the session's ReinitialiserCaches, unused here.
+  virtual void ReinitialiserCaches(TObject* /*AEmetteur*/, TObject* /*ABase*/, TObject* /*ABaseStockee*/) {}
   // The caller's identity in the requested form (kFormeIdentiteAffichage
   // for the display rows).
   virtual String GetIdentite(int32_t AForme) = 0;

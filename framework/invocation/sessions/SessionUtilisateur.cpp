@@ -1,5 +1,6 @@
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/valeurs/Horodatage.h"
@@ -59,13 +60,26 @@ void TSessionUtilisateur::CompleterRemplissage() {
   for (const IPtr<IDroitAbonneChargementBase>& droit : std::vector(FDroitsAbonnes)) droit->SurChargementBase();
 }
 
-void TSessionUtilisateur::ReinitialiserCaches() {
-  if (FQui) FQui->ReinitialiserCaches();
+void TSessionUtilisateur::ReinitialiserCaches(TObject* AEmetteur, TObject* ABase, TObject* ABaseStockee) {
+  if (FQui) FQui->ReinitialiserCaches(AEmetteur, ABase, ABaseStockee);
+  // Both dictionaries listed before any is told: an extension forgetting may
+  // add or remove extensions. One registered in both is told once.
+  std::vector<IPtr<IReinitialisationCachesSession>> aReinitialiser;
+  for (const TDictionnaireExtensions* dictionnaire : {&FExtensions, &FExtensionsVolatiles}) {
+    for (const IPtr<IInterface>& extension : dictionnaire->ListerExtensions()) {
+      IPtr<IReinitialisationCachesSession> avecCaches;
+      if (Supports<IReinitialisationCachesSession>(extension, avecCaches) &&
+          std::find(aReinitialiser.begin(), aReinitialiser.end(), avecCaches) == aReinitialiser.end()) {
+        aReinitialiser.push_back(std::move(avecCaches));
+      }
+    }
+  }
+  for (const IPtr<IReinitialisationCachesSession>& extension : aReinitialiser) extension->ReinitialiserCachesSession();
 }
 
-void TSessionUtilisateur::Invalider() {
+void TSessionUtilisateur::Invalider(int32_t AValeur1, int32_t AValeur2) {
   FInvalide = true;
-  if (FTraceur) FTraceur->TracerInvalidation(FIdSession);
+  if (FTraceur) FTraceur->TracerInvalidation(FIdSession, AValeur1, AValeur2);
 }
 
 void TSessionUtilisateur::VerifierValide() const {

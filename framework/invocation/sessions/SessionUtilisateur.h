@@ -43,8 +43,8 @@ class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtili
 
   explicit TSessionUtilisateur(TCreationSessionUtilisateur ACreation);
 
-  void ReinitialiserCaches() override;
-  void Invalider() override;
+  void ReinitialiserCaches(TObject* AEmetteur, TObject* ABase, TObject* ABaseStockee) override;
+  void Invalider(int32_t AValeur1, int32_t AValeur2) override;
   bool EstInvalide() override { return FInvalide; }
   void CompleterRemplissage() override;
 

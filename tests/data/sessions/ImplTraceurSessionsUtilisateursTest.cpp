@@ -42,10 +42,10 @@ TEST(TraceurSessionsUtilisateurs, HearsEachEventOfASessionsLifeInOrder) {
     session->CompleterRemplissage();
     EXPECT_EQ(remplisseur->Remplissages, 1);
     EXPECT_EQ(session->NombreRemplisseursEnAttente(), 0);
-    session->Invalider();
+    session->Invalider(7, -2);
   }
   EXPECT_EQ(traceur->Lignes(), (std::vector<String>{u"Creation " + id + u" 1", u"EnAttente " + id + u" creation 1",
-                                                    u"EnAttente " + id + u" completion 0", u"Invalidation " + id,
+                                                    u"EnAttente " + id + u" completion 0", u"Invalidation " + id + u" 7 -2",
                                                     u"Destruction " + id}));
 }
 

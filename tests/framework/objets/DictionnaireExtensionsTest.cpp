@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -176,6 +177,27 @@ TEST(DictionnaireExtensions, ObjectGoingMayRemoveAnother) {
   EXPECT_TRUE(dictionnaire.Connait(IAbsent::IID));
 }
 
+TEST(DictionnaireExtensions, ListingGivesEachObjectOnceAndSurvivesRemovalsWhileWalked) {
+  int destructions = 0;
+  TDictionnaireExtensions dictionnaire;
+  EXPECT_TRUE(dictionnaire.ListerExtensions().empty());
+  const IPtr<TService> double_ = Creer<TService>(&destructions);
+  const IPtr<TService> seul = Creer<TService>(&destructions);
+  dictionnaire.AjouterExtensions({IJournal::IID, IHorloge::IID}, double_);
+  dictionnaire.AjouterExtension(IAbsent::IID, seul);
+  const std::vector<IPtr<IInterface>> liste = dictionnaire.ListerExtensions();
+  ASSERT_EQ(liste.size(), 2u);
+  EXPECT_EQ(std::count(liste.begin(), liste.end(), IPtr<IInterface>(double_)), 1);
+  EXPECT_EQ(std::count(liste.begin(), liste.end(), IPtr<IInterface>(seul)), 1);
+  // Each listed object may empty the dictionary while the list is walked.
+  for (const IPtr<IInterface>& extension : liste) {
+    dictionnaire.Vider();
+    EXPECT_TRUE(extension);
+  }
+  EXPECT_TRUE(dictionnaire.EstVide());
+  EXPECT_EQ(destructions, 0);
+}
+
 // A dictionary belongs to the first thread that uses it; the last owner may
 // free it anywhere.
 TEST(DictionnaireExtensions, BelongsToTheThreadThatUsesItFirst) {
@@ -185,6 +207,8 @@ TEST(DictionnaireExtensions, BelongsToTheThreadThatUsesItFirst) {
   QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { dictionnaire->Connait(IJournal::IID); }),
                            "thread [0-9]+\\.");
   QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { dictionnaire->SupprimerExtension(IJournal::IID); }),
+                           "thread [0-9]+\\.");
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { static_cast<void>(dictionnaire->ListerExtensions()); }),
                            "thread [0-9]+\\.");
   test::SurUnAutreThread([&] { dictionnaire.reset(); });
   EXPECT_EQ(destructions, 1);

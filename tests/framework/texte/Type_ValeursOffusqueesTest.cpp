@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "framework/base/Exception.h"
@@ -279,6 +281,116 @@ TEST(ValeursOffusquees, KeystreamIsAppliedOverTheCountOnly) {
   }
   TOctets courte(3);
   EXPECT_THROW(AppliquerFluxOffuscation(courte, source, 4, graine), EArgumentOutOfRangeException);
+}
+
+// The keystream as the single-keystream generator wrote it before the
+// keystreams ran side by side: the reference of the differential tests.
+TOctets FluxReference(const TOctets& AGraine, size_t ALongueur) {
+  uint32_t a = 0x4B61, b = 0x7E23, c = 0x1D95, d = 0x63C7, compteur1 = 0, compteur2 = 1;
+  const auto etape = [](uint32_t& AX, uint32_t& AY, uint32_t& ACompteur) {
+    const auto somme = static_cast<uint16_t>(AX + AY + ACompteur);
+    ACompteur = (ACompteur + 1) & 0xFFFF;
+    AX = AY;
+    AY = std::rotl(somme, 8);
+    return AY;
+  };
+  for (const uint8_t octet : AGraine) {
+    a = (octet + etape(a, c, compteur1)) & 0xFFFF;
+    b = (octet + etape(a, d, compteur1)) & 0xFFFF;
+    c = (octet + etape(b, c, compteur1)) & 0xFFFF;
+    d = (octet + etape(b, d, compteur1)) & 0xFFFF;
+  }
+  std::array<uint16_t, 64> table;
+  for (uint16_t& mot : table) mot = static_cast<uint16_t>(etape(a, c, compteur1));
+  TOctets flux;
+  while (flux.size() < ALongueur) {
+    const size_t indice = etape(b, d, compteur2) % table.size();
+    flux.push_back(static_cast<uint8_t>(table[indice]));
+    flux.push_back(static_cast<uint8_t>(table[indice] >> 8));
+    table[indice] = static_cast<uint16_t>(etape(a, c, compteur1));
+  }
+  flux.resize(ALongueur);
+  return flux;
+}
+
+TOctets OctetsAleatoires(std::mt19937& AGenerateur, size_t ALongueur) {
+  TOctets octets(ALongueur);
+  for (uint8_t& octet : octets) octet = static_cast<uint8_t>(AGenerateur());
+  return octets;
+}
+
+TEST(ValeursOffusquees, KeystreamsSideBySideMatchTheFormerGeneratorOverRandomValues) {
+  std::mt19937 generateur(20261216);
+  for (int essai = 0; essai < 400; ++essai) {
+    // Any seed and length, odd ones included.
+    const TOctets graine = OctetsAleatoires(generateur, generateur() % 9);
+    const size_t longueur = generateur() % 130;
+    ASSERT_EQ(GenererFluxOffuscation(graine, longueur), FluxReference(graine, longueur)) << essai;
+
+    // One to three blocks of random values restored in one call (pairs side
+    // by side, then one alone), against blocks the reference made.
+    std::vector<TOctets> clairs, blocs, cibles;
+    const size_t nombre = 1 + generateur() % 3;
+    for (size_t i = 0; i < nombre; ++i) {
+      clairs.push_back(OctetsAleatoires(generateur, generateur() % 100));
+      const std::array<uint8_t, 4> sel = {static_cast<uint8_t>(generateur()), static_cast<uint8_t>(generateur()),
+                                          static_cast<uint8_t>(generateur()), static_cast<uint8_t>(generateur())};
+      TOctets charge = clairs.back();
+      const size_t remplissage = 16 - charge.size() % 16;
+      charge.insert(charge.end(), remplissage, static_cast<uint8_t>(remplissage));
+      const TOctets flux = FluxReference(TOctets(sel.begin(), sel.end()), charge.size());
+      TOctets bloc(sel.begin(), sel.end());
+      for (size_t j = 0; j < charge.size(); ++j) bloc.push_back(charge[j] ^ flux[j]);
+      ASSERT_EQ(OffusquerOctetsAvecSel(clairs.back(), sel), bloc) << essai;
+      blocs.push_back(std::move(bloc));
+      cibles.emplace_back(blocs.back().size() - 4 + generateur() % 3, 0xEE);
+    }
+    std::vector<TRestaurationOffusquee> restaurations;
+    for (size_t i = 0; i < nombre; ++i) restaurations.push_back({blocs[i], cibles[i]});
+    RestaurerBlocsOffusques(restaurations);
+    for (size_t i = 0; i < nombre; ++i) {
+      ASSERT_TRUE(restaurations[i].Restauree) << essai << " " << i;
+      EXPECT_EQ(TOctets(cibles[i].begin(), cibles[i].begin() + static_cast<ptrdiff_t>(restaurations[i].Longueur)),
+                clairs[i])
+          << essai << " " << i;
+    }
+  }
+}
+
+TEST(ValeursOffusquees, ABatchRestoresEachValidBlockAndLeavesEachDamagedOne) {
+  const TOctets a = OffusquerChaine(u"premier");
+  const TOctets b = OffusquerChaine(u"un second, plus long que seize");
+  TOctets remplissageFaux = OffusquerChaine(u"troisième");
+  remplissageFaux.back() ^= 0x5A;
+  const TOctets tropCourt(19, 1);
+  const TOctets vide;
+  struct TCas {
+    const TOctets* Bloc;
+    bool Restauree;
+    std::string Clair;
+  };
+  // The damaged ones between the valid ones shift the pairs.
+  const TCas cas[] = {{&tropCourt, false, ""}, {&a, true, "premier"}, {&remplissageFaux, false, ""},
+                      {&vide, false, ""}, {&b, true, "un second, plus long que seize"}};
+  std::vector<TOctets> cibles;
+  std::vector<TRestaurationOffusquee> restaurations;
+  for (const TCas& c : cas) cibles.emplace_back(std::max<size_t>(c.Bloc->size(), 4) - 4, 0xEE);
+  for (size_t i = 0; i < std::size(cas); ++i) restaurations.push_back({*cas[i].Bloc, cibles[i], true, 99});
+  RestaurerBlocsOffusques(restaurations);
+  for (size_t i = 0; i < std::size(cas); ++i) {
+    EXPECT_EQ(restaurations[i].Restauree, cas[i].Restauree) << i;
+    const TOctets clair(cibles[i].begin(), cibles[i].begin() + static_cast<ptrdiff_t>(restaurations[i].Longueur));
+    EXPECT_EQ(clair, Octets(cas[i].Clair)) << i;
+  }
+  // The damaged padding's restored bytes are wiped.
+  EXPECT_EQ(cibles[2], TOctets(cibles[2].size(), 0));
+
+  // A target too small: refused before anything is restored.
+  TOctets petite(a.size() - 5, 0xEE);
+  TOctets grande(b.size() - 4, 0xEE);
+  TRestaurationOffusquee tropPetite[] = {{b, grande}, {a, petite}};
+  EXPECT_THROW(RestaurerBlocsOffusques(tropPetite), EArgumentOutOfRangeException);
+  EXPECT_EQ(grande, TOctets(grande.size(), 0xEE));
 }
 
 TEST(ValeursOffusquees, ComparisonsFollowEachRecordsMode) {

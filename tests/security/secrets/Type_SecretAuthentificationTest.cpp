@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,45 @@ TEST(SecretAuthentification, PasswordChecksFollowTheStatus) {
       const TypeMotDePasseOffusque empreinte =
           CalculerEmpreinteMotDePasse(MotDePasse(c.Essai), secret.GetAlea(), projeter);
       EXPECT_EQ(secret.VerifierAvecEmpreinte(empreinte), c.Accepte) << c.Nom;
+    }
+  }
+}
+
+TEST(SecretAuthentification, ChecksRestoreTheAleaAndFingerprintTogetherAndRefuseDamagedBlocks) {
+  // Beyond the check's buffer on the stack (512 bytes), and in four-byte
+  // characters.
+  const String long_(300, u'é');
+  String quatreOctets;
+  for (int i = 0; i < 40; ++i) quatreOctets += u"\U0001F600";
+  for (const String& motDePasse : {String(u"Secret1"), long_, quatreOctets}) {
+    const TypeSecretAuthentification secret = Personnalise(motDePasse);
+    EXPECT_TRUE(secret.VerifierMotDePasse(motDePasse)) << motDePasse.size();
+    EXPECT_FALSE(secret.VerifierMotDePasse(motDePasse + u"x")) << motDePasse.size();
+  }
+  struct TCas {
+    const char* Nom;
+    std::function<void(TypeSecretAuthentification&)> Changer;
+    std::optional<bool> Accepte;  // nothing: raises "Erreur de déssoffuscation."
+  };
+  const TCas cas[] = {
+      {"unchanged", [](TypeSecretAuthentification&) {}, true},
+      {"damaged alea", [](TypeSecretAuthentification& s) { s.Alea_.ValeurOffusquee.back() ^= 0x5A; }, std::nullopt},
+      {"damaged fingerprint",
+       [](TypeSecretAuthentification& s) { s.EmpreinteNumerique_.ValeurOffusquee.back() ^= 0x5A; }, std::nullopt},
+      {"fingerprint of a bad length",
+       [](TypeSecretAuthentification& s) { s.EmpreinteNumerique_.ValeurOffusquee.pop_back(); }, std::nullopt},
+      {"fingerprint never set", [](TypeSecretAuthentification& s) { s.EmpreinteNumerique_ = {}; }, false},
+      {"another alea", [](TypeSecretAuthentification& s) { s.Alea_ = GenererAlea(); }, false},
+  };
+  for (const TCas& c : cas) {
+    TypeSecretAuthentification secret = Personnalise(u"Secret1");
+    c.Changer(secret);
+    if (c.Accepte) {
+      EXPECT_EQ(secret.VerifierMotDePasse(u"Secret1"), *c.Accepte) << c.Nom;
+    } else {
+      EXPECT_EQ(MessageLeve([&] { static_cast<void>(secret.VerifierMotDePasse(u"Secret1")); }),
+                u"Erreur de déssoffuscation.")
+          << c.Nom;
     }
   }
 }

@@ -50,7 +50,7 @@ IPtr<TSessionUtilisateur> NouvelleSession(std::vector<IPtr<IRemplisseurSessionUt
 TEST(SessionUtilisateur, AnInvalidSessionRefusesItsDataButNotItsWhoObject) {
   const IPtr<TSessionUtilisateur> session = NouvelleSession();
   EXPECT_EQ(session->GetGenre(), gsClientHttp);
-  session->Invalider();
+  session->Invalider(0, 0);
   EXPECT_TRUE(session->EstInvalide());
   for (const auto& lecture : std::vector<std::function<void()>>{
            [&] { session->GetGenre(); }, [&] { session->GetIdSession(); }, [&] { session->GetExtensions(); },
@@ -148,6 +148,86 @@ TEST(SessionUtilisateur, TouchingMovesTheDateToNow) {
   session->Toucher();
   EXPECT_GE(session->GetHeureCreation(), avant);
   EXPECT_GE(session->GetHeureCreation(), creation);
+}
+
+// An extension that keeps a cache: counts the times it is told to forget;
+// may remove an extension of its session when told.
+class TExtensionAvecCaches : public TImplemente<TObjetInterfacable, IReinitialisationCachesSession> {
+ public:
+  TExtensionAvecCaches() : TImplemente(true) {}
+  void ReinitialiserCachesSession() override {
+    ++Reinitialisations;
+    if (AuMoment) AuMoment();
+  }
+  int Reinitialisations = 0;
+  std::function<void()> AuMoment;
+};
+
+// Records the arguments its hook receives.
+class TQuiAvecCaches : public TQuiAdminServeur {
+ public:
+  explicit TQuiAvecCaches(std::vector<TObject*>* AArguments) : TQuiAdminServeur(5), FArguments(AArguments) {}
+  void ReinitialiserCaches(TObject* AEmetteur, TObject* ABase, TObject* ABaseStockee) override {
+    *FArguments = {AEmetteur, ABase, ABaseStockee};
+  }
+
+ private:
+  std::vector<TObject*>* FArguments;
+};
+
+TEST(SessionUtilisateur, ResettingCachesTellsTheWhoObjectThenEachCachingExtensionOfBothDictionariesOnce) {
+  constexpr TGUID kAutreGuid = QL_GUID("{6B1E0F4A-2C7D-4E93-A5B8-1F0C3D2E4A96}");
+  enum TPlace { Permanente, Volatile, LesDeux, DeuxIdentifiants };
+  struct TCas {
+    const char* Nom;
+    TPlace Place;
+    bool AvecCaches;
+    bool Invalidee;
+    int Reinitialisations;
+  };
+  const TCas cas[] = {
+      {"permanent", Permanente, true, false, 1},
+      {"volatile", Volatile, true, false, 1},
+      {"in both dictionaries", LesDeux, true, false, 1},
+      {"under two identifiers", DeuxIdentifiants, true, false, 1},
+      {"keeping no cache", Permanente, false, false, 0},
+      {"of an invalidated session", LesDeux, true, true, 1},
+  };
+  for (const TCas& c : cas) {
+    std::vector<TObject*> arguments;
+    TCreationSessionUtilisateur creation;
+    creation.Qui = std::make_unique<TQuiAvecCaches>(&arguments);
+    const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer(std::move(creation));
+    const IPtr<TExtensionAvecCaches> extension = Creer<TExtensionAvecCaches>();
+    const IPtr<IInterface> enregistree =
+        c.AvecCaches ? IPtr<IInterface>(extension) : IPtr<IInterface>(Creer<TDroitEssai>());
+    if (c.Place != Volatile) session->AjouterExtension(kGuidDroit, enregistree);
+    if (c.Place == Volatile || c.Place == LesDeux) session->AjouterExtensionVolatile(kGuidDroit, enregistree);
+    if (c.Place == DeuxIdentifiants) session->AjouterExtension(kAutreGuid, enregistree);
+    if (c.Invalidee) session->Invalider(1, 2);
+
+    TObject emetteur, base;
+    session->ReinitialiserCaches(&emetteur, &base, nullptr);
+    EXPECT_EQ(arguments, (std::vector<TObject*>{&emetteur, &base, nullptr})) << c.Nom;
+    EXPECT_EQ(extension->Reinitialisations, c.Reinitialisations) << c.Nom;
+  }
+}
+
+TEST(SessionUtilisateur, AnExtensionRemovingAnotherWhileCachesResetLeavesTheOtherToldAndGone) {
+  const IPtr<TSessionUtilisateur> session = NouvelleSession();
+  const IPtr<TExtensionAvecCaches> premiere = Creer<TExtensionAvecCaches>();
+  const IPtr<TExtensionAvecCaches> seconde = Creer<TExtensionAvecCaches>();
+  constexpr TGUID kGuidPremiere = QL_GUID("{00000000-0000-0000-0000-0000000000A1}");
+  constexpr TGUID kGuidSeconde = QL_GUID("{00000000-0000-0000-0000-0000000000A2}");
+  // Whichever is told first removes the other.
+  premiere->AuMoment = [&] { session->SupprimerExtensionVolatile(kGuidSeconde); };
+  seconde->AuMoment = [&] { session->SupprimerExtensionVolatile(kGuidPremiere); };
+  session->AjouterExtensionVolatile(kGuidPremiere, premiere);
+  session->AjouterExtensionVolatile(kGuidSeconde, seconde);
+  session->ReinitialiserCaches(nullptr, nullptr, nullptr);
+  EXPECT_EQ(premiere->Reinitialisations, 1);
+  EXPECT_EQ(seconde->Reinitialisations, 1);
+  EXPECT_EQ(session->ConnaitExtension(kGuidPremiere) + session->ConnaitExtension(kGuidSeconde), 0);
 }
 
 }  // namespace
