@@ -38,19 +38,38 @@ TListeFournisseurLogStatistiques::TListeFournisseurLogStatistiques(
       FProduit(AProduit) {}
 
 void TListeFournisseurLogStatistiques::Ajouter(const IPtr<IFournisseurLogStatistiques>& AFournisseur) {
-  if (AFournisseur) FFournisseurs.push_back(AFournisseur);
+  if (!AFournisseur) return;
+  platform::TPriseMutex prise(FVerrou);
+  FFournisseurs.push_back(AFournisseur);
 }
 
 void TListeFournisseurLogStatistiques::Retirer(const IPtr<IFournisseurLogStatistiques>& AFournisseur) {
+  IPtr<IFournisseurLogStatistiques> retire;  // released once the lock is given back
+  platform::TPriseMutex prise(FVerrou);
   const auto trouve = std::find(FFournisseurs.begin(), FFournisseurs.end(), AFournisseur);
-  if (trouve != FFournisseurs.end()) FFournisseurs.erase(trouve);
+  if (trouve == FFournisseurs.end()) return;
+  retire = std::move(*trouve);
+  FFournisseurs.erase(trouve);
 }
 
 void TListeFournisseurLogStatistiques::Vider() {
-  FFournisseurs.clear();
+  std::vector<IPtr<IFournisseurLogStatistiques>> retires;  // released once the lock is given back
+  platform::TPriseMutex prise(FVerrou);
+  retires.swap(FFournisseurs);
+}
+
+int32_t TListeFournisseurLogStatistiques::GetNombre() {
+  platform::TPriseMutex prise(FVerrou);
+  return static_cast<int32_t>(FFournisseurs.size());
+}
+
+std::vector<IPtr<IFournisseurLogStatistiques>> TListeFournisseurLogStatistiques::Fournisseurs() {
+  platform::TPriseMutex prise(FVerrou);
+  return FFournisseurs;
 }
 
 IPtr<IFournisseurLogStatistiques> TListeFournisseurLogStatistiques::GetFournisseur(int32_t AIndice) {
+  platform::TPriseMutex prise(FVerrou);
   if (AIndice < 0 || static_cast<size_t>(AIndice) >= FFournisseurs.size()) {
     throw EArgumentOutOfRangeException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   }
@@ -62,7 +81,7 @@ void TListeFournisseurLogStatistiques::TransfererLogHier(StringView ADossierExpo
   TChiffrementArchive chiffrement(FChiffrement, FFichiersTemporaires, kTailleBlocArchiveChiffree,
                                   static_cast<TypeProduitQuorlane>(FProduit), false);
   // A provider that goes meanwhile is still asked: the copy holds it.
-  const std::vector<IPtr<IFournisseurLogStatistiques>> fournisseurs = FFournisseurs;
+  const std::vector<IPtr<IFournisseurLogStatistiques>> fournisseurs = Fournisseurs();
   for (const IPtr<IFournisseurLogStatistiques>& fournisseur : fournisseurs) {
     String erreur;
     try {
@@ -111,7 +130,7 @@ void TListeFournisseurLogStatistiques::TransfererLogHier(StringView ADossierExpo
 }
 
 void TListeFournisseurLogStatistiques::Fermer() {
-  FFournisseurs.clear();
+  Vider();
   FChiffrement = nullptr;
   FFichiersTemporaires = nullptr;
   FJournal = nullptr;

@@ -5,6 +5,9 @@
 // sub-folder and the provider's folder, named after the file with an "s"
 // appended. The transfer never raises: each provider's last error goes to
 // the operations journal. Closing the list lets every provider go.
+//
+// Providers come and go from the threads that make and free them: the list
+// is locked while it is read or changed, never while a provider is called.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
+#include "platform/boucle/AnnotationsThreads.h"
 #include "security/I_GestionChiffrementAsymCertificatBasNiveau.h"
 
 namespace ql {
@@ -43,19 +47,20 @@ class TListeFournisseurLogStatistiques : public TImplemente<TObjetInterfacable, 
   void Ajouter(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override;
   void Retirer(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override;
   void Vider() override;
-  int32_t GetNombre() override { return static_cast<int32_t>(FFournisseurs.size()); }
+  int32_t GetNombre() override;
   // Raises EArgumentOutOfRangeException out of the list.
   IPtr<IFournisseurLogStatistiques> GetFournisseur(int32_t AIndice) override;
   void TransfererLogHier(StringView ADossierExport, int32_t ANbJours) override;
   // Lets every provider and service go; the list stays empty afterwards.
   void Fermer();
 
-  const std::vector<IPtr<IFournisseurLogStatistiques>>& Fournisseurs() const { return FFournisseurs; }
+  std::vector<IPtr<IFournisseurLogStatistiques>> Fournisseurs();
   const String& SousDossierExport() const { return FSousDossierExport; }
   uint8_t Produit() const { return FProduit; }
 
  private:
-  std::vector<IPtr<IFournisseurLogStatistiques>> FFournisseurs;
+  platform::TMutex FVerrou;
+  std::vector<IPtr<IFournisseurLogStatistiques>> FFournisseurs QL_GARDE_PAR(FVerrou);
   IPtr<IDossierSpecial> FDossiers;
   IPtr<IAdminJournalEvenement> FJournal;
   IPtr<IFournisseurFichierTemporaireApplicatif> FFichiersTemporaires;

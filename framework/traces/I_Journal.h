@@ -26,7 +26,21 @@ struct TypeInfosFichier {
   int64_t Taille = 0;  // bytes
 };
 
-struct ICustomJournal : virtual IInterface {
+// The formatted write of a journal interface with a pattern known when
+// compiling, checked against its arguments: it calls the interface's
+// EcrireFormat(TPatternExecution, arguments). The interface brings it into
+// its scope beside its own, and so does an implementation
+// (`using ICustomJournal::EcrireFormat;`).
+template <class TInterface>
+struct TEcritureFormatVerifiee {
+  template <class... A>
+    requires(std::is_constructible_v<TVarRec, A &&> && ...)
+  void EcrireFormat(TPatternVerifie<std::decay_t<A>...> APattern, A&&... aArgs) {
+    static_cast<TInterface*>(this)->EcrireFormat(TPatternExecution(APattern), {std::forward<A>(aArgs)...});
+  }
+};
+
+struct ICustomJournal : virtual IInterface, TEcritureFormatVerifiee<ICustomJournal> {
   static constexpr TGUID IID = QL_GUID("{8FB86B1A-D94E-4598-9E4F-1F4998BAE4AF}");
 
   // Writes a line when the journal is active.
@@ -36,14 +50,7 @@ struct ICustomJournal : virtual IInterface {
   virtual void EcrireJson(TValeurJson AJson) = 0;
   // Formats (only when active), then writes as Ecrire.
   virtual void EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> aArgs) = 0;
-  // The same with a pattern known when compiling, checked against the
-  // arguments. An implementation brings it into scope with
-  // `using ICustomJournal::EcrireFormat;`.
-  template <class... A>
-    requires(std::is_constructible_v<TVarRec, A &&> && ...)
-  void EcrireFormat(TPatternVerifie<std::decay_t<A>...> APattern, A&&... aArgs) {
-    EcrireFormat(TPatternExecution(APattern), {std::forward<A>(aArgs)...});
-  }
+  using TEcritureFormatVerifiee<ICustomJournal>::EcrireFormat;
   // Indentation + 2 spaces; Desindenter: − 2 when above 1.
   virtual void Indenter() = 0;
   virtual void Desindenter() = 0;
@@ -75,7 +82,7 @@ struct IAdministrationJournal : virtual ICustomJournal {
 };
 
 // A journal whose file names and purge a periodicity decides (TJournal).
-struct IJournal : virtual IGestionDossierJournal {
+struct IJournal : virtual IGestionDossierJournal, TEcritureFormatVerifiee<IJournal> {
   static constexpr TGUID IID = QL_GUID("{0E5A3C71-6B2D-4F8E-9C14-7A2B5D9E3F60}");
 
   // When active: the line, formatted by the journal, goes to the current
@@ -83,14 +90,7 @@ struct IJournal : virtual IGestionDossierJournal {
   virtual void Ecrire(StringView ALigne) = 0;
   // When active: formats the text, then writes it as Ecrire.
   virtual void EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> aArgs) = 0;
-  // The same with a pattern known when compiling, checked against the
-  // arguments. An implementation brings it into scope with
-  // `using IJournal::EcrireFormat;`.
-  template <class... A>
-    requires(std::is_constructible_v<TVarRec, A &&> && ...)
-  void EcrireFormat(TPatternVerifie<std::decay_t<A>...> APattern, A&&... aArgs) {
-    EcrireFormat(TPatternExecution(APattern), {std::forward<A>(aArgs)...});
-  }
+  using TEcritureFormatVerifiee<IJournal>::EcrireFormat;
   // Indentation + 2; Desindenter: − 2 when above 1.
   virtual void Indenter() = 0;
   virtual void Desindenter() = 0;

@@ -10,20 +10,14 @@
 #include "framework/serialisation/resultats/Resultat.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "framework/valeurs/Horodatage.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictJq.h"
 
 namespace ql::test_JournauxControleur {
 namespace {
 
-int64_t InstantUtc(uint16_t AAnnee, uint16_t AMois, uint16_t AJour, uint16_t AHeure) {
-  TypeSystemTime t;
-  t.wYear = AAnnee;
-  t.wMonth = AMois;
-  t.wDay = AJour;
-  t.wHour = AHeure;
-  return SystemTimeEnHorodatageUtcMs(t);
-}
+using test::HorodatageUtc;
 
 // The lines of a journal's current file.
 std::vector<std::string> LignesCourantes(const IPtr<TJournalHttpPeriodiqueSimple>& AJournal) {
@@ -43,7 +37,7 @@ class JournauxControleur : public ::testing::Test {
 // fields, then the result's text with its details.
 TEST_F(JournauxControleur, AnExceptionWithTwoDetailsIsOneLine) {
   const auto journal = Creer<TJournalException>(DossierJournaux());
-  journal->Journal()->SetHorloge([] { return InstantUtc(2026, 1, 15, 12) + 5007; });
+  journal->Journal()->SetHorloge([] { return HorodatageUtc(2026, 1, 15, 12) + 5007; });
   IPtr<IResultat> resultat = Creer<TErreur>(String(u"Envoi impossible"));
   resultat->Ajouter(Creer<TErreur>(String(u"Adresse refusée")));
   resultat->Ajouter(Creer<TErreur>(String(u"Serveur muet")));
@@ -64,16 +58,16 @@ TEST_F(JournauxControleur, AnExceptionWithTwoDetailsIsOneLine) {
 TEST_F(JournauxControleur, MonthlyAndDailyFiles) {
   const auto exceptions = Creer<TJournalException>(DossierJournaux());
   const auto bee = Creer<TJournalisationBEE>(Utf8VersString(FDossier.Chemin().string()));
-  int64_t maintenant = InstantUtc(2026, 1, 31, 22);  // 23:00 in Paris
+  int64_t maintenant = HorodatageUtc(2026, 1, 31, 22);  // 23:00 in Paris
   for (const auto& journal : {exceptions->Journal(), bee->Journal()}) {
     journal->SetHorloge([&maintenant] { return maintenant; });
   }
   bee->Ecrire(u"premier");
   exceptions->JournaliserMessage(u"A", u"premier");
-  maintenant = InstantUtc(2026, 1, 31, 23);  // midnight in Paris, still January in UTC
+  maintenant = HorodatageUtc(2026, 1, 31, 23);  // midnight in Paris, still January in UTC
   bee->EcrireFormat(u"%s n°%d", u"second", 2);
   exceptions->JournaliserMessage(u"A", u"second");
-  maintenant = InstantUtc(2026, 2, 1, 9);
+  maintenant = HorodatageUtc(2026, 2, 1, 9);
   exceptions->JournaliserMessage(u"A", u"troisième");
 
   EXPECT_EQ(tests::LignesFichier(Chemin("JournalExceptions/2026-01.log")).size(), 1u);

@@ -24,6 +24,7 @@
 #include "security/I_PersistanceEmpreinteCertificats.h"
 #include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/JournalOperationsDeTest.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -288,13 +289,7 @@ TEST_F(ListeFournisseurLogStatistiques, TheAsynchronousJournalOffersItsPreviousF
   EcrireOctets(dossier / "2026-03-13.log", 5);
   {
     TOptionsTraceurAsync options;
-    options.Horloge = [] {
-      TypeSystemTime t;
-      t.wYear = 2026;
-      t.wMonth = 3;
-      t.wDay = 14;
-      return SystemTimeEnHorodatageUtcMs(t);
-    };
+    options.Horloge = [] { return test::HorodatageUtc(2026, 3, 14); };
     const TObjetPossede<TTraceurAsyncLogStatistiques> traceur = CreerPossede<TTraceurAsyncLogStatistiques>(
         Texte(dossier) + u"/", 30, IPtr<IListeFournisseurLogStatistiques>(liste), u"InvocationsServicesBaseUTI",
         std::move(options));

@@ -11,6 +11,7 @@
 #include "framework/traces/GestionPeriodiciteJournal.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "framework/valeurs/Horodatage.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VerdictJq.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
@@ -21,18 +22,7 @@ namespace {
 using tests::LignesFichier;
 using tests::LignesLuesParJq;
 
-int64_t Instant(uint16_t AAnnee, uint16_t AMois, uint16_t AJour, uint16_t AHeure, uint16_t AMinute,
-                uint16_t ASeconde = 0, uint16_t AMs = 0) {
-  TypeSystemTime t;
-  t.wYear = AAnnee;
-  t.wMonth = AMois;
-  t.wDay = AJour;
-  t.wHour = AHeure;
-  t.wMinute = AMinute;
-  t.wSecond = ASeconde;
-  t.wMilliseconds = AMs;
-  return SystemTimeEnHorodatageUtcMs(t);
-}
+using test::HorodatageUtc;
 
 class Journal : public DossierTemporaireTraces {
  protected:
@@ -57,7 +47,7 @@ class Journal : public DossierTemporaireTraces {
     return FDossier / "Json" / (std::string("trace-") + AJour + ".log");
   }
 
-  std::atomic<int64_t> FMaintenant{Instant(2026, 3, 14, 9, 26, 53, 589)};
+  std::atomic<int64_t> FMaintenant{HorodatageUtc(2026, 3, 14, 9, 26, 53, 589)};
 };
 
 // The edge cases of the JSON journal's lines, one table: the lines given
@@ -130,7 +120,7 @@ TEST_F(Journal, FilesOfTheDayAndOfTheFolder) {
   EXPECT_FALSE(journal->GetIndicateur());
 
   journal->Ecrire(u"{\"n\":1}");
-  FMaintenant = Instant(2026, 3, 15, 0, 0, 1);
+  FMaintenant = HorodatageUtc(2026, 3, 15, 0, 0, 1);
   journal->Ecrire(u"{\"n\":2}");
   Ecrire(FDossier / "Json" / "autre.log", "x");   // another prefix
   Ecrire(FDossier / "Json" / "trace-x.txt", "x"); // another extension
@@ -213,12 +203,12 @@ TEST_F(JournalSimple, TimeStampsOfEachKind) {
     std::string Attendu;
   };
   const std::vector<Cas> cas = {
-      {"Europe/Paris", hjLocal, Instant(2026, 1, 15, 12, 0, 5, 7), "15/01/2026 13:00:05:007 : ligne"},
-      {"Europe/Paris", hjIso8601, Instant(2026, 1, 15, 12, 0, 5, 7), "2026-01-15T13:00:05.007+01:00 : ligne"},
-      {"Europe/Paris", hjIso8601, Instant(2026, 7, 15, 12, 0, 5, 7), "2026-07-15T14:00:05.007+02:00 : ligne"},
-      {"America/St_Johns", hjIso8601, Instant(2026, 1, 15, 12, 0, 0), "2026-01-15T08:30:00.000-03:30 : ligne"},
-      {"UTC", hjIso8601, Instant(2026, 1, 15, 12, 0, 0), "2026-01-15T12:00:00.000Z : ligne"},
-      {"UTC", hjAucun, Instant(2026, 1, 15, 12, 0, 0), "ligne"},
+      {"Europe/Paris", hjLocal, HorodatageUtc(2026, 1, 15, 12, 0, 5, 7), "15/01/2026 13:00:05:007 : ligne"},
+      {"Europe/Paris", hjIso8601, HorodatageUtc(2026, 1, 15, 12, 0, 5, 7), "2026-01-15T13:00:05.007+01:00 : ligne"},
+      {"Europe/Paris", hjIso8601, HorodatageUtc(2026, 7, 15, 12, 0, 5, 7), "2026-07-15T14:00:05.007+02:00 : ligne"},
+      {"America/St_Johns", hjIso8601, HorodatageUtc(2026, 1, 15, 12, 0, 0), "2026-01-15T08:30:00.000-03:30 : ligne"},
+      {"UTC", hjIso8601, HorodatageUtc(2026, 1, 15, 12, 0, 0), "2026-01-15T12:00:00.000Z : ligne"},
+      {"UTC", hjAucun, HorodatageUtc(2026, 1, 15, 12, 0, 0), "ligne"},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(std::string(c.Zone) + " " + c.Attendu);
@@ -247,9 +237,9 @@ TEST_F(JournalSimple, FilesFollowTheirOwnDatesAndPeriods) {
     const char* MoisLocal;
   };
   const std::vector<Cas> cas = {
-      {Instant(2026, 1, 31, 23, 59, 30), "2026-01-31", "2026-02-01", "2026-02"},  // before UTC midnight
-      {Instant(2026, 2, 1, 0, 0, 30), "2026-02-01", "2026-02-01", "2026-02"},     // just after it
-      {Instant(2026, 2, 1, 10, 0, 30), "2026-02-01", "2026-02-02", "2026-02"},    // just after local midnight
+      {HorodatageUtc(2026, 1, 31, 23, 59, 30), "2026-01-31", "2026-02-01", "2026-02"},  // before UTC midnight
+      {HorodatageUtc(2026, 2, 1, 0, 0, 30), "2026-02-01", "2026-02-01", "2026-02"},     // just after it
+      {HorodatageUtc(2026, 2, 1, 10, 0, 30), "2026-02-01", "2026-02-02", "2026-02"},    // just after local midnight
   };
   auto utc = Creer<TJournalJSon>(Options(true, false, false));
   auto quotidien = Creer<TJournalHttpPeriodiqueSimple>(u"Q", Chemin("Jour/.log"), 1, true, hjLocal, false, 0, 1);
@@ -290,7 +280,7 @@ TEST_F(JournalSimple, JsonObjectsGetTheirDateFirst) {
       {"not an object", nlohmann::json::array({1, 2}), "[1,2]"},
   };
   auto journal = Creer<TJournalHttpPeriodiqueSimpleJSON>(u"Json", Chemin("SimpleJson/.log"), 1, true, 0, 1);
-  journal->SetHorloge([] { return Instant(2026, 1, 15, 12, 0, 5, 7); });
+  journal->SetHorloge([] { return HorodatageUtc(2026, 1, 15, 12, 0, 5, 7); });
   journal->SetActif(true);
   std::vector<std::string> attendu;
   for (const Cas& c : cas) {
