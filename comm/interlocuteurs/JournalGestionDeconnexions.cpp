@@ -4,13 +4,14 @@
 
 namespace ql {
 
-TJournalGestionDeconnexions::TJournalGestionDeconnexions(IPtr<ICustomJournal> AJournal)
-    : TImplemente(true), FJournal(std::move(AJournal)) {}
+TJournalGestionDeconnexions::TJournalGestionDeconnexions(String AChemin)
+    : TImplemente(String(kNomJournalGestionDeconnexions), std::move(AChemin), 1, true, hjLocal, true,
+                  kTailleMaxMoJournalGestionDeconnexions, 1) {}
 
 void TJournalGestionDeconnexions::JournaliserSurveillance(StringView AOperation, bool AServeur,
                                                           const TGUID& AIdSurveille, const TGUID& AIdInterlocuteur,
                                                           const String& AInformation) {
-  FJournal->EcrireFormat(
+  EcrireFormat(
       u"TGestionDeconnexions.TAbonneInterlocuteurs%s.%s (de \"%s\" sur l'interlocuteur \"%s\") %s",
       StringView(AServeur ? u"Serveur" : u"Client"), AOperation, AIdSurveille.EnTexte(), AIdInterlocuteur.EnTexte(),
       AInformation);
@@ -29,12 +30,12 @@ void TJournalGestionDeconnexions::JournaliserFinSurveillance(bool AServeur, cons
 }
 
 void TJournalGestionDeconnexions::JournaliserSuppressionIdentifiantImage(const TGUID& AIdentifiant) {
-  FJournal->EcrireFormat(u"TGestionDeconnexions.TAbonneInterlocuteurClient.SurSuppressionIdentifiantImage (%s)",
+  EcrireFormat(u"TGestionDeconnexions.TAbonneInterlocuteurClient.SurSuppressionIdentifiantImage (%s)",
                          AIdentifiant.EnTexte());
 }
 
 void TJournalGestionDeconnexions::JournaliserNotification(const TGUID& AIdInterlocuteur) {
-  FJournal->EcrireFormat(u"  --> Notification pour interlocuteur %s", AIdInterlocuteur.EnTexte());
+  EcrireFormat(u"  --> Notification pour interlocuteur %s", AIdInterlocuteur.EnTexte());
 }
 
 }  // namespace ql

@@ -1,18 +1,24 @@
-// The least journal of the disconnection watcher: its lines go, through the
-// formatted write, to a journal of the traces (written only while active).
+// The debugging journal of the disconnection watcher "DebugDeconnexions":
+// one file a day, lines preceded by the local time, "Trace activée"/"Trace
+// désactivée" written when it is switched on or off. It starts inactive:
+// lines given before it is switched on (through its journal interface) are
+// lost.
 #pragma once
 
 #include "comm/interlocuteurs/I_JournalGestionDeconnexions.h"
-#include "framework/objets/ObjetInterfacable.h"
-#include "framework/traces/I_Journal.h"
+#include "framework/traces/JournalHttpPeriodiqueSimple.h"
 
 namespace ql {
 
-class TJournalGestionDeconnexions : public TImplemente<TObjetInterfacable, IJournalGestionDeconnexions> {
-  QL_CLASSE(TJournalGestionDeconnexions, TObjetInterfacable)
+inline constexpr char16_t kNomJournalGestionDeconnexions[] = u"DebugDeconnexions";
+inline constexpr int32_t kTailleMaxMoJournalGestionDeconnexions = 5;
+
+class TJournalGestionDeconnexions : public TImplemente<TJournalHttpPeriodiqueSimple, IJournalGestionDeconnexions> {
+  QL_CLASSE(TJournalGestionDeconnexions, TJournalHttpPeriodiqueSimple)
 
  public:
-  explicit TJournalGestionDeconnexions(IPtr<ICustomJournal> AJournal);
+  // AChemin: the folder followed by "/" and the extension with its dot.
+  explicit TJournalGestionDeconnexions(String AChemin);
 
   void JournaliserDebutSurveillance(bool AServeur, const TGUID& AIdSurveille, const TGUID& AIdInterlocuteur,
                                     const String& AInformation) override;
@@ -24,8 +30,6 @@ class TJournalGestionDeconnexions : public TImplemente<TObjetInterfacable, IJour
  private:
   void JournaliserSurveillance(StringView AOperation, bool AServeur, const TGUID& AIdSurveille,
                                const TGUID& AIdInterlocuteur, const String& AInformation);
-
-  IPtr<ICustomJournal> FJournal;
 };
 
 }  // namespace ql

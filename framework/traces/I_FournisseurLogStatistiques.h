@@ -28,6 +28,14 @@ struct IListeFournisseurLogStatistiques : virtual IInterface {
   virtual void Ajouter(const IPtr<IFournisseurLogStatistiques>& AFournisseur) = 0;
   // Nothing when it is not in the list.
   virtual void Retirer(const IPtr<IFournisseurLogStatistiques>& AFournisseur) = 0;
+  virtual void Vider() = 0;
+  virtual int32_t GetNombre() = 0;
+  // The provider at AIndice (from 0); raises for a position out of the list.
+  virtual IPtr<IFournisseurLogStatistiques> GetFournisseur(int32_t AIndice) = 0;
+  // Copies each provider's files of the day ANbJours days back, encrypted,
+  // under the export folder ADossierExport. Never raises: each provider's
+  // last error goes to the operations journal.
+  virtual void TransfererLogHier(StringView ADossierExport, int32_t ANbJours) = 0;
 };
 
 }  // namespace ql

@@ -1,5 +1,6 @@
 // The text journals: writing lines (ICustomJournal) and the administration
-// of a journal's files (IAdministrationJournal).
+// of a journal's files (IAdministrationJournal); the journals whose files a
+// periodicity names (IJournal).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/Format.h"
 #include "framework/objets/Interface.h"
+#include "framework/traces/I_GestionDossierJournal.h"
 #include "framework/valeurs/Type_DateTime.h"
 
 namespace ql {
@@ -24,7 +26,21 @@ struct TypeInfosFichier {
   int64_t Taille = 0;  // bytes
 };
 
-struct ICustomJournal : virtual IInterface {
+// The formatted write of a journal interface with a pattern known when
+// compiling, checked against its arguments: it calls the interface's
+// EcrireFormat(TPatternExecution, arguments). The interface brings it into
+// its scope beside its own, and so does an implementation
+// (`using ICustomJournal::EcrireFormat;`).
+template <class TInterface>
+struct TEcritureFormatVerifiee {
+  template <class... A>
+    requires(std::is_constructible_v<TVarRec, A &&> && ...)
+  void EcrireFormat(TPatternVerifie<std::decay_t<A>...> APattern, A&&... aArgs) {
+    static_cast<TInterface*>(this)->EcrireFormat(TPatternExecution(APattern), {std::forward<A>(aArgs)...});
+  }
+};
+
+struct ICustomJournal : virtual IInterface, TEcritureFormatVerifiee<ICustomJournal> {
   static constexpr TGUID IID = QL_GUID("{8FB86B1A-D94E-4598-9E4F-1F4998BAE4AF}");
 
   // Writes a line when the journal is active.
@@ -34,14 +50,7 @@ struct ICustomJournal : virtual IInterface {
   virtual void EcrireJson(TValeurJson AJson) = 0;
   // Formats (only when active), then writes as Ecrire.
   virtual void EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> aArgs) = 0;
-  // The same with a pattern known when compiling, checked against the
-  // arguments. An implementation brings it into scope with
-  // `using ICustomJournal::EcrireFormat;`.
-  template <class... A>
-    requires(std::is_constructible_v<TVarRec, A &&> && ...)
-  void EcrireFormat(TPatternVerifie<std::decay_t<A>...> APattern, A&&... aArgs) {
-    EcrireFormat(TPatternExecution(APattern), {std::forward<A>(aArgs)...});
-  }
+  using TEcritureFormatVerifiee<ICustomJournal>::EcrireFormat;
   // Indentation + 2 spaces; Desindenter: − 2 when above 1.
   virtual void Indenter() = 0;
   virtual void Desindenter() = 0;
@@ -70,6 +79,29 @@ struct IAdministrationJournal : virtual ICustomJournal {
   virtual void SetTailleMaxMo(int32_t ATailleMaxMo) = 0;
   // The journal's third creation setting, as given.
   virtual int32_t GetDureeConservation() = 0;
+};
+
+// A journal whose file names and purge a periodicity decides (TJournal).
+struct IJournal : virtual IGestionDossierJournal, TEcritureFormatVerifiee<IJournal> {
+  static constexpr TGUID IID = QL_GUID("{0E5A3C71-6B2D-4F8E-9C14-7A2B5D9E3F60}");
+
+  // When active: the line, formatted by the journal, goes to the current
+  // file; a failure loses the line and never reaches the caller.
+  virtual void Ecrire(StringView ALigne) = 0;
+  // When active: formats the text, then writes it as Ecrire.
+  virtual void EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> aArgs) = 0;
+  using TEcritureFormatVerifiee<IJournal>::EcrireFormat;
+  // Indentation + 2; Desindenter: − 2 when above 1.
+  virtual void Indenter() = 0;
+  virtual void Desindenter() = 0;
+  virtual bool GetActif() = 0;
+  virtual void SetActif(bool AValeur) = 0;
+  // The first line of every new file.
+  virtual void SetEntete(StringView ATexte) = 0;
+  // Deletes the journal's file ANom (without folder or extension); errors
+  // are swallowed.
+  virtual void EffacerFichier(StringView ANom) = 0;
+  virtual bool GetIndicateur() = 0;
 };
 
 }  // namespace ql

@@ -1,8 +1,7 @@
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 
 #include "framework/base/Format.h"
-#include "framework/traces/GestionPeriodiciteJournal.h"
-#include "framework/traces/HeureLocale.h"
+#include "framework/base/ValeurJson.h"
 #include "framework/valeurs/Horodatage.h"
 
 namespace ql {
@@ -16,7 +15,6 @@ TJournalHttpPeriodiqueSimple::TJournalHttpPeriodiqueSimple(String ANom, String A
                                                            bool AJournaliserActivation, int32_t ATailleMaxMo,
                                                            uint8_t AOption, String ASuffixe)
     : TCustomJournal(std::move(ANom), std::move(AChemin), tfjParNom, AModeDuree == 1, false, ATailleMaxMo, 0),
-      FPeriodicite(Creer<TGestionPeriodiciteJournalQuotidien>(0)),
       FHorodatage(AHorodatage),
       FModeDuree(AModeDuree),
       FQuotidien(AQuotidien),
@@ -25,17 +23,79 @@ TJournalHttpPeriodiqueSimple::TJournalHttpPeriodiqueSimple(String ANom, String A
       FSuffixe(std::move(ASuffixe)) {}
 
 String TJournalHttpPeriodiqueSimple::GetNomFichier() {
-  const TypeSystemTime aujourdhui = HorodatageUtcMsEnSystemTime(GetHorodatageUtcMs());
-  return Dossier() + FPeriodicite->GetNomFichier(aujourdhui, u"", Extension());
+  const TypeSystemTime t = SystemTimeLocal(Maintenant());
+  const String periode =
+      FQuotidien ? Format(u"%.4d-%.2d-%.2d", t.wYear, t.wMonth, t.wDay) : Format(u"%.4d-%.2d", t.wYear, t.wMonth);
+  return Dossier() + periode + Extension();
+}
+
+void TJournalHttpPeriodiqueSimple::SetActif(bool AValeur) {
+  const bool ancien = GetActif();
+  TCustomJournal::SetActif(AValeur);
+  if (!FJournaliserActivation || ancien == AValeur) return;
+  const String texte =
+      ChargerChaineRessource(AValeur ? JournalHttpPeriodiqueSimple_RS_TraceActivee
+                                     : JournalHttpPeriodiqueSimple_RS_TraceDesactivee) +
+      FSuffixe;
+  EcrireLigne(texte);  // the raw write: the deactivation line too
 }
 
 void TJournalHttpPeriodiqueSimple::EcrireLigne(StringView ATexte) {
   try {
-    if (FHorodatage == hjAucun) {
-      EcrireTexte(EspacesIndentation() + String(ATexte));
-    } else {
-      EcrireTexte(Format(u"%s : %s%s", HorodatageLigneLocale(), EspacesIndentation(), ATexte));
+    switch (FHorodatage) {
+      case hjAucun:
+        EcrireTexte(EspacesIndentation() + String(ATexte));
+        break;
+      case hjLocal:
+        EcrireTexte(Format(u"%s : %s%s", HorodatageLigneLocale(Maintenant()), EspacesIndentation(), ATexte));
+        break;
+      default:
+        EcrireTexte(Format(u"%s : %s%s", HorodatageIso8601Local(Maintenant()), EspacesIndentation(), ATexte));
+        break;
     }
+  } catch (...) {
+    // A journal line never fails its writer.
+  }
+}
+
+TJournalHttpPeriodiqueSimpleJSON::TJournalHttpPeriodiqueSimpleJSON(String ANom, String AChemin, uint8_t AModeDuree,
+                                                                   bool AQuotidien, int32_t ATailleMaxMo,
+                                                                   uint8_t AOption)
+    : TJournalHttpPeriodiqueSimple(std::move(ANom), std::move(AChemin), AModeDuree, AQuotidien, hjIso8601, false,
+                                   ATailleMaxMo, AOption) {}
+
+namespace {
+
+std::string TexteJsonJournal(const nlohmann::json& AValeur) {
+  return AValeur.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+String LigneJsonDatee(const TValeurJson& AJson, StringView ADate) {
+  const std::string texte = TexteJsonJournal(AJson);
+  if (!AJson.is_object() || AJson.contains("date")) return Utf8VersString(texte);
+  const std::string date = TexteJsonJournal(nlohmann::json(StringVersUtf8(ADate)));
+  // An object without members has nothing to follow "date": no comma then.
+  if (AJson.empty()) return Utf8VersString("{\"date\":" + date + "}");
+  return Utf8VersString("{\"date\":" + date + "," + texte.substr(1, texte.size() - 2) + "}");
+}
+
+void TJournalHttpPeriodiqueSimpleJSON::EcrireLigne(StringView ATexte) {
+  try {
+    const std::string ligne = "{\"date\":" +
+                              TexteJsonJournal(nlohmann::json(StringVersUtf8(HorodatageIso8601Local(Maintenant())))) +
+                              ",\"message\":" + TexteJsonJournal(nlohmann::json(StringVersUtf8(ATexte))) + "}";
+    EcrireTexte(Utf8VersString(ligne));
+  } catch (...) {
+    // A journal line never fails its writer.
+  }
+}
+
+void TJournalHttpPeriodiqueSimpleJSON::EcrireJson(TValeurJson AJson) {
+  if (!GetActif()) return;
+  try {
+    EcrireTexte(LigneJsonDatee(AJson, HorodatageIso8601Local(Maintenant())));
   } catch (...) {
     // A journal line never fails its writer.
   }

@@ -32,6 +32,7 @@
 #include "framework/base/Flux.h"
 #include "framework/boucle/QLThread.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/traces/HeureLocale.h"
 #include "framework/valeurs/Type_SystemTime.h"
 #include "platform/fichiers/OperationsDossiers.h"
 
@@ -48,10 +49,6 @@ QL_RESOURCESTRING(TraceurAsync_RS_TracesPerdues,
                   u"%d trace(s) perdue(s) : la file d'attente des traces était pleine.")
 QL_RESOURCESTRING(TraceurAsync_RS_TracesNonEcrites,
                   u"%d trace(s) non écrite(s) à l'arrêt du traceur du dossier \"%s\".")
-
-// The clock of the traces: the UTC timestamp now (milliseconds since 1601,
-// as GetHorodatageUtcMs).
-using THorlogeUtc = std::function<int64_t()>;
 
 struct TOptionsTraceurAsync {
   // Traces kept waiting at most, in the queue and again after a failure;

@@ -3,13 +3,14 @@
 #include "comm/interlocuteurs/GestionDeconnexions.h"
 #include "comm/interlocuteurs/I_JournalGestionDeconnexions.h"
 #include "comm/interlocuteurs/JournalGestionDeconnexions.h"
+#include "framework/systeme/QLPath.h"
 
 namespace ql {
 
 TPorteeEnregistrements InstallerDeconnexions(TContexteInstallationControleur& AContexte) {
   TPorteeEnregistrements portee(AContexte.Dictionnaire);
-  const IPtr<IJournalGestionDeconnexions> journal = Creer<TJournalGestionDeconnexions>(CreerJournalPeriodique(
-      AContexte, kJournalGestionDeconnexions, kDossierJournalGestionDeconnexions, kOptionsJournalGestionDeconnexions));
+  const IPtr<IJournalGestionDeconnexions> journal = Creer<TJournalGestionDeconnexions>(
+      TPath::Combine({AContexte.DossierJournaux, kDossierJournalGestionDeconnexions, kExtensionJournaux}));
   portee.Enregistrer(IJournalGestionDeconnexions::IID, journal);
   AContexte.Deconnexions = Creer<TGestionDeconnexions>(journal);
   portee.Enregistrer(IGestionDeconnexions::IID, AContexte.Deconnexions);

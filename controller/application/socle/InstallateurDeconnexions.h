@@ -7,12 +7,9 @@
 
 namespace ql {
 
-// The debugging journal of the disconnection watcher: its name, its folder
-// in the journals folder, and its options (time-stamped lines, one file a
-// day, no size limit).
-inline constexpr char16_t kJournalGestionDeconnexions[] = u"DebugDeconnexions";
+// The folder of the disconnection watcher's debugging journal in the
+// journals folder (the journal sets its own options).
 inline constexpr char16_t kDossierJournalGestionDeconnexions[] = u"GestionDeconnexions";
-inline constexpr TypeOptionsJournalPeriodique kOptionsJournalGestionDeconnexions{1, true, 1, false, 0, 0};
 
 TPorteeEnregistrements InstallerDeconnexions(TContexteInstallationControleur& AContexte);
 

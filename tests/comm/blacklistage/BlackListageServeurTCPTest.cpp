@@ -506,6 +506,12 @@ class TRegistreLogStatistiquesDeTest : public TImplemente<TObjetInterfacable, IL
   void Retirer(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override {
     std::erase(Fournisseurs, AFournisseur);
   }
+  void Vider() override { Fournisseurs.clear(); }
+  int32_t GetNombre() override { return static_cast<int32_t>(Fournisseurs.size()); }
+  IPtr<IFournisseurLogStatistiques> GetFournisseur(int32_t AIndice) override {
+    return Fournisseurs.at(static_cast<size_t>(AIndice));
+  }
+  void TransfererLogHier(StringView /*ADossierExport*/, int32_t /*ANbJours*/) override {}
   std::vector<IPtr<IFournisseurLogStatistiques>> Fournisseurs;
 };
 

@@ -2,19 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <vector>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "comm/interlocuteurs/JournalGestionDeconnexions.h"
 #include "framework/base/Format.h"
 #include "framework/base/ValeurJson.h"
-#include "framework/traces/I_Journal.h"
-#include "tests/commun/JournalMemoire.h"
+#include "framework/systeme/QLPath.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/commun/VerdictJq.h"
 
 namespace ql::test_GestionDeconnexions {
 namespace {
 
-using tests::TJournalMemoire;
+// The texts of a journal file's lines, after their local time stamp
+// "dd/mm/yyyy hh:nn:ss:zzz : ".
+std::vector<String> TextesJournal(const String& AFichier) {
+  std::vector<String> textes;
+  for (const std::string& ligne : tests::LignesFichier(StringVersUtf8(AFichier))) {
+    EXPECT_EQ(ligne.substr(23, 3), " : ") << ligne;
+    textes.push_back(Utf8VersString(ligne.substr(26)));
+  }
+  return textes;
+}
 
 struct TNotification {
   bool Serveur;
@@ -39,7 +51,8 @@ class TAbonneDeconnexionsEssai : public TImplemente<TObjetInterfacable, IAbonneD
 class GestionDeconnexionsTest : public testing::Test {
  protected:
   void SetUp() override {
-    Gestion = Creer<TGestionDeconnexions>(Creer<TJournalGestionDeconnexions>(Journal));
+    Journal->SetActif(true);
+    Gestion = Creer<TGestionDeconnexions>(Journal);
     Gestion->GetAbonnes()->AjouterAbonne(IPtr<IAbonneDeconnexions>(Abonne));
   }
   void TearDown() override { Gestion->GetAbonnes()->RetirerAbonne(IPtr<IAbonneDeconnexions>(Abonne)); }
@@ -52,7 +65,9 @@ class GestionDeconnexionsTest : public testing::Test {
     return AInterlocuteur->GetAbonnes()->NombreAbonnes();
   }
 
-  IPtr<TJournalMemoire> Journal = Creer<TJournalMemoire>();
+  TDossierTemporaireTest Dossier;
+  IPtr<TJournalGestionDeconnexions> Journal = Creer<TJournalGestionDeconnexions>(
+      TPath::Combine({Utf8VersString(Dossier.Chemin().string()), u"GestionDeconnexions", u".log"}));
   IPtr<TAbonneDeconnexionsEssai> Abonne = Creer<TAbonneDeconnexionsEssai>();
   IPtr<TGestionDeconnexions> Gestion;
   IPtr<TInterlocuteur> A = Creer<TInterlocuteur>(0x2000);
@@ -99,8 +114,9 @@ TEST_F(GestionDeconnexionsTest, LeJournalDitChaqueSurveillanceEtChaqueEvenement)
   Gestion->ArreterSurveillanceClient(X, A->GetIdentifiant(), u"fermée");
   Gestion->SurveillerServeur(A, u"serveur");
   Gestion->ArreterSurveillanceServeur(A, u"fin serveur");
-  EXPECT_EQ(Journal->Lignes,
+  EXPECT_EQ(TextesJournal(Journal->GetNomFichier()),
             (std::vector<String>{
+                u"Trace activée",
                 u"TGestionDeconnexions.TAbonneInterlocuteursClient.DemarrerSurveillance (de \"" + x +
                     u"\" sur l'interlocuteur \"" + a + u"\") session 1",
                 u"TGestionDeconnexions.TAbonneInterlocuteurClient.SurSuppressionIdentifiantImage (" + x + u")",
@@ -115,10 +131,11 @@ TEST_F(GestionDeconnexionsTest, LeJournalDitChaqueSurveillanceEtChaqueEvenement)
                     u"\" sur l'interlocuteur \"" + a + u"\") fin serveur",
             }));
   EXPECT_EQ(Abonne->Recues.size(), 1u);
-  // Inactive, the journal writes nothing.
-  Journal->Actif = false;
+  // Inactive, the journal writes nothing but its deactivation line.
+  Journal->SetActif(false);
   Gestion->SurveillerClient(X, A, u"muet");
-  EXPECT_EQ(Journal->Lignes.size(), 7u);
+  EXPECT_EQ(TextesJournal(Journal->GetNomFichier()).size(), 9u);
+  EXPECT_EQ(TextesJournal(Journal->GetNomFichier()).back(), u"Trace désactivée");
   Gestion->ArreterSurveillanceClient(X, A->GetIdentifiant(), u"muet");
 }
 
@@ -131,10 +148,33 @@ TEST_F(GestionDeconnexionsTest, LeSurveillantServeurSignaleTouteImageQuiQuitte) 
   Retirer(B, CreerGUID());  // not watched
   EXPECT_EQ(Abonne->Recues, (std::vector<TNotification>{{true, premier, TGUID{}}, {true, second, TGUID{}}}));
   // The client watcher journals nothing of it.
-  EXPECT_EQ(Journal->Lignes.size(), 1u);
+  EXPECT_EQ(TextesJournal(Journal->GetNomFichier()).size(), 2u);
   Gestion->ArreterSurveillanceServeur(A, u"fin");
   Retirer(A, premier);
   EXPECT_EQ(Abonne->Recues.size(), 2u);
+}
+
+// The journal starts inactive: lines given before it is switched on are
+// lost; it writes one file a day in its folder, named by the local date.
+TEST(JournalGestionDeconnexions, LinesBeforeActivationAreLost) {
+  TDossierTemporaireTest dossier;
+  const String chemin = TPath::Combine({Utf8VersString(dossier.Chemin().string()), u"GestionDeconnexions", u".log"});
+  const auto journal = Creer<TJournalGestionDeconnexions>(chemin);
+  EXPECT_FALSE(journal->GetActif());
+  EXPECT_TRUE(journal->GetQuotidien());
+  EXPECT_EQ(journal->GetNom(), u"DebugDeconnexions");
+  EXPECT_EQ(journal->GetTailleMaxMo(), 5);
+  const TGUID id = TGUID::Litteral("{00000000-0000-0000-0000-000000000001}");
+  journal->JournaliserNotification(id);
+  journal->JournaliserSuppressionIdentifiantImage(id);
+  EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "GestionDeconnexions"));
+  journal->SetActif(true);
+  journal->JournaliserNotification(id);
+  EXPECT_EQ(TextesJournal(journal->GetNomFichier()),
+            (std::vector<String>{u"Trace activée",
+                                 u"  --> Notification pour interlocuteur {00000000-0000-0000-0000-000000000001}"}));
+  EXPECT_TRUE(std::regex_match(StringVersUtf8(TPath::NomDe(journal->GetNomFichier())),
+                               std::regex("\\d{4}-\\d\\d-\\d\\d\\.log")));
 }
 
 }  // namespace

@@ -14,11 +14,15 @@
 
 #include "controller/application/ApplicationCastellan.h"
 #include "framework/application/DossiersApplication.h"
+#include "framework/base/Format.h"
 #include "framework/options/OptionsWrapperLibrairies.h"
+#include "framework/traces/HeureLocale.h"
+#include "framework/valeurs/Horodatage.h"
 #include "platform/services/NotificationServiceSysteme.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/EcouteNotificationsService.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/commun/VerdictJq.h"
 #include "tests/controller/application/CopieCastellan.h"
 
 namespace ql::test_ProgrammeCastellan {
@@ -156,8 +160,9 @@ TEST_F(ProgrammeCastellan, SansSocketOuSansSvcRienNEstEnvoye) {
 // The README's run: the switch "console" on the default data root of a new
 // user, stopped by Ctrl+C; a second run started meanwhile ends at once in
 // failure. The default data root then holds the data folder and its
-// "Journaux" tree, every folder of it for its user alone.
+// "Journaux" tree, every folder and journal file of it for its user alone.
 TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
+  const int64_t debut = GetHorodatageUtcMs();
   const auto castellan = Lancer(FCastellan, {"-console"});
   AttendreDemarrage();
   // The data folder is made before the instance place is taken: wait for the
@@ -181,6 +186,30 @@ TEST_F(ProgrammeCastellan, EnConsoleCtrlCArreteAvecLeStatutZero) {
   }
   EXPECT_EQ(std::filesystem::status(racine).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+  // The journals' files are their user's alone; every JSON journal's lines
+  // parse; a daily journal's file is named by the local date.
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(journaux)) {
+    if (!entree.is_regular_file()) continue;
+    EXPECT_EQ(entree.status().permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << entree.path();
+    const std::vector<std::string> lignes = tests::LignesFichier(entree.path());
+    if (!lignes.empty() && lignes.front().starts_with("{")) {
+      EXPECT_EQ(tests::LignesLuesParJq(entree.path()), static_cast<int64_t>(lignes.size())) << entree.path();
+    }
+  }
+  const auto nomDuJour = [](int64_t AInstant) {
+    const TypeSystemTime jour = SystemTimeLocal(AInstant);
+    return StringVersUtf8(Format(u"%.4d-%.2d-%.2d.log", jour.wYear, jour.wMonth, jour.wDay));
+  };
+  std::filesystem::path clientsMorts = journaux / "DetectionClientsMorts" / nomDuJour(GetHorodatageUtcMs());
+  // The run may have begun the day before.
+  if (!std::filesystem::exists(clientsMorts)) {
+    clientsMorts = journaux / "DetectionClientsMorts" / nomDuJour(debut);
+  }
+  const std::vector<std::string> lignes = tests::LignesFichier(clientsMorts);
+  ASSERT_FALSE(lignes.empty()) << clientsMorts;
+  EXPECT_TRUE(lignes.front().ends_with(" : Trace activée")) << lignes.front();
 }
 
 // The program keeps its name in the process table, where the system's tools

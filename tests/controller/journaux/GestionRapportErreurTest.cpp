@@ -33,6 +33,7 @@ class TJournalExceptionTest : public TImplemente<TObjetInterfacable, IJournalExc
     if (Leve) throw std::runtime_error("disque plein");
     Entrees.push_back(MessageException(AException) + u" @ " + String(AOrigine));
   }
+  void JournaliserMessage(StringView /*ACategorie*/, StringView /*AMessage*/) override {}
   std::vector<String> Entrees;
   bool Leve = false;
 };

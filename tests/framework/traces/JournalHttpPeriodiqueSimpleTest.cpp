@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "framework/base/Format.h"
+#include "framework/traces/HeureLocale.h"
 #include "framework/valeurs/Horodatage.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
@@ -22,7 +23,7 @@ TEST_F(JournalHttpPeriodiqueSimple, WritesDatedLinesToTheFileOfTheDayOnceActive)
   journal->Ecrire(u"première");
   journal->Indenter();
   journal->EcrireFormat(u"%s n°%d", u"ligne", 2);
-  const TypeSystemTime jour = HorodatageUtcMsEnSystemTime(GetHorodatageUtcMs());
+  const TypeSystemTime jour = SystemTimeLocal(GetHorodatageUtcMs());
   const String attendu = Chemin("Essai/") + Format(u"%.4d-%.2d-%.2d.log", jour.wYear, jour.wMonth, jour.wDay);
   EXPECT_EQ(journal->GetNomFichier(), attendu);
   const std::regex lignes(
@@ -41,9 +42,8 @@ TEST_F(JournalHttpPeriodiqueSimple, WithoutTimeStampALineIsTheIndentedText) {
   EXPECT_TRUE(contenu == "  seule\r\n" || contenu == "  seule\n") << contenu;
 }
 
-// The full form keeps its options as given; the short form is the full one
-// with a lifetime bound to the last reference, a file a day and no
-// activation lines.
+// The short form is the full one with a lifetime bound to the last
+// reference, a file a day and no activation lines.
 TEST_F(JournalHttpPeriodiqueSimple, KeepsItsOptionsAsGiven) {
   const auto complet = Creer<TJournalHttpPeriodiqueSimple>(u"Essai", Chemin("Essai/.log"), 1, false, hjAucun, true,
                                                            5, 1, u" (essai)");

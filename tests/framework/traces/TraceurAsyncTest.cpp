@@ -18,6 +18,7 @@
 #include "framework/traces/EventLogger.h"
 #include "framework/valeurs/Horodatage.h"
 #include "platform/services/JournalSysteme.h"
+#include "tests/commun/HorlogeManuelle.h"
 #include "tests/framework/traces/DossierTemporaireTraces.h"
 
 namespace ql::test_TraceurAsync {
@@ -67,19 +68,7 @@ class JournalCapture {
   std::shared_ptr<platform::FabriqueJournal> FPrecedente;
 };
 
-// The UTC timestamp of a date and time.
-int64_t Horodatage(uint16_t AAnnee, uint16_t AMois, uint16_t AJour, uint16_t AHeure, uint16_t AMinute,
-                   uint16_t ASeconde, uint16_t AMilli) {
-  TypeSystemTime t;
-  t.wYear = AAnnee;
-  t.wMonth = AMois;
-  t.wDay = AJour;
-  t.wHour = AHeure;
-  t.wMinute = AMinute;
-  t.wSecond = ASeconde;
-  t.wMilliseconds = AMilli;
-  return SystemTimeEnHorodatageUtcMs(t);
-}
+using test::HorodatageUtc;
 
 class TraceurAsync : public DossierTemporaireTraces {
  protected:
@@ -96,14 +85,14 @@ class TraceurAsync : public DossierTemporaireTraces {
     return CreerPossede<TTraceurAsync>(Utf8VersString(dossier.string()), ANbFichiersMax, std::move(options));
   }
 
-  std::atomic<int64_t> FMaintenant{Horodatage(2025, 8, 9, 10, 20, 30, 45)};
+  std::atomic<int64_t> FMaintenant{HorodatageUtc(2025, 8, 9, 10, 20, 30, 45)};
   JournalCapture FJournal;
 };
 
 TEST_F(TraceurAsync, WritesDatedUtcLinesInTheFileOfTheDay) {
   auto traceur = Creer();
   traceur->Tracer(u"première");
-  FMaintenant = Horodatage(2025, 8, 9, 10, 20, 31, 7);
+  FMaintenant = HorodatageUtc(2025, 8, 9, 10, 20, 31, 7);
   traceur->Tracer(u"seconde");
   traceur.reset();  // the stop writes what was queued
   EXPECT_EQ(Lire("2025-08-09.log"),
@@ -113,9 +102,9 @@ TEST_F(TraceurAsync, WritesDatedUtcLinesInTheFileOfTheDay) {
 
 TEST_F(TraceurAsync, SplitsAtMidnightIntoTwoDailyFiles) {
   auto traceur = Creer();
-  FMaintenant = Horodatage(2025, 8, 9, 23, 59, 59, 999);
+  FMaintenant = HorodatageUtc(2025, 8, 9, 23, 59, 59, 999);
   traceur->Tracer(u"avant minuit");
-  FMaintenant = Horodatage(2025, 8, 10, 0, 0, 0, 1);
+  FMaintenant = HorodatageUtc(2025, 8, 10, 0, 0, 0, 1);
   traceur->Tracer(u"après minuit");
   EXPECT_TRUE(traceur->AttendreEcriture());
   EXPECT_EQ(traceur->GetAvantDernierFichier(), Utf8VersString((FDossier / "2025-08-09.log").string()));
@@ -134,7 +123,7 @@ TEST_F(TraceurAsync, ReopensTheDayFileWithoutASecondMark) {
 TEST_F(TraceurAsync, KeepsAtMostTheGivenNumberOfFiles) {
   std::vector<std::string> anciens;
   for (int jour = 0; jour < 35; ++jour) {
-    const TypeSystemTime date = HorodatageUtcMsEnSystemTime(Horodatage(2025, 7, 1, 0, 0, 0, 0) + jour * 86400000LL);
+    const TypeSystemTime date = HorodatageUtcMsEnSystemTime(HorodatageUtc(2025, 7, 1, 0, 0, 0, 0) + jour * 86400000LL);
     anciens.push_back(StringVersUtf8(Format(u"%.4d-%.2d-%.2d.log", date.wYear, date.wMonth, date.wDay)));
     Ecrire(FDossier / anciens.back(), "x");
   }
@@ -178,7 +167,7 @@ TEST_F(TraceurAsync, TimesAreUtcWhateverTheTimeZone) {
   ASSERT_EQ(contenu.size(), 3 + 14 + 7 + 2u) << contenu;
   int heure = 0, minute = 0, seconde = 0, milli = 0;
   ASSERT_EQ(std::sscanf(contenu.c_str() + 3, "%2d:%2d:%2d.%3dZ", &heure, &minute, &seconde, &milli), 4);
-  const int64_t debutJour = Horodatage(jourAvant.wYear, jourAvant.wMonth, jourAvant.wDay, 0, 0, 0, 0);
+  const int64_t debutJour = HorodatageUtc(jourAvant.wYear, jourAvant.wMonth, jourAvant.wDay, 0, 0, 0, 0);
   const int64_t lu = debutJour + ((heure * 60LL + minute) * 60 + seconde) * 1000 + milli;
   EXPECT_GE(lu, avant);
   EXPECT_LE(lu, apres);
