@@ -167,19 +167,22 @@ String TNetXi::TexteHookRefus() const {
 }
 
 std::vector<uint8_t> TNetXi::ConvertirChiffrement(const std::vector<uint8_t>& AValeur,
-                                                  TypeSensibiliteDonnees ASensibilite, bool AVersFichier) const {
+                                                  TypeSensibiliteDonnees ASensibilite,
+                                                  TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const {
   if (AValeur.empty()) return {};
   const IPtr<IChiffreur> chiffreurTable =
       ChiffreurDeSensibilite(FTable->GetFournisseurChiffreurs(), ASensibilite, false);
   const IPtr<IFournisseurChiffreurs>& fournisseurFichier = GetInfosArticle().ChiffreurBase;
+  // Written with the base's current cipher, read with the stored one (the
+  // old keys while they change).
   const IPtr<IChiffreur> chiffreurFichier =
-      fournisseurFichier ? ChiffreurDeSensibilite(*fournisseurFichier, ASensibilite, true) : nullptr;
+      fournisseurFichier ? ChiffreurDeSensibilite(*fournisseurFichier, AVersFichier ? ASensibilite : AStockeeAvec,
+                                                  !AVersFichier)
+                         : nullptr;
   IChiffreur& table = ChiffreurNonNul(chiffreurTable);
   IChiffreur& fichier = ChiffreurNonNul(chiffreurFichier);
-  if (AVersFichier) return ChiffrerTexte(DechiffrerTexte(AValeur, table), fichier);
-  std::vector<uint8_t> resultat = ChiffrerTexte(DechiffrerTexte(AValeur, fichier), table);
-  if (OptionsLibrairies().netbase.VerifierDechiffrementALaLecture) (void)DechiffrerTexte(resultat, table);
-  return resultat;
+  if (AVersFichier) return ConvertirValeurChiffree(AValeur, table, fichier, false);
+  return ConvertirValeurChiffree(AValeur, fichier, table, OptionsLibrairies().netbase.VerifierDechiffrementALaLecture);
 }
 
 // ---- Net records ----

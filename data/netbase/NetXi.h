@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "data/netdonnees/CustomNetTable.h"
+#include "data/netdonnees/Type_NetChaineChiffree.h"
 #include "data/tables/I_GetCustomXi.h"
 #include "data/tables/I_PersistanceXi.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
@@ -211,18 +212,24 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   virtual String TexteArticleInexistant();
 
   // For the typed conversions: an enciphered text of the table (its
-  // provider's cipher) in the file's form (the base's stored cipher), and
-  // back. With the netbase option VerifierDechiffrementALaLecture, the value
-  // read is deciphered once more as a check.
+  // provider's current cipher) in the file's form, and back
+  // (Type_NetChaineChiffree.h). Written with the base's current cipher, so
+  // that during a change of keys values go out under the new keys; read
+  // with the cipher the value was stored with, that of AStockeeAvec for a
+  // field whose sensitivity was raised since (a sensitive field's values
+  // stored as normal ones). With the netbase option
+  // VerifierDechiffrementALaLecture, the value read is deciphered once more
+  // as a check, so that a damaged value raises at reading.
   template <TypeSensibiliteDonnees ASensibilite>
-  TChaineChiffreeDe<ASensibilite> ChiffrerChaine(const TChaineChiffreeDe<ASensibilite>& AValeur) const {
-    return TChaineChiffreeDe<ASensibilite>::CreateValChiffree(
-        ConvertirChiffrement(AValeur.ValeurChiffree(), ASensibilite, true));
+  TNetChaineChiffreeDe<ASensibilite> ChiffrerChaine(const TChaineChiffreeDe<ASensibilite>& AValeur) const {
+    return TNetChaineChiffreeDe<ASensibilite>{
+        ConvertirChiffrement(AValeur.ValeurChiffree(), ASensibilite, ASensibilite, true)};
   }
   template <TypeSensibiliteDonnees ASensibilite>
-  TChaineChiffreeDe<ASensibilite> DechiffrerChaine(const TChaineChiffreeDe<ASensibilite>& AValeur) const {
+  TChaineChiffreeDe<ASensibilite> DechiffrerChaine(const TNetChaineChiffreeDe<ASensibilite>& AValeur,
+                                                   TypeSensibiliteDonnees AStockeeAvec = ASensibilite) const {
     return TChaineChiffreeDe<ASensibilite>::CreateValChiffree(
-        ConvertirChiffrement(AValeur.ValeurChiffree(), ASensibilite, false));
+        ConvertirChiffrement(AValeur.FValeurChiffree, ASensibilite, AStockeeAvec, false));
   }
 
   // ---- IPersistanceXi
@@ -276,7 +283,7 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
  private:
   bool EstPersistanceDeLaTable() const;
   std::vector<uint8_t> ConvertirChiffrement(const std::vector<uint8_t>& AValeur, TypeSensibiliteDonnees ASensibilite,
-                                            bool AVersFichier) const;
+                                            TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const;
   [[nodiscard]] IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre);
   // The prepared article AContenu read from the file, added to the table;
   // it stays prepared when the table refuses it.

@@ -1,5 +1,6 @@
 #include "data/netdonnees/CustomNetTable.h"
 
+#include "data/netdonnees/Type_NetChaineChiffree.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
@@ -36,6 +37,32 @@ class TSerialisateurChaineChiffreeSensibleNet
   QL_CLASSE(TSerialisateurChaineChiffreeSensibleNet, TSerialisateurParametre)
 };
 
+// The stored form of an enciphered text (Type_NetChaineChiffree.h): its
+// bytes as a byte array.
+template <class TChaine>
+class TSerialisateurNetChaineChiffreeDe : public TSerialisateurParametreDe<TChaine> {
+ public:
+  TSerialisateurNetChaineChiffreeDe() : TSerialisateurParametreDe<TChaine>(true) {}
+
+  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
+              bool) override {
+    AFormateur.EcrireBytes(this->ValeurDe(AConteneur).FValeurChiffree);
+  }
+  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
+            bool) override {
+    this->ValeurDe(AConteneur).FValeurChiffree = AFormateur.LireBytes();
+  }
+};
+
+class TSerialisateurNetChaineChiffree : public TSerialisateurNetChaineChiffreeDe<TypeNetChaineChiffree> {
+  QL_CLASSE(TSerialisateurNetChaineChiffree, TSerialisateurParametre)
+};
+
+class TSerialisateurNetChaineChiffreeSensible
+    : public TSerialisateurNetChaineChiffreeDe<TypeNetChaineChiffreeSensible> {
+  QL_CLASSE(TSerialisateurNetChaineChiffreeSensible, TSerialisateurParametre)
+};
+
 template <class TSerialisateur>
 IPtr<ISerialisateurParametre> FabriquerSerialisateurChaineChiffreeNet() {
   return Creer<TSerialisateur>();
@@ -45,6 +72,9 @@ const TSerialisateurTypeSpecial TypesChaineChiffreeNet[] = {
     {TypeInfo<TypeChaineChiffree>(), &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurChaineChiffreeNet>},
     {TypeInfo<TypeChaineChiffreeSensible>(),
      &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurChaineChiffreeSensibleNet>},
+    {TypeInfo<TypeNetChaineChiffree>(), &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurNetChaineChiffree>},
+    {TypeInfo<TypeNetChaineChiffreeSensible>(),
+     &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurNetChaineChiffreeSensible>},
 };
 
 }  // namespace
