@@ -1,5 +1,7 @@
 #include "data/netdonnees/CustomNetTable.h"
 
+#include <utility>
+
 #include "data/netdonnees/Type_NetChaineChiffree.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
@@ -11,8 +13,27 @@ namespace ql {
 
 namespace {
 
+// The bytes of an enciphered text, in-memory or stored, and back.
+template <TypeSensibiliteDonnees S>
+const std::vector<uint8_t>& OctetsChaineChiffreeNet(const TChaineChiffreeDe<S>& AValeur) {
+  return AValeur.ValeurChiffree();
+}
+template <TypeSensibiliteDonnees S>
+const std::vector<uint8_t>& OctetsChaineChiffreeNet(const TNetChaineChiffreeDe<S>& AValeur) {
+  return AValeur.FValeurChiffree;
+}
+template <TypeSensibiliteDonnees S>
+void AffecterChaineChiffreeNet(TChaineChiffreeDe<S>& AValeur, std::vector<uint8_t> AOctets) {
+  AValeur = TChaineChiffreeDe<S>::CreateValChiffree(std::move(AOctets));
+}
+template <TypeSensibiliteDonnees S>
+void AffecterChaineChiffreeNet(TNetChaineChiffreeDe<S>& AValeur, std::vector<uint8_t> AOctets) {
+  AValeur.FValeurChiffree = std::move(AOctets);
+}
+
 // A stored enciphered text: its enciphered bytes as a byte array, kept as
-// they are (the table body deciphers them with the base's cipher).
+// they are (the table body converts them between the base's cipher and the
+// table's).
 template <class TChaine>
 class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChaine> {
  public:
@@ -20,11 +41,11 @@ class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChai
 
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
               bool) override {
-    AFormateur.EcrireBytes(this->ValeurDe(AConteneur).ValeurChiffree());
+    AFormateur.EcrireBytes(OctetsChaineChiffreeNet(this->ValeurDe(AConteneur)));
   }
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
             bool) override {
-    this->ValeurDe(AConteneur) = TChaine::CreateValChiffree(AFormateur.LireBytes());
+    AffecterChaineChiffreeNet(this->ValeurDe(AConteneur), AFormateur.LireBytes());
   }
 };
 
@@ -37,29 +58,12 @@ class TSerialisateurChaineChiffreeSensibleNet
   QL_CLASSE(TSerialisateurChaineChiffreeSensibleNet, TSerialisateurParametre)
 };
 
-// The stored form of an enciphered text (Type_NetChaineChiffree.h): its
-// bytes as a byte array.
-template <class TChaine>
-class TSerialisateurNetChaineChiffreeDe : public TSerialisateurParametreDe<TChaine> {
- public:
-  TSerialisateurNetChaineChiffreeDe() : TSerialisateurParametreDe<TChaine>(true) {}
-
-  void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
-              bool) override {
-    AFormateur.EcrireBytes(this->ValeurDe(AConteneur).FValeurChiffree);
-  }
-  void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
-            bool) override {
-    this->ValeurDe(AConteneur).FValeurChiffree = AFormateur.LireBytes();
-  }
-};
-
-class TSerialisateurNetChaineChiffree : public TSerialisateurNetChaineChiffreeDe<TypeNetChaineChiffree> {
+class TSerialisateurNetChaineChiffree : public TSerialisateurChaineChiffreeNetDe<TypeNetChaineChiffree> {
   QL_CLASSE(TSerialisateurNetChaineChiffree, TSerialisateurParametre)
 };
 
 class TSerialisateurNetChaineChiffreeSensible
-    : public TSerialisateurNetChaineChiffreeDe<TypeNetChaineChiffreeSensible> {
+    : public TSerialisateurChaineChiffreeNetDe<TypeNetChaineChiffreeSensible> {
   QL_CLASSE(TSerialisateurNetChaineChiffreeSensible, TSerialisateurParametre)
 };
 

@@ -697,14 +697,23 @@ TEST(NetXi, DuringAChangeOfKeysValuesAreReadWithTheOldKeysAndWrittenWithTheNewOn
   EXPECT_EQ(t.Banc.Corps->ChiffrerChaine(lue).FValeurChiffree, lue.ValeurChiffree());
 }
 
+// The base's provider over a secret manager of new keys, not changing.
+struct TBancSecret {
+  TBancSecret() {
+    Fournisseur->SetGestionSecret(Gestion);
+    Banc.Table->SetFournisseurChiffreurs(Fournisseur);
+  }
+  const IPtr<test::TEnveloppeDeTest> Enveloppe = Creer<test::TEnveloppeDeTest>();
+  const IPtr<IGestionSecretChiffrementSymetrique> Gestion =
+      TGestionSecretChiffrementSymetrique::Create(Enveloppe, SCC_CertificatConfigure, TNetDatabaseFormatter::Canary());
+  const IPtr<TChiffreurBase> Fournisseur = Creer<TChiffreurBase>();
+  TBanc Banc{false, Fournisseur};
+};
+
 TEST(NetXi, ASensitiveFieldStoredWithTheNormalKeyReadsAndIsWrittenBackWithTheSensitiveKey) {
-  const IPtr<test::TEnveloppeDeTest> enveloppe = Creer<test::TEnveloppeDeTest>();
-  const IPtr<IGestionSecretChiffrementSymetrique> gestion =
-      TGestionSecretChiffrementSymetrique::Create(enveloppe, SCC_CertificatConfigure, TNetDatabaseFormatter::Canary());
-  const IPtr<TChiffreurBase> fournisseur = Creer<TChiffreurBase>();
-  fournisseur->SetGestionSecret(gestion);
-  TBanc banc(false, fournisseur);
-  banc.Table->SetFournisseurChiffreurs(fournisseur);
+  TBancSecret t;
+  const IPtr<IGestionSecretChiffrementSymetrique>& gestion = t.Gestion;
+  TBanc& banc = t.Banc;
   const TVerificationLectureActivee verification;
 
   // Stored when the field was of normal sensitivity.
@@ -718,13 +727,9 @@ TEST(NetXi, ASensitiveFieldStoredWithTheNormalKeyReadsAndIsWrittenBackWithTheSen
 }
 
 TEST(NetXi, WithTheReadCheckADamagedValueRaisesAtReading) {
-  const IPtr<test::TEnveloppeDeTest> enveloppe = Creer<test::TEnveloppeDeTest>();
-  const IPtr<IGestionSecretChiffrementSymetrique> gestion =
-      TGestionSecretChiffrementSymetrique::Create(enveloppe, SCC_CertificatConfigure, TNetDatabaseFormatter::Canary());
-  const IPtr<TChiffreurBase> fournisseur = Creer<TChiffreurBase>();
-  fournisseur->SetGestionSecret(gestion);
-  TBanc banc(false, fournisseur);
-  banc.Table->SetFournisseurChiffreurs(fournisseur);
+  TBancSecret t;
+  const IPtr<IGestionSecretChiffrementSymetrique>& gestion = t.Gestion;
+  TBanc& banc = t.Banc;
   const std::vector<uint8_t> saine = ChiffrerTexte(u"12 rue des Écoles, Rennes", *gestion->GetChiffreurCourant(0));
   struct TCas {
     const char* Nom;
