@@ -193,7 +193,7 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
       GetSerialisateur()->Ecrire(ANet, AFormateur, TFSTout::Classe(), false);
       return;
     }
-    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur();
+    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(false);
     if (!chiffreur) throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ChiffreurAbsent)));
     TMemoryStream& flux = *GetFluxTravail();
     flux.Clear();
@@ -217,7 +217,7 @@ void TNetXi::LireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* 
       GetSerialisateur()->Lire(ANet, AFormateur, TFSTout::Classe(), false);
       return;
     }
-    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur();
+    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(true);
     if (!chiffreur) throw EExceptionLectureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ChiffreurAbsent)));
     // The byte-array reader checks the length against what remains.
     const std::vector<uint8_t> chiffre = AFormateur.LireBytes();

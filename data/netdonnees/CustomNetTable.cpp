@@ -83,10 +83,10 @@ const TSerialisateurTypeSpecial TypesChaineChiffreeNet[] = {
 
 }  // namespace
 
-IPtr<IChiffreur> TypeInfosArticle::Chiffreur() const {
+IPtr<IChiffreur> TypeInfosArticle::Chiffreur(bool AStocke) const {
   if (!ChiffreurBase) return nullptr;
-  return SensibiliteDonnees == SD_Sensible ? ChiffreurBase->GetChiffreurSensible(true)
-                                           : ChiffreurBase->GetChiffreurNormal(true);
+  return SensibiliteDonnees == SD_Sensible ? ChiffreurBase->GetChiffreurSensible(AStocke)
+                                           : ChiffreurBase->GetChiffreurNormal(AStocke);
 }
 
 TCustomNetTable::TCustomNetTable(IInterface* ANetBase, String ANom, std::vector<uint32_t> AVersion,

@@ -697,6 +697,21 @@ TEST(NetXi, DuringAChangeOfKeysValuesAreReadWithTheOldKeysAndWrittenWithTheNewOn
   EXPECT_EQ(t.Banc.Corps->ChiffrerChaine(lue).FValeurChiffree, lue.ValeurChiffree());
 }
 
+// Records stored enciphered whole: written during a change of keys, they
+// go out under the new keys (those of the header's block), and read back
+// once the change is over.
+TEST(NetXi, EncipheredRecordsWrittenDuringAChangeOfKeysUseTheNewKeys) {
+  TBancRotation t;
+  TBanc ecrivain(true, t.Fournisseur);
+  ecrivain.CreerUtil(u"Alice");
+  ecrivain.CreerUtil(u"Bob");
+  const TOctets octets = EcrireCorps(*ecrivain.Corps);
+  t.Fournisseur->TerminerRotation();
+  TBanc lecteur(true, t.Fournisseur);
+  EXPECT_EQ(ErreursLecture(*lecteur.Corps, octets), String());
+  EXPECT_EQ(Noms(*lecteur.Table), (std::vector<String>{u"Alice", u"Bob"}));
+}
+
 // The base's provider over a secret manager of new keys, not changing.
 struct TBancSecret {
   TBancSecret() {
