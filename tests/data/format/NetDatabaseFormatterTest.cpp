@@ -12,6 +12,7 @@
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
+#include "security/chiffrement/Chiffreur.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/chiffrement/Hachage.h"
 #include "tests/commun/DossierFixtures.h"
@@ -294,15 +295,18 @@ TEST(NetDatabaseFormatter, AnOlderHeadersDamagedKeyOrIVFailsTheRead) {
   const IPtr<test::TEnveloppeDeTest> enveloppe = Creer<test::TEnveloppeDeTest>();
   TOctets abimee = OffusquerOctets(TOctets(16, 7));
   abimee.back() ^= 0x40;
+  const String desoffuscation = ChargerChaineRessource(ValeursOffusquees_RS_ErreurDesoffuscation);
   struct TCas {
     const char* Nom;
     TOctets Partie1, Partie2;
+    String Message;
   };
   const TCas cas[] = {
-      {"damaged key", abimee, OffusquerOctets(TOctets(16, 1))},
-      {"key not obfuscated", TOctets{1, 2, 3}, OffusquerOctets(TOctets(16, 1))},
-      {"IV of 5 bytes", OffusquerOctets(TOctets(16, 7)), OffusquerOctets(TOctets(5, 1))},
-      {"empty IV", OffusquerOctets(TOctets(16, 7)), TOctets{}},
+      {"damaged key", abimee, OffusquerOctets(TOctets(16, 1)), desoffuscation},
+      {"key not obfuscated", TOctets{1, 2, 3}, OffusquerOctets(TOctets(16, 1)), desoffuscation},
+      {"IV of 5 bytes", OffusquerOctets(TOctets(16, 7)), OffusquerOctets(TOctets(5, 1)),
+       ChargerChaineRessource(Chiffreur_RS_EchecOperationChiffrement)},
+      {"empty IV", OffusquerOctets(TOctets(16, 7)), TOctets{}, desoffuscation},
   };
   for (const TCas& c : cas) {
     TEnteteAncienne ancienne{5, "", 5, KAP_Client, 2};
@@ -312,7 +316,7 @@ TEST(NetDatabaseFormatter, AnOlderHeadersDamagedKeyOrIVFailsTheRead) {
     IPtr<TFichierNetBaseDeTest> fichier = Creer<TFichierNetBaseDeTest>();
     TFluxLectureOctets flux(octets.data(), static_cast<int64_t>(octets.size()));
     tests::TFormateurNetDeTest f(flux, *fichier, enveloppe);
-    EXPECT_THROW(static_cast<void>(f->LireEntete(0)), Exception) << c.Nom;
+    EXPECT_EQ(MessageLeve([&] { static_cast<void>(f->LireEntete(0)); }), c.Message) << c.Nom;
     EXPECT_FALSE(fichier->EnteteRecu.GestionSecret) << c.Nom;
   }
 }
