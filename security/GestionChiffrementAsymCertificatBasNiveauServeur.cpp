@@ -40,8 +40,19 @@ std::vector<uint8_t> CleEtIVChiffrementSansCertificat() {
 }
 
 TGestionChiffrementAsymCertificatBasNiveauServeur::TGestionChiffrementAsymCertificatBasNiveauServeur(
-    IPtr<IPersistanceEmpreinteCertificats> APersistance, uint8_t AOptionMagasin)
-    : TImplemente(true), FPersistance(std::move(APersistance)), FOptionMagasin(AOptionMagasin) {}
+    IPtr<IPersistanceEmpreinteCertificats> APersistance, uint8_t AOptionMagasin,
+    IPtr<ICertificat> ACertificatInstallation)
+    : TImplemente(true),
+      FPersistance(std::move(APersistance)),
+      FOptionMagasin(AOptionMagasin),
+      FEmpreinteRessource(kEmpreinteCertificatAutoTest.begin(), kEmpreinteCertificatAutoTest.end()) {
+  if (!ACertificatInstallation) return;
+  // Its cipher is found by its thumbprint like any other, first in the cache.
+  FEmpreinteRessource = ACertificatInstallation->Empreinte(kAlgorithmeEmpreinteSHA1);
+  IPtr<IChiffreur> chiffreur = CreerChiffreurCertificatOaep(ACertificatInstallation);
+  platform::TPriseMutex prise(FVerrouCache);
+  FCache.push_back({FEmpreinteRessource, std::move(chiffreur)});
+}
 
 IPtr<IChiffreur> TGestionChiffrementAsymCertificatBasNiveauServeur::ChiffreurEnCache(
     const std::vector<uint8_t>& AEmpreinte) const {
@@ -137,7 +148,7 @@ bool TGestionChiffrementAsymCertificatBasNiveauServeur::CertificatActuelDisponib
 }
 
 std::vector<uint8_t> TGestionChiffrementAsymCertificatBasNiveauServeur::EmpreinteCertificatRessource() {
-  return {kEmpreinteCertificatAutoTest.begin(), kEmpreinteCertificatAutoTest.end()};
+  return FEmpreinteRessource;
 }
 
 std::vector<uint8_t> TGestionChiffrementAsymCertificatBasNiveauServeur::EmpreinteCertificatConfigure() {

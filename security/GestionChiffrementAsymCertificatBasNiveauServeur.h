@@ -11,6 +11,12 @@
 // hexadecimal storage form of the obfuscated 32 key bytes then 16 IV bytes)
 // or, when it is empty, the shipped ones; never written to a trace.
 //
+// Given the installation's base-key certificate (CertificatInstallation.h),
+// it stands where the resource certificate stands for what is enciphered
+// anew (the current certificate when none is configured, the strategy
+// SCC_ForcerCertificatRessource, EmpreinteCertificatRessource); the shipped
+// resource certificate still deciphers what it enciphered before.
+//
 // Bases are opened from several threads: the cache is locked while it is
 // read or appended, never while a cipher is made; two threads making the
 // cipher of one thumbprint at once both get the one cached first.
@@ -23,6 +29,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/chiffrement/I_Certificat.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/boucle/AnnotationsThreads.h"
@@ -44,8 +51,11 @@ class TGestionChiffrementAsymCertificatBasNiveauServeur
 
  public:
   // APersistance may be absent: no configured certificate, rotation period 0.
+  // ACertificatInstallation (with its private key) may be absent: the
+  // resource certificate then enciphers.
   TGestionChiffrementAsymCertificatBasNiveauServeur(IPtr<IPersistanceEmpreinteCertificats> APersistance,
-                                                    uint8_t AOptionMagasin);
+                                                    uint8_t AOptionMagasin,
+                                                    IPtr<ICertificat> ACertificatInstallation = nullptr);
 
   std::vector<uint8_t> ChiffrerAvecCertificatActuel(const std::vector<uint8_t>& AOctets,
                                                     TypeStrategieCertificatChiffrement AStrategie,
@@ -77,6 +87,8 @@ class TGestionChiffrementAsymCertificatBasNiveauServeur
 
   IPtr<IPersistanceEmpreinteCertificats> FPersistance;
   uint8_t FOptionMagasin;
+  // The installation's certificate's thumbprint, or the resource one's.
+  std::vector<uint8_t> FEmpreinteRessource;
   platform::TMutex FVerrouCache;
   // In the order of creation; never emptied.
   std::vector<TypeCacheChiffreur> FCache QL_GARDE_PAR(FVerrouCache);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
+#include "data/format/NetFormatterBaseUtilisateurs.h"
 
 namespace ql {
 namespace {
@@ -18,7 +19,9 @@ TInstanciateurBaseUTIKXControleur::TInstanciateurBaseUTIKXControleur(
     IPtr<INotifieurEventImpactantSession> ANotifieurEvents, TypeCollaborateursBaseUTIControleur ACollaborateurs)
     : TInstanciateurBaseUTI(std::move(AInformation), nullptr, std::move(AGestionSessions), std::move(ANotifieurEvents),
                             nullptr, kOptionsBaseUTIControleur),
-      FCollaborateurs(std::move(ACollaborateurs)) {}
+      FCollaborateurs(std::move(ACollaborateurs)),
+      FListeFormatters(TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(
+          IPtr<IInterface>(FCollaborateurs.ChiffrementSecrets))) {}
 
 void TInstanciateurBaseUTIKXControleur::InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) {
   IPtr<IAccesseurLectureSessionCourante> accesseur;

@@ -4,7 +4,9 @@
 // data server. It holds the collaborators the base's services will use; the
 // base is not published yet (publication comes with the publication
 // administration), and the base's own journals, tasks and notifiers come
-// with the components that make them.
+// with the components that make them. Its formatter registry's secret
+// source is the controller's secret-wrapping service, so that the base's
+// file keeps its keys wrapped by the base-key certificates.
 #pragma once
 
 #include "comm/http/I_SessionsClientsHttp.h"
@@ -45,11 +47,13 @@ class TInstanciateurBaseUTIKXControleur : public TInstanciateurBaseUTI {
 
   void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
   IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override { return FListeFormatters; }
 
   const TypeCollaborateursBaseUTIControleur& GetCollaborateurs() const { return FCollaborateurs; }
 
  private:
   TypeCollaborateursBaseUTIControleur FCollaborateurs;
+  IPtr<IListeNetFormatterClass> FListeFormatters;
 };
 
 }  // namespace ql

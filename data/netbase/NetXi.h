@@ -35,13 +35,13 @@
 #include <vector>
 
 #include "data/netdonnees/CustomNetTable.h"
-#include "data/netdonnees/Type_NetChaineChiffree.h"
 #include "data/tables/I_GetCustomXi.h"
 #include "data/tables/I_PersistanceXi.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/serialisation/resultats/Resultat.h"
+#include "security/secrets/Type_NetChaineChiffree.h"
 
 namespace ql {
 
@@ -212,24 +212,29 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   virtual String TexteArticleInexistant();
 
   // For the typed conversions: an enciphered text of the table (its
-  // provider's current cipher) in the file's form, and back
-  // (Type_NetChaineChiffree.h). Written with the base's current cipher, so
-  // that during a change of keys values go out under the new keys; read
-  // with the cipher the value was stored with, that of AStockeeAvec for a
-  // field whose sensitivity was raised since (a sensitive field's values
-  // stored as normal ones). With the netbase option
-  // VerifierDechiffrementALaLecture, the value read is deciphered once more
-  // as a check, so that a damaged value raises at reading.
-  template <TypeSensibiliteDonnees ASensibilite>
-  TNetChaineChiffreeDe<ASensibilite> ChiffrerChaine(const TChaineChiffreeDe<ASensibilite>& AValeur) const {
-    return TNetChaineChiffreeDe<ASensibilite>{
-        ConvertirChiffrement(AValeur.ValeurChiffree(), ASensibilite, ASensibilite, true)};
+  // provider's current cipher) in the file's form (Type_NetChaineChiffree.h),
+  // and back. Written with the base's current cipher, so that during a
+  // change of keys values go out under the new keys; read with the cipher
+  // the value was stored with, that of AStockeeAvec for a field whose
+  // sensitivity was raised since (a sensitive field's values stored as
+  // normal ones). The bytes are copied when both ciphers are one (no change
+  // of keys under way, no raised sensitivity, the table's cipher the
+  // base's). With the netbase option VerifierDechiffrementALaLecture, the
+  // value read is deciphered once more as a check, so that a damaged value
+  // raises at reading.
+  TypeNetChaineChiffree ChiffrerChaine(const TypeChaineChiffree& AValeur) const {
+    return TypeNetChaineChiffree{ConvertirChiffrement(AValeur.ValeurChiffree(), SD_Normale, SD_Normale, true)};
   }
-  template <TypeSensibiliteDonnees ASensibilite>
-  TChaineChiffreeDe<ASensibilite> DechiffrerChaine(const TNetChaineChiffreeDe<ASensibilite>& AValeur,
-                                                   TypeSensibiliteDonnees AStockeeAvec = ASensibilite) const {
-    return TChaineChiffreeDe<ASensibilite>::CreateValChiffree(
-        ConvertirChiffrement(AValeur.FValeurChiffree, ASensibilite, AStockeeAvec, false));
+  TypeNetChaineChiffreeSensible ChiffrerChaine(const TypeChaineChiffreeSensible& AValeur) const {
+    return TypeNetChaineChiffreeSensible{ConvertirChiffrement(AValeur.ValeurChiffree(), SD_Sensible, SD_Sensible, true)};
+  }
+  TypeChaineChiffree DechiffrerChaine(const TypeNetChaineChiffree& AValeur) const {
+    return TypeChaineChiffree::CreateValChiffree(ConvertirChiffrement(AValeur.FValeurChiffree, SD_Normale, SD_Normale, false));
+  }
+  TypeChaineChiffreeSensible DechiffrerChaine(const TypeNetChaineChiffreeSensible& AValeur,
+                                              TypeSensibiliteDonnees AStockeeAvec = SD_Sensible) const {
+    return TypeChaineChiffreeSensible::CreateValChiffree(
+        ConvertirChiffrement(AValeur.FValeurChiffree, SD_Sensible, AStockeeAvec, false));
   }
 
   // ---- IPersistanceXi

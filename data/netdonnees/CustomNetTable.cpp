@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "data/netdonnees/Type_NetChaineChiffree.h"
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
+#include "security/secrets/Type_NetChaineChiffree.h"
 
 namespace ql {
 
@@ -18,16 +18,16 @@ template <TypeSensibiliteDonnees S>
 const std::vector<uint8_t>& OctetsChaineChiffreeNet(const TChaineChiffreeDe<S>& AValeur) {
   return AValeur.ValeurChiffree();
 }
-template <TypeSensibiliteDonnees S>
-const std::vector<uint8_t>& OctetsChaineChiffreeNet(const TNetChaineChiffreeDe<S>& AValeur) {
+template <class TNet>
+const std::vector<uint8_t>& OctetsChaineChiffreeNet(const TNet& AValeur) {
   return AValeur.FValeurChiffree;
 }
 template <TypeSensibiliteDonnees S>
 void AffecterChaineChiffreeNet(TChaineChiffreeDe<S>& AValeur, std::vector<uint8_t> AOctets) {
   AValeur = TChaineChiffreeDe<S>::CreateValChiffree(std::move(AOctets));
 }
-template <TypeSensibiliteDonnees S>
-void AffecterChaineChiffreeNet(TNetChaineChiffreeDe<S>& AValeur, std::vector<uint8_t> AOctets) {
+template <class TNet>
+void AffecterChaineChiffreeNet(TNet& AValeur, std::vector<uint8_t> AOctets) {
   AValeur.FValeurChiffree = std::move(AOctets);
 }
 

@@ -35,6 +35,12 @@ std::string NomX509EnTexte(const X509_NAME* ANom, bool AAvecTypes);
 // A TCertificatX509 sharing ACertificat (a reference is taken), without key.
 std::shared_ptr<const TCertificatX509> CertificatDepuisX509(X509* ACertificat);
 
+// The certificate and key of PEM or PKCS#12 (no password) bytes; null when
+// there is no certificate, or a key that is not the certificate's.
+std::unique_ptr<TCertificatX509::TEtat> DecoderCertificat(const std::string& AOctets);
+// The PEM text of a certificate, then of its key when it has one.
+std::string CertificatEnPem(const TCertificatX509::TEtat& AEtat);
+
 // The EVP digest of an algorithm.
 const EVP_MD* EmpreinteEvp(TAlgorithmeEmpreinte AAlgorithme);
 

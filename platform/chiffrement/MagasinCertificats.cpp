@@ -43,8 +43,8 @@ std::optional<std::string> LireFichierCertificat(const std::string& AChemin) {
 
 int RefuserMotDePasseCertificat(char*, int, int, void*) { return 0; }
 
-// The certificate and key of PEM or PKCS#12 bytes; null when there is no
-// certificate, or a key that is not the certificate's.
+}  // namespace
+
 std::unique_ptr<TCertificatX509::TEtat> DecoderCertificat(const std::string& AOctets) {
   auto etat = std::make_unique<TCertificatX509::TEtat>();
   const auto bio = [&] { return BIO_new_mem_buf(AOctets.data(), static_cast<int>(AOctets.size())); };
@@ -74,8 +74,6 @@ std::unique_ptr<TCertificatX509::TEtat> DecoderCertificat(const std::string& AOc
   }
   return etat;
 }
-
-}  // namespace
 
 std::string NomX509EnTexte(const X509_NAME* ANom, bool AAvecTypes) {
   std::string texte;
@@ -276,9 +274,6 @@ std::shared_ptr<const TCertificatX509> TMagasinCertificatsFichiers::ParEmpreinte
   return nullptr;
 }
 
-namespace {
-
-// The PEM text of a certificate, then of its key when it has one.
 std::string CertificatEnPem(const TCertificatX509::TEtat& AEtat) {
   std::string pem;
   BIO* ecriture = BIO_new(BIO_s_mem());
@@ -297,6 +292,8 @@ std::string CertificatEnPem(const TCertificatX509::TEtat& AEtat) {
   if (pem.empty()) throw ErreurPlateforme("CertAddCertificateContextToStore", ERROR_NOT_ENOUGH_MEMORY);
   return pem;
 }
+
+namespace {
 
 // Writes the store file of a certificate and removes its PKCS#12 copy;
 // answers the store's copy.

@@ -6,13 +6,18 @@
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/pkcs12.h>
+#include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
+#include <optional>
 #include <utility>
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/chiffrement/CertificatX509Interne.h"
+#include "platform/fichiers/DocumentVerrouille.h"
+#include "platform/fichiers/Fichier.h"
 
 namespace ql::platform {
 
@@ -306,6 +311,63 @@ bool NomsDerEgaux(const std::vector<uint8_t>& AGauche, const std::vector<uint8_t
   X509_NAME_free(droite);
   ERR_clear_error();
   return egaux;
+}
+
+std::shared_ptr<const TCertificatX509> GenererCertificatChiffrementRsa(const std::string& ANomCommun, int32_t AJours) {
+  auto etat = std::make_unique<TCertificatX509::TEtat>();
+  etat->Cle = EVP_RSA_gen(2048);
+  etat->Certificat = X509_new();
+  if (!etat->Cle || !etat->Certificat || AJours < 1) EchecOperationCertificat("CertCreateSelfSignCertificate", NTE_BAD_KEY);
+  X509* certificat = etat->Certificat;
+  unsigned char serie[16];
+  if (RAND_bytes(serie, sizeof(serie)) != 1) EchecOperationCertificat("CertCreateSelfSignCertificate", NTE_BAD_KEY);
+  serie[0] &= 0x7F;  // a positive serial
+  BIGNUM* nombre = BN_bin2bn(serie, sizeof(serie), nullptr);
+  const bool serieFaite = nombre != nullptr && BN_to_ASN1_INTEGER(nombre, X509_get_serialNumber(certificat)) != nullptr;
+  BN_free(nombre);
+  X509_NAME* nom = X509_get_subject_name(certificat);
+  bool fait = serieFaite && X509_set_version(certificat, 2) == 1 &&
+              X509_gmtime_adj(X509_getm_notBefore(certificat), -24L * 3600) != nullptr &&
+              X509_time_adj_ex(X509_getm_notAfter(certificat), AJours, 0, nullptr) != nullptr &&
+              X509_NAME_add_entry_by_txt(nom, "CN", MBSTRING_UTF8,
+                                         reinterpret_cast<const unsigned char*>(ANomCommun.c_str()), -1, -1, 0) == 1 &&
+              X509_set_issuer_name(certificat, nom) == 1 && X509_set_pubkey(certificat, etat->Cle) == 1;
+  if (fait) {
+    X509V3_CTX contexte;
+    X509V3_set_ctx_nodb(&contexte);
+    X509V3_set_ctx(&contexte, certificat, certificat, nullptr, nullptr, 0);
+    for (const auto& [nid, valeur] : {std::pair{NID_key_usage, "critical,keyEncipherment,dataEncipherment"},
+                                      std::pair{NID_basic_constraints, "critical,CA:FALSE"},
+                                      std::pair{NID_subject_key_identifier, "hash"}}) {
+      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &contexte, nid, valeur);
+      fait = fait && extension != nullptr && X509_add_ext(certificat, extension, -1) == 1;
+      X509_EXTENSION_free(extension);
+    }
+  }
+  if (!fait || X509_sign(certificat, etat->Cle, EVP_sha256()) <= 0)
+    EchecOperationCertificat("CertCreateSelfSignCertificate", NTE_BAD_KEY);
+  return std::make_shared<const TCertificatX509>(std::move(etat));
+}
+
+void EcrireFichierCertificatPem(const std::string& AChemin, const TCertificatX509& ACertificat) {
+  std::string pem = CertificatEnPem(ACertificat.Etat());
+  RemplacerFichier(AChemin, pem.data(), static_cast<int64_t>(pem.size()));
+  OPENSSL_cleanse(pem.data(), pem.size());
+}
+
+std::shared_ptr<const TCertificatX509> LireFichierCertificatPem(const std::string& AChemin) {
+  std::optional<std::string> octets;
+  try {
+    octets = LireDocumentBorne(AChemin, kTailleMaxFichierCertificat, "CertOpenStore");
+  } catch (const ErreurPlateforme&) {
+    return nullptr;
+  }
+  if (!octets) return nullptr;
+  std::unique_ptr<TCertificatX509::TEtat> etat = DecoderCertificat(*octets);
+  OPENSSL_cleanse(octets->data(), octets->size());
+  if (!etat) return nullptr;
+  if (etat->Cle) etat->FichierCle = AChemin;
+  return std::make_shared<const TCertificatX509>(std::move(etat));
 }
 
 }  // namespace ql::platform

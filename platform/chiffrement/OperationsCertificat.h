@@ -82,4 +82,21 @@ std::string NomDerEnTexte(const std::vector<uint8_t>& ANomDer, bool AAvecTypes);
 // rules canonicalise them); false when either is not a name.
 [[nodiscard]] bool NomsDerEgaux(const std::vector<uint8_t>& AGauche, const std::vector<uint8_t>& ADroite);
 
+// A new self-signed RSA-2048 certificate whose key may only wrap keys and
+// data (key usage keyEncipherment and dataEncipherment, critical), subject
+// and issuer "CN=<ANomCommun>", a random 16-byte serial, valid from a day
+// before now for AJours days; its private key is held in memory. A failure
+// raises ErreurPlateforme("CertCreateSelfSignCertificate", NTE_BAD_KEY).
+std::shared_ptr<const TCertificatX509> GenererCertificatChiffrementRsa(const std::string& ANomCommun, int32_t AJours);
+
+// A certificate file outside the stores: the PEM text of the certificate,
+// then of its private key (unencrypted PKCS#8). Written as a data file
+// (mode 0600, replaced whole); read back bounded by
+// kTailleMaxFichierCertificat. Reading answers null when the file is
+// missing, too large, holds no certificate or a key that is not the
+// certificate's; the certificate read remembers the file (FichierCle) when
+// it holds the key.
+void EcrireFichierCertificatPem(const std::string& AChemin, const TCertificatX509& ACertificat);
+std::shared_ptr<const TCertificatX509> LireFichierCertificatPem(const std::string& AChemin);
+
 }  // namespace ql::platform

@@ -18,6 +18,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/ThreadsDeTest.h"
 #include "tests/security/OpensslDeTest.h"
+#include "tests/security/PersistanceEmpreintesDeTest.h"
 
 namespace ql::test_GestionChiffrementAsymCertificatBasNiveauServeur {
 namespace {
@@ -41,26 +42,7 @@ const Octets& EmpreinteRsaChiffrement() {
   return empreinte;
 }
 
-// The certificate settings, as the settings node keeps them.
-class TPersistanceEmpreintesDeTest : public TImplemente<TObjetInterfacable, IPersistanceEmpreinteCertificats> {
-  QL_CLASSE(TPersistanceEmpreintesDeTest, TObjetInterfacable)
-
- public:
-  TPersistanceEmpreintesDeTest() : TImplemente(true) {}
-
-  void SetEmpreinteCertificatSignature(const Octets&) override {}
-  Octets GetEmpreinteCertificatSignature() override { return {}; }
-  void SetEmpreinteCertificatChiffrement(const Octets& AEmpreinte) override { FChiffrement = AEmpreinte; }
-  Octets GetEmpreinteCertificatChiffrement() override { return FChiffrement; }
-  void SetPeriodeRotationClesSym(int32_t APeriode) override { FPeriode = APeriode; }
-  int32_t GetPeriodeRotationClesSym() override { return FPeriode; }
-  void SetRechiffrementUrgence(bool) override {}
-  bool GetRechiffrementUrgence() override { return false; }
-
- private:
-  Octets FChiffrement;
-  int32_t FPeriode = 0;
-};
+using test::TPersistanceEmpreintesDeTest;
 
 // Each case has empty certificate stores, an empty resource cache and the
 // shipped settings, and puts them back.
@@ -327,6 +309,34 @@ TEST_F(GestionChiffrementAsymCertificatBasNiveauServeur, EightThreadsShareOneCip
 }
 
 // The exception of an unknown certificate crosses a remote call as itself.
+// Given the installation's certificate, what is enciphered anew without a
+// configured certificate is its own (openssl deciphers it with its key);
+// what the shipped resource certificate enciphered still deciphers.
+TEST_F(GestionChiffrementAsymCertificatBasNiveauServeur, TheInstallationCertificateStandsForTheResourceOne) {
+  const IPtr<ICertificat> installation = CertificatTLSDeTest("rsa-inverse.pem");
+  const Octets empreinteInstallation = installation->Empreinte(kAlgorithmeEmpreinteSHA1);
+  const Octets clair = OctetsTexte("clés d'une base");
+  Octets empreinte;
+  const Octets ancien = Gestion()->ChiffrerAvecCertificatActuel(clair, SCC_CertificatConfigure, empreinte);
+  ASSERT_EQ(empreinte, kEmpreinteRessource);
+  const IPtr<TGestionChiffrementAsymCertificatBasNiveauServeur> gestion =
+      Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(FPersistance, 2, installation);
+  EXPECT_EQ(gestion->EmpreinteCertificatRessource(), empreinteInstallation);
+  for (const auto strategie : {SCC_CertificatConfigure, SCC_ForcerCertificatRessource, SCC_CertificatActuel}) {
+    FOpenssl.Ecrire("chiffre.bin", gestion->ChiffrerAvecCertificatActuel(clair, strategie, empreinte));
+    EXPECT_EQ(empreinte, empreinteInstallation);
+    EXPECT_EQ(FOpenssl.Executer({"pkeyutl", "-decrypt", "-inkey", Chemin("rsa-inverse.key"), "-in", "chiffre.bin",
+                                 "-pkeyopt", "rsa_padding_mode:oaep", "-pkeyopt", "rsa_oaep_md:sha1"}),
+              clair);
+  }
+  EXPECT_EQ(Dechiffrement(*gestion, ancien, kEmpreinteRessource, clair), "ok");
+  // A configured certificate still comes first.
+  FMagasins.Installer(u"MY", false, "rsa-chiffrement.pem");
+  FPersistance->SetEmpreinteCertificatChiffrement(EmpreinteRsaChiffrement());
+  static_cast<void>(gestion->ChiffrerAvecCertificatActuel(clair, SCC_CertificatConfigure, empreinte));
+  EXPECT_EQ(empreinte, EmpreinteRsaChiffrement());
+}
+
 TEST(EExceptionCertificatInconnu, CrossesARemoteCall) {
   const std::unique_ptr<Exception> lue =
       ExceptionDepuisOctets(ExceptionEnOctets(EExceptionCertificatInconnu(u"Certificat introuvable")));

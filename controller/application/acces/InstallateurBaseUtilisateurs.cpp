@@ -5,9 +5,34 @@
 #include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
+#include "controller/application/socle/InstallateurParametres.h"
+#include "framework/systeme/QLPath.h"
+#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
 #include "security/GestionChiffrementAsymSecretChiffrementSymetriqueServeur.h"
+#include "security/I_PersistanceEmpreinteCertificats.h"
+#include "security/chiffrement/CertificatInstallation.h"
 
 namespace ql {
+
+namespace {
+
+// The certificate-key access of the base keys: the settings' certificate
+// when they name one, else this installation's own (made at its first
+// start in the data root), never the shipped resource certificate, which
+// only opens what it wrapped before.
+IPtr<IGestionChiffrementAsymCertificatBasNiveauLocal> CertificatsClesBases(TContexteInstallationControleur& AContexte) {
+  IPtr<ICertificat> installation;
+  if (AContexte.Dossiers) {
+    bool cree = false;
+    installation = CertificatInstallation(
+        TPath::Make(AContexte.Dossiers->GetDossierDonnees(), kFichierCertificatInstallation), cree);
+  }
+  return Creer<TGestionChiffrementAsymCertificatBasNiveauServeur>(
+      AContexte.Dictionnaire.Get<IPersistanceEmpreinteCertificats>(true), kOptionMagasinsCertificatsControleur,
+      std::move(installation));
+}
+
+}  // namespace
 
 TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur& AContexte) {
   TComposantsControleur& composants = AContexte.Composants;
@@ -18,7 +43,7 @@ TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur
   const IPtr<INotifieurChangementSession> notifieurChangement = Creer<TNotifieurChangementSession>();
   AContexte.NotifieurEvents = Creer<TNotifieurEventImpactantSession>();
   AContexte.ChiffrementSecrets =
-      Creer<TGestionChiffrementAsymSecretChiffrementSymetriqueServeur>(composants.FGestionChiffrementAsymLocal);
+      Creer<TGestionChiffrementAsymSecretChiffrementSymetriqueServeur>(CertificatsClesBases(AContexte));
   AContexte.Sessions = Creer<TGestionSessionsUtilisateurs>(AContexte.Information, AContexte.SessionCourante,
                                                            notifieurChangement, AContexte.NotifieurEvents,
                                                            AContexte.Deconnexions, nullptr);

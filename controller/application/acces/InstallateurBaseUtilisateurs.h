@@ -1,6 +1,7 @@
 // The user base: the token journal (which the user base and the logins write
 // to), the current session's holder, the sessions' notifiers, the secrets'
-// encryption over the machine's certificate keys, the session manager
+// encryption over the base-key certificates (the configured one, else this
+// installation's own, made at its first start), the session manager
 // (registered once its creators and fillers are in, by InstallateurSessions),
 // then the user base itself, one object under IGestionBaseUtilisateurs and
 // IGestionNetBaseUtilisateurs, with what keeps the sessions' caches in step

@@ -93,7 +93,13 @@
 #include "framework/application/ObjRegistre.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/systeme/QLFormatSettings.h"
+#include "data/format/GestionSecretChiffrementSymetrique.h"
+#include "data/format/NetDatabaseFormatter.h"
+#include "data/netbase/I_PersonnalisationNetBase.h"
 #include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
+#include "framework/systeme/QLPath.h"
+#include "security/chiffrement/CertificatInstallation.h"
+#include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
 #include "security/I_NotifCSActivationFonctionnalite.h"
 #include "security/NotifActivationFonctionnalite.h"
 #include "tests/controller/application/EnvironnementApplicationControleur.h"
@@ -199,6 +205,10 @@ class TControleurEssai : public TApplicationCastellan {
   bool BaseOuverte = false;
   bool BaseApresArret = true;
   String CheminBase;
+  // The certificate thumbprint a new secret of the user base's file is
+  // wrapped for, when the security library's manager makes it (empty when
+  // the base has no formatter registry or a sealed stand-in makes it).
+  std::vector<uint8_t> EmpreinteCertificatSecretBase;
   // With the web administration enabled; the calls the HTTP administration
   // (when there is one) and the sent-mail base received.
   bool WebAdministration = false;
@@ -424,6 +434,17 @@ class TControleurEssai : public TApplicationCastellan {
     BaseOuverte = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase() != nullptr &&
                   GetExtension<IGestionNetBaseUtilisateurs>(false)->GetBase()->GetOuverte();
     CheminBase = GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier();
+    IPtr<IPersonnalisationNetBase> personnalisation;
+    if (Supports<IPersonnalisationNetBase>(GetExtension<IGestionNetBaseUtilisateurs>(false)->GetInstanciateurBase(),
+                                           personnalisation))
+      if (const IPtr<IListeNetFormatterClass> liste = personnalisation->GetListeNetFormatterClass()) {
+        const IPtr<IGestionSecretChiffrementSymetrique> secret =
+            NouveauSecretNetBase(liste->GetSourceSecret(), TNetDatabaseFormatter::Canary());
+        if (dynamic_cast<TGestionSecretChiffrementSymetrique*>(secret.Get()) != nullptr) {
+          std::vector<uint8_t> client, support, remplissage;
+          secret->GetBlocs(client, support, remplissage, EmpreinteCertificatSecretBase);
+        }
+      }
     if (const auto* administration = dynamic_cast<TGestionAdministrationADistanceCastellan*>(
             GetExtension<IGestionAdministrationADistance>(false).Get())) {
       ClasseAdministrationADistance = StringVersUtf8(administration->ClassName());
@@ -897,6 +918,20 @@ TEST_F(ApplicationCastellan, UnTourEnregistreRetireEtJournaliseLeRedemarragePuis
 
 // An update being applied at start: the service is not reported running and
 // the restart is not journalled; the ordered stop still runs.
+// The user base's file secret is made by the security library's manager
+// over the controller's secret-wrapping service, and wrapped for the
+// installation's own certificate, which the start made in the data root.
+TEST_F(ApplicationCastellan, TheUserBaseSecretIsWrappedForTheInstallationCertificate) {
+  TControleurEssai application(FDictionnaire, Information());
+  application.Execute();
+  EXPECT_EQ(application.MessageErreur, u"");
+  bool cree = true;
+  const IPtr<ICertificat> installation =
+      CertificatInstallation(TPath::Make(application.DossierDonnees, kFichierCertificatInstallation), cree);
+  EXPECT_FALSE(cree);
+  EXPECT_EQ(application.EmpreinteCertificatSecretBase, installation->Empreinte(kAlgorithmeEmpreinteSHA1));
+}
+
 TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
   TControleurEssai application(FDictionnaire, Information());
   application.MiseAJourEnCours = true;

@@ -202,6 +202,47 @@ TEST_F(ProgrammeCastellan, TheRunningControllerIsFoundByItsName) {
   EXPECT_EQ(castellan->Attendre(), 0);
 }
 
+// The first start generates the installation's base-key certificate in the
+// data root, mode 0600; the next start reads the same file and leaves it.
+TEST_F(ProgrammeCastellan, TheFirstStartCreatesTheInstallationCertificateAndTheNextReusesIt) {
+  std::filesystem::path chemin;
+  std::string contenu;
+  for (size_t demarrage = 1; demarrage <= 2; ++demarrage) {
+    const auto castellan = Lancer(FCastellan, {"-console"});
+    AttendreDemarrage();
+    // This start's entry in the journal: one more restart than before.
+    for (int i = 0; i < 3000; ++i) {
+      std::ostringstream journal;
+      if (const std::filesystem::path fichier = CheminJournalOperations(); !fichier.empty())
+        journal << std::ifstream(fichier).rdbuf();
+      size_t redemarrages = 0;
+      for (size_t p = journal.str().find("Redémarrage du contrôleur"); p != std::string::npos;
+           p = journal.str().find("Redémarrage du contrôleur", p + 1))
+        ++redemarrages;
+      if (redemarrages >= demarrage) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+    EXPECT_EQ(castellan->Attendre(), 0);
+    std::vector<std::filesystem::path> trouves;
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(FHome.Chemin()))
+      if (entree.path().filename() == "CertificatChiffrementBases.pem") trouves.push_back(entree.path());
+    ASSERT_EQ(trouves.size(), 1u) << demarrage;
+    EXPECT_EQ(std::filesystem::status(trouves[0]).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ostringstream lu;
+    lu << std::ifstream(trouves[0]).rdbuf();
+    EXPECT_NE(lu.str().find("-----BEGIN PRIVATE KEY-----"), std::string::npos);
+    if (demarrage == 1) {
+      chemin = trouves[0];
+      contenu = lu.str();
+    } else {
+      EXPECT_EQ(trouves[0], chemin);
+      EXPECT_EQ(lu.str(), contenu);
+    }
+  }
+}
+
 TEST_F(ProgrammeCastellan, LesLancementsImpossiblesSortentEnEchec) {
   struct TCas {
     std::vector<std::string> Arguments;

@@ -14,7 +14,7 @@
 #include "data/format/NetDatabaseFormatter.h"
 #include "data/netbase/NetXiTrans.h"
 #include "data/netdonnees/NetException.h"
-#include "data/netdonnees/Type_NetChaineChiffree.h"
+#include "security/secrets/Type_NetChaineChiffree.h"
 #include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"

@@ -18,9 +18,9 @@
 
 #include "data/bases/ChiffreurBase.h"
 #include "data/format/NetDatabaseFormatter.h"
-#include "data/netdonnees/Type_NetChaineChiffree.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/secrets/Type_NetChaineChiffree.h"
 #include "security/secretsbase/ChiffreurBase.h"
 #include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
 #include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
