@@ -6,6 +6,7 @@
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/invocation/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
 #include "framework/base/Exception.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "platform/base/Aleatoire.h"
 #include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
 
@@ -128,6 +129,23 @@ IPtr<IGestionSecretChiffrementSymetrique> SecretNetBaseDepuisBloc(
     return TGestionSecretChiffrementSymetrique::CreateDepuisBloc(std::move(enveloppe), ABloc, kRotationSiPerimee,
                                                                  AOuvert, AMarqueur);
   return TSecretNetBaseScelle::DepuisBloc(ASource, ABloc, AGenreEntete, AOuvert);
+}
+
+IPtr<IGestionSecretChiffrementSymetrique> SecretNetBaseDepuisCleHistorique(const IPtr<IInterface>& ASource,
+                                                                           std::vector<uint8_t> APartie1,
+                                                                           std::vector<uint8_t> APartie2,
+                                                                           bool AStockeDansFichier, bool AHacherMD5,
+                                                                           const TypeMarqueurBlocSecret& AMarqueur) {
+  if (IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> enveloppe = EnveloppeDeSourceSecret(ASource)) {
+    // The manager takes the obfuscated forms; the built-in secret is in clear.
+    if (!AStockeDansFichier) {
+      APartie1 = OffusquerOctets(APartie1);
+      APartie2 = OffusquerOctets(APartie2);
+    }
+    return TGestionSecretChiffrementSymetrique::CreateDepuisCleHistorique(std::move(enveloppe), APartie1, APartie2,
+                                                                          AHacherMD5, AMarqueur);
+  }
+  return Creer<TSecretNetBaseScelle>(ASource, std::move(APartie1), std::move(APartie2), AStockeDansFichier);
 }
 
 std::vector<uint8_t> BlocSecretNetBase(IGestionSecretChiffrementSymetrique& AGestion, TDateTime ADateLimite,

@@ -106,6 +106,18 @@ IPtr<IGestionSecretChiffrementSymetrique> NouveauSecretNetBase(const IPtr<IInter
 IPtr<IGestionSecretChiffrementSymetrique> SecretNetBaseDepuisBloc(
     const IPtr<IInterface>& ASource, const std::vector<uint8_t>& ABloc, uint8_t AGenreEntete,
     const IPtr<IGestionSecretChiffrementSymetrique>& AOuvert, const TypeMarqueurBlocSecret& AMarqueur);
+// The secret of a header of the older layout: one key and one IV. A
+// secret-wrapping service as ASource gives the security library's manager
+// over that historical key (the key replaced by its MD5 digest when
+// AHacherMD5), rotating to new keys; AStockeDansFichier tells whether the
+// two parts are the obfuscated forms the header stores (sub-version 5) or
+// the built-in default secret in clear (the sub-versions before). Without
+// such a service, the sealed secret of the two parts.
+IPtr<IGestionSecretChiffrementSymetrique> SecretNetBaseDepuisCleHistorique(const IPtr<IInterface>& ASource,
+                                                                           std::vector<uint8_t> APartie1,
+                                                                           std::vector<uint8_t> APartie2,
+                                                                           bool AStockeDansFichier, bool AHacherMD5,
+                                                                           const TypeMarqueurBlocSecret& AMarqueur);
 // The block a header stores: a sealed secret's BlocSecret, else the
 // manager's 1,024-byte block with its client key block kept as it is.
 std::vector<uint8_t> BlocSecretNetBase(IGestionSecretChiffrementSymetrique& AGestion, TDateTime ADateLimite,

@@ -170,11 +170,14 @@ void TNetDatabaseFormatter::LireEnteteFichier(uint8_t AGenreEntete) {
   if (FSousVersion <= 4) {
     std::vector<uint8_t> partie1, partie2;
     SecretParDefautNetBase(partie1, partie2);
-    FGestionSecret = Creer<TSecretNetBaseScelle>(GetSourceSecret(), std::move(partie1), std::move(partie2), false);
+    FGestionSecret = SecretNetBaseDepuisCleHistorique(GetSourceSecret(), std::move(partie1), std::move(partie2), false,
+                                                      false, Canary());
   } else if (FSousVersion == 5) {
+    // The key and the IV in their obfuscated forms, the key hashed with MD5.
     std::vector<uint8_t> partie1 = LireBytes();
     std::vector<uint8_t> partie2 = LireBytes();
-    FGestionSecret = Creer<TSecretNetBaseScelle>(GetSourceSecret(), std::move(partie1), std::move(partie2), true);
+    FGestionSecret = SecretNetBaseDepuisCleHistorique(GetSourceSecret(), std::move(partie1), std::move(partie2), true,
+                                                      true, Canary());
   } else {
     std::array<uint8_t, 16> canary{};
     LireBuffer(canary.data(), canary.size());

@@ -17,6 +17,7 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
 
@@ -166,20 +167,56 @@ String TNetXi::TexteHookRefus() const {
   return String();
 }
 
+namespace {
+
+// The enciphered bytes AValeur, made by ASource, made by ACible instead: the
+// same bytes when both are one cipher, else deciphered and the clear bytes
+// enciphered again (then wiped). With AVerifier, the result is deciphered
+// once by ACible as a check. Empty stays empty. The ciphers' failures pass
+// through.
+std::vector<uint8_t> ConvertirValeurChiffreeNetXi(const std::vector<uint8_t>& AValeur, IChiffreur& ASource,
+                                                  IChiffreur& ACible, bool AVerifier) {
+  if (AValeur.empty()) return {};
+  std::vector<uint8_t> resultat;
+  if (&ASource == &ACible) {
+    resultat = AValeur;
+  } else {
+    std::vector<uint8_t> clair = ASource.Dechiffrer(AValeur);
+    try {
+      resultat = ACible.Chiffrer(clair);
+    } catch (...) {
+      EffacerTamponSecret(clair);
+      throw;
+    }
+    EffacerTamponSecret(clair);
+  }
+  if (AVerifier) {
+    String texte = DechiffrerTexte(resultat, ACible);  // raises on a damaged value
+    EffacerTamponSecret(texte);
+  }
+  return resultat;
+}
+
+}  // namespace
+
 std::vector<uint8_t> TNetXi::ConvertirChiffrement(const std::vector<uint8_t>& AValeur,
-                                                  TypeSensibiliteDonnees ASensibilite, bool AVersFichier) const {
+                                                  TypeSensibiliteDonnees ASensibilite,
+                                                  TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const {
   if (AValeur.empty()) return {};
   const IPtr<IChiffreur> chiffreurTable =
       ChiffreurDeSensibilite(FTable->GetFournisseurChiffreurs(), ASensibilite, false);
   const IPtr<IFournisseurChiffreurs>& fournisseurFichier = GetInfosArticle().ChiffreurBase;
+  // Written with the base's current cipher, read with the stored one (the
+  // old keys while they change).
   const IPtr<IChiffreur> chiffreurFichier =
-      fournisseurFichier ? ChiffreurDeSensibilite(*fournisseurFichier, ASensibilite, true) : nullptr;
+      fournisseurFichier ? ChiffreurDeSensibilite(*fournisseurFichier, AVersFichier ? ASensibilite : AStockeeAvec,
+                                                  !AVersFichier)
+                         : nullptr;
   IChiffreur& table = ChiffreurNonNul(chiffreurTable);
   IChiffreur& fichier = ChiffreurNonNul(chiffreurFichier);
-  if (AVersFichier) return ChiffrerTexte(DechiffrerTexte(AValeur, table), fichier);
-  std::vector<uint8_t> resultat = ChiffrerTexte(DechiffrerTexte(AValeur, fichier), table);
-  if (OptionsLibrairies().netbase.VerifierDechiffrementALaLecture) (void)DechiffrerTexte(resultat, table);
-  return resultat;
+  if (AVersFichier) return ConvertirValeurChiffreeNetXi(AValeur, table, fichier, false);
+  return ConvertirValeurChiffreeNetXi(AValeur, fichier, table,
+                                      OptionsLibrairies().netbase.VerifierDechiffrementALaLecture);
 }
 
 // ---- Net records ----
@@ -190,7 +227,7 @@ void TNetXi::EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre
       GetSerialisateur()->Ecrire(ANet, AFormateur, TFSTout::Classe(), false);
       return;
     }
-    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur();
+    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(false);
     if (!chiffreur) throw EExceptionEcritureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ChiffreurAbsent)));
     TMemoryStream& flux = *GetFluxTravail();
     flux.Clear();
@@ -214,7 +251,7 @@ void TNetXi::LireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* 
       GetSerialisateur()->Lire(ANet, AFormateur, TFSTout::Classe(), false);
       return;
     }
-    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur();
+    const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(true);
     if (!chiffreur) throw EExceptionLectureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_ChiffreurAbsent)));
     // The byte-array reader checks the length against what remains.
     const std::vector<uint8_t> chiffre = AFormateur.LireBytes();

@@ -41,6 +41,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/serialisation/resultats/Resultat.h"
+#include "security/secrets/Type_NetChaineChiffree.h"
 
 namespace ql {
 
@@ -211,18 +212,29 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   virtual String TexteArticleInexistant();
 
   // For the typed conversions: an enciphered text of the table (its
-  // provider's cipher) in the file's form (the base's stored cipher), and
-  // back. With the netbase option VerifierDechiffrementALaLecture, the value
-  // read is deciphered once more as a check.
-  template <TypeSensibiliteDonnees ASensibilite>
-  TChaineChiffreeDe<ASensibilite> ChiffrerChaine(const TChaineChiffreeDe<ASensibilite>& AValeur) const {
-    return TChaineChiffreeDe<ASensibilite>::CreateValChiffree(
-        ConvertirChiffrement(AValeur.ValeurChiffree(), ASensibilite, true));
+  // provider's current cipher) in the file's form (Type_NetChaineChiffree.h),
+  // and back. Written with the base's current cipher, so that during a
+  // change of keys values go out under the new keys; read with the cipher
+  // the value was stored with, that of AStockeeAvec for a field whose
+  // sensitivity was raised since (a sensitive field's values stored as
+  // normal ones). The bytes are copied when both ciphers are one (no change
+  // of keys under way, no raised sensitivity, the table's cipher the
+  // base's). With the netbase option VerifierDechiffrementALaLecture, the
+  // value read is deciphered once more as a check, so that a damaged value
+  // raises at reading.
+  TypeNetChaineChiffree ChiffrerChaine(const TypeChaineChiffree& AValeur) const {
+    return TypeNetChaineChiffree{ConvertirChiffrement(AValeur.ValeurChiffree(), SD_Normale, SD_Normale, true)};
   }
-  template <TypeSensibiliteDonnees ASensibilite>
-  TChaineChiffreeDe<ASensibilite> DechiffrerChaine(const TChaineChiffreeDe<ASensibilite>& AValeur) const {
-    return TChaineChiffreeDe<ASensibilite>::CreateValChiffree(
-        ConvertirChiffrement(AValeur.ValeurChiffree(), ASensibilite, false));
+  TypeNetChaineChiffreeSensible ChiffrerChaine(const TypeChaineChiffreeSensible& AValeur) const {
+    return TypeNetChaineChiffreeSensible{ConvertirChiffrement(AValeur.ValeurChiffree(), SD_Sensible, SD_Sensible, true)};
+  }
+  TypeChaineChiffree DechiffrerChaine(const TypeNetChaineChiffree& AValeur) const {
+    return TypeChaineChiffree::CreateValChiffree(ConvertirChiffrement(AValeur.FValeurChiffree, SD_Normale, SD_Normale, false));
+  }
+  TypeChaineChiffreeSensible DechiffrerChaine(const TypeNetChaineChiffreeSensible& AValeur,
+                                              TypeSensibiliteDonnees AStockeeAvec = SD_Sensible) const {
+    return TypeChaineChiffreeSensible::CreateValChiffree(
+        ConvertirChiffrement(AValeur.FValeurChiffree, SD_Sensible, AStockeeAvec, false));
   }
 
   // ---- IPersistanceXi
@@ -276,7 +288,7 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
  private:
   bool EstPersistanceDeLaTable() const;
   std::vector<uint8_t> ConvertirChiffrement(const std::vector<uint8_t>& AValeur, TypeSensibiliteDonnees ASensibilite,
-                                            bool AVersFichier) const;
+                                            TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const;
   [[nodiscard]] IPtr<IResultat> LireArticleCorps(IFormatter& AFormateur, int32_t AOrdre);
   // The prepared article AContenu read from the file, added to the table;
   // it stays prepared when the table refuses it.

@@ -1,17 +1,39 @@
 #include "data/netdonnees/CustomNetTable.h"
 
+#include <utility>
+
 #include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
+#include "security/secrets/Type_NetChaineChiffree.h"
 
 namespace ql {
 
 namespace {
 
+// The bytes of an enciphered text, in-memory or stored, and back.
+template <TypeSensibiliteDonnees S>
+const std::vector<uint8_t>& OctetsChaineChiffreeNet(const TChaineChiffreeDe<S>& AValeur) {
+  return AValeur.ValeurChiffree();
+}
+template <class TNet>
+const std::vector<uint8_t>& OctetsChaineChiffreeNet(const TNet& AValeur) {
+  return AValeur.FValeurChiffree;
+}
+template <TypeSensibiliteDonnees S>
+void AffecterChaineChiffreeNet(TChaineChiffreeDe<S>& AValeur, std::vector<uint8_t> AOctets) {
+  AValeur = TChaineChiffreeDe<S>::CreateValChiffree(std::move(AOctets));
+}
+template <class TNet>
+void AffecterChaineChiffreeNet(TNet& AValeur, std::vector<uint8_t> AOctets) {
+  AValeur.FValeurChiffree = std::move(AOctets);
+}
+
 // A stored enciphered text: its enciphered bytes as a byte array, kept as
-// they are (the table body deciphers them with the base's cipher).
+// they are (the table body converts them between the base's cipher and the
+// table's).
 template <class TChaine>
 class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChaine> {
  public:
@@ -19,11 +41,11 @@ class TSerialisateurChaineChiffreeNetDe : public TSerialisateurParametreDe<TChai
 
   void Ecrire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
               bool) override {
-    AFormateur.EcrireBytes(this->ValeurDe(AConteneur).ValeurChiffree());
+    AFormateur.EcrireBytes(OctetsChaineChiffreeNet(this->ValeurDe(AConteneur)));
   }
   void Lire(TConteneurParametre* AConteneur, IFormatter& AFormateur, TypeClasseFormatSerialisation,
             bool) override {
-    this->ValeurDe(AConteneur) = TChaine::CreateValChiffree(AFormateur.LireBytes());
+    AffecterChaineChiffreeNet(this->ValeurDe(AConteneur), AFormateur.LireBytes());
   }
 };
 
@@ -36,6 +58,15 @@ class TSerialisateurChaineChiffreeSensibleNet
   QL_CLASSE(TSerialisateurChaineChiffreeSensibleNet, TSerialisateurParametre)
 };
 
+class TSerialisateurNetChaineChiffree : public TSerialisateurChaineChiffreeNetDe<TypeNetChaineChiffree> {
+  QL_CLASSE(TSerialisateurNetChaineChiffree, TSerialisateurParametre)
+};
+
+class TSerialisateurNetChaineChiffreeSensible
+    : public TSerialisateurChaineChiffreeNetDe<TypeNetChaineChiffreeSensible> {
+  QL_CLASSE(TSerialisateurNetChaineChiffreeSensible, TSerialisateurParametre)
+};
+
 template <class TSerialisateur>
 IPtr<ISerialisateurParametre> FabriquerSerialisateurChaineChiffreeNet() {
   return Creer<TSerialisateur>();
@@ -45,14 +76,17 @@ const TSerialisateurTypeSpecial TypesChaineChiffreeNet[] = {
     {TypeInfo<TypeChaineChiffree>(), &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurChaineChiffreeNet>},
     {TypeInfo<TypeChaineChiffreeSensible>(),
      &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurChaineChiffreeSensibleNet>},
+    {TypeInfo<TypeNetChaineChiffree>(), &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurNetChaineChiffree>},
+    {TypeInfo<TypeNetChaineChiffreeSensible>(),
+     &FabriquerSerialisateurChaineChiffreeNet<TSerialisateurNetChaineChiffreeSensible>},
 };
 
 }  // namespace
 
-IPtr<IChiffreur> TypeInfosArticle::Chiffreur() const {
+IPtr<IChiffreur> TypeInfosArticle::Chiffreur(bool AStocke) const {
   if (!ChiffreurBase) return nullptr;
-  return SensibiliteDonnees == SD_Sensible ? ChiffreurBase->GetChiffreurSensible(true)
-                                           : ChiffreurBase->GetChiffreurNormal(true);
+  return SensibiliteDonnees == SD_Sensible ? ChiffreurBase->GetChiffreurSensible(AStocke)
+                                           : ChiffreurBase->GetChiffreurNormal(AStocke);
 }
 
 TCustomNetTable::TCustomNetTable(IInterface* ANetBase, String ANom, std::vector<uint32_t> AVersion,

@@ -27,8 +27,10 @@ struct TypeInfosArticle {
   bool PersistanceChiffree = false;
   TypeSensibiliteDonnees SensibiliteDonnees = SD_Normale;
 
-  // The cipher of SensibiliteDonnees, for stored data.
-  IPtr<IChiffreur> Chiffreur() const;
+  // The cipher of SensibiliteDonnees: the one records were stored with
+  // (AStocke, to read them), else the current one (to write them: during a
+  // change of keys, the new keys the header's block carries).
+  IPtr<IChiffreur> Chiffreur(bool AStocke) const;
 };
 
 class TCustomNetTable : public TCustomNetDonnee {

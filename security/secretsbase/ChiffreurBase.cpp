@@ -30,9 +30,13 @@ bool TChiffreurBase::RotationEnCours() {
 }
 
 IPtr<IChiffreur> TChiffreurBase::GetChiffreur(int32_t AQuel, int32_t AIndice) {
-  const IPtr<IGestionSecretChiffrementSymetrique> gestion = GetGestionSecret();
-  if (!gestion) return nullptr;
-  return AQuel == kChiffreurBaseStocke ? gestion->GetChiffreurStocke(AIndice) : gestion->GetChiffreurCourant(AIndice);
+  // Asked under the lock rather than through a counted copy: every field
+  // value read or written comes here. The manager takes only its own lock
+  // and never calls back.
+  const std::lock_guard verrou(FVerrou);
+  if (!FGestionSecret) return nullptr;
+  return AQuel == kChiffreurBaseStocke ? FGestionSecret->GetChiffreurStocke(AIndice)
+                                       : FGestionSecret->GetChiffreurCourant(AIndice);
 }
 
 void TChiffreurBase::TerminerRotation() {

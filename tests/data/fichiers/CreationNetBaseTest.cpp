@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,9 +12,14 @@
 
 #include "data/fichiers/OuvertureNetBase.h"
 #include "data/format/NetDatabaseFormatter.h"
+#include "data/netbase/NetXiTrans.h"
 #include "data/netdonnees/NetException.h"
+#include "security/secrets/Type_NetChaineChiffree.h"
 #include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/data/fichiers/NetBaseSurFichierDeTest.h"
+#include "tests/data/transactions/NetBaseTransFichierDeTest.h"
 #include "tests/security/OpensslDeTest.h"
 #include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
 #include "tests/security/secretsbase/ScriptBlocSecretDeTest.h"
@@ -103,6 +109,151 @@ TEST(CreationNetBase, TheFileHoldsTheSecretBlockThatTheIndependentReaderOpens) {
   EXPECT_EQ(lu["digest"], "ok");
   EXPECT_EQ(lu["clair0"], test::HexaOpenssl(normal));
   EXPECT_EQ(lu["clair1"], test::HexaOpenssl(sensible));
+}
+
+// ---- A base with enciphered fields on a file, reopened in another process
+
+// A record whose address and PIN are enciphered, and its stored form.
+struct TFiche {
+  uint32_t Ident = 0;
+  TypeChaineChiffree Adresse;
+  TypeChaineChiffreeSensible Pin;
+};
+QL_ARTICLE(TFiche, Ident, Adresse, Pin)
+
+struct TFicheNet {
+  uint32_t Ident = 0;
+  TypeNetChaineChiffree Adresse;
+  TypeNetChaineChiffreeSensible Pin;
+};
+QL_ARTICLE(TFicheNet, Ident, Adresse, Pin)
+
+class TXiFiche : public TXiClientServeur<TFiche> {
+  QL_CLASSE(TXiFiche, TXiClientServeur_)
+};
+
+class TNetXiFiche : public TNetXiType<TNetXiTrans, TFiche, TFicheNet> {
+  QL_CLASSE(TNetXiFiche, TNetXiTrans)
+
+ public:
+  using TNetXiType::TNetXiType;
+
+  IPtr<IResultat> NetEnArticle(const TFicheNet& ANet, TFiche& AArticle) override {
+    AArticle.Ident = ANet.Ident;
+    AArticle.Adresse = DechiffrerChaine(ANet.Adresse);
+    AArticle.Pin = DechiffrerChaine(ANet.Pin);
+    return nullptr;
+  }
+  IPtr<IResultat> ArticleEnNet(const TFiche& AArticle, TFicheNet& ANet, uint32_t) override {
+    ANet.Ident = AArticle.Ident;
+    ANet.Adresse = ChiffrerChaine(AArticle.Adresse);
+    ANet.Pin = ChiffrerChaine(AArticle.Pin);
+    return nullptr;
+  }
+};
+
+class TBaseXiFiches : public TBaseXi {
+  QL_CLASSE(TBaseXiFiches, TBaseXi)
+
+ public:
+  using TBaseXi::TBaseXi;
+
+ protected:
+  void CreerTables() override { AjouterTable(ql::Creer<TXiFiche>()); }
+};
+
+// The file "fiches.ndb" of the base ANom, its table stored by TNetXiFiche
+// with the base's cipher, its header carrying the base's secret wrapped by
+// AEnveloppe.
+struct TBaseFiches {
+  TBaseFiches(const String& ANom, const IPtr<test::TEnveloppeDeTest>& AEnveloppe)
+      : Base(ANom, u"Fiches", nullptr, AEnveloppe, CreerBaseXi<TBaseXiFiches>(0), [](TNetBaseTrans& ABase) {
+          TBaseXi& baseXi = *ABase.GetBase();
+          IPtr<IFournisseurChiffreurs> fournisseur;
+          if (ABase.GetChiffreurBase())
+            Supports<IFournisseurChiffreurs>(IPtr<IInterface>(ABase.GetChiffreurBase()), fournisseur);
+          return TObjetPossede<TCustomNetDonnee>(CreerPossede<TNetXiFiche>(
+              &ABase, &baseXi, baseXi.GetTable<TXiFiche>(), String(u"Fiches"), nullptr, std::vector<uint32_t>{1}, 40,
+              false, TypeInfosArticle{fournisseur, false, SD_Normale}));
+        }) {}
+  TXiFiche& Fiches() { return *Base.Base->GetBase()->GetTable<TXiFiche>(); }
+  uint32_t Creer(StringView AAdresse, StringView APin) {
+    return Fiches().CreerArticle(TFiche{0, Fiches().ChiffrerChaine(AAdresse), Fiches().ChiffrerChaineSensible(APin)});
+  }
+  tests::TBaseTransSurFichier Base;
+};
+
+constexpr char kVariableBaseFiches[] = "QL_TEST_BASE_FICHES";
+constexpr char kVariablePkiFiches[] = "QL_TEST_PKI_FICHES";
+
+std::vector<uint8_t> OctetsUtf8(std::string_view ATexte) { return std::vector<uint8_t>(ATexte.begin(), ATexte.end()); }
+
+// A base created through the storage layer on a real file, with a
+// secret-wrapping service: the independent reader opens its block and
+// deciphers a field's bytes with it; another process, with its own wrapping
+// service over the same certificates, reopens the file with the same keys,
+// and the enciphered fields of the data block and of the journal read back.
+TEST(CreationNetBase, AFileWithEncipheredFieldsReopensInAnotherProcessWithTheSameKeys) {
+  const IPtr<test::TEnveloppeDeTest> enveloppe = Creer<test::TEnveloppeDeTest>();
+  TDossierTemporaireTest dossier;
+  const String nom = tests::NomBaseTransDansDossier(dossier);
+  TBaseFiches t(nom, enveloppe);
+  CreerNetBaseNeuve(*t.Base.Base, *t.Base.Fichier, nom, {}, nullptr, nullptr, true);
+  t.Base.Charger();
+  const uint32_t premiere = t.Creer(u"12 rue des Écoles, Rennes", u"0612");
+  ASSERT_EQ(t.Base.Fichier->EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+  t.Creer(u"3 place du Marché", u"987654");  // appended as a command
+  t.Base.Base->Flush();
+  const IPtr<IChiffreurBase> chiffreur = t.Base.Base->GetChiffreurBase();
+  ASSERT_TRUE(chiffreur && chiffreur->GetGestionSecret());
+  const std::string empreinte = test::HexaOpenssl(chiffreur->GetGestionSecret()->GetEmpreinte());
+
+  const auto& canary = TNetDatabaseFormatter::Canary();
+  const TFiche fiche = t.Fiches().GetArticle(premiere);
+  std::map<std::string, std::string> lu = test::LignesScriptBlocSecret(
+      {"fichier", StringVersUtf8(nom), test::HexaOpenssl(std::vector<uint8_t>(canary.begin(), canary.end())),
+       (DossierPkiTLS() / "rsa-chiffrement.key").string(), "0", test::HexaOpenssl(fiche.Adresse.ValeurChiffree()), "1",
+       test::HexaOpenssl(fiche.Pin.ValeurChiffree())});
+  EXPECT_EQ(lu["version"], "1");
+  EXPECT_EQ(lu["client_thumbprint"], test::EmpreinteOpensslSha1("rsa-chiffrement.crt"));
+  // Four random bytes, then the text.
+  EXPECT_TRUE(lu["clair0"].ends_with(test::HexaOpenssl(OctetsUtf8("12 rue des Écoles, Rennes")))) << lu["clair0"];
+  EXPECT_TRUE(lu["clair1"].ends_with(test::HexaOpenssl(OctetsUtf8("0612")))) << lu["clair1"];
+
+  std::unique_ptr<platform::TProcessusEnfant> enfant;
+  {
+    TVariableEnvironnementTemporaire variable(kVariableBaseFiches, StringVersUtf8(nom).c_str());
+    TVariableEnvironnementTemporaire pki(kVariablePkiFiches, DossierPkiTLS().string().c_str());
+    enfant = test::LancerRoleEnfant("CreationNetBaseRole.DISABLED_RelireFiches");
+  }
+  EXPECT_EQ(test::LigneRoleEnfant(*enfant), "empreinte " + empreinte);
+  EXPECT_EQ(test::LigneRoleEnfant(*enfant), "fiche 12 rue des Écoles, Rennes|0612");
+  EXPECT_EQ(test::LigneRoleEnfant(*enfant), "fiche 3 place du Marché|987654");
+  EXPECT_EQ(test::LigneRoleEnfant(*enfant), "fin");
+  EXPECT_EQ(enfant->Attendre(), 0);
+}
+
+// The role: reopens the file of QL_TEST_BASE_FICHES with a wrapping service
+// of its own over the certificate of the folder QL_TEST_PKI_FICHES, prints the secret's digest and each record's clear fields.
+TEST(CreationNetBaseRole, DISABLED_RelireFiches) {
+  test::LimiterDureeRoleEnfant(60);
+  // The test certificates are made for each process: the parent's wrapped the keys.
+  const IPtr<test::TEnveloppeDeTest> enveloppe = Creer<test::TEnveloppeDeTest>();
+  platform::TMagasinCertificatsFichiers magasin((DossierPkiTLS() / "lecture").string(), true);
+  const fs::path pkiParent = std::getenv(kVariablePkiFiches);
+  enveloppe->Ressource = enveloppe->Connaitre(
+      CertificatDepuisContexte(magasin.AjouterFichier((pkiParent / "rsa-chiffrement.pem").string()), 1));
+  TBaseFiches t(Utf8VersString(std::getenv(kVariableBaseFiches)), enveloppe);
+  if (const IPtr<IResultat> erreur = t.Base.Ouvrir()) test::SignalerAuParent("erreur " + StringVersUtf8(erreur->GetTexte()));
+  const IPtr<IChiffreurBase> chiffreur = t.Base.Base->GetChiffreurBase();
+  ASSERT_TRUE(chiffreur && chiffreur->GetGestionSecret());
+  test::SignalerAuParent("empreinte " + test::HexaOpenssl(chiffreur->GetGestionSecret()->GetEmpreinte()));
+  for (const uint32_t numero : t.Fiches().GetNumerosArticles()) {
+    const TFiche& fiche = t.Fiches().GetArticle(numero);
+    test::SignalerAuParent("fiche " + StringVersUtf8(t.Fiches().DechiffrerChaine(fiche.Adresse)) + "|" +
+                           StringVersUtf8(t.Fiches().DechiffrerChaineSensible(fiche.Pin)));
+  }
+  test::SignalerAuParent("fin");
 }
 
 TEST(CreationNetBase, AFailedCreationClosesTheBaseAndLeavesNoState) {

@@ -10,9 +10,15 @@
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/texte/ConversionChaine.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+#include "security/chiffrement/Chiffreur.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/chiffrement/Hachage.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/fichiers/FichierNetBaseDeTest.h"
+#include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
 
 namespace ql::test_NetDatabaseFormatter {
 namespace {
@@ -117,6 +123,9 @@ struct TEnteteAncienne {
   uint8_t Produit;               // 3 to 5
   uint8_t Genre;                 // 4 and 5
   uint8_t Pays;                  // 4 and 5
+  // Sub-version 5: the two stored parts (the obfuscated key and IV).
+  TOctets Partie1 = {0xA1, 0xA2};
+  TOctets Partie2 = {0xB1};
 };
 
 // The header of sub-version ASousVersion as the older writers made it,
@@ -156,8 +165,8 @@ TOctets EcrireEnteteAncienne(const TEnteteAncienne& AEntete) {
     TypeVersion::Create({2, 3, 4, 5}).Serialiser(f);
     f.EcrireBuffer(&entete, sizeof entete);
     if (AEntete.SousVersion == 5) {
-      f.EcrireBytes({0xA1, 0xA2});
-      f.EcrireBytes({0xB1});
+      f.EcrireBytes(AEntete.Partie1);
+      f.EcrireBytes(AEntete.Partie2);
     }
   }
   f.EcrireString(u"PARAM");
@@ -219,6 +228,97 @@ TEST(NetDatabaseFormatter, OlderHeaderSubVersionsReadWithTheirRules) {
   reglage.clear();
   ASSERT_TRUE(fichier->EnteteRecu.GestionSecret);
   EXPECT_EQ(TSecretNetBaseScelle::De(fichier->EnteteRecu.GestionSecret)->GetSecret(), (TOctets{0x0a, 0x0b, 0x0c, 0x0d}));
+}
+
+// With a secret-wrapping service as the secret source, an older header's
+// single key and IV are the stored cipher of slot 0 of a rotation to new
+// keys: sub-version 5 stores them obfuscated (the key hashed with MD5),
+// the sub-versions before use the built-in default secret. Written again,
+// the header is of the current sub-version, its block carrying the new keys.
+TEST(NetDatabaseFormatter, AnOlderHeadersKeyIsTheStoredCipherOfARotationToANewSecret) {
+  const IPtr<test::TEnveloppeDeTest> enveloppe = Creer<test::TEnveloppeDeTest>();
+  const TOctets cle = {'c', 'l', 0xE9, ' ', 'd', 'e', ' ', 'l', 'a', ' ', 'b', 'a', 's', 'e', ' ', 'v', '5'};
+  const TOctets iv = OctetsAleatoires(16);
+  const TOctets clair = {'0', '6', ' ', '1', '2'};
+  TOctets defaut1, defaut2;
+  ASSERT_TRUE(TryHexaEnTableauOctets(u"5d1f8a3c9e2b47d6a0c4e81b3f7d29a6", defaut1));
+  ASSERT_TRUE(TryHexaEnTableauOctets(u"c8e05b1d4a7f92e3b6c0d58a1e4f7b29", defaut2));
+  struct TCas {
+    uint8_t SousVersion;
+    TOctets Valeur;  // enciphered by the older writer
+  };
+  const TCas cas[] = {
+      {5, CreerChiffreurAES(HacherMD5(cle), iv)->Chiffrer(clair)},
+      {4, CreerChiffreurAES(defaut1, defaut2)->Chiffrer(clair)},
+      {1, CreerChiffreurAES(defaut1, defaut2)->Chiffrer(clair)},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(int(c.SousVersion));
+    TEnteteAncienne ancienne{c.SousVersion, "Scrivane", 5, KAP_Client, 2};
+    ancienne.Partie1 = OffusquerOctets(cle);
+    ancienne.Partie2 = OffusquerOctets(iv);
+    const TOctets octets = EcrireEnteteAncienne(ancienne);
+    IPtr<TFichierNetBaseDeTest> fichier = Creer<TFichierNetBaseDeTest>();
+    TFluxLectureOctets flux(octets.data(), static_cast<int64_t>(octets.size()));
+    tests::TFormateurNetDeTest f(flux, *fichier, enveloppe);
+    EXPECT_EQ(f->LireEntete(0), nullptr);
+    const IPtr<IGestionSecretChiffrementSymetrique> secret = fichier->EnteteRecu.GestionSecret;
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(TSecretNetBaseScelle::De(secret), nullptr);
+    EXPECT_TRUE(secret->RotationEnCours());
+    EXPECT_EQ(secret->GetChiffreurStocke(0)->Dechiffrer(c.Valeur), clair);
+    TOctets lu;
+    EXPECT_FALSE(secret->GetChiffreurCourant(0)->EssayerDechiffrer(c.Valeur, lu) && lu == clair);
+
+    // Written again: sub-version 6, the new keys in its block.
+    const TOctets nouvelle = secret->GetChiffreurCourant(0)->Chiffrer(clair);
+    fichier->Fournisseur = secret;
+    TMemoryStream sortie;
+    tests::TFormateurNetDeTest ecrivain(sortie, *fichier);
+    EXPECT_EQ(ecrivain->EcrireEntete(0, 0), nullptr);
+    const TOctets ecrits = sortie.Bytes();
+    ASSERT_GT(ecrits.size(), 4u);
+    EXPECT_EQ(ecrits[3], kSousVersionFichierNetBase);
+    IPtr<TFichierNetBaseDeTest> relu = Creer<TFichierNetBaseDeTest>();
+    TFluxLectureOctets fluxRelu(ecrits.data(), static_cast<int64_t>(ecrits.size()));
+    tests::TFormateurNetDeTest lecteur(fluxRelu, *relu, enveloppe);
+    EXPECT_EQ(lecteur->LireEntete(0), nullptr);
+    ASSERT_TRUE(relu->EnteteRecu.GestionSecret);
+    EXPECT_FALSE(relu->EnteteRecu.GestionSecret->RotationEnCours());
+    EXPECT_EQ(relu->EnteteRecu.GestionSecret->GetChiffreurStocke(0)->Dechiffrer(nouvelle), clair);
+  }
+}
+
+// A sub-version 5 header's parts are hostile: a damaged obfuscated form or
+// an IV of the wrong length fails the header's read.
+TEST(NetDatabaseFormatter, AnOlderHeadersDamagedKeyOrIVFailsTheRead) {
+  const IPtr<test::TEnveloppeDeTest> enveloppe = Creer<test::TEnveloppeDeTest>();
+  TOctets abimee = OffusquerOctets(TOctets(16, 7));
+  abimee.back() ^= 0x40;
+  const String desoffuscation = ChargerChaineRessource(ValeursOffusquees_RS_ErreurDesoffuscation);
+  struct TCas {
+    const char* Nom;
+    TOctets Partie1, Partie2;
+    String Message;
+  };
+  const TCas cas[] = {
+      {"damaged key", abimee, OffusquerOctets(TOctets(16, 1)), desoffuscation},
+      {"key not obfuscated", TOctets{1, 2, 3}, OffusquerOctets(TOctets(16, 1)), desoffuscation},
+      {"IV of 5 bytes", OffusquerOctets(TOctets(16, 7)), OffusquerOctets(TOctets(5, 1)),
+       ChargerChaineRessource(Chiffreur_RS_EchecOperationChiffrement)},
+      {"empty IV", OffusquerOctets(TOctets(16, 7)), TOctets{}, desoffuscation},
+  };
+  for (const TCas& c : cas) {
+    TEnteteAncienne ancienne{5, "", 5, KAP_Client, 2};
+    ancienne.Partie1 = c.Partie1;
+    ancienne.Partie2 = c.Partie2;
+    const TOctets octets = EcrireEnteteAncienne(ancienne);
+    IPtr<TFichierNetBaseDeTest> fichier = Creer<TFichierNetBaseDeTest>();
+    TFluxLectureOctets flux(octets.data(), static_cast<int64_t>(octets.size()));
+    tests::TFormateurNetDeTest f(flux, *fichier, enveloppe);
+    EXPECT_EQ(MessageLeve([&] { static_cast<void>(f->LireEntete(0)); }), c.Message) << c.Nom;
+    EXPECT_FALSE(fichier->EnteteRecu.GestionSecret) << c.Nom;
+  }
 }
 
 // ---- The edge cases of the format

@@ -17,6 +17,13 @@
 #include <vector>
 
 #include "data/bases/ChiffreurBase.h"
+#include "data/format/NetDatabaseFormatter.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/secrets/Type_NetChaineChiffree.h"
+#include "security/secretsbase/ChiffreurBase.h"
+#include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
+#include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
 #include "data/netbase/CommandesArticlesNetXi.h"
 #include "data/netbase/GestionNotificationsCommandesModifications.h"
 #include "data/tables/IndexXi.h"
@@ -613,26 +620,154 @@ TEST(NetXi, EncipheredRecordsRoundTripAndAFlippedByteFails) {
   EXPECT_THROW(LireCorps(*autre.Corps, abime), EExceptionLectureFichier);
 }
 
+// The read check of the netbase options, put back when the test ends.
+struct TVerificationLectureActivee {
+  TVerificationLectureActivee() { OptionsLibrairies().netbase.VerifierDechiffrementALaLecture = true; }
+  ~TVerificationLectureActivee() { OptionsLibrairies().netbase.VerifierDechiffrementALaLecture = FAvant; }
+  bool FAvant = OptionsLibrairies().netbase.VerifierDechiffrementALaLecture;
+};
+
+// The text of an enciphered value, or "<illisible>" when the cipher cannot
+// decipher it.
+String TexteOuIllisible(const std::vector<uint8_t>& AValeur, IChiffreur& AChiffreur) {
+  try {
+    return DechiffrerTexte(AValeur, AChiffreur);
+  } catch (const Exception&) {
+    return u"<illisible>";
+  }
+}
+
 TEST(NetXi, EncipheredTextsMoveBetweenTheTablesCipherAndTheFiles) {
   const IPtr<IFournisseurChiffreurs> fichier = Creer<TChiffreurBaseNetBase>();
   const IPtr<IFournisseurChiffreurs> memoire = Creer<TChiffreurBaseNetBase>();
   TBanc banc(false, fichier);
   banc.Table->SetFournisseurChiffreurs(memoire);
-  const bool verifier = OptionsLibrairies().netbase.VerifierDechiffrementALaLecture;
-  OptionsLibrairies().netbase.VerifierDechiffrementALaLecture = true;
+  const TVerificationLectureActivee verification;
 
   const TypeChaineChiffree adresse = ChiffrerChaine(u"12 rue des Écoles", *memoire);
-  const TypeChaineChiffree stockee = banc.Corps->ChiffrerChaine(adresse);
-  EXPECT_EQ(DechiffrerChaine(stockee, *fichier, true), u"12 rue des Écoles");
+  const TypeNetChaineChiffree stockee = banc.Corps->ChiffrerChaine(adresse);
+  EXPECT_EQ(DechiffrerChaine(TypeChaineChiffree::CreateValChiffree(stockee.FValeurChiffree), *fichier, true),
+            u"12 rue des Écoles");
   EXPECT_EQ(DechiffrerChaine(banc.Corps->DechiffrerChaine(stockee), *memoire), u"12 rue des Écoles");
 
   const TypeChaineChiffreeSensible pin = ChiffrerChaineSensible(u"1234", *memoire);
-  const TypeChaineChiffreeSensible pinStocke = banc.Corps->ChiffrerChaine(pin);
-  EXPECT_EQ(DechiffrerChaineSensible(pinStocke, *fichier, true), u"1234");
-  EXPECT_TRUE(banc.Corps->DechiffrerChaine(TypeChaineChiffree()).IsEmpty());
+  const TypeNetChaineChiffreeSensible pinStocke = banc.Corps->ChiffrerChaine(pin);
+  EXPECT_EQ(TexteOuIllisible(pinStocke.FValeurChiffree, *fichier->GetChiffreurSensible(true)), u"1234");
+  EXPECT_TRUE(banc.Corps->DechiffrerChaine(TypeNetChaineChiffree()).IsEmpty());
   // A value that the file's cipher did not make is refused.
-  EXPECT_THROW(banc.Corps->DechiffrerChaine(adresse), Exception);
-  OptionsLibrairies().netbase.VerifierDechiffrementALaLecture = verifier;
+  EXPECT_THROW(banc.Corps->DechiffrerChaine(TypeNetChaineChiffree::DepuisChaineChiffree(adresse)), Exception);
+}
+
+// The base's provider over a secret manager whose keys change: its stored
+// cipher of slot 0 is an old single key, its current ciphers new keys.
+struct TBancRotation {
+  TBancRotation() {
+    Fournisseur->SetGestionSecret(Gestion);
+    Banc.Table->SetFournisseurChiffreurs(Fournisseur);
+  }
+  const std::vector<uint8_t> Cle = OctetsAleatoires(16);
+  const std::vector<uint8_t> IV = OctetsAleatoires(16);
+  const IPtr<test::TEnveloppeDeTest> Enveloppe = Creer<test::TEnveloppeDeTest>();
+  const IPtr<IGestionSecretChiffrementSymetrique> Gestion = TGestionSecretChiffrementSymetrique::CreateDepuisCleHistorique(
+      Enveloppe, OffusquerOctets(Cle), OffusquerOctets(IV), false, TNetDatabaseFormatter::Canary());
+  const IPtr<TChiffreurBase> Fournisseur = Creer<TChiffreurBase>();
+  TBanc Banc{false, Fournisseur};
+  IChiffreur& Ancien() const { return *Gestion->GetChiffreurStocke(0); }
+  IChiffreur& Courant(int32_t AIndice) const { return *Gestion->GetChiffreurCourant(AIndice); }
+};
+
+TEST(NetXi, DuringAChangeOfKeysValuesAreReadWithTheOldKeysAndWrittenWithTheNewOnes) {
+  TBancRotation t;
+  ASSERT_TRUE(t.Gestion->RotationEnCours());
+  const TypeNetChaineChiffree stockee{ChiffrerTexte(u"12 rue des Écoles", t.Ancien())};
+
+  const TypeChaineChiffree lue = t.Banc.Corps->DechiffrerChaine(stockee);
+  EXPECT_NE(lue.ValeurChiffree(), stockee.FValeurChiffree);
+  EXPECT_EQ(TexteOuIllisible(lue.ValeurChiffree(), t.Courant(0)), u"12 rue des Écoles");
+  // Written back under the new keys, which the header's block now carries.
+  const TypeNetChaineChiffree reecrite = t.Banc.Corps->ChiffrerChaine(lue);
+  EXPECT_EQ(TexteOuIllisible(reecrite.FValeurChiffree, t.Courant(0)), u"12 rue des Écoles");
+  const TypeNetChaineChiffreeSensible pin =
+      t.Banc.Corps->ChiffrerChaine(TypeChaineChiffreeSensible::CreateValChiffree(ChiffrerTexte(u"1234", t.Courant(1))));
+  EXPECT_EQ(TexteOuIllisible(pin.FValeurChiffree, t.Courant(1)), u"1234");
+
+  // Once the change is over, the stored bytes are the table's: copied.
+  t.Fournisseur->TerminerRotation();
+  EXPECT_EQ(t.Banc.Corps->DechiffrerChaine(reecrite).ValeurChiffree(), reecrite.FValeurChiffree);
+  EXPECT_EQ(t.Banc.Corps->ChiffrerChaine(lue).FValeurChiffree, lue.ValeurChiffree());
+}
+
+// Records stored enciphered whole: written during a change of keys, they
+// go out under the new keys (those of the header's block), and read back
+// once the change is over.
+TEST(NetXi, EncipheredRecordsWrittenDuringAChangeOfKeysUseTheNewKeys) {
+  TBancRotation t;
+  TBanc ecrivain(true, t.Fournisseur);
+  ecrivain.CreerUtil(u"Alice");
+  ecrivain.CreerUtil(u"Bob");
+  const TOctets octets = EcrireCorps(*ecrivain.Corps);
+  t.Fournisseur->TerminerRotation();
+  TBanc lecteur(true, t.Fournisseur);
+  EXPECT_EQ(ErreursLecture(*lecteur.Corps, octets), String());
+  EXPECT_EQ(Noms(*lecteur.Table), (std::vector<String>{u"Alice", u"Bob"}));
+}
+
+// The base's provider over a secret manager of new keys, not changing.
+struct TBancSecret {
+  TBancSecret() {
+    Fournisseur->SetGestionSecret(Gestion);
+    Banc.Table->SetFournisseurChiffreurs(Fournisseur);
+  }
+  const IPtr<test::TEnveloppeDeTest> Enveloppe = Creer<test::TEnveloppeDeTest>();
+  const IPtr<IGestionSecretChiffrementSymetrique> Gestion =
+      TGestionSecretChiffrementSymetrique::Create(Enveloppe, SCC_CertificatConfigure, TNetDatabaseFormatter::Canary());
+  const IPtr<TChiffreurBase> Fournisseur = Creer<TChiffreurBase>();
+  TBanc Banc{false, Fournisseur};
+};
+
+TEST(NetXi, ASensitiveFieldStoredWithTheNormalKeyReadsAndIsWrittenBackWithTheSensitiveKey) {
+  TBancSecret t;
+  const IPtr<IGestionSecretChiffrementSymetrique>& gestion = t.Gestion;
+  TBanc& banc = t.Banc;
+  const TVerificationLectureActivee verification;
+
+  // Stored when the field was of normal sensitivity.
+  const TypeNetChaineChiffreeSensible stockee{ChiffrerTexte(u"06 12 34 56 78", *gestion->GetChiffreurCourant(0))};
+  const TypeChaineChiffreeSensible lue = banc.Corps->DechiffrerChaine(stockee, SD_Normale);
+  EXPECT_EQ(TexteOuIllisible(lue.ValeurChiffree(), *gestion->GetChiffreurCourant(1)), u"06 12 34 56 78");
+  const TypeNetChaineChiffreeSensible reecrite = banc.Corps->ChiffrerChaine(lue);
+  EXPECT_EQ(TexteOuIllisible(reecrite.FValeurChiffree, *gestion->GetChiffreurCourant(1)), u"06 12 34 56 78");
+  // Read again as the sensitive value it now is.
+  EXPECT_EQ(banc.Corps->DechiffrerChaine(reecrite).ValeurChiffree(), reecrite.FValeurChiffree);
+}
+
+TEST(NetXi, WithTheReadCheckADamagedValueRaisesAtReading) {
+  TBancSecret t;
+  const IPtr<IGestionSecretChiffrementSymetrique>& gestion = t.Gestion;
+  TBanc& banc = t.Banc;
+  const std::vector<uint8_t> saine = ChiffrerTexte(u"12 rue des Écoles, Rennes", *gestion->GetChiffreurCourant(0));
+  struct TCas {
+    const char* Nom;
+    std::vector<uint8_t> Valeur;
+  };
+  const TCas cas[] = {
+      {"last byte cut", std::vector<uint8_t>(saine.begin(), saine.end() - 1)},
+      {"its last block cut", std::vector<uint8_t>(saine.begin(), saine.end() - 16)},
+      {"a byte more", [&] {
+         std::vector<uint8_t> v = saine;
+         v.push_back(0);
+         return v;
+       }()},
+  };
+  for (const TCas& c : cas) {
+    // Without the check, the bytes of a base whose keys do not change are
+    // taken as they are.
+    EXPECT_EQ(banc.Corps->DechiffrerChaine(TypeNetChaineChiffree{c.Valeur}).ValeurChiffree(), c.Valeur) << c.Nom;
+    const TVerificationLectureActivee verification;
+    EXPECT_THROW(banc.Corps->DechiffrerChaine(TypeNetChaineChiffree{c.Valeur}), Exception) << c.Nom;
+  }
+  const TVerificationLectureActivee verification;
+  EXPECT_EQ(banc.Corps->DechiffrerChaine(TypeNetChaineChiffree{saine}).ValeurChiffree(), saine);
 }
 
 TEST(NetXi, HostileCountsAndLengthsAreRefusedBeforeAnyAllocation) {

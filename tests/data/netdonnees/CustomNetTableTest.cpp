@@ -153,10 +153,13 @@ TEST(CustomNetTable, ArticleInformationAndTheWorkFormatterOfEncipheredPersistenc
   EXPECT_TRUE(chiffree.GetInfosArticle().PersistanceChiffree);
 
   TypeInfosArticle infos{fournisseur, false, SD_Normale};
-  EXPECT_EQ(infos.Chiffreur().Get(), fournisseur->GetChiffreurNormal(true).Get());
-  infos.SensibiliteDonnees = SD_Sensible;
-  EXPECT_EQ(infos.Chiffreur().Get(), fournisseur->GetChiffreurSensible(true).Get());
-  EXPECT_EQ(TypeInfosArticle{}.Chiffreur(), nullptr);
+  for (const bool stocke : {true, false}) {
+    infos.SensibiliteDonnees = SD_Normale;
+    EXPECT_EQ(infos.Chiffreur(stocke).Get(), fournisseur->GetChiffreurNormal(stocke).Get());
+    infos.SensibiliteDonnees = SD_Sensible;
+    EXPECT_EQ(infos.Chiffreur(stocke).Get(), fournisseur->GetChiffreurSensible(stocke).Get());
+    EXPECT_EQ(TypeInfosArticle{}.Chiffreur(stocke), nullptr);
+  }
 }
 
 }  // namespace

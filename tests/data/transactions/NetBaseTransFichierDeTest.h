@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,7 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
     Table = source.Table;
     Psm = source.Psm;
     NomArts = source.NomArts;
+    CreerItemTable = source.CreerItemTable;
   }
 
   // Set before the data version: what the items are made over, and the
@@ -76,12 +79,16 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
   String NomArts = u"Arts";
   TParametresEnregistresDeTest* Psm = nullptr;
   TFichierNetBase* Fichier = nullptr;
+  // When set, makes the table's item in place of "Arts" over Table.
+  std::function<TObjetPossede<TCustomNetDonnee>(TNetBaseTrans&)> CreerItemTable;
 
  protected:
   IPtr<TNetBase> CreerInstanceClone() override { return CreerInstanceCloneDe<TNetBaseTransFichierDeTest>(); }
   void CreerNetDonnees() override {
-    auto arts = CreerPossede<TNetXiArt>(this, GetBase(), Table, NomArts, nullptr, std::vector<uint32_t>{1}, 40,
-                                        false, TypeInfosArticle{});
+    TObjetPossede<TCustomNetDonnee> arts =
+        CreerItemTable ? CreerItemTable(*this)
+                       : CreerPossede<TNetXiArt>(this, GetBase(), Table, NomArts, nullptr, std::vector<uint32_t>{1}, 40,
+                                                 false, TypeInfosArticle{});
     auto parametres = CreerPossede<TNetDonneeParametresBase>(this);
     parametres->AjouterParametres(ql::Creer<TNetParametresBase>(this, u"PSM", Psm));
     TCustomNetDonnee* const itemArts = arts.get();
@@ -95,18 +102,23 @@ class TNetBaseTransFichierDeTest : public TNetBaseTrans {
   }
 };
 
-// The base as its file object sees it.
+// The base as its file object sees it; with ASecretDeLaBase, the header
+// carries the secret of the base's cipher, as a product base's does.
 class TVueNetBaseFichierDeTest : public TImplemente<TObjetInterfacable, IBaseNetFormatter> {
   QL_CLASSE(TVueNetBaseFichierDeTest, TObjetInterfacable)
 
  public:
-  explicit TVueNetBaseFichierDeTest(TNetBaseTransFichierDeTest& ABase) : TImplemente(true), FBase(ABase) {}
+  explicit TVueNetBaseFichierDeTest(TNetBaseTransFichierDeTest& ABase, bool ASecretDeLaBase = false)
+      : TImplemente(true), FBase(ABase), FSecretDeLaBase(ASecretDeLaBase) {}
 
   TypeVersion GetVersionCourante() override { return FBase.GetVersionCourante(); }
   uint8_t GetProduitEcrivain() override { return 5; }
   uint8_t GetGenreLogicielEcrivain() override { return KAP_Controleur; }
   uint8_t GetPaysDistribution() override { return 0; }
-  IPtr<IGestionSecretChiffrementSymetrique> GetFournisseurSecret() override { return nullptr; }
+  IPtr<IGestionSecretChiffrementSymetrique> GetFournisseurSecret() override {
+    const IPtr<IChiffreurBase> chiffreur = FSecretDeLaBase ? FBase.GetChiffreurBase() : nullptr;
+    return chiffreur ? chiffreur->GetGestionSecret() : nullptr;
+  }
   bool EcritureEnCopie() override { return FBase.EtatInclus(kEtatNetBaseEcritureCopie); }
   int32_t GetNombreNetDonneesNommees() override {
     return FBase.Fichier != nullptr ? static_cast<int32_t>(FBase.Fichier->GetNetDonnees().size()) : 0;
@@ -122,11 +134,13 @@ class TVueNetBaseFichierDeTest : public TImplemente<TObjetInterfacable, IBaseNet
 
  private:
   TNetBaseTransFichierDeTest& FBase;
+  bool FSecretDeLaBase;
 };
 
 // The customisation of a base on a file: the test formatter class (or the
-// registry set), read and write mode, and the file object, which sees the
-// base through a view.
+// registry set) with the secret source set, read and write mode, and the
+// file object, which sees the base through a view (carrying the base's
+// secret when a secret source is set).
 class TPersonnalisationTransFichier : public TPersonnalisationTrans {
   QL_CLASSE(TPersonnalisationTransFichier, TPersonnalisationTrans)
 
@@ -134,11 +148,11 @@ class TPersonnalisationTransFichier : public TPersonnalisationTrans {
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
     if (Liste) return Liste;
-    return ListeNetFormatterClassDeTest();
+    return ListeNetFormatterClassDeTest(SourceSecret);
   }
   IPtr<IInterface> CreerFichierNetBase(TNetBase* ANetBase) override {
     auto& base = dynamic_cast<TNetBaseTransFichierDeTest&>(*ANetBase);
-    Vue = ql::Creer<TVueNetBaseFichierDeTest>(base);
+    Vue = ql::Creer<TVueNetBaseFichierDeTest>(base, SourceSecret != nullptr);
     Fichier = ql::Creer<TFichierNetBase>(Vue.Get(), GetListeNetFormatterClass(), ANetBase->GetContexteSerialisation(),
                                          u".ndb");
     base.Fichier = Fichier.Get();
@@ -146,21 +160,29 @@ class TPersonnalisationTransFichier : public TPersonnalisationTrans {
   }
 
   IPtr<IListeNetFormatterClass> Liste;
+  IPtr<IInterface> SourceSecret;
   IPtr<TVueNetBaseFichierDeTest> Vue;
   IPtr<TFichierNetBase> Fichier;
 };
 
 struct TBaseTransSurFichier {
   // ANomArts: the name of the table's item; AListe: the registry of
-  // formatter classes (the test class when none).
-  explicit TBaseTransSurFichier(const String& ANom, String ANomArts = u"Arts",
-                                IPtr<IListeNetFormatterClass> AListe = nullptr)
+  // formatter classes (the test class when none); ASourceSecret: the secret
+  // source of the test class; ABaseXi: the Xi base (one without tables when
+  // none); ACreerItemTable: makes the table's item in place of "Arts".
+  explicit TBaseTransSurFichier(
+      const String& ANom, String ANomArts = u"Arts", IPtr<IListeNetFormatterClass> AListe = nullptr,
+      IPtr<IInterface> ASourceSecret = nullptr, std::unique_ptr<TBaseXi> ABaseXi = nullptr,
+      std::function<TObjetPossede<TCustomNetDonnee>(TNetBaseTrans&)> ACreerItemTable = nullptr)
       : Nom(ANom) {
     Personnalisation->Liste = std::move(AListe);
-    Base = CreerNetBase<TNetBaseTransFichierDeTest>(0, CreerBaseXi<TBaseXiVide>(0), false, Personnalisation, nullptr);
+    Personnalisation->SourceSecret = std::move(ASourceSecret);
+    Base = CreerNetBase<TNetBaseTransFichierDeTest>(0, ABaseXi ? std::move(ABaseXi) : CreerBaseXi<TBaseXiVide>(0), false,
+                                                    Personnalisation, nullptr);
     Fichier = Personnalisation->Fichier;
     LeverSiErreur(Fichier->SetNomFichier(ANom, true));
     Base->NomArts = std::move(ANomArts);
+    Base->CreerItemTable = std::move(ACreerItemTable);
     Base->Table = Table.Get();
     Base->Psm = Psm.Get();
     Base->SetVersionDonnees(VersionNetBaseTransFichier(), false);

@@ -34,8 +34,10 @@ class TEnveloppeDeTest : public TImplemente<TObjetInterfacable, IGestionChiffrem
     Support = Ressource;
   }
 
-  std::vector<uint8_t> Connaitre(const std::string& AFichier) {
-    const IPtr<ICertificat> certificat = CertificatTLSDeTest(AFichier);
+  std::vector<uint8_t> Connaitre(const std::string& AFichier) { return Connaitre(CertificatTLSDeTest(AFichier)); }
+  // A certificate with its private key from elsewhere (another process's
+  // test certificates).
+  std::vector<uint8_t> Connaitre(const IPtr<ICertificat>& certificat) {
     std::vector<uint8_t> empreinte = certificat->Empreinte(kAlgorithmeEmpreinteSHA1);
     Certificats[Cle(empreinte)] = certificat;
     return empreinte;
