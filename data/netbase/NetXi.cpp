@@ -17,7 +17,6 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
-#include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
 
@@ -167,38 +166,6 @@ String TNetXi::TexteHookRefus() const {
   return String();
 }
 
-namespace {
-
-// The enciphered bytes AValeur, made by ASource, made by ACible instead: the
-// same bytes when both are one cipher, else deciphered and the clear bytes
-// enciphered again (then wiped). With AVerifier, the result is deciphered
-// once by ACible as a check. Empty stays empty. The ciphers' failures pass
-// through.
-std::vector<uint8_t> ConvertirValeurChiffreeNetXi(const std::vector<uint8_t>& AValeur, IChiffreur& ASource,
-                                                  IChiffreur& ACible, bool AVerifier) {
-  if (AValeur.empty()) return {};
-  std::vector<uint8_t> resultat;
-  if (&ASource == &ACible) {
-    resultat = AValeur;
-  } else {
-    std::vector<uint8_t> clair = ASource.Dechiffrer(AValeur);
-    try {
-      resultat = ACible.Chiffrer(clair);
-    } catch (...) {
-      EffacerTamponSecret(clair);
-      throw;
-    }
-    EffacerTamponSecret(clair);
-  }
-  if (AVerifier) {
-    String texte = DechiffrerTexte(resultat, ACible);  // raises on a damaged value
-    EffacerTamponSecret(texte);
-  }
-  return resultat;
-}
-
-}  // namespace
-
 std::vector<uint8_t> TNetXi::ConvertirChiffrement(const std::vector<uint8_t>& AValeur,
                                                   TypeSensibiliteDonnees ASensibilite,
                                                   TypeSensibiliteDonnees AStockeeAvec, bool AVersFichier) const {
@@ -214,9 +181,9 @@ std::vector<uint8_t> TNetXi::ConvertirChiffrement(const std::vector<uint8_t>& AV
                          : nullptr;
   IChiffreur& table = ChiffreurNonNul(chiffreurTable);
   IChiffreur& fichier = ChiffreurNonNul(chiffreurFichier);
-  if (AVersFichier) return ConvertirValeurChiffreeNetXi(AValeur, table, fichier, false);
-  return ConvertirValeurChiffreeNetXi(AValeur, fichier, table,
-                                      OptionsLibrairies().netbase.VerifierDechiffrementALaLecture);
+  if (AVersFichier) return ConvertirValeurChiffree(AValeur, table, fichier, false);
+  return ConvertirValeurChiffree(AValeur, fichier, table,
+                                 OptionsLibrairies().netbase.VerifierDechiffrementALaLecture);
 }
 
 // ---- Net records ----

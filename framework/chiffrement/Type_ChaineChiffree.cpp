@@ -9,6 +9,7 @@
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/serialisation/AttributsRTTI.h"
 #include "framework/texte/Chaine.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "platform/base/Aleatoire.h"
 
 namespace ql {
@@ -119,6 +120,29 @@ String DechiffrerChaineSensible(const TypeChaineChiffreeSensible& AValeur, IFour
 int32_t ComparerChainesChiffreesSensibles(const TypeChaineChiffreeSensible& A, const TypeChaineChiffreeSensible& B,
                                           IFournisseurChiffreurs& AFournisseur) {
   return ComparerChainesDeSensibilite(A, B, AFournisseur);
+}
+
+std::vector<uint8_t> ConvertirValeurChiffree(const std::vector<uint8_t>& AValeur, IChiffreur& ASource,
+                                             IChiffreur& ACible, bool AVerifier) {
+  if (AValeur.empty()) return {};
+  std::vector<uint8_t> resultat;
+  if (&ASource == &ACible) {
+    resultat = AValeur;
+  } else {
+    std::vector<uint8_t> clair = ASource.Dechiffrer(AValeur);
+    try {
+      resultat = ACible.Chiffrer(clair);
+    } catch (...) {
+      EffacerTamponSecret(clair);
+      throw;
+    }
+    EffacerTamponSecret(clair);
+  }
+  if (AVerifier) {
+    String texte = DechiffrerTexte(resultat, ACible);  // raises on a damaged value
+    EffacerTamponSecret(texte);
+  }
+  return resultat;
 }
 
 }  // namespace ql

@@ -41,6 +41,14 @@ IChiffreur& ChiffreurNonNul(const IPtr<IChiffreur>& AChiffreur);
 IPtr<IChiffreur> ChiffreurDeSensibilite(IFournisseurChiffreurs& AFournisseur, TypeSensibiliteDonnees ASensibilite,
                                         bool AStocke);
 
+// The enciphered bytes AValeur, made by ASource, made by ACible instead: the
+// same bytes when both are one cipher, else deciphered and the clear bytes
+// enciphered again, then wiped. With AVerifier, the result is deciphered
+// once by ACible as a check, so that a damaged value raises here rather than
+// at its first use. Empty stays empty; the ciphers' failures pass through.
+[[nodiscard]] std::vector<uint8_t> ConvertirValeurChiffree(const std::vector<uint8_t>& AValeur, IChiffreur& ASource,
+                                                           IChiffreur& ACible, bool AVerifier);
+
 // An encrypted text whose cipher is the provider's cipher for ASensibilite.
 template <TypeSensibiliteDonnees ASensibilite>
 class TChaineChiffreeDe {
