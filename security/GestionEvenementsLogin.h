@@ -14,15 +14,9 @@
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/boucle/VerificateurSequence.h"
+#include "security/login/Type_ResultatsLogin.h"
 
 namespace ql {
-
-// The answer of a login step, by ordinal; the reserved ordinals are never
-// produced.
-QL_ENUMERATION(TypeResultatReponseLogin, RRL_LoginOk, RRL_LoginInconnu, RRL_MotDePasseIncorrect,
-               RRL_DroitsInsuffisants, RRL_GroupeInconnu, RRL_DemandeIncompatibleAvecGroupe, RRL_LimiteAtteinte,
-               RRL_Reserve7, RRL_Reserve8, RRL_Reserve9, RRL_ConnexionRefusee, RRL_GenreClientNonAutorise,
-               RRL_Reserve12, RRL_ErreurCas, RRL_UtilisateurNonRapproche)
 
 // An identification answer sent to the client of the channel ANomCanal.
 struct TEvenementReponseIdentificationServeur
