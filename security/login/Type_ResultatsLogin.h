@@ -82,14 +82,14 @@ class TExceptionCas : public Exception {
   TypeErreurCAS FErreurCas;
 };
 
+// An identity vector: attribute name to value, names compared exactly.
+using TypeVecteurIdentite = THashMap<String, String>;
+
 // What an identity provider said of a user. Owned by whoever made it.
 class TResultatAuthentification : public TObject {
   QL_CLASSE(TResultatAuthentification, TObject)
 
  public:
-  // The identity vector: attribute name to value, names compared exactly.
-  using TVecteurIdentite = THashMap<String, String>;
-
   // Adds one pair; a name already present raises EListError "Doublons non
   // autorisés" and keeps its value.
   void AjouterIdentite(const String& ACle, const String& AValeur) { FVecteurIdentite.Add(ACle, AValeur); }
@@ -97,7 +97,7 @@ class TResultatAuthentification : public TObject {
   bool FAuthentifie = false;
   String FIdentifiant;  // the user's identifier at the provider
   String FMessage;      // what to show or journal when not authenticated
-  TVecteurIdentite FVecteurIdentite;
+  TypeVecteurIdentite FVecteurIdentite;
 };
 
 // The own authentication's answer, enciphered by the login service before it
