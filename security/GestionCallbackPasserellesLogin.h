@@ -1,7 +1,9 @@
 // The login gateways' callbacks: a product server that relays the logins of
 // its own clients registers, under its gateway identifier, the callback
 // through which the login managers report the progress of those logins.
-// Main thread only.
+// Main thread only, where remote calls and interlocutor notifications are
+// dispatched: the sequence checker says so rather than a lock. When a
+// gateway's interlocutor goes away, its callback is removed.
 #pragma once
 
 #include <unordered_map>
@@ -9,6 +11,7 @@
 #include "framework/base/GUID.h"
 #include "framework/base/HachageGUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/boucle/VerificateurSequence.h"
 
@@ -34,8 +37,12 @@ class TGestionCallbackPasserellesLogin : public TImplemente<TObjetInterfacable, 
   QL_CLASSE(TGestionCallbackPasserellesLogin, TObjetInterfacable)
 
  public:
-  // AInterlocuteur: the controller's own interlocutor.
-  explicit TGestionCallbackPasserellesLogin(IPtr<IInterlocuteur> AInterlocuteur);
+  // AInterlocuteur: the controller's own interlocutor. AAbonnesInterlocuteur:
+  // the list of its subscribers (nil: none), which the store joins until it
+  // goes, to hear of the disconnection of each gateway.
+  explicit TGestionCallbackPasserellesLogin(IPtr<IInterlocuteur> AInterlocuteur,
+                                            IPtr<IInvocateurMultipleInterface> AAbonnesInterlocuteur = nullptr);
+  ~TGestionCallbackPasserellesLogin() override;
 
   bool TrouverCallback(const TGUID& AIdPasserelle, IPtr<ICallbackPasserelleLogin>& ACallback) override;
   void EnregistrerCallback(const TGUID& AIdPasserelle, const IPtr<ICallbackPasserelleLogin>& ACallback) override;
@@ -43,7 +50,15 @@ class TGestionCallbackPasserellesLogin : public TImplemente<TObjetInterfacable, 
   const IPtr<IInterlocuteur>& GetInterlocuteur() const { return FInterlocuteur; }
 
  private:
+  class TAbonneInterlocuteur;
+
+  // The interlocutor AInterlocuteur went away: the callback of the gateway
+  // it stood for goes too.
+  void SurDeconnexionInterlocuteur(const IPtr<IInterlocuteur>& AInterlocuteur);
+
   IPtr<IInterlocuteur> FInterlocuteur;
+  IPtr<IInvocateurMultipleInterface> FAbonnesInterlocuteur;
+  IPtr<TAbonneInterlocuteur> FAbonne;
   std::unordered_map<TGUID, IPtr<ICallbackPasserelleLogin>> FCallbacks;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };

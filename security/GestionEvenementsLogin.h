@@ -12,17 +12,12 @@
 #include "framework/base/PtrMethode.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/boucle/VerificateurSequence.h"
+#include "security/login/Type_ResultatsLogin.h"
 
 namespace ql {
-
-// The answer of a login step, by ordinal; the reserved ordinals are never
-// produced.
-QL_ENUMERATION(TypeResultatReponseLogin, RRL_LoginOk, RRL_LoginInconnu, RRL_MotDePasseIncorrect,
-               RRL_DroitsInsuffisants, RRL_GroupeInconnu, RRL_DemandeIncompatibleAvecGroupe, RRL_LimiteAtteinte,
-               RRL_Reserve7, RRL_Reserve8, RRL_Reserve9, RRL_ConnexionRefusee, RRL_GenreClientNonAutorise,
-               RRL_Reserve12, RRL_ErreurCas, RRL_UtilisateurNonRapproche)
 
 // An identification answer sent to the client of the channel ANomCanal.
 struct TEvenementReponseIdentificationServeur
@@ -40,6 +35,27 @@ struct TEvenementVerificationCodePIN
 struct TEvenementVerificationCodeReinitPIN
     : TPtrMethode<TEvenementVerificationCodeReinitPIN, const String& /*ANomCanal*/, const TGUID& /*AIdInterlocuteur*/,
                   bool /*AConnexionDirecte*/, bool /*ASucces*/> {};
+
+// A client's login starts on the channel ANomCanal, possibly through the
+// gateway AIdPasserelle.
+struct TEvenementInitialisationLoginServeur
+    : TPtrMethode<TEvenementInitialisationLoginServeur, const TGUID& /*AIdInterlocuteur*/,
+                  const TGUID& /*AIdPasserelle*/, const String& /*ANomCanal*/> {};
+// The login's end: the session opened and the status obtained.
+struct TEvenementReponseLoginServeur
+    : TPtrMethode<TEvenementReponseLoginServeur, const TGUID& /*AIdInterlocuteurLogin*/, const TGUID& /*AIdSession*/,
+                  uint8_t /*AGenreUtilisateur*/, TypeStatutConnexion /*AStatutObtenu*/,
+                  TypeResultatReponseLogin /*AResultat*/> {};
+// A login given up before its session opened.
+struct TEvenementAnnulationLoginServeur : TPtrMethode<TEvenementAnnulationLoginServeur, const TGUID& /*AIdSession*/> {};
+// A login named a gateway that is not registered.
+struct TEvenementSignalementAbsencePasserelle
+    : TPtrMethode<TEvenementSignalementAbsencePasserelle, const TGUID& /*AIdPasserelle*/> {};
+// A relogin named a session that no longer exists (AJetonLogin, a session
+// identifier); the TCP event trace follows it.
+struct TEvenementSignalementSessionReloginAbsente
+    : TPtrMethode<TEvenementSignalementSessionReloginAbsente, const TGUID& /*AIdInterlocuteurLogin*/,
+                  const TGUID& /*AJetonLogin*/> {};
 
 struct IGestionEvenementsLogin : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{3E8D4C1A-6F27-4B90-A5D3-81C2E9F04B67}");

@@ -1,8 +1,8 @@
-// The manager of the login services: the remote service the product's
-// applications and the console call before any login, to learn which login
-// services the controller offers and how each is configured. The composition
+// The manager of the login services: the service the product's applications
+// and the console call before any login, to learn which delegated login
+// methods the controller offers and how each is configured. The composition
 // root adds the delegated login services (CAS, WS-Federation, SAML) to it,
-// in that order.
+// in that order, during start-up; the list is only read afterwards.
 #pragma once
 
 #include <vector>
@@ -10,16 +10,30 @@
 #include "framework/base/GUID.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/objets/Interface.h"
+#include "security/login/ConfigurationGestionnaireLogin.h"
 
 namespace ql {
 
 // A login service whose configuration the manager reports.
 struct IServiceLoginConfigurable : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{1951C92A-8D3F-4A99-824A-274809245626}");
+
+  // The service's current login configuration, or nil.
+  virtual IPtr<TConfigurationGestionnaireLogin> GetConfiguration() = 0;
 };
+
+// The configurations of the login services, in their order.
+using TListeConfigurationsLogin = std::vector<IPtr<TConfigurationGestionnaireLogin>>;
 
 struct IManagerServiceLogin : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{9DDF9EBD-7690-479B-915F-FCB3F3BE1DA4}");
+
+  // The configuration of the first login service that is a CAS login
+  // service (its exception comes back to the caller); nil when none is.
+  virtual IPtr<TConfigurationGestionnaireLogin> VerifierCas() = 0;
+  // The configurations of all the login services, in their order; a service
+  // that raises, or answers nil, is left out.
+  virtual TListeConfigurationsLogin RecupererConfigurations() = 0;
 };
 
 class TManagerServiceLogin : public TImplemente<TServiceInvocable, IManagerServiceLogin> {
@@ -32,6 +46,9 @@ class TManagerServiceLogin : public TImplemente<TServiceInvocable, IManagerServi
   void AjouterServiceLogin(const IPtr<IServiceLoginConfigurable>& AService);
   // The login services, in the order they were added.
   const std::vector<IPtr<IServiceLoginConfigurable>>& GetServicesLogin() const { return FServicesLogin; }
+
+  IPtr<TConfigurationGestionnaireLogin> VerifierCas() override;
+  TListeConfigurationsLogin RecupererConfigurations() override;
 
  protected:
   // Offered to local clients only until its operations are served.

@@ -23,12 +23,9 @@
 #include "framework/traces/I_Journal.h"
 #include "security/GestionDonneesLogin.h"
 #include "security/ManagerServiceLogin.h"
+#include "security/login/I_ServicesLogin.h"
 
 namespace ql {
-
-struct IServiceLoginCAS : virtual IServiceLogin {
-  static constexpr TGUID IID = QL_GUID("{F39E0878-9651-4D37-821C-3892A1837CAC}");
-};
 
 struct IServiceLoginWsFed : virtual IServiceLogin {
   static constexpr TGUID IID = QL_GUID("{B46EADF4-99B7-4D98-A018-185BB0D69FE8}");
@@ -55,6 +52,9 @@ class TServiceLoginCAS
 
  public:
   using TServiceLocalSeulement::TServiceLocalSeulement;
+
+  // None until its login manager publishes its delegation parameters.
+  IPtr<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
 };
 
 class TServiceLoginWsFed
@@ -66,6 +66,9 @@ class TServiceLoginWsFed
 
  public:
   using TServiceLocalSeulement::TServiceLocalSeulement;
+
+  // None until its login manager publishes its delegation parameters.
+  IPtr<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
 };
 
 class TServiceLoginSaml
@@ -77,6 +80,9 @@ class TServiceLoginSaml
 
  public:
   using TServiceLocalSeulement::TServiceLocalSeulement;
+
+  // None until its login manager publishes its delegation parameters.
+  IPtr<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
 };
 
 class TServiceWsFederationAsync

@@ -24,20 +24,12 @@
 #include "framework/traces/I_Journal.h"
 #include "security/GestionCallbackPasserellesLogin.h"
 #include "security/GestionDonneesLogin.h"
+#include "security/login/I_ServicesLogin.h"
 
 namespace ql {
 
-// What every login service answers.
-struct IServiceLogin : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{08386836-BA94-465C-AEA5-0CEC4170B363}");
-};
-
 struct IServiceLoginQuorlane : virtual IServiceLogin {
   static constexpr TGUID IID = QL_GUID("{D7D5498E-FD74-4D5F-B882-C0DE122FD4F4}");
-};
-
-struct IServiceLoginQuorlaneAsync : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{C6D0B607-418D-4EFF-8AB8-FA225CFE8854}");
 };
 
 struct IServiceLoginParTokenCastellan : virtual IServiceLogin {

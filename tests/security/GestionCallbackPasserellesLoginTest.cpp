@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
+
 namespace ql::test_GestionCallbackPasserellesLogin {
 namespace {
 
@@ -32,6 +34,42 @@ TEST(GestionCallbackPasserellesLogin, TrouveLeDernierCallbackEnregistreDeChaqueP
   callbacks->EnregistrerCallback(passerelleA, nullptr);
   EXPECT_FALSE(callbacks->TrouverCallback(passerelleA, trouve));
   EXPECT_TRUE(callbacks->TrouverCallback(passerelleB, trouve));
+}
+
+// A gateway's interlocutor as the controller sees it.
+class TInterlocuteurPasserelle : public TInterlocuteurSansRoutage {
+ public:
+  TInterlocuteurPasserelle() : TInterlocuteurSansRoutage(true) {}
+  IPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return nullptr; }
+  IPtr<IInvocateurService> CreerInvocateurCallback(int32_t) override { return nullptr; }
+  IPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return nullptr; }
+  TListeProxiesServicesInvocables* GetServices() override { return nullptr; }
+};
+
+// The store joins the interlocutor's subscribers while it lives: the
+// disconnection of a gateway's interlocutor removes that gateway's callback
+// only; once the store is gone, it has left the list.
+TEST(GestionCallbackPasserellesLogin, TheDisconnectionOfAGatewayRemovesItsCallback) {
+  const IPtr<IInvocateurMultipleInterface> abonnes =
+      TInvocateurMultiple::CreerInvocateur<IAbonneInterlocuteur>(geiAbandonner);
+  const IPtr<IInterlocuteur> passerelle = Creer<TInterlocuteurPasserelle>();
+  const IPtr<IInterlocuteur> autre = Creer<TInterlocuteurPasserelle>();
+  IPtr<TGestionCallbackPasserellesLogin> callbacks = Creer<TGestionCallbackPasserellesLogin>(nullptr, abonnes);
+  EXPECT_EQ(abonnes->NombreAbonnes(), 1);
+  callbacks->EnregistrerCallback(passerelle->GetIdentifiantDistant(), Creer<TCallbackPasserelle>());
+  callbacks->EnregistrerCallback(autre->GetIdentifiantDistant(), Creer<TCallbackPasserelle>());
+
+  abonnes->InvocateurDe<IAbonneInterlocuteur>()->SurConnexion(passerelle);  // ignored
+  IPtr<ICallbackPasserelleLogin> trouve;
+  EXPECT_TRUE(callbacks->TrouverCallback(passerelle->GetIdentifiantDistant(), trouve));
+  abonnes->InvocateurDe<IAbonneInterlocuteur>()->SurDeconnexion(passerelle);
+  EXPECT_FALSE(callbacks->TrouverCallback(passerelle->GetIdentifiantDistant(), trouve));
+  EXPECT_EQ(trouve, nullptr);
+  EXPECT_TRUE(callbacks->TrouverCallback(autre->GetIdentifiantDistant(), trouve));
+
+  callbacks = nullptr;
+  EXPECT_EQ(abonnes->NombreAbonnes(), 0);
+  abonnes->InvocateurDe<IAbonneInterlocuteur>()->SurDeconnexion(autre);  // nobody left to call
 }
 
 }  // namespace
