@@ -114,15 +114,15 @@ struct IResultatVerificationUtilisateurQuorlane : virtual IInterface {
 struct IMethodeIdentification : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{38D00AF0-9EEF-48E7-A981-BCCD0BDF2F2B}");
 
-  virtual IPtr<IResultatIdentification> IdentifierDepuisResultat(const TResultatAuthentification& AResultat) = 0;
-  virtual IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite& AVecteur) = 0;
+  [[nodiscard]] virtual IPtr<IResultatIdentification> IdentifierDepuisResultat(const TResultatAuthentification& AResultat) = 0;
+  [[nodiscard]] virtual IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite& AVecteur) = 0;
 };
 
 struct IGestionnaireIdentification : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{3672EE33-E541-47BC-AC0E-07061A48D93B}");
 
-  virtual IPtr<IResultatIdentification> Identifier(const IPtr<IInformationsIdentificationUtilisateur>& AInformations) = 0;
-  virtual IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite& AVecteur) = 0;
+  [[nodiscard]] virtual IPtr<IResultatIdentification> Identifier(const IPtr<IInformationsIdentificationUtilisateur>& AInformations) = 0;
+  [[nodiscard]] virtual IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite& AVecteur) = 0;
 };
 
 // The own login method's login and password check, carried by its login

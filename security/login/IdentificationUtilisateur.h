@@ -212,10 +212,10 @@ class TGestionnaireIdentification : public TImplemente<TObjetInterfacable, IGest
   explicit TGestionnaireIdentification(std::vector<IPtr<IMethodeIdentification>> AMethodes)
       : TImplemente(true), FMethodes(std::move(AMethodes)) {}
 
-  IPtr<IResultatIdentification> Identifier(const IPtr<IInformationsIdentificationUtilisateur>& AInformations) override;
+  [[nodiscard]] IPtr<IResultatIdentification> Identifier(const IPtr<IInformationsIdentificationUtilisateur>& AInformations) override;
   // The first method's result that is not nil; the methods after it are not
   // asked.
-  IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite& AVecteur) override;
+  [[nodiscard]] IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite& AVecteur) override;
 
  private:
   const std::vector<IPtr<IMethodeIdentification>> FMethodes;
