@@ -51,7 +51,8 @@ QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationSaStrategie_SS,
                   u" a modifié sa stratégie double authentification (Mode : %s -> %s)")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_ModificationSonCodePIN, u" a modifié son code PIN")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_ChangementStrategie_DDSSSS,
-                  u" a changé la stratégie de double authentification de l'utilisateur #%d-%d (%s) %s (Mode : %s -> %s)")
+                  u" a changé la stratégie de double authentification de l'utilisateur #%d-%d (%s) %s "
+                  u"(Mode : %s -> %s)")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_ReinitialisationCodePIN_DDSS,
                   u" a réinitialisé le code PIN de l'utilisateur #%d-%d (%s) %s")
 QL_RESOURCESTRING(JournalChangementsMdP_RS_ExceptionEvenement_SSS,

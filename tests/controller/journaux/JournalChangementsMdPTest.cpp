@@ -285,7 +285,8 @@ TEST_F(JournalChangementsMdP, EachOperationWritesItsSelfOrOtherForm) {
        [&](IJournalChangementsMdP& j) {
          j.JournaliserPolitiqueMotsDePassePerimes(kSession, kAdmin, PCMPP_ForcerChangement);
        },
-       std::string(kParAdmin) + " a modifié la politique de changement de mots de passe expirés (PCMPP_ForcerChangement)"},
+       std::string(kParAdmin) +
+           " a modifié la politique de changement de mots de passe expirés (PCMPP_ForcerChangement)"},
       {"two-factor modes",
        [&](IJournalChangementsMdP& j) {
          j.JournaliserModesDoubleAuthentification(kSession, kAdmin, {MGDA_SaisieCodePIN, MGDA_Inactive});
