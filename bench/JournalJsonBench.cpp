@@ -6,6 +6,9 @@
 // - Debit/AjoutBufferise: the same lines, the same time stamp inserted after
 //   their first character, converted to UTF-8 and appended with CR LF
 //   through a buffered C stream: the baseline.
+// - Debit/AjoutLigneParLigne: the same, the stream flushed after each line
+//   (one write per line, as a journal whose lines are on disk when Ecrire
+//   returns): the ceiling of an unbuffered journal.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,6 +45,19 @@ const std::vector<String>& LignesJson() {
   return lignes;
 }
 
+// The line as the baselines write it: the time stamp after its first
+// character, in UTF-8, with CR LF.
+std::string LigneHorodatee(const String& ALigne) {
+  const TypeSystemTime t = HorodatageUtcMsEnSystemTime(GetHorodatageUtcMs());
+  String texte(ALigne.substr(0, 1));
+  texte += Format(u"\"TimeStamp\":\"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ\",", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond, t.wMilliseconds);
+  texte += StringView(ALigne).substr(1);
+  std::string octets = StringVersUtf8(texte);
+  octets += "\r\n";
+  return octets;
+}
+
 void Debit_JournalJSon(benchmark::State& AEtat) {
   const std::vector<String>& lignes = LignesJson();
   TOptionsJournal options;
@@ -60,27 +76,33 @@ void Debit_JournalJSon(benchmark::State& AEtat) {
 }
 BENCHMARK(Debit_JournalJSon)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Debit_AjoutBufferise(benchmark::State& AEtat) {
+// The baselines: the lines appended through a C stream, flushed once a
+// batch or after each line.
+void AjouterLignes(benchmark::State& AEtat, const char* ADossier, bool AVidageParLigne) {
   const std::vector<String>& lignes = LignesJson();
-  const std::filesystem::path fichier = DossierBench("ajout") / "ajout.log";
+  const std::filesystem::path fichier = DossierBench(ADossier) / "ajout.log";
   std::FILE* flux = std::fopen(fichier.c_str(), "ab");
   for (auto _ : AEtat) {
     for (const String& ligne : lignes) {
-      const TypeSystemTime t = HorodatageUtcMsEnSystemTime(GetHorodatageUtcMs());
-      String texte(ligne.substr(0, 1));
-      texte += Format(u"\"TimeStamp\":\"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ\",", t.wYear, t.wMonth, t.wDay, t.wHour,
-                      t.wMinute, t.wSecond, t.wMilliseconds);
-      texte += StringView(ligne).substr(1);
-      std::string octets = StringVersUtf8(texte);
-      octets += "\r\n";
+      const std::string octets = LigneHorodatee(ligne);
       std::fwrite(octets.data(), 1, octets.size(), flux);
+      if (AVidageParLigne) std::fflush(flux);
     }
     std::fflush(flux);
   }
   std::fclose(flux);
   AEtat.SetItemsProcessed(AEtat.iterations() * kLignesParLot);
 }
+
+void Debit_AjoutBufferise(benchmark::State& AEtat) {
+  AjouterLignes(AEtat, "ajout", false);
+}
 BENCHMARK(Debit_AjoutBufferise)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Debit_AjoutLigneParLigne(benchmark::State& AEtat) {
+  AjouterLignes(AEtat, "ligne", true);
+}
+BENCHMARK(Debit_AjoutLigneParLigne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace ql

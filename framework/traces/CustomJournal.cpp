@@ -99,7 +99,7 @@ void TCustomJournal::EcrireTexte(StringView ATexte) {
       if (!TPath::Exists(nom)) Purger();
     }
     FDernierFichier = nom;
-    FCacheFormateur->GetFormateur(nom)->EcrireString(ATexte);
+    FCacheFormateur->EcrireLigne(nom, ATexte);
   } catch (...) {
     // The next write starts again from the folder.
     FDernierFichier.clear();

@@ -15,6 +15,8 @@ struct IGestionPeriodiciteJournal : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{6C6FBDF2-2822-4006-BAB9-10EC9C1DE92A}");
 
   // The file name of the period holding ADate, between APrefixe and ASuffixe.
+  // Periods are whole seconds: a journal asks again only when the second
+  // changes.
   virtual String GetNomFichier(const TypeSystemTime& ADate, StringView APrefixe, StringView ASuffixe) = 0;
   // The files of the day the periodicity knows of (none for the periodicities
   // of this unit: the journal then names them itself).

@@ -14,6 +14,18 @@ namespace ql {
 namespace {
 
 constexpr int64_t kMsParJourJournal = 86400000;
+constexpr int64_t kMsParSeconde = 1000;
+
+// AValeur on ANombre digits (its lowest), appended digit by digit: every
+// line of a time-stamped journal carries seven such fields.
+void AjouterChiffres(String& ATexte, unsigned AValeur, int ANombre) {
+  const size_t debut = ATexte.size();
+  ATexte.resize(debut + static_cast<size_t>(ANombre));
+  for (int i = ANombre - 1; i >= 0; --i) {
+    ATexte[debut + static_cast<size_t>(i)] = static_cast<char16_t>(u'0' + AValeur % 10);
+    AValeur /= 10;
+  }
+}
 
 }  // namespace
 
@@ -94,16 +106,23 @@ void TJournal::EcrireSousVerrou(StringView ALigne) {
   if (!FCacheFormateur) {
     FCacheFormateur = std::make_unique<TCacheFormateurFichierTexte>(FEntete.empty() ? String() : FEntete + u"\r\n");
   }
-  const String nom = GetNomFichier(HorodatageUtcMsEnSystemTime(Maintenant()));
-  if (nom != FNomFichierCourant) {
-    FNomFichierCourant.clear();
-    const String dossier = TPath::DossierDe(nom);
-    if (!dossier.empty()) AppelerPlateforme([&dossier] { platform::CreerDossierEtParents(StringVersUtf8(dossier)); });
-    // Not while the journal goes: no reference to it may be taken then.
-    if (FPeriodicite && !FEnDestruction) FPeriodicite->Purger(IPtr<IGestionDossierJournal>(this));
+  // Periods are whole seconds: the file is named again only when the second
+  // changes (in either direction, the clock may be set back).
+  const int64_t maintenant = Maintenant();
+  const int64_t seconde = maintenant / kMsParSeconde - (maintenant % kMsParSeconde < 0 ? 1 : 0);
+  if (FNomFichierCourant.empty() || seconde != FSecondeNomCourant) {
+    const String nom = GetNomFichier(HorodatageUtcMsEnSystemTime(maintenant));
+    if (nom != FNomFichierCourant) {
+      FNomFichierCourant.clear();
+      const String dossier = TPath::DossierDe(nom);
+      if (!dossier.empty()) AppelerPlateforme([&dossier] { platform::CreerDossierEtParents(StringVersUtf8(dossier)); });
+      // Not while the journal goes: no reference to it may be taken then.
+      if (FPeriodicite && !FEnDestruction) FPeriodicite->Purger(IPtr<IGestionDossierJournal>(this));
+    }
+    FNomFichierCourant = nom;
+    FSecondeNomCourant = seconde;
   }
-  FNomFichierCourant = nom;
-  FCacheFormateur->GetFormateur(nom)->EcrireString(FormaterLigne(ALigne));
+  FCacheFormateur->EcrireLigne(FNomFichierCourant, FormaterLigne(ALigne));
 }
 
 void TJournal::EcrireFormat(TPatternExecution AFormat, std::initializer_list<TVarRec> aArgs) {
@@ -188,9 +207,23 @@ TJournalJSon::~TJournalJSon() {
 String TJournalJSon::FormaterLigne(StringView ALigne) {
   if (!InsererHorodatage() || ALigne.size() <= 2) return String(ALigne);
   const TypeSystemTime t = HorodatageUtcMsEnSystemTime(Maintenant());
-  String ligne(ALigne.substr(0, 1));
-  ligne += Format(u"\"TimeStamp\":\"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ\",", t.wYear, t.wMonth, t.wDay, t.wHour,
-                  t.wMinute, t.wSecond, t.wMilliseconds);
+  static constexpr StringView kDebut = u"\"TimeStamp\":\"";
+  static constexpr size_t kTailleHorodatage = 24;  // yyyy-mm-ddThh:nn:ss.zzzZ
+  String ligne;
+  ligne.reserve(ALigne.size() + kDebut.size() + kTailleHorodatage + 2);
+  ligne += ALigne.substr(0, 1);
+  ligne += kDebut;
+  const struct {
+    unsigned Valeur;
+    int Chiffres;
+    char16_t Apres;
+  } champs[] = {{t.wYear, 4, u'-'},   {t.wMonth, 2, u'-'},  {t.wDay, 2, u'T'},         {t.wHour, 2, u':'},
+                {t.wMinute, 2, u':'}, {t.wSecond, 2, u'.'}, {t.wMilliseconds, 3, u'Z'}};
+  for (const auto& champ : champs) {
+    AjouterChiffres(ligne, champ.Valeur, champ.Chiffres);
+    ligne += champ.Apres;
+  }
+  ligne += u"\",";
   ligne += ALigne.substr(1);
   return ligne;
 }

@@ -118,6 +118,8 @@ class TJournal : public TImplemente<TObjetInterfacable, IJournal, IFournisseurLo
   String FEntete QL_GARDE_PAR(FVerrou);
   std::unique_ptr<TCacheFormateurFichierTexte> FCacheFormateur QL_GARDE_PAR(FVerrou);
   String FNomFichierCourant QL_GARDE_PAR(FVerrou);
+  // The second FNomFichierCourant was named for: within it, the name holds.
+  int64_t FSecondeNomCourant QL_GARDE_PAR(FVerrou) = 0;
   bool FEnDestruction QL_GARDE_PAR(FVerrou) = false;
 };
 

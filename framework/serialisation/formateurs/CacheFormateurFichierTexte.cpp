@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/base/Chaine.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/formateurs/FormateurTexte.h"
 
@@ -11,18 +12,38 @@ TCacheFormateurFichierTexte::TCacheFormateurFichierTexte(StringView AEntete) : F
 
 TCacheFormateurFichierTexte::~TCacheFormateurFichierTexte() = default;
 
+void TCacheFormateurFichierTexte::Ouvrir(StringView AFileName) {
+  if (AFileName == FNomFichier) return;
+  FFormateur = nullptr;
+  FFlux = nullptr;
+  FPosition = -1;
+  // Cleared first: after a failure, the same name is tried again.
+  FNomFichier.clear();
+  const String nom(AFileName);
+  std::unique_ptr<TFileStream> flux = TFileStream::OuvrirEnAjout(nom, fmShareDenyWrite);
+  FFormateur = Creer<TFormateurTexte>(TEncoding::UTF8(), flux.get(), true, FEntete, u"  ");
+  FFlux = flux.release();  // the formatter's now
+  FNomFichier = nom;
+}
+
 IPtr<IFormatter> TCacheFormateurFichierTexte::GetFormateur(StringView AFileName) {
-  if (AFileName != FNomFichier) {
-    FFormateur = nullptr;
-    // Cleared first: after a failure, the same name is tried again.
-    FNomFichier.clear();
-    const String nom(AFileName);
-    std::unique_ptr<TFileStream> flux = TFileStream::OuvrirEnAjout(nom, fmShareDenyWrite);
-    FFormateur = Creer<TFormateurTexte>(TEncoding::UTF8(), flux.get(), true, FEntete, u"  ");
-    flux.release();  // the formatter's now
-    FNomFichier = nom;
-  }
+  Ouvrir(AFileName);
+  // What the caller writes through the formatter is not counted.
+  FPosition = -1;
   return FFormateur;
+}
+
+void TCacheFormateurFichierTexte::EcrireLigne(StringView AFileName, StringView ALigne) {
+  Ouvrir(AFileName);
+  const int64_t position = FPosition >= 0 ? FPosition : FFlux->GetPosition();
+  FTampon.clear();
+  if (position == 0) AjouterUtf8(FTampon, FEntete);
+  AjouterUtf8(FTampon, ALigne);
+  FTampon += "\r\n";
+  FPosition = -1;  // unknown should the write fail part way
+  const auto taille = static_cast<int64_t>(FTampon.size());
+  FFlux->WriteBuffer(FTampon.data(), taille);
+  FPosition = position + taille;
 }
 
 }  // namespace ql

@@ -6,6 +6,8 @@
 //   cache.GetFormateur(u"/var/lib/castellan/echanges.txt")->EcrireString(u"...");
 #pragma once
 
+#include <string>
+
 #include "framework/base/Classe.h"
 #include "framework/serialisation/Serialisation.h"
 
@@ -31,12 +33,26 @@ class TCacheFormateurFichierTexte : public TObject {
   // file open until it lets it go.
   IPtr<IFormatter> GetFormateur(StringView AFileName);
 
+  // Appends ALigne and CR LF in UTF-8 to AFileName (opened as GetFormateur
+  // does), the header first when the file is empty, in one write and
+  // without asking the file its position: the cache counts what it wrote.
+  // No indentation. Write failures raise the stream's errors; the position
+  // is then asked again on the next line.
+  void EcrireLigne(StringView AFileName, StringView ALigne);
+
   const String& NomFichier() const { return FNomFichier; }
 
  private:
+  void Ouvrir(StringView AFileName);
+
   String FEntete;
   String FNomFichier;
   IPtr<IFormatter> FFormateur;
+  TStream* FFlux = nullptr;  // the formatter's
+  // The end of the file as the cache wrote it; -1: to be asked (just
+  // opened, after a failure, or the formatter given out).
+  int64_t FPosition = -1;
+  std::string FTampon;  // one line's bytes, kept between lines
 };
 
 }  // namespace ql

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -93,6 +94,41 @@ TEST_F(Journal, JsonLinesEdgeCases) {
     const std::vector<std::string> lignes = LignesFichier(FichierJson("2026-03-14"));
     EXPECT_EQ(lignes, c.Attendu);
     EXPECT_EQ(LignesLuesParJq(FichierJson("2026-03-14")), static_cast<int64_t>(c.Attendu.size()));
+  }
+}
+
+// Lines written in turn at the given instants: each carries its time stamp
+// digit for digit and goes to the file of its own UTC day, the clock moving
+// across midnight within a second of the last file's naming, and back.
+TEST_F(Journal, TimeStampsAndDayFilesFollowTheClockToTheMillisecond) {
+  struct Cas {
+    int64_t Instant;
+    const char* Jour;
+    const char* Horodatage;
+  };
+  const Cas cas[] = {
+      {HorodatageUtc(2026, 3, 14, 23, 59, 59, 998), "2026-03-14", "2026-03-14T23:59:59.998Z"},
+      {HorodatageUtc(2026, 3, 14, 23, 59, 59, 999), "2026-03-14", "2026-03-14T23:59:59.999Z"},
+      {HorodatageUtc(2026, 3, 15, 0, 0, 0, 0), "2026-03-15", "2026-03-15T00:00:00.000Z"},
+      {HorodatageUtc(2026, 3, 14, 23, 59, 59, 500), "2026-03-14", "2026-03-14T23:59:59.500Z"},
+      {HorodatageUtc(2026, 3, 15, 0, 0, 0, 7), "2026-03-15", "2026-03-15T00:00:00.007Z"},
+      {HorodatageUtc(2027, 1, 2, 3, 4, 5, 60), "2027-01-02", "2027-01-02T03:04:05.060Z"},
+  };
+  auto journal = Creer<TJournalJSon>(Options(true, true, false));
+  std::map<std::string, std::vector<std::string>> attendu;
+  int n = 0;
+  for (const Cas& c : cas) {
+    FMaintenant = c.Instant;
+    journal->Ecrire(Format(u"{\"n\":%d}", n));
+    attendu[c.Jour].push_back(std::string("{\"TimeStamp\":\"") + c.Horodatage + "\",\"n\":" + std::to_string(n) +
+                              "}");
+    ++n;
+  }
+  journal = nullptr;
+  for (const auto& [jour, lignes] : attendu) {
+    SCOPED_TRACE(jour);
+    EXPECT_EQ(LignesFichier(FichierJson(jour.c_str())), lignes);
+    EXPECT_EQ(LignesLuesParJq(FichierJson(jour.c_str())), static_cast<int64_t>(lignes.size()));
   }
 }
 

@@ -74,5 +74,50 @@ TEST_F(CacheFormateurFichierTexte, EchecPuisNouvelEssai) {
   EXPECT_EQ(Contenu(chemin), "ok\r\n");
 }
 
+// Lines counted by the cache: the header still goes only into an empty file,
+// whatever was written before through a formatter or by another program.
+TEST_F(CacheFormateurFichierTexte, LignesEnteteSeulementDansUnFichierVide) {
+  struct Cas {
+    const char* Nom;
+    const char* Existant;  // nullptr: no file
+    bool ParFormateurAvant;
+    const char* Attendu;
+  };
+  const Cas cas[] = {
+      {"neuf", nullptr, false, "# t\xC3\xAAte\r\nun\r\ndeux\r\n"},
+      {"vide", "", false, "# t\xC3\xAAte\r\nun\r\ndeux\r\n"},
+      {"ancien", "existant\r\n", false, "existant\r\nun\r\ndeux\r\n"},
+      {"formateur", nullptr, true, "# t\xC3\xAAte\r\nzero\r\nun\r\ndeux\r\n"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const String chemin = Chemin(c.Nom);
+    if (c.Existant) std::ofstream(StringVersUtf8(chemin), std::ios::binary) << c.Existant;
+    TCacheFormateurFichierTexte cache(u"# tête\r\n");
+    if (c.ParFormateurAvant) cache.GetFormateur(chemin)->EcrireString(u"zero");
+    cache.EcrireLigne(chemin, u"un");
+    cache.EcrireLigne(chemin, u"deux");
+    EXPECT_EQ(Contenu(chemin), c.Attendu);
+  }
+}
+
+// A line after a formatter write, and lines to two files in turn: each file
+// gets its header once.
+TEST_F(CacheFormateurFichierTexte, LignesEnAlternance) {
+  const String premier = Chemin("premier.txt");
+  const String second = Chemin("second.txt");
+  {
+    TCacheFormateurFichierTexte cache(u"H\r\n");
+    cache.EcrireLigne(premier, u"1");
+    cache.GetFormateur(premier)->EcrireString(u"2");
+    cache.EcrireLigne(premier, u"3");
+    cache.EcrireLigne(second, u"a");
+    cache.EcrireLigne(premier, u"4");
+    cache.EcrireLigne(second, u"b");
+  }
+  EXPECT_EQ(Contenu(premier), "H\r\n1\r\n2\r\n3\r\n4\r\n");
+  EXPECT_EQ(Contenu(second), "H\r\na\r\nb\r\n");
+}
+
 }  // namespace
 }  // namespace ql::test_CacheFormateurFichierTexte
