@@ -14,11 +14,11 @@ namespace ql {
 namespace {
 
 constexpr int64_t kMsParJourJournal = 86400000;
-constexpr int64_t kMsParSeconde = 1000;
+constexpr int64_t kMsParSecondeJournal = 1000;
 
 // AValeur on ANombre digits (its lowest), appended digit by digit: every
 // line of a time-stamped journal carries seven such fields.
-void AjouterChiffres(String& ATexte, unsigned AValeur, int ANombre) {
+void AjouterChiffresJournal(String& ATexte, unsigned AValeur, int ANombre) {
   const size_t debut = ATexte.size();
   ATexte.resize(debut + static_cast<size_t>(ANombre));
   for (int i = ANombre - 1; i >= 0; --i) {
@@ -109,7 +109,7 @@ void TJournal::EcrireSousVerrou(StringView ALigne) {
   // Periods are whole seconds: the file is named again only when the second
   // changes (in either direction, the clock may be set back).
   const int64_t maintenant = Maintenant();
-  const int64_t seconde = maintenant / kMsParSeconde - (maintenant % kMsParSeconde < 0 ? 1 : 0);
+  const int64_t seconde = maintenant / kMsParSecondeJournal - (maintenant % kMsParSecondeJournal < 0 ? 1 : 0);
   if (FNomFichierCourant.empty() || seconde != FSecondeNomCourant) {
     const String nom = GetNomFichier(HorodatageUtcMsEnSystemTime(maintenant));
     if (nom != FNomFichierCourant) {
@@ -220,7 +220,7 @@ String TJournalJSon::FormaterLigne(StringView ALigne) {
   } champs[] = {{t.wYear, 4, u'-'},   {t.wMonth, 2, u'-'},  {t.wDay, 2, u'T'},         {t.wHour, 2, u':'},
                 {t.wMinute, 2, u':'}, {t.wSecond, 2, u'.'}, {t.wMilliseconds, 3, u'Z'}};
   for (const auto& champ : champs) {
-    AjouterChiffres(ligne, champ.Valeur, champ.Chiffres);
+    AjouterChiffresJournal(ligne, champ.Valeur, champ.Chiffres);
     ligne += champ.Apres;
   }
   ligne += u"\",";
