@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
-#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "security/login/I_ServicesLogin.h"
+#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 
 namespace ql::test_CallbackCreationSessionUtilisateurHttpDistant {
 namespace {
@@ -37,21 +36,16 @@ TEST(CallbackCreationSessionUtilisateurHttpDistant, TheFailureMessageReachesTheC
   ASSERT_EQ(info->Methodes.size(), 4u);
   EXPECT_EQ(info->Methodes[3]->Nom, u"SurErreurCreationSessionHttp");
 
-  TListeProxiesServicesInvocables services;  // the caller's: outlives the rest
-  CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>());
-  const IPtr<TCallbackCreationEssai> callback = CreerService<TCallbackCreationEssai>(&services);
-  const IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(kTypeClientEssai, &services);
-  TListeProxiesServicesInvocables proxies;  // the controller's
-  connexion->ChargerProxies(proxies);
+  test::TClientBoucleLocale controleur(kTypeClientEssai);  // the callback is served by its caller
+  const IPtr<TCallbackCreationEssai> callback = CreerService<TCallbackCreationEssai>(&controleur.Services);
   {
     const IPtr<ICallbackCreationSessionUtilisateurHttp> distant =
-        proxies.GetService<ICallbackCreationSessionUtilisateurHttp>();
+        controleur.Service<ICallbackCreationSessionUtilisateurHttp>();
     ASSERT_TRUE(distant);
     distant->SurErreurCreationSessionHttp(u"Session refusée : jeton inconnu");
     distant->SurErreurCreationSessionHttp(u"");
   }
   EXPECT_EQ(callback->Messages, (std::vector<String>{u"Session refusée : jeton inconnu", u""}));
-  proxies.Vider();
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
-#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "framework/application/Type_Version.h"
 #include "framework/base/Encodage.h"
 #include "framework/base/Format.h"
@@ -17,6 +15,7 @@
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "security/GestionCallbackPasserellesLogin.h"
+#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 
 namespace ql::test_CallbackPasserelleLoginDistant {
 namespace {
@@ -96,14 +95,10 @@ TEST(CallbackPasserelleLoginDistant, TheSevenOperationsTakeTheirSlotsInOrder) {
 }
 
 TEST(CallbackPasserelleLoginDistant, EachOperationReachesTheGatewayWithItsValues) {
-  TListeProxiesServicesInvocables services;  // the gateway's: outlives the rest
-  CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>());
-  const IPtr<TCallbackEssai> callback = CreerService<TCallbackEssai>(&services);
-  const IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(kTypeClientEssai, &services);
-  TListeProxiesServicesInvocables proxies;  // the controller's
-  connexion->ChargerProxies(proxies);
+  test::TClientBoucleLocale controleur(kTypeClientEssai);  // the callback is served by the gateway
+  const IPtr<TCallbackEssai> callback = CreerService<TCallbackEssai>(&controleur.Services);
   {
-    const IPtr<ICallbackPasserelleLogin> distant = proxies.GetService<ICallbackPasserelleLogin>();
+    const IPtr<ICallbackPasserelleLogin> distant = controleur.Service<ICallbackPasserelleLogin>();
     ASSERT_TRUE(distant);
     distant->SignalerInitialiser(u"canal é", kInterlocuteur);
     distant->SignalerReponseIdentificationClient(u"c", kInterlocuteur, RRL_UtilisateurDesactive, 255, 0xFFFFFFFFu,
@@ -129,7 +124,6 @@ TEST(CallbackPasserelleLoginDistant, EachOperationReachesTheGatewayWithItsValues
                 "Delogue " + id + " " + Texte(kJeton) + " " + Texte(kSession2),
                 "Delogue " + id,
             }));
-  proxies.Vider();
 }
 
 }  // namespace

@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
-#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
 #include "security/ManagerServiceLogin.h"
 #include "security/login/I_ServicesLogin.h"
+#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 
 namespace ql::test_ManagerServiceLoginDistant {
 namespace {
@@ -66,26 +65,15 @@ std::vector<TEntree> EntreesAttendues(const String& AUrl) {
 
 class ManagerServiceLoginDistant : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CreerService<TServiceGestionProxies>(&Services, IPtr<IGestionDonneesAnnexes>());
-    Manager = CreerService<TManagerServiceLogin>(&Services);
-  }
-  void TearDown() override {
-    Distant = nullptr;
-    Proxies.Vider();
-  }
-  // Connects a client once the manager holds its services.
+  // Connects the client once the manager holds its services.
   IPtr<IManagerServiceLogin> Connecter() {
-    Connexion = Creer<TConnexionBoucleLocale>(kTypeClientEssai, &Services);
-    Connexion->ChargerProxies(Proxies);
-    Distant = Proxies.GetService<IManagerServiceLogin>();
+    Distant = Client.Service<IManagerServiceLogin>();
     return Distant;
   }
 
-  TListeProxiesServicesInvocables Services;  // the server's: outlives the rest
-  IPtr<TManagerServiceLogin> Manager;
-  IPtr<TConnexionBoucleLocale> Connexion;
-  TListeProxiesServicesInvocables Proxies;  // the client's
+  test::TClientBoucleLocale Client{kTypeClientEssai};
+  TListeProxiesServicesInvocables& Services = Client.Services;
+  IPtr<TManagerServiceLogin> Manager = CreerService<TManagerServiceLogin>(&Services);
   IPtr<IManagerServiceLogin> Distant;
 };
 
