@@ -1,8 +1,11 @@
 #include "security/GestionCallbackPasserellesLogin.h"
 
 #include "framework/invocation/interlocuteurs/AbonneInterlocuteurSansEffet.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 
 namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackPasserelleLogin)
 
 // The store's subscriber to the controller interlocutor's events: it hears
 // only of disconnections, and is cut from the store when the store goes.

@@ -54,7 +54,7 @@ class TServiceLoginCAS
   using TServiceLocalSeulement::TServiceLocalSeulement;
 
   // None until its login manager publishes its delegation parameters.
-  IPtr<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
+  TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
 };
 
 class TServiceLoginWsFed
@@ -68,7 +68,7 @@ class TServiceLoginWsFed
   using TServiceLocalSeulement::TServiceLocalSeulement;
 
   // None until its login manager publishes its delegation parameters.
-  IPtr<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
+  TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
 };
 
 class TServiceLoginSaml
@@ -82,7 +82,7 @@ class TServiceLoginSaml
   using TServiceLocalSeulement::TServiceLocalSeulement;
 
   // None until its login manager publishes its delegation parameters.
-  IPtr<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
+  TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override { return nullptr; }
 };
 
 class TServiceWsFederationAsync

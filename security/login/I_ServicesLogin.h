@@ -1,10 +1,14 @@
 // The login services' interfaces that the security layer names: what every
 // login service answers, the CAS login service (the login service manager
 // answers the first one's configuration) and the asynchronous own-method
-// login service. The services themselves are the controller's.
+// login service, with the callback through which that service reports a
+// failed creation of an HTTP session. The services themselves are the
+// controller's.
 #pragma once
 
+#include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -17,6 +21,15 @@ struct IServiceLogin : virtual IInterface {
 struct IServiceLoginCAS : virtual IServiceLogin {
   static constexpr TGUID IID = QL_GUID("{F39E0878-9651-4D37-821C-3892A1837CAC}");
 };
+
+// Handed by the caller of the HTTP session creation: the creation's failure
+// comes back through it, with its message.
+struct ICallbackCreationSessionUtilisateurHttp : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{090260A1-95EE-427C-B7B5-97054EC778F7}");
+
+  virtual void SurErreurCreationSessionHttp(const String& AMessage) = 0;
+};
+QL_SERVICE_INVOCABLE(ICallbackCreationSessionUtilisateurHttp, (SurErreurCreationSessionHttp, "AMessage"))
 
 struct IServiceLoginQuorlaneAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C6D0B607-418D-4EFF-8AB8-FA225CFE8854}");

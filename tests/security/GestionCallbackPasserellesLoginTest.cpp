@@ -2,14 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
 
 namespace ql::test_GestionCallbackPasserellesLogin {
 namespace {
 
+// A gateway's callback that ignores every report: only its identity counts.
 class TCallbackPasserelle : public TImplemente<TObjetInterfacable, ICallbackPasserelleLogin> {
  public:
   TCallbackPasserelle() : TImplemente(true) {}
+
+  void SignalerInitialiser(const String&, const TGUID&) override {}
+  void SignalerReponseIdentificationClient(const String&, const TGUID&, TypeResultatReponseLogin, uint8_t, uint32_t,
+                                           const String&) override {}
+  void SignalerReponseAuthentificationClient(const String&, const TGUID&, TypeResultatReponseLogin) override {}
+  void SignalerVerificationCodePIN(const String&, const TGUID&, bool) override {}
+  void SignalerVerificationCodeReinitPIN(const String&, const TGUID&, bool) override {}
+  void SignalerReponseLoginClient(const TGUID&, const String&, TypeProduitQuorlane, TypeGenreApplicationQuorlane,
+                                  const std::vector<uint32_t>&, TypeStatutConnexion, TypeStatutConnexion, bool, uint8_t,
+                                  uint32_t, TypeProtocoleLogin, TypeModeDeLogin, const TGUID&, bool) override {}
+  void SignalerClientDelogue(const TGUID&, const std::vector<TGUID>&) override {}
 };
 
 // Each gateway's callback is found by its identifier; a new registration

@@ -19,11 +19,11 @@ class TServiceConfigurable : public TImplemente<TObjetInterfacable, IServiceLogi
  public:
   explicit TServiceConfigurable(String AUrl) : TImplemente<TObjetInterfacable, IServiceLoginConfigurable, I...>(true), Url(std::move(AUrl)) {}
 
-  IPtr<TConfigurationGestionnaireLogin> GetConfiguration() override {
+  TObjetPossede<TConfigurationGestionnaireLogin> GetConfiguration() override {
     ++Appels;
     if (Url == u"raise") throw Exception(u"configuration illisible");
     if (Url.empty()) return nullptr;
-    IPtr<TConfiguration> configuration = Creer<TConfiguration>(true);
+    TObjetPossede<TConfiguration> configuration = CreerPossede<TConfiguration>(false);
     configuration->Ajouter(Url, u"https://service", ac_Jamais, TGUID{}, {});
     return configuration;
   }
@@ -35,10 +35,18 @@ using TServiceCas = TServiceConfigurable<TConfigurationGestionnaireLoginCAS, ISe
 using TServiceSaml = TServiceConfigurable<TConfigurationGestionnaireLoginSaml>;
 using TServiceWsFed = TServiceConfigurable<TConfigurationGestionnaireLoginWsFed>;
 
+// The answers of the manager, owned.
+using TConfigurationPossedee = TObjetPossede<TConfigurationGestionnaireLogin>;
+std::vector<TConfigurationPossedee> Posseder(const TListeConfigurationsLogin& AListe) {
+  std::vector<TConfigurationPossedee> possedees;
+  for (TConfigurationGestionnaireLogin* configuration : AListe) possedees.emplace_back(configuration);
+  return possedees;
+}
+
 // The login address of the first entry of AConfiguration, of class T.
 template <class T>
-String UrlDe(const IPtr<TConfigurationGestionnaireLogin>& AConfiguration) {
-  const auto* configuration = dynamic_cast<const T*>(AConfiguration.Get());
+String UrlDe(const TConfigurationPossedee& AConfiguration) {
+  const auto* configuration = dynamic_cast<const T*>(AConfiguration.get());
   if (configuration == nullptr || configuration->GetConfigurations().empty()) return u"?";
   return configuration->GetConfigurations()[0].UrlLogin;
 }
@@ -51,7 +59,7 @@ class ManagerServiceLogin : public ::testing::Test {
 
 TEST_F(ManagerServiceLogin, WithoutServiceAnswersNothing) {
   EXPECT_TRUE(Manager->RecupererConfigurations().empty());
-  EXPECT_FALSE(Manager->VerifierCas());
+  EXPECT_FALSE(TConfigurationPossedee(Manager->VerifierCas()));
 }
 
 TEST_F(ManagerServiceLogin, RecupererConfigurationsSkipsARaisingServiceAndKeepsTheOrder) {
@@ -60,7 +68,7 @@ TEST_F(ManagerServiceLogin, RecupererConfigurationsSkipsARaisingServiceAndKeepsT
   Manager->AjouterServiceLogin(enPanne);
   Manager->AjouterServiceLogin(Creer<TServiceWsFed>(u""));
   Manager->AjouterServiceLogin(Creer<TServiceCas>(u"https://cas"));
-  const TListeConfigurationsLogin configurations = Manager->RecupererConfigurations();
+  const std::vector<TConfigurationPossedee> configurations = Posseder(Manager->RecupererConfigurations());
   ASSERT_EQ(configurations.size(), 2u);
   EXPECT_EQ(UrlDe<TConfigurationGestionnaireLoginSaml>(configurations[0]), u"https://saml");
   EXPECT_EQ(UrlDe<TConfigurationGestionnaireLoginCAS>(configurations[1]), u"https://cas");
@@ -74,11 +82,11 @@ TEST_F(ManagerServiceLogin, VerifierCasAnswersTheFirstCasServiceAndPassesItsExce
   Manager->AjouterServiceLogin(saml);
   Manager->AjouterServiceLogin(premier);
   Manager->AjouterServiceLogin(second);
-  EXPECT_EQ(UrlDe<TConfigurationGestionnaireLoginCAS>(Manager->VerifierCas()), u"https://cas1");
+  EXPECT_EQ(UrlDe<TConfigurationGestionnaireLoginCAS>(TConfigurationPossedee(Manager->VerifierCas())), u"https://cas1");
   EXPECT_EQ(saml->Appels, 0);
   EXPECT_EQ(second->Appels, 0);
   premier->Url = u"raise";
-  EXPECT_EQ(MessageLeve([&] { static_cast<void>(Manager->VerifierCas()); }), u"configuration illisible");
+  EXPECT_EQ(MessageLeve([&] { TConfigurationPossedee(Manager->VerifierCas()); }), u"configuration illisible");
 }
 
 }  // namespace

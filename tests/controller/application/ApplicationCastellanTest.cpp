@@ -1232,7 +1232,8 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "ProfilsMessagerie", "FournisseurJournalEvenements", "SecuriteServeurTCP",
                                       "SystemeFichiersADistance", "WsFederationAsync", "ParametrageDelegation",
                                       "CapaciteEnvoiMailServeur"}));
-  EXPECT_EQ(application.ServicesOffertsADistance, (std::vector<std::string>{"ChiffrementAsymSecret"}));
+  EXPECT_EQ(application.ServicesOffertsADistance,
+            (std::vector<std::string>{"ManagerServiceLogin", "ChiffrementAsymSecret"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);

@@ -1,0 +1,9 @@
+#include "security/login/I_ServicesLogin.h"
+
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackCreationSessionUtilisateurHttp)
+
+}  // namespace ql
