@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
+#include "tests/security/CallbackPasserelleMuet.h"
 
 namespace ql::test_GestionCallbackPasserellesLogin {
 namespace {
 
-// A gateway's callback that ignores every report: only its identity counts.
-class TCallbackPasserelle : public TImplemente<TObjetInterfacable, ICallbackPasserelleLogin> {
- public:
-  TCallbackPasserelle() : TImplemente(true) {}
-
-  void SignalerInitialiser(const String&, const TGUID&) override {}
-  void SignalerReponseIdentificationClient(const String&, const TGUID&, TypeResultatReponseLogin, uint8_t, uint32_t,
-                                           const String&) override {}
-  void SignalerReponseAuthentificationClient(const String&, const TGUID&, TypeResultatReponseLogin) override {}
-  void SignalerVerificationCodePIN(const String&, const TGUID&, bool) override {}
-  void SignalerVerificationCodeReinitPIN(const String&, const TGUID&, bool) override {}
-  void SignalerReponseLoginClient(const TGUID&, const String&, TypeProduitQuorlane, TypeGenreApplicationQuorlane,
-                                  const std::vector<uint32_t>&, TypeStatutConnexion, TypeStatutConnexion, bool, uint8_t,
-                                  uint32_t, TypeProtocoleLogin, TypeModeDeLogin, const TGUID&, bool) override {}
-  void SignalerClientDelogue(const TGUID&, const std::vector<TGUID>&) override {}
-};
+using TCallbackPasserelle = test::TCallbackPasserelleMuet;
 
 // Each gateway's callback is found by its identifier; a new registration
 // replaces the earlier one, a nil one forgets it.

@@ -24,8 +24,11 @@ TPorteeEnregistrements InstallerLogins(TContexteInstallationControleur& AContext
   portee.Enregistrer(IMemorisationLoginsServices::IID, memorisation);
   AContexte.EvenementsLogin = Creer<TGestionEvenementsLogin>();
   portee.Enregistrer(IGestionEvenementsLogin::IID, AContexte.EvenementsLogin);
+  // The store joins the interlocutor's subscribers, so that a gateway's
+  // callback goes with the gateway's connection.
   composants.FGestionCallbackPasserellesLogin =
-      Creer<TGestionCallbackPasserellesLogin>(IPtr<IInterlocuteur>(composants.FInterlocuteur));
+      Creer<TGestionCallbackPasserellesLogin>(IPtr<IInterlocuteur>(composants.FInterlocuteur),
+                                              composants.FInterlocuteur->GetAbonnes());
   composants.FGestionDonneesLogin = Creer<TGestionDonneesLogin>();
   const IPtr<TGestionBaseUtilisateurs>& base = AContexte.BaseUtilisateurs;
   const IPtr<IGestionEnvoiMail>& envoiMail = AContexte.EnvoiMail;
