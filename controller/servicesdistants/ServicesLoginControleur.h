@@ -4,12 +4,16 @@
 // security settings of the TCP server. The composition root creates each
 // on the controller's interlocutor's service list, with the current session.
 //
-// Until their operations are served, each is a local-only service
-// (TServiceLocalSeulement): no remote client reaches a service that would
+// Until their operations are served, each but the asynchronous own-method
+// one is a local-only service (TServiceLocalSeulement): no remote client reaches a service that would
 // not answer it, and a local call is refused.
 #pragma once
 
+#include <cstdint>
+#include <tuple>
+
 #include "comm/blacklistage/I_BlackListageServeurTCP.h"
+#include "comm/interlocuteurs/ServiceLoginQuorlaneAsync.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "framework/base/GUID.h"
@@ -63,17 +67,34 @@ class TServiceLoginQuorlane
   using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
-// The HTTP sessions of users logged in by the product's own method.
+// The HTTP sessions of users logged in by the product's own method. A session
+// is opened and closed through the own-method login service, which serves no
+// token yet: a creation reports that service's refusal to the callback (when
+// given), and a closing raises it to the caller.
 // The multiple invoker: the interlocutor's, which outlives its services.
-class TServiceLoginQuorlaneAsyncCastellan
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<TServiceLoginQuorlane>,
-                              TGestionnaireInvocateursMultiplesCS*>,
-          IServiceLoginQuorlaneAsync> {
-  QL_CLASSE(TServiceLoginQuorlaneAsyncCastellan, TServiceInvocableAvecSession)
+class TServiceLoginQuorlaneAsyncCastellan : public TServiceLoginQuorlaneAsync {
+  QL_CLASSE(TServiceLoginQuorlaneAsyncCastellan, TServiceLoginQuorlaneAsync)
 
  public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
+  // The session accessor the composition root hands every remote service
+  // is not used: the session is created for the user named in the call.
+  TServiceLoginQuorlaneAsyncCastellan(TListeProxiesServicesInvocables* AListeProxies,
+                                      IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                      IPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs,
+                                      IPtr<TServiceLoginQuorlane> ALoginQuorlane,
+                                      TGestionnaireInvocateursMultiplesCS* AInvocateursMultiples);
+
+  void CreerSessionUtilisateurHttp(uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
+                                   TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatut,
+                                   TypeProtocoleLogin AProtocole, uint32_t ANumeroSessionHttp,
+                                   const TGUID& AIdSessionUtilisateur, const String& ANomEspace,
+                                   const IPtr<ICallbackCreationSessionUtilisateurHttp>& ACallback) override;
+  void FermerSessionUtilisateurDId(const TGUID& AJetonLogin) override;
+
+ private:
+  // Kept for the token operations to come: the own-method login service and
+  // the interlocutor's multiple invoker.
+  std::tuple<IPtr<TServiceLoginQuorlane>, TGestionnaireInvocateursMultiplesCS*> FDependances;
 };
 
 // The login by token; it shares its login data with its asynchronous

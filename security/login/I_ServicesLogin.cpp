@@ -5,5 +5,6 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackCreationSessionUtilisateurHttp)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceLoginQuorlaneAsync)
 
 }  // namespace ql

@@ -1218,8 +1218,8 @@ TEST_F(ApplicationCastellan, ChaqueGestionnaireDeLoginRecoitSesLogueursDansLOrdr
 }
 
 // The remote services are on the interlocutor's list in their order; until
-// they serve their operations only the secrets' service is offered to
-// remote clients. The login services' manager holds the delegated logins.
+// they serve their operations only the secrets' service and the asynchronous
+// own-method login service are offered to remote clients. The login services' manager holds the delegated logins.
 TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
   TControleurEssai application(FDictionnaire, Information());
   application.Execute();
@@ -1233,7 +1233,7 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "SystemeFichiersADistance", "WsFederationAsync", "ParametrageDelegation",
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
-            (std::vector<std::string>{"ManagerServiceLogin", "ChiffrementAsymSecret"}));
+            (std::vector<std::string>{"ManagerServiceLogin", "LoginQuorlaneAsync", "ChiffrementAsymSecret"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);
