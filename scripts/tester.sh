@@ -89,6 +89,22 @@ construire_release_tests() {
     -DQL_SANITIZERS=OFF -DQL_TESTS="$tests" -DQL_BENCH=ON && ql_construire release-tests
 }
 
+# ql_resumer_echecs <configuration>...: after the runs, repeats what each
+# failing test printed about its failure (the assertion and its values, the
+# sanitizer's summary, a time-out), so that the end of the log, which is what
+# a CI page shows first, names the fault however long the run's output was.
+ql_resumer_echecs() {
+  local configuration journal
+  for configuration in "$@"; do
+    journal="$(ql_dossier_construction "$configuration")/Testing/Temporary/LastTest.log"
+    [[ -s "$(dirname -- "$journal")/LastTestsFailed.log" && -f "$journal" ]] || continue
+    echo "== Failures: $configuration"
+    sed 's/^[0-9]*://' "$(dirname -- "$journal")/LastTestsFailed.log"
+    grep -a -E -A8 ': Failure$|^\[  FAILED  \] [^0-9]|^SUMMARY: |runtime error:|Test timeout|^terminate called' "$journal" |
+      grep -a -v -E '^\[ RUN|^\[       OK' | head -n 150 || true
+  done
+}
+
 statut=0
 
 ql_chronometrer "build test" construire_test
@@ -100,4 +116,5 @@ if [[ "$QL_TESTS_RELEASE" != 0 ]]; then
   ql_chronometrer "tests release-tests" ql_lancer_tests release-tests "$@" || statut=$?
 fi
 
+[[ "$statut" == 0 ]] || ql_resumer_echecs test release-tests
 exit "$statut"

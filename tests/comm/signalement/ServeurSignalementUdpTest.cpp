@@ -98,11 +98,13 @@ std::string Question(const std::string& ANom = "Bailiwick 2025.1.0.0") {
 // Sends ANombre times, from each source (none: one wildcard socket), its
 // datagram of ADatagrammes (one for all, or one per source; the sources
 // send in order) to AHote:APort, waits ADelai seconds for the replies (or
-// until AAttendues came, when not negative) and checks each against the
-// reply expected for MessageDeTest().
+// until AAttendues came, when not negative, then AGrace seconds more when
+// positive, for replies beyond them) and checks each against the reply
+// expected for MessageDeTest(). A count expected exactly waits for it with a
+// long delay and a grace: a loaded machine may answer late, never less.
 TResultatClient LancerClientUdp(const std::string& AHote, uint16_t APort, int ANombre,
                                 const std::vector<std::string>& ADatagrammes, const std::vector<std::string>& ASources,
-                                double ADelai, int AAttendues = -1) {
+                                double ADelai, int AAttendues = -1, double AGrace = 0) {
   auto listeJson = [](const std::vector<std::string>& ATextes) {
     std::string liste = "[";
     for (const std::string& texte : ATextes) liste += (liste.size() > 1 ? ",\"" : "\"") + texte + "\"";
@@ -117,6 +119,7 @@ TResultatClient LancerClientUdp(const std::string& AHote, uint16_t APort, int AN
          << ",\"sources\":" << (ASources.empty() ? "null" : listeJson(ASources)) << ",\"attendu\":\""
          << EnHexa(MessageDeTest()) << "\",\"constante\":" << kConstanteControleTrame << ",\"delai\":" << ADelai;
   if (AAttendues >= 0) config << ",\"attendues\":" << AAttendues;
+  if (AGrace > 0) config << ",\"grace\":" << AGrace;
   config << "}";
   const std::string script = (DossierFixtures() / "client_signalement_udp.py").string();
   platform::TProcessusEnfant python("/usr/bin/env", {"env", "python3", script, config.str()});
@@ -317,7 +320,8 @@ TEST_F(TServeurSignalementUdpTest, LimitationDesReponses) {
   serveur.Activer();
 
   // One sender gets its own budget.
-  TResultatClient resultat = LancerClientUdp("127.0.0.1", port, 20, {Question()}, {"127.0.0.2"}, 0.5);
+  TResultatClient resultat = LancerClientUdp("127.0.0.1", port, 20, {Question()}, {"127.0.0.2"}, 10.0,
+                                             int{kReponsesSignalementUdpParSource}, 0.5);
   EXPECT_EQ(resultat.Envoyes, 20);
   EXPECT_EQ(resultat.Valides, int{kReponsesSignalementUdpParSource});
   EXPECT_TRUE(limitation.ListeEvenementsLimitationDemandeDePresence().empty());
@@ -325,7 +329,7 @@ TEST_F(TServeurSignalementUdpTest, LimitationDesReponses) {
   // Many senders share the global budget; the first refusal starts the
   // silence and records one event on the main thread.
   FHorloge->Maintenant += 1000;
-  resultat = LancerClientUdp("127.0.0.1", port, 1, {Question()}, SourcesBoucleLocale(2, 200), 1.0);
+  resultat = LancerClientUdp("127.0.0.1", port, 1, {Question()}, SourcesBoucleLocale(2, 200), 10.0, 5, 1.0);
   EXPECT_EQ(resultat.Envoyes, 199);
   EXPECT_EQ(resultat.Valides, 5);
   EXPECT_LE(resultat.MaxParSource, 1);
@@ -355,7 +359,7 @@ TEST_F(TServeurSignalementUdpTest, ASaturationEventIsRecordedOnlyWhileTheServerL
       TServeurSignalementUdp serveur(ParamUnicast(port, false), MessageDeTest(), &limitation, FHorloge);
       serveur.Activer();
       const TResultatClient resultat =
-          LancerClientUdp("127.0.0.1", port, 1, {Question()}, SourcesBoucleLocale(2, 200), 1.0);
+          LancerClientUdp("127.0.0.1", port, 1, {Question()}, SourcesBoucleLocale(2, 200), 10.0, 5, 1.0);
       EXPECT_EQ(resultat.Valides, 5);
       // The thread has posted the event; only the main loop records it. The
       // destructor stops the thread, with the main loop running meanwhile.
