@@ -13,21 +13,23 @@ TGestionBlacklistageDoubleAuthentificationClientLourd::TGestionBlacklistageDoubl
       FIdInterlocuteur(AIdInterlocuteur),
       FPasserelle(std::move(APasserelle)) {}
 
-void TGestionBlacklistageDoubleAuthentificationClientLourd::ResultatVerificationCodePIN(bool ASucces) {
+template <class E>
+void TGestionBlacklistageDoubleAuthentificationClientLourd::Rapporter(
+    bool ASucces, void (ICallbackPasserelleLogin::*ASignaler)(const String&, const TGUID&, bool)) {
   QL_VERIFIER_SEQUENCE(FSequence);
   // Held across the calls: a subscriber may drop the last other reference.
   const IPtr<TGestionBlacklistageDoubleAuthentificationClientLourd> garde(this);
-  FEvenements->GetGestionnaireInvocateurs().GetInvocateur<TEvenementVerificationCodePIN>()->Invocateur()(
-      FNomCanal, FIdInterlocuteur, !FPasserelle, ASucces);
-  if (FPasserelle) FPasserelle->SignalerVerificationCodePIN(FNomCanal, FIdInterlocuteur, ASucces);
+  FEvenements->GetGestionnaireInvocateurs().GetInvocateur<E>()->Invocateur()(FNomCanal, FIdInterlocuteur,
+                                                                              !FPasserelle, ASucces);
+  if (FPasserelle) (FPasserelle.Get()->*ASignaler)(FNomCanal, FIdInterlocuteur, ASucces);
+}
+
+void TGestionBlacklistageDoubleAuthentificationClientLourd::ResultatVerificationCodePIN(bool ASucces) {
+  Rapporter<TEvenementVerificationCodePIN>(ASucces, &ICallbackPasserelleLogin::SignalerVerificationCodePIN);
 }
 
 void TGestionBlacklistageDoubleAuthentificationClientLourd::ResultatVerificationCodeReinitPIN(bool ASucces) {
-  QL_VERIFIER_SEQUENCE(FSequence);
-  const IPtr<TGestionBlacklistageDoubleAuthentificationClientLourd> garde(this);
-  FEvenements->GetGestionnaireInvocateurs().GetInvocateur<TEvenementVerificationCodeReinitPIN>()->Invocateur()(
-      FNomCanal, FIdInterlocuteur, !FPasserelle, ASucces);
-  if (FPasserelle) FPasserelle->SignalerVerificationCodeReinitPIN(FNomCanal, FIdInterlocuteur, ASucces);
+  Rapporter<TEvenementVerificationCodeReinitPIN>(ASucces, &ICallbackPasserelleLogin::SignalerVerificationCodeReinitPIN);
 }
 
 }  // namespace ql

@@ -33,6 +33,10 @@ class TGestionBlacklistageDoubleAuthentificationClientLourd
   void ResultatVerificationCodeReinitPIN(bool ASucces) override;
 
  private:
+  // Raises the event E, then tells the gateway through ASignaler.
+  template <class E>
+  void Rapporter(bool ASucces, void (ICallbackPasserelleLogin::*ASignaler)(const String&, const TGUID&, bool));
+
   IPtr<IGestionEvenementsLogin> FEvenements;
   const String FNomCanal;
   const TGUID FIdInterlocuteur;
