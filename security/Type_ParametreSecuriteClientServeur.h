@@ -1,4 +1,5 @@
-// The nine address lists of the address blacklisting and their sets.
+// The nine address lists of the address blacklisting and their sets, as
+// ranges or as CIDR blocks, and the conversion from the one to the other.
 #pragma once
 
 #include <array>
@@ -28,5 +29,20 @@ using TypeParametresSecuriteClientServeur = TSetOf<TypeParametreSecuriteClientSe
 // One list of CIDR blocks per kind, each sorted as AdresseDansBlocsTries
 // requires.
 using TypeBlocsIpBlacklistage = std::array<std::vector<TypeBlocIp>, kNombreParametresSecurite>;
+
+// One list of address ranges per kind.
+using TypePlagesIpBlacklistage = std::array<std::vector<TypePlageIp>, kNombreParametresSecurite>;
+
+// The most CIDR blocks the nine lists may hold together once converted (a
+// range may give up to 254): the ranges come from outside, and each block
+// costs memory.
+inline constexpr size_t kNombreMaxBlocsParametresSecurite = 32768;
+
+// Each kind's ranges turned into the blocks that cover them, kind after kind
+// and range after range (as PlagesIpEnBlocs does), so that the count is
+// bounded while the blocks are made. False, ABlocs then incomplete, when they
+// would pass kNombreMaxBlocsParametresSecurite. An inverted range raises as
+// PlagesIpEnBlocs does.
+[[nodiscard]] bool TryBlocsIpDePlages(const TypePlagesIpBlacklistage& APlages, TypeBlocsIpBlacklistage& ABlocs);
 
 }  // namespace ql

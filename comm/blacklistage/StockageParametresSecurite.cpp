@@ -3,7 +3,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,10 +15,9 @@
 #include "framework/configuration/XMLUtils.h"
 #include "framework/reseau/AdresseIp.h"
 #include "framework/texte/Chaine.h"
+#include "security/Type_ParametreSecuriteClientServeur.h"
 
 namespace ql {
-
-using TPlagesIpParGenre = std::array<std::vector<TypePlageIp>, kNombreParametresSecurite>;
 
 // What one reading found, applied to the engine only once the whole node was
 // read: a reading that fails changes nothing.
@@ -33,7 +31,7 @@ struct TParametresSecuriteLus {
   // Pairs (server kind, client kind) the older text forbids on top of the mask.
   std::vector<std::pair<TypeParametreSecuriteClientServeur, TypeParametreSecuriteClientServeur>> CouplesInterdits;
   // Absent when the node gives no lists: the engine keeps its own.
-  std::optional<TPlagesIpParGenre> Plages;
+  std::optional<TypePlagesIpBlacklistage> Plages;
   int32_t NombrePlages = 0;
 };
 
@@ -54,22 +52,6 @@ constexpr char16_t kNoeudIp[] = u"IP";
 
 [[noreturn]] void LeverListesParametresSecuriteTropLongues() {
   throw Exception(ChargerChaineRessource(StockageParametresSecurite_RS_ListesTropLongues));
-}
-
-// The block lists of the ranges read, made range after range (as
-// PlagesIpEnBlocs would) so that their count is bounded as they are made.
-TypeBlocsIpBlacklistage BlocsDesPlagesLues(const TPlagesIpParGenre& APlages) {
-  TypeBlocsIpBlacklistage blocs;
-  size_t nombre = 0;
-  for (size_t genre = 0; genre < kNombreParametresSecurite; ++genre) {
-    for (const TypePlageIp& plage : APlages[genre]) {
-      std::vector<TypeBlocIp> blocsPlage = PlagesIpEnBlocs(std::span(&plage, 1));
-      nombre += blocsPlage.size();
-      if (nombre > kNombreMaxBlocsParametresSecurite) LeverListesParametresSecuriteTropLongues();
-      for (TypeBlocIp& bloc : blocsPlage) blocs[genre].push_back(std::move(bloc));
-    }
-  }
-  return blocs;
 }
 
 TypeParametreSecuriteClientServeur GenreParametreSecuriteDeNom(StringView ANom) {
@@ -221,7 +203,7 @@ void TStockageParametresSecurite::LireVersion2(const TNoeudDOM& ANoeud, TParamet
 void TStockageParametresSecurite::Appliquer(const TParametresSecuriteLus& ALus) {
   // The blocks first: the last check that may refuse the reading.
   std::optional<TypeBlocsIpBlacklistage> blocs;
-  if (ALus.Plages) blocs = BlocsDesPlagesLues(*ALus.Plages);
+  if (ALus.Plages && !TryBlocsIpDePlages(*ALus.Plages, blocs.emplace())) LeverListesParametresSecuriteTropLongues();
 
   TBlackListageClientServeur& moteur = FBlackListageClientServeur;
   FNiveauSecurite = ALus.Niveau;

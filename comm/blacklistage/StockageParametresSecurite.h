@@ -9,7 +9,6 @@
 // main thread only, like the rule engine it fills.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "comm/blacklistage/I_CompagnonsBlackListageServeurTCP.h"
@@ -27,11 +26,11 @@ struct TParametresSecuriteLus;
 QL_RESOURCESTRING(StockageParametresSecurite_RS_ListesTropLongues,
                   u"Les listes d'adresses IP des paramètres de sécurité sont trop longues.")
 
-// The most address ranges one reading takes, all lists together, and the
-// most CIDR blocks they may give (a range may give up to 254): the settings
-// file comes from outside, and each block costs memory.
+// The most address ranges one reading takes, all lists together; the blocks
+// they give are bounded by kNombreMaxBlocsParametresSecurite
+// (security/Type_ParametreSecuriteClientServeur.h): the settings file comes
+// from outside, and each block costs memory.
 inline constexpr int32_t kNombreMaxPlagesParametresSecurite = 4096;
-inline constexpr size_t kNombreMaxBlocsParametresSecurite = 32768;
 
 class TStockageParametresSecurite final : public IStockageParametresSecuriteServeurTCP {
  public:

@@ -4,9 +4,14 @@
 
 #include <functional>
 
+#include "framework/base/Chaine.h"
+#include "security/BlacklistageAdminServeur.h"
+#include "security/BlacklistageParLogin.h"
+#include "security/GestionBlacklistageDoubleAuthentificationClientLourd.h"
 #include "security/GestionCallbackPasserellesLogin.h"
 #include "security/GestionEvenementsLogin.h"
 #include "tests/commun/ThreadsDeTest.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_ClassesDuThreadPrincipalSecurity {
 namespace {
@@ -15,12 +20,23 @@ TEST(ClassesDuThreadPrincipal, ACallFromAnotherThreadStops) {
   const IPtr<TGestionCallbackPasserellesLogin> callbacks = Creer<TGestionCallbackPasserellesLogin>(nullptr);
   const IPtr<TGestionEvenementsLogin> evenements = Creer<TGestionEvenementsLogin>();
   IPtr<ICallbackPasserelleLogin> trouve;
+  // The blacklisting: used from the one thread of the logins.
+  const TDossierTemporaireTest dossier;
+  const IPtr<TBlacklistageParLogin> logins = Creer<TBlacklistageParLogin>(nullptr, 3, 900000, 900000);
+  const IPtr<TBlacklistageAdminServeur> postes =
+      Creer<TBlacklistageAdminServeur>(nullptr, Utf8VersString(dossier.Chemin().string()));
+  const IPtr<TGestionBlacklistageDoubleAuthentificationClientLourd> doubleAuthentification =
+      Creer<TGestionBlacklistageDoubleAuthentificationClientLourd>(evenements, u"canal", TGUID{});
   const struct {
     const char* Nom;
     std::function<void()> Appel;
   } cas[] = {
       {"TGestionCallbackPasserellesLogin", [&] { static_cast<void>(callbacks->TrouverCallback(TGUID{}, trouve)); }},
       {"TGestionEvenementsLogin", [&] { static_cast<void>(evenements->GetGestionnaireInvocateurs()); }},
+      {"TBlacklistageParLogin", [&] { static_cast<void>(logins->LoginAutorise(TypeLoginOffusque(u"Dupont"))); }},
+      {"TBlacklistageAdminServeur", [&] { postes->ResultatLogin(TGUID{}, false); }},
+      {"TGestionBlacklistageDoubleAuthentificationClientLourd",
+       [&] { doubleAuthentification->ResultatVerificationCodePIN(true); }},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);

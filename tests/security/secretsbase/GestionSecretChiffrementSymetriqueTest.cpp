@@ -13,6 +13,7 @@
 #include "framework/base/Exception.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/valeurs/Horodatage.h"
+#include "security/chiffrement/ChiffreurCertificat.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/chiffrement/Hachage.h"
 #include "security/secretsbase/BlocClesChiffrees.h"
