@@ -57,8 +57,10 @@ class TAbonneJournal : public TAbonneEnregistreur {
 };
 
 // Runs passes of the services until APret; false when ADelai passed first.
+// The delay only bounds a wait that fails: a loaded machine moving 16 MiB
+// through a sanitized build may need far more than an idle one.
 bool Pomper(const std::vector<IServiceQuorlane*>& AServices, const std::function<bool()>& APret,
-            std::chrono::seconds ADelai = std::chrono::seconds(10)) {
+            std::chrono::seconds ADelai = std::chrono::seconds(60)) {
   const auto echeance = std::chrono::steady_clock::now() + ADelai;
   while (!APret()) {
     if (std::chrono::steady_clock::now() > echeance) return false;
