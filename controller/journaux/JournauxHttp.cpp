@@ -36,7 +36,11 @@ String SansControlesTraceHttp(StringView ATexte) {
 void AjouterEnteteTraceHttp(String& ATexte, StringView ANom, StringView AValeur) {
   ATexte += SansControlesTraceHttp(ANom);
   ATexte += u" : ";
-  ATexte += EstEnteteMasqueTraceHttp(ANom) ? StringView(kValeurMasqueeTraceHttp) : StringView(SansControlesTraceHttp(AValeur));
+  if (EstEnteteMasqueTraceHttp(ANom)) {
+    ATexte += kValeurMasqueeTraceHttp;
+  } else {
+    ATexte += SansControlesTraceHttp(AValeur);
+  }
   ATexte += u"\r\n";
 }
 
@@ -172,19 +176,24 @@ void TTraceHttpCommun::EnregistrerEvenement(TEvenementHttp& AEvenement) {
     EcrireLigne(Format(JournauxHttp_RS_CorpsRequete_D, static_cast<int64_t>(AEvenement.DonneesRecues.size())));
     return;
   }
-  EcrireLigne(Format(u"%s (#%d), <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<", HeureCourante(),
-                     echange.GetNumero()));
-  String ligne = SansControlesTraceHttp(echange.Methode) + u' ' + SansControlesTraceHttp(echange.CheminRelatif);
-  if (!echange.Requete.empty()) ligne += u'?' + SansControlesTraceHttp(echange.Requete);
-  ligne += Format(u" HTTP/%d.%d", echange.VersionMajeure, echange.VersionMineure);
-  EcrireLigne(ligne);
-  if (echange.Methode != u"POST") return;
-  String entetes;
-  for (size_t i = 0; i < echange.EntetesConnus.size(); ++i) {
-    if (!echange.EntetesConnus[i].empty()) AjouterEnteteTraceHttp(entetes, kNomsEntetesConnusHttp[i], echange.EntetesConnus[i]);
+  // The marker, the request line and a POST's headers go in one write, so
+  // that the lines of requests served at once never mix.
+  String texte = Format(u"%s (#%d), <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<", HeureCourante(),
+                        echange.GetNumero());
+  texte += u"\r\n";
+  texte += SansControlesTraceHttp(echange.Methode) + u' ' + SansControlesTraceHttp(echange.CheminRelatif);
+  if (!echange.Requete.empty()) texte += u'?' + SansControlesTraceHttp(echange.Requete);
+  texte += Format(u" HTTP/%d.%d", echange.VersionMajeure, echange.VersionMineure);
+  if (echange.Methode == u"POST") {
+    texte += u"\r\n";
+    for (size_t i = 0; i < echange.EntetesConnus.size(); ++i) {
+      if (!echange.EntetesConnus[i].empty()) {
+        AjouterEnteteTraceHttp(texte, kNomsEntetesConnusHttp[i], echange.EntetesConnus[i]);
+      }
+    }
+    for (const TEnteteHttp& entete : echange.AutresEntetes) AjouterEnteteTraceHttp(texte, entete.Nom, entete.Valeur);
   }
-  for (const TEnteteHttp& entete : echange.AutresEntetes) AjouterEnteteTraceHttp(entetes, entete.Nom, entete.Valeur);
-  EcrireLigne(entetes);
+  EcrireLigne(texte);
 }
 
 }  // namespace ql

@@ -20,6 +20,7 @@
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictJq.h"
 #include "tests/commun/VerdictXmllint.h"
@@ -52,8 +53,8 @@ TSortieOutil Executer(const std::string& AProgramme, const std::vector<std::stri
 // Each element of the journal file as python's xml.etree reads it back:
 // its name ("#") then its attributes, in order.
 std::vector<Paires> ElementsRelus(const std::filesystem::path& AFichier) {
-  const TSortieOutil sortie = Executer(
-      "/usr/bin/env", {"env", "python3", (DossierFixtures() / "attributs_journal_http.py").string(), AFichier.string()});
+  const std::string script = (DossierFixtures() / "attributs_journal_http.py").string();
+  const TSortieOutil sortie = Executer("/usr/bin/env", {"env", "python3", script, AFichier.string()});
   EXPECT_EQ(sortie.Statut, 0);
   std::vector<Paires> elements;
   for (const std::string& ligne : sortie.Lignes) {
@@ -297,6 +298,35 @@ TEST_F(JournauxHttp, TraceNeverHoldsCredentials) {
   EXPECT_NE(octets.find("Proxy-Authorization : ********\r\n"), std::string::npos);
   EXPECT_NE(octets.find("Set-Cookie : ********\r\n"), std::string::npos);
   EXPECT_NE(octets.find("Corps de la requête : " + std::to_string(corps.size()) + " octets\r\n"), std::string::npos);
+}
+
+// Requests traced from several threads at once keep each its marker,
+// request line and headers together.
+TEST_F(JournauxHttp, TraceKeepsTheLinesOfEachRequestTogether) {
+  const auto trace = Trace();
+  constexpr int kThreads = 4;
+  constexpr int kRequetes = 50;
+  test::EnMemeTemps(kThreads, [&trace](int AThread) {
+    for (int i = 0; i < kRequetes; ++i) {
+      const int numero = AThread * kRequetes + i;
+      TEchangeConnexionHttp post = Requete(numero, u"POST", Format(u"/r%d", numero).c_str());
+      post.AjouterEntete(u"X-Numero", Format(u"%d", numero));
+      Enregistrer(trace, GEH_EnteteRequete, &post);
+    }
+  });
+  const std::vector<std::string> lignes = tests::LignesFichier(Fichier(trace));
+  ASSERT_EQ(lignes.size(), static_cast<size_t>(kThreads * kRequetes * 4));
+  for (size_t i = 0; i < lignes.size(); i += 4) {
+    const std::smatch numero = [&] {
+      std::smatch m;
+      EXPECT_TRUE(std::regex_match(lignes[i], m, std::regex("12:05:09 \\(#([0-9]+)\\), <{49}"))) << lignes[i];
+      return m;
+    }();
+    ASSERT_FALSE(numero.empty());
+    EXPECT_EQ(lignes[i + 1], "POST /r" + numero[1].str() + " HTTP/1.1");
+    EXPECT_EQ(lignes[i + 2], "X-Numero : " + numero[1].str());
+    EXPECT_EQ(lignes[i + 3], "");
+  }
 }
 
 // The files are named by the prefix and the local date, one a day or a

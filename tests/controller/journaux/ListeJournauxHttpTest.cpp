@@ -46,7 +46,9 @@ TEST_F(ListeJournauxHttp, ASecondJournalWithAListedNameChangesNothing) {
 // beyond the basic plane after every one inside it.
 TEST_F(ListeJournauxHttp, TheListIsOrderedByCodePoints) {
   const IPtr<IListeJournauxHttp> liste = CreerListeJournauxHttp(FParametres.Ouvrir(), u"Admin");
-  for (const char16_t* nom : {u"\U0001F600", u"b", u"\uFF21", u"B", u"a", u"ab"}) liste->AjouterJournal(Journal(nom, false), u"");
+  for (const char16_t* nom : {u"\U0001F600", u"b", u"\uFF21", u"B", u"a", u"ab"}) {
+    liste->AjouterJournal(Journal(nom, false), u"");
+  }
   std::vector<String> noms;
   for (const IPtr<IAdministrationJournal>& journal : liste->GetListe()) noms.push_back(journal->GetNom());
   EXPECT_EQ(noms, (std::vector<String>{u"B", u"a", u"ab", u"b", u"\uFF21", u"\U0001F600"}));
