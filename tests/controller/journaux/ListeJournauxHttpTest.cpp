@@ -9,6 +9,7 @@
 #include "controller/journaux/JournauxHttp.h"
 #include "controller/journaux/ListeJournauxHttp.h"
 #include "framework/configuration/XMLUtils.h"
+#include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/parametres/FichierParametresDeTest.h"
 
@@ -112,6 +113,15 @@ TEST_F(ListeJournauxHttp, SavedActivationIsWrittenAndReadBack) {
   relu = TXMLUtils::ChargerDocument(Utf8VersString(FParametres.Chemin().string()));
   EXPECT_EQ(TXMLUtils::SelectionnerNoeuds(TNoeudDOM(relu->ElementRacine()), u"LOGS_Admin/TRACES").size(), 1u);
   EXPECT_FALSE(TXMLUtils::ExisteNoeud(TNoeudDOM(relu->ElementRacine()), u"LOGS_Admin/TRACES/ACTIF"));
+}
+
+// The list belongs to the thread that first used it, as the settings it
+// writes.
+TEST_F(ListeJournauxHttp, ACallFromAnotherThreadStops) {
+  const IPtr<IListeJournauxHttp> liste = CreerListeJournauxHttp(FParametres.Ouvrir(), u"Admin");
+  liste->AjouterJournal(Journal(u"Traces", true), u"TRACES");
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { static_cast<void>(liste->SauvegarderEtat(u"Traces")); }),
+                           "thread [0-9]+\\.");
 }
 
 }  // namespace
