@@ -28,6 +28,8 @@ PAQUETS=(
   libboost1.81-dev
   libxml2-dev
   libxml2-utils
+  # xsltproc renders the HTTP journals with the stylesheet they name, in the tests
+  xsltproc
   # jq parses back, in the tests, the JSON text the JSON utilities write
   jq
   libsystemd-dev

@@ -82,6 +82,10 @@ String TCustomJournal::GetNomFichier() {
 }
 
 void TCustomJournal::EcrireTexte(StringView ATexte) {
+  EcrireTexte(ATexte, {});
+}
+
+void TCustomJournal::EcrireTexte(StringView ATexte, StringView AFermeture) {
   std::lock_guard verrou(FSection);
   try {
     if (!FCacheFormateur) {
@@ -99,7 +103,7 @@ void TCustomJournal::EcrireTexte(StringView ATexte) {
       if (!TPath::Exists(nom)) Purger();
     }
     FDernierFichier = nom;
-    FCacheFormateur->EcrireLigne(nom, ATexte);
+    FCacheFormateur->EcrireLigneAvantFermeture(nom, ATexte, AFermeture);
   } catch (...) {
     // The next write starts again from the folder.
     FDernierFichier.clear();

@@ -73,6 +73,10 @@ class TCustomJournal : public TImplemente<TObjetInterfacable, IAdministrationJou
   // Writes ATexte as one line of the current file: creates the folder and,
   // for a new file, first purges the journal to its size limit.
   void EcrireTexte(StringView ATexte);
+  // The same for a journal whose files end with a closing text (non-empty
+  // AFermeture): the line goes over the closing text of the previous line
+  // and is followed by it (TCacheFormateurFichierTexte::EcrireLigneAvantFermeture).
+  void EcrireTexte(StringView ATexte, StringView AFermeture);
 
   // The indentation, in spaces.
   int32_t Indentation() const { return FIndentation.load(std::memory_order_relaxed); }

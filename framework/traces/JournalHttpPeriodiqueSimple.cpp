@@ -23,7 +23,11 @@ TJournalHttpPeriodiqueSimple::TJournalHttpPeriodiqueSimple(String ANom, String A
       FSuffixe(std::move(ASuffixe)) {}
 
 String TJournalHttpPeriodiqueSimple::GetNomFichier() {
-  const TypeSystemTime t = SystemTimeLocal(Maintenant());
+  return NomFichierDe(Maintenant());
+}
+
+String TJournalHttpPeriodiqueSimple::NomFichierDe(int64_t AHorodatageUtcMs) const {
+  const TypeSystemTime t = SystemTimeLocal(AHorodatageUtcMs);
   const String periode =
       FQuotidien ? Format(u"%.4d-%.2d-%.2d", t.wYear, t.wMonth, t.wDay) : Format(u"%.4d-%.2d", t.wYear, t.wMonth);
   return Dossier() + periode + Extension();

@@ -67,6 +67,8 @@ class TJournalHttpPeriodiqueSimple : public TCustomJournal {
   void EcrireLigne(StringView ATexte) override;
   // The UTC timestamp now, on the journal's clock.
   int64_t Maintenant() const { return LireHorloge(FHorloge); }
+  // The file of the local date of a UTC timestamp, as GetNomFichier.
+  String NomFichierDe(int64_t AHorodatageUtcMs) const;
 
  private:
   THorlogeUtc FHorloge;

@@ -34,11 +34,26 @@ IPtr<IFormatter> TCacheFormateurFichierTexte::GetFormateur(StringView AFileName)
 }
 
 void TCacheFormateurFichierTexte::EcrireLigne(StringView AFileName, StringView ALigne) {
+  EcrireLigneAvantFermeture(AFileName, ALigne, {});
+}
+
+void TCacheFormateurFichierTexte::EcrireLigneAvantFermeture(StringView AFileName, StringView ALigne,
+                                                            StringView AFermeture) {
   Ouvrir(AFileName);
-  const int64_t position = FPosition >= 0 ? FPosition : FFlux->GetPosition();
+  int64_t position = FPosition >= 0 ? FPosition : FFlux->GetPosition();
   FTampon.clear();
   if (position == 0) AjouterUtf8(FTampon, FEntete);
   AjouterUtf8(FTampon, ALigne);
+  if (!AFermeture.empty()) {
+    const size_t debutFermeture = FTampon.size();
+    AjouterUtf8(FTampon, AFermeture);
+    const auto tailleFermeture = static_cast<int64_t>(FTampon.size() - debutFermeture);
+    if (position > 0 && position >= tailleFermeture) {
+      FPosition = -1;  // unknown should the move fail
+      position -= tailleFermeture;
+      FFlux->SetPosition(position);
+    }
+  }
   FTampon += "\r\n";
   FPosition = -1;  // unknown should the write fail part way
   const auto taille = static_cast<int64_t>(FTampon.size());

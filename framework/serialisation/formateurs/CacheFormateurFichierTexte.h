@@ -39,6 +39,13 @@ class TCacheFormateurFichierTexte : public TObject {
   // No indentation. Write failures raise the stream's errors; the position
   // is then asked again on the next line.
   void EcrireLigne(StringView AFileName, StringView ALigne);
+  // The same for a file that ends with a closing text (an XML document's
+  // closing element): writes ALigne then AFermeture, then CR LF; when the
+  // file holds at least the bytes of AFermeture, the write starts that many
+  // bytes before its end, over the closing text the previous line left, so
+  // that the file stays whole after every line. An empty AFermeture is
+  // EcrireLigne.
+  void EcrireLigneAvantFermeture(StringView AFileName, StringView ALigne, StringView AFermeture);
 
   const String& NomFichier() const { return FNomFichier; }
 

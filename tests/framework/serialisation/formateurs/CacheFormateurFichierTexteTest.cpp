@@ -119,5 +119,32 @@ TEST_F(CacheFormateurFichierTexte, LignesEnAlternance) {
   EXPECT_EQ(Contenu(second), "H\r\na\r\nb\r\n");
 }
 
+// A line before a closing text goes over the closing text the previous
+// line left, so that the file ends with it after every line: in the same
+// cache, after another file was written, and in a cache opened later; a
+// file shorter than the closing text is appended to.
+TEST_F(CacheFormateurFichierTexte, LineBeforeClosingTextGoesOverThePreviousOne) {
+  const String xml = Chemin("journal.xml");
+  const String autre = Chemin("autre.txt");
+  const String court = Chemin("court.xml");
+  constexpr char16_t kFermeture[] = u"\r\n</R>";
+  {
+    TCacheFormateurFichierTexte cache(u"<R>\r\n");
+    cache.EcrireLigneAvantFermeture(xml, u"<a/>", kFermeture);
+    EXPECT_EQ(Contenu(xml), "<R>\r\n<a/>\r\n</R>\r\n");
+    cache.EcrireLigneAvantFermeture(xml, u"<\u00e9/>", kFermeture);
+    cache.EcrireLigne(autre, u"ailleurs");
+    cache.EcrireLigneAvantFermeture(xml, u"<c/>", kFermeture);
+  }
+  EXPECT_EQ(Contenu(xml), "<R>\r\n<a/>\r\n<\xC3\xA9/>\r\n<c/>\r\n</R>\r\n");
+  TCacheFormateurFichierTexte cache(u"<R>\r\n");
+  cache.EcrireLigneAvantFermeture(xml, u"<d/>", kFermeture);
+  EXPECT_EQ(Contenu(xml), "<R>\r\n<a/>\r\n<\xC3\xA9/>\r\n<c/>\r\n<d/>\r\n</R>\r\n");
+
+  std::ofstream(StringVersUtf8(court), std::ios::binary) << "x";
+  cache.EcrireLigneAvantFermeture(court, u"<e/>", kFermeture);
+  EXPECT_EQ(Contenu(court), "x<e/>\r\n</R>\r\n");
+}
+
 }  // namespace
 }  // namespace ql::test_CacheFormateurFichierTexte

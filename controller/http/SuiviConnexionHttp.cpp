@@ -1,0 +1,9 @@
+#include "controller/http/SuiviConnexionHttp.h"
+
+namespace ql {
+
+void TSuiviConnexionHttp::Init() {
+  *this = TSuiviConnexionHttp();
+}
+
+}  // namespace ql
