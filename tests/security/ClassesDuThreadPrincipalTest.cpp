@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "framework/base/Chaine.h"
-#include "security/BlacklistageAdminServeur.h"
-#include "security/BlacklistageParLogin.h"
-#include "security/GestionBlacklistageDoubleAuthentificationClientLourd.h"
+#include "security/blacklistage/BlacklistageAdminServeur.h"
+#include "security/blacklistage/BlacklistageParLogin.h"
+#include "security/blacklistage/GestionBlacklistageDoubleAuthentificationClientLourd.h"
 #include "security/GestionCallbackPasserellesLogin.h"
 #include "security/GestionEvenementsLogin.h"
 #include "tests/commun/ThreadsDeTest.h"

@@ -1,4 +1,4 @@
-#include "security/BlacklistageAdminServeur.h"
+#include "security/blacklistage/BlacklistageAdminServeur.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@
 #include "framework/traces/I_Journal.h"
 #include "framework/valeurs/HorlogeTicks.h"
 #include "platform/boucle/VerificateurSequence.h"
-#include "security/I_BlacklistageAdminServeur.h"
+#include "security/blacklistage/I_BlacklistageAdminServeur.h"
 
 namespace ql {
 

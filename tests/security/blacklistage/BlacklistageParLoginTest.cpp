@@ -1,4 +1,4 @@
-#include "security/BlacklistageParLogin.h"
+#include "security/blacklistage/BlacklistageParLogin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "security/GestionBlacklistageDoubleAuthentificationClientLourd.h"
+#include "security/blacklistage/GestionBlacklistageDoubleAuthentificationClientLourd.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/HorlogeTicks.h"
 #include "platform/boucle/VerificateurSequence.h"
-#include "security/I_BlacklistageParLogin.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
 
 namespace ql {
 
