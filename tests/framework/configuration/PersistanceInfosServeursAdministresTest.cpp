@@ -24,6 +24,7 @@
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
+#include "tests/commun/ThreadsDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictXmllint.h"
 
@@ -263,7 +264,8 @@ TEST_F(PersistanceInfosServeursAdministres, HostileIdentifiersAreStoredFoundAndR
 
 // A list that is not well-formed, or not a settings file, fails every
 // operation with the settings file's error and is left as it was; a version
-// number that is not decimal fails with a conversion error.
+// number that is not decimal fails with a conversion error; a file beyond the
+// size limit is refused unread.
 TEST_F(PersistanceInfosServeursAdministres, ADamagedListIsRefusedAndNotOverwritten) {
   const String executable = Executable("castellan");
   const std::string chemin = StringVersUtf8(executable);
@@ -285,6 +287,15 @@ TEST_F(PersistanceInfosServeursAdministres, ADamagedListIsRefusedAndNotOverwritt
     EXPECT_EQ(MessageLeve([&] { liste->MettreAJourVersionInstallation(executable, TypeVersion::Create({1})); }),
               c.Message);
     EXPECT_EQ(test::ContenuFichier(Fichier(*liste)), c.Contenu);
+  }
+  {
+    // Beyond the size limit: refused before anything is read.
+    const auto liste = Ouvrir();
+    std::ofstream(Fichier(*liste)) << "<ROOT/>";
+    fs::resize_file(Fichier(*liste), TPersistanceInfosServeursAdministres::kTailleMaxFichier + 1);
+    EXPECT_EQ(MessageLeve([&] { (void)liste->GetInfosServeursAdministres(); }), u"Erreur lecture fichier XML");
+    EXPECT_EQ(fs::file_size(Fichier(*liste)), TPersistanceInfosServeursAdministres::kTailleMaxFichier + 1);
+    fs::remove(Fichier(*liste));
   }
   const auto liste = Ouvrir();
   const std::string numeroIncorrect = "<ROOT><SERVEURS><SERVEUR><CHEMINCOMPLETEXE>" + chemin +
@@ -320,6 +331,14 @@ TEST_F(PersistanceInfosServeursAdministres, TheFoldersAre2770AndTheListAndLock06
   verifier(Fichier(*liste), 0660);
   fs::permissions(Fichier(*liste).parent_path(), fs::perms::others_read, fs::perm_options::add);
   EXPECT_FALSE(MessageLeve([&] { (void)Ouvrir(); }).empty());
+}
+
+// One instance is used from the thread that first used it.
+TEST_F(PersistanceInfosServeursAdministres, ACallFromAnotherThreadStops) {
+  const auto liste = Ouvrir();
+  EXPECT_TRUE(liste->GetInfosServeursAdministres().InfosServeursSignales.empty());
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] { (void)liste->SupprimerServeur(u"X"); }),
+                           "thread [0-9]+\\.");
 }
 
 // In the role: registers kServeursParRole servers named after the prefix
