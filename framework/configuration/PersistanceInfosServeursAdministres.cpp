@@ -14,6 +14,7 @@
 #include "platform/fichiers/DroitsFichiers.h"
 #include "platform/fichiers/Fichier.h"
 #include "platform/systeme/Processus.h"
+#include "platform/texte/MappageTexte.h"
 
 namespace ql {
 
@@ -132,7 +133,9 @@ TDocumentDOM TPersistanceInfosServeursAdministres::LireDocument() {
     throw Exception(ChargerChaineRessource(PersistanceParametresApplicatif_RS_ErreurLectureXml));
   }
   const TNoeudDOM racine = document->ElementRacine();
-  if (!racine || Utf8VersString(racine.Nom()) != TPersistanceParametresApplicatif::kRacine)
+  // The root's name is compared as the settings file compares it.
+  if (!racine ||
+      platform::MajusculesInvariantes(Utf8VersString(racine.Nom())) != TPersistanceParametresApplicatif::kRacine)
     throw Exception(ChargerChaineRessource(PersistanceParametresApplicatif_RS_RootInvalide));
   return document;
 }

@@ -289,6 +289,12 @@ TEST_F(PersistanceInfosServeursAdministres, ADamagedListIsRefusedAndNotOverwritt
     EXPECT_EQ(test::ContenuFichier(Fichier(*liste)), c.Contenu);
   }
   {
+    // The root's name in another case is a settings file's root.
+    const auto liste = Ouvrir();
+    std::ofstream(Fichier(*liste), std::ios::binary | std::ios::trunc) << "<root VERSION=\"1\"/>";
+    EXPECT_TRUE(liste->GetInfosServeursAdministres().InfosServeursSignales.empty());
+  }
+  {
     // Beyond the size limit: refused before anything is read.
     const auto liste = Ouvrir();
     std::ofstream(Fichier(*liste)) << "<ROOT/>";
