@@ -1,6 +1,8 @@
 #include "controller/administration/GestionAdministrationADistance.h"
 
-#include "framework/configuration/XMLUtils.h"
+#include "framework/base/Exception.h"
+#include "framework/traces/TraceSimple.h"
+#include "platform/systeme/Processus.h"
 
 namespace ql {
 
@@ -20,21 +22,41 @@ TGestionAdministrationADistance::TGestionAdministrationADistance(
       FSessionsHttp(std::move(ASessionsHttp)),
       FInfoProtection(std::move(AInfoProtection)) {}
 
-void TGestionAdministrationADistance::EnregistrerVersionInstallee(const String& AExecutable,
-                                                                  const TypeVersion& AVersion) {
-  const TNoeudDOM noeud = FPersistance->AjouterNoeud(kNoeud, 0, false);
-  TXMLUtils::AffecterAttribut(noeud, FIDComposant, AVersion.EnChaine());
-  TXMLUtils::AffecterAttribut(noeud, FIDComposant + kSuffixeExecutable, AExecutable);
-  // A refused write is told to the change handler.
-  static_cast<void>(FPersistance->EcrireFichier());
+TPersistanceInfosServeursAdministres& TGestionAdministrationADistance::ListeServeursAdministres() {
+  if (!FListeServeurs)
+    FListeServeurs = std::make_unique<TPersistanceInfosServeursAdministres>(FInformation, FDossierSpecial, FIDComposant);
+  return *FListeServeurs;
 }
 
-bool TGestionAdministrationADistance::LireVersionInstallee(String& AExecutable, TypeVersion& AVersion) {
-  FPersistance->LireFichier();
-  const TNoeudDOM noeud = TXMLUtils::SelectionnerNoeud(FPersistance->GetNodeRoot(), kNoeud);
-  if (!noeud || !TypeVersion::TryDepuisChaine(TXMLUtils::ValeurAttribut(noeud, FIDComposant), AVersion)) return false;
-  AExecutable = TXMLUtils::ValeurAttribut(noeud, FIDComposant + kSuffixeExecutable);
-  return true;
+void TGestionAdministrationADistance::MettreAJourVersionInstallation(const String& AExecutable,
+                                                                     const TypeVersion& AVersion) {
+  ListeServeursAdministres().MettreAJourVersionInstallation(AExecutable, AVersion);
+}
+
+TypeInfosServeurAdministre TGestionAdministrationADistance::InfosServeurCourant() {
+  TypeInfosServeurAdministre infos;
+  if (FParametresServicesNT) {
+    infos.IdentifiantServiceWindows = FParametresServicesNT->GetIdentifiant();
+    infos.Nom = FParametresServicesNT->GetTitre();
+    infos.Descriptif = FParametresServicesNT->GetDescription();
+  }
+  infos.CheminCompletExe = Utf8VersString(platform::CheminExecutable());
+  infos.Version = FInformation->GetVersion();
+  infos.Plateforme = FInformation->Plateforme();
+  infos.PaysDistribution = FInformation->Pays();
+  return infos;
+}
+
+void TGestionAdministrationADistance::Activer(int32_t AOptions) {
+  FAppels.Noter("Activer(" + std::to_string(AOptions) + ")");
+  if ((AOptions & kActivationInscription) == 0) return;
+  try {
+    TypeVersion ancienneVersion;
+    // False: the list already held this controller as it is.
+    static_cast<void>(ListeServeursAdministres().AjouterInfosServeur(InfosServeurCourant(), ancienneVersion));
+  } catch (const Exception& e) {
+    TracerDebug(GestionAdministrationADistance_RS_EchecInscription_S, e.Message());
+  }
 }
 
 }  // namespace ql

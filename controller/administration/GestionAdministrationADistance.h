@@ -1,10 +1,11 @@
-// The remote-administration manager of the controller. For now it keeps what
-// the hosted installation records: the installed version of a component
-// (its executable's path and version), in the application settings file, as
-// the attributes "<component>" (the version) and "<component>.Executable" of
-// the element "TypeInfosServeursAdministres" below the root.
+// The remote-administration manager of the controller. It keeps the
+// machine-wide list of administrable servers of its component
+// (TPersistanceInfosServeursAdministres): the start of the controller
+// registers it there, and the hosted installation records there the
+// installed version of its executable.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,22 +16,28 @@
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/application/Type_Version.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/boucle/I_Attente.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "framework/configuration/PersistanceInfosServeursAdministres.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "framework/serialisation/resultats/I_RefJsonObject.h"
 #include "framework/servicesnt/I_ParametresServiceNT.h"
 
 namespace ql {
 
+QL_RESOURCESTRING(GestionAdministrationADistance_RS_EchecInscription_S,
+                  u"Inscription dans la liste des serveurs administrables impossible : %s")
+
 class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, IGestionAdministrationADistance> {
   QL_CLASSE(TGestionAdministrationADistance, TObjetInterfacable)
 
  public:
-  static constexpr char16_t kNoeud[] = u"TypeInfosServeursAdministres";
-  static constexpr char16_t kSuffixeExecutable[] = u".Executable";
+  // The option of Activer that the application passes early in its run
+  // (kActivationAdministrationInitiale): the controller registers itself.
+  static constexpr int32_t kActivationInscription = 1;
 
-  // AIDComposant names an XML attribute: one of the product's component
+  // AIDComposant names the list's folder: one of the product's component
   // identifiers ("ADMINCONTROLEUR"), never outside text.
   TGestionAdministrationADistance(IPtr<IInformationApplication> AInformation, IPtr<IAttente> AAttente,
                                   IPtr<IContexteExecution> AContexteExecution, IPtr<IDossierSpecial> ADossierSpecial,
@@ -38,16 +45,19 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
                                   IPtr<IParametresServicesNT> AParametresServicesNT, String AIDComposant,
                                   IPtr<ISessionsClientsHttp> ASessionsHttp, IPtr<IRefJsonObject> AInfoProtection);
 
-  // Records AExecutable and AVersion as the installed version of the
-  // component, and writes the settings file.
-  void EnregistrerVersionInstallee(const String& AExecutable, const TypeVersion& AVersion);
-  // What was recorded; false when nothing was.
-  bool LireVersionInstallee(String& AExecutable, TypeVersion& AVersion);
+  // Records AVersion as the installed version of the executable
+  // AExecutable in the list. Raises when the list cannot be read or written.
+  void MettreAJourVersionInstallation(const String& AExecutable, const TypeVersion& AVersion);
+  // The list, made at first use (its folder and lock file then). Raises when
+  // they cannot be made.
+  TPersistanceInfosServeursAdministres& ListeServeursAdministres();
 
-  // For now the start-up steps and the stop are only recorded in order
-  // ("Activer(1)", "Liberer"): the administration's TCP access comes with
-  // its authenticated sessions. The default port is kept, not saved.
-  void Activer(int32_t AOptions) override { FAppels.Noter("Activer(" + std::to_string(AOptions) + ")"); }
+  // The start-up steps and the stop are recorded in order ("Activer(1)",
+  // "Liberer"); with kActivationInscription the running controller registers
+  // itself in the list (a failure is traced: the controller runs on, unseen
+  // by the consoles). The administration's TCP access comes with its
+  // authenticated sessions. The default port is kept, not saved.
+  void Activer(int32_t AOptions) override;
   void SetPortTcpParDefaut(uint16_t APort) override { FPortTcpParDefaut = APort; }
   void Liberer() override { FAppels.Noter("Liberer"); }
   uint16_t GetPortTcpParDefaut() const { return FPortTcpParDefaut; }
@@ -64,6 +74,12 @@ class TGestionAdministrationADistance : public TImplemente<TObjetInterfacable, I
   const String FIDComposant;
   const IPtr<ISessionsClientsHttp> FSessionsHttp;
   const IPtr<IRefJsonObject> FInfoProtection;
+  // What the running controller registers in the list: its service's
+  // identifier, title and description, its executable, version, platform
+  // and country.
+  TypeInfosServeurAdministre InfosServeurCourant();
+
+  std::unique_ptr<TPersistanceInfosServeursAdministres> FListeServeurs;
   uint16_t FPortTcpParDefaut = 0;
   TJournalAppels FAppels{"AdministrationADistance"};
 };

@@ -108,7 +108,7 @@ void TApplicationInstallationHebergee::SignalerPresenceAppAdmin() {
   const IPtr<TGestionAdministrationADistance> administration = Creer<TGestionAdministrationADistance>(
       information, GetAttente(), contexte, dossiers, GetListePersistanceParametresApplicatif()->GetPersistance(NDS_Application),
       FParametresServicesNT, FIDComposant, GetSessionsClientsHttp(), infoProtection);
-  administration->EnregistrerVersionInstallee(Utf8VersString(platform::CheminExecutable()), VersionExecutable());
+  administration->MettreAJourVersionInstallation(Utf8VersString(platform::CheminExecutable()), VersionExecutable());
 }
 
 void TApplicationInstallationHebergee::InstallerService() {

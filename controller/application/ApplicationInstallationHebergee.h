@@ -1,6 +1,7 @@
 // The application object of the hosted installation modes: installs, starts or
 // removes the controller's service, configures the web administration, and
-// records that the administration application is installed. Console
+// records the installed version of its executable in the machine-wide list
+// of administrable servers (TPersistanceInfosServeursAdministres). Console
 // flavoured: a failure prints its line on the standard output with the exit
 // status of its phase (1 to 3). Requires the machine's administrative rights.
 //

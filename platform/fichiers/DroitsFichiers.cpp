@@ -1,7 +1,12 @@
 #include "platform/fichiers/DroitsFichiers.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include "platform/base/ErreurPlateforme.h"
 
@@ -19,6 +24,83 @@ int32_t ReserverAuProprietaire(const std::string& AChemin, bool AForcer) {
     return CodeDerniereErreur();
   if (::chmod(AChemin.c_str(), mode) != 0) return CodeDerniereErreur();
   return ERROR_SUCCESS;
+}
+
+std::optional<uint32_t> GroupeProduit() {
+  std::vector<char> tampon(4096);
+  for (;;) {
+    struct group groupe {};
+    struct group* trouve = nullptr;
+    const int erreur = ::getgrnam_r(kGroupeProduit, &groupe, tampon.data(), tampon.size(), &trouve);
+    if (erreur == ERANGE && tampon.size() < 1024 * 1024) {
+      tampon.resize(tampon.size() * 2);
+      continue;
+    }
+    if (erreur != 0 || trouve == nullptr) return std::nullopt;
+    return groupe.gr_gid;
+  }
+}
+
+namespace {
+
+// A shared folder or file is refused when other users may reach it.
+constexpr mode_t kAccesAutres = S_IRWXO;
+
+// A parent may be reached through a symbolic link; the folder itself may not.
+void VerifierDossierPartageGroupe(const std::string& AChemin, bool ADernier) {
+  struct stat etat {};
+  if ((ADernier ? ::lstat(AChemin.c_str(), &etat) : ::stat(AChemin.c_str(), &etat)) != 0)
+    LeverDerniereErreur("CreateDirectory");
+  if (!S_ISDIR(etat.st_mode)) throw ErreurPlateforme("CreateDirectory", ERROR_ALREADY_EXISTS);
+  if (ADernier && (etat.st_mode & kAccesAutres) != 0) throw ErreurPlateforme("CreateDirectory", ERROR_ACCESS_DENIED);
+}
+
+// Makes one folder 02770 with the product's group; false when it exists.
+bool CreerUnDossierPartageGroupe(const std::string& AChemin) {
+  if (::mkdir(AChemin.c_str(), 0770) != 0) {
+    if (errno != EEXIST) LeverDerniereErreur("CreateDirectory");
+    return false;
+  }
+  // The group first (a change of group may clear the set-group bit), then the
+  // mode the creation mask may have narrowed.
+  if (const std::optional<uint32_t> groupe = GroupeProduit())
+    static_cast<void>(::lchown(AChemin.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(*groupe)));
+  if (::chmod(AChemin.c_str(), 02770) != 0) LeverDerniereErreur("CreateDirectory");
+  return true;
+}
+
+}  // namespace
+
+void CreerDossierPartageGroupe(const std::string& AChemin) {
+  if (AChemin.empty() || AChemin[0] != '/' || AChemin.find('\0') != std::string::npos)
+    throw ErreurPlateforme("CreateDirectory", ERROR_INVALID_PARAMETER);
+  std::string chemin = AChemin;
+  while (chemin.size() > 1 && chemin.back() == '/') chemin.pop_back();
+  // Each prefix that ends before a '/' is a parent; the whole path comes last.
+  for (size_t fin = chemin.find('/', 1);; fin = chemin.find('/', fin + 1)) {
+    const std::string partie = chemin.substr(0, fin);
+    const bool dernier = fin == std::string::npos;
+    if (partie.back() != '/' && !CreerUnDossierPartageGroupe(partie)) VerifierDossierPartageGroupe(partie, dernier);
+    if (dernier) return;
+  }
+}
+
+void PreparerFichierPartageGroupe(const std::string& AChemin) {
+  const int descripteur = ::open(AChemin.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0660);
+  if (descripteur < 0) LeverDerniereErreur("CreateFile");
+  struct stat etat {};
+  int32_t code = ERROR_SUCCESS;
+  if (::fstat(descripteur, &etat) != 0) {
+    code = CodeDerniereErreur();
+  } else if (!S_ISREG(etat.st_mode)) {
+    code = ERROR_ACCESS_DENIED;
+  } else if (etat.st_uid == ::geteuid() && (etat.st_mode & 07777) != 0660) {
+    if (::fchmod(descripteur, 0660) != 0) code = CodeDerniereErreur();
+  } else if ((etat.st_mode & kAccesAutres) != 0) {
+    code = ERROR_ACCESS_DENIED;
+  }
+  ::close(descripteur);
+  if (code != ERROR_SUCCESS) throw ErreurPlateforme("CreateFile", code);
 }
 
 }  // namespace ql::platform

@@ -102,21 +102,6 @@ bool EstNomEnregistre(const std::u16string& ANom, uint32_t ANumero) {
 
 // ---- The runtime folder
 
-std::optional<gid_t> GroupeProduit() {
-  std::vector<char> tampon(4096);
-  for (;;) {
-    struct group groupe {};
-    struct group* trouve = nullptr;
-    const int erreur = ::getgrnam_r(kGroupeProduit, &groupe, tampon.data(), tampon.size(), &trouve);
-    if (erreur == ERANGE && tampon.size() < 1024 * 1024) {
-      tampon.resize(tampon.size() * 2);
-      continue;
-    }
-    if (erreur != 0 || trouve == nullptr) return std::nullopt;
-    return groupe.gr_gid;
-  }
-}
-
 std::string CheminDossierExecutionProduit() {
   const std::optional<std::string> variable = VariableEnvironnement(kVariableDossierExecutionProduit);
   if (variable && !variable->empty() && (*variable)[0] == '/') return *variable;

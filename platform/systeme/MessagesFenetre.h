@@ -32,6 +32,7 @@
 #include <string_view>
 
 #include "platform/boucle/BoucleEvenements.h"
+#include "platform/fichiers/DroitsFichiers.h"
 
 namespace ql::platform {
 
@@ -41,8 +42,8 @@ inline constexpr uint32_t kDernierMessageEnregistre = 0xFFFF;
 // The longest name that can be registered, in UTF-16 code units.
 inline constexpr size_t kLongueurMaxNomMessage = 255;
 
-// The product's group, given to the runtime folder this layer creates.
-inline constexpr char kGroupeProduit[] = "castellan";
+// The product's group (kGroupeProduit, platform/fichiers/DroitsFichiers.h)
+// is given to the runtime folder this layer creates.
 // The environment variable that names the product's runtime folder.
 inline constexpr char kVariableDossierExecutionProduit[] = "QL_EXECUTION";
 

@@ -219,8 +219,17 @@ TEST_F(RoleInstallationHebergee, DISABLED_SignalementAppAdmin) {
   ASSERT_EQ(Executer({u"SIGNALEMENT_APPADMIN"}), 0);
   EXPECT_EQ(Compter("CreateService"), 0u);
   EXPECT_EQ(Compter("StartService"), 0u);
-  const std::string fichiers = TexteDesFichiers(FHome.Chemin());
-  EXPECT_NE(fichiers.find("ADMINCONTROLEUR.Executable=\""), std::string::npos) << fichiers;
+  // The installed version is in the machine-wide list, under the program's
+  // path as it is.
+  std::filesystem::path liste;
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(FHome.Chemin()))
+    if (entree.path().filename() == "ListeServeursAdministrables.xml") liste = entree.path();
+  ASSERT_FALSE(liste.empty());
+  const std::string contenu = test::ContenuFichier(liste);
+  EXPECT_NE(contenu.find("<EXECUTABLE>\r\n\t\t\t<CHEMINCOMPLETEXE>" + platform::CheminExecutable() +
+                         "</CHEMINCOMPLETEXE>"),
+            std::string::npos)
+      << contenu;
 }
 
 TEST_F(RoleInstallationHebergee, DISABLED_SansDroitsAdministratifs) {

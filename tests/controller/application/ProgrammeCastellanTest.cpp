@@ -2,6 +2,8 @@
 // state lines it sends to NOTIFY_SOCKET, its stop signals and exit statuses.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include "framework/options/OptionsWrapperLibrairies.h"
 #include "framework/traces/HeureLocale.h"
 #include "framework/valeurs/Horodatage.h"
+#include "platform/fichiers/DroitsFichiers.h"
 #include "platform/services/NotificationServiceSysteme.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/EcouteNotificationsService.h"
@@ -270,6 +273,50 @@ TEST_F(ProgrammeCastellan, TheFirstStartCreatesTheInstallationCertificateAndTheN
       EXPECT_EQ(lu.str(), contenu);
     }
   }
+}
+
+// As a new user runs it, "castellan -console" on a fresh data root registers
+// the running controller in the machine-wide list of administrable servers:
+// one SERVEUR naming the program's path, a well-formed file 0660 in a folder
+// 02770 of the shared tree beside the data root (the group: the user's own,
+// or the product's where the machine has it); Ctrl+C ends the run with 0.
+TEST_F(ProgrammeCastellan, TheConsoleRunRegistersTheControllerInTheListOfAdministrableServers) {
+  const auto castellan = Lancer(FCastellan, {"-console"});
+  AttendreDemarrage();
+  const std::filesystem::path partage = FHome.Chemin() / ".local" / "share-partage";
+  std::filesystem::path liste;
+  for (int i = 0; i < 3000 && liste.empty(); ++i) {
+    std::error_code erreur;
+    for (auto entree = std::filesystem::recursive_directory_iterator(partage, erreur);
+         !erreur && entree != std::filesystem::recursive_directory_iterator(); entree.increment(erreur))
+      if (entree->path().filename() == "ListeServeursAdministrables.xml") liste = entree->path();
+    if (liste.empty()) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+  EXPECT_EQ(castellan->Attendre(), 0);
+  ASSERT_FALSE(liste.empty());
+  const auto xmllint = [&](std::vector<std::string> AArguments) {
+    AArguments.insert(AArguments.begin(), {"xmllint", "--nonet"});
+    AArguments.push_back(liste.string());
+    platform::TProcessusEnfant enfant("/usr/bin/xmllint", AArguments, true);
+    std::string sortie;
+    while (const std::optional<std::string> ligne = enfant.LireLigne()) sortie += *ligne;
+    EXPECT_EQ(enfant.Attendre(), 0) << ::testing::PrintToString(AArguments);
+    return sortie;
+  };
+  EXPECT_EQ(xmllint({"--noout"}), "");
+  EXPECT_EQ(xmllint({"--xpath", "count(/ROOT/SERVEURS/SERVEUR)"}), "1");
+  EXPECT_EQ(xmllint({"--xpath", "string(/ROOT/SERVEURS/SERVEUR/CHEMINCOMPLETEXE)"}),
+            std::filesystem::canonical(FCastellan).string());
+  const std::optional<uint32_t> groupeProduit = platform::GroupeProduit();
+  const auto verifier = [&](const std::filesystem::path& AChemin, mode_t AMode) {
+    struct stat etat {};
+    ASSERT_EQ(::lstat(AChemin.c_str(), &etat), 0) << AChemin;
+    EXPECT_EQ(etat.st_mode & 07777, AMode) << AChemin;
+    EXPECT_TRUE(etat.st_gid == ::getegid() || (groupeProduit && etat.st_gid == *groupeProduit)) << AChemin;
+  };
+  verifier(liste, 0660);
+  verifier(liste.parent_path(), 02770);
 }
 
 TEST_F(ProgrammeCastellan, LesLancementsImpossiblesSortentEnEchec) {
