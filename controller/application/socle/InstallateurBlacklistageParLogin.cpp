@@ -1,7 +1,7 @@
 #include "controller/application/socle/InstallateurBlacklistageParLogin.h"
 
-#include "security/BlacklistageParLogin.h"
-#include "security/I_BlacklistageParLogin.h"
+#include "security/blacklistage/BlacklistageParLogin.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
 
 namespace ql {
 

@@ -53,7 +53,7 @@
 #include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
 #include "controller/parametres/I_InfosHebergement.h"
 #include "controller/messagerie/I_StockageParametresInternet.h"
-#include "security/I_BlacklistageParLogin.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "controller/parametres/I_GestionnaireRepertoire.h"
 #include "controller/parametres/I_StockageParametresConnexionServeur.h"
 #include "security/I_PersistanceEmpreinteCertificats.h"
