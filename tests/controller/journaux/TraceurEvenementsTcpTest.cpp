@@ -458,5 +458,147 @@ TEST_F(TraceurEvenementsTcp, AHostileIdentityRecordGivesOneObjectPerLine) {
   EXPECT_EQ(connexion->value("Event", ""), "ConnexionInterlocuteur");
 }
 
+// ---- A real TCP connection of a client interlocutor in another process
+
+// The server's port, and the file whose creation tells the client to go.
+constexpr char kVariablePortTraceur[] = "QL_TEST_PORT_TRACEUR_TCP";
+constexpr char kVariableFinTraceur[] = "QL_TEST_FIN_TRACEUR_TCP";
+const std::vector<uint8_t> kCleCanalTraceur = {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A};
+
+// A communicant behind its connector and the interlocutor over it.
+std::unique_ptr<test::TExtremiteInterlocuteur> Extremite(IPtr<TQLClientServeur> ACommunicant, uint32_t ARoles) {
+  return std::make_unique<test::TExtremiteInterlocuteur>(
+      Creer<TConnecteurVclCS>(std::move(ACommunicant), test::AttenteProcessusInterlocuteurs(),
+                              Creer<TFabriqueInvocateursInterlocuteurs>(
+                                  kTypeClientControleur, test::AttenteProcessusInterlocuteurs(), nullptr)),
+      ARoles, kCleCanalTraceur);
+}
+
+// The client process: an interlocutor of the traced kind whose identity
+// record is hostile, connected over TCP to the parent's server until the
+// parent creates the end file.
+TEST(TraceurEvenementsTcpRole, DISABLED_RoleClient) {
+  test::LimiterDureeRoleEnfant(60);
+  TServicesApplication::Finaliser();
+  const char* port = std::getenv(kVariablePortTraceur);
+  const char* fin = std::getenv(kVariableFinTraceur);
+  ASSERT_TRUE(port != nullptr && fin != nullptr);
+  IPtr<TQLClient> communicant = Creer<TQLClient>(Information(KAP_Client));
+  communicant->Client().SetAdresseDistant(u"127.0.0.1");
+  communicant->Client().SetPortDistant(static_cast<uint16_t>(std::stoi(port)));
+  std::unique_ptr<test::TExtremiteInterlocuteur> client = Extremite(communicant, 0x10);
+  // Its own interlocutor, described by the hostile record.
+  client->Interlocuteur->Fermer();
+  client->Interlocuteur = Creer<TInterlocuteurServiceCommunication>(
+      0x10, client->Connecteur, RefJsonObjectDepuisChaine(kIdentiteHostile), false, std::nullopt, nullptr);
+  client->Interlocuteur->ActiverConnecteur(true);
+  test::SignalerAuParent(StringVersUtf8(client->Interlocuteur->GetIdentifiant().EnTexte()));
+  ASSERT_TRUE(client->Pomper([&] { return std::filesystem::exists(fin); }, 50));
+  client->Arreter();
+  client.reset();
+  test::SignalerAuParent("fin");
+  TServicesApplication::Finaliser();
+}
+
+class TraceurEvenementsTcpReseau : public TraceurEvenementsTcp {
+ protected:
+  void SetUp() override { TServicesApplication::Finaliser(); }
+  void TearDown() override {
+    if (Client) {
+      std::ofstream(Fin).put('1');
+      static_cast<void>(Client->Attendre());
+    }
+    Traceur = nullptr;
+    if (Serveur) Serveur->Arreter();
+    Serveur.reset();
+    TraceurEvenementsTcp::TearDown();
+    TServicesApplication::Finaliser();
+  }
+
+  std::unique_ptr<test::TExtremiteInterlocuteur> Serveur;
+  std::unique_ptr<platform::TProcessusEnfant> Client;
+  std::filesystem::path Fin = Dossier.Chemin() / "fin";
+};
+
+// Activation, a channel opened, an error whose message holds a quote and a
+// line break, the connection of a client interlocutor of another process
+// over TCP on 127.0.0.1, each login event in success and failure, the
+// disconnection, the deactivation: every line is one JSON object, in order.
+TEST_F(TraceurEvenementsTcpReseau, AScriptedRunOverARealTcpConnection) {
+  IPtr<TQLServeurLicences> communicant =
+      Creer<TQLServeurLicences>(Information(KAP_Controleur), 0, nullptr, nullptr, nullptr);
+  communicant->SetAdresseLocale(u"127.0.0.1");
+  Serveur = Extremite(communicant, 0x2000);
+  AbonnesCommunication = Serveur->Connecteur->GetService()->GetAbonnes();
+  Traceur = CreerTraceur(IPtr<IInterlocuteur>(Serveur->Interlocuteur));
+  Serveur->Interlocuteur->ActiverConnecteur(true);
+  ASSERT_TRUE(communicant->EstActif());
+
+  const std::string port = std::to_string(communicant->GetPort());
+  TVariableEnvironnementTemporaire variablePort(kVariablePortTraceur, port.c_str());
+  TVariableEnvironnementTemporaire variableFin(kVariableFinTraceur, Fin.string().c_str());
+  Client = test::LancerRoleEnfant("TraceurEvenementsTcpRole.DISABLED_RoleClient");
+  const std::optional<std::string> idClient = test::LigneRoleEnfant(*Client);
+  ASSERT_TRUE(idClient);
+  const auto connecte = [&] { return Serveur->Interlocuteur->GetInterlocuteursConnectes().size() == 1; };
+  ASSERT_TRUE(Serveur->Pomper(connecte, 30));
+
+  ASSERT_FALSE(Serveur->Vus.empty());
+  const uint64_t canal = *Serveur->Vus.begin();
+  Communication()->TraiterErreur(canal, u"le pair a dit \"non\"\net ferme", 2);
+  const String nomCanal = kBoutServeur;
+  const TGUID id = TGUID::DepuisTexte(Utf8VersString(*idClient));
+  Evenement<TEvenementInitialisationLoginServeur>()(id, TGUID{}, nomCanal);
+  for (const TypeResultatReponseLogin resultat : {RRL_LoginOk, RRL_LoginInconnu}) {
+    Evenement<TEvenementReponseIdentificationServeur>()(nomCanal, id, true, 1, 7, u"dupont", resultat);
+    Evenement<TEvenementReponseAuthentificationServeur>()(nomCanal, id, true, resultat);
+    Evenement<TEvenementReponseLoginServeur>()(id, kIdB, 1, AutoriseModif, resultat);
+  }
+  Evenement<TEvenementAnnulationLoginServeur>()(kIdB);
+  Evenement<TEvenementSignalementAbsencePasserelle>()(kIdA);
+  Evenement<TEvenementSignalementSessionReloginAbsente>()(id, kIdB);
+
+  std::ofstream(Fin).put('1');
+  ASSERT_TRUE(Serveur->Pomper([&] { return Serveur->Interlocuteur->GetInterlocuteursConnectes().empty(); }, 30));
+  EXPECT_EQ(test::LigneRoleEnfant(*Client), "fin");
+  EXPECT_EQ(Client->Attendre(), 0);
+  Client.reset();
+  Traceur->Desactiver();
+  Traceur->EcrireFormat(u"{\"Event\":\"Apres\",\"N\":%d}", 1);
+  Traceur = nullptr;
+
+  const std::vector<TValeurJson> lignes = EvenementsTrace(DossierTrace);
+  std::vector<std::string> evenements;
+  for (const TValeurJson& ligne : lignes) evenements.push_back(ligne.value("Event", ""));
+  const std::vector<std::string> attendus = {
+      "ActivationTrace",       "ActivationComm",       "OuvertureCanalComm",       "ConnexionInterlocuteur",
+      "ErreurComm",            "Initialisationlogin",  "Identification",           "Authentification",
+      "Login",                 "EchecIdentification",  "EchecAuthentification",    "EchecLogin",
+      "AnnulationLogin",       "AbsencePasserelle",    "SessionReloginAbsente",    "FermetureCanalComm",
+      "DeconnexionInterlocuteur", "DesactivationTrace"};
+  EXPECT_EQ(evenements, attendus);
+
+  const auto ligne = [&](const char* AEvenement) -> TValeurJson {
+    for (const TValeurJson& l : lignes)
+      if (l.value("Event", "") == AEvenement) return l;
+    return {};
+  };
+  const TValeurJson connexion = ligne("ConnexionInterlocuteur");
+  EXPECT_EQ(connexion.value("AdresseIp", ""), "127.0.0.1");
+  EXPECT_EQ(connexion.value("NbInterlocuteurs", -1), 1);
+  EXPECT_EQ(connexion.value("IntOrig", ""), *idClient);
+  EXPECT_EQ(connexion.value("IdCanal", ""), "CN_" + std::to_string(canal));
+  EXPECT_EQ(connexion.value("application", ""), StringVersUtf8(CodeGenreApplicationQuorlane(KAP_Client)));
+  const IPtr<IRefJsonObject> identite = RefJsonObjectDepuisChaine(kIdentiteHostile);
+  EXPECT_EQ(connexion.value("NomPoste", ""), identite->GetJsonObject()->value("Poste", ""));
+  EXPECT_EQ(connexion.value("Os", ""), identite->GetJsonObject()->value("InformationsOS", ""));
+  EXPECT_EQ(ligne("OuvertureCanalComm").value("IdCanal", ""), "CN_" + std::to_string(canal));
+  EXPECT_TRUE(ligne("OuvertureCanalComm")["InfoCanal"].is_object());
+  EXPECT_EQ(ligne("ErreurComm").value("Message", ""), "le pair a dit \"non\"\net ferme");
+  EXPECT_EQ(ligne("ErreurComm").value("Gravite", -1), 2);
+  EXPECT_EQ(ligne("DeconnexionInterlocuteur").value("NbInterlocuteurs", -1), 0);
+  EXPECT_EQ(ligne("DeconnexionInterlocuteur").value("IntOrig", ""), *idClient);
+}
+
 }  // namespace
 }  // namespace ql::test_TraceurEvenementsTcp
