@@ -13,6 +13,7 @@
 #include "framework/base/ValeurJson.h"
 #include "framework/serialisation/JSONUtilitaire.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
+#include "framework/traces/EchappementJournal.h"
 #include "framework/traces/GestionPeriodiciteJournal.h"
 #include "security/UtilitaireInfoProtection.h"
 
@@ -112,24 +113,17 @@ bool JsonSurUneLigneTraceTcp(StringView AJson, String& AResultat) {
 }  // namespace
 
 String EchapperTexteTraceTcp(StringView ATexte) {
+  // The journals' escaping first; what it leaves that JSON or a line reader
+  // would not take, as "\u" escapes (the backslashes it wrote are ASCII).
+  const String journal = EchapperPourJournal(ATexte);
   String resultat;
-  resultat.reserve(ATexte.size() + 8);
-  for (size_t i = 0; i < ATexte.size(); ++i) {
-    const char16_t c = ATexte[i];
-    if (c == u'\\') {
-      resultat += u"\\\\";
-    } else if (c == u'\r') {
-      resultat += u"\\r";
-    } else if (c == u'\n') {
-      resultat += u"\\n";
-    } else if (c == u'"') {
-      resultat += u"\\\"";
-    } else if (c < 0x20 || c == 0x85 || c == 0x2028 || c == 0x2029) {
-      AjouterCodeTraceTcp(resultat, c);
-    } else if (EstSurrogateHaut(c) && i + 1 < ATexte.size() && EstSurrogateBas(ATexte[i + 1])) {
+  resultat.reserve(journal.size());
+  for (size_t i = 0; i < journal.size(); ++i) {
+    const char16_t c = journal[i];
+    if (EstSurrogateHaut(c) && i + 1 < journal.size() && EstSurrogateBas(journal[i + 1])) {
       resultat += c;
-      resultat += ATexte[++i];
-    } else if (EstSurrogateHaut(c) || EstSurrogateBas(c)) {
+      resultat += journal[++i];
+    } else if (c < 0x20 || c == 0x85 || c == 0x2028 || c == 0x2029 || EstSurrogateHaut(c) || EstSurrogateBas(c)) {
       AjouterCodeTraceTcp(resultat, c);
     } else {
       resultat += c;

@@ -72,6 +72,21 @@ class ProgrammeCastellan : public ::testing::Test {
     }
     ADD_FAILURE() << "journal sans " << ATexte;
   }
+  // Waits (up to 30 s) until the operations journal holds ANombre restart
+  // entries.
+  void AttendreRedemarrages(size_t ANombre) {
+    for (int i = 0; i < 3000; ++i) {
+      std::ostringstream journal;
+      if (const std::filesystem::path fichier = CheminJournalOperations(); !fichier.empty())
+        journal << std::ifstream(fichier).rdbuf();
+      size_t redemarrages = 0;
+      for (size_t p = journal.str().find("Redémarrage du contrôleur"); p != std::string::npos;
+           p = journal.str().find("Redémarrage du contrôleur", p + 1))
+        ++redemarrages;
+      if (redemarrages >= ANombre) return;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
   void AttendreDemarrage() {
     for (int i = 0; i < 3000 && !DossierDonneesCree(); ++i) std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(DossierDonneesCree());
@@ -241,17 +256,7 @@ TEST_F(ProgrammeCastellan, TheFirstStartCreatesTheInstallationCertificateAndTheN
     const auto castellan = Lancer(FCastellan, {"-console"});
     AttendreDemarrage();
     // This start's entry in the journal: one more restart than before.
-    for (int i = 0; i < 3000; ++i) {
-      std::ostringstream journal;
-      if (const std::filesystem::path fichier = CheminJournalOperations(); !fichier.empty())
-        journal << std::ifstream(fichier).rdbuf();
-      size_t redemarrages = 0;
-      for (size_t p = journal.str().find("Redémarrage du contrôleur"); p != std::string::npos;
-           p = journal.str().find("Redémarrage du contrôleur", p + 1))
-        ++redemarrages;
-      if (redemarrages >= demarrage) break;
-      std::this_thread::sleep_for(10ms);
-    }
+    AttendreRedemarrages(demarrage);
     ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
     EXPECT_EQ(castellan->Attendre(), 0);
     std::vector<std::filesystem::path> trouves;
@@ -324,17 +329,7 @@ TEST_F(ProgrammeCastellan, TheTcpEventTraceFollowsTheChoiceOfTheSettingsFile) {
     const int64_t debut = GetHorodatageUtcMs();
     const auto castellan = Lancer(FCastellan, {"-console", "-donnees", racine});
     // This start's entry in the operations journal.
-    for (int i = 0; i < 3000; ++i) {
-      std::ostringstream journal;
-      if (const std::filesystem::path fichier = CheminJournalOperations(); !fichier.empty())
-        journal << std::ifstream(fichier).rdbuf();
-      size_t redemarrages = 0;
-      for (size_t p = journal.str().find("Redémarrage du contrôleur"); p != std::string::npos;
-           p = journal.str().find("Redémarrage du contrôleur", p + 1))
-        ++redemarrages;
-      if (redemarrages >= ADemarrage) break;
-      std::this_thread::sleep_for(10ms);
-    }
+    AttendreRedemarrages(ADemarrage);
     EXPECT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
     EXPECT_EQ(castellan->Attendre(), 0);
     return debut;
