@@ -9,8 +9,8 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/base/Format.h"
 #include "framework/base/TypeInfo.h"
-#include "framework/configuration/XMLUtils.h"
 #include "framework/base/ValeurJson.h"
+#include "framework/configuration/XMLUtils.h"
 #include "framework/serialisation/JSONUtilitaire.h"
 #include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/traces/EchappementJournal.h"
@@ -28,8 +28,8 @@ void AjouterCodeTraceTcp(String& AResultat, char16_t c) {
   for (int decalage = 12; decalage >= 0; decalage -= 4) AResultat += kChiffresHexaTraceTcp[(c >> decalage) & 0xF];
 }
 
-bool EstSurrogateHaut(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool EstSurrogateBas(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool EstSurrogateHautTraceTcp(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool EstSurrogateBasTraceTcp(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Whether the ordinal AValeur names a value of the enumeration E.
 template <class E>
@@ -41,7 +41,7 @@ bool EstValeurEnumerationTraceTcp(E AValeur) {
 String GuidOuVideTraceTcp(const TGUID& AId) { return AId.EstNul() ? String() : AId.EnTexte(); }
 
 // The identification and authentication failures that give a line.
-bool EstEchecIdentificationTrace(TypeResultatReponseLogin AResultat) {
+bool EstEchecIdentificationTraceTcp(TypeResultatReponseLogin AResultat) {
   switch (AResultat) {
     case RRL_LoginInconnu:
     case RRL_MotDePasseIncorrect:
@@ -58,7 +58,7 @@ bool EstEchecIdentificationTrace(TypeResultatReponseLogin AResultat) {
 }
 
 // The login-step failures that give a line.
-bool EstEchecLoginTrace(TypeResultatReponseLogin AResultat) {
+bool EstEchecLoginTraceTcp(TypeResultatReponseLogin AResultat) {
   switch (AResultat) {
     case RRL_LoginInconnu:
     case RRL_MotDePasseIncorrect:
@@ -120,10 +120,11 @@ String EchapperTexteTraceTcp(StringView ATexte) {
   resultat.reserve(journal.size());
   for (size_t i = 0; i < journal.size(); ++i) {
     const char16_t c = journal[i];
-    if (EstSurrogateHaut(c) && i + 1 < journal.size() && EstSurrogateBas(journal[i + 1])) {
+    if (EstSurrogateHautTraceTcp(c) && i + 1 < journal.size() && EstSurrogateBasTraceTcp(journal[i + 1])) {
       resultat += c;
       resultat += journal[++i];
-    } else if (c < 0x20 || c == 0x85 || c == 0x2028 || c == 0x2029 || EstSurrogateHaut(c) || EstSurrogateBas(c)) {
+    } else if (c < 0x20 || c == 0x85 || c == 0x2028 || c == 0x2029 || EstSurrogateHautTraceTcp(c) ||
+               EstSurrogateBasTraceTcp(c)) {
       AjouterCodeTraceTcp(resultat, c);
     } else {
       resultat += c;
@@ -350,7 +351,8 @@ void TTraceurEvenementsTcp::TraiterOuvertureCanal(uint64_t ACanal, const String&
   // The description is inserted as a JSON value: written again from its
   // parsed form, or as an escaped text when it is not a JSON object.
   String description;
-  if (!JsonSurUneLigneTraceTcp(ANomCanal, description)) description = u"\"" + EchapperTexteTraceTcp(ANomCanal) + u"\"";
+  if (!JsonSurUneLigneTraceTcp(ANomCanal, description))
+    description = u"\"" + EchapperTexteTraceTcp(ANomCanal) + u"\"";
   FJournal->EcrireFormat(u"{\"Event\":\"OuvertureCanalComm\",\"IdCanal\":\"CN_%0:d\",\"InfoCanal\":%1:s}", ACanal,
                          description);
 }
@@ -450,7 +452,7 @@ void TTraceurEvenementsTcp::SurReponseIdentification(const String&, const TGUID&
                              u"\"GenreUtilisateur\":%d,\"IdentUtilisateur\":%d}",
                              AIdInterlocuteur.EnTexte(), EchapperTexteTraceTcp(AStrIdentite),
                              static_cast<int32_t>(AGenreUtilisateur), AIdentUtilisateur);
-    else if (EstEchecIdentificationTrace(AResultat))
+    else if (EstEchecIdentificationTraceTcp(AResultat))
       FJournal->EcrireFormat(u"{\"Event\":\"EchecIdentification\",\"IntSrc\":\"%s\",\"Raison\":\"%s\"}",
                              AIdInterlocuteur.EnTexte(), RaisonTraceTcp(AResultat));
   });
@@ -462,7 +464,7 @@ void TTraceurEvenementsTcp::SurReponseAuthentification(const String&, const TGUI
   SansErreurTraceTcp([&] {
     if (AResultat == RRL_LoginOk)
       FJournal->EcrireFormat(u"{\"Event\":\"Authentification\",\"IntSrc\":\"%s\"}", AIdInterlocuteur.EnTexte());
-    else if (EstEchecIdentificationTrace(AResultat))
+    else if (EstEchecIdentificationTraceTcp(AResultat))
       FJournal->EcrireFormat(u"{\"Event\":\"EchecAuthentification\",\"IntSrc\":\"%s\",\"Raison\":\"%s\"}",
                              AIdInterlocuteur.EnTexte(), RaisonTraceTcp(AResultat));
   });
@@ -476,7 +478,7 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TGUID& AIdInterlocuteurLogin, 
       FJournal->EcrireFormat(u"{\"Event\":\"Login\",\"IntSrc\":\"%s\",\"IdSession\":\"%s\",\"Statut\":\"%s\"}",
                              AIdInterlocuteurLogin.EnTexte(), AIdSession.EnTexte(),
                              EchapperTexteTraceTcp(TexteStatutConnexionTraceTcp(AStatutObtenu)));
-    else if (EstEchecLoginTrace(AResultat))
+    else if (EstEchecLoginTraceTcp(AResultat))
       FJournal->EcrireFormat(u"{\"Event\":\"EchecLogin\",\"IntSrc\":\"%s\",\"Raison\":\"%s\"}",
                              AIdInterlocuteurLogin.EnTexte(), RaisonTraceTcp(AResultat));
   });
@@ -499,8 +501,9 @@ void TTraceurEvenementsTcp::SurAbsencePasserelle(const TGUID& AIdPasserelle) {
 void TTraceurEvenementsTcp::SurSessionReloginAbsente(const TGUID& AIdInterlocuteurLogin, const TGUID& AJetonLogin) {
   QL_VERIFIER_SEQUENCE(FSequence);
   SansErreurTraceTcp([&] {
-    FJournal->EcrireFormat(u"{\"Event\":\"SessionReloginAbsente\",\"IdInterlocuteurLogin\":\"%s\",\"IdSession\":\"%s\"}",
-                           AIdInterlocuteurLogin.EnTexte(), AJetonLogin.EnTexte());
+    FJournal->EcrireFormat(
+        u"{\"Event\":\"SessionReloginAbsente\",\"IdInterlocuteurLogin\":\"%s\",\"IdSession\":\"%s\"}",
+        AIdInterlocuteurLogin.EnTexte(), AJetonLogin.EnTexte());
   });
 }
 

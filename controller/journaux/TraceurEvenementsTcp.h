@@ -121,7 +121,8 @@ class TTraceurEvenementsTcp : public TImplemente<TObjetInterfacable, ITraceurEve
   // bit with it, or have none, are traced and counted.
   TTraceurEvenementsTcp(IPtr<IInvocateurMultipleInterface> AAbonnesCommunication,
                         IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionSessionsUtilisateurs> ASessions,
-                        IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<IInformationApplication> AInformation,
+                        IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin,
+                        IPtr<IInformationApplication> AInformation,
                         IPtr<IListeFournisseurLogStatistiques> AListeFournisseurs, String ADossier,
                         IPtr<IPersistanceParametresApplicatif> APersistance, int32_t AMasqueGenres);
   // Switches the journal off (its line written), leaves the providers and

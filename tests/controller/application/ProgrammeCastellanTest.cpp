@@ -411,9 +411,12 @@ TEST_F(ProgrammeCastellan, TheTcpEventTraceFollowsTheTcpServer) {
   EXPECT_TRUE(lignes.front().starts_with("{\"Event\":\"InitialisationTrace\",\"Format\":3,")) << lignes.front();
   EXPECT_TRUE(contient(lignes, "ActivationComm")) << ::testing::PrintToString(lignes);
   EXPECT_NE(lignes.back().find("\"Event\":\"DesactivationTrace\""), std::string::npos) << lignes.back();
-  for (const auto& entree : std::filesystem::recursive_directory_iterator(racine))
-    if (entree.is_regular_file() && entree.path().parent_path().filename() == "EvenementsTCP")
-      EXPECT_EQ(tests::LignesLuesParJq(entree.path()), static_cast<int64_t>(tests::LignesFichier(entree.path()).size()));
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(racine)) {
+    if (entree.is_regular_file() && entree.path().parent_path().filename() == "EvenementsTCP") {
+      EXPECT_EQ(tests::LignesLuesParJq(entree.path()),
+                static_cast<int64_t>(tests::LignesFichier(entree.path()).size()));
+    }
+  }
 }
 
 }  // namespace

@@ -284,14 +284,16 @@ TEST_F(TraceurEvenementsTcp, LoginEventsGiveTheirLines) {
       Json(R"({"Event":"ActivationTrace","Format":3,"Version":"--- )" +
            StringVersUtf8(Information(KAP_Controleur)->NomApplication(4, 2)) + R"( ---"})"),
       Json(R"({"Event":"Initialisationlogin","IdCanal":"CN_1","IntPasserelle":"","IntSrc":")" + a + R"("})"),
-      Json(R"({"Event":"Initialisationlogin","IdCanal":"CN_1","IntPasserelle":")" + b + R"(","IntSrc":")" + a + R"("})"),
+      Json(R"({"Event":"Initialisationlogin","IdCanal":"CN_1","IntPasserelle":")" + b + R"(","IntSrc":")" + a +
+           R"("})"),
       Json(R"({"Event":"Identification","IntSrc":")" + a +
            R"(","Identite":"dupont \"le\"\nretour","GenreUtilisateur":3,"IdentUtilisateur":42})"),
       Json(R"({"Event":"EchecIdentification","IntSrc":")" + a + R"(","Raison":"Mot de passe incorrect"})"),
       Json(R"({"Event":"Authentification","IntSrc":")" + a + R"("})"),
       Json(R"({"Event":"EchecAuthentification","IntSrc":")" + a +
            R"(","Raison":"Le token authentification est expiré"})"),
-      Json(R"({"Event":"Login","IntSrc":")" + a + R"(","IdSession":")" + b + R"(","Statut":"Connecté en consultation"})"),
+      Json(R"({"Event":"Login","IntSrc":")" + a + R"(","IdSession":")" + b +
+           R"(","Statut":"Connecté en consultation"})"),
       Json(R"({"Event":"EchecLogin","IntSrc":")" + a + R"(","Raison":"Droits insuffisants"})"),
       Json(R"({"Event":"AnnulationLogin","IdSession":")" + b + R"("})"),
       Json(R"({"Event":"AbsencePasserelle","IdPasserelle":")" + b + R"("})"),
@@ -366,15 +368,13 @@ TEST_F(TraceurEvenementsTcp, TheChoiceIsSavedAndRestored) {
   EXPECT_EQ(XPathXmllint(FichierParametres, "string(/ROOT/Journaux/TracesConnexionsTCP)"), "false");
   Traceur = nullptr;
 
-  const std::vector<std::string> avant = [&] {
-    std::vector<std::string> evenements;
-    for (const TValeurJson& ligne : EvenementsTrace(DossierTrace)) evenements.push_back(ligne.dump());
-    return evenements;
-  }();
+  const std::vector<TValeurJson> avant = EvenementsTrace(DossierTrace);
   ASSERT_EQ(avant.size(), 5u);
-  EXPECT_EQ(Json(avant[1]), Json(R"({"Event":"DesactivationTrace"})"));
-  EXPECT_EQ(Json(avant[3]), Json(R"({"Event":"Autre","N":3})"));
-  EXPECT_EQ(Json(avant[4]), Json(R"({"Event":"DesactivationTrace"})"));
+  EXPECT_EQ(avant[0].value("Event", ""), "ActivationTrace");
+  EXPECT_EQ(avant[1], Json(R"({"Event":"DesactivationTrace"})"));
+  EXPECT_EQ(avant[2].value("Event", ""), "ActivationTrace");
+  EXPECT_EQ(avant[3], Json(R"({"Event":"Autre","N":3})"));
+  EXPECT_EQ(avant[4], Json(R"({"Event":"DesactivationTrace"})"));
 
   std::filesystem::remove_all(DossierTrace);
   Traceur = CreerTraceur();
