@@ -303,6 +303,36 @@ TEST_F(TraceurEvenementsTcp, LoginEventsGiveTheirLines) {
   EXPECT_EQ(EvenementsTrace(DossierTrace), attendues);
 }
 
+// A login start whose channel description gives no identifier reaches the
+// event's caller; the trace writes nothing for it.
+TEST_F(TraceurEvenementsTcp, ALoginStartWithoutChannelIdentifierReachesItsCaller) {
+  Traceur = CreerTraceur();
+  EXPECT_THROW(Evenement<TEvenementInitialisationLoginServeur>()(kIdA, TGUID{}, u"{\"type\":\"tcp\"}"), Exception);
+  Traceur = nullptr;
+  const std::vector<TValeurJson> lignes = EvenementsTrace(DossierTrace);
+  ASSERT_EQ(lignes.size(), 2u);
+  EXPECT_EQ(lignes[1], Json(R"({"Event":"DesactivationTrace"})"));
+}
+
+// The interlocutor's trace messages are written as lines when they are JSON
+// objects, on one line whatever separators their texts hold; anything else
+// is left out.
+TEST_F(TraceurEvenementsTcp, InterlocutorTracesAreWrittenOnlyAsJsonObjects) {
+  const IPtr<TInterlocuteur> serveur = Nouveau(0x2000);
+  Traceur = CreerTraceur(IPtr<IInterlocuteur>(serveur));
+  const IPtr<IAbonneInterlocuteur> abonnes = serveur->GetAbonnes()->InvocateurDe<IAbonneInterlocuteur>();
+  abonnes->SurTrace(u"{\"Event\":\"Com_Trace\",\"Texte\":\"a\u2028b\\nc\"}");
+  abonnes->SurTrace(u"pas json\r\n{\"Event\":\"Faux\"}");
+  abonnes->SurTrace(u"[1,2]");
+  Traceur = nullptr;
+  for (const auto& fichier : std::filesystem::directory_iterator(DossierTrace))
+    for (const std::string& ligne : tests::LignesFichier(fichier.path()))
+      EXPECT_EQ(ligne.find("\xE2\x80\xA8"), std::string::npos) << "a raw U+2028 in " << ligne;
+  const std::vector<TValeurJson> lignes = EvenementsTrace(DossierTrace);
+  ASSERT_EQ(lignes.size(), 3u);
+  EXPECT_EQ(lignes[1], Json("{\"Event\":\"Com_Trace\",\"Texte\":\"a\u2028b\\nc\"}"));
+}
+
 // The communication service's events, through its subscribers' invoker; the
 // tracer leaves every list it joined when it goes.
 TEST_F(TraceurEvenementsTcp, CommunicationEventsGiveTheirLinesAndTheTracerLeavesItsLists) {
