@@ -17,6 +17,7 @@
 #include "controller/application/ApplicationCastellan.h"
 #include "framework/application/DossiersApplication.h"
 #include "framework/base/Format.h"
+#include "framework/configuration/PersistanceParametresApplicatif.h"
 #include "framework/options/OptionsWrapperLibrairies.h"
 #include "framework/traces/HeureLocale.h"
 #include "framework/valeurs/Horodatage.h"
@@ -73,6 +74,21 @@ class ProgrammeCastellan : public ::testing::Test {
       std::this_thread::sleep_for(10ms);
     }
     ADD_FAILURE() << "journal sans " << ATexte;
+  }
+  // Waits (up to 30 s) until the operations journal holds ANombre restart
+  // entries.
+  void AttendreRedemarrages(size_t ANombre) {
+    for (int i = 0; i < 3000; ++i) {
+      std::ostringstream journal;
+      if (const std::filesystem::path fichier = CheminJournalOperations(); !fichier.empty())
+        journal << std::ifstream(fichier).rdbuf();
+      size_t redemarrages = 0;
+      for (size_t p = journal.str().find("Redémarrage du contrôleur"); p != std::string::npos;
+           p = journal.str().find("Redémarrage du contrôleur", p + 1))
+        ++redemarrages;
+      if (redemarrages >= ANombre) return;
+      std::this_thread::sleep_for(10ms);
+    }
   }
   void AttendreDemarrage() {
     for (int i = 0; i < 3000 && !DossierDonneesCree(); ++i) std::this_thread::sleep_for(10ms);
@@ -243,17 +259,7 @@ TEST_F(ProgrammeCastellan, TheFirstStartCreatesTheInstallationCertificateAndTheN
     const auto castellan = Lancer(FCastellan, {"-console"});
     AttendreDemarrage();
     // This start's entry in the journal: one more restart than before.
-    for (int i = 0; i < 3000; ++i) {
-      std::ostringstream journal;
-      if (const std::filesystem::path fichier = CheminJournalOperations(); !fichier.empty())
-        journal << std::ifstream(fichier).rdbuf();
-      size_t redemarrages = 0;
-      for (size_t p = journal.str().find("Redémarrage du contrôleur"); p != std::string::npos;
-           p = journal.str().find("Redémarrage du contrôleur", p + 1))
-        ++redemarrages;
-      if (redemarrages >= demarrage) break;
-      std::this_thread::sleep_for(10ms);
-    }
+    AttendreRedemarrages(demarrage);
     ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
     EXPECT_EQ(castellan->Attendre(), 0);
     std::vector<std::filesystem::path> trouves;
@@ -357,6 +363,107 @@ TEST_F(ProgrammeCastellan, UnConteneurDAutoTestIntrouvableArreteLeDemarrage) {
   EXPECT_NE(ligne->find("Ressource " + absent + " introuvable"), std::string::npos) << *ligne;
   EXPECT_NE(castellan->Attendre(), 0);
   EXPECT_TRUE(MessagesJournalOperations().empty());
+}
+
+// The TCP event trace of a run on a data root of the test's own: the file
+// of the UTC day under "Journaux/EvenementsTCP", its header first, every
+// line parsed by jq. With "TracesConnexionsTCP" "false" under "Journaux" in
+// the settings file, the next start writes its activation line, then one
+// deactivation line, and nothing more.
+TEST_F(ProgrammeCastellan, TheTcpEventTraceFollowsTheChoiceOfTheSettingsFile) {
+  const std::string racine = (FHome.Chemin() / "donnees").string();
+  const auto lancerEtArreter = [&](size_t ADemarrage) {
+    const int64_t debut = GetHorodatageUtcMs();
+    const auto castellan = Lancer(FCastellan, {"-console", "-donnees", racine});
+    // This start's entry in the operations journal.
+    AttendreRedemarrages(ADemarrage);
+    EXPECT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+    EXPECT_EQ(castellan->Attendre(), 0);
+    return debut;
+  };
+  const auto fichierDuJour = [](const std::filesystem::path& ADossier, int64_t ADebut) {
+    const auto nom = [](int64_t AInstant) {
+      const TypeSystemTime jour = HorodatageUtcMsEnSystemTime(AInstant);
+      return StringVersUtf8(Format(u"%.4d-%.2d-%.2d.log", jour.wYear, jour.wMonth, jour.wDay));
+    };
+    // The run may have begun the UTC day before.
+    std::filesystem::path fichier = ADossier / nom(GetHorodatageUtcMs());
+    if (!std::filesystem::exists(fichier)) fichier = ADossier / nom(ADebut);
+    return fichier;
+  };
+
+  const int64_t premier = lancerEtArreter(1);
+  const std::filesystem::path journaux = CheminJournalOperations().parent_path().parent_path();
+  ASSERT_EQ(journaux.filename(), "Journaux");
+  EXPECT_EQ(journaux.string().rfind(racine, 0), 0u) << journaux;
+  const std::filesystem::path trace = fichierDuJour(journaux / "EvenementsTCP", premier);
+  std::vector<std::string> lignes = tests::LignesFichier(trace);
+  ASSERT_GE(lignes.size(), 3u) << trace;
+  EXPECT_EQ(tests::LignesLuesParJq(trace), static_cast<int64_t>(lignes.size()));
+  EXPECT_TRUE(lignes.front().starts_with("{\"Event\":\"InitialisationTrace\",\"Format\":3,")) << lignes.front();
+  EXPECT_NE(lignes[1].find("\"Event\":\"ActivationTrace\""), std::string::npos) << lignes[1];
+  EXPECT_NE(lignes.back().find("\"Event\":\"DesactivationTrace\""), std::string::npos) << lignes.back();
+
+  // The choice written where the controller keeps it, by the project's own
+  // settings writer.
+  const String parametres = Utf8VersString((journaux.parent_path() / "castellan.xcfg").string());
+  {
+    const String version =
+        Creer<TPersistanceParametresApplicatif>(parametres, nullptr, u"1")->GetVersion().EnChaine(u".", 0);
+    const IPtr<IPersistanceParametresApplicatif> persistance =
+        Creer<TPersistanceParametresApplicatif>(parametres, nullptr, version);
+    const TNoeudDOM noeud = persistance->AjouterNoeud(u"Journaux", 1, false);
+    TXMLUtils::AjouterNoeudTexte(noeud, u"TracesConnexionsTCP", u"false");
+    ASSERT_TRUE(persistance->EcrireFichier());
+  }
+  std::filesystem::remove(trace);
+  const int64_t second = lancerEtArreter(2);
+  const std::filesystem::path traceSuivante = fichierDuJour(journaux / "EvenementsTCP", second);
+  lignes = tests::LignesFichier(traceSuivante);
+  ASSERT_EQ(lignes.size(), 3u) << ::testing::PrintToString(lignes);
+  EXPECT_EQ(tests::LignesLuesParJq(traceSuivante), 3);
+  EXPECT_TRUE(lignes[0].starts_with("{\"Event\":\"InitialisationTrace\",\"Format\":3,")) << lignes[0];
+  EXPECT_NE(lignes[1].find("\"Event\":\"ActivationTrace\""), std::string::npos) << lignes[1];
+  EXPECT_NE(lignes[2].find("\"Event\":\"DesactivationTrace\""), std::string::npos) << lignes[2];
+}
+
+// With its TCP server switched on (the test hook file of a copy), the
+// controller's trace follows the TCP connector's service: the activation of
+// the communication layer is written between the trace's own activation and
+// deactivation lines.
+TEST_F(ProgrammeCastellan, TheTcpEventTraceFollowsTheTcpServer) {
+  const test::TCopieCastellan copie;
+  std::ofstream(copie.Dossier() / "castellan.TestServiceWindows")
+      << "[ServeurTcp]\nActif=True\nAdresse=127.0.0.1\nPort=0\n";
+  const std::filesystem::path racine = FHome.Chemin() / "donnees";
+  const auto castellan = Lancer(copie.Chemin(), {"-console", "-donnees", racine.string()});
+  const auto traces = [&] {
+    std::vector<std::string> lignes;
+    if (!std::filesystem::exists(racine)) return lignes;
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(racine))
+      if (entree.is_regular_file() && entree.path().parent_path().filename() == "EvenementsTCP")
+        for (std::string& ligne : tests::LignesFichier(entree.path())) lignes.push_back(std::move(ligne));
+    return lignes;
+  };
+  const auto contient = [](const std::vector<std::string>& ALignes, const std::string& AEvenement) {
+    return std::any_of(ALignes.begin(), ALignes.end(), [&](const std::string& ALigne) {
+      return ALigne.find("\"Event\":\"" + AEvenement + "\"") != std::string::npos;
+    });
+  };
+  for (int i = 0; i < 3000 && !contient(traces(), "ActivationComm"); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(kill(castellan->Identifiant(), SIGTERM), 0);
+  EXPECT_EQ(castellan->Attendre(), 0);
+  const std::vector<std::string> lignes = traces();
+  ASSERT_GE(lignes.size(), 4u) << ::testing::PrintToString(lignes);
+  EXPECT_TRUE(lignes.front().starts_with("{\"Event\":\"InitialisationTrace\",\"Format\":3,")) << lignes.front();
+  EXPECT_TRUE(contient(lignes, "ActivationComm")) << ::testing::PrintToString(lignes);
+  EXPECT_NE(lignes.back().find("\"Event\":\"DesactivationTrace\""), std::string::npos) << lignes.back();
+  for (const auto& entree : std::filesystem::recursive_directory_iterator(racine)) {
+    if (entree.is_regular_file() && entree.path().parent_path().filename() == "EvenementsTCP") {
+      EXPECT_EQ(tests::LignesLuesParJq(entree.path()),
+                static_cast<int64_t>(tests::LignesFichier(entree.path()).size()));
+    }
+  }
 }
 
 }  // namespace
