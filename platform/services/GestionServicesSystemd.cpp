@@ -230,6 +230,8 @@ std::string TGestionnaireServicesSystemd::TexteUniteService(const TDefinitionSer
   for (size_t i = 0; i < mots.size(); ++i) texte += (i > 0 ? " " : "") + MotExecStart(mots[i]);
   texte += "\nUser=" + compte + "\nGroup=" + kGroupeServiceProduit + "\n";
   texte += std::string("StateDirectory=") + kDossierEtatServiceProduit + "\nStateDirectoryMode=0700\n";
+  texte += std::string("ExecStartPre=+/usr/bin/install -d -m 2770 -o ") + compte + " -g " + kGroupeServiceProduit +
+           " " + kDossierPartageServiceProduit + "\n";
   texte += std::string("RuntimeDirectory=") + kDossierExecutionServiceProduit + "\nRuntimeDirectoryMode=3770\n";
   texte += "LimitNOFILE=" + std::to_string(kLimiteFichiersOuvertsService) + "\n";
   if (ADefinition.RedemarrerSurEchec) texte += "Restart=on-failure\nRestartSec=60s\n";

@@ -107,6 +107,12 @@ inline constexpr const char* kDossierEtatServiceProduit = "castellan";
 inline constexpr const char* kDossierDonneesServiceProduit = "/var/lib/castellan";
 inline constexpr const char* kDossierExecutionServiceProduit = "castellan";
 inline constexpr const char* kGroupeServiceProduit = "castellan";
+// The machine-wide folder beside the data root ("<data root>-partage") where
+// what other local accounts read lives (the list of administrable servers):
+// the service's account cannot create it in /var/lib, so each start has it
+// made (2770, the service's account and the product's group) before the
+// program runs.
+inline constexpr const char* kDossierPartageServiceProduit = "/var/lib/castellan-partage";
 
 // The handle table is shared by the implementations: a handle names a service
 // (or the manager) and stays valid, even after its service is deleted, until

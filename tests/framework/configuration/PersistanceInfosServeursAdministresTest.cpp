@@ -19,6 +19,7 @@
 #include "framework/base/Exception.h"
 #include "platform/fichiers/DroitsFichiers.h"
 #include "platform/fichiers/OperationsDossiers.h"
+#include "platform/services/GestionServicesSysteme.h"
 #include "platform/systeme/Processus.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/ContenuFichier.h"
@@ -110,6 +111,14 @@ TEST_F(PersistanceInfosServeursAdministres, TheListLiesInTheSharedFolderBesideTh
   EXPECT_FALSE(fs::exists(FDossier.Chemin() / "donnees" / "Quorlane"));
   EXPECT_TRUE(Identifiants(liste->GetInfosServeursAdministres()).empty());
   EXPECT_FALSE(fs::exists(Fichier(*liste)));
+}
+
+// The installed service's unit has the shared folder beside its data root
+// made before each start: both name the same folder.
+TEST(DossierPartageService, TheUnitMakesTheFolderBesideTheServicesDataRoot) {
+  EXPECT_EQ(std::string(platform::kDossierDonneesServiceProduit) +
+                StringVersUtf8(TPersistanceInfosServeursAdministres::kSuffixeDossierPartage),
+            platform::kDossierPartageServiceProduit);
 }
 
 TEST_F(PersistanceInfosServeursAdministres, TheLockIsNamedAfterApplicationComponentMainVersionAndCountry) {
