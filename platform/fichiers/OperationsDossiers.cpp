@@ -43,6 +43,16 @@ bool EstDossier(const std::string& AChemin) {
   return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && S_ISDIR(etat.st_mode);
 }
 
+bool EstFichierOrdinaire(const std::string& AChemin) {
+  struct stat etat;
+  return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+}
+
+bool EstEnLectureSeule(const std::string& AChemin) {
+  struct stat etat;
+  return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && (etat.st_mode & S_IWUSR) == 0;
+}
+
 std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
   if (!NomValide(ADossier)) throw ErreurPlateforme("FindFirstFile", ERROR_INVALID_PARAMETER);
   std::unique_ptr<DIR, int (*)(DIR*)> dossier(::opendir(ADossier.c_str()), &::closedir);
@@ -63,6 +73,7 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
     TEntreeDossier resultat;
     resultat.Nom = std::move(nom);
     resultat.EstDossier = S_ISDIR(etat.st_mode);
+    resultat.EstSpecial = !resultat.EstDossier && !S_ISREG(etat.st_mode);
     struct stat lien;
     resultat.EstLien = ::fstatat(descripteur, resultat.Nom.c_str(), &lien, AT_SYMLINK_NOFOLLOW) == 0 &&
                        S_ISLNK(lien.st_mode);

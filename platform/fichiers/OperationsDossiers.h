@@ -20,11 +20,21 @@ void CreerDossierEtParents(const std::string& AChemin);
 // True when the path names an existing folder (links followed).
 bool EstDossier(const std::string& AChemin);
 
+// True when the path names an existing regular file (links followed): not a
+// folder, a FIFO, a socket or a device.
+bool EstFichierOrdinaire(const std::string& AChemin);
+
+// True when the path names an existing file whose owner may not write it (no
+// owner's write bit, links followed), as a read-only attribute; false when
+// it names nothing.
+bool EstEnLectureSeule(const std::string& AChemin);
+
 // One entry of a folder, as a listing gives it.
 struct TEntreeDossier {
   std::string Nom;                // the name alone, without the folder
   bool EstDossier = false;        // links followed
   bool EstLien = false;           // the entry itself is a symbolic link
+  bool EstSpecial = false;        // neither a regular file nor a folder (a FIFO, a socket, a device), links followed
   int64_t Taille = 0;             // bytes (0 for a folder)
   uint64_t DerniereEcriture = 0;  // file time: 100 ns intervals since 1601-01-01 UTC
 };

@@ -1,0 +1,121 @@
+// The controller's own file-system worker: what the console's remote file
+// access does on the controller's machine.
+//
+// Information, memorised shares, folder creation and renaming, and share
+// editing answer at once, in the caller's thread. Path tests, listings,
+// reading and writing a file run on a thread of their own
+// (TServiceSystemeFichiers) and answer from the main thread, at the main
+// loop's idle processing.
+//
+// The console's texts are hostile, even an administrator's: a path must be
+// absolute and is normalised by its names ("." and ".." removed) before use,
+// a path or name holding a null character is refused, the new names of
+// CreerDossier and RenommerDossier are single names (no '/', not "." nor
+// ".."), and a share's text reaches the settings document's XPath only as a
+// variable. Reading takes regular files only, up to the size set in the
+// settings (TAILLEMAXLECTURE of "SYSTEMEFICHIERSADISTANCE", in bytes;
+// kTailleMaxLectureFichierDistantDefaut when absent, at most
+// kTailleMaxLectureFichierDistantPlafond); writing replaces a file through
+// a temporary file beside it, flushed, then renamed over it.
+//
+// On this system: the local drives are the mount points of local disk file
+// systems; the user is the service account's login name, with an empty
+// domain; a hidden entry is a name starting with "."; symbolic links and
+// special files (FIFOs, sockets, devices) are never listed.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "controller/systemefichiers/I_CallbackWorkerServiceSystemeFichiersADistance.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/configuration/I_PersistanceParametresApplicatif.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "platform/boucle/VerificateurSequence.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_CheminIncorrect_S,
+                  u"Le chemin « %s » n'est pas un chemin absolu correct.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_NomIncorrect_S,
+                  u"Le nom « %s » n'est pas un nom de dossier correct.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_NomExistant_S, u"« %s » existe déjà.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_PartageIncorrect,
+                  u"Le chemin du partage est vide ou incorrect.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_EcritureParametresRefusee,
+                  u"Le fichier de paramètres a été modifié par un autre programme : "
+                  u"le partage n'a pas été enregistré.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_PasUnFichierOrdinaire_S,
+                  u"« %s » n'est pas un fichier ordinaire.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_FichierTropGrand_SDD,
+                  u"Le fichier « %s » fait %d octets, au-delà des %d octets permis en lecture.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_ReponseNonRecue,
+                  u"Le rappel ne reçoit pas la réponse de cette opération.")
+
+// The settings of the worker in the controller's settings document.
+inline constexpr char16_t kNoeudPartagesReseaux[] = u"PARTAGESRESEAUX";
+inline constexpr char16_t kElementPartage[] = u"PARTAGE";
+inline constexpr char16_t kXPathTailleMaxLectureFichierDistant[] = u"SYSTEMEFICHIERSADISTANCE/TAILLEMAXLECTURE";
+// The largest file read when the setting is absent, and the most it may
+// allow: a file travels whole in one call, whose values the transport
+// bounds to 64 MiB.
+inline constexpr int64_t kTailleMaxLectureFichierDistantDefaut = 16 * 1024 * 1024;
+inline constexpr int64_t kTailleMaxLectureFichierDistantPlafond = 64 * 1024 * 1024;
+// The longest share path memorised, in UTF-16 code units.
+inline constexpr size_t kLongueurMaxPartage = 4096;
+
+class TCallbackWorkerServiceSystemeFichiersADistance
+    : public TImplemente<TObjetInterfacable, ICallbackWorkerServiceSystemeFichiersADistance> {
+  QL_CLASSE(TCallbackWorkerServiceSystemeFichiersADistance, TObjetInterfacable)
+
+ public:
+  // APersistance: the controller's settings store, where the shares are
+  // memorised; nil keeps none.
+  explicit TCallbackWorkerServiceSystemeFichiersADistance(IPtr<IPersistanceParametresApplicatif> APersistance);
+
+  void GetInfosServeur(const IPtr<ICallbackInfoServeur>& ACallback) override;
+  void GetPartageMemorises(const IPtr<ICallbackPartageMemorises>& ACallback) override;
+  void TestAccesChemin(const String& AChemin, bool ACheminEstUnFichier, bool AVerifierDroitEcrire,
+                       const IPtr<ICallbackAccesChemin>& ACallback) override;
+  void GetRepertoiresFils(const String& ARepertoirePere, bool AFichiersCaches,
+                          const IPtr<ICallbackListeRepertoire>& ACallback) override;
+  void GetRepertoiresEtFichiers(const String& ARepertoirePere, const std::vector<String>& AFiltres,
+                                bool AFichiersCaches,
+                                const IPtr<ICallbackListeRepertoiresEtFichiers>& ACallback) override;
+  void CreerDossier(const String& ADossierPere, const String& ANouveauRepertoire,
+                    const IPtr<ICallbackStatutOperation>& ACallback) override;
+  void RenommerDossier(const String& ADossierPere, const String& AAncienNom, const String& ANouveauNom,
+                       const IPtr<ICallbackStatutOperation>& ACallback) override;
+  // Adds (APartage) or removes the share ANomPartage, then writes the
+  // settings file, even when nothing changed.
+  void EditerPartage(const String& ANomPartage, bool APartage,
+                     const IPtr<ICallbackStatutOperation>& ACallback) override;
+  // A missing file answers success with no bytes.
+  void RecupererContenuFichier(const String& AChemin, const IPtr<ICallbackContenuFichier>& ACallback) override;
+  // Creates the file's folder and its parents; a failure answers
+  // SignalerEchec with an empty text.
+  void EnregistrerContenuFichier(const String& AChemin, const std::vector<uint8_t>& AContenu,
+                                 const IPtr<ICallbackStatutOperation>& ACallback) override;
+
+ private:
+  TDisqueOuPartageDynArray PartagesMemorises();
+  int64_t TailleMaxLecture();
+
+  IPtr<IPersistanceParametresApplicatif> FPersistance;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
+};
+
+IPtr<ICallbackWorkerServiceSystemeFichiersADistance> CreerWorkerSystemeFichiersADistance(
+    IPtr<IPersistanceParametresApplicatif> APersistance);
+
+// AChemin absolute, without a null character, with "." and ".." removed by
+// their names and repeated '/' merged (a final '/' dropped but at the root);
+// false when it is not such a path.
+[[nodiscard]] bool NormaliserCheminDistant(StringView AChemin, String& ANormalise);
+// Whether ANom is one name of a folder: not empty, not "." nor "..", without
+// '/' or a null character.
+[[nodiscard]] bool NomSimpleDistant(StringView ANom);
+
+}  // namespace ql
