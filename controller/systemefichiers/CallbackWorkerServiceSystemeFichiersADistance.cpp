@@ -200,8 +200,6 @@ String MessageExceptionThreadDistant(const std::exception_ptr& AException) {
   }
 }
 
-}  // namespace
-
 // One threaded request: its callback, its thread and its kind. Registered for
 // the idle processing until its thread ends, it then answers on the main
 // thread.
@@ -296,8 +294,6 @@ class TServiceSystemeFichiers : public TServiceTraitementLongBloquantThreadSecon
   IPtr<ICallbackStatutOperation> FCallback;
   TypeRequete FRequete;
 };
-
-namespace {
 
 // Starts one threaded request.
 void LancerRequeteDistante(IPtr<ICallbackStatutOperation> ACallback, TServiceSystemeFichiers::TypeRequete ARequete,

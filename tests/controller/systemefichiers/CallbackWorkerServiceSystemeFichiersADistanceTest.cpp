@@ -383,8 +383,12 @@ TEST_F(CallbackWorkerServiceSystemeFichiersADistance, NewFolderNamesAreSingleNam
     auto callback = Callback();
     FWorker->CreerDossier(c.Pere, c.Nom, IPtr<ICallbackStatutOperation>(callback));
     EXPECT_EQ(callback->Appels, c.Succes ? kSucces : kEchec) << StringVersUtf8(c.Nom);
-    if (!c.Succes) EXPECT_FALSE(callback->Erreur.empty()) << StringVersUtf8(c.Nom);
-    if (!c.Cree.empty()) EXPECT_EQ(fs::is_directory(c.Cree), c.Succes) << c.Cree;
+    if (!c.Succes) {
+      EXPECT_FALSE(callback->Erreur.empty()) << StringVersUtf8(c.Nom);
+    }
+    if (!c.Cree.empty()) {
+      EXPECT_EQ(fs::is_directory(c.Cree), c.Succes) << c.Cree;
+    }
   }
 }
 
@@ -401,7 +405,9 @@ TEST_F(CallbackWorkerServiceSystemeFichiersADistance, RenamingStaysInTheFolderAn
     auto callback = Callback();
     FWorker->RenommerDossier(S(R()), c.Ancien, c.Nouveau, IPtr<ICallbackStatutOperation>(callback));
     EXPECT_EQ(callback->Appels, c.Succes ? kSucces : kEchec) << StringVersUtf8(c.Nouveau);
-    if (!c.Succes) EXPECT_FALSE(callback->Erreur.empty());
+    if (!c.Succes) {
+      EXPECT_FALSE(callback->Erreur.empty());
+    }
   }
   EXPECT_TRUE(fs::is_directory(R() / "renomme"));
   EXPECT_FALSE(fs::exists(R() / "visible"));
