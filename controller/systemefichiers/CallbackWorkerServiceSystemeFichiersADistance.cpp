@@ -413,6 +413,12 @@ void TCallbackWorkerServiceSystemeFichiersADistance::GetRepertoiresEtFichiers(
   auto thread = std::make_unique<TThreadRepertoiresEtFichiers>();
   if (!NormaliserCheminDistant(ARepertoirePere, thread->FRepertoirePere))
     return RefuserCheminDistant(IPtr<ICallbackStatutOperation>(ACallback), ARepertoirePere);
+  if (AFiltres.size() > kNombreMaxFiltresListe) {
+    if (ACallback)
+      ACallback->SignalerEchec(Format(CallbackWorkerServiceSystemeFichiersADistance_RS_TropDeFiltres_D,
+                                      static_cast<int32_t>(kNombreMaxFiltresListe)));
+    return;
+  }
   thread->FFiltres = AFiltres;
   thread->FFichiersCaches = AFichiersCaches;
   LancerRequeteDistante(IPtr<ICallbackStatutOperation>(ACallback), TServiceSystemeFichiers::trRepertoiresEtFichiers,

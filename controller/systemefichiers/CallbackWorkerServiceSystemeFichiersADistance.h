@@ -15,7 +15,8 @@
 // variable. Reading takes regular files only, up to the size set in the
 // settings (TAILLEMAXLECTURE of "SYSTEMEFICHIERSADISTANCE", in bytes;
 // kTailleMaxLectureFichierDistantDefaut when absent, at most
-// kTailleMaxLectureFichierDistantPlafond); writing replaces a file through
+// kTailleMaxLectureFichierDistantPlafond); a listing takes at most
+// kNombreMaxFiltresListe filters; writing replaces a file through
 // a temporary file beside it, flushed, then renamed over it.
 //
 // On this system: the local drives are the mount points of local disk file
@@ -51,6 +52,8 @@ QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_PasUnFichierO
                   u"« %s » n'est pas un fichier ordinaire.")
 QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_FichierTropGrand_SDD,
                   u"Le fichier « %s » fait %d octets, au-delà des %d octets permis en lecture.")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_TropDeFiltres_D,
+                  u"La liste compte trop de filtres (%d au plus).")
 QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_ReponseNonRecue,
                   u"Le rappel ne reçoit pas la réponse de cette opération.")
 
@@ -63,6 +66,8 @@ inline constexpr char16_t kXPathTailleMaxLectureFichierDistant[] = u"SYSTEMEFICH
 // bounds to 64 MiB.
 inline constexpr int64_t kTailleMaxLectureFichierDistantDefaut = 16 * 1024 * 1024;
 inline constexpr int64_t kTailleMaxLectureFichierDistantPlafond = 64 * 1024 * 1024;
+// The most filters a listing takes: each entry is matched against each.
+inline constexpr size_t kNombreMaxFiltresListe = 256;
 // The longest share path memorised, in UTF-16 code units.
 inline constexpr size_t kLongueurMaxPartage = 4096;
 

@@ -286,6 +286,14 @@ TEST_F(CallbackWorkerServiceSystemeFichiersADistance, ListingsRefuseIncorrectPat
     EXPECT_EQ(entrees->Appels, kEchec);
     EXPECT_NE(entrees->Erreur.find(u"n'est pas un chemin absolu correct"), String::npos);
   }
+  // Every entry is matched against every filter: their number is bounded.
+  auto filtres = Callback();
+  FWorker->GetRepertoiresEtFichiers(S(R()), std::vector<String>(kNombreMaxFiltresListe + 1, u".xml"), true,
+                                    IPtr<ICallbackListeRepertoiresEtFichiers>(filtres));
+  EXPECT_EQ(filtres->Appels, kEchec);
+  EXPECT_EQ(filtres->Erreur, u"La liste compte trop de filtres (256 au plus).");
+  EXPECT_EQ(Lister(S(R()), std::vector<String>(kNombreMaxFiltresListe, u".xml"), false)->Appels,
+            (std::vector<std::string>{"SetRepertoires", "SignalerSucces"}));
   // A missing folder: the system's message, through the idle processing.
   for (const auto& callback : {Fils(S(R() / "absent"), false), Lister(S(R() / "absent"), {}, false)}) {
     EXPECT_EQ(callback->Appels, kEchec);
