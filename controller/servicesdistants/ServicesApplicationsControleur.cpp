@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "controller/systemefichiers/CallbackWorkerServiceSystemeFichiersADistance.h"
+#include "framework/application/AccesDossiersApplication.h"
+#include "framework/application/I_DossiersApplication.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
@@ -13,7 +15,12 @@ TServiceSystemeFichiersADistance::TServiceSystemeFichiersADistance(
     TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
     IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique, IPtr<IPersistanceParametresApplicatif> APersistance)
     : TImplemente(AListeProxies, std::move(AFournisseurSession)), FFabrique(std::move(AFabrique)) {
-  if (APersistance) FWorkers.emplace(String(), CreerWorkerSystemeFichiersADistance(std::move(APersistance)));
+  if (!APersistance) return;
+  // The process's data root is an allowed root of the worker; none when no
+  // special-folder service is registered.
+  const IPtr<IDossierSpecial> dossiers = GetDossierSpecial(true);
+  FWorkers.emplace(String(), CreerWorkerSystemeFichiersADistance(std::move(APersistance),
+                                                                 dossiers ? dossiers->GetDossierDonnees() : String()));
 }
 
 void TServiceSystemeFichiersADistance::DeclarerProxies() {

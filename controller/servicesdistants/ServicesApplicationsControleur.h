@@ -102,8 +102,9 @@ class TServiceFournisseurJournalEvenements
 };
 
 // The remote file access: the controller's own worker
-// (CreerWorkerSystemeFichiersADistance on the settings given) under the
-// empty target. An administration surface: every operation first checks
+// (CreerWorkerSystemeFichiersADistance on the settings given, the data
+// root of the process's special-folder service allowed) under the empty
+// target. An administration surface: every operation first checks
 // that the caller's session holds the super-administrator's right to
 // administer the server (VerifierCapaciteAdministration); without it the
 // callback receives SignalerEchec "Droits insuffisants" and no worker is

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "framework/base/Exception.h"
@@ -50,6 +52,22 @@ std::vector<platform::TEntreeDossier> EntreesDossierDistant(const String& ADossi
 class TThreadSystemeFichiersDistant : public TQLThread {
  public:
   TThreadSystemeFichiersDistant() : TQLThread(nullptr, false) {}
+
+  // The allowed roots, normalised, resolved by the thread.
+  std::vector<String> FRacines;
+  // Whether the path asked, FCheminHorsRacines, lies outside the roots.
+  bool FHorsRacines = false;
+  String FCheminHorsRacines;
+
+ protected:
+  // The real path of AChemin in AReel when it lies within the roots; else
+  // false, the path kept for the answer.
+  bool Autoriser(const String& AChemin, String& AReel) {
+    if (CheminDansRacinesDistant(AChemin, FRacines, AReel)) return true;
+    FHorsRacines = true;
+    FCheminHorsRacines = AChemin;
+    return false;
+  }
 };
 
 class TThreadVerificationAccessibiliteChemin : public TThreadSystemeFichiersDistant {
@@ -60,20 +78,23 @@ class TThreadVerificationAccessibiliteChemin : public TThreadSystemeFichiersDist
   bool FEstAccessible = false;
 
  protected:
-  void Execute() override { FEstAccessible = !FChemin.empty() && Accessible(); }
+  void Execute() override {
+    String reel;
+    FEstAccessible = !FChemin.empty() && Autoriser(FChemin, reel) && Accessible(reel);
+  }
 
  private:
-  bool Accessible() const {
-    const std::string chemin = StringVersUtf8(FChemin);
+  bool Accessible(const String& AReel) const {
+    const std::string chemin = StringVersUtf8(AReel);
     if (!FCheminEstUnFichier)
       return platform::EstDossier(chemin) &&
-             (!FVerifierDroitEnEcriture || TFile::DroitReelDEcrireDansRepertoire(FChemin));
+             (!FVerifierDroitEnEcriture || TFile::DroitReelDEcrireDansRepertoire(AReel));
     // A regular file only: opening anything else for writing could block
     // (a FIFO) or act on a device.
     if (!platform::EstFichierOrdinaire(chemin)) return false;
     if (!FVerifierDroitEnEcriture) return true;
     String erreur;
-    return !platform::EstEnLectureSeule(chemin) && TFile::PossibiliteReelleDEcrireLeFichier(FChemin, erreur);
+    return !platform::EstEnLectureSeule(chemin) && TFile::PossibiliteReelleDEcrireLeFichier(AReel, erreur);
   }
 };
 
@@ -85,7 +106,10 @@ class TThreadRepertoiresFils : public TThreadSystemeFichiersDistant {
 
  protected:
   void Execute() override {
-    for (const platform::TEntreeDossier& entree : EntreesDossierDistant(FRepertoirePere)) {
+    String reel;
+    if (!Autoriser(FRepertoirePere, reel)) return;
+    // The answer names the sub-folders under the folder asked.
+    for (const platform::TEntreeDossier& entree : EntreesDossierDistant(reel)) {
       if (!entree.EstDossier || EntreeDistanteExclue(entree, FFichiersCaches)) continue;
       FRepertoiresFils.push_back(TPath::Make(FRepertoirePere, Utf8VersString(entree.Nom)));
     }
@@ -101,11 +125,13 @@ class TThreadRepertoiresEtFichiers : public TThreadSystemeFichiersDistant {
 
  protected:
   void Execute() override {
+    String reel;
+    if (!Autoriser(FRepertoirePere, reel)) return;
     // The masks, compared without regard to case as the system's searches do.
     std::vector<String> masques;
     masques.reserve(FFiltres.size());
     for (const String& filtre : FFiltres) masques.push_back(platform::MajusculesInvariantes(u"*" + filtre));
-    for (const platform::TEntreeDossier& entree : EntreesDossierDistant(FRepertoirePere)) {
+    for (const platform::TEntreeDossier& entree : EntreesDossierDistant(reel)) {
       if (EntreeDistanteExclue(entree, FFichiersCaches)) continue;
       TypeFichierOuRepertoire element;
       element.EstUnFichier = !entree.EstDossier;
@@ -136,9 +162,11 @@ class TThreadLectureContenuFichier : public TThreadSystemeFichiersDistant {
 
  protected:
   void Execute() override {
-    const std::string chemin = StringVersUtf8(FChemin);
+    String reel;
+    if (!Autoriser(FChemin, reel)) return;
+    const std::string chemin = StringVersUtf8(reel);
     // A missing file reads as no bytes.
-    if (!TPath::Exists(FChemin)) return;
+    if (!TPath::Exists(reel)) return;
     if (!platform::EstFichierOrdinaire(chemin)) {
       FRefus = TypeRefusLecture::PasUnFichierOrdinaire;
       return;
@@ -174,13 +202,15 @@ class TThreadEcritureContenuFichier : public TThreadSystemeFichiersDistant {
 
  protected:
   void Execute() override {
+    String reel;
+    if (!Autoriser(FChemin, reel)) return;
     try {
-      const std::string dossier = StringVersUtf8(TPath::DossierDe(FChemin));
-      const std::string chemin = StringVersUtf8(FChemin);
+      const std::string dossier = StringVersUtf8(TPath::DossierDe(reel));
+      const std::string chemin = StringVersUtf8(reel);
       platform::CreerDossierEtParents(dossier);
       if (!platform::EstDossier(dossier)) return;
       // A folder, a FIFO or a device under the name is left as it is.
-      if (TPath::Exists(FChemin) && !platform::EstFichierOrdinaire(chemin)) return;
+      if (TPath::Exists(reel) && !platform::EstFichierOrdinaire(chemin)) return;
       platform::RemplacerFichier(chemin, FContenu.data(), static_cast<int64_t>(FContenu.size()));
       FEstEnregistre = true;
     } catch (const platform::ErreurPlateforme&) {
@@ -231,6 +261,13 @@ class TServiceSystemeFichiers : public TServiceTraitementLongBloquantThreadSecon
     const std::exception_ptr exception = Thread->GetExceptionNonGeree(true, false);
     if (exception) {
       FCallback->SignalerEchec(MessageExceptionThreadDistant(exception));
+      return;
+    }
+    // A path test outside the roots answers not accessible, below.
+    const TThreadSystemeFichiersDistant& thread = ThreadDe<TThreadSystemeFichiersDistant>();
+    if (thread.FHorsRacines && FRequete != trTestChemin) {
+      FCallback->SignalerEchec(
+          Format(CallbackWorkerServiceSystemeFichiersADistance_RS_HorsRacines_S, thread.FCheminHorsRacines));
       return;
     }
     switch (FRequete) {
@@ -307,7 +344,33 @@ void RefuserCheminDistant(const IPtr<ICallbackStatutOperation>& ACallback, Strin
     ACallback->SignalerEchec(Format(CallbackWorkerServiceSystemeFichiersADistance_RS_CheminIncorrect_S, AChemin));
 }
 
+// Answers a path outside the allowed roots: SignalerEchec with the message.
+void RefuserCheminHorsRacines(const IPtr<ICallbackStatutOperation>& ACallback, StringView AChemin) {
+  ACallback->SignalerEchec(Format(CallbackWorkerServiceSystemeFichiersADistance_RS_HorsRacines_S, AChemin));
+}
+
+// Whether AChemin is ARacine or lies below it, name by name; both real
+// paths.
+bool CheminSousRacineDistant(std::string_view AChemin, std::string_view ARacine) {
+  if (ARacine == "/") return true;
+  return AChemin.substr(0, ARacine.size()) == ARacine &&
+         (AChemin.size() == ARacine.size() || AChemin[ARacine.size()] == '/');
+}
+
 }  // namespace
+
+bool CheminDansRacinesDistant(const String& ACheminNormalise, const std::vector<String>& ARacines, String& AReel) {
+  const std::optional<std::string> reel = platform::CheminReelPrefixeExistant(StringVersUtf8(ACheminNormalise));
+  if (!reel) return false;
+  for (const String& racine : ARacines) {
+    const std::optional<std::string> racineReelle = platform::CheminReelPrefixeExistant(StringVersUtf8(racine));
+    if (racineReelle && CheminSousRacineDistant(*reel, *racineReelle)) {
+      AReel = Utf8VersString(*reel);
+      return true;
+    }
+  }
+  return false;
+}
 
 bool NormaliserCheminDistant(StringView AChemin, String& ANormalise) {
   if (AChemin.empty() || AChemin.front() != u'/' || AChemin.size() > kLongueurMaxCheminDistant ||
@@ -325,8 +388,8 @@ bool NomSimpleDistant(StringView ANom) {
 }
 
 TCallbackWorkerServiceSystemeFichiersADistance::TCallbackWorkerServiceSystemeFichiersADistance(
-    IPtr<IPersistanceParametresApplicatif> APersistance)
-    : TImplemente(true), FPersistance(std::move(APersistance)) {}
+    IPtr<IPersistanceParametresApplicatif> APersistance, String ARacineDonnees)
+    : TImplemente(true), FPersistance(std::move(APersistance)), FRacineDonnees(std::move(ARacineDonnees)) {}
 
 TDisqueOuPartageDynArray TCallbackWorkerServiceSystemeFichiersADistance::PartagesMemorises() {
   TDisqueOuPartageDynArray partages;
@@ -346,6 +409,26 @@ int64_t TCallbackWorkerServiceSystemeFichiersADistance::TailleMaxLecture() {
                                                 kTailleMaxLectureFichierDistantDefaut);
   if (taille < 0) return kTailleMaxLectureFichierDistantDefaut;
   return std::min(taille, kTailleMaxLectureFichierDistantPlafond);
+}
+
+std::vector<String> TCallbackWorkerServiceSystemeFichiersADistance::RacinesAutorisees() {
+  std::vector<String> racines;
+  const auto ajouter = [&racines](StringView ATexte) {
+    String normalise;
+    if (racines.size() < kNombreMaxRacinesAutorisees && NormaliserCheminDistant(ATexte, normalise))
+      racines.push_back(std::move(normalise));
+  };
+  if (!FRacineDonnees.empty()) ajouter(FRacineDonnees);
+  for (const TypeDisqueOuPartage& partage : PartagesMemorises()) {
+    // A network share ("//serveur/partage") is no local folder.
+    if (partage.Chemin.rfind(u"//", 0) != 0) ajouter(partage.Chemin);
+  }
+  if (FPersistance) {
+    for (const TNoeudDOM& racine :
+         TXMLUtils::SelectionnerNoeuds(FPersistance->GetNodeRoot(), kXPathRacinesFichiersDistants))
+      ajouter(TXMLUtils::ValeurTexte(racine, u"", u""));
+  }
+  return racines;
 }
 
 void TCallbackWorkerServiceSystemeFichiersADistance::GetInfosServeur(const IPtr<ICallbackInfoServeur>& ACallback) {
@@ -390,6 +473,7 @@ void TCallbackWorkerServiceSystemeFichiersADistance::TestAccesChemin(const Strin
   // not accessible.
   if (!NormaliserCheminDistant(AChemin, thread->FChemin)) thread->FChemin.clear();
   thread->FCheminEstUnFichier = ACheminEstUnFichier;
+  thread->FRacines = RacinesAutorisees();
   thread->FVerifierDroitEnEcriture = AVerifierDroitEcrire;
   LancerRequeteDistante(IPtr<ICallbackStatutOperation>(ACallback), TServiceSystemeFichiers::trTestChemin,
                         std::move(thread));
@@ -402,6 +486,7 @@ void TCallbackWorkerServiceSystemeFichiersADistance::GetRepertoiresFils(
   if (!NormaliserCheminDistant(ARepertoirePere, thread->FRepertoirePere))
     return RefuserCheminDistant(IPtr<ICallbackStatutOperation>(ACallback), ARepertoirePere);
   thread->FFichiersCaches = AFichiersCaches;
+  thread->FRacines = RacinesAutorisees();
   LancerRequeteDistante(IPtr<ICallbackStatutOperation>(ACallback), TServiceSystemeFichiers::trRepertoiresFils,
                         std::move(thread));
 }
@@ -421,6 +506,7 @@ void TCallbackWorkerServiceSystemeFichiersADistance::GetRepertoiresEtFichiers(
   }
   thread->FFiltres = AFiltres;
   thread->FFichiersCaches = AFichiersCaches;
+  thread->FRacines = RacinesAutorisees();
   LancerRequeteDistante(IPtr<ICallbackStatutOperation>(ACallback), TServiceSystemeFichiers::trRepertoiresEtFichiers,
                         std::move(thread));
 }
@@ -437,7 +523,10 @@ void TCallbackWorkerServiceSystemeFichiersADistance::CreerDossier(const String& 
         Format(CallbackWorkerServiceSystemeFichiersADistance_RS_NomIncorrect_S, ANouveauRepertoire));
     return;
   }
-  const std::string chemin = StringVersUtf8(TPath::Make(pere, ANouveauRepertoire));
+  const String demande = TPath::Make(pere, ANouveauRepertoire);
+  String reel;
+  if (!CheminDansRacinesDistant(demande, RacinesAutorisees(), reel)) return RefuserCheminHorsRacines(ACallback, demande);
+  const std::string chemin = StringVersUtf8(reel);
   try {
     AppelerPlateforme([&] { platform::CreerDossierEtParents(chemin); });
   } catch (const Exception& e) {
@@ -461,13 +550,18 @@ void TCallbackWorkerServiceSystemeFichiersADistance::RenommerDossier(const Strin
       return;
     }
   }
-  const String nouveau = TPath::Make(pere, ANouveauNom);
+  // The names stay in the folder: the folder's real path is what is checked
+  // and acted on, a link of the old name is renamed itself.
+  String reel;
+  if (!CheminDansRacinesDistant(pere, RacinesAutorisees(), reel)) return RefuserCheminHorsRacines(ACallback, pere);
+  const String nouveau = TPath::Make(reel, ANouveauNom);
   // Never over what has the new name already.
   if (TPath::Exists(nouveau)) {
-    ACallback->SignalerEchec(Format(CallbackWorkerServiceSystemeFichiersADistance_RS_NomExistant_S, nouveau));
+    ACallback->SignalerEchec(
+        Format(CallbackWorkerServiceSystemeFichiersADistance_RS_NomExistant_S, TPath::Make(pere, ANouveauNom)));
     return;
   }
-  const std::string ancien = StringVersUtf8(TPath::Make(pere, AAncienNom));
+  const std::string ancien = StringVersUtf8(TPath::Make(reel, AAncienNom));
   try {
     AppelerPlateforme([&] { platform::RenommerFichier(ancien, StringVersUtf8(nouveau)); });
   } catch (const Exception& e) {
@@ -515,6 +609,7 @@ void TCallbackWorkerServiceSystemeFichiersADistance::RecupererContenuFichier(
   if (!NormaliserCheminDistant(AChemin, thread->FChemin))
     return RefuserCheminDistant(IPtr<ICallbackStatutOperation>(ACallback), AChemin);
   thread->FTailleMax = TailleMaxLecture();
+  thread->FRacines = RacinesAutorisees();
   LancerRequeteDistante(IPtr<ICallbackStatutOperation>(ACallback), TServiceSystemeFichiers::trLectureFichier,
                         std::move(thread));
 }
@@ -526,13 +621,14 @@ void TCallbackWorkerServiceSystemeFichiersADistance::EnregistrerContenuFichier(
   if (!NormaliserCheminDistant(AChemin, thread->FChemin) || thread->FChemin == u"/")
     return RefuserCheminDistant(ACallback, AChemin);
   thread->FContenu = AContenu;
+  thread->FRacines = RacinesAutorisees();
   LancerRequeteDistante(ACallback, TServiceSystemeFichiers::trEcritureFichier, std::move(thread));
 }
 
 IPtr<ICallbackWorkerServiceSystemeFichiersADistance> CreerWorkerSystemeFichiersADistance(
-    IPtr<IPersistanceParametresApplicatif> APersistance) {
+    IPtr<IPersistanceParametresApplicatif> APersistance, String ARacineDonnees) {
   return IPtr<ICallbackWorkerServiceSystemeFichiersADistance>(
-      Creer<TCallbackWorkerServiceSystemeFichiersADistance>(std::move(APersistance)));
+      Creer<TCallbackWorkerServiceSystemeFichiersADistance>(std::move(APersistance), std::move(ARacineDonnees)));
 }
 
 }  // namespace ql

@@ -19,6 +19,19 @@
 // kNombreMaxFiltresListe filters; writing replaces a file through
 // a temporary file beside it, flushed, then renamed over it.
 //
+// Every path stays within the allowed roots: the controller's data root,
+// each memorised share that is an absolute local path, and the roots an
+// administrator adds in the settings (RACINE elements under
+// "SYSTEMEFICHIERSADISTANCE/RACINES", absolute paths, at most
+// kNombreMaxRacinesAutorisees of all kinds), read at each request. A path
+// is checked once its links are resolved: the real path of its longest
+// existing prefix, its missing names appended as they stand, must be a root's
+// real path or lie below it, name by name ("/data2" is not below "/data").
+// The operation then acts on that real path, so a link inside a root that
+// leads out of it is refused. Outside, a request answers SignalerEchec
+// "hors des dossiers autorisés", and a path test answers not accessible.
+// The local drives are still told, but browsing them is held to the roots.
+//
 // On this system: the local drives are the mount points of local disk file
 // systems; the user is the service account's login name, with an empty
 // domain; a hidden entry is a name starting with "."; symbolic links and
@@ -54,6 +67,8 @@ QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_FichierTropGr
                   u"Le fichier « %s » fait %d octets, au-delà des %d octets permis en lecture.")
 QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_TropDeFiltres_D,
                   u"La liste compte trop de filtres (%d au plus).")
+QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_HorsRacines_S,
+                  u"Le chemin « %s » est hors des dossiers autorisés.")
 QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_ReponseNonRecue,
                   u"Le rappel ne reçoit pas la réponse de cette opération.")
 
@@ -61,6 +76,12 @@ QL_RESOURCESTRING(CallbackWorkerServiceSystemeFichiersADistance_RS_ReponseNonRec
 inline constexpr char16_t kNoeudPartagesReseaux[] = u"PARTAGESRESEAUX";
 inline constexpr char16_t kElementPartage[] = u"PARTAGE";
 inline constexpr char16_t kXPathTailleMaxLectureFichierDistant[] = u"SYSTEMEFICHIERSADISTANCE/TAILLEMAXLECTURE";
+// The roots an administrator adds, one absolute path a text.
+inline constexpr char16_t kXPathRacinesFichiersDistants[] = u"SYSTEMEFICHIERSADISTANCE/RACINES/RACINE";
+// The most allowed roots taken, of all kinds (the data root, shares, added
+// roots, in that order); those past it are ignored. Each is resolved at
+// each request.
+inline constexpr size_t kNombreMaxRacinesAutorisees = 256;
 // The largest file read when the setting is absent, and the most it may
 // allow: a file travels whole in one call, whose values the transport
 // bounds to 64 MiB.
@@ -77,8 +98,10 @@ class TCallbackWorkerServiceSystemeFichiersADistance
 
  public:
   // APersistance: the controller's settings store, where the shares are
-  // memorised; nil keeps none.
-  explicit TCallbackWorkerServiceSystemeFichiersADistance(IPtr<IPersistanceParametresApplicatif> APersistance);
+  // memorised and the added roots set; nil keeps none. ARacineDonnees: the
+  // controller's data root, an allowed root; empty for none.
+  TCallbackWorkerServiceSystemeFichiersADistance(IPtr<IPersistanceParametresApplicatif> APersistance,
+                                                 String ARacineDonnees);
 
   void GetInfosServeur(const IPtr<ICallbackInfoServeur>& ACallback) override;
   void GetPartageMemorises(const IPtr<ICallbackPartageMemorises>& ACallback) override;
@@ -107,13 +130,16 @@ class TCallbackWorkerServiceSystemeFichiersADistance
  private:
   TDisqueOuPartageDynArray PartagesMemorises();
   int64_t TailleMaxLecture();
+  // The allowed roots as they are written, normalised, not yet resolved.
+  std::vector<String> RacinesAutorisees();
 
   IPtr<IPersistanceParametresApplicatif> FPersistance;
+  String FRacineDonnees;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 IPtr<ICallbackWorkerServiceSystemeFichiersADistance> CreerWorkerSystemeFichiersADistance(
-    IPtr<IPersistanceParametresApplicatif> APersistance);
+    IPtr<IPersistanceParametresApplicatif> APersistance, String ARacineDonnees);
 
 // AChemin absolute, without a null character, with "." and ".." removed by
 // their names and repeated '/' merged (a final '/' dropped but at the root);
@@ -122,5 +148,11 @@ IPtr<ICallbackWorkerServiceSystemeFichiersADistance> CreerWorkerSystemeFichiersA
 // Whether ANom is one name of a folder: not empty, not "." nor "..", without
 // '/' or a null character.
 [[nodiscard]] bool NomSimpleDistant(StringView ANom);
+// The real path of ACheminNormalise (see NormaliserCheminDistant) in AReel
+// when it lies within one of ARacines (normalised too), both resolved by
+// platform::CheminReelPrefixeExistant; false when it lies outside all of
+// them or cannot be resolved.
+[[nodiscard]] bool CheminDansRacinesDistant(const String& ACheminNormalise, const std::vector<String>& ARacines,
+                                            String& AReel);
 
 }  // namespace ql

@@ -76,4 +76,12 @@ struct TIdentiteFichier {
 // removed or replaced under it.
 std::optional<TIdentiteFichier> IdentiteFichier(const std::string& AChemin);
 
+// The real path of an absolute path whose "." and ".." are already removed:
+// the real path (every link resolved) of its longest existing prefix, then
+// the rest of its names as they stand, which name nothing yet (nor can,
+// when the prefix is a file). Nothing when the path is not absolute or a
+// prefix exists but cannot be resolved (a dangling link, a loop of links, no
+// access): a name whose target is unknown never passes as a plain name.
+std::optional<std::string> CheminReelPrefixeExistant(const std::string& AChemin);
+
 }  // namespace ql::platform

@@ -1,7 +1,8 @@
 // The remote file access's door: the caller's right checked before any
 // worker runs, the controller's own worker under the empty target, and an
 // unknown target. The calls are made as the end point dispatches them, with
-// the caller's session current.
+// the caller's session current; the process's data root, where they act, is
+// the worker's allowed root.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "framework/application/DossiersApplication.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/SessionUtilisateurSimple.h"
 #include "security/droits/DroitsAdministrationServeur.h"
@@ -24,6 +27,25 @@ namespace {
 namespace fs = std::filesystem;
 using test::AttendreReponse;
 using test::TCallbackSystemeFichiersDeTest;
+
+// A special-folder service whose data root is AChemin, registered in the
+// process's dictionary while it lives.
+class TDossierDonneesDeTest {
+ public:
+  explicit TDossierDonneesDeTest(const fs::path& AChemin) {
+    const IPtr<TDossierSpecial> dossiers = Creer<TDossierSpecial>(nullptr);
+    EXPECT_TRUE(dossiers->SetDossierDonnees(Utf8VersString(AChemin.string())));
+    Dictionnaire().AjouterExtension(IDossierSpecial::IID, IPtr<IDossierSpecial>(dossiers));
+  }
+  ~TDossierDonneesDeTest() { Dictionnaire().SupprimerExtension(IDossierSpecial::IID); }
+  TDossierDonneesDeTest(const TDossierDonneesDeTest&) = delete;
+  TDossierDonneesDeTest& operator=(const TDossierDonneesDeTest&) = delete;
+
+ private:
+  static TDictionnaireExtensions& Dictionnaire() {
+    return TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  }
+};
 
 class ServiceSystemeFichiersADistance : public ::testing::Test {
  protected:
@@ -77,6 +99,7 @@ class ServiceSystemeFichiersADistance : public ::testing::Test {
   }
 
   TDossierTemporaireTest FDossier;
+  TDossierDonneesDeTest FDonnees{FDossier.Chemin()};
   test::TFichierParametresDeTest FParametres;
   TListeProxiesServicesInvocables FServices;
   IPtr<TGestionSessionCourante> FCourante = Creer<TGestionSessionCourante>();

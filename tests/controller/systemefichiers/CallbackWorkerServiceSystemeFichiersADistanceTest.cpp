@@ -1,7 +1,8 @@
 // The controller's file-system worker on real files in a temporary folder,
 // with a real settings file: what each request answers, the threaded ones
 // through the idle processing on the main thread, and what hostile paths,
-// names and share texts cannot do.
+// names and share texts cannot do. The temporary folder is the worker's
+// data root, an allowed root.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -109,7 +110,8 @@ class CallbackWorkerServiceSystemeFichiersADistance : public ::testing::Test {
   TDossierTemporaireTest FDossier;
   test::TFichierParametresDeTest FParametres;
   IPtr<IPersistanceParametresApplicatif> FPersistance = FParametres.Ouvrir();
-  IPtr<ICallbackWorkerServiceSystemeFichiersADistance> FWorker = CreerWorkerSystemeFichiersADistance(FPersistance);
+  IPtr<ICallbackWorkerServiceSystemeFichiersADistance> FWorker =
+      CreerWorkerSystemeFichiersADistance(FPersistance, S(FDossier.Chemin()));
 };
 
 TEST_F(CallbackWorkerServiceSystemeFichiersADistance, InterfacesCarryTheIdentifiersTheConsoleKnows) {
@@ -163,7 +165,7 @@ TEST_F(CallbackWorkerServiceSystemeFichiersADistance, SharesHoldingXPathSyntaxAr
   const std::vector<String> restants{u"/mnt/x\"] | //*[\"", u"//serveur/partage"};
   EXPECT_EQ(Partages(FWorker), restants);
   // Written to the file: a new store reads them back.
-  EXPECT_EQ(Partages(CreerWorkerSystemeFichiersADistance(FParametres.Ouvrir())), restants);
+  EXPECT_EQ(Partages(CreerWorkerSystemeFichiersADistance(FParametres.Ouvrir(), String())), restants);
 }
 
 TEST_F(CallbackWorkerServiceSystemeFichiersADistance, RemovingAShareNotListedStillRewritesTheSettingsFile) {
@@ -171,12 +173,13 @@ TEST_F(CallbackWorkerServiceSystemeFichiersADistance, RemovingAShareNotListedSti
   fs::remove(FParametres.Chemin());
   EXPECT_EQ(Partage(u"/mnt/absent", false)->Appels, kSucces);
   ASSERT_TRUE(fs::exists(FParametres.Chemin()));
-  EXPECT_EQ(Partages(CreerWorkerSystemeFichiersADistance(FParametres.Ouvrir())), std::vector<String>{u"/mnt/garde"});
+  EXPECT_EQ(Partages(CreerWorkerSystemeFichiersADistance(FParametres.Ouvrir(), String())),
+            std::vector<String>{u"/mnt/garde"});
 }
 
 TEST_F(CallbackWorkerServiceSystemeFichiersADistance, SharesNeedASettingsStoreAndACorrectText) {
   // Without a store nothing is kept, and editing answers success.
-  const auto sansParametres = CreerWorkerSystemeFichiersADistance(nullptr);
+  const auto sansParametres = CreerWorkerSystemeFichiersADistance(nullptr, String());
   auto callback = Callback();
   sansParametres->EditerPartage(u"/mnt/x", true, IPtr<ICallbackStatutOperation>(callback));
   EXPECT_EQ(callback->Appels, kSucces);
@@ -422,6 +425,171 @@ TEST_F(CallbackWorkerServiceSystemeFichiersADistance, RenamingStaysInTheFolderAn
   EXPECT_TRUE(fs::is_directory(R() / ".cache"));
   EXPECT_FALSE(fs::exists(R().parent_path() / "evade"));
   EXPECT_FALSE(fs::exists(R() / "autre"));
+}
+
+// The allowed roots: R/donnees is the data root, R/donnees2 a sibling whose
+// name starts the same, and links inside the root lead elsewhere in it or
+// out of it, to a folder outside R.
+class RacinesWorkerSystemeFichiersDistant : public CallbackWorkerServiceSystemeFichiersADistance {
+ protected:
+  void SetUp() override {
+    CallbackWorkerServiceSystemeFichiersADistance::SetUp();
+    for (const fs::path& dossier : {D(), D() / "sous", R() / "donnees2", R() / "partage", R() / "ajoute"})
+      fs::create_directory(dossier);
+    std::ofstream(D() / "f.txt") << "dedans";
+    std::ofstream(R() / "donnees2" / "g.txt") << "voisin";
+    std::ofstream(Dehors() / "secret") << "secret";
+    fs::create_directory_symlink(D() / "sous", D() / "interne");
+    fs::create_directory_symlink(Dehors(), D() / "evasion");
+    fs::create_symlink(Dehors() / "secret", D() / "evasionfichier");
+    fs::create_symlink(Dehors() / "cree", D() / "pendant");
+    FWorker = CreerWorkerSystemeFichiersADistance(FPersistance, S(D()));
+  }
+
+  fs::path D() const { return R() / "donnees"; }
+  const fs::path& Dehors() const { return FDehors.Chemin(); }
+  static String HorsRacines(const String& AChemin) {
+    return u"Le chemin « " + AChemin + u" » est hors des dossiers autorisés.";
+  }
+  // Whether the listings and the path test reach the folder AChemin: both
+  // listings succeed, or both refuse it with the message.
+  void ExpectDossier(const String& AChemin, bool AAutorise) {
+    const std::string trace = StringVersUtf8(AChemin);
+    for (const auto& callback : {Fils(AChemin, true), Lister(AChemin, {u".txt"}, true)}) {
+      EXPECT_EQ(callback->Appels, AAutorise ? (std::vector<std::string>{"SetRepertoires", "SignalerSucces"}) : kEchec)
+          << trace;
+      if (!AAutorise) {
+        EXPECT_EQ(callback->Erreur, HorsRacines(AChemin)) << trace;
+      }
+    }
+    EXPECT_EQ(Tester(AChemin, false, false)->Accessible, AAutorise) << trace;
+  }
+  TNoeudDOM AjouterRacine(const String& AChemin) {
+    const TNoeudDOM noeud = FPersistance->AjouterNoeud(u"SYSTEMEFICHIERSADISTANCE", 1, false);
+    TNoeudDOM racines = TXMLUtils::SelectionnerNoeud(noeud, u"RACINES");
+    if (racines.EstNul()) racines = TXMLUtils::AjouterNoeudFils(noeud, u"RACINES");
+    return TXMLUtils::AjouterNoeudTexte(racines, u"RACINE", AChemin);
+  }
+
+  TDossierTemporaireTest FDehors;
+};
+
+TEST_F(RacinesWorkerSystemeFichiersDistant, PathsAreCheckedAgainstTheRootsOnceTheirLinksAreResolved) {
+  const struct {
+    String Chemin;
+    bool Fichier, Autorise;
+  } cas[] = {
+      {S(D()), false, true},
+      {S(D() / "f.txt"), true, true},
+      {S(D() / "interne"), false, true},  // a link that stays inside
+      {S(D() / "interne" / ".." / "f.txt"), true, true},
+      {u"/etc", false, false},
+      {u"/etc/passwd", true, false},
+      {u"/", false, false},
+      {S(R()), false, false},  // above the root
+      {S(R() / "donnees2"), false, false},
+      {S(R() / "donnees2" / "g.txt"), true, false},
+      {S(D() / ".." / "donnees2" / "g.txt"), true, false},
+      {S(D() / "evasion"), false, false},
+      {S(D() / "evasion" / "secret"), true, false},
+      {S(D() / "evasionfichier"), true, false},
+      {S(D() / "pendant"), true, false},  // a dangling link, whose target is outside
+  };
+  for (const auto& c : cas) {
+    const std::string trace = StringVersUtf8(c.Chemin);
+    if (!c.Fichier) {
+      ExpectDossier(c.Chemin, c.Autorise);
+      continue;
+    }
+    const auto lu = Lire(c.Chemin);
+    EXPECT_EQ(lu->Appels, c.Autorise ? (std::vector<std::string>{"SetContenu", "SignalerSucces"}) : kEchec) << trace;
+    if (!c.Autorise) {
+      // The message names the path normalised.
+      String normalise;
+      ASSERT_TRUE(NormaliserCheminDistant(c.Chemin, normalise));
+      EXPECT_EQ(lu->Erreur, HorsRacines(normalise)) << trace;
+      EXPECT_TRUE(lu->Contenu.empty()) << trace;
+    }
+    const auto test = Tester(c.Chemin, true, false);
+    EXPECT_EQ(test->Appels, (std::vector<std::string>{"SetEstAccessible", "SignalerSucces"})) << trace;
+    EXPECT_EQ(test->Accessible, c.Autorise) << trace;
+  }
+}
+
+TEST_F(RacinesWorkerSystemeFichiersDistant, NothingIsCreatedWrittenOrRenamedThroughALinkLeavingTheRoot) {
+  // Inside the root: a new folder, a new file in new folders.
+  EXPECT_EQ(Ecrire(S(D() / "neuf" / "f.bin"), "ok")->Appels, kSucces);
+  EXPECT_EQ(ContenuFichier(D() / "neuf" / "f.bin"), "ok");
+  auto cree = Callback();
+  FWorker->CreerDossier(S(D() / "interne"), u"plus", IPtr<ICallbackStatutOperation>(cree));
+  EXPECT_EQ(cree->Appels, kSucces);
+  EXPECT_TRUE(fs::is_directory(D() / "sous" / "plus"));
+
+  // Outside, or through a link leading out: refused with the message.
+  for (const fs::path& chemin : {D() / "evasion" / "f.bin", D() / "evasion" / "neuf" / "f.bin",
+                                 D() / "evasionfichier", D() / "pendant", R() / "donnees2" / "h.bin"}) {
+    const auto echec = Ecrire(S(chemin), "perdu");
+    EXPECT_EQ(echec->Appels, kEchec) << chemin;
+    EXPECT_EQ(echec->Erreur, HorsRacines(S(chemin))) << chemin;
+  }
+  const struct {
+    fs::path Pere;
+    String Nom;
+  } dossiers[] = {{D() / "evasion", u"neuf"}, {D(), u"evasion"}, {D(), u"pendant"}, {R() / "donnees2", u"neuf"}};
+  for (const auto& c : dossiers) {
+    auto callback = Callback();
+    FWorker->CreerDossier(S(c.Pere), c.Nom, IPtr<ICallbackStatutOperation>(callback));
+    EXPECT_EQ(callback->Appels, kEchec) << c.Pere;
+    EXPECT_EQ(callback->Erreur, HorsRacines(S(c.Pere) + u"/" + c.Nom)) << c.Pere;
+  }
+  auto renomme = Callback();
+  FWorker->RenommerDossier(S(D() / "evasion"), u"secret", u"pris", IPtr<ICallbackStatutOperation>(renomme));
+  EXPECT_EQ(renomme->Appels, kEchec);
+  EXPECT_EQ(renomme->Erreur, HorsRacines(S(D() / "evasion")));
+
+  // Outside, nothing was made, changed or moved.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dehors()), fs::directory_iterator()), 1);
+  EXPECT_EQ(ContenuFichier(Dehors() / "secret"), "secret");
+  EXPECT_EQ(std::distance(fs::directory_iterator(R() / "donnees2"), fs::directory_iterator()), 1);
+}
+
+TEST_F(RacinesWorkerSystemeFichiersDistant, SharesAndTheRootsOfTheSettingsAreAllowedWhileTheyAreSet) {
+  const String partage = S(R() / "partage");
+  const String ajoute = S(R() / "ajoute");
+  ExpectDossier(partage, false);
+  // A network share's text is no local root, even once normalised.
+  EXPECT_EQ(Partage(u"/" + partage, true)->Appels, kSucces);
+  ExpectDossier(partage, false);
+  EXPECT_EQ(Partage(partage, true)->Appels, kSucces);
+  ExpectDossier(partage, true);
+  EXPECT_EQ(Partage(partage, false)->Appels, kSucces);
+  ExpectDossier(partage, false);
+
+  // The settings are read at each request.
+  ExpectDossier(ajoute, false);
+  const TNoeudDOM racine = AjouterRacine(ajoute);
+  ExpectDossier(ajoute, true);
+  EXPECT_EQ(Ecrire(ajoute + u"/f.bin", "x")->Appels, kSucces);
+  TXMLUtils::SupprimerNoeud(racine);
+  ExpectDossier(ajoute, false);
+  EXPECT_EQ(Ecrire(ajoute + u"/g.bin", "x")->Appels, kEchec);
+  EXPECT_FALSE(fs::exists(R() / "ajoute" / "g.bin"));
+  // A relative root allows nothing.
+  const TNoeudDOM relative = AjouterRacine(u"ajoute");
+  ExpectDossier(ajoute, false);
+  TXMLUtils::SupprimerNoeud(relative);
+}
+
+TEST_F(RacinesWorkerSystemeFichiersDistant, RootsPastTheBoundAreIgnored) {
+  // The data root counts among them.
+  for (size_t i = 1; i < kNombreMaxRacinesAutorisees; ++i) AjouterRacine(S(R() / ("absente" + std::to_string(i))));
+  const TNoeudDOM derniere = AjouterRacine(S(R() / "ajoute"));
+  ExpectDossier(S(R() / "ajoute"), false);
+  TXMLUtils::SupprimerNoeud(derniere);
+  AjouterRacine(S(R() / "partage"));
+  TXMLUtils::SupprimerNoeud(TXMLUtils::SelectionnerNoeud(FPersistance->GetNodeRoot(),
+                                                         u"SYSTEMEFICHIERSADISTANCE/RACINES/RACINE"));
+  ExpectDossier(S(R() / "partage"), true);
 }
 
 }  // namespace
