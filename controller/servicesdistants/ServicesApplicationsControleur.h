@@ -5,13 +5,18 @@
 // controller's interlocutor's service list, with the current session.
 //
 // Until their operations are served, each is a local-only service
-// (TServiceLocalSeulement): no remote client reaches a service that would
-// not answer it, and a local call is refused.
+// (TServiceLocalSeulement, or the local proxy alone): no remote client
+// reaches a service that would not answer it, and a local call is refused.
 #pragma once
+
+#include <map>
+#include <vector>
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
+#include "controller/systemefichiers/I_CallbackWorkerServiceSystemeFichiersADistance.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/base/GUID.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
@@ -19,8 +24,11 @@
 #include "framework/invocation/services/ServiceInvocableAvecSession.h"
 #include "framework/invocation/services/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
+
+QL_RESOURCESTRING(ServicesApplicationsControleur_RS_CibleManquante, u"Cible manquante")
 
 struct IServiceRecupBaseUtilisateurs : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{36EB0F29-70FF-42FF-953B-CBBAC0981170}");
@@ -34,8 +42,33 @@ struct IServiceFournisseurJournalEvenements : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C1EEFDEE-FE5F-4295-B9A7-D6C9F3F5ED68}");
 };
 
+// The console's file access to the machine of a target: each operation is
+// handed, with its callback, to the worker registered under ACible (the
+// controller's own machine: the empty target), and answers through the
+// callback, at once or later.
 struct IServiceSystemeFichiersADistance : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{21B5CCA4-1369-4869-A92C-C17EE073BEC6}");
+
+  virtual void GetInfosServeur(const String& ACible, const IPtr<ICallbackInfoServeur>& ACallback) = 0;
+  virtual void GetPartageMemorises(const String& ACible, const IPtr<ICallbackPartageMemorises>& ACallback) = 0;
+  virtual void TestAccesChemin(const String& ACible, const String& AChemin, bool ACheminEstUnFichier,
+                               bool AVerifierDroitEcrire, const IPtr<ICallbackAccesChemin>& ACallback) = 0;
+  virtual void GetRepertoiresFils(const String& ACible, const String& ARepertoirePere, bool AFichiersCaches,
+                                  const IPtr<ICallbackListeRepertoire>& ACallback) = 0;
+  virtual void GetRepertoiresEtFichiers(const String& ACible, const String& ARepertoirePere,
+                                        const std::vector<String>& AFiltres, bool AFichiersCaches,
+                                        const IPtr<ICallbackListeRepertoiresEtFichiers>& ACallback) = 0;
+  virtual void CreerDossier(const String& ACible, const String& ADossierPere, const String& ANouveauRepertoire,
+                            const IPtr<ICallbackStatutOperation>& ACallback) = 0;
+  virtual void RenommerDossier(const String& ACible, const String& ADossierPere, const String& AAncienNom,
+                               const String& ANouveauNom, const IPtr<ICallbackStatutOperation>& ACallback) = 0;
+  virtual void EditerPartage(const String& ACible, const String& ANomPartage, bool APartage,
+                             const IPtr<ICallbackStatutOperation>& ACallback) = 0;
+  virtual void RecupererContenuFichier(const String& ACible, const String& AChemin,
+                                       const IPtr<ICallbackContenuFichier>& ACallback) = 0;
+  virtual void EnregistrerContenuFichier(const String& ACible, const String& AChemin,
+                                         const std::vector<uint8_t>& AContenu,
+                                         const IPtr<ICallbackStatutOperation>& ACallback) = 0;
 };
 
 struct IServiceCapaciteEnvoiMailServeur : virtual IInterface {
@@ -68,15 +101,63 @@ class TServiceFournisseurJournalEvenements
   using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
-// The persistence: the settings of level NDS_Societe.
+// The remote file access: the controller's own worker
+// (CreerWorkerSystemeFichiersADistance on the settings given, the data
+// root of the process's special-folder service allowed) under the empty
+// target. An administration surface: every operation first checks
+// that the caller's session holds the super-administrator's right to
+// administer the server (VerifierCapaciteAdministration); without it the
+// callback receives SignalerEchec "Droits insuffisants" and no worker is
+// called. A target without a worker answers SignalerEchec "Cible
+// manquante". The operations never raise to the caller. Still offered
+// through the local proxy alone: no remote client reaches it yet.
+//
+// Main thread only.
 class TServiceSystemeFichiersADistance
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IPersistanceParametresApplicatif>>,
-          IServiceSystemeFichiersADistance> {
+    : public TImplemente<TServiceInvocableAvecSession, IServiceSystemeFichiersADistance> {
   QL_CLASSE(TServiceSystemeFichiersADistance, TServiceInvocableAvecSession)
 
  public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
+  // APersistance: the settings of level NDS_Societe, where the controller's
+  // worker memorises the shares; nil registers no worker.
+  TServiceSystemeFichiersADistance(TListeProxiesServicesInvocables* AListeProxies,
+                                   IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+                                   IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique,
+                                   IPtr<IPersistanceParametresApplicatif> APersistance);
+
+  void GetInfosServeur(const String& ACible, const IPtr<ICallbackInfoServeur>& ACallback) override;
+  void GetPartageMemorises(const String& ACible, const IPtr<ICallbackPartageMemorises>& ACallback) override;
+  void TestAccesChemin(const String& ACible, const String& AChemin, bool ACheminEstUnFichier,
+                       bool AVerifierDroitEcrire, const IPtr<ICallbackAccesChemin>& ACallback) override;
+  void GetRepertoiresFils(const String& ACible, const String& ARepertoirePere, bool AFichiersCaches,
+                          const IPtr<ICallbackListeRepertoire>& ACallback) override;
+  void GetRepertoiresEtFichiers(const String& ACible, const String& ARepertoirePere,
+                                const std::vector<String>& AFiltres, bool AFichiersCaches,
+                                const IPtr<ICallbackListeRepertoiresEtFichiers>& ACallback) override;
+  void CreerDossier(const String& ACible, const String& ADossierPere, const String& ANouveauRepertoire,
+                    const IPtr<ICallbackStatutOperation>& ACallback) override;
+  void RenommerDossier(const String& ACible, const String& ADossierPere, const String& AAncienNom,
+                       const String& ANouveauNom, const IPtr<ICallbackStatutOperation>& ACallback) override;
+  void EditerPartage(const String& ACible, const String& ANomPartage, bool APartage,
+                     const IPtr<ICallbackStatutOperation>& ACallback) override;
+  void RecupererContenuFichier(const String& ACible, const String& AChemin,
+                               const IPtr<ICallbackContenuFichier>& ACallback) override;
+  void EnregistrerContenuFichier(const String& ACible, const String& AChemin, const std::vector<uint8_t>& AContenu,
+                                 const IPtr<ICallbackStatutOperation>& ACallback) override;
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  // The worker of ACible once the caller's right is checked; nil when the
+  // right or the worker is missing, the callback then told.
+  IPtr<ICallbackWorkerServiceSystemeFichiersADistance> Worker(const String& ACible,
+                                                              const IPtr<ICallbackStatutOperation>& ACallback);
+
+  IPtr<IFabriqueInvocateursInterlocuteurs> FFabrique;
+  // By target, compared exactly.
+  std::map<String, IPtr<ICallbackWorkerServiceSystemeFichiersADistance>> FWorkers;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 class TServiceCapaciteEnvoiMailServeur

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/base/ErreurPlateforme.h"
@@ -43,6 +44,16 @@ bool EstDossier(const std::string& AChemin) {
   return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && S_ISDIR(etat.st_mode);
 }
 
+bool EstFichierOrdinaire(const std::string& AChemin) {
+  struct stat etat;
+  return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+}
+
+bool EstEnLectureSeule(const std::string& AChemin) {
+  struct stat etat;
+  return NomValide(AChemin) && ::stat(AChemin.c_str(), &etat) == 0 && (etat.st_mode & S_IWUSR) == 0;
+}
+
 std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
   if (!NomValide(ADossier)) throw ErreurPlateforme("FindFirstFile", ERROR_INVALID_PARAMETER);
   std::unique_ptr<DIR, int (*)(DIR*)> dossier(::opendir(ADossier.c_str()), &::closedir);
@@ -63,6 +74,7 @@ std::vector<TEntreeDossier> ListerDossier(const std::string& ADossier) {
     TEntreeDossier resultat;
     resultat.Nom = std::move(nom);
     resultat.EstDossier = S_ISDIR(etat.st_mode);
+    resultat.EstSpecial = !resultat.EstDossier && !S_ISREG(etat.st_mode);
     struct stat lien;
     resultat.EstLien = ::fstatat(descripteur, resultat.Nom.c_str(), &lien, AT_SYMLINK_NOFOLLOW) == 0 &&
                        S_ISLNK(lien.st_mode);
@@ -114,6 +126,32 @@ std::optional<TIdentiteFichier> IdentiteFichier(const std::string& AChemin) {
   struct stat etat;
   if (!NomValide(AChemin) || ::stat(AChemin.c_str(), &etat) != 0) return std::nullopt;
   return TIdentiteFichier{static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino)};
+}
+
+std::optional<std::string> CheminReelPrefixeExistant(const std::string& AChemin) {
+  if (!NomValide(AChemin) || AChemin.front() != '/') return std::nullopt;
+  std::string prefixe = AChemin;
+  std::string reste;
+  // Each turn drops one name from the prefix: at most one turn per byte.
+  for (;;) {
+    std::unique_ptr<char, void (*)(void*)> reel(::realpath(prefixe.c_str(), nullptr), &std::free);
+    if (reel) {
+      std::string chemin(reel.get());
+      if (!reste.empty()) chemin += (chemin.back() == '/' ? "" : "/") + reste;
+      return chemin;
+    }
+    // Only a prefix that names nothing at all is left out (missing, or under
+    // a file, where nothing can be made either); a dangling link names
+    // something that cannot be followed.
+    const int erreur = errno;
+    struct stat etat;
+    if ((erreur != ENOENT && erreur != ENOTDIR) || ::lstat(prefixe.c_str(), &etat) == 0 || prefixe == "/")
+      return std::nullopt;
+    const size_t barre = prefixe.rfind('/');
+    const std::string nom = prefixe.substr(barre + 1);
+    reste = reste.empty() ? nom : nom + "/" + reste;
+    prefixe.resize(barre == 0 ? 1 : barre);
+  }
 }
 
 }  // namespace ql::platform

@@ -20,11 +20,21 @@ void CreerDossierEtParents(const std::string& AChemin);
 // True when the path names an existing folder (links followed).
 bool EstDossier(const std::string& AChemin);
 
+// True when the path names an existing regular file (links followed): not a
+// folder, a FIFO, a socket or a device.
+bool EstFichierOrdinaire(const std::string& AChemin);
+
+// True when the path names an existing file whose owner may not write it (no
+// owner's write bit, links followed), as a read-only attribute; false when
+// it names nothing.
+bool EstEnLectureSeule(const std::string& AChemin);
+
 // One entry of a folder, as a listing gives it.
 struct TEntreeDossier {
   std::string Nom;                // the name alone, without the folder
   bool EstDossier = false;        // links followed
   bool EstLien = false;           // the entry itself is a symbolic link
+  bool EstSpecial = false;        // neither a regular file nor a folder (a FIFO, a socket, a device), links followed
   int64_t Taille = 0;             // bytes (0 for a folder)
   uint64_t DerniereEcriture = 0;  // file time: 100 ns intervals since 1601-01-01 UTC
 };
@@ -65,5 +75,13 @@ struct TIdentiteFichier {
 // the path names nothing. Lets a writer that keeps a file open see that it was
 // removed or replaced under it.
 std::optional<TIdentiteFichier> IdentiteFichier(const std::string& AChemin);
+
+// The real path of an absolute path whose "." and ".." are already removed:
+// the real path (every link resolved) of its longest existing prefix, then
+// the rest of its names as they stand, which name nothing yet (nor can,
+// when the prefix is a file). Nothing when the path is not absolute or a
+// prefix exists but cannot be resolved (a dangling link, a loop of links, no
+// access): a name whose target is unknown never passes as a plain name.
+std::optional<std::string> CheminReelPrefixeExistant(const std::string& AChemin);
 
 }  // namespace ql::platform

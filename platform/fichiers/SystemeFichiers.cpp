@@ -4,6 +4,7 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -130,6 +131,98 @@ std::string PointDeMontage(const std::string& AChemin) {
       return actuel;
     actuel = parent;
   }
+}
+
+}  // namespace ql::platform
+
+namespace ql::platform {
+
+namespace {
+
+// File system types of the mount table that hold no local disk: the
+// kernel's pseudo file systems, memory, network file systems and removable
+// media.
+constexpr std::array<std::string_view, 46> kTypesMontageNonLocaux = {
+    "proc",       "sysfs",   "devtmpfs",    "devpts",     "tmpfs",     "ramfs",    "cgroup",    "cgroup2",
+    "securityfs", "debugfs", "tracefs",     "mqueue",     "hugetlbfs", "pstore",   "bpf",       "configfs",
+    "fusectl",    "autofs",  "binfmt_misc", "rpc_pipefs", "nsfs",      "efivarfs", "selinuxfs", "squashfs",
+    "nfsd",       "rootfs",  "sockfs",      "pipefs",     "devfs",     "usbfs",    "nfs",       "nfs4",
+    "cifs",       "smb3",    "smbfs",       "ncpfs",      "coda",      "afs",      "ceph",      "9p",
+    "lustre",     "gpfs",    "glusterfs",   "vboxsf",     "iso9660",   "udf",
+};
+
+// A field of the mount table with its octal escapes ("\040") decoded.
+std::string ChampTableMontageDecode(std::string_view AChamp) {
+  std::string resultat;
+  resultat.reserve(AChamp.size());
+  for (size_t i = 0; i < AChamp.size(); ++i) {
+    if (AChamp[i] == '\\' && i + 3 < AChamp.size()) {
+      const std::string_view chiffres = AChamp.substr(i + 1, 3);
+      if (chiffres[0] >= '0' && chiffres[0] <= '3' && chiffres[1] >= '0' && chiffres[1] <= '7' && chiffres[2] >= '0' &&
+          chiffres[2] <= '7') {
+        resultat += static_cast<char>((chiffres[0] - '0') * 64 + (chiffres[1] - '0') * 8 + (chiffres[2] - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    resultat += AChamp[i];
+  }
+  return resultat;
+}
+
+bool TypeMontageLocal(std::string_view AType) {
+  if (AType.empty() || Contient(kTypesMontageNonLocaux, AType)) return false;
+  constexpr std::string_view kPrefixeFuse = "fuse.";
+  if (AType.substr(0, kPrefixeFuse.size()) == kPrefixeFuse)
+    return !Contient(kSousTypesFuseReseau, AType.substr(kPrefixeFuse.size()));
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> PointsDeMontageLocauxDeTable(std::string_view ATable) {
+  std::vector<std::string> points;
+  size_t debut = 0;
+  while (debut < ATable.size() && points.size() < kNombreMaxPointsDeMontage) {
+    size_t fin = ATable.find('\n', debut);
+    if (fin == std::string_view::npos) fin = ATable.size();
+    const std::string_view ligne = ATable.substr(debut, fin - debut);
+    debut = fin + 1;
+    // The first three fields, separated by spaces or tabs.
+    std::string_view champs[3];
+    size_t position = 0;
+    int nombre = 0;
+    while (nombre < 3) {
+      position = ligne.find_first_not_of(" \t", position);
+      if (position == std::string_view::npos) break;
+      const size_t finChamp = std::min(ligne.find_first_of(" \t", position), ligne.size());
+      champs[nombre++] = ligne.substr(position, finChamp - position);
+      position = finChamp;
+    }
+    if (nombre < 3 || !TypeMontageLocal(champs[2])) continue;
+    std::string point = ChampTableMontageDecode(champs[1]);
+    if (point.empty() || point.front() != '/' || point.find('\0') != std::string::npos) continue;
+    // A point mounted over again is listed once, where it first appears.
+    if (std::find(points.begin(), points.end(), point) == points.end()) points.push_back(std::move(point));
+  }
+  return points;
+}
+
+std::vector<std::string> PointsDeMontageDisquesLocaux() {
+  std::ifstream table("/proc/self/mounts");
+  if (!table) return {};
+  // The kernel's table is small; read at most a few MiB of it all the same.
+  constexpr size_t kTailleMaxTableMontage = 4u << 20;
+  std::string texte;
+  char tampon[65536];
+  while (texte.size() < kTailleMaxTableMontage && table.read(tampon, sizeof tampon).gcount() > 0)
+    texte.append(tampon, static_cast<size_t>(table.gcount()));
+  std::vector<std::string> points;
+  for (std::string& point : PointsDeMontageLocauxDeTable(texte)) {
+    struct stat etat {};
+    if (::stat(point.c_str(), &etat) == 0 && S_ISDIR(etat.st_mode)) points.push_back(std::move(point));
+  }
+  return points;
 }
 
 }  // namespace ql::platform

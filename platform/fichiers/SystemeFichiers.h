@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ql::platform {
 
@@ -33,6 +34,22 @@ std::optional<uint32_t> NumeroSerieVolume(const std::string& AChemin);
 // the highest folder above it on the same device. The path itself when it
 // cannot be examined.
 std::string PointDeMontage(const std::string& AChemin);
+
+// The mount points of the local disk file systems named by a mount table in
+// the form of /proc/self/mounts ("device point type options 0 0" a line), in
+// its order, each once: pseudo file systems (proc, sysfs, tmpfs, cgroup...),
+// network ones and those of removable media are left out. The octal escapes
+// of the table ("\040" for a space) are decoded. At most
+// kNombreMaxPointsDeMontage points; lines past that, and malformed lines, are
+// skipped.
+std::vector<std::string> PointsDeMontageLocauxDeTable(std::string_view ATable);
+
+// The same from the process's own mount table, keeping only the points that
+// are folders (a file bind-mounted over another is no drive). Empty when the
+// table cannot be read.
+std::vector<std::string> PointsDeMontageDisquesLocaux();
+
+inline constexpr size_t kNombreMaxPointsDeMontage = 4096;
 
 // statfs's f_type of FUSE mounts, whose kind depends on their sub-type.
 inline constexpr uint64_t kTypeSystemeFichiersFuse = 0x65735546;

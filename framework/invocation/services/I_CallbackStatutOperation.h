@@ -1,4 +1,5 @@
-// The callback through which an asynchronous operation reports its end.
+// The callback through which an asynchronous operation reports its end. Its
+// identifier is the one the console finds its callbacks by.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace ql {
 
 struct ICallbackStatutOperation : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{9B3E6D21-47A0-4C8F-B512-E0D4A7C36F89}");
+  static constexpr TGUID IID = QL_GUID("{C438C2A5-8DCD-4178-A0A9-3812DA9AC11D}");
 
   virtual void SignalerSucces() = 0;
   // A failure with code 1.

@@ -1,0 +1,109 @@
+#include "controller/servicesdistants/ServicesApplicationsControleur.h"
+
+#include <utility>
+
+#include "controller/systemefichiers/CallbackWorkerServiceSystemeFichiersADistance.h"
+#include "framework/application/AccesDossiersApplication.h"
+#include "framework/application/I_DossiersApplication.h"
+#include "framework/base/Exception.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "framework/invocation/sessions/I_DroitsAdministration.h"
+
+namespace ql {
+
+TServiceSystemeFichiersADistance::TServiceSystemeFichiersADistance(
+    TListeProxiesServicesInvocables* AListeProxies, IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
+    IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique, IPtr<IPersistanceParametresApplicatif> APersistance)
+    : TImplemente(AListeProxies, std::move(AFournisseurSession)), FFabrique(std::move(AFabrique)) {
+  if (!APersistance) return;
+  // The process's data root is an allowed root of the worker; none when no
+  // special-folder service is registered.
+  const IPtr<IDossierSpecial> dossiers = GetDossierSpecial(true);
+  FWorkers.emplace(String(), CreerWorkerSystemeFichiersADistance(std::move(APersistance),
+                                                                 dossiers ? dossiers->GetDossierDonnees() : String()));
+}
+
+void TServiceSystemeFichiersADistance::DeclarerProxies() {
+  DeclarerProxy(Creer<TProxyServiceLocal>(IServiceSystemeFichiersADistance::IID));
+}
+
+IPtr<ICallbackWorkerServiceSystemeFichiersADistance> TServiceSystemeFichiersADistance::Worker(
+    const String& ACible, const IPtr<ICallbackStatutOperation>& ACallback) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  try {
+    VerifierCapaciteAdministration(TypeCapaciteAdministrationServeur::AdministrerServeur);
+  } catch (const EExceptionDroitsInsuffisants& e) {
+    if (ACallback) ACallback->SignalerEchec(e.Message());
+    return nullptr;
+  }
+  const auto trouve = FWorkers.find(ACible);
+  if (trouve == FWorkers.end()) {
+    if (ACallback) ACallback->SignalerEchec(ChargerChaineRessource(ServicesApplicationsControleur_RS_CibleManquante));
+    return nullptr;
+  }
+  return trouve->second;
+}
+
+void TServiceSystemeFichiersADistance::GetInfosServeur(const String& ACible,
+                                                       const IPtr<ICallbackInfoServeur>& ACallback) {
+  if (const auto worker = Worker(ACible, IPtr<ICallbackStatutOperation>(ACallback))) worker->GetInfosServeur(ACallback);
+}
+
+void TServiceSystemeFichiersADistance::GetPartageMemorises(const String& ACible,
+                                                           const IPtr<ICallbackPartageMemorises>& ACallback) {
+  if (const auto worker = Worker(ACible, IPtr<ICallbackStatutOperation>(ACallback)))
+    worker->GetPartageMemorises(ACallback);
+}
+
+void TServiceSystemeFichiersADistance::TestAccesChemin(const String& ACible, const String& AChemin,
+                                                       bool ACheminEstUnFichier, bool AVerifierDroitEcrire,
+                                                       const IPtr<ICallbackAccesChemin>& ACallback) {
+  if (const auto worker = Worker(ACible, IPtr<ICallbackStatutOperation>(ACallback)))
+    worker->TestAccesChemin(AChemin, ACheminEstUnFichier, AVerifierDroitEcrire, ACallback);
+}
+
+void TServiceSystemeFichiersADistance::GetRepertoiresFils(const String& ACible, const String& ARepertoirePere,
+                                                          bool AFichiersCaches,
+                                                          const IPtr<ICallbackListeRepertoire>& ACallback) {
+  if (const auto worker = Worker(ACible, IPtr<ICallbackStatutOperation>(ACallback)))
+    worker->GetRepertoiresFils(ARepertoirePere, AFichiersCaches, ACallback);
+}
+
+void TServiceSystemeFichiersADistance::GetRepertoiresEtFichiers(
+    const String& ACible, const String& ARepertoirePere, const std::vector<String>& AFiltres, bool AFichiersCaches,
+    const IPtr<ICallbackListeRepertoiresEtFichiers>& ACallback) {
+  if (const auto worker = Worker(ACible, IPtr<ICallbackStatutOperation>(ACallback)))
+    worker->GetRepertoiresEtFichiers(ARepertoirePere, AFiltres, AFichiersCaches, ACallback);
+}
+
+void TServiceSystemeFichiersADistance::CreerDossier(const String& ACible, const String& ADossierPere,
+                                                    const String& ANouveauRepertoire,
+                                                    const IPtr<ICallbackStatutOperation>& ACallback) {
+  if (const auto worker = Worker(ACible, ACallback)) worker->CreerDossier(ADossierPere, ANouveauRepertoire, ACallback);
+}
+
+void TServiceSystemeFichiersADistance::RenommerDossier(const String& ACible, const String& ADossierPere,
+                                                       const String& AAncienNom, const String& ANouveauNom,
+                                                       const IPtr<ICallbackStatutOperation>& ACallback) {
+  if (const auto worker = Worker(ACible, ACallback))
+    worker->RenommerDossier(ADossierPere, AAncienNom, ANouveauNom, ACallback);
+}
+
+void TServiceSystemeFichiersADistance::EditerPartage(const String& ACible, const String& ANomPartage, bool APartage,
+                                                     const IPtr<ICallbackStatutOperation>& ACallback) {
+  if (const auto worker = Worker(ACible, ACallback)) worker->EditerPartage(ANomPartage, APartage, ACallback);
+}
+
+void TServiceSystemeFichiersADistance::RecupererContenuFichier(const String& ACible, const String& AChemin,
+                                                               const IPtr<ICallbackContenuFichier>& ACallback) {
+  if (const auto worker = Worker(ACible, IPtr<ICallbackStatutOperation>(ACallback)))
+    worker->RecupererContenuFichier(AChemin, ACallback);
+}
+
+void TServiceSystemeFichiersADistance::EnregistrerContenuFichier(const String& ACible, const String& AChemin,
+                                                                 const std::vector<uint8_t>& AContenu,
+                                                                 const IPtr<ICallbackStatutOperation>& ACallback) {
+  if (const auto worker = Worker(ACible, ACallback)) worker->EnregistrerContenuFichier(AChemin, AContenu, ACallback);
+}
+
+}  // namespace ql
