@@ -53,6 +53,9 @@ void TBaseXiUTI::CreerRequetesVisu() {
       GetTable<TXiFamilleBU>(), GetTable<TXiSousFamilleBU>(), GetTable<TXiRelationFamilleBU>());
   FRequetesVisuFamilleBU = requetes.Get();
   DeclarerRequetes(requetes);
+  const TXiServeurDonnees* serveursDonnees = GetTable<TXiServeurDonnees>();
+  DeclarerRequetes(Creer<TRequetesVisuServeurDonnees>(serveursDonnees));
+  DeclarerRequetes(Creer<TRequetesVisuServeurSecondaire>(serveursDonnees, GetTable<TXiServeurSecondaire>()));
 }
 
 }  // namespace ql

@@ -28,7 +28,7 @@ uint32_t TGestionnaireServeursDonneesInitiaux::ChercherOuCreerServeurDonnees(boo
 
 void TGestionnaireServeursDonneesInitiauxMonoServeur::AssurerArticlesInitiaux(bool AMode) {
   const uint32_t numero = ChercherOuCreerServeurDonnees(AMode, kNomServeurDonneesMonoServeur);
-  GetBase()->GetTable<TXiServeurDonnees>()->SetNumeroServeurUnique(numero);
+  GetBase()->GetTable<TXiServeurDonnees>()->SetNumeroServeurDonneesUnique(numero);
 }
 
 void TGestionnaireUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {

@@ -66,7 +66,8 @@ class TGestionnaireServeursDonneesInitiauxMonoServeur : public TGestionnaireServ
 
  public:
   using TGestionnaireServeursDonneesInitiaux::TGestionnaireServeursDonneesInitiaux;
-  // "MonoServeur", recorded as the single server (0 included).
+  // "MonoServeur", recorded as the single server (0 included) of a base in
+  // the single-server mode.
   void AssurerArticlesInitiaux(bool AMode) override;
 };
 

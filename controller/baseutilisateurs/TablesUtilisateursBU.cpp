@@ -54,26 +54,114 @@ bool TXiUtilisateur::EstNumeroReserve(uint32_t ANumero) const {
   return std::binary_search(FNumerosReserves.begin(), FNumerosReserves.end(), ANumero);
 }
 
-TXiServeurDonnees::TXiServeurDonnees() : FIndexNomSysteme(CreerIndex(this, true, {u"NomSysteme"})) {}
+TXiServeurDonnees_Base::TXiServeurDonnees_Base()
+    : FIndexGUID(CreerIndex(true, {u"GUID"})),
+      FIndexNomSysteme(CreerIndex(true, {u"NomSysteme"})),
+      FIndexNomPublie(CreerIndexAvecFiltre(TFiltreIndexXi{TProcModeIndex_{&ModeIndexNomPublie, this}, nullptr},
+                                           {u"NomPublie"})) {}
 
-uint32_t TXiServeurDonnees::ChercherNumeroParNomSysteme(StringView ANomSysteme) const {
-  TypeServeurDonnees cle;
-  cle.NomSysteme = String(ANomSysteme);
-  return FIndexNomSysteme->ChercherNumero(&cle, 0);
+TypeModeIndexation TXiServeurDonnees_Base::ModeIndexNomPublie(const void* ATable, const void* AContenu) {
+  return static_cast<const TXiServeurDonnees_Base*>(ATable)->AvecNomPublie(
+             *static_cast<const TypeServeurDonnees*>(AContenu))
+             ? modeUnique
+             : modeNonIndexe;
 }
 
-TXiServeurSecondaire::TXiServeurSecondaire(TXiClientServeur_* ATableServeursDonnees)
-    : FTableServeursDonnees(ATableServeursDonnees),
-      FIndexCle(CreerIndex(this, true, {u"NumeroServeurDonnees", u"Genre", u"NomPublie"})) {}
+uint32_t TXiServeurDonnees_Base::ChercherNumeroParGUID(StringView AGUID) const {
+  TypeServeurDonnees cle;
+  cle.GUID = String(AGUID);
+  return FIndexGUID.ChercherNumero(cle, 0);
+}
 
-void TXiServeurSecondaire::DeclarerReferencements() {
+uint32_t TXiServeurDonnees_Base::ChercherNumeroParNomSysteme(StringView ANomSysteme) const {
+  TypeServeurDonnees cle;
+  cle.NomSysteme = String(ANomSysteme);
+  return FIndexNomSysteme.ChercherNumero(cle, 0);
+}
+
+uint32_t TXiServeurDonnees_Base::ChercherNumeroParNomPublie(StringView ANomPublie) const {
+  if (ANomPublie.empty()) return 0;
+  TypeServeurDonnees cle;
+  cle.NomPublie = String(ANomPublie);
+  return FIndexNomPublie.ChercherNumero(cle, 0);
+}
+
+void TXiServeurDonnees_Base::InitialiserArticle(TypeServeurDonnees& AServeur) {
+  TXiClientServeur::InitialiserArticle(AServeur);
+  AServeur.Synchronise = true;
+}
+
+TXiServeurDonnees::TXiServeurDonnees() { AjouterHook(new THookArticlesProteges(this)); }
+
+bool TXiServeurDonnees::ArticleSupprimable(uint32_t ANumero) {
+  return TXiServeurDonnees_Base::ArticleSupprimable(ANumero) && ANumero != NumeroServeurDonneesUnique();
+}
+
+void TXiServeurDonnees::ViderTable() {
+  TXiServeurDonnees_Base::ViderTable();
+  FNumeroServeurDonneesUnique.Valeur = 0;
+}
+
+TCustomXi* TXiServeurDonnees::DebutTransaction() {
+  TCustomXi* table = TXiServeurDonnees_Base::DebutTransaction();
+  FNumeroServeurDonneesUnique.Debut();
+  return table;
+}
+
+TCustomXi* TXiServeurDonnees::ValiderTransaction() {
+  TCustomXi* table = TXiServeurDonnees_Base::ValiderTransaction();
+  FNumeroServeurDonneesUnique.Valider();
+  return table;
+}
+
+TCustomXi* TXiServeurDonnees::AnnulerTransaction() {
+  TCustomXi* table = TXiServeurDonnees_Base::AnnulerTransaction();
+  FNumeroServeurDonneesUnique.Annuler();
+  return table;
+}
+
+TXiServeurSecondaire_Base::TXiServeurSecondaire_Base(TXiClientServeur_* ATableServeursDonnees)
+    : FTableServeursDonnees(ATableServeursDonnees),
+      FIndexGUID(CreerIndex(true, {u"GUID"})),
+      FIndexCle(CreerIndex(true, {u"NumeroServeurDonnees", u"Genre", u"NomPublie"})) {}
+
+void TXiServeurSecondaire_Base::DeclarerReferencements() {
   DeclarerReferencementSimple(u"NumeroServeurDonnees", FTableServeursDonnees, false);
 }
 
-std::vector<uint32_t> TXiServeurSecondaire::GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const {
+void TXiServeurSecondaire_Base::InitialiserArticle(TypeServeurSecondaire& AServeur) {
+  TXiClientServeur::InitialiserArticle(AServeur);
+  AServeur.Synchronise = true;
+}
+
+uint32_t TXiServeurSecondaire_Base::ChercherNumeroParGUID(StringView AGUID) const {
+  TypeServeurSecondaire cle;
+  cle.GUID = String(AGUID);
+  return FIndexGUID.ChercherNumero(cle, 0);
+}
+
+uint32_t TXiServeurSecondaire_Base::ChercherNumeroParCle(uint32_t ANumeroServeurDonnees,
+                                                         TypeGenreServeurSecondaire AGenre,
+                                                         StringView ANomPublie) const {
   TypeServeurSecondaire cle;
   cle.NumeroServeurDonnees = ANumeroServeurDonnees;
-  return FIndexCle->ChercherNumeros(&cle, 1);
+  cle.Genre = AGenre;
+  cle.NomPublie = String(ANomPublie);
+  return FIndexCle.ChercherNumero(cle, 0);
+}
+
+std::vector<uint32_t> TXiServeurSecondaire_Base::GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const {
+  TypeServeurSecondaire cle;
+  cle.NumeroServeurDonnees = ANumeroServeurDonnees;
+  return FIndexCle.ChercherNumeros(cle, 1);
+}
+
+std::vector<uint32_t> TXiServeurSecondaire_Base::GetNumerosParServeurDonneesEtGenre(
+    uint32_t ANumeroServeurDonnees, TypeGenreServeurSecondaire AGenre) const {
+  TypeServeurSecondaire cle;
+  cle.NumeroServeurDonnees = ANumeroServeurDonnees;
+  cle.Genre = AGenre;
+  return FIndexCle.ChercherNumeros(cle, 2);
 }
 
 }  // namespace ql

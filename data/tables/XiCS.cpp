@@ -563,3 +563,16 @@ TIndexComparaison_* TXiClientServeur_::CreerIndexAvecFiltre(TCustomXi* AXi, TFil
 }
 
 }  // namespace ql
+
+namespace ql {
+
+bool THookArticlesProteges::AutoriserModification(uint32_t ANumero, const void*, const void*) {
+  return GetXi()->ArticleModifiable(ANumero);
+}
+
+bool THookArticlesProteges::AutoriserSuppression(std::span<const uint32_t> ANumeros) {
+  return std::all_of(ANumeros.begin(), ANumeros.end(),
+                     [this](uint32_t ANumero) { return GetXi()->ArticleSupprimable(ANumero); });
+}
+
+}  // namespace ql

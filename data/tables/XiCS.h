@@ -15,8 +15,8 @@
 // Changes go through the checked CreerArticle, ModifierArticle and
 // SupprimerArticles; a record is read with LireArticle. A table that refuses
 // changes or deletions of some articles overrides ArticleModifiable and
-// ArticleSupprimable (TCustomXi) and installs a hook that asks them
-// (THookArticlesProtegesBU, controller/TablesReferenceBU.cpp). A whole
+// ArticleSupprimable (TCustomXi) and installs THookArticlesProteges, which
+// asks them. A whole
 // example: tests/data/XiCSTest.cpp.
 #pragma once
 
@@ -431,6 +431,44 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   TDictionnaireExtensions* FDictionnaireExtensions = nullptr;
   IPtr<IPersistanceXi> FPersistance;
   const TInfoChamp* FChampIdent = nullptr;
+};
+
+// Makes a table refuse, itself, the changes and deletions its own
+// ArticleModifiable and ArticleSupprimable refuse (protected articles): the
+// table installs it in its constructor, AjouterHook(new
+// THookArticlesProteges(this)), and owns it.
+class THookArticlesProteges : public THookXi {
+ public:
+  using THookXi::THookXi;
+  bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu) override;
+  bool AutoriserSuppression(std::span<const uint32_t> ANumeros) override;
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
+  void AnnulationTransaction(TEtatHookXi*) override {}
+  void ValidationTransaction(TEtatHookXi*) override {}
+};
+
+// A value a table keeps beside its articles (a designated number, a set of
+// protected numbers) that follows the table's transactions: the table calls
+// Debut, Valider and Annuler from its own DebutTransaction,
+// ValiderTransaction and AnnulerTransaction, so that a rollback gives back
+// the value of the level's start.
+template <class V>
+class TValeurTransactionnelle {
+ public:
+  V Valeur{};
+
+  void Debut() { FSauvees.push_back(Valeur); }
+  void Valider() {
+    if (!FSauvees.empty()) FSauvees.pop_back();
+  }
+  void Annuler() {
+    if (FSauvees.empty()) return;
+    Valeur = std::move(FSauvees.back());
+    FSauvees.pop_back();
+  }
+
+ private:
+  std::vector<V> FSauvees;
 };
 
 // The client-server table of the record type T: typed changes, reads,

@@ -71,10 +71,19 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
   for (int32_t i = 0; i < base.Base->GetNbTables(); ++i)
     EXPECT_EQ(base.Base->GetTableParIndex(i)->GetAssocGenres(), &base.Base->GetAssocGenres());
 
-  ASSERT_EQ(base.Base->GetNbRequetes(), 1);
+  ASSERT_EQ(base.Base->GetNbRequetes(), 3);
   EXPECT_EQ(base.Base->GetRequetes(0), &base.Requetes);
   EXPECT_EQ(base.Requetes.GetAssocGenres(), &base.Base->GetAssocGenres());
   EXPECT_EQ(base.Requetes.GetTableRelations(), base.Relations);
+  const auto* serveurs = dynamic_cast<TRequetesVisuServeurDonnees*>(base.Base->GetRequetes(1));
+  ASSERT_NE(serveurs, nullptr);
+  EXPECT_EQ(serveurs->GetTableServeursDonnees(), base.Base->GetTable<TXiServeurDonnees>());
+  const auto* secondaires = dynamic_cast<TRequetesVisuServeurSecondaire*>(base.Base->GetRequetes(2));
+  ASSERT_NE(secondaires, nullptr);
+  EXPECT_EQ(secondaires->GetTableServeursDonnees(), base.Base->GetTable<TXiServeurDonnees>());
+  EXPECT_EQ(secondaires->GetTableServeursSecondaires(), base.Base->GetTable<TXiServeurSecondaire>());
+  for (int32_t i = 0; i < base.Base->GetNbRequetes(); ++i)
+    EXPECT_EQ(base.Base->GetRequetes(i)->GetAssocGenres(), &base.Base->GetAssocGenres());
 }
 
 TEST(BaseXiUTI, ThePlacementOfAnElementGoesThroughTheTableItsKindDesignates) {

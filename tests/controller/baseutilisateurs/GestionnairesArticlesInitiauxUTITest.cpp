@@ -35,7 +35,7 @@ class TServicesBUDeTest
 
   void CreerServeurDonnees(const String& ANomSysteme, int32_t AOptions, uint32_t& ANumero) override {
     Noter("CreerServeurDonnees(" + Texte(ANomSysteme) + ", " + std::to_string(AOptions) + ")");
-    ANumero = FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TypeServeurDonnees{0, ANomSysteme, ES_Arrete, {}});
+    ANumero = FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TypeServeurDonnees{.GUID = ANomSysteme, .NomSysteme = ANomSysteme});
   }
   void CreerUtilisateur(int32_t AOptions, const String& ANom, int32_t AReserve, const String& ALogin,
                         TypeFonctionsUtilisateur AFonctions, uint32_t& ANumero) override {
@@ -152,21 +152,22 @@ TEST_F(GestionnairesArticlesInitiaux, TheSingleDataServerIsFoundOrCreated) {
   const IPtr<TGestionnaireServeursDonneesInitiauxMonoServeur> gestionnaire =
       Creer<TGestionnaireServeursDonneesInitiauxMonoServeur>(Base->Base.get());
   TXiServeurDonnees* serveurs = Base->Base->GetTable<TXiServeurDonnees>();
+  serveurs->SetModeMonoServeur(true);
   gestionnaire->AssurerArticlesInitiaux(true);
   Services->Echec = true;
   gestionnaire->AssurerArticlesInitiaux(false);
   Services->Echec = false;
   EXPECT_EQ(Appels(), TAppels{"CreerServeurDonnees(MonoServeur, 0)"}) << "the checking mode calls nothing";
-  EXPECT_EQ(serveurs->GetNumeroServeurUnique(), 0u);
+  EXPECT_EQ(serveurs->NumeroServeurDonneesUnique(), 0u);
   gestionnaire->AssurerArticlesInitiaux(false);
   EXPECT_EQ(Appels(), TAppels{"CreerServeurDonnees(MonoServeur, 0)"});
   const uint32_t mono = serveurs->ChercherNumeroParNomSysteme(u"monoserveur");
   EXPECT_NE(mono, 0u);
-  EXPECT_EQ(serveurs->GetNumeroServeurUnique(), mono);
-  serveurs->SetNumeroServeurUnique(0);
+  EXPECT_EQ(serveurs->NumeroServeurDonneesUnique(), mono);
+  serveurs->SetNumeroServeurDonneesUnique(0);
   gestionnaire->AssurerArticlesInitiaux(false);
   EXPECT_TRUE(Appels().empty()) << "found by its system name";
-  EXPECT_EQ(serveurs->GetNumeroServeurUnique(), mono);
+  EXPECT_EQ(serveurs->NumeroServeurDonneesUnique(), mono);
 }
 
 TEST_F(GestionnairesArticlesInitiaux, TheDesignatedAdministrationProfile) {
