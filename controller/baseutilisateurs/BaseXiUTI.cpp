@@ -28,15 +28,18 @@ void TBaseXiUTI::CreerTables() {
   AjouterTable(groupes);
   const IPtr<TXiModeleServeurDonnees> modelesServeursDonnees = Creer<TXiModeleServeurDonnees>();
   AjouterTable(modelesServeursDonnees);
-  AjouterTable(Creer<TXiPaysBU>());
-  AjouterTable(Creer<TXiRegionBU>());
+  const IPtr<TXiPaysBU> pays = Creer<TXiPaysBU>();
+  AjouterTable(pays);
+  const IPtr<TXiRegionBU> regions = Creer<TXiRegionBU>();
+  AjouterTable(regions);
   const IPtr<TXiServeurDonnees> serveursDonnees = Creer<TXiServeurDonnees>();
   AjouterTable(serveursDonnees);
   AjouterTable(Creer<TXiServeurSecondaire>(serveursDonnees.Get()));
   const IPtr<TXiSousFamilleBU> sousFamilles = Creer<TXiSousFamilleBU>(familles.Get());
   AjouterTable(sousFamilles);
-  AjouterTable(Creer<TXiVilleBU>());
-  const IPtr<TXiUtilisateur> utilisateurs = Creer<TXiUtilisateur>();
+  const IPtr<TXiVilleBU> villes = Creer<TXiVilleBU>();
+  AjouterTable(villes);
+  const IPtr<TXiUtilisateur> utilisateurs = Creer<TXiUtilisateur>(pays.Get(), regions.Get(), villes.Get());
   AjouterTable(utilisateurs);
   AjouterTable(
       Creer<TXiModeleAffectationUtilisateur>(groupes.Get(), modelesServeursDonnees.Get(), utilisateurs.Get()));

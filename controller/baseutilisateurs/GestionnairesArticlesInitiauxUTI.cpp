@@ -44,8 +44,9 @@ void TGestionnaireUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {
       numero = 0;
     }
   }
-  utilisateurs->SetNumeroSuperviseur(numero);
+  utilisateurs->SetNumeroSPR(numero);
   utilisateurs->AjouterNumeroReserve(numero);
+  if (numero != 0) utilisateurs->AjouterNumeroProtege(numero);
 }
 
 uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/CreationIndexBU.h"
 
 namespace ql {
@@ -15,43 +16,263 @@ void TXiSousFamilleBU::DeclarerReferencements() {
   DeclarerReferencementSimple(u"NumeroFamille", FTableFamilles, false);
 }
 
-uint32_t TXiUtilisateur::ChercherPremierAvecFonction(TypeFonctionUtilisateur AFonction) const {
+namespace {
+
+constexpr TCompareOptions kModeLoginSansCasseNiAccents{coIgnoreCase, coIgnoreNonSpace};
+
+// Inserts ANumero into the sorted ANumeros; false when it was there.
+bool InsererNumeroTrieUtilisateurs(std::vector<uint32_t>& ANumeros, uint32_t ANumero) {
+  const auto place = std::lower_bound(ANumeros.begin(), ANumeros.end(), ANumero);
+  if (place != ANumeros.end() && *place == ANumero) return false;
+  ANumeros.insert(place, ANumero);
+  return true;
+}
+
+}  // namespace
+
+TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions,
+                                         TXiClientServeur_* ATableVilles)
+    : FTablePays(ATablePays),
+      FTableRegions(ATableRegions),
+      FTableVilles(ATableVilles),
+      FIndexLogin(CreerIndexLogin()),
+      FIndexNom(CreerIndex(true, {u"Nom", u"Prenom"})),
+      FIndexPays(CreerIndex(false, {u"NumeroPays"})),
+      FIndexRegion(CreerIndex(false, {u"NumeroRegion"})),
+      FIndexVille(CreerIndex(false, {u"NumeroVille"})) {}
+
+TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexLogin() {
+  // The secret carries no field descriptions: the index compares the logins
+  // itself.
+  const TComparateurContenu_ comparateur{[](const void*, const void* A, const void* B, int32_t) {
+    return static_cast<int32_t>(TypeLoginOffusque::ComparerPourIndex(
+        static_cast<const TypeUtilisateur*>(A)->SecretAuthentification.Login,
+        static_cast<const TypeUtilisateur*>(B)->SecretAuthentification.Login, kModeLoginSansCasseNiAccents));
+  }};
+  // A user without a login (a new record's empty one, or one read from a
+  // store that keeps none) stays out of the index: nobody logs in by it.
+  const TProcModeIndex_ mode{[](const void*, const void* AContenu) {
+    const TypeLoginOffusque& login = static_cast<const TypeUtilisateur*>(AContenu)->SecretAuthentification.Login;
+    return login.EstDefinie() && !login.GetValeur().empty() ? modeUnique : modeNonIndexe;
+  }};
+  return TIndexComparaison<TypeUtilisateur>(
+      TIndexComparaison_::CreerChampsEtComparateur(this, {}, comparateur, nullptr, mode, nullptr));
+}
+
+void TXiUtilisateur_Base::DeclarerReferencements() {
+  if (FTablePays != nullptr) DeclarerReferencementSimple(u"NumeroPays", FTablePays, true);
+  if (FTableRegions != nullptr) DeclarerReferencementSimple(u"NumeroRegion", FTableRegions, true);
+  if (FTableVilles != nullptr) DeclarerReferencementSimple(u"NumeroVille", FTableVilles, true);
+}
+
+std::vector<uint32_t> TXiUtilisateur_Base::GetNumerosParPays(uint32_t ANumeroPays) const {
+  TypeUtilisateur cle;
+  cle.NumeroPays = ANumeroPays;
+  return FIndexPays.ChercherNumeros(cle, 0);
+}
+
+std::vector<uint32_t> TXiUtilisateur_Base::GetNumerosParRegion(uint32_t ANumeroRegion) const {
+  TypeUtilisateur cle;
+  cle.NumeroRegion = ANumeroRegion;
+  return FIndexRegion.ChercherNumeros(cle, 0);
+}
+
+std::vector<uint32_t> TXiUtilisateur_Base::GetNumerosParVille(uint32_t ANumeroVille) const {
+  TypeUtilisateur cle;
+  cle.NumeroVille = ANumeroVille;
+  return FIndexVille.ChercherNumeros(cle, 0);
+}
+
+uint32_t TXiUtilisateur_Base::ChercherNumeroParLogin(const TypeLoginOffusque& ALogin) const {
+  TypeUtilisateur cle;
+  cle.SecretAuthentification.Login = ALogin.Dupliquer();
+  const uint32_t numero = FIndexLogin.ChercherEtLire(cle, 0);
+  if (numero == 0 || ALogin.ModeComparaison == kModeLoginSansCasseNiAccents) return numero;
+  return ALogin.MemeValeurQue(cle.SecretAuthentification.Login) ? numero : 0;
+}
+
+uint32_t TXiUtilisateur_Base::ChercherNumeroParLoginTexte(StringView ALogin) const {
+  return ChercherNumeroParLogin(TypeLoginOffusque(ALogin));
+}
+
+uint32_t TXiUtilisateur_Base::ChercherNumeroParNomPrenom(StringView ANom, StringView APrenom) const {
+  TypeUtilisateur cle;
+  cle.Nom = String(ANom);
+  cle.Prenom = String(APrenom);
+  return FIndexNom.ChercherNumero(cle, 0);
+}
+
+TypeLoginOffusque TXiUtilisateur_Base::GetLogin(uint32_t ANumero) const {
+  const TypeUtilisateur* utilisateur = Contenu(ANumero);
+  return utilisateur != nullptr ? utilisateur->SecretAuthentification.Login.Dupliquer() : TypeLoginOffusque(u"");
+}
+
+TypeMotDePasseOffusque TXiUtilisateur_Base::GetEmpreinteMotDePasse(uint32_t ANumero) const {
+  const TypeUtilisateur* utilisateur = Contenu(ANumero);
+  return utilisateur != nullptr ? utilisateur->SecretAuthentification.GetEmpreinteNumerique()
+                                : TypeMotDePasseOffusque(u"");
+}
+
+String TXiUtilisateur_Base::GetNomAffiche(uint32_t ANumero, uint8_t AFormat) const {
+  const TypeUtilisateur* utilisateur = Contenu(ANumero);
+  if (utilisateur == nullptr) return String();
+  if (utilisateur->Nom.empty()) return utilisateur->SecretAuthentification.Login.GetValeur();
+  const String prenoms[] = {utilisateur->Prenom};
+  return FormaterNomPersonne(utilisateur->Nom, prenoms, utilisateur->Prenom, utilisateur->Civilite, AFormat);
+}
+
+String TXiUtilisateur_Base::GetEmail(uint32_t ANumero) const {
+  const TypeUtilisateur* utilisateur = Contenu(ANumero);
+  return utilisateur != nullptr ? DechiffrerChaineSensible(utilisateur->Email) : String();
+}
+
+bool TXiUtilisateur_Base::EstAdminBasePotentiel(uint32_t ANumero) const {
+  return GetFonctions(ANumero).Contient(FU_AdminBasePotentiel);
+}
+
+bool TXiUtilisateur_Base::EstSuperAdministrateurParNumero(uint32_t ANumero) const {
+  return GetFonctions(ANumero).Contient(FU_SuperAdministrateur);
+}
+
+TypeFonctionsUtilisateur TXiUtilisateur_Base::GetFonctions(uint32_t ANumero) const {
+  const TypeUtilisateur* utilisateur = Contenu(ANumero);
+  return utilisateur != nullptr ? utilisateur->FonctionsUtilisateur : TypeFonctionsUtilisateur();
+}
+
+uint32_t TXiUtilisateur_Base::ChercherPremierAvecFonction(TypeFonctionUtilisateur AFonction) const {
   TypeParcoursNumerosXi parcours;
-  parcours.Debut(this);
-  TypeUtilisateur utilisateur;
+  InitialiserParcours(parcours);
   while (parcours.Suivant()) {
-    if (LireArticle(parcours.Courant, utilisateur) && utilisateur.FonctionsUtilisateur.Contient(AFonction)) {
-      return parcours.Courant;
-    }
+    if (Contenu(parcours.Courant)->FonctionsUtilisateur.Contient(AFonction)) return parcours.Courant;
   }
   return 0;
 }
 
-bool TXiUtilisateur::EstSuperAdministrateur(uint32_t ANumero) const {
-  TypeUtilisateur utilisateur;
-  return LireArticle(ANumero, utilisateur) && utilisateur.FonctionsUtilisateur.Contient(FU_SuperAdministrateur);
-}
-
-std::vector<uint32_t> TXiUtilisateur::ListerSuperAdministrateursActifs() const {
+std::vector<uint32_t> TXiUtilisateur_Base::GetNumerosAvecFonction(TypeFonctionUtilisateur AFonction) const {
   std::vector<uint32_t> numeros;
   TypeParcoursNumerosXi parcours;
-  parcours.Debut(this);
-  TypeUtilisateur utilisateur;
+  InitialiserParcours(parcours);
   while (parcours.Suivant()) {
-    if (LireArticle(parcours.Courant, utilisateur) && utilisateur.FonctionsUtilisateur.Contient(FU_SuperAdministrateur) &&
-        !utilisateur.FonctionsUtilisateur.Contient(FU_Supprime))
+    if (Contenu(parcours.Courant)->FonctionsUtilisateur.Contient(AFonction)) numeros.push_back(parcours.Courant);
+  }
+  return numeros;
+}
+
+std::vector<uint32_t> TXiUtilisateur_Base::ListerSuperAdministrateursActifs() const {
+  std::vector<uint32_t> numeros = GetSuperAdministrateurs();
+  std::erase_if(numeros, [this](uint32_t ANumero) { return GetFonctions(ANumero).Contient(FU_Supprime); });
+  return numeros;
+}
+
+template <class TGarder>
+std::vector<uint32_t> TXiUtilisateur_Base::ListerSuperAdministrateursValides(TGarder&& AGarder) const {
+  std::vector<uint32_t> numeros;
+  TypeParcoursNumerosXi parcours;
+  InitialiserParcours(parcours);
+  while (parcours.Suivant()) {
+    const TypeUtilisateur& utilisateur = *Contenu(parcours.Courant);
+    if (EstSuperAdministrateur(utilisateur) && utilisateur.SecretAuthentification.EstUnMotDePasseNonVide() &&
+        AGarder(parcours.Courant, utilisateur))
       numeros.push_back(parcours.Courant);
   }
   return numeros;
 }
 
+std::vector<uint32_t> TXiUtilisateur_Base::GetSuperAdministrateursValides() const {
+  return ListerSuperAdministrateursValides(
+      [](uint32_t, const TypeUtilisateur& AUtilisateur) { return !EstConnexionInterdite(AUtilisateur); });
+}
+
+int32_t TXiUtilisateur_Base::CompterSuperAdministrateursValides(uint32_t ANumeroExclu) const {
+  return static_cast<int32_t>(ListerSuperAdministrateursValides([ANumeroExclu](uint32_t ANumero,
+                                                                               const TypeUtilisateur& AUtilisateur) {
+                                return ANumero != ANumeroExclu && !EstConnexionInterdite(AUtilisateur);
+                              }).size());
+}
+
+bool TXiUtilisateur_Base::ExisteSuperAdministrateurValide(bool ASansConnexionInterdite) const {
+  return !ListerSuperAdministrateursValides([ASansConnexionInterdite](uint32_t, const TypeUtilisateur& AUtilisateur) {
+            return !ASansConnexionInterdite || !EstConnexionInterdite(AUtilisateur);
+          }).empty();
+}
+
+uint32_t TXiUtilisateur_Base::ChercherPremierSuperAdministrateurValide() const {
+  const std::vector<uint32_t> numeros =
+      ListerSuperAdministrateursValides([](uint32_t, const TypeUtilisateur&) { return true; });
+  return numeros.empty() ? 0 : numeros.front();
+}
+
+void TXiUtilisateur_Base::DefinirConnexionInterdite(TypeUtilisateur& AUtilisateur, bool AInterdite) {
+  if (AInterdite) {
+    AUtilisateur.CaracteristiquesUtilisateur.Inclure(CU_ConnexionInterdite);
+  } else {
+    AUtilisateur.CaracteristiquesUtilisateur.Exclure(CU_ConnexionInterdite);
+  }
+}
+
+bool TXiUtilisateur_Base::EstConnexionInterditeParNumero(uint32_t ANumero) const {
+  return EstConnexionInterdite(*static_cast<const TypeUtilisateur*>(GetObjetArticle(ANumero, absException)->Contenu()));
+}
+
+TXiUtilisateur::TXiUtilisateur(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions,
+                               TXiClientServeur_* ATableVilles)
+    : TXiUtilisateur_Base(ATablePays, ATableRegions, ATableVilles) {
+  AjouterHook(new THookArticlesProteges(this));
+}
+
+void TXiUtilisateur::InitialiserArticle(TypeUtilisateur& AUtilisateur) {
+  TXiUtilisateur_Base::InitialiserArticle(AUtilisateur);
+  AUtilisateur.SecretAuthentification.Initialiser();
+  AUtilisateur.GestionDoubleAuthentification.Initialiser();
+  AUtilisateur.Synchronise = true;
+  AUtilisateur.FonctionsUtilisateur = kFonctionsNouvelUtilisateur;
+}
+
+void TXiUtilisateur::AjouterNumeroProtege(uint32_t ANumero) {
+  static_cast<void>(InsererNumeroTrieUtilisateurs(FEtat.Valeur.NumerosProteges, ANumero));  // once is enough
+}
+
+bool TXiUtilisateur::EstNumeroProtege(uint32_t ANumero) const {
+  return std::binary_search(FEtat.Valeur.NumerosProteges.begin(), FEtat.Valeur.NumerosProteges.end(), ANumero);
+}
+
 void TXiUtilisateur::AjouterNumeroReserve(uint32_t ANumero) {
-  const auto place = std::lower_bound(FNumerosReserves.begin(), FNumerosReserves.end(), ANumero);
-  if (place == FNumerosReserves.end() || *place != ANumero) FNumerosReserves.insert(place, ANumero);
+  static_cast<void>(InsererNumeroTrieUtilisateurs(FEtat.Valeur.NumerosReserves, ANumero));  // once is enough
 }
 
 bool TXiUtilisateur::EstNumeroReserve(uint32_t ANumero) const {
-  return std::binary_search(FNumerosReserves.begin(), FNumerosReserves.end(), ANumero);
+  return std::binary_search(FEtat.Valeur.NumerosReserves.begin(), FEtat.Valeur.NumerosReserves.end(), ANumero);
+}
+
+bool TXiUtilisateur::ArticleModifiable(uint32_t ANumero) {
+  return TXiUtilisateur_Base::ArticleModifiable(ANumero) && !EstNumeroProtege(ANumero);
+}
+
+bool TXiUtilisateur::ArticleSupprimable(uint32_t ANumero) {
+  return TXiUtilisateur_Base::ArticleSupprimable(ANumero) && !EstNumeroProtege(ANumero);
+}
+
+void TXiUtilisateur::ViderTable() {
+  TXiUtilisateur_Base::ViderTable();
+  FEtat.Valeur = TEtatUtilisateurs();
+}
+
+TCustomXi* TXiUtilisateur::DebutTransaction() {
+  TCustomXi* table = TXiUtilisateur_Base::DebutTransaction();
+  FEtat.Debut();
+  return table;
+}
+
+TCustomXi* TXiUtilisateur::ValiderTransaction() {
+  TCustomXi* table = TXiUtilisateur_Base::ValiderTransaction();
+  FEtat.Valider();
+  return table;
+}
+
+TCustomXi* TXiUtilisateur::AnnulerTransaction() {
+  TCustomXi* table = TXiUtilisateur_Base::AnnulerTransaction();
+  FEtat.Annuler();
+  return table;
 }
 
 TXiServeurDonnees_Base::TXiServeurDonnees_Base()

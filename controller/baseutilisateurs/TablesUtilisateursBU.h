@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "comm/Type_ParametresPublication.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
 #include "controller/baseutilisateurs/Types_BaseUtilisateurs.h"
-#include "comm/Type_ParametresPublication.h"
 #include "data/bases/BaseXi.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/Chaine.h"
@@ -19,6 +19,11 @@
 #include "framework/base/SetOfOctet.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+#include "framework/valeurs/Type_DateTime.h"
+#include "security/secrets/Type_GestionDoubleAuthentification.h"
+#include "security/secrets/Type_SecretAuthentification.h"
 
 namespace ql {
 
@@ -54,37 +59,182 @@ class TXiSousFamilleBU : public TXiClientServeur<TypeSousFamilleBU> {
 QL_ENUMERATION(TypeFonctionUtilisateur, FU_UtilisateurBase, FU_AdministrateurReseau, FU_AdminBasePotentiel,
                FU_Enseignant, FU_Directeur, FU_Supprime, FU_SuperAdministrateur, FU_SPRHistorique)
 using TypeFonctionsUtilisateur = TSetOfOctet<TypeFonctionUtilisateur>;
+// A new user's functions: FU_UtilisateurBase and FU_AdminBasePotentiel (the
+// byte 5).
+inline constexpr TypeFonctionsUtilisateur kFonctionsNouvelUtilisateur{FU_UtilisateurBase, FU_AdminBasePotentiel};
+
+// Characteristics of a user; CU_ConnexionInterdite: the user may not connect.
+QL_ENUMERATION(TypeCaracteristiqueUtilisateur, CU_ConnexionInterdite)
+using TypeCaracteristiquesUtilisateur = TSetOfOctet<TypeCaracteristiqueUtilisateur>;
+
+// A telephone number, enciphered as sensitive data.
+struct TypeTelephoneChiffre {
+  TypeChaineChiffreeSensible FIndicatif;
+  TypeChaineChiffreeSensible FNumero;
+};
+QL_ARTICLE(TypeTelephoneChiffre, FIndicatif, FNumero)
 
 struct TypeUtilisateur {
   uint32_t Ident = 0;
-  String Nom;
-  String Login;
   TypeFonctionsUtilisateur FonctionsUtilisateur;
+  TypeCaracteristiquesUtilisateur CaracteristiquesUtilisateur;
+  String Civilite;
+  String Nom;
+  String Prenom;
+  TypeSecretAuthentification SecretAuthentification;  // the login among it
+  TypeGestionDoubleAuthentification GestionDoubleAuthentification;
+  TypeChaineChiffree Adresse1;
+  TypeChaineChiffree Adresse2;
+  TypeChaineChiffree Adresse3;
+  TypeChaineChiffree Adresse4;
+  TypeChaineChiffree CodePostal;
+  uint32_t NumeroVille = 0;   // 0: none
+  uint32_t NumeroRegion = 0;  // 0: none
+  uint32_t NumeroPays = 0;    // 0: none
+  TypeChaineChiffreeSensible Email;
+  TypeTelephoneChiffre TelephoneFixe;
+  TypeTelephoneChiffre TelephonePortable;
+  bool AutorisationAccesConsoleHebergement = false;
+  TypeMotDePasseOffusque MotDePasseTelechargementCertificat;
+  TDateTime DateGenerationMotDePasseTelechargementCertificat = 0;
+  bool Synchronise = false;
 };
-QL_ARTICLE(TypeUtilisateur, Ident, Nom, Login, FonctionsUtilisateur)
+QL_ARTICLE(TypeUtilisateur, Ident, FonctionsUtilisateur, CaracteristiquesUtilisateur, Civilite, Nom, Prenom,
+           SecretAuthentification, GestionDoubleAuthentification, Adresse1, Adresse2, Adresse3, Adresse4, CodePostal,
+           NumeroVille, NumeroRegion, NumeroPays, Email, TelephoneFixe, TelephonePortable,
+           AutorisationAccesConsoleHebergement, MotDePasseTelechargementCertificat,
+           DateGenerationMotDePasseTelechargementCertificat, Synchronise)
 
-class TXiUtilisateur : public TXiClientServeur<TypeUtilisateur> {
-  QL_CLASSE(TXiUtilisateur, TXiClientServeur_)
+class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
+  QL_CLASSE(TXiUtilisateur_Base, TXiClientServeur_)
 
  public:
+  // Indexes: the login (unique, compared without regard to case or accents
+  // whatever the logins' own modes; an empty login is left out), the name (Nom then Prenom, unique), the
+  // country, the region and the city. The place tables are kept for the
+  // references (none owned; any may be none in a table built alone).
+  TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions,
+                      TXiClientServeur_* ATableVilles);
+
+  // The country, region and city, 0 meaning none.
+  void DeclarerReferencements() override;
+
+  // In the index's order.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParPays(uint32_t ANumeroPays) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParRegion(uint32_t ANumeroRegion) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParVille(uint32_t ANumeroVille) const;
+  // The user whose login is ALogin regardless of case and accents; when
+  // ALogin's own mode is not exactly both, only if the logins are also the
+  // same value under it. 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParLogin(const TypeLoginOffusque& ALogin) const;
+  [[nodiscard]] uint32_t ChercherNumeroParLoginTexte(StringView ALogin) const;
+  // 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParNomPrenom(StringView ANom, StringView APrenom) const;
+  // An empty login (an empty value) for an absent user.
+  [[nodiscard]] TypeLoginOffusque GetLogin(uint32_t ANumero) const;
+  // An empty value for an absent user.
+  [[nodiscard]] TypeMotDePasseOffusque GetEmpreinteMotDePasse(uint32_t ANumero) const;
+  // The person's name in the format AFormat (FormaterNomPersonne), or the
+  // login's text when the family name is empty; empty for an absent user.
+  [[nodiscard]] String GetNomAffiche(uint32_t ANumero, uint8_t AFormat) const;
+  // The e-mail deciphered; empty for an absent user.
+  [[nodiscard]] String GetEmail(uint32_t ANumero) const;
+
+  // Functions.
+  [[nodiscard]] bool EstAdminBasePotentiel(uint32_t ANumero) const;
+  [[nodiscard]] static bool EstSuperAdministrateur(const TypeUtilisateur& AUtilisateur) {
+    return AUtilisateur.FonctionsUtilisateur.Contient(FU_SuperAdministrateur);
+  }
+  [[nodiscard]] bool EstSuperAdministrateurParNumero(uint32_t ANumero) const;
+  // The empty set for an absent user.
+  [[nodiscard]] TypeFonctionsUtilisateur GetFonctions(uint32_t ANumero) const;
   // The first user, in number order, whose functions hold AFonction; 0 when
   // none.
-  uint32_t ChercherPremierAvecFonction(TypeFonctionUtilisateur AFonction) const;
-  // ANumero designates a user holding FU_SuperAdministrateur.
-  bool EstSuperAdministrateur(uint32_t ANumero) const;
+  [[nodiscard]] uint32_t ChercherPremierAvecFonction(TypeFonctionUtilisateur AFonction) const;
+  // In number order.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosAvecFonction(TypeFonctionUtilisateur AFonction) const;
+  [[nodiscard]] std::vector<uint32_t> GetSuperAdministrateurs() const {
+    return GetNumerosAvecFonction(FU_SuperAdministrateur);
+  }
   // The active super administrators in number order: the users holding
   // FU_SuperAdministrateur whose account is not deleted (FU_Supprime).
-  std::vector<uint32_t> ListerSuperAdministrateursActifs() const;
-  // The supervisor's number (0 when none is recorded).
-  uint32_t GetNumeroSuperviseur() const { return FNumeroSuperviseur; }
-  void SetNumeroSuperviseur(uint32_t ANumero) { FNumeroSuperviseur = ANumero; }
-  // The numbers kept for the system's own users, sorted, each once.
+  [[nodiscard]] std::vector<uint32_t> ListerSuperAdministrateursActifs() const;
+  // A valid super administrator holds FU_SuperAdministrateur and a
+  // non-empty password. Those whose connection is not forbidden, in number
+  // order; their count leaving out ANumeroExclu (0: none).
+  [[nodiscard]] std::vector<uint32_t> GetSuperAdministrateursValides() const;
+  [[nodiscard]] int32_t CompterSuperAdministrateursValides(uint32_t ANumeroExclu) const;
+  // Whether one exists, those whose connection is forbidden left out when
+  // ASansConnexionInterdite.
+  [[nodiscard]] bool ExisteSuperAdministrateurValide(bool ASansConnexionInterdite) const;
+  // The first, forbidden connection or not; 0 when none.
+  [[nodiscard]] uint32_t ChercherPremierSuperAdministrateurValide() const;
+
+  // The forbidden connection.
+  [[nodiscard]] static bool EstConnexionInterdite(const TypeUtilisateur& AUtilisateur) {
+    return AUtilisateur.CaracteristiquesUtilisateur.Contient(CU_ConnexionInterdite);
+  }
+  static void DefinirConnexionInterdite(TypeUtilisateur& AUtilisateur, bool AInterdite);
+  // For an existing user; raises EExceptionArticleInexistant otherwise.
+  [[nodiscard]] bool EstConnexionInterditeParNumero(uint32_t ANumero) const;
+
+ private:
+  // The login index, compared without regard to case or accents.
+  TIndexComparaison<TypeUtilisateur> CreerIndexLogin();
+  // In number order, the valid super administrators that AGarder accepts.
+  template <class TGarder>
+  std::vector<uint32_t> ListerSuperAdministrateursValides(TGarder&& AGarder) const;
+
+  TXiClientServeur_* FTablePays;
+  TXiClientServeur_* FTableRegions;
+  TXiClientServeur_* FTableVilles;
+  TIndexComparaison<TypeUtilisateur> FIndexLogin;
+  TIndexComparaison<TypeUtilisateur> FIndexNom;
+  TIndexComparaison<TypeUtilisateur> FIndexPays;
+  TIndexComparaison<TypeUtilisateur> FIndexRegion;
+  TIndexComparaison<TypeUtilisateur> FIndexVille;
+};
+
+class TXiUtilisateur : public TXiUtilisateur_Base {
+  QL_CLASSE(TXiUtilisateur, TXiUtilisateur_Base)
+
+ public:
+  TXiUtilisateur(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions, TXiClientServeur_* ATableVilles);
+
+  // A new user: cleared, an initialised secret (empty login and password
+  // values, modified now) and two-factor record, Synchronise, the functions
+  // kFonctionsNouvelUtilisateur.
+  void InitialiserArticle(TypeUtilisateur& AUtilisateur) override;
+
+  // The SPR user: the super administrator the system creates and protects;
+  // 0 while there is none.
+  uint32_t GetNumeroSPR() const { return FEtat.Valeur.NumeroSPR; }
+  void SetNumeroSPR(uint32_t ANumero) { FEtat.Valeur.NumeroSPR = ANumero; }
+  bool EstSPR(uint32_t ANumero) const { return ANumero != 0 && ANumero == GetNumeroSPR(); }
+  bool EstSPROuReserve(uint32_t ANumero) const { return EstSPR(ANumero) || EstNumeroReserve(ANumero); }
+  // Protected users may be neither changed nor deleted through the table.
+  void AjouterNumeroProtege(uint32_t ANumero);
+  bool EstNumeroProtege(uint32_t ANumero) const;
+  // The numbers kept for the system's own users.
   void AjouterNumeroReserve(uint32_t ANumero);
   bool EstNumeroReserve(uint32_t ANumero) const;
 
+  bool ArticleModifiable(uint32_t ANumero) override;
+  bool ArticleSupprimable(uint32_t ANumero) override;
+  // Forgets the SPR user, the protected and the reserved numbers.
+  void ViderTable() override;
+  // The SPR number and both sets follow the transactions.
+  TCustomXi* DebutTransaction() override;
+  TCustomXi* ValiderTransaction() override;
+  TCustomXi* AnnulerTransaction() override;
+
  private:
-  uint32_t FNumeroSuperviseur = 0;
-  std::vector<uint32_t> FNumerosReserves;
+  struct TEtatUtilisateurs {
+    uint32_t NumeroSPR = 0;
+    std::vector<uint32_t> NumerosProteges;  // sorted
+    std::vector<uint32_t> NumerosReserves;  // sorted
+  };
+  TValeurTransactionnelle<TEtatUtilisateurs> FEtat;
 };
 
 struct TypeModeleServeurDonnees {

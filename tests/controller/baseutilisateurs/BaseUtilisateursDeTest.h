@@ -57,8 +57,16 @@ struct TBaseUtilisateursDeTest {
     groupe.OrigineCreation = AOrigine;
     return Groupes->CreerArticle(groupe);
   }
+  // A user of that name, whose login is the name too, with those functions.
   uint32_t CreerUtilisateur(String ANom, TypeFonctionsUtilisateur AFonctions = {}) {
-    return Utilisateurs->CreerArticle(TypeUtilisateur{0, std::move(ANom), {}, AFonctions});
+    return Utilisateurs->CreerArticle(UtilisateurNomme(std::move(ANom), AFonctions));
+  }
+  static TypeUtilisateur UtilisateurNomme(String ANom, TypeFonctionsUtilisateur AFonctions = {}) {
+    TypeUtilisateur utilisateur;
+    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ANom);
+    utilisateur.Nom = std::move(ANom);
+    utilisateur.FonctionsUtilisateur = AFonctions;
+    return utilisateur;
   }
   uint32_t CreerModeleServeurDonnees(String ANom) {
     return ModelesServeursDonnees->CreerArticle(TypeModeleServeurDonnees{0, std::move(ANom)});
