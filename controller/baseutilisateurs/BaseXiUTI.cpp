@@ -37,10 +37,12 @@ void TBaseXiUTI::CreerTables() {
   AjouterTable(Creer<TXiServeurSecondaire>(serveursDonnees.Get()));
   const IPtr<TXiSousFamilleBU> sousFamilles = Creer<TXiSousFamilleBU>(familles.Get());
   AjouterTable(sousFamilles);
+  AjouterTable(Creer<TXiUtilisateurServeurDonnees>(serveursDonnees.Get()));
   const IPtr<TXiVilleBU> villes = Creer<TXiVilleBU>();
   AjouterTable(villes);
   const IPtr<TXiUtilisateur> utilisateurs = Creer<TXiUtilisateur>(pays.Get(), regions.Get(), villes.Get());
   AjouterTable(utilisateurs);
+  AjouterTable(Creer<TXiAffectationUtilisateur>(groupes.Get(), serveursDonnees.Get(), utilisateurs.Get()));
   AjouterTable(
       Creer<TXiModeleAffectationUtilisateur>(groupes.Get(), modelesServeursDonnees.Get(), utilisateurs.Get()));
   AjouterTable(Creer<TXiRelationFamilleBU>(familles.Get(), groupes.Get(), sousFamilles.Get(), utilisateurs.Get()));
@@ -51,7 +53,17 @@ void TBaseXiUTI::DeclarerGenres() {
   GetAssocGenres().Associer(GFBU_GroupeUtilisateurs, GetTable<TXiGroupeUtilisateurs>());
 }
 
+void TBaseXiUTI::CreerRequetes() {
+  TBaseXiAvecSession::CreerRequetes();
+  const IPtr<TRequetesUtilisateur> requetes =
+      Creer<TRequetesUtilisateur>(GetTable<TXiUtilisateur>(), GetTable<TXiGroupeUtilisateurs>(),
+                                  GetTable<TXiAffectationUtilisateur>(), GetTable<TXiServeurDonnees>());
+  FRequetesUtilisateur = requetes.Get();
+  DeclarerRequetes(requetes);
+}
+
 void TBaseXiUTI::CreerRequetesVisu() {
+  TBaseXiAvecSession::CreerRequetesVisu();
   const IPtr<TRequetesVisuFamilleBU> requetes = Creer<TRequetesVisuFamilleBU>(
       GetTable<TXiFamilleBU>(), GetTable<TXiSousFamilleBU>(), GetTable<TXiRelationFamilleBU>());
   FRequetesVisuFamilleBU = requetes.Get();

@@ -4,6 +4,7 @@
 
 #include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/CreationIndexBU.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 
 namespace ql {
 
@@ -383,6 +384,193 @@ std::vector<uint32_t> TXiServeurSecondaire_Base::GetNumerosParServeurDonneesEtGe
   cle.NumeroServeurDonnees = ANumeroServeurDonnees;
   cle.Genre = AGenre;
   return FIndexCle.ChercherNumeros(cle, 2);
+}
+
+TXiUtilisateurServeurDonnees_Base::TXiUtilisateurServeurDonnees_Base(TXiClientServeur_* ATableServeursDonnees)
+    : FTableServeursDonnees(ATableServeursDonnees),
+      FIndexIdentifiant(CreerIndex(true, {u"Identifiant"})),
+      FIndexServeur(CreerIndex(false, {u"NumeroServeurDonnees"})) {}
+
+void TXiUtilisateurServeurDonnees_Base::DeclarerReferencements() {
+  DeclarerReferencementSimple(u"NumeroServeurDonnees", FTableServeursDonnees, false);
+}
+
+uint32_t TXiUtilisateurServeurDonnees_Base::ChercherNumeroParIdentifiant(const TGUID& AIdentifiant) const {
+  TypeUtilisateurServeurDonnees cle;
+  cle.Identifiant = AIdentifiant;
+  return FIndexIdentifiant.ChercherNumero(cle, 0);
+}
+
+std::vector<uint32_t> TXiUtilisateurServeurDonnees_Base::GetNumerosParServeurDonnees(
+    uint32_t ANumeroServeurDonnees) const {
+  TypeUtilisateurServeurDonnees cle;
+  cle.NumeroServeurDonnees = ANumeroServeurDonnees;
+  return FIndexServeur.ChercherNumeros(cle, 0);
+}
+
+TXiAffectationUtilisateur_Base::TXiAffectationUtilisateur_Base(TXiGroupeUtilisateurs* ATableGroupes,
+                                                               TXiServeurDonnees* ATableServeursDonnees,
+                                                               TXiUtilisateur* ATableUtilisateurs)
+    : FTableGroupes(ATableGroupes),
+      FTableServeursDonnees(ATableServeursDonnees),
+      FTableUtilisateurs(ATableUtilisateurs),
+      FIndexServeurUtilisateur(CreerIndex(true, {u"NumeroServeurDonnees", u"NumeroUtilisateur"})),
+      FIndexGroupe(CreerIndex(false, {u"NumeroGroupeUtilisateurs"})),
+      FIndexUtilisateur(CreerIndex(false, {u"NumeroUtilisateur"})) {}
+
+void TXiAffectationUtilisateur_Base::DeclarerReferencements() {
+  DeclarerReferencementSimple(u"NumeroGroupeUtilisateurs", FTableGroupes, false);
+  DeclarerReferencementSimple(u"NumeroServeurDonnees", FTableServeursDonnees, false);
+  DeclarerReferencementSimple(u"NumeroUtilisateur", FTableUtilisateurs, false);
+}
+
+uint32_t TXiAffectationUtilisateur_Base::ChercherNumero(uint32_t ANumeroServeurDonnees,
+                                                        uint32_t ANumeroUtilisateur) const {
+  TypeAffectationUtilisateur cle;
+  cle.NumeroServeurDonnees = ANumeroServeurDonnees;
+  cle.NumeroUtilisateur = ANumeroUtilisateur;
+  return FIndexServeurUtilisateur.ChercherNumero(cle, 0);
+}
+
+uint32_t TXiAffectationUtilisateur_Base::ChercherAffectation(uint32_t ANumeroUtilisateur,
+                                                             uint32_t ANumeroServeurDonnees,
+                                                             TypeAffectationUtilisateur& AAffectation) const {
+  AAffectation = TypeAffectationUtilisateur();
+  AAffectation.NumeroServeurDonnees = ANumeroServeurDonnees;
+  AAffectation.NumeroUtilisateur = ANumeroUtilisateur;
+  return FIndexServeurUtilisateur.ChercherEtLire(AAffectation, 0);
+}
+
+std::vector<uint32_t> TXiAffectationUtilisateur_Base::GetNumerosParGroupe(uint32_t ANumeroGroupe) const {
+  TypeAffectationUtilisateur cle;
+  cle.NumeroGroupeUtilisateurs = ANumeroGroupe;
+  return FIndexGroupe.ChercherNumeros(cle, 0);
+}
+
+std::vector<uint32_t> TXiAffectationUtilisateur_Base::GetNumerosParServeurDonnees(
+    uint32_t ANumeroServeurDonnees) const {
+  TypeAffectationUtilisateur cle;
+  cle.NumeroServeurDonnees = ANumeroServeurDonnees;
+  return FIndexServeurUtilisateur.ChercherNumeros(cle, 1);
+}
+
+std::vector<uint32_t> TXiAffectationUtilisateur_Base::GetNumerosParUtilisateur(uint32_t ANumeroUtilisateur) const {
+  TypeAffectationUtilisateur cle;
+  cle.NumeroUtilisateur = ANumeroUtilisateur;
+  return FIndexUtilisateur.ChercherNumeros(cle, 0);
+}
+
+std::vector<uint32_t> TXiAffectationUtilisateur_Base::GetUtilisateursDuGroupeSurServeur(
+    uint32_t ANumeroGroupe, uint32_t ANumeroServeurDonnees) const {
+  std::vector<uint32_t> utilisateurs;
+  TypeAffectationUtilisateur cle;
+  cle.NumeroGroupeUtilisateurs = ANumeroGroupe;
+  ParcourirDepuis(FIndexGroupe, cle, 0, [&](uint32_t, const TypeAffectationUtilisateur& AAffectation) {
+    if (AAffectation.NumeroServeurDonnees == ANumeroServeurDonnees)
+      utilisateurs.push_back(AAffectation.NumeroUtilisateur);
+    return true;
+  });
+  return utilisateurs;
+}
+
+uint32_t TXiAffectationUtilisateur_Base::GetNumeroGroupe(uint32_t ANumeroUtilisateur,
+                                                         uint32_t ANumeroServeurDonnees) const {
+  if (FTableUtilisateurs->EstSPR(ANumeroUtilisateur)) return FTableGroupes->GetNumeroGroupeAdministrateurs();
+  TypeAffectationUtilisateur affectation;
+  return ChercherAffectation(ANumeroUtilisateur, ANumeroServeurDonnees, affectation) != 0
+             ? affectation.NumeroGroupeUtilisateurs
+             : 0;
+}
+
+uint32_t TXiAffectationUtilisateur_Base::GetGroupe(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees,
+                                                   TypeGroupeUtilisateurs& AGroupe) const {
+  const uint32_t groupe = GetNumeroGroupe(ANumeroUtilisateur, ANumeroServeurDonnees);
+  if (groupe != 0) AGroupe = FTableGroupes->GetArticle(groupe);
+  return groupe;
+}
+
+bool TXiAffectationUtilisateur_Base::EssayerGetAutorisation(uint32_t ANumeroUtilisateur,
+                                                            uint32_t ANumeroServeurDonnees,
+                                                            TypeGenreAutorisation& AAutorisation) const {
+  if (!FTableUtilisateurs->ArticleExiste(ANumeroUtilisateur)) return false;
+  if (FTableUtilisateurs->EstSPR(ANumeroUtilisateur)) {
+    AAutorisation = GA_Admin;
+    return true;
+  }
+  TypeGroupeUtilisateurs groupe;
+  if (GetGroupe(ANumeroUtilisateur, ANumeroServeurDonnees, groupe) == 0) return false;
+  AAutorisation = groupe.Autorisations;
+  return true;
+}
+
+TypeGenreAutorisation TXiAffectationUtilisateur_Base::GetAutorisation(uint32_t ANumeroUtilisateur,
+                                                                      uint32_t ANumeroServeurDonnees) const {
+  TypeGenreAutorisation autorisation = GA_Consult;
+  if (!EssayerGetAutorisation(ANumeroUtilisateur, ANumeroServeurDonnees, autorisation))
+    throw EExceptionDroitsInsuffisants(ChargerChaineRessource(I_SessionUtilisateur_RS_DroitsInsuffisants));
+  return autorisation;
+}
+
+bool TXiAffectationUtilisateur_Base::AUneAutorisationParmi(uint32_t ANumeroUtilisateur,
+                                                           const TypeGenresAutorisation& AAutorisations) const {
+  if (FTableUtilisateurs->EstSPR(ANumeroUtilisateur)) return AAutorisations.Contient(GA_Admin);
+  TypeGroupeUtilisateurs groupe;
+  for (const uint32_t serveur : FTableServeursDonnees->GetNumerosArticles()) {
+    if (GetGroupe(ANumeroUtilisateur, serveur, groupe) != 0 && AAutorisations.Contient(groupe.Autorisations))
+      return true;
+  }
+  return false;
+}
+
+std::vector<uint32_t> TXiAffectationUtilisateur_Base::GetServeursDonneesAdministres(
+    uint32_t ANumeroUtilisateur) const {
+  std::vector<uint32_t> serveurs;
+  if (FTableUtilisateurs->EstSPR(ANumeroUtilisateur)) {
+    serveurs = FTableServeursDonnees->GetNumerosArticles();
+  } else if (FTableUtilisateurs->EstAdminBasePotentiel(ANumeroUtilisateur)) {
+    TypeGroupeUtilisateurs groupe;
+    for (const uint32_t affectation : GetNumerosParUtilisateur(ANumeroUtilisateur)) {
+      const uint32_t serveur = Contenu(affectation)->NumeroServeurDonnees;
+      if (GetGroupe(ANumeroUtilisateur, serveur, groupe) != 0 && groupe.Autorisations == GA_Admin)
+        serveurs.push_back(serveur);
+    }
+  }
+  std::sort(serveurs.begin(), serveurs.end());
+  serveurs.erase(std::unique(serveurs.begin(), serveurs.end()), serveurs.end());
+  return serveurs;
+}
+
+bool TXiAffectationUtilisateur_Base::EstAdministrateurServeurDonnees(uint32_t ANumeroUtilisateur,
+                                                                     uint32_t ANumeroServeurDonnees) const {
+  if (FTableUtilisateurs->EstSPR(ANumeroUtilisateur)) return true;
+  TypeAffectationUtilisateur affectation;
+  if (ChercherAffectation(ANumeroUtilisateur, ANumeroServeurDonnees, affectation) == 0) return false;
+  const TypeGroupeUtilisateurs* groupe = FTableGroupes->Contenu(affectation.NumeroGroupeUtilisateurs);
+  return groupe != nullptr && groupe->Autorisations == GA_Admin;
+}
+
+void TXiAffectationUtilisateur::InitialiserArticle(TypeAffectationUtilisateur& AAffectation) {
+  TXiAffectationUtilisateur_Base::InitialiserArticle(AAffectation);
+  AAffectation.Synchronise = true;
+}
+
+std::vector<uint32_t> TRequetesUtilisateur::GetUtilisateursAffectablesAuGroupe(uint32_t ANumeroServeurDonnees,
+                                                                               uint32_t ANumeroGroupe) const {
+  const bool administrateurs = FTableGroupes->EstGroupeAdministrateurs(ANumeroGroupe);
+  std::vector<uint32_t> utilisateurs;
+  TypeParcoursNumerosXi parcours;
+  FTableUtilisateurs->InitialiserParcours(parcours);
+  while (parcours.Suivant()) {
+    const uint32_t numero = parcours.Courant;
+    const TypeFonctionsUtilisateur fonctions = FTableUtilisateurs->GetFonctions(numero);
+    if (administrateurs ? !fonctions.Contient(FU_AdminBasePotentiel) : fonctions.Contient(FU_SuperAdministrateur))
+      continue;
+    if (FTableUtilisateurs->EstSPR(numero)) continue;
+    const uint32_t groupe = FTableAffectations->GetNumeroGroupe(numero, ANumeroServeurDonnees);
+    if (groupe != 0 && groupe != ANumeroGroupe) continue;
+    utilisateurs.push_back(numero);
+  }
+  return utilisateurs;
 }
 
 }  // namespace ql

@@ -402,4 +402,160 @@ class TRequetesVisuServeurSecondaire : public TRequetesXi {
   const TXiServeurSecondaire* FTableServeursSecondaires;
 };
 
+// ---- Users of data servers
+
+// A user account a data server declares to the controller.
+struct TypeUtilisateurServeurDonnees {
+  uint32_t Ident = 0;
+  TGUID Identifiant;  // unique
+  String Nom;
+  uint32_t NumeroServeurDonnees = 0;  // never 0 in the table
+};
+QL_ARTICLE(TypeUtilisateurServeurDonnees, Ident, Identifiant, Nom, NumeroServeurDonnees)
+
+class TXiUtilisateurServeurDonnees_Base : public TXiClientServeur<TypeUtilisateurServeurDonnees> {
+  QL_CLASSE(TXiUtilisateurServeurDonnees_Base, TXiClientServeur_)
+
+ public:
+  // Indexes: Identifiant (unique), the data server; the data-servers table
+  // is kept for the reference (not owned).
+  explicit TXiUtilisateurServeurDonnees_Base(TXiClientServeur_* ATableServeursDonnees);
+
+  // Every account belongs to a live data server.
+  void DeclarerReferencements() override;
+  // 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParIdentifiant(const TGUID& AIdentifiant) const;
+  // In index order.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const;
+
+ private:
+  TXiClientServeur_* FTableServeursDonnees;
+  TIndexComparaison<TypeUtilisateurServeurDonnees> FIndexIdentifiant;
+  TIndexComparaison<TypeUtilisateurServeurDonnees> FIndexServeur;
+};
+
+class TXiUtilisateurServeurDonnees : public TXiUtilisateurServeurDonnees_Base {
+  QL_CLASSE(TXiUtilisateurServeurDonnees, TXiUtilisateurServeurDonnees_Base)
+
+ public:
+  using TXiUtilisateurServeurDonnees_Base::TXiUtilisateurServeurDonnees_Base;
+};
+
+// ---- Assignments: the profile through which a user works on a data server
+
+struct TypeAffectationUtilisateur {
+  uint32_t Ident = 0;
+  uint32_t NumeroServeurDonnees = 0;
+  uint32_t NumeroGroupeUtilisateurs = 0;
+  uint32_t NumeroUtilisateur = 0;
+  bool Synchronise = false;
+};
+QL_ARTICLE(TypeAffectationUtilisateur, Ident, NumeroServeurDonnees, NumeroGroupeUtilisateurs, NumeroUtilisateur,
+           Synchronise)
+
+using TypeGenresAutorisation = TSetOf<TypeGenreAutorisation>;
+
+class TXiAffectationUtilisateur_Base : public TXiClientServeur<TypeAffectationUtilisateur> {
+  QL_CLASSE(TXiAffectationUtilisateur_Base, TXiClientServeur_)
+
+ public:
+  // Indexes: (server, user) unique, profile, user. The tables are kept for
+  // the references and the lookups (none owned).
+  TXiAffectationUtilisateur_Base(TXiGroupeUtilisateurs* ATableGroupes, TXiServeurDonnees* ATableServeursDonnees,
+                                 TXiUtilisateur* ATableUtilisateurs);
+
+  // The profile, the data server and the user: each a live article.
+  void DeclarerReferencements() override;
+
+  // The user's assignment on the server; 0 when none.
+  [[nodiscard]] uint32_t ChercherNumero(uint32_t ANumeroServeurDonnees, uint32_t ANumeroUtilisateur) const;
+  // The same, its record read into AAffectation.
+  [[nodiscard]] uint32_t ChercherAffectation(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees,
+                                             TypeAffectationUtilisateur& AAffectation) const;
+  // In the order of their index.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParGroupe(uint32_t ANumeroGroupe) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParUtilisateur(uint32_t ANumeroUtilisateur) const;
+  // The users the profile holds on that server, in assignment order.
+  [[nodiscard]] std::vector<uint32_t> GetUtilisateursDuGroupeSurServeur(uint32_t ANumeroGroupe,
+                                                                        uint32_t ANumeroServeurDonnees) const;
+  // The SPR user's profile is the administrators' profile on every server;
+  // another user's that of its assignment there; 0 when none.
+  [[nodiscard]] uint32_t GetNumeroGroupe(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees) const;
+  // The same, the profile read into AGroupe when not 0.
+  [[nodiscard]] uint32_t GetGroupe(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees,
+                                   TypeGroupeUtilisateurs& AGroupe) const;
+  // The user's authorisation on the server: GA_Admin for the SPR user,
+  // else its profile's. False for a user that does not exist or has no
+  // profile there.
+  [[nodiscard]] bool EssayerGetAutorisation(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees,
+                                            TypeGenreAutorisation& AAutorisation) const;
+  // The same; raises EExceptionDroitsInsuffisants "Droits insuffisants"
+  // where the try form answers false: no authorisation is assumed.
+  [[nodiscard]] TypeGenreAutorisation GetAutorisation(uint32_t ANumeroUtilisateur,
+                                                      uint32_t ANumeroServeurDonnees) const;
+  // Whether the user's profile on some data server has one of AAutorisations
+  // (the SPR user: GA_Admin).
+  [[nodiscard]] bool AUneAutorisationParmi(uint32_t ANumeroUtilisateur,
+                                           const TypeGenresAutorisation& AAutorisations) const;
+  // Every data server for the SPR user; for a user with
+  // FU_AdminBasePotentiel, the servers where its profile is GA_Admin;
+  // otherwise none. Ascending.
+  [[nodiscard]] std::vector<uint32_t> GetServeursDonneesAdministres(uint32_t ANumeroUtilisateur) const;
+  // True for the SPR user; else whether its profile on the server is GA_Admin.
+  [[nodiscard]] bool EstAdministrateurServeurDonnees(uint32_t ANumeroUtilisateur,
+                                                     uint32_t ANumeroServeurDonnees) const;
+
+  TXiUtilisateur* GetTableUtilisateurs() const { return FTableUtilisateurs; }
+
+ private:
+  TXiGroupeUtilisateurs* FTableGroupes;
+  TXiServeurDonnees* FTableServeursDonnees;
+  TXiUtilisateur* FTableUtilisateurs;
+  TIndexComparaison<TypeAffectationUtilisateur> FIndexServeurUtilisateur;
+  TIndexComparaison<TypeAffectationUtilisateur> FIndexGroupe;
+  TIndexComparaison<TypeAffectationUtilisateur> FIndexUtilisateur;
+};
+
+class TXiAffectationUtilisateur : public TXiAffectationUtilisateur_Base {
+  QL_CLASSE(TXiAffectationUtilisateur, TXiAffectationUtilisateur_Base)
+
+ public:
+  using TXiAffectationUtilisateur_Base::TXiAffectationUtilisateur_Base;
+  // A new assignment: cleared, then Synchronise.
+  void InitialiserArticle(TypeAffectationUtilisateur& AAffectation) override;
+};
+
+// The queries over users, profiles, assignments and data servers.
+class TRequetesUtilisateur : public TRequetesXi {
+  QL_CLASSE(TRequetesUtilisateur, TRequetesXi)
+
+ public:
+  // None of the tables is owned.
+  TRequetesUtilisateur(const TXiUtilisateur* ATableUtilisateurs, const TXiGroupeUtilisateurs* ATableGroupes,
+                       const TXiAffectationUtilisateur* ATableAffectations,
+                       const TXiServeurDonnees* ATableServeursDonnees)
+      : FTableUtilisateurs(ATableUtilisateurs),
+        FTableGroupes(ATableGroupes),
+        FTableAffectations(ATableAffectations),
+        FTableServeursDonnees(ATableServeursDonnees) {}
+
+  [[nodiscard]] bool EstSuperAdministrateur(uint32_t ANumeroUtilisateur) const {
+    return FTableUtilisateurs->EstSuperAdministrateurParNumero(ANumeroUtilisateur);
+  }
+  // The users that may be put in the profile on that server, ascending:
+  // never the SPR user nor one already in another profile there; for an
+  // administrators' profile only potential base administrators, for another
+  // profile no super administrator. Raises EExceptionArticleInexistant for
+  // a profile that does not exist.
+  [[nodiscard]] std::vector<uint32_t> GetUtilisateursAffectablesAuGroupe(uint32_t ANumeroServeurDonnees,
+                                                                         uint32_t ANumeroGroupe) const;
+
+ private:
+  const TXiUtilisateur* FTableUtilisateurs;
+  const TXiGroupeUtilisateurs* FTableGroupes;
+  const TXiAffectationUtilisateur* FTableAffectations;
+  const TXiServeurDonnees* FTableServeursDonnees;
+};
+
 }  // namespace ql
