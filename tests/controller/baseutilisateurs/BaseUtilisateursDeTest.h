@@ -61,6 +61,24 @@ struct TBaseUtilisateursDeTest {
   uint32_t CreerUtilisateur(String ANom, TypeFonctionsUtilisateur AFonctions = {}) {
     return Utilisateurs->CreerArticle(UtilisateurNomme(std::move(ANom), AFonctions));
   }
+  // A data server or a secondary server record, the other fields empty.
+  static TypeServeurDonnees ServeurDonnees(String AGUID, String ANomSysteme, TypeEtatServeur AEtat = ES_Arrete) {
+    TypeServeurDonnees serveur;
+    serveur.GUID = std::move(AGUID);
+    serveur.NomSysteme = std::move(ANomSysteme);
+    serveur.Etat = AEtat;
+    return serveur;
+  }
+  static TypeServeurSecondaire ServeurSecondaire(String AGUID, String ANomPublie, TypeGenreServeurSecondaire AGenre,
+                                                 uint32_t AServeurDonnees, TypeEtatServeur AEtat = ES_Arrete) {
+    TypeServeurSecondaire serveur;
+    serveur.GUID = std::move(AGUID);
+    serveur.NomPublie = std::move(ANomPublie);
+    serveur.Genre = AGenre;
+    serveur.NumeroServeurDonnees = AServeurDonnees;
+    serveur.Etat = AEtat;
+    return serveur;
+  }
   static TypeUtilisateur UtilisateurNomme(String ANom, TypeFonctionsUtilisateur AFonctions = {}) {
     TypeUtilisateur utilisateur;
     utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ANom);

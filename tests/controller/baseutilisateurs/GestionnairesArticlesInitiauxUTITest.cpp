@@ -35,7 +35,7 @@ class TServicesBUDeTest
 
   void CreerServeurDonnees(const String& ANomSysteme, int32_t AOptions, uint32_t& ANumero) override {
     Noter("CreerServeurDonnees(" + Texte(ANomSysteme) + ", " + std::to_string(AOptions) + ")");
-    ANumero = FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TypeServeurDonnees{.GUID = ANomSysteme, .NomSysteme = ANomSysteme});
+    ANumero = FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(ANomSysteme, ANomSysteme));
   }
   void CreerUtilisateur(int32_t AOptions, const String& ANom, int32_t AReserve, const String& ALogin,
                         TypeFonctionsUtilisateur AFonctions, uint32_t& ANumero) override {

@@ -22,7 +22,7 @@ struct TAffectations : TBaseUtilisateursDeTest {
     return Table->CreerArticle(affectation);
   }
   uint32_t CreerServeur(String ANom) {
-    return Base->GetTable<TXiServeurDonnees>()->CreerArticle(TypeServeurDonnees{.GUID = ANom, .NomSysteme = ANom});
+    return Base->GetTable<TXiServeurDonnees>()->CreerArticle(ServeurDonnees(ANom, ANom));
   }
 
   TXiAffectationUtilisateur* Table = Base->GetTable<TXiAffectationUtilisateur>();

@@ -1,4 +1,5 @@
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,12 @@ struct TTables {
   TTables() { Secondaires->DeclarerReferencements(); }
 
   uint32_t CreerSecondaire(uint32_t AServeur, TypeGenreServeurSecondaire AGenre, String ANom) {
-    return Secondaires->CreerArticle(TypeServeurSecondaire{
-        .GUID = ANom + char16_t(u'0' + AServeur) + char16_t(u'0' + AGenre), .NomPublie = ANom, .Genre = AGenre, .NumeroServeurDonnees = AServeur});
+    return Secondaires->CreerArticle(TBaseUtilisateursDeTest::ServeurSecondaire(
+        ANom + char16_t(u'0' + AServeur) + char16_t(u'0' + AGenre), ANom, AGenre, AServeur));
   }
 
   uint32_t CreerServeurDonnees(String ANom) {
-    return ServeursDonnees->CreerArticle(TypeServeurDonnees{.GUID = ANom, .NomSysteme = ANom});
+    return ServeursDonnees->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(ANom, ANom));
   }
 
   IPtr<TXiServeurDonnees> ServeursDonnees = Creer<TXiServeurDonnees>();
