@@ -28,16 +28,21 @@ void TBaseXiUTI::CreerTables() {
   AjouterTable(groupes);
   const IPtr<TXiModeleServeurDonnees> modelesServeursDonnees = Creer<TXiModeleServeurDonnees>();
   AjouterTable(modelesServeursDonnees);
-  AjouterTable(Creer<TXiPaysBU>());
-  AjouterTable(Creer<TXiRegionBU>());
+  const IPtr<TXiPaysBU> pays = Creer<TXiPaysBU>();
+  AjouterTable(pays);
+  const IPtr<TXiRegionBU> regions = Creer<TXiRegionBU>();
+  AjouterTable(regions);
   const IPtr<TXiServeurDonnees> serveursDonnees = Creer<TXiServeurDonnees>();
   AjouterTable(serveursDonnees);
   AjouterTable(Creer<TXiServeurSecondaire>(serveursDonnees.Get()));
   const IPtr<TXiSousFamilleBU> sousFamilles = Creer<TXiSousFamilleBU>(familles.Get());
   AjouterTable(sousFamilles);
-  AjouterTable(Creer<TXiVilleBU>());
-  const IPtr<TXiUtilisateur> utilisateurs = Creer<TXiUtilisateur>();
+  AjouterTable(Creer<TXiUtilisateurServeurDonnees>(serveursDonnees.Get()));
+  const IPtr<TXiVilleBU> villes = Creer<TXiVilleBU>();
+  AjouterTable(villes);
+  const IPtr<TXiUtilisateur> utilisateurs = Creer<TXiUtilisateur>(pays.Get(), regions.Get(), villes.Get());
   AjouterTable(utilisateurs);
+  AjouterTable(Creer<TXiAffectationUtilisateur>(groupes.Get(), serveursDonnees.Get(), utilisateurs.Get()));
   AjouterTable(
       Creer<TXiModeleAffectationUtilisateur>(groupes.Get(), modelesServeursDonnees.Get(), utilisateurs.Get()));
   AjouterTable(Creer<TXiRelationFamilleBU>(familles.Get(), groupes.Get(), sousFamilles.Get(), utilisateurs.Get()));
@@ -48,11 +53,24 @@ void TBaseXiUTI::DeclarerGenres() {
   GetAssocGenres().Associer(GFBU_GroupeUtilisateurs, GetTable<TXiGroupeUtilisateurs>());
 }
 
+void TBaseXiUTI::CreerRequetes() {
+  TBaseXiAvecSession::CreerRequetes();
+  const IPtr<TRequetesUtilisateur> requetes =
+      Creer<TRequetesUtilisateur>(GetTable<TXiUtilisateur>(), GetTable<TXiGroupeUtilisateurs>(),
+                                  GetTable<TXiAffectationUtilisateur>(), GetTable<TXiServeurDonnees>());
+  FRequetesUtilisateur = requetes.Get();
+  DeclarerRequetes(requetes);
+}
+
 void TBaseXiUTI::CreerRequetesVisu() {
+  TBaseXiAvecSession::CreerRequetesVisu();
   const IPtr<TRequetesVisuFamilleBU> requetes = Creer<TRequetesVisuFamilleBU>(
       GetTable<TXiFamilleBU>(), GetTable<TXiSousFamilleBU>(), GetTable<TXiRelationFamilleBU>());
   FRequetesVisuFamilleBU = requetes.Get();
   DeclarerRequetes(requetes);
+  const TXiServeurDonnees* serveursDonnees = GetTable<TXiServeurDonnees>();
+  DeclarerRequetes(Creer<TRequetesVisuServeurDonnees>(serveursDonnees));
+  DeclarerRequetes(Creer<TRequetesVisuServeurSecondaire>(serveursDonnees, GetTable<TXiServeurSecondaire>()));
 }
 
 }  // namespace ql

@@ -38,14 +38,20 @@ class TBaseXiUTI : public TBaseXiAvecSession {
   void SetOuverte(bool AOuverte) override;
   // The family names for display (declared among the base's queries).
   TRequetesVisuFamilleBU& GetRequetesVisuFamilleBU() const { return *FRequetesVisuFamilleBU; }
+  // The users that may join a profile (declared among the base's queries).
+  TRequetesUtilisateur& GetRequetesUtilisateur() const { return *FRequetesUtilisateur; }
 
  protected:
   // The tables built so far, in the user base's order: families, profiles,
   // data-server models, countries, regions, data servers, secondary servers,
-  // sub-families, cities, users, assignment models, family relations.
+  // sub-families, users of data servers, cities, users, assignments,
+  // assignment models, family relations.
   void CreerTables() override;
   // GFBU_Utilisateur designates the users, GFBU_GroupeUtilisateurs the profiles.
   void DeclarerGenres() override;
+  // The users' queries.
+  void CreerRequetes() override;
+  // The families', the data servers' and the secondary servers' queries.
   void CreerRequetesVisu() override;
 
  private:
@@ -53,6 +59,7 @@ class TBaseXiUTI : public TBaseXiAvecSession {
   uint8_t FOptions1;
   uint8_t FOptions2;
   TRequetesVisuFamilleBU* FRequetesVisuFamilleBU = nullptr;
+  TRequetesUtilisateur* FRequetesUtilisateur = nullptr;
 };
 
 }  // namespace ql

@@ -169,4 +169,12 @@ int32_t TUtilitaireColonneSauvegardesEtArchives::LargeurParDefaut(TypeColonneSau
   }
 }
 
+String TitreColonneUtilisateurs(TypeColonneUtilisateurs AColonne) {
+  return TitreCourtColonneUtilisateur(static_cast<TypeColonneUtilisateur>(AColonne));
+}
+
+String DescriptionColonneUtilisateurs(TypeColonneUtilisateurs AColonne) {
+  return ConseilColonneUtilisateur(static_cast<TypeColonneUtilisateur>(AColonne));
+}
+
 }  // namespace ql

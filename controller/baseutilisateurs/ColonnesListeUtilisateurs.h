@@ -100,6 +100,21 @@ bool EstColonneUtilisateurMasqueeParDefaut(TypeColonneUtilisateur AColonne);
 // not read). Any other key leaves AColonne as the caller set it.
 void ColonneUtilisateurDepuisNom(StringView ANom, TypeColonneUtilisateur& AColonne, int32_t& AIdentFamille);
 
+// The fixed columns 0 to 24 by name.
+QL_ENUMERATION(TypeColonneUtilisateurs, ColUtilisateurDesactive, ColUtilisateurIdentifiantConnexion,
+               ColUtilisateurNom, ColUtilisateurPrenom, ColUtilisateurCivilite, ColUtilisateurStatut,
+               ColUtilisateurMotDePasse, ColUtilisateurEmail, ColUtilisateurIndicatifTelFixe, ColUtilisateurTelFixe,
+               ColUtilisateurIndicatifTelPortable, ColUtilisateurTelPortable, ColUtilisateurIdentLDAP,
+               ColUtilisateurIdentCAS, ColUtilisateurIdentWsFed, ColUtilisateurIdentSaml, ColUtilisateurFamille,
+               ColUtilisateurAdresse1, ColUtilisateurAdresse2, ColUtilisateurAdresse3, ColUtilisateurAdresse4,
+               ColUtilisateurCodePostal, ColUtilisateurVille, ColUtilisateurRegion, ColUtilisateurPays)
+static_assert(ColUtilisateurPays == kDerniereColonneUtilisateurFixe && ColUtilisateurNom == kColonneUtilisateurNom &&
+              ColUtilisateurFamille == kColonneUtilisateurFamille);
+// A column's title, its short title above (empty for the deactivation and
+// family columns), and its description, its hint above (empty when none).
+String TitreColonneUtilisateurs(TypeColonneUtilisateurs AColonne);
+String DescriptionColonneUtilisateurs(TypeColonneUtilisateurs AColonne);
+
 QL_ENUMERATION(TypeColonneSauvegardesEtArchives, ColSA_Type, ColSA_Date, ColSA_Matiere, ColSA_Modules, ColSA_Cursus,
                ColSA_Profs, ColSA_Classes, ColSA_TDS, ColSA_Options, ColSA_Groupes, ColSA_Salles, ColSA_Sites,
                ColSA_Eleves, ColSA_Responsables, ColSA_Appariteurs, ColSA_Cours, ColSA_Demandes, ColSA_Oraux,

@@ -1,22 +1,17 @@
 #include "controller/baseutilisateurs/CreationIndexBU.h"
 
-#include <memory>
-
-#include "framework/champs/ComparateurChamps.h"
+#include "data/tables/XiCS.h"
 
 namespace ql {
 
 TIndexComparaison_* CreerIndex(TCustomXi* AXi, bool AUnique, std::initializer_list<String> AChamps,
                                StringView AChampFiltre) {
-  TFiltreIndexXi filtre = AXi->CreerFiltreChampBool(AChampFiltre, AUnique);
-  return TIndexComparaison_::Creer(AXi, TComparateurChamps::CreerDepuisChamps(AChamps, *AXi->GetInfosChamps()),
-                                   filtre.Procedure, std::move(filtre.Filtre));
+  return TXiClientServeur_::CreerIndex(AXi, AUnique, AChamps, AChampFiltre);
 }
 
 TIndexComparaison_* CreerIndexAvecMode(TCustomXi* AXi, TProcModeIndex_ AModeProc,
                                        std::initializer_list<String> AChamps) {
-  return TIndexComparaison_::Creer(AXi, TComparateurChamps::CreerDepuisChamps(AChamps, *AXi->GetInfosChamps()),
-                                   AModeProc, nullptr);
+  return TXiClientServeur_::CreerIndexAvecFiltre(AXi, TFiltreIndexXi{AModeProc, nullptr}, AChamps);
 }
 
 }  // namespace ql

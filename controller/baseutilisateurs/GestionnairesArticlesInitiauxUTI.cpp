@@ -28,7 +28,7 @@ uint32_t TGestionnaireServeursDonneesInitiaux::ChercherOuCreerServeurDonnees(boo
 
 void TGestionnaireServeursDonneesInitiauxMonoServeur::AssurerArticlesInitiaux(bool AMode) {
   const uint32_t numero = ChercherOuCreerServeurDonnees(AMode, kNomServeurDonneesMonoServeur);
-  GetBase()->GetTable<TXiServeurDonnees>()->SetNumeroServeurUnique(numero);
+  GetBase()->GetTable<TXiServeurDonnees>()->SetNumeroServeurDonneesUnique(numero);
 }
 
 void TGestionnaireUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {
@@ -44,8 +44,9 @@ void TGestionnaireUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {
       numero = 0;
     }
   }
-  utilisateurs->SetNumeroSuperviseur(numero);
+  utilisateurs->SetNumeroSPR(numero);
   utilisateurs->AjouterNumeroReserve(numero);
+  if (numero != 0) utilisateurs->AjouterNumeroProtege(numero);
 }
 
 uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(

@@ -66,7 +66,8 @@ class TGestionnaireServeursDonneesInitiauxMonoServeur : public TGestionnaireServ
 
  public:
   using TGestionnaireServeursDonneesInitiaux::TGestionnaireServeursDonneesInitiaux;
-  // "MonoServeur", recorded as the single server (0 included).
+  // "MonoServeur", recorded as the single server (0 included) of a base in
+  // the single-server mode.
   void AssurerArticlesInitiaux(bool AMode) override;
 };
 
@@ -78,7 +79,8 @@ class TGestionnaireUtilisateursInitiaux : public TGestionnaireArticlesInitiauxUT
       : TGestionnaireArticlesInitiauxUTI(ABase), FCreerSuperviseur(ACreerSuperviseur) {}
   // Without supervisor creation nothing at all. Otherwise the first user
   // with FU_SPRHistorique, else a new "Superviseur" (login "SPR") unless
-  // AMode; recorded as the supervisor and reserved (0 included).
+  // AMode; recorded as the SPR user and reserved (0 included), and
+  // protected.
   void AssurerArticlesInitiaux(bool AMode) override;
 
  private:

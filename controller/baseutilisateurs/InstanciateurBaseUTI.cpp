@@ -63,6 +63,8 @@ void TInstanciateurBaseUTIKXClient::InstancierBase(int32_t AGenre, TBaseXi*& ABa
   auto* netBase = static_cast<TNetBaseUTI*>(ANetBase.Get());
   TBaseXiUTI* base = netBase->GetBaseUTI();
   netBase->DeclarerProduit(PQL_KX, TypeVersion::Create({10, 0, 0, 1}), {});
+  // This product's base serves a single data server.
+  base->GetTable<TXiServeurDonnees>()->SetModeMonoServeur(true);
   netBase->SetGestionnaireServeursDonnees(Creer<TGestionnaireServeursDonneesInitiauxMonoServeur>(base));
   netBase->SetGestionnaireUtilisateurs(Creer<TGestionnaireUtilisateursInitiaux>(base, true));
   netBase->SetGestionnaireGroupes(Creer<TGestionnaireGroupesUtilisateursInitiauxKX>(base));

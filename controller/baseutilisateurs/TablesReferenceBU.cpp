@@ -103,29 +103,8 @@ bool TXiGroupeUtilisateurs_Base::EstGroupeAdministrateurs(uint32_t ANumero) cons
   return GetArticle(ANumero).Autorisations == GA_Admin;
 }
 
-namespace {
-
-// Makes the profiles table refuse, through the Xi table's own checks, a
-// change or deletion of an article it answers not allowed for.
-class THookArticlesProtegesBU : public THookXi {
- public:
-  using THookXi::THookXi;
-  bool AutoriserModification(uint32_t ANumero, const void*, const void*) override {
-    return GetXi()->ArticleModifiable(ANumero);
-  }
-  bool AutoriserSuppression(std::span<const uint32_t> ANumeros) override {
-    return std::all_of(ANumeros.begin(), ANumeros.end(),
-                       [this](uint32_t ANumero) { return GetXi()->ArticleSupprimable(ANumero); });
-  }
-  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
-  void AnnulationTransaction(TEtatHookXi*) override {}
-  void ValidationTransaction(TEtatHookXi*) override {}
-};
-
-}  // namespace
-
 TXiGroupeUtilisateurs::TXiGroupeUtilisateurs(uint8_t AOptions) : FOptions(AOptions) {
-  AjouterHook(new THookArticlesProtegesBU(this));
+  AjouterHook(new THookArticlesProteges(this));
 }
 
 uint32_t TXiGroupeUtilisateurs::GetNumeroGroupeAdministrateurs() const {

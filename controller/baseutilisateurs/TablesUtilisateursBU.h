@@ -9,14 +9,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "comm/Type_ParametresPublication.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
 #include "controller/baseutilisateurs/Types_BaseUtilisateurs.h"
+#include "data/bases/BaseXi.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/base/SetOfOctet.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+#include "framework/valeurs/Type_DateTime.h"
+#include "security/secrets/Type_GestionDoubleAuthentification.h"
+#include "security/secrets/Type_SecretAuthentification.h"
 
 namespace ql {
 
@@ -52,37 +59,182 @@ class TXiSousFamilleBU : public TXiClientServeur<TypeSousFamilleBU> {
 QL_ENUMERATION(TypeFonctionUtilisateur, FU_UtilisateurBase, FU_AdministrateurReseau, FU_AdminBasePotentiel,
                FU_Enseignant, FU_Directeur, FU_Supprime, FU_SuperAdministrateur, FU_SPRHistorique)
 using TypeFonctionsUtilisateur = TSetOfOctet<TypeFonctionUtilisateur>;
+// A new user's functions: FU_UtilisateurBase and FU_AdminBasePotentiel (the
+// byte 5).
+inline constexpr TypeFonctionsUtilisateur kFonctionsNouvelUtilisateur{FU_UtilisateurBase, FU_AdminBasePotentiel};
+
+// Characteristics of a user; CU_ConnexionInterdite: the user may not connect.
+QL_ENUMERATION(TypeCaracteristiqueUtilisateur, CU_ConnexionInterdite)
+using TypeCaracteristiquesUtilisateur = TSetOfOctet<TypeCaracteristiqueUtilisateur>;
+
+// A telephone number, enciphered as sensitive data.
+struct TypeTelephoneChiffre {
+  TypeChaineChiffreeSensible FIndicatif;
+  TypeChaineChiffreeSensible FNumero;
+};
+QL_ARTICLE(TypeTelephoneChiffre, FIndicatif, FNumero)
 
 struct TypeUtilisateur {
   uint32_t Ident = 0;
-  String Nom;
-  String Login;
   TypeFonctionsUtilisateur FonctionsUtilisateur;
+  TypeCaracteristiquesUtilisateur CaracteristiquesUtilisateur;
+  String Civilite;
+  String Nom;
+  String Prenom;
+  TypeSecretAuthentification SecretAuthentification;  // the login among it
+  TypeGestionDoubleAuthentification GestionDoubleAuthentification;
+  TypeChaineChiffree Adresse1;
+  TypeChaineChiffree Adresse2;
+  TypeChaineChiffree Adresse3;
+  TypeChaineChiffree Adresse4;
+  TypeChaineChiffree CodePostal;
+  uint32_t NumeroVille = 0;   // 0: none
+  uint32_t NumeroRegion = 0;  // 0: none
+  uint32_t NumeroPays = 0;    // 0: none
+  TypeChaineChiffreeSensible Email;
+  TypeTelephoneChiffre TelephoneFixe;
+  TypeTelephoneChiffre TelephonePortable;
+  bool AutorisationAccesConsoleHebergement = false;
+  TypeMotDePasseOffusque MotDePasseTelechargementCertificat;
+  TDateTime DateGenerationMotDePasseTelechargementCertificat = 0;
+  bool Synchronise = false;
 };
-QL_ARTICLE(TypeUtilisateur, Ident, Nom, Login, FonctionsUtilisateur)
+QL_ARTICLE(TypeUtilisateur, Ident, FonctionsUtilisateur, CaracteristiquesUtilisateur, Civilite, Nom, Prenom,
+           SecretAuthentification, GestionDoubleAuthentification, Adresse1, Adresse2, Adresse3, Adresse4, CodePostal,
+           NumeroVille, NumeroRegion, NumeroPays, Email, TelephoneFixe, TelephonePortable,
+           AutorisationAccesConsoleHebergement, MotDePasseTelechargementCertificat,
+           DateGenerationMotDePasseTelechargementCertificat, Synchronise)
 
-class TXiUtilisateur : public TXiClientServeur<TypeUtilisateur> {
-  QL_CLASSE(TXiUtilisateur, TXiClientServeur_)
+class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
+  QL_CLASSE(TXiUtilisateur_Base, TXiClientServeur_)
 
  public:
+  // Indexes: the login (unique, compared without regard to case or accents
+  // whatever the logins' own modes; an empty login is left out), the name (Nom then Prenom, unique), the
+  // country, the region and the city. The place tables are kept for the
+  // references (none owned; any may be none in a table built alone).
+  TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions,
+                      TXiClientServeur_* ATableVilles);
+
+  // The country, region and city, 0 meaning none.
+  void DeclarerReferencements() override;
+
+  // In the index's order.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParPays(uint32_t ANumeroPays) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParRegion(uint32_t ANumeroRegion) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParVille(uint32_t ANumeroVille) const;
+  // The user whose login is ALogin regardless of case and accents; when
+  // ALogin's own mode is not exactly both, only if the logins are also the
+  // same value under it. 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParLogin(const TypeLoginOffusque& ALogin) const;
+  [[nodiscard]] uint32_t ChercherNumeroParLoginTexte(StringView ALogin) const;
+  // 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParNomPrenom(StringView ANom, StringView APrenom) const;
+  // An empty login (an empty value) for an absent user.
+  [[nodiscard]] TypeLoginOffusque GetLogin(uint32_t ANumero) const;
+  // An empty value for an absent user.
+  [[nodiscard]] TypeMotDePasseOffusque GetEmpreinteMotDePasse(uint32_t ANumero) const;
+  // The person's name in the format AFormat (FormaterNomPersonne), or the
+  // login's text when the family name is empty; empty for an absent user.
+  [[nodiscard]] String GetNomAffiche(uint32_t ANumero, uint8_t AFormat) const;
+  // The e-mail deciphered; empty for an absent user.
+  [[nodiscard]] String GetEmail(uint32_t ANumero) const;
+
+  // Functions.
+  [[nodiscard]] bool EstAdminBasePotentiel(uint32_t ANumero) const;
+  [[nodiscard]] static bool EstSuperAdministrateur(const TypeUtilisateur& AUtilisateur) {
+    return AUtilisateur.FonctionsUtilisateur.Contient(FU_SuperAdministrateur);
+  }
+  [[nodiscard]] bool EstSuperAdministrateurParNumero(uint32_t ANumero) const;
+  // The empty set for an absent user.
+  [[nodiscard]] TypeFonctionsUtilisateur GetFonctions(uint32_t ANumero) const;
   // The first user, in number order, whose functions hold AFonction; 0 when
   // none.
-  uint32_t ChercherPremierAvecFonction(TypeFonctionUtilisateur AFonction) const;
-  // ANumero designates a user holding FU_SuperAdministrateur.
-  bool EstSuperAdministrateur(uint32_t ANumero) const;
+  [[nodiscard]] uint32_t ChercherPremierAvecFonction(TypeFonctionUtilisateur AFonction) const;
+  // In number order.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosAvecFonction(TypeFonctionUtilisateur AFonction) const;
+  [[nodiscard]] std::vector<uint32_t> GetSuperAdministrateurs() const {
+    return GetNumerosAvecFonction(FU_SuperAdministrateur);
+  }
   // The active super administrators in number order: the users holding
   // FU_SuperAdministrateur whose account is not deleted (FU_Supprime).
-  std::vector<uint32_t> ListerSuperAdministrateursActifs() const;
-  // The supervisor's number (0 when none is recorded).
-  uint32_t GetNumeroSuperviseur() const { return FNumeroSuperviseur; }
-  void SetNumeroSuperviseur(uint32_t ANumero) { FNumeroSuperviseur = ANumero; }
-  // The numbers kept for the system's own users, sorted, each once.
+  [[nodiscard]] std::vector<uint32_t> ListerSuperAdministrateursActifs() const;
+  // A valid super administrator holds FU_SuperAdministrateur and a
+  // non-empty password. Those whose connection is not forbidden, in number
+  // order; their count leaving out ANumeroExclu (0: none).
+  [[nodiscard]] std::vector<uint32_t> GetSuperAdministrateursValides() const;
+  [[nodiscard]] int32_t CompterSuperAdministrateursValides(uint32_t ANumeroExclu) const;
+  // Whether one exists, those whose connection is forbidden left out when
+  // ASansConnexionInterdite.
+  [[nodiscard]] bool ExisteSuperAdministrateurValide(bool ASansConnexionInterdite) const;
+  // The first, forbidden connection or not; 0 when none.
+  [[nodiscard]] uint32_t ChercherPremierSuperAdministrateurValide() const;
+
+  // The forbidden connection.
+  [[nodiscard]] static bool EstConnexionInterdite(const TypeUtilisateur& AUtilisateur) {
+    return AUtilisateur.CaracteristiquesUtilisateur.Contient(CU_ConnexionInterdite);
+  }
+  static void DefinirConnexionInterdite(TypeUtilisateur& AUtilisateur, bool AInterdite);
+  // For an existing user; raises EExceptionArticleInexistant otherwise.
+  [[nodiscard]] bool EstConnexionInterditeParNumero(uint32_t ANumero) const;
+
+ private:
+  // The login index, compared without regard to case or accents.
+  TIndexComparaison<TypeUtilisateur> CreerIndexLogin();
+  // In number order, the valid super administrators that AGarder accepts.
+  template <class TGarder>
+  std::vector<uint32_t> ListerSuperAdministrateursValides(TGarder&& AGarder) const;
+
+  TXiClientServeur_* FTablePays;
+  TXiClientServeur_* FTableRegions;
+  TXiClientServeur_* FTableVilles;
+  TIndexComparaison<TypeUtilisateur> FIndexLogin;
+  TIndexComparaison<TypeUtilisateur> FIndexNom;
+  TIndexComparaison<TypeUtilisateur> FIndexPays;
+  TIndexComparaison<TypeUtilisateur> FIndexRegion;
+  TIndexComparaison<TypeUtilisateur> FIndexVille;
+};
+
+class TXiUtilisateur : public TXiUtilisateur_Base {
+  QL_CLASSE(TXiUtilisateur, TXiUtilisateur_Base)
+
+ public:
+  TXiUtilisateur(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions, TXiClientServeur_* ATableVilles);
+
+  // A new user: cleared, an initialised secret (empty login and password
+  // values, modified now) and two-factor record, Synchronise, the functions
+  // kFonctionsNouvelUtilisateur.
+  void InitialiserArticle(TypeUtilisateur& AUtilisateur) override;
+
+  // The SPR user: the super administrator the system creates and protects;
+  // 0 while there is none.
+  uint32_t GetNumeroSPR() const { return FEtat.Valeur.NumeroSPR; }
+  void SetNumeroSPR(uint32_t ANumero) { FEtat.Valeur.NumeroSPR = ANumero; }
+  bool EstSPR(uint32_t ANumero) const { return ANumero != 0 && ANumero == GetNumeroSPR(); }
+  bool EstSPROuReserve(uint32_t ANumero) const { return EstSPR(ANumero) || EstNumeroReserve(ANumero); }
+  // Protected users may be neither changed nor deleted through the table.
+  void AjouterNumeroProtege(uint32_t ANumero);
+  bool EstNumeroProtege(uint32_t ANumero) const;
+  // The numbers kept for the system's own users.
   void AjouterNumeroReserve(uint32_t ANumero);
   bool EstNumeroReserve(uint32_t ANumero) const;
 
+  bool ArticleModifiable(uint32_t ANumero) override;
+  bool ArticleSupprimable(uint32_t ANumero) override;
+  // Forgets the SPR user, the protected and the reserved numbers.
+  void ViderTable() override;
+  // The SPR number and both sets follow the transactions.
+  TCustomXi* DebutTransaction() override;
+  TCustomXi* ValiderTransaction() override;
+  TCustomXi* AnnulerTransaction() override;
+
  private:
-  uint32_t FNumeroSuperviseur = 0;
-  std::vector<uint32_t> FNumerosReserves;
+  struct TEtatUtilisateurs {
+    uint32_t NumeroSPR = 0;
+    std::vector<uint32_t> NumerosProteges;  // sorted
+    std::vector<uint32_t> NumerosReserves;  // sorted
+  };
+  TValeurTransactionnelle<TEtatUtilisateurs> FEtat;
 };
 
 struct TypeModeleServeurDonnees {
@@ -97,60 +249,313 @@ class TXiModeleServeurDonnees : public TXiClientServeur<TypeModeleServeurDonnees
 
 // ---- Data servers and secondary servers
 
+// A data server: one server process per planning base.
 struct TypeServeurDonnees {
   uint32_t Ident = 0;
-  String NomSysteme;
+  String GUID;        // unique
+  String NomSysteme;  // unique, without regard to case
+  String NomPublie;   // unique among the servers that have one
+  String FichierBase;
+  TypeParametresPublication ParametresPublication;
   TypeEtatServeur Etat = ES_Arrete;
-  TGUID UtilisePar;  // who uses the server; null when nobody
+  TGUID UtilisePar;  // the interlocutor of the running process; null when none
+  bool Synchronise = false;
 };
-QL_ARTICLE(TypeServeurDonnees, Ident, NomSysteme, Etat, UtilisePar)
+QL_ARTICLE(TypeServeurDonnees, Ident, GUID, NomSysteme, NomPublie, FichierBase, ParametresPublication, Etat,
+           UtilisePar, Synchronise)
 
-class TXiServeurDonnees : public TXiClientServeur<TypeServeurDonnees> {
-  QL_CLASSE(TXiServeurDonnees, TXiClientServeur_)
+class TXiServeurDonnees_Base : public TXiClientServeur<TypeServeurDonnees> {
+  QL_CLASSE(TXiServeurDonnees_Base, TXiClientServeur_)
 
  public:
-  // A unique index on NomSysteme.
-  TXiServeurDonnees();
+  // Unique indexes on GUID and on NomSysteme; NomPublie unique among the
+  // servers that AvecNomPublie accepts.
+  TXiServeurDonnees_Base();
 
-  // 0 when no data server has that system name (in any case).
-  uint32_t ChercherNumeroParNomSysteme(StringView ANomSysteme) const;
-  // The data server of the single-server configuration (0 when none).
-  uint32_t GetNumeroServeurUnique() const { return FNumeroServeurUnique; }
-  void SetNumeroServeurUnique(uint32_t ANumero) { FNumeroServeurUnique = ANumero; }
+  // 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParGUID(StringView AGUID) const;
+  [[nodiscard]] uint32_t ChercherNumeroParNomSysteme(StringView ANomSysteme) const;
+  // 0 at once for an empty name.
+  [[nodiscard]] uint32_t ChercherNumeroParNomPublie(StringView ANomPublie) const;
+  // Whether the published-name index holds the server: only with a name.
+  virtual bool AvecNomPublie(const TypeServeurDonnees& AServeur) const { return !AServeur.NomPublie.empty(); }
+  // A new server: cleared, then Synchronise.
+  void InitialiserArticle(TypeServeurDonnees& AServeur) override;
 
  private:
-  TIndexComparaison_* FIndexNomSysteme;
-  uint32_t FNumeroServeurUnique = 0;
+  static TypeModeIndexation ModeIndexNomPublie(const void* ATable, const void* AContenu);
+
+  TIndexComparaison<TypeServeurDonnees> FIndexGUID;
+  TIndexComparaison<TypeServeurDonnees> FIndexNomSysteme;
+  TIndexComparaison<TypeServeurDonnees> FIndexNomPublie;
+};
+
+class TXiServeurDonnees : public TXiServeurDonnees_Base {
+  QL_CLASSE(TXiServeurDonnees, TXiServeurDonnees_Base)
+
+ public:
+  TXiServeurDonnees();
+
+  // The base serves a single data server; set once, right after the base
+  // is made.
+  bool ModeMonoServeur() const { return FModeMonoServeur; }
+  void SetModeMonoServeur(bool AMode) { FModeMonoServeur = AMode; }
+  // The single data server, which cannot be deleted; 0 without the single
+  // server mode, where setting it is ignored. It follows the transactions.
+  uint32_t NumeroServeurDonneesUnique() const { return FNumeroServeurDonneesUnique.Valeur; }
+  void SetNumeroServeurDonneesUnique(uint32_t ANumero) {
+    FNumeroServeurDonneesUnique.Valeur = FModeMonoServeur ? ANumero : 0;
+  }
+  // The table's counter a user-base import translates:
+  // NumeroServeurDonneesUnique.
+  uint32_t GetCompteurInterne() const { return NumeroServeurDonneesUnique(); }
+
+  bool ArticleSupprimable(uint32_t ANumero) override;
+  // Forgets the single server.
+  void ViderTable() override;
+  TCustomXi* DebutTransaction() override;
+  TCustomXi* ValiderTransaction() override;
+  TCustomXi* AnnulerTransaction() override;
+
+ private:
+  bool FModeMonoServeur = false;
+  TValeurTransactionnelle<uint32_t> FNumeroServeurDonneesUnique;
 };
 
 // A web server, web-service server, relay or data-exchange client attached
 // to one data server.
 struct TypeServeurSecondaire {
   uint32_t Ident = 0;
+  String GUID;  // unique
   String NomPublie;
   TypeGenreServeurSecondaire Genre = GSS_ServeurHttp;
   uint32_t NumeroServeurDonnees = 0;  // never 0 in the table
+  TypeParametresPublication ParametresPublication;
   TypeEtatServeur Etat = ES_Arrete;
   TGUID UtilisePar;
+  bool Synchronise = false;
 };
-QL_ARTICLE(TypeServeurSecondaire, Ident, NomPublie, Genre, NumeroServeurDonnees, Etat, UtilisePar)
+QL_ARTICLE(TypeServeurSecondaire, Ident, GUID, NomPublie, Genre, NumeroServeurDonnees, ParametresPublication, Etat,
+           UtilisePar, Synchronise)
 
-class TXiServeurSecondaire : public TXiClientServeur<TypeServeurSecondaire> {
-  QL_CLASSE(TXiServeurSecondaire, TXiClientServeur_)
+class TXiServeurSecondaire_Base : public TXiClientServeur<TypeServeurSecondaire> {
+  QL_CLASSE(TXiServeurSecondaire_Base, TXiClientServeur_)
 
  public:
-  // A unique index on (NumeroServeurDonnees, Genre, NomPublie); the
-  // data-servers table is kept for the reference (not owned).
-  explicit TXiServeurSecondaire(TXiClientServeur_* ATableServeursDonnees);
+  // Unique indexes on GUID and on (NumeroServeurDonnees, Genre, NomPublie);
+  // the data-servers table is kept for the reference (not owned).
+  explicit TXiServeurSecondaire_Base(TXiClientServeur_* ATableServeursDonnees);
 
   // Every secondary server is attached to a live data server.
   void DeclarerReferencements() override;
-  // The secondary servers attached to that data server, in key order.
-  std::vector<uint32_t> GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const;
+  // A new secondary server: cleared, then Synchronise.
+  void InitialiserArticle(TypeServeurSecondaire& AServeur) override;
+
+  // 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParGUID(StringView AGUID) const;
+  [[nodiscard]] uint32_t ChercherNumeroParCle(uint32_t ANumeroServeurDonnees, TypeGenreServeurSecondaire AGenre,
+                                              StringView ANomPublie) const;
+  // The secondary servers of that data server (of that kind), in key order.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParServeurDonneesEtGenre(uint32_t ANumeroServeurDonnees,
+                                                                         TypeGenreServeurSecondaire AGenre) const;
 
  private:
   TXiClientServeur_* FTableServeursDonnees;
-  TIndexComparaison_* FIndexCle;
+  TIndexComparaison<TypeServeurSecondaire> FIndexGUID;
+  TIndexComparaison<TypeServeurSecondaire> FIndexCle;
+};
+
+class TXiServeurSecondaire : public TXiServeurSecondaire_Base {
+  QL_CLASSE(TXiServeurSecondaire, TXiServeurSecondaire_Base)
+
+ public:
+  using TXiServeurSecondaire_Base::TXiServeurSecondaire_Base;
+};
+
+// The queries over the data servers: they bind the table to the base.
+class TRequetesVisuServeurDonnees : public TRequetesXi {
+  QL_CLASSE(TRequetesVisuServeurDonnees, TRequetesXi)
+
+ public:
+  explicit TRequetesVisuServeurDonnees(const TXiServeurDonnees* ATableServeursDonnees)
+      : FTableServeursDonnees(ATableServeursDonnees) {}
+  const TXiServeurDonnees* GetTableServeursDonnees() const { return FTableServeursDonnees; }
+
+ private:
+  const TXiServeurDonnees* FTableServeursDonnees;
+};
+
+// The queries over the secondary servers and their data servers.
+class TRequetesVisuServeurSecondaire : public TRequetesXi {
+  QL_CLASSE(TRequetesVisuServeurSecondaire, TRequetesXi)
+
+ public:
+  TRequetesVisuServeurSecondaire(const TXiServeurDonnees* ATableServeursDonnees,
+                                 const TXiServeurSecondaire* ATableServeursSecondaires)
+      : FTableServeursDonnees(ATableServeursDonnees), FTableServeursSecondaires(ATableServeursSecondaires) {}
+  const TXiServeurDonnees* GetTableServeursDonnees() const { return FTableServeursDonnees; }
+  const TXiServeurSecondaire* GetTableServeursSecondaires() const { return FTableServeursSecondaires; }
+
+ private:
+  const TXiServeurDonnees* FTableServeursDonnees;
+  const TXiServeurSecondaire* FTableServeursSecondaires;
+};
+
+// ---- Users of data servers
+
+// A user account a data server declares to the controller.
+struct TypeUtilisateurServeurDonnees {
+  uint32_t Ident = 0;
+  TGUID Identifiant;  // unique
+  String Nom;
+  uint32_t NumeroServeurDonnees = 0;  // never 0 in the table
+};
+QL_ARTICLE(TypeUtilisateurServeurDonnees, Ident, Identifiant, Nom, NumeroServeurDonnees)
+
+class TXiUtilisateurServeurDonnees_Base : public TXiClientServeur<TypeUtilisateurServeurDonnees> {
+  QL_CLASSE(TXiUtilisateurServeurDonnees_Base, TXiClientServeur_)
+
+ public:
+  // Indexes: Identifiant (unique), the data server; the data-servers table
+  // is kept for the reference (not owned).
+  explicit TXiUtilisateurServeurDonnees_Base(TXiClientServeur_* ATableServeursDonnees);
+
+  // Every account belongs to a live data server.
+  void DeclarerReferencements() override;
+  // 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParIdentifiant(const TGUID& AIdentifiant) const;
+  // In index order.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const;
+
+ private:
+  TXiClientServeur_* FTableServeursDonnees;
+  TIndexComparaison<TypeUtilisateurServeurDonnees> FIndexIdentifiant;
+  TIndexComparaison<TypeUtilisateurServeurDonnees> FIndexServeur;
+};
+
+class TXiUtilisateurServeurDonnees : public TXiUtilisateurServeurDonnees_Base {
+  QL_CLASSE(TXiUtilisateurServeurDonnees, TXiUtilisateurServeurDonnees_Base)
+
+ public:
+  using TXiUtilisateurServeurDonnees_Base::TXiUtilisateurServeurDonnees_Base;
+};
+
+// ---- Assignments: the profile through which a user works on a data server
+
+struct TypeAffectationUtilisateur {
+  uint32_t Ident = 0;
+  uint32_t NumeroServeurDonnees = 0;
+  uint32_t NumeroGroupeUtilisateurs = 0;
+  uint32_t NumeroUtilisateur = 0;
+  bool Synchronise = false;
+};
+QL_ARTICLE(TypeAffectationUtilisateur, Ident, NumeroServeurDonnees, NumeroGroupeUtilisateurs, NumeroUtilisateur,
+           Synchronise)
+
+using TypeGenresAutorisation = TSetOf<TypeGenreAutorisation>;
+
+class TXiAffectationUtilisateur_Base : public TXiClientServeur<TypeAffectationUtilisateur> {
+  QL_CLASSE(TXiAffectationUtilisateur_Base, TXiClientServeur_)
+
+ public:
+  // Indexes: (server, user) unique, profile, user. The tables are kept for
+  // the references and the lookups (none owned).
+  TXiAffectationUtilisateur_Base(TXiGroupeUtilisateurs* ATableGroupes, TXiServeurDonnees* ATableServeursDonnees,
+                                 TXiUtilisateur* ATableUtilisateurs);
+
+  // The profile, the data server and the user: each a live article.
+  void DeclarerReferencements() override;
+
+  // The user's assignment on the server; 0 when none.
+  [[nodiscard]] uint32_t ChercherNumero(uint32_t ANumeroServeurDonnees, uint32_t ANumeroUtilisateur) const;
+  // The same, its record read into AAffectation.
+  [[nodiscard]] uint32_t ChercherAffectation(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees,
+                                             TypeAffectationUtilisateur& AAffectation) const;
+  // In the order of their index.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParGroupe(uint32_t ANumeroGroupe) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParServeurDonnees(uint32_t ANumeroServeurDonnees) const;
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParUtilisateur(uint32_t ANumeroUtilisateur) const;
+  // The users the profile holds on that server, in assignment order.
+  [[nodiscard]] std::vector<uint32_t> GetUtilisateursDuGroupeSurServeur(uint32_t ANumeroGroupe,
+                                                                        uint32_t ANumeroServeurDonnees) const;
+  // The SPR user's profile is the administrators' profile on every server;
+  // another user's that of its assignment there; 0 when none.
+  [[nodiscard]] uint32_t GetNumeroGroupe(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees) const;
+  // The same, the profile read into AGroupe when not 0.
+  [[nodiscard]] uint32_t GetGroupe(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees,
+                                   TypeGroupeUtilisateurs& AGroupe) const;
+  // The user's authorisation on the server: GA_Admin for the SPR user,
+  // else its profile's. False for a user that does not exist or has no
+  // profile there.
+  [[nodiscard]] bool EssayerGetAutorisation(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonnees,
+                                            TypeGenreAutorisation& AAutorisation) const;
+  // The same; raises EExceptionDroitsInsuffisants "Droits insuffisants"
+  // where the try form answers false: no authorisation is assumed.
+  [[nodiscard]] TypeGenreAutorisation GetAutorisation(uint32_t ANumeroUtilisateur,
+                                                      uint32_t ANumeroServeurDonnees) const;
+  // Whether the user's profile on some data server has one of AAutorisations
+  // (the SPR user: GA_Admin).
+  [[nodiscard]] bool AUneAutorisationParmi(uint32_t ANumeroUtilisateur,
+                                           const TypeGenresAutorisation& AAutorisations) const;
+  // Every data server for the SPR user; for a user with
+  // FU_AdminBasePotentiel, the servers where its profile is GA_Admin;
+  // otherwise none. Ascending.
+  [[nodiscard]] std::vector<uint32_t> GetServeursDonneesAdministres(uint32_t ANumeroUtilisateur) const;
+  // True for the SPR user; else whether its profile on the server is GA_Admin.
+  [[nodiscard]] bool EstAdministrateurServeurDonnees(uint32_t ANumeroUtilisateur,
+                                                     uint32_t ANumeroServeurDonnees) const;
+
+  TXiUtilisateur* GetTableUtilisateurs() const { return FTableUtilisateurs; }
+
+ private:
+  TXiGroupeUtilisateurs* FTableGroupes;
+  TXiServeurDonnees* FTableServeursDonnees;
+  TXiUtilisateur* FTableUtilisateurs;
+  TIndexComparaison<TypeAffectationUtilisateur> FIndexServeurUtilisateur;
+  TIndexComparaison<TypeAffectationUtilisateur> FIndexGroupe;
+  TIndexComparaison<TypeAffectationUtilisateur> FIndexUtilisateur;
+};
+
+class TXiAffectationUtilisateur : public TXiAffectationUtilisateur_Base {
+  QL_CLASSE(TXiAffectationUtilisateur, TXiAffectationUtilisateur_Base)
+
+ public:
+  using TXiAffectationUtilisateur_Base::TXiAffectationUtilisateur_Base;
+  // A new assignment: cleared, then Synchronise.
+  void InitialiserArticle(TypeAffectationUtilisateur& AAffectation) override;
+};
+
+// The queries over users, profiles, assignments and data servers.
+class TRequetesUtilisateur : public TRequetesXi {
+  QL_CLASSE(TRequetesUtilisateur, TRequetesXi)
+
+ public:
+  // None of the tables is owned.
+  TRequetesUtilisateur(const TXiUtilisateur* ATableUtilisateurs, const TXiGroupeUtilisateurs* ATableGroupes,
+                       const TXiAffectationUtilisateur* ATableAffectations,
+                       const TXiServeurDonnees* ATableServeursDonnees)
+      : FTableUtilisateurs(ATableUtilisateurs),
+        FTableGroupes(ATableGroupes),
+        FTableAffectations(ATableAffectations),
+        FTableServeursDonnees(ATableServeursDonnees) {}
+
+  [[nodiscard]] bool EstSuperAdministrateur(uint32_t ANumeroUtilisateur) const {
+    return FTableUtilisateurs->EstSuperAdministrateurParNumero(ANumeroUtilisateur);
+  }
+  // The users that may be put in the profile on that server, ascending:
+  // never the SPR user nor one already in another profile there; for an
+  // administrators' profile only potential base administrators, for another
+  // profile no super administrator. Raises EExceptionArticleInexistant for
+  // a profile that does not exist.
+  [[nodiscard]] std::vector<uint32_t> GetUtilisateursAffectablesAuGroupe(uint32_t ANumeroServeurDonnees,
+                                                                         uint32_t ANumeroGroupe) const;
+
+ private:
+  const TXiUtilisateur* FTableUtilisateurs;
+  const TXiGroupeUtilisateurs* FTableGroupes;
+  const TXiAffectationUtilisateur* FTableAffectations;
+  const TXiServeurDonnees* FTableServeursDonnees;
 };
 
 }  // namespace ql

@@ -27,7 +27,7 @@ String TQuiUTI::GetIdentite(int32_t) {
 
 TypeLoginOffusque TQuiUTI::GetLogin() {
   TypeUtilisateur utilisateur;
-  return LireUtilisateur(utilisateur) ? TypeLoginOffusque(utilisateur.Login) : TypeLoginOffusque();
+  return LireUtilisateur(utilisateur) ? utilisateur.SecretAuthentification.Login.Dupliquer() : TypeLoginOffusque();
 }
 
 bool TQuiUTI::EstSuperAdministrateur() {

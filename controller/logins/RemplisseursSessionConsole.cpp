@@ -71,7 +71,7 @@ void TRemplisseurSessionAdministratifASUTI::RemplirSession(const IPtr<ISessionUt
   auto* qui = static_cast<TQuiAdminServeurUTI*>(ASession->GetQui());
   ASession->AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurAdministratifKX>(FGestion, qui));
   const TBaseXiUTI* base = FGestion->GetBase();
-  if (base != nullptr && base->GetTable<TXiUtilisateur>()->EstSuperAdministrateur(qui->GetNumeroUtilisateur())) {
+  if (base != nullptr && base->GetTable<TXiUtilisateur>()->EstSuperAdministrateurParNumero(qui->GetNumeroUtilisateur())) {
     ASession->AjouterExtension(IDroitAdministrationServeur::IID,
                                Creer<TDroitAdministrationServeurSuperAdministrateur>());
   }

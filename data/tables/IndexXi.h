@@ -178,6 +178,43 @@ class TIndexComparaisonInterne_ : public TIndexComparaison_ {
   using TIndexComparaison_::TIndexComparaison_;
 };
 
+// The typed view of a comparison index over the records T of its table:
+// searches take a key record, filled in its key fields. The table owns the
+// index; the view is a pointer and may be copied freely.
+//
+//   TypeServeurSecondaire cle;
+//   cle.NumeroServeurDonnees = serveur;
+//   FIndexCle.ChercherNumeros(cle, 1);   // every secondary server of that data server
+template <class T>
+class TIndexComparaison {
+ public:
+  TIndexComparaison() = default;
+  explicit TIndexComparaison(TIndexComparaison_* AIndex) : FIndex(AIndex) {}
+
+  TIndexComparaison_* Index() const { return FIndex; }
+  operator TIndexComparaison_*() const { return FIndex; }
+  TIndexComparaison_* operator->() const { return FIndex; }
+
+  // The numbers, in index order, whose key equals ACle's on the first
+  // ANiveau key fields (all for 0).
+  [[nodiscard]] std::vector<uint32_t> ChercherNumeros(const T& ACle, int32_t ANiveau) const {
+    return FIndex->ChercherNumeros(&ACle, ANiveau);
+  }
+  // The first of them; 0 when none.
+  [[nodiscard]] uint32_t ChercherNumero(const T& ACle, int32_t ANiveau) const {
+    return FIndex->ChercherNumero(&ACle, ANiveau);
+  }
+  // The same, and the found record read into ACle (left as it was when none).
+  [[nodiscard]] uint32_t ChercherEtLire(T& ACle, int32_t ANiveau) const {
+    const uint32_t numero = FIndex->ChercherNumero(&ACle, ANiveau);
+    if (numero != 0) FIndex->GetXi()->CopierContenu(FIndex->GetXi()->GetContenuArticle(numero), &ACle);
+    return numero;
+  }
+
+ private:
+  TIndexComparaison_* FIndex = nullptr;
+};
+
 // A comparison index over a generic table's typed comparer and typed mode
 // procedure, adapted to the untyped forms (contents passed by address). A
 // null AMode gives the fixed procedure that AUnique names. The table owns the

@@ -548,3 +548,31 @@ int32_t TXiClientServeur_::NbReferences(uint32_t ANumero) const {
 }
 
 }  // namespace ql
+
+namespace ql {
+
+TIndexComparaison_* TXiClientServeur_::CreerIndex(TCustomXi* AXi, bool AUnique, std::initializer_list<String> AChamps,
+                                                  StringView AChampFiltre) {
+  return CreerIndexAvecFiltre(AXi, AXi->CreerFiltreChampBool(AChampFiltre, AUnique), AChamps);
+}
+
+TIndexComparaison_* TXiClientServeur_::CreerIndexAvecFiltre(TCustomXi* AXi, TFiltreIndexXi AFiltre,
+                                                            std::initializer_list<String> AChamps) {
+  return TIndexComparaison_::Creer(AXi, TComparateurChamps::CreerDepuisChamps(AChamps, *AXi->GetInfosChamps()),
+                                   AFiltre.Procedure, std::move(AFiltre.Filtre));
+}
+
+}  // namespace ql
+
+namespace ql {
+
+bool THookArticlesProteges::AutoriserModification(uint32_t ANumero, const void*, const void*) {
+  return GetXi()->ArticleModifiable(ANumero);
+}
+
+bool THookArticlesProteges::AutoriserSuppression(std::span<const uint32_t> ANumeros) {
+  return std::all_of(ANumeros.begin(), ANumeros.end(),
+                     [this](uint32_t ANumero) { return GetXi()->ArticleSupprimable(ANumero); });
+}
+
+}  // namespace ql

@@ -15,12 +15,13 @@
 // Changes go through the checked CreerArticle, ModifierArticle and
 // SupprimerArticles; a record is read with LireArticle. A table that refuses
 // changes or deletions of some articles overrides ArticleModifiable and
-// ArticleSupprimable (TCustomXi) and installs a hook that asks them
-// (THookArticlesProtegesBU, controller/TablesReferenceBU.cpp). A whole
+// ArticleSupprimable (TCustomXi) and installs THookArticlesProteges, which
+// asks them. A whole
 // example: tests/data/XiCSTest.cpp.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <span>
@@ -30,6 +31,7 @@
 #include "data/tables/I_XiClientServeur.h"
 #include "data/tables/IndexXi.h"
 #include "data/tables/XiObj.h"
+#include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Exception.h"
 #include "framework/base/TypeInfo.h"
@@ -389,6 +391,18 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   bool EstReference(uint32_t ANumero) const;
   int32_t NbReferences(uint32_t ANumero) const;
 
+  // ---- Indexes
+  // An index over AChamps, compared by the record's field comparers; every
+  // article placed (uniquely when AUnique) without AChampFiltre, else only
+  // those whose Boolean field AChampFiltre is set (clear with "!" before the
+  // name). The table owns it.
+  static TIndexComparaison_* CreerIndex(TCustomXi* AXi, bool AUnique, std::initializer_list<String> AChamps,
+                                        StringView AChampFiltre = {});
+  // The same with an explicit mode: a filter of CreerFiltreChampBool, or a
+  // procedure of the table's own (without filter object).
+  static TIndexComparaison_* CreerIndexAvecFiltre(TCustomXi* AXi, TFiltreIndexXi AFiltre,
+                                                  std::initializer_list<String> AChamps);
+
   // ---- Persistence (the ciphers come from TAvecFournisseurChiffreurs)
   IPtr<IPersistanceXi> GetPersistance() override { return FPersistance; }
   void SetPersistance(IPtr<IPersistanceXi> APersistance) override { FPersistance = std::move(APersistance); }
@@ -419,15 +433,103 @@ class TXiClientServeur_ : public TImplemente<TCustomXi, IXiClientServeur>, publi
   const TInfoChamp* FChampIdent = nullptr;
 };
 
-// The client-server table of the record type T.
+// Makes a table refuse, itself, the changes and deletions its own
+// ArticleModifiable and ArticleSupprimable refuse (protected articles): the
+// table installs it in its constructor, AjouterHook(new
+// THookArticlesProteges(this)), and owns it.
+class THookArticlesProteges : public THookXi {
+ public:
+  using THookXi::THookXi;
+  bool AutoriserModification(uint32_t ANumero, const void* AContenuCourant, const void* ANouveauContenu) override;
+  bool AutoriserSuppression(std::span<const uint32_t> ANumeros) override;
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override { return nullptr; }
+  void AnnulationTransaction(TEtatHookXi*) override {}
+  void ValidationTransaction(TEtatHookXi*) override {}
+};
+
+// A value a table keeps beside its articles (a designated number, a set of
+// protected numbers) that follows the table's transactions: the table calls
+// Debut, Valider and Annuler from its own DebutTransaction,
+// ValiderTransaction and AnnulerTransaction, so that a rollback gives back
+// the value of the level's start.
+template <class V>
+class TValeurTransactionnelle {
+ public:
+  V Valeur{};
+
+  void Debut() { FSauvees.push_back(Valeur); }
+  void Valider() {
+    if (!FSauvees.empty()) FSauvees.pop_back();
+  }
+  void Annuler() {
+    if (FSauvees.empty()) return;
+    Valeur = std::move(FSauvees.back());
+    FSauvees.pop_back();
+  }
+
+ private:
+  std::vector<V> FSauvees;
+};
+
+// The client-server table of the record type T: typed changes, reads,
+// defaults, indexes and walks.
+//
+//   class TXiServeur : public TXiClientServeur<TypeServeur> {
+//     TIndexComparaison<TypeServeur> FIndexNom = CreerIndex(true, {u"Nom"});
+//     void InitialiserArticle(TypeServeur& AServeur) override {
+//       TXiClientServeur::InitialiserArticle(AServeur);   // cleared
+//       AServeur.Synchronise = true;
+//     }
+//   };
 template <class T>
 class TXiClientServeur : public TXiClientServeur_ {
  public:
   TXiClientServeur() : TXiClientServeur_(TArticle<T>::Decrire()) { InitialiserIdents(); }
 
   using TXiClientServeur_::CreerArticle;
+  using TXiClientServeur_::CreerIndex;
+  using TXiClientServeur_::CreerIndexAvecFiltre;
   using TXiClientServeur_::ModifierArticle;
   using TCustomXi::LireArticle;
+
+  // The defaults of a new record: here the record cleared (the managed
+  // fields emptied, a plain record zeroed); a table sets its own defaults
+  // after calling this.
+  virtual void InitialiserArticle(T& AArticle) { FinaliserContenu(&AArticle); }
+  // The untyped form of the defaults, for the generic layer.
+  void InitialiserNouvelArticle(void* AContenu) override { InitialiserArticle(*static_cast<T*>(AContenu)); }
+  // A new record with the table's defaults.
+  [[nodiscard]] T NouveauContenu() {
+    T article;
+    InitialiserNouvelArticle(&article);
+    return article;
+  }
+  // The article object of ANumero; false (and none) when absent.
+  [[nodiscard]] bool TryGetObjetArticle(uint32_t ANumero, TArticleXi_*& AObjet) const {
+    AObjet = ANumero != 0 ? GetObjetArticle(ANumero, absRien) : nullptr;
+    return AObjet != nullptr;
+  }
+  // A walk over the article numbers, before the first.
+  void InitialiserParcours(TypeParcoursNumerosXi& AParcours) const { AParcours.Debut(this); }
+  // Typed indexes of the table, as the static forms above.
+  TIndexComparaison<T> CreerIndex(bool AUnique, std::initializer_list<String> AChamps, StringView AChampFiltre = {}) {
+    return TIndexComparaison<T>(CreerIndex(this, AUnique, AChamps, AChampFiltre));
+  }
+  TIndexComparaison<T> CreerIndexAvecFiltre(TFiltreIndexXi AFiltre, std::initializer_list<String> AChamps) {
+    return TIndexComparaison<T>(CreerIndexAvecFiltre(this, std::move(AFiltre), AChamps));
+  }
+  // Walks AIndex from the first article whose key equals ACle's on the first
+  // ANiveau key fields (all for 0), in index order, while the key still
+  // does: AFaire(number, record) for each, which ends the walk by answering
+  // false. AFaire does not change the table.
+  template <class TFaire>
+  void ParcourirDepuis(const TIndexComparaison<T>& AIndex, const T& ACle, int32_t ANiveau, TFaire&& AFaire) const {
+    TypeParcoursXi parcours;
+    parcours.InitialiserSurCle(AIndex.Index(), &ACle, ANiveau);
+    while (parcours.Suivant() && parcours.MemeCle(&ACle, ANiveau)) {
+      if (!AFaire(parcours.Numero, *Contenu(parcours.Numero))) return;
+    }
+  }
   uint32_t CreerArticle(const T& AArticle) { return CreerArticle(static_cast<const void*>(&AArticle)); }
   bool ModifierArticle(uint32_t ANumero, const T& AArticle) {
     return ModifierArticle(ANumero, static_cast<const void*>(&AArticle));

@@ -57,8 +57,34 @@ struct TBaseUtilisateursDeTest {
     groupe.OrigineCreation = AOrigine;
     return Groupes->CreerArticle(groupe);
   }
+  // A user of that name, whose login is the name too, with those functions.
   uint32_t CreerUtilisateur(String ANom, TypeFonctionsUtilisateur AFonctions = {}) {
-    return Utilisateurs->CreerArticle(TypeUtilisateur{0, std::move(ANom), {}, AFonctions});
+    return Utilisateurs->CreerArticle(UtilisateurNomme(std::move(ANom), AFonctions));
+  }
+  // A data server or a secondary server record, the other fields empty.
+  static TypeServeurDonnees ServeurDonnees(String AGUID, String ANomSysteme, TypeEtatServeur AEtat = ES_Arrete) {
+    TypeServeurDonnees serveur;
+    serveur.GUID = std::move(AGUID);
+    serveur.NomSysteme = std::move(ANomSysteme);
+    serveur.Etat = AEtat;
+    return serveur;
+  }
+  static TypeServeurSecondaire ServeurSecondaire(String AGUID, String ANomPublie, TypeGenreServeurSecondaire AGenre,
+                                                 uint32_t AServeurDonnees, TypeEtatServeur AEtat = ES_Arrete) {
+    TypeServeurSecondaire serveur;
+    serveur.GUID = std::move(AGUID);
+    serveur.NomPublie = std::move(ANomPublie);
+    serveur.Genre = AGenre;
+    serveur.NumeroServeurDonnees = AServeurDonnees;
+    serveur.Etat = AEtat;
+    return serveur;
+  }
+  static TypeUtilisateur UtilisateurNomme(String ANom, TypeFonctionsUtilisateur AFonctions = {}) {
+    TypeUtilisateur utilisateur;
+    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ANom);
+    utilisateur.Nom = std::move(ANom);
+    utilisateur.FonctionsUtilisateur = AFonctions;
+    return utilisateur;
   }
   uint32_t CreerModeleServeurDonnees(String ANom) {
     return ModelesServeursDonnees->CreerArticle(TypeModeleServeurDonnees{0, std::move(ANom)});

@@ -59,8 +59,9 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
     classes.push_back(base.Base->GetTableParIndex(i)->ClassName());
   EXPECT_EQ(classes, (std::vector<String>{u"TXiFamilleBU", u"TXiGroupeUtilisateurs", u"TXiModeleServeurDonnees",
                                           u"TXiPaysBU", u"TXiRegionBU", u"TXiServeurDonnees", u"TXiServeurSecondaire",
-                                          u"TXiSousFamilleBU", u"TXiVilleBU",
-                                          u"TXiUtilisateur", u"TXiModeleAffectationUtilisateur",
+                                          u"TXiSousFamilleBU", u"TXiUtilisateurServeurDonnees", u"TXiVilleBU",
+                                          u"TXiUtilisateur", u"TXiAffectationUtilisateur",
+                                          u"TXiModeleAffectationUtilisateur",
                                           u"TXiRelationFamilleBU"}));
 
   const std::vector<TXiClientServeur_*> genres =
@@ -71,10 +72,20 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
   for (int32_t i = 0; i < base.Base->GetNbTables(); ++i)
     EXPECT_EQ(base.Base->GetTableParIndex(i)->GetAssocGenres(), &base.Base->GetAssocGenres());
 
-  ASSERT_EQ(base.Base->GetNbRequetes(), 1);
-  EXPECT_EQ(base.Base->GetRequetes(0), &base.Requetes);
+  ASSERT_EQ(base.Base->GetNbRequetes(), 4);
+  EXPECT_EQ(base.Base->GetRequetes(0), &base.Base->GetRequetesUtilisateur());
+  EXPECT_EQ(base.Base->GetRequetes(1), &base.Requetes);
   EXPECT_EQ(base.Requetes.GetAssocGenres(), &base.Base->GetAssocGenres());
   EXPECT_EQ(base.Requetes.GetTableRelations(), base.Relations);
+  const auto* serveurs = dynamic_cast<TRequetesVisuServeurDonnees*>(base.Base->GetRequetes(2));
+  ASSERT_NE(serveurs, nullptr);
+  EXPECT_EQ(serveurs->GetTableServeursDonnees(), base.Base->GetTable<TXiServeurDonnees>());
+  const auto* secondaires = dynamic_cast<TRequetesVisuServeurSecondaire*>(base.Base->GetRequetes(3));
+  ASSERT_NE(secondaires, nullptr);
+  EXPECT_EQ(secondaires->GetTableServeursDonnees(), base.Base->GetTable<TXiServeurDonnees>());
+  EXPECT_EQ(secondaires->GetTableServeursSecondaires(), base.Base->GetTable<TXiServeurSecondaire>());
+  for (int32_t i = 0; i < base.Base->GetNbRequetes(); ++i)
+    EXPECT_EQ(base.Base->GetRequetes(i)->GetAssocGenres(), &base.Base->GetAssocGenres());
 }
 
 TEST(BaseXiUTI, ThePlacementOfAnElementGoesThroughTheTableItsKindDesignates) {

@@ -48,6 +48,17 @@ const TColonneAttendue kColonnes[] = {
     {23, u"ColUtilisateurRegion", u"Prov.", u"Etat/Province/Région", u"", 175, true},
     {24, u"ColUtilisateurPays", u"Pays", u"Pays", u"", 175, true},};
 
+TEST(ColonnesListeUtilisateurs, TheNamedColumnsAnswerTheShortTitleAndTheHint) {
+  for (const TColonneAttendue& attendue : kColonnes) {
+    const auto colonne = static_cast<TypeColonneUtilisateurs>(attendue.Colonne);
+    EXPECT_EQ(TitreColonneUtilisateurs(colonne), attendue.TitreCourt) << attendue.Colonne;
+    EXPECT_EQ(DescriptionColonneUtilisateurs(colonne), attendue.Conseil) << attendue.Colonne;
+  }
+  EXPECT_EQ(TitreColonneUtilisateurs(ColUtilisateurDesactive), u"");
+  EXPECT_EQ(TitreColonneUtilisateurs(ColUtilisateurFamille), u"");
+  EXPECT_EQ(TitreColonneUtilisateurs(ColUtilisateurVille), u"Ville");
+}
+
 TEST(ColonnesListeUtilisateurs, ChaqueColonneFixe) {
   ASSERT_EQ(std::size(kColonnes), 25u);
   for (const TColonneAttendue& c : kColonnes) {

@@ -35,13 +35,17 @@ class TServicesBUDeTest
 
   void CreerServeurDonnees(const String& ANomSysteme, int32_t AOptions, uint32_t& ANumero) override {
     Noter("CreerServeurDonnees(" + Texte(ANomSysteme) + ", " + std::to_string(AOptions) + ")");
-    ANumero = FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TypeServeurDonnees{0, ANomSysteme, ES_Arrete, {}});
+    ANumero = FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(ANomSysteme, ANomSysteme));
   }
   void CreerUtilisateur(int32_t AOptions, const String& ANom, int32_t AReserve, const String& ALogin,
                         TypeFonctionsUtilisateur AFonctions, uint32_t& ANumero) override {
     Noter("CreerUtilisateur(" + std::to_string(AOptions) + ", " + Texte(ANom) + ", " + std::to_string(AReserve) +
           ", " + Texte(ALogin) + ", " + std::to_string(AFonctions.Bits) + ")");
-    ANumero = FBase.GetTable<TXiUtilisateur>()->CreerArticle(TypeUtilisateur{0, ANom, ALogin, AFonctions});
+    TypeUtilisateur utilisateur;
+    utilisateur.Nom = ANom;
+    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ALogin);
+    utilisateur.FonctionsUtilisateur = AFonctions;
+    ANumero = FBase.GetTable<TXiUtilisateur>()->CreerArticle(utilisateur);
   }
   uint32_t CreerGroupe(bool AFlag, const String& ANom, uint8_t AAutorisation1, uint8_t AAutorisation2,
                        const std::vector<uint8_t>& ADroits) override {
@@ -105,9 +109,9 @@ TEST_F(GestionnairesArticlesInitiaux, TheSupervisorIsFoundOrCreatedThenRecordedA
   TXiUtilisateur* utilisateurs = Base->Utilisateurs;
   {
     SCOPED_TRACE("supervisor creation off: not even a lookup");
-    utilisateurs->SetNumeroSuperviseur(99);
+    utilisateurs->SetNumeroSPR(99);
     Creer<TGestionnaireUtilisateursInitiaux>(Base->Base.get(), false)->AssurerArticlesInitiaux(false);
-    EXPECT_EQ(utilisateurs->GetNumeroSuperviseur(), 99u);
+    EXPECT_EQ(utilisateurs->GetNumeroSPR(), 99u);
     EXPECT_TRUE(Appels().empty());
   }
   const IPtr<TGestionnaireUtilisateursInitiaux> gestionnaire =
@@ -116,7 +120,7 @@ TEST_F(GestionnairesArticlesInitiaux, TheSupervisorIsFoundOrCreatedThenRecordedA
     SCOPED_TRACE("checking only");
     gestionnaire->AssurerArticlesInitiaux(true);
     EXPECT_TRUE(Appels().empty());
-    EXPECT_EQ(utilisateurs->GetNumeroSuperviseur(), 0u);
+    EXPECT_EQ(utilisateurs->GetNumeroSPR(), 0u);
   }
   {
     SCOPED_TRACE("a failing service");
@@ -124,7 +128,7 @@ TEST_F(GestionnairesArticlesInitiaux, TheSupervisorIsFoundOrCreatedThenRecordedA
     gestionnaire->AssurerArticlesInitiaux(false);
     Services->Echec = false;
     EXPECT_EQ(Appels().size(), 1u);
-    EXPECT_EQ(utilisateurs->GetNumeroSuperviseur(), 0u);
+    EXPECT_EQ(utilisateurs->GetNumeroSPR(), 0u);
     EXPECT_EQ(utilisateurs->GetNbArticles(), 0);
   }
   {
@@ -133,7 +137,7 @@ TEST_F(GestionnairesArticlesInitiaux, TheSupervisorIsFoundOrCreatedThenRecordedA
     EXPECT_EQ(Appels(), TAppels{"CreerUtilisateur(0, Superviseur, 0, SPR, 199)"});
     const uint32_t superviseur = utilisateurs->ChercherPremierAvecFonction(FU_SPRHistorique);
     EXPECT_NE(superviseur, 0u);
-    EXPECT_EQ(utilisateurs->GetNumeroSuperviseur(), superviseur);
+    EXPECT_EQ(utilisateurs->GetNumeroSPR(), superviseur);
     EXPECT_TRUE(utilisateurs->EstNumeroReserve(superviseur));
   }
 }
@@ -144,7 +148,7 @@ TEST_F(GestionnairesArticlesInitiaux, AnExistingSupervisorIsNotGivenASecondOne) 
   Base->CreerUtilisateur(u"Autre", {FU_SPRHistorique});
   Creer<TGestionnaireUtilisateursInitiaux>(Base->Base.get(), true)->AssurerArticlesInitiaux(false);
   EXPECT_TRUE(Appels().empty());
-  EXPECT_EQ(Base->Utilisateurs->GetNumeroSuperviseur(), historique);
+  EXPECT_EQ(Base->Utilisateurs->GetNumeroSPR(), historique);
   EXPECT_TRUE(Base->Utilisateurs->EstNumeroReserve(historique));
 }
 
@@ -152,21 +156,22 @@ TEST_F(GestionnairesArticlesInitiaux, TheSingleDataServerIsFoundOrCreated) {
   const IPtr<TGestionnaireServeursDonneesInitiauxMonoServeur> gestionnaire =
       Creer<TGestionnaireServeursDonneesInitiauxMonoServeur>(Base->Base.get());
   TXiServeurDonnees* serveurs = Base->Base->GetTable<TXiServeurDonnees>();
+  serveurs->SetModeMonoServeur(true);
   gestionnaire->AssurerArticlesInitiaux(true);
   Services->Echec = true;
   gestionnaire->AssurerArticlesInitiaux(false);
   Services->Echec = false;
   EXPECT_EQ(Appels(), TAppels{"CreerServeurDonnees(MonoServeur, 0)"}) << "the checking mode calls nothing";
-  EXPECT_EQ(serveurs->GetNumeroServeurUnique(), 0u);
+  EXPECT_EQ(serveurs->NumeroServeurDonneesUnique(), 0u);
   gestionnaire->AssurerArticlesInitiaux(false);
   EXPECT_EQ(Appels(), TAppels{"CreerServeurDonnees(MonoServeur, 0)"});
   const uint32_t mono = serveurs->ChercherNumeroParNomSysteme(u"monoserveur");
   EXPECT_NE(mono, 0u);
-  EXPECT_EQ(serveurs->GetNumeroServeurUnique(), mono);
-  serveurs->SetNumeroServeurUnique(0);
+  EXPECT_EQ(serveurs->NumeroServeurDonneesUnique(), mono);
+  serveurs->SetNumeroServeurDonneesUnique(0);
   gestionnaire->AssurerArticlesInitiaux(false);
   EXPECT_TRUE(Appels().empty()) << "found by its system name";
-  EXPECT_EQ(serveurs->GetNumeroServeurUnique(), mono);
+  EXPECT_EQ(serveurs->NumeroServeurDonneesUnique(), mono);
 }
 
 TEST_F(GestionnairesArticlesInitiaux, TheDesignatedAdministrationProfile) {

@@ -17,6 +17,7 @@
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/interlocuteurs/Interlocuteurs.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
 
 namespace ql::test_InstanciateurBaseUTI {
@@ -155,9 +156,9 @@ class AbonneModificationEtatServeursUTI : public ::testing::Test {
 };
 
 TEST_F(AbonneModificationEtatServeursUTI, WritesTheStateOfAHeldServerFromTheFirstSixteenBytes) {
-  const uint32_t serveur = ServeursDonnees->CreerArticle(TypeServeurDonnees{0, u"MonoServeur", ES_Arrete, {}});
+  const uint32_t serveur = ServeursDonnees->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"g", u"MonoServeur"));
   const uint32_t secondaire =
-      ServeursSecondaires->CreerArticle(TypeServeurSecondaire{0, u"Secondaire", GSS_ServeurHttp, serveur, ES_Arrete, {}});
+      ServeursSecondaires->CreerArticle(TBaseUtilisateursDeTest::ServeurSecondaire(u"s", u"Secondaire", GSS_ServeurHttp, serveur));
   constexpr TGUID kUtilisateur = QL_GUID("{04030201-0605-0807-090A-0B0C0D0E0F10}");
   const TOctets dixSept{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0xFF};
 

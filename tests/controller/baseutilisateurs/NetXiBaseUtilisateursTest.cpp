@@ -25,8 +25,15 @@ namespace {
 using TOctets = std::vector<uint8_t>;
 
 // The users' table belongs to the full user base; its body here stores the
-// record as it is, so that the references to users can be read back.
-class TNetUtilisateurDeTest : public TNetXiBaseUtilisateursType<TypeUtilisateur, TypeUtilisateur> {
+// name and functions, so that the references to users can be read back.
+struct TypeNetUtilisateurDeTest {
+  uint32_t Ident = 0;
+  String Nom;
+  TypeFonctionsUtilisateur FonctionsUtilisateur;
+};
+QL_ARTICLE(TypeNetUtilisateurDeTest, Ident, Nom, FonctionsUtilisateur)
+
+class TNetUtilisateurDeTest : public TNetXiBaseUtilisateursType<TypeUtilisateur, TypeNetUtilisateurDeTest> {
   QL_CLASSE(TNetUtilisateurDeTest, TNetXiBaseUtilisateurs)
 
  public:

@@ -29,10 +29,11 @@ class TBaseServeursDeTest : public TImplemente<TObjetInterfacable, IBaseServeurs
   IPtr<IBaseServeursPlanning> GetBase() override { return Presente ? IPtr<IBaseServeursPlanning>(this) : nullptr; }
 
   uint32_t CreerServeur(String ANom, TypeEtatServeur AEtat) {
-    return ServeursDonnees->CreerArticle(TypeServeurDonnees{0, std::move(ANom), AEtat, {}});
+    return ServeursDonnees->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(ANom, ANom, AEtat));
   }
   uint32_t CreerSecondaire(uint32_t AServeur, TypeGenreServeurSecondaire AGenre, String ANom, TypeEtatServeur AEtat) {
-    return Secondaires->CreerArticle(TypeServeurSecondaire{0, std::move(ANom), AGenre, AServeur, AEtat, {}});
+    return Secondaires->CreerArticle(TBaseUtilisateursDeTest::ServeurSecondaire(
+        ANom + char16_t(u'0' + AServeur) + char16_t(u'0' + AGenre), ANom, AGenre, AServeur, AEtat));
   }
   void ChangerEtat(uint32_t AServeur, TypeEtatServeur AEtat) {
     TypeServeurDonnees serveur = ServeursDonnees->GetArticle(AServeur);

@@ -22,6 +22,7 @@
 #include "security/droits/DroitsAdministrationServeur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
 namespace ql::test_RemplisseursSessionConsole {
 namespace {
@@ -103,7 +104,7 @@ class RemplisseursSessionConsole : public ::testing::Test {
   int32_t Utilisateur(String ANom, TypeFonctionsUtilisateur AFonctions) {
     TXiUtilisateur* utilisateurs = GestionBase->GetBase()->GetTable<TXiUtilisateur>();
     return static_cast<int32_t>(
-        utilisateurs->GetIdent(utilisateurs->CreerArticle(TypeUtilisateur{0, std::move(ANom), {}, AFonctions})));
+        utilisateurs->GetIdent(utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(std::move(ANom), AFonctions))));
   }
   IPtr<ISessionUtilisateur> Session(int32_t AIdentUtilisateur, uint8_t AGenreUtilisateur = 0) {
     TypeCreationSessionClientExecutable creation;

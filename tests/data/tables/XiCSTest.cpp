@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "framework/base/Format.h"
@@ -729,6 +730,151 @@ TEST(XiCS, ReferentialIntegrityAgreesWithAModel) {
   }
   EXPECT_GT(nbRefus, 100);
   EXPECT_GT(nbSucces, 500);
+}
+
+
+// ---- The typed layer
+
+struct TTriple {
+  uint32_t Ident = 0;
+  uint32_t A = 0;
+  uint32_t B = 0;
+  String C;
+  bool Actif = false;
+};
+QL_ARTICLE(TTriple, Ident, A, B, C, Actif)
+
+class TXiTriple : public TXiClientServeur<TTriple> {
+  QL_CLASSE(TXiTriple, TXiClientServeur_)
+
+ public:
+  TIndexComparaison<TTriple> FIndexABC = CreerIndex(false, {u"A", u"B", u"C"});
+  TIndexComparaison<TTriple> FIndexInactifs = CreerIndexAvecFiltre(CreerFiltreChampBool(u"!Actif", false), {u"C"});
+
+  void InitialiserArticle(TTriple& ATriple) override {
+    TXiClientServeur::InitialiserArticle(ATriple);
+    ATriple.B = 7;
+  }
+};
+
+struct TTriples {
+  TTriples() {
+    for (const auto& [a, b, c] : std::vector<std::tuple<uint32_t, uint32_t, String>>{
+             {1, 1, u"x"}, {1, 2, u"y"}, {2, 1, u"x"}, {1, 1, u"z"}, {1, 2, u"x"}, {3, 3, u"w"}}) {
+      Numeros.push_back(Table->CreerArticle(TTriple{0, a, b, c, false}));
+    }
+  }
+  uint32_t N(int i) const { return Numeros[static_cast<std::size_t>(i)]; }
+
+  IPtr<TXiTriple> Table = Creer<TXiTriple>();
+  std::vector<uint32_t> Numeros;
+};
+
+TEST(TIndexComparaison, ChercherNumerosMatchesTheFirstKeyFieldsOfItsLevel) {
+  TTriples t;
+  const TTriple cle{0, 1, 2, u"x", false};
+  struct TCas {
+    int32_t Niveau;
+    std::vector<int> Attendus;  // positions in TTriples, in index order
+  };
+  for (const TCas& cas : {TCas{1, {0, 3, 4, 1}}, TCas{2, {4, 1}}, TCas{0, {4}}, TCas{3, {4}}}) {
+    std::vector<uint32_t> attendus;
+    for (const int i : cas.Attendus) attendus.push_back(t.N(i));
+    EXPECT_EQ(t.Table->FIndexABC.ChercherNumeros(cle, cas.Niveau), attendus) << cas.Niveau;
+    EXPECT_EQ(t.Table->FIndexABC.ChercherNumero(cle, cas.Niveau), attendus.front()) << cas.Niveau;
+  }
+  EXPECT_EQ(t.Table->FIndexABC.ChercherNumeros(TTriple{0, 9, 0, {}, false}, 1), std::vector<uint32_t>{});
+  EXPECT_EQ(t.Table->FIndexABC.ChercherNumero(TTriple{0, 1, 2, u"q", false}, 0), 0u);
+}
+
+TEST(TIndexComparaison, ChercherEtLireFillsTheKeyRecordWithTheFoundOne) {
+  TTriples t;
+  TTriple cle{0, 2, 0, {}, true};
+  EXPECT_EQ(t.Table->FIndexABC.ChercherEtLire(cle, 1), t.N(2));
+  EXPECT_EQ(cle.B, 1u);
+  EXPECT_EQ(cle.C, u"x");
+  EXPECT_FALSE(cle.Actif);
+  EXPECT_EQ(cle.Ident, t.Table->GetIdent(t.N(2)));
+  // Not found: the key record stays as it was.
+  TTriple absent{0, 5, 6, u"v", true};
+  EXPECT_EQ(t.Table->FIndexABC.ChercherEtLire(absent, 0), 0u);
+  EXPECT_EQ(absent.C, u"v");
+  EXPECT_TRUE(absent.Actif);
+}
+
+TEST(TXiClientServeurType, FilteredIndexKeepsOnlyTheArticlesItsFilterAccepts) {
+  TTriples t;
+  TTriple actif = t.Table->GetArticle(t.N(5));
+  actif.Actif = true;
+  ASSERT_TRUE(t.Table->ModifierArticle(t.N(5), actif));
+  EXPECT_EQ(t.Table->FIndexInactifs->GetNbNumeros(), 5);
+  EXPECT_EQ(t.Table->FIndexInactifs.ChercherNumero(TTriple{0, 0, 0, u"w", false}, 0), 0u);
+  EXPECT_EQ(t.Table->FIndexInactifs.ChercherNumeros(TTriple{0, 0, 0, u"x", false}, 0), (std::vector<uint32_t>{t.N(0), t.N(2), t.N(4)}));
+}
+
+TEST(TXiClientServeurType, TryGetObjetArticleAnswersFalseForAnAbsentNumber) {
+  TTriples t;
+  TArticleXi_* objet = nullptr;
+  ASSERT_TRUE(t.Table->TryGetObjetArticle(t.N(1), objet));
+  EXPECT_EQ(static_cast<const TTriple*>(objet->Contenu())->C, u"y");
+  ASSERT_TRUE(t.Table->SupprimerArticle(t.N(1)));
+  for (const uint32_t absent : {t.N(1), 0u, 999u}) {
+    EXPECT_FALSE(t.Table->TryGetObjetArticle(absent, objet)) << absent;
+    EXPECT_EQ(objet, nullptr);
+  }
+}
+
+TEST(TXiClientServeurType, NewContentIsClearedThenGivenTheTableDefaults) {
+  IPtr<TXiTriple> table = Creer<TXiTriple>();
+  TTriple article{5, 1, 2, u"texte", true};
+  table->InitialiserArticle(article);
+  EXPECT_EQ(article.Ident, 0u);
+  EXPECT_EQ(article.A, 0u);
+  EXPECT_EQ(article.B, 7u);
+  EXPECT_EQ(article.C, u"");
+  EXPECT_FALSE(article.Actif);
+  const TTriple nouveau = table->NouveauContenu();
+  EXPECT_EQ(nouveau.B, 7u);
+  TTriple prepare{5, 1, 2, u"texte", true};
+  table->PreparerNouvelArticle(&prepare);
+  EXPECT_EQ(prepare.B, 7u);
+  EXPECT_EQ(prepare.C, u"");
+}
+
+TEST(TXiClientServeurType, ParcourirDepuisWalksFromTheKeyAndStopsPastIt) {
+  TTriples t;
+  std::vector<uint32_t> vus;
+  std::vector<String> textes;
+  const auto noter = [&](uint32_t ANumero, const TTriple& ATriple) {
+    vus.push_back(ANumero);
+    textes.push_back(ATriple.C);
+    return true;
+  };
+  t.Table->ParcourirDepuis(t.Table->FIndexABC, TTriple{0, 1, 2, {}, false}, 2, noter);
+  EXPECT_EQ(vus, (std::vector<uint32_t>{t.N(4), t.N(1)}));
+  EXPECT_EQ(textes, (std::vector<String>{u"x", u"y"}));
+  vus.clear();
+  t.Table->ParcourirDepuis(t.Table->FIndexABC, TTriple{0, 1, 0, {}, false}, 1, noter);
+  EXPECT_EQ(vus, (std::vector<uint32_t>{t.N(0), t.N(3), t.N(4), t.N(1)}));
+  vus.clear();
+  t.Table->ParcourirDepuis(t.Table->FIndexABC, TTriple{0, 4, 0, {}, false}, 1, noter);
+  EXPECT_EQ(vus, std::vector<uint32_t>{});
+  // The callable ends the walk.
+  t.Table->ParcourirDepuis(t.Table->FIndexABC, TTriple{0, 1, 0, {}, false}, 1, [&](uint32_t ANumero, const TTriple&) {
+    vus.push_back(ANumero);
+    return false;
+  });
+  EXPECT_EQ(vus, std::vector<uint32_t>{t.N(0)});
+}
+
+TEST(TXiClientServeurType, InitialiserParcoursWalksEveryLiveNumber) {
+  TTriples t;
+  ASSERT_TRUE(t.Table->SupprimerArticle(t.N(2)));
+  TypeParcoursNumerosXi parcours;
+  t.Table->InitialiserParcours(parcours);
+  std::vector<uint32_t> vus;
+  while (parcours.Suivant()) vus.push_back(parcours.Courant);
+  EXPECT_EQ(vus, (std::vector<uint32_t>{t.N(0), t.N(1), t.N(3), t.N(4), t.N(5)}));
 }
 
 }  // namespace

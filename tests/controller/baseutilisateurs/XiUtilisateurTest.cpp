@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+
+namespace ql::test_XiUtilisateur {
+namespace {
+
+using TNumeros = std::vector<uint32_t>;
+
+// A user of the table's defaults with that login (kept with AMode) and name;
+// its first name is the login, since names are unique.
+TypeUtilisateur Utilisateur(TXiUtilisateur& ATable, StringView ALogin, String ANom = {},
+                            TCompareOptions AMode = TCompareOptions{coIgnoreCase}) {
+  TypeUtilisateur utilisateur = ATable.NouveauContenu();
+  utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ALogin);
+  utilisateur.SecretAuthentification.Login.ModeComparaison = AMode;
+  utilisateur.Nom = std::move(ANom);
+  utilisateur.Prenom = String(ALogin);
+  return utilisateur;
+}
+
+// A super administrator, valid when it has a password.
+uint32_t CreerSuperAdministrateur(TXiUtilisateur& ATable, StringView ALogin, bool AMotDePasse,
+                                  bool AConnexionInterdite = false) {
+  TypeUtilisateur utilisateur = Utilisateur(ATable, ALogin);
+  utilisateur.FonctionsUtilisateur.Inclure(FU_SuperAdministrateur);
+  if (AMotDePasse) utilisateur.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseOffusque(u"s3cret"));
+  TXiUtilisateur::DefinirConnexionInterdite(utilisateur, AConnexionInterdite);
+  return ATable.CreerArticle(utilisateur);
+}
+
+TEST(XiUtilisateur, NewUserDefaults) {
+  TBaseUtilisateursDeTest base;
+  const TypeUtilisateur utilisateur = base.Utilisateurs->NouveauContenu();
+  EXPECT_EQ(utilisateur.FonctionsUtilisateur.Bits, 5);
+  EXPECT_TRUE(utilisateur.Synchronise);
+  EXPECT_EQ(utilisateur.SecretAuthentification.Login.GetValeur(), u"");
+  EXPECT_TRUE(utilisateur.SecretAuthentification.EstUnMotDePasseVide());
+  EXPECT_GT(utilisateur.SecretAuthentification.DateModif_, 45000.0) << "modified now";
+  EXPECT_EQ(utilisateur.GestionDoubleAuthentification.Mode, MGDA_PasEncoreChoisi);
+  EXPECT_TRUE(utilisateur.GestionDoubleAuthentification.EmpreinteCodePIN.IsEmpty());
+  EXPECT_TRUE(utilisateur.CaracteristiquesUtilisateur.Bits == 0);
+  // New users without a login yet do not collide.
+  EXPECT_NE(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"A")), 0u);
+  EXPECT_NE(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"B")), 0u);
+  // Names are unique.
+  EXPECT_ANY_THROW(base.Utilisateurs->CreerArticle(Utilisateur(*base.Utilisateurs, u"", u"B")));
+}
+
+TEST(XiUtilisateur, LoginsMatchWithoutCaseAndAccentsOnlyWhenTheSearchSaysSo) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  // The stored login compares exactly.
+  const uint32_t elodie = table.CreerArticle(Utilisateur(table, u"Élodie", u"Martin", TCompareOptions{}));
+  EXPECT_ANY_THROW(table.CreerArticle(Utilisateur(table, u"ELODIE", u"Autre"))) << "the index ignores case and accents";
+  const TCompareOptions souple{coIgnoreCase, coIgnoreNonSpace};
+  const struct {
+    const char16_t* Cherche;
+    TCompareOptions Mode;
+    uint32_t Attendu;
+  } cas[] = {{u"Élodie", souple, elodie}, {u"elodie", souple, elodie}, {u"ÉLODIE", souple, elodie},
+             {u"Élodie", TCompareOptions{}, elodie}, {u"elodie", TCompareOptions{}, 0},
+             {u"Elodie", TCompareOptions{}, 0}, {u"Elodie", TCompareOptions{coIgnoreNonSpace}, elodie},
+             {u"Mélodie", souple, 0}};
+  for (const auto& c : cas) {
+    TypeLoginOffusque login(c.Cherche);
+    login.ModeComparaison = c.Mode;
+    EXPECT_EQ(table.ChercherNumeroParLogin(login), c.Attendu) << StringVersUtf8(c.Cherche);
+  }
+  // The text form carries the login's own mode, case ignored.
+  EXPECT_EQ(table.ChercherNumeroParLoginTexte(u"Élodie"), elodie);
+  EXPECT_EQ(table.GetLogin(elodie).GetValeur(), u"Élodie");
+  EXPECT_EQ(table.GetLogin(999).GetValeur(), u"");
+}
+
+TEST(XiUtilisateur, DisplayedNameFallsBackToTheLogin) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  const uint32_t sansNom = table.CreerArticle(Utilisateur(table, u"j.dupont"));
+  TypeUtilisateur complet = Utilisateur(table, u"m.durand", u"Durand");
+  complet.Prenom = u"Marie";
+  const uint32_t durand = table.CreerArticle(complet);
+  EXPECT_EQ(table.GetNomAffiche(sansNom, 16), u"j.dupont");
+  EXPECT_EQ(table.GetNomAffiche(durand, 16), u"Marie Durand");
+  EXPECT_EQ(table.GetNomAffiche(999, 16), u"");
+  EXPECT_EQ(table.ChercherNumeroParNomPrenom(u"durand", u"marie"), durand);
+  EXPECT_EQ(table.ChercherNumeroParNomPrenom(u"Durand", u"Paul"), 0u);
+}
+
+TEST(XiUtilisateur, TheSprUserIsProtectedUntilTheTableIsEmptied) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  const uint32_t spr = table.CreerArticle(Utilisateur(table, u"SPR"));
+  const uint32_t autre = table.CreerArticle(Utilisateur(table, u"autre"));
+  table.SetNumeroSPR(spr);
+  table.AjouterNumeroProtege(spr);
+  TypeUtilisateur change = table.GetArticle(spr);
+  change.Nom = u"Changé";
+  EXPECT_ANY_THROW(table.ModifierArticle(spr, change));
+  EXPECT_FALSE(table.SupprimerArticle(spr));
+  EXPECT_EQ(table.GetArticle(spr).Nom, u"");
+  EXPECT_TRUE(table.EstSPR(spr));
+  EXPECT_TRUE(table.EstSPROuReserve(spr));
+  EXPECT_FALSE(table.EstSPR(autre));
+  EXPECT_TRUE(table.SupprimerArticle(autre));
+
+  // A rolled-back level gives back the state of its start.
+  table.DebutTransaction();
+  table.SetNumeroSPR(0);
+  table.AnnulerTransaction();
+  EXPECT_EQ(table.GetNumeroSPR(), spr);
+
+  table.ViderTable();
+  EXPECT_EQ(table.GetNumeroSPR(), 0u);
+  EXPECT_FALSE(table.EstNumeroProtege(spr));
+  EXPECT_FALSE(table.EstSPROuReserve(spr));
+}
+
+TEST(XiUtilisateur, ValidSuperAdministratorsHaveAPasswordAndMayConnect) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  const uint32_t sansMotDePasse = CreerSuperAdministrateur(table, u"a", false);
+  const uint32_t valide1 = CreerSuperAdministrateur(table, u"b", true);
+  const uint32_t interdit = CreerSuperAdministrateur(table, u"c", true, true);
+  const uint32_t valide2 = CreerSuperAdministrateur(table, u"d", true);
+  EXPECT_EQ(table.GetSuperAdministrateurs(), (TNumeros{sansMotDePasse, valide1, interdit, valide2}));
+  EXPECT_EQ(table.GetSuperAdministrateursValides(), (TNumeros{valide1, valide2}));
+  EXPECT_EQ(table.CompterSuperAdministrateursValides(0), 2);
+  EXPECT_EQ(table.CompterSuperAdministrateursValides(valide1), 1);
+  EXPECT_EQ(table.CompterSuperAdministrateursValides(interdit), 2);
+  EXPECT_EQ(table.ChercherPremierSuperAdministrateurValide(), valide1);
+  EXPECT_TRUE(table.EstConnexionInterditeParNumero(interdit));
+  EXPECT_FALSE(table.EstConnexionInterditeParNumero(valide1));
+  EXPECT_THROW(static_cast<void>(table.EstConnexionInterditeParNumero(999)), EExceptionArticleInexistant);
+
+  ASSERT_TRUE(table.SupprimerArticles(TNumeros{valide1, valide2}));
+  EXPECT_TRUE(table.ExisteSuperAdministrateurValide(false));
+  EXPECT_FALSE(table.ExisteSuperAdministrateurValide(true));
+  EXPECT_EQ(table.ChercherPremierSuperAdministrateurValide(), interdit);
+  EXPECT_TRUE(table.EstSuperAdministrateurParNumero(sansMotDePasse));
+  EXPECT_FALSE(table.EstAdminBasePotentiel(999));
+  EXPECT_EQ(table.GetFonctions(999).Bits, 0);
+}
+
+TEST(XiUtilisateur, PlacesAreReferencedAndIndexed) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  const uint32_t france = base.Pays->CreerArticle(TypePaysBU{0, u"FR", u"France", u"Française"});
+  TypeUtilisateur utilisateur = Utilisateur(table, u"x");
+  utilisateur.NumeroPays = france;
+  const uint32_t x = table.CreerArticle(utilisateur);
+  EXPECT_EQ(table.GetNumerosParPays(france), TNumeros{x});
+  EXPECT_EQ(table.GetNumerosParVille(0), TNumeros{x});
+  EXPECT_ANY_THROW(base.Pays->SupprimerArticle(france));
+  utilisateur = Utilisateur(table, u"y");
+  utilisateur.NumeroRegion = 999;
+  EXPECT_ANY_THROW(table.CreerArticle(utilisateur));
+}
+
+}  // namespace
+}  // namespace ql::test_XiUtilisateur
