@@ -64,6 +64,17 @@ struct IGestionEvenementsLogin : virtual IInterface {
   virtual TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() = 0;
 };
 
+// Subscribes AAbonne to its login event's invoker in AGestionnaire, or, when
+// not AAbonner, removes it: a subscriber of several events switches each
+// with one call.
+template <class TEvenement>
+void BasculerAbonnementLogin(TGestionnaireInvocateursMultiples& AGestionnaire, TEvenement AAbonne, bool AAbonner) {
+  if (AAbonner)
+    AGestionnaire.GetInvocateur<TEvenement>()->AjouterAbonne(AAbonne);
+  else
+    AGestionnaire.GetInvocateur<TEvenement>()->RetirerAbonne(AAbonne);
+}
+
 class TGestionEvenementsLogin : public TImplemente<TObjetInterfacable, IGestionEvenementsLogin> {
   QL_CLASSE(TGestionEvenementsLogin, TObjetInterfacable)
 

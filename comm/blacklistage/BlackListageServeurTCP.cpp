@@ -124,11 +124,8 @@ void TBlackListageServeurTCP::Liberer() {
 void TBlackListageServeurTCP::BasculerGestionnairesLogin(bool AAbonner) {
   if (!FGestionEvenementsLogin) return;
   TGestionnaireInvocateursMultiples& gestionnaire = FGestionEvenementsLogin->GetGestionnaireInvocateurs();
-  const auto basculer = [&gestionnaire, AAbonner]<class TEvenement>(TEvenement AGestionnaire) {
-    if (AAbonner)
-      gestionnaire.GetInvocateur<TEvenement>()->AjouterAbonne(AGestionnaire);
-    else
-      gestionnaire.GetInvocateur<TEvenement>()->RetirerAbonne(AGestionnaire);
+  const auto basculer = [&gestionnaire, AAbonner](auto AAbonne) {
+    BasculerAbonnementLogin(gestionnaire, AAbonne, AAbonner);
   };
   basculer(TEvenementReponseIdentificationServeur::De<&TBlackListageServeurTCP::SurReponseIdentification>(this));
   basculer(TEvenementReponseAuthentificationServeur::De<&TBlackListageServeurTCP::SurReponseAuthentification>(this));

@@ -278,11 +278,8 @@ void TTraceurEvenementsTcp::BasculerGestionnairesLogin(bool AAbonner) {
   if (!FGestionEvenementsLogin) return;
   FGestionnairesLoginAbonnes = AAbonner;
   TGestionnaireInvocateursMultiples& gestionnaire = FGestionEvenementsLogin->GetGestionnaireInvocateurs();
-  const auto basculer = [&gestionnaire, AAbonner]<class TEvenement>(TEvenement AGestionnaire) {
-    if (AAbonner)
-      gestionnaire.GetInvocateur<TEvenement>()->AjouterAbonne(AGestionnaire);
-    else
-      gestionnaire.GetInvocateur<TEvenement>()->RetirerAbonne(AGestionnaire);
+  const auto basculer = [&gestionnaire, AAbonner](auto AAbonne) {
+    BasculerAbonnementLogin(gestionnaire, AAbonne, AAbonner);
   };
   basculer(TEvenementInitialisationLoginServeur::De<&TTraceurEvenementsTcp::SurInitialisationLogin>(this));
   basculer(TEvenementReponseIdentificationServeur::De<&TTraceurEvenementsTcp::SurReponseIdentification>(this));
