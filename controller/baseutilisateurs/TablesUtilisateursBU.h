@@ -179,6 +179,9 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   [[nodiscard]] bool EstConnexionInterditeParNumero(uint32_t ANumero) const;
 
  private:
+  // The indexed logins folded once (hook owned by the table).
+  class TLoginsNormalises;
+
   // The login index, compared without regard to case or accents.
   TIndexComparaison<TypeUtilisateur> CreerIndexLogin();
   // In number order, the valid super administrators that AGarder accepts.
@@ -189,6 +192,7 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   TXiClientServeur_* FTableRegions;
   TXiClientServeur_* FTableVilles;
   TIndexComparaison<TypeUtilisateur> FIndexLogin;
+  TLoginsNormalises* FLoginsNormalises;
   TIndexComparaison<TypeUtilisateur> FIndexNom;
   TIndexComparaison<TypeUtilisateur> FIndexPays;
   TIndexComparaison<TypeUtilisateur> FIndexRegion;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
@@ -74,6 +75,57 @@ TEST(XiUtilisateur, LoginsMatchWithoutCaseAndAccentsOnlyWhenTheSearchSaysSo) {
   EXPECT_EQ(table.ChercherNumeroParLoginTexte(u"Élodie"), elodie);
   EXPECT_EQ(table.GetLogin(elodie).GetValeur(), u"Élodie");
   EXPECT_EQ(table.GetLogin(999).GetValeur(), u"");
+}
+
+TEST(XiUtilisateur, LoginSearchFollowsChangesTransactionsAndEmptying) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  // Each login as a user types it: another case, no accents.
+  const auto trouver = [&](const char16_t* ALogin) {
+    TypeLoginOffusque login(ALogin);
+    login.ModeComparaison = TCompareOptions{coIgnoreCase, coIgnoreNonSpace};
+    return table.ChercherNumeroParLogin(login);
+  };
+  const auto attendre = [&](const char* AEtape, std::vector<std::pair<const char16_t*, uint32_t>> AAttendus) {
+    for (const auto& [login, numero] : AAttendus) {
+      EXPECT_EQ(trouver(login), numero) << AEtape << " " << StringVersUtf8(login);
+    }
+  };
+  const uint32_t elodie = table.CreerArticle(Utilisateur(table, u"Élodie"));
+  const uint32_t bruno = table.CreerArticle(Utilisateur(table, u"Bruno"));
+
+  table.DebutTransaction();
+  TypeUtilisateur renomme = table.GetArticle(elodie);
+  renomme.SecretAuthentification.Login = TypeLoginOffusque(u"Zoé");
+  ASSERT_TRUE(table.ModifierArticle(elodie, renomme));
+  ASSERT_TRUE(table.SupprimerArticle(bruno));
+  const uint32_t nouveauBruno = table.CreerArticle(Utilisateur(table, u"BRUNO", u"Autre"));
+  attendre("changed in a level", {{u"ELODIE", 0}, {u"ZOE", elodie}, {u"bruno", nouveauBruno}});
+  table.DebutTransaction();
+  table.ViderTable();
+  const uint32_t autreElodie = table.CreerArticle(Utilisateur(table, u"elodie", u"Autre"));
+  attendre("emptied in a nested level", {{u"ELODIE", autreElodie}, {u"ZOE", 0}, {u"bruno", 0}});
+  table.ValiderTransaction();
+  attendre("nested level committed", {{u"ELODIE", autreElodie}, {u"ZOE", 0}, {u"bruno", 0}});
+  table.AnnulerTransaction();
+  attendre("rolled back", {{u"ELODIE", elodie}, {u"ZOE", 0}, {u"bruno", bruno}});
+
+  // A committed nested level belongs to the enclosing one's rollback.
+  table.DebutTransaction();
+  table.DebutTransaction();
+  ASSERT_TRUE(table.ModifierArticle(elodie, renomme));
+  table.ValiderTransaction();
+  attendre("nested change committed", {{u"ELODIE", 0}, {u"ZOE", elodie}});
+  table.AnnulerTransaction();
+  attendre("enclosing level rolled back", {{u"ELODIE", elodie}, {u"ZOE", 0}});
+
+  ASSERT_TRUE(table.ModifierArticle(elodie, renomme));
+  ASSERT_TRUE(table.SupprimerArticle(bruno));
+  attendre("changed and deleted", {{u"ELODIE", 0}, {u"ZOE", elodie}, {u"bruno", 0}});
+  table.ViderTable();
+  attendre("emptied", {{u"ZOE", 0}});
+  const uint32_t apres = table.CreerArticle(Utilisateur(table, u"Zoë"));
+  attendre("created after emptying", {{u"zoe", apres}, {u"ELODIE", 0}});
 }
 
 TEST(XiUtilisateur, DisplayedNameFallsBackToTheLogin) {
