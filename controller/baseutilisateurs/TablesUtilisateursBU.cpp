@@ -738,4 +738,58 @@ std::vector<uint32_t> TRequetesUtilisateur::GetUtilisateursAffectablesAuGroupe(u
   return utilisateurs;
 }
 
+String TRequetesVisuUtilisateur::GetCivilite(uint32_t ANumero) const {
+  return SiPresent(ANumero, [](const TypeUtilisateur& AUtilisateur) { return AUtilisateur.Civilite; });
+}
+
+String TRequetesVisuUtilisateur::GetNomComplet(uint32_t ANumero, uint8_t AFormat) const {
+  return SiPresent(ANumero, [&](const TypeUtilisateur& AUtilisateur) {
+    const String prenoms[] = {AUtilisateur.Prenom};
+    return FormaterNomPersonne(AUtilisateur.Nom, prenoms, String(), AUtilisateur.Civilite, AFormat);
+  });
+}
+
+String TRequetesVisuUtilisateur::Dechiffrer(uint32_t ANumero, TypeChaineChiffree TypeUtilisateur::*AChamp) const {
+  return SiPresent(ANumero,
+                   [&](const TypeUtilisateur& AUtilisateur) { return DechiffrerChaine(AUtilisateur.*AChamp); });
+}
+
+String TRequetesVisuUtilisateur::GetAdresse1(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::Adresse1);
+}
+String TRequetesVisuUtilisateur::GetAdresse2(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::Adresse2);
+}
+String TRequetesVisuUtilisateur::GetAdresse3(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::Adresse3);
+}
+String TRequetesVisuUtilisateur::GetAdresse4(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::Adresse4);
+}
+String TRequetesVisuUtilisateur::GetCodePostal(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::CodePostal);
+}
+
+template <class TTable>
+String TRequetesVisuUtilisateur::NomLieu(const TTable* ATable, uint32_t ANumeroLieu) {
+  const auto* lieu = ANumeroLieu != 0 && ATable != nullptr ? ATable->Contenu(ANumeroLieu) : nullptr;
+  return lieu != nullptr ? lieu->Nom : String();
+}
+
+String TRequetesVisuUtilisateur::GetVille(uint32_t ANumero) const {
+  return SiPresent(ANumero, [&](const TypeUtilisateur& AUtilisateur) {
+    return NomLieu(FTableVilles, AUtilisateur.NumeroVille);
+  });
+}
+String TRequetesVisuUtilisateur::GetRegion(uint32_t ANumero) const {
+  return SiPresent(ANumero, [&](const TypeUtilisateur& AUtilisateur) {
+    return NomLieu(FTableRegions, AUtilisateur.NumeroRegion);
+  });
+}
+String TRequetesVisuUtilisateur::GetPays(uint32_t ANumero) const {
+  return SiPresent(ANumero, [&](const TypeUtilisateur& AUtilisateur) {
+    return NomLieu(FTablePays, AUtilisateur.NumeroPays);
+  });
+}
+
 }  // namespace ql

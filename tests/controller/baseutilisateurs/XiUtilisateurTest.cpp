@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -210,6 +211,65 @@ TEST(XiUtilisateur, PlacesAreReferencedAndIndexed) {
   utilisateur = Utilisateur(table, u"y");
   utilisateur.NumeroRegion = 999;
   EXPECT_ANY_THROW(table.CreerArticle(utilisateur));
+}
+
+TEST(RequetesVisuUtilisateur, AnswersTheUsersTextsAndEmptyTextsForAnAbsentUser) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  TypeUtilisateur complet = Utilisateur(table, u"emartin", u"Martin");
+  complet.Prenom = u"Élodie";
+  complet.Civilite = u"Mme";
+  complet.Adresse1 = table.ChiffrerChaine(u"1 rue Haute");
+  complet.Adresse2 = table.ChiffrerChaine(u"Bât. B");
+  complet.Adresse3 = table.ChiffrerChaine(u"3e étage");
+  complet.Adresse4 = table.ChiffrerChaine(u"Porte 4");
+  complet.CodePostal = table.ChiffrerChaine(u"69001");
+  complet.NumeroVille = base.Villes->CreerArticle(TypeVilleBU{0, u"Lyon"});
+  complet.NumeroRegion = base.Regions->CreerArticle(TypeRegionBU{0, u"Rhône"});
+  complet.NumeroPays = base.Pays->CreerArticle(TypePaysBU{0, u"FR", u"France", u"Française"});
+  const uint32_t martin = table.CreerArticle(complet);
+  // No family name and no place.
+  const uint32_t solo = table.CreerArticle(Utilisateur(table, u"solo"));
+
+  const IPtr<TRequetesVisuUtilisateur> requetes =
+      Creer<TRequetesVisuUtilisateur>(&table, base.Villes, base.Regions, base.Pays);
+  requetes->SetFournisseurChiffreurs(IPtr<IFournisseurChiffreurs>(&base.Base->GetFournisseurChiffreurs()));
+  IPtr<IRequetesVisuIndividu> individu;
+  ASSERT_TRUE(Supports(requetes, individu));
+  ASSERT_TRUE(Supports<IRequetesVisuDestinataire>(requetes));
+  const IRequetesVisuIndividu& r = *individu;
+
+  const String prenomsMartin[] = {u"Élodie"};
+  const String prenomsSolo[] = {u"solo"};
+  const struct {
+    const char* Texte;
+    String (*Lire)(const IRequetesVisuIndividu&, uint32_t);
+    String Martin;
+    String Solo;
+  } cas[] = {
+      {"civility", [](const auto& R, uint32_t N) { return R.GetCivilite(N); }, u"Mme", u""},
+      {"full name", [](const auto& R, uint32_t N) { return R.GetNomComplet(N, 1); },
+       FormaterNomPersonne(u"Martin", prenomsMartin, u"", u"Mme", 1),
+       FormaterNomPersonne(u"", prenomsSolo, u"", u"", 1)},
+      {"address 1", [](const auto& R, uint32_t N) { return R.GetAdresse1(N); }, u"1 rue Haute", u""},
+      {"address 2", [](const auto& R, uint32_t N) { return R.GetAdresse2(N); }, u"Bât. B", u""},
+      {"address 3", [](const auto& R, uint32_t N) { return R.GetAdresse3(N); }, u"3e étage", u""},
+      {"address 4", [](const auto& R, uint32_t N) { return R.GetAdresse4(N); }, u"Porte 4", u""},
+      {"postcode", [](const auto& R, uint32_t N) { return R.GetCodePostal(N); }, u"69001", u""},
+      {"city", [](const auto& R, uint32_t N) { return R.GetVille(N); }, u"Lyon", u""},
+      {"region", [](const auto& R, uint32_t N) { return R.GetRegion(N); }, u"Rhône", u""},
+      {"country, by name", [](const auto& R, uint32_t N) { return R.GetPays(N); }, u"France", u""},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(c.Lire(r, martin), c.Martin) << c.Texte;
+    EXPECT_EQ(c.Lire(r, solo), c.Solo) << c.Texte;
+    EXPECT_EQ(c.Lire(r, 999), u"") << c.Texte;
+  }
+  // The full name never falls back to the login, unlike the displayed name.
+  EXPECT_EQ(table.GetNomAffiche(solo, 1), u"solo");
+  EXPECT_NE(r.GetNomComplet(solo, 1), u"solo");
+  EXPECT_EQ(r.GetTexteCommun1(), u"");
+  EXPECT_EQ(r.GetTexteCommun2(), u"");
 }
 
 }  // namespace
