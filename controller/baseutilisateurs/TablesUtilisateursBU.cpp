@@ -1,10 +1,17 @@
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
 
 #include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/CreationIndexBU.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
+#include "framework/texte/Chaine.h"
 
 namespace ql {
 
@@ -29,7 +36,142 @@ bool InsererNumeroTrieUtilisateurs(std::vector<uint32_t>& ANumeros, uint32_t ANu
   return true;
 }
 
+// The login as the login searches fold it: case and accents removed.
+String PlierLogin(StringView ALogin) { return NormaliserPourComparaison(ALogin, kModeLoginSansCasseNiAccents, false); }
+
 }  // namespace
+
+// Each indexed user's login folded once (PlierLogin), by number and by
+// folded text, so that a login search folds the searched login once and
+// finds its user by hashing, instead of restoring and comparing two logins at
+// each step of the index. It leaves out the users the login index leaves out
+// and follows the same hook calls (additions, changes, deletions, emptying,
+// commits and rollbacks), so both always hold the same users. Each
+// transaction level journals the folded logins it replaces; emptying the
+// table in a level keeps the whole data as that level's backup.
+class TXiUtilisateur_Base::TLoginsNormalises : public THookXi {
+ public:
+  using THookXi::THookXi;
+
+  // The numbers whose folded login is ACle: one, or more only for logins
+  // that fold alike though the locale comparison tells them apart.
+  [[nodiscard]] std::span<const uint32_t> Chercher(const String& ACle) const {
+    const auto place = FDonnees.ParCle.find(ACle);
+    return place != FDonnees.ParCle.end() ? std::span<const uint32_t>(place->second) : std::span<const uint32_t>();
+  }
+
+  void SurAjout(uint32_t ANumero) override { Definir(ANumero, CleDe(ANumero)); }
+  void SurModification(uint32_t ANumero) override { Definir(ANumero, CleDe(ANumero)); }
+  void AvantSuppression(std::span<const uint32_t> ANumeros) override {
+    for (const uint32_t numero : ANumeros) Definir(numero, std::nullopt);
+  }
+  void SurVidage() override {
+    TEtat* niveau = FNiveaux.empty() ? nullptr : FNiveaux.back();
+    if (niveau != nullptr && !niveau->Sauvegarde) {
+      niveau->Sauvegarde = std::move(FDonnees);
+      niveau->LongueurAvantSauvegarde = niveau->Journal.size();
+    }
+    FDonnees = TDonnees();
+  }
+  std::unique_ptr<TEtatHookXi> OuvertureTransaction() override {
+    auto etat = std::make_unique<TEtat>(FNiveaux);
+    FNiveaux.push_back(etat.get());
+    return etat;
+  }
+  void AnnulationTransaction(TEtatHookXi* AEtat) override {
+    TEtat* etat = Depiler(AEtat);
+    if (etat->Sauvegarde) {
+      FDonnees = std::move(*etat->Sauvegarde);
+      etat->Journal.resize(etat->LongueurAvantSauvegarde);
+    }
+    for (auto changement = etat->Journal.rbegin(); changement != etat->Journal.rend(); ++changement) {
+      Remplacer(changement->Numero, std::move(changement->Ancienne));
+    }
+  }
+  void ValidationTransaction(TEtatHookXi* AEtat) override {
+    TEtat* etat = Depiler(AEtat);
+    // The enclosing level takes the changes over, unless its own backup
+    // already predates them.
+    if (FNiveaux.empty() || FNiveaux.back()->Sauvegarde) return;
+    TEtat* englobant = FNiveaux.back();
+    size_t longueur = etat->Journal.size();
+    if (etat->Sauvegarde) {
+      longueur = etat->LongueurAvantSauvegarde;
+      englobant->Sauvegarde = std::move(etat->Sauvegarde);
+      englobant->LongueurAvantSauvegarde = englobant->Journal.size() + longueur;
+    }
+    std::move(etat->Journal.begin(), etat->Journal.begin() + static_cast<std::ptrdiff_t>(longueur),
+              std::back_inserter(englobant->Journal));
+  }
+
+ private:
+  struct TDonnees {
+    std::unordered_map<uint32_t, String> ParNumero;
+    std::unordered_map<String, std::vector<uint32_t>> ParCle;
+  };
+  struct TChangement {
+    uint32_t Numero = 0;
+    std::optional<String> Ancienne;  // none: the user was not indexed
+  };
+  // One transaction level: the changes made in it, oldest first, and the
+  // data as the level emptied them (the changes after that point no longer
+  // matter to its rollback).
+  struct TEtat : TEtatHookXi {
+    explicit TEtat(std::vector<TEtat*>& ANiveaux) : Niveaux(ANiveaux) {}
+    // A level dropped without being closed (a failed opening) leaves the stack.
+    ~TEtat() override { std::erase(Niveaux, this); }
+    TEtat(const TEtat&) = delete;
+    TEtat& operator=(const TEtat&) = delete;
+
+    std::vector<TEtat*>& Niveaux;
+    std::vector<TChangement> Journal;
+    std::optional<TDonnees> Sauvegarde;
+    size_t LongueurAvantSauvegarde = 0;
+  };
+
+  // The folded login of a user the login index holds; none for the others
+  // (see CreerIndexLogin).
+  std::optional<String> CleDe(uint32_t ANumero) const {
+    const auto* utilisateur = static_cast<const TypeUtilisateur*>(GetXi()->GetContenuArticle(ANumero));
+    if (utilisateur == nullptr || !utilisateur->SecretAuthentification.Login.EstDefinie()) return std::nullopt;
+    String login = utilisateur->SecretAuthentification.Login.GetValeur();
+    if (login.empty()) return std::nullopt;
+    return PlierLogin(login);
+  }
+  // Gives ANumero the folded login ACle (none: out of the search), and
+  // answers the one it had.
+  std::optional<String> Remplacer(uint32_t ANumero, std::optional<String> ACle) {
+    std::optional<String> ancienne;
+    if (const auto place = FDonnees.ParNumero.find(ANumero); place != FDonnees.ParNumero.end()) {
+      const auto numeros = FDonnees.ParCle.find(place->second);
+      std::erase(numeros->second, ANumero);
+      if (numeros->second.empty()) FDonnees.ParCle.erase(numeros);
+      ancienne = std::move(place->second);
+      FDonnees.ParNumero.erase(place);
+    }
+    if (ACle) {
+      FDonnees.ParCle[*ACle].push_back(ANumero);
+      FDonnees.ParNumero.emplace(ANumero, std::move(*ACle));
+    }
+    return ancienne;
+  }
+  // The same, journalled in the current level.
+  void Definir(uint32_t ANumero, std::optional<String> ACle) {
+    std::optional<String> ancienne = Remplacer(ANumero, std::move(ACle));
+    if (!FNiveaux.empty() && !FNiveaux.back()->Sauvegarde) {
+      FNiveaux.back()->Journal.push_back({ANumero, std::move(ancienne)});
+    }
+  }
+  TEtat* Depiler(TEtatHookXi* AEtat) {
+    auto* etat = static_cast<TEtat*>(AEtat);
+    std::erase(FNiveaux, etat);
+    return etat;
+  }
+
+  TDonnees FDonnees;
+  // The open levels, innermost last (owned by the table's transactions).
+  std::vector<TEtat*> FNiveaux;
+};
 
 TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClientServeur_* ATableRegions,
                                          TXiClientServeur_* ATableVilles)
@@ -37,10 +179,14 @@ TXiUtilisateur_Base::TXiUtilisateur_Base(TXiClientServeur_* ATablePays, TXiClien
       FTableRegions(ATableRegions),
       FTableVilles(ATableVilles),
       FIndexLogin(CreerIndexLogin()),
+      FLoginsNormalises(new TLoginsNormalises(this)),
       FIndexNom(CreerIndex(true, {u"Nom", u"Prenom"})),
       FIndexPays(CreerIndex(false, {u"NumeroPays"})),
       FIndexRegion(CreerIndex(false, {u"NumeroRegion"})),
-      FIndexVille(CreerIndex(false, {u"NumeroVille"})) {}
+      FIndexVille(CreerIndex(false, {u"NumeroVille"})) {
+  // The table is empty here: the hook starts in step with the login index.
+  AjouterHook(FLoginsNormalises);
+}
 
 TIndexComparaison<TypeUtilisateur> TXiUtilisateur_Base::CreerIndexLogin() {
   // The secret carries no field descriptions: the index compares the logins
@@ -85,11 +231,30 @@ std::vector<uint32_t> TXiUtilisateur_Base::GetNumerosParVille(uint32_t ANumeroVi
 }
 
 uint32_t TXiUtilisateur_Base::ChercherNumeroParLogin(const TypeLoginOffusque& ALogin) const {
+  const auto garderSiMemeValeur = [&](uint32_t ANumero) -> uint32_t {
+    if (ANumero == 0 || ALogin.ModeComparaison == kModeLoginSansCasseNiAccents) return ANumero;
+    return ALogin.MemeValeurQue(Contenu(ANumero)->SecretAuthentification.Login) ? ANumero : 0;
+  };
+  // The folded logins answer the searches with a value; a folded login
+  // shared by several users is settled by the index's own comparison.
+  if (ALogin.EstDefinie()) {
+    const String login = ALogin.GetValeur();
+    if (!login.empty()) {
+      const std::span<const uint32_t> numeros = FLoginsNormalises->Chercher(PlierLogin(login));
+      if (numeros.size() == 1) return garderSiMemeValeur(numeros.front());
+      for (const uint32_t numero : numeros) {
+        if (TypeLoginOffusque::ComparerPourIndex(ALogin, Contenu(numero)->SecretAuthentification.Login,
+                                                 kModeLoginSansCasseNiAccents) == 0) {
+          return garderSiMemeValeur(numero);
+        }
+      }
+    }
+  }
+  // Not found folded (or no value to fold): the index's comparison, which
+  // also matches logins the locale takes as equal but the folding does not.
   TypeUtilisateur cle;
   cle.SecretAuthentification.Login = ALogin.Dupliquer();
-  const uint32_t numero = FIndexLogin.ChercherEtLire(cle, 0);
-  if (numero == 0 || ALogin.ModeComparaison == kModeLoginSansCasseNiAccents) return numero;
-  return ALogin.MemeValeurQue(cle.SecretAuthentification.Login) ? numero : 0;
+  return garderSiMemeValeur(FIndexLogin.ChercherNumero(cle, 0));
 }
 
 uint32_t TXiUtilisateur_Base::ChercherNumeroParLoginTexte(StringView ALogin) const {
@@ -571,6 +736,60 @@ std::vector<uint32_t> TRequetesUtilisateur::GetUtilisateursAffectablesAuGroupe(u
     utilisateurs.push_back(numero);
   }
   return utilisateurs;
+}
+
+String TRequetesVisuUtilisateur::GetCivilite(uint32_t ANumero) const {
+  return SiPresent(ANumero, [](const TypeUtilisateur& AUtilisateur) { return AUtilisateur.Civilite; });
+}
+
+String TRequetesVisuUtilisateur::GetNomComplet(uint32_t ANumero, uint8_t AFormat) const {
+  return SiPresent(ANumero, [&](const TypeUtilisateur& AUtilisateur) {
+    const String prenoms[] = {AUtilisateur.Prenom};
+    return FormaterNomPersonne(AUtilisateur.Nom, prenoms, String(), AUtilisateur.Civilite, AFormat);
+  });
+}
+
+String TRequetesVisuUtilisateur::Dechiffrer(uint32_t ANumero, TypeChaineChiffree TypeUtilisateur::*AChamp) const {
+  return SiPresent(ANumero,
+                   [&](const TypeUtilisateur& AUtilisateur) { return DechiffrerChaine(AUtilisateur.*AChamp); });
+}
+
+String TRequetesVisuUtilisateur::GetAdresse1(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::Adresse1);
+}
+String TRequetesVisuUtilisateur::GetAdresse2(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::Adresse2);
+}
+String TRequetesVisuUtilisateur::GetAdresse3(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::Adresse3);
+}
+String TRequetesVisuUtilisateur::GetAdresse4(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::Adresse4);
+}
+String TRequetesVisuUtilisateur::GetCodePostal(uint32_t ANumero) const {
+  return Dechiffrer(ANumero, &TypeUtilisateur::CodePostal);
+}
+
+template <class TTable>
+String TRequetesVisuUtilisateur::NomLieu(const TTable* ATable, uint32_t ANumeroLieu) {
+  const auto* lieu = ANumeroLieu != 0 && ATable != nullptr ? ATable->Contenu(ANumeroLieu) : nullptr;
+  return lieu != nullptr ? lieu->Nom : String();
+}
+
+String TRequetesVisuUtilisateur::GetVille(uint32_t ANumero) const {
+  return SiPresent(ANumero, [&](const TypeUtilisateur& AUtilisateur) {
+    return NomLieu(FTableVilles, AUtilisateur.NumeroVille);
+  });
+}
+String TRequetesVisuUtilisateur::GetRegion(uint32_t ANumero) const {
+  return SiPresent(ANumero, [&](const TypeUtilisateur& AUtilisateur) {
+    return NomLieu(FTableRegions, AUtilisateur.NumeroRegion);
+  });
+}
+String TRequetesVisuUtilisateur::GetPays(uint32_t ANumero) const {
+  return SiPresent(ANumero, [&](const TypeUtilisateur& AUtilisateur) {
+    return NomLieu(FTablePays, AUtilisateur.NumeroPays);
+  });
 }
 
 }  // namespace ql

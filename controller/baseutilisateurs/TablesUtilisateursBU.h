@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comm/Type_ParametresPublication.h"
+#include "controller/baseutilisateurs/I_RequetesVisuIndividu.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
 #include "controller/baseutilisateurs/Types_BaseUtilisateurs.h"
 #include "data/bases/BaseXi.h"
@@ -20,6 +21,7 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/chiffrement/Type_ChaineChiffree.h"
+#include "framework/objets/ObjetInterfacable.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/valeurs/Type_DateTime.h"
 #include "security/secrets/Type_GestionDoubleAuthentification.h"
@@ -179,6 +181,9 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   [[nodiscard]] bool EstConnexionInterditeParNumero(uint32_t ANumero) const;
 
  private:
+  // The indexed logins folded once (hook owned by the table).
+  class TLoginsNormalises;
+
   // The login index, compared without regard to case or accents.
   TIndexComparaison<TypeUtilisateur> CreerIndexLogin();
   // In number order, the valid super administrators that AGarder accepts.
@@ -189,6 +194,7 @@ class TXiUtilisateur_Base : public TXiClientServeur<TypeUtilisateur> {
   TXiClientServeur_* FTableRegions;
   TXiClientServeur_* FTableVilles;
   TIndexComparaison<TypeUtilisateur> FIndexLogin;
+  TLoginsNormalises* FLoginsNormalises;
   TIndexComparaison<TypeUtilisateur> FIndexNom;
   TIndexComparaison<TypeUtilisateur> FIndexPays;
   TIndexComparaison<TypeUtilisateur> FIndexRegion;
@@ -556,6 +562,60 @@ class TRequetesUtilisateur : public TRequetesXi {
   const TXiGroupeUtilisateurs* FTableGroupes;
   const TXiAffectationUtilisateur* FTableAffectations;
   const TXiServeurDonnees* FTableServeursDonnees;
+};
+
+// The display texts of a user as an addressee; each is empty when the number
+// designates no user. The place texts are the names of the user's city,
+// region and country, empty when the place does not exist; the texts common
+// to all addressees are empty for users.
+class TRequetesVisuUtilisateur
+    : public TImplemente<TRequetesXi, IRequetesVisuDestinataire, IRequetesVisuIndividu> {
+  QL_CLASSE(TRequetesVisuUtilisateur, TRequetesXi)
+
+ public:
+  // None of the tables is owned; they outlive the queries.
+  TRequetesVisuUtilisateur(const TXiUtilisateur* ATableUtilisateurs, const TXiVilleBU* ATableVilles,
+                           const TXiRegionBU* ATableRegions, const TXiPaysBU* ATablePays)
+      : FTableUtilisateurs(ATableUtilisateurs),
+        FTableVilles(ATableVilles),
+        FTableRegions(ATableRegions),
+        FTablePays(ATablePays) {}
+
+  String GetCivilite(uint32_t ANumero) const override;
+  // FormaterNomPersonne of the name and first name, with no alternative
+  // name: an empty family name gives what the formatter makes of it (no
+  // login in its place).
+  String GetNomComplet(uint32_t ANumero, uint8_t AFormat) const override;
+  // The address lines and postcode deciphered with the base's cipher provider.
+  String GetAdresse1(uint32_t ANumero) const override;
+  String GetAdresse2(uint32_t ANumero) const override;
+  String GetAdresse3(uint32_t ANumero) const override;
+  String GetAdresse4(uint32_t ANumero) const override;
+  String GetCodePostal(uint32_t ANumero) const override;
+  String GetVille(uint32_t ANumero) const override;
+  String GetTexteCommun1() const override { return String(); }
+  String GetTexteCommun2() const override { return String(); }
+  String GetRegion(uint32_t ANumero) const override;
+  // The country's name, not its code.
+  String GetPays(uint32_t ANumero) const override;
+
+ private:
+  // ALire of the user's record; empty for an absent user.
+  template <class TLire>
+  String SiPresent(uint32_t ANumero, TLire&& ALire) const {
+    const TypeUtilisateur* utilisateur = FTableUtilisateurs->Contenu(ANumero);
+    return utilisateur != nullptr ? ALire(*utilisateur) : String();
+  }
+  // AChamp of the user deciphered; empty for an absent user.
+  String Dechiffrer(uint32_t ANumero, TypeChaineChiffree TypeUtilisateur::*AChamp) const;
+  // The name of the place ANumeroLieu in ATable; empty when it does not exist.
+  template <class TTable>
+  static String NomLieu(const TTable* ATable, uint32_t ANumeroLieu);
+
+  const TXiUtilisateur* FTableUtilisateurs;
+  const TXiVilleBU* FTableVilles;
+  const TXiRegionBU* FTableRegions;
+  const TXiPaysBU* FTablePays;
 };
 
 }  // namespace ql

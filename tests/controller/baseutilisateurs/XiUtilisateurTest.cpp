@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
+#include "comm/administration/NomPersonne.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -74,6 +76,57 @@ TEST(XiUtilisateur, LoginsMatchWithoutCaseAndAccentsOnlyWhenTheSearchSaysSo) {
   EXPECT_EQ(table.ChercherNumeroParLoginTexte(u"Élodie"), elodie);
   EXPECT_EQ(table.GetLogin(elodie).GetValeur(), u"Élodie");
   EXPECT_EQ(table.GetLogin(999).GetValeur(), u"");
+}
+
+TEST(XiUtilisateur, LoginSearchFollowsChangesTransactionsAndEmptying) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  // Each login as a user types it: another case, no accents.
+  const auto trouver = [&](const char16_t* ALogin) {
+    TypeLoginOffusque login(ALogin);
+    login.ModeComparaison = TCompareOptions{coIgnoreCase, coIgnoreNonSpace};
+    return table.ChercherNumeroParLogin(login);
+  };
+  const auto attendre = [&](const char* AEtape, std::vector<std::pair<const char16_t*, uint32_t>> AAttendus) {
+    for (const auto& [login, numero] : AAttendus) {
+      EXPECT_EQ(trouver(login), numero) << AEtape << " " << StringVersUtf8(login);
+    }
+  };
+  const uint32_t elodie = table.CreerArticle(Utilisateur(table, u"Élodie"));
+  const uint32_t bruno = table.CreerArticle(Utilisateur(table, u"Bruno"));
+
+  table.DebutTransaction();
+  TypeUtilisateur renomme = table.GetArticle(elodie);
+  renomme.SecretAuthentification.Login = TypeLoginOffusque(u"Zoé");
+  ASSERT_TRUE(table.ModifierArticle(elodie, renomme));
+  ASSERT_TRUE(table.SupprimerArticle(bruno));
+  const uint32_t nouveauBruno = table.CreerArticle(Utilisateur(table, u"BRUNO", u"Autre"));
+  attendre("changed in a level", {{u"ELODIE", 0}, {u"ZOE", elodie}, {u"bruno", nouveauBruno}});
+  table.DebutTransaction();
+  table.ViderTable();
+  const uint32_t autreElodie = table.CreerArticle(Utilisateur(table, u"elodie", u"Autre"));
+  attendre("emptied in a nested level", {{u"ELODIE", autreElodie}, {u"ZOE", 0}, {u"bruno", 0}});
+  table.ValiderTransaction();
+  attendre("nested level committed", {{u"ELODIE", autreElodie}, {u"ZOE", 0}, {u"bruno", 0}});
+  table.AnnulerTransaction();
+  attendre("rolled back", {{u"ELODIE", elodie}, {u"ZOE", 0}, {u"bruno", bruno}});
+
+  // A committed nested level belongs to the enclosing one's rollback.
+  table.DebutTransaction();
+  table.DebutTransaction();
+  ASSERT_TRUE(table.ModifierArticle(elodie, renomme));
+  table.ValiderTransaction();
+  attendre("nested change committed", {{u"ELODIE", 0}, {u"ZOE", elodie}});
+  table.AnnulerTransaction();
+  attendre("enclosing level rolled back", {{u"ELODIE", elodie}, {u"ZOE", 0}});
+
+  ASSERT_TRUE(table.ModifierArticle(elodie, renomme));
+  ASSERT_TRUE(table.SupprimerArticle(bruno));
+  attendre("changed and deleted", {{u"ELODIE", 0}, {u"ZOE", elodie}, {u"bruno", 0}});
+  table.ViderTable();
+  attendre("emptied", {{u"ZOE", 0}});
+  const uint32_t apres = table.CreerArticle(Utilisateur(table, u"Zoë"));
+  attendre("created after emptying", {{u"zoe", apres}, {u"ELODIE", 0}});
 }
 
 TEST(XiUtilisateur, DisplayedNameFallsBackToTheLogin) {
@@ -158,6 +211,65 @@ TEST(XiUtilisateur, PlacesAreReferencedAndIndexed) {
   utilisateur = Utilisateur(table, u"y");
   utilisateur.NumeroRegion = 999;
   EXPECT_ANY_THROW(table.CreerArticle(utilisateur));
+}
+
+TEST(RequetesVisuUtilisateur, AnswersTheUsersTextsAndEmptyTextsForAnAbsentUser) {
+  TBaseUtilisateursDeTest base;
+  TXiUtilisateur& table = *base.Utilisateurs;
+  TypeUtilisateur complet = Utilisateur(table, u"emartin", u"Martin");
+  complet.Prenom = u"Élodie";
+  complet.Civilite = u"Mme";
+  complet.Adresse1 = table.ChiffrerChaine(u"1 rue Haute");
+  complet.Adresse2 = table.ChiffrerChaine(u"Bât. B");
+  complet.Adresse3 = table.ChiffrerChaine(u"3e étage");
+  complet.Adresse4 = table.ChiffrerChaine(u"Porte 4");
+  complet.CodePostal = table.ChiffrerChaine(u"69001");
+  complet.NumeroVille = base.Villes->CreerArticle(TypeVilleBU{0, u"Lyon"});
+  complet.NumeroRegion = base.Regions->CreerArticle(TypeRegionBU{0, u"Rhône"});
+  complet.NumeroPays = base.Pays->CreerArticle(TypePaysBU{0, u"FR", u"France", u"Française"});
+  const uint32_t martin = table.CreerArticle(complet);
+  // No family name and no place.
+  const uint32_t solo = table.CreerArticle(Utilisateur(table, u"solo"));
+
+  const IPtr<TRequetesVisuUtilisateur> requetes =
+      Creer<TRequetesVisuUtilisateur>(&table, base.Villes, base.Regions, base.Pays);
+  requetes->SetFournisseurChiffreurs(IPtr<IFournisseurChiffreurs>(&base.Base->GetFournisseurChiffreurs()));
+  IPtr<IRequetesVisuIndividu> individu;
+  ASSERT_TRUE(Supports(requetes, individu));
+  ASSERT_TRUE(Supports<IRequetesVisuDestinataire>(requetes));
+  const IRequetesVisuIndividu& r = *individu;
+
+  const String prenomsMartin[] = {u"Élodie"};
+  const String prenomsSolo[] = {u"solo"};
+  const struct {
+    const char* Texte;
+    String (*Lire)(const IRequetesVisuIndividu&, uint32_t);
+    String Martin;
+    String Solo;
+  } cas[] = {
+      {"civility", [](const auto& R, uint32_t N) { return R.GetCivilite(N); }, u"Mme", u""},
+      {"full name", [](const auto& R, uint32_t N) { return R.GetNomComplet(N, 1); },
+       FormaterNomPersonne(u"Martin", prenomsMartin, u"", u"Mme", 1),
+       FormaterNomPersonne(u"", prenomsSolo, u"", u"", 1)},
+      {"address 1", [](const auto& R, uint32_t N) { return R.GetAdresse1(N); }, u"1 rue Haute", u""},
+      {"address 2", [](const auto& R, uint32_t N) { return R.GetAdresse2(N); }, u"Bât. B", u""},
+      {"address 3", [](const auto& R, uint32_t N) { return R.GetAdresse3(N); }, u"3e étage", u""},
+      {"address 4", [](const auto& R, uint32_t N) { return R.GetAdresse4(N); }, u"Porte 4", u""},
+      {"postcode", [](const auto& R, uint32_t N) { return R.GetCodePostal(N); }, u"69001", u""},
+      {"city", [](const auto& R, uint32_t N) { return R.GetVille(N); }, u"Lyon", u""},
+      {"region", [](const auto& R, uint32_t N) { return R.GetRegion(N); }, u"Rhône", u""},
+      {"country, by name", [](const auto& R, uint32_t N) { return R.GetPays(N); }, u"France", u""},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(c.Lire(r, martin), c.Martin) << c.Texte;
+    EXPECT_EQ(c.Lire(r, solo), c.Solo) << c.Texte;
+    EXPECT_EQ(c.Lire(r, 999), u"") << c.Texte;
+  }
+  // The full name never falls back to the login, unlike the displayed name.
+  EXPECT_EQ(table.GetNomAffiche(solo, 1), u"solo");
+  EXPECT_NE(r.GetNomComplet(solo, 1), u"solo");
+  EXPECT_EQ(r.GetTexteCommun1(), u"");
+  EXPECT_EQ(r.GetTexteCommun2(), u"");
 }
 
 }  // namespace
