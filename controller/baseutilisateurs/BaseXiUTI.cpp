@@ -71,6 +71,8 @@ void TBaseXiUTI::CreerRequetesVisu() {
   const TXiServeurDonnees* serveursDonnees = GetTable<TXiServeurDonnees>();
   DeclarerRequetes(Creer<TRequetesVisuServeurDonnees>(serveursDonnees));
   DeclarerRequetes(Creer<TRequetesVisuServeurSecondaire>(serveursDonnees, GetTable<TXiServeurSecondaire>()));
+  DeclarerRequetes(Creer<TRequetesVisuUtilisateur>(GetTable<TXiUtilisateur>(), GetTable<TXiVilleBU>(),
+                                                   GetTable<TXiRegionBU>(), GetTable<TXiPaysBU>()));
 }
 
 }  // namespace ql

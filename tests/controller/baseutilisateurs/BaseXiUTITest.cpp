@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "controller/baseutilisateurs/I_RequetesVisuIndividu.h"
 #include "data/sessions/NotifieursSession.h"
 
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -72,7 +73,7 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
   for (int32_t i = 0; i < base.Base->GetNbTables(); ++i)
     EXPECT_EQ(base.Base->GetTableParIndex(i)->GetAssocGenres(), &base.Base->GetAssocGenres());
 
-  ASSERT_EQ(base.Base->GetNbRequetes(), 4);
+  ASSERT_EQ(base.Base->GetNbRequetes(), 5);
   EXPECT_EQ(base.Base->GetRequetes(0), &base.Base->GetRequetesUtilisateur());
   EXPECT_EQ(base.Base->GetRequetes(1), &base.Requetes);
   EXPECT_EQ(base.Requetes.GetAssocGenres(), &base.Base->GetAssocGenres());
@@ -84,6 +85,8 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
   ASSERT_NE(secondaires, nullptr);
   EXPECT_EQ(secondaires->GetTableServeursDonnees(), base.Base->GetTable<TXiServeurDonnees>());
   EXPECT_EQ(secondaires->GetTableServeursSecondaires(), base.Base->GetTable<TXiServeurSecondaire>());
+  // The users' display queries answer the individual's interface.
+  EXPECT_NE(dynamic_cast<IRequetesVisuIndividu*>(base.Base->GetRequetes(4)), nullptr);
   for (int32_t i = 0; i < base.Base->GetNbRequetes(); ++i)
     EXPECT_EQ(base.Base->GetRequetes(i)->GetAssocGenres(), &base.Base->GetAssocGenres());
 }
