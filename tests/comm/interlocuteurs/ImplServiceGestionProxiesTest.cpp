@@ -9,6 +9,7 @@
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/framework/serialisation/resultats/OctetsBinaires.h"
 
@@ -122,6 +123,45 @@ TEST(ServiceGestionProxies, LoadedProxiesCallThroughTheConnection) {
   EXPECT_FALSE(proxies.GetProxy(IServicePublic::IID)->GetService());
   EXPECT_EQ(proxies.GetService<IServicePublic>()->Valeur(), 12);
   proxies.Vider();
+}
+
+// A contract with every parameter mode: its description received is the
+// one declared, byte for byte, and stays as the fixture records it.
+struct IContratDecrit : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{9D4E2B70-15C3-4A86-B7F1-0C52E8A3D694}");
+  virtual int32_t Compter(std::span<const int32_t> AValeurs, String& ATexte, int64_t& ATotal) = 0;
+  virtual void Nommer(const TGUID& AGuid, const String& ANom) = 0;
+};
+QL_SERVICE_INVOCABLE(IContratDecrit, (Compter, "AValeurs, out ATexte, ATotal"), (Nommer, "AGuid, ANom"))
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IContratDecrit)
+
+class TContratDecrit : public TImplemente<TServiceInvocable, IContratDecrit> {
+ public:
+  using TImplemente::TImplemente;
+  int32_t Compter(std::span<const int32_t>, String&, int64_t&) override { return 0; }
+  void Nommer(const TGUID&, const String&) override {}
+
+ protected:
+  void DeclarerProxies() override {
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<IContratDecrit>(), 0x4, false));
+  }
+};
+
+TEST(ServiceGestionProxies, AContractsDescriptionIsReceivedAsDeclared) {
+  TListeProxiesServicesInvocables services;
+  CreerService<TServiceGestionProxies>(&services, nullptr);
+  CreerService<TContratDecrit>(&services);
+
+  TBytesStream flux;
+  {
+    IPtr<IBinaryFormatter> ecrivain = Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false);
+    TFSTout::Classe()->Serialiser(IPtr<IInterface>(TInfoServiceInvocableAuto::Create<IContratDecrit>()), *ecrivain);
+  }
+  EXPECT_EQ(test::DescriptionRecue(services, IContratDecrit::IID, 0x4), flux.Bytes());
+  test::VerifierDescriptionContrat(services, IContratDecrit::IID, "contrats/ContratDecritDeTest.bin", 0x4);
+  // Not offered to another kind of client: nothing to describe.
+  EXPECT_TRUE(test::DescriptionRecue(services, IContratDecrit::IID, 0x8).empty());
 }
 
 // Hands the calls to AReel and alters the answers it gets, as a hostile

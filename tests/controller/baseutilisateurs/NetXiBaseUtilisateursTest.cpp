@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,8 +11,7 @@
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
-#include "tests/commun/ContenuFichier.h"
-#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/FixtureDoree.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -207,13 +203,7 @@ TEST(NetXiBaseUtilisateurs, TheTablesAreWrittenAsTheGoldenFile) {
   TBaseAvecCorps source;
   Remplir(source.Base);
   const TOctets octets = source.Octets();
-  const std::filesystem::path chemin = DossierFixtures() / "basexi_uti_tables_reference.bin";
-  if (std::getenv("QL_ECRIRE_FIXTURES") != nullptr) {
-    std::ofstream(chemin, std::ios::binary).write(reinterpret_cast<const char*>(octets.data()),
-                                                   static_cast<std::streamsize>(octets.size()));
-  }
-  const std::string attendu = test::ContenuFichier(chemin);
-  EXPECT_EQ(octets, TOctets(attendu.begin(), attendu.end()));
+  test::ComparerFixtureDoree("basexi_uti_tables_reference.bin", octets);
 
   TBaseAvecCorps lue;
   TFluxLectureOctets flux(octets);

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
@@ -15,7 +12,7 @@
 #include "security/chiffrement/Chiffreur.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/chiffrement/Hachage.h"
-#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/FixtureDoree.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/fichiers/FichierNetBaseDeTest.h"
 #include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
@@ -44,11 +41,6 @@ struct TPetiteBase {
   TObjetPossede<TNetDonneeNotification> notifications = CreerPossede<TNetDonneeNotification>(nullptr, nullptr);
 };
 
-TOctets LireFichierBinaire(const std::filesystem::path& AChemin) {
-  std::ifstream entree(AChemin, std::ios::binary);
-  return TOctets(std::istreambuf_iterator<char>(entree), {});
-}
-
 size_t Chercher(const TOctets& AOctets, const TOctets& AMotif) {
   return static_cast<size_t>(std::search(AOctets.begin(), AOctets.end(), AMotif.begin(), AMotif.end()) - AOctets.begin());
 }
@@ -71,12 +63,7 @@ TEST(NetDatabaseFormatter, ASmallBaseIsWrittenAsTheGoldenFileAndReadsBack) {
   TCommandeNotification seconde(source.notifications.get(), service, 4, {}, {9}, 0x10, {}, 2);
   const TOctets octets = tests::EcrireFichierNetDeTest(*source.fichier, {&premiere, &seconde});
 
-  const std::filesystem::path chemin = DossierFixtures() / kFixturePetiteBase;
-  if (std::getenv("QL_ECRIRE_FIXTURES") != nullptr) {
-    std::ofstream(chemin, std::ios::binary).write(reinterpret_cast<const char*>(octets.data()),
-                                                   static_cast<std::streamsize>(octets.size()));
-  }
-  EXPECT_EQ(octets, LireFichierBinaire(chemin));
+  test::ComparerFixtureDoree(kFixturePetiteBase, octets);
 
   // The header's first fields, the empty parameter block, the blocks' tags.
   ASSERT_GT(octets.size(), 20u);
