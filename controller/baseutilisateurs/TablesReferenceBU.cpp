@@ -108,14 +108,14 @@ TXiGroupeUtilisateurs::TXiGroupeUtilisateurs(uint8_t AOptions) : FOptions(AOptio
 }
 
 uint32_t TXiGroupeUtilisateurs::GetNumeroGroupeAdministrateurs() const {
-  if ((FOptions & 1u) != 0) return FNumeroGroupeAdministrateurs;
+  if ((FOptions & 1u) != 0) return FNumeroGroupeAdministrateurs.Valeur;
   const std::vector<uint32_t> admins = GetNumerosParAutorisation(GA_Admin);
   return admins.empty() ? 0 : admins.front();
 }
 
 void TXiGroupeUtilisateurs::SetNumeroGroupeAdministrateurs(uint32_t ANumero) {
   if ((FOptions & 1u) == 0) throw Exception(ChargerChaineRessource(TablesReferenceBU_RS_AppelInterdit));
-  FNumeroGroupeAdministrateurs = ANumero;
+  FNumeroGroupeAdministrateurs.Valeur = ANumero;
   AjouterNumeroProtege(ANumero);
 }
 
@@ -140,7 +140,7 @@ bool TXiGroupeUtilisateurs::ArticleSupprimable(uint32_t ANumero) {
 
 void TXiGroupeUtilisateurs::ViderTable() {
   TXiGroupeUtilisateurs_Base::ViderTable();
-  FNumeroGroupeAdministrateurs = 0;
+  FNumeroGroupeAdministrateurs.Valeur = 0;
 }
 
 void TXiGroupeUtilisateurs::InitialiserNouvelArticle(void* AContenu) {
@@ -151,27 +151,6 @@ void TXiGroupeUtilisateurs::InitialiserNouvelArticle(void* AContenu) {
   groupe.DelaiDeconnexion = 7200;
   groupe.Synchronise = true;
   groupe.OrigineCreation = OCGU_Utilisateur;
-}
-
-TCustomXi* TXiGroupeUtilisateurs::DebutTransaction() {
-  TCustomXi* table = TXiGroupeUtilisateurs_Base::DebutTransaction();
-  FNumerosAdministrateursSauves.push_back(FNumeroGroupeAdministrateurs);
-  return table;
-}
-
-TCustomXi* TXiGroupeUtilisateurs::ValiderTransaction() {
-  TCustomXi* table = TXiGroupeUtilisateurs_Base::ValiderTransaction();
-  if (!FNumerosAdministrateursSauves.empty()) FNumerosAdministrateursSauves.pop_back();
-  return table;
-}
-
-TCustomXi* TXiGroupeUtilisateurs::AnnulerTransaction() {
-  TCustomXi* table = TXiGroupeUtilisateurs_Base::AnnulerTransaction();
-  if (!FNumerosAdministrateursSauves.empty()) {
-    FNumeroGroupeAdministrateurs = FNumerosAdministrateursSauves.back();
-    FNumerosAdministrateursSauves.pop_back();
-  }
-  return table;
 }
 
 TypeModeIndexation TXiGroupeUtilisateurs::ModeIndexOrigineCreation(const TypeGroupeUtilisateurs& AContenu) const {

@@ -184,11 +184,6 @@ class TXiGroupeUtilisateurs : public TXiGroupeUtilisateurs_Base {
   // A new profile: GA_Modif, no automatic disconnection, 7200 seconds,
   // Synchronise, OCGU_Utilisateur, no client kind, no rights.
   void InitialiserNouvelArticle(void* AContenu) override;
-  // The designated profile follows the transactions: a rollback gives back
-  // the one of the level's start.
-  TCustomXi* DebutTransaction() override;
-  TCustomXi* ValiderTransaction() override;
-  TCustomXi* AnnulerTransaction() override;
 
  protected:
   // Unique for the origins 1 to 9, left out otherwise.
@@ -197,9 +192,9 @@ class TXiGroupeUtilisateurs : public TXiGroupeUtilisateurs_Base {
  private:
   uint8_t FOptions;
   std::vector<uint32_t> FNumerosProteges;  // sorted
-  uint32_t FNumeroGroupeAdministrateurs = 0;
-  // The designated profile at the start of each open transaction level.
-  std::vector<uint32_t> FNumerosAdministrateursSauves;
+  // The designated profile follows the transactions: a rollback gives back
+  // the one of the level's start.
+  TValeurTransactionnelle<uint32_t> FNumeroGroupeAdministrateurs{*this};
 };
 
 // ---- Countries, regions, cities

@@ -423,24 +423,6 @@ void TXiUtilisateur::ViderTable() {
   FEtat.Valeur = TEtatUtilisateurs();
 }
 
-TCustomXi* TXiUtilisateur::DebutTransaction() {
-  TCustomXi* table = TXiUtilisateur_Base::DebutTransaction();
-  FEtat.Debut();
-  return table;
-}
-
-TCustomXi* TXiUtilisateur::ValiderTransaction() {
-  TCustomXi* table = TXiUtilisateur_Base::ValiderTransaction();
-  FEtat.Valider();
-  return table;
-}
-
-TCustomXi* TXiUtilisateur::AnnulerTransaction() {
-  TCustomXi* table = TXiUtilisateur_Base::AnnulerTransaction();
-  FEtat.Annuler();
-  return table;
-}
-
 TXiServeurDonnees_Base::TXiServeurDonnees_Base()
     : FIndexGUID(CreerIndex(true, {u"GUID"})),
       FIndexNomSysteme(CreerIndex(true, {u"NomSysteme"})),
@@ -487,24 +469,6 @@ bool TXiServeurDonnees::ArticleSupprimable(uint32_t ANumero) {
 void TXiServeurDonnees::ViderTable() {
   TXiServeurDonnees_Base::ViderTable();
   FNumeroServeurDonneesUnique.Valeur = 0;
-}
-
-TCustomXi* TXiServeurDonnees::DebutTransaction() {
-  TCustomXi* table = TXiServeurDonnees_Base::DebutTransaction();
-  FNumeroServeurDonneesUnique.Debut();
-  return table;
-}
-
-TCustomXi* TXiServeurDonnees::ValiderTransaction() {
-  TCustomXi* table = TXiServeurDonnees_Base::ValiderTransaction();
-  FNumeroServeurDonneesUnique.Valider();
-  return table;
-}
-
-TCustomXi* TXiServeurDonnees::AnnulerTransaction() {
-  TCustomXi* table = TXiServeurDonnees_Base::AnnulerTransaction();
-  FNumeroServeurDonneesUnique.Annuler();
-  return table;
 }
 
 TXiServeurSecondaire_Base::TXiServeurSecondaire_Base(TXiClientServeur_* ATableServeursDonnees)

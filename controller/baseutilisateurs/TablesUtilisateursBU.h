@@ -229,10 +229,6 @@ class TXiUtilisateur : public TXiUtilisateur_Base {
   bool ArticleSupprimable(uint32_t ANumero) override;
   // Forgets the SPR user, the protected and the reserved numbers.
   void ViderTable() override;
-  // The SPR number and both sets follow the transactions.
-  TCustomXi* DebutTransaction() override;
-  TCustomXi* ValiderTransaction() override;
-  TCustomXi* AnnulerTransaction() override;
 
  private:
   struct TEtatUtilisateurs {
@@ -240,7 +236,8 @@ class TXiUtilisateur : public TXiUtilisateur_Base {
     std::vector<uint32_t> NumerosProteges;  // sorted
     std::vector<uint32_t> NumerosReserves;  // sorted
   };
-  TValeurTransactionnelle<TEtatUtilisateurs> FEtat;
+  // The SPR number and both sets follow the transactions.
+  TValeurTransactionnelle<TEtatUtilisateurs> FEtat{*this};
 };
 
 struct TypeModeleServeurDonnees {
@@ -319,13 +316,10 @@ class TXiServeurDonnees : public TXiServeurDonnees_Base {
   bool ArticleSupprimable(uint32_t ANumero) override;
   // Forgets the single server.
   void ViderTable() override;
-  TCustomXi* DebutTransaction() override;
-  TCustomXi* ValiderTransaction() override;
-  TCustomXi* AnnulerTransaction() override;
 
  private:
   bool FModeMonoServeur = false;
-  TValeurTransactionnelle<uint32_t> FNumeroServeurDonneesUnique;
+  TValeurTransactionnelle<uint32_t> FNumeroServeurDonneesUnique{*this};
 };
 
 // A web server, web-service server, relay or data-exchange client attached

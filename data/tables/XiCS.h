@@ -448,20 +448,26 @@ class THookArticlesProteges : public THookXi {
 };
 
 // A value a table keeps beside its articles (a designated number, a set of
-// protected numbers) that follows the table's transactions: the table calls
-// Debut, Valider and Annuler from its own DebutTransaction,
-// ValiderTransaction and AnnulerTransaction, so that a rollback gives back
-// the value of the level's start.
+// protected numbers) that follows the table's transactions: a rollback gives
+// back the value of the level's start. A member of the table, registered
+// with it at construction:
+//
+//   TValeurTransactionnelle<uint32_t> FNumeroDesigne{*this};
 template <class V>
-class TValeurTransactionnelle {
+class TValeurTransactionnelle final : public TSuiviTransactionXi {
  public:
+  explicit TValeurTransactionnelle(TCustomXi& ATable) { ATable.SuivreTransactions(*this); }
+  TValeurTransactionnelle(const TValeurTransactionnelle&) = delete;
+  TValeurTransactionnelle& operator=(const TValeurTransactionnelle&) = delete;
+  ~TValeurTransactionnelle() = default;
+
   V Valeur{};
 
-  void Debut() { FSauvees.push_back(Valeur); }
-  void Valider() {
+  void Debut() override { FSauvees.push_back(Valeur); }
+  void Valider() override {
     if (!FSauvees.empty()) FSauvees.pop_back();
   }
-  void Annuler() {
+  void Annuler() override {
     if (FSauvees.empty()) return;
     Valeur = std::move(FSauvees.back());
     FSauvees.pop_back();

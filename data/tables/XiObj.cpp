@@ -149,6 +149,8 @@ TCustomXi::TCustomXi(const TypeDescriptionArticle& ADescription, bool ALibererAL
 }
 
 TCustomXi::~TCustomXi() {
+  // The values followed were members of the derived table, gone by now.
+  FValeursSuivies.clear();
   while (FTransactionCourante != nullptr) {
     FNbDebutsEnAttente = 0;
     AnnulerTransaction();
@@ -267,21 +269,35 @@ void TCustomXi::MaterialiserTransaction() {
 TCustomXi* TCustomXi::DebutTransaction() {
   QL_VERIFIER_SEQUENCE(FSequence);
   ++FNbDebutsEnAttente;
+  for (TSuiviTransactionXi* valeur : FValeursSuivies) valeur->Debut();
   return this;
 }
 
 TCustomXi* TCustomXi::ValiderTransaction() {
   QL_VERIFIER_SEQUENCE(FSequence);
+  ValiderNiveau();
+  for (TSuiviTransactionXi* valeur : FValeursSuivies) valeur->Valider();
+  return this;
+}
+
+TCustomXi* TCustomXi::AnnulerTransaction() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  AnnulerNiveau();
+  for (TSuiviTransactionXi* valeur : FValeursSuivies) valeur->Annuler();
+  return this;
+}
+
+void TCustomXi::ValiderNiveau() {
   if (FNbDebutsEnAttente > 0) {
     --FNbDebutsEnAttente;
-    return this;
+    return;
   }
   TInfosTransaction* infos = FTransactionCourante;
   if (infos == nullptr) LeverAucuneTransaction();
   if (infos->Instantane.NbDebutsEnAttente > 0) {
     // A begin merged into this level closes; the level stays open.
     --infos->Instantane.NbDebutsEnAttente;
-    return this;
+    return;
   }
   TInfosTransaction* englobante = infos->Instantane.Transaction;
   ValiderListes(infos, englobante);
@@ -292,14 +308,12 @@ TCustomXi* TCustomXi::ValiderTransaction() {
     FHooks[i]->ValidationTransaction(infos->EtatsHooks[i].get());
   }
   RendreInfosTransaction(infos);
-  return this;
 }
 
-TCustomXi* TCustomXi::AnnulerTransaction() {
-  QL_VERIFIER_SEQUENCE(FSequence);
+void TCustomXi::AnnulerNiveau() {
   if (FNbDebutsEnAttente > 0) {
     --FNbDebutsEnAttente;
-    return this;
+    return;
   }
   TInfosTransaction* infos = FTransactionCourante;
   if (infos == nullptr) LeverAucuneTransaction();
@@ -311,7 +325,6 @@ TCustomXi* TCustomXi::AnnulerTransaction() {
   CopierEtat(infos->Instantane);
   FSlots.AnnulerTransaction();
   RendreInfosTransaction(infos);
-  return this;
 }
 
 void TCustomXi::ValiderListes(TInfosTransaction* AInfos, TInfosTransaction* AEnglobante) {

@@ -323,6 +323,19 @@ enum TypeModeAbsenceArticle : uint8_t {
   absDefautBis = 3,   // the same
 };
 
+// A value a table keeps beside its articles that follows the table's
+// transactions: each begin, commit and rollback of the table reaches it
+// (TValeurTransactionnelle, data/tables/XiCS.h, is the one kind).
+class TSuiviTransactionXi {
+ public:
+  virtual void Debut() = 0;
+  virtual void Valider() = 0;
+  virtual void Annuler() = 0;
+
+ protected:
+  ~TSuiviTransactionXi() = default;
+};
+
 class TCustomXi : public TObjetInterfacable {
   QL_CLASSE(TCustomXi, TObjetInterfacable)
 
@@ -344,6 +357,9 @@ class TCustomXi : public TObjetInterfacable {
   virtual TCustomXi* DebutTransaction();
   virtual TCustomXi* ValiderTransaction();
   virtual TCustomXi* AnnulerTransaction();
+  // AValeur (a member of the table, not owned) follows the transactions
+  // from now on, after the articles at each step.
+  void SuivreTransactions(TSuiviTransactionXi& AValeur) { FValeursSuivies.push_back(&AValeur); }
   bool EnTransaction() const { return FNbDebutsEnAttente > 0 || FTransactionCourante != nullptr; }
 
   // Changes.
@@ -541,6 +557,9 @@ class TCustomXi : public TObjetInterfacable {
   void LibererBackup(TArticleXi_* ABackup);
   // An article leaving its slot: freed, or kept by the level ATransaction.
   void RendreArticle(TArticleXi_* AArticle, TInfosTransaction* ATransaction);
+  // The articles' side of a commit and of a rollback.
+  void ValiderNiveau();
+  void AnnulerNiveau();
   void ValiderListes(TInfosTransaction* AInfos, TInfosTransaction* AEnglobante);
   void DefaireListes(TInfosTransaction* AInfos);
   TInfosTransaction* PrendreInfosTransaction();
@@ -555,6 +574,7 @@ class TCustomXi : public TObjetInterfacable {
   TAllocateurParBloc FAllocateurBuffers;
   int32_t FNbArticles = 0;
   std::vector<THookXi*> FHooks;
+  std::vector<TSuiviTransactionXi*> FValeursSuivies;
   TCollection_Transactionnelle<TArticleXi_*> FSlots;  // slot p at index p - 1
   TArticleXi_* FArticleDefaut = nullptr;
   TEnsemble_Transactionnel FPositionsLibres;

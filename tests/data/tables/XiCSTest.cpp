@@ -877,5 +877,37 @@ TEST(TXiClientServeurType, InitialiserParcoursWalksEveryLiveNumber) {
   EXPECT_EQ(vus, (std::vector<uint32_t>{t.N(0), t.N(1), t.N(3), t.N(4), t.N(5)}));
 }
 
+// A table with a value beside its articles: the value follows every level
+// of the table's transactions, nested ones included.
+class TXiGroupeAvecValeur : public TXiClientServeur<TGroupe> {
+  QL_CLASSE(TXiGroupeAvecValeur, TXiClientServeur_)
+
+ public:
+  TValeurTransactionnelle<std::vector<uint32_t>> Designes{*this};
+};
+
+TEST(TValeurTransactionnelle, FollowsNestedCommitsAndRollbacks) {
+  IPtr<TXiGroupeAvecValeur> table = Creer<TXiGroupeAvecValeur>();
+  table->Designes.Valeur = {1};
+  table->DebutTransaction();
+  table->Designes.Valeur.push_back(2);
+  table->DebutTransaction();
+  table->Designes.Valeur.push_back(3);
+  table->AnnulerTransaction();
+  EXPECT_EQ(table->Designes.Valeur, (std::vector<uint32_t>{1, 2}));
+  table->DebutTransaction();
+  table->Designes.Valeur.push_back(4);
+  table->ValiderTransaction();
+  EXPECT_EQ(table->Designes.Valeur, (std::vector<uint32_t>{1, 2, 4}));
+  table->AnnulerTransaction();
+  EXPECT_EQ(table->Designes.Valeur, (std::vector<uint32_t>{1}));
+  // A table freed with levels open rolls its articles back without
+  // reaching the value, already gone with the derived table.
+  table->DebutTransaction();
+  (void)table->CreerArticle(TGroupe{0, 5});
+  table->Designes.Valeur.push_back(5);
+  table = nullptr;
+}
+
 }  // namespace
 }  // namespace ql::test_XiCS
