@@ -6,7 +6,8 @@ namespace ql {
 
 TNetBaseUTI::TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXiUTI> ABase, bool AInterditPublication,
                          IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation)
-    : TNetBase(AGenre, std::move(ABase), AInterditPublication, std::move(APersonnalisation), std::move(AInformation)) {}
+    : TNetBaseTrans(AGenre, std::move(ABase), AInterditPublication, std::move(APersonnalisation),
+                    std::move(AInformation)) {}
 
 void TNetBaseUTI::DeclarerProduit(TypeProduitQuorlane AProduit, TypeVersion AVersionFormat,
                                   std::vector<TypeProduitQuorlane> AAutresProduitsAcceptes) {

@@ -10,14 +10,14 @@
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "data/bases/I_GestionnaireArticlesInitiaux.h"
-#include "data/netbase/NetBase.h"
+#include "data/transactions/NetBaseTrans.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/application/Type_Version.h"
 
 namespace ql {
 
-class TNetBaseUTI : public TNetBase {
-  QL_CLASSE(TNetBaseUTI, TNetBase)
+class TNetBaseUTI : public TNetBaseTrans {
+  QL_CLASSE(TNetBaseUTI, TNetBaseTrans)
 
  public:
   TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXiUTI> ABase, bool AInterditPublication,
