@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+
 namespace ql {
 
 TBaseXiUTI::TBaseXiUTI(int32_t AGenreBase, IPtr<IAccesseurLectureSessionCourante> AAccesseurSessionCourante,
@@ -46,6 +49,10 @@ void TBaseXiUTI::CreerTables() {
   AjouterTable(
       Creer<TXiModeleAffectationUtilisateur>(groupes.Get(), modelesServeursDonnees.Get(), utilisateurs.Get()));
   AjouterTable(Creer<TXiRelationFamilleBU>(familles.Get(), groupes.Get(), sousFamilles.Get(), utilisateurs.Get()));
+  // Security: identifier sources, known connection sources, security policy.
+  AjouterTable(Creer<TXiIdSourceIdentifiant>(utilisateurs.Get()));
+  AjouterTable(Creer<TXiSourceConnexionConnue>(utilisateurs.Get()));
+  AjouterTable(Creer<TXiPolitiqueSecurite>());
 }
 
 void TBaseXiUTI::DeclarerGenres() {

@@ -1,6 +1,7 @@
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
 
 #include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
@@ -19,7 +20,7 @@ uint32_t TGestionnaireServeursDonneesInitiaux::ChercherOuCreerServeurDonnees(boo
   uint32_t numero = GetBase()->GetTable<TXiServeurDonnees>()->ChercherNumeroParNomSysteme(ANomSysteme);
   if (numero != 0 || AMode) return numero;
   try {
-    GetService<IServiceServeurDonnees>()->CreerServeurDonnees(ANomSysteme, 0, numero);
+    GetService<IServiceServeurDonnees>()->Creer(ANomSysteme, false, numero);
   } catch (const std::exception&) {
     numero = 0;  // tried again at the next opening
   }

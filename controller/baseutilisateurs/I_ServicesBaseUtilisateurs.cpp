@@ -4,7 +4,6 @@
 
 namespace ql {
 
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceServeurDonnees)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceUtilisateur)
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGroupeUtilisateurs)
 

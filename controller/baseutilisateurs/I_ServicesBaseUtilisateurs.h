@@ -13,14 +13,6 @@
 
 namespace ql {
 
-struct IServiceServeurDonnees : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{3F86552C-58F7-4AE9-A110-132AFE3768C9}");
-
-  // ANumero: the new data server's number.
-  virtual void CreerServeurDonnees(const String& ANomSysteme, int32_t AOptions, uint32_t& ANumero) = 0;
-};
-QL_SERVICE_INVOCABLE(IServiceServeurDonnees, (CreerServeurDonnees, "ANomSysteme, AOptions, out ANumero"))
-
 struct IServiceUtilisateur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{B1C705AE-3A73-4EF6-856F-5CF1B21568B1}");
 

@@ -15,13 +15,47 @@
 
 namespace ql {
 
-TXiSousFamilleBU::TXiSousFamilleBU(TXiFamilleBU* ATableFamilles)
+TXiSousFamilleBU_Base::TXiSousFamilleBU_Base(TXiFamilleBU* ATableFamilles)
     : FTableFamilles(ATableFamilles),
-      FIndexFamilleNom(CreerIndex(this, true, {u"NumeroFamille", u"Nom"})),
-      FIndexGUID(CreerIndex(this, true, {u"GUID"})) {}
+      FIndexFamilleNom(CreerIndex(true, {u"NumeroFamille", u"Nom"})),
+      FIndexGUID(CreerIndex(true, {u"GUID"})) {}
 
-void TXiSousFamilleBU::DeclarerReferencements() {
+void TXiSousFamilleBU_Base::DeclarerReferencements() {
+  TXiClientServeur<TypeSousFamilleBU>::DeclarerReferencements();
   DeclarerReferencementSimple(u"NumeroFamille", FTableFamilles, false);
+}
+
+uint32_t TXiSousFamilleBU_Base::ChercherNumeroParFamilleEtNom(uint32_t ANumeroFamille, StringView ANom) const {
+  TypeSousFamilleBU cle;
+  cle.NumeroFamille = ANumeroFamille;
+  cle.Nom = String(ANom);
+  return FIndexFamilleNom.ChercherNumero(cle, 0);
+}
+
+uint32_t TXiSousFamilleBU_Base::ChercherNumeroParGUID(const TGUID& AGUID) const {
+  TypeSousFamilleBU cle;
+  cle.GUID = AGUID;
+  return FIndexGUID.ChercherNumero(cle, 0);
+}
+
+std::vector<uint32_t> TXiSousFamilleBU_Base::GetNumerosParFamille(uint32_t ANumeroFamille) const {
+  TypeSousFamilleBU cle;
+  cle.NumeroFamille = ANumeroFamille;
+  return FIndexFamilleNom.ChercherNumeros(cle, 1);
+}
+
+uint32_t TXiSousFamilleBU_Base::GetNumeroFamille(uint32_t ANumeroSousFamille) const {
+  const TypeSousFamilleBU* sousFamille = Contenu(ANumeroSousFamille);
+  return sousFamille != nullptr ? sousFamille->NumeroFamille : 0;
+}
+
+TXiModeleServeurDonnees_Base::TXiModeleServeurDonnees_Base()
+    : FIndexNom(CreerIndex(true, {u"NomModeleServeurDonnees"})) {}
+
+uint32_t TXiModeleServeurDonnees_Base::ChercherNumeroParNom(StringView ANom) const {
+  TypeModeleServeurDonnees cle;
+  cle.NomModeleServeurDonnees = String(ANom);
+  return FIndexNom.ChercherNumero(cle, 0);
 }
 
 namespace {

@@ -38,23 +38,40 @@ struct TypeSousFamilleBU {
 };
 QL_ARTICLE(TypeSousFamilleBU, Ident, GUID, Nom, NumeroFamille)
 
-class TXiSousFamilleBU : public TXiClientServeur<TypeSousFamilleBU> {
-  QL_CLASSE(TXiSousFamilleBU, TXiClientServeur_)
+class TXiSousFamilleBU_Base : public TXiClientServeur<TypeSousFamilleBU> {
+  QL_CLASSE(TXiSousFamilleBU_Base, TXiClientServeur_)
 
  public:
   // Unique indexes on (NumeroFamille, Nom) and on GUID; the families table
   // is kept for the reference (not owned).
-  explicit TXiSousFamilleBU(TXiFamilleBU* ATableFamilles);
+  explicit TXiSousFamilleBU_Base(TXiFamilleBU* ATableFamilles);
 
   // Every sub-family belongs to a live family.
   void DeclarerReferencements() override;
   // By family, then by name.
-  const TIndexComparaison_* GetIndexFamilleNom() const { return FIndexFamilleNom; }
+  const TIndexComparaison_* GetIndexFamilleNom() const { return FIndexFamilleNom.Index(); }
+
+  // The family's sub-family of that name (compared as the index compares
+  // names); 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParFamilleEtNom(uint32_t ANumeroFamille, StringView ANom) const;
+  // All 16 bytes compared; 0 when none.
+  [[nodiscard]] uint32_t ChercherNumeroParGUID(const TGUID& AGUID) const;
+  // The family's sub-families by name; empty when it has none.
+  [[nodiscard]] std::vector<uint32_t> GetNumerosParFamille(uint32_t ANumeroFamille) const;
+  // 0 for a sub-family that does not exist.
+  [[nodiscard]] uint32_t GetNumeroFamille(uint32_t ANumeroSousFamille) const;
 
  private:
   TXiFamilleBU* FTableFamilles;
-  TIndexComparaison_* FIndexFamilleNom;
-  TIndexComparaison_* FIndexGUID;
+  TIndexComparaison<TypeSousFamilleBU> FIndexFamilleNom;
+  TIndexComparaison<TypeSousFamilleBU> FIndexGUID;
+};
+
+class TXiSousFamilleBU : public TXiSousFamilleBU_Base {
+  QL_CLASSE(TXiSousFamilleBU, TXiSousFamilleBU_Base)
+
+ public:
+  using TXiSousFamilleBU_Base::TXiSousFamilleBU_Base;
 };
 
 // The functions a user may hold (a set of them fits one byte).
@@ -246,8 +263,25 @@ struct TypeModeleServeurDonnees {
 };
 QL_ARTICLE(TypeModeleServeurDonnees, Ident, NomModeleServeurDonnees)
 
-class TXiModeleServeurDonnees : public TXiClientServeur<TypeModeleServeurDonnees> {
-  QL_CLASSE(TXiModeleServeurDonnees, TXiClientServeur_)
+class TXiModeleServeurDonnees_Base : public TXiClientServeur<TypeModeleServeurDonnees> {
+  QL_CLASSE(TXiModeleServeurDonnees_Base, TXiClientServeur_)
+
+ public:
+  // One unique index on the name.
+  TXiModeleServeurDonnees_Base();
+
+  // 0 when no model has that name.
+  [[nodiscard]] uint32_t ChercherNumeroParNom(StringView ANom) const;
+
+ private:
+  TIndexComparaison<TypeModeleServeurDonnees> FIndexNom;
+};
+
+class TXiModeleServeurDonnees : public TXiModeleServeurDonnees_Base {
+  QL_CLASSE(TXiModeleServeurDonnees, TXiModeleServeurDonnees_Base)
+
+ public:
+  using TXiModeleServeurDonnees_Base::TXiModeleServeurDonnees_Base;
 };
 
 // ---- Data servers and secondary servers

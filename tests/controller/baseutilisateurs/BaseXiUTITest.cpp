@@ -63,7 +63,8 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
                                           u"TXiSousFamilleBU", u"TXiUtilisateurServeurDonnees", u"TXiVilleBU",
                                           u"TXiUtilisateur", u"TXiAffectationUtilisateur",
                                           u"TXiModeleAffectationUtilisateur",
-                                          u"TXiRelationFamilleBU"}));
+                                          u"TXiRelationFamilleBU", u"TXiIdSourceIdentifiant",
+                                          u"TXiSourceConnexionConnue", u"TXiPolitiqueSecurite"}));
 
   const std::vector<TXiClientServeur_*> genres =
       base.Base->GetAssocGenres().GetTables(TypeInfo<TypeGenreFamilleBU>());

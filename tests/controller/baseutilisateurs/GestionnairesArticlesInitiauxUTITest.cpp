@@ -8,6 +8,7 @@
 
 #include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/InstanciateurBaseUTI.h"
+#include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
 #include "framework/base/Chaine.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
@@ -33,10 +34,29 @@ class TServicesBUDeTest
  public:
   explicit TServicesBUDeTest(TBaseXiUTI& ABase) : TImplemente(true), FBase(ABase) {}
 
-  void CreerServeurDonnees(const String& ANomSysteme, int32_t AOptions, uint32_t& ANumero) override {
-    Noter("CreerServeurDonnees(" + Texte(ANomSysteme) + ", " + std::to_string(AOptions) + ")");
-    ANumero = FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(ANomSysteme, ANomSysteme));
+  void Creer(const String& ANomSysteme, bool ADevenirAdmin, uint32_t& ANumeroCree) override {
+    Noter("Creer(" + Texte(ANomSysteme) + ", " + std::to_string(ADevenirAdmin) + ")");
+    ANumeroCree =
+        FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(ANomSysteme, ANomSysteme));
   }
+  // The managers call nothing else of the data-server service.
+  void CreerSansNom(uint32_t&) override { Noter("CreerSansNom"); }
+  void CreerAvecGUID(const String&, uint32_t&) override { Noter("CreerAvecGUID"); }
+  void Dupliquer(uint32_t, bool, uint32_t&) override { Noter("Dupliquer"); }
+  void ModifierNomSysteme(uint32_t, const String&) override { Noter("ModifierNomSysteme"); }
+  void ModifierNomPublie(uint32_t, const String&) override { Noter("ModifierNomPublie"); }
+  void ModifierAdresseIpEcoute(uint32_t, const String&) override { Noter("ModifierAdresseIpEcoute"); }
+  void ModifierPortTcpEcoute(uint32_t, uint16_t) override { Noter("ModifierPortTcpEcoute"); }
+  void ModifierAdresseIpEcouteAdmin(uint32_t, const String&) override { Noter("ModifierAdresseIpEcouteAdmin"); }
+  void ModifierPortTcpEcouteAdmin(uint32_t, uint16_t) override { Noter("ModifierPortTcpEcouteAdmin"); }
+  void ModifierAdressesIpLocales(uint32_t, const std::vector<String>&) override { Noter("ModifierAdressesIpLocales"); }
+  void ModifierNomMachineLocale(uint32_t, const String&) override { Noter("ModifierNomMachineLocale"); }
+  void ModifierAdressePublique(uint32_t, const String&) override { Noter("ModifierAdressePublique"); }
+  void ModifierPortTcpPublic(uint32_t, uint16_t) override { Noter("ModifierPortTcpPublic"); }
+  void SupprimerAssociationPosteHote(uint32_t) override { Noter("SupprimerAssociationPosteHote"); }
+  void Supprimer(uint32_t) override { Noter("Supprimer"); }
+  void SupprimerTableau(const std::vector<uint32_t>&) override { Noter("SupprimerTableau"); }
+  void AppliquerUnModele(uint32_t, uint32_t) override { Noter("AppliquerUnModele"); }
   void CreerUtilisateur(int32_t AOptions, const String& ANom, int32_t AReserve, const String& ALogin,
                         TypeFonctionsUtilisateur AFonctions, uint32_t& ANumero) override {
     Noter("CreerUtilisateur(" + std::to_string(AOptions) + ", " + Texte(ANom) + ", " + std::to_string(AReserve) +
@@ -161,10 +181,10 @@ TEST_F(GestionnairesArticlesInitiaux, TheSingleDataServerIsFoundOrCreated) {
   Services->Echec = true;
   gestionnaire->AssurerArticlesInitiaux(false);
   Services->Echec = false;
-  EXPECT_EQ(Appels(), TAppels{"CreerServeurDonnees(MonoServeur, 0)"}) << "the checking mode calls nothing";
+  EXPECT_EQ(Appels(), TAppels{"Creer(MonoServeur, 0)"}) << "the checking mode calls nothing";
   EXPECT_EQ(serveurs->NumeroServeurDonneesUnique(), 0u);
   gestionnaire->AssurerArticlesInitiaux(false);
-  EXPECT_EQ(Appels(), TAppels{"CreerServeurDonnees(MonoServeur, 0)"});
+  EXPECT_EQ(Appels(), TAppels{"Creer(MonoServeur, 0)"});
   const uint32_t mono = serveurs->ChercherNumeroParNomSysteme(u"monoserveur");
   EXPECT_NE(mono, 0u);
   EXPECT_EQ(serveurs->NumeroServeurDonneesUnique(), mono);
@@ -251,7 +271,7 @@ TEST_F(GestionnairesArticlesInitiaux, TheProductsClientInstallsItsManagersAndThe
   interlocuteur->OffrirService<IServiceGroupeUtilisateurs>(IPtr<IServiceGroupeUtilisateurs>(services));
   netBase->SetInterlocuteur(interlocuteur);
   baseUTI->CreerArticlesInitiaux(nullptr, false);
-  EXPECT_EQ(services->Appels, (TAppels{"CreerGroupe(0, Administration, 1, 1, [])", "CreerServeurDonnees(MonoServeur, 0)",
+  EXPECT_EQ(services->Appels, (TAppels{"CreerGroupe(0, Administration, 1, 1, [])", "Creer(MonoServeur, 0)",
                                        "CreerUtilisateur(0, Superviseur, 0, SPR, 199)"}))
       << "in the tables' order";
 }

@@ -1,0 +1,16 @@
+#include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
+
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceServeurDonnees)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceServeurDonneesAsync)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceServeurSecondaire)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceEtatServeurDonnees)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceEtatServeurSecondaire)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceModeleServeurDonnees)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceUtilisateurServeurDonnees)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceUtilisateurServeurDonneesAsync)
+
+}  // namespace ql
