@@ -1,0 +1,45 @@
+#include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+
+#include <gtest/gtest.h>
+
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "data/tables/XiCS.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+
+namespace ql::test_AccesServicesBaseUTI {
+namespace {
+
+// Whether AMotDePasse has ATaille characters and each kind AOptions requires.
+bool Respecte(const TypeMotDePasseOffusque& AMotDePasse, int32_t ATaille, TypeOptionsGenerationMotDePasse AOptions) {
+  const String clair = AMotDePasse.GetValeur();
+  return clair.size() == static_cast<size_t>(ATaille) &&
+         TUtilitaireMotDePasse::VerifContrainte(ATaille, AOptions, clair, {}, false, false);
+}
+
+TEST(GenererMotDePasseSelonPolitique, FollowsTheKindsPolicyOrEightCharactersWithoutBase) {
+  EXPECT_TRUE(Respecte(GenererMotDePasseSelonPolitique(nullptr, GIAU_Administratif), 8, {}));
+
+  TBaseUtilisateursDeTest base;
+  TXiPolitiqueSecurite* politiques = base.Base->GetTable<TXiPolitiqueSecurite>();
+  ASSERT_NE(politiques, nullptr);
+  // A policy table without the kind's record: nothing is generated.
+  EXPECT_THROW((void)GenererMotDePasseSelonPolitique(base.Base.get(), GIAU_Administratif), EExceptionArticleInexistant);
+
+  const TypeOptionsGenerationMotDePasse options{OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial,
+                                                OGMDP_AvecMelangeMinusculeMajuscule};
+  TypePolitiqueSecurite politique;
+  politiques->PreparerNouvelArticle(&politique);
+  politique.GenreIndividuAuthentifiable = GIAU_Administratif;
+  politique.TailleMinMotDePasse = 12;
+  politique.OptionsGenerationMotDePasse = options;
+  (void)politiques->CreerArticle(politique);
+  for (int tirage = 0; tirage < 20; ++tirage) {
+    EXPECT_TRUE(Respecte(GenererMotDePasseSelonPolitique(base.Base.get(), GIAU_Administratif), 12, options));
+  }
+  // Another kind still has no policy.
+  EXPECT_THROW((void)GenererMotDePasseSelonPolitique(base.Base.get(), GIAU_Professeur), EExceptionArticleInexistant);
+}
+
+}  // namespace
+}  // namespace ql::test_AccesServicesBaseUTI
