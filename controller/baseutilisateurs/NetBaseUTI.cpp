@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+
 namespace ql {
 
 TNetBaseUTI::TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXiUTI> ABase, bool AInterditPublication,
@@ -33,6 +35,7 @@ void TNetBaseUTI::SetGestionnaireGroupes(IPtr<IGestionnaireArticlesInitiaux> AGe
 
 void TNetBaseUTI::SetGestionnairePolitiqueSecurite(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire) {
   FPolitiqueSecurite = std::move(AGestionnaire);
+  GetBase()->DeclarerGestionnaireArticlesInitiaux(typeid(TXiPolitiqueSecurite), FPolitiqueSecurite);
 }
 
 }  // namespace ql

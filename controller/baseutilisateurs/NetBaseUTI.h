@@ -36,8 +36,6 @@ class TNetBaseUTI : public TNetBaseTrans {
   void SetGestionnaireServeursDonnees(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire);
   void SetGestionnaireUtilisateurs(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire);
   void SetGestionnaireGroupes(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire);
-  // The security policy's table belongs to the full user base; the manager
-  // is kept until it exists.
   void SetGestionnairePolitiqueSecurite(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire);
   const IPtr<IGestionnaireArticlesInitiaux>& GetGestionnaireServeursDonnees() const { return FServeursDonnees; }
   const IPtr<IGestionnaireArticlesInitiaux>& GetGestionnaireUtilisateurs() const { return FUtilisateurs; }
