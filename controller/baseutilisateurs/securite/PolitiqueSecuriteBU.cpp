@@ -2,7 +2,8 @@
 
 namespace ql {
 
-TXiPolitiqueSecurite_Base::TXiPolitiqueSecurite_Base() : FIndexGenre(CreerIndex(true, {u"GenreIndividuAuthentifiable"})) {}
+TXiPolitiqueSecurite_Base::TXiPolitiqueSecurite_Base()
+    : FIndexGenre(CreerIndex(true, {u"GenreIndividuAuthentifiable"})) {}
 
 uint32_t TXiPolitiqueSecurite_Base::ChercherNumeroParGenre(TypeGenreIndividuAuthentifiable AGenre) const {
   TypePolitiqueSecurite cle;

@@ -36,8 +36,8 @@ class TServicesBUDeTest
 
   void Creer(const String& ANomSysteme, bool ADevenirAdmin, uint32_t& ANumeroCree) override {
     Noter("Creer(" + Texte(ANomSysteme) + ", " + std::to_string(ADevenirAdmin) + ")");
-    ANumeroCree =
-        FBase.GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(ANomSysteme, ANomSysteme));
+    ANumeroCree = FBase.GetTable<TXiServeurDonnees>()->CreerArticle(
+        TBaseUtilisateursDeTest::ServeurDonnees(ANomSysteme, ANomSysteme));
   }
   // The managers call nothing else of the data-server service.
   void CreerSansNom(uint32_t&) override { Noter("CreerSansNom"); }

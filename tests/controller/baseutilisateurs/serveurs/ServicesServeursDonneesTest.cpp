@@ -10,6 +10,7 @@
 
 #include "controller/baseutilisateurs/I_NotifieurCSModificationDonneesRAMUTI.h"
 #include "controller/baseutilisateurs/serveurs/I_NotifieurCSChangementEtatServeursUTI.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
@@ -395,6 +396,29 @@ TEST(ServicesServeursDonnees, CallsReachTheImplementationsWithEveryParameter) {
     EXPECT_EQ(un.Appeler(banc.Client), un.NumeroCree);
     EXPECT_EQ(banc.Journal, TJournal{un.Attendu});
   }
+}
+
+// The user base calls the notifiers on every subscriber through its multicast
+// invokers: each subscriber gets the call with its parameters, in order.
+TEST(ServicesServeursDonnees, TheNotifiersReachEverySubscriberThroughAMulticastInvoker) {
+  TListeProxiesServicesInvocables services;
+  TJournal journal;
+  const IPtr<IInvocateurMultipleInterface> ram =
+      TInvocateurMultiple::CreerInvocateur<INotifieurCSModificationDonneesRAMUTI>(geiAbandonner);
+  const IPtr<IInvocateurMultipleInterface> etats =
+      TInvocateurMultiple::CreerInvocateur<INotifieurCSChangementEtatServeursUTI>(geiAbandonner);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(ram->AjouterAbonne(IPtr<IInterface>(CreerService<TAbonneModificationDonneesRAM>(&services, journal))));
+    ASSERT_TRUE(
+        etats->AjouterAbonne(IPtr<IInterface>(CreerService<TAbonneChangementEtatServeurs>(&services, journal))));
+  }
+  ram->InvocateurDe<INotifieurCSModificationDonneesRAMUTI>()->SurModificationEtatServeurDonnees(9, ES_Lance,
+                                                                                                 {16, 0, 255});
+  etats->InvocateurDe<INotifieurCSChangementEtatServeursUTI>()->SurChangementEtatServeursUTI();
+  EXPECT_EQ(journal, (TJournal{"SurModificationEtatServeurDonnees(9, #1, [16,0,255])",
+                               "SurModificationEtatServeurDonnees(9, #1, [16,0,255])",
+                               "SurChangementEtatServeursUTI()", "SurChangementEtatServeursUTI()"}));
+  services.Vider();
 }
 
 }  // namespace
