@@ -5,7 +5,10 @@
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "data/tables/XiCS.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/baseutilisateurs/serveurs/ServicesServeursDeTest.h"
+#include "tests/data/netbase/InterlocuteurEnregistreur.h"
 
 namespace ql::test_AccesServicesBaseUTI {
 namespace {
@@ -39,6 +42,20 @@ TEST(GenererMotDePasseSelonPolitique, FollowsTheKindsPolicyOrEightCharactersWith
   }
   // Another kind still has no policy.
   EXPECT_THROW((void)GenererMotDePasseSelonPolitique(base.Base.get(), GIAU_Professeur), EExceptionArticleInexistant);
+}
+
+TEST(AccesServicesBaseUTI, AGetterAnswersTheRegisteredServiceOrRaisesNamingIt) {
+  TBaseUtilisateursDeTest base;
+  const IPtr<TInterlocuteurEnregistreur> interlocuteur =
+      Creer<TInterlocuteurEnregistreur>("A", 8, std::make_shared<TJournalInterlocuteurs>());
+  test::TJournalAppels journal;
+  CreerService<test::TServeurDonnees>(interlocuteur->GetServices(), journal);
+  TSetupBaseXi::SetFournisseurServices(*base.Base, interlocuteur, nullptr);
+
+  GetServiceServeurDonnees(*base.Base)->ModifierNomPublie(2, u"Lycée");
+  EXPECT_EQ(journal, test::TJournalAppels{"ModifierNomPublie(2, 'Lycée')"});
+  EXPECT_EQ(MessageLeve<EProxyNonRecense_GraveNePasIgnorer>([&] { GetServiceServeurSecondaire(*base.Base); }),
+            u"Service non recensé {F8ACB6FC-5761-41FD-ABA9-C9E725C5EE16}");
 }
 
 }  // namespace
