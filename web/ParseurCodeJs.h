@@ -124,9 +124,9 @@ class TParseurCodeJs : public TObject {
   void SetFichier(StringView ANomFichier, TStream* AStream = nullptr);
 
   // False without a text; else back to the start and reads the first token.
-  bool AllerAuDebut();
+  [[nodiscard]] bool AllerAuDebut();
   // Reads the next token; false at the end of the text (kind FIN).
-  bool Avancer();
+  [[nodiscard]] bool Avancer();
 
   const String& Token() const { return Contexte().FToken; }
   TypeGenreTokenJs GenreToken() const { return Contexte().FGenreToken; }
