@@ -254,5 +254,25 @@ TEST(ParseurCodeJs, ReadsAStreamInTheEncodingOfItsByteOrderMark) {
   }
 }
 
+// A stream that says it holds more than a text may, without the bytes.
+class TFluxTropLong : public TStream {
+ public:
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
+  int64_t GetSize() override { return kTailleMaxTexteParseurJs + 1; }
+  void SetSize(int64_t) override {}
+};
+
+TEST(ParseurCodeJs, RefusesATextAboveItsSizeLimitBeforeReadingIt) {
+  TParseurCodeJs parseur(true);
+  parseur.SetChaine(u"a");
+  TFluxTropLong flux;
+  EXPECT_EQ(MessageLeve<EExceptionParsing>([&] { parseur.SetFichier(u"g.js", &flux); }),
+            u"Texte trop long (67108865 octets) : g.js");
+  ASSERT_TRUE(parseur.AllerAuDebut());
+  EXPECT_EQ(parseur.Token(), u"a");
+}
+
 }  // namespace
 }  // namespace ql::test_ParseurCodeJs
