@@ -118,20 +118,20 @@ void SupprimerAppelsOffuscation(TSections& ASections, std::span<const StringView
 
 }  // namespace
 
-TSection::TSection(String AToken, String APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
+TSection::TSection(StringView AToken, StringView APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
                    int32_t APositionLigne, int32_t APositionColonne)
-    : Token(std::move(AToken)),
-      PreToken(std::move(APreToken)),
+    : Token(AToken),
+      PreToken(APreToken),
       GenreToken(AGenreToken),
       NouvelleLigne(ANouvelleLigne),
       PositionInitiale{APositionLigne, APositionColonne} {}
 
 TSections::TSections(String ANom) : FNom(std::move(ANom)) {}
 
-TSection* TSections::Creer(String AToken, String APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
+TSection* TSections::Creer(StringView AToken, StringView APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
                            int32_t APositionLigne, int32_t APositionColonne) {
-  TSection& section = FStock.emplace_back(std::move(AToken), std::move(APreToken), AGenreToken, ANouvelleLigne,
-                                          APositionLigne, APositionColonne);
+  TSection& section =
+      FStock.emplace_back(AToken, APreToken, AGenreToken, ANouvelleLigne, APositionLigne, APositionColonne);
   section.FIndice = static_cast<int32_t>(FStock.size() - 1);
   return &section;
 }

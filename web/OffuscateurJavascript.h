@@ -49,7 +49,7 @@ struct TypePositionSection {
 // One token of the text. Made and owned by a TSections.
 class TSection {
  public:
-  TSection(String AToken, String APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
+  TSection(StringView AToken, StringView APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
            int32_t APositionLigne, int32_t APositionColonne);
 
   String Token;
@@ -81,7 +81,7 @@ class TSections : public TObject {
   TSections& operator=(const TSections&) = delete;
 
   // A new section, in no list yet.
-  [[nodiscard]] TSection* Creer(String AToken, String APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
+  [[nodiscard]] TSection* Creer(StringView AToken, StringView APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
                                 int32_t APositionLigne = -1, int32_t APositionColonne = -1);
   // Appends ASection (and what follows it, for a detached chain); answers it.
   TSection* Ajouter(TSection* ASection);
