@@ -83,8 +83,8 @@ void SupprimerAppelsOffuscation(TSections& ASections, std::span<const StringView
   TSection* s = ASections.GetPremier();
   while (s) {
     TSection* precedent = s->Precedent;
-    bool appel = s->GenreToken == IDENT && !EstTexteSection(precedent, u"function") &&
-                 !EstTexteSection(precedent, u".");
+    bool appel =
+        s->GenreToken == IDENT && !EstTexteSection(precedent, u"function") && !EstTexteSection(precedent, u".");
     TSection* ouvrante = s;
     for (size_t n = 0; appel && n < AMotif.size(); ++n) {
       if (n > 0) ouvrante = ouvrante->Suivant;

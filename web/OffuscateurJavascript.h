@@ -81,8 +81,8 @@ class TSections : public TObject {
   TSections& operator=(const TSections&) = delete;
 
   // A new section, in no list yet.
-  [[nodiscard]] TSection* Creer(StringView AToken, StringView APreToken, TypeGenreTokenJs AGenreToken, bool ANouvelleLigne,
-                                int32_t APositionLigne = -1, int32_t APositionColonne = -1);
+  [[nodiscard]] TSection* Creer(StringView AToken, StringView APreToken, TypeGenreTokenJs AGenreToken,
+                                bool ANouvelleLigne, int32_t APositionLigne = -1, int32_t APositionColonne = -1);
   // Appends ASection (and what follows it, for a detached chain); answers it.
   TSection* Ajouter(TSection* ASection);
   // Unlinks and frees ASection; answers the section before it, or the new

@@ -14,14 +14,7 @@ enum class TypeClasseCaractereJs : uint8_t { Lettre, Chiffre, Blanc, Etoile, Gui
 // "_", ASCII letters and the lower-case accented letters of French.
 bool EstLettreJs(char16_t c) {
   if (c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return true;
-  switch (c) {
-    case u'à': case u'â': case u'ä': case u'æ': case u'ç': case u'è': case u'é': case u'ê': case u'ë':
-    case u'ì': case u'î': case u'ï': case u'ò': case u'ô': case u'ö': case u'ù': case u'û': case u'ü':
-    case u'œ':
-      return true;
-    default:
-      return false;
-  }
+  return StringView(u"àâäæçèéêëìîïòôöùûüœ").find(c) != StringView::npos;
 }
 
 bool EstChiffreJs(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -212,8 +205,8 @@ bool TParseurCodeJs::Avancer() {
           token.clear();
           return false;
         }
-        throw EExceptionParsing(Format(ParseurCodeJs_RS_InterpolationsNonFermees, interpolations.Nombre(),
-                                       ctx.FNomFichier));
+        throw EExceptionParsing(
+            Format(ParseurCodeJs_RS_InterpolationsNonFermees, interpolations.Nombre(), ctx.FNomFichier));
       }
       ctx.FColonne = 1;
       if (etat == TypeEtatParseurJs::Chaine || etat == TypeEtatParseurJs::CommentaireBloc)
@@ -246,8 +239,7 @@ bool TParseurCodeJs::Avancer() {
 
       case TypeEtatParseurJs::ExpReg: {
         echappe = echappe ? false : (c == u'\\' && p == u'\\');
-        if (!dansClasse && c == u'[' &&
-            (p != u'\\' || (colonne >= 3 && caractere(colonne - 2) == u'\\')))
+        if (!dansClasse && c == u'[' && (p != u'\\' || (colonne >= 3 && caractere(colonne - 2) == u'\\')))
           dansClasse = true;
         if (dansClasse && c1 == u']' && (c != u'\\' || echappe)) dansClasse = false;
         token.push_back(c);
@@ -330,8 +322,7 @@ bool TParseurCodeJs::Avancer() {
               suivante += 2;
             }
             const auto estCaractereNombre = [&](char16_t x) {
-              return EstChiffreJs(x) || x == u'.' ||
-                     (hexa && ((x >= u'A' && x <= u'F') || (x >= u'a' && x <= u'f')));
+              return EstChiffreJs(x) || x == u'.' || (hexa && ((x >= u'A' && x <= u'F') || (x >= u'a' && x <= u'f')));
             };
             const auto prendreNombre = [&] {
               while (suivante <= FLengthBufferLigne && estCaractereNombre(caractere(suivante)) &&

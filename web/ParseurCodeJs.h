@@ -49,8 +49,8 @@ QL_DECLARER_EXCEPTION(EExceptionParsing, Exception)
 // FIN: no token (end of the text); VIDE: only white space or line breaks
 // before the end of a line; SYMBOLE: punctuation, one-character operators,
 // "=>" and "..."; OPERATEURMUL: operators of two or three characters.
-QL_ENUMERATION(TypeGenreTokenJs, FIN, IDENT, NOMBRE, CHAINE, TEMPLATESTRING, COMMENTAIRE, SYMBOLE, OPERATEURMUL,
-               EXPREG, VIDE)
+QL_ENUMERATION(TypeGenreTokenJs, FIN, IDENT, NOMBRE, CHAINE, TEMPLATESTRING, COMMENTAIRE, SYMBOLE, OPERATEURMUL, EXPREG,
+               VIDE)
 
 QL_ENUMERATION(TypeLangageOffuscation, TLO_Javascript, TLO_Css)
 

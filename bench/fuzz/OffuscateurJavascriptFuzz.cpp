@@ -42,10 +42,11 @@ extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv) {
   };
   ql::fuzz::EcrireGraines(
       *AArgc, *AArgv,
-      {{"script", graine(0x8F, "'use strict';\n/* en-tête */\nfunction f(a) {\n  assert(a > 0, `a=${a}`);\n"
-                               "  /*[IF DEBUG]*/ trace('f'); /*[ENDIF DEBUG]*/\n  const r = /[/\\]]+/gi;\n"
-                               "  return /x/.test(a) ? `${ {k: `n${a}`}.k }` : 'l\\'été\\\\';\n}\n"
-                               "x = a - -b; y = [1...z]; // fin\nrequire.ressource('m');\n")},
+      {{"script", graine(0x8F,
+                         "'use strict';\n/* en-tête */\nfunction f(a) {\n  assert(a > 0, `a=${a}`);\n"
+                         "  /*[IF DEBUG]*/ trace('f'); /*[ENDIF DEBUG]*/\n  const r = /[/\\]]+/gi;\n"
+                         "  return /x/.test(a) ? `${ {k: `n${a}`}.k }` : 'l\\'été\\\\';\n}\n"
+                         "x = a - -b; y = [1...z]; // fin\nrequire.ressource('m');\n")},
        {"zones", graine(0x19, "a();\n/*[DEFINE]*/\nb();\n  c();\n/*[END]*/\nd();/*[IF DEBUG]*/e();")},
        {"css", graine(0x41, "p { font-size: 1em; margin: 1e2px; } /* c */ a//b\n")}});
   return 0;
@@ -54,8 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   if (ATaille == 0) return 0;
   const uint8_t choix = AData[0];
-  const ql::String texte =
-      ql::Utf8VersString(std::string_view(reinterpret_cast<const char*>(AData + 1), ATaille - 1));
+  const ql::String texte = ql::Utf8VersString(std::string_view(reinterpret_cast<const char*>(AData + 1), ATaille - 1));
   const ql::TypeLangageOffuscation langage = (choix & 0x40) != 0 ? ql::TLO_Css : ql::TLO_Javascript;
   ql::TypeOptionsOffuscation options;
   for (int bit = 0; bit <= ql::TOO_SupprimerRequireRessource; ++bit)

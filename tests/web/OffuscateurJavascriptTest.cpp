@@ -1,5 +1,3 @@
-#include "web/OffuscateurJavascript.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "framework/traces/TraceSimple.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/MessageLeve.h"
+#include "web/OffuscateurJavascript.h"
 
 namespace ql::test_OffuscateurJavascript {
 namespace {
@@ -36,7 +35,9 @@ void VerifierCas(std::initializer_list<TCasOffuscation> ACas) {
 
 TEST(OffuscateurJavascript, WithoutOptionsGivesTheTextBackWithCarriageReturns) {
   VerifierCas({
-      {u"  var x = `a${b}\nc`; /* k */\n\n\tif (x) { y(); }  \n// fin", {}, TLO_Javascript,
+      {u"  var x = `a${b}\nc`; /* k */\n\n\tif (x) { y(); }  \n// fin",
+       {},
+       TLO_Javascript,
        u"  var x = `a${b}\r\nc`; /* k */\r\n\r\n\tif (x) { y(); }  \r\n// fin"},
       {u"a { color: red; }\n", {}, TLO_Css, u"a { color: red; }"},
   });
@@ -54,12 +55,18 @@ TEST(OffuscateurJavascript, RemovingACommentMovesItsSpaceToTheNextSection) {
 TEST(OffuscateurJavascript, RemovesDebugZonesAndARunawayStartRemovesTheRest) {
   VerifierCas({
       {u"a();/*[IF DEBUG]*/b();/*[ENDIF DEBUG]*/c();", {TOO_SupprimerZoneDEBUG}, TLO_Javascript, u"a();c();"},
-      {u"a();\n/*[DEFINE]*/\nb();\n/*[END]*/\nc();/*[IF DEBUG]*/d();/*[END]*/", {TOO_SupprimerZoneDEBUG},
-       TLO_Javascript, u"a();\r\nc();"},
-      {u"a();/*[IF DEBUG]*/b();/*[ENDIF DEBUG]*//*[IF DEBUG]*/c();/*[ENDIF DEBUG]*/d();", {TOO_SupprimerZoneDEBUG},
-       TLO_Javascript, u"a();d();"},
+      {u"a();\n/*[DEFINE]*/\nb();\n/*[END]*/\nc();/*[IF DEBUG]*/d();/*[END]*/",
+       {TOO_SupprimerZoneDEBUG},
+       TLO_Javascript,
+       u"a();\r\nc();"},
+      {u"a();/*[IF DEBUG]*/b();/*[ENDIF DEBUG]*//*[IF DEBUG]*/c();/*[ENDIF DEBUG]*/d();",
+       {TOO_SupprimerZoneDEBUG},
+       TLO_Javascript,
+       u"a();d();"},
       {u"a();/*[IF DEBUG]*/b();\nc();", {TOO_SupprimerZoneDEBUG}, TLO_Javascript, u"a();"},
-      {u"a();/*[IF  DEBUG]*/b();/*[if debug]*/c();", {TOO_SupprimerZoneDEBUG}, TLO_Javascript,
+      {u"a();/*[IF  DEBUG]*/b();/*[if debug]*/c();",
+       {TOO_SupprimerZoneDEBUG},
+       TLO_Javascript,
        u"a();/*[IF  DEBUG]*/b();/*[if debug]*/c();"},
       {u"p{}/*[IF DEBUG]*/q{}/*[ENDIF DEBUG]*/", {TOO_SupprimerZoneDEBUG}, TLO_Css, u"p{}"},
   });
@@ -67,11 +74,17 @@ TEST(OffuscateurJavascript, RemovesDebugZonesAndARunawayStartRemovesTheRest) {
 
 TEST(OffuscateurJavascript, CommentsOutDebugZonesOnOneLineAndOverSeveral) {
   VerifierCas({
-      {u"a();/*[IF DEBUG]*/b(); c();/*[ENDIF DEBUG]*/d();", {TOO_CommenterZoneDEBUG}, TLO_Javascript,
+      {u"a();/*[IF DEBUG]*/b(); c();/*[ENDIF DEBUG]*/d();",
+       {TOO_CommenterZoneDEBUG},
+       TLO_Javascript,
        u"a();/*[IF DEBUG]*//*b(); c();*//*[ENDIF DEBUG]*/d();"},
-      {u"a();\n/*[IF DEBUG]*/\nb();\n  c(); e();\n/*[ENDIF DEBUG]*/\nd();", {TOO_CommenterZoneDEBUG}, TLO_Javascript,
+      {u"a();\n/*[IF DEBUG]*/\nb();\n  c(); e();\n/*[ENDIF DEBUG]*/\nd();",
+       {TOO_CommenterZoneDEBUG},
+       TLO_Javascript,
        u"a();\r\n/*[IF DEBUG]*///\r\n//b();\r\n  //c(); e();\r\n/*[ENDIF DEBUG]*/\r\nd();"},
-      {u"/*[IF DEBUG]*/x();/*[IF DEBUG]*/y();/*[ENDIF DEBUG]*/", {TOO_CommenterZoneDEBUG}, TLO_Javascript,
+      {u"/*[IF DEBUG]*/x();/*[IF DEBUG]*/y();/*[ENDIF DEBUG]*/",
+       {TOO_CommenterZoneDEBUG},
+       TLO_Javascript,
        u"/*[IF DEBUG]*/x();/*[IF DEBUG]*//*y();*//*[ENDIF DEBUG]*/"},
   });
 }
@@ -83,10 +96,14 @@ TEST(OffuscateurJavascript, RemovesAssertCallsButNotMethodsOrDeclarations) {
       {u"assert(a);\nx();", {TOO_SupprimerAssert}, TLO_Javascript, u";\r\nx();"},
       {u"x()\nassert(a)\ny();", {TOO_SupprimerAssert}, TLO_Javascript, u"x()\r\n ;\r\ny();"},
       {u"x();\nassert(a)", {TOO_SupprimerAssert}, TLO_Javascript, u"x();\r\n ;"},
-      {u"obj.assert(a);function assert(a){}", {TOO_SupprimerAssert}, TLO_Javascript,
+      {u"obj.assert(a);function assert(a){}",
+       {TOO_SupprimerAssert},
+       TLO_Javascript,
        u"obj.assert(a);function assert(a){}"},
       {u"assert(a);", {TOO_SupprimerAssert}, TLO_Css, u"assert(a);"},
-      {u"a();require.ressource('m');b();x.require.ressource(1);", {TOO_SupprimerRequireRessource}, TLO_Javascript,
+      {u"a();require.ressource('m');b();x.require.ressource(1);",
+       {TOO_SupprimerRequireRessource},
+       TLO_Javascript,
        u"a();;b();x.require.ressource(1);"},
       {u"assert(a);require.ressource(b);", {TOO_SupprimerAssert}, TLO_Javascript, u";require.ressource(b);"},
   });
@@ -117,8 +134,7 @@ TEST(OffuscateurJavascript, NormalisesSpacingSemicolonsAndLineBreaks) {
       {u"if (a) {\n  b();\n} else if (c) {\n  d();\n}", n, TLO_Javascript, u"if(a){b();} else if(c){d();}"},
       {u"x();;y();", n, TLO_Javascript, u"x();y();"},
       {u"function f() {;\n}\ng();", n, TLO_Javascript, u"function f(){} g();"},
-      {u"var   s = 'a\\\nb' + `c\nd`;  \n\n  t = x ?\n 1 :\n 2;", n, TLO_Javascript,
-       u"var s='ab'+`c\\nd`;t=x?1:2;"},
+      {u"var   s = 'a\\\nb' + `c\nd`;  \n\n  t = x ?\n 1 :\n 2;", n, TLO_Javascript, u"var s='ab'+`c\\nd`;t=x?1:2;"},
       {u"if (a && !b) { return /x/.test(s); }\nz = [1, 2];", n, TLO_Javascript,
        u"if(a&&!b){return/x/.test(s);} z=[1,2];"},
       {u"a = b\n  .c;\nd = e\n  = f;", n, TLO_Javascript, u"a=b.c;d=e=f;"},
@@ -157,7 +173,8 @@ TEST(OffuscateurJavascript, RefusedTextsRaiseTheTokenizersException) {
 TEST(Sections, AppendRemoveAndCutKeepTheListLinked) {
   TSections sections(u"l.js");
   std::vector<TSection*> s;
-  for (const char16_t* t : {u"a", u"b", u"c", u"d"}) s.push_back(sections.Ajouter(sections.Creer(t, u"", IDENT, false)));
+  for (const char16_t* t : {u"a", u"b", u"c", u"d"})
+    s.push_back(sections.Ajouter(sections.Creer(t, u"", IDENT, false)));
   EXPECT_EQ(sections.Ajouter(nullptr), nullptr);
   EXPECT_EQ(sections.GetSuivant(nullptr), s[0]);
   EXPECT_EQ(sections.GetDernier(), s[3]);

@@ -1,5 +1,3 @@
-#include "web/ParseurCodeJs.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "framework/base/Flux.h"
 #include "tests/commun/MessageLeve.h"
+#include "web/ParseurCodeJs.h"
 
 namespace ql::test_ParseurCodeJs {
 namespace {
@@ -43,10 +42,12 @@ struct TCasJetons {
 
 TEST(ParseurCodeJs, CutsTheTokenTableAsSpecified) {
   const TCasJetons cas[] = {
-      {u"a = b / c / d", TLO_Javascript,
+      {u"a = b / c / d",
+       TLO_Javascript,
        {{"a", IDENT}, {"=", SYMBOLE}, {"b", IDENT}, {"/", SYMBOLE}, {"c", IDENT}, {"/", SYMBOLE}, {"d", IDENT}}},
       {u"x = /ab+c/gi;", TLO_Javascript, {{"x", IDENT}, {"=", SYMBOLE}, {"/ab+c/gi", EXPREG}, {";", SYMBOLE}}},
-      {u"return /x/.test(s)", TLO_Javascript,
+      {u"return /x/.test(s)",
+       TLO_Javascript,
        {{"return", IDENT},
         {"/x/", EXPREG},
         {".", SYMBOLE},
@@ -60,9 +61,9 @@ TEST(ParseurCodeJs, CutsTheTokenTableAsSpecified) {
       {u"x = /a\\/b/", TLO_Javascript, {{"x", IDENT}, {"=", SYMBOLE}, {"/a\\/b/", EXPREG}}},
       {u"0x1F", TLO_Javascript, {{"0x1F", NOMBRE}}},
       {u"1.5e-3", TLO_Javascript, {{"1.5e-3", NOMBRE}}},
-      {u"[1...x]", TLO_Javascript,
-       {{"[", SYMBOLE}, {"1", NOMBRE}, {"...", SYMBOLE}, {"x", IDENT}, {"]", SYMBOLE}}},
-      {u"font-size:1em;", TLO_Css,
+      {u"[1...x]", TLO_Javascript, {{"[", SYMBOLE}, {"1", NOMBRE}, {"...", SYMBOLE}, {"x", IDENT}, {"]", SYMBOLE}}},
+      {u"font-size:1em;",
+       TLO_Css,
        {{"font", IDENT},
         {"-", SYMBOLE},
         {"size", IDENT},
@@ -72,7 +73,8 @@ TEST(ParseurCodeJs, CutsTheTokenTableAsSpecified) {
         {";", SYMBOLE}}},
       {u"1e5", TLO_Javascript, {{"1e5", NOMBRE}}},
       {u"$scope", TLO_Javascript, {{"$", SYMBOLE}, {"scope", IDENT}}},
-      {u"a === b !== c >>> 2", TLO_Javascript,
+      {u"a === b !== c >>> 2",
+       TLO_Javascript,
        {{"a", IDENT},
         {"===", OPERATEURMUL},
         {"b", IDENT},
@@ -81,12 +83,20 @@ TEST(ParseurCodeJs, CutsTheTokenTableAsSpecified) {
         {">>>", OPERATEURMUL},
         {"2", NOMBRE}}},
       // Beside the table: what the rules leave unrecognised stays so.
-      {u"f(a) => /x/", TLO_Javascript,
-       {{"f", IDENT}, {"(", SYMBOLE}, {"a", IDENT}, {")", SYMBOLE}, {"=>", SYMBOLE}, {"/", SYMBOLE}, {"x", IDENT},
+      {u"f(a) => /x/",
+       TLO_Javascript,
+       {{"f", IDENT},
+        {"(", SYMBOLE},
+        {"a", IDENT},
+        {")", SYMBOLE},
+        {"=>", SYMBOLE},
+        {"/", SYMBOLE},
+        {"x", IDENT},
         {"/", SYMBOLE}}},
       {u"a // b", TLO_Css, {{"a", IDENT}, {"/", SYMBOLE}, {"/", SYMBOLE}, {"b", IDENT}}},
       {u"x = /a[\\]/]/g", TLO_Javascript, {{"x", IDENT}, {"=", SYMBOLE}, {"/a[\\]/]/g", EXPREG}}},
-      {u"x = /a\\\\/ig+1", TLO_Javascript,
+      {u"x = /a\\\\/ig+1",
+       TLO_Javascript,
        {{"x", IDENT}, {"=", SYMBOLE}, {"/a\\\\/ig", EXPREG}, {"+", SYMBOLE}, {"1", NOMBRE}}},
       {u"a/*/ b */c", TLO_Javascript, {{"a", IDENT}, {"/*/ b */", COMMENTAIRE}, {"c", IDENT}}},
   };
@@ -99,17 +109,20 @@ TEST(ParseurCodeJs, CutsTheTokenTableAsSpecified) {
 TEST(ParseurCodeJs, OnlyLowerCaseAccentedLettersStartAnIdentifier) {
   EXPECT_EQ(Jetons(u"été"), (std::vector<TJeton>{{"été", IDENT}}));
   EXPECT_EQ(Jetons(u"Été"), (std::vector<TJeton>{{"É", SYMBOLE}, {"té", IDENT}}));
+  for (char16_t lettre : StringView(u"_àâäæçèéêëìîïòôöùûüœ")) {
+    EXPECT_EQ(Jetons(String(1, lettre) + u"1"), (std::vector<TJeton>{{StringVersUtf8(String(1, lettre) + u"1"), IDENT}}));
+  }
+  for (char16_t autre : StringView(u"ÀÇÈÊŒñÿ$")) {
+    EXPECT_EQ(Jetons(String(1, autre)), (std::vector<TJeton>{{StringVersUtf8(String(1, autre)), SYMBOLE}}));
+  }
 }
 
 TEST(ParseurCodeJs, KeepsEscapedQuotesAndAFinalDoubleBackslashInAString) {
   EXPECT_EQ(Jetons(u"x = 'a\\'b';"),
             (std::vector<TJeton>{{"x", IDENT}, {"=", SYMBOLE}, {"'a\\'b'", CHAINE}, {";", SYMBOLE}}));
-  EXPECT_EQ(Jetons(u"x = 'a\\\\' + y;"), (std::vector<TJeton>{{"x", IDENT},
-                                                              {"=", SYMBOLE},
-                                                              {"'a\\\\'", CHAINE},
-                                                              {"+", SYMBOLE},
-                                                              {"y", IDENT},
-                                                              {";", SYMBOLE}}));
+  EXPECT_EQ(Jetons(u"x = 'a\\\\' + y;"),
+            (std::vector<TJeton>{
+                {"x", IDENT}, {"=", SYMBOLE}, {"'a\\\\'", CHAINE}, {"+", SYMBOLE}, {"y", IDENT}, {";", SYMBOLE}}));
   EXPECT_EQ(Jetons(u"\"it's\""), (std::vector<TJeton>{{"\"it's\"", CHAINE}}));
 }
 
@@ -123,7 +136,8 @@ TEST(ParseurCodeJs, BlankTokensCarryWhiteSpaceAndLineBreaks) {
     int32_t NbPreLignes;
   };
   const TAttendu attendus[] = {
-      {u"a", IDENT, u"", 0}, {u";", SYMBOLE, u"", 0}, {u"", VIDE, u" ", 0}, {u"", VIDE, u"", 1}, {u"b", IDENT, u"\t ", 1},
+      {u"a", IDENT, u"", 0}, {u";", SYMBOLE, u"", 0},  {u"", VIDE, u" ", 0},
+      {u"", VIDE, u"", 1},   {u"b", IDENT, u"\t ", 1},
   };
   ASSERT_TRUE(parseur.AllerAuDebut());
   for (const TAttendu& attendu : attendus) {
@@ -145,29 +159,13 @@ TEST(ParseurCodeJs, ResumesATemplateStringAfterTheBraceClosingItsInterpolation) 
                                                       {"x", IDENT},
                                                       {"}", SYMBOLE},
                                                       {"b`", TEMPLATESTRING}}));
-  EXPECT_EQ(Jetons(u"`${f({k: 1})}z ${`n${y}`}`"), (std::vector<TJeton>{{"`", TEMPLATESTRING},
-                                                                        {"$", SYMBOLE},
-                                                                        {"{", SYMBOLE},
-                                                                        {"f", IDENT},
-                                                                        {"(", SYMBOLE},
-                                                                        {"{", SYMBOLE},
-                                                                        {"k", IDENT},
-                                                                        {":", SYMBOLE},
-                                                                        {"1", NOMBRE},
-                                                                        {"}", SYMBOLE},
-                                                                        {")", SYMBOLE},
-                                                                        {"}", SYMBOLE},
-                                                                        {"z ", TEMPLATESTRING},
-                                                                        {"$", SYMBOLE},
-                                                                        {"{", SYMBOLE},
-                                                                        {"`n", TEMPLATESTRING},
-                                                                        {"$", SYMBOLE},
-                                                                        {"{", SYMBOLE},
-                                                                        {"y", IDENT},
-                                                                        {"}", SYMBOLE},
-                                                                        {"`", TEMPLATESTRING},
-                                                                        {"}", SYMBOLE},
-                                                                        {"`", TEMPLATESTRING}}));
+  EXPECT_EQ(Jetons(u"`${f({k: 1})}z ${`n${y}`}`"),
+            (std::vector<TJeton>{{"`", TEMPLATESTRING},  {"$", SYMBOLE}, {"{", SYMBOLE},       {"f", IDENT},
+                                 {"(", SYMBOLE},         {"{", SYMBOLE}, {"k", IDENT},         {":", SYMBOLE},
+                                 {"1", NOMBRE},          {"}", SYMBOLE}, {")", SYMBOLE},       {"}", SYMBOLE},
+                                 {"z ", TEMPLATESTRING}, {"$", SYMBOLE}, {"{", SYMBOLE},       {"`n", TEMPLATESTRING},
+                                 {"$", SYMBOLE},         {"{", SYMBOLE}, {"y", IDENT},         {"}", SYMBOLE},
+                                 {"`", TEMPLATESTRING},  {"}", SYMBOLE}, {"`", TEMPLATESTRING}}));
 }
 
 TEST(ParseurCodeJs, TokensSpanningLinesHoldCarriageReturnAndLineFeed) {
@@ -180,7 +178,8 @@ TEST(ParseurCodeJs, TokensSpanningLinesHoldCarriageReturnAndLineFeed) {
 TEST(ParseurCodeJs, RefusesLineBreaksInStringsAndRegularExpressions) {
   EXPECT_EQ(MessageLeve<EExceptionParsing>([] { Jetons(u"x = \"ab\ncd\";"); }),
             u"Retour chariot dans une chaine : \"ab : ENCHAINE");
-  EXPECT_EQ(MessageLeve<EExceptionParsing>([] { Jetons(u"x = /ab\n/;"); }), u"Retour chariot dans Regex : /ab : ENCHAINE");
+  EXPECT_EQ(MessageLeve<EExceptionParsing>([] { Jetons(u"x = /ab\n/;"); }),
+            u"Retour chariot dans Regex : /ab : ENCHAINE");
 }
 
 TEST(ParseurCodeJs, EndOfTextInsideAnInterpolationRaisesWithTheCount) {
@@ -239,7 +238,8 @@ TEST(ParseurCodeJs, ReadsAStreamInTheEncodingOfItsByteOrderMark) {
     std::vector<uint8_t> Octets;
     const TEncoding* Encodage;
   };
-  const TCas cas[] = {{utf16, TEncoding::Unicode()}, {std::vector<uint8_t>(utf8.begin(), utf8.end()), TEncoding::UTF8()}};
+  const TCas cas[] = {{utf16, TEncoding::Unicode()},
+                      {std::vector<uint8_t>(utf8.begin(), utf8.end()), TEncoding::UTF8()}};
   for (const TCas& c : cas) {
     TBytesStream flux(c.Octets);
     TParseurCodeJs parseur(true);
