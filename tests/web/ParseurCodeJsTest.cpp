@@ -110,7 +110,8 @@ TEST(ParseurCodeJs, OnlyLowerCaseAccentedLettersStartAnIdentifier) {
   EXPECT_EQ(Jetons(u"été"), (std::vector<TJeton>{{"été", IDENT}}));
   EXPECT_EQ(Jetons(u"Été"), (std::vector<TJeton>{{"É", SYMBOLE}, {"té", IDENT}}));
   for (char16_t lettre : StringView(u"_àâäæçèéêëìîïòôöùûüœ")) {
-    EXPECT_EQ(Jetons(String(1, lettre) + u"1"), (std::vector<TJeton>{{StringVersUtf8(String(1, lettre) + u"1"), IDENT}}));
+    EXPECT_EQ(Jetons(String(1, lettre) + u"1"),
+              (std::vector<TJeton>{{StringVersUtf8(String(1, lettre) + u"1"), IDENT}}));
   }
   for (char16_t autre : StringView(u"ÀÇÈÊŒñÿ$")) {
     EXPECT_EQ(Jetons(String(1, autre)), (std::vector<TJeton>{{StringVersUtf8(String(1, autre)), SYMBOLE}}));
