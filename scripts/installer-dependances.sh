@@ -57,6 +57,9 @@ PAQUETS=(
   unzip
   zip
   universal-ctags
+  # node checks and runs the web client's scripts before and after the
+  # obfuscator, in the tests
+  nodejs
   # the icon font is built from Font Awesome 4.7's glyphs; the glyph table's
   # check reads that font with fontTools.
   fonts-font-awesome
@@ -78,6 +81,8 @@ PAQUETS=(
   libcapnp-dev
   capnproto
   libsqlite3-dev
+  # the JavaScript minifier the obfuscator's bench measures against
+  uglifyjs
 )
 PAQUETS+=("$@")
 
