@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
+
 namespace ql {
 
 TBaseXiUTI::TBaseXiUTI(int32_t AGenreBase, IPtr<IAccesseurLectureSessionCourante> AAccesseurSessionCourante,
@@ -46,11 +49,24 @@ void TBaseXiUTI::CreerTables() {
   AjouterTable(
       Creer<TXiModeleAffectationUtilisateur>(groupes.Get(), modelesServeursDonnees.Get(), utilisateurs.Get()));
   AjouterTable(Creer<TXiRelationFamilleBU>(familles.Get(), groupes.Get(), sousFamilles.Get(), utilisateurs.Get()));
+  // Application notifications and senders.
+  const IPtr<TXiNotificationApplicative> notifications = Creer<TXiNotificationApplicative>();
+  AjouterTable(notifications);
+  AjouterTable(Creer<TXiCibleNotificationApplicative>(notifications.Get(), utilisateurs.Get()));
+  AjouterTable(Creer<TXiContexteNotificationApplicative>(notifications.Get(), utilisateurs.Get()));
+  const IPtr<TXiCompteExpediteur> comptesExpediteurs = Creer<TXiCompteExpediteur>();
+  AjouterTable(comptesExpediteurs);
+  AjouterTable(Creer<TXiInformationsExpediteur>(comptesExpediteurs.Get(), serveursDonnees.Get(), utilisateurs.Get(),
+                                                GetTable<TXiUtilisateurServeurDonnees>()));
 }
 
 void TBaseXiUTI::DeclarerGenres() {
   GetAssocGenres().Associer(GFBU_Utilisateur, GetTable<TXiUtilisateur>());
   GetAssocGenres().Associer(GFBU_GroupeUtilisateurs, GetTable<TXiGroupeUtilisateurs>());
+  // Application notifications and senders.
+  GetAssocGenres().Associer(GContexteNotif_Utilisateur, GetTable<TXiUtilisateur>());
+  GetAssocGenres().Associer(GU_BaseUti, GetTable<TXiUtilisateur>());
+  GetAssocGenres().Associer(GU_ServeurDonnees, GetTable<TXiUtilisateurServeurDonnees>());
 }
 
 void TBaseXiUTI::CreerRequetes() {

@@ -63,7 +63,11 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
                                           u"TXiSousFamilleBU", u"TXiUtilisateurServeurDonnees", u"TXiVilleBU",
                                           u"TXiUtilisateur", u"TXiAffectationUtilisateur",
                                           u"TXiModeleAffectationUtilisateur",
-                                          u"TXiRelationFamilleBU"}));
+                                          u"TXiRelationFamilleBU",
+                                          // Application notifications and senders.
+                                          u"TXiNotificationApplicative", u"TXiCibleNotificationApplicative",
+                                          u"TXiContexteNotificationApplicative", u"TXiCompteExpediteur",
+                                          u"TXiInformationsExpediteur"}));
 
   const std::vector<TXiClientServeur_*> genres =
       base.Base->GetAssocGenres().GetTables(TypeInfo<TypeGenreFamilleBU>());
