@@ -75,6 +75,9 @@ struct TypeCreationContexteNotificationApplicative {
   TypeGenreContexteNotifApp GenreContexte = GContexteNotif_Utilisateur;
   uint32_t NumeroContexte = 0;
   std::vector<uint8_t> Info;
+
+  friend bool operator==(const TypeCreationContexteNotificationApplicative&,
+                         const TypeCreationContexteNotificationApplicative&) = default;
 };
 QL_ARTICLE(TypeCreationContexteNotificationApplicative, GenreContexte, NumeroContexte, Info)
 using TypeTableauContexteNotifApp = std::vector<TypeCreationContexteNotificationApplicative>;
