@@ -7,12 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
-#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
-#include "framework/invocation/services/InfoServiceInvocableAuto.h"
-#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/resultats/Resultat.h"
+#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
+#include "tests/controller/baseutilisateurs/ServiceRecepteurDeTest.h"
 
 namespace ql::test_I_ServicesExpediteurs {
 namespace {
@@ -38,18 +36,15 @@ struct TRecus {
   TypeOptionOperationTableau Option = OOT_AnnulerSiErreur;
 };
 
-// Serves I to every kind of client and writes what it receives into ARecus.
+// Serves I to every kind of client and writes what it receives into the
+// test's record.
 template <class I>
-class TServiceRecepteur : public TImplemente<TServiceInvocable, I> {
+class TServiceRecepteur : public test::TServiceRecepteurDeTest<I, TRecus> {
  public:
-  TServiceRecepteur(TListeProxiesServicesInvocables* AListe, TRecus* ARecus)
-      : TImplemente<TServiceInvocable, I>(AListe), Recus(*ARecus) {}
+  using test::TServiceRecepteurDeTest<I, TRecus>::TServiceRecepteurDeTest;
 
  protected:
-  void DeclarerProxies() override {
-    this->DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-        TInfoServiceInvocableAuto::Create<I>(), kTousTypesClients, false));
-  }
+  using test::TServiceRecepteurDeTest<I, TRecus>::Recus;
   void Recevoir(String AOperation, uint32_t ANumero) {
     Recus.Operation = std::move(AOperation);
     Recus.Numero = ANumero;
@@ -59,8 +54,6 @@ class TServiceRecepteur : public TImplemente<TServiceInvocable, I> {
     Recus.Numeros.assign(ANumeros.begin(), ANumeros.end());
     Recus.Option = AOption;
   }
-
-  TRecus& Recus;
 };
 
 class TServiceCompte : public TServiceRecepteur<IServiceCompteExpediteur> {
@@ -150,29 +143,23 @@ class TServiceInformationsAsync : public TServiceRecepteur<IServiceInformationsE
   }
 };
 
-// The four services served, and a client's proxies over the in-process
-// connection.
+// The services served to a client over the in-process connection.
 struct TBanc {
   TBanc() {
-    CreerService<TServiceGestionProxies>(&Services, nullptr);
-    CreerService<TServiceCompte>(&Services, &Recus);
-    CreerService<TServiceCompteAsync>(&Services, &Recus);
-    CreerService<TServiceInformations>(&Services, &Recus);
-    CreerService<TServiceInformationsAsync>(&Services, &Recus);
-    Connexion = Creer<TConnexionBoucleLocale>(kTypeClient, &Services);
-    (void)ChargerProxiesDistants(Proxies, Connexion->GetInvocateur());
+    CreerService<TServiceCompte>(&Client.Services, &Recus);
+    CreerService<TServiceCompteAsync>(&Client.Services, &Recus);
+    CreerService<TServiceInformations>(&Client.Services, &Recus);
+    CreerService<TServiceInformationsAsync>(&Client.Services, &Recus);
   }
-  ~TBanc() { Proxies.Vider(); }
   template <class I>
-  IPtr<I> Client() {
-    EXPECT_TRUE(Proxies.ProxyRecense(I::IID));
-    return Proxies.GetService<I>();
+  IPtr<I> Distant() {
+    const IPtr<I> service = Client.Service<I>();
+    EXPECT_TRUE(service);
+    return service;
   }
 
   TRecus Recus;
-  TListeProxiesServicesInvocables Services;
-  IPtr<TConnexionBoucleLocale> Connexion;
-  TListeProxiesServicesInvocables Proxies;
+  test::TClientBoucleLocale Client{kTypeClient};
 };
 
 TEST(ServicesExpediteurs, TheDescriptionsReceivedAreTheRecordedOnes) {
@@ -188,7 +175,7 @@ TEST(ServicesExpediteurs, TheDescriptionsReceivedAreTheRecordedOnes) {
   };
   for (const auto& c : contrats) {
     SCOPED_TRACE(c.Fixture);
-    test::VerifierDescriptionContrat(banc.Services, c.IID, c.Fixture, kTypeClient);
+    test::VerifierDescriptionContrat(banc.Client.Services, c.IID, c.Fixture, kTypeClient);
   }
 }
 
@@ -216,17 +203,17 @@ void ExpectMemesInformations(const TypeInformationsExpediteur& ARecu, const Type
 TEST(ServicesExpediteurs, TheAccountCallsReachTheServiceWithEveryParameter) {
   TBanc banc;
   TRecus& recus = banc.Recus;
-  banc.Client<IServiceCompteExpediteur>()->ModifierNom(12, u"Vie scolaire — Lycée");
+  banc.Distant<IServiceCompteExpediteur>()->ModifierNom(12, u"Vie scolaire — Lycée");
   EXPECT_EQ(recus.Operation, u"ModifierNom");
   EXPECT_EQ(recus.Numero, 12u);
   EXPECT_EQ(recus.Texte, u"Vie scolaire — Lycée");
-  banc.Client<IServiceCompteExpediteur>()->Supprimer(13);
+  banc.Distant<IServiceCompteExpediteur>()->Supprimer(13);
   EXPECT_EQ(recus.Operation, u"Supprimer compte");
   EXPECT_EQ(recus.Numero, 13u);
 
   TypeCompteExpediteur compte{3, TypeLoginOffusque(u"Secrétariat"), Chiffree({0xFF, 0}), Chiffree({}), true};
   compte.Nom.ModeComparaison.Inclure(coIgnoreNonSpace);
-  banc.Client<IServiceCompteExpediteurAsync>()->ModifierAsync(14, compte);
+  banc.Distant<IServiceCompteExpediteurAsync>()->ModifierAsync(14, compte);
   EXPECT_EQ(recus.Operation, u"ModifierAsync compte");
   EXPECT_EQ(recus.Numero, 14u);
   EXPECT_EQ(recus.Compte.Ident, 3u);
@@ -241,7 +228,7 @@ TEST(ServicesExpediteurs, TheAccountCallsReachTheServiceWithEveryParameter) {
 TEST(ServicesExpediteurs, TheSenderInformationCallsReachTheServiceAndComeBack) {
   TBanc banc;
   TRecus& recus = banc.Recus;
-  const IPtr<IServiceInformationsExpediteur> service = banc.Client<IServiceInformationsExpediteur>();
+  const IPtr<IServiceInformationsExpediteur> service = banc.Distant<IServiceInformationsExpediteur>();
   TypeInformationsExpediteur informations = InformationsCompletes();
   uint32_t cree = 0;
   service->Creer(informations, cree);
@@ -274,7 +261,7 @@ TEST(ServicesExpediteurs, TheSenderInformationCallsReachTheServiceAndComeBack) {
 TEST(ServicesExpediteurs, TheAsynchronousSenderInformationCallsReachTheService) {
   TBanc banc;
   TRecus& recus = banc.Recus;
-  const IPtr<IServiceInformationsExpediteurAsync> service = banc.Client<IServiceInformationsExpediteurAsync>();
+  const IPtr<IServiceInformationsExpediteurAsync> service = banc.Distant<IServiceInformationsExpediteurAsync>();
   const TypeLoginOffusque adresse(u"Prof@College.fr");
   const TypeMotDePasseOffusque cle(u"Clé de récupération");
 

@@ -8,12 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
-#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
-#include "framework/invocation/services/InfoServiceInvocableAuto.h"
-#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/serialisation/resultats/Resultat.h"
+#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
+#include "tests/controller/baseutilisateurs/ServiceRecepteurDeTest.h"
 
 namespace ql::test_I_ServicesNotificationsApplicatives {
 namespace {
@@ -39,18 +37,15 @@ struct TRecus {
 
 TNumeros Copie(std::span<const uint32_t> ANumeros) { return TNumeros(ANumeros.begin(), ANumeros.end()); }
 
-// Serves I to every kind of client and writes what it receives into ARecus.
+// Serves I to every kind of client and writes what it receives into the
+// test's record.
 template <class I>
-class TServiceRecepteur : public TImplemente<TServiceInvocable, I> {
+class TServiceRecepteur : public test::TServiceRecepteurDeTest<I, TRecus> {
  public:
-  TServiceRecepteur(TListeProxiesServicesInvocables* AListe, TRecus* ARecus)
-      : TImplemente<TServiceInvocable, I>(AListe), Recus(*ARecus) {}
+  using test::TServiceRecepteurDeTest<I, TRecus>::TServiceRecepteurDeTest;
 
  protected:
-  void DeclarerProxies() override {
-    this->DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-        TInfoServiceInvocableAuto::Create<I>(), kTousTypesClients, false));
-  }
+  using test::TServiceRecepteurDeTest<I, TRecus>::Recus;
   // A new error naming the operation, as a refused array operation answers.
   IPtr<IResultat> Erreur(String AOperation, std::span<const uint32_t> ANumeros, TypeOptionOperationTableau AOption) {
     Recus.Operation = std::move(AOperation);
@@ -58,8 +53,6 @@ class TServiceRecepteur : public TImplemente<TServiceInvocable, I> {
     Recus.Option = AOption;
     return Creer<TErreur>(u"refusé : " + Recus.Operation);
   }
-
-  TRecus& Recus;
 };
 
 class TServiceNotification : public TServiceRecepteur<IServiceNotificationApplicative> {
@@ -144,28 +137,22 @@ class TAbonneNotifications : public TServiceRecepteur<INotifNotificationApplicat
   }
 };
 
-// The three services served, and a client's proxies over the in-process
-// connection.
+// The services served to a client over the in-process connection.
 struct TBanc {
   TBanc() {
-    CreerService<TServiceGestionProxies>(&Services, nullptr);
-    CreerService<TServiceNotification>(&Services, &Recus);
-    CreerService<TServiceNotificationAsync>(&Services, &Recus);
-    CreerService<TAbonneNotifications>(&Services, &Recus);
-    Connexion = Creer<TConnexionBoucleLocale>(kTypeClient, &Services);
-    (void)ChargerProxiesDistants(Proxies, Connexion->GetInvocateur());
+    CreerService<TServiceNotification>(&Client.Services, &Recus);
+    CreerService<TServiceNotificationAsync>(&Client.Services, &Recus);
+    CreerService<TAbonneNotifications>(&Client.Services, &Recus);
   }
-  ~TBanc() { Proxies.Vider(); }
   template <class I>
-  IPtr<I> Client() {
-    EXPECT_TRUE(Proxies.ProxyRecense(I::IID));
-    return Proxies.GetService<I>();
+  IPtr<I> Distant() {
+    const IPtr<I> service = Client.Service<I>();
+    EXPECT_TRUE(service);
+    return service;
   }
 
   TRecus Recus;
-  TListeProxiesServicesInvocables Services;
-  IPtr<TConnexionBoucleLocale> Connexion;
-  TListeProxiesServicesInvocables Proxies;
+  test::TClientBoucleLocale Client{kTypeClient};
 };
 
 TEST(ServicesNotificationsApplicatives, TheDescriptionsReceivedAreTheRecordedOnes) {
@@ -180,7 +167,7 @@ TEST(ServicesNotificationsApplicatives, TheDescriptionsReceivedAreTheRecordedOne
   };
   for (const auto& c : contrats) {
     SCOPED_TRACE(c.Fixture);
-    test::VerifierDescriptionContrat(banc.Services, c.IID, c.Fixture, kTypeClient);
+    test::VerifierDescriptionContrat(banc.Client.Services, c.IID, c.Fixture, kTypeClient);
   }
 }
 
@@ -196,7 +183,7 @@ TEST(ServicesNotificationsApplicatives, CallsReachTheServiceWithEveryParameter) 
   const TNumeros numeros{3, 0, 0xFFFFFFFFu};
 
   uint32_t cree = 0;
-  banc.Client<IServiceNotificationApplicative>()->Creer(GNotifApp_EmargementNumerique, Chiffree({1, 2, 3}),
+  banc.Distant<IServiceNotificationApplicative>()->Creer(GNotifApp_EmargementNumerique, Chiffree({1, 2, 3}),
                                                         Chiffree({0, 0xFE}), 46012.75, numeros, kContextes, cree);
   EXPECT_EQ(cree, 4242u);
   EXPECT_EQ(recus.Operation, u"Creer");
@@ -207,7 +194,7 @@ TEST(ServicesNotificationsApplicatives, CallsReachTheServiceWithEveryParameter) 
   EXPECT_EQ(recus.Numeros, numeros);
   EXPECT_EQ(recus.Contextes, kContextes);
 
-  banc.Client<IServiceNotificationApplicativeAsync>()->Creer(GNotifApp_Sondage, Chiffree({}), Chiffree({9}), -1.5, {},
+  banc.Distant<IServiceNotificationApplicativeAsync>()->Creer(GNotifApp_Sondage, Chiffree({}), Chiffree({9}), -1.5, {},
                                                              {});
   EXPECT_EQ(recus.Operation, u"Creer async");
   EXPECT_EQ(recus.Genre, GNotifApp_Sondage);
@@ -230,7 +217,7 @@ TEST(ServicesNotificationsApplicatives, CallsReachTheServiceWithEveryParameter) 
   for (const auto& c : tableaux) {
     SCOPED_TRACE(c.Operation);
     recus = TRecus{};
-    const IPtr<IResultat> resultat = c.Appel(*banc.Client<IServiceNotificationApplicative>());
+    const IPtr<IResultat> resultat = c.Appel(*banc.Distant<IServiceNotificationApplicative>());
     ASSERT_TRUE(resultat);
     EXPECT_TRUE(resultat->EstErreur());
     EXPECT_EQ(resultat->GetTexte(), u"refusé : " + Latin1VersString(c.Operation));
@@ -238,19 +225,19 @@ TEST(ServicesNotificationsApplicatives, CallsReachTheServiceWithEveryParameter) 
     EXPECT_EQ(recus.Option, OOT_ContinuerSiErreur);
   }
   const IPtr<IResultat> resultat =
-      banc.Client<IServiceNotificationApplicative>()->SupprimerNotifsDeGenreAvantDate(GNotifApp_RelanceActu, 45000.5);
+      banc.Distant<IServiceNotificationApplicative>()->SupprimerNotifsDeGenreAvantDate(GNotifApp_RelanceActu, 45000.5);
   ASSERT_TRUE(resultat);
   EXPECT_EQ(resultat->GetTexte(), u"refusé : SupprimerNotifsDeGenreAvantDate");
   EXPECT_EQ(recus.Genre, GNotifApp_RelanceActu);
   EXPECT_EQ(recus.Date, 45000.5);
 
-  banc.Client<IServiceNotificationApplicativeAsync>()->MarquerLuTableauCible(numeros, true,
+  banc.Distant<IServiceNotificationApplicativeAsync>()->MarquerLuTableauCible(numeros, true,
                                                                             OOT_ContinuerSiErreurRetourSucces);
   EXPECT_EQ(recus.Operation, u"MarquerLuTableauCible");
   EXPECT_EQ(recus.Numeros, numeros);
   EXPECT_TRUE(recus.EstLu);
   EXPECT_EQ(recus.Option, OOT_ContinuerSiErreurRetourSucces);
-  banc.Client<IServiceNotificationApplicativeAsync>()->SupprimerCible(0x80000001u);
+  banc.Distant<IServiceNotificationApplicativeAsync>()->SupprimerCible(0x80000001u);
   EXPECT_EQ(recus.Operation, u"SupprimerCible");
   EXPECT_EQ(recus.Numero, 0x80000001u);
 }
@@ -258,7 +245,7 @@ TEST(ServicesNotificationsApplicatives, CallsReachTheServiceWithEveryParameter) 
 TEST(ServicesNotificationsApplicatives, TheNotificationsReachTheSubscriber) {
   TBanc banc;
   TRecus& recus = banc.Recus;
-  const IPtr<INotifNotificationApplicative> notif = banc.Client<INotifNotificationApplicative>();
+  const IPtr<INotifNotificationApplicative> notif = banc.Distant<INotifNotificationApplicative>();
   const struct {
     const char* Operation;
     std::function<void(INotifNotificationApplicative&)> Appel;
