@@ -39,7 +39,8 @@ struct IServiceInformationsExpediteur : virtual IInterface {
   // AInformationsExpediteur comes back as created; ANumeroCree: its number.
   virtual void Creer(TypeInformationsExpediteur& AInformationsExpediteur, uint32_t& ANumeroCree) = 0;
   // AInformationsExpediteur comes back as written.
-  virtual void Modifier(uint32_t ANumeroInformationsExpediteur, TypeInformationsExpediteur& AInformationsExpediteur) = 0;
+  virtual void Modifier(uint32_t ANumeroInformationsExpediteur,
+                        TypeInformationsExpediteur& AInformationsExpediteur) = 0;
   virtual void Supprimer(uint32_t ANumeroInformationsExpediteur) = 0;
   [[nodiscard]] virtual IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauInformationsExpediteur,
                                                          TypeOptionOperationTableau AOption) = 0;

@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "framework/serialisation/resultats/Resultat.h"
-#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
-#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/controller/baseutilisateurs/ServiceRecepteurDeTest.h"
 
 namespace ql::test_I_ServicesExpediteurs {
 namespace {
 
 using TNumeros = std::vector<uint32_t>;
-
-constexpr uint32_t kTypeClient = 0x4;
 
 // What the served side received, each call overwriting the last.
 struct TRecus {
@@ -144,39 +140,13 @@ class TServiceInformationsAsync : public TServiceRecepteur<IServiceInformationsE
 };
 
 // The services served to a client over the in-process connection.
-struct TBanc {
-  TBanc() {
-    CreerService<TServiceCompte>(&Client.Services, &Recus);
-    CreerService<TServiceCompteAsync>(&Client.Services, &Recus);
-    CreerService<TServiceInformations>(&Client.Services, &Recus);
-    CreerService<TServiceInformationsAsync>(&Client.Services, &Recus);
-  }
-  template <class I>
-  IPtr<I> Distant() {
-    const IPtr<I> service = Client.Service<I>();
-    EXPECT_TRUE(service);
-    return service;
-  }
-
-  TRecus Recus;
-  test::TClientBoucleLocale Client{kTypeClient};
-};
+using TBanc = test::TBancContratsDeTest<TRecus, TServiceCompte, TServiceCompteAsync, TServiceInformations,
+                                        TServiceInformationsAsync>;
 
 TEST(ServicesExpediteurs, TheDescriptionsReceivedAreTheRecordedOnes) {
   TBanc banc;
-  const struct {
-    TGUID IID;
-    const char* Fixture;
-  } contrats[] = {
-      {IServiceCompteExpediteur::IID, "contrats/IServiceCompteExpediteur.bin"},
-      {IServiceCompteExpediteurAsync::IID, "contrats/IServiceCompteExpediteurAsync.bin"},
-      {IServiceInformationsExpediteur::IID, "contrats/IServiceInformationsExpediteur.bin"},
-      {IServiceInformationsExpediteurAsync::IID, "contrats/IServiceInformationsExpediteurAsync.bin"},
-  };
-  for (const auto& c : contrats) {
-    SCOPED_TRACE(c.Fixture);
-    test::VerifierDescriptionContrat(banc.Client.Services, c.IID, c.Fixture, kTypeClient);
-  }
+  banc.VerifierDescriptions<IServiceCompteExpediteur, IServiceCompteExpediteurAsync, IServiceInformationsExpediteur,
+                            IServiceInformationsExpediteurAsync>();
 }
 
 TypeChaineChiffree Chiffree(std::vector<uint8_t> AOctets) { return TypeChaineChiffree::CreateValChiffree(AOctets); }
@@ -250,7 +220,8 @@ TEST(ServicesExpediteurs, TheSenderInformationCallsReachTheServiceAndComeBack) {
   service->Supprimer(22);
   EXPECT_EQ(recus.Operation, u"Supprimer");
   EXPECT_EQ(recus.Numero, 22u);
-  const IPtr<IResultat> resultat = service->SupprimerTableau(TNumeros{1, 0xFFFFFFFFu}, OOT_ContinuerSiErreurRetourSucces);
+  const IPtr<IResultat> resultat =
+      service->SupprimerTableau(TNumeros{1, 0xFFFFFFFFu}, OOT_ContinuerSiErreurRetourSucces);
   ASSERT_TRUE(resultat);
   EXPECT_TRUE(resultat->EstErreur());
   EXPECT_EQ(resultat->GetTexte(), u"refusé");

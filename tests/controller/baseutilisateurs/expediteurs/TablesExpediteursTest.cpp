@@ -30,9 +30,9 @@ struct TBaseExpediteurs : TBaseUtilisateursDeTest {
     compte.CleRecuperation = Comptes->ChiffrerChaine(u"clé");
     return Comptes->CreerArticle(compte);
   }
-  TypeInformationsExpediteur Informations(uint32_t ACompte, uint32_t AUtilisateur, TypeGenreUtilisateur AGenre,
+  TypeInformationsExpediteur InformationsDe(uint32_t ACompte, uint32_t AUtilisateur, TypeGenreUtilisateur AGenre,
                                           uint32_t AServeur) {
-    TypeInformationsExpediteur informations = Informations_->NouveauContenu();
+    TypeInformationsExpediteur informations = Informations->NouveauContenu();
     informations.NumeroCompteExpediteur = ACompte;
     informations.NumeroUtilisateur = AUtilisateur;
     informations.GenreUtilisateur = AGenre;
@@ -40,11 +40,11 @@ struct TBaseExpediteurs : TBaseUtilisateursDeTest {
     return informations;
   }
   uint32_t Creer(uint32_t ACompte, uint32_t AUtilisateur, TypeGenreUtilisateur AGenre, uint32_t AServeur) {
-    return Informations_->CreerArticle(Informations(ACompte, AUtilisateur, AGenre, AServeur));
+    return Informations->CreerArticle(InformationsDe(ACompte, AUtilisateur, AGenre, AServeur));
   }
 
   TXiCompteExpediteur* Comptes = Base->GetTable<TXiCompteExpediteur>();
-  TXiInformationsExpediteur* Informations_ = Base->GetTable<TXiInformationsExpediteur>();
+  TXiInformationsExpediteur* Informations = Base->GetTable<TXiInformationsExpediteur>();
   uint32_t Serveur = 0;
   uint32_t AutreServeur = 0;
   uint32_t UtilisateurServeur = 0;
@@ -54,7 +54,8 @@ TEST(TablesExpediteurs, TheUserKindChoosesTheUsersOrTheUsersOfDataServers) {
   TBaseExpediteurs base;
   EXPECT_EQ(TypeInfo<TypeGenreUtilisateur>()->MaxValue, 1);
   EXPECT_EQ(static_cast<int>(GU_ServeurDonnees), 1);
-  const std::vector<TXiClientServeur_*> genres = base.Base->GetAssocGenres().GetTables(TypeInfo<TypeGenreUtilisateur>());
+  const std::vector<TXiClientServeur_*> genres =
+      base.Base->GetAssocGenres().GetTables(TypeInfo<TypeGenreUtilisateur>());
   ASSERT_EQ(genres.size(), 2u);
   EXPECT_EQ(genres[GU_BaseUti], base.Utilisateurs);
   EXPECT_EQ(genres[GU_ServeurDonnees], base.Base->GetTable<TXiUtilisateurServeurDonnees>());
@@ -80,7 +81,7 @@ TEST(TablesExpediteurs, AnAddressHasOneAccountFoundByItsDecipheredValue) {
 
 TEST(TablesExpediteurs, NewSenderInformationSendsOnTheServerInBlindCopy) {
   TBaseExpediteurs base;
-  const TypeInformationsExpediteur informations = base.Informations_->NouveauContenu();
+  const TypeInformationsExpediteur informations = base.Informations->NouveauContenu();
   EXPECT_TRUE(informations.TousEnCopieCachee);
   EXPECT_TRUE(informations.EnvoyerSurLeServeur);
   EXPECT_FALSE(informations.Utilise);
@@ -108,24 +109,24 @@ TEST(TablesExpediteurs, OneInformationPerAccountUserKindAndDataServer) {
   EXPECT_ANY_THROW(base.Creer(compte, martin, GU_BaseUti, base.Serveur)) << "the same four keys twice";
   const uint32_t i3 = base.Creer(compte, base.UtilisateurServeur, GU_ServeurDonnees, base.Serveur);
   const uint32_t i4 = base.Creer(autreCompte, martin, GU_BaseUti, base.Serveur);
-  EXPECT_EQ(base.Informations_->GetNbArticles(), 4);
+  EXPECT_EQ(base.Informations->GetNbArticles(), 4);
 
-  EXPECT_EQ(base.Informations_->ChercherNumero(compte, martin, GU_BaseUti, base.AutreServeur), i2);
-  EXPECT_EQ(base.Informations_->ChercherNumero(compte, base.UtilisateurServeur, GU_ServeurDonnees, base.Serveur), i3);
-  EXPECT_EQ(base.Informations_->ChercherNumero(compte, martin, GU_BaseUti, base.Serveur), i1);
-  EXPECT_EQ(base.Informations_->ChercherNumero(compte, martin, GU_ServeurDonnees, base.AutreServeur), 0u);
-  EXPECT_EQ(base.Informations_->ChercherNumero(autreCompte, martin, GU_BaseUti, base.AutreServeur), 0u);
+  EXPECT_EQ(base.Informations->ChercherNumero(compte, martin, GU_BaseUti, base.AutreServeur), i2);
+  EXPECT_EQ(base.Informations->ChercherNumero(compte, base.UtilisateurServeur, GU_ServeurDonnees, base.Serveur), i3);
+  EXPECT_EQ(base.Informations->ChercherNumero(compte, martin, GU_BaseUti, base.Serveur), i1);
+  EXPECT_EQ(base.Informations->ChercherNumero(compte, martin, GU_ServeurDonnees, base.AutreServeur), 0u);
+  EXPECT_EQ(base.Informations->ChercherNumero(autreCompte, martin, GU_BaseUti, base.AutreServeur), 0u);
 
-  TNumeros parCompte = base.Informations_->GetNumerosParCompteExpediteur(compte);
+  TNumeros parCompte = base.Informations->GetNumerosParCompteExpediteur(compte);
   std::sort(parCompte.begin(), parCompte.end());
   EXPECT_EQ(parCompte, (TNumeros{i1, i2, i3}));
-  EXPECT_EQ(base.Informations_->GetNumerosParCompteExpediteur(autreCompte), TNumeros{i4});
-  TNumeros parUtilisateur = base.Informations_->GetNumerosParUtilisateur(martin, GU_BaseUti);
+  EXPECT_EQ(base.Informations->GetNumerosParCompteExpediteur(autreCompte), TNumeros{i4});
+  TNumeros parUtilisateur = base.Informations->GetNumerosParUtilisateur(martin, GU_BaseUti);
   std::sort(parUtilisateur.begin(), parUtilisateur.end());
   EXPECT_EQ(parUtilisateur, (TNumeros{i1, i2, i4}));
-  EXPECT_EQ(base.Informations_->GetNumerosParUtilisateur(base.UtilisateurServeur, GU_ServeurDonnees), TNumeros{i3});
-  EXPECT_EQ(base.Informations_->GetNumerosParServeurDonnees(base.AutreServeur), TNumeros{i2});
-  EXPECT_EQ(base.Informations_->GetNumerosParServeurDonnees(999), TNumeros{});
+  EXPECT_EQ(base.Informations->GetNumerosParUtilisateur(base.UtilisateurServeur, GU_ServeurDonnees), TNumeros{i3});
+  EXPECT_EQ(base.Informations->GetNumerosParServeurDonnees(base.AutreServeur), TNumeros{i2});
+  EXPECT_EQ(base.Informations->GetNumerosParServeurDonnees(999), TNumeros{});
 }
 
 TEST(TablesExpediteurs, ReferencesOfTheSenderInformation) {
@@ -161,7 +162,7 @@ TEST(TablesExpediteurs, ReferencesOfTheSenderInformation) {
       EXPECT_THROW(base.Creer(c.Compte, c.Utilisateur, c.Genre, c.Serveur), EExceptionReferencementInvalide)
           << c.Texte;
   }
-  EXPECT_EQ(base.Informations_->GetNbArticles(), 4);
+  EXPECT_EQ(base.Informations->GetNbArticles(), 4);
   // The user of a data server is designated through its own table.
   EXPECT_THROW(base.Base->GetTable<TXiUtilisateurServeurDonnees>()->SupprimerArticle(base.UtilisateurServeur),
                EExceptionReferencementArticleSurSuppression);

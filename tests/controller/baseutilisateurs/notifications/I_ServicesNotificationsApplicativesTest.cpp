@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "framework/serialisation/resultats/Resultat.h"
-#include "tests/comm/interlocuteurs/ClientBoucleLocale.h"
-#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/controller/baseutilisateurs/ServiceRecepteurDeTest.h"
 
 namespace ql::test_I_ServicesNotificationsApplicatives {
 namespace {
 
 using TNumeros = std::vector<uint32_t>;
-
-constexpr uint32_t kTypeClient = 0x4;
 
 // What the served side received, each call overwriting the last.
 struct TRecus {
@@ -138,37 +134,13 @@ class TAbonneNotifications : public TServiceRecepteur<INotifNotificationApplicat
 };
 
 // The services served to a client over the in-process connection.
-struct TBanc {
-  TBanc() {
-    CreerService<TServiceNotification>(&Client.Services, &Recus);
-    CreerService<TServiceNotificationAsync>(&Client.Services, &Recus);
-    CreerService<TAbonneNotifications>(&Client.Services, &Recus);
-  }
-  template <class I>
-  IPtr<I> Distant() {
-    const IPtr<I> service = Client.Service<I>();
-    EXPECT_TRUE(service);
-    return service;
-  }
-
-  TRecus Recus;
-  test::TClientBoucleLocale Client{kTypeClient};
-};
+using TBanc =
+    test::TBancContratsDeTest<TRecus, TServiceNotification, TServiceNotificationAsync, TAbonneNotifications>;
 
 TEST(ServicesNotificationsApplicatives, TheDescriptionsReceivedAreTheRecordedOnes) {
   TBanc banc;
-  const struct {
-    TGUID IID;
-    const char* Fixture;
-  } contrats[] = {
-      {IServiceNotificationApplicative::IID, "contrats/IServiceNotificationApplicative.bin"},
-      {IServiceNotificationApplicativeAsync::IID, "contrats/IServiceNotificationApplicativeAsync.bin"},
-      {INotifNotificationApplicative::IID, "contrats/INotifNotificationApplicative.bin"},
-  };
-  for (const auto& c : contrats) {
-    SCOPED_TRACE(c.Fixture);
-    test::VerifierDescriptionContrat(banc.Client.Services, c.IID, c.Fixture, kTypeClient);
-  }
+  banc.VerifierDescriptions<IServiceNotificationApplicative, IServiceNotificationApplicativeAsync,
+                            INotifNotificationApplicative>();
 }
 
 // Bytes that are no valid encipherment: nobody deciphers them on the way.
