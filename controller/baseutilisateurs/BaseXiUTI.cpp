@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
 
@@ -24,15 +26,23 @@ void TBaseXiUTI::SetOuverte(bool AOuverte) {
   }
 }
 
+// The base's table list, which the stored side and the generic base walk,
+// is in this order: alphabetical by table in three runs (the tables needing
+// no later one, the users, the tables needing the users).
 void TBaseXiUTI::CreerTables() {
+  const IPtr<TXiCompteExpediteur> comptesExpediteurs = Creer<TXiCompteExpediteur>();
+  AjouterTable(comptesExpediteurs);
   const IPtr<TXiFamilleBU> familles = Creer<TXiFamilleBU>();
   AjouterTable(familles);
   const IPtr<TXiGroupeUtilisateurs> groupes = Creer<TXiGroupeUtilisateurs>(FOptions2);
   AjouterTable(groupes);
   const IPtr<TXiModeleServeurDonnees> modelesServeursDonnees = Creer<TXiModeleServeurDonnees>();
   AjouterTable(modelesServeursDonnees);
+  const IPtr<TXiNotificationApplicative> notifications = Creer<TXiNotificationApplicative>();
+  AjouterTable(notifications);
   const IPtr<TXiPaysBU> pays = Creer<TXiPaysBU>();
   AjouterTable(pays);
+  AjouterTable(Creer<TXiPolitiqueSecurite>());
   const IPtr<TXiRegionBU> regions = Creer<TXiRegionBU>();
   AjouterTable(regions);
   const IPtr<TXiServeurDonnees> serveursDonnees = Creer<TXiServeurDonnees>();
@@ -40,24 +50,31 @@ void TBaseXiUTI::CreerTables() {
   AjouterTable(Creer<TXiServeurSecondaire>(serveursDonnees.Get()));
   const IPtr<TXiSousFamilleBU> sousFamilles = Creer<TXiSousFamilleBU>(familles.Get());
   AjouterTable(sousFamilles);
-  AjouterTable(Creer<TXiUtilisateurServeurDonnees>(serveursDonnees.Get()));
+  const IPtr<TXiUtilisateurServeurDonnees> utilisateursServeursDonnees =
+      Creer<TXiUtilisateurServeurDonnees>(serveursDonnees.Get());
+  AjouterTable(utilisateursServeursDonnees);
   const IPtr<TXiVilleBU> villes = Creer<TXiVilleBU>();
   AjouterTable(villes);
   const IPtr<TXiUtilisateur> utilisateurs = Creer<TXiUtilisateur>(pays.Get(), regions.Get(), villes.Get());
   AjouterTable(utilisateurs);
   AjouterTable(Creer<TXiAffectationUtilisateur>(groupes.Get(), serveursDonnees.Get(), utilisateurs.Get()));
+  AjouterTable(Creer<TXiCibleNotificationApplicative>(notifications.Get(), utilisateurs.Get()));
+  AjouterTable(Creer<TXiContexteNotificationApplicative>(notifications.Get(), utilisateurs.Get()));
+  AjouterTable(Creer<TXiIdSourceIdentifiant>(utilisateurs.Get()));
+  AjouterTable(Creer<TXiInformationsExpediteur>(comptesExpediteurs.Get(), serveursDonnees.Get(), utilisateurs.Get(),
+                                                utilisateursServeursDonnees.Get()));
   AjouterTable(
       Creer<TXiModeleAffectationUtilisateur>(groupes.Get(), modelesServeursDonnees.Get(), utilisateurs.Get()));
   AjouterTable(Creer<TXiRelationFamilleBU>(familles.Get(), groupes.Get(), sousFamilles.Get(), utilisateurs.Get()));
-  // Security: identifier sources, known connection sources, security policy.
-  AjouterTable(Creer<TXiIdSourceIdentifiant>(utilisateurs.Get()));
   AjouterTable(Creer<TXiSourceConnexionConnue>(utilisateurs.Get()));
-  AjouterTable(Creer<TXiPolitiqueSecurite>());
 }
 
 void TBaseXiUTI::DeclarerGenres() {
   GetAssocGenres().Associer(GFBU_Utilisateur, GetTable<TXiUtilisateur>());
   GetAssocGenres().Associer(GFBU_GroupeUtilisateurs, GetTable<TXiGroupeUtilisateurs>());
+  GetAssocGenres().Associer(GU_BaseUti, GetTable<TXiUtilisateur>());
+  GetAssocGenres().Associer(GU_ServeurDonnees, GetTable<TXiUtilisateurServeurDonnees>());
+  GetAssocGenres().Associer(GContexteNotif_Utilisateur, GetTable<TXiUtilisateur>());
 }
 
 void TBaseXiUTI::CreerRequetes() {

@@ -414,6 +414,16 @@ IPtr<IComparateurNonType> ComparateurLoginsModeEtValeur() {
   return Creer<TComparateurNonTypeFoncComparaison>(&ComparerModeEtValeurNonType<TypeLoginOffusque>);
 }
 
+const TTypeInfo* QlTypeInfo(const TypeLoginOffusque*) {
+  static const TTypeInfo info = CreerTypeInfoEnregistrement("TypeLoginOffusque");
+  return &info;
+}
+
+const TTypeInfo* QlTypeInfo(const TypeMotDePasseOffusque*) {
+  static const TTypeInfo info = CreerTypeInfoEnregistrement("TypeMotDePasseOffusque");
+  return &info;
+}
+
 IPtr<IComparateurNonType> ComparateurMotsDePasseModeEtValeur() {
   return Creer<TComparateurNonTypeFoncComparaison>(&ComparerModeEtValeurNonType<TypeMotDePasseOffusque>);
 }

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "framework/base/Chaine.h"
@@ -180,6 +181,14 @@ struct TypeMotDePasseOffusque : TValeurOffusqueeDe<TypeMotDePasseOffusque> {
   // under the record's own mode; raises as GetValeur does.
   bool MemeValeurQue(StringView AClair) const;
 };
+
+// Record kind, named "TypeLoginOffusque" and "TypeMotDePasseOffusque", so
+// that remote contracts take them as parameters (their form on the wire:
+// framework/invocation/services/InfoServiceInvocableAuto.cpp). They list no
+// fields: a table holding them gives their fields its own comparers.
+const TTypeInfo* QlTypeInfo(const TypeLoginOffusque*);
+const TTypeInfo* QlTypeInfo(const TypeMotDePasseOffusque*);
+static_assert(std::is_standard_layout_v<TypeLoginOffusque> && std::is_standard_layout_v<TypeMotDePasseOffusque>);
 
 // The comparers of the table indexes, over the addresses of two records:
 // logins under {coIgnoreCase, coIgnoreNonSpace} whatever their modes, so that

@@ -1,6 +1,7 @@
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
@@ -9,6 +10,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreOctets.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
@@ -38,6 +40,8 @@ IPtr<ISerialisateurParametre> SerialisateurChamp(const TDeclarationChamp& AChamp
     std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
   const TTypeInfo* type = AChamp.TypeInfo();
   if (type == nullptr) return Raw(static_cast<int32_t>(AChamp.Taille), AlignementPresume(AChamp.Taille));
+  // A record holds a byte array as the vector itself, not as a counted block.
+  if (type == TypeInfo<std::vector<uint8_t>>()) return Creer<TSerialisateurParametreOctets>(true);
   return CreerSerialisateurParametre(type, AEnglobants, ASpeciaux);
 }
 

@@ -1,12 +1,61 @@
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
 #include "framework/base/Chaine.h"
+#include "framework/base/TypeInfoArticle.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreOctets.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauOuvert.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
 
+// The wire form of the values kept obfuscated in memory, which list no
+// fields of their own: a record laid out as they are, so that they travel
+// through the generic record and byte-array serializers as they stand.
+struct TFormeDistanteValeurOffusquee {
+  std::vector<uint8_t> ValeurOffusquee;
+  uint64_t ModeComparaison;  // the bits of the comparison options
+};
+QL_ARTICLE(TFormeDistanteValeurOffusquee, ValeurOffusquee, ModeComparaison)
+
 namespace {
+
+template <class TValeur>
+constexpr bool CommeFormeDistante() {
+  return sizeof(TValeur) == sizeof(TFormeDistanteValeurOffusquee) &&
+         alignof(TValeur) == alignof(TFormeDistanteValeurOffusquee) && std::is_standard_layout_v<TValeur> &&
+         offsetof(TValeur, ValeurOffusquee) == offsetof(TFormeDistanteValeurOffusquee, ValeurOffusquee) &&
+         offsetof(TValeur, ModeComparaison) == offsetof(TFormeDistanteValeurOffusquee, ModeComparaison) &&
+         sizeof(TCompareOptions) == sizeof(uint64_t);
+}
+static_assert(CommeFormeDistante<TypeLoginOffusque>() && CommeFormeDistante<TypeMotDePasseOffusque>());
+// An enciphered text is its bytes, a vector first and alone in it.
+static_assert(sizeof(TypeChaineChiffree) == sizeof(std::vector<uint8_t>) &&
+              std::is_standard_layout_v<TypeChaineChiffree> && std::is_standard_layout_v<TypeChaineChiffreeSensible>);
+
+IPtr<ISerialisateurParametre> SerialisateurChaineChiffree() { return Creer<TSerialisateurParametreOctets>(true); }
+IPtr<ISerialisateurParametre> SerialisateurValeurOffusquee() {
+  return CreerSerialisateurParametre(TypeInfo<TFormeDistanteValeurOffusquee>());
+}
+
+// Enciphered texts travel enciphered, obfuscated values obfuscated: nobody
+// deciphers them on the way.
+const TSerialisateurTypeSpecial kTypesFormeDistante[] = {
+    {TypeInfo<TypeChaineChiffree>(), &SerialisateurChaineChiffree},
+    {TypeInfo<TypeChaineChiffreeSensible>(), &SerialisateurChaineChiffree},
+    {TypeInfo<TypeLoginOffusque>(), &SerialisateurValeurOffusquee},
+    {TypeInfo<TypeMotDePasseOffusque>(), &SerialisateurValeurOffusquee},
+};
+
+IPtr<ISerialisateurParametre> SerialisateurDeType(const TTypeInfo* ATypeInfo) {
+  return CreerSerialisateurParametre(ATypeInfo, {}, kTypesFormeDistante);
+}
 
 // The slots of the base interface, first in every service.
 constexpr const char16_t* kMethodesBase[] = {u"QueryInterface", u"_AddRef", u"_Release"};
@@ -14,10 +63,10 @@ constexpr const char16_t* kMethodesBase[] = {u"QueryInterface", u"_AddRef", u"_R
 IPtr<ISerialisateurParametre> SerialisateurDe(const TDeclarationTypeParametre& AType) {
   if (AType.FonctionTypeElement != nullptr) {
     auto tableau = Creer<TSerialisateurParametreTableauOuvert>(true);
-    tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(AType.FonctionTypeElement()));
+    tableau->DefinirSerialisateurElements(SerialisateurDeType(AType.FonctionTypeElement()));
     return IPtr<ISerialisateurParametre>(tableau);
   }
-  return CreerSerialisateurParametre(AType.FonctionTypeInfo());
+  return SerialisateurDeType(AType.FonctionTypeInfo());
 }
 
 void DecrireMethode(TInfoMethodeServiceInvocable& AMethode, const TDeclarationMethode& ADeclaration) {
@@ -26,7 +75,7 @@ void DecrireMethode(TInfoMethodeServiceInvocable& AMethode, const TDeclarationMe
     TInfoParametreServiceInvocable& resultat = *AMethode.GetParametre(AMethode.AjouterParametres(1));
     resultat.Nom = u"Result";
     resultat.ModesAPriori = {mpSortant, mpParReference};
-    resultat.DefinirSerialisateur(CreerSerialisateurParametre(ADeclaration.FonctionTypeResultat()));
+    resultat.DefinirSerialisateur(SerialisateurDeType(ADeclaration.FonctionTypeResultat()));
     AMethode.AvecValeurRetour = true;
   }
   for (size_t i = 0; i < ADeclaration.TypesParametres.size(); ++i) {

@@ -7,7 +7,9 @@
 // "QueryInterface", "_AddRef", "_Release", then the declared methods; a
 // function's parameter 0 is "Result" {mpSortant, mpParReference}; each
 // parameter's a-priori modes follow its passing; serializers come from the
-// types (CreerSerialisateurParametre); then the frame of each method.
+// types (CreerSerialisateurParametre), enciphered texts and obfuscated values
+// travelling as records of their bytes (and comparison mode); then the frame
+// of each method.
 #pragma once
 
 #include "framework/invocation/services/DeclarationServiceInvocable.h"

@@ -58,19 +58,24 @@ TEST(BaseXiUTI, TablesInTheBasesOrderKindsAndDisplayQueries) {
   std::vector<String> classes;
   for (int32_t i = 0; i < base.Base->GetNbTables(); ++i)
     classes.push_back(base.Base->GetTableParIndex(i)->ClassName());
-  EXPECT_EQ(classes, (std::vector<String>{u"TXiFamilleBU", u"TXiGroupeUtilisateurs", u"TXiModeleServeurDonnees",
-                                          u"TXiPaysBU", u"TXiRegionBU", u"TXiServeurDonnees", u"TXiServeurSecondaire",
-                                          u"TXiSousFamilleBU", u"TXiUtilisateurServeurDonnees", u"TXiVilleBU",
-                                          u"TXiUtilisateur", u"TXiAffectationUtilisateur",
-                                          u"TXiModeleAffectationUtilisateur",
-                                          u"TXiRelationFamilleBU", u"TXiIdSourceIdentifiant",
-                                          u"TXiSourceConnexionConnue", u"TXiPolitiqueSecurite"}));
+  EXPECT_EQ(classes,
+            (std::vector<String>{
+                u"TXiCompteExpediteur", u"TXiFamilleBU", u"TXiGroupeUtilisateurs", u"TXiModeleServeurDonnees",
+                u"TXiNotificationApplicative", u"TXiPaysBU", u"TXiPolitiqueSecurite", u"TXiRegionBU",
+                u"TXiServeurDonnees", u"TXiServeurSecondaire", u"TXiSousFamilleBU", u"TXiUtilisateurServeurDonnees",
+                u"TXiVilleBU", u"TXiUtilisateur", u"TXiAffectationUtilisateur", u"TXiCibleNotificationApplicative",
+                u"TXiContexteNotificationApplicative", u"TXiIdSourceIdentifiant", u"TXiInformationsExpediteur",
+                u"TXiModeleAffectationUtilisateur", u"TXiRelationFamilleBU", u"TXiSourceConnexionConnue"}));
 
   const std::vector<TXiClientServeur_*> genres =
       base.Base->GetAssocGenres().GetTables(TypeInfo<TypeGenreFamilleBU>());
   ASSERT_EQ(genres.size(), 2u);
   EXPECT_EQ(genres[GFBU_Utilisateur], base.Utilisateurs);
   EXPECT_EQ(genres[GFBU_GroupeUtilisateurs], base.Groupes);
+  EXPECT_EQ(base.Base->GetAssocGenres().GetTables(TypeInfo<TypeGenreUtilisateur>()),
+            (std::vector<TXiClientServeur_*>{base.Utilisateurs, base.Base->GetTable<TXiUtilisateurServeurDonnees>()}));
+  EXPECT_EQ(base.Base->GetAssocGenres().GetTables(TypeInfo<TypeGenreContexteNotifApp>()),
+            std::vector<TXiClientServeur_*>{base.Utilisateurs});
   for (int32_t i = 0; i < base.Base->GetNbTables(); ++i)
     EXPECT_EQ(base.Base->GetTableParIndex(i)->GetAssocGenres(), &base.Base->GetAssocGenres());
 
