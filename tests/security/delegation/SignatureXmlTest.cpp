@@ -221,6 +221,36 @@ TEST(InterpreteurSamlAssertion, WrappedSignaturesAreRefused) {
   }
 }
 
+// The Response an independent identity provider writes and signs.
+std::string ReponsePysaml2() {
+  platform::TProcessusEnfant idp("/usr/bin/python3", {"python3", (DossierFixtures() / "idp_saml_pysaml2.py").string(),
+                                                      (DossierFixtures() / "signature_xml").string()});
+  std::string texte;
+  while (const auto ligne = idp.LireLigne()) texte += *ligne + "\n";
+  EXPECT_EQ(idp.Attendre(), 0);
+  return texte;
+}
+
+TEST(InterpreteurSamlAssertion, AcceptsTheResponseOfAPysaml2IdentityProviderAndNothingChangedInIt) {
+  const std::string texte = ReponsePysaml2();
+  platform::TDocumentXml reponse = Charger(texte);
+  const IPtr<TJournalMemoire> journal = Creer<TJournalMemoire>();
+  TInterpreteurSamlAssertion interprete({Certificat("autre.crt"), Certificat("fournisseur.crt")}, journal);
+  interprete.SetSaml(reponse);
+  EXPECT_TRUE(journal->Lignes.empty());
+  // SetSaml left the "dsig" prefix alone in the selections.
+  EXPECT_EQ(reponse.EspacesNomsSelection().EnTexte(), "xmlns:dsig=\"http://www.w3.org/2000/09/xmldsig#\"");
+  reponse.EspacesNomsSelection().Declarer("saml", "urn:oasis:names:tc:SAML:2.0:assertion");
+  EXPECT_EQ(interprete.ElementSigne().SelectionnerNoeud("saml:Assertion/saml:Subject/saml:NameID").Texte(),
+            "alice-transitoire");
+
+  platform::TDocumentXml alteree = Charger(Remplacer(texte, "alice-transitoire", "mallory"));
+  EXPECT_THROW(interprete.SetSaml(alteree), Exception);
+  EXPECT_EQ(journal->Lignes.front(), u"Le digest n'est pas correct : Error = 0x00000002, Info = 0x00000001");
+  TInterpreteurSamlAssertion autre({Certificat("autre.crt")}, nullptr);
+  EXPECT_THROW(autre.SetSaml(reponse), Exception);
+}
+
 TEST(SignatureXml, ADocumentSignedBySignerXmlVerifiesHereAndWithTheXmlsecTool) {
   platform::TDocumentXml document =
       Charger("<?xml version=\"1.0\"?>\n<samlp:Response xmlns:samlp=\"urn:oasis:names:tc:SAML:2.0:protocol\" "
