@@ -177,6 +177,12 @@ void LireCertificatPorte(xmlNodePtr ASignature, TSignatureXmlLue& ALue) {
     ALue.CertificatPorte.assign(texte.begin(), texte.end());
     ALue.CertificatIllisible = true;
   }
+  ALue.EmpreinteCertificatPorte.assign(EVP_MAX_MD_SIZE, 0);
+  unsigned int taille = 0;
+  if (EVP_Digest(ALue.CertificatPorte.data(), ALue.CertificatPorte.size(), ALue.EmpreinteCertificatPorte.data(),
+                 &taille, EVP_sha1(), nullptr) != 1)
+    throw ErreurPlateforme("CryptHashData", NTE_BAD_DATA);
+  ALue.EmpreinteCertificatPorte.resize(taille);
 }
 
 TRefusSignatureXml VerifierFormeSignatureXml(xmlNodePtr AElement, xmlNodePtr ASignature) {

@@ -66,6 +66,9 @@ struct TSignatureXmlLue {
   // kTailleMaxFichierCertificat, are kept undecoded (CertificatIllisible).
   std::vector<uint8_t> CertificatPorte;
   bool CertificatIllisible = false;
+  // The SHA-1 digest of CertificatPorte (the certificate's thumbprint when
+  // it is one); empty without a carried certificate.
+  std::vector<uint8_t> EmpreinteCertificatPorte;
 };
 
 // Reads the signature of AElement (an element of a loaded document).

@@ -76,22 +76,25 @@ bool TSignatureXml::Verifier() {
     Journaliser(ChargerChaineRessource(MessageRefusSignatureXml(lue.Refus)));
     return false;
   }
-  // The carried certificate only selects among the expected ones; a broken
-  // one raises before anything is trusted.
-  IPtr<ICertificat> porte;
-  if (!lue.CertificatPorte.empty()) porte = CertificatDepuisOctets(lue.CertificatPorte);
+  // The carried certificate only selects among the expected ones, by its
+  // thumbprint (the SHA-1 digest of its bytes, so that one equal to an
+  // expected certificate's is that very certificate); one that matches none
+  // is loaded, and a broken one raises before anything is trusted.
+  const bool porte = !lue.CertificatPorte.empty();
+  std::vector<IPtr<ICertificat>> candidats;
+  if (porte) {
+    for (const IPtr<ICertificat>& attendu : FCertificats)
+      if (attendu && attendu->Empreinte(kAlgorithmeEmpreinteSHA1) == lue.EmpreinteCertificatPorte) {
+        candidats.push_back(attendu);
+        break;
+      }
+    if (candidats.empty()) static_cast<void>(CertificatDepuisOctets(lue.CertificatPorte));  // raises when broken
+  }
   if (FCertificats.empty()) {
     Journaliser(ChargerChaineRessource(SignatureXml_RS_PasDeCertificat));
     return false;
   }
-  std::vector<IPtr<ICertificat>> candidats;
   if (porte) {
-    const std::vector<uint8_t> empreinte = porte->Empreinte(kAlgorithmeEmpreinteSHA1);
-    for (const IPtr<ICertificat>& attendu : FCertificats)
-      if (attendu && attendu->Empreinte(kAlgorithmeEmpreinteSHA1) == empreinte) {
-        candidats.push_back(attendu);
-        break;
-      }
     if (candidats.empty()) {
       Journaliser(ChargerChaineRessource(SignatureXml_RS_CertificatNeCorrespondPas));
       return false;
