@@ -172,6 +172,18 @@ TEST_F(VerificateurMetadata, OneDownloadAnswersEveryQuestionThenIsForgottenAfter
   EXPECT_EQ(Gestionnaire->Demandes.size(), 2u);
 }
 
+TEST_F(VerificateurMetadata, AKnownSuccessWhoseFileIsGoneIsFetchedAgain) {
+  EXPECT_FALSE(Demander().Fini);
+  Gestionnaire->Livrer(CleUrlMetadata(kUrl));
+  const auto connu = Demander();
+  ASSERT_TRUE(connu.Reussi);
+  std::filesystem::remove(StringVersUtf8(connu.Fichier));
+  EXPECT_FALSE(Demander().Fini);
+  EXPECT_EQ(Gestionnaire->Demandes.size(), 2u);
+  Gestionnaire->Livrer(CleUrlMetadata(kUrl));
+  EXPECT_TRUE(Demander().Reussi);
+}
+
 TEST_F(VerificateurMetadata, AFailureIsRememberedForItsTime) {
   EXPECT_FALSE(Demander().Fini);
   Gestionnaire->Echouer(CleUrlMetadata(u"https://autre.example.org/"));  // another key: nothing
