@@ -28,6 +28,13 @@ PAQUETS=(
   libboost1.81-dev
   libxml2-dev
   libxml2-utils
+  # XML digital signatures (platform/xml/SignatureXml) and their engine
+  libxmlsec1-dev
+  libxmlsec1-openssl
+  # the signature tests' independent signer and checker, and their identity
+  # provider writing signed SAML responses
+  xmlsec1
+  python3-pysaml2
   # xsltproc renders the HTTP journals with the stylesheet they name, in the tests
   xsltproc
   # jq parses back, in the tests, the JSON text the JSON utilities write

@@ -1,6 +1,8 @@
 // The SOAP services' auxiliaries of the authentication delegations, each over
 // the delegation manager, and the hosting statistics over the application's
-// settings file. For now they hold their inputs and answer nothing.
+// settings file. The delegations' auxiliary reads and sets the certificate
+// and the public address templates; the others hold their inputs and answer
+// nothing yet.
 #pragma once
 
 #include "controller/administration/I_AuxSWGestionDelegations.h"
@@ -25,7 +27,27 @@ class TAuxSWSurGestionDelegation : public TImplemente<TObjetInterfacable, I> {
 using TAuxSWGestionCASCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionCAS>;
 using TAuxSWGestionWsFedCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionWsFed>;
 using TAuxSWGestionSamlCastellan = TAuxSWSurGestionDelegation<IAuxSWGestionSaml>;
-using TAuxSWGestionDelegationsAuthentification = TAuxSWSurGestionDelegation<IAuxSWGestionDelegationsAuthentification>;
+
+class TAuxSWGestionDelegationsAuthentification
+    : public TImplemente<TObjetInterfacable, IAuxSWGestionDelegationsAuthentification> {
+  QL_CLASSE(TAuxSWGestionDelegationsAuthentification, TObjetInterfacable)
+
+ public:
+  explicit TAuxSWGestionDelegationsAuthentification(IPtr<IGestionDelegationDAuthentification> AGestionDelegation)
+      : TImplemente(true), FGestionDelegation(std::move(AGestionDelegation)) {}
+
+  std::vector<uint8_t> GetEmpreinteCertificat() override { return FGestionDelegation->GetEmpreinteCertificat(); }
+  void AffecterEmpreinteCertificat(const std::vector<uint8_t>& AEmpreinte) override;
+  String GetUrlPubliqueModele(TypeDelegationAuthentification AProtocole) override {
+    return FGestionDelegation->GetUrlPubliqueModele(AProtocole);
+  }
+  void SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole, StringView AUrl) override {
+    FGestionDelegation->SetUrlPubliqueModele(AProtocole, AUrl);
+  }
+
+ private:
+  IPtr<IGestionDelegationDAuthentification> FGestionDelegation;
+};
 
 class TGestionStatistiquesHebergement : public TImplemente<TObjetInterfacable, IGestionStatistiquesHebergement> {
   QL_CLASSE(TGestionStatistiquesHebergement, TObjetInterfacable)

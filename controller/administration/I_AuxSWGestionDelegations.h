@@ -2,6 +2,11 @@
 // hosting statistics. Their operations come with the SOAP services.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "framework/authentification/Type_DelegationAuthentification.h"
+#include "framework/base/Chaine.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -24,6 +29,14 @@ struct IAuxSWGestionSaml : virtual IInterface {
 // The SOAP services' auxiliary of the authentication delegations.
 struct IAuxSWGestionDelegationsAuthentification : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{911333DF-C869-452C-9D86-7DCFBF2D0E53}");
+  // The SHA-1 thumbprint of the delegations' certificate; empty without one.
+  virtual std::vector<uint8_t> GetEmpreinteCertificat() = 0;
+  // When AEmpreinte differs from the current thumbprint, gives the
+  // delegations the certificate of that thumbprint in the local machine's
+  // "MY" store (none for an empty thumbprint or one the store lacks).
+  virtual void AffecterEmpreinteCertificat(const std::vector<uint8_t>& AEmpreinte) = 0;
+  virtual String GetUrlPubliqueModele(TypeDelegationAuthentification AProtocole) = 0;
+  virtual void SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole, StringView AUrl) = 0;
 };
 
 struct IGestionStatistiquesHebergement : virtual IInterface {

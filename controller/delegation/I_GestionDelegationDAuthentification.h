@@ -2,6 +2,12 @@
 // SAML): their settings and the logins they hand over.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "framework/authentification/Type_DelegationAuthentification.h"
+#include "framework/base/Chaine.h"
+#include "framework/chiffrement/I_Certificat.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {
@@ -11,6 +17,15 @@ struct IGestionDelegationDAuthentification : virtual IInterface {
 
   // Ends the delegations; ASauver: whether their state is saved first.
   virtual void Fermer(bool ASauver) = 0;
+  // The delegations' certificate (nil: none).
+  virtual void SetCertificat(IPtr<ICertificat> ACertificat) = 0;
+  // Its SHA-1 thumbprint; empty without certificate.
+  virtual std::vector<uint8_t> GetEmpreinteCertificat() = 0;
+  // The public address template of a protocol.
+  virtual String GetUrlPubliqueModele(TypeDelegationAuthentification AProtocole) = 0;
+  // Sets it, journals "SetUrlPubliqueModele %s : %s" and gives every
+  // parameter set of that protocol a service-address decoration holding it.
+  virtual void SetUrlPubliqueModele(TypeDelegationAuthentification AProtocole, StringView AUrl) = 0;
 };
 
 }  // namespace ql

@@ -1,13 +1,176 @@
 #include "controller/delegation/VerificateurMetadata.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "framework/systeme/QLPath.h"
+#include "framework/texte/Chaine.h"
+#include "platform/fichiers/OperationsDossiers.h"
+#include "security/chiffrement/Hachage.h"
+
 namespace ql {
+
+namespace {
+
+// http and https addresses only, whatever the case of the scheme.
+bool EstAdresseMetadataPermise(StringView AUrl) {
+  const String minuscules = EnMinuscules(AUrl);
+  for (StringView schema : {StringView(u"http://"), StringView(u"https://")})
+    if (minuscules.size() > schema.size() && StringView(minuscules).substr(0, schema.size()) == schema) return true;
+  return false;
+}
+
+}  // namespace
+
+TGUID CleUrlMetadata(StringView AUrl) {
+  const std::vector<uint8_t> empreinte = HacherMD5Chaine(AUrl);
+  std::array<uint8_t, 16> octets{};
+  std::memcpy(octets.data(), empreinte.data(), std::min(empreinte.size(), octets.size()));
+  return TGUID::DepuisOctets(octets);
+}
+
+// ---- TAbonneNotificationsMiseAJour ----
+
+void TAbonneNotificationsMiseAJour::SurReponse(const TGUID& AIdentifiant, bool /*AAMettreAJour*/) {
+  Transmettre(AIdentifiant, false);
+}
+
+void TAbonneNotificationsMiseAJour::SurErreur(const TGUID& AIdentifiant, StringView /*AMessage*/) {
+  Transmettre(AIdentifiant, true);
+}
+
+void TAbonneNotificationsMiseAJour::Transmettre(const TGUID& AIdentifiant, bool AErreur) {
+  if (AIdentifiant != FIdentifiant) return;
+  // Held while the fetcher notes it, so that the fetcher cannot go meanwhile.
+  platform::TPriseMutex prise(FVerrou);
+  if (FVerificateur == nullptr) return;
+  FVerificateur->Noter(AIdentifiant, AErreur, this);
+  FVerificateur = nullptr;  // one outcome per subscription
+}
+
+void TAbonneNotificationsMiseAJour::Couper() {
+  platform::TPriseMutex prise(FVerrou);
+  FVerificateur = nullptr;
+}
+
+// ---- TVerificateurMetadata ----
 
 TVerificateurMetadata::TVerificateurMetadata(IPtr<IDossierSpecial> ADossierSpecial,
                                              IPtr<IGestionnaireMiseAjourFichiers> AGestionnaireMiseAjourFichiers,
-                                             IPtr<IFournisseurFichierTemporaireApplicatif> AFichiersTemporaires)
+                                             IPtr<IFournisseurFichierTemporaireApplicatif> AFichiersTemporaires,
+                                             IPtr<IHorlogeTicks> AHorloge)
     : TImplemente(true),
       FDossierSpecial(std::move(ADossierSpecial)),
       FGestionnaireMiseAjourFichiers(std::move(AGestionnaireMiseAjourFichiers)),
-      FFichiersTemporaires(std::move(AFichiersTemporaires)) {}
+      FFichiersTemporaires(std::move(AFichiersTemporaires)),
+      FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))) {}
+
+TVerificateurMetadata::~TVerificateurMetadata() {
+  std::vector<TypeAbonneMaj> abonnes;
+  std::vector<TypeResultat> resultats;
+  {
+    platform::TPriseMutex prise(FVerrou);
+    abonnes.swap(FAbonnes);
+    resultats.swap(FResultats);
+  }
+  for (const TypeAbonneMaj& abonne : abonnes) {
+    abonne.Abonne->Couper();
+    if (FGestionnaireMiseAjourFichiers) FGestionnaireMiseAjourFichiers->Desabonner(abonne.Abonne);
+  }
+  for (const TypeResultat& resultat : resultats) {
+    try {
+      OublierFichier(resultat.IdUrl);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor drops what it cannot clean
+    }
+  }
+}
+
+void TVerificateurMetadata::OublierFichier(const TGUID& AIdentifiant) {
+  if (!FGestionnaireMiseAjourFichiers) return;
+  const std::string chemin = StringVersUtf8(FGestionnaireMiseAjourFichiers->CheminFichier(AIdentifiant));
+  if (!chemin.empty() && platform::EstFichierOrdinaire(chemin)) {
+    try {
+      platform::SupprimerFichier(chemin);
+    } catch (const platform::ErreurPlateforme&) {  // NOLINT(bugprone-empty-catch): gone already, or kept by the manager
+    }
+  }
+  FGestionnaireMiseAjourFichiers->RetirerFichier(AIdentifiant);
+}
+
+bool TVerificateurMetadata::VerifierUrl(StringView AUrl, bool& AReussi, String& AFichierLocal) {
+  AReussi = false;
+  AFichierLocal.clear();
+  if (!EstAdresseMetadataPermise(AUrl)) return true;
+  const TGUID cle = CleUrlMetadata(AUrl);
+  const int64_t maintenant = FHorloge->GetTickCountMs();
+  std::vector<TGUID> perimes;
+  std::optional<TypeResultat> resultat;
+  bool enCours = false;
+  {
+    platform::TPriseMutex prise(FVerrou);
+    for (const TypeResultat& r : FResultats)
+      if (r.TickcountMax < maintenant) perimes.push_back(r.IdUrl);
+    std::erase_if(FResultats, [&](const TypeResultat& r) { return r.TickcountMax < maintenant; });
+    for (const TypeResultat& r : FResultats)
+      if (r.IdUrl == cle) resultat = r;
+    enCours = std::any_of(FAbonnes.begin(), FAbonnes.end(), [&](const TypeAbonneMaj& a) { return a.IdAppel == cle; });
+  }
+  for (const TGUID& perime : perimes) OublierFichier(perime);
+  if (resultat && resultat->Erreur) return true;
+  if (resultat) {
+    AFichierLocal = FGestionnaireMiseAjourFichiers->CheminFichier(cle);
+    if (!AFichierLocal.empty()) {
+      AReussi = true;
+      return true;
+    }
+  }
+  if (enCours) return false;  // one download per address at a time
+
+  // A new fetch.
+  const IPtr<TAbonneNotificationsMiseAJour> abonne = Creer<TAbonneNotificationsMiseAJour>(cle, this);
+  {
+    platform::TPriseMutex prise(FVerrou);
+    if (std::any_of(FAbonnes.begin(), FAbonnes.end(), [&](const TypeAbonneMaj& a) { return a.IdAppel == cle; }))
+      return false;  // another thread started it meanwhile
+    FAbonnes.push_back({cle, abonne});
+  }
+  FGestionnaireMiseAjourFichiers->Abonner(abonne);
+  const String temporaire = FFichiersTemporaires->NouveauNomFichier(u"");
+  FFichiersTemporaires->AjouterFichierCache(cle.EnTexte(), temporaire, kDureeCacheMetadataSecondes);
+  FGestionnaireMiseAjourFichiers->AjouterFichier(cle, TPath::NomDe(temporaire), TPath::DossierDe(temporaire), u"",
+                                                 {String(AUrl)}, false, false);
+  return false;
+}
+
+void TVerificateurMetadata::Noter(const TGUID& AIdentifiant, bool AErreur, TAbonneNotificationsMiseAJour* AAppelant) {
+  const int64_t echeance = FHorloge->GetTickCountMs() + kDureeResultatMetadataMs;
+  std::vector<TypeAbonneMaj> termines;
+  {
+    platform::TPriseMutex prise(FVerrou);
+    const auto trouve = std::find_if(FResultats.begin(), FResultats.end(),
+                                     [&](const TypeResultat& r) { return r.IdUrl == AIdentifiant; });
+    if (trouve != FResultats.end()) {
+      trouve->Erreur = AErreur;
+      trouve->TickcountMax = echeance;
+    } else {
+      FResultats.push_back({AIdentifiant, AErreur, echeance});
+    }
+    for (auto it = FAbonnes.begin(); it != FAbonnes.end();) {
+      if (it->IdAppel == AIdentifiant) {
+        termines.push_back(std::move(*it));
+        it = FAbonnes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const TypeAbonneMaj& abonne : termines) {
+    if (abonne.Abonne.Get() != AAppelant) abonne.Abonne->Couper();  // the caller cuts itself
+    FGestionnaireMiseAjourFichiers->Desabonner(abonne.Abonne);
+  }
+}
 
 }  // namespace ql

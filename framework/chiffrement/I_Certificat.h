@@ -119,9 +119,13 @@ struct ICertificat : virtual IInterface {
   virtual void DefinirDroitsClePrivee(StringView ASddl) = 0;
   // The PKCS#1 v1.5 signature of the data's digest by the private key.
   virtual std::vector<uint8_t> Signer(const std::vector<uint8_t>& ADonnees, uint32_t AAlgorithme) = 0;
-  // Signs a prepared XML signature with the private key: the XML-signature
-  // layer brings it; until then raises "Fonctionnalité non implémentée"
-  // (after the private key's check).
+  // Signs a prepared XML signature with the private key, the certificate
+  // written as its key information: ASignatureXml is the address of a
+  // platform::TNoeudXml, the ds:Signature element of
+  // platform::PreparerSignatureXml; the options are not used. Raises
+  // EExceptionChiffrement "Impossible d'accéder à la clé privée du
+  // certificat." without the key, "Signature impossible (...)" when the
+  // signature cannot be made.
   virtual void SignerXml(uintptr_t ASignatureXml, uint32_t AOptions, uint32_t AOptionsCle) = 0;
   // Raises EExceptionChiffrement "La vérification de la signature a échoué
   // (...)" when ASignature is not the data's signature.

@@ -18,6 +18,7 @@
 #include "platform/fichiers/DroitsFichiers.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/MagasinRegistre.h"
+#include "platform/xml/SignatureXml.h"
 
 namespace ql {
 
@@ -367,10 +368,15 @@ std::vector<uint8_t> TCertificat::Signer(const std::vector<uint8_t>& ADonnees, u
   }
 }
 
-void TCertificat::SignerXml(uintptr_t /*ASignatureXml*/, uint32_t /*AOptions*/, uint32_t /*AOptionsCle*/) {
+void TCertificat::SignerXml(uintptr_t ASignatureXml, uint32_t /*AOptions*/, uint32_t /*AOptionsCle*/) {
   VerifierClePrivee();
-  // The XML-signature layer is not part of this program yet.
-  throw Exception(ChargerChaineRessource(Certificat_RS_FonctionnaliteNonImplementee));
+  const auto* signature = reinterpret_cast<const platform::TNoeudXml*>(ASignatureXml);
+  if (signature == nullptr)
+    throw EExceptionChiffrement(
+        FormaterErreurWindowsRes(Chiffreur_RS_SignatureImpossible_DSS, platform::ERROR_INVALID_HANDLE, u"CryptXmlSign"));
+  AppelerPlateformeChiffrement<EExceptionChiffrement>(Chiffreur_RS_SignatureImpossible_DSS, [&] {
+    platform::SignerSignatureXml(*signature, *FCertificat);
+  });
 }
 
 void TCertificat::VerifierSignature(const std::vector<uint8_t>& ADonnees, const std::vector<uint8_t>& ASignature,

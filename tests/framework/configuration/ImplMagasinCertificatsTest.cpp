@@ -212,7 +212,11 @@ TEST_F(ImplMagasinCertificats, SignaturesInteroperateWithOpenssl) {
   EXPECT_EQ(MessageLeve<EExceptionChiffrement>(
                 [&] { CertificatTLSDeTest("rsa-signature.crt")->Signer(donnees, kAlgorithmeEmpreinteSHA256); }),
             u"Impossible d'accéder à la clé privée du certificat.");
-  EXPECT_EQ(MessageLeve([&] { certificat->SignerXml(0, 0, 0); }), u"Fonctionnalité non implémentée");
+  EXPECT_EQ(MessageLeve<EExceptionChiffrement>([&] { CertificatTLSDeTest("rsa-signature.crt")->SignerXml(0, 0, 0); }),
+            u"Impossible d'accéder à la clé privée du certificat.");
+  EXPECT_EQ(MessageLeve<EExceptionChiffrement>([&] { certificat->SignerXml(0, 0, 0); })
+                .rfind(u"Signature impossible (CryptXmlSign, 0x00000006) : ", 0),
+            0u);
 }
 
 TEST_F(ImplMagasinCertificats, OlderInterfaceModeSignsOnlySha1AndSha256) {

@@ -1,4 +1,5 @@
-// The state of the contact with a remotely administered server.
+// The state of the last contact with a SAML identity provider's metadata
+// address: unknown, contacted, being fetched, failed.
 #pragma once
 
 #include "framework/base/TypeInfo.h"
