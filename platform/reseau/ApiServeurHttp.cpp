@@ -847,6 +847,20 @@ bool LireRequeteHttpRecue(const uint8_t* ATampon, std::size_t ATaille, TRequeteH
   return true;
 }
 
+std::vector<uint8_t> EcrireRequeteHttpRecue(const TRequeteHttpRecue& ARequete) {
+  std::vector<std::string_view> textes = {ARequete.TexteVerbe, ARequete.UrlBrute, ARequete.UrlComplete,
+                                          ARequete.Hote,       ARequete.Chemin,   ARequete.Requete};
+  textes.insert(textes.end(), ARequete.EntetesConnus.begin(), ARequete.EntetesConnus.end());
+  for (const auto& [nom, valeur] : ARequete.AutresEntetes) {
+    textes.push_back(nom);
+    textes.push_back(valeur);
+  }
+  const std::string enregistrement = ConstruireEnregistrementHttp(
+      ARequete.IdRequete, ARequete.Verbe, ARequete.VersionMajeure, ARequete.VersionMineure, ARequete.AdresseLocale,
+      ARequete.AdresseDistante, textes, ARequete.AutresEntetes.size());
+  return std::vector<uint8_t>(enregistrement.begin(), enregistrement.end());
+}
+
 int32_t CreerSessionServeurHttp(TBoucleEvenements& ABoucle, const TParametresServeurHttp& AParametres,
                                 THandleHttp& ASession) {
   if (AParametres.TailleMaxEntetes == 0 || AParametres.NombreMaxConnexions == 0) return ERROR_INVALID_PARAMETER;

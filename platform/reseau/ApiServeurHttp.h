@@ -128,6 +128,9 @@ struct TRequeteHttpRecue {
 // Reads a request record from a buffer a receive filled; false when the
 // buffer holds no whole record.
 [[nodiscard]] bool LireRequeteHttpRecue(const uint8_t* ATampon, std::size_t ATaille, TRequeteHttpRecue& ARequete);
+// The record of a request, as a receive writes it (for the callers' tests
+// and for requests made up by a caller).
+std::vector<uint8_t> EcrireRequeteHttpRecue(const TRequeteHttpRecue& ARequete);
 // The identifier at the start of a request buffer (0 for a buffer of zeros).
 TIdRequeteHttp IdRequeteDuTampon(const uint8_t* ATampon, std::size_t ATaille);
 
