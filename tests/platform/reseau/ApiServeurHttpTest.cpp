@@ -1,19 +1,15 @@
 #include "platform/reseau/ApiServeurHttp.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/chiffrement/AlgorithmeEvp.h"
@@ -21,6 +17,7 @@
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
 #include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::platform::test_ApiServeurHttp {
@@ -40,51 +37,8 @@ std::string Sha256Hexa(const std::string& AOctets) {
   return texte;
 }
 
-// A port of 127.0.0.1 free a moment ago.
-uint16_t PortLibre() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in adresse{};
-  adresse.sin_family = AF_INET;
-  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t longueur = sizeof adresse;
-  ::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &longueur);
-  ::close(s);
-  return ntohs(adresse.sin_port);
-}
-
-// A program run to its end on a thread of its own, its output (standard
-// error joined) kept, while the test's thread runs the server's loop.
-class TClientDeTest {
- public:
-  TClientDeTest(std::string AProgramme, std::vector<std::string> AArguments) {
-    FThread = std::thread([this, programme = std::move(AProgramme), arguments = std::move(AArguments)] {
-      TProcessusEnfant processus(programme, arguments, true);
-      std::string sortie;
-      while (const std::optional<std::string> ligne = processus.LireLigne()) {
-        sortie += *ligne + "\n";
-        if (*ligne == "ouvertes") FOuvertes = true;
-      }
-      FStatut = processus.Attendre();
-      FSortie = std::move(sortie);
-      FFini = true;
-    });
-  }
-  ~TClientDeTest() { FThread.join(); }
-
-  bool Fini() const { return FFini; }
-  bool Ouvertes() const { return FOuvertes; }
-  // Once Fini.
-  const std::string& Sortie() const { return FSortie; }
-  int Statut() const { return FStatut; }
-
- private:
-  std::atomic<bool> FFini{false};
-  std::atomic<bool> FOuvertes{false};
-  std::string FSortie;
-  int FStatut = -1;
-  std::thread FThread;
-};
+using test::PortLibreDeTest;
+using TClientDeTest = test::TProgrammeEnFond;
 
 std::vector<std::string> ClientPython(uint16_t APort, const std::string& AAction, const std::string& AArgument = "") {
   std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
@@ -264,7 +218,7 @@ class ApiServeurHttp : public ::testing::Test {
  protected:
   void SetUp() override {
     FParametres.DossierConfiguration = FDossier.Chemin().string();
-    FPort = PortLibre();
+    FPort = PortLibreDeTest();
     FPrefixe = "http://127.0.0.1:" + std::to_string(FPort) + "/a/";
     Reserver(FPrefixe, "D:(A;;GX;;;" + SidUtilisateurLocal(::geteuid()) + ")");
   }
@@ -397,7 +351,7 @@ TEST_F(ApiServeurHttp, AddingAPrefixAnswersWhatStandsInTheWay) {
   TServeurDeTest serveur(FBoucle, FParametres);
   OperationHttp etape{};
   // Not reserved, reserved for another user, or denied.
-  const uint16_t autrePort = PortLibre();
+  const uint16_t autrePort = PortLibreDeTest();
   EXPECT_EQ(serveur.Demarrer("http://127.0.0.1:" + std::to_string(autrePort) + "/a/", etape), ERROR_ACCESS_DENIED);
   EXPECT_STREQ(NomOperationHttp(etape), "HttpAddUrlToUrlGroup");
   serveur.Arreter();
@@ -464,8 +418,8 @@ TEST_F(ApiServeurHttp, StalledAndIdleConnectionsTimeOutWhileOthersAreServed) {
   FParametres.DelaiEntetesMs = 1000;
   FParametres.DelaiInactiviteMs = 1000;
   Demarrer();
-  TClientDeTest lents("/usr/bin/env", ClientPython(FPort, "lents", "20"));
-  ASSERT_TRUE(Tourner([&] { return lents.Ouvertes() || lents.Fini(); }));
+  TClientDeTest lents("/usr/bin/env", ClientPython(FPort, "lents", "20"), "ouvertes");
+  ASSERT_TRUE(Tourner([&] { return lents.Marque() || lents.Fini(); }));
   EXPECT_EQ(Executer({"curl", "-s", Url("/a/pendant")}), "ok /a/pendant\n");
   ASSERT_TRUE(Tourner([&] { return lents.Fini(); }));
   EXPECT_EQ(lents.Sortie(), "ouvertes\nfermees 20\n");
