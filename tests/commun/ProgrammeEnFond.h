@@ -8,7 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +57,35 @@ class TProgrammeEnFond {
   std::string FSortie;
   int FStatut = -1;
   std::thread FThread;
+};
+
+// Eight curl clients at once, client i asking "<ABase>/<i>/1" to
+// "<ABase>/<i>/200" over one connection each: a server answering "ok
+// <path>\n" passes ToutesReponduesEnSerie once every client ended.
+class TClientsCurlEnSerie {
+ public:
+  static constexpr int kClients = 8;
+  static constexpr int kRequetes = 200;
+
+  explicit TClientsCurlEnSerie(const std::string& ABase) {
+    for (int i = 0; i < kClients; ++i)
+      FClients.push_back(std::make_unique<TProgrammeEnFond>(
+          "/usr/bin/curl", std::vector<std::string>{"curl", "-s", ABase + "/" + std::to_string(i) + "/[1-200]"}));
+  }
+  bool Finis() const {
+    return std::all_of(FClients.begin(), FClients.end(), [](const auto& AClient) { return AClient->Fini(); });
+  }
+  // Each client had its 200 answers; ACheminBase is the path of ABase.
+  void VerifierReponses(const std::string& ACheminBase) const {
+    for (int i = 0; i < kClients; ++i) {
+      const std::string& sortie = FClients[static_cast<size_t>(i)]->Sortie();
+      EXPECT_EQ(std::count(sortie.begin(), sortie.end(), '\n'), kRequetes);
+      EXPECT_NE(sortie.find("ok " + ACheminBase + "/" + std::to_string(i) + "/200\n"), std::string::npos);
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<TProgrammeEnFond>> FClients;
 };
 
 inline uint16_t PortLibreDeTest() {

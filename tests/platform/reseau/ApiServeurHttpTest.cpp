@@ -436,18 +436,9 @@ TEST_F(ApiServeurHttp, ConnectionsBeyondTheBoundAreRefusedAtAccept) {
 
 TEST_F(ApiServeurHttp, ManyClientsAreAllAnswered) {
   TServeurDeTest& serveur = Demarrer();
-  std::vector<std::unique_ptr<TClientDeTest>> clients;
-  for (int i = 0; i < 8; ++i)
-    clients.push_back(std::make_unique<TClientDeTest>(
-        "/usr/bin/curl", std::vector<std::string>{"curl", "-s", Url("/a/" + std::to_string(i) + "/[1-200]")}));
-  ASSERT_TRUE(Tourner([&] {
-    return std::all_of(clients.begin(), clients.end(), [](const auto& AClient) { return AClient->Fini(); });
-  }));
-  for (int i = 0; i < 8; ++i) {
-    const std::string& sortie = clients[static_cast<size_t>(i)]->Sortie();
-    EXPECT_EQ(std::count(sortie.begin(), sortie.end(), '\n'), 200);
-    EXPECT_NE(sortie.find("ok /a/" + std::to_string(i) + "/200\n"), std::string::npos);
-  }
+  const test::TClientsCurlEnSerie clients(Url("/a"));
+  ASSERT_TRUE(Tourner([&] { return clients.Finis(); }));
+  clients.VerifierReponses("/a");
   EXPECT_EQ(serveur.Compter("envoyee"), 1600u);
   EXPECT_EQ(serveur.EchangesVivants(), 10u);
 }
