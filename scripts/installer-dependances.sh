@@ -47,6 +47,8 @@ PAQUETS=(
   # /etc/services, the service names of TCP port input
   netbase
   libcurl4-openssl-dev
+  # the HTTP server's tests talk to it as an outside client would
+  curl
   libhunspell-dev
   hunspell
   python3
@@ -78,6 +80,10 @@ PAQUETS=(
   libcapnp-dev
   capnproto
   libsqlite3-dev
+  # the HTTP server's bench: the load generator and the server it is
+  # measured against
+  wrk
+  nginx-light
 )
 PAQUETS+=("$@")
 
