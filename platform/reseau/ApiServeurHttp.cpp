@@ -28,6 +28,8 @@
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/boucle/AnnotationsThreads.h"
 #include "platform/boucle/BoucleEvenementsAsio.h"
+#include "platform/chiffrement/MagasinCertificats.h"
+#include "platform/chiffrement/MoteurTLS.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 
@@ -243,6 +245,8 @@ struct TGroupeHttp {
   THandleHttp File = 0;
   std::vector<TPrefixeHttp> Prefixes;
   std::vector<std::unique_ptr<tcp::acceptor>> Ecoutes;
+  // Per listener: its TLS credentials, nil for http.
+  std::vector<std::shared_ptr<const TConfigurationTLS>> ConfigurationsTLS;
 };
 
 class TConnexionHttp;
@@ -262,8 +266,9 @@ struct TFileHttp {
 class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
  public:
   TConnexionHttp(TServiceHttp& AService, THandleHttp AGroupe, THandleHttp ASession, tcp::socket ASocket,
-                 const TParametresServeurHttp& AParametres)
-      : FService(AService),
+                 const TParametresServeurHttp& AParametres, std::shared_ptr<const TConfigurationTLS> ATLS)
+      : FTLS(ATLS ? std::make_unique<TSessionTLS>(std::move(ATLS)) : nullptr),
+        FService(AService),
         FGroupe(AGroupe),
         FSession(ASession),
         FSocket(std::move(ASocket)),
@@ -271,7 +276,12 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
         FParametres(AParametres),
         FTampon(size_t{AParametres.TailleMaxEntetes} + 2 * kMorceauLectureHttp) {}
 
-  void Demarrer() { NouvelleRequete(); }
+  void Demarrer() {
+    if (FTLS)
+      Negocier();
+    else
+      NouvelleRequete();
+  }
   void Fermer();
   bool Fermee() const { return FFermee; }
   THandleHttp Session() const { return FSession; }
@@ -285,6 +295,14 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
 
  private:
   void NouvelleRequete();
+  // TLS: the handshake, then the requests.
+  void Negocier();
+  void LireSocketNegociation();
+  // Writes bytes (encrypted on a TLS connection), then AFin(error, count).
+  void Ecrire(std::shared_ptr<const std::string> AOctets,
+              std::function<void(const boost::system::error_code&, size_t)> AFin);
+  // TLS: decrypts what arrived into FTampon; false when the connection goes.
+  bool Dechiffrer();
   void AnalyserEntetes();
   // Reads what comes into FTampon, then runs ASuite; ADelaiMs (0: the
   // delay running goes on) bounds the wait.
@@ -297,6 +315,9 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   void TerminerCorps(int32_t ACode);
   void FermerApresEnvoi();
 
+  // First: gone last, after the socket's pending handlers.
+  std::unique_ptr<TSessionTLS> FTLS;
+  std::vector<uint8_t> FBrut;
   TServiceHttp& FService;
   THandleHttp FGroupe;
   THandleHttp FSession;
@@ -315,7 +336,6 @@ class TConnexionHttp : public std::enable_shared_from_this<TConnexionHttp> {
   uint32_t FLusCorps = 0;
   TTerminaisonCanal FFinCorps;
   bool FContinuerAttendu = false;
-  std::string FSortie;
 };
 
 // The handles of one loop: a service of its asio context, gone with it.
@@ -374,8 +394,9 @@ class TServiceHttp : public asio::execution_context::service {
     Terminer(std::move(AReception.Fin), ERROR_SUCCESS, static_cast<uint32_t>(enregistrement.size()));
   }
 
-  void ArmerAcceptation(tcp::acceptor& AEcoute, THandleHttp AGroupe) {
-    AEcoute.async_accept([this, &AEcoute, AGroupe](const boost::system::error_code& AErreur, tcp::socket ASocket) {
+  void ArmerAcceptation(tcp::acceptor& AEcoute, THandleHttp AGroupe, std::shared_ptr<const TConfigurationTLS> ATLS) {
+    AEcoute.async_accept([this, &AEcoute, AGroupe, ATLS](const boost::system::error_code& AErreur,
+                                                         tcp::socket ASocket) {
       if (AErreur == asio::error::operation_aborted) return;
       const TGroupeHttp* groupe = Groupe(AGroupe);
       if (groupe == nullptr) return;
@@ -387,12 +408,12 @@ class TServiceHttp : public asio::execution_context::service {
         } else {
           ++session->second.NombreConnexions;
           auto connexion = std::make_shared<TConnexionHttp>(*this, AGroupe, groupe->Session, std::move(ASocket),
-                                                            session->second.Parametres);
+                                                            session->second.Parametres, ATLS);
           Connexions.emplace(connexion.get(), connexion);
           connexion->Demarrer();
         }
       }
-      ArmerAcceptation(AEcoute, AGroupe);
+      ArmerAcceptation(AEcoute, AGroupe, ATLS);
     });
   }
 
@@ -473,9 +494,10 @@ void TConnexionHttp::LireSocket(int64_t ADelaiMs, void (TConnexionHttp::*ASuite)
     return;
   }
   FLectureEnCours = true;
-  FSocket.async_read_some(FTampon.prepare(kMorceauLectureHttp), [soi = shared_from_this(), ASuite](
-                                                                    const boost::system::error_code& AErreur,
-                                                                    size_t ALus) {
+  FBrut.resize(kMorceauLectureHttp);
+  const asio::mutable_buffer destination = FTLS ? asio::buffer(FBrut) : FTampon.prepare(kMorceauLectureHttp);
+  FSocket.async_read_some(destination, [soi = shared_from_this(), ASuite](const boost::system::error_code& AErreur,
+                                                                          size_t ALus) {
     soi->FLectureEnCours = false;
     // A read cancelled before a response leaves the connection to the send.
     if (soi->FFermee || AErreur == asio::error::operation_aborted) return;
@@ -483,10 +505,103 @@ void TConnexionHttp::LireSocket(int64_t ADelaiMs, void (TConnexionHttp::*ASuite)
       soi->Fermer();
       return;
     }
-    soi->FTampon.commit(ALus);
+    if (soi->FTLS) {
+      soi->FTLS->AjouterRecu(soi->FBrut.data(), ALus);
+      if (!soi->Dechiffrer()) return;
+    } else {
+      soi->FTampon.commit(ALus);
+    }
     ((*soi).*ASuite)();
   });
   if (ADelaiMs > 0) Armer(ADelaiMs);
+}
+
+bool TConnexionHttp::Dechiffrer() {
+  std::vector<uint8_t> clair;
+  const uint32_t statut = FTLS->Dechiffrer(clair);
+  if ((statut != SEC_E_OK && statut != SEC_E_INCOMPLETE_MESSAGE) ||
+      FTampon.size() + clair.size() > FTampon.max_size()) {
+    // The peer's close, a renegotiation (refused) or a broken record.
+    Fermer();
+    return false;
+  }
+  if (!clair.empty()) {
+    std::memcpy(FTampon.prepare(clair.size()).data(), clair.data(), clair.size());
+    FTampon.commit(clair.size());
+  }
+  return true;
+}
+
+void TConnexionHttp::Negocier() {
+  std::vector<uint8_t> clair;
+  const uint32_t statut = FTLS->Negocier(clair);
+  if (statut != SEC_E_OK && statut != SEC_I_CONTINUE_NEEDED && statut != SEC_E_INCOMPLETE_MESSAGE) {
+    Fermer();
+    return;
+  }
+  std::vector<uint8_t> sortie;
+  FTLS->ExtraireAEnvoyer(sortie);
+  const auto suite = [soi = shared_from_this(), statut] {
+    if (soi->FFermee) return;
+    if (statut != SEC_E_OK) {
+      // The handshake's whole exchange within the headers' delay.
+      soi->LireSocketNegociation();
+      return;
+    }
+    if (soi->FTLS->RecuEnAttente() && !soi->Dechiffrer()) return;
+    soi->NouvelleRequete();
+  };
+  if (sortie.empty()) {
+    suite();
+    return;
+  }
+  auto octets = std::make_shared<std::vector<uint8_t>>(std::move(sortie));
+  asio::async_write(FSocket, asio::buffer(*octets),
+                    [soi = shared_from_this(), octets, suite](const boost::system::error_code& AErreur, size_t) {
+                      if (AErreur) {
+                        soi->Fermer();
+                        return;
+                      }
+                      suite();
+                    });
+}
+
+void TConnexionHttp::LireSocketNegociation() {
+  FBrut.resize(kMorceauLectureHttp);
+  FSocket.async_read_some(asio::buffer(FBrut), [soi = shared_from_this()](const boost::system::error_code& AErreur,
+                                                                          size_t ALus) {
+    if (soi->FFermee) return;
+    if (AErreur) {
+      soi->Fermer();
+      return;
+    }
+    soi->FTLS->AjouterRecu(soi->FBrut.data(), ALus);
+    soi->Negocier();
+  });
+  if (!FOctetsVus) {
+    FOctetsVus = true;
+    Armer(FParametres.DelaiEntetesMs);
+  }
+}
+
+void TConnexionHttp::Ecrire(std::shared_ptr<const std::string> AOctets,
+                            std::function<void(const boost::system::error_code&, size_t)> AFin) {
+  if (!FTLS) {
+    asio::async_write(FSocket, asio::buffer(*AOctets),
+                      [AOctets, fin = std::move(AFin)](const boost::system::error_code& AErreur, size_t AEcrits) {
+                        fin(AErreur, AEcrits);
+                      });
+    return;
+  }
+  auto chiffre = std::make_shared<std::vector<uint8_t>>();
+  if (FTLS->Chiffrer(reinterpret_cast<const uint8_t*>(AOctets->data()), AOctets->size()) != SEC_E_OK) {
+    AFin(asio::error::connection_aborted, 0);
+    return;
+  }
+  FTLS->ExtraireAEnvoyer(*chiffre);
+  asio::async_write(FSocket, asio::buffer(*chiffre),
+                    [chiffre, taille = AOctets->size(), fin = std::move(AFin)](const boost::system::error_code& AErreur,
+                                                                              size_t) { fin(AErreur, taille); });
 }
 
 void TConnexionHttp::NouvelleRequete() {
@@ -607,10 +722,9 @@ void TConnexionHttp::EntetesRecues() {
 
 void TConnexionHttp::RepondreEtFermer(unsigned AStatut, std::string_view ARaison) {
   FMinuterie.cancel();
-  FSortie = "HTTP/1.1 " + std::to_string(AStatut) + " " + std::string(ARaison) +
-            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-  asio::async_write(FSocket, asio::buffer(FSortie),
-                    [soi = shared_from_this()](const boost::system::error_code&, size_t) { soi->FermerApresEnvoi(); });
+  Ecrire(std::make_shared<const std::string>("HTTP/1.1 " + std::to_string(AStatut) + " " + std::string(ARaison) +
+                                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"),
+         [soi = shared_from_this()](const boost::system::error_code&, size_t) { soi->FermerApresEnvoi(); });
   Armer(FParametres.DelaiCorpsMs);
 }
 
@@ -620,6 +734,21 @@ void TConnexionHttp::RepondreEtFermer(unsigned AStatut, std::string_view ARaison
 // reads the response.
 void TConnexionHttp::FermerApresEnvoi() {
   if (FFermee) return;
+  if (FTLS) {
+    // The close notification first, as TLS peers expect.
+    auto notification = std::make_shared<std::vector<uint8_t>>();
+    static_cast<void>(FTLS->Fermer());  // the peer's own notification is not awaited
+    FTLS->ExtraireAEnvoyer(*notification);
+    FTLS.reset();
+    if (!notification->empty()) {
+      asio::async_write(FSocket, asio::buffer(*notification),
+                        [soi = shared_from_this(), notification](const boost::system::error_code&, size_t) {
+                          soi->FermerApresEnvoi();
+                        });
+      Armer(FParametres.DelaiCorpsMs);
+      return;
+    }
+  }
   boost::system::error_code ignore;
   FSocket.shutdown(tcp::socket::shutdown_send, ignore);
   FTampon.clear();
@@ -665,16 +794,15 @@ void TConnexionHttp::LireCorps(uint8_t* ATampon, uint32_t ATaille, TTerminaisonC
   }
   if (FContinuerAttendu) {
     FContinuerAttendu = false;
-    static constexpr std::string_view kContinuer = "HTTP/1.1 100 Continue\r\n\r\n";
-    asio::async_write(FSocket, asio::buffer(kContinuer.data(), kContinuer.size()),
-                      [soi = shared_from_this()](const boost::system::error_code& AErreur, size_t) {
-                        if (soi->FFermee) return;
-                        if (AErreur) {
-                          soi->Fermer();
-                          return;
-                        }
-                        soi->PoursuivreCorps();
-                      });
+    Ecrire(std::make_shared<const std::string>("HTTP/1.1 100 Continue\r\n\r\n"),
+           [soi = shared_from_this()](const boost::system::error_code& AErreur, size_t) {
+             if (soi->FFermee) return;
+             if (AErreur) {
+               soi->Fermer();
+               return;
+             }
+             soi->PoursuivreCorps();
+           });
     return;
   }
   PoursuivreCorps();
@@ -755,10 +883,11 @@ void TConnexionHttp::Envoyer(uint32_t ADrapeaux, const TReponseHttpEnvoyee& ARep
   if (fermer) sortie.append("Connection: close\r\n");
   sortie.append("\r\n");
   if (!tete && AReponse.TailleCorps > 0) sortie.append(reinterpret_cast<const char*>(AReponse.Corps), AReponse.TailleCorps);
-  FSortie = std::move(sortie);
-  asio::async_write(FSocket, asio::buffer(FSortie),
-                    [soi = shared_from_this(), fermer, fin = std::move(AFin)](const boost::system::error_code& AErreur,
-                                                                              size_t AEcrits) mutable {
+  auto terminaison = std::make_shared<TTerminaisonCanal>(std::move(AFin));
+  Ecrire(std::make_shared<const std::string>(std::move(sortie)),
+                    [soi = shared_from_this(), fermer, terminaison](const boost::system::error_code& AErreur,
+                                                                              size_t AEcrits) {
+                      TTerminaisonCanal& fin = *terminaison;
                       soi->FMinuterie.cancel();
                       if (AErreur || soi->FFermee) {
                         fin(AErreur ? CodeAsioHttp(AErreur) : ERROR_CONNECTION_INVALID, 0);
@@ -778,6 +907,53 @@ template <typename T>
 T* TrouverHttp(std::unordered_map<THandleHttp, T>& ATable, THandleHttp AHandle) {
   auto trouve = ATable.find(AHandle);
   return trouve == ATable.end() ? nullptr : &trouve->second;
+}
+
+// The certificate binding of a https prefix: the IP binding of its address
+// and port (or of any address and its port), else the host-name binding of
+// its host and port. ERROR_FILE_NOT_FOUND without binding, CRYPT_E_NOT_FOUND
+// when the bound certificate (with its key) is not in the store.
+int32_t ConfigurationTLSPrefixeHttp(const TParametresServeurHttp& AParametres, const TPrefixeHttp& APrefixe,
+                                    const asio::ip::address& AAdresse, std::shared_ptr<const TConfigurationTLS>& ATLS) {
+  const TConfigurationServeurHttp configuration(AParametres.DossierConfiguration);
+  std::vector<uint8_t> empreinte;
+  TLiaisonCertificatHttp liaison;
+  int32_t code = ERROR_SUCCESS;
+  for (size_t i = 0; empreinte.empty() && (code = configuration.LiaisonIpParIndex(i, liaison)) == ERROR_SUCCESS; ++i) {
+    if (PortAdresse(liaison.Adresse) != APrefixe.Port) continue;
+    const std::vector<uint8_t> octets = OctetsAdresse(liaison.Adresse);
+    const bool toutes = std::all_of(octets.begin(), octets.end(), [](uint8_t AOctet) { return AOctet == 0; });
+    std::vector<uint8_t> attendus;
+    if (AAdresse.is_v4()) {
+      const auto octetsV4 = AAdresse.to_v4().to_bytes();
+      attendus.assign(octetsV4.begin(), octetsV4.end());
+    } else {
+      const auto octetsV6 = AAdresse.to_v6().to_bytes();
+      attendus.assign(octetsV6.begin(), octetsV6.end());
+    }
+    if (toutes || octets == attendus) empreinte = liaison.Empreinte;
+  }
+  if (code != ERROR_SUCCESS && code != ERROR_NO_MORE_ITEMS) return code;
+  for (size_t i = 0; empreinte.empty() && (code = configuration.LiaisonSniParIndex(i, liaison)) == ERROR_SUCCESS; ++i)
+    if (PortAdresse(liaison.Adresse) == APrefixe.Port && EgalSansCasseHttp(liaison.Hote, APrefixe.Hote))
+      empreinte = liaison.Empreinte;
+  if (code != ERROR_SUCCESS && code != ERROR_NO_MORE_ITEMS) return code;
+  if (empreinte.empty()) return ERROR_FILE_NOT_FOUND;
+  try {
+    const TMagasinCertificatsFichiers magasin(AParametres.DossierMagasinCertificats, false);
+    TParametresTLS parametres;
+    parametres.Client = false;
+    parametres.Certificat = magasin.ParEmpreinte(empreinte);
+    if (!parametres.Certificat || !parametres.Certificat->PossedeClePrivee()) return CRYPT_E_NOT_FOUND;
+    // The store's other certificates complete the chain the server sends.
+    for (const auto& certificat : magasin.Certificats())
+      if (certificat->Empreinte(TAlgorithmeEmpreinte::Sha1) != parametres.Certificat->Empreinte(TAlgorithmeEmpreinte::Sha1))
+        parametres.Intermediaires.push_back(certificat);
+    ATLS = std::make_shared<const TConfigurationTLS>(parametres);
+  } catch (const ErreurPlateforme& e) {
+    return e.Code();
+  }
+  return ERROR_SUCCESS;
 }
 
 // A group or a queue of a session.
@@ -881,7 +1057,6 @@ int32_t AjouterUrlGroupeHttp(TBoucleEvenements& ABoucle, THandleHttp AGroupe, co
   const TSessionHttp* session = TrouverHttp(service.Sessions, groupe->Session);
   const std::optional<TPrefixeHttp> prefixe = LirePrefixeHttp(APrefixe);
   if (session == nullptr || !prefixe) return ERROR_INVALID_PARAMETER;
-  if (prefixe->Securise) return ERROR_NOT_SUPPORTED;
   const int32_t reservation = VerifierReservationHttp(session->Parametres.DossierConfiguration, *prefixe);
   if (reservation != ERROR_SUCCESS) return reservation;
   {
@@ -902,6 +1077,14 @@ int32_t AjouterUrlGroupeHttp(TBoucleEvenements& ABoucle, THandleHttp AGroupe, co
     const asio::ip::address litterale = asio::ip::make_address(hote, erreur);
     if (!erreur) adresse = litterale;
   }
+  std::shared_ptr<const TConfigurationTLS> tls;
+  if (prefixe->Securise) {
+    const int32_t liaison = ConfigurationTLSPrefixeHttp(session->Parametres, *prefixe, adresse, tls);
+    if (liaison != ERROR_SUCCESS) {
+      rendrePrefixe();
+      return liaison;
+    }
+  }
   auto ecoute = std::make_unique<tcp::acceptor>(service.Contexte());
   const tcp::endpoint point(adresse, prefixe->Port);
   erreur.clear();
@@ -912,9 +1095,10 @@ int32_t AjouterUrlGroupeHttp(TBoucleEvenements& ABoucle, THandleHttp AGroupe, co
     rendrePrefixe();
     return erreur == asio::error::address_in_use ? ERROR_SHARING_VIOLATION : CodeAsioHttp(erreur);
   }
-  if (groupe->File != 0) service.ArmerAcceptation(*ecoute, AGroupe);
+  if (groupe->File != 0) service.ArmerAcceptation(*ecoute, AGroupe, tls);
   groupe->Prefixes.push_back(*prefixe);
   groupe->Ecoutes.push_back(std::move(ecoute));
+  groupe->ConfigurationsTLS.push_back(std::move(tls));
   return ERROR_SUCCESS;
 }
 
@@ -929,7 +1113,8 @@ int32_t LierGroupeFileHttp(TBoucleEvenements& ABoucle, THandleHttp AGroupe, THan
   if (groupe == nullptr || TrouverHttp(service.Files, AFile) == nullptr || groupe->File != 0)
     return ERROR_INVALID_PARAMETER;
   groupe->File = AFile;
-  for (auto& ecoute : groupe->Ecoutes) service.ArmerAcceptation(*ecoute, AGroupe);
+  for (size_t i = 0; i < groupe->Ecoutes.size(); ++i)
+    service.ArmerAcceptation(*groupe->Ecoutes[i], AGroupe, groupe->ConfigurationsTLS[i]);
   return ERROR_SUCCESS;
 }
 

@@ -19,8 +19,11 @@
 // reservation of the prefix (or of the same port and path for any host)
 // grants this process's user the listen right (GX or GA),
 // ERROR_ALREADY_EXISTS when another group of the process listens on it,
-// ERROR_SHARING_VIOLATION when another process holds the port. Only "http"
-// prefixes are served: an "https" one answers ERROR_NOT_SUPPORTED.
+// ERROR_SHARING_VIOLATION when another process holds the port. An "https"
+// prefix needs a certificate binding of its address and port (or host name
+// and port): ERROR_FILE_NOT_FOUND without one, CRYPT_E_NOT_FOUND when its
+// certificate and key are not in the store; its connections speak TLS
+// through platform/chiffrement/MoteurTLS.h.
 //
 // A received request is a record of ours written into the caller's buffer
 // (read back by LireRequeteHttpRecue); it starts with the request
@@ -59,6 +62,9 @@ using TIdRequeteHttp = uint64_t;
 struct TParametresServeurHttp {
   // The folder of the configuration (ConfigurationServeurHttp.json).
   std::string DossierConfiguration;
+  // The folder of the certificate store the bindings name (the machine's
+  // "MY"): the certificates of https prefixes, with their keys.
+  std::string DossierMagasinCertificats;
   // The most bytes of a request line and headers; past it, 431.
   uint32_t TailleMaxEntetes = 64 * 1024;
   // Delay for a request's headers, from their first byte.

@@ -13,6 +13,7 @@
 
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/chiffrement/AlgorithmeEvp.h"
+#include "platform/chiffrement/MagasinCertificats.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
@@ -247,8 +248,9 @@ class ApiServeurHttp : public ::testing::Test {
   }
 
   // Runs a client to its end while the loop serves; its output.
-  std::string Executer(const std::vector<std::string>& AArguments) {
-    TClientDeTest client(AArguments[0] == "env" ? "/usr/bin/env" : "/usr/bin/" + AArguments[0], AArguments);
+  std::string Executer(std::vector<std::string> AArguments) {
+    if (AArguments[0] != "env") AArguments.insert(AArguments.begin(), "env");
+    TClientDeTest client("/usr/bin/env", AArguments);
     EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
     EXPECT_EQ(client.Statut(), 0) << client.Sortie();
     return client.Sortie();
@@ -385,11 +387,46 @@ TEST_F(ApiServeurHttp, AddingAPrefixAnswersWhatStandsInTheWay) {
   EXPECT_EQ(serveur.Demarrer(FPrefixe, etape), ERROR_SUCCESS);
 }
 
-TEST_F(ApiServeurHttp, HttpsPrefixesAreNotServed) {
-  TServeurDeTest serveur(FBoucle, FParametres);
+TEST_F(ApiServeurHttp, HttpsPrefixesSpeakTlsWithTheBoundCertificate) {
+  // The test PKI, the server's certificate with its key and the
+  // intermediate in the store, the root for the clients.
+  const std::filesystem::path pki = FDossier.Chemin() / "pki";
+  std::filesystem::create_directory(pki);
+  TProcessusEnfant script("/bin/sh", {"sh", (DossierFixtures() / "pki-tls.sh").string(), pki.string()});
+  while (script.LireLigne()) {
+  }
+  ASSERT_EQ(script.Attendre(), 0);
+  FParametres.DossierMagasinCertificats = (FDossier.Chemin() / "MY").string();
+  TMagasinCertificatsFichiers magasin(FParametres.DossierMagasinCertificats, true);
+  const auto certificat = magasin.AjouterFichier((pki / "serveur.exemple.pem").string());
+  static_cast<void>(magasin.AjouterFichier((pki / "inter.crt").string()));
+  const std::string port = std::to_string(FPort);
+  FPrefixe = "https://127.0.0.1:" + port + "/s/";
+  Reserver(FPrefixe, "D:(A;;GX;;;WD)");
+
+  // Without a binding of its port, a secure prefix is refused.
+  TServeurDeTest sansLiaison(FBoucle, FParametres);
   OperationHttp etape{};
-  Reserver("https://127.0.0.1:" + std::to_string(FPort) + "/s/", "D:(A;;GX;;;WD)");
-  EXPECT_EQ(serveur.Demarrer("https://127.0.0.1:" + std::to_string(FPort) + "/s/", etape), ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(sansLiaison.Demarrer(FPrefixe, etape), ERROR_FILE_NOT_FOUND);
+  sansLiaison.Arreter();
+
+  TConfigurationServeurHttp configuration(FDossier.Chemin().string());
+  TLiaisonCertificatHttp liaison;
+  liaison.Adresse = *AdresseSocketDepuisTexte(kFamilleIPv4, "127.0.0.1:" + port);
+  liaison.Empreinte = certificat->Empreinte(TAlgorithmeEmpreinte::Sha1);
+  ASSERT_EQ(configuration.AjouterLiaisonIp(liaison), ERROR_SUCCESS);
+  TServeurDeTest& serveur = Demarrer();
+  EXPECT_EQ(Executer({"curl", "-s", "--cacert", (pki / "racine.crt").string(), "https://127.0.0.1:" + port + "/s/tls"}),
+            "ok /s/tls\n");
+  const std::string sortie = Executer(
+      {"sh", "-c",
+       "printf 'GET /s/s HTTP/1.1\\r\\nHost: h\\r\\nConnection: close\\r\\n\\r\\n' | openssl s_client -quiet "
+       "-ign_eof -verify_return_error -CAfile \"$0\" -connect 127.0.0.1:" + port,
+       (pki / "racine.crt").string()});
+  EXPECT_NE(sortie.find("ok /s/s"), std::string::npos) << sortie;
+  // Plain HTTP on the secure port gets nothing.
+  EXPECT_NE(Executer({"sh", "-c", "curl -s -m 5 http://127.0.0.1:" + port + "/s/clair; echo $?"}), "0\n");
+  EXPECT_EQ(serveur.Compter("envoyee"), 2u);
 }
 
 TEST_F(ApiServeurHttp, CancelEndsThePendingReceivesAndTheServerStartsAgain) {
