@@ -5,6 +5,8 @@
 
 #include "framework/base/ExceptionSysteme.h"
 #include "framework/base/Format.h"
+#include "framework/configuration/AdminConfigHttp.h"
+#include "framework/configuration/ImplMagasinCertificats.h"
 #include "framework/valeurs/HorlogeTicks.h"
 
 namespace ql {
@@ -74,6 +76,37 @@ class TParamTraiterCorpsRequete final : public TParamEcouteServeurHttp {
 
 }  // namespace SequenceurServeurHttp
 
+namespace {
+
+// The port of a "https://host:port/..." prefix; 0 for another prefix.
+uint16_t PortPrefixeSecuriseHttp(const String& APrefixe) {
+  constexpr std::u16string_view kSchema = u"https://";
+  if (APrefixe.size() <= kSchema.size() ||
+      !std::equal(kSchema.begin(), kSchema.end(), APrefixe.begin(),
+                  [](char16_t A, char16_t B) { return A == (B >= u'A' && B <= u'Z' ? B - u'A' + u'a' : B); }))
+    return 0;
+  const size_t finHote = APrefixe.find(u'/', kSchema.size());
+  const size_t deuxPoints = APrefixe.rfind(u':', finHote);
+  if (deuxPoints == String::npos || deuxPoints < kSchema.size()) return 0;
+  uint32_t port = 0;
+  for (size_t i = deuxPoints + 1; i < std::min(finHote, APrefixe.size()) && port <= 65535; ++i) {
+    if (APrefixe[i] < u'0' || APrefixe[i] > u'9') return 0;
+    port = port * 10 + (APrefixe[i] - u'0');
+  }
+  return port <= 65535 ? static_cast<uint16_t>(port) : 0;
+}
+
+// The settings with the system's folders where the caller left them empty.
+platform::TParametresServeurHttp ParametresAvecDossiers(platform::TParametresServeurHttp AParametres) {
+  if (AParametres.DossierConfiguration.empty())
+    AParametres.DossierConfiguration = StringVersUtf8(DossierConfigurationServeurHttp());
+  if (AParametres.DossierMagasinCertificats.empty())
+    AParametres.DossierMagasinCertificats = StringVersUtf8(DossierMagasinCertificats(u"MY", true));
+  return AParametres;
+}
+
+}  // namespace
+
 String MessageErreurServeurHttp(OperationHttp AOperation, int32_t ACode) {
   return Format(SequenceurServeurHttp_RS_ErreurServeurHttp, ACode, MessageSystemeErreur(ACode),
                 Latin1VersString(platform::NomOperationHttp(AOperation)));
@@ -84,7 +117,7 @@ TSequenceurServeurHttp::TSequenceurServeurHttp(String APrefixeUrl, platform::TPa
                                                IPtr<IAbonneSequenceurServeurHttp> AAbonne,
                                                IPtr<IGestionOverlappedServeurHttp> AGestion)
     : FPrefixeUrl(std::move(APrefixeUrl)),
-      FParametres(std::move(AParametres)),
+      FParametres(ParametresAvecDossiers(std::move(AParametres))),
       FFabriqueEchanges(std::move(AFabriqueEchanges)),
       FAbonne(std::move(AAbonne)),
       FGestion(std::move(AGestion)) {}
@@ -115,6 +148,16 @@ void TSequenceurServeurHttp::Initialiser() {
   if (code != platform::ERROR_SUCCESS) return Erreur(OperationHttp::CreateServerSession, code);
   code = platform::CreerGroupeUrlHttp(port, FSession, FGroupe);
   if (code != platform::ERROR_SUCCESS) return Erreur(OperationHttp::CreateUrlGroup, code);
+  // A secure prefix needs a binding of its port to a certificate that can
+  // serve TLS.
+  if (const uint16_t portSecurise = PortPrefixeSecuriseHttp(FPrefixeUrl); portSecurise != 0) {
+    try {
+      TAdminConfigHttp(Utf8VersString(FParametres.DossierConfiguration)).VerifierLiaisonsCertificatsAveclePort(portSecurise);
+    } catch (const Exception& e) {
+      FAbonne->TraiterErreur(e.Message());
+      return;
+    }
+  }
   code = platform::AjouterUrlGroupeHttp(port, FGroupe, StringVersUtf8(FPrefixeUrl));
   if (code != platform::ERROR_SUCCESS) {
     String message = MessageErreurServeurHttp(OperationHttp::AddUrlToUrlGroup, code);

@@ -50,8 +50,10 @@ class TSequenceurServeurHttp : public TSequenceurOperationsOverlapped {
   QL_CLASSE(TSequenceurServeurHttp, TSequenceurOperationsOverlapped)
 
  public:
-  // AParametres: the layer's settings (configuration folder, header cap,
-  // delays, connection bound).
+  // AParametres: the layer's settings (header cap, delays, connection
+  // bound; the configuration folder and the certificate store, the system's
+  // when empty). A https prefix is refused with the message of the binding
+  // check when no certificate that can serve TLS is bound to its port.
   TSequenceurServeurHttp(String APrefixeUrl, platform::TParametresServeurHttp AParametres,
                          IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges,
                          IPtr<IAbonneSequenceurServeurHttp> AAbonne, IPtr<IGestionOverlappedServeurHttp> AGestion);

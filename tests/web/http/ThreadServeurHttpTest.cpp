@@ -17,6 +17,7 @@
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "security/chiffrement/Hachage.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
 #include "tests/commun/DossierFixtures.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -156,8 +157,8 @@ class ThreadServeurHttp : public ::testing::Test {
   }
 
   std::string Executer(std::vector<std::string> AArguments) {
-    const std::string programme = AArguments[0] == "env" ? "/usr/bin/env" : "/usr/bin/" + AArguments[0];
-    test::TProgrammeEnFond client(programme, std::move(AArguments));
+    if (AArguments[0] != "env") AArguments.insert(AArguments.begin(), "env");
+    test::TProgrammeEnFond client("/usr/bin/env", std::move(AArguments));
     EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
     EXPECT_EQ(client.Statut(), 0) << client.Sortie();
     return client.Sortie();
@@ -268,6 +269,42 @@ TEST_F(ThreadServeurHttp, APortHeldByAnotherProcessIsReported) {
       << StringVersUtf8(FPrincipal->Erreurs[0]);
   tenant.FermerEntree();
   EXPECT_EQ(tenant.Attendre(), 0);
+}
+
+TEST_F(ThreadServeurHttp, HttpsNeedsABindingAndIsServedWithItsCertificate) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  magasins.Installer(u"MY", true, "serveur.exemple.pem");
+  magasins.Installer(u"MY", true, "inter.crt");
+  const std::string port = std::to_string(FPort);
+  const std::string prefixe = "https://127.0.0.1:" + port + "/s/";
+  platform::TConfigurationServeurHttp configuration(FDossier.Chemin().string());
+  ASSERT_EQ(configuration.AjouterReservation({prefixe, "D:(A;;GX;;;WD)"}), platform::ERROR_SUCCESS);
+
+  Demarrer(prefixe);
+  EXPECT_TRUE(Tourner([&] { return FThread->EstTermine(); }));
+  FPrincipal->Pomper(*FThread);
+  ASSERT_EQ(FPrincipal->Erreurs.size(), 1u);
+  EXPECT_EQ(FPrincipal->Erreurs[0], u"Aucune liaison avec un certificat n'a été définie pour le port " +
+                                        Utf8VersString(port) + u".");
+  FThread.reset();
+
+  platform::TMagasinCertificatsFichiers lecture((DossierPkiTLS() / "lecture").string(), true);
+  platform::TLiaisonCertificatHttp liaison;
+  liaison.Adresse = *platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:" + port);
+  liaison.Empreinte = lecture.AjouterFichier((DossierPkiTLS() / "serveur.exemple.pem").string())
+                          ->Empreinte(platform::TAlgorithmeEmpreinte::Sha1);
+  ASSERT_EQ(configuration.AjouterLiaisonIp(liaison), platform::ERROR_SUCCESS);
+  Demarrer(prefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  const std::string racine = (DossierPkiTLS() / "racine.crt").string();
+  EXPECT_EQ(Executer({"curl", "-s", "--cacert", racine, "https://127.0.0.1:" + port + "/s/tls"}), "ok /s/tls\n");
+  const std::string sortie = Executer(
+      {"sh", "-c",
+       "printf 'GET /s/ssl HTTP/1.1\\r\\nHost: h\\r\\nConnection: close\\r\\n\\r\\n' | openssl s_client -quiet "
+       "-ign_eof -verify_return_error -CAfile \"$0\" -connect 127.0.0.1:" + port,
+       racine});
+  EXPECT_NE(sortie.find("ok /s/ssl"), std::string::npos) << sortie;
 }
 
 TEST_F(ThreadServeurHttp, FailedReceivesAreReplaced) {
