@@ -142,6 +142,7 @@ void TSequenceurServeurHttp::Demarrer(std::unique_ptr<TParam> AParam, TAppel AAp
 }
 
 void TSequenceurServeurHttp::Initialiser() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   platform::TBoucleEvenements& port = PortTerminaison();
   // HttpInitialize has nothing to do here: the layer needs no set-up.
   int32_t code = platform::CreerSessionServeurHttp(port, FParametres, FSession);
@@ -177,6 +178,7 @@ void TSequenceurServeurHttp::Initialiser() {
 }
 
 void TSequenceurServeurHttp::Finaliser() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   platform::TBoucleEvenements& port = PortTerminaison();
   const struct {
     platform::THandleHttp& Handle;
@@ -194,6 +196,7 @@ void TSequenceurServeurHttp::Finaliser() {
 }
 
 void TSequenceurServeurHttp::DemanderArret() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FArretDemande = true;
   if (FHndReqQueue != 0) {
     const int32_t code = platform::AnnulerESHttp(PortTerminaison(), FHndReqQueue);
@@ -240,6 +243,7 @@ void TSequenceurServeurHttp::Recevoir(TEchangeServeurHttp* AEchange) {
 }
 
 void TSequenceurServeurHttp::RequeteRecue(TEchangeServeurHttp* AEchange, int32_t ACode, uint32_t ANbOctets) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (ACode == platform::ERROR_SUCCESS) {
     AEchange->SetHeureReception(HorlogeTicksSysteme()->GetTickCountMs());
     TraiterEntetes(AEchange);
@@ -271,6 +275,7 @@ void TSequenceurServeurHttp::TraiterEntetes(TEchangeServeurHttp* AEchange) {
 }
 
 void TSequenceurServeurHttp::EntetesTraites(TEchangeServeurHttp* AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (AEchange->GetStatut() != 0)
     Envoyer(AEchange);
   else
@@ -287,6 +292,7 @@ void TSequenceurServeurHttp::LireCorps(TEchangeServeurHttp* AEchange) {
 }
 
 void TSequenceurServeurHttp::CorpsLu(TEchangeServeurHttp* AEchange, int32_t ACode, uint32_t ANbOctets) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (ACode == platform::ERROR_SUCCESS) {
     AEchange->AjouterDonneesRecues(ANbOctets);
     LireCorps(AEchange);
@@ -312,6 +318,7 @@ void TSequenceurServeurHttp::TraiterCorps(TEchangeServeurHttp* AEchange) {
 }
 
 void TSequenceurServeurHttp::CorpsTraite(TEchangeServeurHttp* AEchange) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FAbonne->TraiterTrace(ChargerChaineRessource(SequenceurServeurHttp_RS_ReponsePrete));
   Envoyer(AEchange);
 }
@@ -326,6 +333,7 @@ void TSequenceurServeurHttp::Envoyer(TEchangeServeurHttp* AEchange) {
 }
 
 void TSequenceurServeurHttp::ReponseEnvoyee(TEchangeServeurHttp* AEchange, int32_t ACode, uint32_t ANbOctets) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   FAbonne->TraiterTrace(ACode == platform::ERROR_SUCCESS
                             ? Format(SequenceurServeurHttp_RS_ReponseEnvoyee, static_cast<int64_t>(ANbOctets))
                             : MessageErreurServeurHttp(OperationHttp::SendHttpResponse, ACode));

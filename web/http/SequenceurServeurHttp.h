@@ -21,6 +21,7 @@
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/boucle/SequenceurOperationsOverlapped.h"
+#include "platform/boucle/VerificateurSequence.h"
 #include "platform/reseau/ApiServeurHttp.h"
 #include "web/http/I_AbonneSequenceurServeurHttp.h"
 #include "web/http/I_FabriqueEchangesServeurHttp.h"
@@ -111,6 +112,8 @@ class TSequenceurServeurHttp : public TSequenceurOperationsOverlapped {
   platform::THandleHttp FHndReqQueue = 0;
   bool FArretDemande = false;
   uint32_t FEchecsAInjecter = 0;
+  // The sequencer's thread, bound by Initialiser.
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql
