@@ -55,6 +55,7 @@ class TParamSendHttpResponse final : public TParamEcouteServeurHttp {
 }  // namespace
 
 namespace SequenceurServeurHttp {
+namespace {
 
 // The headers handed to the handling; completes when it signals back.
 class TParamTraiterEntetesRequete final : public TParamEcouteServeurHttp {
@@ -74,6 +75,7 @@ class TParamTraiterCorpsRequete final : public TParamEcouteServeurHttp {
   void Terminer(int32_t, uint32_t) override { FSequenceur.CorpsTraite(FEchange); }
 };
 
+}  // namespace
 }  // namespace SequenceurServeurHttp
 
 namespace {

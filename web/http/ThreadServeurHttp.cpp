@@ -70,6 +70,7 @@ class TParamTraiterRequeteServeurHttp : public TParamGestionServeurHttp {
 }  // namespace
 
 namespace ThreadServeurHttp {
+namespace {
 
 class TParamTraiterEntetesRequete final : public TParamTraiterRequeteServeurHttp {
  public:
@@ -87,6 +88,7 @@ class TParamTraiterCorpsRequete final : public TParamTraiterRequeteServeurHttp {
   void Traiter(IGestionServeurHttp& AGestion) override { AGestion.TraiterCorpsRequete(FEchange); }
 };
 
+}  // namespace
 }  // namespace ThreadServeurHttp
 
 // Queues the sequencer's notifications for the main thread. Holds the
