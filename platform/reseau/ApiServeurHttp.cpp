@@ -608,7 +608,8 @@ void TConnexionHttp::NouvelleRequete() {
   FAnalyseur.emplace();
   FAnalyseur->header_limit(FParametres.TailleMaxEntetes);
   FAnalyseur->body_limit(std::numeric_limits<uint64_t>::max());
-  FOctetsVus = FTampon.size() > 0;
+  // The headers' delay is armed at their first byte, pipelined ones too.
+  FOctetsVus = false;
   FIdRequete = 0;
   FEnregistrement.clear();
   FContinuerAttendu = false;
@@ -1218,6 +1219,11 @@ int32_t FermerHandleHttp(TBoucleEvenements& ABoucle, THandleHttp AHandle) {
     for (const auto& [handle, file] : service.Files)
       if (file.Session == AHandle) aFermer.push_back(handle);
     for (const THandleHttp handle : aFermer) service.FermerFile(handle);
+    // Idle connections too: nothing of the session stays.
+    std::vector<std::shared_ptr<TConnexionHttp>> connexions;
+    for (const auto& [cle, connexion] : service.Connexions)
+      if (connexion->Session() == AHandle) connexions.push_back(connexion);
+    for (const auto& connexion : connexions) connexion->Fermer();
     service.Sessions.erase(AHandle);
     return ERROR_SUCCESS;
   }

@@ -463,6 +463,21 @@ TEST_F(ApiServeurHttp, StalledAndIdleConnectionsTimeOutWhileOthersAreServed) {
   EXPECT_TRUE(Tourner([&] { return NombreConnexionsHttp(FBoucle) == 0; }));
 }
 
+TEST_F(ApiServeurHttp, PipelinedHeadersThatStallTimeOut) {
+  FParametres.DelaiEntetesMs = 1000;
+  Demarrer();
+  EXPECT_EQ(Executer(ClientPython(FPort, "pipeline")), "HTTP/1.1 200 OK|ok /a/un\nfermee\n");
+}
+
+TEST_F(ApiServeurHttp, ClosingTheSessionClosesItsIdleConnections) {
+  TServeurDeTest& serveur = Demarrer();
+  TClientDeTest client("/usr/bin/env", ClientPython(FPort, "inactive"), "reponse");
+  ASSERT_TRUE(Tourner([&] { return client.Marque() || client.Fini(); }));
+  serveur.Arreter();
+  ASSERT_TRUE(Tourner([&] { return client.Fini(); }));
+  EXPECT_EQ(client.Sortie(), "reponse\nfermee\n");
+}
+
 TEST_F(ApiServeurHttp, ConnectionsBeyondTheBoundAreRefusedAtAccept) {
   FParametres.NombreMaxConnexions = 3;
   Demarrer();
