@@ -54,6 +54,8 @@ PAQUETS=(
   # /etc/services, the service names of TCP port input
   netbase
   libcurl4-openssl-dev
+  # the HTTP server's tests talk to it as an outside client would
+  curl
   libhunspell-dev
   hunspell
   python3
@@ -90,6 +92,10 @@ PAQUETS=(
   libsqlite3-dev
   # the JavaScript minifier the obfuscator's bench measures against
   uglifyjs
+  # the HTTP server's bench: the load generator and the server it is
+  # measured against
+  wrk
+  nginx-light
 )
 PAQUETS+=("$@")
 

@@ -29,7 +29,7 @@ dossier="$(ql_dossier_construction tsan)"
 # undefined-behaviour sanitizers of the test build.
 ql_configurer tsan -DCMAKE_BUILD_TYPE=Debug -DQL_TESTS=ON -DQL_SANITIZERS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-programmes=(tests_platform tests_framework tests_security tests_data tests_comm tests_controller)
+programmes=(tests_platform tests_framework tests_security tests_data tests_comm tests_web tests_controller)
 cmake --build "$dossier" --target "${programmes[@]}" \
   --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(ql_nombre_coeurs)}"
 

@@ -1,0 +1,226 @@
+// The HTTP server, where the system expects the HTTP Server API: an HTTP/1.1
+// server of our own that hands requests to the caller one at a time, in the
+// request/response model the logic above uses. A server session holds URL
+// groups; a group holds URL prefixes ("http://host:port/path/", "+" or "*"
+// for any address) and is bound to a request queue; the queue receives the
+// requests that arrive on the group's prefixes.
+//
+// Shape: as platform/reseau/CanauxOverlapped.h. Every handle (a 64-bit
+// number, never given twice in the process) belongs to the event loop it was
+// made on; its operations are started on the loop's thread and end later, on
+// that thread, by calling the completion they were given with a code of
+// platform/base/ErreurPlateforme.h and a byte count. An operation that answers
+// another code than ERROR_IO_PENDING ended at once and calls nothing. The
+// operations carry the API's call names, so that their errors read as the
+// logic expects ("HttpAddUrlToUrlGroup"...): NomOperationHttp.
+//
+// Adding a prefix checks the reservations of the configuration folder
+// (platform/reseau/ConfigurationServeurHttp.h): ERROR_ACCESS_DENIED when no
+// reservation of the prefix (or of the same port and path for any host)
+// grants this process's user the listen right (GX or GA),
+// ERROR_ALREADY_EXISTS when another group of the process listens on it,
+// ERROR_SHARING_VIOLATION when another process holds the port. An "https"
+// prefix needs a certificate binding of its address and port (or host name
+// and port): ERROR_FILE_NOT_FOUND without one, CRYPT_E_NOT_FOUND when its
+// certificate and key are not in the store; its connections speak TLS
+// through platform/chiffrement/MoteurTLS.h.
+//
+// A received request is a record of ours written into the caller's buffer
+// (read back by LireRequeteHttpRecue); it starts with the request
+// identifier, so that a buffer of zeros names "any request". When the record
+// does not fit, the receive ends with ERROR_MORE_DATA and the size needed;
+// the request waits for a receive with its identifier and a larger buffer.
+// The body is read in chunks by the caller, never ahead of it: the last chunk
+// ends with ERROR_HANDLE_EOF, and a connection that went away gives
+// ERROR_CONNECTION_INVALID. A response is sent whole, in one call.
+//
+// Hostile peers: the headers of a request are capped (431 and the connection
+// closed past the cap), a connection whose headers or body stall, or that
+// stays idle between requests, is closed after its delay, and connections
+// beyond a bound are closed as they are accepted. A response sent before the
+// body was read whole closes its connection: the layer never reads a body
+// the caller did not ask for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/boucle/BoucleEvenements.h"
+#include "platform/reseau/AdresseSocket.h"
+#include "platform/reseau/CanauxOverlapped.h"
+
+namespace ql::platform {
+
+using THandleHttp = uint64_t;
+using TIdRequeteHttp = uint64_t;
+
+// The settings of a server session, fixed when it is made.
+struct TParametresServeurHttp {
+  // The folder of the configuration (ConfigurationServeurHttp.json).
+  std::string DossierConfiguration;
+  // The folder of the certificate store the bindings name (the machine's
+  // "MY"): the certificates of https prefixes, with their keys.
+  std::string DossierMagasinCertificats;
+  // The most bytes of a request line and headers; past it, 431.
+  uint32_t TailleMaxEntetes = 64 * 1024;
+  // Delay for a request's headers, from their first byte.
+  int64_t DelaiEntetesMs = 120000;
+  // Delay without a byte while the caller reads a body.
+  int64_t DelaiCorpsMs = 120000;
+  // Delay of a connection between two requests.
+  int64_t DelaiInactiviteMs = 120000;
+  // The most connections open at once on the session's listeners.
+  uint32_t NombreMaxConnexions = 4096;
+};
+
+// The verbs, numbered as the API numbers them.
+enum class VerbeHttp : uint16_t {
+  Inconnu = 1,
+  Options = 3,
+  Get = 4,
+  Head = 5,
+  Post = 6,
+  Put = 7,
+  Delete = 8,
+  Trace = 9,
+  Connect = 10,
+  Patch = 20,  // not numbered by the API
+};
+
+// The request headers known by number, in the API's order.
+inline constexpr std::size_t kNombreEntetesRequeteConnus = 41;
+inline constexpr std::array<std::string_view, kNombreEntetesRequeteConnus> kNomsEntetesRequeteHttp = {
+    "Cache-Control",     "Connection",          "Date",          "Keep-Alive",       "Pragma",
+    "Trailer",           "Transfer-Encoding",   "Upgrade",       "Via",              "Warning",
+    "Allow",             "Content-Length",      "Content-Type",  "Content-Encoding", "Content-Language",
+    "Content-Location",  "Content-MD5",         "Content-Range", "Expires",          "Last-Modified",
+    "Accept",            "Accept-Charset",      "Accept-Encoding", "Accept-Language", "Authorization",
+    "Cookie",            "Expect",              "From",          "Host",             "If-Match",
+    "If-Modified-Since", "If-None-Match",       "If-Range",      "If-Unmodified-Since", "Max-Forwards",
+    "Proxy-Authorization", "Referer",           "Range",         "TE",               "Translate",
+    "User-Agent"};
+// The response headers known by number: the first twenty as the request's,
+// then these ten.
+inline constexpr std::size_t kNombreEntetesReponseConnus = 30;
+inline constexpr std::array<std::string_view, kNombreEntetesReponseConnus - 20> kNomsEntetesReponseHttpPropres = {
+    "Accept-Ranges", "Age", "ETag", "Location", "Proxy-Authenticate",
+    "Retry-After",   "Server", "Set-Cookie", "Vary", "WWW-Authenticate"};
+std::string_view NomEnteteReponseHttp(std::size_t AIndex);
+
+// A request as read back from a receive's buffer: views into the buffer.
+struct TRequeteHttpRecue {
+  TIdRequeteHttp IdRequete = 0;
+  VerbeHttp Verbe = VerbeHttp::Inconnu;
+  uint8_t VersionMajeure = 1;
+  uint8_t VersionMineure = 1;
+  bool Securisee = false;
+  std::string_view TexteVerbe;
+  std::string_view UrlBrute;      // the request target as sent
+  std::string_view UrlComplete;   // "http://host:port/path?query"
+  std::string_view Hote;
+  std::string_view Chemin;
+  std::string_view Requete;       // the query, with its "?"
+  TAdresseSocket AdresseLocale;
+  TAdresseSocket AdresseDistante;
+  std::array<std::string_view, kNombreEntetesRequeteConnus> EntetesConnus;
+  // The other headers, in arrival order.
+  std::vector<std::pair<std::string_view, std::string_view>> AutresEntetes;
+};
+
+// Reads a request record from a buffer a receive filled; false when the
+// buffer holds no whole record.
+[[nodiscard]] bool LireRequeteHttpRecue(const uint8_t* ATampon, std::size_t ATaille, TRequeteHttpRecue& ARequete);
+// The record of a request, as a receive writes it (for the callers' tests
+// and for requests made up by a caller).
+std::vector<uint8_t> EcrireRequeteHttpRecue(const TRequeteHttpRecue& ARequete);
+// The identifier at the start of a request buffer (0 for a buffer of zeros).
+TIdRequeteHttp IdRequeteDuTampon(const uint8_t* ATampon, std::size_t ATaille);
+
+// A response to send: the data is copied during the call.
+struct TReponseHttpEnvoyee {
+  uint16_t Statut = 200;
+  std::string Raison;
+  // Known headers by number (NomEnteteReponseHttp); empty ones are not sent.
+  std::array<std::string, kNombreEntetesReponseConnus> EntetesConnus;
+  // Other headers in order; one with an empty value is not sent.
+  std::vector<std::pair<std::string, std::string>> AutresEntetes;
+  const uint8_t* Corps = nullptr;
+  std::size_t TailleCorps = 0;
+};
+
+// Send flags: the connection is closed after the response; the data is
+// copied (always so here).
+inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_DISCONNECT = 1;
+inline constexpr uint32_t HTTP_SEND_RESPONSE_FLAG_BUFFER_DATA = 4;
+
+// Size of the record of a request, with its own fields, as the first receive
+// is sized.
+inline constexpr uint32_t kTailleTamponRequeteHttp = 16384;
+
+// The operations, by the names their errors carry.
+enum class OperationHttp : uint8_t {
+  Initialize,
+  CreateServerSession,
+  CreateUrlGroup,
+  AddUrlToUrlGroup,
+  CreateRequestQueue,
+  SetUrlGroupProperty,
+  ReceiveHttpRequest,
+  ReceiveRequestEntityBody,
+  SendHttpResponse,
+  CancelIo,
+  CloseRequestQueue,
+  CloseUrlGroup,
+  CloseServerSession,
+  Terminate,
+};
+const char* NomOperationHttp(OperationHttp AOperation);
+
+// Makes a server session with its settings.
+[[nodiscard]] int32_t CreerSessionServeurHttp(TBoucleEvenements& ABoucle, const TParametresServeurHttp& AParametres,
+                                              THandleHttp& ASession);
+[[nodiscard]] int32_t CreerGroupeUrlHttp(TBoucleEvenements& ABoucle, THandleHttp ASession, THandleHttp& AGroupe);
+// Adds a prefix to a group and starts listening on its address and port
+// (accepting once the group is bound to a queue).
+[[nodiscard]] int32_t AjouterUrlGroupeHttp(TBoucleEvenements& ABoucle, THandleHttp AGroupe,
+                                           const std::string& APrefixe);
+[[nodiscard]] int32_t CreerFileRequetesHttp(TBoucleEvenements& ABoucle, THandleHttp ASession, THandleHttp& AFile);
+// Binds a group to a queue: the group's requests go to it from now on.
+[[nodiscard]] int32_t LierGroupeFileHttp(TBoucleEvenements& ABoucle, THandleHttp AGroupe, THandleHttp AFile);
+// The address a group listens on (its first prefix's).
+[[nodiscard]] int32_t AdresseEcouteGroupeHttp(TBoucleEvenements& ABoucle, THandleHttp AGroupe,
+                                              TAdresseSocket& AAdresse);
+
+// Receives a request into ATampon (alive until the completion): AIdRequete
+// 0 takes the next request, another one the request that did not fit.
+// Completion: 0 and the record's size; ERROR_MORE_DATA and the size needed.
+[[nodiscard]] int32_t RecevoirRequeteHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete,
+                                          uint8_t* ATampon, uint32_t ATaille, TTerminaisonCanal ATerminaison);
+// Reads the next chunk of a request's body: 0 and the bytes read,
+// ERROR_HANDLE_EOF and the last bytes (0 for an empty body),
+// ERROR_CONNECTION_INVALID when the connection went away.
+[[nodiscard]] int32_t RecevoirCorpsRequeteHttp(TBoucleEvenements& ABoucle, THandleHttp AFile,
+                                               TIdRequeteHttp AIdRequete, uint8_t* ATampon, uint32_t ATaille,
+                                               TTerminaisonCanal ATerminaison);
+// Sends the response of a request: 0 and the bytes sent.
+[[nodiscard]] int32_t EnvoyerReponseHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, TIdRequeteHttp AIdRequete,
+                                         uint32_t ADrapeaux, const TReponseHttpEnvoyee& AReponse,
+                                         TTerminaisonCanal ATerminaison);
+// Ends the queue's pending receives and body reads with
+// ERROR_OPERATION_ABORTED.
+[[nodiscard]] int32_t AnnulerESHttp(TBoucleEvenements& ABoucle, THandleHttp AFile);
+// Closes a queue (its pending operations end aborted, its connections
+// close), a group (its listeners close) or a session.
+[[nodiscard]] int32_t FermerHandleHttp(TBoucleEvenements& ABoucle, THandleHttp AHandle);
+
+// Fault injection for tests: the next ANombre receives of the queue end with
+// ERROR_IO_DEVICE instead of taking a request.
+void InjecterEchecsReceptionHttp(TBoucleEvenements& ABoucle, THandleHttp AFile, uint32_t ANombre);
+// The connections open on the loop's HTTP listeners.
+std::size_t NombreConnexionsHttp(TBoucleEvenements& ABoucle);
+
+}  // namespace ql::platform

@@ -1,0 +1,511 @@
+#include "platform/reseau/ApiServeurHttp.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/chiffrement/AlgorithmeEvp.h"
+#include "platform/chiffrement/MagasinCertificats.h"
+#include "platform/reseau/ConfigurationServeurHttp.h"
+#include "platform/reseau/Sddl.h"
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+
+namespace ql::platform::test_ApiServeurHttp {
+namespace {
+
+std::string Sha256Hexa(const std::string& AOctets) {
+  const TAlgorithmeEvp sha256("SHA256");
+  unsigned char empreinte[64];
+  unsigned int taille = 0;
+  EVP_Digest(AOctets.data(), AOctets.size(), empreinte, &taille, sha256.Empreinte(), nullptr);
+  static constexpr char kHexa[] = "0123456789abcdef";
+  std::string texte;
+  for (unsigned int i = 0; i < taille; ++i) {
+    texte += kHexa[empreinte[i] >> 4];
+    texte += kHexa[empreinte[i] & 0xF];
+  }
+  return texte;
+}
+
+using test::PortLibreDeTest;
+using TClientDeTest = test::TProgrammeEnFond;
+
+std::vector<std::string> ClientPython(uint16_t APort, const std::string& AAction, const std::string& AArgument = "") {
+  std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
+                                        std::to_string(APort), AAction};
+  if (!AArgument.empty()) arguments.push_back(AArgument);
+  return arguments;
+}
+
+// A minimal server over the layer, on the test's loop: ten receives
+// pending; a GET is answered "ok <path>"; a POST or PUT is read in chunks
+// and answered with its SHA-256; a path ending "/refus" is answered 413
+// before its body is read. What happens is noted in Traces.
+class TServeurDeTest {
+ public:
+  struct TEchange {
+    std::vector<uint8_t> Tampon = std::vector<uint8_t>(kTailleTamponRequeteHttp);
+    std::vector<uint8_t> Morceau;
+    std::string Corps;
+    TRequeteHttpRecue Requete;
+    std::string Reponse;
+  };
+
+  TServeurDeTest(TBoucleEvenements& ABoucle, TParametresServeurHttp AParametres)
+      : FBoucle(ABoucle), FParametres(std::move(AParametres)) {}
+  ~TServeurDeTest() { Arreter(); }
+
+  // The first failing step's operation and code, or ERROR_SUCCESS.
+  int32_t Demarrer(const std::string& APrefixe, OperationHttp& AEtape) {
+    int32_t code = ERROR_SUCCESS;
+    if ((code = CreerSessionServeurHttp(FBoucle, FParametres, FSession)) != ERROR_SUCCESS) {
+      AEtape = OperationHttp::CreateServerSession;
+      return code;
+    }
+    if ((code = CreerGroupeUrlHttp(FBoucle, FSession, FGroupe)) != ERROR_SUCCESS) {
+      AEtape = OperationHttp::CreateUrlGroup;
+      return code;
+    }
+    if ((code = AjouterUrlGroupeHttp(FBoucle, FGroupe, APrefixe)) != ERROR_SUCCESS) {
+      AEtape = OperationHttp::AddUrlToUrlGroup;
+      return code;
+    }
+    if ((code = CreerFileRequetesHttp(FBoucle, FSession, FFile)) != ERROR_SUCCESS) {
+      AEtape = OperationHttp::CreateRequestQueue;
+      return code;
+    }
+    if ((code = LierGroupeFileHttp(FBoucle, FGroupe, FFile)) != ERROR_SUCCESS) {
+      AEtape = OperationHttp::SetUrlGroupProperty;
+      return code;
+    }
+    InjecterEchecsReceptionHttp(FBoucle, FFile, EchecsAInjecter);
+    for (int i = 0; i < 10; ++i) NouvelleReception();
+    return ERROR_SUCCESS;
+  }
+
+  void Arreter() {
+    FArret = true;
+    if (FSession != 0) static_cast<void>(FermerHandleHttp(FBoucle, FSession));  // closes its group and queue
+    FSession = FGroupe = FFile = 0;
+  }
+
+  THandleHttp File() const { return FFile; }
+  std::size_t EchangesVivants() const { return FVivants; }
+  std::size_t Compter(const std::string& ATrace) const {
+    return static_cast<std::size_t>(std::count(Traces.begin(), Traces.end(), ATrace));
+  }
+
+  // Receives that fail (fault injection) once the queue exists.
+  uint32_t EchecsAInjecter = 0;
+  std::vector<std::string> Traces;
+  // The last request received, as copied from its record.
+  std::string DernierVerbe, DerniereUrl, DernierHote, DernierChemin, DerniereRequete;
+  VerbeHttp DernierNumeroVerbe = VerbeHttp::Inconnu;
+  std::vector<std::pair<std::string, std::string>> DerniersAutres;
+  std::string DerniereAdresseDistante;
+
+ private:
+  void NouvelleReception() {
+    auto echange = std::make_shared<TEchange>();
+    ++FVivants;
+    Recevoir(echange);
+  }
+
+  void Liberer() { --FVivants; }
+
+  void Recevoir(const std::shared_ptr<TEchange>& AEchange) {
+    const TIdRequeteHttp id = IdRequeteDuTampon(AEchange->Tampon.data(), AEchange->Tampon.size());
+    const int32_t code =
+        RecevoirRequeteHttp(FBoucle, FFile, id, AEchange->Tampon.data(), static_cast<uint32_t>(AEchange->Tampon.size()),
+                            [this, AEchange](int32_t ACode, uint32_t ANbOctets) { RequeteRecue(AEchange, ACode, ANbOctets); });
+    ASSERT_EQ(code, ERROR_IO_PENDING);
+  }
+
+  void RequeteRecue(const std::shared_ptr<TEchange>& AEchange, int32_t ACode, uint32_t ANbOctets) {
+    if (ACode == ERROR_MORE_DATA) {
+      Traces.push_back("agrandi");
+      AEchange->Tampon.resize(AEchange->Tampon.size() + ANbOctets);
+      Recevoir(AEchange);
+      return;
+    }
+    if (ACode != ERROR_SUCCESS) {
+      Traces.push_back(ACode == ERROR_OPERATION_ABORTED ? "annulee" : "echec");
+      Liberer();
+      // A failed receive is replaced, so that ten stay pending.
+      if (!FArret && ACode != ERROR_OPERATION_ABORTED) NouvelleReception();
+      return;
+    }
+    if (!FArret) NouvelleReception();
+    ASSERT_TRUE(LireRequeteHttpRecue(AEchange->Tampon.data(), ANbOctets, AEchange->Requete));
+    const TRequeteHttpRecue& requete = AEchange->Requete;
+    DernierVerbe = requete.TexteVerbe;
+    DernierNumeroVerbe = requete.Verbe;
+    DerniereUrl = requete.UrlComplete;
+    DernierHote = requete.EntetesConnus[28];
+    DernierChemin = requete.Chemin;
+    DerniereRequete = requete.Requete;
+    DerniersAutres.assign(requete.AutresEntetes.begin(), requete.AutresEntetes.end());
+    DerniereAdresseDistante = AdresseEnTexte(requete.AdresseDistante);
+    const std::string chemin(requete.Chemin);
+    if (chemin.size() >= 6 && chemin.substr(chemin.size() - 6) == "/refus") {
+      Repondre(AEchange, 413, "refus");
+      return;
+    }
+    if (requete.Verbe == VerbeHttp::Post || requete.Verbe == VerbeHttp::Put) {
+      LireCorps(AEchange);
+      return;
+    }
+    Repondre(AEchange, 200, "ok " + chemin + "\n");
+  }
+
+  void LireCorps(const std::shared_ptr<TEchange>& AEchange) {
+    AEchange->Morceau.resize(16384);
+    const int32_t code = RecevoirCorpsRequeteHttp(
+        FBoucle, FFile, AEchange->Requete.IdRequete, AEchange->Morceau.data(), 16384,
+        [this, AEchange](int32_t ACode, uint32_t ANbOctets) {
+          AEchange->Corps.append(reinterpret_cast<const char*>(AEchange->Morceau.data()), ANbOctets);
+          if (ACode == ERROR_SUCCESS) {
+            LireCorps(AEchange);
+          } else if (ACode == ERROR_HANDLE_EOF) {
+            Repondre(AEchange, 200, Sha256Hexa(AEchange->Corps) + "\n");
+          } else {
+            Traces.push_back(ACode == ERROR_CONNECTION_INVALID || ACode == ERROR_OPERATION_ABORTED ? "abandon"
+                                                                                                   : "echec corps");
+            Liberer();
+          }
+        });
+    ASSERT_EQ(code, ERROR_IO_PENDING);
+  }
+
+  void Repondre(const std::shared_ptr<TEchange>& AEchange, uint16_t AStatut, std::string ACorps) {
+    AEchange->Reponse = std::move(ACorps);
+    TReponseHttpEnvoyee reponse;
+    reponse.Statut = AStatut;
+    reponse.Raison = AStatut == 200 ? "OK" : "Payload Too Large";
+    reponse.EntetesConnus[12] = "text/plain";
+    reponse.AutresEntetes = {{"X-Vide", ""}, {"X-Chemin", std::string(AEchange->Requete.Chemin)}};
+    reponse.Corps = reinterpret_cast<const uint8_t*>(AEchange->Reponse.data());
+    reponse.TailleCorps = AEchange->Reponse.size();
+    const int32_t code = EnvoyerReponseHttp(FBoucle, FFile, AEchange->Requete.IdRequete,
+                                            HTTP_SEND_RESPONSE_FLAG_BUFFER_DATA, reponse,
+                                            [this, AEchange](int32_t ACode, uint32_t) {
+                                              Traces.push_back(ACode == ERROR_SUCCESS ? "envoyee" : "echec envoi");
+                                              Liberer();
+                                            });
+    ASSERT_EQ(code, ERROR_IO_PENDING);
+  }
+
+  TBoucleEvenements& FBoucle;
+  TParametresServeurHttp FParametres;
+  THandleHttp FSession = 0;
+  THandleHttp FGroupe = 0;
+  THandleHttp FFile = 0;
+  std::size_t FVivants = 0;
+  bool FArret = false;
+};
+
+class ApiServeurHttp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FParametres.DossierConfiguration = FDossier.Chemin().string();
+    FPort = PortLibreDeTest();
+    FPrefixe = "http://127.0.0.1:" + std::to_string(FPort) + "/a/";
+    Reserver(FPrefixe, "D:(A;;GX;;;" + SidUtilisateurLocal(::geteuid()) + ")");
+  }
+
+  void Reserver(const std::string& APrefixe, const std::string& ASddl) {
+    TConfigurationServeurHttp configuration(FDossier.Chemin().string());
+    ASSERT_EQ(configuration.AjouterReservation({APrefixe, ASddl}), ERROR_SUCCESS);
+  }
+
+  TServeurDeTest& Demarrer() {
+    FServeur = std::make_unique<TServeurDeTest>(FBoucle, FParametres);
+    OperationHttp etape{};
+    EXPECT_EQ(FServeur->Demarrer(FPrefixe, etape), ERROR_SUCCESS) << NomOperationHttp(etape);
+    return *FServeur;
+  }
+
+  // Runs the loop until ACondition holds (60 s at most).
+  template <typename TCondition>
+  bool Tourner(TCondition ACondition) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ACondition()) {
+      if (std::chrono::steady_clock::now() > fin) return false;
+      FBoucle.ExecuterPendant(20);
+    }
+    return true;
+  }
+
+  // Runs a client to its end while the loop serves; its output.
+  std::string Executer(std::vector<std::string> AArguments) {
+    if (AArguments[0] != "env") AArguments.insert(AArguments.begin(), "env");
+    TClientDeTest client("/usr/bin/env", AArguments);
+    EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
+    EXPECT_EQ(client.Statut(), 0) << client.Sortie();
+    return client.Sortie();
+  }
+
+  std::string Url(const std::string& AChemin) const { return "http://127.0.0.1:" + std::to_string(FPort) + AChemin; }
+
+  TDossierTemporaireTest FDossier;
+  TBoucleEvenements FBoucle;
+  TParametresServeurHttp FParametres;
+  uint16_t FPort = 0;
+  std::string FPrefixe;
+  std::unique_ptr<TServeurDeTest> FServeur;
+};
+
+TEST_F(ApiServeurHttp, AnswersAGetWithTheRequestRecordFilled) {
+  TServeurDeTest& serveur = Demarrer();
+  const std::string sortie = Executer({"curl", "-s", "-i", "-H", "X-Premier: 1", "-H", "X-Second: 2",
+                                       Url("/a/chemin?q=1")});
+  EXPECT_NE(sortie.find("HTTP/1.1 200 OK"), std::string::npos) << sortie;
+  EXPECT_NE(sortie.find("Content-Type: text/plain"), std::string::npos);
+  EXPECT_NE(sortie.find("X-Chemin: /a/chemin"), std::string::npos);
+  EXPECT_EQ(sortie.find("X-Vide"), std::string::npos) << "an empty header is not sent";
+  EXPECT_NE(sortie.find("ok /a/chemin\n"), std::string::npos);
+  EXPECT_EQ(serveur.DernierVerbe, "GET");
+  EXPECT_EQ(serveur.DernierNumeroVerbe, VerbeHttp::Get);
+  EXPECT_EQ(serveur.DernierHote, "127.0.0.1:" + std::to_string(FPort));
+  EXPECT_EQ(serveur.DerniereUrl, Url("/a/chemin?q=1"));
+  EXPECT_EQ(serveur.DernierChemin, "/a/chemin");
+  EXPECT_EQ(serveur.DerniereRequete, "?q=1");
+  EXPECT_EQ(serveur.DerniereAdresseDistante.rfind("127.0.0.1:", 0), 0u);
+  const std::vector<std::pair<std::string, std::string>> autres = {{"X-Premier", "1"}, {"X-Second", "2"}};
+  EXPECT_EQ(serveur.DerniersAutres, autres);
+}
+
+TEST_F(ApiServeurHttp, KeepsAConnectionAliveUntilAskedToClose) {
+  Demarrer();
+  const std::string sortie = Executer(ClientPython(FPort, "connexion"));
+  EXPECT_EQ(sortie,
+            "HTTP/1.1 200 OK|ok /a/un\n"
+            "HTTP/1.1 200 OK|ok /a/deux\n"
+            "HTTP/1.1 200 OK|ok /a/trois\n"
+            "fermee\n");
+  EXPECT_EQ(NombreConnexionsHttp(FBoucle), 0u);
+}
+
+TEST_F(ApiServeurHttp, AnswersPathsOutsideThePrefixWithNotFound) {
+  Demarrer();
+  EXPECT_EQ(Executer({"curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", Url("/b/x")}), "404\n");
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a")}), "ok /a\n");
+}
+
+TEST_F(ApiServeurHttp, GrowsTheBufferForLargeHeadersAndRefusesThemPastTheCap) {
+  TServeurDeTest& serveur = Demarrer();
+  EXPECT_EQ(Executer(ClientPython(FPort, "entetes", "20000")), "HTTP/1.1 200 OK\n");
+  EXPECT_EQ(serveur.Compter("agrandi"), 1u);
+  EXPECT_EQ(Executer(ClientPython(FPort, "entetes", "70000")), "HTTP/1.1 431 Request Header Fields Too Large\nfermee\n");
+  EXPECT_EQ(serveur.Compter("agrandi"), 1u) << "a refused request never reaches the caller";
+}
+
+TEST_F(ApiServeurHttp, AssemblesLargeBodiesInOrderWithLengthOrChunked) {
+  TServeurDeTest& serveur = Demarrer();
+  std::string corps;
+  for (int i = 0; corps.size() < 3 * 1024 * 1024; ++i) corps += std::to_string(i) + ",";
+  corps.resize(3 * 1024 * 1024);
+  const std::filesystem::path fichier = FDossier.Chemin() / "corps.bin";
+  std::ofstream(fichier, std::ios::binary) << corps;
+  const std::string attendue = Sha256Hexa(corps) + "\n";
+  EXPECT_EQ(Executer({"curl", "-s", "--data-binary", "@" + fichier.string(), Url("/a/corps")}), attendue);
+  EXPECT_EQ(Executer({"curl", "-s", "-H", "Transfer-Encoding: chunked", "--data-binary", "@" + fichier.string(),
+                      Url("/a/corps")}),
+            attendue);
+  EXPECT_EQ(Executer({"curl", "-s", "-X", "POST", Url("/a/vide")}), Sha256Hexa("") + "\n");
+  EXPECT_EQ(serveur.Compter("envoyee"), 3u);
+}
+
+TEST_F(ApiServeurHttp, AResponseDecidedBeforeTheBodyClosesTheConnection) {
+  TServeurDeTest& serveur = Demarrer();
+  std::string corps(1024 * 1024, 'z');
+  const std::filesystem::path fichier = FDossier.Chemin() / "corps.bin";
+  std::ofstream(fichier, std::ios::binary) << corps;
+  const std::string sortie = Executer({"curl", "-s", "-i", "-H", "Expect:", "--data-binary", "@" + fichier.string(),
+                                       Url("/a/refus")});
+  EXPECT_NE(sortie.find("HTTP/1.1 413"), std::string::npos) << sortie;
+  EXPECT_NE(sortie.find("Connection: close"), std::string::npos);
+  EXPECT_TRUE(Tourner([&] { return NombreConnexionsHttp(FBoucle) == 0; }));
+  EXPECT_EQ(serveur.EchangesVivants(), 10u);
+}
+
+TEST_F(ApiServeurHttp, AClientGoneDuringTheBodyIsDroppedAndOthersAreServed) {
+  TServeurDeTest& serveur = Demarrer();
+  EXPECT_EQ(Executer(ClientPython(FPort, "abandon")), "envoye\n");
+  EXPECT_TRUE(Tourner([&] { return serveur.Compter("abandon") == 1; }));
+  EXPECT_EQ(serveur.Compter("envoyee"), 0u);
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/apres")}), "ok /a/apres\n");
+  EXPECT_EQ(serveur.EchangesVivants(), 10u);
+}
+
+TEST_F(ApiServeurHttp, AddingAPrefixAnswersWhatStandsInTheWay) {
+  TServeurDeTest serveur(FBoucle, FParametres);
+  OperationHttp etape{};
+  // Not reserved, reserved for another user, or denied.
+  const uint16_t autrePort = PortLibreDeTest();
+  EXPECT_EQ(serveur.Demarrer("http://127.0.0.1:" + std::to_string(autrePort) + "/a/", etape), ERROR_ACCESS_DENIED);
+  EXPECT_STREQ(NomOperationHttp(etape), "HttpAddUrlToUrlGroup");
+  serveur.Arreter();
+  Reserver("http://+:" + std::to_string(autrePort) + "/autre/", "D:(A;;GX;;;" + SidUtilisateurLocal(::geteuid() + 1) + ")");
+  EXPECT_EQ(serveur.Demarrer("http://127.0.0.1:" + std::to_string(autrePort) + "/autre/", etape), ERROR_ACCESS_DENIED);
+  serveur.Arreter();
+  // Reserved for any host: granted.
+  Reserver("http://+:" + std::to_string(autrePort) + "/tous/", "D:(A;;GX;;;WD)");
+  EXPECT_EQ(serveur.Demarrer("http://127.0.0.1:" + std::to_string(autrePort) + "/tous/", etape), ERROR_SUCCESS);
+  serveur.Arreter();
+
+  // Listened to by another server of the process.
+  TServeurDeTest premier(FBoucle, FParametres);
+  ASSERT_EQ(premier.Demarrer(FPrefixe, etape), ERROR_SUCCESS);
+  EXPECT_EQ(serveur.Demarrer(FPrefixe, etape), ERROR_ALREADY_EXISTS);
+  serveur.Arreter();
+  premier.Arreter();
+
+  // The port held by another process.
+  TProcessusEnfant tenant("/usr/bin/env",
+                          {"env", "python3", "-c",
+                           "import socket,sys\ns=socket.socket()\ns.bind(('127.0.0.1'," + std::to_string(FPort) +
+                               "))\ns.listen()\nprint('pret',flush=True)\nsys.stdin.read()"});
+  ASSERT_EQ(tenant.LireLigne(), "pret");
+  EXPECT_EQ(serveur.Demarrer(FPrefixe, etape), ERROR_SHARING_VIOLATION);
+  EXPECT_FALSE(MessageSysteme(ERROR_SHARING_VIOLATION).empty());
+  serveur.Arreter();
+  tenant.FermerEntree();
+  EXPECT_EQ(tenant.Attendre(), 0);
+  // Free again, and the prefix given back by the servers that stopped.
+  EXPECT_EQ(serveur.Demarrer(FPrefixe, etape), ERROR_SUCCESS);
+}
+
+TEST_F(ApiServeurHttp, HttpsPrefixesSpeakTlsWithTheBoundCertificate) {
+  // The test PKI, the server's certificate with its key and the
+  // intermediate in the store, the root for the clients.
+  const std::filesystem::path pki = FDossier.Chemin() / "pki";
+  std::filesystem::create_directory(pki);
+  TProcessusEnfant script("/bin/sh", {"sh", (DossierFixtures() / "pki-tls.sh").string(), pki.string()});
+  while (script.LireLigne()) {
+  }
+  ASSERT_EQ(script.Attendre(), 0);
+  FParametres.DossierMagasinCertificats = (FDossier.Chemin() / "MY").string();
+  TMagasinCertificatsFichiers magasin(FParametres.DossierMagasinCertificats, true);
+  const auto certificat = magasin.AjouterFichier((pki / "serveur.exemple.pem").string());
+  static_cast<void>(magasin.AjouterFichier((pki / "inter.crt").string()));
+  const std::string port = std::to_string(FPort);
+  FPrefixe = "https://127.0.0.1:" + port + "/s/";
+  Reserver(FPrefixe, "D:(A;;GX;;;WD)");
+
+  // Without a binding of its port, a secure prefix is refused.
+  TServeurDeTest sansLiaison(FBoucle, FParametres);
+  OperationHttp etape{};
+  EXPECT_EQ(sansLiaison.Demarrer(FPrefixe, etape), ERROR_FILE_NOT_FOUND);
+  sansLiaison.Arreter();
+
+  TConfigurationServeurHttp configuration(FDossier.Chemin().string());
+  TLiaisonCertificatHttp liaison;
+  liaison.Adresse = *AdresseSocketDepuisTexte(kFamilleIPv4, "127.0.0.1:" + port);
+  liaison.Empreinte = certificat->Empreinte(TAlgorithmeEmpreinte::Sha1);
+  ASSERT_EQ(configuration.AjouterLiaisonIp(liaison), ERROR_SUCCESS);
+  TServeurDeTest& serveur = Demarrer();
+  EXPECT_EQ(Executer({"curl", "-s", "--cacert", (pki / "racine.crt").string(), "https://127.0.0.1:" + port + "/s/tls"}),
+            "ok /s/tls\n");
+  const std::string sortie = Executer(
+      {"sh", "-c",
+       "printf 'GET /s/s HTTP/1.1\\r\\nHost: h\\r\\nConnection: close\\r\\n\\r\\n' | openssl s_client -quiet "
+       "-ign_eof -verify_return_error -CAfile \"$0\" -connect 127.0.0.1:" + port,
+       (pki / "racine.crt").string()});
+  EXPECT_NE(sortie.find("ok /s/s"), std::string::npos) << sortie;
+  // Plain HTTP on the secure port gets nothing.
+  EXPECT_NE(Executer({"sh", "-c", "curl -s -m 5 http://127.0.0.1:" + port + "/s/clair; echo $?"}), "0\n");
+  EXPECT_EQ(serveur.Compter("envoyee"), 2u);
+}
+
+TEST_F(ApiServeurHttp, CancelEndsThePendingReceivesAndTheServerStartsAgain) {
+  {
+    TServeurDeTest& serveur = Demarrer();
+    ASSERT_EQ(AnnulerESHttp(FBoucle, serveur.File()), ERROR_SUCCESS);
+    EXPECT_TRUE(Tourner([&] { return serveur.Compter("annulee") == 10; }));
+    EXPECT_EQ(serveur.EchangesVivants(), 0u);
+    serveur.Arreter();
+  }
+  Demarrer();
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/encore")}), "ok /a/encore\n");
+}
+
+TEST_F(ApiServeurHttp, FailedReceivesAreReplacedSoThatRequestsAreStillServed) {
+  FServeur = std::make_unique<TServeurDeTest>(FBoucle, FParametres);
+  FServeur->EchecsAInjecter = 20;
+  OperationHttp etape{};
+  ASSERT_EQ(FServeur->Demarrer(FPrefixe, etape), ERROR_SUCCESS);
+  EXPECT_TRUE(Tourner([&] { return FServeur->Compter("echec") == 20; }));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/servie")}), "ok /a/servie\n");
+  EXPECT_EQ(FServeur->EchangesVivants(), 10u);
+}
+
+TEST_F(ApiServeurHttp, StalledAndIdleConnectionsTimeOutWhileOthersAreServed) {
+  FParametres.DelaiEntetesMs = 1000;
+  FParametres.DelaiInactiviteMs = 1000;
+  Demarrer();
+  TClientDeTest lents("/usr/bin/env", ClientPython(FPort, "lents", "20"), "ouvertes");
+  ASSERT_TRUE(Tourner([&] { return lents.Marque() || lents.Fini(); }));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/pendant")}), "ok /a/pendant\n");
+  ASSERT_TRUE(Tourner([&] { return lents.Fini(); }));
+  EXPECT_EQ(lents.Sortie(), "ouvertes\nfermees 20\n");
+  EXPECT_TRUE(Tourner([&] { return NombreConnexionsHttp(FBoucle) == 0; }));
+}
+
+TEST_F(ApiServeurHttp, PipelinedHeadersThatStallTimeOut) {
+  FParametres.DelaiEntetesMs = 1000;
+  Demarrer();
+  EXPECT_EQ(Executer(ClientPython(FPort, "pipeline")), "HTTP/1.1 200 OK|ok /a/un\nfermee\n");
+}
+
+TEST_F(ApiServeurHttp, ClosingTheSessionClosesItsIdleConnections) {
+  TServeurDeTest& serveur = Demarrer();
+  TClientDeTest client("/usr/bin/env", ClientPython(FPort, "inactive"), "reponse");
+  ASSERT_TRUE(Tourner([&] { return client.Marque() || client.Fini(); }));
+  serveur.Arreter();
+  ASSERT_TRUE(Tourner([&] { return client.Fini(); }));
+  EXPECT_EQ(client.Sortie(), "reponse\nfermee\n");
+}
+
+TEST_F(ApiServeurHttp, ConnectionsBeyondTheBoundAreRefusedAtAccept) {
+  FParametres.NombreMaxConnexions = 3;
+  Demarrer();
+  EXPECT_EQ(Executer(ClientPython(FPort, "surnombre", "5")), "ouverte\nouverte\nouverte\nrefusee\nrefusee\n");
+  EXPECT_TRUE(Tourner([&] { return NombreConnexionsHttp(FBoucle) == 0; }));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/ensuite")}), "ok /a/ensuite\n");
+}
+
+TEST_F(ApiServeurHttp, ManyClientsAreAllAnswered) {
+  TServeurDeTest& serveur = Demarrer();
+  const test::TClientsCurlEnSerie clients(Url("/a"));
+  ASSERT_TRUE(Tourner([&] { return clients.Finis(); }));
+  clients.VerifierReponses("/a");
+  EXPECT_EQ(serveur.Compter("envoyee"), 1600u);
+  EXPECT_EQ(serveur.EchangesVivants(), 10u);
+}
+
+TEST(ApiServeurHttpEnregistrement, RefusesARecordThatDoesNotFit) {
+  std::vector<uint8_t> tampon(64, 0xFF);
+  TRequeteHttpRecue requete;
+  EXPECT_FALSE(LireRequeteHttpRecue(tampon.data(), tampon.size(), requete));
+  EXPECT_EQ(IdRequeteDuTampon(std::vector<uint8_t>(16384).data(), 16384), 0u);
+  EXPECT_EQ(NomEnteteReponseHttp(19), "Last-Modified");
+  EXPECT_EQ(NomEnteteReponseHttp(20), "Accept-Ranges");
+  EXPECT_EQ(NomEnteteReponseHttp(29), "WWW-Authenticate");
+  EXPECT_EQ(kNomsEntetesRequeteHttp[28], "Host");
+  EXPECT_EQ(kNomsEntetesRequeteHttp[40], "User-Agent");
+}
+
+}  // namespace
+}  // namespace ql::platform::test_ApiServeurHttp

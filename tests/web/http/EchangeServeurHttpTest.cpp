@@ -1,0 +1,116 @@
+#include "web/http/EchangeServeurHttp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/objets/ObjetInterfacable.h"
+
+namespace ql::test_EchangeServeurHttp {
+namespace {
+
+// An exchange whose request buffer holds a request as the HTTP layer writes
+// it: Host, Content-Type and two other headers, the first sent in lower case.
+IPtr<TEchangeServeurHttp> EchangeAvecRequete() {
+  platform::TRequeteHttpRecue requete;
+  requete.IdRequete = 42;
+  requete.Verbe = platform::VerbeHttp::Post;
+  requete.TexteVerbe = "POST";
+  requete.Chemin = "/soap";
+  requete.EntetesConnus[28] = "host:8295";
+  requete.EntetesConnus[12] = "text/xml";
+  requete.AutresEntetes = {{"soapaction", "\"urn:Appel\""}, {"X-Caf\xe9", "cr\xe8me"}};
+  const std::vector<uint8_t> enregistrement = platform::EcrireRequeteHttpRecue(requete);
+  IPtr<TEchangeServeurHttp> echange = Creer<TEchangeServeurHttp>();
+  echange->SetTailleTamponRequete(platform::kTailleTamponRequeteHttp);
+  std::copy(enregistrement.begin(), enregistrement.end(), echange->TamponRequete());
+  return echange;
+}
+
+TEST(EchangeServeurHttp, ReadsTheRequestHeadersOfItsBuffer) {
+  IPtr<TEchangeServeurHttp> echange = EchangeAvecRequete();
+  EXPECT_EQ(echange->GetIdRequete(), 42u);
+  EXPECT_EQ(echange->GetEnteteRequete(28), u"host:8295");
+  EXPECT_EQ(echange->GetEnteteRequete(1), u"");
+  EXPECT_EQ(echange->GetEnteteRequete(41), u"");
+  EXPECT_EQ(echange->GetEnteteRequeteParNom(u"SOAPAction"), u"\"urn:Appel\"");
+  EXPECT_EQ(echange->GetEnteteRequeteParNom(u"Absent"), u"");
+  EXPECT_EQ(echange->GetEntetesConnusEnTexte(u""),
+            u"HttpHeaderContentType : text/xml\r\nHttpHeaderHost : host:8295\r\n");
+  EXPECT_EQ(echange->GetEntetesConnusEnTexte(u"; "), u"HttpHeaderContentType : text/xml; HttpHeaderHost : host:8295; ");
+  EXPECT_EQ(echange->GetEntetesInconnusEnTexte(), u"soapaction : \"urn:Appel\"\r\nX-Caf\u00e9 : cr\u00e8me\r\n");
+}
+
+TEST(EchangeServeurHttp, AnEmptyBufferNamesAnyRequestAndHoldsNoHeader) {
+  IPtr<TEchangeServeurHttp> echange = Creer<TEchangeServeurHttp>();
+  echange->SetTailleTamponRequete(platform::kTailleTamponRequeteHttp);
+  EXPECT_EQ(echange->GetIdRequete(), 0u);
+  EXPECT_EQ(echange->GetEntetesConnusEnTexte(u""), u"");
+  EXPECT_EQ(echange->GetEnteteRequeteParNom(u"SOAPAction"), u"");
+}
+
+TEST(EchangeServeurHttp, GrowingTheBuffersKeepsTheirBytes) {
+  IPtr<TEchangeServeurHttp> echange = EchangeAvecRequete();
+  echange->SetTailleTamponRequete(2 * platform::kTailleTamponRequeteHttp);
+  EXPECT_EQ(echange->GetIdRequete(), 42u);
+  EXPECT_EQ(echange->TamponRequete()[2 * platform::kTailleTamponRequeteHttp - 1], 0);
+  echange->SetTailleTamponMorceauCorps(4);
+  std::copy_n("abcd", 4, echange->TamponMorceauCorps());
+  echange->AjouterDonneesRecues(0);
+  echange->AjouterDonneesRecues(-3);
+  EXPECT_TRUE(echange->CorpsRecu().empty());
+  echange->AjouterDonneesRecues(3);
+  echange->AjouterDonneesRecues(99);
+  EXPECT_EQ(std::string(echange->CorpsRecu().begin(), echange->CorpsRecu().end()), "abcabcd");
+}
+
+TEST(EchangeServeurHttp, BuildsTheResponseItHolds) {
+  IPtr<TEchangeServeurHttp> echange = Creer<TEchangeServeurHttp>();
+  echange->SetStatut(204, u"No Content");
+  echange->SetEnteteReponse(26, u"Serveur \u00e9t\u00e9");
+  echange->SetEnteteReponseEtendue(erhXFrameOptions, u"DENY");
+  echange->SetEnteteReponseEtendue(erhProxyConnection, u"");
+  const platform::TReponseHttpEnvoyee& vide = echange->ConstruireReponse();
+  EXPECT_EQ(vide.Statut, 204);
+  EXPECT_EQ(vide.Raison, "No Content");
+  EXPECT_EQ(vide.EntetesConnus[26], "Serveur ?t?");
+  EXPECT_EQ(echange->GetEnteteReponse(26), u"Serveur ?t?");
+  EXPECT_EQ(vide.Corps, nullptr) << "an empty body goes without data";
+  EXPECT_EQ(vide.TailleCorps, 0u);
+  const std::vector<std::pair<std::string, std::string>> autres = {{"X-Frame-Options", "DENY"}};
+  EXPECT_EQ(vide.AutresEntetes, autres) << "an empty further header is not sent";
+
+  echange->SetCorpsReponse({'o', 'k'}, u"text/plain");
+  echange->SetDerniereModification(0.0);
+  const platform::TReponseHttpEnvoyee& pleine = echange->ConstruireReponse();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pleine.Corps), pleine.TailleCorps), "ok");
+  EXPECT_EQ(pleine.EntetesConnus[11], "2");
+  EXPECT_EQ(pleine.EntetesConnus[12], "text/plain");
+  EXPECT_EQ(pleine.EntetesConnus[19].substr(pleine.EntetesConnus[19].size() - 4), " GMT");
+}
+
+TEST(EchangeServeurHttp, AnswersAnErrorWithAnEscapedXhtmlPage) {
+  IPtr<TEchangeServeurHttp> echange = Creer<TEchangeServeurHttp>();
+  echange->RepondreErreur(u"Erreur <b>grave</b> & \"cit\u00e9e\"");
+  const platform::TReponseHttpEnvoyee& reponse = echange->ConstruireReponse();
+  EXPECT_EQ(reponse.Statut, 500);
+  EXPECT_EQ(reponse.Raison, "Internal Server Error");
+  EXPECT_EQ(reponse.EntetesConnus[12], "text/html; charset=utf-8");
+  const std::string page(reinterpret_cast<const char*>(reponse.Corps), reponse.TailleCorps);
+  EXPECT_EQ(page,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
+            "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+            "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n"
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n"
+            "<head>\r\n"
+            "<title>Internal Server Error</title>\r\n"
+            "</head>\r\n"
+            "<body>\r\n"
+            "<p>Erreur &lt;b&gt;grave&lt;/b&gt; &amp; \"cit\xc3\xa9" "e\"</p>\r\n"
+            "</body>\r\n"
+            "</html>\r\n");
+  EXPECT_EQ(reponse.EntetesConnus[11], std::to_string(page.size()));
+}
+
+}  // namespace
+}  // namespace ql::test_EchangeServeurHttp

@@ -1,0 +1,355 @@
+#include "web/http/ThreadServeurHttp.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "framework/base/Exception.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/texte/ConversionChaine.h"
+#include "platform/reseau/ConfigurationServeurHttp.h"
+#include "platform/reseau/Sddl.h"
+#include "security/chiffrement/Hachage.h"
+#include "tests/commun/CertificatsTLSDeTest.h"
+#include "tests/commun/DossierFixtures.h"
+#include "tests/commun/ProgrammeEnFond.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+
+namespace ql::test_ThreadServeurHttp {
+namespace {
+
+struct TReveilDeTest final : TImplemente<TObjetInterfacable, IReveilThread> {
+  TReveilDeTest() : TImplemente(true) {}
+  void Reveiller(TQLThread*) override { Nombre.fetch_add(1); }
+  std::atomic<int> Nombre{0};
+};
+
+// Called on the I/O thread: counts the live exchanges.
+struct TFabriqueDeTest final : TImplemente<TObjetInterfacable, IFabriqueEchangesServeurHttp> {
+  TFabriqueDeTest() : TImplemente(true) {}
+  IPtr<TEchangeServeurHttp> CreerEchange() override {
+    Vivants.fetch_add(1);
+    return Creer<TEchangeServeurHttp>();
+  }
+  void LibererEchange(TEchangeServeurHttp*) override { Vivants.fetch_sub(1); }
+  std::atomic<int> Vivants{0};
+};
+
+std::string CheminDe(const TEchangeServeurHttp& AEchange) {
+  platform::TRequeteHttpRecue requete;
+  return AEchange.TryGetRequete(requete) ? std::string(requete.Chemin) : std::string();
+}
+
+// The main thread's side, as a server would be: a GET answered "ok <path>",
+// a POST answered with its body's SHA-256, "/panne" raising, and the
+// requests held back while Retenir is set.
+class TPrincipalDeTest final
+    : public TImplemente<TObjetInterfacable, IGestionServeurHttp, IAbonneSequenceurServeurHttp> {
+ public:
+  TPrincipalDeTest() : TImplemente(true) {}
+
+  void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override {
+    const std::string chemin = CheminDe(*AEchange);
+    if (chemin.ends_with("/panne")) throw Exception(u"Panne <b>grave</b> & \"r\u00e9elle\"");
+    platform::TRequeteHttpRecue requete;
+    ASSERT_TRUE(AEchange->TryGetRequete(requete));
+    if (requete.Verbe == platform::VerbeHttp::Post) return;  // the body is read
+    Repondre(*AEchange, "ok " + chemin + "\n");
+  }
+  void TraiterCorpsRequete(TEchangeServeurHttp* AEchange) override {
+    const String empreinte = TableauOctetsEnHexa(HacherSHA256(AEchange->CorpsRecu()), false);
+    Repondre(*AEchange, StringVersUtf8(empreinte) + "\n");
+  }
+  // The requests held back go back unhandled.
+  void AnnulerTraitementsEnCours() override {
+    for (auto& param : Retenus) param->NotifierAnnulation();
+    Annulees += static_cast<int>(Retenus.size());
+    Retenus.clear();
+  }
+
+  void TraiterFinInitialisation() override { Initialise = true; }
+  void TraiterTrace(const String& ATrace) override { Traces.push_back(ATrace); }
+  void TraiterErreur(const String& AErreur) override { Erreurs.push_back(AErreur); }
+
+  // What the main loop does with what the thread queued.
+  void Pomper(TThreadServeurHttp& AThread) {
+    TPileObjetsEmpilables abonne;
+    TPileObjetsEmpilables gestion;
+    AThread.RecupererParamPourService(abonne, gestion);
+    while (auto param = DepilerParamAbonneServeurHttp(abonne)) param->InvoquerAbonne(*this);
+    while (auto param = DepilerParamGestionServeurHttp(gestion)) {
+      if (Retenir && dynamic_cast<TParamAnnulerTraitementsEnCours*>(param.get()) == nullptr) {
+        Retenus.push_back(std::move(param));
+        continue;
+      }
+      try {
+        static_cast<void>(param->InvoquerGestion(*this));
+      } catch (const Exception& e) {
+        Levees.push_back(e.Message());
+      }
+    }
+  }
+
+  std::size_t Compter(const String& ATrace) const {
+    return static_cast<std::size_t>(std::count(Traces.begin(), Traces.end(), ATrace));
+  }
+
+  bool Retenir = false;
+  bool Initialise = false;
+  int Annulees = 0;
+  std::vector<String> Traces, Erreurs, Levees;
+  std::vector<std::unique_ptr<TParamGestionServeurHttp>> Retenus;
+
+ private:
+  static void Repondre(TEchangeServeurHttp& AEchange, const std::string& ACorps) {
+    AEchange.SetStatut(200, u"OK");
+    AEchange.SetCorpsReponse(std::vector<uint8_t>(ACorps.begin(), ACorps.end()), u"text/plain");
+  }
+};
+
+class ThreadServeurHttp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FParametres.DossierConfiguration = FDossier.Chemin().string();
+    FPort = test::PortLibreDeTest();
+    FPrefixe = "http://127.0.0.1:" + std::to_string(FPort) + "/a/";
+    platform::TConfigurationServeurHttp configuration(FDossier.Chemin().string());
+    ASSERT_EQ(configuration.AjouterReservation(
+                  {FPrefixe, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}),
+              platform::ERROR_SUCCESS);
+  }
+
+  void TearDown() override { Arreter(); }
+
+  void Demarrer(const std::string& APrefixe, uint32_t AEchecs = 0) {
+    FPrincipal = Creer<TPrincipalDeTest>();
+    FThread.reset(new TThreadServeurHttp(FReveil, Utf8VersString(APrefixe), FParametres, FFabrique));
+    FThread->InjecterEchecsReception(AEchecs);
+    FThread->Start();
+  }
+
+  // Stops the thread as its owner does and waits for its end.
+  void Arreter() {
+    if (!FThread) return;
+    FThread->DemanderArret();
+    EXPECT_TRUE(Tourner([&] { return FThread->EstTermine(); }));
+    FPrincipal->Pomper(*FThread);
+    FThread.reset();
+  }
+
+  // Serves the queues until ACondition holds (60 s at most).
+  template <typename TCondition>
+  bool Tourner(TCondition ACondition) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ACondition()) {
+      if (std::chrono::steady_clock::now() > fin) return false;
+      FPrincipal->Pomper(*FThread);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  std::string Executer(std::vector<std::string> AArguments) {
+    if (AArguments[0] != "env") AArguments.insert(AArguments.begin(), "env");
+    test::TProgrammeEnFond client("/usr/bin/env", std::move(AArguments));
+    EXPECT_TRUE(Tourner([&] { return client.Fini(); }));
+    EXPECT_EQ(client.Statut(), 0) << client.Sortie();
+    return client.Sortie();
+  }
+
+  std::string Url(const std::string& AChemin) const { return "http://127.0.0.1:" + std::to_string(FPort) + AChemin; }
+
+  std::vector<std::string> ClientPython(const std::string& AAction, const std::string& AArgument = "") const {
+    std::vector<std::string> arguments = {"env", "python3", (DossierFixtures() / "client_serveur_http.py").string(),
+                                          std::to_string(FPort), AAction};
+    if (!AArgument.empty()) arguments.push_back(AArgument);
+    return arguments;
+  }
+
+  TDossierTemporaireTest FDossier;
+  platform::TParametresServeurHttp FParametres;
+  uint16_t FPort = 0;
+  std::string FPrefixe;
+  IPtr<TReveilDeTest> FReveil = Creer<TReveilDeTest>();
+  IPtr<TFabriqueDeTest> FFabrique = Creer<TFabriqueDeTest>();
+  IPtr<TPrincipalDeTest> FPrincipal = Creer<TPrincipalDeTest>();
+  std::unique_ptr<TThreadServeurHttp> FThread;
+};
+
+TEST_F(ThreadServeurHttp, ServesRequestsThroughTheMainThread) {
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  EXPECT_EQ(FFabrique->Vivants.load(), kNombreReceptionsServeurHttp);
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/un")}), "ok /a/un\n");
+  EXPECT_EQ(Executer(ClientPython("connexion")),
+            "HTTP/1.1 200 OK|ok /a/un\nHTTP/1.1 200 OK|ok /a/deux\nHTTP/1.1 200 OK|ok /a/trois\nfermee\n");
+  EXPECT_TRUE(std::any_of(FPrincipal->Traces.begin(), FPrincipal->Traces.end(), [](const String& ATrace) {
+    return ATrace.starts_with(u"Réponse envoyée (") && ATrace.ends_with(u" octets)");
+  }));
+
+  // Headers past the first buffer.
+  EXPECT_EQ(Executer(ClientPython("entetes", "20000")), "HTTP/1.1 200 OK\n");
+  EXPECT_EQ(FPrincipal->Compter(u"Requête entrante - Buffer agrandi"), 1u);
+
+  // A body of several chunks, and an empty one.
+  std::string corps;
+  for (int i = 0; corps.size() < 3 * 1024 * 1024; ++i) corps += std::to_string(i) + ";";
+  const std::filesystem::path fichier = FDossier.Chemin() / "corps.bin";
+  std::ofstream(fichier, std::ios::binary) << corps;
+  const std::string empreinte =
+      StringVersUtf8(TableauOctetsEnHexa(HacherSHA256(std::vector<uint8_t>(corps.begin(), corps.end())), false));
+  EXPECT_EQ(Executer({"curl", "-s", "--data-binary", "@" + fichier.string(), Url("/a/corps")}), empreinte + "\n");
+  EXPECT_EQ(Executer({"curl", "-s", "-H", "Transfer-Encoding: chunked", "--data-binary", "@" + fichier.string(),
+                      Url("/a/corps")}),
+            empreinte + "\n");
+  EXPECT_EQ(Executer({"curl", "-s", "-X", "POST", Url("/a/vide")}),
+            StringVersUtf8(TableauOctetsEnHexa(HacherSHA256({}), false)) + "\n");
+  EXPECT_EQ(FPrincipal->Compter(u"Réponse prête à être envoyée"), 3u);
+  EXPECT_TRUE(FPrincipal->Erreurs.empty());
+  EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+}
+
+TEST_F(ThreadServeurHttp, AFailingHandlingIsAnsweredWithTheErrorPage) {
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  const std::string sortie = Executer({"curl", "-s", "-i", Url("/a/panne")});
+  EXPECT_NE(sortie.find("HTTP/1.1 500 Internal Server Error"), std::string::npos) << sortie;
+  EXPECT_NE(sortie.find("<p>Panne &lt;b&gt;grave&lt;/b&gt; &amp; \"r\xc3\xa9" "elle\"</p>"), std::string::npos);
+  ASSERT_EQ(FPrincipal->Levees.size(), 1u);
+}
+
+TEST_F(ThreadServeurHttp, AClientGoneDuringItsBodyGetsNoAnswer) {
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  EXPECT_EQ(Executer(ClientPython("abandon")), "envoye\n");
+  EXPECT_TRUE(Tourner([&] { return FPrincipal->Compter(u"Requête abandonnée car la connexion est fermée") == 1; }));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/apres")}), "ok /a/apres\n");
+  EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+}
+
+TEST_F(ThreadServeurHttp, APrefixNotReservedIsReportedWithItsReasons) {
+  const std::string prefixe = "http://127.0.0.1:" + std::to_string(FPort) + "/nonreserve/";
+  Demarrer(prefixe);
+  EXPECT_TRUE(Tourner([&] { return FThread->EstTermine(); }));
+  FPrincipal->Pomper(*FThread);
+  ASSERT_EQ(FPrincipal->Erreurs.size(), 1u);
+  EXPECT_EQ(FPrincipal->Erreurs[0],
+            u"Erreur du serveur HTTP (HttpAddUrlToUrlGroup, 0x00000005) : Accès refusé.\r\n"
+            u"Les raisons possibles sont :\r\n- Le préfixe d'URL " +
+                Utf8VersString(prefixe) +
+                u" n'est pas réservé ou vous n'avez pas les droits nécessaires\r\n"
+                u"- Une autre application écoute actuellement sur la même adresse");
+  EXPECT_FALSE(FPrincipal->Initialise);
+  EXPECT_EQ(FFabrique->Vivants.load(), 0);
+}
+
+TEST_F(ThreadServeurHttp, APortHeldByAnotherProcessIsReported) {
+  platform::TProcessusEnfant tenant("/usr/bin/env",
+                                    {"env", "python3", "-c",
+                                     "import socket,sys\ns=socket.socket()\ns.bind(('127.0.0.1'," +
+                                         std::to_string(FPort) + "))\ns.listen()\nprint('pret',flush=True)\n"
+                                                                 "sys.stdin.read()"});
+  ASSERT_EQ(tenant.LireLigne(), "pret");
+  Demarrer(FPrefixe);
+  EXPECT_TRUE(Tourner([&] { return FThread->EstTermine(); }));
+  FPrincipal->Pomper(*FThread);
+  ASSERT_EQ(FPrincipal->Erreurs.size(), 1u);
+  EXPECT_EQ(FPrincipal->Erreurs[0].rfind(MessageErreurServeurHttp(platform::OperationHttp::AddUrlToUrlGroup,
+                                                                   platform::ERROR_SHARING_VIOLATION) +
+                                             u"\r\nLes raisons possibles sont :",
+                                         0),
+            0u)
+      << StringVersUtf8(FPrincipal->Erreurs[0]);
+  tenant.FermerEntree();
+  EXPECT_EQ(tenant.Attendre(), 0);
+}
+
+TEST_F(ThreadServeurHttp, HttpsNeedsABindingAndIsServedWithItsCertificate) {
+  TMagasinsCertificatsDeTest magasins;
+  magasins.InstallerAutorites();
+  magasins.Installer(u"MY", true, "serveur.exemple.pem");
+  magasins.Installer(u"MY", true, "inter.crt");
+  const std::string port = std::to_string(FPort);
+  const std::string prefixe = "https://127.0.0.1:" + port + "/s/";
+  platform::TConfigurationServeurHttp configuration(FDossier.Chemin().string());
+  ASSERT_EQ(configuration.AjouterReservation({prefixe, "D:(A;;GX;;;WD)"}), platform::ERROR_SUCCESS);
+
+  Demarrer(prefixe);
+  EXPECT_TRUE(Tourner([&] { return FThread->EstTermine(); }));
+  FPrincipal->Pomper(*FThread);
+  ASSERT_EQ(FPrincipal->Erreurs.size(), 1u);
+  EXPECT_EQ(FPrincipal->Erreurs[0], u"Aucune liaison avec un certificat n'a été définie pour le port " +
+                                        Utf8VersString(port) + u".");
+  FThread.reset();
+
+  platform::TMagasinCertificatsFichiers lecture((DossierPkiTLS() / "lecture").string(), true);
+  platform::TLiaisonCertificatHttp liaison;
+  liaison.Adresse = *platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, "127.0.0.1:" + port);
+  liaison.Empreinte = lecture.AjouterFichier((DossierPkiTLS() / "serveur.exemple.pem").string())
+                          ->Empreinte(platform::TAlgorithmeEmpreinte::Sha1);
+  ASSERT_EQ(configuration.AjouterLiaisonIp(liaison), platform::ERROR_SUCCESS);
+  Demarrer(prefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  const std::string racine = (DossierPkiTLS() / "racine.crt").string();
+  EXPECT_EQ(Executer({"curl", "-s", "--cacert", racine, "https://127.0.0.1:" + port + "/s/tls"}), "ok /s/tls\n");
+  const std::string sortie = Executer(
+      {"sh", "-c",
+       "printf 'GET /s/ssl HTTP/1.1\\r\\nHost: h\\r\\nConnection: close\\r\\n\\r\\n' | openssl s_client -quiet "
+       "-ign_eof -verify_return_error -CAfile \"$0\" -connect 127.0.0.1:" + port,
+       racine});
+  EXPECT_NE(sortie.find("ok /s/ssl"), std::string::npos) << sortie;
+}
+
+TEST_F(ThreadServeurHttp, FailedReceivesAreReplaced) {
+  Demarrer(FPrefixe, 20);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise && FPrincipal->Erreurs.size() == 20; }));
+  EXPECT_EQ(FPrincipal->Erreurs[0], MessageErreurServeurHttp(platform::OperationHttp::ReceiveHttpRequest,
+                                                             platform::ERROR_IO_DEVICE));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/servie")}), "ok /a/servie\n");
+  EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+}
+
+TEST_F(ThreadServeurHttp, StoppingHandsBackTheRequestsWaitingForTheMainThread) {
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  FPrincipal->Retenir = true;
+  std::vector<std::unique_ptr<test::TProgrammeEnFond>> clients;
+  for (int i = 0; i < 3; ++i)
+    clients.push_back(std::make_unique<test::TProgrammeEnFond>(
+        "/usr/bin/curl", std::vector<std::string>{"curl", "-s", "-o", "/dev/null", "-w", "%{http_code}",
+                                                  Url("/a/" + std::to_string(i))}));
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Retenus.size() == 3; }));
+  FThread->DemanderArret();
+  EXPECT_TRUE(Tourner([&] { return FThread->EstTermine(); }));
+  EXPECT_EQ(FPrincipal->Annulees, 3);
+  EXPECT_EQ(FPrincipal->Compter(u"Réponse prête à être envoyée"), 0u);
+  FThread.reset();
+  EXPECT_EQ(FFabrique->Vivants.load(), 0);
+  for (auto& client : clients) {
+    while (!client->Fini()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(client->Sortie(), "000\n") << "closed without an answer";
+  }
+  // The prefix is free again.
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  EXPECT_EQ(Executer({"curl", "-s", Url("/a/encore")}), "ok /a/encore\n");
+}
+
+TEST_F(ThreadServeurHttp, EightThreadsOfClientsAreAllAnswered) {
+  Demarrer(FPrefixe);
+  ASSERT_TRUE(Tourner([&] { return FPrincipal->Initialise; }));
+  const test::TClientsCurlEnSerie clients(Url("/a"));
+  ASSERT_TRUE(Tourner([&] { return clients.Finis(); }));
+  clients.VerifierReponses("/a");
+  EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
+}
+
+}  // namespace
+}  // namespace ql::test_ThreadServeurHttp

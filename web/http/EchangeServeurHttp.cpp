@@ -1,0 +1,183 @@
+#include "web/http/EchangeServeurHttp.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "comm/http/UtilitaireConnexionHttp.h"
+#include "framework/base/Encodage.h"
+#include "framework/texte/FluxTexte.h"
+
+namespace ql {
+
+namespace {
+
+constexpr const char* kNomsAutresEntetesReponseHttp[kNombreAutresEntetesReponseHttp] = {
+    "Proxy-Connection",       "Content-Disposition",    "Content-Security-Policy",
+    "Content-Security-Policy-Report-Only", "Strict-Transport-Security", "X-XSS-Protection",
+    "X-Content-Type-Options", "X-Frame-Options",        "Cross-Origin-Opener-Policy",
+    "Cross-Origin-Embedder-Policy"};
+
+// The enumerator names of the known request headers, as the API calls them.
+constexpr const char* kEnumerateursEntetesRequeteHttp[platform::kNombreEntetesRequeteConnus] = {
+    "HttpHeaderCacheControl",     "HttpHeaderConnection",       "HttpHeaderDate",
+    "HttpHeaderKeepAlive",        "HttpHeaderPragma",           "HttpHeaderTrailer",
+    "HttpHeaderTransferEncoding", "HttpHeaderUpgrade",          "HttpHeaderVia",
+    "HttpHeaderWarning",          "HttpHeaderAllow",            "HttpHeaderContentLength",
+    "HttpHeaderContentType",      "HttpHeaderContentEncoding",  "HttpHeaderContentLanguage",
+    "HttpHeaderContentLocation",  "HttpHeaderContentMd5",       "HttpHeaderContentRange",
+    "HttpHeaderExpires",          "HttpHeaderLastModified",     "HttpHeaderAccept",
+    "HttpHeaderAcceptCharset",    "HttpHeaderAcceptEncoding",   "HttpHeaderAcceptLanguage",
+    "HttpHeaderAuthorization",    "HttpHeaderCookie",           "HttpHeaderExpect",
+    "HttpHeaderFrom",             "HttpHeaderHost",             "HttpHeaderIfMatch",
+    "HttpHeaderIfModifiedSince",  "HttpHeaderIfNoneMatch",      "HttpHeaderIfRange",
+    "HttpHeaderIfUnmodifiedSince", "HttpHeaderMaxForwards",     "HttpHeaderProxyAuthorization",
+    "HttpHeaderReferer",          "HttpHeaderRange",            "HttpHeaderTe",
+    "HttpHeaderTranslate",        "HttpHeaderUserAgent"};
+
+constexpr int32_t kEnteteContentLength = 11;
+constexpr int32_t kEnteteContentType = 12;
+constexpr int32_t kEnteteExpires = 18;
+constexpr int32_t kEnteteLastModified = 19;
+
+String AnsiEchangeVersString(std::string_view AOctets) {
+  return TEncoding::ANSI()->GetString(std::vector<uint8_t>(AOctets.begin(), AOctets.end()));
+}
+
+// The text in ASCII, "?" for each character outside it.
+std::string EnAsciiEchange(StringView ATexte) {
+  const std::vector<uint8_t> octets = TEncoding::ASCII()->GetBytes(ATexte);
+  return std::string(octets.begin(), octets.end());
+}
+
+bool EgalSansCasseEchange(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) {
+           const auto minuscule = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+           return minuscule(x) == minuscule(y);
+         });
+}
+
+}  // namespace
+
+const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete) {
+  return kNomsAutresEntetesReponseHttp[static_cast<std::size_t>(AEntete)];
+}
+
+uint64_t TEchangeServeurHttp::GetIdRequete() const {
+  return platform::IdRequeteDuTampon(FTamponRequete.data(), FTamponRequete.size());
+}
+
+bool TEchangeServeurHttp::TryGetRequete(platform::TRequeteHttpRecue& ARequete) const {
+  return platform::LireRequeteHttpRecue(FTamponRequete.data(), FTamponRequete.size(), ARequete);
+}
+
+String TEchangeServeurHttp::GetEnteteRequete(int32_t ANumero) const {
+  platform::TRequeteHttpRecue requete;
+  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= platform::kNombreEntetesRequeteConnus ||
+      !TryGetRequete(requete))
+    return {};
+  return AnsiEchangeVersString(requete.EntetesConnus[static_cast<std::size_t>(ANumero)]);
+}
+
+String TEchangeServeurHttp::GetEnteteRequeteParNom(StringView ANom) const {
+  platform::TRequeteHttpRecue requete;
+  if (!TryGetRequete(requete)) return {};
+  const std::string nom = EnAsciiEchange(ANom);
+  for (const auto& [autreNom, valeur] : requete.AutresEntetes)
+    if (EgalSansCasseEchange(autreNom, nom)) return AnsiEchangeVersString(valeur);
+  return {};
+}
+
+String TEchangeServeurHttp::GetEntetesConnusEnTexte(StringView ASeparateur) const {
+  platform::TRequeteHttpRecue requete;
+  if (!TryGetRequete(requete)) return {};
+  const String separateur = ASeparateur.empty() ? String(u"\r\n") : String(ASeparateur);
+  String texte;
+  for (std::size_t i = 0; i < platform::kNombreEntetesRequeteConnus; ++i) {
+    if (requete.EntetesConnus[i].empty()) continue;
+    texte += Latin1VersString(kEnumerateursEntetesRequeteHttp[i]) + u" : " +
+             AnsiEchangeVersString(requete.EntetesConnus[i]) + separateur;
+  }
+  return texte;
+}
+
+String TEchangeServeurHttp::GetEntetesInconnusEnTexte() const {
+  platform::TRequeteHttpRecue requete;
+  if (!TryGetRequete(requete)) return {};
+  String texte;
+  for (const auto& [nom, valeur] : requete.AutresEntetes)
+    texte += AnsiEchangeVersString(nom) + u" : " + AnsiEchangeVersString(valeur) + u"\r\n";
+  return texte;
+}
+
+String TEchangeServeurHttp::GetEnteteReponse(int32_t ANumero) const {
+  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= FEntetesReponse.size()) return {};
+  return Latin1VersString(FEntetesReponse[static_cast<std::size_t>(ANumero)]);
+}
+
+void TEchangeServeurHttp::SetEnteteReponse(int32_t ANumero, StringView AValeur) {
+  if (ANumero < 0 || static_cast<std::size_t>(ANumero) >= FEntetesReponse.size()) return;
+  FEntetesReponse[static_cast<std::size_t>(ANumero)] = EnAsciiEchange(AValeur);
+}
+
+void TEchangeServeurHttp::SetEnteteReponseEtendue(TypeAutreEnteteReponseHttp AEntete, StringView AValeur) {
+  FAutresEntetesReponse[static_cast<std::size_t>(AEntete)] = EnAsciiEchange(AValeur);
+}
+
+void TEchangeServeurHttp::SetDerniereModification(TDateTime ADate) {
+  SetEnteteReponse(kEnteteLastModified, TUtilitaireConnexionHttp::RFC1123_Date(ADate));
+}
+
+void TEchangeServeurHttp::SetExpiration(TDateTime ADate) {
+  SetEnteteReponse(kEnteteExpires, TUtilitaireConnexionHttp::RFC1123_Date(ADate));
+}
+
+void TEchangeServeurHttp::SetStatut(uint16_t AStatut, StringView ARaison) {
+  FStatut = AStatut;
+  FRaison = EnAsciiEchange(ARaison);
+}
+
+void TEchangeServeurHttp::SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu) {
+  FCorpsReponse = std::move(ACorps);
+  FEntetesReponse[kEnteteContentLength] = std::to_string(FCorpsReponse.size());
+  SetEnteteReponse(kEnteteContentType, ATypeContenu);
+}
+
+void TEchangeServeurHttp::AjouterDonneesRecues(int64_t ACompte) {
+  if (ACompte <= 0) return;
+  const std::size_t compte = std::min(static_cast<std::size_t>(ACompte), FTamponMorceau.size());
+  FCorpsRecu.insert(FCorpsRecu.end(), FTamponMorceau.begin(), FTamponMorceau.begin() + static_cast<std::ptrdiff_t>(compte));
+}
+
+const platform::TReponseHttpEnvoyee& TEchangeServeurHttp::ConstruireReponse() {
+  FReponse.Statut = FStatut;
+  FReponse.Raison = FRaison;
+  FReponse.EntetesConnus = FEntetesReponse;
+  FReponse.AutresEntetes.clear();
+  for (std::size_t i = 0; i < kNombreAutresEntetesReponseHttp; ++i)
+    if (!FAutresEntetesReponse[i].empty())
+      FReponse.AutresEntetes.emplace_back(kNomsAutresEntetesReponseHttp[i], FAutresEntetesReponse[i]);
+  FReponse.Corps = FCorpsReponse.empty() ? nullptr : FCorpsReponse.data();
+  FReponse.TailleCorps = FCorpsReponse.size();
+  return FReponse;
+}
+
+void TEchangeServeurHttp::RepondreErreur(const String& AMessage) {
+  const String titre = ChargerChaineRessource(EchangeServeurHttp_RS_InternalServerError);
+  SetStatut(500, titre);
+  const String page =
+      u"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
+      u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+      u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n"
+      u"<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n"
+      u"<head>\r\n"
+      u"<title>" + titre + u"</title>\r\n"
+      u"</head>\r\n"
+      u"<body>\r\n"
+      u"<p>" + EncoderEntitesHtml(AMessage, false) + u"</p>\r\n"
+      u"</body>\r\n"
+      u"</html>\r\n";
+  const std::string utf8 = StringVersUtf8(page);
+  SetCorpsReponse(std::vector<uint8_t>(utf8.begin(), utf8.end()), u"text/html; charset=utf-8");
+}
+
+}  // namespace ql

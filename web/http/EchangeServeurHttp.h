@@ -1,0 +1,116 @@
+// One HTTP request and its response, carried between the HTTP server's I/O
+// thread and the main thread: the I/O thread receives the request into its
+// request buffer and the body, chunk after chunk, into its chunk buffer; the
+// main thread reads the request and composes the response; the I/O thread
+// sends what ConstruireReponse gives. The request buffer holds the record of
+// the HTTP layer (platform/reseau/ApiServeurHttp.h) as it was received.
+//
+// No lock: one thread at a time uses an exchange, handed over whole through
+// the server's queues.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "framework/base/ChaineRessource.h"
+#include "framework/base/Classe.h"
+#include "framework/base/TypeInfo.h"
+#include "framework/objets/ObjetInterfacable.h"
+#include "framework/valeurs/Type_DateTime.h"
+#include "platform/reseau/ApiServeurHttp.h"
+
+namespace ql {
+
+QL_RESOURCESTRING(EchangeServeurHttp_RS_InternalServerError, u"Internal Server Error")
+
+// The further response headers, sent under their fixed names
+// (NomAutreEnteteReponseHttp).
+QL_ENUMERATION(TypeAutreEnteteReponseHttp, erhProxyConnection, erhContentDisposition, erhContentSecurityPolicy,
+               erhContentSecurityPolicyReportOnly, erhStrictTransportSecurity, erhXXssProtection,
+               erhXContentTypeOptions, erhXFrameOptions, erhCrossOriginOpenerPolicy, erhCrossOriginEmbedderPolicy)
+
+inline constexpr std::size_t kNombreAutresEntetesReponseHttp = 10;
+const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
+
+class TEchangeServeurHttp : public TObjetInterfacable {
+  QL_CLASSE(TEchangeServeurHttp, TObjetInterfacable)
+
+ public:
+  TEchangeServeurHttp() : TObjetInterfacable(true) {}
+
+  // The request buffer; resizing keeps its bytes and adds zeros.
+  uint8_t* TamponRequete() { return FTamponRequete.data(); }
+  std::size_t TailleTamponRequete() const { return FTamponRequete.size(); }
+  void SetTailleTamponRequete(std::size_t ATaille) { FTamponRequete.resize(ATaille); }
+  // The body chunk buffer; resizing keeps its bytes and adds zeros.
+  uint8_t* TamponMorceauCorps() { return FTamponMorceau.data(); }
+  std::size_t TailleTamponMorceauCorps() const { return FTamponMorceau.size(); }
+  void SetTailleTamponMorceauCorps(std::size_t ATaille) { FTamponMorceau.resize(ATaille); }
+
+  // The request's identifier (0 while the buffer is all zeros).
+  uint64_t GetIdRequete() const;
+  // The request as read from the buffer; false when it holds none.
+  [[nodiscard]] bool TryGetRequete(platform::TRequeteHttpRecue& ARequete) const;
+  // A known request header by the API's number (0 to 40), from ANSI; empty
+  // when absent.
+  String GetEnteteRequete(int32_t ANumero) const;
+  // The first other request header of that name (any case); empty when none.
+  String GetEnteteRequeteParNom(StringView ANom) const;
+  // "HttpHeaderHost : value" and the separator ("\r\n" when empty) for each
+  // known request header present, in numbering order.
+  String GetEntetesConnusEnTexte(StringView ASeparateur) const;
+  // "Name : value\r\n" for each other request header, in arrival order.
+  String GetEntetesInconnusEnTexte() const;
+
+  // Known response headers by the API's number (0 to 29), in ASCII: a
+  // character outside ASCII is sent as "?".
+  String GetEnteteReponse(int32_t ANumero) const;
+  void SetEnteteReponse(int32_t ANumero, StringView AValeur);
+  void SetEnteteReponseEtendue(TypeAutreEnteteReponseHttp AEntete, StringView AValeur);
+  // Last-Modified and Expires as RFC 1123 dates.
+  void SetDerniereModification(TDateTime ADate);
+  void SetExpiration(TDateTime ADate);
+  // 0 while no response is decided.
+  uint16_t GetStatut() const { return FStatut; }
+  void SetStatut(uint16_t AStatut, StringView ARaison);
+  // The response body, its length and its content type.
+  void SetCorpsReponse(std::vector<uint8_t> ACorps, StringView ATypeContenu);
+  const std::vector<uint8_t>& CorpsReponse() const { return FCorpsReponse; }
+
+  // Appends ACompte bytes of the chunk buffer to the received body (nothing
+  // for 0 or less; at most the chunk buffer's size).
+  void AjouterDonneesRecues(int64_t ACompte);
+  const std::vector<uint8_t>& CorpsRecu() const { return FCorpsRecu; }
+
+  // Closes the connection after the response.
+  bool GetDeconnecter() const { return FDeconnecter; }
+  void SetDeconnecter(bool AValeur) { FDeconnecter = AValeur; }
+  // The tick count (ms) when the request's headers arrived.
+  int64_t GetHeureReception() const { return FHeureReception; }
+  void SetHeureReception(int64_t ATicks) { FHeureReception = ATicks; }
+
+  // The response to send, kept alive by the exchange until the next call
+  // or its release.
+  const platform::TReponseHttpEnvoyee& ConstruireReponse();
+
+  // Clears what a derived exchange keeps for one request.
+  virtual void ViderContexte() {}
+  // Answers 500 with an XHTML page holding AMessage.
+  virtual void RepondreErreur(const String& AMessage);
+
+ private:
+  std::vector<uint8_t> FTamponRequete;
+  std::vector<uint8_t> FTamponMorceau;
+  std::vector<uint8_t> FCorpsRecu;
+  std::vector<uint8_t> FCorpsReponse;
+  uint16_t FStatut = 0;
+  std::string FRaison;
+  std::array<std::string, platform::kNombreEntetesReponseConnus> FEntetesReponse;
+  std::array<std::string, kNombreAutresEntetesReponseHttp> FAutresEntetesReponse;
+  bool FDeconnecter = false;
+  int64_t FHeureReception = 0;
+  platform::TReponseHttpEnvoyee FReponse;
+};
+
+}  // namespace ql

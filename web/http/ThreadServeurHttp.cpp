@@ -1,0 +1,242 @@
+#include "web/http/ThreadServeurHttp.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "framework/base/Exception.h"
+#include "framework/objets/ObjetInterfacable.h"
+
+namespace ql {
+
+namespace {
+
+class TParamTraiterFinInitialisation final : public TParamAbonneSequenceurServeurHttp {
+ public:
+  void InvoquerAbonne(IAbonneSequenceurServeurHttp& AAbonne) override { AAbonne.TraiterFinInitialisation(); }
+};
+
+class TParamTraiterTrace final : public TParamAbonneSequenceurServeurHttp {
+ public:
+  explicit TParamTraiterTrace(String ATrace) : FTrace(std::move(ATrace)) {}
+  void InvoquerAbonne(IAbonneSequenceurServeurHttp& AAbonne) override { AAbonne.TraiterTrace(FTrace); }
+
+ private:
+  const String FTrace;
+};
+
+class TParamTraiterErreur final : public TParamAbonneSequenceurServeurHttp {
+ public:
+  explicit TParamTraiterErreur(String AErreur) : FErreur(std::move(AErreur)) {}
+  void InvoquerAbonne(IAbonneSequenceurServeurHttp& AAbonne) override { AAbonne.TraiterErreur(FErreur); }
+
+ private:
+  const String FErreur;
+};
+
+// A request's step on the main thread; the I/O thread resumes when the
+// operation's block is signalled back, whatever the handling did.
+class TParamTraiterRequeteServeurHttp : public TParamGestionServeurHttp {
+ public:
+  TParamTraiterRequeteServeurHttp(TSequenceurServeurHttp& ASequenceur, TEchangeServeurHttp* AEchange,
+                                  TOverlapped* AOverlapped)
+      : FSequenceur(ASequenceur), FEchange(AEchange), FOverlapped(AOverlapped) {}
+
+  bool InvoquerGestion(IGestionServeurHttp& AGestion) override {
+    try {
+      Traiter(AGestion);
+    } catch (const Exception& e) {
+      // The handling's failure becomes the exchange's answer.
+      FEchange->RepondreErreur(e.Message());
+      NotifierAnnulation();
+      throw;
+    } catch (...) {
+      NotifierAnnulation();
+      throw;
+    }
+    NotifierAnnulation();
+    return true;
+  }
+  void NotifierAnnulation() override { FSequenceur.SignalerPtrOverlapped(FOverlapped); }
+
+ protected:
+  virtual void Traiter(IGestionServeurHttp& AGestion) = 0;
+
+  TSequenceurServeurHttp& FSequenceur;
+  TEchangeServeurHttp* const FEchange;
+  TOverlapped* const FOverlapped;
+};
+
+}  // namespace
+
+namespace ThreadServeurHttp {
+namespace {
+
+class TParamTraiterEntetesRequete final : public TParamTraiterRequeteServeurHttp {
+ public:
+  using TParamTraiterRequeteServeurHttp::TParamTraiterRequeteServeurHttp;
+
+ protected:
+  void Traiter(IGestionServeurHttp& AGestion) override { AGestion.TraiterEntetesRequete(FEchange); }
+};
+
+class TParamTraiterCorpsRequete final : public TParamTraiterRequeteServeurHttp {
+ public:
+  using TParamTraiterRequeteServeurHttp::TParamTraiterRequeteServeurHttp;
+
+ protected:
+  void Traiter(IGestionServeurHttp& AGestion) override { AGestion.TraiterCorpsRequete(FEchange); }
+};
+
+}  // namespace
+}  // namespace ThreadServeurHttp
+
+// Queues the sequencer's notifications for the main thread. Holds the
+// thread without counting it: the thread outlives its sequencer.
+class TThreadServeurHttp::TProxyAbonne final : public TImplemente<TObjetInterfacable, IAbonneSequenceurServeurHttp> {
+ public:
+  explicit TProxyAbonne(TThreadServeurHttp& AThread) : TImplemente(true), FThread(AThread) {}
+  void TraiterFinInitialisation() override { FThread.AjouterAbonne(std::make_unique<TParamTraiterFinInitialisation>()); }
+  void TraiterTrace(const String& ATrace) override { FThread.AjouterAbonne(std::make_unique<TParamTraiterTrace>(ATrace)); }
+  void TraiterErreur(const String& AErreur) override {
+    FThread.AjouterAbonne(std::make_unique<TParamTraiterErreur>(AErreur));
+  }
+
+ private:
+  TThreadServeurHttp& FThread;
+};
+
+// Queues the request handling for the main thread and answers false: the
+// main thread signals the operation back.
+class TThreadServeurHttp::TProxyGestion final : public TImplemente<TObjetInterfacable, IGestionOverlappedServeurHttp> {
+ public:
+  explicit TProxyGestion(TThreadServeurHttp& AThread) : TImplemente(true), FThread(AThread) {}
+  bool TraiterEntetesRequete(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) override {
+    FThread.AjouterGestion(
+        std::make_unique<ThreadServeurHttp::TParamTraiterEntetesRequete>(*FThread.FSequenceur, AEchange, AOverlapped));
+    return false;
+  }
+  bool TraiterCorpsRequete(TEchangeServeurHttp* AEchange, TOverlapped* AOverlapped) override {
+    FThread.AjouterGestion(
+        std::make_unique<ThreadServeurHttp::TParamTraiterCorpsRequete>(*FThread.FSequenceur, AEchange, AOverlapped));
+    return false;
+  }
+  void AnnulerTraitementsEnCours() override {
+    FThread.AjouterGestion(std::make_unique<TParamAnnulerTraitementsEnCours>());
+  }
+
+ private:
+  TThreadServeurHttp& FThread;
+};
+
+// The sequencer's command block: its signal asks for the stop.
+class TThreadServeurHttp::TParamCommandeDemanderArret final : public TParamOperationOverlapped {
+ public:
+  explicit TParamCommandeDemanderArret(TSequenceurServeurHttp& ASequenceur) : FSequenceur(ASequenceur) {}
+  void Terminer(int32_t ACode, uint32_t) override {
+    if (ACode != platform::WAIT_TIMEOUT && !FSequenceur.ArretDemande()) FSequenceur.DemanderArret();
+  }
+
+ private:
+  TSequenceurServeurHttp& FSequenceur;
+};
+
+TThreadServeurHttp::TThreadServeurHttp(IPtr<IReveilThread> AReveilService, String APrefixeUrl,
+                                       platform::TParametresServeurHttp AParametres,
+                                       IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges)
+    : TQLThread(std::move(AReveilService), false) {
+  FSequenceur = std::make_unique<TSequenceurServeurHttp>(std::move(APrefixeUrl), std::move(AParametres),
+                                                         std::move(AFabriqueEchanges), Creer<TProxyAbonne>(*this),
+                                                         Creer<TProxyGestion>(*this));
+  FSequenceur->SetParamCommandes(std::make_unique<TParamCommandeDemanderArret>(*FSequenceur));
+}
+
+TThreadServeurHttp::~TThreadServeurHttp() {
+  Terminate();
+  // The requests queued for the main thread go back unhandled, so that the
+  // I/O thread's loop can end.
+  while (FEnExecution.load() && !EstTermine()) {
+    TPileObjetsEmpilables abonne;
+    TPileObjetsEmpilables gestion;
+    RecupererParamPourService(abonne, gestion);
+    while (auto param = DepilerParamGestionServeurHttp(gestion)) param->NotifierAnnulation();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ArreterEtAttendre();
+  {
+    platform::TPriseMutex prise(FSectionCritique);
+    FPileParamAbonneSequenceur.Vider(true);
+    FPileParamGestion.Vider(true);
+  }
+  FSequenceur->DetruireParamCommandes();
+  FSequenceur.reset();
+}
+
+void TThreadServeurHttp::Execute() {
+  // Against the destructor's Terminate: one of the two sees the other.
+  FEnExecution.store(true);
+  if (Terminated()) return;
+  try {
+    FSequenceur->Initialiser();
+    FSequenceur->Boucler();
+  } catch (...) {
+    FSequenceur->Finaliser();
+    throw;
+  }
+  FSequenceur->Finaliser();
+}
+
+void TThreadServeurHttp::DemanderArret() { FSequenceur->SignalerCommandes(); }
+
+void TThreadServeurHttp::TerminatedSet() { DemanderArret(); }
+
+void TThreadServeurHttp::RecupererParamPourService(TPileObjetsEmpilables& AParamAbonne,
+                                                   TPileObjetsEmpilables& AParamGestion) {
+  platform::TPriseMutex prise(FSectionCritique);
+  AParamAbonne.TransfererDepuis(FPileParamAbonneSequenceur);
+  AParamGestion.TransfererDepuis(FPileParamGestion);
+}
+
+void TThreadServeurHttp::Ajouter(TPileObjetsEmpilables& APile, std::unique_ptr<TObjetEmpilable> AObjet) {
+  APile.Empiler(std::move(AObjet));
+}
+
+void TThreadServeurHttp::AjouterAbonne(std::unique_ptr<TParamAbonneSequenceurServeurHttp> AParam) {
+  bool etaitVide;
+  {
+    platform::TPriseMutex prise(FSectionCritique);
+    etaitVide = FPileParamAbonneSequenceur.EstVide();
+    Ajouter(FPileParamAbonneSequenceur, std::move(AParam));
+  }
+  if (etaitVide) ReveillerThreadPrincipal();
+}
+
+void TThreadServeurHttp::AjouterGestion(std::unique_ptr<TParamGestionServeurHttp> AParam) {
+  bool etaitVide;
+  {
+    platform::TPriseMutex prise(FSectionCritique);
+    etaitVide = FPileParamGestion.EstVide();
+    Ajouter(FPileParamGestion, std::move(AParam));
+  }
+  if (etaitVide) ReveillerThreadPrincipal();
+}
+
+bool TParamAnnulerTraitementsEnCours::InvoquerGestion(IGestionServeurHttp& AGestion) {
+  AGestion.AnnulerTraitementsEnCours();
+  return true;
+}
+
+std::unique_ptr<TParamAbonneSequenceurServeurHttp> DepilerParamAbonneServeurHttp(TPileObjetsEmpilables& APile) {
+  std::unique_ptr<TObjetEmpilable> objet;
+  if (!APile.TryDepiler(objet)) return nullptr;
+  return std::unique_ptr<TParamAbonneSequenceurServeurHttp>(
+      static_cast<TParamAbonneSequenceurServeurHttp*>(objet.release()));
+}
+
+std::unique_ptr<TParamGestionServeurHttp> DepilerParamGestionServeurHttp(TPileObjetsEmpilables& APile) {
+  std::unique_ptr<TObjetEmpilable> objet;
+  if (!APile.TryDepiler(objet)) return nullptr;
+  return std::unique_ptr<TParamGestionServeurHttp>(static_cast<TParamGestionServeurHttp*>(objet.release()));
+}
+
+}  // namespace ql

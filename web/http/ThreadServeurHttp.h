@@ -1,0 +1,98 @@
+// The HTTP server's I/O thread: runs the sequencer of one URL prefix and
+// hands what it asks of the main thread over two locked FIFO lists, the
+// subscriber's notifications (end of initialisation, traces, errors) and the
+// request handling (headers, bodies, the cancel when stopping). An append to
+// an empty list wakes the main thread, once per batch; the main thread takes
+// both lists at once (RecupererParamPourService) and runs each object:
+// InvoquerAbonne, InvoquerGestion, or NotifierAnnulation to hand a request
+// back unhandled.
+//
+// Stopping: DemanderArret (main thread) signals the sequencer's command
+// block; the I/O thread cancels the queue's operations and queues a cancel
+// request, whose handling hands back the requests still queued; once every
+// operation has completed the loop ends, the queue closes and the thread
+// ends.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "framework/boucle/QLThread.h"
+#include "framework/containers/ObjetEmpilable.h"
+#include "platform/boucle/AnnotationsThreads.h"
+#include "web/http/I_GestionServeurHttp.h"
+#include "web/http/SequenceurServeurHttp.h"
+
+namespace ql {
+
+// A notification for the subscriber, run on the main thread.
+class TParamAbonneSequenceurServeurHttp : public TObjetEmpilable {
+ public:
+  virtual void InvoquerAbonne(IAbonneSequenceurServeurHttp& AAbonne) = 0;
+};
+
+// A request handling, run on the main thread.
+class TParamGestionServeurHttp : public TObjetEmpilable {
+ public:
+  // Runs the handling; true when it ran.
+  virtual bool InvoquerGestion(IGestionServeurHttp& AGestion) = 0;
+  // Hands the request back to the I/O thread without handling it.
+  virtual void NotifierAnnulation() = 0;
+};
+
+// The cancel of the handling under way, queued when the server stops: the
+// handling hands back the requests it holds.
+class TParamAnnulerTraitementsEnCours final : public TParamGestionServeurHttp {
+ public:
+  bool InvoquerGestion(IGestionServeurHttp& AGestion) override;
+  void NotifierAnnulation() override {}
+};
+
+class TThreadServeurHttp final : public TQLThread {
+ public:
+  // Created suspended; AReveilService wakes the main thread.
+  TThreadServeurHttp(IPtr<IReveilThread> AReveilService, String APrefixeUrl,
+                     platform::TParametresServeurHttp AParametres, IPtr<IFabriqueEchangesServeurHttp> AFabriqueEchanges);
+  // Stops the thread, handing back meanwhile what it queued for the main
+  // thread, then frees what is left.
+  ~TThreadServeurHttp() override;
+
+  // From the main thread: asks the I/O thread to stop.
+  void DemanderArret();
+  // From the main thread: moves every queued object to the caller's lists.
+  void RecupererParamPourService(TPileObjetsEmpilables& AParamAbonne, TPileObjetsEmpilables& AParamGestion);
+
+  // Before Start: the next ANombre receives fail (tests).
+  void InjecterEchecsReception(uint32_t ANombre) { FSequenceur->InjecterEchecsReception(ANombre); }
+  // On the I/O thread or once it ended: the live exchanges.
+  std::size_t NombreEchanges() const { return FSequenceur->NombreEchanges(); }
+
+ protected:
+  void Execute() override;
+  // Stopping the object stops the sequencer's loop.
+  void TerminatedSet() override;
+
+ private:
+  class TProxyAbonne;
+  class TProxyGestion;
+  class TParamCommandeDemanderArret;
+  friend class TProxyAbonne;
+  friend class TProxyGestion;
+
+  void AjouterAbonne(std::unique_ptr<TParamAbonneSequenceurServeurHttp> AParam);
+  void AjouterGestion(std::unique_ptr<TParamGestionServeurHttp> AParam);
+  void Ajouter(TPileObjetsEmpilables& APile, std::unique_ptr<TObjetEmpilable> AObjet) QL_EXIGE(FSectionCritique);
+
+  std::unique_ptr<TSequenceurServeurHttp> FSequenceur;
+  std::atomic<bool> FEnExecution{false};
+  platform::TMutex FSectionCritique;
+  TPileObjetsEmpilables FPileParamAbonneSequenceur QL_GARDE_PAR(FSectionCritique);
+  TPileObjetsEmpilables FPileParamGestion QL_GARDE_PAR(FSectionCritique);
+};
+
+// Takes the first object of a list a RecupererParamPourService filled.
+std::unique_ptr<TParamAbonneSequenceurServeurHttp> DepilerParamAbonneServeurHttp(TPileObjetsEmpilables& APile);
+std::unique_ptr<TParamGestionServeurHttp> DepilerParamGestionServeurHttp(TPileObjetsEmpilables& APile);
+
+}  // namespace ql
