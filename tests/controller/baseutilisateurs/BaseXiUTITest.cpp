@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/I_RequetesVisuIndividu.h"
+#include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
 #include "data/sessions/NotifieursSession.h"
 
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
