@@ -5,7 +5,5 @@
 namespace ql {
 
 QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceServeurDonnees)
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceUtilisateur)
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGroupeUtilisateurs)
 
 }  // namespace ql

@@ -418,4 +418,14 @@ IPtr<IComparateurNonType> ComparateurMotsDePasseModeEtValeur() {
   return Creer<TComparateurNonTypeFoncComparaison>(&ComparerModeEtValeurNonType<TypeMotDePasseOffusque>);
 }
 
+const TTypeInfo* QlTypeInfo(const TypeLoginOffusque*) {
+  static const TTypeInfo info = CreerTypeInfoEnregistrement("TypeLoginOffusque");
+  return &info;
+}
+
+const TTypeInfo* QlTypeInfo(const TypeMotDePasseOffusque*) {
+  static const TTypeInfo info = CreerTypeInfoEnregistrement("TypeMotDePasseOffusque");
+  return &info;
+}
+
 }  // namespace ql

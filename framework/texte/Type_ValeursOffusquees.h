@@ -181,6 +181,13 @@ struct TypeMotDePasseOffusque : TValeurOffusqueeDe<TypeMotDePasseOffusque> {
   bool MemeValeurQue(StringView AClair) const;
 };
 
+// Record kind, named "TypeLoginOffusque" and "TypeMotDePasseOffusque", so
+// that remote contracts take them as parameters (carried as their block and
+// mode, CreerSerialisateurParametre.h) and records declared with QL_ARTICLE
+// name their type. They list no fields and carry no comparer.
+const TTypeInfo* QlTypeInfo(const TypeLoginOffusque*);
+const TTypeInfo* QlTypeInfo(const TypeMotDePasseOffusque*);
+
 // The comparers of the table indexes, over the addresses of two records:
 // logins under {coIgnoreCase, coIgnoreNonSpace} whatever their modes, so that
 // two logins differing only in case or accents collide; logins and passwords

@@ -1,5 +1,8 @@
 #include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 
+#include "framework/serialisation/AttributsRTTI.h"
+#include "security/securisationcompte/FormeDistanteInfosSecurisationCompte.h"
+
 namespace ql {
 
 namespace {
@@ -16,6 +19,10 @@ size_t UnitesDesPremiersCaracteres(StringView ATexte, size_t ANombre) {
   }
   return position;
 }
+
+// Remote calls carry the record in its remote form.
+const TFormeDistanteDeclaree FormeDistanteInfosSecurisationCompte(TypeInfo<TypeInfosSecurisationCompte>(),
+                                                                  TypeInfo<TFormeDistanteInfosSecurisationCompte>());
 
 }  // namespace
 
@@ -81,6 +88,11 @@ TypeInfosIHMSecurisationCompte TypeInfosIHMSecurisationCompte::Create(
   TypeInfosIHMSecurisationCompte infos;
   infos.Infos = TypeInfosSecurisationCompte::Create(AIdentifiantSysteme);
   return infos;
+}
+
+const TTypeInfo* QlTypeInfo(const TypeInfosSecurisationCompte*) {
+  static const TTypeInfo info = CreerTypeInfoEnregistrement("TypeInfosSecurisationCompte");
+  return &info;
 }
 
 }  // namespace ql

@@ -95,6 +95,9 @@ struct TypeInfosSecurisationCompte {
     FJetonReconnexionDoubleAuth = AJeton.Dupliquer();
   }
 };
+// Record kind, named "TypeInfosSecurisationCompte"; remote calls carry it in
+// its remote form (FormeDistanteInfosSecurisationCompte.h).
+const TTypeInfo* QlTypeInfo(const TypeInfosSecurisationCompte*);
 
 // What the client screens receive to ask the actions.
 struct TypeInfosIHMSecurisationCompte {

@@ -1,11 +1,14 @@
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
@@ -14,6 +17,8 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauTailleFixe.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+#include "platform/boucle/AnnotationsThreads.h"
 
 namespace ql {
 
@@ -100,6 +105,42 @@ IPtr<ISerialisateurParametre> SerialisateurTableauDynamique(const TTypeInfo* ATy
   return tableau;
 }
 
+// The remote forms declared by the types above this layer.
+class TFormesDistantesDeclarees {
+ public:
+  static TFormesDistantesDeclarees& Instance() {
+    static TFormesDistantesDeclarees instance;
+    return instance;
+  }
+  void Declarer(const TTypeInfo* AType, const TTypeInfo* AForme) {
+    platform::TPriseMutex prise(FVerrou);
+    FFormes[AType] = AForme;
+  }
+  void Retirer(const TTypeInfo* AType) {
+    platform::TPriseMutex prise(FVerrou);
+    FFormes.erase(AType);
+  }
+  const TTypeInfo* Chercher(const TTypeInfo* AType) {
+    platform::TPriseMutex prise(FVerrou);
+    const auto trouvee = FFormes.find(AType);
+    return trouvee == FFormes.end() ? nullptr : trouvee->second;
+  }
+
+ private:
+  platform::TMutex FVerrou;
+  std::map<const TTypeInfo*, const TTypeInfo*> FFormes QL_GARDE_PAR(FVerrou);
+};
+
+// The remote form of a type whose information lists no fields but that
+// crosses remote calls; nil for any other type.
+const TTypeInfo* FormeDistanteValeur(const TTypeInfo* ATypeInfo) {
+  if (ATypeInfo == TypeInfo<TypeLoginOffusque>() || ATypeInfo == TypeInfo<TypeMotDePasseOffusque>())
+    return TypeInfo<TFormeTrameValeurOffusquee>();
+  if (ATypeInfo == TypeInfo<TypeChaineChiffree>() || ATypeInfo == TypeInfo<TypeChaineChiffreeSensible>())
+    return TypeInfo<std::vector<uint8_t>>();
+  return TFormesDistantesDeclarees::Instance().Chercher(ATypeInfo);
+}
+
 IPtr<ISerialisateurParametre> SerialisateurFlottant(const TTypeInfo* ATypeInfo) {
   switch (ATypeInfo->FloatType) {
     case TFloatType::ftSingle:
@@ -113,6 +154,12 @@ IPtr<ISerialisateurParametre> SerialisateurFlottant(const TTypeInfo* ATypeInfo) 
 
 }  // namespace
 
+TFormeDistanteDeclaree::TFormeDistanteDeclaree(const TTypeInfo* AType, const TTypeInfo* AForme) : FType(AType) {
+  TFormesDistantesDeclarees::Instance().Declarer(AType, AForme);
+}
+
+TFormeDistanteDeclaree::~TFormeDistanteDeclaree() { TFormesDistantesDeclarees::Instance().Retirer(FType); }
+
 IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* ATypeInfo,
                                                           const std::vector<const TTypeInfo*>& ATypesEnglobants,
                                                           std::span<const TSerialisateurTypeSpecial> ATypesSpeciaux) {
@@ -122,6 +169,8 @@ IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType
     if (special.Type == ATypeInfo) return special.Fabrique();
   if (std::find(ATypesEnglobants.begin(), ATypesEnglobants.end(), ATypeInfo) != ATypesEnglobants.end())
     throw Exception(ChargerChaineRessource(CreerSerialisateurParametre_RS_TypeInterdit));
+  if (const TTypeInfo* forme = FormeDistanteValeur(ATypeInfo))
+    return CreerSerialisateurParametre(forme, ATypesEnglobants, ATypesSpeciaux);
   std::vector<const TTypeInfo*> englobants = ATypesEnglobants;
   englobants.push_back(ATypeInfo);
 

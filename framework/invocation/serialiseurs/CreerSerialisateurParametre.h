@@ -9,13 +9,18 @@
 //   records -> Record over their fields, or Raw when their last field lies
 //   at offset 0 (a variant part).
 // A record whose computed layout does not match its declaration is refused.
+// Obfuscated logins and passwords travel as a record of their block (bytes)
+// and their comparison-mode bits (2 bytes); enciphered texts as their
+// enciphered bytes, unchanged.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/TypeInfo.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
 
 namespace ql {
@@ -29,6 +34,31 @@ QL_RESOURCESTRING(CreerSerialisateurParametre_RS_DecalageChamp_SS,
 QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TypeInterdit, u"Type interdit dans une structure de ce genre")
 QL_RESOURCESTRING(CreerSerialisateurParametre_RS_TypeNonGere_S,
                   u"Aucun sérialisateur de paramètre pour le type %s")
+
+// The form of an obfuscated login or password in a call block: its block as
+// a counted byte array, then the bits of its comparison mode (the options
+// fit in 2 bytes). The generated interfaces convert the value to it and back.
+struct TFormeTrameValeurOffusquee {
+  void* ValeurOffusquee = nullptr;
+  uint16_t ModeComparaison = 0;
+};
+QL_ARTICLE(TFormeTrameValeurOffusquee, (ValeurOffusquee, ::ql::TypeInfo<std::vector<uint8_t>>), ModeComparaison)
+
+// A record whose memory the serializers cannot walk (it holds C++ containers
+// or protected values) crosses remote calls as another record, its remote
+// form, declared once beside the type by a static TFormeDistanteDeclaree;
+// the generated interfaces convert between them (a TFormeTrame of the type,
+// InterfaceGeneree.h). Declared while it lives.
+class TFormeDistanteDeclaree {
+ public:
+  TFormeDistanteDeclaree(const TTypeInfo* AType, const TTypeInfo* AForme);
+  ~TFormeDistanteDeclaree();
+  TFormeDistanteDeclaree(const TFormeDistanteDeclaree&) = delete;
+  TFormeDistanteDeclaree& operator=(const TFormeDistanteDeclaree&) = delete;
+
+ private:
+  const TTypeInfo* FType;
+};
 
 // A type whose serializer the caller makes (a kind the generic builder does
 // not know, such as an enciphered text): wherever the type occurs, inside

@@ -20,6 +20,9 @@
 //   std::vector<T>     <-> counted block void* (dynamic-array serializer)
 //   std::span<const T> <-> TypeTableauOuvert  (open-array serializer)
 //   TClasse*           <-> TObject*           (Object serializer)
+// and the protected values, whose memory the serializers do not know:
+//   TypeLoginOffusque, TypeMotDePasseOffusque <-> TFormeTrameValeurOffusquee
+//   TypeChaineChiffree(Sensible)              <-> counted block of its bytes
 // Elements of arrays are converted the same way (a vector of IPtr<I> becomes a
 // counted block of IPtr<IInterface>). Temporaries made for a call are released
 // when the call ends, also when it raises.
@@ -46,13 +49,17 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
 #include "framework/containers/VecteurLocal.h"
 #include "framework/invocation/interlocuteurs/ConcentrateurDInterface.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/SerialisationGenerique.h"
+#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreRecord.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauOuvert.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
 
@@ -260,6 +267,68 @@ struct TFormeTrame<std::vector<E>> {
     CommeTableauDynamique(ASerialisateur)->ChangerCompteur(ancien, -1, false);
   }
 };
+
+// An enciphered text: its enciphered bytes, unchanged.
+template <TypeSensibiliteDonnees S>
+struct TFormeTrame<TChaineChiffreeDe<S>> {
+  using Octets = TFormeTrame<std::vector<uint8_t>>;
+  using Forme = Octets::Forme;
+  static constexpr bool Convertie = true;
+  static constexpr bool Partielle = false;
+  static int32_t TailleTrame() { return Octets::TailleTrame(); }
+  static bool Verifier(ISerialisateurParametre& ASerialisateur) { return Octets::Verifier(ASerialisateur); }
+  static void VersTrame(const TChaineChiffreeDe<S>& AValeur, Forme& AForme, ISerialisateurParametre& ASerialisateur) {
+    Octets::VersTrame(AValeur.ValeurChiffree(), AForme, ASerialisateur);
+  }
+  static void DepuisTrame(const Forme& AForme, TChaineChiffreeDe<S>& AValeur, ISerialisateurParametre& ASerialisateur) {
+    std::vector<uint8_t> octets;
+    Octets::DepuisTrame(AForme, octets, ASerialisateur);
+    AValeur = TChaineChiffreeDe<S>::CreateValChiffree(std::move(octets));
+  }
+  static void Liberer(Forme& AForme, ISerialisateurParametre& ASerialisateur) { Octets::Liberer(AForme, ASerialisateur); }
+};
+
+// An obfuscated login or password: its block, unchanged, and its mode.
+template <class T>
+struct TFormeTrameValeurOffusqueeDe {
+  using Octets = TFormeTrame<std::vector<uint8_t>>;
+  using Forme = TFormeTrameValeurOffusquee;
+  static constexpr bool Convertie = true;
+  static constexpr bool Partielle = false;
+  static int32_t TailleTrame() { return static_cast<int32_t>(sizeof(Forme)); }
+  // The serializer of the block: the record's first field.
+  static ISerialisateurParametre* SerialisateurBloc(ISerialisateurParametre& ASerialisateur) {
+    auto* enregistrement = dynamic_cast<TSerialisateurParametreRecord*>(&ASerialisateur);
+    if (enregistrement == nullptr || enregistrement->NombreChamps() != 2) return nullptr;
+    return enregistrement->GetChamp(0)->Serialisateur.Get();
+  }
+  static bool Verifier(ISerialisateurParametre& ASerialisateur) {
+    ISerialisateurParametre* bloc = SerialisateurBloc(ASerialisateur);
+    return ASerialisateur.Taille() == TailleTrame() && bloc != nullptr && Octets::Verifier(*bloc);
+  }
+  static void VersTrame(const T& AValeur, Forme& AForme, ISerialisateurParametre& ASerialisateur) {
+    Octets::VersTrame(AValeur.ValeurOffusquee, AForme.ValeurOffusquee, *SerialisateurBloc(ASerialisateur));
+    uint16_t bits = 0;
+    for (int option = 0; option <= coStringSort; ++option)
+      if (AValeur.ModeComparaison.Contient(static_cast<TCompareOption>(option))) bits |= static_cast<uint16_t>(1u << option);
+    AForme.ModeComparaison = bits;
+  }
+  static void DepuisTrame(const Forme& AForme, T& AValeur, ISerialisateurParametre& ASerialisateur) {
+    T valeur;
+    Octets::DepuisTrame(AForme.ValeurOffusquee, valeur.ValeurOffusquee, *SerialisateurBloc(ASerialisateur));
+    // Only the comparison options are kept, whatever other bits arrive.
+    for (int option = 0; option <= coStringSort; ++option)
+      if ((AForme.ModeComparaison >> option) & 1u) valeur.ModeComparaison.Inclure(static_cast<TCompareOption>(option));
+    AValeur = std::move(valeur);
+  }
+  static void Liberer(Forme& AForme, ISerialisateurParametre& ASerialisateur) {
+    Octets::Liberer(AForme.ValeurOffusquee, *SerialisateurBloc(ASerialisateur));
+  }
+};
+template <>
+struct TFormeTrame<TypeLoginOffusque> : TFormeTrameValeurOffusqueeDe<TypeLoginOffusque> {};
+template <>
+struct TFormeTrame<TypeMotDePasseOffusque> : TFormeTrameValeurOffusqueeDe<TypeMotDePasseOffusque> {};
 
 // Static arrays whose elements take another form in a frame (interface
 // references, object pointers, dynamic arrays): each element in its own
