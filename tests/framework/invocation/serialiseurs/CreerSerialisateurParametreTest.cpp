@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/chiffrement/Type_ChaineChiffree.h"
+#include "framework/serialisation/AttributsRTTI.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreObject.h"
@@ -168,6 +171,54 @@ TEST(CreerSerialisateurParametre, RefusesWhatItCannotLayOut) {
   EXPECT_EQ(
       MessageLeve([&] { CreerSerialisateurParametre(TypeInfo<TTableauStatique<TSetOf<TypeCouleurEssai>, 2>>()); }),
       u"Erreur dans le calcul de la taille d'un tableau de taille fixe");
+}
+
+TEST(CreerSerialisateurParametre, ProtectedValuesTravelAsTheirBytes) {
+  // An obfuscated value: its block as a byte array, then its mode's bits.
+  for (const TTypeInfo* type : {TypeInfo<TypeLoginOffusque>(), TypeInfo<TypeMotDePasseOffusque>()}) {
+    SCOPED_TRACE(type->Name);
+    IPtr<ISerialisateurParametre> s = CreerSerialisateurParametre(type);
+    auto* forme = Comme<TSerialisateurParametreRecord>(s);
+    ASSERT_NE(forme, nullptr);
+    EXPECT_EQ(forme->Taille(), static_cast<int32_t>(sizeof(TFormeTrameValeurOffusquee)));
+    ASSERT_EQ(forme->NombreChamps(), 2);
+    auto* bloc = Comme<TSerialisateurParametreTableauDynamique>(forme->GetChamp(0)->Serialisateur);
+    ASSERT_NE(bloc, nullptr);
+    EXPECT_EQ(bloc->Elements()->Serialisateur->Taille(), 1);
+    EXPECT_EQ(forme->GetChamp(1)->Serialisateur->Taille(), 2);
+  }
+  // An enciphered text: its enciphered bytes.
+  for (const TTypeInfo* type : {TypeInfo<TypeChaineChiffree>(), TypeInfo<TypeChaineChiffreeSensible>()}) {
+    SCOPED_TRACE(type->Name);
+    IPtr<ISerialisateurParametre> s = CreerSerialisateurParametre(type);
+    auto* octets = Comme<TSerialisateurParametreTableauDynamique>(s);
+    ASSERT_NE(octets, nullptr);
+    EXPECT_EQ(octets->Elements()->Serialisateur->Taille(), 1);
+  }
+}
+
+// A record that cannot be laid out (it holds a C++ container) and its
+// remote form.
+struct TAvecConteneurEssai {
+  std::vector<int32_t> Valeurs;
+};
+const TTypeInfo* QlTypeInfo(const TAvecConteneurEssai*) {
+  static const TTypeInfo info = CreerTypeInfoEnregistrement("TAvecConteneurEssai");
+  return &info;
+}
+
+TEST(CreerSerialisateurParametre, ADeclaredRemoteFormStandsForItsTypeWhileItLives) {
+  EXPECT_EQ(MessageLeve([&] { CreerSerialisateurParametre(TypeInfo<TAvecConteneurEssai>()); }),
+            u"Aucun sérialisateur de paramètre pour le type TAvecConteneurEssai");
+  {
+    const TFormeDistanteDeclaree forme(TypeInfo<TAvecConteneurEssai>(), TypeInfo<TPointEssai>());
+    IPtr<ISerialisateurParametre> s = CreerSerialisateurParametre(TypeInfo<TAvecConteneurEssai>());
+    auto* point = Comme<TSerialisateurParametreRecord>(s);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->NombreChamps(), 3);
+  }
+  EXPECT_EQ(MessageLeve([&] { CreerSerialisateurParametre(TypeInfo<TAvecConteneurEssai>()); }),
+            u"Aucun sérialisateur de paramètre pour le type TAvecConteneurEssai");
 }
 
 }  // namespace
