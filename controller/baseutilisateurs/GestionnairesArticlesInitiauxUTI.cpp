@@ -14,6 +14,18 @@ const TypeLoginOffusque& LoginSuperviseurInitial() {
   return login;
 }
 
+// A created profile's authorisation: the managers' flag, false for GA_Admin.
+TypeGenreAutorisation AutorisationDuDrapeau(bool AFlag) { return AFlag ? GA_Modif : GA_Admin; }
+
+// The client kinds a created profile may connect from: one byte each, set
+// when not 0.
+TypeConnexionAutoriseeGenreClientMetier ConnexionAutoriseeDesOctets(uint8_t AAutorisation1, uint8_t AAutorisation2) {
+  TypeConnexionAutoriseeGenreClientMetier connexion{};
+  connexion[GCM_ZTB] = AAutorisation1 != 0;
+  connexion[GCM_VIESCOLAIRE] = AAutorisation2 != 0;
+  return connexion;
+}
+
 }  // namespace
 
 uint32_t TGestionnaireServeursDonneesInitiaux::ChercherOuCreerServeurDonnees(bool AMode, const String& ANomSysteme) {
@@ -38,9 +50,9 @@ void TGestionnaireUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {
   uint32_t numero = utilisateurs->ChercherPremierAvecFonction(FU_SPRHistorique);
   if (numero == 0 && !AMode) {
     try {
-      GetService<IServiceUtilisateur>()->CreerUtilisateur(
-          0, ChargerChaineRessource(GestionnairesArticlesInitiauxUTI_RS_Superviseur), 0,
-          LoginSuperviseurInitial().GetValeur(), kFonctionsSuperviseur, numero);
+      GetService<IServiceUtilisateur>()->Creer(String(),
+                                               ChargerChaineRessource(GestionnairesArticlesInitiauxUTI_RS_Superviseur),
+                                               String(), LoginSuperviseurInitial(), kFonctionsSuperviseur, numero);
     } catch (const std::exception&) {
       numero = 0;
     }
@@ -59,7 +71,7 @@ uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(
     if (AOrigine != OCGU_Utilisateur) {
       numero = groupes->ChercherNumeroParOrigineCreation(AOrigine);
       if (numero != 0) {
-        if (!AMode && AMettreAJourDroits) GetService<IServiceGroupeUtilisateurs>()->SetDroitsGroupe(numero, ADroits);
+        if (!AMode && AMettreAJourDroits) GetService<IServiceGroupeUtilisateurs>()->ModifierDroits(numero, ADroits);
         return numero;
       }
       if (AMode) return 0;
@@ -71,16 +83,19 @@ uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(
         return numero;
       }
       numero = 0;
-      return GetService<IServiceGroupeUtilisateurs>()->CreerGroupeAvecOrigine(AFlag, AOrigine, ANom, AAutorisation1,
-                                                                               AAutorisation2, ADroits);
+      GetService<IServiceGroupeUtilisateurs>()->CreerAvecOrigineCreation(
+          AutorisationDuDrapeau(AFlag), AOrigine, ANom, ConnexionAutoriseeDesOctets(AAutorisation1, AAutorisation2),
+          ADroits, numero);
+      return numero;
     }
     // The first profile the name index finds for an empty record, then the
     // profile of that name.
     if (!AFlag) numero = groupes->ChercherNumeroParNom(String());
     if (numero == 0) numero = groupes->ChercherNumeroParNom(ANom);
     if (numero == 0 && !AMode) {
-      numero =
-          GetService<IServiceGroupeUtilisateurs>()->CreerGroupe(AFlag, ANom, AAutorisation1, AAutorisation2, ADroits);
+      GetService<IServiceGroupeUtilisateurs>()->Creer(AutorisationDuDrapeau(AFlag), ANom,
+                                                      ConnexionAutoriseeDesOctets(AAutorisation1, AAutorisation2),
+                                                      ADroits, numero);
     }
   } catch (const std::exception&) {
     // A failed creation or change: tried again at the next opening.

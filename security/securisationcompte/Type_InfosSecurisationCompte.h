@@ -15,6 +15,7 @@
 #include "framework/base/Chaine.h"
 #include "framework/base/SetOfOctet.h"
 #include "framework/base/TypeInfo.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 #include "framework/valeurs/Type_DateTime.h"
 #include "security/motsdepasse/UtilitaireMotDePasse.h"
@@ -95,6 +96,11 @@ struct TypeInfosSecurisationCompte {
     FJetonReconnexionDoubleAuth = AJeton.Dupliquer();
   }
 };
+// Remote calls carry it field by field, its obfuscated values as they stand.
+QL_ARTICLE(TypeInfosSecurisationCompte, FLogin, FNom, FEmailOcculte, FActions, FRaisonPersoMDP, FReInitCodePINPossible,
+           FMotDePassePersonnalise, FModeChoisi, FCodePIN, FCodeReinitPIN, FGenreSourceConnexion, FIdentifiantSysteme,
+           FLibelleSysteme, FLibelleSaisi, FAvecEnregistrementSource, FChangementStrategieImpose,
+           FJetonReconnexionDoubleAuth)
 
 // What the client screens receive to ask the actions.
 struct TypeInfosIHMSecurisationCompte {

@@ -8,9 +8,9 @@
 
 #include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/InstanciateurBaseUTI.h"
-#include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
 #include "framework/base/Chaine.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
 
 namespace ql::test_GestionnairesArticlesInitiauxUTI {
@@ -20,17 +20,13 @@ using TAppels = std::vector<std::string>;
 
 std::string Texte(const String& AValeur) { return StringVersUtf8(AValeur); }
 
-std::string Octets(const std::vector<uint8_t>& AOctets) {
-  std::string texte = "[";
-  for (uint8_t octet : AOctets) texte += (texte.size() > 1 ? "," : "") + std::to_string(octet);
-  return texte + "]";
-}
-
 // The user-base services of a test: each call is written down, then the
 // article is created in the base's table, unless the services are told to
 // fail.
 class TServicesBUDeTest
-    : public TImplemente<TObjetInterfacable, IServiceServeurDonnees, IServiceUtilisateur, IServiceGroupeUtilisateurs> {
+    : public TImplemente<TObjetInterfacable, IServiceServeurDonnees, IServiceUtilisateur, IServiceGroupeUtilisateurs>,
+      public test::TServiceUtilisateurEnregistreur,
+      public test::TServiceGroupeUtilisateursEnregistreur {
  public:
   explicit TServicesBUDeTest(TBaseXiUTI& ABase) : TImplemente(true), FBase(ABase) {}
 
@@ -57,31 +53,27 @@ class TServicesBUDeTest
   void Supprimer(uint32_t) override { Noter("Supprimer"); }
   void SupprimerTableau(const std::vector<uint32_t>&) override { Noter("SupprimerTableau"); }
   void AppliquerUnModele(uint32_t, uint32_t) override { Noter("AppliquerUnModele"); }
-  void CreerUtilisateur(int32_t AOptions, const String& ANom, int32_t AReserve, const String& ALogin,
-                        TypeFonctionsUtilisateur AFonctions, uint32_t& ANumero) override {
-    Noter("CreerUtilisateur(" + std::to_string(AOptions) + ", " + Texte(ANom) + ", " + std::to_string(AReserve) +
-          ", " + Texte(ALogin) + ", " + std::to_string(AFonctions.Bits) + ")");
+  void Creer(const String& ACivilite, const String& ANom, const String& APrenom, const TypeLoginOffusque& ALogin,
+             TypeFonctionsUtilisateur AFonctions, uint32_t& ANumeroCree) override {
+    TServiceUtilisateurEnregistreur::Creer(ACivilite, ANom, APrenom, ALogin, AFonctions, ANumeroCree);
     TypeUtilisateur utilisateur;
     utilisateur.Nom = ANom;
-    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(ALogin);
+    utilisateur.SecretAuthentification.Login = ALogin;
     utilisateur.FonctionsUtilisateur = AFonctions;
-    ANumero = FBase.GetTable<TXiUtilisateur>()->CreerArticle(utilisateur);
+    ANumeroCree = FBase.GetTable<TXiUtilisateur>()->CreerArticle(utilisateur);
   }
-  uint32_t CreerGroupe(bool AFlag, const String& ANom, uint8_t AAutorisation1, uint8_t AAutorisation2,
-                       const std::vector<uint8_t>& ADroits) override {
-    Noter("CreerGroupe(" + std::to_string(AFlag) + ", " + Texte(ANom) + ", " + std::to_string(AAutorisation1) + ", " +
-          std::to_string(AAutorisation2) + ", " + Octets(ADroits) + ")");
-    return CreerGroupeDansTable(ANom, OCGU_Utilisateur);
+  void Creer(TypeGenreAutorisation AAutorisation, const String& ANom,
+             const TypeConnexionAutoriseeGenreClientMetier& AConnexionAutorisee,
+             const TypeDroitsGenreClientMetier& ADroits, uint32_t& ANumeroCree) override {
+    TServiceGroupeUtilisateursEnregistreur::Creer(AAutorisation, ANom, AConnexionAutorisee, ADroits, ANumeroCree);
+    ANumeroCree = CreerGroupeDansTable(ANom, OCGU_Utilisateur);
   }
-  uint32_t CreerGroupeAvecOrigine(bool AFlag, TypeOrigineCreationGroupeUtilisateur AOrigine, const String& ANom,
-                                  uint8_t AAutorisation1, uint8_t AAutorisation2,
-                                  const std::vector<uint8_t>& ADroits) override {
-    Noter("CreerGroupeAvecOrigine(" + std::to_string(AFlag) + ", " + std::to_string(AOrigine) + ", " + Texte(ANom) +
-          ", " + std::to_string(AAutorisation1) + ", " + std::to_string(AAutorisation2) + ", " + Octets(ADroits) + ")");
-    return CreerGroupeDansTable(ANom, AOrigine);
-  }
-  void SetDroitsGroupe(uint32_t ANumero, const std::vector<uint8_t>& ADroits) override {
-    Noter("SetDroitsGroupe(" + std::to_string(ANumero) + ", " + Octets(ADroits) + ")");
+  void CreerAvecOrigineCreation(TypeGenreAutorisation AAutorisation, TypeOrigineCreationGroupeUtilisateur AOrigine,
+                                const String& ANom, const TypeConnexionAutoriseeGenreClientMetier& AConnexionAutorisee,
+                                const TypeDroitsGenreClientMetier& ADroits, uint32_t& ANumeroCree) override {
+    TServiceGroupeUtilisateursEnregistreur::CreerAvecOrigineCreation(AAutorisation, AOrigine, ANom,
+                                                                      AConnexionAutorisee, ADroits, ANumeroCree);
+    ANumeroCree = CreerGroupeDansTable(ANom, AOrigine);
   }
 
   TAppels Appels;
@@ -91,6 +83,11 @@ class TServicesBUDeTest
   void Noter(const std::string& AAppel) {
     Appels.push_back(AAppel);
     if (Echec) throw Exception(u"service refusé");
+  }
+  void Noter(const char* AOperation, std::vector<std::string> AArguments) override {
+    std::string appel = std::string(AOperation) + "(";
+    for (size_t i = 0; i < AArguments.size(); ++i) appel += (i > 0 ? ", " : "") + AArguments[i];
+    Noter(appel + ")");
   }
   uint32_t CreerGroupeDansTable(const String& ANom, TypeOrigineCreationGroupeUtilisateur AOrigine) {
     TXiGroupeUtilisateurs* groupes = FBase.GetTable<TXiGroupeUtilisateurs>();
@@ -154,7 +151,7 @@ TEST_F(GestionnairesArticlesInitiaux, TheSupervisorIsFoundOrCreatedThenRecordedA
   {
     SCOPED_TRACE("none yet");
     gestionnaire->AssurerArticlesInitiaux(false);
-    EXPECT_EQ(Appels(), TAppels{"CreerUtilisateur(0, Superviseur, 0, SPR, 199)"});
+    EXPECT_EQ(Appels(), TAppels{R"(Creer("", "Superviseur", "", clear:SPR/i, set199))"});
     const uint32_t superviseur = utilisateurs->ChercherPremierAvecFonction(FU_SPRHistorique);
     EXPECT_NE(superviseur, 0u);
     EXPECT_EQ(utilisateurs->GetNumeroSPR(), superviseur);
@@ -219,7 +216,7 @@ TEST_F(GestionnairesArticlesInitiaux, TheDesignatedAdministrationProfile) {
   {
     SCOPED_TRACE("none: created through the service");
     Creer<TGestionnaireGroupesUtilisateursInitiaux>(Base->Base.get())->AssurerArticlesInitiaux(false);
-    EXPECT_EQ(Appels(), TAppels{"CreerGroupeAvecOrigine(0, 1, Administration, 1, 1, [])"});
+    EXPECT_EQ(Appels(), TAppels{R"(CreerAvecOrigineCreation(#0, #1, "Administration", allowed:11, bytes:))"});
     const uint32_t cree = Base->Groupes->ChercherNumeroParNom(u"Administration");
     EXPECT_NE(cree, 0u);
     EXPECT_EQ(Base->Groupes->GetNumeroGroupeAdministrateurs(), cree);
@@ -234,9 +231,9 @@ TEST_F(GestionnairesArticlesInitiaux, WithoutDesignationAProfileIsCreatedOnlyWhe
   Services->Echec = true;
   gestionnaire->AssurerArticlesInitiaux(false);
   Services->Echec = false;
-  EXPECT_EQ(Appels(), TAppels{"CreerGroupe(0, Administration, 1, 1, [])"}) << "a failure is swallowed";
+  EXPECT_EQ(Appels(), TAppels{R"(Creer(#0, "Administration", allowed:11, bytes:))"}) << "a failure is swallowed";
   gestionnaire->AssurerArticlesInitiaux(false);
-  EXPECT_EQ(Appels(), TAppels{"CreerGroupe(0, Administration, 1, 1, [])"});
+  EXPECT_EQ(Appels(), TAppels{R"(Creer(#0, "Administration", allowed:11, bytes:))"});
   gestionnaire->AssurerArticlesInitiaux(false);
   EXPECT_TRUE(Appels().empty()) << "a GA_Admin profile exists";
 }
@@ -271,8 +268,8 @@ TEST_F(GestionnairesArticlesInitiaux, TheProductsClientInstallsItsManagersAndThe
   interlocuteur->OffrirService<IServiceGroupeUtilisateurs>(IPtr<IServiceGroupeUtilisateurs>(services));
   netBase->SetInterlocuteur(interlocuteur);
   baseUTI->CreerArticlesInitiaux(nullptr, false);
-  EXPECT_EQ(services->Appels, (TAppels{"CreerGroupe(0, Administration, 1, 1, [])", "Creer(MonoServeur, 0)",
-                                       "CreerUtilisateur(0, Superviseur, 0, SPR, 199)"}))
+  EXPECT_EQ(services->Appels, (TAppels{R"(Creer(#0, "Administration", allowed:11, bytes:))", "Creer(MonoServeur, 0)",
+                                       R"(Creer("", "Superviseur", "", clear:SPR/i, set199))"}))
       << "in the tables' order";
 }
 

@@ -1,0 +1,32 @@
+#include "controller/baseutilisateurs/contrats/I_ServicesSecuriteBU.h"
+
+#include "comm/interlocuteurs/SerialisateurParametreCallback.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceIdSourceIdentifiant)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceGestionDoubleAuthentification)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServicePolitiqueSecurite)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceSecurisationCompteBU)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(INotifieurCSBesoinSynchroUTIBaseProduit)
+
+IPtr<TInfoServiceInvocable> InfoServiceSecurisationCompteBU(const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceSecurisationCompteBU>();
+  const auto declarer = [&](const char16_t* AMethode, const IPtr<TInfoServiceInvocable>& AInfoCallback) {
+    info->MethodeParNom(AMethode)->DeclarerSerialisateurParametre(
+        u"ACallback", Creer<TSerialisateurParametreCallback>(AInfoCallback, AFabrique));
+  };
+  for (const char16_t* methode :
+       {u"EnregistrerChoixUtilisateur", u"SupprimerSourceConnexionConnue", u"AffecterMotDePassePersonnalise",
+        u"ModifierLogin", u"RenommerSourceConnexionConnue"})
+    declarer(methode, TInfoServiceInvocableAuto::Create<ICallbackStatutOperation>());
+  declarer(u"ModificationMotDePassePINSurDemandeSAV",
+           TInfoServiceInvocableAuto::Create<ICallbackReinitialisationMdpPin>());
+  declarer(u"VerifierCodeReinitialisationPIN",
+           TInfoServiceInvocableAuto::Create<ICallbackVerifierCodeReinitialisationPIN>());
+  return info;
+}
+
+}  // namespace ql
