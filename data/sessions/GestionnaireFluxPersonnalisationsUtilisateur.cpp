@@ -54,9 +54,8 @@ String TGestionnaireFluxPersonnalisationsUtilisateur::NomFichierFlux(StringView 
                                                                      TypeProduitQuorlane AGenreClient,
                                                                      StringView AExtension) {
   return TPath::Combine(
-      {DossierUtilisateursBase(ANomBase),
-       Format(u"%.2x_%.8x_%.2x.%s", AGenreUtilisateur, AIdentUtilisateur, static_cast<uint8_t>(AGenreClient),
-              AExtension)});
+      {DossierUtilisateursBase(ANomBase), Format(u"%.2x_%.8x_%.2x.%s", AGenreUtilisateur, AIdentUtilisateur,
+                                                 static_cast<uint8_t>(AGenreClient), AExtension)});
 }
 
 std::vector<uint8_t> TGestionnaireFluxPersonnalisationsUtilisateur::RecupererFlux(
@@ -92,8 +91,8 @@ void TGestionnaireFluxPersonnalisationsUtilisateur::SauverFlux(const std::vector
     if (!AFlux.empty()) fichier.WriteBuffer(AFlux.data(), static_cast<int64_t>(AFlux.size()));
     fichier.Valider();
   }
-  const std::string ancien = StringVersUtf8(NomFichierFlux(ANomBase, AGenreUtilisateur, AIdentUtilisateur,
-                                                           AGenreClient, kExtensionFluxPersonnalisationAncien));
+  const std::string ancien = StringVersUtf8(NomFichierFlux(ANomBase, AGenreUtilisateur, AIdentUtilisateur, AGenreClient,
+                                                           kExtensionFluxPersonnalisationAncien));
   if (!platform::IdentiteFichier(ancien).has_value()) return;
   try {
     platform::SupprimerFichier(ancien);

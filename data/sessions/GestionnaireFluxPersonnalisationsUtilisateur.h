@@ -67,9 +67,8 @@ class TGestionnaireFluxPersonnalisationsUtilisateur : public TObject {
                    TypeProduitQuorlane AGenreClient, bool& AFluxInexistant) const;
 
   // The file of the key with the extension AExtension (without its '.').
-  [[nodiscard]] static String NomFichierFlux(StringView ANomBase, uint8_t AGenreUtilisateur,
-                                             uint32_t AIdentUtilisateur, TypeProduitQuorlane AGenreClient,
-                                             StringView AExtension);
+  [[nodiscard]] static String NomFichierFlux(StringView ANomBase, uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
+                                             TypeProduitQuorlane AGenreClient, StringView AExtension);
 };
 
 }  // namespace ql

@@ -1,11 +1,10 @@
-#include "data/sessions/GestionnaireFluxPersonnalisationsUtilisateur.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "data/sessions/GestionnaireFluxPersonnalisationsUtilisateur.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/Exception.h"
 #include "tests/commun/ContenuFichier.h"
