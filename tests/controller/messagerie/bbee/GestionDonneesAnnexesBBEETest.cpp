@@ -256,5 +256,24 @@ TEST(GestionDonneesAnnexesBBEE, UnAppelDistantSExecuteSousLeJetonDeLAppelant) {
   proxies.Vider();
 }
 
+// The token block is exactly four bytes: one byte more and the call is
+// refused before it runs, the manager untouched.
+TEST(GestionDonneesAnnexesBBEE, DesOctetsApresLeJetonSontRefusesAvantLAppel) {
+  const IPtr<TGestionUtilisateurConnecteEssai> utilisateur = Creer<TGestionUtilisateurConnecteEssai>();
+  utilisateur->Jeton = 7;
+  const IPtr<IGestionDonneesAnnexes> gestion =
+      Creer<TGestionDonneesAnnexesBBEE>(IPtr<IGestionUtilisateurConnecteBBEE>(utilisateur));
+  TListeProxiesServicesInvocables services;
+  const IPtr<TSondeBBEE> sonde = CreerService<TSondeBBEE>(&services, utilisateur);
+  const IPtr<IContexteSerialisation> contexte = Creer<TContexteSerialisation>();
+  static_cast<void>(services.InvoquerService(ISondeBBEE::IID, 3, {}, {0x2A, 0, 0, 0}, gestion, contexte, 0));
+  EXPECT_EQ(sonde->Appels, 1);
+  EXPECT_ANY_THROW(
+      static_cast<void>(services.InvoquerService(ISondeBBEE::IID, 3, {}, {0x2A, 0, 0, 0, 0}, gestion, contexte, 0)));
+  EXPECT_EQ(sonde->Appels, 1);
+  EXPECT_EQ(utilisateur->Appels, (std::vector<std::string>{"SetJetonLogin 42", "RestaurerEtat 7"}));
+  EXPECT_EQ(utilisateur->Jeton, 7u);
+}
+
 }  // namespace
 }  // namespace ql::test_GestionDonneesAnnexesBBEE
