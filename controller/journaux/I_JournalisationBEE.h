@@ -11,7 +11,7 @@
 namespace ql {
 
 struct IJournalisationBEE : virtual IInterface, TEcritureFormatVerifiee<IJournalisationBEE> {
-  static constexpr TGUID IID = QL_GUID("{5B1E8D43-2C7A-4F96-A0D5-9E3B6C14F782}");
+  static constexpr TGUID IID = QL_GUID("{CAC0F2F3-2FAB-40F6-A3FC-4D96A2B52B14}");
 
   // Written only while the journal is active.
   virtual void Ecrire(StringView ALigne) = 0;

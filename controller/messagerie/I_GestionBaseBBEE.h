@@ -11,7 +11,7 @@ struct IConfigurationGestionBaseBBEE : virtual IInterface {
 };
 
 struct IGestionBaseBBEE : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{EDE98BEB-E86B-4DC0-A960-432D65DC213E}");
+  static constexpr TGUID IID = QL_GUID("{009BE6FA-9681-4AD4-A6AF-0E4353754F12}");
 
   // Opens the base, then starts sending what it holds.
   virtual void Ouvrir() = 0;

@@ -238,8 +238,7 @@ bool TNetBase::SupprimerFichiers() {
   const String nom = fichier->GetNomFichier();
   if (!operations->SupprimerFichier()) return false;
   if (nom.empty()) return true;
-  const std::string dossier =
-      StringVersUtf8(TPath::Combine({TPath::ChangerExtension(nom, u""), kDossierUtilisateursNetBase}));
+  const std::string dossier = StringVersUtf8(DossierUtilisateursBase(nom));
   if (!platform::IdentiteFichier(dossier).has_value()) return true;
   for (const platform::TEntreeDossier& entree : AppelerPlateforme([&] { return platform::ListerDossier(dossier); }))
     if (!entree.EstDossier) AppelerPlateforme([&] { platform::SupprimerFichier(dossier + "/" + entree.Nom); });

@@ -48,6 +48,7 @@
 #include "data/netbase/ControleBase.h"
 #include "data/netdonnees/I_InfosNetBase.h"
 #include "data/netbase/I_PersonnalisationNetBase.h"
+#include "data/sessions/GestionnaireFluxPersonnalisationsUtilisateur.h"
 #include "framework/base/PtrMethode.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
@@ -62,8 +63,6 @@ struct INetTranslateurNomNetDonnee;
 struct IProgression;
 class TNetBase;
 class TVerificateurBase;
-
-inline constexpr char16_t kDossierUtilisateursNetBase[] = u"UTILISATEURS";
 
 QL_RESOURCESTRING(NetBase_RS_ErreurEcritureFlush, u"Erreur écriture fichier : Flush")
 QL_RESOURCESTRING(NetBase_RS_VersionSuperieure,

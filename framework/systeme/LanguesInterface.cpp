@@ -46,14 +46,19 @@ void DefinirLanguesInterfacePreferees(const TListeLanguesInterface& ALangues) {
 
 TListeLanguesInterface LanguesInterfacePreferees() {
   TListeLanguesInterface langues = SansLanguesNeutres(platform::LanguesInterfaceRepli());
-  if (langues.empty()) {
-    uint16_t utilisateur = platform::LangueInterfaceUtilisateur();
-    if (LangueNeutre(utilisateur) != 0) langues = {utilisateur, LangueNeutre(utilisateur)};
-  }
+  TListeLanguesInterface forcees;
   if (RestrictionsApiWindows().SansPreferencesLinguistiquesProcessus) {
     std::lock_guard<std::mutex> verrou(gVerrouLanguesForcees);
-    langues.insert(langues.begin(), gLanguesForceesEtendues.begin(), gLanguesForceesEtendues.end());
+    forcees = gLanguesForceesEtendues;
   }
+  // Nothing set for the thread or the process: the user's default, followed
+  // by its primary language.
+  const uint16_t utilisateur = platform::LangueInterfaceUtilisateur();
+  if (LangueNeutre(utilisateur) != 0 && LangueNeutre(utilisateur) != utilisateur && forcees.empty() &&
+      SansLanguesNeutres(platform::LanguesInterfaceThreadCourant()).empty() &&
+      SansLanguesNeutres(platform::LanguesInterfaceProcessus()).empty())
+    langues.push_back(LangueNeutre(utilisateur));
+  langues.insert(langues.begin(), forcees.begin(), forcees.end());
   return langues;
 }
 

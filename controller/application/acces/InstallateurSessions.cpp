@@ -1,12 +1,10 @@
 #include "controller/application/acces/InstallateurSessions.h"
 
+#include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 #include "controller/logins/InstanciateurQuiApplication.h"
 #include "controller/logins/RemplisseurSessionApplicative.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
-#include "data/sessions/GestionDonneesAnnexesPreferencesLinguistiques.h"
-#include "data/sessions/GestionDonneesAnnexesSession.h"
-#include "framework/invocation/GestionDonneesAnnexesComposee.h"
 
 namespace ql {
 
@@ -25,10 +23,7 @@ TPorteeEnregistrements InstallerSessions(TContexteInstallationControleur& AConte
   portee.Enregistrer(IGestionSessionsUtilisateurs::IID, sessions);
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
-  AContexte.Composants.FInterlocuteur->SetGestionDonneesAnnexes(
-      Creer<TGestionDonneesAnnexesComposee>(std::vector<IPtr<IGestionDonneesAnnexes>>{
-          Creer<TGestionDonneesAnnexesPreferencesLinguistiques>(true),
-          Creer<TGestionDonneesAnnexesSession>(sessions, true)}));
+  AContexte.Composants.FInterlocuteur->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesBaseUTI(false, sessions));
   return portee;
 }
 

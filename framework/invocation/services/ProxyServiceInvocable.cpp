@@ -5,6 +5,7 @@
 #include "framework/base/Encodage.h"
 #include "framework/base/Flux.h"
 #include "framework/base/Format.h"
+#include "framework/base/TextesBibliotheque.h"
 #include "framework/invocation/services/TamponsMessage.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/systeme/QLPath.h"
@@ -233,6 +234,10 @@ void TListeProxiesServicesInvocables::InvoquerProxy(std::vector<uint8_t>& ARepon
     TFluxLectureOctets flux(ADonneesAnnexes.data(), static_cast<int64_t>(ADonneesAnnexes.size()));
     TFormateurBinaireLocal formateur(flux, AContexteSerialisation);
     transaction = AGestionDonneesAnnexes->Lire(formateur, AAutorisations);
+    // The annex data are exactly what the managers read: bytes left after
+    // them are refused before the call runs (the transaction never begun).
+    if (flux.GetPosition() != flux.GetSize())
+      throw EReadError(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
   }
 
   if (transaction) {

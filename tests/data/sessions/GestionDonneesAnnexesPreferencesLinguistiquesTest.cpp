@@ -7,6 +7,8 @@
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/systeme/LanguesInterface.h"
+#include "platform/texte/LanguesInterface.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_GestionDonneesAnnexesPreferencesLinguistiques {
 namespace {
@@ -76,6 +78,32 @@ TEST_F(GestionDonneesAnnexesPreferencesLinguistiques, UnNombreDeLanguesHorsDuMes
     int64_t lus = 0;
     EXPECT_ANY_THROW(Lire(TOctetsAnnexes(flux.Memory(), flux.Memory() + flux.GetSize()), 0, lus));
   }
+}
+
+// A thread that had no list of its own gets none back at the end.
+TEST_F(GestionDonneesAnnexesPreferencesLinguistiques, UneListeVidePrecedenteEstRestauree) {
+  DefinirLanguesInterfaceThread({});
+  int64_t lus = 0;
+  const IPtr<ITransactionBackendServices> services = Lire(TOctetsAnnexes{1, 0, 0, 0, 0x07, 0x04}, 0, lus);
+  ASSERT_TRUE(services);
+  services->Commencer(nullptr);
+  EXPECT_EQ(LanguesInterfaceThread(), (TListeLanguesInterface{0x0407}));
+  services->Terminer(true);
+  EXPECT_TRUE(LanguesInterfaceThread().empty());
+}
+
+// A caller without preferred languages, neither its thread's nor its
+// process's, sends the user's default language and its primary language.
+TEST_F(GestionDonneesAnnexesPreferencesLinguistiques, SansPreferencesLaLangueDeLUtilisateurVoyage) {
+  const TListeLanguesInterface processus = platform::LanguesInterfaceProcessus();
+  platform::DefinirLanguesInterfaceProcessus({});
+  DefinirLanguesInterfaceThread({});
+  TVariableEnvironnementTemporaire lcAll("LC_ALL", nullptr);
+  TVariableEnvironnementTemporaire lcMessages("LC_MESSAGES", nullptr);
+  TVariableEnvironnementTemporaire lang("LANG", "it_IT.UTF-8");
+  const TOctetsAnnexes octets = Preparer(0);
+  platform::DefinirLanguesInterfaceProcessus(processus);
+  EXPECT_EQ(octets, (TOctetsAnnexes{2, 0, 0, 0, 0x10, 0x04, 0x10, 0x00}));
 }
 
 }  // namespace

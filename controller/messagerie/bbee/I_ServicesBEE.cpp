@@ -1,0 +1,65 @@
+#include "controller/messagerie/bbee/I_ServicesBEE.h"
+
+#include <utility>
+
+#include "comm/interlocuteurs/SerialisateurParametreCallback.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackServiceBEE)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackMinimaleServiceBEE)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackAjoutAdresse)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackVerificationAdresse)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackRecuperationQuestionsSecretes)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackVerificationReponseSecrete)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackAjoutQuestionSecrete)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackReinitialisationCompte)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackVerificationCleRecuperation)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackReceptionListeEmails)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackReceptionInfoEmails)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackReceptionContenuCourrierEnvoye)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICallbackPeutConsulter)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceAuthentification)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceConsultationBEEAnterieure)
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceConsultationBEEAnterieureAsync)
+
+namespace {
+
+// The method of AInfo named ANom takes its ACallback as a callback of ICallback.
+template <class ICallback>
+void DeclarerCallbackBEE(const IPtr<TInfoServiceInvocable>& AInfo, StringView ANom,
+                         const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
+  AInfo->MethodeParNom(ANom)->DeclarerSerialisateurParametre(
+      u"ACallback", Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Create<ICallback>(), AFabrique));
+}
+
+}  // namespace
+
+IPtr<TInfoServiceInvocable> InfoServiceAuthentification(const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceAuthentification>();
+  DeclarerCallbackBEE<ICallbackAjoutAdresse>(info, u"AjouterAdresseAsync", AFabrique);
+  DeclarerCallbackBEE<ICallbackVerificationAdresse>(info, u"CreerJetonAsync", AFabrique);
+  DeclarerCallbackBEE<ICallbackRecuperationQuestionsSecretes>(info, u"RecupererQuestionsSecretesAsync", AFabrique);
+  DeclarerCallbackBEE<ICallbackReinitialisationCompte>(info, u"ReinitialiserCompteAsync", AFabrique);
+  DeclarerCallbackBEE<ICallbackMinimaleServiceBEE>(info, u"SetEstUneAdressePartagee", AFabrique);
+  DeclarerCallbackBEE<ICallbackVerificationAdresse>(info, u"VerifierAdresseAsync", AFabrique);
+  DeclarerCallbackBEE<ICallbackVerificationCleRecuperation>(info, u"VerifierCleRecuperationAsync", AFabrique);
+  DeclarerCallbackBEE<ICallbackVerificationReponseSecrete>(info, u"VerifierReponseSecreteAsync", AFabrique);
+  DeclarerCallbackBEE<ICallbackAjoutQuestionSecrete>(info, u"AjouterQuestionSecrete", AFabrique);
+  return info;
+}
+
+IPtr<TInfoServiceInvocable> InfoServiceConsultationBEEAnterieureAsync(
+    const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceConsultationBEEAnterieureAsync>();
+  DeclarerCallbackBEE<ICallbackReceptionListeEmails>(info, u"DemanderListeEmails", AFabrique);
+  DeclarerCallbackBEE<ICallbackReceptionInfoEmails>(info, u"DemanderInfoEmails", AFabrique);
+  DeclarerCallbackBEE<ICallbackReceptionContenuCourrierEnvoye>(info, u"DemanderContenuCourrierEnvoye", AFabrique);
+  DeclarerCallbackBEE<ICallbackReceptionListeEmails>(info, u"DemanderListeEmailsParDate", AFabrique);
+  DeclarerCallbackBEE<ICallbackPeutConsulter>(info, u"PeutConsulter", AFabrique);
+  return info;
+}
+
+}  // namespace ql
