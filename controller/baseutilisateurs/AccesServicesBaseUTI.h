@@ -5,7 +5,6 @@
 #pragma once
 
 #include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
-#include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
 #include "data/bases/BaseXi.h"
 #include "framework/objets/Interface.h"
 #include "security/droits/Type_GenresDroits.h"
@@ -34,6 +33,9 @@ inline IPtr<IServiceUtilisateur> GetServiceUtilisateur(const TBaseXi& ABase) {
 }
 inline IPtr<IServiceGroupeUtilisateurs> GetServiceGroupeUtilisateurs(const TBaseXi& ABase) {
   return GetServiceBaseUTI<IServiceGroupeUtilisateurs>(ABase);
+}
+inline IPtr<IServiceAffectationUtilisateur> GetServiceAffectationUtilisateur(const TBaseXi& ABase) {
+  return GetServiceBaseUTI<IServiceAffectationUtilisateur>(ABase);
 }
 
 // A random password following the policy of AGenre in ABase: its minimum

@@ -5,6 +5,7 @@
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "data/tables/XiCS.h"
+#include "framework/base/Format.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/serveurs/ServicesServeursDeTest.h"
@@ -56,6 +57,8 @@ TEST(AccesServicesBaseUTI, AGetterAnswersTheRegisteredServiceOrRaisesNamingIt) {
   EXPECT_EQ(journal, test::TJournalAppels{"ModifierNomPublie(2, 'Lycée')"});
   EXPECT_EQ(MessageLeve<EProxyNonRecense_GraveNePasIgnorer>([&] { GetServiceServeurSecondaire(*base.Base); }),
             u"Service non recensé {F8ACB6FC-5761-41FD-ABA9-C9E725C5EE16}");
+  EXPECT_EQ(MessageLeve<EProxyNonRecense_GraveNePasIgnorer>([&] { GetServiceAffectationUtilisateur(*base.Base); }),
+            Format(u"Service non recensé %s", IServiceAffectationUtilisateur::IID.EnTexte()));
 }
 
 }  // namespace
