@@ -105,37 +105,51 @@ bool TVerificateurMetadata::VerifierUrl(StringView AUrl, bool& AReussi, String& 
   AFichierLocal.clear();
   if (!EstAdresseMetadataPermise(AUrl)) return true;
   const TGUID cle = CleUrlMetadata(AUrl);
-  const int64_t maintenant = FHorloge->GetTickCountMs();
-  std::vector<TGUID> perimes;
-  std::optional<TypeResultat> resultat;
-  bool enCours = false;
-  {
-    platform::TPriseMutex prise(FVerrou);
-    for (const TypeResultat& r : FResultats)
-      if (r.TickcountMax < maintenant) perimes.push_back(r.IdUrl);
-    std::erase_if(FResultats, [&](const TypeResultat& r) { return r.TickcountMax < maintenant; });
-    for (const TypeResultat& r : FResultats)
-      if (r.IdUrl == cle) resultat = r;
-    enCours = std::any_of(FAbonnes.begin(), FAbonnes.end(), [&](const TypeAbonneMaj& a) { return a.IdAppel == cle; });
-  }
-  for (const TGUID& perime : perimes) OublierFichier(perime);
-  if (resultat && resultat->Erreur) return true;
-  if (resultat) {
-    AFichierLocal = FGestionnaireMiseAjourFichiers->CheminFichier(cle);
-    if (!AFichierLocal.empty()) {
-      AReussi = true;
-      return true;
+  const auto estCle = [&](const TypeResultat& r) { return r.IdUrl == cle; };
+  const auto abonneDeCle = [&](const TypeAbonneMaj& a) { return a.IdAppel == cle; };
+  IPtr<TAbonneNotificationsMiseAJour> abonne;
+  // The manager is never called under the lock, so the answer is read, then
+  // the fetch registered under the lock again: a download that started and
+  // ended in between sends the question round once more.
+  while (!abonne) {
+    const int64_t maintenant = FHorloge->GetTickCountMs();
+    std::vector<TGUID> perimes;
+    std::optional<TypeResultat> resultat;
+    bool enCours = false;
+    {
+      platform::TPriseMutex prise(FVerrou);
+      for (const TypeResultat& r : FResultats)
+        if (r.TickcountMax < maintenant) perimes.push_back(r.IdUrl);
+      std::erase_if(FResultats, [&](const TypeResultat& r) { return r.TickcountMax < maintenant; });
+      for (const TypeResultat& r : FResultats)
+        if (estCle(r)) resultat = r;
+      enCours = std::any_of(FAbonnes.begin(), FAbonnes.end(), abonneDeCle);
     }
-  }
-  if (enCours) return false;  // one download per address at a time
+    for (const TGUID& perime : perimes) OublierFichier(perime);
+    if (resultat && resultat->Erreur) return true;
+    if (resultat) {
+      AFichierLocal = FGestionnaireMiseAjourFichiers->CheminFichier(cle);
+      if (!AFichierLocal.empty()) {
+        AReussi = true;
+        return true;
+      }
+    }
+    if (enCours) return false;  // one download per address at a time
 
-  // A new fetch.
-  const IPtr<TAbonneNotificationsMiseAJour> abonne = Creer<TAbonneNotificationsMiseAJour>(cle, this);
-  {
+    // A new fetch, unless another thread started one or received its answer
+    // meanwhile.
+    const IPtr<TAbonneNotificationsMiseAJour> nouveau = Creer<TAbonneNotificationsMiseAJour>(cle, this);
     platform::TPriseMutex prise(FVerrou);
-    if (std::any_of(FAbonnes.begin(), FAbonnes.end(), [&](const TypeAbonneMaj& a) { return a.IdAppel == cle; }))
-      return false;  // another thread started it meanwhile
-    FAbonnes.push_back({cle, abonne});
+    if (std::any_of(FAbonnes.begin(), FAbonnes.end(), abonneDeCle)) return false;
+    const auto actuel = std::find_if(FResultats.begin(), FResultats.end(), estCle);
+    const bool inchange = actuel == FResultats.end()
+                              ? !resultat.has_value()
+                              : resultat.has_value() && actuel->Erreur == resultat->Erreur &&
+                                    actuel->TickcountMax == resultat->TickcountMax;
+    if (inchange) {
+      FAbonnes.push_back({cle, nouveau});
+      abonne = nouveau;
+    }
   }
   FGestionnaireMiseAjourFichiers->Abonner(abonne);
   const String temporaire = FFichiersTemporaires->NouveauNomFichier(u"");
