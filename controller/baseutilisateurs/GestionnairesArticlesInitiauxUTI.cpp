@@ -1,7 +1,6 @@
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
 
-#include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
-#include "controller/baseutilisateurs/serveurs/I_ServicesServeursDonnees.h"
+#include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
@@ -32,7 +31,7 @@ uint32_t TGestionnaireServeursDonneesInitiaux::ChercherOuCreerServeurDonnees(boo
   uint32_t numero = GetBase()->GetTable<TXiServeurDonnees>()->ChercherNumeroParNomSysteme(ANomSysteme);
   if (numero != 0 || AMode) return numero;
   try {
-    GetService<IServiceServeurDonnees>()->Creer(ANomSysteme, false, numero);
+    GetServiceServeurDonnees(*GetBase())->Creer(ANomSysteme, false, numero);
   } catch (const std::exception&) {
     numero = 0;  // tried again at the next opening
   }
@@ -50,7 +49,7 @@ void TGestionnaireUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {
   uint32_t numero = utilisateurs->ChercherPremierAvecFonction(FU_SPRHistorique);
   if (numero == 0 && !AMode) {
     try {
-      GetService<IServiceUtilisateur>()->Creer(String(),
+      GetServiceUtilisateur(*GetBase())->Creer(String(),
                                                ChargerChaineRessource(GestionnairesArticlesInitiauxUTI_RS_Superviseur),
                                                String(), LoginSuperviseurInitial(), kFonctionsSuperviseur, numero);
     } catch (const std::exception&) {
@@ -71,7 +70,7 @@ uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(
     if (AOrigine != OCGU_Utilisateur) {
       numero = groupes->ChercherNumeroParOrigineCreation(AOrigine);
       if (numero != 0) {
-        if (!AMode && AMettreAJourDroits) GetService<IServiceGroupeUtilisateurs>()->ModifierDroits(numero, ADroits);
+        if (!AMode && AMettreAJourDroits) GetServiceGroupeUtilisateurs(*GetBase())->ModifierDroits(numero, ADroits);
         return numero;
       }
       if (AMode) return 0;
@@ -83,7 +82,7 @@ uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(
         return numero;
       }
       numero = 0;
-      GetService<IServiceGroupeUtilisateurs>()->CreerAvecOrigineCreation(
+      GetServiceGroupeUtilisateurs(*GetBase())->CreerAvecOrigineCreation(
           AutorisationDuDrapeau(AFlag), AOrigine, ANom, ConnexionAutoriseeDesOctets(AAutorisation1, AAutorisation2),
           ADroits, numero);
       return numero;
@@ -93,7 +92,7 @@ uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(
     if (!AFlag) numero = groupes->ChercherNumeroParNom(String());
     if (numero == 0) numero = groupes->ChercherNumeroParNom(ANom);
     if (numero == 0 && !AMode) {
-      GetService<IServiceGroupeUtilisateurs>()->Creer(AutorisationDuDrapeau(AFlag), ANom,
+      GetServiceGroupeUtilisateurs(*GetBase())->Creer(AutorisationDuDrapeau(AFlag), ANom,
                                                       ConnexionAutoriseeDesOctets(AAutorisation1, AAutorisation2),
                                                       ADroits, numero);
     }

@@ -38,13 +38,6 @@ class TGestionnaireArticlesInitiauxUTI : public TGestionnaireArticlesInitiaux {
   explicit TGestionnaireArticlesInitiauxUTI(TBaseXiUTI* ABase) : FBase(ABase) {}
   TBaseXiUTI* GetBase() const { return FBase; }
 
- protected:
-  // The base's service of interface I; raises when the base has none.
-  template <class I>
-  IPtr<I> GetService() const {
-    return Interroger<I>(FBase->GetServiceObligatoire(I::IID));
-  }
-
  private:
   TBaseXiUTI* FBase;
 };
