@@ -222,14 +222,20 @@ TEST_F(CommunicationTcpClient, SwitchingAConnectedClientOffIsItsDisconnection) {
 // A client sent from port P of 127.0.0.1 to 127.0.0.1:P reaches itself: it
 // closes, deactivates and reports a disconnection of 0, never a connection.
 TEST_F(CommunicationTcpClient, AConnectionToItselfIsClosed) {
-  uint16_t port;
-  {
-    platform::TEcouteurTcp reserve("127.0.0.1", 0);
-    port = reserve.Port();
+  // The port was free a moment ago; another program of the run may take it
+  // before the client binds it, so a few are tried.
+  bool active = false;
+  for (int essai = 0; essai < 20 && !active; ++essai) {
+    uint16_t port;
+    {
+      platform::TEcouteurTcp reserve("127.0.0.1", 0);
+      port = reserve.Port();
+    }
+    Client.SetPortLocal(port);
+    Client.SetPortDistant(port);
+    active = Client.Activer();
   }
-  Client.SetPortLocal(port);
-  Client.SetPortDistant(port);
-  ASSERT_TRUE(Client.Activer());
+  ASSERT_TRUE(active);
   ASSERT_TRUE(Pomper([&] { return !Deconnexions.empty(); }));
   EXPECT_EQ(Deconnexions, std::vector<int32_t>{0});
   EXPECT_TRUE(Connexions.empty());
