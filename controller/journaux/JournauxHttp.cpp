@@ -1,6 +1,6 @@
 #include "controller/journaux/JournauxHttp.h"
 
-#include "controller/http/FiltreFailleXSS.h"
+#include "web/http/FiltreFailleXSS.h"
 #include "framework/base/Comparaisons.h"
 #include "framework/base/Format.h"
 #include "framework/valeurs/FormatDateHeure.h"

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "controller/http/I_JournalHttp.h"
+#include "web/http/I_JournalHttp.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"

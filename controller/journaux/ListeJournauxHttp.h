@@ -9,7 +9,7 @@
 
 #include <map>
 
-#include "controller/http/I_ListeJournauxHttp.h"
+#include "web/http/I_ListeJournauxHttp.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/boucle/VerificateurSequence.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/http/GestionnaireJournauxHttp.h"
+#include "web/http/GestionnaireJournauxHttp.h"
 #include "controller/journaux/JournauxHttp.h"
 #include "framework/base/Exception.h"
 #include "framework/base/ValeurJson.h"

@@ -1,4 +1,4 @@
-#include "controller/http/SuiviConnexionHttp.h"
+#include "web/http/SuiviConnexionHttp.h"
 
 namespace ql {
 

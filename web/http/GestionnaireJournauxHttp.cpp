@@ -1,4 +1,4 @@
-#include "controller/http/GestionnaireJournauxHttp.h"
+#include "web/http/GestionnaireJournauxHttp.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "controller/http/EchangeConnexionHttp.h"
+#include "web/http/EchangeConnexionHttp.h"
 
 #include "framework/internet/CodageUrl.h"
 

@@ -1,4 +1,4 @@
-#include "controller/http/FiltreFailleXSS.h"
+#include "web/http/FiltreFailleXSS.h"
 
 namespace ql {
 

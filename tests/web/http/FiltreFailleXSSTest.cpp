@@ -1,9 +1,9 @@
 // The filters that keep request texts harmless in pages and journals.
 #include <gtest/gtest.h>
 
-#include "controller/http/EchangeConnexionHttp.h"
-#include "controller/http/FiltreFailleXSS.h"
-#include "controller/http/SuiviConnexionHttp.h"
+#include "web/http/EchangeConnexionHttp.h"
+#include "web/http/FiltreFailleXSS.h"
+#include "web/http/SuiviConnexionHttp.h"
 
 namespace ql::test_FiltreFailleXSS {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "controller/http/I_JournalHttp.h"
+#include "web/http/I_JournalHttp.h"
 #include "framework/objets/Interface.h"
 
 namespace ql {

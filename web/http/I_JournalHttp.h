@@ -3,7 +3,7 @@
 // accepts while it is active.
 #pragma once
 
-#include "controller/http/EchangeConnexionHttp.h"
+#include "web/http/EchangeConnexionHttp.h"
 #include "framework/traces/I_Journal.h"
 
 namespace ql {

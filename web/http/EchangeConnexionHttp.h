@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework/base/Chaine.h"
-#include "controller/http/SuiviConnexionHttp.h"
-#include "controller/http/Type_GenreEvenementHttp.h"
+#include "web/http/SuiviConnexionHttp.h"
+#include "web/http/Type_GenreEvenementHttp.h"
 
 namespace ql {
 
