@@ -94,7 +94,10 @@ inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& A
 }
 
 // AFichier read by the independent reader: {"entete", "ordre",
-// "parametres", "tables": {name: {"chiffree", "compteur", "articles"}}};
+// "parametres", "tables": {name: {"chiffree", "cle" (the key's slot, when
+// enciphered), "compteur", "articles"}}}; a table stored in another form
+// than its version's is read in the form that fits it, so that
+// ContientAttendu names the difference;
 // a null value, and a test failure, when the reader refuses the file.
 [[nodiscard]] inline nlohmann::json LireFichierProfilsIndependant(const std::filesystem::path& AFichier) {
   const TSortieFichierProfils sortie = LancerFichierProfilsIndependant(
