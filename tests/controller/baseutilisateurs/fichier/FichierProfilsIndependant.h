@@ -95,10 +95,10 @@ inline std::vector<std::string> ArgumentsOptions(const TOptionsFichierProfils& A
 
 // AFichier read by the independent reader: {"entete", "ordre",
 // "parametres", "tables": {name: {"chiffree", "cle" (the key's slot, when
-// enciphered), "compteur", "articles"}}}; a table stored in another form
+// enciphered), "compteur", "articles"}}} (a table stored in another form
 // than its version's is read in the form that fits it, so that
-// ContientAttendu names the difference;
-// a null value, and a test failure, when the reader refuses the file.
+// ContientAttendu names the difference); a null value, and a test failure,
+// when the reader refuses the file.
 [[nodiscard]] inline nlohmann::json LireFichierProfilsIndependant(const std::filesystem::path& AFichier) {
   const TSortieFichierProfils sortie = LancerFichierProfilsIndependant(
       {"lire", AFichier.string(), "--cle", (DossierPkiTLS() / "rsa-chiffrement.key").string()});
