@@ -116,7 +116,7 @@ TEST(FichierProfilsIndependant, ADamagedFileIsRefusedWithItsReasonAndAnIntactOne
   EXPECT_NE(test::RefusFichierProfilsIndependant(fichier), "");
 }
 
-TEST(FichierProfilsIndependant, ExpectedContentNamesTheOfficialConversionsOfAnOldFile) {
+TEST(FichierProfilsIndependant, ExpectedContentAppliesTheLoadingConversionsOfOldFiles) {
   const json ancien = test::AttenduFichierProfilsIndependant("6.0.0");
   ASSERT_TRUE(ancien.is_object());
   std::vector<int64_t> fonctions;
