@@ -25,10 +25,10 @@ class TLecteurDeclarationProduction {
   TDeclarationProductionHttp Lire(const TValeurJson& ARacine) {
     TDeclarationProductionHttp declaration;
     // "requires" first: the groups' positions are checked against it.
-    for (const auto& entree : Tableau(ARacine, u"requires", u"requires"))
-      declaration.Requires.push_back(Fichier(entree.second, u"requires"));
-    for (const auto& entree : Tableau(ARacine, u"ressources", u"ressources"))
-      declaration.Ressources.push_back(Fichier(entree.second, u"ressources"));
+    for (const auto& [chemin, entree] : Tableau(ARacine, u"requires", u"requires"))
+      declaration.Requires.push_back(Fichier(entree, chemin));
+    for (const auto& [chemin, entree] : Tableau(ARacine, u"ressources", u"ressources"))
+      declaration.Ressources.push_back(Fichier(entree, chemin));
     declaration.RessourceDll = Chaines(ARacine, u"ressourceDll", u"ressourceDll");
     declaration.ListeErreursPrecompilation =
         Chaines(ARacine, u"listeErreursPrecompilation", u"listeErreursPrecompilation");
@@ -43,6 +43,10 @@ class TLecteurDeclarationProduction {
 
   [[noreturn]] void TypeIncorrect(const String& AChemin, StringView AGenre) const {
     throw EDeclarationProductionHttp(Format(DeclarationProductionHttp_RS_TypeIncorrect, FNom, AChemin, AGenre));
+  }
+
+  [[noreturn]] void Manquant(const String& AChemin) const {
+    throw EDeclarationProductionHttp(Format(DeclarationProductionHttp_RS_MembreManquant, FNom, AChemin));
   }
 
   // The member AMembre of the object AObjet, nil when absent.
@@ -77,7 +81,7 @@ class TLecteurDeclarationProduction {
   String Chaine(const TValeurJson& AObjet, StringView AMembre, const String& AChemin, bool ARequis = false) const {
     const TValeurJson* valeur = Membre(AObjet, AMembre);
     if (!valeur) {
-      if (ARequis) throw EDeclarationProductionHttp(Format(DeclarationProductionHttp_RS_MembreManquant, FNom, AChemin));
+      if (ARequis) Manquant(AChemin);
       return String();
     }
     return ValeurChaine(*valeur, AChemin);
@@ -112,7 +116,7 @@ class TLecteurDeclarationProduction {
   uint32_t Cardinal(const TValeurJson& AObjet, StringView AMembre, const String& AChemin, bool ARequis) const {
     const TValeurJson* valeur = Membre(AObjet, AMembre);
     if (!valeur) {
-      if (ARequis) throw EDeclarationProductionHttp(Format(DeclarationProductionHttp_RS_MembreManquant, FNom, AChemin));
+      if (ARequis) Manquant(AChemin);
       return 0;
     }
     return static_cast<uint32_t>(Entier(*valeur, AChemin, std::numeric_limits<uint32_t>::max()));
@@ -134,7 +138,7 @@ class TLecteurDeclarationProduction {
       if (static_cast<size_t>(position) < ANombreRequires)
         groupe.Require.push_back(position);
       else
-        static_cast<void>(FErreurs.Add(Format(DeclarationProductionHttp_RS_PositionHorsRequires, FNom, position, chemin)));
+        FErreurs.Add(Format(DeclarationProductionHttp_RS_PositionHorsRequires, FNom, position, chemin));
     }
     groupe.RequireV = Chaines(objet, u"requireV", AChemin + u".requireV");
     groupe.Defer = Booleen(objet, u"defer", AChemin + u".defer");

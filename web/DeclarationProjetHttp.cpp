@@ -87,7 +87,8 @@ void TDescriptionFichierEtRequire::Charger() {
     throw;
   } catch (const std::exception&) {
     if (FErreurs)
-      FErreurs->Add(Format(u"%s%s", ChargerChaineRessource(DeclarationProjetHttp_RS_ErreurLectureFichier), CheminComplet));
+      FErreurs->Add(
+          Format(u"%s%s", ChargerChaineRessource(DeclarationProjetHttp_RS_ErreurLectureFichier), CheminComplet));
   }
   FListeRequire = extraction.ListeRequire();
   FListeRessources = extraction.ListeRessources();
@@ -170,7 +171,8 @@ bool TDeclarationProjetHttp::Charger(TContenuDeclaration& AContenu) {
     if (element.AAttribut("valeur")) {
       const String valeur = Utf8VersString(element.Attribut("valeur"));
       int32_t numero = 0;
-      if (!TryChaineEnEntier(valeur, numero)) throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, valeur));
+      if (!TryChaineEnEntier(valeur, numero))
+        throw EConvertError(Format(TextesBibliotheque_RS_EntierIncorrect, valeur));
       espace.Numero = static_cast<uint32_t>(numero);
     }
     espace.EspaceMobile = element.Attribut("espaceMobile") == "1";
@@ -287,7 +289,8 @@ void TDeclarationProjetHttp::AjouterFichier(const String& ADossier, const String
   description->IndiceRepertoire = AIndiceRepertoire;
   const size_t debut = description->CheminCompletCasse.find(declare);
   if (debut != String::npos)
-    description->CheminRelatifCasse = SansSeparateurInitialHttp(description->CheminCompletCasse.substr(debut + declare.size()));
+    description->CheminRelatifCasse =
+        SansSeparateurInitialHttp(description->CheminCompletCasse.substr(debut + declare.size()));
   description->NoMinification = ContientFragmentHttp(EnMinuscules(ADossier), FListeNoMinificationRep);
 
   // The identifier as the hooks get it, before lower-casing.
@@ -302,11 +305,13 @@ void TDeclarationProjetHttp::AjouterFichier(const String& ADossier, const String
     const String& declareAutre = FListeChemins[autre.IndiceRepertoire];
     if (autre.CheminComplet.starts_with(EnMinuscules(declareAutre))) {
       FListeDoublons.Add(identifiant);
-      const String identifiantAutre = SansSeparateurInitialHttp(SansDossierProjetHttp(autre.CheminComplet, declareAutre));
+      const String identifiantAutre =
+          SansSeparateurInitialHttp(SansDossierProjetHttp(autre.CheminComplet, declareAutre));
       std::unique_ptr<TDescriptionFichierEtRequire> deplace = std::move(existant->second);
       FListeFichiers.erase(existant);
       FListeFichiers[identifiantAutre] = std::move(deplace);
-      if (FTraitementGenerationRequire) FTraitementGenerationRequire->FichierRenomme(identifiantCasse, identifiantAutre);
+      if (FTraitementGenerationRequire)
+        FTraitementGenerationRequire->FichierRenomme(identifiantCasse, identifiantAutre);
       identifiantCasse = SansDossierProjetHttp(description->CheminComplet, declare);
       identifiant = EnMinuscules(identifiantCasse);
     }

@@ -24,7 +24,7 @@ bool EstGuillemetRequire(char16_t C) { return C == u'\'' || C == u'`' || C == u'
 
 void AjouterMessageExtraction(TStringList& AErreurs, const TResourceString& APrefixe, const String& AMatch,
                               const String& ANomComplet) {
-  static_cast<void>(AErreurs.Add(Format(u"%s%s : %s", ChargerChaineRessource(APrefixe), AMatch, ANomComplet)));
+  AErreurs.Add(Format(u"%s%s : %s", ChargerChaineRessource(APrefixe), AMatch, ANomComplet));
 }
 
 }  // namespace
@@ -47,15 +47,15 @@ bool TExtraireInfosFichier::Extraire(const String& ANomComplet, TStringList& AEr
     }
   }
   if (!lu) {
-    static_cast<void>(AErreurs.Add(
-        Format(u"%s%s", ChargerChaineRessource(ExtraireInfosFichier_RS_EchecLecture), NomFichierExtraction(ANomComplet))));
+    AErreurs.Add(Format(u"%s%s", ChargerChaineRessource(ExtraireInfosFichier_RS_EchecLecture),
+                        NomFichierExtraction(ANomComplet)));
     return false;
   }
   if (OptionsLibrairies().debug) {
     const String sansCrLf = RemplacerTout(texte, u"\r\n", u"");
     if (sansCrLf.find_first_of(u"\r\n") != String::npos)
-      static_cast<void>(AErreurs.Add(Format(u"%s%s", ChargerChaineRessource(ExtraireInfosFichier_RS_RetourChariotIncorrect),
-                                            NomFichierExtraction(ANomComplet))));
+      AErreurs.Add(Format(u"%s%s", ChargerChaineRessource(ExtraireInfosFichier_RS_RetourChariotIncorrect),
+                          NomFichierExtraction(ANomComplet)));
   }
   Analyser(texte, ANomComplet, AErreurs);
   return true;
@@ -98,7 +98,7 @@ void TExtraireInfosFichier::Analyser(const String& ATexte, const String& ANomCom
         const StringView apres = reste.substr(debutCommentaire + 2);
         const size_t finCommentaire = apres.find(u"*/");
         if (finCommentaire != StringView::npos && finCommentaire > 0)
-          static_cast<void>(AErreurs.Add(Format(ExtraireInfosFichier_RS_AncienTypeComm, match, ANomComplet)));
+          AErreurs.Add(Format(ExtraireInfosFichier_RS_AncienTypeComm, match, ANomComplet));
       }
     }
 
@@ -131,9 +131,9 @@ void TExtraireInfosFichier::AppliquerOptions(const String& AOptions, bool AResso
       for (const String& espace : DecouperChaine(StringView(option).substr(kEspaces.size()), u" ", -1, true)) {
         if (espace.empty()) continue;
         if (espace.front() == u'!')
-          static_cast<void>(ARequire.EspacesExclus.Add(EnMinuscules(Rogner(StringView(espace).substr(1)))));
+          ARequire.EspacesExclus.Add(EnMinuscules(Rogner(StringView(espace).substr(1))));
         else
-          static_cast<void>(ARequire.Espaces.Add(EnMinuscules(espace)));
+          ARequire.Espaces.Add(EnMinuscules(espace));
       }
     } else if (option.starts_with(kGroupe)) {
       ARequire.NomBloc = String(Rogner(StringView(option).substr(kGroupe.size())));
@@ -147,7 +147,7 @@ void TExtraireInfosFichier::AppliquerOptions(const String& AOptions, bool AResso
   if (ARequire.NomBloc.empty())
     AjouterMessageExtraction(AErreurs, ExtraireInfosFichier_RS_DeferSansGroupe, AMatch, ANomComplet);
   else
-    static_cast<void>(FListeGroupesDefer.Add(EnMinuscules(ARequire.NomBloc)));
+    FListeGroupesDefer.Add(EnMinuscules(ARequire.NomBloc));
 }
 
 }  // namespace ql

@@ -6,8 +6,8 @@
 
 namespace ql {
 
-TypeEnsemble<String> TOutilsRechercheProjetHttp::RechercheRessourcesDll(const String& AChaine,
-                                                                        const TypeFonctionControleRessourceDll& AControle) {
+TypeEnsemble<String> TOutilsRechercheProjetHttp::RechercheRessourcesDll(
+    const String& AChaine, const TypeFonctionControleRessourceDll& AControle) {
   TypeEnsemble<String> resultat;
   for (const StringView extension : {StringView(u"png"), StringView(u"cur")}) {
     const TRegEx reference(u"(?:FichiersRessource\\/)(.*?)(?=\\." + String(extension) + u"\\b)",

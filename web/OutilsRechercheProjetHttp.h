@@ -18,8 +18,8 @@ class TOutilsRechercheProjetHttp : public TClasseNonInstanciable {
   // reference never spans two declarations. AControle, when given, is told
   // of each reference, its name lower-cased but still encoded. Holds no
   // state: any thread may call it.
-  [[nodiscard]] static TypeEnsemble<String> RechercheRessourcesDll(const String& AChaine,
-                                                                  const TypeFonctionControleRessourceDll& AControle = {});
+  [[nodiscard]] static TypeEnsemble<String> RechercheRessourcesDll(
+      const String& AChaine, const TypeFonctionControleRessourceDll& AControle = {});
 };
 
 }  // namespace ql

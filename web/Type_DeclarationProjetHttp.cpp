@@ -5,7 +5,9 @@
 
 namespace ql {
 
-String TypeRequire::GetNom(bool AExtensionCorrigee) const { return AExtensionCorrigee ? NomRacine + u".js" : NomRacine; }
+String TypeRequire::GetNom(bool AExtensionCorrigee) const {
+  return AExtensionCorrigee ? NomRacine + u".js" : NomRacine;
+}
 
 String CheminNatifProjetHttp(StringView ACheminProjet) { return RemplacerTout(ACheminProjet, u"\\", u"/"); }
 

@@ -25,7 +25,8 @@ TEST(DeclarationProductionHttp, ReadsEveryMemberOfAWholeDeclaration) {
     "espaces": [{"nom": "AdministrationControleur", "numero": 3, "espaceMobile": true,
       "groupesJS": [{"nom": "Ext", "require": [1, 0]},
                     {"nom": "default", "require": [0, 7], "requireV": ["traductions.js"]},
-                    {"nom": "lent", "require": [], "defer": true, "estPreDefer": false, "nomPreDefer": "PreDefer_Lent"}],
+                    {"nom": "lent", "require": [], "defer": true, "estPreDefer": false,
+                     "nomPreDefer": "PreDefer_Lent"}],
       "groupesCSS": [{"nom": "default", "require": [2]}]}],
     "cheminCssRegroupement": "AdministrationControleur\\css\\",
     "requires": [{"n": "a.js", "c": 1}, {"n": "ext\\b.js", "c": 4294967295}, {"n": "c.css", "c": 3}],
@@ -59,7 +60,8 @@ TEST(DeclarationProductionHttp, ReadsEveryMemberOfAWholeDeclaration) {
   EXPECT_EQ(d.RessourceDll, (std::vector<String>{u"logo.png"}));
   EXPECT_EQ(d.ListeErreursPrecompilation, (std::vector<String>{u"erreur de construction"}));
   ASSERT_EQ(messages.Count(), 1);
-  EXPECT_EQ(messages[0], u"Déclaration de projet decl : position 7 de espaces[0].groupesJS[1].require[1] hors de \"requires\"");
+  EXPECT_EQ(messages[0],
+            u"Déclaration de projet decl : position 7 de espaces[0].groupesJS[1].require[1] hors de \"requires\"");
 }
 
 TEST(DeclarationProductionHttp, AbsentMembersReadAsEmptyOrFalse) {
@@ -81,7 +83,8 @@ TEST(DeclarationProductionHttp, AbsentMembersReadAsEmptyOrFalse) {
 
 // 10^6 positions in one group, as JSON text.
 std::string GroupeGeant() {
-  std::string texte = R"({"requires": [{"n": "a.js", "c": 1}], "espaces": [{"nom": "a", "numero": 0, "groupesJS": [{"require": [0)";
+  std::string texte =
+      R"({"requires": [{"n": "a.js", "c": 1}], "espaces": [{"nom": "a", "numero": 0, "groupesJS": [{"require": [0)";
   for (int i = 1; i < 1000000; ++i) texte += ",0";
   return texte + "]}]}]}";
 }

@@ -66,8 +66,10 @@ TEST(DeclarationProjetHttp, ConstruireChaineFichierWrapsAScriptAsAModule) {
       {u"\"use strict\";x();", false,
        u"QL.fModule({f:function(exports,require,module,global){\"use strict\";x();\r\n},fn:'vues/page.js'});"},
       {u"'use strict';x();", false,
-       u"QL.fModule({f:function(exports,require,module,global){'use strict';'use strict';x();\r\n},fn:'vues/page.js'});"},
-      {u"x();", false, u"QL.fModule({f:function(exports,require,module,global){'use strict';x();\r\n},fn:'vues/page.js'});"},
+       u"QL.fModule({f:function(exports,require,module,global){'use strict';'use strict';x();\r\n},"
+       u"fn:'vues/page.js'});"},
+      {u"x();", false,
+       u"QL.fModule({f:function(exports,require,module,global){'use strict';x();\r\n},fn:'vues/page.js'});"},
       {u"x();", true, u"QL.fModule({f:function(exports,require,module,global){x();},fn:'vues/page.js'});"},
   };
   for (const auto& c : cas) {
@@ -357,7 +359,8 @@ TEST_F(DeclarationProjetHttpArbre, RefusesADeclarationItCannotRead) {
   TDeclarationProjetHttp doctype(chemin, messages);
   EXPECT_FALSE(doctype.Start());
   ASSERT_EQ(messages.Count(), 1);
-  EXPECT_TRUE(messages[0].starts_with(u"Déclaration de projet " + chemin + u" non chargée : ")) << Textes(messages)[0];
+  EXPECT_TRUE(messages[0].starts_with(u"Déclaration de projet " + chemin + u" non chargée : "))
+      << Textes(messages)[0];
   EXPECT_EQ(messages[0].find(u"contenu secret"), String::npos);
   EXPECT_TRUE(doctype.Identifiant().empty());
 }
@@ -386,7 +389,8 @@ TEST_F(DeclarationProjetHttpArbre, RaisesForAnElementWithoutTextBeforeScanning) 
 
   TStringList messages;
   TDeclarationProjetHttp declaration(
-      EcrireDeclaration("<declarations><chemin>" + r + "/src1</chemin><espace nom=\"a\" valeur=\"deux\"/></declarations>"),
+      EcrireDeclaration("<declarations><chemin>" + r +
+                        "/src1</chemin><espace nom=\"a\" valeur=\"deux\"/></declarations>"),
       messages);
   EXPECT_EQ(MessageLeve<EConvertError>([&] { static_cast<void>(declaration.Start()); }),
             u"'deux' n'est pas une valeur entière correcte");
