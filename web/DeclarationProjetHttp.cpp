@@ -309,6 +309,8 @@ void TDeclarationProjetHttp::AjouterFichier(const String& ADossier, const String
           SansSeparateurInitialHttp(SansDossierProjetHttp(autre.CheminComplet, declareAutre));
       std::unique_ptr<TDescriptionFichierEtRequire> deplace = std::move(existant->second);
       FListeFichiers.erase(existant);
+      // Its relative path leads to where it now is.
+      FListeAvecCheminVersIdentifiant[EnMinuscules(deplace->CheminRelatifCasse)] = identifiantAutre;
       FListeFichiers[identifiantAutre] = std::move(deplace);
       if (FTraitementGenerationRequire)
         FTraitementGenerationRequire->FichierRenomme(identifiantCasse, identifiantAutre);

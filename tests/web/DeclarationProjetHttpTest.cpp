@@ -259,6 +259,8 @@ TEST_F(DeclarationProjetHttpArbre, FindsAFileByIdentifierOrRelativePath) {
       {u"dup.js", true, nullptr, false},
       {u"b\\dup.js", false, u"b\\dup.js", false},
       {u"\\c\\dup.js", false, u"c\\dup.js", false},
+      // The first of the duplicates, moved after its relative path was noted.
+      {u"\\a\\dup.js", false, u"a\\dup.js", false},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(StringVersUtf8(c.Identifiant));
@@ -267,7 +269,9 @@ TEST_F(DeclarationProjetHttpArbre, FindsAFileByIdentifierOrRelativePath) {
     const bool trouve = declaration.RechercheIdentifiant(c.Identifiant, c.AvecExtension, description, modifiee);
     ASSERT_EQ(trouve, c.Trouve != nullptr);
     EXPECT_EQ(modifiee, c.ExtensionModifiee);
-    if (trouve) EXPECT_EQ(description->CheminRelatifCasse, c.Trouve);
+    if (trouve) {
+      EXPECT_EQ(description->CheminRelatifCasse, c.Trouve);
+    }
   }
 }
 
