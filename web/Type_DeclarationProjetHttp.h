@@ -114,7 +114,8 @@ QL_DECLARER_EXCEPTION(EAbortFichierUniqueTraite, EAbortFichierUnique)
 
 // Reads the whole file of the project path ACheminProjet into AOctets unless
 // it holds more than ATailleMax bytes: false then, nothing read. A file that
-// cannot be opened raises as TFileStream does.
+// cannot be opened, or anything other than a regular file under the name,
+// raises Exception with the system's message.
 [[nodiscard]] bool LireFichierProjetHttp(StringView ACheminProjet, int64_t ATailleMax, std::vector<uint8_t>& AOctets);
 
 }  // namespace ql

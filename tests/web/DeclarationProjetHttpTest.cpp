@@ -348,6 +348,11 @@ TEST_F(DeclarationProjetHttpArbre, RefusesADeclarationItCannotRead) {
   EXPECT_FALSE(absente.Start());
   EXPECT_EQ(messages.Count(), 0);
 
+  // A pipe under the name is refused at once, never waited on.
+  TDeclarationProjetHttp tube(Chemin(Racine() / "src1" / "tube"), messages);
+  EXPECT_FALSE(tube.Start());
+  EXPECT_EQ(messages.Count(), 0);
+
   TDeclarationProjetHttp tropGrande(EcrireDeclaration(DeclarationComplete()), messages, nullptr, nullptr, 64);
   EXPECT_FALSE(tropGrande.Start());
   EXPECT_EQ(Textes(messages), (std::vector<std::string>{"Echec lecture fichier main.xml"}));
