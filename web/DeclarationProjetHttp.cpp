@@ -37,10 +37,11 @@ String SansDossierProjetHttp(const String& ATexte, const String& ADossier) {
   return RemplacerTout(EnMinuscules(ATexte), EnMinuscules(ADossier), u"");
 }
 
-// Whether AMinuscules holds one of AFragments, compared in lower case.
+// Whether AMinuscules holds one of AFragments, compared in lower case; an
+// empty fragment (an exclusion written "\" alone) is in no path.
 bool ContientFragmentHttp(const String& AMinuscules, const TypeListe<String>& AFragments) {
   for (const String& fragment : AFragments)
-    if (AMinuscules.find(EnMinuscules(fragment)) != String::npos) return true;
+    if (!fragment.empty() && AMinuscules.find(EnMinuscules(fragment)) != String::npos) return true;
   return false;
 }
 

@@ -159,7 +159,8 @@ class DeclarationProjetHttpArbre : public ::testing::Test {
     const std::string r = Racine().string();
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<declarations>\n"
            "<identifiant>console</identifiant>\n"
-           "<exclusion>\\Exclu</exclusion>\n<exclusion>Secret.js</exclusion>\n<nomini>NoMini</nomini>\n"
+           "<exclusion>\\Exclu</exclusion>\n<exclusion>\\</exclusion>\n<exclusion>Secret.js</exclusion>\n"
+           "<nomini>NoMini</nomini>\n"
            "<cheminCssRegroupement>out\\css\\trop\\</cheminCssRegroupement>\n"
            "<compilateurTS>tsc</compilateurTS>\n"
            "<tsconfig>" + r + "/absent/tsconfig.json</tsconfig>\n<tsconfig>" + r + "/tsconfig.json</tsconfig>\n"
