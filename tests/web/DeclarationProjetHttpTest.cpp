@@ -375,6 +375,25 @@ TEST_F(DeclarationProjetHttpArbre, RefusesADeclarationItCannotRead) {
   EXPECT_TRUE(doctype.Identifiant().empty());
 }
 
+TEST_F(DeclarationProjetHttpArbre, ScansFoldersDownToTheDepthBoundOnly) {
+  fs::path dossier = Racine() / "profond";
+  for (int profondeur = 1; profondeur <= kProfondeurMaxDossiersProjetHttp + 1; ++profondeur) {
+    dossier /= "d";
+    fs::create_directories(dossier);
+    if (profondeur == kProfondeurMaxDossiersProjetHttp) std::ofstream(dossier / "haut.js") << "x();";
+  }
+  std::ofstream(dossier / "bas.js") << "x();";
+  TStringList messages;
+  TDeclarationProjetHttp declaration(
+      EcrireDeclaration("<declarations><chemin>" + (Racine() / "profond").string() + "</chemin></declarations>"),
+      messages);
+  ASSERT_TRUE(declaration.Start());
+  ASSERT_EQ(declaration.ListeFichiers().size(), 1u);
+  EXPECT_EQ(declaration.ListeFichiers().begin()->first, u"haut.js");
+  ASSERT_EQ(messages.Count(), 1);
+  EXPECT_TRUE(messages[0].starts_with(u"Dossier trop profond, non parcouru : ")) << Textes(messages)[0];
+}
+
 TEST_F(DeclarationProjetHttpArbre, RaisesForAnElementWithoutTextBeforeScanning) {
   const std::string r = Racine().string();
   const struct {
