@@ -124,6 +124,24 @@ String LireOctets(TNetXi& ACorps, const TOctets& AOctets, TArticle& AArticle) {
 
 TOctets OctetsLogin(const TypeLoginOffusque& ALogin) { return ALogin.ValeurOffusquee; }
 
+// What a body makes of one record: the bytes it writes, the errors of its
+// reading of AAttendus (the bytes written out by hand), and the bytes it
+// writes of the record so read.
+struct TEssaiEnregistrement {
+  TOctets Ecrits;
+  TOctets Attendus;
+  String ErreursLecture;
+  TOctets Relus;
+};
+template <class TArticle>
+TEssaiEnregistrement Essayer(TNetXi& ACorps, const TArticle& AArticle, uint32_t ANumero, TOctets AAttendus) {
+  TEssaiEnregistrement essai{OctetsEcrits(ACorps, AArticle, ANumero), std::move(AAttendus), String(), TOctets()};
+  TArticle lu{};
+  essai.ErreursLecture = LireOctets(ACorps, essai.Attendus, lu);
+  essai.Relus = OctetsEcrits(ACorps, lu, ANumero);
+  return essai;
+}
+
 // Each table writes one record in the stored layout, field by field; the
 // bytes written out by hand read back as the same record.
 TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
@@ -132,8 +150,7 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
   ASSERT_EQ(ana, 42u);
   struct TCas {
     const char* Table;
-    // The bytes written, then those written out by hand.
-    std::function<std::pair<TOctets, TOctets>(TBaseNet&)> Octets;
+    std::function<TEssaiEnregistrement(TBaseNet&)> Essai;
   };
   const TCas cas[] = {
       {"identifier sources",
@@ -144,7 +161,7 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          article = AB.Base->GetTable<TXiIdSourceIdentifiant>()->GetArticle(numero);
          TOctetsMain m;
          m.U32(article.Ident).U32(ana).U8(1).Octets(OctetsLogin(article.Identifiant)).U16(0x0004);
-         return std::pair(OctetsEcrits(*corps, article, numero), m.O);
+         return Essayer(*corps, article, numero, m.O);
        }},
       {"known connection sources",
        [&](TBaseNet& AB) {
@@ -164,7 +181,7 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          m.U32(article.Ident).U32(ana).U8(2);
          m.Octets(article.IdentifiantSysteme.ValeurChiffree()).Octets(article.LibelleSysteme.ValeurChiffree());
          m.Octets(article.LibelleSaisi.ValeurChiffree()).Date(45000.5).Date(45001.25);
-         return std::pair(OctetsEcrits(*corps, article, numero), m.O);
+         return Essayer(*corps, article, numero, m.O);
        }},
       {"security policy",
        [&](TBaseNet& AB) {
@@ -186,7 +203,7 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          article = table->GetArticle(numero);
          TOctetsMain m;
          m.U32(article.Ident).U8(2).U32(12).U8(0x12).Date(44000.75).U8(1).U32(90).U8(2).U8(1).U8(0).U8(0x0A).U8(1);
-         return std::pair(OctetsEcrits(*corps, article, numero), m.O);
+         return Essayer(*corps, article, numero, m.O);
        }},
       {"sender accounts",
        [&](TBaseNet& AB) {
@@ -198,7 +215,7 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          TOctetsMain m;
          m.U32(article.Ident).Octets(OctetsLogin(article.Nom)).U16(0x0004);
          m.Octets(article.Adresse.ValeurChiffree()).Octets(article.CleRecuperation.ValeurChiffree()).U8(1);
-         return std::pair(OctetsEcrits(*corps, article, numero), m.O);
+         return Essayer(*corps, article, numero, m.O);
        }},
       {"sender information",
        [&](TBaseNet& AB) {
@@ -214,7 +231,7 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          TOctetsMain m;
          m.U32(article.Ident).U32(ana).Octets(article.AdresseReponse.ValeurChiffree()).U32(13);
          m.U8(1).U8(0).U8(1).U8(0).U32(AB.Base->GetTable<TXiServeurDonnees>()->GetIdent(AB.Serveur)).U8(0);
-         return std::pair(OctetsEcrits(*corps, article, numero), m.O);
+         return Essayer(*corps, article, numero, m.O);
        }},
       {"notifications",
        [&](TBaseNet& AB) {
@@ -226,7 +243,7 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          TOctetsMain m;
          m.U32(article.Ident).U8(1).Octets(article.Titre.ValeurChiffree()).Octets(article.Message.ValeurChiffree());
          m.Date(45100.0).Date(45000.0);
-         return std::pair(OctetsEcrits(*corps, article, numero), m.O);
+         return Essayer(*corps, article, numero, m.O);
        }},
       {"targets",
        [&](TBaseNet& AB) {
@@ -237,7 +254,7 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          article = table->GetArticle(numero);
          TOctetsMain m;
          m.U32(article.Ident).U32(7).U32(ana).U8(1);
-         return std::pair(OctetsEcrits(*corps, article, numero), m.O);
+         return Essayer(*corps, article, numero, m.O);
        }},
       {"contexts",
        [&](TBaseNet& AB) {
@@ -248,13 +265,341 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          article = table->GetArticle(numero);
          TOctetsMain m;
          m.U32(article.Ident).U32(7).U8(0).U32(ana).Octets({1, 2, 250});
-         return std::pair(OctetsEcrits(*corps, article, numero), m.O);
+         return Essayer(*corps, article, numero, m.O);
        }},
   };
   for (const TCas& c : cas) {
-    const auto [ecrits, attendus] = c.Octets(b);
-    EXPECT_EQ(ecrits, attendus) << c.Table;
+    const TEssaiEnregistrement essai = c.Essai(b);
+    EXPECT_EQ(essai.Ecrits, essai.Attendus) << c.Table;
+    EXPECT_EQ(essai.ErreursLecture, u"") << c.Table;
+    EXPECT_EQ(essai.Relus, essai.Attendus) << c.Table;
   }
+}
+
+// A stored policy whose maximum age is DureeMaximum days.
+TOctets OctetsPolitique(int32_t ADureeMaximum) {
+  TOctetsMain m;
+  m.U32(3).U8(1).U32(8).U8(0).Date(0).U8(0).U32(static_cast<uint32_t>(ADureeMaximum)).U8(0).U8(0).U8(0).U8(0).U8(0);
+  return m.O;
+}
+
+TEST(NetSecuriteNotificationsBU, AYearsMaximumPasswordAgeReadsAsFiftyTwoWeeksAndOtherAgesStay) {
+  TBaseNet b;
+  auto corps = b.Corps<TNetPolitiqueSecurite, TXiPolitiqueSecurite>();
+  const std::pair<int32_t, int32_t> cas[] = {{365, 372}, {366, 366}, {364, 364}, {0, 0}};
+  for (const auto& [stockee, lue] : cas) {
+    TypePolitiqueSecurite politique;
+    EXPECT_EQ(LireOctets(*corps, OctetsPolitique(stockee), politique), u"") << stockee;
+    EXPECT_EQ(politique.DureeMaximumMotDePasse, lue) << stockee;
+    EXPECT_EQ(politique.GenreIndividuAuthentifiable, GIAU_Administratif) << stockee;
+  }
+}
+
+// A stored sender information of Ident 5 for the user AIdentUtilisateur of
+// kind AGenre, account Ident 1 and data server Ident 1.
+TOctets OctetsInformations(uint32_t AIdentUtilisateur, uint8_t AGenre, uint32_t AIdentCompte = 1) {
+  TOctetsMain m;
+  m.U32(5).U32(AIdentUtilisateur).Octets({}).U32(AIdentCompte).U8(0).U8(0).U8(1).U8(0).U32(1).U8(AGenre);
+  return m.O;
+}
+
+// The same stored Ident 42 designates the user Ana in the users table and
+// another record among the users of data servers: the kind chooses, and a
+// kind without a table leaves the field unconverted without an error.
+TEST(NetSecuriteNotificationsBU, TheSenderInformationsUserIsResolvedThroughTheTableItsKindChooses) {
+  TBaseNet b;
+  ASSERT_EQ(b.UtilisateursServeurs->GetIdent(b.UtilisateurServeur42), 42u);
+  ASSERT_NE(b.Ana, b.UtilisateurServeur42);
+  b.Comptes->CreerArticle(TypeCompteExpediteur{0, TypeLoginOffusque(u"Compte"), {}, {}, false});
+  auto corps = b.Corps<TNetInformationsExpediteur, TXiInformationsExpediteur>();
+  struct TCas {
+    uint8_t Genre;
+    uint32_t Numero;
+  };
+  const TCas cas[] = {{GU_BaseUti, b.Ana}, {GU_ServeurDonnees, b.UtilisateurServeur42}, {2, 0}};
+  for (const TCas& c : cas) {
+    TypeInformationsExpediteur informations;
+    EXPECT_EQ(LireOctets(*corps, OctetsInformations(42, c.Genre), informations), u"") << int(c.Genre);
+    EXPECT_EQ(informations.NumeroUtilisateur, c.Numero) << int(c.Genre);
+    EXPECT_EQ(static_cast<uint8_t>(informations.GenreUtilisateur), c.Genre);
+    // Written back through the same table: the same Ident (none for the
+    // kind without a table).
+    EXPECT_EQ(OctetsEcrits(*corps, informations, 1), OctetsInformations(c.Genre < 2 ? 42 : 0, c.Genre)) << int(c.Genre);
+  }
+}
+
+TEST(NetSecuriteNotificationsBU, AUserContextIsResolvedThroughTheUsersTable) {
+  TBaseNet b;
+  auto corps = b.Corps<TNetContexteNotificationApplicative, TXiContexteNotificationApplicative>();
+  TOctetsMain m;
+  m.U32(4).U32(7).U8(GContexteNotif_Utilisateur).U32(42).Octets({9});
+  TypeContexteNotificationApplicative contexte;
+  EXPECT_EQ(LireOctets(*corps, m.O, contexte), u"");
+  EXPECT_EQ(contexte.NumeroContexte, b.Ana);
+  EXPECT_EQ(contexte.NumeroNotificationApplicative, b.Notification);
+  EXPECT_EQ(contexte.Info, TOctets{9});
+}
+
+// A reference the base does not know reads as 0, with a conversion error
+// that names the table being read, the table referred to and the Ident; the
+// rest of the record is read.
+TEST(NetSecuriteNotificationsBU, AnUnknownReferenceReadsAsZeroWithAConversionError) {
+  TBaseNet b;
+  struct TCas {
+    const char* Nom;
+    // The errors of the reading, the number read and the text expected.
+    std::function<std::pair<String, uint32_t>(TBaseNet&)> Lire;
+    const char16_t* Erreur;
+    const char16_t* Table;
+  };
+  const TCas cas[] = {
+      {"identifier source's user",
+       [](TBaseNet& AB) {
+         auto corps = AB.Corps<TNetIdSourceIdentifiant, TXiIdSourceIdentifiant>();
+         TOctetsMain m;
+         m.U32(3).U32(99).U8(SI_Saml).Octets(TypeLoginOffusque(u"x").ValeurOffusquee).U16(4);
+         TypeIdSourceIdentifiant article;
+         const String erreurs = LireOctets(*corps, m.O, article);
+         EXPECT_EQ(article.SourceIdentifiant, SI_Saml);
+         return std::pair(erreurs, article.NumeroUtilisateur);
+       },
+       u"Article inexistant TXiUtilisateur - IDENT = 99", u"TXiIdSourceIdentifiant"},
+      {"sender information's account",
+       [](TBaseNet& AB) {
+         auto corps = AB.Corps<TNetInformationsExpediteur, TXiInformationsExpediteur>();
+         TypeInformationsExpediteur article;
+         const String erreurs = LireOctets(*corps, OctetsInformations(42, GU_BaseUti, 77), article);
+         EXPECT_EQ(article.NumeroUtilisateur, AB.Ana);
+         return std::pair(erreurs, article.NumeroCompteExpediteur);
+       },
+       u"Article inexistant TXiCompteExpediteur - IDENT = 77", u"TXiInformationsExpediteur"},
+      {"target's notification",
+       [](TBaseNet& AB) {
+         auto corps = AB.Corps<TNetCibleNotificationApplicative, TXiCibleNotificationApplicative>();
+         TOctetsMain m;
+         m.U32(2).U32(98).U32(42).U8(1);
+         TypeCibleNotificationApplicative article;
+         const String erreurs = LireOctets(*corps, m.O, article);
+         EXPECT_EQ(article.NumeroUtilisateur, AB.Ana);
+         EXPECT_TRUE(article.Lu);
+         return std::pair(erreurs, article.NumeroNotificationApplicative);
+       },
+       u"Article inexistant TXiNotificationApplicative - IDENT = 98", u"TXiCibleNotificationApplicative"},
+      {"context's user",
+       [](TBaseNet& AB) {
+         auto corps = AB.Corps<TNetContexteNotificationApplicative, TXiContexteNotificationApplicative>();
+         TOctetsMain m;
+         m.U32(4).U32(7).U8(GContexteNotif_Utilisateur).U32(97).Octets({});
+         TypeContexteNotificationApplicative article;
+         const String erreurs = LireOctets(*corps, m.O, article);
+         EXPECT_EQ(article.NumeroNotificationApplicative, AB.Notification);
+         return std::pair(erreurs, article.NumeroContexte);
+       },
+       u"Article inexistant TXiUtilisateur - IDENT = 97", u"TXiContexteNotificationApplicative"},
+  };
+  for (const TCas& c : cas) {
+    const auto [erreurs, numero] = c.Lire(b);
+    EXPECT_EQ(numero, 0u) << c.Nom;
+    EXPECT_NE(erreurs.find(c.Erreur), String::npos) << c.Nom << ": " << StringVersUtf8(erreurs);
+    EXPECT_NE(erreurs.find(String(u"Erreur conversion désérialisation ") + c.Table), String::npos) << c.Nom;
+  }
+}
+
+// Enciphered texts are stored under the file's cipher: a base with other
+// keys reading the file with that cipher holds them under its own, and
+// deciphers the clear texts.
+TEST(NetSecuriteNotificationsBU, EncipheredTextsReadBackToTheirClearValueUnderTheReadingBasesKeys) {
+  const IPtr<IFournisseurChiffreurs> fichier = Creer<TChiffreurBaseNetBase>();
+  TBaseNet ecrivain;
+  TBaseNet lecteur;
+  auto corpsEcrivain = ecrivain.Corps<TNetCompteExpediteur, TXiCompteExpediteur>(fichier);
+  auto corpsLecteur = lecteur.Corps<TNetCompteExpediteur, TXiCompteExpediteur>(fichier);
+  const TypeCompteExpediteur compte{7, TypeLoginOffusque(u"Secrétariat"),
+                                    ecrivain.Comptes->ChiffrerChaine(u"vie.scolaire@lycée.fr"),
+                                    ecrivain.Comptes->ChiffrerChaine(u"clé de récupération"), true};
+  const TOctets octets = OctetsEcrits(*corpsEcrivain, compte, 1);
+  const TOctets enMemoire = compte.Adresse.ValeurChiffree();
+  EXPECT_EQ(std::search(octets.begin(), octets.end(), enMemoire.begin(), enMemoire.end()), octets.end())
+      << "the table's bytes were stored as they are held";
+
+  TypeCompteExpediteur lu;
+  EXPECT_EQ(LireOctets(*corpsLecteur, octets, lu), u"");
+  EXPECT_EQ(lecteur.Comptes->DechiffrerChaine(lu.Adresse), u"vie.scolaire@lycée.fr");
+  EXPECT_EQ(lecteur.Comptes->DechiffrerChaine(lu.CleRecuperation), u"clé de récupération");
+  EXPECT_EQ(lu.Nom.GetValeur(), u"Secrétariat");
+  EXPECT_EQ(lu.Nom.ModeComparaison, TCompareOptions{coIgnoreCase});
+  EXPECT_TRUE(lu.EstPartage);
+  // An empty text stays empty.
+  TypeCompteExpediteur sansCle = compte;
+  sansCle.CleRecuperation = TypeChaineChiffree();
+  EXPECT_EQ(LireOctets(*corpsLecteur, OctetsEcrits(*corpsEcrivain, sansCle, 1), lu), u"");
+  EXPECT_TRUE(lu.CleRecuperation.IsEmpty());
+}
+
+// Every body written as a whole and read into another base with other keys
+// (the way a file is loaded, each record's texts moved out of it): the
+// records, their references and their clear texts come back, and a policy
+// of a year reads as 372 days.
+TEST(NetSecuriteNotificationsBU, TheTablesWrittenAsAWholeLoadIntoABaseWithOtherKeys) {
+  const IPtr<IFournisseurChiffreurs> fichier = Creer<TChiffreurBaseNetBase>();
+  struct TBaseAvecCorps {
+    explicit TBaseAvecCorps(const IPtr<IFournisseurChiffreurs>& AFichier) {
+      Corps.push_back(B.Corps<TNetCompteExpediteur, TXiCompteExpediteur>(AFichier));
+      Corps.push_back(B.Corps<TNetNotificationApplicativeUTI, TXiNotificationApplicative>(AFichier));
+      Corps.push_back(B.Corps<TNetIdSourceIdentifiant, TXiIdSourceIdentifiant>(AFichier));
+      Corps.push_back(B.Corps<TNetSourceConnexionConnue, TXiSourceConnexionConnue>(AFichier));
+      Corps.push_back(B.Corps<TNetPolitiqueSecurite, TXiPolitiqueSecurite>(AFichier));
+      Corps.push_back(B.Corps<TNetInformationsExpediteur, TXiInformationsExpediteur>(AFichier));
+      Corps.push_back(B.Corps<TNetCibleNotificationApplicative, TXiCibleNotificationApplicative>(AFichier));
+      Corps.push_back(B.Corps<TNetContexteNotificationApplicative, TXiContexteNotificationApplicative>(AFichier));
+    }
+    TBaseNet B;
+    std::vector<TObjetPossede<TNetXi>> Corps;
+  };
+  TBaseAvecCorps source(fichier);
+  TBaseNet& s = source.B;
+  const uint32_t compte = s.Comptes->CreerArticle(
+      TypeCompteExpediteur{0, TypeLoginOffusque(u"Direction"), s.Comptes->ChiffrerChaine(u"direction@lycee.fr"),
+                           s.Comptes->ChiffrerChaine(u"clé"), false});
+  TypeNotificationApplicativeCP notification;
+  notification.Message = s.Notifications->ChiffrerChaine(u"Cours déplacé");
+  s.Notifications->CreerArticle(notification);
+  s.Base->GetTable<TXiIdSourceIdentifiant>()->CreerArticle(
+      TypeIdSourceIdentifiant{0, s.Ana, SI_LDap, TypeLoginOffusque(u"ana.dupont")});
+  TXiSourceConnexionConnue* sources = s.Base->GetTable<TXiSourceConnexionConnue>();
+  sources->CreerArticle(TypeSourceConnexionConnue{0, s.Ana, GSC_ApplicationMobile, sources->ChiffrerChaine(u"id"),
+                                                  sources->ChiffrerChaine(u"Téléphone"), {}, 1.5, 2.5});
+  TypePolitiqueSecurite politique;
+  politique.GenreIndividuAuthentifiable = GIAU_Eleve;
+  politique.DureeMaximumMotDePasse = 365;
+  s.Base->GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique);
+  TXiInformationsExpediteur* informations = s.Base->GetTable<TXiInformationsExpediteur>();
+  TypeInformationsExpediteur information = informations->NouveauContenu();
+  information.NumeroCompteExpediteur = compte;
+  information.NumeroServeurDonnees = s.Serveur;
+  information.NumeroUtilisateur = s.UtilisateurServeur42;
+  information.GenreUtilisateur = GU_ServeurDonnees;
+  information.AdresseReponse = informations->ChiffrerChaine(u"reponse@lycee.fr");
+  informations->CreerArticle(information);
+  s.Base->GetTable<TXiCibleNotificationApplicative>()->CreerArticle(
+      TypeCibleNotificationApplicative{0, s.Notification, s.Ana, false});
+  s.Base->GetTable<TXiContexteNotificationApplicative>()->CreerArticle(
+      TypeContexteNotificationApplicative{0, s.Notification, GContexteNotif_Utilisateur, s.Ana, {4, 5}});
+
+  TMemoryStream flux;
+  {
+    const IPtr<IContexteSerialisation> contexte;
+    TFormateurBinaireLocal formateur(flux, contexte);
+    for (const TObjetPossede<TNetXi>& corps : source.Corps) corps->Serialiser(formateur, TFSTout::Classe());
+  }
+  TBaseAvecCorps lue(fichier);
+  TBaseNet& l = lue.B;
+  l.Notifications->SupprimerArticles(std::vector<uint32_t>{l.Notification});
+  flux.SetPosition(0);
+  {
+    const IPtr<IContexteSerialisation> contexte;
+    TFormateurBinaireLocal formateur(flux, contexte);
+    for (const TObjetPossede<TNetXi>& corps : lue.Corps) corps->Deserialiser(formateur, TFSTout::Classe());
+  }
+  EXPECT_EQ(flux.GetPosition(), flux.GetSize());
+
+  for (size_t i = 0; i < source.Corps.size(); ++i) {
+    EXPECT_EQ(lue.Corps[i]->GetTable()->GetNbArticles(), source.Corps[i]->GetTable()->GetNbArticles()) << i;
+    EXPECT_EQ(lue.Corps[i]->GetTable()->GetCompteurIdent(), source.Corps[i]->GetTable()->GetCompteurIdent()) << i;
+  }
+  const TypeCompteExpediteur compteLu = l.Comptes->GetArticle(l.Comptes->ChercherNumeroParIdent(1));
+  EXPECT_EQ(l.Comptes->DechiffrerChaine(compteLu.Adresse), u"direction@lycee.fr");
+  EXPECT_EQ(compteLu.Nom.GetValeur(), u"Direction");
+  const TypeNotificationApplicativeCP notificationLue = l.Notifications->GetArticle(l.Notifications->ChercherNumeroParIdent(8));
+  EXPECT_EQ(l.Notifications->DechiffrerChaine(notificationLue.Message), u"Cours déplacé");
+  EXPECT_EQ(l.Base->GetTable<TXiIdSourceIdentifiant>()->GetNumeroUtilisateur(SI_LDap, TypeLoginOffusque(u"ANA.dupont")),
+            l.Ana);
+  TXiSourceConnexionConnue* sourcesLues = l.Base->GetTable<TXiSourceConnexionConnue>();
+  EXPECT_NE(sourcesLues->ChercherNumero(l.Ana, GSC_ApplicationMobile, sourcesLues->ChiffrerChaine(u"id")), 0u);
+  TXiPolitiqueSecurite* politiques = l.Base->GetTable<TXiPolitiqueSecurite>();
+  EXPECT_EQ(politiques->GetPolitiqueParGenre(GIAU_Eleve).DureeMaximumMotDePasse, 372);
+  TXiInformationsExpediteur* informationsLues = l.Base->GetTable<TXiInformationsExpediteur>();
+  const std::vector<uint32_t> parUtilisateur =
+      informationsLues->GetNumerosParUtilisateur(l.UtilisateurServeur42, GU_ServeurDonnees);
+  ASSERT_EQ(parUtilisateur.size(), 1u);
+  EXPECT_EQ(informationsLues->DechiffrerChaine(informationsLues->GetArticle(parUtilisateur[0]).AdresseReponse),
+            u"reponse@lycee.fr");
+  EXPECT_EQ(l.Base->GetTable<TXiCibleNotificationApplicative>()->GetUtilisateursDeNotification(
+                l.Notifications->ChercherNumeroParIdent(7)),
+            std::vector<uint32_t>{l.Ana});
+  EXPECT_EQ(l.Base->GetTable<TXiContexteNotificationApplicative>()->GetNumerosParUtilisateur(l.Ana).size(), 1u);
+}
+
+// Each instantiator gives the body of the data version read, under the
+// table's stored name, or none below the table's first version; the files
+// before 8.0.6 get the older notification body, which reads the same layout.
+TEST(NetSecuriteNotificationsBU, EachInstantiatorGivesTheBodyOfTheDataVersionRead) {
+  using TInstancier = TNetXi* (*)(TNetBaseUTI&, int32_t, bool);
+  struct TCas {
+    const char* Version;
+    std::vector<uint32_t> Numeros;
+    TInstancier Instancier;
+    int32_t TailleMoyenne;
+    const char16_t* Nom;
+    const char16_t* Classe;  // nil: no body
+  };
+  const std::vector<uint32_t> v701{7, 0, 1}, v800{8, 0, 0, 0}, v805{8, 0, 5}, v806{8, 0, 6}, v9{9, 0, 0},
+      v10{10, 0, 0, 1};
+  const TCas cas[] = {
+      {"7.0.1", v701, &TInstanciateurIdSourceIdentifiant::Instancier, 128, u"IdSourceIdentifiant", u"TNetIdSourceIdentifiant"},
+      {"7.0.1", v701, &TInstanciateurSourceConnexionConnue::Instancier, 20, u"SOURCECONNEXIONCONNUE", u"TNetSourceConnexionConnue"},
+      {"7.0.1", v701, &TInstanciateurCompteExpediteur::Instancier, 96, u"CompteExpediteur", u"TNetCompteExpediteur"},
+      {"7.0.1", v701, &TInstanciateurInformationsExpediteur::Instancier, 96, u"InformationsExpediteur", u"TNetInformationsExpediteur"},
+      {"7.0.1", v701, &TInstanciateurPolitiqueSecurite::Instancier, 16, u"POLITIQUESECURITE", nullptr},
+      {"7.0.1", v701, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", nullptr},
+      {"7.0.1", v701, &TInstanciateurCibleNotificationApplicative::Instancier, 110, u"CIBLENOTIFICATIONAPPLICATIVE", nullptr},
+      {"7.0.1", v701, &TInstanciateurContexteNotificationApplicative::Instancier, 110, u"CONTEXTENOTIFICATIONAPPLICATIVE", nullptr},
+      {"8.0.0.0", v800, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", u"TNetNotificationApplicativeUTIAvant_8_0_6"},
+      {"8.0.0.0", v800, &TInstanciateurCibleNotificationApplicative::Instancier, 110, u"CIBLENOTIFICATIONAPPLICATIVE", u"TNetCibleNotificationApplicative"},
+      {"8.0.0.0", v800, &TInstanciateurContexteNotificationApplicative::Instancier, 110, u"CONTEXTENOTIFICATIONAPPLICATIVE", u"TNetContexteNotificationApplicative"},
+      {"8.0.5", v805, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", u"TNetNotificationApplicativeUTIAvant_8_0_6"},
+      {"8.0.6", v806, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", u"TNetNotificationApplicativeUTI"},
+      {"9.0.0", v9, &TInstanciateurPolitiqueSecurite::Instancier, 16, u"POLITIQUESECURITE", nullptr},
+      {"10.0.0.1", v10, &TInstanciateurPolitiqueSecurite::Instancier, 16, u"POLITIQUESECURITE", u"TNetPolitiqueSecurite"},
+      {"10.0.0.1", v10, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", u"TNetNotificationApplicativeUTI"},
+  };
+  for (const TCas& c : cas) {
+    TBaseXi* base = nullptr;
+    IPtr<TNetBase> netBaseXi;
+    Creer<TInstanciateurBaseUTIDeTest>(nullptr, nullptr)->InstancierBase(0, base, netBaseXi);
+    const IPtr<TNetBaseUTI> netBase(static_cast<TNetBaseUTI*>(netBaseXi.Get()));
+    netBase->SetVersionDonnees(TypeVersion::Create(c.Numeros), false);
+    TNetXi* corps = c.Instancier(*netBase, c.TailleMoyenne, false);
+    if (c.Classe == nullptr) {
+      EXPECT_EQ(corps, nullptr) << c.Version << " " << StringVersUtf8(c.Nom);
+      continue;
+    }
+    ASSERT_NE(corps, nullptr) << c.Version << " " << StringVersUtf8(c.Nom);
+    EXPECT_EQ(corps->ClassName(), c.Classe) << c.Version;
+    EXPECT_EQ(corps->GetNom(), c.Nom) << c.Version;
+    EXPECT_FALSE(corps->GetInfosArticle().PersistanceChiffree) << c.Version;
+    EXPECT_EQ(corps->GetTable(), netBase->GetBase()->GetTable(typeid(*corps->GetTable()))) << c.Version;
+  }
+}
+
+// The records of a file before 8.0.6 are read by the older notification
+// body from the same layout.
+TEST(NetSecuriteNotificationsBU, ANotificationOfAFileBefore806ReadsFromTheSameLayout) {
+  TBaseNet b;
+  auto corps = b.Corps<TNetNotificationApplicativeUTIAvant_8_0_6, TXiNotificationApplicative>();
+  const TypeChaineChiffree titre = b.Notifications->ChiffrerChaine(u"Réunion");
+  TOctetsMain m;
+  m.U32(9).U8(GNotifApp_RendezVous).Octets(titre.ValeurChiffree()).Octets({}).Date(45200.5).Date(45100.25);
+  TypeNotificationApplicativeCP notification;
+  EXPECT_EQ(LireOctets(*corps, m.O, notification), u"");
+  EXPECT_EQ(notification.Ident, 9u);
+  EXPECT_EQ(notification.GenreNotifApp, GNotifApp_RendezVous);
+  EXPECT_EQ(b.Notifications->DechiffrerChaine(notification.Titre), u"Réunion");
+  EXPECT_TRUE(notification.Message.IsEmpty());
+  EXPECT_EQ(notification.DateExpiration, 45200.5);
+  EXPECT_EQ(notification.DateCreation, 45100.25);
+  // Written back in the current layout, which is the same.
+  EXPECT_EQ(OctetsEcrits(*corps, notification, 1), m.O);
 }
 
 }  // namespace
