@@ -222,10 +222,11 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
          auto corps = AB.Corps<TNetInformationsExpediteur, TXiInformationsExpediteur>();
          TXiInformationsExpediteur* table = AB.Base->GetTable<TXiInformationsExpediteur>();
          AB.Comptes->SetCompteurIdent(12);
-         const uint32_t compte = AB.Comptes->CreerArticle(
-             TypeCompteExpediteur{0, TypeLoginOffusque(u"Vie scolaire"), AB.Comptes->ChiffrerChaine(u"a@b"), {}, false});
-         TypeInformationsExpediteur article{0,     AB.Ana, table->ChiffrerChaine(u"reponse@lycee.fr"), compte, true,
-                                            false, true,   false, AB.Serveur, GU_BaseUti};
+         const uint32_t compte = AB.Comptes->CreerArticle(TypeCompteExpediteur{
+             0, TypeLoginOffusque(u"Vie scolaire"), AB.Comptes->ChiffrerChaine(u"a@b"), {}, false});
+         TypeInformationsExpediteur article{
+             0, AB.Ana, table->ChiffrerChaine(u"reponse@lycee.fr"), compte, true, false, true, false, AB.Serveur,
+             GU_BaseUti};
          const uint32_t numero = table->CreerArticle(article);
          article = table->GetArticle(numero);
          TOctetsMain m;
@@ -236,8 +237,12 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
       {"notifications",
        [&](TBaseNet& AB) {
          auto corps = AB.Corps<TNetNotificationApplicativeUTI, TXiNotificationApplicative>();
-         TypeNotificationApplicativeCP article{0,        GNotifApp_Sondage, AB.Notifications->ChiffrerChaine(u"Sondage"),
-                                               AB.Notifications->ChiffrerChaine(u"Répondez"), 45100.0, 45000.0};
+         TypeNotificationApplicativeCP article{0,
+                                               GNotifApp_Sondage,
+                                               AB.Notifications->ChiffrerChaine(u"Sondage"),
+                                               AB.Notifications->ChiffrerChaine(u"Répondez"),
+                                               45100.0,
+                                               45000.0};
          const uint32_t numero = AB.Notifications->CreerArticle(article);
          article = AB.Notifications->GetArticle(numero);
          TOctetsMain m;
@@ -260,7 +265,8 @@ TEST(NetSecuriteNotificationsBU, EachTableWritesOneRecordInItsStoredLayout) {
        [&](TBaseNet& AB) {
          auto corps = AB.Corps<TNetContexteNotificationApplicative, TXiContexteNotificationApplicative>();
          TXiContexteNotificationApplicative* table = AB.Base->GetTable<TXiContexteNotificationApplicative>();
-         TypeContexteNotificationApplicative article{0, AB.Notification, GContexteNotif_Utilisateur, AB.Ana, {1, 2, 250}};
+         TypeContexteNotificationApplicative article{
+             0, AB.Notification, GContexteNotif_Utilisateur, AB.Ana, {1, 2, 250}};
          const uint32_t numero = table->CreerArticle(article);
          article = table->GetArticle(numero);
          TOctetsMain m;
@@ -510,7 +516,8 @@ TEST(NetSecuriteNotificationsBU, TheTablesWrittenAsAWholeLoadIntoABaseWithOtherK
   const TypeCompteExpediteur compteLu = l.Comptes->GetArticle(l.Comptes->ChercherNumeroParIdent(1));
   EXPECT_EQ(l.Comptes->DechiffrerChaine(compteLu.Adresse), u"direction@lycee.fr");
   EXPECT_EQ(compteLu.Nom.GetValeur(), u"Direction");
-  const TypeNotificationApplicativeCP notificationLue = l.Notifications->GetArticle(l.Notifications->ChercherNumeroParIdent(8));
+  const TypeNotificationApplicativeCP notificationLue =
+      l.Notifications->GetArticle(l.Notifications->ChercherNumeroParIdent(8));
   EXPECT_EQ(l.Notifications->DechiffrerChaine(notificationLue.Message), u"Cours déplacé");
   EXPECT_EQ(l.Base->GetTable<TXiIdSourceIdentifiant>()->GetNumeroUtilisateur(SI_LDap, TypeLoginOffusque(u"ANA.dupont")),
             l.Ana);
@@ -534,51 +541,60 @@ TEST(NetSecuriteNotificationsBU, TheTablesWrittenAsAWholeLoadIntoABaseWithOtherK
 // table's stored name, or none below the table's first version; the files
 // before 8.0.6 get the older notification body, which reads the same layout.
 TEST(NetSecuriteNotificationsBU, EachInstantiatorGivesTheBodyOfTheDataVersionRead) {
-  using TInstancier = TNetXi* (*)(TNetBaseUTI&, int32_t, bool);
-  struct TCas {
-    const char* Version;
-    std::vector<uint32_t> Numeros;
-    TInstancier Instancier;
+  struct TTable {
+    TNetXi* (*Instancier)(TNetBaseUTI&, int32_t, bool);
     int32_t TailleMoyenne;
     const char16_t* Nom;
-    const char16_t* Classe;  // nil: no body
+    const char16_t* ClasseTable;
+    std::vector<uint32_t> PremiereVersion;
+    const char16_t* Classe;
   };
-  const std::vector<uint32_t> v701{7, 0, 1}, v800{8, 0, 0, 0}, v805{8, 0, 5}, v806{8, 0, 6}, v9{9, 0, 0},
-      v10{10, 0, 0, 1};
-  const TCas cas[] = {
-      {"7.0.1", v701, &TInstanciateurIdSourceIdentifiant::Instancier, 128, u"IdSourceIdentifiant", u"TNetIdSourceIdentifiant"},
-      {"7.0.1", v701, &TInstanciateurSourceConnexionConnue::Instancier, 20, u"SOURCECONNEXIONCONNUE", u"TNetSourceConnexionConnue"},
-      {"7.0.1", v701, &TInstanciateurCompteExpediteur::Instancier, 96, u"CompteExpediteur", u"TNetCompteExpediteur"},
-      {"7.0.1", v701, &TInstanciateurInformationsExpediteur::Instancier, 96, u"InformationsExpediteur", u"TNetInformationsExpediteur"},
-      {"7.0.1", v701, &TInstanciateurPolitiqueSecurite::Instancier, 16, u"POLITIQUESECURITE", nullptr},
-      {"7.0.1", v701, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", nullptr},
-      {"7.0.1", v701, &TInstanciateurCibleNotificationApplicative::Instancier, 110, u"CIBLENOTIFICATIONAPPLICATIVE", nullptr},
-      {"7.0.1", v701, &TInstanciateurContexteNotificationApplicative::Instancier, 110, u"CONTEXTENOTIFICATIONAPPLICATIVE", nullptr},
-      {"8.0.0.0", v800, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", u"TNetNotificationApplicativeUTIAvant_8_0_6"},
-      {"8.0.0.0", v800, &TInstanciateurCibleNotificationApplicative::Instancier, 110, u"CIBLENOTIFICATIONAPPLICATIVE", u"TNetCibleNotificationApplicative"},
-      {"8.0.0.0", v800, &TInstanciateurContexteNotificationApplicative::Instancier, 110, u"CONTEXTENOTIFICATIONAPPLICATIVE", u"TNetContexteNotificationApplicative"},
-      {"8.0.5", v805, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", u"TNetNotificationApplicativeUTIAvant_8_0_6"},
-      {"8.0.6", v806, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", u"TNetNotificationApplicativeUTI"},
-      {"9.0.0", v9, &TInstanciateurPolitiqueSecurite::Instancier, 16, u"POLITIQUESECURITE", nullptr},
-      {"10.0.0.1", v10, &TInstanciateurPolitiqueSecurite::Instancier, 16, u"POLITIQUESECURITE", u"TNetPolitiqueSecurite"},
-      {"10.0.0.1", v10, &TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE", u"TNetNotificationApplicativeUTI"},
+  const std::vector<uint32_t> toujours, v8{8, 0, 0, 0};
+  const TTable tables[] = {
+      {&TInstanciateurIdSourceIdentifiant::Instancier, 128, u"IdSourceIdentifiant", u"TXiIdSourceIdentifiant",
+       toujours, u"TNetIdSourceIdentifiant"},
+      {&TInstanciateurSourceConnexionConnue::Instancier, 20, u"SOURCECONNEXIONCONNUE", u"TXiSourceConnexionConnue",
+       toujours, u"TNetSourceConnexionConnue"},
+      {&TInstanciateurPolitiqueSecurite::Instancier, 16, u"POLITIQUESECURITE", u"TXiPolitiqueSecurite", {10, 0},
+       u"TNetPolitiqueSecurite"},
+      {&TInstanciateurCompteExpediteur::Instancier, 96, u"CompteExpediteur", u"TXiCompteExpediteur", toujours,
+       u"TNetCompteExpediteur"},
+      {&TInstanciateurInformationsExpediteur::Instancier, 96, u"InformationsExpediteur", u"TXiInformationsExpediteur",
+       toujours, u"TNetInformationsExpediteur"},
+      {&TInstanciateurNotificationApplicative::Instancier, 274, u"NOTIFICATIONAPPLICATIVE",
+       u"TXiNotificationApplicative", v8, u"TNetNotificationApplicativeUTI"},
+      {&TInstanciateurCibleNotificationApplicative::Instancier, 110, u"CIBLENOTIFICATIONAPPLICATIVE",
+       u"TXiCibleNotificationApplicative", v8, u"TNetCibleNotificationApplicative"},
+      {&TInstanciateurContexteNotificationApplicative::Instancier, 110, u"CONTEXTENOTIFICATIONAPPLICATIVE",
+       u"TXiContexteNotificationApplicative", v8, u"TNetContexteNotificationApplicative"},
   };
-  for (const TCas& c : cas) {
-    TBaseXi* base = nullptr;
-    IPtr<TNetBase> netBaseXi;
-    Creer<TInstanciateurBaseUTIDeTest>(nullptr, nullptr)->InstancierBase(0, base, netBaseXi);
-    const IPtr<TNetBaseUTI> netBase(static_cast<TNetBaseUTI*>(netBaseXi.Get()));
-    netBase->SetVersionDonnees(TypeVersion::Create(c.Numeros), false);
-    TNetXi* corps = c.Instancier(*netBase, c.TailleMoyenne, false);
-    if (c.Classe == nullptr) {
-      EXPECT_EQ(corps, nullptr) << c.Version << " " << StringVersUtf8(c.Nom);
-      continue;
+  const std::vector<uint32_t> versions[] = {{6, 0, 0}, {7, 0, 1}, {8, 0, 0, 0}, {8, 0, 5},
+                                            {8, 0, 6}, {9, 0, 0}, {10, 0, 0, 1}};
+  for (const TTable& t : tables) {
+    for (const std::vector<uint32_t>& numeros : versions) {
+      const TypeVersion version = TypeVersion::Create(numeros);
+      const std::string cas = StringVersUtf8(String(t.Nom)) + " " + StringVersUtf8(version.EnChaine());
+      TBaseXi* base = nullptr;
+      IPtr<TNetBase> netBaseXi;
+      Creer<TInstanciateurBaseUTIDeTest>(nullptr, nullptr)->InstancierBase(0, base, netBaseXi);
+      const IPtr<TNetBaseUTI> netBase(static_cast<TNetBaseUTI*>(netBaseXi.Get()));
+      netBase->SetVersionDonnees(version, false);
+      TNetXi* corps = t.Instancier(*netBase, t.TailleMoyenne, false);
+      if (TypeVersion::Comparer(version, TypeVersion::Create(t.PremiereVersion)) < 0) {
+        EXPECT_EQ(corps, nullptr) << cas;
+        continue;
+      }
+      ASSERT_NE(corps, nullptr) << cas;
+      const bool avant806 = TypeVersion::Comparer(version, TypeVersion::Create({8, 0, 6})) < 0;
+      EXPECT_EQ(corps->ClassName(), t.Nom == String(u"NOTIFICATIONAPPLICATIVE") && avant806
+                                        ? String(u"TNetNotificationApplicativeUTIAvant_8_0_6")
+                                        : String(t.Classe))
+          << cas;
+      EXPECT_EQ(corps->GetNom(), t.Nom) << cas;
+      EXPECT_EQ(corps->GetTable()->ClassName(), t.ClasseTable) << cas;
+      EXPECT_EQ(corps->GetNbRecordsParChunk(), 16384 / (t.TailleMoyenne + 4)) << cas;
+      EXPECT_FALSE(corps->GetInfosArticle().PersistanceChiffree) << cas;
     }
-    ASSERT_NE(corps, nullptr) << c.Version << " " << StringVersUtf8(c.Nom);
-    EXPECT_EQ(corps->ClassName(), c.Classe) << c.Version;
-    EXPECT_EQ(corps->GetNom(), c.Nom) << c.Version;
-    EXPECT_FALSE(corps->GetInfosArticle().PersistanceChiffree) << c.Version;
-    EXPECT_EQ(corps->GetTable(), netBase->GetBase()->GetTable(typeid(*corps->GetTable()))) << c.Version;
   }
 }
 
@@ -600,6 +616,33 @@ TEST(NetSecuriteNotificationsBU, ANotificationOfAFileBefore806ReadsFromTheSameLa
   EXPECT_EQ(notification.DateCreation, 45100.25);
   // Written back in the current layout, which is the same.
   EXPECT_EQ(OctetsEcrits(*corps, notification, 1), m.O);
+}
+
+// A count of bytes beyond what the record holds (a damaged or hostile
+// file) is refused before anything is allocated for it.
+TEST(NetSecuriteNotificationsBU, AByteCountBeyondTheRecordIsRefused) {
+  TBaseNet b;
+  struct TCas {
+    const char* Nom;
+    TObjetPossede<TNetXi> Corps;
+    TOctets Octets;
+  };
+  TCas cas[] = {
+      {"login block", b.Corps<TNetIdSourceIdentifiant, TXiIdSourceIdentifiant>(),
+       TOctetsMain().U32(3).U32(42).U8(SI_Cas).U32(0x7FFFFFF0).U32(0).O},
+      {"enciphered text", b.Corps<TNetCompteExpediteur, TXiCompteExpediteur>(),
+       TOctetsMain().U32(3).Octets({}).U16(4).U32(0x40000000).U8(1).O},
+      {"context's payload", b.Corps<TNetContexteNotificationApplicative, TXiContexteNotificationApplicative>(),
+       TOctetsMain().U32(4).U32(7).U8(0).U32(42).U32(0xFFFFFFFF).U8(1).O},
+  };
+  for (TCas& c : cas) {
+    TFluxLectureOctets flux(c.Octets);
+    TConteneurParametre* net = c.Corps->CreerEnregistrementNet();
+    const IPtr<IContexteSerialisation> contexte;
+    TFormateurBinaireLocal formateur(flux, contexte);
+    EXPECT_THROW(c.Corps->LireEnregistrementNet(formateur, net), Exception) << c.Nom;
+    c.Corps->LibererEnregistrementNet(net);
+  }
 }
 
 }  // namespace
