@@ -88,25 +88,9 @@ struct TypeNetSourceConnexionConnue {
 QL_ARTICLE(TypeNetSourceConnexionConnue, Ident, IdentUtilisateur, Genre, IdentifiantSysteme, LibelleSysteme,
            LibelleSaisi, DatePremiereConnexion, DateDerniereConnexion)
 
-// The record's own fields in its order (sets and enumerations on one byte).
-struct TypeNetPolitiqueSecurite {
-  uint32_t Ident = 0;
-  TypeGenreIndividuAuthentifiable GenreIndividuAuthentifiable = GIAU_Indefini;
-  int32_t TailleMinMotDePasse = 0;
-  TypeOptionsGenerationMotDePasse OptionsGenerationMotDePasse;
-  TDateTime DateModificationComplexiteMotDePasse = 0;
-  bool AutoriserReInitialisationMotDePasse = false;
-  int32_t DureeMaximumMotDePasse = 0;
-  TypePolitiqueChangementMotDePassePerime PolitiqueChangementMotDePassePerime = PCMPP_Aucune;
-  bool ActiverEnvoiCodePINParSMS = false;
-  bool AutoriseChoixStrategieDoubleAuth = false;
-  TypeModesGestionDoubleAuthentification ModesDoubleAuthentification;
-  bool AutoriserReInitialisationCodePIN = false;
-};
-QL_ARTICLE(TypeNetPolitiqueSecurite, Ident, GenreIndividuAuthentifiable, TailleMinMotDePasse,
-           OptionsGenerationMotDePasse, DateModificationComplexiteMotDePasse, AutoriserReInitialisationMotDePasse,
-           DureeMaximumMotDePasse, PolitiqueChangementMotDePassePerime, ActiverEnvoiCodePINParSMS,
-           AutoriseChoixStrategieDoubleAuth, ModesDoubleAuthentification, AutoriserReInitialisationCodePIN)
+// Stored as it is held (sets and enumerations on one byte): the record is
+// its own stored layout.
+using TypeNetPolitiqueSecurite = TypePolitiqueSecurite;
 
 struct TypeNetCompteExpediteur {
   uint32_t Ident = 0;
