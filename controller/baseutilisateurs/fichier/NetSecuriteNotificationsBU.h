@@ -189,12 +189,19 @@ class TNetXiParNomBU : public TNetXiParNom<TCorps, TContenu, TNet> {
   virtual void ApresLecture(TContenu&) {}
 
  private:
+  using TChampsNet = detail::TListeChampsNet<ChampsArticle<TNet>>;
   template <size_t I>
   using Champ = typename TChamps::template Champ<I>;
+  // The stored field of the record's field I; TChampsNet::Nombre when the
+  // layout does not store it.
+  template <size_t I>
+  static constexpr size_t kStocke = TChampsNet::Indice(TChamps::Noms[I]);
+  // Whether the record's field I is an enciphered text the layout stores.
   template <size_t I>
   static constexpr bool kChampChiffre =
       std::is_same_v<std::remove_cvref_t<decltype(std::declval<TContenu&>().*Champ<I>::Membre)>,
-                     TypeChaineChiffree>;
+                     TypeChaineChiffree> &&
+      kStocke<I> < TChampsNet::Nombre;
 
   void ConvertirLu(TContenu& AArticle) {
     [&]<size_t... I>(std::index_sequence<I...>) {
@@ -212,8 +219,7 @@ class TNetXiParNomBU : public TNetXiParNom<TCorps, TContenu, TNet> {
   template <size_t I>
   void ChiffrerChamp(const TContenu& AArticle, TNet& ANet) const {
     if constexpr (kChampChiffre<I>) {
-      constexpr size_t stocke = detail::TListeChampsNet<ChampsArticle<TNet>>::Indice(TChamps::Noms[I]);
-      using TChampStocke = typename detail::TListeChampsNet<ChampsArticle<TNet>>::template Champ<stocke>;
+      using TChampStocke = typename TChampsNet::template Champ<kStocke<I>>;
       ANet.*TChampStocke::Membre = this->ChiffrerChaine(AArticle.*Champ<I>::Membre);
     }
   }
