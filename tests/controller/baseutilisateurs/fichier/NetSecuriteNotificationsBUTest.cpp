@@ -302,10 +302,11 @@ TEST(NetSecuriteNotificationsBU, AYearsMaximumPasswordAgeReadsAsFiftyTwoWeeksAnd
 }
 
 // A stored sender information of Ident 5 for the user AIdentUtilisateur of
-// kind AGenre, account Ident 1 and data server Ident 1.
-TOctets OctetsInformations(uint32_t AIdentUtilisateur, uint8_t AGenre, uint32_t AIdentCompte = 1) {
+// kind AGenre, by default for account Ident 1 on data server Ident 1.
+TOctets OctetsInformations(uint32_t AIdentUtilisateur, uint8_t AGenre, uint32_t AIdentCompte = 1,
+                           uint32_t AIdentServeur = 1) {
   TOctetsMain m;
-  m.U32(5).U32(AIdentUtilisateur).Octets({}).U32(AIdentCompte).U8(0).U8(0).U8(1).U8(0).U32(1).U8(AGenre);
+  m.U32(5).U32(AIdentUtilisateur).Octets({}).U32(AIdentCompte).U8(0).U8(0).U8(1).U8(0).U32(AIdentServeur).U8(AGenre);
   return m.O;
 }
 
@@ -379,6 +380,14 @@ TEST(NetSecuriteNotificationsBU, AnUnknownReferenceReadsAsZeroWithAConversionErr
          return std::pair(erreurs, article.NumeroCompteExpediteur);
        },
        u"Article inexistant TXiCompteExpediteur - IDENT = 77", u"TXiInformationsExpediteur"},
+      {"sender information's data server, mandatory",
+       [](TBaseNet& AB) {
+         auto corps = AB.Corps<TNetInformationsExpediteur, TXiInformationsExpediteur>();
+         TypeInformationsExpediteur article;
+         const String erreurs = LireOctets(*corps, OctetsInformations(42, GU_BaseUti, 1, 0), article);
+         return std::pair(erreurs, article.NumeroServeurDonnees);
+       },
+       u"Article inexistant TXiServeurDonnees - IDENT = 0", u"TXiInformationsExpediteur"},
       {"target's notification",
        [](TBaseNet& AB) {
          auto corps = AB.Corps<TNetCibleNotificationApplicative, TXiCibleNotificationApplicative>();
