@@ -468,6 +468,41 @@ TEST(NetServeursGroupesBU, ARelationOfAnUnknownElementKindReadsElementZeroWithOn
                      u"Article FamilleBU inexistant pour le genre");
 }
 
+TEST(NetServeursGroupesBU, TheGroupsBlockWrittenEncipheredIsReadBackWholeAndHandedToTheInterventions) {
+  const TBaseLue source({10, 0, 0, 1});
+  CreerGroupe(source.Base(), u"Admins", GA_Admin, {7}, OCGU_Admin);
+  CreerGroupe(source.Base(), u"Profs", GA_Modif, {1, 2, 250});
+  TMemoryStream flux;
+  const IPtr<IContexteSerialisation> contexte;
+  {
+    TFormateurBinaireLocal formateur(flux, contexte);
+    source.Corps(u"GroupeUtilisateurs")->Serialiser(formateur, TFSTout::Classe());
+  }
+  const TOctets octets = flux.Bytes();
+  // The records are enciphered: no name is in clear.
+  const std::string texte(octets.begin(), octets.end());
+  EXPECT_EQ(texte.find("Profs"), std::string::npos);
+
+  // Read back by the same base (its keys), its table emptied.
+  const TBaseLue& lue = source;
+  lue.Base().GetTable<TXiGroupeUtilisateurs>()->ViderTable();
+  TNetXi& corps = *lue.Corps(u"GroupeUtilisateurs");
+  IPtr<TInterventionsEnregistrees> interventions = Creer<TInterventionsEnregistrees>();
+  dynamic_cast<TNetXiBaseUtilisateurs&>(corps).SetInterventions(interventions);
+  TFluxLectureOctets lecture(octets.data(), static_cast<int64_t>(octets.size()));
+  {
+    TFormateurBinaireLocal formateur(lecture, contexte);
+    corps.Deserialiser(formateur, TFSTout::Classe());
+  }
+  EXPECT_EQ(lecture.GetPosition(), lecture.GetSize());
+  auto* groupes = lue.Base().GetTable<TXiGroupeUtilisateurs>();
+  ASSERT_EQ(groupes->GetNbArticles(), 2);
+  const TypeGroupeUtilisateurs profs = groupes->GetArticle(groupes->ChercherNumeroParNom(u"Profs"));
+  EXPECT_EQ(profs.Droits, (TOctets{1, 2, 250}));
+  EXPECT_TRUE(profs.Synchronise);
+  EXPECT_EQ(interventions->Appels, (std::vector<TAppel>{{1, u"Admins", {7}, {}, {}}}));
+}
+
 // ---- Runtime state of the servers
 
 struct TBaseServeurs : TBaseLue {
