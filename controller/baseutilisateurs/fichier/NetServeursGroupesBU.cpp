@@ -141,23 +141,6 @@ void TNetCorpsGroupeUtilisateurs::EcrireChampsGroupe(const TypeGroupeUtilisateur
   ANet.OrigineCreation = AGroupe.OrigineCreation;
 }
 
-template <class TNet>
-IPtr<IResultat> TNetCorpsGroupeUtilisateurs::LireGroupeAncien(const TNet& ANet, TypeGroupeUtilisateurs& AGroupe) {
-  LireChampsGroupe(ANet, AGroupe);
-  std::vector<uint8_t> anciensDroits1;
-  std::vector<uint8_t> anciensDroits2;
-  LireDroitsAnciens(ANet.Droits, AGroupe, anciensDroits1, anciensDroits2);
-  SoumettreAuxInterventions(AGroupe, anciensDroits1, anciensDroits2);
-  return nullptr;
-}
-
-template <class TNet>
-void TNetCorpsGroupeUtilisateurs::EcrireGroupeAncien(const TypeGroupeUtilisateurs& AGroupe, TNet& ANet) {
-  EcrireChampsGroupe(AGroupe, ANet);
-  OctetsVersEnregistrementNet(AGroupe.Droits, ANet.Droits.GCM_ZTB);
-  OctetsVersEnregistrementNet({}, ANet.Droits.GCM_VIESCOLAIRE);
-}
-
 IPtr<IResultat> TNetGroupeUtilisateurs::NetEnArticle(const TypeNetGroupeUtilisateurs& ANet,
                                                      TypeGroupeUtilisateurs& AArticle) {
   IPtr<IResultat> erreur = TNetXiParNom::NetEnArticle(ANet, AArticle);
@@ -172,30 +155,27 @@ IPtr<IResultat> TNetGroupeUtilisateurs::NetEnArticleEnDeplacant(TypeNetGroupeUti
   return erreur;
 }
 
-IPtr<IResultat> TNetGroupeUtilisateursAvant_9_0_0::NetEnArticle(const TypeNetGroupeUtilisateursAvant_9_0_0& ANet,
-                                                                TypeGroupeUtilisateurs& AArticle) {
-  return LireGroupeAncien(ANet, AArticle);
-}
-
-IPtr<IResultat> TNetGroupeUtilisateursAvant_9_0_0::ArticleEnNet(const TypeGroupeUtilisateurs& AArticle,
-                                                                TypeNetGroupeUtilisateursAvant_9_0_0& ANet,
-                                                                uint32_t) {
-  EcrireGroupeAncien(AArticle, ANet);
+template <class TNet>
+IPtr<IResultat> TNetGroupeUtilisateursAncien<TNet>::NetEnArticle(const TNet& ANet, TypeGroupeUtilisateurs& AArticle) {
+  this->LireChampsGroupe(ANet, AArticle);
+  std::vector<uint8_t> anciensDroits1;
+  std::vector<uint8_t> anciensDroits2;
+  this->LireDroitsAnciens(ANet.Droits, AArticle, anciensDroits1, anciensDroits2);
+  this->SoumettreAuxInterventions(AArticle, anciensDroits1, anciensDroits2);
   return nullptr;
 }
 
-IPtr<IResultat> TNetGroupeUtilisateursAvant_8_0_4::NetEnArticle(const TypeNetGroupeUtilisateursAvant_8_0_4& ANet,
-                                                                TypeGroupeUtilisateurs& AArticle) {
-  return LireGroupeAncien(ANet, AArticle);
-}
-
-IPtr<IResultat> TNetGroupeUtilisateursAvant_8_0_4::ArticleEnNet(const TypeGroupeUtilisateurs& AArticle,
-                                                                TypeNetGroupeUtilisateursAvant_8_0_4& ANet,
-                                                                uint32_t) {
-  EcrireGroupeAncien(AArticle, ANet);
-  ANet.IdentO365 = 0;
+template <class TNet>
+IPtr<IResultat> TNetGroupeUtilisateursAncien<TNet>::ArticleEnNet(const TypeGroupeUtilisateurs& AArticle, TNet& ANet,
+                                                                 uint32_t) {
+  this->EcrireChampsGroupe(AArticle, ANet);
+  OctetsVersEnregistrementNet(AArticle.Droits, ANet.Droits.GCM_ZTB);
+  OctetsVersEnregistrementNet({}, ANet.Droits.GCM_VIESCOLAIRE);
   return nullptr;
 }
+
+template class TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_9_0_0>;
+template class TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_8_0_4>;
 
 // ---- Server states
 

@@ -218,11 +218,6 @@ class TNetCorpsGroupeUtilisateurs : public TNetXiBaseUtilisateurs {
   static void LireChampsGroupe(const TNet& ANet, TypeGroupeUtilisateurs& AGroupe);
   template <class TNet>
   static void EcrireChampsGroupe(const TypeGroupeUtilisateurs& AGroupe, TNet& ANet);
-  // Reads an older layout; writes it with the rights under the first kind.
-  template <class TNet>
-  [[nodiscard]] IPtr<IResultat> LireGroupeAncien(const TNet& ANet, TypeGroupeUtilisateurs& AGroupe);
-  template <class TNet>
-  static void EcrireGroupeAncien(const TypeGroupeUtilisateurs& AGroupe, TNet& ANet);
 
  private:
   TNetBaseUTI* GetNetBaseUTI() const;
@@ -242,32 +237,33 @@ class TNetGroupeUtilisateurs
                                                         TypeGroupeUtilisateurs& AArticle) override;
 };
 
-class TNetGroupeUtilisateursAvant_9_0_0
-    : public TNetXiType<TNetCorpsGroupeUtilisateurs, TypeGroupeUtilisateurs, TypeNetGroupeUtilisateursAvant_9_0_0> {
+// An older layout, whose rights are kept per business-client kind: read
+// by LireDroitsAnciens; written (never by the database, which writes the
+// current layout) with the rights under the first kind.
+template <class TNet>
+class TNetGroupeUtilisateursAncien : public TNetXiType<TNetCorpsGroupeUtilisateurs, TypeGroupeUtilisateurs, TNet> {
+ public:
+  using TNetXiType<TNetCorpsGroupeUtilisateurs, TypeGroupeUtilisateurs, TNet>::TNetXiType;
+
+ protected:
+  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TNet& ANet, TypeGroupeUtilisateurs& AArticle) override;
+  [[nodiscard]] IPtr<IResultat> ArticleEnNet(const TypeGroupeUtilisateurs& AArticle, TNet& ANet, uint32_t) override;
+};
+extern template class TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_9_0_0>;
+extern template class TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_8_0_4>;
+
+class TNetGroupeUtilisateursAvant_9_0_0 : public TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_9_0_0> {
   QL_CLASSE(TNetGroupeUtilisateursAvant_9_0_0, TNetCorpsGroupeUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetGroupeUtilisateursAvant_9_0_0& ANet,
-                                             TypeGroupeUtilisateurs& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> ArticleEnNet(const TypeGroupeUtilisateurs& AArticle,
-                                             TypeNetGroupeUtilisateursAvant_9_0_0& ANet, uint32_t) override;
+  using TNetGroupeUtilisateursAncien::TNetGroupeUtilisateursAncien;
 };
 
-class TNetGroupeUtilisateursAvant_8_0_4
-    : public TNetXiType<TNetCorpsGroupeUtilisateurs, TypeGroupeUtilisateurs, TypeNetGroupeUtilisateursAvant_8_0_4> {
+class TNetGroupeUtilisateursAvant_8_0_4 : public TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_8_0_4> {
   QL_CLASSE(TNetGroupeUtilisateursAvant_8_0_4, TNetCorpsGroupeUtilisateurs)
 
  public:
-  using TNetXiType::TNetXiType;
-
- protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetGroupeUtilisateursAvant_8_0_4& ANet,
-                                             TypeGroupeUtilisateurs& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> ArticleEnNet(const TypeGroupeUtilisateurs& AArticle,
-                                             TypeNetGroupeUtilisateursAvant_8_0_4& ANet, uint32_t) override;
+  using TNetGroupeUtilisateursAncien::TNetGroupeUtilisateursAncien;
 };
 
 // The server tables' runtime state, for a whole base written to a stream:
