@@ -148,8 +148,11 @@ T LireEnregistrement(TNetXi& ACorps, const TOctets& AOctets, String* AErreurs = 
   EXPECT_EQ(flux.GetPosition(), flux.GetSize());
   const IPtr<IResultat> erreur = ACorps.DeserialiserArticle(net, &article, 0);
   ACorps.LibererEnregistrementNet(net);
-  if (AErreurs != nullptr) *AErreurs = erreur ? TexteResultatComplet(erreur, true, u"\n") : String();
-  else EXPECT_EQ(erreur, nullptr);
+  if (AErreurs != nullptr) {
+    *AErreurs = erreur ? TexteResultatComplet(erreur, true, u"\n") : String();
+  } else {
+    EXPECT_EQ(erreur, nullptr);
+  }
   return article;
 }
 
@@ -247,7 +250,9 @@ TEST(NetServeursGroupesBU, EachTableGetsTheBodyOfItsDataVersionUnderItsStoredNam
     EXPECT_EQ(corps->ClassName(), Utf8VersString(c.Classe)) << contexte;
     EXPECT_EQ(corps->GetNom(), c.Nom) << contexte;
     EXPECT_EQ(corps->GetInfosArticle().PersistanceChiffree, c.Chiffree) << contexte;
-    if (c.Chiffree) EXPECT_EQ(corps->GetInfosArticle().SensibiliteDonnees, c.Sensibilite) << contexte;
+    if (c.Chiffree) {
+      EXPECT_EQ(corps->GetInfosArticle().SensibiliteDonnees, c.Sensibilite) << contexte;
+    }
   }
 }
 
@@ -445,6 +450,56 @@ TEST(NetServeursGroupesBU, AnAssignmentStoresItsUserBeforeItsGroupAndAUserOfADat
   EXPECT_EQ(lu.NumeroServeurDonnees, compte.NumeroServeurDonnees);
 }
 
+TEST(NetServeursGroupesBU, ThePlacesFamiliesAndModelsAreStoredInTheirLayouts) {
+  const TBaseLue base({10, 0, 0, 1});
+  TBaseXiUTI& b = base.Base();
+  TGUID guid;
+  guid.D1 = 0x11223344;
+  guid.D4[7] = 0x99;
+  TypeFamilleBU famille;
+  famille.GUID = guid;
+  famille.Nom = u"Classes";
+  famille.GenresFamilles = {GFBU_Utilisateur, GFBU_GroupeUtilisateurs};
+  const uint32_t numeroFamille = b.GetTable<TXiFamilleBU>()->CreerArticle(famille);
+  TypeSousFamilleBU sousFamille;
+  sousFamille.GUID = guid;
+  sousFamille.Nom = u"3e A";
+  sousFamille.NumeroFamille = numeroFamille;
+  const uint32_t numeroSousFamille = b.GetTable<TXiSousFamilleBU>()->CreerArticle(sousFamille);
+  const uint32_t pays = b.GetTable<TXiPaysBU>()->CreerArticle(TypePaysBU{0, u"FR", u"France", u"Française"});
+  const uint32_t region = b.GetTable<TXiRegionBU>()->CreerArticle(TypeRegionBU{0, u"Bretagne"});
+  const uint32_t ville = b.GetTable<TXiVilleBU>()->CreerArticle(TypeVilleBU{0, u"Brest"});
+  const uint32_t modele = b.GetTable<TXiModeleServeurDonnees>()->CreerArticle(TypeModeleServeurDonnees{0, u"Collège"});
+  const uint32_t groupe = CreerGroupe(b, u"Profs", GA_Modif, {});
+  TypeUtilisateur utilisateur;
+  utilisateur.Nom = u"Ana";
+  utilisateur.SecretAuthentification.Login = TypeLoginOffusque(u"ana");
+  const uint32_t ana = b.GetTable<TXiUtilisateur>()->CreerArticle(utilisateur);
+  const uint32_t affectation = b.GetTable<TXiModeleAffectationUtilisateur>()->CreerArticle(
+      TypeModeleAffectationUtilisateur{0, modele, groupe, ana, true});
+  const uint32_t relation = b.GetTable<TXiRelationFamilleBU>()->CreerArticle(
+      TypeRelationFamilleBU{0, GFBU_GroupeUtilisateurs, groupe, numeroFamille, numeroSousFamille});
+
+  struct TCas {
+    const char16_t* Nom;
+    uint32_t Numero;
+    TOctets Attendu;
+  };
+  const TCas cas[] = {
+      {u"FAMILLEBU", numeroFamille, TOctetsManuels().U32(1).Guid(guid).Texte("Classes").U8(0b11).Octets},
+      {u"SOUSFAMILLEBU", numeroSousFamille, TOctetsManuels().U32(1).Guid(guid).Texte("3e A").U32(1).Octets},
+      {u"PAYSBU", pays, TOctetsManuels().U32(1).Texte("FR").Texte("France").Texte("Fran\xC3\xA7" "aise").Octets},
+      {u"REGIONBU", region, TOctetsManuels().U32(1).Texte("Bretagne").Octets},
+      {u"VILLEBU", ville, TOctetsManuels().U32(1).Texte("Brest").Octets},
+      {u"ModeleServeurDonnees", modele, TOctetsManuels().U32(1).Texte("Coll\xC3\xA8ge").Octets},
+      {u"ModeleAffectationUtilisateur", affectation, TOctetsManuels().U32(1).U32(1).U32(1).U32(1).U8(1).Octets},
+      {u"RELATIONFAMILLEBU", relation, TOctetsManuels().U32(1).U8(GFBU_GroupeUtilisateurs).U32(1).U32(1).U32(1).Octets},
+  };
+  for (const TCas& c : cas) {
+    EXPECT_EQ(OctetsEnregistrement(*base.Corps(c.Nom), c.Numero), c.Attendu) << StringVersUtf8(c.Nom);
+  }
+}
+
 TEST(NetServeursGroupesBU, ARelationOfAnUnknownElementKindReadsElementZeroWithOneConversionError) {
   const TBaseLue base({10, 0, 0, 1});
   TBaseXiUTI& b = base.Base();
@@ -466,6 +521,15 @@ TEST(NetServeursGroupesBU, ARelationOfAnUnknownElementKindReadsElementZeroWithOn
   EXPECT_EQ(lue.NumeroSousFamille, numeroSousFamille);
   EXPECT_EQ(erreurs, u"Erreur conversion désérialisation RELATIONFAMILLEBU (TXiRelationFamilleBU)\n"
                      u"Article FamilleBU inexistant pour le genre");
+
+  // Writing such a record stores element 0 under the writing heading.
+  TNetXi& corps = *base.Corps(u"RELATIONFAMILLEBU");
+  TConteneurParametre* net = corps.CreerEnregistrementNet();
+  const TypeRelationFamilleBU relation{9, static_cast<TypeGenreFamilleBU>(2), 5, numeroFamille, numeroSousFamille};
+  const IPtr<IResultat> erreur = corps.SerialiserArticle(&relation, net, 0, 0);
+  corps.LibererEnregistrementNet(net);
+  EXPECT_EQ(TexteResultatComplet(erreur, true, u"\n"),
+            u"Erreur conversion sérialisation TXiRelationFamilleBU\nArticle FamilleBU inexistant pour le genre");
 }
 
 TEST(NetServeursGroupesBU, TheGroupsBlockWrittenEncipheredIsReadBackWholeAndHandedToTheInterventions) {
