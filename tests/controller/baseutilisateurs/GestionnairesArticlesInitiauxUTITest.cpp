@@ -29,6 +29,9 @@ class TServicesBUDeTest
       public test::TServiceGroupeUtilisateursEnregistreur {
  public:
   explicit TServicesBUDeTest(TBaseXiUTI& ABase) : TImplemente(true), FBase(ABase) {}
+  // The users' and groups' array deletions stay reachable beside the data servers'.
+  using test::TServiceUtilisateurEnregistreur::SupprimerTableau;
+  using test::TServiceGroupeUtilisateursEnregistreur::SupprimerTableau;
 
   void Creer(const String& ANomSysteme, bool ADevenirAdmin, uint32_t& ANumeroCree) override {
     Noter("Creer(" + Texte(ANomSysteme) + ", " + std::to_string(ADevenirAdmin) + ")");
