@@ -21,6 +21,7 @@
 #include "data/fichiers/OuvertureNetBase.h"
 #include "data/netdonnees/NetException.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
 namespace ql::tests {
@@ -28,14 +29,15 @@ namespace ql::tests {
 using TOctetsFichierUTI = std::vector<uint8_t>;
 
 // The test instantiator with the user base's formatter classes, so that
-// each base it makes gets the user-profiles file layer; each base writes
-// 10.0.0.1 as PQL_KX and accepts AProduitsAcceptes besides.
+// each base it makes gets the user-profiles file layer, its keys wrapped by
+// the test certificates' secret-wrapping service; each base writes 10.0.0.1
+// as PQL_KX and accepts AProduitsAcceptes besides.
 class TInstanciateurBaseUTIFichierDeTest : public TInstanciateurBaseUTIDeTest {
  public:
   explicit TInstanciateurBaseUTIFichierDeTest(uint32_t AProduitsAcceptes = 0)
       : TInstanciateurBaseUTIDeTest(nullptr, nullptr), FProduitsAcceptes(AProduitsAcceptes) {}
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(nullptr);
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(FSourceSecret);
   }
   std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
   IPtr<TNetBaseUTI> Instancier() {
@@ -49,6 +51,7 @@ class TInstanciateurBaseUTIFichierDeTest : public TInstanciateurBaseUTIDeTest {
 
  private:
   uint32_t FProduitsAcceptes;
+  IPtr<IInterface> FSourceSecret = IPtr<IInterface>(Creer<test::TEnveloppeDeTest>());
 };
 
 // The file object of a user base made by TInstanciateurBaseUTIFichierDeTest.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
@@ -155,6 +157,10 @@ class FichierBaseUTI : public ::testing::Test {
     const IPtr<ITransactionBase> transaction = base->DemarrerTransaction(false);
     xi.GetTable<TXiPaysBU>()->CreerArticle(TypePaysBU{0, u"FR", u"France", u"française"});
     xi.GetTable<TXiPaysBU>()->CreerArticle(TypePaysBU{0, u"BE", u"Belgique", u"belge"});
+    TypeGroupeUtilisateurs groupe;
+    xi.GetTable<TXiGroupeUtilisateurs>()->PreparerNouvelArticle(&groupe);
+    groupe.Nom = u"Secretariat";
+    xi.GetTable<TXiGroupeUtilisateurs>()->CreerArticle(groupe);
     transaction->Commit();
     ASSERT_EQ(FichierProfils(*base).EcrireBase(nullptr, 0, 0, 0, false), nullptr);
     Octets = Fichier.Lire();
@@ -172,16 +178,27 @@ class FichierBaseUTI : public ::testing::Test {
   TOctetsFichierUTI Octets;
 };
 
+// Whether the bytes of the text ATexte appear in AOctets.
+bool Contient(const TOctetsFichierUTI& AOctets, std::string_view ATexte) {
+  return std::search(AOctets.begin(), AOctets.end(), ATexte.begin(), ATexte.end()) != AOctets.end();
+}
+
 TEST_F(FichierBaseUTI, ARealFileIsWrittenAsTenAndReadBack) {
+  // The group block is enciphered, the country block is not.
+  EXPECT_TRUE(Contient(Octets, "Belgique"));
+  EXPECT_FALSE(Contient(Octets, "Secretariat"));
   EXPECT_EQ(tests::LireEntier32UTI(Octets, 0) & 0xFFFF, 341u);
   EXPECT_EQ(tests::LireEntier32UTI(Octets, tests::kPositionProduitEnteteUTI), 4u);
   for (uint32_t i = 0; i < 4; ++i)
     EXPECT_EQ(tests::LireEntier32UTI(Octets, tests::kPositionVersionEnteteUTI + 4 + 4 * i),
               (std::vector<uint32_t>{10, 0, 0, 1})[i]);
   const IPtr<TNetBaseUTI> lue = Creer<TInstanciateurBaseUTIFichierDeTest>()->Instancier();
-  EXPECT_EQ(Fichier.Ouvrir(*lue), nullptr);
+  EXPECT_EQ(StringVersUtf8(Fichier.EchecOuverture(*lue)), "");
   EXPECT_EQ(Pays(lue), (std::vector<String>{u"France", u"Belgique"}));
   EXPECT_EQ(lue->GetVersionFichierLu().Numeros, (std::vector<uint32_t>{10, 0, 0, 1}));
+  const TXiGroupeUtilisateurs& groupes = *lue->GetBaseUTI()->GetTable<TXiGroupeUtilisateurs>();
+  ASSERT_EQ(groupes.GetNumerosArticles().size(), 1u);
+  EXPECT_EQ(groupes.GetArticle(groupes.GetNumerosArticles()[0]).Nom, u"Secretariat");
 }
 
 TEST_F(FichierBaseUTI, TheWriterProductIsCheckedWhenLoadingNotWhenInspecting) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
 #include "data/netdonnees/NetException.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"
@@ -100,6 +101,23 @@ TEST(NetFichierParametresUtilisateurs, TheFileLayerNamesItsFilesProfils) {
   EXPECT_EQ(tests::FichierProfils(*base).GetExtension(), u".profils");
   EXPECT_EQ(&tests::FichierProfils(*base).GetNetBase(), base.Get());
   EXPECT_EQ(String(kExtensionCopieFichierProfils), u".xprofils");
+}
+
+TEST(NetFichierParametresUtilisateurs, TheControllersBaseHasTheProfilesFileLayerTheConsolesNone) {
+  const IPtr<TInstanciateurBaseUTIKXControleur> controleur =
+      Creer<TInstanciateurBaseUTIKXControleur>(nullptr, nullptr, nullptr, TypeCollaborateursBaseUTIControleur{});
+  TBaseXi* base = nullptr;
+  IPtr<TNetBase> netBase;
+  controleur->InstancierBase(0, base, netBase);
+  auto* fichier = dynamic_cast<TNetFichierParametresUtilisateurs*>(netBase->GetFichier().Get());
+  ASSERT_NE(fichier, nullptr);
+  EXPECT_EQ(&fichier->GetNetBase(), netBase.Get());
+  EXPECT_EQ(fichier->GetExtension(), u".profils");
+
+  const IPtr<TInstanciateurBaseUTIKXClient> console = Creer<TInstanciateurBaseUTIKXClient>(
+      nullptr, nullptr, nullptr, nullptr, 2, 2, nullptr, 1024, TCallbackCreationBaseUTI());
+  console->InstancierBase(0, base, netBase);
+  EXPECT_FALSE(netBase->GetFichier());
 }
 
 // A file of 8.0.5 whose parameters section holds the obsolete item loads;
