@@ -142,5 +142,21 @@ TEST(SerialisateurParametreVecteur, ARecordHoldingAnArrayOfItselfIsRefused) {
             u"Type interdit dans une structure de ce genre");
 }
 
+// A description read from a peer nests arrays only so deep: the reading of
+// values, which follows the description, is bounded with it.
+TEST(SerialisateurParametreVecteur, ADescriptionNestedTooDeeplyIsRefused) {
+  const auto imbrique = [](int ANiveaux) {
+    IPtr<ISerialisateurParametre> s = CreerSerialisateurParametre(TypeInfo<String>());
+    for (int i = 0; i < ANiveaux; ++i) {
+      IPtr<TSerialisateurParametreVecteur> vecteur = Creer<TSerialisateurParametreVecteur>(true);
+      vecteur->DefinirSerialisateurElements(s);
+      s = IPtr<ISerialisateurParametre>(vecteur);
+    }
+    return s;
+  };
+  EXPECT_NE(dynamic_cast<TSerialisateurParametreVecteur*>(test::CopieParFlux(imbrique(20)).Get()), nullptr);
+  EXPECT_THROW(test::CopieParFlux(imbrique(150)), Exception);
+}
+
 }  // namespace
 }  // namespace ql::test_SerialisateurParametreVecteur
