@@ -43,8 +43,10 @@ IPtr<ISerialisateurParametre> SerialisateurChamp(const TDeclarationChamp& AChamp
   if (type == nullptr) return Raw(static_cast<int32_t>(AChamp.Taille), AlignementPresume(AChamp.Taille));
   // A record holds a byte array as the vector itself, not as a counted block.
   if (type == TypeInfo<std::vector<uint8_t>>()) return Creer<TSerialisateurParametreOctets>(true);
-  // So is any other array whose elements have a serializer: texts, records.
-  if (type->Kind == TTypeKind::tkDynArray && type->ElementType != nullptr) {
+  // So is any other std::vector whose elements have a serializer (texts,
+  // records); a dynamic array without the vector's operations is a counted
+  // block.
+  if (type->Kind == TTypeKind::tkDynArray && type->Redimensionner != nullptr && type->ElementType != nullptr) {
     IPtr<TSerialisateurParametreVecteur> vecteur = Creer<TSerialisateurParametreVecteur>(true);
     vecteur->DefinirSerialisateurElements(CreerSerialisateurParametre(type->ElementType, AEnglobants, ASpeciaux));
     return vecteur;

@@ -131,26 +131,6 @@ TypeInfoCourrierEnvoye CourrierComplet(const String& AMessageId) {
   return courrier;
 }
 
-void ExpectMemeCourrier(const TypeInfoCourrierEnvoye& ARecu, const TypeInfoCourrierEnvoye& AEnvoye) {
-  EXPECT_EQ(ARecu.Sujet, AEnvoye.Sujet);
-  EXPECT_EQ(ARecu.AdresseExpediteur, AEnvoye.AdresseExpediteur);
-  EXPECT_EQ(ARecu.NomExpediteur, AEnvoye.NomExpediteur);
-  EXPECT_EQ(ARecu.MessageId, AEnvoye.MessageId);
-  EXPECT_EQ(ARecu.DateEnvoi, AEnvoye.DateEnvoi);
-  EXPECT_EQ(ARecu.AdressesDestinataires, AEnvoye.AdressesDestinataires);
-  ASSERT_EQ(ARecu.Destinataires.size(), AEnvoye.Destinataires.size());
-  for (size_t i = 0; i < ARecu.Destinataires.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(ARecu.Destinataires[i].AdresseDestinataire, AEnvoye.Destinataires[i].AdresseDestinataire);
-    EXPECT_EQ(ARecu.Destinataires[i].GenreDestinataire, AEnvoye.Destinataires[i].GenreDestinataire);
-    EXPECT_EQ(ARecu.Destinataires[i].Statut, AEnvoye.Destinataires[i].Statut);
-    EXPECT_EQ(ARecu.Destinataires[i].DerniereErreur, AEnvoye.Destinataires[i].DerniereErreur);
-    EXPECT_EQ(ARecu.Destinataires[i].NomDestinataire, AEnvoye.Destinataires[i].NomDestinataire);
-  }
-  EXPECT_EQ(ARecu.Contenu, AEnvoye.Contenu);
-  EXPECT_EQ(ARecu.ADesPiecesJointes, AEnvoye.ADesPiecesJointes);
-}
-
 // Answers each mail asked for with a complete one of that identifier.
 class TServiceConsultationEssai : public TServiceBEEDeTest<IServiceConsultationBEEAnterieure> {
  public:
@@ -272,12 +252,12 @@ TEST(ServicesBEE, MailsWithTheirArraysCrossAsResultsAndThroughCallbacks) {
       banc.Client.Service<IServiceConsultationBEEAnterieure>();
   ASSERT_TRUE(consultation);
   EXPECT_EQ(consultation->DemanderListeEmails(), (std::vector<String>{u"<1@exemple.fr>", u"<2@exemple.fr>"}));
-  ExpectMemeCourrier(consultation->DemanderContenuCourrierEnvoye(u"<3@exemple.fr>"), CourrierComplet(u"<3@exemple.fr>"));
+  EXPECT_EQ(consultation->DemanderContenuCourrierEnvoye(u"<3@exemple.fr>"), CourrierComplet(u"<3@exemple.fr>"));
   const std::vector<String> demandes{u"<a>", u"", u"<c>"};
   const TableauInfoCourriersEnvoyes courriers = consultation->DemanderInfoEmails(demandes);
   EXPECT_EQ(banc.Recus.Emails, demandes);
   ASSERT_EQ(courriers.size(), demandes.size());
-  for (size_t i = 0; i < courriers.size(); ++i) ExpectMemeCourrier(courriers[i], CourrierComplet(demandes[i]));
+  for (size_t i = 0; i < courriers.size(); ++i) EXPECT_EQ(courriers[i], CourrierComplet(demandes[i])) << i;
   EXPECT_TRUE(consultation->DemanderInfoEmails({}).empty());
 
   const IPtr<IServiceConsultationBEEAnterieureAsync> async =
@@ -286,7 +266,7 @@ TEST(ServicesBEE, MailsWithTheirArraysCrossAsResultsAndThroughCallbacks) {
   const IPtr<TCallbackContenuNote> callback = Creer<TCallbackContenuNote>();
   async->DemanderContenuCourrierEnvoye(u"<4@exemple.fr>", IPtr<ICallbackReceptionContenuCourrierEnvoye>(callback));
   ASSERT_EQ(callback->Recus.size(), 1u);
-  ExpectMemeCourrier(callback->Recus[0], CourrierComplet(u"<4@exemple.fr>"));
+  EXPECT_EQ(callback->Recus[0], CourrierComplet(u"<4@exemple.fr>"));
 }
 
 }  // namespace
