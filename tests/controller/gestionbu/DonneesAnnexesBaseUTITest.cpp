@@ -290,8 +290,9 @@ TEST(DeconnexionSessionRole, DISABLED_RoleClient) {
     // wait for.
     test::SignalerAuParent(StringVersUtf8(client.Interlocuteur->GetIdentifiant().EnTexte()));
     client.Interlocuteur->ActiverConnecteur(true);
-    ASSERT_TRUE(
-        client.Pomper([&] { return !client.Interlocuteur->GetInterlocuteursConnectes().empty(); }, 60));
+    ASSERT_TRUE(client.Pomper(
+        [&] { return !client.Chiffres.empty() && !client.Interlocuteur->GetInterlocuteursConnectes().empty(); },
+        60));
     ASSERT_TRUE(client.Pomper([&] { return client.Ferme(); }, 60));
     test::SignalerAuParent("coupe");
     client.Arreter();
@@ -315,7 +316,9 @@ TEST_F(DonneesAnnexesBaseUTI, AClientInAnotherProcessHearsTheReasonThenIsCut) {
     const std::optional<std::string> id = test::LigneRoleEnfant(*enfant);
     ASSERT_TRUE(id);
     const TGUID idClient = TGUID::DepuisTexte(Utf8VersString(*id));
-    ASSERT_TRUE(serveur.Pomper([&] { return serveur.Image(idClient) != nullptr; }, 60));
+    // Its channel keyed on this end: calls other than the proxies' loading
+    // need the key.
+    ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Chiffres.empty() && serveur.Image(idClient) != nullptr; }, 60));
 
     // The session of that client holds its callback, as a login would keep it.
     const IPtr<IInterlocuteur> image = serveur.Image(idClient);
