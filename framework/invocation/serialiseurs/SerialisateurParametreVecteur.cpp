@@ -23,7 +23,7 @@ bool DispositionVecteurConforme() {
     std::vector<int32_t> essai{1, 2, 3};
     essai.reserve(7);
     TypeVecteurBrut brut;
-    std::memcpy(&brut, &essai, sizeof(brut));
+    std::memcpy(static_cast<void*>(&brut), static_cast<const void*>(&essai), sizeof(brut));
     const auto* debut = reinterpret_cast<const uint8_t*>(essai.data());
     return brut.Debut == debut && brut.Fin == debut + 3 * sizeof(int32_t) &&
            brut.FinStockage == debut + essai.capacity() * sizeof(int32_t);
