@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "framework/base/Exception.h"
 
 namespace ql {
@@ -54,6 +55,16 @@ void TGestionnaireInterlocuteurs::FermerTout() {
     }
   }
   if (premierEchec) std::rethrow_exception(premierEchec);
+}
+
+bool TGestionnaireInterlocuteurs::CouperConnexion(const TGUID& AIdDistant) {
+  // A copy: closing a channel tells subscribers, which may publish or close.
+  const std::vector<IPtr<IInterlocuteur>> interlocuteurs = FInterlocuteurs;
+  for (const IPtr<IInterlocuteur>& interlocuteur : interlocuteurs) {
+    const auto* routeur = dynamic_cast<const TInterlocuteur*>(interlocuteur.Get());
+    if (routeur != nullptr && routeur->ARoute(AIdDistant) && FermerCanalVers(interlocuteur, AIdDistant)) return true;
+  }
+  return false;
 }
 
 }  // namespace ql

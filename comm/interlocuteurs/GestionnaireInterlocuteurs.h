@@ -27,6 +27,7 @@ class TGestionnaireInterlocuteurs : public TImplemente<TObjetInterfacable, IGest
   // Closes them in publication order; the registry is empty afterwards even
   // when closing one raised (the first failure is raised again at the end).
   void FermerTout() override;
+  [[nodiscard]] bool CouperConnexion(const TGUID& AIdDistant) override;
 
  protected:
   ~TGestionnaireInterlocuteurs() override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/GUID.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/objets/Interface.h"
 
@@ -23,6 +24,11 @@ struct IGestionnaireInterlocuteurs : virtual IInterface {
   virtual IPtr<IInterlocuteur> Trouver(uint32_t ARoles) = 0;
   // Empties the registry and closes every interlocutor that was in it.
   virtual void FermerTout() = 0;
+  // Cuts the connection at the end of the route to the remote interlocutor
+  // AIdDistant: the first published interlocutor with a route to it closes
+  // the channel that route last crosses. False when none reaches it across
+  // a channel (unknown, gone, or in this process).
+  [[nodiscard]] virtual bool CouperConnexion(const TGUID& AIdDistant) = 0;
 };
 
 // Trouver(ARoles) of the registered manager; nil without manager or match.

@@ -54,6 +54,7 @@ struct TypeInfoDestinataire {
   TypeStatutDestinataire Statut = sdInconnu;
   String DerniereErreur;
   String NomDestinataire;
+  friend bool operator==(const TypeInfoDestinataire&, const TypeInfoDestinataire&) = default;
 };
 QL_ARTICLE(TypeInfoDestinataire, AdresseDestinataire, GenreDestinataire, Statut, DerniereErreur, NomDestinataire)
 
@@ -69,6 +70,7 @@ struct TypeInfoCourrierEnvoye {
   std::vector<TypeInfoDestinataire> Destinataires;
   String Contenu;
   bool ADesPiecesJointes = false;
+  friend bool operator==(const TypeInfoCourrierEnvoye&, const TypeInfoCourrierEnvoye&) = default;
 };
 QL_ARTICLE(TypeInfoCourrierEnvoye, Sujet, AdresseExpediteur, NomExpediteur, MessageId,
            (DateEnvoi, ::ql::TypeInfoDateTime), AdressesDestinataires, Destinataires, Contenu, ADesPiecesJointes)

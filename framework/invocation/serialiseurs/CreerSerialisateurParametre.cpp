@@ -16,6 +16,7 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreString.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauTailleFixe.h"
+#include "framework/invocation/serialiseurs/SerialisateurParametreVecteur.h"
 
 namespace ql {
 
@@ -42,6 +43,14 @@ IPtr<ISerialisateurParametre> SerialisateurChamp(const TDeclarationChamp& AChamp
   if (type == nullptr) return Raw(static_cast<int32_t>(AChamp.Taille), AlignementPresume(AChamp.Taille));
   // A record holds a byte array as the vector itself, not as a counted block.
   if (type == TypeInfo<std::vector<uint8_t>>()) return Creer<TSerialisateurParametreOctets>(true);
+  // So is any other std::vector whose elements have a serializer (texts,
+  // records); a dynamic array without the vector's operations is a counted
+  // block.
+  if (type->Kind == TTypeKind::tkDynArray && type->Redimensionner != nullptr && type->ElementType != nullptr) {
+    IPtr<TSerialisateurParametreVecteur> vecteur = Creer<TSerialisateurParametreVecteur>(true);
+    vecteur->DefinirSerialisateurElements(CreerSerialisateurParametre(type->ElementType, AEnglobants, ASpeciaux));
+    return vecteur;
+  }
   return CreerSerialisateurParametre(type, AEnglobants, ASpeciaux);
 }
 

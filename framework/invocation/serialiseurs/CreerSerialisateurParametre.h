@@ -7,7 +7,8 @@
 //   classes -> Object; interfaces -> Interface; texts -> String;
 //   static arrays -> TableauTailleFixe; dynamic arrays -> TableauDynamique;
 //   records -> Record over their fields, or Raw when their last field lies
-//   at offset 0 (a variant part).
+//   at offset 0 (a variant part); a record's field std::vector<uint8_t> ->
+//   Octets, another std::vector<T> field -> Vecteur of T's serializer.
 // A record whose computed layout does not match its declaration is refused.
 #pragma once
 

@@ -94,10 +94,10 @@ void TSerialisateurParametreTableau::DetruireElements(uint8_t* AAdresse, int64_t
 
 void TSerialisateurParametreTableau::VerifierNombreLu(IFormatter& AFormateur, int64_t ANombre) const {
   TStream* flux = AFormateur.GetFlux();
-  const int64_t limite = flux != nullptr ? flux->GetSize() * 4 : 0;
+  const int64_t octets = flux != nullptr ? flux->GetSize() : 0;
   // ANombre fits in 32 bits and the element size too: the product cannot
   // overflow 64 bits.
-  if (ANombre < 0 || static_cast<int64_t>(TailleElement()) * ANombre > limite)
+  if (ANombre < 0 || ANombre > octets || static_cast<int64_t>(TailleElement()) * ANombre > kTailleMaxValeurLue)
     throw Exception(ChargerChaineRessource(TextesBibliotheque_RS_ErreurLectureFlux));
 }
 

@@ -42,9 +42,11 @@ class TSerialisateurParametreTableau
   void LibererElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer);
   void DetruireElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer);
   int32_t TailleElement() const;
-  // A count read from a peer: ANombre elements must fit in four times the
-  // size of the stream being read (the product in 64 bits), else "Erreur de
-  // lecture du flux", before anything is allocated.
+  // A count read from a peer: each of ANombre elements takes a byte of the
+  // stream being read at least, and their memory stays within
+  // kTailleMaxValeurLue (the product in 64 bits), else "Erreur de lecture du
+  // flux", before anything is allocated. (A text takes 4 bytes on the wire
+  // and 32 in memory: the memory is not bounded by a multiple of the stream.)
   void VerifierNombreLu(IFormatter& AFormateur, int64_t ANombre) const;
 
   void SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;

@@ -7,7 +7,9 @@
 
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "framework/invocation/interlocuteurs/InterlocuteurSansRoutage.h"
+#include "framework/invocation/interlocuteurs/Interlocuteurs.h"
 #include "framework/objets/DictionnaireExtensions.h"
+#include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/commun/MessageLeve.h"
 
 namespace ql::test_GestionnaireInterlocuteurs {
@@ -116,6 +118,39 @@ TEST(GestionnaireInterlocuteurs, SaDestructionFermeCeQuiResteSansLever) {
     gestionnaire->Publier(Creer<TInterlocuteurEssai>("a", 1, journal, true));
   }
   EXPECT_EQ(journal, std::vector<std::string>{"a-"});
+}
+
+// The connection cut is the channel the route to the remote interlocutor
+// last crosses, at the published interlocutor that leaves through it; an
+// interlocutor reached in process, or not at all, has no connection to cut,
+// and a published interlocutor that routes nothing is passed over.
+TEST(GestionnaireInterlocuteurs, CouperConnexionClosesTheChannelAtTheEndOfTheRoute) {
+  std::vector<std::string> journal;
+  const IPtr<IGestionnaireInterlocuteurs> gestionnaire = Creer<TGestionnaireInterlocuteurs>();
+  gestionnaire->Publier(Creer<TInterlocuteurEssai>("sans routage", 0x1, journal));
+  const IPtr<TInterlocuteur> serveur = Creer<TInterlocuteur>(0x2000);
+  gestionnaire->Publier(IPtr<IInterlocuteur>(serveur));
+  const IPtr<TInterlocuteur> client = Creer<TInterlocuteur>(0x8);
+  const IPtr<TInterlocuteur> voisin = Creer<TInterlocuteur>(0x10);
+  test::TCanalMemoire canal(client.Get(), serveur.Get());
+  client->AnnoncerInterlocuteursConnectes(canal.CoteA);
+  serveur->AnnoncerInterlocuteursConnectes(canal.CoteB);
+  RelierInterlocuteurs(IPtr<IInterlocuteur>(voisin), IPtr<IInterlocuteur>(serveur));
+  ASSERT_TRUE(serveur->ARoute(client->GetIdentifiant()));
+  ASSERT_TRUE(serveur->ARoute(voisin->GetIdentifiant()));
+
+  EXPECT_FALSE(gestionnaire->CouperConnexion(voisin->GetIdentifiant()));
+  EXPECT_FALSE(gestionnaire->CouperConnexion(QL_GUID("{0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0}")));
+  EXPECT_FALSE(gestionnaire->CouperConnexion(TGUID{}));
+  EXPECT_EQ(canal.CoteB->Fermetures, 0);
+  EXPECT_TRUE(gestionnaire->CouperConnexion(client->GetIdentifiant()));
+  EXPECT_EQ(canal.CoteB->Fermetures, 1);
+  EXPECT_EQ(canal.CoteA->Fermetures, 0);
+  EXPECT_TRUE(journal.empty());
+
+  gestionnaire->FermerTout();
+  voisin->Fermer();
+  client->Fermer();
 }
 
 }  // namespace

@@ -1,18 +1,36 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/transport/PointDAttacheSockets.h"
 #include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/base/Flux.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/invocation/interlocuteurs/I_CallbackRaisonDeconnexion.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/Qui.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/systeme/LanguesInterface.h"
+#include "tests/comm/interlocuteurs/CanalMemoire.h"
+#include "tests/comm/transport/BancSequenceur.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
 
 namespace ql::test_DonneesAnnexesBaseUTI {
 namespace {
@@ -144,6 +162,186 @@ TEST(InfosUtilisateurConnecte, GardeLaSessionEtLeNiveau) {
   const TInfosUtilisateurConnecte infos({kAppelant, 2});
   EXPECT_EQ(infos.GetContexteSession().IdSession, kAppelant);
   EXPECT_EQ(infos.GetContexteSession().NiveauImpersonnalisation, 2);
+}
+
+// ---- Disconnection of a session by the server
+
+// The client's callback in this process: notes each reason, and how many
+// times the server's end of the channel had been closed when it came.
+class TCallbackRaisonNotee : public TImplemente<TObjetInterfacable, ICallbackRaisonDeconnexion> {
+ public:
+  explicit TCallbackRaisonNotee(const int* AFermetures) : TImplemente(true), FFermetures(AFermetures) {}
+  void SurDeconnexionParLeServeur(TypeModeDeconnexionApplicatif AMode) override {
+    Modes.push_back(AMode);
+    FermeturesALAppel.push_back(*FFermetures);
+  }
+  std::vector<TypeModeDeconnexionApplicatif> Modes;
+  std::vector<int> FermeturesALAppel;
+
+ private:
+  const int* FFermetures;
+};
+
+// A server interlocutor published in an interlocutor manager, a client
+// joined to it by an in-memory channel, and an executable client's session
+// of that client.
+class DeconnexionSession : public DonneesAnnexesBaseUTI {
+ protected:
+  DeconnexionSession() {
+    Interlocuteurs->Publier(IPtr<IInterlocuteur>(Serveur));
+    Client->AnnoncerInterlocuteursConnectes(Canal.CoteA);
+    Serveur->AnnoncerInterlocuteursConnectes(Canal.CoteB);
+    TypeCreationSessionClientExecutable creation;
+    creation.IdSession = kSessionClient;
+    creation.IdInterlocuteur = Client->GetIdentifiant();
+    Session = Sessions->CreerSessionClientExecutable(creation);
+  }
+  ~DeconnexionSession() override {
+    Interlocuteurs->FermerTout();
+    Client->Fermer();
+  }
+
+  static constexpr TGUID kSessionClient = QL_GUID("{C3E1A7D5-2B49-4F08-86A1-5D0E9B7C2F14}");
+  IPtr<TGestionnaireInterlocuteurs> Interlocuteurs = Creer<TGestionnaireInterlocuteurs>();
+  IPtr<TInterlocuteur> Serveur = Creer<TInterlocuteur>(0x2000);
+  IPtr<TInterlocuteur> Client = Creer<TInterlocuteur>(0x8);
+  test::TCanalMemoire Canal{Client.Get(), Serveur.Get()};
+  IPtr<TCallbackRaisonNotee> Callback = Creer<TCallbackRaisonNotee>(&Canal.CoteB->Fermetures);
+  IPtr<ISessionUtilisateur> Session;
+};
+
+// The callback hears the reason while the channel is still open; then the
+// server's end of it is closed. An unknown session changes nothing, and
+// the null identifier is refused by the sessions manager.
+TEST_F(DeconnexionSession, TheCallbackHearsTheReasonThenTheChannelIsClosed) {
+  Session->AjouterExtension(ICallbackRaisonDeconnexion::IID, IPtr<ICallbackRaisonDeconnexion>(Callback));
+  DeconnecterSession(*Interlocuteurs, *Sessions, QL_GUID("{0E5B7C91-64A2-4D3F-B817-29C4E6A0D583}"),
+                     MDA_DeconnexionParAdministrateur);
+  EXPECT_EQ(MessageLeve([&] { DeconnecterSession(*Interlocuteurs, *Sessions, TGUID{}, MDA_DeconnexionParAdministrateur); }),
+            u"Erreur interne ! Session applicative usurpée ?");
+  EXPECT_TRUE(Callback->Modes.empty());
+  EXPECT_EQ(Canal.CoteB->Fermetures, 0);
+
+  DeconnecterSession(*Interlocuteurs, *Sessions, kSessionClient, MDA_ArretFonctionServeur);
+  EXPECT_EQ(Callback->Modes, std::vector<TypeModeDeconnexionApplicatif>{MDA_ArretFonctionServeur});
+  EXPECT_EQ(Callback->FermeturesALAppel, std::vector<int>{0});
+  EXPECT_EQ(Canal.CoteB->Fermetures, 1);
+  EXPECT_EQ(Canal.CoteA->Fermetures, 0);
+}
+
+TEST_F(DeconnexionSession, WithoutCallbackTheChannelIsOnlyClosed) {
+  DeconnecterSession(*Interlocuteurs, *Sessions, kSessionClient, MDA_DeconnexionParAdministrateur);
+  EXPECT_EQ(Canal.CoteB->Fermetures, 1);
+  EXPECT_TRUE(Callback->Modes.empty());
+}
+
+// A callback that cannot be reached does not keep its client connected.
+TEST_F(DeconnexionSession, ACallbackThatRaisesDoesNotPreventTheCut) {
+  class TCallbackInjoignable : public TImplemente<TObjetInterfacable, ICallbackRaisonDeconnexion> {
+   public:
+    TCallbackInjoignable() : TImplemente(true) {}
+    void SurDeconnexionParLeServeur(TypeModeDeconnexionApplicatif) override {
+      throw Exception(u"Le canal de communication a été fermé.");
+    }
+  };
+  Session->AjouterExtension(ICallbackRaisonDeconnexion::IID,
+                            IPtr<ICallbackRaisonDeconnexion>(Creer<TCallbackInjoignable>()));
+  DeconnecterSession(*Interlocuteurs, *Sessions, kSessionClient, MDA_DeconnexionParAdministrateur);
+  EXPECT_EQ(Canal.CoteB->Fermetures, 1);
+}
+
+// ---- The same with a client in another process, over TCP on 127.0.0.1
+
+// The server's address, for the client role.
+constexpr char kVariableAdresseServeur[] = "QL_TEST_ADRESSE_DECONNEXION_SESSION";
+const std::vector<uint8_t> kCleCanalDeconnexion = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A};
+
+// The client role's callback: tells the parent each reason as it comes.
+class TCallbackRaisonSignalee : public TImplemente<TServiceInvocable, ICallbackRaisonDeconnexion> {
+ public:
+  using TImplemente::TImplemente;
+  void SurDeconnexionParLeServeur(TypeModeDeconnexionApplicatif AMode) override {
+    test::SignalerAuParent("raison " + std::to_string(static_cast<int>(AMode)));
+  }
+
+ protected:
+  void DeclarerProxies() override {
+    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
+        TInfoServiceInvocableAuto::Create<ICallbackRaisonDeconnexion>(), kTousTypesClients, false));
+  }
+};
+
+// The client process: tells its interlocutor's identifier, joins the server,
+// serves its disconnection callback, then tells "coupe" once its channel is
+// gone.
+TEST(DeconnexionSessionRole, DISABLED_RoleClient) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(150);
+  const char* adresse = std::getenv(kVariableAdresseServeur);
+  ASSERT_NE(adresse, nullptr);
+  // The server's calls come as a controller's would.
+  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  {
+    test::TExtremiteInterlocuteur client(
+        Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, adresse)), 0x8,
+        test::AttenteProcessusInterlocuteurs(), kCleCanalDeconnexion);
+    static_cast<void>(CreerService<TCallbackRaisonSignalee>(client.Interlocuteur->GetServices()));
+    // Told before joining: the parent serves the join once it knows whom to
+    // wait for.
+    test::SignalerAuParent(StringVersUtf8(client.Interlocuteur->GetIdentifiant().EnTexte()));
+    client.Interlocuteur->ActiverConnecteur(true);
+    ASSERT_TRUE(client.Pomper(
+        [&] { return !client.Chiffres.empty() && !client.Interlocuteur->GetInterlocuteursConnectes().empty(); },
+        60));
+    ASSERT_TRUE(client.Pomper([&] { return client.Ferme(); }, 60));
+    test::SignalerAuParent("coupe");
+    client.Arreter();
+  }
+  TServicesApplication::Finaliser();
+}
+
+// The client in the other process hears the reason through its callback,
+// then its connection is cut.
+TEST_F(DonneesAnnexesBaseUTI, AClientInAnotherProcessHearsTheReasonThenIsCut) {
+  TServicesApplication::Finaliser();
+  const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
+  {
+    test::TExtremiteInterlocuteur serveur(point, 0x2000, test::AttenteProcessusInterlocuteurs(),
+                                          kCleCanalDeconnexion);
+    serveur.Interlocuteur->ActiverConnecteur(true);
+    const std::string adresse = platform::AdresseEnTexte(point->AdresseEcoute());
+    const TVariableEnvironnementTemporaire variable(kVariableAdresseServeur, adresse.c_str());
+    const std::unique_ptr<platform::TProcessusEnfant> enfant =
+        test::LancerRoleEnfant("DeconnexionSessionRole.DISABLED_RoleClient");
+    const std::optional<std::string> id = test::LigneRoleEnfant(*enfant);
+    ASSERT_TRUE(id);
+    const TGUID idClient = TGUID::DepuisTexte(Utf8VersString(*id));
+    // Its channel keyed on this end: calls other than the proxies' loading
+    // need the key.
+    ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Chiffres.empty() && serveur.Image(idClient) != nullptr; }, 60));
+
+    // The session of that client holds its callback, as a login would keep it.
+    const IPtr<IInterlocuteur> image = serveur.Image(idClient);
+    InterlocuteurRouteur(image).ChargerProxies(nullptr);
+    const IPtr<ICallbackRaisonDeconnexion> callback =
+        image->GetServices()->GetService<ICallbackRaisonDeconnexion>();
+    ASSERT_TRUE(callback);
+    TypeCreationSessionClientExecutable creation;
+    creation.IdInterlocuteur = idClient;
+    const IPtr<ISessionUtilisateur> session = Sessions->CreerSessionClientExecutable(creation);
+    session->AjouterExtension(ICallbackRaisonDeconnexion::IID, callback);
+    const IPtr<TGestionnaireInterlocuteurs> interlocuteurs = Creer<TGestionnaireInterlocuteurs>();
+    interlocuteurs->Publier(IPtr<IInterlocuteur>(serveur.Interlocuteur));
+
+    DeconnecterSession(*interlocuteurs, *Sessions, session->GetIdSession(), MDA_DeconnexionParAdministrateur);
+    EXPECT_EQ(test::LigneRoleEnfant(*enfant), "raison 1");
+    EXPECT_EQ(test::LigneRoleEnfant(*enfant), "coupe");
+    EXPECT_EQ(enfant->Attendre(), 0);
+    EXPECT_TRUE(serveur.Pomper([&] { return serveur.Ferme(); }, 60));
+    InterlocuteurRouteur(image).DechargerProxies(nullptr);
+    serveur.Arreter();
+  }
+  TServicesApplication::Finaliser();
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(SerialisateurParametreTableauDynamique, AnEmptyArrayTravelsAsCountZeroAndRe
 
 TEST(SerialisateurParametreTableauDynamique, ImpossibleCountsAreRefusedBeforeAllocation) {
   IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
-  // Negative; beyond four times the stream; and 0x40000001 * 4, which a
+  // Negative; beyond the bytes of the stream; and 0x40000001 * 4, which a
   // 32-bit product would wrap to 4.
   for (int32_t nombre : {-1, 9, 0x40000001, 0x7FFFFFFF}) {
     TConteneurTenu conteneur(tableau);
@@ -73,6 +73,21 @@ TEST(SerialisateurParametreTableauDynamique, ImpossibleCountsAreRefusedBeforeAll
   TConteneurTenu conteneur(tableau);
   EXPECT_ANY_THROW(LireOctets(tableau, conteneur.Get(), Concatener({Int32LE(4), Int32LE(1)})));
   EXPECT_EQ(conteneur.Comme<void*>(), nullptr);
+}
+
+// Short texts take far more memory than bytes on the wire: an array of
+// them is read all the same.
+TEST(SerialisateurParametreTableauDynamique, ShortTextsAreReadWhateverTheirSizeInMemory) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreString>(true));
+  const std::vector<uint8_t> octets =
+      Concatener({Int32LE(3), Int32LE(1), {'a'}, Int32LE(0), Int32LE(2), {'b', 'c'}});
+  TConteneurTenu conteneur(tableau);
+  LireOctets(tableau, conteneur.Get(), octets);
+  const auto* textes = static_cast<const String*>(conteneur.Comme<void*>());
+  ASSERT_EQ(NombreElementsTableauDynamique(textes), 3);
+  EXPECT_EQ(textes[0], u"a");
+  EXPECT_EQ(textes[1], u"");
+  EXPECT_EQ(textes[2], u"bc");
 }
 
 TEST(SerialisateurParametreTableauDynamique, BlocksAreCountedAndFreedAtTheLastReference) {
