@@ -4,6 +4,7 @@
 
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/notifications/DeclarationNotificationsBaseUTI.h"
 
 namespace ql {
 namespace {
@@ -32,6 +33,7 @@ void TInstanciateurBaseUTIKXControleur::InstancierBase(int32_t AGenre, TBaseXi*&
   const IPtr<TNetBaseUTI> netBase =
       CreerNetBase<TNetBaseUTI>(AGenre, std::move(base), true, IPtr<IPersonnalisationNetBase>(this), GetInformation());
   TNetBaseUTI::DefinirProduitEtVersion(*netBase, PQL_KX, 1, 0);
+  DeclarerProxiesNotificationsBaseUTI(*baseUTI, *netBase);
   netBase->SetGestionnaireUtilisateurs(Creer<TGestionnaireUtilisateursInitiaux>(baseUTI, true));
   netBase->SetGestionnaireGroupes(Creer<TGestionnaireGroupesUtilisateursInitiauxKX>(baseUTI));
   netBase->SetGestionnairePolitiqueSecurite(Creer<TGestionnairePolitiqueSecuriteKX>(baseUTI));

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "comm/interlocuteurs/Interlocuteur.h"
+#include "controller/baseutilisateurs/fichier/NetServeursGroupesBU.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "data/fichiers/FichierNetBase.h"
 #include "data/netbase/NetDonneeNotification.h"
@@ -127,18 +128,14 @@ void TNetBaseUTI::ApresLecture() {
 void TNetBaseUTI::EcrireEtatsServeurs(IFormatter& AFormateur) {
   QL_VERIFIER_SEQUENCE(FSequence);
   for (const TypeTableFichierUTI table : {TFU_ServeurDonnees, TFU_ServeurSecondaire}) {
-    IPtr<IEtatsServeursNetXi> etats;
-    if (GetCorps(table) != nullptr && Supports<IEtatsServeursNetXi>(IPtr<IInterface>(GetCorps(table)), etats))
-      etats->EcrireEtatsServeurs(AFormateur);
+    if (auto* serveurs = dynamic_cast<TNetCorpsServeursBU*>(GetCorps(table))) serveurs->EcrireEtatsServeurs(AFormateur);
   }
 }
 
 void TNetBaseUTI::LireEtatsServeurs(IFormatter& AFormateur) {
   QL_VERIFIER_SEQUENCE(FSequence);
   for (const TypeTableFichierUTI table : {TFU_ServeurDonnees, TFU_ServeurSecondaire}) {
-    IPtr<IEtatsServeursNetXi> etats;
-    if (GetCorps(table) != nullptr && Supports<IEtatsServeursNetXi>(IPtr<IInterface>(GetCorps(table)), etats))
-      etats->LireEtatsServeurs(AFormateur);
+    if (auto* serveurs = dynamic_cast<TNetCorpsServeursBU*>(GetCorps(table))) serveurs->LireEtatsServeurs(AFormateur);
   }
 }
 

@@ -337,11 +337,6 @@ class TNetUtilisateurServeurDonnees
 // ---- Instantiators: the stored form for the data version being read; nil
 // below the table's first version.
 
-class Nom {
- public:
-  static TNetXi* Instancier(TNetBaseUTI& ANetBase, int32_t ATailleMoyenne, bool ACacheServeurOptimise);
-};
-
 class TInstanciateurFamilleBU {
  public:
   static TNetXi* Instancier(TNetBaseUTI& ANetBase, int32_t ATailleMoyenne, bool ACacheServeurOptimise);

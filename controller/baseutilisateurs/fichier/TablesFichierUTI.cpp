@@ -1,65 +1,43 @@
 #include "controller/baseutilisateurs/fichier/TablesFichierUTI.h"
 
-#include <typeinfo>
-#include <vector>
-
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/NetXiBaseUtilisateurs.h"
-#include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
-#include "controller/baseutilisateurs/fichier/InstanciationCorpsUTI.h"
-#include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
-#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
-#include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+#include "controller/baseutilisateurs/fichier/NetSecuriteNotificationsBU.h"
+#include "controller/baseutilisateurs/fichier/NetServeursGroupesBU.h"
+#include "controller/baseutilisateurs/fichier/NetUtilisateur.h"
 
 namespace ql {
-namespace {
-
-// A table whose stored form this program does not write: its in-memory
-// table hands out its Idents alone.
-template <class TTable>
-TNetXi* SansCorpsTableUTI(TNetBaseUTI& ANetBase) {
-  return static_cast<TNetXi*>(ANetBase.CreerNetDonnee(nullptr, typeid(TTable), {}));
-}
-
-}  // namespace
 
 TCorpsTablesFichierUTI InstancierTablesFichierUTI(TNetBaseUTI& ANetBase) {
-  const std::vector<uint32_t> v6{6, 0, 0, 0};
-  // The user, group and user-to-data-server blocks are enciphered from 8.0.10 on.
-  const bool chiffre = TypeVersion::Comparer(ANetBase.GetVersionDonnees(), TypeVersion::Create({8, 0, 10})) >= 0;
+  // Each table with its average record size, in the order of the file's blocks.
   return {
-      SansCorpsTableUTI<TXiCompteExpediteur>(ANetBase),
-      InstancierCorpsUTI<TNetFamilleBU, TXiFamilleBU>(ANetBase, {u"FAMILLEBU", v6, 29}),
-      InstancierCorpsUTI<TNetGroupeUtilisateurs, TXiGroupeUtilisateurs>(
-          ANetBase, {u"GroupeUtilisateurs", {}, 50, false, chiffre, SD_Sensible}),
-      InstancierCorpsUTI<TNetModeleServeurDonnees, TXiModeleServeurDonnees>(ANetBase,
-                                                                             {u"ModeleServeurDonnees", {4}, 50}),
-      SansCorpsTableUTI<TXiNotificationApplicative>(ANetBase),
-      InstancierCorpsUTI<TNetPaysBU, TXiPaysBU>(ANetBase, {u"PAYSBU", v6, 37}),
-      SansCorpsTableUTI<TXiPolitiqueSecurite>(ANetBase),
-      InstancierCorpsUTI<TNetRegionBU, TXiRegionBU>(ANetBase, {u"REGIONBU", v6, 15}),
-      SansCorpsTableUTI<TXiServeurDonnees>(ANetBase),
-      SansCorpsTableUTI<TXiServeurSecondaire>(ANetBase),
-      InstancierCorpsUTI<TNetSousFamilleBU, TXiSousFamilleBU>(ANetBase, {u"SOUSFAMILLEBU", v6, 33}),
-      SansCorpsTableUTI<TXiUtilisateurServeurDonnees>(ANetBase),
-      InstancierCorpsUTI<TNetVilleBU, TXiVilleBU>(ANetBase, {u"VILLEBU", v6, 31}),
-      SansCorpsTableUTI<TXiUtilisateur>(ANetBase),
-      SansCorpsTableUTI<TXiAffectationUtilisateur>(ANetBase),
-      SansCorpsTableUTI<TXiCibleNotificationApplicative>(ANetBase),
-      SansCorpsTableUTI<TXiContexteNotificationApplicative>(ANetBase),
-      SansCorpsTableUTI<TXiIdSourceIdentifiant>(ANetBase),
-      SansCorpsTableUTI<TXiInformationsExpediteur>(ANetBase),
-      InstancierCorpsUTI<TNetModeleAffectationUtilisateur, TXiModeleAffectationUtilisateur>(
-          ANetBase, {u"ModeleAffectationUtilisateur", {4}, 16}),
-      InstancierCorpsUTI<TNetRelationFamilleBU, TXiRelationFamilleBU>(ANetBase, {u"RELATIONFAMILLEBU", v6, 17}),
-      SansCorpsTableUTI<TXiSourceConnexionConnue>(ANetBase),
+      TInstanciateurCompteExpediteur::Instancier(ANetBase, 96, false),
+      TInstanciateurFamilleBU::Instancier(ANetBase, 29, false),
+      TInstanciateurGroupeUtilisateurs::Instancier(ANetBase, 50, false),
+      TInstanciateurModeleServeurDonnees::Instancier(ANetBase, 50, false),
+      TInstanciateurNotificationApplicative::Instancier(ANetBase, 274, false),
+      TInstanciateurPaysBU::Instancier(ANetBase, 37, false),
+      TInstanciateurPolitiqueSecurite::Instancier(ANetBase, 16, false),
+      TInstanciateurRegionBU::Instancier(ANetBase, 15, false),
+      TInstanciateurServeurDonnees::Instancier(ANetBase, 260, false),
+      TInstanciateurServeurSecondaire::Instancier(ANetBase, 120, false),
+      TInstanciateurSousFamilleBU::Instancier(ANetBase, 33, false),
+      TInstanciateurUtilisateurServeurDonnees::Instancier(ANetBase, 148, false),
+      TInstanciateurVilleBU::Instancier(ANetBase, 31, false),
+      TInstanciateurUtilisateur::Instancier(ANetBase, 148, false),
+      TInstanciateurAffectationUtilisateur::Instancier(ANetBase, 16, false),
+      TInstanciateurCibleNotificationApplicative::Instancier(ANetBase, 110, false),
+      TInstanciateurContexteNotificationApplicative::Instancier(ANetBase, 110, false),
+      TInstanciateurIdSourceIdentifiant::Instancier(ANetBase, 128, false),
+      TInstanciateurInformationsExpediteur::Instancier(ANetBase, 96, false),
+      TInstanciateurModeleAffectationUtilisateur::Instancier(ANetBase, 16, false),
+      TInstanciateurRelationFamilleBU::Instancier(ANetBase, 17, false),
+      TInstanciateurSourceConnexionConnue::Instancier(ANetBase, 20, false),
   };
 }
 
 void RemettreInterventionsCorpsUTI(TNetXi* ACorps, const IPtr<IInterventionsBaseUtilisateurs>& AInterventions) {
-  // No stored form of these tables takes interventions yet.
-  static_cast<void>(ACorps);
-  static_cast<void>(AInterventions);
+  if (auto* corps = dynamic_cast<TNetXiBaseUtilisateurs*>(ACorps)) corps->SetInterventions(AInterventions);
 }
 
 }  // namespace ql

@@ -17,7 +17,6 @@ namespace ql {
 
 class TNetBaseUTI;
 class TNetXi;
-struct IFormatter;
 struct IInterventionsBaseUtilisateurs;
 
 // The stored tables, in declaration order.
@@ -55,15 +54,6 @@ using TCorpsTablesFichierUTI = std::array<TNetXi*, kNombreTablesFichierUTI>;
 // Declares the 22 tables of ANetBase in order, each with the cache flag
 // false, and answers their stored forms.
 TCorpsTablesFichierUTI InstancierTablesFichierUTI(TNetBaseUTI& ANetBase);
-
-// The stored form of a server table writes and reads the runtime state of
-// its servers (check words, then each record's Ident, state and user), for
-// the stream extras of the base.
-struct IEtatsServeursNetXi : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{5E0C7B3A-2D84-4A61-9F1E-B7C3D08A4E25}");
-  virtual void EcrireEtatsServeurs(IFormatter& AFormateur) = 0;
-  virtual void LireEtatsServeurs(IFormatter& AFormateur) = 0;
-};
 
 // Hands AInterventions to the stored form ACorps of the data-server, user,
 // group or assignment table (nil: nothing).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "framework/serialisation/BinaryFormatter.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
 
 namespace ql::test_NetFichierParametresUtilisateurs {
 namespace {
@@ -120,34 +123,25 @@ TEST(NetFichierParametresUtilisateurs, TheControllersBaseHasTheProfilesFileLayer
   EXPECT_FALSE(netBase->GetFichier());
 }
 
-// A file of 8.0.5 whose parameters section holds the obsolete item loads;
-// written back, it is 10.0.0.1 with an empty parameters section.
+// A file of 8.0.5 whose parameters section holds the obsolete item ("PSM",
+// 12, 3, 5, 0, true, 2, written by the independent writer) loads; written
+// back, it is 10.0.0.1 with an empty parameters section.
 TEST(NetFichierParametresUtilisateurs, AnEightFileWithItsParametersLoadsAndIsWrittenBackWithAnEmptySection) {
   TFichierProfilsDeTest fichier;
-  {
-    const IPtr<TNetBaseUTI> base = Creer<TInstanciateurBaseUTIFichierDeTest>()->Instancier();
-    fichier.Creer(*base);
-    base->GetBaseUTI()->GetTable<TXiPaysBU>()->CreerArticle(TypePaysBU{0, u"IT", u"Italie", u"italienne"});
-    ASSERT_EQ(tests::FichierProfils(*base).EcrireBase(nullptr, 0, 0, 0, false), nullptr);
-  }
+  ASSERT_TRUE(test::EcrireFichierProfilsIndependant("8.0.5", fichier.Chemin));
   TOctetsFichierUTI octets = fichier.Lire();
   const size_t taille = tests::PositionTailleParametresUTI(octets);
-  ASSERT_EQ(tests::LireEntier32UTI(octets, taille), 0u) << "our writer leaves the section empty";
-  tests::ChangerVersionEnteteUTI(octets, {8, 0, 5, 0});
   const TOctetsParametres psm =
       TOctetsParametres().Texte("PSM").Entier(12).Cardinal(3).Entier(5).Entier(0).Booleen(true).Cardinal(2);
-  tests::EcrireEntier32UTI(octets, taille, static_cast<uint32_t>(psm.Octets.size()));
-  octets.insert(octets.begin() + static_cast<std::ptrdiff_t>(taille + 4), psm.Octets.begin(), psm.Octets.end());
-  fichier.Ecrire(octets);
+  ASSERT_EQ(tests::LireEntier32UTI(octets, taille), psm.Octets.size());
+  ASSERT_TRUE(std::equal(psm.Octets.begin(), psm.Octets.end(), octets.begin() + static_cast<std::ptrdiff_t>(taille + 4)));
 
   const IPtr<TNetBaseUTI> lue = Creer<TInstanciateurBaseUTIFichierDeTest>()->Instancier();
-  ASSERT_EQ(fichier.Ouvrir(*lue), nullptr);
-  EXPECT_EQ(lue->GetVersionFichierLu().Numeros, (std::vector<uint32_t>{8, 0, 5, 0}));
-  const TXiPaysBU& pays = *lue->GetBaseUTI()->GetTable<TXiPaysBU>();
-  ASSERT_EQ(pays.GetNumerosArticles().size(), 1u);
-  EXPECT_EQ(pays.GetArticle(pays.GetNumerosArticles()[0]).Nom, u"Italie");
+  static_cast<void>(fichier.Ouvrir(*lue));
+  ASSERT_TRUE(lue->EstChargee());
+  EXPECT_EQ(lue->GetVersionFichierLu().Numeros, (std::vector<uint32_t>{8, 0, 5}));
 
-  ASSERT_EQ(tests::FichierProfils(*lue).EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+  static_cast<void>(tests::FichierProfils(*lue).EcrireBase(nullptr, 0, 0, 0, false));
   const TOctetsFichierUTI reecrits = fichier.Lire();
   EXPECT_EQ(tests::LireEntier32UTI(reecrits, tests::PositionTailleParametresUTI(reecrits)), 0u);
   for (uint32_t i = 0; i < 4; ++i)

@@ -660,8 +660,9 @@ TEST(InstanciateurUtilisateur, TheDataVersionChoosesTheLayoutTheEncipheredBlockA
     instanciateur->InstancierBase(0, base, netBaseXi);
     ASSERT_TRUE(netBaseXi);
     TNetBaseUTI* const netBase = static_cast<TNetBaseUTI*>(netBaseXi.Get());
+    // The base declares its tables for the version, the users' among them.
     netBase->SetVersionDonnees(version, true);
-    TNetXi* const corps = TInstanciateurUtilisateur::Instancier(*netBase, 148, false);
+    TNetXi* const corps = netBase->GetCorps(TFU_Utilisateur);
     ASSERT_NE(corps, nullptr);
     EXPECT_TRUE(typeid(*corps) == c.Classe);
     EXPECT_EQ(corps->GetNom(), u"Utilisateur");
