@@ -7,6 +7,7 @@
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "data/fichiers/FichierNetBase.h"
 #include "data/netbase/NetDonneeNotification.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 
 namespace ql {
 
@@ -17,8 +18,16 @@ TNetBaseUTI::TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AI
   SetInterlocuteur(Creer<TInterlocuteur>(kRolesInterlocuteurBaseUTI));
 }
 
-// The bodies outlive this part of the object: it stops following them.
-TNetBaseUTI::~TNetBaseUTI() { SuivreCorps({}); }
+// The bodies outlive this part of the object: it stops following them. The
+// notification proxies declared on the base's own interlocutor hold that
+// interlocutor through their invokers: emptied with the base, so that the
+// interlocutor goes with it.
+TNetBaseUTI::~TNetBaseUTI() {
+  SuivreCorps({});
+  if (const IPtr<IInterlocuteur>& interlocuteur = GetInterlocuteur())
+    if (TGestionnaireInvocateursMultiplesCS* notifications = interlocuteur->GetNotificationsCS())
+      notifications->ViderListeProxies();
+}
 
 void TNetBaseUTI::SuivreCorps(TCorpsTablesFichierUTI ACorps) {
   const auto abonne = TOnDeleteCustomNetDonnee::De<&TNetBaseUTI::SurSuppressionCorps>(this);
