@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "bench/fuzz/GrainesFuzz.h"
-#include "data/format/NetFormatterBaseUtilisateurs.h"
 #include "framework/base/Exception.h"
 #include "tests/data/fichiers/FichierNetBaseDeTest.h"
 
@@ -56,8 +55,7 @@ void LireFichierFuzz(const uint8_t* AOctets, size_t ATaille, uint8_t AChoix) {
   contexte->SetInterface(ql::kNomContexteNetBase, ql::IPtr<ql::IListeNetDonnees>(base.Fichier));
   ql::TNetFormatter ouvert(flux, contexte);
 
-  const ql::IPtr<ql::IListeNetFormatterClass> registre =
-      ql::TListeNetFormatterClass::Creer<ql::TListeNetFormatterClassBaseUtilisateurs>(nullptr);
+  const ql::IPtr<ql::IListeNetFormatterClass> registre = ql::tests::ListeNetFormatterClassDeTest(nullptr);
   ql::TypeResultatVerificationEntete verification;
   registre->VerifierEnteteFormatter(genre, ouvert, u".profil", verification);
   if (flux.GetPosition() != 0) std::abort();

@@ -4,6 +4,7 @@
 
 #include "controller/baseutilisateurs/AbonneModificationEtatServeursUTI.h"
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
+#include "controller/baseutilisateurs/fichier/NetFichierParametresUtilisateurs.h"
 #include "data/administration/I_ServiceSignalementNetBaseDistante.h"
 
 namespace ql {
@@ -16,6 +17,15 @@ TInstanciateurBaseUTI::TInstanciateurBaseUTI(
                                     std::move(ANotifieurEvents)),
       FChiffrement(std::move(AChiffrement)),
       FOptions(AOptions) {}
+
+IPtr<IInterface> TInstanciateurBaseUTI::CreerFichierNetBase(TNetBase* ANetBase) {
+  auto* netBase = dynamic_cast<TNetBaseUTI*>(ANetBase);
+  IPtr<IListeNetFormatterClass> liste = GetListeNetFormatterClass();
+  if (netBase == nullptr || !liste) return nullptr;
+  const IPtr<TNetFichierParametresUtilisateurs> fichier =
+      TNetFichierParametresUtilisateurs::Creer(*netBase, std::move(liste), netBase->GetContexteSerialisation());
+  return IPtr<IInterface>(static_cast<IFichierNetBase*>(fichier.Get()));
+}
 
 TInstanciateurBaseUTIClient::TInstanciateurBaseUTIClient(
     IPtr<IInformationApplication> AInformation, IPtr<IGestionSessionsUtilisateurs> AGestionSessions,
@@ -62,7 +72,7 @@ void TInstanciateurBaseUTIKXClient::InstancierBase(int32_t AGenre, TBaseXi*& ABa
   TInstanciateurBaseUTIClient::InstancierBase(AGenre, ABase, ANetBase);
   auto* netBase = static_cast<TNetBaseUTI*>(ANetBase.Get());
   TBaseXiUTI* base = netBase->GetBaseUTI();
-  netBase->DeclarerProduit(PQL_KX, TypeVersion::Create({10, 0, 0, 1}), {});
+  TNetBaseUTI::DefinirProduitEtVersion(*netBase, PQL_KX, 1, 0);
   // This product's base serves a single data server.
   base->GetTable<TXiServeurDonnees>()->SetModeMonoServeur(true);
   netBase->SetGestionnaireServeursDonnees(Creer<TGestionnaireServeursDonneesInitiauxMonoServeur>(base));

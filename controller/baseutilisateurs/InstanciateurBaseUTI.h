@@ -18,9 +18,9 @@
 
 namespace ql {
 
-// Shared by both programs: the encryption client and an option byte. The
-// file object and the net formatter classes belong to the storage engine;
-// until it exists both hooks answer nil.
+// Shared by both programs: the encryption client and an option byte. A
+// user base gets the user-profiles file object when the instantiator gives
+// formatter classes (none here).
 class TInstanciateurBaseUTI : public TInstanciateurBaseAvecSession {
   QL_CLASSE(TInstanciateurBaseUTI, TInstanciateurBaseAvecSession)
 
@@ -31,7 +31,9 @@ class TInstanciateurBaseUTI : public TInstanciateurBaseAvecSession {
                         IPtr<TGestionChiffrementAsymSecretChiffrementSymetriqueClient> AChiffrement,
                         uint8_t AOptions);
 
-  IPtr<IInterface> CreerFichierNetBase(TNetBase*) override { return nullptr; }
+  // A TNetFichierParametresUtilisateurs for a TNetBaseUTI when there are
+  // formatter classes; nil otherwise.
+  IPtr<IInterface> CreerFichierNetBase(TNetBase* ANetBase) override;
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override { return nullptr; }
 
   const IPtr<TGestionChiffrementAsymSecretChiffrementSymetriqueClient>& GetChiffrement() const { return FChiffrement; }
@@ -79,7 +81,7 @@ class TInstanciateurBaseUTIClient : public TInstanciateurBaseUTI {
   TCallbackCreationBaseUTI FCallbackCreation;
 };
 
-// The product's client: the user base of format 10.0.0.1 of PQL_KX, with
+// The product's client: the user base writing 10.0.0.1 as PQL_KX, with
 // its four initial-article managers (the supervisor created when missing).
 class TInstanciateurBaseUTIKXClient : public TInstanciateurBaseUTIClient {
   QL_CLASSE(TInstanciateurBaseUTIKXClient, TInstanciateurBaseUTIClient)

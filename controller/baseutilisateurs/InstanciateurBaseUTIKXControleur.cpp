@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
-#include "data/format/NetFormatterBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
 
 namespace ql {
 namespace {
@@ -31,7 +31,7 @@ void TInstanciateurBaseUTIKXControleur::InstancierBase(int32_t AGenre, TBaseXi*&
   TBaseXiUTI* baseUTI = base.get();
   const IPtr<TNetBaseUTI> netBase =
       CreerNetBase<TNetBaseUTI>(AGenre, std::move(base), true, IPtr<IPersonnalisationNetBase>(this), GetInformation());
-  netBase->DeclarerProduit(PQL_KX, TypeVersion::Create({10, 0, 0, 1}), {});
+  TNetBaseUTI::DefinirProduitEtVersion(*netBase, PQL_KX, 1, 0);
   netBase->SetGestionnaireUtilisateurs(Creer<TGestionnaireUtilisateursInitiaux>(baseUTI, true));
   netBase->SetGestionnaireGroupes(Creer<TGestionnaireGroupesUtilisateursInitiauxKX>(baseUTI));
   netBase->SetGestionnairePolitiqueSecurite(Creer<TGestionnairePolitiqueSecuriteKX>(baseUTI));

@@ -1,5 +1,5 @@
 // The controller's instantiator of its user base: a base of the product
-// (format 10.0.0.1 of PQL_KX, only files of its own product) with the
+// (writing 10.0.0.1 as PQL_KX, opening only files of its own product) with the
 // initial users, groups and security policy made sure of, and no initial
 // data server. It holds the collaborators the base's services will use; the
 // base is not published yet (publication comes with the publication

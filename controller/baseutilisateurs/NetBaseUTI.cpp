@@ -2,25 +2,41 @@
 
 #include <utility>
 
+#include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "data/fichiers/FichierNetBase.h"
+#include "data/netbase/NetDonneeNotification.h"
 
 namespace ql {
 
 TNetBaseUTI::TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXiUTI> ABase, bool AInterditPublication,
                          IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation)
     : TNetBaseTrans(AGenre, std::move(ABase), AInterditPublication, std::move(APersonnalisation),
-                    std::move(AInformation)) {}
+                    std::move(AInformation)) {
+  SetInterlocuteur(Creer<TInterlocuteur>(kRolesInterlocuteurBaseUTI));
+}
 
-void TNetBaseUTI::DeclarerProduit(TypeProduitQuorlane AProduit, TypeVersion AVersionFormat,
-                                  std::vector<TypeProduitQuorlane> AAutresProduitsAcceptes) {
-  FProduit = AProduit;
-  FVersionFormat = std::move(AVersionFormat);
-  FAutresProduitsAcceptes = std::move(AAutresProduitsAcceptes);
+void TNetBaseUTI::DefinirProduitEtVersion(TNetBaseUTI& ABase, TypeProduitQuorlane AProduit, uint32_t ADernierNumero,
+                                          uint32_t AProduitsAcceptes) {
+  QL_VERIFIER_SEQUENCE(ABase.FSequence);
+  ABase.FVersionAEcrire = TypeVersion::Create({10, 0, 0, ADernierNumero});
+  ABase.FProduit = AProduit;
+  ABase.FProduitsAcceptes = AProduitsAcceptes;
+}
+
+bool TNetBaseUTI::AccepteProduit(int32_t AProduit) const {
+  if (AProduit == static_cast<int32_t>(FProduit)) return true;
+  return AProduit >= 0 && AProduit <= 31 && (FProduitsAcceptes >> AProduit & 1u) != 0;
 }
 
 void TNetBaseUTI::SetGestionnaireServeursDonnees(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire) {
   FServeursDonnees = std::move(AGestionnaire);
   GetBase()->DeclarerGestionnaireArticlesInitiaux(typeid(TXiServeurDonnees), FServeursDonnees);
+}
+
+void TNetBaseUTI::SetGestionnaireServeursSecondaires(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire) {
+  FServeursSecondaires = std::move(AGestionnaire);
+  GetBase()->DeclarerGestionnaireArticlesInitiaux(typeid(TXiServeurSecondaire), FServeursSecondaires);
 }
 
 void TNetBaseUTI::SetGestionnaireUtilisateurs(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire) {
@@ -33,9 +49,79 @@ void TNetBaseUTI::SetGestionnaireGroupes(IPtr<IGestionnaireArticlesInitiaux> AGe
   GetBase()->DeclarerGestionnaireArticlesInitiaux(typeid(TXiGroupeUtilisateurs), FGroupes);
 }
 
+void TNetBaseUTI::SetGestionnaireAffectations(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire) {
+  FAffectations = std::move(AGestionnaire);
+  GetBase()->DeclarerGestionnaireArticlesInitiaux(typeid(TXiAffectationUtilisateur), FAffectations);
+}
+
 void TNetBaseUTI::SetGestionnairePolitiqueSecurite(IPtr<IGestionnaireArticlesInitiaux> AGestionnaire) {
   FPolitiqueSecurite = std::move(AGestionnaire);
   GetBase()->DeclarerGestionnaireArticlesInitiaux(typeid(TXiPolitiqueSecurite), FPolitiqueSecurite);
+}
+
+void TNetBaseUTI::EnregistrerGestionnaires() {
+  const std::pair<const std::type_info&, const IPtr<IGestionnaireArticlesInitiaux>&> gestionnaires[] = {
+      {typeid(TXiServeurDonnees), FServeursDonnees},   {typeid(TXiServeurSecondaire), FServeursSecondaires},
+      {typeid(TXiUtilisateur), FUtilisateurs},         {typeid(TXiGroupeUtilisateurs), FGroupes},
+      {typeid(TXiAffectationUtilisateur), FAffectations}, {typeid(TXiPolitiqueSecurite), FPolitiqueSecurite},
+  };
+  for (const auto& [classe, gestionnaire] : gestionnaires)
+    if (gestionnaire) GetBase()->DeclarerGestionnaireArticlesInitiaux(classe, gestionnaire);
+}
+
+void TNetBaseUTI::InscrireDansFichier(TCustomNetDonnee* AItem) {
+  if (auto* fichier = dynamic_cast<TFichierNetBase*>(GetFichier().Get()); fichier != nullptr && AItem != nullptr)
+    static_cast<void>(fichier->InscrireNetDonnee(AItem));  // its position is not needed
+}
+
+void TNetBaseUTI::CreerNetDonnees() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TNetBaseTrans::CreerNetDonnees();
+  if (TypeVersion::Comparer(GetVersionDonnees(), TypeVersion::Create({kVersionMinBaseUTI})) < 0)
+    throw Exception(ChargerChaineRessource(NetBaseUTI_RS_VersionTropAncienne));
+  FCorps = InstancierTablesFichierUTI(*this);
+  for (TNetXi* corps : FCorps) InscrireDansFichier(corps);
+  TObjetPossede<TNetDonneeNotification> notifications = CreerPossede<TNetDonneeNotification>(this, GetBase());
+  TCustomNetDonnee* item = notifications.get();
+  AjouterNetDonnee(TObjetPossede<TCustomNetDonnee>(std::move(notifications)));
+  InscrireDansFichier(item);
+  for (const TypeTableFichierUTI table :
+       {TFU_ServeurDonnees, TFU_Utilisateur, TFU_GroupeUtilisateurs, TFU_AffectationUtilisateur})
+    RemettreInterventionsCorpsUTI(GetCorps(table), FInterventions);
+  EnregistrerGestionnaires();
+}
+
+int32_t TNetBaseUTI::VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) {
+  const int32_t verdict = TNetBaseTrans::VerifierEntete(ACode, AVersionFichier, AErreur);
+  return verdict == 0 ? 1 : verdict;
+}
+
+void TNetBaseUTI::CopierDepuis(TNetBase& ASource) {
+  TNetBaseTrans::CopierDepuis(ASource);
+  if (const auto* source = dynamic_cast<const TNetBaseUTI*>(&ASource)) FVersionAEcrire = source->FVersionAEcrire;
+}
+
+void TNetBaseUTI::ApresLecture() {
+  TNetBaseTrans::ApresLecture();
+  if (FInterventions) FInterventions->SurBaseOuverte(GetVersionFichierLu());
+}
+
+void TNetBaseUTI::EcrireEtatsServeurs(IFormatter& AFormateur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  for (const TypeTableFichierUTI table : {TFU_ServeurDonnees, TFU_ServeurSecondaire}) {
+    IPtr<IEtatsServeursNetXi> etats;
+    if (GetCorps(table) != nullptr && Supports<IEtatsServeursNetXi>(IPtr<IInterface>(GetCorps(table)), etats))
+      etats->EcrireEtatsServeurs(AFormateur);
+  }
+}
+
+void TNetBaseUTI::LireEtatsServeurs(IFormatter& AFormateur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  for (const TypeTableFichierUTI table : {TFU_ServeurDonnees, TFU_ServeurSecondaire}) {
+    IPtr<IEtatsServeursNetXi> etats;
+    if (GetCorps(table) != nullptr && Supports<IEtatsServeursNetXi>(IPtr<IInterface>(GetCorps(table)), etats))
+      etats->LireEtatsServeurs(AFormateur);
+  }
 }
 
 }  // namespace ql

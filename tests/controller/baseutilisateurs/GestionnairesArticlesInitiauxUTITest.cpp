@@ -247,8 +247,8 @@ TEST_F(GestionnairesArticlesInitiaux, TheProductsClientInstallsItsManagersAndThe
   auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(netBase.Get());
   ASSERT_NE(netBaseUTI, nullptr);
   EXPECT_EQ(netBaseUTI->GetProduit(), PQL_KX);
-  EXPECT_EQ(netBaseUTI->GetVersionFormat().Numeros, (std::vector<uint32_t>{10, 0, 0, 1}));
-  EXPECT_TRUE(netBaseUTI->GetAutresProduitsAcceptes().empty());
+  EXPECT_EQ(netBaseUTI->GetVersionAEcrire().Numeros, (std::vector<uint32_t>{10, 0, 0, 1}));
+  EXPECT_EQ(netBaseUTI->GetProduitsAcceptes(), 0u);
   EXPECT_NE(dynamic_cast<TGestionnaireServeursDonneesInitiauxMonoServeur*>(
                 netBaseUTI->GetGestionnaireServeursDonnees().Get()),
             nullptr);

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "data/format/NetFormatterBaseBBEE.h"
-#include "data/format/NetFormatterBaseUtilisateurs.h"
+#include "data/netdonnees/NetException.h"
 #include "framework/base/Flux.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
@@ -21,8 +21,27 @@ using tests::TFichierNetBaseDeTest;
 
 constexpr char kRoleVerrou[] = "ListeNetFormatterClassEnfant.DISABLED_TientLeFichierEnExclusivite";
 
+// A kind of base of the test's own (signature 341, product code 5) whose
+// formatter refuses, once a header is read, a file written by a product
+// other than its own or 0.
+class TNetFormatterProduitDeTest : public TNetDatabaseFormatter {
+  QL_CLASSE(TNetFormatterProduitDeTest, TNetDatabaseFormatter)
+
+ public:
+  using TNetDatabaseFormatter::TNetDatabaseFormatter;
+
+ protected:
+  void ApresLectureEntete() override {
+    const uint8_t produit = GetProduitEcrivain();
+    if (produit != GetClasse().CodeProduit() && produit != 0)
+      throw EExceptionLectureStream(Creer<TErreur>(String(u"produit refusé")));
+  }
+};
+using TClasseNetFormatterProduitDeTest = TClasseNetDatabaseFormatter<TNetFormatterProduitDeTest, 341, 5>;
+
 IPtr<IListeNetFormatterClass> RegistreUtilisateurs(IPtr<IInterface> ASource = nullptr) {
-  return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(std::move(ASource));
+  return TListeNetFormatterClass::Creer<TListeNetFormatterClassUnique<TClasseNetFormatterProduitDeTest>>(
+      std::move(ASource));
 }
 IPtr<IListeNetFormatterClass> RegistreBBEE() {
   return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseBBEE>(nullptr);
@@ -61,7 +80,7 @@ TEST(ListeNetFormatterClass, EachRegistryWritesAndReadsWithItsOneClass) {
   ASSERT_NE(classe, nullptr);
   EXPECT_EQ(classe->MotSignature(), 341);
   EXPECT_EQ(classe->CodeProduit(), 5);
-  EXPECT_EQ(classe->Nom(), u"TNetFormatterBaseUtilisateurs");
+  EXPECT_EQ(classe->Nom(), u"TNetFormatterProduitDeTest");
   EXPECT_EQ(classe->Encodage(), TEncoding::UTF8());
   EXPECT_EQ(classe->ValeurSansNom(), 0);
   EXPECT_TRUE(classe->GereEnteteBase());
@@ -98,7 +117,7 @@ TEST(ListeNetFormatterClass, FilesTooShortOrOfAnotherKindAreRecognisedByNoClass)
   EXPECT_EQ(VerifierOctets(*RegistreBBEE(), octets), kEnteteNetBaseInvalide);
   TypeResultatVerificationEntete resultat;
   EXPECT_EQ(VerifierOctets(*utilisateurs, octets, 0, &resultat), kEnteteNetBaseValide);
-  EXPECT_EQ(resultat.Classe, &TClasseNetFormatterBaseUtilisateurs::Classe());
+  EXPECT_EQ(resultat.Classe, &TClasseNetFormatterProduitDeTest::Classe());
   EXPECT_EQ(resultat.VersionDonnees, fichier->Version);
   EXPECT_EQ(resultat.CodeProduit, 5);
   EXPECT_TRUE(resultat.GestionSecret);
@@ -127,16 +146,16 @@ TEST(ListeNetFormatterClass, HeaderCheckCodesAndThePositionIsRestored) {
   EXPECT_EQ(VerifierOctets(*utilisateurs, perime, 0), kEnteteNetBaseValide);
 }
 
-TEST(ListeNetFormatterClass, TheUserBaseRefusesAFileOfAnotherProduct) {
+TEST(ListeNetFormatterClass, AClassMayRefuseAFileOfAnotherProductAfterItsHeader) {
   IPtr<TFichierNetBaseDeTest> fichier = Creer<TFichierNetBaseDeTest>();
   fichier->Produit = 4;
   const TOctets octets = FichierUtilisateurs(*fichier);
   TBytesStream flux(octets);
   const IPtr<IFormatter> ouvert = CreerFormateurBinaire(flux, nullptr);
   const std::unique_ptr<TNetFormatter> lecteur =
-      TClasseNetFormatterBaseUtilisateurs::Classe().CreerSurFichier(*fichier, *ouvert, nullptr);
+      TClasseNetFormatterProduitDeTest::Classe().CreerSurFichier(*fichier, *ouvert, nullptr);
   EXPECT_EQ(MessageLeve<EExceptionLectureStream>([&] { static_cast<void>(lecteur->LireEntete(0)); }),
-            u"Fichier profils avec mauvais nom de produit");
+            u"produit refusé");
   EXPECT_EQ(fichier->EntetesRecus, 0);
 }
 
