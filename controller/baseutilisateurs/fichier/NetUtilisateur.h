@@ -331,7 +331,8 @@ class TNetUtilisateurDe : public TNetXiType<TNetXiBaseUtilisateurs, TypeUtilisat
   [[nodiscard]] IPtr<IResultat> ArticleEnNet(const TypeUtilisateur& AArticle, TNet& ANet, uint32_t ANumero) override;
   // ANet into AArticle, read as ALecture says; its texts moved. A record of
   // a kind no longer loaded answers a TErreurAbandonLectureArticle.
-  [[nodiscard]] IPtr<IResultat> LireUtilisateur(TNet& ANet, TypeUtilisateur& AArticle, const TLectureUtilisateur& ALecture);
+  [[nodiscard]]
+  IPtr<IResultat> LireUtilisateur(TNet& ANet, TypeUtilisateur& AArticle, const TLectureUtilisateur& ALecture);
 
  private:
   void LireCorps(TNet& ANet, TypeUtilisateur& AArticle, const TLectureUtilisateur& ALecture, IPtr<IResultat>& AErreur);
@@ -351,7 +352,8 @@ class TNetUtilisateur : public TNetUtilisateurDe<TypeNetUtilisateur> {
   using TNetUtilisateurDe::TNetUtilisateurDe;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateur& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateur& ANet, TypeUtilisateur& AArticle) override;
   [[nodiscard]]
   IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateur&& ANet, TypeUtilisateur& AArticle) override;
 };
@@ -366,8 +368,10 @@ class TNetUtilisateurAvant_8_0_12 : public TNetUtilisateur {
   using TNetUtilisateur::TNetUtilisateur;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateur& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateur&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateur& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateur&& ANet, TypeUtilisateur& AArticle) override;
 };
 
 // 8.0.10: the e-mail and the telephones stored as normal data.
@@ -378,8 +382,10 @@ class TNetUtilisateurAvant_8_0_11 : public TNetUtilisateur {
   using TNetUtilisateur::TNetUtilisateur;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateur& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateur&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateur& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateur&& ANet, TypeUtilisateur& AArticle) override;
 };
 
 // 8.0.5 to 8.0.10: the two-factor record stored as normal data too; one
@@ -391,8 +397,10 @@ class TNetUtilisateurAvant_8_0_10 : public TNetUtilisateur {
   using TNetUtilisateur::TNetUtilisateur;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateur& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateur&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateur& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateur&& ANet, TypeUtilisateur& AArticle) override;
 };
 
 // 8.0.4: the two-factor record without its temporary flag.
@@ -403,11 +411,13 @@ class TNetUtilisateurAvant_8_0_5 : public TNetUtilisateurDe<TypeNetUtilisateurAv
   using TNetUtilisateurDe::TNetUtilisateurDe;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_8_0_5& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_8_0_5&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_8_0_5& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_8_0_5&& ANet, TypeUtilisateur& AArticle) override;
 };
 
-// 8.0.2 to 8.0.4: as 8.0.4, the directory account's Ident dropped.
+// 8.0.2 to 8.0.4: as the 8.0.4 form, the directory account's Ident dropped.
 class TNetUtilisateurAvant_8_0_4 : public TNetUtilisateurDe<TypeNetUtilisateurAvant_8_0_4> {
   QL_CLASSE(TNetUtilisateurAvant_8_0_4, TNetXiBaseUtilisateurs)
 
@@ -415,8 +425,10 @@ class TNetUtilisateurAvant_8_0_4 : public TNetUtilisateurDe<TypeNetUtilisateurAv
   using TNetUtilisateurDe::TNetUtilisateurDe;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_8_0_4& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_8_0_4&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_8_0_4& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_8_0_4&& ANet, TypeUtilisateur& AArticle) override;
 };
 
 // 8.0.0 to 8.0.2: no characteristics; the directory account's Ident
@@ -428,8 +440,10 @@ class TNetUtilisateurAvant_8_0_2 : public TNetUtilisateurDe<TypeNetUtilisateurAv
   using TNetUtilisateurDe::TNetUtilisateurDe;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_8_0_2& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_8_0_2&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_8_0_2& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_8_0_2&& ANet, TypeUtilisateur& AArticle) override;
 };
 
 // 7.0.1 to 8.0.0: the two-factor record initial; a login "SPR" (exactly)
@@ -441,8 +455,10 @@ class TNetUtilisateurAvant_8_0_0 : public TNetUtilisateurDe<TypeNetUtilisateurAv
   using TNetUtilisateurDe::TNetUtilisateurDe;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_8_0_0& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_8_0_0&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_8_0_0& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_8_0_0&& ANet, TypeUtilisateur& AArticle) override;
 };
 
 // 6.0.1 to 7.0.1: the old kinds become functions (a kind other than
@@ -455,8 +471,10 @@ class TNetUtilisateurAvant_7_0_1 : public TNetUtilisateurDe<TypeNetUtilisateurAv
   using TNetUtilisateurDe::TNetUtilisateurDe;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_7_0_1& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_7_0_1&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_7_0_1& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_7_0_1&& ANet, TypeUtilisateur& AArticle) override;
 };
 
 // Before 6.0.1: as 7.0.1, the secret converted from the login and the whole
@@ -468,8 +486,10 @@ class TNetUtilisateurAvant_6_0_1 : public TNetUtilisateurDe<TypeNetUtilisateurAv
   using TNetUtilisateurDe::TNetUtilisateurDe;
 
  protected:
-  [[nodiscard]] IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_6_0_1& ANet, TypeUtilisateur& AArticle) override;
-  [[nodiscard]] IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_6_0_1&& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticle(const TypeNetUtilisateurAvant_6_0_1& ANet, TypeUtilisateur& AArticle) override;
+  [[nodiscard]]
+  IPtr<IResultat> NetEnArticleEnDeplacant(TypeNetUtilisateurAvant_6_0_1&& ANet, TypeUtilisateur& AArticle) override;
 };
 
 // Run once after a file older than 8.0.9 is read: deletes, through the user

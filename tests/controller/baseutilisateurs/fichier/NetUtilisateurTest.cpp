@@ -110,9 +110,12 @@ struct TBanc {
   template <class TCorps>
   TObjetPossede<TNetXi> Corps() {
     return CreerPossede<TCorps>(nullptr, Base.Base.get(), Base.Utilisateurs, String(u"Utilisateur"), nullptr,
-                                std::vector<uint32_t>{}, 148, false, TypeInfosArticle{Fournisseur(), false, SD_Normale});
+                                std::vector<uint32_t>{}, 148, false,
+                                TypeInfosArticle{Fournisseur(), false, SD_Normale});
   }
-  IPtr<IFournisseurChiffreurs> Fournisseur() { return IPtr<IFournisseurChiffreurs>(&Base.Utilisateurs->GetFournisseurChiffreurs()); }
+  IPtr<IFournisseurChiffreurs> Fournisseur() {
+    return IPtr<IFournisseurChiffreurs>(&Base.Utilisateurs->GetFournisseurChiffreurs());
+  }
   IChiffreur& Chiffreur(TypeSensibiliteDonnees ASensibilite) {
     return *Base.Utilisateurs->GetChiffreur(ASensibilite);
   }
@@ -294,7 +297,8 @@ TEST(NetUtilisateur, ARecordIsWrittenAsTheCurrentLayoutAndReadBackWhole) {
   attendu.Tableau(cree.Adresse1.ValeurChiffree()).Tableau(cree.Adresse2.ValeurChiffree()).Tableau({});
   attendu.Tableau(cree.Adresse4.ValeurChiffree()).Tableau(cree.CodePostal.ValeurChiffree());
   attendu.U32(2).U32(0).U32(0).Tableau(cree.Email.ValeurChiffree());
-  attendu.Tableau(cree.TelephoneFixe.Indicatif().ValeurChiffree()).Tableau(cree.TelephoneFixe.Numero().ValeurChiffree());
+  attendu.Tableau(cree.TelephoneFixe.Indicatif().ValeurChiffree());
+  attendu.Tableau(cree.TelephoneFixe.Numero().ValeurChiffree());
   attendu.Tableau(cree.TelephonePortable.Indicatif().ValeurChiffree());
   attendu.Tableau(cree.TelephonePortable.Numero().ValeurChiffree());
   attendu.U8(1).Offusquee(cree.MotDePasseTelechargementCertificat).Date(u.DateCertificat);
@@ -370,12 +374,14 @@ TEST(NetUtilisateur, EachOlderLayoutIsReadWithItsConversions) {
        MGDA_SaisieCodePIN, false},
       {"8.0.0", &TBanc::Corps<TNetUtilisateurAvant_8_0_2>, avant_8_0_2, Variantes(fonctions), fonctions, 0,
        MGDA_SaisieCodePIN, true},
+      {"8.0.0, login SPR", &TBanc::Corps<TNetUtilisateurAvant_8_0_2>, avant_8_0_2, Variantes(1, false, 0, u"SPR"),
+       0x01, 0, MGDA_SaisieCodePIN, true},
       {"7.0.1", &TBanc::Corps<TNetUtilisateurAvant_8_0_0>, avant_8_0_0, Variantes(fonctions), fonctions, 0,
        MGDA_PasEncoreChoisi, false},
-      {"7.0.1, login SPR", &TBanc::Corps<TNetUtilisateurAvant_8_0_0>, avant_8_0_0, Variantes(1, false, 0, u"SPR"), 0x81, 0,
-       MGDA_PasEncoreChoisi, false},
-      {"7.0.1, login spr", &TBanc::Corps<TNetUtilisateurAvant_8_0_0>, avant_8_0_0, Variantes(1, false, 0, u"spr"), 0x01, 0,
-       MGDA_PasEncoreChoisi, false},
+      {"7.0.1, login SPR", &TBanc::Corps<TNetUtilisateurAvant_8_0_0>, avant_8_0_0, Variantes(1, false, 0, u"SPR"),
+       0x81, 0, MGDA_PasEncoreChoisi, false},
+      {"7.0.1, login spr", &TBanc::Corps<TNetUtilisateurAvant_8_0_0>, avant_8_0_0, Variantes(1, false, 0, u"spr"),
+       0x01, 0, MGDA_PasEncoreChoisi, false},
       {"6.0.1, standard", &TBanc::Corps<TNetUtilisateurAvant_7_0_1>, avant_7_0_1, Variantes(OGU_Standard), 1, 0,
        MGDA_PasEncoreChoisi, false},
       {"6.0.1, standard potential administrator", &TBanc::Corps<TNetUtilisateurAvant_7_0_1>, avant_7_0_1,
@@ -463,7 +469,8 @@ TEST(NetUtilisateur, ACityReferenceOfZeroIsNoneAndAnUnknownOneIsAConversionError
     if (c.Erreur == nullptr) {
       EXPECT_EQ(erreurs, String());
     } else {
-      EXPECT_NE(erreurs.find(u"Erreur conversion désérialisation TXiUtilisateur"), String::npos) << StringVersUtf8(erreurs);
+      EXPECT_NE(erreurs.find(u"Erreur conversion désérialisation TXiUtilisateur"), String::npos)
+          << StringVersUtf8(erreurs);
       EXPECT_NE(erreurs.find(c.Erreur), String::npos) << StringVersUtf8(erreurs);
       EXPECT_EQ(erreurs.find(u"IDENT"), erreurs.rfind(u"IDENT"));
     }
