@@ -176,12 +176,7 @@ void TNetUtilisateurDe<TNet>::LireCorps(TNet& ANet, TypeUtilisateur& AArticle, c
                              this->DechiffrerChaine(ANet.TelephonePortable.Numero, ALecture.Telephones));
   }
 
-  if (!FReferencesCherchees) {
-    FReferenceVille = ReferencementDuChamp(&table, "NumeroVille");
-    FReferenceRegion = ReferencementDuChamp(&table, "NumeroRegion");
-    FReferencePays = ReferencementDuChamp(&table, "NumeroPays");
-    FReferencesCherchees = true;
-  }
+  ChercherReferences();
   this->LireReference(FReferenceVille, &AArticle, ANet.NumeroVille, AArticle.NumeroVille, AErreur);
   this->LireReference(FReferenceRegion, &AArticle, ANet.NumeroRegion, AArticle.NumeroRegion, AErreur);
   this->LireReference(FReferencePays, &AArticle, ANet.NumeroPays, AArticle.NumeroPays, AErreur);
@@ -194,6 +189,16 @@ void TNetUtilisateurDe<TNet>::LireCorps(TNet& ANet, TypeUtilisateur& AArticle, c
 
   if (ALecture.SPRHistorique && EstLoginSPRHistorique(AArticle.SecretAuthentification))
     AArticle.FonctionsUtilisateur.Inclure(FU_SPRHistorique);
+}
+
+template <class TNet>
+void TNetUtilisateurDe<TNet>::ChercherReferences() {
+  if (FReferencesCherchees) return;
+  const TXiClientServeur_* table = this->GetTable();
+  FReferenceVille = ReferencementDuChamp(table, "NumeroVille");
+  FReferenceRegion = ReferencementDuChamp(table, "NumeroRegion");
+  FReferencePays = ReferencementDuChamp(table, "NumeroPays");
+  FReferencesCherchees = true;
 }
 
 template <class TNet>
@@ -220,13 +225,10 @@ IPtr<IResultat> TNetUtilisateurDe<TNet>::ArticleEnNet(const TypeUtilisateur& AAr
     ANet.Adresse3 = this->ChiffrerChaine(AArticle.Adresse3);
     ANet.Adresse4 = this->ChiffrerChaine(AArticle.Adresse4);
     ANet.CodePostal = this->ChiffrerChaine(AArticle.CodePostal);
-    const TXiClientServeur_* table = this->GetTable();
-    this->EcrireReference(ReferencementDuChamp(table, "NumeroVille"), &AArticle, AArticle.NumeroVille,
-                          ANet.NumeroVille, erreur);
-    this->EcrireReference(ReferencementDuChamp(table, "NumeroRegion"), &AArticle, AArticle.NumeroRegion,
-                          ANet.NumeroRegion, erreur);
-    this->EcrireReference(ReferencementDuChamp(table, "NumeroPays"), &AArticle, AArticle.NumeroPays, ANet.NumeroPays,
-                          erreur);
+    ChercherReferences();
+    this->EcrireReference(FReferenceVille, &AArticle, AArticle.NumeroVille, ANet.NumeroVille, erreur);
+    this->EcrireReference(FReferenceRegion, &AArticle, AArticle.NumeroRegion, ANet.NumeroRegion, erreur);
+    this->EcrireReference(FReferencePays, &AArticle, AArticle.NumeroPays, ANet.NumeroPays, erreur);
     ANet.Email = this->ChiffrerChaine(AArticle.Email);
     ANet.TelephoneFixe.Indicatif = this->ChiffrerChaine(AArticle.TelephoneFixe.Indicatif());
     ANet.TelephoneFixe.Numero = this->ChiffrerChaine(AArticle.TelephoneFixe.Numero());

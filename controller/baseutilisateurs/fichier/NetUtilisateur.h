@@ -337,7 +337,8 @@ class TNetUtilisateurDe : public TNetXiType<TNetXiBaseUtilisateurs, TypeUtilisat
  private:
   void LireCorps(TNet& ANet, TypeUtilisateur& AArticle, const TLectureUtilisateur& ALecture, IPtr<IResultat>& AErreur);
 
-  // The tables' references on the places, looked up once.
+  // The table's references on the places, looked up at the first use.
+  void ChercherReferences();
   const TReferencement* FReferenceVille = nullptr;
   const TReferencement* FReferenceRegion = nullptr;
   const TReferencement* FReferencePays = nullptr;
