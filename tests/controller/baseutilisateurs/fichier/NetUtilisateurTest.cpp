@@ -94,6 +94,10 @@ struct TVariantes {
   uint32_t Ville = 0;
   // The two-factor alea as stored; empty: enciphered from "Alea-2FA".
   TOctets AleaDouble;
+  // The stored ordinals of the password's status (-1: the secret's) and of
+  // the two-factor mode.
+  int Statut = -1;
+  uint8_t ModeDouble = MGDA_SaisieCodePIN;
 };
 TVariantes Variantes(uint8_t AGenre, bool AAdminPotentiel = false, uint8_t ACaracteristiques = 0,
                      String ALogin = u"edurand") {
@@ -149,12 +153,13 @@ TOctets Enregistrement(TBanc& ABanc, const TLayoutNet& ALayout, const TVariantes
     TypeSecretAuthentification secret;
     secret.SurNouvelUtilisateur(TypeLoginOffusque(AVariantes.Login));
     secret.AffecterMotDePasseInitial(TypeMotDePasseOffusque(u.MotDePasse));
-    o.U8(secret.StatutMDP_).Offusquee(secret.EmpreinteNumerique_).Offusquee(secret.Alea_).Date(secret.DateModif_);
+    o.U8(static_cast<uint8_t>(AVariantes.Statut < 0 ? int{secret.StatutMDP_} : AVariantes.Statut));
+    o.Offusquee(secret.EmpreinteNumerique_).Offusquee(secret.Alea_).Date(secret.DateModif_);
     o.Offusquee(secret.MotDePasseInitial_).Offusquee(secret.Login);
   }
   if (ALayout.GenreAncien) o.U8(AVariantes.AdminPotentiel ? 1 : 0);
   if (ALayout.DoubleAuthentification != DAN_Aucune) {
-    o.U8(MGDA_SaisieCodePIN);
+    o.U8(AVariantes.ModeDouble);
     o.Tableau(AVariantes.AleaDouble.empty() ? ABanc.Chiffrer(u"Alea-2FA", ALayout.SensibiliteDouble)
                                             : AVariantes.AleaDouble);
     o.Tableau(ABanc.Chiffrer(u"EMPREINTE", ALayout.SensibiliteDouble)).Date(44000.25);
@@ -533,6 +538,30 @@ TEST(NetUtilisateur, ATwoFactorRecordThatDoesNotConvertIsLeftInitialOnlyFromTheF
   const TObjetPossede<TNetXi> strict = autre.Corps<TNetUtilisateurAvant_8_0_5>();
   EXPECT_ANY_THROW(static_cast<void>(Lire(*strict, Bloc(9, {Enregistrement(autre, avant_8_0_5, abime)}))));
   EXPECT_EQ(autre.Base.Utilisateurs->GetNbArticles(), 0);
+}
+
+TEST(NetUtilisateur, AnOrdinalNoValueHasIsAConversionErrorAndTheRecordIsLeftOut) {
+  struct TCas {
+    const char* Nom;
+    int Statut;
+    uint8_t Mode;
+  };
+  const TCas cas[] = {
+      {"password status", SMDP_PersonnaliseProjete + 1, MGDA_SaisieCodePIN},
+      {"two-factor mode", SMDP_Initial, MGDA_SaisieCodePIN + 1},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBanc banc;
+    const TObjetPossede<TNetXi> corps = banc.Corps<TNetUtilisateur>();
+    TVariantes variantes;
+    variantes.Genre = 1;
+    variantes.Statut = c.Statut;
+    variantes.ModeDouble = c.Mode;
+    const String erreurs = Lire(*corps, Bloc(9, {Enregistrement(banc, TLayoutNet(), variantes)}));
+    EXPECT_NE(erreurs.find(u"LireArticle Utilisateur : Erreur de convertion"), String::npos) << StringVersUtf8(erreurs);
+    EXPECT_EQ(banc.Base.Utilisateurs->GetNbArticles(), 0);
+  }
 }
 
 TEST(NetUtilisateur, AnOlderLayoutIsNeverWritten) {
