@@ -15,6 +15,7 @@
 #include "controller/baseutilisateurs/Types_BaseUtilisateurs.h"
 #include "data/bases/BaseXi.h"
 #include "data/tables/XiCS.h"
+#include "framework/application/Type_Telephone.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
 #include "framework/base/SetOfOctet.h"
@@ -85,13 +86,6 @@ inline constexpr TypeFonctionsUtilisateur kFonctionsNouvelUtilisateur{FU_Utilisa
 // Characteristics of a user; CU_ConnexionInterdite: the user may not connect.
 QL_ENUMERATION(TypeCaracteristiqueUtilisateur, CU_ConnexionInterdite)
 using TypeCaracteristiquesUtilisateur = TSetOfOctet<TypeCaracteristiqueUtilisateur>;
-
-// A telephone number, enciphered as sensitive data.
-struct TypeTelephoneChiffre {
-  TypeChaineChiffreeSensible FIndicatif;
-  TypeChaineChiffreeSensible FNumero;
-};
-QL_ARTICLE(TypeTelephoneChiffre, FIndicatif, FNumero)
 
 struct TypeUtilisateur {
   uint32_t Ident = 0;
