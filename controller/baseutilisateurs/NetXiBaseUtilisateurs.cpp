@@ -1,8 +1,8 @@
 #include "controller/baseutilisateurs/NetXiBaseUtilisateurs.h"
 
-#include <cstring>
 #include <utility>
 
+#include "controller/baseutilisateurs/fichier/NetServeursGroupesBU.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauDynamique.h"
@@ -22,63 +22,85 @@ String NomClasseTableCorps(const TXiClientServeur_* ATable) {
   return ATable != nullptr ? ATable->ClassName() : ChargerChaineRessource(NetXiBaseUtilisateurs_RS_TableObsolete);
 }
 
-// The allocator of the byte blocks of the stored records.
-TSerialisateurParametreTableauDynamique& SerialisateurOctetsEnregistrementNet() {
+// What opens the check words.
+constexpr int32_t kMotControleBaseUtilisateurs = 0x01020304;
+
+// The allocator of the blocks of the stored arrays of T.
+template <class T>
+TSerialisateurParametreTableauDynamique& SerialisateurTableauEnregistrementNet() {
   static const IPtr<TSerialisateurParametreTableauDynamique> serialisateur = [] {
     IPtr<TSerialisateurParametreTableauDynamique> tableau = Creer<TSerialisateurParametreTableauDynamique>(true);
-    tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(TypeInfo<uint8_t>()));
+    tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(TypeInfo<T>()));
     return tableau;
   }();
   return *serialisateur;
 }
 
+template <class T>
+TTypeInfo InfoTableauEnregistrementNet(const char* ANom) {
+  TTypeInfo i;
+  i.Kind = TTypeKind::tkDynArray;
+  i.Name = ANom;
+  i.ElementType = TypeInfo<T>();
+  return i;
+}
+
 }  // namespace
 
 const TTypeInfo* QlTypeInfo(const TOctetsEnregistrementNet*) {
-  static const TTypeInfo info = [] {
-    TTypeInfo i;
-    i.Kind = TTypeKind::tkDynArray;
-    i.Name = "TBytes";
-    i.ElementType = TypeInfo<uint8_t>();
-    return i;
-  }();
+  static const TTypeInfo info = InfoTableauEnregistrementNet<uint8_t>("TBytes");
   return &info;
 }
 
-TOctetsEnregistrementNet::TOctetsEnregistrementNet(const TOctetsEnregistrementNet& AAutre) : FBloc(AAutre.FBloc) {
-  SerialisateurOctetsEnregistrementNet().ChangerCompteur(FBloc, +1, false);
+const TTypeInfo* QlTypeInfo(const TTextesEnregistrementNet*) {
+  static const TTypeInfo info = InfoTableauEnregistrementNet<String>("TArray<String>");
+  return &info;
 }
 
-TOctetsEnregistrementNet& TOctetsEnregistrementNet::operator=(const TOctetsEnregistrementNet& AAutre) {
+template <class T>
+TTableauEnregistrementNet<T>::TTableauEnregistrementNet(const TTableauEnregistrementNet& AAutre) : FBloc(AAutre.FBloc) {
+  SerialisateurTableauEnregistrementNet<T>().ChangerCompteur(FBloc, +1, false);
+}
+
+template <class T>
+TTableauEnregistrementNet<T>& TTableauEnregistrementNet<T>::operator=(const TTableauEnregistrementNet& AAutre) {
   // Counted before the former block is dropped: right when both share it.
-  SerialisateurOctetsEnregistrementNet().ChangerCompteur(AAutre.FBloc, +1, false);
-  SerialisateurOctetsEnregistrementNet().ChangerCompteur(std::exchange(FBloc, AAutre.FBloc), -1, false);
+  SerialisateurTableauEnregistrementNet<T>().ChangerCompteur(AAutre.FBloc, +1, false);
+  SerialisateurTableauEnregistrementNet<T>().ChangerCompteur(std::exchange(FBloc, AAutre.FBloc), -1, false);
   return *this;
 }
 
-TOctetsEnregistrementNet& TOctetsEnregistrementNet::operator=(TOctetsEnregistrementNet&& AAutre) noexcept {
+template <class T>
+TTableauEnregistrementNet<T>& TTableauEnregistrementNet<T>::operator=(TTableauEnregistrementNet&& AAutre) noexcept {
   if (this != &AAutre) {
-    SerialisateurOctetsEnregistrementNet().ChangerCompteur(std::exchange(FBloc, std::exchange(AAutre.FBloc, nullptr)),
-                                                           -1, false);
+    SerialisateurTableauEnregistrementNet<T>().ChangerCompteur(
+        std::exchange(FBloc, std::exchange(AAutre.FBloc, nullptr)), -1, false);
   }
   return *this;
 }
 
-TOctetsEnregistrementNet::~TOctetsEnregistrementNet() {
-  if (FBloc != nullptr) SerialisateurOctetsEnregistrementNet().ChangerCompteur(FBloc, -1, false);
+template <class T>
+TTableauEnregistrementNet<T>::~TTableauEnregistrementNet() {
+  if (FBloc != nullptr) SerialisateurTableauEnregistrementNet<T>().ChangerCompteur(FBloc, -1, false);
 }
 
-std::vector<uint8_t> OctetsDepuisEnregistrementNet(const TOctetsEnregistrementNet& AOctets) {
-  const auto* debut = static_cast<const uint8_t*>(AOctets.Bloc());
-  return std::vector<uint8_t>(debut, debut + NombreElementsTableauDynamique(AOctets.Bloc()));
+template <class T>
+std::span<const T> TTableauEnregistrementNet<T>::Elements() const {
+  return {static_cast<const T*>(FBloc), static_cast<size_t>(NombreElementsTableauDynamique(FBloc))};
 }
 
-void OctetsVersEnregistrementNet(const std::vector<uint8_t>& AValeur, TOctetsEnregistrementNet& AOctets) {
-  TSerialisateurParametreTableauDynamique& serialisateur = SerialisateurOctetsEnregistrementNet();
+template <class T>
+void TTableauEnregistrementNet<T>::Definir(std::span<const T> AValeur) {
+  TSerialisateurParametreTableauDynamique& serialisateur = SerialisateurTableauEnregistrementNet<T>();
   void* bloc = serialisateur.AllouerTableau(static_cast<int64_t>(AValeur.size()));
-  if (!AValeur.empty()) std::memcpy(bloc, AValeur.data(), AValeur.size());
-  serialisateur.ChangerCompteur(std::exchange(AOctets.FBloc, bloc), -1, false);
+  // The block's elements are constructed empty: assigned one by one.
+  T* elements = static_cast<T*>(bloc);
+  for (size_t i = 0; i < AValeur.size(); ++i) elements[i] = AValeur[i];
+  serialisateur.ChangerCompteur(std::exchange(FBloc, bloc), -1, false);
 }
+
+template class TTableauEnregistrementNet<uint8_t>;
+template class TTableauEnregistrementNet<String>;
 
 uint32_t TNetXiBaseUtilisateurs::NumeroReference(const TXiClientServeur_* ATable, uint32_t AIdent, bool AOptionnelle,
                                                  IPtr<IResultat>& AErreur) const {
@@ -102,33 +124,57 @@ uint32_t TNetXiBaseUtilisateurs::IdentReference(const TXiClientServeur_* ATable,
   return 0;
 }
 
-void TNetXiBaseUtilisateurs::AjouterErreurGenre(IPtr<IResultat>& AErreur) const {
-  AjouterErreurFormateeResultat(Creer<TErreur>(Format(NetXiBaseUtilisateurs_RS_ArticleInexistantPourGenre,
-                                                      String(u"FamilleBU"))),
-                                AErreur, NetXiBaseUtilisateurs_RS_ErreurDeserialisationGenre, TCustomNetDonnee::GetNom(),
-                                NomClasseTableCorps(GetTable()));
+void TNetXiBaseUtilisateurs::AjouterErreurGenre(IPtr<IResultat>& AErreur, bool AEcriture) const {
+  IPtr<TErreur> erreur =
+      Creer<TErreur>(Format(NetXiBaseUtilisateurs_RS_ArticleInexistantPourGenre, String(u"FamilleBU")));
+  if (AEcriture) {
+    AjouterErreurFormateeResultat(erreur, AErreur, NetXiBaseUtilisateurs_RS_ErreurSerialisation,
+                                  NomClasseTableCorps(GetTable()));
+  } else {
+    AjouterErreurFormateeResultat(erreur, AErreur, NetXiBaseUtilisateurs_RS_ErreurDeserialisationGenre,
+                                  TCustomNetDonnee::GetNom(), NomClasseTableCorps(GetTable()));
+  }
 }
 
 bool TNetXiBaseUtilisateurs::TableReference(const TReferencement* AReferencement, const void* AArticle,
-                                            const TXiClientServeur_*& ATable, IPtr<IResultat>& AErreur) const {
+                                            const TXiClientServeur_*& ATable, IPtr<IResultat>& AErreur,
+                                            bool AEcriture) const {
   ATable = AReferencement != nullptr ? AReferencement->GetTableDest(AArticle) : nullptr;
   if (ATable != nullptr || AReferencement == nullptr) return true;
-  AjouterErreurGenre(AErreur);
+  AjouterErreurGenre(AErreur, AEcriture);
   return false;
 }
 
 void TNetXiBaseUtilisateurs::LireReference(const TReferencement* AReferencement, const void* AArticle,
                                            uint32_t AIdent, uint32_t& ANumero, IPtr<IResultat>& AErreur) const {
   const TXiClientServeur_* table = nullptr;
-  if (TableReference(AReferencement, AArticle, table, AErreur))
-    ANumero = NumeroReference(table, AIdent, AReferencement != nullptr && AReferencement->GetNullAutorise(), AErreur);
+  ANumero = TableReference(AReferencement, AArticle, table, AErreur, false)
+                ? NumeroReference(table, AIdent, AReferencement != nullptr && AReferencement->GetNullAutorise(),
+                                  AErreur)
+                : 0;
 }
 
 void TNetXiBaseUtilisateurs::EcrireReference(const TReferencement* AReferencement, const void* AArticle,
                                              uint32_t ANumero, uint32_t& AIdent, IPtr<IResultat>& AErreur) const {
   const TXiClientServeur_* table = nullptr;
-  if (TableReference(AReferencement, AArticle, table, AErreur))
-    AIdent = IdentReference(table, ANumero, AReferencement != nullptr && AReferencement->GetNullAutorise(), AErreur);
+  AIdent = TableReference(AReferencement, AArticle, table, AErreur, true)
+               ? IdentReference(table, ANumero, AReferencement != nullptr && AReferencement->GetNullAutorise(),
+                                AErreur)
+               : 0;
+}
+
+void TNetXiBaseUtilisateurs::EcrireMotsControle(IFormatter& AFormateur) {
+  AFormateur.EcrireInteger(kMotControleBaseUtilisateurs);
+  AFormateur.EcrireInteger(GetNbArticles());
+}
+
+int32_t TNetXiBaseUtilisateurs::LireMotsControle(IFormatter& AFormateur) {
+  if (AFormateur.LireInteger() != kMotControleBaseUtilisateurs)
+    throw Exception(ChargerChaineRessource(NetXiBaseUtilisateurs_RS_Decalage));
+  const int32_t nombre = AFormateur.LireInteger();
+  if (nombre != GetNbArticles())
+    throw Exception(ChargerChaineRessource(NetXiBaseUtilisateurs_RS_DecalageNombreArticles));
+  return nombre;
 }
 
 // ---- The bodies of a base

@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/RelationFamilleBU.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
@@ -34,48 +36,60 @@ QL_RESOURCESTRING(NetXiBaseUtilisateurs_RS_ErreurSerialisation, u"Erreur convers
 QL_RESOURCESTRING(NetXiBaseUtilisateurs_RS_TableObsolete, u"Table obsolète et supprimée")
 QL_RESOURCESTRING(NetXiBaseUtilisateurs_RS_ArticleInexistantPourGenre, u"Article %s inexistant pour le genre")
 QL_RESOURCESTRING(NetXiBaseUtilisateurs_RS_ErreurDeserialisationGenre, u"Erreur conversion désérialisation %s (%s)")
+QL_RESOURCESTRING(NetXiBaseUtilisateurs_RS_Decalage, u"décalage")
+QL_RESOURCESTRING(NetXiBaseUtilisateurs_RS_DecalageNombreArticles, u"décalage entre nombre d'articles")
 
 // ---- Stored layouts (the file's format: fields in this order)
 
-// A byte array as a stored record holds it: the address of a counted block
-// of bytes (nil when empty), the one pointer the record's serializer reads
+// An array as a stored record holds it: the address of a counted block of
+// elements (nil when empty), the one pointer the record's serializer reads
 // and writes in place. The value owns one reference on its block, as the
 // serializer's copies do: a copy counts the block once more, a move takes
 // the reference over, the destruction drops it, and the last reference frees
-// the block. Main thread (the counts are plain arithmetic).
-class TOctetsEnregistrementNet {
+// the block. Main thread (the counts are plain arithmetic). Elements:
+// bytes (TOctetsEnregistrementNet) or texts.
+template <class T>
+class TTableauEnregistrementNet {
  public:
-  TOctetsEnregistrementNet() = default;
-  TOctetsEnregistrementNet(const TOctetsEnregistrementNet& AAutre);
-  TOctetsEnregistrementNet(TOctetsEnregistrementNet&& AAutre) noexcept : FBloc(std::exchange(AAutre.FBloc, nullptr)) {}
-  TOctetsEnregistrementNet& operator=(const TOctetsEnregistrementNet& AAutre);
-  TOctetsEnregistrementNet& operator=(TOctetsEnregistrementNet&& AAutre) noexcept;
-  ~TOctetsEnregistrementNet();
+  TTableauEnregistrementNet() = default;
+  TTableauEnregistrementNet(const TTableauEnregistrementNet& AAutre);
+  TTableauEnregistrementNet(TTableauEnregistrementNet&& AAutre) noexcept : FBloc(std::exchange(AAutre.FBloc, nullptr)) {}
+  TTableauEnregistrementNet& operator=(const TTableauEnregistrementNet& AAutre);
+  TTableauEnregistrementNet& operator=(TTableauEnregistrementNet&& AAutre) noexcept;
+  ~TTableauEnregistrementNet();
 
   const void* Bloc() const { return FBloc; }
+  // The elements, in place in the block.
+  std::span<const T> Elements() const;
+  // Replaces the reference held (dropping the former one) by a new block
+  // holding AValeur.
+  void Definir(std::span<const T> AValeur);
 
  private:
-  friend void OctetsVersEnregistrementNet(const std::vector<uint8_t>& AValeur, TOctetsEnregistrementNet& AOctets);
-
   void* FBloc = nullptr;
 };
+using TOctetsEnregistrementNet = TTableauEnregistrementNet<uint8_t>;
+using TTextesEnregistrementNet = TTableauEnregistrementNet<String>;
 // The serializer sees the field as the block's address alone.
 static_assert(sizeof(TOctetsEnregistrementNet) == sizeof(void*) &&
               std::is_standard_layout_v<TOctetsEnregistrementNet>);
 const TTypeInfo* QlTypeInfo(const TOctetsEnregistrementNet*);
-std::vector<uint8_t> OctetsDepuisEnregistrementNet(const TOctetsEnregistrementNet& AOctets);
-// Replaces AOctets's reference (dropping the former one) by a new block
-// holding AValeur.
-void OctetsVersEnregistrementNet(const std::vector<uint8_t>& AValeur, TOctetsEnregistrementNet& AOctets);
+const TTypeInfo* QlTypeInfo(const TTextesEnregistrementNet*);
+inline std::vector<uint8_t> OctetsDepuisEnregistrementNet(const TOctetsEnregistrementNet& AOctets) {
+  const std::span<const uint8_t> octets = AOctets.Elements();
+  return std::vector<uint8_t>(octets.begin(), octets.end());
+}
+inline void OctetsVersEnregistrementNet(const std::vector<uint8_t>& AValeur, TOctetsEnregistrementNet& AOctets) {
+  AOctets.Definir(AValeur);
+}
 
-template <>
-struct TConversionChampNet<TOctetsEnregistrementNet, std::vector<uint8_t>> {
-  static void Lire(const TOctetsEnregistrementNet& ANet, std::vector<uint8_t>& AArticle) {
-    AArticle = OctetsDepuisEnregistrementNet(ANet);
+template <class T>
+struct TConversionChampNet<TTableauEnregistrementNet<T>, std::vector<T>> {
+  static void Lire(const TTableauEnregistrementNet<T>& ANet, std::vector<T>& AArticle) {
+    const std::span<const T> elements = ANet.Elements();
+    AArticle.assign(elements.begin(), elements.end());
   }
-  static void Ecrire(const std::vector<uint8_t>& AArticle, TOctetsEnregistrementNet& ANet) {
-    OctetsVersEnregistrementNet(AArticle, ANet);
-  }
+  static void Ecrire(const std::vector<T>& AArticle, TTableauEnregistrementNet<T>& ANet) { ANet.Definir(AArticle); }
 };
 
 // The kinds are stored on one byte (bit n for kind n).
@@ -86,20 +100,6 @@ struct TypeNetFamilleBU {
   TSetOfOctet<TypeGenreFamilleBU> GenresFamilles;
 };
 QL_ARTICLE(TypeNetFamilleBU, Ident, GUID, Nom, GenresFamilles)
-
-// Autorisations is stored as a Cardinal; Synchronise is not stored.
-struct TypeNetGroupeUtilisateurs {
-  uint32_t Ident = 0;
-  String Nom;
-  uint32_t Autorisations = 0;
-  TypeConnexionAutoriseeGenreClientMetier ConnexionAutorisee{};
-  TOctetsEnregistrementNet Droits;
-  bool DeconnexionAuto = false;
-  uint32_t DelaiDeconnexion = 0;
-  TypeOrigineCreationGroupeUtilisateur OrigineCreation = OCGU_Utilisateur;
-};
-QL_ARTICLE(TypeNetGroupeUtilisateurs, Ident, Nom, Autorisations, ConnexionAutorisee, Droits, DeconnexionAuto,
-           DelaiDeconnexion, OrigineCreation)
 
 // Stored as they are held: the record is its own stored layout. A record
 // that comes to differ from its file's layout gets a layout of its own here
@@ -143,12 +143,30 @@ QL_ARTICLE(TypeNetRelationFamilleBU, Ident, GenreElement, IdentElement, IdentFam
 // through the tables the base's tables declare them to, and reads a
 // Synchronise flag that a stored layout does not hold as true. The
 // conversions of each table come from its two records' declarations
-// (data/netbase/NetXiParNom.h).
+// (data/netbase/NetXiParNom.h). It keeps the interventions the database
+// hands the tables whose records they adapt while they are read, and
+// frames what a table writes of its records outside its data block with
+// check words.
 class TNetXiBaseUtilisateurs : public TNetXiTrans {
   QL_CLASSE(TNetXiBaseUtilisateurs, TNetXiTrans)
 
  public:
   using TNetXiTrans::TNetXiTrans;
+
+  // Nil: none.
+  void SetInterventions(IPtr<IInterventionsBaseUtilisateurs> AInterventions) {
+    FInterventions = std::move(AInterventions);
+  }
+  const IPtr<IInterventionsBaseUtilisateurs>& GetInterventions() const { return FInterventions; }
+
+  // The check words: 0x01020304, then the table's article count (32-bit
+  // integers).
+  void EcrireMotsControle(IFormatter& AFormateur);
+  // Reads them back: "décalage" for another first word, "décalage entre
+  // nombre d'articles" for a count that is not the table's. Answers the
+  // count, which is then the table's own: a loop over that many records
+  // read is bounded by the table, and each read raises at the stream's end.
+  int32_t LireMotsControle(IFormatter& AFormateur);
 
  protected:
   // Reading: ANumero receives the number of the article of AIdent in the
@@ -156,7 +174,7 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
   // 0 for 0 when the reference is optional; otherwise, for 0 or an Ident
   // that table does not know, an error added to AErreur and 0. A reference
   // by kind whose kind designates no table adds an element-kind error and
-  // leaves ANumero; a field the table declares no reference on (nil) reads
+  // gives 0; a field the table declares no reference on (nil) reads
   // as a reference to no table.
   void LireReference(const TReferencement* AReferencement, const void* AArticle, uint32_t AIdent, uint32_t& ANumero,
                      IPtr<IResultat>& AErreur) const;
@@ -173,10 +191,10 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
 
  private:
   // The table AReferencement designates for AArticle, into ATable (nil
-  // without a reference); false, after an element-kind error, when the
-  // reference's kind designates no table.
+  // without a reference); false, after an element-kind error (of writing
+  // with AEcriture), when the reference's kind designates no table.
   bool TableReference(const TReferencement* AReferencement, const void* AArticle, const TXiClientServeur_*& ATable,
-                      IPtr<IResultat>& AErreur) const;
+                      IPtr<IResultat>& AErreur, bool AEcriture) const;
   // The number of the article of AIdent in ATable, as LireReference; nil
   // ATable: "Table inexistante".
   uint32_t NumeroReference(const TXiClientServeur_* ATable, uint32_t AIdent, bool AOptionnelle,
@@ -184,8 +202,11 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
   // The Ident of article ANumero of ATable, as NumeroReference.
   uint32_t IdentReference(const TXiClientServeur_* ATable, uint32_t ANumero, bool AOptionnelle,
                           IPtr<IResultat>& AErreur) const;
-  // Adds an element-kind error, under the heading that names the table.
-  void AjouterErreurGenre(IPtr<IResultat>& AErreur) const;
+  // Adds an element-kind error, under the heading that names the table:
+  // that of reading or, with AEcriture, of writing.
+  void AjouterErreurGenre(IPtr<IResultat>& AErreur, bool AEcriture) const;
+
+  IPtr<IInterventionsBaseUtilisateurs> FInterventions;
 };
 
 template <class TContenu, class TNet>
@@ -193,13 +214,6 @@ using TNetXiBaseUtilisateursType = TNetXiParNom<TNetXiBaseUtilisateurs, TContenu
 
 class TNetFamilleBU : public TNetXiBaseUtilisateursType<TypeFamilleBU, TypeNetFamilleBU> {
   QL_CLASSE(TNetFamilleBU, TNetXiBaseUtilisateurs)
-
- public:
-  using TNetXiParNom::TNetXiParNom;
-};
-
-class TNetGroupeUtilisateurs : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TypeNetGroupeUtilisateurs> {
-  QL_CLASSE(TNetGroupeUtilisateurs, TNetXiBaseUtilisateurs)
 
  public:
   using TNetXiParNom::TNetXiParNom;

@@ -1,5 +1,7 @@
 #include "controller/baseutilisateurs/NetXiBaseUtilisateurs.h"
 
+#include "controller/baseutilisateurs/fichier/NetServeursGroupesBU.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
