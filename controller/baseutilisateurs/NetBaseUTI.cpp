@@ -9,7 +9,7 @@
 
 namespace ql {
 
-TNetBaseUTI::TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXiUTI> ABase, bool AInterditPublication,
+TNetBaseUTI::TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterditPublication,
                          IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation)
     : TNetBaseTrans(AGenre, std::move(ABase), AInterditPublication, std::move(APersonnalisation),
                     std::move(AInformation)) {

@@ -44,8 +44,9 @@ class TNetBaseUTI : public TNetBaseTrans {
 
  public:
   // Open-mode flags 1, no further accepted product, and the base's own
-  // interlocutor (roles kRolesInterlocuteurBaseUTI) attached.
-  TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXiUTI> ABase, bool AInterditPublication,
+  // interlocutor (roles kRolesInterlocuteurBaseUTI) attached. ABase is a
+  // TBaseXiUTI, or none for a clone.
+  TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterditPublication,
               IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation);
 
   TBaseXiUTI* GetBaseUTI() const { return static_cast<TBaseXiUTI*>(GetBase()); }
@@ -106,7 +107,8 @@ class TNetBaseUTI : public TNetBaseTrans {
   // The NetBase's judgement, where it leaves the code to its message (0):
   // accepted (1).
   int32_t VerifierEntete(int32_t ACode, const TypeVersion& AVersionFichier, String& AErreur) override;
-  // Also the version to write of ASource, when it is a user base.
+  // Also the version to write of ASource, when it is a user base (a clone
+  // takes it so).
   void CopierDepuis(TNetBase& ASource) override;
   // The interventions are told the version the file had.
   void ApresLecture() override;
@@ -115,6 +117,9 @@ class TNetBaseUTI : public TNetBaseTrans {
   // notifications item, the interventions handed over and the initial-article
   // managers recorded. Each item is also listed in the file object.
   void CreerNetDonnees() override;
+
+ protected:
+  IPtr<TNetBase> CreerInstanceClone() override { return CreerInstanceCloneDe<TNetBaseUTI>(); }
 
  private:
   void EnregistrerGestionnaires();

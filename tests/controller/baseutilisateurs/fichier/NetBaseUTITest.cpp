@@ -43,6 +43,17 @@ TEST(NetBaseUTI, ConstructionAndProductDefinition) {
   EXPECT_EQ(base->GetModesOuvertureFichier(), 3);
 }
 
+TEST(NetBaseUTI, ACloneTakesTheVersionToWrite) {
+  const IPtr<TNetBaseUTI> base = Creer<TInstanciateurBaseUTIFichierDeTest>()->Instancier();
+  TNetBaseUTI::DefinirProduitEtVersion(*base, PQL_KX, 3, 0);
+  base->SetVersionDonnees(TypeVersion::Create({10, 0, 0, 3}), true);
+  const IPtr<TNetBase> clone = base->Cloner();
+  auto* cloneUTI = dynamic_cast<TNetBaseUTI*>(clone.Get());
+  ASSERT_NE(cloneUTI, nullptr);
+  EXPECT_EQ(cloneUTI->GetVersionCourante().Numeros, (std::vector<uint32_t>{10, 0, 0, 3}));
+  EXPECT_EQ(cloneUTI->GetBaseUTI(), base->GetBaseUTI());
+}
+
 TEST(NetBaseUTI, AcceptsItsOwnProductAndThoseOfItsSet) {
   struct TCas {
     int32_t Produit;
