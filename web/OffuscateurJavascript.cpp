@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/base/Format.h"
+#include "framework/texte/Chaine.h"
 #include "framework/traces/TraceSimple.h"
 
 namespace ql {
@@ -60,19 +61,6 @@ std::vector<TSection*> ParenthesesFermantes(const TSections& ASections) {
     }
   }
   return fermantes;
-}
-
-void RemplacerTout(String& ATexte, StringView ACherche, StringView ARemplace) {
-  String resultat;
-  resultat.reserve(ATexte.size());
-  size_t debut = 0;
-  for (size_t trouve = ATexte.find(ACherche); trouve != String::npos; trouve = ATexte.find(ACherche, debut)) {
-    resultat.append(ATexte, debut, trouve - debut);
-    resultat += ARemplace;
-    debut = trouve + ACherche.size();
-  }
-  resultat.append(ATexte, debut);
-  ATexte = std::move(resultat);
 }
 
 // Removes the calls whose sections read AMotif (the first an IDENT, the last
@@ -374,9 +362,9 @@ void TOffuscateurJavascript::NormaliserSection(TSections& ASections, TSection* S
   }
 
   if (S->GenreToken == TEMPLATESTRING && S->Token.find(u"\r\n") != String::npos)
-    RemplacerTout(S->Token, u"\r\n", u"\\n");
+    S->Token = RemplacerTout(S->Token, u"\r\n", u"\\n");
   else if (S->GenreToken == CHAINE && S->Token.find(u"\r\n") != String::npos)
-    RemplacerTout(S->Token, u"\\\r\n", u"");
+    S->Token = RemplacerTout(S->Token, u"\\\r\n", u"");
 }
 
 void TOffuscateurJavascript::LimiterLongueurLignes(TSections& ASections, int32_t AMaximum) {

@@ -274,7 +274,9 @@ class TNetRelationFamilleBU : public TNetXiBaseUtilisateursType<TypeRelationFami
 // The bodies of the reference tables of ABase and of the tables they refer
 // to that this unit stores (sub-families, data-server models), in the order
 // of the file's table list, each with its stored name, first version and
-// average record size.
+// average record size, in clear and in their current layouts, without a
+// database to ask (ANetBase may be nil): the database itself has each table
+// choose its body through its instantiator (fichier/NetServeursGroupesBU.h).
 std::vector<TObjetPossede<TNetXi>> CreerCorpsTablesReferenceBU(IInterface* ANetBase, TBaseXiUTI* ABase,
                                                                IPtr<ISignalModificationBase> ASignal,
                                                                const TypeInfosArticle& AInfos);

@@ -142,6 +142,21 @@ String SupprimerAccents(StringView S) {
 
 String DevelopperLigatures(StringView S) { return ReplierChaine(S, MAP_EXPAND_LIGATURES); }
 
+String RemplacerTout(StringView ATexte, StringView ACherche, StringView ARemplacement) {
+  String resultat;
+  if (ACherche.empty()) return String(ATexte);
+  resultat.reserve(ATexte.size());
+  size_t copie = 0;
+  for (size_t position = ATexte.find(ACherche); position != StringView::npos;
+       position = ATexte.find(ACherche, copie)) {
+    resultat.append(ATexte.substr(copie, position - copie));
+    resultat += ARemplacement;
+    copie = position + ACherche.size();
+  }
+  resultat.append(ATexte.substr(copie));
+  return resultat;
+}
+
 String RemplacerITurcs(StringView S) {
   String resultat(S);
   for (char16_t& c : resultat) {

@@ -75,6 +75,9 @@ void AjouterAvecSeparateur(String& S, StringView AAjout, StringView ASeparateur)
 // AjouterAvecSeparateur with a carriage return and a line feed.
 void AjouterLigne(String& S, StringView AAjout);
 
+// Every occurrence of ACherche in ATexte, left to right, without overlap,
+// replaced by ARemplacement; an empty ACherche is never found.
+String RemplacerTout(StringView ATexte, StringView ACherche, StringView ARemplacement);
 // S cut at each ASeparateur into at most ANbMax parts (no limit when
 // negative, none at all for 0), the last part holding the rest; with ARogner
 // each part loses the characters of code 32 or less at both ends. An empty S

@@ -6,26 +6,13 @@
 
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
+#include "framework/texte/Chaine.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/texte/EntiteSgml.h"
 
 namespace ql {
 
 namespace {
-
-// Every occurrence of ACherche, left to right, without overlap.
-String RemplacerTout(const String& ATexte, StringView ACherche, StringView ARemplacement) {
-  String resultat;
-  size_t copie = 0;
-  for (size_t position = ATexte.find(ACherche); position != String::npos;
-       position = ATexte.find(ACherche, copie)) {
-    resultat.append(ATexte, copie, position - copie);
-    resultat += ARemplacement;
-    copie = position + ACherche.size();
-  }
-  resultat.append(ATexte, copie, String::npos);
-  return resultat;
-}
 
 bool EstSurrogatHaut(char16_t AUnite) { return AUnite >= 0xD800 && AUnite <= 0xDBFF; }
 bool EstSurrogatBas(char16_t AUnite) { return AUnite >= 0xDC00 && AUnite <= 0xDFFF; }

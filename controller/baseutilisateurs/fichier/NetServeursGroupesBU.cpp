@@ -1,5 +1,7 @@
 #include "controller/baseutilisateurs/fichier/NetServeursGroupesBU.h"
 
+#include <span>
+#include <string>
 #include <utility>
 
 #include "controller/baseutilisateurs/NetBaseUTI.h"

@@ -90,6 +90,24 @@ TEST(DecouperChaine, PartsLimitsAndTrimming) {
   }
 }
 
+TEST(ChaineEdition, RemplacerToutReplacesLeftToRightWithoutOverlap) {
+  const struct {
+    const char16_t* Texte;
+    const char16_t* Cherche;
+    const char16_t* Remplace;
+    const char16_t* Attendu;
+  } cas[] = {
+      {u"a\\b\\c", u"\\", u"/", u"a/b/c"},
+      {u"aaa", u"aa", u"b", u"ba"},
+      {u"abc", u"", u"x", u"abc"},
+      {u"abc", u"abc", u"", u""},
+      {u"", u"a", u"b", u""},
+      {u"a-b", u"-", u"_MOINS_", u"a_MOINS_b"},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(RemplacerTout(c.Texte, c.Cherche, c.Remplace), c.Attendu) << StringVersUtf8(c.Texte);
+}
+
 TEST(ChaineLecture, RognerDropsControlCharactersAndSpacesAtBothEnds) {
   EXPECT_EQ(Rogner(u" \t\r\n\x01 a b \x1F "), u"a b");
   EXPECT_EQ(Rogner(u"\u00A0a"), u"\u00A0a");  // only codes 32 or less

@@ -564,6 +564,19 @@ TEST(NetUtilisateur, AnOrdinalNoValueHasIsAConversionErrorAndTheRecordIsLeftOut)
   }
 }
 
+TEST(NetUtilisateur, ALengthPastTheEndOfTheBlockStopsTheReadingWithNothingLoaded) {
+  TBanc banc;
+  const TObjetPossede<TNetXi> corps = banc.Corps<TNetUtilisateur>();
+  TVariantes variantes;
+  variantes.Genre = 1;
+  TOctets enregistrement = Enregistrement(banc, TLayoutNet(), variantes);
+  // The civility's byte count, right after the Ident and the two sets.
+  const uint32_t longueur = 0x7FFFFFF0;
+  std::memcpy(enregistrement.data() + 6, &longueur, sizeof(longueur));
+  EXPECT_THROW(static_cast<void>(Lire(*corps, Bloc(9, {enregistrement}))), EExceptionLectureFichier);
+  EXPECT_EQ(banc.Base.Utilisateurs->GetNbArticles(), 0);
+}
+
 TEST(NetUtilisateur, AnOlderLayoutIsNeverWritten) {
   TBanc banc;
   const TObjetPossede<TNetXi> corps = banc.Corps<TNetUtilisateurAvant_8_0_5>();
