@@ -16,6 +16,23 @@ TNetBaseUTI::TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AI
   SetInterlocuteur(Creer<TInterlocuteur>(kRolesInterlocuteurBaseUTI));
 }
 
+// The bodies outlive this part of the object: it stops following them.
+TNetBaseUTI::~TNetBaseUTI() { SuivreCorps({}); }
+
+void TNetBaseUTI::SuivreCorps(TCorpsTablesFichierUTI ACorps) {
+  const auto abonne = TOnDeleteCustomNetDonnee::De<&TNetBaseUTI::SurSuppressionCorps>(this);
+  for (TNetXi* corps : FCorps)
+    if (corps != nullptr) corps->GetOnDelete()->RetirerAbonne(abonne);
+  FCorps = ACorps;
+  for (TNetXi* corps : FCorps)
+    if (corps != nullptr) corps->GetOnDelete()->AjouterAbonne(abonne);
+}
+
+void TNetBaseUTI::SurSuppressionCorps(TCustomNetDonnee* AItem) {
+  for (TNetXi*& corps : FCorps)
+    if (corps == AItem) corps = nullptr;
+}
+
 void TNetBaseUTI::DefinirProduitEtVersion(TNetBaseUTI& ABase, TypeProduitQuorlane AProduit, uint32_t ADernierNumero,
                                           uint32_t AProduitsAcceptes) {
   QL_VERIFIER_SEQUENCE(ABase.FSequence);
@@ -77,9 +94,10 @@ void TNetBaseUTI::InscrireDansFichier(TCustomNetDonnee* AItem) {
 void TNetBaseUTI::CreerNetDonnees() {
   QL_VERIFIER_SEQUENCE(FSequence);
   TNetBaseTrans::CreerNetDonnees();
+  SuivreCorps({});
   if (TypeVersion::Comparer(GetVersionDonnees(), TypeVersion::Create({kVersionMinBaseUTI})) < 0)
     throw Exception(ChargerChaineRessource(NetBaseUTI_RS_VersionTropAncienne));
-  FCorps = InstancierTablesFichierUTI(*this);
+  SuivreCorps(InstancierTablesFichierUTI(*this));
   for (TNetXi* corps : FCorps) InscrireDansFichier(corps);
   TObjetPossede<TNetDonneeNotification> notifications = CreerPossede<TNetDonneeNotification>(this, GetBase());
   TCustomNetDonnee* item = notifications.get();

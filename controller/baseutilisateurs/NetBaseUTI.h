@@ -48,6 +48,7 @@ class TNetBaseUTI : public TNetBaseTrans {
   // TBaseXiUTI, or none for a clone.
   TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AInterditPublication,
               IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation);
+  ~TNetBaseUTI() override;
 
   TBaseXiUTI* GetBaseUTI() const { return static_cast<TBaseXiUTI*>(GetBase()); }
 
@@ -93,7 +94,8 @@ class TNetBaseUTI : public TNetBaseTrans {
   const IPtr<IGestionnaireArticlesInitiaux>& GetGestionnairePolitiqueSecurite() const { return FPolitiqueSecurite; }
 
   // ---- Stored tables: the body of each table since the last declaration
-  // (nil for a table the data version does not hold).
+  // (nil for a table the data version does not hold, and once the body is
+  // gone).
   TNetXi* GetCorps(TypeTableFichierUTI ATable) const { return FCorps[static_cast<size_t>(ATable)]; }
 
   // ---- Stream extras: the runtime state of the data servers, then of the
@@ -124,6 +126,9 @@ class TNetBaseUTI : public TNetBaseTrans {
  private:
   void EnregistrerGestionnaires();
   void InscrireDansFichier(TCustomNetDonnee* AItem);
+  // The bodies are followed until they go.
+  void SuivreCorps(TCorpsTablesFichierUTI ACorps);
+  void SurSuppressionCorps(TCustomNetDonnee* AItem);
 
   TypeVersion FVersionAEcrire;
   TypeProduitQuorlane FProduit = PQL_NONASSIGNE;

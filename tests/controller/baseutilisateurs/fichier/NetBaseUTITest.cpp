@@ -117,6 +117,17 @@ TEST(NetBaseUTI, TheDeclarationListsTheTablesOfTheVersionThenTheNotifications) {
   EXPECT_EQ(base->GetCorps(TFU_RelationFamilleBU)->GetNom(), u"RELATIONFAMILLEBU");
 }
 
+TEST(NetBaseUTI, ABodyGoneIsNoLongerHandedOut) {
+  const IPtr<TNetBaseUTI> base = Creer<TInstanciateurBaseUTIFichierDeTest>()->Instancier();
+  base->SetVersionDonnees(TypeVersion::Create({10, 0, 0, 1}), true);
+  ASSERT_NE(base->GetCorps(TFU_PaysBU), nullptr);
+  base->ViderNetDonnees();
+  for (size_t i = 0; i < kNombreTablesFichierUTI; ++i)
+    EXPECT_EQ(base->GetCorps(static_cast<TypeTableFichierUTI>(i)), nullptr) << i;
+  base->SetVersionDonnees(TypeVersion::Create({8, 0, 5, 0}), true);
+  EXPECT_NE(base->GetCorps(TFU_PaysBU), nullptr);
+}
+
 TEST(NetBaseUTI, ASevenBaseHasNoLaterTablesYetTheirNewRecordsGetIdents) {
   const IPtr<TNetBaseUTI> base = Creer<TInstanciateurBaseUTIFichierDeTest>()->Instancier();
   base->SetVersionDonnees(TypeVersion::Create({7, 0, 1, 0}), true);

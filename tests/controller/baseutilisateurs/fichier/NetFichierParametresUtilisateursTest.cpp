@@ -88,7 +88,7 @@ TEST(NetFichierParametresUtilisateurs, TheObsoleteParametersAreReadInTheLayoutOf
 }
 
 TEST(NetFichierParametresUtilisateurs, AnotherItemNameIsRefused) {
-  for (const std::string& nom : {"PSX", "", "PSMM", "PARAM"}) {
+  for (const char* nom : {"PSX", "", "PSMM", "PARAM"}) {
     const TOctetsParametres section = TOctetsParametres().Texte(nom).Entier(12).Cardinal(3);
     EXPECT_EQ(MessageLeve<EExceptionLectureFichier>([&] { LireParametres({8, 0, 5, 0}, section.Octets); }),
               u"Nom de paramètres de base incorrect (décalage ?)")
