@@ -1,21 +1,22 @@
 // Loading the user base from its file "Planning.profils", against SQLite
 // loading the same records into the same in-memory tables, and against the
 // plain read of the file's bytes, in the same run. The base: 100,000 users
-// (names, login, functions, an enciphered address and postcode, an e-mail
-// enciphered as sensitive data, a city, region and country), 100,000
-// assignments of them to 20 data servers under 8 profiles, 1,000 cities, 50
-// regions, 20 countries, 5 families of 10 sub-families with 10,000 users
-// placed in them, 4 data-server models with 1,000 model assignments, and
-// 10,000 identifiers at an identity source; written once by the base's own
-// writer, its blocks enciphered as the base enciphers them (keys from
-// bench/BaseUTIClesFixes.h). Only the tables the file stores are compared:
-// a table the base keeps without a stored form is left out of both loads.
+// (names, login and authentication secret, functions, an enciphered address
+// and postcode, an e-mail enciphered as sensitive data, a city, region and
+// country), 100,000 assignments of them to 20 data servers under 8
+// profiles, 1,000 cities, 50 regions, 20 countries, 5 families of 10
+// sub-families with 10,000 users placed in them, 4 data-server models with
+// 1,000 model assignments, and 10,000 identifiers at an identity source;
+// written once by the base's own writer, its blocks enciphered as the base
+// enciphers them (keys from bench/BaseUTIClesFixes.h). Only the tables the
+// file stores are compared: a table the base keeps without a stored form is
+// left out of both loads, and neither runs before the users table has one.
 // - Chargement_FichierProfils: the whole open of the file into a fresh base
 //   (header and key block, each table's block deciphered and decoded, its
 //   references resolved, its indexes built, the base's steps around it).
 // - Chargement_SQLite: the same records from one SQLite table per base
 //   table (written once outside the measure; enciphered values and
-//   obfuscated logins as blobs of the bytes the base holds, references as
+//   obfuscated values as blobs of the bytes the base holds, references as
 //   the Idents they designate, as the file stores them), each row built
 //   into the table's in-memory record in place, its references resolved
 //   through the Ident index, and added so that the indexes are built.
@@ -103,6 +104,7 @@ class TRequete {
   void Lier(int AColonne, int64_t AValeur) { sqlite3_bind_int64(FRequete, AColonne, AValeur); }
   void Lier(int AColonne, uint32_t AValeur) { sqlite3_bind_int64(FRequete, AColonne, AValeur); }
   void Lier(int AColonne, int32_t AValeur) { sqlite3_bind_int64(FRequete, AColonne, AValeur); }
+  void Lier(int AColonne, double AValeur) { sqlite3_bind_double(FRequete, AColonne, AValeur); }
   void Lier(int AColonne, const String& AValeur) {
     sqlite3_bind_text16(FRequete, AColonne, AValeur.data(), static_cast<int>(AValeur.size() * 2), SQLITE_STATIC);
   }
@@ -337,18 +339,24 @@ struct TBaseBench {
       executer(
           "CREATE TABLE utilisateurs(ident INTEGER, fonctions BLOB, civilite TEXT, nom TEXT, prenom TEXT, "
           "login BLOB, modelogin BLOB, adresse1 BLOB, codepostal BLOB, email BLOB, ville INTEGER, region INTEGER, "
-          "pays INTEGER)");
-      TRequete insertion(sql, "INSERT INTO utilisateurs VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+          "pays INTEGER, statut INTEGER, empreinte BLOB, modeempreinte BLOB, alea BLOB, modealea BLOB, "
+          "datemodif REAL, initial BLOB, modeinitial BLOB)");
+      TRequete insertion(sql, "INSERT INTO utilisateurs VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
       const auto& table = *AXi.GetTable<TXiUtilisateur>();
       for (const uint32_t n : table.GetNumerosArticles()) {
         const TypeUtilisateur& a = table.GetArticle(n);
-        const TypeLoginOffusque& login = a.SecretAuthentification.Login;
+        const TypeSecretAuthentification& secret = a.SecretAuthentification;
         insertion.Inserer(a.Ident, EnOctets(a.FonctionsUtilisateur), a.Civilite, a.Nom, a.Prenom,
-                          login.ValeurOffusquee, EnOctets(login.ModeComparaison), a.Adresse1.ValeurChiffree(),
-                          a.CodePostal.ValeurChiffree(), a.Email.ValeurChiffree(),
+                          secret.Login.ValeurOffusquee, EnOctets(secret.Login.ModeComparaison),
+                          a.Adresse1.ValeurChiffree(), a.CodePostal.ValeurChiffree(), a.Email.ValeurChiffree(),
                           IdentDe(*AXi.GetTable<TXiVilleBU>(), a.NumeroVille),
                           IdentDe(*AXi.GetTable<TXiRegionBU>(), a.NumeroRegion),
-                          IdentDe(*AXi.GetTable<TXiPaysBU>(), a.NumeroPays));
+                          IdentDe(*AXi.GetTable<TXiPaysBU>(), a.NumeroPays), static_cast<int32_t>(secret.StatutMDP_),
+                          secret.EmpreinteNumerique_.ValeurOffusquee,
+                          EnOctets(secret.EmpreinteNumerique_.ModeComparaison), secret.Alea_.ValeurOffusquee,
+                          EnOctets(secret.Alea_.ModeComparaison), static_cast<double>(secret.DateModif_),
+                          secret.MotDePasseInitial_.ValeurOffusquee,
+                          EnOctets(secret.MotDePasseInitial_.ModeComparaison));
       }
     }
     // Assignments and model assignments: an Ident and three references.
@@ -526,6 +534,15 @@ void ChargerSQLite(const TBaseBench& ABench, TBaseXiUTI& AXi) {
       a.NumeroVille = NumeroDe(villes, Entier(r, 10));
       a.NumeroRegion = NumeroDe(regions, Entier(r, 11));
       a.NumeroPays = NumeroDe(pays, Entier(r, 12));
+      TypeSecretAuthentification& secret = a.SecretAuthentification;
+      secret.StatutMDP_ = static_cast<TypeStatutMotDePasse>(Entier(r, 13));
+      secret.EmpreinteNumerique_.ValeurOffusquee = Octets(r, 14);
+      DepuisOctets(r, 15, secret.EmpreinteNumerique_.ModeComparaison);
+      secret.Alea_.ValeurOffusquee = Octets(r, 16);
+      DepuisOctets(r, 17, secret.Alea_.ModeComparaison);
+      secret.DateModif_ = sqlite3_column_double(r, 18);
+      secret.MotDePasseInitial_.ValeurOffusquee = Octets(r, 19);
+      DepuisOctets(r, 20, secret.MotDePasseInitial_.ModeComparaison);
     });
   if (stockee(TFU_AffectationUtilisateur))
     ChargerTable<TypeAffectationUtilisateur>(sql, *AXi.GetTable<TXiAffectationUtilisateur>(), "affectations",
