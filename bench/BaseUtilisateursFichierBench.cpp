@@ -608,48 +608,47 @@ bool UtilisateursStockes(benchmark::State& AEtat, const TBaseBench& ABench) {
   return false;
 }
 
-void Chargement_FichierProfils(benchmark::State& AEtat) {
-  TBaseBench& bench = BaseBench();
-  if (!UtilisateursStockes(AEtat, bench)) return;
-  // The base read last is closed and released outside the measure.
+// Each iteration loads a fresh base with ACharger, which answers why the
+// load is not whole (empty when it is); the base is made, checked, closed
+// and released outside the measure.
+void MesurerChargement(benchmark::State& AEtat, const TBaseBench& ABench, int64_t AOctets,
+                       const std::function<std::string(TNetBaseUTI&)>& ACharger) {
+  if (!UtilisateursStockes(AEtat, ABench)) return;
   IPtr<TNetBaseUTI> base;
   for (auto _ : AEtat) {
     AEtat.PauseTiming();
     base = NouvelleBaseUTIClesFixes();
     AEtat.ResumeTiming();
-    const IPtr<IResultat> erreurs = LireBaseDepuisFichiers(*base, FichierProfilsDe(*base), bench.Nom, {}, false);
+    std::string echec = ACharger(*base);
     AEtat.PauseTiming();
-    if ((erreurs && erreurs->EstErreur()) || !bench.Complete(*base->GetBaseUTI())) {
-      const std::string texte = StringVersUtf8(TexteErreurs(erreurs)).substr(0, 600);
-      AEtat.SkipWithError(("the file was not read whole: " + texte).c_str());
+    if (echec.empty() && !ABench.Complete(*base->GetBaseUTI())) echec = "the tables were not read whole";
+    if (!echec.empty()) {
+      AEtat.SkipWithError(echec.c_str());
       break;
     }
     FichierProfilsDe(*base).FermerFichier();
     base->FermerBase();
     AEtat.ResumeTiming();
   }
-  AEtat.SetBytesProcessed(AEtat.iterations() * bench.Taille());
-  AEtat.SetLabel(LibelleTables(bench));
+  AEtat.SetBytesProcessed(AEtat.iterations() * AOctets);
+  AEtat.SetLabel(LibelleTables(ABench));
+}
+
+void Chargement_FichierProfils(benchmark::State& AEtat) {
+  const TBaseBench& bench = BaseBench();
+  MesurerChargement(AEtat, bench, bench.Taille(), [&](TNetBaseUTI& ABase) {
+    const IPtr<IResultat> erreurs = LireBaseDepuisFichiers(ABase, FichierProfilsDe(ABase), bench.Nom, {}, false);
+    if (!erreurs || !erreurs->EstErreur()) return std::string();
+    return "the file was not read whole: " + StringVersUtf8(TexteErreurs(erreurs)).substr(0, 600);
+  });
 }
 
 void Chargement_SQLite(benchmark::State& AEtat) {
-  TBaseBench& bench = BaseBench();
-  if (!UtilisateursStockes(AEtat, bench)) return;
-  IPtr<TNetBaseUTI> base;
-  for (auto _ : AEtat) {
-    AEtat.PauseTiming();
-    base = NouvelleBaseUTIClesFixes();
-    AEtat.ResumeTiming();
-    ChargerSQLite(bench, *base->GetBaseUTI());
-    AEtat.PauseTiming();
-    if (!bench.Complete(*base->GetBaseUTI())) {
-      AEtat.SkipWithError("the tables were not read whole");
-      break;
-    }
-    AEtat.ResumeTiming();
-  }
-  AEtat.SetBytesProcessed(AEtat.iterations() * static_cast<int64_t>(fs::file_size(bench.CheminSQLite())));
-  AEtat.SetLabel(LibelleTables(bench));
+  const TBaseBench& bench = BaseBench();
+  MesurerChargement(AEtat, bench, static_cast<int64_t>(fs::file_size(bench.CheminSQLite())), [&](TNetBaseUTI& ABase) {
+    ChargerSQLite(bench, *ABase.GetBaseUTI());
+    return std::string();
+  });
 }
 
 void Lecture_OctetsDuFichier(benchmark::State& AEtat) {
