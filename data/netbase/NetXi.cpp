@@ -216,6 +216,7 @@ void TNetXi::LireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* 
   ConvertirEchecNetXi<EExceptionLectureFichier>([&] {
     if (!GetInfosArticle().PersistanceChiffree) {
       GetSerialisateur()->Lire(ANet, AFormateur, TFSTout::Classe(), false);
+      VerifierBooleensNet(ANet);
       return;
     }
     const IPtr<IChiffreur> chiffreur = GetInfosArticle().Chiffreur(true);
@@ -234,12 +235,18 @@ void TNetXi::LireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* 
       GetSerialisateur()->Lire(ANet, travail, TFSTout::Classe(), false);
       if (flux.GetPosition() != flux.GetSize())
         throw EExceptionLectureFichier(ErreurTexteNetXi(ChargerChaineRessource(NetXi_RS_OctetsApresEnregistrement)));
+      VerifierBooleensNet(ANet);
     } catch (...) {
       flux.Clear();
       throw;
     }
     flux.Clear();
   });
+}
+
+void TNetXi::VerifierBooleensNet(const TConteneurParametre* ANet) {
+  if (!BooleensValides(FBooleensNet, ANet->GetAdresseValeur()))
+    throw EExceptionLectureFichier(ErreurTexteNetXi(Format(NetXi_RS_BooleenInvalide, GetNom())));
 }
 
 void TNetXi::EnregistrementNetArticle(uint32_t ANumero, uint32_t& AIdent, TConteneurParametre* ANet) {

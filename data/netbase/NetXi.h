@@ -55,6 +55,7 @@ QL_RESOURCESTRING(NetXi_RS_ErreurChargement, u"LireDonnee %s : Erreur chargement
 QL_RESOURCESTRING(NetXi_RS_ArticleNonEcrit, u"%s - Article non écrit")
 QL_RESOURCESTRING(NetXi_RS_CanaryNonVerifie, u"%s - Canary article non vérifié (décalage ?)")
 QL_RESOURCESTRING(NetXi_RS_ErreurConvertion, u"LireArticle %s : Erreur de convertion")
+QL_RESOURCESTRING(NetXi_RS_BooleenInvalide, u"LireArticle %s : booléen invalide")
 QL_RESOURCESTRING(NetXi_RS_IdentZero, u"LireArticle %s : Ident = 0")
 QL_RESOURCESTRING(NetXi_RS_ErreurCreation, u"LireArticle %s : Erreur de création - %s")
 QL_RESOURCESTRING(NetXi_RS_ErreurConvertisseursPostTable, u"Erreur convertisseurs PostTable %s")
@@ -195,8 +196,12 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   [[nodiscard]] IPtr<IResultat> TraiterCommande(TCommandeModification& ACommande) override;
 
   // Reads a net record into ANet / writes ANet, as the article records are
-  // (enciphered when PersistanceChiffree).
+  // (enciphered when PersistanceChiffree). A record read whose Boolean holds
+  // neither 0 nor 1 raises EExceptionLectureFichier.
   virtual void LireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet);
+  // Raises EExceptionLectureFichier when a Boolean of the net record ANet,
+  // filled from outside bytes, holds neither 0 nor 1.
+  void VerifierBooleensNet(const TConteneurParametre* ANet);
   virtual void EcrireEnregistrementNet(IFormatter& AFormateur, TConteneurParametre* ANet);
   // Converts article ANumero into ANet and gives its Ident; Ident 0 and ANet
   // untouched when the article does not exist. A conversion error is raised
@@ -251,6 +256,9 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   virtual void SurApresModificationArticle(uint32_t) {}
   virtual void SurAvantSuppressionArticles(std::span<const uint32_t>) {}
   virtual void SurApresSuppressionArticles(std::span<const uint32_t>) {}
+  // The offsets of the net record's Booleans, checked on each record read
+  // (TNetXiType gives them).
+  void DefinirBooleensNet(std::vector<uint32_t> ABooleens) { FBooleensNet = std::move(ABooleens); }
   // Journal a change as a modification command.
   virtual void JournaliserCreation(uint32_t ANumero) = 0;
   virtual void JournaliserModification(uint32_t ANumero) = 0;
@@ -322,6 +330,7 @@ class TNetXi : public TImplemente<TCustomNetTable, IPersistanceXi, IGetCustomXi>
   // The last article a replayed change found: its Ident and number.
   uint32_t FIdentRejoue = 0;
   uint32_t FNumeroRejoue = 0;
+  std::vector<uint32_t> FBooleensNet;
 };
 
 // The body of a table of records TContenu stored as TNet records, over the
@@ -333,7 +342,9 @@ class TNetXiType : public TCorps {
   template <class... TArguments>
   explicit TNetXiType(TArguments&&... AArguments)
       : TCorps(std::forward<TArguments>(AArguments)...,
-               TCustomNetTable::CreerSerialisateurChaineChiffree(TypeInfo<TNet>())) {}
+               TCustomNetTable::CreerSerialisateurChaineChiffree(TypeInfo<TNet>())) {
+    this->DefinirBooleensNet(BooleensArticle(TypeInfo<TNet>()));
+  }
 
  protected:
   [[nodiscard]] virtual IPtr<IResultat> NetEnArticle(const TNet& ANet, TContenu& AArticle) = 0;

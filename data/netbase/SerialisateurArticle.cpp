@@ -57,6 +57,7 @@ void TSerialisateurArticle::Lire(TConteneurParametre* AConteneur, IFormatter& AF
   TNetXi& netXi = NetXi(AFormateur);
   netXi.EffacerEnregistrementNet(netXi.GetBuffer());
   netXi.GetSerialisateur()->Lire(netXi.GetBuffer(), AFormateur, AFormat, false);
+  netXi.VerifierBooleensNet(netXi.GetBuffer());
   if (IPtr<IResultat> erreur = netXi.DeserialiserArticle(netXi.GetBuffer(), AConteneur->GetAdresseValeur(), 0))
     erreur->CreerException()->Lever();
 }

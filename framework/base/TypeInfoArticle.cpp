@@ -109,4 +109,41 @@ const TTypeInfo* CreerDimensionEnumeration(const TTypeInfo* AEnumeration, int64_
   return RegistreTypesEtendus().AjouterDimension(dimension);
 }
 
+namespace {
+
+void AjouterBooleens(const TTypeInfo* AType, uint32_t AOffset, std::vector<uint32_t>& ABooleens) {
+  if (AType == nullptr) return;
+  if (AType == TypeInfo<bool>()) {
+    ABooleens.push_back(AOffset);
+    return;
+  }
+  if (const TDonneesArticle* article = DonneesArticle(AType)) {
+    for (const TDeclarationChamp& champ : article->Champs)
+      AjouterBooleens(champ.TypeInfo(), AOffset + static_cast<uint32_t>(champ.Offset), ABooleens);
+    return;
+  }
+  if (const TDonneesTableauStatique* tableau = DonneesTableauStatique(AType)) {
+    std::vector<uint32_t> element;
+    AjouterBooleens(tableau->TypeElement, 0, element);
+    for (int64_t i = 0; i < tableau->NombreElements; ++i)
+      for (const uint32_t offset : element)
+        ABooleens.push_back(AOffset + static_cast<uint32_t>(i) * tableau->TailleElement + offset);
+  }
+}
+
+}  // namespace
+
+std::vector<uint32_t> BooleensArticle(const TTypeInfo* ARecord) {
+  std::vector<uint32_t> booleens;
+  if (DonneesArticle(ARecord) != nullptr) AjouterBooleens(ARecord, 0, booleens);
+  return booleens;
+}
+
+bool BooleensValides(std::span<const uint32_t> ABooleens, const void* AValeur) {
+  const auto* octets = static_cast<const uint8_t*>(AValeur);
+  for (const uint32_t offset : ABooleens)
+    if (octets[offset] > 1) return false;
+  return true;
+}
+
 }  // namespace ql

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "framework/base/TypeInfo.h"
 
@@ -78,6 +79,17 @@ struct TDonneesTableauStatique {
 const TDonneesArticle* DonneesArticle(const TTypeInfo* ATypeInfo);
 // The static-array data of a type information; nil for any other type.
 const TDonneesTableauStatique* DonneesTableauStatique(const TTypeInfo* ATypeInfo);
+
+// The offsets of the Boolean fields of the record ARecord, nested records
+// and static arrays included, in declaration order (none for a type that is
+// not a declared record).
+std::vector<uint32_t> BooleensArticle(const TTypeInfo* ARecord);
+// Whether each Boolean at those offsets of the record at AValeur holds 0 or
+// 1: a record filled from outside bytes (a file, a peer) may hold any byte
+// where a Boolean lies, which no code may read as a bool before this check.
+// (An enumeration holds any value of its byte without harm: its conversion
+// judges it.)
+bool BooleensValides(std::span<const uint32_t> ABooleens, const void* AValeur);
 
 // Builds the type information of a declared record (QL_ARTICLE does).
 const TTypeInfo* DeclarerArticle(const char* ANom, uint32_t ATaille, std::span<const TDeclarationChamp> AChamps);

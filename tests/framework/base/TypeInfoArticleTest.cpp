@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <type_traits>
 #include <vector>
 
@@ -108,6 +109,47 @@ TEST(TypeInfoArticle, SeulsLesTypesDeclaresOntDesDonnees) {
   EXPECT_EQ(DonneesTableauStatique(TypeInfo<TCadre>()), nullptr);
   EXPECT_EQ(DonneesTableauStatique(TypeInfo<std::vector<int32_t>>()), nullptr);
   EXPECT_EQ(TypeInfoSiDeclaree<void*>(), nullptr);
+}
+
+// Booleans wherever they lie: in the record, in a nested record, in each
+// element of a static array; an enumeration is not one.
+struct TSaisonnier {
+  bool Actif;
+  TypeSaison Saison;
+};
+QL_ARTICLE(TSaisonnier, Actif, Saison)
+
+struct TCalendrier {
+  uint32_t Ident;
+  TSaisonnier Courant;
+  TTableauStatique<bool, 2> Drapeaux;
+  int32_t Nombre;
+};
+QL_ARTICLE(TCalendrier, Ident, Courant, Drapeaux, Nombre)
+
+TEST(TypeInfoArticle, LesBooleensDUnRecordSontTrouvesEtVerifies) {
+  const std::vector<uint32_t> booleens = BooleensArticle(TypeInfo<TCalendrier>());
+  const uint32_t actif = offsetof(TCalendrier, Courant) + offsetof(TSaisonnier, Actif);
+  const uint32_t drapeaux = offsetof(TCalendrier, Drapeaux);
+  EXPECT_EQ(booleens, (std::vector<uint32_t>{actif, drapeaux, drapeaux + 1}));
+  EXPECT_TRUE(BooleensArticle(TypeInfo<bool>()).empty());
+
+  struct TCas {
+    const char* Nom;
+    size_t Offset;
+    uint8_t Valeur;
+    bool Valide;
+  };
+  const TCas cas[] = {{"Boolean 1", actif, 1, true},
+                      {"Boolean 2", actif, 2, false},
+                      {"second flag 255", drapeaux + 1, 255, false},
+                      {"an enumeration is judged by its conversion",
+                       offsetof(TCalendrier, Courant) + offsetof(TSaisonnier, Saison), 200, true}};
+  for (const TCas& c : cas) {
+    uint8_t octets[sizeof(TCalendrier)] = {};
+    octets[c.Offset] = c.Valeur;
+    EXPECT_EQ(BooleensValides(booleens, octets), c.Valide) << c.Nom;
+  }
 }
 
 }  // namespace
