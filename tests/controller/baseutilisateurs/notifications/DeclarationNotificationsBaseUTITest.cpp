@@ -68,8 +68,9 @@ TEST_F(DeclarationNotificationsBaseUTI, FiveProxiesInOrderForEveryClientKindWith
     EXPECT_EQ(Proxies[i]->GetTypesClients(), kTousTypesClients);
     // The first three go through the database (as commands of the base).
     EXPECT_EQ(dynamic_cast<TNetInvocateurNotifications*>(Proxies[i]->GetInvocateur().Get()) != nullptr, i < 3);
-    if (attendus[i] != INotifieurCSCommandesModifications::IID)
+    if (attendus[i] != INotifieurCSCommandesModifications::IID) {
       EXPECT_EQ(Description(attendus[i])->GetAutorisationsSpeciales(), kAutorisationsNotificationsBaseUTI);
+    }
   }
 }
 
