@@ -79,7 +79,17 @@ TEST_P(FichiersProfilsVersions, LoadsWithItsConversionsAndIsWrittenBackInTheCurr
   SCOPED_TRACE(StringVersUtf8(tests::TexteResultatsUTI(erreurs)));
   ASSERT_TRUE(base.NetBase->EstChargee());
 
-  ASSERT_EQ(tests::FichierProfils(*base.NetBase).EcrireBase(nullptr, 0, 0, 0, false), nullptr);
+  // The relation of another kind fails the same conversion when written:
+  // it is left out with its error, everything else is written.
+  const IPtr<IResultat> ecrit = tests::FichierProfils(*base.NetBase).EcrireBase(nullptr, 0, 0, 0, false);
+  ASSERT_NE(ecrit, nullptr);
+  const String texteEcrit = tests::TexteResultatsUTI(ecrit);
+  EXPECT_EQ(texteEcrit.substr(texteEcrit.find(u'\n') + 1),
+            u"Erreur de sérialisation NetDonnee RELATIONFAMILLEBU\n"
+            u"Erreur écriture données de la table RELATIONFAMILLEBU\n"
+            u"Erreur conversion sérialisation TXiRelationFamilleBU\n"
+            u"Article FamilleBU inexistant pour le genre")
+      << StringVersUtf8(texteEcrit);
   const json lu = test::LireFichierProfilsIndependant(fichier.Chemin);
   ASSERT_TRUE(lu.is_object());
   EXPECT_EQ(lu["entete"]["version"], "10.0.0.1");
