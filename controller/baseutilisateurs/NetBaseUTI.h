@@ -61,6 +61,11 @@ class TNetBaseUTI : public TNetBaseTrans {
   // AProduit is the owning product, or at most 31 with its bit set.
   [[nodiscard]] bool AccepteProduit(int32_t AProduit) const;
   TypeProduitQuorlane GetProduit() const { return FProduit; }
+  // The product that wrote the file last read, as its header names it (set
+  // by the user-base header reader; 0 before any file is read). The older
+  // group layouts keep their rights by it.
+  int32_t GetProduitEcrivainLu() const { return FProduitEcrivainLu; }
+  void SetProduitEcrivainLu(int32_t AProduit) { FProduitEcrivainLu = AProduit; }
   uint32_t GetProduitsAcceptes() const { return FProduitsAcceptes; }
   const TypeVersion& GetVersionAEcrire() const { return FVersionAEcrire; }
 
@@ -133,6 +138,7 @@ class TNetBaseUTI : public TNetBaseTrans {
   TypeVersion FVersionAEcrire;
   TypeProduitQuorlane FProduit = PQL_NONASSIGNE;
   uint32_t FProduitsAcceptes = 0;
+  int32_t FProduitEcrivainLu = 0;
   uint8_t FModesOuvertureFichier = kModeOuvertureBaseUTILectureEcriture;
   IPtr<IInterventionsBaseUtilisateurs> FInterventions;
   IPtr<IGestionnaireArticlesInitiaux> FServeursDonnees;

@@ -8,7 +8,9 @@ namespace ql {
 
 void TNetFormatterBaseUtilisateurs::ApresLectureEntete() {
   const auto* fichier = dynamic_cast<const TNetFichierParametresUtilisateurs*>(GetFichier());
-  if (fichier == nullptr || fichier->GetNetBase().AccepteProduit(GetProduitEcrivain())) return;
+  if (fichier == nullptr) return;
+  fichier->GetNetBase().SetProduitEcrivainLu(GetProduitEcrivain());
+  if (fichier->GetNetBase().AccepteProduit(GetProduitEcrivain())) return;
   throw EExceptionLectureStream(Creer<TErreur>(ChargerChaineRessource(NetFormatterBaseUtilisateurs_RS_MauvaisProduit)));
 }
 

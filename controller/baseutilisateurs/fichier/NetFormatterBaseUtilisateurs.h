@@ -24,9 +24,10 @@ class TNetFormatterBaseUtilisateurs : public TNetDatabaseFormatter {
   using TNetDatabaseFormatter::TNetDatabaseFormatter;
 
  protected:
-  // EExceptionLectureStream NetFormatterBaseUtilisateurs_RS_MauvaisProduit
-  // when the user base the file is read into does not accept the writer
-  // product; nothing when the file is read into no user base.
+  // The writer product recorded on the user base the file is read into
+  // (TNetBaseUTI::GetProduitEcrivainLu), then EExceptionLectureStream
+  // NetFormatterBaseUtilisateurs_RS_MauvaisProduit when that base does not
+  // accept it; nothing when the file is read into no user base.
   void ApresLectureEntete() override;
 };
 

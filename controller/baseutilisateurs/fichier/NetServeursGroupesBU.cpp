@@ -92,7 +92,7 @@ void TNetCorpsGroupeUtilisateurs::LireDroitsAnciens(const TypeDroitsGenreClientM
                                                     std::vector<uint8_t>& AAnciensDroits1,
                                                     std::vector<uint8_t>& AAnciensDroits2) const {
   const TNetBaseUTI* netBase = GetNetBaseUTI();
-  if (netBase != nullptr && netBase->GetOctetFormatEntete() == PQL_KX) {
+  if (netBase != nullptr && netBase->GetProduitEcrivainLu() == PQL_KX) {
     AGroupe.Droits = OctetsDepuisEnregistrementNet(ADroits.GCM_ZTB);
     AAnciensDroits1.clear();
     AAnciensDroits2.clear();

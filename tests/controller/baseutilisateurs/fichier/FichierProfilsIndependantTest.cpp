@@ -63,7 +63,10 @@ TEST(FichierProfilsIndependant, EveryVersionReadsBackWithTheTablesLayoutsAndCiph
     ASSERT_TRUE(lu.is_object());
     EXPECT_EQ(lu["entete"]["signature"], 341);
     EXPECT_EQ(lu["entete"]["produit"], 4);
-    EXPECT_EQ(lu["entete"]["version"], c.Version);
+    // The data version is stored as four numbers, as the program writes it.
+    std::string quatreNombres = c.Version;
+    while (std::count(quatreNombres.begin(), quatreNombres.end(), '.') < 3) quatreNombres += ".0";
+    EXPECT_EQ(lu["entete"]["version"], quatreNombres);
     EXPECT_EQ(lu["tables"]["Utilisateur"]["chiffree"], c.UtilisateursChiffres);
     EXPECT_EQ(lu["tables"]["GroupeUtilisateurs"]["chiffree"], c.UtilisateursChiffres);
     EXPECT_EQ(lu["tables"]["UTILISATEURSERVEURDONNEES"]["chiffree"], c.UtilisateursChiffres);

@@ -244,6 +244,8 @@ TEST_F(FichierBaseUTI, TheWriterProductIsCheckedWhenLoadingNotWhenInspecting) {
     if (c.Lu) {
       EXPECT_EQ(Fichier.Ouvrir(*lue), nullptr) << c.Produit;
       EXPECT_EQ(Pays(lue).size(), 2u);
+      // The writer product, not the file kind, is what the base keeps.
+      EXPECT_EQ(lue->GetProduitEcrivainLu(), static_cast<int32_t>(c.Produit));
     } else {
       const String message = Fichier.EchecOuverture(*lue);
       EXPECT_NE(message.find(u"Fichier profils avec mauvais nom de produit"), String::npos) << c.Produit << StringVersUtf8(message);

@@ -139,7 +139,7 @@ TEST(NetFichierParametresUtilisateurs, AnEightFileWithItsParametersLoadsAndIsWri
   const IPtr<TNetBaseUTI> lue = Creer<TInstanciateurBaseUTIFichierDeTest>()->Instancier();
   static_cast<void>(fichier.Ouvrir(*lue));
   ASSERT_TRUE(lue->EstChargee());
-  EXPECT_EQ(lue->GetVersionFichierLu().Numeros, (std::vector<uint32_t>{8, 0, 5}));
+  EXPECT_EQ(lue->GetVersionFichierLu().Numeros, (std::vector<uint32_t>{8, 0, 5, 0}));
 
   static_cast<void>(tests::FichierProfils(*lue).EcrireBase(nullptr, 0, 0, 0, false));
   const TOctetsFichierUTI reecrits = fichier.Lire();

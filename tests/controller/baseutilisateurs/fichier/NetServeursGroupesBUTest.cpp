@@ -107,7 +107,7 @@ struct TBaseLue {
   explicit TBaseLue(std::initializer_list<uint32_t> AVersion, uint8_t AProduit = PQL_KX)
       : NetBase(CreerNetBase<TNetBaseUTIDeTest>(0, CreerBaseXi<TBaseXiUTI>(0, nullptr, nullptr, 0, 0), true,
                                                 Creer<TInstanciateurBaseUTIDeTest>(nullptr, nullptr), nullptr)) {
-    NetBase->SetOctetFormatEntete(AProduit);
+    NetBase->SetProduitEcrivainLu(AProduit);
     NetBase->SetVersionDonnees(TypeVersion::Create(AVersion), true);
   }
 
