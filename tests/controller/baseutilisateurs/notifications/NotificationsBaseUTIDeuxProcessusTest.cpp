@@ -75,15 +75,15 @@ struct TExtremiteBaseUTI : test::TExtremiteInterlocuteur {
       : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(), kCleCanalBaseUTI) {}
 };
 
-// A user base on a real file, on AInterlocuteur: kIdentsCommuns notifications,
-// each with one target, and kIdentsCommuns data servers, created with the
+// A user base on a real file, on AInterlocuteur: one notification per Ident,
+// each with one target, and one data server per Ident, created with the
 // Idents in the order AIdents gives (the first created gets number 1).
 struct TBaseUTISurFichier {
-  TBaseUTISurFichier(const IPtr<IInterlocuteur> &AInterlocuteur, const std::vector<uint32_t> &AIdents) {
+  TBaseUTISurFichier(const IPtr<IInterlocuteur>& AInterlocuteur, const std::vector<uint32_t>& AIdents) {
     Base = Creer<tests::TInstanciateurBaseUTIFichierDeTest>()->Instancier();
     Fichier.Creer(*Base);
     Base->SetInterlocuteur(AInterlocuteur);
-    TBaseXiUTI &xi = *Base->GetBaseUTI();
+    TBaseXiUTI& xi = *Base->GetBaseUTI();
     Notifications = xi.GetTable<TXiNotificationApplicative>();
     Cibles = xi.GetTable<TXiCibleNotificationApplicative>();
     Serveurs = xi.GetTable<TXiServeurDonnees>();
@@ -107,41 +107,41 @@ struct TBaseUTISurFichier {
   ~TBaseUTISurFichier() {
     Base->SetTransactionCourante(nullptr);
     // The proxies declared on the interlocutor hold it through their invokers.
-    if (TGestionnaireInvocateursMultiplesCS *notifications = Base->GetBaseUTI()->GetGestionnaireInvocateursMultiples())
+    if (TGestionnaireInvocateursMultiplesCS* notifications = Base->GetBaseUTI()->GetGestionnaireInvocateursMultiples())
       if (Declaree) notifications->ViderListeProxies();
     Base->SetInterlocuteur(nullptr);
   }
-  TBaseUTISurFichier(const TBaseUTISurFichier &) = delete;
-  TBaseUTISurFichier &operator=(const TBaseUTISurFichier &) = delete;
+  TBaseUTISurFichier(const TBaseUTISurFichier&) = delete;
+  TBaseUTISurFichier& operator=(const TBaseUTISurFichier&) = delete;
 
   tests::TFichierProfilsDeTest Fichier;
   IPtr<TNetBaseUTI> Base;
-  TXiNotificationApplicative *Notifications = nullptr;
-  TXiCibleNotificationApplicative *Cibles = nullptr;
-  TXiServeurDonnees *Serveurs = nullptr;
+  TXiNotificationApplicative* Notifications = nullptr;
+  TXiCibleNotificationApplicative* Cibles = nullptr;
+  TXiServeurDonnees* Serveurs = nullptr;
   bool Declaree = false;
 };
 
 class TServiceNotifsBaseUTIServie : public TImplemente<TServiceInvocable, IServiceNotifsBaseUTIServie> {
  public:
-  TServiceNotifsBaseUTIServie(TListeProxiesServicesInvocables *AListe, TBaseUTISurFichier &ABase)
+  TServiceNotifsBaseUTIServie(TListeProxiesServicesInvocables* AListe, TBaseUTISurFichier& ABase)
       : TImplemente(AListe), FBase(ABase) {}
 
   void DevenirCible() override { Cibles.Ajouter(FBase.Base->GetInterlocuteur()->GetIdAppelant()); }
   void SupprimerNotification(int32_t AIdent) override {
-    Notifier<INotifNotificationApplicative>([&](INotifNotificationApplicative &ANotif) {
+    Notifier<INotifNotificationApplicative>([&](INotifNotificationApplicative& ANotif) {
       ANotif.SurSuppressionNotification(static_cast<uint32_t>(AIdent));
     });
   }
   void ModifierCibles(int32_t AIdentNotification, int32_t AIdentCibleAjoutee, int32_t AIdentCibleSupprimee) override {
     const uint32_t ajoutees[] = {static_cast<uint32_t>(AIdentCibleAjoutee)};
     const uint32_t supprimees[] = {static_cast<uint32_t>(AIdentCibleSupprimee)};
-    Notifier<INotifNotificationApplicative>([&](INotifNotificationApplicative &ANotif) {
+    Notifier<INotifNotificationApplicative>([&](INotifNotificationApplicative& ANotif) {
       ANotif.SurModificationTableauCibles(static_cast<uint32_t>(AIdentNotification), ajoutees, supprimees);
     });
   }
   void ChangerEtatServeur(int32_t AIdent, int32_t AEtat) override {
-    Notifier<INotifieurCSModificationDonneesRAMUTI>([&](INotifieurCSModificationDonneesRAMUTI &ANotif) {
+    Notifier<INotifieurCSModificationDonneesRAMUTI>([&](INotifieurCSModificationDonneesRAMUTI& ANotif) {
       ANotif.SurModificationEtatServeurDonnees(static_cast<uint32_t>(AIdent), static_cast<TypeEtatServeur>(AEtat),
                                                kUtiliseParServeur);
     });
@@ -165,7 +165,7 @@ class TServiceNotifsBaseUTIServie : public TImplemente<TServiceInvocable, IServi
     transaction->Commit();
   }
 
-  TBaseUTISurFichier &FBase;
+  TBaseUTISurFichier& FBase;
 };
 
 // The serving process: its user base on its interlocutor, with the
@@ -214,7 +214,7 @@ class TAbonneCopieUTI
     String Methode;
     std::vector<uint32_t> Numeros;
     std::vector<uint8_t> Octets;
-    bool operator==(const TRecu &) const = default;
+    bool operator==(const TRecu&) const = default;
   };
   void SurCreationNotificationApplicativeEnBase(uint32_t ANumero) override {
     Recus.push_back({u"Creation", {ANumero}, {}});
@@ -232,11 +232,11 @@ class TAbonneCopieUTI
     Recus.push_back({u"ModificationCibles", numeros, {}});
   }
   void SurModificationEtatServeurDonnees(uint32_t ANumero, TypeEtatServeur AEtat,
-                                         const std::vector<uint8_t> &AUtilisePar) override {
+                                         const std::vector<uint8_t>& AUtilisePar) override {
     Recus.push_back({u"EtatServeurDonnees", {ANumero, static_cast<uint32_t>(AEtat)}, AUtilisePar});
   }
   void SurModificationEtatServeurSecondaire(uint32_t ANumero, TypeEtatServeur AEtat,
-                                            const std::vector<uint8_t> &AUtilisePar) override {
+                                            const std::vector<uint8_t>& AUtilisePar) override {
     Recus.push_back({u"EtatServeurSecondaire", {ANumero, static_cast<uint32_t>(AEtat)}, AUtilisePar});
   }
   std::vector<TRecu> Recus;
@@ -246,7 +246,7 @@ class TAbonneCopieUTI
 // proxies loaded, and on it the copy of the user base whose records have the
 // serving base's Idents numbered the other way round.
 struct TClientUTI {
-  TClientUTI(const std::string &AAdresse, const TGUID &AIdServeur)
+  TClientUTI(const std::string& AAdresse, const TGUID& AIdServeur)
       : Extremite(
             Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
             0x8) {
@@ -260,7 +260,7 @@ struct TClientUTI {
     Image->SetContexteSerialisation(Copie->Base->GetContexteSerialisation());
     InterlocuteurRouteur(Image).ChargerProxies(nullptr);
     TGestionNotificationsCommandesModifications::Installer(*Copie->Base);
-    TGestionnaireInvocateursMultiplesCS &notifications = *Image->GetNotificationsCS();
+    TGestionnaireInvocateursMultiplesCS& notifications = *Image->GetNotificationsCS();
     notifications.GetInvocateur<INotifNotificationApplicative>()->AjouterAbonne(IPtr<IInterface>(Abonne));
     notifications.GetInvocateur<INotifieurCSModificationDonneesRAMUTI>()->AjouterAbonne(IPtr<IInterface>(Abonne));
     Service = Image->GetServices()->GetService<IServiceNotifsBaseUTIServie>();
@@ -273,7 +273,7 @@ struct TClientUTI {
     Extremite.Arreter();
   }
 
-  // Waits for the next notification the copy receives.
+  // Pumps until the copy has received ANombre notifications.
   bool AttendreRecus(size_t ANombre) {
     return Extremite.Pomper([&] { return Abonne->Recus.size() >= ANombre; }, 60);
   }
@@ -315,7 +315,7 @@ class NotificationsBaseUTIDeuxProcessus : public ::testing::Test {
 using TRecu = TAbonneCopieUTI::TRecu;
 
 TEST_F(NotificationsBaseUTIDeuxProcessus, TheCopyNumbersTheSameRecordsTheOtherWayRound) {
-  const TBaseUTISurFichier &copie = *Client->Copie;
+  const TBaseUTISurFichier& copie = *Client->Copie;
   for (uint32_t ident = 1; ident <= kIdentsCommuns; ++ident) {
     SCOPED_TRACE(ident);
     EXPECT_EQ(copie.Notifications->ChercherNumeroParIdent(ident), kIdentsCommuns + 1 - ident);
@@ -327,14 +327,14 @@ TEST_F(NotificationsBaseUTIDeuxProcessus, TheCopyNumbersTheSameRecordsTheOtherWa
 
 TEST_F(NotificationsBaseUTIDeuxProcessus, EachDescriptionReceivedCarriesTheUserBaseAuthorisationWord) {
   std::vector<TGUID> recues;
-  for (const IPtr<IProxyServiceInvocable> &proxy : Client->Image->GetNotificationsCS()->TableauProxies(-1)) {
-    auto *generique = dynamic_cast<TProxyGeneriqueServiceInvocable *>(proxy.Get());
+  for (const IPtr<IProxyServiceInvocable>& proxy : Client->Image->GetNotificationsCS()->TableauProxies(-1)) {
+    auto* generique = dynamic_cast<TProxyGeneriqueServiceInvocable*>(proxy.Get());
     if (generique == nullptr ||
         generique->GetInfoService()->GetAutorisationsSpeciales() != kAutorisationsNotificationsBaseUTI)
       continue;
     recues.push_back(proxy->GetGuidService());
   }
-  for (const TGUID &iid : {INotifNotificationApplicative::IID, INotifieurCSModificationDonneesRAMUTI::IID,
+  for (const TGUID& iid : {INotifNotificationApplicative::IID, INotifieurCSModificationDonneesRAMUTI::IID,
                            INotifieurCSChangementEtatServeursUTI::IID, INotifieurCSBesoinSynchroUTIBaseProduit::IID}) {
     SCOPED_TRACE(StringVersUtf8(iid.EnTexte()));
     EXPECT_EQ(std::count(recues.begin(), recues.end(), iid), 1);
