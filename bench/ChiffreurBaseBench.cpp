@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/EnveloppeClesFixes.h"
 #include "framework/base/Exception.h"
 #include "framework/chiffrement/I_ChiffreurBase.h"
 #include "security/secretsbase/BlocClesChiffrees.h"
@@ -27,57 +28,6 @@ namespace {
 
 constexpr size_t kNombreFiches = 100000;
 
-std::vector<uint8_t> OctetsFixes(size_t ATaille, uint8_t ADepart) {
-  std::vector<uint8_t> octets(ATaille);
-  for (size_t i = 0; i < ATaille; ++i) octets[i] = static_cast<uint8_t>(ADepart + i * 13);
-  return octets;
-}
-
-// The keys of the two slots: AES-128 and AES-256, 16-byte IVs.
-const TypeClesAES& ClesBench() {
-  static const TypeClesAES cles = {TypeCleAES{OctetsFixes(16, 0x21), OctetsFixes(16, 0x47)},
-                                   TypeCleAES{OctetsFixes(32, 0x35), OctetsFixes(16, 0x59)}};
-  return cles;
-}
-
-// Hands the fixed keys out as a new secret; nothing else is asked of it here.
-class TEnveloppeBench : public TImplemente<TObjetInterfacable, IGestionChiffrementAsymSecretChiffrementSymetrique> {
- public:
-  TEnveloppeBench() : TImplemente(true) {}
-  void LireParametresRotation(bool& AActive, int32_t& APeriode) override {
-    AActive = false;
-    APeriode = 0;
-  }
-  void GenererSecret(const TypeTableauTailleCles&, int32_t, TypeStrategieCertificatChiffrement,
-                     std::vector<uint8_t>& AEmpreinte, TypeTableauChiffreurs& AChiffreurs,
-                     std::vector<uint8_t>& ABlocClient, std::vector<uint8_t>& ABlocSAV) override {
-    AEmpreinte.assign(20, 0);
-    AChiffreurs = ChiffreursDesCles(ClesBench());
-    ABlocClient.assign(64, 1);
-    ABlocSAV.assign(64, 2);
-  }
-  void DechiffrerBlocClient(int32_t, const std::vector<uint8_t>&, const std::vector<uint8_t>&,
-                            const TypeTableauTailleCles&, int32_t, std::vector<uint8_t>&, TDateTime&,
-                            TypeTableauChiffreurs&) override {
-    throw Exception(u"non utilisé");
-  }
-  void DechiffrerBlocSupport(int32_t, const std::vector<uint8_t>&, const TypeTableauTailleCles&, int32_t,
-                             TypeTableauChiffreurs&) override {
-    throw Exception(u"non utilisé");
-  }
-  std::vector<uint8_t> ReconstruireBlocSupport(const std::vector<uint8_t>& ABloc, const TypeTableauTailleCles&,
-                                               int32_t, TDateTime) override {
-    return ABloc;
-  }
-  std::vector<uint8_t> MettreAJourBlocClient(TypeStrategieCertificatChiffrement, const std::vector<uint8_t>& ABloc,
-                                             const std::vector<uint8_t>&, const TypeTableauTailleCles&, int32_t,
-                                             std::vector<uint8_t>&) override {
-    return ABloc;
-  }
-  bool CertificatDifferent(const std::vector<uint8_t>&, TypeStrategieCertificatChiffrement) override { return false; }
-  bool EstPosteSupport() override { return false; }
-};
-
 // The enciphered fields of the records, made once by the product's cipher:
 // each value is a 4-byte prefix and the text's UTF-8 bytes.
 struct TFichesBench {
@@ -86,7 +36,7 @@ struct TFichesBench {
 
   TFichesBench() {
     Chiffreur->SetGestionSecret(TGestionSecretChiffrementSymetrique::Create(
-        Creer<TEnveloppeBench>(), SCC_CertificatConfigure, TypeMarqueurBlocSecret{}));
+        Creer<bench::TEnveloppeClesFixes>(), SCC_CertificatConfigure, TypeMarqueurBlocSecret{}));
     for (size_t i = 0; i < kNombreFiches; ++i) {
       const std::string n = std::to_string(i);
       Adresses.push_back(Chiffreur->Chiffrer(Texte("....", n + " rue des Écoles, 35000 Rennes"), 0));
@@ -123,7 +73,7 @@ void DechiffrerFiches_Evp(benchmark::State& AEtat) {
   EVP_CIPHER* aes128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
   EVP_CIPHER* aes256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
   EVP_CIPHER_CTX* contexte = EVP_CIPHER_CTX_new();
-  const TypeClesAES& cles = ClesBench();
+  const TypeClesAES& cles = bench::TEnveloppeClesFixes::Cles();
   auto dechiffrer = [&](const std::vector<uint8_t>& AChiffre, const EVP_CIPHER* AAlgorithme, const TypeCleAES& ACle) {
     std::vector<uint8_t> clair(AChiffre.size());
     int ecrits = 0, fin = 0;
