@@ -39,5 +39,9 @@ struct IPileGestionMessageSimple : virtual IGestionMessageSimple {
 void AfficherMessageSimple(StringView AMessage);
 // The same through the facility registered in ADictionnaire.
 void AfficherMessageSimple(const TDictionnaireExtensions& ADictionnaire, StringView AMessage);
+// The error form: AMessage under the caption ATitre, through the same
+// facility and under the same conditions.
+void AfficherErreurSimple(StringView AMessage, StringView ATitre = {});
+void AfficherErreurSimple(const TDictionnaireExtensions& ADictionnaire, StringView AMessage, StringView ATitre = {});
 
 }  // namespace ql

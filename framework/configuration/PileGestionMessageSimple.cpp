@@ -5,16 +5,22 @@
 
 namespace ql {
 
-void AfficherMessageSimple(StringView AMessage) {
-  if (AMessage.empty() || !TBouclePrincipale::EstThreadPrincipal()) return;
-  AfficherMessageSimple(TSingletonDictionnaireExtensions::GetDictionnaireExtensions(), AMessage);
-}
+void AfficherMessageSimple(StringView AMessage) { AfficherErreurSimple(AMessage, {}); }
 
 void AfficherMessageSimple(const TDictionnaireExtensions& ADictionnaire, StringView AMessage) {
+  AfficherErreurSimple(ADictionnaire, AMessage, {});
+}
+
+void AfficherErreurSimple(StringView AMessage, StringView ATitre) {
+  if (AMessage.empty() || !TBouclePrincipale::EstThreadPrincipal()) return;
+  AfficherErreurSimple(TSingletonDictionnaireExtensions::GetDictionnaireExtensions(), AMessage, ATitre);
+}
+
+void AfficherErreurSimple(const TDictionnaireExtensions& ADictionnaire, StringView AMessage, StringView ATitre) {
   // The dictionary belongs to the main thread: another one must not reach it.
   if (AMessage.empty() || !TBouclePrincipale::EstThreadPrincipal()) return;
   if (const IPtr<IPileGestionMessageSimple> pile = ADictionnaire.Get<IPileGestionMessageSimple>(true)) {
-    pile->AfficherMessage(AMessage, u"");
+    pile->AfficherMessage(AMessage, ATitre);
   }
 }
 
