@@ -128,6 +128,10 @@ TEST(ArbreDependencesJS, DistributesTheFixtureTreesIntoOrderedGroups) {
         "[a.js] ressource dupliquée : img.png"}},
       {"cycle", "<espace nom=\"e\"><require>a.js</require></espace>", u"e", false, {"default#0: c.js b.js a.js"}, {},
        {"Cycles > a.js - b.js - c.js - a.js"}},
+      // x and y move from the deferred q to p, which loads later; y's require
+      // of x in q, met again while x moves, leaves x where it goes.
+      {"cycle_groupes", "<espace nom=\"e\"><require>m.js</require><require nom=\"p\">n.js</require></espace>", u"e",
+       false, {"default#0: m.js", "q#1 defer:", "p#2: y.js x.js n.js"}, {}, {"Cycles > x.js - y.js - x.js"}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(std::string(c.Cas) + " " + StringVersUtf8(c.Espace) + (c.Prod ? " prod" : " dev"));
