@@ -14,6 +14,7 @@
 #include "framework/objets/PorteeEnregistrements.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/serveurs/ServicesServeursDeTest.h"
+#include "tests/commun/ThreadsDeTest.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
 
 namespace ql::test_PublicationServeurSecondaire {
@@ -177,6 +178,13 @@ TEST_F(PublicationServeurSecondaire, AFailedCreationShowsTheErrorAndAnswersZero)
   Messages->Messages.clear();
   EXPECT_EQ(NomPublicationUnique(*sansBase, Srv1, GSS_ServeurHttp), u"");
   EXPECT_EQ(Messages->Messages, std::vector<String>{kEchecAffiche});
+}
+
+TEST_F(PublicationServeurSecondaire, ACallFromAnotherThreadStops) {
+  QL_EXPECT_MAUVAIS_THREAD(test::SurUnAutreThread([&] {
+                             (void)CreerPublicationServeurSecondaire(*Hote, Srv1, u"{S1}", GSS_ServeurHttp);
+                           }),
+                           "the main thread");
 }
 
 }  // namespace
