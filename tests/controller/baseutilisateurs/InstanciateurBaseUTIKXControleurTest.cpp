@@ -9,6 +9,7 @@
 
 #include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
 #include "framework/application/InformationApplication.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
 #include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
@@ -133,7 +134,11 @@ class InstanciateurBaseUTIKXControleur : public ::testing::Test {
 TEST_F(InstanciateurBaseUTIKXControleur, WritesAServedBaseOfTheProductAsTenZeroZeroOne) {
   const auto instanciateur = Instanciateur();
   EXPECT_EQ(instanciateur->GetTypeClient(), 8196u);
+  const IPtr<IGestionDonneesAnnexes> annexes =
+      Creer<TGestionDonneesAnnexesComposee>(std::vector<IPtr<IGestionDonneesAnnexes>>{});
+  instanciateur->SetGestionDonneesAnnexes(annexes);
   const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
+  EXPECT_EQ(netBase->GetInterlocuteur()->GetGestionDonneesAnnexes().Get(), annexes.Get());
   TBaseXiUTI& base = *netBase->GetBaseUTI();
   EXPECT_EQ(base.GetOptions1(), 2);
   EXPECT_EQ(base.GetOptions2(), 2);
