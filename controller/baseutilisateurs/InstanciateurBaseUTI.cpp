@@ -4,8 +4,11 @@
 
 #include "controller/baseutilisateurs/AbonneModificationEtatServeursUTI.h"
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
+#include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/baseutilisateurs/fichier/NetFichierParametresUtilisateurs.h"
+#include "controller/baseutilisateurs/notifications/DeclarationNotificationsBaseUTI.h"
 #include "data/administration/I_ServiceSignalementNetBaseDistante.h"
+#include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 
 namespace ql {
 
@@ -25,6 +28,40 @@ IPtr<IInterface> TInstanciateurBaseUTI::CreerFichierNetBase(TNetBase* ANetBase) 
   const IPtr<TNetFichierParametresUtilisateurs> fichier =
       TNetFichierParametresUtilisateurs::Creer(*netBase, std::move(liste), netBase->GetContexteSerialisation());
   return IPtr<IInterface>(static_cast<IFichierNetBase*>(fichier.Get()));
+}
+
+namespace {
+
+// The option set of a served user base (both option bytes).
+constexpr uint8_t kOptionsBaseUTIServeur = 2;
+
+}  // namespace
+
+TInstanciateurBaseUTIServeur::TInstanciateurBaseUTIServeur(IPtr<IInformationApplication> AInformation,
+                                                           IPtr<IGestionSessionsUtilisateurs> AGestionSessions,
+                                                           IPtr<INotifieurEventImpactantSession> ANotifieurEvents,
+                                                           uint32_t ATypeClient)
+    : TInstanciateurBaseUTI(std::move(AInformation), nullptr, std::move(AGestionSessions), std::move(ANotifieurEvents),
+                            nullptr, kOptionsBaseUTIServeur),
+      FTypeClient(ATypeClient) {}
+
+void TInstanciateurBaseUTIServeur::CreerBaseServeur(
+    int32_t AGenre, bool AModeMonoServeur, const IPtr<IInstanciateurNotifiantCommandesModifications>& ANotifiant,
+    TBaseXiUTI*& ABase, IPtr<TNetBaseUTI>& ANetBase) {
+  IPtr<IAccesseurLectureSessionCourante> accesseur;
+  if (GetGestionSessions()) accesseur = GetGestionSessions()->GetAccesseurSessionCourante();
+  std::unique_ptr<TBaseXiUTI> base =
+      CreerBaseXi<TBaseXiUTI>(AGenre, accesseur, GetNotifieurEvents(), GetOptions(), kOptionsBaseUTIServeur);
+  TBaseXiUTI* baseUTI = base.get();
+  IPtr<TNetBaseUTI> netBase =
+      CreerNetBase<TNetBaseUTI>(AGenre, std::move(base), true, IPtr<IPersonnalisationNetBase>(this), GetInformation());
+  DeclarerProxiesNotificationsBaseUTI(*baseUTI, *netBase);
+  baseUTI->GetTable<TXiServeurDonnees>()->SetModeMonoServeur(AModeMonoServeur);
+  if (auto* interlocuteur = dynamic_cast<TInterlocuteur*>(netBase->GetInterlocuteur().Get()))
+    interlocuteur->SetGestionDonneesAnnexes(FGestionDonneesAnnexes);
+  InstallerJournalisationCommandes(*netBase, netBase->CreerEcrivainCommandesFichier(), ANotifiant);
+  ABase = baseUTI;
+  ANetBase = std::move(netBase);
 }
 
 TInstanciateurBaseUTIClient::TInstanciateurBaseUTIClient(

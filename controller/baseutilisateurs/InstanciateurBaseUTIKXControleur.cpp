@@ -1,44 +1,89 @@
 #include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
 
+#include <memory>
 #include <utility>
 
+#include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
-#include "controller/baseutilisateurs/notifications/DeclarationNotificationsBaseUTI.h"
+#include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
+#include "framework/invocation/sessions/I_DroitsAdministration.h"
+#include "framework/traces/TraceurAsyncLogStatistiques.h"
+#include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
 
 namespace ql {
+
 namespace {
 
-// The options of the controller's user base (those of the server's
-// instantiator).
-constexpr uint8_t kOptionsBaseUTIControleur = 2;
+// The invocation journal over a statistics-providing tracer in the data
+// folder; writing nothing without the folder service.
+IPtr<TJournalInvocationsServices> CreerJournalInvocationsBaseUTI(const TypeCollaborateursBaseUTIControleur& ACollab) {
+  if (!ACollab.DossierSpecial) return Creer<TJournalInvocationsServices>(nullptr);
+  return Creer<TJournalInvocationsServices>(CreerPossede<TTraceurAsyncLogStatistiques>(
+      DossierJournalInvocationsServices(ACollab.DossierSpecial->GetDossierDonnees(),
+                                        kJournalInvocationsServicesBaseUTI),
+      kNbFichiersJournalInvocationsServices, ACollab.ListeFournisseursLogStatistiques,
+      String(kJournalInvocationsServicesBaseUTI)));
+}
 
 }  // namespace
 
 TInstanciateurBaseUTIKXControleur::TInstanciateurBaseUTIKXControleur(
     IPtr<IInformationApplication> AInformation, IPtr<IGestionSessionsUtilisateurs> AGestionSessions,
     IPtr<INotifieurEventImpactantSession> ANotifieurEvents, TypeCollaborateursBaseUTIControleur ACollaborateurs)
-    : TInstanciateurBaseUTI(std::move(AInformation), nullptr, std::move(AGestionSessions), std::move(ANotifieurEvents),
-                            nullptr, kOptionsBaseUTIControleur),
+    : TInstanciateurBaseUTIServeur(std::move(AInformation), std::move(AGestionSessions), std::move(ANotifieurEvents),
+                                   kTypeClientControleur),
       FCollaborateurs(std::move(ACollaborateurs)),
       FListeFormatters(TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(
-          IPtr<IInterface>(FCollaborateurs.ChiffrementSecrets))) {}
+          IPtr<IInterface>(FCollaborateurs.ChiffrementSecrets))),
+      FJournalInvocations(CreerJournalInvocationsBaseUTI(FCollaborateurs)) {}
 
 void TInstanciateurBaseUTIKXControleur::InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) {
-  IPtr<IAccesseurLectureSessionCourante> accesseur;
-  if (GetGestionSessions()) accesseur = GetGestionSessions()->GetAccesseurSessionCourante();
-  std::unique_ptr<TBaseXiUTI> base =
-      CreerBaseXi<TBaseXiUTI>(AGenre, accesseur, GetNotifieurEvents(), GetOptions(), kOptionsBaseUTIControleur);
-  TBaseXiUTI* baseUTI = base.get();
-  const IPtr<TNetBaseUTI> netBase =
-      CreerNetBase<TNetBaseUTI>(AGenre, std::move(base), true, IPtr<IPersonnalisationNetBase>(this), GetInformation());
+  TBaseXiUTI* baseUTI = nullptr;
+  IPtr<TNetBaseUTI> netBase;
+  CreerBaseServeur(AGenre, false, Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>(), baseUTI,
+                   netBase);
   TNetBaseUTI::DefinirProduitEtVersion(*netBase, PQL_KX, 1, 0);
-  DeclarerProxiesNotificationsBaseUTI(*baseUTI, *netBase);
+  if (IPtr<IInterventionsBaseUtilisateurs> interventions = CreerInterventionsBaseUtilisateursKX(*baseUTI))
+    netBase->SetInterventions(std::move(interventions));
   netBase->SetGestionnaireUtilisateurs(Creer<TGestionnaireUtilisateursInitiaux>(baseUTI, true));
   netBase->SetGestionnaireGroupes(Creer<TGestionnaireGroupesUtilisateursInitiauxKX>(baseUTI));
   netBase->SetGestionnairePolitiqueSecurite(Creer<TGestionnairePolitiqueSecuriteKX>(baseUTI));
+  TDictionnaireExtensions& extensions = baseUTI->GetDictionnaireExtensions();
+  extensions.AjouterExtension(IInformationApplication::IID, IPtr<IInterface>(GetInformation()));
+  extensions.AjouterExtension(IGestionnaireDroitModifMdPUtilisateur::IID,
+                              CreerGestionnaireDroitModifMdPUtilisateurKX(*baseUTI));
+  CreerJournalisationChangementsMdPUTI(*baseUTI, *netBase);
+  CreerTachePurgeNotificationsApplicatives(*baseUTI, *netBase);
+  CreerNotifieurAnalyseSecuriteBaseUTI(*baseUTI, *netBase);
+  CreerGestionNotificationsMailSecurite(*baseUTI, *netBase);
+  // Owned by the base: saved to the data folder when the base goes.
+  auto jetons = std::make_unique<TMemorisationJetonReconnexionAutoDoubleAuth>(kDelaiJetonsReconnexionBaseUTISecondes,
+                                                                              FCollaborateurs.DossierSpecial);
+  baseUTI->EnregistrerObjet<TMemorisationJetonReconnexionAutoDoubleAuth>(jetons.get(), true);
+  static_cast<void>(jetons.release());  // the base's dictionary owns it now
+  CreerSurveillanceLancementServeursUTI(*baseUTI, *netBase);
   ABase = baseUTI;
   ANetBase = netBase;
 }
+
+IPtr<IInterventionsBaseUtilisateurs> TInstanciateurBaseUTIKXControleur::CreerInterventionsBaseUtilisateursKX(
+    TBaseXiUTI&) {
+  return nullptr;
+}
+
+IPtr<IInterface> TInstanciateurBaseUTIKXControleur::CreerGestionnaireDroitModifMdPUtilisateurKX(TBaseXiUTI&) {
+  return nullptr;
+}
+
+void TInstanciateurBaseUTIKXControleur::CreerJournalisationChangementsMdPUTI(TBaseXiUTI&, TNetBaseUTI&) {}
+
+void TInstanciateurBaseUTIKXControleur::CreerTachePurgeNotificationsApplicatives(TBaseXiUTI&, TNetBaseUTI&) {}
+
+void TInstanciateurBaseUTIKXControleur::CreerNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI&, TNetBaseUTI&) {}
+
+void TInstanciateurBaseUTIKXControleur::CreerGestionNotificationsMailSecurite(TBaseXiUTI&, TNetBaseUTI&) {}
+
+void TInstanciateurBaseUTIKXControleur::CreerSurveillanceLancementServeursUTI(TBaseXiUTI&, TNetBaseUTI&) {}
 
 }  // namespace ql

@@ -1182,12 +1182,12 @@ TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
   ASSERT_EQ(application.MessageErreur, u"");
   EXPECT_TRUE(application.BlackListageEnregistre);
   EXPECT_EQ(application.NiveauSecuriteBlackListage, 3);
-  // The TCP event trace is a provider too.
-  EXPECT_EQ(application.FournisseursLogStatistiques, 3u);
+  // The user base's invocation journal and the TCP event trace are providers too.
+  EXPECT_EQ(application.FournisseursLogStatistiques, 4u);
   EXPECT_EQ(application.DossiersFournisseurs,
-            (std::vector<std::string>{"Securite", StringVersUtf8(String(TGestionLogBlackListage::kNomLog)),
-                                      "EvenementsTcp"}));
-  EXPECT_EQ(application.FournisseursApresArret, 3u);
+            (std::vector<std::string>{"Securite", "InvocationsServicesBaseUTI",
+                                      StringVersUtf8(String(TGestionLogBlackListage::kNomLog)), "EvenementsTcp"}));
+  EXPECT_EQ(application.FournisseursApresArret, 4u);
   EXPECT_TRUE(application.FiltreInstalle);
   // It is a participant of the publication administration until the end.
   EXPECT_EQ(application.ParticipantsPublication, 1u);

@@ -1,0 +1,212 @@
+#include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
+#include "framework/invocation/sessions/I_DroitsAdministration.h"
+#include "framework/traces/TraceurAsyncLogStatistiques.h"
+#include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
+#include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
+
+namespace ql::test_InstanciateurBaseUTIKXControleur {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TDossiersBaseUTI : public TImplemente<TObjetInterfacable, IDossierSpecial> {
+ public:
+  explicit TDossiersBaseUTI(fs::path ARacine) : TImplemente(true), FRacine(std::move(ARacine)) {}
+  String GetDossier(int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override { return {}; }
+  String GetDossierPourBase(StringView, int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override {
+    return {};
+  }
+  String GetDossierDonneesContexte(IContexteExecution&) override { return {}; }
+  String GetDossierDonnees() override { return Utf8VersString(FRacine.string() + "/"); }
+  bool SetDossierDonnees(StringView) override { return false; }
+
+ private:
+  fs::path FRacine;
+};
+
+// Keeps the providers it is given, in order.
+class TListeStatistiquesDeTest : public TImplemente<TObjetInterfacable, IListeFournisseurLogStatistiques> {
+ public:
+  TListeStatistiquesDeTest() : TImplemente(true) {}
+  void Ajouter(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override { Fournisseurs.push_back(AFournisseur); }
+  void Retirer(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override {
+    std::erase(Fournisseurs, AFournisseur);
+  }
+  void Vider() override { Fournisseurs.clear(); }
+  int32_t GetNombre() override { return static_cast<int32_t>(Fournisseurs.size()); }
+  IPtr<IFournisseurLogStatistiques> GetFournisseur(int32_t AIndice) override {
+    return Fournisseurs.at(static_cast<size_t>(AIndice));
+  }
+  void TransfererLogHier(StringView, int32_t) override {}
+
+  std::vector<IPtr<IFournisseurLogStatistiques>> Fournisseurs;
+};
+
+// Records each hook's call, in order, and gives the two objects the base
+// takes.
+class TInstanciateurAvecCrochets : public TInstanciateurBaseUTIKXControleur {
+ public:
+  using TInstanciateurBaseUTIKXControleur::TInstanciateurBaseUTIKXControleur;
+
+  std::vector<std::string> Appels;
+  IPtr<IInterventionsBaseUtilisateurs> Interventions;
+  IPtr<IInterface> DroitModifMdP;
+
+ protected:
+  IPtr<IInterventionsBaseUtilisateurs> CreerInterventionsBaseUtilisateursKX(TBaseXiUTI& ABase) override {
+    Appels.push_back("interventions");
+    Interventions = Creer<TInterventionsBaseUtilisateurs>(&ABase, true);
+    return Interventions;
+  }
+  IPtr<IInterface> CreerGestionnaireDroitModifMdPUtilisateurKX(TBaseXiUTI& ABase) override {
+    Appels.push_back("droit modif mdp");
+    // The base offers the application information by then.
+    EXPECT_TRUE(ABase.GetDictionnaireExtensions().Get<IInformationApplication>(true));
+    DroitModifMdP = IPtr<IInterface>(Creer<TDroitModifMdP>());
+    return DroitModifMdP;
+  }
+  void CreerJournalisationChangementsMdPUTI(TBaseXiUTI&, TNetBaseUTI&) override { Appels.push_back("journal mdp"); }
+  void CreerTachePurgeNotificationsApplicatives(TBaseXiUTI&, TNetBaseUTI&) override { Appels.push_back("purge"); }
+  void CreerNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI&, TNetBaseUTI&) override { Appels.push_back("analyse"); }
+  void CreerGestionNotificationsMailSecurite(TBaseXiUTI& ABase, TNetBaseUTI&) override {
+    Appels.push_back("mails securite");
+    EXPECT_EQ(ABase.GetObjetsParClasse().Get<TMemorisationJetonReconnexionAutoDoubleAuth>(true), nullptr);
+  }
+  void CreerSurveillanceLancementServeursUTI(TBaseXiUTI& ABase, TNetBaseUTI&) override {
+    Appels.push_back("surveillance");
+    EXPECT_NE(ABase.GetObjetsParClasse().Get<TMemorisationJetonReconnexionAutoDoubleAuth>(true), nullptr);
+  }
+
+ private:
+  class TDroitModifMdP : public TImplemente<TObjetInterfacable, IGestionnaireDroitModifMdPUtilisateur> {
+   public:
+    TDroitModifMdP() : TImplemente(true) {}
+  };
+};
+
+class InstanciateurBaseUTIKXControleur : public ::testing::Test {
+ protected:
+  TypeCollaborateursBaseUTIControleur Collaborateurs() {
+    TypeCollaborateursBaseUTIControleur collaborateurs;
+    collaborateurs.ChiffrementSecrets = Creer<test::TEnveloppeDeTest>();
+    collaborateurs.DossierSpecial = Dossiers;
+    collaborateurs.ListeFournisseursLogStatistiques = Liste;
+    return collaborateurs;
+  }
+  template <class TInstanciateur = TInstanciateurBaseUTIKXControleur>
+  IPtr<TInstanciateur> Instanciateur() {
+    return Creer<TInstanciateur>(Information, nullptr, nullptr, Collaborateurs());
+  }
+  static IPtr<TNetBaseUTI> Instancier(TInstanciateurBaseUTIKXControleur& AInstanciateur) {
+    TBaseXi* base = nullptr;
+    IPtr<TNetBase> netBase;
+    AInstanciateur.InstancierBase(0, base, netBase);
+    IPtr<TNetBaseUTI> netBaseUTI(dynamic_cast<TNetBaseUTI*>(netBase.Get()));
+    EXPECT_TRUE(netBaseUTI);
+    EXPECT_EQ(netBaseUTI->GetBase(), base);
+    return netBaseUTI;
+  }
+  static TMemorisationJetonReconnexionAutoDoubleAuth* Jetons(TNetBaseUTI& ABase) {
+    return ABase.GetBaseUTI()->GetObjetsParClasse().Get<TMemorisationJetonReconnexionAutoDoubleAuth>(true);
+  }
+
+  tests::TFichierProfilsDeTest Fichier;
+  IPtr<IDossierSpecial> Dossiers = Creer<TDossiersBaseUTI>(Fichier.Dossier.Chemin());
+  IPtr<TListeStatistiquesDeTest> Liste = Creer<TListeStatistiquesDeTest>();
+  IPtr<IInformationApplication> Information = Creer<TInformationApplication>(
+      u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64, FRANCE, seAucune);
+};
+
+TEST_F(InstanciateurBaseUTIKXControleur, WritesAServedBaseOfTheProductAsTenZeroZeroOne) {
+  const auto instanciateur = Instanciateur();
+  EXPECT_EQ(instanciateur->GetTypeClient(), 8196u);
+  const IPtr<IGestionDonneesAnnexes> annexes =
+      Creer<TGestionDonneesAnnexesComposee>(std::vector<IPtr<IGestionDonneesAnnexes>>{});
+  instanciateur->SetGestionDonneesAnnexes(annexes);
+  const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
+  EXPECT_EQ(netBase->GetInterlocuteur()->GetGestionDonneesAnnexes().Get(), annexes.Get());
+  TBaseXiUTI& base = *netBase->GetBaseUTI();
+  EXPECT_EQ(base.GetOptions1(), 2);
+  EXPECT_EQ(base.GetOptions2(), 2);
+  EXPECT_FALSE(base.GetTable<TXiServeurDonnees>()->ModeMonoServeur());
+  EXPECT_TRUE(netBase->EcrivainDirectInstalle());
+  EXPECT_EQ(base.GetDictionnaireExtensions().Get<IInformationApplication>(false).Get(), Information.Get());
+  EXPECT_FALSE(base.GetDictionnaireExtensions().Connait(IGestionnaireDroitModifMdPUtilisateur::IID));
+  EXPECT_FALSE(netBase->GetInterventions());
+
+  Fichier.Creer(*netBase);
+  const nlohmann::json lu = test::LireFichierProfilsIndependant(Fichier.Chemin);
+  ASSERT_FALSE(lu.is_null());
+  EXPECT_EQ(lu["entete"]["produit"], static_cast<int>(PQL_KX));
+  EXPECT_EQ(lu["entete"]["version"], "10.0.0.1");
+}
+
+TEST_F(InstanciateurBaseUTIKXControleur, TheTokenStoreLivesWithTheBaseAndIsSavedWhenItGoes) {
+  const auto instanciateur = Instanciateur();
+  const TypeMotDePasseOffusque jeton(u"{jeton}");
+  {
+    const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
+    TMemorisationJetonReconnexionAutoDoubleAuth* jetons = Jetons(*netBase);
+    ASSERT_NE(jetons, nullptr);
+    EXPECT_EQ(jetons->GetDelaiConservationMs(), 60000);
+    EXPECT_EQ(jetons->CheminFichier(), Utf8VersString((Fichier.Dossier.Chemin() / "JRDA.bin").string()));
+    jetons->AjouterJeton(u"12", jeton);
+  }
+  EXPECT_TRUE(fs::exists(Fichier.Dossier.Chemin() / "JRDA.bin"));
+  const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
+  EXPECT_FALSE(fs::exists(Fichier.Dossier.Chemin() / "JRDA.bin"));
+  EXPECT_TRUE(Jetons(*netBase)->EstUnJetonConnu(u"12", jeton));
+}
+
+TEST_F(InstanciateurBaseUTIKXControleur, TheInvocationJournalIsAStatisticsProviderWhileTheInstantiatorLives) {
+  {
+    const auto instanciateur = Instanciateur();
+    ASSERT_EQ(Liste->GetNombre(), 1);
+    EXPECT_EQ(Liste->GetFournisseur(0)->GetNomDossier(), u"InvocationsServicesBaseUTI");
+    const IPtr<TJournalInvocationsServices>& journal = instanciateur->GetJournalInvocationsServices();
+    ASSERT_TRUE(journal);
+    auto* traceur = dynamic_cast<TTraceurAsyncLogStatistiques*>(journal->Traceur());
+    ASSERT_NE(traceur, nullptr);
+    EXPECT_EQ(traceur->GetDossier(),
+              Utf8VersString((Fichier.Dossier.Chemin() / "Journaux" / "InvocationsServicesBaseUTI").string() + "/"));
+  }
+  EXPECT_EQ(Liste->GetNombre(), 0);
+  // Without the folder service the journal writes nothing.
+  const auto sansDossier =
+      Creer<TInstanciateurBaseUTIKXControleur>(Information, nullptr, nullptr, TypeCollaborateursBaseUTIControleur{});
+  ASSERT_TRUE(sansDossier->GetJournalInvocationsServices());
+  EXPECT_EQ(sansDossier->GetJournalInvocationsServices()->Traceur(), nullptr);
+}
+
+TEST_F(InstanciateurBaseUTIKXControleur, EachHookIsCalledOncePerInstantiationInTheBasesCreationOrder) {
+  const auto instanciateur = Instanciateur<TInstanciateurAvecCrochets>();
+  const std::vector<std::string> ordre{"interventions", "droit modif mdp", "journal mdp",   "purge",
+                                       "analyse",       "mails securite",  "surveillance"};
+  for (int fois = 1; fois <= 2; ++fois) {
+    SCOPED_TRACE(fois);
+    instanciateur->Appels.clear();
+    const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
+    EXPECT_EQ(instanciateur->Appels, ordre);
+    EXPECT_EQ(netBase->GetInterventions().Get(), instanciateur->Interventions.Get());
+    const IPtr<IInterface> droit(
+        netBase->GetBaseUTI()->GetDictionnaireExtensions().Get<IGestionnaireDroitModifMdPUtilisateur>(false));
+    EXPECT_EQ(droit.Get(), instanciateur->DroitModifMdP.Get());
+  }
+}
+
+}  // namespace
+}  // namespace ql::test_InstanciateurBaseUTIKXControleur
