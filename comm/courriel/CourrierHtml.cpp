@@ -29,7 +29,7 @@ bool EstAsciiImprimableCourrier(StringView ATexte) {
 
 // The text with its control characters (CR and LF among them) made spaces
 // and its ends trimmed.
-String NeutraliserTexteEntete(StringView ATexte) {
+String NeutraliserTexteEnteteCourrier(StringView ATexte) {
   String resultat(ATexte);
   for (char16_t& c : resultat)
     if (EstCaractereControleCourrier(c)) c = u' ';
@@ -68,14 +68,14 @@ std::string MotsEncodesCourrier(StringView ATexte) {
 // A free text for a header (subject): neutralised, then ASCII as it stands
 // or encoded words.
 std::string TexteEnteteCourrier(StringView ATexte) {
-  const String texte = NeutraliserTexteEntete(ATexte);
+  const String texte = NeutraliserTexteEnteteCourrier(ATexte);
   if (EstAsciiImprimableCourrier(texte)) return AsciiCourrier(texte);
   return MotsEncodesCourrier(texte);
 }
 
 // A display name: a quoted string when printable ASCII, else encoded words.
 std::string NomAfficheCourrier(StringView ANom) {
-  const String nom = NeutraliserTexteEntete(ANom);
+  const String nom = NeutraliserTexteEnteteCourrier(ANom);
   if (!EstAsciiImprimableCourrier(nom)) return MotsEncodesCourrier(nom);
   std::string resultat = "\"";
   for (const char16_t c : nom) {
@@ -98,10 +98,10 @@ bool EstAdresseCourrierCorrecte(StringView AAdresse) {
 
 void VerifierAdresseCourrier(StringView AAdresse) {
   if (!EstAdresseCourrierCorrecte(AAdresse))
-    throw ECourrierHtml(Format(CourrierHtml_RS_AdresseIncorrecte_S, NeutraliserTexteEntete(AAdresse)));
+    throw ECourrierHtml(Format(CourrierHtml_RS_AdresseIncorrecte_S, NeutraliserTexteEnteteCourrier(AAdresse)));
 }
 
-String SansEspacesAuxBouts(StringView ATexte) {
+String SansEspacesAuxBoutsCourrier(StringView ATexte) {
   const size_t debut = ATexte.find_first_not_of(u" \t");
   if (debut == StringView::npos) return String();
   const size_t fin = ATexte.find_last_not_of(u" \t");
@@ -111,14 +111,14 @@ String SansEspacesAuxBouts(StringView ATexte) {
 void VerifierTexteEnteteCourrier(StringView ATexte) {
   for (const char16_t c : ATexte)
     if (c > 0x7E || EstCaractereControleCourrier(c))
-      throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, NeutraliserTexteEntete(ATexte)));
+      throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, NeutraliserTexteEnteteCourrier(ATexte)));
 }
 
 std::string ListeAdressesCourrier(const TableauNomsEtAdressesEMail& ADestinataires) {
   std::string resultat;
   for (const TypeNomEtAdresseEMail& destinataire : ADestinataires) {
     if (!resultat.empty()) resultat += ",\r\n ";
-    if (NeutraliserTexteEntete(destinataire.Nom).empty())
+    if (NeutraliserTexteEnteteCourrier(destinataire.Nom).empty())
       resultat += AsciiCourrier(destinataire.Adresse);
     else
       resultat += NomAfficheCourrier(destinataire.Nom) + " <" + AsciiCourrier(destinataire.Adresse) + ">";
@@ -139,16 +139,16 @@ TableauNomsEtAdressesEMail TCourrierHtml::ConstruireNomsEtAdressesEMail(StringVi
   while (debut <= AAdresses.size()) {
     size_t fin = AAdresses.find_first_of(u";,", debut);
     if (fin == StringView::npos) fin = AAdresses.size();
-    const String entree = SansEspacesAuxBouts(AAdresses.substr(debut, fin - debut));
+    const String entree = SansEspacesAuxBoutsCourrier(AAdresses.substr(debut, fin - debut));
     debut = fin + 1;
     if (entree.empty()) continue;
     TypeNomEtAdresseEMail element;
     const size_t ouvrant = entree.rfind(u'<');
     if (ouvrant != String::npos && entree.back() == u'>') {
-      element.Nom = SansEspacesAuxBouts(StringView(entree).substr(0, ouvrant));
+      element.Nom = SansEspacesAuxBoutsCourrier(StringView(entree).substr(0, ouvrant));
       if (element.Nom.size() >= 2 && element.Nom.front() == u'"' && element.Nom.back() == u'"')
         element.Nom = element.Nom.substr(1, element.Nom.size() - 2);
-      element.Adresse = SansEspacesAuxBouts(StringView(entree).substr(ouvrant + 1, entree.size() - ouvrant - 2));
+      element.Adresse = SansEspacesAuxBoutsCourrier(StringView(entree).substr(ouvrant + 1, entree.size() - ouvrant - 2));
     } else {
       element.Adresse = entree;
     }
@@ -189,7 +189,7 @@ const TableauNomsEtAdressesEMail& TCourrierHtml::GetDestinataires(TypeGenreDesti
 
 void TCourrierHtml::AjouterSectionEnLigne(TypeSectionMimeEnLigne ASection) {
   if (ASection.EncodageTransfert != u"base64")
-    throw ECourrierHtml(Format(CourrierHtml_RS_EncodageNonGere_S, NeutraliserTexteEntete(ASection.EncodageTransfert)));
+    throw ECourrierHtml(Format(CourrierHtml_RS_EncodageNonGere_S, NeutraliserTexteEnteteCourrier(ASection.EncodageTransfert)));
   VerifierTexteEnteteCourrier(ASection.TypeContenu);
   if (ASection.TypeContenu.find(u'/') == String::npos)
     throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, ASection.TypeContenu));

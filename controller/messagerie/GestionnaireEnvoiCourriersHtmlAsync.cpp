@@ -18,7 +18,7 @@ String AdressesCourrierNonEnvoye(const TCourrierHtml& ACourrier) {
 }
 
 // The subject on one line of the journal.
-String ObjetSurUneLigne(StringView AObjet) {
+String ObjetCourrierSurUneLigne(StringView AObjet) {
   String objet(AObjet);
   for (char16_t& c : objet)
     if (c < 0x20) c = u' ';
@@ -34,7 +34,7 @@ void TGestionnaireEnvoiCourriersHtmlAsync::EnvoyerCourriers(std::unique_ptr<TEnv
   if (!ALot || !FJournalEmail) return;
   for (const std::unique_ptr<TCourrierHtml>& courrier : ALot->GetCourriers())
     FJournalEmail->EcrireFormat(GestionnaireEnvoiCourriersHtmlAsync_RS_CourrierNonEnvoye_SS,
-                                AdressesCourrierNonEnvoye(*courrier), ObjetSurUneLigne(courrier->FObjet));
+                                AdressesCourrierNonEnvoye(*courrier), ObjetCourrierSurUneLigne(courrier->FObjet));
 }
 
 }  // namespace ql
