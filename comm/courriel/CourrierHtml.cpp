@@ -148,7 +148,8 @@ TableauNomsEtAdressesEMail TCourrierHtml::ConstruireNomsEtAdressesEMail(StringVi
       element.Nom = SansEspacesAuxBoutsCourrier(StringView(entree).substr(0, ouvrant));
       if (element.Nom.size() >= 2 && element.Nom.front() == u'"' && element.Nom.back() == u'"')
         element.Nom = element.Nom.substr(1, element.Nom.size() - 2);
-      element.Adresse = SansEspacesAuxBoutsCourrier(StringView(entree).substr(ouvrant + 1, entree.size() - ouvrant - 2));
+      element.Adresse =
+          SansEspacesAuxBoutsCourrier(StringView(entree).substr(ouvrant + 1, entree.size() - ouvrant - 2));
     } else {
       element.Adresse = entree;
     }
@@ -189,7 +190,8 @@ const TableauNomsEtAdressesEMail& TCourrierHtml::GetDestinataires(TypeGenreDesti
 
 void TCourrierHtml::AjouterSectionEnLigne(TypeSectionMimeEnLigne ASection) {
   if (ASection.EncodageTransfert != u"base64")
-    throw ECourrierHtml(Format(CourrierHtml_RS_EncodageNonGere_S, NeutraliserTexteEnteteCourrier(ASection.EncodageTransfert)));
+    throw ECourrierHtml(
+        Format(CourrierHtml_RS_EncodageNonGere_S, NeutraliserTexteEnteteCourrier(ASection.EncodageTransfert)));
   VerifierTexteEnteteCourrier(ASection.TypeContenu);
   if (ASection.TypeContenu.find(u'/') == String::npos)
     throw ECourrierHtml(Format(CourrierHtml_RS_EnteteIncorrect_S, ASection.TypeContenu));

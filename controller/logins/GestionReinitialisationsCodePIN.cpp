@@ -129,7 +129,8 @@ std::unique_ptr<TEnvoiCourriersHtml> TGestionReinitialisationsCodePIN::ComposerC
       TexteHtmlReinitialisationPIN(Format(GestionReinitialisationsCodePIN_RS_Expiration_DS,
                                           static_cast<int32_t>(kValiditeCodeReinitialisationPINMs / 60000),
                                           DateExpirationCodePIN(maintenantUtc + kValiditeCodeReinitialisationPINMs))),
-      TexteHtmlReinitialisationPIN(ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_LibelleCode)), TexteHtmlReinitialisationPIN(ACode));
+      TexteHtmlReinitialisationPIN(ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_LibelleCode)),
+      TexteHtmlReinitialisationPIN(ACode));
   html += Format(u"<tr><td style=\"padding: 15px;\"><p>%0:s</p></td></tr>\r\n",
                  Format(GestionReinitialisationsCodePIN_RS_EnvoiAutomatique_S, nomApplication));
   // The warning paragraph's style is written as a valid attribute.

@@ -37,7 +37,8 @@ TEST(CourrierHtml, RendersAMultipartRelatedMessageThatPythonReadsBack) {
       gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(u"Jean Dupont <jean@exemple.fr>; zoe@exemple.fr"));
   courrier.AjouterDestinatairesDeGenre(gdDirect, {{u"Zoé \"Z\" Éluard", u"z.eluard@exemple.fr"}});
   courrier.AjouterDestinatairesDeGenre(gdCopie, TCourrierHtml::ConstruireNomsEtAdressesEMail(u"copie@exemple.fr"));
-  courrier.AjouterDestinatairesDeGenre(gdCopieCachee, TCourrierHtml::ConstruireNomsEtAdressesEMail(u"cache@exemple.fr"));
+  courrier.AjouterDestinatairesDeGenre(gdCopieCachee,
+                                       TCourrierHtml::ConstruireNomsEtAdressesEMail(u"cache@exemple.fr"));
   // Long enough and accented: several encoded words, folded.
   const String objet = u"Réinitialisation de votre code PIN — une demande émise depuis un appareil non enregistré";
   courrier.FObjet = objet;
@@ -45,7 +46,8 @@ TEST(CourrierHtml, RendersAMultipartRelatedMessageThatPythonReadsBack) {
   courrier.SetContenuHtml(html);
   std::vector<uint8_t> image(3000);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 1);
-  courrier.AjouterSectionEnLigne({u"image/png", u"base64", {u"Content-Disposition: inline", u"Content-ID: <logo>"}, image});
+  courrier.AjouterSectionEnLigne(
+      {u"image/png", u"base64", {u"Content-Disposition: inline", u"Content-ID: <logo>"}, image});
   const int64_t date = test::HorodatageUtc(2026, 7, 14, 18, 30, 45);
   courrier.Finaliser(TCourrierHtml::GetDateRfc822(date));
 
@@ -75,7 +77,8 @@ TEST(CourrierHtml, RendersAMultipartRelatedMessageThatPythonReadsBack) {
 
 TEST(CourrierHtml, TheRfc822DateIsTheInstantInLocalTimeWithItsOffset) {
   for (const int64_t date : {test::HorodatageUtc(2026, 3, 1, 10, 5, 30), test::HorodatageUtc(2026, 8, 15, 23, 59, 59),
-                             test::HorodatageUtc(2024, 2, 29, 0, 0, 0, 999), test::HorodatageUtc(2026, 12, 31, 22, 30)}) {
+                             test::HorodatageUtc(2024, 2, 29, 0, 0, 0, 999),
+                             test::HorodatageUtc(2026, 12, 31, 22, 30)}) {
     const std::string texte = StringVersUtf8(TCourrierHtml::GetDateRfc822(date));
     EXPECT_TRUE(std::regex_match(texte, std::regex("(Mon|Tue|Wed|Thu|Fri|Sat|Sun), [0-9]{1,2} "
                                                    "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4} "

@@ -66,7 +66,8 @@ TEST_F(GestionReinitialisationsCodePIN, CodesAreSixDrawnDigitsEachMailedOnce) {
     ASSERT_EQ(Envoi->Lots.size(), static_cast<size_t>(i + 1));
     const String code = DernierCode();
     ASSERT_EQ(code.size(), 6u);
-    EXPECT_TRUE(std::all_of(code.begin(), code.end(), [](char16_t c) { return String(u"23456789").find(c) != String::npos; }))
+    EXPECT_TRUE(std::all_of(code.begin(), code.end(),
+                            [](char16_t c) { return String(u"23456789").find(c) != String::npos; }))
         << StringVersUtf8(code);
     EXPECT_TRUE(Verifier(1, 42, u"a@exemple.fr", code, false));
   }
@@ -165,8 +166,8 @@ TEST_F(GestionReinitialisationsCodePIN, OutsideTextReachesTheMailAsTextOnly) {
   // The one "b" element is the code's.
   EXPECT_EQ(std::count(lu.begin(), lu.end(), "ELEMENT\tb"), 1);
   const std::string nom = "<script>alert(1)</script><b>Gras</b> & \"Cie\"";
-  EXPECT_NE(std::find(lu.begin(), lu.end(), "TEXTE\tEnvoyé automatiquement par " + nom + ". Merci de ne pas y répondre."),
-            lu.end());
+  const std::string envoi = "TEXTE\tEnvoyé automatiquement par " + nom + ". Merci de ne pas y répondre.";
+  EXPECT_NE(std::find(lu.begin(), lu.end(), envoi), lu.end());
 
   // An address holding markup is no mail address: refused, nothing kept or sent.
   for (const char16_t* adresse : {u"<b>@exemple.fr", u"a@exemple.fr<script>", u"a@exemple.fr\r\nBcc: b@exemple.fr"}) {
