@@ -1,0 +1,160 @@
+#include "controller/logins/GestionReinitialisationsCodePIN.h"
+
+#include <span>
+
+#include "comm/courriel/CourrierHtml.h"
+#include "framework/base/Encodage.h"
+#include "framework/base/Format.h"
+#include "framework/ressources/RessourcesProgramme.h"
+#include "framework/texte/Codage.h"
+#include "framework/texte/EntiteHtml.h"
+#include "framework/texte/FluxTexte.h"
+#include "framework/valeurs/Horodatage.h"
+
+namespace ql {
+
+namespace {
+
+// Product codes of the maker's other products whose logos differ: the
+// timetable product and the primary-school edition of the school-records
+// product (values this system's product list does not name).
+constexpr uint8_t kProduitEmploiDuTemps = 2;
+constexpr uint8_t kProduitVieScolairePrimaire = 11;
+
+constexpr StringView kStyleCourrierReinitialisationPIN =
+    u"table {width: 100%;height: 15px;border: 1px solid white;border-collapse: collapse; max-width: 700px}";
+
+String TexteHtmlReinitialisationPIN(StringView ATexte) { return EncoderEntitesHtml(String(ATexte), true); }
+
+// "dd/mm/yyyy à hh:nn:ss" of a UTC timestamp, in local time.
+String DateExpirationCodePIN(int64_t AHorodatageUtcMs) {
+  const TypeSystemTime t = SystemTimeLocal(AHorodatageUtcMs);
+  return Format(GestionReinitialisationsCodePIN_RS_DateExpiration, t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute,
+                t.wSecond);
+}
+
+}  // namespace
+
+TGestionReinitialisationsCodePIN::TGestionReinitialisationsCodePIN(
+    IPtr<IGestionnaireEnvoiCourriersHtmlAsync> AEnvoiCourriers, IPtr<IInformationApplication> AInformation,
+    IPtr<IHorlogeTicks> AHorloge, THorlogeUtc AHorlogeUtc)
+    : TImplemente(true),
+      FEnvoiCourriers(std::move(AEnvoiCourriers)),
+      FInformation(std::move(AInformation)),
+      FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))),
+      FHorlogeUtc(std::move(AHorlogeUtc)),
+      FNomLogo(NomLogoProduit(FInformation->Produit())) {}
+
+StringView TGestionReinitialisationsCodePIN::NomLogoProduit(TypeProduitQuorlane AProduit) {
+  switch (static_cast<uint8_t>(AProduit)) {
+    case kProduitEmploiDuTemps:
+      return u"IconeLogoZTB";
+    case PQL_KX:
+      return u"IconeLogoKX";
+    case kProduitVieScolairePrimaire:
+      return u"IconeLogoSVPrimaire";
+    default:
+      return u"IconeLogoSV";
+  }
+}
+
+void TGestionReinitialisationsCodePIN::DemanderCodeReinitialisation(uint8_t AGenreUtilisateur,
+                                                                    uint32_t AIdentUtilisateur,
+                                                                    const String& AAdresseMail) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  const int64_t maintenant = FHorloge->GetTickCountMs();
+  // Expired requests go here too, so that asking without ever checking
+  // does not pile them up.
+  RetirerDemandesExpirees(maintenant);
+  const String code = TCustomCodage::GetRandomString(kLongueurCodeReinitialisationPIN, false, TypesPwdChar{tcNum},
+                                                     TypesPwdChar{});
+  // The mail is made first: an address it cannot go to keeps no request.
+  std::unique_ptr<TEnvoiCourriersHtml> lot = ComposerCourrier(AAdresseMail, code);
+  TypeDemandeReinitialisationPIN demande;
+  demande.GenreUtilisateur = AGenreUtilisateur;
+  demande.IdentUtilisateur = AIdentUtilisateur;
+  demande.AdresseMail = AAdresseMail;
+  demande.TickcountMax = maintenant + kValiditeCodeReinitialisationPINMs;
+  demande.Valide = true;
+  demande.Code.SetValeur(code);
+  FDemandes.push_back(std::move(demande));
+  FEnvoiCourriers->EnvoyerCourriers(std::move(lot));
+}
+
+bool TGestionReinitialisationsCodePIN::VerifierCodeReinitialisation(uint8_t AGenreUtilisateur,
+                                                                    uint32_t AIdentUtilisateur,
+                                                                    const String& AAdresseMail,
+                                                                    const TypeMotDePasseOffusque& ACode,
+                                                                    bool AInvalider) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  RetirerDemandesExpirees(FHorloge->GetTickCountMs());
+  if (!ACode.EstDefinie()) return false;
+  for (TypeDemandeReinitialisationPIN& demande : FDemandes) {
+    if (demande.GenreUtilisateur != AGenreUtilisateur || demande.IdentUtilisateur != AIdentUtilisateur ||
+        demande.AdresseMail != AAdresseMail || !demande.Valide || !demande.Code.MemeValeurQue(ACode))
+      continue;
+    if (AInvalider) demande.Valide = false;
+    return true;
+  }
+  return false;
+}
+
+void TGestionReinitialisationsCodePIN::RetirerDemandesExpirees(int64_t ATicks) {
+  // All requests have the same validity and come in order of creation: the
+  // expired ones lead.
+  size_t expirees = 0;
+  while (expirees < FDemandes.size() && FDemandes[expirees].TickcountMax < ATicks) ++expirees;
+  FDemandes.erase(FDemandes.begin(), FDemandes.begin() + static_cast<std::ptrdiff_t>(expirees));
+}
+
+std::unique_ptr<TEnvoiCourriersHtml> TGestionReinitialisationsCodePIN::ComposerCourrier(const String& AAdresseMail,
+                                                                                         StringView ACode) {
+  std::unique_ptr<TEnvoiCourriersHtml> lot = TEnvoiCourriersHtml::CreateStd(*FInformation);
+  TCourrierHtml& courrier = lot->GetPremierCourrier();
+  courrier.AjouterDestinatairesDeGenre(gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(AAdresseMail));
+  courrier.FObjet = ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_Objet);
+
+  const int64_t maintenantUtc = LireHorloge(FHorlogeUtc);
+  const String nomApplication = TexteHtmlReinitialisationPIN(FInformation->NomProduit());
+  String html = Format(
+      u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"><html><head><meta http-equiv=\"Content-Type\" "
+      u"content=\"text/html; charset=us-ascii\"><title>%0:s</title>\r\n<style>%1:s</style>\r\n</head>\r\n<body><table>"
+      u"<tr style=\"background-color: white\"><td style=\"padding-left: 15px\"><img src=\"cid:logoProduit\" "
+      u"alt=\"LogoProduit\"></td></tr>",
+      TexteHtmlReinitialisationPIN(courrier.FObjet), kStyleCourrierReinitialisationPIN);
+  html += Format(
+      u"<tr><td style=\"padding: 15px;\"><p>%0:s</p><p><em>%1:s</em></p></td></tr>\r\n<tr><td style=\"padding: "
+      u"15px;font-size:30px;text-align:center;\">%2:s <b>%3:s</b></td></tr>",
+      TexteHtmlReinitialisationPIN(ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_Consigne)),
+      TexteHtmlReinitialisationPIN(Format(GestionReinitialisationsCodePIN_RS_Expiration_DS,
+                                          static_cast<int32_t>(kValiditeCodeReinitialisationPINMs / 60000),
+                                          DateExpirationCodePIN(maintenantUtc + kValiditeCodeReinitialisationPINMs))),
+      TexteHtmlReinitialisationPIN(ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_LibelleCode)),
+      TexteHtmlReinitialisationPIN(ACode));
+  html += Format(u"<tr><td style=\"padding: 15px;\"><p>%0:s</p></td></tr>\r\n",
+                 Format(GestionReinitialisationsCodePIN_RS_EnvoiAutomatique_S, nomApplication));
+  // The warning paragraph's style is written as a valid attribute.
+  html += Format(
+      u"<tr style=\"background-color: lightgrey; height: 50px;\"><td style=\"padding: 15px\"><p>%0:s</p>\r\n<p "
+      u"style=\"color:#FF0000;\">%1:s</p>\r\n</td></tr>",
+      Format(GestionReinitialisationsCodePIN_RS_Motif_S, nomApplication),
+      TexteHtmlReinitialisationPIN(ChargerChaineRessource(GestionReinitialisationsCodePIN_RS_Avertissement)));
+  html += u"</table></body></html>";
+  // The head says us-ascii: every other character goes as an entity.
+  courrier.SetContenuHtml(
+      EncoderEntitesPourEncodage(html, *TEncoding::ASCII(), TEntitesHtmlParDefaut::GetEntitesHtml()));
+
+  const std::span<const uint8_t> logo = RessourceProgramme(FNomLogo);
+  TypeSectionMimeEnLigne section;
+  section.TypeContenu = u"image/png";
+  section.EncodageTransfert = u"base64";
+  section.Entetes = {u"Content-Disposition: inline",
+                     Format(u"Content-ID: <%s>", kIdLogoCourrierReinitialisationPIN)};
+  section.Contenu.assign(logo.begin(), logo.end());
+  courrier.AjouterSectionEnLigne(std::move(section));
+
+  courrier.Finaliser(TCourrierHtml::GetDateRfc822(maintenantUtc));
+  return lot;
+}
+
+}  // namespace ql
