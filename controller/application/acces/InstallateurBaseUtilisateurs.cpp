@@ -1,6 +1,7 @@
 #include "controller/application/acces/InstallateurBaseUtilisateurs.h"
 
 #include "controller/logins/AbonneGestionCachesSessions.h"
+#include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
@@ -47,13 +48,16 @@ TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur
   AContexte.Sessions = Creer<TGestionSessionsUtilisateurs>(AContexte.Information, AContexte.SessionCourante,
                                                            notifieurChangement, AContexte.NotifieurEvents,
                                                            AContexte.Deconnexions, nullptr);
-  const IPtr<IInstanciateurBase> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
+  const IPtr<TInstanciateurBaseUTIKXControleur> instanciateurBase = Creer<TInstanciateurBaseUTIKXControleur>(
       AContexte.Information, AContexte.Sessions, AContexte.NotifieurEvents,
       TypeCollaborateursBaseUTIControleur{
           AContexte.ChiffrementSecrets, AContexte.Deconnexions, AContexte.Hebergement, AContexte.JournalChangementsMdP,
           composants.FJournalGestionJetons, AContexte.Dossiers, AContexte.EnvoiMail, AContexte.JournalException,
           IPtr<IListeFournisseurLogStatistiques>(composants.FListeFournisseursLogStatistiques),
           AContexte.SessionsHttp});
+  // The base's services learn the caller's languages and session from the
+  // annex data of each call.
+  instanciateurBase->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesBaseUTI(false, AContexte.Sessions));
   AContexte.BaseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
       AContexte.Information, instanciateurBase, AContexte.Dictionnaire.Get<IGestionGlobaleEvenements>(false),
       AContexte.NotifieurEvents, AContexte.Dossiers, String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);
