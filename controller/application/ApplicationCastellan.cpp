@@ -291,18 +291,12 @@ void TApplicationCastellan::OuvrirBaseUtilisateurs() {
   if (!base) return;
   const IPtr<IPersistanceEmpreinteCertificats> empreintes = GetExtension<IPersistanceEmpreinteCertificats>(true);
   base->InstancierBase();
-  switch (base->OuvrirFichier(true, false, empreintes && empreintes->GetRechiffrementUrgence())) {
-    case kOuvertureBaseReussie:
-    case kOuvertureBaseCreee:
-      break;
-    case kOuvertureBaseReparee:
-      // The base was rebuilt: the administrators have to be made again.
-      JournaliserHistorique(ChargerChaineRessource(ApplicationCastellan_RS_ErreurChargementUtilisateurs) + u" - " +
-                            ChargerChaineRessource(ApplicationCastellan_RS_UtilisateursAdministratifsSupprimes));
-      break;
-    default:
-      throw Exception(ChargerChaineRessource(ApplicationCastellan_RS_ProblemeFichierProfils));
-  }
+  const int32_t resultat = base->OuvrirFichier(true, false, empreintes && empreintes->GetRechiffrementUrgence());
+  if (resultat == kOuvertureBaseReussie || resultat == kOuvertureBaseCreee) return;
+  // The start stops, saying why: the file is left as it is for its owner to
+  // see to.
+  const String message = base->GetMessageOuverture();
+  throw Exception(message.empty() ? ChargerChaineRessource(ApplicationCastellan_RS_ProblemeFichierProfils) : message);
 }
 
 void TApplicationCastellan::ApresBouclePrincipale() {

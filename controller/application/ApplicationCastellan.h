@@ -36,9 +36,6 @@ QL_RESOURCESTRING(ApplicationCastellan_RS_DescriptionService,
                   u"Contrôleur VELMORA. Gestion de plannings annuels pour l'enseignement supérieur et la formation.")
 QL_RESOURCESTRING(ApplicationCastellan_RS_RedemarrageControleur, u"Redémarrage du contrôleur")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ArretControleur, u"Arrêt du contrôleur")
-QL_RESOURCESTRING(ApplicationCastellan_RS_ErreurChargementUtilisateurs, u"Erreur de chargement des utilisateurs")
-QL_RESOURCESTRING(ApplicationCastellan_RS_UtilisateursAdministratifsSupprimes,
-                  u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ProblemeFichierProfils, u"problème fichier profils")
 QL_RESOURCESTRING(ApplicationCastellan_RS_EchecActivation, u"Échec lors de l'activation : %s")
 QL_RESOURCESTRING(ApplicationCastellan_RS_ControleurDejaLance_DS,
@@ -56,9 +53,9 @@ QL_DECLARER_EXCEPTION(EControleurDejaLance, Exception)
 // (service-specific code 1001, platform::StatutSortieDeCodeSpecifique).
 inline constexpr int32_t kCodeSortieControleurDejaLance = 101;
 
-// The answers of binding the user base to its file that the run accepts.
+// The answers of binding the user base to its file that the run accepts;
+// any other stops the start.
 inline constexpr int32_t kOuvertureBaseReussie = 1;
-inline constexpr int32_t kOuvertureBaseReparee = 2;
 inline constexpr int32_t kOuvertureBaseCreee = 4;
 // The remote administration's start-up steps: the early ones, then those
 // once the HTTP administration runs.

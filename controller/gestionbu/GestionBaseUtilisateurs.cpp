@@ -1,11 +1,42 @@
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 
+#include <memory>
 #include <utility>
+#include <vector>
 
+#include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
+#include "controller/gestionbu/EvenementsBaseUtilisateurs.h"
+#include "controller/gestionbu/GestionnaireResultatVerrouillageFichierUTI.h"
+#include "data/fichiers/CreationNetBase.h"
+#include "data/fichiers/EcritureNetBase.h"
+#include "data/fichiers/FichierNetBase.h"
+#include "data/format/FichierReseau.h"
+#include "data/netdonnees/NetException.h"
 #include "framework/base/Exception.h"
+#include "framework/base/Flux.h"
+#include "framework/base/Format.h"
+#include "framework/configuration/I_PileGestionMessageSimple.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
+#include "framework/serialisation/BinaryFormatter.h"
+#include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
+#include "platform/base/ErreurPlateforme.h"
+#include "platform/fichiers/OperationsDossiers.h"
 
 namespace ql {
+
+namespace {
+
+// The modes the user-base file is opened in, and created in: the
+// controller's database shares its file for reading and writing once it
+// exists, and takes it alone while it makes it.
+const std::vector<TypeModeOuvertureFichier> kModesOuvertureFichierUTI = {GOF_LectureEcriture};
+constexpr TypeModeOuvertureFichier kModeCreationFichierUTI = GOF_LectureEcritureExclusive;
+// The write mode of the user base's full writes.
+constexpr uint8_t kModeEcritureFichierUTI = 2;
+
+}  // namespace
 
 TGestionBaseUtilisateurs::TGestionBaseUtilisateurs(IPtr<IInstanciateurBase> AInstanciateur, uint32_t AOptionCreation)
     : TImplemente(true), FInstanciateur(std::move(AInstanciateur)), FOptionCreation(AOptionCreation) {}
@@ -27,51 +58,352 @@ TGestionBaseUtilisateurs::TGestionBaseUtilisateurs(IPtr<IInformationApplication>
 
 TGestionBaseUtilisateurs::~TGestionBaseUtilisateurs() {
   try {
-    Fermer();
+    LibererBase();
   } catch (...) {
-    // A copy whose controller cannot be told is let go all the same.
+    // A base whose release fails is let go all the same.
   }
 }
 
+// ---- Instantiation
+
 IPtr<TNetBase> TGestionBaseUtilisateurs::InstancierBase(int32_t AGenre) {
+  QL_VERIFIER_SEQUENCE(FSequence);
   TBaseXi* base = nullptr;
   IPtr<TNetBase> netBase;
-  if (AGenre == 0) Fermer();
+  if (AGenre == 0) LibererBase();
   FInstanciateur->InstancierBase(AGenre, base, netBase);
   if (AGenre == 0) {
     FNetBase = netBase;
     FBaseAnnexeInstanciee = false;
+    if (!FCheminFichier.empty())
+      FNetBase->SetGestionResultatVerrouillage(Creer<TGestionnaireResultatVerrouillageFichierUTI>());
+    PublierCreation();
   } else if (AGenre == 1) {
     FBaseAnnexeInstanciee = true;
   }
   return netBase;
 }
 
+void TGestionBaseUtilisateurs::InstancierBase() { InstancierBase(0); }
+
+void TGestionBaseUtilisateurs::InstancierNouvelleBase(TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  ANetBase = InstancierBase(1);
+  ABase = ANetBase ? ANetBase->GetBase() : nullptr;
+}
+
+void TGestionBaseUtilisateurs::LibererBase() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (!FNetBase) return;
+  PublierLiberation();
+  const IPtr<TNetBase> netBase = std::move(FNetBase);
+  FNetBase = nullptr;
+  if (netBase->GetBase()->GetOuverte()) netBase->Fermer();
+  // The file's lock goes with the base, whoever still holds the database.
+  if (auto* fichier = dynamic_cast<TFichierNetBase*>(netBase->GetFichier().Get())) fichier->FermerFichier();
+}
+
 void TGestionBaseUtilisateurs::Ouvrir() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   if (!FNetBase) InstancierBase(0);
   FNetBase->LireBase();
 }
 
-int32_t TGestionBaseUtilisateurs::OuvrirFichier(bool, bool, bool) {
-  if (FResultatOuverture) return *FResultatOuverture;
-  if (FCheminFichier.empty()) return 0;
-  try {
-    Ouvrir();
-  } catch (const Exception&) {
-    return 3;
-  }
-  return 4;
+void TGestionBaseUtilisateurs::PublierCreation() {
+  if (!FEvenements || !FNetBase) return;
+  FEvenements->GetGestionnaireInvocateurs().GetInvocateur<TEvenementCreationBaseUtilisateurs>()->Invocateur()(
+      GetBase(), FNetBase.Get());
 }
 
-void TGestionBaseUtilisateurs::Fermer() {
-  if (!FNetBase) return;
-  const IPtr<TNetBase> netBase = std::move(FNetBase);
-  FNetBase = nullptr;
-  if (netBase->GetBase()->GetOuverte()) netBase->Fermer();
+void TGestionBaseUtilisateurs::PublierLiberation() {
+  if (!FEvenements || !FNetBase) return;
+  FEvenements->GetGestionnaireInvocateurs().GetInvocateur<TEvenementLiberationBaseUtilisateurs>()->Invocateur()(
+      GetBase(), FNetBase.Get());
+}
+
+// ---- Accessors
+
+IPtr<IInformationApplication> TGestionBaseUtilisateurs::GetInfoApplication() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FInformation;
+}
+
+IPtr<IInstanciateurBase> TGestionBaseUtilisateurs::GetInstanciateurBase() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FInstanciateur;
 }
 
 TBaseXiUTI* TGestionBaseUtilisateurs::GetBase() {
+  QL_VERIFIER_SEQUENCE(FSequence);
   return FNetBase ? dynamic_cast<TBaseXiUTI*>(FNetBase->GetBase()) : nullptr;
+}
+
+bool TGestionBaseUtilisateurs::GetNouvelleBase() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FBaseAnnexeInstanciee;
+}
+
+bool TGestionBaseUtilisateurs::BaseAnnexeInstanciee() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FBaseAnnexeInstanciee;
+}
+
+bool TGestionBaseUtilisateurs::GetOptionCreation() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return (FOptionCreation & 1u) != 0;
+}
+
+TNetBase* TGestionBaseUtilisateurs::GetNetBase() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FNetBase.Get();
+}
+
+String TGestionBaseUtilisateurs::GetCheminFichier() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FCheminFichier;
+}
+
+void TGestionBaseUtilisateurs::SetCheminFichier(const String& AChemin) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FCheminFichier = AChemin;
+}
+
+TGestionnaireInvocateursMultiples* TGestionBaseUtilisateurs::GetGestionnaireEvenements() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FEvenements ? &FEvenements->GetGestionnaireInvocateurs() : nullptr;
+}
+
+TNetBase& TGestionBaseUtilisateurs::NetBaseCourante() {
+  if (!FNetBase) InstancierBase(0);
+  return *FNetBase;
+}
+
+TFichierNetBase& TGestionBaseUtilisateurs::Fichier() {
+  auto* fichier = dynamic_cast<TFichierNetBase*>(NetBaseCourante().GetFichier().Get());
+  if (fichier == nullptr) throw EExceptionNet(Creer<TErreur>(ChargerChaineRessource(GestionBaseUtilisateurs_RS_SansFichier)));
+  return *fichier;
+}
+
+// ---- The file
+
+TGestionBaseUtilisateurs::TLecture TGestionBaseUtilisateurs::LireFichier(
+    const String& AChemin, const String& ANom, bool AOptionOuverture, std::vector<TypeModeOuvertureFichier> AModes,
+    String& AMessage) {
+  try {
+    TNetBase& netBase = NetBaseCourante();
+    static_cast<void>(LireBaseDepuisFichiers(netBase, Fichier(), AChemin, std::move(AModes), AOptionOuverture));
+    return TLecture::Lue;
+  } catch (const EExceptionVerrouillageFichier& e) {
+    AMessage = e.Message();
+    return TLecture::Verrouillee;
+  } catch (const Exception& e) {
+    AMessage = Format(GestionBaseUtilisateurs_RS_LectureImpossible, ANom, e.Message());
+    return TLecture::Illisible;
+  }
+}
+
+bool TGestionBaseUtilisateurs::CreerFichier(String& AMessage, bool AOptionCreation) {
+  try {
+    TNetBase& netBase = NetBaseCourante();
+    CreerNetBaseNeuve(netBase, Fichier(), FCheminFichier, {kModeCreationFichierUTI}, nullptr, nullptr,
+                      AOptionCreation);
+    return true;
+  } catch (const EExceptionVerrouillageFichier& e) {
+    AMessage = e.Message();
+    return false;
+  } catch (const Exception& e) {
+    AMessage = Format(GestionBaseUtilisateurs_RS_LectureImpossible, FCheminFichier, e.Message());
+    return false;
+  }
+}
+
+void TGestionBaseUtilisateurs::SauvegarderCopie() {
+  try {
+    const TypeSystemTime t = SystemTimeLocal(LireHorloge(FHorloge));
+    const String copie = TPath::DossierDe(FCheminFichier) +
+                         Format(u"%.4d%.2d%.2d%.2d%.2d%.2d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond) +
+                         kExtensionCopie;
+    TFileStream source(FCheminFichier, fmOpenRead | fmShareDenyNone);
+    TFluxRemplacementFichier cible(copie);
+    const int64_t taille = source.GetSize();
+    if (taille > 0) static_cast<void>(cible.CopyFrom(source, taille));
+    cible.Valider();
+  } catch (const Exception&) {
+    // The copy is a precaution: its failure does not stop the replacement.
+  }
+}
+
+int32_t TGestionBaseUtilisateurs::OuvrirFichier(bool ASauver, bool AOptionCreation, bool AOptionOuverture) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FMessageOuverture.clear();
+  if (FCheminFichier.empty()) return kOuvertureSansChemin;
+  int32_t resultat;
+  if (TPath::Exists(FCheminFichier)) {
+    switch (LireFichier(FCheminFichier, TPath::NomDe(FCheminFichier), AOptionOuverture, kModesOuvertureFichierUTI, FMessageOuverture)) {
+      case TLecture::Lue:
+        resultat = kOuvertureLue;
+        break;
+      case TLecture::Verrouillee:
+      case TLecture::Illisible:
+        // The file stays as it is, byte for byte: replacing what cannot be
+        // read would lose every account it holds.
+        resultat = kOuvertureImpossible;
+        break;
+    }
+  } else {
+    resultat = CreerFichier(FMessageOuverture, AOptionCreation) ? kOuvertureCreee : kOuvertureCreationImpossible;
+  }
+  if (resultat == kOuvertureLue || resultat == kOuvertureCreee) {
+    if (ASauver && !Enregistrer()) resultat = kOuvertureSauvegardeImpossible;
+  } else if (!FMessageOuverture.empty()) {
+    AfficherErreurSimple(FMessageOuverture);
+  }
+  return resultat;
+}
+
+bool TGestionBaseUtilisateurs::Enregistrer() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  // Nothing to save without a base loaded on its open file.
+  if (!FNetBase || !FNetBase->EtatInclus(kEtatNetBaseChargee)) return true;
+  auto* fichier = dynamic_cast<TFichierNetBase*>(FNetBase->GetFichier().Get());
+  if (fichier == nullptr || fichier->GetFichierReseau() == nullptr) return true;
+  try {
+    EnregistrerNetBase(*FNetBase, *fichier, kModeEcritureFichierUTI, nullptr);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+TStream* TGestionBaseUtilisateurs::GetFluxFichier() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (!FNetBase) return nullptr;
+  auto* fichier = dynamic_cast<TFichierNetBase*>(FNetBase->GetFichier().Get());
+  TFichierReseau* reseau = fichier != nullptr ? fichier->GetFichierReseau() : nullptr;
+  return reseau != nullptr ? reseau->GetFlux() : nullptr;
+}
+
+String TGestionBaseUtilisateurs::GetMessageOuverture() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  return FMessageOuverture;
+}
+
+// ---- Streams
+
+void TGestionBaseUtilisateurs::EcrireDansFlux(TStream& AFlux) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TNetBase& netBase = NetBaseCourante();
+  // One length-prefixed block, so that the servers' states follow it.
+  TFormateurBinaireLocal formateur(AFlux, netBase.GetContexteSerialisation());
+  EcrireNetBase(netBase, Fichier(), &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
+  if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&netBase)) netBaseUTI->EcrireEtatsServeurs(formateur);
+}
+
+void TGestionBaseUtilisateurs::LireDepuisFlux(TStream& AFlux) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TNetBase& netBase = NetBaseCourante();
+  AFlux.SetPosition(0);
+  const IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&AFlux, false);
+  const IPtr<IResultat> erreurs = LireNetBase(netBase, Fichier(), formateur, kOptionLectureFluxAgglomere, nullptr);
+  if (erreurs && erreurs->EstErreur()) throw EExceptionLectureStream(erreurs);
+  if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&netBase)) netBaseUTI->LireEtatsServeurs(*formateur);
+}
+
+// ---- Replacement and import
+
+bool TGestionBaseUtilisateurs::RemplacerFichier(const String& AChemin) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  LibererBase();
+  InstancierBase(0);
+  // The sessions let go of what they hold of the base being replaced.
+  if (FNotifieurEvents)
+    FNotifieurEvents->GetInvocateur()->InvocateurDe<INotifImpactSessionsUtilisateur>()->SurEvenementImpactantSessions(
+        EIS_RemplacementBase);
+  const String nom = TPath::NomDe(AChemin);
+  String messageLecture;
+  bool lu = false;
+  String copieLue;
+  try {
+    // The given file is only read: its bytes are copied beside the user-base
+    // file, and that copy is opened (and locked) in its place.
+    copieLue = CopierPourLecture(AChemin);
+    lu = LireFichier(copieLue, nom, true, {GOF_LectureEcritureExclusive}, messageLecture) == TLecture::Lue;
+    if (lu) {
+      // The old file is kept, then the new content written at the user
+      // base's own path, in the current format.
+      SauvegarderCopie();
+      const IPtr<IResultat> copie =
+          EnregistrerCopieNetBase(NetBaseCourante(), Fichier(), FCheminFichier, kModeEcritureFichierUTI, 0);
+      if (copie && copie->EstErreur()) {
+        lu = false;
+        messageLecture = Format(GestionBaseUtilisateurs_RS_LectureImpossible, nom, copie->GetTexte());
+      }
+    }
+  } catch (const Exception& e) {
+    lu = false;
+    messageLecture = Format(GestionBaseUtilisateurs_RS_LectureImpossible, nom, e.Message());
+  }
+  // Whatever happened, the controller goes on with the file at its own path.
+  LibererBase();
+  if (!copieLue.empty()) SupprimerCopieLue(copieLue);
+  InstancierBase(0);
+  const bool relu = OuvrirFichier(false, false, false) == kOuvertureLue;
+  if (!lu) throw Exception(messageLecture);
+  if (!relu) throw Exception(ChargerChaineRessource(GestionBaseUtilisateurs_RS_ErreurRelecture));
+  return true;
+}
+
+String TGestionBaseUtilisateurs::CopierPourLecture(const String& AChemin) {
+  TFileStream source(AChemin, fmOpenRead | fmShareDenyNone);
+  const int64_t taille = source.GetSize();
+  if (taille > kTailleMaxImport)
+    throw Exception(Format(GestionBaseUtilisateurs_RS_FichierTropGrand, TPath::NomDe(AChemin), kTailleMaxImport));
+  const String copie = TFile::CreerFichierTemporaire(TPath::DossierDe(FCheminFichier), kPrefixeCopieLue,
+                                                     TPath::ExtensionDe(FCheminFichier));
+  try {
+    TFluxRemplacementFichier cible(copie);
+    if (taille > 0) static_cast<void>(cible.CopyFrom(source, taille));
+    cible.Valider();
+  } catch (...) {
+    SupprimerCopieLue(copie);
+    throw;
+  }
+  return copie;
+}
+
+void TGestionBaseUtilisateurs::SupprimerCopieLue(const String& ACopie) {
+  for (const String& chemin : {ACopie, ACopie + TFichierReseau::kSuffixeVerrou}) {
+    try {
+      platform::SupprimerFichier(StringVersUtf8(chemin));
+    } catch (const platform::ErreurPlateforme&) {
+      // A working copy left behind holds nothing the base needs.
+    }
+  }
+}
+
+bool TGestionBaseUtilisateurs::ImporterFichier(const String& AChemin, bool AOptionEtendue) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  std::vector<uint8_t> octets;
+  {
+    TFileStream flux(AChemin, fmOpenRead | fmShareDenyNone);
+    const int64_t taille = flux.GetSize();
+    if (taille > kTailleMaxImport)
+      throw Exception(Format(GestionBaseUtilisateurs_RS_FichierTropGrand, TPath::NomDe(AChemin), kTailleMaxImport));
+    octets.resize(static_cast<size_t>(taille));
+    if (taille > 0) flux.ReadBuffer(octets.data(), taille);
+  }
+  TBaseXiUTI* base = GetBase();
+  if (base == nullptr) return false;
+  TypeOptionsRecuperation options{OR_Creer, OR_MettreAJour, OR_UtilisateurOrphelin};
+  if (AOptionEtendue) options.Inclure(OR_PolitiquesSecurite);
+  uint32_t groupesCrees = 0;
+  uint32_t groupesModifies = 0;
+  uint32_t utilisateursCrees = 0;
+  uint32_t utilisateursModifies = 0;
+  const IPtr<IResultat> resultat = GetServiceBaseUTI<IServiceImportBaseUtilisateurs>(*base)->FusionnerDonnees(
+      octets, TypeGenresClientMetier{GCM_ZTB, GCM_VIESCOLAIRE}, options, groupesCrees, groupesModifies,
+      utilisateursCrees, utilisateursModifies);
+  return !resultat || !resultat->EstErreur();
 }
 
 }  // namespace ql

@@ -1,30 +1,63 @@
-// The least manager of a user base: it instantiates the main base (kind 0)
-// and annex bases (kind 1) through its instantiator, opens the main one (its
-// initial articles made sure of) and closes it. The file, its checks and its
-// repairs belong to the full manager: until then, binding the base to its
-// file reads it in memory only and answers "a new base was created" (or the
-// failure to open), unless a test chose the answer.
+// The owner of the controller's one user base for its whole life: it
+// instantiates the in-memory base and its database through its instantiator,
+// opens or creates the user-base file, says why a file cannot be opened,
+// replaces the file by another one (keeping the old one as a dated copy),
+// merges another file through the import service, writes the whole base to a
+// stream or reads it back, and saves it. The creation and release of the
+// main base are published through the application's event manager
+// (EvenementsBaseUtilisateurs.h). The console makes one too, without a file,
+// for the base it copies from a controller. Main thread only.
+//
+// A file that exists but cannot be read is never replaced: it stays as it
+// is, no base is loaded, and the open answers 3 with the read message.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "data/fichiers/OuvertureNetBase.h"
 #include "data/netbase/NetBase.h"
+#include "data/sessions/I_NotifSession.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/application/I_InformationApplication.h"
+#include "framework/base/ChaineRessource.h"
 #include "framework/invocation/I_GestionGlobaleEvenements.h"
-#include "data/sessions/I_NotifSession.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "framework/traces/HeureLocale.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
+
+class TFichierNetBase;
+
+QL_RESOURCESTRING(GestionBaseUtilisateurs_RS_LectureImpossible, u"Lecture de la base utilisateurs %s impossible (%s)")
+QL_RESOURCESTRING(GestionBaseUtilisateurs_RS_ErreurRelecture, u"Erreur relecture fichier profils suite à remplacement")
+QL_RESOURCESTRING(GestionBaseUtilisateurs_RS_SansFichier, u"La base utilisateurs n'a pas de fichier")
+QL_RESOURCESTRING(GestionBaseUtilisateurs_RS_FichierTropGrand,
+                  u"Le fichier %s est trop volumineux pour être importé (%d octets au plus)")
 
 class TGestionBaseUtilisateurs
     : public TImplemente<TObjetInterfacable, IGestionNetBaseUtilisateurs, IGestionBaseUtilisateurs> {
   QL_CLASSE(TGestionBaseUtilisateurs, TObjetInterfacable)
 
  public:
+  // The extension of the dated copies, kept beside the user-base file.
+  static constexpr char16_t kExtensionCopie[] = u".xprofils";
+  // The largest file ImporterFichier and RemplacerFichier read.
+  static constexpr int64_t kTailleMaxImport = 256 * 1024 * 1024;
+  // The name's start of the working copy RemplacerFichier reads.
+  static constexpr char16_t kPrefixeCopieLue[] = u"remplacement";
+  // What OuvrirFichier answers.
+  static constexpr int32_t kOuvertureSansChemin = 0;
+  static constexpr int32_t kOuvertureLue = 1;
+  static constexpr int32_t kOuvertureImpossible = 3;
+  static constexpr int32_t kOuvertureCreee = 4;
+  static constexpr int32_t kOuvertureCreationImpossible = 5;
+  static constexpr int32_t kOuvertureSauvegardeImpossible = 6;
+
+  // The console's: no file, no events.
   TGestionBaseUtilisateurs(IPtr<IInstanciateurBase> AInstanciateur, uint32_t AOptionCreation);
   // The controller's: its file is AFichier in the data folder of ADossiers
   // (no file without both); AEvenements and ANotifieurEvents are told of the
@@ -33,41 +66,82 @@ class TGestionBaseUtilisateurs
                            IPtr<IGestionGlobaleEvenements> AEvenements,
                            IPtr<INotifieurEventImpactantSession> ANotifieurEvents,
                            const IPtr<IDossierSpecial>& ADossiers, StringView AFichier, bool AOption);
-  // Closes the main base when it is open.
+  // Releases the main base.
   ~TGestionBaseUtilisateurs() override;
 
-  // Kind 0: the main base, replacing the one held (which is closed);
+  // Kind 0: the main base, replacing the one held (which is released);
   // kind 1: an annex base handed to the caller.
   IPtr<TNetBase> InstancierBase(int32_t AGenre);
-  // Instantiates the main base when none is held and reads it: its initial
-  // articles are made sure of, then it is open.
+  // Instantiates the main base when none is held and reads it in memory
+  // only (the console's copy): its initial articles are made sure of, then
+  // it is open.
   void Ouvrir();
-  // Closes the main base and lets it go.
-  void Fermer();
-  const IPtr<TNetBase>& GetNetBase() const { return FNetBase; }
+  // Releases the main base.
+  void Fermer() { LibererBase(); }
+  // The clock of the dated copies' names (tests); nil: the system's.
+  void SetHorloge(THorlogeUtc AHorloge) { FHorloge = std::move(AHorloge); }
 
-  IPtr<IInstanciateurBase> GetInstanciateurBase() override { return FInstanciateur; }
+  // ---- IGestionBaseUtilisateurs
+  IPtr<IInformationApplication> GetInfoApplication() override;
+  IPtr<IInstanciateurBase> GetInstanciateurBase() override;
   TBaseXiUTI* GetBase() override;
-  bool BaseAnnexeInstanciee() override { return FBaseAnnexeInstanciee; }
-  bool GetOptionCreation() override { return (FOptionCreation & 1u) != 0; }
+  bool GetNouvelleBase() override;
+  bool BaseAnnexeInstanciee() override;
+  bool GetOptionCreation() override;
 
-  String GetCheminFichier() override { return FCheminFichier; }
-  void InstancierBase() override { InstancierBase(0); }
-  void LibererBase() override { Fermer(); }
-  int32_t OuvrirFichier(bool ASauver, bool AOptionCreation, bool AOptionOuverture) override;
-  // What OuvrirFichier answers from now on, whatever happens (tests).
-  void SetResultatOuverture(int32_t AResultat) { FResultatOuverture = AResultat; }
+  // ---- IGestionNetBaseUtilisateurs
+  TNetBase* GetNetBase() override;
+  String GetCheminFichier() override;
+  void SetCheminFichier(const String& AChemin) override;
+  TGestionnaireInvocateursMultiples* GetGestionnaireEvenements() override;
+  void InstancierBase() override;
+  void LibererBase() override;
+  void InstancierNouvelleBase(TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
+  [[nodiscard]] int32_t OuvrirFichier(bool ASauver, bool AOptionCreation, bool AOptionOuverture) override;
+  void EcrireDansFlux(TStream& AFlux) override;
+  void LireDepuisFlux(TStream& AFlux) override;
+  [[nodiscard]] bool RemplacerFichier(const String& AChemin) override;
+  [[nodiscard]] bool ImporterFichier(const String& AChemin, bool AOptionEtendue) override;
+  [[nodiscard]] bool Enregistrer() override;
+  TStream* GetFluxFichier() override;
+  String GetMessageOuverture() override;
 
  private:
+  // What LireFichier answers.
+  enum class TLecture { Lue, Verrouillee, Illisible };
+
+  // The main base's database (instantiated when none is held) and its file
+  // object.
+  TNetBase& NetBaseCourante();
+  TFichierNetBase& Fichier();
+  // Opens and loads AChemin into the main base with AModes; the message of
+  // a failure, naming the file ANom, in AMessage.
+  TLecture LireFichier(const String& AChemin, const String& ANom, bool AOptionOuverture,
+                       std::vector<TypeModeOuvertureFichier> AModes, String& AMessage);
+  // A working copy of the file AChemin beside the user-base file (at most
+  // kTailleMaxImport bytes), and its removal with its lock file.
+  String CopierPourLecture(const String& AChemin);
+  static void SupprimerCopieLue(const String& ACopie);
+  // Creates a new, empty base file at the file path; the message of a
+  // failure in AMessage.
+  bool CreerFichier(String& AMessage, bool AOptionCreation);
+  // Copies the user-base file to "YYYYMMDDhhnnss.xprofils" beside it (local
+  // time); failures are ignored.
+  void SauvegarderCopie();
+  void PublierCreation();
+  void PublierLiberation();
+
   IPtr<IInformationApplication> FInformation;
   IPtr<IInstanciateurBase> FInstanciateur;
   IPtr<IGestionGlobaleEvenements> FEvenements;
   IPtr<INotifieurEventImpactantSession> FNotifieurEvents;
   String FCheminFichier;
   uint32_t FOptionCreation;
-  std::optional<int32_t> FResultatOuverture;
   IPtr<TNetBase> FNetBase;
   bool FBaseAnnexeInstanciee = false;
+  String FMessageOuverture;
+  THorlogeUtc FHorloge;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

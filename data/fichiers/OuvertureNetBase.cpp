@@ -6,6 +6,7 @@
 #include "data/fichiers/CorrectionNetBase.h"
 #include "data/fichiers/FichierNetBase.h"
 #include "data/fichiers/FournisseurFluxLecture.h"
+#include "data/fichiers/I_GestionResultatVerrouillageFichier.h"
 #include "data/format/I_ListeNetFormatterClass.h"
 #include "data/netdonnees/I_NetTranslateurNomNetDonnee.h"
 #include "data/fichiers/I_PersonnalisationLectureNetBase.h"
@@ -85,9 +86,13 @@ TypeModeOuvertureFichier OuvrirFichierSelonModes(TFichierNetBase& AFichier,
 TypeModeOuvertureFichier OuvrirFichierNetBaseSelonModes(TNetBase& ABase, TFichierNetBase& AFichier,
                                                         std::vector<TypeModeOuvertureFichier> AModes) {
   if (AModes.empty()) AModes = ABase.GetPersonnalisation()->GetModesOuverture();
-  return OuvrirFichierSelonModes(
+  const TypeModeOuvertureFichier mode = OuvrirFichierSelonModes(
       AFichier, AModes, ABase.EtatInclus(kEtatNetBaseCreationFichier) || ABase.EtatInclus(kEtatNetBaseCreationSiAbsent),
       ABase.EtatInclus(kEtatNetBaseEcritureFichierPropre));
+  IPtr<IGestionResultatVerrouillageFichier> gestion;
+  if (Supports<IGestionResultatVerrouillageFichier>(ABase.GetGestionResultatVerrouillage(), gestion))
+    gestion->TraiterResultatVerrouillage(mode != GOF_Aucun, &AFichier);
+  return mode;
 }
 
 namespace {

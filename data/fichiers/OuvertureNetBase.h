@@ -56,7 +56,9 @@ TypeModeOuvertureFichier OuvrirFichierSelonModes(TFichierNetBase& AFichier,
                                                  bool ACreerSiAbsent, bool ACreerPourEcriture);
 
 // OuvrirFichierSelonModes with the creation rules of ABase's states; an
-// empty AModes takes the customisation's default modes.
+// empty AModes takes the customisation's default modes. ABase's lock-result
+// handler, when it has one, is then told whether a mode worked, with
+// AFichier (it may raise, to stop the open or creation).
 TypeModeOuvertureFichier OuvrirFichierNetBaseSelonModes(TNetBase& ABase, TFichierNetBase& AFichier,
                                                         std::vector<TypeModeOuvertureFichier> AModes);
 

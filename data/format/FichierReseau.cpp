@@ -98,6 +98,10 @@ IPtr<TFichierReseau> TFichierReseau::CreateFichier(const String& APath, TypeMode
   const auto debut = std::chrono::steady_clock::now();
   for (;;) {
     try {
+      // A file without write bit is read-only for every user, root
+      // included, as a read-only attribute is: never opened for writing.
+      if (AccesModeOuverture(AMode) == platform::TAccesFichier::LectureEcriture && platform::EstEnLectureSeule(natif))
+        throw platform::ErreurPlateforme("CreateFile", platform::ERROR_ACCESS_DENIED);
       TOuverture ouverture;
       ouverture.Chemin = complet;
       ouverture.Mode = AMode;

@@ -58,6 +58,9 @@ class TFichierReseau : public TBinaryFormatter {
   //   beside it while the file stays whole under its name (and locked as
   //   AMode asks), until ValiderRecreation puts the new content in its place
   //   (flushed, renamed over it); freed without it, the file is left as it was;
+  // - a file without its owner's write bit (links followed) is read-only for
+  //   every user, root included: an open for writing is refused as access
+  //   denied;
   // - a refused open raises EFOpenError, or with AReessayer, when another
   //   program holds the file, waits and tries again (kPauseReessaiMs,
   //   kDureeMaxReessaiMs). On the main thread the pauses are nested waits

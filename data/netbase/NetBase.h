@@ -128,6 +128,11 @@ class TNetBase
   const std::vector<TypeModeOuvertureFichier>& GetModesOuverture() const { return FModesOuverture; }
   // The file object the customisation made for this base; none without one.
   const IPtr<IInterface>& GetFichier() const { return FFichier; }
+  // Told of the outcome of each attempt to lock the file when the base is
+  // opened or created (an IGestionResultatVerrouillageFichier); none leaves
+  // a refused lock to the open's own failure.
+  void SetGestionResultatVerrouillage(IPtr<IInterface> AGestion) { FGestionResultatVerrouillage = std::move(AGestion); }
+  const IPtr<IInterface>& GetGestionResultatVerrouillage() const { return FGestionResultatVerrouillage; }
 
   // ---- Command targets: the peers that retrieved the base, the only ones
   // its modification commands reach (sorted, once each, never the empty GUID).
@@ -456,6 +461,7 @@ class TNetBase
   bool FPubliee = false;
   IPtr<IInterlocuteur> FInterlocuteurDistant;
   IPtr<IInterface> FFichier;
+  IPtr<IInterface> FGestionResultatVerrouillage;
   IPtr<ISessionDeTravail> FSessionDeTravail;
   IPtr<IListeNetFormatterClass> FListeNetFormatterClass;
   IPtr<IInterface> FObjetFichier;

@@ -18,8 +18,9 @@
 namespace ql {
 
 // EIS_ChargementBase: a base was loaded, so the fillers that waited for it
-// may complete their sessions.
-QL_ENUMERATION(TypeEventImpactantSession, EIS_ChargementBase)
+// may complete their sessions; EIS_RemplacementBase: the base's file is about
+// to be replaced by another one.
+QL_ENUMERATION(TypeEventImpactantSession, EIS_ChargementBase, EIS_RemplacementBase)
 
 // The level of no section entered.
 inline constexpr int32_t kAucuneSectionImpersonnalisation = std::numeric_limits<int32_t>::max();

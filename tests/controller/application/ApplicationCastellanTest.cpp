@@ -197,10 +197,10 @@ class TControleurEssai : public TApplicationCastellan {
   // disconnection watcher, registered before the loop and removed after
   // the stop: the sessions and the watches left after the stop.
   bool AvecSessionsEtDeconnexions = false;
-  // The answer the user base gives when bound to its file, when the test
-  // chooses it; whether the run reached the loop; the user base during and
-  // after the run.
-  std::optional<int32_t> ResultatOuverture;
+  // Run on the user-base file's path before the base is bound to it (the
+  // test damages or protects the file there); whether the run reached the
+  // loop; the user base during and after the run.
+  std::function<void(const std::filesystem::path&)> PreparerFichierBase;
   bool BoucleEntree = false;
   bool BaseOuverte = false;
   bool BaseApresArret = true;
@@ -339,9 +339,8 @@ class TControleurEssai : public TApplicationCastellan {
         .SetMiseAJourEnCours(MiseAJourEnCours);
     GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(Creer<TInterlocuteurEnregistreur>(
         "publie", kRolesPublie, std::make_shared<TJournalInterlocuteurs>()));
-    if (ResultatOuverture)
-      dynamic_cast<TGestionBaseUtilisateurs&>(*GetExtension<IGestionNetBaseUtilisateurs>(false))
-          .SetResultatOuverture(*ResultatOuverture);
+    if (PreparerFichierBase)
+      PreparerFichierBase(std::filesystem::path(StringVersUtf8(GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier())));
     Publication =
         dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
     Publication->SetEchecMiseEnService(EchecMiseEnService);
@@ -945,54 +944,96 @@ TEST_F(ApplicationCastellan, UneMiseAJourAuDemarrageArreteLeDemarrage) {
   EXPECT_EQ(CodeSortieProcessus(), 0);
 }
 
-// What binding the user base to its file answers decides the start: opened
-// (1) or created (4) go on silently; repaired (2) journals it once and goes
-// on; anything else stops the start with "problème fichier profils", written
-// to the operations journal through the simple-message facility, before the
-// loop and the restart's entry, and the ordered stop still journals the stop.
+// What binding the user base to its file answers decides the start: a file
+// opened or created goes on; a file that cannot be read, opened or created
+// stops the start with the manager's message, shown through the
+// simple-message facility to the operations journal, before the loop and
+// the restart's entry, and leaves the file as it was (no dated copy); the
+// ordered stop still journals the stop.
+enum class TypeFichierBase { Absent, Lisible, Tronque, LectureSeule, Increable };
 struct TypeCasOuverture {
-  int32_t Resultat;
+  const char* Nom;
+  TypeFichierBase Fichier;
   bool Demarre;
-  int RepareJournalise;
+  const char* Message;
 };
 
 class ApplicationCastellanOuverture : public ApplicationCastellan,
                                       public ::testing::WithParamInterface<TypeCasOuverture> {};
 
-TEST_P(ApplicationCastellanOuverture, LaReponseDeLOuvertureDeLaBaseUtilisateursDecideDuDemarrage) {
-  constexpr char kRepare[] =
-      "Erreur de chargement des utilisateurs - Suite à une erreur, vos utilisateurs administratifs ont dû être "
-      "supprimés.";
+TEST_P(ApplicationCastellanOuverture, TheUserBaseFileDecidesTheStart) {
   const TypeCasOuverture& cas = GetParam();
+  std::string avant;
+  const bool premierLancement = cas.Fichier != TypeFichierBase::Absent && cas.Fichier != TypeFichierBase::Increable;
+  if (premierLancement) {
+    // A first run makes a readable file; the data folder stays for the
+    // second.
+    {
+      TControleurEssai premier(FDictionnaire, Information());
+      premier.Execute();
+      ASSERT_TRUE(premier.BoucleEntree);
+    }
+    TearDown();
+    SetUp();
+  }
   TControleurEssai application(FDictionnaire, Information());
-  application.ResultatOuverture = cas.Resultat;
+  std::filesystem::path chemin;
+  application.PreparerFichierBase = [&](const std::filesystem::path& AChemin) {
+    chemin = AChemin;
+    switch (cas.Fichier) {
+      case TypeFichierBase::Absent:
+      case TypeFichierBase::Lisible:
+        break;
+      case TypeFichierBase::Tronque:
+        std::filesystem::resize_file(AChemin, std::filesystem::file_size(AChemin) / 2);
+        break;
+      case TypeFichierBase::LectureSeule:
+        std::filesystem::permissions(AChemin, std::filesystem::perms(0444));
+        break;
+      case TypeFichierBase::Increable:
+        // A link to a folder that does not exist: nothing can be made there.
+        std::filesystem::create_symlink(AChemin.parent_path() / "absent" / "Planning.profils", AChemin);
+        break;
+    }
+    if (std::filesystem::is_regular_file(AChemin)) avant = LireFichier(Utf8VersString(AChemin.string()));
+  };
   application.Execute();
   ASSERT_EQ(application.MessageErreur, u"");
   EXPECT_EQ(application.BoucleEntree, cas.Demarre);
+  ASSERT_FALSE(chemin.empty());
   const std::string journal = LireFichier(application.FichierJournal);
-  EXPECT_EQ(journal.find("Redémarrage du contrôleur") != std::string::npos, cas.Demarre) << journal;
-  EXPECT_NE(journal.find("Arrêt du contrôleur"), std::string::npos) << journal;
-  int repares = 0;
-  for (size_t position = journal.find(kRepare); position != std::string::npos;
-       position = journal.find(kRepare, position + 1))
-    ++repares;
-  EXPECT_EQ(repares, cas.RepareJournalise) << journal;
-  // The failure reaches the operations journal through the simple-message
-  // facility's handler, untitled.
-  EXPECT_EQ(journal.find("-problème fichier profils") != std::string::npos, !cas.Demarre) << journal;
+  // The journal goes on from the first run's, when there was one.
+  const auto compter = [&](const std::string& ATexte) {
+    int nombre = 0;
+    for (size_t position = journal.find(ATexte); position != std::string::npos;
+         position = journal.find(ATexte, position + 1))
+      ++nombre;
+    return nombre;
+  };
+  EXPECT_EQ(compter("Redémarrage du contrôleur"), (premierLancement ? 1 : 0) + (cas.Demarre ? 1 : 0)) << journal;
+  EXPECT_EQ(compter("Arrêt du contrôleur"), premierLancement ? 2 : 1) << journal;
+  if (cas.Message[0] != 0) EXPECT_NE(journal.find(cas.Message), std::string::npos) << journal;
   EXPECT_EQ(CodeSortieProcessus() == 0, cas.Demarre);
+  if (!cas.Demarre && !avant.empty()) EXPECT_EQ(LireFichier(Utf8VersString(chemin.string())), avant);
+  if (cas.Fichier == TypeFichierBase::Absent) EXPECT_TRUE(std::filesystem::is_regular_file(chemin));
+  for (const auto& entree : std::filesystem::directory_iterator(chemin.parent_path()))
+    EXPECT_NE(entree.path().extension(), ".xprofils") << entree.path();
   // The base is let go in every case.
   EXPECT_FALSE(application.BaseApresArret);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resultats, ApplicationCastellanOuverture,
-                         ::testing::Values(TypeCasOuverture{1, true, 0}, TypeCasOuverture{4, true, 0},
-                                           TypeCasOuverture{2, true, 1}, TypeCasOuverture{3, false, 0},
-                                           TypeCasOuverture{0, false, 0}, TypeCasOuverture{5, false, 0},
-                                           TypeCasOuverture{6, false, 0}),
-                         [](const ::testing::TestParamInfo<TypeCasOuverture>& AInfo) {
-                           return "Resultat" + std::to_string(AInfo.param.Resultat);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fichiers, ApplicationCastellanOuverture,
+    ::testing::Values(
+        TypeCasOuverture{"NoFile", TypeFichierBase::Absent, true, ""},
+        TypeCasOuverture{"ReadableFile", TypeFichierBase::Lisible, true, ""},
+        TypeCasOuverture{"TruncatedFile", TypeFichierBase::Tronque, false,
+                         "Lecture de la base utilisateurs Planning.profils impossible ("},
+        TypeCasOuverture{"ReadOnlyFile", TypeFichierBase::LectureSeule, false,
+                         "Le fichier Planning.profils est en lecture seule."},
+        TypeCasOuverture{"UncreatableFile", TypeFichierBase::Increable, false,
+                         "Vous ne possédez pas les droits permettant d'écrire le fichier Planning.profils"}),
+    [](const ::testing::TestParamInfo<TypeCasOuverture>& AInfo) { return std::string(AInfo.param.Nom); });
 
 // The user base is put into service only with the library option "debug"
 // or an active super-administrator (the initial base has none); a failure is

@@ -140,8 +140,10 @@ class TGestionBaseUtilisateursDeTest : public TImplemente<TObjetInterfacable, IG
 
  public:
   explicit TGestionBaseUtilisateursDeTest(TBaseXiUTI* ABase) : TImplemente(true), FBase(ABase) {}
+  IPtr<IInformationApplication> GetInfoApplication() override { return nullptr; }
   IPtr<IInstanciateurBase> GetInstanciateurBase() override { return nullptr; }
   TBaseXiUTI* GetBase() override { return FBase; }
+  bool GetNouvelleBase() override { return false; }
   bool BaseAnnexeInstanciee() override { return false; }
   bool GetOptionCreation() override { return false; }
 

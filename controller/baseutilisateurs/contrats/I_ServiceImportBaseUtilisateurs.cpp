@@ -1,0 +1,9 @@
+#include "controller/baseutilisateurs/contrats/I_ServiceImportBaseUtilisateurs.h"
+
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceImportBaseUtilisateurs)
+
+}  // namespace ql
