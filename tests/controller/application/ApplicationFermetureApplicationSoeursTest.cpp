@@ -112,11 +112,13 @@ TEST_F(ApplicationFermetureApplicationSoeurs, LeModeDuProgramme) {
 
   TProcessusEnfant controleur(castellan.Chemin(), {castellan.Chemin(), "-console"});
   // The other installation's controller takes its instance place in a
-  // runtime folder of its own: only one controller runs per user.
+  // runtime folder of its own: only one controller runs per user. It keeps
+  // its user base on a data root of its own too: one file, one controller.
   TDossierTemporaireTest executionAutre;
   std::optional<TVariableEnvironnementTemporaire> variableExecutionAutre;
   variableExecutionAutre.emplace("XDG_RUNTIME_DIR", executionAutre.Chemin().c_str());
-  TProcessusEnfant autre(autreInstallation.Chemin(), {autreInstallation.Chemin(), "-console"});
+  TProcessusEnfant autre(autreInstallation.Chemin(), {autreInstallation.Chemin(), "-console", "-donnees",
+                                                      (executionAutre.Chemin() / "donnees").string()});
   variableExecutionAutre.reset();
   // Until a child runs its program it is a copy of this one.
   for (int i = 0; i < 500 && platform::CheminExecutableProcessus(static_cast<uint32_t>(controleur.Identifiant())) !=
