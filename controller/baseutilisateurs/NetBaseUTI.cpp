@@ -126,7 +126,12 @@ int32_t TNetBaseUTI::VerifierEntete(int32_t ACode, const TypeVersion& AVersionFi
 
 void TNetBaseUTI::CopierDepuis(TNetBase& ASource) {
   TNetBaseTrans::CopierDepuis(ASource);
-  if (const auto* source = dynamic_cast<const TNetBaseUTI*>(&ASource)) FVersionAEcrire = source->FVersionAEcrire;
+  // A copy is written as its source would be: same version, same product.
+  if (const auto* source = dynamic_cast<const TNetBaseUTI*>(&ASource)) {
+    FVersionAEcrire = source->FVersionAEcrire;
+    FProduit = source->FProduit;
+    FProduitsAcceptes = source->FProduitsAcceptes;
+  }
 }
 
 void TNetBaseUTI::ApresLecture() {

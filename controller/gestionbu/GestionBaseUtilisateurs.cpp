@@ -75,8 +75,7 @@ IPtr<TNetBase> TGestionBaseUtilisateurs::InstancierBase(int32_t AGenre) {
   if (AGenre == 0) {
     FNetBase = netBase;
     FBaseAnnexeInstanciee = false;
-    if (!FCheminFichier.empty())
-      FNetBase->SetGestionResultatVerrouillage(Creer<TGestionnaireResultatVerrouillageFichierUTI>());
+    FNetBase->SetGestionResultatVerrouillage(Creer<TGestionnaireResultatVerrouillageFichierUTI>());
     PublierCreation();
   } else if (AGenre == 1) {
     FBaseAnnexeInstanciee = true;
@@ -180,7 +179,8 @@ TNetBase& TGestionBaseUtilisateurs::NetBaseCourante() {
 
 TFichierNetBase& TGestionBaseUtilisateurs::Fichier() {
   auto* fichier = dynamic_cast<TFichierNetBase*>(NetBaseCourante().GetFichier().Get());
-  if (fichier == nullptr) throw EExceptionNet(Creer<TErreur>(ChargerChaineRessource(GestionBaseUtilisateurs_RS_SansFichier)));
+  if (fichier == nullptr)
+    throw EExceptionNet(Creer<TErreur>(ChargerChaineRessource(GestionBaseUtilisateurs_RS_SansFichier)));
   return *fichier;
 }
 
@@ -237,19 +237,13 @@ int32_t TGestionBaseUtilisateurs::OuvrirFichier(bool ASauver, bool AOptionCreati
   QL_VERIFIER_SEQUENCE(FSequence);
   FMessageOuverture.clear();
   if (FCheminFichier.empty()) return kOuvertureSansChemin;
-  int32_t resultat;
+  int32_t resultat = kOuvertureImpossible;
   if (TPath::Exists(FCheminFichier)) {
-    switch (LireFichier(FCheminFichier, TPath::NomDe(FCheminFichier), AOptionOuverture, kModesOuvertureFichierUTI, FMessageOuverture)) {
-      case TLecture::Lue:
-        resultat = kOuvertureLue;
-        break;
-      case TLecture::Verrouillee:
-      case TLecture::Illisible:
-        // The file stays as it is, byte for byte: replacing what cannot be
-        // read would lose every account it holds.
-        resultat = kOuvertureImpossible;
-        break;
-    }
+    // A file locked or unreadable stays as it is, byte for byte: replacing
+    // what cannot be read would lose every account it holds.
+    if (LireFichier(FCheminFichier, TPath::NomDe(FCheminFichier), AOptionOuverture, kModesOuvertureFichierUTI,
+                    FMessageOuverture) == TLecture::Lue)
+      resultat = kOuvertureLue;
   } else {
     resultat = CreerFichier(FMessageOuverture, AOptionCreation) ? kOuvertureCreee : kOuvertureCreationImpossible;
   }

@@ -108,7 +108,7 @@ class TGestionBaseUtilisateurs
 
  private:
   // What LireFichier answers.
-  enum class TLecture { Lue, Verrouillee, Illisible };
+  enum class [[nodiscard]] TLecture { Lue, Verrouillee, Illisible };
 
   // The main base's database (instantiated when none is held) and its file
   // object.

@@ -12,7 +12,8 @@ namespace ql {
 String MessageVerrouillageFichierUTI(const String& AChemin) {
   const String nom = TPath::NomDe(AChemin);
   const std::string natif = StringVersUtf8(AChemin);
-  if (platform::EstEnLectureSeule(natif)) return Format(GestionnaireResultatVerrouillageFichierUTI_RS_LectureSeule, nom);
+  if (platform::EstEnLectureSeule(natif))
+    return Format(GestionnaireResultatVerrouillageFichierUTI_RS_LectureSeule, nom);
   if (platform::IdentiteFichier(natif).has_value())
     return Format(GestionnaireResultatVerrouillageFichierUTI_RS_EnCoursUtilisation, nom);
   return Format(GestionnaireResultatVerrouillageFichierUTI_RS_DroitsEcriture, nom);

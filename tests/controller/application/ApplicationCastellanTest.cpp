@@ -340,7 +340,8 @@ class TControleurEssai : public TApplicationCastellan {
     GetExtension<IGestionnaireInterlocuteurs>(false)->Publier(Creer<TInterlocuteurEnregistreur>(
         "publie", kRolesPublie, std::make_shared<TJournalInterlocuteurs>()));
     if (PreparerFichierBase)
-      PreparerFichierBase(std::filesystem::path(StringVersUtf8(GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier())));
+      PreparerFichierBase(
+          std::filesystem::path(StringVersUtf8(GetExtension<IGestionNetBaseUtilisateurs>(false)->GetCheminFichier())));
     Publication =
         dynamic_cast<TAdminControleurPublication*>(GetExtension<IAdministrationGestionPublication>(false).Get());
     Publication->SetEchecMiseEnService(EchecMiseEnService);

@@ -112,13 +112,16 @@ TEST_F(ApplicationFermetureApplicationSoeurs, LeModeDuProgramme) {
 
   TProcessusEnfant controleur(castellan.Chemin(), {castellan.Chemin(), "-console"});
   // The other installation's controller takes its instance place in a
-  // runtime folder of its own: only one controller runs per user. It keeps
-  // its user base on a data root of its own too: one file, one controller.
+  // runtime folder of its own: only one controller runs per user; and its
+  // own data folder: a user-base file is held by one controller.
   TDossierTemporaireTest executionAutre;
+  TDossierTemporaireTest donneesAutre;
   std::optional<TVariableEnvironnementTemporaire> variableExecutionAutre;
+  std::optional<TVariableEnvironnementTemporaire> variableDonneesAutre;
   variableExecutionAutre.emplace("XDG_RUNTIME_DIR", executionAutre.Chemin().c_str());
-  TProcessusEnfant autre(autreInstallation.Chemin(), {autreInstallation.Chemin(), "-console", "-donnees",
-                                                      (executionAutre.Chemin() / "donnees").string()});
+  variableDonneesAutre.emplace("QL_DONNEES", donneesAutre.Chemin().c_str());
+  TProcessusEnfant autre(autreInstallation.Chemin(), {autreInstallation.Chemin(), "-console"});
+  variableDonneesAutre.reset();
   variableExecutionAutre.reset();
   // Until a child runs its program it is a copy of this one.
   for (int i = 0; i < 500 && platform::CheminExecutableProcessus(static_cast<uint32_t>(controleur.Identifiant())) !=

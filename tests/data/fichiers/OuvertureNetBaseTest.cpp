@@ -12,6 +12,7 @@
 #include "data/fichiers/CreationNetBase.h"
 #include "data/fichiers/EcritureNetBase.h"
 #include "data/fichiers/FichierNetBase.h"
+#include "data/fichiers/I_GestionResultatVerrouillageFichier.h"
 #include "data/format/I_ListeNetFormatterClass.h"
 #include "data/format/ListeNetFormatterClass.h"
 #include "data/format/NetDatabaseFormatter.h"
@@ -390,6 +391,62 @@ TEST(OuvertureNetBase, AnOpenRunsItsStepsInOrderAndReplaysTheJournal) {
   // it was.
   EXPECT_EQ(t.NetBase->OptionsProgressionApresLecture, TQLPatienceOptions{QLPOInfinie});
   EXPECT_EQ(progression->Options, TQLPatienceOptions{});
+}
+
+// A lock-result handler that notes what it is told and refuses a failed lock.
+class TGestionVerrouillageDeTest : public TImplemente<TObjetInterfacable, IGestionResultatVerrouillageFichier> {
+ public:
+  TGestionVerrouillageDeTest() : TImplemente(true) {}
+  void TraiterResultatVerrouillage(bool ASucces, IFichierNetBase* AFichier) override {
+    Recus.emplace_back(ASucces, AFichier);
+    if (!ASucces) throw EExceptionVerrouillageFichier(Creer<TErreur>(u"verrou refusé"));
+  }
+  void TraiterResultatVerrouillageSecondaire() override {}
+  std::vector<std::pair<bool, IFichierNetBase*>> Recus;
+};
+
+// The database tells its lock-result handler whether the lock of its file
+// was taken, after the modes were tried, when it opens and when it creates;
+// what the handler raises stops the open.
+TEST(OuvertureNetBase, TheLockResultHandlerIsToldOfEachLockAndMayStopTheOpen) {
+  const IPtr<TGestionVerrouillageDeTest> gestion = Creer<TGestionVerrouillageDeTest>();
+  {
+    tests::TNetBaseFichierDeTest t;
+    t.NetBase->SetGestionResultatVerrouillage(gestion);
+    CreerNetBaseNeuve(*t.NetBase, t.Fichier(), t.Nom, {GOF_LectureEcriture}, nullptr, nullptr, false);
+    ASSERT_EQ(gestion->Recus.size(), 1u);
+    EXPECT_EQ(gestion->Recus[0], std::make_pair(true, static_cast<IFichierNetBase*>(&t.Fichier())));
+  }
+  gestion->Recus.clear();
+  tests::TNetBaseFichierDeTest t;
+  EcrireFichierDeTest(t, V({3, 1, 7}), 0);
+  t.NetBase->SetGestionResultatVerrouillage(gestion);
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {GOF_LectureEcriture}, false), nullptr);
+  EXPECT_TRUE(t.NetBase->EstChargee());
+  ASSERT_EQ(gestion->Recus.size(), 1u);
+  EXPECT_EQ(gestion->Recus[0], std::make_pair(true, static_cast<IFichierNetBase*>(&t.Fichier())));
+  t.NetBase->Fermer();
+  t.Fichier().FermerFichier();
+
+  // Read-only by its mode: no writing mode takes the lock.
+  gestion->Recus.clear();
+  fs::permissions(StringVersUtf8(t.Nom), fs::perms(0444));
+  EXPECT_EQ(MessageLeve<EExceptionVerrouillageFichier>(
+                [&] { (void)LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {GOF_LectureEcriture}, false); }),
+            u"verrou refusé");
+  ASSERT_EQ(gestion->Recus.size(), 1u);
+  EXPECT_FALSE(gestion->Recus[0].first);
+  EXPECT_FALSE(t.NetBase->EstChargee());
+  EXPECT_EQ(t.Fichier().GetFichierReseau(), nullptr);
+  fs::permissions(StringVersUtf8(t.Nom), fs::perms(0600));
+
+  // Without a handler the read-only file opens in a reading mode as before.
+  t.NetBase->SetGestionResultatVerrouillage(nullptr);
+  fs::permissions(StringVersUtf8(t.Nom), fs::perms(0444));
+  EXPECT_EQ(LireBaseDepuisFichiers(*t.NetBase, t.Fichier(), t.Nom, {GOF_LectureEcriture, GOF_LectureSeule}, false),
+            nullptr);
+  EXPECT_TRUE(t.NetBase->EstChargee());
+  fs::permissions(StringVersUtf8(t.Nom), fs::perms(0600));
 }
 
 TEST(OuvertureNetBase, AnOlderFileIsConvertedUnlessItHoldsJournalledCommands) {

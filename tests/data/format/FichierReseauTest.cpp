@@ -99,6 +99,35 @@ TEST(FichierReseau, RecreateKeepsTheOldFileUntilConfirmed) {
   EXPECT_EQ(NombreFichiersDonnees(dossier.Chemin()), 1);
 }
 
+// A file without write bit is read-only whoever opens it, root included: the
+// writing modes are refused as access denied (with or without retry), a new
+// content never replaces it, and the reading modes open it.
+TEST(FichierReseau, AFileWithoutWriteBitIsNeverOpenedForWriting) {
+  TDossierTemporaireTest dossier;
+  const fs::path chemin = dossier.Chemin() / "base.ndb";
+  std::ofstream(chemin) << "contenu";
+  fs::permissions(chemin, fs::perms(0444));
+  const fs::path lien = dossier.Chemin() / "lien.ndb";
+  fs::create_symlink(chemin, lien);
+  for (const fs::path& nom : {chemin, lien}) {
+    SCOPED_TRACE(nom.filename().string());
+    for (const TypeModeOuvertureFichier mode : {GOF_LectureEcriture, GOF_LectureEcritureExclusive}) {
+      for (const bool recreer : {false, true}) {
+        const String message = MessageLeve<EFOpenError>(
+            [&] { TFichierReseau::CreateFichier(EnString(nom), mode, false, recreer, true); });
+        EXPECT_NE(message.find(u"Accès refusé"), String::npos) << StringVersUtf8(message);
+      }
+    }
+    for (const TypeModeOuvertureFichier mode : {GOF_LectureSeule, GOF_LectureSeuleExclusive}) {
+      IPtr<TFichierReseau> fichier = TFichierReseau::CreateFichier(EnString(nom), mode, false, false, false);
+      EXPECT_TRUE(fichier->DescripteurValide());
+    }
+  }
+  EXPECT_EQ(Contenu(chemin), "contenu");
+  fs::permissions(chemin, fs::perms(0600));
+  EXPECT_TRUE(TFichierReseau::CreateFichier(EnString(chemin), GOF_LectureEcriture, false, false, false)->DescripteurValide());
+}
+
 // The role: holds the file of the environment in the exclusive mode until its
 // input ends.
 TEST(FichierReseau, DISABLED_RoleDetenteurExclusif) {
