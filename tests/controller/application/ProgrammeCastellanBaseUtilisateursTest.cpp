@@ -53,12 +53,15 @@ class ProgrammeCastellanBaseUtilisateurs : public test::TProgrammeCastellanDeTes
     static std::optional<std::filesystem::path> relatif;
     if (!relatif) {
       DemarrerEtArreter(1);
+      ASSERT_FALSE(HasFatalFailure());
       const std::filesystem::path journal = CheminJournalOperations();
       ASSERT_FALSE(journal.empty());
       // <data folder>/Journaux/<journal's folder>/JournalOperations.xml
-      relatif = journal.parent_path().parent_path().parent_path().lexically_relative(FRacine);
-      ASSERT_FALSE(relatif->empty());
-      ASSERT_NE(relatif->begin()->string(), "..") << journal;
+      const std::filesystem::path appris =
+          journal.parent_path().parent_path().parent_path().lexically_relative(FRacine);
+      ASSERT_FALSE(appris.empty());
+      ASSERT_NE(appris.begin()->string(), "..") << journal;
+      relatif = appris;
       std::filesystem::remove_all(FRacine);
     }
     FDossierDonnees = FRacine / *relatif;
