@@ -1013,12 +1013,19 @@ TEST_P(ApplicationCastellanOuverture, TheUserBaseFileDecidesTheStart) {
   };
   EXPECT_EQ(compter("Redémarrage du contrôleur"), (premierLancement ? 1 : 0) + (cas.Demarre ? 1 : 0)) << journal;
   EXPECT_EQ(compter("Arrêt du contrôleur"), premierLancement ? 2 : 1) << journal;
-  if (cas.Message[0] != 0) EXPECT_NE(journal.find(cas.Message), std::string::npos) << journal;
+  if (cas.Message[0] != 0) {
+    EXPECT_NE(journal.find(cas.Message), std::string::npos) << journal;
+  }
   EXPECT_EQ(CodeSortieProcessus() == 0, cas.Demarre);
-  if (!cas.Demarre && !avant.empty()) EXPECT_EQ(LireFichier(Utf8VersString(chemin.string())), avant);
-  if (cas.Fichier == TypeFichierBase::Absent) EXPECT_TRUE(std::filesystem::is_regular_file(chemin));
-  for (const auto& entree : std::filesystem::directory_iterator(chemin.parent_path()))
+  if (!cas.Demarre && !avant.empty()) {
+    EXPECT_EQ(LireFichier(Utf8VersString(chemin.string())), avant);
+  }
+  if (cas.Fichier == TypeFichierBase::Absent) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(chemin));
+  }
+  for (const auto& entree : std::filesystem::directory_iterator(chemin.parent_path())) {
     EXPECT_NE(entree.path().extension(), ".xprofils") << entree.path();
+  }
   // The base is let go in every case.
   EXPECT_FALSE(application.BaseApresArret);
 }
