@@ -1,0 +1,95 @@
+// Test fixture: the controller's program run as a user runs it, in a home of
+// its own with nothing set up (TEnvironnementCastellanIsole): its start, the
+// entries of its operations journal ("JournalOperations.xml", found anywhere
+// under that home, the data roots given by "-donnees" included) and the waits
+// for them.
+//
+//   const auto castellan = Lancer(FCastellan, {"-console", "-donnees", racine});
+//   AttendreRedemarrages(1);
+//   ASSERT_EQ(kill(castellan->Identifiant(), SIGINT), 0);
+//   EXPECT_EQ(castellan->Attendre(), 0);
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/systeme/ProcessusEnfant.h"
+#include "tests/controller/application/CopieCastellan.h"
+
+namespace ql::test {
+
+class TProgrammeCastellanDeTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<platform::TProcessusEnfant> Lancer(const std::string& AProgramme,
+                                                     const std::vector<std::string>& AArguments) {
+    std::vector<std::string> arguments = {AProgramme};
+    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
+    return std::make_unique<platform::TProcessusEnfant>(AProgramme, arguments, true);
+  }
+  // The folder the controller's start creates under the default data root.
+  bool DossierDonneesCree() const {
+    return std::filesystem::exists(FHome.Chemin() / ".local" / "share" / "Quorlane");
+  }
+  // The operations journal under the home, empty when none.
+  std::filesystem::path CheminJournalOperations() const {
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(FHome.Chemin()))
+      if (entree.path().filename() == "JournalOperations.xml") return entree.path();
+    return {};
+  }
+  // The messages of the operations journal in order, as xmllint reads them.
+  std::vector<std::string> MessagesJournalOperations() const {
+    const std::filesystem::path journal = CheminJournalOperations();
+    if (journal.empty()) return {};
+    platform::TProcessusEnfant xmllint("/usr/bin/xmllint",
+                                       {"xmllint", "--xpath", "//EVENT/MESSAGE/text()", journal.string()}, true);
+    std::vector<std::string> messages;
+    while (const std::optional<std::string> ligne = xmllint.LireLigne()) messages.push_back(*ligne);
+    EXPECT_EQ(xmllint.Attendre(), 0);
+    return messages;
+  }
+  // Waits until the operations journal holds ATexte.
+  void AttendreJournalOperations(const std::string& ATexte) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::filesystem::path journal = CheminJournalOperations();
+      std::ostringstream contenu;
+      if (!journal.empty()) contenu << std::ifstream(journal).rdbuf();
+      if (contenu.str().find(ATexte) != std::string::npos) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "journal sans " << ATexte;
+  }
+  // Waits (up to 30 s) until the operations journal holds ANombre restart
+  // entries.
+  void AttendreRedemarrages(size_t ANombre) {
+    for (int i = 0; i < 3000; ++i) {
+      std::ostringstream journal;
+      if (const std::filesystem::path fichier = CheminJournalOperations(); !fichier.empty())
+        journal << std::ifstream(fichier).rdbuf();
+      size_t redemarrages = 0;
+      for (size_t p = journal.str().find("Redémarrage du contrôleur"); p != std::string::npos;
+           p = journal.str().find("Redémarrage du contrôleur", p + 1))
+        ++redemarrages;
+      if (redemarrages >= ANombre) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  void AttendreDemarrage() {
+    for (int i = 0; i < 3000 && !DossierDonneesCree(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(DossierDonneesCree());
+  }
+
+  TEnvironnementCastellanIsole FEnvironnement;
+  TDossierTemporaireTest& FHome = FEnvironnement.Home;
+  const std::string FCastellan = CheminCastellanConstruit().string();
+};
+
+}  // namespace ql::test
