@@ -213,8 +213,9 @@ TEST_F(GenerateurDeclarationProduction, TheDepfileNamesTheDeclarationAndEverySca
 
   for (const fs::directory_entry& entree : fs::recursive_directory_iterator(DossierProjet())) {
     const std::string chemin = entree.path().lexically_normal().string();
-    if (entree.is_regular_file() || chemin.find("/src") != std::string::npos)
+    if (entree.is_regular_file() || chemin.find("/src") != std::string::npos) {
       EXPECT_TRUE(dependances.contains(chemin)) << chemin;
+    }
   }
 }
 
