@@ -37,3 +37,27 @@ function(ql_declaration_production cible)
   set_target_properties(${cible} PROPERTIES QL_DECLARATION_PRODUCTION ${declaration}
                                             QL_MANIFESTE_PRODUCTION ${manifeste})
 endfunction()
+
+# ql_ressources_declaration_production(<library> <step target>)
+# Embeds into <library> everything the step <target> of
+# ql_declaration_production writes, the declaration included, as program
+# resources (framework/ressources/RessourcesProgramme.h) named by the
+# manifest: the source cmake/QlRessourcesProgramme.cmake generates from the
+# manifest under <build>/<library>/genere/<library>/ is made again each time
+# the step runs, since the step always rewrites the declaration.
+function(ql_ressources_declaration_production bibliotheque etape)
+  get_target_property(declaration ${etape} QL_DECLARATION_PRODUCTION)
+  get_target_property(manifeste ${etape} QL_MANIFESTE_PRODUCTION)
+  set(sortie ${CMAKE_CURRENT_BINARY_DIR}/genere/${bibliotheque}/RessourcesProgramme_${etape}.cpp)
+  add_custom_command(
+    OUTPUT ${sortie}
+    COMMAND ${CMAKE_COMMAND} -D MANIFESTE=${manifeste} -D SORTIE=${sortie} -D TABLE=${etape}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QlRessourcesProgramme.cmake
+    DEPENDS ${declaration} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QlRessourcesProgramme.cmake
+    COMMENT "Embedding the production form of ${etape} into ${bibliotheque}"
+    VERBATIM)
+  # Alone in its unit, as the resources of ql_ressources_programme.
+  set_source_files_properties(${sortie} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  target_sources(${bibliotheque} PRIVATE ${sortie})
+  add_dependencies(${bibliotheque} ${etape})
+endfunction()

@@ -4,7 +4,8 @@
 // a library under "nomini", a script outside the module system, a style
 // sheet, an image, a virtual file, a development-only script and two faults
 // the trees report). The build also runs it on that project
-// (tests/web/CMakeLists.txt), into genere/ beside this program.
+// (tests/web/CMakeLists.txt), into genere/ beside this program, and embeds
+// what it writes among this program's resources.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,6 +237,26 @@ TEST_F(GenerateurDeclarationProduction, TheManifestEmbedsAsTheProgramsResourceTa
 
 TEST_F(GenerateurDeclarationProduction, TheBuildRunsTheStepOnTheFixtureProject) {
   EXPECT_EQ(Octets(DossierProgramme() / "genere" / kNomDeclaration), Octets(Declaration()));
+}
+
+// The build embeds the fixture's production form into this program: read
+// back as the production project reads it, by the resource names of the
+// files, every checksum holds.
+TEST(GenerateurDeclarationProductionEmbarquee, TheEmbeddedDeclarationAndItsFilesReadBackWhole) {
+  std::span<const uint8_t> octets;
+  ASSERT_TRUE(TDeclarationProjetHttp::TryGetRessource(u"declarationProjets_EssaiProduction.json",
+                                                      kInstanceRessourcesWeb, octets));
+  TStringList messages;
+  const TDeclarationProductionHttp declaration = LireDeclarationProductionHttp(octets, u"essai", messages);
+  EXPECT_EQ(messages.Count(), 0);
+  ASSERT_EQ(declaration.Espaces.size(), 2u);
+  for (const auto* liste : {&declaration.Requires, &declaration.Ressources})
+    for (const TypeFichierDeclarationProduction& fichier : *liste) {
+      std::span<const uint8_t> contenu;
+      ASSERT_TRUE(TDeclarationProjetHttp::TryGetRessource(fichier.Nom, kInstanceRessourcesWeb, contenu))
+          << StringVersUtf8(fichier.Nom);
+      EXPECT_EQ(CrcFichierDeclarationHttp(contenu), fichier.Crc) << StringVersUtf8(fichier.Nom);
+    }
 }
 
 TEST(GenerateurDeclarationProductionEchec, AMissingDeclarationFailsWithItsName) {
