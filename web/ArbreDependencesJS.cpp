@@ -107,6 +107,10 @@ struct TArbreDependencesJS::TConstructionArbreJS {
     std::size_t Indice = 0;
   };
 
+  TConstructionArbreJS(TArbreDependencesJS& ARacine, TDeclarationProjetHttp& ADeclaration,
+                       const TypeDescriptifEspace& AEspace, bool AProd)
+      : Racine(ARacine), Declaration(ADeclaration), Espace(AEspace), Prod(AProd) {}
+
   TArbreDependencesJS& Racine;
   TDeclarationProjetHttp& Declaration;
   const TypeDescriptifEspace& Espace;
@@ -259,9 +263,16 @@ struct TArbreDependencesJS::TPlacementGroupesJS {
     String Groupe;
   };
 
+  TPlacementGroupesJS(TDictionnaireGroupesHttp& AListeJs, TDictionnaireGroupesHttp& AListeCss)
+      : ListeJs(AListeJs), ListeCss(AListeCss) {}
+
   TDictionnaireGroupesHttp& ListeJs;
   TDictionnaireGroupesHttp& ListeCss;
   std::unordered_map<String, TypeDependanceGroupe> Placements;  // by full path
+  // The files whose children are being placed. A cycle that leads back to
+  // one leaves it where it is: moved there, it would be appended once more
+  // when its own placement ends, and be listed in two groups.
+  std::unordered_set<String> EnCours;
   // A deque keeps the chain a child receives in place while steps are pushed.
   std::deque<TEtape> Pile;
 
@@ -277,6 +288,7 @@ struct TArbreDependencesJS::TPlacementGroupesJS {
         if (etape.Dictionnaire != nullptr)
           if (const auto groupe = etape.Dictionnaire->find(etape.Groupe); groupe != etape.Dictionnaire->end())
             groupe->second.Liste.push_back(etape.Noeud->FDescription);
+        EnCours.erase(etape.Noeud->FDescription.CheminComplet);
         Pile.pop_back();
       }
     }
@@ -333,11 +345,12 @@ struct TArbreDependencesJS::TPlacementGroupesJS {
     const auto place = Placements.find(fichier.CheminComplet);
     if (place == Placements.end()) {
       Placements.emplace(fichier.CheminComplet, TypeDependanceGroupe{groupe, chaine});
+      EnCours.insert(fichier.CheminComplet);
       Pile.push_back({&ANoeud, ANomRecu, std::move(chaine), std::move(differes), 0,
                       estFichier ? &dictionnaire : nullptr, groupe});
       return;
     }
-    if (!script) return;
+    if (!script || EnCours.contains(fichier.CheminComplet)) return;
     const String groupeInitial = place->second.NomGroupeCourant;
     if (groupe == groupeInitial) return;
     const auto groupeA = ListeJs.find(groupeInitial);
@@ -358,6 +371,7 @@ struct TArbreDependencesJS::TPlacementGroupesJS {
     // Moves to the earlier group, its children following.
     RetirerFichier(a, fichier.CheminComplet);
     place->second = {groupe, ChaineRemplaceeArbreJS(chaineInitiale, groupeInitial, groupe)};
+    EnCours.insert(fichier.CheminComplet);
     Pile.push_back({&ANoeud, groupe, std::move(chaine), std::move(differes), 0, &ListeJs, groupe});
   }
 
@@ -399,6 +413,7 @@ struct TArbreDependencesJS::TPlacementGroupesJS {
     A.NomPreDefer = nom;
     C.NomPreDefer = nom;
     Placements[cheminComplet] = {nom, ChaineRemplaceeArbreJS(AChaineInitiale, AGroupeInitial, nom)};
+    EnCours.insert(cheminComplet);
     Pile.push_back({&ANoeud, nom, std::move(nouvelleChaine), std::move(ADifferes), 0, &ListeJs, nom});
   }
 };
@@ -430,10 +445,11 @@ void TArbreDependencesJS::Demarrer(TDeclarationProjetHttp& ADeclarationProjetHtt
   FProd = AProd;
   FParent = nullptr;
   FFils.clear();
+  FNoeuds.clear();
   const TypeDescriptifEspace espace = ADeclarationProjetHttp.GetDescriptifEspace(ANomEspace);
   if (espace.ListeRequires.empty()) return;
 
-  TConstructionArbreJS construction{*this, ADeclarationProjetHttp, espace, AProd, {}, {}};
+  TConstructionArbreJS construction(*this, ADeclarationProjetHttp, espace, AProd);
   for (const TypeRequireEspace& require : espace.ListeRequires) {
     TDescriptionFichierEtRequire* description = nullptr;
     bool extension = false;
@@ -525,7 +541,7 @@ void TArbreDependencesJS::RemplirRessources(TDictionnaireRessourcesHttp* ARessou
 void TArbreDependencesJS::RemplirListeDependances(TDictionnaireGroupesHttp& AListeJs,
                                                   TDictionnaireGroupesHttp& AListeCss) const {
   QL_VERIFIER_SEQUENCE(FSequence);
-  TPlacementGroupesJS placement{AListeJs, AListeCss, {}, {}};
+  TPlacementGroupesJS placement(AListeJs, AListeCss);
   placement.Executer(*this);
 }
 

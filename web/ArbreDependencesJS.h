@@ -26,7 +26,9 @@
 // goes to a deferred group "predefer_<name>" that both name in NomPreDefer.
 // A group loaded with the page is placed just before the group that first
 // requires it; a deferred group goes last unless a deferred group requires
-// it. Within a group a file comes after what it requires.
+// it. Within a group a file comes after what it requires. A file that a
+// require cycle reaches again while its own requires are being placed stays
+// where it is, so that no file is listed in two groups.
 //
 // Ownership: the root owns every node of its tree in one container; children
 // are plain references to nodes of that container, so a node shared by

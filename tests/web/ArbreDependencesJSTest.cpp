@@ -128,6 +128,10 @@ TEST(ArbreDependencesJS, DistributesTheFixtureTreesIntoOrderedGroups) {
         "[a.js] ressource dupliquée : img.png"}},
       {"cycle", "<espace nom=\"e\"><require>a.js</require></espace>", u"e", false, {"default#0: c.js b.js a.js"}, {},
        {"Cycles > a.js - b.js - c.js - a.js"}},
+      // x and y move from the deferred q to p, which loads later; y's require
+      // of x in q, met again while x moves, leaves x where it goes.
+      {"cycle_groupes", "<espace nom=\"e\"><require>m.js</require><require nom=\"p\">n.js</require></espace>", u"e",
+       false, {"default#0: m.js", "q#1 defer:", "p#2: y.js x.js n.js"}, {}, {"Cycles > x.js - y.js - x.js"}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(std::string(c.Cas) + " " + StringVersUtf8(c.Espace) + (c.Prod ? " prod" : " dev"));
@@ -196,22 +200,26 @@ TEST(ArbreDependencesJS, AChainOfAHundredThousandScriptsIsPlacedAndItsCycleRepor
   TDossierTemporaireTest dossier;
   const fs::path source = dossier.Chemin() / "src1";
   fs::create_directory(source);
+  // Names in the order of their numbers, as the scan lists them.
+  const auto nom = [](int ANumero) {
+    const std::string chiffres = std::to_string(ANumero);
+    return "f" + std::string(6 - chiffres.size(), '0') + chiffres;
+  };
   for (int i = 0; i < kNombre; ++i)
-    std::ofstream(source / ("f" + std::to_string(i) + ".js"), std::ios::binary)
-        << "require('f" << (i + 1) % kNombre << "');\r\n";
+    std::ofstream(source / (nom(i) + ".js"), std::ios::binary) << "require('" << nom((i + 1) % kNombre) << "');\r\n";
 
-  TArbreDeTest arbre({source}, "<espace nom=\"e\"><require>f0.js</require></espace>");
+  TArbreDeTest arbre({source}, "<espace nom=\"e\"><require>f000000.js</require></espace>");
   const TArbreDependencesJS& racine = arbre.Construire(u"e", false);
 
   ASSERT_EQ(arbre.Messages.Count(), 1);
   const std::string cycle = StringVersUtf8(arbre.Messages[0]);
-  EXPECT_TRUE(cycle.starts_with("Cycles > f0.js - f1.js - f2.js - "));
-  EXPECT_TRUE(cycle.ends_with(" - f99998.js - f99999.js - f0.js"));
+  EXPECT_TRUE(cycle.starts_with("Cycles > f000000.js - f000001.js - f000002.js - "));
+  EXPECT_TRUE(cycle.ends_with(" - f099998.js - f099999.js - f000000.js"));
 
   const TOrdreDescriptionsFichier& groupe = arbre.Js.at(u"default");
   ASSERT_EQ(groupe.Liste.size(), static_cast<std::size_t>(kNombre));
-  EXPECT_EQ(groupe.Liste.front().Identifiant, u"f99999.js");
-  EXPECT_EQ(groupe.Liste.back().Identifiant, u"f0.js");
+  EXPECT_EQ(groupe.Liste.front().Identifiant, u"f099999.js");
+  EXPECT_EQ(groupe.Liste.back().Identifiant, u"f000000.js");
 
   const TArbreDependencesJS* premier = racine.Fils().at(0).Arbre;
   const TArbreDependencesJS* noeud = premier;
