@@ -355,7 +355,8 @@ void EcrireDepfile(const fs::path& ADepfile, const fs::path& ACible, const Strin
     dependances.insert(fichier.parent_path());
   }
   std::string texte = EchapperDepfile(ACible.lexically_normal().string()) + ":";
-  for (const fs::path& dependance : dependances) texte += " \\\n  " + EchapperDepfile(dependance.lexically_normal().string());
+  for (const fs::path& dependance : dependances)
+    texte += " \\\n  " + EchapperDepfile(dependance.lexically_normal().string());
   texte += "\n";
   EcrireSiDifferent(ADepfile, texte);
 }
@@ -389,7 +390,7 @@ int Generer(std::span<char* const> AArguments) {
   const TJson json = generateur.Generer();
   for (int i = 0; i < messages.Count(); ++i) std::cerr << kNomOutil << ": warning: " << Utf8(messages[i]) << '\n';
   const String texte = TJSONUtilitaire::ToStr(&json);
-  if (texte.empty()) throw EEchecGeneration("the declaration holds a text that is not UTF-16");
+  if (texte.empty()) throw EEchecGeneration("a text of the declaration cannot be written as JSON (a lone surrogate)");
   const String nomDeclaration = u"declarationProjets_" + Utf8VersString(instance) + u".json";
   const std::string octetsDeclaration = Utf8(texte);
   generateur.AjouterFichier(nomDeclaration,
