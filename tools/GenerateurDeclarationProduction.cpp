@@ -387,8 +387,18 @@ int Generer(std::span<char* const> AArguments) {
   }
 
   TGenerateurDeclaration generateur(declaration, messages);
-  const TJson json = generateur.Generer();
-  for (int i = 0; i < messages.Count(); ++i) std::cerr << kNomOutil << ": warning: " << Utf8(messages[i]) << '\n';
+  const auto avertir = [&messages] {
+    for (int i = 0; i < messages.Count(); ++i) std::cerr << kNomOutil << ": warning: " << Utf8(messages[i]) << '\n';
+  };
+  TJson json;
+  try {
+    json = generateur.Generer();
+  } catch (...) {
+    // What the trees found may explain the failure.
+    avertir();
+    throw;
+  }
+  avertir();
   const String texte = TJSONUtilitaire::ToStr(&json);
   if (texte.empty()) throw EEchecGeneration("a text of the declaration cannot be written as JSON (a lone surrogate)");
   const String nomDeclaration = u"declarationProjets_" + Utf8VersString(instance) + u".json";
