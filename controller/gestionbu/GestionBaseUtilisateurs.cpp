@@ -19,6 +19,7 @@
 #include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "framework/serialisation/BinaryFormatter.h"
+#include "framework/serialisation/resultats/Resultat.h"
 #include "framework/systeme/QLFile.h"
 #include "framework/systeme/QLPath.h"
 #include "platform/base/ErreurPlateforme.h"
@@ -27,6 +28,15 @@
 namespace ql {
 
 namespace {
+
+// What a failed save says: the exception's message, then the errors its
+// result gathered, so that the start's report names the cause.
+String MessageEchecEnregistrement(const Exception& AErreur) {
+  const auto* avecResultat = dynamic_cast<const EResultat*>(&AErreur);
+  const IPtr<IResultat> resultat = avecResultat != nullptr ? const_cast<EResultat*>(avecResultat)->GetResultat() : nullptr;
+  const String details = TexteResultatComplet(resultat, false, u" - ");
+  return details.empty() || details == AErreur.Message() ? AErreur.Message() : details;
+}
 
 // The modes the user-base file is opened in, and created in: the
 // controller's database shares its file for reading and writing once it
@@ -248,11 +258,23 @@ int32_t TGestionBaseUtilisateurs::OuvrirFichier(bool ASauver, bool AOptionCreati
     resultat = CreerFichier(FMessageOuverture, AOptionCreation) ? kOuvertureCreee : kOuvertureCreationImpossible;
   }
   if (resultat == kOuvertureLue || resultat == kOuvertureCreee) {
-    if (ASauver && !Enregistrer()) resultat = kOuvertureSauvegardeImpossible;
-  } else if (!FMessageOuverture.empty()) {
+    if (ASauver && (resultat == kOuvertureCreee || FichierARecrire()) && !Enregistrer()) {
+      resultat = kOuvertureSauvegardeImpossible;
+      FMessageOuverture = FMessageEnregistrement;
+    }
+  }
+  if (resultat != kOuvertureLue && resultat != kOuvertureCreee && !FMessageOuverture.empty()) {
     AfficherErreurSimple(FMessageOuverture);
   }
   return resultat;
+}
+
+bool TGestionBaseUtilisateurs::FichierARecrire() {
+  // A file just read holds the whole base in the current layout unless it
+  // carries commands journalled after its last full write or was read in an
+  // older layout: otherwise the start leaves it as it is, byte for byte.
+  return FNetBase->EtatInclus(kEtatNetBaseJournalDepuisEcriture) ||
+         TypeVersion::Comparer(FNetBase->GetVersionFichierLu(), FNetBase->GetVersionCourante()) < 0;
 }
 
 bool TGestionBaseUtilisateurs::Enregistrer() {
@@ -261,10 +283,12 @@ bool TGestionBaseUtilisateurs::Enregistrer() {
   if (!FNetBase || !FNetBase->EtatInclus(kEtatNetBaseChargee)) return true;
   auto* fichier = dynamic_cast<TFichierNetBase*>(FNetBase->GetFichier().Get());
   if (fichier == nullptr || fichier->GetFichierReseau() == nullptr) return true;
+  FMessageEnregistrement.clear();
   try {
     EnregistrerNetBase(*FNetBase, *fichier, kModeEcritureFichierUTI, nullptr);
     return true;
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    FMessageEnregistrement = MessageEchecEnregistrement(e);
     return false;
   }
 }

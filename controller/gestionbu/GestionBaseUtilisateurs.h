@@ -128,6 +128,8 @@ class TGestionBaseUtilisateurs
   // Copies the user-base file to "YYYYMMDDhhnnss.xprofils" beside it (local
   // time); failures are ignored.
   void SauvegarderCopie();
+  // Whether a file just read must be written again whole at the start.
+  bool FichierARecrire();
   void PublierCreation();
   void PublierLiberation();
 
@@ -140,6 +142,8 @@ class TGestionBaseUtilisateurs
   IPtr<TNetBase> FNetBase;
   bool FBaseAnnexeInstanciee = false;
   String FMessageOuverture;
+  // Why the last save failed, for the run phase's report.
+  String FMessageEnregistrement;
   THorlogeUtc FHorloge;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };

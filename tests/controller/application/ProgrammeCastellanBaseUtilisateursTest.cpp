@@ -249,6 +249,19 @@ TEST_F(ProgrammeCastellanBaseUtilisateurs, ATruncatedFileStopsTheStartAndStaysAs
   EXPECT_TRUE(CopiesXprofils().empty()) << ::testing::PrintToString(CopiesXprofils());
 }
 
+// A file the start only reads is left byte for byte, even one holding a
+// record the controller could not write back (a family relation of another
+// kind): the start writes the file only when it has something to add to it.
+TEST_F(ProgrammeCastellanBaseUtilisateurs, AFileTheStartOnlyReadsStaysByteForByte) {
+  InstallerCertificatDeTest();
+  EcrireFichierIndependant();
+  const std::string empreinte = Sha256(Fichier());
+
+  DemarrerEtArreter(1);
+  EXPECT_EQ(Sha256(Fichier()), empreinte);
+  EXPECT_EQ(NombreUtilisateursDeLogin(test::LireFichierProfilsIndependant(Fichier()), "SPR"), 1u);
+}
+
 // A user-base file its owner made read-only stops the start with the
 // read-only message, whoever runs it (root included): the mode bits decide.
 TEST_F(ProgrammeCastellanBaseUtilisateurs, AReadOnlyFileStopsTheStartWithItsMessage) {
