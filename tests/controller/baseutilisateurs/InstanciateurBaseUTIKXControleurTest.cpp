@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
+#include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
@@ -36,24 +37,6 @@ class TDossiersBaseUTI : public TImplemente<TObjetInterfacable, IDossierSpecial>
 
  private:
   fs::path FRacine;
-};
-
-// Keeps the providers it is given, in order.
-class TListeStatistiquesDeTest : public TImplemente<TObjetInterfacable, IListeFournisseurLogStatistiques> {
- public:
-  TListeStatistiquesDeTest() : TImplemente(true) {}
-  void Ajouter(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override { Fournisseurs.push_back(AFournisseur); }
-  void Retirer(const IPtr<IFournisseurLogStatistiques>& AFournisseur) override {
-    std::erase(Fournisseurs, AFournisseur);
-  }
-  void Vider() override { Fournisseurs.clear(); }
-  int32_t GetNombre() override { return static_cast<int32_t>(Fournisseurs.size()); }
-  IPtr<IFournisseurLogStatistiques> GetFournisseur(int32_t AIndice) override {
-    return Fournisseurs.at(static_cast<size_t>(AIndice));
-  }
-  void TransfererLogHier(StringView, int32_t) override {}
-
-  std::vector<IPtr<IFournisseurLogStatistiques>> Fournisseurs;
 };
 
 // Records each hook's call, in order, and gives the two objects the base
@@ -126,7 +109,9 @@ class InstanciateurBaseUTIKXControleur : public ::testing::Test {
 
   tests::TFichierProfilsDeTest Fichier;
   IPtr<IDossierSpecial> Dossiers = Creer<TDossiersBaseUTI>(Fichier.Dossier.Chemin());
-  IPtr<TListeStatistiquesDeTest> Liste = Creer<TListeStatistiquesDeTest>();
+  // The controller's own list; nothing is exported from it here.
+  IPtr<TListeFournisseurLogStatistiques> Liste =
+      Creer<TListeFournisseurLogStatistiques>(Dossiers, nullptr, nullptr, nullptr, String(), PQL_KX);
   IPtr<IInformationApplication> Information = Creer<TInformationApplication>(
       u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64, FRANCE, seAucune);
 };
