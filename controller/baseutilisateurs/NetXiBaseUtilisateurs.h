@@ -24,6 +24,8 @@
 #include "data/netbase/NetXiTrans.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/SetOfOctet.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+#include "security/secrets/Type_SecretAuthentification.h"
 
 namespace ql {
 
@@ -90,6 +92,36 @@ struct TConversionChampNet<TTableauEnregistrementNet<T>, std::vector<T>> {
     AArticle.assign(elements.begin(), elements.end());
   }
   static void Ecrire(const std::vector<T>& AArticle, TTableauEnregistrementNet<T>& ANet) { ANet.Definir(AArticle); }
+};
+
+// An obfuscated login or password as stored: its block, then its comparison
+// options as their 16-bit set (bit n for option n).
+struct TypeNetValeurOffusquee {
+  TOctetsEnregistrementNet ValeurOffusquee;
+  uint16_t ModeComparaison = 0;
+};
+QL_ARTICLE(TypeNetValeurOffusquee, ValeurOffusquee, ModeComparaison)
+
+template <class TValeur>
+TValeur ValeurOffusqueeDepuisNet(const TypeNetValeurOffusquee& ANet) {
+  TValeur valeur;
+  valeur.ValeurOffusquee = OctetsDepuisEnregistrementNet(ANet.ValeurOffusquee);
+  valeur.ModeComparaison = ModeComparaisonDepuisCodeProtocole(ANet.ModeComparaison);
+  return valeur;
+}
+inline void ValeurOffusqueeVersNet(const TypeValeurOffusquee& AValeur, TypeNetValeurOffusquee& ANet) {
+  OctetsVersEnregistrementNet(AValeur.ValeurOffusquee, ANet.ValeurOffusquee);
+  ANet.ModeComparaison = CodeProtocoleModeComparaison(AValeur.ModeComparaison);
+}
+
+template <>
+struct TConversionChampNet<TypeNetValeurOffusquee, TypeLoginOffusque> {
+  static void Lire(const TypeNetValeurOffusquee& ANet, TypeLoginOffusque& AArticle) {
+    AArticle = ValeurOffusqueeDepuisNet<TypeLoginOffusque>(ANet);
+  }
+  static void Ecrire(const TypeLoginOffusque& AArticle, TypeNetValeurOffusquee& ANet) {
+    ValeurOffusqueeVersNet(AArticle, ANet);
+  }
 };
 
 // The kinds are stored on one byte (bit n for kind n).

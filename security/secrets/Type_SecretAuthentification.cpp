@@ -127,6 +127,13 @@ uint16_t CodeProtocoleModeComparaison(TCompareOptions AMode) {
   return code;
 }
 
+TCompareOptions ModeComparaisonDepuisCodeProtocole(uint16_t ACode) {
+  TCompareOptions mode;
+  for (int option = coLingIgnoreCase; option <= coStringSort; ++option)
+    if ((ACode & (1u << option)) != 0) mode.Inclure(static_cast<TCompareOption>(option));
+  return mode;
+}
+
 TypeMotDePasseOffusque CalculerEmpreinteMotDePasse(StringView AMotDePasse, StringView AAlea, bool AProjeter) {
   String projete;
   const StringView motDePasse = MotDePasseAHacher(AMotDePasse, AProjeter, projete);

@@ -71,6 +71,8 @@ inline constexpr TCompareOptions kModeComparaisonMotDePasseProjete{coIgnoreCase,
 // The comparison options as the 16-bit set sent to clients (bit n for option
 // ordinal n): 20 for case and accents ignored, 0 for an exact comparison.
 [[nodiscard]] uint16_t CodeProtocoleModeComparaison(TCompareOptions AMode);
+// The options of such a set; bits past the last option are ignored.
+[[nodiscard]] TCompareOptions ModeComparaisonDepuisCodeProtocole(uint16_t ACode);
 
 // The fingerprint of a password with an alea: SHA-256 of the UTF-8 bytes of
 // the alea followed by the password (lower-cased in the invariant locale,

@@ -7,26 +7,6 @@
 
 namespace ql {
 
-// ---- Obfuscated logins
-
-void TConversionChampNet<TypeNetLoginOffusque, TypeLoginOffusque>::Lire(const TypeNetLoginOffusque& ANet,
-                                                                        TypeLoginOffusque& AArticle) {
-  AArticle.ValeurOffusquee = OctetsDepuisEnregistrementNet(ANet.ValeurOffusquee);
-  AArticle.ModeComparaison = TCompareOptions();
-  for (unsigned option = coLingIgnoreCase; option <= coStringSort; ++option)
-    if ((ANet.ModeComparaison >> option) & 1u) AArticle.ModeComparaison.Inclure(static_cast<TCompareOption>(option));
-}
-
-void TConversionChampNet<TypeNetLoginOffusque, TypeLoginOffusque>::Ecrire(const TypeLoginOffusque& AArticle,
-                                                                          TypeNetLoginOffusque& ANet) {
-  OctetsVersEnregistrementNet(AArticle.ValeurOffusquee, ANet.ValeurOffusquee);
-  ANet.ModeComparaison = 0;
-  for (unsigned option = coLingIgnoreCase; option <= coStringSort; ++option) {
-    if (AArticle.ModeComparaison.Contient(static_cast<TCompareOption>(option)))
-      ANet.ModeComparaison = static_cast<uint16_t>(ANet.ModeComparaison | (1u << option));
-  }
-}
-
 // ---- Bodies
 
 bool TNetXiBaseUtilisateursGenreLibre::GenreSansTable(const TReferencement* AReferencement, const void* AArticle) {

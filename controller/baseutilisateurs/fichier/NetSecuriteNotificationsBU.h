@@ -37,21 +37,6 @@ class TNetXi;
 
 // ---- Stored values
 
-// An obfuscated login as it is held: its block, then its comparison options
-// on two bytes (bit n for option n, as the class library stores a set of
-// its ten options).
-struct TypeNetLoginOffusque {
-  TOctetsEnregistrementNet ValeurOffusquee;
-  uint16_t ModeComparaison = 0;
-};
-QL_ARTICLE(TypeNetLoginOffusque, ValeurOffusquee, ModeComparaison)
-
-template <>
-struct TConversionChampNet<TypeNetLoginOffusque, TypeLoginOffusque> {
-  static void Lire(const TypeNetLoginOffusque& ANet, TypeLoginOffusque& AArticle);
-  static void Ecrire(const TypeLoginOffusque& AArticle, TypeNetLoginOffusque& ANet);
-};
-
 // The enciphered bytes as they stand, for TNetXiParNomBU, which then
 // converts them between the file's cipher and the table's; a body of
 // TNetXiParNom alone would store the table's bytes.
@@ -71,7 +56,7 @@ struct TypeNetIdSourceIdentifiant {
   uint32_t Ident = 0;
   uint32_t IdentUtilisateur = 0;
   TypeSrcIdentifiant SourceIdentifiant = SI_WsFed;
-  TypeNetLoginOffusque Identifiant;
+  TypeNetValeurOffusquee Identifiant;
 };
 QL_ARTICLE(TypeNetIdSourceIdentifiant, Ident, IdentUtilisateur, SourceIdentifiant, Identifiant)
 
@@ -94,7 +79,7 @@ using TypeNetPolitiqueSecurite = TypePolitiqueSecurite;
 
 struct TypeNetCompteExpediteur {
   uint32_t Ident = 0;
-  TypeNetLoginOffusque Nom;
+  TypeNetValeurOffusquee Nom;
   TypeNetChaineChiffree Adresse;
   TypeNetChaineChiffree CleRecuperation;
   bool EstPartage = false;

@@ -16,46 +16,24 @@ namespace ql {
 
 namespace {
 
-// The comparison options of an obfuscated value from their stored 16-bit
-// set (CodeProtocoleModeComparaison); bits past the last option are ignored.
-TCompareOptions ModeComparaisonDepuisNetUtilisateur(uint16_t ACode) {
-  TCompareOptions mode;
-  for (int option = coLingIgnoreCase; option <= coStringSort; ++option)
-    if ((ACode & (1u << option)) != 0) mode.Inclure(static_cast<TCompareOption>(option));
-  return mode;
-}
-
-template <class TValeur>
-TValeur ValeurOffusqueeDepuisNetUtilisateur(const TypeNetValeurOffusquee& ANet) {
-  TValeur valeur;
-  valeur.ValeurOffusquee = OctetsDepuisEnregistrementNet(ANet.ValeurOffusquee);
-  valeur.ModeComparaison = ModeComparaisonDepuisNetUtilisateur(ANet.ModeComparaison);
-  return valeur;
-}
-
-void ValeurOffusqueeVersNetUtilisateur(const TypeValeurOffusquee& AValeur, TypeNetValeurOffusquee& ANet) {
-  OctetsVersEnregistrementNet(AValeur.ValeurOffusquee, ANet.ValeurOffusquee);
-  ANet.ModeComparaison = CodeProtocoleModeComparaison(AValeur.ModeComparaison);
-}
-
 TypeSecretAuthentification SecretDepuisNetUtilisateur(const TypeNetSecretAuthentification& ANet) {
   TypeSecretAuthentification secret;
   secret.StatutMDP_ = ANet.StatutMDP_;
-  secret.EmpreinteNumerique_ = ValeurOffusqueeDepuisNetUtilisateur<TypeMotDePasseOffusque>(ANet.EmpreinteNumerique_);
-  secret.Alea_ = ValeurOffusqueeDepuisNetUtilisateur<TypeMotDePasseOffusque>(ANet.Alea_);
+  secret.EmpreinteNumerique_ = ValeurOffusqueeDepuisNet<TypeMotDePasseOffusque>(ANet.EmpreinteNumerique_);
+  secret.Alea_ = ValeurOffusqueeDepuisNet<TypeMotDePasseOffusque>(ANet.Alea_);
   secret.DateModif_ = ANet.DateModif_;
-  secret.MotDePasseInitial_ = ValeurOffusqueeDepuisNetUtilisateur<TypeMotDePasseOffusque>(ANet.MotDePasseInitial_);
-  secret.Login = ValeurOffusqueeDepuisNetUtilisateur<TypeLoginOffusque>(ANet.Login);
+  secret.MotDePasseInitial_ = ValeurOffusqueeDepuisNet<TypeMotDePasseOffusque>(ANet.MotDePasseInitial_);
+  secret.Login = ValeurOffusqueeDepuisNet<TypeLoginOffusque>(ANet.Login);
   return secret;
 }
 
 void SecretVersNetUtilisateur(const TypeSecretAuthentification& ASecret, TypeNetSecretAuthentification& ANet) {
   ANet.StatutMDP_ = ASecret.StatutMDP_;
-  ValeurOffusqueeVersNetUtilisateur(ASecret.EmpreinteNumerique_, ANet.EmpreinteNumerique_);
-  ValeurOffusqueeVersNetUtilisateur(ASecret.Alea_, ANet.Alea_);
+  ValeurOffusqueeVersNet(ASecret.EmpreinteNumerique_, ANet.EmpreinteNumerique_);
+  ValeurOffusqueeVersNet(ASecret.Alea_, ANet.Alea_);
   ANet.DateModif_ = ASecret.DateModif_;
-  ValeurOffusqueeVersNetUtilisateur(ASecret.MotDePasseInitial_, ANet.MotDePasseInitial_);
-  ValeurOffusqueeVersNetUtilisateur(ASecret.Login, ANet.Login);
+  ValeurOffusqueeVersNet(ASecret.MotDePasseInitial_, ANet.MotDePasseInitial_);
+  ValeurOffusqueeVersNet(ASecret.Login, ANet.Login);
 }
 
 // The functions of an old user kind: a super-administrator 195, a standard
@@ -127,8 +105,8 @@ void TNetUtilisateurDe<TNet>::LireCorps(TNet& ANet, TypeUtilisateur& AArticle, c
   } else {
     // The alea from the record's Ident, the date the conversion's.
     AArticle.SecretAuthentification.Convertir(
-        ValeurOffusqueeDepuisNetUtilisateur<TypeLoginOffusque>(ANet.LoginUtilisateur),
-        ValeurOffusqueeDepuisNetUtilisateur<TypeMotDePasseOffusque>(ANet.MotDePasse), ANet.MasquerMdP,
+        ValeurOffusqueeDepuisNet<TypeLoginOffusque>(ANet.LoginUtilisateur),
+        ValeurOffusqueeDepuisNet<TypeMotDePasseOffusque>(ANet.MotDePasse), ANet.MasquerMdP,
         ANet.MDPTemporaire, HorodatageUtcMsEnDateTime(GetHorodatageUtcMs(), false), static_cast<int32_t>(ANet.Ident));
   }
 
@@ -183,7 +161,7 @@ void TNetUtilisateurDe<TNet>::LireCorps(TNet& ANet, TypeUtilisateur& AArticle, c
 
   AArticle.AutorisationAccesConsoleHebergement = ANet.AutorisationAccesConsoleHebergement;
   AArticle.MotDePasseTelechargementCertificat =
-      ValeurOffusqueeDepuisNetUtilisateur<TypeMotDePasseOffusque>(ANet.MotDePasseTelechargementCertificat);
+      ValeurOffusqueeDepuisNet<TypeMotDePasseOffusque>(ANet.MotDePasseTelechargementCertificat);
   AArticle.DateGenerationMotDePasseTelechargementCertificat = ANet.DateGenerationMotDePasseTelechargementCertificat;
   AArticle.Synchronise = true;
 
@@ -235,7 +213,7 @@ IPtr<IResultat> TNetUtilisateurDe<TNet>::ArticleEnNet(const TypeUtilisateur& AAr
     ANet.TelephonePortable.Indicatif = this->ChiffrerChaine(AArticle.TelephonePortable.Indicatif());
     ANet.TelephonePortable.Numero = this->ChiffrerChaine(AArticle.TelephonePortable.Numero());
     ANet.AutorisationAccesConsoleHebergement = AArticle.AutorisationAccesConsoleHebergement;
-    ValeurOffusqueeVersNetUtilisateur(AArticle.MotDePasseTelechargementCertificat,
+    ValeurOffusqueeVersNet(AArticle.MotDePasseTelechargementCertificat,
                                       ANet.MotDePasseTelechargementCertificat);
     ANet.DateGenerationMotDePasseTelechargementCertificat = AArticle.DateGenerationMotDePasseTelechargementCertificat;
     return erreur;

@@ -45,14 +45,6 @@ QL_ENUMERATION(TypeOldGenreUtilisateur, OGU_SuperAdministrateur, OGU_Invite, OGU
 
 // ---- Stored layouts (the file's format: fields in this order)
 
-// An obfuscated login or password as stored: its block, and its comparison
-// options as their 16-bit set.
-struct TypeNetValeurOffusquee {
-  TOctetsEnregistrementNet ValeurOffusquee;
-  uint16_t ModeComparaison = 0;
-};
-QL_ARTICLE(TypeNetValeurOffusquee, ValeurOffusquee, ModeComparaison)
-
 // The authentication secret as stored: its fields as it holds them.
 struct TypeNetSecretAuthentification {
   TypeStatutMotDePasse StatutMDP_ = SMDP_Initial;

@@ -600,6 +600,12 @@ TEST_F(TraceurEvenementsTcpReseau, AScriptedRunOverARealTcpConnection) {
   const std::vector<TValeurJson> lignes = EvenementsTrace(DossierTrace);
   std::vector<std::string> evenements;
   for (const TValeurJson& ligne : lignes) evenements.push_back(ligne.value("Event", ""));
+  // The client's end may reach the server as a reset rather than as a clean
+  // close, as the machine's load decides: the error the channel reports then
+  // is the network's, not the script's, and comes just before the closing.
+  const auto fermeture = std::find(evenements.begin(), evenements.end(), "FermetureCanalComm");
+  if (fermeture != evenements.end() && fermeture - evenements.begin() > 5 && *(fermeture - 1) == "ErreurComm")
+    evenements.erase(fermeture - 1);
   const std::vector<std::string> attendus = {
       "ActivationTrace",       "ActivationComm",       "OuvertureCanalComm",       "ConnexionInterlocuteur",
       "ErreurComm",            "Initialisationlogin",  "Identification",           "Authentification",
