@@ -29,15 +29,6 @@ namespace ql {
 
 namespace {
 
-// What a failed save says: the exception's message, then the errors its
-// result gathered, so that the start's report names the cause.
-String MessageEchecEnregistrement(const Exception& AErreur) {
-  const auto* avecResultat = dynamic_cast<const EResultat*>(&AErreur);
-  const IPtr<IResultat> resultat = avecResultat != nullptr ? const_cast<EResultat*>(avecResultat)->GetResultat() : nullptr;
-  const String details = TexteResultatComplet(resultat, false, u" - ");
-  return details.empty() || details == AErreur.Message() ? AErreur.Message() : details;
-}
-
 // The modes the user-base file is opened in, and created in: the
 // controller's database shares its file for reading and writing once it
 // exists, and takes it alone while it makes it.
@@ -287,8 +278,14 @@ bool TGestionBaseUtilisateurs::Enregistrer() {
   try {
     EnregistrerNetBase(*FNetBase, *fichier, kModeEcritureFichierUTI, nullptr);
     return true;
+  } catch (EResultat& e) {
+    // The errors the save gathered, so that the start's report names the
+    // cause.
+    FMessageEnregistrement = TexteResultatComplet(e.GetResultat(), false, u" - ");
+    if (FMessageEnregistrement.empty()) FMessageEnregistrement = e.Message();
+    return false;
   } catch (const Exception& e) {
-    FMessageEnregistrement = MessageEchecEnregistrement(e);
+    FMessageEnregistrement = e.Message();
     return false;
   }
 }

@@ -14,6 +14,7 @@
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
 #include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
+#include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
@@ -23,21 +24,6 @@ namespace ql::test_InstanciateurBaseUTIKXControleur {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TDossiersBaseUTI : public TImplemente<TObjetInterfacable, IDossierSpecial> {
- public:
-  explicit TDossiersBaseUTI(fs::path ARacine) : TImplemente(true), FRacine(std::move(ARacine)) {}
-  String GetDossier(int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override { return {}; }
-  String GetDossierPourBase(StringView, int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override {
-    return {};
-  }
-  String GetDossierDonneesContexte(IContexteExecution&) override { return {}; }
-  String GetDossierDonnees() override { return Utf8VersString(FRacine.string() + "/"); }
-  bool SetDossierDonnees(StringView) override { return false; }
-
- private:
-  fs::path FRacine;
-};
 
 // Records each hook's call, in order, and gives the two objects the base
 // takes.
@@ -108,7 +94,7 @@ class InstanciateurBaseUTIKXControleur : public ::testing::Test {
   }
 
   tests::TFichierProfilsDeTest Fichier;
-  IPtr<IDossierSpecial> Dossiers = Creer<TDossiersBaseUTI>(Fichier.Dossier.Chemin());
+  IPtr<IDossierSpecial> Dossiers = Creer<test::TDossierDonneesDeTest>(Fichier.Dossier.Chemin());
   // The controller's own list; nothing is exported from it here.
   IPtr<TListeFournisseurLogStatistiques> Liste =
       Creer<TListeFournisseurLogStatistiques>(Dossiers, nullptr, nullptr, nullptr, String(), PQL_KX);

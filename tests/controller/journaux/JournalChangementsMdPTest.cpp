@@ -13,6 +13,7 @@
 #include "controller/journaux/JournalChangementsMdP.h"
 #include "framework/base/Exception.h"
 #include "tests/commun/ContenuFichier.h"
+#include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/commun/VerdictJq.h"
@@ -22,21 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::HorodatageUtc;
-
-class TDossiersTest : public TImplemente<TObjetInterfacable, IDossierSpecial> {
- public:
-  explicit TDossiersTest(fs::path ARacine) : TImplemente(true), FRacine(std::move(ARacine)) {}
-  String GetDossier(int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override { return {}; }
-  String GetDossierPourBase(StringView, int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override {
-    return {};
-  }
-  String GetDossierDonneesContexte(IContexteExecution&) override { return {}; }
-  String GetDossierDonnees() override { return Utf8VersString(FRacine.string()); }
-  bool SetDossierDonnees(StringView) override { return false; }
-
- private:
-  fs::path FRacine;
-};
 
 constexpr TGUID kSession = QL_GUID("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
 constexpr char kHorodatage[] = "15/01/2026 13:00:05:007 : ";  // the clock below, in Paris
@@ -97,7 +83,7 @@ TypeGestionDoubleAuthentification DoubleAuth(TypeModeGestionDoubleAuthentificati
 class JournalChangementsMdP : public ::testing::Test {
  protected:
   void SetUp() override {
-    FJournal = Creer<TJournalChangementsMdP>(Creer<TDossiersTest>(FDossier.Chemin()),
+    FJournal = Creer<TJournalChangementsMdP>(Creer<test::TDossierDonneesDeTest>(FDossier.Chemin()),
                                              [this] { return FMaintenant; });
     FAvant = Secret(u"jmartin");
     FApresPerso = FAvant;
@@ -372,7 +358,7 @@ TEST(JournalChangementsMdPFichiers, TheDayFilesAreNamedByTheLocalDate) {
   const int64_t veilleUtc = HorodatageUtc(2026, 3, 13, 11);     // 01:00 on the 14th, local; the 13th in UTC
   for (const int64_t instant : {maintenant, veilleUtc}) {
     SCOPED_TRACE(instant);
-    const auto journal = Creer<TJournalChangementsMdP>(Creer<TDossiersTest>(dossier.Chemin()),
+    const auto journal = Creer<TJournalChangementsMdP>(Creer<test::TDossierDonneesDeTest>(dossier.Chemin()),
                                                        [instant] { return instant; });
     const fs::path securite = dossier.Chemin() / "Journaux" / "Securite";
     EXPECT_EQ(journal->GetFichiersDuJour(0),

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tests/commun/ContenuFichier.h"
+#include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 
@@ -19,21 +20,6 @@ namespace ql::test_MemorisationJetonReconnexionAutoDoubleAuth {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TDossiersJetons : public TImplemente<TObjetInterfacable, IDossierSpecial> {
- public:
-  explicit TDossiersJetons(fs::path ARacine) : TImplemente(true), FRacine(std::move(ARacine)) {}
-  String GetDossier(int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override { return {}; }
-  String GetDossierPourBase(StringView, int32_t, TypeNiveauDossierSpecial, uint32_t, StringView) override {
-    return {};
-  }
-  String GetDossierDonneesContexte(IContexteExecution&) override { return {}; }
-  String GetDossierDonnees() override { return Utf8VersString(FRacine.string() + "/"); }
-  bool SetDossierDonnees(StringView) override { return false; }
-
- private:
-  fs::path FRacine;
-};
 
 using TMemorisation = TMemorisationJetonReconnexionAutoDoubleAuth;
 
@@ -48,7 +34,7 @@ class MemorisationJetonReconnexionAutoDoubleAuth : public ::testing::Test {
   }
 
   TDossierTemporaireTest Dossier;
-  IPtr<IDossierSpecial> Dossiers = Creer<TDossiersJetons>(Dossier.Chemin());
+  IPtr<IDossierSpecial> Dossiers = Creer<test::TDossierDonneesDeTest>(Dossier.Chemin());
   IPtr<test::THorlogeManuelle> Horloge = Creer<test::THorlogeManuelle>();
   TypeMotDePasseOffusque Jeton{u"{5D2C1A8E-jeton}"};
 };
