@@ -509,6 +509,40 @@ TEST_F(GestionBaseUtilisateursFichier, ImportingHandsTheFileToTheImportService) 
   TSetupBaseXi::SetFournisseurServices(*gestion->GetBase(), nullptr, nullptr);
 }
 
+// A file that claims more than the bound (a sparse file: nothing is on the
+// disk) is refused before a byte is read, by the import and by the
+// replacement, which reloads the file in place unchanged.
+TEST_F(GestionBaseUtilisateursFichier, AFileLargerThanTheBoundIsRefusedBeforeItIsRead) {
+  CreerFichier(Chemin, {u"Ancien"});
+  const TOctets ancien = LireOctets(Chemin);
+  TDossierTemporaireTest ailleurs;
+  const fs::path enorme = ailleurs.Chemin() / "Enorme.profils";
+  EcrireOctets(enorme, {1});
+  fs::resize_file(enorme, static_cast<uintmax_t>(TGestionBaseUtilisateurs::kTailleMaxImport) + 1);
+
+  const IPtr<TGestionBaseUtilisateurs> gestion = Nouvelle(Chemin);
+  gestion->InstancierBase();
+  ASSERT_EQ(gestion->OuvrirFichier(false, false, false), 1);
+  const auto messageDe = [&](auto AOperation) {
+    try {
+      AOperation(Utf8VersString(enorme.string()));
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return String();
+  };
+  EXPECT_NE(messageDe([&](const String& AChemin) { (void)gestion->ImporterFichier(AChemin, false); })
+                .find(u"Le fichier Enorme.profils est trop volumineux"),
+            String::npos);
+  EXPECT_NE(messageDe([&](const String& AChemin) { (void)gestion->RemplacerFichier(AChemin); })
+                .find(u"Le fichier Enorme.profils est trop volumineux"),
+            String::npos);
+  const std::vector<String> noms = NomsUtilisateurs(gestion->GetBase());
+  EXPECT_NE(std::find(noms.begin(), noms.end(), u"Ancien"), noms.end());
+  gestion->LibererBase();
+  EXPECT_EQ(LireOctets(Chemin), ancien);
+}
+
 }  // namespace
 
 // The role of another process holding the user-base file alone.
