@@ -3,7 +3,7 @@
 #include "controller/logins/AbonneGestionCachesSessions.h"
 #include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
-#include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
+#include "controller/servicesuti/InstanciateurBaseUTIKXControleur.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "controller/application/socle/InstallateurParametres.h"

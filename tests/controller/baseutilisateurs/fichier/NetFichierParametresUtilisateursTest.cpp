@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
+#include "controller/servicesuti/InstanciateurBaseUTIKXControleur.h"
 #include "data/netdonnees/NetException.h"
 #include "framework/base/Flux.h"
 #include "framework/serialisation/BinaryFormatter.h"

@@ -1,4 +1,4 @@
-#include "controller/baseutilisateurs/InstanciateurBaseUTIKXControleur.h"
+#include "controller/servicesuti/InstanciateurBaseUTIKXControleur.h"
 
 #include <memory>
 #include <utility>
