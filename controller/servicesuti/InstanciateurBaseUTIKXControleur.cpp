@@ -6,6 +6,7 @@
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
+#include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
@@ -68,8 +69,8 @@ void TInstanciateurBaseUTIKXControleur::InstancierBase(int32_t AGenre, TBaseXi*&
 }
 
 IPtr<IInterventionsBaseUtilisateurs> TInstanciateurBaseUTIKXControleur::CreerInterventionsBaseUtilisateursKX(
-    TBaseXiUTI&) {
-  return nullptr;
+    TBaseXiUTI& ABase) {
+  return Creer<TInterventionsBaseUtilisateursKX>(&ABase);
 }
 
 IPtr<IInterface> TInstanciateurBaseUTIKXControleur::CreerGestionnaireDroitModifMdPUtilisateurKX(TBaseXiUTI&) {

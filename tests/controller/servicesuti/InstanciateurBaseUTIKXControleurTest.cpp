@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
+#include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
@@ -117,7 +118,7 @@ TEST_F(InstanciateurBaseUTIKXControleur, WritesAServedBaseOfTheProductAsTenZeroZ
   EXPECT_TRUE(netBase->EcrivainDirectInstalle());
   EXPECT_EQ(base.GetDictionnaireExtensions().Get<IInformationApplication>(false).Get(), Information.Get());
   EXPECT_FALSE(base.GetDictionnaireExtensions().Connait(IGestionnaireDroitModifMdPUtilisateur::IID));
-  EXPECT_FALSE(netBase->GetInterventions());
+  EXPECT_TRUE(dynamic_cast<TInterventionsBaseUtilisateursKX*>(netBase->GetInterventions().Get()));
 
   Fichier.Creer(*netBase);
   const nlohmann::json lu = test::LireFichierProfilsIndependant(Fichier.Chemin);
