@@ -25,9 +25,7 @@ struct TPlageDroitsMaj {
 
 TypeEnsembleDroitsFonctionnels DroitsMaj(std::initializer_list<TPlageDroitsMaj> APlages) {
   TypeEnsembleDroitsFonctionnels droits;
-  for (const TPlageDroitsMaj& plage : APlages) {
-    for (size_t droit = plage.Premier; droit <= plage.Dernier; ++droit) droits.set(droit);
-  }
+  for (const TPlageDroitsMaj& plage : APlages) droits |= EnsembleDroitsFonctionnels({{plage.Premier, plage.Dernier}});
   return droits;
 }
 
@@ -46,12 +44,12 @@ inline constexpr uint8_t kMajTous = kMajSaufConsult | kMajConsult;
 // and SinonRetires.
 struct TypeChangementDroitsMaj {
   uint8_t Genres = kMajTous;
-  TypeEnsembleDroitsFonctionnels Detenus;
+  TypeEnsembleDroitsFonctionnels Detenus{};
   bool UnSuffit = false;
-  TypeEnsembleDroitsFonctionnels Ajoutes;
-  TypeEnsembleDroitsFonctionnels Retires;
-  TypeEnsembleDroitsFonctionnels SinonAjoutes;
-  TypeEnsembleDroitsFonctionnels SinonRetires;
+  TypeEnsembleDroitsFonctionnels Ajoutes{};
+  TypeEnsembleDroitsFonctionnels Retires{};
+  TypeEnsembleDroitsFonctionnels SinonAjoutes{};
+  TypeEnsembleDroitsFonctionnels SinonRetires{};
 };
 
 void AppliquerChangementDroitsMaj(const TypeChangementDroitsMaj& AChangement, TypeGenreAutorisation AAutorisation,
