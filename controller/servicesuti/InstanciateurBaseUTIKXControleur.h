@@ -28,6 +28,7 @@
 #include "data/sessions/I_GestionDeconnexions.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "framework/objets/DeclarationsObjets.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "framework/traces/I_Journal.h"
 
@@ -45,6 +46,9 @@ struct TypeCollaborateursBaseUTIControleur {
   IPtr<IJournalException> JournalException;
   IPtr<IListeFournisseurLogStatistiques> ListeFournisseursLogStatistiques;
   IPtr<ISessionsClientsHttp> SessionsHttp;
+  // The application's, where the process-wide functional-rights manager is
+  // registered; it outlives the bases. Nil: no password-right manager.
+  const TDictionnaireExtensions* DictionnaireApplication = nullptr;
 };
 
 // The journal of the invocations of the user base's services: its folder
