@@ -1,6 +1,7 @@
 #include "controller/logins/GestionDroitsFonctionnelsAdmin.h"
 
 #include <utility>
+#include <vector>
 
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 #include "controller/baseutilisateurs/BaseXiUTI.h"

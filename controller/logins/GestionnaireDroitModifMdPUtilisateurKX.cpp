@@ -1,6 +1,7 @@
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
 
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
+#include "framework/objets/DictionnaireExtensions.h"
 
 namespace ql {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
-#include "framework/objets/DictionnaireExtensions.h"
+#include "framework/objets/DeclarationsObjets.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/boucle/VerificateurSequence.h"
 

@@ -11,6 +11,7 @@
 #include "controller/baseutilisateurs/contrats/I_ServicesGroupesAffectations.h"
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
 #include "data/tables/XiObj.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"

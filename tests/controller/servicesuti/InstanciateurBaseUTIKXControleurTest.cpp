@@ -13,6 +13,7 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
 #include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
 #include "tests/commun/DossierDonneesDeTest.h"
