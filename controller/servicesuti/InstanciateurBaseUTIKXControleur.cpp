@@ -6,6 +6,7 @@
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
+#include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
@@ -74,7 +75,8 @@ IPtr<IInterventionsBaseUtilisateurs> TInstanciateurBaseUTIKXControleur::CreerInt
 }
 
 IPtr<IInterface> TInstanciateurBaseUTIKXControleur::CreerGestionnaireDroitModifMdPUtilisateurKX(TBaseXiUTI&) {
-  return nullptr;
+  if (FCollaborateurs.DictionnaireApplication == nullptr) return nullptr;
+  return Creer<TGestionnaireDroitModifMdPUtilisateurKX>(*FCollaborateurs.DictionnaireApplication);
 }
 
 void TInstanciateurBaseUTIKXControleur::CreerJournalisationChangementsMdPUTI(TBaseXiUTI&, TNetBaseUTI&) {}

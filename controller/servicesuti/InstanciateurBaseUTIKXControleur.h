@@ -15,8 +15,10 @@
 // The collaborators other subsystems make (interventions, password-change
 // right manager and journal, notification purge, security analysis and
 // mails, server-launch watcher) are created through the Creer... hooks
-// below, each called once per instantiation, in the base's creation order;
-// they make nothing until those subsystems fill them.
+// below, each called once per instantiation, in the base's creation order.
+// The interventions (the groups' functional rights brought up to date as
+// they are read) and the password-change right manager are made; the other
+// hooks make nothing until their subsystems fill them.
 #pragma once
 
 #include "comm/http/I_SessionsClientsHttp.h"
@@ -28,6 +30,7 @@
 #include "data/sessions/I_GestionDeconnexions.h"
 #include "framework/application/I_DossiersApplication.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
+#include "framework/objets/DeclarationsObjets.h"
 #include "framework/traces/I_FournisseurLogStatistiques.h"
 #include "framework/traces/I_Journal.h"
 
@@ -45,6 +48,9 @@ struct TypeCollaborateursBaseUTIControleur {
   IPtr<IJournalException> JournalException;
   IPtr<IListeFournisseurLogStatistiques> ListeFournisseursLogStatistiques;
   IPtr<ISessionsClientsHttp> SessionsHttp;
+  // The application's, where the process-wide functional-rights manager is
+  // registered; it outlives the bases. Nil: no password-right manager.
+  const TDictionnaireExtensions* DictionnaireApplication = nullptr;
 };
 
 // The journal of the invocations of the user base's services: its folder

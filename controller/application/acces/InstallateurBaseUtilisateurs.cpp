@@ -54,7 +54,7 @@ TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur
           AContexte.ChiffrementSecrets, AContexte.Deconnexions, AContexte.Hebergement, AContexte.JournalChangementsMdP,
           composants.FJournalGestionJetons, AContexte.Dossiers, AContexte.EnvoiMail, AContexte.JournalException,
           IPtr<IListeFournisseurLogStatistiques>(composants.FListeFournisseursLogStatistiques),
-          AContexte.SessionsHttp});
+          AContexte.SessionsHttp, &AContexte.Dictionnaire});
   // The base's services learn the caller's languages and session from the
   // annex data of each call.
   instanciateurBase->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesBaseUTI(false, AContexte.Sessions));

@@ -76,8 +76,13 @@ struct IDroitsImportExportBaseProduit : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{A4146823-0CF1-4CA6-9FDC-C21B7B7E9FC6}");
 };
 
+// Whether a user may change the password of other users; the user base's
+// password check finds it in the base's extension dictionary.
 struct IGestionnaireDroitModifMdPUtilisateur : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{998D5741-83FB-4946-A782-CE9D8B951B10}");
+  static constexpr TGUID IID = QL_GUID("{63B0050F-3FB3-4958-9862-F79541D927A8}");
+
+  // For the user AUtilisateur acting on the data server AServeurDonnees.
+  [[nodiscard]] virtual bool PeutModifierMotDePasse(uint32_t AUtilisateur, uint32_t AServeurDonnees) = 0;
 };
 
 }  // namespace ql

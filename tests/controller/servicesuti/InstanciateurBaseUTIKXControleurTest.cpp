@@ -10,9 +10,11 @@
 #include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
+#include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/invocation/GestionDonneesAnnexesComposee.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
+#include "framework/objets/DictionnaireExtensions.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
 #include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
 #include "tests/commun/DossierDonneesDeTest.h"
@@ -65,6 +67,7 @@ class TInstanciateurAvecCrochets : public TInstanciateurBaseUTIKXControleur {
   class TDroitModifMdP : public TImplemente<TObjetInterfacable, IGestionnaireDroitModifMdPUtilisateur> {
    public:
     TDroitModifMdP() : TImplemente(true) {}
+    bool PeutModifierMotDePasse(uint32_t, uint32_t) override { return false; }
   };
 };
 
@@ -178,6 +181,44 @@ TEST_F(InstanciateurBaseUTIKXControleur, EachHookIsCalledOncePerInstantiationInT
         netBase->GetBaseUTI()->GetDictionnaireExtensions().Get<IGestionnaireDroitModifMdPUtilisateur>(false));
     EXPECT_EQ(droit.Get(), instanciateur->DroitModifMdP.Get());
   }
+}
+
+// The process-wide functional-rights manager of the test: only user 5 on
+// data server 2 holds the password right.
+class TDroitsFonctionnelsDeTest : public TImplemente<TObjetInterfacable, IGestionDroitsFonctionnelsAdmin> {
+ public:
+  TDroitsFonctionnelsDeTest() : TImplemente(true) {}
+  TypeDetailDroitsFonctionnels GetDroitsGroupe(uint32_t) override { return {}; }
+  bool SetDroitsGroupe(uint32_t, const TypeDetailDroitsFonctionnels&) override { return false; }
+  TypeDetailDroitsFonctionnels GetDroitsUtilisateur(uint32_t AUtilisateur, uint32_t AServeurDonnees) override {
+    TypeDetailDroitsFonctionnels droits{};
+    droits[kChampDroitModifMdPUtilisateurs] = AUtilisateur == 5 && AServeurDonnees == 2;
+    return droits;
+  }
+  bool OperationReservee4() override { return true; }
+  bool OperationReservee5() override { return true; }
+  bool OperationReservee6() override { return true; }
+  bool OperationReservee7() override { return true; }
+};
+
+TEST_F(InstanciateurBaseUTIKXControleur, EachBaseOffersAPasswordRightManagerAskingTheApplicationsRightsManager) {
+  TDictionnaireExtensions application;
+  TypeCollaborateursBaseUTIControleur collaborateurs = Collaborateurs();
+  collaborateurs.DictionnaireApplication = &application;
+  const auto instanciateur = Creer<TInstanciateurBaseUTIKXControleur>(Information, nullptr, nullptr, collaborateurs);
+  const IPtr<TNetBaseUTI> premiere = Instancier(*instanciateur);
+  const IPtr<TNetBaseUTI> seconde = Instancier(*instanciateur);
+  const IPtr<IGestionnaireDroitModifMdPUtilisateur> droit =
+      premiere->GetBaseUTI()->GetDictionnaireExtensions().Get<IGestionnaireDroitModifMdPUtilisateur>(false);
+  ASSERT_TRUE(droit);
+  EXPECT_NE(droit.Get(),
+            seconde->GetBaseUTI()->GetDictionnaireExtensions().Get<IGestionnaireDroitModifMdPUtilisateur>(true).Get());
+  // Asked at each question: the manager may be registered after the base.
+  EXPECT_FALSE(droit->PeutModifierMotDePasse(5, 2));
+  application.AjouterExtension(IGestionDroitsFonctionnelsAdmin::IID, Creer<TDroitsFonctionnelsDeTest>());
+  EXPECT_TRUE(droit->PeutModifierMotDePasse(5, 2));
+  EXPECT_FALSE(droit->PeutModifierMotDePasse(5, 3));
+  EXPECT_FALSE(droit->PeutModifierMotDePasse(6, 2));
 }
 
 }  // namespace
