@@ -2,8 +2,8 @@
 // the user by the user's identifier (Ident) only and reads everything else
 // from the user base its manager holds: the base and the user's number are
 // looked up at the first question and kept until ReinitialiserCaches (the
-// session manager has every session forget them when the base is created
-// anew).
+// session's, which the session manager's ReinitialiserSessions calls for
+// every session).
 //
 //   auto qui = std::make_unique<TQuiUTI>(gestionBase, ident);
 //   qui->GetIdentite(kFormeIdentiteAffichage);  // the user's display name
