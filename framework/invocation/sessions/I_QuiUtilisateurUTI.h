@@ -17,8 +17,8 @@ namespace ql {
 struct IQuiUtilisateurUTI : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{7B1A5077-D5AA-48EA-8E72-163AF84FAF64}");
 
-  // The user's number in the users table; 0 when the base does not hold the
-  // user (or no base is open).
+  // The user's number in the users table, kept once found until the
+  // who-object's caches are reset; 0 while it is not found (no open base).
   virtual uint32_t GetNumero() = 0;
   // The user's identifier, fixed for the who-object's life.
   virtual uint32_t GetIdent() = 0;
