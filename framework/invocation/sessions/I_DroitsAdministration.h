@@ -60,7 +60,7 @@ struct IDroitHebergement : virtual IInterface {
 
 // Marker: using the sent-mail base.
 struct IDroitBEE : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{374F413B-DFC1-444C-9771-BDB2FDF1E581}");
+  static constexpr TGUID IID = QL_GUID("{1D13134F-3D08-4AD5-96DD-262A0D0C9F54}");
 };
 
 // The rights below are implemented by the login layer from the user base.
