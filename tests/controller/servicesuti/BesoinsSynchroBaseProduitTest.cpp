@@ -35,7 +35,7 @@ class TAbonneBesoinsSynchro : public TImplemente<TObjetInterfacable, INotifieurC
 // A user base whose database object announces the needs, with one recording
 // subscriber.
 class BesoinsSynchroBaseProduit : public ::testing::Test {
- protected:
+ public:
   BesoinsSynchroBaseProduit() {
     TBaseXi* base = nullptr;
     Instanciateur->InstancierBase(0, base, NetBase);
