@@ -55,6 +55,8 @@ void TInstanciateurBaseUTIServeur::CreerBaseServeur(
   TBaseXiUTI* baseUTI = base.get();
   IPtr<TNetBaseUTI> netBase =
       CreerNetBase<TNetBaseUTI>(AGenre, std::move(base), true, IPtr<IPersonnalisationNetBase>(this), GetInformation());
+  // The data servers of a served base resynchronise after its committed changes.
+  netBase->SetOptions(kOptionNetBaseAnnonceBesoinsSynchro);
   DeclarerProxiesNotificationsBaseUTI(*baseUTI, *netBase);
   baseUTI->GetTable<TXiServeurDonnees>()->SetModeMonoServeur(AModeMonoServeur);
   if (auto* interlocuteur = dynamic_cast<TInterlocuteur*>(netBase->GetInterlocuteur().Get()))

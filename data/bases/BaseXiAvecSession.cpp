@@ -38,6 +38,10 @@ void TBaseXiAvecSession::VerifierDroit(bool AAutorise) {
   TServiceInvocableAvecSession::VerifierDroit(AAutorise);
 }
 
+bool TBaseXiAvecSession::TryGetDroit(const TGUID& AGuid, IPtr<IInterface>& ADroit) const {
+  return TServiceInvocableAvecSession::TryGetExtensionDeSession(GetSessionCourante(), AGuid, ADroit);
+}
+
 void TBaseXiAvecSession::SetOuverte(bool AOuverte) {
   TBaseXi::SetOuverte(AOuverte);
   if (AOuverte) SetValeurContexteSession(0);

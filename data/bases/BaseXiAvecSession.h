@@ -1,13 +1,14 @@
 // A base of Xi tables that knows the user session on whose behalf services
-// work: the current session and its identity, a check of rights, and the
-// integer value of the session context that services save and restore
-// around operations that may change it. Marking the base loaded resets that
+// work: the current session and its identity, its rights and their check,
+// and the integer value of the session context that services save and
+// restore around operations that may change it. Marking the base loaded resets that
 // value to 0.
 #pragma once
 
 #include <cstdint>
 
 #include "data/bases/BaseXi.h"
+#include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 
 namespace ql {
@@ -54,6 +55,39 @@ class TBaseXiAvecSession : public TBaseXi {
   void SetValeurContexteSession(int32_t AValeur) const;
   // EExceptionDroitsInsuffisants when AAutorise is false.
   static void VerifierDroit(bool AAutorise);
+
+  // ---- Rights of the current session
+  // The right object registered in the current session under the right
+  // interface AGuid (its temporary extensions first, then its permanent
+  // ones). False and nil without a session or without that right: a call
+  // that comes without a session holds no right.
+  [[nodiscard]] bool TryGetDroit(const TGUID& AGuid, IPtr<IInterface>& ADroit) const;
+  template <class I>
+  [[nodiscard]] bool TryGetDroit(IPtr<I>& ADroit) const {
+    IPtr<IInterface> droit;
+    ADroit = nullptr;
+    return TryGetDroit(I::IID, droit) && Supports<I>(droit, ADroit);
+  }
+  // TryGetDroit, raising EExceptionDroitsInsuffisants "Droits insuffisants"
+  // when the session lacks the right (or there is no session).
+  template <class I>
+  IPtr<I> GetDroit() const {
+    IPtr<I> droit;
+    VerifierDroit(TryGetDroit<I>(droit));
+    return droit;
+  }
+  [[nodiscard]] bool TryGetDroitGestionSecuriteUTI(IPtr<IDroitGestionSecuriteUTI>& ADroit) const {
+    return TryGetDroit(ADroit);
+  }
+  [[nodiscard]] bool TryGetDroitGestionServeur(IPtr<IDroitGestionServeur>& ADroit) const { return TryGetDroit(ADroit); }
+  [[nodiscard]] bool TryGetDroitAdministrationServeur(IPtr<IDroitAdministrationServeur>& ADroit) const {
+    return TryGetDroit(ADroit);
+  }
+  IPtr<IDroitGestionSecuriteUTI> GetDroitGestionSecuriteUTI() const { return GetDroit<IDroitGestionSecuriteUTI>(); }
+  IPtr<IDroitGestionServeur> GetDroitGestionServeur() const { return GetDroit<IDroitGestionServeur>(); }
+  IPtr<IDroitAdministrationServeur> GetDroitAdministrationServeur() const {
+    return GetDroit<IDroitAdministrationServeur>();
+  }
 
   // Marked loaded, the session context value goes back to 0.
   void SetOuverte(bool AOuverte) override;

@@ -80,6 +80,11 @@ QL_ENUMERATION(TypeEvenementNetBase, evt_NomBaseChange, evt_ChargementBaseChange
                evt_GestionProxiesSurOuvertureBase, evt_ReussiteEcritureBase, evt_EchecEcritureBase,
                evt_ChangementIdentifiantBase, evt_InitialisationParametresUtilisateurs)
 
+// Bit of a database object's option set (GetOptions): after the outermost
+// commit of a change to the parts of a user base that the product's data
+// servers copy, the data servers are told to resynchronise.
+inline constexpr uint32_t kOptionNetBaseAnnonceBesoinsSynchro = 0x2000;
+
 // An event of a database object, with the database first.
 struct TEvenementNetBase : TPtrMethode<TEvenementNetBase, TNetBase*, TypeEvenementNetBase> {};
 
@@ -243,6 +248,11 @@ class TNetBase
   void VerifierDrapeauxEntete() const;
   uint8_t GetOptionsOuverture() override { return FOptionsOuverture; }
   void SetOptionsOuverture(uint8_t AOptions) { FOptionsOuverture = AOptions; }
+  // The database object's 32-bit option set, empty at creation; its owner
+  // sets it (kOptionNetBase...).
+  uint32_t GetOptions() const { return FOptions; }
+  void SetOptions(uint32_t AOptions) { FOptions = AOptions; }
+  bool OptionActive(uint32_t AOption) const { return (FOptions & AOption) == AOption; }
 
   // ---- Versions
   // The version of the data in memory.
@@ -471,6 +481,7 @@ class TNetBase
   std::unique_ptr<TLectureEcritureCommandesModifications> FLectureEcritureCommandes;
   uint32_t FEtatsNumerotes = 0;
   uint8_t FOptionsOuverture = 0;
+  uint32_t FOptions = 0;
   uint32_t FDrapeauxEntete = 0;
   uint8_t FOctetEntete2 = 0;
   uint8_t FOctetFormatEntete = 0;

@@ -29,4 +29,9 @@ IPtr<ITransactionBase> TServiceBaseTransactionnel::DemarrerTransaction(bool ASim
   return GetBaseXi()->DemarrerTransaction(ASimulation);
 }
 
+bool TServiceBaseAvecSession::PossedeDroit(const TGUID& ADroit) const {
+  IPtr<IInterface> droit;
+  return FBaseAvecSession->TryGetDroit(ADroit, droit);
+}
+
 }  // namespace ql

@@ -1,10 +1,17 @@
 // The invocable services that read and change a base of tables: bound to
 // the Xi base, with the checks that refuse to delete or change a default
-// article, and, for the transactional ones, the opening of a transaction.
+// article, and, for the transactional ones, the opening of a transaction and
+// the running of steps in one. Those over a base that knows its current
+// session also check the caller's rights:
+//
+//   VerifierDroit(PossedeDroit<IDroitAdministrationUtilisateurs>());
+//   return ExecuterEnTransaction([&] { ...; return resultat; });
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "data/bases/BaseXiAvecSession.h"
 #include "data/bases/I_BaseTrans.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 
@@ -39,9 +46,60 @@ class TServiceBaseTransactionnel : public TServiceBase {
  public:
   using TServiceBase::TServiceBase;
 
-  // A transaction on the service's base; the caller commits it on success
-  // and rolls it back when an exception escapes.
+  // A transaction on the service's base (nested in the current one when
+  // there is one); the caller commits it on success and rolls it back when
+  // an exception escapes.
   IPtr<ITransactionBase> DemarrerTransaction(bool ASimulation);
+
+  // Runs AEtapes in a transaction of its own: committed when they return,
+  // rolled back when they raise, the exception going on unchanged. Answers
+  // what AEtapes answer.
+  template <class F>
+  decltype(auto) ExecuterEnTransaction(F&& AEtapes) {
+    const IPtr<ITransactionBase> transaction = DemarrerTransaction(false);
+    try {
+      if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+        AEtapes();
+        transaction->Commit();
+      } else {
+        decltype(auto) resultat = AEtapes();
+        transaction->Commit();
+        return resultat;
+      }
+    } catch (...) {
+      transaction->Rollback();
+      throw;
+    }
+  }
+};
+
+// A transactional service over a base that knows the session of the call it
+// serves: the current session and its rights. A call without a session
+// holds no right.
+class TServiceBaseAvecSession : public TServiceBaseTransactionnel {
+  QL_CLASSE(TServiceBaseAvecSession, TServiceBaseTransactionnel)
+
+ public:
+  // ABaseXi is not owned.
+  TServiceBaseAvecSession(TListeProxiesServicesInvocables* AListeProxies, TBaseXiAvecSession* ABaseXi)
+      : TServiceBaseTransactionnel(AListeProxies, ABaseXi), FBaseAvecSession(ABaseXi) {}
+
+  TBaseXiAvecSession* GetBaseXiAvecSession() const { return FBaseAvecSession; }
+  // The caller's session; nil when the call has none.
+  IPtr<ISessionUtilisateur> GetSessionCourante() const { return FBaseAvecSession->GetSessionCourante(); }
+  // Whether the current session holds the right of interface ADroit; false
+  // without a session.
+  [[nodiscard]] bool PossedeDroit(const TGUID& ADroit) const;
+  template <class I>
+  [[nodiscard]] bool PossedeDroit() const {
+    return PossedeDroit(I::IID);
+  }
+  // EExceptionDroitsInsuffisants "Droits insuffisants" when AAutorise is
+  // false: the base's one check, under the name services call.
+  static constexpr void (*VerifierDroit)(bool AAutorise) = &TBaseXiAvecSession::VerifierDroit;
+
+ private:
+  TBaseXiAvecSession* FBaseAvecSession;
 };
 
 }  // namespace ql

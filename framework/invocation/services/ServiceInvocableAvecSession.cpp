@@ -15,10 +15,14 @@ IPtr<ISessionUtilisateur> TServiceInvocableAvecSession::GetSession() const {
 }
 
 bool TServiceInvocableAvecSession::TryGetExtensionSession(const TGUID& AGuid, IPtr<IInterface>& AExtension) const {
+  return TryGetExtensionDeSession(GetSession(), AGuid, AExtension);
+}
+
+bool TServiceInvocableAvecSession::TryGetExtensionDeSession(const IPtr<ISessionUtilisateur>& ASession,
+                                                            const TGUID& AGuid, IPtr<IInterface>& AExtension) {
   AExtension = nullptr;
-  const IPtr<ISessionUtilisateur> session = GetSession();
-  if (!session) return false;
-  return session->TryGetExtension(AGuid, AExtension);
+  if (!ASession) return false;
+  return ASession->TryGetExtension(AGuid, AExtension);
 }
 
 IPtr<IInterface> TServiceInvocableAvecSession::GetExtensionSession(const TGUID& AGuid) const {

@@ -32,6 +32,10 @@ class TServiceInvocableAvecSession : public TServiceInvocable {
   // then from its permanent ones, without raising. False (and nil) without a
   // session or when neither has it.
   bool TryGetExtensionSession(const TGUID& AGuid, IPtr<IInterface>& AExtension) const;
+  // The same lookup in ASession (nil: false and nil), for those that find
+  // the session elsewhere (a base that knows the current session).
+  static bool TryGetExtensionDeSession(const IPtr<ISessionUtilisateur>& ASession, const TGUID& AGuid,
+                                       IPtr<IInterface>& AExtension);
   template <class I>
   bool TryGetExtensionSession(IPtr<I>& AExtension) const {
     IPtr<IInterface> extension;

@@ -1,0 +1,119 @@
+// The frame of the remote services of the user base: a service derives from
+// TImplemente<TServiceBaseUtilisateurs, IServiceX>, is created with
+// CreerService<T>(liste, base, netBase) and declares itself with the table of
+// its article-number parameters; each operation states its right, whether it
+// runs in a transaction and which synchronisation needs it signals, and
+// writes only its own steps (read, validate, write):
+//
+//   void DeclarerProxies() override {
+//     DeclarerServiceUTI<IServiceGroupe>({{u"ANumeroGroupe", GetBaseUTI()->GetTable<TXiGroupeUtilisateurs>()},
+//                                         {u"ATableauGroupes.Elements", ...}});
+//   }
+//   IPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ATableauGroupes, TypeOptionOperationTableau AOption) {
+//     return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(),
+//                      {.Transaction = true, .Besoins = {GOSBP_GroupeUtilisateur}}, [&] {
+//       return ExecuterOperationTableau(ATableauGroupes, AOption, TypeGenreResultatTableauPartiel::Suppression,
+//                                       table, [&](uint32_t ANumero) { ... });
+//     });
+//   }
+//
+// The right is checked before anything is read; a call without a session
+// holds no right, so it is refused with "Droits insuffisants". Services run
+// on the main thread, as everything that touches the user base.
+#pragma once
+
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
+
+#include "controller/servicesuti/BesoinsSynchroBaseProduit.h"
+#include "data/resultats/OperationTableau.h"
+#include "data/resultats/ServiceBase.h"
+#include "framework/base/Chaine.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "platform/boucle/VerificateurSequence.h"
+
+namespace ql {
+
+class TBaseXiUTI;
+class TNetBase;
+class TXiClientServeur_;
+
+QL_RESOURCESTRING(ServiceBaseUtilisateurs_RS_ParametreNumeroInconnu_S,
+                  u"Le paramètre %s ne figure dans aucune méthode du service.")
+
+// One article-number parameter of a service: its path ("ANumeroUtilisateur",
+// or "ATableauUtilisateurs.Elements" for an array), the table its numbers
+// belong to, and the one method it is declared in (empty: every method that
+// has a parameter of that path).
+struct TypeParametreNumeroArticle {
+  StringView Chemin;
+  TXiClientServeur_* Table = nullptr;
+  StringView Methode{};
+};
+
+// How an operation runs around its steps.
+struct TypeFormeOperation {
+  // In a transaction of its own (nested in the current one if any).
+  bool Transaction = false;
+  // Signalled once the steps succeeded, in this order.
+  std::vector<TypeGenreOperationSynchroBaseProduit> Besoins{};
+};
+
+class TServiceBaseUtilisateurs : public TServiceBaseAvecSession {
+  QL_CLASSE(TServiceBaseUtilisateurs, TServiceBaseAvecSession)
+
+ public:
+  // ABase and ANetBase (the database object that persists ABase) are not
+  // owned.
+  TServiceBaseUtilisateurs(TListeProxiesServicesInvocables* AListeProxies, TBaseXiUTI* ABase, TNetBase* ANetBase);
+
+  TBaseXiUTI* GetBaseUTI() const { return FBaseUTI; }
+  TNetBase* GetNetBase() const { return FNetBase; }
+
+  // The data servers will be told to resynchronise that part of the user
+  // base after the outermost commit (at once outside any transaction).
+  void SignalerBesoinSynchro(TypeGenreOperationSynchroBaseProduit ABesoin) const;
+
+  // An operation: "Droits insuffisants" unless AAutorise, then AEtapes
+  // (read, validate, write), in a transaction when AForme says so, then the
+  // needs of AForme. Answers what AEtapes answer.
+  template <class F>
+  decltype(auto) Operation(bool AAutorise, const TypeFormeOperation& AForme, F&& AEtapes) {
+    QL_VERIFIER_SEQUENCE(FSequence);
+    VerifierDroit(AAutorise);
+    auto etapes = [&]() -> decltype(auto) {
+      if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+        AEtapes();
+        SignalerBesoins(AForme);
+      } else {
+        decltype(auto) resultat = AEtapes();
+        SignalerBesoins(AForme);
+        return resultat;
+      }
+    };
+    if (AForme.Transaction) return ExecuterEnTransaction(etapes);
+    return etapes();
+  }
+
+ protected:
+  // Declares the service of interface I: its description, the article-number
+  // serializers of AParametres (EArgumentException for a path no method
+  // has), and its generic proxy for every kind of client, "AsynchronePossible"
+  // when the interface's name ends in "Async".
+  template <class I>
+  void DeclarerServiceUTI(std::initializer_list<TypeParametreNumeroArticle> AParametres) {
+    DeclarerServiceUTI(TInfoServiceInvocableAuto::Create<I>(), AParametres);
+  }
+  void DeclarerServiceUTI(const IPtr<TInfoServiceInvocable>& ADescription,
+                          std::initializer_list<TypeParametreNumeroArticle> AParametres);
+
+ private:
+  void SignalerBesoins(const TypeFormeOperation& AForme) const;
+
+  TBaseXiUTI* FBaseUTI;
+  TNetBase* FNetBase;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
+};
+
+}  // namespace ql
