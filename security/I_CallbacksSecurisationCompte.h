@@ -1,5 +1,5 @@
 // The callbacks through which the user base's account-security service
-// answers an account's manager (I_GestionSecurisationCompteServeur.h): the
+// answers an account's manager (securisationcompte/I_GestionSecurisationCompteServeur.h): the
 // new temporary password and PIN of a support staff's reset, to be shown to
 // the support staff, and the outcome of a PIN reset code's check.
 #pragma once

@@ -17,14 +17,11 @@
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
-#include "security/I_GestionSecurisationCompteServeur.h"
 #include "security/login/I_IdentificationUtilisateur.h"
+#include "security/securisationcompte/I_GestionSecurisationCompteServeur.h"
+#include "security/securisationcompte/Type_ContexteAuthSecurisationCompte.h"
 
 namespace ql {
-
-// In which context an account is secured during a login.
-QL_ENUMERATION(TypeContexteAuthSecurisationCompte, CSC_Quorlane, CSC_DelegationAuthentification,
-               CSC_ConnexionViaToken, CSC_DemoHttp, CSC_ConnexionParCookie)
 
 // Logs a user in once identified and authenticated: each kind of client's
 // login managers implement LoguerUtilisateur.

@@ -16,7 +16,7 @@
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
 #include "framework/invocation/interlocuteurs/Type_ModeDeconnexionApplicatif.h"
 #include "framework/objets/DictionnaireExtensions.h"
-#include "security/I_GestionSecurisationCompteServeur.h"
+#include "security/securisationcompte/I_GestionSecurisationCompteServeur.h"
 
 namespace ql {
 

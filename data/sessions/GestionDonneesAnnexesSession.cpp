@@ -7,7 +7,7 @@
 #include "framework/serialisation/I_ContexteSerialisation.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/serialisation/Serialisation.h"
-#include "security/I_GestionSecurisationCompteServeur.h"
+#include "security/securisationcompte/I_GestionSecurisationCompteServeur.h"
 
 namespace ql {
 
@@ -43,7 +43,7 @@ class TTransactionBackendServicesIdSession : public TImplemente<TObjetInterfacab
     FActivee = true;
     IPtr<IGestionSecurisationCompteServeur> securisation;
     if (FVerifier && session->GetExtensions().TryGet<IGestionSecurisationCompteServeur>(securisation) &&
-        !securisation->EstAuthentifiee()) {
+        !securisation->EstValide()) {
       Restaurer();
       RefuserAccesNonAuthentifie();
     }

@@ -70,8 +70,10 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesGestionDeconnexions, (DeclOptionsChamp
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairiesCertificatsRessources,
                      (DeclOptionsChamps({{"MotDePasseConteneurs"},
                                          {"ConteneurCertificatAutoTest"},
+                                         {"CertificatPubEmploye"},
                                          {"CleChiffrementSansCertificat"}})),
-                     MotDePasseConteneurs, ConteneurCertificatAutoTest, CleChiffrementSansCertificat)
+                     MotDePasseConteneurs, ConteneurCertificatAutoTest, CertificatPubEmploye,
+                     CleChiffrementSansCertificat)
 QL_ARTICLE_ATTRIBUTS(TypeOptionsLibrairies,
                      (DeclNomOptions(Type_OptionsLibrairies_RS_NomOptions),
                       DeclOptionsChamps({{"debug"},

@@ -123,6 +123,9 @@ struct TypeOptionsLibrairiesCertificatsRessources {
   // A PKCS#12 container file read in place of the resource container of the
   // certificate cipher's self-test certificate.
   String ConteneurCertificatAutoTest;
+  // A certificate file (DER) read in place of the resource
+  // CER_CERTIFICATPUBEMPLOYE, which checks the support staff's signatures.
+  String CertificatPubEmploye;
   // The key and IV of what is enciphered without certificate (an empty
   // certificate thumbprint), in the hexadecimal storage form of their
   // obfuscated bytes.

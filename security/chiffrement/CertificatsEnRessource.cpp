@@ -77,4 +77,6 @@ IPtr<ICertificat> ChargerCertificatTicketSav() {
   return CertificatDepuisOctets(std::vector<uint8_t>(octets.begin(), octets.end()));
 }
 
+IPtr<ICertificat> ChargerCertificatPubEmploye() { return CertificatDepuisOctets(CertificatPubEmployeEnRessource()); }
+
 }  // namespace ql

@@ -1,8 +1,8 @@
 // The certificates kept among the program's resources (ressources/
 // RessourcesSecurite.h): a private certificate imported with its key from the
 // resource container named after its thumbprint, cached per thread when its
-// key stays in the process and cannot be exported; the public certificate
-// "CER_TICKETSAVCBC".
+// key stays in the process and cannot be exported; the public certificates
+// "CER_TICKETSAVCBC" and "CER_CERTIFICATPUBEMPLOYE".
 #pragma once
 
 #include <cstdint>
@@ -36,5 +36,11 @@ class TSingletonCacheChargementCertificatsEnRessource : public TClasseFinalisabl
 
 // The public certificate of the resource "CER_TICKETSAVCBC".
 IPtr<ICertificat> ChargerCertificatTicketSav();
+
+// The public certificate that checks the support staff's signatures: the
+// resource "CER_CERTIFICATPUBEMPLOYE", or the file its setting names
+// (CertificatPubEmployeEnRessource). Bytes that are no certificate raise
+// "Impossible de charger le certificat [...]".
+IPtr<ICertificat> ChargerCertificatPubEmploye();
 
 }  // namespace ql

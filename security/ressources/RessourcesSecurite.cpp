@@ -19,7 +19,9 @@ namespace {
 constexpr char16_t kMotDePasseConteneursLivre[] =
     u"68CF36416EA949E0EB143B867D6F89956BBF59AFFF06F8044D95B3C128CCA17522C7821F00000000";
 
-std::vector<uint8_t> LireConteneurCertificat(const String& AChemin) {
+// A file standing in for a resource (AConteneur: a container, else a
+// certificate), read whole.
+std::vector<uint8_t> LireFichierRessourceSecurite(const String& AChemin, bool AConteneur) {
   std::unique_ptr<TFileStream> flux;
   try {
     flux = std::make_unique<TFileStream>(AChemin, fmOpenRead | fmShareDenyWrite);
@@ -30,9 +32,11 @@ std::vector<uint8_t> LireConteneurCertificat(const String& AChemin) {
     throw;
   }
   const int64_t taille = flux->GetSize();
-  if (taille > platform::kTailleMaxFichierCertificat)
-    throw Exception(Format(RessourcesSecurite_RS_ConteneurTropGrand_SD, AChemin,
-                           static_cast<int32_t>(platform::kTailleMaxFichierCertificat)));
+  if (taille > platform::kTailleMaxFichierCertificat) {
+    const auto maximum = static_cast<int32_t>(platform::kTailleMaxFichierCertificat);
+    if (AConteneur) throw Exception(Format(RessourcesSecurite_RS_ConteneurTropGrand_SD, AChemin, maximum));
+    throw Exception(Format(RessourcesSecurite_RS_CertificatTropGrand_SD, AChemin, maximum));
+  }
   std::vector<uint8_t> octets(static_cast<size_t>(taille));
   flux->ReadBuffer(octets.data(), taille);
   return octets;
@@ -61,11 +65,18 @@ TypeMotDePasseOffusque MotDePasseConteneursRessources() {
 std::vector<uint8_t> ConteneurCertificatEnRessource(std::span<const uint8_t> AEmpreinte) {
   const String& fichier = OptionsLibrairies().certificatsressources.ConteneurCertificatAutoTest;
   if (!fichier.empty() && std::ranges::equal(AEmpreinte, kEmpreinteCertificatAutoTest))
-    return LireConteneurCertificat(fichier);
+    return LireFichierRessourceSecurite(fichier, true);
   const std::span<const uint8_t> octets = RessourceProgramme(NomRessourceCertificatPrive(AEmpreinte));
   return {octets.begin(), octets.end()};
 }
 
 std::span<const uint8_t> CertificatTicketSavEnRessource() { return RessourceProgramme(kNomRessourceTicketSav); }
+
+std::vector<uint8_t> CertificatPubEmployeEnRessource() {
+  const String& fichier = OptionsLibrairies().certificatsressources.CertificatPubEmploye;
+  if (!fichier.empty()) return LireFichierRessourceSecurite(fichier, false);
+  const std::span<const uint8_t> octets = RessourceProgramme(kNomRessourceCertificatPubEmploye);
+  return {octets.begin(), octets.end()};
+}
 
 }  // namespace ql

@@ -7,12 +7,16 @@
 //   certificate cipher's self-test certificate (RSA-2048, key encipherment
 //   and data encipherment), kEmpreinteCertificatAutoTest;
 // - "CER_TICKETSAVCBC": a public certificate (DER, RSA-2048, key
-//   encipherment) whose private key the program never holds.
+//   encipherment) whose private key the program never holds;
+// - "CER_CERTIFICATPUBEMPLOYE": a public certificate (DER, RSA-2048,
+//   digital signature) that checks the challenges signed by the support
+//   staff, whose private key the program never holds either.
 //
-// Two settings of OptionsLibrairies().certificatsressources stand in for
+// Three settings of OptionsLibrairies().certificatsressources stand in for
 // what the program ships, each empty by default for the shipped value: the
-// containers' password and the container file of the self-test
-// certificate. Neither is ever written to a trace or journal.
+// containers' password, the container file of the self-test certificate
+// and the support staff's certificate file. None is ever written to a trace
+// or journal.
 #pragma once
 
 #include <array>
@@ -27,6 +31,7 @@
 namespace ql {
 
 QL_RESOURCESTRING(RessourcesSecurite_RS_ConteneurTropGrand_SD, u"Le conteneur %s dépasse %d octets")
+QL_RESOURCESTRING(RessourcesSecurite_RS_CertificatTropGrand_SD, u"Le certificat %s dépasse %d octets")
 
 // The 20 bytes of a SHA-1 thumbprint written in 40 hexadecimal digits.
 consteval std::array<uint8_t, 20> EmpreinteDepuisHexa(const char (&AHexa)[41]) {
@@ -45,6 +50,7 @@ inline constexpr std::array<uint8_t, 20> kEmpreinteCertificatAutoTest =
     EmpreinteDepuisHexa("2CAC5FDD0CED12B37C4E5BE2B5CB8073ACB5574B");
 
 inline constexpr char16_t kNomRessourceTicketSav[] = u"CER_TICKETSAVCBC";
+inline constexpr char16_t kNomRessourceCertificatPubEmploye[] = u"CER_CERTIFICATPUBEMPLOYE";
 
 // The resource name of the container of a certificate: "C" followed by its
 // thumbprint in upper-case hexadecimal digits.
@@ -67,5 +73,13 @@ std::vector<uint8_t> ConteneurCertificatEnRessource(std::span<const uint8_t> AEm
 
 // The DER bytes of the resource CER_TICKETSAVCBC.
 std::span<const uint8_t> CertificatTicketSavEnRessource();
+
+// The DER bytes of the support staff's certificate: with the setting
+// CertificatPubEmploye given, that file, read whole (a missing file raises
+// EResNotFound "Ressource <file> introuvable", one above
+// kTailleMaxFichierCertificat bytes "Le certificat <file> dépasse <n>
+// octets" before it is read); otherwise the resource
+// CER_CERTIFICATPUBEMPLOYE.
+std::vector<uint8_t> CertificatPubEmployeEnRessource();
 
 }  // namespace ql

@@ -4,8 +4,13 @@
 #   keyEncipherment and dataEncipherment, with its private key in a PKCS#12
 #   container (CertificatAutoTest.p12) under the shipped container password;
 # - CER_TICKETSAVCBC, a public certificate RSA-2048 for key encipherment
-#   (TicketSavCbc.cer, DER); its private key is not kept.
-# Both are valid 30 years from the day they are made.
+#   (TicketSavCbc.cer, DER); its private key is not kept;
+# - CER_CERTIFICATPUBEMPLOYE, a public certificate RSA-2048 for digital
+#   signature (CertificatPubEmploye.cer, DER), which checks the support
+#   staff's signed challenges; its private key is not kept (an installation
+#   whose support staff sign names its own certificate in the setting
+#   certificatsressources.CertificatPubEmploye).
+# All are valid 30 years from the day they are made.
 #
 # Remaking changes the self-test certificate's SHA-1 thumbprint, hence its
 # resource name "C<40 upper-case hex digits>": the script writes the new one
@@ -40,10 +45,18 @@ openssl req -x509 -newkey rsa:2048 -nodes -days "$jours" -sha256 \
   -addext "basicConstraints=critical,CA:FALSE" 2>/dev/null
 openssl x509 -in "$travail/ticket.pem" -outform DER -out "$ici/TicketSavCbc.cer"
 
+openssl req -x509 -newkey rsa:2048 -nodes -days "$jours" -sha256 \
+  -keyout "$travail/employe.key" -out "$travail/employe.pem" \
+  -subj "/CN=Castellan support staff signature key" \
+  -addext "keyUsage=critical,digitalSignature" \
+  -addext "basicConstraints=critical,CA:FALSE" 2>/dev/null
+openssl x509 -in "$travail/employe.pem" -outform DER -out "$ici/CertificatPubEmploye.cer"
+
 empreinte=$(openssl x509 -in "$travail/autotest.pem" -noout -fingerprint -sha1 | sed 's/^.*=//; s/://g' | tr a-f A-F)
 printf '# The security library'"'"'s program resources: <name> TAB <file>.\n' > "$ici/Ressources.tsv"
 printf '# Made by refaire-certificats.sh, which rewrites this file.\n' >> "$ici/Ressources.tsv"
 printf 'C%s\tCertificatAutoTest.p12\n' "$empreinte" >> "$ici/Ressources.tsv"
 printf 'CER_TICKETSAVCBC\tTicketSavCbc.cer\n' >> "$ici/Ressources.tsv"
+printf 'CER_CERTIFICATPUBEMPLOYE\tCertificatPubEmploye.cer\n' >> "$ici/Ressources.tsv"
 sed -i "s/^    EmpreinteDepuisHexa(\"[0-9A-F]*\");$/    EmpreinteDepuisHexa(\"$empreinte\");/" "$ici/RessourcesSecurite.h"
 echo "self-test certificate: C$empreinte"

@@ -7,15 +7,12 @@
 
 #include "framework/base/Exception.h"
 #include "security/login/IdentificationUtilisateur.h"
+#include "tests/security/securisationcompte/GestionSecurisationCompteServeurDeTest.h"
 
 namespace ql::test_LogueurComplet {
 namespace {
 
-class TSecurisationDeTest : public TImplemente<TObjetInterfacable, IGestionSecurisationCompteServeur> {
- public:
-  TSecurisationDeTest() : TImplemente(true) {}
-  bool EstAuthentifiee() override { return false; }
-};
+class TSecurisationDeTest : public tests::TGestionSecurisationCompteServeurDeTest {};
 
 // Notes the out values it finds and what it was asked, then fills them.
 class TLogueurElementaireDeTest : public TLogueurElementaire {

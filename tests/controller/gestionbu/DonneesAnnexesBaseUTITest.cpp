@@ -31,6 +31,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/security/securisationcompte/GestionSecurisationCompteServeurDeTest.h"
 
 namespace ql::test_DonneesAnnexesBaseUTI {
 namespace {
@@ -143,10 +144,9 @@ TEST_F(DonneesAnnexesBaseUTI, SansTroisiemeOfferteRienNeSAjoute) {
 }
 
 TEST(SecurisationCompteServeur, TrouveeDansLeDictionnaireSeulementQuandRecensee) {
-  class TSecurisation : public TImplemente<TObjetInterfacable, IGestionSecurisationCompteServeur> {
+  class TSecurisation : public tests::TGestionSecurisationCompteServeurDeTest {
    public:
-    TSecurisation() : TImplemente(true) {}
-    bool EstAuthentifiee() override { return true; }
+    TSecurisation() : TGestionSecurisationCompteServeurDeTest(true) {}
   };
   TDictionnaireExtensions dictionnaire;
   IPtr<IGestionSecurisationCompteServeur> trouvee;

@@ -18,9 +18,10 @@
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
-#include "security/I_GestionSecurisationCompteServeur.h"
+#include "security/securisationcompte/I_GestionSecurisationCompteServeur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/data/transactions/NetBaseTransDeTest.h"
+#include "tests/security/securisationcompte/GestionSecurisationCompteServeurDeTest.h"
 
 namespace ql::test_GestionDonneesAnnexesNetBase {
 namespace {
@@ -77,13 +78,9 @@ class TConsultation : public TImplemente<TObjetInterfacable, IConsultationModeSe
   int32_t Mode = 0;
 };
 
-class TSecurisation : public TImplemente<TObjetInterfacable, IGestionSecurisationCompteServeur> {
+class TSecurisation : public tests::TGestionSecurisationCompteServeurDeTest {
  public:
-  explicit TSecurisation(bool AAuthentifiee) : TImplemente(true), FAuthentifiee(AAuthentifiee) {}
-  bool EstAuthentifiee() override { return FAuthentifiee; }
-
- private:
-  bool FAuthentifiee;
+  using TGestionSecurisationCompteServeurDeTest::TGestionSecurisationCompteServeurDeTest;
 };
 
 class TInstanciateurQuiEssai : public TImplemente<TObjetInterfacable, IInstanciateurQui> {

@@ -49,6 +49,7 @@ TEST(Type_OptionsCommunProduits, DefaultsReadThroughTheWrappers) {
       {&librairies, u"assertions.OptionAssertAutreThread", u"cAssertStd"},
       {&librairies, u"GestionDeconnexions.ActiverTraces", u"FALSE"},
       {&librairies, u"certificatsressources.CleChiffrementSansCertificat", u""},
+      {&librairies, u"certificatsressources.CertificatPubEmploye", u""},
       {&communs, u"SMS.PortServeurTest", u"443"},
       {&communs, u"ServeurCAS.DureeVieTicketService", u"30"},
       {&communs, u"ClientCASTest.nompartenaire", u"ClientCASTest"},

@@ -49,6 +49,10 @@ TEST_F(RessourcesSecurite, TheProgramHoldsTheShippedFilesUnderTheirNames) {
   ASSERT_FALSE(ticket.empty());
   EXPECT_TRUE(std::ranges::equal(CertificatTicketSavEnRessource(), ticket));
   EXPECT_TRUE(std::ranges::equal(RessourceProgramme(u"Cer_TicketSavCbc"), ticket));
+  const std::vector<uint8_t> employe = OctetsFichier(DossierRessources() / "CertificatPubEmploye.cer");
+  ASSERT_FALSE(employe.empty());
+  EXPECT_EQ(CertificatPubEmployeEnRessource(), employe);
+  EXPECT_TRUE(std::ranges::equal(RessourceProgramme(u"CER_CERTIFICATPUBEMPLOYE"), employe));
 }
 
 // openssl opens the shipped container with the shipped password and finds
@@ -58,6 +62,7 @@ TEST_F(RessourcesSecurite, TheShippedContainerOpensWithTheShippedPasswordAndHold
   openssl.Ecrire("conteneur.p12", ConteneurCertificatEnRessource(kEmpreinteCertificatAutoTest));
   openssl.Ecrire("ticket.cer", std::vector<uint8_t>(CertificatTicketSavEnRessource().begin(),
                                                     CertificatTicketSavEnRessource().end()));
+  openssl.Ecrire("employe.cer", CertificatPubEmployeEnRessource());
   const std::string passe = "pass:" + StringVersUtf8(MotDePasseConteneursRessources().GetValeur());
   openssl.Ecrire("certificat.pem",
                  openssl.Executer({"pkcs12", "-in", "conteneur.p12", "-passin", passe, "-nokeys", "-clcerts"}));
@@ -73,6 +78,7 @@ TEST_F(RessourcesSecurite, TheShippedContainerOpensWithTheShippedPasswordAndHold
   const TCas cas[] = {
       {{"x509", "-in", "certificat.pem", "-noout", "-text"}, "Key Encipherment, Data Encipherment\n"},
       {{"x509", "-inform", "DER", "-in", "ticket.cer", "-noout", "-text"}, "Key Encipherment\n"},
+      {{"x509", "-inform", "DER", "-in", "employe.cer", "-noout", "-text"}, "Digital Signature\n"},
   };
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Arguments.back());
@@ -120,6 +126,27 @@ TEST_F(RessourcesSecurite, TheContainerSettingStandsInForTheSelfTestCertificates
 
   Reglages().ConteneurCertificatAutoTest.clear();
   EXPECT_EQ(ConteneurCertificatEnRessource(kEmpreinteCertificatAutoTest), livre);
+}
+
+TEST_F(RessourcesSecurite, TheStaffCertificateSettingStandsInForTheEmbeddedCertificate) {
+  TDossierTemporaireTest dossier;
+  const std::filesystem::path present = dossier.Chemin() / "employe.cer";
+  const std::filesystem::path absent = dossier.Chemin() / "absent.cer";
+  const std::filesystem::path tropGrand = dossier.Chemin() / "grand.cer";
+  std::ofstream(present, std::ios::binary) << "certificat d'essai";
+  std::ofstream(tropGrand, std::ios::binary).close();
+  std::filesystem::resize_file(tropGrand, platform::kTailleMaxFichierCertificat + 1);
+
+  Reglages().CertificatPubEmploye = Utf8VersString(present.string());
+  EXPECT_EQ(Texte(CertificatPubEmployeEnRessource()), "certificat d'essai");
+  Reglages().CertificatPubEmploye = Utf8VersString(absent.string());
+  EXPECT_EQ(MessageLeve<EResNotFound>([] { static_cast<void>(CertificatPubEmployeEnRessource()); }),
+            u"Ressource " + Utf8VersString(absent.string()) + u" introuvable");
+  Reglages().CertificatPubEmploye = Utf8VersString(tropGrand.string());
+  EXPECT_EQ(MessageLeve([] { static_cast<void>(CertificatPubEmployeEnRessource()); }),
+            u"Le certificat " + Utf8VersString(tropGrand.string()) + u" dépasse 1048576 octets");
+  Reglages().CertificatPubEmploye.clear();
+  EXPECT_EQ(CertificatPubEmployeEnRessource(), OctetsFichier(DossierRessources() / "CertificatPubEmploye.cer"));
 }
 
 }  // namespace
