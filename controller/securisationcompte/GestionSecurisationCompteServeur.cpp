@@ -35,7 +35,7 @@ void AjouterLigneCourriel(String& ACorps, const String& ALigne) {
   ACorps += ALigne;
 }
 
-uint32_t NombreModes(TypeModesGestionDoubleAuthentification AModes) {
+uint32_t NombreModesSecurisationCompte(TypeModesGestionDoubleAuthentification AModes) {
   uint32_t nombre = 0;
   for (const auto mode : {MGDA_PasEncoreChoisi, MGDA_Inactive, MGDA_NotificationSeulement, MGDA_SaisieCodePIN})
     if (AModes.Contient(mode)) ++nombre;
@@ -53,7 +53,8 @@ TGestionSecurisationCompteServeur::TGestionSecurisationCompteServeur(TParametres
 
 TBaseXiUTI& TGestionSecurisationCompteServeur::GetBaseUtilisateurs() {
   TBaseXiUTI* base = FParametres.GestionBaseUtilisateurs ? FParametres.GestionBaseUtilisateurs->GetBase() : nullptr;
-  if (base == nullptr) throw Exception(ChargerChaineRessource(GestionSecurisationCompteServeur_RS_AucuneBaseUtilisateurs));
+  if (base == nullptr)
+    throw Exception(ChargerChaineRessource(GestionSecurisationCompteServeur_RS_AucuneBaseUtilisateurs));
   return *base;
 }
 
@@ -110,7 +111,7 @@ TypeInfosIHMSecurisationCompte TGestionSecurisationCompteServeur::ConstruireInfo
   QL_VERIFIER_SEQUENCE(FSequence);
   const TypePolitiqueSecurite politique = GetPolitique();
   const TypeModesGestionDoubleAuthentification modes = politique.ModesDoubleAuthentification;
-  const uint32_t nombreModes = NombreModes(modes);
+  const uint32_t nombreModes = NombreModesSecurisationCompte(modes);
   const TypeModeGestionDoubleAuthentification modeActuel = GetModeDoubleAuthentification();
 
   TypeInfosIHMSecurisationCompte resultat = TypeInfosIHMSecurisationCompte::Create(FParametres.IdentifiantSysteme);
@@ -338,9 +339,9 @@ void TGestionSecurisationCompteServeur::Appliquer(const IPtr<ICallbackStatutOper
         if (!(modes == TypeModesGestionDoubleAuthentification{MGDA_Inactive})) {
           const bool parDefaut = avant == MGDA_PasEncoreChoisi && FParametres.GestionBaseUtilisateurs &&
                                  FParametres.GestionBaseUtilisateurs->GetOptionCreation();
-          AjouterLigneCourriel(lignes, ChargerChaineRessource(parDefaut
-                                                                  ? GestionSecurisationCompteServeur_RS_LigneModeInactifParDefaut
-                                                                  : GestionSecurisationCompteServeur_RS_LigneModeInactif));
+          const TResourceString& ligne = parDefaut ? GestionSecurisationCompteServeur_RS_LigneModeInactifParDefaut
+                                                   : GestionSecurisationCompteServeur_RS_LigneModeInactif;
+          AjouterLigneCourriel(lignes, ChargerChaineRessource(ligne));
         }
       }
       if (!impose && mode != MGDA_Inactive) AjouterLigneCourriel(lignes, LigneAppareil(AInfos));
@@ -354,9 +355,12 @@ void TGestionSecurisationCompteServeur::Appliquer(const IPtr<ICallbackStatutOper
                              ChargerChaineRessource(GestionSecurisationCompteServeur_RS_LigneModeNotification));
     }
     if (AInfos.ActionAFaire(AIHMSC_ChoixCodePINetSource))
-      AjouterLigneCourriel(lignes, ChargerChaineRessource(avant == MGDA_SaisieCodePIN
-                                                              ? GestionSecurisationCompteServeur_RS_LigneModificationCodePIN
-                                                              : GestionSecurisationCompteServeur_RS_LigneModeCodePIN));
+    {
+      const TResourceString& ligne = avant == MGDA_SaisieCodePIN
+                                         ? GestionSecurisationCompteServeur_RS_LigneModificationCodePIN
+                                         : GestionSecurisationCompteServeur_RS_LigneModeCodePIN;
+      AjouterLigneCourriel(lignes, ChargerChaineRessource(ligne));
+    }
   }
   if (!lignes.empty()) EnvoyerCourriel(sujet, Entete(impose) + lignes, !impose, false);
 

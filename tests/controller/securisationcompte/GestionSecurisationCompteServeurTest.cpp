@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,7 +163,8 @@ std::string TexteActions(TActions AActions) {
   static const char* const kNoms[] = {"Perso", "Choix", "ChoixPIN", "SaisiePIN", "ReinitPIN", "Notif"};
   std::string texte;
   for (int i = 0; i < 6; ++i)
-    if (AActions.Contient(static_cast<TypeActionIHMSecurisationCompte>(i))) texte += std::string(texte.empty() ? "" : " ") + kNoms[i];
+    if (AActions.Contient(static_cast<TypeActionIHMSecurisationCompte>(i)))
+      texte += std::string(texte.empty() ? "" : " ") + kNoms[i];
   return texte;
 }
 
@@ -235,7 +235,8 @@ TEST(GestionSecurisationCompteServeur, ConstruireInfosIHMFollowsItsDecisionTable
     banc.Modes(ligne.Permis);
     if (ligne.CodePIN) banc.DonnerCodePIN();
     banc.Mode(ligne.Actuel);
-    if (ligne.PosteConnu) static_cast<void>(banc.ConnaitrePoste(ligne.Cas == std::string("known by a former identifier") ? u"ANCIEN-POSTE" : u"POSTE-1"));
+    const bool ancien = ligne.Cas == std::string("known by a former identifier");
+    if (ligne.PosteConnu) static_cast<void>(banc.ConnaitrePoste(ancien ? u"ANCIEN-POSTE" : u"POSTE-1"));
     banc.ModifierPolitique([&](TypePolitiqueSecurite& APolitique) {
       APolitique.PolitiqueChangementMotDePassePerime =
           ligne.Perso == ExpireeSignalee ? PCMPP_SignalerSeulement : PCMPP_ForcerChangement;
@@ -301,7 +302,8 @@ TEST(GestionSecurisationCompteServeur, ConstruireInfosIHMRecordsTheUseOfAKnownDe
   const uint32_t poste = banc.ConnaitrePoste();
   auto gestion = banc.Gestion();
   static_cast<void>(gestion->ConstruireInfosIHM(u""));
-  EXPECT_EQ(banc.Modificateur->Appels, std::vector<std::string>{"MettreAJourDateDerniereConnexion " + std::to_string(poste)});
+  EXPECT_EQ(banc.Modificateur->Appels,
+            std::vector<std::string>{"MettreAJourDateDerniereConnexion " + std::to_string(poste)});
   // No mail address: no PIN reset by mail.
   EXPECT_FALSE(gestion->ConstruireInfosIHM(u"").Infos.FReInitCodePINPossible);
 }
@@ -331,11 +333,13 @@ TEST(GestionSecurisationCompteServeur, ControlerSecurisationRefusesAnswersThatNo
     TBanc banc;
     banc.Mode(M1);
     static_cast<void>(banc.ConnaitrePoste());
-    banc.ModifierUtilisateur([](TypeUtilisateur& AUtilisateur) { AUtilisateur.SecretAuthentification.StatutMDP_ = SMDP_Initial; });
+    banc.ModifierUtilisateur(
+        [](TypeUtilisateur& AUtilisateur) { AUtilisateur.SecretAuthentification.StatutMDP_ = SMDP_Initial; });
     auto gestion = banc.Gestion();
     const TypeInfosSecurisationCompte reponse = gestion->ConstruireInfosIHM(u"").Infos;
     ASSERT_TRUE(reponse.ActionAFaire(AIHMSC_PersonnalisationMotDePasse));
-    banc.ModifierUtilisateur([](TypeUtilisateur& AUtilisateur) { AUtilisateur.SecretAuthentification.StatutMDP_ = SMDP_Personnalise; });
+    banc.ModifierUtilisateur(
+        [](TypeUtilisateur& AUtilisateur) { AUtilisateur.SecretAuthentification.StatutMDP_ = SMDP_Personnalise; });
     EXPECT_EQ(Texte(MessageLeve([&] { gestion->ControlerSecurisation(reponse); })),
               "Erreur inattendue dans la gestion de la sécurisation de compte (101).\r\nVeuillez réessayer.");
   }
@@ -409,7 +413,7 @@ TEST(GestionSecurisationCompteServeur, ControlerSecurisationRefusesAnswersThatNo
 struct TLigneCourriel {
   const char* Cas;
   std::function<void(TBanc&)> Preparer;
-  // The answer, from the question; nullopt: the preferences run instead.
+  // The answer, from the question; none: the login is validated and the preferences run instead.
   std::function<void(TypeInfosSecurisationCompte&)> Repondre;
   std::function<void(TGestionSecurisationCompteDeTest&, const IPtr<ICallbackStatutOperation>&)> Preferences;
   const char16_t* Sujet;  // nullptr: no mail
@@ -431,7 +435,8 @@ TEST(GestionSecurisationCompteServeur, AppliquerSecurisationMailsASummaryOfEachC
   const char16_t* operations = u"Opérations sur votre compte Planning";
   const char16_t* appareil = u"Connexion à votre compte Planning depuis un appareil non enregistré";
   const auto initial = [](TBanc& ABanc) {
-    ABanc.ModifierUtilisateur([](TypeUtilisateur& AUtilisateur) { AUtilisateur.SecretAuthentification.StatutMDP_ = SMDP_Initial; });
+    ABanc.ModifierUtilisateur(
+        [](TypeUtilisateur& AUtilisateur) { AUtilisateur.SecretAuthentification.StatutMDP_ = SMDP_Initial; });
   };
   const auto saisirPoste = [](TypeInfosSecurisationCompte& AReponse) {
     AReponse.AffecterLibelleSaisi(TypeMotDePasseOffusque(u"Bureau"));
