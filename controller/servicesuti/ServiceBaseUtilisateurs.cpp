@@ -14,6 +14,7 @@ TServiceBaseUtilisateurs::TServiceBaseUtilisateurs(TListeProxiesServicesInvocabl
     : TServiceBaseAvecSession(AListeProxies, ABase), FBaseUTI(ABase), FNetBase(ANetBase) {}
 
 void TServiceBaseUtilisateurs::SignalerBesoinSynchro(TypeGenreOperationSynchroBaseProduit ABesoin) const {
+  QL_VERIFIER_SEQUENCE(FSequence);
   ql::SignalerBesoinSynchro(*FNetBase, ABesoin);
 }
 

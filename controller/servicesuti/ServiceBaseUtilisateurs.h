@@ -18,7 +18,8 @@
 //   }
 //
 // The right is checked before anything is read; a call without a session
-// holds no right, so it is refused with "Droits insuffisants".
+// holds no right, so it is refused with "Droits insuffisants". Services run
+// on the main thread, as everything that touches the user base.
 #pragma once
 
 #include <initializer_list>
@@ -30,6 +31,7 @@
 #include "data/resultats/ServiceBase.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
@@ -78,6 +80,7 @@ class TServiceBaseUtilisateurs : public TServiceBaseAvecSession {
   // needs of AForme. Answers what AEtapes answer.
   template <class F>
   decltype(auto) Operation(bool AAutorise, const TypeFormeOperation& AForme, F&& AEtapes) {
+    QL_VERIFIER_SEQUENCE(FSequence);
     VerifierDroit(AAutorise);
     auto etapes = [&]() -> decltype(auto) {
       if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
@@ -110,6 +113,7 @@ class TServiceBaseUtilisateurs : public TServiceBaseAvecSession {
 
   TBaseXiUTI* FBaseUTI;
   TNetBase* FNetBase;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 }  // namespace ql

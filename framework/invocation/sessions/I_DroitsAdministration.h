@@ -65,15 +65,15 @@ struct IDroitBEE : virtual IInterface {
 
 // The rights below are implemented by the login layer from the user base.
 struct IDroitGestionNotifsApplicatives : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{83436BCD-1C15-407F-969E-6BF8631B196D}");
+  static constexpr TGUID IID = QL_GUID("{701CD231-8E63-4CC7-A45C-79817769F54C}");
 };
 
 struct IDroitsAdministration : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{F9E78BCA-595D-4E46-84C8-495CB7AD0908}");
+  static constexpr TGUID IID = QL_GUID("{1857E434-45B4-4456-8F9D-8A271E0E2BD2}");
 };
 
 struct IDroitsImportExportBaseProduit : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{A4146823-0CF1-4CA6-9FDC-C21B7B7E9FC6}");
+  static constexpr TGUID IID = QL_GUID("{A64C83D2-9F19-40AC-A989-4996E7CB7097}");
 };
 
 struct IGestionnaireDroitModifMdPUtilisateur : virtual IInterface {

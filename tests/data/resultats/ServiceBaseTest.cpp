@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "data/bases/BaseXi.h"
 #include "data/resultats/NetResultat.h"
 #include "data/tables/XiCS.h"
 #include "framework/base/TypeInfoArticle.h"
+#include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/serialisation/resultats/Resultat.h"
+#include "tests/commun/MessageLeve.h"
 
 namespace ql::test_ServiceBase {
 namespace {
@@ -60,6 +66,107 @@ TEST(ServiceBase, DefaultArticlesAreRefusedAndMissingOnesFailTheExistenceCheckFi
     EXPECT_NO_THROW(verifier(*libre, 1));
     EXPECT_NO_THROW(verifier(*libre, 2));
   }
+}
+
+class TBaseSessionEssai : public TBaseXiAvecSession {
+  QL_CLASSE(TBaseSessionEssai, TBaseXiAvecSession)
+
+ public:
+  using TBaseXiAvecSession::TBaseXiAvecSession;
+
+ protected:
+  void CreerTables() override {}
+};
+
+// The session of the call in progress, set by the test.
+class TAccesseurSessionEssai : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante> {
+  QL_CLASSE(TAccesseurSessionEssai, TObjetInterfacable)
+
+ public:
+  TAccesseurSessionEssai() : TImplemente(true) {}
+  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override { ASession = Session; }
+  IPtr<ISessionUtilisateur> Session;
+};
+
+class TDroitServeurEssai : public TImplemente<TObjetInterfacable, IDroitGestionServeur> {
+  QL_CLASSE(TDroitServeurEssai, TObjetInterfacable)
+
+ public:
+  TDroitServeurEssai() : TImplemente(true) {}
+};
+
+class TDroitSecuriteEssai : public TImplemente<TObjetInterfacable, IDroitGestionSecuriteUTI> {
+  QL_CLASSE(TDroitSecuriteEssai, TObjetInterfacable)
+
+ public:
+  TDroitSecuriteEssai() : TImplemente(true) {}
+};
+
+class TServiceAvecSessionEssai : public TServiceBaseAvecSession {
+  QL_CLASSE(TServiceAvecSessionEssai, TServiceBaseAvecSession)
+
+ public:
+  using TServiceBaseAvecSession::TServiceBaseAvecSession;
+
+ protected:
+  void DeclarerProxies() override {}
+};
+
+class ServiceBaseAvecSession : public ::testing::Test {
+ protected:
+  // The answers of PossedeDroit and of the three TryGet... for the rights
+  // of the frame, in order: server management, user security,
+  // server administration.
+  std::vector<bool> Reponses() const {
+    IPtr<IDroitGestionServeur> serveur;
+    IPtr<IDroitGestionSecuriteUTI> securite;
+    IPtr<IDroitAdministrationServeur> administration;
+    std::vector<bool> reponses{Service->PossedeDroit<IDroitGestionServeur>(),
+                               Service->PossedeDroit<IDroitGestionSecuriteUTI>(),
+                               Service->PossedeDroit(IDroitAdministrationServeur::IID),
+                               Base->TryGetDroitGestionServeur(serveur), Base->TryGetDroitGestionSecuriteUTI(securite),
+                               Base->TryGetDroitAdministrationServeur(administration)};
+    // A false answer gives no object.
+    EXPECT_EQ(reponses[3], serveur != nullptr);
+    EXPECT_EQ(reponses[4], securite != nullptr);
+    EXPECT_EQ(reponses[5], administration != nullptr);
+    return reponses;
+  }
+
+  IPtr<TAccesseurSessionEssai> Accesseur = Creer<TAccesseurSessionEssai>();
+  std::unique_ptr<TBaseSessionEssai> Base = CreerBaseXi<TBaseSessionEssai>(0, Accesseur, nullptr);
+  IPtr<TServiceAvecSessionEssai> Service = Creer<TServiceAvecSessionEssai>(nullptr, Base.get());
+};
+
+TEST_F(ServiceBaseAvecSession, WithoutASessionNoRightIsHeldAndEveryGetterRefuses) {
+  EXPECT_EQ(Service->GetSessionCourante(), nullptr);
+  EXPECT_EQ(Reponses(), std::vector<bool>(6, false));
+  for (const auto& lire : std::vector<std::function<void()>>{[&] { Base->GetDroitGestionServeur(); },
+                                                             [&] { Base->GetDroitGestionSecuriteUTI(); },
+                                                             [&] { Base->GetDroitAdministrationServeur(); },
+                                                             [&] { TServiceAvecSessionEssai::VerifierDroit(false); }})
+    EXPECT_EQ(MessageLeve(lire), u"Droits insuffisants");
+  EXPECT_NO_THROW(TServiceAvecSessionEssai::VerifierDroit(true));
+}
+
+TEST_F(ServiceBaseAvecSession, TheSessionAnswersFromItsTemporaryThenPermanentRights) {
+  const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer({});
+  Accesseur->Session = session;
+  EXPECT_EQ(Service->GetSessionCourante(), session);
+  EXPECT_EQ(Reponses(), std::vector<bool>(6, false));
+
+  const IPtr<TDroitServeurEssai> serveur = Creer<TDroitServeurEssai>();
+  session->AjouterExtension(IDroitGestionServeur::IID, serveur);
+  session->AjouterExtensionVolatile(IDroitGestionSecuriteUTI::IID, Creer<TDroitSecuriteEssai>());
+  EXPECT_EQ(Reponses(), (std::vector<bool>{true, true, false, true, true, false}));
+  EXPECT_EQ(Base->GetDroitGestionServeur().Get(), static_cast<IDroitGestionServeur*>(serveur.Get()));
+  EXPECT_EQ(MessageLeve([&] { Base->GetDroitAdministrationServeur(); }), u"Droits insuffisants");
+
+  // An extension registered under a right's identifier that does not
+  // implement it is no right.
+  session->AjouterExtension(IDroitAdministrationServeur::IID, Creer<TDroitServeurEssai>());
+  IPtr<IDroitAdministrationServeur> administration;
+  EXPECT_FALSE(Base->TryGetDroitAdministrationServeur(administration));
 }
 
 }  // namespace

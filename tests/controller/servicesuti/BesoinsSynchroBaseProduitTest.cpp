@@ -1,0 +1,187 @@
+// The resynchronisation announcements on a subscriber that records them,
+// one table of cases over a real user base and its transactions.
+#include "controller/servicesuti/BesoinsSynchroBaseProduit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/netbase/NetBase.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
+
+namespace ql::test_BesoinsSynchroBaseProduit {
+namespace {
+
+using TAppels = std::vector<std::string>;
+
+class TAbonneBesoinsSynchro : public TImplemente<TObjetInterfacable, INotifieurCSBesoinSynchroUTIBaseProduit>,
+                              public test::TNotifieurCSBesoinSynchroUTIBaseProduitEnregistreur {
+ public:
+  TAbonneBesoinsSynchro() : TImplemente(true) {}
+  TAppels Appels;
+  bool EnPanne = false;
+
+ protected:
+  void Noter(const char* AOperation, std::vector<std::string>) override {
+    Appels.emplace_back(AOperation);
+    if (EnPanne) throw Exception(u"abonné en panne");
+  }
+};
+
+// A user base whose database object announces the needs, with one recording
+// subscriber.
+class BesoinsSynchroBaseProduit : public ::testing::Test {
+ public:
+  BesoinsSynchroBaseProduit() {
+    TBaseXi* base = nullptr;
+    Instanciateur->InstancierBase(0, base, NetBase);
+    NetBase->SetOptions(kOptionNetBaseAnnonceBesoinsSynchro);
+    Invocateur()->AjouterAbonne(Abonne);
+  }
+  ~BesoinsSynchroBaseProduit() override {
+    Invocateur()->RetirerAbonne(Abonne);
+    while (const IPtr<ITransactionBase> courante = Courante()) courante->Rollback();
+  }
+
+  IPtr<IInvocateurMultipleInterface> Invocateur() const {
+    return NetBase->GetBase()->GetGestionnaireInvocateursMultiples()->GetInvocateur<INotifieurCSBesoinSynchroUTIBaseProduit>();
+  }
+  IPtr<ITransactionBase> Courante() const { return NetBase->GetBase()->GetBaseTrans()->GetTransactionCourante(); }
+  IPtr<ITransactionBase> Demarrer() const { return NetBase->GetBase()->DemarrerTransaction(false); }
+  void Signaler(TypeGenreOperationSynchroBaseProduit ABesoin) { SignalerBesoinSynchro(*NetBase, ABesoin); }
+
+  IPtr<TInstanciateurBaseUTIDeTest> Instanciateur = Creer<TInstanciateurBaseUTIDeTest>(nullptr, nullptr);
+  IPtr<TNetBase> NetBase;
+  IPtr<TAbonneBesoinsSynchro> Abonne = Creer<TAbonneBesoinsSynchro>();
+};
+
+constexpr char kU[] = "SurBesoinSynchroUtilisateurs";
+constexpr char kG[] = "SurBesoinSynchroGroupeUtilisateurs";
+
+TEST_F(BesoinsSynchroBaseProduit, AnnouncementsFollowTheOutermostCommitOnly) {
+  struct TCas {
+    const char* Nom;
+    std::function<void(BesoinsSynchroBaseProduit&)> Scenario;
+    TAppels Attendus;
+  };
+  const std::vector<TCas> cas{
+      {"two user changes and a group change, committed",
+       [](BesoinsSynchroBaseProduit& F) {
+         const IPtr<ITransactionBase> t = F.Demarrer();
+         F.Signaler(GOSBP_Utilisateur);
+         F.Signaler(GOSBP_Utilisateur);
+         F.Signaler(GOSBP_GroupeUtilisateur);
+         EXPECT_TRUE(F.Abonne->Appels.empty()) << "nothing before the commit";
+         t->Commit();
+       },
+       {kU, kU, kG}},
+      {"rolled back",
+       [](BesoinsSynchroBaseProduit& F) {
+         const IPtr<ITransactionBase> t = F.Demarrer();
+         F.Signaler(GOSBP_Utilisateur);
+         F.Signaler(GOSBP_GroupeUtilisateur);
+         t->Rollback();
+       },
+       {}},
+      {"nested: announced at the outermost commit, in order",
+       [](BesoinsSynchroBaseProduit& F) {
+         const IPtr<ITransactionBase> externe = F.Demarrer();
+         F.Signaler(GOSBP_GroupeUtilisateur);
+         const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+         F.Signaler(GOSBP_Utilisateur);
+         interne->Commit();
+         EXPECT_TRUE(F.Abonne->Appels.empty()) << "nothing at the nested commit";
+         externe->Commit();
+       },
+       {kG, kU}},
+      {"nested and rolled back inside a committed transaction",
+       [](BesoinsSynchroBaseProduit& F) {
+         const IPtr<ITransactionBase> externe = F.Demarrer();
+         const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+         F.Signaler(GOSBP_Utilisateur);
+         interne->Rollback();
+         externe->Commit();
+       },
+       {}},
+      {"nested, the outermost rolled back",
+       [](BesoinsSynchroBaseProduit& F) {
+         const IPtr<ITransactionBase> externe = F.Demarrer();
+         const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+         F.Signaler(GOSBP_Utilisateur);
+         interne->Commit();
+         externe->Rollback();
+       },
+       {}},
+      {"outside any transaction: at once",
+       [](BesoinsSynchroBaseProduit& F) {
+         F.Signaler(GOSBP_Utilisateur);
+         EXPECT_EQ(F.Abonne->Appels, TAppels{kU});
+       },
+       {kU}},
+      {"every kind, an assignment announced as a user change",
+       [](BesoinsSynchroBaseProduit& F) {
+         const IPtr<ITransactionBase> t = F.Demarrer();
+         for (const auto besoin : {GOSBP_AffectationUtilisateur, GOSBP_Famille, GOSBP_SousFamille,
+                                   GOSBP_RelationFamille, GOSBP_AffectationUtilisateur})
+           F.Signaler(besoin);
+         t->Commit();
+       },
+       {kU, "SurBesoinSynchroFamille", "SurBesoinSynchroSousFamille", "SurBesoinSynchroRelationFamille", kU}},
+      {"option bit clear: never",
+       [](BesoinsSynchroBaseProduit& F) {
+         F.NetBase->SetOptions(~kOptionNetBaseAnnonceBesoinsSynchro);
+         F.Signaler(GOSBP_Utilisateur);
+         const IPtr<ITransactionBase> t = F.Demarrer();
+         F.Signaler(GOSBP_GroupeUtilisateur);
+         EXPECT_EQ(t->ChercherTraitementPostCommit(kNomTraitementBesoinSynchro), nullptr);
+         t->Commit();
+       },
+       {}},
+      {"a raising subscriber does not fail the commit",
+       [](BesoinsSynchroBaseProduit& F) {
+         F.Abonne->EnPanne = true;
+         const IPtr<ITransactionBase> t = F.Demarrer();
+         F.Signaler(GOSBP_Utilisateur);
+         EXPECT_NO_THROW(t->Commit());
+         EXPECT_FALSE(F.Courante());
+         EXPECT_NO_THROW(F.Signaler(GOSBP_GroupeUtilisateur));
+       },
+       {kU, kG}},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Abonne->Appels.clear();
+    Abonne->EnPanne = false;
+    NetBase->SetOptions(kOptionNetBaseAnnonceBesoinsSynchro);
+    c.Scenario(*this);
+    EXPECT_EQ(Abonne->Appels, c.Attendus);
+    EXPECT_FALSE(Courante());
+  }
+}
+
+TEST_F(BesoinsSynchroBaseProduit, EveryEnclosingTransactionGetsOneTreatmentNamedForItsRollbackInfo) {
+  const IPtr<ITransactionBase> externe = Demarrer();
+  const IPtr<ITransactionBase> interne = externe->DemarrerTransaction();
+  Signaler(GOSBP_Utilisateur);
+  Signaler(GOSBP_Utilisateur);
+  auto* traitementInterne = dynamic_cast<TTraitementPostCommitBesoinSynchro*>(
+      interne->ChercherTraitementPostCommit(u"InfoRollback_BesoinSynchro"));
+  auto* traitementExterne = dynamic_cast<TTraitementPostCommitBesoinSynchro*>(
+      externe->ChercherTraitementPostCommit(u"InfoRollback_BesoinSynchro"));
+  ASSERT_NE(traitementInterne, nullptr);
+  ASSERT_NE(traitementExterne, nullptr);
+  EXPECT_EQ(traitementInterne->GetBesoins().size(), 2u);
+  EXPECT_TRUE(traitementExterne->GetBesoins().empty());
+  interne->Commit();
+  EXPECT_EQ(traitementExterne->GetBesoins(),
+            (std::vector<TypeGenreOperationSynchroBaseProduit>{GOSBP_Utilisateur, GOSBP_Utilisateur}));
+  externe->Commit();
+  EXPECT_EQ(Abonne->Appels, (TAppels{kU, kU}));
+}
+
+}  // namespace
+}  // namespace ql::test_BesoinsSynchroBaseProduit
