@@ -359,6 +359,23 @@ TEST_F(ServicesBaseUTIDeuxProcessus, TheAsyncTwinIsDeclaredAsynchronousAndActsAs
   CivilitesServeur = ",Dr,";
 }
 
+// A validation failure travels back as the service raised it; the
+// operation's transaction leaves nothing written. Under OOT_ContinuerSiErreur
+// the failures come back in the partial result.
+TEST_F(ServicesBaseUTIDeuxProcessus, AValidationFailureTravelsBackAndLeavesNothingWritten) {
+  TClientServicesUTI& client = *Client;
+  const String tropLongue(tests::kLongueurMaxCiviliteDeTest + 1, u'x');
+  const uint32_t tableau[] = {client.Numero(1), client.Numero(2)};
+  EXPECT_EQ(MessageLeve([&] { (void)client.Service->ModifierTableauCivilite(tableau, tropLongue, OOT_AnnulerSiErreur); }),
+            u"La civilité ne peut pas dépasser 20 caractères.");
+  const IPtr<IResultat> resultat = client.Service->ModifierTableauCivilite(tableau, tropLongue, OOT_ContinuerSiErreur);
+  ASSERT_TRUE(resultat);
+  EXPECT_EQ(tests::TexteResultatsUTI(resultat),
+            u"Erreur(s) lors de la modification d'un tableau d'articles\n"
+            u"La civilité ne peut pas dépasser 20 caractères.\nLa civilité ne peut pas dépasser 20 caractères.");
+  EXPECT_EQ(client.Copie->Civilites(), (std::vector<String>{u"", u"", u""}));
+}
+
 // A call that reaches the service without a session, or under a session
 // without the right, is refused before anything is read: number 0 names no
 // user, yet the refusal is the right's.
