@@ -183,5 +183,34 @@ TEST_F(BesoinsSynchroBaseProduit, EveryEnclosingTransactionGetsOneTreatmentNamed
   EXPECT_EQ(Abonne->Appels, (TAppels{kU, kU}));
 }
 
+// The base a server instantiates, as the controller's instantiator makes it.
+class TInstanciateurServeurEssai : public TInstanciateurBaseUTIServeur {
+ public:
+  TInstanciateurServeurEssai() : TInstanciateurBaseUTIServeur(nullptr, nullptr, nullptr, 0) {}
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
+    TBaseXiUTI* base = nullptr;
+    IPtr<TNetBaseUTI> netBase;
+    CreerBaseServeur(AGenre, false, nullptr, base, netBase);
+    ABase = base;
+    ANetBase = netBase;
+  }
+  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
+};
+
+TEST(BesoinsSynchroBaseServie, AServedUserBaseAnnouncesItsNeeds) {
+  const IPtr<TInstanciateurServeurEssai> instanciateur = Creer<TInstanciateurServeurEssai>();
+  TBaseXi* base = nullptr;
+  IPtr<TNetBase> netBase;
+  instanciateur->InstancierBase(0, base, netBase);
+  EXPECT_TRUE(netBase->OptionActive(kOptionNetBaseAnnonceBesoinsSynchro));
+  const IPtr<IInvocateurMultipleInterface> invocateur =
+      base->GetGestionnaireInvocateursMultiples()->GetInvocateur<INotifieurCSBesoinSynchroUTIBaseProduit>();
+  const IPtr<TAbonneBesoinsSynchro> abonne = Creer<TAbonneBesoinsSynchro>();
+  invocateur->AjouterAbonne(abonne);
+  SignalerBesoinSynchro(*netBase, GOSBP_GroupeUtilisateur);
+  invocateur->RetirerAbonne(abonne);
+  EXPECT_EQ(abonne->Appels, TAppels{kG});
+}
+
 }  // namespace
 }  // namespace ql::test_BesoinsSynchroBaseProduit
