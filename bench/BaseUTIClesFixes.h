@@ -2,12 +2,15 @@
 // targets, whose keys come from the fixed-key wrapping service
 // (bench/EnveloppeClesFixes.h): a base created so enciphers its blocks and
 // values with those keys, and any file it reads is deciphered with them.
+// Tests whose processes each hold a base that must read the other's
+// enciphered values take them too.
 //
 //   const IPtr<TNetBaseUTI> base = bench::NouvelleBaseUTIClesFixes();
 //   CreerNetBaseNeuve(*base, bench::FichierProfilsDe(*base), nom, {}, nullptr, nullptr, false);
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "bench/EnveloppeClesFixes.h"
@@ -21,10 +24,12 @@ namespace ql::bench {
 
 // Makes user bases on the user-profiles file layer with the fixed keys,
 // opened for reading and writing, never published; each writes 10.0.0.1 as
-// PQL_KX.
+// PQL_KX. With ASessions, each base reads its current session from that
+// manager.
 class TInstanciateurBaseUTIClesFixes : public TInstanciateurBaseUTIDeTest {
  public:
-  TInstanciateurBaseUTIClesFixes() : TInstanciateurBaseUTIDeTest(nullptr, nullptr) {}
+  explicit TInstanciateurBaseUTIClesFixes(IPtr<IGestionSessionsUtilisateurs> ASessions = nullptr)
+      : TInstanciateurBaseUTIDeTest(std::move(ASessions), nullptr) {}
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
     return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(FSourceSecret);
   }
