@@ -467,6 +467,7 @@ void TGestionSecurisationCompteServeur::AffecterValide(bool AValide) {
   if (AValide) {
     FActionsDemandees = {};
     FEchecsCodePIN = 0;
+    FEchecsCodeReinit = 0;
   }
 }
 

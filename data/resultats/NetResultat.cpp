@@ -30,7 +30,7 @@ namespace {
 
 // A new array result of class T with APosition recorded as failed.
 template <class T>
-[[nodiscard]] IPtr<IResultatOperationTableau> CreerResultatTableauPartiel(uint32_t APosition) {
+[[nodiscard]] IPtr<IResultatOperationTableau> CreerResultatTableauAvecEchec(uint32_t APosition) {
   IPtr<T> resultat = Creer<T>();
   resultat->AjouterEchec(APosition);
   return resultat;
@@ -39,15 +39,15 @@ template <class T>
 }  // namespace
 
 IPtr<IResultatOperationTableau> CreerResultatSuppressionPartielle(uint32_t APosition) {
-  return CreerResultatTableauPartiel<TResultatBaseSuppressionTableauPartielle>(APosition);
+  return CreerResultatTableauAvecEchec<TResultatBaseSuppressionTableauPartielle>(APosition);
 }
 
 IPtr<IResultatOperationTableau> CreerResultatModificationPartielle(uint32_t APosition) {
-  return CreerResultatTableauPartiel<TResultatBaseModificationTableauPartielle>(APosition);
+  return CreerResultatTableauAvecEchec<TResultatBaseModificationTableauPartielle>(APosition);
 }
 
 IPtr<IResultatOperationTableau> CreerResultatCreationPartielle(uint32_t APosition) {
-  return CreerResultatTableauPartiel<TResultatBaseCreationTableauPartielle>(APosition);
+  return CreerResultatTableauAvecEchec<TResultatBaseCreationTableauPartielle>(APosition);
 }
 
 namespace {

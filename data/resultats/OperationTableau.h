@@ -14,7 +14,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "data/resultats/I_ResultatOperationTableau.h"
 #include "framework/base/Exception.h"
@@ -30,7 +30,7 @@ enum class TypeGenreResultatTableauPartiel : uint8_t { Suppression, Modification
                                                                                TXiClientServeur_* ATable);
 
 template <class FEtape>
-[[nodiscard]] IPtr<IResultat> ExecuterOperationTableau(const std::vector<uint32_t>& ANumeros,
+[[nodiscard]] IPtr<IResultat> ExecuterOperationTableau(std::span<const uint32_t> ANumeros,
                                                        TypeOptionOperationTableau AOption,
                                                        TypeGenreResultatTableauPartiel AGenre,
                                                        TXiClientServeur_* ATable, FEtape&& AEtape) {

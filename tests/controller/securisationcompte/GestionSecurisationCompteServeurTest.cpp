@@ -663,7 +663,7 @@ TEST(GestionSecurisationCompteServeur, ThreeWrongPinsInARowSendOneMailAndRestart
   EXPECT_EQ(blacklistage->Rapports.size(), 9u);
 }
 
-TEST(GestionSecurisationCompteServeur, WrongResetCodesAreCountedEvenOnceValidated) {
+TEST(GestionSecurisationCompteServeur, ValidatingClearsTheResetCodeCountWhichGoesOnCountingAfterwards) {
   TBanc banc;
   auto gestion = banc.Gestion();
   auto blacklistage = Creer<TBlacklistageDeTest>();
@@ -674,9 +674,12 @@ TEST(GestionSecurisationCompteServeur, WrongResetCodesAreCountedEvenOnceValidate
   };
   verifier(u"000000");
   verifier(u"000000");
-  // Validating keeps this count.
+  // Validating clears this count, and wrong codes go on counting afterwards.
   gestion->AffecterValide(true);
-  EXPECT_EQ(gestion->GetNombreEchecsCodeReinitialisation(), 2u);
+  EXPECT_EQ(gestion->GetNombreEchecsCodeReinitialisation(), 0u);
+  verifier(u"000000");
+  verifier(u"000000");
+  EXPECT_TRUE(banc.Modificateur->Courriels.empty());
   verifier(u"000000");
   ASSERT_EQ(banc.Modificateur->Courriels.size(), 1u);
   EXPECT_EQ(gestion->GetNombreEchecsCodeReinitialisation(), 0u);
@@ -691,7 +694,7 @@ TEST(GestionSecurisationCompteServeur, WrongResetCodesAreCountedEvenOnceValidate
   verifier(u"735942");
   EXPECT_TRUE(gestion->GetResultatVerificationCodeReinitialisation());
   EXPECT_TRUE(gestion->ResultatVerificationCodeReinitialisationRecu());
-  EXPECT_EQ(blacklistage->Rapports, (std::vector<std::string>{"REINIT 0", "REINIT 0", "REINIT 0", "REINIT 1"}));
+  EXPECT_EQ(blacklistage->Rapports, (std::vector<std::string>{"REINIT 0", "REINIT 0", "REINIT 0", "REINIT 0", "REINIT 0", "REINIT 1"}));
 }
 
 // ---- Passwords, modes, logins ----

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/InstanciateurBaseUTI.h"
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "data/netbase/NetBase.h"
 #include "data/resultats/SerialisateursNumerosArticles.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableau.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "security/droits/DroitsAdministrationServeur.h"
@@ -67,7 +69,7 @@ class TServiceEssaiCadreUTI : public TImplemente<TServiceBaseUtilisateurs, IServ
   [[nodiscard]] IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauGroupes,
                                                  TypeOptionOperationTableau AOption) override {
     return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Transaction = true}, [&] {
-      return ExecuterOperationTableau(std::vector<uint32_t>(ATableauGroupes.begin(), ATableauGroupes.end()), AOption,
+      return ExecuterOperationTableau(ATableauGroupes, AOption,
                                       TypeGenreResultatTableauPartiel::Suppression, &Groupes(), [&](uint32_t ANumero) {
                                         VerifierArticleSupprimable(Groupes(), ANumero);
                                         Groupes().SupprimerArticle(ANumero);

@@ -70,7 +70,7 @@ class TServiceDeTestBaseUTI : public TImplemente<TServiceBaseUtilisateurs, IServ
   IPtr<IResultat> ModifierTableauCivilite(std::span<const uint32_t> ATableauUtilisateurs, const String& ACivilite,
                                           TypeOptionOperationTableau AOption) override {
     return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), kFormeModification, [&] {
-      return ExecuterOperationTableau({ATableauUtilisateurs.begin(), ATableauUtilisateurs.end()}, AOption,
+      return ExecuterOperationTableau(ATableauUtilisateurs, AOption,
                                       TypeGenreResultatTableauPartiel::Modification, Utilisateurs(),
                                       [&](uint32_t ANumero) { ModifierUn(ANumero, ACivilite); });
     });
