@@ -9,7 +9,7 @@
 //     DeclarerServiceUTI<IServiceGroupe>({{u"ANumeroGroupe", GetBaseUTI()->GetTable<TXiGroupeUtilisateurs>()},
 //                                         {u"ATableauGroupes.Elements", ...}});
 //   }
-//   IPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ATableauGroupes, TypeOptionOperationTableau AOption) {
+//   IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauGroupes, TypeOptionOperationTableau AOption) {
 //     return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(),
 //                      {.Transaction = true, .Besoins = {GOSBP_GroupeUtilisateur}}, [&] {
 //       return ExecuterOperationTableau(ATableauGroupes, AOption, TypeGenreResultatTableauPartiel::Suppression,
