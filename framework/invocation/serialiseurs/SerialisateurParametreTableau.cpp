@@ -2,6 +2,10 @@
 
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
+#include "framework/serialisation/BinaryFormatter.h"
+
+#include <cstring>
+#include <typeinfo>
 
 namespace ql {
 
@@ -11,6 +15,20 @@ constexpr int32_t kSousConteneurElements = 0;
 constexpr int32_t kSousConteneurIndices = 1;
 
 }  // namespace
+
+TSerialisateurParametreRaw* TSerialisateurParametreTableau::ElementsOctets() const {
+  ISerialisateurParametre* serialisateur = Elements()->Serialisateur.Get();
+  if (serialisateur == nullptr || typeid(*serialisateur) != typeid(TSerialisateurParametreRaw)) return nullptr;
+  return dynamic_cast<TSerialisateurParametreRaw*>(serialisateur);
+}
+
+TSerialisateurParametreRaw* TSerialisateurParametreTableau::ElementsOctetsContigus(IFormatter& AFormateur) const {
+  const std::type_info& formateur = typeid(AFormateur);
+  if (formateur != typeid(TBinaryFormatter) && formateur != typeid(TFormateurBinaireLocal)) return nullptr;
+  TSerialisateurParametreRaw* octets = ElementsOctets();
+  if (octets == nullptr || octets->TailleUtile() != octets->Taille()) return nullptr;
+  return octets;
+}
 
 TSerialisateurParametreTableau::TSerialisateurParametreTableau(bool ALibererALaDerniereReference)
     : TImplemente(ALibererALaDerniereReference) {
@@ -48,6 +66,16 @@ void TSerialisateurParametreTableau::EcrireElements(TConteneurParametre* AConten
   TConteneurParametre* indice = AConteneur->GetSousConteneurs(kSousConteneurIndices);
   const int32_t taille = TailleElement();
   AFormateur.ReserverCapacite(static_cast<int64_t>(taille) * ANombre);
+  if (ANombre > 0 && ElementsOctetsContigus(AFormateur) != nullptr) {
+    // Plain bytes without padding, in a formatter whose fixed-size values
+    // are their bytes: the elements travel as they lie, in one copy. The
+    // sub-containers end as the loop leaves them.
+    const int32_t derniere = static_cast<int32_t>(ANombre - 1);
+    Indices()->CopierValeur(&derniere, indice->GetAdresseValeur(), false);
+    AFormateur.EcrireOctetsBruts(AAdresse, static_cast<int64_t>(taille) * ANombre);
+    Elements()->LibererValeur(element->GetAdresseValeur(), false);
+    return;
+  }
   for (int64_t i = 0; i < ANombre; ++i) {
     const int32_t position = static_cast<int32_t>(i);
     Indices()->CopierValeur(&position, indice->GetAdresseValeur(), false);
@@ -66,6 +94,14 @@ void TSerialisateurParametreTableau::LireElements(TConteneurParametre* AConteneu
   TConteneurParametre* element = AConteneur->GetSousConteneurs(kSousConteneurElements);
   TConteneurParametre* indice = AConteneur->GetSousConteneurs(kSousConteneurIndices);
   const int32_t taille = TailleElement();
+  if (ANombre > 0 && ElementsOctetsContigus(AFormateur) != nullptr) {
+    // The reverse of EcrireElements's single copy.
+    const int32_t derniere = static_cast<int32_t>(ANombre - 1);
+    Indices()->CopierValeur(&derniere, indice->GetAdresseValeur(), false);
+    AFormateur.LireOctetsBruts(AAdresse, static_cast<int64_t>(taille) * ANombre);
+    Elements()->LibererValeur(element->GetAdresseValeur(), false);
+    return;
+  }
   for (int64_t i = 0; i < ANombre; ++i) {
     const int32_t position = static_cast<int32_t>(i);
     Indices()->CopierValeur(&position, indice->GetAdresseValeur(), false);
@@ -77,18 +113,31 @@ void TSerialisateurParametreTableau::LireElements(TConteneurParametre* AConteneu
   }
 }
 
+// Plain bytes start, and end, as zeros: one clearing of the whole range.
 void TSerialisateurParametreTableau::InitialiserElements(uint8_t* AAdresse, int64_t ANombre) {
   const int32_t taille = TailleElement();
+  if (ANombre > 0 && ElementsOctets() != nullptr) {
+    std::memset(AAdresse, 0, static_cast<size_t>(taille) * static_cast<size_t>(ANombre));
+    return;
+  }
   for (int64_t i = 0; i < ANombre; ++i, AAdresse += taille) Elements()->Serialisateur->InitialiserValeur(AAdresse);
 }
 
 void TSerialisateurParametreTableau::LibererElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer) {
   const int32_t taille = TailleElement();
+  if (ANombre > 0 && ElementsOctets() != nullptr) {
+    std::memset(AAdresse, 0, static_cast<size_t>(taille) * static_cast<size_t>(ANombre));
+    return;
+  }
   for (int64_t i = 0; i < ANombre; ++i, AAdresse += taille) Elements()->LibererValeur(AAdresse, ALiberer);
 }
 
 void TSerialisateurParametreTableau::DetruireElements(uint8_t* AAdresse, int64_t ANombre, bool ALiberer) {
   const int32_t taille = TailleElement();
+  if (ANombre > 0 && ElementsOctets() != nullptr) {
+    std::memset(AAdresse, 0, static_cast<size_t>(taille) * static_cast<size_t>(ANombre));
+    return;
+  }
   for (int64_t i = 0; i < ANombre; ++i, AAdresse += taille) Elements()->DetruireValeur(AAdresse, ALiberer);
 }
 

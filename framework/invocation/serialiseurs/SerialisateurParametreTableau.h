@@ -13,6 +13,8 @@
 
 namespace ql {
 
+class TSerialisateurParametreRaw;
+
 class TSerialisateurParametreTableau
     : public TImplemente<TSerialisateurParametre, ISerialisateurAvecSousParametres> {
   QL_CLASSE(TSerialisateurParametreTableau, TSerialisateurParametre)
@@ -57,6 +59,15 @@ class TSerialisateurParametreTableau
   void SerialiserPourTrace(IFormatter& AFormateur, TypeClasseFormatSerialisation AFormat) override;
 
  private:
+  // The element serializer when it is exactly the raw one (plain bytes,
+  // nothing counted or owned), else nil.
+  TSerialisateurParametreRaw* ElementsOctets() const;
+  // The same when, besides, all of an element's bytes travel and AFormateur
+  // is the binary formatter (or its local form), whose buffers are their
+  // bytes as they lie: the elements
+  // then travel as one block of bytes, exactly as they would one by one.
+  TSerialisateurParametreRaw* ElementsOctetsContigus(IFormatter& AFormateur) const;
+
   TypeListeInfoParametresServiceInvocable FSousParametres;
 };
 

@@ -45,6 +45,25 @@ TEST(SerialisateurParametreTableauDynamique, WritesTheCountThenTheElementsAndRea
   EXPECT_EQ(static_cast<int32_t*>(lu)[2], 30);
 }
 
+// Elements wider in memory than on the wire: only their useful bytes travel,
+// and the padding reads back as zeros.
+TEST(SerialisateurParametreTableauDynamique, PaddedElementsTravelAsTheirUsefulBytesOnly) {
+  IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(3, 1));
+  void* valeur = tableau->AllouerTableau(2);
+  static_cast<uint32_t*>(valeur)[0] = 0xFF030201;
+  static_cast<uint32_t*>(valeur)[1] = 0xFF060504;
+  const std::vector<uint8_t> octets = OctetsEcrits(tableau, &valeur);
+  EXPECT_EQ(octets, Concatener({Int32LE(2), {1, 2, 3, 4, 5, 6}}));
+  tableau->LibererValeur(&valeur, true);
+
+  TConteneurTenu conteneur(tableau);
+  LireOctets(tableau, conteneur.Get(), octets);
+  void* lu = conteneur.Comme<void*>();
+  ASSERT_EQ(NombreElementsTableauDynamique(lu), 2);
+  EXPECT_EQ(static_cast<uint32_t*>(lu)[0], 0x00030201u);
+  EXPECT_EQ(static_cast<uint32_t*>(lu)[1], 0x00060504u);
+}
+
 TEST(SerialisateurParametreTableauDynamique, AnEmptyArrayTravelsAsCountZeroAndReadsAsNil) {
   IPtr<TSerialisateurParametreTableauDynamique> tableau = TableauDe(Creer<TSerialisateurParametreRaw>(4, 4));
   void* vide = nullptr;
