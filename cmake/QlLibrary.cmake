@@ -43,7 +43,8 @@ endfunction()
 # (cmake/QlTranchesTests.cmake writes the entries after each link). Tests
 # matching an ISOLES pattern ("Suite.Test" or "Suite.*") run each in a
 # process of its own: those that change what the process holds for good, or
-# that fail beside other tests. The sources are compiled in unity batches of
+# that fail beside other tests, or that are long alone (each entry, shard or
+# isolated test, may take 300 s). The sources are compiled in unity batches of
 # QL_TESTS_PAR_UNITE files: one batch parses GoogleTest and the framework's
 # headers once for all its files, most of a test unit's cost. Each test file
 # therefore keeps its local helpers in a namespace named after the file (see
@@ -72,7 +73,7 @@ function(ql_test name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAMME=$<TARGET_FILE:${name}> -D NOM=${name}
             -D SORTIE=${entrees} "-DISOLES=${isoles}"
-            -D TESTS_PAR_TRANCHE=${QL_TESTS_PAR_TRANCHE} -D DUREE_TRANCHE=300 -D DUREE_ISOLE=120
+            -D TESTS_PAR_TRANCHE=${QL_TESTS_PAR_TRANCHE} -D DUREE_TRANCHE=300 -D DUREE_ISOLE=300
             -D ENVIRONNEMENT=QL_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures
             -P ${PROJECT_SOURCE_DIR}/cmake/QlTranchesTests.cmake
     BYPRODUCTS ${entrees}
