@@ -1,74 +1,155 @@
-// The rights of an administrator known by the user base that the console's
-// session fillers give, as plain holders of what they are created with (the
-// controller's administration and the marker rights are security's:
-// security/droits/DroitsAdministrationServeur.h).
+// The rights of a user of the user base in his session (console, product
+// client in administration mode, browser): each answers from the acting
+// user's functions and group assignments as the user base holds them at the
+// moment of the question; none keeps an answer. Without an open base every
+// answer is false.
+//
+//   ASession->AjouterExtension(IDroitGestionServeur::IID,
+//                              Creer<TDroitGestionServeurAdministratifKX>(gestionBase, qui));
+//   droit->PeutAffecterAuGroupe(numeroServeur, numeroGroupe);
+//
+// The controller's administration right and the marker rights are
+// security's (security/droits/DroitsAdministrationServeur.h); the rights of
+// the application's own session are in DroitsApplicationUTI.h.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
+#include "controller/logins/QuiUTI.h"
+#include "framework/base/ChaineRessource.h"
+#include "framework/invocation/sessions/DroitsApi.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
-#include "framework/invocation/sessions/Qui.h"
-#include "framework/objets/ObjetInterfacable.h"
+#include "framework/invocation/sessions/I_QuiUtilisateurUTI.h"
 
 namespace ql {
 
-// A right of an administrator known by the user base: the user-base manager
-// and the session's who-object (owned by the session, which outlives its
-// rights).
+QL_RESOURCESTRING(DroitsAdministratifsUTI_RS_DroitNonGere_X, u"Droit non géré (%x)")
+
+// A right of a user of the user base: the user-base manager and the
+// session's acting user (owned by the session, which outlives its rights).
 template <class IDroit>
-class TDroitAdministratifUTI : public TImplemente<TObjetInterfacable, IDroit> {
+class TDroitAdministratifUTI : public TImplemente<TDroit, IDroit> {
  public:
-  TDroitAdministratifUTI(IPtr<IGestionBaseUtilisateurs> AGestion, TQui* AQui)
-      : TImplemente<TObjetInterfacable, IDroit>(true), FGestion(std::move(AGestion)), FQui(AQui) {}
+  TDroitAdministratifUTI(IPtr<IGestionBaseUtilisateurs> AGestion, TQuiUTI* AQui)
+      : FGestion(std::move(AGestion)), FQui(AQui) {}
 
   const IPtr<IGestionBaseUtilisateurs>& GetGestion() const { return FGestion; }
-  TQui* GetQui() const { return FQui; }
+  TQuiUTI* GetQui() const { return FQui; }
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestion;
-  TQui* FQui;
+  TQuiUTI* FQui;
+};
+
+class TDroitGestionSecuriteUTIAdministratif : public TDroitAdministratifUTI<IDroitGestionSecuriteUTI> {
+  QL_CLASSE(TDroitGestionSecuriteUTIAdministratif, TDroit)
+
+ public:
+  using TDroitAdministratifUTI::TDroitAdministratifUTI;
+
+  bool PeutGererSecuriteCompte(uint32_t ANumeroUtilisateur) override;
+  bool PeutReinitialiserSecurite() override;
+  bool PeutModifierIdentification(uint32_t ANumeroUtilisateur) override;
+  bool PeutGererPolitiqueSecurite() override;
+
+  virtual bool EstAdminBasePotentiel() = 0;
+};
+
+class TDroitGestionSecuriteUTIAdministratifKX : public TDroitGestionSecuriteUTIAdministratif {
+  QL_CLASSE(TDroitGestionSecuriteUTIAdministratifKX, TDroitGestionSecuriteUTIAdministratif)
+
+ public:
+  using TDroitGestionSecuriteUTIAdministratif::TDroitGestionSecuriteUTIAdministratif;
+
+  bool EstAdminBasePotentiel() override;
+  bool PeutAffecterMotDePasse(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonneesDuModifiant) override;
+  bool PeutForcerChangementMotDePasse(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonneesDuModifiant) override;
 };
 
 class TDroitGestionServeurAdministratifKX : public TDroitAdministratifUTI<IDroitGestionServeur> {
-  QL_CLASSE(TDroitGestionServeurAdministratifKX, TObjetInterfacable)
+  QL_CLASSE(TDroitGestionServeurAdministratifKX, TDroit)
 
  public:
   using TDroitAdministratifUTI::TDroitAdministratifUTI;
+
+  bool PeutCreerServeur() override;
+  bool PeutGererAffectations(uint32_t ANumeroServeurDonnees) override;
+  bool PeutAffecterAuGroupe(uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe) override;
+  bool PeutModifierServeurDonnees(uint32_t ANumeroServeurDonnees) override;
+  bool PeutModifierServeurSecondaire(uint32_t ANumeroServeurSecondaire) override;
+
+  // Whether the acting user administers the data server: a
+  // super-administrator, the SPR user, or a member of a GA_Admin group there.
+  bool AdministreServeurDonnees(uint32_t ANumeroServeurDonnees);
 };
 
-class TDroitGestionSecuriteUTIAdministratifKX : public TDroitAdministratifUTI<IDroitGestionSecuriteUTI> {
-  QL_CLASSE(TDroitGestionSecuriteUTIAdministratifKX, TObjetInterfacable)
+// Holds the acting user's IQuiUtilisateurUTI.
+class TDroitGestionNotifsApplicativesAdministratif : public TImplemente<TDroit, IDroitGestionNotifsApplicatives> {
+  QL_CLASSE(TDroitGestionNotifsApplicativesAdministratif, TDroit)
 
  public:
-  using TDroitAdministratifUTI::TDroitAdministratifUTI;
-};
+  TDroitGestionNotifsApplicativesAdministratif(IPtr<IGestionBaseUtilisateurs> AGestion,
+                                               IPtr<IQuiUtilisateurUTI> AQui)
+      : FGestion(std::move(AGestion)), FQui(std::move(AQui)) {}
 
-class TDroitAdministrationUtilisateursAdministratifKX
-    : public TDroitAdministratifUTI<IDroitAdministrationUtilisateurs> {
-  QL_CLASSE(TDroitAdministrationUtilisateursAdministratifKX, TObjetInterfacable)
-
- public:
-  using TDroitAdministratifUTI::TDroitAdministratifUTI;
-};
-
-class TDroitsAdministrationMetierAdministratifKX : public TDroitAdministratifUTI<IDroitsAdministrationMetier> {
-  QL_CLASSE(TDroitsAdministrationMetierAdministratifKX, TObjetInterfacable)
-
- public:
-  using TDroitAdministratifUTI::TDroitAdministratifUTI;
-};
-
-class TDroitHebergementAdministratif : public TDroitAdministratifUTI<IDroitHebergement> {
-  QL_CLASSE(TDroitHebergementAdministratif, TObjetInterfacable)
-
- public:
-  TDroitHebergementAdministratif(IPtr<IGestionBaseUtilisateurs> AGestion, TQui* AQui, bool AOption)
-      : TDroitAdministratifUTI(std::move(AGestion), AQui), FOption(AOption) {}
-  bool GetOption() const { return FOption; }
+  bool PeutCreer(std::span<const uint32_t> ANumerosCibles) override;
+  bool PeutSupprimer(std::span<const uint32_t> ANumerosNotifications) override;
+  bool PeutSupprimerDeGenre() override { return false; }
+  bool PeutGererCible(uint32_t ANumeroUtilisateur) override;
 
  private:
-  bool FOption;
+  IPtr<IGestionBaseUtilisateurs> FGestion;
+  IPtr<IQuiUtilisateurUTI> FQui;
+};
+
+class TDroitsAdministrationAdministratifConnecte : public TDroitAdministratifUTI<IDroitsAdministration> {
+  QL_CLASSE(TDroitsAdministrationAdministratifConnecte, TDroit)
+
+ public:
+  using TDroitAdministratifUTI::TDroitAdministratifUTI;
+
+  bool EstSuperAdministrateur() override;
+};
+
+// Business-administration codes, by class: 0 needs a super-administrator,
+// 1 an administrator of the product base's data server, 2 of the current
+// data server. Raises "Droit non géré (%x)" for any other code.
+class TDroitsAdministrationMetierAdministratif : public TDroitAdministratifUTI<IDroitsAdministrationMetier> {
+  QL_CLASSE(TDroitsAdministrationMetierAdministratif, TDroit)
+
+ public:
+  using TDroitAdministratifUTI::TDroitAdministratifUTI;
+
+  bool PossedeDroit(uint32_t ACode) override;
+  virtual uint8_t GenreControle(uint32_t ACode);
+};
+
+class TDroitsAdministrationMetierAdministratifKX : public TDroitsAdministrationMetierAdministratif {
+  QL_CLASSE(TDroitsAdministrationMetierAdministratifKX, TDroitsAdministrationMetierAdministratif)
+
+ public:
+  using TDroitsAdministrationMetierAdministratif::TDroitsAdministrationMetierAdministratif;
+
+  uint8_t GenreControle(uint32_t ACode) override;
+};
+
+// Mode 0: the acting user's record allows the hosting console; mode 1: he
+// administers the base's own data server; any other mode: false.
+class TDroitHebergementAdministratif : public TDroitAdministratifUTI<IDroitHebergement> {
+  QL_CLASSE(TDroitHebergementAdministratif, TDroit)
+
+ public:
+  TDroitHebergementAdministratif(IPtr<IGestionBaseUtilisateurs> AGestion, TQuiUTI* AQui, uint8_t AMode)
+      : TDroitAdministratifUTI(std::move(AGestion), AQui), FMode(AMode) {}
+
+  bool PeutAccederConsoleHebergement() override;
+  uint8_t GetMode() const { return FMode; }
+
+ private:
+  uint8_t FMode;
 };
 
 }  // namespace ql

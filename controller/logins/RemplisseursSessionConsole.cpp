@@ -84,11 +84,11 @@ void TRemplisseurSessionAdministratifASUTIKX::RemplirSession(const IPtr<ISession
                              Creer<TDroitGestionSecuriteUTIAdministratifKX>(GetGestion(), qui));
   if (qui->EstAdminBasePotentiel()) {
     ASession->AjouterExtension(IDroitAdministrationUtilisateurs::IID,
-                               Creer<TDroitAdministrationUtilisateursAdministratifKX>(GetGestion(), qui));
+                               Creer<TDroitAdministrationUtilisateurs>());
   }
   ASession->AjouterExtension(IDroitsAdministrationMetier::IID,
                              Creer<TDroitsAdministrationMetierAdministratifKX>(GetGestion(), qui));
-  ASession->AjouterExtension(IDroitHebergement::IID, Creer<TDroitHebergementAdministratif>(GetGestion(), qui, false));
+  ASession->AjouterExtension(IDroitHebergement::IID, Creer<TDroitHebergementAdministratif>(GetGestion(), qui, 0));
 }
 
 }  // namespace ql

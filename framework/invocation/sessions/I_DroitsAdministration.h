@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "framework/objets/Interface.h"
 
@@ -38,24 +39,54 @@ enum class TypeCapaciteAdministrationServeur : uint8_t {
 // Whether ADroit grants ACapacite, through the operation of its bit.
 bool AccordeCapacite(IDroitAdministrationServeur& ADroit, TypeCapaciteAdministrationServeur ACapacite);
 
+// Data servers, secondary servers and users' assignments to them. Numbers
+// are record numbers of the user base.
 struct IDroitGestionServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{5703DEC5-7F40-49E4-A69D-1D51D2933776}");
+
+  // Creating data servers, secondary servers and models.
+  virtual bool PeutCreerServeur() = 0;
+  virtual bool PeutGererAffectations(uint32_t ANumeroServeurDonnees) = 0;
+  // Putting a user into the group ANumeroGroupe on the data server.
+  virtual bool PeutAffecterAuGroupe(uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe) = 0;
+  virtual bool PeutModifierServeurDonnees(uint32_t ANumeroServeurDonnees) = 0;
+  virtual bool PeutModifierServeurSecondaire(uint32_t ANumeroServeurSecondaire) = 0;
 };
 
+// The account security of users: logins, passwords, two-factor settings and
+// the security policy. Numbers are user record numbers.
 struct IDroitGestionSecuriteUTI : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C1E4043C-15CC-4E09-AEE4-AC0EC6D9633C}");
+
+  // Two-factor settings, known devices and the user's own password.
+  virtual bool PeutGererSecuriteCompte(uint32_t ANumeroUtilisateur) = 0;
+  // Resetting PIN codes and identifier sources.
+  virtual bool PeutReinitialiserSecurite() = 0;
+  virtual bool PeutModifierIdentification(uint32_t ANumeroUtilisateur) = 0;
+  // Setting or clearing the password of ANumeroUtilisateur, by an
+  // administrator acting on the data server ANumeroServeurDonneesDuModifiant.
+  virtual bool PeutAffecterMotDePasse(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonneesDuModifiant) = 0;
+  virtual bool PeutForcerChangementMotDePasse(uint32_t ANumeroUtilisateur,
+                                              uint32_t ANumeroServeurDonneesDuModifiant) = 0;
+  virtual bool PeutGererPolitiqueSecurite() = 0;
 };
 
 struct IDroitAdministrationUtilisateurs : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{05186F99-023E-4DD9-9810-74E544722F51}");
 };
 
+// The product's business administration, by 32-bit right code.
 struct IDroitsAdministrationMetier : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C90C7ADC-436D-4B0C-B726-9BF0AE5FF4D4}");
+
+  // Raises "Droit non géré (%x)" for a code it does not know.
+  virtual bool PossedeDroit(uint32_t ACode) = 0;
 };
 
 struct IDroitHebergement : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{951B6418-A962-4C93-9981-A8329BE84D7D}");
+
+  virtual bool PeutAccederConsoleHebergement() = 0;
 };
 
 // Marker: using the sent-mail base.
@@ -64,16 +95,35 @@ struct IDroitBEE : virtual IInterface {
 };
 
 // The rights below are implemented by the login layer from the user base.
+// Application notifications: numbers are user record numbers (targets) and
+// notification record numbers.
 struct IDroitGestionNotifsApplicatives : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{701CD231-8E63-4CC7-A45C-79817769F54C}");
+
+  virtual bool PeutCreer(std::span<const uint32_t> ANumerosCibles) = 0;
+  virtual bool PeutSupprimer(std::span<const uint32_t> ANumerosNotifications) = 0;
+  // Purging the notifications of a kind.
+  virtual bool PeutSupprimerDeGenre() = 0;
+  // Marking read or deleting the notifications of the target ANumeroUtilisateur.
+  virtual bool PeutGererCible(uint32_t ANumeroUtilisateur) = 0;
 };
 
 struct IDroitsAdministration : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{1857E434-45B4-4456-8F9D-8A271E0E2BD2}");
+
+  virtual bool EstSuperAdministrateur() = 0;
 };
 
+// Importing and exporting product bases: five capabilities whose roles the
+// controller does not use, answered for the product's code.
 struct IDroitsImportExportBaseProduit : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{A64C83D2-9F19-40AC-A989-4996E7CB7097}");
+
+  virtual bool OperationReservee1() = 0;
+  virtual bool OperationReservee2() = 0;
+  virtual bool OperationReservee3() = 0;
+  virtual bool OperationReservee4() = 0;
+  virtual bool OperationReservee5() = 0;
 };
 
 // Whether a user may change the password of other users; the user base's

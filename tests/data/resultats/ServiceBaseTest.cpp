@@ -93,6 +93,11 @@ class TDroitServeurEssai : public TImplemente<TObjetInterfacable, IDroitGestionS
 
  public:
   TDroitServeurEssai() : TImplemente(true) {}
+  bool PeutCreerServeur() override { return true; }
+  bool PeutGererAffectations(uint32_t) override { return true; }
+  bool PeutAffecterAuGroupe(uint32_t, uint32_t) override { return true; }
+  bool PeutModifierServeurDonnees(uint32_t) override { return true; }
+  bool PeutModifierServeurSecondaire(uint32_t) override { return true; }
 };
 
 class TDroitSecuriteEssai : public TImplemente<TObjetInterfacable, IDroitGestionSecuriteUTI> {
@@ -100,6 +105,12 @@ class TDroitSecuriteEssai : public TImplemente<TObjetInterfacable, IDroitGestion
 
  public:
   TDroitSecuriteEssai() : TImplemente(true) {}
+  bool PeutGererSecuriteCompte(uint32_t) override { return true; }
+  bool PeutReinitialiserSecurite() override { return true; }
+  bool PeutModifierIdentification(uint32_t) override { return true; }
+  bool PeutAffecterMotDePasse(uint32_t, uint32_t) override { return true; }
+  bool PeutForcerChangementMotDePasse(uint32_t, uint32_t) override { return true; }
+  bool PeutGererPolitiqueSecurite() override { return true; }
 };
 
 class TServiceAvecSessionEssai : public TServiceBaseAvecSession {
