@@ -303,7 +303,9 @@ TEST_F(ServiceIdSourceIdentifiant, RefusedRightsRaiseDroitsInsuffisantsAndWriteN
       EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { c.Appel(*this); }), u"Droits insuffisants");
       EXPECT_EQ(Lignes(), avant);
     }
-    if (c.RefuserMartin) EXPECT_EQ(droit->UtilisateursDemandes, std::vector<uint32_t>{Martin});
+    if (c.RefuserMartin) {
+      EXPECT_EQ(droit->UtilisateursDemandes, std::vector<uint32_t>{Martin});
+    }
   }
   Accesseur->Session = nullptr;
   EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { Service->Supprimer(cas); }), u"Droits insuffisants");
