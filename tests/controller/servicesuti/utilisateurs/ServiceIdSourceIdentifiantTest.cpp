@@ -1,5 +1,6 @@
 // The identifier-source service on a real user base, under the application's
-// own right of account security, and under a test right that refuses.
+// own right of account security, under a test right that refuses, and under
+// the right of a user's own session.
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+#include "controller/logins/DroitsAdministratifsUTI.h"
 #include "controller/logins/DroitsApplicationUTI.h"
+#include "controller/logins/QuiUTI.h"
 #include "data/netbase/NetBase.h"
 #include "data/resultats/SerialisateursNumerosArticles.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
@@ -318,6 +321,45 @@ TEST_F(ServiceIdSourceIdentifiant, RefusedRightsRaiseDroitsInsuffisantsAndWriteN
   Service->Modifier(Dupont, SI_Saml, TypeLoginOffusque(u"jdupont"));
   EXPECT_EQ(Sources().GetNumeroUtilisateur(SI_Saml, TypeLoginOffusque(u"jdupont")), Dupont);
   EXPECT_EQ(droit->UtilisateursDemandes, (std::vector<uint32_t>{Dupont, Dupont}));
+}
+
+// Under a user's own session: a user may set his own identifier but not
+// another's, and clearing one asks for a potential administrator.
+TEST_F(ServiceIdSourceIdentifiant, UnderAUsersSessionTheAdministrativeRightDecides) {
+  const uint32_t administrateur =
+      Utilisateurs().CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"Leroy", {FU_AdminBasePotentiel}));
+  const IPtr<TGestionBaseUtilisateursDeTest> gestion = Creer<TGestionBaseUtilisateursDeTest>(Base);
+  struct TCas {
+    const char* Nom;
+    bool Administrateur;  // acting: Leroy; otherwise Dupont, a plain user
+    uint32_t ServiceIdSourceIdentifiant::*Cible;
+    const char16_t* Valeur;
+    bool Accepte;
+  };
+  const TCas cas[] = {
+      {"a plain user sets his own", false, &ServiceIdSourceIdentifiant::Dupont, u"jdupont", true},
+      {"a plain user sets another's", false, &ServiceIdSourceIdentifiant::Martin, u"jmartin", false},
+      {"a plain user clears his own", false, &ServiceIdSourceIdentifiant::Dupont, u"", false},
+      {"a potential administrator sets another's", true, &ServiceIdSourceIdentifiant::Martin, u"jmartin", true},
+      {"a potential administrator clears another's", true, &ServiceIdSourceIdentifiant::Martin, u"", true},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const uint32_t acteur = c.Administrateur ? administrateur : Dupont;
+    TQuiUTI qui(gestion, static_cast<int32_t>(Utilisateurs().GetIdent(acteur)));
+    OuvrirSession(Creer<TDroitGestionSecuriteUTIAdministratifKX>(gestion, &qui));
+    const uint32_t cible = this->*c.Cible;
+    const std::vector<TypeLigneIdSource> avant = Lignes();
+    const auto appel = [&] { Service->Modifier(cible, SI_Cas, TypeLoginOffusque(c.Valeur)); };
+    if (!c.Accepte) {
+      EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>(appel), u"Droits insuffisants");
+      EXPECT_EQ(Lignes(), avant);
+    } else {
+      appel();
+      EXPECT_EQ(Sources().GetIdentifiant(cible, SI_Cas).GetValeur(), c.Valeur);
+    }
+    Accesseur->Session = nullptr;
+  }
 }
 
 TEST_F(ServiceIdSourceIdentifiant, TheProxyCarriesUserAndRecordNumbers) {
