@@ -266,8 +266,33 @@ TEST(ServiceGroupeUtilisateurs, ASiblingThatFailsUndoesTheWholeDeletion) {
   }
 }
 
+TEST(ServiceGroupeUtilisateurs, WithTheRealAssignmentServicesTheDeletionIsOneTransactionToo) {
+  for (const bool echec : {false, true}) {
+    SCOPED_TRACE(echec);
+    TBancGroupesDeTest banc(0, test::TVoisinsGroupesDeTest::Reels);
+    banc.OuvrirSession(true);
+    const TGroupePeuple profs = Peupler(banc, u"Profs");
+    const TGroupePeuple autre = Peupler(banc, u"Autre");
+    if (echec) {
+      banc.Voisins.Echec = "Relations.SupprimerTableau";
+      EXPECT_EQ(MessageLeve([&] { banc.Service->Supprimer(profs.Groupe); }), test::kEchecServiceVoisinDeTest);
+      EXPECT_TRUE(Existe(banc, profs));
+      EXPECT_TRUE(banc.Annonces().empty());
+    } else {
+      banc.Service->Supprimer(profs.Groupe);
+      EXPECT_FALSE(Existe(banc, profs));
+      // The members' assignments are announced as users, after the commit.
+      EXPECT_EQ(banc.Annonces(), (std::vector<std::string>{"SurBesoinSynchroUtilisateurs",
+                                                            "SurBesoinSynchroUtilisateurs", kAnnonceGroupes}));
+    }
+    EXPECT_TRUE(Existe(banc, autre));
+    EXPECT_EQ(banc.Voisins.Journal,
+              std::vector<std::string>{"Relations.SupprimerTableau([" + std::to_string(profs.Relation) + ";], #0) T1"});
+  }
+}
+
 TEST(ServiceGroupeUtilisateurs, AGroupWithoutMembersNeedsNoSiblingService) {
-  TBancGroupesDeTest banc(0, false);
+  TBancGroupesDeTest banc(0, test::TVoisinsGroupesDeTest::Aucun);
   banc.OuvrirSession(true);
   const uint32_t vide = banc.CreerGroupe(u"Vide");
   banc.Service->Supprimer(vide);

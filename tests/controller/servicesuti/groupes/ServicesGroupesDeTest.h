@@ -6,7 +6,8 @@
 // stand-in writes its calls into the bench's journal together with the
 // transaction that was open (none: 0, else 1 for the first one seen, 2 for
 // the next...), then deletes the records as the real service would; the one
-// operation named in Echec ("Modeles.Supprimer") raises instead.
+// operation named in Echec ("Modeles.Supprimer") raises instead. The real
+// assignment and template services may take the stand-ins' place.
 //
 //   TBancGroupesDeTest banc(0);
 //   banc.OuvrirSession(true);
@@ -29,7 +30,9 @@
 #include "controller/baseutilisateurs/contrats/I_ServicesFamillesLieuxBU.h"
 #include "controller/baseutilisateurs/contrats/I_ServicesGroupesAffectations.h"
 #include "controller/logins/DroitsApplicationUTI.h"
+#include "controller/servicesuti/groupes/ServiceAffectationUtilisateur.h"
 #include "controller/servicesuti/groupes/ServiceGroupeUtilisateurs.h"
+#include "controller/servicesuti/groupes/ServiceModeleAffectationUtilisateur.h"
 #include "data/netbase/NetBase.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -161,10 +164,14 @@ class TAbonneBesoinsGroupesDeTest : public TImplemente<TObjetInterfacable, INoti
   void Noter(const char* AOperation, std::vector<std::string>) override { Appels.emplace_back(AOperation); }
 };
 
+// The assignment and template services the bench registers: the recording
+// stand-ins, the real services, or none. The family relations are always a
+// stand-in.
+enum class TVoisinsGroupesDeTest { Enregistreurs, Reels, Aucun };
+
 struct TBancGroupesDeTest {
   // AOptions2: the base's option byte (bit 0: a single administration group).
-  // AAvecVoisins: the stand-ins of the sibling services are registered.
-  explicit TBancGroupesDeTest(uint8_t AOptions2, bool AAvecVoisins = true)
+  explicit TBancGroupesDeTest(uint8_t AOptions2, TVoisinsGroupesDeTest AVoisins = TVoisinsGroupesDeTest::Enregistreurs)
       : Instanciateur(Creer<TInstanciateurGroupesDeTest>(Accesseur, AOptions2)) {
     TBaseXi* base = nullptr;
     Instanciateur->InstancierBase(0, base, NetBase);
@@ -174,9 +181,12 @@ struct TBancGroupesDeTest {
     Invocateur()->AjouterAbonne(Abonne);
     Services = NetBase->GetInterlocuteur()->GetServices();
     Service = CreerService<TServiceGroupeUtilisateurs>(Services, Base, NetBase.Get());
-    if (AAvecVoisins) {
+    if (AVoisins == TVoisinsGroupesDeTest::Enregistreurs) {
       static_cast<void>(CreerService<TServiceAffectationsGroupesDeTest>(Services, &Voisins));
       static_cast<void>(CreerService<TServiceModelesGroupesDeTest>(Services, &Voisins));
+    } else if (AVoisins == TVoisinsGroupesDeTest::Reels) {
+      static_cast<void>(CreerService<TServiceAffectationUtilisateur>(Services, Base, NetBase.Get()));
+      static_cast<void>(CreerService<TServiceModeleAffectationUtilisateur>(Services, Base, NetBase.Get()));
     }
     static_cast<void>(CreerService<TServiceRelationsGroupesDeTest>(Services, &Voisins));
     ServeurDonnees = Base->GetTable<TXiServeurDonnees>()->CreerArticle(
