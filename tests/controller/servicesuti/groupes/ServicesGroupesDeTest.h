@@ -12,8 +12,8 @@
 //   TBancGroupesDeTest banc(0);
 //   banc.OuvrirSession(true);
 //   const uint32_t groupe = banc.CreerGroupe(u"Profs");
-//   banc.CreerMembre(groupe);
-//   banc.Service->Supprimer(groupe);   // banc.Journal: {"Affectations.Supprimer(1) T1"}
+//   const uint32_t affectation = banc.CreerMembre(groupe, u"Martin");
+//   banc.Service->Supprimer(groupe);   // banc.Voisins.Journal: {"Affectations.Supprimer(<affectation>) T1"}
 #pragma once
 
 #include <cstdint>
