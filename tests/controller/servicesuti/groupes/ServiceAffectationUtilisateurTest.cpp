@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "controller/logins/DroitsAdministratifsUTI.h"
 #include "controller/logins/DroitsApplicationUTI.h"
+#include "controller/logins/QuiUTI.h"
 #include "data/resultats/I_ResultatOperationTableau.h"
 #include "data/resultats/SerialisateursNumerosArticles.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableau.h"
@@ -284,6 +287,40 @@ TEST_F(ServiceAffectationUtilisateur, TheRightIsAskedAboutTheDataServerAndGroupA
   EXPECT_EQ(Affecter(utilisateur, Consult), numero);
   Banc.Affectations->Supprimer(numero);
   EXPECT_EQ(Groupe(utilisateur), 0u);
+}
+
+TEST_F(ServiceAffectationUtilisateur, AnAdministratorWhoIsNoSuperAdministratorGivesOnlyHisOwnAdministrationGroup) {
+  const uint32_t administrateur = Banc.CreerUtilisateur(u"Admin", kPotentiel);
+  Affecter(administrateur, Admin);
+  const uint32_t super = Banc.CreerUtilisateur(u"Super", kSuperAdministrateur);
+  const IPtr<IGestionBaseUtilisateurs> gestion = Creer<TGestionBaseUtilisateursDeTest>(Banc.Base);
+  struct TCas {
+    const char16_t* Nom;
+    uint32_t Acteur;
+    uint32_t Groupe;
+    bool Accepte;
+  };
+  const TCas cas[] = {
+      {u"own administration group", administrateur, Admin, true},
+      {u"another administration group", administrateur, Direction, false},
+      {u"a modification group", administrateur, Modif, true},
+      {u"super-administrator, any administration group", super, Direction, true},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(StringVersUtf8(c.Nom));
+    const auto qui = std::make_unique<TQuiUTI>(
+        gestion, static_cast<int32_t>(Banc.Base->GetTable<TXiUtilisateur>()->GetIdent(c.Acteur)));
+    Banc.OuvrirSession(Creer<TDroitGestionServeurAdministratifKX>(gestion, qui.get()));
+    const uint32_t utilisateur = Banc.CreerUtilisateur(String(c.Nom), kPotentiel);
+    if (c.Accepte) {
+      Affecter(utilisateur, c.Groupe);
+      EXPECT_EQ(Groupe(utilisateur), c.Groupe);
+    } else {
+      EXPECT_EQ(MessageLeve([&] { Affecter(utilisateur, c.Groupe); }), kDroitsInsuffisants);
+      EXPECT_EQ(Groupe(utilisateur), 0u);
+    }
+    Banc.Accesseur->Session = nullptr;
+  }
 }
 
 TEST_F(ServiceAffectationUtilisateur, TheProxyCarriesTheNumbersOfTheirTables) {
