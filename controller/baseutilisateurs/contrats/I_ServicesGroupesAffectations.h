@@ -43,7 +43,7 @@ struct IServiceGroupeUtilisateurs : virtual IInterface {
   virtual void ModifierOptionsDeconnexionAutomatique(uint32_t ANumeroGroupeUtilisateurs, bool AActive,
                                                      int32_t ADelai) = 0;
   virtual void Supprimer(uint32_t ANumeroGroupeUtilisateurs) = 0;
-  [[nodiscard]] virtual IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauGroupeUtilisateurs,
+  [[nodiscard]] virtual IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauGroupesUtilisateurs,
                                                          TypeOptionOperationTableau AOption) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceGroupeUtilisateurs,
@@ -57,7 +57,7 @@ QL_SERVICE_INVOCABLE(IServiceGroupeUtilisateurs,
                      (ModifierConnexionAutorisee, "ANumeroGroupeUtilisateurs, AGenreClientMetier, AAutorise"),
                      (ModifierOptionsDeconnexionAutomatique, "ANumeroGroupeUtilisateurs, AActive, ADelai"),
                      (Supprimer, "ANumeroGroupeUtilisateurs"),
-                     (SupprimerTableau, "ATableauGroupeUtilisateurs, AOption"))
+                     (SupprimerTableau, "ATableauGroupesUtilisateurs, AOption"))
 
 struct IServiceAffectationUtilisateur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C6BA8A4C-97B3-4F82-9057-4BC9C5B9449B}");
