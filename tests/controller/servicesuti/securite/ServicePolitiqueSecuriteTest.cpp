@@ -23,6 +23,7 @@
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/valeurs/Horodatage.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 
@@ -462,11 +463,15 @@ TEST_F(ServicePolitiqueSecurite, ReInitialiserParDefautPutsTheKindsDefaultsBack)
   }
 }
 
-TEST_F(ServicePolitiqueSecurite, TheServiceIsOfferedSynchronouslyToEveryKindOfClient) {
+TEST_F(ServicePolitiqueSecurite, TheServiceIsOfferedSynchronouslyToEveryKindOfClientAsItsContractSays) {
   const IPtr<IProxyServiceInvocable> proxy = Liste.GetProxy(IServicePolitiqueSecurite::IID);
   ASSERT_TRUE(proxy);
   EXPECT_FALSE(proxy->GetAsynchronePossible());
   EXPECT_EQ(proxy->GetTypesClients(), kTousTypesClients);
+  // No article-number parameter: a client receives the contract's own
+  // description.
+  CreerService<TServiceGestionProxies>(&Liste, nullptr);
+  test::VerifierDescriptionContrat(Liste, IServicePolitiqueSecurite::IID, "contrats/IServicePolitiqueSecurite.bin");
 }
 
 }  // namespace
