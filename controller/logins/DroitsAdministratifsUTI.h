@@ -23,25 +23,58 @@
 #include "framework/invocation/sessions/DroitsApi.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/invocation/sessions/I_QuiUtilisateurUTI.h"
+#include "platform/boucle/VerificateurSequence.h"
 
 namespace ql {
 
+class TBaseXiUTI;
+
 QL_RESOURCESTRING(DroitsAdministratifsUTI_RS_DroitNonGere_X, u"Droit non géré (%x)")
 
-// A right of a user of the user base: the user-base manager and the
-// session's acting user (owned by the session, which outlives its rights).
-template <class IDroit>
-class TDroitAdministratifUTI : public TImplemente<TDroit, IDroit> {
+// What the administrative rights read about the acting user, at each
+// question, in the base the manager holds at that moment. Main thread only.
+class TActeurDroitsUTI {
  public:
-  TDroitAdministratifUTI(IPtr<IGestionBaseUtilisateurs> AGestion, TQuiUTI* AQui)
+  TActeurDroitsUTI(IPtr<IGestionBaseUtilisateurs> AGestion, TQuiUTI* AQui)
       : FGestion(std::move(AGestion)), FQui(AQui) {}
 
   const IPtr<IGestionBaseUtilisateurs>& GetGestion() const { return FGestion; }
   TQuiUTI* GetQui() const { return FQui; }
 
+  // The manager's open base; nil when none.
+  TBaseXiUTI* GetBase();
+  // The acting user's number when a base is open and holds his record;
+  // else 0.
+  uint32_t GetNumeroActeur();
+  // ANumeroUtilisateur is the acting user's own (a record of the open base).
+  bool EstSoi(uint32_t ANumeroUtilisateur);
+  // The acting user's record holds FU_SuperAdministrateur.
+  bool EstSuperAdministrateur();
+  // The acting user's record holds FU_AdminBasePotentiel.
+  bool EstAdminBasePotentiel();
+  // A super-administrator, the SPR user, or a member of a GA_Admin group on
+  // that data server.
+  bool AdministreServeurDonnees(uint32_t ANumeroServeurDonnees);
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestion;
+  // Owned by the session, which outlives its rights.
   TQuiUTI* FQui;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
+};
+
+// A right of a user of the user base: the user-base manager and the
+// session's acting user.
+template <class IDroit>
+class TDroitAdministratifUTI : public TImplemente<TDroit, IDroit> {
+ public:
+  TDroitAdministratifUTI(IPtr<IGestionBaseUtilisateurs> AGestion, TQuiUTI* AQui) : FActeur(std::move(AGestion), AQui) {}
+
+  const IPtr<IGestionBaseUtilisateurs>& GetGestion() const { return FActeur.GetGestion(); }
+  TQuiUTI* GetQui() const { return FActeur.GetQui(); }
+
+ protected:
+  TActeurDroitsUTI FActeur;
 };
 
 class TDroitGestionSecuriteUTIAdministratif : public TDroitAdministratifUTI<IDroitGestionSecuriteUTI> {
@@ -57,6 +90,11 @@ class TDroitGestionSecuriteUTIAdministratif : public TDroitAdministratifUTI<IDro
 
   virtual bool EstAdminBasePotentiel() = 0;
 };
+
+// The password check: a super-administrator may; another administrator only
+// when the base's IGestionnaireDroitModifMdPUtilisateur grants him the
+// password right on his data server, and never for a super-administrator's
+// password.
 
 class TDroitGestionSecuriteUTIAdministratifKX : public TDroitGestionSecuriteUTIAdministratif {
   QL_CLASSE(TDroitGestionSecuriteUTIAdministratifKX, TDroitGestionSecuriteUTIAdministratif)
@@ -101,8 +139,13 @@ class TDroitGestionNotifsApplicativesAdministratif : public TImplemente<TDroit, 
   bool PeutGererCible(uint32_t ANumeroUtilisateur) override;
 
  private:
+  // The acting user's number when a base is open and holds his record,
+  // with that base; else 0.
+  uint32_t GetNumeroActeur(TBaseXiUTI*& ABase);
+
   IPtr<IGestionBaseUtilisateurs> FGestion;
   IPtr<IQuiUtilisateurUTI> FQui;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 class TDroitsAdministrationAdministratifConnecte : public TDroitAdministratifUTI<IDroitsAdministration> {
@@ -116,7 +159,9 @@ class TDroitsAdministrationAdministratifConnecte : public TDroitAdministratifUTI
 
 // Business-administration codes, by class: 0 needs a super-administrator,
 // 1 an administrator of the product base's data server, 2 of the current
-// data server. Raises "Droit non géré (%x)" for any other code.
+// data server; 1 and 2 only for a TQuiUTIBaseProduit, which the controller
+// never makes. Raises "Droit non géré (%x)" for a code no class knows,
+// whether a base is open or not.
 class TDroitsAdministrationMetierAdministratif : public TDroitAdministratifUTI<IDroitsAdministrationMetier> {
   QL_CLASSE(TDroitsAdministrationMetierAdministratif, TDroit)
 
@@ -124,6 +169,7 @@ class TDroitsAdministrationMetierAdministratif : public TDroitAdministratifUTI<I
   using TDroitAdministratifUTI::TDroitAdministratifUTI;
 
   bool PossedeDroit(uint32_t ACode) override;
+  // The class of the codes 0x1000001 to 0x1000003, 0x1FFFFFE and 0x1FFFFFF.
   virtual uint8_t GenreControle(uint32_t ACode);
 };
 
@@ -133,11 +179,13 @@ class TDroitsAdministrationMetierAdministratifKX : public TDroitsAdministrationM
  public:
   using TDroitsAdministrationMetierAdministratif::TDroitsAdministrationMetierAdministratif;
 
+  // The codes 0x2000001 to 0x2000009, then the inherited ones.
   uint8_t GenreControle(uint32_t ACode) override;
 };
 
 // Mode 0: the acting user's record allows the hosting console; mode 1: he
-// administers the base's own data server; any other mode: false.
+// administers the base's own data server (false in a base of several data
+// servers, which has none); any other mode: false.
 class TDroitHebergementAdministratif : public TDroitAdministratifUTI<IDroitHebergement> {
   QL_CLASSE(TDroitHebergementAdministratif, TDroit)
 
