@@ -6,6 +6,7 @@
 
 #include "controller/gestionbu/EvenementsBaseUtilisateurs.h"
 #include "controller/logins/QuiUTI.h"
+#include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 
@@ -92,8 +93,8 @@ TEST_F(AbonneGestionCachesSessions, WithoutSessionManagerOrEventsNothingHappens)
   EXPECT_FALSE(sansEvenements.EstAbonne());
 }
 
-// Replacing the user base: the open session's acting user answers from the
-// new base at the next question.
+// Replacing the user base: the open session's acting user and rights answer
+// from the new base at the next question.
 TEST_F(AbonneGestionCachesSessions, ReplacingTheBaseMakesTheNextAnswerReadTheNewBase) {
   TAbonneGestionCachesSessionsBaseUTI abonne(Sessions.GestionBase);
   abonne.SetGestionCachesSessionsUtilisateurs(Sessions.Gestion);
@@ -102,8 +103,14 @@ TEST_F(AbonneGestionCachesSessions, ReplacingTheBaseMakesTheNextAnswerReadTheNew
   const int32_t ident = Sessions.Utilisateur(u"Alice", {FU_UtilisateurBase, FU_SuperAdministrateur});
   const IPtr<ISessionUtilisateur> session = Sessions.Session(gsClientExecutable, ident);
   auto& qui = dynamic_cast<TQuiUTI&>(*session->GetQui());
+  IPtr<IDroitsAdministration> administration;
+  IPtr<IDroitGestionSecuriteUTI> securite;
+  ASSERT_TRUE(session->GetExtensions().TryGet(administration));
+  ASSERT_TRUE(session->GetExtensions().TryGet(securite));
   EXPECT_TRUE(qui.EstSuperAdministrateur());
   EXPECT_EQ(qui.GetIdentite(0), u"Alice");
+  EXPECT_TRUE(administration->EstSuperAdministrateur());
+  EXPECT_TRUE(securite->PeutGererPolitiqueSecurite());
 
   Sessions.GestionBase->InstancierBase(0);
   Sessions.GestionBase->Ouvrir();
@@ -111,6 +118,8 @@ TEST_F(AbonneGestionCachesSessions, ReplacingTheBaseMakesTheNextAnswerReadTheNew
   ASSERT_EQ(Sessions.Utilisateur(u"Alice B", {FU_UtilisateurBase}), ident);
   EXPECT_FALSE(qui.EstSuperAdministrateur());
   EXPECT_EQ(qui.GetIdentite(0), u"Alice B");
+  EXPECT_FALSE(administration->EstSuperAdministrateur());
+  EXPECT_FALSE(securite->PeutGererPolitiqueSecurite());
   EXPECT_EQ(qui.GetBase(), Sessions.GestionBase->GetBase());
 }
 
