@@ -15,7 +15,9 @@
 #include "controller/baseutilisateurs/InstanciateurBaseUTI.h"
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/securite/I_AbonneChangementSecurite.h"
+#include "controller/logins/DroitsAdministratifsUTI.h"
 #include "controller/logins/DroitsApplicationUTI.h"
+#include "controller/logins/QuiUTI.h"
 #include "controller/servicesuti/securite/PolitiquesSecuriteParDefaut.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
 #include "data/netbase/NetBase.h"
@@ -23,7 +25,9 @@
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/valeurs/Horodatage.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 
 namespace ql::test_ServicePolitiqueSecurite {
@@ -394,6 +398,53 @@ TEST_F(ServicePolitiqueSecurite, OnlyASessionWhoseRightAllowsThePolicyIsServed) 
   EXPECT_TRUE(Politiques().ExistePolitique(GIAU_Personnel));
 }
 
+TEST_F(ServicePolitiqueSecurite, AUserOfTheBaseManagesThePolicyOnlyAsASuperAdministrator) {
+  OuvrirSessionApplication();
+  CreerPolitiquesParDefaut();
+  // An administrator of a data server: a potential administrator in an
+  // administrators' profile on it.
+  TXiUtilisateur& utilisateurs = *Base->GetTable<TXiUtilisateur>();
+  const uint32_t serveur =
+      Base->GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"G1", u"SD1"));
+  TXiGroupeUtilisateurs& groupes = *Base->GetTable<TXiGroupeUtilisateurs>();
+  TypeGroupeUtilisateurs admins;
+  groupes.PreparerNouvelArticle(&admins);
+  admins.Nom = u"Admins";
+  admins.Autorisations = GA_Admin;
+  const uint32_t groupe = groupes.CreerArticle(admins);
+  const uint32_t administrateur =
+      utilisateurs.CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"admin", {FU_AdminBasePotentiel}));
+  ASSERT_NE(Base->GetTable<TXiAffectationUtilisateur>()->CreerArticle(
+                TypeAffectationUtilisateur{0, serveur, groupe, administrateur, false}),
+            0u);
+  const uint32_t super =
+      utilisateurs.CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"super", {FU_SuperAdministrateur}));
+  const IPtr<IGestionBaseUtilisateurs> gestion = Creer<TGestionBaseUtilisateursDeTest>(Base);
+
+  const struct {
+    const char* Nom;
+    uint32_t Utilisateur;
+    bool Servi;
+  } cas[] = {{"administrator of a data server", administrateur, false}, {"super-administrator", super, true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TQuiUTI qui(gestion, static_cast<int32_t>(utilisateurs.GetIdent(c.Utilisateur)));
+    OuvrirSession(Creer<TDroitGestionSecuriteUTIAdministratifKX>(gestion, &qui));
+    const std::vector<std::string> avant = Contenu();
+    for (const TOperationPolitique& operation : OperationsModification()) {
+      SCOPED_TRACE(operation.Nom);
+      if (c.Servi) {
+        EXPECT_NO_THROW(operation.Appeler(*Service, GIAU_Eleve));
+      } else {
+        EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { operation.Appeler(*Service, GIAU_Eleve); }),
+                  u"Droits insuffisants");
+      }
+    }
+    if (!c.Servi) EXPECT_EQ(Contenu(), avant);
+    OuvrirSession(nullptr, false);
+  }
+}
+
 TEST_F(ServicePolitiqueSecurite, EachChangeTellsTheSecuritySubscribersItsNewValueOnceWritten) {
   OuvrirSessionApplication();
   CreerPolitiquesParDefaut();
@@ -462,11 +513,15 @@ TEST_F(ServicePolitiqueSecurite, ReInitialiserParDefautPutsTheKindsDefaultsBack)
   }
 }
 
-TEST_F(ServicePolitiqueSecurite, TheServiceIsOfferedSynchronouslyToEveryKindOfClient) {
+TEST_F(ServicePolitiqueSecurite, TheServiceIsOfferedSynchronouslyToEveryKindOfClientAsItsContractSays) {
   const IPtr<IProxyServiceInvocable> proxy = Liste.GetProxy(IServicePolitiqueSecurite::IID);
   ASSERT_TRUE(proxy);
   EXPECT_FALSE(proxy->GetAsynchronePossible());
   EXPECT_EQ(proxy->GetTypesClients(), kTousTypesClients);
+  // No article-number parameter: a client receives the contract's own
+  // description.
+  CreerService<TServiceGestionProxies>(&Liste, nullptr);
+  test::VerifierDescriptionContrat(Liste, IServicePolitiqueSecurite::IID, "contrats/IServicePolitiqueSecurite.bin");
 }
 
 }  // namespace
