@@ -120,8 +120,9 @@ TEST(RemplisseurSessionAdministratifBaseUTI, FillsTheRightsInOrderAfterTheActing
                 (std::vector<bool>{true, true, true, true, false}));
     }
     IPtr<IDroitHebergement> droitHebergement;
-    if (session->GetExtensions().TryGet(droitHebergement))
+    if (session->GetExtensions().TryGet(droitHebergement)) {
       EXPECT_EQ(dynamic_cast<TDroitHebergementAdministratif&>(*droitHebergement).GetMode(), 0);
+    }
   }
 }
 
