@@ -440,7 +440,9 @@ TEST_F(ServicePolitiqueSecurite, AUserOfTheBaseManagesThePolicyOnlyAsASuperAdmin
                   u"Droits insuffisants");
       }
     }
-    if (!c.Servi) EXPECT_EQ(Contenu(), avant);
+    if (!c.Servi) {
+      EXPECT_EQ(Contenu(), avant);
+    }
     OuvrirSession(nullptr, false);
   }
 }
