@@ -95,7 +95,6 @@ class TDroitGestionSecuriteUTIAdministratif : public TDroitAdministratifUTI<IDro
 // when the base's IGestionnaireDroitModifMdPUtilisateur grants him the
 // password right on his data server, and never for a super-administrator's
 // password.
-
 class TDroitGestionSecuriteUTIAdministratifKX : public TDroitGestionSecuriteUTIAdministratif {
   QL_CLASSE(TDroitGestionSecuriteUTIAdministratifKX, TDroitGestionSecuriteUTIAdministratif)
 
@@ -115,8 +114,13 @@ class TDroitGestionServeurAdministratifKX : public TDroitAdministratifUTI<IDroit
 
   bool PeutCreerServeur() override;
   bool PeutGererAffectations(uint32_t ANumeroServeurDonnees) override;
+  // Into a GA_Admin group, only for a super-administrator or a member of
+  // that very group on the data server. Raises the groups table's
+  // EExceptionArticleInexistant for an absent group of an administered
+  // data server.
   bool PeutAffecterAuGroupe(uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe) override;
   bool PeutModifierServeurDonnees(uint32_t ANumeroServeurDonnees) override;
+  // False for a secondary server that does not exist.
   bool PeutModifierServeurSecondaire(uint32_t ANumeroServeurSecondaire) override;
 
   // Whether the acting user administers the data server: a

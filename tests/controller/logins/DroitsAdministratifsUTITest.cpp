@@ -50,12 +50,13 @@ class TAccesseurBaseProduitDroits : public TImplemente<TObjetInterfacable, IAcce
 };
 
 // The acting users, in the columns' order of the answer tables.
-enum TActeur : size_t { Simple, Potentiel, AdminSD1, AdminSD1Sans111, Super, SPR, kNombreActeurs };
+enum TActeur : size_t { Simple, Potentiel, AdminSD1, AdminSD1Sans111, AdminSD1NonPotentiel, Super, SPR, kNombreActeurs };
 // The two fixed flavours follow the acting users.
 constexpr size_t kApplication = kNombreActeurs;
 constexpr size_t kImport = kNombreActeurs + 1;
 constexpr const char* kNomsColonnes[] = {"plain user",  "potential administrator", "administrator of SD1",
                                          "administrator of SD1 without the password right",
+                                         "administrator of SD1 without FU_AdminBasePotentiel",
                                          "super-administrator", "SPR user", "application", "import"};
 
 // A user base of two data servers (SD1, SD2) with a secondary server each,
@@ -65,6 +66,7 @@ constexpr const char* kNomsColonnes[] = {"plain user",  "potential administrator
 // - Potentiel: FU_AdminBasePotentiel, no profile;
 // - AdminSD1: FU_AdminBasePotentiel, in Admins on SD1;
 // - AdminSD1Sans111: FU_AdminBasePotentiel, in AutresAdmins on SD1;
+// - AdminSD1NonPotentiel: no function, in Admins on SD1;
 // - Super: FU_SuperAdministrateur only, no profile;
 // - SPR: the table's SPR user, FU_AdminBasePotentiel only, no profile;
 // and two users acted upon: Cible (no function) and SuperCible
@@ -90,6 +92,8 @@ struct TBaseDroits : TBaseUtilisateursDeTest {
     AffecterSurServeur(SD1, Admins, Numeros[AdminSD1]);
     Numeros[AdminSD1Sans111] = CreerUtilisateur(u"admin-sans-111", {FU_AdminBasePotentiel});
     AffecterSurServeur(SD1, AutresAdmins, Numeros[AdminSD1Sans111]);
+    Numeros[AdminSD1NonPotentiel] = CreerUtilisateur(u"admin-non-potentiel");
+    AffecterSurServeur(SD1, Admins, Numeros[AdminSD1NonPotentiel]);
     Numeros[Super] = CreerUtilisateur(u"super", {FU_SuperAdministrateur});
     Numeros[SPR] = CreerUtilisateur(u"spr", {FU_AdminBasePotentiel});
     Utilisateurs->SetNumeroSPR(Numeros[SPR]);
@@ -208,61 +212,61 @@ void VerifierReponses(const TBaseDroits& ABase, std::span<const TQuestion<I>> AQ
 
 using TBase = const TBaseDroits&;
 
-// Columns: plain, potential, admin SD1, admin SD1 without 111, super, SPR |
-// application, import.
+// Columns: plain, potential, admin SD1, admin SD1 without 111, admin SD1
+// without FU_AdminBasePotentiel, super, SPR | application, import.
 const TQuestion<IDroitGestionSecuriteUTI> kQuestionsSecurite[] = {
     {"PeutGererSecuriteCompte(self)", [](auto& d, TBase, uint32_t s) { return d.PeutGererSecuriteCompte(s); },
-     "111111 01"},
+     "1111111 01"},
     {"PeutGererSecuriteCompte(other)", [](auto& d, TBase b, uint32_t) { return d.PeutGererSecuriteCompte(b.Cible); },
-     "000000 01"},
+     "0000000 01"},
     {"PeutReinitialiserSecurite", [](auto& d, TBase, uint32_t) { return d.PeutReinitialiserSecurite(); },
-     "011101 11"},
+     "0111001 11"},
     {"PeutModifierIdentification(self)", [](auto& d, TBase, uint32_t s) { return d.PeutModifierIdentification(s); },
-     "111111 11"},
+     "1111111 11"},
     {"PeutModifierIdentification(other)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutModifierIdentification(b.Cible); }, "011101 11"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutModifierIdentification(b.Cible); }, "0111001 11"},
     {"PeutAffecterMotDePasse(other, SD1)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterMotDePasse(b.Cible, b.SD1); }, "001011 11"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterMotDePasse(b.Cible, b.SD1); }, "0010111 11"},
     {"PeutAffecterMotDePasse(other, SD2)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterMotDePasse(b.Cible, b.SD2); }, "000011 11"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterMotDePasse(b.Cible, b.SD2); }, "0000011 11"},
     {"PeutAffecterMotDePasse(super-administrator, SD1)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterMotDePasse(b.SuperCible, b.SD1); }, "000010 11"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterMotDePasse(b.SuperCible, b.SD1); }, "0000010 11"},
     {"PeutAffecterMotDePasse(no such user, SD1)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterMotDePasse(999, b.SD1); }, "000010 11"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterMotDePasse(999, b.SD1); }, "0000010 11"},
     {"PeutForcerChangementMotDePasse(other, SD1)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutForcerChangementMotDePasse(b.Cible, b.SD1); }, "001011 11"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutForcerChangementMotDePasse(b.Cible, b.SD1); }, "0010111 11"},
     {"PeutForcerChangementMotDePasse(super-administrator, SD1)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutForcerChangementMotDePasse(b.SuperCible, b.SD1); }, "000010 11"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutForcerChangementMotDePasse(b.SuperCible, b.SD1); }, "0000010 11"},
     {"PeutGererPolitiqueSecurite", [](auto& d, TBase, uint32_t) { return d.PeutGererPolitiqueSecurite(); },
-     "000010 10"},
+     "0000010 10"},
 };
 
 const TQuestion<IDroitGestionServeur> kQuestionsServeur[] = {
-    {"PeutCreerServeur", [](auto& d, TBase, uint32_t) { return d.PeutCreerServeur(); }, "011101 1-"},
+    {"PeutCreerServeur", [](auto& d, TBase, uint32_t) { return d.PeutCreerServeur(); }, "0111001 1-"},
     {"PeutGererAffectations(SD1)", [](auto& d, TBase b, uint32_t) { return d.PeutGererAffectations(b.SD1); },
-     "001111 1-"},
+     "0011111 1-"},
     {"PeutGererAffectations(SD2)", [](auto& d, TBase b, uint32_t) { return d.PeutGererAffectations(b.SD2); },
-     "000011 1-"},
+     "0000011 1-"},
     {"PeutAffecterAuGroupe(SD1, Modif)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterAuGroupe(b.SD1, b.Modif); }, "001111 1-"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterAuGroupe(b.SD1, b.Modif); }, "0011111 1-"},
     // Into an administrators' profile: its members and super-administrators
     // (the SPR user's profile is the first administrators' one by name).
     {"PeutAffecterAuGroupe(SD1, Admins)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterAuGroupe(b.SD1, b.Admins); }, "001011 1-"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterAuGroupe(b.SD1, b.Admins); }, "0010111 1-"},
     {"PeutAffecterAuGroupe(SD1, AutresAdmins)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterAuGroupe(b.SD1, b.AutresAdmins); }, "000110 1-"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterAuGroupe(b.SD1, b.AutresAdmins); }, "0001010 1-"},
     {"PeutAffecterAuGroupe(SD2, Modif)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterAuGroupe(b.SD2, b.Modif); }, "000011 1-"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutAffecterAuGroupe(b.SD2, b.Modif); }, "0000011 1-"},
     {"PeutModifierServeurDonnees(SD1)", [](auto& d, TBase b, uint32_t) { return d.PeutModifierServeurDonnees(b.SD1); },
-     "001111 1-"},
+     "0011111 1-"},
     {"PeutModifierServeurDonnees(SD2)", [](auto& d, TBase b, uint32_t) { return d.PeutModifierServeurDonnees(b.SD2); },
-     "000011 1-"},
+     "0000011 1-"},
     {"PeutModifierServeurSecondaire(SS1 of SD1)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutModifierServeurSecondaire(b.SS1); }, "001111 1-"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutModifierServeurSecondaire(b.SS1); }, "0011111 1-"},
     {"PeutModifierServeurSecondaire(SS2 of SD2)",
-     [](auto& d, TBase b, uint32_t) { return d.PeutModifierServeurSecondaire(b.SS2); }, "000011 1-"},
+     [](auto& d, TBase b, uint32_t) { return d.PeutModifierServeurSecondaire(b.SS2); }, "0000011 1-"},
     {"PeutModifierServeurSecondaire(no such server)",
-     [](auto& d, TBase, uint32_t) { return d.PeutModifierServeurSecondaire(999); }, "000000 1-"},
+     [](auto& d, TBase, uint32_t) { return d.PeutModifierServeurSecondaire(999); }, "0000000 1-"},
 };
 
 const TQuestion<IDroitGestionNotifsApplicatives> kQuestionsNotifications[] = {
@@ -271,33 +275,33 @@ const TQuestion<IDroitGestionNotifsApplicatives> kQuestionsNotifications[] = {
        const uint32_t cibles[] = {s};
        return d.PeutCreer(cibles);
      },
-     "111111 1-"},
+     "1111111 1-"},
     {"PeutCreer(self, self)",
      [](auto& d, TBase, uint32_t s) {
        const uint32_t cibles[] = {s, s};
        return d.PeutCreer(cibles);
      },
-     "011101 1-"},
+     "0111001 1-"},
     {"PeutCreer(other)",
      [](auto& d, TBase b, uint32_t) {
        const uint32_t cibles[] = {b.Cible};
        return d.PeutCreer(cibles);
      },
-     "011101 1-"},
-    {"PeutCreer(no target)", [](auto& d, TBase, uint32_t) { return d.PeutCreer({}); }, "011101 1-"},
+     "0111001 1-"},
+    {"PeutCreer(no target)", [](auto& d, TBase, uint32_t) { return d.PeutCreer({}); }, "0111001 1-"},
     {"PeutSupprimer",
      [](auto& d, TBase, uint32_t) {
        const uint32_t notifications[] = {1, 2};
        return d.PeutSupprimer(notifications);
      },
-     "011101 1-"},
-    {"PeutSupprimerDeGenre", [](auto& d, TBase, uint32_t) { return d.PeutSupprimerDeGenre(); }, "000000 1-"},
-    {"PeutGererCible(self)", [](auto& d, TBase, uint32_t s) { return d.PeutGererCible(s); }, "111111 0-"},
-    {"PeutGererCible(other)", [](auto& d, TBase b, uint32_t) { return d.PeutGererCible(b.Cible); }, "000000 0-"},
+     "0111001 1-"},
+    {"PeutSupprimerDeGenre", [](auto& d, TBase, uint32_t) { return d.PeutSupprimerDeGenre(); }, "0000000 1-"},
+    {"PeutGererCible(self)", [](auto& d, TBase, uint32_t s) { return d.PeutGererCible(s); }, "1111111 0-"},
+    {"PeutGererCible(other)", [](auto& d, TBase b, uint32_t) { return d.PeutGererCible(b.Cible); }, "0000000 0-"},
 };
 
 const TQuestion<IDroitsAdministration> kQuestionsAdministration[] = {
-    {"EstSuperAdministrateur", [](auto& d, TBase, uint32_t) { return d.EstSuperAdministrateur(); }, "000010 --"},
+    {"EstSuperAdministrateur", [](auto& d, TBase, uint32_t) { return d.EstSuperAdministrateur(); }, "0000010 --"},
 };
 
 const TQuestion<IDroitsImportExportBaseProduit> kQuestionsImportExport[] = {
@@ -306,7 +310,7 @@ const TQuestion<IDroitsImportExportBaseProduit> kQuestionsImportExport[] = {
        return d.OperationReservee1() && d.OperationReservee2() && d.OperationReservee3() && d.OperationReservee4() &&
               d.OperationReservee5();
      },
-     "------ 1-"},
+     "------- 1-"},
 };
 
 // Every question, administrative answers expected false when ASansBase.
@@ -468,14 +472,14 @@ TEST(DroitsAdministratifsUTI, TheHostingConsoleFollowsTheRecordOrTheBasesOwnData
     }
     return texte;
   };
-  EXPECT_EQ(reponses(0), "010010");
+  EXPECT_EQ(reponses(0), "0100010");
   // The controller's base serves several data servers: it has none of its own.
-  EXPECT_EQ(reponses(1), "000000");
-  EXPECT_EQ(reponses(2), "000000");
+  EXPECT_EQ(reponses(1), "0000000");
+  EXPECT_EQ(reponses(2), "0000000");
   base.ServirSD1Seul();
-  EXPECT_EQ(reponses(0), "010010");
-  EXPECT_EQ(reponses(1), "001111");
-  EXPECT_EQ(reponses(2), "000000");
+  EXPECT_EQ(reponses(0), "0100010");
+  EXPECT_EQ(reponses(1), "0011111");
+  EXPECT_EQ(reponses(2), "0000000");
 }
 
 }  // namespace
