@@ -14,7 +14,7 @@
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
-#include "framework/invocation/GestionDonneesAnnexesComposee.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/objets/DictionnaireExtensions.h"
