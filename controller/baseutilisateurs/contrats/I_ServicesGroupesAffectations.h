@@ -43,7 +43,7 @@ struct IServiceGroupeUtilisateurs : virtual IInterface {
   virtual void ModifierOptionsDeconnexionAutomatique(uint32_t ANumeroGroupeUtilisateurs, bool AActive,
                                                      int32_t ADelai) = 0;
   virtual void Supprimer(uint32_t ANumeroGroupeUtilisateurs) = 0;
-  [[nodiscard]] virtual IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauGroupeUtilisateurs,
+  [[nodiscard]] virtual IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauGroupesUtilisateurs,
                                                          TypeOptionOperationTableau AOption) = 0;
 };
 QL_SERVICE_INVOCABLE(IServiceGroupeUtilisateurs,
@@ -57,13 +57,13 @@ QL_SERVICE_INVOCABLE(IServiceGroupeUtilisateurs,
                      (ModifierConnexionAutorisee, "ANumeroGroupeUtilisateurs, AGenreClientMetier, AAutorise"),
                      (ModifierOptionsDeconnexionAutomatique, "ANumeroGroupeUtilisateurs, AActive, ADelai"),
                      (Supprimer, "ANumeroGroupeUtilisateurs"),
-                     (SupprimerTableau, "ATableauGroupeUtilisateurs, AOption"))
+                     (SupprimerTableau, "ATableauGroupesUtilisateurs, AOption"))
 
 struct IServiceAffectationUtilisateur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{C6BA8A4C-97B3-4F82-9057-4BC9C5B9449B}");
 
   virtual void Supprimer(uint32_t ANumeroAffectationUtilisateur) = 0;
-  [[nodiscard]] virtual IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauAffectationsUtilisateurs,
+  [[nodiscard]] virtual IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauAffectationsUtilisateur,
                                                          TypeOptionOperationTableau AOption) = 0;
   // ANumeroCreeOuModifie: the assignment created, or the one changed.
   virtual void AffecterUtilisateurAuGroupe(uint32_t ANumeroServeurDonnees, uint32_t ANumeroUtilisateur,
@@ -79,7 +79,7 @@ struct IServiceAffectationUtilisateur : virtual IInterface {
 };
 QL_SERVICE_INVOCABLE(IServiceAffectationUtilisateur,
                      (Supprimer, "ANumeroAffectationUtilisateur"),
-                     (SupprimerTableau, "ATableauAffectationsUtilisateurs, AOption"),
+                     (SupprimerTableau, "ATableauAffectationsUtilisateur, AOption"),
                      (AffecterUtilisateurAuGroupe,
                       "ANumeroServeurDonnees, ANumeroUtilisateur, ANumeroGroupe, out ANumeroCreeOuModifie"),
                      (AffecterTableauUtilisateursAuGroupe,
