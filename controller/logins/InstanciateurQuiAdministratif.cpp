@@ -1,9 +1,12 @@
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/logins/DroitsAdministratifsUTI.h"
 #include "controller/logins/QuiUTI.h"
 #include "controller/logins/RemplisseursSessionConsole.h"
+#include "framework/base/Exception.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
+#include "security/droits/DroitsAdministrationServeur.h"
 
 namespace ql {
 
@@ -17,13 +20,51 @@ std::unique_ptr<TQui> TInstanciateurQuiAdministratif::CreerQui(TypeGenreSession,
   return std::make_unique<TQuiUTI>(FGestion, AIdentUtilisateur);
 }
 
-bool TRemplisseurSessionAdministratifBaseUTIKX::ConcerneSession(const IPtr<ISessionUtilisateur>& ASession) {
+// ---- TRemplisseurSessionAdministratifBaseUTI
+
+TQuiUTI& TRemplisseurSessionAdministratifBaseUTI::QuiUTI(const IPtr<ISessionUtilisateur>& ASession) {
+  auto* qui = dynamic_cast<TQuiUTI*>(ASession->GetQui());
+  if (qui == nullptr) LeverErreurTranstypage();
+  return *qui;
+}
+
+bool TRemplisseurSessionAdministratifBaseUTI::ConcerneSession(const IPtr<ISessionUtilisateur>& ASession) {
   return dynamic_cast<TQuiUTI*>(ASession->GetQui()) != nullptr;
 }
 
-bool TRemplisseurSessionAdministratifBaseUTIKX::PeutRemplir(const IPtr<ISessionUtilisateur>&) {
+bool TRemplisseurSessionAdministratifBaseUTI::PeutRemplir(const IPtr<ISessionUtilisateur>&) {
   const TBaseXiUTI* const base = FGestion ? FGestion->GetBase() : nullptr;
   return base != nullptr && base->GetOuverte();
+}
+
+void TRemplisseurSessionAdministratifBaseUTI::RemplirSession(const IPtr<ISessionUtilisateur>& ASession) {
+  TQuiUTI& qui = QuiUTI(ASession);
+  ASession->AjouterExtension(IDroitsAdministration::IID,
+                             Creer<TDroitsAdministrationAdministratifConnecte>(FGestion, &qui));
+  if (qui.EstSuperAdministrateur())
+    ASession->AjouterExtension(IDroitAdministrationServeur::IID,
+                               Creer<TDroitAdministrationServeurSuperAdministrateur>());
+  ASession->AjouterExtension(IDroitBEE::IID, Creer<TDroitBEE>());
+  IPtr<IQuiUtilisateurUTI> utilisateur;
+  static_cast<void>(Supports<IQuiUtilisateurUTI>(&qui, utilisateur));  // a TQuiUTI always answers it
+  ASession->AjouterExtension(IDroitGestionNotifsApplicatives::IID,
+                             Creer<TDroitGestionNotifsApplicativesAdministratif>(FGestion, std::move(utilisateur)));
+}
+
+// ---- TRemplisseurSessionAdministratifBaseUTIKX
+
+void TRemplisseurSessionAdministratifBaseUTIKX::RemplirSession(const IPtr<ISessionUtilisateur>& ASession) {
+  TRemplisseurSessionAdministratifBaseUTI::RemplirSession(ASession);
+  TQuiUTI& qui = QuiUTI(ASession);
+  const IPtr<IGestionBaseUtilisateurs>& gestion = GetGestion();
+  ASession->AjouterExtension(IDroitGestionServeur::IID, Creer<TDroitGestionServeurAdministratifKX>(gestion, &qui));
+  ASession->AjouterExtension(IDroitGestionSecuriteUTI::IID,
+                             Creer<TDroitGestionSecuriteUTIAdministratifKX>(gestion, &qui));
+  if (qui.EstAdminBasePotentiel())
+    ASession->AjouterExtension(IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateurs>());
+  ASession->AjouterExtension(IDroitsAdministrationMetier::IID,
+                             Creer<TDroitsAdministrationMetierAdministratifKX>(gestion, &qui));
+  ASession->AjouterExtension(IDroitHebergement::IID, Creer<TDroitHebergementAdministratif>(gestion, &qui, 0));
 }
 
 }  // namespace ql

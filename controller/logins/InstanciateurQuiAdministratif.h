@@ -3,12 +3,16 @@
 // of kind 0 and not one of the controller's reserved administrators.
 #pragma once
 
+#include <utility>
+
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "framework/invocation/sessions/I_InstanciateurQui.h"
 #include "framework/invocation/sessions/I_RemplisseurSessionUtilisateur.h"
 #include "framework/objets/ObjetInterfacable.h"
 
 namespace ql {
+
+class TQuiUTI;
 
 class TInstanciateurQuiAdministratif : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
   QL_CLASSE(TInstanciateurQuiAdministratif, TObjetInterfacable)
@@ -27,22 +31,45 @@ class TInstanciateurQuiAdministratif : public TImplemente<TObjetInterfacable, II
 };
 
 // The filler of the sessions of the user base's users: concerned by a
-// TQuiUTI, ready once the user base is loaded. For now it gives nothing: the
-// administrative rights come with the rights of each subsystem.
-class TRemplisseurSessionAdministratifBaseUTIKX
-    : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
-  QL_CLASSE(TRemplisseurSessionAdministratifBaseUTIKX, TObjetInterfacable)
+// TQuiUTI, ready once the manager holds a loaded user base. It gives, in
+// this order: the administration right of the connected user, the
+// controller's administration right to a super-administrator only, the
+// sent-mail base marker, the application notifications right.
+//
+//   gestion->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(gestionBase));
+class TRemplisseurSessionAdministratifBaseUTI : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
+  QL_CLASSE(TRemplisseurSessionAdministratifBaseUTI, TObjetInterfacable)
 
  public:
-  explicit TRemplisseurSessionAdministratifBaseUTIKX(IPtr<IGestionBaseUtilisateurs> AGestion)
+  explicit TRemplisseurSessionAdministratifBaseUTI(IPtr<IGestionBaseUtilisateurs> AGestion)
       : TImplemente(true), FGestion(std::move(AGestion)) {}
 
   bool ConcerneSession(const IPtr<ISessionUtilisateur>& ASession) override;
   bool PeutRemplir(const IPtr<ISessionUtilisateur>& ASession) override;
-  void RemplirSession(const IPtr<ISessionUtilisateur>&) override {}
+  // Raises EInvalidCast when the session's who-object is no TQuiUTI
+  // (ConcerneSession keeps such sessions away).
+  void RemplirSession(const IPtr<ISessionUtilisateur>& ASession) override;
+
+ protected:
+  const IPtr<IGestionBaseUtilisateurs>& GetGestion() const { return FGestion; }
+  // The session's who-object as a TQuiUTI; EInvalidCast otherwise.
+  static TQuiUTI& QuiUTI(const IPtr<ISessionUtilisateur>& ASession);
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestion;
+};
+
+// The product's, the one the controller registers: its parent's rights,
+// then server management, user-base security, the users' administration
+// (to a holder of FU_AdminBasePotentiel only), business administration and
+// hosting (mode 0).
+class TRemplisseurSessionAdministratifBaseUTIKX : public TRemplisseurSessionAdministratifBaseUTI {
+  QL_CLASSE(TRemplisseurSessionAdministratifBaseUTIKX, TRemplisseurSessionAdministratifBaseUTI)
+
+ public:
+  using TRemplisseurSessionAdministratifBaseUTI::TRemplisseurSessionAdministratifBaseUTI;
+
+  void RemplirSession(const IPtr<ISessionUtilisateur>& ASession) override;
 };
 
 }  // namespace ql

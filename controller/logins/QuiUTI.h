@@ -2,7 +2,7 @@
 // the user by the user's identifier (Ident) only and reads everything else
 // from the user base its manager holds: the base and the user's number are
 // looked up at the first question and kept until ReinitialiserCaches (the
-// session's, which the session manager's ReinitialiserSessions calls for
+// session's, which the session manager's RafraichirCachesSessions calls for
 // every session).
 //
 //   auto qui = std::make_unique<TQuiUTI>(gestionBase, ident);

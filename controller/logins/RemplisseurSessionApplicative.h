@@ -1,6 +1,8 @@
 // The filler of the application's own session (the one whose who-object is
-// a TQuiApplication). For now it gives the session nothing: the application
-// rights come with the rights of each subsystem.
+// a TQuiApplication), ready at once. It gives, in this order: server
+// management, user-base security, the users' administration, the sent-mail
+// base marker, application notifications, and the product bases' import and
+// export.
 #pragma once
 
 #include "framework/invocation/sessions/I_RemplisseurSessionUtilisateur.h"
@@ -16,7 +18,7 @@ class TRemplisseurSessionApplicative : public TImplemente<TObjetInterfacable, IR
 
   bool ConcerneSession(const IPtr<ISessionUtilisateur>& ASession) override;
   bool PeutRemplir(const IPtr<ISessionUtilisateur>&) override { return true; }
-  void RemplirSession(const IPtr<ISessionUtilisateur>&) override {}
+  void RemplirSession(const IPtr<ISessionUtilisateur>& ASession) override;
 };
 
 }  // namespace ql

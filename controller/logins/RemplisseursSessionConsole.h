@@ -25,7 +25,11 @@
 
 namespace ql {
 
-// The reserved user identifiers of the console's administrators.
+// The reserved user identifiers, which never name a user of the user base
+// (0xFFFFFFFE and 0xFFFFFFFF as the unsigned identifiers of the sessions):
+// the console admitted without a password outside the first connection while
+// the user base has no valid super-administrator, and the administrator of
+// the first connection. The controller makes no who-object for the former.
 inline constexpr int32_t kIdentAdminServeurAnonyme = -2;
 inline constexpr int32_t kIdentAdminServeurPremiereConnexion = -1;
 

@@ -487,7 +487,7 @@ void TGestionSessionsUtilisateurs::CompleterRemplissageSessions() {
     session->CompleterRemplissage();
 }
 
-void TGestionSessionsUtilisateurs::ReinitialiserSessions() {
+void TGestionSessionsUtilisateurs::RafraichirCachesSessions() {
   for (const IPtr<ISessionUtilisateur>& session : Selectionner([](const IPtr<ISessionUtilisateur>&) { return true; }))
     session->ReinitialiserCaches(nullptr, nullptr, nullptr);
 }

@@ -128,7 +128,7 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   std::vector<IPtr<ISessionUtilisateur>> GetSessions(TypeGenresSession AGenres) override;
   std::vector<TypeAffichageSession> GetAffichageSessions(uint32_t AFlags) override;
   std::vector<TypeDecompteSurveillanceSessions> GetDecompteSurveillanceSessions() override;
-  void ReinitialiserSessions() override;
+  void RafraichirCachesSessions() override;
 
   // The impersonation sections and the switch to the application session
   // (reached through INotifImpactSessionsUtilisateur).

@@ -137,7 +137,10 @@ struct IGestionSessionsUtilisateurs : virtual IInterface {
   virtual std::vector<IPtr<ISessionUtilisateur>> GetSessions(TypeGenresSession AGenres) = 0;
   virtual std::vector<TypeAffichageSession> GetAffichageSessions(uint32_t AFlags) = 0;
   virtual std::vector<TypeDecompteSurveillanceSessions> GetDecompteSurveillanceSessions() = 0;
-  virtual void ReinitialiserSessions() = 0;
+  // Every open session has its who-object and those of its rights and
+  // extensions that keep a cache forget what they cached (a base they read
+  // was replaced).
+  virtual void RafraichirCachesSessions() = 0;
 };
 
 // The manager registered in the process's extension dictionary. When none

@@ -20,9 +20,10 @@ TPorteeEnregistrements InstallerSessions(TContexteInstallationControleur& AConte
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(AContexte.BaseUtilisateurs));
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiApplication>(AContexte.Information));
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionApplicative>());
-  portee.Enregistrer(IGestionSessionsUtilisateurs::IID, sessions);
   sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdminServeurPremiereConnexion>());
   sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdminServeurPremiereConnexion>());
+  // Registered once its makers and fillers are all there.
+  portee.Enregistrer(IGestionSessionsUtilisateurs::IID, sessions);
   AContexte.Composants.FInterlocuteur->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesBaseUTI(false, sessions));
   return portee;
 }

@@ -12,7 +12,7 @@
 namespace ql {
 
 struct IInstanciateurQui : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{3F9C2A61-7B0E-4D58-A4C3-E18D6B2F0957}");
+  static constexpr TGUID IID = QL_GUID("{0727C338-B8C5-47A7-9479-DD38626040C3}");
 
   // AGenreUtilisateur: the third value of the access descriptor.
   virtual bool AccepteSession(TypeGenreSession AGenre, const TGUID& AIdSession, uint8_t AGenreUtilisateur,

@@ -9,7 +9,7 @@
 namespace ql {
 
 struct IRemplisseurSessionUtilisateur : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{C8175E3A-2D94-4B06-8F61-9A0E3C5B7D24}");
+  static constexpr TGUID IID = QL_GUID("{FB978C08-984B-40D0-9800-9D06A2F2F4EE}");
 
   // Whether this filler has anything to give ASession.
   virtual bool ConcerneSession(const IPtr<ISessionUtilisateur>& ASession) = 0;
