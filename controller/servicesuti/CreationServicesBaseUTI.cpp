@@ -3,6 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "controller/servicesuti/groupes/ServiceAffectationUtilisateur.h"
+#include "controller/servicesuti/groupes/ServiceGroupeUtilisateurs.h"
+#include "controller/servicesuti/groupes/ServiceModeleAffectationUtilisateur.h"
+#include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
+#include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 
 namespace ql {
@@ -16,25 +21,25 @@ void CreerServiceCreationUTI(const TypeContexteCreationServicesUTI& AContexte) {
 }
 
 constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
-    {u"TServiceAffectationUtilisateur"},
+    {u"TServiceAffectationUtilisateur", &CreerServiceCreationUTI<TServiceAffectationUtilisateur>},
     {u"TServiceCompteExpediteur"},
     {u"TServiceCompteExpediteurAsync"},
     {u"TServiceEtatServeurDonnees"},
     {u"TServiceEtatServeurSecondaire"},
     {u"TServiceFamilleBU"},
     {u"TServiceGestionDoubleAuthentification"},
-    {u"TServiceGroupeUtilisateurs"},
-    {u"TServiceIdSourceIdentifiant"},
+    {u"TServiceGroupeUtilisateurs", &CreerServiceCreationUTI<TServiceGroupeUtilisateurs>},
+    {u"TServiceIdSourceIdentifiant", &CreerServiceCreationUTI<TServiceIdSourceIdentifiant>},
     {u"TServiceImportBaseUtilisateurs"},
     {u"TServiceInformationsExpediteur"},
     {u"TServiceInformationsExpediteurAsync"},
     {u"TServiceLicenceServeur"},
-    {u"TServiceModeleAffectationUtilisateur"},
+    {u"TServiceModeleAffectationUtilisateur", &CreerServiceCreationUTI<TServiceModeleAffectationUtilisateur>},
     {u"TServiceModeleServeurDonnees"},
     {u"TServiceNotificationApplicative"},
     {u"TServiceNotificationApplicativeAsync"},
     {u"TServicePaysBU"},
-    {u"TServicePolitiqueSecurite"},
+    {u"TServicePolitiqueSecurite", &CreerServiceCreationUTI<TServicePolitiqueSecurite>},
     {u"TServiceRegionBU"},
     {u"TServiceRelationFamilleBU"},
     {u"TServiceSecurisationCompteBU"},

@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/logins/EnsembleDroitsFonctionnels.h"
+#include "controller/servicesuti/securite/PolitiquesSecuriteParDefaut.h"
 
 namespace ql {
 
@@ -36,6 +38,18 @@ std::vector<uint8_t> TGestionnaireGroupesUtilisateursInitiauxKX::GetDroitsGroupe
   return OctetsDepuisEnsembleDroits(DroitsFonctionnelsAdminParDefaut(AAutorisation));
 }
 
-void TGestionnairePolitiqueSecuriteKX::AssurerArticlesInitiaux(bool) {}
+void TGestionnairePolitiqueSecuriteKX::AssurerArticlesInitiaux(bool AMode) {
+  if (AMode) return;
+  const TXiPolitiqueSecurite* politiques = GetBase()->GetTable<TXiPolitiqueSecurite>();
+  if (politiques == nullptr) return;
+  for (const TypePolitiqueSecurite& politique : PolitiquesSecuriteParDefaut()) {
+    if (politiques->ExistePolitique(politique.GenreIndividuAuthentifiable)) continue;
+    try {
+      CreerPolitiqueSecuriteDepuis(*GetServicePolitiqueSecurite(*GetBase()), politique);
+    } catch (const std::exception&) {
+      // The kind stays without policy; the next opening tries again.
+    }
+  }
+}
 
 }  // namespace ql

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -22,7 +23,13 @@ struct TServiceConstruit {
   std::string Classe;
   TGUID Interface;
 };
-const std::vector<TServiceConstruit> kServicesConstruits{};
+const std::vector<TServiceConstruit> kServicesConstruits{
+    {"TServiceAffectationUtilisateur", IServiceAffectationUtilisateur::IID},
+    {"TServiceGroupeUtilisateurs", IServiceGroupeUtilisateurs::IID},
+    {"TServiceIdSourceIdentifiant", IServiceIdSourceIdentifiant::IID},
+    {"TServiceModeleAffectationUtilisateur", IServiceModeleAffectationUtilisateur::IID},
+    {"TServicePolitiqueSecurite", IServicePolitiqueSecurite::IID},
+};
 
 std::vector<std::string> Classes(bool ASeulementConstruites) {
   std::vector<std::string> classes;

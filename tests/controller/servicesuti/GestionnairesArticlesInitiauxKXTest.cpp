@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/I_ServicesBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/logins/EnsembleDroitsFonctionnels.h"
 #include "framework/base/Exception.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -142,6 +143,63 @@ TEST_F(GestionnairesArticlesInitiauxKX, AFailedCreationLeavesTheGroupMissingUnti
   Gestionnaire->AssurerArticlesInitiaux(false);
   EXPECT_EQ(Appels(), (TAppels{"Creer Administration", "Creer Modification", "Creer Consultation"}));
   EXPECT_EQ(Base.Groupes->GetNbArticles(), 3);
+}
+
+// Writes each policy it is asked to create into the base's table.
+class TServicePolitiquesDeTest : public TImplemente<TObjetInterfacable, IServicePolitiqueSecurite>,
+                                 public test::TServicePolitiqueSecuriteEnregistreur {
+ public:
+  explicit TServicePolitiquesDeTest(TBaseXiUTI& ABase) : TImplemente(true), FBase(ABase) {}
+
+  void CreerPolitiqueSecurite(TypeGenreIndividuAuthentifiable AGenre, int32_t ATailleMin,
+                              TypeOptionsGenerationMotDePasse, bool, int32_t, TypePolitiqueChangementMotDePassePerime,
+                              bool, TypeModesGestionDoubleAuthentification, bool, bool) override {
+    Genres.push_back(AGenre);
+    TypePolitiqueSecurite politique;
+    politique.GenreIndividuAuthentifiable = AGenre;
+    politique.TailleMinMotDePasse = ATailleMin;
+    FBase.GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique);
+  }
+
+  std::vector<TypeGenreIndividuAuthentifiable> Genres;
+
+ private:
+  void Noter(const char*, std::vector<std::string>) override {}
+
+  TBaseXiUTI& FBase;
+};
+
+// Each of the seven kinds without a policy gets its default one, in the
+// kinds' order; a kind that has one keeps it, and a second pass, or one
+// while commands are replayed, creates nothing.
+TEST(GestionnairePolitiqueSecuriteKX, EachKindWithoutPolicyGetsItsDefaultOnceInOrder) {
+  TBaseUtilisateursDeTest base;
+  const IPtr<TServicePolitiquesDeTest> service = Creer<TServicePolitiquesDeTest>(*base.Base);
+  const IPtr<TInterlocuteurEnregistreur> interlocuteur =
+      Creer<TInterlocuteurEnregistreur>("A", 8, std::make_shared<TJournalInterlocuteurs>());
+  interlocuteur->OffrirService<IServicePolitiqueSecurite>(IPtr<IServicePolitiqueSecurite>(service));
+  TSetupBaseXi::SetFournisseurServices(*base.Base, interlocuteur, nullptr);
+  TXiPolitiqueSecurite& politiques = *base.Base->GetTable<TXiPolitiqueSecurite>();
+  TypePolitiqueSecurite eleve;
+  eleve.GenreIndividuAuthentifiable = GIAU_Eleve;
+  eleve.TailleMinMotDePasse = 5;
+  politiques.CreerArticle(eleve);
+  const IPtr<TGestionnairePolitiqueSecuriteKX> gestionnaire =
+      Creer<TGestionnairePolitiqueSecuriteKX>(base.Base.get());
+
+  gestionnaire->AssurerArticlesInitiaux(true);
+  EXPECT_TRUE(service->Genres.empty());
+  gestionnaire->AssurerArticlesInitiaux(false);
+  EXPECT_EQ(service->Genres,
+            (std::vector<TypeGenreIndividuAuthentifiable>{GIAU_Administratif, GIAU_Appariteur, GIAU_Contact,
+                                                          GIAU_Professeur, GIAU_Responsable, GIAU_MaitreDeStage}));
+  EXPECT_EQ(politiques.GetPolitiqueParGenre(GIAU_Eleve).TailleMinMotDePasse, 5);
+  EXPECT_EQ(politiques.GetNbArticles(), 7);
+  EXPECT_FALSE(politiques.ExistePolitique(GIAU_Personnel));
+  EXPECT_FALSE(politiques.ExistePolitique(GIAU_InspecteurPedagogique));
+  gestionnaire->AssurerArticlesInitiaux(false);
+  EXPECT_EQ(politiques.GetNbArticles(), 7);
+  EXPECT_EQ(service->Genres.size(), 6u);
 }
 
 }  // namespace
