@@ -11,6 +11,7 @@
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "data/transactions/InvocateursCommandesNotifications.h"
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
+#include "framework/base/Exception.h"
 
 namespace ql {
 
@@ -67,9 +68,21 @@ IPtr<IInterlocuteur> TInstanciateurBaseUTIServeur::GetInterlocuteurPublication()
   return ChercherInterlocuteurParRoles(kRolesReceveursBaseUTI);
 }
 
+void TInstanciateurBaseUTIServeur::AvantFermetureNetBase(TNetBase* ANetBase) { DepublierBase(ANetBase); }
+
+void TInstanciateurBaseUTIServeur::DepublierBase(TNetBase* ANetBase) {
+  if (ANetBase != GetBasePubliee()) return;
+  try {
+    PublierBase(nullptr, static_cast<bool>(GetInterlocuteurPublication()));
+  } catch (const Exception&) {
+    // Unlinking failed: the base goes unpublished all the same.
+    PublierBase(nullptr, false);
+  }
+}
+
 void TInstanciateurBaseUTIServeur::SurEvenementNetBase(TNetBase* ANetBase, TypeEvenementNetBase AEvenement) {
   if (AEvenement != evt_DestructionBase) return;
-  if (ANetBase == GetBasePubliee()) PublierBase(nullptr, static_cast<bool>(GetInterlocuteurPublication()));
+  DepublierBase(ANetBase);
   // The services hold the base by address: they go before it.
   if (const IPtr<IInterlocuteur>& interlocuteur = ANetBase->GetInterlocuteur())
     if (TListeProxiesServicesInvocables* services = interlocuteur->GetServices()) services->Vider();

@@ -64,6 +64,8 @@ class TInstanciateurBaseUTIServeur : public TInstanciateurBaseUTI {
   // The registered interlocutor of roles kRolesReceveursBaseUTI; nil when
   // none.
   IPtr<IInterlocuteur> GetInterlocuteurPublication() override;
+  // A published base that closes is no longer published.
+  void AvantFermetureNetBase(TNetBase* ANetBase) override;
 
   uint32_t GetTypeClient() const { return FRolesCallbacks; }
   const IPtr<IGestionEnvoiMail>& GetGestionEnvoiMail() const { return FEnvoiMail; }
@@ -74,6 +76,8 @@ class TInstanciateurBaseUTIServeur : public TInstanciateurBaseUTI {
   virtual void ApresCreationServices(TListeProxiesServicesInvocables&) {}
 
  private:
+  // Unpublishes ANetBase when it is the published base.
+  void DepublierBase(TNetBase* ANetBase);
   // A base going: unpublished when published, its services released.
   void SurEvenementNetBase(TNetBase* ANetBase, TypeEvenementNetBase AEvenement);
 

@@ -223,6 +223,17 @@ TEST_F(InstanciateurBaseUTIKXControleur, TheBaseOfIdentifierZeroIsPublishedWithI
   EXPECT_EQ(instanciateur->GetBasePubliee(), suivante.Get());
 }
 
+// A closed base still held somewhere is no longer published either.
+TEST_F(InstanciateurBaseUTIKXControleur, ClosingThePublishedBaseUnpublishesIt) {
+  const auto instanciateur = Instanciateur();
+  const IPtr<TNetBaseUTI> fermee = Instancier(*instanciateur);
+  Fichier.Creer(*fermee);
+  fermee->Fermer();
+  EXPECT_EQ(instanciateur->GetBasePubliee(), nullptr);
+  const IPtr<TNetBaseUTI> suivante = Instancier(*instanciateur);
+  EXPECT_EQ(instanciateur->GetBasePubliee(), suivante.Get());
+}
+
 TEST_F(InstanciateurBaseUTIKXControleur, ABaseOfAnotherIdentifierHasItsServicesButIsNeitherAnnouncedNorPublished) {
   const auto instanciateur = Instanciateur<TInstanciateurApresServices>();
   const IPtr<TNetBaseUTI> publiee = Instancier(*instanciateur);
