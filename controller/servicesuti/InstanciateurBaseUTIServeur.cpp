@@ -11,7 +11,6 @@
 #include "controller/servicesuti/CreationServicesBaseUTI.h"
 #include "data/transactions/InvocateursCommandesNotifications.h"
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
-#include "framework/base/Exception.h"
 
 namespace ql {
 
@@ -59,9 +58,14 @@ void TInstanciateurBaseUTIServeur::PublierBaseCreee(TNetBaseUTI& ANetBase) {
   ApresCreationServices(services);
   if (ANetBase.GetGenre() != 0) return;
   DeclarerProxiesNotificationsBaseUTI(base, ANetBase);
-  if (auto* interlocuteurBase = dynamic_cast<TInterlocuteur*>(interlocuteur.Get()))
+  // Without a session manager (bases made for a check) the calls carry no
+  // annex data.
+  auto* interlocuteurBase = dynamic_cast<TInterlocuteur*>(interlocuteur.Get());
+  if (interlocuteurBase != nullptr && GetGestionSessions())
     interlocuteurBase->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesBaseUTI(false, GetGestionSessions()));
-  PublierBase(&ANetBase, static_cast<bool>(GetInterlocuteurPublication()));
+  // Marked published on its own interlocutor; it reaches the receiving
+  // interlocutors when the user base is put into service.
+  PublierBase(&ANetBase, false);
 }
 
 IPtr<IInterlocuteur> TInstanciateurBaseUTIServeur::GetInterlocuteurPublication() {
@@ -71,13 +75,7 @@ IPtr<IInterlocuteur> TInstanciateurBaseUTIServeur::GetInterlocuteurPublication()
 void TInstanciateurBaseUTIServeur::AvantFermetureNetBase(TNetBase* ANetBase) { DepublierBase(ANetBase); }
 
 void TInstanciateurBaseUTIServeur::DepublierBase(TNetBase* ANetBase) {
-  if (ANetBase != GetBasePubliee()) return;
-  try {
-    PublierBase(nullptr, static_cast<bool>(GetInterlocuteurPublication()));
-  } catch (const Exception&) {
-    // Unlinking failed: the base goes unpublished all the same.
-    PublierBase(nullptr, false);
-  }
+  if (ANetBase == GetBasePubliee()) PublierBase(nullptr, false);
 }
 
 void TInstanciateurBaseUTIServeur::SurEvenementNetBase(TNetBase* ANetBase, TypeEvenementNetBase AEvenement) {

@@ -3,8 +3,10 @@
 // publishes it: registers every user-base service on the base's own
 // interlocutor, lets a derived class add its own, and, for the base of
 // identifier 0 only, declares the notification proxies, gives the base's
-// interlocutor the annex data of its calls and marks it published (one
-// published base at a time: "Impossible de publier deux bases"). A base of
+// interlocutor the annex data of its calls and marks it published on that
+// interlocutor (one published base at a time: "Impossible de publier deux
+// bases"; linking it to the receiving interlocutors belongs to putting the
+// user base into service). A base of
 // another identifier has its services but is never announced nor published.
 //
 //   instanciateur->InstancierBase(0, kOptionsBaseUTIControleur, kOptionServeursDonneesControleur, notifiant,
