@@ -102,8 +102,26 @@ uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupe(
   return numero;
 }
 
+uint32_t TGestionnaireGroupesUtilisateursInitiaux::ChercherOuCreerGroupeNomme(
+    bool ATrouverSeulement, TypeGenreAutorisation AAutorisation, const String& ANom,
+    const TypeConnexionAutoriseeGenreClientMetier& AConnexionAutorisee, const std::vector<uint8_t>& ADroits) {
+  TXiGroupeUtilisateurs* groupes = GetBase()->GetTable<TXiGroupeUtilisateurs>();
+  if (AAutorisation == GA_Admin) {
+    const std::vector<uint32_t> administrateurs = groupes->GetNumerosParAutorisation(GA_Admin);
+    if (!administrateurs.empty()) return administrateurs.front();
+  }
+  uint32_t numero = groupes->ChercherNumeroParNom(ANom);
+  if (numero != 0 || ATrouverSeulement) return numero;
+  try {
+    GetServiceGroupeUtilisateurs(*GetBase())->Creer(AAutorisation, ANom, AConnexionAutorisee, ADroits, numero);
+  } catch (const std::exception&) {
+    numero = 0;  // the group is simply missing
+  }
+  return numero;
+}
+
 void TGestionnaireGroupesUtilisateursInitiaux::AssurerArticlesInitiaux(bool AMode) {
-  const std::vector<uint8_t> droits = GetDroitsGroupeAdministration();
+  const std::vector<uint8_t> droits = GetDroitsGroupe(GA_Admin);
   const String nom = ChargerChaineRessource(GestionnairesArticlesInitiauxUTI_RS_Administration);
   TXiGroupeUtilisateurs* groupes = GetBase()->GetTable<TXiGroupeUtilisateurs>();
   if ((GetBase()->GetOptions2() & 1u) != 0) {

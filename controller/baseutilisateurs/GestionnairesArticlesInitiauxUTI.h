@@ -92,8 +92,9 @@ class TGestionnaireGroupesUtilisateursInitiaux : public TGestionnaireArticlesIni
   void AssurerArticlesInitiaux(bool AMode) override;
 
  protected:
-  // The rights given to a created profile; none here.
-  virtual std::vector<uint8_t> GetDroitsGroupeAdministration() const { return {}; }
+  // The rights a created profile of that authorisation starts with (the 32
+  // stored bytes); none here.
+  virtual std::vector<uint8_t> GetDroitsGroupe(TypeGenreAutorisation) const { return {}; }
   // The profile of origin AOrigine (1 to 9) or, for OCGU_Utilisateur, named
   // ANom; created through the service when missing and creation is allowed;
   // 0 when missing and not created. AMettreAJourDroits sets an existing
@@ -101,23 +102,13 @@ class TGestionnaireGroupesUtilisateursInitiaux : public TGestionnaireArticlesIni
   uint32_t ChercherOuCreerGroupe(bool AMode, bool AFlag, TypeOrigineCreationGroupeUtilisateur AOrigine,
                                  const String& ANom, uint8_t AAutorisation1, uint8_t AAutorisation2,
                                  const std::vector<uint8_t>& ADroits, bool AMettreAJourDroits);
-};
-
-// The product's managers, as far as the user base needs them here: the
-// profiles' manager with the product's rights (none yet), and the security
-// policy's, whose table belongs to the full user base.
-class TGestionnaireGroupesUtilisateursInitiauxKX : public TGestionnaireGroupesUtilisateursInitiaux {
-  QL_CLASSE(TGestionnaireGroupesUtilisateursInitiauxKX, TGestionnaireGroupesUtilisateursInitiaux)
-
- public:
-  using TGestionnaireGroupesUtilisateursInitiaux::TGestionnaireGroupesUtilisateursInitiaux;
-};
-
-class TGestionnairePolitiqueSecuriteKX : public TGestionnaireArticlesInitiauxUTI {
-  QL_CLASSE(TGestionnairePolitiqueSecuriteKX, TGestionnaireArticlesInitiauxUTI)
-
- public:
-  using TGestionnaireArticlesInitiauxUTI::TGestionnaireArticlesInitiauxUTI;
+  // The group named ANom, or for GA_Admin any GA_Admin group, when one
+  // exists (left as it is); otherwise, unless ATrouverSeulement, a new group
+  // through IServiceGroupeUtilisateurs::Creer. 0 when missing and not
+  // created; a failing creation is swallowed.
+  uint32_t ChercherOuCreerGroupeNomme(bool ATrouverSeulement, TypeGenreAutorisation AAutorisation, const String& ANom,
+                                      const TypeConnexionAutoriseeGenreClientMetier& AConnexionAutorisee,
+                                      const std::vector<uint8_t>& ADroits);
 };
 
 }  // namespace ql

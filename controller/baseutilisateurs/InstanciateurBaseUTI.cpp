@@ -6,9 +6,7 @@
 #include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
 #include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/baseutilisateurs/fichier/NetFichierParametresUtilisateurs.h"
-#include "controller/baseutilisateurs/notifications/DeclarationNotificationsBaseUTI.h"
 #include "data/administration/I_ServiceSignalementNetBaseDistante.h"
-#include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 
 namespace ql {
 
@@ -28,42 +26,6 @@ IPtr<IInterface> TInstanciateurBaseUTI::CreerFichierNetBase(TNetBase* ANetBase) 
   const IPtr<TNetFichierParametresUtilisateurs> fichier =
       TNetFichierParametresUtilisateurs::Creer(*netBase, std::move(liste), netBase->GetContexteSerialisation());
   return IPtr<IInterface>(static_cast<IFichierNetBase*>(fichier.Get()));
-}
-
-namespace {
-
-// The option set of a served user base (both option bytes).
-constexpr uint8_t kOptionsBaseUTIServeur = 2;
-
-}  // namespace
-
-TInstanciateurBaseUTIServeur::TInstanciateurBaseUTIServeur(IPtr<IInformationApplication> AInformation,
-                                                           IPtr<IGestionSessionsUtilisateurs> AGestionSessions,
-                                                           IPtr<INotifieurEventImpactantSession> ANotifieurEvents,
-                                                           uint32_t ATypeClient)
-    : TInstanciateurBaseUTI(std::move(AInformation), nullptr, std::move(AGestionSessions), std::move(ANotifieurEvents),
-                            nullptr, kOptionsBaseUTIServeur),
-      FTypeClient(ATypeClient) {}
-
-void TInstanciateurBaseUTIServeur::CreerBaseServeur(
-    int32_t AGenre, bool AModeMonoServeur, const IPtr<IInstanciateurNotifiantCommandesModifications>& ANotifiant,
-    TBaseXiUTI*& ABase, IPtr<TNetBaseUTI>& ANetBase) {
-  IPtr<IAccesseurLectureSessionCourante> accesseur;
-  if (GetGestionSessions()) accesseur = GetGestionSessions()->GetAccesseurSessionCourante();
-  std::unique_ptr<TBaseXiUTI> base =
-      CreerBaseXi<TBaseXiUTI>(AGenre, accesseur, GetNotifieurEvents(), GetOptions(), kOptionsBaseUTIServeur);
-  TBaseXiUTI* baseUTI = base.get();
-  IPtr<TNetBaseUTI> netBase =
-      CreerNetBase<TNetBaseUTI>(AGenre, std::move(base), true, IPtr<IPersonnalisationNetBase>(this), GetInformation());
-  // The data servers of a served base resynchronise after its committed changes.
-  netBase->SetOptions(kOptionNetBaseAnnonceBesoinsSynchro);
-  DeclarerProxiesNotificationsBaseUTI(*baseUTI, *netBase);
-  baseUTI->GetTable<TXiServeurDonnees>()->SetModeMonoServeur(AModeMonoServeur);
-  if (auto* interlocuteur = dynamic_cast<TInterlocuteur*>(netBase->GetInterlocuteur().Get()))
-    interlocuteur->SetGestionDonneesAnnexes(FGestionDonneesAnnexes);
-  InstallerJournalisationCommandes(*netBase, netBase->CreerEcrivainCommandesFichier(), ANotifiant);
-  ABase = baseUTI;
-  ANetBase = std::move(netBase);
 }
 
 TInstanciateurBaseUTIClient::TInstanciateurBaseUTIClient(
@@ -116,8 +78,9 @@ void TInstanciateurBaseUTIKXClient::InstancierBase(int32_t AGenre, TBaseXi*& ABa
   base->GetTable<TXiServeurDonnees>()->SetModeMonoServeur(true);
   netBase->SetGestionnaireServeursDonnees(Creer<TGestionnaireServeursDonneesInitiauxMonoServeur>(base));
   netBase->SetGestionnaireUtilisateurs(Creer<TGestionnaireUtilisateursInitiaux>(base, true));
-  netBase->SetGestionnaireGroupes(Creer<TGestionnaireGroupesUtilisateursInitiauxKX>(base));
-  netBase->SetGestionnairePolitiqueSecurite(Creer<TGestionnairePolitiqueSecuriteKX>(base));
+  netBase->SetGestionnaireGroupes(FFabriqueGroupes ? FFabriqueGroupes(base)
+                                                   : Creer<TGestionnaireGroupesUtilisateursInitiaux>(base));
+  if (FFabriquePolitiqueSecurite) netBase->SetGestionnairePolitiqueSecurite(FFabriquePolitiqueSecurite(base));
 }
 
 }  // namespace ql

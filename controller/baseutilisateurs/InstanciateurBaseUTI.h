@@ -1,8 +1,8 @@
-// The user base's instantiators: the one both programs share, the server's
-// (the base a controller serves), and the console's client of a
-// controller's user base with its product flavour. The client's copy
-// receives the base from the controller, follows the state of its data
-// servers and tells the controller when it closes.
+// The user base's instantiators: the one both programs share (the server's,
+// which creates the base's services, is in controller/servicesuti/), and the
+// console's client of a controller's user base with its product flavour.
+// The client's copy receives the base from the controller, follows the state
+// of its data servers and tells the controller when it closes.
 //
 //   auto instanciateur = Creer<TInstanciateurBaseUTIKXClient>(information, sessions, notifieur, chiffrement,
 //                                                               2, 2, fournisseur, 1024, nullptr);
@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/NetBaseUTI.h"
+#include "data/bases/I_GestionnaireArticlesInitiaux.h"
 #include "data/netbase/InstanciateurBaseAvecSession.h"
 #include "data/netdonnees/CommandeModification.h"
 #include "framework/invocation/I_GestionDonneesAnnexes.h"
@@ -45,41 +47,6 @@ class TInstanciateurBaseUTI : public TInstanciateurBaseAvecSession {
  private:
   IPtr<TGestionChiffrementAsymSecretChiffrementSymetriqueClient> FChiffrement;
   uint8_t FOptions;
-};
-
-// The server's: the base it serves with option set 2, its notification
-// proxies declared once, its data servers not limited to one unless asked,
-// the annex data of its services' calls, and its commands written to its
-// own file and broadcast to the programs holding a copy.
-class TInstanciateurBaseUTIServeur : public TInstanciateurBaseUTI {
-  QL_CLASSE(TInstanciateurBaseUTIServeur, TInstanciateurBaseUTI)
-
- public:
-  // ATypeClient: the kind of client the served base's callbacks act as
-  // (the controller gives kTypeClientControleur).
-  TInstanciateurBaseUTIServeur(IPtr<IInformationApplication> AInformation,
-                               IPtr<IGestionSessionsUtilisateurs> AGestionSessions,
-                               IPtr<INotifieurEventImpactantSession> ANotifieurEvents, uint32_t ATypeClient);
-
-  // The annex data the base's interlocutor reads with each call to the
-  // base's services (the composition root gives the user base's, without
-  // the current-session accessor); nil: none.
-  void SetGestionDonneesAnnexes(IPtr<IGestionDonneesAnnexes> AGestion) { FGestionDonneesAnnexes = std::move(AGestion); }
-  const IPtr<IGestionDonneesAnnexes>& GetGestionDonneesAnnexes() const { return FGestionDonneesAnnexes; }
-  uint32_t GetTypeClient() const { return FTypeClient; }
-
- protected:
-  // Creates the pair: a TBaseXiUTI and its TNetBaseUTI (not publishable),
-  // the notification proxies, ModeMonoServeur := AModeMonoServeur, the
-  // annex data on the base's interlocutor, then the commands' journal in
-  // the base's file with the broadcaster ANotifiant makes (none when nil).
-  void CreerBaseServeur(int32_t AGenre, bool AModeMonoServeur,
-                        const IPtr<IInstanciateurNotifiantCommandesModifications>& ANotifiant, TBaseXiUTI*& ABase,
-                        IPtr<TNetBaseUTI>& ANetBase);
-
- private:
-  uint32_t FTypeClient;
-  IPtr<IGestionDonneesAnnexes> FGestionDonneesAnnexes;
 };
 
 // Told of each base and NetBase the client creates.
@@ -119,6 +86,11 @@ class TInstanciateurBaseUTIClient : public TInstanciateurBaseUTI {
   TCallbackCreationBaseUTI FCallbackCreation;
 };
 
+// Makes the initial-article manager of one table of a base. The product's
+// managers of the groups and security policies create through services and
+// live with them (controller/servicesuti/GestionnairesArticlesInitiauxKX.h).
+using TFabriqueGestionnaireInitialUTI = std::function<IPtr<IGestionnaireArticlesInitiaux>(TBaseXiUTI* ABase)>;
+
 // The product's client: the user base writing 10.0.0.1 as PQL_KX, with
 // its four initial-article managers (the supervisor created when missing).
 class TInstanciateurBaseUTIKXClient : public TInstanciateurBaseUTIClient {
@@ -127,6 +99,18 @@ class TInstanciateurBaseUTIKXClient : public TInstanciateurBaseUTIClient {
  public:
   using TInstanciateurBaseUTIClient::TInstanciateurBaseUTIClient;
   void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
+
+  // The managers of the groups and of the security policies of the next
+  // bases; unset: the groups' common manager and no policy manager.
+  void SetFabriquesGestionnairesInitiaux(TFabriqueGestionnaireInitialUTI AGroupes,
+                                         TFabriqueGestionnaireInitialUTI APolitiqueSecurite) {
+    FFabriqueGroupes = std::move(AGroupes);
+    FFabriquePolitiqueSecurite = std::move(APolitiqueSecurite);
+  }
+
+ private:
+  TFabriqueGestionnaireInitialUTI FFabriqueGroupes;
+  TFabriqueGestionnaireInitialUTI FFabriquePolitiqueSecurite;
 };
 
 }  // namespace ql

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
-#include "controller/baseutilisateurs/GestionnairesArticlesInitiauxUTI.h"
+#include "controller/servicesuti/GestionnairesArticlesInitiauxKX.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
@@ -34,7 +34,7 @@ TInstanciateurBaseUTIKXControleur::TInstanciateurBaseUTIKXControleur(
     IPtr<IInformationApplication> AInformation, IPtr<IGestionSessionsUtilisateurs> AGestionSessions,
     IPtr<INotifieurEventImpactantSession> ANotifieurEvents, TypeCollaborateursBaseUTIControleur ACollaborateurs)
     : TInstanciateurBaseUTIServeur(std::move(AInformation), std::move(AGestionSessions), std::move(ANotifieurEvents),
-                                   kTypeClientControleur),
+                                   kGenreBaseUTIServeur, kTypeClientControleur, ACollaborateurs.GestionEnvoiMail),
       FCollaborateurs(std::move(ACollaborateurs)),
       FListeFormatters(TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(
           IPtr<IInterface>(FCollaborateurs.ChiffrementSecrets))),
@@ -43,8 +43,8 @@ TInstanciateurBaseUTIKXControleur::TInstanciateurBaseUTIKXControleur(
 void TInstanciateurBaseUTIKXControleur::InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) {
   TBaseXiUTI* baseUTI = nullptr;
   IPtr<TNetBaseUTI> netBase;
-  CreerBaseServeur(AGenre, false, Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>(), baseUTI,
-                   netBase);
+  InstancierBase(static_cast<uint32_t>(AGenre), kOptionsBaseUTIControleur, kOptionServeursDonneesControleur,
+                 Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>(), baseUTI, netBase);
   TNetBaseUTI::DefinirProduitEtVersion(*netBase, PQL_KX, 1, 0);
   if (IPtr<IInterventionsBaseUtilisateurs> interventions = CreerInterventionsBaseUtilisateursKX(*baseUTI))
     netBase->SetInterventions(std::move(interventions));
@@ -65,6 +65,7 @@ void TInstanciateurBaseUTIKXControleur::InstancierBase(int32_t AGenre, TBaseXi*&
   baseUTI->EnregistrerObjet<TMemorisationJetonReconnexionAutoDoubleAuth>(jetons.get(), true);
   static_cast<void>(jetons.release());  // the base's dictionary owns it now
   CreerSurveillanceLancementServeursUTI(*baseUTI, *netBase);
+  PublierBaseCreee(*netBase);
   ABase = baseUTI;
   ANetBase = netBase;
 }

@@ -7,8 +7,9 @@
 // when it goes. It holds the collaborators the base's services will use and
 // the journal of their invocations ("Journaux/InvocationsServicesBaseUTI/"
 // of the data folder, a statistics provider while the instantiator lives).
-// The base is not published yet (publication comes with the publication
-// administration). Its formatter registry's secret source is the
+// The base of identifier 0 is published with its services once it is made
+// (its interlocutor reaches clients when the user base is put into service).
+// Its formatter registry's secret source is the
 // controller's secret-wrapping service, so that the base's file keeps its
 // keys wrapped by the base-key certificates.
 //
@@ -22,7 +23,7 @@
 #pragma once
 
 #include "comm/http/I_SessionsClientsHttp.h"
-#include "controller/baseutilisateurs/InstanciateurBaseUTI.h"
+#include "controller/servicesuti/InstanciateurBaseUTIServeur.h"
 #include "controller/journaux/I_JournalChangementsMdP.h"
 #include "controller/journaux/I_JournalException.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
@@ -70,8 +71,10 @@ class TInstanciateurBaseUTIKXControleur : public TInstanciateurBaseUTIServeur {
                                     IPtr<INotifieurEventImpactantSession> ANotifieurEvents,
                                     TypeCollaborateursBaseUTIControleur ACollaborateurs);
 
+  using TInstanciateurBaseUTIServeur::InstancierBase;
+  // The served base of the product, published (PublierBaseCreee) once its
+  // companions are made.
   void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
-  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
   IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override { return FListeFormatters; }
 
   const TypeCollaborateursBaseUTIControleur& GetCollaborateurs() const { return FCollaborateurs; }

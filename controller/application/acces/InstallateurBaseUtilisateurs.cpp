@@ -1,7 +1,6 @@
 #include "controller/application/acces/InstallateurBaseUtilisateurs.h"
 
 #include "controller/logins/AbonneGestionCachesSessions.h"
-#include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/servicesuti/InstanciateurBaseUTIKXControleur.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
@@ -55,9 +54,6 @@ TPorteeEnregistrements InstallerBaseUtilisateurs(TContexteInstallationControleur
           composants.FJournalGestionJetons, AContexte.Dossiers, AContexte.EnvoiMail, AContexte.JournalException,
           IPtr<IListeFournisseurLogStatistiques>(composants.FListeFournisseursLogStatistiques),
           AContexte.SessionsHttp, &AContexte.Dictionnaire});
-  // The base's services learn the caller's languages and session from the
-  // annex data of each call.
-  instanciateurBase->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesBaseUTI(false, AContexte.Sessions));
   AContexte.BaseUtilisateurs = Creer<TGestionBaseUtilisateurs>(
       AContexte.Information, instanciateurBase, AContexte.Dictionnaire.Get<IGestionGlobaleEvenements>(false),
       AContexte.NotifieurEvents, AContexte.Dossiers, String(kNomBaseUtilisateurs) + kExtensionBaseUtilisateurs, false);

@@ -257,10 +257,9 @@ TEST_F(GestionnairesArticlesInitiaux, TheProductsClientInstallsItsManagersAndThe
             nullptr);
   EXPECT_NE(dynamic_cast<TGestionnaireUtilisateursInitiaux*>(netBaseUTI->GetGestionnaireUtilisateurs().Get()),
             nullptr);
-  EXPECT_NE(dynamic_cast<TGestionnaireGroupesUtilisateursInitiauxKX*>(netBaseUTI->GetGestionnaireGroupes().Get()),
+  EXPECT_NE(dynamic_cast<TGestionnaireGroupesUtilisateursInitiaux*>(netBaseUTI->GetGestionnaireGroupes().Get()),
             nullptr);
-  EXPECT_NE(dynamic_cast<TGestionnairePolitiqueSecuriteKX*>(netBaseUTI->GetGestionnairePolitiqueSecurite().Get()),
-            nullptr);
+  EXPECT_FALSE(netBaseUTI->GetGestionnairePolitiqueSecurite());
 
   auto* baseUTI = static_cast<TBaseXiUTI*>(base);
   const IPtr<TServicesBUDeTest> services = Creer<TServicesBUDeTest>(*baseUTI);
@@ -274,6 +273,24 @@ TEST_F(GestionnairesArticlesInitiaux, TheProductsClientInstallsItsManagersAndThe
   EXPECT_EQ(services->Appels, (TAppels{R"(Creer(#0, "Administration", allowed:11, bytes:))", "Creer(MonoServeur, 0)",
                                        R"(Creer("", "Superviseur", "", clear:SPR/i, set199))"}))
       << "in the tables' order";
+}
+
+TEST_F(GestionnairesArticlesInitiaux, TheProductsClientTakesTheManagersItIsGiven) {
+  const IPtr<TInstanciateurBaseUTIKXClient> instanciateur = Creer<TInstanciateurBaseUTIKXClient>(
+      nullptr, nullptr, nullptr, nullptr, 2, 2, nullptr, 1024, TCallbackCreationBaseUTI());
+  IPtr<IGestionnaireArticlesInitiaux> groupes;
+  IPtr<IGestionnaireArticlesInitiaux> politiques;
+  instanciateur->SetFabriquesGestionnairesInitiaux(
+      [&](TBaseXiUTI* ABase) { return groupes = Creer<TGestionnaireArticlesInitiauxUTI>(ABase); },
+      [&](TBaseXiUTI* ABase) { return politiques = Creer<TGestionnaireArticlesInitiauxUTI>(ABase); });
+  TBaseXi* base = nullptr;
+  IPtr<TNetBase> netBase;
+  instanciateur->InstancierBase(0, base, netBase);
+  auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(netBase.Get());
+  ASSERT_NE(netBaseUTI, nullptr);
+  ASSERT_TRUE(groupes && politiques);
+  EXPECT_EQ(netBaseUTI->GetGestionnaireGroupes().Get(), groupes.Get());
+  EXPECT_EQ(netBaseUTI->GetGestionnairePolitiqueSecurite().Get(), politiques.Get());
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "controller/servicesuti/InstanciateurBaseUTIServeur.h"
 #include "data/netbase/NetBase.h"
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/NotifieursSession.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 
@@ -183,17 +187,24 @@ TEST_F(BesoinsSynchroBaseProduit, EveryEnclosingTransactionGetsOneTreatmentNamed
   EXPECT_EQ(Abonne->Appels, (TAppels{kU, kU}));
 }
 
-// The base a server instantiates, as the controller's instantiator makes it.
+// The base a server instantiates and publishes, as the controller's
+// instantiator makes it.
 class TInstanciateurServeurEssai : public TInstanciateurBaseUTIServeur {
  public:
-  TInstanciateurServeurEssai() : TInstanciateurBaseUTIServeur(nullptr, nullptr, nullptr, 0) {}
+  TInstanciateurServeurEssai()
+      : TInstanciateurBaseUTIServeur(nullptr,
+                                     Creer<TGestionSessionsUtilisateurs>(nullptr, Creer<TGestionSessionCourante>(),
+                                                                         Creer<TNotifieurChangementSession>(), nullptr, nullptr, nullptr),
+                                     nullptr, kGenreBaseUTIServeur, 0, nullptr) {}
   void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
     TBaseXiUTI* base = nullptr;
     IPtr<TNetBaseUTI> netBase;
-    CreerBaseServeur(AGenre, false, nullptr, base, netBase);
+    InstancierBase(static_cast<uint32_t>(AGenre), kOptionsBaseUTIControleur, 0, nullptr, base, netBase);
+    PublierBaseCreee(*netBase);
     ABase = base;
     ANetBase = netBase;
   }
+  using TInstanciateurBaseUTIServeur::InstancierBase;
   IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
 };
 

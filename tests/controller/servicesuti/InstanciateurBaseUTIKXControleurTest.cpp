@@ -11,13 +11,17 @@
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
-#include "framework/invocation/GestionDonneesAnnexesComposee.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
 #include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
 #include "tests/commun/DossierDonneesDeTest.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
@@ -82,12 +86,12 @@ class InstanciateurBaseUTIKXControleur : public ::testing::Test {
   }
   template <class TInstanciateur = TInstanciateurBaseUTIKXControleur>
   IPtr<TInstanciateur> Instanciateur() {
-    return Creer<TInstanciateur>(Information, nullptr, nullptr, Collaborateurs());
+    return Creer<TInstanciateur>(Information, Sessions, nullptr, Collaborateurs());
   }
-  static IPtr<TNetBaseUTI> Instancier(TInstanciateurBaseUTIKXControleur& AInstanciateur) {
+  static IPtr<TNetBaseUTI> Instancier(TInstanciateurBaseUTIKXControleur& AInstanciateur, int32_t AIdentifiant = 0) {
     TBaseXi* base = nullptr;
     IPtr<TNetBase> netBase;
-    AInstanciateur.InstancierBase(0, base, netBase);
+    AInstanciateur.InstancierBase(AIdentifiant, base, netBase);
     IPtr<TNetBaseUTI> netBaseUTI(dynamic_cast<TNetBaseUTI*>(netBase.Get()));
     EXPECT_TRUE(netBaseUTI);
     EXPECT_EQ(netBaseUTI->GetBase(), base);
@@ -104,18 +108,16 @@ class InstanciateurBaseUTIKXControleur : public ::testing::Test {
       Creer<TListeFournisseurLogStatistiques>(Dossiers, nullptr, nullptr, nullptr, String(), PQL_KX);
   IPtr<IInformationApplication> Information = Creer<TInformationApplication>(
       u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64, FRANCE, seAucune);
+  IPtr<TGestionSessionsUtilisateurs> Sessions = Creer<TGestionSessionsUtilisateurs>(
+      Information, Creer<TGestionSessionCourante>(), Creer<TNotifieurChangementSession>(), nullptr, nullptr, nullptr);
 };
 
 TEST_F(InstanciateurBaseUTIKXControleur, WritesAServedBaseOfTheProductAsTenZeroZeroOne) {
   const auto instanciateur = Instanciateur();
   EXPECT_EQ(instanciateur->GetTypeClient(), 8196u);
-  const IPtr<IGestionDonneesAnnexes> annexes =
-      Creer<TGestionDonneesAnnexesComposee>(std::vector<IPtr<IGestionDonneesAnnexes>>{});
-  instanciateur->SetGestionDonneesAnnexes(annexes);
   const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
-  EXPECT_EQ(netBase->GetInterlocuteur()->GetGestionDonneesAnnexes().Get(), annexes.Get());
   TBaseXiUTI& base = *netBase->GetBaseUTI();
-  EXPECT_EQ(base.GetOptions1(), 2);
+  EXPECT_EQ(base.GetOptions1(), 1);
   EXPECT_EQ(base.GetOptions2(), 2);
   EXPECT_FALSE(base.GetTable<TXiServeurDonnees>()->ModeMonoServeur());
   EXPECT_TRUE(netBase->EcrivainDirectInstalle());
@@ -183,6 +185,67 @@ TEST_F(InstanciateurBaseUTIKXControleur, EachHookIsCalledOncePerInstantiationInT
   }
 }
 
+// Records the list the hook after the services is given.
+class TInstanciateurApresServices : public TInstanciateurBaseUTIKXControleur {
+ public:
+  using TInstanciateurBaseUTIKXControleur::TInstanciateurBaseUTIKXControleur;
+  std::vector<TListeProxiesServicesInvocables*> Listes;
+
+ protected:
+  void ApresCreationServices(TListeProxiesServicesInvocables& AServices) override { Listes.push_back(&AServices); }
+};
+
+// The services' identifiers a base's interlocutor offers, in its order.
+std::vector<TGUID> ServicesOfferts(TNetBaseUTI& ANetBase) {
+  std::vector<TGUID> guids;
+  for (const IPtr<IProxyServiceInvocable>& proxy :
+       ANetBase.GetInterlocuteur()->GetServices()->TableauProxies(kTousTypesClients))
+    guids.push_back(proxy->GetGuidService());
+  return guids;
+}
+
+TEST_F(InstanciateurBaseUTIKXControleur, TheBaseOfIdentifierZeroIsPublishedWithItsNotificationsAndAnnexData) {
+  const auto instanciateur = Instanciateur<TInstanciateurApresServices>();
+  {
+    const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
+    EXPECT_EQ(instanciateur->GetBasePubliee(), netBase.Get());
+    EXPECT_EQ(instanciateur->Listes,
+              std::vector<TListeProxiesServicesInvocables*>{netBase->GetInterlocuteur()->GetServices()});
+    EXPECT_FALSE(netBase->GetBaseUTI()->GetGestionnaireInvocateursMultiples()->TableauProxies(-1).empty());
+    EXPECT_TRUE(netBase->GetInterlocuteur()->GetGestionDonneesAnnexes());
+    // One published base at a time.
+    EXPECT_EQ(MessageLeve([&] { static_cast<void>(Instancier(*instanciateur)); }), u"Impossible de publier deux bases");
+    EXPECT_EQ(instanciateur->GetBasePubliee(), netBase.Get());
+  }
+  // A released base is no longer published: the next one is.
+  EXPECT_EQ(instanciateur->GetBasePubliee(), nullptr);
+  const IPtr<TNetBaseUTI> suivante = Instancier(*instanciateur);
+  EXPECT_EQ(instanciateur->GetBasePubliee(), suivante.Get());
+}
+
+// A closed base still held somewhere is no longer published either.
+TEST_F(InstanciateurBaseUTIKXControleur, ClosingThePublishedBaseUnpublishesIt) {
+  const auto instanciateur = Instanciateur();
+  const IPtr<TNetBaseUTI> fermee = Instancier(*instanciateur);
+  Fichier.Creer(*fermee);
+  fermee->Fermer();
+  EXPECT_EQ(instanciateur->GetBasePubliee(), nullptr);
+  const IPtr<TNetBaseUTI> suivante = Instancier(*instanciateur);
+  EXPECT_EQ(instanciateur->GetBasePubliee(), suivante.Get());
+}
+
+TEST_F(InstanciateurBaseUTIKXControleur, ABaseOfAnotherIdentifierHasItsServicesButIsNeitherAnnouncedNorPublished) {
+  const auto instanciateur = Instanciateur<TInstanciateurApresServices>();
+  const IPtr<TNetBaseUTI> publiee = Instancier(*instanciateur);
+  const IPtr<TNetBaseUTI> cinq = Instancier(*instanciateur, 5);
+  EXPECT_EQ(instanciateur->GetBasePubliee(), publiee.Get());
+  EXPECT_EQ(instanciateur->Listes.size(), 2u);
+  EXPECT_EQ(instanciateur->Listes.back(), cinq->GetInterlocuteur()->GetServices());
+  EXPECT_EQ(ServicesOfferts(*cinq), ServicesOfferts(*publiee));
+  EXPECT_TRUE(cinq->GetBaseUTI()->GetGestionnaireInvocateursMultiples()->TableauProxies(-1).empty());
+  EXPECT_FALSE(cinq->GetInterlocuteur()->GetGestionDonneesAnnexes());
+}
+
 // The process-wide functional-rights manager of the test: only user 5 on
 // data server 2 holds the password right.
 class TDroitsFonctionnelsDeTest : public TImplemente<TObjetInterfacable, IGestionDroitsFonctionnelsAdmin> {
@@ -205,9 +268,9 @@ TEST_F(InstanciateurBaseUTIKXControleur, EachBaseOffersAPasswordRightManagerAski
   TDictionnaireExtensions application;
   TypeCollaborateursBaseUTIControleur collaborateurs = Collaborateurs();
   collaborateurs.DictionnaireApplication = &application;
-  const auto instanciateur = Creer<TInstanciateurBaseUTIKXControleur>(Information, nullptr, nullptr, collaborateurs);
+  const auto instanciateur = Creer<TInstanciateurBaseUTIKXControleur>(Information, Sessions, nullptr, collaborateurs);
   const IPtr<TNetBaseUTI> premiere = Instancier(*instanciateur);
-  const IPtr<TNetBaseUTI> seconde = Instancier(*instanciateur);
+  const IPtr<TNetBaseUTI> seconde = Instancier(*instanciateur, 1);
   const IPtr<IGestionnaireDroitModifMdPUtilisateur> droit =
       premiere->GetBaseUTI()->GetDictionnaireExtensions().Get<IGestionnaireDroitModifMdPUtilisateur>(false);
   ASSERT_TRUE(droit);

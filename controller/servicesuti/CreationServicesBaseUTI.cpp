@@ -1,0 +1,70 @@
+#include "controller/servicesuti/CreationServicesBaseUTI.h"
+
+#include <array>
+#include <utility>
+
+#include "controller/servicesuti/groupes/ServiceAffectationUtilisateur.h"
+#include "controller/servicesuti/groupes/ServiceGroupeUtilisateurs.h"
+#include "controller/servicesuti/groupes/ServiceModeleAffectationUtilisateur.h"
+#include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
+#include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
+#include "framework/invocation/services/ServiceInvocable.h"
+
+namespace ql {
+
+namespace {
+
+// A service of the frame, created on the list, the base and its database.
+template <class T>
+void CreerServiceCreationUTI(const TypeContexteCreationServicesUTI& AContexte) {
+  static_cast<void>(CreerService<T>(AContexte.Services, AContexte.Base, AContexte.NetBase));
+}
+
+constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
+    {u"TServiceAffectationUtilisateur", &CreerServiceCreationUTI<TServiceAffectationUtilisateur>},
+    {u"TServiceCompteExpediteur"},
+    {u"TServiceCompteExpediteurAsync"},
+    {u"TServiceEtatServeurDonnees"},
+    {u"TServiceEtatServeurSecondaire"},
+    {u"TServiceFamilleBU"},
+    {u"TServiceGestionDoubleAuthentification"},
+    {u"TServiceGroupeUtilisateurs", &CreerServiceCreationUTI<TServiceGroupeUtilisateurs>},
+    {u"TServiceIdSourceIdentifiant", &CreerServiceCreationUTI<TServiceIdSourceIdentifiant>},
+    {u"TServiceImportBaseUtilisateurs"},
+    {u"TServiceInformationsExpediteur"},
+    {u"TServiceInformationsExpediteurAsync"},
+    {u"TServiceLicenceServeur"},
+    {u"TServiceModeleAffectationUtilisateur", &CreerServiceCreationUTI<TServiceModeleAffectationUtilisateur>},
+    {u"TServiceModeleServeurDonnees"},
+    {u"TServiceNotificationApplicative"},
+    {u"TServiceNotificationApplicativeAsync"},
+    {u"TServicePaysBU"},
+    {u"TServicePolitiqueSecurite", &CreerServiceCreationUTI<TServicePolitiqueSecurite>},
+    {u"TServiceRegionBU"},
+    {u"TServiceRelationFamilleBU"},
+    {u"TServiceSecurisationCompteBU"},
+    {u"TServiceServeurDonnees"},
+    {u"TServiceServeurDonneesAsync"},
+    {u"TServiceServeurSecondaire"},
+    {u"TServiceSousFamilleBU"},
+    {u"TServiceUtilisateur"},
+    {u"TServiceUtilisateurAsync"},
+    {u"TServiceUtilisateurServeurDonnees"},
+    {u"TServiceUtilisateurServeurDonneesAsync"},
+    {u"TServiceVilleBU"},
+}};
+
+}  // namespace
+
+std::span<const TypeLigneServiceBaseUTI> LignesServicesBaseUtilisateurs() { return kLignesServicesBaseUTI; }
+
+void CreerServicesBaseUtilisateurs(TListeProxiesServicesInvocables* AServices, TBaseXiUTI* ABase, TNetBase* ANetBase,
+                                   IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique,
+                                   IPtr<IGestionEnvoiMail> AEnvoiMail) {
+  const TypeContexteCreationServicesUTI contexte{AServices, ABase, ANetBase, std::move(AFabrique),
+                                                 std::move(AEnvoiMail)};
+  for (const TypeLigneServiceBaseUTI& ligne : kLignesServicesBaseUTI)
+    if (ligne.Creer != nullptr) ligne.Creer(contexte);
+}
+
+}  // namespace ql

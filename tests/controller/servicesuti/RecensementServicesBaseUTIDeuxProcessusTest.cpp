@@ -1,0 +1,242 @@
+// The services a served user base registers, reached as a product's
+// application reaches them: the serving process instantiates and publishes
+// its base through the server's instantiator, the base's interlocutor being
+// its TCP end on 127.0.0.1; the calling process, holding its own copy of the
+// base for the numbers' tables, finds each registered service by its
+// interface's identifier through the generic proxy it received and calls
+// one under a session the server opened for it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/BaseUTIClesFixes.h"
+#include "comm/interlocuteurs/Interlocuteur.h"
+#include "comm/interlocuteurs/TypeClientAppelant.h"
+#include "comm/transport/InterlocuteurServiceCommunication.h"
+#include "comm/transport/PointDAttacheSockets.h"
+#include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
+#include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
+#include "controller/logins/DroitsApplicationUTI.h"
+#include "controller/servicesuti/InstanciateurBaseUTIServeur.h"
+#include "data/fichiers/CreationNetBase.h"
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/GestionDonneesAnnexesSession.h"
+#include "data/sessions/NotifieursSession.h"
+#include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/boucle/ServicesApplication.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/invocation/sessions/Qui.h"
+#include "tests/comm/transport/BancSequenceur.h"
+#include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/RoleEnfant.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+
+namespace ql::test_RecensementServicesBaseUTIDeuxProcessus {
+namespace {
+
+const std::vector<uint8_t> kCleCanalRecensementUTI = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68};
+
+struct TExtremiteRecensementUTI : test::TExtremiteInterlocuteur {
+  TExtremiteRecensementUTI(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
+      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
+                                kCleCanalRecensementUTI) {}
+};
+
+class TInstanciateurQuiRecensementUTI : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+ public:
+  TInstanciateurQuiRecensementUTI() : TImplemente(true) {}
+  bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
+  std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t AIdent, uint32_t) override {
+    return std::make_unique<TQuiAdminServeur>(static_cast<uint32_t>(AIdent));
+  }
+};
+
+IPtr<TGestionSessionsUtilisateurs> CreerSessionsRecensementUTI() {
+  const IPtr<TGestionSessionsUtilisateurs> sessions = Creer<TGestionSessionsUtilisateurs>(
+      Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64,
+                                     FRANCE, seAucune),
+      Creer<TGestionSessionCourante>(), Creer<TNotifieurChangementSession>(), nullptr, nullptr, nullptr);
+  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiRecensementUTI>());
+  return sessions;
+}
+
+// The server's instantiator whose base is served by the process's TCP end,
+// its file enciphered with the keys every process uses here.
+class TInstanciateurServeurRecensement : public TInstanciateurBaseUTIServeur {
+ public:
+  TInstanciateurServeurRecensement(IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IInterlocuteur> AInterlocuteur)
+      : TInstanciateurBaseUTIServeur(nullptr, std::move(ASessions), nullptr, kGenreBaseUTIServeur,
+                                     kTypeClientControleur, nullptr),
+        FInterlocuteur(std::move(AInterlocuteur)) {}
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
+    TBaseXiUTI* base = nullptr;
+    IPtr<TNetBaseUTI> netBase;
+    InstancierBase(static_cast<uint32_t>(AGenre), kOptionsBaseUTIControleur, kOptionServeursDonneesControleur,
+                   Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>(), base, netBase);
+    TNetBaseUTI::DefinirProduitEtVersion(*netBase, PQL_KX, 1, 0);
+    // Served by the process's TCP end: the commands' broadcaster is made
+    // again over that end's notifications.
+    netBase->SetInterlocuteur(FInterlocuteur);
+    InstallerJournalisationCommandes(*netBase, netBase->CreerEcrivainCommandesFichier(),
+                                     Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
+    PublierBaseCreee(*netBase);
+    ABase = base;
+    ANetBase = netBase;
+  }
+  using TInstanciateurBaseUTIServeur::InstancierBase;
+  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
+    return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(
+        IPtr<IInterface>(Creer<bench::TEnveloppeClesFixes>()));
+  }
+  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
+
+ private:
+  IPtr<IInterlocuteur> FInterlocuteur;
+};
+
+// The serving process: its base on a new file, published with its services
+// on its TCP end, and one session holding the application's right over the
+// security policies. It tells its address, its interlocutor's identifier,
+// the session, then each service the base registered; it ends once its
+// client has come and gone, telling the minimum password size of the
+// pupils' policy.
+TEST(RecensementServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
+  TServicesApplication::Finaliser();
+  test::LimiterDureeRoleEnfant(300);
+  const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
+  TExtremiteRecensementUTI serveur(point, kRolesInterlocuteurBaseUTI);
+  TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
+  const IPtr<TGestionSessionsUtilisateurs> sessions = CreerSessionsRecensementUTI();
+  const IPtr<ISessionUtilisateur> session = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
+  session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());
+  {
+    tests::TFichierProfilsDeTest fichier;
+    // The interlocutor's own services were there before the base's.
+    const size_t propres = serveur.Interlocuteur->GetServices()->TableauProxies(kTousTypesClients).size();
+    const auto instanciateur = Creer<TInstanciateurServeurRecensement>(sessions, serveur.Interlocuteur);
+    TBaseXi* base = nullptr;
+    IPtr<TNetBase> netBase;
+    instanciateur->InstancierBase(0, base, netBase);
+    auto& netBaseUTI = static_cast<TNetBaseUTI&>(*netBase);
+    fichier.Creer(netBaseUTI);
+    // Only the session's part: a client's loading of the proxies checks the
+    // interlocutor's constraints with a call that carries no annex data,
+    // which the languages' part would fail to read.
+    serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
+    serveur.Interlocuteur->ActiverConnecteur(true);
+    test::SignalerAuParent(platform::AdresseEnTexte(point->AdresseEcoute()));
+    test::SignalerAuParent(StringVersUtf8(serveur.Interlocuteur->GetIdentifiant().EnTexte()));
+    test::SignalerAuParent(StringVersUtf8(session->GetIdSession().EnTexte()));
+    const auto proxies = serveur.Interlocuteur->GetServices()->TableauProxies(kTousTypesClients);
+    for (size_t i = propres; i < proxies.size(); ++i)
+      test::SignalerAuParent("service " + StringVersUtf8(proxies[i]->GetGuidService().EnTexte()));
+    test::SignalerAuParent("fin services");
+    ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Chiffres.empty(); }, 60));
+    ASSERT_TRUE(serveur.Pomper([&] { return serveur.Ferme(); }, 120));
+    const TXiPolitiqueSecurite& politiques = *netBaseUTI.GetBaseUTI()->GetTable<TXiPolitiqueSecurite>();
+    test::SignalerAuParent("eleve " + (politiques.ExistePolitique(GIAU_Eleve)
+                                           ? std::to_string(politiques.GetPolitiqueParGenre(GIAU_Eleve).TailleMinMotDePasse)
+                                           : std::string("aucune")));
+    netBase = nullptr;
+    serveur.Interlocuteur->SetGestionDonneesAnnexes(nullptr);
+    serveur.Arreter();
+  }
+  sessions->Vider();
+  test::SignalerAuParent("fin");
+  TServicesApplication::Finaliser();
+}
+
+// The calling process: the image of the serving interlocutor, its copy of
+// the base (for the tables the numbers' serializers name), and the session
+// the server opened made current.
+struct TClientRecensementUTI {
+  TClientRecensementUTI(const std::string& AAdresse, const TGUID& AIdServeur, const TGUID& AIdSession)
+      : Extremite(
+            Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
+            0x8) {
+    Extremite.Interlocuteur->ActiverConnecteur(true);
+    Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
+    if (!Connecte) return;
+    Image = Extremite.Image(AIdServeur);
+    Copie = Creer<bench::TInstanciateurBaseUTIClesFixes>(Sessions)->Instancier();
+    CreerNetBaseNeuve(*Copie, bench::FichierProfilsDe(*Copie), Fichier.Nom, {}, nullptr, nullptr, false);
+    Copie->SetInterlocuteur(Image);
+    Image->SetContexteSerialisation(Copie->GetContexteSerialisation());
+    // The user base's annex data go with every call, the check the proxies'
+    // loading makes included.
+    InterlocuteurRouteur(Image).ChargerProxies(nullptr);
+    Sessions->CreerSessionApi(AIdSession, 0, 1, {});
+    Sessions->ActiverSession(AIdSession, true);
+  }
+  ~TClientRecensementUTI() {
+    Extremite.Interlocuteur->SetGestionDonneesAnnexes(nullptr);
+    if (Image) Image->SetContexteSerialisation(nullptr);
+    if (Copie) {
+      Copie->SetTransactionCourante(nullptr);
+      Copie->SetInterlocuteur(nullptr);
+    }
+    Copie = nullptr;
+    Image = nullptr;
+    Extremite.Arreter();
+    Sessions->Vider();
+  }
+  TClientRecensementUTI(const TClientRecensementUTI&) = delete;
+  TClientRecensementUTI& operator=(const TClientRecensementUTI&) = delete;
+
+  IPtr<TGestionSessionsUtilisateurs> Sessions = CreerSessionsRecensementUTI();
+  TExtremiteRecensementUTI Extremite;
+  bool Connecte = false;
+  IPtr<IInterlocuteur> Image;
+  tests::TFichierProfilsDeTest Fichier;
+  IPtr<TNetBaseUTI> Copie;
+};
+
+TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceAndCallsOneUnderItsSession) {
+  TServicesApplication::Finaliser();
+  const auto serveur = test::LancerRoleEnfant("RecensementServicesBaseUTIDeuxProcessusRole.DISABLED_RoleServeur");
+  const std::optional<std::string> adresse = test::LigneRoleEnfant(*serveur);
+  const std::optional<std::string> id = test::LigneRoleEnfant(*serveur);
+  const std::optional<std::string> session = test::LigneRoleEnfant(*serveur);
+  ASSERT_TRUE(adresse && id && session);
+  std::vector<TGUID> services;
+  for (std::optional<std::string> ligne = test::LigneRoleEnfant(*serveur); ligne && *ligne != "fin services";
+       ligne = test::LigneRoleEnfant(*serveur)) {
+    ASSERT_EQ(ligne->rfind("service ", 0), 0u) << *ligne;
+    services.push_back(TGUID::DepuisTexte(Utf8VersString(ligne->substr(8))));
+  }
+  // The base's services as the table creates them, each under its interface.
+  EXPECT_EQ(services, (std::vector<TGUID>{IServiceAffectationUtilisateur::IID, IServiceGroupeUtilisateurs::IID,
+                                          IServiceIdSourceIdentifiant::IID, IServiceModeleAffectationUtilisateur::IID,
+                                          IServicePolitiqueSecurite::IID}));
+  {
+    TClientRecensementUTI client(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
+                                 TGUID::DepuisTexte(Utf8VersString(*session)));
+    ASSERT_TRUE(client.Connecte);
+    for (const TGUID& guid : services) {
+      SCOPED_TRACE(StringVersUtf8(guid.EnTexte()));
+      IPtr<IInterface> service;
+      ASSERT_TRUE(client.Image->GetServices()->TryGetServiceDeGuid(guid, service));
+      EXPECT_NE(dynamic_cast<TProxyGeneriqueServiceInvocable*>(client.Image->GetServices()->GetProxy(guid).Get()),
+                nullptr);
+    }
+    const IPtr<IServicePolitiqueSecurite> politiques =
+        client.Image->GetServices()->GetService<IServicePolitiqueSecurite>();
+    ASSERT_TRUE(politiques);
+    politiques->CreerPolitiqueSecurite(GIAU_Eleve, 14, {OGMDP_AvecAuMoinsUnChiffre}, false, 365, PCMPP_SignalerSeulement,
+                                       true, {MGDA_Inactive}, true, false);
+  }
+  EXPECT_EQ(test::LigneRoleEnfant(*serveur), "eleve 14");
+  EXPECT_EQ(test::LigneRoleEnfant(*serveur), "fin");
+  EXPECT_EQ(serveur->Attendre(), 0);
+  TServicesApplication::Finaliser();
+}
+
+}  // namespace
+}  // namespace ql::test_RecensementServicesBaseUTIDeuxProcessus
