@@ -7,7 +7,6 @@
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "data/fichiers/FichierNetBase.h"
 #include "data/netbase/NetDonneeNotification.h"
-#include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 
 namespace ql {
 
@@ -15,18 +14,18 @@ TNetBaseUTI::TNetBaseUTI(int32_t AGenre, std::unique_ptr<TBaseXi> ABase, bool AI
                          IPtr<IPersonnalisationNetBase> APersonnalisation, IPtr<IInformationApplication> AInformation)
     : TNetBaseTrans(AGenre, std::move(ABase), AInterditPublication, std::move(APersonnalisation),
                     std::move(AInformation)) {
-  SetInterlocuteur(Creer<TInterlocuteur>(kRolesInterlocuteurBaseUTI));
+  FInterlocuteurPropre = Creer<TInterlocuteur>(kRolesInterlocuteurBaseUTI);
+  SetInterlocuteur(FInterlocuteurPropre);
 }
 
 // The bodies outlive this part of the object: it stops following them. The
-// notification proxies declared on the base's own interlocutor hold that
-// interlocutor through their invokers: emptied with the base, so that the
-// interlocutor goes with it.
+// base's own interlocutor is held back by what hangs from it: the
+// notification proxies declared on it (through their invokers) and the
+// serialisation context its first call made (which names it). The base
+// created it, so the base closes it, and the interlocutor goes with the base.
 TNetBaseUTI::~TNetBaseUTI() {
   SuivreCorps({});
-  if (const IPtr<IInterlocuteur>& interlocuteur = GetInterlocuteur())
-    if (TGestionnaireInvocateursMultiplesCS* notifications = interlocuteur->GetNotificationsCS())
-      notifications->ViderListeProxies();
+  if (FInterlocuteurPropre) FInterlocuteurPropre->Fermer();
 }
 
 void TNetBaseUTI::SuivreCorps(TCorpsTablesFichierUTI ACorps) {

@@ -27,6 +27,8 @@
 
 namespace ql {
 
+class TInterlocuteur;
+
 QL_RESOURCESTRING(NetBaseUTI_RS_VersionTropAncienne, u"La version de la base utilisateurs est trop ancienne.")
 
 // Bits of the open-mode flags: an existing file is opened for reading and
@@ -148,6 +150,8 @@ class TNetBaseUTI : public TNetBaseTrans {
   IPtr<IGestionnaireArticlesInitiaux> FAffectations;
   IPtr<IGestionnaireArticlesInitiaux> FPolitiqueSecurite;
   TCorpsTablesFichierUTI FCorps{};
+  // The interlocutor the base created, which it closes when it goes.
+  IPtr<TInterlocuteur> FInterlocuteurPropre;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

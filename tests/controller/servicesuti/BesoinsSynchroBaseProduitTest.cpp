@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/servicesuti/InstanciateurBaseUTIServeur.h"
 #include "data/netbase/NetBase.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/serialisation/ContexteSerialisation.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 
@@ -187,6 +189,19 @@ TEST_F(BesoinsSynchroBaseProduit, EveryEnclosingTransactionGetsOneTreatmentNamed
   EXPECT_EQ(Abonne->Appels, (TAppels{kU, kU}));
 }
 
+// A serialisation context that notes its destruction: given to an
+// interlocutor, it goes when the interlocutor goes.
+class TContexteTemoin : public TContexteSerialisation {
+ public:
+  explicit TContexteTemoin(bool* ADetruit) : FDetruit(ADetruit) {}
+
+ protected:
+  ~TContexteTemoin() override { *FDetruit = true; }
+
+ private:
+  bool* FDetruit;
+};
+
 // The base a server instantiates and publishes, as the controller's
 // instantiator makes it.
 class TInstanciateurServeurEssai : public TInstanciateurBaseUTIServeur {
@@ -214,6 +229,10 @@ TEST(BesoinsSynchroBaseServie, AServedUserBaseAnnouncesItsNeeds) {
   IPtr<TNetBase> netBase;
   instanciateur->InstancierBase(0, base, netBase);
   EXPECT_TRUE(netBase->OptionActive(kOptionNetBaseAnnonceBesoinsSynchro));
+  bool interlocuteurDetruit = false;
+  auto* interlocuteur = dynamic_cast<TInterlocuteur*>(netBase->GetInterlocuteur().Get());
+  ASSERT_NE(interlocuteur, nullptr);
+  interlocuteur->SetContexteSerialisation(Creer<TContexteTemoin>(&interlocuteurDetruit));
   const IPtr<IInvocateurMultipleInterface> invocateur =
       base->GetGestionnaireInvocateursMultiples()->GetInvocateur<INotifieurCSBesoinSynchroUTIBaseProduit>();
   const IPtr<TAbonneBesoinsSynchro> abonne = Creer<TAbonneBesoinsSynchro>();
@@ -221,6 +240,9 @@ TEST(BesoinsSynchroBaseServie, AServedUserBaseAnnouncesItsNeeds) {
   SignalerBesoinSynchro(*netBase, GOSBP_GroupeUtilisateur);
   invocateur->RetirerAbonne(abonne);
   EXPECT_EQ(abonne->Appels, TAppels{kG});
+  // The base's own interlocutor, through which the need went, goes with it.
+  netBase = nullptr;
+  EXPECT_TRUE(interlocuteurDetruit);
 }
 
 }  // namespace
