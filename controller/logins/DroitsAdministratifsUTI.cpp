@@ -240,4 +240,27 @@ bool TDroitHebergementAdministratif::PeutAccederConsoleHebergement() {
   }
 }
 
+// ---- TDroitAdministrationServeurSuperAdministrateurUTI
+
+bool TDroitAdministrationServeurSuperAdministrateurUTI::PeutConfigurerBaseCourriers() {
+  return FActeur.EstSuperAdministrateur() && TDroitAdministrationServeurSuperAdministrateur::PeutConfigurerBaseCourriers();
+}
+
+bool TDroitAdministrationServeurSuperAdministrateurUTI::PeutAdministrerServeur() {
+  return FActeur.EstSuperAdministrateur() && TDroitAdministrationServeurSuperAdministrateur::PeutAdministrerServeur();
+}
+
+bool TDroitAdministrationServeurSuperAdministrateurUTI::PeutGererMiseEnService() {
+  return FActeur.EstSuperAdministrateur() && TDroitAdministrationServeurSuperAdministrateur::PeutGererMiseEnService();
+}
+
+bool TDroitAdministrationServeurSuperAdministrateurUTI::PeutArreterServeur() {
+  return FActeur.EstSuperAdministrateur() && TDroitAdministrationServeurSuperAdministrateur::PeutArreterServeur();
+}
+
+bool TDroitAdministrationServeurSuperAdministrateurUTI::PeutCreerPremierSuperAdministrateur() {
+  return FActeur.EstSuperAdministrateur() &&
+         TDroitAdministrationServeurSuperAdministrateur::PeutCreerPremierSuperAdministrateur();
+}
+
 }  // namespace ql

@@ -24,6 +24,7 @@
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/invocation/sessions/I_QuiUtilisateurUTI.h"
 #include "platform/boucle/VerificateurSequence.h"
+#include "security/droits/DroitsAdministrationServeur.h"
 
 namespace ql {
 
@@ -74,6 +75,27 @@ class TDroitAdministratifUTI : public TImplemente<TDroit, IDroit> {
   TQuiUTI* GetQui() const { return FActeur.GetQui(); }
 
  protected:
+  TActeurDroitsUTI FActeur;
+};
+
+// The controller's administration given to a super-administrator's session:
+// each capability also asks whether the acting user is still a
+// super-administrator, so that a user demoted, or absent from a base
+// created anew, loses them in his open sessions at once.
+class TDroitAdministrationServeurSuperAdministrateurUTI : public TDroitAdministrationServeurSuperAdministrateur {
+  QL_CLASSE(TDroitAdministrationServeurSuperAdministrateurUTI, TDroitAdministrationServeurSuperAdministrateur)
+
+ public:
+  TDroitAdministrationServeurSuperAdministrateurUTI(IPtr<IGestionBaseUtilisateurs> AGestion, TQuiUTI* AQui)
+      : FActeur(std::move(AGestion), AQui) {}
+
+  bool PeutConfigurerBaseCourriers() override;
+  bool PeutAdministrerServeur() override;
+  bool PeutGererMiseEnService() override;
+  bool PeutArreterServeur() override;
+  bool PeutCreerPremierSuperAdministrateur() override;
+
+ private:
   TActeurDroitsUTI FActeur;
 };
 

@@ -43,7 +43,7 @@ void TRemplisseurSessionAdministratifBaseUTI::RemplirSession(const IPtr<ISession
                              Creer<TDroitsAdministrationAdministratifConnecte>(FGestion, &qui));
   if (qui.EstSuperAdministrateur())
     ASession->AjouterExtension(IDroitAdministrationServeur::IID,
-                               Creer<TDroitAdministrationServeurSuperAdministrateur>());
+                               Creer<TDroitAdministrationServeurSuperAdministrateurUTI>(FGestion, &qui));
   ASession->AjouterExtension(IDroitBEE::IID, Creer<TDroitBEE>());
   IPtr<IQuiUtilisateurUTI> utilisateur;
   static_cast<void>(Supports<IQuiUtilisateurUTI>(&qui, utilisateur));  // a TQuiUTI always answers it

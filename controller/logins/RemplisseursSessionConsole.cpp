@@ -73,7 +73,7 @@ void TRemplisseurSessionAdministratifASUTI::RemplirSession(const IPtr<ISessionUt
   const TBaseXiUTI* base = FGestion->GetBase();
   if (base != nullptr && base->GetTable<TXiUtilisateur>()->EstSuperAdministrateurParNumero(qui->GetNumeroUtilisateur())) {
     ASession->AjouterExtension(IDroitAdministrationServeur::IID,
-                               Creer<TDroitAdministrationServeurSuperAdministrateur>());
+                               Creer<TDroitAdministrationServeurSuperAdministrateurUTI>(FGestion, qui));
   }
 }
 

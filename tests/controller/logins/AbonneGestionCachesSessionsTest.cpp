@@ -105,8 +105,11 @@ TEST_F(AbonneGestionCachesSessions, ReplacingTheBaseMakesTheNextAnswerReadTheNew
   auto& qui = dynamic_cast<TQuiUTI&>(*session->GetQui());
   IPtr<IDroitsAdministration> administration;
   IPtr<IDroitGestionSecuriteUTI> securite;
+  IPtr<IDroitAdministrationServeur> serveur;
   ASSERT_TRUE(session->GetExtensions().TryGet(administration));
   ASSERT_TRUE(session->GetExtensions().TryGet(securite));
+  ASSERT_TRUE(session->GetExtensions().TryGet(serveur));
+  EXPECT_TRUE(serveur->PeutArreterServeur());
   EXPECT_TRUE(qui.EstSuperAdministrateur());
   EXPECT_EQ(qui.GetIdentite(0), u"Alice");
   EXPECT_TRUE(administration->EstSuperAdministrateur());
@@ -120,6 +123,10 @@ TEST_F(AbonneGestionCachesSessions, ReplacingTheBaseMakesTheNextAnswerReadTheNew
   EXPECT_EQ(qui.GetIdentite(0), u"Alice B");
   EXPECT_FALSE(administration->EstSuperAdministrateur());
   EXPECT_FALSE(securite->PeutGererPolitiqueSecurite());
+  // The server's administration, given once when the session was filled,
+  // is no longer his either.
+  EXPECT_FALSE(serveur->PeutArreterServeur());
+  EXPECT_FALSE(serveur->PeutAdministrerServeur());
   EXPECT_EQ(qui.GetBase(), Sessions.GestionBase->GetBase());
 }
 

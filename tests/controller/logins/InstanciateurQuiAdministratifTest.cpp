@@ -74,7 +74,7 @@ TEST(RemplisseurSessionAdministratifBaseUTI, FillsTheRightsInOrderAfterTheActing
 
   const TypeAjoutExtension administration = Ajout<TDroitsAdministrationAdministratifConnecte>(IDroitsAdministration::IID);
   const TypeAjoutExtension serveur =
-      Ajout<TDroitAdministrationServeurSuperAdministrateur>(IDroitAdministrationServeur::IID);
+      Ajout<TDroitAdministrationServeurSuperAdministrateurUTI>(IDroitAdministrationServeur::IID);
   const TypeAjoutExtension bee = Ajout<TDroitBEE>(IDroitBEE::IID);
   const TypeAjoutExtension notifs =
       Ajout<TDroitGestionNotifsApplicativesAdministratif>(IDroitGestionNotifsApplicatives::IID);
