@@ -133,6 +133,38 @@ class TInstanciateurBaseUTIDeTest : public TInstanciateurBaseUTI {
   uint8_t FOptions2;
 };
 
+// The session a base reads for the current call: the one the test sets.
+class TAccesseurSessionDeTest : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante> {
+  QL_CLASSE(TAccesseurSessionDeTest, TObjetInterfacable)
+
+ public:
+  TAccesseurSessionDeTest() : TImplemente(true) {}
+  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override { ASession = Session; }
+  IPtr<ISessionUtilisateur> Session;
+};
+
+// Creates a TBaseXiUTI reading the session of AAccesseur, with the option
+// bytes 2 and AOptions2, and its TNetBaseUTI in the mode that forbids
+// publication: the base a service's unit tests run it on.
+class TInstanciateurBaseUTIAccesseurDeTest : public TInstanciateurBaseUTI {
+ public:
+  explicit TInstanciateurBaseUTIAccesseurDeTest(IPtr<IAccesseurLectureSessionCourante> AAccesseur,
+                                                uint8_t AOptions2 = 2)
+      : TInstanciateurBaseUTI(nullptr, nullptr, nullptr, nullptr, nullptr, 2),
+        FAccesseur(std::move(AAccesseur)),
+        FOptions2(AOptions2) {}
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
+    ANetBase = CreerNetBase<TNetBaseUTI>(AGenre, CreerBaseXi<TBaseXiUTI>(AGenre, FAccesseur, nullptr, 2, FOptions2),
+                                         true, IPtr<IPersonnalisationNetBase>(this), nullptr);
+    ABase = ANetBase->GetBase();
+  }
+  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
+
+ private:
+  IPtr<IAccesseurLectureSessionCourante> FAccesseur;
+  uint8_t FOptions2;
+};
+
 // The user-base manager as the composition root registers it, over a base of
 // the test.
 class TGestionBaseUtilisateursDeTest : public TImplemente<TObjetInterfacable, IGestionBaseUtilisateurs> {

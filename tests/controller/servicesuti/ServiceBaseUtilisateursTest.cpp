@@ -21,6 +21,7 @@
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "security/droits/DroitsAdministrationServeur.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 
@@ -118,31 +119,6 @@ class TServiceMalDeclare : public TImplemente<TServiceBaseUtilisateurs, IService
   }
 };
 
-class TAccesseurSessionEssai : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante> {
-  QL_CLASSE(TAccesseurSessionEssai, TObjetInterfacable)
-
- public:
-  TAccesseurSessionEssai() : TImplemente(true) {}
-  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override { ASession = Session; }
-  IPtr<ISessionUtilisateur> Session;
-};
-
-// A user base that reads the session of the test's accessor.
-class TInstanciateurAvecAccesseur : public TInstanciateurBaseUTI {
- public:
-  explicit TInstanciateurAvecAccesseur(IPtr<IAccesseurLectureSessionCourante> AAccesseur)
-      : TInstanciateurBaseUTI(nullptr, nullptr, nullptr, nullptr, nullptr, 2), FAccesseur(std::move(AAccesseur)) {}
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    ANetBase = CreerNetBase<TNetBaseUTI>(AGenre, CreerBaseXi<TBaseXiUTI>(AGenre, FAccesseur, nullptr, 2, 2), true,
-                                         IPtr<IPersonnalisationNetBase>(this), nullptr);
-    ABase = ANetBase->GetBase();
-  }
-  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
-
- private:
-  IPtr<IAccesseurLectureSessionCourante> FAccesseur;
-};
-
 class TAbonneBesoins : public TImplemente<TObjetInterfacable, INotifieurCSBesoinSynchroUTIBaseProduit>,
                        public test::TNotifieurCSBesoinSynchroUTIBaseProduitEnregistreur {
  public:
@@ -184,8 +160,8 @@ class ServiceBaseUtilisateurs : public ::testing::Test {
     Accesseur->Session = session;
   }
 
-  IPtr<TAccesseurSessionEssai> Accesseur = Creer<TAccesseurSessionEssai>();
-  IPtr<TInstanciateurAvecAccesseur> Instanciateur = Creer<TInstanciateurAvecAccesseur>(Accesseur);
+  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
+  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur = Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur);
   IPtr<TNetBase> NetBase;
   TBaseXiUTI* Base = nullptr;
   IPtr<TAbonneBesoins> Abonne = Creer<TAbonneBesoins>();

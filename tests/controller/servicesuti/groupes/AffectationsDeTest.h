@@ -35,36 +35,6 @@ namespace ql::test {
 
 using TAppelsBesoins = std::vector<std::string>;
 
-// The session the base reads for the current call: the test's.
-class TAccesseurSessionAffectations : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante> {
-  QL_CLASSE(TAccesseurSessionAffectations, TObjetInterfacable)
-
- public:
-  TAccesseurSessionAffectations() : TImplemente(true) {}
-  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override { ASession = Session; }
-  IPtr<ISessionUtilisateur> Session;
-};
-
-// A user base reading the test's session, with the options bytes 2 and
-// AOptions2, never published.
-class TInstanciateurBaseAffectations : public TInstanciateurBaseUTI {
- public:
-  TInstanciateurBaseAffectations(IPtr<IAccesseurLectureSessionCourante> AAccesseur, uint8_t AOptions2)
-      : TInstanciateurBaseUTI(nullptr, nullptr, nullptr, nullptr, nullptr, 2),
-        FAccesseur(std::move(AAccesseur)),
-        FOptions2(AOptions2) {}
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    ANetBase = CreerNetBase<TNetBaseUTI>(AGenre, CreerBaseXi<TBaseXiUTI>(AGenre, FAccesseur, nullptr, 2, FOptions2),
-                                         true, IPtr<IPersonnalisationNetBase>(this), nullptr);
-    ABase = ANetBase->GetBase();
-  }
-  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
-
- private:
-  IPtr<IAccesseurLectureSessionCourante> FAccesseur;
-  uint8_t FOptions2;
-};
-
 // A right of the data servers answering what the test sets, writing down
 // each question with its arguments ("PeutAffecterAuGroupe 3 5").
 class TDroitGestionServeurDeTest : public TImplemente<TDroit, IDroitGestionServeur> {
@@ -156,7 +126,7 @@ class TAbonneBesoinsAffectations : public TImplemente<TObjetInterfacable, INotif
 class TBancAffectations {
  public:
   explicit TBancAffectations(uint8_t AOptions2 = kOptionBaseUTIAdministrateursPotentielsSeuls)
-      : Instanciateur(Creer<TInstanciateurBaseAffectations>(Accesseur, AOptions2)) {
+      : Instanciateur(Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, AOptions2)) {
     TBaseXi* base = nullptr;
     Instanciateur->InstancierBase(0, base, NetBase);
     NetBase->SetOptions(kOptionNetBaseAnnonceBesoinsSynchro);
@@ -212,8 +182,8 @@ class TBancAffectations {
     return numero == 0 ? 0 : TableAffectations().GetArticle(numero).NumeroGroupeUtilisateurs;
   }
 
-  IPtr<TAccesseurSessionAffectations> Accesseur = Creer<TAccesseurSessionAffectations>();
-  IPtr<TInstanciateurBaseAffectations> Instanciateur;
+  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
+  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur;
   IPtr<TNetBase> NetBase;
   TBaseXiUTI* Base = nullptr;
   IPtr<TAbonneBesoinsAffectations> Abonne = Creer<TAbonneBesoinsAffectations>();

@@ -126,33 +126,6 @@ class TServiceRelationsGroupesDeTest
   }
 };
 
-class TAccesseurSessionGroupesDeTest : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante> {
- public:
-  TAccesseurSessionGroupesDeTest() : TImplemente(true) {}
-  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override { ASession = Session; }
-  IPtr<ISessionUtilisateur> Session;
-};
-
-// A user base of option bytes 2 and AOptions2 that reads the session of the
-// test's accessor.
-class TInstanciateurGroupesDeTest : public TInstanciateurBaseUTI {
- public:
-  TInstanciateurGroupesDeTest(IPtr<IAccesseurLectureSessionCourante> AAccesseur, uint8_t AOptions2)
-      : TInstanciateurBaseUTI(nullptr, nullptr, nullptr, nullptr, nullptr, 2),
-        FAccesseur(std::move(AAccesseur)),
-        FOptions2(AOptions2) {}
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    ANetBase = CreerNetBase<TNetBaseUTI>(AGenre, CreerBaseXi<TBaseXiUTI>(AGenre, FAccesseur, nullptr, 2, FOptions2),
-                                         true, IPtr<IPersonnalisationNetBase>(this), nullptr);
-    ABase = ANetBase->GetBase();
-  }
-  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
-
- private:
-  IPtr<IAccesseurLectureSessionCourante> FAccesseur;
-  uint8_t FOptions2;
-};
-
 // The announcements the base makes, by name.
 class TAbonneBesoinsGroupesDeTest : public TImplemente<TObjetInterfacable, INotifieurCSBesoinSynchroUTIBaseProduit>,
                                     public TNotifieurCSBesoinSynchroUTIBaseProduitEnregistreur {
@@ -172,7 +145,7 @@ enum class TVoisinsGroupesDeTest { Enregistreurs, Reels, Aucun };
 struct TBancGroupesDeTest {
   // AOptions2: the base's option byte (bit 0: a single administration group).
   explicit TBancGroupesDeTest(uint8_t AOptions2, TVoisinsGroupesDeTest AVoisins = TVoisinsGroupesDeTest::Enregistreurs)
-      : Instanciateur(Creer<TInstanciateurGroupesDeTest>(Accesseur, AOptions2)) {
+      : Instanciateur(Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, AOptions2)) {
     TBaseXi* base = nullptr;
     Instanciateur->InstancierBase(0, base, NetBase);
     NetBase->SetOptions(kOptionNetBaseAnnonceBesoinsSynchro);
@@ -236,8 +209,8 @@ struct TBancGroupesDeTest {
   }
   std::vector<std::string> Annonces() const { return Abonne->Appels; }
 
-  IPtr<TAccesseurSessionGroupesDeTest> Accesseur = Creer<TAccesseurSessionGroupesDeTest>();
-  IPtr<TInstanciateurGroupesDeTest> Instanciateur;
+  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
+  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur;
   IPtr<TNetBase> NetBase;
   TBaseXiUTI* Base = nullptr;
   IPtr<TAbonneBesoinsGroupesDeTest> Abonne = Creer<TAbonneBesoinsGroupesDeTest>();

@@ -76,29 +76,6 @@ class TAbonneSecuriteEnregistreur : public TImplemente<TObjetInterfacable, IAbon
   }
 };
 
-class TAccesseurSessionPolitique : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante> {
- public:
-  TAccesseurSessionPolitique() : TImplemente(true) {}
-  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override { ASession = Session; }
-  IPtr<ISessionUtilisateur> Session;
-};
-
-// A user base that reads the session of the test's accessor.
-class TInstanciateurPolitique : public TInstanciateurBaseUTI {
- public:
-  explicit TInstanciateurPolitique(IPtr<IAccesseurLectureSessionCourante> AAccesseur)
-      : TInstanciateurBaseUTI(nullptr, nullptr, nullptr, nullptr, nullptr, 2), FAccesseur(std::move(AAccesseur)) {}
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    ANetBase = CreerNetBase<TNetBaseUTI>(AGenre, CreerBaseXi<TBaseXiUTI>(AGenre, FAccesseur, nullptr, 2, 2), true,
-                                         IPtr<IPersonnalisationNetBase>(this), nullptr);
-    ABase = ANetBase->GetBase();
-  }
-  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
-
- private:
-  IPtr<IAccesseurLectureSessionCourante> FAccesseur;
-};
-
 // Every setting of a record, so that a difference names its field.
 std::string TextePolitique(const TypePolitiqueSecurite& APolitique) {
   using test::TexteArgument;
@@ -230,8 +207,8 @@ class ServicePolitiqueSecurite : public ::testing::Test {
   }
 
   int64_t Heure = kHeureCreation;
-  IPtr<TAccesseurSessionPolitique> Accesseur = Creer<TAccesseurSessionPolitique>();
-  IPtr<TInstanciateurPolitique> Instanciateur = Creer<TInstanciateurPolitique>(Accesseur);
+  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
+  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur = Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur);
   IPtr<TNetBase> NetBase;
   TBaseXiUTI* Base = nullptr;
   IPtr<TAbonneSecuriteEnregistreur> Abonne = Creer<TAbonneSecuriteEnregistreur>();

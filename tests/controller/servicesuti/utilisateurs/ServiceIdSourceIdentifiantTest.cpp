@@ -31,31 +31,6 @@
 namespace ql::test_ServiceIdSourceIdentifiant {
 namespace {
 
-class TAccesseurSessionIdSource : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante> {
-  QL_CLASSE(TAccesseurSessionIdSource, TObjetInterfacable)
-
- public:
-  TAccesseurSessionIdSource() : TImplemente(true) {}
-  void GetSessionCourante(IPtr<ISessionUtilisateur>& ASession) override { ASession = Session; }
-  IPtr<ISessionUtilisateur> Session;
-};
-
-// A user base that reads the session of the test's accessor.
-class TInstanciateurIdSource : public TInstanciateurBaseUTI {
- public:
-  explicit TInstanciateurIdSource(IPtr<IAccesseurLectureSessionCourante> AAccesseur)
-      : TInstanciateurBaseUTI(nullptr, nullptr, nullptr, nullptr, nullptr, 2), FAccesseur(std::move(AAccesseur)) {}
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    ANetBase = CreerNetBase<TNetBaseUTI>(AGenre, CreerBaseXi<TBaseXiUTI>(AGenre, FAccesseur, nullptr, 2, 2), true,
-                                         IPtr<IPersonnalisationNetBase>(this), nullptr);
-    ABase = ANetBase->GetBase();
-  }
-  IPtr<IInterlocuteur> GetInterlocuteurPublication() override { return nullptr; }
-
- private:
-  IPtr<IAccesseurLectureSessionCourante> FAccesseur;
-};
-
 // Answers the two questions of the identifier-source service as the test
 // sets them: question (a) per user, question (b) from a list of answers
 // taken in turn (the last one repeated); writes down the users asked about.
@@ -124,8 +99,8 @@ class ServiceIdSourceIdentifiant : public ::testing::Test {
     return lignes;
   }
 
-  IPtr<TAccesseurSessionIdSource> Accesseur = Creer<TAccesseurSessionIdSource>();
-  IPtr<TInstanciateurIdSource> Instanciateur = Creer<TInstanciateurIdSource>(Accesseur);
+  IPtr<TAccesseurSessionDeTest> Accesseur = Creer<TAccesseurSessionDeTest>();
+  IPtr<TInstanciateurBaseUTIAccesseurDeTest> Instanciateur = Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur);
   IPtr<TNetBase> NetBase;
   TBaseXiUTI* Base = nullptr;
   TListeProxiesServicesInvocables Liste;
