@@ -25,6 +25,7 @@
 #include "framework/serialisation/BinaryFormatter.h"
 #include "framework/serialisation/ContexteSerialisation.h"
 #include "framework/systeme/LanguesInterface.h"
+#include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
@@ -40,15 +41,6 @@ using TOctets = std::vector<uint8_t>;
 
 const TGUID kAppelant = QL_GUID("{6D2A9E41-0B37-4C58-9F16-E8A4C2B7D053}");
 constexpr uint8_t kMarqueTroisieme = 0x33;
-
-class TInstanciateurQuiBaseUTI : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
- public:
-  TInstanciateurQuiBaseUTI() : TImplemente(true) {}
-  bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
-  std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t AIdent, uint32_t) override {
-    return std::make_unique<TQuiAdminServeur>(static_cast<uint32_t>(AIdent));
-  }
-};
 
 // A current-session accessor that also offers annex data: one marker byte.
 class TAccesseurAvecAnnexes : public TImplemente<TObjetInterfacable, IAccesseurLectureSessionCourante,
@@ -75,7 +67,7 @@ class DonneesAnnexesBaseUTI : public ::testing::Test {
         Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64,
                                        FRANCE, seAucune),
         Accesseur, Creer<TNotifieurChangementSession>(), nullptr, nullptr, nullptr);
-    Sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiBaseUTI>());
+    Sessions->AjouterInstanciateurQui(Creer<test::TInstanciateurQuiAdminServeurDeTest>());
     Sessions->CreerSessionApi(kAppelant, 0, 1, {});
     Sessions->ActiverSession(kAppelant, true);
     DefinirLanguesInterfaceThread({0x040C, 0x0409});
@@ -137,7 +129,7 @@ TEST_F(DonneesAnnexesBaseUTI, SansTroisiemeOfferteRienNeSAjoute) {
       Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64,
                                      FRANCE, seAucune),
       Creer<TGestionSessionCourante>(), Creer<TNotifieurChangementSession>(), nullptr, nullptr, nullptr);
-  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiBaseUTI>());
+  sessions->AjouterInstanciateurQui(Creer<test::TInstanciateurQuiAdminServeurDeTest>());
   sessions->CreerSessionApi(kAppelant, 0, 1, {});
   sessions->ActiverSession(kAppelant, true);
   EXPECT_EQ(Ecrire(*CreerGestionDonneesAnnexesBaseUTI(true, sessions)), LanguesPuisSession());

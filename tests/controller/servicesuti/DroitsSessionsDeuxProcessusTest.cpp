@@ -35,6 +35,7 @@
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/Qui.h"
+#include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/RoleEnfant.h"
@@ -54,23 +55,6 @@ struct TExtremiteDroitsSessions : test::TExtremiteInterlocuteur {
   TExtremiteDroitsSessions(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
       : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
                                 kCleCanalDroitsSessions) {}
-};
-
-IPtr<TGestionSessionsUtilisateurs> CreerGestionSessions() {
-  return Creer<TGestionSessionsUtilisateurs>(
-      Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64,
-                                     FRANCE, seAucune),
-      Creer<TGestionSessionCourante>(), Creer<TNotifieurChangementSession>(), nullptr, nullptr, nullptr);
-}
-
-// The calling side's who-objects: the sessions it names are the server's.
-class TInstanciateurQuiAppelant : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
- public:
-  TInstanciateurQuiAppelant() : TImplemente(true) {}
-  bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
-  std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t AIdent, uint32_t) override {
-    return std::make_unique<TQuiAdminServeur>(static_cast<uint32_t>(AIdent));
-  }
 };
 
 // A user base on a real file whose current session is that of ASessions,
@@ -137,7 +121,7 @@ TEST(DroitsSessionsDeuxProcessusRole, DISABLED_RoleServeur) {
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   TExtremiteDroitsSessions serveur(point, kRolesInterlocuteurBaseUTI);
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
-  const IPtr<TGestionSessionsUtilisateurs> sessions = CreerGestionSessions();
+  const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
   {
     TBaseUTIDroitsSurFichier base(sessions, serveur.Interlocuteur);
     const IPtr<IGestionBaseUtilisateurs> gestionBase = Creer<TGestionBaseUtilisateursDeTest>(base.Base->GetBaseUTI());
@@ -183,7 +167,8 @@ struct TClientDroitsSessions {
       : Extremite(
             Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
             0x8) {
-    Sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAppelant>());
+    // The calling side's who-objects: the sessions it names are the server's.
+    Sessions->AjouterInstanciateurQui(Creer<test::TInstanciateurQuiAdminServeurDeTest>());
     Extremite.Interlocuteur->ActiverConnecteur(true);
     Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
     if (!Connecte) return;
@@ -203,7 +188,7 @@ struct TClientDroitsSessions {
     Sessions->Vider();
   }
 
-  IPtr<TGestionSessionsUtilisateurs> Sessions = CreerGestionSessions();
+  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsDistantesDeTest();
   TExtremiteDroitsSessions Extremite;
   bool Connecte = false;
   IPtr<IInterlocuteur> Image;

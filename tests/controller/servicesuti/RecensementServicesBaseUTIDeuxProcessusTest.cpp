@@ -32,6 +32,7 @@
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/Qui.h"
+#include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/MessageLeve.h"
@@ -48,24 +49,6 @@ struct TExtremiteRecensementUTI : test::TExtremiteInterlocuteur {
       : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
                                 kCleCanalRecensementUTI) {}
 };
-
-class TInstanciateurQuiRecensementUTI : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
- public:
-  TInstanciateurQuiRecensementUTI() : TImplemente(true) {}
-  bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
-  std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t AIdent, uint32_t) override {
-    return std::make_unique<TQuiAdminServeur>(static_cast<uint32_t>(AIdent));
-  }
-};
-
-IPtr<TGestionSessionsUtilisateurs> CreerSessionsRecensementUTI() {
-  const IPtr<TGestionSessionsUtilisateurs> sessions = Creer<TGestionSessionsUtilisateurs>(
-      Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64,
-                                     FRANCE, seAucune),
-      Creer<TGestionSessionCourante>(), Creer<TNotifieurChangementSession>(), nullptr, nullptr, nullptr);
-  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiRecensementUTI>());
-  return sessions;
-}
 
 // The server's instantiator whose base is served by the process's TCP end,
 // its file enciphered with the keys every process uses here.
@@ -113,7 +96,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   TExtremiteRecensementUTI serveur(point, kRolesInterlocuteurBaseUTI);
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
-  const IPtr<TGestionSessionsUtilisateurs> sessions = CreerSessionsRecensementUTI();
+  const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> session = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
   session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());
   {
@@ -190,7 +173,7 @@ struct TClientRecensementUTI {
   TClientRecensementUTI(const TClientRecensementUTI&) = delete;
   TClientRecensementUTI& operator=(const TClientRecensementUTI&) = delete;
 
-  IPtr<TGestionSessionsUtilisateurs> Sessions = CreerSessionsRecensementUTI();
+  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
   TExtremiteRecensementUTI Extremite;
   bool Connecte = false;
   IPtr<IInterlocuteur> Image;

@@ -35,6 +35,7 @@
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/Qui.h"
+#include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/MessageLeve.h"
@@ -76,30 +77,12 @@ struct TExtremiteServicesUTI : test::TExtremiteInterlocuteur {
                                 kCleCanalServicesUTI) {}
 };
 
-class TInstanciateurQuiServicesUTI : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
- public:
-  TInstanciateurQuiServicesUTI() : TImplemente(true) {}
-  bool AccepteSession(TypeGenreSession, const TGUID&, uint8_t, int32_t) override { return true; }
-  std::unique_ptr<TQui> CreerQui(TypeGenreSession, const TGUID&, uint8_t, int32_t AIdent, uint32_t) override {
-    return std::make_unique<TQuiAdminServeur>(static_cast<uint32_t>(AIdent));
-  }
-};
-
 // The right a session holds to edit users.
 class TDroitAdministrationUtilisateursDeTest
     : public TImplemente<TObjetInterfacable, IDroitAdministrationUtilisateurs> {
  public:
   TDroitAdministrationUtilisateursDeTest() : TImplemente(true) {}
 };
-
-IPtr<TGestionSessionsUtilisateurs> CreerGestionSessions() {
-  const IPtr<TGestionSessionsUtilisateurs> sessions = Creer<TGestionSessionsUtilisateurs>(
-      Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64,
-                                     FRANCE, seAucune),
-      Creer<TGestionSessionCourante>(), Creer<TNotifieurChangementSession>(), nullptr, nullptr, nullptr);
-  sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiServicesUTI>());
-  return sessions;
-}
 
 // A user base on a real file whose current session is that of ASessions,
 // enciphered with the keys every process uses here (as a copy holds the keys
@@ -171,7 +154,7 @@ TEST(ServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
   TExtremiteServicesUTI serveur(point, kRolesInterlocuteurBaseUTI);
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
-  const IPtr<TGestionSessionsUtilisateurs> sessions = CreerGestionSessions();
+  const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> avecDroit = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
   avecDroit->AjouterExtension(IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateursDeTest>());
   const IPtr<ISessionUtilisateur> sansDroit = sessions->CreerSessionApi(TGUID{}, 0, 2, {});
@@ -273,7 +256,7 @@ struct TClientServicesUTI {
   // The copy's number of the user of that Ident.
   uint32_t Numero(uint32_t AIdent) const { return Copie->Numero(AIdent); }
 
-  IPtr<TGestionSessionsUtilisateurs> Sessions = CreerGestionSessions();
+  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
   TExtremiteServicesUTI Extremite;
   bool Connecte = false;
   IPtr<IInterlocuteur> Image;
