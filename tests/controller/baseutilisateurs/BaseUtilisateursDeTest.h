@@ -178,6 +178,8 @@ class TGestionBaseUtilisateursDeTest : public TImplemente<TObjetInterfacable, IG
   bool GetNouvelleBase() override { return false; }
   bool BaseAnnexeInstanciee() override { return false; }
   bool GetOptionCreation() override { return false; }
+  // Replaces the base (nil: none open).
+  void SetBase(TBaseXiUTI* ABase) { FBase = ABase; }
 
  private:
   TBaseXiUTI* FBase;

@@ -22,22 +22,6 @@
 namespace ql::test_DroitsAdministratifsUTI {
 namespace {
 
-// A user-base manager whose base the test replaces or takes away.
-class TGestionBaseDroitsDeTest : public TImplemente<TObjetInterfacable, IGestionBaseUtilisateurs> {
-  QL_CLASSE(TGestionBaseDroitsDeTest, TObjetInterfacable)
-
- public:
-  explicit TGestionBaseDroitsDeTest(TBaseXiUTI* ABase) : TImplemente(true), Base(ABase) {}
-  IPtr<IInformationApplication> GetInfoApplication() override { return nullptr; }
-  IPtr<IInstanciateurBase> GetInstanciateurBase() override { return nullptr; }
-  TBaseXiUTI* GetBase() override { return Base; }
-  bool GetNouvelleBase() override { return false; }
-  bool BaseAnnexeInstanciee() override { return false; }
-  bool GetOptionCreation() override { return false; }
-
-  TBaseXiUTI* Base;
-};
-
 // The data server of a product base.
 class TAccesseurBaseProduitDroits : public TImplemente<TObjetInterfacable, IAccesseurBaseProduit> {
   QL_CLASSE(TAccesseurBaseProduitDroits, TObjetInterfacable)
@@ -141,7 +125,7 @@ struct TBaseDroits : TBaseUtilisateursDeTest {
   uint32_t Admins = 0, AutresAdmins = 0, Modif = 0;
   std::array<uint32_t, kNombreActeurs> Numeros{};
   uint32_t Cible = 0, SuperCible = 0;
-  IPtr<TGestionBaseDroitsDeTest> Gestion = Creer<TGestionBaseDroitsDeTest>(Base.get());
+  IPtr<TGestionBaseUtilisateursDeTest> Gestion = Creer<TGestionBaseUtilisateursDeTest>(Base.get());
   // The application's extension dictionary.
   TDictionnaireExtensions Application;
   std::array<std::unique_ptr<TQuiUTI>, kNombreActeurs> Quis;
@@ -329,7 +313,7 @@ TEST(DroitsAdministratifsUTI, EachRightAnswersByActingUserAndFlavour) {
 
 TEST(DroitsAdministratifsUTI, WithoutOpenBaseEveryAdministrativeAnswerIsFalse) {
   TBaseDroits base;
-  base.Gestion->Base = nullptr;
+  base.Gestion->SetBase(nullptr);
   VerifierToutesReponses(base, true);
   for (const uint8_t mode : {0, 1}) {
     EXPECT_FALSE(Creer<TDroitHebergementAdministratif>(base.GetGestion(), base.Quis[Super].get(), mode)
@@ -395,9 +379,9 @@ TEST(DroitsAdministratifsUTI, ARightAskedAgainReadsTheBaseAsItIsNow) {
   TBaseUtilisateursDeTest autre;
   autre.Utilisateurs->SetCompteurIdent(base.Utilisateurs->GetIdent(numero) - 1);
   ASSERT_EQ(autre.Utilisateurs->GetIdent(autre.CreerUtilisateur(u"simple")), base.Utilisateurs->GetIdent(numero));
-  base.Gestion->Base = autre.Base.get();
+  base.Gestion->SetBase(autre.Base.get());
   EXPECT_EQ(reponses(), aucune) << "replaced base";
-  base.Gestion->Base = base.Base.get();
+  base.Gestion->SetBase(base.Base.get());
   EXPECT_EQ(reponses(), toutes) << "first base back";
 
   // The acting user deleted: his kept number answers nothing.

@@ -11,22 +11,6 @@
 namespace ql::test_QuiUTI {
 namespace {
 
-// A user-base manager whose base the test replaces.
-class TGestionBaseRemplacable : public TImplemente<TObjetInterfacable, IGestionBaseUtilisateurs> {
-  QL_CLASSE(TGestionBaseRemplacable, TObjetInterfacable)
-
- public:
-  explicit TGestionBaseRemplacable(TBaseXiUTI* ABase) : TImplemente(true), Base(ABase) {}
-  IPtr<IInformationApplication> GetInfoApplication() override { return nullptr; }
-  IPtr<IInstanciateurBase> GetInstanciateurBase() override { return nullptr; }
-  TBaseXiUTI* GetBase() override { return Base; }
-  bool GetNouvelleBase() override { return false; }
-  bool BaseAnnexeInstanciee() override { return false; }
-  bool GetOptionCreation() override { return false; }
-
-  TBaseXiUTI* Base;
-};
-
 // The data server of a product base, counting the questions.
 class TAccesseurBaseProduitDeTest : public TImplemente<TObjetInterfacable, IAccesseurBaseProduit> {
   QL_CLASSE(TAccesseurBaseProduitDeTest, TObjetInterfacable)
@@ -72,7 +56,7 @@ struct TQuiDurand : TBaseUtilisateursDeTest {
     EXPECT_EQ(Qui->GetIdentifiantCAS(), u"");
   }
 
-  IPtr<TGestionBaseRemplacable> Gestion = Creer<TGestionBaseRemplacable>(Base.get());
+  IPtr<TGestionBaseUtilisateursDeTest> Gestion = Creer<TGestionBaseUtilisateursDeTest>(Base.get());
   uint32_t Numero = 0;
   uint32_t Ident = 0;
   std::unique_ptr<TQuiUTI> Qui;
@@ -145,7 +129,7 @@ TEST(QuiUTI, AReplacedBaseIsReadAgainWithOrWithoutReset) {
     ASSERT_NE(numero, t.Numero);
 
     // The replaced base goes before the who-object hears of it.
-    t.Gestion->Base = remplacante->Base.get();
+    t.Gestion->SetBase(remplacante->Base.get());
     t.Base.reset();
     if (reinitialiser) t.Qui->ReinitialiserCaches(nullptr, nullptr, nullptr);
     EXPECT_EQ(t.Qui->GetIdentSecondaire(), numero);
@@ -158,7 +142,7 @@ TEST(QuiUTI, AReplacedBaseIsReadAgainWithOrWithoutReset) {
 TEST(QuiUTI, WithoutBaseEveryAnswerIsNeutral) {
   TQuiDurand t;
   ASSERT_TRUE(t.Qui->EstSuperAdministrateur());
-  t.Gestion->Base = nullptr;
+  t.Gestion->SetBase(nullptr);
   EXPECT_EQ(t.Qui->GetBase(), nullptr);
   EXPECT_EQ(t.Qui->GetIdentSecondaire(), 0u);
   t.AttendreReponsesNeutres();
@@ -238,7 +222,7 @@ TEST(QuiUTIBaseProduit, IsRecognisedAndAsksItsBaseForItsDataServer) {
   qui->ReinitialiserCaches(nullptr, nullptr, nullptr);
   EXPECT_FALSE(produit->EstAdministrateurServeurDonneesProduit());
   EXPECT_EQ(accesseur->Questions, 2);
-  t.Gestion->Base = nullptr;
+  t.Gestion->SetBase(nullptr);
   EXPECT_FALSE(produit->EstAdministrateurServeurDonneesProduit());
 
   EXPECT_FALSE(EstQuiUTIBaseProduit(t.Qui.get(), produit));
