@@ -8,6 +8,7 @@
 #include "controller/servicesuti/groupes/ServiceModeleAffectationUtilisateur.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
+#include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 
 namespace ql {
@@ -47,7 +48,7 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceServeurDonneesAsync"},
     {u"TServiceServeurSecondaire"},
     {u"TServiceSousFamilleBU"},
-    {u"TServiceUtilisateur"},
+    {u"TServiceUtilisateur", &CreerServiceCreationUTI<TServiceUtilisateur>},
     {u"TServiceUtilisateurAsync"},
     {u"TServiceUtilisateurServeurDonnees"},
     {u"TServiceUtilisateurServeurDonneesAsync"},

@@ -29,6 +29,7 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceIdSourceIdentifiant", IServiceIdSourceIdentifiant::IID},
     {"TServiceModeleAffectationUtilisateur", IServiceModeleAffectationUtilisateur::IID},
     {"TServicePolitiqueSecurite", IServicePolitiqueSecurite::IID},
+    {"TServiceUtilisateur", IServiceUtilisateur::IID},
 };
 
 std::vector<std::string> Classes(bool ASeulementConstruites) {

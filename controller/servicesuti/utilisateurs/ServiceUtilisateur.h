@@ -1,0 +1,130 @@
+// The remote service through which every client creates, edits and deletes
+// the users of the user base. Its rules keep at least one usable
+// super administrator (one with FU_SuperAdministrateur, not deactivated,
+// holding a password), apply the password policy of administrative persons
+// to every user, give an identifier of an outside source (CAS,
+// WS-Federation, SAML) to at most one user, and delete a user with
+// everything that refers to him in one transaction.
+//
+//   CreerService<TServiceUtilisateur>(liste, base, netBase);
+//   GetServiceUtilisateur(*base)->Creer(u"", u"DUPONT", u"Jean", login, {FU_UtilisateurBase}, numero);
+//
+// Accounts, functions, deactivation and deletion are in ServiceUtilisateur.cpp;
+// logins, passwords, the certificate-download password and the hosting
+// console in ServiceUtilisateurMotsDePasse.cpp; contact data and outside
+// identifiers in ServiceUtilisateurCoordonnees.cpp.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "controller/baseutilisateurs/contrats/I_ServiceUtilisateur.h"
+#include "controller/servicesuti/ServiceBaseUtilisateurs.h"
+#include "framework/base/ChaineRessource.h"
+
+namespace ql {
+
+class TXiUtilisateur;
+
+class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServiceUtilisateur> {
+  QL_CLASSE(TServiceUtilisateur, TServiceBaseUtilisateurs)
+
+ public:
+  using TImplemente::TImplemente;
+
+  // Accounts, functions, deactivation, deletion (ServiceUtilisateur.cpp).
+  void Creer(const String& ACivilite, const String& ANom, const String& APrenom, const TypeLoginOffusque& ALogin,
+             TypeFonctionsUtilisateur AFonctions, uint32_t& ANumeroCree) override;
+  void CreerEtAffecterAuGroupe(const String& ACivilite, const String& ANom, const String& APrenom,
+                               TypeFonctionsUtilisateur AFonctions, const TypeLoginOffusque& ALogin,
+                               uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe, uint32_t& ANumeroCree) override;
+  void CreerPremierSuperAdministrateur(const String& ANom, const String& APrenom, const TypeLoginOffusque& ALogin,
+                                       const TypeMotDePasseOffusque& AMotDePasse) override;
+  void ModifierCivilite(uint32_t ANumeroUtilisateur, const String& ACivilite) override;
+  void ModifierNom(uint32_t ANumeroUtilisateur, const String& ANom) override;
+  void ModifierPrenom(uint32_t ANumeroUtilisateur, const String& APrenom) override;
+  void GererDesactivation(uint32_t ANumeroUtilisateur, bool ADesactive) override;
+  void ModifierFonctions(uint32_t ANumeroUtilisateur, TypeFonctionsUtilisateur AFonctions) override;
+  void AjouterFonctions(uint32_t ANumeroUtilisateur, TypeFonctionsUtilisateur AFonctions) override;
+  void RetirerFonctions(uint32_t ANumeroUtilisateur, TypeFonctionsUtilisateur AFonctions) override;
+  void ModifierAdminPotentiel(uint32_t ANumeroUtilisateur, bool AAdminPotentiel) override;
+  [[nodiscard]] IPtr<IResultat> ModifierTableauAdminPotentiel(std::span<const uint32_t> ATableauUtilisateurs,
+                                                              bool AAdminPotentiel) override;
+  void ModifierSuperAdministrateur(uint32_t ANumeroUtilisateur, bool ASuperAdministrateur) override;
+  [[nodiscard]] IPtr<IResultat> ModifierTableauSuperAdministrateur(std::span<const uint32_t> ATableauUtilisateurs,
+                                                                   bool ASuperAdministrateur) override;
+  void Supprimer(uint32_t ANumeroUtilisateur) override;
+  [[nodiscard]] IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauUtilisateurs) override;
+
+  // Logins, passwords, certificate download, hosting console
+  // (ServiceUtilisateurMotsDePasse.cpp).
+  void ModifierLogin(uint32_t ANumeroUtilisateur, const TypeLoginOffusque& ALogin) override;
+  void EffacerMotDePasse(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonneesDuModifiant) override;
+  void AffecterMotDePasseInitial(uint32_t ANumeroUtilisateur, const TypeMotDePasseOffusque& AMotDePasse,
+                                 uint32_t ANumeroServeurDonneesDuModifiant) override;
+  void AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur, const TypeMotDePasseOffusque& AMotDePasse,
+                                      uint32_t ANumeroServeurDonneesDuModifiant) override;
+  [[nodiscard]] IPtr<IResultat> GenererAutomatiquementMotDePasseTableau(
+      std::span<const uint32_t> ATableauUtilisateurs, uint32_t ANumeroServeurDonneesDuModifiant) override;
+  [[nodiscard]] IPtr<IResultat> AffecterMotDePasseInitialTableau(std::span<const uint32_t> ATableauUtilisateurs,
+                                                                 const TypeMotDePasseOffusque& AMotDePasse,
+                                                                 uint32_t ANumeroServeurDonneesDuModifiant) override;
+  void AffecterDefinitionMotDePasse(uint32_t ANumeroUtilisateur, const std::vector<uint8_t>& AContenu) override;
+  void ForcerChangementMotPasse(uint32_t ANumeroUtilisateur, uint32_t ANumeroServeurDonneesDuModifiant) override;
+  [[nodiscard]] IPtr<IResultat> ForcerChangementMotPasseTableau(std::span<const uint32_t> ATableauUtilisateurs,
+                                                                uint32_t ANumeroServeurDonneesDuModifiant) override;
+  void GenererMotDePasseTelechargementCertificat(uint32_t ANumeroUtilisateur,
+                                                 TypeMotDePasseOffusque& AMotDePasse) override;
+  void EffacerMotDePasseTelechargementCertificat(uint32_t ANumeroUtilisateur) override;
+  void ModifierAutorisationAccesConsoleHebergement(uint32_t ANumeroUtilisateur, bool AAutoriser) override;
+
+  // Contact data and outside identifiers (ServiceUtilisateurCoordonnees.cpp).
+  void ModifierAdresse1(uint32_t ANumeroUtilisateur, const TypeChaineChiffree& AAdresse) override;
+  void ModifierAdresse2(uint32_t ANumeroUtilisateur, const TypeChaineChiffree& AAdresse) override;
+  void ModifierAdresse3(uint32_t ANumeroUtilisateur, const TypeChaineChiffree& AAdresse) override;
+  void ModifierAdresse4(uint32_t ANumeroUtilisateur, const TypeChaineChiffree& AAdresse) override;
+  [[nodiscard]] IPtr<IResultat> ModifierTableauCodePostal(std::span<const uint32_t> ATableauUtilisateurs,
+                                                          const TypeChaineChiffree& ACodePostal,
+                                                          TypeOptionOperationTableau AOption) override;
+  [[nodiscard]] IPtr<IResultat> ModifierTableauVille(std::span<const uint32_t> ATableauUtilisateurs,
+                                                     uint32_t ANumeroVille, TypeOptionOperationTableau AOption) override;
+  [[nodiscard]] IPtr<IResultat> ModifierTableauRegion(std::span<const uint32_t> ATableauUtilisateurs,
+                                                      uint32_t ANumeroRegion,
+                                                      TypeOptionOperationTableau AOption) override;
+  [[nodiscard]] IPtr<IResultat> ModifierTableauPays(std::span<const uint32_t> ATableauUtilisateurs,
+                                                    uint32_t ANumeroPays, TypeOptionOperationTableau AOption) override;
+  void ModifierEmail(uint32_t ANumeroUtilisateur, const TypeChaineChiffreeSensible& AEmail) override;
+  void ModifierIndicatifTelephonePortable(uint32_t ANumeroUtilisateur, const String& AIndicatif) override;
+  void ModifierNumeroTelephonePortable(uint32_t ANumeroUtilisateur, const String& ANumero) override;
+  void ModifierIndicatifTelephoneFixe(uint32_t ANumeroUtilisateur, const String& AIndicatif) override;
+  void ModifierNumeroTelephoneFixe(uint32_t ANumeroUtilisateur, const String& ANumero) override;
+  void ModifierIdentifiantLDAP(uint32_t ANumeroUtilisateur, const String& AIdentifiant) override;
+  void ModifierIdentifiantCAS(uint32_t ANumeroUtilisateur, const String& AIdentifiant) override;
+  void EffacerIdentifiantCASTableau(std::span<const uint32_t> ATableauUtilisateurs) override;
+  void ModifierIdentifiantADFS(uint32_t ANumeroUtilisateur, const String& AIdentifiant) override;
+  void EffacerIdentifiantADFSTableau(std::span<const uint32_t> ATableauUtilisateurs) override;
+  void ModifierIdentifiantSAML(uint32_t ANumeroUtilisateur, const String& AIdentifiant) override;
+  void EffacerIdentifiantSAMLTableau(std::span<const uint32_t> ATableauUtilisateurs) override;
+
+ protected:
+  void DeclarerProxies() override;
+
+ private:
+  TXiUtilisateur& Utilisateurs() const;
+
+  // Shared steps without a right check of their own, one owner file each.
+  // ServiceUtilisateur.cpp: Creer's steps after its right.
+  uint32_t CreerUtilisateur(const String& ACivilite, const String& ANom, const String& APrenom,
+                            const TypeLoginOffusque& ALogin, TypeFonctionsUtilisateur AFonctions);
+  // ServiceUtilisateurMotsDePasse.cpp: a random password meeting the policy
+  // of administrative persons.
+  [[nodiscard]] TypeMotDePasseOffusque GenererMotDePasseSelonPolitique() const;
+  // ServiceUtilisateurMotsDePasse.cpp: checks AMotDePasse against that
+  // policy, then sets it as the user's personalised or initial password,
+  // writes and signals.
+  void AppliquerMotDePasse(uint32_t ANumeroUtilisateur, const TypeMotDePasseOffusque& AMotDePasse,
+                           bool APersonnalise);
+};
+
+}  // namespace ql
