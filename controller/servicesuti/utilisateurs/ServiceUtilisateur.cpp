@@ -20,11 +20,6 @@ void TServiceUtilisateur::CreerEtAffecterAuGroupe(const String&, const String&, 
   ServiceUtilisateurNonConstruit();
 }
 
-void TServiceUtilisateur::CreerPremierSuperAdministrateur(const String&, const String&, const TypeLoginOffusque&,
-                                                          const TypeMotDePasseOffusque&) {
-  ServiceUtilisateurNonConstruit();
-}
-
 void TServiceUtilisateur::ModifierCivilite(uint32_t, const String&) { ServiceUtilisateurNonConstruit(); }
 
 void TServiceUtilisateur::ModifierNom(uint32_t, const String&) { ServiceUtilisateurNonConstruit(); }

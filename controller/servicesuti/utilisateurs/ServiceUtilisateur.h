@@ -10,6 +10,7 @@
 //   GetServiceUtilisateur(*base)->Creer(u"", u"DUPONT", u"Jean", login, {FU_UtilisateurBase}, numero);
 //
 // Accounts, functions, deactivation and deletion are in ServiceUtilisateur.cpp;
+// the first super administrator in ServiceUtilisateurPremierSuperAdministrateur.cpp;
 // logins, passwords, the certificate-download password and the hosting
 // console in ServiceUtilisateurMotsDePasse.cpp; contact data and outside
 // identifiers in ServiceUtilisateurCoordonnees.cpp.
@@ -39,8 +40,6 @@ class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServic
   void CreerEtAffecterAuGroupe(const String& ACivilite, const String& ANom, const String& APrenom,
                                TypeFonctionsUtilisateur AFonctions, const TypeLoginOffusque& ALogin,
                                uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe, uint32_t& ANumeroCree) override;
-  void CreerPremierSuperAdministrateur(const String& ANom, const String& APrenom, const TypeLoginOffusque& ALogin,
-                                       const TypeMotDePasseOffusque& AMotDePasse) override;
   void ModifierCivilite(uint32_t ANumeroUtilisateur, const String& ACivilite) override;
   void ModifierNom(uint32_t ANumeroUtilisateur, const String& ANom) override;
   void ModifierPrenom(uint32_t ANumeroUtilisateur, const String& APrenom) override;
@@ -56,6 +55,10 @@ class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServic
                                                                    bool ASuperAdministrateur) override;
   void Supprimer(uint32_t ANumeroUtilisateur) override;
   [[nodiscard]] IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauUtilisateurs) override;
+
+  // The first super administrator (ServiceUtilisateurPremierSuperAdministrateur.cpp).
+  void CreerPremierSuperAdministrateur(const String& ANom, const String& APrenom, const TypeLoginOffusque& ALogin,
+                                       const TypeMotDePasseOffusque& AMotDePasse) override;
 
   // Logins, passwords, certificate download, hosting console
   // (ServiceUtilisateurMotsDePasse.cpp).
