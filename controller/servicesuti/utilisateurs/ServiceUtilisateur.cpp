@@ -90,7 +90,7 @@ void TServiceUtilisateur::VerifierLoginDisponible(const TypeLoginOffusque& ALogi
   const uint32_t titulaire = Utilisateurs().ChercherNumeroParLogin(cle);
   if (titulaire == 0 || titulaire == ANumeroExclu) return;
   String clair = ALogin.GetValeur();
-  String message = Format(ServiceUtilisateur_RS_LoginDejaUtilise_S, clair);
+  String message = Format(ServiceUtilisateur_RS_IdentifiantDejaUtilise_S, clair);
   EffacerTamponSecret(clair);
   throw Exception(std::move(message));
 }

@@ -26,16 +26,24 @@
 
 namespace ql {
 
+// Logins and passwords.
+QL_RESOURCESTRING(ServiceUtilisateur_RS_MotDePasseNonConforme,
+                  u"Ce mot de passe ne satisfait pas les contraintes de sécurité")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_LoginNonModifiable, u"Impossible de modifier le login de cet utilisateur")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_LoginVide, u"Un utilisateur ne peut pas avoir un login vide")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_IdentifiantDejaUtilise_S,
+                  u"L'identifiant %s est déjà utilisé par un autre utilisateur.")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_ConsoleHebergementReservee,
+                  u"Seuls les administrateurs potentiels peuvent accéder à la console d'hébergement")
+
 class TXiUtilisateur;
 
-// Accounts, functions, deactivation and deletion.
+// Accounts, functions, deactivation and deletion (with the two login
+// messages above).
 QL_RESOURCESTRING(ServiceUtilisateur_RS_AucuneFonction, u"Aucune fonction définie pour cet utilisateur")
 QL_RESOURCESTRING(ServiceUtilisateur_RS_UtilisateurUniqueExistant,
                   u"Un utilisateur de ce genre \"unique\" existe déjà")
 QL_RESOURCESTRING(ServiceUtilisateur_RS_NomObligatoire, u"Un utilisateur doit avoir un nom")
-QL_RESOURCESTRING(ServiceUtilisateur_RS_LoginVide, u"Un utilisateur ne peut pas avoir un login vide")
-QL_RESOURCESTRING(ServiceUtilisateur_RS_LoginDejaUtilise_S,
-                  u"L'identifiant %s est déjà utilisé par un autre utilisateur.")
 QL_RESOURCESTRING(ServiceUtilisateur_RS_FonctionNonModifiable, u"Impossible de modifier la fonction de cet utilisateur")
 QL_RESOURCESTRING(ServiceUtilisateur_RS_FonctionObligatoire, u"Un utilisateur doit avoir au moins une fonction")
 QL_RESOURCESTRING(ServiceUtilisateur_RS_SuperAdministrateurHorsAdministration,
