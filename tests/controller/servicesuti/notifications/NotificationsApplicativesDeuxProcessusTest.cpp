@@ -83,6 +83,7 @@ struct TBaseNotifsSurFichier {
     Utilisateurs = Base->GetBaseUTI()->GetTable<TXiUtilisateur>();
     Notifications = Base->GetBaseUTI()->GetTable<TXiNotificationApplicative>();
     Cibles = Base->GetBaseUTI()->GetTable<TXiCibleNotificationApplicative>();
+    Contextes = Base->GetBaseUTI()->GetTable<TXiContexteNotificationApplicative>();
     const IPtr<ITransactionBase> transaction = Base->DemarrerTransaction(false);
     for (const uint32_t ident : AIdents) {
       Utilisateurs->SetCompteurIdent(ident - 1);
@@ -100,8 +101,9 @@ struct TBaseNotifsSurFichier {
   TBaseNotifsSurFichier& operator=(const TBaseNotifsSurFichier&) = delete;
 
   uint32_t Numero(uint32_t AIdent) const { return Utilisateurs->ChercherNumeroParIdent(AIdent); }
-  // "<Ident of the notification>:<Idents of its users, unread ones only>"
-  // for each notification, in Ident order.
+  // "<Ident of the notification>:<Idents of its users, unread ones
+  // only>:<Ident of the user each context names, with its Info's size>" for
+  // each notification, sorted.
   std::string Etat() const {
     std::vector<std::string> lignes;
     for (const uint32_t numero : Notifications->GetNumerosArticles()) {
@@ -113,6 +115,12 @@ struct TBaseNotifsSurFichier {
       }
       std::sort(lecteurs.begin(), lecteurs.end());
       for (const uint32_t ident : lecteurs) ligne += std::to_string(ident) + ",";
+      ligne += ":";
+      for (const uint32_t contexte : Contextes->GetNumerosParNotification(numero)) {
+        const TypeContexteNotificationApplicative article = Contextes->GetArticle(contexte);
+        ligne += std::to_string(Utilisateurs->GetIdent(article.NumeroContexte)) + "/" +
+                 std::to_string(article.Info.size()) + ",";
+      }
       lignes.push_back(ligne);
     }
     std::sort(lignes.begin(), lignes.end());
@@ -126,6 +134,7 @@ struct TBaseNotifsSurFichier {
   TXiUtilisateur* Utilisateurs = nullptr;
   TXiNotificationApplicative* Notifications = nullptr;
   TXiCibleNotificationApplicative* Cibles = nullptr;
+  TXiContexteNotificationApplicative* Contextes = nullptr;
   bool Declaree = false;
 };
 
@@ -305,7 +314,7 @@ TEST(NotificationsApplicativesDeuxProcessus, ACreationReachesASubscriberInAnothe
     EXPECT_EQ(copie.Cibles->GetUtilisateursDeNotification(numero),
               (std::vector<uint32_t>{copie.Numero(3), copie.Numero(2), copie.Numero(1)}));
     etatCopie = copie.Etat();
-    EXPECT_EQ(etatCopie, std::to_string(copie.Notifications->GetIdent(numero)) + ":1,2,3,;");
+    EXPECT_EQ(etatCopie, std::to_string(copie.Notifications->GetIdent(numero)) + ":1,2,3,:;");
 
     // Nothing came between the creation's announcement and the deletion's.
     const uint32_t tableau[] = {numero};
@@ -316,10 +325,18 @@ TEST(NotificationsApplicativesDeuxProcessus, ACreationReachesASubscriberInAnothe
     EXPECT_TRUE(client.Extremite.Pomper([&] { return copie.Notifications->Contenu(numero) == nullptr; }, 60));
     EXPECT_TRUE(copie.Cibles->GetNumerosArticles().empty());
 
-    // What the server holds at the end: one notification, created again.
-    client.Service->Creer(GNotifApp_ConvocationVS, titre, {}, 46010.0, cibles, {}, numero);
+    // A context names a user by kind: it travels as that user's Ident and
+    // names the same user on both sides. The server's state at the end is
+    // the copy's.
+    const TypeTableauContexteNotifApp contextes{{GContexteNotif_Utilisateur, copie.Numero(2), {0x01, 0x02}}};
+    client.Service->Creer(GNotifApp_ConvocationVS, titre, {}, 46010.0, std::vector{cibles[0]}, contextes, numero);
     ASSERT_TRUE(client.AttendreRecus(3));
+    EXPECT_EQ(client.Abonne->Recus.back(), "Creation " + std::to_string(numero));
+    const std::vector<uint32_t> contextesCopie = copie.Contextes->GetNumerosParNotification(numero);
+    ASSERT_EQ(contextesCopie.size(), 1u);
+    EXPECT_EQ(copie.Contextes->GetArticle(contextesCopie[0]).NumeroContexte, copie.Numero(2));
     etatCopie = copie.Etat();
+    EXPECT_EQ(etatCopie, std::to_string(copie.Notifications->GetIdent(numero)) + ":1,:2/2,;");
   }
   EXPECT_EQ(test::LigneRoleEnfant(*serveur), "etat " + etatCopie);
   EXPECT_EQ(test::LigneRoleEnfant(*serveur), "fin");
