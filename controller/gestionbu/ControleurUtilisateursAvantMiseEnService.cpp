@@ -9,7 +9,8 @@ namespace ql {
 void TControleurUtilisateursAvantMiseEnService::QueryActivation(const TypeContexteActivation&) {
   TBaseXiUTI* const base = FGestionBase ? FGestionBase->GetBase() : nullptr;
   const TXiUtilisateur* const utilisateurs = base != nullptr ? base->GetTable<TXiUtilisateur>() : nullptr;
-  if (utilisateurs != nullptr && !utilisateurs->ListerSuperAdministrateursActifs().empty()) return;
+  // Skipping the users whose connection is forbidden.
+  if (utilisateurs != nullptr && utilisateurs->ExisteSuperAdministrateurValide(true)) return;
   throw EErreurMiseEnServiceMdPAdminNonValide(
       ChargerChaineRessource(ControleurUtilisateursAvantMiseEnService_RS_AucunSuperAdministrateur) + u"\r\n" +
       ChargerChaineRessource(ControleurUtilisateursAvantMiseEnService_RS_IdentifiantsAdministratifs));

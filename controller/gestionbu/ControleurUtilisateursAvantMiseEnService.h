@@ -1,7 +1,6 @@
 // The check the publication administration runs before putting the user base
-// into service: at least one super administrator must be able to log in.
-// For now "able to log in" is an active (not deleted) super administrator
-// of the users table.
+// into service: at least one super administrator must be able to log in, a
+// user with FU_SuperAdministrateur, not deactivated, holding a password.
 #pragma once
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"

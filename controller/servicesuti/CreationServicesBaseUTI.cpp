@@ -6,6 +6,8 @@
 #include "controller/servicesuti/groupes/ServiceAffectationUtilisateur.h"
 #include "controller/servicesuti/groupes/ServiceGroupeUtilisateurs.h"
 #include "controller/servicesuti/groupes/ServiceModeleAffectationUtilisateur.h"
+#include "controller/servicesuti/notifications/ServiceNotificationApplicative.h"
+#include "controller/servicesuti/notifications/ServiceNotificationApplicativeAsync.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
@@ -37,8 +39,8 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceLicenceServeur"},
     {u"TServiceModeleAffectationUtilisateur", &CreerServiceCreationUTI<TServiceModeleAffectationUtilisateur>},
     {u"TServiceModeleServeurDonnees"},
-    {u"TServiceNotificationApplicative"},
-    {u"TServiceNotificationApplicativeAsync"},
+    {u"TServiceNotificationApplicative", &CreerServiceCreationUTI<TServiceNotificationApplicative>},
+    {u"TServiceNotificationApplicativeAsync", &CreerServiceCreationUTI<TServiceNotificationApplicativeAsync>},
     {u"TServicePaysBU"},
     {u"TServicePolitiqueSecurite", &CreerServiceCreationUTI<TServicePolitiqueSecurite>},
     {u"TServiceRegionBU"},

@@ -1043,10 +1043,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "Vous ne possédez pas les droits permettant d'écrire le fichier Planning.profils"}),
     [](const ::testing::TestParamInfo<TypeCasOuverture>& AInfo) { return std::string(AInfo.param.Nom); });
 
-// The user base is put into service only with the library option "debug"
-// or an active super-administrator (the initial base has none); a failure is
-// journalled as an error and the run goes on; the stop takes the base out of
-// service when the publication administration accepts it.
+// The user base is put into service with the library option "debug" or an
+// active super-administrator: the initial base's supervisor holds the flag,
+// so it is asked without "debug" too (the check before service then wants a
+// super administrator with a password); a failure is journalled as an error
+// and the run goes on; the stop takes the base out of service when the
+// publication administration accepts it.
 TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministrateurActif) {
   const bool debug = OptionsLibrairies().debug;
   struct TypeCas {
@@ -1056,7 +1058,7 @@ TEST_F(ApplicationCastellan, LaMiseEnServiceDemandeeAvecDebugOuUnSuperAdministra
     std::string Journalise;
   };
   const std::vector<TypeCas> cas = {
-      {false, u"", {"AccepteArretMiseEnService(3,0)"}, ""},
+      {false, u"", {"MettreEnService", "AccepteArretMiseEnService(3,0)", "ArreterMiseEnService(3,0)"}, ""},
       {true, u"", {"MettreEnService", "AccepteArretMiseEnService(3,0)", "ArreterMiseEnService(3,0)"}, ""},
       {true,
        u"Aucun super administrateur",

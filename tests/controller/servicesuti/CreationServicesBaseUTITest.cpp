@@ -28,6 +28,8 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceGroupeUtilisateurs", IServiceGroupeUtilisateurs::IID},
     {"TServiceIdSourceIdentifiant", IServiceIdSourceIdentifiant::IID},
     {"TServiceModeleAffectationUtilisateur", IServiceModeleAffectationUtilisateur::IID},
+    {"TServiceNotificationApplicative", IServiceNotificationApplicative::IID},
+    {"TServiceNotificationApplicativeAsync", IServiceNotificationApplicativeAsync::IID},
     {"TServicePolitiqueSecurite", IServicePolitiqueSecurite::IID},
     {"TServiceUtilisateur", IServiceUtilisateur::IID},
 };

@@ -196,7 +196,8 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
   }
   // The base's services as the table creates them, each under its interface.
   EXPECT_EQ(services, (std::vector<TGUID>{IServiceAffectationUtilisateur::IID, IServiceGroupeUtilisateurs::IID,
-                                          IServiceIdSourceIdentifiant::IID, IServiceModeleAffectationUtilisateur::IID,
+                                          IServiceIdSourceIdentifiant::IID, IServiceModeleAffectationUtilisateur::IID, IServiceNotificationApplicative::IID,
+                                          IServiceNotificationApplicativeAsync::IID,
                                           IServicePolitiqueSecurite::IID, IServiceUtilisateur::IID}));
   {
     TClientRecensementUTI client(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
