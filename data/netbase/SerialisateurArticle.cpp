@@ -22,10 +22,10 @@ struct TInitialisationSerialisateurArticle {
 }  // namespace
 
 TSerialisateurArticle::TSerialisateurArticle(bool ALibererALaDerniereReference)
-    : TSerialisateurParametre(ALibererALaDerniereReference) {}
+    : TImplemente(ALibererALaDerniereReference) {}
 
 TSerialisateurArticle::TSerialisateurArticle(TXiClientServeur_* ATable)
-    : TSerialisateurParametre(true), FTable(ATable) {}
+    : TImplemente(true), FTable(ATable) {}
 
 ISerialisateurParametre& TSerialisateurArticle::Record() {
   if (!FRecord) {
@@ -81,6 +81,11 @@ bool TSerialisateurArticle::EstFlottant() { return Record().EstFlottant(); }
 int32_t TSerialisateurArticle::NombreRegistres() { return Record().NombreRegistres(); }
 bool TSerialisateurArticle::EstCompatibleAvec(const IPtr<ISerialisateurParametre>& AAutre) {
   return Record().EstCompatibleAvec(AAutre);
+}
+
+IPtr<ISerialisateurParametre> TSerialisateurArticle::GetSerialisateurValeurs() {
+  Record();
+  return FRecord;
 }
 
 void TSerialisateurArticle::SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation) {

@@ -5,6 +5,7 @@
 // description, it acts as the serializer of the table's record.
 #pragma once
 
+#include "framework/invocation/serialiseurs/I_SerialisateurFormeDe.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
@@ -12,7 +13,7 @@ namespace ql {
 class TNetXi;
 class TXiClientServeur_;
 
-class TSerialisateurArticle : public TSerialisateurParametre {
+class TSerialisateurArticle : public TImplemente<TSerialisateurParametre, ISerialisateurFormeDe> {
   QL_CLASSE(TSerialisateurArticle, TSerialisateurParametre)
 
  public:
@@ -43,6 +44,8 @@ class TSerialisateurArticle : public TSerialisateurParametre {
   bool EstFlottant() override;
   int32_t NombreRegistres() override;
   bool EstCompatibleAvec(const IPtr<ISerialisateurParametre>& AAutre) override;
+  // The record serializer, which a service's compiled description has.
+  IPtr<ISerialisateurParametre> GetSerialisateurValeurs() override;
 
  protected:
   // The body's name.

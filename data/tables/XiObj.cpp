@@ -7,8 +7,8 @@
 #include "framework/base/TirageAleatoire.h"
 #include "framework/champs/InfoChamp.h"
 #include "framework/champs/InfosChamps.h"
-#include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/I_SerialisateurParametre.h"
+#include "framework/invocation/services/SerialisateurFormeDistante.h"
 #include "framework/systeme/AidesDebogage.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 
@@ -622,7 +622,7 @@ const TInfosChamps* TCustomXi::GetInfosChamps() const {
 }
 
 IPtr<ISerialisateurParametre> TCustomXi::GetSerialiseurContenu() const {
-  if (!FSerialiseurContenu) FSerialiseurContenu = CreerSerialisateurParametre(FDescription.TypeInformation);
+  if (!FSerialiseurContenu) FSerialiseurContenu = SerialisateurFormeDistante(FDescription.TypeInformation);
   return FSerialiseurContenu;
 }
 

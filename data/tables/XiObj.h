@@ -466,7 +466,8 @@ class TCustomXi : public TObjetInterfacable {
 
   // The record's field descriptions, built at the first call.
   const TInfosChamps* GetInfosChamps() const;
-  // The parameter serializer of the record, built at the first call.
+  // The parameter serializer of the record, built at the first call: its
+  // enciphered and obfuscated fields as parameters carry them.
   IPtr<ISerialisateurParametre> GetSerialiseurContenu() const;
   // Without a name: the fixed procedure and no filter. With the name of a
   // Boolean field (preceded by "!" to swap the answers): its filter. A name

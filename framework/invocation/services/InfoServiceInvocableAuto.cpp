@@ -11,6 +11,7 @@
 #include "framework/invocation/serialiseurs/CreerSerialisateurParametre.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreOctets.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreTableauOuvert.h"
+#include "framework/invocation/services/SerialisateurFormeDistante.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 
 namespace ql {
@@ -55,7 +56,7 @@ const TSerialisateurTypeSpecial kTypesFormeDistante[] = {
 
 // What a peer sends is bounded to its types.
 IPtr<ISerialisateurParametre> SerialisateurDeType(const TTypeInfo* ATypeInfo) {
-  return CreerSerialisateurParametre(ATypeInfo, {}, kTypesFormeDistante, true);
+  return SerialisateurFormeDistante(ATypeInfo);
 }
 
 // The slots of the base interface, first in every service.
@@ -94,6 +95,10 @@ void DecrireMethode(TInfoMethodeServiceInvocable& AMethode, const TDeclarationMe
 }
 
 }  // namespace
+
+IPtr<ISerialisateurParametre> SerialisateurFormeDistante(const TTypeInfo* ATypeInfo) {
+  return CreerSerialisateurParametre(ATypeInfo, {}, kTypesFormeDistante, true);
+}
 
 TypeModesParametre TInfoServiceInvocableAuto::ModesAPriori(TypePassageParametre APassage, bool AFlottantOuTableauOuvert,
                                                            bool ASet) {

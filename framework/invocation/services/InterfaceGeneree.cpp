@@ -6,6 +6,7 @@
 #include "framework/base/Format.h"
 #include "framework/base/TextesBibliotheque.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/serialiseurs/I_SerialisateurFormeDe.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
 
 namespace ql {
@@ -110,6 +111,11 @@ bool SousParametresSemblables(ISerialisateurParametre& ARecu, ISerialisateurPara
 
 bool SerialisateursSemblables(ISerialisateurParametre* ARecu, ISerialisateurParametre* ACompile) {
   if (ARecu == nullptr || ACompile == nullptr) return ARecu == ACompile;
+  // Values carried in a form of their own: those values are compared.
+  if (auto* forme = dynamic_cast<ISerialisateurFormeDe*>(ARecu)) {
+    const IPtr<ISerialisateurParametre> valeurs = forme->GetSerialisateurValeurs();
+    return valeurs.Get() != ARecu && SerialisateursSemblables(valeurs.Get(), ACompile);
+  }
   // Of the compiled serializer's class or of a class derived from it (such
   // as the callback serializer over the interface one): the same value form.
   const auto* objetRecu = dynamic_cast<const TObject*>(ARecu);
