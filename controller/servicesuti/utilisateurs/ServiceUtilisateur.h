@@ -26,6 +26,10 @@
 
 namespace ql {
 
+QL_RESOURCESTRING(ServiceUtilisateur_RS_IdentifiantDejaUtilise_S,
+                  u"L'identifiant %s est déjà utilisé par un autre utilisateur.")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_UtilisateurNomPrenomExistant_SS, u"Un utilisateur %s %s existe déjà !")
+
 class TXiUtilisateur;
 
 class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServiceUtilisateur> {
