@@ -26,8 +26,16 @@
 
 namespace ql {
 
+// Logins and passwords.
+QL_RESOURCESTRING(ServiceUtilisateur_RS_MotDePasseNonConforme,
+                  u"Ce mot de passe ne satisfait pas les contraintes de sécurité")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_LoginNonModifiable, u"Impossible de modifier le login de cet utilisateur")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_LoginVide, u"Un utilisateur ne peut pas avoir un login vide")
 QL_RESOURCESTRING(ServiceUtilisateur_RS_IdentifiantDejaUtilise_S,
                   u"L'identifiant %s est déjà utilisé par un autre utilisateur.")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_ConsoleHebergementReservee,
+                  u"Seuls les administrateurs potentiels peuvent accéder à la console d'hébergement")
+// The first super administrator.
 QL_RESOURCESTRING(ServiceUtilisateur_RS_UtilisateurNomPrenomExistant_SS, u"Un utilisateur %s %s existe déjà !")
 
 class TXiUtilisateur;
