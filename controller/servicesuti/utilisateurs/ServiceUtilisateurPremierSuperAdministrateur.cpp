@@ -93,8 +93,7 @@ void TServiceUtilisateur::CreerPremierSuperAdministrateur(const String& ANom, co
   Operation(autorise, {.Transaction = true}, [&] {
     TXiUtilisateur& utilisateurs = Utilisateurs();
     if (utilisateurs.CompterSuperAdministrateursValides(0) > 0) throw Exception(u"Contexte inattendu");
-    if (utilisateurs.ChercherNumeroParLogin(ALogin) != 0)
-      throw Exception(Format(ServiceUtilisateur_RS_IdentifiantDejaUtilise_S, ALogin.GetValeur()));
+    VerifierLoginDisponible(ALogin, 0);
     if (utilisateurs.ChercherNumeroParNomPrenom(ANom, APrenom) != 0)
       throw Exception(Format(ServiceUtilisateur_RS_UtilisateurNomPrenomExistant_SS, ANom, APrenom));
 
