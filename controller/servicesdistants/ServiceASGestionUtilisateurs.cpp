@@ -62,9 +62,9 @@ void TServiceASGestionUtilisateurs::CreerPremierSuperAdministrateur(const String
     throw;
   }
   if (FJournal)
-    FJournal->AjouterEvenement({String(kCategorieJournalGestionUtilisateurs)}, kStatutJournalInformation,
-                               Format(ServiceASGestionUtilisateurs_RS_CreationPremierSuperAdministrateur_SS, ANom,
-                                      APrenom));
+    FJournal->AjouterEvenement(
+        {String(kCategorieJournalGestionUtilisateurs)}, kStatutJournalInformation,
+        Format(ServiceASGestionUtilisateurs_RS_CreationPremierSuperAdministrateur_SS, ANom, APrenom));
 }
 
 }  // namespace ql

@@ -28,11 +28,9 @@ QL_RESOURCESTRING(ServiceASGestionUtilisateurs_RS_CreationPremierSuperAdministra
                   u"Création du premier superadministrateur : %s %s")
 QL_RESOURCESTRING(ServiceASGestionUtilisateurs_RS_EchecCreationPremierSuperAdministrateur_S,
                   u"Echec lors de la création du premier superadministrateur (%s)")
-QL_RESOURCESTRING(ServiceASGestionUtilisateurs_RS_BaseUtilisateursAbsente,
-                  u"Aucune base utilisateurs n'est ouverte.")
+QL_RESOURCESTRING(ServiceASGestionUtilisateurs_RS_BaseUtilisateursAbsente, u"Aucune base utilisateurs n'est ouverte.")
 
-class TServiceASGestionUtilisateurs
-    : public TImplemente<TServiceInvocableAvecSession, IServiceASGestionUtilisateurs> {
+class TServiceASGestionUtilisateurs : public TImplemente<TServiceInvocableAvecSession, IServiceASGestionUtilisateurs> {
   QL_CLASSE(TServiceASGestionUtilisateurs, TServiceInvocableAvecSession)
 
  public:

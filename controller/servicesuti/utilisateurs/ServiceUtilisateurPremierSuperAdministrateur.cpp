@@ -19,7 +19,7 @@ namespace {
 // FU_AdministrateurReseau, FU_AdminBasePotentiel and FU_SuperAdministrateur
 // (the byte 71).
 const TypeFonctionsUtilisateur kFonctionsPremierSuperAdministrateur{FU_UtilisateurBase, FU_AdministrateurReseau,
-                                                                     FU_AdminBasePotentiel, FU_SuperAdministrateur};
+                                                                    FU_AdminBasePotentiel, FU_SuperAdministrateur};
 
 // Bit 0 of the user base's second options byte: a single administrators'
 // group, which every super administrator joins.
@@ -32,8 +32,7 @@ constexpr uint8_t kOptionBaseUTIGroupeAdministrationUnique = 0x01;
 // steps succeeded or not.
 class TDroitsPretesPremierSuperAdministrateur {
  public:
-  explicit TDroitsPretesPremierSuperAdministrateur(IPtr<ISessionUtilisateur> ASession)
-      : FSession(std::move(ASession)) {
+  explicit TDroitsPretesPremierSuperAdministrateur(IPtr<ISessionUtilisateur> ASession) : FSession(std::move(ASession)) {
     try {
       Preter(0, IDroitAdministrationUtilisateurs::IID, Creer<TDroitAdministrationUtilisateurs>());
       Preter(1, IDroitGestionServeur::IID, Creer<TDroitGestionServeurApplication>());

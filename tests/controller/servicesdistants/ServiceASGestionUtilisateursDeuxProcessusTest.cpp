@@ -54,8 +54,7 @@ struct TExtremiteGestionUtilisateurs : test::TExtremiteInterlocuteur {
   TExtremiteGestionUtilisateurs(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
       : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
                                 kCleCanalGestionUtilisateurs) {}
-  TExtremiteGestionUtilisateurs(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles,
-                                uint32_t ATypeClient)
+  TExtremiteGestionUtilisateurs(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles, uint32_t ATypeClient)
       : TExtremiteInterlocuteur(
             Creer<TConnecteurPointDAttache>(
                 std::move(APoint), test::AttenteProcessusInterlocuteurs(),
@@ -143,8 +142,9 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
       politique.OptionsGenerationMotDePasse = {OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre};
       static_cast<void>(baseUTI.GetTable<TXiPolitiqueSecurite>()->CreerArticle(politique));
       TXiUtilisateur& utilisateurs = *baseUTI.GetTable<TXiUtilisateur>();
-      identUtilisateur = utilisateurs.GetArticle(utilisateurs.CreerArticle(
-          TBaseUtilisateursDeTest::UtilisateurNomme(u"lambda", {FU_UtilisateurBase}))).Ident;
+      const uint32_t lambda =
+          utilisateurs.CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"lambda", {FU_UtilisateurBase}));
+      identUtilisateur = utilisateurs.GetArticle(lambda).Ident;
       transaction->Commit();
     }
     const IPtr<IGestionBaseUtilisateurs> gestionBase = Creer<TGestionBaseUtilisateursDeTest>(&baseUTI);
@@ -158,8 +158,9 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
     ASSERT_TRUE(premiere->ConnaitExtension(IDroitAdministrationServeur::IID));
     ASSERT_FALSE(utilisateur->ConnaitExtension(IDroitAdministrationServeur::IID));
     static_cast<void>(CreerService<TServiceASGestionUtilisateurs>(
-        serveur.Interlocuteur->GetServices(), IPtr<IAccesseurLectureSessionCourante>(sessions->GetAccesseurSessionCourante()),
-        gestionBase, IPtr<IAdminJournalEvenement>(journal)));
+        serveur.Interlocuteur->GetServices(),
+        IPtr<IAccesseurLectureSessionCourante>(sessions->GetAccesseurSessionCourante()), gestionBase,
+        IPtr<IAdminJournalEvenement>(journal)));
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
     serveur.Interlocuteur->ActiverConnecteur(true);
     test::SignalerAuParent(platform::AdresseEnTexte(point->AdresseEcoute()));
@@ -269,8 +270,7 @@ std::pair<String, bool> RefusRecu(F&& AAppel) {
 
 TEST(ServiceASGestionUtilisateursDeuxProcessus, TheConsolesFirstConnectionCreatesTheFirstSuperAdministratorOnce) {
   TServicesApplication::Finaliser();
-  const auto serveur =
-      test::LancerRoleEnfant("ServiceASGestionUtilisateursDeuxProcessusRole.DISABLED_RoleServeur");
+  const auto serveur = test::LancerRoleEnfant("ServiceASGestionUtilisateursDeuxProcessusRole.DISABLED_RoleServeur");
   const std::optional<std::string> adresse = test::LigneRoleEnfant(*serveur);
   const std::optional<std::string> id = test::LigneRoleEnfant(*serveur);
   const std::optional<std::string> premiere = test::LigneRoleEnfant(*serveur);
@@ -308,8 +308,8 @@ TEST(ServiceASGestionUtilisateursDeuxProcessus, TheConsolesFirstConnectionCreate
               }),
               std::make_pair(String(u"Contexte inattendu"), false));
   }
-  EXPECT_EQ(test::LigneRoleEnfant(*serveur), "journal HIST,2 Echec lors de la création du premier "
-                                             "superadministrateur (Droits insuffisants)");
+  EXPECT_EQ(test::LigneRoleEnfant(*serveur),
+            "journal HIST,2 Echec lors de la création du premier superadministrateur (Droits insuffisants)");
   EXPECT_EQ(test::LigneRoleEnfant(*serveur), "journal HIST,0 Création du premier superadministrateur : Martin Claire");
   EXPECT_EQ(test::LigneRoleEnfant(*serveur),
             "journal HIST,2 Echec lors de la création du premier superadministrateur (Contexte inattendu)");

@@ -1,13 +1,12 @@
 // The console's user-management service in the process: its contract as an
 // administration client receives it, and its answer while no user base is
 // open.
-#include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
-
 #include <gtest/gtest.h>
 
 #include "comm/interlocuteurs/ImplServiceGestionProxies.h"
 #include "comm/interlocuteurs/InvocateursInterlocuteur.h"
 #include "comm/notifications/DeclProxyNotificationAuto.h"
+#include "controller/servicesdistants/ServiceASGestionUtilisateurs.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/JournalOperationsDeTest.h"

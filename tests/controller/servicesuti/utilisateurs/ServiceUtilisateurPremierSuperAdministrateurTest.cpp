@@ -53,7 +53,8 @@ struct TBancPremierSuperAdministrateur {
     return session;
   }
 
-  void CreerPremier(StringView ANom, StringView APrenom, StringView ALogin, StringView AMotDePasse = kMotDePassePremierSA) {
+  void CreerPremier(StringView ANom, StringView APrenom, StringView ALogin,
+                    StringView AMotDePasse = kMotDePassePremierSA) {
     Banc.Service->CreerPremierSuperAdministrateur(String(ANom), String(APrenom), TypeLoginOffusque(ALogin),
                                                   TypeMotDePasseOffusque(AMotDePasse));
   }
@@ -141,9 +142,9 @@ TEST(ServiceUtilisateurPremierSuperAdministrateur, OnlyAnActiveSuperAdministrato
     bool Desactive;
     bool Refuse;
   };
-  for (const TCas& c : {TCas{"active with a password", true, false, true},
-                        TCas{"deactivated with a password", true, true, false},
-                        TCas{"active without a password", false, false, false}}) {
+  for (const TCas& c :
+       {TCas{"active with a password", true, false, true}, TCas{"deactivated with a password", true, true, false},
+        TCas{"active without a password", false, false, false}}) {
     SCOPED_TRACE(c.Nom);
     TBancPremierSuperAdministrateur banc;
     const uint32_t ancien = banc.SuperAdministrateurExistant(c.AvecMotDePasse, c.Desactive);
