@@ -64,7 +64,8 @@ struct TComptes {
   void SessionDe(uint32_t AUtilisateur) {
     TCreationSessionUtilisateur creation;
     creation.Genre = gsClientExecutable;
-    creation.Qui = std::make_unique<TQuiAdminServeurUTI>(Gestion, static_cast<int32_t>(Utilisateurs().GetIdent(AUtilisateur)));
+    creation.Qui =
+        std::make_unique<TQuiAdminServeurUTI>(Gestion, static_cast<int32_t>(Utilisateurs().GetIdent(AUtilisateur)));
     const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer(std::move(creation));
     Creer<TRemplisseurSessionAdministratifASUTIKX>(Gestion)->RemplirSession(session);
     Banc.Accesseur->Session = session;
@@ -208,7 +209,8 @@ TEST(ServiceUtilisateurComptes, EachRuleRaisesItsMessageFromTheSmallestFixture) 
 TEST(ServiceUtilisateurComptes, EveryOperationNeedsTheRightToAdministerUsers) {
   TComptes comptes;
   const uint32_t dupont = comptes.Utilisateur(u"Dupont", {FU_UtilisateurBase});
-  comptes.Banc.OuvrirSession({.AdministrationUtilisateurs = false});
+  comptes.Banc.OuvrirSession(
+      {.AdministrationUtilisateurs = false, .GestionSecurite = nullptr, .GestionServeur = true});
   TServiceUtilisateur& s = comptes.Service();
   uint32_t cree = 0;
   const uint32_t numeros[] = {dupont};
@@ -264,7 +266,9 @@ TEST(ServiceUtilisateurComptes, CreerRefusesALoginAnotherUserHoldsWhateverItsCas
   uint32_t cree = 0;
   for (const char16_t* login : {u"Dupont", u"dupont", u"Dupônt"}) {
     SCOPED_TRACE(StringVersUtf8(login));
-    EXPECT_EQ(MessageLeve([&] { comptes.Service().Creer(u"", u"Autre", u"", Login(login), {FU_UtilisateurBase}, cree); }),
+    EXPECT_EQ(MessageLeve([&] {
+                comptes.Service().Creer(u"", u"Autre", u"", Login(login), {FU_UtilisateurBase}, cree);
+              }),
               u"L'identifiant " + String(login) + u" est déjà utilisé par un autre utilisateur.");
   }
   // Through the creation with an assignment too.
@@ -361,7 +365,9 @@ TEST(ServiceUtilisateurComptes, TheHistoricalUserCountsOnlyAsAnAdministratorOfTh
   EXPECT_EQ(comptes.Fonctions(spr), kSuperAdministrateur);
   // Always in an administration group.
   static_cast<void>(comptes.Utilisateur(u"Chef", kSuperAdministrateur));
-  EXPECT_EQ(MessageLeve([&] { comptes.Service().RetirerFonctions(spr, {FU_SuperAdministrateur, FU_AdminBasePotentiel}); }),
+  EXPECT_EQ(MessageLeve([&] {
+              comptes.Service().RetirerFonctions(spr, {FU_SuperAdministrateur, FU_AdminBasePotentiel});
+            }),
             u"Cet utilisateur est administrateur de base");
 }
 
@@ -517,7 +523,8 @@ struct TUtilisateurCascade {
     information.NumeroCompteExpediteur = Base.GetTable<TXiCompteExpediteur>()->CreerArticle(compte);
     information.NumeroServeurDonnees = Base.GetTable<TXiServeurDonnees>()->GetNumerosArticles().front();
     Information = Base.GetTable<TXiInformationsExpediteur>()->CreerArticle(information);
-    const uint32_t notification = Base.GetTable<TXiNotificationApplicative>()->CreerArticle(TypeNotificationApplicativeCP{});
+    const uint32_t notification =
+        Base.GetTable<TXiNotificationApplicative>()->CreerArticle(TypeNotificationApplicativeCP{});
     Cible = Base.GetTable<TXiCibleNotificationApplicative>()->CreerArticle(
         TypeCibleNotificationApplicative{0, notification, Utilisateur, false});
     // Another notification whose context is the user.
