@@ -35,6 +35,8 @@ QL_RESOURCESTRING(ServiceUtilisateur_RS_IdentifiantDejaUtilise_S,
                   u"L'identifiant %s est déjà utilisé par un autre utilisateur.")
 QL_RESOURCESTRING(ServiceUtilisateur_RS_ConsoleHebergementReservee,
                   u"Seuls les administrateurs potentiels peuvent accéder à la console d'hébergement")
+// The first super administrator.
+QL_RESOURCESTRING(ServiceUtilisateur_RS_UtilisateurNomPrenomExistant_SS, u"Un utilisateur %s %s existe déjà !")
 
 class TXiUtilisateur;
 
