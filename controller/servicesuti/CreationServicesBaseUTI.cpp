@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "controller/servicesuti/expediteurs/ServiceCompteExpediteur.h"
+#include "controller/servicesuti/expediteurs/ServiceInformationsExpediteur.h"
 #include "controller/servicesuti/groupes/ServiceAffectationUtilisateur.h"
 #include "controller/servicesuti/groupes/ServiceGroupeUtilisateurs.h"
 #include "controller/servicesuti/groupes/ServiceModeleAffectationUtilisateur.h"
@@ -25,8 +27,8 @@ void CreerServiceCreationUTI(const TypeContexteCreationServicesUTI& AContexte) {
 
 constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceAffectationUtilisateur", &CreerServiceCreationUTI<TServiceAffectationUtilisateur>},
-    {u"TServiceCompteExpediteur"},
-    {u"TServiceCompteExpediteurAsync"},
+    {u"TServiceCompteExpediteur", &CreerServiceCreationUTI<TServiceCompteExpediteur>},
+    {u"TServiceCompteExpediteurAsync", &CreerServiceCreationUTI<TServiceCompteExpediteurAsync>},
     {u"TServiceEtatServeurDonnees"},
     {u"TServiceEtatServeurSecondaire"},
     {u"TServiceFamilleBU"},
@@ -34,8 +36,8 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceGroupeUtilisateurs", &CreerServiceCreationUTI<TServiceGroupeUtilisateurs>},
     {u"TServiceIdSourceIdentifiant", &CreerServiceCreationUTI<TServiceIdSourceIdentifiant>},
     {u"TServiceImportBaseUtilisateurs"},
-    {u"TServiceInformationsExpediteur"},
-    {u"TServiceInformationsExpediteurAsync"},
+    {u"TServiceInformationsExpediteur", &CreerServiceCreationUTI<TServiceInformationsExpediteur>},
+    {u"TServiceInformationsExpediteurAsync", &CreerServiceCreationUTI<TServiceInformationsExpediteurAsync>},
     {u"TServiceLicenceServeur"},
     {u"TServiceModeleAffectationUtilisateur", &CreerServiceCreationUTI<TServiceModeleAffectationUtilisateur>},
     {u"TServiceModeleServeurDonnees"},

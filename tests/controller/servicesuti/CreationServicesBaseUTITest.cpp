@@ -25,8 +25,12 @@ struct TServiceConstruit {
 };
 const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceAffectationUtilisateur", IServiceAffectationUtilisateur::IID},
+    {"TServiceCompteExpediteur", IServiceCompteExpediteur::IID},
+    {"TServiceCompteExpediteurAsync", IServiceCompteExpediteurAsync::IID},
     {"TServiceGroupeUtilisateurs", IServiceGroupeUtilisateurs::IID},
     {"TServiceIdSourceIdentifiant", IServiceIdSourceIdentifiant::IID},
+    {"TServiceInformationsExpediteur", IServiceInformationsExpediteur::IID},
+    {"TServiceInformationsExpediteurAsync", IServiceInformationsExpediteurAsync::IID},
     {"TServiceModeleAffectationUtilisateur", IServiceModeleAffectationUtilisateur::IID},
     {"TServiceNotificationApplicative", IServiceNotificationApplicative::IID},
     {"TServiceNotificationApplicativeAsync", IServiceNotificationApplicativeAsync::IID},

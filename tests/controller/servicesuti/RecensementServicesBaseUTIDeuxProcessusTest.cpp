@@ -195,10 +195,20 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
     services.push_back(TGUID::DepuisTexte(Utf8VersString(ligne->substr(8))));
   }
   // The base's services as the table creates them, each under its interface.
-  EXPECT_EQ(services, (std::vector<TGUID>{IServiceAffectationUtilisateur::IID, IServiceGroupeUtilisateurs::IID,
-                                          IServiceIdSourceIdentifiant::IID, IServiceModeleAffectationUtilisateur::IID, IServiceNotificationApplicative::IID,
-                                          IServiceNotificationApplicativeAsync::IID,
-                                          IServicePolitiqueSecurite::IID, IServiceUtilisateur::IID}));
+  EXPECT_EQ(services, (std::vector<TGUID>{
+                          IServiceAffectationUtilisateur::IID,
+                          IServiceCompteExpediteur::IID,
+                          IServiceCompteExpediteurAsync::IID,
+                          IServiceGroupeUtilisateurs::IID,
+                          IServiceIdSourceIdentifiant::IID,
+                          IServiceInformationsExpediteur::IID,
+                          IServiceInformationsExpediteurAsync::IID,
+                          IServiceModeleAffectationUtilisateur::IID,
+                          IServiceNotificationApplicative::IID,
+                          IServiceNotificationApplicativeAsync::IID,
+                          IServicePolitiqueSecurite::IID,
+                          IServiceUtilisateur::IID,
+                      }));
   {
     TClientRecensementUTI client(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
                                  TGUID::DepuisTexte(Utf8VersString(*session)));
