@@ -3,7 +3,10 @@
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/RelationFamilleBU.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/servicesuti/groupes/ServiceGroupeUtilisateurs.h"
 #include "data/resultats/SerialisateursNumerosArticles.h"
+#include "framework/base/Exception.h"
+#include "framework/base/Format.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
@@ -17,6 +20,12 @@ TXiRelationFamilleBU& TServiceRelationFamilleBU::Relations() const {
 void TServiceRelationFamilleBU::Creer(TypeGenreFamilleBU AGenreElement, uint32_t ANumeroElement,
                                       uint32_t ANumeroSousFamille, uint32_t& ANumeroCree) {
   Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {.Besoins = {GOSBP_RelationFamille}}, [&] {
+    // A kind from the caller may lie past the enumeration: it would name no
+    // table, and the relation would be stored designating nothing.
+    const TTypeInfo* genres = TypeInfo<TypeGenreFamilleBU>();
+    if (static_cast<int64_t>(AGenreElement) > genres->MaxValue)
+      throw Exception(Format(ServiceGroupeUtilisateurs_RS_ValeurHorsEnumeration_DS,
+                             static_cast<int32_t>(AGenreElement), Latin1VersString(genres->Name)));
     TypeRelationFamilleBU relation = Relations().NouveauContenu();
     relation.GenreElement = AGenreElement;
     relation.NumeroElement = ANumeroElement;
@@ -52,7 +61,7 @@ void TServiceRelationFamilleBU::DeclarerProxies() {
   TInfoMethodeServiceInvocable* creer = description->MethodeParNom(u"Creer");
   creer->DeclarerSerialisateurParametre(
       u"ANumeroElement",
-      Creer<TSerialisateurNumeroEtGenreArticle>(base.GetAssocGenres().GetTables(TypeInfo<TypeGenreFamilleBU>())));
+      ql::Creer<TSerialisateurNumeroEtGenreArticle>(base.GetAssocGenres().GetTables(TypeInfo<TypeGenreFamilleBU>())));
   creer->CouplerParametres(u"ANumeroElement", u"AGenreElement");
   DeclarerServiceUTI(description, {{u"ANumeroSousFamille", base.GetTable<TXiSousFamilleBU>()},
                                    {u"ANumeroCree", relations},

@@ -32,7 +32,8 @@ TGUID ServicesFamilleSousFamilleBUGUID(const TGUID& AGUID, F&& APris) {
   return guid;
 }
 
-[[noreturn]] void ServicesFamilleSousFamilleBULeverModificationImpossible() {
+// Raises the refusal of a change of kinds.
+void ServicesFamilleSousFamilleBULeverModificationImpossible() {
   const IPtr<IResultat> resultat = Creer<TResultatBaseModificationElementImpossible>();
   resultat->CreerException()->Lever();
 }

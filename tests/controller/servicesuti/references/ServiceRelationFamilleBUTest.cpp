@@ -9,6 +9,7 @@
 
 #include "data/resultats/SerialisateursNumerosArticles.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/controller/servicesuti/references/ReferencesDeTest.h"
 
 namespace ql::test_ServiceRelationFamilleBU {
@@ -45,6 +46,9 @@ TEST(ServiceRelationFamilleBU, ARelationTakesTheFamilyOfItsSubFamilyWhateverTheF
   EXPECT_THROW(banc.Relations->Creer(GFBU_Utilisateur, dupont, 4711, numero), EExceptionReferencementInvalide);
   EXPECT_THROW(banc.Relations->Creer(GFBU_GroupeUtilisateurs, dupont + profs + 10, sousFamille, numero),
                EExceptionReferencementInvalide);
+  // A kind past the enumeration, which would name no table, is refused.
+  EXPECT_EQ(MessageLeve([&] { banc.Relations->Creer(static_cast<TypeGenreFamilleBU>(7), dupont, sousFamille, numero); }),
+            u"Valeur 7 hors des valeurs de TypeGenreFamilleBU.");
   // The same placement twice is refused by the table's unique placement.
   EXPECT_THROW(banc.Relations->Creer(GFBU_Utilisateur, dupont, sousFamille, numero), EOperationImpossibleCS);
   EXPECT_EQ(banc.Table<TXiRelationFamilleBU>().GetNumerosArticles().size(), 2u);
@@ -55,7 +59,7 @@ TEST(ServiceRelationFamilleBU, ARelationTakesTheFamilyOfItsSubFamilyWhateverTheF
   EXPECT_EQ(banc.Annonces(), (std::vector<std::string>{kRelation, kRelation, kRelation}));
 }
 
-TEST(ServiceRelationFamilleBU, TheElementNumberTravelsInTheTableItsKindNames) {
+TEST(ServiceRelationFamilleBU, TheElementNumberIsDeclaredInTheTableItsKindNames) {
   TBancReferencesDeTest banc;
   const IPtr<IInfoServiceInvocable> description =
       dynamic_cast<TProxyGeneriqueServiceInvocable&>(*banc.Services->GetProxy(IServiceRelationFamilleBU::IID))
