@@ -1,6 +1,7 @@
 // The user group service on a user base with its database object, under a
-// session holding the application's rights, the sibling services it calls
-// replaced by recording stand-ins (ServicesGroupesDeTest.h).
+// session holding the application's rights, the family relation service
+// real and the other sibling services it calls replaced by recording
+// stand-ins, unless a test says otherwise (ServicesGroupesDeTest.h).
 #include "controller/servicesuti/groupes/ServiceGroupeUtilisateurs.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ namespace {
 using test::TBancGroupesDeTest;
 
 const std::string kAnnonceGroupes = "SurBesoinSynchroGroupeUtilisateurs";
+const std::string kAnnonceRelations = "SurBesoinSynchroRelationFamille";
 const TypeConnexionAutoriseeGenreClientMetier kConnexionsZTB{true, false};
 const TypeDroitsGenreClientMetier kDroits{0x0F, 0xF0, 0x81};
 
@@ -247,16 +249,18 @@ TEST(ServiceGroupeUtilisateurs, DeletingAGroupRemovesItsAssignmentsTemplatesAndR
   EXPECT_EQ(banc.Voisins.Journal,
             (std::vector<std::string>{"Affectations.Supprimer(" + T(profs.Affectations[0]) + ") T1",
                                       "Affectations.Supprimer(" + T(profs.Affectations[1]) + ") T1",
-                                      "Modeles.Supprimer(" + T(profs.Modele) + ") T1",
-                                      "Relations.SupprimerTableau([" + T(profs.Relation) + ";], #0) T1"}));
-  EXPECT_EQ(banc.Annonces(), AnnoncesGroupes(1));
+                                      "Modeles.Supprimer(" + T(profs.Modele) + ") T1"}));
+  EXPECT_EQ(banc.Annonces(), (std::vector<std::string>{kAnnonceRelations, kAnnonceGroupes}));
   EXPECT_FALSE(banc.Base->GetBaseTrans()->GetTransactionCourante());
 }
 
 TEST(ServiceGroupeUtilisateurs, ASiblingThatFailsUndoesTheWholeDeletion) {
   for (const char* echec : {"Affectations.Supprimer", "Modeles.Supprimer", "Relations.SupprimerTableau"}) {
     SCOPED_TRACE(echec);
-    TBancGroupesDeTest banc(0);
+    const std::string relations = "Relations.SupprimerTableau";
+    TBancGroupesDeTest banc(0, test::TVoisinsGroupesDeTest::Enregistreurs,
+                            echec == relations ? test::TRelationsGroupesDeTest::Enregistreur
+                                               : test::TRelationsGroupesDeTest::Reelles);
     banc.OuvrirSession(true);
     const TGroupePeuple profs = Peupler(banc, u"Profs");
     banc.Voisins.Echec = echec;
@@ -269,7 +273,8 @@ TEST(ServiceGroupeUtilisateurs, ASiblingThatFailsUndoesTheWholeDeletion) {
 TEST(ServiceGroupeUtilisateurs, WithTheRealAssignmentServicesTheDeletionIsOneTransactionToo) {
   for (const bool echec : {false, true}) {
     SCOPED_TRACE(echec);
-    TBancGroupesDeTest banc(0, test::TVoisinsGroupesDeTest::Reels);
+    TBancGroupesDeTest banc(0, test::TVoisinsGroupesDeTest::Reels,
+                            echec ? test::TRelationsGroupesDeTest::Enregistreur : test::TRelationsGroupesDeTest::Reelles);
     banc.OuvrirSession(true);
     const TGroupePeuple profs = Peupler(banc, u"Profs");
     const TGroupePeuple autre = Peupler(banc, u"Autre");
@@ -283,11 +288,15 @@ TEST(ServiceGroupeUtilisateurs, WithTheRealAssignmentServicesTheDeletionIsOneTra
       EXPECT_FALSE(Existe(banc, profs));
       // The members' assignments are announced as users, after the commit.
       EXPECT_EQ(banc.Annonces(), (std::vector<std::string>{"SurBesoinSynchroUtilisateurs",
-                                                            "SurBesoinSynchroUtilisateurs", kAnnonceGroupes}));
+                                                            "SurBesoinSynchroUtilisateurs", kAnnonceRelations,
+                                                            kAnnonceGroupes}));
     }
     EXPECT_TRUE(Existe(banc, autre));
-    EXPECT_EQ(banc.Voisins.Journal,
-              std::vector<std::string>{"Relations.SupprimerTableau([" + std::to_string(profs.Relation) + ";], #0) T1"});
+    if (echec)
+      EXPECT_EQ(banc.Voisins.Journal, std::vector<std::string>{"Relations.SupprimerTableau([" +
+                                                               std::to_string(profs.Relation) + ";], #0) T1"});
+    else
+      EXPECT_TRUE(banc.Voisins.Journal.empty());
   }
 }
 
@@ -327,7 +336,7 @@ TEST(ServiceGroupeUtilisateurs, DeletingAnArrayGoesOnPastTheLastAdministrationGr
       EXPECT_FALSE(Existe(banc, profs));
       EXPECT_FALSE(banc.Groupes().ArticleExiste(vie));
       EXPECT_TRUE(banc.Groupes().ArticleExiste(admin));
-      EXPECT_EQ(banc.Annonces(), AnnoncesGroupes(2));
+      EXPECT_EQ(banc.Annonces(), (std::vector<std::string>{kAnnonceRelations, kAnnonceGroupes, kAnnonceGroupes}));
     } else {
       EXPECT_EQ(MessageLeve([&] { static_cast<void>(banc.Service->SupprimerTableau(groupes, option)); }),
                 u"Impossible de supprimer le dernier groupe utilisateur de type Administration");

@@ -7,7 +7,9 @@
 // transaction that was open (none: 0, else 1 for the first one seen, 2 for
 // the next...), then deletes the records as the real service would; the one
 // operation named in Echec ("Modeles.Supprimer") raises instead. The real
-// assignment and template services may take the stand-ins' place.
+// assignment and template services may take the stand-ins' place; the
+// family relations are the real service unless a test asks for the
+// stand-in.
 //
 //   TBancGroupesDeTest banc(0);
 //   banc.OuvrirSession(true);
@@ -33,6 +35,7 @@
 #include "controller/servicesuti/groupes/ServiceAffectationUtilisateur.h"
 #include "controller/servicesuti/groupes/ServiceGroupeUtilisateurs.h"
 #include "controller/servicesuti/groupes/ServiceModeleAffectationUtilisateur.h"
+#include "controller/servicesuti/references/ServiceRelationFamilleBU.h"
 #include "data/netbase/NetBase.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -138,13 +141,16 @@ class TAbonneBesoinsGroupesDeTest : public TImplemente<TObjetInterfacable, INoti
 };
 
 // The assignment and template services the bench registers: the recording
-// stand-ins, the real services, or none. The family relations are always a
-// stand-in.
+// stand-ins, the real services, or none.
 enum class TVoisinsGroupesDeTest { Enregistreurs, Reels, Aucun };
+// The family relation service the bench registers: the real one, or the
+// recording stand-in (for a test that makes it fail).
+enum class TRelationsGroupesDeTest { Reelles, Enregistreur };
 
 struct TBancGroupesDeTest {
   // AOptions2: the base's option byte (bit 0: a single administration group).
-  explicit TBancGroupesDeTest(uint8_t AOptions2, TVoisinsGroupesDeTest AVoisins = TVoisinsGroupesDeTest::Enregistreurs)
+  explicit TBancGroupesDeTest(uint8_t AOptions2, TVoisinsGroupesDeTest AVoisins = TVoisinsGroupesDeTest::Enregistreurs,
+                              TRelationsGroupesDeTest ARelations = TRelationsGroupesDeTest::Reelles)
       : Instanciateur(Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, AOptions2)) {
     TBaseXi* base = nullptr;
     Instanciateur->InstancierBase(0, base, NetBase);
@@ -161,7 +167,10 @@ struct TBancGroupesDeTest {
       static_cast<void>(CreerService<TServiceAffectationUtilisateur>(Services, Base, NetBase.Get()));
       static_cast<void>(CreerService<TServiceModeleAffectationUtilisateur>(Services, Base, NetBase.Get()));
     }
-    static_cast<void>(CreerService<TServiceRelationsGroupesDeTest>(Services, &Voisins));
+    if (ARelations == TRelationsGroupesDeTest::Enregistreur)
+      static_cast<void>(CreerService<TServiceRelationsGroupesDeTest>(Services, &Voisins));
+    else
+      static_cast<void>(CreerService<TServiceRelationFamilleBU>(Services, Base, NetBase.Get()));
     ServeurDonnees = Base->GetTable<TXiServeurDonnees>()->CreerArticle(
         TBaseUtilisateursDeTest::ServeurDonnees(u"SD", u"SD"));
     ModeleServeurDonnees = Base->GetTable<TXiModeleServeurDonnees>()->CreerArticle(TypeModeleServeurDonnees{0, u"M"});
