@@ -10,6 +10,10 @@
 #include "controller/servicesuti/groupes/ServiceModeleAffectationUtilisateur.h"
 #include "controller/servicesuti/notifications/ServiceNotificationApplicative.h"
 #include "controller/servicesuti/notifications/ServiceNotificationApplicativeAsync.h"
+#include "controller/servicesuti/references/ServicePaysBU.h"
+#include "controller/servicesuti/references/ServiceRelationFamilleBU.h"
+#include "controller/servicesuti/references/ServicesFamilleSousFamilleBU.h"
+#include "controller/servicesuti/references/ServicesRegionVilleBU.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
@@ -31,7 +35,7 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceCompteExpediteurAsync", &CreerServiceCreationUTI<TServiceCompteExpediteurAsync>},
     {u"TServiceEtatServeurDonnees"},
     {u"TServiceEtatServeurSecondaire"},
-    {u"TServiceFamilleBU"},
+    {u"TServiceFamilleBU", &CreerServiceCreationUTI<TServiceFamilleBU>},
     {u"TServiceGestionDoubleAuthentification"},
     {u"TServiceGroupeUtilisateurs", &CreerServiceCreationUTI<TServiceGroupeUtilisateurs>},
     {u"TServiceIdSourceIdentifiant", &CreerServiceCreationUTI<TServiceIdSourceIdentifiant>},
@@ -43,20 +47,20 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceModeleServeurDonnees"},
     {u"TServiceNotificationApplicative", &CreerServiceCreationUTI<TServiceNotificationApplicative>},
     {u"TServiceNotificationApplicativeAsync", &CreerServiceCreationUTI<TServiceNotificationApplicativeAsync>},
-    {u"TServicePaysBU"},
+    {u"TServicePaysBU", &CreerServiceCreationUTI<TServicePaysBU>},
     {u"TServicePolitiqueSecurite", &CreerServiceCreationUTI<TServicePolitiqueSecurite>},
-    {u"TServiceRegionBU"},
-    {u"TServiceRelationFamilleBU"},
+    {u"TServiceRegionBU", &CreerServiceCreationUTI<TServiceRegionBU>},
+    {u"TServiceRelationFamilleBU", &CreerServiceCreationUTI<TServiceRelationFamilleBU>},
     {u"TServiceSecurisationCompteBU"},
     {u"TServiceServeurDonnees"},
     {u"TServiceServeurDonneesAsync"},
     {u"TServiceServeurSecondaire"},
-    {u"TServiceSousFamilleBU"},
+    {u"TServiceSousFamilleBU", &CreerServiceCreationUTI<TServiceSousFamilleBU>},
     {u"TServiceUtilisateur", &CreerServiceCreationUTI<TServiceUtilisateur>},
     {u"TServiceUtilisateurAsync"},
     {u"TServiceUtilisateurServeurDonnees"},
     {u"TServiceUtilisateurServeurDonneesAsync"},
-    {u"TServiceVilleBU"},
+    {u"TServiceVilleBU", &CreerServiceCreationUTI<TServiceVilleBU>},
 }};
 
 }  // namespace

@@ -88,8 +88,10 @@ IPtr<ISerialisateurParametre> TSerialisateurArticle::GetSerialisateurValeurs() {
   return FRecord;
 }
 
+// A service's description is written outside any base (the answer that
+// hands a peer its proxies): the table names itself.
 void TSerialisateurArticle::SerialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation) {
-  AFormateur.EcrireString(NetXi(AFormateur).GetNom());
+  AFormateur.EcrireString(FTable != nullptr ? NomTableXiDansFichier(FTable) : NetXi(AFormateur).GetNom());
 }
 
 void TSerialisateurArticle::DeserialiserTout(IFormatter& AFormateur, TypeClasseFormatSerialisation) {

@@ -27,6 +27,7 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceAffectationUtilisateur", IServiceAffectationUtilisateur::IID},
     {"TServiceCompteExpediteur", IServiceCompteExpediteur::IID},
     {"TServiceCompteExpediteurAsync", IServiceCompteExpediteurAsync::IID},
+    {"TServiceFamilleBU", IServiceFamilleBU::IID},
     {"TServiceGroupeUtilisateurs", IServiceGroupeUtilisateurs::IID},
     {"TServiceIdSourceIdentifiant", IServiceIdSourceIdentifiant::IID},
     {"TServiceInformationsExpediteur", IServiceInformationsExpediteur::IID},
@@ -34,8 +35,13 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceModeleAffectationUtilisateur", IServiceModeleAffectationUtilisateur::IID},
     {"TServiceNotificationApplicative", IServiceNotificationApplicative::IID},
     {"TServiceNotificationApplicativeAsync", IServiceNotificationApplicativeAsync::IID},
+    {"TServicePaysBU", IServicePaysBU::IID},
     {"TServicePolitiqueSecurite", IServicePolitiqueSecurite::IID},
+    {"TServiceRegionBU", IServiceRegionBU::IID},
+    {"TServiceRelationFamilleBU", IServiceRelationFamilleBU::IID},
+    {"TServiceSousFamilleBU", IServiceSousFamilleBU::IID},
     {"TServiceUtilisateur", IServiceUtilisateur::IID},
+    {"TServiceVilleBU", IServiceVilleBU::IID},
 };
 
 std::vector<std::string> Classes(bool ASeulementConstruites) {

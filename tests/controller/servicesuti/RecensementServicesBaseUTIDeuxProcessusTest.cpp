@@ -199,6 +199,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServiceAffectationUtilisateur::IID,
                           IServiceCompteExpediteur::IID,
                           IServiceCompteExpediteurAsync::IID,
+                          IServiceFamilleBU::IID,
                           IServiceGroupeUtilisateurs::IID,
                           IServiceIdSourceIdentifiant::IID,
                           IServiceInformationsExpediteur::IID,
@@ -206,8 +207,13 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServiceModeleAffectationUtilisateur::IID,
                           IServiceNotificationApplicative::IID,
                           IServiceNotificationApplicativeAsync::IID,
+                          IServicePaysBU::IID,
                           IServicePolitiqueSecurite::IID,
+                          IServiceRegionBU::IID,
+                          IServiceRelationFamilleBU::IID,
+                          IServiceSousFamilleBU::IID,
                           IServiceUtilisateur::IID,
+                          IServiceVilleBU::IID,
                       }));
   {
     TClientRecensementUTI client(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
