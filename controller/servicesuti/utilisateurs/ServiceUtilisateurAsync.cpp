@@ -34,8 +34,7 @@ void TServiceUtilisateurAsync::AffecterMotDePasseInitial(uint32_t ANumeroUtilisa
                                                          const TypeMotDePasseOffusque& AMotDePasse,
                                                          uint32_t ANumeroServeurDonneesDuModifiant) {
   Operation(PeutAffecterMotDePasse(ANumeroUtilisateur, ANumeroServeurDonneesDuModifiant), {}, [&] {
-    ServiceUtilisateur()->AffecterMotDePasseInitial(ANumeroUtilisateur, AMotDePasse,
-                                                    ANumeroServeurDonneesDuModifiant);
+    ServiceUtilisateur()->AffecterMotDePasseInitial(ANumeroUtilisateur, AMotDePasse, ANumeroServeurDonneesDuModifiant);
   });
 }
 

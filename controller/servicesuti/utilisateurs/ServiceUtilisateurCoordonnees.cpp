@@ -137,13 +137,13 @@ IPtr<IResultat> TServiceUtilisateur::ModifierTableauCodePostal(std::span<const u
 IPtr<IResultat> TServiceUtilisateur::ModifierTableauVille(std::span<const uint32_t> ATableauUtilisateurs,
                                                           uint32_t ANumeroVille, TypeOptionOperationTableau) {
   return Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
-    return ExecuterOperationTableau(ATableauUtilisateurs, OOT_ContinuerSiErreur,
-                                    TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
-                                    [&](uint32_t ANumeroUtilisateur) {
-                                      ChangerUtilisateurCoordonnees(
-                                          Utilisateurs(), ANumeroUtilisateur,
-                                          [&](TypeUtilisateur& AUtilisateur) { AUtilisateur.NumeroVille = ANumeroVille; });
-                                    });
+    return ExecuterOperationTableau(
+        ATableauUtilisateurs, OOT_ContinuerSiErreur, TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
+        [&](uint32_t ANumeroUtilisateur) {
+          ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur, [&](TypeUtilisateur& AUtilisateur) {
+            AUtilisateur.NumeroVille = ANumeroVille;
+          });
+        });
   });
 }
 
@@ -153,8 +153,9 @@ IPtr<IResultat> TServiceUtilisateur::ModifierTableauRegion(std::span<const uint3
     return ExecuterOperationTableau(
         ATableauUtilisateurs, OOT_ContinuerSiErreur, TypeGenreResultatTableauPartiel::Modification, &Utilisateurs(),
         [&](uint32_t ANumeroUtilisateur) {
-          ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur,
-                                        [&](TypeUtilisateur& AUtilisateur) { AUtilisateur.NumeroRegion = ANumeroRegion; });
+          ChangerUtilisateurCoordonnees(Utilisateurs(), ANumeroUtilisateur, [&](TypeUtilisateur& AUtilisateur) {
+            AUtilisateur.NumeroRegion = ANumeroRegion;
+          });
         });
   });
 }
@@ -235,28 +236,26 @@ void TServiceUtilisateur::ModifierIdentifiantLDAP(uint32_t ANumeroUtilisateur, c
 
 void TServiceUtilisateur::ModifierIdentifiantCAS(uint32_t ANumeroUtilisateur, const String& AIdentifiant) {
   Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
-    ModifierIdentifiantSourceCoordonnees(*GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur, SI_Cas,
-                                         TypeLoginOffusque(AIdentifiant),
-                                         {ServiceUtilisateur_RS_IdentifiantCASDejaRenseigne,
-                                          ServiceUtilisateur_RS_IdentifiantCASDejaAffecte});
+    ModifierIdentifiantSourceCoordonnees(
+        *GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur, SI_Cas, TypeLoginOffusque(AIdentifiant),
+        {ServiceUtilisateur_RS_IdentifiantCASDejaRenseigne, ServiceUtilisateur_RS_IdentifiantCASDejaAffecte});
   });
 }
 
 void TServiceUtilisateur::ModifierIdentifiantADFS(uint32_t ANumeroUtilisateur, const String& AIdentifiant) {
   Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
-    ModifierIdentifiantSourceCoordonnees(*GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur,
-                                         SI_WsFed, TypeLoginOffusque(AIdentifiant),
-                                         {ServiceUtilisateur_RS_IdentifiantADFSDejaRenseigne,
-                                          ServiceUtilisateur_RS_IdentifiantADFSDejaAffecte});
+    ModifierIdentifiantSourceCoordonnees(
+        *GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur, SI_WsFed,
+        TypeLoginOffusque(AIdentifiant),
+        {ServiceUtilisateur_RS_IdentifiantADFSDejaRenseigne, ServiceUtilisateur_RS_IdentifiantADFSDejaAffecte});
   });
 }
 
 void TServiceUtilisateur::ModifierIdentifiantSAML(uint32_t ANumeroUtilisateur, const String& AIdentifiant) {
   Operation(PossedeDroit<IDroitAdministrationUtilisateurs>(), {}, [&] {
-    ModifierIdentifiantSourceCoordonnees(*GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur,
-                                         SI_Saml, TypeLoginOffusque(AIdentifiant),
-                                         {ServiceUtilisateur_RS_IdentifiantSAMLDejaRenseigne,
-                                          ServiceUtilisateur_RS_IdentifiantSAMLDejaAffecte});
+    ModifierIdentifiantSourceCoordonnees(
+        *GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>(), ANumeroUtilisateur, SI_Saml, TypeLoginOffusque(AIdentifiant),
+        {ServiceUtilisateur_RS_IdentifiantSAMLDejaRenseigne, ServiceUtilisateur_RS_IdentifiantSAMLDejaAffecte});
   });
 }
 

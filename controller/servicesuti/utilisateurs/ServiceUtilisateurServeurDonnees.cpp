@@ -55,9 +55,8 @@ void TServiceUtilisateurServeurDonneesAsync::DeclarerProxies() {
 }
 
 void TServiceUtilisateurServeurDonneesAsync::Supprimer(uint32_t ANumero) {
-  Operation(PossedeDroit<IDroitBEE>(), {}, [&] {
-    GetServiceBaseUTI<IServiceUtilisateurServeurDonnees>(*GetBaseUTI())->Supprimer(ANumero);
-  });
+  Operation(PossedeDroit<IDroitBEE>(), {},
+            [&] { GetServiceBaseUTI<IServiceUtilisateurServeurDonnees>(*GetBaseUTI())->Supprimer(ANumero); });
 }
 
 }  // namespace ql

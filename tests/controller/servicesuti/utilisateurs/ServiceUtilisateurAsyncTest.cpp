@@ -139,8 +139,7 @@ TEST_F(ServiceUtilisateurAsync, TheRealUserServiceChecksAgain) {
   EXPECT_NE(sources.ChercherNumero(dupont, SI_Cas), 0u);
   EXPECT_EQ(sources.ChercherNumero(martin, SI_Cas), 0u);
   twin->ModifierNumeroTelephonePortable(martin, u"06 12 34 56 78");
-  EXPECT_EQ(banc.Utilisateur(martin).TelephonePortable.GetNumero(banc.Base->GetFournisseurChiffreurs()),
-            u"0612345678");
+  EXPECT_EQ(banc.Utilisateur(martin).TelephonePortable.GetNumero(banc.Base->GetFournisseurChiffreurs()), u"0612345678");
 }
 
 TEST_F(ServiceUtilisateurAsync, TheTwinIsDeclaredAsynchronousWithUserAndDataServerNumbers) {

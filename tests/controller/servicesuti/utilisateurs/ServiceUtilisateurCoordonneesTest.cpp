@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -98,8 +99,7 @@ TEST_F(ServiceUtilisateurCoordonnees, IdentifierChangesRefuseWithTheMessagesOfTh
     const TCas cas[] = {
         {"another value while one is stored", [&] { Poser(Dupont, source.Source, u"jdupont"); }, u"jean.dupont",
          kMessages[i][0]},
-        {"a value another user holds", [&] { Poser(Martin, source.Source, u"jdupont"); }, u"jdupont",
-         kMessages[i][1]},
+        {"a value another user holds", [&] { Poser(Martin, source.Source, u"jdupont"); }, u"jdupont", kMessages[i][1]},
         {"a value another user holds, in other case and accents", [&] { Poser(Martin, source.Source, u"jdupont"); },
          u"JDûpont", kMessages[i][1]},
     };
@@ -169,7 +169,7 @@ TEST_F(ServiceUtilisateurCoordonnees, ClearingOverAnArrayGoesOnPastEveryFailureA
     Poser(Martin, source.Source, u"jmartin");
     Poser(Martin, SI_LDap, u"cn=martin");
     const uint32_t utilisateurs[] = {Dupont, kUtilisateurAbsent, Martin};
-    (*Banc.Service.*source.EffacerTableau)(utilisateurs);
+    (*Banc.Service.*source.EffacerTableau)(std::span<const uint32_t>(utilisateurs));
     EXPECT_EQ(Lignes(), (std::set<TypeLigneSourceCoord>{{Martin, SI_LDap, u"cn=martin"}}));
   }
 }
@@ -178,8 +178,8 @@ TEST_F(ServiceUtilisateurCoordonnees, ClearingOverAnArrayGoesOnPastEveryFailureA
 TEST_F(ServiceUtilisateurCoordonnees, AddressesAndEmailAreStoredAsGiven) {
   TServiceUtilisateur& service = *Banc.Service;
   const TypeChaineChiffree adresses[] = {Banc.Base->ChiffrerChaine(u"1 rue Haute"),
-                                         Banc.Base->ChiffrerChaine(u"Bât. B"),
-                                         Banc.Base->ChiffrerChaine(u"3e étage"), Banc.Base->ChiffrerChaine(u"")};
+                                         Banc.Base->ChiffrerChaine(u"Bât. B"), Banc.Base->ChiffrerChaine(u"3e étage"),
+                                         Banc.Base->ChiffrerChaine(u"")};
   const TypeChaineChiffreeSensible email = Banc.Base->ChiffrerChaineSensible(u"jean.dupont@exemple.fr");
   service.ModifierAdresse1(Dupont, adresses[0]);
   service.ModifierAdresse2(Dupont, adresses[1]);
@@ -241,13 +241,14 @@ TEST_F(ServiceUtilisateurCoordonnees, PlacesAreSetOrClearedForEachUserPastAFaili
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
     const uint32_t avecAbsent[] = {Dupont, kUtilisateurAbsent, Martin};
-    const IPtr<IResultat> echec = (*Banc.Service.*c.Modifier)(avecAbsent, c.Numero, OOT_AnnulerSiErreur);
+    const IPtr<IResultat> echec =
+        (*Banc.Service.*c.Modifier)(std::span<const uint32_t>(avecAbsent), c.Numero, OOT_AnnulerSiErreur);
     ASSERT_TRUE(echec);
     EXPECT_TRUE(echec->EstErreur());
     EXPECT_EQ(Banc.Utilisateur(Dupont).*c.Champ, c.Numero);
     EXPECT_EQ(Banc.Utilisateur(Martin).*c.Champ, c.Numero);
     const uint32_t martin[] = {Martin};
-    EXPECT_FALSE((*Banc.Service.*c.Modifier)(martin, 0, OOT_ContinuerSiErreurRetourSucces));
+    EXPECT_FALSE((*Banc.Service.*c.Modifier)(std::span<const uint32_t>(martin), 0, OOT_ContinuerSiErreurRetourSucces));
     EXPECT_EQ(Banc.Utilisateur(Martin).*c.Champ, 0u);
     EXPECT_EQ(Banc.Utilisateur(Dupont).*c.Champ, c.Numero);
   }
@@ -281,7 +282,9 @@ TEST_F(ServiceUtilisateurCoordonnees, EveryOperationNeedsTheRightToAdministerUse
   Poser(Dupont, SI_Cas, u"jdupont");
   const auto avant = CoordonneesDe(Banc.Utilisateur(Dupont));
   const std::set<TypeLigneSourceCoord> lignesAvant = Lignes();
-  Banc.OuvrirSession({.AdministrationUtilisateurs = false});
+  test::TDroitsSessionUtilisateursDeTest sansAdministration;
+  sansAdministration.AdministrationUtilisateurs = false;
+  Banc.OuvrirSession(sansAdministration);
   TServiceUtilisateur& s = *Banc.Service;
   const TypeChaineChiffree texte = Banc.Base->ChiffrerChaine(u"x");
   const uint32_t u = Dupont;

@@ -137,8 +137,7 @@ TEST_F(ServiceUtilisateurServeurDonnees, BothServicesNeedTheRightToUseTheSentMai
             u"Droits insuffisants");
   EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { Service->Supprimer(secretariat); }),
             u"Droits insuffisants");
-  EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { Async->Supprimer(secretariat); }),
-            u"Droits insuffisants");
+  EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { Async->Supprimer(secretariat); }), u"Droits insuffisants");
   EXPECT_EQ(Identites().GetNumerosArticles(), std::vector<uint32_t>{secretariat});
   EXPECT_TRUE(TableInformations().ArticleExiste(information));
   EXPECT_TRUE(Voisins.Journal.empty());
