@@ -53,6 +53,12 @@ std::vector<uint32_t> TXiRelationFamilleBU::GetRelationsDeSousFamille(uint32_t A
   return FIndexSousFamille->ChercherNumeros(&cle, 1);
 }
 
+std::vector<uint32_t> TXiRelationFamilleBU::GetRelationsElement(TypeGenreFamilleBU AGenre,
+                                                                uint32_t ANumeroElement) const {
+  const TypeRelationFamilleBU cle = CleRelationFamilleBU(AGenre, ANumeroElement, 0, 0);
+  return FIndexPlacement->ChercherNumeros(&cle, 2);
+}
+
 std::vector<uint32_t> TXiRelationFamilleBU::GetRelationsElementDansFamille(uint32_t ANumeroFamille,
                                                                            uint32_t ANumeroElement,
                                                                            TypeGenreFamilleBU AGenre) const {

@@ -59,6 +59,8 @@ class TXiRelationFamilleBU : public TXiRelationFamilleBU_Base {
   // Every placement into the family, users and profiles.
   std::vector<uint32_t> GetRelationsDeFamille(uint32_t ANumeroFamille) const;
   std::vector<uint32_t> GetRelationsDeSousFamille(uint32_t ANumeroSousFamille) const;
+  // Every placement of the element, by family then sub-family.
+  std::vector<uint32_t> GetRelationsElement(TypeGenreFamilleBU AGenre, uint32_t ANumeroElement) const;
   // The element's placements into the family, by sub-family number.
   std::vector<uint32_t> GetRelationsElementDansFamille(uint32_t ANumeroFamille, uint32_t ANumeroElement,
                                                        TypeGenreFamilleBU AGenre) const;

@@ -198,6 +198,13 @@ std::vector<uint32_t> TXiModeleAffectationUtilisateur_Base::GetNumerosDuModele(u
   return FIndexModeleUtilisateur->ChercherNumeros(&cle, 1);
 }
 
+std::vector<uint32_t> TXiModeleAffectationUtilisateur_Base::GetNumerosParUtilisateur(
+    uint32_t ANumeroUtilisateur) const {
+  TypeModeleAffectationUtilisateur cle;
+  cle.NumeroUtilisateur = ANumeroUtilisateur;
+  return FIndexUtilisateur->ChercherNumeros(&cle, 1);
+}
+
 std::vector<uint32_t> TXiModeleAffectationUtilisateur_Base::GetGroupesDuModele(uint32_t ANumeroModele) const {
   std::vector<uint32_t> groupes;
   for (const uint32_t numero : GetNumerosDuModele(ANumeroModele))

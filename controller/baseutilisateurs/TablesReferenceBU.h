@@ -260,6 +260,8 @@ class TXiModeleAffectationUtilisateur_Base : public TXiClientServeur<TypeModeleA
 
   // The model's records, by user number.
   std::vector<uint32_t> GetNumerosDuModele(uint32_t ANumeroModele) const;
+  // The user's records, in index order.
+  std::vector<uint32_t> GetNumerosParUtilisateur(uint32_t ANumeroUtilisateur) const;
   // The distinct profiles the model uses, ascending.
   std::vector<uint32_t> GetGroupesDuModele(uint32_t ANumeroModele) const;
   // The distinct users the model places into that profile, ascending.

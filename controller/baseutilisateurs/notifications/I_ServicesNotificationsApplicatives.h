@@ -29,7 +29,8 @@ struct IServiceNotificationApplicative : virtual IInterface {
   // Notification numbers.
   [[nodiscard]] virtual IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauNotifApp,
                                                          TypeOptionOperationTableau AOption) = 0;
-  // The notifications of that kind created before ADateTime.
+  // The notifications of that kind whose expiry date is strictly earlier
+  // than ADateTime.
   [[nodiscard]] virtual IPtr<IResultat> SupprimerNotifsDeGenreAvantDate(TypeGenreNotificationApplicative AGenreNotifApp,
                                                                         TDateTime ADateTime) = 0;
   // Target numbers.

@@ -26,7 +26,36 @@
 
 namespace ql {
 
+// Logins and passwords.
+QL_RESOURCESTRING(ServiceUtilisateur_RS_MotDePasseNonConforme,
+                  u"Ce mot de passe ne satisfait pas les contraintes de sécurité")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_LoginNonModifiable, u"Impossible de modifier le login de cet utilisateur")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_LoginVide, u"Un utilisateur ne peut pas avoir un login vide")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_IdentifiantDejaUtilise_S,
+                  u"L'identifiant %s est déjà utilisé par un autre utilisateur.")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_ConsoleHebergementReservee,
+                  u"Seuls les administrateurs potentiels peuvent accéder à la console d'hébergement")
+
 class TXiUtilisateur;
+
+// Accounts, functions, deactivation and deletion (with the two login
+// messages above).
+QL_RESOURCESTRING(ServiceUtilisateur_RS_AucuneFonction, u"Aucune fonction définie pour cet utilisateur")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_UtilisateurUniqueExistant,
+                  u"Un utilisateur de ce genre \"unique\" existe déjà")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_NomObligatoire, u"Un utilisateur doit avoir un nom")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_FonctionNonModifiable, u"Impossible de modifier la fonction de cet utilisateur")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_FonctionObligatoire, u"Un utilisateur doit avoir au moins une fonction")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_SuperAdministrateurHorsAdministration,
+                  u"L'utilisateur ne peut pas être superadministrateur car il est affecté à un groupe qui n'est pas "
+                  u"un groupe d'administration")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_ConserverSuperAdministrateur,
+                  u"Il est obligatoire de conserver un superadministrateur non désactivé.")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_AdministrateurDeBase, u"Cet utilisateur est administrateur de base")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_DesactivationPropreCompte,
+                  u"Il est impossible de gérer la désactivation de son propre compte.")
+QL_RESOURCESTRING(ServiceUtilisateur_RS_DesactivationDernierSuperAdministrateur,
+                  u"Il est impossible de désactiver le dernier superadministrateur.")
 
 class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServiceUtilisateur> {
   QL_CLASSE(TServiceUtilisateur, TServiceBaseUtilisateurs)
@@ -128,6 +157,20 @@ class TServiceUtilisateur : public TImplemente<TServiceBaseUtilisateurs, IServic
   // writes and signals.
   void AppliquerMotDePasse(uint32_t ANumeroUtilisateur, const TypeMotDePasseOffusque& AMotDePasse,
                            bool APersonnalise);
+
+  // ServiceUtilisateur.cpp: "L'identifiant %s est déjà utilisé par un autre
+  // utilisateur." when a user other than ANumeroExclu (0: none) holds ALogin
+  // as the login index compares them (case and accents ignored).
+  void VerifierLoginDisponible(const TypeLoginOffusque& ALogin, uint32_t ANumeroExclu) const;
+  // ServiceUtilisateur.cpp: granting or withdrawing FU_SuperAdministrateur,
+  // and deactivating or deleting a super administrator, are for a super
+  // administrator or the application's own session: "Droits insuffisants"
+  // otherwise.
+  void VerifierRoleSuperAdministrateur() const;
+  // ServiceUtilisateur.cpp: gives AUtilisateur, read from ANumeroUtilisateur,
+  // the functions AFonctions under the function rules, writes and signals.
+  void AppliquerFonctions(uint32_t ANumeroUtilisateur, TypeUtilisateur AUtilisateur,
+                          TypeFonctionsUtilisateur AFonctions);
 };
 
 }  // namespace ql

@@ -38,7 +38,7 @@ String NomType(const TTypeInfo* ATypeInfo) { return Latin1VersString(ATypeInfo->
 
 IPtr<ISerialisateurParametre> SerialisateurChamp(const TDeclarationChamp& AChamp,
                                                  const std::vector<const TTypeInfo*>& AEnglobants,
-    std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
+                                                 std::span<const TSerialisateurTypeSpecial> ASpeciaux, bool ABorner) {
   const TTypeInfo* type = AChamp.TypeInfo();
   if (type == nullptr) return Raw(static_cast<int32_t>(AChamp.Taille), AlignementPresume(AChamp.Taille));
   // A record holds a byte array as the vector itself, not as a counted block.
@@ -48,18 +48,20 @@ IPtr<ISerialisateurParametre> SerialisateurChamp(const TDeclarationChamp& AChamp
   // block.
   if (type->Kind == TTypeKind::tkDynArray && type->Redimensionner != nullptr && type->ElementType != nullptr) {
     IPtr<TSerialisateurParametreVecteur> vecteur = Creer<TSerialisateurParametreVecteur>(true);
-    vecteur->DefinirSerialisateurElements(CreerSerialisateurParametre(type->ElementType, AEnglobants, ASpeciaux));
+    vecteur->DefinirSerialisateurElements(
+        CreerSerialisateurParametre(type->ElementType, AEnglobants, ASpeciaux, ABorner));
     return vecteur;
   }
-  return CreerSerialisateurParametre(type, AEnglobants, ASpeciaux);
+  return CreerSerialisateurParametre(type, AEnglobants, ASpeciaux, ABorner);
 }
 
 IPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* ATypeInfo, const TDonneesArticle& AArticle,
                                                           const std::vector<const TTypeInfo*>& AEnglobants,
-    std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
+                                                          std::span<const TSerialisateurTypeSpecial> ASpeciaux,
+                                                          bool ABorner) {
   std::vector<IPtr<ISerialisateurParametre>> serialisateurs;
   for (const TDeclarationChamp& champ : AArticle.Champs)
-    serialisateurs.push_back(SerialisateurChamp(champ, AEnglobants, ASpeciaux));
+    serialisateurs.push_back(SerialisateurChamp(champ, AEnglobants, ASpeciaux, ABorner));
 
   // Two fields or more with the last one at offset 0: a variant record,
   // carried as its bytes.
@@ -91,12 +93,14 @@ IPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* AType
 
 IPtr<ISerialisateurParametre> SerialisateurTableauStatique(const TDonneesTableauStatique& ATableau,
                                                            const std::vector<const TTypeInfo*>& AEnglobants,
-    std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
+                                                           std::span<const TSerialisateurTypeSpecial> ASpeciaux,
+                                                           bool ABorner) {
   if (ATableau.TypeElement == nullptr)
     return Raw(static_cast<int32_t>(ATableau.Taille), AlignementPresume(ATableau.TailleElement));
   IPtr<TSerialisateurParametreTableauTailleFixe> tableau =
       Creer<TSerialisateurParametreTableauTailleFixe>(static_cast<int32_t>(ATableau.NombreElements));
-  tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATableau.TypeElement, AEnglobants, ASpeciaux));
+  tableau->DefinirSerialisateurElements(
+      CreerSerialisateurParametre(ATableau.TypeElement, AEnglobants, ASpeciaux, ABorner));
   if (tableau->Taille() != static_cast<int32_t>(ATableau.Taille))
     throw Exception(ChargerChaineRessource(CreerSerialisateurParametre_RS_TailleTableauFixe));
   return tableau;
@@ -104,13 +108,39 @@ IPtr<ISerialisateurParametre> SerialisateurTableauStatique(const TDonneesTableau
 
 IPtr<ISerialisateurParametre> SerialisateurTableauDynamique(const TTypeInfo* ATypeInfo,
                                                             const std::vector<const TTypeInfo*>& AEnglobants,
-    std::span<const TSerialisateurTypeSpecial> ASpeciaux) {
+                                                            std::span<const TSerialisateurTypeSpecial> ASpeciaux,
+                                                            bool ABorner) {
   if (ATypeInfo->ElementType == nullptr)
-    throw EArgumentException(
-        Format(CreerSerialisateurParametre_RS_TypeNonGere_S, NomType(ATypeInfo)));
+    throw EArgumentException(Format(CreerSerialisateurParametre_RS_TypeNonGere_S, NomType(ATypeInfo)));
   IPtr<TSerialisateurParametreTableauDynamique> tableau = Creer<TSerialisateurParametreTableauDynamique>(true);
-  tableau->DefinirSerialisateurElements(CreerSerialisateurParametre(ATypeInfo->ElementType, AEnglobants, ASpeciaux));
+  tableau->DefinirSerialisateurElements(
+      CreerSerialisateurParametre(ATypeInfo->ElementType, AEnglobants, ASpeciaux, ABorner));
   return tableau;
+}
+
+// Bounded, an enumeration's ordinals stop at its last value and a Boolean
+// is 0 or 1.
+IPtr<ISerialisateurParametre> SerialisateurEnumeration(const TTypeInfo* ATypeInfo, bool ABorner) {
+  const int32_t taille = TailleOrdType(ATypeInfo->OrdType);
+  IPtr<TSerialisateurParametreRaw> brut = Creer<TSerialisateurParametreRaw>(taille, taille);
+  if (!ABorner) return brut;
+  if (ATypeInfo == TypeInfo<bool>())
+    brut->DefinirBorne({.Genre = TBorneRaw::brBooleen});
+  else if (ATypeInfo->MinValue >= 0 && ATypeInfo->MaxValue >= ATypeInfo->MinValue)
+    brut->DefinirBorne({.Genre = TBorneRaw::brEnumeration, .OrdinalMax = static_cast<uint64_t>(ATypeInfo->MaxValue)});
+  return brut;
+}
+
+// Bounded, a set holds no member past its element type's last value.
+IPtr<ISerialisateurParametre> SerialisateurEnsemble(const TTypeInfo* ATypeInfo, bool ABorner) {
+  IPtr<TSerialisateurParametreRaw> brut = Creer<TSerialisateurParametreRaw>(ATypeInfo->TailleStockage, 1);
+  const TTypeInfo* element = ATypeInfo->ElementType;
+  if (ABorner && element != nullptr && element->MinValue >= 0 && element->MaxValue >= element->MinValue) {
+    const auto dernier = static_cast<uint32_t>(element->MaxValue % 8);
+    brut->DefinirBorne(
+        {.Genre = TBorneRaw::brEnsemble, .MasqueDernierOctet = static_cast<uint8_t>((1u << (dernier + 1)) - 1u)});
+  }
+  return brut;
 }
 
 IPtr<ISerialisateurParametre> SerialisateurFlottant(const TTypeInfo* ATypeInfo) {
@@ -128,9 +158,9 @@ IPtr<ISerialisateurParametre> SerialisateurFlottant(const TTypeInfo* ATypeInfo) 
 
 IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* ATypeInfo,
                                                           const std::vector<const TTypeInfo*>& ATypesEnglobants,
-                                                          std::span<const TSerialisateurTypeSpecial> ATypesSpeciaux) {
-  if (ATypeInfo == nullptr)
-    throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
+                                                          std::span<const TSerialisateurTypeSpecial> ATypesSpeciaux,
+                                                          bool ABornerValeurs) {
+  if (ATypeInfo == nullptr) throw EArgumentException(ChargerChaineRessource(TextesBibliotheque_RS_ArgumentNonValide));
   for (const TSerialisateurTypeSpecial& special : ATypesSpeciaux)
     if (special.Type == ATypeInfo) return special.Fabrique();
   if (std::find(ATypesEnglobants.begin(), ATypesEnglobants.end(), ATypeInfo) != ATypesEnglobants.end())
@@ -141,17 +171,18 @@ IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType
   switch (ATypeInfo->Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkChar:
-    case TTypeKind::tkWChar:
-    case TTypeKind::tkEnumeration: {
+    case TTypeKind::tkWChar: {
       const int32_t taille = TailleOrdType(ATypeInfo->OrdType);
       return Raw(taille, taille);
     }
+    case TTypeKind::tkEnumeration:
+      return SerialisateurEnumeration(ATypeInfo, ABornerValeurs);
     case TTypeKind::tkFloat:
       return SerialisateurFlottant(ATypeInfo);
     case TTypeKind::tkInt64:
       return Raw(8, 8);
     case TTypeKind::tkSet:
-      return Raw(ATypeInfo->TailleStockage, 1);
+      return SerialisateurEnsemble(ATypeInfo, ABornerValeurs);
     case TTypeKind::tkClass:
       return Creer<TSerialisateurParametreObject>(ATypeInfo->Classe);
     case TTypeKind::tkInterface:
@@ -163,21 +194,20 @@ IPtr<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType
       return Creer<TSerialisateurParametreString>(true);
     case TTypeKind::tkArray:
       if (const TDonneesTableauStatique* tableau = DonneesTableauStatique(ATypeInfo))
-        return SerialisateurTableauStatique(*tableau, englobants, ATypesSpeciaux);
+        return SerialisateurTableauStatique(*tableau, englobants, ATypesSpeciaux, ABornerValeurs);
       break;
     case TTypeKind::tkDynArray:
-      return SerialisateurTableauDynamique(ATypeInfo, englobants, ATypesSpeciaux);
+      return SerialisateurTableauDynamique(ATypeInfo, englobants, ATypesSpeciaux, ABornerValeurs);
     case TTypeKind::tkRecord:
     case TTypeKind::tkMRecord:
       if (ATypeInfo == TypeInfo<TGUID>()) return Raw(16, 4);
       if (const TDonneesArticle* article = DonneesArticle(ATypeInfo))
-        return SerialisateurEnregistrement(ATypeInfo, *article, englobants, ATypesSpeciaux);
+        return SerialisateurEnregistrement(ATypeInfo, *article, englobants, ATypesSpeciaux, ABornerValeurs);
       break;
     default:
       break;
   }
-  throw EArgumentException(
-      Format(CreerSerialisateurParametre_RS_TypeNonGere_S, NomType(ATypeInfo)));
+  throw EArgumentException(Format(CreerSerialisateurParametre_RS_TypeNonGere_S, NomType(ATypeInfo)));
 }
 
 }  // namespace ql

@@ -1,7 +1,8 @@
 // The serializer of a parameter type, chosen by the type's kind from its
 // run-time type information (framework/base/TypeInfo.h, records declared with
 // QL_ARTICLE, static arrays TTableauStatique):
-//   integers, characters, enumerations -> Raw of their ordinal size;
+//   integers, characters, enumerations -> Raw of their ordinal size (bounded
+//   enumerations when asked);
 //   Single, Double -> Flottant; other floats and 64-bit integers -> Raw 8;
 //   sets -> Raw of the set's byte size, alignment 1; TGUID -> Raw 16, align 4;
 //   classes -> Object; interfaces -> Interface; texts -> String;
@@ -42,7 +43,10 @@ struct TSerialisateurTypeSpecial {
 // ATypesEnglobants: the types being built around this one (a record's own
 // type while its fields are built); meeting one again is refused.
 // ATypesSpeciaux: the types whose serializers the caller makes.
+// ABornerValeurs: the enumerations, Booleans and sets it reads are bounded
+// (TBorneRaw, SerialisateurParametreRaw.h), as a peer's call needs; a file's
+// reader, which converts what it finds, leaves them unbounded.
 IPtr<ISerialisateurParametre> CreerSerialisateurParametre(
     const TTypeInfo* ATypeInfo, const std::vector<const TTypeInfo*>& ATypesEnglobants = {},
-    std::span<const TSerialisateurTypeSpecial> ATypesSpeciaux = {});
+    std::span<const TSerialisateurTypeSpecial> ATypesSpeciaux = {}, bool ABornerValeurs = false);
 }  // namespace ql

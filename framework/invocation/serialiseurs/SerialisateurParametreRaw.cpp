@@ -1,7 +1,9 @@
 #include "framework/invocation/serialiseurs/SerialisateurParametreRaw.h"
 
+#include "framework/base/Flux.h"
 #include "framework/serialisation/MetaInfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ql {
@@ -41,6 +43,34 @@ void TSerialisateurParametreRaw::Dimensionner(int32_t ATailleUtile, int32_t AAli
   FTailleUtile = ATailleUtile;
   FTaille = TailleDeTailleUtile(ATailleUtile);
   FAlignement = AAlignement == -1 ? ATailleUtile : AAlignement;
+}
+
+void TSerialisateurParametreRaw::BornerValeurLue(void* AAdresse) const {
+  auto* octets = static_cast<uint8_t*>(AAdresse);
+  switch (FBorne.Genre) {
+    case TBorneRaw::brAucune:
+      return;
+    case TBorneRaw::brBooleen:
+      // Any byte but 0 is true; a bool holding another value is undefined.
+      for (int32_t i = 1; i < FTailleUtile; ++i) {
+        octets[0] |= octets[i];
+        octets[i] = 0;
+      }
+      octets[0] = octets[0] != 0 ? 1 : 0;
+      return;
+    case TBorneRaw::brEnumeration: {
+      uint64_t ordinal = 0;
+      // Little-endian, as the values travel.
+      for (int32_t i = std::min(FTailleUtile, 8) - 1; i >= 0; --i) ordinal = (ordinal << 8) | octets[i];
+      if (ordinal > FBorne.OrdinalMax)
+        throw EReadError(ChargerChaineRessource(SerialisateurParametreRaw_RS_ValeurHorsLimites));
+      return;
+    }
+    case TBorneRaw::brEnsemble:
+      if (FTailleUtile > 0 && (octets[FTailleUtile - 1] & ~FBorne.MasqueDernierOctet) != 0)
+        throw EReadError(ChargerChaineRessource(SerialisateurParametreRaw_RS_ValeurHorsLimites));
+      return;
+  }
 }
 
 void TSerialisateurParametreRaw::LibererValeur(void* AAdresse, bool) { EffacerOctetsRaw(AAdresse, FTaille); }

@@ -1,15 +1,35 @@
 // Values carried as their bytes: integers, characters, enumerations, sets,
 // GUIDs and records without managed fields. Only the useful bytes travel;
 // the value may be wider in memory (3 useful bytes lie in 4).
+//
+// A serializer built from an enumeration's or a set's type bounds what it
+// reads: an ordinal past the last value, or a member past the last one, is
+// refused ("Valeur reçue hors des limites de son type"), so that no table
+// indexed by an enumeration is read past its end; a Boolean reads any byte
+// other than 0 as true. The bound is the reader's own: it does not travel
+// with the serializer's description.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "framework/base/ChaineRessource.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
 
 namespace ql {
+
+QL_RESOURCESTRING(SerialisateurParametreRaw_RS_ValeurHorsLimites, u"Valeur reçue hors des limites de son type")
+
+// What a raw value read may hold.
+struct TBorneRaw {
+  enum TGenre : uint8_t { brAucune, brEnumeration, brBooleen, brEnsemble };
+  TGenre Genre = brAucune;
+  // brEnumeration: the last ordinal.
+  uint64_t OrdinalMax = 0;
+  // brEnsemble: the members the last stored byte may hold.
+  uint8_t MasqueDernierOctet = 0xFF;
+};
 
 // Runs AOperation on ATaille, a constant (std::integral_constant) for the
 // sizes of scalars (1, 2, 4 and 8 bytes), so that the bytes it copies are
@@ -67,7 +87,17 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
     auto* octets = static_cast<uint8_t*>(AAdresse);
     SelonTailleRaw(FTailleUtile, [&](auto ATaille) { AFormateur.LireOctetsBruts(octets, ATaille); });
     if (FTaille > FTailleUtile) std::memset(octets + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
+    if (FBorne.Genre != TBorneRaw::brAucune) [[unlikely]]
+      BornerValeurLue(octets);
   }
+
+  // Bounds what this serializer reads from now on (see the file's comment).
+  void DefinirBorne(const TBorneRaw& ABorne) { FBorne = ABorne; }
+  bool EstBorne() const { return FBorne.Genre != TBorneRaw::brAucune; }
+  // The value read at AAdresse (its useful bytes) checked against the
+  // bound: a Boolean made 0 or 1, an enumeration or a set out of range
+  // refused with EReadError.
+  void BornerValeurLue(void* AAdresse) const;
 
   // The memory size of ATailleUtile useful bytes: itself above 7, else the
   // smallest power of two not below it.
@@ -87,6 +117,7 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   int32_t FTailleUtile = 0;
   int32_t FTaille = 0;
   int32_t FAlignement = 1;
+  TBorneRaw FBorne;
 };
 
 }  // namespace ql

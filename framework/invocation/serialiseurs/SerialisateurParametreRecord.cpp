@@ -92,16 +92,19 @@ void TSerialisateurParametreRecord::RecenserLecturesDirectes() {
       FPlanLecture.push_back(TEtapeLecture{genre, indice, indice + 1});
   }
   FCopiesBrutes.clear();
+  FBornesBrutes.clear();
   for (TEtapeLecture& etape : FPlanLecture)
     if (etape.Genre == TEtapeLecture::elBruts) PlanifierCopiesBrutes(etape);
 }
 
 void TSerialisateurParametreRecord::PlanifierCopiesBrutes(TEtapeLecture& AEtape) {
   AEtape.PremiereCopie = static_cast<int32_t>(FCopiesBrutes.size());
+  AEtape.PremiereBorne = static_cast<int32_t>(FBornesBrutes.size());
   int64_t octets = 0;
   for (auto i = static_cast<size_t>(AEtape.Premier); i < static_cast<size_t>(AEtape.Fin); ++i) {
     TSerialisateurParametreRaw& brut = *FLecturesDirectes[i].Brut;
     const int32_t offset = FChamps.Parametres[i]->Offset;
+    if (brut.EstBorne()) FBornesBrutes.emplace_back(offset, &brut);
     const int32_t utile = brut.TailleUtile();
     // The census admits only classes that keep the base's size.
     const int32_t efface = std::max(brut.TSerialisateurParametreRaw::Taille() - utile, 0);
@@ -121,6 +124,7 @@ void TSerialisateurParametreRecord::PlanifierCopiesBrutes(TEtapeLecture& AEtape)
   // The layout has bounded each field, hence their sum.
   AEtape.Octets = static_cast<int32_t>(octets);
   AEtape.FinCopies = static_cast<int32_t>(FCopiesBrutes.size());
+  AEtape.FinBornes = static_cast<int32_t>(FBornesBrutes.size());
 }
 
 bool TSerialisateurParametreRecord::LectureDirecteValide(size_t AIndice) const {
@@ -150,6 +154,8 @@ bool TSerialisateurParametreRecord::LireBruts(const TEtapeLecture& AEtape, uint8
     if (copie.Efface > 0) [[unlikely]]
       std::memset(champ + copie.Octets, 0, static_cast<size_t>(copie.Efface));
   }
+  for (auto b = static_cast<size_t>(AEtape.PremiereBorne); b < static_cast<size_t>(AEtape.FinBornes); ++b)
+    FBornesBrutes[b].second->BornerValeurLue(AStockage + FBornesBrutes[b].first);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "framework/invocation/serialiseurs/SerialisateurParametre.h"
@@ -81,6 +82,9 @@ class TSerialisateurParametreRecord
     int32_t Octets = 0;   // raw fields: the useful bytes of the run
     int32_t PremiereCopie = 0;
     int32_t FinCopies = 0;
+    // Its bounded fields (enumerations, Booleans, sets), checked once copied.
+    int32_t PremiereBorne = 0;
+    int32_t FinBornes = 0;
   };
   // AOctets useful bytes to the record at AOffset, then AEfface bytes
   // cleared (the memory of a value wider than its useful bytes).
@@ -111,6 +115,8 @@ class TSerialisateurParametreRecord
   std::vector<TLectureDirecteChamp> FLecturesDirectes;
   std::vector<TEtapeLecture> FPlanLecture;
   std::vector<TCopieBrute> FCopiesBrutes;
+  // The offset and serializer of each bounded raw field, by run.
+  std::vector<std::pair<int32_t, const TSerialisateurParametreRaw*>> FBornesBrutes;
   TypeListeInfoParametresServiceInvocable FChamps;
   int32_t FTaille = 0;
   int32_t FAlignement = 1;

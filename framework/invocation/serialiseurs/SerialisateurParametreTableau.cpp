@@ -94,11 +94,13 @@ void TSerialisateurParametreTableau::LireElements(TConteneurParametre* AConteneu
   TConteneurParametre* element = AConteneur->GetSousConteneurs(kSousConteneurElements);
   TConteneurParametre* indice = AConteneur->GetSousConteneurs(kSousConteneurIndices);
   const int32_t taille = TailleElement();
-  if (ANombre > 0 && ElementsOctetsContigus(AFormateur) != nullptr) {
-    // The reverse of EcrireElements's single copy.
+  if (TSerialisateurParametreRaw* octets = ANombre > 0 ? ElementsOctetsContigus(AFormateur) : nullptr) {
+    // The reverse of EcrireElements's single copy, then each element's bound.
     const int32_t derniere = static_cast<int32_t>(ANombre - 1);
     Indices()->CopierValeur(&derniere, indice->GetAdresseValeur(), false);
     AFormateur.LireOctetsBruts(AAdresse, static_cast<int64_t>(taille) * ANombre);
+    if (octets->EstBorne())
+      for (int64_t i = 0; i < ANombre; ++i) octets->BornerValeurLue(AAdresse + i * taille);
     Elements()->LibererValeur(element->GetAdresseValeur(), false);
     return;
   }

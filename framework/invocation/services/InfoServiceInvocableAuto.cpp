@@ -53,8 +53,9 @@ const TSerialisateurTypeSpecial kTypesFormeDistante[] = {
     {TypeInfo<TypeMotDePasseOffusque>(), &SerialisateurValeurOffusquee},
 };
 
+// What a peer sends is bounded to its types.
 IPtr<ISerialisateurParametre> SerialisateurDeType(const TTypeInfo* ATypeInfo) {
-  return CreerSerialisateurParametre(ATypeInfo, {}, kTypesFormeDistante);
+  return CreerSerialisateurParametre(ATypeInfo, {}, kTypesFormeDistante, true);
 }
 
 // The slots of the base interface, first in every service.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "framework/base/Flux.h"
+#include "framework/base/SetOfOctet.h"
 #include "framework/base/TypeInfoArticle.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreFlottant.h"
 #include "framework/invocation/serialiseurs/SerialisateurParametreInterface.h"
@@ -34,6 +39,14 @@ struct TFicheEssai {
   TTableauStatique<int16_t, 3> Tab;
 };
 QL_ARTICLE(TFicheEssai, Numero, Nom, Position, Tab)
+
+// Bounded values read straight into a record's storage.
+struct TDrapeauxEssai {
+  TypeCouleurEssai Couleur;
+  bool Actif;
+  int32_t Nombre;
+};
+QL_ARTICLE(TDrapeauxEssai, Couleur, Actif, Nombre)
 
 // Two views of the same bytes: carried as they are.
 struct TVarianteEssai {
@@ -171,4 +184,73 @@ TEST(CreerSerialisateurParametre, RefusesWhatItCannotLayOut) {
 }
 
 }  // namespace
+}  // namespace ql::test_CreerSerialisateurParametre
+
+namespace ql::test_CreerSerialisateurParametre {
+namespace {
+
+// The value of type T read from AOctets by the serializer built for T.
+template <class T>
+T LireBorne(std::vector<uint8_t> AOctets, bool ABorner = true) {
+  IPtr<ISerialisateurParametre> serialisateur = CreerSerialisateurParametre(TypeInfo<T>(), {}, {}, ABorner);
+  test::TConteneurTenu conteneur(serialisateur);
+  test::LireOctets(serialisateur, conteneur.Get(), std::move(AOctets));
+  return conteneur.Comme<T>();
+}
+
+template <class T>
+std::vector<uint8_t> EcrireBorne(const T& AValeur) {
+  return test::OctetsEcrits(CreerSerialisateurParametre(TypeInfo<T>()), &AValeur);
+}
+
+uint8_t OctetDe(const bool& AValeur) {
+  uint8_t octet = 0;
+  std::memcpy(&octet, &AValeur, 1);
+  return octet;
+}
+
+const String kHorsLimites = u"Valeur reçue hors des limites de son type";
+
+}  // namespace
+
+// A peer's bytes may name no value of the type: built bounded, the serializer
+// refuses an enumeration past its last value or a set with a member past it, on every road a value
+// takes (alone, in a record read in runs, in an array read in one copy); a
+// Boolean reads any byte but 0 as true and holds 1.
+TEST(CreerSerialisateurParametre, ValuesReadStayWithinTheirTypes) {
+  EXPECT_EQ(LireBorne<TypeCouleurEssai>({2}), tceBleu);
+  EXPECT_EQ(MessageLeve<EReadError>([] { static_cast<void>(LireBorne<TypeCouleurEssai>({3})); }), kHorsLimites);
+  EXPECT_EQ(LireBorne<TSetOfOctet<TypeCouleurEssai>>({0x07}), (TSetOfOctet<TypeCouleurEssai>{tceRouge, tceVert, tceBleu}));
+  EXPECT_EQ(MessageLeve<EReadError>([] { static_cast<void>(LireBorne<TSetOfOctet<TypeCouleurEssai>>({0x08})); }),
+            kHorsLimites);
+  const bool vrai = LireBorne<bool>({0x05});
+  EXPECT_EQ(OctetDe(vrai), 1);
+  EXPECT_EQ(OctetDe(LireBorne<bool>({0x00})), 0);
+
+  std::vector<uint8_t> fiche = EcrireBorne(TDrapeauxEssai{tceVert, true, 7});
+  ASSERT_GE(fiche.size(), 2u);
+  fiche[1] = 0x40;
+  const TDrapeauxEssai lue = LireBorne<TDrapeauxEssai>(fiche);
+  EXPECT_EQ(lue.Couleur, tceVert);
+  EXPECT_EQ(OctetDe(lue.Actif), 1);
+  EXPECT_EQ(lue.Nombre, 7);
+  fiche[0] = 9;
+  EXPECT_EQ(MessageLeve<EReadError>([&] { static_cast<void>(LireBorne<TDrapeauxEssai>(fiche)); }), kHorsLimites);
+
+  // An array of an enumeration, its elements read in one copy: the count,
+  // then one byte each.
+  IPtr<ISerialisateurParametre> tableau =
+      CreerSerialisateurParametre(TypeInfo<std::vector<TypeCouleurEssai>>(), {}, {}, true);
+  {
+    test::TConteneurTenu conteneur(tableau);
+    test::LireOctets(tableau, conteneur.Get(), {3, 0, 0, 0, 0, 1, 2});
+    EXPECT_EQ(static_cast<const uint8_t*>(conteneur.Comme<void*>())[2], 2);
+  }
+  test::TConteneurTenu conteneur(tableau);
+  EXPECT_EQ(MessageLeve<EReadError>([&] { test::LireOctets(tableau, conteneur.Get(), {3, 0, 0, 0, 0, 1, 7}); }),
+            kHorsLimites);
+  // Unbounded (a file's reader), the value is left to its reader.
+  EXPECT_EQ(static_cast<int>(LireBorne<TypeCouleurEssai>({3}, false)), 3);
+}
+
 }  // namespace ql::test_CreerSerialisateurParametre
