@@ -1,10 +1,11 @@
-// Test helper: a recording stand-in of the sender-information service, to
-// register in a user base's services beside the service under test. Each
-// call is written into the shared journal of TEtatServicesVoisinsGroupes
-// with the transaction that was open ("Informations.SupprimerTableau([5;6;],
-// #0) T0"); SupprimerTableau then deletes the records as the real service
-// would, raises instead when Echec names it, or answers a failed result
-// without deleting when ResultatEchec is set.
+// Test helper: a recording stand-in of the sender-information service (on
+// the recorder of CascadeUtilisateurDeTest.h), to register in a user base's
+// services beside the service under test. Each call is written into the
+// shared journal of TEtatServicesVoisinsGroupes with the transaction that
+// was open ("Informations.SupprimerTableau([5;6;], #0) T0"); SupprimerTableau
+// then deletes the records as the real service would, raises instead when
+// Echec names it, or answers a failed result without deleting when
+// ResultatEchec is set.
 //
 //   test::TEtatServicesVoisinsGroupes voisins{banc.Base};
 //   static_cast<void>(CreerService<test::TServiceInformationsExpediteurDeTest>(banc.Services, &voisins));
@@ -20,32 +21,9 @@
 #include "framework/serialisation/resultats/Resultat.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 #include "tests/controller/servicesuti/groupes/ServicesGroupesDeTest.h"
+#include "tests/controller/servicesuti/utilisateurs/CascadeUtilisateurDeTest.h"
 
 namespace ql::test {
-
-// Writes down each call of IServiceInformationsExpediteur (a record by its
-// user number).
-struct TServiceInformationsExpediteurEnregistreur : virtual IServiceInformationsExpediteur {
-  void Creer(TypeInformationsExpediteur& AInformationsExpediteur, uint32_t& ANumeroCree) override {
-    Noter("Creer", {TexteArgument(AInformationsExpediteur.NumeroUtilisateur)});
-    ANumeroCree = kNumeroCreeDeTest;
-  }
-  void Modifier(uint32_t ANumeroInformationsExpediteur, TypeInformationsExpediteur& AInformationsExpediteur) override {
-    Noter("Modifier",
-          {TexteArgument(ANumeroInformationsExpediteur), TexteArgument(AInformationsExpediteur.NumeroUtilisateur)});
-  }
-  void Supprimer(uint32_t ANumeroInformationsExpediteur) override {
-    Noter("Supprimer", {TexteArgument(ANumeroInformationsExpediteur)});
-  }
-  [[nodiscard]] IPtr<IResultat> SupprimerTableau(std::span<const uint32_t> ATableauInformationsExpediteur,
-                                                 TypeOptionOperationTableau AOption) override {
-    Noter("SupprimerTableau", {TexteArgument(ATableauInformationsExpediteur), TexteArgument(AOption)});
-    return nullptr;
-  }
-
- protected:
-  virtual void Noter(const char* AOperation, std::vector<std::string> AArguments) = 0;
-};
 
 class TServiceInformationsExpediteurDeTest
     : public TServiceVoisinGroupesDeTest<IServiceInformationsExpediteur, TServiceInformationsExpediteurEnregistreur> {
