@@ -3,38 +3,13 @@
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+#include "controller/servicesuti/utilisateurs/IdentifiantsSourcesUTI.h"
 #include "data/resultats/OperationTableau.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 
 namespace ql {
-
-namespace {
-
-// Whether the identifier's clear value is empty: never set, or blanks only.
-// A damaged block raises "Erreur de déssoffuscation.". The clear text is
-// wiped before it is freed.
-bool IdSourceIdentifiantClairVide(const TypeLoginOffusque& AIdentifiant) {
-  if (!AIdentifiant.EstDefinie()) return true;
-  String clair = AIdentifiant.GetValeur();
-  const bool vide = clair.empty();
-  EffacerTamponSecret(clair);
-  return vide;
-}
-
-// The identifier built again from its clear value (trimmed, compared
-// without regard to case); the empty login for a value never set. A
-// damaged block raises "Erreur de déssoffuscation.".
-TypeLoginOffusque IdSourceIdentifiantDepuisClair(const TypeLoginOffusque& AIdentifiant) {
-  if (!AIdentifiant.EstDefinie()) return TypeLoginOffusque(StringView());
-  String clair = AIdentifiant.GetValeur();
-  TypeLoginOffusque resultat(clair);
-  EffacerTamponSecret(clair);
-  return resultat;
-}
-
-}  // namespace
 
 TXiIdSourceIdentifiant& TServiceIdSourceIdentifiant::Sources() const {
   return *GetBaseUTI()->GetTable<TXiIdSourceIdentifiant>();
