@@ -17,6 +17,8 @@
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
+#include "controller/servicesuti/utilisateurs/ServiceUtilisateurAsync.h"
+#include "controller/servicesuti/utilisateurs/ServiceUtilisateurServeurDonnees.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 
 namespace ql {
@@ -57,9 +59,9 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceServeurSecondaire"},
     {u"TServiceSousFamilleBU", &CreerServiceCreationUTI<TServiceSousFamilleBU>},
     {u"TServiceUtilisateur", &CreerServiceCreationUTI<TServiceUtilisateur>},
-    {u"TServiceUtilisateurAsync"},
-    {u"TServiceUtilisateurServeurDonnees"},
-    {u"TServiceUtilisateurServeurDonneesAsync"},
+    {u"TServiceUtilisateurAsync", &CreerServiceCreationUTI<TServiceUtilisateurAsync>},
+    {u"TServiceUtilisateurServeurDonnees", &CreerServiceCreationUTI<TServiceUtilisateurServeurDonnees>},
+    {u"TServiceUtilisateurServeurDonneesAsync", &CreerServiceCreationUTI<TServiceUtilisateurServeurDonneesAsync>},
     {u"TServiceVilleBU", &CreerServiceCreationUTI<TServiceVilleBU>},
 }};
 

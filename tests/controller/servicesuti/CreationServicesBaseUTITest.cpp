@@ -41,6 +41,9 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceRelationFamilleBU", IServiceRelationFamilleBU::IID},
     {"TServiceSousFamilleBU", IServiceSousFamilleBU::IID},
     {"TServiceUtilisateur", IServiceUtilisateur::IID},
+    {"TServiceUtilisateurAsync", IServiceUtilisateurAsync::IID},
+    {"TServiceUtilisateurServeurDonnees", IServiceUtilisateurServeurDonnees::IID},
+    {"TServiceUtilisateurServeurDonneesAsync", IServiceUtilisateurServeurDonneesAsync::IID},
     {"TServiceVilleBU", IServiceVilleBU::IID},
 };
 

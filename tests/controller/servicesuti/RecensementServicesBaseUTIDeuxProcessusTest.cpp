@@ -213,6 +213,9 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServiceRelationFamilleBU::IID,
                           IServiceSousFamilleBU::IID,
                           IServiceUtilisateur::IID,
+                          IServiceUtilisateurAsync::IID,
+                          IServiceUtilisateurServeurDonnees::IID,
+                          IServiceUtilisateurServeurDonneesAsync::IID,
                           IServiceVilleBU::IID,
                       }));
   {
