@@ -39,6 +39,7 @@
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 #include "tests/controller/servicesuti/groupes/ServicesGroupesDeTest.h"
 
@@ -82,7 +83,9 @@ class TServiceUtilisateurLieuxDeTest
 
 class TBancReferencesDeTest {
  public:
-  TBancReferencesDeTest() : Instanciateur(Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, 0)) {
+  // AServiceUtilisateurReel: the real user service takes the stand-in's place.
+  explicit TBancReferencesDeTest(bool AServiceUtilisateurReel = false)
+      : Instanciateur(Creer<TInstanciateurBaseUTIAccesseurDeTest>(Accesseur, 0)) {
     TBaseXi* base = nullptr;
     Instanciateur->InstancierBase(0, base, NetBase);
     NetBase->SetOptions(kOptionNetBaseAnnonceBesoinsSynchro);
@@ -96,7 +99,10 @@ class TBancReferencesDeTest {
     Familles = CreerService<TServiceFamilleBU>(Services, Base, NetBase.Get());
     SousFamilles = CreerService<TServiceSousFamilleBU>(Services, Base, NetBase.Get());
     Relations = CreerService<TServiceRelationFamilleBU>(Services, Base, NetBase.Get());
-    static_cast<void>(CreerService<TServiceUtilisateurLieuxDeTest>(Services, &Voisins));
+    if (AServiceUtilisateurReel)
+      static_cast<void>(CreerService<TServiceUtilisateur>(Services, Base, NetBase.Get()));
+    else
+      static_cast<void>(CreerService<TServiceUtilisateurLieuxDeTest>(Services, &Voisins));
   }
   ~TBancReferencesDeTest() {
     Invocateur()->RetirerAbonne(Abonne);

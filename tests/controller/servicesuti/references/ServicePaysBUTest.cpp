@@ -185,5 +185,22 @@ TEST(ServicePaysBU, DeletingAPlaceTakesItFromItsUsersInOneTransactionOrChangesNo
   }
 }
 
+// The same through the real user service.
+TEST(ServicePaysBU, DeletingAPlaceThroughTheUserServiceLeavesItsUsersWithoutOne) {
+  for (const TLieu& lieu : Lieux()) {
+    SCOPED_TRACE(lieu.Operation);
+    TBancReferencesDeTest banc(true);
+    banc.OuvrirSession(true);
+    const uint32_t supprime = lieu.Creer(banc, u"Supprimé");
+    const uint32_t garde = lieu.Creer(banc, u"Gardé");
+    const uint32_t dupont = lieu.CreerUtilisateur(banc, u"Dupont", supprime);
+    const uint32_t martin = lieu.CreerUtilisateur(banc, u"Martin", garde);
+    lieu.Supprimer(banc, supprime);
+    EXPECT_FALSE(lieu.Existe(banc, supprime));
+    EXPECT_EQ(banc.Table<TXiUtilisateur>().GetArticle(dupont).*lieu.Champ, 0u);
+    EXPECT_EQ(banc.Table<TXiUtilisateur>().GetArticle(martin).*lieu.Champ, garde);
+  }
+}
+
 }  // namespace
 }  // namespace ql::test_ServicePaysBU

@@ -1,9 +1,9 @@
 // Test helper of a user's deletion: recording stand-ins of the sibling
-// services the deletion calls and that are built elsewhere (two-factor
-// management, sender information, application notifications), registered
-// with the family-relations stand-in of the group tests in the registry of a
-// TBancUtilisateursDeTest, beside its real assignment, template and
-// identifier-source services. Each stand-in writes its call into the shared
+// services the deletion calls (two-factor management, sender information,
+// application notifications), registered with the family-relations stand-in
+// of the group tests in the registry of a TBancUtilisateursDeTest, beside
+// its real assignment, template and identifier-source services; or, but for
+// the two-factor stand-in, the real services. Each stand-in writes its call into the shared
 // journal with the transaction that was open ("Notifications.SupprimerTableauCible([7;], #0) T1"),
 // then deletes the records as the real service would; the one operation
 // named in Echec raises instead.
@@ -24,6 +24,10 @@
 #include "controller/baseutilisateurs/notifications/I_ServicesNotificationsApplicatives.h"
 #include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
+#include "controller/servicesuti/expediteurs/ServiceCompteExpediteur.h"
+#include "controller/servicesuti/expediteurs/ServiceInformationsExpediteur.h"
+#include "controller/servicesuti/notifications/ServiceNotificationApplicative.h"
+#include "controller/servicesuti/references/ServiceRelationFamilleBU.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 #include "tests/controller/servicesuti/groupes/ServicesGroupesDeTest.h"
 #include "tests/controller/servicesuti/utilisateurs/ServiceUtilisateurDeTest.h"
@@ -141,11 +145,26 @@ class TServiceNotificationsCascadeDeTest
   }
 };
 
-// The stand-ins registered in the bench's registry for as long as it lives.
+// What the bench registers for the siblings of the deletion: recording
+// stand-ins of all four, or the real family-relation, sender and
+// notification services beside the two-factor stand-in.
+enum class TVoisinsCascadeDeTest { Enregistreurs, Reels };
+
+// The siblings registered in the bench's registry for as long as it lives.
 struct TCascadeUtilisateurDeTest {
-  explicit TCascadeUtilisateurDeTest(TBancUtilisateursDeTest& ABanc) {
+  explicit TCascadeUtilisateurDeTest(TBancUtilisateursDeTest& ABanc,
+                                     TVoisinsCascadeDeTest AVoisins = TVoisinsCascadeDeTest::Enregistreurs) {
     Voisins.Base = ABanc.Base;
     static_cast<void>(CreerService<TServiceDoubleAuthentificationCascadeDeTest>(ABanc.Services, &Voisins));
+    if (AVoisins == TVoisinsCascadeDeTest::Reels) {
+      static_cast<void>(CreerService<TServiceRelationFamilleBU>(ABanc.Services, ABanc.Base, ABanc.NetBase.Get()));
+      static_cast<void>(CreerService<TServiceCompteExpediteur>(ABanc.Services, ABanc.Base, ABanc.NetBase.Get()));
+      static_cast<void>(
+          CreerService<TServiceInformationsExpediteur>(ABanc.Services, ABanc.Base, ABanc.NetBase.Get()));
+      static_cast<void>(
+          CreerService<TServiceNotificationApplicative>(ABanc.Services, ABanc.Base, ABanc.NetBase.Get()));
+      return;
+    }
     static_cast<void>(CreerService<TServiceRelationsGroupesDeTest>(ABanc.Services, &Voisins));
     static_cast<void>(CreerService<TServiceInformationsExpediteurCascadeDeTest>(ABanc.Services, &Voisins));
     static_cast<void>(CreerService<TServiceNotificationsCascadeDeTest>(ABanc.Services, &Voisins));

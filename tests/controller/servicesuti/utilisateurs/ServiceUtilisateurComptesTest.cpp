@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/baseutilisateurs/notifications/DeclarationNotificationsBaseUTI.h"
 #include "controller/baseutilisateurs/RelationFamilleBU.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
@@ -577,6 +578,20 @@ TEST(ServiceUtilisateurComptes, SupprimerDeletesEverythingThatNamesTheUserInOneT
                 "Notifications.SupprimerTableau(" + texte(dupont.Notification) + ", #0) T1"}));
   // Two assignments and the user, announced after the commit.
   EXPECT_EQ(comptes.Banc.Abonne->Appels, std::vector<std::string>(3, "SurBesoinSynchroUtilisateurs"));
+}
+
+// The same deletion through the real relation, sender and notification
+// services, under the application's session.
+TEST(ServiceUtilisateurComptes, SupprimerWithTheRealSiblingsLeavesNothingThatNamesTheUser) {
+  TComptes comptes;
+  DeclarerProxiesNotificationsBaseUTI(*comptes.Banc.Base, dynamic_cast<TNetBaseTrans&>(*comptes.Banc.NetBase));
+  test::TCascadeUtilisateurDeTest cascade(comptes.Banc, test::TVoisinsCascadeDeTest::Reels);
+  const TUtilisateurCascade dupont(comptes);
+  comptes.Service().Supprimer(dupont.Utilisateur);
+  EXPECT_EQ(dupont.Restants(), (std::vector<size_t>{0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(cascade.Voisins.Journal,
+            (std::vector<std::string>{"DoubleAuthentification.SupprimerSourceConnexionConnue(" +
+                                      std::to_string(dupont.Source) + ") T1"}));
 }
 
 TEST(ServiceUtilisateurComptes, AFailingStepOfTheDeletionUndoesAllOfIt) {
