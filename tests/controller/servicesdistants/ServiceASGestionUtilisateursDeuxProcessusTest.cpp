@@ -40,6 +40,7 @@
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
+#include "tests/controller/servicesuti/InstanciateurBaseUTIServieDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 
 namespace ql::test_ServiceASGestionUtilisateursDeuxProcessus {
@@ -61,39 +62,6 @@ struct TExtremiteGestionUtilisateurs : test::TExtremiteInterlocuteur {
                 Creer<TFabriqueInvocateursInterlocuteurs>(ATypeClient, test::AttenteProcessusInterlocuteurs(), nullptr),
                 kVersionPaquetIntermediaire),
             ARoles, kCleCanalGestionUtilisateurs) {}
-};
-
-// The server's instantiator whose base is served by the process's TCP end,
-// its file enciphered with the keys every process uses here.
-class TInstanciateurServeurGestionUtilisateurs : public TInstanciateurBaseUTIServeur {
- public:
-  TInstanciateurServeurGestionUtilisateurs(IPtr<IGestionSessionsUtilisateurs> ASessions,
-                                           IPtr<IInterlocuteur> AInterlocuteur)
-      : TInstanciateurBaseUTIServeur(nullptr, std::move(ASessions), nullptr, kGenreBaseUTIServeur,
-                                     kTypeClientControleur, nullptr),
-        FInterlocuteur(std::move(AInterlocuteur)) {}
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    TBaseXiUTI* base = nullptr;
-    IPtr<TNetBaseUTI> netBase;
-    InstancierBase(static_cast<uint32_t>(AGenre), kOptionsBaseUTIControleur, kOptionServeursDonneesControleur,
-                   Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>(), base, netBase);
-    TNetBaseUTI::DefinirProduitEtVersion(*netBase, PQL_KX, 1, 0);
-    netBase->SetInterlocuteur(FInterlocuteur);
-    InstallerJournalisationCommandes(*netBase, netBase->CreerEcrivainCommandesFichier(),
-                                     Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    PublierBaseCreee(*netBase);
-    ABase = base;
-    ANetBase = netBase;
-  }
-  using TInstanciateurBaseUTIServeur::InstancierBase;
-  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(
-        IPtr<IInterface>(Creer<bench::TEnveloppeClesFixes>()));
-  }
-  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
-
- private:
-  IPtr<IInterlocuteur> FInterlocuteur;
 };
 
 // A console session the server opens for the user of AIdent.
@@ -126,7 +94,7 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
   const IPtr<test::TJournalOperationsDeTest> journal = Creer<test::TJournalOperationsDeTest>();
   {
     tests::TFichierProfilsDeTest fichier;
-    const auto instanciateur = Creer<TInstanciateurServeurGestionUtilisateurs>(sessions, serveur.Interlocuteur);
+    const auto instanciateur = Creer<test::TInstanciateurBaseUTIServieDeTest>(sessions, serveur.Interlocuteur);
     TBaseXi* base = nullptr;
     IPtr<TNetBase> netBase;
     instanciateur->InstancierBase(0, base, netBase);

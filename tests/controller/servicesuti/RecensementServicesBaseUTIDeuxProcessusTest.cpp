@@ -33,6 +33,7 @@
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/Qui.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
+#include "tests/controller/servicesuti/InstanciateurBaseUTIServieDeTest.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/MessageLeve.h"
@@ -48,40 +49,6 @@ struct TExtremiteRecensementUTI : test::TExtremiteInterlocuteur {
   TExtremiteRecensementUTI(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
       : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
                                 kCleCanalRecensementUTI) {}
-};
-
-// The server's instantiator whose base is served by the process's TCP end,
-// its file enciphered with the keys every process uses here.
-class TInstanciateurServeurRecensement : public TInstanciateurBaseUTIServeur {
- public:
-  TInstanciateurServeurRecensement(IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IInterlocuteur> AInterlocuteur)
-      : TInstanciateurBaseUTIServeur(nullptr, std::move(ASessions), nullptr, kGenreBaseUTIServeur,
-                                     kTypeClientControleur, nullptr),
-        FInterlocuteur(std::move(AInterlocuteur)) {}
-  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
-    TBaseXiUTI* base = nullptr;
-    IPtr<TNetBaseUTI> netBase;
-    InstancierBase(static_cast<uint32_t>(AGenre), kOptionsBaseUTIControleur, kOptionServeursDonneesControleur,
-                   Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>(), base, netBase);
-    TNetBaseUTI::DefinirProduitEtVersion(*netBase, PQL_KX, 1, 0);
-    // Served by the process's TCP end: the commands' broadcaster is made
-    // again over that end's notifications.
-    netBase->SetInterlocuteur(FInterlocuteur);
-    InstallerJournalisationCommandes(*netBase, netBase->CreerEcrivainCommandesFichier(),
-                                     Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    PublierBaseCreee(*netBase);
-    ABase = base;
-    ANetBase = netBase;
-  }
-  using TInstanciateurBaseUTIServeur::InstancierBase;
-  IPtr<IListeNetFormatterClass> GetListeNetFormatterClass() override {
-    return TListeNetFormatterClass::Creer<TListeNetFormatterClassBaseUtilisateurs>(
-        IPtr<IInterface>(Creer<bench::TEnveloppeClesFixes>()));
-  }
-  std::vector<TypeModeOuvertureFichier> GetModesOuverture() override { return {GOF_LectureEcriture}; }
-
- private:
-  IPtr<IInterlocuteur> FInterlocuteur;
 };
 
 // The serving process: its base on a new file, published with its services
@@ -103,7 +70,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
     tests::TFichierProfilsDeTest fichier;
     // The interlocutor's own services were there before the base's.
     const size_t propres = serveur.Interlocuteur->GetServices()->TableauProxies(kTousTypesClients).size();
-    const auto instanciateur = Creer<TInstanciateurServeurRecensement>(sessions, serveur.Interlocuteur);
+    const auto instanciateur = Creer<test::TInstanciateurBaseUTIServieDeTest>(sessions, serveur.Interlocuteur);
     TBaseXi* base = nullptr;
     IPtr<TNetBase> netBase;
     instanciateur->InstancierBase(0, base, netBase);
