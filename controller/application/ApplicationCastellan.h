@@ -63,8 +63,6 @@ inline constexpr int32_t kActivationAdministrationInitiale = 1;
 inline constexpr int32_t kActivationAdministrationHttp = 6;
 // The test hook file's section that switches the TCP server on at start.
 inline constexpr char16_t kSectionServeurTcpDeTest[] = u"ServeurTcp";
-// The operations journal's category of the controller's life events.
-inline constexpr char16_t kCategorieJournalHistorique[] = u"HIST";
 
 // The service parameters of the controller: named with
 // kPrefixeIdentifiantServiceControleur and kPrefixeTitreServiceControleur,

@@ -13,13 +13,6 @@
 
 namespace ql {
 
-namespace {
-
-// The journal's category of the history of operations.
-constexpr char16_t kCategorieJournalGestionUtilisateurs[] = u"HIST";
-
-}  // namespace
-
 TServiceASGestionUtilisateurs::TServiceASGestionUtilisateurs(TListeProxiesServicesInvocables* AListeProxies,
                                                              IPtr<IAccesseurLectureSessionCourante> AFournisseurSession,
                                                              IPtr<IGestionBaseUtilisateurs> AGestionBase,
@@ -57,13 +50,13 @@ void TServiceASGestionUtilisateurs::CreerPremierSuperAdministrateur(const String
   } catch (const Exception& e) {
     if (FJournal)
       FJournal->AjouterEvenement(
-          {String(kCategorieJournalGestionUtilisateurs)}, kStatutJournalErreur,
+          {String(kCategorieJournalHistorique)}, kStatutJournalErreur,
           Format(ServiceASGestionUtilisateurs_RS_EchecCreationPremierSuperAdministrateur_S, e.Message()));
     throw;
   }
   if (FJournal)
     FJournal->AjouterEvenement(
-        {String(kCategorieJournalGestionUtilisateurs)}, kStatutJournalInformation,
+        {String(kCategorieJournalHistorique)}, kStatutJournalInformation,
         Format(ServiceASGestionUtilisateurs_RS_CreationPremierSuperAdministrateur_SS, ANom, APrenom));
 }
 

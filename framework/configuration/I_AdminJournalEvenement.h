@@ -25,6 +25,8 @@ using TCategoriesJournal = std::vector<String>;
 inline constexpr int32_t kStatutJournalInformation = 0;
 inline constexpr int32_t kStatutJournalAvertissement = 1;
 inline constexpr int32_t kStatutJournalErreur = 2;
+// The category of the history of the controller's life and operations.
+inline constexpr char16_t kCategorieJournalHistorique[] = u"HIST";
 
 // An event object written into its EVENT element (attribute "metainfo" and
 // its own elements) whose text becomes the event's MESSAGE.
