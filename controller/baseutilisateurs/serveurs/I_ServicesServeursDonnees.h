@@ -108,6 +108,10 @@ QL_SERVICE_INVOCABLE(IServiceServeurSecondaire,
                      (SupprimerAssociationPosteHote, "ANumeroServeurSecondaire"),
                      (Supprimer, "ANumeroServeurSecondaire"), (SupprimerTableau, "ATableauServeursSecondaires"))
 
+// The connection identifier of a stop asked on the controller's own
+// authority: the check of the requesting station is skipped.
+inline constexpr int32_t IDENT_CONNEXION_CONTROLEUR = 2147483647;
+
 // Called by the running data-server processes as they stop, start and come
 // into service.
 struct IServiceEtatServeurDonnees : virtual IInterface {
