@@ -40,40 +40,14 @@
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/controller/servicesuti/InstanciateurBaseUTIServieDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 
 namespace ql::test_ServiceASGestionUtilisateursDeuxProcessus {
 namespace {
 
-const std::vector<uint8_t> kCleCanalGestionUtilisateurs = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68};
 constexpr char16_t kMotDePasseConsole[] = u"Console2026Ok";
-
-// The serving end, or the console's end presenting itself as an
-// administration client.
-struct TExtremiteGestionUtilisateurs : test::TExtremiteInterlocuteur {
-  TExtremiteGestionUtilisateurs(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
-                                kCleCanalGestionUtilisateurs) {}
-  TExtremiteGestionUtilisateurs(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles, uint32_t ATypeClient)
-      : TExtremiteInterlocuteur(
-            Creer<TConnecteurPointDAttache>(
-                std::move(APoint), test::AttenteProcessusInterlocuteurs(),
-                Creer<TFabriqueInvocateursInterlocuteurs>(ATypeClient, test::AttenteProcessusInterlocuteurs(), nullptr),
-                kVersionPaquetIntermediaire),
-            ARoles, kCleCanalGestionUtilisateurs) {}
-};
-
-// A console session the server opens for the user of AIdent.
-IPtr<ISessionUtilisateur> SessionConsoleGestionUtilisateurs(TGestionSessionsUtilisateurs& ASessions, uint32_t AIdent) {
-  TypeCreationSessionClientExecutable creation;
-  creation.Produit = PQL_KX;
-  creation.GenreApplication = KAP_Client;
-  creation.Version = TypeVersion::Create({18, 0, 2, 5});
-  creation.NomPoste = u"console";
-  creation.Acces.IdentUtilisateur = static_cast<int32_t>(AIdent);
-  return ASessions.CreerSessionClientExecutable(creation);
-}
 
 // The serving process: its base on a new file, with the policy of
 // administrative persons (10 characters, a letter and a digit) and one plain
@@ -87,7 +61,7 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
-  TExtremiteGestionUtilisateurs serveur(point, kRolesInterlocuteurBaseUTI);
+  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   // The console's calls come from an administration client.
   TTypeClientAppelantTemporaire typeClient(kTypesClientsAdministration);
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
@@ -121,8 +95,8 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
     sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(gestionBase));
     sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(gestionBase));
     const IPtr<ISessionUtilisateur> premiere =
-        SessionConsoleGestionUtilisateurs(*sessions, static_cast<uint32_t>(kIdentAdminServeurPremiereConnexion));
-    const IPtr<ISessionUtilisateur> utilisateur = SessionConsoleGestionUtilisateurs(*sessions, identUtilisateur);
+        test::SessionConsoleDeTest(*sessions, static_cast<uint32_t>(kIdentAdminServeurPremiereConnexion));
+    const IPtr<ISessionUtilisateur> utilisateur = test::SessionConsoleDeTest(*sessions, identUtilisateur);
     ASSERT_TRUE(premiere->ConnaitExtension(IDroitAdministrationServeur::IID));
     ASSERT_FALSE(utilisateur->ConnaitExtension(IDroitAdministrationServeur::IID));
     static_cast<void>(CreerService<TServiceASGestionUtilisateurs>(
@@ -174,54 +148,6 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
 }
 
-// The console's side: the image of the serving interlocutor reached as an
-// administration client, its copy of the base (for the tables the user
-// base's descriptions name), the sessions the server opened, and the
-// console service it received.
-struct TConsoleGestionUtilisateurs {
-  TConsoleGestionUtilisateurs(const std::string& AAdresse, const TGUID& AIdServeur, const std::vector<TGUID>& ASessions)
-      : Extremite(
-            Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
-            0x8, kTypesClientsAdministration) {
-    Sessions->AjouterInstanciateurQui(Creer<test::TInstanciateurQuiAdminServeurDeTest>());
-    Extremite.Interlocuteur->ActiverConnecteur(true);
-    Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
-    if (!Connecte) return;
-    Image = Extremite.Image(AIdServeur);
-    Copie = Creer<bench::TInstanciateurBaseUTIClesFixes>(Sessions)->Instancier();
-    CreerNetBaseNeuve(*Copie, bench::FichierProfilsDe(*Copie), Fichier.Nom, {}, nullptr, nullptr, false);
-    Copie->SetInterlocuteur(Image);
-    Image->SetContexteSerialisation(Copie->GetContexteSerialisation());
-    InterlocuteurRouteur(Image).ChargerProxies(nullptr);
-    for (const TGUID& session : ASessions) Sessions->CreerSessionApi(session, 0, 1, {});
-    Service = Image->GetServices()->GetService<IServiceASGestionUtilisateurs>();
-  }
-  ~TConsoleGestionUtilisateurs() {
-    Service = nullptr;
-    if (Image) Image->SetContexteSerialisation(nullptr);
-    if (Copie) {
-      Copie->SetTransactionCourante(nullptr);
-      Copie->SetInterlocuteur(nullptr);
-    }
-    Copie = nullptr;
-    Image = nullptr;
-    Extremite.Arreter();
-    Sessions->Vider();
-  }
-  TConsoleGestionUtilisateurs(const TConsoleGestionUtilisateurs&) = delete;
-  TConsoleGestionUtilisateurs& operator=(const TConsoleGestionUtilisateurs&) = delete;
-
-  void Activer(const TGUID& AIdSession) { Sessions->ActiverSession(AIdSession, true); }
-
-  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsDistantesDeTest();
-  TExtremiteGestionUtilisateurs Extremite;
-  bool Connecte = false;
-  IPtr<IInterlocuteur> Image;
-  tests::TFichierProfilsDeTest Fichier;
-  IPtr<TNetBaseUTI> Copie;
-  IPtr<IServiceASGestionUtilisateurs> Service;
-};
-
 // The message and class of what the call raised, as the console receives it.
 template <class F>
 std::pair<String, bool> RefusRecu(F&& AAppel) {
@@ -247,11 +173,14 @@ TEST(ServiceASGestionUtilisateursDeuxProcessus, TheConsolesFirstConnectionCreate
   const TGUID sessionPremiere = TGUID::DepuisTexte(Utf8VersString(*premiere));
   const TGUID sessionUtilisateur = TGUID::DepuisTexte(Utf8VersString(*utilisateur));
   {
-    TConsoleGestionUtilisateurs console(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
-                                        {sessionPremiere, sessionUtilisateur});
+    // The console's side, reached as an administration client.
+    test::TAppelantBaseUTIDeTest console(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
+                                         kTypesClientsAdministration);
     ASSERT_TRUE(console.Connecte);
-    ASSERT_TRUE(console.Service);
-    IServiceASGestionUtilisateurs& service = *console.Service;
+    console.OuvrirSessions({sessionPremiere, sessionUtilisateur}, false);
+    const IPtr<IServiceASGestionUtilisateurs> serviceRecu = console.Service<IServiceASGestionUtilisateurs>();
+    ASSERT_TRUE(serviceRecu);
+    IServiceASGestionUtilisateurs& service = *serviceRecu;
 
     // A plain user may not create the first super administrator.
     console.Activer(sessionUtilisateur);

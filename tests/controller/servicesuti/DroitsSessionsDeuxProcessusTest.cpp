@@ -41,71 +41,30 @@
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/data/transactions/NetBaseTransDeTest.h"
 
 namespace ql::test_DroitsSessionsDeuxProcessus {
 namespace {
 
-const std::vector<uint8_t> kCleCanalDroitsSessions = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68};
 // The users of both bases, by Ident.
 constexpr uint32_t kIdentAdministrateur = 1;
 constexpr uint32_t kIdentSuperAdministrateur = 2;
 
-struct TExtremiteDroitsSessions : test::TExtremiteInterlocuteur {
-  TExtremiteDroitsSessions(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
-                                kCleCanalDroitsSessions) {}
-};
+// An administrator (FU_AdminBasePotentiel) and a super-administrator.
+void CreerUtilisateursDroits(test::TBaseUTISurFichierDeTest& ABase) {
+  static_cast<void>(ABase.CreerUtilisateur(
+      kIdentAdministrateur, TBaseUtilisateursDeTest::UtilisateurNomme(u"admin", {FU_UtilisateurBase, FU_AdminBasePotentiel})));
+  static_cast<void>(ABase.CreerUtilisateur(
+      kIdentSuperAdministrateur, TBaseUtilisateursDeTest::UtilisateurNomme(
+                                     u"super", {FU_UtilisateurBase, FU_AdminBasePotentiel, FU_SuperAdministrateur})));
+}
 
-// A user base on a real file whose current session is that of ASessions,
-// enciphered with the keys every process uses here, holding an
-// administrator (FU_AdminBasePotentiel) and a super-administrator.
-struct TBaseUTIDroitsSurFichier {
-  TBaseUTIDroitsSurFichier(const IPtr<IGestionSessionsUtilisateurs>& ASessions,
-                           const IPtr<IInterlocuteur>& AInterlocuteur) {
-    Base = Creer<bench::TInstanciateurBaseUTIClesFixes>(ASessions)->Instancier();
-    CreerNetBaseNeuve(*Base, bench::FichierProfilsDe(*Base), Fichier.Nom, {}, nullptr, nullptr, false);
-    Base->SetInterlocuteur(AInterlocuteur);
-    TXiUtilisateur* utilisateurs = Base->GetBaseUTI()->GetTable<TXiUtilisateur>();
-    const IPtr<ITransactionBase> transaction = Base->DemarrerTransaction(false);
-    utilisateurs->SetCompteurIdent(kIdentAdministrateur - 1);
-    utilisateurs->CreerArticle(
-        TBaseUtilisateursDeTest::UtilisateurNomme(u"admin", {FU_UtilisateurBase, FU_AdminBasePotentiel}));
-    utilisateurs->SetCompteurIdent(kIdentSuperAdministrateur - 1);
-    utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(
-        u"super", {FU_UtilisateurBase, FU_AdminBasePotentiel, FU_SuperAdministrateur}));
-    transaction->Commit();
-  }
-  ~TBaseUTIDroitsSurFichier() {
-    Base->SetTransactionCourante(nullptr);
-    if (TGestionnaireInvocateursMultiplesCS* notifications = Base->GetBaseUTI()->GetGestionnaireInvocateursMultiples())
-      if (Declaree) notifications->ViderListeProxies();
-    Base->SetInterlocuteur(nullptr);
-  }
-  TBaseUTIDroitsSurFichier(const TBaseUTIDroitsSurFichier&) = delete;
-  TBaseUTIDroitsSurFichier& operator=(const TBaseUTIDroitsSurFichier&) = delete;
-
-  // The maximum password age of the kind's policy, "aucune" without one.
-  std::string DureeMaximum(TypeGenreIndividuAuthentifiable AGenre) const {
-    const TXiPolitiqueSecurite& politiques = *Base->GetBaseUTI()->GetTable<TXiPolitiqueSecurite>();
-    const uint32_t numero = politiques.ChercherNumeroParGenre(AGenre);
-    return numero == 0 ? "aucune" : std::to_string(politiques.GetArticle(numero).DureeMaximumMotDePasse);
-  }
-
-  tests::TFichierProfilsDeTest Fichier;
-  IPtr<TNetBaseUTI> Base;
-  bool Declaree = false;
-};
-
-// A console session the server opens for the user of AIdent.
-IPtr<ISessionUtilisateur> SessionConsole(TGestionSessionsUtilisateurs& ASessions, uint32_t AIdent) {
-  TypeCreationSessionClientExecutable creation;
-  creation.Produit = PQL_KX;
-  creation.GenreApplication = KAP_Client;
-  creation.Version = TypeVersion::Create({18, 0, 2, 5});
-  creation.NomPoste = u"console";
-  creation.Acces.IdentUtilisateur = static_cast<int32_t>(AIdent);
-  return ASessions.CreerSessionClientExecutable(creation);
+// The maximum password age of the kind's policy, "aucune" without one.
+std::string DureeMaximumDroits(const TNetBaseUTI& ABase, TypeGenreIndividuAuthentifiable AGenre) {
+  const TXiPolitiqueSecurite& politiques = *ABase.GetBaseUTI()->GetTable<TXiPolitiqueSecurite>();
+  const uint32_t numero = politiques.ChercherNumeroParGenre(AGenre);
+  return numero == 0 ? "aucune" : std::to_string(politiques.GetArticle(numero).DureeMaximumMotDePasse);
 }
 
 // The serving process: its user base on its interlocutor with the
@@ -119,24 +78,24 @@ TEST(DroitsSessionsDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
-  TExtremiteDroitsSessions serveur(point, kRolesInterlocuteurBaseUTI);
+  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
   {
-    TBaseUTIDroitsSurFichier base(sessions, serveur.Interlocuteur);
+    test::TBaseUTISurFichierDeTest base(sessions, serveur.Interlocuteur);
+    CreerUtilisateursDroits(base);
     const IPtr<IGestionBaseUtilisateurs> gestionBase = Creer<TGestionBaseUtilisateursDeTest>(base.Base->GetBaseUTI());
     sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(gestionBase));
     sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(gestionBase));
-    const IPtr<ISessionUtilisateur> administrateur = SessionConsole(*sessions, kIdentAdministrateur);
-    const IPtr<ISessionUtilisateur> super = SessionConsole(*sessions, kIdentSuperAdministrateur);
+    const IPtr<ISessionUtilisateur> administrateur = test::SessionConsoleDeTest(*sessions, kIdentAdministrateur);
+    const IPtr<ISessionUtilisateur> super = test::SessionConsoleDeTest(*sessions, kIdentSuperAdministrateur);
     // Filled at once: the base is open.
     ASSERT_TRUE(super->GetExtensions().Connait(IDroitGestionSecuriteUTI::IID));
     ASSERT_TRUE(administrateur->GetExtensions().Connait(IDroitGestionSecuriteUTI::IID));
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
     InstallerJournalisationCommandes(*base.Base, Creer<tests::TEcrivainTrans>(),
                                      Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    DeclarerProxiesNotificationsBaseUTI(*base.Base->GetBaseUTI(), *base.Base);
-    base.Declaree = true;
+    base.DeclarerNotifications();
     static_cast<void>(CreerService<TServicePolitiqueSecurite>(serveur.Interlocuteur->GetServices(),
                                                               base.Base->GetBaseUTI(), base.Base.Get()));
     serveur.Interlocuteur->ActiverConnecteur(true);
@@ -146,8 +105,8 @@ TEST(DroitsSessionsDeuxProcessusRole, DISABLED_RoleServeur) {
     test::SignalerAuParent(StringVersUtf8(super->GetIdSession().EnTexte()));
     ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Chiffres.empty(); }, 60));
     ASSERT_TRUE(serveur.Pomper([&] { return serveur.Ferme(); }, 120));
-    test::SignalerAuParent("durees " + base.DureeMaximum(GIAU_InspecteurPedagogique) + "," +
-                           base.DureeMaximum(GIAU_Personnel));
+    test::SignalerAuParent("durees " + DureeMaximumDroits(*base.Base, GIAU_InspecteurPedagogique) + "," +
+                           DureeMaximumDroits(*base.Base, GIAU_Personnel));
     serveur.Interlocuteur->GetServices()->Vider();
     serveur.Interlocuteur->SetGestionDonneesAnnexes(nullptr);
     serveur.Arreter();
@@ -158,41 +117,18 @@ TEST(DroitsSessionsDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
 }
 
-// The calling process's side, as the console holds it: the image of the
-// serving interlocutor, its session manager holding the two sessions the
-// server opened, and its copy of the user base (whose context the
-// descriptions and the annex data read from the image find).
+// The calling process's side, as the console holds it: the two sessions
+// the server opened, and the policy service.
 struct TClientDroitsSessions {
   TClientDroitsSessions(const std::string& AAdresse, const TGUID& AIdServeur, const std::vector<TGUID>& ASessions)
-      : Extremite(
-            Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
-            0x8) {
-    // The calling side's who-objects: the sessions it names are the server's.
-    Sessions->AjouterInstanciateurQui(Creer<test::TInstanciateurQuiAdminServeurDeTest>());
-    Extremite.Interlocuteur->ActiverConnecteur(true);
-    Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
-    if (!Connecte) return;
-    Image = Extremite.Image(AIdServeur);
-    Copie.emplace(Sessions, Image);
-    Image->SetContexteSerialisation(Copie->Base->GetContexteSerialisation());
-    InterlocuteurRouteur(Image).ChargerProxies(nullptr);
-    for (const TGUID& session : ASessions) Sessions->CreerSessionApi(session, 0, 1, {});
-    Service = Image->GetServices()->GetService<IServicePolitiqueSecurite>();
-  }
-  ~TClientDroitsSessions() {
-    Service = nullptr;
-    if (Image) Image->SetContexteSerialisation(nullptr);
-    Copie.reset();
-    Image = nullptr;
-    Extremite.Arreter();
-    Sessions->Vider();
+      : Appelant(AAdresse, AIdServeur) {
+    if (!Appelant.Connecte) return;
+    CreerUtilisateursDroits(*Appelant.Copie);
+    Appelant.OuvrirSessions(ASessions, false);
+    Service = Appelant.Service<IServicePolitiqueSecurite>();
   }
 
-  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsDistantesDeTest();
-  TExtremiteDroitsSessions Extremite;
-  bool Connecte = false;
-  IPtr<IInterlocuteur> Image;
-  std::optional<TBaseUTIDroitsSurFichier> Copie;
+  test::TAppelantBaseUTIDeTest Appelant;
   IPtr<IServicePolitiqueSecurite> Service;
 };
 
@@ -210,7 +146,7 @@ class DroitsSessionsDeuxProcessus : public ::testing::Test {
     SessionSuperAdministrateur = TGUID::DepuisTexte(Utf8VersString(*super));
     Client.emplace(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
                    std::vector<TGUID>{SessionAdministrateur, SessionSuperAdministrateur});
-    ASSERT_TRUE(Client->Connecte);
+    ASSERT_TRUE(Client->Appelant.Connecte);
     ASSERT_TRUE(Client->Service);
   }
   void TearDown() override {
@@ -223,7 +159,7 @@ class DroitsSessionsDeuxProcessus : public ::testing::Test {
     TServicesApplication::Finaliser();
   }
 
-  void Activer(const TGUID& AIdSession) { Client->Sessions->ActiverSession(AIdSession, true); }
+  void Activer(const TGUID& AIdSession) { Client->Appelant.Activer(AIdSession); }
 
   std::unique_ptr<platform::TProcessusEnfant> Serveur;
   std::optional<TClientDroitsSessions> Client;

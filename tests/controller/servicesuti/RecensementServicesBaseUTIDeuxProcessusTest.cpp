@@ -33,6 +33,7 @@
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/Qui.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/controller/servicesuti/InstanciateurBaseUTIServieDeTest.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
@@ -42,14 +43,6 @@
 
 namespace ql::test_RecensementServicesBaseUTIDeuxProcessus {
 namespace {
-
-const std::vector<uint8_t> kCleCanalRecensementUTI = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68};
-
-struct TExtremiteRecensementUTI : test::TExtremiteInterlocuteur {
-  TExtremiteRecensementUTI(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
-                                kCleCanalRecensementUTI) {}
-};
 
 // The serving process: its base on a new file, published with its services
 // on its TCP end, and one session holding the application's right over the
@@ -61,7 +54,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
-  TExtremiteRecensementUTI serveur(point, kRolesInterlocuteurBaseUTI);
+  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> session = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
@@ -103,51 +96,6 @@ TEST(RecensementServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
 }
 
-// The calling process: the image of the serving interlocutor, its copy of
-// the base (for the tables the numbers' serializers name), and the session
-// the server opened made current.
-struct TClientRecensementUTI {
-  TClientRecensementUTI(const std::string& AAdresse, const TGUID& AIdServeur, const TGUID& AIdSession)
-      : Extremite(
-            Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
-            0x8) {
-    Extremite.Interlocuteur->ActiverConnecteur(true);
-    Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
-    if (!Connecte) return;
-    Image = Extremite.Image(AIdServeur);
-    Copie = Creer<bench::TInstanciateurBaseUTIClesFixes>(Sessions)->Instancier();
-    CreerNetBaseNeuve(*Copie, bench::FichierProfilsDe(*Copie), Fichier.Nom, {}, nullptr, nullptr, false);
-    Copie->SetInterlocuteur(Image);
-    Image->SetContexteSerialisation(Copie->GetContexteSerialisation());
-    // The user base's annex data go with every call, the check the proxies'
-    // loading makes included.
-    InterlocuteurRouteur(Image).ChargerProxies(nullptr);
-    Sessions->CreerSessionApi(AIdSession, 0, 1, {});
-    Sessions->ActiverSession(AIdSession, true);
-  }
-  ~TClientRecensementUTI() {
-    Extremite.Interlocuteur->SetGestionDonneesAnnexes(nullptr);
-    if (Image) Image->SetContexteSerialisation(nullptr);
-    if (Copie) {
-      Copie->SetTransactionCourante(nullptr);
-      Copie->SetInterlocuteur(nullptr);
-    }
-    Copie = nullptr;
-    Image = nullptr;
-    Extremite.Arreter();
-    Sessions->Vider();
-  }
-  TClientRecensementUTI(const TClientRecensementUTI&) = delete;
-  TClientRecensementUTI& operator=(const TClientRecensementUTI&) = delete;
-
-  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
-  TExtremiteRecensementUTI Extremite;
-  bool Connecte = false;
-  IPtr<IInterlocuteur> Image;
-  tests::TFichierProfilsDeTest Fichier;
-  IPtr<TNetBaseUTI> Copie;
-};
-
 TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceAndCallsOneUnderItsSession) {
   TServicesApplication::Finaliser();
   const auto serveur = test::LancerRoleEnfant("RecensementServicesBaseUTIDeuxProcessusRole.DISABLED_RoleServeur");
@@ -186,9 +134,11 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServiceVilleBU::IID,
                       }));
   {
-    TClientRecensementUTI client(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
-                                 TGUID::DepuisTexte(Utf8VersString(*session)));
+    // The user base's annex data go with every call, the check the proxies'
+    // loading makes included.
+    test::TAppelantBaseUTIDeTest client(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)));
     ASSERT_TRUE(client.Connecte);
+    client.OuvrirSessions({TGUID::DepuisTexte(Utf8VersString(*session))});
     for (const TGUID& guid : services) {
       SCOPED_TRACE(StringVersUtf8(guid.EnTexte()));
       IPtr<IInterface> service;
@@ -196,8 +146,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
       EXPECT_NE(dynamic_cast<TProxyGeneriqueServiceInvocable*>(client.Image->GetServices()->GetProxy(guid).Get()),
                 nullptr);
     }
-    const IPtr<IServicePolitiqueSecurite> politiques =
-        client.Image->GetServices()->GetService<IServicePolitiqueSecurite>();
+    const IPtr<IServicePolitiqueSecurite> politiques = client.Service<IServicePolitiqueSecurite>();
     ASSERT_TRUE(politiques);
     politiques->CreerPolitiqueSecurite(GIAU_Eleve, 14, {OGMDP_AvecAuMoinsUnChiffre}, false, 365, PCMPP_SignalerSeulement,
                                        true, {MGDA_Inactive}, true, false);

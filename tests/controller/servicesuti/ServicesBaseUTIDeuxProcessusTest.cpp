@@ -41,6 +41,7 @@
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/controller/servicesuti/ServiceDeTestBaseUTI.h"
 #include "tests/data/transactions/NetBaseTransDeTest.h"
 
@@ -51,31 +52,14 @@ QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceDeTestBaseUTIAsync)
 
 namespace ql::test_ServicesBaseUTIDeuxProcessus {
 
-// What the serving process does for its client besides the user base's
-// services: makes the caller a command target of the base, as the retrieval
-// of the base does.
-struct IServiceCiblesBaseUTIServie : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{D2A61F8E-3C47-4B95-8E0A-5F1B72C4E9D6}");
-  virtual void DevenirCible() = 0;
-};
-QL_SERVICE_INVOCABLE(IServiceCiblesBaseUTIServie, (DevenirCible))
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceCiblesBaseUTIServie)
-
 namespace {
 
 using tests::IServiceDeTestBaseUTI;
 using tests::IServiceDeTestBaseUTIAsync;
 
-const std::vector<uint8_t> kCleCanalServicesUTI = {0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58};
 // The users both bases hold, by Ident; the serving base numbers each as its
 // Ident, the copy the other way round.
 constexpr uint32_t kNombreUtilisateurs = 3;
-
-struct TExtremiteServicesUTI : test::TExtremiteInterlocuteur {
-  TExtremiteServicesUTI(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
-                                kCleCanalServicesUTI) {}
-};
 
 // The right a session holds to edit users.
 class TDroitAdministrationUtilisateursDeTest
@@ -84,62 +68,16 @@ class TDroitAdministrationUtilisateursDeTest
   TDroitAdministrationUtilisateursDeTest() : TImplemente(true) {}
 };
 
-// A user base on a real file whose current session is that of ASessions,
-// enciphered with the keys every process uses here (as a copy holds the keys
-// of the base it received), with kNombreUtilisateurs users created with the Idents in AIdents' order
-// (the first created gets number 1), each named after its Ident.
-struct TBaseUTIServicesSurFichier {
-  TBaseUTIServicesSurFichier(const IPtr<IGestionSessionsUtilisateurs>& ASessions,
-                             const IPtr<IInterlocuteur>& AInterlocuteur, const std::vector<uint32_t>& AIdents) {
-    Base = Creer<bench::TInstanciateurBaseUTIClesFixes>(ASessions)->Instancier();
-    CreerNetBaseNeuve(*Base, bench::FichierProfilsDe(*Base), Fichier.Nom, {}, nullptr, nullptr, false);
-    Base->SetInterlocuteur(AInterlocuteur);
-    Utilisateurs = Base->GetBaseUTI()->GetTable<TXiUtilisateur>();
-    const IPtr<ITransactionBase> transaction = Base->DemarrerTransaction(false);
-    for (const uint32_t ident : AIdents) {
-      Utilisateurs->SetCompteurIdent(ident - 1);
-      Utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(Utf8VersString("u" + std::to_string(ident))));
-    }
-    transaction->Commit();
-  }
-  ~TBaseUTIServicesSurFichier() {
-    Base->SetTransactionCourante(nullptr);
-    if (TGestionnaireInvocateursMultiplesCS* notifications = Base->GetBaseUTI()->GetGestionnaireInvocateursMultiples())
-      if (Declaree) notifications->ViderListeProxies();
-    Base->SetInterlocuteur(nullptr);
-  }
-  TBaseUTIServicesSurFichier(const TBaseUTIServicesSurFichier&) = delete;
-  TBaseUTIServicesSurFichier& operator=(const TBaseUTIServicesSurFichier&) = delete;
+String CiviliteUTI(const test::TBaseUTISurFichierDeTest& ABase, uint32_t AIdent) {
+  return ABase.Utilisateurs->GetArticle(ABase.Numero(AIdent)).Civilite;
+}
 
-  uint32_t Numero(uint32_t AIdent) const { return Utilisateurs->ChercherNumeroParIdent(AIdent); }
-  String Civilite(uint32_t AIdent) const { return Utilisateurs->GetArticle(Numero(AIdent)).Civilite; }
-  std::vector<String> Civilites() const {
-    std::vector<String> civilites;
-    for (uint32_t ident = 1; ident <= kNombreUtilisateurs; ++ident) civilites.push_back(Civilite(ident));
-    return civilites;
-  }
-
-  tests::TFichierProfilsDeTest Fichier;
-  IPtr<TNetBaseUTI> Base;
-  TXiUtilisateur* Utilisateurs = nullptr;
-  bool Declaree = false;
-};
-
-class TServiceCiblesBaseUTIServie : public TImplemente<TServiceInvocable, IServiceCiblesBaseUTIServie> {
- public:
-  TServiceCiblesBaseUTIServie(TListeProxiesServicesInvocables* AListe, TNetBaseUTI& ABase)
-      : TImplemente(AListe), FBase(ABase) {}
-  void DevenirCible() override { FBase.AjouterCibleCommandes(FBase.GetInterlocuteur()->GetIdAppelant()); }
-
- protected:
-  void DeclarerProxies() override {
-    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-        TInfoServiceInvocableAuto::Create<IServiceCiblesBaseUTIServie>(), kTousTypesClients, false));
-  }
-
- private:
-  TNetBaseUTI& FBase;
-};
+// The users' civilities, by Ident.
+std::vector<String> CivilitesUTI(const test::TBaseUTISurFichierDeTest& ABase) {
+  std::vector<String> civilites;
+  for (uint32_t ident = 1; ident <= kNombreUtilisateurs; ++ident) civilites.push_back(CiviliteUTI(ABase, ident));
+  return civilites;
+}
 
 // The serving process: its user base on its interlocutor, with the
 // controller's notification declarations, the session's annex data over its
@@ -152,7 +90,7 @@ TEST(ServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
-  TExtremiteServicesUTI serveur(point, kRolesInterlocuteurBaseUTI);
+  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> avecDroit = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
@@ -161,7 +99,8 @@ TEST(ServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
   {
     std::vector<uint32_t> idents;
     for (uint32_t ident = 1; ident <= kNombreUtilisateurs; ++ident) idents.push_back(ident);
-    TBaseUTIServicesSurFichier base(sessions, serveur.Interlocuteur, idents);
+    test::TBaseUTISurFichierDeTest base(sessions, serveur.Interlocuteur);
+    base.CreerUtilisateurs(idents);
     for (const uint32_t ident : idents) ASSERT_EQ(base.Numero(ident), ident);
     base.Base->SetOptions(base.Base->GetOptions() | kOptionNetBaseAnnonceBesoinsSynchro);
     // The session part of the user base's annex data: the languages' part
@@ -170,10 +109,9 @@ TEST(ServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
     InstallerJournalisationCommandes(*base.Base, Creer<tests::TEcrivainTrans>(),
                                      Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    DeclarerProxiesNotificationsBaseUTI(*base.Base->GetBaseUTI(), *base.Base);
-    base.Declaree = true;
+    base.DeclarerNotifications();
     TListeProxiesServicesInvocables* services = serveur.Interlocuteur->GetServices();
-    static_cast<void>(CreerService<TServiceCiblesBaseUTIServie>(services, *base.Base));
+    static_cast<void>(CreerService<test::TServiceCiblesBaseUTIDeTest>(services, *base.Base));
     static_cast<void>(CreerService<tests::TServiceDeTestBaseUTI>(services, base.Base->GetBaseUTI(), base.Base.Get()));
     static_cast<void>(
         CreerService<tests::TServiceDeTestBaseUTIAsync>(services, base.Base->GetBaseUTI(), base.Base.Get()));
@@ -187,8 +125,8 @@ TEST(ServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
     ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Chiffres.empty(); }, 60));
     ASSERT_TRUE(serveur.Pomper([&] { return serveur.Ferme(); }, 120));
     // What the client changed, seen from here.
-    test::SignalerAuParent("civilites " + StringVersUtf8(base.Civilite(1)) + "," + StringVersUtf8(base.Civilite(2)) +
-                           "," + StringVersUtf8(base.Civilite(3)));
+    test::SignalerAuParent("civilites " + StringVersUtf8(CiviliteUTI(base, 1)) + "," +
+                           StringVersUtf8(CiviliteUTI(base, 2)) + "," + StringVersUtf8(CiviliteUTI(base, 3)));
     serveur.Interlocuteur->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(filtre));
     serveur.Interlocuteur->GetServices()->Vider();
     serveur.Interlocuteur->SetGestionDonneesAnnexes(nullptr);
@@ -212,55 +150,29 @@ class TAbonneBesoinsSynchro : public TImplemente<TObjetInterfacable, INotifieurC
   int Utilisateurs = 0;
 };
 
-// The calling process's side, as a product's application holds it: the
-// image of the serving interlocutor, its session manager with the session
-// the server opened current, and its copy of the user base on the image,
-// following the base's commands; the users are numbered the other way
-// round.
+// The calling process's side, as a product's application holds it: its
+// copy of the user base follows the base's commands and numbers the users
+// the other way round; the session the server opened is current.
 struct TClientServicesUTI {
   TClientServicesUTI(const std::string& AAdresse, const TGUID& AIdServeur, const TGUID& AIdSession)
-      : Extremite(
-            Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
-            0x8) {
-    Extremite.Interlocuteur->ActiverConnecteur(true);
-    Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
-    if (!Connecte) return;
-    Image = Extremite.Image(AIdServeur);
+      : Appelant(AAdresse, AIdServeur) {
+    if (!Appelant.Connecte) return;
     std::vector<uint32_t> idents;
     for (uint32_t ident = kNombreUtilisateurs; ident >= 1; --ident) idents.push_back(ident);
-    Copie.emplace(Sessions, Image, idents);
-    // The descriptions and the annex data read from the image find their
-    // tables and the session manager in the copy's context.
-    Image->SetContexteSerialisation(Copie->Base->GetContexteSerialisation());
-    InterlocuteurRouteur(Image).ChargerProxies(nullptr);
-    TGestionNotificationsCommandesModifications::Installer(*Copie->Base);
-    Image->GetNotificationsCS()->GetInvocateur<INotifieurCSBesoinSynchroUTIBaseProduit>()->AjouterAbonne(
+    Appelant.Copie->CreerUtilisateurs(idents);
+    Appelant.OuvrirSessions({AIdSession});
+    Appelant.SuivreCommandes();
+    Appelant.Image->GetNotificationsCS()->GetInvocateur<INotifieurCSBesoinSynchroUTIBaseProduit>()->AjouterAbonne(
         IPtr<IInterface>(Besoins));
-    Sessions->CreerSessionApi(AIdSession, 0, 1, {});
-    Sessions->ActiverSession(AIdSession, true);
-    Service = Image->GetServices()->GetService<IServiceDeTestBaseUTI>();
-    ServiceAsync = Image->GetServices()->GetService<IServiceDeTestBaseUTIAsync>();
-    const IPtr<IServiceCiblesBaseUTIServie> cibles = Image->GetServices()->GetService<IServiceCiblesBaseUTIServie>();
-    if (cibles) cibles->DevenirCible();
-  }
-  ~TClientServicesUTI() {
-    Service = nullptr;
-    ServiceAsync = nullptr;
-    if (Image) Image->SetContexteSerialisation(nullptr);
-    Copie.reset();
-    Image = nullptr;
-    Extremite.Arreter();
-    Sessions->Vider();
+    Service = Appelant.Service<IServiceDeTestBaseUTI>();
+    ServiceAsync = Appelant.Service<IServiceDeTestBaseUTIAsync>();
   }
 
   // The copy's number of the user of that Ident.
-  uint32_t Numero(uint32_t AIdent) const { return Copie->Numero(AIdent); }
+  uint32_t Numero(uint32_t AIdent) const { return Appelant.Copie->Numero(AIdent); }
+  std::vector<String> Civilites() const { return CivilitesUTI(*Appelant.Copie); }
 
-  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
-  TExtremiteServicesUTI Extremite;
-  bool Connecte = false;
-  IPtr<IInterlocuteur> Image;
-  std::optional<TBaseUTIServicesSurFichier> Copie;
+  test::TAppelantBaseUTIDeTest Appelant;
   IPtr<TAbonneBesoinsSynchro> Besoins = Creer<TAbonneBesoinsSynchro>();
   IPtr<IServiceDeTestBaseUTI> Service;
   IPtr<IServiceDeTestBaseUTIAsync> ServiceAsync;
@@ -278,7 +190,7 @@ class ServicesBaseUTIDeuxProcessus : public ::testing::Test {
     ASSERT_TRUE(adresse && id && avecDroit && sansDroit);
     SessionSansDroit = TGUID::DepuisTexte(Utf8VersString(*sansDroit));
     Client.emplace(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)), TGUID::DepuisTexte(Utf8VersString(*avecDroit)));
-    ASSERT_TRUE(Client->Connecte);
+    ASSERT_TRUE(Client->Appelant.Connecte);
     ASSERT_TRUE(Client->Service && Client->ServiceAsync);
   }
   void TearDown() override {
@@ -295,7 +207,7 @@ class ServicesBaseUTIDeuxProcessus : public ::testing::Test {
   // Makes the caller's current session one it holds under AIdSession (the
   // null identifier: none).
   void ChangerSession(const TGUID& AIdSession) {
-    TGestionSessionsUtilisateurs& sessions = *Client->Sessions;
+    TGestionSessionsUtilisateurs& sessions = *Client->Appelant.Sessions;
     if (AIdSession == TGUID{}) {
       sessions.RestaurerContexteSessionCourante({});
       return;
@@ -319,12 +231,12 @@ TEST_F(ServicesBaseUTIDeuxProcessus, NumbersArriveAsTheServersOwnAndTheCopyHolds
 
   // No pumping after the calls: the commands came before the answers.
   client.Service->ModifierCivilite(client.Numero(1), u"Mme");
-  EXPECT_EQ(client.Copie->Civilites(), (std::vector<String>{u"Mme", u"", u""}));
+  EXPECT_EQ(client.Civilites(), (std::vector<String>{u"Mme", u"", u""}));
   const uint32_t tableau[] = {client.Numero(3), client.Numero(2)};
   EXPECT_FALSE(client.Service->ModifierTableauCivilite(tableau, u"M.", OOT_ContinuerSiErreur));
-  EXPECT_EQ(client.Copie->Civilites(), (std::vector<String>{u"Mme", u"M.", u"M."}));
+  EXPECT_EQ(client.Civilites(), (std::vector<String>{u"Mme", u"M.", u"M."}));
   // Each operation announced the users' resynchronisation need once.
-  EXPECT_TRUE(client.Extremite.Pomper([&] { return client.Besoins->Utilisateurs >= 2; }, 60));
+  EXPECT_TRUE(client.Appelant.Pomper([&] { return client.Besoins->Utilisateurs >= 2; }, 60));
   EXPECT_EQ(client.Besoins->Utilisateurs, 2);
   CivilitesServeur = "Mme,M.,M.";
 }
@@ -332,13 +244,13 @@ TEST_F(ServicesBaseUTIDeuxProcessus, NumbersArriveAsTheServersOwnAndTheCopyHolds
 TEST_F(ServicesBaseUTIDeuxProcessus, TheAsyncTwinIsDeclaredAsynchronousAndActsAsTheSynchronousOperation) {
   TClientServicesUTI& client = *Client;
   const auto asynchrone = [&](const TGUID& AIID) {
-    return client.Image->GetServices()->GetProxy(AIID)->GetAsynchronePossible();
+    return client.Appelant.Image->GetServices()->GetProxy(AIID)->GetAsynchronePossible();
   };
   EXPECT_FALSE(asynchrone(IServiceDeTestBaseUTI::IID));
   EXPECT_TRUE(asynchrone(IServiceDeTestBaseUTIAsync::IID));
   client.ServiceAsync->ModifierCivilite(client.Numero(2), u"Dr");
-  ASSERT_TRUE(client.Extremite.Pomper([&] { return client.Copie->Civilite(2) == u"Dr"; }, 60));
-  EXPECT_EQ(client.Copie->Civilites(), (std::vector<String>{u"", u"Dr", u""}));
+  ASSERT_TRUE(client.Appelant.Pomper([&] { return CiviliteUTI(*client.Appelant.Copie, 2) == u"Dr"; }, 60));
+  EXPECT_EQ(client.Civilites(), (std::vector<String>{u"", u"Dr", u""}));
   CivilitesServeur = ",Dr,";
 }
 
@@ -356,7 +268,7 @@ TEST_F(ServicesBaseUTIDeuxProcessus, AValidationFailureTravelsBackAndLeavesNothi
   EXPECT_EQ(tests::TexteResultatsUTI(resultat),
             u"Erreur(s) lors de la modification d'un tableau d'articles\n"
             u"La civilité ne peut pas dépasser 20 caractères.\nLa civilité ne peut pas dépasser 20 caractères.");
-  EXPECT_EQ(client.Copie->Civilites(), (std::vector<String>{u"", u"", u""}));
+  EXPECT_EQ(client.Civilites(), (std::vector<String>{u"", u"", u""}));
 }
 
 // A call that reaches the service without a session, or under a session
@@ -372,7 +284,7 @@ TEST_F(ServicesBaseUTIDeuxProcessus, WithoutSessionOrRightTheCallIsRefusedBefore
   const uint32_t tableau[] = {client.Numero(1)};
   EXPECT_EQ(MessageLeve([&] { (void)client.Service->ModifierTableauCivilite(tableau, u"Mme", OOT_ContinuerSiErreur); }),
             u"Droits insuffisants");
-  EXPECT_EQ(client.Copie->Civilites(), (std::vector<String>{u"", u"", u""}));
+  EXPECT_EQ(client.Civilites(), (std::vector<String>{u"", u"", u""}));
 }
 
 // A method declared with none of the options that let a call go without a
@@ -385,7 +297,7 @@ TEST_F(ServicesBaseUTIDeuxProcessus, ACallerWithoutALiveSessionIsRefused) {
   EXPECT_EQ(MessageLeve([&] { client.Service->ModifierCivilite(client.Numero(1), u"Mme"); }), refus);
   ChangerSession(QL_GUID("{7A3E19C5-0B62-4D8F-A4E1-96C2B07D5F38}"));
   EXPECT_EQ(MessageLeve([&] { client.Service->ModifierCivilite(client.Numero(1), u"Mme"); }), refus);
-  EXPECT_EQ(client.Copie->Civilites(), (std::vector<String>{u"", u"", u""}));
+  EXPECT_EQ(client.Civilites(), (std::vector<String>{u"", u"", u""}));
 }
 
 }  // namespace

@@ -44,61 +44,25 @@
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/data/transactions/NetBaseTransDeTest.h"
 
 namespace ql::test_NotificationsApplicativesDeuxProcessus {
 
-// What the serving process does for its client besides the user base's
-// services: makes the caller a command target of the base, as the retrieval
-// of the base does.
-struct ICiblesNotificationsApplicativesServies : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{3F9B6C2E-71A4-4D08-B5E3-C0A2917D4E6B}");
-  virtual void DevenirCible() = 0;
-};
-QL_SERVICE_INVOCABLE(ICiblesNotificationsApplicativesServies, (DevenirCible))
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICiblesNotificationsApplicativesServies)
-
 namespace {
 
-const std::vector<uint8_t> kCleCanalNotificationsApplicatives = {0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78};
 // The users both bases hold, by Ident; the serving base numbers each as its
 // Ident, the copy the other way round.
 constexpr uint32_t kNombreUtilisateursNotifs = 3;
 
-struct TExtremiteNotifsApp : test::TExtremiteInterlocuteur {
-  TExtremiteNotifsApp(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
-                                kCleCanalNotificationsApplicatives) {}
-};
-
-// A user base on a real file whose current session is that of ASessions,
-// enciphered with the keys every process uses here, with the users created
-// with the Idents in AIdents' order (the first created gets number 1).
+// The notification tables of a base of these tests, its users numbered by
+// their Idents' creation order.
 struct TBaseNotifsSurFichier {
-  TBaseNotifsSurFichier(const IPtr<IGestionSessionsUtilisateurs>& ASessions,
-                        const IPtr<IInterlocuteur>& AInterlocuteur, const std::vector<uint32_t>& AIdents) {
-    Base = Creer<bench::TInstanciateurBaseUTIClesFixes>(ASessions)->Instancier();
-    CreerNetBaseNeuve(*Base, bench::FichierProfilsDe(*Base), Fichier.Nom, {}, nullptr, nullptr, false);
-    Base->SetInterlocuteur(AInterlocuteur);
-    Utilisateurs = Base->GetBaseUTI()->GetTable<TXiUtilisateur>();
-    Notifications = Base->GetBaseUTI()->GetTable<TXiNotificationApplicative>();
-    Cibles = Base->GetBaseUTI()->GetTable<TXiCibleNotificationApplicative>();
-    Contextes = Base->GetBaseUTI()->GetTable<TXiContexteNotificationApplicative>();
-    const IPtr<ITransactionBase> transaction = Base->DemarrerTransaction(false);
-    for (const uint32_t ident : AIdents) {
-      Utilisateurs->SetCompteurIdent(ident - 1);
-      Utilisateurs->CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(Utf8VersString("u" + std::to_string(ident))));
-    }
-    transaction->Commit();
-  }
-  ~TBaseNotifsSurFichier() {
-    Base->SetTransactionCourante(nullptr);
-    if (TGestionnaireInvocateursMultiplesCS* notifications = Base->GetBaseUTI()->GetGestionnaireInvocateursMultiples())
-      if (Declaree) notifications->ViderListeProxies();
-    Base->SetInterlocuteur(nullptr);
-  }
-  TBaseNotifsSurFichier(const TBaseNotifsSurFichier&) = delete;
-  TBaseNotifsSurFichier& operator=(const TBaseNotifsSurFichier&) = delete;
+  explicit TBaseNotifsSurFichier(test::TBaseUTISurFichierDeTest& ABase)
+      : Utilisateurs(ABase.Utilisateurs),
+        Notifications(ABase.Base->GetBaseUTI()->GetTable<TXiNotificationApplicative>()),
+        Cibles(ABase.Base->GetBaseUTI()->GetTable<TXiCibleNotificationApplicative>()),
+        Contextes(ABase.Base->GetBaseUTI()->GetTable<TXiContexteNotificationApplicative>()) {}
 
   uint32_t Numero(uint32_t AIdent) const { return Utilisateurs->ChercherNumeroParIdent(AIdent); }
   // "<Ident of the notification>:<Idents of its users, unread ones
@@ -129,30 +93,10 @@ struct TBaseNotifsSurFichier {
     return etat;
   }
 
-  tests::TFichierProfilsDeTest Fichier;
-  IPtr<TNetBaseUTI> Base;
-  TXiUtilisateur* Utilisateurs = nullptr;
-  TXiNotificationApplicative* Notifications = nullptr;
-  TXiCibleNotificationApplicative* Cibles = nullptr;
-  TXiContexteNotificationApplicative* Contextes = nullptr;
-  bool Declaree = false;
-};
-
-class TCiblesNotificationsApplicativesServies
-    : public TImplemente<TServiceInvocable, ICiblesNotificationsApplicativesServies> {
- public:
-  TCiblesNotificationsApplicativesServies(TListeProxiesServicesInvocables* AListe, TNetBaseUTI& ABase)
-      : TImplemente(AListe), FBase(ABase) {}
-  void DevenirCible() override { FBase.AjouterCibleCommandes(FBase.GetInterlocuteur()->GetIdAppelant()); }
-
- protected:
-  void DeclarerProxies() override {
-    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-        TInfoServiceInvocableAuto::Create<ICiblesNotificationsApplicativesServies>(), kTousTypesClients, false));
-  }
-
- private:
-  TNetBaseUTI& FBase;
+  TXiUtilisateur* Utilisateurs;
+  TXiNotificationApplicative* Notifications;
+  TXiCibleNotificationApplicative* Cibles;
+  TXiContexteNotificationApplicative* Contextes;
 };
 
 // The serving process: its user base on its interlocutor, with the
@@ -166,7 +110,7 @@ TEST(NotificationsApplicativesDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
-  TExtremiteNotifsApp serveur(point, kRolesInterlocuteurBaseUTI);
+  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> session = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
@@ -174,20 +118,20 @@ TEST(NotificationsApplicativesDeuxProcessusRole, DISABLED_RoleServeur) {
   {
     std::vector<uint32_t> idents;
     for (uint32_t ident = 1; ident <= kNombreUtilisateursNotifs; ++ident) idents.push_back(ident);
-    TBaseNotifsSurFichier base(sessions, serveur.Interlocuteur, idents);
-    for (const uint32_t ident : idents) ASSERT_EQ(base.Numero(ident), ident);
+    test::TBaseUTISurFichierDeTest baseUTI(sessions, serveur.Interlocuteur);
+    baseUTI.CreerUtilisateurs(idents);
+    const TBaseNotifsSurFichier tables(baseUTI);
+    for (const uint32_t ident : idents) ASSERT_EQ(tables.Numero(ident), ident);
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
-    InstallerJournalisationCommandes(*base.Base, Creer<tests::TEcrivainTrans>(),
+    TNetBaseUTI& base = *baseUTI.Base;
+    InstallerJournalisationCommandes(base, Creer<tests::TEcrivainTrans>(),
                                      Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    DeclarerProxiesNotificationsBaseUTI(*base.Base->GetBaseUTI(), *base.Base);
-    base.Declaree = true;
+    baseUTI.DeclarerNotifications();
     TListeProxiesServicesInvocables* services = serveur.Interlocuteur->GetServices();
-    static_cast<void>(CreerService<TCiblesNotificationsApplicativesServies>(services, *base.Base));
-    static_cast<void>(
-        CreerService<TServiceNotificationApplicative>(services, base.Base->GetBaseUTI(), base.Base.Get()));
-    static_cast<void>(
-        CreerService<TServiceNotificationApplicativeAsync>(services, base.Base->GetBaseUTI(), base.Base.Get()));
-    const auto filtre = base.Base->CreerFiltreCiblesCommandes();
+    static_cast<void>(CreerService<test::TServiceCiblesBaseUTIDeTest>(services, base));
+    static_cast<void>(CreerService<TServiceNotificationApplicative>(services, base.GetBaseUTI(), &base));
+    static_cast<void>(CreerService<TServiceNotificationApplicativeAsync>(services, base.GetBaseUTI(), &base));
+    const auto filtre = base.CreerFiltreCiblesCommandes();
     serveur.Interlocuteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(filtre));
     serveur.Interlocuteur->ActiverConnecteur(true);
     test::SignalerAuParent(platform::AdresseEnTexte(point->AdresseEcoute()));
@@ -195,7 +139,7 @@ TEST(NotificationsApplicativesDeuxProcessusRole, DISABLED_RoleServeur) {
     test::SignalerAuParent(StringVersUtf8(session->GetIdSession().EnTexte()));
     ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Chiffres.empty(); }, 60));
     ASSERT_TRUE(serveur.Pomper([&] { return serveur.Ferme(); }, 120));
-    test::SignalerAuParent("etat " + base.Etat());
+    test::SignalerAuParent("etat " + tables.Etat());
     serveur.Interlocuteur->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(filtre));
     serveur.Interlocuteur->GetServices()->Vider();
     serveur.Interlocuteur->SetGestionDonneesAnnexes(nullptr);
@@ -227,53 +171,30 @@ class TAbonneNotifsApp : public TImplemente<TObjetInterfacable, INotifNotificati
   static std::string Texte(uint32_t ANumero) { return std::to_string(ANumero); }
 };
 
-// The calling process's side, as a product's application holds it: the
-// image of the serving interlocutor, its session manager with the session
-// the server opened current, its copy of the user base on the image,
-// following the base's commands, and the subscriber of its announcements.
+// The calling process's side, as a product's application holds it: its
+// copy of the user base follows the base's commands and numbers the users
+// the other way round; the session the server opened is current; the
+// subscriber of the announcements.
 struct TClientNotifsApp {
   TClientNotifsApp(const std::string& AAdresse, const TGUID& AIdServeur, const TGUID& AIdSession)
-      : Extremite(
-            Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
-            0x8) {
-    Extremite.Interlocuteur->ActiverConnecteur(true);
-    Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
-    if (!Connecte) return;
-    Image = Extremite.Image(AIdServeur);
+      : Appelant(AAdresse, AIdServeur) {
+    if (!Appelant.Connecte) return;
     std::vector<uint32_t> idents;
     for (uint32_t ident = kNombreUtilisateursNotifs; ident >= 1; --ident) idents.push_back(ident);
-    Copie.emplace(Sessions, Image, idents);
-    Image->SetContexteSerialisation(Copie->Base->GetContexteSerialisation());
-    InterlocuteurRouteur(Image).ChargerProxies(nullptr);
-    TGestionNotificationsCommandesModifications::Installer(*Copie->Base);
-    Image->GetNotificationsCS()->GetInvocateur<INotifNotificationApplicative>()->AjouterAbonne(
+    Appelant.Copie->CreerUtilisateurs(idents);
+    Copie.emplace(*Appelant.Copie);
+    Appelant.OuvrirSessions({AIdSession});
+    Appelant.SuivreCommandes();
+    Appelant.Image->GetNotificationsCS()->GetInvocateur<INotifNotificationApplicative>()->AjouterAbonne(
         IPtr<IInterface>(Abonne));
-    Sessions->CreerSessionApi(AIdSession, 0, 1, {});
-    Sessions->ActiverSession(AIdSession, true);
-    Service = Image->GetServices()->GetService<IServiceNotificationApplicative>();
-    const IPtr<ICiblesNotificationsApplicativesServies> cibles =
-        Image->GetServices()->GetService<ICiblesNotificationsApplicativesServies>();
-    if (cibles) cibles->DevenirCible();
+    Service = Appelant.Service<IServiceNotificationApplicative>();
   }
-  ~TClientNotifsApp() {
-    Service = nullptr;
-    if (Image) Image->SetContexteSerialisation(nullptr);
-    Copie.reset();
-    Image = nullptr;
-    Extremite.Arreter();
-    Sessions->Vider();
-  }
-  TClientNotifsApp(const TClientNotifsApp&) = delete;
-  TClientNotifsApp& operator=(const TClientNotifsApp&) = delete;
 
   bool AttendreRecus(size_t ANombre) {
-    return Extremite.Pomper([&] { return Abonne->Recus.size() >= ANombre; }, 60);
+    return Appelant.Pomper([&] { return Abonne->Recus.size() >= ANombre; });
   }
 
-  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
-  TExtremiteNotifsApp Extremite;
-  bool Connecte = false;
-  IPtr<IInterlocuteur> Image;
+  test::TAppelantBaseUTIDeTest Appelant;
   std::optional<TBaseNotifsSurFichier> Copie;
   IPtr<TAbonneNotifsApp> Abonne = Creer<TAbonneNotifsApp>();
   IPtr<IServiceNotificationApplicative> Service;
@@ -294,7 +215,7 @@ TEST(NotificationsApplicativesDeuxProcessus, ACreationReachesASubscriberInAnothe
   {
     TClientNotifsApp client(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
                             TGUID::DepuisTexte(Utf8VersString(*session)));
-    ASSERT_TRUE(client.Connecte);
+    ASSERT_TRUE(client.Appelant.Connecte);
     ASSERT_TRUE(client.Service);
     TBaseNotifsSurFichier& copie = *client.Copie;
     for (uint32_t ident = 1; ident <= kNombreUtilisateursNotifs; ++ident)
@@ -322,7 +243,7 @@ TEST(NotificationsApplicativesDeuxProcessus, ACreationReachesASubscriberInAnothe
     ASSERT_TRUE(client.AttendreRecus(2));
     EXPECT_EQ(client.Abonne->Recus, (std::vector<std::string>{"Creation " + std::to_string(numero),
                                                               "Suppression " + std::to_string(numero)}));
-    EXPECT_TRUE(client.Extremite.Pomper([&] { return copie.Notifications->Contenu(numero) == nullptr; }, 60));
+    EXPECT_TRUE(client.Appelant.Pomper([&] { return copie.Notifications->Contenu(numero) == nullptr; }, 60));
     EXPECT_TRUE(copie.Cibles->GetNumerosArticles().empty());
 
     // A context names a user by kind: it travels as that user's Ident and
