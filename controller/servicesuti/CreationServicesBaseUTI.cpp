@@ -15,6 +15,7 @@
 #include "controller/servicesuti/references/ServicesFamilleSousFamilleBU.h"
 #include "controller/servicesuti/references/ServicesRegionVilleBU.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
+#include "controller/servicesuti/serveurs/ServiceModeleServeurDonnees.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateurAsync.h"
@@ -46,7 +47,7 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceInformationsExpediteurAsync", &CreerServiceCreationUTI<TServiceInformationsExpediteurAsync>},
     {u"TServiceLicenceServeur"},
     {u"TServiceModeleAffectationUtilisateur", &CreerServiceCreationUTI<TServiceModeleAffectationUtilisateur>},
-    {u"TServiceModeleServeurDonnees"},
+    {u"TServiceModeleServeurDonnees", &CreerServiceCreationUTI<TServiceModeleServeurDonnees>},
     {u"TServiceNotificationApplicative", &CreerServiceCreationUTI<TServiceNotificationApplicative>},
     {u"TServiceNotificationApplicativeAsync", &CreerServiceCreationUTI<TServiceNotificationApplicativeAsync>},
     {u"TServicePaysBU", &CreerServiceCreationUTI<TServicePaysBU>},

@@ -10,9 +10,20 @@ TXiIdSourceIdentifiant_Base* TXiIdSourceIdentifiant_Base::PreparerComparateurs(T
   return AXi;
 }
 
+TFiltreIndexXi TXiIdSourceIdentifiant_Base::FiltreIdentifiantRenseigne() {
+  // An empty identifier (a directory may know a user under none) stays out
+  // of the index: nobody is found by it, and several users may hold one.
+  return {TProcModeIndex_{[](const void*, const void* AContenu) {
+            const TypeLoginOffusque& identifiant = static_cast<const TypeIdSourceIdentifiant*>(AContenu)->Identifiant;
+            return identifiant.EstDefinie() && !identifiant.GetValeur().empty() ? modeUnique : modeNonIndexe;
+          }},
+          nullptr};
+}
+
 TXiIdSourceIdentifiant_Base::TXiIdSourceIdentifiant_Base(TXiUtilisateur* ATableUtilisateurs)
     : FTableUtilisateurs(ATableUtilisateurs),
-      FIndexSource(CreerIndex(PreparerComparateurs(this), true, {u"SourceIdentifiant", u"Identifiant"})),
+      FIndexSource(CreerIndexAvecFiltre(PreparerComparateurs(this), FiltreIdentifiantRenseigne(),
+                                        {u"SourceIdentifiant", u"Identifiant"})),
       FIndexUtilisateur(CreerIndex(true, {u"NumeroUtilisateur", u"SourceIdentifiant"})) {}
 
 void TXiIdSourceIdentifiant_Base::DeclarerReferencements() {

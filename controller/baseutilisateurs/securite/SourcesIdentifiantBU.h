@@ -37,16 +37,16 @@ class TXiIdSourceIdentifiant_Base : public TXiClientServeur<TypeIdSourceIdentifi
 
  public:
   // Identifiers are compared as logins are, without regard to case or
-  // accents. Unique indexes on (SourceIdentifiant, Identifiant) and on
-  // (NumeroUtilisateur, SourceIdentifiant); the users table is kept for the
-  // reference (not owned).
+  // accents. Unique indexes on (SourceIdentifiant, Identifiant), which holds
+  // no empty identifier, and on (NumeroUtilisateur, SourceIdentifiant); the
+  // users table is kept for the reference (not owned).
   explicit TXiIdSourceIdentifiant_Base(TXiUtilisateur* ATableUtilisateurs);
 
   // Every record belongs to a live user.
   void DeclarerReferencements() override;
 
   // The record of that source whose identifier equals AIdentifiant without
-  // regard to case or accents; 0 when none.
+  // regard to case or accents; 0 when none (always for an empty one).
   [[nodiscard]] uint32_t ChercherNumeroParIdentifiant(TypeSrcIdentifiant ASource,
                                                       const TypeLoginOffusque& AIdentifiant) const;
   // Its user; 0 when none.
@@ -62,6 +62,9 @@ class TXiIdSourceIdentifiant_Base : public TXiClientServeur<TypeIdSourceIdentifi
  private:
   // Gives the Identifiant field the logins' comparer, before any index.
   static TXiIdSourceIdentifiant_Base* PreparerComparateurs(TXiIdSourceIdentifiant_Base* AXi);
+  // The identifiers' index mode: unique for a record with an identifier,
+  // out of the index for an empty one.
+  static TFiltreIndexXi FiltreIdentifiantRenseigne();
 
   TXiUtilisateur* FTableUtilisateurs;
   TIndexComparaison<TypeIdSourceIdentifiant> FIndexSource;

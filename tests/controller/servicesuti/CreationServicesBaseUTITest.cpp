@@ -33,6 +33,7 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceInformationsExpediteur", IServiceInformationsExpediteur::IID},
     {"TServiceInformationsExpediteurAsync", IServiceInformationsExpediteurAsync::IID},
     {"TServiceModeleAffectationUtilisateur", IServiceModeleAffectationUtilisateur::IID},
+    {"TServiceModeleServeurDonnees", IServiceModeleServeurDonnees::IID},
     {"TServiceNotificationApplicative", IServiceNotificationApplicative::IID},
     {"TServiceNotificationApplicativeAsync", IServiceNotificationApplicativeAsync::IID},
     {"TServicePaysBU", IServicePaysBU::IID},

@@ -120,6 +120,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServiceInformationsExpediteur::IID,
                           IServiceInformationsExpediteurAsync::IID,
                           IServiceModeleAffectationUtilisateur::IID,
+                          IServiceModeleServeurDonnees::IID,
                           IServiceNotificationApplicative::IID,
                           IServiceNotificationApplicativeAsync::IID,
                           IServicePaysBU::IID,

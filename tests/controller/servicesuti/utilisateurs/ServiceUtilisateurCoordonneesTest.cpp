@@ -161,6 +161,25 @@ TEST_F(ServiceUtilisateurCoordonnees, ADirectoryIdentifierIsWrittenWithoutChecks
   EXPECT_TRUE(Lignes().empty());
 }
 
+TEST_F(ServiceUtilisateurCoordonnees, SeveralUsersMayHoldAnEmptyDirectoryIdentifierWhileOthersStayUnique) {
+  Banc.Service->ModifierIdentifiantLDAP(Dupont, u"");
+  Banc.Service->ModifierIdentifiantLDAP(Martin, u"");
+  EXPECT_EQ(Lignes(), (std::set<TypeLigneSourceCoord>{{Dupont, SI_LDap, u""}, {Martin, SI_LDap, u""}}));
+  // Nobody is found by an empty identifier.
+  EXPECT_EQ(Sources().GetNumeroUtilisateur(SI_LDap, TypeLoginOffusque(u"")), 0u);
+
+  Banc.Service->ModifierIdentifiantLDAP(Dupont, u"cn=dupont");
+  EXPECT_EQ(Sources().GetNumeroUtilisateur(SI_LDap, TypeLoginOffusque(u"CN=Dupont")), Dupont);
+  EXPECT_ANY_THROW(Banc.Service->ModifierIdentifiantLDAP(Martin, u"CN=DUPONT"));
+  EXPECT_EQ(Lignes(), (std::set<TypeLigneSourceCoord>{{Dupont, SI_LDap, u"cn=dupont"}, {Martin, SI_LDap, u""}}));
+  // A third user's empty record, then an identifier given back to empty.
+  const uint32_t leroy = Banc.CreerUtilisateur(u"Leroy");
+  Banc.Service->ModifierIdentifiantLDAP(leroy, u"");
+  Banc.Service->ModifierIdentifiantLDAP(Martin, u"cn=martin");
+  EXPECT_EQ(Lignes(), (std::set<TypeLigneSourceCoord>{
+                          {Dupont, SI_LDap, u"cn=dupont"}, {Martin, SI_LDap, u"cn=martin"}, {leroy, SI_LDap, u""}}));
+}
+
 TEST_F(ServiceUtilisateurCoordonnees, ClearingOverAnArrayGoesOnPastEveryFailureAndAnswersNothing) {
   for (const TSourceCoordDeTest& source : kSourcesCoord) {
     SCOPED_TRACE(source.Nom);
