@@ -85,8 +85,8 @@ void TServiceLicenceServeur::DemanderMiseEnService(TypeGenreApplicationQuorlane 
     case KAP_ServiceWeb:
     case KAP_ClientEchangeData:
       Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
-        const uint32_t numero =
-            AGuidServeur.empty() ? 0 : GetBaseUTI()->GetTable<TXiServeurSecondaire>()->ChercherNumeroParGUID(AGuidServeur);
+        const TXiServeurSecondaire& serveurs = *GetBaseUTI()->GetTable<TXiServeurSecondaire>();
+        const uint32_t numero = AGuidServeur.empty() ? 0 : serveurs.ChercherNumeroParGUID(AGuidServeur);
         VerifierDroit(GetBaseUTI()->GetDroitGestionServeur()->PeutModifierServeurSecondaire(numero));
         if (numero != 0)
           GetServiceBaseUTI<IServiceEtatServeurSecondaire>(*GetBaseUTI())->ServeurSecondaireEnService(numero, 0);

@@ -31,7 +31,8 @@ String PublicationRefusee(const TGUID& AAppelant, const TGUID& AUtilisePar) {
   return kPublication + u" (" + AAppelant.EnTexte() + u" <> " + AUtilisePar.EnTexte() + u")";
 }
 
-std::vector<std::string> Annonce(const char* AGenre, uint32_t ANumero, TypeEtatServeur AEtat, const TGUID& AUtilisePar) {
+std::vector<std::string> Annonce(const char* AGenre, uint32_t ANumero, TypeEtatServeur AEtat,
+                                 const TGUID& AUtilisePar) {
   return {TAbonneEtatServeursDeTest::Ligne(AGenre, ANumero, AEtat, AUtilisePar), "Changement"};
 }
 
@@ -52,7 +53,9 @@ TEST(ServiceLicenceServeur, LoadingAStoppedDataServerRecordsTheStationAndTellsTh
   EXPECT_TRUE(banc.Abonne->Appels.empty());
   // From another process, even one of an administrator: refused.
   banc.Entrer(banc.Session(kInterlocuteurB, banc.Administrateur));
-  EXPECT_EQ(MessageLeve([&] { banc.Licence()->ChargerServeurDonnees(TBancEtatServeurs::kGuidDonnees, u"poste-2", {}); }),
+  EXPECT_EQ(MessageLeve([&] {
+              banc.Licence()->ChargerServeurDonnees(TBancEtatServeurs::kGuidDonnees, u"poste-2", {});
+            }),
             u"Ce planning est déjà utilisé");
   EXPECT_EQ(banc.ServeurDonnees().UtilisePar, kInterlocuteurA);
   EXPECT_EQ(banc.ServeurDonnees().ParametresPublication.NomMachineLocal, u"poste-1");
@@ -112,7 +115,9 @@ TEST(ServiceLicenceServeur, ALoadChecksTheRightOverTheServerAndFindsItByItsGuid)
       erreur = e.Message();
     }
     EXPECT_EQ(erreur, c.Erreur);
-    if (c.Droit) EXPECT_EQ(c.Droit->Questions, c.Questions);
+    if (c.Droit) {
+      EXPECT_EQ(c.Droit->Questions, c.Questions);
+    }
     EXPECT_EQ(banc.Abonne->Appels.empty(), !c.Erreur.empty());
   }
 }
@@ -136,7 +141,9 @@ TEST(ServiceLicenceServeur, ADataServerIsPutInServiceOnItsOwnPortAgainAndASecond
   banc.Licence()->DemanderMiseEnService(KAP_ServiceWeb, TBancEtatServeurs::kGuidSecondaire);
   EXPECT_EQ(banc.ServeurSecondaire().Etat, ES_EnService);
   EXPECT_EQ(banc.Abonne->Appels, Annonce("Secondaire", banc.Secondaire, ES_EnService, kInterlocuteurA));
-  EXPECT_EQ(MessageLeve([&] { banc.Licence()->DemanderMiseEnService(KAP_ServeurHttp, TBancEtatServeurs::kGuidSecondaire); }),
+  EXPECT_EQ(MessageLeve([&] {
+              banc.Licence()->DemanderMiseEnService(KAP_ServeurHttp, TBancEtatServeurs::kGuidSecondaire);
+            }),
             u"Impossible de mettre en service un Serveur arrêté");
 
   // Without a server nothing changes; another kind of process is not expected.
