@@ -3,7 +3,14 @@
 // records, and their older form, whose ports were texts, converted when old
 // records are read.
 //
+// The local and public URLs are split and composed by the URL layer
+// (TypeUrlDecomposee), whose EExceptionWinhttp a text that is not a URL
+// raises; the listen prefix is the HTTP server's form ("+" for every
+// address, the port always written).
+//
 //   TypeParametresPublication parametres = static_cast<TypeParametresPublication>(ancien);
+//   parametres.SetAdressePublique(u"https://Exemple.fr/kx");  // "https://exemple.fr/kx/"
+//   const String url = parametres.GetUrlPublique();
 #pragma once
 
 #include <cstdint>
@@ -28,6 +35,27 @@ struct TypeParametresPublication {
   String AdressePublique;  // empty when it is the local URL
   uint16_t PortTcpPublic = 0;
   TDateTime DateDerniereUtilisation = 0;
+
+  // "http://" or "https://", the listen address ("+" when empty or
+  // "0.0.0.0"; an IPv6 address in brackets), ":", the port and "/", then the
+  // root and "/" when there is one, as it stands.
+  String GetUrlEcoute() const;
+  // Empty without a local machine name; otherwise the URL of that name in
+  // lower case, the listen port (80 when 0, https too) and "/root/" when
+  // there is a root. Raises EExceptionWinhttp for a name that is no host.
+  String GetUrlLocale() const;
+  // AdressePublique, or the local URL when it is empty.
+  String GetUrlPublique() const;
+  // An empty text clears the public address. Otherwise the trimmed text is
+  // read as a URL (EExceptionWinhttp when it is none), its host lower-cased
+  // and its path ended by "/"; the result is stored, or the address cleared
+  // when it is exactly the local URL.
+  void SetAdressePublique(StringView AAdresse);
+  // The station hosting the server: nothing without a station name;
+  // otherwise the local addresses, followed by the listen address when that
+  // is one concrete IP address (not empty, every address or broadcast), and
+  // the station name.
+  void AffecterPosteHote(const std::vector<String>& AAdressesIPLocales, StringView ANomPosteHote);
 
   bool operator==(const TypeParametresPublication&) const = default;
 };

@@ -15,6 +15,9 @@
 #include "controller/servicesuti/references/ServicesFamilleSousFamilleBU.h"
 #include "controller/servicesuti/references/ServicesRegionVilleBU.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
+#include "controller/servicesuti/serveurs/ServiceEtatServeurDonnees.h"
+#include "controller/servicesuti/serveurs/ServiceEtatServeurSecondaire.h"
+#include "controller/servicesuti/serveurs/ServiceLicenceServeur.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateurAsync.h"
@@ -35,8 +38,8 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceAffectationUtilisateur", &CreerServiceCreationUTI<TServiceAffectationUtilisateur>},
     {u"TServiceCompteExpediteur", &CreerServiceCreationUTI<TServiceCompteExpediteur>},
     {u"TServiceCompteExpediteurAsync", &CreerServiceCreationUTI<TServiceCompteExpediteurAsync>},
-    {u"TServiceEtatServeurDonnees"},
-    {u"TServiceEtatServeurSecondaire"},
+    {u"TServiceEtatServeurDonnees", &CreerServiceCreationUTI<TServiceEtatServeurDonnees>},
+    {u"TServiceEtatServeurSecondaire", &CreerServiceCreationUTI<TServiceEtatServeurSecondaire>},
     {u"TServiceFamilleBU", &CreerServiceCreationUTI<TServiceFamilleBU>},
     {u"TServiceGestionDoubleAuthentification"},
     {u"TServiceGroupeUtilisateurs", &CreerServiceCreationUTI<TServiceGroupeUtilisateurs>},
@@ -44,7 +47,7 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceImportBaseUtilisateurs"},
     {u"TServiceInformationsExpediteur", &CreerServiceCreationUTI<TServiceInformationsExpediteur>},
     {u"TServiceInformationsExpediteurAsync", &CreerServiceCreationUTI<TServiceInformationsExpediteurAsync>},
-    {u"TServiceLicenceServeur"},
+    {u"TServiceLicenceServeur", &CreerServiceCreationUTI<TServiceLicenceServeur>},
     {u"TServiceModeleAffectationUtilisateur", &CreerServiceCreationUTI<TServiceModeleAffectationUtilisateur>},
     {u"TServiceModeleServeurDonnees"},
     {u"TServiceNotificationApplicative", &CreerServiceCreationUTI<TServiceNotificationApplicative>},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
+#include "controller/baseutilisateurs/serveurs/I_ServiceLicenceServeur.h"
 #include "framework/base/Chaine.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -27,11 +28,14 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceAffectationUtilisateur", IServiceAffectationUtilisateur::IID},
     {"TServiceCompteExpediteur", IServiceCompteExpediteur::IID},
     {"TServiceCompteExpediteurAsync", IServiceCompteExpediteurAsync::IID},
+    {"TServiceEtatServeurDonnees", IServiceEtatServeurDonnees::IID},
+    {"TServiceEtatServeurSecondaire", IServiceEtatServeurSecondaire::IID},
     {"TServiceFamilleBU", IServiceFamilleBU::IID},
     {"TServiceGroupeUtilisateurs", IServiceGroupeUtilisateurs::IID},
     {"TServiceIdSourceIdentifiant", IServiceIdSourceIdentifiant::IID},
     {"TServiceInformationsExpediteur", IServiceInformationsExpediteur::IID},
     {"TServiceInformationsExpediteurAsync", IServiceInformationsExpediteurAsync::IID},
+    {"TServiceLicenceServeur", IServiceLicenceServeur::IID},
     {"TServiceModeleAffectationUtilisateur", IServiceModeleAffectationUtilisateur::IID},
     {"TServiceNotificationApplicative", IServiceNotificationApplicative::IID},
     {"TServiceNotificationApplicativeAsync", IServiceNotificationApplicativeAsync::IID},

@@ -18,6 +18,7 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
+#include "controller/baseutilisateurs/serveurs/I_ServiceLicenceServeur.h"
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/gestionbu/DonneesAnnexesBaseUTI.h"
 #include "controller/logins/DroitsApplicationUTI.h"
@@ -30,6 +31,7 @@
 #include "framework/application/InformationApplication.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/ProxyServiceInvocable.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/Qui.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
@@ -85,8 +87,10 @@ TEST(RecensementServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
     test::SignalerAuParent(StringVersUtf8(serveur.Interlocuteur->GetIdentifiant().EnTexte()));
     test::SignalerAuParent(StringVersUtf8(session->GetIdSession().EnTexte()));
     const auto proxies = serveur.Interlocuteur->GetServices()->TableauProxies(kTousTypesClients);
+    // The services reached in-process only are not offered to clients.
     for (size_t i = propres; i < proxies.size(); ++i)
-      test::SignalerAuParent("service " + StringVersUtf8(proxies[i]->GetGuidService().EnTexte()));
+      if (dynamic_cast<TProxyServiceLocal*>(proxies[i].Get()) == nullptr)
+        test::SignalerAuParent("service " + StringVersUtf8(proxies[i]->GetGuidService().EnTexte()));
     test::SignalerAuParent("fin services");
     ASSERT_TRUE(serveur.Pomper([&] { return !serveur.Chiffres.empty(); }, 60));
     ASSERT_TRUE(serveur.Pomper([&] { return serveur.Ferme(); }, 120));
@@ -171,6 +175,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServiceIdSourceIdentifiant::IID,
                           IServiceInformationsExpediteur::IID,
                           IServiceInformationsExpediteurAsync::IID,
+                          IServiceLicenceServeur::IID,
                           IServiceModeleAffectationUtilisateur::IID,
                           IServiceNotificationApplicative::IID,
                           IServiceNotificationApplicativeAsync::IID,
