@@ -61,7 +61,7 @@ TSurveillanceLancementServeursUTI::TSurveillanceLancementServeursUTI(TBaseXiUTI&
   // A base without an interlocutor has no process to lose.
   if (const IPtr<IInterlocuteur>& interlocuteur = ABase.GetFournisseurServices()) {
     TInterlocuteur& routeur = InterlocuteurRouteur(interlocuteur);
-    FAbonne = Creer<TAbonne>(*this);
+    FAbonne = ql::Creer<TAbonne>(*this);
     routeur.GetAbonnes()->AjouterAbonne(IPtr<IInterface>(FAbonne));
     FInterlocuteur = interlocuteur;
   }
