@@ -8,6 +8,7 @@
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
+#include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 #include "framework/invocation/sessions/I_DroitsAdministration.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
@@ -88,6 +89,9 @@ void TInstanciateurBaseUTIKXControleur::CreerNotifieurAnalyseSecuriteBaseUTI(TBa
 
 void TInstanciateurBaseUTIKXControleur::CreerGestionNotificationsMailSecurite(TBaseXiUTI&, TNetBaseUTI&) {}
 
-void TInstanciateurBaseUTIKXControleur::CreerSurveillanceLancementServeursUTI(TBaseXiUTI&, TNetBaseUTI&) {}
+void TInstanciateurBaseUTIKXControleur::CreerSurveillanceLancementServeursUTI(TBaseXiUTI& ABase, TNetBaseUTI&) {
+  // Owned by the base, registered in its objects.
+  static_cast<void>(TSurveillanceLancementServeursUTI::Creer(ABase, FCollaborateurs.JournalException));
+}
 
 }  // namespace ql

@@ -18,8 +18,9 @@
 // mails, server-launch watcher) are created through the Creer... hooks
 // below, each called once per instantiation, in the base's creation order.
 // The interventions (the groups' functional rights brought up to date as
-// they are read) and the password-change right manager are made; the other
-// hooks make nothing until their subsystems fill them.
+// they are read), the password-change right manager and the server-launch
+// watcher (last, with the collaborators' exception journal) are made; the
+// other hooks make nothing until their subsystems fill them.
 #pragma once
 
 #include "comm/http/I_SessionsClientsHttp.h"

@@ -9,6 +9,7 @@
 
 #include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
+#include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
@@ -124,6 +125,7 @@ TEST_F(InstanciateurBaseUTIKXControleur, WritesAServedBaseOfTheProductAsTenZeroZ
   EXPECT_EQ(base.GetDictionnaireExtensions().Get<IInformationApplication>(false).Get(), Information.Get());
   EXPECT_FALSE(base.GetDictionnaireExtensions().Connait(IGestionnaireDroitModifMdPUtilisateur::IID));
   EXPECT_TRUE(dynamic_cast<TInterventionsBaseUtilisateursKX*>(netBase->GetInterventions().Get()));
+  EXPECT_NE(TSurveillanceLancementServeursUTI::De(base), nullptr);
 
   Fichier.Creer(*netBase);
   const nlohmann::json lu = test::LireFichierProfilsIndependant(Fichier.Chemin);
