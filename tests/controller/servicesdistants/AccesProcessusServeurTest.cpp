@@ -8,10 +8,9 @@
 #include <utility>
 
 #include "controller/logins/QuiUTI.h"
-#include "data/sessions/InformationsSession.h"
-#include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/servicesdistants/SessionsProcessusServeurDeTest.h"
 
 namespace ql::test_AccesProcessusServeur {
 namespace {
@@ -47,22 +46,14 @@ struct TBaseAcces : TBaseUtilisateursDeTest {
   }
 
   IPtr<ISessionUtilisateur> Session(const TCasAcces& ACas) {
-    TCreationSessionUtilisateur creation;
-    creation.Genre = ACas.Genre;
+    std::unique_ptr<TQui> qui;
     if (ACas.Qui == AdminServeur) {
-      creation.Qui = std::make_unique<TQuiAdminServeur>(7);
+      qui = std::make_unique<TQuiAdminServeur>(7);
     } else if (ACas.Qui != Aucun) {
-      creation.Qui = std::make_unique<TQuiUTI>(IPtr<IGestionBaseUtilisateurs>(Gestion),
-                                               static_cast<int32_t>(Utilisateurs->GetIdent(Numeros[ACas.Qui])));
+      qui = std::make_unique<TQuiUTI>(IPtr<IGestionBaseUtilisateurs>(Gestion),
+                                      static_cast<int32_t>(Utilisateurs->GetIdent(Numeros[ACas.Qui])));
     }
-    const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer(std::move(creation));
-    if (ACas.Application) {
-      TypeInformationsClientExecutable informations;
-      informations.GenreApplication = *ACas.Application;
-      session->AjouterExtension(IInformationsSessionClientExecutable::IID,
-                                Creer<TInformationsSessionClientExecutable>(informations));
-    }
-    return session;
+    return test::SessionProcessusDeTest(ACas.Genre, ACas.Application, std::move(qui));
   }
 
   uint32_t Numeros[AdminServeur + 1] = {};
