@@ -27,6 +27,7 @@
 #include "framework/invocation/ImplGestionGlobaleEvenements.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/objets/DictionnaireExtensions.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
@@ -276,6 +277,17 @@ TEST_F(ServiceRecupBaseUtilisateurs, TheProfilesFileComesWholeWithItsNameOrEmpty
   nom.clear();
   EXPECT_TRUE(Service->RecupererFichierProfils(nom).empty());
   EXPECT_EQ(nom, u"Planning.profils");
+}
+
+// The description every client receives, the callback parameter with its
+// interface's description, is pinned; the service is synchronous only.
+TEST_F(ServiceRecupBaseUtilisateurs, TheContractIsOfferedToEveryClientAsPinned) {
+  const IPtr<IProxyServiceInvocable> proxy = Services.GetProxy(IServiceRecupBaseUtilisateurs::IID);
+  ASSERT_TRUE(proxy);
+  EXPECT_FALSE(proxy->GetAsynchronePossible());
+  EXPECT_EQ(proxy->GetTypesClients(), kTousTypesClients);
+  test::VerifierDescriptionContrat(Services, IServiceRecupBaseUtilisateurs::IID,
+                                   "contrats/IServiceRecupBaseUtilisateurs.bin");
 }
 
 }  // namespace
