@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 
@@ -20,7 +21,7 @@ void TServiceChiffrementAsymSecretChiffrementSymetrique::DeclarerProxies() {
 
 IGestionChiffrementAsymSecretChiffrementSymetrique&
 TServiceChiffrementAsymSecretChiffrementSymetrique::GestionSecretsDeLaSession() const {
-  VerifierDroit(GetSession() != nullptr);
+  VerifierAccesProcessusServeur(GetSession());
   return *FGestionSecrets;
 }
 

@@ -2,7 +2,9 @@
 // controller generate their symmetric secrets, encrypt their blocks again
 // and decrypt them into working ciphers. It holds no logic of its own: each
 // operation goes to the controller's secret manager, whose failures reach
-// the caller unchanged. A call outside a user session is refused.
+// the caller unchanged. Every operation first passes the server-process
+// gate (AccesProcessusServeur.h): an application's data keys are for the
+// server processes and the console's administrators only.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +56,8 @@ class TServiceChiffrementAsymSecretChiffrementSymetrique
   void DeclarerProxies() override;
 
  private:
-  // Raises "Droits insuffisants" outside a user session.
+  // Raises "Droits insuffisants" unless the caller passes the server-process
+  // gate.
   IGestionChiffrementAsymSecretChiffrementSymetrique& GestionSecretsDeLaSession() const;
 
   IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> FGestionSecrets;

@@ -1,5 +1,5 @@
 // The controller's remote services to the product's applications and the
-// console: the user base sent whole to an application, the mail profiles,
+// console: the mail profiles,
 // whether the controller can send mail, the operations journal's text and
 // the remote file system. The composition root creates each on the
 // controller's interlocutor's service list, with the current session.
@@ -29,10 +29,6 @@
 namespace ql {
 
 QL_RESOURCESTRING(ServicesApplicationsControleur_RS_CibleManquante, u"Cible manquante")
-
-struct IServiceRecupBaseUtilisateurs : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{36EB0F29-70FF-42FF-953B-CBBAC0981170}");
-};
 
 struct IServiceProfilsMessagerie : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{1330864F-3299-43DA-BD1D-46D3CA183B87}");
@@ -73,16 +69,6 @@ struct IServiceSystemeFichiersADistance : virtual IInterface {
 
 struct IServiceCapaciteEnvoiMailServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{ABC0174B-450F-444D-A3B7-0AB0EC44FEC0}");
-};
-
-class TServiceRecupBaseUtilisateurs
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IGestionBaseUtilisateurs>, IPtr<IFabriqueInvocateursInterlocuteurs>>,
-          IServiceRecupBaseUtilisateurs> {
-  QL_CLASSE(TServiceRecupBaseUtilisateurs, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
 class TServiceProfilsMessagerie

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
+#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "framework/invocation/sessions/GestionSessionCourante.h"
 #include "framework/invocation/sessions/SessionUtilisateurSimple.h"
+#include "security/secretsbase/ExceptionBaseSAVPerimee.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/controller/servicesdistants/SessionsProcessusServeurDeTest.h"
 
 namespace ql::test_ServiceChiffrementAsymSecretChiffrementSymetrique {
 namespace {
@@ -16,6 +23,8 @@ class TGestionSecretsEnregistreur
  public:
   TGestionSecretsEnregistreur() : TImplemente(true) {}
   std::vector<std::string> Appels;
+  // The support block given has expired.
+  bool SupportPerime = false;
   void LireParametresRotation(bool&, int32_t&) override { Appels.push_back("LireParametresRotation"); }
   void GenererSecret(const TypeTableauTailleCles&, int32_t, TypeStrategieCertificatChiffrement,
                      std::vector<uint8_t>& AEmpreinte, TypeTableauChiffreurs&, std::vector<uint8_t>& ABlocClient,
@@ -33,6 +42,7 @@ class TGestionSecretsEnregistreur
   void DechiffrerBlocSupport(int32_t, const std::vector<uint8_t>&, const TypeTableauTailleCles&, int32_t,
                              TypeTableauChiffreurs&) override {
     Appels.push_back("DechiffrerBlocSupport");
+    if (SupportPerime) LeverBaseSAVPerimee();
   }
   std::vector<uint8_t> ReconstruireBlocSupport(const std::vector<uint8_t>&, const TypeTableauTailleCles&, int32_t,
                                                TDateTime) override {
@@ -89,6 +99,68 @@ TEST(ServiceChiffrementAsymSecretChiffrementSymetrique, TransmetChaqueAppelDansU
   EXPECT_EQ(secrets->Appels, (std::vector<std::string>{"GenererSecret", "DechiffrerBlocClient", "DechiffrerBlocSupport",
                                                        "ReconstruireBlocSupport", "MettreAJourBlocClient",
                                                        "CertificatDifferent", "EstPosteSupport"}));
+}
+
+// Every operation first passes the server-process gate: a session outside it
+// (here a product client's, with no user behind it) is refused before the
+// manager is reached.
+TEST(ServiceChiffrementAsymSecretChiffrementSymetrique, EveryOperationIsRefusedOutsideTheServerProcessGate) {
+  const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
+  const IPtr<TGestionSecretsEnregistreur> secrets = Creer<TGestionSecretsEnregistreur>();
+  TListeProxiesServicesInvocables liste;
+  const IPtr<TServiceChiffrementAsymSecretChiffrementSymetrique> service =
+      CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(
+          &liste, sessionCourante, IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>(secrets));
+  const TypeTableauTailleCles tailles{};
+  std::vector<uint8_t> empreinte, blocClient, blocSAV;
+  TypeTableauChiffreurs chiffreurs{};
+  TDateTime date{};
+  const std::pair<const char*, std::function<void()>> operations[] = {
+      {"DechiffrerBlocClient", [&] { service->DechiffrerBlocClient(1, {}, {}, tailles, 16, empreinte, date, chiffreurs); }},
+      {"ChiffrerBlocSAVDureeLimitee", [&] { static_cast<void>(service->ChiffrerBlocSAVDureeLimitee({}, tailles, 16, date)); }},
+      {"ChiffrerBlocClient",
+       [&] { static_cast<void>(service->ChiffrerBlocClient(SCC_CertificatActuel, {}, tailles, 16, empreinte)); }},
+      {"GenererSecretChiffrementSymetrique",
+       [&] {
+         static_cast<void>(service->GenererSecretChiffrementSymetrique(tailles, 16, SCC_CertificatConfigure, empreinte,
+                                                                       chiffreurs, blocClient, blocSAV));
+       }},
+      {"StrategieNecessiteRechiffrement",
+       [&] { static_cast<void>(service->StrategieNecessiteRechiffrement({}, SCC_CertificatActuel)); }},
+      {"EstDansUnContexteEmploye", [&] { static_cast<void>(service->EstDansUnContexteEmploye()); }},
+      {"DechiffrerBlocSAV", [&] { service->DechiffrerBlocSAV(1, {}, tailles, 16, chiffreurs); }},
+  };
+  TSessionCouranteTemporaire dansLaSession(
+      sessionCourante, test::SessionProcessusDeTest(gsClientExecutable, KAP_Client, std::make_unique<TQuiAdminServeur>(1)));
+  for (const auto& [nom, operation] : operations) {
+    SCOPED_TRACE(nom);
+    EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>(operation), u"Droits insuffisants");
+  }
+  EXPECT_TRUE(secrets->Appels.empty());
+}
+
+// An expired support block reaches the remote caller as the manager raised
+// it, class and message.
+TEST(ServiceChiffrementAsymSecretChiffrementSymetrique, AnExpiredSupportBlockReachesTheRemoteCallerUnchanged) {
+  const IPtr<TGestionSessionCourante> sessionCourante = Creer<TGestionSessionCourante>();
+  const IPtr<TGestionSecretsEnregistreur> secrets = Creer<TGestionSecretsEnregistreur>();
+  secrets->SupportPerime = true;
+  TListeProxiesServicesInvocables services;
+  CreerService<TServiceGestionProxies>(&services, IPtr<IGestionDonneesAnnexes>());
+  CreerService<TServiceChiffrementAsymSecretChiffrementSymetrique>(
+      &services, sessionCourante, IPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>(secrets));
+  const IPtr<TConnexionBoucleLocale> connexion = Creer<TConnexionBoucleLocale>(kTousTypesClients, &services);
+  connexion->CoteServeur().SetSession(sessionCourante, Creer<TSessionUtilisateurSimple>());
+  TListeProxiesServicesInvocables proxies;
+  connexion->ChargerProxies(proxies);
+  const IPtr<IServiceChiffrementAsymSecretChiffrementSymetrique> distant =
+      proxies.GetService<IServiceChiffrementAsymSecretChiffrementSymetrique>();
+  ASSERT_TRUE(distant);
+  TypeTableauChiffreurs chiffreurs{};
+  EXPECT_EQ(MessageLeve<EExceptionBaseSAVPerimee>([&] { distant->DechiffrerBlocSAV(1, {7}, {}, 16, chiffreurs); }),
+            u"La date limite d'accès à cette base client en contexte SAV est dépassée.");
+  EXPECT_EQ(secrets->Appels, (std::vector<std::string>{"DechiffrerBlocSupport"}));
+  proxies.Vider();
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "controller/servicesdistants/I_ServiceRecupBaseUtilisateurs.h"
+
+#include "comm/interlocuteurs/SerialisateurParametreCallback.h"
+#include "framework/invocation/services/InfoServiceInvocableAuto.h"
+#include "framework/invocation/services/InterfaceGeneree.h"
+
+namespace ql {
+
+QL_SERVICE_INVOCABLE_IMPLEMENTATION(IServiceRecupBaseUtilisateurs)
+
+IPtr<TInfoServiceInvocable> InfoServiceRecupBaseUtilisateurs(const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique) {
+  IPtr<TInfoServiceInvocable> info = TInfoServiceInvocableAuto::Create<IServiceRecupBaseUtilisateurs>();
+  info->MethodeParNom(u"RecupererBaseUtilisateurs")
+      ->DeclarerSerialisateurParametre(
+          u"ACallbackFinFabricationFlux",
+          Creer<TSerialisateurParametreCallback>(TInfoServiceInvocableAuto::Create<ICallbackFinFabricationFlux>(),
+                                                 AFabrique));
+  return info;
+}
+
+}  // namespace ql

@@ -1,0 +1,42 @@
+// The remote service through which the product's server processes, and the
+// administration console, fetch the controller's whole user base and are
+// then sent every change made to it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/fichiers/I_CallbackFinFabricationFlux.h"
+#include "framework/base/Chaine.h"
+#include "framework/base/GUID.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/services/DeclarationServiceInvocable.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
+#include "framework/objets/Interface.h"
+
+namespace ql {
+
+struct IServiceRecupBaseUtilisateurs : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{36EB0F29-70FF-42FF-953B-CBBAC0981170}");
+
+  // The whole user base, as the user-base reader reads it back; then
+  // AIdCibleCommandesModification (the caller's end, empty: none) receives
+  // the base's modification commands, and ACallbackFinFabricationFlux (nil
+  // allowed) is told, before the reply leaves.
+  virtual std::vector<uint8_t> RecupererBaseUtilisateurs(
+      const TGUID& AIdCibleCommandesModification,
+      const IPtr<ICallbackFinFabricationFlux>& ACallbackFinFabricationFlux) = 0;
+  // The bytes of the user-base file and its name (without folder); empty
+  // bytes when no file is open.
+  virtual std::vector<uint8_t> RecupererFichierProfils(String& ANomFichier) = 0;
+};
+QL_SERVICE_INVOCABLE(IServiceRecupBaseUtilisateurs,
+                     (RecupererBaseUtilisateurs, "AIdCibleCommandesModification, ACallbackFinFabricationFlux"),
+                     (RecupererFichierProfils, "out ANomFichier"))
+
+// The service's description, its callback travelling back to the caller
+// through AFabrique's invokers; both the serving side and a caller's proxy
+// are made from it.
+IPtr<TInfoServiceInvocable> InfoServiceRecupBaseUtilisateurs(const IPtr<IFabriqueInvocateursInterlocuteurs>& AFabrique);
+
+}  // namespace ql

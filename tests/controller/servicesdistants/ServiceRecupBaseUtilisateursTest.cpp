@@ -1,0 +1,294 @@
+// The user base's retrieval served over the in-process connection, as a
+// server process or the console calls it: a real user base on
+// "Planning.profils" in a temporary folder, the caller's session chosen per
+// case.
+#include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm/interlocuteurs/ImplServiceGestionProxies.h"
+#include "comm/interlocuteurs/InvocateurBoucleLocale.h"
+#include "controller/gestionbu/GestionBaseUtilisateurs.h"
+#include "controller/logins/QuiUTI.h"
+#include "data/netbase/NetBase.h"
+#include "data/sessions/NotifieursSession.h"
+#include "framework/base/Flux.h"
+#include "framework/configuration/I_PileGestionMessageSimple.h"
+#include "framework/invocation/ImplGestionGlobaleEvenements.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/objets/DictionnaireExtensions.h"
+#include "tests/comm/interlocuteurs/DescriptionContrat.h"
+#include "tests/commun/MessageLeve.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/servicesdistants/SessionsProcessusServeurDeTest.h"
+
+namespace ql::test_ServiceRecupBaseUtilisateurs {
+namespace {
+
+namespace fs = std::filesystem;
+using TOctets = std::vector<uint8_t>;
+
+// The file instantiator of tests, each base writing 10.0.0.1 as PQL_KX.
+class TInstanciateurRecupDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
+ public:
+  void InstancierBase(int32_t AGenre, TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override {
+    TInstanciateurBaseUTIFichierDeTest::InstancierBase(AGenre, ABase, ANetBase);
+    TNetBaseUTI::DefinirProduitEtVersion(dynamic_cast<TNetBaseUTI&>(*ANetBase), PQL_KX, 1, 0);
+  }
+};
+
+// The process's simple-message facility: shows nothing.
+class TMessagesRecup : public TImplemente<TObjetInterfacable, IPileGestionMessageSimple> {
+ public:
+  TMessagesRecup() : TImplemente(true) {}
+  int32_t AfficherMessage(StringView, StringView) override { return kResultatMessageOk; }
+  bool GetIndicateur() override { return false; }
+  void Empiler(IPtr<IGestionMessageSimple>) override {}
+  void Depiler() override {}
+};
+
+// Writes down, in one list with the test's own steps, when it is told.
+class TCallbackFinRecup : public TImplemente<TObjetInterfacable, ICallbackFinFabricationFlux> {
+ public:
+  TCallbackFinRecup(std::vector<std::string>& AEtapes, bool AEchouer)
+      : TImplemente(true), FEtapes(AEtapes), FEchouer(AEchouer) {}
+  void SurFinTraitementServeur() override {
+    FEtapes.emplace_back("callback");
+    if (FEchouer) throw Exception(u"Rappel refusé");
+  }
+
+ private:
+  std::vector<std::string>& FEtapes;
+  bool FEchouer;
+};
+
+// Who the caller's session stands for.
+enum TQuiRecup { Simple, AdminSD, Super, Potentiel };
+
+std::vector<String> NomsUtilisateurs(TBaseXiUTI& ABase) {
+  std::vector<String> noms;
+  const TXiUtilisateur& utilisateurs = *ABase.GetTable<TXiUtilisateur>();
+  for (const uint32_t numero : utilisateurs.GetNumerosArticles()) noms.push_back(utilisateurs.GetArticle(numero).Nom);
+  std::sort(noms.begin(), noms.end());
+  return noms;
+}
+
+// The base on its file with a data server, an administrator of it, a
+// super-administrator, a potential administrator and a plain user; the
+// service served with the proxy-management service; the connection whose
+// serving side runs each request under the session the case sets.
+class ServiceRecupBaseUtilisateurs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID}, Messages);
+    Gestion = Nouvelle(Chemin);
+    Gestion->InstancierBase();
+    ASSERT_EQ(Gestion->OuvrirFichier(false, false, false), 4);
+    TBaseXiUTI& base = *Gestion->GetBase();
+    TXiUtilisateur& utilisateurs = *base.GetTable<TXiUtilisateur>();
+    const uint32_t serveur =
+        base.GetTable<TXiServeurDonnees>()->CreerArticle(TBaseUtilisateursDeTest::ServeurDonnees(u"G1", u"SD1"));
+    TypeGroupeUtilisateurs groupe;
+    TXiGroupeUtilisateurs& groupes = *base.GetTable<TXiGroupeUtilisateurs>();
+    groupes.PreparerNouvelArticle(&groupe);
+    groupe.Nom = u"Admins";
+    groupe.Autorisations = GA_Admin;
+    const uint32_t admins = groupes.CreerArticle(groupe);
+    const auto creer = [&](String ANom, TypeFonctionsUtilisateur AFonctions) {
+      return utilisateurs.GetIdent(
+          utilisateurs.CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(std::move(ANom), AFonctions)));
+    };
+    Idents[Simple] = creer(u"simple", {FU_UtilisateurBase});
+    Idents[AdminSD] = creer(u"admin-sd", {FU_UtilisateurBase});
+    Idents[Super] = creer(u"super", {FU_SuperAdministrateur});
+    Idents[Potentiel] = creer(u"potentiel", {FU_AdminBasePotentiel});
+    ASSERT_NE(base.GetTable<TXiAffectationUtilisateur>()->CreerArticle(TypeAffectationUtilisateur{
+                  0, serveur, admins, utilisateurs.ChercherNumeroParIdent(Idents[AdminSD]), false}),
+              0u);
+    ASSERT_TRUE(Gestion->Enregistrer());
+
+    CreerService<TServiceGestionProxies>(&Services, IPtr<IGestionDonneesAnnexes>());
+    CreerService<TServiceRecupBaseUtilisateurs>(&Services, SessionCourante,
+                                                IPtr<IGestionNetBaseUtilisateurs>(Gestion), nullptr);
+    Connexion = Creer<TConnexionBoucleLocale>(kTousTypesClients, &Services);
+    Connexion->ChargerProxies(Proxies);
+    Service = Proxies.GetService<IServiceRecupBaseUtilisateurs>();
+    ASSERT_TRUE(Service);
+  }
+  void TearDown() override {
+    Service = nullptr;
+    Proxies.Vider();
+    Connexion = nullptr;
+    Services.Vider();
+    if (Gestion) Gestion->LibererBase();
+    TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::IID);
+  }
+
+  IPtr<TGestionBaseUtilisateurs> Nouvelle(const fs::path& AChemin) {
+    const IPtr<TGestionBaseUtilisateurs> gestion = Creer<TGestionBaseUtilisateurs>(
+        nullptr, Creer<TInstanciateurRecupDeTest>(), Evenements, Notifieur, nullptr, u"", false);
+    gestion->SetCheminFichier(Utf8VersString(AChemin.string()));
+    return gestion;
+  }
+  // The requests run under a session of that kind for that user.
+  void Appeler(TypeGenreSession AGenre, std::optional<TypeGenreApplicationQuorlane> AApplication, TQuiRecup AQui) {
+    Connexion->CoteServeur().SetSession(
+        SessionCourante,
+        test::SessionProcessusDeTest(AGenre, AApplication,
+                                     std::make_unique<TQuiUTI>(IPtr<IGestionBaseUtilisateurs>(Gestion),
+                                                               static_cast<int32_t>(Idents[AQui]))));
+  }
+  TNetBase& NetBase() const { return *Gestion->GetNetBase(); }
+  static TGUID Cible(uint32_t AValeur) {
+    TGUID id{};
+    id.D1 = AValeur;
+    return id;
+  }
+
+  TDossierTemporaireTest Dossier;
+  fs::path Chemin = Dossier.Chemin() / "Planning.profils";
+  fs::path Copie = Dossier.Chemin() / "copie" / "Planning.profils";
+  IPtr<TMessagesRecup> Messages = Creer<TMessagesRecup>();
+  IPtr<TGestionGlobaleEvenements> Evenements = Creer<TGestionGlobaleEvenements>();
+  IPtr<TNotifieurEventImpactantSession> Notifieur = Creer<TNotifieurEventImpactantSession>();
+  IPtr<TGestionBaseUtilisateurs> Gestion;
+  uint32_t Idents[Potentiel + 1] = {};
+  IPtr<TGestionSessionCourante> SessionCourante = Creer<TGestionSessionCourante>();
+  TListeProxiesServicesInvocables Services;  // the serving side's: outlives the connection
+  IPtr<TConnexionBoucleLocale> Connexion;
+  TListeProxiesServicesInvocables Proxies;  // the caller's
+  IPtr<IServiceRecupBaseUtilisateurs> Service;
+};
+
+// Only server processes of administrators and the console's administrators
+// get the base or the file: the others are refused before anything is read
+// or registered.
+TEST_F(ServiceRecupBaseUtilisateurs, RefusesEveryCallerOutsideTheServerProcessGate) {
+  const struct {
+    const char* Nom;
+    TypeGenreApplicationQuorlane Application;
+    TQuiRecup Qui;
+  } refus[] = {
+      {"a product client of a super-administrator", KAP_Client, Super},
+      {"a data server of a plain user", KAP_ServeurDonnees, Simple},
+      {"the console of a plain user", KAP_AdminControleur, Simple},
+  };
+  for (const auto& cas : refus) {
+    SCOPED_TRACE(cas.Nom);
+    Appeler(gsClientExecutable, cas.Application, cas.Qui);
+    std::vector<std::string> etapes;
+    EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] {
+                static_cast<void>(Service->RecupererBaseUtilisateurs(
+                    Cible(1), Creer<TCallbackFinRecup>(etapes, false)));
+              }),
+              u"Droits insuffisants");
+    String nom = u"avant";
+    EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>(
+                  [&] { static_cast<void>(Service->RecupererFichierProfils(nom)); }),
+              u"Droits insuffisants");
+    EXPECT_TRUE(etapes.empty());
+    EXPECT_TRUE(NetBase().GetCiblesCommandes().empty());
+  }
+}
+
+// A data server of its administrator, and the console of a super- or
+// potential administrator, get the base: the bytes read back into another
+// manager's base with the same users; the callback is told before the
+// reply; the target is registered once, sorted, and the empty GUID never.
+TEST_F(ServiceRecupBaseUtilisateurs, GivesTheWholeBaseThenTellsTheCallbackBeforeTheReply) {
+  const struct {
+    const char* Nom;
+    TypeGenreApplicationQuorlane Application;
+    TQuiRecup Qui;
+    TGUID Cible;
+  } cas[] = {
+      {"a data server of its administrator", KAP_ServeurDonnees, AdminSD, Cible(5)},
+      {"the same target again", KAP_Relais, Super, Cible(5)},
+      {"the console of a potential administrator", KAP_AdminControleur, Potentiel, Cible(2)},
+      {"no target", KAP_AdminControleur, Super, TGUID{}},
+  };
+  const std::vector<String> noms = NomsUtilisateurs(*Gestion->GetBase());
+  fs::create_directory(Dossier.Chemin() / "copie");
+  fs::copy_file(Chemin, Copie);
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Appeler(gsClientExecutable, c.Application, c.Qui);
+    std::vector<std::string> etapes;
+    const TOctets octets = Service->RecupererBaseUtilisateurs(c.Cible, Creer<TCallbackFinRecup>(etapes, false));
+    etapes.emplace_back("reponse");
+    EXPECT_EQ(etapes, (std::vector<std::string>{"callback", "reponse"}));
+
+    // Read by a manager of a copy of the file (the same keys) where a user
+    // was added meanwhile: the base read replaces it.
+    const IPtr<TGestionBaseUtilisateurs> lecteur = Nouvelle(Copie);
+    lecteur->InstancierBase();
+    ASSERT_EQ(lecteur->OuvrirFichier(false, false, false), 1);
+    static_cast<void>(lecteur->GetBase()->GetTable<TXiUtilisateur>()->CreerArticle(
+        TBaseUtilisateursDeTest::UtilisateurNomme(u"ajoute-entre-temps")));
+    TMemoryStream flux;
+    flux.WriteBuffer(octets.data(), static_cast<int64_t>(octets.size()));
+    lecteur->LireDepuisFlux(flux);
+    EXPECT_EQ(flux.GetPosition(), flux.GetSize());
+    EXPECT_EQ(NomsUtilisateurs(*lecteur->GetBase()), noms);
+    lecteur->LibererBase();
+  }
+  EXPECT_EQ(NetBase().GetCiblesCommandes(), (std::vector<TGUID>{Cible(2), Cible(5)}));
+}
+
+// A nil callback is allowed. Callbacks travel one way: one failing on the
+// caller's side does not fail the call, whose target is registered.
+TEST_F(ServiceRecupBaseUtilisateurs, ANilOrFailingCallbackLeavesTheCallAndTheRegistration) {
+  Appeler(gsClientExecutable, KAP_ServeurDonnees, Super);
+  EXPECT_FALSE(Service->RecupererBaseUtilisateurs(Cible(3), nullptr).empty());
+  std::vector<std::string> etapes;
+  EXPECT_FALSE(Service->RecupererBaseUtilisateurs(Cible(4), Creer<TCallbackFinRecup>(etapes, true)).empty());
+  EXPECT_EQ(etapes, (std::vector<std::string>{"callback"}));
+  EXPECT_EQ(NetBase().GetCiblesCommandes(), (std::vector<TGUID>{Cible(3), Cible(4)}));
+}
+
+// The file comes whole with its name; with no file open, its name and no
+// bytes.
+TEST_F(ServiceRecupBaseUtilisateurs, TheProfilesFileComesWholeWithItsNameOrEmpty) {
+  Appeler(gsApplicative, std::nullopt, Super);
+  std::ifstream disque(Chemin, std::ios::binary);
+  const TOctets attendus{std::istreambuf_iterator<char>(disque), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(attendus.empty());
+  String nom;
+  EXPECT_EQ(Service->RecupererFichierProfils(nom), attendus);
+  EXPECT_EQ(nom, u"Planning.profils");
+  // Twice: the file's position is put back.
+  EXPECT_EQ(Service->RecupererFichierProfils(nom), attendus);
+
+  Gestion->LibererBase();
+  Gestion->InstancierBase();
+  ASSERT_EQ(Gestion->GetFluxFichier(), nullptr);
+  nom.clear();
+  EXPECT_TRUE(Service->RecupererFichierProfils(nom).empty());
+  EXPECT_EQ(nom, u"Planning.profils");
+}
+
+// The description every client receives, the callback parameter with its
+// interface's description, is pinned; the service is synchronous only.
+TEST_F(ServiceRecupBaseUtilisateurs, TheContractIsOfferedToEveryClientAsPinned) {
+  const IPtr<IProxyServiceInvocable> proxy = Services.GetProxy(IServiceRecupBaseUtilisateurs::IID);
+  ASSERT_TRUE(proxy);
+  EXPECT_FALSE(proxy->GetAsynchronePossible());
+  EXPECT_EQ(proxy->GetTypesClients(), kTousTypesClients);
+  test::VerifierDescriptionContrat(Services, IServiceRecupBaseUtilisateurs::IID,
+                                   "contrats/IServiceRecupBaseUtilisateurs.bin");
+}
+
+}  // namespace
+}  // namespace ql::test_ServiceRecupBaseUtilisateurs
