@@ -95,8 +95,8 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
     sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(gestionBase));
     sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(gestionBase));
     const IPtr<ISessionUtilisateur> premiere =
-        test::SessionConsoleDeTest(*sessions, static_cast<uint32_t>(kIdentAdminServeurPremiereConnexion));
-    const IPtr<ISessionUtilisateur> utilisateur = test::SessionConsoleDeTest(*sessions, identUtilisateur);
+        test::SessionClientDeTest(*sessions, static_cast<uint32_t>(kIdentAdminServeurPremiereConnexion));
+    const IPtr<ISessionUtilisateur> utilisateur = test::SessionClientDeTest(*sessions, identUtilisateur);
     ASSERT_TRUE(premiere->ConnaitExtension(IDroitAdministrationServeur::IID));
     ASSERT_FALSE(utilisateur->ConnaitExtension(IDroitAdministrationServeur::IID));
     static_cast<void>(CreerService<TServiceASGestionUtilisateurs>(

@@ -35,21 +35,16 @@
 #include "security/secretsbase/ExceptionBaseSAVPerimee.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 
 namespace ql::test_ServiceRecupBaseUtilisateursDeuxProcessus {
 namespace {
-
-const std::vector<uint8_t> kCleCanalRecup = {0x72, 0x65, 0x63, 0x75, 0x70, 0x62, 0x61, 0x73};
-
-struct TExtremiteRecup : test::TExtremiteInterlocuteur {
-  TExtremiteRecup(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(), kCleCanalRecup) {}
-};
 
 // The fixed-key instantiator, each base writing 10.0.0.1 as PQL_KX: both
 // processes read each other's bases.
@@ -99,18 +94,6 @@ class TSecretsPerimes : public TImplemente<TObjetInterfacable, IGestionChiffreme
   bool EstPosteSupport() override { return false; }
 };
 
-// A client session the server opens for the user of AIdent.
-IPtr<ISessionUtilisateur> SessionClientRecup(TGestionSessionsUtilisateurs& ASessions,
-                                             TypeGenreApplicationQuorlane AGenre, uint32_t AIdent) {
-  TypeCreationSessionClientExecutable creation;
-  creation.Produit = PQL_KX;
-  creation.GenreApplication = AGenre;
-  creation.Version = TypeVersion::Create({18, 0, 2, 5});
-  creation.NomPoste = u"serveur";
-  creation.Acces.IdentUtilisateur = static_cast<int32_t>(AIdent);
-  return ASessions.CreerSessionClientExecutable(creation);
-}
-
 // The serving process: a base of two users (a super-administrator and a
 // plain user) on its file, both services on its TCP end. It tells its
 // address, its interlocutor's identifier and the sessions of a data server
@@ -121,7 +104,7 @@ TEST(ServiceRecupBaseUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
-  TExtremiteRecup serveur(point, kRolesInterlocuteurBaseUTI);
+  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   // The calls come from a product's server process.
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsDistantesDeTest();
@@ -135,9 +118,9 @@ TEST(ServiceRecupBaseUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
         utilisateurs.CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"simple", {FU_UtilisateurBase})));
     ASSERT_TRUE(gestion->Enregistrer());
     sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(IPtr<IGestionBaseUtilisateurs>(gestion)));
-    const IPtr<ISessionUtilisateur> serveurSuper = SessionClientRecup(*sessions, KAP_ServeurDonnees, super);
-    const IPtr<ISessionUtilisateur> serveurSimple = SessionClientRecup(*sessions, KAP_ServeurDonnees, simple);
-    const IPtr<ISessionUtilisateur> clientSuper = SessionClientRecup(*sessions, KAP_Client, super);
+    const IPtr<ISessionUtilisateur> serveurSuper = test::SessionClientDeTest(*sessions, super, KAP_ServeurDonnees);
+    const IPtr<ISessionUtilisateur> serveurSimple = test::SessionClientDeTest(*sessions, simple, KAP_ServeurDonnees);
+    const IPtr<ISessionUtilisateur> clientSuper = test::SessionClientDeTest(*sessions, super);
     const IPtr<IAccesseurLectureSessionCourante> courante(sessions->GetAccesseurSessionCourante());
     static_cast<void>(CreerService<TServiceRecupBaseUtilisateurs>(
         serveur.Interlocuteur->GetServices(), courante, IPtr<IGestionNetBaseUtilisateurs>(gestion), nullptr));
@@ -171,69 +154,23 @@ class TCallbackFinDeuxProcessus : public TImplemente<TObjetInterfacable, ICallba
   int Nombre = 0;
 };
 
-// The server process's side: the image of the serving interlocutor, the
-// sessions the server opened, the two services it received.
+// The server process's side: the sessions the server opened and the two
+// services it received.
 struct TProcessusServeurRecup {
   TProcessusServeurRecup(const std::string& AAdresse, const TGUID& AIdServeur, const std::vector<TGUID>& ASessions)
-      : Extremite(
-            Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
-            0x8) {
-    Sessions->AjouterInstanciateurQui(Creer<test::TInstanciateurQuiAdminServeurDeTest>());
-    Extremite.Interlocuteur->ActiverConnecteur(true);
-    Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
-    if (!Connecte) return;
-    Image = Extremite.Image(AIdServeur);
-    // The calls' annex data (the session) come from a base of this process.
-    Copie = Creer<bench::TInstanciateurBaseUTIClesFixes>(Sessions)->Instancier();
-    CreerNetBaseNeuve(*Copie, bench::FichierProfilsDe(*Copie), Fichier.Nom, {}, nullptr, nullptr, false);
-    Copie->SetInterlocuteur(Image);
-    Image->SetContexteSerialisation(Copie->GetContexteSerialisation());
-    InterlocuteurRouteur(Image).ChargerProxies(nullptr);
-    for (const TGUID& session : ASessions) Sessions->CreerSessionApi(session, 0, 1, {});
-    Recup = Image->GetServices()->GetService<IServiceRecupBaseUtilisateurs>();
-    Secrets = Image->GetServices()->GetService<IServiceChiffrementAsymSecretChiffrementSymetrique>();
+      : Appelant(AAdresse, AIdServeur) {
+    if (!Appelant.Connecte) return;
+    Appelant.OuvrirSessions(ASessions, false);
+    Recup = Appelant.Service<IServiceRecupBaseUtilisateurs>();
+    Secrets = Appelant.Service<IServiceChiffrementAsymSecretChiffrementSymetrique>();
   }
-  ~TProcessusServeurRecup() {
-    Recup = nullptr;
-    Secrets = nullptr;
-    if (Image) Image->SetContexteSerialisation(nullptr);
-    if (Copie) {
-      Copie->SetTransactionCourante(nullptr);
-      Copie->SetInterlocuteur(nullptr);
-    }
-    Copie = nullptr;
-    Image = nullptr;
-    Extremite.Arreter();
-    Sessions->Vider();
-  }
-  TProcessusServeurRecup(const TProcessusServeurRecup&) = delete;
-  TProcessusServeurRecup& operator=(const TProcessusServeurRecup&) = delete;
 
-  void Activer(const TGUID& AIdSession) { Sessions->ActiverSession(AIdSession, true); }
+  void Activer(const TGUID& AIdSession) { Appelant.Activer(AIdSession); }
 
-  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsDistantesDeTest();
-  TExtremiteRecup Extremite;
-  bool Connecte = false;
-  IPtr<IInterlocuteur> Image;
-  tests::TFichierProfilsDeTest Fichier;
-  IPtr<TNetBaseUTI> Copie;
+  test::TAppelantBaseUTIDeTest Appelant;
   IPtr<IServiceRecupBaseUtilisateurs> Recup;
   IPtr<IServiceChiffrementAsymSecretChiffrementSymetrique> Secrets;
 };
-
-// The message and class of what the call raised, as the caller receives it.
-template <class E, class F>
-std::pair<String, bool> RecuDeuxProcessus(F&& AAppel) {
-  try {
-    AAppel();
-  } catch (const E& e) {
-    return {e.Message(), true};
-  } catch (const Exception& e) {
-    return {e.Message(), false};
-  }
-  ADD_FAILURE() << "exception attendue";
-  return {};
-}
 
 TEST(ServiceRecupBaseUtilisateursDeuxProcessus, ADataServerOfItsAdministratorGetsTheBaseAndSeesExpiredSupportBlocks) {
   TServicesApplication::Finaliser();
@@ -250,22 +187,22 @@ TEST(ServiceRecupBaseUtilisateursDeuxProcessus, ADataServerOfItsAdministratorGet
   const TGUID serveurSuper = ids[0], serveurSimple = ids[1], clientSuper = ids[2];
   {
     TProcessusServeurRecup processus(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)), ids);
-    ASSERT_TRUE(processus.Connecte);
+    ASSERT_TRUE(processus.Appelant.Connecte);
     ASSERT_TRUE(processus.Recup && processus.Secrets);
     TGUID cible{};
     cible.D1 = 0x5EB0;
-    const std::pair<String, bool> refus{u"Droits insuffisants", true};
+    const String refus = u"Droits insuffisants";
     TypeTableauChiffreurs chiffreurs{};
 
     // A product client, and a data server of a plain user, are refused.
     for (const TGUID& session : {clientSuper, serveurSimple}) {
       processus.Activer(session);
       const IPtr<TCallbackFinDeuxProcessus> callback = Creer<TCallbackFinDeuxProcessus>();
-      EXPECT_EQ(RecuDeuxProcessus<EExceptionDroitsInsuffisants>(
+      EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>(
                     [&] { static_cast<void>(processus.Recup->RecupererBaseUtilisateurs(cible, callback)); }),
                 refus);
       EXPECT_EQ(callback->Nombre, 0);
-      EXPECT_EQ(RecuDeuxProcessus<EExceptionDroitsInsuffisants>(
+      EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>(
                     [&] { processus.Secrets->DechiffrerBlocSAV(1, {7}, {}, 16, chiffreurs); }),
                 refus);
     }
@@ -290,9 +227,9 @@ TEST(ServiceRecupBaseUtilisateursDeuxProcessus, ADataServerOfItsAdministratorGet
       lecteur->LibererBase();
     }
     // Its expired support block reaches it as the manager raised it.
-    EXPECT_EQ(RecuDeuxProcessus<EExceptionBaseSAVPerimee>(
+    EXPECT_EQ(MessageLeve<EExceptionBaseSAVPerimee>(
                   [&] { processus.Secrets->DechiffrerBlocSAV(1, {7}, {}, 16, chiffreurs); }),
-              std::make_pair(String(u"La date limite d'accès à cette base client en contexte SAV est dépassée."), true));
+              u"La date limite d'accès à cette base client en contexte SAV est dépassée.");
   }
   EXPECT_EQ(test::LigneRoleEnfant(*serveur), "cibles 1");
   EXPECT_EQ(test::LigneRoleEnfant(*serveur), "fin");

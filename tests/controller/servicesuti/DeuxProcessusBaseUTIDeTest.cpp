@@ -66,12 +66,14 @@ void TBaseUTISurFichierDeTest::DeclarerNotifications() {
   FNotificationsDeclarees = true;
 }
 
-IPtr<ISessionUtilisateur> SessionConsoleDeTest(TGestionSessionsUtilisateurs& ASessions, uint32_t AIdent) {
+IPtr<ISessionUtilisateur> SessionClientDeTest(TGestionSessionsUtilisateurs& ASessions, uint32_t AIdent,
+                                              TypeGenreApplicationQuorlane AGenre, const TGUID& AIdInterlocuteur) {
   TypeCreationSessionClientExecutable creation;
   creation.Produit = PQL_KX;
-  creation.GenreApplication = KAP_Client;
+  creation.GenreApplication = AGenre;
   creation.Version = TypeVersion::Create({18, 0, 2, 5});
   creation.NomPoste = u"console";
+  creation.IdInterlocuteur = AIdInterlocuteur;
   creation.Acces.IdentUtilisateur = static_cast<int32_t>(AIdent);
   return ASessions.CreerSessionClientExecutable(creation);
 }

@@ -24,6 +24,7 @@
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
@@ -73,8 +74,12 @@ struct TBaseUTISurFichierDeTest {
   bool FNotificationsDeclarees = false;
 };
 
-// A console session the serving process opens for the user of AIdent.
-IPtr<ISessionUtilisateur> SessionConsoleDeTest(TGestionSessionsUtilisateurs& ASessions, uint32_t AIdent);
+// A session the serving process opens for the user of AIdent, as for a
+// client program of kind AGenre (the console's by default) whose
+// interlocutor is AIdInterlocuteur (the null identifier: none named).
+IPtr<ISessionUtilisateur> SessionClientDeTest(TGestionSessionsUtilisateurs& ASessions, uint32_t AIdent,
+                                              TypeGenreApplicationQuorlane AGenre = KAP_Client,
+                                              const TGUID& AIdInterlocuteur = {});
 
 // What the serving process does for its callers besides the user base's
 // services: makes the caller a command target of the base, as the

@@ -87,8 +87,8 @@ TEST(DroitsSessionsDeuxProcessusRole, DISABLED_RoleServeur) {
     const IPtr<IGestionBaseUtilisateurs> gestionBase = Creer<TGestionBaseUtilisateursDeTest>(base.Base->GetBaseUTI());
     sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(gestionBase));
     sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(gestionBase));
-    const IPtr<ISessionUtilisateur> administrateur = test::SessionConsoleDeTest(*sessions, kIdentAdministrateur);
-    const IPtr<ISessionUtilisateur> super = test::SessionConsoleDeTest(*sessions, kIdentSuperAdministrateur);
+    const IPtr<ISessionUtilisateur> administrateur = test::SessionClientDeTest(*sessions, kIdentAdministrateur);
+    const IPtr<ISessionUtilisateur> super = test::SessionClientDeTest(*sessions, kIdentSuperAdministrateur);
     // Filled at once: the base is open.
     ASSERT_TRUE(super->GetExtensions().Connait(IDroitGestionSecuriteUTI::IID));
     ASSERT_TRUE(administrateur->GetExtensions().Connait(IDroitGestionSecuriteUTI::IID));

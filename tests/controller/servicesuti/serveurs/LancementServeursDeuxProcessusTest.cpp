@@ -34,27 +34,21 @@
 #include "framework/systeme/LigneDeCommande.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
+#include "tests/commun/LignesRoleEnfant.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/baseutilisateurs/serveurs/ServicesServeursDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/controller/servicesuti/InstanciateurBaseUTIServieDeTest.h"
-#include "tests/controller/servicesuti/serveurs/LignesRoleEnfantDeTest.h"
 
 namespace ql::test_LancementServeursDeuxProcessus {
 namespace {
 
-const std::vector<uint8_t> kCleCanalLancement = {0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78};
 const String kGuidServeur = u"{5E7A0C41-9B2D-4F63-8A1E-2C4B6D8F0A13}";
 const String kPoste = u"POSTE-PLANNING";
 const String kAdresseLocale = u"192.0.2.10";
-
-struct TExtremiteLancement : test::TExtremiteInterlocuteur {
-  TExtremiteLancement(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(), kCleCanalLancement) {
-  }
-};
 
 // The calling process, as a data-server process: the image of the serving
 // interlocutor, a copy of the base for the calls' context, and the session
@@ -70,26 +64,14 @@ TEST(LancementServeursDeuxProcessusRole, DISABLED_RoleServeurDonnees) {
   ASSERT_TRUE(TLigneDeCommande::ValeurParam(u"Serveur", idServeurTexte));
   const std::string adresse = StringVersUtf8(adresseTexte);
   const TGUID idServeur = TGUID::DepuisTexte(idServeurTexte);
-  const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   {
-    TExtremiteLancement extremite(
-        Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, adresse)), 0x8);
-    extremite.Interlocuteur->ActiverConnecteur(true);
-    ASSERT_TRUE(extremite.Pomper([&] { return !extremite.Chiffres.empty() && extremite.Image(idServeur); }, 60));
-    const IPtr<IInterlocuteur> image = extremite.Image(idServeur);
-    tests::TFichierProfilsDeTest fichier;
-    IPtr<TNetBaseUTI> copie = Creer<bench::TInstanciateurBaseUTIClesFixes>(sessions)->Instancier();
-    CreerNetBaseNeuve(*copie, bench::FichierProfilsDe(*copie), fichier.Nom, {}, nullptr, nullptr, false);
-    copie->SetInterlocuteur(image);
-    image->SetContexteSerialisation(copie->GetContexteSerialisation());
-    InterlocuteurRouteur(image).ChargerProxies(nullptr);
-    test::SignalerAuParent("id " + StringVersUtf8(extremite.Interlocuteur->GetIdentifiant().EnTexte()));
+    test::TAppelantBaseUTIDeTest appelant(adresse, idServeur);
+    ASSERT_TRUE(appelant.Connecte);
+    test::SignalerAuParent("id " + StringVersUtf8(appelant.Extremite.Interlocuteur->GetIdentifiant().EnTexte()));
     std::string ligne;
     ASSERT_TRUE(std::getline(std::cin, ligne));
-    const TGUID session = TGUID::DepuisTexte(Utf8VersString(ligne));
-    sessions->CreerSessionApi(session, 0, 1, {});
-    sessions->ActiverSession(session, true);
-    IPtr<IServiceLicenceServeur> licence = image->GetServices()->GetService<IServiceLicenceServeur>();
+    appelant.OuvrirSessions({TGUID::DepuisTexte(Utf8VersString(ligne))});
+    IPtr<IServiceLicenceServeur> licence = appelant.Service<IServiceLicenceServeur>();
     ASSERT_TRUE(licence);
     while (std::getline(std::cin, ligne) && ligne != "fin") {
       ASSERT_EQ(ligne, "charger");
@@ -100,14 +82,7 @@ TEST(LancementServeursDeuxProcessusRole, DISABLED_RoleServeurDonnees) {
         test::SignalerAuParent("erreur " + StringVersUtf8(e.Message()));
       }
     }
-    licence = nullptr;
-    image->SetContexteSerialisation(nullptr);
-    copie->SetTransactionCourante(nullptr);
-    copie->SetInterlocuteur(nullptr);
-    copie = nullptr;
-    extremite.Arreter();
   }
-  sessions->Vider();
   test::SignalerAuParent("fin");
   TServicesApplication::Finaliser();
 }
@@ -213,14 +188,8 @@ class LancementServeursDeuxProcessus : public ::testing::Test {
       return enfant;
     }
     AId = TGUID::DepuisTexte(Utf8VersString(id->substr(3)));
-    TypeCreationSessionClientExecutable creation;
-    creation.Produit = PQL_KX;
-    creation.GenreApplication = KAP_ServeurDonnees;
-    creation.Version = TypeVersion::Create({18, 0, 2, 5});
-    creation.NomPoste = u"serveur";
-    creation.IdInterlocuteur = AId;
-    creation.Acces.IdentUtilisateur = static_cast<int32_t>(IdentAdministrateur);
-    const IPtr<ISessionUtilisateur> session = Sessions->CreerSessionClientExecutable(creation);
+    const IPtr<ISessionUtilisateur> session =
+        test::SessionClientDeTest(*Sessions, IdentAdministrateur, KAP_ServeurDonnees, AId);
     EXPECT_TRUE(enfant->Ecrire(StringVersUtf8(session->GetIdSession().EnTexte())));
     return enfant;
   }
@@ -238,7 +207,7 @@ class LancementServeursDeuxProcessus : public ::testing::Test {
   }
 
   const IPtr<TPointDAttacheServeurSockets> Point = test::ServeurTcpLocal();
-  TExtremiteLancement Serveur{Point, kRolesInterlocuteurBaseUTI};
+  test::TExtremiteBaseUTIDeTest Serveur{Point, kRolesInterlocuteurBaseUTI};
   TTypeClientAppelantTemporaire TypeClient{kTypeClientControleur};
   const IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsDistantesDeTest();
   const IPtr<TJournalExceptionLancement> Journal = Creer<TJournalExceptionLancement>();
