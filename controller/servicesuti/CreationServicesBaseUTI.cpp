@@ -15,6 +15,7 @@
 #include "controller/servicesuti/references/ServicesFamilleSousFamilleBU.h"
 #include "controller/servicesuti/references/ServicesRegionVilleBU.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
+#include "controller/servicesuti/serveurs/ServiceServeurSecondaire.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateurAsync.h"
@@ -56,7 +57,7 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceSecurisationCompteBU"},
     {u"TServiceServeurDonnees"},
     {u"TServiceServeurDonneesAsync"},
-    {u"TServiceServeurSecondaire"},
+    {u"TServiceServeurSecondaire", &CreerServiceCreationUTI<TServiceServeurSecondaire>},
     {u"TServiceSousFamilleBU", &CreerServiceCreationUTI<TServiceSousFamilleBU>},
     {u"TServiceUtilisateur", &CreerServiceCreationUTI<TServiceUtilisateur>},
     {u"TServiceUtilisateurAsync", &CreerServiceCreationUTI<TServiceUtilisateurAsync>},

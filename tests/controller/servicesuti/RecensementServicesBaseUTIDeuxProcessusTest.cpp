@@ -178,6 +178,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServicePolitiqueSecurite::IID,
                           IServiceRegionBU::IID,
                           IServiceRelationFamilleBU::IID,
+                          IServiceServeurSecondaire::IID,
                           IServiceSousFamilleBU::IID,
                           IServiceUtilisateur::IID,
                           IServiceUtilisateurAsync::IID,
