@@ -19,6 +19,7 @@
 #include "controller/servicesuti/serveurs/ServiceEtatServeurSecondaire.h"
 #include "controller/servicesuti/serveurs/ServiceLicenceServeur.h"
 #include "controller/servicesuti/serveurs/ServiceModeleServeurDonnees.h"
+#include "controller/servicesuti/serveurs/ServiceServeurSecondaire.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateurAsync.h"
@@ -60,7 +61,7 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceSecurisationCompteBU"},
     {u"TServiceServeurDonnees"},
     {u"TServiceServeurDonneesAsync"},
-    {u"TServiceServeurSecondaire"},
+    {u"TServiceServeurSecondaire", &CreerServiceCreationUTI<TServiceServeurSecondaire>},
     {u"TServiceSousFamilleBU", &CreerServiceCreationUTI<TServiceSousFamilleBU>},
     {u"TServiceUtilisateur", &CreerServiceCreationUTI<TServiceUtilisateur>},
     {u"TServiceUtilisateurAsync", &CreerServiceCreationUTI<TServiceUtilisateurAsync>},

@@ -44,6 +44,7 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServicePolitiqueSecurite", IServicePolitiqueSecurite::IID},
     {"TServiceRegionBU", IServiceRegionBU::IID},
     {"TServiceRelationFamilleBU", IServiceRelationFamilleBU::IID},
+    {"TServiceServeurSecondaire", IServiceServeurSecondaire::IID},
     {"TServiceSousFamilleBU", IServiceSousFamilleBU::IID},
     {"TServiceUtilisateur", IServiceUtilisateur::IID},
     {"TServiceUtilisateurAsync", IServiceUtilisateurAsync::IID},

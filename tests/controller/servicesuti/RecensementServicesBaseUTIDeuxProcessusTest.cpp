@@ -132,6 +132,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServicePolitiqueSecurite::IID,
                           IServiceRegionBU::IID,
                           IServiceRelationFamilleBU::IID,
+                          IServiceServeurSecondaire::IID,
                           IServiceSousFamilleBU::IID,
                           IServiceUtilisateur::IID,
                           IServiceUtilisateurAsync::IID,
