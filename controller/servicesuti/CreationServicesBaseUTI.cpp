@@ -15,6 +15,8 @@
 #include "controller/servicesuti/references/ServicesFamilleSousFamilleBU.h"
 #include "controller/servicesuti/references/ServicesRegionVilleBU.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
+#include "controller/servicesuti/serveurs/ServiceServeurDonnees.h"
+#include "controller/servicesuti/serveurs/ServiceServeurDonneesAsync.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateurAsync.h"
@@ -54,8 +56,8 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceRegionBU", &CreerServiceCreationUTI<TServiceRegionBU>},
     {u"TServiceRelationFamilleBU", &CreerServiceCreationUTI<TServiceRelationFamilleBU>},
     {u"TServiceSecurisationCompteBU"},
-    {u"TServiceServeurDonnees"},
-    {u"TServiceServeurDonneesAsync"},
+    {u"TServiceServeurDonnees", &CreerServiceCreationUTI<TServiceServeurDonnees>},
+    {u"TServiceServeurDonneesAsync", &CreerServiceCreationUTI<TServiceServeurDonneesAsync>},
     {u"TServiceServeurSecondaire"},
     {u"TServiceSousFamilleBU", &CreerServiceCreationUTI<TServiceSousFamilleBU>},
     {u"TServiceUtilisateur", &CreerServiceCreationUTI<TServiceUtilisateur>},

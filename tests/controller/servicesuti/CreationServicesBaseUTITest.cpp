@@ -39,6 +39,8 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServicePolitiqueSecurite", IServicePolitiqueSecurite::IID},
     {"TServiceRegionBU", IServiceRegionBU::IID},
     {"TServiceRelationFamilleBU", IServiceRelationFamilleBU::IID},
+    {"TServiceServeurDonnees", IServiceServeurDonnees::IID},
+    {"TServiceServeurDonneesAsync", IServiceServeurDonneesAsync::IID},
     {"TServiceSousFamilleBU", IServiceSousFamilleBU::IID},
     {"TServiceUtilisateur", IServiceUtilisateur::IID},
     {"TServiceUtilisateurAsync", IServiceUtilisateurAsync::IID},

@@ -178,6 +178,8 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServicePolitiqueSecurite::IID,
                           IServiceRegionBU::IID,
                           IServiceRelationFamilleBU::IID,
+                          IServiceServeurDonnees::IID,
+                          IServiceServeurDonneesAsync::IID,
                           IServiceSousFamilleBU::IID,
                           IServiceUtilisateur::IID,
                           IServiceUtilisateurAsync::IID,
