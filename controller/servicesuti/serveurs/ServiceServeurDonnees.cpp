@@ -13,6 +13,8 @@
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/RegEx.h"
+#include "framework/invocation/sessions/DroitsApi.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/texte/Chaine.h"
 
@@ -33,6 +35,66 @@ class TSauvegardeContexteServeurDonnees {
  private:
   const TBaseXiUTI& FBase;
   int32_t FValeur;
+};
+
+// The session's right of the data servers, which also lets the creator of a
+// data server join the administrators' group chosen for him on it: the
+// creation was granted, and without it only a super administrator could
+// join a server he does not administer yet.
+class TDroitCreateurServeurDonnees : public TImplemente<TDroit, IDroitGestionServeur> {
+  QL_CLASSE(TDroitCreateurServeurDonnees, TDroit)
+
+ public:
+  TDroitCreateurServeurDonnees(IPtr<IDroitGestionServeur> ADroit, uint32_t ANumeroServeurDonnees,
+                               uint32_t ANumeroGroupe)
+      : FDroit(std::move(ADroit)), FServeur(ANumeroServeurDonnees), FGroupe(ANumeroGroupe) {}
+
+  bool PeutCreerServeur() override { return FDroit->PeutCreerServeur(); }
+  bool PeutGererAffectations(uint32_t ANumeroServeurDonnees) override {
+    return FDroit->PeutGererAffectations(ANumeroServeurDonnees);
+  }
+  bool PeutAffecterAuGroupe(uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe) override {
+    return (ANumeroServeurDonnees == FServeur && ANumeroGroupe == FGroupe) ||
+           FDroit->PeutAffecterAuGroupe(ANumeroServeurDonnees, ANumeroGroupe);
+  }
+  bool PeutModifierServeurDonnees(uint32_t ANumeroServeurDonnees) override {
+    return FDroit->PeutModifierServeurDonnees(ANumeroServeurDonnees);
+  }
+  bool PeutModifierServeurSecondaire(uint32_t ANumeroServeurSecondaire) override {
+    return FDroit->PeutModifierServeurSecondaire(ANumeroServeurSecondaire);
+  }
+
+ private:
+  IPtr<IDroitGestionServeur> FDroit;
+  uint32_t FServeur;
+  uint32_t FGroupe;
+};
+
+// Puts a TDroitCreateurServeurDonnees in front of the session's right for
+// the scope, among the session's volatile extensions; what was there before
+// comes back when the scope ends, also when the call it surrounds raises.
+class TPorteeDroitCreateurServeurDonnees {
+ public:
+  TPorteeDroitCreateurServeurDonnees(IPtr<ISessionUtilisateur> ASession, IPtr<IDroitGestionServeur> ADroit,
+                                     uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe)
+      : FSession(std::move(ASession)) {
+    TDictionnaireExtensions& volatiles = FSession->GetExtensionsVolatiles();
+    if (volatiles.TryGetNonType(IDroitGestionServeur::IID, FPrecedent))
+      FSession->SupprimerExtensionVolatile(IDroitGestionServeur::IID);
+    FSession->AjouterExtensionVolatile(
+        IDroitGestionServeur::IID,
+        Creer<TDroitCreateurServeurDonnees>(std::move(ADroit), ANumeroServeurDonnees, ANumeroGroupe));
+  }
+  ~TPorteeDroitCreateurServeurDonnees() {
+    FSession->SupprimerExtensionVolatile(IDroitGestionServeur::IID);
+    if (FPrecedent) FSession->AjouterExtensionVolatile(IDroitGestionServeur::IID, FPrecedent);
+  }
+  TPorteeDroitCreateurServeurDonnees(const TPorteeDroitCreateurServeurDonnees&) = delete;
+  TPorteeDroitCreateurServeurDonnees& operator=(const TPorteeDroitCreateurServeurDonnees&) = delete;
+
+ private:
+  IPtr<ISessionUtilisateur> FSession;
+  IPtr<IInterface> FPrecedent;
 };
 
 String RognerServeurDonnees(const String& ATexte) { return String(Rogner(ATexte)); }
@@ -97,6 +159,8 @@ void TServiceServeurDonnees::AffecterAppelantAdministrateur(uint32_t ANumeroServ
   const std::vector<uint32_t> groupes = base.GetTable<TXiGroupeUtilisateurs>()->GetNumerosParAutorisation(GA_Admin);
   if (groupes.empty()) return;
   const TSauvegardeContexteServeurDonnees sauvegarde(base);
+  const TPorteeDroitCreateurServeurDonnees droit(GetSessionCourante(), base.GetDroitGestionServeur(),
+                                                 ANumeroServeurDonnees, groupes.front());
   uint32_t affectation = 0;
   GetServiceBaseUTI<IServiceAffectationUtilisateur>(base)->AffecterUtilisateurAuGroupe(
       ANumeroServeurDonnees, ANumeroUtilisateur, groupes.front(), affectation);

@@ -8,8 +8,9 @@
 // A new data server listens on port 21201, holds a GUID no data server holds
 // (unless the caller gives one) and is announced stopped and unused to the
 // base's subscribers. Its creator becomes an administrator of it (the first
-// GA_Admin group by name); a base without any GA_Admin group skips that
-// assignment. The names the service makes itself ("Sans nom (2)",
+// GA_Admin group by name), which the creation right allows even to a user
+// who administers no server yet; a base without any GA_Admin group skips
+// that assignment. The names the service makes itself ("Sans nom (2)",
 // "Lycée - Copie (3)") are free in the table.
 //
 // Deleting is refused unless the data server is stopped, and removes, through
@@ -104,8 +105,10 @@ class TServiceServeurDonnees : public TImplemente<TServiceBaseUtilisateurs, ISer
   [[nodiscard]] uint32_t CreerServeur(const String& ANom, const String& AGUID, bool ADevenirAdmin);
   // The caller's user number; 0 when the caller is no user of the base.
   [[nodiscard]] uint32_t NumeroUtilisateurAppelant() const;
-  // The caller put into the first GA_Admin group on the server; nothing in a
-  // base without such a group.
+  // The caller put into the first GA_Admin group on the server through the
+  // assignment service, the session's right letting him join that group
+  // there for the call (he does not administer the new server yet); nothing
+  // in a base without such a group.
   void AffecterAppelantAdministrateur(uint32_t ANumeroServeurDonnees, uint32_t ANumeroUtilisateur);
   // Reads the record, lets AModification change it, writes it back.
   template <class F>

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/serialisation/MetaInfo.h"
 #include "tests/commun/MessageLeve.h"
@@ -119,6 +120,33 @@ TEST_F(ServiceServeurDonnees, TheCreatorBecomesAnAdministratorOnlyWhenAskedUnder
   banc.Service->CreerAvecGUID(u"", avecGUID);
   EXPECT_EQ(banc.AffectationsDe(sansNom), (TPaires{{createur, administrateurs}}));
   EXPECT_EQ(banc.AffectationsDe(avecGUID), TPaires{});
+}
+
+TEST_F(ServiceServeurDonnees, APotentialAdministratorAdministersTheServersHeCreatesOrCopies) {
+  const uint32_t administrateurs = Banc.Banc.CreerGroupe(u"Administrateurs", GA_Admin);
+  const uint32_t createur = Banc.Banc.CreerUtilisateur(u"Dupont", kPotentiel);
+  Banc.OuvrirSessionUtilisateur(createur, Banc.DroitAdministratif(createur));
+  uint32_t numero = 0;
+  Banc.Service->CreerSansNom(numero);
+  EXPECT_EQ(Banc.AffectationsDe(numero), (TPaires{{createur, administrateurs}}));
+  Banc.Service->ModifierNomSysteme(numero, u"Lycée");
+  uint32_t copie = 0;
+  Banc.Service->Dupliquer(numero, false, copie);
+  EXPECT_EQ(Banc.AffectationsDe(copie), (TPaires{{createur, administrateurs}}));
+  // The grant lasted the calls only.
+  IPtr<IInterface> volatil;
+  EXPECT_FALSE(
+      Banc.Banc.Accesseur->Session->GetExtensionsVolatiles().TryGetNonType(IDroitGestionServeur::IID, volatil));
+  const uint32_t autre = Banc.CreerServeur(u"Collège");
+  uint32_t refuse = 0;
+  EXPECT_EQ(MessageLeve([&] { Banc.Service->Dupliquer(autre, false, refuse); }), kDroitsInsuffisants);
+  // Nor may he join a server he did not create.
+  EXPECT_EQ(MessageLeve([&] {
+              uint32_t affectation = 0;
+              GetServiceBaseUTI<IServiceAffectationUtilisateur>(*Banc.Banc.Base)
+                  ->AffecterUtilisateurAuGroupe(autre, createur, administrateurs, affectation);
+            }),
+            kDroitsInsuffisants);
 }
 
 TEST_F(ServiceServeurDonnees, ASingleServerBaseRefusesASecondServer) {
