@@ -209,34 +209,43 @@ void TServiceServeurDonnees::CreerAvecGUID(const String& AGUID, uint32_t& ANumer
 
 void TServiceServeurDonnees::Dupliquer(uint32_t ANumeroServeurDonnees, bool ARecupererUtilisateurs,
                                        uint32_t& ANumeroCree) {
-  Operation(PossedeDroit<IDroitGestionServeur>(), {.Transaction = true}, [&] {
+  Operation(PossedeDroit<IDroitGestionServeur>(), {}, [&] {
     TBaseXiUTI& base = *GetBaseUTI();
     VerifierDroit(base.GetDroitGestionServeur()->PeutModifierServeurDonnees(ANumeroServeurDonnees));
-    TXiServeurDonnees& serveurs = Serveurs();
-    const TypeServeurDonnees source = serveurs.GetArticle(ANumeroServeurDonnees);
-    TypeServeurDonnees copie = serveurs.NouveauContenu();
-    copie.ParametresPublication = source.ParametresPublication;
-    copie.GUID = GUIDLibre();
-    copie.NomSysteme = NomCopieLibreServeurDonnees(
-        source.NomSysteme, [&](const String& ANom) { return serveurs.ChercherNumeroParNomSysteme(ANom) != 0; });
-    copie.NomPublie = NomCopieLibreServeurDonnees(
-        source.NomPublie, [&](const String& ANom) { return serveurs.ChercherNumeroParNomPublie(ANom) != 0; });
-    const uint32_t numero = serveurs.CreerArticle(copie);
+    const uint32_t numero =
+        ExecuterEnTransaction([&] { return CopierServeur(ANumeroServeurDonnees, ARecupererUtilisateurs); });
     ANumeroCree = numero;
+    // Announced once the copy is committed: a copy rolled back is announced
+    // to nobody.
     AnnoncerEtatServeurDonnees(base, numero, ES_Arrete, TGUID{});
-    const uint32_t appelant = NumeroUtilisateurAppelant();
-    if (appelant != 0 && !base.GetTable<TXiUtilisateur>()->EstSPR(appelant))
-      AffecterAppelantAdministrateur(numero, appelant);
-    if (!ARecupererUtilisateurs) return;
-    const IPtr<IServiceAffectationUtilisateur> affectations = GetServiceBaseUTI<IServiceAffectationUtilisateur>(base);
-    TXiAffectationUtilisateur& table = *base.GetTable<TXiAffectationUtilisateur>();
-    for (const uint32_t numeroAffectation : table.GetNumerosParServeurDonnees(ANumeroServeurDonnees)) {
-      const TypeAffectationUtilisateur affectation = table.GetArticle(numeroAffectation);
-      uint32_t cree = 0;
-      affectations->AffecterUtilisateurAuGroupe(numero, affectation.NumeroUtilisateur,
-                                                affectation.NumeroGroupeUtilisateurs, cree);
-    }
   });
+}
+
+uint32_t TServiceServeurDonnees::CopierServeur(uint32_t ANumeroServeurDonnees, bool ARecupererUtilisateurs) {
+  TBaseXiUTI& base = *GetBaseUTI();
+  TXiServeurDonnees& serveurs = Serveurs();
+  const TypeServeurDonnees source = serveurs.GetArticle(ANumeroServeurDonnees);
+  TypeServeurDonnees copie = serveurs.NouveauContenu();
+  copie.ParametresPublication = source.ParametresPublication;
+  copie.GUID = GUIDLibre();
+  copie.NomSysteme = NomCopieLibreServeurDonnees(
+      source.NomSysteme, [&](const String& ANom) { return serveurs.ChercherNumeroParNomSysteme(ANom) != 0; });
+  copie.NomPublie = NomCopieLibreServeurDonnees(
+      source.NomPublie, [&](const String& ANom) { return serveurs.ChercherNumeroParNomPublie(ANom) != 0; });
+  const uint32_t numero = serveurs.CreerArticle(copie);
+  const uint32_t appelant = NumeroUtilisateurAppelant();
+  if (appelant != 0 && !base.GetTable<TXiUtilisateur>()->EstSPR(appelant))
+    AffecterAppelantAdministrateur(numero, appelant);
+  if (!ARecupererUtilisateurs) return numero;
+  const IPtr<IServiceAffectationUtilisateur> affectations = GetServiceBaseUTI<IServiceAffectationUtilisateur>(base);
+  TXiAffectationUtilisateur& table = *base.GetTable<TXiAffectationUtilisateur>();
+  for (const uint32_t numeroAffectation : table.GetNumerosParServeurDonnees(ANumeroServeurDonnees)) {
+    const TypeAffectationUtilisateur affectation = table.GetArticle(numeroAffectation);
+    uint32_t cree = 0;
+    affectations->AffecterUtilisateurAuGroupe(numero, affectation.NumeroUtilisateur,
+                                              affectation.NumeroGroupeUtilisateurs, cree);
+  }
+  return numero;
 }
 
 template <class F>

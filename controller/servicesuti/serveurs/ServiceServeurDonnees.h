@@ -62,7 +62,8 @@ class TServiceServeurDonnees : public TImplemente<TServiceBaseUtilisateurs, ISer
   void CreerAvecGUID(const String& AGUID, uint32_t& ANumeroCree) override;
   // In one transaction: the publication parameters copied, free copy names
   // for the system and the published names, the caller an administrator,
-  // and with ARecupererUtilisateurs the original's assignments.
+  // and with ARecupererUtilisateurs the original's assignments. The copy is
+  // announced once committed.
   void Dupliquer(uint32_t ANumeroServeurDonnees, bool ARecupererUtilisateurs, uint32_t& ANumeroCree) override;
   // The published name follows when it is still a default name.
   void ModifierNomSysteme(uint32_t ANumeroServeurDonnees, const String& ANomSysteme) override;
@@ -110,6 +111,8 @@ class TServiceServeurDonnees : public TImplemente<TServiceBaseUtilisateurs, ISer
   // there for the call (he does not administer the new server yet); nothing
   // in a base without such a group.
   void AffecterAppelantAdministrateur(uint32_t ANumeroServeurDonnees, uint32_t ANumeroUtilisateur);
+  // The steps of Dupliquer run in its transaction; answers the copy.
+  [[nodiscard]] uint32_t CopierServeur(uint32_t ANumeroServeurDonnees, bool ARecupererUtilisateurs);
   // Reads the record, lets AModification change it, writes it back.
   template <class F>
   void Modifier(uint32_t ANumeroServeurDonnees, F&& AModification);

@@ -128,9 +128,13 @@ TEST(ServeurDonneesDeuxProcessusRole, DISABLED_RoleServeur) {
     ASSERT_TRUE(serveur.Pomper([&] { return serveur.Ferme(); }, 120));
     const TXiServeurDonnees& serveurs = *netBaseUTI.GetBaseUTI()->GetTable<TXiServeurDonnees>();
     const uint32_t cree = serveurs.ChercherNumeroParIdent(3);
-    test::SignalerAuParent(cree == 0 ? std::string("aucun")
-                                     : "cree " + StringVersUtf8(serveurs.GetArticle(cree).NomSysteme) + " " +
-                                           std::to_string(serveurs.GetArticle(cree).ParametresPublication.PortTcpEcoute));
+    if (cree == 0) {
+      test::SignalerAuParent("aucun");
+    } else {
+      const TypeServeurDonnees article = serveurs.GetArticle(cree);
+      test::SignalerAuParent("cree " + StringVersUtf8(article.NomSysteme) + " " +
+                             std::to_string(article.ParametresPublication.PortTcpEcoute));
+    }
     serveur.Interlocuteur->GetAbonnes()->RetirerAbonne(IPtr<IInterface>(filtre));
     serveur.Interlocuteur->GetServices()->Vider();
     netBase = nullptr;
@@ -187,7 +191,8 @@ struct TClientServeursDonnees {
     Sessions->CreerSessionApi(AIdSession, 0, 1, {});
     Sessions->ActiverSession(AIdSession, true);
     Service = Image->GetServices()->GetService<IServiceServeurDonnees>();
-    const IPtr<ICiblesServeursDonneesServies> cibles = Image->GetServices()->GetService<ICiblesServeursDonneesServies>();
+    const IPtr<ICiblesServeursDonneesServies> cibles =
+        Image->GetServices()->GetService<ICiblesServeursDonneesServies>();
     if (cibles) cibles->DevenirCible();
   }
   ~TClientServeursDonnees() {

@@ -75,7 +75,11 @@ class TServeurSecondaireSupprimantDeTest : public TServeurSecondaire {
 class TJournalSuppressionsXi : public TImplemente<TObjetInterfacable, IPersistanceXi> {
  public:
   TJournalSuppressionsXi(TXiClientServeur_& ATable, std::string ANom, TJournalAppels& AJournal)
-      : TImplemente(true), FTable(ATable), FDelegue(ATable.GetPersistance()), FNom(std::move(ANom)), FJournal(AJournal) {}
+      : TImplemente(true),
+        FTable(ATable),
+        FDelegue(ATable.GetPersistance()),
+        FNom(std::move(ANom)),
+        FJournal(AJournal) {}
 
   void Installer() { FTable.SetPersistance(IPtr<IPersistanceXi>(this)); }
   void Retirer() { FTable.SetPersistance(FDelegue); }
@@ -118,8 +122,8 @@ class TBancServeursDonnees {
     static_cast<void>(CreerService<TServiceCompteExpediteur>(Banc.Services, base, Banc.NetBase.Get()));
     static_cast<void>(CreerService<TServiceInformationsExpediteur>(Banc.Services, base, Banc.NetBase.Get()));
     static_cast<void>(CreerService<TServiceUtilisateurServeurDonnees>(Banc.Services, base, Banc.NetBase.Get()));
-    static_cast<void>(
-        CreerService<TServeurSecondaireSupprimantDeTest>(Banc.Services, Secondaires, *base->GetTable<TXiServeurSecondaire>()));
+    static_cast<void>(CreerService<TServeurSecondaireSupprimantDeTest>(Banc.Services, Secondaires,
+                                                                       *base->GetTable<TXiServeurSecondaire>()));
     Gestionnaire().GetInvocateur<INotifieurCSModificationDonneesRAMUTI>()->AjouterAbonne(IPtr<IInterface>(Abonne));
     Gestionnaire().GetInvocateur<INotifieurCSChangementEtatServeursUTI>()->AjouterAbonne(IPtr<IInterface>(Abonne));
   }
@@ -130,7 +134,9 @@ class TBancServeursDonnees {
   TBancServeursDonnees(const TBancServeursDonnees&) = delete;
   TBancServeursDonnees& operator=(const TBancServeursDonnees&) = delete;
 
-  TGestionnaireInvocateursMultiplesCS& Gestionnaire() const { return *Banc.Base->GetGestionnaireInvocateursMultiples(); }
+  TGestionnaireInvocateursMultiplesCS& Gestionnaire() const {
+    return *Banc.Base->GetGestionnaireInvocateursMultiples();
+  }
   TXiServeurDonnees& Serveurs() const { return *Banc.Base->GetTable<TXiServeurDonnees>(); }
   TXiAffectationUtilisateur& Affectations() const { return *Banc.Base->GetTable<TXiAffectationUtilisateur>(); }
   TypeServeurDonnees Serveur(uint32_t ANumero) const { return Serveurs().GetArticle(ANumero); }

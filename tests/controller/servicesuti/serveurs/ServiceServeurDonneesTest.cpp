@@ -212,6 +212,7 @@ TEST_F(ServiceServeurDonnees, ACopyWhoseSiblingFailsIsRolledBack) {
             u"Utilisateur non administrateur !!!");
   EXPECT_EQ(Banc.Serveurs().ChercherNumeroParNomSysteme(u"Lycée - Copie"), 0u);
   EXPECT_EQ(Banc.Serveurs().GetNbArticles(), 1);
+  EXPECT_EQ(Banc.Annonces, TJournalAppels{});
 }
 
 TEST_F(ServiceServeurDonnees, TheAdministratorsGroupLessBaseCopiesWithoutAssigningTheCaller) {
