@@ -510,7 +510,9 @@ TEST_F(ServiceServeurDonnees, AUserWhoDoesNotAdministerTheServerIsRefusedEveryCh
 
 TEST_F(ServiceServeurDonnees, ASessionWithoutTheServerRightIsRefusedEverything) {
   const uint32_t serveur = Banc.CreerServeur(u"Lycée");
-  Banc.OuvrirSession({.GestionServeur = false});
+  test::TDroitsSessionUtilisateursDeTest droits;
+  droits.GestionServeur = false;
+  Banc.OuvrirSession(droits);
   uint32_t numero = 0;
   EXPECT_EQ(MessageLeve([&] { Banc.Service->SupprimerTableau({serveur}); }), kDroitsInsuffisants);
   EXPECT_EQ(MessageLeve([&] { Banc.Service->CreerSansNom(numero); }), kDroitsInsuffisants);
