@@ -19,6 +19,8 @@
 #include "controller/servicesuti/serveurs/ServiceEtatServeurSecondaire.h"
 #include "controller/servicesuti/serveurs/ServiceLicenceServeur.h"
 #include "controller/servicesuti/serveurs/ServiceModeleServeurDonnees.h"
+#include "controller/servicesuti/serveurs/ServiceServeurDonnees.h"
+#include "controller/servicesuti/serveurs/ServiceServeurDonneesAsync.h"
 #include "controller/servicesuti/serveurs/ServiceServeurSecondaire.h"
 #include "controller/servicesuti/utilisateurs/ServiceIdSourceIdentifiant.h"
 #include "controller/servicesuti/utilisateurs/ServiceUtilisateur.h"
@@ -59,8 +61,8 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceRegionBU", &CreerServiceCreationUTI<TServiceRegionBU>},
     {u"TServiceRelationFamilleBU", &CreerServiceCreationUTI<TServiceRelationFamilleBU>},
     {u"TServiceSecurisationCompteBU"},
-    {u"TServiceServeurDonnees"},
-    {u"TServiceServeurDonneesAsync"},
+    {u"TServiceServeurDonnees", &CreerServiceCreationUTI<TServiceServeurDonnees>},
+    {u"TServiceServeurDonneesAsync", &CreerServiceCreationUTI<TServiceServeurDonneesAsync>},
     {u"TServiceServeurSecondaire", &CreerServiceCreationUTI<TServiceServeurSecondaire>},
     {u"TServiceSousFamilleBU", &CreerServiceCreationUTI<TServiceSousFamilleBU>},
     {u"TServiceUtilisateur", &CreerServiceCreationUTI<TServiceUtilisateur>},

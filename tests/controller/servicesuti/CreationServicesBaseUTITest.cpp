@@ -44,6 +44,8 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServicePolitiqueSecurite", IServicePolitiqueSecurite::IID},
     {"TServiceRegionBU", IServiceRegionBU::IID},
     {"TServiceRelationFamilleBU", IServiceRelationFamilleBU::IID},
+    {"TServiceServeurDonnees", IServiceServeurDonnees::IID},
+    {"TServiceServeurDonneesAsync", IServiceServeurDonneesAsync::IID},
     {"TServiceServeurSecondaire", IServiceServeurSecondaire::IID},
     {"TServiceSousFamilleBU", IServiceSousFamilleBU::IID},
     {"TServiceUtilisateur", IServiceUtilisateur::IID},

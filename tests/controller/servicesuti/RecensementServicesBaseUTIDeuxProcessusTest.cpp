@@ -132,6 +132,8 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServicePolitiqueSecurite::IID,
                           IServiceRegionBU::IID,
                           IServiceRelationFamilleBU::IID,
+                          IServiceServeurDonnees::IID,
+                          IServiceServeurDonneesAsync::IID,
                           IServiceServeurSecondaire::IID,
                           IServiceSousFamilleBU::IID,
                           IServiceUtilisateur::IID,
