@@ -6,6 +6,7 @@
 //   CreerService<TServeurDonnees>(interlocuteur->GetServices(), journal);
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
+#include "framework/objets/ObjetInterfacable.h"
 
 namespace ql::test {
 
@@ -53,6 +55,38 @@ std::string Appel(const char* AOperation, const T&... AParametres) {
   ((texte += (texte.empty() ? "" : ", ") + TexteValeur(AParametres)), ...);
   return std::string(AOperation) + "(" + texte + ")";
 }
+
+// ---- The base's notifications of server states, each written down as a
+// call ("SurModificationEtatServeurDonnees(3, #1, [16 bytes])",
+// "SurChangementEtatServeursUTI()")
+
+class TAbonneEtatServeursDeTest
+    : public TImplemente<TObjetInterfacable, INotifieurCSModificationDonneesRAMUTI,
+                         INotifieurCSChangementEtatServeursUTI> {
+ public:
+  TAbonneEtatServeursDeTest() : TImplemente(true) {}
+
+  // The line of a change of the data server (ADonnees) or secondary server
+  // ANumero.
+  static std::string Modification(bool ADonnees, uint32_t ANumero, TypeEtatServeur AEtat, const TGUID& AUtilisePar) {
+    const std::array<uint8_t, 16> octets = AUtilisePar.EnOctets();
+    return Appel(ADonnees ? "SurModificationEtatServeurDonnees" : "SurModificationEtatServeurSecondaire", ANumero,
+                 AEtat, std::vector<uint8_t>(octets.begin(), octets.end()));
+  }
+  static std::string Changement() { return Appel("SurChangementEtatServeursUTI"); }
+
+  void SurModificationEtatServeurDonnees(uint32_t ANumero, TypeEtatServeur AEtat,
+                                         const std::vector<uint8_t>& AUtilisePar) override {
+    Appels.push_back(Appel("SurModificationEtatServeurDonnees", ANumero, AEtat, AUtilisePar));
+  }
+  void SurModificationEtatServeurSecondaire(uint32_t ANumero, TypeEtatServeur AEtat,
+                                            const std::vector<uint8_t>& AUtilisePar) override {
+    Appels.push_back(Appel("SurModificationEtatServeurSecondaire", ANumero, AEtat, AUtilisePar));
+  }
+  void SurChangementEtatServeursUTI() override { Appels.push_back(Changement()); }
+
+  TJournalAppels Appels;
+};
 
 // ---- Test implementations: each call is written down; an out number
 // answers 40 plus the operation's position

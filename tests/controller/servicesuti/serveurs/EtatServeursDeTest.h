@@ -8,7 +8,7 @@
 //   TBancEtatServeurs banc;
 //   banc.Entrer(banc.Session(kInterlocuteurA, banc.Administrateur));
 //   banc.EtatDonnees()->ServeurDonneesLance(banc.Donnees, u"poste", {});
-//   banc.Abonne->Appels;  // {"Donnees 1 1 {A...}", "Changement"}
+//   banc.Abonne->Appels;  // {"SurModificationEtatServeurDonnees(1, #1, [...])", "SurChangementEtatServeursUTI()"}
 #pragma once
 
 #include <algorithm>
@@ -32,47 +32,12 @@
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/baseutilisateurs/serveurs/ServicesServeursDeTest.h"
 
 namespace ql::test {
 
 inline constexpr TGUID kInterlocuteurA = QL_GUID("{AAAAAAAA-0000-0000-0000-00000000000A}");
 inline constexpr TGUID kInterlocuteurB = QL_GUID("{BBBBBBBB-0000-0000-0000-00000000000B}");
-
-// Each notification as one line: "Donnees <number> <state> <GUID>",
-// "Secondaire <number> <state> <GUID>", "Changement".
-class TAbonneEtatServeursDeTest
-    : public TImplemente<TObjetInterfacable, INotifieurCSModificationDonneesRAMUTI,
-                         INotifieurCSChangementEtatServeursUTI> {
-  QL_CLASSE(TAbonneEtatServeursDeTest, TObjetInterfacable)
-
- public:
-  TAbonneEtatServeursDeTest() : TImplemente(true) {}
-
-  static std::string Ligne(const char* AGenre, uint32_t ANumero, TypeEtatServeur AEtat, const TGUID& AUtilisePar) {
-    return std::string(AGenre) + " " + std::to_string(ANumero) + " " + std::to_string(static_cast<int>(AEtat)) + " " +
-           StringVersUtf8(AUtilisePar.EnTexte());
-  }
-
-  void SurModificationEtatServeurDonnees(uint32_t ANumeroServeurDonnees, TypeEtatServeur AEtat,
-                                         const std::vector<uint8_t>& AUtilisePar) override {
-    Appels.push_back(Ligne("Donnees", ANumeroServeurDonnees, AEtat, Guid(AUtilisePar)));
-  }
-  void SurModificationEtatServeurSecondaire(uint32_t ANumeroServeurSecondaire, TypeEtatServeur AEtat,
-                                            const std::vector<uint8_t>& AUtilisePar) override {
-    Appels.push_back(Ligne("Secondaire", ANumeroServeurSecondaire, AEtat, Guid(AUtilisePar)));
-  }
-  void SurChangementEtatServeursUTI() override { Appels.emplace_back("Changement"); }
-
-  std::vector<std::string> Appels;
-
- private:
-  static TGUID Guid(const std::vector<uint8_t>& AOctets) {
-    std::array<uint8_t, 16> octets{};
-    if (AOctets.size() != octets.size()) return QL_GUID("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
-    std::copy(AOctets.begin(), AOctets.end(), octets.begin());
-    return TGUID::DepuisOctets(octets);
-  }
-};
 
 class TBancEtatServeurs {
  public:

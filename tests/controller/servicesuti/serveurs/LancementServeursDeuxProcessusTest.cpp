@@ -87,21 +87,6 @@ TEST(LancementServeursDeuxProcessusRole, DISABLED_RoleServeurDonnees) {
   TServicesApplication::Finaliser();
 }
 
-// What the base's subscribers are told, one line per notification.
-class TAbonneEtatServeurs
-    : public TImplemente<TObjetInterfacable, INotifieurCSModificationDonneesRAMUTI, INotifieurCSChangementEtatServeursUTI> {
- public:
-  TAbonneEtatServeurs() : TImplemente(true) {}
-  void SurModificationEtatServeurDonnees(uint32_t A, TypeEtatServeur B, const std::vector<uint8_t>& C) override {
-    Lignes.push_back(test::Appel("SurModificationEtatServeurDonnees", A, B, C));
-  }
-  void SurModificationEtatServeurSecondaire(uint32_t A, TypeEtatServeur B, const std::vector<uint8_t>& C) override {
-    Lignes.push_back(test::Appel("SurModificationEtatServeurSecondaire", A, B, C));
-  }
-  void SurChangementEtatServeursUTI() override { Lignes.push_back("SurChangementEtatServeursUTI()"); }
-  test::TJournalAppels Lignes;
-};
-
 class TJournalExceptionLancement : public TImplemente<TObjetInterfacable, IJournalException> {
  public:
   TJournalExceptionLancement() : TImplemente(true) {}
@@ -211,7 +196,7 @@ class LancementServeursDeuxProcessus : public ::testing::Test {
   TTypeClientAppelantTemporaire TypeClient{kTypeClientControleur};
   const IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsDistantesDeTest();
   const IPtr<TJournalExceptionLancement> Journal = Creer<TJournalExceptionLancement>();
-  const IPtr<TAbonneEtatServeurs> Abonne = Creer<TAbonneEtatServeurs>();
+  const IPtr<test::TAbonneEtatServeursDeTest> Abonne = Creer<test::TAbonneEtatServeursDeTest>();
   tests::TFichierProfilsDeTest Fichier;
   IPtr<TNetBaseUTI> Base;
   TSurveillanceLancementServeursUTI* Surveillance = nullptr;
@@ -236,10 +221,10 @@ TEST_F(LancementServeursDeuxProcessus, AServerLoadedByAProcessIsStoppedWhenThatP
   EXPECT_EQ(serveur.ParametresPublication.NomMachineLocal, kPoste);
   const test::TJournalAppels lancement = {test::Appel("SurModificationEtatServeurDonnees", Numero, ES_Lance, Octets(idA)),
                                           "SurChangementEtatServeursUTI()"};
-  EXPECT_EQ(Abonne->Lignes, lancement);
+  EXPECT_EQ(Abonne->Appels, lancement);
 
   EXPECT_EQ(Charger(*a), "ok");
-  EXPECT_EQ(Abonne->Lignes, lancement);
+  EXPECT_EQ(Abonne->Appels, lancement);
 
   TGUID idB{};
   const std::unique_ptr<test::TLignesRoleEnfant> b = LancerProcessus(idB);
@@ -257,7 +242,7 @@ TEST_F(LancementServeursDeuxProcessus, AServerLoadedByAProcessIsStoppedWhenThatP
   test::TJournalAppels attendu = lancement;
   attendu.push_back(test::Appel("SurModificationEtatServeurDonnees", Numero, ES_Arrete, Octets(TGUID{})));
   attendu.push_back("SurChangementEtatServeursUTI()");
-  EXPECT_EQ(Abonne->Lignes, attendu);
+  EXPECT_EQ(Abonne->Appels, attendu);
   EXPECT_TRUE(Journal->Entrees.empty());
 }
 

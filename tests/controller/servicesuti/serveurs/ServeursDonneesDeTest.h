@@ -35,25 +35,6 @@
 
 namespace ql::test {
 
-// Writes down each state announcement as one line.
-class TAbonneEtatServeursDeTest
-    : public TImplemente<TObjetInterfacable, INotifieurCSModificationDonneesRAMUTI,
-                         INotifieurCSChangementEtatServeursUTI> {
- public:
-  explicit TAbonneEtatServeursDeTest(TJournalAppels& AJournal) : TImplemente(true), FJournal(AJournal) {}
-
-  void SurModificationEtatServeurDonnees(uint32_t A, TypeEtatServeur B, const std::vector<uint8_t>& C) override {
-    FJournal.push_back(Appel("SurModificationEtatServeurDonnees", A, B, C));
-  }
-  void SurModificationEtatServeurSecondaire(uint32_t A, TypeEtatServeur B, const std::vector<uint8_t>& C) override {
-    FJournal.push_back(Appel("SurModificationEtatServeurSecondaire", A, B, C));
-  }
-  void SurChangementEtatServeursUTI() override { FJournal.push_back(Appel("SurChangementEtatServeursUTI")); }
-
- private:
-  TJournalAppels& FJournal;
-};
-
 // The secondary-server service as a stand-in: each call written down,
 // Supprimer also deleting the record.
 class TServeurSecondaireSupprimantDeTest : public TServeurSecondaire {
@@ -193,8 +174,8 @@ class TBancServeursDonnees {
   IPtr<IGestionBaseUtilisateurs> Gestion = Creer<TGestionBaseUtilisateursDeTest>(Banc.Base);
   std::vector<std::unique_ptr<TQuiUTI>> QuiDroits;
   TJournalAppels Secondaires;
-  TJournalAppels Annonces;
-  IPtr<TAbonneEtatServeursDeTest> Abonne = Creer<TAbonneEtatServeursDeTest>(Annonces);
+  IPtr<TAbonneEtatServeursDeTest> Abonne = Creer<TAbonneEtatServeursDeTest>();
+  TJournalAppels& Annonces = Abonne->Appels;
   IPtr<TServiceServeurDonnees> Service;
   IPtr<TServiceServeurDonneesAsync> Async;
 };

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comm/interlocuteurs/InvocateurBoucleLocale.h"
@@ -33,7 +34,8 @@ String PublicationRefusee(const TGUID& AAppelant, const TGUID& AUtilisePar) {
 
 std::vector<std::string> Annonce(const char* AGenre, uint32_t ANumero, TypeEtatServeur AEtat,
                                  const TGUID& AUtilisePar) {
-  return {TAbonneEtatServeursDeTest::Ligne(AGenre, ANumero, AEtat, AUtilisePar), "Changement"};
+  return {TAbonneEtatServeursDeTest::Modification(std::string_view(AGenre) == "Donnees", ANumero, AEtat, AUtilisePar),
+          TAbonneEtatServeursDeTest::Changement()};
 }
 
 TEST(ServiceLicenceServeur, LoadingAStoppedDataServerRecordsTheStationAndTellsTheSubscribers) {

@@ -164,15 +164,15 @@ TEST(ServicesEtatServeurs, EachTransitionGivesItsStateItsUserAndItsNotifications
       EXPECT_EQ(serveur.ParametresPublication.PortTcpEcoute,
                 t.Evenement == EnService && t.Erreur.empty() ? kPortDemande : kPortAvant);
       if (t.Annonce)
-        annonces = {TAbonneEtatServeursDeTest::Ligne("Donnees", banc.Donnees, t.Vers, t.UtiliseParApres),
-                    "Changement"};
+        annonces = {TAbonneEtatServeursDeTest::Modification(true, banc.Donnees, t.Vers, t.UtiliseParApres),
+                    TAbonneEtatServeursDeTest::Changement()};
     } else {
       const TypeServeurSecondaire serveur = banc.ServeurSecondaire();
       EXPECT_EQ(serveur.Etat, t.Vers);
       EXPECT_EQ(serveur.UtilisePar, t.UtiliseParApres);
       if (t.Annonce)
-        annonces = {TAbonneEtatServeursDeTest::Ligne("Secondaire", banc.Secondaire, t.Vers, t.UtiliseParApres),
-                    "Changement"};
+        annonces = {TAbonneEtatServeursDeTest::Modification(false, banc.Secondaire, t.Vers, t.UtiliseParApres),
+                    TAbonneEtatServeursDeTest::Changement()};
     }
     EXPECT_EQ(banc.Abonne->Appels, annonces);
   }
