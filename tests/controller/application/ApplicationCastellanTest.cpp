@@ -30,6 +30,8 @@
 #include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/I_ServiceSecuriteServeurTCP.h"
+#include "controller/servicesdistants/I_ServiceSignalementCallbackPasserelle.h"
 #include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
 #include "security/I_NotifCSDeconnexion.h"
 #include "security/ManagerServiceLogin.h"
@@ -1286,7 +1288,8 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "SystemeFichiersADistance", "WsFederationAsync", "ParametrageDelegation",
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
-            (std::vector<std::string>{"ManagerServiceLogin", "LoginQuorlaneAsync", "ChiffrementAsymSecret"}));
+            (std::vector<std::string>{"ManagerServiceLogin", "LoginQuorlaneAsync", "ChiffrementAsymSecret",
+                                      "SignalementCallbackPasserelle", "SecuriteServeurTCP"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);
