@@ -1,0 +1,57 @@
+#include "controller/servicesdistants/AccesProcessusServeur.h"
+
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/logins/QuiUTI.h"
+#include "data/sessions/InformationsSession.h"
+#include "framework/invocation/services/ServiceInvocableAvecSession.h"
+
+namespace ql {
+
+namespace {
+
+// A super-administrator, or a user whose profile on some data server is
+// GA_Admin (the SPR user too).
+bool AccesProcessusServeurAdministreServeur(TQuiUTI& AQui) {
+  if (AQui.EstSuperAdministrateur()) return true;
+  const uint32_t numero = AQui.GetNumeroUtilisateur();
+  TBaseXiUTI* const base = AQui.GetBase();
+  return numero != 0 && base != nullptr &&
+         base->GetTable<TXiAffectationUtilisateur>()->AUneAutorisationParmi(numero, {GA_Admin});
+}
+
+bool AccesProcessusServeurAutorise(const IPtr<ISessionUtilisateur>& ASession) {
+  if (!ASession || ASession->EstInvalide()) return false;
+  const TypeGenreSession genreSession = ASession->GetGenre();
+  if (genreSession == gsApplicative) return true;
+  if (genreSession != gsClientExecutable) return false;
+  IPtr<IInformationsSessionClientExecutable> informations;
+  if (!ASession->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations)) return false;
+  auto* const qui = dynamic_cast<TQuiUTI*>(ASession->GetQui());
+  if (qui == nullptr) return false;
+  const TypeGenreApplicationQuorlane genre = informations->GetGenreApplication();
+  if (EstGenreProcessusServeur(genre)) return AccesProcessusServeurAdministreServeur(*qui);
+  if (genre == KAP_AdminControleur) return qui->EstSuperAdministrateur() || qui->EstAdminBasePotentiel();
+  return false;
+}
+
+}  // namespace
+
+bool EstGenreProcessusServeur(TypeGenreApplicationQuorlane AGenre) {
+  switch (AGenre) {
+    case KAP_ServeurDonnees:
+    case KAP_Relais:
+    case KAP_ServeurHttp:
+    case KAP_ServiceWeb:
+    case KAP_ClientEchangeData:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void VerifierAccesProcessusServeur(const IPtr<ISessionUtilisateur>& ASession) {
+  TServiceInvocableAvecSession::VerifierDroit(AccesProcessusServeurAutorise(ASession));
+}
+
+}  // namespace ql
