@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "controller/servicesdistants/AccesProcessusServeur.h"
 #include "data/sessions/InformationsSession.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
@@ -25,7 +26,7 @@ void TServiceSignalementCallbackPasserelle::SignalerNouvellePasserelleLogin(
     const TGUID& AIdentifiantPasserelle, const IPtr<ICallbackPasserelleLogin>& ACallbackLogin) {
   QL_VERIFIER_SEQUENCE(FSequence);
   const IPtr<ISessionUtilisateur> session = GetSession();
-  VerifierDroit(session != nullptr);
+  VerifierAccesProcessusServeur(session);
   if (!FCallbacks)
     throw Exception(ChargerChaineRessource(ServiceSignalementCallbackPasserelle_RS_GestionCallbacksAbsente));
   // Looked up first, so that a session without it registers nothing.

@@ -4,7 +4,8 @@
 //
 //   CreerService<TServiceSignalementCallbackPasserelle>(liste, fournisseurSession, fabrique, callbacks);
 //
-// Only a server process may announce a gateway; a gateway identifier that
+// Only a server process may announce a gateway (VerifierAccesProcessusServeur,
+// controller/servicesdistants/AccesProcessusServeur.h); a gateway identifier that
 // another interlocutor registered, and whose session is still open, is not
 // taken over (the same interlocutor may replace its own callback). Offered
 // to every kind of client. Main thread only, as the callback manager.
@@ -42,7 +43,8 @@ class TServiceSignalementCallbackPasserelle
                                         IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique,
                                         IPtr<IGestionCallbackPasserellesLogin> ACallbacks);
 
-  // Raises "Droits insuffisants" outside a server process's session, the
+  // Raises "Droits insuffisants" outside a server process's session (or the
+  // application's, or an administrator's console), the
   // extension dictionary's "Extension non recensée %s" when the session
   // tells no client information (nothing registered then), and "La
   // passerelle de login %s est déjà enregistrée par un autre
