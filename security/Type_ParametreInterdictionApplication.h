@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/application/Type_GenreApplicationQuorlane.h"
+#include "framework/base/TypeInfoArticle.h"
 
 namespace ql {
 
@@ -25,5 +26,6 @@ struct TypeParametreInterdictionApplication {
   friend bool operator==(const TypeParametreInterdictionApplication&,
                          const TypeParametreInterdictionApplication&) = default;
 };
+QL_ARTICLE(TypeParametreInterdictionApplication, FValeur)
 
 }  // namespace ql

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/base/TypeInfo.h"
+#include "framework/base/TypeInfoArticle.h"
 #include "framework/reseau/AdresseIp.h"
 
 namespace ql {
@@ -28,7 +29,10 @@ using TypeParametresSecuriteClientServeur = TSetOf<TypeParametreSecuriteClientSe
 
 // One list of CIDR blocks per kind, each sorted as AdresseDansBlocsTries
 // requires.
-using TypeBlocsIpBlacklistage = std::array<std::vector<TypeBlocIp>, kNombreParametresSecurite>;
+// Indexed by the kind of address (or by position); typed, so that it
+// travels as a parameter of a remote call.
+using TypeBlocsIpBlacklistage = TTableauIndexe<TypeParametreSecuriteClientServeur, std::vector<TypeBlocIp>,
+                                               kDernierParametreSecurite>;
 
 // One list of address ranges per kind.
 using TypePlagesIpBlacklistage = std::array<std::vector<TypePlageIp>, kNombreParametresSecurite>;

@@ -1,7 +1,6 @@
 #include "comm/signalement/LimitationDemandeDePresence.h"
 
-#include <algorithm>
-
+#include "framework/objets/ObjetInterfacable.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "framework/valeurs/Horodatage.h"
 
@@ -39,7 +38,8 @@ TLimitationDemandeDePresence::TLimitationDemandeDePresence(IPtr<IHorlogeTicks> A
     : FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))),
       FCompteur(FNombreSignalerPresenceParSecondeMaximum, FDelaiLimitationPourLesDemandesDePresenceEnSecondes),
       FMaximumCompteur(FNombreSignalerPresenceParSecondeMaximum),
-      FDelaiCompteur(FDelaiLimitationPourLesDemandesDePresenceEnSecondes) {}
+      FDelaiCompteur(FDelaiLimitationPourLesDemandesDePresenceEnSecondes),
+      FTableEvenementLimitationDemandeDePresence(Creer<TXiEvenementLimitationDemandeDePresence>()) {}
 
 bool TLimitationDemandeDePresence::AutoriserSignalerPresence() {
   QL_VERIFIER_SEQUENCE(FSequence);
@@ -57,14 +57,14 @@ bool TLimitationDemandeDePresence::AutoriserSignalerPresence() {
 
 void TLimitationDemandeDePresence::AjouterEvenementLimitation(TDateTime AHeure) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  FEvenements.push_back(AHeure);
+  TypeEvenementLimitationDemandeDePresence evenement;
+  evenement.HeureEvenement = AHeure;
+  FTableEvenementLimitationDemandeDePresence->Ajouter(evenement);
 }
 
 std::vector<TDateTime> TLimitationDemandeDePresence::ListeEvenementsLimitationDemandeDePresence() const {
   QL_VERIFIER_SEQUENCE(FSequence);
-  std::vector<TDateTime> liste = FEvenements;
-  std::sort(liste.begin(), liste.end(), [](TDateTime A, TDateTime B) { return A > B; });
-  return liste;
+  return FTableEvenementLimitationDemandeDePresence->ListeHeures();
 }
 
 String TLimitationDemandeDePresence::ProduireChainePourAffichageHTMLEvenementLimitationDemandeDePresence() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "comm/signalement/XiEvenementLimitationDemandeDePresence.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/base/Classe.h"
@@ -75,7 +76,8 @@ class TLimitationDemandeDePresence : public TObject {
   TCompteurSignalerPresence FCompteur;
   uint32_t FMaximumCompteur;
   uint32_t FDelaiCompteur;
-  std::vector<TDateTime> FEvenements;  // in the order they were recorded
+  // The saturation events, owned.
+  IPtr<TXiEvenementLimitationDemandeDePresence> FTableEvenementLimitationDemandeDePresence;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

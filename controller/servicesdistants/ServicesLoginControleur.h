@@ -1,8 +1,7 @@
 // The controller's remote login services of the product's own method and of
-// the login by token, with their asynchronous companions, the registration
-// of login gateways, the securing of accounts during a login and the
-// security settings of the TCP server. The composition root creates each
-// on the controller's interlocutor's service list, with the current session.
+// the login by token, with their asynchronous companions, and the securing
+// of accounts during a login. The composition root creates each on the
+// controller's interlocutor's service list, with the current session.
 //
 // Until their operations are served, each but the asynchronous own-method
 // one is a local-only service (TServiceLocalSeulement): no remote client reaches a service that would
@@ -12,13 +11,11 @@
 #include <cstdint>
 #include <tuple>
 
-#include "comm/blacklistage/I_BlackListageServeurTCP.h"
 #include "comm/interlocuteurs/ServiceLoginQuorlaneAsync.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "framework/base/GUID.h"
 #include "framework/boucle/I_Attente.h"
-#include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -26,7 +23,6 @@
 #include "framework/invocation/services/ServiceLocalSeulement.h"
 #include "framework/objets/Interface.h"
 #include "framework/traces/I_Journal.h"
-#include "security/GestionCallbackPasserellesLogin.h"
 #include "security/GestionDonneesLogin.h"
 #include "security/login/I_ServicesLogin.h"
 
@@ -44,16 +40,8 @@ struct IServiceLoginParTokenCastellanAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{91092440-B0FC-45FD-98D4-171A40A04847}");
 };
 
-struct IServiceSignalementCallbackPasserelle : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{925AF087-42EB-4B92-91B0-DF43E91A7E08}");
-};
-
 struct IServiceGestionSecurisationCompte : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{4EBA399F-2574-45D0-A02C-F887DAF52635}");
-};
-
-struct IServiceSecuriteServeurTCP : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{40F51CBA-5ED6-4DF6-8A5E-F9C779446FA2}");
 };
 
 // The login by the product's own method.
@@ -120,31 +108,10 @@ class TServiceLoginParTokenCastellanAsync
   using TServiceLocalSeulement::TServiceLocalSeulement;
 };
 
-// A login gateway announces itself and hands over its callback.
-class TServiceSignalementCallbackPasserelle
-    : public TServiceLocalSeulement<
-          TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IGestionCallbackPasserellesLogin>>,
-          IServiceSignalementCallbackPasserelle> {
-  QL_CLASSE(TServiceSignalementCallbackPasserelle, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
-};
-
 // The account-securing steps of a login (PIN codes and their reset).
 class TServiceGestionSecurisationCompte
     : public TServiceLocalSeulement<TDependancesService<IPtr<IAttente>>, IServiceGestionSecurisationCompte> {
   QL_CLASSE(TServiceGestionSecurisationCompte, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
-};
-
-// The security settings of the controller's TCP server.
-class TServiceSecuriteServeurTCP
-    : public TServiceLocalSeulement<TDependancesService<IPtr<IBlackListageServeurTCP>, IPtr<IAdminJournalEvenement>>,
-                                    IServiceSecuriteServeurTCP> {
-  QL_CLASSE(TServiceSecuriteServeurTCP, TServiceInvocableAvecSession)
 
  public:
   using TServiceLocalSeulement::TServiceLocalSeulement;

@@ -276,13 +276,20 @@ IPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerCopieSession(const 
                                     source->GetGenreProduit(), source->GetGenreApplication(), source->GetVersion()));
       break;
     case gsClientExecutable:
-      if (const auto source = InformationSession<IInformationsSessionClientExecutable>(ASession))
-        copie->AjouterExtension(
-            IInformationsSessionClientExecutable::IID,
-            Creer<TInformationsSessionClientExecutable>(TypeInformationsClientExecutable{
-                source->GetGenreProduit(), source->GetGenreApplication(), source->GetVersion(),
-                source->GetIndicateurConnexion(), source->GetHoteClient(), source->GetIdentifiantConnu(),
-                source->GetIdentifiant()}));
+      if (const auto source = InformationSession<IInformationsSessionClientExecutable>(ASession)) {
+        TypeInformationsClientExecutable informations;
+        informations.Produit = source->GetGenreProduit();
+        informations.GenreApplication = source->GetGenreApplication();
+        informations.Version = source->GetVersion();
+        informations.IndicateurConnexion = source->GetIndicateurConnexion();
+        informations.HoteClient = source->GetHoteClient();
+        informations.IdentifiantConnu = source->GetIdentifiantConnu();
+        informations.Identifiant = source->GetIdentifiant();
+        // A copy is still the same gateway.
+        informations.PasserelleLogin = source->TryGetPasserelleLogin(informations.IdentifiantPasserelleLogin);
+        copie->AjouterExtension(IInformationsSessionClientExecutable::IID,
+                                Creer<TInformationsSessionClientExecutable>(std::move(informations)));
+      }
       break;
     case gsClientHttp:
       if (const auto source = InformationSession<IInformationsSessionClientHttp>(ASession))

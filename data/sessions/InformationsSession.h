@@ -43,6 +43,11 @@ struct IInformationsSessionClientExecutable : virtual IInterface {
   virtual TGUID GetIdentifiant() = 0;
   // Stores AIdentifiant and marks it known.
   virtual void SetIdentifiant(const TGUID& AIdentifiant) = 0;
+  // Marks the client as the login gateway AIdentifiantPasserelle (it relays
+  // the logins of its own clients).
+  virtual void DefinirPasserelleLogin(const TGUID& AIdentifiantPasserelle) = 0;
+  // True with its gateway identifier when the client is a login gateway.
+  [[nodiscard]] virtual bool TryGetPasserelleLogin(TGUID& AIdentifiantPasserelle) = 0;
 };
 
 struct IInformationsSessionClientHttp : virtual IInterface {
@@ -72,7 +77,8 @@ class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, I
   TypeVersion FVersion;
 };
 
-// The seven values of an executable client, in the order of their reads.
+// The seven values of an executable client, in the order of their reads,
+// then its login-gateway mark.
 struct TypeInformationsClientExecutable {
   TypeProduitQuorlane Produit = PQL_NONASSIGNE;
   TypeGenreApplicationQuorlane GenreApplication = KAP_Monoposte;
@@ -81,6 +87,9 @@ struct TypeInformationsClientExecutable {
   String HoteClient;
   bool IdentifiantConnu = false;
   TGUID Identifiant;
+  // Set once the client announces itself as a login gateway.
+  bool PasserelleLogin = false;
+  TGUID IdentifiantPasserelleLogin;
 };
 
 class TInformationsSessionClientExecutable
@@ -100,6 +109,14 @@ class TInformationsSessionClientExecutable
   void SetIdentifiant(const TGUID& AIdentifiant) override {
     F.Identifiant = AIdentifiant;
     F.IdentifiantConnu = true;
+  }
+  void DefinirPasserelleLogin(const TGUID& AIdentifiantPasserelle) override {
+    F.IdentifiantPasserelleLogin = AIdentifiantPasserelle;
+    F.PasserelleLogin = true;
+  }
+  [[nodiscard]] bool TryGetPasserelleLogin(TGUID& AIdentifiantPasserelle) override {
+    AIdentifiantPasserelle = F.PasserelleLogin ? F.IdentifiantPasserelleLogin : TGUID{};
+    return F.PasserelleLogin;
   }
 
  private:

@@ -27,6 +27,8 @@ inline constexpr int32_t kStatutJournalAvertissement = 1;
 inline constexpr int32_t kStatutJournalErreur = 2;
 // The category of the history of the controller's life and operations.
 inline constexpr char16_t kCategorieJournalHistorique[] = u"HIST";
+// The category of the security settings' changes.
+inline constexpr char16_t kCategorieJournalSecurite[] = u"SECURITE";
 
 // An event object written into its EVENT element (attribute "metainfo" and
 // its own elements) whose text becomes the event's MESSAGE.

@@ -10,6 +10,7 @@
 
 #include "framework/base/Chaine.h"
 #include "framework/base/ChaineRessource.h"
+#include "framework/base/TypeInfoArticle.h"
 
 namespace ql {
 
@@ -31,6 +32,7 @@ struct TypePlageIp {
 
   friend bool operator==(const TypePlageIp&, const TypePlageIp&) = default;
 };
+QL_ARTICLE(TypePlageIp, Debut, Fin)
 
 // A CIDR block: Plage.Debut has every host bit cleared, Plage.Fin every
 // host bit set; NombreBits is the prefix length (0 to 8 times the length).
@@ -40,6 +42,7 @@ struct TypeBlocIp {
 
   friend bool operator==(const TypeBlocIp&, const TypeBlocIp&) = default;
 };
+QL_ARTICLE(TypeBlocIp, Plage, NombreBits)
 
 // The IPv6 text forms of AdresseIpEnChaine.
 inline constexpr int32_t kFormatIPv6Complet = 0;   // 2001:0db8:0000:...:0001

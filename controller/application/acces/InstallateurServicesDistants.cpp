@@ -8,6 +8,8 @@
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
+#include "controller/servicesdistants/ServiceSecuriteServeurTCP.h"
+#include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"

@@ -36,23 +36,30 @@ int32_t AlignementPresume(uint32_t ATaille) {
 
 String NomType(const TTypeInfo* ATypeInfo) { return Latin1VersString(ATypeInfo->Name); }
 
+// A value of the type AType held in place by a record or a static array.
+IPtr<ISerialisateurParametre> SerialisateurEnPlace(const TTypeInfo* AType,
+                                                   const std::vector<const TTypeInfo*>& AEnglobants,
+                                                   std::span<const TSerialisateurTypeSpecial> ASpeciaux, bool ABorner) {
+  // A record holds a byte array as the vector itself, not as a counted block.
+  if (AType == TypeInfo<std::vector<uint8_t>>()) return Creer<TSerialisateurParametreOctets>(true);
+  // So is any other std::vector whose elements have a serializer (texts,
+  // records); a dynamic array without the vector's operations is a counted
+  // block.
+  if (AType->Kind == TTypeKind::tkDynArray && AType->Redimensionner != nullptr && AType->ElementType != nullptr) {
+    IPtr<TSerialisateurParametreVecteur> vecteur = Creer<TSerialisateurParametreVecteur>(true);
+    vecteur->DefinirSerialisateurElements(
+        CreerSerialisateurParametre(AType->ElementType, AEnglobants, ASpeciaux, ABorner));
+    return vecteur;
+  }
+  return CreerSerialisateurParametre(AType, AEnglobants, ASpeciaux, ABorner);
+}
+
 IPtr<ISerialisateurParametre> SerialisateurChamp(const TDeclarationChamp& AChamp,
                                                  const std::vector<const TTypeInfo*>& AEnglobants,
                                                  std::span<const TSerialisateurTypeSpecial> ASpeciaux, bool ABorner) {
   const TTypeInfo* type = AChamp.TypeInfo();
   if (type == nullptr) return Raw(static_cast<int32_t>(AChamp.Taille), AlignementPresume(AChamp.Taille));
-  // A record holds a byte array as the vector itself, not as a counted block.
-  if (type == TypeInfo<std::vector<uint8_t>>()) return Creer<TSerialisateurParametreOctets>(true);
-  // So is any other std::vector whose elements have a serializer (texts,
-  // records); a dynamic array without the vector's operations is a counted
-  // block.
-  if (type->Kind == TTypeKind::tkDynArray && type->Redimensionner != nullptr && type->ElementType != nullptr) {
-    IPtr<TSerialisateurParametreVecteur> vecteur = Creer<TSerialisateurParametreVecteur>(true);
-    vecteur->DefinirSerialisateurElements(
-        CreerSerialisateurParametre(type->ElementType, AEnglobants, ASpeciaux, ABorner));
-    return vecteur;
-  }
-  return CreerSerialisateurParametre(type, AEnglobants, ASpeciaux, ABorner);
+  return SerialisateurEnPlace(type, AEnglobants, ASpeciaux, ABorner);
 }
 
 IPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* ATypeInfo, const TDonneesArticle& AArticle,
@@ -99,8 +106,8 @@ IPtr<ISerialisateurParametre> SerialisateurTableauStatique(const TDonneesTableau
     return Raw(static_cast<int32_t>(ATableau.Taille), AlignementPresume(ATableau.TailleElement));
   IPtr<TSerialisateurParametreTableauTailleFixe> tableau =
       Creer<TSerialisateurParametreTableauTailleFixe>(static_cast<int32_t>(ATableau.NombreElements));
-  tableau->DefinirSerialisateurElements(
-      CreerSerialisateurParametre(ATableau.TypeElement, AEnglobants, ASpeciaux, ABorner));
+  // Its elements are in place, as a record's fields.
+  tableau->DefinirSerialisateurElements(SerialisateurEnPlace(ATableau.TypeElement, AEnglobants, ASpeciaux, ABorner));
   if (tableau->Taille() != static_cast<int32_t>(ATableau.Taille))
     throw Exception(ChargerChaineRessource(CreerSerialisateurParametre_RS_TailleTableauFixe));
   return tableau;

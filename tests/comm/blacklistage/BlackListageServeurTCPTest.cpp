@@ -277,22 +277,28 @@ TEST_F(BlackListageServeurTCP, EachLevelSetsItsConstants) {
   EXPECT_EQ(Compagnons.Ecritures, 3 * 2 * static_cast<int>(std::size(cas)));
 }
 
-// Level 0 keeps the constants (and the limiter) but forgets the entities;
-// a stored level is read before the level is applied.
-TEST_F(BlackListageServeurTCP, LevelZeroKeepsTheConstantsButClearsTheTable) {
+// A level outside 1 to 4 (0, 7) keeps the constants and the presence
+// limits but forgets the entities; a stored level is read before the level
+// is applied.
+TEST_F(BlackListageServeurTCP, LevelsOutsideOneToFourKeepTheConstantsButClearTheTable) {
   Compagnons.NiveauStocke = 2;
   CreerService();
   EXPECT_EQ(Service->GetNiveauSecurite(), 2);
   EXPECT_EQ(Service->Moteur().GetLimiteBlackListage(EntiteIP), 5000u);
-  Canal()->TraiterOuvertureCanal(1, NomCanal(u"10.0.0.5", 1));
-  ASSERT_EQ(Service->ListeIPPostesConnectes().size(), 1u);
-  Service->SetNiveauSecurite(0);
-  EXPECT_EQ(Service->GetNiveauSecurite(), 0);
-  EXPECT_TRUE(Service->ListeIPPostesConnectes().empty());
-  EXPECT_EQ(Service->Moteur().GetLimiteBlackListage(EntiteIP), 5000u);
-  EXPECT_EQ(Service->Moteur().GetDelaiSortieBlackList(EntiteMachine), 59000);
-  EXPECT_EQ(Service->LimitationDemandeDePresence().FNombreSignalerPresenceParSecondeMaximum, 200u);
-  EXPECT_EQ(Compagnons.Minuteries.back(), 0);
+  for (const int32_t niveau : {0, 7}) {
+    SCOPED_TRACE(testing::Message() << "niveau " << niveau);
+    Canal()->TraiterOuvertureCanal(1, NomCanal(u"10.0.0.5", 1));
+    ASSERT_EQ(Service->ListeIPPostesConnectes().size(), 1u);
+    Service->SetNiveauSecurite(niveau);
+    EXPECT_EQ(Service->GetNiveauSecurite(), niveau);
+    EXPECT_TRUE(Service->ListeIPPostesConnectes().empty());
+    EXPECT_EQ(Service->Moteur().GetLimiteBlackListage(EntiteIP), 5000u);
+    EXPECT_EQ(Service->Moteur().GetDelaiSortieBlackList(EntiteMachine), 59000);
+    EXPECT_EQ(Service->LimitationDemandeDePresence().FNombreSignalerPresenceParSecondeMaximum, 200u);
+    EXPECT_EQ(Service->LimitationDemandeDePresence().FDelaiLimitationPourLesDemandesDePresenceEnSecondes, 5u);
+    EXPECT_EQ(Compagnons.Minuteries.back(), niveau);
+    Canal()->TraiterFermetureCanal(1);
+  }
 }
 
 // ---- Channels and counting

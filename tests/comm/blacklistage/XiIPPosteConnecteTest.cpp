@@ -54,5 +54,47 @@ TEST(XiIPPosteConnecte, KeyOrderTickOrderAndLookUp) {
   EXPECT_EQ(table->NumeroPlusAncien(), 0u);
 }
 
+TypeIPPosteConnecte Etat(StringView AIp, StringView AIdentifiant, bool AEnBlackListe, uint32_t ASuspensions) {
+  TypeIPPosteConnecte poste = Poste(AIp, AIdentifiant, 0);
+  poste.EnBlackListe = AEnBlackListe;
+  poste.NombreSuspension = ASuspensions;
+  return poste;
+}
+
+// The blacklisting and suspension orders: their own field first, then the
+// address (IPv4 before IPv6), then the identifier; a search gives the first
+// field only. Rows follow a change of their state.
+TEST(XiIPPosteConnecte, BlacklistAndSuspensionOrdersTieByAddressThenIdentifier) {
+  IPtr<TXiIPPosteConnecte> table = Creer<TXiIPPosteConnecte>();
+  const uint32_t v6 = table->Ajouter(Etat(u"::2", u"", true, 2));
+  const uint32_t b = table->Ajouter(Etat(u"10.0.0.2", u"b", true, 2));
+  const uint32_t a = table->Ajouter(Etat(u"10.0.0.2", u"a", true, 2));
+  const uint32_t libre = table->Ajouter(Etat(u"10.0.0.1", u"z", false, 5));
+  const uint32_t ip = table->Ajouter(Etat(u"10.0.0.3", u"", false, 0));
+
+  const struct {
+    const char* Nom;
+    std::vector<uint32_t> Obtenus, Attendus;
+  } cas[] = {
+      {"blacklisted", table->NumerosEnBlackListe(true), {a, b, v6}},
+      {"not blacklisted", table->NumerosEnBlackListe(false), {libre, ip}},
+      {"by suspensions", table->NumerosParSuspension(), {ip, a, b, v6, libre}},
+      {"two suspensions", table->NumerosDeSuspension(2), {a, b, v6}},
+      {"three suspensions", table->NumerosDeSuspension(3), {}},
+  };
+  for (const auto& c : cas) EXPECT_EQ(c.Obtenus, c.Attendus) << c.Nom;
+
+  TypeIPPosteConnecte suspendu = *table->Contenu(ip);
+  suspendu.EnBlackListe = true;
+  suspendu.NombreSuspension = 9;
+  ASSERT_TRUE(table->Remplacer(ip, suspendu));
+  EXPECT_EQ(table->NumerosEnBlackListe(true), (std::vector<uint32_t>{a, b, ip, v6}));
+  EXPECT_EQ(table->NumerosParSuspension().back(), ip);
+  EXPECT_EQ(table->NumerosEnBlackListe(false), std::vector<uint32_t>{libre});
+  // The key order and its search by the whole key are unchanged.
+  EXPECT_EQ(table->NumerosParCle(), (std::vector<uint32_t>{libre, a, b, ip, v6}));
+  EXPECT_EQ(table->ChercherNumero(ChaineEnAdresseIp(u"10.0.0.2"), u"b"), b);
+}
+
 }  // namespace
 }  // namespace ql::test_XiIPPosteConnecte

@@ -31,6 +31,8 @@
 #include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
 #include "controller/servicesdistants/ServicesDelegationControleur.h"
 #include "controller/servicesdistants/ServicesLoginControleur.h"
+#include "controller/servicesdistants/I_ServiceSecuriteServeurTCP.h"
+#include "controller/servicesdistants/I_ServiceSignalementCallbackPasserelle.h"
 #include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
 #include "security/I_NotifCSDeconnexion.h"
 #include "security/ManagerServiceLogin.h"
@@ -1289,7 +1291,7 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlaneAsync",
-                                      "ChiffrementAsymSecret"}));
+                                      "ChiffrementAsymSecret", "SignalementCallbackPasserelle", "SecuriteServeurTCP"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);
