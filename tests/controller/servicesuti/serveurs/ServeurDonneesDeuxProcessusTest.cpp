@@ -39,31 +39,16 @@
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
+#include "tests/controller/baseutilisateurs/serveurs/ServicesServeursDeTest.h"
+#include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
 #include "tests/controller/servicesuti/InstanciateurBaseUTIServieDeTest.h"
 
 namespace ql::test_ServeurDonneesDeuxProcessus {
 
-// What the serving process does for its client besides the base's services:
-// makes the caller a command target of the base, as the retrieval of the
-// base does.
-struct ICiblesServeursDonneesServies : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{B4E1C7A2-58D3-4F6B-9A0E-2C7D81F43B95}");
-  virtual void DevenirCible() = 0;
-};
-QL_SERVICE_INVOCABLE(ICiblesServeursDonneesServies, (DevenirCible))
-QL_SERVICE_INVOCABLE_IMPLEMENTATION(ICiblesServeursDonneesServies)
-
 namespace {
 
-const std::vector<uint8_t> kCleCanalServeursDonnees = {0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58};
 // The data servers both bases hold before the creation, Idents 1 and 2.
 const char16_t* const kServeursExistants[] = {u"Sans nom", u"Sans nom (1)"};
-
-struct TExtremiteServeursDonnees : test::TExtremiteInterlocuteur {
-  TExtremiteServeursDonnees(IPtr<IPointDAttacheCanauxCommunication> APoint, uint32_t ARoles)
-      : TExtremiteInterlocuteur(std::move(APoint), ARoles, test::AttenteProcessusInterlocuteurs(),
-                                kCleCanalServeursDonnees) {}
-};
 
 // The existing data servers written into ABase, each with its Ident.
 void CreerServeursExistants(TNetBaseUTI& ABase) {
@@ -77,22 +62,6 @@ void CreerServeursExistants(TNetBaseUTI& ABase) {
   transaction->Commit();
 }
 
-class TCiblesServeursDonneesServies : public TImplemente<TServiceInvocable, ICiblesServeursDonneesServies> {
- public:
-  TCiblesServeursDonneesServies(TListeProxiesServicesInvocables* AListe, TNetBase& ABase)
-      : TImplemente(AListe), FBase(ABase) {}
-  void DevenirCible() override { FBase.AjouterCibleCommandes(FBase.GetInterlocuteur()->GetIdAppelant()); }
-
- protected:
-  void DeclarerProxies() override {
-    DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(
-        TInfoServiceInvocableAuto::Create<ICiblesServeursDonneesServies>(), kTousTypesClients, false));
-  }
-
- private:
-  TNetBase& FBase;
-};
-
 // The serving process: its base on a new file, published with its services
 // on its TCP end, holding the two existing data servers, and one session
 // holding the application's right over data servers. It tells its address,
@@ -102,7 +71,7 @@ TEST(ServeurDonneesDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
   test::LimiterDureeRoleEnfant(300);
   const IPtr<TPointDAttacheServeurSockets> point = test::ServeurTcpLocal();
-  TExtremiteServeursDonnees serveur(point, kRolesInterlocuteurBaseUTI);
+  test::TExtremiteBaseUTIDeTest serveur(point, kRolesInterlocuteurBaseUTI);
   TTypeClientAppelantTemporaire typeClient(kTypeClientControleur);
   const IPtr<TGestionSessionsUtilisateurs> sessions = test::CreerGestionSessionsAdminServeurDeTest();
   const IPtr<ISessionUtilisateur> session = sessions->CreerSessionApi(TGUID{}, 0, 1, {});
@@ -116,7 +85,7 @@ TEST(ServeurDonneesDeuxProcessusRole, DISABLED_RoleServeur) {
     auto& netBaseUTI = static_cast<TNetBaseUTI&>(*netBase);
     fichier.Creer(netBaseUTI);
     CreerServeursExistants(netBaseUTI);
-    static_cast<void>(CreerService<TCiblesServeursDonneesServies>(serveur.Interlocuteur->GetServices(), *netBase));
+    static_cast<void>(CreerService<test::TServiceCiblesBaseUTIDeTest>(serveur.Interlocuteur->GetServices(), netBaseUTI));
     const auto filtre = netBase->CreerFiltreCiblesCommandes();
     serveur.Interlocuteur->GetAbonnes()->AjouterAbonne(IPtr<IInterface>(filtre));
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
@@ -146,84 +115,29 @@ TEST(ServeurDonneesDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
 }
 
-// The announcements the calling process hears, in order.
-class TAbonneEtatsServeurs
-    : public TImplemente<TObjetInterfacable, INotifieurCSModificationDonneesRAMUTI,
-                         INotifieurCSChangementEtatServeursUTI> {
- public:
-  TAbonneEtatsServeurs() : TImplemente(true) {}
-  void SurModificationEtatServeurDonnees(uint32_t ANumero, TypeEtatServeur AEtat,
-                                         const std::vector<uint8_t>& AUtilisePar) override {
-    std::string recu = "EtatServeurDonnees " + std::to_string(ANumero) + " " + std::to_string(AEtat) + " ";
-    for (const uint8_t octet : AUtilisePar) recu += std::to_string(octet);
-    Recus.push_back(recu);
-  }
-  void SurModificationEtatServeurSecondaire(uint32_t ANumero, TypeEtatServeur, const std::vector<uint8_t>&) override {
-    Recus.push_back("EtatServeurSecondaire " + std::to_string(ANumero));
-  }
-  void SurChangementEtatServeursUTI() override { Recus.push_back("ChangementEtatServeurs"); }
-  std::vector<std::string> Recus;
-};
-
-// The calling process's side, as a product's application holds it: the
-// image of the serving interlocutor, its session manager with the session
-// the server opened current, its copy of the user base on the image,
-// following the base's commands, and the subscriber of the announcements.
+// The calling process's side, as a product's application holds it: its
+// copy of the user base, holding the same two data servers, follows the
+// base's commands; the session the server opened is current; the
+// subscriber of the announcements.
 struct TClientServeursDonnees {
   TClientServeursDonnees(const std::string& AAdresse, const TGUID& AIdServeur, const TGUID& AIdSession)
-      : Extremite(
-            Creer<TPointDAttacheClientSocket>(*platform::AdresseSocketDepuisTexte(platform::kFamilleIPv4, AAdresse)),
-            0x8) {
-    Extremite.Interlocuteur->ActiverConnecteur(true);
-    Connecte = Extremite.Pomper([&] { return !Extremite.Chiffres.empty() && Extremite.Image(AIdServeur); }, 60);
-    if (!Connecte) return;
-    Image = Extremite.Image(AIdServeur);
-    Copie = Creer<bench::TInstanciateurBaseUTIClesFixes>(Sessions)->Instancier();
-    CreerNetBaseNeuve(*Copie, bench::FichierProfilsDe(*Copie), Fichier.Nom, {}, nullptr, nullptr, false);
-    Copie->SetInterlocuteur(Image);
-    CreerServeursExistants(*Copie);
-    Image->SetContexteSerialisation(Copie->GetContexteSerialisation());
-    InterlocuteurRouteur(Image).ChargerProxies(nullptr);
-    TGestionNotificationsCommandesModifications::Installer(*Copie);
-    TGestionnaireInvocateursMultiplesCS& notifications = *Image->GetNotificationsCS();
-    notifications.GetInvocateur<INotifieurCSModificationDonneesRAMUTI>()->AjouterAbonne(IPtr<IInterface>(Abonne));
-    notifications.GetInvocateur<INotifieurCSChangementEtatServeursUTI>()->AjouterAbonne(IPtr<IInterface>(Abonne));
-    Sessions->CreerSessionApi(AIdSession, 0, 1, {});
-    Sessions->ActiverSession(AIdSession, true);
-    Service = Image->GetServices()->GetService<IServiceServeurDonnees>();
-    const IPtr<ICiblesServeursDonneesServies> cibles =
-        Image->GetServices()->GetService<ICiblesServeursDonneesServies>();
-    if (cibles) cibles->DevenirCible();
+      : Appelant(AAdresse, AIdServeur) {
+    if (!Appelant.Connecte) return;
+    CreerServeursExistants(*Appelant.Copie->Base);
+    Appelant.OuvrirSessions({AIdSession});
+    Appelant.SuivreCommandes();
+    TGestionnaireInvocateursMultiplesCS& notifications = *Appelant.Image->GetNotificationsCS();
+    notifications.GetInvocateur<INotifieurCSModificationDonneesRAMUTI>()->AjouterAbonne(
+        IPtr<IInterface>(static_cast<INotifieurCSModificationDonneesRAMUTI*>(Abonne.Get())));
+    notifications.GetInvocateur<INotifieurCSChangementEtatServeursUTI>()->AjouterAbonne(
+        IPtr<IInterface>(static_cast<INotifieurCSChangementEtatServeursUTI*>(Abonne.Get())));
+    Service = Appelant.Service<IServiceServeurDonnees>();
   }
-  ~TClientServeursDonnees() {
-    Service = nullptr;
-    if (Image) {
-      TGestionnaireInvocateursMultiplesCS& notifications = *Image->GetNotificationsCS();
-      notifications.GetInvocateur<INotifieurCSModificationDonneesRAMUTI>()->RetirerAbonne(IPtr<IInterface>(Abonne));
-      notifications.GetInvocateur<INotifieurCSChangementEtatServeursUTI>()->RetirerAbonne(IPtr<IInterface>(Abonne));
-      Image->SetContexteSerialisation(nullptr);
-    }
-    if (Copie) {
-      Copie->SetTransactionCourante(nullptr);
-      Copie->SetInterlocuteur(nullptr);
-    }
-    Copie = nullptr;
-    Image = nullptr;
-    Extremite.Arreter();
-    Sessions->Vider();
-  }
-  TClientServeursDonnees(const TClientServeursDonnees&) = delete;
-  TClientServeursDonnees& operator=(const TClientServeursDonnees&) = delete;
 
-  TXiServeurDonnees& Serveurs() const { return *Copie->GetBaseUTI()->GetTable<TXiServeurDonnees>(); }
+  TXiServeurDonnees& Serveurs() const { return *Appelant.Copie->Base->GetBaseUTI()->GetTable<TXiServeurDonnees>(); }
 
-  IPtr<TGestionSessionsUtilisateurs> Sessions = test::CreerGestionSessionsAdminServeurDeTest();
-  TExtremiteServeursDonnees Extremite;
-  bool Connecte = false;
-  IPtr<IInterlocuteur> Image;
-  tests::TFichierProfilsDeTest Fichier;
-  IPtr<TNetBaseUTI> Copie;
-  IPtr<TAbonneEtatsServeurs> Abonne = Creer<TAbonneEtatsServeurs>();
+  test::TAppelantBaseUTIDeTest Appelant;
+  IPtr<test::TAbonneEtatServeursDeTest> Abonne = Creer<test::TAbonneEtatServeursDeTest>();
   IPtr<IServiceServeurDonnees> Service;
 };
 
@@ -237,14 +151,15 @@ TEST(ServeurDonneesDeuxProcessus, CreerSansNomIsAnnouncedStoppedThenAsAStateChan
   {
     TClientServeursDonnees client(*adresse, TGUID::DepuisTexte(Utf8VersString(*id)),
                                   TGUID::DepuisTexte(Utf8VersString(*session)));
-    ASSERT_TRUE(client.Connecte);
+    ASSERT_TRUE(client.Appelant.Connecte);
     ASSERT_TRUE(client.Service);
     uint32_t numero = 0;
     client.Service->CreerSansNom(numero);
-    ASSERT_TRUE(client.Extremite.Pomper([&] { return client.Abonne->Recus.size() >= 2; }, 60));
+    ASSERT_TRUE(client.Appelant.Pomper([&] { return client.Abonne->Appels.size() >= 2; }));
     EXPECT_EQ(numero, 3u);
-    EXPECT_EQ(client.Abonne->Recus, (std::vector<std::string>{"EtatServeurDonnees 3 0 0000000000000000",
-                                                              "ChangementEtatServeurs"}));
+    EXPECT_EQ(client.Abonne->Appels,
+              (test::TJournalAppels{test::TAbonneEtatServeursDeTest::Modification(true, 3, ES_Arrete, TGUID{}),
+                                    test::TAbonneEtatServeursDeTest::Changement()}));
     ASSERT_NE(client.Serveurs().Contenu(numero), nullptr);
     const TypeServeurDonnees cree = client.Serveurs().GetArticle(numero);
     EXPECT_EQ(cree.NomSysteme, u"Sans nom (2)");
