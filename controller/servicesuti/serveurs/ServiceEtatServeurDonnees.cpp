@@ -5,7 +5,7 @@
 #include "controller/baseutilisateurs/serveurs/I_ServiceLicenceServeur.h"
 #include "controller/servicesuti/serveurs/AnnonceEtatServeursUTI.h"
 #include "controller/servicesuti/serveurs/AppelantServeursUTI.h"
-#include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
+#include "controller/servicesuti/serveurs/TransitionsServeursUTI.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
@@ -27,13 +27,8 @@ void TServiceEtatServeurDonnees::ServeurDonneesArrete(uint32_t ANumeroServeurDon
   Operation(true, {}, [&] {
     VerifierArticleModifiable(Serveurs(), ANumeroServeurDonnees);
     TypeServeurDonnees serveur = Serveurs().GetArticle(ANumeroServeurDonnees);
-    if (serveur.Etat == ES_Arrete && serveur.UtilisePar.EstNul()) return;
-    if (AIdentConnexion != IDENT_CONNEXION_CONTROLEUR &&
-        IdInterlocuteurAppelant(GetSessionCourante()) != serveur.UtilisePar)
-      throw Exception(ChargerChaineRessource(ServiceEtatServeurDonnees_RS_ArretDepuisAutrePoste));
-    serveur.Etat = ES_Arrete;
-    serveur.UtilisePar = TGUID{};
-    Enregistrer(ANumeroServeurDonnees, serveur);
+    if (ArreterServeurUTI(serveur, AIdentConnexion, IdInterlocuteurAppelant(GetSessionCourante())))
+      Enregistrer(ANumeroServeurDonnees, serveur);
   });
 }
 
@@ -53,9 +48,8 @@ void TServiceEtatServeurDonnees::ServeurDonneesLance(uint32_t ANumeroServeurDonn
       case ES_Lance:
         return;
       case ES_Arrete:
-        if (TSurveillanceLancementServeursUTI* surveillance = TSurveillanceLancementServeursUTI::De(*GetBaseUTI()))
-          surveillance->NotifierLancementServeur(true, serveur.GUID, IdInterlocuteurCourant(*GetBaseUTI(), session));
-        serveur.ParametresPublication.AffecterPosteHote(AAdressesIPLocales, ANomPosteHote);
+        LancerServeurArreteUTI(*GetBaseUTI(), serveur, IdInterlocuteurCourant(*GetBaseUTI(), session), ANomPosteHote,
+                               AAdressesIPLocales);
         break;
       case ES_EnService:
         break;

@@ -19,8 +19,6 @@ namespace ql {
 
 class TXiServeurDonnees;
 
-QL_RESOURCESTRING(ServiceEtatServeurDonnees_RS_ArretDepuisAutrePoste,
-                  u"Impossible d'arrêter ce Serveur depuis ce poste !?!?!?")
 QL_RESOURCESTRING(ServiceEtatServeurDonnees_RS_EmetteurInconnu, u"Émetteur inconnu")
 QL_RESOURCESTRING(ServiceEtatServeurDonnees_RS_MiseEnServiceServeurArrete,
                   u"Impossible de mettre en service un Serveur arrêté")

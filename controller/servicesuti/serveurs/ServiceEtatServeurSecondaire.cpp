@@ -6,7 +6,7 @@
 #include "controller/servicesuti/serveurs/AnnonceEtatServeursUTI.h"
 #include "controller/servicesuti/serveurs/AppelantServeursUTI.h"
 #include "controller/servicesuti/serveurs/ServiceEtatServeurDonnees.h"
-#include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
+#include "controller/servicesuti/serveurs/TransitionsServeursUTI.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/services/ProxyServiceInvocable.h"
 
@@ -31,13 +31,8 @@ void TServiceEtatServeurSecondaire::ServeurSecondaireArrete(uint32_t ANumeroServ
   Operation(true, {}, [&] {
     VerifierArticleModifiable(Serveurs(), ANumeroServeurSecondaire);
     TypeServeurSecondaire serveur = Serveurs().GetArticle(ANumeroServeurSecondaire);
-    if (serveur.Etat == ES_Arrete && serveur.UtilisePar.EstNul()) return;
-    if (AIdentConnexion != IDENT_CONNEXION_CONTROLEUR &&
-        IdInterlocuteurAppelant(GetSessionCourante()) != serveur.UtilisePar)
-      throw Exception(ChargerChaineRessource(ServiceEtatServeurDonnees_RS_ArretDepuisAutrePoste));
-    serveur.Etat = ES_Arrete;
-    serveur.UtilisePar = TGUID{};
-    Enregistrer(ANumeroServeurSecondaire, serveur);
+    if (ArreterServeurUTI(serveur, AIdentConnexion, IdInterlocuteurAppelant(GetSessionCourante())))
+      Enregistrer(ANumeroServeurSecondaire, serveur);
   });
 }
 
@@ -58,9 +53,8 @@ void TServiceEtatServeurSecondaire::ServeurSecondaireLance(uint32_t ANumeroServe
         if (!GetBaseUTI()->GetTable<TXiAffectationUtilisateur>()->EstAdministrateurServeurDonnees(
                 utilisateur, serveur.NumeroServeurDonnees))
           throw EExceptionPublicationDroitsInsuffisants();
-        if (TSurveillanceLancementServeursUTI* surveillance = TSurveillanceLancementServeursUTI::De(*GetBaseUTI()))
-          surveillance->NotifierLancementServeur(false, serveur.GUID, IdInterlocuteurCourant(*GetBaseUTI(), session));
-        serveur.ParametresPublication.AffecterPosteHote(AAdressesIPLocales, ANomPosteHote);
+        LancerServeurArreteUTI(*GetBaseUTI(), serveur, IdInterlocuteurCourant(*GetBaseUTI(), session), ANomPosteHote,
+                               AAdressesIPLocales);
         break;
       case ES_Lance:
         return;
