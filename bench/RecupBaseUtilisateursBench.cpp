@@ -6,10 +6,13 @@
 // - Service_RecupererBaseUtilisateurs: RecupererBaseUtilisateurs called
 //   through the generic proxy received over the in-process connection,
 //   under a data server's session of a super-administrator: the
-//   server-process gate, the base written whole into a memory stream as the
-//   user-base reader reads it (every table's block enciphered, then the
-//   servers' states), the caller's target registered, the callback told
-//   back over the connection, the bytes answered and copied to the caller.
+//   server-process gate, the base's block as the user-base reader reads it
+//   (kept by the manager while the base is unchanged) then the servers'
+//   states, the caller's target registered, the callback told back over the
+//   connection, the bytes answered and copied to the caller.
+// - Service_RecupererBaseUtilisateurs_ApresCommit: the same after a
+//   committed change of one user at each iteration (timed with it): every
+//   table's block encoded and enciphered again.
 // - SQLite_Serialize: sqlite3_serialize of an in-memory database holding
 //   one table of the same users (id, name, first name, login, functions),
 //   the copy freed.
@@ -139,6 +142,29 @@ void Service_RecupererBaseUtilisateurs(benchmark::State& AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
+void Service_RecupererBaseUtilisateurs_ApresCommit(benchmark::State& AEtat) {
+  TRecupBench banc;
+  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(*banc.Gestion->GetNetBase());
+  TXiUtilisateur& utilisateurs = *banc.Gestion->GetBase()->GetTable<TXiUtilisateur>();
+  const uint32_t numero = utilisateurs.GetNumerosArticles().back();
+  int64_t octets = 0;
+  int32_t tour = 0;
+  for (auto _ : AEtat) {
+    {
+      const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+      TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+      utilisateur.Prenom = Format(u"Tour%d", ++tour);
+      utilisateurs.ModifierArticle(numero, utilisateur);
+      transaction->Commit();
+    }
+    const std::vector<uint8_t> base = banc.Service->RecupererBaseUtilisateurs(banc.Cible, banc.Callback);
+    octets += static_cast<int64_t>(base.size());
+    benchmark::DoNotOptimize(base.data());
+  }
+  AEtat.SetBytesProcessed(octets);
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
 void VerifierSQLiteRecup(sqlite3* ABase, int ACode) {
   if (ACode != SQLITE_OK && ACode != SQLITE_DONE && ACode != SQLITE_ROW)
     throw Exception(Utf8VersString(std::string("sqlite: ") + sqlite3_errmsg(ABase)));
@@ -193,6 +219,7 @@ void SQLite_Serialize(benchmark::State& AEtat) {
 }
 
 BENCHMARK(Service_RecupererBaseUtilisateurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(Service_RecupererBaseUtilisateurs_ApresCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(SQLite_Serialize)->Unit(benchmark::kMillisecond);
 
 }  // namespace

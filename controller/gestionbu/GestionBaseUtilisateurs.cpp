@@ -36,6 +36,9 @@ const std::vector<TypeModeOuvertureFichier> kModesOuvertureFichierUTI = {GOF_Lec
 constexpr TypeModeOuvertureFichier kModeCreationFichierUTI = GOF_LectureEcritureExclusive;
 // The write mode of the user base's full writes.
 constexpr uint8_t kModeEcritureFichierUTI = 2;
+// Room made for the servers' states after a kept block, so that writing
+// them does not grow the stream again.
+constexpr int64_t kReserveEtatsServeursFlux = 64 * 1024;
 
 }  // namespace
 
@@ -75,6 +78,7 @@ IPtr<TNetBase> TGestionBaseUtilisateurs::InstancierBase(int32_t AGenre) {
   FInstanciateur->InstancierBase(AGenre, base, netBase);
   if (AGenre == 0) {
     FNetBase = netBase;
+    FCacheFlux.Attacher(*FNetBase);
     FBaseAnnexeInstanciee = false;
     FNetBase->SetGestionResultatVerrouillage(Creer<TGestionnaireResultatVerrouillageFichierUTI>());
     PublierCreation();
@@ -96,6 +100,7 @@ void TGestionBaseUtilisateurs::LibererBase() {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (!FNetBase) return;
   PublierLiberation();
+  FCacheFlux.Detacher();
   const IPtr<TNetBase> netBase = std::move(FNetBase);
   FNetBase = nullptr;
   if (netBase->GetBase()->GetOuverte()) netBase->Fermer();
@@ -106,6 +111,7 @@ void TGestionBaseUtilisateurs::LibererBase() {
 void TGestionBaseUtilisateurs::Ouvrir() {
   QL_VERIFIER_SEQUENCE(FSequence);
   if (!FNetBase) InstancierBase(0);
+  FCacheFlux.Invalider();
   FNetBase->LireBase();
 }
 
@@ -236,6 +242,8 @@ void TGestionBaseUtilisateurs::SauvegarderCopie() {
 
 int32_t TGestionBaseUtilisateurs::OuvrirFichier(bool ASauver, bool AOptionCreation, bool AOptionOuverture) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  // A load announces no change.
+  FCacheFlux.Invalider();
   FMessageOuverture.clear();
   if (FCheminFichier.empty()) return kOuvertureSansChemin;
   int32_t resultat = kOuvertureImpossible;
@@ -305,18 +313,64 @@ String TGestionBaseUtilisateurs::GetMessageOuverture() {
 
 // ---- Streams
 
+TCacheFluxBaseUtilisateurs::TBloc TGestionBaseUtilisateurs::BlocConserve(TNetBase& ANetBase,
+                                                                          TFichierNetBase& AFichier) {
+  TCacheFluxBaseUtilisateurs::TBloc bloc = FCacheFlux.Bloc();
+  if (bloc) return bloc;
+  TMemoryStream flux;
+  TFormateurBinaireLocal formateur(flux, ANetBase.GetContexteSerialisation());
+  EcrireNetBase(ANetBase, AFichier, &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
+  return FCacheFlux.Conserver({flux.ExtraireBytes(), formateur.GetEncodage()});
+}
+
 void TGestionBaseUtilisateurs::EcrireDansFlux(TStream& AFlux) {
   QL_VERIFIER_SEQUENCE(FSequence);
   TNetBase& netBase = NetBaseCourante();
-  // One length-prefixed block, so that the servers' states follow it.
+  TFichierNetBase& fichier = Fichier();
+  // One length-prefixed block, so that the servers' states follow it. The
+  // block only changes with the base: written at the start of a stream it
+  // is kept, and served again while the base is unchanged. The servers'
+  // states change outside the base's transactions: always written afresh.
   TFormateurBinaireLocal formateur(AFlux, netBase.GetContexteSerialisation());
-  EcrireNetBase(netBase, Fichier(), &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
+  if (AFlux.GetPosition() == 0 && FCacheFlux.Utilisable()) {
+    const TCacheFluxBaseUtilisateurs::TBloc bloc = BlocConserve(netBase, fichier);
+    const auto taille = static_cast<int64_t>(bloc->Octets.size());
+    AFlux.AjusterCapacite(taille + kReserveEtatsServeursFlux);
+    AFlux.WriteBuffer(bloc->Octets.data(), taille);
+    formateur.SetEncodage(bloc->Encodage);
+  } else {
+    EcrireNetBase(netBase, fichier, &formateur, kOptionEcritureEnBloc, kModeEcritureFichierUTI, 0, nullptr);
+  }
   if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&netBase)) netBaseUTI->EcrireEtatsServeurs(formateur);
+}
+
+std::vector<uint8_t> TGestionBaseUtilisateurs::EcrireDansOctets() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TNetBase& netBase = NetBaseCourante();
+  TFichierNetBase& fichier = Fichier();
+  TMemoryStream flux;
+  if (!FCacheFlux.Utilisable()) {
+    EcrireDansFlux(flux);
+    return flux.ExtraireBytes();
+  }
+  // The kept block copied once into the answer, the servers' states after
+  // it.
+  const TCacheFluxBaseUtilisateurs::TBloc bloc = BlocConserve(netBase, fichier);
+  TFormateurBinaireLocal formateur(flux, netBase.GetContexteSerialisation());
+  formateur.SetEncodage(bloc->Encodage);
+  if (auto* netBaseUTI = dynamic_cast<TNetBaseUTI*>(&netBase)) netBaseUTI->EcrireEtatsServeurs(formateur);
+  std::vector<uint8_t> octets;
+  octets.reserve(bloc->Octets.size() + static_cast<size_t>(flux.GetSize()));
+  octets.insert(octets.end(), bloc->Octets.begin(), bloc->Octets.end());
+  octets.insert(octets.end(), flux.Memory(), flux.Memory() + flux.GetSize());
+  return octets;
 }
 
 void TGestionBaseUtilisateurs::LireDepuisFlux(TStream& AFlux) {
   QL_VERIFIER_SEQUENCE(FSequence);
   TNetBase& netBase = NetBaseCourante();
+  // A load announces no change.
+  FCacheFlux.Invalider();
   AFlux.SetPosition(0);
   const IPtr<TFichierReseau> formateur = TFichierReseau::CreateSurFlux(&AFlux, false);
   const IPtr<IResultat> erreurs = LireNetBase(netBase, Fichier(), formateur, kOptionLectureFluxAgglomere, nullptr);

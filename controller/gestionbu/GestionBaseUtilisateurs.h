@@ -16,6 +16,7 @@
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/NetBaseUTI.h"
+#include "controller/gestionbu/CacheFluxBaseUtilisateurs.h"
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "data/fichiers/OuvertureNetBase.h"
 #include "data/netbase/NetBase.h"
@@ -99,6 +100,7 @@ class TGestionBaseUtilisateurs
   void InstancierNouvelleBase(TBaseXi*& ABase, IPtr<TNetBase>& ANetBase) override;
   [[nodiscard]] int32_t OuvrirFichier(bool ASauver, bool AOptionCreation, bool AOptionOuverture) override;
   void EcrireDansFlux(TStream& AFlux) override;
+  std::vector<uint8_t> EcrireDansOctets() override;
   void LireDepuisFlux(TStream& AFlux) override;
   [[nodiscard]] bool RemplacerFichier(const String& AChemin) override;
   [[nodiscard]] bool ImporterFichier(const String& AChemin, bool AOptionEtendue) override;
@@ -130,6 +132,9 @@ class TGestionBaseUtilisateurs
   void SauvegarderCopie();
   // Whether a file just read must be written again whole at the start.
   bool FichierARecrire();
+  // The main base's block, kept or written now and kept; only while the
+  // cache is usable.
+  TCacheFluxBaseUtilisateurs::TBloc BlocConserve(TNetBase& ANetBase, TFichierNetBase& AFichier);
   void PublierCreation();
   void PublierLiberation();
 
@@ -140,6 +145,8 @@ class TGestionBaseUtilisateurs
   String FCheminFichier;
   uint32_t FOptionCreation;
   IPtr<TNetBase> FNetBase;
+  // The main base's block as EcrireDansFlux writes it, while unchanged.
+  TCacheFluxBaseUtilisateurs FCacheFlux;
   bool FBaseAnnexeInstanciee = false;
   String FMessageOuverture;
   // Why the last save failed, for the run phase's report.

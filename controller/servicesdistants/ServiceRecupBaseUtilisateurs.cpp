@@ -32,12 +32,7 @@ std::vector<uint8_t> TServiceRecupBaseUtilisateurs::RecupererBaseUtilisateurs(
   TNetBase* const netBase = FGestionBase ? FGestionBase->GetNetBase() : nullptr;
   if (netBase == nullptr)
     throw Exception(ChargerChaineRessource(ServiceASGestionUtilisateurs_RS_BaseUtilisateursAbsente));
-  std::vector<uint8_t> octets;
-  {
-    TMemoryStream flux;
-    FGestionBase->EcrireDansFlux(flux);
-    octets = flux.ExtraireBytes();
-  }
+  std::vector<uint8_t> octets = FGestionBase->EcrireDansOctets();
   netBase->AjouterCibleCommandes(AIdCibleCommandesModification);
   if (ACallbackFinFabricationFlux) ACallbackFinFabricationFlux->SurFinTraitementServeur();
   return octets;

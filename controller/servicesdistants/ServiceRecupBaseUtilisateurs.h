@@ -35,7 +35,8 @@ class TServiceRecupBaseUtilisateurs : public TImplemente<TServiceInvocableAvecSe
                                 IPtr<IGestionNetBaseUtilisateurs> AGestionBase,
                                 IPtr<IFabriqueInvocateursInterlocuteurs> AFabrique);
 
-  // The base written whole into a memory stream (EcrireDansFlux); then the
+  // The base written whole (EcrireDansOctets: the bytes of EcrireDansFlux,
+  // the base's block kept between calls while unchanged); then the
   // target registered with the base's database (sorted, once, never the
   // empty GUID); then the callback told. A failing callback leaves the
   // target registered and fails the call.

@@ -219,6 +219,8 @@ struct TFormeTrame<std::vector<E>> {
   static constexpr bool Partielle = false;
   static int32_t TailleTrame() { return static_cast<int32_t>(sizeof(Forme)); }
   static_assert(!Element::Partielle, "no dynamic array of sets");
+  // Elements whose frame form is their value, copied as one block.
+  static constexpr bool kElementsCopiables = std::is_arithmetic_v<E> && std::is_same_v<FormeElement, E>;
 
   static bool Verifier(ISerialisateurParametre& ASerialisateur) {
     if (ASerialisateur.Taille() != static_cast<int32_t>(sizeof(Forme)) ||
@@ -236,7 +238,12 @@ struct TFormeTrame<std::vector<E>> {
     ISerialisateurParametre& elements = *SerialisateurElements(ASerialisateur);
     void* bloc = tableau.AllouerTableau(static_cast<int64_t>(AValeur.size()));
     try {
-      for (size_t i = 0; i < AValeur.size(); ++i) Element::VersTrame(AValeur[i], ElementA(bloc, i), elements);
+      if constexpr (kElementsCopiables) {
+        // Numbers are their own frame form: the whole array at once.
+        if (!AValeur.empty()) std::memcpy(bloc, AValeur.data(), AValeur.size() * sizeof(E));
+      } else {
+        for (size_t i = 0; i < AValeur.size(); ++i) Element::VersTrame(AValeur[i], ElementA(bloc, i), elements);
+      }
     } catch (...) {
       tableau.ChangerCompteur(bloc, -1, false);
       throw;
@@ -248,9 +255,16 @@ struct TFormeTrame<std::vector<E>> {
   static void DepuisTrame(const Forme& AForme, std::vector<E>& AValeur, ISerialisateurParametre& ASerialisateur) {
     ISerialisateurParametre& elements = *SerialisateurElements(ASerialisateur);
     const int64_t nombre = NombreElementsTableauDynamique(AForme);
-    std::vector<E> resultat(static_cast<size_t>(nombre));
-    for (size_t i = 0; i < resultat.size(); ++i) Element::DepuisTrame(ElementA(AForme, i), resultat[i], elements);
-    AValeur = std::move(resultat);
+    if constexpr (kElementsCopiables) {
+      static_cast<void>(elements);
+      const auto* debut = static_cast<const E*>(AForme);
+      AValeur.assign(debut, debut + nombre);
+      return;
+    } else {
+      std::vector<E> resultat(static_cast<size_t>(nombre));
+      for (size_t i = 0; i < resultat.size(); ++i) Element::DepuisTrame(ElementA(AForme, i), resultat[i], elements);
+      AValeur = std::move(resultat);
+    }
   }
   // Drops the block's reference; what the elements point to (objects)
   // belongs to the caller's values and is not freed.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -256,6 +257,91 @@ TEST_F(ServiceRecupBaseUtilisateurs, ANilOrFailingCallbackLeavesTheCallAndTheReg
   EXPECT_FALSE(Service->RecupererBaseUtilisateurs(Cible(4), Creer<TCallbackFinRecup>(etapes, true)).empty());
   EXPECT_EQ(etapes, (std::vector<std::string>{"callback"}));
   EXPECT_EQ(NetBase().GetCiblesCommandes(), (std::vector<TGUID>{Cible(3), Cible(4)}));
+}
+
+// The base's block is kept between calls while the base is unchanged: a
+// kept answer is the one a fresh write gives (a write after the start of a
+// stream is always fresh); a commit, or a change outside any transaction,
+// is in the next answer; a rolled-back change is not; the gate still
+// refuses before anything kept is read.
+TEST_F(ServiceRecupBaseUtilisateurs, AKeptAnswerFollowsEveryCommittedChangeAndNothingElse) {
+  TNetBaseUTI& netBase = dynamic_cast<TNetBaseUTI&>(NetBase());
+  TXiUtilisateur& utilisateurs = *Gestion->GetBase()->GetTable<TXiUtilisateur>();
+  const uint32_t numero = utilisateurs.ChercherNumeroParIdent(Idents[Simple]);
+  const auto renommer = [&](String ANom) {
+    TypeUtilisateur utilisateur = utilisateurs.GetArticle(numero);
+    utilisateur.Nom = std::move(ANom);
+    utilisateurs.ModifierArticle(numero, utilisateur);
+  };
+  const auto frais = [&] {
+    TMemoryStream flux;
+    const uint8_t decalage = 0;
+    flux.WriteBuffer(&decalage, 1);
+    Gestion->EcrireDansFlux(flux);
+    const TOctets octets = flux.Bytes();
+    return TOctets(octets.begin() + 1, octets.end());
+  };
+  const auto nomsLus = [&](const TOctets& AOctets) {
+    const IPtr<TGestionBaseUtilisateurs> lecteur = Nouvelle(Copie);
+    lecteur->InstancierBase();
+    EXPECT_EQ(lecteur->OuvrirFichier(false, false, false), 1);
+    TMemoryStream flux;
+    flux.WriteBuffer(AOctets.data(), static_cast<int64_t>(AOctets.size()));
+    lecteur->LireDepuisFlux(flux);
+    std::vector<String> noms = NomsUtilisateurs(*lecteur->GetBase());
+    lecteur->LibererBase();
+    return noms;
+  };
+  fs::create_directory(Dossier.Chemin() / "copie");
+  fs::copy_file(Chemin, Copie);
+  Appeler(gsClientExecutable, KAP_ServeurDonnees, Super);
+  const auto recuperer = [&] { return Service->RecupererBaseUtilisateurs(Cible(7), nullptr); };
+  TOctets precedent = recuperer();
+  EXPECT_EQ(recuperer(), precedent);
+  EXPECT_EQ(frais(), precedent);
+
+  const struct {
+    const char* Nom;
+    std::function<void()> Changer;
+    bool Change;
+  } cas[] = {
+      {"a rename committed", [&] {
+         const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+         renommer(u"renomme");
+         transaction->Commit();
+       }, true},
+      {"a rename rolled back", [&] {
+         const IPtr<ITransactionBase> transaction = netBase.DemarrerTransaction(false);
+         renommer(u"annule");
+         transaction->Rollback();
+       }, false},
+      {"a nested commit rolled back around it", [&] {
+         const IPtr<ITransactionBase> externe = netBase.DemarrerTransaction(false);
+         const IPtr<ITransactionBase> interne = netBase.DemarrerTransaction(false);
+         renommer(u"annule-autour");
+         interne->Commit();
+         externe->Rollback();
+       }, false},
+      {"a user created outside any transaction", [&] {
+         static_cast<void>(utilisateurs.CreerArticle(TBaseUtilisateursDeTest::UtilisateurNomme(u"hors-transaction")));
+       }, true},
+      {"nothing", [] {}, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    c.Changer();
+    const std::vector<String> noms = NomsUtilisateurs(*Gestion->GetBase());
+    const TOctets octets = recuperer();
+    EXPECT_EQ(octets != precedent, c.Change);
+    EXPECT_EQ(recuperer(), octets);
+    EXPECT_EQ(frais(), octets);
+    EXPECT_EQ(nomsLus(octets), noms);
+    precedent = octets;
+  }
+
+  Appeler(gsClientExecutable, KAP_ServeurDonnees, Simple);
+  EXPECT_EQ(MessageLeve<EExceptionDroitsInsuffisants>([&] { static_cast<void>(recuperer()); }),
+            u"Droits insuffisants");
 }
 
 // The file comes whole with its name; with no file open, its name and no

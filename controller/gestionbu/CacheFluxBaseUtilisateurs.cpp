@@ -1,0 +1,60 @@
+#include "controller/gestionbu/CacheFluxBaseUtilisateurs.h"
+
+#include <utility>
+
+#include "data/bases/BaseXi.h"
+#include "data/netbase/NetBase.h"
+#include "framework/invocation/interlocuteurs/InvocateurMultiple.h"
+
+namespace ql {
+
+TCacheFluxBaseUtilisateurs::~TCacheFluxBaseUtilisateurs() { Detacher(); }
+
+void TCacheFluxBaseUtilisateurs::Attacher(TNetBase& ANetBase) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  Detacher();
+  TBaseXi* const base = ANetBase.GetBase();
+  if (base == nullptr) return;
+  FNetBase = &ANetBase;
+  base->GetPublisher().Abonner(TypeCallbackNotificationXi::De<&TCacheFluxBaseUtilisateurs::SurOperationXi>(this),
+                               nullptr);
+  base->GetPublisher().AbonnerATout(
+      TypeCallbackNotification::De<TCacheFluxBaseUtilisateurs, &TCacheFluxBaseUtilisateurs::SurNotification>(this));
+  ANetBase.GetGestionnaireEvenements().GetInvocateur<TEvenementTransaction>()->AjouterAbonne(
+      TEvenementTransaction::De<&TCacheFluxBaseUtilisateurs::SurEvenementTransaction>(this));
+}
+
+void TCacheFluxBaseUtilisateurs::Detacher() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  FBloc.reset();
+  TNetBase* const netBase = std::exchange(FNetBase, nullptr);
+  if (netBase == nullptr) return;
+  netBase->GetGestionnaireEvenements().GetInvocateur<TEvenementTransaction>()->RetirerAbonne(
+      TEvenementTransaction::De<&TCacheFluxBaseUtilisateurs::SurEvenementTransaction>(this));
+  if (TBaseXi* const base = netBase->GetBase()) {
+    static_cast<TPublisher&>(base->GetPublisher()).Desabonner(
+        TypeCallbackNotification::De<TCacheFluxBaseUtilisateurs, &TCacheFluxBaseUtilisateurs::SurNotification>(this),
+        {});
+    base->GetPublisher().Desabonner(TypeCallbackNotificationXi::De<&TCacheFluxBaseUtilisateurs::SurOperationXi>(this),
+                                    nullptr);
+  }
+}
+
+bool TCacheFluxBaseUtilisateurs::Utilisable() {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (FNetBase == nullptr || !FNetBase->EstChargee() || FNetBase->AUneTransactionEnCours()) return false;
+  TBaseXi* const base = FNetBase->GetBase();
+  return base != nullptr && !base->NotificationsRetenues() && base->GetPublisher().GetCompteurInhibition() == 0;
+}
+
+TCacheFluxBaseUtilisateurs::TBloc TCacheFluxBaseUtilisateurs::Bloc() {
+  return Utilisable() ? FBloc : TBloc();
+}
+
+TCacheFluxBaseUtilisateurs::TBloc TCacheFluxBaseUtilisateurs::Conserver(TypeBlocFluxBaseUtilisateurs ABloc) {
+  TBloc bloc = std::make_shared<const TypeBlocFluxBaseUtilisateurs>(std::move(ABloc));
+  if (Utilisable()) FBloc = bloc;
+  return bloc;
+}
+
+}  // namespace ql

@@ -1,0 +1,76 @@
+// The user base's block as a full write into a stream makes it, kept while
+// the base does not change, so that handing the whole base out again costs
+// one copy instead of encoding and enciphering every table.
+//
+//   cache.Attacher(netBase);                       // when the base is made
+//   if (cache.Utilisable()) bloc = cache.Bloc();   // none: write it, Conserver
+//   cache.Detacher();                              // before the base goes
+//
+// What is kept is dropped on every change the base announces: an operation
+// on a table or a parameter notified by the base's publisher (outside a
+// transaction), and the commit of any transaction (whose notifications the
+// transaction holds back). While a transaction is open, while the base is
+// loading or its events are inhibited, nothing is served nor kept: the
+// content may differ from what was committed, or change unannounced. A load
+// of the base's content announces nothing: its owner calls Invalider.
+// Main thread only, as the base.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "data/bases/I_BaseTrans.h"
+#include "data/bases/PublisherBaseXi.h"
+#include "platform/boucle/VerificateurSequence.h"
+
+namespace ql {
+
+class TEncoding;
+class TNetBase;
+class TPublisher;
+
+// A block kept: its bytes, and the text encoding its writer left its
+// formatter in, for what the stream carries after it.
+struct TypeBlocFluxBaseUtilisateurs {
+  std::vector<uint8_t> Octets;
+  const TEncoding* Encodage = nullptr;
+};
+
+class TCacheFluxBaseUtilisateurs {
+ public:
+  using TBloc = std::shared_ptr<const TypeBlocFluxBaseUtilisateurs>;
+
+  TCacheFluxBaseUtilisateurs() = default;
+  ~TCacheFluxBaseUtilisateurs();
+  TCacheFluxBaseUtilisateurs(const TCacheFluxBaseUtilisateurs&) = delete;
+  TCacheFluxBaseUtilisateurs& operator=(const TCacheFluxBaseUtilisateurs&) = delete;
+
+  // Follows the changes of ANetBase (kept, not held: Detacher before it
+  // goes); the one followed before is let go first.
+  void Attacher(TNetBase& ANetBase);
+  // Stops following and drops what is kept.
+  void Detacher();
+  // Whether a block may be served or kept now: a base followed, loaded, with
+  // no transaction open, no notification held back and events not inhibited.
+  [[nodiscard]] bool Utilisable();
+  // The block kept; none when nothing is, or it may not be used now.
+  [[nodiscard]] TBloc Bloc();
+  // Keeps ABloc when Utilisable; answers it, shared, in any case.
+  TBloc Conserver(TypeBlocFluxBaseUtilisateurs ABloc);
+  void Invalider() { FBloc.reset(); }
+
+ private:
+  void SurOperationXi(const TypeOperationXi&) { Invalider(); }
+  void SurNotification(TPublisher*, std::span<const String>, void*) { Invalider(); }
+  void SurEvenementTransaction(const IPtr<ITransactionBase>&, TypeEvenementTransaction AEvenement) {
+    if (AEvenement == evtTransactionCommit) Invalider();
+  }
+
+  TNetBase* FNetBase = nullptr;
+  TBloc FBloc;
+  QL_VERIFICATEUR_SEQUENCE(FSequence);
+};
+
+}  // namespace ql
