@@ -65,8 +65,11 @@ QL_SERVICE_INVOCABLE(IServiceSecuriteServeurTCP,
                      (EffacerBlackList))
 
 // The method options of the declaration: the lists and the settings carry
-// 0x1100, the level 0x100, the others none.
-inline constexpr uint32_t kOptionsListesSecuriteServeurTCP = 0x1100;
+// 0x1000, the level 0x100 (no session: anyone may read it), the others none.
+// The lists and the settings are the super administrator's only, so their
+// calls carry the caller's session: 0x100 would send none and refuse them to
+// every caller in another process.
+inline constexpr uint32_t kOptionsListesSecuriteServeurTCP = 0x1000;
 inline constexpr uint32_t kOptionsNiveauSecuriteServeurTCP = 0x100;
 
 // The service's description with those options, as both sides declare it.

@@ -23,6 +23,7 @@
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/BouclePrincipale.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/services/SerialisationGenerique.h"
 
 namespace ql::test {
 
