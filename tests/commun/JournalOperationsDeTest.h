@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "framework/base/Chaine.h"
 #include "framework/base/Exception.h"
 #include "framework/configuration/I_AdminJournalEvenement.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -16,6 +18,14 @@ struct TEntreeJournalOperations {
   TCategoriesJournal Categories;
   int32_t Niveau = 0;
   String Message;
+
+  // "<category>,...,<level> <message>", one line (a child role tells its
+  // parent its entries so).
+  std::string Ligne() const {
+    std::string ligne;
+    for (const String& categorie : Categories) ligne += StringVersUtf8(categorie) + ",";
+    return ligne + std::to_string(Niveau) + " " + StringVersUtf8(Message);
+  }
 };
 
 class TJournalOperationsDeTest : public TImplemente<TObjetInterfacable, IAdminJournalEvenement> {

@@ -23,4 +23,19 @@ String MessageLeve(F&& AAction) {
   return {};
 }
 
+// The message of what AAction raises and whether it was an E (a refusal of
+// a right, say); a test failure when it raises nothing.
+template <class E, class F>
+std::pair<String, bool> MessageEtGenreLeves(F&& AAction) {
+  try {
+    std::forward<F>(AAction)();
+  } catch (const E& e) {
+    return {e.Message(), true};
+  } catch (const Exception& e) {
+    return {e.Message(), false};
+  }
+  ADD_FAILURE() << "nothing raised";
+  return {};
+}
+
 }  // namespace ql

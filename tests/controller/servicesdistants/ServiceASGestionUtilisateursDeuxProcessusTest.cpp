@@ -37,6 +37,7 @@
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
@@ -114,10 +115,7 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
 
     bool secretJournalise = false;
     for (const test::TEntreeJournalOperations& entree : journal->Entrees) {
-      std::string categories;
-      for (const String& categorie : entree.Categories) categories += StringVersUtf8(categorie) + ",";
-      test::SignalerAuParent("journal " + categories + std::to_string(entree.Niveau) + " " +
-                             StringVersUtf8(entree.Message));
+      test::SignalerAuParent("journal " + entree.Ligne());
       secretJournalise = secretJournalise || entree.Message.find(kMotDePasseConsole) != String::npos;
     }
     test::SignalerAuParent(secretJournalise ? "secret journalise" : "secret absent");
@@ -148,20 +146,6 @@ TEST(ServiceASGestionUtilisateursDeuxProcessusRole, DISABLED_RoleServeur) {
   TServicesApplication::Finaliser();
 }
 
-// The message and class of what the call raised, as the console receives it.
-template <class F>
-std::pair<String, bool> RefusRecu(F&& AAppel) {
-  try {
-    AAppel();
-  } catch (const EExceptionDroitsInsuffisants& e) {
-    return {e.Message(), true};
-  } catch (const Exception& e) {
-    return {e.Message(), false};
-  }
-  ADD_FAILURE() << "refus attendu";
-  return {};
-}
-
 TEST(ServiceASGestionUtilisateursDeuxProcessus, TheConsolesFirstConnectionCreatesTheFirstSuperAdministratorOnce) {
   TServicesApplication::Finaliser();
   const auto serveur = test::LancerRoleEnfant("ServiceASGestionUtilisateursDeuxProcessusRole.DISABLED_RoleServeur");
@@ -184,7 +168,7 @@ TEST(ServiceASGestionUtilisateursDeuxProcessus, TheConsolesFirstConnectionCreate
 
     // A plain user may not create the first super administrator.
     console.Activer(sessionUtilisateur);
-    EXPECT_EQ(RefusRecu([&] {
+    EXPECT_EQ(MessageEtGenreLeves<EExceptionDroitsInsuffisants>([&] {
                 service.CreerPremierSuperAdministrateur(u"Martin", u"Claire", TypeLoginOffusque(u"cmartin"),
                                                         TypeMotDePasseOffusque(kMotDePasseConsole));
               }),
@@ -199,7 +183,7 @@ TEST(ServiceASGestionUtilisateursDeuxProcessus, TheConsolesFirstConnectionCreate
 
     service.CreerPremierSuperAdministrateur(u"Martin", u"Claire", TypeLoginOffusque(u"cmartin"),
                                             TypeMotDePasseOffusque(kMotDePasseConsole));
-    EXPECT_EQ(RefusRecu([&] {
+    EXPECT_EQ(MessageEtGenreLeves<EExceptionDroitsInsuffisants>([&] {
                 service.CreerPremierSuperAdministrateur(u"Petit", u"Louis", TypeLoginOffusque(u"lpetit"),
                                                         TypeMotDePasseOffusque(kMotDePasseConsole));
               }),

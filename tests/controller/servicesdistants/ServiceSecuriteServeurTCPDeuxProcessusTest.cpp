@@ -23,6 +23,7 @@
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/JournalOperationsDeTest.h"
+#include "tests/commun/MessageLeve.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
 #include "tests/controller/servicesuti/DeuxProcessusBaseUTIDeTest.h"
@@ -81,10 +82,7 @@ TEST(ServiceSecuriteServeurTCPDeuxProcessusRole, DISABLED_RoleServeur) {
                            std::to_string(limitation.FDelaiLimitationPourLesDemandesDePresenceEnSecondes));
     test::SignalerAuParent("postes " + std::to_string(blacklistage->ListeIPPostesConnectes().size()));
     for (const test::TEntreeJournalOperations& entree : journal->Entrees) {
-      std::string categories;
-      for (const String& categorie : entree.Categories) categories += StringVersUtf8(categorie) + ",";
-      test::SignalerAuParent("journal " + categories + std::to_string(entree.Niveau) + " " +
-                             StringVersUtf8(entree.Message));
+      test::SignalerAuParent("journal " + entree.Ligne());
     }
     serveur.Interlocuteur->GetServices()->Vider();
     serveur.Interlocuteur->SetGestionDonneesAnnexes(nullptr);
@@ -94,21 +92,6 @@ TEST(ServiceSecuriteServeurTCPDeuxProcessusRole, DISABLED_RoleServeur) {
   sessions->Vider();
   test::SignalerAuParent("fin");
   TServicesApplication::Finaliser();
-}
-
-// The message of what the call raised, and whether it was the refusal of a
-// right, as the console receives it.
-template <class F>
-std::pair<String, bool> Refus(F&& AAppel) {
-  try {
-    AAppel();
-  } catch (const EExceptionDroitsInsuffisants& e) {
-    return {e.Message(), true};
-  } catch (const Exception& e) {
-    return {e.Message(), false};
-  }
-  ADD_FAILURE() << "refus attendu";
-  return {};
 }
 
 TEST(ServiceSecuriteServeurTCPDeuxProcessus, OnlyTheSuperAdministratorReadsAndChangesTheSettings) {
@@ -134,8 +117,10 @@ TEST(ServiceSecuriteServeurTCPDeuxProcessus, OnlyTheSuperAdministratorReadsAndCh
     // A session without the right reads the level and nothing else.
     console.Activer(sessionSimple);
     EXPECT_EQ(service.GetNiveauSecurite(), 3);
-    EXPECT_EQ(Refus([&] { static_cast<void>(service.GetListePostesConnectes()); }), refusDroits);
-    EXPECT_EQ(Refus([&] {
+    EXPECT_EQ(MessageEtGenreLeves<EExceptionDroitsInsuffisants>(
+                  [&] { static_cast<void>(service.GetListePostesConnectes()); }),
+              refusDroits);
+    EXPECT_EQ(MessageEtGenreLeves<EExceptionDroitsInsuffisants>([&] {
                 int32_t niveau = 0;
                 bool filtrage = false, interdiction = false;
                 TypeParametreInterdictionApplication interdictions;
@@ -143,8 +128,8 @@ TEST(ServiceSecuriteServeurTCPDeuxProcessus, OnlyTheSuperAdministratorReadsAndCh
                 service.GetParametres(niveau, filtrage, interdiction, interdictions, blocs);
               }),
               refusDroits);
-    EXPECT_EQ(Refus([&] { service.SetNiveauSecurite(1); }), refusDroits);
-    EXPECT_EQ(Refus([&] { service.EffacerBlackList(); }), refusDroits);
+    EXPECT_EQ(MessageEtGenreLeves<EExceptionDroitsInsuffisants>([&] { service.SetNiveauSecurite(1); }), refusDroits);
+    EXPECT_EQ(MessageEtGenreLeves<EExceptionDroitsInsuffisants>([&] { service.EffacerBlackList(); }), refusDroits);
 
     console.Activer(sessionSuper);
     const TArrayIPsPosteConnecte postes = service.GetListePostesConnectes();
