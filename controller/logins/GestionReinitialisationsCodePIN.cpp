@@ -36,10 +36,10 @@ String DateExpirationCodePIN(int64_t AHorodatageUtcMs) {
 }  // namespace
 
 TGestionReinitialisationsCodePIN::TGestionReinitialisationsCodePIN(
-    IPtr<IGestionnaireEnvoiCourriersHtmlAsync> AEnvoiCourriers, IPtr<IInformationApplication> AInformation,
+    IPtr<IGestionEnvoiMail> AEnvoiMail, IPtr<IInformationApplication> AInformation,
     IPtr<IHorlogeTicks> AHorloge, THorlogeUtc AHorlogeUtc)
     : TImplemente(true),
-      FEnvoiCourriers(std::move(AEnvoiCourriers)),
+      FEnvoiMail(std::move(AEnvoiMail)),
       FInformation(std::move(AInformation)),
       FHorloge(HorlogeTicksOuSysteme(std::move(AHorloge))),
       FHorlogeUtc(std::move(AHorlogeUtc)),
@@ -78,7 +78,7 @@ void TGestionReinitialisationsCodePIN::DemanderCodeReinitialisation(uint8_t AGen
   demande.Valide = true;
   demande.Code.SetValeur(code);
   FDemandes.push_back(std::move(demande));
-  FEnvoiCourriers->EnvoyerCourriers(std::move(lot));
+  FEnvoiMail->Envoyer(std::move(lot));
 }
 
 bool TGestionReinitialisationsCodePIN::VerifierCodeReinitialisation(uint8_t AGenreUtilisateur,

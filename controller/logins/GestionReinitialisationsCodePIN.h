@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controller/logins/I_GestionReinitialisationsCodePIN.h"
-#include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/application/I_InformationApplication.h"
 #include "framework/base/ChaineRessource.h"
 #include "framework/objets/ObjetInterfacable.h"
@@ -50,7 +50,7 @@ class TGestionReinitialisationsCodePIN : public TImplemente<TObjetInterfacable, 
  public:
   // AHorloge: the tick clock (nil: the system's); AHorlogeUtc: the date
   // shown in the mail (empty: the system's).
-  TGestionReinitialisationsCodePIN(IPtr<IGestionnaireEnvoiCourriersHtmlAsync> AEnvoiCourriers,
+  TGestionReinitialisationsCodePIN(IPtr<IGestionEnvoiMail> AEnvoiMail,
                                    IPtr<IInformationApplication> AInformation, IPtr<IHorlogeTicks> AHorloge = nullptr,
                                    THorlogeUtc AHorlogeUtc = {});
 
@@ -70,7 +70,7 @@ class TGestionReinitialisationsCodePIN : public TImplemente<TObjetInterfacable, 
   // The finished mail carrying ACode to AAdresseMail.
   std::unique_ptr<TEnvoiCourriersHtml> ComposerCourrier(const String& AAdresseMail, StringView ACode);
 
-  IPtr<IGestionnaireEnvoiCourriersHtmlAsync> FEnvoiCourriers;
+  IPtr<IGestionEnvoiMail> FEnvoiMail;
   IPtr<IInformationApplication> FInformation;
   IPtr<IHorlogeTicks> FHorloge;
   THorlogeUtc FHorlogeUtc;

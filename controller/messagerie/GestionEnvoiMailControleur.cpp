@@ -1,5 +1,7 @@
 #include "controller/messagerie/GestionEnvoiMailControleur.h"
 
+#include <utility>
+
 namespace ql {
 
 TGestionEnvoiMailControleur::TGestionEnvoiMailControleur(IPtr<IGestionnaireEnvoiCourriersHtmlAsync> AEnvoiAsync,
@@ -7,5 +9,11 @@ TGestionEnvoiMailControleur::TGestionEnvoiMailControleur(IPtr<IGestionnaireEnvoi
     : TImplemente(true),
       FEnvoiAsync(std::move(AEnvoiAsync)),
       FStockageParametresInternet(std::move(AStockageParametresInternet)) {}
+
+bool TGestionEnvoiMailControleur::EnvoiPossible() { return false; }
+
+void TGestionEnvoiMailControleur::Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) {
+  if (ALot) FEnvoiAsync->EnvoyerCourriers(std::move(ALot));
+}
 
 }  // namespace ql

@@ -1,5 +1,7 @@
-// The controller's mail sending. For now it holds the background sender and
-// the internet settings it will send with, and sends nothing.
+// The controller's mail sending. No mail settings can be stored yet, so no
+// mail can leave: EnvoiPossible answers false and the composers build
+// nothing. A batch handed to Envoyer all the same goes to the background
+// sender, which journals it as not sent.
 #pragma once
 
 #include "controller/messagerie/I_GestionEnvoiMail.h"
@@ -15,6 +17,9 @@ class TGestionEnvoiMailControleur : public TImplemente<TObjetInterfacable, IGest
  public:
   TGestionEnvoiMailControleur(IPtr<IGestionnaireEnvoiCourriersHtmlAsync> AEnvoiAsync,
                               IPtr<IStockageParametresInternet> AStockageParametresInternet);
+
+  [[nodiscard]] bool EnvoiPossible() override;
+  void Envoyer(std::unique_ptr<TEnvoiCourriersHtml> ALot) override;
 
  private:
   IPtr<IGestionnaireEnvoiCourriersHtmlAsync> FEnvoiAsync;

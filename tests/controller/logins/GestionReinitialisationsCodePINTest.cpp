@@ -12,7 +12,7 @@
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/LectureHtml.h"
 #include "tests/commun/ThreadsDeTest.h"
-#include "tests/controller/messagerie/GestionnaireEnvoiCourriersHtmlAsyncDeTest.h"
+#include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
 
 namespace ql::test_GestionReinitialisationsCodePIN {
 namespace {
@@ -52,8 +52,7 @@ class GestionReinitialisationsCodePIN : public ::testing::Test {
     return Gestion->VerifierCodeReinitialisation(AGenre, AIdent, AAdresse, TypeMotDePasseOffusque(ACode), AInvalider);
   }
 
-  const IPtr<test::TGestionnaireEnvoiCourriersHtmlAsyncDeTest> Envoi =
-      ql::Creer<test::TGestionnaireEnvoiCourriersHtmlAsyncDeTest>();
+  const IPtr<test::TGestionEnvoiMailDeTest> Envoi = ql::Creer<test::TGestionEnvoiMailDeTest>();
   const IPtr<test::THorlogeManuelle> Horloge = ql::Creer<test::THorlogeManuelle>();
   int64_t MaintenantUtc = test::HorodatageUtc(2026, 3, 1, 10, 5, 30);
   IPtr<TGestionReinitialisationsCodePIN> Gestion;
