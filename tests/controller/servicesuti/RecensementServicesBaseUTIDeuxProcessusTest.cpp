@@ -132,6 +132,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServicePolitiqueSecurite::IID,
                           IServiceRegionBU::IID,
                           IServiceRelationFamilleBU::IID,
+                          IServiceSecurisationCompteBU::IID,
                           IServiceServeurDonnees::IID,
                           IServiceServeurDonneesAsync::IID,
                           IServiceServeurSecondaire::IID,
