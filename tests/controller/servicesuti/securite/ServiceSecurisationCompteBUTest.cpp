@@ -264,7 +264,9 @@ TEST_F(ServiceSecurisationCompteBU, TheModeAndPINChoicesAreWrittenAsTheActionsAs
     EXPECT_EQ(DoubleAuth(Dupont).Mode, c.ModeAttendu);
     EXPECT_EQ(PIN(Dupont, u"2468"), c.AncienPIN);
     EXPECT_EQ(PIN(Dupont, c.CodePIN), c.NouveauPIN);
-    if (c.NouveauPIN) EXPECT_FALSE(DoubleAuth(Dupont).Temporaire_);
+    if (c.NouveauPIN) {
+      EXPECT_FALSE(DoubleAuth(Dupont).Temporaire_);
+    }
   }
   // A mode imposed by the policy applies without the user's action.
   TypeInfosSecurisationCompte impose = TypeInfosSecurisationCompte::CreatePourAffectationMode(MGDA_Inactive);
