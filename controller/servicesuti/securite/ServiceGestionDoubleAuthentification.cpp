@@ -1,5 +1,6 @@
 #include "controller/servicesuti/securite/ServiceGestionDoubleAuthentification.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
@@ -77,7 +78,9 @@ TypeMotDePasseOffusque TServiceGestionDoubleAuthentification::ReInitialiserCodeP
           utilisateur.GestionDoubleAuthentification.ReInitialiserCodePIN(GetBaseUTI()->GetFournisseurChiffreurs());
       Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
       if (AEffacerSourcesConnexions) {
+        // In the table's order.
         std::vector<uint32_t> sources = Sources().GetNumerosParUtilisateur(ANumeroUtilisateur);
+        std::sort(sources.begin(), sources.end());
         for (const uint32_t source : sources) SupprimerSourceConnexionConnue(source);
       }
       NotifierReinitialisationCodePIN(ANumeroUtilisateur);

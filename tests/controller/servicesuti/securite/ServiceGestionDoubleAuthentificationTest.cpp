@@ -374,6 +374,39 @@ TEST_F(ServiceGestionDoubleAuthentification, AFailureDuringTheResetUndoesThePINT
   }
 }
 
+// What a caller does in a transaction of its own (the account-securing
+// service, the deletion of a user) goes or stays with it.
+TEST_F(ServiceGestionDoubleAuthentification, EveryChangeBelongsToTheCallersTransaction) {
+  DonnerPIN(Dupont, u"2468");
+  const uint32_t bureau = Appareil(Dupont, GSC_Navigateur, u"Firefox", u"Bureau", u"id-1");
+  Appareil(Dupont, GSC_ClientLourd, u"Poste", u"Salle 12", u"id-2");
+  const std::string avant = Etat();
+  for (const bool valider : {false, true}) {
+    SCOPED_TRACE(valider);
+    const IPtr<ITransactionBase> transaction = Banc.Base->DemarrerTransaction(false);
+    Service->AffecterCodePIN(Dupont, PIN(u"97531"));
+    Service->CreerSourceConnexionConnue(Dupont, GSC_Navigateur, Chiffre(u"Edge"), Chiffre(u"Salon"), Chiffre(u"id-3"));
+    Service->RenommerSourceConnexionConnue(Dupont, GSC_Navigateur, Chiffre(u"id-3"), Chiffre(u"Cuisine"));
+    Service->ModifierSourceConnexionConnue(Dupont, GSC_ClientLourd, Chiffre(u"Salle 12"), Chiffre(u"Poste"),
+                                           Chiffre(u"id-4"));
+    Service->SupprimerSourceConnexionConnue(bureau);
+    const String temporaire = Service->ReInitialiserCodePIN(Dupont, false).GetValeur();
+    Service->ModifierMode(Dupont, MGDA_Inactive);
+    if (!valider) {
+      transaction->Rollback();
+      EXPECT_EQ(Etat(), avant);
+      continue;
+    }
+    transaction->Commit();
+    EXPECT_EQ(DoubleAuth(Dupont).Mode, MGDA_Inactive);
+    EXPECT_TRUE(VerifierPIN(Dupont, temporaire));
+    EXPECT_EQ(Appareils(), (std::vector<std::string>{
+                               AppareilAttendu(Dupont, GSC_ClientLourd, "Poste|Salle 12|id-4", 0),
+                               AppareilAttendu(Dupont, GSC_Navigateur, "Edge|Cuisine|id-3", 0)}));
+    EXPECT_EQ(Notifications(), std::vector<TNotificationClaire>{NotificationReinitialisation(Dupont)});
+  }
+}
+
 // ---- Devices
 
 TEST_F(ServiceGestionDoubleAuthentification, CreerSourceConnexionConnueKeepsTheTextsAsGivenAndDatesThemNow) {
