@@ -91,17 +91,17 @@ TypeMotDePasseOffusque TServiceGestionDoubleAuthentification::ReInitialiserCodeP
 
 void TServiceGestionDoubleAuthentification::NotifierReinitialisationCodePIN(uint32_t ANumeroUtilisateur) {
   IFournisseurChiffreurs& fournisseur = GetBaseUTI()->GetFournisseurChiffreurs();
+  const TypeChaineChiffree titre =
+      ChiffrerChaine(ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_TitreReinitialisationCodePIN),
+                     fournisseur);
+  const TypeChaineChiffree message =
+      ChiffrerChaine(ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_MessageReinitialisationCodePIN),
+                     fournisseur);
   const uint32_t cibles[] = {ANumeroUtilisateur};
   uint32_t numero = 0;
   GetServiceBaseUTI<IServiceNotificationApplicative>(*GetBaseUTI())
-      ->Creer(GNotifApp_Securite,
-              ChiffrerChaine(ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_TitreReinitialisationCodePIN),
-                             fournisseur),
-              ChiffrerChaine(
-                  ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_MessageReinitialisationCodePIN),
-                  fournisseur),
-              Maintenant() + kJoursNotificationReinitialisationCodePIN, cibles, TypeTableauContexteNotifApp{},
-              numero);
+      ->Creer(GNotifApp_Securite, titre, message, Maintenant() + kJoursNotificationReinitialisationCodePIN, cibles,
+              TypeTableauContexteNotifApp{}, numero);
 }
 
 void TServiceGestionDoubleAuthentification::CreerSourceConnexionConnue(uint32_t ANumeroUtilisateur,

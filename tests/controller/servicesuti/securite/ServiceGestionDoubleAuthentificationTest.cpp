@@ -2,11 +2,12 @@
 // service beside it: the mode and the PIN (the mode keeps the PIN, short PINs
 // ignored), the PIN reset by an administrator (its temporary PIN, the devices
 // it deletes, its notification, its refusal for a user without a PIN and its
-// rollback as a whole), the devices (created, renamed, moved to a new system
+// rollback as a whole), every change going or staying with its caller's
+// transaction, the devices (created, renamed, moved to a new system
 // identifier, deleted), the rights question of each operation under a
-// recording right and under real sessions of administration clients, the declaration, and no
-// PIN, typed or drawn, in the invocation journal or the debug output of calls
-// made as a client makes them.
+// recording right and under real sessions of administration clients, the
+// declaration, and no PIN, typed or drawn, in the invocation journal or the
+// debug output of calls made as a client makes them.
 #include "controller/servicesuti/securite/ServiceGestionDoubleAuthentification.h"
 
 #include <gtest/gtest.h>
