@@ -419,6 +419,7 @@ TEST_F(ServiceSecurisationCompteBU, ADeviceIsDeletedOrDatedOnlyForAUserTheSessio
   EXPECT_EQ(Source(sienne), (TypeSourceClaire{Dupont, "id-1", "Firefox", "Bureau", hier, Date()}));
   EXPECT_THROW(Service->MettreAJourDateDerniereConnexion(autre), EExceptionDroitsInsuffisants);
   EXPECT_EQ(Source(autre).Derniere, hier);
+  EXPECT_THROW(Service->MettreAJourDateDerniereConnexion(autre + 10), EExceptionArticleInexistant);
 
   Service->SupprimerSourceConnexionConnue(Rappels, autre);
   Service->SupprimerSourceConnexionConnue(Rappels, sienne);
