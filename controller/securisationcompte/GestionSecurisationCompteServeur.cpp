@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/GUID.h"
@@ -386,10 +387,19 @@ void TGestionSecurisationCompteServeur::DemanderReinitialisationCodePIN() {
   FParametres.Modificateur->DemanderReinitialisationCodePIN();
 }
 
+TVerrouillageCodePIN* TGestionSecurisationCompteServeur::Verrouillage() const {
+  const TBaseXiUTI* base = FParametres.GestionBaseUtilisateurs ? FParametres.GestionBaseUtilisateurs->GetBase() : nullptr;
+  return base != nullptr ? base->GetObjetsParClasse().Get<TVerrouillageCodePIN>(true) : nullptr;
+}
+
 bool TGestionSecurisationCompteServeur::VerifierCodePINSaisi(const TypeMotDePasseOffusque& ACodePIN) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  TVerrouillageCodePIN* verrouillage = Verrouillage();
+  const String cle = verrouillage != nullptr ? GetCleUtilisateurAnalyse() : String();
+  if (verrouillage != nullptr && verrouillage->EstVerrouille(cle, CVER_CodePIN)) return false;
   const bool correct = VerifierCodePIN(ACodePIN);
   if (FBlacklistage) FBlacklistage->ResultatVerificationCodePIN(correct);
+  if (correct && verrouillage != nullptr) FEchecsCodePIN = 0;
   if (!correct && !FValide && ++FEchecsCodePIN >= kNombreEchecsAvantCourrielSecurisation) {
     const TDateTime maintenant = Maintenant();
     EnvoyerCourriel(Format(GestionSecurisationCompteServeur_RS_SujetEchecsCodePIN_S, FParametres.LibelleCompte),
@@ -398,6 +408,7 @@ bool TGestionSecurisationCompteServeur::VerifierCodePINSaisi(const TypeMotDePass
                            static_cast<int32_t>(kNombreEchecsAvantCourrielSecurisation)),
                     true, false);
     FEchecsCodePIN = 0;
+    if (verrouillage != nullptr) verrouillage->Verrouiller(cle, CVER_CodePIN);
   }
   return correct;
 }
@@ -407,11 +418,34 @@ void TGestionSecurisationCompteServeur::DemanderVerificationCodeReinitialisation
   QL_VERIFIER_SEQUENCE(FSequence);
   FResultatVerifCodeReinitRecu = false;
   FVerifCodeReinitTerminee = false;
+  TVerrouillageCodePIN* verrouillage = Verrouillage();
+  if (verrouillage != nullptr && verrouillage->EstVerrouille(GetCleUtilisateurAnalyse(), CVER_CodeReinitialisation)) {
+    // Not handed to the modifier, so no stored code is consumed; the
+    // callback still carries the answer.
+    RefuserCodeReinitialisation();
+    if (ACallback) ACallback->SurVerificationTerminee(false);
+    return;
+  }
   FParametres.Modificateur->VerifierCodeReinitialisationPIN(ACodeReinit, ACallback);
+}
+
+void TGestionSecurisationCompteServeur::RefuserCodeReinitialisation() {
+  FResultatVerifCodeReinit = false;
+  FResultatVerifCodeReinitRecu = true;
+  FVerifCodeReinitTerminee = true;
 }
 
 void TGestionSecurisationCompteServeur::SurResultatVerificationCodeReinitialisation(bool AResultat) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  TVerrouillageCodePIN* verrouillage = Verrouillage();
+  const String cle = verrouillage != nullptr ? GetCleUtilisateurAnalyse() : String();
+  // An outcome while locked (the refusal above, or a check begun before the
+  // lock) is a failure that counts for nothing.
+  if (verrouillage != nullptr && verrouillage->EstVerrouille(cle, CVER_CodeReinitialisation)) {
+    RefuserCodeReinitialisation();
+    return;
+  }
+  if (AResultat && verrouillage != nullptr) FEchecsCodeReinit = 0;
   FResultatVerifCodeReinit = AResultat;
   FResultatVerifCodeReinitRecu = true;
   FVerifCodeReinitTerminee = true;
@@ -425,6 +459,7 @@ void TGestionSecurisationCompteServeur::SurResultatVerificationCodeReinitialisat
                FormatDateTime(u"hh:nn", maintenant), static_cast<int32_t>(kNombreEchecsAvantCourrielSecurisation)),
         true, false);
     FEchecsCodeReinit = 0;
+    if (verrouillage != nullptr) verrouillage->Verrouiller(cle, CVER_CodeReinitialisation);
   }
 }
 

@@ -5,6 +5,13 @@
 // mails the user a summary of every security operation, as an application
 // notification the modifier creates.
 //
+// When the user base holds a TVerrouillageCodePIN, the third wrong PIN (or
+// reset code) also locks that check for the user, across his logins and
+// devices: while locked, a PIN or code is answered false without being
+// checked, counted or reported to the blacklisting, and a right PIN before
+// the third wrong one ends the series. Without one, a right PIN leaves the
+// count as it is and nothing is locked.
+//
 // The class holds the decisions; a subclass supplies the user's data (its
 // protected virtual operations, in the order below) and implements the
 // interface's operations on known devices and logins. The security policy is
@@ -43,6 +50,7 @@
 namespace ql {
 
 class TBaseXiUTI;
+class TVerrouillageCodePIN;
 
 QL_RESOURCESTRING(GestionSecurisationCompteServeur_RS_VerificationsEchouees,
                   u"Les vérifications de double-authentification ont échoué.")
@@ -234,6 +242,11 @@ class TGestionSecurisationCompteServeur : public TImplemente<TObjetInterfacable,
   void EnvoyerCourriel(const String& ASujet, const String& ACorps, bool AAvecConseil, bool AAnalyseSecurite);
   [[nodiscard]] String LigneAppareil(const TypeInfosSecurisationCompte& AInfos) const;
   [[nodiscard]] const std::vector<uint8_t>& Defi();
+  // The user base's lock-out of PIN checks; nil without a base or when the
+  // base has none.
+  [[nodiscard]] TVerrouillageCodePIN* Verrouillage() const;
+  // The outcome of a reset-code check that was not made: false, received.
+  void RefuserCodeReinitialisation();
 
   TParametresGestionSecurisationCompte FParametres;
   TypeMotDePasseOffusque FJetonReconnexion;
