@@ -388,7 +388,8 @@ void TGestionSecurisationCompteServeur::DemanderReinitialisationCodePIN() {
 }
 
 TVerrouillageCodePIN* TGestionSecurisationCompteServeur::Verrouillage() const {
-  const TBaseXiUTI* base = FParametres.GestionBaseUtilisateurs ? FParametres.GestionBaseUtilisateurs->GetBase() : nullptr;
+  const TBaseXiUTI* base =
+      FParametres.GestionBaseUtilisateurs ? FParametres.GestionBaseUtilisateurs->GetBase() : nullptr;
   return base != nullptr ? base->GetObjetsParClasse().Get<TVerrouillageCodePIN>(true) : nullptr;
 }
 
