@@ -43,6 +43,22 @@ uint32_t NombreModesSecurisationCompte(TypeModesGestionDoubleAuthentification AM
   return nombre;
 }
 
+// Counts a wrong ACode: per user through the base's lock-out when there is
+// one, else in AEchecsConnexion, this login's own count. True at the third in
+// a row: the series ends there, and with the lock-out the user is locked out
+// of ACode.
+bool TroisiemeEchec(TVerrouillageCodePIN* AVerrouillage, StringView ACleUtilisateur, TypeCodeVerrouille ACode,
+                    uint32_t& AEchecsConnexion) {
+  if (AVerrouillage == nullptr) {
+    if (++AEchecsConnexion < kNombreEchecsAvantCourrielSecurisation) return false;
+    AEchecsConnexion = 0;
+    return true;
+  }
+  if (AVerrouillage->CompterEchec(ACleUtilisateur, ACode) < kNombreEchecsAvantCourrielSecurisation) return false;
+  AVerrouillage->Verrouiller(ACleUtilisateur, ACode);
+  return true;
+}
+
 }  // namespace
 
 TGestionSecurisationCompteServeur::TGestionSecurisationCompteServeur(TParametresGestionSecurisationCompte AParametres)
@@ -400,16 +416,14 @@ bool TGestionSecurisationCompteServeur::VerifierCodePINSaisi(const TypeMotDePass
   if (verrouillage != nullptr && verrouillage->EstVerrouille(cle, CVER_CodePIN)) return false;
   const bool correct = VerifierCodePIN(ACodePIN);
   if (FBlacklistage) FBlacklistage->ResultatVerificationCodePIN(correct);
-  if (correct && verrouillage != nullptr) FEchecsCodePIN = 0;
-  if (!correct && !FValide && ++FEchecsCodePIN >= kNombreEchecsAvantCourrielSecurisation) {
+  if (correct && verrouillage != nullptr) verrouillage->EffacerEchecs(cle, CVER_CodePIN);
+  if (!correct && !FValide && TroisiemeEchec(verrouillage, cle, CVER_CodePIN, FEchecsCodePIN)) {
     const TDateTime maintenant = Maintenant();
     EnvoyerCourriel(Format(GestionSecurisationCompteServeur_RS_SujetEchecsCodePIN_S, FParametres.LibelleCompte),
                     Format(GestionSecurisationCompteServeur_RS_EchecsCodePIN_SSD, FormatDateTime(u"ddddd", maintenant),
                            FormatDateTime(u"hh:nn", maintenant),
                            static_cast<int32_t>(kNombreEchecsAvantCourrielSecurisation)),
                     true, false);
-    FEchecsCodePIN = 0;
-    if (verrouillage != nullptr) verrouillage->Verrouiller(cle, CVER_CodePIN);
   }
   return correct;
 }
@@ -446,21 +460,19 @@ void TGestionSecurisationCompteServeur::SurResultatVerificationCodeReinitialisat
     RefuserCodeReinitialisation();
     return;
   }
-  if (AResultat && verrouillage != nullptr) FEchecsCodeReinit = 0;
+  if (AResultat && verrouillage != nullptr) verrouillage->EffacerEchecs(cle, CVER_CodeReinitialisation);
   FResultatVerifCodeReinit = AResultat;
   FResultatVerifCodeReinitRecu = true;
   FVerifCodeReinitTerminee = true;
   if (FBlacklistage) FBlacklistage->ResultatVerificationCodeReinitPIN(AResultat);
   // Counted even once validated: the preferences reset the PIN this way too.
-  if (!AResultat && ++FEchecsCodeReinit >= kNombreEchecsAvantCourrielSecurisation) {
+  if (!AResultat && TroisiemeEchec(verrouillage, cle, CVER_CodeReinitialisation, FEchecsCodeReinit)) {
     const TDateTime maintenant = Maintenant();
     EnvoyerCourriel(
         Format(GestionSecurisationCompteServeur_RS_SujetEchecsReinitCodePIN_S, FParametres.LibelleCompte),
         Format(GestionSecurisationCompteServeur_RS_EchecsReinitCodePIN_SSD, FormatDateTime(u"ddddd", maintenant),
                FormatDateTime(u"hh:nn", maintenant), static_cast<int32_t>(kNombreEchecsAvantCourrielSecurisation)),
         true, false);
-    FEchecsCodeReinit = 0;
-    if (verrouillage != nullptr) verrouillage->Verrouiller(cle, CVER_CodeReinitialisation);
   }
 }
 

@@ -5,12 +5,14 @@
 // mails the user a summary of every security operation, as an application
 // notification the modifier creates.
 //
-// When the user base holds a TVerrouillageCodePIN, the third wrong PIN (or
-// reset code) also locks that check for the user, across his logins and
-// devices: while locked, a PIN or code is answered false without being
-// checked, counted or reported to the blacklisting, and a right PIN before
-// the third wrong one ends the series. Without one, a right PIN leaves the
-// count as it is and nothing is locked.
+// When the user base holds a TVerrouillageCodePIN, wrong PINs (and reset
+// codes) are counted there per user, across his logins and devices, and the
+// third in a row also locks that check for the user: while locked, a PIN or
+// code is answered false without being checked, counted or reported to the
+// blacklisting; a right PIN before the third wrong one ends the series, and
+// validating a login leaves the user's series as they are. Without one, each
+// login counts its own, a right PIN leaves the count as it is and nothing is
+// locked.
 //
 // The class holds the decisions; a subclass supplies the user's data (its
 // protected virtual operations, in the order below) and implements the
@@ -173,7 +175,9 @@ class TGestionSecurisationCompteServeur : public TImplemente<TObjetInterfacable,
   void AppliquerSecurisationSansNotification(const IPtr<ICallbackStatutOperation>& ACallback,
                                              const TypeInfosSecurisationCompte& AInfos);
 
-  // Consecutive wrong PINs and wrong reset codes counted so far.
+  // Consecutive wrong PINs and wrong reset codes this login counted so far:
+  // without the base's lock-out only (with it, the user's count is
+  // TVerrouillageCodePIN::GetNombreEchecs).
   [[nodiscard]] uint32_t GetNombreEchecsCodePIN() const { return FEchecsCodePIN; }
   [[nodiscard]] uint32_t GetNombreEchecsCodeReinitialisation() const { return FEchecsCodeReinit; }
   // The current reconnection token (empty when none).

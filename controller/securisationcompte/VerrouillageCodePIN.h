@@ -1,22 +1,29 @@
-// The lock-out of the PIN checks of the users of one user base. When an
-// account-security manager counts a user's third wrong PIN (or third wrong
-// PIN reset code) in a row, it locks that check for the user: for the delay
-// that follows, the manager of any of the user's logins, from any device,
-// answers false without checking, and a right PIN no longer unlocks. The PIN
-// and the reset code are locked apart: a user locked out of his PIN may still
-// reset it with the code mailed to him.
+// The lock-out of the PIN checks of the users of one user base. It counts
+// each user's consecutive wrong PINs (and, apart, his consecutive wrong PIN
+// reset codes) over all his logins, from any device: the account-security
+// managers of the base count through it, so a new login does not start a new
+// series. When a manager counts the third one, it locks that check for the
+// user: for the delay that follows, the manager of any of the user's logins
+// answers false without checking, and a right PIN no longer unlocks. A right
+// PIN (or code) before the third wrong one ends the series. The PIN and the
+// reset code are counted and locked apart: a user locked out of his PIN may
+// still reset it with the code mailed to him.
 //
 // One object lives with the user base, in its object-by-class dictionary;
-// users are known by the managers' user key. Only locks are kept, and a lock
-// is forgotten once its delay is over (at the next call), so the object holds
-// at most two entries per user locked within the delay. The delay is the
-// setting OptionsCommunProduits().DureeVerrouillageCodePIN, in minutes, read
-// when the object is made. Ticks, not the wall clock: setting the system's
-// time does not end a lock. Main-thread class, as the user base.
+// users are known by the managers' user key. An entry is kept per user and
+// check while it matters: a series is forgotten when the user made no wrong
+// try for the delay, a lock once its delay is over (at the next call; a new
+// series starts after it). The entries are capped (see
+// kNombreMaxEntreesVerrouillageCodePIN). The delay is the setting
+// OptionsCommunProduits().DureeVerrouillageCodePIN, in minutes, read when the
+// object is made. Ticks, not the wall clock: setting the system's time does
+// not end a lock. Main-thread class, as the user base.
 //
 //   auto verrou = TVerrouillageCodePIN::CreerSelonReglages();
 //   if (verrou->EstVerrouille(cle, CVER_CodePIN)) return false;  // not checked
-//   verrou->Verrouiller(cle, CVER_CodePIN);  // at the third wrong PIN
+//   if (verrou->CompterEchec(cle, CVER_CodePIN) >= 3)
+//     verrou->Verrouiller(cle, CVER_CodePIN);  // the third wrong PIN in a row
+//   verrou->EffacerEchecs(cle, CVER_CodePIN);  // a right PIN
 #pragma once
 
 #include <cstddef>
@@ -41,10 +48,18 @@ QL_ENUMERATION(TypeCodeVerrouille, CVER_CodePIN, CVER_CodeReinitialisation)
 inline constexpr int32_t kDureeMinVerrouillageCodePINMinutes = 1;
 inline constexpr int32_t kDureeMaxVerrouillageCodePINMinutes = 24 * 60;
 
+// The entries (series and locks) kept at most. A wrong PIN is only checked
+// after the user's password, so the entries of one delay stay few; the cap
+// only bounds the memory should that ever not hold. At the cap, the series
+// closest to being forgotten goes first, and a lock only when no series is
+// left (the one closest to its end): a lock matters more than a series.
+inline constexpr size_t kNombreMaxEntreesVerrouillageCodePIN = 10000;
+
 class TVerrouillageCodePIN {
  public:
   // AHorloge nil: the system's tick count.
-  explicit TVerrouillageCodePIN(int64_t ADureeMs, IPtr<IHorlogeTicks> AHorloge = nullptr);
+  explicit TVerrouillageCodePIN(int64_t ADureeMs, IPtr<IHorlogeTicks> AHorloge = nullptr,
+                                size_t ANombreMaxEntrees = kNombreMaxEntreesVerrouillageCodePIN);
   TVerrouillageCodePIN(const TVerrouillageCodePIN&) = delete;
   TVerrouillageCodePIN& operator=(const TVerrouillageCodePIN&) = delete;
 
@@ -53,23 +68,42 @@ class TVerrouillageCodePIN {
   // The setting's delay in milliseconds, bounded.
   [[nodiscard]] static int64_t DureeSelonReglagesMs();
 
-  // Locks ACode of the user for the delay from now (a lock in force is
-  // lengthened).
+  // Counts a wrong ACode of the user and answers the consecutive wrong ones
+  // so far, this one included (1 when the last one is older than the delay).
+  // Nothing is counted while ACode is locked: answers 0.
+  [[nodiscard]] uint32_t CompterEchec(StringView ACleUtilisateur, TypeCodeVerrouille ACode);
+  // A right ACode: the user's series ends (a lock stays).
+  void EffacerEchecs(StringView ACleUtilisateur, TypeCodeVerrouille ACode);
+  // Locks ACode of the user for the delay from now and ends his series (a
+  // lock in force is lengthened).
   void Verrouiller(StringView ACleUtilisateur, TypeCodeVerrouille ACode);
-  // Forgets the locks that are over, then whether ACode of the user is locked.
+  // Forgets the entries that are over, then whether ACode of the user is
+  // locked.
   [[nodiscard]] bool EstVerrouille(StringView ACleUtilisateur, TypeCodeVerrouille ACode);
+  // The consecutive wrong ACode of the user counted and not yet forgotten.
+  [[nodiscard]] uint32_t GetNombreEchecs(StringView ACleUtilisateur, TypeCodeVerrouille ACode) const;
 
   [[nodiscard]] int64_t GetDureeMs() const { return FDureeMs; }
-  // The locks kept, over or not.
-  [[nodiscard]] size_t GetNombreVerrous() const { return FFins.size(); }
+  // The entries kept, series and locks, over or not.
+  [[nodiscard]] size_t GetNombreEntrees() const { return FEntrees.size(); }
 
  private:
-  void RetirerExpires(int64_t AMaintenant);
+  using TypeCle = std::pair<String, TypeCodeVerrouille>;
+  struct TEntree {
+    uint32_t Echecs = 0;     // of the series; 0 while locked
+    bool Verrouille = false;
+    int64_t Echeance = 0;    // the tick the entry is over: the lock's end, or the series' last try plus the delay
+  };
 
-  // The tick at which each lock ends, by user key and check.
-  std::map<std::pair<String, TypeCodeVerrouille>, int64_t> FFins;
+  void RetirerExpires(int64_t AMaintenant);
+  // The user's entry, made room for when new.
+  TEntree& Entree(StringView ACleUtilisateur, TypeCodeVerrouille ACode);
+  void RetirerPlusAncienne();
+
+  std::map<TypeCle, TEntree> FEntrees;
   int64_t FDureeMs;
   IPtr<IHorlogeTicks> FHorloge;
+  size_t FNombreMaxEntrees;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 

@@ -717,8 +717,10 @@ struct TBancVerrouille : TBanc {
     Mode(M3);
     auto verrouillage = TVerrouillageCodePIN::CreerSelonReglages(Horloge);
     B.Base->EnregistrerObjet<TVerrouillageCodePIN>(verrouillage.get(), true);
-    static_cast<void>(verrouillage.release());
+    Verrouillage = verrouillage.release();
   }
+  // The user's consecutive wrong ACode counted by the base.
+  uint32_t Echecs(TypeCodeVerrouille ACode) const { return Verrouillage->GetNombreEchecs(u"base-" + Cle(), ACode); }
   // Another user of the base, with the same PIN.
   uint32_t AutreUtilisateur() {
     TypeUtilisateur utilisateur = TBaseUtilisateursDeTest::UtilisateurNomme(u"mmartin");
@@ -742,6 +744,7 @@ struct TBancVerrouille : TBanc {
   }
 
   IPtr<test::THorlogeManuelle> Horloge = Creer<test::THorlogeManuelle>();
+  TVerrouillageCodePIN* Verrouillage = nullptr;  // the base's dictionary owns it
   const TypeMotDePasseOffusque Faux{u"0000"};
   const TypeMotDePasseOffusque Juste{u"4321"};
 };
@@ -797,8 +800,9 @@ TEST(GestionSecurisationCompteServeur, WithTheLockOutARightPinBeforeTheThirdWron
   for (int serie = 0; serie < 2; ++serie) {
     EXPECT_FALSE(gestion->VerifierCodePINSaisi(banc.Faux));
     EXPECT_FALSE(gestion->VerifierCodePINSaisi(banc.Faux));
+    EXPECT_EQ(banc.Echecs(CVER_CodePIN), 2u);
     EXPECT_TRUE(gestion->VerifierCodePINSaisi(banc.Juste));
-    EXPECT_EQ(gestion->GetNombreEchecsCodePIN(), 0u);
+    EXPECT_EQ(banc.Echecs(CVER_CodePIN), 0u);
   }
   EXPECT_TRUE(banc.Modificateur->Courriels.empty());
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(gestion->VerifierCodePINSaisi(banc.Faux));
@@ -836,6 +840,68 @@ TEST(GestionSecurisationCompteServeur, ThreeWrongResetCodesLockTheResetCodeCheck
   banc.Horloge->Maintenant += int64_t{15} * 60 * 1000;
   EXPECT_TRUE(TBancVerrouille::VerifierCodeReinit(autre, u"735942"));
   EXPECT_EQ(banc.Verifications(), 4u);
+}
+
+TEST(GestionSecurisationCompteServeur, WithTheLockOutTheWrongTriesOfAllTheUsersLoginsMakeOneSeries) {
+  // Each check: a wrong try and a right one on a login.
+  struct TCas {
+    const char* Nom;
+    TypeCodeVerrouille Code;
+    std::function<bool(TBancVerrouille&, const IPtr<TGestionSecurisationCompteDeTest>&, bool)> Essayer;
+    const char* Sujet;
+  };
+  const TCas cas[] = {
+      {"PIN", CVER_CodePIN,
+       [](TBancVerrouille& ABanc, const IPtr<TGestionSecurisationCompteDeTest>& AGestion, bool AJuste) {
+         return AGestion->VerifierCodePINSaisi(AJuste ? ABanc.Juste : ABanc.Faux);
+       },
+       "Echecs de saisie du code PIN associé à votre compte Planning"},
+      {"reset code", CVER_CodeReinitialisation,
+       [](TBancVerrouille&, const IPtr<TGestionSecurisationCompteDeTest>& AGestion, bool AJuste) {
+         return TBancVerrouille::VerifierCodeReinit(AGestion, AJuste ? u"735942" : u"000000");
+       },
+       "Échecs de réinitialisation du code PIN associé à votre compte Planning"},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBancVerrouille banc;
+    const auto essayer = [&](const IPtr<TGestionSecurisationCompteDeTest>& AGestion, bool AJuste) {
+      return c.Essayer(banc, AGestion, AJuste);
+    };
+    // Two wrong tries in one login, one in a new login from another device:
+    // locked, one mail.
+    auto premiere = banc.Gestion();
+    EXPECT_FALSE(essayer(premiere, false));
+    EXPECT_FALSE(essayer(premiere, false));
+    auto seconde = banc.Gestion(CSC_Quorlane, u"POSTE-2");
+    EXPECT_FALSE(essayer(seconde, false));
+    ASSERT_EQ(banc.Modificateur->Courriels.size(), 1u);
+    EXPECT_EQ(Texte(banc.Modificateur->Courriels[0].Titre), c.Sujet);
+    EXPECT_FALSE(essayer(banc.Gestion(), true));
+    EXPECT_EQ(premiere->GetNombreEchecsCodePIN() + premiere->GetNombreEchecsCodeReinitialisation(), 0u);
+
+    // Once the lock is over a new series starts from nothing: validating a
+    // login does not end it, a right try before the third does.
+    banc.Horloge->Maintenant += 15 * 60 * 1000;
+    auto troisieme = banc.Gestion();
+    EXPECT_FALSE(essayer(troisieme, false));
+    seconde->AffecterValide(true);
+    EXPECT_FALSE(essayer(troisieme, false));
+    EXPECT_EQ(banc.Echecs(c.Code), 2u);
+    EXPECT_TRUE(essayer(banc.Gestion(), true));
+    EXPECT_FALSE(essayer(troisieme, false));
+    EXPECT_FALSE(essayer(banc.Gestion(), false));
+    EXPECT_EQ(banc.Modificateur->Courriels.size(), 1u);
+    // A series the user left for the delay is forgotten.
+    banc.Horloge->Maintenant += 15 * 60 * 1000;
+    EXPECT_FALSE(essayer(troisieme, false));
+    EXPECT_EQ(banc.Echecs(c.Code), 1u);
+    EXPECT_FALSE(essayer(troisieme, false));
+    EXPECT_EQ(banc.Modificateur->Courriels.size(), 1u);
+    EXPECT_FALSE(essayer(banc.Gestion(CSC_Quorlane, u"POSTE-3"), false));
+    EXPECT_EQ(banc.Modificateur->Courriels.size(), 2u);
+    EXPECT_FALSE(essayer(troisieme, true));
+  }
 }
 
 // ---- Passwords, modes, logins ----

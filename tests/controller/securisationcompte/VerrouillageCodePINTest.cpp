@@ -50,6 +50,38 @@ TEST(VerrouillageCodePIN, LocksEachUserAndEachCheckApartUntilItsDelayIsOver) {
   EXPECT_TRUE(verrouillage.EstVerrouille(u"B-17", CVER_CodePIN));
 }
 
+TEST(VerrouillageCodePIN, CountsEachUsersSeriesUntilARightTryALockOrTheDelayWithoutATry) {
+  auto horloge = Creer<test::THorlogeManuelle>();
+  TVerrouillageCodePIN verrouillage(10 * kMinute, horloge);
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-17", CVER_CodePIN), 1u);
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-17", CVER_CodePIN), 2u);
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-17", CVER_CodeReinitialisation), 1u);
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-18", CVER_CodePIN), 1u);
+  // A right try ends the series of its check only.
+  verrouillage.EffacerEchecs(u"B-17", CVER_CodePIN);
+  EXPECT_EQ(verrouillage.GetNombreEchecs(u"B-17", CVER_CodePIN), 0u);
+  EXPECT_EQ(verrouillage.GetNombreEchecs(u"B-17", CVER_CodeReinitialisation), 1u);
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-17", CVER_CodePIN), 1u);
+  // Each wrong try keeps the series for the delay from it.
+  horloge->Maintenant += 10 * kMinute - 1;
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-17", CVER_CodePIN), 2u);
+  horloge->Maintenant += 1;
+  EXPECT_EQ(verrouillage.GetNombreEchecs(u"B-17", CVER_CodeReinitialisation), 0u);
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-18", CVER_CodePIN), 1u);
+  horloge->Maintenant += 10 * kMinute - 2;  // 1 ms before B-17's series is forgotten
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-17", CVER_CodePIN), 3u);
+  // A lock ends the series; while it holds nothing is counted and a right
+  // try does not end it; after it a new series starts.
+  verrouillage.Verrouiller(u"B-17", CVER_CodePIN);
+  EXPECT_EQ(verrouillage.GetNombreEchecs(u"B-17", CVER_CodePIN), 0u);
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-17", CVER_CodePIN), 0u);
+  verrouillage.EffacerEchecs(u"B-17", CVER_CodePIN);
+  EXPECT_TRUE(verrouillage.EstVerrouille(u"B-17", CVER_CodePIN));
+  horloge->Maintenant += 10 * kMinute;
+  EXPECT_FALSE(verrouillage.EstVerrouille(u"B-17", CVER_CodePIN));
+  EXPECT_EQ(verrouillage.CompterEchec(u"B-17", CVER_CodePIN), 1u);
+}
+
 TEST(VerrouillageCodePIN, ForgetsTheLocksThatAreOver) {
   auto horloge = Creer<test::THorlogeManuelle>();
   TVerrouillageCodePIN verrouillage(kMinute, horloge);
@@ -57,13 +89,36 @@ TEST(VerrouillageCodePIN, ForgetsTheLocksThatAreOver) {
     verrouillage.Verrouiller(Format(u"B-%d", i), CVER_CodePIN);
     verrouillage.Verrouiller(Format(u"B-%d", i), CVER_CodeReinitialisation);
   }
-  EXPECT_EQ(verrouillage.GetNombreVerrous(), 2000u);
+  EXPECT_EQ(verrouillage.GetNombreEntrees(), 2000u);
   horloge->Maintenant += kMinute;
   verrouillage.Verrouiller(u"B-1000", CVER_CodePIN);
-  EXPECT_EQ(verrouillage.GetNombreVerrous(), 1u);
+  EXPECT_EQ(verrouillage.GetNombreEntrees(), 1u);
   horloge->Maintenant += kMinute;
   EXPECT_FALSE(verrouillage.EstVerrouille(u"B-1000", CVER_CodePIN));
-  EXPECT_EQ(verrouillage.GetNombreVerrous(), 0u);
+  EXPECT_EQ(verrouillage.GetNombreEntrees(), 0u);
+}
+
+TEST(VerrouillageCodePIN, AtItsCapDropsTheOldestSeriesFirstThenTheOldestLock) {
+  auto horloge = Creer<test::THorlogeManuelle>();
+  TVerrouillageCodePIN verrouillage(10 * kMinute, horloge, 3);
+  verrouillage.Verrouiller(u"B-1", CVER_CodePIN);
+  horloge->Maintenant += kMinute;
+  static_cast<void>(verrouillage.CompterEchec(u"B-2", CVER_CodePIN));
+  horloge->Maintenant += kMinute;
+  static_cast<void>(verrouillage.CompterEchec(u"B-3", CVER_CodePIN));
+  horloge->Maintenant += kMinute;
+  static_cast<void>(verrouillage.CompterEchec(u"B-4", CVER_CodePIN));
+  EXPECT_EQ(verrouillage.GetNombreEntrees(), 3u);
+  EXPECT_TRUE(verrouillage.EstVerrouille(u"B-1", CVER_CodePIN));
+  EXPECT_EQ(verrouillage.GetNombreEchecs(u"B-2", CVER_CodePIN), 0u);
+  EXPECT_EQ(verrouillage.GetNombreEchecs(u"B-3", CVER_CodePIN), 1u);
+  // With locks only, the one closest to its end goes.
+  verrouillage.Verrouiller(u"B-3", CVER_CodePIN);
+  verrouillage.Verrouiller(u"B-4", CVER_CodePIN);
+  verrouillage.Verrouiller(u"B-5", CVER_CodePIN);
+  EXPECT_EQ(verrouillage.GetNombreEntrees(), 3u);
+  EXPECT_FALSE(verrouillage.EstVerrouille(u"B-1", CVER_CodePIN));
+  for (const StringView cle : {u"B-3", u"B-4", u"B-5"}) EXPECT_TRUE(verrouillage.EstVerrouille(cle, CVER_CodePIN));
 }
 
 TEST(VerrouillageCodePIN, TheDelayIsTheSettingInMinutesKeptWithinADayAndAMinute) {
