@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "framework/base/Exception.h"
 #include "framework/base/Format.h"
 #include "framework/base/GUID.h"
@@ -40,6 +41,22 @@ uint32_t NombreModesSecurisationCompte(TypeModesGestionDoubleAuthentification AM
   for (const auto mode : {MGDA_PasEncoreChoisi, MGDA_Inactive, MGDA_NotificationSeulement, MGDA_SaisieCodePIN})
     if (AModes.Contient(mode)) ++nombre;
   return nombre;
+}
+
+// Counts a wrong ACode: per user through the base's lock-out when there is
+// one, else in AEchecsConnexion, this login's own count. True at the third in
+// a row: the series ends there, and with the lock-out the user is locked out
+// of ACode.
+bool TroisiemeEchec(TVerrouillageCodePIN* AVerrouillage, StringView ACleUtilisateur, TypeCodeVerrouille ACode,
+                    uint32_t& AEchecsConnexion) {
+  if (AVerrouillage == nullptr) {
+    if (++AEchecsConnexion < kNombreEchecsAvantCourrielSecurisation) return false;
+    AEchecsConnexion = 0;
+    return true;
+  }
+  if (AVerrouillage->CompterEchec(ACleUtilisateur, ACode) < kNombreEchecsAvantCourrielSecurisation) return false;
+  AVerrouillage->Verrouiller(ACleUtilisateur, ACode);
+  return true;
 }
 
 }  // namespace
@@ -386,18 +403,27 @@ void TGestionSecurisationCompteServeur::DemanderReinitialisationCodePIN() {
   FParametres.Modificateur->DemanderReinitialisationCodePIN();
 }
 
+TVerrouillageCodePIN* TGestionSecurisationCompteServeur::Verrouillage() const {
+  const TBaseXiUTI* base =
+      FParametres.GestionBaseUtilisateurs ? FParametres.GestionBaseUtilisateurs->GetBase() : nullptr;
+  return base != nullptr ? base->GetObjetsParClasse().Get<TVerrouillageCodePIN>(true) : nullptr;
+}
+
 bool TGestionSecurisationCompteServeur::VerifierCodePINSaisi(const TypeMotDePasseOffusque& ACodePIN) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  TVerrouillageCodePIN* verrouillage = Verrouillage();
+  const String cle = verrouillage != nullptr ? GetCleUtilisateurAnalyse() : String();
+  if (verrouillage != nullptr && verrouillage->EstVerrouille(cle, CVER_CodePIN)) return false;
   const bool correct = VerifierCodePIN(ACodePIN);
   if (FBlacklistage) FBlacklistage->ResultatVerificationCodePIN(correct);
-  if (!correct && !FValide && ++FEchecsCodePIN >= kNombreEchecsAvantCourrielSecurisation) {
+  if (correct && verrouillage != nullptr) verrouillage->EffacerEchecs(cle, CVER_CodePIN);
+  if (!correct && !FValide && TroisiemeEchec(verrouillage, cle, CVER_CodePIN, FEchecsCodePIN)) {
     const TDateTime maintenant = Maintenant();
     EnvoyerCourriel(Format(GestionSecurisationCompteServeur_RS_SujetEchecsCodePIN_S, FParametres.LibelleCompte),
                     Format(GestionSecurisationCompteServeur_RS_EchecsCodePIN_SSD, FormatDateTime(u"ddddd", maintenant),
                            FormatDateTime(u"hh:nn", maintenant),
                            static_cast<int32_t>(kNombreEchecsAvantCourrielSecurisation)),
                     true, false);
-    FEchecsCodePIN = 0;
   }
   return correct;
 }
@@ -407,24 +433,46 @@ void TGestionSecurisationCompteServeur::DemanderVerificationCodeReinitialisation
   QL_VERIFIER_SEQUENCE(FSequence);
   FResultatVerifCodeReinitRecu = false;
   FVerifCodeReinitTerminee = false;
+  TVerrouillageCodePIN* verrouillage = Verrouillage();
+  if (verrouillage != nullptr && verrouillage->EstVerrouille(GetCleUtilisateurAnalyse(), CVER_CodeReinitialisation)) {
+    // Not handed to the modifier, so no stored code is consumed; the
+    // callback still carries the answer.
+    RefuserCodeReinitialisation();
+    if (ACallback) ACallback->SurVerificationTerminee(false);
+    return;
+  }
   FParametres.Modificateur->VerifierCodeReinitialisationPIN(ACodeReinit, ACallback);
+}
+
+void TGestionSecurisationCompteServeur::RefuserCodeReinitialisation() {
+  FResultatVerifCodeReinit = false;
+  FResultatVerifCodeReinitRecu = true;
+  FVerifCodeReinitTerminee = true;
 }
 
 void TGestionSecurisationCompteServeur::SurResultatVerificationCodeReinitialisation(bool AResultat) {
   QL_VERIFIER_SEQUENCE(FSequence);
+  TVerrouillageCodePIN* verrouillage = Verrouillage();
+  const String cle = verrouillage != nullptr ? GetCleUtilisateurAnalyse() : String();
+  // An outcome while locked (the refusal above, or a check begun before the
+  // lock) is a failure that counts for nothing.
+  if (verrouillage != nullptr && verrouillage->EstVerrouille(cle, CVER_CodeReinitialisation)) {
+    RefuserCodeReinitialisation();
+    return;
+  }
+  if (AResultat && verrouillage != nullptr) verrouillage->EffacerEchecs(cle, CVER_CodeReinitialisation);
   FResultatVerifCodeReinit = AResultat;
   FResultatVerifCodeReinitRecu = true;
   FVerifCodeReinitTerminee = true;
   if (FBlacklistage) FBlacklistage->ResultatVerificationCodeReinitPIN(AResultat);
   // Counted even once validated: the preferences reset the PIN this way too.
-  if (!AResultat && ++FEchecsCodeReinit >= kNombreEchecsAvantCourrielSecurisation) {
+  if (!AResultat && TroisiemeEchec(verrouillage, cle, CVER_CodeReinitialisation, FEchecsCodeReinit)) {
     const TDateTime maintenant = Maintenant();
     EnvoyerCourriel(
         Format(GestionSecurisationCompteServeur_RS_SujetEchecsReinitCodePIN_S, FParametres.LibelleCompte),
         Format(GestionSecurisationCompteServeur_RS_EchecsReinitCodePIN_SSD, FormatDateTime(u"ddddd", maintenant),
                FormatDateTime(u"hh:nn", maintenant), static_cast<int32_t>(kNombreEchecsAvantCourrielSecurisation)),
         true, false);
-    FEchecsCodeReinit = 0;
   }
 }
 

@@ -5,6 +5,15 @@
 // mails the user a summary of every security operation, as an application
 // notification the modifier creates.
 //
+// When the user base holds a TVerrouillageCodePIN, wrong PINs (and reset
+// codes) are counted there per user, across his logins and devices, and the
+// third in a row also locks that check for the user: while locked, a PIN or
+// code is answered false without being checked, counted or reported to the
+// blacklisting; a right PIN before the third wrong one ends the series, and
+// validating a login leaves the user's series as they are. Without one, each
+// login counts its own, a right PIN leaves the count as it is and nothing is
+// locked.
+//
 // The class holds the decisions; a subclass supplies the user's data (its
 // protected virtual operations, in the order below) and implements the
 // interface's operations on known devices and logins. The security policy is
@@ -43,6 +52,7 @@
 namespace ql {
 
 class TBaseXiUTI;
+class TVerrouillageCodePIN;
 
 QL_RESOURCESTRING(GestionSecurisationCompteServeur_RS_VerificationsEchouees,
                   u"Les vérifications de double-authentification ont échoué.")
@@ -165,7 +175,9 @@ class TGestionSecurisationCompteServeur : public TImplemente<TObjetInterfacable,
   void AppliquerSecurisationSansNotification(const IPtr<ICallbackStatutOperation>& ACallback,
                                              const TypeInfosSecurisationCompte& AInfos);
 
-  // Consecutive wrong PINs and wrong reset codes counted so far.
+  // Consecutive wrong PINs and wrong reset codes this login counted so far:
+  // without the base's lock-out only (with it, the user's count is
+  // TVerrouillageCodePIN::GetNombreEchecs).
   [[nodiscard]] uint32_t GetNombreEchecsCodePIN() const { return FEchecsCodePIN; }
   [[nodiscard]] uint32_t GetNombreEchecsCodeReinitialisation() const { return FEchecsCodeReinit; }
   // The current reconnection token (empty when none).
@@ -234,6 +246,11 @@ class TGestionSecurisationCompteServeur : public TImplemente<TObjetInterfacable,
   void EnvoyerCourriel(const String& ASujet, const String& ACorps, bool AAvecConseil, bool AAnalyseSecurite);
   [[nodiscard]] String LigneAppareil(const TypeInfosSecurisationCompte& AInfos) const;
   [[nodiscard]] const std::vector<uint8_t>& Defi();
+  // The user base's lock-out of PIN checks; nil without a base or when the
+  // base has none.
+  [[nodiscard]] TVerrouillageCodePIN* Verrouillage() const;
+  // The outcome of a reset-code check that was not made: false, received.
+  void RefuserCodeReinitialisation();
 
   TParametresGestionSecurisationCompte FParametres;
   TypeMotDePasseOffusque FJetonReconnexion;

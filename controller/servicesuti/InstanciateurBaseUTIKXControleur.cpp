@@ -7,6 +7,7 @@
 #include "controller/servicesuti/GestionnairesArticlesInitiauxKX.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
+#include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
 #include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
@@ -65,6 +66,10 @@ void TInstanciateurBaseUTIKXControleur::InstancierBase(int32_t AGenre, TBaseXi*&
                                                                               FCollaborateurs.DossierSpecial);
   baseUTI->EnregistrerObjet<TMemorisationJetonReconnexionAutoDoubleAuth>(jetons.get(), true);
   static_cast<void>(jetons.release());  // the base's dictionary owns it now
+  // The PIN lock-out of the base's users, its delay from the settings.
+  auto verrouillage = TVerrouillageCodePIN::CreerSelonReglages();
+  baseUTI->EnregistrerObjet<TVerrouillageCodePIN>(verrouillage.get(), true);
+  static_cast<void>(verrouillage.release());
   CreerSurveillanceLancementServeursUTI(*baseUTI, *netBase);
   PublierBaseCreee(*netBase);
   ABase = baseUTI;

@@ -4,7 +4,9 @@
 // and no initial data server. The base's extension dictionary offers the
 // application information and the password-change right manager; the
 // reconnection tokens of two-factor logins live with the base and are saved
-// when it goes. It holds the collaborators the base's services will use and
+// when it goes; so does the lock-out of its users' PIN checks
+// (TVerrouillageCodePIN, its delay read from the settings at each
+// instantiation). It holds the collaborators the base's services will use and
 // the journal of their invocations ("Journaux/InvocationsServicesBaseUTI/"
 // of the data folder, a statistics provider while the instantiator lives).
 // The base of identifier 0 is published with its services once it is made

@@ -323,6 +323,9 @@ struct TypeOptionsCommunProduits {
   bool PublicationPhotoNonAutorise_Forcer = false;
   TypeOptionsCommunProduitsRecuperationDonneesARD RecuperationDonneesARD;
   int32_t TemporisationCourrierSmtpARetenter = 15;
+  // Minutes during which a user's PIN (or PIN reset code) is no longer
+  // checked after three wrong ones in a row.
+  int32_t DureeVerrouillageCodePIN = 15;
   TypeOptionsCommunProduitsConsulationEmailEnvoye ConsulationEmailEnvoye;
   bool SimulerMajDisponible = false;
   bool ActiverTraceBlacklistage = false;
@@ -486,6 +489,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                                          {"CreerUneCopieDesParamsUsrAuFormatXML"},
                                          {"PublicationPhotoNonAutorise_Forcer"},
                                          {"TemporisationCourrierSmtpARetenter"},
+                                         {"DureeVerrouillageCodePIN"},
                                          {"SimulerMajDisponible"},
                                          {"ActiverTraceBlacklistage"},
                                          {"IdentUtilisateurSimuleConsoleHebergement"},
@@ -508,7 +512,7 @@ QL_ARTICLE_ATTRIBUTS(TypeOptionsCommunProduits,
                      ServeurCAS, ClientCASTest, GestionAppelAideEnLigne, NotifAdressesServeursConstatees,
                      RechercheAdressesServeurs, ApiNotifMail, NotifPushMobile, WebServiceRGPD,
                      PublicationPhotoNonAutorise_Forcer, RecuperationDonneesARD, TemporisationCourrierSmtpARetenter,
-                     ConsulationEmailEnvoye, SimulerMajDisponible, ActiverTraceBlacklistage,
+                     DureeVerrouillageCodePIN, ConsulationEmailEnvoye, SimulerMajDisponible, ActiverTraceBlacklistage,
                      IdentUtilisateurSimuleConsoleHebergement, NotificationsTest, AideEnLigneTest, Cloud,
                      PersonnalisationBasesExemples, TracesSessionsUtilisateurs, TracesJetonWsFed,
                      HubDelegationAuthentification, UrlPasserelleNavigateur, AideContextuelleDyn, VisioBigBlueButton,

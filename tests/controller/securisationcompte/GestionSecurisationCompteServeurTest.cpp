@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "framework/chiffrement/ExceptionChiffrement.h"
 #include "framework/valeurs/FormatDateHeure.h"
 #include "framework/valeurs/Horodatage.h"
@@ -115,6 +117,13 @@ struct TBanc {
   IPtr<TGestionSecurisationCompteDeTest> Gestion(TypeContexteAuthSecurisationCompte AContexte = CSC_Quorlane,
                                                  StringView AIdentifiant = u"POSTE-1",
                                                  const TypeMotDePasseOffusque& AJeton = {}) {
+    return GestionDe(Utilisateur, AContexte, AIdentifiant, AJeton);
+  }
+  // The manager of a login of AUtilisateur.
+  IPtr<TGestionSecurisationCompteDeTest> GestionDe(uint32_t AUtilisateur,
+                                                   TypeContexteAuthSecurisationCompte AContexte = CSC_Quorlane,
+                                                   StringView AIdentifiant = u"POSTE-1",
+                                                   const TypeMotDePasseOffusque& AJeton = {}) {
     TParametresGestionSecurisationCompte parametres;
     parametres.LibelleCompte = u"Planning";
     parametres.GestionBaseUtilisateurs = GestionBU;
@@ -126,7 +135,7 @@ struct TBanc {
     parametres.EnvoiCourrielPossible = true;
     parametres.Analyseur = Analyseur;
     parametres.Horloge = [] { return kHorodatage; };
-    auto gestion = Creer<TGestionSecurisationCompteDeTest>(std::move(parametres), Utilisateur, &Jetons);
+    auto gestion = Creer<TGestionSecurisationCompteDeTest>(std::move(parametres), AUtilisateur, &Jetons);
     gestion->CompteurMemorisations = &Memorisations;
     return gestion;
   }
@@ -695,6 +704,204 @@ TEST(GestionSecurisationCompteServeur, ValidatingClearsTheResetCodeCountWhichGoe
   EXPECT_TRUE(gestion->GetResultatVerificationCodeReinitialisation());
   EXPECT_TRUE(gestion->ResultatVerificationCodeReinitialisationRecu());
   EXPECT_EQ(blacklistage->Rapports, (std::vector<std::string>{"REINIT 0", "REINIT 0", "REINIT 0", "REINIT 0", "REINIT 0", "REINIT 1"}));
+}
+
+// ---- The lock-out of PIN checks ----
+
+// The bench's base holding its PIN lock-out, with the delay of the setting in
+// force when the bench is made and a clock the test moves; the user has the
+// PIN "4321" and the PIN mode.
+struct TBancVerrouille : TBanc {
+  TBancVerrouille() {
+    DonnerCodePIN();
+    Mode(M3);
+    auto verrouillage = TVerrouillageCodePIN::CreerSelonReglages(Horloge);
+    B.Base->EnregistrerObjet<TVerrouillageCodePIN>(verrouillage.get(), true);
+    Verrouillage = verrouillage.release();
+  }
+  // The user's consecutive wrong ACode counted by the base.
+  uint32_t Echecs(TypeCodeVerrouille ACode) const { return Verrouillage->GetNombreEchecs(u"base-" + Cle(), ACode); }
+  // Another user of the base, with the same PIN.
+  uint32_t AutreUtilisateur() {
+    TypeUtilisateur utilisateur = TBaseUtilisateursDeTest::UtilisateurNomme(u"mmartin");
+    utilisateur.GestionDoubleAuthentification.AffecterCodePIN(TypeMotDePasseOffusque(u"4321"),
+                                                              B.Utilisateurs->GetFournisseurChiffreurs(), false);
+    return B.Utilisateurs->CreerArticle(utilisateur);
+  }
+  // Asks AGestion to check a reset code through the callback the service
+  // gives, and answers the outcome it recorded.
+  static bool VerifierCodeReinit(const IPtr<TGestionSecurisationCompteDeTest>& AGestion, StringView ACode) {
+    AGestion->DemanderVerificationCodeReinitialisation(
+        TypeMotDePasseOffusque(ACode),
+        Creer<TCallbackVerifierCodeReinitialisationPIN>(IPtr<IGestionSecurisationCompteServeur>(AGestion)));
+    EXPECT_TRUE(AGestion->VerificationCodeReinitialisationTerminee());
+    EXPECT_TRUE(AGestion->ResultatVerificationCodeReinitialisationRecu());
+    return AGestion->GetResultatVerificationCodeReinitialisation();
+  }
+  size_t Verifications() const {
+    return static_cast<size_t>(std::count(Modificateur->Appels.begin(), Modificateur->Appels.end(),
+                                          "VerifierCodeReinitialisationPIN"));
+  }
+
+  IPtr<test::THorlogeManuelle> Horloge = Creer<test::THorlogeManuelle>();
+  TVerrouillageCodePIN* Verrouillage = nullptr;  // the base's dictionary owns it
+  const TypeMotDePasseOffusque Faux{u"0000"};
+  const TypeMotDePasseOffusque Juste{u"4321"};
+};
+
+TEST(GestionSecurisationCompteServeur, ThreeWrongPinsLockTheUsersPinOnAllHisLoginsForTheSettingsDelay) {
+  EXPECT_EQ(kOptionsCommunProduitsDefaut.DureeVerrouillageCodePIN, 15);
+  for (const int32_t minutes : {kOptionsCommunProduitsDefaut.DureeVerrouillageCodePIN, 2}) {
+    SCOPED_TRACE(minutes);
+    const test::TReglageDureeVerrouillageDeTest reglage(minutes);
+    TBancVerrouille banc;
+    auto premiere = banc.Gestion();
+    auto blacklistage = Creer<TBlacklistageDeTest>();
+    premiere->AffecterGestionBlacklistage(blacklistage);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(premiere->VerifierCodePINSaisi(banc.Faux));
+    ASSERT_EQ(banc.Modificateur->Courriels.size(), 1u);
+    EXPECT_EQ(Texte(banc.Modificateur->Courriels[0].Titre),
+              "Echecs de saisie du code PIN associé à votre compte Planning");
+
+    // A fourth PIN, the right one, is not even checked.
+    EXPECT_FALSE(premiere->VerifierCodePINSaisi(banc.Juste));
+    EXPECT_EQ(blacklistage->Rapports, (std::vector<std::string>{"PIN 0", "PIN 0", "PIN 0"}));
+    // A new login from another device is locked too; its wrong PINs are
+    // neither counted nor mailed.
+    auto autre = banc.Gestion(CSC_Quorlane, u"POSTE-2");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(autre->VerifierCodePINSaisi(banc.Faux));
+    EXPECT_FALSE(autre->VerifierCodePINSaisi(banc.Juste));
+    EXPECT_EQ(autre->GetNombreEchecsCodePIN(), 0u);
+    EXPECT_EQ(banc.Modificateur->Courriels.size(), 1u);
+    // Answers carrying the right PIN are refused.
+    TypeInfosSecurisationCompte reponses = autre->ConstruireInfosIHM(u"").Infos;
+    ASSERT_TRUE(reponses.ActionAFaire(AIHMSC_SaisieCodePINetSource));
+    reponses.FCodePIN = banc.Juste.Dupliquer();
+    EXPECT_EQ(Texte(MessageLeve([&] { autre->ControlerSecurisation(reponses); })),
+              "Les vérifications de double-authentification ont échoué.");
+    // The user may still reset his PIN with the code mailed to him, and
+    // another user of the base is not locked.
+    EXPECT_TRUE(TBancVerrouille::VerifierCodeReinit(autre, u"735942"));
+    EXPECT_TRUE(banc.GestionDe(banc.AutreUtilisateur())->VerifierCodePINSaisi(banc.Juste));
+
+    // The lock ends when the delay is over, on every login.
+    banc.Horloge->Maintenant += int64_t{minutes} * 60 * 1000 - 1;
+    EXPECT_FALSE(autre->VerifierCodePINSaisi(banc.Juste));
+    banc.Horloge->Maintenant += 1;
+    EXPECT_TRUE(autre->VerifierCodePINSaisi(banc.Juste));
+    EXPECT_TRUE(premiere->VerifierCodePINSaisi(banc.Juste));
+    EXPECT_EQ(blacklistage->Rapports.size(), 4u);
+  }
+}
+
+TEST(GestionSecurisationCompteServeur, WithTheLockOutARightPinBeforeTheThirdWrongOneStartsTheSeriesAgain) {
+  TBancVerrouille banc;
+  auto gestion = banc.Gestion();
+  for (int serie = 0; serie < 2; ++serie) {
+    EXPECT_FALSE(gestion->VerifierCodePINSaisi(banc.Faux));
+    EXPECT_FALSE(gestion->VerifierCodePINSaisi(banc.Faux));
+    EXPECT_EQ(banc.Echecs(CVER_CodePIN), 2u);
+    EXPECT_TRUE(gestion->VerifierCodePINSaisi(banc.Juste));
+    EXPECT_EQ(banc.Echecs(CVER_CodePIN), 0u);
+  }
+  EXPECT_TRUE(banc.Modificateur->Courriels.empty());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(gestion->VerifierCodePINSaisi(banc.Faux));
+  EXPECT_EQ(banc.Modificateur->Courriels.size(), 1u);
+  EXPECT_FALSE(gestion->VerifierCodePINSaisi(banc.Juste));
+}
+
+TEST(GestionSecurisationCompteServeur, ThreeWrongResetCodesLockTheResetCodeCheckButNotThePin) {
+  TBancVerrouille banc;
+  auto gestion = banc.Gestion();
+  auto blacklistage = Creer<TBlacklistageDeTest>();
+  gestion->AffecterGestionBlacklistage(blacklistage);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(TBancVerrouille::VerifierCodeReinit(gestion, u"000000"));
+  ASSERT_EQ(banc.Modificateur->Courriels.size(), 1u);
+  EXPECT_EQ(Texte(banc.Modificateur->Courriels[0].Titre),
+            "Échecs de réinitialisation du code PIN associé à votre compte Planning");
+  ASSERT_EQ(banc.Verifications(), 3u);
+
+  // The right code is refused without being handed to the modifier (the
+  // stored code stays unconsumed), on this login and a new one; an outcome
+  // that comes back meanwhile is a failure too.
+  EXPECT_FALSE(TBancVerrouille::VerifierCodeReinit(gestion, u"735942"));
+  auto autre = banc.Gestion(CSC_Quorlane, u"POSTE-2");
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(TBancVerrouille::VerifierCodeReinit(autre, u"000000"));
+  EXPECT_FALSE(TBancVerrouille::VerifierCodeReinit(autre, u"735942"));
+  gestion->SurResultatVerificationCodeReinitialisation(true);
+  EXPECT_FALSE(gestion->GetResultatVerificationCodeReinitialisation());
+  EXPECT_EQ(banc.Verifications(), 3u);
+  EXPECT_EQ(autre->GetNombreEchecsCodeReinitialisation(), 0u);
+  EXPECT_EQ(banc.Modificateur->Courriels.size(), 1u);
+  EXPECT_EQ(blacklistage->Rapports, (std::vector<std::string>{"REINIT 0", "REINIT 0", "REINIT 0"}));
+  // The PIN is checked as usual.
+  EXPECT_TRUE(gestion->VerifierCodePINSaisi(banc.Juste));
+
+  banc.Horloge->Maintenant += int64_t{15} * 60 * 1000;
+  EXPECT_TRUE(TBancVerrouille::VerifierCodeReinit(autre, u"735942"));
+  EXPECT_EQ(banc.Verifications(), 4u);
+}
+
+TEST(GestionSecurisationCompteServeur, WithTheLockOutTheWrongTriesOfAllTheUsersLoginsMakeOneSeries) {
+  // Each check: a wrong try and a right one on a login.
+  struct TCas {
+    const char* Nom;
+    TypeCodeVerrouille Code;
+    std::function<bool(TBancVerrouille&, const IPtr<TGestionSecurisationCompteDeTest>&, bool)> Essayer;
+    const char* Sujet;
+  };
+  const TCas cas[] = {
+      {"PIN", CVER_CodePIN,
+       [](TBancVerrouille& ABanc, const IPtr<TGestionSecurisationCompteDeTest>& AGestion, bool AJuste) {
+         return AGestion->VerifierCodePINSaisi(AJuste ? ABanc.Juste : ABanc.Faux);
+       },
+       "Echecs de saisie du code PIN associé à votre compte Planning"},
+      {"reset code", CVER_CodeReinitialisation,
+       [](TBancVerrouille&, const IPtr<TGestionSecurisationCompteDeTest>& AGestion, bool AJuste) {
+         return TBancVerrouille::VerifierCodeReinit(AGestion, AJuste ? u"735942" : u"000000");
+       },
+       "Échecs de réinitialisation du code PIN associé à votre compte Planning"},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBancVerrouille banc;
+    const auto essayer = [&](const IPtr<TGestionSecurisationCompteDeTest>& AGestion, bool AJuste) {
+      return c.Essayer(banc, AGestion, AJuste);
+    };
+    // Two wrong tries in one login, one in a new login from another device:
+    // locked, one mail.
+    auto premiere = banc.Gestion();
+    EXPECT_FALSE(essayer(premiere, false));
+    EXPECT_FALSE(essayer(premiere, false));
+    auto seconde = banc.Gestion(CSC_Quorlane, u"POSTE-2");
+    EXPECT_FALSE(essayer(seconde, false));
+    ASSERT_EQ(banc.Modificateur->Courriels.size(), 1u);
+    EXPECT_EQ(Texte(banc.Modificateur->Courriels[0].Titre), c.Sujet);
+    EXPECT_FALSE(essayer(banc.Gestion(), true));
+    EXPECT_EQ(premiere->GetNombreEchecsCodePIN() + premiere->GetNombreEchecsCodeReinitialisation(), 0u);
+
+    // Once the lock is over a new series starts from nothing: validating a
+    // login does not end it, a right try before the third does.
+    banc.Horloge->Maintenant += 15 * 60 * 1000;
+    auto troisieme = banc.Gestion();
+    EXPECT_FALSE(essayer(troisieme, false));
+    seconde->AffecterValide(true);
+    EXPECT_FALSE(essayer(troisieme, false));
+    EXPECT_EQ(banc.Echecs(c.Code), 2u);
+    EXPECT_TRUE(essayer(banc.Gestion(), true));
+    EXPECT_FALSE(essayer(troisieme, false));
+    EXPECT_FALSE(essayer(banc.Gestion(), false));
+    EXPECT_EQ(banc.Modificateur->Courriels.size(), 1u);
+    // A series the user left for the delay is forgotten.
+    banc.Horloge->Maintenant += 15 * 60 * 1000;
+    EXPECT_FALSE(essayer(troisieme, false));
+    EXPECT_EQ(banc.Echecs(c.Code), 1u);
+    EXPECT_FALSE(essayer(troisieme, false));
+    EXPECT_EQ(banc.Modificateur->Courriels.size(), 1u);
+    EXPECT_FALSE(essayer(banc.Gestion(CSC_Quorlane, u"POSTE-3"), false));
+    EXPECT_EQ(banc.Modificateur->Courriels.size(), 2u);
+    EXPECT_FALSE(essayer(troisieme, true));
+  }
 }
 
 // ---- Passwords, modes, logins ----

@@ -14,6 +14,7 @@
 
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
 #include "controller/securisationcompte/GestionSecurisationCompteServeur.h"
+#include "framework/application/Type_OptionsCommunProduits.h"
 #include "framework/base/Exception.h"
 #include "framework/objets/ObjetInterfacable.h"
 #include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
@@ -26,6 +27,21 @@ struct TCourrielSecuriteDeTest {
   String Titre;
   String Message;
   bool AnalyseSecurite = false;
+};
+
+// The PIN lock-out delay setting (minutes) given for the time it lives.
+class TReglageDureeVerrouillageDeTest {
+ public:
+  explicit TReglageDureeVerrouillageDeTest(int32_t AMinutes)
+      : FAncien(OptionsCommunProduits().DureeVerrouillageCodePIN) {
+    OptionsCommunProduits().DureeVerrouillageCodePIN = AMinutes;
+  }
+  ~TReglageDureeVerrouillageDeTest() { OptionsCommunProduits().DureeVerrouillageCodePIN = FAncien; }
+  TReglageDureeVerrouillageDeTest(const TReglageDureeVerrouillageDeTest&) = delete;
+  TReglageDureeVerrouillageDeTest& operator=(const TReglageDureeVerrouillageDeTest&) = delete;
+
+ private:
+  int32_t FAncien;
 };
 
 // Records every call (its name in Appels); the recording operations report

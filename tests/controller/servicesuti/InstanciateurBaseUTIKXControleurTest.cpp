@@ -12,6 +12,7 @@
 #include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
+#include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
 #include "framework/application/InformationApplication.h"
@@ -26,6 +27,7 @@
 #include "tests/commun/VariableEnvironnementTemporaire.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierProfilsIndependant.h"
+#include "tests/controller/securisationcompte/SecurisationCompteDeTest.h"
 #include "tests/security/secretsbase/EnveloppeSecretDeTest.h"
 
 namespace ql::test_InstanciateurBaseUTIKXControleur {
@@ -149,6 +151,17 @@ TEST_F(InstanciateurBaseUTIKXControleur, TheTokenStoreLivesWithTheBaseAndIsSaved
   const IPtr<TNetBaseUTI> netBase = Instancier(*instanciateur);
   EXPECT_FALSE(fs::exists(Fichier.Dossier.Chemin() / "JRDA.bin"));
   EXPECT_TRUE(Jetons(*netBase)->EstUnJetonConnu(u"12", jeton));
+}
+
+TEST_F(InstanciateurBaseUTIKXControleur, EachBaseHoldsAPinLockOutWithTheDelayOfTheSettings) {
+  const auto instanciateur = Instanciateur();
+  const auto duree = [](TNetBaseUTI& ABase) {
+    const auto* verrouillage = ABase.GetBaseUTI()->GetObjetsParClasse().Get<TVerrouillageCodePIN>(true);
+    return verrouillage != nullptr ? verrouillage->GetDureeMs() : int64_t{-1};
+  };
+  EXPECT_EQ(duree(*Instancier(*instanciateur)), 15 * 60 * 1000);
+  const test::TReglageDureeVerrouillageDeTest reglage(5);
+  EXPECT_EQ(duree(*Instancier(*instanciateur)), 5 * 60 * 1000);
 }
 
 TEST_F(InstanciateurBaseUTIKXControleur, TheInvocationJournalIsAStatisticsProviderWhileTheInstantiatorLives) {
