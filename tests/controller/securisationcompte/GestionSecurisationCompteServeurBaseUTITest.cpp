@@ -44,9 +44,7 @@ class TServiceSecurisationCompteBUDeTest : public TImplemente<TServiceInvocable,
 
  protected:
   void Noter(const char* AOperation, std::vector<std::string> AArguments) override {
-    std::string appel = std::string(AOperation) + "(";
-    for (size_t i = 0; i < AArguments.size(); ++i) appel += (i > 0 ? ", " : "") + AArguments[i];
-    Appels.push_back(appel + ")");
+    Appels.push_back(test::TexteAppel(AOperation, AArguments));
   }
   void DeclarerProxies() override {
     DeclarerProxy(TProxyGeneriqueServiceInvocable::CreateDepuisInfoService(InfoServiceSecurisationCompteBU(),
