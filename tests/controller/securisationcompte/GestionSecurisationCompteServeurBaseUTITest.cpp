@@ -270,7 +270,7 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, ADeviceIsKnownByItsIdentifierOrT
 
 // A token the store knows lets an unknown device through, once; a validated
 // manager remembers its token under the user's Ident; an empty token is
-// neither looked up nor remembered.
+// neither looked up nor remembered, a damaged one not remembered.
 TEST_F(GestionSecurisationCompteServeurBaseUTI, ReconnectionTokensLiveInTheBasesStoreUnderTheUsersIdent) {
   static_cast<void>(ConnaitreSource(Utilisateur, u"POSTE-1", u"Bureau"));
   const String cle = Cle(Utilisateur);
@@ -312,6 +312,17 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, ReconnectionTokensLiveInTheBases
     gestion->AffecterValide(true);
   }
   EXPECT_FALSE(Jetons->EstUnJetonConnu(cle, vide));
+
+  // A token the client sent damaged is not remembered, and letting the
+  // validated manager go does not raise.
+  TypeMotDePasseOffusque abime;
+  abime.ValeurOffusquee = {1, 2, 3, 4, 5};
+  {
+    const auto gestion = Gestion(Utilisateur, TConnexion().AvecJeton(abime));
+    EXPECT_FALSE(gestion->ConstruireInfosIHM(u"").Infos.AuMoinsUneActionEstNecessaire());
+    gestion->AffecterValide(true);
+  }
+  EXPECT_FALSE(Jetons->EstUnJetonConnu(cle, abime));
 
   // A base without a store knows no token and keeps none.
   GestionBU->GetBase()->DeEnregistrerObjet<TMemorisationJetonReconnexionAutoDoubleAuth>(true);
