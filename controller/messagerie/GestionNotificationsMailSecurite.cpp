@@ -35,8 +35,7 @@ TGestionNotificationsMailSecurite* TGestionNotificationsMailSecurite::Creer(TBas
 }
 
 TGestionNotificationsMailSecurite* TGestionNotificationsMailSecurite::De(const TBaseXi& ABase) {
-  TGestionNotificationsMailSecurite* gestion = nullptr;
-  return ABase.GetObjetsParClasse().TryGet(gestion) ? gestion : nullptr;
+  return ABase.GetObjetsParClasse().Get<TGestionNotificationsMailSecurite>(true);
 }
 
 TGestionNotificationsMailSecurite::TGestionNotificationsMailSecurite(TBaseXiUTI& ABase,

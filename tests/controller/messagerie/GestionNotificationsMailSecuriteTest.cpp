@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
 #include "controller/journaux/JournalException.h"
-#include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "controller/logins/DroitsApplicationUTI.h"
 #include "controller/servicesuti/InstanciateurBaseUTIKXControleur.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
@@ -26,7 +26,6 @@
 #include "framework/invocation/sessions/SessionUtilisateur.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "tests/comm/courriel/LectureCourriel.h"
-#include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/LectureHtml.h"
 #include "tests/commun/VerdictJq.h"
 #include "tests/commun/VerdictXmllint.h"
@@ -66,8 +65,6 @@ class GestionNotificationsMailSecurite : public ::testing::Test {
   GestionNotificationsMailSecurite() {
     TypeCollaborateursBaseUTIControleur collaborateurs;
     collaborateurs.ChiffrementSecrets = Creer<test::TEnveloppeDeTest>();
-    collaborateurs.DossierSpecial = Dossiers;
-    collaborateurs.ListeFournisseursLogStatistiques = Liste;
     collaborateurs.GestionEnvoiMail = Envoi;
     collaborateurs.JournalException = Journal;
     Instanciateur = Creer<TInstanciateurBaseUTIKXControleur>(Information, Sessions, nullptr, collaborateurs);
@@ -122,9 +119,6 @@ class GestionNotificationsMailSecurite : public ::testing::Test {
   }
 
   tests::TFichierProfilsDeTest Fichier;
-  IPtr<IDossierSpecial> Dossiers = Creer<test::TDossierDonneesDeTest>(Fichier.Dossier.Chemin());
-  IPtr<TListeFournisseurLogStatistiques> Liste =
-      Creer<TListeFournisseurLogStatistiques>(Dossiers, nullptr, nullptr, nullptr, String(), PQL_KX);
   IPtr<IInformationApplication> Information = Creer<TInformationApplication>(
       u"VELMORA", PQL_KX, KAP_Controleur, TypeVersion::Create({18, 0, 2, 5}), win64, FRANCE, seAucune);
   IPtr<TGestionSessionCourante> Courante = Creer<TGestionSessionCourante>();
