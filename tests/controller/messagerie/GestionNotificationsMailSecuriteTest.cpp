@@ -14,6 +14,7 @@
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
 #include "controller/baseutilisateurs/BaseXiUTI.h"
 #include "controller/baseutilisateurs/NetBaseUTI.h"
+#include "controller/baseutilisateurs/contrats/I_ServicesSecuriteBU.h"
 #include "controller/baseutilisateurs/notifications/TablesNotificationsApplicatives.h"
 #include "controller/journaux/JournalException.h"
 #include "controller/logins/DroitsApplicationUTI.h"
@@ -77,6 +78,7 @@ class GestionNotificationsMailSecurite : public ::testing::Test {
     const IPtr<TSessionUtilisateur> session = TSessionUtilisateur::Creer({});
     session->AjouterExtension(IDroitGestionNotifsApplicatives::IID,
                               Creer<TDroitGestionNotifsApplicativesApplication>());
+    session->AjouterExtension(IDroitGestionSecuriteUTI::IID, Creer<TDroitGestionSecuriteUTIApplication>());
     Courante->SetSessionCourante(IPtr<ISessionUtilisateur>(session));
   }
   ~GestionNotificationsMailSecurite() override { Courante->SetSessionCourante(nullptr); }
@@ -159,6 +161,33 @@ TEST_F(GestionNotificationsMailSecurite, APinResetNotificationGivesOneMailToItsT
   EXPECT_TRUE(message.Defauts.empty()) << ::testing::PrintToString(message.Defauts);
   EXPECT_EQ(message.Valeurs("To"), std::vector<std::string>{"jean.dupont@exemple.fr"});
   EXPECT_EQ(message.Valeurs("Subject"), std::vector<std::string>{StringVersUtf8(kTitrePIN)});
+  EXPECT_TRUE(LignesJournal().empty());
+}
+
+// A PIN reset by the two-factor service creates its notification through
+// the base's notification service: its target gets the mail, which never
+// holds the temporary PIN.
+TEST_F(GestionNotificationsMailSecurite, APinResetByTheTwoFactorServiceMailsItsTarget) {
+  const uint32_t utilisateur = CreerUtilisateur(u"u1", u"jean.dupont@exemple.fr");
+  TXiUtilisateur& utilisateurs = *Base->GetTable<TXiUtilisateur>();
+  TypeUtilisateur article = utilisateurs.GetArticle(utilisateur);
+  article.GestionDoubleAuthentification.AffecterCodePIN(TypeMotDePasseOffusque(u"4829"),
+                                                        Base->GetFournisseurChiffreurs(), false);
+  article.GestionDoubleAuthentification.Mode = MGDA_SaisieCodePIN;
+  utilisateurs.ModifierArticle(utilisateur, article);
+
+  const TypeMotDePasseOffusque temporaire =
+      GetServiceBaseUTI<IServiceGestionDoubleAuthentification>(*Base)->ReInitialiserCodePIN(utilisateur, false);
+  const std::string pin = StringVersUtf8(temporaire.GetValeur());
+  ASSERT_FALSE(pin.empty());
+
+  const std::vector<const TCourrierHtml*> courriers = Envoi->Courriers();
+  ASSERT_EQ(courriers.size(), 1u);
+  EXPECT_EQ(courriers[0]->FObjet, kTitrePIN);
+  EXPECT_EQ(Adresses(*courriers[0], gdDirect), std::vector<String>{u"jean.dupont@exemple.fr"});
+  const std::string html = StringVersUtf8(courriers[0]->GetContenuHtml());
+  EXPECT_EQ(LireHtml(html).Textes, (std::vector<std::string>{StringVersUtf8(kTitrePIN), StringVersUtf8(kMessagePIN)}));
+  EXPECT_EQ(html.find(pin), std::string::npos);
   EXPECT_TRUE(LignesJournal().empty());
 }
 
