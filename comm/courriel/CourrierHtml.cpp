@@ -2,6 +2,7 @@
 
 #include "framework/base/Base64.h"
 #include "framework/base/Format.h"
+#include "framework/texte/FluxTexte.h"
 #include "framework/traces/HeureLocale.h"
 #include "framework/valeurs/Horodatage.h"
 
@@ -176,6 +177,16 @@ String TCourrierHtml::GetDateRfc822(int64_t AHorodatageUtcMs) {
                 t.wYear, t.wHour, t.wMinute, t.wSecond, decalage < 0 ? u"-" : u"+",
                 static_cast<int32_t>(absolu / 60), static_cast<int32_t>(absolu % 60));
 }
+
+String TCourrierHtml::DebutHTML(StringView ATitre) {
+  return Format(
+      u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n<html>\r\n  <head>\r\n"
+      u"    <meta http-equiv=\"Content-Type\"\r\n          content=\"text/html; charset=us-ascii\">\r\n"
+      u"    <title>%s</title>\r\n  </head>\r\n  <body>\r\n",
+      EncoderEntitesHtml(String(ATitre), false));
+}
+
+String TCourrierHtml::FinHTML() { return u"  </body>\r\n</html>"; }
 
 void TCourrierHtml::AjouterDestinatairesDeGenre(TypeGenreDestinataire AGenre,
                                                 const TableauNomsEtAdressesEMail& ADestinataires) {

@@ -14,7 +14,7 @@
 //   TCourrierHtml courrier;
 //   courrier.AjouterDestinatairesDeGenre(gdDirect, TCourrierHtml::ConstruireNomsEtAdressesEMail(u"a@b.fr"));
 //   courrier.FObjet = u"Objet";
-//   courrier.SetContenuHtml(u"<html>...</html>");
+//   courrier.SetContenuHtml(TCourrierHtml::DebutHTML(u"Objet") + u"<p>...</p>" + TCourrierHtml::FinHTML());
 //   courrier.Finaliser(TCourrierHtml::GetDateRfc822(GetHorodatageUtcMs()));
 //   const std::string message = courrier.MessageMime();
 #pragma once
@@ -70,6 +70,14 @@ class TCourrierHtml {
   // GetHorodatageUtcMs gives) in the local time zone, in RFC 5322 form:
   // "Wed, 16 Dec 2026 21:44:55 +0100".
   static String GetDateRfc822(int64_t AHorodatageUtcMs);
+
+  // The start of an HTML mail's body, up to and with its opening body tag:
+  // an HTML 4.0 document whose head declares the us-ascii character set
+  // (the composer writes every other character as an entity) and whose title
+  // is ATitre escaped for HTML; every line ends with CR LF.
+  static String DebutHTML(StringView ATitre);
+  // The end of an HTML mail's body: "  </body>", CR LF, "</html>".
+  static String FinHTML();
 
   // Adds recipients of one kind, after those already there. Each address is
   // checked as ConstruireNomsEtAdressesEMail checks it.

@@ -7,6 +7,7 @@
 #include "controller/servicesuti/GestionnairesArticlesInitiauxKX.h"
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
+#include "controller/messagerie/GestionNotificationsMailSecurite.h"
 #include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
@@ -92,7 +93,13 @@ void TInstanciateurBaseUTIKXControleur::CreerTachePurgeNotificationsApplicatives
 
 void TInstanciateurBaseUTIKXControleur::CreerNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI&, TNetBaseUTI&) {}
 
-void TInstanciateurBaseUTIKXControleur::CreerGestionNotificationsMailSecurite(TBaseXiUTI&, TNetBaseUTI&) {}
+void TInstanciateurBaseUTIKXControleur::CreerGestionNotificationsMailSecurite(TBaseXiUTI& ABase, TNetBaseUTI&) {
+  // Without a mail sender there is nothing to mail with.
+  if (!FCollaborateurs.GestionEnvoiMail) return;
+  // Owned by the base, registered in its objects.
+  static_cast<void>(TGestionNotificationsMailSecurite::Creer(ABase, FCollaborateurs.GestionEnvoiMail,
+                                                             FCollaborateurs.JournalException));
+}
 
 void TInstanciateurBaseUTIKXControleur::CreerSurveillanceLancementServeursUTI(TBaseXiUTI& ABase, TNetBaseUTI&) {
   // Owned by the base, registered in its objects.

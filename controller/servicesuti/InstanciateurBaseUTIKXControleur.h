@@ -20,9 +20,10 @@
 // mails, server-launch watcher) are created through the Creer... hooks
 // below, each called once per instantiation, in the base's creation order.
 // The interventions (the groups' functional rights brought up to date as
-// they are read), the password-change right manager and the server-launch
-// watcher (last, with the collaborators' exception journal) are made; the
-// other hooks make nothing until their subsystems fill them.
+// they are read), the password-change right manager, the security
+// notifications' mailer (when the collaborators give a mail sender) and the
+// server-launch watcher (last, with the collaborators' exception journal)
+// are made; the other hooks make nothing until their subsystems fill them.
 #pragma once
 
 #include "comm/http/I_SessionsClientsHttp.h"
@@ -94,7 +95,8 @@ class TInstanciateurBaseUTIKXControleur : public TInstanciateurBaseUTIServeur {
   virtual void CreerJournalisationChangementsMdPUTI(TBaseXiUTI& ABase, TNetBaseUTI& ANetBase);
   virtual void CreerTachePurgeNotificationsApplicatives(TBaseXiUTI& ABase, TNetBaseUTI& ANetBase);
   virtual void CreerNotifieurAnalyseSecuriteBaseUTI(TBaseXiUTI& ABase, TNetBaseUTI& ANetBase);
-  // With the collaborators' mail sender and exception journal.
+  // With the collaborators' mail sender and exception journal; nothing
+  // without a mail sender.
   virtual void CreerGestionNotificationsMailSecurite(TBaseXiUTI& ABase, TNetBaseUTI& ANetBase);
   // With the collaborators' exception journal.
   virtual void CreerSurveillanceLancementServeursUTI(TBaseXiUTI& ABase, TNetBaseUTI& ANetBase);

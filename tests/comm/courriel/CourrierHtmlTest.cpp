@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "framework/base/Chaine.h"
 #include "tests/comm/courriel/LectureCourriel.h"
 #include "tests/commun/HorlogeManuelle.h"
+#include "tests/commun/LectureHtml.h"
+#include "tests/commun/VerdictXmllint.h"
 
 namespace ql::test_CourrierHtml {
 namespace {
@@ -143,6 +146,24 @@ TEST(CourrierHtml, RefusesBadInlinePartsAndAnUnfinishedOrEmptyMail) {
   EXPECT_THROW(static_cast<void>(courrier.MessageMime()), ECourrierHtml);
   EXPECT_THROW(courrier.Finaliser(u"Sun, 1 Mar 2026 10:05:30 +0000"), ECourrierHtml);
   EXPECT_FALSE(courrier.EstFinalise());
+}
+
+// The start and end of a mail's body frame a document HTML parsers read
+// without a remark; the title reaches it as text only.
+TEST(CourrierHtml, TheStartAndEndOfABodyFrameADocumentWhoseTitleIsText) {
+  EXPECT_EQ(TCourrierHtml::FinHTML(), u"  </body>\r\n</html>");
+  const String debut = TCourrierHtml::DebutHTML(u"Accès <b>refusé</b> & \"bloqué\"");
+  EXPECT_EQ(debut.substr(0, 64), u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n");
+  EXPECT_NE(debut.find(u"content=\"text/html; charset=us-ascii\">\r\n"), String::npos);
+  EXPECT_EQ(debut.substr(debut.size() - 10), u"  <body>\r\n");
+  const std::string html = StringVersUtf8(debut + u"<p>Bonjour</p>" + TCourrierHtml::FinHTML());
+  EXPECT_EQ(tests::RemarquesXmllintHtml(html), "") << html;
+  const std::vector<std::string> lu = test::LectureHtml(html);
+  std::vector<std::string> elements;
+  for (const std::string& ligne : lu)
+    if (ligne.starts_with("ELEMENT\t")) elements.push_back(ligne.substr(8));
+  EXPECT_EQ(elements, (std::vector<std::string>{"html", "head", "meta", "title", "body", "p"}));
+  EXPECT_NE(std::find(lu.begin(), lu.end(), "TEXTE\tAccès <b>refusé</b> & \"bloqué\""), lu.end());
 }
 
 }  // namespace
