@@ -338,6 +338,24 @@ void TJournalisationChangementsMdP::SurDemandeReInitialisationCodePIN() {
                           });
 }
 
+template <class TModification, class TPlacer>
+void TJournalisationChangementsMdP::JournaliserEnAttente(std::vector<TModification>& AEnAttente,
+                                                         const TypeOperationXi& AOperation, TPlacer&& APlacer) {
+  std::vector<TModification> modifications = std::exchange(AEnAttente, {});
+  if (modifications.empty()) return;
+  TGUID session;
+  TypeInfosUtilisateur modifiant;
+  TInfosCommitChangements* infos = PreparerJournalisation(session, modifiant);
+  for (const uint32_t numero : AOperation.Numeros)
+    for (TModification& modification : modifications) {
+      if (modification.NumeroArticle != numero) continue;
+      TInfosCommitChangements::TypeChangement changement;
+      APlacer(changement, numero, std::move(modification));
+      Journaliser(infos, session, modifiant, std::move(changement));
+      break;
+    }
+}
+
 void TJournalisationChangementsMdP::SurOperationUtilisateur(const TypeOperationXi& AOperation) {
   QL_VERIFIER_SEQUENCE(FSequence);
   try {
@@ -393,24 +411,14 @@ void TJournalisationChangementsMdP::TraiterOperationUtilisateur(const TypeOperat
           FModificationsUtilisateurs.push_back(std::move(modification));
       }
       break;
-    case cNotifApresModification: {
-      std::vector<TypeJSCModificationUtilisateur> modifications = std::exchange(FModificationsUtilisateurs, {});
-      if (modifications.empty()) break;
-      TGUID session;
-      TypeInfosUtilisateur modifiant;
-      TInfosCommitChangements* infos = PreparerJournalisation(session, modifiant);
-      for (const uint32_t numero : AOperation.Numeros)
-        for (TypeJSCModificationUtilisateur& modification : modifications) {
-          if (modification.NumeroArticle != numero) continue;
-          TChangement changement;
-          changement.TypeModif = TInfosCommitChangements::MB_ChangementUtilisateur;
-          changement.InfosUtilisateurModifie = GetInfosUtilisateurModifie(GTJ_Utilisateur, numero);
-          changement.ModificationUtilisateur = std::move(modification);
-          Journaliser(infos, session, modifiant, std::move(changement));
-          break;
-        }
+    case cNotifApresModification:
+      JournaliserEnAttente(FModificationsUtilisateurs, AOperation,
+                           [&](TChangement& AChangement, uint32_t ANumero, TypeJSCModificationUtilisateur&& AModif) {
+                             AChangement.TypeModif = TInfosCommitChangements::MB_ChangementUtilisateur;
+                             AChangement.InfosUtilisateurModifie = GetInfosUtilisateurModifie(GTJ_Utilisateur, ANumero);
+                             AChangement.ModificationUtilisateur = std::move(AModif);
+                           });
       break;
-    }
     default:
       break;
   }
@@ -450,23 +458,13 @@ void TJournalisationChangementsMdP::TraiterOperationDoubleAuthentification(const
         FModificationsDoubleAuth.push_back(std::move(d));
       }
       break;
-    case cNotifApresModification: {
-      std::vector<TypeJSCDoubleAuthentification> modifications = std::exchange(FModificationsDoubleAuth, {});
-      if (modifications.empty()) break;
-      TGUID session;
-      TypeInfosUtilisateur modifiant;
-      TInfosCommitChangements* infos = PreparerJournalisation(session, modifiant);
-      for (const uint32_t numero : AOperation.Numeros)
-        for (TypeJSCDoubleAuthentification& modification : modifications) {
-          if (modification.NumeroArticle != numero) continue;
-          TChangement changement;
-          changement.TypeModif = TInfosCommitChangements::MB_DoubleAuthentification;
-          changement.DoubleAuthentification = std::move(modification);
-          Journaliser(infos, session, modifiant, std::move(changement));
-          break;
-        }
+    case cNotifApresModification:
+      JournaliserEnAttente(FModificationsDoubleAuth, AOperation,
+                           [](TChangement& AChangement, uint32_t, TypeJSCDoubleAuthentification&& AModif) {
+                             AChangement.TypeModif = TInfosCommitChangements::MB_DoubleAuthentification;
+                             AChangement.DoubleAuthentification = std::move(AModif);
+                           });
       break;
-    }
     default:
       break;
   }
@@ -507,23 +505,13 @@ void TJournalisationChangementsMdP::TraiterOperationSource(const TypeOperationXi
         FModificationsSources.push_back(std::move(s));
       }
       break;
-    case cNotifApresModification: {
-      std::vector<TypeJSCSourceConnexion> modifications = std::exchange(FModificationsSources, {});
-      if (modifications.empty()) break;
-      TGUID session;
-      TypeInfosUtilisateur modifiant;
-      TInfosCommitChangements* infos = PreparerJournalisation(session, modifiant);
-      for (const uint32_t numero : AOperation.Numeros)
-        for (TypeJSCSourceConnexion& modification : modifications) {
-          if (modification.NumeroArticle != numero) continue;
-          TChangement changement;
-          changement.TypeModif = TInfosCommitChangements::MB_GestionSourceConnexion;
-          changement.SourceConnexion = std::move(modification);
-          Journaliser(infos, session, modifiant, std::move(changement));
-          break;
-        }
+    case cNotifApresModification:
+      JournaliserEnAttente(FModificationsSources, AOperation,
+                           [](TChangement& AChangement, uint32_t, TypeJSCSourceConnexion&& AModif) {
+                             AChangement.TypeModif = TInfosCommitChangements::MB_GestionSourceConnexion;
+                             AChangement.SourceConnexion = std::move(AModif);
+                           });
       break;
-    }
     default:
       break;
   }

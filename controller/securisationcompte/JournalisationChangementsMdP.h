@@ -206,6 +206,12 @@ class TJournalisationChangementsMdP : public TImplemente<TObjetInterfacable, IAb
   // failure is written as the exception line.
   template <class TNotification>
   void JournaliserNotification(StringView AEvenement, TNotification&& ANotification);
+  // The pending changes of the numbers AOperation names, each made a change
+  // by APlacer(change, number, pending) and journalled, in the numbers'
+  // order; the pending list is emptied in any case.
+  template <class TModification, class TPlacer>
+  void JournaliserEnAttente(std::vector<TModification>& AEnAttente, const TypeOperationXi& AOperation,
+                            TPlacer&& APlacer);
 
   void SurOperationUtilisateur(const TypeOperationXi& AOperation);
   void SurOperationDoubleAuthentification(const TypeOperationXi& AOperation);
