@@ -51,6 +51,19 @@ TInfosCommitChangements::TInfosCommitChangements(IPtr<IBaseTrans> ABaseTrans, St
       FIdSession(AIdSession),
       FInfosUtilisateurModifiant(std::move(AInfosUtilisateurModifiant)) {}
 
+TInfosCommitChangements* TInfosCommitChangements::Attacher(ITransactionBase& ATransaction, IPtr<IBaseTrans> ABaseTrans,
+                                                           IPtr<IJournalChangementsMdP> AJournal,
+                                                           const TGUID& AIdSession,
+                                                           const TypeInfosUtilisateur& AInfosUtilisateurModifiant) {
+  auto infos = std::make_unique<TInfosCommitChangements>(std::move(ABaseTrans), String(kNomInfosCommitChangements),
+                                                         std::move(AJournal), AIdSession, AInfosUtilisateurModifiant);
+  TInfosCommitChangements* const resultat = infos.get();
+  TableauInfosTransactionSupplementaires tableau;
+  tableau.push_back(std::move(infos));
+  static_cast<void>(ATransaction.AjouterInfosSupplementaires(std::move(tableau)));
+  return resultat;
+}
+
 void TInfosCommitChangements::Commit() {
   std::vector<TypeChangement> changements = std::move(FChangements);
   FChangements.clear();
@@ -59,10 +72,15 @@ void TInfosCommitChangements::Commit() {
     const IPtr<ITransactionBase> courante = FBaseTrans ? FBaseTrans->GetTransactionCourante() : nullptr;
     const IPtr<ITransactionBase> parente = courante ? courante->GetTransactionParente() : nullptr;
     if (parente) {
-      if (TInfosCommitChangements* infosParente = InfosDe(*parente)) {
-        for (TypeChangement& changement : changements) infosParente->Ajouter(std::move(changement));
-        return;
+      TInfosCommitChangements* infosParente = InfosDe(*parente);
+      if (infosParente == nullptr) {
+        // Every enclosing transaction was given one when the change was
+        // made; should the parent have none, it gets one, so that its own
+        // end still decides.
+        infosParente = Attacher(*parente, FBaseTrans, FJournal, FIdSession, FInfosUtilisateurModifiant);
       }
+      for (TypeChangement& changement : changements) infosParente->Ajouter(std::move(changement));
+      return;
     }
   } catch (const std::exception&) {
     // Written below rather than lost.
@@ -242,12 +260,7 @@ TInfosCommitChangements* TJournalisationChangementsMdP::PreparerJournalisation(T
     TInfosCommitChangements* infos = InfosDe(*transaction);
     const bool existante = infos != nullptr;
     if (!existante) {
-      auto nouvelles = std::make_unique<TInfosCommitChangements>(baseTrans, String(kNomInfosCommitChangements),
-                                                                 FJournal, AIdSession, AModifiant);
-      infos = nouvelles.get();
-      TableauInfosTransactionSupplementaires tableau;
-      tableau.push_back(std::move(nouvelles));
-      static_cast<void>(transaction->AjouterInfosSupplementaires(std::move(tableau)));
+      infos = TInfosCommitChangements::Attacher(*transaction, baseTrans, FJournal, AIdSession, AModifiant);
     }
     if (infosCourante == nullptr) infosCourante = infos;
     if (existante) break;

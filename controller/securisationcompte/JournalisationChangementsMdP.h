@@ -123,6 +123,12 @@ class TInfosCommitChangements : public TInfosTransactionSupplementaire {
   TInfosCommitChangements(IPtr<IBaseTrans> ABaseTrans, String ANom, IPtr<IJournalChangementsMdP> AJournal,
                           const TGUID& AIdSession, TypeInfosUtilisateur AInfosUtilisateurModifiant);
 
+  // A new information named kNomInfosCommitChangements, handed to
+  // ATransaction (which owns it from then on).
+  static TInfosCommitChangements* Attacher(ITransactionBase& ATransaction, IPtr<IBaseTrans> ABaseTrans,
+                                           IPtr<IJournalChangementsMdP> AJournal, const TGUID& AIdSession,
+                                           const TypeInfosUtilisateur& AInfosUtilisateurModifiant);
+
   void Ajouter(TypeChangement AChangement) { FChangements.push_back(std::move(AChangement)); }
   const std::vector<TypeChangement>& GetChangements() const { return FChangements; }
 
