@@ -8,6 +8,7 @@
 #include "controller/baseutilisateurs/fichier/NetFormatterBaseUtilisateurs.h"
 #include "controller/logins/GestionnaireDroitModifMdPUtilisateurKX.h"
 #include "controller/messagerie/GestionNotificationsMailSecurite.h"
+#include "controller/securisationcompte/JournalisationChangementsMdP.h"
 #include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
@@ -87,7 +88,12 @@ IPtr<IInterface> TInstanciateurBaseUTIKXControleur::CreerGestionnaireDroitModifM
   return Creer<TGestionnaireDroitModifMdPUtilisateurKX>(*FCollaborateurs.DictionnaireApplication);
 }
 
-void TInstanciateurBaseUTIKXControleur::CreerJournalisationChangementsMdPUTI(TBaseXiUTI&, TNetBaseUTI&) {}
+void TInstanciateurBaseUTIKXControleur::CreerJournalisationChangementsMdPUTI(TBaseXiUTI& ABase, TNetBaseUTI&) {
+  // Without the controller's security journal there is nothing to write to.
+  if (!FCollaborateurs.JournalChangementsMdP) return;
+  // Owned by the base, registered in its objects.
+  static_cast<void>(TJournalisationChangementsMdPUTI::Creer(ABase, FCollaborateurs.JournalChangementsMdP));
+}
 
 void TInstanciateurBaseUTIKXControleur::CreerTachePurgeNotificationsApplicatives(TBaseXiUTI&, TNetBaseUTI&) {}
 

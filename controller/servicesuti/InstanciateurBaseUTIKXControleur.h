@@ -20,10 +20,12 @@
 // mails, server-launch watcher) are created through the Creer... hooks
 // below, each called once per instantiation, in the base's creation order.
 // The interventions (the groups' functional rights brought up to date as
-// they are read), the password-change right manager, the security
-// notifications' mailer (when the collaborators give a mail sender) and the
-// server-launch watcher (last, with the collaborators' exception journal)
-// are made; the other hooks make nothing until their subsystems fill them.
+// they are read), the password-change right manager, the journalling of
+// credential changes (with the collaborators' security journal, none
+// without one), the security notifications' mailer (when the collaborators
+// give a mail sender) and the server-launch watcher (last, with the
+// collaborators' exception journal) are made; the other hooks make nothing
+// until their subsystems fill them.
 #pragma once
 
 #include "comm/http/I_SessionsClientsHttp.h"

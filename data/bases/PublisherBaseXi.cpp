@@ -39,35 +39,59 @@ void TPublisherParametresBase::NotifierParametreBase(const TObject& AParametreBa
 
 // ---- TPublisherBaseXi
 
-bool TPublisherBaseXi::Abonner(const TypeCallbackNotificationXi& ACallback, const TXiClientServeur_* ATable) {
-  std::vector<TypeCallbackNotificationXi>& liste = FAbonnements[ATable];
-  if (std::find(liste.begin(), liste.end(), ACallback) != liste.end()) return false;
-  liste.push_back(ACallback);
+bool TPublisherBaseXi::AjouterAbonnement(const TypeCallbackNotificationXi& ACallback,
+                                         const TXiClientServeur_* ATable, bool ASousTransaction) {
+  std::vector<TypeAbonnementXi>& liste = FAbonnements[ATable];
+  if (std::any_of(liste.begin(), liste.end(),
+                  [&](const TypeAbonnementXi& AAbonnement) { return AAbonnement.Callback == ACallback; }))
+    return false;
+  liste.push_back({ACallback, ASousTransaction});
   return true;
+}
+
+bool TPublisherBaseXi::Abonner(const TypeCallbackNotificationXi& ACallback, const TXiClientServeur_* ATable) {
+  return AjouterAbonnement(ACallback, ATable, false);
+}
+
+bool TPublisherBaseXi::AbonnerSousTransaction(const TypeCallbackNotificationXi& ACallback,
+                                              const TXiClientServeur_* ATable) {
+  return AjouterAbonnement(ACallback, ATable, true);
 }
 
 bool TPublisherBaseXi::Desabonner(const TypeCallbackNotificationXi& ACallback, const TXiClientServeur_* ATable) {
   const auto trouve = FAbonnements.find(ATable);
   if (trouve == FAbonnements.end()) return false;
-  std::vector<TypeCallbackNotificationXi>& liste = trouve->second;
-  const auto position = std::find(liste.begin(), liste.end(), ACallback);
+  std::vector<TypeAbonnementXi>& liste = trouve->second;
+  const auto position = std::find_if(liste.begin(), liste.end(), [&](const TypeAbonnementXi& AAbonnement) {
+    return AAbonnement.Callback == ACallback;
+  });
   if (position == liste.end()) return false;
   liste.erase(position);
   if (liste.empty()) FAbonnements.erase(trouve);
   return true;
 }
 
+bool TPublisherBaseXi::TransactionOuverte() const {
+  return FBase != nullptr && FBase->GetBaseTrans() && FBase->GetBaseTrans()->GetTransactionCourante();
+}
+
 void TPublisherBaseXi::NotifierOperationXi(TXiClientServeur_* ATable, TypeOperation AOperation,
                                            std::span<const uint32_t> ANumeros,
                                            std::span<const void* const> AContenus) {
-  if (FCompteurInhibition != 0 || NotificationRetenue()) return;
+  if (FCompteurInhibition != 0) return;
+  const bool retenue = NotificationRetenue();
+  // Held back for another reason than an open transaction (the base
+  // loading): nobody hears of it.
+  if (retenue && !TransactionOuverte()) return;
   const TypeOperationXi operation{AOperation, ATable, ANumeros, AContenus};
   // Copies of the lists: a subscriber may subscribe or unsubscribe while it runs.
   std::vector<TypeCallbackNotificationXi> appels;
   for (const TXiClientServeur_* cle : {static_cast<const TXiClientServeur_*>(ATable),
                                        static_cast<const TXiClientServeur_*>(nullptr)}) {
     const auto trouve = FAbonnements.find(cle);
-    if (trouve != FAbonnements.end()) appels.insert(appels.end(), trouve->second.begin(), trouve->second.end());
+    if (trouve != FAbonnements.end())
+      for (const TypeAbonnementXi& abonnement : trouve->second)
+        if (!retenue || abonnement.SousTransaction) appels.push_back(abonnement.Callback);
     if (ATable == nullptr) break;  // a generic notification: the every-table list once
   }
   for (const TypeCallbackNotificationXi& appel : appels) {

@@ -67,11 +67,18 @@ class TPublisherBaseXi : public TPublisherParametresBase {
   // Subscribes ACallback for ATable (every table when none); false, and
   // nothing added, when it is already subscribed there.
   bool Abonner(const TypeCallbackNotificationXi& ACallback, const TXiClientServeur_* ATable);
-  // False when ACallback is not subscribed for ATable.
+  // Subscribes ACallback for ATable to the changes made inside an open
+  // transaction too, which the base holds back from the others: such a
+  // subscriber follows the ends of the transactions itself (what it heard
+  // of a transaction rolled back did not happen). False, and nothing added,
+  // when it is already subscribed there either way.
+  bool AbonnerSousTransaction(const TypeCallbackNotificationXi& ACallback, const TXiClientServeur_* ATable);
+  // False when ACallback is not subscribed for ATable (either way).
   bool Desabonner(const TypeCallbackNotificationXi& ACallback, const TXiClientServeur_* ATable);
   // Calls the subscribers of ATable, then those of every table, unless the
-  // events are inhibited or held back. A subscriber's Exception is dropped
-  // and the next subscriber called.
+  // events are inhibited or held back; held back only because a transaction
+  // is open, the subscribers under transaction are still called. A
+  // subscriber's Exception is dropped and the next subscriber called.
   void NotifierOperationXi(TXiClientServeur_* ATable, TypeOperation AOperation, std::span<const uint32_t> ANumeros,
                            std::span<const void* const> AContenus);
 
@@ -88,8 +95,18 @@ class TPublisherBaseXi : public TPublisherParametresBase {
 
  private:
   TBaseXi* FBase;
+  struct TypeAbonnementXi {
+    TypeCallbackNotificationXi Callback;
+    bool SousTransaction = false;
+  };
+
+  bool AjouterAbonnement(const TypeCallbackNotificationXi& ACallback, const TXiClientServeur_* ATable,
+                         bool ASousTransaction);
+  // The base's transaction side has a transaction open.
+  bool TransactionOuverte() const;
+
   int32_t FCompteurInhibition = 0;
-  std::unordered_map<const TXiClientServeur_*, std::vector<TypeCallbackNotificationXi>> FAbonnements;
+  std::unordered_map<const TXiClientServeur_*, std::vector<TypeAbonnementXi>> FAbonnements;
 };
 
 }  // namespace ql

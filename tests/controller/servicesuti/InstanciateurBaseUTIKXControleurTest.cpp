@@ -10,8 +10,10 @@
 #include "controller/baseutilisateurs/InterventionsBaseUtilisateurs.h"
 #include "controller/servicesuti/InterventionsBaseUtilisateursKX.h"
 #include "controller/servicesuti/serveurs/SurveillanceLancementServeursUTI.h"
+#include "controller/journaux/JournalChangementsMdP.h"
 #include "controller/journaux/ListeFournisseurLogStatistiques.h"
 #include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
+#include "controller/securisationcompte/JournalisationChangementsMdP.h"
 #include "controller/securisationcompte/VerrouillageCodePIN.h"
 #include "data/sessions/GestionSessionsUtilisateurs.h"
 #include "data/sessions/NotifieursSession.h"
@@ -22,6 +24,7 @@
 #include "framework/objets/DictionnaireExtensions.h"
 #include "framework/traces/TraceurAsyncLogStatistiques.h"
 #include "security/securisationcompte/MemorisationJetonReconnexionAutoDoubleAuth.h"
+#include "tests/commun/ContenuFichier.h"
 #include "tests/commun/DossierDonneesDeTest.h"
 #include "tests/commun/MessageLeve.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -297,6 +300,31 @@ TEST_F(InstanciateurBaseUTIKXControleur, EachBaseOffersAPasswordRightManagerAski
   EXPECT_TRUE(droit->PeutModifierMotDePasse(5, 2));
   EXPECT_FALSE(droit->PeutModifierMotDePasse(5, 3));
   EXPECT_FALSE(droit->PeutModifierMotDePasse(6, 2));
+}
+
+TEST_F(InstanciateurBaseUTIKXControleur, EachBaseOwnsAJournallingOfCredentialChangesWhenGivenTheSecurityJournal) {
+  // Without the security journal: none.
+  EXPECT_EQ(TJournalisationChangementsMdPUTI::De(*Instancier(*Instanciateur())->GetBaseUTI()), nullptr);
+
+  const IPtr<TJournalChangementsMdP> journal = Creer<TJournalChangementsMdP>(Dossiers);
+  TypeCollaborateursBaseUTIControleur collaborateurs = Collaborateurs();
+  collaborateurs.JournalChangementsMdP = journal;
+  const auto instanciateur = Creer<TInstanciateurBaseUTIKXControleur>(Information, Sessions, nullptr, collaborateurs);
+  const IPtr<TNetBaseUTI> premiere = Instancier(*instanciateur);
+  const IPtr<TNetBaseUTI> seconde = Instancier(*instanciateur, 1);
+  Fichier.Creer(*premiere);
+  TJournalisationChangementsMdPUTI* journalisation = TJournalisationChangementsMdPUTI::De(*premiere->GetBaseUTI());
+  ASSERT_NE(journalisation, nullptr);
+  EXPECT_NE(TJournalisationChangementsMdPUTI::De(*seconde->GetBaseUTI()), journalisation);
+  // It listens to the base: a user created there is written.
+  TypeUtilisateur utilisateur;
+  utilisateur.Nom = u"Durand";
+  utilisateur.SecretAuthentification.Login = TypeLoginOffusque(u"pdurand");
+  ASSERT_NE(premiere->GetBaseUTI()->GetTable<TXiUtilisateur>()->CreerArticle(utilisateur), 0u);
+  const std::vector<String> fichiers = journal->GetFichiersDuJour(0);
+  ASSERT_EQ(fichiers.size(), 1u);
+  EXPECT_NE(test::ContenuFichier(fs::path(StringVersUtf8(fichiers[0]))).find("(login : pdurand)"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -269,6 +269,54 @@ TEST(BaseXi, PublisherCallsTableSubscribersThenEveryTableSubscribers) {
   EXPECT_EQ(appels, (std::vector<String>{u"a:ApresCreation"}));
 }
 
+TEST(BaseXi, SubscribersUnderTransactionAloneHearTheChangesAnOpenTransactionHoldsBack) {
+  TBaseAvecTransactions essai;
+  TPublisherBaseXi& publisher = essai.Base->GetPublisher();
+  TXiClientServeur_* table = &essai.Table(1);
+  std::vector<String> appels;
+  TAbonne ordinaire{&appels, u"o"}, sousTransaction{&appels, u"t"}, partout{&appels, u"p"};
+  const uint32_t numeros[] = {1};
+  auto notifier = [&] { publisher.NotifierOperationXi(table, cNotifApresModification, numeros, {}); };
+  EXPECT_TRUE(publisher.Abonner(ordinaire.Callback(), table));
+  EXPECT_TRUE(publisher.AbonnerSousTransaction(sousTransaction.Callback(), table));
+  EXPECT_FALSE(publisher.AbonnerSousTransaction(ordinaire.Callback(), table)) << "already subscribed";
+  EXPECT_FALSE(publisher.Abonner(sousTransaction.Callback(), table)) << "already subscribed";
+  EXPECT_TRUE(publisher.AbonnerSousTransaction(partout.Callback(), nullptr));
+
+  const struct {
+    const char* Nom;
+    bool Transaction;
+    bool Retenue;
+    bool Inhibee;
+    std::vector<String> Attendus;
+  } cas[] = {
+      {"nothing held back", false, false, false,
+       {u"o:ApresModification", u"t:ApresModification", u"p:ApresModification"}},
+      {"an open transaction holds back", true, true, false, {u"t:ApresModification", u"p:ApresModification"}},
+      {"held back without transaction (loading)", false, true, false, {}},
+      {"inhibited during a transaction", true, true, true, {}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    appels.clear();
+    const IPtr<ITransactionBase> transaction = c.Transaction ? essai.Base->DemarrerTransaction(false) : nullptr;
+    essai.Trans->Retenue = c.Retenue;
+    if (c.Inhibee) publisher.InhiberEvenementsBase();
+    notifier();
+    if (c.Inhibee) publisher.DesinhiberEvenementsBase();
+    essai.Trans->Retenue = false;
+    if (transaction) transaction->Rollback();
+    EXPECT_EQ(appels, c.Attendus);
+  }
+
+  EXPECT_TRUE(publisher.Desabonner(sousTransaction.Callback(), table));
+  EXPECT_FALSE(publisher.Desabonner(sousTransaction.Callback(), table));
+  EXPECT_TRUE(publisher.Desabonner(partout.Callback(), nullptr));
+  appels.clear();
+  notifier();
+  EXPECT_EQ(appels, (std::vector<String>{u"o:ApresModification"}));
+}
+
 class TParametreDeTest : public TObject {
   QL_CLASSE(TParametreDeTest, TObject)
 };
