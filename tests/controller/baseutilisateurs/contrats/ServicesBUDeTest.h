@@ -118,6 +118,12 @@ inline std::string TexteArgument(const IPtr<ICallbackVerifierCodeReinitialisatio
   ACallback->SurVerificationTerminee(true);
   return "callback";
 }
+// A call as written down, "Operation(a, b)".
+inline std::string TexteAppel(const char* AOperation, const std::vector<std::string>& AArguments) {
+  std::string appel = std::string(AOperation) + "(";
+  for (size_t i = 0; i < AArguments.size(); ++i) appel += (i > 0 ? ", " : "") + AArguments[i];
+  return appel + ")";
+}
 
 // Writes down each call of IServiceUtilisateur.
 struct TServiceUtilisateurEnregistreur : virtual IServiceUtilisateur {
