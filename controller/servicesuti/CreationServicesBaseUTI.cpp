@@ -15,6 +15,7 @@
 #include "controller/servicesuti/references/ServicesFamilleSousFamilleBU.h"
 #include "controller/servicesuti/references/ServicesRegionVilleBU.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
+#include "controller/servicesuti/securite/ServiceSecurisationCompteBU.h"
 #include "controller/servicesuti/serveurs/ServiceEtatServeurDonnees.h"
 #include "controller/servicesuti/serveurs/ServiceEtatServeurSecondaire.h"
 #include "controller/servicesuti/serveurs/ServiceLicenceServeur.h"
@@ -60,7 +61,12 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServicePolitiqueSecurite", &CreerServiceCreationUTI<TServicePolitiqueSecurite>},
     {u"TServiceRegionBU", &CreerServiceCreationUTI<TServiceRegionBU>},
     {u"TServiceRelationFamilleBU", &CreerServiceCreationUTI<TServiceRelationFamilleBU>},
-    {u"TServiceSecurisationCompteBU"},
+    {u"TServiceSecurisationCompteBU",
+     [](const TypeContexteCreationServicesUTI& AContexte) {
+       static_cast<void>(CreerService<TServiceSecurisationCompteBU>(AContexte.Services, AContexte.Base,
+                                                                    AContexte.NetBase, AContexte.Fabrique,
+                                                                    AContexte.EnvoiMail));
+     }},
     {u"TServiceServeurDonnees", &CreerServiceCreationUTI<TServiceServeurDonnees>},
     {u"TServiceServeurDonneesAsync", &CreerServiceCreationUTI<TServiceServeurDonneesAsync>},
     {u"TServiceServeurSecondaire", &CreerServiceCreationUTI<TServiceServeurSecondaire>},

@@ -44,6 +44,7 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServicePolitiqueSecurite", IServicePolitiqueSecurite::IID},
     {"TServiceRegionBU", IServiceRegionBU::IID},
     {"TServiceRelationFamilleBU", IServiceRelationFamilleBU::IID},
+    {"TServiceSecurisationCompteBU", IServiceSecurisationCompteBU::IID},
     {"TServiceServeurDonnees", IServiceServeurDonnees::IID},
     {"TServiceServeurDonneesAsync", IServiceServeurDonneesAsync::IID},
     {"TServiceServeurSecondaire", IServiceServeurSecondaire::IID},
