@@ -14,6 +14,7 @@
 #include "controller/servicesuti/references/ServiceRelationFamilleBU.h"
 #include "controller/servicesuti/references/ServicesFamilleSousFamilleBU.h"
 #include "controller/servicesuti/references/ServicesRegionVilleBU.h"
+#include "controller/servicesuti/securite/ServiceGestionDoubleAuthentification.h"
 #include "controller/servicesuti/securite/ServicePolitiqueSecurite.h"
 #include "controller/servicesuti/securite/ServiceSecurisationCompteBU.h"
 #include "controller/servicesuti/serveurs/ServiceEtatServeurDonnees.h"
@@ -46,7 +47,7 @@ constexpr std::array<TypeLigneServiceBaseUTI, 31> kLignesServicesBaseUTI{{
     {u"TServiceEtatServeurDonnees", &CreerServiceCreationUTI<TServiceEtatServeurDonnees>},
     {u"TServiceEtatServeurSecondaire", &CreerServiceCreationUTI<TServiceEtatServeurSecondaire>},
     {u"TServiceFamilleBU", &CreerServiceCreationUTI<TServiceFamilleBU>},
-    {u"TServiceGestionDoubleAuthentification"},
+    {u"TServiceGestionDoubleAuthentification", &CreerServiceCreationUTI<TServiceGestionDoubleAuthentification>},
     {u"TServiceGroupeUtilisateurs", &CreerServiceCreationUTI<TServiceGroupeUtilisateurs>},
     {u"TServiceIdSourceIdentifiant", &CreerServiceCreationUTI<TServiceIdSourceIdentifiant>},
     {u"TServiceImportBaseUtilisateurs"},

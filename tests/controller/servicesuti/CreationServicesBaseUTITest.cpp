@@ -31,6 +31,7 @@ const std::vector<TServiceConstruit> kServicesConstruits{
     {"TServiceEtatServeurDonnees", IServiceEtatServeurDonnees::IID},
     {"TServiceEtatServeurSecondaire", IServiceEtatServeurSecondaire::IID},
     {"TServiceFamilleBU", IServiceFamilleBU::IID},
+    {"TServiceGestionDoubleAuthentification", IServiceGestionDoubleAuthentification::IID},
     {"TServiceGroupeUtilisateurs", IServiceGroupeUtilisateurs::IID},
     {"TServiceIdSourceIdentifiant", IServiceIdSourceIdentifiant::IID},
     {"TServiceInformationsExpediteur", IServiceInformationsExpediteur::IID},

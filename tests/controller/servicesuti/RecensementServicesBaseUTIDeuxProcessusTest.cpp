@@ -119,6 +119,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServiceCompteExpediteur::IID,
                           IServiceCompteExpediteurAsync::IID,
                           IServiceFamilleBU::IID,
+                          IServiceGestionDoubleAuthentification::IID,
                           IServiceGroupeUtilisateurs::IID,
                           IServiceIdSourceIdentifiant::IID,
                           IServiceInformationsExpediteur::IID,

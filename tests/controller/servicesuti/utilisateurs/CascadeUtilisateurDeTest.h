@@ -1,10 +1,11 @@
-// Test helper of a user's deletion: recording stand-ins of the sibling
-// services the deletion calls (two-factor management, sender information,
-// application notifications), registered with the family-relations stand-in
-// of the group tests in the registry of a TBancUtilisateursDeTest, beside
-// its real assignment, template and identifier-source services; or, but for
-// the two-factor stand-in, the real services. Each stand-in writes its call into the shared
-// journal with the transaction that was open ("Notifications.SupprimerTableauCible([7;], #0) T1"),
+// Test helper of a user's deletion: the real two-factor service, which
+// deletes the user's devices, and recording stand-ins of the other sibling
+// services the deletion calls (sender information, application
+// notifications), registered with the family-relations stand-in of the group
+// tests in the registry of a TBancUtilisateursDeTest, beside its real
+// assignment, template and identifier-source services; or the real services
+// throughout. Each stand-in writes its call into the shared journal with the
+// transaction that was open ("Notifications.SupprimerTableauCible([7;], #0) T1"),
 // then deletes the records as the real service would; the one operation
 // named in Echec raises instead.
 //
@@ -28,6 +29,7 @@
 #include "controller/servicesuti/expediteurs/ServiceInformationsExpediteur.h"
 #include "controller/servicesuti/notifications/ServiceNotificationApplicative.h"
 #include "controller/servicesuti/references/ServiceRelationFamilleBU.h"
+#include "controller/servicesuti/securite/ServiceGestionDoubleAuthentification.h"
 #include "tests/controller/baseutilisateurs/contrats/ServicesBUDeTest.h"
 #include "tests/controller/servicesuti/groupes/ServicesGroupesDeTest.h"
 #include "tests/controller/servicesuti/utilisateurs/ServiceUtilisateurDeTest.h"
@@ -89,19 +91,6 @@ struct TServiceNotificationApplicativeEnregistreur : virtual IServiceNotificatio
   virtual void Noter(const char* AOperation, std::vector<std::string> AArguments) = 0;
 };
 
-class TServiceDoubleAuthentificationCascadeDeTest
-    : public TServiceVoisinGroupesDeTest<IServiceGestionDoubleAuthentification,
-                                         TServiceGestionDoubleAuthentificationEnregistreur> {
- public:
-  TServiceDoubleAuthentificationCascadeDeTest(TListeProxiesServicesInvocables* AListe,
-                                              TEtatServicesVoisinsGroupes* AEtat)
-      : TServiceVoisinGroupesDeTest(AListe, AEtat, "DoubleAuthentification") {}
-  void SupprimerSourceConnexionConnue(uint32_t ANumeroSource) override {
-    TServiceGestionDoubleAuthentificationEnregistreur::SupprimerSourceConnexionConnue(ANumeroSource);
-    Etat.Base->GetTable<TXiSourceConnexionConnue>()->SupprimerArticle(ANumeroSource);
-  }
-};
-
 class TServiceInformationsExpediteurCascadeDeTest
     : public TServiceVoisinGroupesDeTest<IServiceInformationsExpediteur, TServiceInformationsExpediteurEnregistreur> {
  public:
@@ -145,9 +134,9 @@ class TServiceNotificationsCascadeDeTest
   }
 };
 
-// What the bench registers for the siblings of the deletion: recording
-// stand-ins of all four, or the real family-relation, sender and
-// notification services beside the two-factor stand-in.
+// What the bench registers for the siblings of the deletion beside the real
+// two-factor service: recording stand-ins of the other three, or the real
+// family-relation, sender and notification services.
 enum class TVoisinsCascadeDeTest { Enregistreurs, Reels };
 
 // The siblings registered in the bench's registry for as long as it lives.
@@ -155,7 +144,8 @@ struct TCascadeUtilisateurDeTest {
   explicit TCascadeUtilisateurDeTest(TBancUtilisateursDeTest& ABanc,
                                      TVoisinsCascadeDeTest AVoisins = TVoisinsCascadeDeTest::Enregistreurs) {
     Voisins.Base = ABanc.Base;
-    static_cast<void>(CreerService<TServiceDoubleAuthentificationCascadeDeTest>(ABanc.Services, &Voisins));
+    static_cast<void>(
+        CreerService<TServiceGestionDoubleAuthentification>(ABanc.Services, ABanc.Base, ABanc.NetBase.Get()));
     if (AVoisins == TVoisinsCascadeDeTest::Reels) {
       static_cast<void>(CreerService<TServiceRelationFamilleBU>(ABanc.Services, ABanc.Base, ABanc.NetBase.Get()));
       static_cast<void>(CreerService<TServiceCompteExpediteur>(ABanc.Services, ABanc.Base, ABanc.NetBase.Get()));

@@ -571,7 +571,6 @@ TEST(ServiceUtilisateurComptes, SupprimerDeletesEverythingThatNamesTheUserInOneT
   const auto texte = [](uint32_t ANumero) { return "[" + std::to_string(ANumero) + ";]"; };
   EXPECT_EQ(cascade.Voisins.Journal,
             (std::vector<std::string>{
-                "DoubleAuthentification.SupprimerSourceConnexionConnue(" + std::to_string(dupont.Source) + ") T1",
                 "Relations.SupprimerTableau(" + texte(dupont.Relation) + ", #0) T1",
                 "InformationsExpediteur.SupprimerTableau(" + texte(dupont.Information) + ", #0) T1",
                 "Notifications.SupprimerTableauCible(" + texte(dupont.Cible) + ", #0) T1",
@@ -589,21 +588,32 @@ TEST(ServiceUtilisateurComptes, SupprimerWithTheRealSiblingsLeavesNothingThatNam
   const TUtilisateurCascade dupont(comptes);
   comptes.Service().Supprimer(dupont.Utilisateur);
   EXPECT_EQ(dupont.Restants(), (std::vector<size_t>{0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(cascade.Voisins.Journal,
-            (std::vector<std::string>{"DoubleAuthentification.SupprimerSourceConnexionConnue(" +
-                                      std::to_string(dupont.Source) + ") T1"}));
+  EXPECT_TRUE(cascade.Voisins.Journal.empty());
 }
 
 TEST(ServiceUtilisateurComptes, AFailingStepOfTheDeletionUndoesAllOfIt) {
-  for (const char* echec : {"DoubleAuthentification.SupprimerSourceConnexionConnue", "Relations.SupprimerTableau",
-                            "Notifications.SupprimerTableau"}) {
-    SCOPED_TRACE(echec);
+  // The first step, the devices' deletion, fails when the two-factor
+  // service's own right is refused on the user; the later ones by their
+  // stand-ins.
+  struct TCas {
+    const char* Echec;
+    String Message;
+  };
+  const TCas cas[] = {{"", kDroitsInsuffisants},
+                      {"Relations.SupprimerTableau", test::kEchecServiceVoisinDeTest},
+                      {"Notifications.SupprimerTableau", test::kEchecServiceVoisinDeTest}};
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Echec);
     TComptes comptes;
     test::TCascadeUtilisateurDeTest cascade(comptes.Banc);
     const TUtilisateurCascade dupont(comptes);
-    cascade.Voisins.Echec = echec;
-    EXPECT_EQ(MessageLeve([&] { comptes.Service().Supprimer(dupont.Utilisateur); }),
-              test::kEchecServiceVoisinDeTest);
+    cascade.Voisins.Echec = c.Echec;
+    if (cascade.Voisins.Echec.empty()) {
+      const IPtr<test::TDroitGestionSecuriteUTIDeTest> droit = Creer<test::TDroitGestionSecuriteUTIDeTest>();
+      droit->Refuses = {dupont.Utilisateur};
+      comptes.Banc.OuvrirSession({.GestionSecurite = droit});
+    }
+    EXPECT_EQ(MessageLeve([&] { comptes.Service().Supprimer(dupont.Utilisateur); }), c.Message);
     EXPECT_EQ(dupont.Restants(), (std::vector<size_t>{2, 1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_TRUE(comptes.Banc.Abonne->Appels.empty());
   }
