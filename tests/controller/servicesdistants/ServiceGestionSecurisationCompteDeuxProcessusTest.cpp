@@ -33,6 +33,7 @@
 #include "framework/boucle/Attente.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/texte/FluxTexte.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/commun/RoleEnfant.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -141,16 +142,26 @@ String MessageOuRien(const std::function<void()>& AAppel) {
   return {};
 }
 
-// Dupont chooses notifications only and names his browser "Bureau".
+// Dupont chooses to type the PIN "2468" from unknown devices and names his
+// browser "Bureau".
 TypeInfosSecurisationCompte ChoixDupont() {
   TypeInfosSecurisationCompte infos = TypeInfosSecurisationCompte::Create(TypeMotDePasseOffusque(u"id-navigateur"));
   infos.AjouterAction(AIHMSC_ChoixStrategie);
-  infos.AjouterAction(AIHMSC_SaisieSourcePourNotifSeulement);
-  infos.AffecterStrategieChoisie(MGDA_NotificationSeulement);
+  infos.AffecterStrategieChoisie(MGDA_SaisieCodePIN);
+  infos.AffecterCodePIN(TypeMotDePasseOffusque(u"2468"), AIHMSC_ChoixCodePINetSource);
   infos.FGenreSourceConnexion = GSC_Navigateur;
   infos.FLibelleSysteme = TypeMotDePasseOffusque(u"Firefox");
-  infos.FLibelleSaisi = TypeMotDePasseOffusque(u"Bureau");
+  infos.AffecterLibelleSaisi(TypeMotDePasseOffusque(u"Bureau"));
   return infos;
+}
+
+// The value of the read-only field of a support reset's one-row table,
+// unescaped; empty when the table is not of that form.
+String ValeurChampUnique(const String& ATable, StringView ALibelle) {
+  const String debut = u"<table><tr><td>" + String(ALibelle) + u" :</td><td><input type=\"text\" value=\"";
+  const String fin = u"\" readonly style=\"color: blue; font-size: 9pt; font-weight: bold;\"/></td></tr></table>";
+  if (ATable.size() <= debut.size() + fin.size() || !ATable.starts_with(debut) || !ATable.ends_with(fin)) return {};
+  return DecoderEntitesHtml(ATable.substr(debut.size(), ATable.size() - debut.size() - fin.size()), true);
 }
 
 TEST(ServiceGestionSecurisationCompteDeuxProcessus, AClientSecuresItsAccountThenTheSupportResetsIt) {
@@ -217,10 +228,11 @@ TEST(ServiceGestionSecurisationCompteDeuxProcessus, AClientSecuresItsAccountThen
     };
     for (const auto& operation : operations) {
       const String message = MessageOuRien(operation.Appel);
-      if (operation.PendantSecurisation)
+      if (operation.PendantSecurisation) {
         EXPECT_NE(message, kRefusNonAuthentifie) << operation.Nom;
-      else
+      } else {
         EXPECT_EQ(message, kRefusNonAuthentifie) << operation.Nom;
+      }
     }
 
     // Choices the user base refuses raise its message, and the session
@@ -236,9 +248,11 @@ TEST(ServiceGestionSecurisationCompteDeuxProcessus, AClientSecuresItsAccountThen
     // Recorded choices free the session: the preferences show them.
     service.EnregistrerChoixUtilisateur(ChoixDupont());
     const TypeInfosSaisiePreferencesSecurisationCompte preferences = service.GetInfosPourSaisiePreferences();
-    EXPECT_EQ(preferences.ModeChoisi, MGDA_NotificationSeulement);
+    EXPECT_EQ(preferences.ModeChoisi, MGDA_SaisieCodePIN);
+    EXPECT_TRUE(preferences.CodePINRenseigne);
     ASSERT_EQ(preferences.SourcesConnexionsConnues.size(), 1u);
     EXPECT_EQ(preferences.SourcesConnexionsConnues[0].LibelleSaisi.GetValeur(), u"Bureau");
+    EXPECT_TRUE(service.VerifierCodePIN(TypeMotDePasseOffusque(u"2468")));
 
     // The challenge stays the same; the support reset needs the staff's
     // signature of it, and a bad one changes nothing.
@@ -254,6 +268,14 @@ TEST(ServiceGestionSecurisationCompteDeuxProcessus, AClientSecuresItsAccountThen
     const std::vector<uint8_t> signature = tests::SignerDefiEmploye(defi);
     EXPECT_EQ(service.ModificationMotDePassePINSurDemandeSAV(false, false, false, signature), u"<table></table>");
     EXPECT_TRUE(service.VerifierMotDePasseActuel(TypeMotDePasseOffusque(kMotDePasseDupont)));
+    EXPECT_TRUE(service.VerifierCodePIN(TypeMotDePasseOffusque(u"2468")));
+
+    // A PIN reset shows the new PIN, which is now Dupont's.
+    const String table = service.ModificationMotDePassePINSurDemandeSAV(false, true, false, signature);
+    const String codePIN = ValeurChampUnique(table, u"Nouveau code PIN");
+    ASSERT_FALSE(codePIN.empty()) << StringVersUtf8(table);
+    EXPECT_TRUE(service.VerifierCodePIN(TypeMotDePasseOffusque(codePIN)));
+    EXPECT_FALSE(service.VerifierCodePIN(TypeMotDePasseOffusque(u"2468")));
   }
   EXPECT_EQ(test::LigneRoleEnfant(*serveur), "fin");
   EXPECT_EQ(serveur->Attendre(), 0);

@@ -340,7 +340,9 @@ TEST_F(ServiceGestionSecurisationCompte, ChangesWaitForTheUserBasesAnswer) {
       Modificateur->Appels.clear();
       const int64_t debut = Horloge->Maintenant;
       if (reponse == TReponse::Succes) cas.Appel();
-      if (reponse == TReponse::Echec) EXPECT_EQ(MessageLeve(cas.Appel), u"Refus de la base");
+      if (reponse == TReponse::Echec) {
+        EXPECT_EQ(MessageLeve(cas.Appel), u"Refus de la base");
+      }
       if (reponse == TReponse::Aucune) {
         EXPECT_EQ(MessageLeve(cas.Appel), u"Délai d'attente dépassé");
         EXPECT_EQ(Horloge->Maintenant - debut, 60000);
