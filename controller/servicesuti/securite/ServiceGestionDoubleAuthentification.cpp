@@ -1,5 +1,6 @@
 #include "controller/servicesuti/securite/ServiceGestionDoubleAuthentification.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "controller/baseutilisateurs/AccesServicesBaseUTI.h"
@@ -77,7 +78,9 @@ TypeMotDePasseOffusque TServiceGestionDoubleAuthentification::ReInitialiserCodeP
           utilisateur.GestionDoubleAuthentification.ReInitialiserCodePIN(GetBaseUTI()->GetFournisseurChiffreurs());
       Utilisateurs().ModifierArticle(ANumeroUtilisateur, utilisateur);
       if (AEffacerSourcesConnexions) {
+        // In the table's order.
         std::vector<uint32_t> sources = Sources().GetNumerosParUtilisateur(ANumeroUtilisateur);
+        std::sort(sources.begin(), sources.end());
         for (const uint32_t source : sources) SupprimerSourceConnexionConnue(source);
       }
       NotifierReinitialisationCodePIN(ANumeroUtilisateur);
@@ -88,17 +91,17 @@ TypeMotDePasseOffusque TServiceGestionDoubleAuthentification::ReInitialiserCodeP
 
 void TServiceGestionDoubleAuthentification::NotifierReinitialisationCodePIN(uint32_t ANumeroUtilisateur) {
   IFournisseurChiffreurs& fournisseur = GetBaseUTI()->GetFournisseurChiffreurs();
+  const TypeChaineChiffree titre =
+      ChiffrerChaine(ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_TitreReinitialisationCodePIN),
+                     fournisseur);
+  const TypeChaineChiffree message =
+      ChiffrerChaine(ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_MessageReinitialisationCodePIN),
+                     fournisseur);
   const uint32_t cibles[] = {ANumeroUtilisateur};
   uint32_t numero = 0;
   GetServiceBaseUTI<IServiceNotificationApplicative>(*GetBaseUTI())
-      ->Creer(GNotifApp_Securite,
-              ChiffrerChaine(ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_TitreReinitialisationCodePIN),
-                             fournisseur),
-              ChiffrerChaine(
-                  ChargerChaineRessource(ServiceGestionDoubleAuthentification_RS_MessageReinitialisationCodePIN),
-                  fournisseur),
-              Maintenant() + kJoursNotificationReinitialisationCodePIN, cibles, TypeTableauContexteNotifApp{},
-              numero);
+      ->Creer(GNotifApp_Securite, titre, message, Maintenant() + kJoursNotificationReinitialisationCodePIN, cibles,
+              TypeTableauContexteNotifApp{}, numero);
 }
 
 void TServiceGestionDoubleAuthentification::CreerSourceConnexionConnue(uint32_t ANumeroUtilisateur,

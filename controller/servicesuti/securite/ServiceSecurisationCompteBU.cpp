@@ -1,5 +1,6 @@
 #include "controller/servicesuti/securite/ServiceSecurisationCompteBU.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -36,13 +37,13 @@ TypeChaineChiffree ChiffrerOffusqueSecurisationCompte(const TBaseXi& ABase, cons
   }
 }
 
-// Whether the obfuscated value holds a non-empty text.
-bool OffusqueRenseigneSecurisationCompte(const TypeMotDePasseOffusque& AValeur) {
-  if (!AValeur.EstDefinie()) return false;
+// The length of the obfuscated value's text (0 for a value never set).
+size_t LongueurOffusqueSecurisationCompte(const TypeMotDePasseOffusque& AValeur) {
+  if (!AValeur.EstDefinie()) return 0;
   String clair = AValeur.GetValeur();
-  const bool renseigne = !clair.empty();
+  const size_t longueur = clair.size();
   EffacerTamponSecret(clair);
-  return renseigne;
+  return longueur;
 }
 
 // The acting party of the session: whether it is the server's
@@ -135,8 +136,9 @@ void TServiceSecurisationCompteBU::EnregistrerChoixUtilisateur(const IPtr<ICallb
       utilisateur.GestionDoubleAuthentification.Mode = AInfos.GetModeChoisi();
       Utilisateurs().ModifierArticle(appelant, utilisateur);
     }
-    if (AInfos.ActionAFaire(AIHMSC_ChoixCodePINetSource) || AInfos.ActionAFaire(AIHMSC_ReinitCodePINetSource)) {
-      // A PIN shorter than kLongueurMinCodePIN leaves the record as it is.
+    // A PIN shorter than kLongueurMinCodePIN leaves the record as it is.
+    if ((AInfos.ActionAFaire(AIHMSC_ChoixCodePINetSource) || AInfos.ActionAFaire(AIHMSC_ReinitCodePINetSource)) &&
+        LongueurOffusqueSecurisationCompte(AInfos.FCodePIN) >= static_cast<size_t>(kLongueurMinCodePIN)) {
       TypeUtilisateur utilisateur = Utilisateurs().GetArticle(appelant);
       utilisateur.GestionDoubleAuthentification.AffecterCodePIN(AInfos.GetCodePIN(),
                                                                 GetBaseUTI()->GetFournisseurChiffreurs(), false);
@@ -152,7 +154,7 @@ void TServiceSecurisationCompteBU::EnregistrerChoixUtilisateur(const IPtr<ICallb
 
 void TServiceSecurisationCompteBU::EnregistrerSource(uint32_t ANumeroUtilisateur,
                                                      const TypeInfosSecurisationCompte& AInfos) {
-  if (!OffusqueRenseigneSecurisationCompte(AInfos.FLibelleSaisi)) return;
+  if (LongueurOffusqueSecurisationCompte(AInfos.FLibelleSaisi) == 0) return;
   const TBaseXiUTI& base = *GetBaseUTI();
   const TypeChaineChiffree identifiant = ChiffrerOffusqueSecurisationCompte(base, AInfos.FIdentifiantSysteme);
   const TypeChaineChiffree libelleSysteme = ChiffrerOffusqueSecurisationCompte(base, AInfos.FLibelleSysteme);

@@ -133,6 +133,7 @@ TEST(RecensementServicesBaseUTIDeuxProcessus, AClientFindsEachRegisteredServiceA
                           IServicePolitiqueSecurite::IID,
                           IServiceRegionBU::IID,
                           IServiceRelationFamilleBU::IID,
+                          IServiceSecurisationCompteBU::IID,
                           IServiceServeurDonnees::IID,
                           IServiceServeurDonneesAsync::IID,
                           IServiceServeurSecondaire::IID,

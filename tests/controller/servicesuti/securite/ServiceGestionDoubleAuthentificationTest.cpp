@@ -2,11 +2,12 @@
 // service beside it: the mode and the PIN (the mode keeps the PIN, short PINs
 // ignored), the PIN reset by an administrator (its temporary PIN, the devices
 // it deletes, its notification, its refusal for a user without a PIN and its
-// rollback as a whole), the devices (created, renamed, moved to a new system
+// rollback as a whole), every change going or staying with its caller's
+// transaction, the devices (created, renamed, moved to a new system
 // identifier, deleted), the rights question of each operation under a
-// recording right and under real sessions of administration clients, the declaration, and no
-// PIN, typed or drawn, in the invocation journal or the debug output of calls
-// made as a client makes them.
+// recording right and under real sessions of administration clients, the
+// declaration, and no PIN, typed or drawn, in the invocation journal or the
+// debug output of calls made as a client makes them.
 #include "controller/servicesuti/securite/ServiceGestionDoubleAuthentification.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,39 @@ TEST_F(ServiceGestionDoubleAuthentification, AFailureDuringTheResetUndoesThePINT
     EXPECT_EQ(MessageLeve([&] { static_cast<void>(Service->ReInitialiserCodePIN(Dupont, true)); }), c.Message);
     EXPECT_EQ(Etat(), avant);
     EXPECT_TRUE(VerifierPIN(Dupont, u"2468"));
+  }
+}
+
+// What a caller does in a transaction of its own (the account-securing
+// service, the deletion of a user) goes or stays with it.
+TEST_F(ServiceGestionDoubleAuthentification, EveryChangeBelongsToTheCallersTransaction) {
+  DonnerPIN(Dupont, u"2468");
+  const uint32_t bureau = Appareil(Dupont, GSC_Navigateur, u"Firefox", u"Bureau", u"id-1");
+  Appareil(Dupont, GSC_ClientLourd, u"Poste", u"Salle 12", u"id-2");
+  const std::string avant = Etat();
+  for (const bool valider : {false, true}) {
+    SCOPED_TRACE(valider);
+    const IPtr<ITransactionBase> transaction = Banc.Base->DemarrerTransaction(false);
+    Service->AffecterCodePIN(Dupont, PIN(u"97531"));
+    Service->CreerSourceConnexionConnue(Dupont, GSC_Navigateur, Chiffre(u"Edge"), Chiffre(u"Salon"), Chiffre(u"id-3"));
+    Service->RenommerSourceConnexionConnue(Dupont, GSC_Navigateur, Chiffre(u"id-3"), Chiffre(u"Cuisine"));
+    Service->ModifierSourceConnexionConnue(Dupont, GSC_ClientLourd, Chiffre(u"Salle 12"), Chiffre(u"Poste"),
+                                           Chiffre(u"id-4"));
+    Service->SupprimerSourceConnexionConnue(bureau);
+    const String temporaire = Service->ReInitialiserCodePIN(Dupont, false).GetValeur();
+    Service->ModifierMode(Dupont, MGDA_Inactive);
+    if (!valider) {
+      transaction->Rollback();
+      EXPECT_EQ(Etat(), avant);
+      continue;
+    }
+    transaction->Commit();
+    EXPECT_EQ(DoubleAuth(Dupont).Mode, MGDA_Inactive);
+    EXPECT_TRUE(VerifierPIN(Dupont, temporaire));
+    EXPECT_EQ(Appareils(), (std::vector<std::string>{
+                               AppareilAttendu(Dupont, GSC_ClientLourd, "Poste|Salle 12|id-4", 0),
+                               AppareilAttendu(Dupont, GSC_Navigateur, "Edge|Cuisine|id-3", 0)}));
+    EXPECT_EQ(Notifications(), std::vector<TNotificationClaire>{NotificationReinitialisation(Dupont)});
   }
 }
 

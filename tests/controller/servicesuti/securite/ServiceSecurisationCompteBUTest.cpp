@@ -1,6 +1,5 @@
 // The account-securing service of the user base on a real base, with the
-// real user and notification services, a recording two-factor stand-in,
-// the session of one of the base's users (or of no user) and a test mail
+// real user, two-factor and notification services, the session of one of the base's users (or of no user) and a test mail
 // sender: what each operation writes, what its callback hears, and what
 // stays when it fails.
 #include "controller/servicesuti/securite/ServiceSecurisationCompteBU.h"
@@ -24,6 +23,7 @@
 #include "controller/logins/DroitsApplicationUTI.h"
 #include "controller/logins/QuiUTI.h"
 #include "controller/servicesuti/notifications/ServiceNotificationApplicative.h"
+#include "controller/servicesuti/securite/ServiceGestionDoubleAuthentification.h"
 #include "framework/application/InformationApplication.h"
 #include "framework/base/Exception.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -34,7 +34,6 @@
 #include "tests/commun/HorlogeManuelle.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/controller/messagerie/GestionEnvoiMailDeTest.h"
-#include "tests/controller/servicesuti/groupes/ServicesGroupesDeTest.h"
 #include "tests/controller/servicesuti/utilisateurs/ServiceUtilisateurDeTest.h"
 
 namespace ql::test_ServiceSecurisationCompteBU {
@@ -78,20 +77,6 @@ class TRappelReponsesSeulesDeTest : public TImplemente<TObjetInterfacable, ICall
   void SetCodePINInitial(const TypeMotDePasseOffusque&) override {}
 };
 
-// The two-factor service's stand-in: writes its calls down and deletes the
-// devices it is asked to.
-class TDoubleAuthentificationDeTest
-    : public test::TServiceVoisinGroupesDeTest<IServiceGestionDoubleAuthentification,
-                                               test::TServiceGestionDoubleAuthentificationEnregistreur> {
- public:
-  TDoubleAuthentificationDeTest(TListeProxiesServicesInvocables* AListe, test::TEtatServicesVoisinsGroupes* AEtat)
-      : TServiceVoisinGroupesDeTest(AListe, AEtat, "DoubleAuthentification") {}
-  void SupprimerSourceConnexionConnue(uint32_t ANumeroSource) override {
-    TServiceGestionDoubleAuthentificationEnregistreur::SupprimerSourceConnexionConnue(ANumeroSource);
-    Etat.Base->GetTable<TXiSourceConnexionConnue>()->SupprimerArticle(ANumeroSource);
-  }
-};
-
 // The security subscribers of the base.
 class TAbonneSecuriteDeTest : public TImplemente<TObjetInterfacable, IAbonneChangementSecurite> {
  public:
@@ -129,7 +114,6 @@ void PrintTo(const TypeSourceClaire& ASource, std::ostream* AFlux) {
 class ServiceSecurisationCompteBU : public ::testing::Test {
  protected:
   ServiceSecurisationCompteBU() {
-    Voisins.Base = Banc.Base;
     TXiPolitiqueSecurite& politiques = *Banc.Base->GetTable<TXiPolitiqueSecurite>();
     TypePolitiqueSecurite politique;
     politiques.PreparerNouvelArticle(&politique);
@@ -149,7 +133,8 @@ class ServiceSecurisationCompteBU : public ::testing::Test {
         IPtr<IInterface>(Creer<TInformationApplication>(u"VELMORA", PQL_KX, KAP_Controleur,
                                                         TypeVersion::Create({18, 0, 2, 5}), win64, FRANCE,
                                                         seAucune)));
-    static_cast<void>(CreerService<TDoubleAuthentificationDeTest>(Banc.Services, &Voisins));
+    static_cast<void>(
+        CreerService<TServiceGestionDoubleAuthentification>(Banc.Services, Banc.Base, Banc.NetBase.Get()));
     static_cast<void>(CreerService<TServiceNotificationApplicative>(Banc.Services, Banc.Base, Banc.NetBase.Get()));
     Service = CreerService<TServiceSecurisationCompteBU>(Banc.Services, Banc.Base, Banc.NetBase.Get(), nullptr, Envoi);
     Service->SetHorloge([this] { return MaintenantUtc; });
@@ -229,7 +214,6 @@ class ServiceSecurisationCompteBU : public ::testing::Test {
   }
 
   test::TBancUtilisateursDeTest Banc;
-  test::TEtatServicesVoisinsGroupes Voisins;
   const IPtr<TGestionBaseUtilisateursDeTest> Gestion = Creer<TGestionBaseUtilisateursDeTest>(Banc.Base);
   const IPtr<test::TDroitGestionSecuriteUTIDeTest> Droit = Creer<test::TDroitGestionSecuriteUTIDeTest>();
   const IPtr<test::TGestionEnvoiMailDeTest> Envoi = Creer<test::TGestionEnvoiMailDeTest>();
@@ -280,7 +264,9 @@ TEST_F(ServiceSecurisationCompteBU, TheModeAndPINChoicesAreWrittenAsTheActionsAs
     EXPECT_EQ(DoubleAuth(Dupont).Mode, c.ModeAttendu);
     EXPECT_EQ(PIN(Dupont, u"2468"), c.AncienPIN);
     EXPECT_EQ(PIN(Dupont, c.CodePIN), c.NouveauPIN);
-    if (c.NouveauPIN) EXPECT_FALSE(DoubleAuth(Dupont).Temporaire_);
+    if (c.NouveauPIN) {
+      EXPECT_FALSE(DoubleAuth(Dupont).Temporaire_);
+    }
   }
   // A mode imposed by the policy applies without the user's action.
   TypeInfosSecurisationCompte impose = TypeInfosSecurisationCompte::CreatePourAffectationMode(MGDA_Inactive);
@@ -288,7 +274,6 @@ TEST_F(ServiceSecurisationCompteBU, TheModeAndPINChoicesAreWrittenAsTheActionsAs
   impose.FChangementStrategieImpose = true;
   Service->EnregistrerChoixUtilisateur(nullptr, impose);
   EXPECT_EQ(DoubleAuth(Dupont).Mode, MGDA_Inactive);
-  EXPECT_TRUE(Voisins.Journal.empty());
 }
 
 // The device of the choices, against Dupont's browser "id-1" ("Firefox",
@@ -418,7 +403,6 @@ TEST_F(ServiceSecurisationCompteBU, TheRightIsRaisedAndAMissingUserIsReportedThr
   EXPECT_EQ(Rappels->Appels, std::vector<std::string>{"SignalerEchec Erreur inattendue"});
   Service->CreerNotificationApplicative(u"Titre", u"Message", false);
   EXPECT_TRUE(Notifications().empty());
-  EXPECT_TRUE(Voisins.Journal.empty());
   EXPECT_EQ(Banc.Utilisateur(Dupont).SecretAuthentification.Login.GetValeur(), u"Dupont");
 }
 
@@ -435,6 +419,7 @@ TEST_F(ServiceSecurisationCompteBU, ADeviceIsDeletedOrDatedOnlyForAUserTheSessio
   EXPECT_EQ(Source(sienne), (TypeSourceClaire{Dupont, "id-1", "Firefox", "Bureau", hier, Date()}));
   EXPECT_THROW(Service->MettreAJourDateDerniereConnexion(autre), EExceptionDroitsInsuffisants);
   EXPECT_EQ(Source(autre).Derniere, hier);
+  EXPECT_THROW(Service->MettreAJourDateDerniereConnexion(autre + 10), EExceptionArticleInexistant);
 
   Service->SupprimerSourceConnexionConnue(Rappels, autre);
   Service->SupprimerSourceConnexionConnue(Rappels, sienne);
@@ -446,23 +431,27 @@ TEST_F(ServiceSecurisationCompteBU, ADeviceIsDeletedOrDatedOnlyForAUserTheSessio
   EXPECT_EQ(Sources().GetNumerosArticles(), std::vector<uint32_t>{autre});
 }
 
-// The login changes through the user service; the rename goes to the
-// two-factor service with the caller's number and the values as given.
+// The login changes through the user service; the rename through the
+// two-factor service, on the caller's own device of that identifier.
 TEST_F(ServiceSecurisationCompteBU, LoginAndRenameActOnTheCallerThroughTheSiblingServices) {
   Service->ModifierLogin(Rappels, TypeLoginOffusque(u"jdupont"));
   Service->ModifierLogin(Rappels, TypeLoginOffusque(u"Martin"));
   EXPECT_EQ(Banc.Utilisateur(Dupont).SecretAuthentification.Login.GetValeur(), u"jdupont");
-  const TypeChaineChiffree identifiant = TypeChaineChiffree::CreateValChiffree({1, 2, 3});
-  const TypeChaineChiffree libelle = TypeChaineChiffree::CreateValChiffree({4, 5});
-  Service->RenommerSourceConnexionConnue(Rappels, GSC_Navigateur, identifiant, libelle);
-  ASSERT_EQ(Rappels->Appels.size(), 3u);
+  const TDateTime hier = Date() - 1;
+  const uint32_t sienne = CreerSource(Dupont, u"id-1", u"Firefox", u"Bureau", hier);
+  const uint32_t autre = CreerSource(Martin, u"id-2", u"Firefox", u"Bureau", hier);
+  Service->RenommerSourceConnexionConnue(Rappels, GSC_Navigateur, Banc.Base->ChiffrerChaine(u"id-1"),
+                                         Banc.Base->ChiffrerChaine(u"Maison"));
+  Service->RenommerSourceConnexionConnue(Rappels, GSC_Navigateur, Banc.Base->ChiffrerChaine(u"id-2"),
+                                         Banc.Base->ChiffrerChaine(u"Maison"));
+  ASSERT_EQ(Rappels->Appels.size(), 4u);
   EXPECT_EQ(Rappels->Appels[0], "SignalerSucces");
   EXPECT_EQ(Rappels->Appels[1], "SignalerEchec L'identifiant Martin est déjà utilisé par un autre utilisateur.");
   EXPECT_EQ(Rappels->Appels[2], "SignalerSucces");
-  ASSERT_EQ(Voisins.Journal.size(), 1u);
-  EXPECT_EQ(Voisins.Journal[0], "DoubleAuthentification.RenommerSourceConnexionConnue(" + std::to_string(Dupont) +
-                                    ", " + test::TexteArgument(GSC_Navigateur) + ", " +
-                                    test::TexteArgument(identifiant) + ", " + test::TexteArgument(libelle) + ") T1");
+  // Martin's device is no device of Dupont's.
+  EXPECT_EQ(Rappels->Appels[3].rfind("SignalerEchec ", 0), 0u);
+  EXPECT_EQ(Source(sienne).LibelleSaisi, "Maison");
+  EXPECT_EQ(Source(autre).LibelleSaisi, "Bureau");
 }
 
 // The support reset: a password drawn by the policy handed over whatever
@@ -553,19 +542,19 @@ TEST_F(ServiceSecurisationCompteBU, ASupportPINResetOfAUserNotInPINModeFailsWhol
   EXPECT_EQ(Banc.Utilisateur(Dupont).SecretAuthentification.GetDefinitionMotDePasse(), ancien);
 }
 
-// A device the two-factor service cannot delete stays; the reset goes on.
+// A device the two-factor service refuses to delete stays; the reset goes
+// on.
 TEST_F(ServiceSecurisationCompteBU, ADeviceThatCannotBeDeletedStaysAndTheResetSucceeds) {
   const uint32_t source = CreerSource(Dupont, u"id-1", u"Firefox", u"Bureau", Date());
-  Voisins.Echec = "DoubleAuthentification.SupprimerSourceConnexionConnue";
+  Droit->Refuses = {Dupont};
   Service->ModificationMotDePassePINSurDemandeSAV(Rappels, false, true, true);
   EXPECT_EQ(Rappels->Appels,
             (std::vector<std::string>{"SetMotDePasseInitial", "SetCodePINInitial", "SignalerSucces"}));
   EXPECT_NE(Sources().Contenu(source), nullptr);
   EXPECT_TRUE(PIN(Dupont, Rappels->CodePIN.GetValeur()));
-  // The deletion was asked inside a transaction.
-  ASSERT_EQ(Voisins.Journal.size(), 1u);
-  EXPECT_EQ(Voisins.Journal[0], "DoubleAuthentification.SupprimerSourceConnexionConnue(" + std::to_string(source) +
-                                    ") T1");
+  EXPECT_NE(std::find(Droit->Questions.begin(), Droit->Questions.end(),
+                      "PeutModifierIdentification " + std::to_string(Dupont)),
+            Droit->Questions.end());
 }
 
 // The reset code: mailed to Dupont's address with a 6-character code that
