@@ -74,7 +74,9 @@ class TInstanciateurDeTest : public tests::TInstanciateurBaseUTIFichierDeTest {
 
 String Clair(const TypeValeurOffusquee& AValeur) { return AValeur.EstDefinie() ? AValeur.GetValeur() : String(); }
 
-// How a user logs in: his device's identifiers, his token, his base.
+// How a user logs in: his device's identifiers, his token, his base; from
+// "POSTE-1" with no token by default.
+//   TConnexion().Poste(u"NOUVEAU", {u"ANCIEN"}).AvecJeton(jeton)
 struct TConnexion {
   String Identifiant = u"POSTE-1";
   std::vector<String> Anciens;
@@ -82,6 +84,29 @@ struct TConnexion {
   bool BaseClient = false;
   TypeContexteAuthSecurisationCompte Contexte = CSC_Quorlane;
   IPtr<IAnalyseurFrequenceAppareilInconnu> Analyseur;
+
+  TConnexion Poste(String AIdentifiant, std::vector<String> AAnciens = {}) const {
+    TConnexion connexion = *this;
+    connexion.Identifiant = std::move(AIdentifiant);
+    connexion.Anciens = std::move(AAnciens);
+    return connexion;
+  }
+  TConnexion AvecJeton(const TypeMotDePasseOffusque& AJeton) const {
+    TConnexion connexion = *this;
+    connexion.Jeton = AJeton.Dupliquer();
+    return connexion;
+  }
+  TConnexion EnContexte(TypeContexteAuthSecurisationCompte AContexte, bool ABaseClient) const {
+    TConnexion connexion = *this;
+    connexion.Contexte = AContexte;
+    connexion.BaseClient = ABaseClient;
+    return connexion;
+  }
+  TConnexion AvecAnalyseur(IPtr<IAnalyseurFrequenceAppareilInconnu> AAnalyseur) const {
+    TConnexion connexion = *this;
+    connexion.Analyseur = std::move(AAnalyseur);
+    return connexion;
+  }
 };
 
 // The controller's user-base manager on "Planning.profils" in a temporary
@@ -128,9 +153,11 @@ class GestionSecurisationCompteServeurBaseUTI : public ::testing::Test {
     politique.ModesDoubleAuthentification = AModes;
     politique.AutoriserReInitialisationCodePIN = true;
     if (politiques.ExistePolitique(GIAU_Administratif)) {
-      for (const uint32_t numero : politiques.GetNumerosArticles())
-        if (politiques.GetArticle(numero).GenreIndividuAuthentifiable == GIAU_Administratif)
+      for (const uint32_t numero : politiques.GetNumerosArticles()) {
+        if (politiques.GetArticle(numero).GenreIndividuAuthentifiable == GIAU_Administratif) {
           ASSERT_TRUE(politiques.ModifierArticle(numero, politique));
+        }
+      }
     } else {
       static_cast<void>(politiques.CreerArticle(politique));
     }
@@ -161,7 +188,8 @@ class GestionSecurisationCompteServeurBaseUTI : public ::testing::Test {
   IPtr<TModificationSecurisationCompteServeurBaseUTIAsync> Modificateur() {
     return Creer<TModificationSecurisationCompteServeurBaseUTIAsync>(IPtr<IGestionBaseUtilisateurs>(GestionBU));
   }
-  IPtr<TGestionSecurisationCompteServeurBaseUTI> Gestion(uint32_t AUtilisateur, const TConnexion& AConnexion = {}) {
+  IPtr<TGestionSecurisationCompteServeurBaseUTI> Gestion(uint32_t AUtilisateur,
+                                                         const TConnexion& AConnexion = TConnexion()) {
     TParametresGestionSecurisationCompte parametres;
     parametres.GestionBaseUtilisateurs = GestionBU;
     parametres.Modificateur = Modificateur();
@@ -230,7 +258,7 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, ADeviceIsKnownByItsIdentifierOrT
     SCOPED_TRACE(c.Nom);
     Service->Appels.clear();
     const TypeInfosIHMSecurisationCompte infos =
-        Gestion(Utilisateur, {.Identifiant = c.Identifiant, .Anciens = c.Anciens})->ConstruireInfosIHM(u"");
+        Gestion(Utilisateur, TConnexion().Poste(c.Identifiant, c.Anciens))->ConstruireInfosIHM(u"");
     EXPECT_EQ(infos.Infos.FChangementStrategieImpose, c.Source != 0);
     EXPECT_EQ(Clair(infos.Infos.FLibelleSaisi), c.Libelle);
     EXPECT_TRUE(infos.Infos.ActionAFaire(AIHMSC_ChoixStrategie));
@@ -242,27 +270,27 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, ADeviceIsKnownByItsIdentifierOrT
 
 // A token the store knows lets an unknown device through, once; a validated
 // manager remembers its token under the user's Ident; an empty token is
-// neither looked up nor remembered.
+// neither looked up nor remembered, a damaged one not remembered.
 TEST_F(GestionSecurisationCompteServeurBaseUTI, ReconnectionTokensLiveInTheBasesStoreUnderTheUsersIdent) {
   static_cast<void>(ConnaitreSource(Utilisateur, u"POSTE-1", u"Bureau"));
   const String cle = Cle(Utilisateur);
   const TypeMotDePasseOffusque jeton(u"JETON-1");
   Jetons->AjouterJeton(cle, jeton);
   {
-    const auto gestion = Gestion(Utilisateur, {.Identifiant = u"NOUVEAU", .Jeton = jeton.Dupliquer()});
+    const auto gestion = Gestion(Utilisateur, TConnexion().Poste(u"NOUVEAU").AvecJeton(jeton));
     const TypeInfosIHMSecurisationCompte infos = gestion->ConstruireInfosIHM(u"");
     EXPECT_FALSE(infos.Infos.AuMoinsUneActionEstNecessaire());
     EXPECT_FALSE(Jetons->EstUnJetonConnu(cle, jeton));
   }
   {
-    const auto gestion = Gestion(Utilisateur, {.Identifiant = u"NOUVEAU", .Jeton = jeton.Dupliquer()});
+    const auto gestion = Gestion(Utilisateur, TConnexion().Poste(u"NOUVEAU").AvecJeton(jeton));
     EXPECT_TRUE(gestion->ConstruireInfosIHM(u"").Infos.ActionAFaire(AIHMSC_SaisieCodePINetSource));
   }
 
   // Known device, validated: the token it came with is remembered.
   const TypeMotDePasseOffusque garde(u"JETON-2");
   {
-    const auto gestion = Gestion(Utilisateur, {.Jeton = garde.Dupliquer()});
+    const auto gestion = Gestion(Utilisateur, TConnexion().AvecJeton(garde));
     EXPECT_FALSE(gestion->ConstruireInfosIHM(u"").Infos.AuMoinsUneActionEstNecessaire());
     gestion->AffecterValide(true);
   }
@@ -273,17 +301,37 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, ReconnectionTokensLiveInTheBases
   const TypeMotDePasseOffusque vide(u"");
   Jetons->AjouterJeton(cle, vide);
   {
-    const auto gestion = Gestion(Utilisateur, {.Identifiant = u"NOUVEAU", .Jeton = vide.Dupliquer()});
+    const auto gestion = Gestion(Utilisateur, TConnexion().Poste(u"NOUVEAU").AvecJeton(vide));
     EXPECT_TRUE(gestion->ConstruireInfosIHM(u"").Infos.ActionAFaire(AIHMSC_SaisieCodePINetSource));
   }
   EXPECT_TRUE(Jetons->EstUnJetonConnu(cle, vide));
   // ...nor remembered by a validated manager.
   {
-    const auto gestion = Gestion(Utilisateur, {.Jeton = vide.Dupliquer()});
+    const auto gestion = Gestion(Utilisateur, TConnexion().AvecJeton(vide));
     EXPECT_FALSE(gestion->ConstruireInfosIHM(u"").Infos.AuMoinsUneActionEstNecessaire());
     gestion->AffecterValide(true);
   }
   EXPECT_FALSE(Jetons->EstUnJetonConnu(cle, vide));
+
+  // A token the client sent damaged is not remembered, and letting the
+  // validated manager go does not raise.
+  TypeMotDePasseOffusque abime;
+  abime.ValeurOffusquee = {1, 2, 3, 4, 5};
+  {
+    const auto gestion = Gestion(Utilisateur, TConnexion().AvecJeton(abime));
+    EXPECT_FALSE(gestion->ConstruireInfosIHM(u"").Infos.AuMoinsUneActionEstNecessaire());
+    gestion->AffecterValide(true);
+  }
+  EXPECT_FALSE(Jetons->EstUnJetonConnu(cle, abime));
+
+  // A base without a store knows no token and keeps none.
+  GestionBU->GetBase()->DeEnregistrerObjet<TMemorisationJetonReconnexionAutoDoubleAuth>(true);
+  Jetons = nullptr;
+  {
+    const auto gestion = Gestion(Utilisateur, TConnexion().Poste(u"NOUVEAU").AvecJeton(garde));
+    EXPECT_TRUE(gestion->ConstruireInfosIHM(u"").Infos.ActionAFaire(AIHMSC_SaisieCodePINetSource));
+    gestion->AffecterValide(true);
+  }
 }
 
 // Neither the SPR user nor a user of the table's reserved numbers may
@@ -320,8 +368,8 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, TheUsersKeyJoinsTheFilesBaseIden
   Preparer();
 
   const auto analyseur = Creer<TAnalyseurDeTest>();
-  const auto gestion =
-      Gestion(Utilisateurs().ChercherNumeroParLoginTexte(u"paul"), {.Identifiant = u"NOUVEAU", .Analyseur = analyseur});
+  const auto gestion = Gestion(Utilisateurs().ChercherNumeroParLoginTexte(u"paul"),
+                               TConnexion().Poste(u"NOUVEAU").AvecAnalyseur(analyseur));
   TypeInfosSecurisationCompte infos = gestion->ConstruireInfosIHM(u"").Infos;
   ASSERT_TRUE(infos.ActionAFaire(AIHMSC_SaisieSourcePourNotifSeulement));
   // Every obfuscated field set, as the recording service writes them all.
@@ -384,8 +432,7 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, AClientBasesLoginAddsItsContext)
   };
   for (const TCas& c : cas) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.Contexte)) + (c.BaseClient ? " client base" : ""));
-    const auto gestion =
-        Gestion(Utilisateur, {.Identifiant = c.Identifiant, .BaseClient = c.BaseClient, .Contexte = c.Contexte});
+    const auto gestion = Gestion(Utilisateur, TConnexion().Poste(c.Identifiant).EnContexte(c.Contexte, c.BaseClient));
     EXPECT_TRUE(gestion->GetInfosPourSaisiePreferences().ContextesBaseClient == c.Attendus);
     EXPECT_TRUE(gestion->GetBaseClient() == c.BaseClient);
   }
@@ -413,6 +460,7 @@ TEST_F(GestionSecurisationCompteServeurBaseUTI, EachAnswerReadsTheTablesAtTheTim
   gestion->ModifierLogin(Creer<TStatutDeTest>(), TypeLoginOffusque(u"jdurand"));
   ASSERT_EQ(Service->Appels.size(), 2u);
   EXPECT_EQ(Service->Appels[0], "ModifierLogin(callback, clear:jdurand/i)");
+  ASSERT_FALSE(Information->NomProduit().empty());
   const std::string titre = "\"Opérations sur votre compte " + StringVersUtf8(Information->NomProduit()) + "\"";
   EXPECT_EQ(Service->Appels[1].rfind("CreerNotificationApplicative(" + titre + ", ", 0), 0u) << Service->Appels[1];
 }
