@@ -19,7 +19,6 @@
 #include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/baseutilisateurs/NetBaseUTI.h"
-#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 #include "controller/securisationcompte/GestionSecurisationCompteServeurBaseUTI.h"
 #include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
@@ -75,17 +74,7 @@ TEST(ServiceGestionSecurisationCompteDeuxProcessusRole, DISABLED_RoleServeur) {
     TypeUtilisateur dupont = TBaseUtilisateursDeTest::UtilisateurNomme(u"Dupont");
     dupont.SecretAuthentification.AffecterMotDePassePersonnalise(TypeMotDePasseOffusque(kMotDePasseDupont));
     static_cast<void>(base.CreerUtilisateur(kIdentDupont, dupont));
-    {
-      const IPtr<ITransactionBase> transaction = base.Base->DemarrerTransaction(false);
-      TXiPolitiqueSecurite& politiques = *base.Base->GetBaseUTI()->GetTable<TXiPolitiqueSecurite>();
-      TypePolitiqueSecurite politique;
-      politiques.PreparerNouvelArticle(&politique);
-      politique.GenreIndividuAuthentifiable = GIAU_Administratif;
-      politique.TailleMinMotDePasse = 8;
-      politique.ModesDoubleAuthentification = {MGDA_Inactive, MGDA_NotificationSeulement, MGDA_SaisieCodePIN};
-      static_cast<void>(politiques.CreerArticle(politique));
-      transaction->Commit();
-    }
+    base.CreerPolitiqueAdministrative(8, {MGDA_Inactive, MGDA_NotificationSeulement, MGDA_SaisieCodePIN});
     const IPtr<IGestionBaseUtilisateurs> gestionBase = Creer<TGestionBaseUtilisateursDeTest>(base.Base->GetBaseUTI());
     sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(gestionBase));
     sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(gestionBase));
