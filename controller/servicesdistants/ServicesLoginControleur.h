@@ -1,7 +1,7 @@
 // The controller's remote login services of the product's own method and of
-// the login by token, with their asynchronous companions, and the securing
-// of accounts during a login. The composition root creates each on the
-// controller's interlocutor's service list, with the current session.
+// the login by token, with their asynchronous companions. The composition
+// root creates each on the controller's interlocutor's service list, with the
+// current session.
 //
 // Until their operations are served, each but the asynchronous own-method
 // one is a local-only service (TServiceLocalSeulement): no remote client reaches a service that would
@@ -15,7 +15,6 @@
 #include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "framework/base/GUID.h"
-#include "framework/boucle/I_Attente.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -38,10 +37,6 @@ struct IServiceLoginParTokenCastellan : virtual IServiceLogin {
 
 struct IServiceLoginParTokenCastellanAsync : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{91092440-B0FC-45FD-98D4-171A40A04847}");
-};
-
-struct IServiceGestionSecurisationCompte : virtual IInterface {
-  static constexpr TGUID IID = QL_GUID("{4EBA399F-2574-45D0-A02C-F887DAF52635}");
 };
 
 // The login by the product's own method.
@@ -103,15 +98,6 @@ class TServiceLoginParTokenCastellanAsync
           TDependancesService<IPtr<IFabriqueInvocateursInterlocuteurs>, IPtr<IGestionDonneesLogin>>,
           IServiceLoginParTokenCastellanAsync> {
   QL_CLASSE(TServiceLoginParTokenCastellanAsync, TServiceInvocableAvecSession)
-
- public:
-  using TServiceLocalSeulement::TServiceLocalSeulement;
-};
-
-// The account-securing steps of a login (PIN codes and their reset).
-class TServiceGestionSecurisationCompte
-    : public TServiceLocalSeulement<TDependancesService<IPtr<IAttente>>, IServiceGestionSecurisationCompte> {
-  QL_CLASSE(TServiceGestionSecurisationCompte, TServiceInvocableAvecSession)
 
  public:
   using TServiceLocalSeulement::TServiceLocalSeulement;

@@ -125,6 +125,8 @@ struct TypeAffSourceConnexionConnue {
   TDateTime DatePremiereConnexion = 0;
   TDateTime DateDerniereConnexion = 0;
 };
+QL_ARTICLE(TypeAffSourceConnexionConnue, Genre, IdentifiantSysteme, LibelleSysteme, LibelleSaisi,
+           DatePremiereConnexion, DateDerniereConnexion)
 
 // The user's current preferences, for the preferences screen.
 struct TypeInfosSaisiePreferencesSecurisationCompte {
@@ -141,5 +143,8 @@ struct TypeInfosSaisiePreferencesSecurisationCompte {
   String Nom;
   TypeLoginOffusque Login;
 };
+QL_ARTICLE(TypeInfosSaisiePreferencesSecurisationCompte, SourcesConnexionsConnues, ModesPossibles, ModeChoisi,
+           CodePINRenseigne, DelegationAuthentification, ContextesBaseClient, ConsultationTemporaire, LoginModifiable,
+           TailleMinMotDePasse, OptionsGenerationMotDePasse, Nom, Login)
 
 }  // namespace ql

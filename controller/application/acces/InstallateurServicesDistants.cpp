@@ -7,6 +7,7 @@
 #include "controller/logins/I_GestionnairesLoginServeur.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
 #include "controller/servicesdistants/ServiceChiffrementAsymSecretChiffrementSymetrique.h"
+#include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
 #include "controller/servicesdistants/ServiceSecuriteServeurTCP.h"
 #include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"

@@ -26,6 +26,7 @@
 #include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
 #include "controller/gestionbu/GestionBaseUtilisateurs.h"
 #include "controller/logins/GestionnairesLoginServeur.h"
+#include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
 #include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
 #include "controller/servicesdistants/ServicesApplicationsControleur.h"
 #include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
@@ -1275,8 +1276,9 @@ TEST_F(ApplicationCastellan, ChaqueGestionnaireDeLoginRecoitSesLogueursDansLOrdr
 
 // The remote services are on the interlocutor's list in their order; until
 // they serve their operations only the user base's retrieval, the secrets'
-// service and the asynchronous own-method login service are offered to
-// remote clients. The login services' manager holds the delegated logins.
+// service, the asynchronous own-method login service and the account-securing
+// service are offered to remote clients. The login services' manager holds
+// the delegated logins.
 TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
   TControleurEssai application(FDictionnaire, Information());
   application.Execute();
@@ -1291,7 +1293,8 @@ TEST_F(ApplicationCastellan, LesServicesDistantsSontPubliesDansLOrdre) {
                                       "CapaciteEnvoiMailServeur"}));
   EXPECT_EQ(application.ServicesOffertsADistance,
             (std::vector<std::string>{"RecupBaseUtilisateurs", "ManagerServiceLogin", "LoginQuorlaneAsync",
-                                      "ChiffrementAsymSecret", "SignalementCallbackPasserelle", "SecuriteServeurTCP"}));
+                                      "ChiffrementAsymSecret", "SignalementCallbackPasserelle", "GestionSecurisationCompte",
+                                      "SecuriteServeurTCP"}));
   EXPECT_EQ(application.ServicesDuManagerLogin, (std::vector<std::string>{"LoginCAS", "LoginWsFed", "LoginSaml"}));
   EXPECT_EQ(application.AbonnesNotifDeconnexion, 1);
   EXPECT_EQ(application.AbonnesNotifSessions, 1);

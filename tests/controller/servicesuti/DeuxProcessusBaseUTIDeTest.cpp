@@ -6,6 +6,7 @@
 #include "comm/transport/ConnecteurServiceCommunication.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/baseutilisateurs/notifications/DeclarationNotificationsBaseUTI.h"
+#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "data/fichiers/CreationNetBase.h"
 #include "data/netbase/GestionNotificationsCommandesModifications.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
@@ -59,6 +60,19 @@ void TBaseUTISurFichierDeTest::CreerUtilisateurs(const std::vector<uint32_t>& AI
   for (const uint32_t ident : AIdents)
     static_cast<void>(
         CreerUtilisateur(ident, TBaseUtilisateursDeTest::UtilisateurNomme(Utf8VersString("u" + std::to_string(ident)))));
+}
+
+void TBaseUTISurFichierDeTest::CreerPolitiqueAdministrative(int32_t ATailleMin,
+                                                            TypeModesGestionDoubleAuthentification AModes) {
+  const IPtr<ITransactionBase> transaction = Base->DemarrerTransaction(false);
+  TXiPolitiqueSecurite& politiques = *Base->GetBaseUTI()->GetTable<TXiPolitiqueSecurite>();
+  TypePolitiqueSecurite politique;
+  politiques.PreparerNouvelArticle(&politique);
+  politique.GenreIndividuAuthentifiable = GIAU_Administratif;
+  politique.TailleMinMotDePasse = ATailleMin;
+  if (!AModes.EstVide()) politique.ModesDoubleAuthentification = AModes;
+  static_cast<void>(politiques.CreerArticle(politique));
+  transaction->Commit();
 }
 
 void TBaseUTISurFichierDeTest::DeclarerNotifications() {

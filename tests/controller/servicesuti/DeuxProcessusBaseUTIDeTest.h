@@ -27,6 +27,7 @@
 #include "framework/application/Type_GenreApplicationQuorlane.h"
 #include "framework/invocation/services/DeclarationServiceInvocable.h"
 #include "framework/invocation/services/ServiceInvocable.h"
+#include "security/secrets/Type_GestionDoubleAuthentification.h"
 #include "tests/comm/transport/ExtremiteInterlocuteurDeTest.h"
 #include "tests/controller/baseutilisateurs/fichier/FichierBaseUTIDeTest.h"
 
@@ -61,6 +62,10 @@ struct TBaseUTISurFichierDeTest {
   // first gets number 1); committed.
   void CreerUtilisateurs(const std::vector<uint32_t>& AIdents);
   uint32_t Numero(uint32_t AIdent) const { return Utilisateurs->ChercherNumeroParIdent(AIdent); }
+  // The security policy of the administrative staff (the table's defaults)
+  // with passwords of ATailleMin characters at least and the two-factor
+  // modes AModes (the table's default when empty); committed.
+  void CreerPolitiqueAdministrative(int32_t ATailleMin, TypeModesGestionDoubleAuthentification AModes = {});
 
   // Declares the controller's notifications of the user base on the base's
   // interlocutor; undone when the base goes.
