@@ -22,7 +22,6 @@
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/baseutilisateurs/NetBaseUTI.h"
 #include "controller/baseutilisateurs/contrats/I_ServicesSecuriteBU.h"
-#include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "controller/baseutilisateurs/securite/SourcesIdentifiantBU.h"
 #include "controller/logins/InstanciateurQuiAdministratif.h"
 #include "controller/servicesuti/securite/ServiceSecurisationCompteBU.h"
@@ -79,16 +78,7 @@ TEST(ServiceSecurisationCompteBUDeuxProcessusRole, DISABLED_RoleServeur) {
   {
     test::TBaseUTISurFichierDeTest base(sessions, serveur.Interlocuteur);
     CreerUtilisateursSecurisation(base);
-    {
-      const IPtr<ITransactionBase> transaction = base.Base->DemarrerTransaction(false);
-      TXiPolitiqueSecurite& politiques = *base.Base->GetBaseUTI()->GetTable<TXiPolitiqueSecurite>();
-      TypePolitiqueSecurite politique;
-      politiques.PreparerNouvelArticle(&politique);
-      politique.GenreIndividuAuthentifiable = GIAU_Administratif;
-      politique.TailleMinMotDePasse = 8;
-      static_cast<void>(politiques.CreerArticle(politique));
-      transaction->Commit();
-    }
+    base.CreerPolitiqueAdministrative(8);
     const IPtr<IGestionBaseUtilisateurs> gestionBase = Creer<TGestionBaseUtilisateursDeTest>(base.Base->GetBaseUTI());
     sessions->AjouterInstanciateurQui(Creer<TInstanciateurQuiAdministratif>(gestionBase));
     sessions->AjouterRemplisseurSession(Creer<TRemplisseurSessionAdministratifBaseUTIKX>(gestionBase));
