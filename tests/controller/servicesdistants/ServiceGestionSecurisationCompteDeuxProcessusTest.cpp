@@ -93,9 +93,7 @@ TEST(ServiceGestionSecurisationCompteDeuxProcessusRole, DISABLED_RoleServeur) {
     }
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
     TNetBaseUTI& netBase = *base.Base;
-    InstallerJournalisationCommandes(netBase, Creer<tests::TEcrivainTrans>(),
-                                     Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    base.DeclarerNotifications();
+    base.DiffuserCommandesEtNotifications();
     TListeProxiesServicesInvocables* services = serveur.Interlocuteur->GetServices();
     static_cast<void>(CreerService<TServiceUtilisateur>(services, netBase.GetBaseUTI(), &netBase));
     static_cast<void>(CreerService<TServiceNotificationApplicative>(services, netBase.GetBaseUTI(), &netBase));

@@ -9,12 +9,14 @@
 #include "controller/baseutilisateurs/securite/PolitiqueSecuriteBU.h"
 #include "data/fichiers/CreationNetBase.h"
 #include "data/netbase/GestionNotificationsCommandesModifications.h"
+#include "data/transactions/NotifiantCommandesModificationsNotificationsCS.h"
 #include "framework/invocation/interlocuteurs/InvocateurMultipleCS.h"
 #include "framework/invocation/services/InfoServiceInvocableAuto.h"
 #include "framework/invocation/services/InterfaceGeneree.h"
 #include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 #include "tests/controller/baseutilisateurs/SessionsDistantesDeTest.h"
+#include "tests/data/transactions/NetBaseTransDeTest.h"
 
 namespace ql::test {
 
@@ -78,6 +80,12 @@ void TBaseUTISurFichierDeTest::CreerPolitiqueAdministrative(int32_t ATailleMin,
 void TBaseUTISurFichierDeTest::DeclarerNotifications() {
   DeclarerProxiesNotificationsBaseUTI(*Base->GetBaseUTI(), *Base);
   FNotificationsDeclarees = true;
+}
+
+void TBaseUTISurFichierDeTest::DiffuserCommandesEtNotifications() {
+  InstallerJournalisationCommandes(*Base, Creer<tests::TEcrivainTrans>(),
+                                   Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
+  DeclarerNotifications();
 }
 
 IPtr<ISessionUtilisateur> SessionClientDeTest(TGestionSessionsUtilisateurs& ASessions, uint32_t AIdent,

@@ -70,6 +70,9 @@ struct TBaseUTISurFichierDeTest {
   // Declares the controller's notifications of the user base on the base's
   // interlocutor; undone when the base goes.
   void DeclarerNotifications();
+  // Journals the base's commands to the callers holding a copy (which then
+  // follow every change) and declares the notifications, as a served base does.
+  void DiffuserCommandesEtNotifications();
 
   tests::TFichierProfilsDeTest Fichier;
   IPtr<TNetBaseUTI> Base;

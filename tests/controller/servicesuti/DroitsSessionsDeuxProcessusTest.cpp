@@ -93,9 +93,7 @@ TEST(DroitsSessionsDeuxProcessusRole, DISABLED_RoleServeur) {
     ASSERT_TRUE(super->GetExtensions().Connait(IDroitGestionSecuriteUTI::IID));
     ASSERT_TRUE(administrateur->GetExtensions().Connait(IDroitGestionSecuriteUTI::IID));
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
-    InstallerJournalisationCommandes(*base.Base, Creer<tests::TEcrivainTrans>(),
-                                     Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    base.DeclarerNotifications();
+    base.DiffuserCommandesEtNotifications();
     static_cast<void>(CreerService<TServicePolitiqueSecurite>(serveur.Interlocuteur->GetServices(),
                                                               base.Base->GetBaseUTI(), base.Base.Get()));
     serveur.Interlocuteur->ActiverConnecteur(true);

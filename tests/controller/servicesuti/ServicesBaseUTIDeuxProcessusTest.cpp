@@ -107,9 +107,7 @@ TEST(ServicesBaseUTIDeuxProcessusRole, DISABLED_RoleServeur) {
     // is read even from the check a client makes while it loads its
     // proxies, which it sends without annex data.
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
-    InstallerJournalisationCommandes(*base.Base, Creer<tests::TEcrivainTrans>(),
-                                     Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    base.DeclarerNotifications();
+    base.DiffuserCommandesEtNotifications();
     TListeProxiesServicesInvocables* services = serveur.Interlocuteur->GetServices();
     static_cast<void>(CreerService<test::TServiceCiblesBaseUTIDeTest>(services, *base.Base));
     static_cast<void>(CreerService<tests::TServiceDeTestBaseUTI>(services, base.Base->GetBaseUTI(), base.Base.Get()));

@@ -124,9 +124,7 @@ TEST(NotificationsApplicativesDeuxProcessusRole, DISABLED_RoleServeur) {
     for (const uint32_t ident : idents) ASSERT_EQ(tables.Numero(ident), ident);
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
     TNetBaseUTI& base = *baseUTI.Base;
-    InstallerJournalisationCommandes(base, Creer<tests::TEcrivainTrans>(),
-                                     Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    baseUTI.DeclarerNotifications();
+    baseUTI.DiffuserCommandesEtNotifications();
     TListeProxiesServicesInvocables* services = serveur.Interlocuteur->GetServices();
     static_cast<void>(CreerService<test::TServiceCiblesBaseUTIDeTest>(services, base));
     static_cast<void>(CreerService<TServiceNotificationApplicative>(services, base.GetBaseUTI(), &base));

@@ -88,9 +88,7 @@ TEST(ServiceSecurisationCompteBUDeuxProcessusRole, DISABLED_RoleServeur) {
     martin->GetExtensions().SupprimerExtension(IDroitGestionSecuriteUTI::IID);
     serveur.Interlocuteur->SetGestionDonneesAnnexes(Creer<TGestionDonneesAnnexesSession>(sessions, true));
     TNetBaseUTI& netBase = *base.Base;
-    InstallerJournalisationCommandes(netBase, Creer<tests::TEcrivainTrans>(),
-                                     Creer<TInstanciateurNotifiantCommandesModificationsNotificationsCS>());
-    base.DeclarerNotifications();
+    base.DiffuserCommandesEtNotifications();
     TListeProxiesServicesInvocables* services = serveur.Interlocuteur->GetServices();
     static_cast<void>(CreerService<test::TServiceCiblesBaseUTIDeTest>(services, netBase));
     static_cast<void>(CreerService<TServiceUtilisateur>(services, netBase.GetBaseUTI(), &netBase));
