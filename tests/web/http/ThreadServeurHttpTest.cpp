@@ -196,7 +196,9 @@ TEST_F(ThreadServeurHttp, ServesRequestsThroughTheMainThread) {
 
   // Headers past the first buffer.
   EXPECT_EQ(Executer(ClientPython("entetes", "20000")), "HTTP/1.1 200 OK\n");
-  EXPECT_EQ(FPrincipal->Compter(u"Requête entrante - Buffer agrandi"), 1u);
+  // The thread's traces reach the main thread through its queue, which may
+  // still hold them when the client has its answer.
+  EXPECT_TRUE(Tourner([&] { return FPrincipal->Compter(u"Requête entrante - Buffer agrandi") == 1u; }));
 
   // A body of several chunks, and an empty one.
   std::string corps;
@@ -211,7 +213,7 @@ TEST_F(ThreadServeurHttp, ServesRequestsThroughTheMainThread) {
             empreinte + "\n");
   EXPECT_EQ(Executer({"curl", "-s", "-X", "POST", Url("/a/vide")}),
             StringVersUtf8(TableauOctetsEnHexa(HacherSHA256({}), false)) + "\n");
-  EXPECT_EQ(FPrincipal->Compter(u"Réponse prête à être envoyée"), 3u);
+  EXPECT_TRUE(Tourner([&] { return FPrincipal->Compter(u"Réponse prête à être envoyée") == 3u; }));
   EXPECT_TRUE(FPrincipal->Erreurs.empty());
   EXPECT_TRUE(Tourner([&] { return FFabrique->Vivants.load() == kNombreReceptionsServeurHttp; }));
 }
