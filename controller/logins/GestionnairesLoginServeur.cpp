@@ -2,7 +2,80 @@
 
 #include <utility>
 
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "data/sessions/InformationsSession.h"
+#include "framework/base/Format.h"
+#include "framework/invocation/sessions/Qui.h"
+#include "security/blacklistage/GestionBlacklistageDoubleAuthentificationClientLourd.h"
+
 namespace ql {
+
+namespace {
+
+// Fires the login event TEvenement to every subscriber, when there is an
+// event manager.
+template <class TEvenement, class... TArguments>
+void Diffuser(const IPtr<IGestionEvenementsLogin>& AEvenements, const TArguments&... AArguments) {
+  if (AEvenements) AEvenements->GetGestionnaireInvocateurs().GetInvocateur<TEvenement>()->Invocateur()(AArguments...);
+}
+
+template <class TEnum>
+String NomValeur(TEnum AValeur) {
+  return TypeInfo<TEnum>()->NomValeur(AValeur);
+}
+
+// Raises the journal's indentation for its life, lowering it on every way out.
+class TIndentationJournal {
+ public:
+  explicit TIndentationJournal(const IPtr<ICustomJournal>& AJournal) : FJournal(AJournal) {
+    if (FJournal) FJournal->Indenter();
+  }
+  ~TIndentationJournal() {
+    if (FJournal) FJournal->Desindenter();
+  }
+  TIndentationJournal(const TIndentationJournal&) = delete;
+  TIndentationJournal& operator=(const TIndentationJournal&) = delete;
+
+ private:
+  const IPtr<ICustomJournal>& FJournal;
+};
+
+// Restores the calling thread's current session saved at construction, on
+// every way out.
+class TRestaurationSessionCourante {
+ public:
+  explicit TRestaurationSessionCourante(const IPtr<IGestionSessionsUtilisateurs>& ASessions)
+      : FSessions(ASessions), FContexte(ASessions->GetContexteSessionCourante()) {}
+  ~TRestaurationSessionCourante() noexcept(false) { FSessions->RestaurerContexteSessionCourante(FContexte); }
+  TRestaurationSessionCourante(const TRestaurationSessionCourante&) = delete;
+  TRestaurationSessionCourante& operator=(const TRestaurationSessionCourante&) = delete;
+
+ private:
+  const IPtr<IGestionSessionsUtilisateurs>& FSessions;
+  TypeContexteSessionCourante FContexte;
+};
+
+TypeStatutConnexion StatutDepuisAutorisation(TypeGenreAutorisation AAutorisation) {
+  switch (AAutorisation) {
+    case GA_Admin:
+    case GA_Modif:
+      return AutoriseModif;
+    case GA_ModifRestreinte:
+      return AutoriseModifRestreinte;
+    case GA_Consult:
+      return AutoriseConsult;
+  }
+  return AutoriseConsult;
+}
+
+}  // namespace
+
+void TActionPreDeloginSession::ExecuterSurSession(const IPtr<ISessionUtilisateur>& ASession) {
+  IPtr<IGestionSecurisationCompteServeur> securisation;
+  if (ASession && ASession->GetExtensions().TryGet<IGestionSecurisationCompteServeur>(securisation) && securisation)
+    securisation->EffacerJetonReconnexion();
+}
 
 TInterventionAutoriseLoginKX::TInterventionAutoriseLoginKX(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                            IPtr<IInfosHebergement> AInfosHebergement)
@@ -12,13 +85,193 @@ TGestionnaireLoginServeur::TGestionnaireLoginServeur(IPtr<IGestionCallbackPasser
                                                      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                      IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin,
                                                      IPtr<ICustomJournal> AJournal,
-                                                     IPtr<IGestionSessionsUtilisateurs> ASessions)
+                                                     IPtr<IGestionSessionsUtilisateurs> ASessions,
+                                                     TypeProtocoleLogin AProtocole)
     : TImplemente(true),
       FCallbacksPasserelles(std::move(ACallbacksPasserelles)),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FGestionEvenementsLogin(std::move(AGestionEvenementsLogin)),
       FJournal(std::move(AJournal)),
-      FSessions(std::move(ASessions)) {}
+      FSessions(std::move(ASessions)),
+      FProtocole(AProtocole) {}
+
+TLogueurComplet* TGestionnaireLoginServeur::ChercherLogueur(TypeGenreApplicationQuorlane AGenreClient,
+                                                            TypeModeDeLogin AModeLogin,
+                                                            TypeMethodeDeLogin AMethodeLogin) const {
+  for (const auto& logueur : FLogueurs)
+    if (logueur->EstConcernePar(AGenreClient, AModeLogin, AMethodeLogin)) return logueur.get();
+  return nullptr;
+}
+
+bool TGestionnaireLoginServeur::ChercherCallbackPasserelle(const TGUID& AIdPasserelle,
+                                                           IPtr<ICallbackPasserelleLogin>& ACallback) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  ACallback = nullptr;
+  if (!FCallbacksPasserelles || AIdPasserelle.EstNul()) return false;
+  if (FCallbacksPasserelles->TrouverCallback(AIdPasserelle, ACallback) && ACallback) return true;
+  ACallback = nullptr;
+  Diffuser<TEvenementSignalementAbsencePasserelle>(FGestionEvenementsLogin, AIdPasserelle);
+  return false;
+}
+
+void TGestionnaireLoginServeur::SignalerInitialisationLogin(const String& ANomCanal, const TGUID& AIdPasserelle,
+                                                            const TGUID& AIdInterlocuteur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  Diffuser<TEvenementInitialisationLoginServeur>(FGestionEvenementsLogin, AIdInterlocuteur, AIdPasserelle, ANomCanal);
+  IPtr<ICallbackPasserelleLogin> callback;
+  if (ChercherCallbackPasserelle(AIdPasserelle, callback)) callback->SignalerInitialiser(ANomCanal, AIdInterlocuteur);
+}
+
+void TGestionnaireLoginServeur::SignalerReponseLogin(
+    const IPtr<ICallbackPasserelleLogin>& ACallback, const TGUID& AIdInterlocuteurLogin, const String& ANomPoste,
+    TypeProduitQuorlane AGenreProduit, TypeGenreApplicationQuorlane AGenreClient, const TypeVersion& AVersion,
+    TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu, TypeModeDeLogin AModeDeLogin,
+    bool ARetrogradeEnConsult, uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur, const TGUID& AJetonLogin,
+    bool ARelogin) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  if (!ACallback) return;
+  ACallback->SignalerReponseLoginClient(AIdInterlocuteurLogin, ANomPoste, AGenreProduit, AGenreClient,
+                                        AVersion.Numeros, AStatutDemande, AStatutObtenu, ARetrogradeEnConsult,
+                                        AGenreUtilisateur, AIdentUtilisateur, FProtocole, AModeDeLogin, AJetonLogin,
+                                        ARelogin);
+}
+
+TypeStatutConnexion TGestionnaireLoginServeur::StatutObtenu(TypeDemandeJeton ADemanderJeton,
+                                                            TypeStatutConnexion AStatutDemande,
+                                                            uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
+                                                            uint32_t AIdentServeurDonnees) const {
+  // Without a token the sequences give no access kind: the client may
+  // modify.
+  if (ADemanderJeton == DJ_Non) return AutoriseModif;
+  switch (AStatutDemande) {
+    case DemandeConsult:
+      return AutoriseConsult;
+    case DemandeModifRestreinte:
+      return AutoriseModifRestreinte;
+    case DemandeAutomatique: {
+      if (AGenreUtilisateur != GU_BaseUti) return AutoriseModif;
+      TBaseXiUTI* base = FGestionBaseUTI ? FGestionBaseUTI->GetBase() : nullptr;
+      TypeGenreAutorisation autorisation = GA_Consult;
+      if (base != nullptr) {
+        const uint32_t utilisateur = base->GetTable<TXiUtilisateur>()->ChercherNumeroParIdent(AIdentUtilisateur);
+        const uint32_t serveur = base->GetTable<TXiServeurDonnees>()->ChercherNumeroParIdent(AIdentServeurDonnees);
+        if (utilisateur == 0 ||
+            !base->GetTable<TXiAffectationUtilisateur>()->EssayerGetAutorisation(utilisateur, serveur, autorisation))
+          autorisation = GA_Consult;
+      }
+      return StatutDepuisAutorisation(autorisation);
+    }
+    default:
+      return AutoriseModif;
+  }
+}
+
+TGUID TGestionnaireLoginServeur::OuvrirSession(
+    const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurSource,
+    const IPtr<IInterlocuteur>& AInterlocuteur, TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
+    TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu, uint8_t AGenreUtilisateur,
+    uint32_t AIdentUtilisateurBasePubliee, const IPtr<ICallbackPasserelleLogin>& ACallback,
+    const IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisation,
+    TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) {
+  TypeCreationSessionClientExecutable creation;
+  creation.Produit = AProduit;
+  creation.GenreApplication = AGenreClient;
+  creation.ConnexionDirecte = AIdPasserelle.EstNul();
+  creation.IdentifiantPasserelle = AIdPasserelle;
+  creation.IdInterlocuteur = AIdInterlocuteurSource;
+  creation.Interlocuteur = AInterlocuteur;
+  creation.Acces.StatutDemande = static_cast<uint8_t>(AStatutDemande);
+  creation.Acces.Statut = AStatutObtenu;
+  creation.Acces.GenreUtilisateur = AGenreUtilisateur;
+  creation.Acces.IdentUtilisateur = static_cast<int32_t>(AIdentUtilisateurBasePubliee);
+  creation.Acces.Protocole = static_cast<uint8_t>(FProtocole);
+  const IPtr<ISessionUtilisateur> session = FSessions->CreerSessionClientExecutable(creation);
+  if (AGestionSecurisation) {
+    session->AjouterExtension(IGestionSecurisationCompteServeur::IID, AGestionSecurisation);
+    {
+      const TRestaurationSessionCourante restauration(FSessions);
+      FSessions->ChangerSessionCourante(session, -1);
+      TQui* qui = session->GetQui();
+      AInfosIHMSecurisationCompte =
+          AGestionSecurisation->ConstruireInfosIHM(qui != nullptr ? qui->GetLogin().GetValeur() : String());
+    }
+    AGestionSecurisation->AffecterGestionBlacklistage(Creer<TGestionBlacklistageDoubleAuthentificationClientLourd>(
+        FGestionEvenementsLogin, ANomCanal, AIdInterlocuteurSource, ACallback));
+  }
+  return session->GetIdSession();
+}
+
+TypeResultatReponseLogin TGestionnaireLoginServeur::Loguer(
+    const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurSource,
+    const IPtr<IInterlocuteur>& AInterlocuteur, TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
+    TypeGenreClientMetier AGenreClientMetier, TypeModeDeLogin AModeLogin, TypeMethodeDeLogin AMethodeLogin,
+    uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee, uint32_t AIdentUtilisateurBasePubliee,
+    uint32_t AIdentServeurDonnees, TypeStatutConnexion AStatutDemande, TypeDemandeJeton ADemanderJeton,
+    const TGUID& AJetonRelogin, const TypeMotDePasseOffusque& AIdentifiantSystemeSourceConnexion,
+    const std::vector<TypeMotDePasseOffusque>& AAnciensIdentifiantsSystemeSourceConnexion,
+    const TypeMotDePasseOffusque& AJetonReconnexionDoubleAuth, TypeStatutConnexion& AStatutObtenu,
+    bool& ARetrogradeEnConsult, TGUID& AJetonObtenu, TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  TypeResultatReponseLogin resultat = RRL_LoginInconnu;
+  AStatutObtenu = NonAutorise;
+  ARetrogradeEnConsult = false;
+  TGUID idSession;
+  if (FJournal)
+    FJournal->Ecrire(Format(
+        u"TGestionnaireLoginServeur.Loguer (AIdInterlocuteurSource=%s, AStatutDemande=%s, ADemanderJeton=%s)",
+        AIdInterlocuteurSource.EnTexte(), NomValeur(AStatutDemande), NomValeur(ADemanderJeton)));
+  {
+    const TIndentationJournal indentation(FJournal);
+    IPtr<ICallbackPasserelleLogin> callback;
+    (void)ChercherCallbackPasserelle(AIdPasserelle, callback);
+    TLogueurComplet* logueur = ChercherLogueur(AGenreClient, AModeLogin, AMethodeLogin);
+    bool detecterMemePoste = false;
+    IPtr<IGestionSecurisationCompteServeur> securisation;
+    if (logueur != nullptr &&
+        logueur->LoguerUtilisateur(AGenreClient, AProduit, AGenreClientMetier, AModeLogin, AMethodeLogin,
+                                   AStatutDemande, AGenreUtilisateur, AIdentUtilisateurBaseDemandee,
+                                   AIdentUtilisateurBasePubliee, AIdentServeurDonnees,
+                                   AIdentifiantSystemeSourceConnexion, AAnciensIdentifiantsSystemeSourceConnexion,
+                                   AJetonReconnexionDoubleAuth, resultat, detecterMemePoste, securisation)) {
+      AStatutObtenu = StatutObtenu(ADemanderJeton, AStatutDemande, AGenreUtilisateur, AIdentUtilisateurBaseDemandee,
+                                   AIdentServeurDonnees);
+      AJetonObtenu = AJetonRelogin.EstNul() ? CreerGUID() : AJetonRelogin;
+      if (FSessions)
+        idSession = OuvrirSession(ANomCanal, AIdPasserelle, AIdInterlocuteurSource, AInterlocuteur, AGenreClient,
+                                  AProduit, AStatutDemande, AStatutObtenu, AGenreUtilisateur,
+                                  AIdentUtilisateurBasePubliee, callback, securisation,
+                                  AInfosIHMSecurisationCompte);
+    }
+    SignalerReponseLogin(callback, AIdInterlocuteurSource, String(), AProduit, AGenreClient, TypeVersion(),
+                         AStatutDemande, AStatutObtenu, AModeLogin, ARetrogradeEnConsult, AGenreUtilisateur,
+                         AIdentUtilisateurBaseDemandee, AJetonObtenu, !AJetonRelogin.EstNul());
+    Diffuser<TEvenementReponseLoginServeur>(FGestionEvenementsLogin, AIdInterlocuteurSource, idSession,
+                                            AGenreUtilisateur, AStatutObtenu, resultat);
+  }
+  if (FJournal)
+    FJournal->Ecrire(Format(u"TGestionnaireLoginServeur.Loguer () Result=%s (AStatutObtenu=%s, AJetonLogin=%s)",
+                            StrResultatReponseLogin(resultat), NomValeur(AStatutObtenu), AJetonObtenu.EnTexte()));
+  return resultat;
+}
+
+void TGestionnaireLoginServeur::Deloguer(const TGUID& AIdSession, const TGUID& AIdInterlocuteur,
+                                         const IPtr<IInterlocuteur>& AInterlocuteur) {
+  QL_VERIFIER_SEQUENCE(FSequence);
+  Diffuser<TEvenementAnnulationLoginServeur>(FGestionEvenementsLogin, AIdSession);
+  if (!FSessions) return;
+  TGUID idPasserelle;
+  if (!AIdSession.EstNul()) {
+    if (const IPtr<ISessionUtilisateur> session = FSessions->GetSession(AIdSession)) {
+      IPtr<IInformationsSessionClientExecutable> information;
+      if (session->GetExtensions().TryGet<IInformationsSessionClientExecutable>(information) && information)
+        idPasserelle = information->GetIdentifiant();
+    }
+  }
+  const std::vector<TGUID> fermees = FSessions->FermerSessionsInterlocuteur(
+      AIdInterlocuteur, AInterlocuteur, {IPtr<IActionSurSession>(Creer<TActionPreDeloginSession>())});
+  IPtr<ICallbackPasserelleLogin> callback;
+  if (ChercherCallbackPasserelle(idPasserelle, callback)) callback->SignalerClientDelogue(AIdInterlocuteur, fermees);
+}
 
 void TGestionnaireLoginServeur::AjouterLogueur(std::unique_ptr<TLogueurComplet> ALogueur) {
   QL_VERIFIER_SEQUENCE(FSequence);

@@ -3,9 +3,8 @@
 // creates one manager per method, gives it its sequences once and registers
 // it under its interface. Main thread only.
 //
-// The managers keep what they are given; the logins themselves (Loguer,
-// Deloguer, the gateways' reports) come with the login services that call
-// them.
+// A manager holds no per-client state: what a login produces lives in the
+// client's session.
 #pragma once
 
 #include <memory>
@@ -42,16 +41,62 @@ class TInterventionAutoriseLoginKX : public TImplemente<TObjetInterfacable, IInt
   IPtr<IInfosHebergement> FInfosHebergement;
 };
 
+// What a logout runs on each session it closes, before closing it: the
+// session's account-securing manager, when it has one, forgets the
+// reconnection token of the two-factor authentication.
+class TActionPreDeloginSession : public TImplemente<TObjetInterfacable, IActionSurSession> {
+  QL_CLASSE(TActionPreDeloginSession, TObjetInterfacable)
+
+ public:
+  TActionPreDeloginSession() : TImplemente(true) {}
+  void ExecuterSurSession(const IPtr<ISessionUtilisateur>& ASession) override;
+};
+
 // The base of the login managers: what every method shares.
 class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestionnaireLoginServeur> {
   QL_CLASSE(TGestionnaireLoginServeur, TObjetInterfacable)
 
  public:
-  // ACallbacksPasserelles and ASessions may be nil.
+  // ACallbacksPasserelles and ASessions may be nil. AProtocole: the login
+  // protocol the manager stands for, reported to the gateways.
   TGestionnaireLoginServeur(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
                             IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                             IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
-                            IPtr<IGestionSessionsUtilisateurs> ASessions);
+                            IPtr<IGestionSessionsUtilisateurs> ASessions, TypeProtocoleLogin AProtocole = PL_Quorlane);
+
+  void SignalerInitialisationLogin(const String& ANomCanal, const TGUID& AIdPasserelle,
+                                   const TGUID& AIdInterlocuteur) override;
+  void SignalerReponseLogin(const IPtr<ICallbackPasserelleLogin>& ACallback, const TGUID& AIdInterlocuteurLogin,
+                            const String& ANomPoste, TypeProduitQuorlane AGenreProduit,
+                            TypeGenreApplicationQuorlane AGenreClient, const TypeVersion& AVersion,
+                            TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu,
+                            TypeModeDeLogin AModeDeLogin, bool ARetrogradeEnConsult, uint8_t AGenreUtilisateur,
+                            uint32_t AIdentUtilisateur, const TGUID& AJetonLogin, bool ARelogin) override;
+  [[nodiscard]] TypeResultatReponseLogin Loguer(
+      const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurSource,
+      const IPtr<IInterlocuteur>& AInterlocuteur, TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
+      TypeGenreClientMetier AGenreClientMetier, TypeModeDeLogin AModeLogin, TypeMethodeDeLogin AMethodeLogin,
+      uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee, uint32_t AIdentUtilisateurBasePubliee,
+      uint32_t AIdentServeurDonnees, TypeStatutConnexion AStatutDemande, TypeDemandeJeton ADemanderJeton,
+      const TGUID& AJetonRelogin, const TypeMotDePasseOffusque& AIdentifiantSystemeSourceConnexion,
+      const std::vector<TypeMotDePasseOffusque>& AAnciensIdentifiantsSystemeSourceConnexion,
+      const TypeMotDePasseOffusque& AJetonReconnexionDoubleAuth, TypeStatutConnexion& AStatutObtenu,
+      bool& ARetrogradeEnConsult, TGUID& AJetonObtenu,
+      TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) override;
+  void Deloguer(const TGUID& AIdSession, const TGUID& AIdInterlocuteur,
+                const IPtr<IInterlocuteur>& AInterlocuteur) override;
+
+  // The first sequence, in the order of addition, that serves such a
+  // client; nil when none does.
+  [[nodiscard]] TLogueurComplet* ChercherLogueur(TypeGenreApplicationQuorlane AGenreClient,
+                                                 TypeModeDeLogin AModeLogin, TypeMethodeDeLogin AMethodeLogin) const;
+  // True with the callback of the gateway AIdPasserelle. False and nil
+  // without a gateway-callback manager or for the null identifier (nothing
+  // is looked up), and when the gateway is not registered, which fires
+  // TEvenementSignalementAbsencePasserelle.
+  [[nodiscard]] bool ChercherCallbackPasserelle(const TGUID& AIdPasserelle, IPtr<ICallbackPasserelleLogin>& ACallback);
+
+  TypeProtocoleLogin GetProtocole() const { return FProtocole; }
 
   // Appends a sequence; the manager owns it from then on.
   void AjouterLogueur(std::unique_ptr<TLogueurComplet> ALogueur);
@@ -70,6 +115,22 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
   IPtr<IGestionSessionsUtilisateurs> FSessions;
 
  private:
+  // The status a granted login obtains (see Loguer).
+  [[nodiscard]] TypeStatutConnexion StatutObtenu(TypeDemandeJeton ADemanderJeton, TypeStatutConnexion AStatutDemande,
+                                                 uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
+                                                 uint32_t AIdentServeurDonnees) const;
+  // Opens the client's session; registers the sequence's account-securing
+  // manager there and reads its screens' information as the session's user.
+  [[nodiscard]] TGUID OuvrirSession(const String& ANomCanal, const TGUID& AIdPasserelle,
+                                    const TGUID& AIdInterlocuteurSource, const IPtr<IInterlocuteur>& AInterlocuteur,
+                                    TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
+                                    TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu,
+                                    uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBasePubliee,
+                                    const IPtr<ICallbackPasserelleLogin>& ACallback,
+                                    const IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisation,
+                                    TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte);
+
+  TypeProtocoleLogin FProtocole;
   std::vector<std::unique_ptr<TLogueurComplet>> FLogueurs;
   IPtr<IInterventionAutoriseLogin> FInterventionAutoriseLogin;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
@@ -140,7 +201,12 @@ class TGestionnaireLoginServeurParTokenCastellan
   QL_CLASSE(TGestionnaireLoginServeurParTokenCastellan, TGestionnaireLoginServeur)
 
  public:
-  using TImplemente::TImplemente;
+  TGestionnaireLoginServeurParTokenCastellan(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
+                                             IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                             IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin,
+                                             IPtr<ICustomJournal> AJournal, IPtr<IGestionSessionsUtilisateurs> ASessions)
+      : TImplemente(std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI), std::move(AGestionEvenementsLogin),
+                    std::move(AJournal), std::move(ASessions), PL_QuorlaneJetonSAV) {}
 };
 
 }  // namespace ql

@@ -2,14 +2,62 @@
 // under its own interface, and what decides whether a login may go on.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "framework/application/I_InformationApplication.h"
+#include "framework/application/Type_GenreApplicationQuorlane.h"
+#include "framework/application/Type_GenreClientMetier.h"
+#include "framework/application/Type_Version.h"
+#include "framework/authentification/Type_DelegationAuthentification.h"
+#include "framework/authentification/Type_MethodesDeLogin.h"
+#include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
+#include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
+#include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/objets/Interface.h"
+#include "framework/texte/Type_ValeursOffusquees.h"
+#include "security/GestionCallbackPasserellesLogin.h"
+#include "security/login/Type_ResultatsLogin.h"
+#include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 
 namespace ql {
 
 // What every login manager does for the login services.
 struct IGestionnaireLoginServeur : virtual IInterface {
   static constexpr TGUID IID = QL_GUID("{6A48CC07-7ED4-4C4E-84D8-AB1FCC1947B2}");
+
+  // A client started a login on the channel ANomCanal, possibly through the
+  // gateway AIdPasserelle (null: a direct connection).
+  virtual void SignalerInitialisationLogin(const String& ANomCanal, const TGUID& AIdPasserelle,
+                                           const TGUID& AIdInterlocuteur) = 0;
+  // Forwards a login answer to a gateway's callback (nil: nothing to do),
+  // with the manager's protocol.
+  virtual void SignalerReponseLogin(const IPtr<ICallbackPasserelleLogin>& ACallback, const TGUID& AIdInterlocuteurLogin,
+                                    const String& ANomPoste, TypeProduitQuorlane AGenreProduit,
+                                    TypeGenreApplicationQuorlane AGenreClient, const TypeVersion& AVersion,
+                                    TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu,
+                                    TypeModeDeLogin AModeDeLogin, bool ARetrogradeEnConsult, uint8_t AGenreUtilisateur,
+                                    uint32_t AIdentUtilisateur, const TGUID& AJetonLogin, bool ARelogin) = 0;
+  // The last step of a client's login, once identified and authenticated:
+  // the sequence serving the client checks the user, the client gets its
+  // token and session, the gateway and the login-event subscribers are told.
+  // A refusal is a result with AStatutObtenu NonAutorise, never an
+  // exception. AIdentUtilisateurBaseDemandee / AIdentUtilisateurBasePubliee:
+  // the user in the requested and in the published base.
+  [[nodiscard]] virtual TypeResultatReponseLogin Loguer(
+      const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurSource,
+      const IPtr<IInterlocuteur>& AInterlocuteur, TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
+      TypeGenreClientMetier AGenreClientMetier, TypeModeDeLogin AModeLogin, TypeMethodeDeLogin AMethodeLogin,
+      uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee, uint32_t AIdentUtilisateurBasePubliee,
+      uint32_t AIdentServeurDonnees, TypeStatutConnexion AStatutDemande, TypeDemandeJeton ADemanderJeton,
+      const TGUID& AJetonRelogin, const TypeMotDePasseOffusque& AIdentifiantSystemeSourceConnexion,
+      const std::vector<TypeMotDePasseOffusque>& AAnciensIdentifiantsSystemeSourceConnexion,
+      const TypeMotDePasseOffusque& AJetonReconnexionDoubleAuth, TypeStatutConnexion& AStatutObtenu,
+      bool& ARetrogradeEnConsult, TGUID& AJetonObtenu, TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) = 0;
+  // The client logs out: every session of AIdInterlocuteur closes.
+  virtual void Deloguer(const TGUID& AIdSession, const TGUID& AIdInterlocuteur,
+                        const IPtr<IInterlocuteur>& AInterlocuteur) = 0;
 };
 
 // The managers of the delegated methods (CAS, WS-Federation, SAML), of the
