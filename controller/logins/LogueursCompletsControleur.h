@@ -1,12 +1,17 @@
 // The controller's login sequences, one per kind of client and login
 // method; the login managers own them, in the order the composition root
-// gives them. Each keeps the collaborators it is given; nil ones are those a
-// kind of client does not use. AAutoriserSPRSeul lets a user whose only
-// function is the web demonstration log in.
+// gives them. Each builds its elementary performer
+// (LogueursElementairesControleur.h) and keeps the collaborators it is
+// given; nil ones are those a kind of client does not use.
+// AAutoriserSPRSeul: only holders of FU_SuperAdministrateur may log in to a
+// data server as a client in administration mode. The sequences of the
+// own method and of the token answer the administration mode only; no two
+// sequences of one manager answer the same request.
 #pragma once
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
+#include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/application/I_ContexteExecution.h"
 #include "security/LogueurComplet.h"
@@ -17,13 +22,13 @@ namespace ql {
 class TLogueurCompletClientModeAdministratifCas : public TLogueurComplet {
   QL_CLASSE(TLogueurCompletClientModeAdministratifCas, TLogueurComplet)
 
- public:
-  TLogueurCompletClientModeAdministratifCas(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, bool AAutoriserSPRSeul,
-                                            IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+public:
+  TLogueurCompletClientModeAdministratifCas(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, bool AAutoriserSPRSeul,
+      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
- private:
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
-  [[maybe_unused]] bool FAutoriserSPRSeul = false;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
@@ -31,109 +36,165 @@ class TLogueurCompletClientModeAdministratifCas : public TLogueurComplet {
 class TLogueurCompletClientModeAdministratifWsFed : public TLogueurComplet {
   QL_CLASSE(TLogueurCompletClientModeAdministratifWsFed, TLogueurComplet)
 
- public:
-  TLogueurCompletClientModeAdministratifWsFed(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                              IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+public:
+  TLogueurCompletClientModeAdministratifWsFed(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
- private:
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
 // The client in administration mode, by the product's own method.
-class TLogueurCompletClientModeAdministratifQuorlane : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletClientModeAdministratifQuorlane, TLogueurCompletQuorlane)
+class TLogueurCompletClientModeAdministratifQuorlane
+    : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletClientModeAdministratifQuorlane,
+            TLogueurCompletQuorlane)
 
- public:
-  TLogueurCompletClientModeAdministratifQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                                 IPtr<IContexteExecution> AContexteExecution, bool AAutoriserSPRSeul,
-                                                 IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+public:
+  TLogueurCompletClientModeAdministratifQuorlane(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IContexteExecution> AContexteExecution, bool AAutoriserSPRSeul,
+      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
- private:
+  [[nodiscard]] bool
+  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                 TypeModeDeLogin AModeDeLogin,
+                 TypeMethodeDeLogin AMethodeDeLogin) override;
+
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
-  [[maybe_unused]] bool FAutoriserSPRSeul = false;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
 // A data server logging in with an account.
-class TLogueurCompletServeurMethodeStandardQuorlane : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletServeurMethodeStandardQuorlane, TLogueurCompletQuorlane)
+class TLogueurCompletServeurMethodeStandardQuorlane
+    : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletServeurMethodeStandardQuorlane,
+            TLogueurCompletQuorlane)
 
- public:
-  TLogueurCompletServeurMethodeStandardQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                                IPtr<IContexteExecution> AContexteExecution);
+public:
+  TLogueurCompletServeurMethodeStandardQuorlane(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IContexteExecution> AContexteExecution);
 
- private:
+  [[nodiscard]] bool
+  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                 TypeModeDeLogin AModeDeLogin,
+                 TypeMethodeDeLogin AMethodeDeLogin) override;
+
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
 };
 
 // A data server logging in with its memorised service login.
-class TLogueurCompletServeurMethodeAutomatiqueQuorlane : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletServeurMethodeAutomatiqueQuorlane, TLogueurCompletQuorlane)
+class TLogueurCompletServeurMethodeAutomatiqueQuorlane
+    : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletServeurMethodeAutomatiqueQuorlane,
+            TLogueurCompletQuorlane)
 
- public:
-  TLogueurCompletServeurMethodeAutomatiqueQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                                   IPtr<IContexteExecution> AContexteExecution,
-                                                   IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
+public:
+  TLogueurCompletServeurMethodeAutomatiqueQuorlane(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IContexteExecution> AContexteExecution,
+      IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
 
- private:
+  [[nodiscard]] bool
+  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                 TypeModeDeLogin AModeDeLogin,
+                 TypeMethodeDeLogin AMethodeDeLogin) override;
+
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
   IPtr<IMemorisationLoginsServices> FMemorisationLoginsServices;
 };
 
 // A secondary server logging in with an account.
-class TLogueurCompletServeurSecondaireMethodeStandardQuorlane : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletServeurSecondaireMethodeStandardQuorlane, TLogueurCompletQuorlane)
+class TLogueurCompletServeurSecondaireMethodeStandardQuorlane
+    : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletServeurSecondaireMethodeStandardQuorlane,
+            TLogueurCompletQuorlane)
 
- public:
-  TLogueurCompletServeurSecondaireMethodeStandardQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                                          IPtr<IContexteExecution> AContexteExecution);
+public:
+  TLogueurCompletServeurSecondaireMethodeStandardQuorlane(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IContexteExecution> AContexteExecution);
 
- private:
+  [[nodiscard]] bool
+  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                 TypeModeDeLogin AModeDeLogin,
+                 TypeMethodeDeLogin AMethodeDeLogin) override;
+
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
 };
 
 // A secondary server logging in with its memorised service login.
-class TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane, TLogueurCompletQuorlane)
+class TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane
+    : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane,
+            TLogueurCompletQuorlane)
 
- public:
+public:
   TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IContexteExecution> AContexteExecution,
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IContexteExecution> AContexteExecution,
       IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
 
- private:
+  [[nodiscard]] bool
+  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                 TypeModeDeLogin AModeDeLogin,
+                 TypeMethodeDeLogin AMethodeDeLogin) override;
+
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
   IPtr<IMemorisationLoginsServices> FMemorisationLoginsServices;
 };
 
 // The controller's administration console.
-class TLogueurCompletAdminClientControleurQuorlane : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletAdminClientControleurQuorlane, TLogueurCompletQuorlane)
+class TLogueurCompletAdminClientControleurQuorlane
+    : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletAdminClientControleurQuorlane,
+            TLogueurCompletQuorlane)
 
- public:
-  TLogueurCompletAdminClientControleurQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                               IPtr<IContexteExecution> AContexteExecution);
+public:
+  TLogueurCompletAdminClientControleurQuorlane(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IContexteExecution> AContexteExecution);
 
- private:
+  [[nodiscard]] bool
+  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                 TypeModeDeLogin AModeDeLogin,
+                 TypeMethodeDeLogin AMethodeDeLogin) override;
+
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
 };
 
 // The client in administration mode, logged in by token.
-class TLogueurCompletParTokenClientModeAdministratif : public TLogueurCompletParToken {
-  QL_CLASSE(TLogueurCompletParTokenClientModeAdministratif, TLogueurCompletParToken)
+class TLogueurCompletParTokenClientModeAdministratif
+    : public TLogueurCompletParToken {
+  QL_CLASSE(TLogueurCompletParTokenClientModeAdministratif,
+            TLogueurCompletParToken)
 
- public:
-  TLogueurCompletParTokenClientModeAdministratif(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                                 IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+public:
+  TLogueurCompletParTokenClientModeAdministratif(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
- private:
+  [[nodiscard]] bool
+  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
+                 TypeModeDeLogin AModeDeLogin,
+                 TypeMethodeDeLogin AMethodeDeLogin) override;
+
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
@@ -142,13 +203,14 @@ class TLogueurCompletParTokenClientModeAdministratif : public TLogueurCompletPar
 class TLogueurCompletClientModeAdministratifSaml : public TLogueurComplet {
   QL_CLASSE(TLogueurCompletClientModeAdministratifSaml, TLogueurComplet)
 
- public:
-  TLogueurCompletClientModeAdministratifSaml(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                             IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+public:
+  TLogueurCompletClientModeAdministratifSaml(
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
- private:
+private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
-}  // namespace ql
+} // namespace ql
