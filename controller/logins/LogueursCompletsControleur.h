@@ -22,12 +22,11 @@ namespace ql {
 class TLogueurCompletClientModeAdministratifCas : public TLogueurComplet {
   QL_CLASSE(TLogueurCompletClientModeAdministratifCas, TLogueurComplet)
 
-public:
-  TLogueurCompletClientModeAdministratifCas(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, bool AAutoriserSPRSeul,
-      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+ public:
+  TLogueurCompletClientModeAdministratifCas(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, bool AAutoriserSPRSeul,
+                                            IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
@@ -36,165 +35,129 @@ private:
 class TLogueurCompletClientModeAdministratifWsFed : public TLogueurComplet {
   QL_CLASSE(TLogueurCompletClientModeAdministratifWsFed, TLogueurComplet)
 
-public:
-  TLogueurCompletClientModeAdministratifWsFed(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+ public:
+  TLogueurCompletClientModeAdministratifWsFed(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                              IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
 // The client in administration mode, by the product's own method.
-class TLogueurCompletClientModeAdministratifQuorlane
-    : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletClientModeAdministratifQuorlane,
-            TLogueurCompletQuorlane)
+class TLogueurCompletClientModeAdministratifQuorlane : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletClientModeAdministratifQuorlane, TLogueurCompletQuorlane)
 
-public:
-  TLogueurCompletClientModeAdministratifQuorlane(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IContexteExecution> AContexteExecution, bool AAutoriserSPRSeul,
-      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+ public:
+  TLogueurCompletClientModeAdministratifQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                                 IPtr<IContexteExecution> AContexteExecution, bool AAutoriserSPRSeul,
+                                                 IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
-  [[nodiscard]] bool
-  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
-                 TypeModeDeLogin AModeDeLogin,
-                 TypeMethodeDeLogin AMethodeDeLogin) override;
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
 // A data server logging in with an account.
-class TLogueurCompletServeurMethodeStandardQuorlane
-    : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletServeurMethodeStandardQuorlane,
-            TLogueurCompletQuorlane)
+class TLogueurCompletServeurMethodeStandardQuorlane : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletServeurMethodeStandardQuorlane, TLogueurCompletQuorlane)
 
-public:
-  TLogueurCompletServeurMethodeStandardQuorlane(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IContexteExecution> AContexteExecution);
+ public:
+  TLogueurCompletServeurMethodeStandardQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                                IPtr<IContexteExecution> AContexteExecution);
 
-  [[nodiscard]] bool
-  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
-                 TypeModeDeLogin AModeDeLogin,
-                 TypeMethodeDeLogin AMethodeDeLogin) override;
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
 };
 
 // A data server logging in with its memorised service login.
-class TLogueurCompletServeurMethodeAutomatiqueQuorlane
-    : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletServeurMethodeAutomatiqueQuorlane,
-            TLogueurCompletQuorlane)
+class TLogueurCompletServeurMethodeAutomatiqueQuorlane : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletServeurMethodeAutomatiqueQuorlane, TLogueurCompletQuorlane)
 
-public:
-  TLogueurCompletServeurMethodeAutomatiqueQuorlane(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IContexteExecution> AContexteExecution,
-      IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
+ public:
+  TLogueurCompletServeurMethodeAutomatiqueQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                                   IPtr<IContexteExecution> AContexteExecution,
+                                                   IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
 
-  [[nodiscard]] bool
-  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
-                 TypeModeDeLogin AModeDeLogin,
-                 TypeMethodeDeLogin AMethodeDeLogin) override;
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
   IPtr<IMemorisationLoginsServices> FMemorisationLoginsServices;
 };
 
 // A secondary server logging in with an account.
-class TLogueurCompletServeurSecondaireMethodeStandardQuorlane
-    : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletServeurSecondaireMethodeStandardQuorlane,
-            TLogueurCompletQuorlane)
+class TLogueurCompletServeurSecondaireMethodeStandardQuorlane : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletServeurSecondaireMethodeStandardQuorlane, TLogueurCompletQuorlane)
 
-public:
-  TLogueurCompletServeurSecondaireMethodeStandardQuorlane(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IContexteExecution> AContexteExecution);
+ public:
+  TLogueurCompletServeurSecondaireMethodeStandardQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                                          IPtr<IContexteExecution> AContexteExecution);
 
-  [[nodiscard]] bool
-  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
-                 TypeModeDeLogin AModeDeLogin,
-                 TypeMethodeDeLogin AMethodeDeLogin) override;
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
 };
 
 // A secondary server logging in with its memorised service login.
-class TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane
-    : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane,
-            TLogueurCompletQuorlane)
+class TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane, TLogueurCompletQuorlane)
 
-public:
+ public:
   TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IContexteExecution> AContexteExecution,
+      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IContexteExecution> AContexteExecution,
       IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
 
-  [[nodiscard]] bool
-  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
-                 TypeModeDeLogin AModeDeLogin,
-                 TypeMethodeDeLogin AMethodeDeLogin) override;
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
   IPtr<IMemorisationLoginsServices> FMemorisationLoginsServices;
 };
 
 // The controller's administration console.
-class TLogueurCompletAdminClientControleurQuorlane
-    : public TLogueurCompletQuorlane {
-  QL_CLASSE(TLogueurCompletAdminClientControleurQuorlane,
-            TLogueurCompletQuorlane)
+class TLogueurCompletAdminClientControleurQuorlane : public TLogueurCompletQuorlane {
+  QL_CLASSE(TLogueurCompletAdminClientControleurQuorlane, TLogueurCompletQuorlane)
 
-public:
-  TLogueurCompletAdminClientControleurQuorlane(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IContexteExecution> AContexteExecution);
+ public:
+  TLogueurCompletAdminClientControleurQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                               IPtr<IContexteExecution> AContexteExecution);
 
-  [[nodiscard]] bool
-  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
-                 TypeModeDeLogin AModeDeLogin,
-                 TypeMethodeDeLogin AMethodeDeLogin) override;
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
 };
 
 // The client in administration mode, logged in by token.
-class TLogueurCompletParTokenClientModeAdministratif
-    : public TLogueurCompletParToken {
-  QL_CLASSE(TLogueurCompletParTokenClientModeAdministratif,
-            TLogueurCompletParToken)
+class TLogueurCompletParTokenClientModeAdministratif : public TLogueurCompletParToken {
+  QL_CLASSE(TLogueurCompletParTokenClientModeAdministratif, TLogueurCompletParToken)
 
-public:
-  TLogueurCompletParTokenClientModeAdministratif(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+ public:
+  TLogueurCompletParTokenClientModeAdministratif(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                                 IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
-  [[nodiscard]] bool
-  EstConcernePar(TypeGenreApplicationQuorlane AGenreClient,
-                 TypeModeDeLogin AModeDeLogin,
-                 TypeMethodeDeLogin AMethodeDeLogin) override;
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
@@ -203,14 +166,13 @@ private:
 class TLogueurCompletClientModeAdministratifSaml : public TLogueurComplet {
   QL_CLASSE(TLogueurCompletClientModeAdministratifSaml, TLogueurComplet)
 
-public:
-  TLogueurCompletClientModeAdministratifSaml(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+ public:
+  TLogueurCompletClientModeAdministratifSaml(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                             IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
-} // namespace ql
+}  // namespace ql

@@ -12,9 +12,12 @@
 //   auto logueur =
 //   std::make_unique<TLogueurElementaireClientModeAdministratif>(
 //       gestionBU, indicateur, nullptr, false, CSC_Quorlane, envoiMail);
+//   TypeDemandeLoginElementaire demande;
+//   demande.IdentUtilisateur = identUtilisateur;
+//   demande.IdentServeurDonnees = identServeur;
 //   TypeTableauGenresJetons genres;
 //   IPtr<IGestionSecurisationCompteServeur> securisation;
-//   bool ok = logueur->LoguerUtilisateurGenresJetons(..., resultat, genres,
+//   bool ok = logueur->LoguerUtilisateurGenresJetons(demande, resultat, genres, securisation);
 //   securisation);
 #pragma once
 
@@ -33,23 +36,34 @@
 namespace ql {
 
 // The access kinds a login counts.
-QL_ENUMERATION(TypeGenreJeton, GJ_Admin, GJ_Modif, GJ_Consult,
-               GJ_ModifRestreinte)
+QL_ENUMERATION(TypeGenreJeton, GJ_Admin, GJ_Modif, GJ_Consult, GJ_ModifRestreinte)
 using TypeTableauGenresJetons = std::vector<TypeGenreJeton>;
 
 // The access kinds, in order, that a group's authorisation gives for a
 // requested status; none for a status the authorisation does not serve
 // (DemandeInvite, DemandeAdmin, any Autorise* value, NonAutorise).
-[[nodiscard]] TypeTableauGenresJetons
-GenresJetonsParAutorisation(TypeGenreAutorisation AAutorisation,
-                            TypeStatutConnexion AStatutDemande);
+[[nodiscard]] TypeTableauGenresJetons GenresJetonsParAutorisation(TypeGenreAutorisation AAutorisation,
+                                                                  TypeStatutConnexion AStatutDemande);
 
 // Answers whether the logins of the client in administration mode count as
 // connections to a client base.
 struct IIndicateurConnexionBaseClient : virtual IInterface {
-  static constexpr TGUID IID =
-      QL_GUID("{B263B16C-03AB-4C0E-B08B-C0D2DF4FE9DF}");
+  static constexpr TGUID IID = QL_GUID("{B263B16C-03AB-4C0E-B08B-C0D2DF4FE9DF}");
   [[nodiscard]] virtual bool EstConnexionBaseClient() = 0;
+};
+
+// What the performers read of a login request: the user and the data
+// server by Ident (0: none), and the device's identifiers and the
+// reconnection token that the account-security manager is given.
+struct TypeDemandeLoginElementaire {
+  TypeGenreClientMetier GenreClientMetier = GCM_ZTB;
+  TypeMethodeDeLogin MethodeDeLogin = ML_Standard;
+  TypeStatutConnexion StatutDemande = DemandeAutomatique;
+  uint32_t IdentUtilisateur = 0;  // in the published base
+  uint32_t IdentServeurDonnees = 0;
+  TypeMotDePasseOffusque IdentifiantSysteme;
+  std::vector<TypeMotDePasseOffusque> IdentifiantsSystemePrecedents;
+  TypeMotDePasseOffusque JetonReconnexion2FA;
 };
 
 // The performers that read the controller's user base. The login itself is
@@ -59,46 +73,35 @@ struct IIndicateurConnexionBaseClient : virtual IInterface {
 class TLogueurElementaireAdministratif : public TLogueurElementaire {
   QL_CLASSE(TLogueurElementaireAdministratif, TLogueurElementaire)
 
-public:
-  TLogueurElementaireAdministratif(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      TypeContexteAuthSecurisationCompte AContexteAuthSecurisationCompte);
+ public:
+  TLogueurElementaireAdministratif(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                   TypeContexteAuthSecurisationCompte AContexteAuthSecurisationCompte);
 
-  [[nodiscard]] bool LoguerUtilisateur(
-      TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
-      TypeGenreClientMetier AGenreClientMetier, TypeModeDeLogin AModeDeLogin,
-      TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
-      uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee,
-      uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
-      const TypeMotDePasseOffusque &AIdentifiantSysteme,
-      const std::vector<TypeMotDePasseOffusque> &AIdentifiantsSystemePrecedents,
-      const TypeMotDePasseOffusque &AJetonReconnexion2FA,
-      TypeResultatReponseLogin &AResultat, bool &ADetecterMemePoste,
-      IPtr<IGestionSecurisationCompteServeur> &AGestionSecurisationCompte)
-      final;
+  [[nodiscard]] bool LoguerUtilisateur(TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
+                                       TypeGenreClientMetier AGenreClientMetier, TypeModeDeLogin AModeDeLogin,
+                                       TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
+                                       uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee,
+                                       uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
+                                       const TypeMotDePasseOffusque& AIdentifiantSysteme,
+                                       const std::vector<TypeMotDePasseOffusque>& AIdentifiantsSystemePrecedents,
+                                       const TypeMotDePasseOffusque& AJetonReconnexion2FA,
+                                       TypeResultatReponseLogin& AResultat, bool& ADetecterMemePoste,
+                                       IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) final;
 
   // True when the user is logged in; AResultat is set either way. Out: the
   // access kinds to count and the account-security manager (nil but for the
   // client in administration mode).
   [[nodiscard]] virtual bool LoguerUtilisateurGenresJetons(
-      TypeGenreClientMetier AGenreClientMetier,
-      TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
-      uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
-      const TypeMotDePasseOffusque &AIdentifiantSysteme,
-      const std::vector<TypeMotDePasseOffusque> &AIdentifiantsSystemePrecedents,
-      const TypeMotDePasseOffusque &AJetonReconnexion2FA,
-      TypeResultatReponseLogin &AResultat,
-      TypeTableauGenresJetons &AGenresJetonsACompter,
-      IPtr<IGestionSecurisationCompteServeur> &AGestionSecurisationCompte) = 0;
+      const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
+      TypeTableauGenresJetons& AGenresJetonsACompter,
+      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) = 0;
 
   // The group of the user's assignment on the data server, both given by
   // Ident; false when there is none.
-  [[nodiscard]] bool
-  GetGroupeUtilisateur(uint32_t AIdentUtilisateur,
-                       uint32_t AIdentServeurDonnees,
-                       TypeGroupeUtilisateurs &AGroupe) const;
+  [[nodiscard]] bool GetGroupeUtilisateur(uint32_t AIdentUtilisateur, uint32_t AIdentServeurDonnees,
+                                          TypeGroupeUtilisateurs& AGroupe) const;
 
-protected:
+ protected:
   // What the performers read of the user: his number (0 when unknown),
   // whether he is the super-administrator and his functions (none when his
   // record cannot be read).
@@ -108,31 +111,23 @@ protected:
     bool ConnexionInterdite = false;
     TypeFonctionsUtilisateur Fonctions;
   };
-  [[nodiscard]] TUtilisateurLu
-  LireUtilisateur(uint32_t AIdentUtilisateur) const;
+  [[nodiscard]] TUtilisateurLu LireUtilisateur(uint32_t AIdentUtilisateur) const;
 
-  // The first steps of every performer: the outputs emptied, AResultat
-  // RRL_LoginOk; a forbidden connection refused (RRL_UtilisateurDesactive,
+  // The first steps of every performer: the user read into AUtilisateur,
+  // the outputs emptied, AResultat RRL_LoginOk; a forbidden connection refused (RRL_UtilisateurDesactive,
   // false) unless by the automatic method.
-  [[nodiscard]] bool Commencer(TypeMethodeDeLogin AMethodeDeLogin,
-                               const TUtilisateurLu &AUtilisateur,
-                               TypeResultatReponseLogin &AResultat,
-                               TypeTableauGenresJetons &AGenresJetonsACompter,
-                               IPtr<IGestionSecurisationCompteServeur>
-                                   &AGestionSecurisationCompte) const;
+  [[nodiscard]] bool Commencer(const TypeDemandeLoginElementaire& ADemande, TUtilisateurLu& AUtilisateur,
+                               TypeResultatReponseLogin& AResultat, TypeTableauGenresJetons& AGenresJetonsACompter,
+                               IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) const;
   // A user other than the super-administrator needs a GA_Admin group on
   // the data server: RRL_GroupeInconnu without one, RRL_DroitsInsuffisants
   // with another; both false.
-  [[nodiscard]] bool
-  VerifierGroupeAdministrateur(uint32_t AIdentUtilisateur,
-                               uint32_t AIdentServeurDonnees,
-                               TypeResultatReponseLogin &AResultat) const;
+  [[nodiscard]] bool VerifierGroupeAdministrateur(uint32_t AIdentUtilisateur, uint32_t AIdentServeurDonnees,
+                                                  TypeResultatReponseLogin& AResultat) const;
 
-  const IPtr<IGestionBaseUtilisateurs> &GetGestionBaseUTI() const {
-    return FGestionBaseUTI;
-  }
+  const IPtr<IGestionBaseUtilisateurs>& GetGestionBaseUTI() const { return FGestionBaseUTI; }
 
-private:
+ private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
 };
 
@@ -141,43 +136,27 @@ private:
 class TLogueurElementaireServeur : public TLogueurElementaireAdministratif {
   QL_CLASSE(TLogueurElementaireServeur, TLogueurElementaireAdministratif)
 
-public:
+ public:
   using TLogueurElementaireAdministratif::TLogueurElementaireAdministratif;
 
   [[nodiscard]] bool LoguerUtilisateurGenresJetons(
-      TypeGenreClientMetier AGenreClientMetier,
-      TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
-      uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
-      const TypeMotDePasseOffusque &AIdentifiantSysteme,
-      const std::vector<TypeMotDePasseOffusque> &AIdentifiantsSystemePrecedents,
-      const TypeMotDePasseOffusque &AJetonReconnexion2FA,
-      TypeResultatReponseLogin &AResultat,
-      TypeTableauGenresJetons &AGenresJetonsACompter,
-      IPtr<IGestionSecurisationCompteServeur> &AGestionSecurisationCompte)
-      override;
+      const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
+      TypeTableauGenresJetons& AGenresJetonsACompter,
+      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
 };
 
 // The administration clients: with a data server, an administrator's group
 // there; without, FU_AdminBasePotentiel.
-class TLogueurElementaireAdminClientControleur
-    : public TLogueurElementaireAdministratif {
-  QL_CLASSE(TLogueurElementaireAdminClientControleur,
-            TLogueurElementaireAdministratif)
+class TLogueurElementaireAdminClientControleur : public TLogueurElementaireAdministratif {
+  QL_CLASSE(TLogueurElementaireAdminClientControleur, TLogueurElementaireAdministratif)
 
-public:
+ public:
   using TLogueurElementaireAdministratif::TLogueurElementaireAdministratif;
 
   [[nodiscard]] bool LoguerUtilisateurGenresJetons(
-      TypeGenreClientMetier AGenreClientMetier,
-      TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
-      uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
-      const TypeMotDePasseOffusque &AIdentifiantSysteme,
-      const std::vector<TypeMotDePasseOffusque> &AIdentifiantsSystemePrecedents,
-      const TypeMotDePasseOffusque &AJetonReconnexion2FA,
-      TypeResultatReponseLogin &AResultat,
-      TypeTableauGenresJetons &AGenresJetonsACompter,
-      IPtr<IGestionSecurisationCompteServeur> &AGestionSecurisationCompte)
-      override;
+      const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
+      TypeTableauGenresJetons& AGenresJetonsACompter,
+      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
 };
 
 // The client in administration mode: the group of the data server decides
@@ -185,37 +164,27 @@ public:
 // account-security manager. AAutoriserSPRSeul: only holders of
 // FU_SuperAdministrateur (and the super-administrator) may log in to a data
 // server. The client-base indicator and the mail sender may be nil.
-class TLogueurElementaireClientModeAdministratif
-    : public TLogueurElementaireAdministratif {
-  QL_CLASSE(TLogueurElementaireClientModeAdministratif,
-            TLogueurElementaireAdministratif)
+class TLogueurElementaireClientModeAdministratif : public TLogueurElementaireAdministratif {
+  QL_CLASSE(TLogueurElementaireClientModeAdministratif, TLogueurElementaireAdministratif)
 
-public:
-  TLogueurElementaireClientModeAdministratif(
-      IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-      IPtr<IIndicateurConnexionBaseClient> AIndicateurBaseClient,
-      bool AAutoriserSPRSeul,
-      TypeContexteAuthSecurisationCompte AContexteAuthSecurisationCompte,
-      IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+ public:
+  TLogueurElementaireClientModeAdministratif(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
+                                             IPtr<IIndicateurConnexionBaseClient> AIndicateurBaseClient,
+                                             bool AAutoriserSPRSeul,
+                                             TypeContexteAuthSecurisationCompte AContexteAuthSecurisationCompte,
+                                             IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
   [[nodiscard]] bool LoguerUtilisateurGenresJetons(
-      TypeGenreClientMetier AGenreClientMetier,
-      TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
-      uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
-      const TypeMotDePasseOffusque &AIdentifiantSysteme,
-      const std::vector<TypeMotDePasseOffusque> &AIdentifiantsSystemePrecedents,
-      const TypeMotDePasseOffusque &AJetonReconnexion2FA,
-      TypeResultatReponseLogin &AResultat,
-      TypeTableauGenresJetons &AGenresJetonsACompter,
-      IPtr<IGestionSecurisationCompteServeur> &AGestionSecurisationCompte)
-      override;
+      const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
+      TypeTableauGenresJetons& AGenresJetonsACompter,
+      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
 
   [[nodiscard]] bool GetAutoriserSPRSeul() const { return FAutoriserSPRSeul; }
 
-private:
+ private:
   IPtr<IIndicateurConnexionBaseClient> FIndicateurBaseClient;
   bool FAutoriserSPRSeul;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
-} // namespace ql
+}  // namespace ql

@@ -1,5 +1,3 @@
-#include "controller/logins/LogueursElementairesControleur.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "controller/logins/LogueursCompletsControleur.h"
+#include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/securisationcompte/GestionSecurisationCompteServeurBaseUTI.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
@@ -18,14 +17,12 @@ namespace {
 using TGenres = TypeTableauGenresJetons;
 
 // The client-base indicator of the tests: a fixed answer.
-class TIndicateurDeTest
-    : public TImplemente<TObjetInterfacable, IIndicateurConnexionBaseClient> {
-public:
-  explicit TIndicateurDeTest(bool ABaseClient)
-      : TImplemente(true), FBaseClient(ABaseClient) {}
+class TIndicateurDeTest : public TImplemente<TObjetInterfacable, IIndicateurConnexionBaseClient> {
+ public:
+  explicit TIndicateurDeTest(bool ABaseClient) : TImplemente(true), FBaseClient(ABaseClient) {}
   bool EstConnexionBaseClient() override { return FBaseClient; }
 
-private:
+ private:
   bool FBaseClient;
 };
 
@@ -41,8 +38,7 @@ private:
 // - Inconnu: an Ident no user has.
 struct TBaseLogins : TBaseUtilisateursDeTest {
   TBaseLogins() {
-    SD = Base->GetTable<TXiServeurDonnees>()->CreerArticle(
-        ServeurDonnees(u"G1", u"SD"));
+    SD = Base->GetTable<TXiServeurDonnees>()->CreerArticle(ServeurDonnees(u"G1", u"SD"));
     IdentSD = Base->GetTable<TXiServeurDonnees>()->GetIdent(SD);
     const uint32_t admin = Groupe(u"Admin", GA_Admin);
     const uint32_t modif = Groupe(u"Modif", GA_Modif);
@@ -74,8 +70,7 @@ struct TBaseLogins : TBaseUtilisateursDeTest {
     return Groupes->CreerArticle(groupe);
   }
   // The new user's Ident.
-  uint32_t Utilisateur(String ANom, TypeFonctionsUtilisateur AFonctions,
-                       uint32_t AGroupe) {
+  uint32_t Utilisateur(String ANom, TypeFonctionsUtilisateur AFonctions, uint32_t AGroupe) {
     const uint32_t numero = CreerUtilisateur(std::move(ANom), AFonctions);
     if (AGroupe != 0) {
       EXPECT_NE(Base->GetTable<TXiAffectationUtilisateur>()->CreerArticle(
@@ -84,16 +79,13 @@ struct TBaseLogins : TBaseUtilisateursDeTest {
     }
     return Utilisateurs->GetIdent(numero);
   }
-  IPtr<IGestionBaseUtilisateurs> GetGestion() const {
-    return IPtr<IGestionBaseUtilisateurs>(Gestion);
-  }
+  IPtr<IGestionBaseUtilisateurs> GetGestion() const { return IPtr<IGestionBaseUtilisateurs>(Gestion); }
 
   uint32_t SD = 0, IdentSD = 0;
-  uint32_t Admin = 0, Modif = 0, Restreint = 0, Consult = 0, Interdit = 0,
-           SansGroupe = 0, Super = 0, SuperAdmin = 0, SPR = 0;
-  uint32_t Inconnu = 999999; // no user has this Ident
-  IPtr<TGestionBaseUtilisateursDeTest> Gestion =
-      Creer<TGestionBaseUtilisateursDeTest>(Base.get());
+  uint32_t Admin = 0, Modif = 0, Restreint = 0, Consult = 0, Interdit = 0, SansGroupe = 0, Super = 0, SuperAdmin = 0,
+           SPR = 0;
+  uint32_t Inconnu = 999999;  // no user has this Ident
+  IPtr<TGestionBaseUtilisateursDeTest> Gestion = Creer<TGestionBaseUtilisateursDeTest>(Base.get());
 };
 
 // What a performer answered.
@@ -104,53 +96,43 @@ struct TReponse {
   IPtr<IGestionSecurisationCompteServeur> Securisation;
 };
 
-TReponse Loguer(TLogueurElementaireAdministratif &ALogueur,
-                uint32_t AIdentUtilisateur, uint32_t AIdentServeur,
-                TypeStatutConnexion AStatut = DemandeAutomatique,
-                TypeMethodeDeLogin AMethode = ML_Standard,
+TReponse Loguer(TLogueurElementaireAdministratif& ALogueur, uint32_t AIdentUtilisateur, uint32_t AIdentServeur,
+                TypeStatutConnexion AStatut = DemandeAutomatique, TypeMethodeDeLogin AMethode = ML_Standard,
                 TypeGenreClientMetier AGenreMetier = GCM_ZTB) {
   TReponse reponse;
   reponse.Resultat = RRL_LoginInconnu;
-  reponse.Genres = {GJ_Consult}; // emptied by the performer
-  reponse.Ok = ALogueur.LoguerUtilisateurGenresJetons(
-      AGenreMetier, AMethode, AStatut, AIdentUtilisateur, AIdentServeur,
-      TypeMotDePasseOffusque(u"POSTE-1"), {}, TypeMotDePasseOffusque(),
-      reponse.Resultat, reponse.Genres, reponse.Securisation);
+  reponse.Genres = {GJ_Consult};  // emptied by the performer
+  TypeDemandeLoginElementaire demande;
+  demande.GenreClientMetier = AGenreMetier;
+  demande.MethodeDeLogin = AMethode;
+  demande.StatutDemande = AStatut;
+  demande.IdentUtilisateur = AIdentUtilisateur;
+  demande.IdentServeurDonnees = AIdentServeur;
+  demande.IdentifiantSysteme = TypeMotDePasseOffusque(u"POSTE-1");
+  reponse.Ok = ALogueur.LoguerUtilisateurGenresJetons(demande, reponse.Resultat, reponse.Genres, reponse.Securisation);
   return reponse;
 }
 
-TEST(GenresJetons,
-     EachAuthorisationGivesItsAccessKindsInOrderForTheStatusesItServes) {
+TEST(GenresJetons, EachAuthorisationGivesItsAccessKindsInOrderForTheStatusesItServes) {
   struct TCas {
     TypeGenreAutorisation Autorisation;
     TGenres Modif, ModifRestreinte, Consult, Automatique;
   };
   const TCas cas[] = {
-      {GA_Admin,
-       {GJ_Admin, GJ_Modif},
-       {},
-       {GJ_Consult},
-       {GJ_Admin, GJ_Modif, GJ_Consult}},
+      {GA_Admin, {GJ_Admin, GJ_Modif}, {}, {GJ_Consult}, {GJ_Admin, GJ_Modif, GJ_Consult}},
       {GA_Modif, {GJ_Modif}, {}, {GJ_Consult}, {GJ_Modif, GJ_Consult}},
       {GA_ModifRestreinte, {}, {GJ_ModifRestreinte}, {}, {GJ_ModifRestreinte}},
       {GA_Consult, {}, {}, {GJ_Consult}, {GJ_Consult}},
   };
-  for (const TCas &c : cas) {
+  for (const TCas& c : cas) {
     SCOPED_TRACE(static_cast<int>(c.Autorisation));
-    EXPECT_EQ(GenresJetonsParAutorisation(c.Autorisation, DemandeModif),
-              c.Modif);
-    EXPECT_EQ(
-        GenresJetonsParAutorisation(c.Autorisation, DemandeModifRestreinte),
-        c.ModifRestreinte);
-    EXPECT_EQ(GenresJetonsParAutorisation(c.Autorisation, DemandeConsult),
-              c.Consult);
-    EXPECT_EQ(GenresJetonsParAutorisation(c.Autorisation, DemandeAutomatique),
-              c.Automatique);
+    EXPECT_EQ(GenresJetonsParAutorisation(c.Autorisation, DemandeModif), c.Modif);
+    EXPECT_EQ(GenresJetonsParAutorisation(c.Autorisation, DemandeModifRestreinte), c.ModifRestreinte);
+    EXPECT_EQ(GenresJetonsParAutorisation(c.Autorisation, DemandeConsult), c.Consult);
+    EXPECT_EQ(GenresJetonsParAutorisation(c.Autorisation, DemandeAutomatique), c.Automatique);
     for (const TypeStatutConnexion autre :
-         {DemandeInvite, DemandeAdmin, AutoriseModif, AutoriseModifRestreinte,
-          AutoriseConsult, NonAutorise}) {
-      EXPECT_TRUE(GenresJetonsParAutorisation(c.Autorisation, autre).empty())
-          << static_cast<int>(autre);
+         {DemandeInvite, DemandeAdmin, AutoriseModif, AutoriseModifRestreinte, AutoriseConsult, NonAutorise}) {
+      EXPECT_TRUE(GenresJetonsParAutorisation(c.Autorisation, autre).empty()) << static_cast<int>(autre);
     }
   }
 }
@@ -159,19 +141,15 @@ TEST(GenresJetons,
 // data server or none, the request, and the expected answer, result and
 // access kinds. Only a successful client-mode login gets an account-security
 // manager.
-TEST(LogueursElementaires,
-     UsersAreCheckedAgainstTheBaseAsEachKindOfClientRequires) {
+TEST(LogueursElementaires, UsersAreCheckedAgainstTheBaseAsEachKindOfClientRequires) {
   TBaseLogins base;
   TLogueurElementaireServeur serveur(base.GetGestion(), CSC_Quorlane);
-  TLogueurElementaireAdminClientControleur adminClient(base.GetGestion(),
-                                                       CSC_Quorlane);
-  TLogueurElementaireClientModeAdministratif client(
-      base.GetGestion(), nullptr, false, CSC_Quorlane, nullptr);
-  TLogueurElementaireClientModeAdministratif clientSPRSeul(
-      base.GetGestion(), nullptr, true, CSC_Quorlane, nullptr);
+  TLogueurElementaireAdminClientControleur adminClient(base.GetGestion(), CSC_Quorlane);
+  TLogueurElementaireClientModeAdministratif client(base.GetGestion(), nullptr, false, CSC_Quorlane, nullptr);
+  TLogueurElementaireClientModeAdministratif clientSPRSeul(base.GetGestion(), nullptr, true, CSC_Quorlane, nullptr);
   struct TCas {
-    const char *Nom;
-    TLogueurElementaireAdministratif *Logueur;
+    const char* Nom;
+    TLogueurElementaireAdministratif* Logueur;
     uint32_t TBaseLogins::*Utilisateur;
     bool AvecServeur;
     TypeStatutConnexion Statut;
@@ -181,323 +159,83 @@ TEST(LogueursElementaires,
     TypeResultatReponseLogin Resultat;
     TGenres Genres;
   };
+  // clang-format off
   const TCas cas[] = {
       // A forbidden connection: refused but by the automatic method.
-      {"forbidden, standard",
-       &client,
-       &TBaseLogins::Interdit,
-       true,
-       DemandeModif,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_UtilisateurDesactive,
-       {}},
-      {"forbidden, automatic",
-       &client,
-       &TBaseLogins::Interdit,
-       true,
-       DemandeModif,
-       ML_ServiceAuto,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {GJ_Admin, GJ_Modif}},
-      {"server forbidden, standard",
-       &serveur,
-       &TBaseLogins::Interdit,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_UtilisateurDesactive,
-       {}},
-      {"server forbidden, automatic",
-       &serveur,
-       &TBaseLogins::Interdit,
-       true,
-       DemandeAutomatique,
-       ML_ServiceAuto,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {}},
+      {"forbidden, standard", &client, &TBaseLogins::Interdit, true,
+       DemandeModif, ML_Standard, GCM_ZTB, false, RRL_UtilisateurDesactive, {}},
+      {"forbidden, automatic", &client, &TBaseLogins::Interdit, true,
+       DemandeModif, ML_ServiceAuto, GCM_ZTB, true, RRL_LoginOk, {GJ_Admin, GJ_Modif}},
+      {"server forbidden, standard", &serveur, &TBaseLogins::Interdit, true,
+       DemandeAutomatique, ML_Standard, GCM_ZTB, false, RRL_UtilisateurDesactive, {}},
+      {"server forbidden, automatic", &serveur, &TBaseLogins::Interdit, true,
+       DemandeAutomatique, ML_ServiceAuto, GCM_ZTB, true, RRL_LoginOk, {}},
       // The client in administration mode.
-      {"no data server",
-       &client,
-       &TBaseLogins::SansGroupe,
-       false,
-       DemandeModif,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {}},
-      {"no group",
-       &client,
-       &TBaseLogins::SansGroupe,
-       true,
-       DemandeModif,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_GroupeInconnu,
-       {}},
-      {"SPR, business kind refused to groups",
-       &client,
-       &TBaseLogins::SPR,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_VIESCOLAIRE,
-       true,
-       RRL_LoginOk,
-       {GJ_Admin, GJ_Modif, GJ_Consult}},
-      {"SPR alone allowed, SPR",
-       &clientSPRSeul,
-       &TBaseLogins::SPR,
-       true,
-       DemandeModif,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {GJ_Admin, GJ_Modif}},
-      {"SPR alone allowed, no function, no group",
-       &clientSPRSeul,
-       &TBaseLogins::SansGroupe,
-       true,
-       DemandeModif,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_DroitsInsuffisants,
-       {}},
-      {"SPR alone allowed, super without group",
-       &clientSPRSeul,
-       &TBaseLogins::Super,
-       true,
-       DemandeModif,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_GroupeInconnu,
-       {}},
-      {"SPR alone allowed, super with group",
-       &clientSPRSeul,
-       &TBaseLogins::SuperAdmin,
-       true,
-       DemandeConsult,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {GJ_Consult}},
-      {"SPR alone allowed, admin group",
-       &clientSPRSeul,
-       &TBaseLogins::Admin,
-       true,
-       DemandeModif,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_DroitsInsuffisants,
-       {}},
-      {"restricted asks modification",
-       &client,
-       &TBaseLogins::Restreint,
-       true,
-       DemandeModif,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_DemandeIncompatibleAvecGroupe,
-       {}},
-      {"restricted asks restricted",
-       &client,
-       &TBaseLogins::Restreint,
-       true,
-       DemandeModifRestreinte,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {GJ_ModifRestreinte}},
-      {"modification asks automatic",
-       &client,
-       &TBaseLogins::Modif,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {GJ_Modif, GJ_Consult}},
-      {"consultation asks admin",
-       &client,
-       &TBaseLogins::Consult,
-       true,
-       DemandeAdmin,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_DemandeIncompatibleAvecGroupe,
-       {}},
-      {"business kind refused, automatic",
-       &client,
-       &TBaseLogins::Admin,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_VIESCOLAIRE,
-       false,
-       RRL_GenreClientNonAutorise,
-       {}},
-      {"business kind refused, consultation",
-       &client,
-       &TBaseLogins::Consult,
-       true,
-       DemandeConsult,
-       ML_Standard,
-       GCM_VIESCOLAIRE,
-       false,
-       RRL_GenreClientNonAutorise,
-       {}},
+      {"no data server", &client, &TBaseLogins::SansGroupe, false, DemandeModif,
+       ML_Standard, GCM_ZTB, true, RRL_LoginOk, {}},
+      {"no group", &client, &TBaseLogins::SansGroupe, true, DemandeModif,
+       ML_Standard, GCM_ZTB, false, RRL_GroupeInconnu, {}},
+      {"SPR, business kind refused to groups", &client, &TBaseLogins::SPR, true,
+       DemandeAutomatique, ML_Standard, GCM_VIESCOLAIRE, true, RRL_LoginOk, {GJ_Admin, GJ_Modif, GJ_Consult}},
+      {"SPR alone allowed, SPR", &clientSPRSeul, &TBaseLogins::SPR, true,
+       DemandeModif, ML_Standard, GCM_ZTB, true, RRL_LoginOk, {GJ_Admin, GJ_Modif}},
+      {"SPR alone allowed, no function, no group", &clientSPRSeul, &TBaseLogins::SansGroupe,
+       true, DemandeModif, ML_Standard, GCM_ZTB, false, RRL_DroitsInsuffisants, {}},
+      {"SPR alone allowed, super without group", &clientSPRSeul, &TBaseLogins::Super, true,
+       DemandeModif, ML_Standard, GCM_ZTB, false, RRL_GroupeInconnu, {}},
+      {"SPR alone allowed, super with group", &clientSPRSeul, &TBaseLogins::SuperAdmin, true,
+       DemandeConsult, ML_Standard, GCM_ZTB, true, RRL_LoginOk, {GJ_Consult}},
+      {"SPR alone allowed, admin group", &clientSPRSeul, &TBaseLogins::Admin, true,
+       DemandeModif, ML_Standard, GCM_ZTB, false, RRL_DroitsInsuffisants, {}},
+      {"restricted asks modification", &client, &TBaseLogins::Restreint, true, DemandeModif,
+       ML_Standard, GCM_ZTB, false, RRL_DemandeIncompatibleAvecGroupe, {}},
+      {"restricted asks restricted", &client, &TBaseLogins::Restreint, true, DemandeModifRestreinte,
+       ML_Standard, GCM_ZTB, true, RRL_LoginOk, {GJ_ModifRestreinte}},
+      {"modification asks automatic", &client, &TBaseLogins::Modif, true, DemandeAutomatique,
+       ML_Standard, GCM_ZTB, true, RRL_LoginOk, {GJ_Modif, GJ_Consult}},
+      {"consultation asks admin", &client, &TBaseLogins::Consult, true, DemandeAdmin,
+       ML_Standard, GCM_ZTB, false, RRL_DemandeIncompatibleAvecGroupe, {}},
+      {"business kind refused, automatic", &client, &TBaseLogins::Admin, true,
+       DemandeAutomatique, ML_Standard, GCM_VIESCOLAIRE, false, RRL_GenreClientNonAutorise, {}},
+      {"business kind refused, consultation", &client, &TBaseLogins::Consult, true,
+       DemandeConsult, ML_Standard, GCM_VIESCOLAIRE, false, RRL_GenreClientNonAutorise, {}},
       // Servers: an administrators' group on the data server.
-      {"server, admin group",
-       &serveur,
-       &TBaseLogins::Admin,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {}},
-      {"server, modification group",
-       &serveur,
-       &TBaseLogins::Modif,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_DroitsInsuffisants,
-       {}},
-      {"server, no group",
-       &serveur,
-       &TBaseLogins::Super,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_GroupeInconnu,
-       {}},
-      {"server, SPR",
-       &serveur,
-       &TBaseLogins::SPR,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {}},
-      {"server, no data server",
-       &serveur,
-       &TBaseLogins::Consult,
-       false,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {}},
+      {"server, admin group", &serveur, &TBaseLogins::Admin, true,
+       DemandeAutomatique, ML_Standard, GCM_ZTB, true, RRL_LoginOk, {}},
+      {"server, modification group", &serveur, &TBaseLogins::Modif, true,
+       DemandeAutomatique, ML_Standard, GCM_ZTB, false, RRL_DroitsInsuffisants, {}},
+      {"server, no group", &serveur, &TBaseLogins::Super, true,
+       DemandeAutomatique, ML_Standard, GCM_ZTB, false, RRL_GroupeInconnu, {}},
+      {"server, SPR", &serveur, &TBaseLogins::SPR, true,
+       DemandeAutomatique, ML_Standard, GCM_ZTB, true, RRL_LoginOk, {}},
+      {"server, no data server", &serveur, &TBaseLogins::Consult, false,
+       DemandeAutomatique, ML_Standard, GCM_ZTB, true, RRL_LoginOk, {}},
       // Administration clients (KAP_AdminControleur among them).
-      {"admin client, no data server, potential administrator",
-       &adminClient,
-       &TBaseLogins::SansGroupe,
-       false,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {}},
-      {"admin client, no data server, no function",
-       &adminClient,
-       &TBaseLogins::Admin,
-       false,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_DroitsInsuffisants,
-       {}},
-      {"admin client, no data server, SPR",
-       &adminClient,
-       &TBaseLogins::SPR,
-       false,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {}},
-      {"admin client, data server, admin group",
-       &adminClient,
-       &TBaseLogins::Admin,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       true,
-       RRL_LoginOk,
-       {}},
-      {"admin client, data server, potential administrator without group",
-       &adminClient,
-       &TBaseLogins::SansGroupe,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_GroupeInconnu,
-       {}},
-      {"admin client, data server, consultation group",
-       &adminClient,
-       &TBaseLogins::Consult,
-       true,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_DroitsInsuffisants,
-       {}},
+      {"admin client, no data server, potential administrator", &adminClient, &TBaseLogins::SansGroupe,
+       false, DemandeAutomatique, ML_Standard, GCM_ZTB, true, RRL_LoginOk, {}},
+      {"admin client, no data server, no function", &adminClient, &TBaseLogins::Admin,
+       false, DemandeAutomatique, ML_Standard, GCM_ZTB, false, RRL_DroitsInsuffisants, {}},
+      {"admin client, no data server, SPR", &adminClient, &TBaseLogins::SPR,
+       false, DemandeAutomatique, ML_Standard, GCM_ZTB, true, RRL_LoginOk, {}},
+      {"admin client, data server, admin group", &adminClient, &TBaseLogins::Admin,
+       true, DemandeAutomatique, ML_Standard, GCM_ZTB, true, RRL_LoginOk, {}},
+      {"admin client, data server, potential administrator without group", &adminClient, &TBaseLogins::SansGroupe,
+       true, DemandeAutomatique, ML_Standard, GCM_ZTB, false, RRL_GroupeInconnu, {}},
+      {"admin client, data server, consultation group", &adminClient, &TBaseLogins::Consult,
+       true, DemandeAutomatique, ML_Standard, GCM_ZTB, false, RRL_DroitsInsuffisants, {}},
       // An unknown user has no functions.
-      {"admin client, unknown user",
-       &adminClient,
-       &TBaseLogins::Inconnu,
-       false,
-       DemandeAutomatique,
-       ML_Standard,
-       GCM_ZTB,
-       false,
-       RRL_DroitsInsuffisants,
-       {}},
+      {"admin client, unknown user", &adminClient, &TBaseLogins::Inconnu, false,
+       DemandeAutomatique, ML_Standard, GCM_ZTB, false, RRL_DroitsInsuffisants, {}},
   };
-  for (const TCas &c : cas) {
+  // clang-format on
+  for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
-    const TReponse reponse = Loguer(*c.Logueur, base.*c.Utilisateur,
-                                    c.AvecServeur ? base.IdentSD : 0, c.Statut,
-                                    c.Methode, c.GenreMetier);
+    const TReponse reponse =
+        Loguer(*c.Logueur, base.*c.Utilisateur, c.AvecServeur ? base.IdentSD : 0, c.Statut, c.Methode, c.GenreMetier);
     EXPECT_EQ(reponse.Ok, c.Ok);
     EXPECT_EQ(reponse.Resultat, c.Resultat);
     EXPECT_EQ(reponse.Genres, c.Genres);
-    const bool avecSecurisation =
-        c.Ok && (c.Logueur == &client || c.Logueur == &clientSPRSeul);
+    const bool avecSecurisation = c.Ok && (c.Logueur == &client || c.Logueur == &clientSPRSeul);
     EXPECT_EQ(reponse.Securisation != nullptr, avecSecurisation);
   }
 }
@@ -506,34 +244,27 @@ TEST(LogueursElementaires,
 // the performer's context and the indicator's client-base answer (false
 // without indicator); the performer's LoguerUtilisateur answers the same as
 // the access-kind form and leaves the same-workstation detection off.
-TEST(LogueursElementaires,
-     TheClientModeLoginGetsTheUsersAccountSecurityManager) {
+TEST(LogueursElementaires, TheClientModeLoginGetsTheUsersAccountSecurityManager) {
   TBaseLogins base;
   struct TCas {
     IPtr<IIndicateurConnexionBaseClient> Indicateur;
     bool BaseClient;
   };
-  const TCas cas[] = {{nullptr, false},
-                      {Creer<TIndicateurDeTest>(false), false},
-                      {Creer<TIndicateurDeTest>(true), true}};
-  for (const TCas &c : cas) {
-    TLogueurElementaireClientModeAdministratif logueur(
-        base.GetGestion(), c.Indicateur, false, CSC_ConnexionViaToken, nullptr);
-    EXPECT_EQ(logueur.GetContexteAuthSecurisationCompte(),
-              CSC_ConnexionViaToken);
+  const TCas cas[] = {
+      {nullptr, false}, {Creer<TIndicateurDeTest>(false), false}, {Creer<TIndicateurDeTest>(true), true}};
+  for (const TCas& c : cas) {
+    TLogueurElementaireClientModeAdministratif logueur(base.GetGestion(), c.Indicateur, false, CSC_ConnexionViaToken,
+                                                       nullptr);
+    EXPECT_EQ(logueur.GetContexteAuthSecurisationCompte(), CSC_ConnexionViaToken);
     TypeResultatReponseLogin resultat = RRL_LoginInconnu;
     bool detecter = true;
     IPtr<IGestionSecurisationCompteServeur> securisation;
-    ASSERT_TRUE(logueur.LoguerUtilisateur(
-        KAP_Client, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard,
-        DemandeModif, 0, base.Modif, base.Modif, base.IdentSD,
-        TypeMotDePasseOffusque(u"POSTE-1"), {}, TypeMotDePasseOffusque(),
-        resultat, detecter, securisation));
+    ASSERT_TRUE(logueur.LoguerUtilisateur(KAP_Client, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard, DemandeModif,
+                                          0, base.Modif, base.Modif, base.IdentSD, TypeMotDePasseOffusque(u"POSTE-1"),
+                                          {}, TypeMotDePasseOffusque(), resultat, detecter, securisation));
     EXPECT_EQ(resultat, RRL_LoginOk);
     EXPECT_FALSE(detecter);
-    auto *const gestion =
-        dynamic_cast<TGestionSecurisationCompteServeurBaseUTI *>(
-            securisation.Get());
+    auto* const gestion = dynamic_cast<TGestionSecurisationCompteServeurBaseUTI*>(securisation.Get());
     ASSERT_NE(gestion, nullptr);
     EXPECT_EQ(gestion->GetIdentUtilisateur(), base.Modif);
     EXPECT_EQ(gestion->GetBaseClient(), c.BaseClient);
@@ -543,48 +274,28 @@ TEST(LogueursElementaires,
 // A sequence as the composition root makes it, with the performer class and
 // context it must hold.
 struct TSequence {
-  const char *Nom;
-  std::function<std::unique_ptr<TLogueurComplet>(
-      IPtr<IGestionBaseUtilisateurs>)>
-      Creer;
+  const char* Nom;
+  std::function<std::unique_ptr<TLogueurComplet>(IPtr<IGestionBaseUtilisateurs>)> Creer;
 };
 
 std::vector<TSequence> SequencesQuorlane() {
   return {
       {"client mode",
        [](auto b) {
-         return std::make_unique<
-             TLogueurCompletClientModeAdministratifQuorlane>(b, nullptr, true,
-                                                             nullptr);
+         return std::make_unique<TLogueurCompletClientModeAdministratifQuorlane>(b, nullptr, true, nullptr);
        }},
       {"data server, standard",
-       [](auto b) {
-         return std::make_unique<TLogueurCompletServeurMethodeStandardQuorlane>(
-             b, nullptr);
-       }},
+       [](auto b) { return std::make_unique<TLogueurCompletServeurMethodeStandardQuorlane>(b, nullptr); }},
       {"data server, automatic",
-       [](auto b) {
-         return std::make_unique<
-             TLogueurCompletServeurMethodeAutomatiqueQuorlane>(b, nullptr,
-                                                               nullptr);
-       }},
+       [](auto b) { return std::make_unique<TLogueurCompletServeurMethodeAutomatiqueQuorlane>(b, nullptr, nullptr); }},
       {"secondary server, standard",
-       [](auto b) {
-         return std::make_unique<
-             TLogueurCompletServeurSecondaireMethodeStandardQuorlane>(b,
-                                                                      nullptr);
-       }},
+       [](auto b) { return std::make_unique<TLogueurCompletServeurSecondaireMethodeStandardQuorlane>(b, nullptr); }},
       {"secondary server, automatic",
        [](auto b) {
-         return std::make_unique<
-             TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane>(
-             b, nullptr, nullptr);
+         return std::make_unique<TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane>(b, nullptr, nullptr);
        }},
       {"administration client",
-       [](auto b) {
-         return std::make_unique<TLogueurCompletAdminClientControleurQuorlane>(
-             b, nullptr);
-       }},
+       [](auto b) { return std::make_unique<TLogueurCompletAdminClientControleurQuorlane>(b, nullptr); }},
   };
 }
 
@@ -595,26 +306,20 @@ std::vector<TSequence> SequencesQuorlane() {
 TEST(LogueursComplets, EachRequestFindsAtMostOneSequenceOfItsManager) {
   TBaseLogins base;
   std::vector<std::unique_ptr<TLogueurComplet>> quorlane;
-  for (const TSequence &s : SequencesQuorlane())
-    quorlane.push_back(s.Creer(base.GetGestion()));
-  TLogueurCompletParTokenClientModeAdministratif parToken(base.GetGestion(),
-                                                          nullptr);
-  const auto repondant = [&](TypeGenreApplicationQuorlane AGenre,
-                             TypeModeDeLogin AMode,
-                             TypeMethodeDeLogin AMethode) {
+  for (const TSequence& s : SequencesQuorlane()) quorlane.push_back(s.Creer(base.GetGestion()));
+  TLogueurCompletParTokenClientModeAdministratif parToken(base.GetGestion(), nullptr);
+  const auto repondant = [&](TypeGenreApplicationQuorlane AGenre, TypeModeDeLogin AMode, TypeMethodeDeLogin AMethode) {
     int trouve = -1;
     for (size_t i = 0; i < quorlane.size(); ++i) {
-      if (!quorlane[i]->EstConcernePar(AGenre, AMode, AMethode))
-        continue;
-      EXPECT_EQ(trouve, -1)
-          << "two sequences answer kind " << static_cast<int>(AGenre);
+      if (!quorlane[i]->EstConcernePar(AGenre, AMode, AMethode)) continue;
+      EXPECT_EQ(trouve, -1) << "two sequences answer kind " << static_cast<int>(AGenre);
       trouve = static_cast<int>(i);
     }
     return trouve;
   };
   struct TCas {
     TypeGenreApplicationQuorlane Genre;
-    int Standard, Automatique; // index in the list, -1: none
+    int Standard, Automatique;  // index in the list, -1: none
     bool ParToken;
   };
   const TCas cas[] = {
@@ -636,15 +341,12 @@ TEST(LogueursComplets, EachRequestFindsAtMostOneSequenceOfItsManager) {
       {KAP_Indefini, -1, -1, false},
       {KAP_Surveillant, -1, -1, false},
   };
-  for (const TCas &c : cas) {
+  for (const TCas& c : cas) {
     SCOPED_TRACE(static_cast<int>(c.Genre));
-    EXPECT_EQ(repondant(c.Genre, ML_ModeAdministratif, ML_Standard),
-              c.Standard);
-    EXPECT_EQ(repondant(c.Genre, ML_ModeAdministratif, ML_ServiceAuto),
-              c.Automatique);
+    EXPECT_EQ(repondant(c.Genre, ML_ModeAdministratif, ML_Standard), c.Standard);
+    EXPECT_EQ(repondant(c.Genre, ML_ModeAdministratif, ML_ServiceAuto), c.Automatique);
     for (const TypeMethodeDeLogin methode : {ML_Standard, ML_ServiceAuto}) {
-      EXPECT_EQ(parToken.EstConcernePar(c.Genre, ML_ModeAdministratif, methode),
-                c.ParToken);
+      EXPECT_EQ(parToken.EstConcernePar(c.Genre, ML_ModeAdministratif, methode), c.ParToken);
       for (const TypeModeDeLogin mode : {ML_ModeEnseignant, ML_VieScolaire}) {
         EXPECT_EQ(repondant(c.Genre, mode, methode), -1);
         EXPECT_FALSE(parToken.EstConcernePar(c.Genre, mode, methode));
@@ -660,67 +362,43 @@ TEST(LogueursComplets, EachSequenceHoldsThePerformerOfItsKindOfClient) {
   TBaseLogins base;
   const auto b = base.GetGestion();
   struct TCas {
-    const char *Nom;
+    const char* Nom;
     std::unique_ptr<TLogueurComplet> Sequence;
-    const char *Classe;
+    const char* Classe;
     TypeContexteAuthSecurisationCompte Contexte;
     bool SPRSeul;
   };
   TCas cas[] = {
-      {"client mode",
-       std::make_unique<TLogueurCompletClientModeAdministratifQuorlane>(
-           b, nullptr, true, nullptr),
+      {"client mode", std::make_unique<TLogueurCompletClientModeAdministratifQuorlane>(b, nullptr, true, nullptr),
        "TLogueurElementaireClientModeAdministratif", CSC_Quorlane, true},
-      {"data server",
-       std::make_unique<TLogueurCompletServeurMethodeStandardQuorlane>(b,
-                                                                       nullptr),
+      {"data server", std::make_unique<TLogueurCompletServeurMethodeStandardQuorlane>(b, nullptr),
        "TLogueurElementaireServeur", CSC_Quorlane, false},
       {"data server, automatic",
-       std::make_unique<TLogueurCompletServeurMethodeAutomatiqueQuorlane>(
-           b, nullptr, nullptr),
+       std::make_unique<TLogueurCompletServeurMethodeAutomatiqueQuorlane>(b, nullptr, nullptr),
        "TLogueurElementaireServeur", CSC_Quorlane, false},
-      {"secondary server",
-       std::make_unique<
-           TLogueurCompletServeurSecondaireMethodeStandardQuorlane>(b, nullptr),
+      {"secondary server", std::make_unique<TLogueurCompletServeurSecondaireMethodeStandardQuorlane>(b, nullptr),
        "TLogueurElementaireServeur", CSC_Quorlane, false},
       {"secondary server, automatic",
-       std::make_unique<
-           TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane>(
-           b, nullptr, nullptr),
+       std::make_unique<TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane>(b, nullptr, nullptr),
        "TLogueurElementaireServeur", CSC_Quorlane, false},
-      {"administration client",
-       std::make_unique<TLogueurCompletAdminClientControleurQuorlane>(b,
-                                                                      nullptr),
+      {"administration client", std::make_unique<TLogueurCompletAdminClientControleurQuorlane>(b, nullptr),
        "TLogueurElementaireAdminClientControleur", CSC_Quorlane, false},
-      {"token",
-       std::make_unique<TLogueurCompletParTokenClientModeAdministratif>(
-           b, nullptr),
-       "TLogueurElementaireClientModeAdministratif", CSC_ConnexionViaToken,
-       false},
-      {"CAS",
-       std::make_unique<TLogueurCompletClientModeAdministratifCas>(b, true,
-                                                                   nullptr),
-       "TLogueurElementaireClientModeAdministratif",
-       CSC_DelegationAuthentification, true},
-      {"WS-Federation",
-       std::make_unique<TLogueurCompletClientModeAdministratifWsFed>(b,
-                                                                     nullptr),
-       "TLogueurElementaireClientModeAdministratif",
-       CSC_DelegationAuthentification, false},
-      {"SAML",
-       std::make_unique<TLogueurCompletClientModeAdministratifSaml>(b, nullptr),
-       "TLogueurElementaireClientModeAdministratif",
-       CSC_DelegationAuthentification, false},
+      {"token", std::make_unique<TLogueurCompletParTokenClientModeAdministratif>(b, nullptr),
+       "TLogueurElementaireClientModeAdministratif", CSC_ConnexionViaToken, false},
+      {"CAS", std::make_unique<TLogueurCompletClientModeAdministratifCas>(b, true, nullptr),
+       "TLogueurElementaireClientModeAdministratif", CSC_DelegationAuthentification, true},
+      {"WS-Federation", std::make_unique<TLogueurCompletClientModeAdministratifWsFed>(b, nullptr),
+       "TLogueurElementaireClientModeAdministratif", CSC_DelegationAuthentification, false},
+      {"SAML", std::make_unique<TLogueurCompletClientModeAdministratifSaml>(b, nullptr),
+       "TLogueurElementaireClientModeAdministratif", CSC_DelegationAuthentification, false},
   };
-  for (const TCas &c : cas) {
+  for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
-    TLogueurElementaire *const logueur = c.Sequence->GetLogueurElementaire();
+    TLogueurElementaire* const logueur = c.Sequence->GetLogueurElementaire();
     ASSERT_NE(logueur, nullptr);
     EXPECT_EQ(logueur->ClassName(), String(Utf8VersString(c.Classe)));
     EXPECT_EQ(logueur->GetContexteAuthSecurisationCompte(), c.Contexte);
-    if (auto *const client =
-            dynamic_cast<TLogueurElementaireClientModeAdministratif *>(
-                logueur)) {
+    if (auto* const client = dynamic_cast<TLogueurElementaireClientModeAdministratif*>(logueur)) {
       EXPECT_EQ(client->GetAutoriserSPRSeul(), c.SPRSeul);
     }
   }
@@ -729,13 +407,11 @@ TEST(LogueursComplets, EachSequenceHoldsThePerformerOfItsKindOfClient) {
   bool detecter = true;
   IPtr<IGestionSecurisationCompteServeur> securisation;
   EXPECT_FALSE(cas[5].Sequence->LoguerUtilisateur(
-      KAP_AdminControleur, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard,
-      DemandeAutomatique, 0, base.Consult, base.Consult, 0,
-      TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), resultat,
-      detecter, securisation));
+      KAP_AdminControleur, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard, DemandeAutomatique, 0, base.Consult,
+      base.Consult, 0, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), resultat, detecter, securisation));
   EXPECT_EQ(resultat, RRL_DroitsInsuffisants);
   EXPECT_FALSE(detecter);
 }
 
-} // namespace
-} // namespace ql::test_LogueursElementairesControleur
+}  // namespace
+}  // namespace ql::test_LogueursElementairesControleur
