@@ -1,12 +1,17 @@
 // The controller's login sequences, one per kind of client and login
 // method; the login managers own them, in the order the composition root
-// gives them. Each keeps the collaborators it is given; nil ones are those a
-// kind of client does not use. AAutoriserSPRSeul lets a user whose only
-// function is the web demonstration log in.
+// gives them. Each builds its elementary performer
+// (LogueursElementairesControleur.h) and keeps the collaborators it is
+// given; nil ones are those a kind of client does not use.
+// AAutoriserSPRSeul: only holders of FU_SuperAdministrateur may log in to a
+// data server as a client in administration mode. The sequences of the
+// own method and of the token answer the administration mode only; no two
+// sequences of one manager answer the same request.
 #pragma once
 
 #include "controller/gestionbu/I_GestionBaseUtilisateurs.h"
 #include "controller/logins/I_MemorisationLoginsServices.h"
+#include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "framework/application/I_ContexteExecution.h"
 #include "security/LogueurComplet.h"
@@ -23,7 +28,6 @@ class TLogueurCompletClientModeAdministratifCas : public TLogueurComplet {
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
-  [[maybe_unused]] bool FAutoriserSPRSeul = false;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
@@ -49,10 +53,12 @@ class TLogueurCompletClientModeAdministratifQuorlane : public TLogueurCompletQuo
                                                  IPtr<IContexteExecution> AContexteExecution, bool AAutoriserSPRSeul,
                                                  IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
-  [[maybe_unused]] bool FAutoriserSPRSeul = false;
   IPtr<IGestionEnvoiMail> FGestionEnvoiMail;
 };
 
@@ -63,6 +69,9 @@ class TLogueurCompletServeurMethodeStandardQuorlane : public TLogueurCompletQuor
  public:
   TLogueurCompletServeurMethodeStandardQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                 IPtr<IContexteExecution> AContexteExecution);
+
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
@@ -78,6 +87,9 @@ class TLogueurCompletServeurMethodeAutomatiqueQuorlane : public TLogueurCompletQ
                                                    IPtr<IContexteExecution> AContexteExecution,
                                                    IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
 
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
@@ -91,6 +103,9 @@ class TLogueurCompletServeurSecondaireMethodeStandardQuorlane : public TLogueurC
  public:
   TLogueurCompletServeurSecondaireMethodeStandardQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                           IPtr<IContexteExecution> AContexteExecution);
+
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
@@ -106,6 +121,9 @@ class TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane : public TLogue
       IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IContexteExecution> AContexteExecution,
       IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices);
 
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
@@ -120,6 +138,9 @@ class TLogueurCompletAdminClientControleurQuorlane : public TLogueurCompletQuorl
   TLogueurCompletAdminClientControleurQuorlane(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                IPtr<IContexteExecution> AContexteExecution);
 
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
   IPtr<IContexteExecution> FContexteExecution;
@@ -132,6 +153,9 @@ class TLogueurCompletParTokenClientModeAdministratif : public TLogueurCompletPar
  public:
   TLogueurCompletParTokenClientModeAdministratif(IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                                  IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
+
+  [[nodiscard]] bool EstConcernePar(TypeGenreApplicationQuorlane AGenreClient, TypeModeDeLogin AModeDeLogin,
+                                    TypeMethodeDeLogin AMethodeDeLogin) override;
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUTI;
