@@ -7,6 +7,7 @@
 
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
 #include "controller/logins/MemorisationLoginsServices.h"
+#include "framework/texte/Chaine.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/IdentificationUtilisateur.h"
 #include "tests/commun/MessageLeve.h"
@@ -114,6 +115,42 @@ TEST_F(IdentificationQuorlane, FindsTheOneUserWhoseLoginAnswersTheChallenge) {
     EXPECT_EQ(secret.Login.GetValeur(), FBase.Utilisateurs->GetLogin(c.Numero).GetValeur());
     EXPECT_EQ(secret.GetEmpreinteNumerique().GetValeur(),
               FBase.Utilisateurs->GetEmpreinteMotDePasse(c.Numero).GetValeur());
+  }
+}
+
+TEST_F(IdentificationQuorlane, TheIdentifiedSecretGivesTheAuthenticationKeyOfLoginAndFingerprint) {
+  const uint32_t elodie = CreerPersonne(u"Élodie.Martin", u"Martin", u"Élodie");
+  const IPtr<IResultatIdentificationQuorlane> resultat = Identifier(u"elodie.martin");
+  ASSERT_TRUE(resultat);
+  ASSERT_EQ(resultat->GetIdentUtilisateurBaseDemandee(), elodie);
+  const TypeSecretAuthentification secret = resultat->GetSecretAuth();
+  // The server's checker: the stored login under its own mode and the
+  // stored fingerprint, "$" + login + "-" + fingerprint + "$".
+  const IPtr<IChiffreur> serveur = ChiffreurDepuisLoginEtMotDePasse(secret.Login, secret.GetEmpreinteNumerique());
+  const std::vector<uint8_t> defi = OctetsAleatoires(16);
+  EXPECT_EQ(serveur->Chiffrer(defi),
+            ChiffreurAESDepuisSecretChaine(u"$" + NormaliserPourComparaison(u"Élodie.Martin", secret.Login.ModeComparaison,
+                                                                             true) +
+                                           u"-" + secret.GetEmpreinteNumerique().GetValeur() + u"$")
+                ->Chiffrer(defi));
+
+  // The client's side: the login as typed under the mode it was told, the
+  // fingerprint of the typed password with the salt it was told.
+  struct TCas {
+    const char16_t* Login;
+    const char16_t* MotDePasse;
+    bool Verifie;
+  };
+  const TCas cas[] = {{u"Élodie.Martin", u"mot-de-passe", true},
+                      {u"Élodie.Martin", u"Mot-de-passe", false},
+                      {u"Élodie.Martin", u"", false}};
+  for (const TCas& c : cas) {
+    TypeLoginOffusque login(c.Login);
+    login.ModeComparaison = secret.Login.ModeComparaison;
+    const TypeMotDePasseOffusque empreinte =
+        CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(c.MotDePasse), secret.Alea_, false);
+    const std::vector<uint8_t> reponse = ChiffreurDepuisLoginEtMotDePasse(login, empreinte)->Chiffrer(defi);
+    EXPECT_EQ(serveur->EstChiffrementDe(defi, reponse), c.Verifie) << StringVersUtf8(c.MotDePasse);
   }
 }
 
