@@ -21,6 +21,7 @@
 #include "framework/base/Format.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/login/IdentificationUtilisateur.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
 
 namespace ql {
 namespace {
@@ -28,22 +29,6 @@ namespace {
 constexpr int32_t kNombreUtilisateurs = 10000;
 
 String LoginNumero(int32_t ANumero) { return Format(u"utilisateur.%d", ANumero); }
-
-class TGestionBaseBench : public TImplemente<TObjetInterfacable, IGestionBaseUtilisateurs> {
-  QL_CLASSE(TGestionBaseBench, TObjetInterfacable)
-
- public:
-  explicit TGestionBaseBench(TBaseXiUTI* ABase) : TImplemente(true), FBase(ABase) {}
-  IPtr<IInformationApplication> GetInfoApplication() override { return nullptr; }
-  IPtr<IInstanciateurBase> GetInstanciateurBase() override { return nullptr; }
-  TBaseXiUTI* GetBase() override { return FBase; }
-  bool GetNouvelleBase() override { return false; }
-  bool BaseAnnexeInstanciee() override { return false; }
-  bool GetOptionCreation() override { return false; }
-
- private:
-  TBaseXiUTI* FBase;
-};
 
 // The challenge and the client's answer for the last user's login.
 struct TDefi {
@@ -62,7 +47,7 @@ void Identification_GestionnaireQuorlane(benchmark::State& AEtat) {
     table->CreerArticle(utilisateur);
   }
   const IPtr<IGestionnaireIdentification> gestionnaire =
-      Creer<TGestionnaireIdentificationQuorlane>(Creer<TGestionBaseBench>(base.get()));
+      Creer<TGestionnaireIdentificationQuorlane>(Creer<TGestionBaseUtilisateursDeTest>(base.get()));
   const TDefi defi;
   const IPtr<IInformationsIdentificationUtilisateur> informations =
       Creer<TInformationsIdentificationUtilisateurQuorlane>(KAP_Client, ML_ModeAdministratif, ML_Standard, defi.Defi,
