@@ -1,0 +1,95 @@
+// The own login method's identification of a person: TGestionnaireIdentificationQuorlane
+// in a users table of 10,000 users, the login answering the challenge being
+// the last one so that every user is tried (one key and one checker built
+// per user), against 10,000 bare checks of the same primitive made with
+// OpenSSL's EVP (SHA-384 of the key text giving the AES-256-CBC key and IV,
+// the answer deciphered and compared with the challenge), the key texts
+// made beforehand. One iteration is one whole identification; the ratio of
+// the two times per iteration is the cost of the product's path.
+#include <benchmark/benchmark.h>
+
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/baseutilisateurs/BaseXiUTI.h"
+#include "controller/baseutilisateurs/TablesUtilisateursBU.h"
+#include "controller/logins/GestionnairesIdentificationQuorlane.h"
+#include "framework/base/Format.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/login/IdentificationUtilisateur.h"
+#include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+
+namespace ql {
+namespace {
+
+constexpr int32_t kNombreUtilisateurs = 10000;
+
+String LoginNumero(int32_t ANumero) { return Format(u"utilisateur.%d", ANumero); }
+
+// The challenge and the client's answer for the last user's login.
+struct TDefi {
+  std::vector<uint8_t> Defi = OctetsAleatoires(16);
+  std::vector<uint8_t> Reponse =
+      ChiffreurDepuisLogin(TypeLoginOffusque(LoginNumero(kNombreUtilisateurs - 1)))->Chiffrer(Defi);
+};
+
+void Identification_GestionnaireQuorlane(benchmark::State& AEtat) {
+  std::unique_ptr<TBaseXiUTI> base = CreerBaseXi<TBaseXiUTI>(0, nullptr, nullptr, 0, 0);
+  TXiUtilisateur* table = base->GetTable<TXiUtilisateur>();
+  for (int32_t i = 0; i < kNombreUtilisateurs; ++i) {
+    TypeUtilisateur utilisateur;
+    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(LoginNumero(i));
+    utilisateur.Nom = LoginNumero(i);
+    table->CreerArticle(utilisateur);
+  }
+  const IPtr<IGestionnaireIdentification> gestionnaire =
+      Creer<TGestionnaireIdentificationQuorlane>(Creer<TGestionBaseUtilisateursDeTest>(base.get()));
+  const TDefi defi;
+  const IPtr<IInformationsIdentificationUtilisateur> informations =
+      Creer<TInformationsIdentificationUtilisateurQuorlane>(KAP_Client, ML_ModeAdministratif, ML_Standard, defi.Defi,
+                                                            defi.Reponse, String(), GBD_Nul, String());
+  for (auto _ : AEtat) {
+    IPtr<IResultatIdentification> resultat = gestionnaire->Identifier(informations);
+    if (!resultat) AEtat.SkipWithError("the last user was not identified");
+    benchmark::DoNotOptimize(resultat);
+  }
+}
+
+void Identification_EvpDirect(benchmark::State& AEtat) {
+  std::vector<std::string> cles;
+  for (int32_t i = 0; i < kNombreUtilisateurs; ++i) cles.push_back("$" + StringVersUtf8(LoginNumero(i)) + "$");
+  const TDefi defi;
+  EVP_MD* hachage = EVP_MD_fetch(nullptr, "SHA384", nullptr);
+  EVP_CIPHER* algorithme = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  EVP_CIPHER_CTX* contexte = EVP_CIPHER_CTX_new();
+  for (auto _ : AEtat) {
+    int32_t trouves = 0;
+    for (const std::string& cle : cles) {
+      uint8_t empreinte[48];
+      unsigned int longueur = 0;
+      EVP_Digest(cle.data(), cle.size(), empreinte, &longueur, hachage, nullptr);
+      std::vector<uint8_t> clair(defi.Reponse.size() + 16);
+      int ecrits = 0, fin = 0;
+      EVP_DecryptInit_ex(contexte, algorithme, nullptr, empreinte, empreinte + 32);
+      EVP_DecryptUpdate(contexte, clair.data(), &ecrits, defi.Reponse.data(), static_cast<int>(defi.Reponse.size()));
+      if (EVP_DecryptFinal_ex(contexte, clair.data() + ecrits, &fin) != 1) continue;
+      clair.resize(static_cast<size_t>(ecrits + fin));
+      if (clair == defi.Defi) ++trouves;
+    }
+    if (trouves != 1) AEtat.SkipWithError("the last user was not found once");
+    benchmark::DoNotOptimize(trouves);
+  }
+  EVP_CIPHER_CTX_free(contexte);
+  EVP_CIPHER_free(algorithme);
+  EVP_MD_free(hachage);
+}
+
+}  // namespace
+}  // namespace ql
+
+BENCHMARK(ql::Identification_GestionnaireQuorlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(ql::Identification_EvpDirect)->Unit(benchmark::kMillisecond);
