@@ -93,6 +93,32 @@ uint32_t TXiSourceConnexionConnue_Base::ChercherNumeroParLibelles(uint32_t ANume
   return FIndexLibelles.ChercherNumero(cle, 0);
 }
 
+uint32_t TXiSourceConnexionConnue_Base::CreerSource(uint32_t ANumeroUtilisateur, TypeGenreSourceConnexion AGenre,
+                                                    const TypeChaineChiffree& AIdentifiantSysteme,
+                                                    const TypeChaineChiffree& ALibelleSysteme,
+                                                    const TypeChaineChiffree& ALibelleSaisi, TDateTime AMaintenant) {
+  TypeSourceConnexionConnue source;
+  PreparerNouvelArticle(&source);
+  source.NumeroUtilisateur = ANumeroUtilisateur;
+  source.Genre = AGenre;
+  source.IdentifiantSysteme = AIdentifiantSysteme;
+  source.LibelleSysteme = ALibelleSysteme;
+  source.LibelleSaisi = ALibelleSaisi;
+  source.DatePremiereConnexion = AMaintenant;
+  source.DateDerniereConnexion = AMaintenant;
+  return CreerArticle(source);
+}
+
+void TXiSourceConnexionConnue_Base::ChangerIdentifiantSysteme(uint32_t ANumero,
+                                                              const TypeChaineChiffree& AIdentifiantSysteme,
+                                                              TDateTime AMaintenant) {
+  TypeSourceConnexionConnue source = GetArticle(ANumero);
+  source.IdentifiantSysteme = AIdentifiantSysteme;
+  source.DatePremiereConnexion = AMaintenant;
+  source.DateDerniereConnexion = AMaintenant;
+  ModifierArticle(ANumero, source);
+}
+
 std::vector<uint32_t> TXiSourceConnexionConnue_Base::GetNumerosParUtilisateur(uint32_t ANumeroUtilisateur) const {
   TypeSourceConnexionConnue cle;
   cle.NumeroUtilisateur = ANumeroUtilisateur;

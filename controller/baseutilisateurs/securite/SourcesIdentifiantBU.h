@@ -114,6 +114,16 @@ class TXiSourceConnexionConnue_Base : public TXiClientServeur<TypeSourceConnexio
   // All the user's sources, in the labels' index order.
   [[nodiscard]] std::vector<uint32_t> GetNumerosParUtilisateur(uint32_t ANumeroUtilisateur) const;
 
+  // A new source of the user, first and last seen at AMaintenant.
+  uint32_t CreerSource(uint32_t ANumeroUtilisateur, TypeGenreSourceConnexion AGenre,
+                       const TypeChaineChiffree& AIdentifiantSysteme, const TypeChaineChiffree& ALibelleSysteme,
+                       const TypeChaineChiffree& ALibelleSaisi, TDateTime AMaintenant);
+  // The device of source ANumero now has AIdentifiantSysteme and is known
+  // again from AMaintenant (both dates). Raises EExceptionArticleInexistant
+  // when there is no such source.
+  void ChangerIdentifiantSysteme(uint32_t ANumero, const TypeChaineChiffree& AIdentifiantSysteme,
+                                 TDateTime AMaintenant);
+
  private:
   TXiUtilisateur* FTableUtilisateurs;
   TIndexComparaison<TypeSourceConnexionConnue> FIndexSysteme;

@@ -111,16 +111,8 @@ void TServiceGestionDoubleAuthentification::CreerSourceConnexionConnue(uint32_t 
                                                                        const TypeChaineChiffree& AIdentifiantSysteme) {
   Operation(PeutGererSecuriteCompte(ANumeroUtilisateur), {}, [&] {
     if (ALibelleSaisi.IsEmpty()) return;
-    TypeSourceConnexionConnue source;
-    Sources().PreparerNouvelArticle(&source);
-    source.NumeroUtilisateur = ANumeroUtilisateur;
-    source.Genre = AGenreSource;
-    source.LibelleSysteme = ALibelleSysteme;
-    source.LibelleSaisi = ALibelleSaisi;
-    source.IdentifiantSysteme = AIdentifiantSysteme;
-    source.DatePremiereConnexion = Maintenant();
-    source.DateDerniereConnexion = source.DatePremiereConnexion;
-    static_cast<void>(Sources().CreerArticle(source));
+    static_cast<void>(Sources().CreerSource(ANumeroUtilisateur, AGenreSource, AIdentifiantSysteme, ALibelleSysteme,
+                                            ALibelleSaisi, Maintenant()));
   });
 }
 
@@ -144,11 +136,7 @@ void TServiceGestionDoubleAuthentification::ModifierSourceConnexionConnue(
     if (ALibelleSaisi.IsEmpty()) return;
     const uint32_t numero =
         Sources().ChercherNumeroParLibelles(ANumeroUtilisateur, AGenreSource, ALibelleSysteme, ALibelleSaisi);
-    TypeSourceConnexionConnue source = Sources().GetArticle(numero);
-    source.IdentifiantSysteme = AIdentifiantSysteme;
-    source.DatePremiereConnexion = Maintenant();
-    source.DateDerniereConnexion = source.DatePremiereConnexion;
-    Sources().ModifierArticle(numero, source);
+    Sources().ChangerIdentifiantSysteme(numero, AIdentifiantSysteme, Maintenant());
   });
 }
 

@@ -163,13 +163,10 @@ void TServiceSecurisationCompteBU::EnregistrerSource(uint32_t ANumeroUtilisateur
   TXiSourceConnexionConnue& sources = Sources();
   const TypeGenreSourceConnexion genre = AInfos.FGenreSourceConnexion;
   // The same device seen under a new identifier: it is known again from now.
-  if (const uint32_t numero = sources.ChercherNumeroParLibelles(ANumeroUtilisateur, genre, libelleSysteme, libelleSaisi);
+  if (const uint32_t numero =
+          sources.ChercherNumeroParLibelles(ANumeroUtilisateur, genre, libelleSysteme, libelleSaisi);
       numero != 0) {
-    TypeSourceConnexionConnue source = sources.GetArticle(numero);
-    source.IdentifiantSysteme = identifiant;
-    source.DatePremiereConnexion = maintenant;
-    source.DateDerniereConnexion = maintenant;
-    sources.ModifierArticle(numero, source);
+    sources.ChangerIdentifiantSysteme(numero, identifiant, maintenant);
     return;
   }
   // The same device renamed by the user.
@@ -180,16 +177,8 @@ void TServiceSecurisationCompteBU::EnregistrerSource(uint32_t ANumeroUtilisateur
     sources.ModifierArticle(numero, source);
     return;
   }
-  TypeSourceConnexionConnue source;
-  sources.PreparerNouvelArticle(&source);
-  source.NumeroUtilisateur = ANumeroUtilisateur;
-  source.Genre = genre;
-  source.IdentifiantSysteme = identifiant;
-  source.LibelleSysteme = libelleSysteme;
-  source.LibelleSaisi = libelleSaisi;
-  source.DatePremiereConnexion = maintenant;
-  source.DateDerniereConnexion = maintenant;
-  static_cast<void>(sources.CreerArticle(source));
+  static_cast<void>(
+      sources.CreerSource(ANumeroUtilisateur, genre, identifiant, libelleSysteme, libelleSaisi, maintenant));
 }
 
 void TServiceSecurisationCompteBU::SupprimerSourceVerifiee(uint32_t ANumeroSourceConnexion) {
