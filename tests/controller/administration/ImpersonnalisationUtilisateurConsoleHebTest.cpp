@@ -330,6 +330,14 @@ TEST_F(ImpersonnalisationUtilisateurConsoleHeb, TheSimulatedUsersSessionFollowsT
     precedente = simulee;
     identPrecedent = ident;
   }
+
+  // A header still names the session, the simulated one left as it is.
+  const IPtr<ISessionUtilisateur> premiere = Sessions.Session(gsClientHttp, kIdentAdminServeurPremiereConnexion);
+  std::unique_ptr<TObject> contexte = objet.Impersonnaliser(
+      *Echange({{"X-IdSessionAdministrateur", StringVersUtf8(premiere->GetIdSession().EnTexte())}}));
+  EXPECT_EQ(Courante(), premiere);
+  objet.Desimpersonnaliser(contexte);
+  EXPECT_FALSE(precedente->EstInvalide());
 }
 
 TEST_F(ImpersonnalisationUtilisateurConsoleHeb, WithTracesOffNothingIsWritten) {
