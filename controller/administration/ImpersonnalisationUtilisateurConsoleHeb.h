@@ -81,9 +81,6 @@ class TImpersonnalisationUtilisateurConsoleHeb
   // Raises EInvalidCast for an object Impersonnaliser did not give.
   void Desimpersonnaliser(std::unique_ptr<TObject>& AContexte) override;
 
-  // The trace's file.
-  String NomFichierTrace() const { return FTrace->NomFichier(); }
-
  private:
   // The request's other headers, as the exchange writes them, the value of
   // the session header masked.
