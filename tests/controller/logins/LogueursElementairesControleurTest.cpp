@@ -102,14 +102,12 @@ TReponse Loguer(TLogueurElementaireAdministratif& ALogueur, uint32_t AIdentUtili
   TReponse reponse;
   reponse.Resultat = RRL_LoginInconnu;
   reponse.Genres = {GJ_Consult};  // emptied by the performer
-  TypeDemandeLoginElementaire demande;
-  demande.GenreClientMetier = AGenreMetier;
-  demande.MethodeDeLogin = AMethode;
-  demande.StatutDemande = AStatut;
-  demande.IdentUtilisateur = AIdentUtilisateur;
-  demande.IdentServeurDonnees = AIdentServeur;
-  demande.IdentifiantSysteme = TypeMotDePasseOffusque(u"POSTE-1");
-  reponse.Ok = ALogueur.LoguerUtilisateurGenresJetons(demande, reponse.Resultat, reponse.Genres, reponse.Securisation);
+  // The requested-base number is not the performers' to read: a wrong one
+  // must not change the answer.
+  reponse.Ok = ALogueur.LoguerUtilisateur(KAP_Client, PQL_KX, AGenreMetier, ML_ModeAdministratif, AMethode, AStatut,
+                                          GU_BaseUti, AIdentUtilisateur + 1, AIdentUtilisateur, AIdentServeur,
+                                          TypeMotDePasseOffusque(u"POSTE-1"), {}, TypeMotDePasseOffusque(),
+                                          reponse.Resultat, reponse.Genres, reponse.Securisation);
   return reponse;
 }
 
@@ -242,8 +240,7 @@ TEST(LogueursElementaires, UsersAreCheckedAgainstTheBaseAsEachKindOfClientRequir
 
 // The client-mode performer's account-security manager is the user's, with
 // the performer's context and the indicator's client-base answer (false
-// without indicator); the performer's LoguerUtilisateur answers the same as
-// the access-kind form and leaves the same-workstation detection off.
+// without indicator).
 TEST(LogueursElementaires, TheClientModeLoginGetsTheUsersAccountSecurityManager) {
   TBaseLogins base;
   struct TCas {
@@ -257,13 +254,13 @@ TEST(LogueursElementaires, TheClientModeLoginGetsTheUsersAccountSecurityManager)
                                                        nullptr);
     EXPECT_EQ(logueur.GetContexteAuthSecurisationCompte(), CSC_ConnexionViaToken);
     TypeResultatReponseLogin resultat = RRL_LoginInconnu;
-    bool detecter = true;
+    TGenres genres;
     IPtr<IGestionSecurisationCompteServeur> securisation;
     ASSERT_TRUE(logueur.LoguerUtilisateur(KAP_Client, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard, DemandeModif,
                                           0, base.Modif, base.Modif, base.IdentSD, TypeMotDePasseOffusque(u"POSTE-1"),
-                                          {}, TypeMotDePasseOffusque(), resultat, detecter, securisation));
+                                          {}, TypeMotDePasseOffusque(), resultat, genres, securisation));
     EXPECT_EQ(resultat, RRL_LoginOk);
-    EXPECT_FALSE(detecter);
+    EXPECT_EQ(genres, TGenres{GJ_Modif});
     auto* const gestion = dynamic_cast<TGestionSecurisationCompteServeurBaseUTI*>(securisation.Get());
     ASSERT_NE(gestion, nullptr);
     EXPECT_EQ(gestion->GetIdentUtilisateur(), base.Modif);
@@ -404,13 +401,13 @@ TEST(LogueursComplets, EachSequenceHoldsThePerformerOfItsKindOfClient) {
   }
   // The sequence empties its outputs and hands the login to its performer.
   TypeResultatReponseLogin resultat = RRL_LoginInconnu;
-  bool detecter = true;
+  TGenres genres = {GJ_Admin};
   IPtr<IGestionSecurisationCompteServeur> securisation;
   EXPECT_FALSE(cas[5].Sequence->LoguerUtilisateur(
       KAP_AdminControleur, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard, DemandeAutomatique, 0, base.Consult,
-      base.Consult, 0, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), resultat, detecter, securisation));
+      base.Consult, 0, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), resultat, genres, securisation));
   EXPECT_EQ(resultat, RRL_DroitsInsuffisants);
-  EXPECT_FALSE(detecter);
+  EXPECT_TRUE(genres.empty());
 }
 
 }  // namespace
