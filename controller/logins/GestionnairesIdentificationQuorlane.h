@@ -89,6 +89,8 @@ class TGestionnaireIdentificationQuorlaneAutomatique
   // Raises ENotSupportedException "TGestionnaireIdentificationQuorlaneAutomatique.Identifier2".
   [[nodiscard]] IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite& AVecteur) override;
 
+  [[nodiscard]] uint8_t GetGenreServeur() const { return FGenreServeur; }
+
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUtilisateurs;
   IPtr<IMemorisationLoginsServices> FMemorisationLogins;
