@@ -306,7 +306,7 @@ TGestionnaireLoginServeurCAS::TGestionnaireLoginServeurCAS(
     IPtr<IObservateurLoginServeur> AObservateur)
     : TGestionnaireLoginServeurDelegue(std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI),
                                        std::move(AGestionEvenementsLogin), std::move(AJournal), std::move(ADelegation),
-                                       std::move(ASessions), PL_CAS, std::move(AObservateur)),
+                                       std::move(ASessions), std::move(AObservateur)),
       FInterlocuteur(std::move(AInterlocuteur)),
       FDonneesLogin(std::move(ADonneesLogin)) {}
 

@@ -144,17 +144,18 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
 };
 
 // The base of the managers of the delegated methods (CAS, WS-Federation,
-// SAML): they also read the delegations, stand for their own protocol and
-// may follow their clients through a login observer (nil: none).
-template <class IGestionnaire>
+// SAML): they also read the delegations, stand for their method's protocol
+// AProtocole and may follow their clients through a login observer (nil:
+// none).
+template <class IGestionnaire, TypeProtocoleLogin AProtocole>
 class TGestionnaireLoginServeurDelegue : public TImplemente<TGestionnaireLoginServeur, IGestionnaire> {
  public:
   TGestionnaireLoginServeurDelegue(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
                                    IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                    IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
                                    IPtr<IGestionDelegationDAuthentification> ADelegation,
-                                   IPtr<IGestionSessionsUtilisateurs> ASessions, TypeProtocoleLogin AProtocole,
-                                   IPtr<IObservateurLoginServeur> AObservateur)
+                                   IPtr<IGestionSessionsUtilisateurs> ASessions,
+                                   IPtr<IObservateurLoginServeur> AObservateur = nullptr)
       : TImplemente<TGestionnaireLoginServeur, IGestionnaire>(
             std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI), std::move(AGestionEvenementsLogin),
             std::move(AJournal), std::move(ASessions), AProtocole, std::move(AObservateur)),
@@ -164,39 +165,24 @@ class TGestionnaireLoginServeurDelegue : public TImplemente<TGestionnaireLoginSe
   IPtr<IGestionDelegationDAuthentification> FDelegation;
 };
 
-class TGestionnaireLoginServeurWsFed : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurWsFed> {
+class TGestionnaireLoginServeurWsFed
+    : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurWsFed, PL_WsFed> {
   QL_CLASSE(TGestionnaireLoginServeurWsFed, TGestionnaireLoginServeur)
 
  public:
-  TGestionnaireLoginServeurWsFed(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
-                                 IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                 IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
-                                 IPtr<IGestionDelegationDAuthentification> ADelegation,
-                                 IPtr<IGestionSessionsUtilisateurs> ASessions,
-                                 IPtr<IObservateurLoginServeur> AObservateur = nullptr)
-      : TGestionnaireLoginServeurDelegue(
-            std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI), std::move(AGestionEvenementsLogin),
-            std::move(AJournal), std::move(ADelegation), std::move(ASessions), PL_WsFed, std::move(AObservateur)) {}
+  using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
 };
 
-class TGestionnaireLoginServeurSaml : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurSaml> {
+class TGestionnaireLoginServeurSaml : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurSaml, PL_SAML> {
   QL_CLASSE(TGestionnaireLoginServeurSaml, TGestionnaireLoginServeur)
 
  public:
-  TGestionnaireLoginServeurSaml(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
-                                IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
-                                IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
-                                IPtr<IGestionDelegationDAuthentification> ADelegation,
-                                IPtr<IGestionSessionsUtilisateurs> ASessions,
-                                IPtr<IObservateurLoginServeur> AObservateur = nullptr)
-      : TGestionnaireLoginServeurDelegue(
-            std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI), std::move(AGestionEvenementsLogin),
-            std::move(AJournal), std::move(ADelegation), std::move(ASessions), PL_SAML, std::move(AObservateur)) {}
+  using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
 };
 
 // The CAS manager also reaches the CAS server through the controller's
 // interlocutor, and shares the CAS service's login data.
-class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurCAS> {
+class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurCAS, PL_CAS> {
   QL_CLASSE(TGestionnaireLoginServeurCAS, TGestionnaireLoginServeur)
 
  public:
