@@ -509,6 +509,22 @@ TEST(LogueursComplets, EachOwnMethodSequenceIdentifiesTheUserItsPerformerThenChe
       EXPECT_EQ(gestion->GetIdentUtilisateur(), base.*c.Identifie);
     }
   }
+
+  // A server is identified by the super administrator's Ident too.
+  base.Utilisateurs->SetNumeroSPR(base.Utilisateurs->ChercherNumeroParIdent(base.Zoe));
+  const std::vector<uint8_t> defi = OctetsAleatoires(16);
+  uint8_t genre = 0;
+  uint32_t demandee = 0, publiee = 0;
+  String identite;
+  TypeSecretAuthentification secret;
+  TypeResultatReponseLogin resultat = RRL_LoginInconnu;
+  ASSERT_EQ(sequences[2]->IdentifierUtilisateur(
+                KAP_ServeurDonnees, defi, ChiffreurDepuisLogin(TypeLoginOffusque(u"service.donnees"))->Chiffrer(defi),
+                ML_ModeAdministratif, ML_ServiceAuto, u"SRV-D", GBD_Nul, String(), genre, demandee, publiee, identite,
+                secret, resultat),
+            1);
+  EXPECT_EQ(publiee, base.Zoe);
+  EXPECT_EQ(demandee, base.Zoe);
 }
 
 }  // namespace
