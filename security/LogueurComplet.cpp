@@ -4,21 +4,25 @@
 
 namespace ql {
 
-bool TLogueurComplet::LoguerUtilisateur(
-    TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit, TypeGenreClientMetier AGenreClientMetier,
-    TypeModeDeLogin AModeDeLogin, TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
-    uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee, uint32_t AIdentUtilisateurBasePubliee,
-    uint32_t AIdentServeurDonnees, const TypeMotDePasseOffusque& AIdentifiantSysteme,
-    const std::vector<TypeMotDePasseOffusque>& AIdentifiantsSystemePrecedents,
-    const TypeMotDePasseOffusque& AJetonReconnexion2FA, TypeResultatReponseLogin& AResultat,
-    bool& ADetecterMemePoste, IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) {
-  ADetecterMemePoste = false;
+bool TLogueurComplet::LoguerUtilisateur(TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
+                                        TypeGenreClientMetier AGenreClientMetier, TypeModeDeLogin AModeDeLogin,
+                                        TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
+                                        uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee,
+                                        uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
+                                        const TypeMotDePasseOffusque& AIdentifiantSysteme,
+                                        const std::vector<TypeMotDePasseOffusque>& AIdentifiantsSystemePrecedents,
+                                        const TypeMotDePasseOffusque& AJetonReconnexion2FA,
+                                        TypeResultatReponseLogin& AResultat,
+                                        TypeTableauGenresJetons& AGenresJetonsACompter,
+                                        IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) {
+  AGenresJetonsACompter.clear();
   AGestionSecurisationCompte = nullptr;
   if (!FLogueurElementaire) return false;
   return FLogueurElementaire->LoguerUtilisateur(
       AGenreClient, AProduit, AGenreClientMetier, AModeDeLogin, AMethodeDeLogin, AStatutDemande, AGenreUtilisateur,
       AIdentUtilisateurBaseDemandee, AIdentUtilisateurBasePubliee, AIdentServeurDonnees, AIdentifiantSysteme,
-      AIdentifiantsSystemePrecedents, AJetonReconnexion2FA, AResultat, ADetecterMemePoste, AGestionSecurisationCompte);
+      AIdentifiantsSystemePrecedents, AJetonReconnexion2FA, AResultat, AGenresJetonsACompter,
+      AGestionSecurisationCompte);
 }
 
 int32_t TLogueurCompletQuorlane::IdentifierUtilisateur(

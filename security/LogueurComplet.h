@@ -23,6 +23,10 @@
 
 namespace ql {
 
+// The access kinds a login counts.
+QL_ENUMERATION(TypeGenreJeton, GJ_Admin, GJ_Modif, GJ_Consult, GJ_ModifRestreinte)
+using TypeTableauGenresJetons = std::vector<TypeGenreJeton>;
+
 // Logs a user in once identified and authenticated: each kind of client's
 // login managers implement LoguerUtilisateur.
 class TLogueurElementaire : public TObject {
@@ -35,8 +39,8 @@ class TLogueurElementaire : public TObject {
   TLogueurElementaire& operator=(const TLogueurElementaire&) = delete;
 
   // True when the user is logged in; AResultat, in and out, is the login's
-  // result code. Out: whether to detect the same workstation, and the
-  // server's account-securing manager of the login.
+  // result code. Out: the access kinds the login counts, in order, and the
+  // server's account-securing manager of the login (nil when it has none).
   [[nodiscard]] virtual bool LoguerUtilisateur(
       TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit, TypeGenreClientMetier AGenreClientMetier,
       TypeModeDeLogin AModeDeLogin, TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
@@ -44,7 +48,8 @@ class TLogueurElementaire : public TObject {
       uint32_t AIdentServeurDonnees, const TypeMotDePasseOffusque& AIdentifiantSysteme,
       const std::vector<TypeMotDePasseOffusque>& AIdentifiantsSystemePrecedents,
       const TypeMotDePasseOffusque& AJetonReconnexion2FA, TypeResultatReponseLogin& AResultat,
-      bool& ADetecterMemePoste, IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) = 0;
+      TypeTableauGenresJetons& AGenresJetonsACompter,
+      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) = 0;
 
   TypeContexteAuthSecurisationCompte GetContexteAuthSecurisationCompte() const { return FContexteAuthSecurisationCompte; }
 
@@ -76,14 +81,17 @@ class TLogueurComplet : public TObject {
 
   // Empties the out values, then hands the call to the performer and
   // answers its answer.
-  [[nodiscard]] bool LoguerUtilisateur(
-      TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit, TypeGenreClientMetier AGenreClientMetier,
-      TypeModeDeLogin AModeDeLogin, TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
-      uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee, uint32_t AIdentUtilisateurBasePubliee,
-      uint32_t AIdentServeurDonnees, const TypeMotDePasseOffusque& AIdentifiantSysteme,
-      const std::vector<TypeMotDePasseOffusque>& AIdentifiantsSystemePrecedents,
-      const TypeMotDePasseOffusque& AJetonReconnexion2FA, TypeResultatReponseLogin& AResultat,
-      bool& ADetecterMemePoste, IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte);
+  [[nodiscard]] bool LoguerUtilisateur(TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
+                                       TypeGenreClientMetier AGenreClientMetier, TypeModeDeLogin AModeDeLogin,
+                                       TypeMethodeDeLogin AMethodeDeLogin, TypeStatutConnexion AStatutDemande,
+                                       uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBaseDemandee,
+                                       uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
+                                       const TypeMotDePasseOffusque& AIdentifiantSysteme,
+                                       const std::vector<TypeMotDePasseOffusque>& AIdentifiantsSystemePrecedents,
+                                       const TypeMotDePasseOffusque& AJetonReconnexion2FA,
+                                       TypeResultatReponseLogin& AResultat,
+                                       TypeTableauGenresJetons& AGenresJetonsACompter,
+                                       IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte);
 
   TLogueurElementaire* GetLogueurElementaire() const { return FLogueurElementaire.get(); }
 
@@ -118,6 +126,7 @@ class TLogueurCompletQuorlane : public TLogueurComplet {
       uint32_t& AIdentUtilisateurBasePubliee, String& AStrIdentite, TypeSecretAuthentification& ASecretAuth,
       TypeResultatReponseLogin& AResultat);
 
+  const IPtr<IGestionnaireIdentification>& GetGestionnaireIdentification() const { return FGestionnaireIdentification; }
   const IPtr<IGestionnaireVerificationLoginMotDePasse>& GetGestionnaireVerificationLoginMotDePasse() const {
     return FGestionnaireVerificationLoginMotDePasse;
   }

@@ -61,7 +61,10 @@ IPtr<IResultatIdentification> TGestionnaireIdentificationQuorlane::Identifier(
   if (trouve == 0) return nullptr;
 
   const TypeSecretAuthentification& secret = table->Contenu(trouve)->SecretAuthentification;
-  return Creer<TResultatIdentificationQuorlane>(static_cast<uint8_t>(GU_BaseUti), trouve, trouve,
+  // The login goes on with the user's Ident, as the performers and the
+  // sessions read users.
+  const uint32_t ident = table->GetIdent(trouve);
+  return Creer<TResultatIdentificationQuorlane>(static_cast<uint8_t>(GU_BaseUti), ident, ident,
                                                 TexteIdentite(*table, trouve, secret.Login), secret, RRL_LoginOk);
 }
 
@@ -101,7 +104,7 @@ IPtr<IResultatIdentification> TGestionnaireIdentificationQuorlaneAutomatique::Id
     return nullptr;
 
   return Creer<TResultatIdentificationQuorlane>(
-      static_cast<uint8_t>(GU_BaseUti), spr, spr,
+      static_cast<uint8_t>(GU_BaseUti), table->GetIdent(spr), table->GetIdent(spr),
       TexteIdentite(*table, spr, superAdministrateur->SecretAuthentification.Login),
       TypeSecretAuthentification::CreateAvecEmpreinte(infos.Login, infos.Empreinte), RRL_LoginOk);
 }

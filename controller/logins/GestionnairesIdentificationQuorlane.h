@@ -44,7 +44,7 @@ class TGestionnaireIdentificationQuorlane : public TImplemente<TObjetInterfacabl
 
   // The users are tried in table order, one key and one checker each; the
   // walk stops at the second user whose key verifies. Exactly one: a
-  // IResultatIdentificationQuorlane of kind GU_BaseUti, the user's number as
+  // IResultatIdentificationQuorlane of kind GU_BaseUti, the user's Ident as
   // both identifiers, the identity "<display name> (<login>)", the user's
   // secret and RRL_LoginOk. None, two or more, or no user base: nil (an
   // ambiguous login is not told apart from an unknown one). Information
@@ -79,7 +79,7 @@ class TGestionnaireIdentificationQuorlaneAutomatique
         FMemorisationLogins(std::move(AMemorisationLogins)),
         FGenreServeur(AGenreServeur) {}
 
-  // A result of kind GU_BaseUti, the SPR user's number as both identifiers,
+  // A result of kind GU_BaseUti, the SPR user's Ident as both identifiers,
   // the identity "<its display name> (<its login>)", a secret holding the
   // memorised login and fingerprint, and RRL_LoginOk; nil when nothing is
   // memorised for the service, there is no SPR user, or the memorised
@@ -88,6 +88,8 @@ class TGestionnaireIdentificationQuorlaneAutomatique
       const IPtr<IInformationsIdentificationUtilisateur>& AInformations) override;
   // Raises ENotSupportedException "TGestionnaireIdentificationQuorlaneAutomatique.Identifier2".
   [[nodiscard]] IPtr<IResultatIdentification> IdentifierDepuisVecteur(const TypeVecteurIdentite& AVecteur) override;
+
+  [[nodiscard]] uint8_t GetGenreServeur() const { return FGenreServeur; }
 
  private:
   IPtr<IGestionBaseUtilisateurs> FGestionBaseUtilisateurs;

@@ -86,14 +86,16 @@ TGestionnaireLoginServeur::TGestionnaireLoginServeur(IPtr<IGestionCallbackPasser
                                                      IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin,
                                                      IPtr<ICustomJournal> AJournal,
                                                      IPtr<IGestionSessionsUtilisateurs> ASessions,
-                                                     TypeProtocoleLogin AProtocole)
+                                                     TypeProtocoleLogin AProtocole,
+                                                     IPtr<IObservateurLoginServeur> AObservateur)
     : TImplemente(true),
       FCallbacksPasserelles(std::move(ACallbacksPasserelles)),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FGestionEvenementsLogin(std::move(AGestionEvenementsLogin)),
       FJournal(std::move(AJournal)),
       FSessions(std::move(ASessions)),
-      FProtocole(AProtocole) {}
+      FProtocole(AProtocole),
+      FObservateur(std::move(AObservateur)) {}
 
 TLogueurComplet* TGestionnaireLoginServeur::ChercherLogueur(TypeGenreApplicationQuorlane AGenreClient,
                                                             TypeModeDeLogin AModeLogin,
@@ -137,12 +139,21 @@ void TGestionnaireLoginServeur::SignalerReponseLogin(
 }
 
 TypeStatutConnexion TGestionnaireLoginServeur::StatutObtenu(TypeDemandeJeton ADemanderJeton,
+                                                            const TypeTableauGenresJetons& AGenresJetons,
                                                             TypeStatutConnexion AStatutDemande,
                                                             uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
                                                             uint32_t AIdentServeurDonnees) const {
-  // Without a token the sequences give no access kind: the client may
-  // modify.
-  if (ADemanderJeton == DJ_Non) return AutoriseModif;
+  if (ADemanderJeton == DJ_Non) {
+    if (AGenresJetons.empty()) return AutoriseModif;
+    switch (AGenresJetons.front()) {
+      case GJ_Consult:
+        return AutoriseConsult;
+      case GJ_ModifRestreinte:
+        return AutoriseModifRestreinte;
+      default:
+        return AutoriseModif;
+    }
+  }
   switch (AStatutDemande) {
     case DemandeConsult:
       return AutoriseConsult;
@@ -194,6 +205,8 @@ TGUID TGestionnaireLoginServeur::OuvrirSession(
       TQui* qui = session->GetQui();
       AInfosIHMSecurisationCompte =
           AGestionSecurisation->ConstruireInfosIHM(qui != nullptr ? qui->GetLogin().GetValeur() : String());
+      if (!AInfosIHMSecurisationCompte.Infos.AuMoinsUneActionEstNecessaire())
+        AGestionSecurisation->AffecterValide(true);
     }
     AGestionSecurisation->AffecterGestionBlacklistage(Creer<TGestionBlacklistageDoubleAuthentificationClientLourd>(
         FGestionEvenementsLogin, ANomCanal, AIdInterlocuteurSource, ACallback));
@@ -225,16 +238,16 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Loguer(
     IPtr<ICallbackPasserelleLogin> callback;
     (void)ChercherCallbackPasserelle(AIdPasserelle, callback);
     TLogueurComplet* logueur = ChercherLogueur(AGenreClient, AModeLogin, AMethodeLogin);
-    bool detecterMemePoste = false;
+    TypeTableauGenresJetons genresJetons;
     IPtr<IGestionSecurisationCompteServeur> securisation;
     if (logueur != nullptr &&
         logueur->LoguerUtilisateur(AGenreClient, AProduit, AGenreClientMetier, AModeLogin, AMethodeLogin,
                                    AStatutDemande, AGenreUtilisateur, AIdentUtilisateurBaseDemandee,
                                    AIdentUtilisateurBasePubliee, AIdentServeurDonnees,
                                    AIdentifiantSystemeSourceConnexion, AAnciensIdentifiantsSystemeSourceConnexion,
-                                   AJetonReconnexionDoubleAuth, resultat, detecterMemePoste, securisation)) {
-      AStatutObtenu = StatutObtenu(ADemanderJeton, AStatutDemande, AGenreUtilisateur, AIdentUtilisateurBaseDemandee,
-                                   AIdentServeurDonnees);
+                                   AJetonReconnexionDoubleAuth, resultat, genresJetons, securisation)) {
+      AStatutObtenu = StatutObtenu(ADemanderJeton, genresJetons, AStatutDemande, AGenreUtilisateur,
+                                   AIdentUtilisateurBaseDemandee, AIdentServeurDonnees);
       AJetonObtenu = AJetonRelogin.EstNul() ? CreerGUID() : AJetonRelogin;
       if (FSessions)
         idSession = OuvrirSession(ANomCanal, AIdPasserelle, AIdInterlocuteurSource, AInterlocuteur, AGenreClient,
@@ -245,6 +258,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Loguer(
     SignalerReponseLogin(callback, AIdInterlocuteurSource, String(), AProduit, AGenreClient, TypeVersion(),
                          AStatutDemande, AStatutObtenu, AModeLogin, ARetrogradeEnConsult, AGenreUtilisateur,
                          AIdentUtilisateurBaseDemandee, AJetonObtenu, !AJetonRelogin.EstNul());
+    if (FObservateur) FObservateur->SurReponseLogin(AIdInterlocuteurSource);
     Diffuser<TEvenementReponseLoginServeur>(FGestionEvenementsLogin, AIdInterlocuteurSource, idSession,
                                             AGenreUtilisateur, AStatutObtenu, resultat);
   }
@@ -258,6 +272,7 @@ void TGestionnaireLoginServeur::Deloguer(const TGUID& AIdSession, const TGUID& A
                                          const IPtr<IInterlocuteur>& AInterlocuteur) {
   QL_VERIFIER_SEQUENCE(FSequence);
   Diffuser<TEvenementAnnulationLoginServeur>(FGestionEvenementsLogin, AIdSession);
+  if (FObservateur) FObservateur->SurDelogin(AIdInterlocuteur);
   if (!FSessions) return;
   TGUID idPasserelle;
   if (!AIdSession.EstNul()) {
@@ -287,10 +302,11 @@ TGestionnaireLoginServeurCAS::TGestionnaireLoginServeurCAS(
     IPtr<IInterlocuteur> AInterlocuteur, IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
     IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin,
     IPtr<ICustomJournal> AJournal, IPtr<IGestionDelegationDAuthentification> ADelegation,
-    IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IGestionDonneesLogin> ADonneesLogin)
+    IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IGestionDonneesLogin> ADonneesLogin,
+    IPtr<IObservateurLoginServeur> AObservateur)
     : TGestionnaireLoginServeurDelegue(std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI),
                                        std::move(AGestionEvenementsLogin), std::move(AJournal), std::move(ADelegation),
-                                       std::move(ASessions)),
+                                       std::move(ASessions), std::move(AObservateur)),
       FInterlocuteur(std::move(AInterlocuteur)),
       FDonneesLogin(std::move(ADonneesLogin)) {}
 

@@ -57,12 +57,14 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
   QL_CLASSE(TGestionnaireLoginServeur, TObjetInterfacable)
 
  public:
-  // ACallbacksPasserelles and ASessions may be nil. AProtocole: the login
-  // protocol the manager stands for, reported to the gateways.
+  // ACallbacksPasserelles, ASessions and AObservateur may be nil.
+  // AProtocole: the login protocol the manager stands for, reported to the
+  // gateways. AObservateur: told of every login answered and every logout.
   TGestionnaireLoginServeur(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
                             IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                             IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
-                            IPtr<IGestionSessionsUtilisateurs> ASessions, TypeProtocoleLogin AProtocole = PL_Quorlane);
+                            IPtr<IGestionSessionsUtilisateurs> ASessions, TypeProtocoleLogin AProtocole = PL_Quorlane,
+                            IPtr<IObservateurLoginServeur> AObservateur = nullptr);
 
   void SignalerInitialisationLogin(const String& ANomCanal, const TGUID& AIdPasserelle,
                                    const TGUID& AIdInterlocuteur) override;
@@ -97,6 +99,7 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
   [[nodiscard]] bool ChercherCallbackPasserelle(const TGUID& AIdPasserelle, IPtr<ICallbackPasserelleLogin>& ACallback);
 
   TypeProtocoleLogin GetProtocole() const { return FProtocole; }
+  const IPtr<IObservateurLoginServeur>& GetObservateur() const { return FObservateur; }
 
   // Appends a sequence; the manager owns it from then on.
   void AjouterLogueur(std::unique_ptr<TLogueurComplet> ALogueur);
@@ -115,12 +118,15 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
   IPtr<IGestionSessionsUtilisateurs> FSessions;
 
  private:
-  // The status a granted login obtains (see Loguer).
-  [[nodiscard]] TypeStatutConnexion StatutObtenu(TypeDemandeJeton ADemanderJeton, TypeStatutConnexion AStatutDemande,
-                                                 uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur,
-                                                 uint32_t AIdentServeurDonnees) const;
+  // The status a granted login obtains: without a token, from the first
+  // access kind the sequence gave; with one, from the requested status.
+  [[nodiscard]] TypeStatutConnexion StatutObtenu(TypeDemandeJeton ADemanderJeton,
+                                                 const TypeTableauGenresJetons& AGenresJetons,
+                                                 TypeStatutConnexion AStatutDemande, uint8_t AGenreUtilisateur,
+                                                 uint32_t AIdentUtilisateur, uint32_t AIdentServeurDonnees) const;
   // Opens the client's session; registers the sequence's account-securing
-  // manager there and reads its screens' information as the session's user.
+  // manager there and reads its screens' information as the session's user,
+  // validating the manager at once when they ask for no action.
   [[nodiscard]] TGUID OuvrirSession(const String& ANomCanal, const TGUID& AIdPasserelle,
                                     const TGUID& AIdInterlocuteurSource, const IPtr<IInterlocuteur>& AInterlocuteur,
                                     TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
@@ -131,38 +137,43 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
                                     TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte);
 
   TypeProtocoleLogin FProtocole;
+  IPtr<IObservateurLoginServeur> FObservateur;
   std::vector<std::unique_ptr<TLogueurComplet>> FLogueurs;
   IPtr<IInterventionAutoriseLogin> FInterventionAutoriseLogin;
   QL_VERIFICATEUR_SEQUENCE(FSequence);
 };
 
 // The base of the managers of the delegated methods (CAS, WS-Federation,
-// SAML): they also read the delegations.
-template <class IGestionnaire>
+// SAML): they also read the delegations, stand for their method's protocol
+// AProtocole and may follow their clients through a login observer (nil:
+// none).
+template <class IGestionnaire, TypeProtocoleLogin AProtocole>
 class TGestionnaireLoginServeurDelegue : public TImplemente<TGestionnaireLoginServeur, IGestionnaire> {
  public:
   TGestionnaireLoginServeurDelegue(IPtr<IGestionCallbackPasserellesLogin> ACallbacksPasserelles,
                                    IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                    IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
                                    IPtr<IGestionDelegationDAuthentification> ADelegation,
-                                   IPtr<IGestionSessionsUtilisateurs> ASessions)
+                                   IPtr<IGestionSessionsUtilisateurs> ASessions,
+                                   IPtr<IObservateurLoginServeur> AObservateur = nullptr)
       : TImplemente<TGestionnaireLoginServeur, IGestionnaire>(
             std::move(ACallbacksPasserelles), std::move(AGestionBaseUTI), std::move(AGestionEvenementsLogin),
-            std::move(AJournal), std::move(ASessions)),
+            std::move(AJournal), std::move(ASessions), AProtocole, std::move(AObservateur)),
         FDelegation(std::move(ADelegation)) {}
 
  protected:
   IPtr<IGestionDelegationDAuthentification> FDelegation;
 };
 
-class TGestionnaireLoginServeurWsFed : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurWsFed> {
+class TGestionnaireLoginServeurWsFed
+    : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurWsFed, PL_WsFed> {
   QL_CLASSE(TGestionnaireLoginServeurWsFed, TGestionnaireLoginServeur)
 
  public:
   using TGestionnaireLoginServeurDelegue::TGestionnaireLoginServeurDelegue;
 };
 
-class TGestionnaireLoginServeurSaml : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurSaml> {
+class TGestionnaireLoginServeurSaml : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurSaml, PL_SAML> {
   QL_CLASSE(TGestionnaireLoginServeurSaml, TGestionnaireLoginServeur)
 
  public:
@@ -171,7 +182,7 @@ class TGestionnaireLoginServeurSaml : public TGestionnaireLoginServeurDelegue<IG
 
 // The CAS manager also reaches the CAS server through the controller's
 // interlocutor, and shares the CAS service's login data.
-class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurCAS> {
+class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGestionnaireLoginServeurCAS, PL_CAS> {
   QL_CLASSE(TGestionnaireLoginServeurCAS, TGestionnaireLoginServeur)
 
  public:
@@ -180,7 +191,8 @@ class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGe
                                IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI,
                                IPtr<IGestionEvenementsLogin> AGestionEvenementsLogin, IPtr<ICustomJournal> AJournal,
                                IPtr<IGestionDelegationDAuthentification> ADelegation,
-                               IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IGestionDonneesLogin> ADonneesLogin);
+                               IPtr<IGestionSessionsUtilisateurs> ASessions, IPtr<IGestionDonneesLogin> ADonneesLogin,
+                               IPtr<IObservateurLoginServeur> AObservateur = nullptr);
 
  private:
   IPtr<IInterlocuteur> FInterlocuteur;

@@ -60,6 +60,20 @@ struct IGestionnaireLoginServeur : virtual IInterface {
                         const IPtr<IInterlocuteur>& AInterlocuteur) = 0;
 };
 
+// Follows the clients of one login manager by their interlocutor: told of
+// every login the manager answers (granted or refused) and of every logout.
+// The managers of the delegated methods may be given one; the own method's
+// and the login by token's have none. Called on the thread of the login
+// call.
+struct IObservateurLoginServeur : virtual IInterface {
+  static constexpr TGUID IID = QL_GUID("{F3C5C106-322E-45ED-8326-0441A247717B}");
+
+  // The login of the client AIdInterlocuteur was answered.
+  virtual void SurReponseLogin(const TGUID& AIdInterlocuteur) = 0;
+  // The client AIdInterlocuteur logs out.
+  virtual void SurDelogin(const TGUID& AIdInterlocuteur) = 0;
+};
+
 // The managers of the delegated methods (CAS, WS-Federation, SAML), of the
 // product's own method and of the login by token.
 struct IGestionnaireLoginServeurCAS : virtual IGestionnaireLoginServeur {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "controller/logins/GestionnairesIdentificationQuorlane.h"
+
 namespace ql {
 
 TLogueurCompletClientModeAdministratifCas::TLogueurCompletClientModeAdministratifCas(
@@ -26,22 +28,24 @@ TLogueurCompletClientModeAdministratifQuorlane::TLogueurCompletClientModeAdminis
     IPtr<IGestionEnvoiMail> AGestionEnvoiMail)
     : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireClientModeAdministratif>(
                                   AGestionBaseUTI, nullptr, AAutoriserSPRSeul, CSC_Quorlane, AGestionEnvoiMail),
-                              nullptr, nullptr),
+                              Creer<TGestionnaireIdentificationQuorlane>(AGestionBaseUTI), nullptr),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FContexteExecution(std::move(AContexteExecution)),
       FGestionEnvoiMail(std::move(AGestionEnvoiMail)) {}
 
 TLogueurCompletServeurMethodeStandardQuorlane::TLogueurCompletServeurMethodeStandardQuorlane(
     IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IContexteExecution> AContexteExecution)
-    : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireServeur>(AGestionBaseUTI, CSC_Quorlane), nullptr,
-                              nullptr),
+    : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireServeur>(AGestionBaseUTI, CSC_Quorlane),
+                              Creer<TGestionnaireIdentificationQuorlane>(AGestionBaseUTI), nullptr),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FContexteExecution(std::move(AContexteExecution)) {}
 
 TLogueurCompletServeurMethodeAutomatiqueQuorlane::TLogueurCompletServeurMethodeAutomatiqueQuorlane(
     IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IContexteExecution> AContexteExecution,
     IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices)
-    : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireServeur>(AGestionBaseUTI, CSC_Quorlane), nullptr,
+    : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireServeur>(AGestionBaseUTI, CSC_Quorlane),
+                              Creer<TGestionnaireIdentificationQuorlaneAutomatique>(
+                                  AGestionBaseUTI, AMemorisationLoginsServices, kGenreIdentificationServeursDonnees),
                               nullptr),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FContexteExecution(std::move(AContexteExecution)),
@@ -49,16 +53,19 @@ TLogueurCompletServeurMethodeAutomatiqueQuorlane::TLogueurCompletServeurMethodeA
 
 TLogueurCompletServeurSecondaireMethodeStandardQuorlane::TLogueurCompletServeurSecondaireMethodeStandardQuorlane(
     IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IContexteExecution> AContexteExecution)
-    : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireServeur>(AGestionBaseUTI, CSC_Quorlane), nullptr,
-                              nullptr),
+    : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireServeur>(AGestionBaseUTI, CSC_Quorlane),
+                              Creer<TGestionnaireIdentificationQuorlane>(AGestionBaseUTI), nullptr),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FContexteExecution(std::move(AContexteExecution)) {}
 
 TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane::TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane(
     IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IContexteExecution> AContexteExecution,
     IPtr<IMemorisationLoginsServices> AMemorisationLoginsServices)
-    : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireServeur>(AGestionBaseUTI, CSC_Quorlane), nullptr,
-                              nullptr),
+    : TLogueurCompletQuorlane(
+          std::make_unique<TLogueurElementaireServeur>(AGestionBaseUTI, CSC_Quorlane),
+          Creer<TGestionnaireIdentificationQuorlaneAutomatique>(AGestionBaseUTI, AMemorisationLoginsServices,
+                                                                kGenreIdentificationServeursSecondaires),
+          nullptr),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FContexteExecution(std::move(AContexteExecution)),
       FMemorisationLoginsServices(std::move(AMemorisationLoginsServices)) {}
@@ -66,7 +73,7 @@ TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane::TLogueurCompletServe
 TLogueurCompletAdminClientControleurQuorlane::TLogueurCompletAdminClientControleurQuorlane(
     IPtr<IGestionBaseUtilisateurs> AGestionBaseUTI, IPtr<IContexteExecution> AContexteExecution)
     : TLogueurCompletQuorlane(std::make_unique<TLogueurElementaireAdminClientControleur>(AGestionBaseUTI, CSC_Quorlane),
-                              nullptr, nullptr),
+                              Creer<TGestionnaireIdentificationQuorlane>(AGestionBaseUTI), nullptr),
       FGestionBaseUTI(std::move(AGestionBaseUTI)),
       FContexteExecution(std::move(AContexteExecution)) {}
 

@@ -2,7 +2,11 @@
 // method; the login managers own them, in the order the composition root
 // gives them. Each builds its elementary performer
 // (LogueursElementairesControleur.h) and keeps the collaborators it is
-// given; nil ones are those a kind of client does not use.
+// given; nil ones are those a kind of client does not use. The own method's
+// sequences also build their identification manager
+// (GestionnairesIdentificationQuorlane.h): people by their login, and the
+// automatic method's servers by the login memorised for their service,
+// among the data servers' or the secondary servers' logins.
 // AAutoriserSPRSeul: only holders of FU_SuperAdministrateur may log in to a
 // data server as a client in administration mode. The sequences of the
 // own method and of the token answer the administration mode only; no two

@@ -48,21 +48,26 @@ bool TLogueurElementaireAdministratif::LoguerUtilisateur(
     uint32_t AIdentUtilisateurBasePubliee, uint32_t AIdentServeurDonnees,
     const TypeMotDePasseOffusque& AIdentifiantSysteme,
     const std::vector<TypeMotDePasseOffusque>& AIdentifiantsSystemePrecedents,
-    const TypeMotDePasseOffusque& AJetonReconnexion2FA, TypeResultatReponseLogin& AResultat, bool& ADetecterMemePoste,
+    const TypeMotDePasseOffusque& AJetonReconnexion2FA, TypeResultatReponseLogin& AResultat,
+    TypeTableauGenresJetons& AGenresJetonsACompter,
     IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) {
-  ADetecterMemePoste = false;
-  TypeDemandeLoginElementaire demande;
-  demande.GenreClientMetier = AGenreClientMetier;
-  demande.MethodeDeLogin = AMethodeDeLogin;
-  demande.StatutDemande = AStatutDemande;
-  demande.IdentUtilisateur = AIdentUtilisateurBasePubliee;
-  demande.IdentServeurDonnees = AIdentServeurDonnees;
-  demande.IdentifiantSysteme = AIdentifiantSysteme.Dupliquer();
-  for (const TypeMotDePasseOffusque& ancien : AIdentifiantsSystemePrecedents)
-    demande.IdentifiantsSystemePrecedents.push_back(ancien.Dupliquer());
-  demande.JetonReconnexion2FA = AJetonReconnexion2FA.Dupliquer();
-  TypeTableauGenresJetons genres;
-  return LoguerUtilisateurGenresJetons(demande, AResultat, genres, AGestionSecurisationCompte);
+  const TUtilisateurLu utilisateur = LireUtilisateur(AIdentUtilisateurBasePubliee);
+  AGenresJetonsACompter.clear();
+  AGestionSecurisationCompte = nullptr;
+  AResultat = RRL_LoginOk;
+  if (AMethodeDeLogin != ML_ServiceAuto && utilisateur.ConnexionInterdite) {
+    AResultat = RRL_UtilisateurDesactive;
+    return false;
+  }
+  const TypeDemandeLoginElementaire demande{AGenreClientMetier,
+                                            AMethodeDeLogin,
+                                            AStatutDemande,
+                                            AIdentUtilisateurBasePubliee,
+                                            AIdentServeurDonnees,
+                                            AIdentifiantSysteme,
+                                            AIdentifiantsSystemePrecedents,
+                                            AJetonReconnexion2FA};
+  return VerifierUtilisateur(demande, utilisateur, AResultat, AGenresJetonsACompter, AGestionSecurisationCompte);
 }
 
 TLogueurElementaireAdministratif::TUtilisateurLu TLogueurElementaireAdministratif::LireUtilisateur(
@@ -96,21 +101,6 @@ bool TLogueurElementaireAdministratif::GetGroupeUtilisateur(uint32_t AIdentUtili
   return affectations->GetGroupe(utilisateur, serveur, AGroupe) != 0;
 }
 
-bool TLogueurElementaireAdministratif::Commencer(
-    const TypeDemandeLoginElementaire& ADemande, TUtilisateurLu& AUtilisateur, TypeResultatReponseLogin& AResultat,
-    TypeTableauGenresJetons& AGenresJetonsACompter,
-    IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) const {
-  AUtilisateur = LireUtilisateur(ADemande.IdentUtilisateur);
-  AGenresJetonsACompter.clear();
-  AGestionSecurisationCompte = nullptr;
-  AResultat = RRL_LoginOk;
-  if (ADemande.MethodeDeLogin != ML_ServiceAuto && AUtilisateur.ConnexionInterdite) {
-    AResultat = RRL_UtilisateurDesactive;
-    return false;
-  }
-  return true;
-}
-
 bool TLogueurElementaireAdministratif::VerifierGroupeAdministrateur(uint32_t AIdentUtilisateur,
                                                                     uint32_t AIdentServeurDonnees,
                                                                     TypeResultatReponseLogin& AResultat) const {
@@ -126,26 +116,22 @@ bool TLogueurElementaireAdministratif::VerifierGroupeAdministrateur(uint32_t AId
   return true;
 }
 
-bool TLogueurElementaireServeur::LoguerUtilisateurGenresJetons(
-    const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
-    TypeTableauGenresJetons& AGenresJetonsACompter,
-    IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) {
-  TUtilisateurLu utilisateur;
-  if (!Commencer(ADemande, utilisateur, AResultat, AGenresJetonsACompter, AGestionSecurisationCompte)) return false;
-  if (ADemande.IdentServeurDonnees == 0 || utilisateur.SPR) return true;
+bool TLogueurElementaireServeur::VerifierUtilisateur(
+    const TypeDemandeLoginElementaire& ADemande, const TUtilisateurLu& AUtilisateur,
+    TypeResultatReponseLogin& AResultat, TypeTableauGenresJetons& /*AGenresJetonsACompter*/,
+    IPtr<IGestionSecurisationCompteServeur>& /*AGestionSecurisationCompte*/) {
+  if (ADemande.IdentServeurDonnees == 0 || AUtilisateur.SPR) return true;
   return VerifierGroupeAdministrateur(ADemande.IdentUtilisateur, ADemande.IdentServeurDonnees, AResultat);
 }
 
-bool TLogueurElementaireAdminClientControleur::LoguerUtilisateurGenresJetons(
-    const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
-    TypeTableauGenresJetons& AGenresJetonsACompter,
-    IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) {
-  TUtilisateurLu utilisateur;
-  if (!Commencer(ADemande, utilisateur, AResultat, AGenresJetonsACompter, AGestionSecurisationCompte)) return false;
-  if (utilisateur.SPR) return true;
+bool TLogueurElementaireAdminClientControleur::VerifierUtilisateur(
+    const TypeDemandeLoginElementaire& ADemande, const TUtilisateurLu& AUtilisateur,
+    TypeResultatReponseLogin& AResultat, TypeTableauGenresJetons& /*AGenresJetonsACompter*/,
+    IPtr<IGestionSecurisationCompteServeur>& /*AGestionSecurisationCompte*/) {
+  if (AUtilisateur.SPR) return true;
   if (ADemande.IdentServeurDonnees != 0)
     return VerifierGroupeAdministrateur(ADemande.IdentUtilisateur, ADemande.IdentServeurDonnees, AResultat);
-  if (!utilisateur.Fonctions.Contient(FU_AdminBasePotentiel)) {
+  if (!AUtilisateur.Fonctions.Contient(FU_AdminBasePotentiel)) {
     AResultat = RRL_DroitsInsuffisants;
     return false;
   }
@@ -161,19 +147,17 @@ TLogueurElementaireClientModeAdministratif::TLogueurElementaireClientModeAdminis
       FAutoriserSPRSeul(AAutoriserSPRSeul),
       FGestionEnvoiMail(std::move(AGestionEnvoiMail)) {}
 
-bool TLogueurElementaireClientModeAdministratif::LoguerUtilisateurGenresJetons(
-    const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
-    TypeTableauGenresJetons& AGenresJetonsACompter,
+bool TLogueurElementaireClientModeAdministratif::VerifierUtilisateur(
+    const TypeDemandeLoginElementaire& ADemande, const TUtilisateurLu& AUtilisateur,
+    TypeResultatReponseLogin& AResultat, TypeTableauGenresJetons& AGenresJetonsACompter,
     IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) {
-  TUtilisateurLu utilisateur;
-  if (!Commencer(ADemande, utilisateur, AResultat, AGenresJetonsACompter, AGestionSecurisationCompte)) return false;
   if (ADemande.IdentServeurDonnees != 0) {
     bool connexionAutorisee = false;
     TypeGenreAutorisation autorisation = GA_Admin;
-    if (utilisateur.SPR) {
+    if (AUtilisateur.SPR) {
       connexionAutorisee = true;
     } else {
-      if (FAutoriserSPRSeul && !utilisateur.Fonctions.Contient(FU_SuperAdministrateur)) {
+      if (FAutoriserSPRSeul && !AUtilisateur.Fonctions.Contient(FU_SuperAdministrateur)) {
         AResultat = RRL_DroitsInsuffisants;
         return false;
       }
@@ -208,7 +192,7 @@ bool TLogueurElementaireClientModeAdministratif::LoguerUtilisateurGenresJetons(
   parametres.EnvoiCourrielPossible = FGestionEnvoiMail && FGestionEnvoiMail->EnvoiPossible();
   const bool baseClient = FIndicateurBaseClient && FIndicateurBaseClient->EstConnexionBaseClient();
   AGestionSecurisationCompte =
-      Creer<TGestionSecurisationCompteServeurBaseUTI>(std::move(parametres), utilisateur.Numero, baseClient);
+      Creer<TGestionSecurisationCompteServeurBaseUTI>(std::move(parametres), AUtilisateur.Numero, baseClient);
   return true;
 }
 

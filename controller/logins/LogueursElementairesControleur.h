@@ -9,16 +9,13 @@
 // functions. The performers keep nothing between calls: they read the user
 // base from the remote-invocation threads.
 //
-//   auto logueur =
-//   std::make_unique<TLogueurElementaireClientModeAdministratif>(
-//       gestionBU, indicateur, nullptr, false, CSC_Quorlane, envoiMail);
-//   TypeDemandeLoginElementaire demande;
-//   demande.IdentUtilisateur = identUtilisateur;
-//   demande.IdentServeurDonnees = identServeur;
+//   TLogueurElementaireClientModeAdministratif logueur(
+//       gestionBU, indicateur, false, CSC_Quorlane, envoiMail);
 //   TypeTableauGenresJetons genres;
 //   IPtr<IGestionSecurisationCompteServeur> securisation;
-//   bool ok = logueur->LoguerUtilisateurGenresJetons(demande, resultat, genres, securisation);
-//   securisation);
+//   bool ok = logueur.LoguerUtilisateur(KAP_Client, produit, genreMetier, ML_ModeAdministratif, ML_Standard,
+//                                       DemandeModif, GU_BaseUti, ident, ident, identServeur, poste, {},
+//                                       jeton2FA, resultat, genres, securisation);
 #pragma once
 
 #include <cstdint>
@@ -35,10 +32,6 @@
 
 namespace ql {
 
-// The access kinds a login counts.
-QL_ENUMERATION(TypeGenreJeton, GJ_Admin, GJ_Modif, GJ_Consult, GJ_ModifRestreinte)
-using TypeTableauGenresJetons = std::vector<TypeGenreJeton>;
-
 // The access kinds, in order, that a group's authorisation gives for a
 // requested status; none for a status the authorisation does not serve
 // (DemandeInvite, DemandeAdmin, any Autorise* value, NonAutorise).
@@ -54,22 +47,24 @@ struct IIndicateurConnexionBaseClient : virtual IInterface {
 
 // What the performers read of a login request: the user and the data
 // server by Ident (0: none), and the device's identifiers and the
-// reconnection token that the account-security manager is given.
+// reconnection token that the account-security manager is given (read
+// where the caller keeps them, for the length of the call).
 struct TypeDemandeLoginElementaire {
-  TypeGenreClientMetier GenreClientMetier = GCM_ZTB;
-  TypeMethodeDeLogin MethodeDeLogin = ML_Standard;
-  TypeStatutConnexion StatutDemande = DemandeAutomatique;
-  uint32_t IdentUtilisateur = 0;  // in the published base
-  uint32_t IdentServeurDonnees = 0;
-  TypeMotDePasseOffusque IdentifiantSysteme;
-  std::vector<TypeMotDePasseOffusque> IdentifiantsSystemePrecedents;
-  TypeMotDePasseOffusque JetonReconnexion2FA;
+  TypeGenreClientMetier GenreClientMetier;
+  TypeMethodeDeLogin MethodeDeLogin;
+  TypeStatutConnexion StatutDemande;
+  uint32_t IdentUtilisateur;  // in the published base
+  uint32_t IdentServeurDonnees;
+  const TypeMotDePasseOffusque& IdentifiantSysteme;
+  const std::vector<TypeMotDePasseOffusque>& IdentifiantsSystemePrecedents;
+  const TypeMotDePasseOffusque& JetonReconnexion2FA;
 };
 
-// The performers that read the controller's user base. The login itself is
-// LoguerUtilisateurGenresJetons, which also gives the access kinds;
-// LoguerUtilisateur answers the same and leaves the same-workstation
-// detection off.
+// The performers that read the controller's user base. LoguerUtilisateur
+// reads the user, empties the outputs, sets AResultat to RRL_LoginOk and
+// refuses a forbidden connection (RRL_UtilisateurDesactive) unless by the
+// automatic method; then each kind of client checks the rest in
+// VerifierUtilisateur.
 class TLogueurElementaireAdministratif : public TLogueurElementaire {
   QL_CLASSE(TLogueurElementaireAdministratif, TLogueurElementaire)
 
@@ -85,16 +80,9 @@ class TLogueurElementaireAdministratif : public TLogueurElementaire {
                                        const TypeMotDePasseOffusque& AIdentifiantSysteme,
                                        const std::vector<TypeMotDePasseOffusque>& AIdentifiantsSystemePrecedents,
                                        const TypeMotDePasseOffusque& AJetonReconnexion2FA,
-                                       TypeResultatReponseLogin& AResultat, bool& ADetecterMemePoste,
+                                       TypeResultatReponseLogin& AResultat,
+                                       TypeTableauGenresJetons& AGenresJetonsACompter,
                                        IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) final;
-
-  // True when the user is logged in; AResultat is set either way. Out: the
-  // access kinds to count and the account-security manager (nil but for the
-  // client in administration mode).
-  [[nodiscard]] virtual bool LoguerUtilisateurGenresJetons(
-      const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
-      TypeTableauGenresJetons& AGenresJetonsACompter,
-      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) = 0;
 
   // The group of the user's assignment on the data server, both given by
   // Ident; false when there is none.
@@ -113,12 +101,14 @@ class TLogueurElementaireAdministratif : public TLogueurElementaire {
   };
   [[nodiscard]] TUtilisateurLu LireUtilisateur(uint32_t AIdentUtilisateur) const;
 
-  // The first steps of every performer: the user read into AUtilisateur,
-  // the outputs emptied, AResultat RRL_LoginOk; a forbidden connection refused (RRL_UtilisateurDesactive,
-  // false) unless by the automatic method.
-  [[nodiscard]] bool Commencer(const TypeDemandeLoginElementaire& ADemande, TUtilisateurLu& AUtilisateur,
-                               TypeResultatReponseLogin& AResultat, TypeTableauGenresJetons& AGenresJetonsACompter,
-                               IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) const;
+  // The checks of a kind of client, once the user is read and allowed to
+  // connect: true when he is logged in, AResultat set either way. Out: the
+  // access kinds to count and the account-security manager, both empty on
+  // entry.
+  [[nodiscard]] virtual bool VerifierUtilisateur(
+      const TypeDemandeLoginElementaire& ADemande, const TUtilisateurLu& AUtilisateur,
+      TypeResultatReponseLogin& AResultat, TypeTableauGenresJetons& AGenresJetonsACompter,
+      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) = 0;
   // A user other than the super-administrator needs a GA_Admin group on
   // the data server: RRL_GroupeInconnu without one, RRL_DroitsInsuffisants
   // with another; both false.
@@ -139,10 +129,11 @@ class TLogueurElementaireServeur : public TLogueurElementaireAdministratif {
  public:
   using TLogueurElementaireAdministratif::TLogueurElementaireAdministratif;
 
-  [[nodiscard]] bool LoguerUtilisateurGenresJetons(
-      const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
-      TypeTableauGenresJetons& AGenresJetonsACompter,
-      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
+ protected:
+  [[nodiscard]] bool VerifierUtilisateur(const TypeDemandeLoginElementaire& ADemande,
+                                         const TUtilisateurLu& AUtilisateur, TypeResultatReponseLogin& AResultat,
+                                         TypeTableauGenresJetons& AGenresJetonsACompter,
+                                         IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
 };
 
 // The administration clients: with a data server, an administrator's group
@@ -153,10 +144,11 @@ class TLogueurElementaireAdminClientControleur : public TLogueurElementaireAdmin
  public:
   using TLogueurElementaireAdministratif::TLogueurElementaireAdministratif;
 
-  [[nodiscard]] bool LoguerUtilisateurGenresJetons(
-      const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
-      TypeTableauGenresJetons& AGenresJetonsACompter,
-      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
+ protected:
+  [[nodiscard]] bool VerifierUtilisateur(const TypeDemandeLoginElementaire& ADemande,
+                                         const TUtilisateurLu& AUtilisateur, TypeResultatReponseLogin& AResultat,
+                                         TypeTableauGenresJetons& AGenresJetonsACompter,
+                                         IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
 };
 
 // The client in administration mode: the group of the data server decides
@@ -174,12 +166,13 @@ class TLogueurElementaireClientModeAdministratif : public TLogueurElementaireAdm
                                              TypeContexteAuthSecurisationCompte AContexteAuthSecurisationCompte,
                                              IPtr<IGestionEnvoiMail> AGestionEnvoiMail);
 
-  [[nodiscard]] bool LoguerUtilisateurGenresJetons(
-      const TypeDemandeLoginElementaire& ADemande, TypeResultatReponseLogin& AResultat,
-      TypeTableauGenresJetons& AGenresJetonsACompter,
-      IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
-
   [[nodiscard]] bool GetAutoriserSPRSeul() const { return FAutoriserSPRSeul; }
+
+ protected:
+  [[nodiscard]] bool VerifierUtilisateur(const TypeDemandeLoginElementaire& ADemande,
+                                         const TUtilisateurLu& AUtilisateur, TypeResultatReponseLogin& AResultat,
+                                         TypeTableauGenresJetons& AGenresJetonsACompter,
+                                         IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override;
 
  private:
   IPtr<IIndicateurConnexionBaseClient> FIndicateurBaseClient;

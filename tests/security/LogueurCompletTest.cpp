@@ -22,19 +22,20 @@ class TLogueurElementaireDeTest : public TLogueurElementaire {
   bool LoguerUtilisateur(TypeGenreApplicationQuorlane, TypeProduitQuorlane, TypeGenreClientMetier, TypeModeDeLogin,
                          TypeMethodeDeLogin, TypeStatutConnexion, uint8_t, uint32_t AIdentUtilisateurBaseDemandee,
                          uint32_t, uint32_t, const TypeMotDePasseOffusque&, const std::vector<TypeMotDePasseOffusque>&,
-                         const TypeMotDePasseOffusque&, TypeResultatReponseLogin& AResultat, bool& ADetecterMemePoste,
+                         const TypeMotDePasseOffusque&, TypeResultatReponseLogin& AResultat,
+                         TypeTableauGenresJetons& AGenresJetonsACompter,
                          IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override {
-    DetecterVu = ADetecterMemePoste;
+    GenresVus = AGenresJetonsACompter;
     GestionVue = AGestionSecurisationCompte != nullptr;
     NumeroVu = AIdentUtilisateurBaseDemandee;
     ResultatVu = AResultat;
-    ADetecterMemePoste = true;
+    AGenresJetonsACompter = {GJ_Consult};
     AGestionSecurisationCompte = Creer<TSecurisationDeTest>();
     AResultat = RRL_LoginOk;
     return true;
   }
 
-  bool DetecterVu = true;
+  TypeTableauGenresJetons GenresVus = {GJ_Admin};
   bool GestionVue = true;
   uint32_t NumeroVu = 0;
   TypeResultatReponseLogin ResultatVu = RRL_LoginOk;
@@ -45,17 +46,17 @@ TEST(TLogueurComplet, LoguerUtilisateurEmptiesTheOutValuesBeforeThePerformerRuns
   TLogueurElementaireDeTest* vu = elementaire.get();
   TLogueurComplet logueur(std::move(elementaire));
   EXPECT_EQ(vu->GetContexteAuthSecurisationCompte(), CSC_ConnexionViaToken);
-  bool detecter = true;
+  TypeTableauGenresJetons genres = {GJ_Modif};
   IPtr<IGestionSecurisationCompteServeur> gestion = Creer<TSecurisationDeTest>();
   TypeResultatReponseLogin resultat = RRL_LimiteAtteinte;
   EXPECT_TRUE(logueur.LoguerUtilisateur(KAP_Client, PQL_KX, GCM_ZTB, ML_ModeEnseignant, ML_Standard, AutoriseModif, 1,
                                         42, 43, 5, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), resultat,
-                                        detecter, gestion));
-  EXPECT_FALSE(vu->DetecterVu);
+                                        genres, gestion));
+  EXPECT_TRUE(vu->GenresVus.empty());
   EXPECT_FALSE(vu->GestionVue);
   EXPECT_EQ(vu->NumeroVu, 42U);
   EXPECT_EQ(vu->ResultatVu, RRL_LimiteAtteinte);
-  EXPECT_TRUE(detecter);
+  EXPECT_EQ(genres, TypeTableauGenresJetons{GJ_Consult});
   EXPECT_TRUE(gestion);
   EXPECT_EQ(resultat, RRL_LoginOk);
 }
@@ -78,6 +79,7 @@ class TGestionnaireIdentificationDeTest : public TImplemente<TObjetInterfacable,
 TEST(TLogueurCompletQuorlane, IdentifierUtilisateurCopiesAnOwnMethodResultAndRefusesAnotherKind) {
   const IPtr<TGestionnaireIdentificationDeTest> identification = Creer<TGestionnaireIdentificationDeTest>();
   TLogueurCompletQuorlane logueur(std::make_unique<TLogueurElementaireDeTest>(), identification, nullptr);
+  EXPECT_EQ(logueur.GetGestionnaireIdentification(), IPtr<IGestionnaireIdentification>(identification));
   uint8_t genre = 9;
   uint32_t demandee = 9, publiee = 9;
   String identite = u"avant";
@@ -118,13 +120,13 @@ TEST(TLogueurCompletQuorlane, IdentifierUtilisateurCopiesAnOwnMethodResultAndRef
 
 TEST(TLogueurComplet, WithoutPerformerTheLoginAnswersFalseWithEmptyOutValues) {
   TLogueurCompletParToken logueur;
-  bool detecter = true;
+  TypeTableauGenresJetons genres = {GJ_Modif};
   IPtr<IGestionSecurisationCompteServeur> gestion = Creer<TSecurisationDeTest>();
   TypeResultatReponseLogin resultat = RRL_LoginOk;
-  EXPECT_FALSE(logueur.LoguerUtilisateur(KAP_Client, PQL_KX, GCM_ZTB, ML_ModeEnseignant, ML_Standard, AutoriseModif,
-                                         1, 42, 43, 5, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(),
-                                         resultat, detecter, gestion));
-  EXPECT_FALSE(detecter);
+  EXPECT_FALSE(logueur.LoguerUtilisateur(KAP_Client, PQL_KX, GCM_ZTB, ML_ModeEnseignant, ML_Standard, AutoriseModif, 1,
+                                         42, 43, 5, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), resultat,
+                                         genres, gestion));
+  EXPECT_TRUE(genres.empty());
   EXPECT_FALSE(gestion);
   EXPECT_FALSE(logueur.EstConcernePar(KAP_Client, ML_ModeEnseignant, ML_Standard));
 }

@@ -1,5 +1,3 @@
-#include "controller/application/ApplicationCastellan.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,103 +10,105 @@
 #include <string>
 #include <vector>
 
-#include "comm/blacklistage/BlackListageServeurTCP.h"
-#include "comm/blacklistage/GestionLogBlackListage.h"
-#include "comm/tcp/I_Serveur.h"
-#include "controller/journaux/JournalChangementsMdP.h"
-#include "comm/http/I_SessionsClientsHttp.h"
-#include "comm/interlocuteurs/I_JournalGestionDeconnexions.h"
-#include "controller/administration/AdminControleurPublication.h"
-#include "controller/administration/AuxSWGestionDelegations.h"
-#include "controller/administration/GestionAdministrationADistance.h"
-#include "controller/messagerie/GestionBaseBBEE.h"
-#include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
-#include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
-#include "controller/gestionbu/GestionBaseUtilisateurs.h"
-#include "controller/logins/GestionnairesLoginServeur.h"
-#include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
-#include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
-#include "controller/servicesdistants/ServicesApplicationsControleur.h"
-#include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
-#include "controller/servicesdistants/ServicesDelegationControleur.h"
-#include "controller/servicesdistants/ServicesLoginControleur.h"
-#include "controller/servicesdistants/I_ServiceSecuriteServeurTCP.h"
-#include "controller/servicesdistants/I_ServiceSignalementCallbackPasserelle.h"
-#include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
-#include "security/I_NotifCSDeconnexion.h"
-#include "security/ManagerServiceLogin.h"
-#include "controller/administration/I_AuxSWUrlTelechargement.h"
-#include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
-#include "controller/logins/I_MemorisationLoginsServices.h"
-#include "controller/parametres/I_ParametresConnexionClientRiche.h"
-#include "controller/journaux/I_TraceurEvenementsTcp.h"
-#include "controller/delegation/I_VerificateurMetadata.h"
 #include "comm/administration/I_GestionAdministrationADistance.h"
 #include "comm/administration/I_InfosSurveillanceServeur.h"
 #include "comm/administration/I_MessagesServeur.h"
-#include "framework/base/Format.h"
-#include "framework/serialisation/MetaInfo.h"
-#include "framework/systeme/Type_OptionsLibrairies.h"
-#include "platform/systeme/Processus.h"
-#include "web/http/I_ActivationFonctionnalite.h"
-#include "controller/messagerie/I_GestionEnvoiMail.h"
-#include "controller/messagerie/I_GestionProfilsMessagerie.h"
-#include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
-#include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
-#include "controller/parametres/I_InfosHebergement.h"
-#include "controller/messagerie/I_StockageParametresInternet.h"
-#include "security/blacklistage/I_BlacklistageParLogin.h"
-#include "controller/parametres/I_GestionnaireRepertoire.h"
-#include "controller/parametres/I_StockageParametresConnexionServeur.h"
-#include "security/I_PersistanceEmpreinteCertificats.h"
+#include "comm/blacklistage/BlackListageServeurTCP.h"
+#include "comm/blacklistage/GestionLogBlackListage.h"
+#include "comm/http/I_SessionsClientsHttp.h"
+#include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
+#include "comm/interlocuteurs/I_JournalGestionDeconnexions.h"
+#include "comm/notifications/ImplNotifCP_SessionConsoleHeb.h"
+#include "comm/tcp/I_Serveur.h"
+#include "controller/administration/AdminControleurPublication.h"
+#include "controller/administration/AuxSWGestionDelegations.h"
+#include "controller/administration/GestionAdministrationADistance.h"
+#include "controller/administration/GestionAdministrationADistanceCastellan.h"
+#include "controller/administration/I_AuxSWUrlTelechargement.h"
 #include "controller/administration/I_ControleurEtatApplication.h"
 #include "controller/administration/I_GestionParametresServiceWebAdmin.h"
-#include "controller/journaux/I_GestionRapportErreur.h"
-#include "controller/journaux/I_JournalException.h"
-#include "controller/application/ServiceNTQuorlane.h"
+#include "controller/administration/SWGestionUtilisateurs.h"
+#include "controller/application/ApplicationCastellan.h"
 #include "controller/application/ContexteInstallationControleur.h"
-#include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
-#include "controller/administration/GestionAdministrationADistanceCastellan.h"
-#include "controller/application/socle/InstallateurParametres.h"
+#include "controller/application/ServiceNTQuorlane.h"
 #include "controller/application/acces/InstallateurDiffuseurMajProgrammee.h"
 #include "controller/application/acces/InstallateurLogins.h"
 #include "controller/application/acces/InstallateurPublication.h"
 #include "controller/application/acces/InstallateurSessions.h"
+#include "controller/application/socle/InstallateurParametres.h"
 #include "controller/application/socle/InstallateurTransport.h"
-#include "controller/administration/SWGestionUtilisateurs.h"
-#include "framework/application/I_ClientSvcMaj.h"
-#include "framework/configuration/I_AdminJournalEvenement.h"
-#include "framework/servicesnt/I_ParametresServiceNT.h"
-#include "framework/traces/I_Journal.h"
-#include "framework/traces/JournalHttpPeriodiqueSimple.h"
-#include "framework/traces/TraceSimple.h"
-#include "framework/application/GestionInstancesApplication.h"
-#include "framework/application/InformationApplication.h"
-#include "framework/boucle/I_GestionTraitementDiffere.h"
-#include "comm/interlocuteurs/I_GestionnaireInterlocuteurs.h"
-#include "data/sessions/GestionSessionsUtilisateurs.h"
-#include "data/sessions/NotifieursSession.h"
-#include "framework/invocation/GestionDonneesAnnexesComposee.h"
-#include "framework/invocation/sessions/GestionSessionCourante.h"
-#include "framework/configuration/I_PileGestionMessageSimple.h"
 #include "controller/delegation/FabriqueDelegationAuthentification.h"
-#include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
+#include "controller/delegation/GestionDelegationDAuthentificationMaitre.h"
+#include "controller/delegation/I_VerificateurMetadata.h"
 #include "controller/delegation/InstanciateursDelegationControleur.h"
-#include "framework/application/ObjRegistre.h"
-#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
-#include "framework/systeme/QLFormatSettings.h"
+#include "controller/gestionbu/ControleurUtilisateursAvantMiseEnService.h"
+#include "controller/gestionbu/GestionBaseUtilisateurs.h"
+#include "controller/journaux/I_GestionRapportErreur.h"
+#include "controller/journaux/I_JournalException.h"
+#include "controller/journaux/I_TraceurEvenementsTcp.h"
+#include "controller/journaux/JournalChangementsMdP.h"
+#include "controller/logins/GestionnairesIdentificationQuorlane.h"
+#include "controller/logins/GestionnairesLoginServeur.h"
+#include "controller/logins/I_GestionDroitsFonctionnelsAdmin.h"
+#include "controller/logins/I_MemorisationLoginsServices.h"
+#include "controller/messagerie/GestionBaseBBEE.h"
+#include "controller/messagerie/I_GestionEnvoiMail.h"
+#include "controller/messagerie/I_GestionProfilsMessagerie.h"
+#include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"
+#include "controller/messagerie/I_StockageParametresInternet.h"
+#include "controller/messagerie/UtilitaireCP_EMailUtilisateurs.h"
+#include "controller/miseajour/I_GestionnaireMiseAjourFichiers.h"
+#include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
+#include "controller/parametres/I_GestionnaireRepertoire.h"
+#include "controller/parametres/I_InfosHebergement.h"
+#include "controller/parametres/I_ParametresConnexionClientRiche.h"
+#include "controller/parametres/I_StockageParametresConnexionServeur.h"
+#include "controller/servicesdistants/I_ServiceSecuriteServeurTCP.h"
+#include "controller/servicesdistants/I_ServiceSignalementCallbackPasserelle.h"
+#include "controller/servicesdistants/ServiceGestionSecurisationCompte.h"
+#include "controller/servicesdistants/ServiceRecupBaseUtilisateurs.h"
+#include "controller/servicesdistants/ServicesApplicationsControleur.h"
+#include "controller/servicesdistants/ServicesDelegationControleur.h"
+#include "controller/servicesdistants/ServicesLoginControleur.h"
 #include "data/format/GestionSecretChiffrementSymetrique.h"
 #include "data/format/NetDatabaseFormatter.h"
 #include "data/netbase/I_PersonnalisationNetBase.h"
-#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
+#include "data/sessions/GestionSessionsUtilisateurs.h"
+#include "data/sessions/NotifieursSession.h"
+#include "framework/application/GestionInstancesApplication.h"
+#include "framework/application/I_ClientSvcMaj.h"
+#include "framework/application/InformationApplication.h"
+#include "framework/application/ObjRegistre.h"
+#include "framework/base/Format.h"
+#include "framework/boucle/I_GestionTraitementDiffere.h"
+#include "framework/configuration/I_AdminJournalEvenement.h"
+#include "framework/configuration/I_PileGestionMessageSimple.h"
+#include "framework/invocation/GestionDonneesAnnexesComposee.h"
+#include "framework/invocation/I_ServiceChiffrementAsymSecretChiffrementSymetrique.h"
+#include "framework/invocation/services/ProxyGeneriqueServiceInvocable.h"
+#include "framework/invocation/sessions/GestionSessionCourante.h"
+#include "framework/serialisation/MetaInfo.h"
+#include "framework/servicesnt/I_ParametresServiceNT.h"
+#include "framework/systeme/QLFormatSettings.h"
 #include "framework/systeme/QLPath.h"
+#include "framework/systeme/Type_OptionsLibrairies.h"
+#include "framework/traces/I_Journal.h"
+#include "framework/traces/JournalHttpPeriodiqueSimple.h"
+#include "framework/traces/TraceSimple.h"
+#include "platform/systeme/Processus.h"
+#include "security/GestionChiffrementAsymCertificatBasNiveauServeur.h"
+#include "security/I_NotifCSActivationFonctionnalite.h"
+#include "security/I_NotifCSDeconnexion.h"
+#include "security/I_PersistanceEmpreinteCertificats.h"
+#include "security/ManagerServiceLogin.h"
+#include "security/NotifActivationFonctionnalite.h"
+#include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "security/chiffrement/CertificatInstallation.h"
 #include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
-#include "security/I_NotifCSActivationFonctionnalite.h"
-#include "security/NotifActivationFonctionnalite.h"
+#include "web/http/I_ActivationFonctionnalite.h"
 #include "tests/controller/application/EnvironnementApplicationControleur.h"
-#include "tests/data/sessions/GestionDeconnexionsDeTest.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
+#include "tests/data/sessions/GestionDeconnexionsDeTest.h"
 
 namespace ql::test_ApplicationCastellan {
 namespace {
@@ -239,7 +239,12 @@ class TControleurEssai : public TApplicationCastellan {
   // and whether it checks its logins.
   struct TypeGestionnaireLoginVu {
     std::vector<std::string> Logueurs;
+    // Per sequence: its identification manager's class, followed by the
+    // kind of servers for the automatic one; empty without one.
+    std::vector<std::string> Identifications;
     bool AvecIntervention = false;
+    TypeProtocoleLogin Protocole = PL_Quorlane;
+    bool AvecObservateur = false;
   };
   std::vector<TypeGestionnaireLoginVu> GestionnairesLogin;
   // The controller's remote services during the run: those on the
@@ -392,9 +397,24 @@ class TControleurEssai : public TApplicationCastellan {
           IPtr<IGestionnaireLoginServeur>(GetExtension<IGestionnaireLoginServeurSaml>(false))}) {
       const TGestionnaireLoginServeur& vu = dynamic_cast<const TGestionnaireLoginServeur&>(*gestionnaire);
       TypeGestionnaireLoginVu resume;
-      for (const std::unique_ptr<TLogueurComplet>& logueur : vu.GetLogueurs())
+      for (const std::unique_ptr<TLogueurComplet>& logueur : vu.GetLogueurs()) {
         resume.Logueurs.push_back(StringVersUtf8(logueur->ClassName()));
+        IPtr<IGestionnaireIdentification> identification;
+        if (const auto* quorlane = dynamic_cast<const TLogueurCompletQuorlane*>(logueur.get()))
+          identification = quorlane->GetGestionnaireIdentification();
+        else if (const auto* parToken = dynamic_cast<const TLogueurCompletParToken*>(logueur.get()))
+          identification = parToken->GetGestionnaireIdentification();
+        std::string classe;
+        if (const auto* objet = dynamic_cast<const TObject*>(identification.Get()))
+          classe = StringVersUtf8(objet->ClassName());
+        if (const auto* automatique =
+                dynamic_cast<const TGestionnaireIdentificationQuorlaneAutomatique*>(identification.Get()))
+          classe += " " + std::to_string(automatique->GetGenreServeur());
+        resume.Identifications.push_back(std::move(classe));
+      }
       resume.AvecIntervention = vu.GetInterventionAutoriseLogin() != nullptr;
+      resume.Protocole = vu.GetProtocole();
+      resume.AvecObservateur = vu.GetObservateur() != nullptr;
       GestionnairesLogin.push_back(std::move(resume));
     }
     LireServicesDistants();
@@ -1252,8 +1272,12 @@ TEST_F(ApplicationCastellan, LeBlackListageFiltreLeServeurTcpJusquALArret) {
   EXPECT_EQ(application.EmplacementFiltre->Get(), nullptr);
 }
 
-// Each login manager holds its login sequences in order; all but the login
-// by token check their logins.
+// Each login manager holds its login sequences in order, stands for its
+// protocol and has no login observer; all but the login by token check
+// their logins. The own method's sequences identify people by their login
+// and the automatic method's servers by the logins memorised for data
+// servers (0) or secondary servers (1); the token's identification is not
+// given yet, the delegated sequences have none.
 TEST_F(ApplicationCastellan, ChaqueGestionnaireDeLoginRecoitSesLogueursDansLOrdre) {
   TControleurEssai application(FDictionnaire, Information());
   application.Execute();
@@ -1266,11 +1290,19 @@ TEST_F(ApplicationCastellan, ChaqueGestionnaireDeLoginRecoitSesLogueursDansLOrdr
        "TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane", "TLogueurCompletAdminClientControleurQuorlane"},
       {"TLogueurCompletParTokenClientModeAdministratif"},
       {"TLogueurCompletClientModeAdministratifSaml"}};
+  const std::string personnes = "TGestionnaireIdentificationQuorlane";
+  const std::string automatique = "TGestionnaireIdentificationQuorlaneAutomatique ";
+  const std::vector<std::vector<std::string>> identifications = {
+      {""}, {""}, {personnes, personnes, automatique + "0", personnes, automatique + "1", personnes}, {""}, {""}};
+  const std::vector<TypeProtocoleLogin> protocoles = {PL_CAS, PL_WsFed, PL_Quorlane, PL_QuorlaneJetonSAV, PL_SAML};
   ASSERT_EQ(application.GestionnairesLogin.size(), logueurs.size());
   for (size_t i = 0; i < logueurs.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(application.GestionnairesLogin[i].Logueurs, logueurs[i]);
+    EXPECT_EQ(application.GestionnairesLogin[i].Identifications, identifications[i]);
     EXPECT_EQ(application.GestionnairesLogin[i].AvecIntervention, i != 3);
+    EXPECT_EQ(application.GestionnairesLogin[i].Protocole, protocoles[i]);
+    EXPECT_FALSE(application.GestionnairesLogin[i].AvecObservateur);
   }
 }
 

@@ -107,8 +107,8 @@ TEST_F(IdentificationQuorlane, FindsTheOneUserWhoseLoginAnswersTheChallenge) {
     }
     ASSERT_TRUE(resultat) << StringVersUtf8(c.Saisi);
     EXPECT_EQ(resultat->GetGenreUtilisateur(), GU_BaseUti);
-    EXPECT_EQ(resultat->GetIdentUtilisateurBaseDemandee(), c.Numero);
-    EXPECT_EQ(resultat->GetIdentUtilisateurBasePubliee(), c.Numero);
+    EXPECT_EQ(resultat->GetIdentUtilisateurBaseDemandee(), FBase.Utilisateurs->GetIdent(c.Numero));
+    EXPECT_EQ(resultat->GetIdentUtilisateurBasePubliee(), FBase.Utilisateurs->GetIdent(c.Numero));
     EXPECT_EQ(resultat->GetStrIdentite(), c.Identite);
     EXPECT_EQ(resultat->GetResultatReponseLogin(), RRL_LoginOk);
     const TypeSecretAuthentification secret = resultat->GetSecretAuth();
@@ -122,7 +122,7 @@ TEST_F(IdentificationQuorlane, TheIdentifiedSecretGivesTheAuthenticationKeyOfLog
   const uint32_t elodie = CreerPersonne(u"Élodie.Martin", u"Martin", u"Élodie");
   const IPtr<IResultatIdentificationQuorlane> resultat = Identifier(u"elodie.martin");
   ASSERT_TRUE(resultat);
-  ASSERT_EQ(resultat->GetIdentUtilisateurBaseDemandee(), elodie);
+  ASSERT_EQ(resultat->GetIdentUtilisateurBaseDemandee(), FBase.Utilisateurs->GetIdent(elodie));
   const TypeSecretAuthentification secret = resultat->GetSecretAuth();
   // The server's checker: the stored login under its own mode and the
   // stored fingerprint, "$" + login + "-" + fingerprint + "$".
@@ -253,8 +253,8 @@ TEST_F(IdentificationQuorlaneAutomatique, AnswersTheSprUserForTheLoginMemorisedU
     }
     ASSERT_TRUE(resultat);
     EXPECT_EQ(resultat->GetGenreUtilisateur(), GU_BaseUti);
-    EXPECT_EQ(resultat->GetIdentUtilisateurBaseDemandee(), Spr);
-    EXPECT_EQ(resultat->GetIdentUtilisateurBasePubliee(), Spr);
+    EXPECT_EQ(resultat->GetIdentUtilisateurBaseDemandee(), FBase.Utilisateurs->GetIdent(Spr));
+    EXPECT_EQ(resultat->GetIdentUtilisateurBasePubliee(), FBase.Utilisateurs->GetIdent(Spr));
     EXPECT_EQ(resultat->GetStrIdentite(), u"Système Admin (Admin.Systeme)");
     EXPECT_EQ(resultat->GetResultatReponseLogin(), RRL_LoginOk);
     const TypeSecretAuthentification secret = resultat->GetSecretAuth();

@@ -1,13 +1,13 @@
-#include "controller/logins/GestionnairesLoginServeur.h"
-
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
 
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "controller/logins/GestionnairesLoginServeur.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/security/CallbackPasserelleMuet.h"
@@ -18,7 +18,8 @@ namespace {
 
 using test::TSessionsControleurDeTest;
 
-// A performer that answers what the test says, and records its calls.
+// A performer that answers what the test says, with the access kinds the
+// test sets, and records its calls.
 class TLogueurElementaireEssai : public TLogueurElementaire {
  public:
   TLogueurElementaireEssai(bool AReponse, TypeResultatReponseLogin AResultat,
@@ -31,15 +32,18 @@ class TLogueurElementaireEssai : public TLogueurElementaire {
   bool LoguerUtilisateur(TypeGenreApplicationQuorlane, TypeProduitQuorlane, TypeGenreClientMetier, TypeModeDeLogin,
                          TypeMethodeDeLogin, TypeStatutConnexion, uint8_t, uint32_t, uint32_t, uint32_t,
                          const TypeMotDePasseOffusque&, const std::vector<TypeMotDePasseOffusque>&,
-                         const TypeMotDePasseOffusque&, TypeResultatReponseLogin& AResultat, bool&,
+                         const TypeMotDePasseOffusque&, TypeResultatReponseLogin& AResultat,
+                         TypeTableauGenresJetons& AGenresJetonsACompter,
                          IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisationCompte) override {
     ++Appels;
     AResultat = FResultat;
+    AGenresJetonsACompter = Genres;
     AGestionSecurisationCompte = FSecurisation;
     return FReponse;
   }
 
   int Appels = 0;
+  TypeTableauGenresJetons Genres;
 
  private:
   bool FReponse;
@@ -91,7 +95,7 @@ class TCallbackPasserelleEnregistreur : public test::TCallbackPasserelleMuet {
 };
 
 // An account-securing manager that watches what a login does with it; its
-// screens' information may raise.
+// screens' information asks for an action when told to, and may raise.
 class TSecurisationEssai : public tests::TGestionSecurisationCompteServeurDeTest {
  public:
   TypeInfosIHMSecurisationCompte ConstruireInfosIHM(StringView ALogin) override {
@@ -99,6 +103,7 @@ class TSecurisationEssai : public tests::TGestionSecurisationCompteServeurDeTest
     if (Lever) throw std::runtime_error("refus");
     TypeInfosIHMSecurisationCompte infos;
     infos.TailleMinMotDePasse = 12;
+    if (ActionNecessaire) infos.Infos.AjouterAction(AIHMSC_ChoixStrategie);
     return infos;
   }
   void AffecterGestionBlacklistage(const IPtr<IGestionBlacklistageDoubleAuthentification>& AGestion) override {
@@ -107,6 +112,7 @@ class TSecurisationEssai : public tests::TGestionSecurisationCompteServeurDeTest
   void EffacerJetonReconnexion() override { ++Effacements; }
 
   bool Lever = false;
+  bool ActionNecessaire = false;
   String LoginLu;
   IPtr<IGestionBlacklistageDoubleAuthentification> Blacklistage;
   int Effacements = 0;
@@ -126,6 +132,18 @@ struct TEvenementsRecus {
   std::vector<std::tuple<TGUID, TypeStatutConnexion, TypeResultatReponseLogin>> Reponses;
   std::vector<TGUID> Annulations;
   std::vector<String> Initialisations;
+};
+
+// A login observer noting what it is told, in order.
+class TObservateurEssai : public TImplemente<TObjetInterfacable, IObservateurLoginServeur> {
+ public:
+  TObservateurEssai() : TImplemente(true) {}
+  void SurReponseLogin(const TGUID& AIdInterlocuteur) override {
+    Appels.push_back(u"login " + AIdInterlocuteur.EnTexte());
+  }
+  void SurDelogin(const TGUID& AIdInterlocuteur) override { Appels.push_back(u"logout " + AIdInterlocuteur.EnTexte()); }
+
+  std::vector<String> Appels;
 };
 
 const TGUID kPasserelle = QL_GUID("{0D0D0D0D-0000-0000-0000-000000000001}");
@@ -309,31 +327,42 @@ TEST_F(GestionnairesLoginServeur, AReloginKeepsItsTokenAndAFirstLoginGetsANewOne
   EXPECT_EQ(FPasserelle->Reponses[2].Jeton, premier);
 }
 
-// The status a granted login obtains: without a token the client may
-// modify; with one it follows the request, an automatic request of a user
-// unknown to the base getting consultation.
+// The status a granted login obtains: without a token it follows the first
+// access kind the sequence gave (modification for none or another kind);
+// with one it follows the request whatever the kinds, an automatic request
+// of a user unknown to the base getting consultation.
 TEST_F(GestionnairesLoginServeur, TheObtainedStatusFollowsTheTokenRequestAndTheRequestedStatus) {
   struct TCas {
     TypeDemandeJeton DemanderJeton;
+    TypeTableauGenresJetons Genres;
     TypeStatutConnexion Demande;
     uint8_t GenreUtilisateur;
     TypeStatutConnexion Attendu;
   };
   const TCas cas[] = {
-      {DJ_Non, DemandeConsult, GU_BaseUti, AutoriseModif},
-      {DJ_Non, DemandeAutomatique, GU_BaseUti, AutoriseModif},
-      {DJ_Oui, DemandeConsult, GU_BaseUti, AutoriseConsult},
-      {DJ_Forcee, DemandeModifRestreinte, GU_BaseUti, AutoriseModifRestreinte},
-      {DJ_Oui, DemandeModif, GU_BaseUti, AutoriseModif},
-      {DJ_Oui, DemandeInvite, GU_BaseUti, AutoriseModif},
-      {DJ_Oui, DemandeAdmin, GU_BaseUti, AutoriseModif},
-      {DJ_Oui, DemandeAutomatique, GU_BaseUti, AutoriseConsult},
-      {DJ_Forcee, DemandeAutomatique, GU_ServeurDonnees, AutoriseModif},
+      {DJ_Non, {}, DemandeConsult, GU_BaseUti, AutoriseModif},
+      {DJ_Non, {}, DemandeAutomatique, GU_BaseUti, AutoriseModif},
+      {DJ_Non, {GJ_Consult}, DemandeModif, GU_BaseUti, AutoriseConsult},
+      {DJ_Non, {GJ_Consult, GJ_Modif}, DemandeAutomatique, GU_BaseUti, AutoriseConsult},
+      {DJ_Non, {GJ_ModifRestreinte}, DemandeModif, GU_BaseUti, AutoriseModifRestreinte},
+      {DJ_Non, {GJ_Admin, GJ_Modif, GJ_Consult}, DemandeConsult, GU_BaseUti, AutoriseModif},
+      {DJ_Non, {GJ_Modif, GJ_Consult}, DemandeConsult, GU_BaseUti, AutoriseModif},
+      {DJ_Oui, {GJ_Consult}, DemandeModif, GU_BaseUti, AutoriseModif},
+      {DJ_Forcee, {GJ_ModifRestreinte}, DemandeConsult, GU_BaseUti, AutoriseConsult},
+      {DJ_Oui, {}, DemandeConsult, GU_BaseUti, AutoriseConsult},
+      {DJ_Forcee, {}, DemandeModifRestreinte, GU_BaseUti, AutoriseModifRestreinte},
+      {DJ_Oui, {}, DemandeModif, GU_BaseUti, AutoriseModif},
+      {DJ_Oui, {}, DemandeInvite, GU_BaseUti, AutoriseModif},
+      {DJ_Oui, {}, DemandeAdmin, GU_BaseUti, AutoriseModif},
+      {DJ_Oui, {}, DemandeAutomatique, GU_BaseUti, AutoriseConsult},
+      {DJ_Forcee, {}, DemandeAutomatique, GU_ServeurDonnees, AutoriseModif},
   };
   const IPtr<TGestionnaireLoginServeur> gestionnaire = Gestionnaire(false);
-  (void)Ajouter(*gestionnaire, KAP_Client);
+  TLogueurCompletEssai& logueur = Ajouter(*gestionnaire, KAP_Client);
   for (const TCas& c : cas) {
-    SCOPED_TRACE(testing::Message() << int(c.DemanderJeton) << " " << int(c.Demande) << " " << int(c.GenreUtilisateur));
+    SCOPED_TRACE(testing::Message() << int(c.DemanderJeton) << " " << c.Genres.size() << " " << int(c.Demande) << " "
+                                    << int(c.GenreUtilisateur));
+    logueur.Elementaire().Genres = c.Genres;
     TDemande demande;
     demande.DemanderJeton = c.DemanderJeton;
     demande.StatutDemande = c.Demande;
@@ -429,6 +458,84 @@ TEST_F(GestionnairesLoginServeur, ALogoutClosesTheInterlocutorsSessionsAndTellsI
     }
     EXPECT_TRUE(FRecus.Absences.empty());
   }
+}
+
+// The account-securing manager of a granted login is validated at once when
+// its screens ask for no action, and left to the client's answers
+// otherwise.
+TEST_F(GestionnairesLoginServeur, AnAccountSecuringManagerThatAsksForNothingIsValidatedAtOnce) {
+  const IPtr<TGestionnaireLoginServeur> gestionnaire = Gestionnaire(true);
+  const IPtr<TSecurisationEssai> securisation = Creer<TSecurisationEssai>();
+  (void)Ajouter(*gestionnaire, KAP_Client, true, RRL_LoginOk, securisation);
+  TDemande demande;
+  demande.IdentUtilisateur = static_cast<uint32_t>(FSessions.Utilisateur(u"Inès", {}));
+  for (const bool actionNecessaire : {false, true}) {
+    SCOPED_TRACE(actionNecessaire);
+    securisation->ActionNecessaire = actionNecessaire;
+    securisation->Valide = false;
+    const TReponse reponse = Loguer(*gestionnaire, demande);
+    ASSERT_EQ(reponse.Resultat, RRL_LoginOk);
+    EXPECT_EQ(reponse.InfosIHM.Infos.AuMoinsUneActionEstNecessaire(), actionNecessaire);
+    EXPECT_EQ(securisation->Valide, !actionNecessaire);
+  }
+}
+
+// Each delegated manager stands for its own protocol and tells its login
+// observer of every login it answers, granted, refused or served by no
+// sequence, and of every logout, with or without a sessions manager. The
+// own method's manager has no observer.
+TEST_F(GestionnairesLoginServeur, TheLoginObserverHearsOfEveryLoginAnswerAndLogout) {
+  struct TCas {
+    const char* Nom;
+    std::function<IPtr<TGestionnaireLoginServeur>(IPtr<IObservateurLoginServeur>, IPtr<IGestionSessionsUtilisateurs>)>
+        Creer;
+    TypeProtocoleLogin Protocole;
+  };
+  const TCas cas[] = {
+      {"CAS",
+       [this](auto AObservateur, auto ASessions) {
+         return ql::Creer<TGestionnaireLoginServeurCAS>(nullptr, FCallbacks, nullptr, FEvenementsLogin, FJournal,
+                                                        nullptr, ASessions, nullptr, AObservateur);
+       },
+       PL_CAS},
+      {"WS-Federation",
+       [this](auto AObservateur, auto ASessions) {
+         return ql::Creer<TGestionnaireLoginServeurWsFed>(FCallbacks, nullptr, FEvenementsLogin, FJournal, nullptr,
+                                                          ASessions, AObservateur);
+       },
+       PL_WsFed},
+      {"SAML",
+       [this](auto AObservateur, auto ASessions) {
+         return ql::Creer<TGestionnaireLoginServeurSaml>(FCallbacks, nullptr, FEvenementsLogin, FJournal, nullptr,
+                                                         ASessions, AObservateur);
+       },
+       PL_SAML},
+  };
+  const TGUID autre = QL_GUID("{AAAAAAAA-0000-0000-0000-000000000002}");
+  const String login = u"login " + kInterlocuteur.EnTexte();
+  for (const TCas& c : cas) {
+    for (const bool avecSessions : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.Nom << (avecSessions ? ", with sessions" : ""));
+      FPasserelle->Reponses.clear();
+      const IPtr<TObservateurEssai> observateur = Creer<TObservateurEssai>();
+      const IPtr<TGestionnaireLoginServeur> gestionnaire =
+          c.Creer(observateur, avecSessions ? IPtr<IGestionSessionsUtilisateurs>(FSessions.Gestion) : nullptr);
+      EXPECT_EQ(gestionnaire->GetProtocole(), c.Protocole);
+      (void)Ajouter(*gestionnaire, KAP_Client);
+      (void)Ajouter(*gestionnaire, KAP_ServeurDonnees, false, RRL_DroitsInsuffisants);
+      TDemande demande;
+      demande.Passerelle = kPasserelle;
+      for (const TypeGenreApplicationQuorlane genre : {KAP_Client, KAP_ServeurDonnees, KAP_Controleur}) {
+        demande.GenreClient = genre;
+        (void)Loguer(*gestionnaire, demande);
+      }
+      gestionnaire->Deloguer(TGUID{}, autre, nullptr);
+      EXPECT_EQ(observateur->Appels, (std::vector<String>{login, login, login, u"logout " + autre.EnTexte()}));
+      ASSERT_EQ(FPasserelle->Reponses.size(), 3u);
+      for (const auto& reponse : FPasserelle->Reponses) EXPECT_EQ(reponse.Protocole, c.Protocole);
+    }
+  }
+  EXPECT_EQ(Gestionnaire(false)->GetObservateur(), nullptr);
 }
 
 }  // namespace

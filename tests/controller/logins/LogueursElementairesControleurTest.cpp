@@ -8,8 +8,11 @@
 
 #include "controller/logins/LogueursCompletsControleur.h"
 #include "controller/logins/LogueursElementairesControleur.h"
+#include "controller/logins/MemorisationLoginsServices.h"
 #include "controller/securisationcompte/GestionSecurisationCompteServeurBaseUTI.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
 #include "tests/controller/baseutilisateurs/BaseUtilisateursDeTest.h"
+#include "tests/controller/parametres/FichierParametresDeTest.h"
 
 namespace ql::test_LogueursElementairesControleur {
 namespace {
@@ -83,7 +86,7 @@ struct TBaseLogins : TBaseUtilisateursDeTest {
 
   uint32_t SD = 0, IdentSD = 0;
   uint32_t Admin = 0, Modif = 0, Restreint = 0, Consult = 0, Interdit = 0, SansGroupe = 0, Super = 0, SuperAdmin = 0,
-           SPR = 0;
+           SPR = 0, Zoe = 0;
   uint32_t Inconnu = 999999;  // no user has this Ident
   IPtr<TGestionBaseUtilisateursDeTest> Gestion = Creer<TGestionBaseUtilisateursDeTest>(Base.get());
 };
@@ -102,14 +105,12 @@ TReponse Loguer(TLogueurElementaireAdministratif& ALogueur, uint32_t AIdentUtili
   TReponse reponse;
   reponse.Resultat = RRL_LoginInconnu;
   reponse.Genres = {GJ_Consult};  // emptied by the performer
-  TypeDemandeLoginElementaire demande;
-  demande.GenreClientMetier = AGenreMetier;
-  demande.MethodeDeLogin = AMethode;
-  demande.StatutDemande = AStatut;
-  demande.IdentUtilisateur = AIdentUtilisateur;
-  demande.IdentServeurDonnees = AIdentServeur;
-  demande.IdentifiantSysteme = TypeMotDePasseOffusque(u"POSTE-1");
-  reponse.Ok = ALogueur.LoguerUtilisateurGenresJetons(demande, reponse.Resultat, reponse.Genres, reponse.Securisation);
+  // The requested-base number is not the performers' to read: a wrong one
+  // must not change the answer.
+  reponse.Ok = ALogueur.LoguerUtilisateur(KAP_Client, PQL_KX, AGenreMetier, ML_ModeAdministratif, AMethode, AStatut,
+                                          GU_BaseUti, AIdentUtilisateur + 1, AIdentUtilisateur, AIdentServeur,
+                                          TypeMotDePasseOffusque(u"POSTE-1"), {}, TypeMotDePasseOffusque(),
+                                          reponse.Resultat, reponse.Genres, reponse.Securisation);
   return reponse;
 }
 
@@ -242,8 +243,7 @@ TEST(LogueursElementaires, UsersAreCheckedAgainstTheBaseAsEachKindOfClientRequir
 
 // The client-mode performer's account-security manager is the user's, with
 // the performer's context and the indicator's client-base answer (false
-// without indicator); the performer's LoguerUtilisateur answers the same as
-// the access-kind form and leaves the same-workstation detection off.
+// without indicator).
 TEST(LogueursElementaires, TheClientModeLoginGetsTheUsersAccountSecurityManager) {
   TBaseLogins base;
   struct TCas {
@@ -257,13 +257,13 @@ TEST(LogueursElementaires, TheClientModeLoginGetsTheUsersAccountSecurityManager)
                                                        nullptr);
     EXPECT_EQ(logueur.GetContexteAuthSecurisationCompte(), CSC_ConnexionViaToken);
     TypeResultatReponseLogin resultat = RRL_LoginInconnu;
-    bool detecter = true;
+    TGenres genres;
     IPtr<IGestionSecurisationCompteServeur> securisation;
     ASSERT_TRUE(logueur.LoguerUtilisateur(KAP_Client, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard, DemandeModif,
                                           0, base.Modif, base.Modif, base.IdentSD, TypeMotDePasseOffusque(u"POSTE-1"),
-                                          {}, TypeMotDePasseOffusque(), resultat, detecter, securisation));
+                                          {}, TypeMotDePasseOffusque(), resultat, genres, securisation));
     EXPECT_EQ(resultat, RRL_LoginOk);
-    EXPECT_FALSE(detecter);
+    EXPECT_EQ(genres, TGenres{GJ_Modif});
     auto* const gestion = dynamic_cast<TGestionSecurisationCompteServeurBaseUTI*>(securisation.Get());
     ASSERT_NE(gestion, nullptr);
     EXPECT_EQ(gestion->GetIdentUtilisateur(), base.Modif);
@@ -404,13 +404,127 @@ TEST(LogueursComplets, EachSequenceHoldsThePerformerOfItsKindOfClient) {
   }
   // The sequence empties its outputs and hands the login to its performer.
   TypeResultatReponseLogin resultat = RRL_LoginInconnu;
-  bool detecter = true;
+  TGenres genres = {GJ_Admin};
   IPtr<IGestionSecurisationCompteServeur> securisation;
   EXPECT_FALSE(cas[5].Sequence->LoguerUtilisateur(
       KAP_AdminControleur, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard, DemandeAutomatique, 0, base.Consult,
-      base.Consult, 0, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), resultat, detecter, securisation));
+      base.Consult, 0, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), resultat, genres, securisation));
   EXPECT_EQ(resultat, RRL_DroitsInsuffisants);
-  EXPECT_FALSE(detecter);
+  EXPECT_TRUE(genres.empty());
+}
+
+// The own method's sequences as the composition root fills the manager:
+// each identifies through its own manager (people by their login, the
+// automatic method's servers by the login memorised for their service in
+// the data servers' or the secondary servers' set, as the super
+// administrator), and the identifier it answers is the one its performer
+// then reads the user by.
+TEST(LogueursComplets, EachOwnMethodSequenceIdentifiesTheUserItsPerformerThenChecks) {
+  TBaseLogins base;
+  {
+    // A user removed before the last one is made: record numbers and Idents
+    // part ways.
+    const uint32_t jetable = base.CreerUtilisateur(u"jetable");
+    ASSERT_TRUE(base.Utilisateurs->SupprimerArticles(std::vector<uint32_t>{jetable}));
+    base.Zoe = base.Utilisateur(u"zoe", {}, 0);
+    ASSERT_NE(base.Utilisateurs->ChercherNumeroParIdent(base.Zoe), base.Zoe);
+  }
+  test::TFichierParametresDeTest fichier;
+  const IPtr<IMemorisationLoginsServices> memoire = Creer<TMemorisationLoginsServices>(fichier.Ouvrir());
+  memoire->MemoriserInfosLoginServeurDonnees(u"SRV-D", TypeLoginOffusque(u"service.donnees"),
+                                             TypeMotDePasseOffusque(u"EMPREINTE-D"));
+  memoire->MemoriserInfosLoginServeurSecondaire(u"SRV-S", TypeLoginOffusque(u"service.relais"),
+                                                TypeMotDePasseOffusque(u"EMPREINTE-S"));
+  const auto b = base.GetGestion();
+  std::unique_ptr<TLogueurCompletQuorlane> sequences[] = {
+      std::make_unique<TLogueurCompletClientModeAdministratifQuorlane>(b, nullptr, false, nullptr),
+      std::make_unique<TLogueurCompletServeurMethodeStandardQuorlane>(b, nullptr),
+      std::make_unique<TLogueurCompletServeurMethodeAutomatiqueQuorlane>(b, nullptr, memoire),
+      std::make_unique<TLogueurCompletServeurSecondaireMethodeStandardQuorlane>(b, nullptr),
+      std::make_unique<TLogueurCompletServeurSecondaireMethodeAutomatiqueQuorlane>(b, nullptr, memoire),
+      std::make_unique<TLogueurCompletAdminClientControleurQuorlane>(b, nullptr),
+  };
+  struct TCas {
+    size_t Sequence;
+    const char16_t* Saisi;
+    const char16_t* Service;
+    uint32_t TBaseLogins::*Identifie;  // nullptr: nobody
+    bool AvecServeur;
+    TypeStatutConnexion Statut;
+    TypeResultatReponseLogin Resultat;
+    TGenres Genres;
+  };
+  // clang-format off
+  const TCas cas[] = {
+      {0, u"MODIF", u"", &TBaseLogins::Modif, true, DemandeModif, RRL_LoginOk, {GJ_Modif}},
+      {0, u"zoe", u"", &TBaseLogins::Zoe, false, DemandeModif, RRL_LoginOk, {}},
+      {0, u"service.donnees", u"SRV-D", nullptr, false, DemandeModif, RRL_LoginOk, {}},
+      {1, u"admin", u"", &TBaseLogins::Admin, true, DemandeAutomatique, RRL_LoginOk, {}},
+      {2, u"Service.Donnees", u"SRV-D", &TBaseLogins::SPR, true, DemandeAutomatique, RRL_LoginOk, {}},
+      {2, u"service.relais", u"SRV-S", nullptr, true, DemandeAutomatique, RRL_LoginOk, {}},
+      {2, u"admin", u"SRV-D", nullptr, true, DemandeAutomatique, RRL_LoginOk, {}},
+      {3, u"consult", u"", &TBaseLogins::Consult, true, DemandeAutomatique, RRL_DroitsInsuffisants, {}},
+      {4, u"service.relais", u"SRV-S", &TBaseLogins::SPR, true, DemandeAutomatique, RRL_LoginOk, {}},
+      {4, u"service.donnees", u"SRV-D", nullptr, true, DemandeAutomatique, RRL_LoginOk, {}},
+      {5, u"potentiel", u"", &TBaseLogins::SansGroupe, false, DemandeAutomatique, RRL_LoginOk, {}},
+      {5, u"service.donnees", u"SRV-D", nullptr, false, DemandeAutomatique, RRL_LoginOk, {}},
+  };
+  // clang-format on
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.Sequence << " " << StringVersUtf8(c.Saisi));
+    TLogueurCompletQuorlane& sequence = *sequences[c.Sequence];
+    const TypeMethodeDeLogin methode = c.Sequence == 2 || c.Sequence == 4 ? ML_ServiceAuto : ML_Standard;
+    const std::vector<uint8_t> defi = OctetsAleatoires(16);
+    const std::vector<uint8_t> reponse = ChiffreurDepuisLogin(TypeLoginOffusque(c.Saisi))->Chiffrer(defi);
+    uint8_t genre = 0;
+    uint32_t demandee = 0, publiee = 0;
+    String identite;
+    TypeSecretAuthentification secret;
+    TypeResultatReponseLogin resultat = RRL_LoginInconnu;
+    const int32_t reconnu =
+        sequence.IdentifierUtilisateur(KAP_Client, defi, reponse, ML_ModeAdministratif, methode, c.Service, GBD_Nul,
+                                       String(), genre, demandee, publiee, identite, secret, resultat);
+    if (c.Identifie == nullptr) {
+      EXPECT_EQ(reconnu, 0);
+      continue;
+    }
+    ASSERT_EQ(reconnu, 1);
+    EXPECT_EQ(resultat, RRL_LoginOk);
+    EXPECT_EQ(genre, GU_BaseUti);
+    EXPECT_EQ(publiee, base.*c.Identifie);
+    EXPECT_EQ(demandee, base.*c.Identifie);
+
+    TGenres genres;
+    IPtr<IGestionSecurisationCompteServeur> securisation;
+    const bool ok =
+        sequence.LoguerUtilisateur(KAP_Client, PQL_KX, GCM_ZTB, ML_ModeAdministratif, methode, c.Statut, genre,
+                                   demandee, publiee, c.AvecServeur ? base.IdentSD : 0, TypeMotDePasseOffusque(), {},
+                                   TypeMotDePasseOffusque(), resultat, genres, securisation);
+    EXPECT_EQ(ok, c.Resultat == RRL_LoginOk);
+    EXPECT_EQ(resultat, c.Resultat);
+    EXPECT_EQ(genres, c.Genres);
+    if (c.Sequence == 0) {
+      auto* const gestion = dynamic_cast<TGestionSecurisationCompteServeurBaseUTI*>(securisation.Get());
+      ASSERT_NE(gestion, nullptr);
+      EXPECT_EQ(gestion->GetIdentUtilisateur(), base.*c.Identifie);
+    }
+  }
+
+  // A server is identified by the super administrator's Ident too.
+  base.Utilisateurs->SetNumeroSPR(base.Utilisateurs->ChercherNumeroParIdent(base.Zoe));
+  const std::vector<uint8_t> defi = OctetsAleatoires(16);
+  uint8_t genre = 0;
+  uint32_t demandee = 0, publiee = 0;
+  String identite;
+  TypeSecretAuthentification secret;
+  TypeResultatReponseLogin resultat = RRL_LoginInconnu;
+  ASSERT_EQ(sequences[2]->IdentifierUtilisateur(
+                KAP_ServeurDonnees, defi, ChiffreurDepuisLogin(TypeLoginOffusque(u"service.donnees"))->Chiffrer(defi),
+                ML_ModeAdministratif, ML_ServiceAuto, u"SRV-D", GBD_Nul, String(), genre, demandee, publiee, identite,
+                secret, resultat),
+            1);
+  EXPECT_EQ(publiee, base.Zoe);
+  EXPECT_EQ(demandee, base.Zoe);
 }
 
 }  // namespace
