@@ -8,16 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "comm/interlocuteurs/Interlocuteur.h"
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
 #include "controller/logins/GestionnairesIdentificationQuorlane.h"
 #include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/logins/MemorisationLoginsServices.h"
 #include "data/sessions/InformationsSession.h"
 #include "framework/base/Exception.h"
+#include "framework/serialisation/resultats/RefJsonObject.h"
 #include "framework/texte/ConversionChaine.h"
 #include "framework/traces/JournalHttpPeriodiqueSimple.h"
 #include "security/chiffrement/ChiffreurSymetrique.h"
 #include "security/secrets/Type_SecretAuthentification.h"
+#include "tests/comm/interlocuteurs/CanalMemoire.h"
 #include "tests/commun/ContenuFichier.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -442,6 +445,42 @@ TEST_F(GestionnaireLoginServeurQuorlane, GetJetonLoginRenewsTheTokenAndOpensTheS
       EXPECT_EQ(informations->GetNomEspace(), u"espace");
     }
   }
+}
+
+// An executable client's session takes the workstation and version that
+// the client's own description gives, as its interlocutor reaches it.
+TEST_F(GestionnaireLoginServeurQuorlane, TheExecutableSessionTakesTheClientsWorkstationAndVersion) {
+  TypeCreationInterlocuteur creation;
+  creation.Roles = 0x4;
+  creation.InfoProtection = RefJsonObjectDepuisChaine(
+      uR"({"IDProduit":"VELMORA","Produit":"PQL_KX","Module":"KAP_Client","Version":"2025.8.1",)"
+      uR"("Plateforme":"win64","Pays":"FRANCE","Poste":"poste7.exemple.fr"})");
+  const IPtr<TInterlocuteur> client = Creer<TInterlocuteur>(creation);
+  creation.Roles = 0x2000;
+  creation.InfoProtection = nullptr;
+  const IPtr<TInterlocuteur> serveur = Creer<TInterlocuteur>(creation);
+  {
+    test::TCanalMemoire canal(client.Get(), serveur.Get());
+    canal.CoteA->InfoProtection = RefJsonObjectDepuisChaine(u"{\"type\":\"tcp\",\"role\":\"client\"}");
+    canal.CoteB->InfoProtection = RefJsonObjectDepuisChaine(u"{\"type\":\"tcp\",\"role\":\"server\"}");
+    client->AnnoncerInterlocuteursConnectes(canal.CoteA);
+    serveur->AnnoncerInterlocuteursConnectes(canal.CoteB);
+
+    TGUID jeton;
+    FGestionnaire->GetJetonLogin(gsClientExecutable, PQL_KX, KAP_Client, client->GetIdentifiant(),
+                                 IPtr<IInterlocuteur>(serveur), DemandeModif, AutoriseModif, GU_BaseUti,
+                                 Table()->GetIdent(Elodie), PL_Quorlane, ML_ModeAdministratif, true, true, u"", jeton);
+    const IPtr<ISessionUtilisateur> session = FSessions.Gestion->GetSession(jeton);
+    ASSERT_TRUE(session);
+    IPtr<IInformationsSessionClientExecutable> informations;
+    ASSERT_TRUE(session->GetExtensions().TryGet<IInformationsSessionClientExecutable>(informations));
+    EXPECT_EQ(informations->GetHoteClient(), u"poste7.exemple.fr");
+    EXPECT_EQ(informations->GetVersion(), TypeVersion::Create({2025, 8, 1}));
+    FGestionnaire->FermerSessionUtilisateurDId(jeton, client->GetIdentifiant(), IPtr<IInterlocuteur>(serveur));
+    EXPECT_FALSE(FSessions.Gestion->GetSession(jeton));
+  }
+  serveur->Fermer();
+  client->Fermer();
 }
 
 // The session of a token closes for the interlocutor that holds it only.
