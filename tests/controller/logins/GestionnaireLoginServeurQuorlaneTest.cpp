@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -349,26 +351,31 @@ TEST_F(GestionnaireLoginServeurQuorlane, TheAutomaticMethodIsNotRefusedForItsEmp
   EXPECT_EQ(Identifier(TClient(u"Élodie.Martin"), TGUID{}, ML_ServiceAuto).Resultat, RRL_LoginInconnu);
 }
 
-// A wrong answer, an answer for another challenge, and a missing cipher are
-// all a wrong password, which the gateway and the subscribers still hear.
+// A wrong answer, an answer for another challenge, an answer cut short or
+// empty, and a missing cipher are all a wrong password, which the gateway
+// and the subscribers still hear.
 TEST_F(GestionnaireLoginServeurQuorlane, AFailedAuthenticationIsStillHeard) {
   struct TCas {
     const char* Nom;
     const char16_t* MotDePasse;
     bool AutreDefi;
     bool SansChiffreur;
+    size_t LongueurReponse;  // SIZE_MAX: the whole answer
   };
   const TCas cas[] = {
-      {"wrong password", u"Mot-de-passe", false, false},
-      {"other challenge", u"mot-de-passe", true, false},
-      {"no cipher", u"mot-de-passe", false, true},
+      {"wrong password", u"Mot-de-passe", false, false, SIZE_MAX},
+      {"other challenge", u"mot-de-passe", true, false, SIZE_MAX},
+      {"answer cut short", u"mot-de-passe", false, false, 5},
+      {"empty answer", u"mot-de-passe", false, false, 0},
+      {"no cipher", u"mot-de-passe", false, true, SIZE_MAX},
   };
   for (const TCas& c : cas) {
     SCOPED_TRACE(c.Nom);
     TClient client(u"elodie.martin");
     const TIdentification identification = Identifier(client, kPasserelle);
     ASSERT_EQ(identification.Resultat, RRL_LoginOk);
-    const std::vector<uint8_t> reponse = client.Reponse(identification, c.MotDePasse);
+    std::vector<uint8_t> reponse = client.Reponse(identification, c.MotDePasse);
+    reponse.resize(std::min(reponse.size(), c.LongueurReponse));
     if (c.AutreDefi) client.DefiAuthentification = OctetsAleatoires(16);
     FPasserelle->Rapports.clear();
     FAbonnes.Rapports.clear();
