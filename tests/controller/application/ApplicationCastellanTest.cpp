@@ -105,10 +105,10 @@
 #include "security/blacklistage/I_BlacklistageParLogin.h"
 #include "security/chiffrement/CertificatInstallation.h"
 #include "security/secretsbase/GestionSecretChiffrementSymetrique.h"
-#include "web/http/I_ActivationFonctionnalite.h"
 #include "tests/controller/application/EnvironnementApplicationControleur.h"
 #include "tests/data/netbase/InterlocuteurEnregistreur.h"
 #include "tests/data/sessions/GestionDeconnexionsDeTest.h"
+#include "web/http/I_ActivationFonctionnalite.h"
 
 namespace ql::test_ApplicationCastellan {
 namespace {
