@@ -290,7 +290,7 @@ TEST_F(GestionnaireLoginServeurQuorlane, APersonIsIdentifiedThenAuthenticatedAnd
                   u"AGenreBaseDemandee=GBD_BasePubliee, AIdentifiantBase=base-1)",
                   u"TGestionnaireLoginServeurQuorlane.IdentifierUtilisateur () Result=" +
                       StrResultatReponseLogin(RRL_LoginOk) + u" (AGenreUtilisateur=0, AIdentUtilisateur=" +
-                      Utf8VersString(numero) + u", AModeCompMdp=????)",
+                      Utf8VersString(numero) + u", AModeCompMdp=????" u")",
                   u"TGestionnaireLoginServeurQuorlane.AuthentifierUtilisateur (IdInterlocuteurLogin=" +
                       kInterlocuteur.EnTexte() + u")",
                   u"TGestionnaireLoginServeurQuorlane.AuthentifierUtilisateur () Result=" +
