@@ -6,6 +6,13 @@
 // the answer deciphered and compared with the challenge), the key texts
 // made beforehand. One iteration is one whole identification; the ratio of
 // the two times per iteration is the cost of the product's path.
+//
+// The product runs twice: logins in plain ASCII (/0), and logins with an
+// accent and a capital (/1), which the key's normalisation sends through
+// the Unicode decomposition and case mapping. On a loaded machine, compare
+// medians of interleaved runs (--benchmark_repetitions=8
+// --benchmark_enable_random_interleaving=true
+// --benchmark_report_aggregates_only=true).
 #include <benchmark/benchmark.h>
 
 #include <openssl/evp.h>
@@ -28,27 +35,34 @@ namespace {
 
 constexpr int32_t kNombreUtilisateurs = 10000;
 
-String LoginNumero(int32_t ANumero) { return Format(u"utilisateur.%d", ANumero); }
+// The login of user ANumero, in plain ASCII or with an accent and a capital
+// ("Élève.%d", whose key text is "$eleve.%d$").
+String LoginNumero(int32_t ANumero, bool AAccentue = false) {
+  return AAccentue ? Format(u"\u00C9l\u00E8ve.%d", ANumero) : Format(u"utilisateur.%d", ANumero);
+}
 
 // The challenge and the client's answer for the last user's login.
 struct TDefi {
+  explicit TDefi(bool AAccentue = false)
+      : Reponse(ChiffreurDepuisLogin(TypeLoginOffusque(LoginNumero(kNombreUtilisateurs - 1, AAccentue)))
+                    ->Chiffrer(Defi)) {}
   std::vector<uint8_t> Defi = OctetsAleatoires(16);
-  std::vector<uint8_t> Reponse =
-      ChiffreurDepuisLogin(TypeLoginOffusque(LoginNumero(kNombreUtilisateurs - 1)))->Chiffrer(Defi);
+  std::vector<uint8_t> Reponse;
 };
 
 void Identification_GestionnaireQuorlane(benchmark::State& AEtat) {
+  const bool accentue = AEtat.range(0) != 0;
   std::unique_ptr<TBaseXiUTI> base = CreerBaseXi<TBaseXiUTI>(0, nullptr, nullptr, 0, 0);
   TXiUtilisateur* table = base->GetTable<TXiUtilisateur>();
   for (int32_t i = 0; i < kNombreUtilisateurs; ++i) {
     TypeUtilisateur utilisateur;
-    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(LoginNumero(i));
-    utilisateur.Nom = LoginNumero(i);
+    utilisateur.SecretAuthentification.Login = TypeLoginOffusque(LoginNumero(i, accentue));
+    utilisateur.Nom = LoginNumero(i, accentue);
     table->CreerArticle(utilisateur);
   }
   const IPtr<IGestionnaireIdentification> gestionnaire =
       Creer<TGestionnaireIdentificationQuorlane>(Creer<TGestionBaseUtilisateursDeTest>(base.get()));
-  const TDefi defi;
+  const TDefi defi(accentue);
   const IPtr<IInformationsIdentificationUtilisateur> informations =
       Creer<TInformationsIdentificationUtilisateurQuorlane>(KAP_Client, ML_ModeAdministratif, ML_Standard, defi.Defi,
                                                             defi.Reponse, String(), GBD_Nul, String());
@@ -91,5 +105,5 @@ void Identification_EvpDirect(benchmark::State& AEtat) {
 }  // namespace
 }  // namespace ql
 
-BENCHMARK(ql::Identification_GestionnaireQuorlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(ql::Identification_GestionnaireQuorlane)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ql::Identification_EvpDirect)->Unit(benchmark::kMillisecond);

@@ -178,6 +178,17 @@ String EnMinuscules(StringView S) {
 
 String NormaliserPourComparaison(StringView S, TCompareOptions AOptions, bool AITurcs) {
   String resultat(S);
+  // ASCII text holds no Turkish i and no combining mark, is its own
+  // decomposition and composition, and lower-cases A to Z alone in the
+  // invariant locale: the steps below would give that, through ICU.
+  if (std::all_of(resultat.begin(), resultat.end(), [](char16_t C) { return C < 0x80; })) {
+    if (AOptions.Contient(coIgnoreCase)) {
+      for (char16_t& c : resultat) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+      }
+    }
+    return resultat;
+  }
   if (!AOptions.EstVide() && AITurcs) resultat = RemplacerITurcs(resultat);
   if (AOptions.Contient(coIgnoreNonSpace)) resultat = SupprimerAccents(resultat);
   if (AOptions.Contient(coIgnoreCase)) resultat = EnMinuscules(resultat);

@@ -21,6 +21,8 @@ constexpr size_t kTailleSelOffuscation = 4;
 constexpr size_t kTailleBlocOffuscation = 16;
 constexpr size_t kTailleTableMelange = 64;
 constexpr size_t kChiffresCodeMode = 8;
+// The clear bytes a text is restored into without a buffer of its own.
+constexpr size_t kTailleClairSurPile = 256;
 
 // The step of the generator on a pair of 16-bit words x, y and a counter c:
 // x, y <- y, swapped bytes of (x + y + c); c grows by one (all wrapping on
@@ -336,11 +338,22 @@ std::vector<uint8_t> OffusquerChaine(StringView ATexte) {
 bool EssayerDesoffusquerChaine(const std::vector<uint8_t>& ABloc, String& ATexte) {
   EffacerTamponSecret(ATexte);
   ATexte.clear();
-  std::vector<uint8_t> octets;
-  if (!EssayerDesoffusquerOctets(ABloc, octets)) return false;
-  ATexte = Utf8VersString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
-  EffacerTamponSecret(octets);
-  return true;
+  if (!LongueurBlocOffusqueValide(ABloc.size())) return false;
+  // A usual login or password is restored on the stack, a longer value on
+  // the heap; either is wiped once decoded.
+  std::array<uint8_t, kTailleClairSurPile> pile;
+  std::vector<uint8_t> tas;
+  const size_t taille = ABloc.size() - kTailleSelOffuscation;
+  if (taille > pile.size()) tas.resize(taille);
+  const std::span<uint8_t> cible = tas.empty() ? std::span<uint8_t>(pile).first(taille) : std::span<uint8_t>(tas);
+  TRestaurationOffusquee restauration{ABloc, cible};
+  RestaurerBlocsOffusques(std::span(&restauration, 1));
+  // The padding after the clear bytes may be read by the decoder's blocks.
+  if (restauration.Restauree)
+    Utf8VersString(std::string_view(reinterpret_cast<const char*>(cible.data()), restauration.Longueur), cible.size(),
+                   ATexte);
+  EffacerTamponSecret(cible.data(), cible.size());
+  return restauration.Restauree;
 }
 
 String DesoffusquerChaine(const std::vector<uint8_t>& ABloc) {

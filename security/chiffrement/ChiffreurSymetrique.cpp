@@ -6,10 +6,11 @@
 #include <utility>
 
 #include "framework/base/ExceptionSysteme.h"
+#include "framework/chiffrement/I_Certificat.h"
 #include "framework/texte/Chaine.h"
 #include "platform/base/Aleatoire.h"
 #include "platform/chiffrement/ChiffrementAesGcm.h"
-#include "platform/chiffrement/Md5.h"
+#include "security/chiffrement/Hachage.h"
 
 namespace ql {
 namespace {
@@ -149,19 +150,26 @@ IPtr<IChiffreur> ChiffreurAESDepuisEmpreinte(std::vector<uint8_t>& AEmpreinte) {
   return CreerChiffreurAES(std::move(cle), std::move(iv));
 }
 
+namespace {
+
+// The cipher of the bytes' SHA-384 digest, computed with the thread's fetched
+// algorithm rather than one looked up by name at each call; the digest is
+// wiped once the cipher holds its key and IV.
+IPtr<IChiffreur> ChiffreurAESDepuisTampon(const void* ATampon, size_t ALongueur) {
+  std::vector<uint8_t> empreinte = HacherTampon(kAlgorithmeEmpreinteSHA384, ATampon, ALongueur);
+  return ChiffreurAESDepuisEmpreinte(empreinte);
+}
+
+}  // namespace
+
 IPtr<IChiffreur> ChiffreurAESDepuisSecret(const std::vector<uint8_t>& ASecret) {
-  platform::TEmpreinteSha384 empreinte = platform::EmpreinteSha384(ASecret.data(), ASecret.size());
-  std::vector<uint8_t> copie(empreinte.begin(), empreinte.end());
-  EffacerOctets(empreinte);
-  return ChiffreurAESDepuisEmpreinte(copie);
+  return ChiffreurAESDepuisTampon(ASecret.data(), ASecret.size());
 }
 
 IPtr<IChiffreur> ChiffreurAESDepuisSecretChaine(StringView ASecret) {
   std::string utf8 = StringVersUtf8(ASecret);
-  std::vector<uint8_t> octets(utf8.begin(), utf8.end());
+  IPtr<IChiffreur> chiffreur = ChiffreurAESDepuisTampon(utf8.data(), utf8.size());
   EffacerOctets({reinterpret_cast<uint8_t*>(utf8.data()), utf8.size()});
-  IPtr<IChiffreur> chiffreur = ChiffreurAESDepuisSecret(octets);
-  EffacerOctets(octets);
   return chiffreur;
 }
 
@@ -172,24 +180,33 @@ IPtr<IChiffreur> ChiffreurAESAleatoire() {
 
 namespace {
 
-// ChiffreurAESDepuisSecretChaine of APrefixe + the normalised login +
-// ASuite + "$", every clear copy wiped.
+// The cipher of the UTF-8 bytes of "$" + the login normalised under AMode
+// (+ "-" + the password) + "$", as ChiffreurAESDepuisSecretChaine of that
+// text gives it: the pieces are written one after the other straight into
+// one buffer of the right size, so that no intermediate text or piece of it
+// is left behind; every clear copy is wiped.
 IPtr<IChiffreur> ChiffreurDuLoginNormalise(const TypeLoginOffusque& ALogin, TCompareOptions AMode,
                                            const TypeMotDePasseOffusque* AMotDePasse) {
   String login = ALogin.GetValeur();
   String normalise = NormaliserPourComparaison(login, AMode, true);
   EffacerTamponSecret(login);
-  String secret = u"$" + normalise;
-  EffacerTamponSecret(normalise);
+  String motDePasse = AMotDePasse ? AMotDePasse->GetValeur() : String();
+  // The separators are ASCII: the UTF-8 of the pieces is the UTF-8 of the
+  // whole text.
+  std::vector<uint8_t> secret(OctetsUtf8AuPlus(normalise) + OctetsUtf8AuPlus(motDePasse) + 3);
+  char* sortie = reinterpret_cast<char*>(secret.data());
+  size_t ecrits = 0;
+  sortie[ecrits++] = '$';
+  ecrits += EcrireUtf8(sortie + ecrits, normalise);
   if (AMotDePasse) {
-    String motDePasse = AMotDePasse->GetValeur();
-    secret += u"-";
-    secret += motDePasse;
-    EffacerTamponSecret(motDePasse);
+    sortie[ecrits++] = '-';
+    ecrits += EcrireUtf8(sortie + ecrits, motDePasse);
   }
-  secret += u"$";
-  IPtr<IChiffreur> chiffreur = ChiffreurAESDepuisSecretChaine(secret);
-  EffacerTamponSecret(secret);
+  sortie[ecrits++] = '$';
+  EffacerTamponSecret(normalise);
+  EffacerTamponSecret(motDePasse);
+  IPtr<IChiffreur> chiffreur = ChiffreurAESDepuisTampon(secret.data(), ecrits);
+  EffacerOctets(secret);
   return chiffreur;
 }
 

@@ -190,5 +190,23 @@ TEST(ChaineRepliement, NormalisationForComparisonRunsItsStepsInOrder) {
   EXPECT_EQ(NormaliserPourComparaison(texte, {coIgnoreCase, coIgnoreNonSpace}, false), u"ile ete");
 }
 
+// Plain ASCII text takes a shorter road than the three steps: it must come to
+// the same text as the steps for every ASCII character under every set of
+// options (the characters beside A and Z included), and a single character
+// beyond ASCII still sends the whole text through the steps.
+TEST(ChaineRepliement, AsciiNormalisationMatchesTheSteps) {
+  String ascii;
+  for (char16_t c = 1; c < 0x80; ++c) ascii += c;
+  for (const TCompareOptions options : {TCompareOptions{}, TCompareOptions{coIgnoreCase}, TCompareOptions{coIgnoreNonSpace},
+                                        TCompareOptions{coIgnoreCase, coIgnoreNonSpace}}) {
+    String etapes = ascii;
+    if (options.Contient(coIgnoreNonSpace)) etapes = SupprimerAccents(etapes);
+    if (options.Contient(coIgnoreCase)) etapes = EnMinuscules(etapes);
+    EXPECT_EQ(NormaliserPourComparaison(ascii, options, true), etapes);
+  }
+  EXPECT_EQ(NormaliserPourComparaison(u"DUPONT.\u0131", {coIgnoreCase}, true), u"dupont.i");
+  EXPECT_EQ(NormaliserPourComparaison(u"DUPONT.E\u0301", {coIgnoreCase, coIgnoreNonSpace}, true), u"dupont.e");
+}
+
 }  // namespace
 }  // namespace ql::test_Chaine

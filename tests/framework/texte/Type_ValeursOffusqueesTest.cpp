@@ -28,6 +28,12 @@ TEST(ValeursOffusquees, BlocksArePaddedSaltedAndRestored) {
     EXPECT_EQ(bloc.size(), c.TailleBloc);
     EXPECT_EQ(DesoffusquerChaine(bloc), c.Clair);
   }
+  // Values on either side of 256 clear bytes with their padding, ASCII and
+  // not, and one far longer.
+  for (const String& clair : {String(255, u'a'), String(256, u'a'), String(127, u'\u00E9'), String(128, u'\u00E9'),
+                              String(3000, u'\u00E9') + u"z"}) {
+    EXPECT_EQ(DesoffusquerChaine(OffusquerChaine(clair)), clair) << clair.size();
+  }
   // Two obfuscations of one value almost always differ.
   EXPECT_NE(OffusquerChaine(u"secret"), OffusquerChaine(u"secret"));
 }
