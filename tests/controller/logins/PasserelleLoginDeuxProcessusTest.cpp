@@ -38,9 +38,6 @@
 namespace ql::test_PasserelleLoginDeuxProcessus {
 namespace {
 
-// The gateway's identifier, which the product server announces and the
-// logins it relays name.
-const TGUID kPasserelle = QL_GUID("{3F6B2A91-7C4E-4D18-A5B0-E29C16D7F843}");
 // The interlocutor of the client that logs in through the gateway.
 const TGUID kClient = QL_GUID("{B81D4C27-0E5A-4F93-9C6B-5A17E3D20F4C}");
 const String kCanal = u"CN_7";
@@ -115,7 +112,10 @@ TEST(PasserelleLoginDeuxProcessusRole, DISABLED_RolePasserelle) {
         appelant.Service<IServiceSignalementCallbackPasserelle>();
     ASSERT_TRUE(signalement);
     const IPtr<TCallbackPasserelleLignes> callback = Creer<TCallbackPasserelleLignes>();
-    signalement->SignalerNouvellePasserelleLogin(kPasserelle, IPtr<ICallbackPasserelleLogin>(callback));
+    // A gateway announces itself under its own interlocutor's identifier,
+    // which the logins it relays name.
+    signalement->SignalerNouvellePasserelleLogin(appelant.Extremite.Interlocuteur->GetIdentifiant(),
+                                                 IPtr<ICallbackPasserelleLogin>(callback));
     test::SignalerAuParent("enregistree");
     EXPECT_TRUE(appelant.Pomper([&] { return callback->Delogue || appelant.Extremite.Ferme(); }, 240));
   }
@@ -243,20 +243,20 @@ class PasserelleLoginDeuxProcessus : public ::testing::Test {
 // start of the login, the login's answer with the token the client got,
 // and the logout with the session it closed, in that order.
 TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrderThenTheLogout) {
-  TGUID idProcessus{};
-  const std::unique_ptr<test::TLignesRoleEnfant> passerelle = LancerPasserelle(idProcessus);
-  ASSERT_NE(idProcessus, TGUID{});
+  TGUID idPasserelle{};
+  const std::unique_ptr<test::TLignesRoleEnfant> passerelle = LancerPasserelle(idPasserelle);
+  ASSERT_NE(idPasserelle, TGUID{});
   IPtr<ICallbackPasserelleLogin> callback;
-  ASSERT_TRUE(Pomper([&] { return Callbacks->TrouverCallback(kPasserelle, callback); }));
-  const IPtr<IInterlocuteur> image = Serveur.Image(idProcessus);
+  ASSERT_TRUE(Pomper([&] { return Callbacks->TrouverCallback(idPasserelle, callback); }));
+  const IPtr<IInterlocuteur> image = Serveur.Image(idPasserelle);
   ASSERT_TRUE(image);
 
-  Gestionnaire->SignalerInitialisationLogin(kCanal, kPasserelle, kClient);
+  Gestionnaire->SignalerInitialisationLogin(kCanal, idPasserelle, kClient);
   TypeStatutConnexion statut = NonAutorise;
   bool retrograde = true;
   TGUID jeton;
   TypeInfosIHMSecurisationCompte infos;
-  ASSERT_EQ(Gestionnaire->Loguer(kCanal, kPasserelle, kClient, image, KAP_Client, PQL_KX, GCM_ZTB,
+  ASSERT_EQ(Gestionnaire->Loguer(kCanal, idPasserelle, kClient, image, KAP_Client, PQL_KX, GCM_ZTB,
                                  ML_ModeAdministratif, ML_Standard, GU_BaseUti, IdentElodie, IdentElodie, IdentSD,
                                  DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {}, {}, statut,
                                  retrograde, jeton, infos),
@@ -277,6 +277,16 @@ TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrd
   EXPECT_EQ(Ligne(*passerelle), "Delogue " + client + " " + Texte(sessions[0]));
   EXPECT_EQ(Ligne(*passerelle), "fin");
   EXPECT_EQ(passerelle->Attendre(), 0);
+
+  // The gateway's connection gone, the store forgets its callback; a login
+  // still naming it completes.
+  EXPECT_TRUE(Pomper([&] { return !Callbacks->TrouverCallback(idPasserelle, callback); }));
+  EXPECT_EQ(Gestionnaire->Loguer(kCanal, idPasserelle, kClient, nullptr, KAP_Client, PQL_KX, GCM_ZTB,
+                                 ML_ModeAdministratif, ML_Standard, GU_BaseUti, IdentElodie, IdentElodie, IdentSD,
+                                 DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {}, {}, statut,
+                                 retrograde, jeton, infos),
+            RRL_LoginOk);
+  EXPECT_EQ(SessionsClient().size(), 1u);
 }
 
 }  // namespace
