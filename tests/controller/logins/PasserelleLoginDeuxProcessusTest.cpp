@@ -4,8 +4,9 @@
 // the own method's login manager over the controller's sessions and a user
 // base in memory. The child process is a product server acting as a login
 // gateway: connected under a session of a super-administrator opened here,
-// it registers its callback through the signalling service, as a product
-// gateway does, and writes one line for each report the controller sends it.
+// it registers its callback through the signalling service under its own
+// interlocutor's identifier, as a product gateway does, and writes one line
+// for each report the controller sends it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -217,6 +218,26 @@ class PasserelleLoginDeuxProcessus : public ::testing::Test {
     EXPECT_EQ(Ligne(*enfant), "enregistree");
     return enfant;
   }
+  // What Loguer answered.
+  struct TReponseLogin {
+    TypeResultatReponseLogin Resultat = RRL_LoginInconnu;
+    TypeStatutConnexion Statut = NonAutorise;
+    bool Retrograde = true;
+    TGUID Jeton;
+  };
+  // The last step of the login of the client kClient (the user AIdentUtilisateur
+  // of both bases) in administration mode, asking to modify on SD, relayed
+  // by the gateway AIdPasserelle whose connection is AInterlocuteur.
+  TReponseLogin Loguer(const TGUID& AIdPasserelle, const IPtr<IInterlocuteur>& AInterlocuteur,
+                       uint32_t AIdentUtilisateur) {
+    TReponseLogin reponse;
+    TypeInfosIHMSecurisationCompte infos;
+    reponse.Resultat = Gestionnaire->Loguer(
+        kCanal, AIdPasserelle, kClient, AInterlocuteur, KAP_Client, PQL_KX, GCM_ZTB, ML_ModeAdministratif,
+        ML_Standard, GU_BaseUti, AIdentUtilisateur, AIdentUtilisateur, IdentSD, DemandeModif, DJ_Oui, TGUID{},
+        TypeMotDePasseOffusque(u"POSTE-1"), {}, {}, reponse.Statut, reponse.Retrograde, reponse.Jeton, infos);
+    return reponse;
+  }
   // The sessions of the client that logs in through the gateway.
   std::vector<TGUID> SessionsClient() {
     std::vector<TGUID> sessions;
@@ -252,17 +273,10 @@ TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrd
   ASSERT_TRUE(image);
 
   Gestionnaire->SignalerInitialisationLogin(kCanal, idPasserelle, kClient);
-  TypeStatutConnexion statut = NonAutorise;
-  bool retrograde = true;
-  TGUID jeton;
-  TypeInfosIHMSecurisationCompte infos;
-  ASSERT_EQ(Gestionnaire->Loguer(kCanal, idPasserelle, kClient, image, KAP_Client, PQL_KX, GCM_ZTB,
-                                 ML_ModeAdministratif, ML_Standard, GU_BaseUti, IdentElodie, IdentElodie, IdentSD,
-                                 DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {}, {}, statut,
-                                 retrograde, jeton, infos),
-            RRL_LoginOk);
-  EXPECT_EQ(statut, AutoriseModif);
-  EXPECT_FALSE(retrograde);
+  const TReponseLogin reponse = Loguer(idPasserelle, image, IdentElodie);
+  ASSERT_EQ(reponse.Resultat, RRL_LoginOk);
+  EXPECT_EQ(reponse.Statut, AutoriseModif);
+  EXPECT_FALSE(reponse.Retrograde);
   const std::vector<TGUID> sessions = SessionsClient();
   ASSERT_EQ(sessions.size(), 1u);
   Gestionnaire->Deloguer(sessions[0], kClient, image);
@@ -272,7 +286,8 @@ TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrd
   EXPECT_EQ(Ligne(*passerelle), "Initialiser " + StringVersUtf8(kCanal) + " " + client);
   EXPECT_EQ(Ligne(*passerelle), "Login " + client + " PQL_KX " + std::to_string(static_cast<int>(KAP_Client)) +
                                     " DemandeModif AutoriseModif 0 " + std::to_string(GU_BaseUti) + " " +
-                                    std::to_string(IdentElodie) + " PL_Quorlane ML_ModeAdministratif " + Texte(jeton) +
+                                    std::to_string(IdentElodie) + " PL_Quorlane ML_ModeAdministratif " +
+                                    Texte(reponse.Jeton) +
                                     " 0");
   EXPECT_EQ(Ligne(*passerelle), "Delogue " + client + " " + Texte(sessions[0]));
   EXPECT_EQ(Ligne(*passerelle), "fin");
@@ -281,11 +296,7 @@ TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrd
   // The gateway's connection gone, the store forgets its callback; a login
   // still naming it completes.
   EXPECT_TRUE(Pomper([&] { return !Callbacks->TrouverCallback(idPasserelle, callback); }));
-  EXPECT_EQ(Gestionnaire->Loguer(kCanal, idPasserelle, kClient, nullptr, KAP_Client, PQL_KX, GCM_ZTB,
-                                 ML_ModeAdministratif, ML_Standard, GU_BaseUti, IdentElodie, IdentElodie, IdentSD,
-                                 DemandeModif, DJ_Oui, TGUID{}, TypeMotDePasseOffusque(u"POSTE-1"), {}, {}, statut,
-                                 retrograde, jeton, infos),
-            RRL_LoginOk);
+  EXPECT_EQ(Loguer(idPasserelle, nullptr, IdentElodie).Resultat, RRL_LoginOk);
   EXPECT_EQ(SessionsClient().size(), 1u);
 }
 
