@@ -187,15 +187,8 @@ class TGestionnaireLoginServeurCAS : public TGestionnaireLoginServeurDelegue<IGe
   IPtr<IGestionDonneesLogin> FDonneesLogin;
 };
 
-// The product's own method and the login by token need nothing more.
-class TGestionnaireLoginServeurQuorlane
-    : public TImplemente<TGestionnaireLoginServeur, IGestionnaireLoginServeurQuorlane> {
-  QL_CLASSE(TGestionnaireLoginServeurQuorlane, TGestionnaireLoginServeur)
-
- public:
-  using TImplemente::TImplemente;
-};
-
+// The login by token needs nothing more (the product's own method:
+// GestionnaireLoginServeurQuorlane.h).
 class TGestionnaireLoginServeurParTokenCastellan
     : public TImplemente<TGestionnaireLoginServeur, IGestionnaireLoginServeurParTokenCastellan> {
   QL_CLASSE(TGestionnaireLoginServeurParTokenCastellan, TGestionnaireLoginServeur)

@@ -13,11 +13,14 @@
 #include "framework/authentification/Type_MethodesDeLogin.h"
 #include "framework/base/Chaine.h"
 #include "framework/base/GUID.h"
+#include "framework/chiffrement/I_Chiffreur.h"
 #include "framework/invocation/interlocuteurs/I_Interlocuteur.h"
 #include "framework/invocation/sessions/I_SessionUtilisateur.h"
 #include "framework/objets/Interface.h"
+#include "framework/texte/Chaine.h"
 #include "framework/texte/Type_ValeursOffusquees.h"
 #include "security/GestionCallbackPasserellesLogin.h"
+#include "security/login/Type_DonneesLogin.h"
 #include "security/login/Type_ResultatsLogin.h"
 #include "security/securisationcompte/Type_InfosSecurisationCompte.h"
 
@@ -68,8 +71,52 @@ struct IGestionnaireLoginServeurCAS : virtual IGestionnaireLoginServeur {
 struct IGestionnaireLoginServeurWsFed : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{10EB1C39-10D8-4CB9-A635-1B7E4D26DE8D}");
 };
+// The product's own method: the client proves it knows a login by answering
+// an identification challenge, then its password by answering an
+// authentication challenge; neither the login nor the password crosses the
+// wire.
 struct IGestionnaireLoginServeurQuorlane : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{A204FDC8-93D9-4041-B1F7-6E634A5570CD}");
+
+  // Finds the user whose identification key verifies AReponseDefiIdentification
+  // (the sequence serving the client asks its identification manager). On
+  // RRL_LoginOk: the user, the salt and comparison modes the client needs to
+  // fingerprint the password, and the cipher that checks the authentication
+  // answer (the caller keeps it until AuthentifierUtilisateur). An unknown
+  // or ambiguous login answers RRL_LoginInconnu with the default modes; a
+  // user whose password is empty answers RRL_MotDePasseIncorrect, except
+  // with ML_ServiceAuto.
+  [[nodiscard]] virtual TypeResultatReponseLogin IdentifierUtilisateur(
+      const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurLogin,
+      TypeGenreApplicationQuorlane AGenreClient, const std::vector<uint8_t>& ADefiIdentification,
+      const std::vector<uint8_t>& AReponseDefiIdentification, TypeModeDeLogin AModeLogin,
+      TypeMethodeDeLogin AMethodeLogin, const String& AGUIDService, TypeGenreBaseDemandee AGenreBaseDemandee,
+      const String& AIdentifiantBase, uint8_t& AGenreUtilisateur, uint32_t& AIdentUtilisateurBaseDemandee,
+      uint32_t& AIdentUtilisateurBasePubliee, TCompareOptions& AModeComparaisonLogin,
+      TCompareOptions& AModeComparaisonMotDePasse, TypeMotDePasseOffusque& AAlea,
+      IPtr<IChiffreur>& AChiffreurAuthentification) = 0;
+  // RRL_LoginOk when the cipher given by the identification verifies the
+  // answer to the authentication challenge; RRL_MotDePasseIncorrect
+  // otherwise, a nil cipher included. The gateway and the subscribers hear
+  // the answer either way.
+  [[nodiscard]] virtual TypeResultatReponseLogin AuthentifierUtilisateur(
+      const TGUID& AIdInterlocuteurLogin, const String& ANomCanal, const TGUID& AIdPasserelle,
+      const std::vector<uint8_t>& ADefiAuthentification, const std::vector<uint8_t>& AReponseDefiAuthentification,
+      const IPtr<IChiffreur>& AChiffreurAuthentification) = 0;
+  // AJetonLogin becomes a new token when AAttribuerNouveauJeton; with
+  // ACreerSession, a session of kind AGenreSession is opened under that
+  // token (executable and HTTP clients only; the version and workstation
+  // of an executable client come from its interlocutor).
+  virtual void GetJetonLogin(TypeGenreSession AGenreSession, TypeProduitQuorlane AProduit,
+                             TypeGenreApplicationQuorlane AGenreApplicatif, const TGUID& AIdInterlocuteur,
+                             const IPtr<IInterlocuteur>& AInterlocuteur, TypeStatutConnexion AStatutDemande,
+                             TypeStatutConnexion AStatut, uint8_t AGenreUtilisateur, uint32_t AIdent,
+                             TypeProtocoleLogin AProtocole, TypeModeDeLogin AModeLogin, bool AAttribuerNouveauJeton,
+                             bool ACreerSession, const String& ANomEspace, TGUID& AJetonLogin) = 0;
+  // Closes the client session of the token AJetonLogin held by the
+  // interlocutor AIdInterlocuteur.
+  virtual void FermerSessionUtilisateurDId(const TGUID& AJetonLogin, const TGUID& AIdInterlocuteur,
+                                           const IPtr<IInterlocuteur>& AInterlocuteur) = 0;
 };
 struct IGestionnaireLoginServeurParTokenCastellan : virtual IGestionnaireLoginServeur {
   static constexpr TGUID IID = QL_GUID("{76ABAC9C-552E-4BD9-A674-BB165A4D994C}");

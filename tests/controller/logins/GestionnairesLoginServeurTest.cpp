@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
+#include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/controller/logins/SessionsControleurDeTest.h"
 #include "tests/security/CallbackPasserelleMuet.h"
