@@ -20,14 +20,16 @@
 #include "comm/interlocuteurs/TypeClientAppelant.h"
 #include "comm/transport/PointDAttacheSockets.h"
 #include "controller/baseutilisateurs/TablesReferenceBU.h"
+#include "controller/logins/GestionnaireLoginServeurQuorlane.h"
 #include "controller/logins/GestionnairesIdentificationQuorlane.h"
-#include "controller/logins/GestionnairesLoginServeur.h"
 #include "controller/logins/LogueursElementairesControleur.h"
 #include "controller/servicesdistants/ServiceSignalementCallbackPasserelle.h"
 #include "data/sessions/GestionDonneesAnnexesSession.h"
 #include "framework/base/TypeInfo.h"
 #include "framework/boucle/ServicesApplication.h"
 #include "framework/systeme/LigneDeCommande.h"
+#include "security/chiffrement/ChiffreurSymetrique.h"
+#include "security/secrets/Type_SecretAuthentification.h"
 #include "tests/comm/transport/BancSequenceur.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/LignesRoleEnfant.h"
@@ -225,16 +227,17 @@ class PasserelleLoginDeuxProcessus : public ::testing::Test {
     bool Retrograde = true;
     TGUID Jeton;
   };
-  // The last step of the login of the client kClient (the user AIdentUtilisateur
-  // of both bases) in administration mode, asking to modify on SD, relayed
-  // by the gateway AIdPasserelle whose connection is AInterlocuteur.
+  // The last step of the login of the client kClient (the user
+  // AIdentDemandee of the requested base, AIdentPubliee of the published
+  // one) in administration mode, asking to modify on SD, relayed by the
+  // gateway AIdPasserelle whose connection is AInterlocuteur.
   TReponseLogin Loguer(const TGUID& AIdPasserelle, const IPtr<IInterlocuteur>& AInterlocuteur,
-                       uint32_t AIdentUtilisateur) {
+                       uint32_t AIdentDemandee, uint32_t AIdentPubliee) {
     TReponseLogin reponse;
     TypeInfosIHMSecurisationCompte infos;
     reponse.Resultat = Gestionnaire->Loguer(
         kCanal, AIdPasserelle, kClient, AInterlocuteur, KAP_Client, PQL_KX, GCM_ZTB, ML_ModeAdministratif,
-        ML_Standard, GU_BaseUti, AIdentUtilisateur, AIdentUtilisateur, IdentSD, DemandeModif, DJ_Oui, TGUID{},
+        ML_Standard, GU_BaseUti, AIdentDemandee, AIdentPubliee, IdentSD, DemandeModif, DJ_Oui, TGUID{},
         TypeMotDePasseOffusque(u"POSTE-1"), {}, {}, reponse.Statut, reponse.Retrograde, reponse.Jeton, infos);
     return reponse;
   }
@@ -261,8 +264,9 @@ class PasserelleLoginDeuxProcessus : public ::testing::Test {
 };
 
 // One login relayed by the gateway, then its logout: the gateway hears the
-// start of the login, the login's answer with the token the client got,
-// and the logout with the session it closed, in that order.
+// start of the login, the identification with the user's identity, the
+// authentication, the login's answer with the token the client got, and the
+// logout with the session it closed, in that order.
 TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrderThenTheLogout) {
   TGUID idPasserelle{};
   const std::unique_ptr<test::TLignesRoleEnfant> passerelle = LancerPasserelle(idPasserelle);
@@ -273,7 +277,33 @@ TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrd
   ASSERT_TRUE(image);
 
   Gestionnaire->SignalerInitialisationLogin(kCanal, idPasserelle, kClient);
-  const TReponseLogin reponse = Loguer(idPasserelle, image, IdentElodie);
+  // The client's side of the two challenges: the login as typed (case
+  // aside), then the login under the mode it is told with the fingerprint of
+  // the typed password and the salt it is told.
+  const TypeLoginOffusque loginSaisi(u"élodie.MARTIN");
+  const std::vector<uint8_t> defiIdentification = OctetsAleatoires(16);
+  uint8_t genreUtilisateur = 0;
+  uint32_t identDemandee = 0, identPubliee = 0;
+  TCompareOptions modeLogin, modeMotDePasse;
+  TypeMotDePasseOffusque alea;
+  IPtr<IChiffreur> chiffreur;
+  ASSERT_EQ(Gestionnaire->IdentifierUtilisateur(
+                kCanal, idPasserelle, kClient, KAP_Client, defiIdentification,
+                ChiffreurDepuisLogin(loginSaisi)->Chiffrer(defiIdentification), ML_ModeAdministratif, ML_Standard,
+                String(), GBD_Nul, String(), genreUtilisateur, identDemandee, identPubliee, modeLogin, modeMotDePasse,
+                alea, chiffreur),
+            RRL_LoginOk);
+  EXPECT_EQ(identDemandee, IdentElodie);
+  TypeLoginOffusque login(loginSaisi.GetValeur());
+  login.ModeComparaison = modeLogin;
+  const std::vector<uint8_t> defiAuthentification = OctetsAleatoires(16);
+  const TypeMotDePasseOffusque empreinte =
+      CalculerEmpreinteMotDePasse(TypeMotDePasseOffusque(u"mot-de-passe"), alea, !modeMotDePasse.EstVide());
+  ASSERT_EQ(Gestionnaire->AuthentifierUtilisateur(
+                kClient, kCanal, idPasserelle, defiAuthentification,
+                ChiffreurDepuisLoginEtMotDePasse(login, empreinte)->Chiffrer(defiAuthentification), chiffreur),
+            RRL_LoginOk);
+  const TReponseLogin reponse = Loguer(idPasserelle, image, identDemandee, identPubliee);
   ASSERT_EQ(reponse.Resultat, RRL_LoginOk);
   EXPECT_EQ(reponse.Statut, AutoriseModif);
   EXPECT_FALSE(reponse.Retrograde);
@@ -283,10 +313,15 @@ TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrd
   EXPECT_TRUE(SessionsClient().empty());
 
   const std::string client = Texte(kClient);
-  EXPECT_EQ(Ligne(*passerelle), "Initialiser " + StringVersUtf8(kCanal) + " " + client);
+  const std::string canal = StringVersUtf8(kCanal);
+  EXPECT_EQ(Ligne(*passerelle), "Initialiser " + canal + " " + client);
+  EXPECT_EQ(Ligne(*passerelle), "Identification " + canal + " " + client + " RRL_LoginOk " +
+                                    std::to_string(GU_BaseUti) + " " + std::to_string(identPubliee) +
+                                    " Martin Élodie (Élodie.Martin)");
+  EXPECT_EQ(Ligne(*passerelle), "Authentification " + canal + " " + client + " RRL_LoginOk");
   EXPECT_EQ(Ligne(*passerelle), "Login " + client + " PQL_KX " + std::to_string(static_cast<int>(KAP_Client)) +
                                     " DemandeModif AutoriseModif 0 " + std::to_string(GU_BaseUti) + " " +
-                                    std::to_string(IdentElodie) + " PL_Quorlane ML_ModeAdministratif " +
+                                    std::to_string(identDemandee) + " PL_Quorlane ML_ModeAdministratif " +
                                     Texte(reponse.Jeton) +
                                     " 0");
   EXPECT_EQ(Ligne(*passerelle), "Delogue " + client + " " + Texte(sessions[0]));
@@ -296,7 +331,7 @@ TEST_F(PasserelleLoginDeuxProcessus, TheGatewayHearsEachStepOfARelayedLoginInOrd
   // The gateway's connection gone, the store forgets its callback; a login
   // still naming it completes.
   EXPECT_TRUE(Pomper([&] { return !Callbacks->TrouverCallback(idPasserelle, callback); }));
-  EXPECT_EQ(Loguer(idPasserelle, nullptr, IdentElodie).Resultat, RRL_LoginOk);
+  EXPECT_EQ(Loguer(idPasserelle, nullptr, IdentElodie, IdentElodie).Resultat, RRL_LoginOk);
   EXPECT_EQ(SessionsClient().size(), 1u);
 }
 
