@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "comm/interlocuteurs/ItineraireAppelant.h"
 #include "controller/baseutilisateurs/TablesUtilisateursBU.h"
 #include "controller/baseutilisateurs/expediteurs/TablesExpediteurs.h"
 #include "data/sessions/InformationsSession.h"
@@ -181,12 +182,14 @@ TGUID TGestionnaireLoginServeur::OuvrirSession(
     const String& ANomCanal, const TGUID& AIdPasserelle, const TGUID& AIdInterlocuteurSource,
     const IPtr<IInterlocuteur>& AInterlocuteur, TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
     TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu, uint8_t AGenreUtilisateur,
-    uint32_t AIdentUtilisateurBasePubliee, const IPtr<ICallbackPasserelleLogin>& ACallback,
-    const IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisation,
+    uint32_t AIdentUtilisateurBasePubliee, const String& ANomPoste, const TypeVersion& AVersion,
+    const IPtr<ICallbackPasserelleLogin>& ACallback, const IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisation,
     TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte) {
   TypeCreationSessionClientExecutable creation;
   creation.Produit = AProduit;
   creation.GenreApplication = AGenreClient;
+  creation.NomPoste = ANomPoste;
+  creation.Version = AVersion;
   creation.ConnexionDirecte = AIdPasserelle.EstNul();
   creation.IdentifiantPasserelle = AIdPasserelle;
   creation.IdInterlocuteur = AIdInterlocuteurSource;
@@ -240,6 +243,10 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Loguer(
     TLogueurComplet* logueur = ChercherLogueur(AGenreClient, AModeLogin, AMethodeLogin);
     TypeTableauGenresJetons genresJetons;
     IPtr<IGestionSecurisationCompteServeur> securisation;
+    // The client's workstation and version, read only when its session is
+    // made; the gateway hears them empty otherwise.
+    String nomPoste;
+    TypeVersion version;
     if (logueur != nullptr &&
         logueur->LoguerUtilisateur(AGenreClient, AProduit, AGenreClientMetier, AModeLogin, AMethodeLogin,
                                    AStatutDemande, AGenreUtilisateur, AIdentUtilisateurBaseDemandee,
@@ -249,13 +256,15 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Loguer(
       AStatutObtenu = StatutObtenu(ADemanderJeton, genresJetons, AStatutDemande, AGenreUtilisateur,
                                    AIdentUtilisateurBaseDemandee, AIdentServeurDonnees);
       AJetonObtenu = AJetonRelogin.EstNul() ? CreerGUID() : AJetonRelogin;
-      if (FSessions)
+      if (FSessions) {
+        if (AInterlocuteur) PosteEtVersionVers(AInterlocuteur, AIdInterlocuteurSource, nomPoste, version);
         idSession = OuvrirSession(ANomCanal, AIdPasserelle, AIdInterlocuteurSource, AInterlocuteur, AGenreClient,
                                   AProduit, AStatutDemande, AStatutObtenu, AGenreUtilisateur,
-                                  AIdentUtilisateurBasePubliee, callback, securisation,
+                                  AIdentUtilisateurBasePubliee, nomPoste, version, callback, securisation,
                                   AInfosIHMSecurisationCompte);
+      }
     }
-    SignalerReponseLogin(callback, AIdInterlocuteurSource, String(), AProduit, AGenreClient, TypeVersion(),
+    SignalerReponseLogin(callback, AIdInterlocuteurSource, nomPoste, AProduit, AGenreClient, version,
                          AStatutDemande, AStatutObtenu, AModeLogin, ARetrogradeEnConsult, AGenreUtilisateur,
                          AIdentUtilisateurBaseDemandee, AJetonObtenu, !AJetonRelogin.EstNul());
     if (FObservateur) FObservateur->SurReponseLogin(AIdInterlocuteurSource);

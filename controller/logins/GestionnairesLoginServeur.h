@@ -132,6 +132,7 @@ class TGestionnaireLoginServeur : public TImplemente<TObjetInterfacable, IGestio
                                     TypeGenreApplicationQuorlane AGenreClient, TypeProduitQuorlane AProduit,
                                     TypeStatutConnexion AStatutDemande, TypeStatutConnexion AStatutObtenu,
                                     uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateurBasePubliee,
+                                    const String& ANomPoste, const TypeVersion& AVersion,
                                     const IPtr<ICallbackPasserelleLogin>& ACallback,
                                     const IPtr<IGestionSecurisationCompteServeur>& AGestionSecurisation,
                                     TypeInfosIHMSecurisationCompte& AInfosIHMSecurisationCompte);

@@ -91,7 +91,20 @@ class TPasserelleEnregistreuse : public test::TCallbackPasserelleMuet {
     EXPECT_EQ(AIdInterlocuteurLogin, kInterlocuteur);
     Rapports.push_back("authentification " + Texte(ANomCanal) + " " + Texte(AResultat));
   }
+  void SignalerReponseLoginClient(const TGUID& /*AIdInterlocuteurLogin*/, const String& ANomPoste,
+                                  TypeProduitQuorlane /*AGenreProduit*/, TypeGenreApplicationQuorlane /*AGenreClient*/,
+                                  const std::vector<uint32_t>& AVersion, TypeStatutConnexion /*AStatutDemande*/,
+                                  TypeStatutConnexion /*AStatutObtenu*/, bool /*ARetrogradeEnConsult*/,
+                                  uint8_t /*AGenreUtilisateur*/, uint32_t /*AIdentUtilisateur*/,
+                                  TypeProtocoleLogin /*AProtocoleLogin*/, TypeModeDeLogin /*AModeDeLogin*/,
+                                  const TGUID& /*AJetonLogin*/, bool /*ARelogin*/) override {
+    std::string version;
+    for (const uint32_t numero : AVersion) version += (version.empty() ? "" : ".") + std::to_string(numero);
+    PostesLogin.push_back(Texte(ANomPoste) + " " + version);
+  }
   std::vector<std::string> Rapports;
+  // "workstation version" of each login answer.
+  std::vector<std::string> PostesLogin;
 };
 
 struct TAbonnes {
@@ -485,6 +498,30 @@ TEST_F(GestionnaireLoginServeurQuorlane, TheExecutableSessionTakesTheClientsWork
     EXPECT_EQ(informations->GetVersion(), TypeVersion::Create({2025, 8, 1}));
     FGestionnaire->FermerSessionUtilisateurDId(jeton, client->GetIdentifiant(), IPtr<IInterlocuteur>(serveur));
     EXPECT_FALSE(FSessions.Gestion->GetSession(jeton));
+
+    // A login through a gateway gives them to the session and to the gateway.
+    TypeStatutConnexion statut = NonAutorise;
+    bool retrograde = false;
+    TGUID jetonLogin;
+    TypeInfosIHMSecurisationCompte infosIHM;
+    ASSERT_EQ(FGestionnaire->Loguer(u"canal", kPasserelle, client->GetIdentifiant(), IPtr<IInterlocuteur>(serveur),
+                                    KAP_Client, PQL_KX, GCM_ZTB, ML_ModeAdministratif, ML_Standard, GU_BaseUti,
+                                    Table()->GetIdent(Elodie), Table()->GetIdent(Elodie), 0, DemandeModif, DJ_Oui,
+                                    TGUID{}, TypeMotDePasseOffusque(), {}, TypeMotDePasseOffusque(), statut,
+                                    retrograde, jetonLogin, infosIHM),
+              RRL_LoginOk);
+    EXPECT_EQ(FPasserelle->PostesLogin, std::vector<std::string>{"poste7.exemple.fr 2025.8.1"});
+    bool trouvee = false;
+    for (const IPtr<ISessionUtilisateur>& ouverte : FSessions.Gestion->GetSessions({gsClientExecutable})) {
+      IPtr<IInformationsSessionClientExecutable> infos;
+      if (ouverte->GetExtensions().TryGet<IInformationsSessionClientExecutable>(infos) &&
+          infos->GetIdentifiant() == kPasserelle) {
+        trouvee = true;
+        EXPECT_EQ(infos->GetHoteClient(), u"poste7.exemple.fr");
+      }
+    }
+    EXPECT_TRUE(trouvee);
+    FGestionnaire->Deloguer(TGUID{}, client->GetIdentifiant(), IPtr<IInterlocuteur>(serveur));
   }
   serveur->Fermer();
   client->Fermer();
