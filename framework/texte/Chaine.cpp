@@ -176,16 +176,39 @@ String EnMinuscules(StringView S) {
   return minuscules;
 }
 
+namespace {
+
+// The letter an accented Latin-1 letter decomposes to (NFD, marks dropped);
+// the character itself when it has no canonical decomposition.
+constexpr char16_t LettreDeBaseLatin1(char16_t C) {
+  constexpr char16_t kBases[64] = {
+      u'A', u'A', u'A', u'A', u'A', u'A', 0xC6, u'C', u'E', u'E', u'E', u'E', u'I', u'I', u'I', u'I',
+      0xD0, u'N', u'O', u'O', u'O', u'O', u'O', 0xD7, 0xD8, u'U', u'U', u'U', u'U', u'Y', 0xDE, 0xDF,
+      u'a', u'a', u'a', u'a', u'a', u'a', 0xE6, u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
+      0xF0, u'n', u'o', u'o', u'o', u'o', u'o', 0xF7, 0xF8, u'u', u'u', u'u', u'u', u'y', 0xFE, u'y'};
+  return C >= 0xC0 ? kBases[C - 0xC0] : C;
+}
+
+// The invariant lower case of a Latin-1 character.
+constexpr char16_t MinusculeLatin1(char16_t C) {
+  const bool majuscule = (C >= u'A' && C <= u'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7);
+  return majuscule ? static_cast<char16_t>(C + 0x20) : C;
+}
+
+}  // namespace
+
 String NormaliserPourComparaison(StringView S, TCompareOptions AOptions, bool AITurcs) {
   String resultat(S);
-  // ASCII text holds no Turkish i and no combining mark, is its own
-  // decomposition and composition, and lower-cases A to Z alone in the
-  // invariant locale: the steps below would give that, through ICU.
-  if (std::all_of(resultat.begin(), resultat.end(), [](char16_t C) { return C < 0x80; })) {
-    if (AOptions.Contient(coIgnoreCase)) {
-      for (char16_t& c : resultat) {
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-      }
+  // Latin-1 text (most logins) holds no Turkish i; its accented letters
+  // decompose to one letter and marks, and its capitals lower-case within
+  // Latin-1 in the invariant locale: the steps below would give the same
+  // text, through ICU, several times slower.
+  if (std::all_of(resultat.begin(), resultat.end(), [](char16_t C) { return C < 0x100; })) {
+    const bool sansAccents = AOptions.Contient(coIgnoreNonSpace);
+    const bool minuscules = AOptions.Contient(coIgnoreCase);
+    for (char16_t& c : resultat) {
+      if (sansAccents) c = LettreDeBaseLatin1(c);
+      if (minuscules) c = MinusculeLatin1(c);
     }
     return resultat;
   }

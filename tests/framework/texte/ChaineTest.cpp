@@ -190,13 +190,14 @@ TEST(ChaineRepliement, NormalisationForComparisonRunsItsStepsInOrder) {
   EXPECT_EQ(NormaliserPourComparaison(texte, {coIgnoreCase, coIgnoreNonSpace}, false), u"ile ete");
 }
 
-// Plain ASCII text takes a shorter road than the three steps: it must come to
-// the same text as the steps for every ASCII character under every set of
-// options (the characters beside A and Z included), and a single character
-// beyond ASCII still sends the whole text through the steps.
-TEST(ChaineRepliement, AsciiNormalisationMatchesTheSteps) {
+// Latin-1 text takes a shorter road than the three steps: it must come to
+// the same text as the steps for every Latin-1 character under every set of
+// options (the characters beside A, Z, À and Þ, ×, ÷, ß and ÿ included), and
+// a single character beyond Latin-1 still sends the whole text through the
+// steps.
+TEST(ChaineRepliement, Latin1NormalisationMatchesTheSteps) {
   String ascii;
-  for (char16_t c = 1; c < 0x80; ++c) ascii += c;
+  for (char16_t c = 1; c < 0x100; ++c) ascii += c;
   for (const TCompareOptions options : {TCompareOptions{}, TCompareOptions{coIgnoreCase}, TCompareOptions{coIgnoreNonSpace},
                                         TCompareOptions{coIgnoreCase, coIgnoreNonSpace}}) {
     String etapes = ascii;
@@ -206,6 +207,7 @@ TEST(ChaineRepliement, AsciiNormalisationMatchesTheSteps) {
   }
   EXPECT_EQ(NormaliserPourComparaison(u"DUPONT.\u0131", {coIgnoreCase}, true), u"dupont.i");
   EXPECT_EQ(NormaliserPourComparaison(u"DUPONT.E\u0301", {coIgnoreCase, coIgnoreNonSpace}, true), u"dupont.e");
+  EXPECT_EQ(NormaliserPourComparaison(u"\u00C9LODIE.\u0152", {coIgnoreCase, coIgnoreNonSpace}, true), u"elodie.\u0153");
 }
 
 }  // namespace
