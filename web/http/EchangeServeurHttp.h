@@ -82,6 +82,13 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // for 0 or less; at most the chunk buffer's size).
   void AjouterDonneesRecues(int64_t ACompte);
   const std::vector<uint8_t>& CorpsRecu() const { return FCorpsRecu; }
+  // The most body bytes the request may bring (negative: no bound). Once
+  // the body received passes it, the I/O thread reads no further and hands
+  // the exchange over as it is.
+  void SetTailleMaxCorps(int64_t ATaille) { FTailleMaxCorps = ATaille; }
+  bool CorpsDepasseLimite() const {
+    return FTailleMaxCorps >= 0 && FCorpsRecu.size() > static_cast<uint64_t>(FTailleMaxCorps);
+  }
 
   // Closes the connection after the response.
   bool GetDeconnecter() const { return FDeconnecter; }
@@ -109,6 +116,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   std::array<std::string, platform::kNombreEntetesReponseConnus> FEntetesReponse;
   std::array<std::string, kNombreAutresEntetesReponseHttp> FAutresEntetesReponse;
   bool FDeconnecter = false;
+  int64_t FTailleMaxCorps = -1;
   int64_t FHeureReception = 0;
   platform::TReponseHttpEnvoyee FReponse;
 };
