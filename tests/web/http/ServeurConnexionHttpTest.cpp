@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -107,6 +108,33 @@ class TTraitementDeTest final : public TTraitementRequeteHttp {
   String FTypeContenu;
   std::string FCorps;
   TImpersonnalisationDeTest& FSessions;
+};
+
+// Composes its answer with a function of the test.
+class TTraitementFonction final : public TTraitementRequeteHttp {
+ public:
+  explicit TTraitementFonction(std::function<void(TEchangeConnexionHttp&)> AFonction)
+      : FFonction(std::move(AFonction)) {
+    SetPublic(true);
+  }
+  void ComposerReponse(TEchangeConnexionHttp& AEchange) override { FFonction(AEchange); }
+
+ private:
+  std::function<void(TEchangeConnexionHttp&)> FFonction;
+};
+
+// A subscriber of the server keeping its traces and errors.
+class TAbonneDeTest final : public TImplemente<TObjetInterfacable, IAbonneServeurHttp> {
+ public:
+  TAbonneDeTest() : TImplemente(true) {}
+  void TraiterFinInitialisation() override { ++Initialisations; }
+  void TraiterTrace(const String& ATrace) override { Traces.push_back(ATrace); }
+  void TraiterErreur(const String& AErreur) override { Erreurs.push_back(AErreur); }
+  void TraiterArret(int32_t) override { ++Arrets; }
+  int Initialisations = 0;
+  int Arrets = 0;
+  std::vector<String> Traces;
+  std::vector<String> Erreurs;
 };
 
 // What the HTTP journals saw of each response: the status, the tracking
@@ -538,6 +566,42 @@ TEST_F(ServeurConnexionHttp, StartFailuresAreRaisedWithTheirTexts) {
   // Started again, it serves.
   FServeur->SetActif(true);
   EXPECT_EQ(Demander({}, Url("/public")).Code, 200);
+}
+
+// A handler that waits runs the idle services: the server's nested cycles
+// deliver its notifications but leave the other requests queued until the
+// handler is over.
+TEST_F(ServeurConnexionHttp, RequestsArriveOneAtATimeEvenWhenAHandlerWaits) {
+  std::unique_ptr<test::TProgrammeEnFond> autre;
+  std::size_t entetesPendant = 0;
+  FAiguilleur.AjouterLienUrl(GRH_Get, u"/attend", std::make_unique<TTraitementFonction>([&](TEchangeConnexionHttp& AEchange) {
+    const std::size_t entetes = std::count(FJournalHttp->Genres.begin(), FJournalHttp->Genres.end(), GEH_EnteteRequete);
+    autre = std::make_unique<test::TProgrammeEnFond>("/usr/bin/curl",
+                                                     std::vector<std::string>{"curl", "-s", UrlRacine("/public")});
+    // A wait that expects nothing: the other request must not be served.
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < fin) {
+      static_cast<void>(TServicesApplication::Invoquer(dsiIdle));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    entetesPendant = std::count(FJournalHttp->Genres.begin(), FJournalHttp->Genres.end(), GEH_EnteteRequete) - entetes;
+    AEchange.SetReponse(u"fini");
+  }));
+  const IPtr<TAbonneDeTest> abonne = Creer<TAbonneDeTest>();
+  Demarrer([&](TServeurConnexionHttp& AServeur) { AServeur.AjouterAbonne(abonne); });
+  EXPECT_EQ(abonne->Initialisations, 1);
+  EXPECT_EQ(Demander({}, UrlRacine("/attend")).Corps, "fini");
+  EXPECT_EQ(entetesPendant, 0u);
+  ASSERT_TRUE(autre);
+  EXPECT_TRUE(Tourner([&] { return autre->Fini(); }));
+  EXPECT_EQ(autre->Sortie(), "<p>public</p>\n");
+  EXPECT_TRUE(Tourner([&] {
+    return std::any_of(abonne->Traces.begin(), abonne->Traces.end(),
+                       [](const String& ATrace) { return ATrace.starts_with(u"Réponse envoyée ("); });
+  }));
+  FServeur->SetActif(false);
+  EXPECT_EQ(abonne->Arrets, 1);
+  EXPECT_TRUE(abonne->Erreurs.empty());
 }
 
 }  // namespace

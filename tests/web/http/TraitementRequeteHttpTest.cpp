@@ -123,5 +123,15 @@ TEST(TraitementRequeteHttp, TheAddressControlAnswersNotFound) {
   EXPECT_TRUE(traitement.Verifier(*echange));
 }
 
+TEST(TraitementRequeteHttp, APreloadedAnswerIsSetAsTheResponseText) {
+  struct TPrechargee final : TTraitementRequeteHttpAvecReponsePrechargee {
+    TPrechargee() { FReponse = u"<definitions/>"; }
+  } traitement;
+  const IPtr<TEchangeConnexionHttp> echange = Echange(platform::VerbeHttp::Get, "/wsdl");
+  traitement.ComposerReponse(*echange);
+  EXPECT_EQ(echange->GetReponse(), u"<definitions/>");
+  EXPECT_FALSE(echange->AFluxReponse());
+}
+
 }  // namespace
 }  // namespace ql::test_TraitementRequeteHttp
