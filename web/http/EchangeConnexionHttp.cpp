@@ -15,12 +15,6 @@ namespace ql {
 
 namespace {
 
-constexpr int32_t kEnteteReponseCacheControl = 0;
-constexpr int32_t kEnteteReponsePragma = 4;
-constexpr int32_t kEnteteReponseContentType = 12;
-constexpr int32_t kEnteteReponseLocation = 23;
-constexpr int32_t kEnteteRequeteContentLength = 11;
-
 // The process's exchange numbers; the first exchange gets 1.
 std::atomic<int64_t> GNumeroEchangeHttp{0};
 
@@ -175,7 +169,7 @@ String TEchangeConnexionHttp::GetVersionHttp() const {
 }
 
 int64_t TEchangeConnexionHttp::GetContentLength() const {
-  const std::string texte = StringVersUtf8(GetEnteteRequete(kEnteteRequeteContentLength));
+  const std::string texte = StringVersUtf8(GetEnteteRequete(kEnteteHttpContentLength));
   int64_t valeur = 0;
   const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
   if (erreur != std::errc() || fin != texte.data() + texte.size() || texte.empty()) return 0;
@@ -205,12 +199,12 @@ void TEchangeConnexionHttp::LibererFluxReponse() {
 
 void TEchangeConnexionHttp::SetTypeContenu(StringView ATypeContenu) {
   FTypeContenu = String(ATypeContenu);
-  SetEnteteReponse(kEnteteReponseContentType, GetEnteteTypeContenu());
+  SetEnteteReponse(kEnteteHttpContentType, GetEnteteTypeContenu());
 }
 
 void TEchangeConnexionHttp::SetCharset(StringView ACharset) {
   FCharset = String(ACharset);
-  SetEnteteReponse(kEnteteReponseContentType, GetEnteteTypeContenu());
+  SetEnteteReponse(kEnteteHttpContentType, GetEnteteTypeContenu());
 }
 
 String TEchangeConnexionHttp::GetEnteteTypeContenu() const {
@@ -219,13 +213,13 @@ String TEchangeConnexionHttp::GetEnteteTypeContenu() const {
 }
 
 void TEchangeConnexionHttp::InterdireMiseEnCache() {
-  SetEnteteReponse(kEnteteReponsePragma, u"no-cache");
-  SetEnteteReponse(kEnteteReponseCacheControl, u"no-cache");
+  SetEnteteReponse(kEnteteHttpPragma, u"no-cache");
+  SetEnteteReponse(kEnteteHttpCacheControl, u"no-cache");
 }
 
 void TEchangeConnexionHttp::Rediriger(StringView AUrl) {
   RepondreStatut(301);
-  SetEnteteReponse(kEnteteReponseLocation, AUrl);
+  SetEnteteReponse(kEnteteHttpLocation, AUrl);
 }
 
 void TEchangeConnexionHttp::RepondreStatut(uint16_t ACode, StringView ADetail) {

@@ -31,6 +31,21 @@ QL_ENUMERATION(TypeAutreEnteteReponseHttp, erhProxyConnection, erhContentDisposi
                erhXContentTypeOptions, erhXFrameOptions, erhCrossOriginOpenerPolicy, erhCrossOriginEmbedderPolicy)
 
 inline constexpr std::size_t kNombreAutresEntetesReponseHttp = 10;
+
+// The numbers of the known headers the server's code names (request and
+// response share the first twenty; platform/reseau/ApiServeurHttp.h).
+inline constexpr int32_t kEnteteHttpCacheControl = 0;
+inline constexpr int32_t kEnteteHttpConnection = 1;
+inline constexpr int32_t kEnteteHttpPragma = 4;
+inline constexpr int32_t kEnteteHttpTransferEncoding = 6;
+inline constexpr int32_t kEnteteHttpContentLength = 11;
+inline constexpr int32_t kEnteteHttpContentType = 12;
+inline constexpr int32_t kEnteteHttpContentEncoding = 13;
+inline constexpr int32_t kEnteteHttpExpires = 18;
+inline constexpr int32_t kEnteteHttpLastModified = 19;
+inline constexpr int32_t kEnteteHttpAcceptEncoding = 22;
+inline constexpr int32_t kEnteteHttpLocation = 23;   // response
+inline constexpr int32_t kEnteteHttpServer = 26;     // response
 const char* NomAutreEnteteReponseHttp(TypeAutreEnteteReponseHttp AEntete);
 
 class TEchangeServeurHttp : public TObjetInterfacable {

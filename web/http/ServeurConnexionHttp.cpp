@@ -14,20 +14,13 @@ namespace ql {
 
 namespace {
 
-constexpr int32_t kEnteteConnectionPipeline = 1;
-constexpr int32_t kEnteteContentLengthPipeline = 11;
-constexpr int32_t kEnteteContentTypePipeline = 12;
-constexpr int32_t kEnteteContentEncodingPipeline = 13;
-constexpr int32_t kEnteteAcceptEncodingPipeline = 22;
-constexpr int32_t kEnteteServeurPipeline = 26;
-
 std::vector<uint8_t> OctetsUtf8(StringView ATexte) {
   const std::string utf8 = StringVersUtf8(ATexte);
   return std::vector<uint8_t>(utf8.begin(), utf8.end());
 }
 
 bool AvecCorpsAnnonce(const TEchangeConnexionHttp& AEchange) {
-  return AEchange.GetContentLength() > 0 || !AEchange.GetEnteteConnu(6).empty();  // Transfer-Encoding
+  return AEchange.GetContentLength() > 0 || !AEchange.GetEnteteConnu(kEnteteHttpTransferEncoding).empty();
 }
 
 }  // namespace
@@ -52,8 +45,7 @@ TServeurConnexionHttp::TServeurConnexionHttp(String APrefixeUrl, TAiguilleurHttp
       FJournaux(AJournaux),
       FImpersonnalisation(std::move(AImpersonnalisation)),
       FJournalExceptions(std::move(AJournalExceptions)),
-      FVerbes(AVerbes),
-      FProxysDeConfiance(std::make_shared<const std::vector<TypeBlocIp>>()) {
+      FVerbes(AVerbes) {
   for (const StringView type :
        {TTypesMIME::C_ApplicationMsWord, TTypesMIME::C_ApplicationMsExcel, TTypesMIME::C_ApplicationMsPowerPoint,
         TTypesMIME::C_ApplicationJavascript, TTypesMIME::C_ApplicationJSON, StringView(u"application/xhtml+xml"),
@@ -64,8 +56,20 @@ TServeurConnexionHttp::TServeurConnexionHttp(String APrefixeUrl, TAiguilleurHttp
   TSingletonInitialisationWinsock::Initialiser();
 }
 
+void TServeurConnexionHttp::SetRacine(String ARacine) {
+  platform::TPriseMutex prise(FVerrouEchanges);
+  FRacine = std::move(ARacine);
+}
+
+String TServeurConnexionHttp::GetRacine() const {
+  platform::TPriseMutex prise(FVerrouEchanges);
+  return FRacine;
+}
+
 void TServeurConnexionHttp::SetProxysDeConfiance(std::span<const TypeBlocIp> ABlocs) {
-  FProxysDeConfiance = std::make_shared<const std::vector<TypeBlocIp>>(CopierBlocsTriesIp(ABlocs));
+  auto proxys = std::make_shared<const std::vector<TypeBlocIp>>(CopierBlocsTriesIp(ABlocs));
+  platform::TPriseMutex prise(FVerrouEchanges);
+  FProxysDeConfiance = std::move(proxys);
 }
 
 void TServeurConnexionHttp::SetControleIPAutorisees(bool AAvecControle, std::span<const TypeBlocIp> ABlocs) {
@@ -78,8 +82,15 @@ bool TServeurConnexionHttp::EstTypeCompressible(StringView ATypeContenu) const {
 }
 
 IPtr<TEchangeServeurHttp> TServeurConnexionHttp::CreerEchange() {
-  IPtr<TEchangeServeurHttp> echange = Creer<TEchangeConnexionHttp>(FRacine, FProxysDeConfiance);
-  echange->SetEnteteReponse(kEnteteServeurPipeline, GetTexteServeur());
+  String racine;
+  std::shared_ptr<const std::vector<TypeBlocIp>> proxys;
+  {
+    platform::TPriseMutex prise(FVerrouEchanges);
+    racine = FRacine;
+    proxys = FProxysDeConfiance;
+  }
+  IPtr<TEchangeServeurHttp> echange = Creer<TEchangeConnexionHttp>(std::move(racine), std::move(proxys));
+  echange->SetEnteteReponse(kEnteteHttpServer, GetTexteServeur());
   return echange;
 }
 
@@ -111,7 +122,7 @@ bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
   AEchange.InitialiserDepuisRequete();
   if (FJournaux) FJournaux->EnregistrerPuisLibererEvenement(std::make_unique<TReceptionEnteteRequeteHttp>(AEchange));
 
-  if (MemeTexte(AEchange.GetEnteteConnu(kEnteteConnectionPipeline), u"close")) AEchange.SetDeconnecter(true);
+  if (MemeTexte(AEchange.GetEnteteConnu(kEnteteHttpConnection), u"close")) AEchange.SetDeconnecter(true);
   AEchange.SetTypeContenu(TTypesMIME::C_TexteHtml);
   AEchange.SetCharset(u"UTF-8");
   AEchange.InterdireMiseEnCache();
@@ -121,7 +132,7 @@ bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
     AEchange.RepondreInterdit();
   } else if (!AEchange.EstSousRacine()) {
     AEchange.RepondreNonTrouve();
-  } else if (!FRacine.empty() && AEchange.GetUrlRelative().empty()) {
+  } else if (!AEchange.GetRacine().empty() && AEchange.GetUrlRelative().empty()) {
     // The root without its final "/": one redirect, query kept.
     const String url = AEchange.GetUrlComplete();
     const size_t finChemin = url.find_first_of(u"?#");
@@ -219,23 +230,23 @@ void TServeurConnexionHttp::FinaliserReponse(TEchangeConnexionHttp& AEchange, bo
     } else {
       String format;
       bool compresse = false;
-      if (!FCompresseurs->CompresserStream(AEchange.GetFluxReponse(), AEchange.GetEnteteConnu(kEnteteAcceptEncodingPipeline),
+      if (!FCompresseurs->CompresserStream(AEchange.GetFluxReponse(), AEchange.GetEnteteConnu(kEnteteHttpAcceptEncoding),
                                            octets, format, compresse)) {
         AEchange.RepondreNonAcceptable();
         return;
       }
-      if (compresse) AEchange.SetEnteteReponse(kEnteteContentEncodingPipeline, format);
+      if (compresse) AEchange.SetEnteteReponse(kEnteteHttpContentEncoding, format);
     }
     if (AAvecCorps) {
       AEchange.SetCorpsReponse(std::move(octets), AEchange.GetEnteteTypeContenu());
     } else {
-      AEchange.SetEnteteReponse(kEnteteContentLengthPipeline, Format(u"%d", static_cast<int64_t>(octets.size())));
+      AEchange.SetEnteteReponse(kEnteteHttpContentLength, Format(u"%d", static_cast<int64_t>(octets.size())));
     }
   }
   if (AEchange.CorpsReponse().empty()) {
     AEchange.SetTypeContenu({});
     AEchange.SetCharset({});
-    AEchange.SetEnteteReponse(kEnteteContentTypePipeline, {});
+    AEchange.SetEnteteReponse(kEnteteHttpContentType, {});
   }
 }
 

@@ -37,6 +37,7 @@
 #include "framework/base/ChaineRessource.h"
 #include "framework/reseau/AdresseIp.h"
 #include "framework/traces/I_Journal.h"
+#include "platform/boucle/AnnotationsThreads.h"
 #include "web/http/EchangeConnexionHttp.h"
 #include "web/http/GestionnaireCompresseursHttp.h"
 #include "web/http/GestionnaireJournauxHttp.h"
@@ -66,11 +67,11 @@ class TServeurConnexionHttp : public TServeurHttp {
                         IPtr<ICustomJournal> AJournalExceptions, uint32_t AVerbes,
                         platform::TParametresServeurHttp AParametres = {});
 
-  // The settings below are made before the start: the I/O thread reads
-  // them when it creates an exchange.
+  // The two settings below are given to each exchange as it is created,
+  // ahead of its request (the pending receives): set them before the start.
   // The publication root (a path; "" for none).
-  void SetRacine(String ARacine) { FRacine = std::move(ARacine); }
-  const String& GetRacine() const { return FRacine; }
+  void SetRacine(String ARacine);
+  String GetRacine() const;
   // The proxies whose "x-forwarded-for" names the caller (none by default).
   void SetProxysDeConfiance(std::span<const TypeBlocIp> ABlocs);
 
@@ -103,8 +104,10 @@ class TServeurConnexionHttp : public TServeurHttp {
   IPtr<IImpersonnalisationUtilisateur> FImpersonnalisation;
   IPtr<ICustomJournal> FJournalExceptions;
   const uint32_t FVerbes;
-  String FRacine;
-  std::shared_ptr<const std::vector<TypeBlocIp>> FProxysDeConfiance;
+  // The exchanges' settings, read by the I/O thread.
+  mutable platform::TMutex FVerrouEchanges;
+  String FRacine QL_GARDE_PAR(FVerrouEchanges);
+  std::shared_ptr<const std::vector<TypeBlocIp>> FProxysDeConfiance QL_GARDE_PAR(FVerrouEchanges);
   bool FAvecControleIPAutorisees = false;
   std::vector<TypeBlocIp> FBlocsIpAutorisees;
   std::set<String> FTypesCompressibles;

@@ -222,7 +222,7 @@ void TServeurHttp::DiffuserErreur(const String& AErreur) {
 
 IPtr<TEchangeServeurHttp> TServeurHttp::CreerEchange() {
   IPtr<TEchangeServeurHttp> echange = Creer<TEchangeServeurHttp>();
-  echange->SetEnteteReponse(26, FTexteServeur);
+  echange->SetEnteteReponse(kEnteteHttpServer, FTexteServeur);
   return echange;
 }
 
