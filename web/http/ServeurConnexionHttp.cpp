@@ -170,7 +170,10 @@ bool TServeurConnexionHttp::PasseEntetes(TEchangeConnexionHttp& AEchange) {
       ExecuterTraitement(AEchange, *traitement);
     }
   }
-  FinaliserReponse(AEchange, verbe != kVerbeHttpHead);
+  // The body goes with GET, POST, PUT and DELETE; any other verb (HEAD)
+  // gets its length alone.
+  FinaliserReponse(AEchange, verbe == kVerbeHttpGet || verbe == kVerbeHttpPost || verbe == kVerbeHttpPut ||
+                                 verbe == kVerbeHttpDelete);
   return true;
 }
 

@@ -484,10 +484,10 @@ TEST_F(ServeurConnexionHttp, TheResponseIsCompletedForItsVerbAndItsMediaType) {
   EXPECT_EQ(tete.Corps.substr(tete.Corps.find("\r\n\r\n") + 4), "");
 
   // No coding available here, identity refused: 406.
-  const TReponseCurl refuse = Demander({"-H", session, "-H", "Accept-Encoding: gzip, identity;q=0"}, UrlRacine("/page"));
+  const TReponseCurl refuse = Demander({"-H", session, "-H", "Accept-Encoding: br, identity;q=0"}, UrlRacine("/page"));
   EXPECT_EQ(refuse.Code, 406);
   // A media type outside the compressible ones is sent as it is.
-  const TReponseCurl image = Demander({"-H", "Accept-Encoding: gzip, identity;q=0"}, UrlRacine("/image.png"));
+  const TReponseCurl image = Demander({"-H", "Accept-Encoding: gzip, deflate"}, UrlRacine("/image.png"));
   EXPECT_EQ(image.Code, 200);
   EXPECT_EQ(image.Corps, "\x89PNG image");
   EXPECT_EQ(image.Entete("content-encoding"), "");
