@@ -1,7 +1,9 @@
 #include "web/http/TraitementRequeteHttp.h"
 
+#include <iterator>
 #include <utility>
 
+#include "framework/base/Exception.h"
 #include "framework/internet/CodageUrl.h"
 #include "framework/texte/Chaine.h"
 
@@ -21,7 +23,23 @@ class TContexteImpersonnalisation {
   TContexteImpersonnalisation(IPtr<IImpersonnalisationUtilisateur> AImpersonnalisation,
                               TEchangeConnexionHttp& AEchange)
       : FImpersonnalisation(std::move(AImpersonnalisation)) {
-    if (FImpersonnalisation) FContexte = FImpersonnalisation->Impersonnaliser(AEchange);
+    if (!FImpersonnalisation) return;
+    try {
+      FContexte = FImpersonnalisation->Impersonnaliser(AEchange);
+    } catch (Exception& e) {
+      // The message goes to the journals: the session identifier the
+      // request wrote must not.
+      const String valeur = AEchange.GetEnteteInconnu(kEnteteIdSessionAdministrateurHttp);
+      if (!valeur.empty() && e.Message().find(valeur) != String::npos) {
+        String message = e.Message();
+        for (size_t position = message.find(valeur); position != String::npos;
+             position = message.find(valeur, position + std::size(kValeurMasqueeHttp) - 1)) {
+          message.replace(position, valeur.size(), kValeurMasqueeHttp);
+        }
+        e.SetMessage(std::move(message));
+      }
+      throw;
+    }
   }
   ~TContexteImpersonnalisation() {
     if (!FContexte) return;

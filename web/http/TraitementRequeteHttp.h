@@ -30,6 +30,13 @@
 
 namespace ql {
 
+// The request header naming the administration session a request runs
+// under. Its value is a bearer identifier: never written to a trace or a
+// journal.
+inline constexpr char16_t kEnteteIdSessionAdministrateurHttp[] = u"X-IdSessionAdministrateur";
+// What stands for it where a text would show it.
+inline constexpr char16_t kValeurMasqueeHttp[] = u"***";
+
 // The largest request body a handler accepts by default (10 MiB).
 inline constexpr int64_t kTailleMaxContentLengthHttp = 10485760;
 

@@ -57,7 +57,7 @@ class TImpersonnalisationDeTest final : public TImplemente<TObjetInterfacable, I
 
   std::unique_ptr<TObject> Impersonnaliser(TEchangeServeurHttp& AEchange) override {
     const String valeur = AEchange.GetEnteteRequeteParNom(u"X-IdSessionAdministrateur");
-    if (valeur == u"pas-un-guid") throw EConvertError(u"\"pas-un-guid\" n'est pas un GUID valide.");
+    if (valeur == u"pas-un-guid") throw EConvertError(u"\"" + valeur + u"\" n'est pas un GUID valide.");
     if (valeur != u"admin" && valeur != u"autre") return nullptr;
     auto contexte = std::make_unique<TContexte>();
     contexte->Precedente = Courante;
@@ -142,6 +142,7 @@ class TAbonneDeTest final : public TImplemente<TObjetInterfacable, IAbonneServeu
 struct TReponseVue {
   int32_t Statut = 0;
   String Erreur;
+  String MessageException;
   std::size_t OctetsRecus = 0;
 };
 
@@ -152,7 +153,7 @@ class TJournalHttpDeTest final : public TImplemente<tests::TJournalMemoire, IJou
     Genres.push_back(AEvenement.Genre);
     if (AEvenement.Genre != GEH_Reponse) return;
     Reponses.push_back({AEvenement.Echange->Statut, AEvenement.Echange->Suivi.Erreur,
-                        AEvenement.Echange->GetDonneesPostees().size()});
+                        AEvenement.Echange->Suivi.MessageException, AEvenement.Echange->GetDonneesPostees().size()});
   }
   std::vector<TypeGenreEvenementHttp> Genres;
   std::vector<TReponseVue> Reponses;
@@ -397,8 +398,14 @@ TEST_F(ServeurConnexionHttp, AHandlerNotPublicRunsOnlyUnderTheSessionTheRequestN
     EXPECT_EQ(FSessions->Courante, u"aucune");
   }
   // The identifier that is none is an error of the pipeline.
+  // The identifier that is none is an error of the pipeline, whose journals
+  // never show the identifier the request wrote.
   ASSERT_EQ(FJournalExceptions->Json.size(), 1u);
-  EXPECT_EQ(TValeurJson::parse(FJournalExceptions->Json[0])["classException"], "EConvertError");
+  EXPECT_EQ(TValeurJson::parse(FJournalExceptions->Json[0]),
+            TValeurJson({{"message", "TraiterEntetesRequete"},
+                         {"classException", "EConvertError"},
+                         {"messageException", "\"***\" n'est pas un GUID valide."}}));
+  EXPECT_EQ(FJournalHttp->Reponses.back().MessageException, u"\"***\" n'est pas un GUID valide.");
 }
 
 TEST_F(ServeurConnexionHttp, ARaisingHandlerGivesTheErrorAnswerAndOneJsonLineAndItsSessionBack) {
