@@ -468,7 +468,9 @@ TEST_F(ServeurConnexionHttp, APostIsCheckedBeforeItsBodyIsRead) {
               c.CorpsLu ? 1 : 0);
     // What the server held of a body stays within its limit and one chunk.
     EXPECT_LE(vue.OctetsRecus, 10485760u + kTailleTamponServeurHttp);
-    if (c.Ferme) EXPECT_EQ(reponse.Entete("connection"), "close");
+    if (c.Ferme) {
+      EXPECT_EQ(reponse.Entete("connection"), "close");
+    }
   }
   EXPECT_EQ(Demander({"--data-binary", "abc"}, UrlRacine("/ouvert")).Corps, "recu 3");
 }
