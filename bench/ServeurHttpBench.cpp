@@ -1,15 +1,26 @@
-// Requests a second for a 1 KiB GET through the HTTP server layer, its I/O
-// thread and the hand-off to the main thread (a trivial handler there), as
-// wrk measures them on loopback; against nginx-light (one worker process)
-// serving the same 1 KiB file to the same wrk settings, in the same run. The
-// counters: requetes_s (ours), nginx_requetes_s and rapport (ours / nginx;
-// the goal is at least 0.5). Without wrk or nginx the bench is skipped.
+// Requests a second through the HTTP server, as wrk measures them on
+// loopback, against nginx-light (one worker process) serving the same file to
+// the same wrk settings, in the same run. Without wrk or nginx the benches are
+// skipped.
+// - ServeurHttpContreNginx: a 1 KiB GET through the HTTP server layer, its
+//   I/O thread and the hand-off to the main thread (a trivial handler there);
+//   the goal is at least 0.5 of nginx.
+// - ServeurHttpGzipContreNginx: a 20 KiB text/html page asked with
+//   "Accept-Encoding: gzip", coded on the main thread by the response
+//   compressor manager (gzip, then deflate, as the controller registers them)
+//   and sent with its Content-Encoding; nginx codes it with gzip_comp_level 1.
+//   The goal is at least 0.7 of nginx.
+// The counters: requetes_s (ours), nginx_requetes_s and rapport (ours /
+// nginx); for the page, octets_reponse and nginx_octets_reponse, the bytes
+// wrk received per response, which show that both sides compress.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -17,12 +28,15 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/objets/ObjetInterfacable.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
 #include "platform/systeme/ProcessusEnfant.h"
+#include "web/http/CompresseurHttp.h"
+#include "web/http/GestionnaireCompresseursHttp.h"
 #include "web/http/ThreadServeurHttp.h"
 
 namespace ql::mesure_ServeurHttp {
@@ -59,8 +73,18 @@ struct TFabriqueBench final : TImplemente<TObjetInterfacable, IFabriqueEchangesS
   void LibererEchange(TEchangeServeurHttp*) override {}
 };
 
+// The I/O thread's reports: whether it listens, or could not.
+struct TAbonneBench final : TImplemente<TObjetInterfacable, IAbonneSequenceurServeurHttp> {
+  TAbonneBench() : TImplemente(true) {}
+  void TraiterFinInitialisation() override { Initialise = true; }
+  void TraiterTrace(const String&) override {}
+  void TraiterErreur(const String&) override { Erreur = true; }
+  bool Initialise = false;
+  bool Erreur = false;
+};
+
 // Answers every request with the same 1 KiB.
-struct TGestionBench final : TImplemente<TObjetInterfacable, IGestionServeurHttp, IAbonneSequenceurServeurHttp> {
+struct TGestionBench final : TImplemente<TObjetInterfacable, IGestionServeurHttp> {
   TGestionBench() : TImplemente(true) {}
   void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override {
     AEchange->SetStatut(200, u"OK");
@@ -68,12 +92,40 @@ struct TGestionBench final : TImplemente<TObjetInterfacable, IGestionServeurHttp
   }
   void TraiterCorpsRequete(TEchangeServeurHttp*) override {}
   void AnnulerTraitementsEnCours() override {}
-  void TraiterFinInitialisation() override { Initialise = true; }
-  void TraiterTrace(const String&) override {}
-  void TraiterErreur(const String&) override { Erreur = true; }
   std::vector<uint8_t> Corps = std::vector<uint8_t>(1024, 'x');
-  bool Initialise = false;
-  bool Erreur = false;
+};
+
+// The request and response headers used here, in the API's numbering.
+constexpr int32_t kEnteteRequeteAcceptEncodingBench = 22;
+constexpr int32_t kEnteteReponseContentEncodingBench = 13;
+
+// Answers every request with the page, coded as the client's Accept-Encoding
+// asks, as the request pipeline finishes a compressible answer: the body
+// coded by the compressor manager, Content-Encoding its coding's name, 406
+// when the client accepts nothing available.
+struct TGestionGzipBench final : TImplemente<TObjetInterfacable, IGestionServeurHttp> {
+  explicit TGestionGzipBench(std::vector<uint8_t> APage) : TImplemente(true), Page(std::move(APage)) {
+    Compresseurs.AjouterCompresseur(Creer<TCompresseurGZip>());
+    Compresseurs.AjouterCompresseur(Creer<TCompresseurDeflate>());
+    Compresseurs.SetActif(true);
+  }
+  void TraiterEntetesRequete(TEchangeServeurHttp* AEchange) override {
+    std::vector<uint8_t> corps;
+    String coding;
+    bool compresse = false;
+    if (!Compresseurs.CompresserStream(Page, AEchange->GetEnteteRequete(kEnteteRequeteAcceptEncodingBench), corps,
+                                       coding, compresse)) {
+      AEchange->SetStatut(406, u"Not Acceptable");
+      return;
+    }
+    AEchange->SetStatut(200, u"OK");
+    if (compresse) AEchange->SetEnteteReponse(kEnteteReponseContentEncodingBench, coding);
+    AEchange->SetCorpsReponse(std::move(corps), u"text/html");
+  }
+  void TraiterCorpsRequete(TEchangeServeurHttp*) override {}
+  void AnnulerTraitementsEnCours() override {}
+  std::vector<uint8_t> Page;
+  TGestionnaireCompresseursHttp Compresseurs;
 };
 
 uint16_t PortLibreBench() {
@@ -81,15 +133,42 @@ uint16_t PortLibreBench() {
   return static_cast<uint16_t>(20000 + alea() % 30000);
 }
 
-// Runs wrk against AUrl on a thread of its own while AServir runs on this
-// one; its requests a second (0 when it failed).
+// What wrk reports: requests a second and bytes received a second (0 when it
+// failed).
+struct TMesureWrk {
+  double RequetesS = 0;
+  double OctetsS = 0;
+};
+
+// The number after ALibelle in wrk's report, times its unit when it has one
+// (wrk writes 1024-based B, KB, MB, GB); 0 when absent.
+double ValeurWrk(const std::string& ASortie, const std::string& ALibelle) {
+  const size_t position = ASortie.find(ALibelle);
+  if (position == std::string::npos) return 0;
+  const char* debut = ASortie.c_str() + position + ALibelle.size();
+  char* fin = nullptr;
+  const double valeur = std::strtod(debut, &fin);
+  switch (*fin) {
+    case 'K': return valeur * 1024;
+    case 'M': return valeur * 1024 * 1024;
+    case 'G': return valeur * 1024 * 1024 * 1024;
+    default: return valeur;
+  }
+}
+
+// Runs wrk (one thread, ten connections, five seconds, AEntetes as "-H"
+// headers) against AUrl on a thread of its own while AServir runs on this one.
 template <typename TServir>
-double MesurerWrk(const std::string& AUrl, TServir AServir) {
+TMesureWrk MesurerWrk(const std::string& AUrl, const std::vector<std::string>& AEntetes, TServir AServir) {
   std::atomic<bool> fini{false};
   std::string sortie;
   std::thread thread([&] {
     std::vector<std::string> arguments = {"wrk"};
     arguments.insert(arguments.end(), kReglagesWrk.begin(), kReglagesWrk.end());
+    for (const std::string& entete : AEntetes) {
+      arguments.push_back("-H");
+      arguments.push_back(entete);
+    }
     arguments.push_back(AUrl);
     platform::TProcessusEnfant wrk(kWrk, arguments, true);
     while (const std::optional<std::string> ligne = wrk.LireLigne()) sortie += *ligne + "\n";
@@ -98,8 +177,7 @@ double MesurerWrk(const std::string& AUrl, TServir AServir) {
   });
   while (!fini) AServir();
   thread.join();
-  const size_t position = sortie.find("Requests/sec:");
-  return position == std::string::npos ? 0.0 : std::stod(sortie.substr(position + 13));
+  return {ValeurWrk(sortie, "Requests/sec:"), ValeurWrk(sortie, "Transfer/sec:")};
 }
 
 std::filesystem::path DossierTemporaireBench() {
@@ -110,56 +188,71 @@ std::filesystem::path DossierTemporaireBench() {
   return dossier;
 }
 
+bool OutilsPresentsBench(benchmark::State& AEtat) {
+  if (::access(kWrk, X_OK) == 0 && ::access(kNginx, X_OK) == 0) return true;
+  AEtat.SkipWithError("wrk or nginx missing (scripts/installer-dependances.sh)");
+  return false;
+}
+
+// Our HTTP server on a free port of 127.0.0.1, listening on "/a/" of it with
+// the user's own reservation, its requests handled by AGestion on this thread
+// as the main thread hands them over; wrk asks for "/a/" + AChemin.
+TMesureWrk MesurerServeurBench(const std::filesystem::path& ADossier, IGestionServeurHttp& AGestion,
+                               const std::string& AChemin, const std::vector<std::string>& AEntetes) {
+  const uint16_t port = PortLibreBench();
+  const std::string prefixe = "http://127.0.0.1:" + std::to_string(port) + "/a/";
+  platform::TConfigurationServeurHttp configuration(ADossier.string());
+  static_cast<void>(configuration.AjouterReservation(
+      {prefixe, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}));
+  platform::TParametresServeurHttp parametres;
+  parametres.DossierConfiguration = ADossier.string();
+  IPtr<TReveilBench> reveil = Creer<TReveilBench>();
+  IPtr<TAbonneBench> abonne = Creer<TAbonneBench>();
+  auto serveur =
+      std::make_unique<TThreadServeurHttp>(reveil, Utf8VersString(prefixe), parametres, Creer<TFabriqueBench>());
+  serveur->Start();
+  const auto servir = [&] {
+    reveil->Attendre();
+    TPileObjetsEmpilables pileAbonne;
+    TPileObjetsEmpilables pileGestion;
+    serveur->RecupererParamPourService(pileAbonne, pileGestion);
+    while (auto param = DepilerParamAbonneServeurHttp(pileAbonne)) param->InvoquerAbonne(*abonne);
+    while (auto param = DepilerParamGestionServeurHttp(pileGestion)) static_cast<void>(param->InvoquerGestion(AGestion));
+  };
+  while (!abonne->Initialise && !abonne->Erreur) servir();
+  const TMesureWrk mesure = MesurerWrk(prefixe + AChemin, AEntetes, servir);
+  serveur->DemanderArret();
+  while (!serveur->EstTermine()) servir();
+  return mesure;
+}
+
+// nginx, one worker, serving AFichier of ADossier, coding with gzip at level
+// 1 when AGzip (text/html, its default type for ".html", is always coded).
+TMesureWrk MesurerNginxBench(const std::filesystem::path& ADossier, const std::string& AFichier, bool AGzip,
+                             const std::vector<std::string>& AEntetes) {
+  const uint16_t port = PortLibreBench();
+  std::ofstream(ADossier / "nginx.conf")
+      << "worker_processes 1;\ndaemon off;\npid " << (ADossier / "nginx.pid").string() << ";\nerror_log "
+      << (ADossier / "erreurs.log").string() << ";\nevents {}\nhttp {\n  access_log off;\n"
+      << (AGzip ? "  gzip on;\n  gzip_comp_level 1;\n" : "") << "  server {\n    listen 127.0.0.1:" << port
+      << ";\n    root " << ADossier.string() << ";\n  }\n}\n";
+  platform::TProcessusEnfant processus(kNginx, {"nginx", "-c", (ADossier / "nginx.conf").string(), "-p",
+                                                ADossier.string(), "-e", (ADossier / "erreurs.log").string()});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const TMesureWrk mesure = MesurerWrk("http://127.0.0.1:" + std::to_string(port) + "/" + AFichier, AEntetes,
+                                       [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+  processus.Tuer();
+  return mesure;
+}
+
 void ServeurHttpContreNginx(benchmark::State& AEtat) {
-  if (::access(kWrk, X_OK) != 0 || ::access(kNginx, X_OK) != 0) {
-    AEtat.SkipWithError("wrk or nginx missing (scripts/installer-dependances.sh)");
-    return;
-  }
+  if (!OutilsPresentsBench(AEtat)) return;
   const std::filesystem::path dossier = DossierTemporaireBench();
   for (auto _ : AEtat) {
-    // Ours.
-    const uint16_t port = PortLibreBench();
-    const std::string prefixe = "http://127.0.0.1:" + std::to_string(port) + "/a/";
-    platform::TConfigurationServeurHttp configuration(dossier.string());
-    static_cast<void>(configuration.AjouterReservation(
-        {prefixe, "D:(A;;GX;;;" + platform::SidUtilisateurLocal(::geteuid()) + ")"}));
-    platform::TParametresServeurHttp parametres;
-    parametres.DossierConfiguration = dossier.string();
-    IPtr<TReveilBench> reveil = Creer<TReveilBench>();
     IPtr<TGestionBench> gestion = Creer<TGestionBench>();
-    auto serveur = std::make_unique<TThreadServeurHttp>(reveil, Utf8VersString(prefixe), parametres,
-                                                        Creer<TFabriqueBench>());
-    serveur->Start();
-    const auto servir = [&] {
-      reveil->Attendre();
-      TPileObjetsEmpilables abonne;
-      TPileObjetsEmpilables pileGestion;
-      serveur->RecupererParamPourService(abonne, pileGestion);
-      while (auto param = DepilerParamAbonneServeurHttp(abonne)) param->InvoquerAbonne(*gestion);
-      while (auto param = DepilerParamGestionServeurHttp(pileGestion)) static_cast<void>(param->InvoquerGestion(*gestion));
-    };
-    while (!gestion->Initialise && !gestion->Erreur) servir();
-    const double nous = MesurerWrk("http://127.0.0.1:" + std::to_string(port) + "/a/fichier", servir);
-    serveur->DemanderArret();
-    while (!serveur->EstTermine()) servir();
-    serveur.reset();
-
-    // nginx, one worker, the same file.
-    const uint16_t portNginx = PortLibreBench();
+    const double nous = MesurerServeurBench(dossier, *gestion, "fichier", {}).RequetesS;
     std::ofstream(dossier / "fichier") << std::string(1024, 'x');
-    std::ofstream(dossier / "nginx.conf")
-        << "worker_processes 1;\ndaemon off;\npid " << (dossier / "nginx.pid").string() << ";\nerror_log "
-        << (dossier / "erreurs.log").string() << ";\nevents {}\nhttp {\n  access_log off;\n  server {\n    listen 127.0.0.1:"
-        << portNginx << ";\n    root " << dossier.string() << ";\n  }\n}\n";
-    double nginx = 0;
-    {
-      platform::TProcessusEnfant processus(kNginx, {"nginx", "-c", (dossier / "nginx.conf").string(), "-p",
-                                                    dossier.string(), "-e", (dossier / "erreurs.log").string()});
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      nginx = MesurerWrk("http://127.0.0.1:" + std::to_string(portNginx) + "/fichier",
-                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
-      processus.Tuer();
-    }
+    const double nginx = MesurerNginxBench(dossier, "fichier", false, {}).RequetesS;
     AEtat.counters["requetes_s"] = nous;
     AEtat.counters["nginx_requetes_s"] = nginx;
     AEtat.counters["rapport"] = nginx > 0 ? nous / nginx : 0;
@@ -168,7 +261,37 @@ void ServeurHttpContreNginx(benchmark::State& AEtat) {
   std::filesystem::remove_all(dossier, ignore);
 }
 
+// A page of about 20 KiB, compressible as the console's pages are.
+std::string PageHtmlBench() {
+  std::string page = "<!DOCTYPE html><html><head><title>Planning</title></head><body><table>";
+  for (int i = 0; page.size() < 20 * 1024 - 32; ++i)
+    page += "<tr><td class=\"cours\">Cours " + std::to_string(i) + "</td><td>Salle " +
+            std::to_string(i * 7 % 97) + "</td></tr>";
+  return page + "</table></body></html>";
+}
+
+void ServeurHttpGzipContreNginx(benchmark::State& AEtat) {
+  if (!OutilsPresentsBench(AEtat)) return;
+  const std::filesystem::path dossier = DossierTemporaireBench();
+  const std::string page = PageHtmlBench();
+  std::ofstream(dossier / "page.html") << page;
+  const std::vector<std::string> entetes = {"Accept-Encoding: gzip"};
+  for (auto _ : AEtat) {
+    IPtr<TGestionGzipBench> gestion = Creer<TGestionGzipBench>(std::vector<uint8_t>(page.begin(), page.end()));
+    const TMesureWrk nous = MesurerServeurBench(dossier, *gestion, "page.html", entetes);
+    const TMesureWrk nginx = MesurerNginxBench(dossier, "page.html", true, entetes);
+    AEtat.counters["requetes_s"] = nous.RequetesS;
+    AEtat.counters["nginx_requetes_s"] = nginx.RequetesS;
+    AEtat.counters["rapport"] = nginx.RequetesS > 0 ? nous.RequetesS / nginx.RequetesS : 0;
+    AEtat.counters["octets_reponse"] = nous.RequetesS > 0 ? nous.OctetsS / nous.RequetesS : 0;
+    AEtat.counters["nginx_octets_reponse"] = nginx.RequetesS > 0 ? nginx.OctetsS / nginx.RequetesS : 0;
+  }
+  std::error_code ignore;
+  std::filesystem::remove_all(dossier, ignore);
+}
+
 BENCHMARK(ServeurHttpContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ServeurHttpGzipContreNginx)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace ql::mesure_ServeurHttp

@@ -11,10 +11,10 @@
 namespace ql {
 
 struct TFormatCompressionHttp {
-  String Codage;       // "gzip", "br", "identity", "*"...
+  String FNom;  // as the client wrote it: "gzip", "br", "identity", "*"...
   double FPoids = 1.0;
 
-  static TFormatCompressionHttp Create(String ACodage, double APoids) { return {std::move(ACodage), APoids}; }
+  static TFormatCompressionHttp Create(String ANom, double APoids) { return {std::move(ANom), APoids}; }
 };
 
 // An ordered list that owns its formats.
@@ -26,6 +26,8 @@ class TListeFormatsCompressionHttp {
   void Ajouter(TFormatCompressionHttp AFormat) { FFormats.push_back(std::move(AFormat)); }
   // Inserts at AIndex (0 to Count()); another index raises EListError.
   void Inserer(int32_t AIndex, TFormatCompressionHttp AFormat);
+  // Whether a format is named ANom, ignoring case, whatever its weight.
+  [[nodiscard]] bool Contient(StringView ANom) const;
 
   auto begin() const { return FFormats.begin(); }
   auto end() const { return FFormats.end(); }

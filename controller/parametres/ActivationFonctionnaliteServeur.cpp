@@ -38,11 +38,12 @@ void TActivationFonctionnaliteServeur::Notifier() {
       ->SurModification(FonctionnalitesActives().Items());
 }
 
-void TActivationFonctionnaliteServeur::SetActivation(StringView AIdentifiant, bool AActif) {
+bool TActivationFonctionnaliteServeur::SetActivation(StringView AIdentifiant, bool AActif) {
   QL_VERIFIER_SEQUENCE(FSequence);
-  TActivationFonctionnalite::SetActivation(AIdentifiant, AActif);
+  const bool change = TActivationFonctionnalite::SetActivation(AIdentifiant, AActif);
   Ecrire();
   Notifier();
+  return change;
 }
 
 bool TActivationFonctionnaliteServeur::GetActivation(StringView AIdentifiant) {

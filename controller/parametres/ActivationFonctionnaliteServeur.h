@@ -8,7 +8,7 @@
 #pragma once
 
 #include "comm/notifications/AbonneurInterlocuteurPourNotifieurInitialisation.h"
-#include "controller/parametres/ActivationFonctionnalite.h"
+#include "web/http/ActivationFonctionnalite.h"
 #include "framework/configuration/I_PersistanceParametresApplicatif.h"
 #include "platform/boucle/VerificateurSequence.h"
 
@@ -30,9 +30,9 @@ class TActivationFonctionnaliteServeur : public TImplemente<TActivationFonctionn
                                    TGestionnaireInvocateursMultiplesCS* AInvocateurMultiple);
 
   // Stores, rewrites the node and saves, then notifies, whether or not the
-  // set changed.
-  void SetActivation(StringView AIdentifiant, bool AActif) override;
-  bool GetActivation(StringView AIdentifiant) override;
+  // set changed; true when it changed.
+  bool SetActivation(StringView AIdentifiant, bool AActif) override;
+  [[nodiscard]] bool GetActivation(StringView AIdentifiant) override;
   void NotifierInitialisation(const IPtr<IInterlocuteur>& AInterlocuteur) override;
 
  private:

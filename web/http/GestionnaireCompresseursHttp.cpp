@@ -7,6 +7,12 @@
 
 namespace ql {
 
+namespace {
+
+constexpr char16_t kIdentiteCompressionHttp[] = u"identity";
+
+}  // namespace
+
 void TGestionnaireCompresseursHttp::AjouterCompresseur(IPtr<ICompresseurHttp> ACompresseur) {
   FCompresseurs.push_back(std::move(ACompresseur));
 }
@@ -22,25 +28,18 @@ bool TGestionnaireCompresseursHttp::CompresserStream(const std::vector<uint8_t>&
   const TListeFormatsCompressionHttp formats = TUtilitaireConnexionHttp::GetFormatsCompressionAcceptes(AAcceptEncoding);
   // Whether the client named the identity, even refused: "*" then no
   // longer stands for it.
-  bool identiteNommee = false;
-  for (const TFormatCompressionHttp& format : formats) {
-    if (MemeTexte(format.Codage, u"identity")) identiteNommee = true;
-  }
+  const bool identiteNommee = formats.Contient(kIdentiteCompressionHttp);
 
   for (const TFormatCompressionHttp& format : formats) {
     if (format.FPoids <= 0) continue;
-    if (MemeTexte(format.Codage, u"identity")) {
+    if (MemeTexte(format.FNom, kIdentiteCompressionHttp)) {
       ASortie = AEntree;
       return true;
     }
-    const bool joker = format.Codage == u"*";
-    if (joker && FCompresseurs.empty() && !identiteNommee) {
-      ASortie = AEntree;
-      return true;
-    }
+    const bool joker = format.FNom == u"*";
     for (const IPtr<ICompresseurHttp>& compresseur : FCompresseurs) {
       const bool convient =
-          FActif && (joker ? compresseur->PeutRepondreJoker(formats) : compresseur->GereFormat(format.Codage));
+          FActif && (joker ? compresseur->PeutRepondreJoker(formats) : compresseur->GereFormat(format.FNom));
       if (convient) {
         ASortie = AEntree;
         compresseur->Compresser(ASortie);
@@ -48,12 +47,12 @@ bool TGestionnaireCompresseursHttp::CompresserStream(const std::vector<uint8_t>&
         ACompresse = true;
         return true;
       }
-      // "*" stands for the identity too, unless the client named it: then
-      // the identity entry answers in its turn.
-      if (joker && !identiteNommee) {
-        ASortie = AEntree;
-        return true;
-      }
+    }
+    // No coding answers "*": it stands for the identity too, unless the
+    // client named it; the identity entry then answers in its turn.
+    if (joker && !identiteNommee) {
+      ASortie = AEntree;
+      return true;
     }
   }
   return false;

@@ -1,6 +1,8 @@
-// The kinds of requests the web layer's dispatcher routes, each with its
-// own links, filters and default handler.
+// The request kinds the dispatcher routes by: HEAD, POST, PUT and DELETE
+// each have their own routes, every other verb those of GET.
 #pragma once
+
+#include <cstdint>
 
 #include "framework/base/TypeInfo.h"
 

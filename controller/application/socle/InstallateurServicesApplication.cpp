@@ -2,7 +2,7 @@
 
 #include "controller/parametres/ActivationFonctionnaliteServeur.h"
 #include "controller/journaux/GestionRapportErreur.h"
-#include "controller/parametres/I_ActivationFonctionnalite.h"
+#include "web/http/I_ActivationFonctionnalite.h"
 #include "controller/miseajour/ImplClientBasNiveauSvcMaj.h"
 #include "controller/journaux/StockagePolitiqueRapportErreur.h"
 #include "framework/application/I_ClientSvcMaj.h"

@@ -143,7 +143,7 @@ TEST(UtilitaireConnexionHttp, AcceptedCompressionsByWeight) {
     SCOPED_TRACE(StringVersUtf8(c.Entete));
     const TListeFormatsCompressionHttp liste = U::GetFormatsCompressionAcceptes(c.Entete);
     std::vector<std::pair<String, double>> lu;
-    for (const auto& f : liste) lu.emplace_back(f.Codage, f.FPoids);
+    for (const auto& f : liste) lu.emplace_back(f.FNom, f.FPoids);
     EXPECT_EQ(lu, c.Attendu);
   }
 }

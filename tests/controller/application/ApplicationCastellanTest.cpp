@@ -50,7 +50,7 @@
 #include "framework/serialisation/MetaInfo.h"
 #include "framework/systeme/Type_OptionsLibrairies.h"
 #include "platform/systeme/Processus.h"
-#include "controller/parametres/I_ActivationFonctionnalite.h"
+#include "web/http/I_ActivationFonctionnalite.h"
 #include "controller/messagerie/I_GestionEnvoiMail.h"
 #include "controller/messagerie/I_GestionProfilsMessagerie.h"
 #include "controller/messagerie/I_GestionnaireEnvoiCourriersHtmlAsync.h"

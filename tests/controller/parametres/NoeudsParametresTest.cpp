@@ -231,14 +231,14 @@ TEST_F(NoeudsParametresCas, EdgeCasesOfTheNodes) {
   using TPersistanceF = std::function<IPtr<TPersistanceParametresApplicatif>()>;
   using TTexteF = std::function<std::string()>;
   const TCas cas[] = {
-      {"a feature switched on twice is written once and notified twice",
+      {"a feature switched on twice is written once, notified twice, and changed once",
        [](NoeudsParametres&, const TPersistanceF& APersistance, const TTexteF& ATexte) {
          TGestionnaireInvocateursMultiplesCS notifications;
          const auto ecoute = Creer<TApplicationEcoute>();
          notifications.GetInvocateur<INotifCSActivationFonctionnalite>()->AjouterAbonne(IPtr<IInterface>(ecoute));
          const auto activation = Creer<TActivationFonctionnaliteServeur>(APersistance(), &notifications);
-         activation->SetActivation(u"ExportCSV", true);
-         activation->SetActivation(u"ExportCSV", true);
+         EXPECT_TRUE(activation->SetActivation(u"ExportCSV", true));
+         EXPECT_FALSE(activation->SetActivation(u"ExportCSV", true));
          EXPECT_EQ(ecoute->Fonctionnalites, (std::vector<std::vector<String>>{{u"ExportCSV"}, {u"ExportCSV"}}));
          EXPECT_NE(ATexte().find("<ACTIVATIONFONCTIONALITE VERSION=\"1\">\r\n"
                                  "\t\t<FONCTIONALITE identifiant=\"ExportCSV\"/>\r\n"
@@ -246,7 +246,7 @@ TEST_F(NoeudsParametresCas, EdgeCasesOfTheNodes) {
                    std::string::npos)
              << ATexte();
          // Switched off: the node stays, empty, and the empty set is told.
-         activation->SetActivation(u"ExportCSV", false);
+         EXPECT_TRUE(activation->SetActivation(u"ExportCSV", false));
          EXPECT_EQ(ecoute->Fonctionnalites.back(), std::vector<String>{});
          EXPECT_NE(ATexte().find("<ACTIVATIONFONCTIONALITE VERSION=\"1\"/>"), std::string::npos) << ATexte();
        }},

@@ -4,11 +4,9 @@
 // connected applications.
 #pragma once
 
-#include <vector>
-
-#include "controller/parametres/I_ActivationFonctionnalite.h"
 #include "framework/containers/Generics.Ensemble.h"
 #include "framework/objets/ObjetInterfacable.h"
+#include "web/http/I_ActivationFonctionnalite.h"
 
 namespace ql {
 
@@ -18,9 +16,9 @@ class TActivationFonctionnalite : public TImplemente<TObjetInterfacable, IActiva
  public:
   TActivationFonctionnalite() : TImplemente(true) {}
 
-  // Adds the identifier (AActif) or removes it.
-  void SetActivation(StringView AIdentifiant, bool AActif) override;
-  bool GetActivation(StringView AIdentifiant) override;
+  // Adds the identifier (AActif) or removes it; true when the set changed.
+  bool SetActivation(StringView AIdentifiant, bool AActif) override;
+  [[nodiscard]] bool GetActivation(StringView AIdentifiant) override;
 
  protected:
   // The identifiers switched on, ascending.

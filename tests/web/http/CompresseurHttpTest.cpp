@@ -1,0 +1,188 @@
+// The response codings, chosen by the compressor manager from a client's
+// Accept-Encoding as the controller registers them (gzip, then deflate), and
+// their bytes read back by the outside tools: gzip for the gzip coding,
+// python3's zlib with raw window bits for the deflate one.
+#include "web/http/CompresseurHttp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/utilitaires/CompressionOctets.h"
+#include "tests/commun/VariableEnvironnementTemporaire.h"
+#include "tests/framework/archives/OutilsZipTest.h"
+#include "web/http/GestionnaireCompresseursHttp.h"
+
+namespace ql::test_CompresseurHttp {
+namespace {
+
+// About 20 KiB of a page, compressible as pages are.
+std::vector<uint8_t> PageHtml() {
+  std::string texte = "<!DOCTYPE html><html><head><title>Planning</title></head><body><table>";
+  for (int i = 0; texte.size() < 20 * 1024; ++i)
+    texte += "<tr><td class=\"cours\">Cours " + std::to_string(i) + "</td><td>Salle " + std::to_string(i * 7 % 97) +
+             "</td></tr>";
+  texte += "</table></body></html>";
+  return {texte.begin(), texte.end()};
+}
+
+void EcrireOctets(const std::filesystem::path& AChemin, const std::vector<uint8_t>& AOctets) {
+  std::ofstream(AChemin, std::ios::binary)
+      .write(reinterpret_cast<const char*>(AOctets.data()), static_cast<std::streamsize>(AOctets.size()));
+}
+
+std::vector<uint8_t> LireOctets(const std::filesystem::path& AChemin) {
+  std::ifstream flux(AChemin, std::ios::binary);
+  return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
+}
+
+// The manager as the controller fills it: gzip first, then deflate.
+TGestionnaireCompresseursHttp Gestionnaire(bool AActif) {
+  TGestionnaireCompresseursHttp gestionnaire;
+  gestionnaire.AjouterCompresseur(Creer<TCompresseurGZip>());
+  gestionnaire.AjouterCompresseur(Creer<TCompresseurDeflate>());
+  gestionnaire.SetActif(AActif);
+  return gestionnaire;
+}
+
+struct TReponse {
+  bool Accepte = false;
+  std::vector<uint8_t> Octets;
+  String Format;
+  bool Compresse = false;
+};
+
+TReponse Coder(const TGestionnaireCompresseursHttp& AGestionnaire, const std::vector<uint8_t>& ACorps,
+               StringView AAcceptEncoding) {
+  TReponse reponse;
+  reponse.Accepte = AGestionnaire.CompresserStream(ACorps, AAcceptEncoding, reponse.Octets, reponse.Format,
+                                                   reponse.Compresse);
+  return reponse;
+}
+
+TEST(CompresseurHttp, TheAcceptedEntriesChooseTheCoding) {
+  const std::vector<uint8_t> page = PageHtml();
+  struct TCas {
+    const char16_t* AcceptEncoding;
+    bool Actif;
+    bool Accepte;
+    const char16_t* Format;  // empty: sent as it is
+  };
+  const TCas cas[] = {
+      // The order of the entries decides, not the order of the compressors.
+      {u"gzip, deflate", true, true, u"gzip"},
+      {u"deflate, gzip", true, true, u"deflate"},
+      {u"deflate;q=1, gzip;q=0.5", true, true, u"deflate"},
+      {u"GZip", true, true, u"gzip"},
+      // A refused gzip leaves the wildcard to deflate.
+      {u"gzip;q=0, *", true, true, u"deflate"},
+      // The wildcard alone goes to the first compressor, named by its coding.
+      {u"*", true, true, u"gzip"},
+      {u"identity", true, true, u""},
+      {u"identity, gzip;q=0.5", true, true, u""},
+      // No header, or only unknown codings: the identity is implied.
+      {u"", true, true, u""},
+      {u"br", true, true, u""},
+      // Every coding refused, the wildcard still stands for the identity.
+      {u"gzip;q=0, deflate;q=0, *", true, true, u""},
+      // Nothing acceptable: the answer is refused.
+      {u"br, identity;q=0", true, false, u""},
+      {u"gzip;q=0, deflate;q=0, *, identity;q=0", true, false, u""},
+      {u"*;q=0", true, false, u""},
+      // The manager off: no coding applies, the identity still answers.
+      {u"gzip", false, true, u""},
+      {u"*", false, true, u""},
+      {u"gzip, identity;q=0", false, false, u""},
+      {u"*, identity;q=0", false, false, u""},
+  };
+  for (const TCas& c : cas) {
+    const std::string nom = StringVersUtf8(c.AcceptEncoding) + (c.Actif ? "" : " (off)");
+    const TReponse reponse = Coder(Gestionnaire(c.Actif), page, c.AcceptEncoding);
+    EXPECT_EQ(reponse.Accepte, c.Accepte) << nom;
+    EXPECT_EQ(reponse.Format, String(c.Format)) << nom;
+    EXPECT_EQ(reponse.Compresse, !reponse.Format.empty()) << nom;
+    if (!reponse.Accepte) {
+      EXPECT_TRUE(reponse.Octets.empty()) << nom;
+    } else if (!reponse.Compresse) {
+      EXPECT_EQ(reponse.Octets, page) << nom;
+    } else {
+      EXPECT_LT(reponse.Octets.size(), page.size() / 4) << nom;
+      std::vector<uint8_t> lu = reponse.Octets;
+      DecompresserOctets(lu, reponse.Format == u"gzip" ? fcoGZip : fcoDeflateBrut);
+      EXPECT_EQ(lu, page) << nom;
+    }
+  }
+}
+
+// An empty body is sent as it is, whatever the client accepts, even when it
+// accepts nothing.
+TEST(CompresseurHttp, AnEmptyBodyIsNeverCompressed) {
+  for (const char16_t* acceptEncoding : {u"gzip", u"deflate", u"*", u"br, identity;q=0"}) {
+    const TReponse reponse = Coder(Gestionnaire(true), {}, acceptEncoding);
+    EXPECT_TRUE(reponse.Accepte) << StringVersUtf8(acceptEncoding);
+    EXPECT_FALSE(reponse.Compresse) << StringVersUtf8(acceptEncoding);
+    EXPECT_TRUE(reponse.Format.empty()) << StringVersUtf8(acceptEncoding);
+    EXPECT_TRUE(reponse.Octets.empty()) << StringVersUtf8(acceptEncoding);
+  }
+}
+
+TEST(CompresseurHttp, EachCodingHandlesItsNameAndTheWildcard) {
+  const IPtr<ICompresseurHttp> gzip = Creer<TCompresseurGZip>();
+  const IPtr<ICompresseurHttp> deflate = Creer<TCompresseurDeflate>();
+  EXPECT_EQ(gzip->GetNomFormat(), u"gzip");
+  EXPECT_EQ(deflate->GetNomFormat(), u"deflate");
+  for (const char16_t* format : {u"gzip", u"GZIP", u"*"}) EXPECT_TRUE(gzip->GereFormat(format));
+  for (const char16_t* format : {u"deflate", u"Deflate", u"*"}) EXPECT_TRUE(deflate->GereFormat(format));
+  for (const char16_t* format : {u"deflate", u"x-gzip", u"gzip ", u"identity", u"", u"**"})
+    EXPECT_FALSE(gzip->GereFormat(format)) << StringVersUtf8(format);
+  EXPECT_FALSE(deflate->GereFormat(u"gzip"));
+
+  // The wildcard is answered only by a coding the client did not name, even
+  // refused; other names and the wildcard itself do not count.
+  TListeFormatsCompressionHttp formats;
+  formats.Ajouter(TFormatCompressionHttp::Create(u"*", 1));
+  formats.Ajouter(TFormatCompressionHttp::Create(u"br", 1));
+  EXPECT_TRUE(gzip->PeutRepondreJoker(formats));
+  formats.Ajouter(TFormatCompressionHttp::Create(u"GZIP", 0));
+  EXPECT_FALSE(gzip->PeutRepondreJoker(formats));
+  EXPECT_TRUE(deflate->PeutRepondreJoker(formats));
+}
+
+// The gzip coding is read by gzip itself; the deflate coding is raw DEFLATE,
+// read by python3's zlib with window bits -15 and refused as a zlib stream.
+TEST(CompresseurHttp, TheOutsideToolsReadTheCodedBodies) {
+  const std::vector<uint8_t> page = PageHtml();
+  TDossierTemporaireTest dossier;
+
+  const TReponse gzip = Coder(Gestionnaire(true), page, u"gzip, deflate");
+  ASSERT_EQ(gzip.Format, u"gzip");
+  EcrireOctets(dossier.Chemin() / "page.gz", gzip.Octets);
+  const TSortieCommandeZip gunzip =
+      ExecuterCommandeZip({"sh", "-c", "gzip -dc \"$1\" > \"$1.out\"", "sh", (dossier.Chemin() / "page.gz").string()});
+  EXPECT_EQ(gunzip.Statut, 0);
+  EXPECT_EQ(LireOctets(dossier.Chemin() / "page.gz.out"), page);
+
+  const TReponse deflate = Coder(Gestionnaire(true), page, u"deflate;q=1, gzip;q=0.5");
+  ASSERT_EQ(deflate.Format, u"deflate");
+  EcrireOctets(dossier.Chemin() / "page.deflate", deflate.Octets);
+  const TSortieCommandeZip python = ExecuterPythonZip(
+      "import sys, zlib\n"
+      "d = open(sys.argv[1], 'rb').read()\n"
+      "open(sys.argv[2], 'wb').write(zlib.decompress(d, -15))\n"
+      "try:\n"
+      "    zlib.decompress(d)\n"
+      "    print('en-tete zlib')\n"
+      "except zlib.error:\n"
+      "    print('brut')\n",
+      {(dossier.Chemin() / "page.deflate").string(), (dossier.Chemin() / "page.deflate.out").string()});
+  EXPECT_EQ(python.Statut, 0);
+  EXPECT_EQ(python.Lignes, std::vector<std::string>{"brut"});
+  EXPECT_EQ(LireOctets(dossier.Chemin() / "page.deflate.out"), page);
+}
+
+}  // namespace
+}  // namespace ql::test_CompresseurHttp
