@@ -22,6 +22,7 @@
 #include "platform/base/ErreurPlateforme.h"
 #include "platform/reseau/ConfigurationServeurHttp.h"
 #include "platform/reseau/Sddl.h"
+#include "web/http/CompresseurHttp.h"
 #include "tests/commun/JournalMemoire.h"
 #include "tests/commun/ProgrammeEnFond.h"
 #include "tests/commun/VariableEnvironnementTemporaire.h"
@@ -196,6 +197,8 @@ class ServeurConnexionHttp : public ::testing::Test {
     Lier(GRH_Post, u"/ouvert", u"text/plain", "", true);
     Lier(GRH_Post, u"/refuse", u"text/plain", "", true)->AccepterPost = false;
     FJournaux.AjouterJournal(FJournalHttp);
+    FCompresseurs.AjouterCompresseur(Creer<TCompresseurGZip>());
+    FCompresseurs.AjouterCompresseur(Creer<TCompresseurDeflate>());
     FCompresseurs.SetActif(true);
   }
 
@@ -492,7 +495,7 @@ TEST_F(ServeurConnexionHttp, TheResponseIsCompletedForItsVerbAndItsMediaType) {
   ASSERT_NE(tete.Corps.find("\r\n\r\n"), std::string::npos);
   EXPECT_EQ(tete.Corps.substr(tete.Corps.find("\r\n\r\n") + 4), "");
 
-  // No coding available here, identity refused: 406.
+  // No coding available for the client, identity refused: 406.
   const TReponseCurl refuse = Demander({"-H", session, "-H", "Accept-Encoding: br, identity;q=0"}, UrlRacine("/page"));
   EXPECT_EQ(refuse.Code, 406);
   // A media type outside the compressible ones is sent as it is.
@@ -506,6 +509,72 @@ TEST_F(ServeurConnexionHttp, TheResponseIsCompletedForItsVerbAndItsMediaType) {
   EXPECT_EQ(vide.Code, 200);
   EXPECT_EQ(vide.Entete("content-type"), "");
   EXPECT_EQ(vide.Entete("content-length"), "0");
+}
+
+// The compressors' table as the pipeline applies it to a text/html page:
+// every compressed body decompresses with an outside tool into the page.
+TEST_F(ServeurConnexionHttp, TextIsCompressedAsTheClientAcceptsAndImagesNever) {
+  Demarrer();
+  const std::string session = std::string(kEnteteSession) + ": admin";
+  const std::filesystem::path compresse = FDossier.Chemin() / "compresse.bin";
+  const std::filesystem::path decompresse = FDossier.Chemin() / "decompresse.bin";
+  // The outside readers of each coding: gzip's tool, Python's zlib on raw
+  // DEFLATE (window bits -15, no zlib header).
+  const std::map<std::string, std::vector<std::string>> lecteurs = {
+      {"gzip", {"sh", "-c", "gzip -dc < \"$0\" > \"$1\"", compresse.string(), decompresse.string()}},
+      {"deflate",
+       {"python3", "-c",
+        "import sys,zlib\nopen(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read(),-15))",
+        compresse.string(), decompresse.string()}},
+  };
+  const struct {
+    const char* AcceptEncoding;
+    const char* Url;
+    const char* Codage;  // "" for none
+  } cas[] = {
+      {"gzip", "/page", "gzip"},
+      {"deflate", "/page", "deflate"},
+      {"gzip, deflate", "/page", "gzip"},
+      {"deflate;q=1, gzip;q=0.5", "/page", "deflate"},
+      {"gzip;q=0, *", "/page", "deflate"},
+      {"*", "/page", "gzip"},
+      {"identity", "/page", ""},
+      {"gzip, deflate", "/image.png", ""},
+      {"gzip, deflate", "/vide", ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.AcceptEncoding) + " " + c.Url);
+    const TReponseCurl reponse =
+        Demander({"-H", session, "-H", std::string("Accept-Encoding: ") + c.AcceptEncoding}, UrlRacine(c.Url));
+    ASSERT_EQ(reponse.Code, 200);
+    EXPECT_EQ(reponse.Entete("content-encoding"), c.Codage);
+    EXPECT_EQ(reponse.Entete("content-length"), std::to_string(reponse.Corps.size()));
+    const std::string attendu = std::string(c.Url) == "/page" ? Page() : std::string(c.Url) == "/vide" ? "" : "\x89PNG image";
+    if (*c.Codage == 0) {
+      EXPECT_EQ(reponse.Corps, attendu);
+      continue;
+    }
+    EXPECT_LT(reponse.Corps.size(), attendu.size());
+    std::ofstream(compresse, std::ios::binary) << reponse.Corps;
+    std::vector<std::string> lecteur = lecteurs.at(c.Codage);
+    lecteur.insert(lecteur.begin(), "env");
+    test::TProgrammeEnFond outil("/usr/bin/env", lecteur);
+    EXPECT_TRUE(Tourner([&] { return outil.Fini(); }));
+    EXPECT_EQ(outil.Statut(), 0) << outil.Sortie();
+    std::ifstream lecture(decompresse, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lecture), std::istreambuf_iterator<char>()), attendu);
+  }
+  // curl decompresses what it asked for.
+  for (const char* codage : {"gzip", "deflate"}) {
+    const TReponseCurl reponse =
+        Demander({"--compressed", "-H", session, "-H", std::string("Accept-Encoding: ") + codage}, UrlRacine("/page"));
+    EXPECT_EQ(reponse.Entete("content-encoding"), codage);
+    EXPECT_EQ(reponse.Corps, Page());
+  }
+  // HEAD announces the length the same GET gets.
+  const TReponseCurl get = Demander({"-H", session, "-H", "Accept-Encoding: gzip"}, UrlRacine("/page"));
+  const TReponseCurl tete = Demander({"-I", "-H", session, "-H", "Accept-Encoding: gzip"}, UrlRacine("/page"));
+  EXPECT_EQ(tete.Entete("content-length"), std::to_string(get.Corps.size()));
 }
 
 TEST_F(ServeurConnexionHttp, TheCallerIsThePeerUnlessItIsATrustedProxy) {
